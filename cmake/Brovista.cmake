@@ -16,7 +16,8 @@ function(brovista_add_resources target dir)
     OUTPUT ${out}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/rescomp.py --out ${out} ${dir}
     DEPENDS ${inputs} ${CMAKE_SOURCE_DIR}/tools/rescomp.py
-    COMMENT "Compiling resources of ${target}")
+    COMMENT "Compiling resources of ${target}"
+    VERBATIM)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 

@@ -1,0 +1,16 @@
+// The program's module: the instance handle stored at start-up, whose resources (string tables,
+// version block) the program reads, and its file name.
+#pragma once
+#include "GFileName.h"
+
+#include "wintypes.h"
+
+// Stores the handle; called first thing at program start on the user-interface thread.
+void InitModule(HINSTANCE instance);
+// Called once at the end of the program.
+void ExitModule();
+// The handle stored by InitModule; null before.
+HINSTANCE GetModuleInstance();
+// The stored module's file name as the system reports it; with false only its last component,
+// extension included.
+GFileName GetModulePath(bool full);

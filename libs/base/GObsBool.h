@@ -1,0 +1,32 @@
+// An observable flag: listeners are told of every change, in the order they were added.
+#pragma once
+#include "GFunctor.h"
+#include "GVector.h"
+
+class CbObsBoolVector : public GVector<GFunctorBase1_void<bool>*>
+{
+};
+
+class GObsBool
+{
+public:
+    GObsBool() = default;
+    GObsBool(const GObsBool&) = delete;
+    GObsBool& operator=(const GObsBool&) = delete;
+    virtual ~GObsBool();
+
+    bool Get() const { return m_value; }
+    void Set(bool value);
+    GObsBool& operator=(bool value)
+    {
+        Set(value);
+        return *this;
+    }
+    void Toggle() { Set(!m_value); }
+    // The flag owns the functor from now on.
+    void AddListener(GFunctorBase1_void<bool>* listener);
+
+private:
+    bool m_value = false;
+    CbObsBoolVector m_listeners;
+};

@@ -1,0 +1,116 @@
+#include "memory.h"
+
+#include "error.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// munmap needs the length, VirtualFree gets only the base: every live reservation is kept here.
+std::mutex g_regionsLock;
+std::map<void*, size_t>& Regions()
+{
+    static std::map<void*, size_t> regions;
+    return regions;
+}
+
+// Any distinct non-null value serves as the handle of the one heap.
+char g_processHeap;
+
+} // namespace
+
+LPVOID VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationType, DWORD flProtect)
+{
+    if (lpAddress || dwSize == 0 || flAllocationType != (MEM_COMMIT | MEM_RESERVE) ||
+        flProtect != PAGE_READWRITE)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    if (dwSize > SIZE_MAX - page)
+    {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    const size_t length = (dwSize + page - 1) / page * page;
+    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+    {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    try
+    {
+        std::lock_guard<std::mutex> lock(g_regionsLock);
+        Regions()[p] = length;
+    }
+    catch (...)
+    {
+        munmap(p, length);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return p;
+}
+
+BOOL VirtualFree(LPVOID lpAddress, SIZE_T dwSize, DWORD dwFreeType)
+{
+    if (dwFreeType != MEM_RELEASE || dwSize != 0)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    size_t length;
+    {
+        std::lock_guard<std::mutex> lock(g_regionsLock);
+        auto it = Regions().find(lpAddress);
+        if (it == Regions().end())
+        {
+            SetLastError(ERROR_INVALID_ADDRESS);
+            return FALSE;
+        }
+        length = it->second;
+        Regions().erase(it);
+    }
+    if (munmap(lpAddress, length) != 0)
+    {
+        SetLastError(ErrnoToWin32(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HANDLE GetProcessHeap() { return &g_processHeap; }
+
+LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes)
+{
+    if (hHeap != GetProcessHeap())
+    {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    // malloc(0) may give null; a heap block always has an address of its own.
+    const size_t n = dwBytes ? dwBytes : 1;
+    void* p = (dwFlags & HEAP_ZERO_MEMORY) ? std::calloc(1, n) : std::malloc(n);
+    if (!p)
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return p;
+}
+
+BOOL HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem)
+{
+    (void)dwFlags;
+    if (hHeap != GetProcessHeap())
+    {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    std::free(lpMem);
+    return TRUE;
+}

@@ -1,0 +1,60 @@
+// An ini file held in memory as its lines, for the profile functions and the registry store.
+// Sections and keys match without regard to ASCII case; lines the user wrote (comments, blank
+// lines, lines of no section) are kept in place, and a save replaces the file atomically.
+#pragma once
+#include "wintypes.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win32
+{
+
+class ProfileDoc
+{
+  public:
+    // Reads the file. A missing file gives an empty document and true; any other read error false,
+    // with the last error set.
+    bool Load(const std::string& path);
+    // Writes the document to a temporary file beside the target and renames it over the target,
+    // so a crash never leaves half a file. False with the last error set on failure.
+    bool Save(const std::string& path) const;
+
+    // Section names and key names in file order. A name that occurs twice is listed once: only
+    // its first occurrence is ever read or written.
+    std::vector<std::string> SectionNames() const;
+    std::vector<std::string> KeyNames(std::string_view section) const;
+
+    bool HasSection(std::string_view section) const;
+    // The trimmed value of a key (quotes not yet stripped); false when section or key is missing.
+    bool GetValue(std::string_view section, std::string_view key, std::string& value) const;
+
+    // Replaces the key's line or appends "key=value" at the end of the section; the section is
+    // appended at the end of the document when missing.
+    void SetValue(std::string_view section, std::string_view key, std::string_view value);
+    // Appends an empty section when missing.
+    void AddSection(std::string_view section);
+    // Each returns whether something was removed.
+    bool DeleteKey(std::string_view section, std::string_view key);
+    bool DeleteSection(std::string_view section);
+
+    bool Empty() const { return m_lines.empty(); }
+
+  private:
+    static constexpr size_t npos = static_cast<size_t>(-1);
+
+    size_t FindSection(std::string_view section) const;
+    size_t SectionEnd(size_t header) const;
+    size_t FindKey(size_t header, std::string_view key) const;
+
+    std::vector<std::string> m_lines; // without their line breaks
+    bool m_crlf = false;              // the file ended its lines with CR LF
+    bool m_bom = false;               // the file began with a UTF-8 byte order mark
+};
+
+// Helpers shared with the profile functions.
+std::string_view TrimBlanks(std::string_view s);
+bool EqualNoCase(std::string_view a, std::string_view b);
+
+} // namespace win32

@@ -1,0 +1,155 @@
+// The shell: starting programs, documents, folders and web addresses, and copying files.
+// Programs are started directly with their arguments; everything else goes to the desktop's
+// opener (xdg-open, or the program named by BROVISTA_OPENER). No shell ever sees outside text.
+#pragma once
+#include "handle.h"
+#include "wintypes.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#ifndef SW_HIDE
+#define SW_HIDE 0
+#endif
+#ifndef SW_SHOWNORMAL
+#define SW_SHOWNORMAL 1
+#endif
+#ifndef SW_NORMAL
+#define SW_NORMAL 1
+#endif
+#ifndef SW_SHOWMINIMIZED
+#define SW_SHOWMINIMIZED 2
+#endif
+#ifndef SW_SHOWMAXIMIZED
+#define SW_SHOWMAXIMIZED 3
+#endif
+#ifndef SW_MAXIMIZE
+#define SW_MAXIMIZE 3
+#endif
+#ifndef SW_SHOWNOACTIVATE
+#define SW_SHOWNOACTIVATE 4
+#endif
+#ifndef SW_SHOW
+#define SW_SHOW 5
+#endif
+#ifndef SW_MINIMIZE
+#define SW_MINIMIZE 6
+#endif
+#ifndef SW_SHOWMINNOACTIVE
+#define SW_SHOWMINNOACTIVE 7
+#endif
+#ifndef SW_SHOWNA
+#define SW_SHOWNA 8
+#endif
+#ifndef SW_RESTORE
+#define SW_RESTORE 9
+#endif
+#ifndef SW_SHOWDEFAULT
+#define SW_SHOWDEFAULT 10
+#endif
+
+#ifndef ERROR_NO_ASSOCIATION
+#define ERROR_NO_ASSOCIATION 1155L
+#endif
+
+#define SEE_MASK_DEFAULT 0x00000000u
+#define SEE_MASK_NOCLOSEPROCESS 0x00000040u
+#define SEE_MASK_NOASYNC 0x00000100u
+#define SEE_MASK_FLAG_NO_UI 0x00000400u
+
+// ShellExecute's results at or below 32 are these errors.
+#define SE_ERR_FNF 2
+#define SE_ERR_PNF 3
+#define SE_ERR_ACCESSDENIED 5
+#define SE_ERR_OOM 8
+#define SE_ERR_NOASSOC 31
+
+struct SHELLEXECUTEINFOA
+{
+    DWORD cbSize;
+    ULONG fMask;
+    HWND hwnd;
+    LPCSTR lpVerb;
+    LPCSTR lpFile;
+    LPCSTR lpParameters;
+    LPCSTR lpDirectory;
+    int nShow;
+    HINSTANCE hInstApp;
+    void* lpIDList;
+    LPCSTR lpClass;
+    HKEY hkeyClass;
+    DWORD dwHotKey;
+    union
+    {
+        HANDLE hIcon;
+        HANDLE hMonitor;
+    };
+    HANDLE hProcess;
+};
+typedef SHELLEXECUTEINFOA* LPSHELLEXECUTEINFOA;
+typedef SHELLEXECUTEINFOA SHELLEXECUTEINFO;
+
+#define FO_MOVE 0x0001
+#define FO_COPY 0x0002
+#define FO_DELETE 0x0003
+#define FO_RENAME 0x0004
+
+typedef WORD FILEOP_FLAGS;
+#define FOF_MULTIDESTFILES 0x0001
+#define FOF_SILENT 0x0004
+#define FOF_RENAMEONCOLLISION 0x0008
+#define FOF_NOCONFIRMATION 0x0010
+#define FOF_WANTMAPPINGHANDLE 0x0020
+#define FOF_ALLOWUNDO 0x0040
+#define FOF_FILESONLY 0x0080
+#define FOF_SIMPLEPROGRESS 0x0100
+#define FOF_NOCONFIRMMKDIR 0x0200
+#define FOF_NOERRORUI 0x0400
+#define FOF_NOCOPYSECURITYATTRIBS 0x0800
+#define FOF_NORECURSION 0x1000
+
+// Results of SHFileOperation beside Windows error codes.
+#define DE_SAMEFILE 0x71
+#define DE_DESTSUBTREE 0x76
+
+struct SHFILEOPSTRUCTA
+{
+    HWND hwnd;
+    UINT wFunc;
+    LPCSTR pFrom; // names, each ending in a zero byte, the list ending in one more
+    LPCSTR pTo;
+    FILEOP_FLAGS fFlags;
+    BOOL fAnyOperationsAborted;
+    LPVOID hNameMappings;
+    LPCSTR lpszProgressTitle;
+};
+typedef SHFILEOPSTRUCTA* LPSHFILEOPSTRUCTA;
+typedef SHFILEOPSTRUCTA SHFILEOPSTRUCT;
+
+// Verb "open" (or none): an executable file (a binary or a script with "#!") is started with the
+// parameters split as a Windows command line; a document, a folder or a web address (http:,
+// https:, mailto:, file:) is handed to the opener. Other verbs find no association.
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA* lpExecInfo);
+// The same; the result is above 32 on success, else an SE_ERR_ code.
+HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
+                        INT nShowCmd);
+// FO_COPY only: files, wildcards and whole folders (recursively), into a folder or to a new name.
+// Without FOF_NOCONFIRMATION an existing destination file is not overwritten and the operation
+// ends as cancelled. Returns 0 on success.
+int SHFileOperationA(LPSHFILEOPSTRUCTA lpFileOp);
+
+#define ShellExecuteEx ShellExecuteExA
+#define ShellExecute ShellExecuteA
+#define SHFileOperation SHFileOperationA
+
+namespace win32
+{
+
+// Splits a Windows command line into arguments: blanks and tabs separate outside double quotes;
+// 2n backslashes before a quote give n backslashes and the quote opens or closes quoting, 2n + 1
+// give n backslashes and a literal quote; other backslashes are literal; "" inside quotes gives a
+// literal quote.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
+} // namespace win32

@@ -1,0 +1,150 @@
+// Resource strings from the test program's string table (tests/data/resources/strings.txt).
+#include "RStr.h"
+#include "GModule.h"
+
+#include "windows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct Box
+{
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT type;
+};
+
+class RStrTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        InitModule(GetModuleHandleA(nullptr));
+        m_previous = win32::SetMessageBoxHandler(
+            [this](HWND owner, const char* text, const char* caption, UINT type)
+            {
+                m_boxes.push_back({owner, text, caption, type});
+                return IDOK;
+            });
+    }
+    void TearDown() override { win32::SetMessageBoxHandler(m_previous); }
+
+    // The text of the id as LoadStringA gives it from a large buffer.
+    static std::string TableText(int id)
+    {
+        std::vector<char> buf(4096);
+        int n = LoadStringA(nullptr, static_cast<UINT>(id), buf.data(), static_cast<int>(buf.size()));
+        return std::string(buf.data(), static_cast<size_t>(n));
+    }
+
+    std::vector<Box> m_boxes;
+    win32::MessageBoxHandler m_previous;
+};
+
+} // namespace
+
+TEST_F(RStrTest, LoadsTextsOfTheStoredModule)
+{
+    ASSERT_EQ(TableText(100), "Hello, world");
+    EXPECT_STREQ(LoadRStr(100).c_str(), "Hello, world");
+    EXPECT_EQ(LoadRStrGString(100), "Hello, world");
+    EXPECT_EQ(LoadRStrGString(110), TableText(110).c_str());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(RStrTest, XxxStandsForTheEmptyText)
+{
+    EXPECT_EQ(LoadRStr(101).Length(), 0);
+    EXPECT_EQ(LoadRStrGString(101).GetLength(), 0);
+    for (int id : {102, 103}) // "XXXX" and "xxx" stay as they are
+    {
+        ASSERT_FALSE(TableText(id).empty());
+        EXPECT_STREQ(LoadRStr(id).c_str(), TableText(id).c_str()) << id;
+        EXPECT_EQ(LoadRStrGString(id), TableText(id).c_str()) << id;
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(RStrTest, MissingIdShowsTheBoxOncePerCall)
+{
+    EXPECT_EQ(LoadRStr(99).Length(), 0);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].owner, nullptr);
+    EXPECT_EQ(m_boxes[0].text, "LoadRStr(99) failed!");
+    EXPECT_EQ(m_boxes[0].caption, "Error");
+    EXPECT_EQ(m_boxes[0].type & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_EQ(m_boxes[0].type & MB_TYPEMASK, MB_OK);
+
+    LoadRStr(99);
+    LoadRStr(-5);
+    ASSERT_EQ(m_boxes.size(), 3u);
+    EXPECT_EQ(m_boxes[2].text, "LoadRStr(-5) failed!");
+
+    EXPECT_EQ(LoadRStrGString(99).GetLength(), 0);
+    EXPECT_EQ(FormatRStr(99, "x").GetLength(), 0);
+    EXPECT_EQ(m_boxes.size(), 3u);
+}
+
+TEST_F(RStrTest, LongTextsAreCutTo1023)
+{
+    struct Case
+    {
+        int id;
+        size_t tableLength;
+    } cases[] = {{109, 1500}, {112, 1023}, {113, 1024}};
+    for (const Case& c : cases)
+    {
+        const std::string full = TableText(c.id);
+        ASSERT_EQ(full.size(), c.tableLength) << c.id;
+        const std::string expected = full.substr(0, 1023);
+        EXPECT_EQ(std::string(LoadRStr(c.id).c_str()), expected) << c.id;
+        EXPECT_EQ(std::string(LoadRStrGString(c.id).GetData()), expected) << c.id;
+    }
+}
+
+TEST_F(RStrTest, BackslashNStaysUntilUnescaped)
+{
+    GString text = LoadRStrGString(104);
+    EXPECT_NE(text.Find("\\n"), -1);
+    EXPECT_EQ(text.Find("\n"), -1);
+    text.UnescapeNewlines();
+    EXPECT_EQ(text, "Line one\nLine two");
+}
+
+TEST_F(RStrTest, FormatRStrFillsTheOnePlaceholder)
+{
+    EXPECT_EQ(FormatRStr(105, "photo.jpg"), "Save changes in photo.jpg?");
+    EXPECT_EQ(FormatRStr(106, "a.jpg"), "File 'a.jpg' already exists.\\nDo you want to replace it?");
+    EXPECT_EQ(FormatRStr(108, "it"), "100% sure about it");
+    EXPECT_EQ(FormatRStr(100, "unused"), "Hello, world");
+    // A long argument: the result is cut at 1023 characters.
+    GString longArgument;
+    for (int i = 0; i < 2000; ++i)
+        longArgument += static_cast<char>('a' + i % 26);
+    GString result = FormatRStr(105, longArgument);
+    EXPECT_EQ(result.GetLength(), 1023);
+    EXPECT_EQ(result.Left(16), "Save changes in ");
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(RStrTest, FormatRStrNeverPassesOtherConversions)
+{
+    // "%s and %d" would make printf read an argument that is not there.
+    EXPECT_EQ(FormatRStr(107, "x"), TableText(107).c_str());
+}
+
+TEST_F(RStrTest, DebugTraceHasNoEffect)
+{
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    DebugTrace("inconsistent state", __FILE__, __LINE__);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(m_boxes.empty());
+}
