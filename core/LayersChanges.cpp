@@ -1,0 +1,3 @@
+#include "LayersChanges.h"
+
+LayersChanges::~LayersChanges() = default;

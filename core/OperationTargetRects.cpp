@@ -1,0 +1,3 @@
+#include "OperationTargetRects.h"
+
+OperationTargetRects::~OperationTargetRects() = default;
