@@ -16,3 +16,8 @@ class GExNoMemory : public GEx
 class GExFileStreamError : public GEx
 {
 };
+
+// A named shared-memory block could not be opened or created.
+class GExSharedMemory : public GEx
+{
+};

@@ -2,6 +2,7 @@
 // version block) the program reads, and its file name.
 #pragma once
 #include "GFileName.h"
+#include "GString.h"
 
 #include "wintypes.h"
 
@@ -14,3 +15,7 @@ HINSTANCE GetModuleInstance();
 // The stored module's file name as the system reports it; with false only its last component,
 // extension included.
 GFileName GetModulePath(bool full);
+// The product version of the stored module's file from its version block, with 1 to 4 parts:
+// "A", "A.B", "A.B.C" or "A.B.C.D". Empty for any other part count and when the file has no
+// version block or the block no fixed part.
+GString GetModuleVersionText(int parts);

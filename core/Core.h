@@ -1,0 +1,15 @@
+// The application object that owns the services and the open pictures. For now it holds only
+// the start-up helpers around the user's data folder and start count.
+#pragma once
+
+class Core
+{
+  public:
+    // Makes the user data folder and copies the content folders ("albums", "brushes", "fx",
+    // "gradients", "scripts") that the user does not have yet; false ends start-up.
+    static bool CreateUserFolders();
+    // Counts one more start in the user ini ([Statistics] "StartCount").
+    static void IncrementStartCount();
+    // 0 when never counted.
+    static int GetStartCount();
+};
