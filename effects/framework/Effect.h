@@ -1,0 +1,37 @@
+// The interface of an effect object as layers and sessions hold it. A layer that owns an attached
+// effect deletes it through the virtual destructor.
+#pragma once
+#include "GRect.h"
+#include "GString.h"
+
+class GParamSet;
+class PixMapARGB32;
+class PixChannel;
+
+// Built-in effects are numbered by one byte.
+typedef unsigned char EffectId;
+
+class Effect
+{
+public:
+    // Stores the current parameters into the set.
+    virtual void SaveParamsToSet(GParamSet& params) = 0;
+    // Takes the parameters from the set.
+    virtual void LoadParamsFromSet(const GParamSet& params) = 0;
+    virtual ~Effect() = default;
+    virtual EffectId GetId() = 0;
+    // The name shown to the user.
+    virtual GString GetDisplayName() = 0;
+    // Pixels by which a layer grows every rectangle it asks the effect to render.
+    virtual int GetMargin() { return 0; }
+    // Renders the rectangle from the source into the destination, limited by the mask when one
+    // is given; 0 when done, 2 when cancelled.
+    virtual int Apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+                      const PixChannel* mask) = 0;
+    // Refreshes the parameter panel from the parameters.
+    virtual void UpdatePanel() = 0;
+    // True when the parameters would change nothing.
+    virtual bool IsNeutral() = 0;
+    // Ends the effect's progress display.
+    virtual void ProgressEnd() = 0;
+};

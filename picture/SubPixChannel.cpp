@@ -1,0 +1,5 @@
+#include "SubPixChannel.h"
+
+SubPixChannel::SubPixChannel(short format, const GPoint& size) : BasePixMap(format, size) {}
+
+SubPixChannel::~SubPixChannel() = default;
