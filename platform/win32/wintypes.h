@@ -75,6 +75,51 @@ typedef HKEY* PHKEY;
 #define HIBYTE(w) ((BYTE)((((DWORD_PTR)(w)) >> 8) & 0xff))
 #define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
 
+// Geometry records of the window system and GDI. Rectangles exclude their right and bottom edge.
+struct POINT
+{
+    LONG x;
+    LONG y;
+};
+typedef POINT* LPPOINT;
+typedef const POINT* LPCPOINT;
+
+struct SIZE
+{
+    LONG cx;
+    LONG cy;
+};
+typedef SIZE* LPSIZE;
+
+struct RECT
+{
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+typedef RECT* LPRECT;
+typedef const RECT* LPCRECT;
+
+// A colour with red in the low byte: 0x00BBGGRR.
+typedef DWORD COLORREF;
+typedef COLORREF* LPCOLORREF;
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#define GetRValue(c) (LOBYTE(c))
+#define GetGValue(c) (LOBYTE(((WORD)(c)) >> 8))
+#define GetBValue(c) (LOBYTE((c) >> 16))
+#define CLR_INVALID 0xFFFFFFFF
+
+// GDI objects live in the GDI object table (gdiobj.h); their handles are small tagged values.
+typedef void* HGDIOBJ;
+DECLARE_BROVISTA_HANDLE(HDC);
+DECLARE_BROVISTA_HANDLE(HRGN);
+DECLARE_BROVISTA_HANDLE(HBRUSH);
+DECLARE_BROVISTA_HANDLE(HPEN);
+DECLARE_BROVISTA_HANDLE(HFONT);
+DECLARE_BROVISTA_HANDLE(HBITMAP);
+DECLARE_BROVISTA_HANDLE(HPALETTE);
+
 // A count of 100-nanosecond intervals since 1 January 1601 (UTC unless said otherwise).
 struct FILETIME
 {

@@ -1,0 +1,104 @@
+#include "Display.h"
+
+#include "Headless.h"
+#include "X11.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <time.h>
+
+namespace display
+{
+namespace
+{
+
+std::mutex& DriverLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// Never destroyed: threads may still reach the driver while the process exits.
+std::unique_ptr<Driver>& Current()
+{
+    static std::unique_ptr<Driver>* current = new std::unique_ptr<Driver>;
+    return *current;
+}
+
+std::unique_ptr<Driver> MakeDriver()
+{
+    const char* choice = std::getenv("BROVISTA_DISPLAY");
+    bool wantX11 =
+        choice ? std::strcmp(choice, "x11") == 0 : (std::getenv("DISPLAY") && *std::getenv("DISPLAY"));
+    if (choice && std::strcmp(choice, "x11") != 0 && std::strcmp(choice, "headless") != 0)
+        std::fprintf(stderr, "brovista: unknown display \"%s\", using headless\n", choice);
+    if (wantX11)
+    {
+        if (std::unique_ptr<X11> x = X11::Open(nullptr))
+            return x;
+        if (choice)
+            std::fprintf(stderr, "brovista: cannot open the X display, using headless\n");
+    }
+    return std::make_unique<Headless>();
+}
+
+std::mutex& ClockLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::shared_ptr<const std::function<uint64_t()>>& EventClock()
+{
+    static auto* clock = new std::shared_ptr<const std::function<uint64_t()>>;
+    return *clock;
+}
+
+} // namespace
+
+Driver& GetDriver()
+{
+    std::lock_guard<std::mutex> hold(DriverLock());
+    if (!Current())
+        Current() = MakeDriver();
+    return *Current();
+}
+
+void SetDriver(std::unique_ptr<Driver> driver)
+{
+    std::lock_guard<std::mutex> hold(DriverLock());
+    Current() = std::move(driver);
+}
+
+Headless& UseHeadless()
+{
+    auto driver = std::make_unique<Headless>();
+    Headless& ref = *driver;
+    SetDriver(std::move(driver));
+    return ref;
+}
+
+void SetEventClock(std::function<uint64_t()> clock)
+{
+    auto replacement = clock ? std::make_shared<const std::function<uint64_t()>>(std::move(clock)) : nullptr;
+    std::lock_guard<std::mutex> hold(ClockLock());
+    EventClock() = std::move(replacement);
+}
+
+uint64_t EventClockMs()
+{
+    std::shared_ptr<const std::function<uint64_t()>> clock;
+    {
+        std::lock_guard<std::mutex> hold(ClockLock());
+        clock = EventClock();
+    }
+    if (clock)
+        return (*clock)();
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+} // namespace display

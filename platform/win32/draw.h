@@ -1,0 +1,115 @@
+// GDI drawing: the attributes drawing uses (ROP2 mode, colours, background mode, polygon fill
+// mode, brush origin, arc direction), lines, shapes, rectangles and pixels, with the Windows
+// pixel rules: aliased, rectangles and ellipses exclude their right and bottom edge, LineTo
+// excludes its end point. Coordinates are logical; drawing reaches only what the DC may draw
+// (visible region, surface and clip region). The pen draws outlines and lines, the brush fills
+// interiors; both go through the ROP2 mode. FillRect, FrameRect, FillRgn and the other
+// "fill with this brush" calls copy the brush whatever the ROP2 mode.
+#pragma once
+#include "dc.h"
+#include "pen.h"
+#include "rect.h"
+
+// DrawEdge borders.
+#define BDR_RAISEDOUTER 0x0001
+#define BDR_SUNKENOUTER 0x0002
+#define BDR_RAISEDINNER 0x0004
+#define BDR_SUNKENINNER 0x0008
+#define BDR_OUTER (BDR_RAISEDOUTER | BDR_SUNKENOUTER)
+#define BDR_INNER (BDR_RAISEDINNER | BDR_SUNKENINNER)
+#define BDR_RAISED (BDR_RAISEDOUTER | BDR_RAISEDINNER)
+#define BDR_SUNKEN (BDR_SUNKENOUTER | BDR_SUNKENINNER)
+#define EDGE_RAISED (BDR_RAISEDOUTER | BDR_RAISEDINNER)
+#define EDGE_SUNKEN (BDR_SUNKENOUTER | BDR_SUNKENINNER)
+#define EDGE_ETCHED (BDR_SUNKENOUTER | BDR_RAISEDINNER)
+#define EDGE_BUMP (BDR_RAISEDOUTER | BDR_SUNKENINNER)
+// DrawEdge flags.
+#define BF_LEFT 0x0001
+#define BF_TOP 0x0002
+#define BF_RIGHT 0x0004
+#define BF_BOTTOM 0x0008
+#define BF_TOPLEFT (BF_TOP | BF_LEFT)
+#define BF_TOPRIGHT (BF_TOP | BF_RIGHT)
+#define BF_BOTTOMLEFT (BF_BOTTOM | BF_LEFT)
+#define BF_BOTTOMRIGHT (BF_BOTTOM | BF_RIGHT)
+#define BF_RECT (BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM)
+#define BF_DIAGONAL 0x0010
+#define BF_MIDDLE 0x0800
+#define BF_SOFT 0x1000
+#define BF_ADJUST 0x2000
+#define BF_FLAT 0x4000
+#define BF_MONO 0x8000
+
+// Attributes. Each Set… returns the value before; 0 (or CLR_INVALID for colours) on failure.
+int SetROP2(HDC hdc, int rop2);
+int GetROP2(HDC hdc);
+COLORREF SetBkColor(HDC hdc, COLORREF color);
+COLORREF GetBkColor(HDC hdc);
+COLORREF SetTextColor(HDC hdc, COLORREF color);
+COLORREF GetTextColor(HDC hdc);
+// TRANSPARENT or OPAQUE: whether the gaps of styled pens and hatched brushes (and text
+// backgrounds) are filled with the background colour.
+int SetBkMode(HDC hdc, int mode);
+int GetBkMode(HDC hdc);
+// ALTERNATE or WINDING, for Polygon and PolyPolygon.
+int SetPolyFillMode(HDC hdc, int mode);
+int GetPolyFillMode(HDC hdc);
+// Where brush patterns start, in device pixels (relative to the DC's origin).
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
+BOOL GetBrushOrgEx(HDC hdc, LPPOINT lppt);
+// AD_COUNTERCLOCKWISE (the default) or AD_CLOCKWISE, for Arc.
+int SetArcDirection(HDC hdc, int dir);
+int GetArcDirection(HDC hdc);
+
+// Lines. The current position moves to the end point; the end point itself is not drawn.
+// Styles (dashes and dots) run on across the points of one call.
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
+BOOL GetCurrentPositionEx(HDC hdc, LPPOINT lppt);
+BOOL LineTo(HDC hdc, int x, int y);
+// Lines through the points; Polyline leaves the current position alone, PolylineTo starts at
+// it and ends there.
+BOOL Polyline(HDC hdc, const POINT* apt, int cpt);
+BOOL PolylineTo(HDC hdc, const POINT* apt, DWORD cpt);
+BOOL PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz);
+
+// Shapes: outlined with the pen, filled with the brush. The outline of Rectangle, RoundRect and
+// Ellipse lies inside the rectangle's pixels (right and bottom edge excluded); with the null pen
+// the fill is one pixel smaller on the right and bottom, as the outline is missing there.
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+// Corners rounded by an ellipse width x height.
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
+// Part of the outline of the ellipse in the rectangle, from where the line from its centre to
+// the start point meets it, in the arc direction, to where the line to the end point does.
+// Equal start and end radials draw the whole ellipse.
+BOOL Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+// Closed polygons, filled by the polygon fill mode; the outline joins the last point to the
+// first and is drawn through every point (so it covers the right and bottom edge the fill
+// leaves out).
+BOOL Polygon(HDC hdc, const POINT* apt, int cpt);
+BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz);
+
+// Rectangles with a brush (or a system colour index + 1), whatever the ROP2 mode.
+// FrameRect draws a frame one pixel wide just inside the rectangle; nothing for an empty one.
+int FrameRect(HDC hdc, const RECT* lprc, HBRUSH hbr);
+// Inverts the colours of the rectangle's pixels.
+BOOL InvertRect(HDC hdc, const RECT* lprc);
+// The focus frame: every second pixel of the rectangle's one-pixel frame inverted, so drawing
+// it twice takes it away.
+BOOL DrawFocusRect(HDC hdc, const RECT* lprc);
+// Three-dimensional borders in the system colours: each of the outer and inner borders is one
+// pixel wide, light on the top and left and dark on the bottom and right when raised (the other
+// way round when sunken); the dark lines take the top-right and bottom-left corners. BF_MIDDLE
+// fills what is inside; BF_ADJUST shrinks *qrc by the borders drawn. BF_DIAGONAL is not drawn
+// (FALSE).
+BOOL DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags);
+// Beside FillRgn and PaintRgn (dc.h): a frame w wide and h high along the inside of the
+// region's border, with the brush; and the region's colours inverted.
+BOOL FrameRgn(HDC hdc, HRGN hrgn, HBRUSH hbr, int w, int h);
+BOOL InvertRgn(HDC hdc, HRGN hrgn);
+
+// Pixels, not affected by the ROP2 mode. SetPixel returns the colour set, or CLR_INVALID
+// (-1) where the DC may not draw; GetPixel returns CLR_INVALID there.
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color);
+COLORREF GetPixel(HDC hdc, int x, int y);

@@ -1,0 +1,523 @@
+// The dialog manager: dialogs from templates in dialog units, modal dialogs and EndDialog,
+// DefDlgProc's answers, the dialog keyboard (Tab, arrows in groups, Enter, Escape, mnemonics)
+// and the helpers for controls by id.
+#include "WindowTestSupport.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+using namespace wndtest;
+
+namespace
+{
+
+// Builds a DLGTEMPLATE (or DLGTEMPLATEEX) in memory, as a resource compiler lays it out.
+class TemplateBuilder
+{
+  public:
+    TemplateBuilder(DWORD style, short x, short y, short cx, short cy, const std::string& title, bool extended = false,
+                    int points = 8)
+        : m_extended(extended)
+    {
+        if (extended)
+        {
+            Word(1);
+            Word(0xFFFF);
+            Dword(0); // help id
+            Dword(0); // extended style
+            Dword(style | DS_SETFONT);
+        }
+        else
+        {
+            Dword(style | DS_SETFONT);
+            Dword(0);
+        }
+        m_countAt = m_bytes.size();
+        Word(0);
+        Word(static_cast<WORD>(x));
+        Word(static_cast<WORD>(y));
+        Word(static_cast<WORD>(cx));
+        Word(static_cast<WORD>(cy));
+        Word(0); // no menu
+        Word(0); // the dialog class
+        String(title);
+        Word(static_cast<WORD>(points));
+        if (extended)
+        {
+            Word(400);
+            m_bytes.push_back(0);
+            m_bytes.push_back(1);
+        }
+        String("MS Shell Dlg");
+    }
+
+    void Item(const std::string& cls, const std::string& text, WORD id, DWORD style, short x, short y, short cx,
+              short cy)
+    {
+        while (m_bytes.size() % 4)
+            m_bytes.push_back(0);
+        if (m_extended)
+        {
+            Dword(0);
+            Dword(0);
+            Dword(style | WS_CHILD | WS_VISIBLE);
+        }
+        else
+        {
+            Dword(style | WS_CHILD | WS_VISIBLE);
+            Dword(0);
+        }
+        Word(static_cast<WORD>(x));
+        Word(static_cast<WORD>(y));
+        Word(static_cast<WORD>(cx));
+        Word(static_cast<WORD>(cy));
+        if (m_extended)
+            Dword(id);
+        else
+            Word(id);
+        String(cls);
+        String(text);
+        Word(0); // no creation data
+        WORD count;
+        std::memcpy(&count, m_bytes.data() + m_countAt, 2);
+        ++count;
+        std::memcpy(m_bytes.data() + m_countAt, &count, 2);
+    }
+
+    LPCDLGTEMPLATEA Get()
+    {
+        m_aligned.assign((m_bytes.size() + 3) / 4, 0);
+        std::memcpy(m_aligned.data(), m_bytes.data(), m_bytes.size());
+        return reinterpret_cast<LPCDLGTEMPLATEA>(m_aligned.data());
+    }
+
+  private:
+    void Word(WORD w)
+    {
+        m_bytes.push_back(static_cast<BYTE>(w & 0xFF));
+        m_bytes.push_back(static_cast<BYTE>(w >> 8));
+    }
+    void Dword(DWORD d)
+    {
+        Word(static_cast<WORD>(d & 0xFFFF));
+        Word(static_cast<WORD>(d >> 16));
+    }
+    void String(const std::string& s) // ASCII is enough for the tests
+    {
+        for (char c : s)
+            Word(static_cast<BYTE>(c));
+        Word(0);
+    }
+
+    bool m_extended;
+    size_t m_countAt = 0;
+    std::vector<BYTE> m_bytes;
+    std::vector<DWORD> m_aligned;
+};
+
+// Test controls standing in for the standard ones: they answer WM_GETDLGCODE and the button
+// messages the dialog manager uses.
+LRESULT CALLBACK ControlProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    char cls[32];
+    GetClassNameA(h, cls, sizeof cls);
+    const std::string kind = cls;
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(h, GWL_STYLE));
+    switch (m)
+    {
+    case WM_GETDLGCODE:
+        if (kind == "DlgTestEdit")
+            return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        if (kind == "DlgTestLabel")
+            return DLGC_STATIC;
+        if (kind == "DlgTestRadio")
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        return DLGC_BUTTON | ((style & 0x0F) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+    case BM_CLICK:
+        if (kind == "DlgTestRadio")
+            SendMessageA(h, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageA(GetParent(h), WM_COMMAND, MAKELONG(GetDlgCtrlID(h), BN_CLICKED), reinterpret_cast<LPARAM>(h));
+        return 0;
+    case BM_SETCHECK:
+        SetWindowLongPtrA(h, GWLP_USERDATA, static_cast<LONG_PTR>(w));
+        return 0;
+    case BM_GETCHECK:
+        return GetWindowLongPtrA(h, GWLP_USERDATA);
+    case EM_SETSEL:
+        SetPropA(h, "selected", reinterpret_cast<HANDLE>(1));
+        return 0;
+    case WM_SETFONT:
+        SetPropA(h, "font", reinterpret_cast<HANDLE>(w));
+        return 0;
+    default:
+        return DefWindowProcA(h, m, w, l);
+    }
+}
+
+void RegisterControls()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    for (const char* name : {"DlgTestButton", "DlgTestEdit", "DlgTestLabel", "DlgTestRadio"})
+    {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = ControlProc;
+        wc.lpszClassName = name;
+        ASSERT_NE(RegisterClassA(&wc), 0);
+    }
+}
+
+struct DialogLog
+{
+    std::vector<UINT> messages;
+    std::vector<WORD> commands;
+    LPARAM initParam = 0;
+    HWND initFocus = nullptr;
+};
+DialogLog g_log;
+
+INT_PTR CALLBACK LoggingProc(HWND hDlg, UINT m, WPARAM w, LPARAM l)
+{
+    g_log.messages.push_back(m);
+    switch (m)
+    {
+    case WM_INITDIALOG:
+        g_log.initParam = l;
+        g_log.initFocus = reinterpret_cast<HWND>(w);
+        return TRUE;
+    case WM_COMMAND:
+        g_log.commands.push_back(LOWORD(w));
+        return TRUE;
+    case WM_APP + 5:
+        SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, 77);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+class Dialogs : public WindowFixture
+{
+  protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        RegisterControls();
+        g_log = DialogLog{};
+    }
+    // Runs the loop of a modeless dialog until nothing is left.
+    void PumpDialog(HWND hDlg)
+    {
+        MSG msg;
+        for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+        {
+            if (!IsDialogMessageA(hDlg, &msg))
+            {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+    }
+    void Key(UINT vk, bool shift = false)
+    {
+        if (shift)
+            m_display->InjectKey(VK_SHIFT, true);
+        m_display->InjectKey(vk, true);
+        m_display->InjectKey(vk, false);
+        if (shift)
+            m_display->InjectKey(VK_SHIFT, false);
+    }
+
+    // A dialog: a label, an edit, two push buttons (the first the default), a group of two
+    // radio buttons and a button that is not a tab stop.
+    HWND MakeKeyboardDialog()
+    {
+        TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 10, 200, 100, "Keys");
+        t.Item("DlgTestLabel", "&Name", 100, 0, 5, 5, 40, 10);
+        t.Item("DlgTestEdit", "", 101, WS_TABSTOP | WS_GROUP, 50, 5, 100, 12);
+        t.Item("DlgTestButton", "OK", 10, WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 5, 30, 50, 14);
+        t.Item("DlgTestButton", "&Other", 11, WS_TABSTOP, 60, 30, 50, 14);
+        t.Item("DlgTestRadio", "One", 20, WS_TABSTOP | WS_GROUP, 5, 60, 50, 10);
+        t.Item("DlgTestRadio", "Two", 21, 0, 60, 60, 50, 10);
+        t.Item("DlgTestButton", "Skip", 30, WS_GROUP, 120, 60, 50, 14);
+        HWND hDlg = CreateDialogIndirectParamA(nullptr, t.Get(), nullptr, LoggingProc, 5);
+        EXPECT_NE(hDlg, nullptr);
+        m_windows.push_back(hDlg);
+        return hDlg;
+    }
+};
+
+} // namespace
+
+TEST_F(Dialogs, ATemplateMakesTheDialogAndItsControlsInDialogUnits)
+{
+    for (bool extended : {false, true})
+    {
+        SCOPED_TRACE(extended ? "DLGTEMPLATEEX" : "DLGTEMPLATE");
+        g_log = DialogLog{};
+        TemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20, 10, 100, 50, "Test dialog",
+                          extended);
+        t.Item("DlgTestEdit", "hello", 101, WS_TABSTOP, 10, 10, 80, 12);
+        t.Item("DlgTestButton", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 30, 40, 14);
+        HWND owner = Make(300, 200, 400, 300, WS_POPUP | WS_VISIBLE);
+        HWND hDlg = CreateDialogIndirectParamA(nullptr, t.Get(), owner, LoggingProc, 1234);
+        ASSERT_NE(hDlg, nullptr);
+        m_windows.push_back(hDlg);
+        const std::vector<UINT> made = g_log.messages;
+        EXPECT_EQ(GetWindow(hDlg, GW_OWNER), owner);
+        char cls[16];
+        GetClassNameA(hDlg, cls, sizeof cls);
+        EXPECT_STREQ(cls, "#32770");
+        char title[32];
+        GetWindowTextA(hDlg, title, sizeof title);
+        EXPECT_STREQ(title, "Test dialog");
+        EXPECT_FALSE(IsWindowVisible(hDlg)); // the template has no WS_VISIBLE
+
+        // MS Shell Dlg at 8 points: base units 6 x 13, a unit is 1.5 by 1.625 pixels.
+        RECT client;
+        GetClientRect(hDlg, &client);
+        EXPECT_EQ(client.right, 150);
+        EXPECT_EQ(client.bottom, 81);
+        RECT du{1000, 1000, 10000, 10000};
+        ASSERT_TRUE(MapDialogRect(hDlg, &du));
+        EXPECT_EQ(du.left, 1500);
+        EXPECT_EQ(du.top, 1625);
+        EXPECT_EQ(du.right, 15000);
+        EXPECT_EQ(du.bottom, 16250);
+        // The position is relative to the owner's client area.
+        POINT origin{0, 0};
+        ClientToScreen(hDlg, &origin);
+        RECT window;
+        GetWindowRect(hDlg, &window);
+        EXPECT_EQ(window.left, 300 + 30);
+        EXPECT_EQ(window.top, 200 + 16);
+
+        HWND edit = GetDlgItem(hDlg, 101);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(GetDlgCtrlID(edit), 101);
+        EXPECT_EQ(GetParent(edit), hDlg);
+        RECT r;
+        GetWindowRect(edit, &r);
+        EXPECT_EQ(r.left - origin.x, 15);
+        EXPECT_EQ(r.top - origin.y, 16);
+        EXPECT_EQ(r.right - r.left, 120);
+        EXPECT_EQ(r.bottom - r.top, 20);
+        char text[16];
+        EXPECT_EQ(GetDlgItemTextA(hDlg, 101, text, sizeof text), 5u);
+        EXPECT_STREQ(text, "hello");
+        // The controls got the dialog's font, which the dialog reports.
+        EXPECT_NE(GetPropA(edit, "font"), nullptr);
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(hDlg, WM_GETFONT, 0, 0)),
+                  reinterpret_cast<HFONT>(GetPropA(edit, "font")));
+        // WM_INITDIALOG came last with the parameter and the first tab stop, which gets the
+        // focus, with its text selected, once the dialog shows.
+        ASSERT_FALSE(made.empty());
+        EXPECT_EQ(made.back(), static_cast<UINT>(WM_INITDIALOG));
+        EXPECT_NE(std::find(made.begin(), made.end(), static_cast<UINT>(WM_SETFONT)), made.end());
+        EXPECT_EQ(g_log.initParam, 1234);
+        EXPECT_EQ(g_log.initFocus, edit);
+        ShowWindow(hDlg, SW_SHOW);
+        EXPECT_EQ(GetFocus(), edit);
+        EXPECT_NE(GetPropA(edit, "selected"), nullptr);
+        EXPECT_EQ(GetDlgItem(hDlg, 999), nullptr);
+        // The default push button of the template is the default id.
+        EXPECT_EQ(SendMessageA(hDlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+        DestroyWindow(hDlg);
+    }
+}
+
+TEST_F(Dialogs, DefDlgProcReturnsTheResultTheProcedureLeaves)
+{
+    TemplateBuilder t(WS_POPUP, 0, 0, 50, 50, "");
+    HWND hDlg = CreateDialogIndirectParamA(nullptr, t.Get(), nullptr, LoggingProc, 0);
+    ASSERT_NE(hDlg, nullptr);
+    m_windows.push_back(hDlg);
+    EXPECT_EQ(SendMessageA(hDlg, WM_APP + 5, 0, 0), 77); // through DWLP_MSGRESULT
+    EXPECT_EQ(reinterpret_cast<DLGPROC>(GetWindowLongPtrA(hDlg, DWLP_DLGPROC)), &LoggingProc);
+    EXPECT_EQ(SetWindowLongPtrA(hDlg, DWLP_USER, 9), 0);
+    EXPECT_EQ(GetWindowLongPtrA(hDlg, DWLP_USER), 9);
+    // WM_CLOSE becomes IDCANCEL.
+    SendMessageA(hDlg, WM_CLOSE, 0, 0);
+    EXPECT_EQ(g_log.commands, (std::vector<WORD>{IDCANCEL}));
+    EXPECT_TRUE(IsWindow(hDlg));
+    // The dialog background is the 3D face colour.
+    ShowWindow(hDlg, SW_SHOWNA);
+    raster::OwnedSurface pixels = win32::ReadWindowPixels(hDlg);
+    EXPECT_EQ(PixelAt(pixels, 10, 10), win32::PixelOf(GetSysColor(COLOR_3DFACE)) & 0xFFFFFFu);
+}
+
+TEST_F(Dialogs, AModalDialogRunsUntilEndDialogWithItsOwnerDisabled)
+{
+    HWND owner = Make(100, 100, 300, 200, WS_POPUP | WS_VISIBLE);
+    TemplateBuilder t(WS_POPUP | WS_CAPTION, 0, 0, 100, 50, "Modal");
+    t.Item("DlgTestButton", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 30, 40, 14);
+    static HWND s_owner;
+    static bool s_ownerDisabled;
+    s_owner = owner;
+    s_ownerDisabled = false;
+    const INT_PTR result = DialogBoxIndirectParamA(
+        nullptr, t.Get(), owner,
+        [](HWND hDlg, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+            if (m == WM_INITDIALOG)
+            {
+                PostMessageA(hDlg, WM_APP, 0, 0); // handled inside the dialog's own loop
+                return TRUE;
+            }
+            if (m == WM_APP)
+            {
+                s_ownerDisabled = !IsWindowEnabled(s_owner) && IsWindowVisible(hDlg);
+                // Enter goes to the default button through the dialog keyboard.
+                MSG key{GetFocus(), WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+                IsDialogMessageA(hDlg, &key);
+                return TRUE;
+            }
+            if (m == WM_COMMAND && LOWORD(w) == IDOK)
+            {
+                EndDialog(hDlg, 42);
+                return TRUE;
+            }
+            return FALSE;
+        },
+        0);
+    EXPECT_EQ(result, 42);
+    EXPECT_TRUE(s_ownerDisabled);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    // The dialog is gone; the owner's loop goes on.
+    EXPECT_EQ(FindWindowA("#32770", "Modal"), nullptr);
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, nullptr, owner, LoggingProc, 0), -1);
+}
+
+TEST_F(Dialogs, WmQuitEndsAModalLoopAndIsPostedAgain)
+{
+    TemplateBuilder t(WS_POPUP, 0, 0, 100, 50, "Quit");
+    const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr,
+                                                   [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR {
+                                                       if (m == WM_INITDIALOG)
+                                                           PostQuitMessage(7);
+                                                       return m == WM_INITDIALOG;
+                                                   },
+                                                   0);
+    EXPECT_EQ(result, 0);
+    MSG msg;
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(msg.wParam, 7u);
+}
+
+TEST_F(Dialogs, TabAndShiftTabMoveThroughTheTabStops)
+{
+    HWND hDlg = MakeKeyboardDialog();
+    SetForegroundWindow(hDlg);
+    PumpDialog(hDlg);
+    HWND edit = GetDlgItem(hDlg, 101), ok = GetDlgItem(hDlg, 10), other = GetDlgItem(hDlg, 11),
+         one = GetDlgItem(hDlg, 20);
+    ASSERT_EQ(GetFocus(), edit);
+    // Label, second radio and "Skip" are no tab stops.
+    for (HWND want : {ok, other, one, edit})
+    {
+        Key(VK_TAB);
+        PumpDialog(hDlg);
+        EXPECT_EQ(GetFocus(), want);
+    }
+    Key(VK_TAB, true);
+    PumpDialog(hDlg);
+    EXPECT_EQ(GetFocus(), one);
+    EXPECT_EQ(GetNextDlgTabItem(hDlg, nullptr, FALSE), edit);
+    EXPECT_EQ(GetNextDlgTabItem(hDlg, nullptr, TRUE), one);
+    // A disabled control is passed over.
+    EnableWindow(ok, FALSE);
+    EXPECT_EQ(GetNextDlgTabItem(hDlg, edit, FALSE), other);
+}
+
+TEST_F(Dialogs, EnterEscapeArrowsAndMnemonics)
+{
+    HWND hDlg = MakeKeyboardDialog();
+    SetForegroundWindow(hDlg);
+    PumpDialog(hDlg);
+    HWND edit = GetDlgItem(hDlg, 101), other = GetDlgItem(hDlg, 11), one = GetDlgItem(hDlg, 20),
+         two = GetDlgItem(hDlg, 21);
+    // Enter in the edit clicks the default button; on another push button, that button.
+    Key(VK_RETURN);
+    PumpDialog(hDlg);
+    EXPECT_EQ(g_log.commands, (std::vector<WORD>{10}));
+    SetFocus(other);
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    PumpDialog(hDlg);
+    EXPECT_EQ(g_log.commands, (std::vector<WORD>{10, 11, IDCANCEL}));
+    // DM_SETDEFID changes the default.
+    SendMessageA(hDlg, DM_SETDEFID, 11, 0);
+    SetFocus(edit);
+    Key(VK_RETURN);
+    PumpDialog(hDlg);
+    EXPECT_EQ(g_log.commands.back(), 11);
+    // Arrows move within a group, wrapping, and click radio buttons.
+    SetFocus(one);
+    Key(VK_DOWN);
+    PumpDialog(hDlg);
+    EXPECT_EQ(GetFocus(), two);
+    EXPECT_EQ(IsDlgButtonChecked(hDlg, 21), static_cast<UINT>(BST_CHECKED));
+    Key(VK_RIGHT);
+    PumpDialog(hDlg);
+    EXPECT_EQ(GetFocus(), one);
+    EXPECT_EQ(GetNextDlgGroupItem(hDlg, two, TRUE), one);
+    // An edit that wants arrows keeps them.
+    SetFocus(edit);
+    Key(VK_DOWN);
+    PumpDialog(hDlg);
+    EXPECT_EQ(GetFocus(), edit);
+    // Mnemonics: Alt+N goes through the label to the edit; Alt+O clicks the button.
+    SetFocus(one);
+    g_log.commands.clear();
+    m_display->InjectKey(VK_MENU, true);
+    m_display->InjectKey('N', true);
+    m_display->InjectKey('N', false);
+    m_display->InjectKey('O', true);
+    m_display->InjectKey('O', false);
+    m_display->InjectKey(VK_MENU, false);
+    PumpDialog(hDlg);
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(g_log.commands, (std::vector<WORD>{11}));
+}
+
+TEST_F(Dialogs, ControlsByIdNumbersAndChecks)
+{
+    HWND hDlg = MakeKeyboardDialog();
+    struct Case
+    {
+        const char* text;
+        BOOL isSigned;
+        BOOL ok;
+        UINT value;
+    } cases[] = {
+        {"42", FALSE, TRUE, 42},          {"  17  ", FALSE, TRUE, 17},    {"-5", TRUE, TRUE, static_cast<UINT>(-5)},
+        {"-5", FALSE, FALSE, 0},          {"12a", FALSE, FALSE, 0},      {"", FALSE, FALSE, 0},
+        {"4294967295", FALSE, TRUE, 4294967295u}, {"4294967296", FALSE, FALSE, 0}, {"2147483648", TRUE, FALSE, 0},
+        {"+8", TRUE, TRUE, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SetDlgItemTextA(hDlg, 101, c.text);
+        BOOL ok = 2;
+        EXPECT_EQ(GetDlgItemInt(hDlg, 101, &ok, c.isSigned), c.value) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+    }
+    SetDlgItemInt(hDlg, 101, static_cast<UINT>(-12), TRUE);
+    char text[16];
+    GetDlgItemTextA(hDlg, 101, text, sizeof text);
+    EXPECT_STREQ(text, "-12");
+    SetDlgItemInt(hDlg, 101, static_cast<UINT>(-12), FALSE);
+    GetDlgItemTextA(hDlg, 101, text, sizeof text);
+    EXPECT_STREQ(text, "4294967284");
+
+    EXPECT_TRUE(CheckDlgButton(hDlg, 20, BST_CHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(hDlg, 20), static_cast<UINT>(BST_CHECKED));
+    EXPECT_TRUE(CheckRadioButton(hDlg, 20, 21, 21));
+    EXPECT_EQ(IsDlgButtonChecked(hDlg, 20), static_cast<UINT>(BST_UNCHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(hDlg, 21), static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(SendDlgItemMessageA(hDlg, 21, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_FALSE(CheckDlgButton(hDlg, 555, BST_CHECKED));
+    EXPECT_EQ(GetDlgCtrlID(hDlg), 0); // a top-level window has no id
+}
