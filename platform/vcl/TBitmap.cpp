@@ -125,15 +125,20 @@ std::optional<DibFormat> TBitmap::FormatFor(TPixelFormat pf, int width, int heig
     {
     case pf1bit:
     case pf4bit:
-    case pf8bit: {
+    case pf8bit:
+    {
         int bits = pf == pf1bit ? 1 : pf == pf4bit ? 4 : 8;
         std::vector<uint32_t> palette = DefaultPalette(bits);
         return DibFormat::Make(width, height, true, bits, palette.data(), int(palette.size()));
     }
-    case pf15bit: return DibFormat::Make(width, height, true, 16);
-    case pf16bit: return DibFormat::Make(width, height, true, 16, nullptr, 0, k565);
-    case pf24bit: return DibFormat::Make(width, height, true, 24);
-    default: return DibFormat::Make(width, height, true, 32);
+    case pf15bit:
+        return DibFormat::Make(width, height, true, 16);
+    case pf16bit:
+        return DibFormat::Make(width, height, true, 16, nullptr, 0, k565);
+    case pf24bit:
+        return DibFormat::Make(width, height, true, 24);
+    default:
+        return DibFormat::Make(width, height, true, 32);
     }
 }
 
@@ -141,17 +146,22 @@ TPixelFormat TBitmap::PixelFormatOf(const DibFormat& f)
 {
     switch (f.BitCount())
     {
-    case 1: return pf1bit;
-    case 4: return pf4bit;
-    case 8: return pf8bit;
-    case 24: return pf24bit;
+    case 1:
+        return pf1bit;
+    case 4:
+        return pf4bit;
+    case 8:
+        return pf8bit;
+    case 24:
+        return pf24bit;
     case 16:
         if (f.Mask(0) == 0x7C00 && f.Mask(1) == 0x03E0 && f.Mask(2) == 0x001F)
             return pf15bit;
         if (f.Mask(0) == 0xF800 && f.Mask(1) == 0x07E0 && f.Mask(2) == 0x001F)
             return pf16bit;
         return pfCustom;
-    default: return f.IsSurfaceLayout() ? pf32bit : pfCustom;
+    default:
+        return f.IsSurfaceLayout() ? pf32bit : pfCustom;
     }
 }
 
@@ -215,7 +225,8 @@ void TBitmap::SetSize(int width, int height)
         return;
     }
     // The same layout and colours at the new size.
-    std::optional<DibFormat> format = m_format ? Resized(*m_format, width, height) : FormatFor(pf, width, height);
+    std::optional<DibFormat> format =
+        m_format ? Resized(*m_format, width, height) : FormatFor(pf, width, height);
     if (!format)
         Invalid("the bitmap size is not supported");
     Image image = Converted(*format);
@@ -226,9 +237,11 @@ void TBitmap::SetPixelFormat(TPixelFormat pf)
 {
     if (pf == pfCustom || pf == m_pixelFormat)
         return;
-    if (pf == pfDevice && m_pixelFormat == pf32bit)
+    // Device bitmaps are 32-bit here: the same pixels either way.
+    auto is32 = [](TPixelFormat f) { return f == pf32bit || f == pfDevice; };
+    if (is32(pf) && is32(m_pixelFormat))
     {
-        m_pixelFormat = pfDevice;
+        m_pixelFormat = pf;
         return;
     }
     if (GetEmpty())
@@ -423,7 +436,9 @@ std::vector<uint8_t> TBitmap::SaveToFileData()
     BITMAPINFOHEADER header = f.Header(); // bottom-up, as BMP files usually are
     std::memcpy(buffer.bytes, &header, sizeof header);
     f.WriteColours(buffer.Info());
-    size_t colours = header.biCompression == BI_BITFIELDS ? 12 : header.biBitCount <= 8 ? (size_t(4) << header.biBitCount) : 0;
+    size_t colours = header.biCompression == BI_BITFIELDS ? 12
+                     : header.biBitCount <= 8             ? (size_t(4) << header.biBitCount)
+                                                          : 0;
     size_t infoSize = sizeof header + colours;
 
     BITMAPFILEHEADER fh{};
@@ -435,7 +450,8 @@ std::vector<uint8_t> TBitmap::SaveToFileData()
     std::memcpy(out.data() + sizeof fh, buffer.bytes, infoSize);
     uint8_t* rows = out.data() + fh.bfOffBits;
     for (int y = 0; y < m_height; ++y)
-        std::memcpy(rows + size_t(m_height - 1 - y) * f.Stride(), m_bits + size_t(y) * f.Stride(), f.Stride());
+        std::memcpy(rows + size_t(m_height - 1 - y) * f.Stride(), m_bits + size_t(y) * f.Stride(),
+                    f.Stride());
     return out;
 }
 

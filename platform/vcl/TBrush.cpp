@@ -47,8 +47,12 @@ HBRUSH TBrush::GetHandle()
         lb.lbColor = ColorToRGB(m_color);
         switch (m_style)
         {
-        case bsSolid: lb.lbStyle = BS_SOLID; break;
-        case bsClear: lb.lbStyle = BS_NULL; break;
+        case bsSolid:
+            lb.lbStyle = BS_SOLID;
+            break;
+        case bsClear:
+            lb.lbStyle = BS_NULL;
+            break;
         default:
             lb.lbStyle = BS_HATCHED;
             lb.lbHatch = static_cast<ULONG_PTR>(m_style - bsHorizontal + HS_HORIZONTAL);

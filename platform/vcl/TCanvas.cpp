@@ -7,17 +7,20 @@
 TCanvas::TCanvas()
 {
     // A changed object must leave the DC before it frees its old handle.
-    m_pen.OnChange = [this] {
+    m_pen.OnChange = [this]
+    {
         if (m_dc && (m_state & csPenValid))
             SelectObject(m_dc, GetStockObject(BLACK_PEN));
         m_state &= ~unsigned(csPenValid);
     };
-    m_brush.OnChange = [this] {
+    m_brush.OnChange = [this]
+    {
         if (m_dc && (m_state & csBrushValid))
             SelectObject(m_dc, GetStockObject(WHITE_BRUSH));
         m_state &= ~unsigned(csBrushValid);
     };
-    m_font.OnChange = [this] {
+    m_font.OnChange = [this]
+    {
         if (m_dc && (m_state & csFontValid))
             SelectObject(m_dc, GetStockObject(SYSTEM_FONT));
         m_state &= ~unsigned(csFontValid);
@@ -208,7 +211,8 @@ void TCanvas::Draw(int x, int y, TGraphic* graphic)
 
 void TCanvas::StretchDraw(const TRect& r, TGraphic* graphic)
 {
-    if (graphic && !graphic->GetEmpty() && RequiredState(csHandleValid | csPenValid | csBrushValid | csFontValid))
+    if (graphic && !graphic->GetEmpty() &&
+        RequiredState(csHandleValid | csPenValid | csBrushValid | csFontValid))
         graphic->Draw(this, r);
 }
 
@@ -219,8 +223,8 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* canvas, const TRect& source)
     HDC src = canvas->GetHandle();
     if (!src)
         return;
-    StretchBlt(m_dc, dest.left, dest.top, dest.Width(), dest.Height(), src, source.left, source.top, source.Width(),
-               source.Height(), m_copyMode);
+    StretchBlt(m_dc, dest.left, dest.top, dest.Width(), dest.Height(), src, source.left, source.top,
+               source.Width(), source.Height(), m_copyMode);
 }
 
 TRect TCanvas::GetClipRect()

@@ -10,7 +10,10 @@ using TColor = int32_t;
 
 namespace vcl_detail
 {
-constexpr TColor SysColor(int index) { return static_cast<TColor>(0x80000000u | unsigned(index)); }
+constexpr TColor SysColor(int index)
+{
+    return static_cast<TColor>(0x80000000u | unsigned(index));
+}
 } // namespace vcl_detail
 
 constexpr TColor clBlack = 0x000000;

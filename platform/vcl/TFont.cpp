@@ -108,7 +108,9 @@ LOGFONTA TFont::Description() const
     lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
     lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     lf.lfQuality = DEFAULT_QUALITY;
-    lf.lfPitchAndFamily = m_pitch == fpFixed ? FIXED_PITCH : m_pitch == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
+    lf.lfPitchAndFamily = m_pitch == fpFixed      ? FIXED_PITCH
+                          : m_pitch == fpVariable ? VARIABLE_PITCH
+                                                  : DEFAULT_PITCH;
     // The face name is cut to fit, keeping the terminator.
     size_t n = std::min<size_t>(size_t(m_name.Length()), LF_FACESIZE - 1);
     std::memcpy(lf.lfFaceName, m_name.c_str(), n);

@@ -58,7 +58,8 @@ HPEN TPen::GetHandle()
 {
     if (!m_handle)
     {
-        static const int kStyles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME};
+        static const int kStyles[] = {PS_SOLID,      PS_DASH, PS_DOT,        PS_DASHDOT,
+                                      PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME};
         m_handle = CreatePen(kStyles[m_style], m_width, ColorToRGB(m_color));
     }
     return m_handle;
@@ -66,6 +67,8 @@ HPEN TPen::GetHandle()
 
 void TPen::SetHandle(HPEN pen)
 {
+    if (pen == m_handle)
+        return;
     LOGPEN lp{};
     if (pen && GetObjectA(pen, sizeof lp, &lp) == sizeof lp)
     {
@@ -92,8 +95,9 @@ void TPen::Assign(const TPen& source)
 int TPen::Rop2() const
 {
     // R2_BLACK (1) … R2_WHITE (16) in the order of the modes of the same names.
-    static const int kRop2[] = {R2_BLACK,       R2_WHITE,       R2_NOP,        R2_NOT,        R2_COPYPEN,    R2_NOTCOPYPEN,
-                                R2_MERGEPENNOT, R2_MASKPENNOT,  R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,   R2_NOTMERGEPEN,
-                                R2_MASKPEN,     R2_NOTMASKPEN,  R2_XORPEN,     R2_NOTXORPEN};
+    static const int kRop2[] = {R2_BLACK,       R2_WHITE,      R2_NOP,         R2_NOT,
+                                R2_COPYPEN,     R2_NOTCOPYPEN, R2_MERGEPENNOT, R2_MASKPENNOT,
+                                R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,    R2_NOTMERGEPEN,
+                                R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,      R2_NOTXORPEN};
     return kRop2[m_mode];
 }

@@ -23,7 +23,8 @@ struct TRect : RECT
 {
     TRect() : RECT{0, 0, 0, 0} {}
     TRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
-    TRect(const TPoint& topLeft, const TPoint& bottomRight) : RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}
+    TRect(const TPoint& topLeft, const TPoint& bottomRight)
+        : RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}
     {
     }
     TRect(const RECT& r) : RECT(r) {}
@@ -38,8 +39,14 @@ struct TRect : RECT
     bool operator!=(const TRect& o) const { return !(*this == o); }
 };
 
-inline TPoint Point(int x, int y) { return TPoint(x, y); }
-inline TRect Rect(int left, int top, int right, int bottom) { return TRect(left, top, right, bottom); }
+inline TPoint Point(int x, int y)
+{
+    return TPoint(x, y);
+}
+inline TRect Rect(int left, int top, int right, int bottom)
+{
+    return TRect(left, top, right, bottom);
+}
 inline TRect Bounds(int left, int top, int width, int height)
 {
     return TRect(left, top, left + width, top + height);

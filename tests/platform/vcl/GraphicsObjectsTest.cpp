@@ -15,8 +15,9 @@ TEST(TColorTest, SystemColoursResolveThroughTheSystem)
     {
         TColor color;
         int index;
-    } cases[] = {{clBtnFace, COLOR_BTNFACE},     {clWindow, COLOR_WINDOW},   {clWindowText, COLOR_WINDOWTEXT},
-                 {clHighlight, COLOR_HIGHLIGHT}, {clBtnShadow, COLOR_BTNSHADOW}, {clInfoBk, COLOR_INFOBK},
+    } cases[] = {{clBtnFace, COLOR_BTNFACE},       {clWindow, COLOR_WINDOW},
+                 {clWindowText, COLOR_WINDOWTEXT}, {clHighlight, COLOR_HIGHLIGHT},
+                 {clBtnShadow, COLOR_BTNSHADOW},   {clInfoBk, COLOR_INFOBK},
                  {clMenuBar, COLOR_MENUBAR}};
     for (const auto& c : cases)
     {
@@ -56,8 +57,10 @@ TEST(TPenTest, HandleFollowsProperties)
     {
         TPenStyle style;
         UINT gdi;
-    } styles[] = {{psDash, PS_DASH}, {psDot, PS_DOT}, {psDashDot, PS_DASHDOT}, {psDashDotDot, PS_DASHDOTDOT},
-                  {psClear, PS_NULL}, {psInsideFrame, PS_INSIDEFRAME}, {psSolid, PS_SOLID}};
+    } styles[] = {{psDash, PS_DASH},       {psDot, PS_DOT},
+                  {psDashDot, PS_DASHDOT}, {psDashDotDot, PS_DASHDOTDOT},
+                  {psClear, PS_NULL},      {psInsideFrame, PS_INSIDEFRAME},
+                  {psSolid, PS_SOLID}};
     for (const auto& s : styles)
     {
         pen.SetStyle(s.style);
@@ -71,9 +74,10 @@ TEST(TPenTest, ModesMapToRop2)
     {
         TPenMode mode;
         int rop2;
-    } modes[] = {{pmCopy, R2_COPYPEN}, {pmNotXor, R2_NOTXORPEN}, {pmXor, R2_XORPEN}, {pmNot, R2_NOT},
-                 {pmBlack, R2_BLACK},  {pmWhite, R2_WHITE},      {pmNop, R2_NOP},    {pmMaskPenNot, R2_MASKPENNOT},
-                 {pmMergeNotPen, R2_MERGENOTPEN}, {pmNotMask, R2_NOTMASKPEN}};
+    } modes[] = {{pmCopy, R2_COPYPEN},      {pmNotXor, R2_NOTXORPEN},      {pmXor, R2_XORPEN},
+                 {pmNot, R2_NOT},           {pmBlack, R2_BLACK},           {pmWhite, R2_WHITE},
+                 {pmNop, R2_NOP},           {pmMaskPenNot, R2_MASKPENNOT}, {pmMergeNotPen, R2_MERGENOTPEN},
+                 {pmNotMask, R2_NOTMASKPEN}};
     TPen pen;
     for (const auto& m : modes)
     {

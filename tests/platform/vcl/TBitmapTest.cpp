@@ -132,7 +132,7 @@ TEST(TBitmapTest, BmpRoundTripInEveryFormat)
 std::vector<COLORREF> ReadWithImageMagick(const std::string& path, int w, int h)
 {
     int status = -1;
-    std::string rgba = testenv::RunCommand("convert-im6.q16 '" + path + "' rgba:-", &status);
+    std::string rgba = testenv::RunCommand("convert-im6.q16 '" + path + "' -depth 8 rgba:-", &status);
     EXPECT_EQ(status, 0);
     std::vector<COLORREF> out;
     if (rgba.size() != size_t(w) * size_t(h) * 4)
@@ -148,7 +148,7 @@ std::vector<COLORREF> ReadWithImageMagick(const std::string& path, int w, int h)
 TEST(TBitmapTest, ImageMagickReadsOurFiles)
 {
     const std::string dir = testenv::MakeScratchDir("im");
-    for (TPixelFormat pf : {pf1bit, pf4bit, pf8bit, pf16bit, pf24bit, pf32bit})
+    for (TPixelFormat pf : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit})
     {
         auto b = Make(pf, 9, 6);
         Paint(*b);
@@ -193,8 +193,8 @@ TEST(TBitmapTest, DamagedFilesAreRefused)
     target.SetPixelFormat(pf24bit);
     target.SetSize(2, 2);
     // Every cut, from no header to one byte short of the last row.
-    for (size_t length : {size_t(0), size_t(10), size_t(14), size_t(30), size_t(54), size_t(54 + 100),
-                          file.size() - 1})
+    for (size_t length :
+         {size_t(0), size_t(10), size_t(14), size_t(30), size_t(54), size_t(54 + 100), file.size() - 1})
     {
         std::vector<uint8_t> cut(file.begin(), file.begin() + std::ptrdiff_t(length));
         EXPECT_THROW(target.LoadFromFileData(cut), EInvalidGraphic) << length;
@@ -202,17 +202,18 @@ TEST(TBitmapTest, DamagedFilesAreRefused)
         EXPECT_EQ(target.GetPixelFormat(), pf24bit);
     }
 
-    auto patched = [&](size_t offset, uint32_t value) {
+    auto patched = [&](size_t offset, uint32_t value)
+    {
         std::vector<uint8_t> f = file;
         std::memcpy(f.data() + offset, &value, 4);
         return f;
     };
-    EXPECT_THROW(target.LoadFromFileData(patched(14 + 4, 100000)), EInvalidGraphic);  // wider than the data
+    EXPECT_THROW(target.LoadFromFileData(patched(14 + 4, 100000)), EInvalidGraphic); // wider than the data
     EXPECT_THROW(target.LoadFromFileData(patched(14 + 8, 0x7FFFFFFF)), EInvalidGraphic); // taller
-    EXPECT_THROW(target.LoadFromFileData(patched(14, 77)), EInvalidGraphic);           // header size
-    EXPECT_THROW(target.LoadFromFileData(patched(10, 0xFFFFFFF0)), EInvalidGraphic);  // pixels offset
-    EXPECT_THROW(target.LoadFromFileData(patched(14 + 32, 1000)), EInvalidGraphic);   // colour count
-    EXPECT_THROW(target.LoadFromFileData(patched(0, 0x1234)), EInvalidGraphic);       // signature
+    EXPECT_THROW(target.LoadFromFileData(patched(14, 77)), EInvalidGraphic);             // header size
+    EXPECT_THROW(target.LoadFromFileData(patched(10, 0xFFFFFFF0)), EInvalidGraphic);     // pixels offset
+    EXPECT_THROW(target.LoadFromFileData(patched(14 + 32, 1000)), EInvalidGraphic);      // colour count
+    EXPECT_THROW(target.LoadFromFileData(patched(0, 0x1234)), EInvalidGraphic);          // signature
     EXPECT_THROW(target.LoadFromFile("/nonexistent/file.bmp"), EInvalidGraphic);
     EXPECT_EQ(target.GetWidth(), 2);
 }
@@ -253,12 +254,35 @@ TEST(TBitmapTest, TransparentDrawLeavesKeyColour)
     // A fixed key; opaque drawing copies everything.
     sprite->SetTransparentColor(TColor(sprite->GetCanvas()->GetPixels(2, 0)));
     EXPECT_EQ(sprite->GetTransparentMode(), tmFixed);
+    dest->GetCanvas()->FillRect(Rect(0, 0, 5, 5));
     dest->GetCanvas()->Draw(1, 1, sprite.get());
     EXPECT_EQ(COLORREF(dest->GetCanvas()->GetPixels(3, 1)), RGB(0, 128, 0));
     EXPECT_EQ(COLORREF(dest->GetCanvas()->GetPixels(2, 2)), RGB(255, 0, 255));
     sprite->SetTransparent(false);
     dest->GetCanvas()->Draw(1, 1, sprite.get());
     EXPECT_EQ(Pixels(*dest)[size_t(1 * 5 + 3)], COLORREF(sprite->GetCanvas()->GetPixels(2, 0)));
+}
+
+TEST(TBitmapTest, TakesOverABitmapHandle)
+{
+    HDC screen = CreateCompatibleDC(nullptr);
+    HBITMAP device = CreateBitmap(4, 3, 1, 32, nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, device);
+    RECT all{0, 0, 4, 3};
+    FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    SetPixel(dc, 1, 2, RGB(7, 8, 9));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteDC(screen);
+
+    TBitmap b;
+    b.SetHandle(device);
+    EXPECT_EQ(b.GetWidth(), 4);
+    EXPECT_EQ(b.GetHeight(), 3);
+    EXPECT_EQ(COLORREF(b.GetCanvas()->GetPixels(1, 2)), RGB(7, 8, 9));
+    EXPECT_EQ(COLORREF(b.GetCanvas()->GetPixels(0, 0)), RGB(255, 255, 255));
+    EXPECT_EQ(GetObjectType(device), 0u); // the bitmap owns and freed it
 }
 
 TEST(TBitmapTest, StretchDrawAndAssign)

@@ -70,7 +70,7 @@ TEST(TCanvasTest, NotXorLineDrawnTwiceRestores)
     c->LineTo(9, 8);
     std::vector<COLORREF> once = Pixels(*b);
     EXPECT_NE(once, before);
-    // NotXor of red on white is red's complement of xor: (0 ^ ~255, ...) per channel.
+    // NotXor: not (pen xor white) = the pen colour itself.
     EXPECT_EQ(COLORREF(c->GetPixels(0, 1)), RGB(255, 0, 0));
     EXPECT_EQ(c->GetPenPos(), TPoint(9, 8));
 
