@@ -78,7 +78,8 @@ void BM_BitBlt1080pToWindowSurface(benchmark::State& state)
 {
     Canvas src(kWidth, kHeight);
     raster::OwnedSurface surface(kWidth, kHeight);
-    HDC window = win32::CreateSurfaceDC(&surface, POINT{0, 0}, raster::Region(raster::Rect(0, 0, kWidth, kHeight)));
+    HDC window =
+        win32::CreateSurfaceDC(&surface, POINT{0, 0}, raster::Region(raster::Rect(0, 0, kWidth, kHeight)));
     for (auto _ : state)
     {
         BitBlt(window, 0, 0, kWidth, kHeight, src.dc, 0, 0, SRCCOPY);

@@ -374,8 +374,8 @@ struct AxisPlan
 // Plans an axis: destination dstPos .. dstPos + dstExt (surface coordinates, clipped to
 // clipLo .. clipHi), source srcPos .. srcPos + srcExt in a source of srcSize pixels. False when
 // nothing is drawn.
-bool PlanAxis(int64_t dstPos, int64_t dstExt, int64_t srcPos, int64_t srcExt, int clipLo, int clipHi, int srcSize,
-              Sampling sampling, AxisPlan& p)
+bool PlanAxis(int64_t dstPos, int64_t dstExt, int64_t srcPos, int64_t srcExt, int clipLo, int clipHi,
+              int srcSize, Sampling sampling, AxisPlan& p)
 {
     const bool flipD = dstExt < 0, flipS = srcExt < 0;
     if (flipD)
@@ -515,8 +515,6 @@ class LineMaker
         : m_src(src), m_x(x), m_y(y), m_sampling(sampling), m_multi(x.multi || y.multi)
     {
         m_line.resize(size_t(x.d1 - x.d0));
-        if (m_multi && sampling == Sampling::Average)
-            m_sums.resize(m_line.size() * 4);
     }
 
     // The line under destination row d0 + j; null when the source has no such row.
@@ -556,14 +554,20 @@ class LineMaker
     }
 
   private:
+    // Several source pixels per destination pixel: the source rows of the destination row are
+    // combined column by column first, then the columns of each destination pixel.
     const uint32_t* Combined(int j)
     {
         const int n = int(m_line.size());
         const int base = m_x.s0;
+        const size_t window = size_t(m_x.s1 - m_x.s0);
+        const int* xFirst = m_x.first.data();
+        const int* xTaps = m_x.taps.data();
+        bool any = false;
         if (m_sampling == Sampling::Average)
         {
-            std::fill(m_sums.begin(), m_sums.end(), 0);
-            bool any = false;
+            m_columns.assign(window * 4, 0);
+            uint64_t* col = m_columns.data();
             for (int t = m_y.first[size_t(j)]; t < m_y.first[size_t(j) + 1]; ++t)
             {
                 const uint32_t* row = m_src.Row(m_y.taps[size_t(t)]);
@@ -571,52 +575,72 @@ class LineMaker
                     continue;
                 any = true;
                 const uint64_t wy = m_y.weights[size_t(t)];
-                for (int i = 0; i < n; ++i)
+                for (size_t c = 0; c < window; ++c)
                 {
-                    uint64_t* acc = &m_sums[size_t(i) * 4];
-                    for (int u = m_x.first[size_t(i)]; u < m_x.first[size_t(i) + 1]; ++u)
-                    {
-                        const uint32_t c = row[m_x.taps[size_t(u)] - base];
-                        const uint64_t w = wy * m_x.weights[size_t(u)];
-                        acc[0] += (c & 0xFF) * w;
-                        acc[1] += ((c >> 8) & 0xFF) * w;
-                        acc[2] += ((c >> 16) & 0xFF) * w;
-                        acc[3] += (c >> 24) * w;
-                    }
+                    const uint32_t v = row[c];
+                    col[4 * c] += (v & 0xFF) * wy;
+                    col[4 * c + 1] += ((v >> 8) & 0xFF) * wy;
+                    col[4 * c + 2] += ((v >> 16) & 0xFF) * wy;
+                    col[4 * c + 3] += (v >> 24) * wy;
                 }
             }
             if (!any)
                 return nullptr;
-            const uint64_t total = m_x.total * m_y.total, half = total / 2;
+            const uint64_t* xWeights = m_x.weights.data();
+            const uint64_t total = m_x.total * m_y.total;
+            // sum / total rounded to nearest is floor((2 sum + total) / (2 total)). Below 2^40 the
+            // numbers are exact in a double and its correctly rounded quotient never crosses an
+            // integer, so the floating division (much faster) gives the same result.
+            const bool exactInDouble = total < (uint64_t(1) << 40);
+            const double denominator = 2.0 * double(total);
+            const auto divide = [&](uint64_t sum) -> uint32_t
+            {
+                if (exactInDouble)
+                    return uint32_t(double(2 * sum + total) / denominator);
+                return uint32_t((sum + total / 2) / total);
+            };
             for (int i = 0; i < n; ++i)
             {
-                const uint64_t* acc = &m_sums[size_t(i) * 4];
-                m_line[size_t(i)] = uint32_t((acc[0] + half) / total) | uint32_t((acc[1] + half) / total) << 8 |
-                                    uint32_t((acc[2] + half) / total) << 16 | uint32_t((acc[3] + half) / total) << 24;
+                uint64_t a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+                for (int u = xFirst[i]; u < xFirst[i + 1]; ++u)
+                {
+                    const uint64_t* c = col + 4 * size_t(xTaps[u] - base);
+                    const uint64_t w = xWeights[u];
+                    a0 += c[0] * w;
+                    a1 += c[1] * w;
+                    a2 += c[2] * w;
+                    a3 += c[3] * w;
+                }
+                m_line[size_t(i)] = divide(a0) | divide(a1) << 8 | divide(a2) << 16 | divide(a3) << 24;
             }
             return m_line.data();
         }
         const bool keepBlack = m_sampling == Sampling::And;
-        std::fill(m_line.begin(), m_line.end(), keepBlack ? 0xFFFFFFFFu : 0u);
-        bool any = false;
+        m_combined.assign(window, keepBlack ? 0xFFFFFFFFu : 0u);
+        uint32_t* col = m_combined.data();
         for (int t = m_y.first[size_t(j)]; t < m_y.first[size_t(j) + 1]; ++t)
         {
             const uint32_t* row = m_src.Row(m_y.taps[size_t(t)]);
             if (!row)
                 continue;
             any = true;
-            for (int i = 0; i < n; ++i)
-            {
-                uint32_t v = m_line[size_t(i)];
-                for (int u = m_x.first[size_t(i)]; u < m_x.first[size_t(i) + 1]; ++u)
-                {
-                    const uint32_t c = row[m_x.taps[size_t(u)] - base];
-                    v = keepBlack ? (v & c) : (v | c);
-                }
-                m_line[size_t(i)] = v;
-            }
+            if (keepBlack)
+                for (size_t c = 0; c < window; ++c)
+                    col[c] &= row[c];
+            else
+                for (size_t c = 0; c < window; ++c)
+                    col[c] |= row[c];
         }
-        return any ? m_line.data() : nullptr;
+        if (!any)
+            return nullptr;
+        for (int i = 0; i < n; ++i)
+        {
+            uint32_t v = keepBlack ? 0xFFFFFFFFu : 0u;
+            for (int u = xFirst[i]; u < xFirst[i + 1]; ++u)
+                v = keepBlack ? (v & col[xTaps[u] - base]) : (v | col[xTaps[u] - base]);
+            m_line[size_t(i)] = v;
+        }
+        return m_line.data();
     }
 
     Source& m_src;
@@ -625,7 +649,8 @@ class LineMaker
     Sampling m_sampling;
     bool m_multi;
     std::vector<uint32_t> m_line;
-    std::vector<uint64_t> m_sums;
+    std::vector<uint64_t> m_columns;
+    std::vector<uint32_t> m_combined;
     int m_cachedRow = INT_MIN;
     const uint32_t* m_cachedLine = nullptr;
 };
@@ -718,8 +743,9 @@ class PatternRows
     uint32_t At(int x, int y) const
     {
         if (m_fill.style == BS_HATCHED)
-            return Shade(win32::HatchPixel(m_fill.hatch, int(Mod(x - m_ox, 8)), int(Mod(y - m_oy, 8))) ? m_fore
-                                                                                                        : m_back);
+            return Shade(win32::HatchPixel(m_fill.hatch, int(Mod(x - m_ox, 8)), int(Mod(y - m_oy, 8)))
+                             ? m_fore
+                             : m_back);
         if (m_fill.style == BS_PATTERN && m_fill.pattern && !m_fill.pattern->tile.IsEmpty())
         {
             const raster::Surface& tile = m_fill.pattern->tile;
@@ -748,13 +774,13 @@ void DrawRop(Target& t, HDC hdc, const Extent& dst, Source& src, const Extent& f
              [r](uint32_t* d, const uint32_t* s, int n, int, int) { ApplyRop(r, d, s, nullptr, n); });
         return;
     }
-    const win32::BrushFill fill =
-        win32::ResolveBrush(static_cast<HBRUSH>(t.dc->State().brush.Get()), hdc);
+    const win32::BrushFill fill = win32::ResolveBrush(static_cast<HBRUSH>(t.dc->State().brush.Get()), hdc);
     if (!fill.valid || fill.hollow)
         return;
     PatternRows pattern(t, fill);
     Draw(t, dst, src, from, sampling,
-         [&](uint32_t* d, const uint32_t* s, int n, int y, int x) { ApplyRop(r, d, s, pattern.Row(x, y, n), n); });
+         [&](uint32_t* d, const uint32_t* s, int n, int y, int x)
+         { ApplyRop(r, d, s, pattern.Row(x, y, n), n); });
 }
 
 // A raster operation without source: the brush through the matching ROP2 mode.
@@ -803,7 +829,8 @@ raster::Rect Normalised(const Extent& e)
 {
     const int64_t l = std::min(e.x, e.x + e.w), r = std::max(e.x, e.x + e.w);
     const int64_t t = std::min(e.y, e.y + e.h), b = std::max(e.y, e.y + e.h);
-    return raster::Rect(raster::ClampCoord(l), raster::ClampCoord(t), raster::ClampCoord(r), raster::ClampCoord(b));
+    return raster::Rect(raster::ClampCoord(l), raster::ClampCoord(t), raster::ClampCoord(r),
+                        raster::ClampCoord(b));
 }
 
 // The source side of a blit from a DC, with the colour conversion the pair of DCs needs.
@@ -846,8 +873,8 @@ template <class F> BOOL Guarded(F&& f)
     }
 }
 
-BOOL StretchCore(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
-                 int hSrc, DWORD rop)
+BOOL StretchCore(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                 int wSrc, int hSrc, DWORD rop)
 {
     DeviceContext* dc = win32::DCOf(hdcDest);
     if (!dc)
@@ -890,8 +917,8 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
     return StretchCore(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
 }
 
-BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
-                int hSrc, DWORD rop)
+BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                int wSrc, int hSrc, DWORD rop)
 {
     return StretchCore(hdcDest, xDest, yDest, wDest, hDest, hdcSrc, xSrc, ySrc, wSrc, hSrc, rop);
 }
@@ -915,8 +942,9 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop)
         });
 }
 
-int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc, int SrcWidth,
-                  int SrcHeight, const VOID* lpBits, const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop)
+int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
+                  int SrcWidth, int SrcHeight, const VOID* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
+                  DWORD rop)
 {
     DeviceContext* dc = win32::DCOf(hdc);
     if (!dc)
@@ -980,8 +1008,8 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc,
     return ok ? scans : 0;
 }
 
-BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc, int xoriginSrc,
-                int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn)
+BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc,
+                int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn)
 {
     DeviceContext* dc = win32::DCOf(hdcDest);
     DeviceContext* sdc = dc ? win32::DCOf(hdcSrc) : nullptr;
@@ -1051,8 +1079,8 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
         });
 }
 
-BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc, int xoriginSrc,
-                    int yoriginSrc, int wSrc, int hSrc, UINT crTransparent)
+BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc,
+                    int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, UINT crTransparent)
 {
     DeviceContext* dc = win32::DCOf(hdcDest);
     DeviceContext* sdc = dc ? win32::DCOf(hdcSrc) : nullptr;

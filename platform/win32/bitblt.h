@@ -8,7 +8,8 @@
 //
 // Stretching, per the destination DC's stretch mode:
 // - COLORONCOLOR: each destination pixel takes the source pixel under its centre, i.e. source
-//   pixel floor((2i + 1) * srcExtent / (2 * dstExtent)) for destination pixel i.
+//   pixel floor((2i + 1) * srcExtent / (2 * dstExtent)) for destination pixel i. A mirrored
+//   picture is the unmirrored one reversed, pixel for pixel.
 // - HALFTONE: each destination pixel is the area-weighted average of the source pixels it
 //   covers (all four bytes, rounded to nearest), when enlarging and when shrinking.
 // - BLACKONWHITE / WHITEONBLACK: when shrinking, the source pixels that fall on one destination
@@ -56,16 +57,16 @@
 
 struct BLENDFUNCTION
 {
-    BYTE BlendOp;     // AC_SRC_OVER
-    BYTE BlendFlags;  // 0
+    BYTE BlendOp;    // AC_SRC_OVER
+    BYTE BlendFlags; // 0
     BYTE SourceConstantAlpha;
     BYTE AlphaFormat; // 0, or AC_SRC_ALPHA: the source has premultiplied per-pixel alpha
 };
 typedef BLENDFUNCTION* PBLENDFUNCTION;
 
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
-BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
-                int hSrc, DWORD rop);
+BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                int wSrc, int hSrc, DWORD rop);
 // Fills the rectangle through a raster operation without source (PATCOPY, PATINVERT, DSTINVERT,
 // BLACKNESS, WHITENESS, …); FALSE for operations that need one.
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
@@ -74,8 +75,9 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 // destination rectangle. The source rectangle is in DIB coordinates: for a bottom-up DIB ySrc
 // counts rows up from the bottom and the rectangle extends upwards, so (0, 0, w, h) is the whole
 // picture either way. Returns the number of source rows (|SrcHeight|), 0 on failure.
-int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc, int SrcWidth,
-                  int SrcHeight, const VOID* lpBits, const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop);
+int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc,
+                  int SrcWidth, int SrcHeight, const VOID* lpBits, const BITMAPINFO* lpbmi, UINT iUsage,
+                  DWORD rop);
 // Copies a w x h rectangle of a DIB unscaled (the extents in device pixels) to the logical point.
 // lpvBits holds only scan lines StartScan .. StartScan + cLines - 1 (scan 0 is the first row in
 // memory); rows of the rectangle outside them are not drawn. Source coordinates as for
@@ -91,12 +93,12 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc,
 //   d = s' + r(d * (255 - alpha of s')), at most 255.
 // FALSE (ERROR_INVALID_PARAMETER) for negative extents, an operation other than AC_SRC_OVER,
 // non-zero flags, or a source rectangle not inside the source surface.
-BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc, int xoriginSrc,
-                int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn);
+BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc,
+                int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn);
 // Copies the source, stretched as AlphaBlend does, leaving out source pixels whose colour is
 // crTransparent. FALSE for negative extents.
-BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc, int xoriginSrc,
-                    int yoriginSrc, int wSrc, int hSrc, UINT crTransparent);
+BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc,
+                    int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, UINT crTransparent);
 
 // BLACKONWHITE, WHITEONBLACK, COLORONCOLOR or HALFTONE; returns the mode before, 0 on failure.
 int SetStretchBltMode(HDC hdc, int mode);

@@ -161,7 +161,8 @@ HGDIOBJ SelectBitmap(DeviceContext& dc, HGDIOBJ h, GdiObject& object)
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
     // A bitmap draws for one DC at a time.
-    if (const DeviceContext* owner = b->Owner(); !toDefault && owner && owner != &dc && owner->State().bitmap.Get() == h)
+    if (const DeviceContext* owner = b->Owner();
+        !toDefault && owner && owner != &dc && owner->State().bitmap.Get() == h)
     {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -189,7 +190,8 @@ void ReleasedBitmap(DeviceContext& dc)
     Attach(r, dc, nullptr);
 }
 
-const SelectHooksRegistration kBitmapHooks(OBJ_BITMAP, SelectHooks{&SelectBitmap, &RestoredBitmap, &ReleasedBitmap});
+const SelectHooksRegistration kBitmapHooks(OBJ_BITMAP,
+                                           SelectHooks{&SelectBitmap, &RestoredBitmap, &ReleasedBitmap});
 
 } // namespace
 
@@ -208,8 +210,8 @@ BitmapObject::BitmapObject(int width, int height, bool monochrome)
 BitmapObject::BitmapObject(const DibFormat& format, const BITMAPINFOHEADER& header)
     : m_format(format), m_section(true), m_monochrome(false), m_header(header)
 {
-    m_bits = std::unique_ptr<uint8_t, void (*)(void*)>(static_cast<uint8_t*>(AllocateBits(format.ImageSize())),
-                                                       &std::free);
+    m_bits = std::unique_ptr<uint8_t, void (*)(void*)>(
+        static_cast<uint8_t*>(AllocateBits(format.ImageSize())), &std::free);
     if (format.IsSurfaceLayout() && (format.TopDown() || format.Height() == 1))
     {
         m_view = true;
@@ -438,7 +440,8 @@ int BitmapRowOfScan(const DibFormat& dib, int bitmapHeight, int s)
 
 } // namespace
 
-HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, VOID** ppvBits, HANDLE hSection, DWORD offset)
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, VOID** ppvBits, HANDLE hSection,
+                         DWORD offset)
 {
     (void)hdc;
     (void)offset;
@@ -501,7 +504,9 @@ HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, cons
         return win32::DefaultBitmap();
     HBITMAP h = NewDeviceBitmap(nWidth, nHeight, nBitCount == 1);
     if (h && lpBits)
-        SetBitmapBits(h, DWORD(std::min<size_t>(win32::DeviceStride(nWidth, int(nBitCount)) * size_t(nHeight), 0xFFFFFFFFu)),
+        SetBitmapBits(h,
+                      DWORD(std::min<size_t>(win32::DeviceStride(nWidth, int(nBitCount)) * size_t(nHeight),
+                                             0xFFFFFFFFu)),
                       lpBits);
     return h;
 }
@@ -558,7 +563,8 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPB
              own.Compression() == BI_BITFIELDS)
     {
         const uint32_t masks[3] = {own.Mask(0), own.Mask(1), own.Mask(2)};
-        wanted = DibFormat::Make(wanted->Width(), wanted->Height(), wanted->TopDown(), bits, nullptr, 0, masks);
+        wanted =
+            DibFormat::Make(wanted->Width(), wanted->Height(), wanted->TopDown(), bits, nullptr, 0, masks);
     }
     h.biSizeImage = DWORD(std::min<size_t>(wanted->ImageSize(), 0xFFFFFFFFu));
     wanted->WriteColours(lpbmi);
@@ -759,7 +765,8 @@ HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName)
         return damaged();
     std::vector<uint32_t> head((std::max(offset, sizeof(BITMAPINFOHEADER) + 12) + 3) / 4, 0);
     std::memcpy(head.data(), data, offset);
-    std::optional<DibFormat> format = DibFormat::FromInfo(reinterpret_cast<const BITMAPINFO*>(head.data()), DIB_RGB_COLORS);
+    std::optional<DibFormat> format =
+        DibFormat::FromInfo(reinterpret_cast<const BITMAPINFO*>(head.data()), DIB_RGB_COLORS);
     if (!format || format->ImageSize() > size - offset)
         return damaged();
     HBITMAP hbm = NewDeviceBitmap(format->Width(), format->Height(), false);

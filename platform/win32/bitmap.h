@@ -11,8 +11,8 @@
 // surface, around every blit and DIB transfer that involves it, and at GdiFlush. At each point a
 // row the program changed since the last one (found against a snapshot of the bits) is read into
 // the copy, and a row GDI changed is written to the bits. As on Windows, the program calls
-// GdiFlush between drawing and reading the bits itself; blits and DIB transfers write their rows
-// to the bits at once.
+// GdiFlush between GDI drawing (lines, fills, text) and its own access to the bits; blits and DIB
+// transfers write their rows to the bits at once.
 #pragma once
 #include "dc.h"
 #include "dib.h"
@@ -42,9 +42,9 @@ typedef BITMAP* PBITMAP;
 struct DIBSECTION
 {
     BITMAP dsBm;
-    BITMAPINFOHEADER dsBmih;  // the header the section was made from, biSizeImage filled
-    DWORD dsBitfields[3];     // red, green and blue masks of 16- and 32-bit sections
-    HANDLE dshSection;        // always null: sections live in process memory
+    BITMAPINFOHEADER dsBmih; // the header the section was made from, biSizeImage filled
+    DWORD dsBitfields[3];    // red, green and blue masks of 16- and 32-bit sections
+    HANDLE dshSection;       // always null: sections live in process memory
     DWORD dsOffset;
 };
 

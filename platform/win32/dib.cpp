@@ -27,10 +27,9 @@ const uint32_t kMasks555[3] = {0x7C00, 0x03E0, 0x001F};
 const uint32_t kMasks565[3] = {0xF800, 0x07E0, 0x001F};
 const uint32_t kMasks888[3] = {0xFF0000, 0x00FF00, 0x0000FF};
 
-uint32_t Fail()
+void Fail()
 {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
 }
 
 uint32_t ReadDword(const uint8_t* p)
@@ -105,8 +104,7 @@ size_t DibBitsOffset(const BITMAPINFOHEADER& h)
 }
 
 std::optional<DibFormat> DibFormat::Make(int width, int height, bool topDown, int bitCount,
-                                         const uint32_t* palette, int paletteSize, const uint32_t* masks,
-                                         size_t stride)
+                                         const uint32_t* palette, int paletteSize, const uint32_t* masks)
 {
     if (width < 1 || height < 1 || width > kMaxDibDimension || height > kMaxDibDimension ||
         !KnownBitCount(bitCount) || paletteSize < 0)
@@ -119,12 +117,7 @@ std::optional<DibFormat> DibFormat::Make(int width, int height, bool topDown, in
     f.m_height = height;
     f.m_topDown = topDown;
     f.m_bitCount = bitCount;
-    f.m_stride = stride ? stride : DibStride(width, bitCount);
-    if (f.m_stride < (size_t(width) * size_t(bitCount) + 7) / 8)
-    {
-        Fail();
-        return std::nullopt;
-    }
+    f.m_stride = DibStride(width, bitCount);
     if (bitCount <= 8)
     {
         f.m_paletteSize = std::min(paletteSize, 1 << bitCount);
@@ -172,8 +165,8 @@ std::optional<DibFormat> DibFormat::FromHeader(const BITMAPINFO* info)
     }
     // The masks of a format to be written are output: the common ones are chosen.
     const uint32_t* masks = bitfields ? (h.biBitCount == 16 ? kMasks565 : kMasks888) : nullptr;
-    return Make(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, h.biHeight < 0, h.biBitCount, nullptr, 0,
-                masks);
+    return Make(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, h.biHeight < 0, h.biBitCount, nullptr,
+                0, masks);
 }
 
 std::optional<DibFormat> DibFormat::FromInfo(const BITMAPINFO* info, UINT usage)
@@ -206,14 +199,16 @@ std::optional<DibFormat> DibFormat::FromInfo(const BITMAPINFO* info, UINT usage)
     {
         // The masks follow a 40-byte header and are part of the longer ones, at the same place.
         const uint32_t masks[3] = {ReadDword(base + 40), ReadDword(base + 44), ReadDword(base + 48)};
-        std::optional<DibFormat> m = Make(f->m_width, f->m_height, f->m_topDown, f->m_bitCount, nullptr, 0, masks);
+        std::optional<DibFormat> m =
+            Make(f->m_width, f->m_height, f->m_topDown, f->m_bitCount, nullptr, 0, masks);
         if (!m)
             return std::nullopt;
         f = m;
     }
     if (f->m_bitCount <= 8)
     {
-        const size_t table = h.biSize + (h.biSize == sizeof(BITMAPINFOHEADER) && h.biCompression == BI_BITFIELDS ? 12 : 0);
+        const size_t table =
+            h.biSize + (h.biSize == sizeof(BITMAPINFOHEADER) && h.biCompression == BI_BITFIELDS ? 12 : 0);
         const size_t n = std::min(DibColourCount(h), size_t(1) << f->m_bitCount);
         f->m_paletteSize = int(n);
         for (size_t i = 0; i < n; ++i)

@@ -118,12 +118,11 @@ class DibFormat
     // The same without reading a colour table: for headers that describe a format to be written
     // (GetDIBits), whose table is output. 1-, 4- and 8-bit formats get no palette.
     static std::optional<DibFormat> FromHeader(const BITMAPINFO* info);
-    // A format made from parts: rows of `stride` bytes (0: the DIB rule, a multiple of 4).
-    // Palette entries are pixels (0x00RRGGBB); masks are used for 16 and 32 bits when given,
-    // else the BI_RGB ones.
+    // A format made from parts, rows padded to 4 bytes. Palette entries are pixels (0x00RRGGBB);
+    // masks are used for 16 and 32 bits when given (BI_BITFIELDS), else the BI_RGB ones.
     static std::optional<DibFormat> Make(int width, int height, bool topDown, int bitCount,
                                          const uint32_t* palette = nullptr, int paletteSize = 0,
-                                         const uint32_t* masks = nullptr, size_t stride = 0);
+                                         const uint32_t* masks = nullptr);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; } // rows, always positive

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ std::vector<uint32_t> ReadWithImageMagick(const std::string& convert, const Dib&
     const std::string dir = testenv::MakeScratchDir("bmp");
     EXPECT_TRUE(testenv::WriteFile(dir + name + ".bmp", dib.File()));
     int status = -1;
-    testenv::RunCommand(convert + " '" + dir + name + ".bmp' -depth 8 rgba:'" + dir + name + ".rgba'", &status);
+    testenv::RunCommand(convert + " '" + dir + name + ".bmp' -depth 8 rgba:'" + dir + name + ".rgba'",
+                        &status);
     EXPECT_EQ(status, 0);
     const std::string raw = testenv::ReadFile(dir + name + ".rgba");
     std::vector<uint32_t> out;
@@ -52,6 +54,11 @@ struct FormatCase
     std::vector<uint32_t> masks;
     int colours;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const std::vector<FormatCase>& FormatCases()
 {
@@ -78,8 +85,8 @@ enum class Path
 {
     StretchDIBits,
     SetDIBitsToDevice,
-    SectionBlit,   // a DIB section of the format, bits written through its pointer, BitBlt
-    SetGetDIBits,  // SetDIBits into a device bitmap, GetDIBits as 32-bit top-down
+    SectionBlit,  // a DIB section of the format, bits written through its pointer, BitBlt
+    SetGetDIBits, // SetDIBits into a device bitmap, GetDIBits as 32-bit top-down
 };
 
 std::vector<uint32_t> Draw(const Dib& dib, Path path)
@@ -90,8 +97,8 @@ std::vector<uint32_t> Draw(const Dib& dib, Path path)
     switch (path)
     {
     case Path::StretchDIBits:
-        EXPECT_EQ(StretchDIBits(canvas.Dc(), 0, 0, w, h, 0, 0, w, h, dib.bits.data(), dib.Info(), DIB_RGB_COLORS,
-                                SRCCOPY),
+        EXPECT_EQ(StretchDIBits(canvas.Dc(), 0, 0, w, h, 0, 0, w, h, dib.bits.data(), dib.Info(),
+                                DIB_RGB_COLORS, SRCCOPY),
                   h);
         break;
     case Path::SetDIBitsToDevice:
@@ -153,12 +160,14 @@ TEST_P(DibFormats, DrawnAsImageMagickReadsTheFile)
         ASSERT_EQ(ours.size(), oracle.size());
         for (size_t i = 0; i < ours.size(); ++i)
             ASSERT_EQ(ours[i] & 0xFFFFFFu, oracle[i])
-                << "path " << int(path) << " pixel " << i % size_t(dib.Width()) << "," << i / size_t(dib.Width());
+                << "path " << int(path) << " pixel " << i % size_t(dib.Width()) << ","
+                << i / size_t(dib.Width());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DibFormats, ::testing::ValuesIn(FormatCases()),
-                         [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FormatCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST(DibFormat, EveryFiveAndSixBitValueWidensAsImageMagickDoes)
 {
@@ -168,11 +177,13 @@ TEST(DibFormat, EveryFiveAndSixBitValueWidensAsImageMagickDoes)
     // Row of all 64 green values and all 32 red/blue values, 5-6-5 and 5-5-5.
     for (bool six : {true, false})
     {
-        Dib dib = MakeDib(64, 1, 16, six ? BI_BITFIELDS : BI_RGB,
-                          six ? std::vector<uint32_t>{0xF800, 0x07E0, 0x001F} : std::vector<uint32_t>{}, 0, 1);
+        Dib dib =
+            MakeDib(64, 1, 16, six ? BI_BITFIELDS : BI_RGB,
+                    six ? std::vector<uint32_t>{0xF800, 0x07E0, 0x001F} : std::vector<uint32_t>{}, 0, 1);
         for (uint32_t v = 0; v < 64; ++v)
         {
-            const uint32_t p = six ? ((v & 31) << 11 | v << 5 | (31 - (v & 31))) : ((v & 31) << 10 | (v & 31) << 5 | (31 - (v & 31)));
+            const uint32_t p = six ? ((v & 31) << 11 | v << 5 | (31 - (v & 31)))
+                                   : ((v & 31) << 10 | (v & 31) << 5 | (31 - (v & 31)));
             dib.bits[2 * v] = uint8_t(p);
             dib.bits[2 * v + 1] = uint8_t(p >> 8);
         }
@@ -188,7 +199,8 @@ TEST(DibFormat, ThirtyTwoBitDibsKeepTheirFourthByte)
 {
     Dib dib = MakeDib(4, -2, 32, BI_RGB, {}, 0, 3);
     Canvas canvas(4, 2);
-    ASSERT_EQ(StretchDIBits(canvas.Dc(), 0, 0, 4, 2, 0, 0, 4, 2, dib.bits.data(), dib.Info(), DIB_RGB_COLORS, SRCCOPY),
+    ASSERT_EQ(StretchDIBits(canvas.Dc(), 0, 0, 4, 2, 0, 0, 4, 2, dib.bits.data(), dib.Info(), DIB_RGB_COLORS,
+                            SRCCOPY),
               2);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x)
@@ -230,7 +242,8 @@ TEST(DibFormat, HeadersGdiDoesNotTakeAreRefused)
     for (const Bad& c : cases)
     {
         std::vector<uint32_t> info(10 + 3 + 256, 0);
-        BITMAPINFOHEADER h{sizeof(BITMAPINFOHEADER), c.width, c.height, 1, c.bits, c.compression, 0, 0, 0, 0, 0};
+        BITMAPINFOHEADER h{
+            sizeof(BITMAPINFOHEADER), c.width, c.height, 1, c.bits, c.compression, 0, 0, 0, 0, 0};
         std::memcpy(info.data(), &h, sizeof(h));
         for (size_t i = 0; i < c.masks.size(); ++i)
             info[10 + i] = c.masks[i];
@@ -239,7 +252,8 @@ TEST(DibFormat, HeadersGdiDoesNotTakeAreRefused)
         EXPECT_EQ(CreateDIBSection(nullptr, bi, c.usage, &bits, nullptr, 0), nullptr) << c.why;
         EXPECT_EQ(bits, nullptr) << c.why;
         std::vector<uint8_t> pixels(64, 0xAB);
-        EXPECT_EQ(StretchDIBits(canvas.Dc(), 0, 0, 4, 4, 0, 0, 4, 4, pixels.data(), bi, c.usage, SRCCOPY), 0) << c.why;
+        EXPECT_EQ(StretchDIBits(canvas.Dc(), 0, 0, 4, 4, 0, 0, 4, 4, pixels.data(), bi, c.usage, SRCCOPY), 0)
+            << c.why;
     }
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(canvas.At(i % 4, i / 4), 0x00777777u);
@@ -350,7 +364,9 @@ TEST(DeviceBitmap, GetDIBitsWithoutBitCountReportsTheFormatAndThenTheMasks)
     } info{};
     info.header.biSize = sizeof(BITMAPINFOHEADER);
     info.guard[0] = info.guard[1] = info.guard[2] = 0xDEADBEEF;
-    ASSERT_NE(GetDIBits(screenLike.Dc(), h, 0, 0, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 0);
+    ASSERT_NE(
+        GetDIBits(screenLike.Dc(), h, 0, 0, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS),
+        0);
     EXPECT_EQ(info.header.biWidth, 5);
     EXPECT_EQ(info.header.biHeight, 4);
     EXPECT_EQ(info.header.biBitCount, 32);
@@ -359,7 +375,9 @@ TEST(DeviceBitmap, GetDIBitsWithoutBitCountReportsTheFormatAndThenTheMasks)
     EXPECT_EQ(info.guard[0], 0xDEADBEEFu);
     // The second call, with room for the masks, writes them and the pixels.
     std::vector<uint32_t> px(20);
-    ASSERT_EQ(GetDIBits(screenLike.Dc(), h, 0, 4, px.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 4);
+    ASSERT_EQ(
+        GetDIBits(screenLike.Dc(), h, 0, 4, px.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS),
+        4);
     EXPECT_EQ(info.guard[0], 0xFF0000u);
     EXPECT_EQ(info.guard[1], 0x00FF00u);
     EXPECT_EQ(info.guard[2], 0x0000FFu);
@@ -392,6 +410,29 @@ TEST(DibTransfer, ScanLinesLineUpAtTheDibsOwnEdge)
     ASSERT_EQ(GetDIBits(nullptr, target.Bitmap(), 1, 1, out, &bi, DIB_RGB_COLORS), 1);
     EXPECT_EQ(out[0], target.At(0, 1));
     EXPECT_EQ(out[1], target.At(1, 1));
+}
+
+TEST(DibTransfer, SetDIBitsConvertsIntoASectionsOwnFormatAtOnce)
+{
+    // A 32-bit DIB into a 24-bit bottom-up section: the section's bits are 24-bit rows right
+    // after the call, as a program reading them expects.
+    const Dib source = MakeDib(3, -2, 32, BI_RGB, {}, 0, 5);
+    const Dib layout = MakeDib(3, 2, 24, BI_RGB, {}, 0, 1);
+    void* pv = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, layout.Info(), DIB_RGB_COLORS, &pv, nullptr, 0);
+    ASSERT_NE(section, nullptr);
+    ASSERT_EQ(SetDIBits(nullptr, section, 0, 2, source.bits.data(), source.Info(), DIB_RGB_COLORS), 2);
+    const auto* bits = static_cast<const uint8_t*>(pv);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+        {
+            const uint8_t* in = source.ImageRow(y) + 4 * x;
+            const uint8_t* out = bits + (1 - y) * 12 + 3 * x; // bottom-up rows of 12 bytes
+            EXPECT_EQ(out[0], in[0]);
+            EXPECT_EQ(out[1], in[1]);
+            EXPECT_EQ(out[2], in[2]);
+        }
+    DeleteObject(section);
 }
 
 TEST(DibTransfer, GetDIBitsOfAnotherDepthUsesTheNearestStandardColour)
@@ -521,8 +562,8 @@ TEST(WorkingCopy, PaletteSectionsTakeTheNearestTableColour)
     info[12] = 0x00FF00;
     info[13] = 0x808080;
     void* pv = nullptr;
-    HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &pv,
-                                       nullptr, 0);
+    HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(info.data()), DIB_RGB_COLORS,
+                                       &pv, nullptr, 0);
     ASSERT_NE(section, nullptr);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, section);
@@ -572,7 +613,8 @@ TEST(Resources, LoadBitmapMakesADeviceBitmapOfTheResource)
         for (int x = 0; x < 2; ++x)
         {
             const uint8_t* p = bytes + (1 - y) * 8 + 3 * x;
-            EXPECT_EQ(out.At(x, y) & 0xFFFFFFu, uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]) << x << "," << y;
+            EXPECT_EQ(out.At(x, y) & 0xFFFFFFu, uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0])
+                << x << "," << y;
         }
     DeleteObject(h);
     EXPECT_EQ(LoadBitmapA(nullptr, "NO_SUCH_BITMAP"), nullptr);

@@ -143,7 +143,8 @@ TEST(Clip, BlitsReachOnlyTheClipRegion)
               10);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
-            EXPECT_EQ(dst.At(x, y), PtInRegion(round, x, y) ? Tag(x / 2, y / 2) : 0x00ABCDEFu) << x << "," << y;
+            EXPECT_EQ(dst.At(x, y), PtInRegion(round, x, y) ? Tag(x / 2, y / 2) : 0x00ABCDEFu)
+                << x << "," << y;
     DeleteObject(round);
 }
 
@@ -153,8 +154,8 @@ TEST(Clip, LogicalCoordinatesOfBothDcsAreMapped)
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x)
             src.At(x, y) = Tag(x, y);
-    SetWindowOrgEx(src.Dc(), 10, 20, nullptr);  // logical (10, 20) is source pixel (0, 0)
-    SetViewportOrgEx(dst.Dc(), 3, 1, nullptr);  // logical (0, 0) is destination pixel (3, 1)
+    SetWindowOrgEx(src.Dc(), 10, 20, nullptr); // logical (10, 20) is source pixel (0, 0)
+    SetViewportOrgEx(dst.Dc(), 3, 1, nullptr); // logical (0, 0) is destination pixel (3, 1)
     ASSERT_TRUE(BitBlt(dst.Dc(), 0, 0, 2, 2, src.Dc(), 11, 22, SRCCOPY));
     EXPECT_EQ(dst.At(3, 1), Tag(1, 2));
     EXPECT_EQ(dst.At(4, 2), Tag(2, 3));
@@ -179,10 +180,10 @@ TEST(Overlap, SelfBlitsActAsIfTheSourceWereCopiedFirst)
         DWORD rop;
     };
     const Move moves[] = {
-        {3, 2, 10, 8, 1, 1, SRCCOPY},   // down and right over itself
-        {0, 0, 10, 8, 4, 3, SRCCOPY},   // up and left
-        {2, 5, 12, 6, 2, 3, SRCCOPY},   // straight down
-        {1, 1, 9, 9, 3, 0, SRCINVERT},  // reads destination and source
+        {3, 2, 10, 8, 1, 1, SRCCOPY},  // down and right over itself
+        {0, 0, 10, 8, 4, 3, SRCCOPY},  // up and left
+        {2, 5, 12, 6, 2, 3, SRCCOPY},  // straight down
+        {1, 1, 9, 9, 3, 0, SRCINVERT}, // reads destination and source
     };
     for (const Move& m : moves)
     {
@@ -201,7 +202,8 @@ TEST(Overlap, SelfBlitsActAsIfTheSourceWereCopiedFirst)
                     const uint32_t s = before[size_t((y - m.dy + m.sy) * 16 + (x - m.dx + m.sx))];
                     want = m.rop == SRCCOPY ? s : want ^ s;
                 }
-                ASSERT_EQ(c.At(x, y), want) << "move to " << m.dx << "," << m.dy << " pixel " << x << "," << y;
+                ASSERT_EQ(c.At(x, y), want)
+                    << "move to " << m.dx << "," << m.dy << " pixel " << x << "," << y;
             }
     }
 }
@@ -239,13 +241,13 @@ TEST(Stretch, ColourOnColourTakesThePixelUnderEachCentre)
                   2);
         ExpectStretch(c, {0, 0, 1, 1, 1, 2, 2}, {0, 0, 1, 1, 1});
         // Mirrored by a negative destination width: the same columns, reversed.
-        ASSERT_EQ(StretchDIBits(c.Dc(), 7, 0, -7, 5, 0, 0, 3, 2, dib->bits.data(), dib->Info(), DIB_RGB_COLORS,
-                                SRCCOPY),
+        ASSERT_EQ(StretchDIBits(c.Dc(), 7, 0, -7, 5, 0, 0, 3, 2, dib->bits.data(), dib->Info(),
+                                DIB_RGB_COLORS, SRCCOPY),
                   2);
         ExpectStretch(c, {2, 2, 1, 1, 1, 0, 0}, {0, 0, 1, 1, 1});
         // Upside down by a negative destination height.
-        ASSERT_EQ(StretchDIBits(c.Dc(), 0, 5, 7, -5, 0, 0, 3, 2, dib->bits.data(), dib->Info(), DIB_RGB_COLORS,
-                                SRCCOPY),
+        ASSERT_EQ(StretchDIBits(c.Dc(), 0, 5, 7, -5, 0, 0, 3, 2, dib->bits.data(), dib->Info(),
+                                DIB_RGB_COLORS, SRCCOPY),
                   2);
         ExpectStretch(c, {0, 0, 1, 1, 1, 2, 2}, {1, 1, 1, 0, 0});
     }
@@ -253,7 +255,9 @@ TEST(Stretch, ColourOnColourTakesThePixelUnderEachCentre)
     const Dib big = PixelDib(7, -5, Tag);
     Canvas c(3, 2);
     SetStretchBltMode(c.Dc(), COLORONCOLOR);
-    ASSERT_EQ(StretchDIBits(c.Dc(), 0, 0, 3, 2, 0, 0, 7, 5, big.bits.data(), big.Info(), DIB_RGB_COLORS, SRCCOPY), 5);
+    ASSERT_EQ(
+        StretchDIBits(c.Dc(), 0, 0, 3, 2, 0, 0, 7, 5, big.bits.data(), big.Info(), DIB_RGB_COLORS, SRCCOPY),
+        5);
     ExpectStretch(c, {1, 3, 5}, {1, 3});
 }
 
@@ -262,12 +266,12 @@ TEST(Stretch, BottomUpSourceRectanglesCountRowsFromTheBottom)
     const Dib bottomUp = PixelDib(3, 4, Tag);
     const Dib topDown = PixelDib(3, -4, Tag);
     Canvas c(3, 1);
-    ASSERT_EQ(StretchDIBits(c.Dc(), 0, 0, 3, 1, 0, 0, 3, 1, bottomUp.bits.data(), bottomUp.Info(), DIB_RGB_COLORS,
-                            SRCCOPY),
+    ASSERT_EQ(StretchDIBits(c.Dc(), 0, 0, 3, 1, 0, 0, 3, 1, bottomUp.bits.data(), bottomUp.Info(),
+                            DIB_RGB_COLORS, SRCCOPY),
               1);
     ExpectStretch(c, {0, 1, 2}, {3});
-    ASSERT_EQ(StretchDIBits(c.Dc(), 0, 0, 3, 1, 0, 0, 3, 1, topDown.bits.data(), topDown.Info(), DIB_RGB_COLORS,
-                            SRCCOPY),
+    ASSERT_EQ(StretchDIBits(c.Dc(), 0, 0, 3, 1, 0, 0, 3, 1, topDown.bits.data(), topDown.Info(),
+                            DIB_RGB_COLORS, SRCCOPY),
               1);
     ExpectStretch(c, {0, 1, 2}, {0});
     // SetDIBitsToDevice with only scan line 1 of the bottom-up DIB in memory: image row 2.
@@ -286,15 +290,20 @@ TEST(Stretch, HalftoneAveragesTheAreaEachPixelCovers)
 {
     const auto grey = [](uint32_t v) { return v << 16 | v << 8 | v; };
     const uint32_t values[4] = {10, 20, 0, 255};
-    const Dib row = PixelDib(4, -1, [&](int x, int) { return grey(values[x]) | (x < 2 ? 0x40000000u : 0xC0000000u); });
+    const Dib row =
+        PixelDib(4, -1, [&](int x, int) { return grey(values[x]) | (x < 2 ? 0x40000000u : 0xC0000000u); });
     Canvas c(3, 1);
     SetStretchBltMode(c.Dc(), HALFTONE);
-    ASSERT_EQ(StretchDIBits(c.Dc(), 0, 0, 2, 1, 0, 0, 4, 1, row.bits.data(), row.Info(), DIB_RGB_COLORS, SRCCOPY), 1);
+    ASSERT_EQ(
+        StretchDIBits(c.Dc(), 0, 0, 2, 1, 0, 0, 4, 1, row.bits.data(), row.Info(), DIB_RGB_COLORS, SRCCOPY),
+        1);
     EXPECT_EQ(c.At(0, 0), grey(15) | 0x40000000u);
     EXPECT_EQ(c.At(1, 0), grey(128) | 0xC0000000u); // 127.5 rounds up
     // Enlarging 2 to 3: the middle pixel covers half of each source pixel.
     const Dib two = PixelDib(2, -1, [&](int x, int) { return grey(x ? 101 : 0); });
-    ASSERT_EQ(StretchDIBits(c.Dc(), 0, 0, 3, 1, 0, 0, 2, 1, two.bits.data(), two.Info(), DIB_RGB_COLORS, SRCCOPY), 1);
+    ASSERT_EQ(
+        StretchDIBits(c.Dc(), 0, 0, 3, 1, 0, 0, 2, 1, two.bits.data(), two.Info(), DIB_RGB_COLORS, SRCCOPY),
+        1);
     EXPECT_EQ(c.At(0, 0), grey(0));
     EXPECT_EQ(c.At(1, 0), grey(51)); // 50.5 rounds up
     EXPECT_EQ(c.At(2, 0), grey(101));
@@ -394,7 +403,8 @@ TEST(AlphaBlendFormula, PerPixelAlphaTakesPremultipliedSources)
                 ASSERT_TRUE(AlphaBlend(dst.Dc(), 0, 0, 1, 1, src.Dc(), 0, 0, 1, 1, bf));
                 const auto scale = [&](uint32_t v) { return ca == 255 ? v : Over255(double(v) * ca); };
                 const uint32_t a2 = scale(sa), c2 = scale(sc), g2 = scale(sa);
-                const auto blend = [&](uint32_t s) { return std::min<uint32_t>(255, s + Over255(double(d) * (255 - a2))); };
+                const auto blend = [&](uint32_t s)
+                { return std::min<uint32_t>(255, s + Over255(double(d) * (255 - a2))); };
                 ASSERT_EQ(dst.At(0, 0), blend(a2) << 24 | blend(c2) << 16 | blend(g2) << 8 | blend(c2))
                     << "constant " << ca << " alpha " << sa << " d " << d;
             }
@@ -457,7 +467,8 @@ TEST(Monochrome, TwoMaskTransparencyMatchesTransparentBlt)
     HDC maskDc = CreateCompatibleDC(target.Dc()), inverseDc = CreateCompatibleDC(target.Dc());
     HDC workDc = CreateCompatibleDC(target.Dc()), saveDc = CreateCompatibleDC(target.Dc());
     HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr), inverse = CreateBitmap(w, h, 1, 1, nullptr);
-    HBITMAP work = CreateCompatibleBitmap(target.Dc(), w, h), save = CreateCompatibleBitmap(target.Dc(), w, h);
+    HBITMAP work = CreateCompatibleBitmap(target.Dc(), w, h),
+            save = CreateCompatibleBitmap(target.Dc(), w, h);
     HGDIOBJ o1 = SelectObject(maskDc, mask), o2 = SelectObject(inverseDc, inverse);
     HGDIOBJ o3 = SelectObject(workDc, work), o4 = SelectObject(saveDc, save);
     BitBlt(saveDc, 0, 0, w, h, source.Dc(), 0, 0, SRCCOPY);

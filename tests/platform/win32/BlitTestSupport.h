@@ -52,7 +52,10 @@ class Canvas
         for (int i = 0; i < m_width * m_height; ++i)
             m_bits[i] = v;
     }
-    std::vector<uint32_t> Pixels() const { return std::vector<uint32_t>(m_bits, m_bits + m_width * m_height); }
+    std::vector<uint32_t> Pixels() const
+    {
+        return std::vector<uint32_t>(m_bits, m_bits + m_width * m_height);
+    }
     bool Ok() const { return m_dc && m_bitmap && m_bits && m_old; }
 
   private:
@@ -95,7 +98,10 @@ struct Dib
     bool TopDown() const { return Header().biHeight < 0; }
     size_t Stride() const { return ((size_t(Width()) * Header().biBitCount + 31) / 32) * 4; }
     // The stored row holding image row y (0 = top).
-    const uint8_t* ImageRow(int y) const { return bits.data() + size_t(TopDown() ? y : Rows() - 1 - y) * Stride(); }
+    const uint8_t* ImageRow(int y) const
+    {
+        return bits.data() + size_t(TopDown() ? y : Rows() - 1 - y) * Stride();
+    }
 
     // The same data as a .bmp file.
     std::string File() const
