@@ -886,8 +886,8 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem)
             break;
         }
     }
-    // A format whose partner was placed too stands for itself; drop the stale partner's
-    // synthesis by keeping both as placed.
+    // Placed beside its partner (CF_TEXT and CF_UNICODETEXT, CF_DIB and CF_BITMAP), each format
+    // stands for itself: nothing is synthesised for a format that was placed.
     s.content.emplace_back(uFormat, hMem);
     s.changed = true;
     ++s.sequence;
