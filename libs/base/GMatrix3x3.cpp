@@ -1,32 +1,13 @@
 #include "GMatrix3x3.h"
 
+#include "ByteOrder.h"
 #include "GStream.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-void PutLEDouble(unsigned char* p, double v)
-{
-    uint64_t u;
-    std::memcpy(&u, &v, 8);
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<unsigned char>(u >> (8 * i));
-}
-
-double GetLEDouble(const unsigned char* p)
-{
-    uint64_t u = 0;
-    for (int i = 0; i < 8; ++i)
-        u |= uint64_t(p[i]) << (8 * i);
-    double v;
-    std::memcpy(&v, &u, 8);
-    return v;
-}
-
-} // namespace
+using namespace byteorder;
 
 void GMatrix3x3::SetIdentity()
 {

@@ -1,41 +1,16 @@
 #include "GPoint.h"
 
+#include "ByteOrder.h"
 #include "GStream.h"
 
 #include <cstdint>
 
 namespace {
 
+using namespace byteorder;
+
 int WrapAdd(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 int WrapSub(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-
-void PutBE32(unsigned char* p, int v)
-{
-    const uint32_t u = static_cast<uint32_t>(v);
-    p[0] = static_cast<unsigned char>(u >> 24);
-    p[1] = static_cast<unsigned char>(u >> 16);
-    p[2] = static_cast<unsigned char>(u >> 8);
-    p[3] = static_cast<unsigned char>(u);
-}
-
-int GetBE32(const unsigned char* p)
-{
-    return static_cast<int>(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]));
-}
-
-void PutLE32(unsigned char* p, int v)
-{
-    const uint32_t u = static_cast<uint32_t>(v);
-    p[0] = static_cast<unsigned char>(u);
-    p[1] = static_cast<unsigned char>(u >> 8);
-    p[2] = static_cast<unsigned char>(u >> 16);
-    p[3] = static_cast<unsigned char>(u >> 24);
-}
-
-int GetLE32(const unsigned char* p)
-{
-    return static_cast<int>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
 
 // The point changes only when the whole record came, so a short stream never leaves half a point.
 bool ReadPoint(GStream& stream, GPoint& point, int (*get)(const unsigned char*))

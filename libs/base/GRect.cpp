@@ -1,5 +1,6 @@
 #include "GRect.h"
 
+#include "ByteOrder.h"
 #include "GStream.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <utility>
 
 namespace {
+
+using namespace byteorder;
 
 // Coordinates come from files too: sums wrap around at 32 bits instead of overflowing.
 int WrapAdd(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
@@ -25,34 +28,6 @@ int TruncToInt(double v)
     if (v >= static_cast<double>(std::numeric_limits<int>::max()))
         return std::numeric_limits<int>::max();
     return static_cast<int>(v);
-}
-
-void PutBE32(unsigned char* p, int v)
-{
-    const uint32_t u = static_cast<uint32_t>(v);
-    p[0] = static_cast<unsigned char>(u >> 24);
-    p[1] = static_cast<unsigned char>(u >> 16);
-    p[2] = static_cast<unsigned char>(u >> 8);
-    p[3] = static_cast<unsigned char>(u);
-}
-
-int GetBE32(const unsigned char* p)
-{
-    return static_cast<int>(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]));
-}
-
-void PutLE32(unsigned char* p, int v)
-{
-    const uint32_t u = static_cast<uint32_t>(v);
-    p[0] = static_cast<unsigned char>(u);
-    p[1] = static_cast<unsigned char>(u >> 8);
-    p[2] = static_cast<unsigned char>(u >> 16);
-    p[3] = static_cast<unsigned char>(u >> 24);
-}
-
-int GetLE32(const unsigned char* p)
-{
-    return static_cast<int>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
 
 // The rectangle changes only when the whole record came, so a short stream never leaves half of it.

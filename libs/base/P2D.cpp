@@ -1,5 +1,6 @@
 #include "P2D.h"
 
+#include "ByteOrder.h"
 #include "GStream.h"
 
 #include <cmath>
@@ -8,25 +9,9 @@
 
 namespace {
 
+using namespace byteorder;
+
 constexpr double kHalfPi = 1.5707963267948966;
-
-void PutLEDouble(unsigned char* p, double v)
-{
-    uint64_t u;
-    std::memcpy(&u, &v, 8);
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<unsigned char>(u >> (8 * i));
-}
-
-double GetLEDouble(const unsigned char* p)
-{
-    uint64_t u = 0;
-    for (int i = 0; i < 8; ++i)
-        u |= uint64_t(p[i]) << (8 * i);
-    double v;
-    std::memcpy(&v, &u, 8);
-    return v;
-}
 
 } // namespace
 

@@ -25,24 +25,6 @@ Classes& C()
     return *classes;
 }
 
-bool SameName(const std::string& a, LPCSTR b)
-{
-    const size_t n = std::strlen(b);
-    if (a.size() != n)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-    {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 bool Matches(const ClassRecord& c, LPCSTR nameOrAtom)
 {
     if (IS_INTRESOURCE(nameOrAtom))
@@ -53,7 +35,7 @@ bool Matches(const ClassRecord& c, LPCSTR nameOrAtom)
             return c.system && c.name == "#32770";
         return c.atom == atom;
     }
-    return SameName(c.name, nameOrAtom);
+    return NameEquals(c.name, nameOrAtom);
 }
 
 ATOM Register(const WNDCLASSEXA& wc, bool system)
@@ -71,7 +53,7 @@ ATOM Register(const WNDCLASSEXA& wc, bool system)
     {
         // A name is taken for the module that registered it; global and system classes take it
         // for everyone.
-        if (SameName(existing->name, wc.lpszClassName) &&
+        if (NameEquals(existing->name, wc.lpszClassName) &&
             (existing->system || system || (existing->style & CS_GLOBALCLASS) || (wc.style & CS_GLOBALCLASS) ||
              existing->instance == wc.hInstance))
         {

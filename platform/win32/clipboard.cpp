@@ -7,6 +7,7 @@
 #include "globalmem.h"
 #include "ipc.h"
 #include "message.h"
+#include "utf8.h"
 #include "window.h"
 
 #include <algorithm>
@@ -24,6 +25,8 @@
 
 namespace
 {
+
+using win32::utf8::Utf16ToUtf8;
 
 constexpr UINT kFirstRegistered = 0xC000;
 constexpr UINT kLastRegistered = 0xFFFF;
@@ -139,40 +142,6 @@ std::u16string Utf8ToUtf16(const std::string& in)
         }
         else
             out += char16_t(cp);
-    }
-    return out;
-}
-
-std::string Utf16ToUtf8(const std::u16string& in)
-{
-    std::string out;
-    for (size_t i = 0; i < in.size(); ++i)
-    {
-        uint32_t cp = in[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF)
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (in[++i] - 0xDC00);
-        else if (cp >= 0xD800 && cp <= 0xDFFF)
-            cp = 0xFFFD;
-        if (cp < 0x80)
-            out += char(cp);
-        else if (cp < 0x800)
-        {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        }
-        else if (cp < 0x10000)
-        {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-        else
-        {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #include "resource.h"
 #include "sysinfo.h"
 #include "sysmetrics.h"
+#include "utf8.h"
 #include "wndtree.h"
 
 #include <algorithm>
@@ -194,39 +195,7 @@ class Reader
         std::memcpy(out, m_base + m_pos, n);
         m_pos += n;
     }
-    static std::string ToUtf8(const std::u16string& w)
-    {
-        std::string out;
-        for (size_t i = 0; i < w.size(); ++i)
-        {
-            uint32_t c = w[i];
-            if (c >= 0xD800 && c < 0xDC00 && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] < 0xE000)
-                c = 0x10000 + ((c - 0xD800) << 10) + (w[++i] - 0xDC00);
-            else if (c >= 0xD800 && c < 0xE000)
-                c = 0xFFFD; // a lone surrogate
-            if (c < 0x80)
-                out.push_back(static_cast<char>(c));
-            else if (c < 0x800)
-            {
-                out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-            }
-            else if (c < 0x10000)
-            {
-                out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-                out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-            }
-            else
-            {
-                out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-                out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-            }
-        }
-        return out;
-    }
+    static std::string ToUtf8(const std::u16string& w) { return win32::utf8::Utf16ToUtf8(w); }
 
     const BYTE* m_base;
     size_t m_size;

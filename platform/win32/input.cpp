@@ -40,24 +40,6 @@ KeyTexts& Texts()
 // Key-downs that nobody translates must not pile up.
 constexpr size_t kMaxKeyTexts = 64;
 
-UINT GenericKey(UINT vk)
-{
-    switch (vk)
-    {
-    case VK_LSHIFT:
-    case VK_RSHIFT:
-        return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL:
-        return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU:
-        return VK_MENU;
-    default:
-        return vk;
-    }
-}
-
 // A generic modifier from the display stands for its left key.
 UINT SidedKey(UINT vk, bool extended)
 {
@@ -146,7 +128,7 @@ void OnKey(const display::Event& e, bool down)
         }
         return;
     }
-    const UINT generic = GenericKey(e.vk & 0xFF);
+    const UINT generic = win32::keyboard::GenericOf(e.vk & 0xFF);
     const UINT sided = SidedKey(e.vk & 0xFF, e.extended);
     const bool wasDown = Down(sided);
     win32::keyboard::SetAsyncKeyDown(sided, down);

@@ -9,6 +9,8 @@
 namespace
 {
 
+using win32::keyboard::GenericOf;
+
 enum : BYTE
 {
     kDown = 0x80,
@@ -84,25 +86,6 @@ const ScanEntry* FindByVk(UINT vk)
             return &e;
     }
     return nullptr;
-}
-
-// The generic key of a left or right one, and the other way round for the key state.
-UINT GenericOf(UINT vk)
-{
-    switch (vk)
-    {
-    case VK_LSHIFT:
-    case VK_RSHIFT:
-        return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL:
-        return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU:
-        return VK_MENU;
-    default:
-        return vk;
-    }
 }
 
 // Sets a key in a state table; a left or right key also sets its generic key, which stays down
@@ -227,6 +210,25 @@ UINT MapVirtualKeyA(UINT uCode, UINT uMapType)
 
 namespace win32::keyboard
 {
+
+UINT GenericOf(UINT vk)
+{
+    switch (vk)
+    {
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+        return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+        return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU:
+        return VK_MENU;
+    default:
+        return vk;
+    }
+}
+
 
 void SetAsyncKeyDown(UINT vk, bool down)
 {

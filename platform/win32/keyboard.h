@@ -192,6 +192,9 @@ void UpdateThreadKeyState(const MSG& msg);
 UINT ScanCodeOf(UINT vk);
 bool IsExtendedKey(UINT vk);
 
+// The generic key of a left or right one (VK_LSHIFT gives VK_SHIFT); other keys stand as they are.
+UINT GenericOf(UINT vk);
+
 // The lParam of a key message: repeat count, scan code, extended, context (Alt down), previous
 // state and transition.
 LPARAM MakeKeyLParam(UINT repeat, UINT scan, bool extended, bool altDown, bool wasDown, bool up);

@@ -147,6 +147,19 @@ void CollectSameThread(Window* w, std::vector<HWND>& out)
     }
 }
 
+// The window, then (with children) all its descendants, parents first.
+std::vector<HWND> WindowAndChildren(HWND hwnd, bool children)
+{
+    std::vector<HWND> list{hwnd};
+    if (children)
+    {
+        Guard guard(Lock());
+        if (Window* w = Get(hwnd, false))
+            CollectSameThread(w, list);
+    }
+    return list;
+}
+
 void Wake(Window* w)
 {
     if (w->thread != std::this_thread::get_id())
@@ -244,13 +257,7 @@ void SendEraseAndFrame(HWND hwnd)
 // Paints now what waits in the window (and, with children, its descendants).
 void UpdateNow(HWND hwnd, bool children)
 {
-    std::vector<HWND> list{hwnd};
-    if (children)
-    {
-        Guard guard(Lock());
-        if (Window* w = Get(hwnd, false))
-            CollectSameThread(w, list);
-    }
+    const std::vector<HWND> list = WindowAndChildren(hwnd, children);
     for (HWND h : list)
     {
         bool due = false;
@@ -366,13 +373,7 @@ void ForgetPaintState(Window* w)
 
 void EraseNow(HWND hwnd, bool children)
 {
-    std::vector<HWND> list{hwnd};
-    if (children)
-    {
-        Guard guard(Lock());
-        if (Window* w = Get(hwnd, false))
-            CollectSameThread(w, list);
-    }
+    const std::vector<HWND> list = WindowAndChildren(hwnd, children);
     for (HWND h : list)
         SendEraseAndFrame(h);
 }

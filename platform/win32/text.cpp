@@ -3,6 +3,7 @@
 #include "error.h"
 #include "raster/SurfaceOps.h"
 #include "realizedfont.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,6 +15,7 @@ using win32::DCOf;
 using win32::DeviceContext;
 using win32::Glyph;
 using win32::RealizedFont;
+using win32::utf8::AppendUtf8;
 
 namespace
 {
@@ -74,30 +76,6 @@ std::vector<Char> DecodeUtf8(const char* text, size_t n)
         i += size_t(len);
     }
     return out;
-}
-
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80)
-        out += char(cp);
-    else if (cp < 0x800)
-    {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    }
-    else if (cp < 0x10000)
-    {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-    else
-    {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 int ClampInt(int64_t v)

@@ -889,24 +889,6 @@ bool ContainsScreenPoint(const Window* w, POINT pt)
     return !w->hasRegion || w->region.Contains(x, y);
 }
 
-bool NameEquals(const std::string& a, LPCSTR b)
-{
-    const size_t n = std::strlen(b);
-    if (a.size() != n)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-    {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 bool ClassMatches(const Window* w, LPCSTR cls)
 {
     if (!cls)
@@ -985,6 +967,47 @@ struct DeferList
 {
     std::vector<WINDOWPOS> items;
 };
+
+// Sets ERROR_INVALID_PARAMETER where a required pointer argument is missing.
+bool MissingArg(const void* p)
+{
+    if (p)
+        return false;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return true;
+}
+
+// The WORD at nIndex lies wholly within the window's extra bytes; else ERROR_INVALID_INDEX.
+bool ExtraWordFits(const Window* w, int nIndex)
+{
+    if (nIndex >= 0 && static_cast<size_t>(nIndex) + sizeof(WORD) <= w->extra.size())
+        return true;
+    SetLastError(ERROR_INVALID_INDEX);
+    return false;
+}
+
+// Moves a point by the client area's screen origin: client to screen, or back.
+BOOL ShiftByClientOrigin(HWND hWnd, LPPOINT lpPoint, bool toScreen)
+{
+    if (!lpPoint)
+        return FALSE;
+    Guard guard(Lock());
+    Window* w = Get(hWnd);
+    if (!w)
+        return FALSE;
+    const POINT o = ClientOrigin(w);
+    if (toScreen)
+    {
+        lpPoint->x += o.x;
+        lpPoint->y += o.y;
+    }
+    else
+    {
+        lpPoint->x -= o.x;
+        lpPoint->y -= o.y;
+    }
+    return TRUE;
+}
 
 bool IsForeign(HWND hwnd)
 {
@@ -1484,11 +1507,8 @@ BOOL EndDeferWindowPos(HDWP hWinPosInfo)
 
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
 {
-    if (!lpRect)
-    {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (MissingArg(lpRect))
         return FALSE;
-    }
     Guard guard(Lock());
     Window* w = Get(hWnd);
     if (!w)
@@ -1505,11 +1525,8 @@ BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
 
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
 {
-    if (!lpRect)
-    {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (MissingArg(lpRect))
         return FALSE;
-    }
     Guard guard(Lock());
     Window* w = Get(hWnd);
     if (!w)
@@ -1526,11 +1543,8 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
 
 BOOL AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle)
 {
-    if (!lpRect)
-    {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (MissingArg(lpRect))
         return FALSE;
-    }
     const RECT f = FrameInsets(dwStyle, dwExStyle);
     lpRect->left -= f.left;
     lpRect->top -= f.top + (bMenu ? GetSystemMetrics(SM_CYMENU) : 0);
@@ -1546,11 +1560,8 @@ BOOL AdjustWindowRect(LPRECT lpRect, DWORD dwStyle, BOOL bMenu)
 
 BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl)
 {
-    if (!lpwndpl)
-    {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (MissingArg(lpwndpl))
         return FALSE;
-    }
     Guard guard(Lock());
     Window* w = Get(hWnd);
     if (!w)
@@ -1571,11 +1582,8 @@ BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl)
 
 BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl)
 {
-    if (!lpwndpl)
-    {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (MissingArg(lpwndpl))
         return FALSE;
-    }
     bool restored = false;
     {
         Guard guard(Lock());
@@ -1918,30 +1926,12 @@ BOOL EnumThreadWindows(DWORD dwThreadId, WNDENUMPROC lpfn, LPARAM lParam)
 
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
 {
-    if (!lpPoint)
-        return FALSE;
-    Guard guard(Lock());
-    Window* w = Get(hWnd);
-    if (!w)
-        return FALSE;
-    const POINT o = ClientOrigin(w);
-    lpPoint->x += o.x;
-    lpPoint->y += o.y;
-    return TRUE;
+    return ShiftByClientOrigin(hWnd, lpPoint, true);
 }
 
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint)
 {
-    if (!lpPoint)
-        return FALSE;
-    Guard guard(Lock());
-    Window* w = Get(hWnd);
-    if (!w)
-        return FALSE;
-    const POINT o = ClientOrigin(w);
-    lpPoint->x -= o.x;
-    lpPoint->y -= o.y;
-    return TRUE;
+    return ShiftByClientOrigin(hWnd, lpPoint, false);
 }
 
 int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints)
@@ -2255,11 +2245,8 @@ WORD GetWindowWord(HWND hWnd, int nIndex)
     Window* w = Get(hWnd);
     if (!w)
         return 0;
-    if (nIndex < 0 || static_cast<size_t>(nIndex) + sizeof(WORD) > w->extra.size())
-    {
-        SetLastError(ERROR_INVALID_INDEX);
+    if (!ExtraWordFits(w, nIndex))
         return 0;
-    }
     WORD v;
     std::memcpy(&v, w->extra.data() + nIndex, sizeof v);
     return v;
@@ -2271,11 +2258,8 @@ WORD SetWindowWord(HWND hWnd, int nIndex, WORD wNewWord)
     Window* w = Get(hWnd);
     if (!w)
         return 0;
-    if (nIndex < 0 || static_cast<size_t>(nIndex) + sizeof(WORD) > w->extra.size())
-    {
-        SetLastError(ERROR_INVALID_INDEX);
+    if (!ExtraWordFits(w, nIndex))
         return 0;
-    }
     WORD v;
     std::memcpy(&v, w->extra.data() + nIndex, sizeof v);
     std::memcpy(w->extra.data() + nIndex, &wNewWord, sizeof wNewWord);
@@ -2284,11 +2268,8 @@ WORD SetWindowWord(HWND hWnd, int nIndex, WORD wNewWord)
 
 BOOL SetPropA(HWND hWnd, LPCSTR lpString, HANDLE hData)
 {
-    if (!lpString)
-    {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (MissingArg(lpString))
         return FALSE;
-    }
     Guard guard(Lock());
     Window* w = Get(hWnd);
     if (!w)

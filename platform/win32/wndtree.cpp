@@ -2,6 +2,8 @@
 
 #include "error.h"
 
+#include <cstring>
+
 namespace win32::wnd
 {
 
@@ -235,6 +237,24 @@ LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             proc = w->proc;
     }
     return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+}
+
+bool NameEquals(const std::string& a, LPCSTR b)
+{
+    const size_t n = std::strlen(b);
+    if (a.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+    {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 
 } // namespace win32::wnd

@@ -153,6 +153,8 @@ POINT OffsetInTopLevel(const Window* w);
 // The window and all its ancestors are visible (the desktop counts as visible).
 bool IsVisibleChain(const Window* w);
 bool IsAncestor(const Window* ancestor, const Window* w);
+// Class and window names compare without regard to ASCII case.
+bool NameEquals(const std::string& a, LPCSTR b);
 
 // The part of the window (or of its client area) that its painting may touch, in the coordinates
 // of its top-level window's surface: within every ancestor's client area, outside siblings above
