@@ -22,6 +22,7 @@
 #include "sysinfo.h"
 #include "folders.h"
 #include "cursor.h"
+#include "icon.h"
 #include "input.h"
 #include "keyboard.h"
 #include "mouse.h"
