@@ -1,0 +1,313 @@
+#include "GImage.h"
+
+#include "GEx.h"
+#include "GFileImageLoader.h"
+#include "GFileStream.h"
+#include "GImageLoaderPool.h"
+#include "GProgressListener.h"
+#include "GStreamImageLoader.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// The loader's typed forms: every loader derives from exactly one of the two bases.
+GStreamImageLoader& AsStream(GImageLoader& loader) { return static_cast<GStreamImageLoader&>(loader); }
+GFileImageLoader& AsFile(GImageLoader& loader) { return static_cast<GFileImageLoader&>(loader); }
+
+// A file that stands in for the target until the save succeeded: created exclusively in the
+// target's own folder (so the final rename stays on one file system), removed unless committed.
+class SiblingTempFile
+{
+public:
+    explicit SiblingTempFile(const GString& target)
+    {
+        m_target = target.GetData();
+        // Replace what a link points to rather than the link itself.
+        struct stat st;
+        if (lstat(m_target.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        {
+            if (char* resolved = realpath(m_target.c_str(), nullptr))
+            {
+                m_target = resolved;
+                free(resolved);
+            }
+        }
+        std::string pattern = m_target + ".XXXXXX";
+        int fd = mkstemp(pattern.data());
+        if (fd < 0)
+            return;
+        close(fd);
+        m_name = pattern;
+    }
+    ~SiblingTempFile()
+    {
+        if (!m_name.empty())
+            unlink(m_name.c_str());
+    }
+    bool IsValid() const { return !m_name.empty(); }
+    GString GetName() const { return GString(m_name.c_str()); }
+
+    // Gives the new file the old one's permissions (or those of a new file) and moves it over.
+    bool Commit()
+    {
+        struct stat st;
+        mode_t mode;
+        if (stat(m_target.c_str(), &st) == 0)
+            mode = st.st_mode & 07777;
+        else
+        {
+            mode_t mask = umask(0);
+            umask(mask);
+            mode = 0666 & ~mask;
+        }
+        chmod(m_name.c_str(), mode);
+        if (rename(m_name.c_str(), m_target.c_str()) != 0)
+            return false;
+        m_name.clear();
+        return true;
+    }
+
+private:
+    std::string m_target;
+    std::string m_name;
+};
+} // namespace
+
+GImage::GImage(GImageLoaderPool& pool) : m_pool(pool) {}
+
+GImage::~GImage()
+{
+    delete m_loader;
+    delete m_loaderState;
+}
+
+GImageFormat GImage::GetFormat() const { return m_loader ? m_loader->GetFormat() : GImageFormat(ImageFormatNone); }
+
+void GImage::ReplaceLoader(GImageLoader* loader)
+{
+    delete m_loader;
+    m_loader = loader;
+}
+
+void GImage::SetFormat(GImageFormat format)
+{
+    ReplaceLoader(nullptr);
+    if (format != ImageFormatNone)
+        m_loader = m_pool.CreateLoader(format);
+}
+
+void GImage::SetLoaderState(GImageLoaderState* state)
+{
+    if (state == m_loaderState)
+        return;
+    delete m_loaderState;
+    m_loaderState = state;
+}
+
+void GImage::ResetHeader()
+{
+    m_layerDescs.clear();
+    m_pixelFormat = 0;
+    m_hResolution = 0;
+    m_vResolution = 0;
+    SetLoaderState(nullptr);
+}
+
+unsigned char GImage::ReadHeaderWith(GImageLoader& loader, const GString& fileName,
+                                     GPreviewRequest* request, bool* raised)
+{
+    unsigned char result;
+    if (raised)
+        *raised = false;
+    try
+    {
+        if (loader.IsStreamLoader())
+        {
+            GFileStream stream(fileName, GFileStream::OpenExisting, GStream::AccessRead);
+            result = AsStream(loader).ReadHeader(stream, *this, request);
+        }
+        else
+            result = AsFile(loader).ReadHeader(fileName, *this, request);
+    }
+    catch (const GEx&)
+    {
+        result = LoaderStreamError;
+        if (raised)
+            *raised = true;
+    }
+    // A failed read leaves nothing behind for the caller or for the next loader to trip over.
+    if (result != LoaderOk)
+        ResetHeader();
+    return result;
+}
+
+unsigned char GImage::ReadHeader(const GString& fileName, GPreviewRequest* request)
+{
+    ReplaceLoader(nullptr);
+    ResetHeader();
+    if (GImageLoader* loader = m_pool.CreateLoaderForFile(fileName))
+    {
+        m_loader = loader;
+        return ReadHeaderWith(*loader, fileName, request, nullptr);
+    }
+    for (GImageFormat format = 1; format <= ImageFormatLast; ++format)
+    {
+        // A metafile has no signature worth trusting: it is opened only by its extension.
+        if (format == ImageFormatWMF)
+            continue;
+        GImageLoader* registered = m_pool.GetLoader(format);
+        if (!registered)
+            continue;
+        bool raised = false;
+        unsigned char result = ReadHeaderWith(*registered, fileName, request, &raised);
+        if (result == LoaderOk)
+        {
+            m_loader = m_pool.CreateLoader(format);
+            return LoaderOk;
+        }
+        if (raised)
+            return LoaderStreamError;
+    }
+    return LoaderNoLoader;
+}
+
+unsigned char GImage::ReadHeaderFromStream(GStream& stream, GImageFormat format, GPreviewRequest* request)
+{
+    if (!m_pool.GetLoader(format))
+        return LoaderNoLoader;
+    bool isStream = false;
+    m_pool.IsStreamLoader(format, isStream);
+    if (!isStream)
+        return LoaderNeedsStream;
+    ReplaceLoader(m_pool.CreateLoader(format));
+    ResetHeader();
+    if (!m_loader)
+        return LoaderNoLoader;
+    unsigned char result;
+    try
+    {
+        result = AsStream(*m_loader).ReadHeader(stream, *this, request);
+    }
+    catch (const GEx&)
+    {
+        result = LoaderStreamError;
+    }
+    if (result != LoaderOk)
+        ResetHeader();
+    return result;
+}
+
+unsigned char GImage::DecodeWith(GStream* stream, const GString* fileName)
+{
+    unsigned char result;
+    try
+    {
+        if (stream)
+            result = AsStream(*m_loader).Decode(*stream, *this);
+        else if (m_loader->IsStreamLoader())
+        {
+            GFileStream file(*fileName, GFileStream::OpenExisting, GStream::AccessRead);
+            result = AsStream(*m_loader).Decode(file, *this);
+        }
+        else
+            result = AsFile(*m_loader).Decode(*fileName, *this);
+    }
+    catch (const GEx&)
+    {
+        result = LoaderStreamError;
+    }
+    FixAlpha();
+    if (m_listener)
+        m_listener->progressEnd();
+    return result;
+}
+
+unsigned char GImage::Decode(const GString& fileName)
+{
+    if (!m_loader)
+        return LoaderNoLoader;
+    return DecodeWith(nullptr, &fileName);
+}
+
+unsigned char GImage::DecodeFromStream(GStream& stream)
+{
+    if (!m_loader)
+        return LoaderNoLoader;
+    if (!m_loader->IsStreamLoader())
+        return LoaderNeedsStream;
+    return DecodeWith(&stream, nullptr);
+}
+
+unsigned char GImage::Encode(const GString& fileName)
+{
+    if (!m_loader)
+        return LoaderNoLoader;
+    unsigned char result;
+    SiblingTempFile temp(fileName);
+    if (!temp.IsValid())
+        result = LoaderStreamError;
+    else
+    {
+        try
+        {
+            if (m_loader->IsStreamLoader())
+            {
+                GFileStream file(temp.GetName(), GFileStream::CreateAlways, GStream::AccessReadWrite);
+                result = AsStream(*m_loader).Encode(file, *this);
+                // Whatever the loader thinks, bytes that did not reach the disk are a failed save.
+                if (result == LoaderOk && (!file.Flush() || file.HasError() || !file.Close()))
+                    result = LoaderStreamError;
+            }
+            else
+                result = AsFile(*m_loader).Encode(temp.GetName(), *this);
+        }
+        catch (const GEx&)
+        {
+            result = LoaderStreamError;
+        }
+        if (result == LoaderOk && !temp.Commit())
+            result = LoaderStreamError;
+    }
+    if (m_listener)
+        m_listener->progressEnd();
+    return result;
+}
+
+GParamSet* GImage::GetDecodeOptions() const
+{
+    return m_loader && m_loader->HasDecodeOptions() ? &m_loader->GetDecodeOptions() : nullptr;
+}
+
+GParamSet* GImage::GetEncodeOptions() const
+{
+    return m_loader && m_loader->HasEncodeOptions() ? &m_loader->GetEncodeOptions() : nullptr;
+}
+
+void GImage::GetEncodingLimits(GEncodingLimits& limits)
+{
+    if (m_loader)
+        m_loader->GetEncodingLimits(*this, limits);
+}
+
+void GImage::AddLayerDesc(const GLayerDesc& desc) { m_layerDescs.push_back(desc); }
+
+void GImage::FixAlpha()
+{
+    if (!m_loader || m_loader->SupportsAlpha())
+        return;
+    for (const GLayerDesc& desc : m_layerDescs)
+    {
+        if (!desc.pixels)
+            continue;
+        size_t count = size_t(desc.width) * desc.height;
+        for (size_t i = 0; i < count; ++i)
+            desc.pixels[i * 4 + 3] = 255;
+    }
+}

@@ -1,0 +1,97 @@
+// The carrier of one load or one save: the layer descriptions, resolution and source pixel format,
+// and the loader instance of the format at work. Made by the loader pool; serves one operation.
+#pragma once
+#include "GImageFormat.h"
+#include "GLayerDesc.h"
+#include "GPreviewRequest.h"
+#include "GString.h"
+
+#include <cstdint>
+
+class ExifTags;
+class GImageLoader;
+class GImageLoaderPool;
+class GParamSet;
+class GProgressListener;
+class GStream;
+
+// State a loader keeps in the GImage between ReadHeader and Decode; the GImage owns it.
+class GImageLoaderState
+{
+public:
+    virtual ~GImageLoaderState() = default;
+};
+
+class GImage
+{
+public:
+    explicit GImage(GImageLoaderPool& pool);
+    GImage(const GImage&) = delete;
+    GImage& operator=(const GImage&) = delete;
+    virtual ~GImage();
+
+    GImageFormat GetFormat() const;
+    // Replaces the loader by a new one of the format (none for 0).
+    void SetFormat(GImageFormat format);
+    GImageLoader* GetLoader() const { return m_loader; }
+
+    // Finds the loader by the file's extension, or, when no format claims the extension, by
+    // letting the loaders (but the metafile's) try the header in id order.
+    unsigned char ReadHeader(const GString& fileName, GPreviewRequest* request);
+    unsigned char ReadHeaderFromStream(GStream& stream, GImageFormat format, GPreviewRequest* request);
+    unsigned char Decode(const GString& fileName);
+    unsigned char DecodeFromStream(GStream& stream);
+    // Writes beside the file and replaces it only when the loader succeeded, so a failed save
+    // never costs the file that was there.
+    unsigned char Encode(const GString& fileName);
+
+    GParamSet* GetDecodeOptions() const;
+    GParamSet* GetEncodeOptions() const;
+    void GetEncodingLimits(GEncodingLimits& limits);
+
+    void AddLayerDesc(const GLayerDesc& desc);
+    GLayerDescs& GetLayerDescs() { return m_layerDescs; }
+    const GLayerDescs& GetLayerDescs() const { return m_layerDescs; }
+
+    uint32_t GetHorizontalResolution() const { return m_hResolution; }
+    uint32_t GetVerticalResolution() const { return m_vResolution; }
+    void SetResolution(uint32_t horizontal, uint32_t vertical)
+    {
+        m_hResolution = horizontal;
+        m_vResolution = vertical;
+    }
+    int16_t GetPixelFormat() const { return m_pixelFormat; }
+    void SetPixelFormat(int16_t code) { m_pixelFormat = code; }
+    unsigned char GetReadExif() const { return m_readExif; }
+    void SetReadExif(unsigned char flag) { m_readExif = flag; }
+    ExifTags* GetExifTags() const { return m_exifTags; }
+    void SetExifTags(ExifTags* tags) { m_exifTags = tags; }
+    GProgressListener* GetProgressListener() const { return m_listener; }
+    void SetProgressListener(GProgressListener* listener) { m_listener = listener; }
+
+    GImageLoaderState* GetLoaderState() const { return m_loaderState; }
+    // Takes ownership; the previous state is deleted.
+    void SetLoaderState(GImageLoaderState* state);
+
+    // Alpha 255 in every pixel of every description when the loader keeps no alpha.
+    void FixAlpha();
+
+private:
+    // Forgets what a header read left: descriptions, resolution, pixel format, loader state.
+    void ResetHeader();
+    unsigned char ReadHeaderWith(GImageLoader& loader, const GString& fileName, GPreviewRequest* request,
+                                 bool* raised);
+    unsigned char DecodeWith(GStream* stream, const GString* fileName);
+    void ReplaceLoader(GImageLoader* loader);
+
+    GImageLoaderPool& m_pool;
+    GImageLoader* m_loader = nullptr;
+    GLayerDescs m_layerDescs;
+    int16_t m_pixelFormat = 0;
+    uint32_t m_hResolution = 0;
+    uint32_t m_vResolution = 0;
+    unsigned char m_readExif = 0;
+    ExifTags* m_exifTags = nullptr;
+    GProgressListener* m_listener = nullptr;
+    GImageLoaderState* m_loaderState = nullptr;
+};

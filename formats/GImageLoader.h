@@ -1,0 +1,77 @@
+// The interface every picture format implements. A loader never builds a picture: it describes the
+// layers of a file into a GImage and fills the buffers the caller attaches, or writes the layers a
+// caller described.
+#pragma once
+#include "GImageFormat.h"
+#include "GLayerDesc.h"
+#include "GParamSet.h"
+#include "GPreviewRequest.h"
+#include "GString.h"
+
+class GImage;
+class GStream;
+
+// Result codes of loaders and of GImage; 0 is success.
+enum : unsigned char
+{
+    LoaderOk = 0,
+    LoaderStreamError = 1,     // read or write error, or the file could not be opened
+    LoaderNoKitImage = 2,      // Decode without a successful header read
+    LoaderNoDecode = 3,        // the format reads no pixels
+    LoaderNoEncode = 4,        // the format does not write
+    LoaderNoHeader = 5,        // the format reads no header
+    LoaderLayerCount = 6,      // a one-layer saver got other than one description
+    LoaderBitsPerPixel = 7,    // a saver got a buffer that is not 32 bits per pixel
+    LoaderBadHeader = 10,      // header values outside what the format (or this program) allows
+    LoaderCodecError = 11,     // the codec library or the kit failed
+    LoaderNoMemory = 12,       // memory could not be obtained
+    LoaderWrongFormat = 13,    // not this format's signature
+    LoaderUnsupported = 15,    // an unsupported variant, or damaged data
+    LoaderNoBuffer = 16,       // a layer description without a pixel buffer
+    LoaderKitSaveFailed = 19,  // the kit could not save
+    LoaderNeedsStream = 20,    // a stream operation asked of a file loader
+    LoaderNoLoader = 30,       // no loader claims the file, or none is set
+};
+
+class GImageLoader
+{
+    friend class GStreamImageLoader;
+    friend class GFileImageLoader;
+    GImageLoader() = default;
+
+public:
+    GImageLoader(const GImageLoader&) = delete;
+    GImageLoader& operator=(const GImageLoader&) = delete;
+    virtual ~GImageLoader() = default;
+
+    virtual GImageFormat GetFormat() const = 0;
+    virtual GString GetDescription() const = 0;
+    virtual GString GetExtensions() const = 0;
+    // False: GImage makes every decoded alpha byte 255.
+    virtual bool SupportsAlpha() const { return false; }
+    virtual bool CanStoreLayers() const { return false; }
+    virtual bool IsStreamLoader() const = 0;
+    virtual bool IsListedForOpen() const { return true; }
+    virtual bool HasDecodeOptions() const { return false; }
+    virtual bool CanSave() const = 0;
+    virtual bool HasEncodeOptions() const = 0;
+    virtual void AddEncodingLimits(GImage& image, GEncodingLimits& limits);
+
+    // ReadHeader, Decode and Encode take a GStream (GStreamImageLoader) or the file name
+    // (GFileImageLoader); every loader derives from one of the two, and IsStreamLoader says which.
+
+    // True when the extension (already lower case) is one entry of GetExtensions.
+    bool HasExtension(const GString& extension) const;
+    GString GetFirstExtension() const;
+    // The loader's own limits, then "objects are lost" when it keeps one layer and gets several.
+    void GetEncodingLimits(GImage& image, GEncodingLimits& limits);
+
+    GParamSet& GetDecodeOptions() { return m_decodeOptions; }
+    GParamSet& GetEncodeOptions() { return m_encodeOptions; }
+    const GString& GetLastError() const { return m_lastError; }
+
+protected:
+    GString m_lastError;
+    GParamSet m_decodeOptions;
+    GParamSet m_encodeOptions;
+};

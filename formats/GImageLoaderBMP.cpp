@@ -1,0 +1,6 @@
+#include "GImageLoaderBMP.h"
+
+GImageLoaderBMP::GImageLoaderBMP()
+{
+    m_encodeOptions.SetBool("EncodeAlpha", false);
+}

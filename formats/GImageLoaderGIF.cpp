@@ -1,0 +1,6 @@
+#include "GImageLoaderGIF.h"
+
+GImageLoaderGIF::GImageLoaderGIF()
+{
+    m_encodeOptions.SetInt("Compression", 1);
+}

@@ -1,0 +1,3 @@
+#include "GImageLoaderHNI.h"
+
+GImageLoaderHNI::GImageLoaderHNI() = default;

@@ -1,0 +1,3 @@
+#include "GImageLoaderICO.h"
+
+GImageLoaderICO::GImageLoaderICO() = default;

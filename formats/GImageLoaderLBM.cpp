@@ -1,0 +1,3 @@
+#include "GImageLoaderLBM.h"
+
+GImageLoaderLBM::GImageLoaderLBM() = default;

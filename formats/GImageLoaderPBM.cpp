@@ -1,0 +1,3 @@
+#include "GImageLoaderPBM.h"
+
+GImageLoaderPBM::GImageLoaderPBM() = default;

@@ -1,0 +1,3 @@
+#include "GImageLoaderPCD.h"
+
+GImageLoaderPCD::GImageLoaderPCD() = default;

@@ -1,0 +1,3 @@
+#include "GImageLoaderPCX.h"
+
+GImageLoaderPCX::GImageLoaderPCX() = default;

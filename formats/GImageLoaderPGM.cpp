@@ -1,0 +1,6 @@
+#include "GImageLoaderPGM.h"
+
+GImageLoaderPGM::GImageLoaderPGM()
+{
+    m_encodeOptions.SetBool("BinaryEncoding", true);
+}

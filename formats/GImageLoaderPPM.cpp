@@ -1,0 +1,6 @@
+#include "GImageLoaderPPM.h"
+
+GImageLoaderPPM::GImageLoaderPPM()
+{
+    m_encodeOptions.SetBool("BinaryEncoding", true);
+}

@@ -1,0 +1,15 @@
+// Portable Pixmap files.
+#pragma once
+#include "GStreamImageLoader.h"
+
+class GImageLoaderPPM : public GStreamImageLoader
+{
+public:
+    GImageLoaderPPM();
+
+    GImageFormat GetFormat() const override { return ImageFormatPPM; }
+    GString GetDescription() const override { return "Portable Pixmap"; }
+    GString GetExtensions() const override { return "ppm"; }
+    bool CanSave() const override { return true; }
+    bool HasEncodeOptions() const override { return true; }
+};

@@ -1,0 +1,6 @@
+#include "GImageLoaderPSD.h"
+
+GImageLoaderPSD::GImageLoaderPSD()
+{
+    m_encodeOptions.SetInt("Compression", 0);
+}

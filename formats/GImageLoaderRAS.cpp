@@ -1,0 +1,3 @@
+#include "GImageLoaderRAS.h"
+
+GImageLoaderRAS::GImageLoaderRAS() = default;

@@ -1,0 +1,6 @@
+#include "GImageLoaderTGA.h"
+
+GImageLoaderTGA::GImageLoaderTGA()
+{
+    m_encodeOptions.SetInt("Compression", 0);
+}

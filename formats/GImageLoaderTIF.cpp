@@ -1,0 +1,6 @@
+#include "GImageLoaderTIF.h"
+
+GImageLoaderTIF::GImageLoaderTIF()
+{
+    m_encodeOptions.SetInt("Compression", 0);
+}

@@ -1,0 +1,3 @@
+#include "GImageLoaderWMF.h"
+
+GImageLoaderWMF::GImageLoaderWMF() = default;
