@@ -1,45 +1,122 @@
-// The document: one picture that a window shows and the user edits, a stack of layers (index 0
-// the background, the objects above it) with the selection. This holds the layer bookkeeping that
-// the layers rely on; the picture's further services build on it.
+// The document: one picture that a window shows and the user edits. It owns a stack of layers
+// (index 0 the background, the objects above it, bottom to top), the selection, the file name,
+// format and resolution, the current layer, the modified flag and the stack of modal sessions
+// whose undo and redo lists make up the picture's undo history. Windows follow its changes
+// through two callbacks.
 #pragma once
+#include "BrushStroke.h"
+#include "ClipRect.h"
+#include "GColor.h"
+#include "GFileName.h"
+#include "GFunctor.h"
 #include "GPoint.h"
 #include "GRect.h"
 #include "GString.h"
 #include "GVector.h"
+#include "ModalSessionVector.h"
+#include "ShapeRect.h"
+#include "UndoSettings.h"
 
 #include <cstdint>
 
+class ExifTags;
+class GStream;
+class JPX;
+class PictureAction;
+class PictureView;
 class Selection;
 
-namespace BV {
+namespace BV
+{
 
 class Layer;
+class Picture;
 
-// The picture's layers, bottom to top; the picture owns them.
+// Layers bottom to top. The picture's own vector owns its layers through the picture; vectors
+// handed out (GetLayersAt) own nothing.
 class LayerVector : public GVector<Layer*>
 {
-public:
+  public:
     using GVector<Layer*>::GVector;
 };
 
+// Told when the current layer changes.
+typedef GFunctorBase1_void<BV::Picture*> CurrentLayerCallback;
+// Told of every action done, undone or redone, and of whole-picture changes.
+typedef GFunctorBase2_void<BV::Picture*, PictureAction*> PictureChangedCallback;
+
 class Picture
 {
-public:
+  public:
+    // Picture kinds (GetKind); the plain picture is 0.
+    enum : unsigned char
+    {
+        KindPlain = 0
+    };
+
+    // ---- Construction
+
     // A selection of the size and the background: an object at (0, 0) of the size, named
-    // "Background". Throws GExNoMemory when either cannot be made.
+    // "Background". Resolution 72 x 72 dpi, not modified, undo and redo on without limits.
+    // Throws GExNoMemory when either cannot be made.
     explicit Picture(const GPoint& size);
-    Picture(const Picture&) = delete;
+    // Selection, modified flag, undo settings with the step and byte counts, file format, file
+    // name and resolution, and a clone of every layer; the background is current. No modal
+    // sessions, callbacks, JPX record, EXIF tags, shape rectangles, brush stroke, snapshot or
+    // changed area. Throws GExNoMemory when a copy fails.
+    Picture(const Picture& other);
     Picture& operator=(const Picture&) = delete;
-    // Deletes every layer from index 0 up, then the selection.
+    // Deletes the modal sessions (top first), the callbacks, the view and the JPX record; then,
+    // with the size queries answering 1 x 1, every layer from index 0 up, the EXIF tags and the
+    // selections.
     virtual ~Picture();
+
+    // The picture state stream; false at the first part that does not go through.
+    virtual bool Write(GStream& stream) const;
+    // Reads a state stream that this picture wrote. Nothing changes unless the whole stream
+    // came through and holds together.
+    virtual bool Read(GStream& stream);
+    // The name shown for the picture: the file name.
+    virtual GString GetName() const;
+    virtual unsigned char GetKind() const { return KindPlain; }
+
+    // A copy made with the copy constructor; null when memory runs out.
+    Picture* Clone() const;
+
+    // ---- Size and attributes
 
     // The background's size; 1 x 1 while the picture is being destroyed.
     GPoint GetSize() const;
     int GetWidth() const { return GetSize().x; }
     int GetHeight() const { return GetSize().y; }
+    // The background's rectangle.
+    GRect GetRect() const;
 
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
+
+    double GetResolutionX() const { return m_resolutionX; }
+    double GetResolutionY() const { return m_resolutionY; }
+    void SetResolution(double x, double y);
+
+    const GFileName& GetFileName() const { return m_fileName; }
+    void SetFileName(const GString& fileName) { m_fileName = fileName; }
+    // The id of the format the picture was last loaded from or saved as; 0 for a new picture.
+    unsigned char GetFormatId() const { return m_formatId; }
+    void SetFormatId(unsigned char formatId) { m_formatId = formatId; }
+
+    // The EXIF tags of the file the picture came from, or null. The picture owns them; a
+    // different record held before is deleted.
+    ExifTags* GetExifTags() const { return m_exifTags; }
+    void SetExifTags(ExifTags* tags);
+    // The JPX record of the picture's file, or null; owned as the EXIF tags.
+    JPX* GetJPX() const { return m_jpx; }
+    void SetJPX(JPX* jpx);
+
+    // The view the picture windows render this picture through.
+    PictureView* GetView() const { return m_view; }
+
+    // ---- Layers
 
     int GetLayerCount() const { return static_cast<int>(m_layers.size()); }
     // The layer at 0 .. count - 1, else null.
@@ -48,27 +125,149 @@ public:
     Layer* GetObject(int index) const;
     // Index of the first element equal to the pointer; -1 when it is not here; 0 for null.
     int IndexOfLayer(const Layer* layer) const;
-    // Takes the layer at the index (0 .. count), or on top for any other index; false for null.
+    // Takes the layer at the index (1 .. count), or on top for a negative or too large index,
+    // and reports a picture change. Refused (false, the caller keeps the layer) for null, for
+    // index 0, which belongs to the background, and for a layer this picture already holds.
     bool InsertLayer(Layer* layer, int index);
-    // base, a space and a number: one more than the number of the last layer, in stack order,
-    // named base, a space and a number (1 when none is).
+    // Takes an object (index 1 .. count - 1) out of the stack, deleting it when asked (otherwise
+    // the caller takes it over), and reports a picture change. A current object hands the
+    // current layer to the background first. False for any other index: the background stays.
+    bool RemoveLayerAt(int index, bool deleteLayer);
+    // The same for a layer of this picture; false when it is not one of its objects.
+    bool RemoveLayer(Layer* layer, bool deleteLayer);
+    // base, a space and a number that no layer's name holds: one more than the number of the
+    // last layer, in stack order, named base, a space and a number (1 when none is), or the
+    // next one up that is free.
     GString MakeUniqueLayerName(const GString& base) const;
 
-    Selection* GetSelection() const { return m_selection; }
+    // ---- Current layer
+
+    // Makes the layer at the index (0 .. count - 1) current and tells the current-layer
+    // callback when that changed anything; true for any valid index, false otherwise.
+    bool SetCurrentLayer(int index);
+    // The current object, or the background when none.
+    Layer* GetCurrentLayer() const;
+    // The current object, or null when the background is current.
+    Layer* GetCurrentObject() const { return m_currentObject; }
+    // The current object's index; 0 for the background.
+    int GetCurrentLayerIndex() const;
+
+    // ---- Hit tests and colour sampling (picture coordinates)
+
+    // The topmost visible object whose rectangle holds the point and whose pixel there is not
+    // fully transparent. None found: the current object when the background is hidden, else null.
+    Layer* FindObjectAt(const GPoint& point) const;
+    // The index of FindObjectAt's layer; 0 when there is none.
+    int GetObjectIndexAt(const GPoint& point) const;
+    // Every visible layer whose rectangle holds the point, topmost first, the background
+    // included; the vector does not own them.
+    LayerVector GetLayersAt(const GPoint& point) const;
+    // The pixel colour of the background (backgroundOnly) or of the object under the point (the
+    // background when none); opaque black outside the layer.
+    GColor GetColorAt(const GPoint& point, bool backgroundOnly) const;
+    // The mean colour of the layer chosen as above at the rectangle's top-left corner, over its
+    // pixels inside the normalised rectangle; opaque black when none lies inside.
+    GColor GetAverageColor(const GRect& rect, bool backgroundOnly) const;
+
+    // ---- Selection
+
+    // The selection, or with snapshot the selection snapshot (null when there is none).
+    Selection* GetSelection(bool snapshot = false) const
+    {
+        return snapshot ? m_selectionSnapshot : m_selection;
+    }
+    bool HasSelection() const;
+    // Keeps a copy of the selection as the snapshot, in place of one taken before; false, the
+    // previous snapshot kept, when the copy cannot be made.
+    bool TakeSelectionSnapshot();
+    void DropSelectionSnapshot();
+
+    // ---- Changes and callbacks
+
+    // Unites the area into the changed area that the picture windows repaint and clear.
+    void AddChangedRect(const ClipRect& rect) { m_changedArea.Unite(rect); }
+    const ClipRect& GetChangedArea() const { return m_changedArea; }
+    void ClearChangedArea() { m_changedArea.Clear(); }
+    // Passes the action to the picture-changed callback, when there is one.
+    void NotifyChange(PictureAction* action);
+    // Reports a change of the whole picture through a passing ActnPictureChanged.
+    void NotifyPictureChanged(bool sizeChanged);
+    // Tells the current-layer callback, when there is one.
+    void NotifyCurrentLayerChanged();
+    // The picture owns the callbacks (null allowed); a different one held before is deleted.
+    void SetCurrentLayerCallback(CurrentLayerCallback* callback);
+    void SetPictureChangedCallback(PictureChangedCallback* callback);
+
+    // ---- Further state
+
+    // The points of the selection-painting stroke in progress.
+    BrushStroke& GetBrushStroke() { return m_brushStroke; }
+    // Rectangles the picture windows draw over the picture; the picture does not own them.
+    ShapeRectVectors& GetShapeRects() { return m_shapeRects; }
+    const UndoSettings& GetUndoSettings() const { return m_undoSettings; }
+    // Actions stored for undo and not yet trimmed, and the sum of their memory sizes.
+    int32_t GetUndoSteps() const { return m_undoSteps; }
+    int32_t GetUndoBytes() const { return m_undoBytes; }
+
+    // ---- Stream forms
+
+    // One layer entry: the kind byte, then the layer record; false without such a layer.
+    bool WriteLayer(GStream& stream, int index) const;
+    // One layer entry into a new layer that the caller takes over; null on failure.
+    Layer* ReadLayer(GStream& stream);
+    // The pixel backup: picture size, selection bounds and mask, every layer's size and pixels
+    // from the top down. No layer attributes.
+    bool BackupPixels(GStream& stream) const;
+    // Restores a pixel backup into the same layers. A backup that the stream does not wholly
+    // hold, or whose sizes do not fit the picture, is refused before anything changes.
+    bool RestorePixels(GStream& stream);
+    // The pixel rows of the rectangle (picture coordinates) of the layer's pixels, or of its
+    // pre-effect copy; the rectangle must lie wholly inside the map.
+    bool WriteLayerRect(GStream& stream, int index, const GRect& rect, bool preEffect) const;
+    // Reads such rows into the layer's pixels.
+    bool ReadLayerRect(GStream& stream, int index, const GRect& rect);
+    // The bounds of the selection (or the snapshot), then the mask rows of the rectangle.
+    bool WriteSelectionRect(GStream& stream, const GRect& rect, bool snapshot) const;
+    // Reads such a record into the selection.
+    bool ReadSelectionRect(GStream& stream, const GRect& rect);
 
     // The 4-byte reference by which layer records name this picture within the running program,
     // never 0; and the living picture of a reference (null for 0 or one no longer alive).
     uint32_t GetStreamRef() const { return m_streamRef; }
     static Picture* FromStreamRef(uint32_t ref);
 
-protected:
+  protected:
     LayerVector m_layers;
     Layer* m_background = nullptr;
+    GFileName m_fileName;
     Selection* m_selection = nullptr;
+    Selection* m_selectionSnapshot = nullptr;
+    PictureView* m_view = nullptr;
     bool m_modified = false;
+    Layer* m_currentObject = nullptr;
     bool m_closing = false;
+    ClipRect m_changedArea;
+    BrushStroke m_brushStroke;
+    JPX* m_jpx = nullptr;
+    double m_resolutionX = 72.0;
+    double m_resolutionY = 72.0;
+    unsigned char m_formatId = 0;
+    CurrentLayerCallback* m_currentLayerCallback = nullptr;
+    PictureChangedCallback* m_pictureChangedCallback = nullptr;
+    ShapeRectVectors m_shapeRects;
+    ExifTags* m_exifTags = nullptr;
+    UndoSettings m_undoSettings;
+    int32_t m_undoSteps = 0;
+    int32_t m_undoBytes = 0;
+    ModalSessionVector m_modalSessions;
 
-private:
+  private:
+    // A new empty layer of a stream kind; null for an unknown kind or without memory.
+    static Layer* NewLayerOfKind(int kind);
+    // True when the stream, from its position on, holds a whole pixel backup whose sizes fit
+    // this picture's layers. Leaves the position anywhere.
+    bool HoldsPixelBackup(GStream& stream) const;
+
     uint32_t m_streamRef;
 };
 

@@ -127,9 +127,10 @@ TEST_F(ObjectTest, ObjectsOfOnePictureGetTheNextFreeNumber)
     first->SetName(base + " 9");
     Object third(GPoint(0, 0), GPoint(1, 1), &picture);
     EXPECT_EQ(third.GetName(), base + " 8");
-    // A name ending in no number reads as 0; the largest number cannot be followed, so no wrap.
+    // A name ending in no number reads as 0; after the largest number the smallest free one is
+    // taken (" 9" is first's), never a name that exists.
     second->SetName(base + " x");
     EXPECT_EQ(picture.MakeUniqueLayerName(base), base + " 1");
     second->SetName(base + " 2147483647");
-    EXPECT_EQ(picture.MakeUniqueLayerName(base), base + " 2147483647");
+    EXPECT_EQ(picture.MakeUniqueLayerName(base), base + " 1");
 }

@@ -1,0 +1,3 @@
+#include "ModalSession.h"
+
+ModalSession::~ModalSession() = default;

@@ -1,0 +1,3 @@
+#include "PictureAction.h"
+
+PictureAction::~PictureAction() = default;

@@ -1,0 +1,5 @@
+#include "ExifTags.h"
+
+ExifTags::ExifTags() = default;
+
+ExifTags::~ExifTags() = default;
