@@ -14,4 +14,12 @@ public:
     bool HasDecodeOptions() const override { return true; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return true; }
+
+    // Windows (40 bytes) and OS/2 (12 bytes) headers and the sizes between 16 and 64; 1, 4 and 8
+    // bits with or without run-length encoding, 16, 24 and 32 bits. "DecodeAlpha" takes the fourth
+    // byte of 32-bit pixels as alpha, "InverseAlpha" then inverts it.
+    unsigned char ReadHeader(GStream& source, GImage& image, GPreviewRequest* request) override;
+    unsigned char Decode(GStream& source, GImage& image) override;
+    // Uncompressed, bottom-up; 32 bits with alpha when "EncodeAlpha" is set, else 24 bits.
+    unsigned char Encode(GStream& target, GImage& image) override;
 };

@@ -4,7 +4,7 @@
 
 class GImageLoaderLBM : public GStreamImageLoader
 {
-public:
+  public:
     GImageLoaderLBM();
 
     GImageFormat GetFormat() const override { return ImageFormatLBM; }
@@ -12,4 +12,9 @@ public:
     GString GetExtensions() const override { return "lbm;iff"; }
     bool CanSave() const override { return false; }
     bool HasEncodeOptions() const override { return false; }
+
+    // Reads interleaved-bitplane ("ILBM") and chunky ("PBM ") pictures of 1 to 8 or 24 planes,
+    // uncompressed or byte-run coded.
+    unsigned char ReadHeader(GStream& source, GImage& image, GPreviewRequest* request) override;
+    unsigned char Decode(GStream& source, GImage& image) override;
 };
