@@ -1,3 +1,3 @@
 #include "GImageLoaderPBM.h"
 
-GImageLoaderPBM::GImageLoaderPBM() = default;
+GImageLoaderPBM::GImageLoaderPBM() : GImageLoaderPNM(PnmBitmap) {}

@@ -1,8 +1,9 @@
 // Portable Bitmap files.
 #pragma once
-#include "GStreamImageLoader.h"
+#include "GImageLoaderPNM.h"
 
-class GImageLoaderPBM : public GStreamImageLoader
+// Read only: Encode keeps the base answer, 4.
+class GImageLoaderPBM : public GImageLoaderPNM
 {
 public:
     GImageLoaderPBM();

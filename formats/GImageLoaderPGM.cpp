@@ -1,6 +1,16 @@
 #include "GImageLoaderPGM.h"
 
-GImageLoaderPGM::GImageLoaderPGM()
+GImageLoaderPGM::GImageLoaderPGM() : GImageLoaderPNM(PnmGreymap)
 {
     m_encodeOptions.SetBool("BinaryEncoding", true);
+}
+
+void GImageLoaderPGM::AddEncodingLimits(GImage&, GEncodingLimits& limits)
+{
+    limits.push_back({GEncodingLimit::KindGreyOnly, 1});
+}
+
+unsigned char GImageLoaderPGM::Encode(GStream& target, GImage& image)
+{
+    return EncodePnm(target, image);
 }

@@ -1,8 +1,8 @@
 // Portable Greymap files.
 #pragma once
-#include "GStreamImageLoader.h"
+#include "GImageLoaderPNM.h"
 
-class GImageLoaderPGM : public GStreamImageLoader
+class GImageLoaderPGM : public GImageLoaderPNM
 {
 public:
     GImageLoaderPGM();
@@ -12,4 +12,7 @@ public:
     GString GetExtensions() const override { return "pgm"; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return true; }
+    // Only grey levels are kept; the saver converts the colours itself.
+    void AddEncodingLimits(GImage& image, GEncodingLimits& limits) override;
+    unsigned char Encode(GStream& target, GImage& image) override;
 };

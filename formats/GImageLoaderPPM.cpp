@@ -1,6 +1,11 @@
 #include "GImageLoaderPPM.h"
 
-GImageLoaderPPM::GImageLoaderPPM()
+GImageLoaderPPM::GImageLoaderPPM() : GImageLoaderPNM(PnmPixmap)
 {
     m_encodeOptions.SetBool("BinaryEncoding", true);
+}
+
+unsigned char GImageLoaderPPM::Encode(GStream& target, GImage& image)
+{
+    return EncodePnm(target, image);
 }

@@ -1,8 +1,8 @@
 // Portable Pixmap files.
 #pragma once
-#include "GStreamImageLoader.h"
+#include "GImageLoaderPNM.h"
 
-class GImageLoaderPPM : public GStreamImageLoader
+class GImageLoaderPPM : public GImageLoaderPNM
 {
 public:
     GImageLoaderPPM();
@@ -12,4 +12,5 @@ public:
     GString GetExtensions() const override { return "ppm"; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return true; }
+    unsigned char Encode(GStream& target, GImage& image) override;
 };

@@ -1,0 +1,116 @@
+#include "FormatTestSupport.h"
+#include "GImage.h"
+#include "GImageLoaderPool.h"
+#include "GMemStream.h"
+#include "GPreviewRequest.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using fmt_test::Quote;
+
+bool RunTool(const std::string& command)
+{
+    int status = 0;
+    testenv::RunCommand(command + " 2>/dev/null", &status);
+    return status == 0;
+}
+
+// The preview path has its own row and column arithmetic: cut and damaged files through it too.
+void PreviewSweep(const std::string& bytes, GImageFormat format, unsigned seed)
+{
+    GImageLoaderPool pool;
+    std::vector<unsigned char> box(11 * 5 * 4);
+    auto run = [&](std::string data)
+    {
+        GPreviewRequest request;
+        request.maxWidth = 11;
+        request.maxHeight = 5;
+        request.pixels = box.data();
+        GMemStream stream(data.data(), int(data.size()), GStream::AccessRead);
+        std::unique_ptr<GImage> image(pool.NewImage());
+        image->ReadHeaderFromStream(stream, format, &request);
+    };
+    for (size_t n = 0; n < bytes.size(); n += 1 + n / 16)
+        run(bytes.substr(0, n));
+    std::mt19937 random(seed);
+    for (int i = 0; i < 150; ++i)
+    {
+        std::string data = bytes;
+        for (int f = 0; f < 3; ++f)
+            data[random() % (random() % 2 ? std::min<size_t>(24, data.size()) : data.size())] =
+                char(random());
+        run(data);
+    }
+}
+
+TEST(PnmRobustness, CutAndDamagedFilesEndInAResultCode)
+{
+    if (!fmt_test::HaveTool("convert-im6.q16"))
+        GTEST_SKIP() << "ImageMagick missing";
+    const std::string dir = testenv::MakeScratchDir("pnmrob");
+    std::mt19937 random(3);
+    std::string source = "P6\n19 13\n255\n";
+    for (int i = 0; i < 19 * 13 * 3; ++i)
+        source += char(random());
+    testenv::WriteFile(dir + "src.ppm", source);
+    const std::string src = Quote(dir + "src.ppm");
+    const struct
+    {
+        const char* name;
+        std::string options;
+        GImageFormat format;
+    } corpus[] = {
+        {"p6.ppm", "-depth 8 PPM:", ImageFormatPPM},
+        {"p3.ppm", "-depth 8 -compress none PPM:", ImageFormatPPM},
+        {"p5.pgm", "-colorspace gray -depth 8 PGM:", ImageFormatPGM},
+        {"p2.pgm", "-colorspace gray -depth 8 -compress none PGM:", ImageFormatPGM},
+        {"p4.pbm", "-monochrome PBM:", ImageFormatPBM},
+        {"p1.pbm", "-monochrome -compress none PBM:", ImageFormatPBM},
+    };
+    int cases = 0;
+    for (const auto& c : corpus)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(RunTool("convert-im6.q16 " + src + " " + c.options + Quote(dir + c.name)));
+        std::string bytes = testenv::ReadFile(dir + c.name);
+        // Comments in the header give the header reader's comment path work as well.
+        bytes.insert(2, "\n# a comment line\n");
+        ASSERT_TRUE(fmt_test::DecodeBytes(bytes, c.format).Ok());
+        cases += fmt_test::RobustnessSweep(bytes, c.format, c.name + 3, unsigned(cases + 1));
+        PreviewSweep(bytes, c.format, unsigned(cases));
+    }
+    EXPECT_GT(cases, 1000);
+}
+
+TEST(PnmRobustness, HostileHeaders)
+{
+    const struct
+    {
+        GImageFormat format;
+        std::string bytes;
+    } files[] = {
+        {ImageFormatPPM, "P6\n2147483647 2147483647\n255\n" + std::string(64, '\x01')},
+        {ImageFormatPPM, "P6\n131071 2048\n255\n" + std::string(64, '\x01')},
+        {ImageFormatPBM, "P4\n131071 1\n" + std::string(16384, '\x55')},
+        {ImageFormatPBM, "P1\n7 7\n" + std::string(60, '1')},
+        {ImageFormatPGM, "P2\n5 5\n255\n" + std::string(40, '9') + " 1 2 #\n"},
+        {ImageFormatPGM, "P5\n3 3\n255#" + std::string(100, '#')},
+        {ImageFormatPPM, "P3\n2 2\n255\n-1 -2 -3 x y z 99999999999999999999 1 1 1 1 1"},
+    };
+    for (const auto& f : files)
+    {
+        fmt_test::Decoded d = fmt_test::DecodeBytes(f.bytes, f.format);
+        EXPECT_FALSE(d.insaneSize);
+        fmt_test::RobustnessSweep(f.bytes, f.format, "pnm", 7);
+        PreviewSweep(f.bytes, f.format, 9);
+    }
+}
+} // namespace
