@@ -2,8 +2,9 @@
 BUILD    ?= build
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench fuzz clean
 
 all: build
 
@@ -29,5 +30,14 @@ bench: deps
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bin/bench_*; do echo "== $$b"; $$b; done
 
+# The decoders' fuzz targets: a clang build with the sanitizers in $(BUILD)-fuzz, seed files, then
+# every target for FUZZ_SECONDS; fails when a target found a crash (kept in $(BUILD)-fuzz/crashes).
+fuzz: deps
+	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DBROVISTA_FUZZ=ON -DBROVISTA_TESTS=OFF
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
+	bash tools/make-fuzz-seeds.sh $(BUILD)-fuzz
+	bash fuzz/run-fuzzers.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

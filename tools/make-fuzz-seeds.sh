@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Makes the seed files of the decoders' fuzz targets: small pictures of every variant that
+# ImageMagick and netpbm write, one folder per format under FOLDER/seeds (default build-fuzz).
+# HNI seeds come from the fuzz build's make_hni_seeds, which saves through the HNI saver.
+# Usage: tools/make-fuzz-seeds.sh [FOLDER]
+set -eu
+out=$(cd "${1:-build-fuzz}" && pwd)/seeds
+C=convert-im6.q16
+for tool in $C ppmtoilbm pnmtorast ppmtopcx ppmtotga pnmquant; do
+  command -v "$tool" >/dev/null || { echo "make-fuzz-seeds: $tool is missing (make deps)" >&2; exit 1; }
+done
+rm -rf "$out"
+mkdir -p "$out"/{bmp,hni,pcd,pcx,ppm,pgm,pbm,ras,lbm,tga}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# An odd size, so that row padding and plane words are exercised, with photo-like colours.
+src=$work/src.ppm
+$C -size 23x13 plasma:fractal -seed 1 -depth 8 "$src"
+$C "$src" -colorspace gray "$work/grey.pgm"
+$C "$src" -colorspace gray -depth 8 -ordered-dither o2x2 -monochrome "$work/bw.pbm"
+pnmquant 16 "$src" >"$work/q16.ppm" 2>/dev/null
+pnmquant 200 "$src" >"$work/q200.ppm" 2>/dev/null
+alpha=(-alpha set -channel A -fx 'i/w' +channel)
+
+d=$out/bmp
+$C "$src" bmp3:$d/rgb24.bmp
+$C "$src" -type palette -compress none bmp3:$d/pal8.bmp
+$C "$src" -type palette -compress RLE bmp3:$d/rle8.bmp
+$C "$src" -colors 16 -type palette -compress none bmp3:$d/pal4.bmp
+$C "$work/bw.pbm" -type bilevel bmp3:$d/bw1.bmp
+$C "$src" -define bmp:subtype=RGB555 bmp3:$d/rgb555.bmp
+$C "$src" -define bmp:subtype=RGB565 bmp:$d/rgb565-v5.bmp
+$C "$src" bmp2:$d/os2.bmp
+$C "$src" "${alpha[@]}" bmp:$d/argb32-v5.bmp
+
+d=$out/pcx
+$C "$src" $d/rgb24.pcx
+$C "$src" -type palette $d/pal8.pcx
+ppmtopcx "$work/q16.ppm" >$d/planes4.pcx 2>/dev/null
+ppmtopcx -8bit "$work/q200.ppm" >$d/pal8-netpbm.pcx 2>/dev/null
+ppmtopcx "$work/bw.pbm" >$d/bw1.pcx 2>/dev/null
+
+d=$out/ppm
+$C "$src" $d/p6.ppm
+$C "$src" -depth 16 $d/p6-16bit.ppm
+$C "$src" -compress none $d/p3.ppm
+pnmdepth 31 "$src" >$d/p6-maxval31.ppm
+d=$out/pgm
+$C "$work/grey.pgm" $d/p5.pgm
+$C "$work/grey.pgm" -depth 16 $d/p5-16bit.pgm
+$C "$work/grey.pgm" -compress none $d/p2.pgm
+pnmdepth 100 "$work/grey.pgm" >$d/p5-maxval100.pgm
+d=$out/pbm
+cp "$work/bw.pbm" $d/p4.pbm
+$C "$work/bw.pbm" -compress none $d/p1.pbm
+
+d=$out/ras
+$C "$src" $d/rgb24.ras
+$C "$src" "${alpha[@]}" $d/rgba32.ras
+$C "$src" -type palette $d/pal8.ras
+pnmtorast -standard "$src" >$d/bgr24.ras 2>/dev/null
+pnmtorast -rle "$work/grey.pgm" >$d/grey8-rle.ras 2>/dev/null
+pnmtorast -rle "$work/bw.pbm" >$d/bw1-rle.ras 2>/dev/null
+pnmtorast -rle "$work/q16.ppm" >$d/pal-rle.ras 2>/dev/null
+
+d=$out/lbm
+ppmtoilbm -24force "$src" >$d/deep24-byterun.lbm 2>/dev/null
+ppmtoilbm -24force -nocompress "$src" >$d/deep24.lbm 2>/dev/null
+ppmtoilbm "$work/q16.ppm" >$d/planes4.lbm 2>/dev/null
+ppmtoilbm -nocompress "$work/q200.ppm" >$d/planes8.lbm 2>/dev/null
+ppmtoilbm "$work/bw.pbm" >$d/planes1.lbm 2>/dev/null
+ppmtoilbm -hamforce "$src" >$d/ham6.lbm 2>/dev/null
+# A chunky "PBM " picture: 3 x 2 pixels of 8 planes, uncompressed, rows padded to even length.
+printf 'FORM\0\0\0\x44PBM BMHD\0\0\0\x14\0\x03\0\x02\0\0\0\0\x08\0\0\0\0\0\x0a\x0b\0\x03\0\x02CMAP\0\0\0\x0c\0\0\0\xff\0\0\0\xff\0\0\0\xffBODY\0\0\0\x08\x01\x02\x03\0\x03\x02\x01\0' >$d/chunky8.lbm
+
+d=$out/tga
+$C "$src" -compress none $d/rgb24.tga
+$C "$src" -compress RLE $d/rgb24-rle.tga
+$C "$src" -type palette -compress none $d/pal8.tga
+$C "$src" -type palette -compress RLE $d/pal8-rle.tga
+$C "$src" -type grayscale -compress none $d/grey8.tga
+$C "$src" "${alpha[@]}" -compress none $d/rgba32.tga
+ppmtotga -mono "$src" >$d/grey8-rle.tga 2>/dev/null
+ppmtotga -cmap "$work/q200.ppm" >$d/pal8-rle-netpbm.tga 2>/dev/null
+
+# Photo CD: ImageMagick writes the three base resolutions (a little more than 786432 bytes); the
+# exact 786432-byte form, and the turned pictures (orientation byte at offset 72).
+d=$out/pcd
+$C "$src" $d/base.pcd
+head -c 786432 $d/base.pcd >$d/base-only.pcd
+for turn in 1 3; do
+  cp $d/base.pcd $d/turned$turn.pcd
+  printf "\\x0$turn" | dd of=$d/turned$turn.pcd bs=1 seek=72 conv=notrunc status=none
+done
+
+d=$out/hni
+if [ -x "$out/../bin/make_hni_seeds" ]; then
+  if ! "$out/../bin/make_hni_seeds" "$d"; then
+    echo "make-fuzz-seeds: no HNI seeds (the HNI saver could not write them)" >&2
+    rm -f "$d"/*
+  fi
+else
+  echo "make-fuzz-seeds: no HNI seeds (build make_hni_seeds first)" >&2
+fi
+
+for f in "$out"/*; do
+  printf '%-4s %2d seeds\n' "$(basename "$f")" "$(find "$f" -type f | wc -l)"
+done
