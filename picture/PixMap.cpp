@@ -22,8 +22,8 @@ int PixMap::ByteSizeFor(const GPoint& size, int bitsPerPixel)
 {
     if (size.x < 0 || size.y < 0 || bitsPerPixel < 0)
         return -1;
-    // 64 bits: a damaged or hostile size must not wrap into a small block.
-    const int64_t bytes = (int64_t(size.x) * size.y * bitsPerPixel) >> 3;
+    // 128 bits: a damaged or hostile size must not wrap into a small block.
+    const __int128 bytes = (__int128(size.x) * size.y * bitsPerPixel) >> 3;
     return bytes > INT_MAX ? -1 : static_cast<int>(bytes);
 }
 

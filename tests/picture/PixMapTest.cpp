@@ -74,6 +74,7 @@ TEST(PixMap, ByteSizes)
     EXPECT_EQ(map.GetByteSizeFor(GPoint(-1, 5)), -1);
     EXPECT_EQ(PixMap::ByteSizeFor(GPoint(INT_MAX, 1), 8), INT_MAX);
     EXPECT_EQ(PixMap::ByteSizeFor(GPoint(INT_MAX, 2), 8), -1);
+    EXPECT_EQ(PixMap::ByteSizeFor(GPoint(INT_MAX, INT_MAX), INT_MAX), -1); // beyond 64 bits too
 }
 
 TEST(PixMap, ConstructionRefusesSizesNoBlockHolds)
