@@ -2,6 +2,8 @@
 
 #include "GIniFile.h"
 #include "ProgramFolders.h"
+#include "Session.h"
+#include "SessionSrv.h"
 
 #include <climits>
 #include <memory>
@@ -10,6 +12,9 @@ namespace
 {
 const char* const kStatistics = "Statistics";
 const char* const kStartCount = "StartCount";
+
+BV::SessionSrv* s_sessionSrv = nullptr;
+EffectSrv* s_effectSrv = nullptr;
 } // namespace
 
 bool Core::CreateUserFolders()
@@ -38,4 +43,29 @@ int Core::GetStartCount()
 {
     std::unique_ptr<GIniFile> ini(OpenUserIni());
     return ini ? ini->ReadInt(kStatistics, kStartCount, 0) : 0;
+}
+
+BV::SessionSrv* Core::GetSessionSrv()
+{
+    return s_sessionSrv;
+}
+
+void Core::SetSessionSrv(BV::SessionSrv* sessionSrv)
+{
+    s_sessionSrv = sessionSrv;
+}
+
+bool Core::IsEffectSessionActive()
+{
+    return s_sessionSrv && s_sessionSrv->HasSession(BV::Session::TypeEffectModal);
+}
+
+EffectSrv* Core::GetEffectSrv()
+{
+    return s_effectSrv;
+}
+
+void Core::SetEffectSrv(EffectSrv* effectSrv)
+{
+    s_effectSrv = effectSrv;
 }

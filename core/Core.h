@@ -2,6 +2,12 @@
 // the start-up helpers around the user's data folder and start count.
 #pragma once
 
+class EffectSrv;
+namespace BV
+{
+class SessionSrv;
+}
+
 class Core
 {
   public:
@@ -12,4 +18,14 @@ class Core
     static void IncrementStartCount();
     // 0 when never counted.
     static int GetStartCount();
+
+    // The program-wide session service (null until one is set; the start-up sets it).
+    static BV::SessionSrv* GetSessionSrv();
+    static void SetSessionSrv(BV::SessionSrv* sessionSrv);
+    // True while any picture has an effect session (a session of type 6 on the session stack).
+    static bool IsEffectSessionActive();
+
+    // The program's effect registry (null until one is set; the start-up sets it).
+    static EffectSrv* GetEffectSrv();
+    static void SetEffectSrv(EffectSrv* effectSrv);
 };

@@ -1,7 +1,12 @@
 #include "Layer.h"
 
+#include "Brush.h"
+#include "Config.h"
+#include "Core.h"
 #include "Effect.h"
 #include "GEx.h"
+#include "GradientToolModeDlg.h"
+#include "Gradients.h"
 #include "GStream.h"
 #include "MemChunk.h"
 #include "Picture.h"
@@ -11,8 +16,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 namespace BV {
 
@@ -52,6 +60,35 @@ bool ReadLayerMap(GStream& stream, PixMapARGB32& map)
 {
     return map.Read(stream) && map.GetWidth() >= 1 && map.GetHeight() >= 1 && map.GetByteSize() > 0 &&
            map.GetStorage() && map.GetStorage()->GetSize() == map.GetByteSize();
+}
+
+int ClampToInt(int64_t v)
+{
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+
+bool IsEmptyRect(const GRect& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+// The union of two rectangles of which either may be empty (an empty one takes no part).
+GRect UniteRects(const GRect& a, const GRect& b)
+{
+    if (IsEmptyRect(a))
+        return IsEmptyRect(b) ? GRect() : b;
+    if (IsEmptyRect(b))
+        return a;
+    return GRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                 std::max(a.bottom, b.bottom));
+}
+
+// A double position held to a range an int64_t takes without overflow.
+int64_t TruncToInt64(double v)
+{
+    if (!(v == v))
+        return 0;
+    return static_cast<int64_t>(std::clamp(v, -1e17, 1e17));
 }
 
 } // namespace
@@ -383,6 +420,449 @@ void Layer::SetDeformationListener(LayerListener* listener)
     if (listener != m_deformationListener)
         delete m_deformationListener;
     m_deformationListener = listener;
+}
+
+// ---- Live effect
+
+bool Layer::IsFxPaint() const
+{
+    return m_effect && m_effect->GetId() == kEffectIdPaint;
+}
+
+bool Layer::IsBackground() const
+{
+    return m_owner && GetIndex() == 0;
+}
+
+GRect Layer::ClipToEffectMaps(const GRect& rect) const
+{
+    if (!m_preEffectPixels || !m_effectPixels)
+        return GRect();
+    const GRect r = rect.Normalized();
+    const int w = std::min({GetWidth(), m_preEffectPixels->GetWidth(), m_effectPixels->GetWidth()});
+    const int h = std::min({GetHeight(), m_preEffectPixels->GetHeight(), m_effectPixels->GetHeight()});
+    const GRect clipped(std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w), std::min(r.bottom, h));
+    return IsEmptyRect(clipped) ? GRect() : clipped;
+}
+
+void Layer::DeleteEffectMaps()
+{
+    delete m_preEffectPixels;
+    m_preEffectPixels = nullptr;
+    delete m_effectPixels;
+    m_effectPixels = nullptr;
+    delete m_effectPixelsSnapshot;
+    m_effectPixelsSnapshot = nullptr;
+    delete m_paintMaskSnapshot;
+    m_paintMaskSnapshot = nullptr;
+}
+
+bool Layer::AttachEffect(Effect* effect, unsigned char paintMode)
+{
+    if (!effect || m_effect)
+    {
+        delete effect;
+        return false;
+    }
+    std::unique_ptr<PixMapARGB32> pre, fx;
+    std::unique_ptr<Selection> mask;
+    try
+    {
+        pre.reset(new PixMapARGB32(*m_pixels));
+        fx.reset(new PixMapARGB32(*m_pixels));
+        // A mask kept from an earlier session stays, unless the layer changed its size since:
+        // brushes and the compose step address it with the layer's grid.
+        if (!m_paintMask || m_paintMask->GetSize() != GetSize())
+            mask.reset(new Selection(GetSize()));
+    }
+    catch (...)
+    {
+        delete effect;
+        return false;
+    }
+    DeleteEffectMaps();
+    m_preEffectPixels = pre.release();
+    m_effectPixels = fx.release();
+    if (mask)
+    {
+        delete m_paintMask;
+        m_paintMask = mask.release();
+    }
+    m_effect = effect;
+    // Only this effect's parameters: a comparison in SetEffectParams must not see an earlier one's.
+    m_effectParams = GParamSet();
+    effect->SaveParamsToSet(m_effectParams);
+    m_fxPaintMode = paintMode;
+    return true;
+}
+
+void Layer::DetachEffect(bool commit, bool keepPaintMask, bool deleteEffect)
+{
+    if (!commit && m_preEffectPixels)
+        m_pixels->Copy(*m_preEffectPixels);
+    if (!keepPaintMask)
+    {
+        delete m_paintMask;
+        m_paintMask = nullptr;
+    }
+    DeleteEffectMaps();
+    if (deleteEffect)
+        delete m_effect;
+    m_effect = nullptr;
+}
+
+bool Layer::GetEffectParams(GParamSet& params) const
+{
+    if (m_effect)
+        m_effect->SaveParamsToSet(params);
+    return true;
+}
+
+bool Layer::SetEffectParams(const GParamSet& params)
+{
+    if (!m_effect || params == m_effectParams)
+        return false;
+    m_effect->LoadParamsFromSet(params);
+    m_effect->UpdatePanel();
+    ApplyEffect(GetEffectRect(), GetEffectMask());
+    m_effectParams = params;
+    return true;
+}
+
+void Layer::ApplyEffect(const GRect& rect, const PixChannel* mask)
+{
+    if (!m_effect)
+        return;
+    const GRect n = rect.Normalized();
+    const int64_t margin = std::max(m_effect->GetMargin(), 0);
+    const GRect r = ClipToEffectMaps(
+        GRect(ClampToInt(int64_t(n.left) - margin), ClampToInt(int64_t(n.top) - margin),
+              ClampToInt(int64_t(n.right) + margin), ClampToInt(int64_t(n.bottom) + margin)));
+    if (IsEmptyRect(r))
+        return;
+    if (!IsFxPaint())
+    {
+        m_effect->Apply(r, *m_effectPixels, *m_preEffectPixels, mask);
+        m_effect->ProgressEnd();
+    }
+    else if (m_fxPaintMode == 0)
+        FillPaintColor(r, mask);
+    ComposeEffect(r, mask);
+}
+
+void Layer::ApplyEffectToRect(const GRect& rect)
+{
+    ApplyEffect(rect, GetEffectMask());
+}
+
+void Layer::ApplyEffectToAll()
+{
+    ApplyEffect(GRect::FromSize(GetSize()), nullptr);
+}
+
+void Layer::ComposeEffect(const GRect& rect, const PixChannel* mask)
+{
+    const GRect r = ClipToEffectMaps(rect);
+    if (IsEmptyRect(r))
+        return;
+    m_pixels->Compose(*m_preEffectPixels, *m_effectPixels, mask, m_fxTransparency, m_fxMixOp, r.left, r.top,
+                      r.right, r.bottom);
+}
+
+void Layer::FillPaintColor(const GRect& rect, const PixChannel* mask)
+{
+    const GRect r = ClipToEffectMaps(rect);
+    if (IsEmptyRect(r))
+        return;
+    const GColor& color = g_config.colors[kPaintColor];
+    const int paint[3] = {color.blue >> 8, color.green >> 8, color.red >> 8};
+    const unsigned char* maskBits = mask ? mask->GetBits() : nullptr;
+    const int mw = mask ? mask->GetWidth() : 0, mh = mask ? mask->GetHeight() : 0;
+    for (int y = r.top; y < r.bottom; ++y)
+    {
+        uint8_t* d = reinterpret_cast<uint8_t*>(m_effectPixels->GetPixelPtr(r.left, y));
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(m_preEffectPixels->GetPixelPtr(r.left, y));
+        for (int x = r.left; x < r.right; ++x, d += 4, b += 4)
+        {
+            if (maskBits)
+            {
+                // A smaller mask reads 0 beyond its edge.
+                const int m = (x < mw && y < mh) ? maskBits[size_t(y) * mw + x] : 0;
+                for (int c = 0; c < 3; ++c)
+                    d[c] = static_cast<uint8_t>(((255 - m) * b[c] + paint[c] * m) / 255);
+            }
+            else
+                for (int c = 0; c < 3; ++c)
+                    d[c] = static_cast<uint8_t>(paint[c]);
+            d[3] = 255;
+        }
+    }
+}
+
+void Layer::FillPaintColorAndCompose(const GRect& rect, const PixChannel* mask)
+{
+    FillPaintColor(rect, mask);
+    ComposeEffect(rect, mask);
+}
+
+Selection* Layer::GetEffectMask() const
+{
+    if (m_fxPaintMode)
+        return m_paintMask;
+    if (IsBackground())
+    {
+        Selection* selection = m_owner->GetSelection();
+        if (selection && !selection->IsEmpty())
+            return selection;
+    }
+    return nullptr;
+}
+
+GRect Layer::GetEffectRect() const
+{
+    if (IsBackground())
+        if (const Selection* mask = GetEffectMask())
+            return mask->GetBoundingRect();
+    return GRect::FromSize(GetSize());
+}
+
+void Layer::RevertEffectPreview()
+{
+    if (!Core::IsEffectSessionActive() || !m_preEffectPixels)
+        return;
+    m_pixels->Copy(*m_preEffectPixels);
+    if (m_owner)
+        m_owner->AddChangedRect(m_owner->GetRect());
+}
+
+bool Layer::SetFxMixOp(signed char mixOp)
+{
+    if (mixOp == m_fxMixOp)
+        return true;
+    m_fxMixOp = mixOp;
+    ComposeEffect(GetEffectRect(), GetEffectMask());
+    if (m_fxMixOpListener)
+        m_fxMixOpListener->Invoke(this);
+    return true;
+}
+
+bool Layer::SetFxMixTransparency(int transparency)
+{
+    if (transparency == m_fxTransparency)
+        return true;
+    m_fxTransparency = transparency;
+    ComposeEffect(GetEffectRect(), GetEffectMask());
+    if (m_fxTransparencyListener)
+        m_fxTransparencyListener->Invoke(this);
+    return true;
+}
+
+void Layer::SetFxPaintMode(unsigned char paintMode)
+{
+    m_fxPaintMode = paintMode;
+    // The paint-mode rectangle is in picture coordinates.
+    ApplyEffect(GetPaintModeRect() - m_position, GetEffectMask());
+    if (m_fxPaintModeListener)
+        m_fxPaintModeListener->Invoke(this);
+}
+
+GRect Layer::GetPaintModeRect() const
+{
+    if (!IsBackground())
+        return GetRect();
+    // Both the painted area and the selection: switching between them re-renders each.
+    const GRect painted = m_paintMask ? m_paintMask->GetBoundingRect() + m_position : GRect();
+    const Selection* selection = m_owner->GetSelection();
+    GRect selected = m_owner->GetRect();
+    if (selection)
+        selected =
+            selection->IsEmpty() ? GRect::FromSize(selection->GetSize()) : selection->GetBoundingRect();
+    return UniteRects(painted, selected);
+}
+
+void Layer::SetFxMixOpListener(LayerListener* listener)
+{
+    if (listener != m_fxMixOpListener)
+        delete m_fxMixOpListener;
+    m_fxMixOpListener = listener;
+}
+
+void Layer::SetFxTransparencyListener(LayerListener* listener)
+{
+    if (listener != m_fxTransparencyListener)
+        delete m_fxTransparencyListener;
+    m_fxTransparencyListener = listener;
+}
+
+void Layer::SetFxPaintModeListener(LayerListener* listener)
+{
+    if (listener != m_fxPaintModeListener)
+        delete m_fxPaintModeListener;
+    m_fxPaintModeListener = listener;
+}
+
+// ---- Paint mask and painting
+
+bool Layer::BeginPaintSnapshot()
+{
+    delete m_paintMaskSnapshot;
+    m_paintMaskSnapshot = nullptr;
+    delete m_effectPixelsSnapshot;
+    m_effectPixelsSnapshot = nullptr;
+    if (!m_paintMask)
+        return false;
+    try
+    {
+        m_paintMaskSnapshot = m_paintMask->Clone();
+        if (IsFxPaint() && m_effectPixels)
+        {
+            m_effectPixelsSnapshot = new PixMapARGB32(*m_effectPixels);
+            return true;
+        }
+    }
+    catch (...)
+    {
+    }
+    delete m_paintMaskSnapshot;
+    m_paintMaskSnapshot = nullptr;
+    return false;
+}
+
+bool Layer::EndPaintSnapshot()
+{
+    delete m_paintMaskSnapshot;
+    m_paintMaskSnapshot = nullptr;
+    delete m_effectPixelsSnapshot;
+    m_effectPixelsSnapshot = nullptr;
+    return true;
+}
+
+bool Layer::PaintStroke(const GPoint& from, const GPoint& to, Brush* brush, unsigned char target)
+{
+    if (!brush)
+        return false;
+    // Tip top-left corners in layer coordinates, so that the dabs are centred on the path.
+    const int64_t hx = brush->GetTipWidth() / 2, hy = brush->GetTipHeight() / 2;
+    return brush->StrokeLine(*this, ClampToInt(int64_t(from.x) - m_position.x - hx),
+                             ClampToInt(int64_t(from.y) - m_position.y - hy),
+                             ClampToInt(int64_t(to.x) - m_position.x - hx),
+                             ClampToInt(int64_t(to.y) - m_position.y - hy), target, IsFxPaint());
+}
+
+bool Layer::FillGradient(const GPoint& start, const GPoint& end, const GradientToolModeDlg& settings,
+                         bool alsoEffectPixels)
+{
+    const Gradient* gradient = Gradients::GetCurrentGradient();
+    if (!gradient || !m_paintMask)
+        return false;
+    const int shape = settings.GetFillMode();
+    const double DX = double(end.x) - start.x, DY = double(end.y) - start.y;
+    const int64_t s = shape == GradientToolModeDlg::FillSquare
+                          ? TruncToInt64(std::max(std::fabs(DX), std::fabs(DY)))
+                          : TruncToInt64(std::sqrt(DX * DX + DY * DY));
+    if (s == 0)
+        return true;
+
+    // At most 16384 colours, evaluated once.
+    const int64_t t = settings.IsMaxColors() ? std::clamp(settings.GetMaxColors(), 1, 16384) - 1 : 16383;
+    std::unique_ptr<uint32_t[]> table(new (std::nothrow) uint32_t[t + 1]);
+    if (!table)
+        return false;
+    for (int64_t i = 0; i <= t; ++i)
+        table[i] = Gradients::GetColorAt(gradient, 0, static_cast<uint32_t>(t), static_cast<uint32_t>(i));
+
+    const bool mirror = settings.IsRepeat();
+    const int64_t repeats = std::max(settings.GetRepetitions(), 0);
+    const double ux = DX / double(s), uy = DY / double(s);
+    const int64_t sx = start.x, sy = start.y;
+    // The mask and the effect pixels are addressed with the layer's grid.
+    const int width = std::min(GetWidth(), m_paintMask->GetWidth());
+    const int height = std::min(GetHeight(), m_paintMask->GetHeight());
+    PixMapARGB32* fx = alsoEffectPixels ? m_effectPixels : nullptr;
+    const Selection* limit = nullptr;
+    if (IsBackground())
+    {
+        const Selection* selection = m_owner->GetSelection();
+        if (selection && !selection->IsEmpty())
+            limit = selection;
+    }
+    const unsigned char* limitBits = limit ? limit->GetBits() : nullptr;
+    const int limitWidth = limit ? limit->GetWidth() : 0, limitHeight = limit ? limit->GetHeight() : 0;
+    unsigned char* maskBits = m_paintMask->GetBits();
+    const int maskWidth = m_paintMask->GetWidth();
+    // Rectangle: the distances from the start point to the four edges.
+    const int64_t toLeft = sx, toRight = int64_t(GetWidth()) - sx, toTop = sy,
+                  toBottom = int64_t(GetHeight()) - sy;
+
+    for (int y = 0; y < height; ++y)
+    {
+        const int64_t dy = y - sy;
+        for (int x = 0; x < width; ++x)
+        {
+            const int64_t dx = x - sx;
+            int64_t v = 0;
+            switch (shape)
+            {
+            case GradientToolModeDlg::FillCircular:
+                v = TruncToInt64(std::sqrt(double(dx) * dx + double(dy) * dy) * double(t) / double(s));
+                break;
+            case GradientToolModeDlg::FillConical:
+                if (dx || dy)
+                {
+                    const double c = std::clamp(
+                        (dx * ux + dy * uy) / std::sqrt(double(dx) * dx + double(dy) * dy), -1.0, 1.0);
+                    v = TruncToInt64(double(t) * std::acos(c) / M_PI);
+                }
+                break;
+            case GradientToolModeDlg::FillSquare:
+                v = t * std::max(std::llabs(dx), std::llabs(dy)) / s;
+                break;
+            case GradientToolModeDlg::FillRectangle:
+            {
+                const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+                const int64_t ex = dx <= 0 ? toLeft : toRight, ey = dy <= 0 ? toTop : toBottom;
+                // The triangles meet on the lines from the start point to the corners.
+                const bool horizontal =
+                    ady == 0 || ey == 0 || double(ex) / double(ey) < double(adx) / double(ady);
+                if (horizontal)
+                    v = ex == 0 ? 0 : t * adx / ex;
+                else
+                    v = ey == 0 ? 0 : t * ady / ey;
+                break;
+            }
+            default:
+                v = TruncToInt64((dx * ux + dy * uy) * double(t) / double(s));
+                break;
+            }
+            v = mirror ? std::llabs(v) : std::clamp<int64_t>(v, 0, t);
+            // Every second repetition runs backward.
+            const __int128 scaled = __int128(v) * (repeats + 1);
+            const __int128 k = scaled / (t + 1);
+            v = static_cast<int64_t>(scaled % (t + 1));
+            if (k & 1)
+                v = t - v;
+
+            const uint32_t p = table[v];
+            int q = 255 - int(p >> 24);
+            if (limit)
+                q = q * ((x < limitWidth && y < limitHeight) ? limitBits[size_t(y) * limitWidth + x] : 0) /
+                    255;
+            unsigned char& m = maskBits[size_t(y) * maskWidth + x];
+            m = static_cast<unsigned char>(std::min(m + q, 255));
+            if (fx && x < fx->GetWidth() && y < fx->GetHeight())
+            {
+                uint8_t* d = reinterpret_cast<uint8_t*>(fx->GetPixelPtr(x, y));
+                const int g[3] = {int(p >> 16) & 255, int(p >> 8) & 255, int(p) & 255};
+                for (int c = 0; c < 3; ++c)
+                    d[c] = static_cast<uint8_t>((q * g[c] + (255 - q) * d[c] + 255) >> 8);
+                d[3] = static_cast<uint8_t>(std::min(d[3] + q, 255));
+            }
+        }
+        ReportProgress(y, height);
+    }
+    ReportProgress(0, 1);
+    m_paintMask->UpdateBounds();
+    return true;
 }
 
 void Layer::ResetDeformation()

@@ -14,9 +14,12 @@
 
 #include <cstdint>
 
+class Brush;
 class Effect;
 class GProgressListener;
 class GStream;
+class GradientToolModeDlg;
+class PixChannel;
 class PixMapARGB32;
 class Selection;
 
@@ -139,15 +142,99 @@ public:
     // Called with the layer when it is destroyed; the vector owns them.
     GPtrOwnerVector<LayerListener*>& GetDestroyListeners() { return m_destroyListeners; }
 
-    // Effect state (the effect machinery works on it).
-    Effect* GetEffect() const { return m_effect; }
-    signed char GetFxMixOp() const { return m_fxMixOp; }
-    int GetFxMixTransparency() const { return m_fxTransparency; }
-    unsigned char GetFxPaintMode() const { return m_fxPaintMode; }
+    // ---- Live effect
+    // An attached effect renders from a frozen copy of the pixels (the pre-effect pixels) into
+    // pixels of its own (the effect pixels); the layer shows the two composed through a mask, the
+    // effect mix operation and the effect transparency over the area last rendered. Rectangles are
+    // in layer coordinates unless said otherwise.
 
-private:
+    // Takes the effect over in every case. Refused (false, the effect deleted, the layer as it
+    // was) for a null effect, while another effect is attached, or when the copies or the paint
+    // mask find no memory. Renders nothing: the caller applies the effect.
+    bool AttachEffect(Effect* effect, unsigned char paintMode);
+    // Without commit the pixels go back to the pre-effect pixels. The copies and snapshots are
+    // freed, the paint mask too unless it is to be kept; the effect is deleted when asked,
+    // otherwise the caller takes it over. The layer no longer refers to it either way.
+    void DetachEffect(bool commit, bool keepPaintMask, bool deleteEffect);
+    Effect* GetEffect() const { return m_effect; }
+    // The attached effect's current parameters into the set (nothing without effect); true.
+    bool GetEffectParams(GParamSet& params) const;
+    // False without effect or when the set equals the parameters last given; otherwise the effect
+    // takes the set, refreshes its panel and renders over the effect rectangle.
+    bool SetEffectParams(const GParamSet& params);
+
+    // Renders the rectangle (grown by the effect's margin, clipped to the layer) and composes it.
+    // FxPaint renders its colour only outside paint mode; in paint mode its pixels are the brush's.
+    void ApplyEffect(const GRect& rect, const PixChannel* mask);
+    void ApplyEffectToRect(const GRect& rect);
+    void ApplyEffectToAll();
+    // Only the compose step: the pixels from the pre-effect and effect pixels.
+    void ComposeEffect(const GRect& rect, const PixChannel* mask);
+    // The effect pixels of the rectangle become the paint colour (colour 0 of the configuration)
+    // over the pre-effect pixels, weighted by the mask bytes; alpha 255.
+    void FillPaintColor(const GRect& rect, const PixChannel* mask);
+    void FillPaintColorAndCompose(const GRect& rect, const PixChannel* mask);
+    // In paint mode the paint mask; else, on the background, the picture's selection when it is
+    // not empty; else null (the whole area).
+    Selection* GetEffectMask() const;
+    // The whole layer; on the background the bounds of the effect mask when there is one.
+    GRect GetEffectRect() const;
+    // Only while an effect session runs: the pixels go back to the pre-effect pixels and the whole
+    // picture is marked changed.
+    void RevertEffectPreview();
+
+    // Setters return at once when the value is unchanged; otherwise they store it, compose again
+    // over the effect rectangle (the effect does not run) and tell the listener. True.
+    signed char GetFxMixOp() const { return m_fxMixOp; }
+    bool SetFxMixOp(signed char mixOp);
+    int GetFxMixTransparency() const { return m_fxTransparency; }
+    bool SetFxMixTransparency(int transparency);
+    unsigned char GetFxPaintMode() const { return m_fxPaintMode; }
+    // Stores the mode, renders over the paint-mode rectangle with the new effect mask and tells
+    // the listener.
+    void SetFxPaintMode(unsigned char paintMode);
+    // In picture coordinates: the layer's rectangle; on the background the union of the paint
+    // mask's bounds and the selection's bounds (the whole selection when it is empty).
+    GRect GetPaintModeRect() const;
+    // Each deletes the previous listener and keeps the given one (null allowed).
+    void SetFxMixOpListener(LayerListener* listener);
+    void SetFxTransparencyListener(LayerListener* listener);
+    void SetFxPaintModeListener(LayerListener* listener);
+
+    // ---- Paint mask and painting
+    // The live paint mask and effect pixels, or their snapshots from the start of a paint session.
+    Selection* GetPaintMask(bool snapshot = false) const
+    {
+        return snapshot ? m_paintMaskSnapshot : m_paintMask;
+    }
+    PixMapARGB32* GetFxPixels(bool snapshot = false) const
+    {
+        return snapshot ? m_effectPixelsSnapshot : m_effectPixels;
+    }
+    // Snapshots of the paint mask and, for FxPaint only, of the effect pixels. False, and no
+    // snapshot left, for any other effect or when a copy finds no memory.
+    bool BeginPaintSnapshot();
+    // Deletes both snapshots; true.
+    bool EndPaintSnapshot();
+    // One brush segment between two picture points, dabs centred on the path, painted with the
+    // brush's target kind (0 paint, 1 erase the paint mask, 2 / 3 add to / take from the
+    // selection). False without brush or when nothing could be painted.
+    bool PaintStroke(const GPoint& from, const GPoint& to, Brush* brush, unsigned char target);
+    // Paints the current gradient, between two points in layer coordinates and shaped by the
+    // settings, into the paint mask as opacity and, when asked, its colours into the effect
+    // pixels. False without current gradient, paint mask or memory for the colour table (nothing
+    // changed); true and nothing painted when the points give no length.
+    bool FillGradient(const GPoint& start, const GPoint& end, const GradientToolModeDlg& settings,
+                      bool alsoEffectPixels);
+
+  private:
     void ResetDeformation();
     void NotifyDeformation();
+    bool IsFxPaint() const;
+    bool IsBackground() const;
+    // The rectangle clipped to the layer and the effect maps; empty when there are none.
+    GRect ClipToEffectMaps(const GRect& rect) const;
+    void DeleteEffectMaps();
 
     Picture* m_owner = nullptr;
     PixMapARGB32* m_pixels = nullptr;

@@ -19,17 +19,22 @@
 
 #include <cstdint>
 
+class Brush;
 class ExifTags;
 class GStream;
 class JPX;
+class LayerDeformation;
 class PictureAction;
 class PictureView;
+class PixChannel;
 class Selection;
+struct MagicWandParams;
 
 namespace BV
 {
 
 class Layer;
+class Object;
 class Picture;
 
 // Layers bottom to top. The picture's own vector owns its layers through the picture; vectors
@@ -209,6 +214,90 @@ class Picture
     int32_t GetUndoSteps() const { return m_undoSteps; }
     int32_t GetUndoBytes() const { return m_undoBytes; }
 
+    // ---- Whole-picture operations
+    // Done at once, without undo and without calling the picture-changed callback: the caller
+    // reports the change. Every change of the picture's size changes the selection with it, and
+    // the objects follow every change of the background's geometry.
+
+    // Draws every visible object onto the background, bottom to top, and deletes all objects;
+    // the background becomes current.
+    bool FlattenLayers();
+    // New size with the old content placed by the anchor (0 .. 8 down the columns; any other
+    // anchor acts as 0), new pixels of the fill colour, new selection bytes 0; the objects move
+    // with the content. False, picture unchanged, for a size below 1 x 1 or without memory.
+    bool ResizeCanvas(const GPoint& size, unsigned char anchor, const GColor& fill);
+    // Resamples the selection, the background and every object (mode 0 nearest, 1 linear,
+    // 2 cubic); objects keep their places relative to the picture. False, picture unchanged,
+    // for a size below 1 x 1 or when the selection or background gets no memory; an object that
+    // cannot be scaled keeps its pixels and still moves.
+    bool Scale(const GPoint& size, unsigned char mode);
+    // Turns the picture by an angle in radians (positive clockwise on the screen); with crop the
+    // result is the largest centred part without uncovered corners. Uncovered pixels are opaque
+    // black; the selection turns along and the objects are turned and rendered anew. False,
+    // picture unchanged, when the background gets no memory.
+    bool ApplyRotation(bool crop, double angle);
+    // Quarter and half turns of the background, the selection and every object. False, picture
+    // unchanged, when the background or the selection gets no memory; an object that cannot be
+    // turned stays as it was.
+    bool ApplyRotate90Left();
+    bool ApplyRotate90Right();
+    bool ApplyRotate180();
+    // Mirror images of the whole picture: a point at x goes to width - x (or y to height - y).
+    bool ApplyFlipHorizontal();
+    bool ApplyFlipVertical();
+    // Keeps the part inside the rectangle (cut to the picture) and empties the selection; the
+    // objects move with it. False, picture unchanged, when nothing of the picture lies inside
+    // or without memory.
+    bool Crop(const GRect& rect);
+
+    // ---- New objects (owned by this picture, not inserted; the caller takes them over)
+
+    // The background's pixels inside the selection's bounds with the selection as their alpha,
+    // placed where they were; null for an empty selection or without memory.
+    Object* MakeObjectFromSelection();
+    // A copy of the object at the index, visible, moved 10 pixels toward the picture's centre
+    // with offset; for index 0 an object of the background's pixels at (0, 0). Null for no such
+    // layer or without memory.
+    Object* CopyLayerAsObject(int index, bool offset);
+    // A copy of the layer in the opaque colour (0xRRGGBB) with the layer's alpha, named after it,
+    // softened by the softness and placed the distance away in the direction of the angle
+    // (degrees, 0 up, 90 right), at the transparency; null for a null layer or without memory.
+    Object* MakeShadowObject(Layer* layer, int distance, int angle, int transparency, int colour, int softness);
+
+    // ---- Selection and fills
+
+    // The selection becomes the alpha of the object at the index, where the object lies; false
+    // for the background or no such layer.
+    bool MakeSelectionFromLayer(int index);
+    // Fills, with the current paint colour, the area of similar colour around the point (layer
+    // coordinates) of the layer at the index; on the background with a selection, the selection
+    // instead (nothing when the point lies outside it). False when apply is false.
+    bool FloodFillNow(bool apply, int index, const GPoint& point, const MagicWandParams& params,
+                      signed char mixOp, int transparency);
+    // Paints the current paint colour over the layer at the index through the mask (null: the
+    // whole layer), with the mix operation and transparency; false when the paint effect cannot
+    // be had or attached.
+    bool FillThroughMask(int index, const PixChannel* mask, signed char mixOp, int transparency);
+
+    // ---- Live steps of the tools (no undo; the tool records one action at the end)
+
+    // One brush segment on the current layer (targets 0 and 1) or into the selection (2 and 3),
+    // appended to the brush stroke; false, nothing drawn, when it cannot be drawn.
+    bool DrawLine(const GPoint& from, const GPoint& to, Brush* brush, unsigned char target);
+    // Moves the object at the index (with its deformation corners when flag is set).
+    bool MoveObjectNow(int index, unsigned char flag, const GPoint& position);
+    // Renders the object at the index through the new deformation.
+    bool DeformObjectNow(int index, const LayerDeformation& oldDeformation, const LayerDeformation& newDeformation);
+    // Renders the object at the index anew through the deformation (nearest with flag set) and
+    // moves it to the deformation's bounds; false for no such object or without memory.
+    bool SetObjectDeformation(int index, const LayerDeformation& deformation, bool flag);
+    // Takes the layer at from out of the stack and inserts it at to (counted after the removal);
+    // both must lie in 0 .. count - 1.
+    bool MoveLayer(int from, int to);
+    bool ClearSelectionNow();
+    // A rectangle selection with the mode (new, add, subtract) and soft-edge width.
+    bool SelectRectangleNow(unsigned char mode, const GRect& rect, int value);
+
     // ---- Stream forms
 
     // One layer entry: the kind byte, then the layer record; false without such a layer.
@@ -267,6 +356,14 @@ class Picture
     // True when the stream, from its position on, holds a whole pixel backup whose sizes fit
     // this picture's layers. Leaves the position anywhere.
     bool HoldsPixelBackup(GStream& stream) const;
+    // The quarter and half turns (1 a quarter anticlockwise, 2 a half, 3 a quarter clockwise).
+    bool TurnQuarters(int quarters);
+    bool Mirror(bool horizontal);
+    // A copy of the selection kept while an operation changes the picture's size; null without
+    // memory.
+    Selection* KeepSelection() const;
+    // Puts the kept copy back as the selection after a failed step and deletes the changed one.
+    void PutBackSelection(Selection* kept);
 
     uint32_t m_streamRef;
 };

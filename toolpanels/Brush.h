@@ -1,27 +1,48 @@
 // A painting brush: a square tip with a soft border, placed in dabs along the segments of a
 // stroke. Dabs are centred on the points of the path.
 #pragma once
+#include "GColor.h"
 #include "GPoint.h"
 #include "GRect.h"
 
+#include <vector>
+
 class Effect;
+namespace BV
+{
+class Layer;
+}
 
 class Brush
 {
 public:
+    // Dab kinds of StrokeLine (BrushDabMode).
+    enum : unsigned char
+    {
+        DabPaint = 0,            // adds the tip to the layer's paint mask, with colour when asked
+        DabErase = 1,            // takes it from the paint mask, colour back to the pre-effect pixels
+        DabAddSelection = 2,     // adds the tip to the picture's selection
+        DabSubtractSelection = 3 // takes it from the picture's selection
+    };
+
     Brush();
     virtual ~Brush();
 
-    // Tips are square; the size is at least 1.
+    // Tips are square; the size is held to 1 .. 1000 pixels.
     int GetTipWidth() const { return m_tipSize; }
     int GetTipHeight() const { return m_tipSize; }
     void SetTipSize(int size);
     int GetSoftBorder() const { return m_softBorder; }
     void SetSoftBorder(int border);
+    // Distance between dabs in percent of the tip size (at least 1 % is used).
     int GetStep() const { return m_step; }
     void SetStep(int step);
 
-    // Prepares a new stroke: no last dab position.
+    // The working tip: GetTipWidth() x GetTipHeight() bytes, row by row, 0 transparent to 255
+    // opaque; full inside, falling off linearly over the soft border.
+    const unsigned char* GetWorkTip() const { return m_tip.data(); }
+
+    // Prepares a new stroke: no last dab position; the brush colour becomes the drawing colour.
     void BeginStroke();
     // True while there is no last dab position, so the next dab starts a new stroke.
     bool IsStrokeStart() const { return !m_hasLastPos; }
@@ -33,9 +54,25 @@ public:
     // Far-off points give a rectangle cut to the int range, never a wrapped one.
     GRect GetSegmentRect(const GPoint& from, const GPoint& to, Effect* effect) const;
 
+    // Places the dabs of one segment on the layer; the points are tip top-left corners in layer
+    // coordinates. Dabs go every step (percent of the tip size) from the start towards the end,
+    // the end excluded unless both coincide. With colour, paint dabs also lay the brush colour
+    // into the layer's effect pixels. False when the mode is unknown or the layer has no map for
+    // it (no paint mask, no picture selection), so nothing could be painted.
+    bool StrokeLine(BV::Layer& layer, int x0, int y0, int x1, int y1, unsigned char mode, bool colour);
+
 private:
+    struct DabTarget;
+    void RebuildTip();
+    bool IsFarEnough(int x, int y) const;
+    void Dab(const DabTarget& target, int x, int y);
+
     // Set by the dabs a stroke places.
     bool m_hasLastPos = false;
+    int m_lastX = 0;
+    int m_lastY = 0;
+    GColor m_brushColor;
+    std::vector<unsigned char> m_tip;
     int m_tipSize = 1;
     int m_softBorder = 0;
     int m_step = 0;

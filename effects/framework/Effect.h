@@ -11,6 +11,10 @@ class PixChannel;
 // Built-in effects are numbered by one byte.
 typedef unsigned char EffectId;
 
+// FxPaint: no rendering of its own; a layer lays the paint colour (or the brush lays its dabs)
+// into its effect pixels.
+constexpr EffectId kEffectIdPaint = 36;
+
 class Effect
 {
 public:

@@ -1,0 +1,5 @@
+#include "GcEditorPicture.h"
+
+GcEditorPicture::GcEditorPicture(const GPoint& size) : Picture(size) {}
+
+GcEditorPicture::~GcEditorPicture() = default;

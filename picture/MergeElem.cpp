@@ -1,0 +1,6 @@
+#include "MergeElem.h"
+
+MergeElem::~MergeElem()
+{
+    delete[] pixels;
+}
