@@ -1,8 +1,15 @@
 #include "TMainForm.h"
 
+#include "Core.h"
+#include "SessionSrv.h"
+
 TMainForm* MainForm = nullptr;
 
-TMainForm::TMainForm(TComponent*) {}
+TMainForm::TMainForm(TComponent*)
+{
+    m_commandEnabled.set();
+    m_controlVisible.set();
+}
 
 TMainForm::~TMainForm()
 {
@@ -13,4 +20,29 @@ TMainForm::~TMainForm()
 int TMainForm::NextUntitledNumber()
 {
     return m_untitledCounter++;
+}
+
+void TMainForm::SetActivePicture(BV::Picture* picture, TPicFrame* frame)
+{
+    m_activePicture = picture;
+    m_activeFrame = frame;
+}
+
+void TMainForm::RefreshSessionState(TPicFrame*, bool)
+{
+    const BV::SessionSrv* sessions = Core::GetSessionSrv();
+    if (!sessions)
+        return;
+    ++m_refreshCount;
+    const auto readCommand = [&](int id)
+    { m_commandEnabled.set(id, sessions->IsCommandEnabled(static_cast<BV::CommandID>(id))); };
+    for (int id = 0; id <= 40; ++id)
+        readCommand(id);
+    for (int id : {121, 122, 129, 130})
+        readCommand(id);
+    const auto readControl = [&](int id)
+    { m_controlVisible.set(id, sessions->IsControlVisible(static_cast<BV::ControlID>(id))); };
+    for (int id = 30; id <= 43; ++id)
+        readControl(id);
+    readControl(128);
 }

@@ -1,20 +1,48 @@
 #include "Core.h"
 
+#include "Config.h"
+#include "EffectModalSession.h"
 #include "GIniFile.h"
+#include "Layer.h"
+#include "Picture.h"
 #include "ProgramFolders.h"
+#include "Selection.h"
 #include "Session.h"
 #include "SessionSrv.h"
+#include "TMainForm.h"
+#include "TNotFixedDialog.h"
+#include "ToolModeSrv.h"
+#include "ToolParamsTb.h"
 
 #include <climits>
 #include <memory>
+#include <new>
 
 namespace
 {
 const char* const kStatistics = "Statistics";
 const char* const kStartCount = "StartCount";
+const ToolModeId kPaintBrushTool = 13;
+const EffectId kNoEffect = 100;
 
 BV::SessionSrv* s_sessionSrv = nullptr;
 EffectSrv* s_effectSrv = nullptr;
+ToolModeSrv* s_toolModeSrv = nullptr;
+ToolModeId s_pushedTool = 0;
+EffectId s_lastEffect = kNoEffect;
+
+BV::Picture* ActivePicture()
+{
+    return MainForm ? MainForm->GetActivePicture() : nullptr;
+}
+
+EffectModalSession* TopEffectSession(BV::Picture* picture)
+{
+    ModalSession* top = picture ? picture->GetTopModalSession() : nullptr;
+    return top && top->GetType() == BV::Session::TypeEffectModal ? dynamic_cast<EffectModalSession*>(top)
+                                                                 : nullptr;
+}
+
 } // namespace
 
 bool Core::CreateUserFolders()
@@ -55,11 +83,6 @@ void Core::SetSessionSrv(BV::SessionSrv* sessionSrv)
     s_sessionSrv = sessionSrv;
 }
 
-bool Core::IsEffectSessionActive()
-{
-    return s_sessionSrv && s_sessionSrv->HasSession(BV::Session::TypeEffectModal);
-}
-
 EffectSrv* Core::GetEffectSrv()
 {
     return s_effectSrv;
@@ -68,4 +91,137 @@ EffectSrv* Core::GetEffectSrv()
 void Core::SetEffectSrv(EffectSrv* effectSrv)
 {
     s_effectSrv = effectSrv;
+}
+
+ToolModeSrv* Core::GetToolModeSrv()
+{
+    return s_toolModeSrv;
+}
+
+void Core::SetToolModeSrv(ToolModeSrv* toolModeSrv)
+{
+    s_toolModeSrv = toolModeSrv;
+}
+
+// ---- Tools
+
+bool Core::SetToolMode(ToolModeId tool, bool force)
+{
+    if (!s_toolModeSrv)
+        return true;
+    const ToolMode* current = s_toolModeSrv->GetCurrentMode(false);
+    if (!force && current && current->GetId() == tool)
+        return true;
+    s_toolModeSrv->SwitchMode(tool);
+    if (MainForm)
+    {
+        MainForm->SelectToolButton(tool);
+        if (ToolParamsTb* bar = MainForm->GetToolParamsTb())
+            bar->SetToolMode(s_toolModeSrv->GetCurrentMode(false));
+    }
+    if (s_toolModeSrv->IsSelectionMode(tool))
+        if (BV::Picture* picture = ActivePicture())
+            picture->SetCurrentLayer(0);
+    return true;
+}
+
+bool Core::PushToolMode(ToolModeId tool)
+{
+    const ToolMode* current = s_toolModeSrv ? s_toolModeSrv->GetCurrentMode(false) : nullptr;
+    s_pushedTool = current ? current->GetId() : 0;
+    return SetToolMode(tool, false);
+}
+
+void Core::PopToolMode()
+{
+    if (s_pushedTool == 0)
+        return;
+    const ToolModeId tool = s_pushedTool;
+    s_pushedTool = 0;
+    SetToolMode(tool, false);
+}
+
+ToolModeId Core::GetPushedToolMode()
+{
+    return s_pushedTool;
+}
+
+// ---- Effect sessions
+
+bool Core::StartEffectSession(ToolModeId tool, EffectId effect, int preset)
+{
+    BV::Picture* picture = ActivePicture();
+    if (!picture)
+        return false;
+    BV::Layer* layer = picture->GetCurrentLayer();
+    ToolModeId selected = tool;
+    if (s_toolModeSrv && s_toolModeSrv->IsSelectionMode(tool) && layer && layer->GetIndex() != 0)
+        selected = kPaintBrushTool;
+    SetToolMode(selected, false);
+    // Painting follows the tool that was asked for, not the one selected in its place.
+    return StartEffectSessionOnLayer(layer, tool == kPaintBrushTool, effect, preset);
+}
+
+bool Core::StartEffectSessionOnLayer(BV::Layer* layer, bool paint, EffectId effect, int preset)
+{
+    BV::Picture* picture = ActivePicture();
+    if (!picture || !layer || layer->GetPicture() != picture)
+        return false;
+    const EffectModalSession* running = TopEffectSession(picture);
+    if (running && running->GetEffectId() == effect && preset == -1)
+        return true;
+    if (IsEffectSessionActive() && !EndEffectSession(EndAsk, true))
+        return false;
+    EffectModalSession* session =
+        new (std::nothrow) EffectModalSession(picture, layer, paint, effect, preset);
+    // The picture owns the session from here on, also when it refuses it.
+    if (!session || !picture->PushModalSession(session))
+        return false;
+    s_lastEffect = effect;
+    return true;
+}
+
+bool Core::IsEffectSessionActive()
+{
+    return s_sessionSrv && s_sessionSrv->HasSession(BV::Session::TypeEffectModal);
+}
+
+bool Core::EndEffectSession(unsigned char mode, bool switching)
+{
+    BV::Picture* picture = ActivePicture();
+    EffectModalSession* session = TopEffectSession(picture);
+    if (!session)
+        return false;
+    bool apply = mode == EndApply;
+    if (mode == EndAsk)
+    {
+        // The layer that carries the effect.
+        BV::Layer* layer = session->GetLayer();
+        Effect* effect = layer ? layer->GetEffect() : nullptr;
+        const bool neutral = !effect || effect->IsNeutral();
+        const bool paintMode = layer && layer->GetFxPaintMode() != 0;
+        const Selection* mask = layer ? layer->GetPaintMask() : nullptr;
+        const bool masked = mask && !mask->IsEmpty();
+        if (!neutral || (paintMode && masked))
+        {
+            TNotFixedDialog dialog(effect ? effect->GetDisplayName() : GString(), paintMode && masked,
+                                   switching && masked);
+            const int answer = dialog.RunModal();
+            if (answer == TNotFixedDialog::ResultCancel)
+                return false;
+            apply = answer == TNotFixedDialog::ResultApply;
+        }
+        else
+        {
+            apply = false;
+        }
+    }
+    session->SetKeepPaintLayer(switching && g_config.keepPaintLayerAtEffectSwitch);
+    picture->PopModalSession(apply ? 1 : 2);
+    return true;
+}
+
+EffectId Core::GetLastEffect()
+{
+    return s_lastEffect;
 }

@@ -1,16 +1,29 @@
-// The application object that owns the services and the open pictures. For now it holds only
-// the start-up helpers around the user's data folder and start count.
+// The application object that owns the services. For now it holds the start-up helpers around
+// the user's data folder and start count, the services that are set so far, the tool switching
+// and the effect sessions of the active picture.
 #pragma once
+#include "Effect.h"
+#include "ToolMode.h"
 
 class EffectSrv;
+class ToolModeSrv;
 namespace BV
 {
+class Layer;
 class SessionSrv;
-}
+} // namespace BV
 
 class Core
 {
   public:
+    // Modes of EndEffectSession.
+    enum : unsigned char
+    {
+        EndApply = 0,
+        EndDrop = 1,
+        EndAsk = 2
+    };
+
     // Makes the user data folder and copies the content folders ("albums", "brushes", "fx",
     // "gradients", "scripts") that the user does not have yet; false ends start-up.
     static bool CreateUserFolders();
@@ -22,10 +35,42 @@ class Core
     // The program-wide session service (null until one is set; the start-up sets it).
     static BV::SessionSrv* GetSessionSrv();
     static void SetSessionSrv(BV::SessionSrv* sessionSrv);
-    // True while any picture has an effect session (a session of type 6 on the session stack).
-    static bool IsEffectSessionActive();
-
     // The program's effect registry (null until one is set; the start-up sets it).
     static EffectSrv* GetEffectSrv();
     static void SetEffectSrv(EffectSrv* effectSrv);
+    // The tool service (null until one is set; the start-up sets it).
+    static ToolModeSrv* GetToolModeSrv();
+    static void SetToolModeSrv(ToolModeSrv* toolModeSrv);
+
+    // ---- Tools
+
+    // Makes the tool current (unless it already is and force is false), presses its button and
+    // shows its parameters; a selection tool makes the background of the active picture the
+    // current layer. Always true.
+    static bool SetToolMode(ToolModeId tool, bool force);
+    // Remembers the current tool (only one is remembered) and switches to the given one.
+    static bool PushToolMode(ToolModeId tool);
+    // Switches back to the remembered tool and forgets it; nothing when none is remembered.
+    static void PopToolMode();
+    // The remembered tool; 0 for none.
+    static ToolModeId GetPushedToolMode();
+
+    // ---- Effect sessions
+
+    // The entry of the effect menus and buttons: starts the effect on the active picture's
+    // current layer, selecting the tool (the paint brush in place of a selection tool on an
+    // object); painted through a mask when the tool is the paint brush (13).
+    static bool StartEffectSession(ToolModeId tool, EffectId effect, int preset);
+    // Starts the effect on the layer of the active picture. A running session of the same effect
+    // goes on unchanged when no preset is asked for; another running one is ended first (with
+    // the question), and the user may refuse.
+    static bool StartEffectSessionOnLayer(BV::Layer* layer, bool paint, EffectId effect, int preset);
+    // True while any picture has an effect session (a session of type 6 on the session stack).
+    static bool IsEffectSessionActive();
+    // Ends the effect session on top of the active picture: EndApply, EndDrop, or EndAsk (the
+    // user is asked when the effect would change anything). switching: another effect follows.
+    // False without such a session or when the user cancelled the question.
+    static bool EndEffectSession(unsigned char mode, bool switching);
+    // The effect started last; 100 for none yet.
+    static EffectId GetLastEffect();
 };

@@ -5,6 +5,8 @@
 #include "LayersChanges.h"
 #include "OperationTargetRects.h"
 
+#include <cstdint>
+
 namespace BV
 {
 class Picture;
@@ -27,8 +29,9 @@ class PictureAction : public Action
     virtual bool ChangesPictureSize() const = 0;
     // The action changes the paint mask of a layer's attached effect.
     virtual bool ChangesPaintMask() const = 0;
-    // Bytes of memory kept for undo; undo data lives in temporary files, so 0.
-    virtual int GetMemorySize() const { return 0; }
+    // Bytes the action keeps for undo: the size of its backup files, so that the picture's memory
+    // limit bounds what the undo history leaves on disk. 0 for actions without a backup.
+    virtual int64_t GetMemorySize() const { return 0; }
 
   protected:
     BV::Picture* m_picture;

@@ -24,6 +24,7 @@ class ExifTags;
 class GStream;
 class JPX;
 class LayerDeformation;
+class ModalSession;
 class PictureAction;
 class PictureView;
 class PixChannel;
@@ -71,9 +72,9 @@ class Picture
     // changed area. Throws GExNoMemory when a copy fails.
     Picture(const Picture& other);
     Picture& operator=(const Picture&) = delete;
-    // Deletes the modal sessions (top first), the callbacks, the view and the JPX record; then,
-    // with the size queries answering 1 x 1, every layer from index 0 up, the EXIF tags and the
-    // selections.
+    // Ends the modal sessions (top first, with cancel, each leaving the session service), deletes
+    // the callbacks, the view and the JPX record; then, with the size queries answering 1 x 1,
+    // every layer from index 0 up, the EXIF tags and the selections.
     virtual ~Picture();
 
     // The picture state stream; false at the first part that does not go through.
@@ -210,9 +211,61 @@ class Picture
     // Rectangles the picture windows draw over the picture; the picture does not own them.
     ShapeRectVectors& GetShapeRects() { return m_shapeRects; }
     const UndoSettings& GetUndoSettings() const { return m_undoSettings; }
-    // Actions stored for undo and not yet trimmed, and the sum of their memory sizes.
+    // The actions on the undo lists of the modal sessions, and the bytes of their backups. Both
+    // follow the lists: an undone action leaves the count and a redone one comes back.
     int32_t GetUndoSteps() const { return m_undoSteps; }
-    int32_t GetUndoBytes() const { return m_undoBytes; }
+    int64_t GetUndoBytes() const { return m_undoBytes; }
+
+    // ---- Undo history and modal sessions
+    // Every undoable change comes as an action, which the picture keeps on the undo list of its
+    // top modal session; each session hides the history below it while it is on top.
+
+    // Modes of PopModalSession.
+    enum : unsigned char
+    {
+        PopAsk = 0,
+        PopCommit = 1,
+        PopCancel = 2
+    };
+
+    // Does the action and keeps it for undo (with undo off: does it once and deletes it). The
+    // picture owns the action from this call on, also when it refuses it. False, nothing changed
+    // and nothing reported, without a modal session or when the action cannot be prepared or
+    // done.
+    bool Execute(PictureAction* action);
+    // Takes back the last action of the top session, which goes to the redo list (or is deleted
+    // with redo off); Redo does it again. A toggle that fails leaves the action where it was.
+    bool Undo();
+    bool Redo();
+    // The top session's undo (redo) list is not empty; the settings are not looked at.
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // The name of the action that Undo (Redo) would take; empty when there is none.
+    GString GetUndoName() const;
+    GString GetRedoName() const;
+    // Takes the settings over and trims the history to them; true.
+    bool SetUndoSettings(const UndoSettings& settings);
+    // Deletes the oldest undo actions, from the bottom session up, while the history is over its
+    // step or memory limit. Redo lists are never trimmed.
+    void TrimUndoHistory();
+    // An action that changed layers' own pixels is put into a wrapper that gives up and backs up
+    // those layers' deformation bases; the wrapper then takes the action's place in the variable.
+    // False, the action unchanged and still the caller's, when the wrapping fails.
+    bool WrapDeformationBackup(PictureAction*& action);
+
+    // Puts the session on top and starts it; on success it joins the session service. Refused
+    // (false, the session deleted) for a null or non-modal session, a type already on the stack,
+    // or a failed start.
+    bool PushModalSession(ModalSession* session);
+    // Ends the top session (PopAsk asks its close question first; answered Cancel, false and
+    // nothing changes). A committed session leaves its result action on the session below.
+    bool PopModalSession(unsigned char mode);
+    bool PushDefaultModalSession();
+    // Null without sessions.
+    ModalSession* GetTopModalSession() const;
+    // The first session from the bottom of the type; null when there is none.
+    ModalSession* FindModalSession(unsigned char type) const;
+    int GetModalSessionCount() const { return static_cast<int>(m_modalSessions.size()); }
 
     // ---- Whole-picture operations
     // Done at once, without undo and without calling the picture-changed callback: the caller
@@ -347,7 +400,8 @@ class Picture
     ExifTags* m_exifTags = nullptr;
     UndoSettings m_undoSettings;
     int32_t m_undoSteps = 0;
-    int32_t m_undoBytes = 0;
+    // 64 bits: backups of large pictures add up beyond 2 GiB.
+    int64_t m_undoBytes = 0;
     ModalSessionVector m_modalSessions;
 
   private:
@@ -364,6 +418,11 @@ class Picture
     Selection* KeepSelection() const;
     // Puts the kept copy back as the selection after a failed step and deletes the changed one.
     void PutBackSelection(Selection* kept);
+    // Counts the undo steps and bytes from the undo lists.
+    void CountUndoHistory();
+    // Ends every modal session, top first, with cancel and takes it off the session service:
+    // the picture is going away.
+    void EndModalSessions();
 
     uint32_t m_streamRef;
 };

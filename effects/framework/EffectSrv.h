@@ -14,5 +14,5 @@ public:
     // A new effect of the built-in effect with that id, owned by the caller; null for an unknown
     // id, without memory, or when preparing it fails. A preset other than -1 is selected and the
     // effect's panel refreshed.
-    Effect* CreateEffect(EffectId id, bool prepare, int preset);
+    virtual Effect* CreateEffect(EffectId id, bool prepare, int preset);
 };

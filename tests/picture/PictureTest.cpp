@@ -150,6 +150,11 @@ class CountedSession : public ModalSession
         }
     }
 
+    unsigned char GetType() const override { return BV::Session::TypeDefaultModal; }
+    bool Start() override { return true; }
+    GString GetTitle() const override { return GString(); }
+    PictureAction* Finish(bool, bool) override { return nullptr; }
+
   private:
     Counter& m_counter;
     std::vector<int>* m_order;

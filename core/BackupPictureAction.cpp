@@ -1,0 +1,88 @@
+#include "BackupPictureAction.h"
+
+#include "GTmpFileStream.h"
+
+#include <memory>
+#include <sys/stat.h>
+
+namespace
+{
+
+std::unique_ptr<GTmpFileStream> NewTempStream()
+{
+    try
+    {
+        std::unique_ptr<GTmpFileStream> stream(new GTmpFileStream());
+        if (stream->IsOk())
+            return stream;
+    }
+    catch (...)
+    {
+    }
+    return nullptr;
+}
+
+// The size of the stream's file: a session stream may stand anywhere, so its position says
+// nothing.
+int64_t FileBytes(const GTmpFileStream& stream)
+{
+    struct stat info;
+    if (stat(stream.GetName().GetData(), &info) != 0)
+        return 0;
+    return static_cast<int64_t>(info.st_size);
+}
+
+} // namespace
+
+BackupPictureAction::~BackupPictureAction()
+{
+    delete m_backup;
+}
+
+void BackupPictureAction::SetBackup(GTmpFileStream* backup)
+{
+    if (backup != m_backup)
+        delete m_backup;
+    m_backup = backup;
+    m_backupBytes = backup ? FileBytes(*backup) : 0;
+}
+
+bool BackupPictureAction::Prepare()
+{
+    if (m_prepared)
+        return true;
+    if (GTmpFileStream* session = GetSessionStream())
+    {
+        SetBackup(session);
+    }
+    else
+    {
+        std::unique_ptr<GTmpFileStream> backup = NewTempStream();
+        if (!backup || !WriteStateBefore(*backup))
+            return false;
+        SetBackup(backup.release());
+    }
+    m_prepared = true;
+    m_done = true;
+    return true;
+}
+
+bool BackupPictureAction::Toggle()
+{
+    if (!m_prepared || !m_backup)
+        return false;
+    std::unique_ptr<GTmpFileStream> current = NewTempStream();
+    if (!current || !WriteState(*current) || !m_backup->Seek(0, GStream::SeekStart))
+        return false;
+    if (!ReadState(*m_backup))
+    {
+        // Half a state read back would leave a mixed picture: the state of a moment ago is in
+        // the new stream.
+        if (current->Seek(0, GStream::SeekStart))
+            ReadState(*current);
+        return false;
+    }
+    SetBackup(current.release());
+    m_done = !m_done;
+    return true;
+}

@@ -1,0 +1,119 @@
+#include "EffectModalSession.h"
+
+#include "ActnEffectModalSessionResult.h"
+#include "Core.h"
+#include "EffectSrv.h"
+#include "GTmpFileStream.h"
+#include "Layer.h"
+#include "Picture.h"
+#include "RStr.h"
+#include "Selection.h"
+#include "SessionIdSet.h"
+
+#include <new>
+
+EffectModalSession::EffectModalSession(BV::Picture* picture, BV::Layer* layer, bool paint, EffectId effect,
+                                       int preset)
+    : ModalSession(picture), m_layer(layer), m_paint(paint), m_effect(effect), m_preset(preset)
+{
+}
+
+EffectModalSession::~EffectModalSession()
+{
+    delete m_selectionBackup;
+}
+
+bool EffectModalSession::Start()
+{
+    if (!m_picture || !m_layer)
+        return false;
+    EffectSrv* effects = Core::GetEffectSrv();
+    Effect* effect = effects ? effects->CreateEffect(m_effect, true, m_preset) : nullptr;
+    if (!effect)
+        return false;
+
+    GTmpFileStream* backup = nullptr;
+    try
+    {
+        backup = new GTmpFileStream();
+    }
+    catch (...)
+    {
+        backup = nullptr;
+    }
+    const Selection* selection = m_picture->GetSelection(false);
+    if (!backup || !backup->IsOk() || !selection || !selection->Write(*backup) ||
+        !backup->Seek(0, GStream::SeekStart))
+    {
+        delete backup;
+        delete effect;
+        return false;
+    }
+
+    // The layer owns the effect from here on, also when it refuses it.
+    if (!m_layer->AttachEffect(effect, m_paint ? 1 : 0))
+    {
+        delete backup;
+        return false;
+    }
+    m_selectionBackup = backup;
+    Effect* attached = m_layer->GetEffect();
+    if (attached && !attached->IsNeutral())
+        m_layer->ApplyEffectToRect(GRect::FromSize(m_layer->GetSize()));
+    return true;
+}
+
+void EffectModalSession::RestoreSelection()
+{
+    Selection* selection = m_picture->GetSelection(false);
+    if (m_selectionBackup && selection && m_selectionBackup->Seek(0, GStream::SeekStart))
+        selection->Read(*m_selectionBackup);
+}
+
+PictureAction* EffectModalSession::Finish(bool commit, bool undoable)
+{
+    PictureAction* action = nullptr;
+    if (commit && undoable)
+    {
+        ActnEffectModalSessionResult* result = new (std::nothrow)
+            ActnEffectModalSessionResult(m_picture, m_layer->GetIndex(), this, m_selectionBackup);
+        if (result && result->Prepare())
+        {
+            action = result;
+        }
+        else
+        {
+            // Applied without a way back, the effect would leave the undo history describing
+            // a picture that no longer exists: drop it and say so.
+            delete result;
+            commit = false;
+            ReportResultNotKept();
+        }
+    }
+    if (!commit)
+        RestoreSelection();
+    delete m_selectionBackup;
+    m_selectionBackup = nullptr;
+
+    m_layer->DetachEffect(commit, m_keepPaintLayer, true);
+    Core::PopToolMode();
+    return action;
+}
+
+GString EffectModalSession::GetTitle() const
+{
+    return LoadRStrGString(49421);
+}
+
+bool EffectModalSession::DisablesCommand(BV::CommandID command) const
+{
+    static const BV::SessionIdSet kAlways{0,        1,  3,  4,          {7, 12}, {16, 23},
+                                          28,       29, 33, 38,         40,      {44, 58},
+                                          {63, 87}, 91, 99, {108, 110}, 121,     {124, 127}};
+    // Selection tools and commands on an object would change a selection the effect does not
+    // follow.
+    static const BV::SessionIdSet kOnObject{14, 15, {88, 90}, {92, 96}};
+    if (kAlways.Contains(command))
+        return true;
+    return m_layer && m_layer->GetIndex() != 0 && kOnObject.Contains(command);
+}

@@ -1,0 +1,3 @@
+#include "LayerAction.h"
+
+LayerAction::~LayerAction() = default;

@@ -1,0 +1,192 @@
+#include "TutorPageModalSession.h"
+
+#include "ActnModalSessionResult.h"
+#include "Config.h"
+#include "Core.h"
+#include "GTmpFileStream.h"
+#include "Object.h"
+#include "Picture.h"
+#include "RStr.h"
+#include "Selection.h"
+#include "SessionIdSet.h"
+#include "TMainForm.h"
+#include "Tutor.h"
+
+#include <new>
+
+TutorPageModalSession::TutorPageModalSession(BV::Picture* picture, unsigned char step, Tutor* tutor)
+    : ModalSession(picture), m_step(step), m_tutor(tutor)
+{
+}
+
+TutorPageModalSession::~TutorPageModalSession()
+{
+    delete m_snapshot;
+}
+
+bool TutorPageModalSession::Start()
+{
+    if (!m_picture || !MainForm || !MainForm->GetActivePicture())
+        return false;
+    try
+    {
+        m_snapshot = new GTmpFileStream();
+    }
+    catch (...)
+    {
+        m_snapshot = nullptr;
+    }
+    if (!m_snapshot || !m_snapshot->IsOk() || !m_picture->Write(*m_snapshot) ||
+        !m_snapshot->Seek(0, GStream::SeekStart) || !StartStep())
+    {
+        delete m_snapshot;
+        m_snapshot = nullptr;
+        return false;
+    }
+    if (m_tutor)
+    {
+        m_tutor->ShowPage(m_step);
+        if (m_step == 18 || m_step == 19)
+            m_tutor->SetPictureSize(m_picture->GetSize());
+    }
+    return true;
+}
+
+bool TutorPageModalSession::StartStep()
+{
+    const auto tool = [](ToolModeId id) { return Core::SetToolMode(id, false); };
+    switch (m_step)
+    {
+    case 1:
+        return tool(101);
+    case 2:
+        return Core::StartEffectSession(4, 41, -1);
+    case 3:
+        return Core::StartEffectSession(4, 9, -1);
+    case 4:
+        return Core::StartEffectSession(4, 13, -1);
+    case 6:
+        return tool(6);
+    case 7:
+        return Core::StartEffectSession(13, 6, 1);
+    case 8:
+        return Core::StartEffectSession(13, 22, -1);
+    case 9:
+        return tool(11);
+    case 10:
+        return tool(104);
+    case 12:
+        return Core::StartEffectSession(4, 47, -1);
+    case 13:
+        return Core::StartEffectSession(4, 18, -1);
+    case 14:
+        return Core::StartEffectSession(4, 46, -1);
+    case 15:
+    case 16:
+        return tool(3);
+    case 17:
+        return tool(10);
+    case 18:
+    case 19:
+        return true;
+    default:
+        // 5 and 11 open the picture-merge dialog and the warp form, which this program does not
+        // have yet; any other step is no page.
+        return false;
+    }
+}
+
+void TutorPageModalSession::EndStep(bool commit)
+{
+    if (!commit)
+        return;
+    switch (m_step)
+    {
+    case 6:
+    {
+        const Selection* selection = m_picture->GetSelection(false);
+        if (!selection || selection->IsEmpty())
+            break;
+        BV::Object* object = m_picture->MakeObjectFromSelection();
+        if (!object)
+            break;
+        if (!m_picture->InsertLayer(object, 1))
+        {
+            delete object;
+            break;
+        }
+        m_picture->SetCurrentLayer(1);
+        Core::SetToolMode(1, false);
+        break;
+    }
+    case 18:
+        if (m_tutor)
+            m_picture->Scale(m_tutor->GetChosenSize(), 2);
+        break;
+    case 19:
+        if (m_tutor)
+            m_picture->ResizeCanvas(m_tutor->GetChosenSize(), m_tutor->GetChosenAnchor(),
+                                    g_config.colors[kPaintColor]);
+        break;
+    default:
+        break;
+    }
+}
+
+PictureAction* TutorPageModalSession::Finish(bool commit, bool)
+{
+    if (m_step < 1 || m_step > 19)
+        return nullptr;
+    EndStep(commit);
+    GString caption;
+    if (m_tutor)
+    {
+        caption = m_tutor->GetPageCaption();
+        m_tutor->ShowPage(0);
+    }
+    if (!commit)
+    {
+        if (m_snapshot && m_snapshot->Seek(0, GStream::SeekStart))
+            m_picture->Read(*m_snapshot);
+        delete m_snapshot;
+        m_snapshot = nullptr;
+        return nullptr;
+    }
+    GTmpFileStream* snapshot = m_snapshot;
+    m_snapshot = nullptr;
+    ActnModalSessionResult* action = new (std::nothrow)
+        ActnModalSessionResult(m_picture, snapshot, caption + " (" + LoadRStrGString(49241) + ")");
+    if (!action)
+    {
+        // Without its undo step the page's work would stand outside the history: take it back.
+        if (snapshot->Seek(0, GStream::SeekStart))
+            m_picture->Read(*snapshot);
+        delete snapshot;
+        ReportResultNotKept();
+        return nullptr;
+    }
+    if (!action->Prepare())
+    {
+        delete action;
+        ReportResultNotKept();
+        return nullptr;
+    }
+    return action;
+}
+
+GString TutorPageModalSession::GetTitle() const
+{
+    return LoadRStrGString(49241);
+}
+
+bool TutorPageModalSession::DisablesCommand(BV::CommandID command) const
+{
+    static const BV::SessionIdSet kPage{0, 1, 3, 4, 8, 9, {44, 47}, {49, 51}, {63, 65}, 110, 121, 125};
+    return kPage.Contains(command) || TutorSession::DisablesCommand(command);
+}
+
+bool TutorPageModalSession::HidesControl(BV::ControlID control) const
+{
+    static const BV::SessionIdSet kPage{36, 40, 43, 128};
+    return kPage.Contains(control) || TutorSession::HidesControl(control);
+}

@@ -1,0 +1,71 @@
+// The tool service: the registered tool modes by id and the current one, with a temporary
+// override that a tool may lend for a moment.
+#pragma once
+#include "GMap.h"
+#include "ToolMode.h"
+
+class ToolModeSrv
+{
+  public:
+    ToolModeSrv() = default;
+    ToolModeSrv(const ToolModeSrv&) = delete;
+    ToolModeSrv& operator=(const ToolModeSrv&) = delete;
+    virtual ~ToolModeSrv()
+    {
+        for (auto& entry : m_modes)
+            delete entry.second;
+    }
+
+    // Takes the mode over; a mode with the same id is replaced (and deleted). False for none.
+    bool AddMode(ToolMode* mode)
+    {
+        if (!mode)
+            return false;
+        ToolMode*& slot = m_modes[mode->GetId()];
+        if (slot && slot != mode)
+        {
+            if (m_current == slot)
+                m_current = nullptr;
+            if (m_override == slot)
+                m_override = nullptr;
+            delete slot;
+        }
+        slot = mode;
+        return true;
+    }
+
+    // The registered mode of the id; none when there is none.
+    ToolMode* GetMode(ToolModeId id) const
+    {
+        auto it = m_modes.find(id);
+        return it == m_modes.end() ? nullptr : it->second;
+    }
+    // The current mode; with override the mode lent for a moment, when there is one.
+    ToolMode* GetCurrentMode(bool withOverride) const
+    {
+        return withOverride && m_override ? m_override : m_current;
+    }
+    void SetOverrideMode(ToolMode* mode) { m_override = mode; }
+    // The tool belongs to the selection tools.
+    bool IsSelectionMode(ToolModeId id) const
+    {
+        const ToolMode* mode = GetMode(id);
+        return mode && mode->GetGroup() == ToolMode::GroupSelection;
+    }
+    // Deactivates the current mode and activates the one of the id; nothing for an unknown id.
+    void SwitchMode(ToolModeId id)
+    {
+        ToolMode* mode = GetMode(id);
+        if (!mode)
+            return;
+        if (m_current)
+            m_current->Deactivate();
+        m_current = mode;
+        m_current->Activate();
+    }
+
+  private:
+    GMap<ToolModeId, ToolMode*> m_modes;
+    ToolMode* m_current = nullptr;
+    ToolMode* m_override = nullptr;
+};
