@@ -935,8 +935,10 @@ TEST_F(PictureOperationsTest, DrawLineRecordsTheStroke)
 TEST_F(PictureOperationsTest, DrawLineDuringAnEffectSessionPaintsOnlyMasksAndSelection)
 {
     EffectSrv effects;
+    // The service only lists a session it did not start; the test owns it.
+    EffectSession effect;
     BV::SessionSrv sessions;
-    sessions.AddSession(new EffectSession);
+    sessions.AddSession(&effect);
     Core::SetSessionSrv(&sessions);
 
     Picture picture(GPoint(40, 30));
