@@ -1,12 +1,11 @@
-// CompuServe GIF files.
-// Not readable yet: the codec comes with a later step; the format is registered so that its
-// options and answers are in place.
+// CompuServe GIF files through the imaging kit: the first picture is read; pictures are saved
+// with at most 256 colours, chosen by the colour quantiser and reached by error diffusion.
 #pragma once
-#include "GFileImageLoader.h"
+#include "GCxImageLoader.h"
 
-class GImageLoaderGIF : public GFileImageLoader
+class GImageLoaderGIF : public GCxImageLoader
 {
-public:
+  public:
     GImageLoaderGIF();
 
     GImageFormat GetFormat() const override { return ImageFormatGIF; }
@@ -14,4 +13,11 @@ public:
     GString GetExtensions() const override { return "gif"; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return true; }
+    // At most 256 colours, which the saver copes with itself.
+    void AddEncodingLimits(GImage& image, GEncodingLimits& limits) override;
+    uint32_t GetCxImageType() const override;
+
+    // "Compression" 0 writes the image data uncompressed, 1 LZW-compressed, 2 with the
+    // run-length variant (others as 1). 0, 11 when the kit cannot save, 12 without memory.
+    unsigned char Encode(const GString& fileName, GImage& image) override;
 };

@@ -1,12 +1,11 @@
-// Windows Icon files.
-// Not readable yet: the codec comes with a later step; the format is registered so that its
-// options and answers are in place.
+// Windows Icon files through the imaging kit: the largest picture of an icon is read; one
+// picture of at most 256 x 256 pixels is written.
 #pragma once
-#include "GFileImageLoader.h"
+#include "GCxImageLoader.h"
 
-class GImageLoaderICO : public GFileImageLoader
+class GImageLoaderICO : public GCxImageLoader
 {
-public:
+  public:
     GImageLoaderICO();
 
     GImageFormat GetFormat() const override { return ImageFormatICO; }
@@ -14,4 +13,7 @@ public:
     GString GetExtensions() const override { return "ico"; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return false; }
+    // Pictures wider or higher than 255 pixels are scaled down by the caller first.
+    void AddEncodingLimits(GImage& image, GEncodingLimits& limits) override;
+    uint32_t GetCxImageType() const override;
 };

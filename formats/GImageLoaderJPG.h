@@ -1,12 +1,10 @@
-// JPEG Image files.
-// Not readable yet: the codec comes with a later step; the format is registered so that its
-// options and answers are in place.
+// JPEG Image files, read and written through libjpeg (JPGLoader).
 #pragma once
-#include "GStreamImageLoader.h"
+#include "JPGLoader.h"
 
-class GImageLoaderJPG : public GStreamImageLoader
+class GImageLoaderJPG : public JPGLoader
 {
-public:
+  public:
     GImageLoaderJPG();
 
     GImageFormat GetFormat() const override { return ImageFormatJPG; }
@@ -14,4 +12,10 @@ public:
     GString GetExtensions() const override { return "jpg;jpe;jpeg;jfif"; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return true; }
+
+    // Reads the file's EXIF tags first when the GImage asks for them or a preview is wanted (the
+    // preview may come from the EXIF thumbnail); the GImage keeps them only when it asked.
+    unsigned char ReadHeader(GStream& source, GImage& image, GPreviewRequest* request) override;
+    unsigned char Decode(GStream& source, GImage& image) override;
+    unsigned char Encode(GStream& target, GImage& image) override;
 };

@@ -1,12 +1,10 @@
-// Norvane Bitmap files.
-// Not readable yet: the codec comes with a later step; the format is registered so that its
-// options and answers are in place.
+// Norvane Bitmap files: the program's JPEG files with every byte scrambled (GNVBStream).
 #pragma once
-#include "GStreamImageLoader.h"
+#include "JPGLoader.h"
 
-class GImageLoaderNVB : public GStreamImageLoader
+class GImageLoaderNVB : public JPGLoader
 {
-public:
+  public:
     GImageLoaderNVB();
 
     GImageFormat GetFormat() const override { return ImageFormatNVB; }
@@ -14,4 +12,11 @@ public:
     GString GetExtensions() const override { return "nvb"; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return false; }
+
+    // The JPEG logic over the unscrambled stream. No EXIF tags are read from NVB files, so a
+    // preview always comes from the main image.
+    unsigned char ReadHeader(GStream& source, GImage& image, GPreviewRequest* request) override;
+    unsigned char Decode(GStream& source, GImage& image) override;
+    // EXIF data the picture brought from a JPEG file is written (scrambled) with "HoldExif".
+    unsigned char Encode(GStream& target, GImage& image) override;
 };

@@ -1,6 +1,5 @@
-// Portable Network Graphics files.
-// Not readable yet: the codec comes with a later step; the format is registered so that its
-// options and answers are in place.
+// Portable Network Graphics files through libpng: every colour type and bit depth, interlaced or
+// not, read into 32-bit pixels with the file's transparency; saved as 8-bit RGB or RGBA.
 #pragma once
 #include "GFileImageLoader.h"
 
@@ -16,4 +15,10 @@ public:
     bool HasDecodeOptions() const override { return true; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return true; }
+
+    unsigned char ReadHeader(const GString& fileName, GImage& image, GPreviewRequest* request) override;
+    // "DecodeAlpha" false makes every pixel opaque.
+    unsigned char Decode(const GString& fileName, GImage& image) override;
+    // "EncodeAlpha" chooses RGBA or RGB; "CompressionLevel" -1 (library default) or 0 to 9.
+    unsigned char Encode(const GString& fileName, GImage& image) override;
 };

@@ -1,6 +1,596 @@
 #include "GImageLoaderTIF.h"
 
+#include "GImage.h"
+#include "GProgressListener.h"
+#include "GStreamReader.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+
+namespace
+{
+// No single allocation of the library beyond a gigabyte, whatever a damaged tag asks for.
+constexpr tmsize_t kMaxSingleAlloc = tmsize_t(1) << 30;
+// The library maps the file for reading: its reading without the map refuses the padded edge tiles
+// that common writers leave.
+const char* const kReadMode = "rb";
+
+// What the decoders may produce beyond the ratio of their codec.
+constexpr uint64_t kDecodedSlack = 1 << 16;
+
+// Where the library's messages about one file go.
+struct TiffMessages
+{
+    int errors = 0;
+    char text[200] = {};
+};
+
+int TiffErrorSink(TIFF*, void* user, const char*, const char* format, va_list args)
+{
+    TiffMessages* messages = static_cast<TiffMessages*>(user);
+    ++messages->errors;
+    vsnprintf(messages->text, sizeof messages->text, format, args);
+    // Handled here: the handlers the rest of the program installed are not called.
+    return 1;
+}
+
+int TiffWarningSink(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
+// A file opened through libtiff with message handlers of its own, so the library's messages about
+// this file reach the loader and the program-wide handlers are never changed.
+class TiffFile
+{
+public:
+    TiffFile() = default;
+    TiffFile(const TiffFile&) = delete;
+    TiffFile& operator=(const TiffFile&) = delete;
+    ~TiffFile()
+    {
+        if (m_tif)
+            TIFFClose(m_tif);
+        if (m_options)
+            TIFFOpenOptionsFree(m_options);
+    }
+
+    bool Open(const GString& fileName, const char* mode)
+    {
+        m_options = TIFFOpenOptionsAlloc();
+        if (!m_options)
+            return false;
+        TIFFOpenOptionsSetErrorHandlerExtR(m_options, TiffErrorSink, &m_messages);
+        TIFFOpenOptionsSetWarningHandlerExtR(m_options, TiffWarningSink, nullptr);
+        TIFFOpenOptionsSetMaxSingleMemAlloc(m_options, kMaxSingleAlloc);
+        m_tif = TIFFOpenExt(fileName.GetData(), mode, m_options);
+        return m_tif != nullptr;
+    }
+
+    // Writes what is pending and closes; false when the library reported an error on the way.
+    bool Close()
+    {
+        const int before = m_messages.errors;
+        const bool flushed = TIFFFlush(m_tif) != 0;
+        TIFFClose(m_tif);
+        m_tif = nullptr;
+        return flushed && m_messages.errors == before;
+    }
+
+    TIFF* Get() const { return m_tif; }
+    TiffMessages& Messages() { return m_messages; }
+
+private:
+    TIFFOpenOptions* m_options = nullptr;
+    TIFF* m_tif = nullptr;
+    TiffMessages m_messages;
+};
+
+// What the loader takes from the tags of the first picture.
+struct TiffInfo
+{
+    uint32_t width = 0; // as stored
+    uint32_t height = 0;
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    uint16_t samples = 1;
+    bool tiled = false;
+    uint32_t hResolution = 0;
+    uint32_t vResolution = 0;
+
+    // Orientations 5 to 8 store the picture's columns as rows.
+    bool Transposed() const { return orientation >= ORIENTATION_LEFTTOP; }
+    uint32_t ShownWidth() const { return Transposed() ? height : width; }
+    uint32_t ShownHeight() const { return Transposed() ? width : height; }
+};
+
+uint32_t ToDpi(double value)
+{
+    return value >= 0 && value < 4294967295.0 ? uint32_t(value) : 0;
+}
+
+void ReadInfo(TIFF* tif, TiffInfo& info)
+{
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &info.width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &info.height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &info.orientation);
+    if (info.orientation < ORIENTATION_TOPLEFT || info.orientation > ORIENTATION_LEFTBOT)
+        info.orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &info.samples);
+    info.tiled = TIFFIsTiled(tif) != 0;
+
+    // Without a unit the standard's inch applies; without a resolution it stays unknown.
+    uint16_t unit = RESUNIT_INCH;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    float x = 0, y = 0;
+    if (!TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x))
+        x = 0;
+    if (!TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y))
+        y = 0;
+    if (unit == RESUNIT_INCH)
+    {
+        info.hResolution = ToDpi(x);
+        info.vResolution = ToDpi(y);
+    }
+    else if (unit == RESUNIT_CENTIMETER)
+    {
+        info.hResolution = ToDpi(double(x) * 2.54 + 0.5);
+        info.vResolution = ToDpi(double(y) * 2.54 + 0.5);
+    }
+}
+
+uint64_t SaturatingProduct(uint64_t a, uint64_t b)
+{
+    uint64_t product;
+    return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
+}
+
+// The most a codec can make of one byte of the file.
+uint64_t MaxExpansion(uint16_t compression, uint64_t rowBytes)
+{
+    switch (compression)
+    {
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS:
+        return 64;
+    case COMPRESSION_LZW:
+        return 4096;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        return 1032;
+    case COMPRESSION_JPEG:
+    case COMPRESSION_OJPEG:
+        return 1024;
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTRLEW:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+        // A row repeating the one above takes a single bit.
+        return SaturatingProduct(std::max<uint64_t>(rowBytes, 1), 8);
+    default:
+        return 1 << 16;
+    }
+}
+
+// Whether the file holds data enough for the picture its tags describe, so that a few bytes cannot
+// make the caller allocate and the codecs work for a gigabyte. truncated tells whether the strips
+// or tiles reach beyond the file's end.
+bool HasDataFor(TIFF* tif, const TiffInfo& info, bool& truncated)
+{
+    truncated = false;
+    struct stat st;
+    if (fstat(TIFFFileno(tif), &st) != 0)
+        return false;
+    const uint64_t fileSize = uint64_t(st.st_size);
+
+    uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    const uint64_t rowBytes = uint64_t(TIFFScanlineSize64(tif));
+    uint64_t decoded;
+    uint32_t striles;
+    if (info.tiled)
+    {
+        decoded = SaturatingProduct(uint64_t(TIFFTileSize64(tif)), TIFFNumberOfTiles(tif));
+        striles = TIFFNumberOfTiles(tif);
+    }
+    else
+    {
+        decoded = SaturatingProduct(SaturatingProduct(rowBytes, info.height),
+                                    planar == PLANARCONFIG_SEPARATE ? info.samples : 1);
+        striles = TIFFNumberOfStrips(tif);
+    }
+
+    // Every strip or tile takes an offset and a byte count in the file.
+    if (striles > fileSize)
+        return false;
+    uint64_t available = 0;
+    for (uint32_t i = 0; i < striles; ++i)
+    {
+        const uint64_t offset = TIFFGetStrileOffset(tif, i);
+        const uint64_t count = TIFFGetStrileByteCount(tif, i);
+        const uint64_t inFile = offset < fileSize ? fileSize - offset : 0;
+        if (count > inFile)
+            truncated = true;
+        available += std::min(count, inFile);
+    }
+    // The library trims a single uncompressed strip to the file by itself; it is short all the same.
+    if (compression == COMPRESSION_NONE && available < decoded)
+        truncated = true;
+    const uint64_t most = SaturatingProduct(available, MaxExpansion(compression, rowBytes));
+    return decoded <= most || decoded - most <= kDecodedSlack;
+}
+
+// Where the shown pixel (x, y) lies in the stored raster of width w and height h.
+inline void StoredPosition(uint16_t orientation, uint32_t w, uint32_t h, uint32_t x, uint32_t y,
+                           uint32_t& row, uint32_t& column)
+{
+    switch (orientation)
+    {
+    case ORIENTATION_TOPRIGHT:
+        row = y;
+        column = w - 1 - x;
+        break;
+    case ORIENTATION_BOTRIGHT:
+        row = h - 1 - y;
+        column = w - 1 - x;
+        break;
+    case ORIENTATION_BOTLEFT:
+        row = h - 1 - y;
+        column = x;
+        break;
+    case ORIENTATION_LEFTTOP:
+        row = x;
+        column = y;
+        break;
+    case ORIENTATION_RIGHTTOP:
+        row = h - 1 - x;
+        column = y;
+        break;
+    case ORIENTATION_RIGHTBOT:
+        row = h - 1 - x;
+        column = w - 1 - y;
+        break;
+    case ORIENTATION_LEFTBOT:
+        row = x;
+        column = w - 1 - y;
+        break;
+    default:
+        row = y;
+        column = x;
+        break;
+    }
+}
+
+// The library packs red in the lowest byte; the picture keeps blue there.
+inline uint32_t SwapRedBlue(uint32_t p)
+{
+    return (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
+}
+
+class RgbaImage
+{
+public:
+    RgbaImage() { memset(&m_image, 0, sizeof m_image); }
+    RgbaImage(const RgbaImage&) = delete;
+    RgbaImage& operator=(const RgbaImage&) = delete;
+    ~RgbaImage()
+    {
+        if (m_begun)
+            TIFFRGBAImageEnd(&m_image);
+    }
+    bool Begin(TIFF* tif)
+    {
+        char message[1024];
+        m_begun = TIFFRGBAImageOK(tif, message) && TIFFRGBAImageBegin(&m_image, tif, 0, message);
+        return m_begun;
+    }
+    TIFFRGBAImage& Get() { return m_image; }
+
+private:
+    TIFFRGBAImage m_image;
+    bool m_begun = false;
+};
+
+// Samples the strips into the request's box, one strip in memory at a time.
+unsigned char RenderTiffPreview(TIFF* tif, const TiffInfo& info, GPreviewRequest& request)
+{
+    if (info.tiled)
+        return LoaderUnsupported;
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    if (rowsPerStrip == 0)
+        return LoaderCodecError;
+    const uint32_t t = std::min(rowsPerStrip, info.height);
+    std::unique_ptr<uint32_t[]> strip(new (std::nothrow) uint32_t[size_t(info.width) * t]);
+    if (!strip)
+        return LoaderNoMemory;
+    RgbaImage rgba;
+    if (!rgba.Begin(tif))
+        return LoaderCodecError;
+    TIFFRGBAImage& image = rgba.Get();
+    // The rows as stored: the loader places them itself for every orientation.
+    image.req_orientation = info.orientation;
+
+    FitPreviewBox(info.ShownWidth(), info.ShownHeight(), request);
+    const uint32_t pw = request.width, ph = request.height;
+    const uint64_t sx = uint64_t(info.ShownWidth()) * 65536 / pw;
+    const uint64_t sy = uint64_t(info.ShownHeight()) * 65536 / ph;
+    // One stored row serves a whole preview row, or a whole preview column when transposed.
+    const bool transposed = info.Transposed();
+    const uint32_t outer = transposed ? pw : ph, inner = transposed ? ph : pw;
+    const uint64_t outerStep = transposed ? sx : sy, innerStep = transposed ? sy : sx;
+    int64_t loaded = -1;
+    uint32_t loadedRows = 0;
+    for (uint32_t i = 0; i < outer; ++i)
+    {
+        const uint32_t shownOuter = uint32_t((i * outerStep) >> 16);
+        for (uint32_t j = 0; j < inner; ++j)
+        {
+            const uint32_t shownInner = uint32_t((j * innerStep) >> 16);
+            uint32_t row, column;
+            StoredPosition(info.orientation, info.width, info.height, transposed ? shownOuter : shownInner,
+                           transposed ? shownInner : shownOuter, row, column);
+            const int64_t start = int64_t(row / t) * t;
+            if (start != loaded)
+            {
+                loadedRows = std::min<uint32_t>(t, info.height - uint32_t(start));
+                image.row_offset = int(start);
+                image.col_offset = 0;
+                memset(strip.get(), 0, size_t(info.width) * t * 4);
+                TIFFRGBAImageGet(&image, strip.get(), info.width, loadedRows);
+                loaded = start;
+            }
+            const uint32_t x = transposed ? i : j, y = transposed ? j : i;
+            unsigned char* out = request.pixels + (size_t(y) * request.maxWidth + x) * 4;
+            const uint32_t p = strip[size_t(row - uint32_t(start)) * info.width + column];
+            out[0] = (unsigned char)TIFFGetB(p);
+            out[1] = (unsigned char)TIFFGetG(p);
+            out[2] = (unsigned char)TIFFGetR(p);
+            out[3] = 0;
+        }
+    }
+    return LoaderOk;
+}
+
+// Copies the stored raster into the shown picture, block by block so both stay in the cache.
+void PlaceOriented(const uint32_t* stored, const TiffInfo& info, uint32_t* shown)
+{
+    const uint32_t sw = info.ShownWidth(), sh = info.ShownHeight();
+    constexpr uint32_t kBlock = 64;
+    for (uint32_t by = 0; by < sh; by += kBlock)
+    {
+        const uint32_t ey = std::min(sh, by + kBlock);
+        for (uint32_t bx = 0; bx < sw; bx += kBlock)
+        {
+            const uint32_t ex = std::min(sw, bx + kBlock);
+            for (uint32_t y = by; y < ey; ++y)
+            {
+                uint32_t* out = shown + size_t(y) * sw;
+                for (uint32_t x = bx; x < ex; ++x)
+                {
+                    uint32_t row, column;
+                    StoredPosition(info.orientation, info.width, info.height, x, y, row, column);
+                    out[x] = SwapRedBlue(stored[size_t(row) * info.width + column]);
+                }
+            }
+        }
+    }
+}
+} // namespace
+
 GImageLoaderTIF::GImageLoaderTIF()
 {
     m_encodeOptions.SetInt("Compression", 0);
+}
+
+unsigned char GImageLoaderTIF::ReadHeader(const GString& fileName, GImage& image, GPreviewRequest* request)
+{
+    TiffFile file;
+    if (!file.Open(fileName, kReadMode))
+    {
+        m_lastError = file.Messages().text;
+        return LoaderWrongFormat;
+    }
+    TIFF* tif = file.Get();
+    TiffInfo info;
+    ReadInfo(tif, info);
+    image.SetResolution(info.hResolution, info.vResolution);
+    GLayerDesc desc;
+    desc.width = info.ShownWidth();
+    desc.height = info.ShownHeight();
+    image.AddLayerDesc(desc);
+    if (info.samples == 1)
+        image.SetPixelFormat(208);
+    else if (info.samples == 3)
+        image.SetPixelFormat(24);
+
+    if (info.width == 0 || info.height == 0 || !IsSanePictureSize(info.width, info.height))
+        return LoaderBadHeader;
+    bool truncated;
+    if (!HasDataFor(tif, info, truncated))
+    {
+        m_lastError = "The file is too short for the picture it describes";
+        return LoaderStreamError;
+    }
+    if (!request)
+        return LoaderOk;
+    if (!request->pixels || request->maxWidth == 0 || request->maxHeight == 0)
+        return LoaderBadHeader;
+    const unsigned char result = RenderTiffPreview(tif, info, *request);
+    if (result != LoaderOk)
+        m_lastError = file.Messages().text;
+    return result;
+}
+
+unsigned char GImageLoaderTIF::Decode(const GString& fileName, GImage& image)
+{
+    TiffFile file;
+    if (!file.Open(fileName, kReadMode))
+    {
+        m_lastError = file.Messages().text;
+        return LoaderWrongFormat;
+    }
+    TIFF* tif = file.Get();
+    TiffInfo info;
+    ReadInfo(tif, info);
+    GProgressListener* listener = image.GetProgressListener();
+    if (listener)
+        listener->progressBegin(100);
+    GLayerDescs& descs = image.GetLayerDescs();
+    if (descs.empty() || !descs[0].pixels)
+        return LoaderNoBuffer;
+    // The buffer was made for what the header read gave; a file changed since cannot overrun it.
+    if (info.width == 0 || info.height == 0 || descs[0].width != info.ShownWidth() ||
+        descs[0].height != info.ShownHeight())
+        return LoaderBadHeader;
+    bool truncated;
+    if (!HasDataFor(tif, info, truncated))
+        return LoaderStreamError;
+
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(descs[0].pixels);
+    const size_t count = size_t(info.width) * info.height;
+    file.Messages().errors = 0;
+    if (info.Transposed())
+    {
+        // The library flips but never turns: it gives the rows as stored and they are turned here.
+        std::unique_ptr<uint32_t[]> stored(new (std::nothrow) uint32_t[count]);
+        if (!stored)
+            return LoaderNoMemory;
+        if (!TIFFReadRGBAImageOriented(tif, info.width, info.height, stored.get(), info.orientation, 0))
+        {
+            m_lastError = file.Messages().text;
+            return truncated ? LoaderStreamError : LoaderCodecError;
+        }
+        PlaceOriented(stored.get(), info, pixels);
+    }
+    else
+    {
+        if (!TIFFReadRGBAImageOriented(tif, info.width, info.height, pixels, ORIENTATION_TOPLEFT, 0))
+        {
+            m_lastError = file.Messages().text;
+            return truncated ? LoaderStreamError : LoaderCodecError;
+        }
+        for (size_t i = 0; i < count; ++i)
+            pixels[i] = SwapRedBlue(pixels[i]);
+    }
+    if (listener)
+        listener->progressStep(50);
+    // The library goes on past damaged strips; the picture is still not what the file should hold.
+    if (file.Messages().errors)
+    {
+        m_lastError = file.Messages().text;
+        return truncated ? LoaderStreamError : LoaderCodecError;
+    }
+    return LoaderOk;
+}
+
+unsigned char GImageLoaderTIF::Encode(const GString& fileName, GImage& image)
+{
+    GLayerDescs& descs = image.GetLayerDescs();
+    if (descs.empty())
+        return LoaderLayerCount;
+    const GLayerDesc& desc = descs[0];
+    if (desc.bitsPerPixel != 32)
+        return LoaderBitsPerPixel;
+    if (!desc.pixels)
+        return LoaderNoBuffer;
+    if (desc.width == 0 || desc.height == 0)
+        return LoaderBadHeader;
+
+    int option = 0;
+    m_encodeOptions.GetInt("Compression", option);
+    uint16_t compression;
+    switch (option)
+    {
+    case 0:
+        compression = COMPRESSION_NONE;
+        break;
+    case 1:
+        compression = COMPRESSION_PACKBITS;
+        break;
+    case 2:
+        compression = COMPRESSION_LZW;
+        break;
+    default:
+        compression = COMPRESSION_ADOBE_DEFLATE;
+        break;
+    }
+    const bool predictor = compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE;
+
+    TiffFile file;
+    if (!file.Open(fileName, "wb"))
+    {
+        // Told to the program-wide handler as well: whoever installed one wants to hear of it.
+        TIFFError(fileName.GetData(), "Can not open output image");
+        m_lastError = "Can not open output image";
+        return LoaderStreamError;
+    }
+    TIFF* tif = file.Get();
+    const uint32_t width = desc.width, height = desc.height;
+    bool set = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width) &&
+               TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height) &&
+               TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+               TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+               TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3) && TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    const uint32_t rowsPerStrip = std::max<uint32_t>(1, TIFFDefaultStripSize(tif, 0));
+    set = set && TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) &&
+          TIFFSetField(tif, TIFFTAG_COMPRESSION, compression) &&
+          (!predictor || TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL)) &&
+          TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
+          TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
+          TIFFSetField(tif, TIFFTAG_XRESOLUTION, double(image.GetHorizontalResolution())) &&
+          TIFFSetField(tif, TIFFTAG_YRESOLUTION, double(image.GetVerticalResolution()));
+    if (!set)
+    {
+        m_lastError = file.Messages().text;
+        return LoaderCodecError;
+    }
+
+    const uint32_t stripRows = std::min(height, rowsPerStrip);
+    const size_t rowBytes = size_t(width) * 3;
+    std::unique_ptr<unsigned char[]> strip(new (std::nothrow) unsigned char[rowBytes * stripRows]);
+    if (!strip)
+        return LoaderNoMemory;
+    GProgressListener* listener = image.GetProgressListener();
+    if (listener)
+        listener->progressBegin(int(height));
+    const uint32_t strips = (height + rowsPerStrip - 1) / rowsPerStrip;
+    for (uint32_t s = 0; s < strips; ++s)
+    {
+        const uint32_t first = s * rowsPerStrip;
+        // The last strip holds only the rows that are left.
+        const uint32_t rows = std::min(rowsPerStrip, height - first);
+        for (uint32_t r = 0; r < rows; ++r)
+        {
+            const unsigned char* in = desc.pixels + size_t(first + r) * width * 4;
+            unsigned char* out = strip.get() + size_t(r) * rowBytes;
+            for (uint32_t x = 0; x < width; ++x, in += 4, out += 3)
+            {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+            }
+        }
+        if (TIFFWriteEncodedStrip(tif, s, strip.get(), tmsize_t(rowBytes * rows)) < 0)
+        {
+            m_lastError = file.Messages().text;
+            return LoaderStreamError;
+        }
+        if (listener)
+            listener->progressStep(int(std::min<uint64_t>(uint64_t(s + 1) * rowsPerStrip, height)));
+    }
+    if (!file.Close())
+    {
+        m_lastError = file.Messages().text;
+        return LoaderStreamError;
+    }
+    return LoaderOk;
 }

@@ -1,6 +1,6 @@
-// Tagged Image File Format files.
-// Not readable yet: the codec comes with a later step; the format is registered so that its
-// options and answers are in place.
+// Tagged Image File Format files through libtiff: whatever the library's RGBA interface reads
+// (every compression, photometric interpretation, bit depth, strips and tiles) in any of the eight
+// orientations, the first picture of the file; saved as 8-bit RGB strips.
 #pragma once
 #include "GFileImageLoader.h"
 
@@ -14,4 +14,9 @@ public:
     GString GetExtensions() const override { return "tif;tiff"; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return true; }
+
+    unsigned char ReadHeader(const GString& fileName, GImage& image, GPreviewRequest* request) override;
+    unsigned char Decode(const GString& fileName, GImage& image) override;
+    // "Compression" 0 none, 1 PackBits, 2 LZW, any other Deflate (both with the horizontal predictor).
+    unsigned char Encode(const GString& fileName, GImage& image) override;
 };

@@ -1,12 +1,11 @@
-// Windows Metafile files.
-// Not readable yet: the codec comes with a later step; the format is registered so that its
-// options and answers are in place.
+// Windows metafiles (WMF and EMF) through the imaging kit, played into a picture of the size
+// the file gives. Read only; recognised by the extension alone.
 #pragma once
-#include "GFileImageLoader.h"
+#include "GCxImageLoader.h"
 
-class GImageLoaderWMF : public GFileImageLoader
+class GImageLoaderWMF : public GCxImageLoader
 {
-public:
+  public:
     GImageLoaderWMF();
 
     GImageFormat GetFormat() const override { return ImageFormatWMF; }
@@ -14,4 +13,5 @@ public:
     GString GetExtensions() const override { return "wmf;emf"; }
     bool CanSave() const override { return false; }
     bool HasEncodeOptions() const override { return false; }
+    uint32_t GetCxImageType() const override;
 };

@@ -83,6 +83,11 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 // the start point meets it, in the arc direction, to where the line to the end point does.
 // Equal start and end radials draw the whole ellipse.
 BOOL Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+// The ellipse cut by the radials to the two points (Pie) or by the chord between the arc's ends
+// (Chord), taken the way Arc takes the arc: filled with the brush, outlined with the pen along
+// the arc and the straight edges.
+BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2);
+BOOL Chord(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
 // Closed polygons, filled by the polygon fill mode; the outline joins the last point to the
 // first and is drawn through every point (so it covers the right and bottom edge the fill
 // leaves out).

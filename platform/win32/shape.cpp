@@ -365,6 +365,127 @@ BOOL Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
         });
 }
 
+namespace
+{
+// Pie and Chord: the part of the ellipse cut off by the two radials (a pie) or by the chord
+// between the arc's ends, filled with the brush and outlined by the arc and the straight edges.
+BOOL DrawCutEllipse(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, bool pie)
+{
+    DeviceContext* dc = DCOf(hdc);
+    if (!dc)
+        return FALSE;
+    return win32::Guarded(
+        [&]
+        {
+            win32::Painter painter(*dc);
+            const raster::Rect box = SurfaceBox(*dc, x1, y1, x2, y2);
+            if (!painter.Ready() || box.IsEmpty())
+                return true;
+            const raster::Rect clip = win32::DrawBounds(painter);
+            const PenDraw pen = win32::ResolvePen(*dc);
+            const DPoint centre{(box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0};
+            const raster::Point s = win32::ToSurface(*dc, POINT{x3, y3});
+            const raster::Point e = win32::ToSurface(*dc, POINT{x4, y4});
+            const double a0 = win32::ScreenAngle(centre, {double(s.x), double(s.y)});
+            const double a1 = win32::ScreenAngle(centre, {double(e.x), double(e.y)});
+            // The arc's way on the screen, as Arc takes it.
+            const win32::DCState& st = dc->State();
+            const bool flipped = ((st.viewportExt.cx < 0) != (st.windowExt.cx < 0)) !=
+                                 ((st.viewportExt.cy < 0) != (st.windowExt.cy < 0));
+            const bool screenClockwise = (st.arcDirection == AD_CLOCKWISE) != flipped;
+            double sweep = screenClockwise ? a0 - a1 : a1 - a0;
+            sweep = std::fmod(sweep + 4 * std::numbers::pi, 2 * std::numbers::pi);
+            if (sweep == 0)
+                sweep = 2 * std::numbers::pi;
+            const double from = screenClockwise ? a0 - sweep : a0;
+            const double rx = box.Width() / 2.0, ry = box.Height() / 2.0;
+
+            // The cut: the wedge (or the segment) reaching beyond the ellipse, then cut to it.
+            const std::optional<raster::Region> ellipse = raster::Region::FromEllipse(box);
+            if (!ellipse)
+                return false;
+            std::vector<DPoint> outer = EllipsePath(centre, rx + 2, ry + 2, from, from + sweep);
+            std::vector<raster::Point> cut;
+            if (pie)
+                cut.push_back({int(std::lround(centre.x)), int(std::lround(centre.y))});
+            else
+            {
+                // The chord runs between the arc's ends on the ellipse itself.
+                const std::vector<DPoint> ends = EllipsePath(centre, rx, ry, from, from + sweep);
+                outer.front() = ends.front();
+                outer.back() = ends.back();
+            }
+            for (const DPoint& p : outer)
+                cut.push_back({int(std::lround(p.x)), int(std::lround(p.y))});
+            const int count = int(cut.size());
+            const std::optional<raster::Region> wedge =
+                raster::Region::FromPolygons(cut, std::span<const int>(&count, 1), raster::FillRule::Winding);
+            if (!wedge)
+                return false;
+            const raster::Region inside = ellipse->Intersect(*wedge).Intersect(clip);
+            if (pen.null)
+            {
+                Finish(hdc, *dc, painter, pen, inside, Outline());
+                return true;
+            }
+            if (pen.wide)
+            {
+                const PathBox p = WidePathBox(box, pen);
+                const DPoint c{(p.left + p.right) / 2, (p.top + p.bottom) / 2};
+                std::vector<DPoint> path =
+                    EllipsePath(c, (p.right - p.left) / 2, (p.bottom - p.top) / 2, from, from + sweep);
+                if (pie)
+                    path.push_back(c);
+                Finish(hdc, *dc, painter, pen, inside, win32::StrokeOutline(pen, path, true, clip));
+                return true;
+            }
+            // Thin: the ellipse's outline pixels within the sweep, and the straight edges through
+            // the pixel centres of the arc's ends.
+            raster::Region line, unused;
+            SplitThin(*ellipse, line, unused);
+            const auto along = [&](double a)
+            {
+                double d = screenClockwise ? a0 - a : a - a0;
+                return std::fmod(d + 4 * std::numbers::pi, 2 * std::numbers::pi);
+            };
+            std::vector<raster::Point> keep;
+            line.Intersect(clip).ForEachRect(
+                [&](const raster::Rect& r)
+                {
+                    for (int y = r.top; y < r.bottom; ++y)
+                        for (int x = r.left; x < r.right; ++x)
+                            if (along(win32::ScreenAngle(centre, {x + 0.5, y + 0.5})) <= sweep)
+                                keep.push_back({x, y});
+                });
+            Outline outline = win32::TraceCurve(pen, win32::RegionFromPixels(std::move(keep)), centre, a0, screenClockwise);
+            const DPoint pc{(box.left + box.right - 1) / 2.0, (box.top + box.bottom - 1) / 2.0};
+            const std::vector<DPoint> ends =
+                EllipsePath(pc, (box.Width() - 1) / 2.0, (box.Height() - 1) / 2.0, from, from + sweep);
+            auto pixel = [](const DPoint& p) { return raster::Point{int(std::lround(p.x)), int(std::lround(p.y))}; };
+            std::vector<raster::Point> edges{pixel(ends.front())};
+            if (pie)
+                edges.push_back(pixel(pc));
+            edges.push_back(pixel(ends.back()));
+            const Outline straight = win32::TracePath(pen, edges, false, clip);
+            outline.region |= straight.region;
+            outline.on.insert(outline.on.end(), straight.on.begin(), straight.on.end());
+            outline.off.insert(outline.off.end(), straight.off.begin(), straight.off.end());
+            Finish(hdc, *dc, painter, pen, inside, outline);
+            return true;
+        });
+}
+} // namespace
+
+BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2)
+{
+    return DrawCutEllipse(hdc, left, top, right, bottom, xr1, yr1, xr2, yr2, true);
+}
+
+BOOL Chord(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
+{
+    return DrawCutEllipse(hdc, x1, y1, x2, y2, x3, y3, x4, y4, false);
+}
+
 BOOL Polygon(HDC hdc, const POINT* apt, int cpt)
 {
     if (!apt || cpt < 2)

@@ -1,0 +1,121 @@
+#include "ExifTags.h"
+#include "FormatTestSupport.h"
+#include "GImage.h"
+#include "GImageLoaderPool.h"
+#include "GMemStream.h"
+#include "GPreviewRequest.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+using fmt_test::Quote;
+
+bool Shell(const std::string& command)
+{
+    int status = 0;
+    testenv::RunCommand(command + " >/dev/null 2>&1", &status);
+    return status == 0;
+}
+
+// Small files of every coding the decoder meets: sequential and progressive, Huffman and
+// arithmetic, restart markers, grey, YCCK, and an EXIF block with a thumbnail.
+std::vector<std::string> Corpus()
+{
+    std::vector<std::string> files;
+    if (!fmt_test::HaveTool("convert-im6.q16") || !fmt_test::HaveTool("cjpeg"))
+        return files;
+    const std::string dir = testenv::MakeScratchDir("jpegrob");
+    EXPECT_TRUE(
+        fmt_test::Convert("-seed 3 -size 40x19 plasma:fractal -fill '#336699' -draw 'rectangle 0,6 39,9' " +
+                          Quote(dir + "pic.png")));
+    EXPECT_TRUE(fmt_test::Convert(Quote(dir + "pic.png") + " -depth 8 " + Quote("ppm:" + dir + "pic.ppm")));
+    const char* const commands[] = {
+        "convert-im6.q16 pic.png -quality 85 -sampling-factor 2x2 c0.jpg",
+        "convert-im6.q16 pic.png -interlace JPEG -sampling-factor 2x1 c1.jpg",
+        "convert-im6.q16 pic.png -colorspace Gray c2.jpg",
+        "convert-im6.q16 pic.png -colorspace CMYK c3.jpg",
+        "cjpeg -restart 1 -optimize -outfile c4.jpg pic.ppm",
+        "cjpeg -arithmetic -outfile c5.jpg pic.ppm",
+        "cjpeg -arithmetic -progressive -sample 2x2 -outfile c6.jpg pic.ppm",
+        "cjpeg -grayscale -progressive -outfile c7.jpg pic.ppm",
+    };
+    int i = 0;
+    for (const char* command : commands)
+    {
+        EXPECT_TRUE(Shell("cd " + Quote(dir) + " && " + command)) << command;
+        files.push_back(testenv::ReadFile(dir + "c" + std::to_string(i++) + ".jpg"));
+    }
+    if (fmt_test::HaveTool("exiftool"))
+    {
+        EXPECT_TRUE(fmt_test::Convert("-size 24x18 gradient:yellow-green " + Quote(dir + "t.jpg")));
+        EXPECT_TRUE(Shell("cd " + Quote(dir) +
+                          " && cp c0.jpg e.jpg && exiftool -overwrite_original -Make=X "
+                          "'-ThumbnailImage<=t.jpg' e.jpg"));
+        files.push_back(testenv::ReadFile(dir + "e.jpg"));
+    }
+    return files;
+}
+
+TEST(JPEGRobustness, SweepOfCorpusFiles)
+{
+    const std::vector<std::string> files = Corpus();
+    if (files.empty())
+        GTEST_SKIP() << "ImageMagick or cjpeg is missing";
+    for (const std::string& bytes : files)
+    {
+        ASSERT_GT(bytes.size(), 100u);
+        const fmt_test::Decoded d = fmt_test::DecodeBytes(bytes, ImageFormatJPG);
+        EXPECT_TRUE(d.Ok()) << int(d.headerResult) << " " << int(d.decodeResult);
+        EXPECT_GT(fmt_test::RobustnessSweep(bytes, ImageFormatJPG, "jpg"), 0);
+    }
+}
+
+// The preview reads on its own path (fast settings, reduction, the EXIF thumbnail), with and
+// without keeping the tags: cut and damaged files through it.
+TEST(JPEGRobustness, PreviewOfDamagedFiles)
+{
+    const std::vector<std::string> files = Corpus();
+    if (files.empty())
+        GTEST_SKIP() << "ImageMagick or cjpeg is missing";
+    GImageLoaderPool pool;
+    std::mt19937 random(11);
+    int runs = 0;
+    for (const std::string& bytes : files)
+    {
+        auto run = [&](std::string data)
+        {
+            std::vector<unsigned char> buffer(13 * 7 * 4);
+            GPreviewRequest request;
+            request.maxWidth = 13;
+            request.maxHeight = 7;
+            request.pixels = buffer.data();
+            GMemStream stream(data.data(), int(data.size()), GStream::AccessRead);
+            std::unique_ptr<GImage> image(pool.NewImage());
+            image->SetReadExif(runs++ % 2);
+            image->ReadHeaderFromStream(stream, ImageFormatJPG, &request);
+            delete image->GetExifTags();
+            EXPECT_LE(request.width, 13u);
+            EXPECT_LE(request.height, 7u);
+        };
+        for (size_t n = 0; n < bytes.size(); n += 5)
+            run(bytes.substr(0, n));
+        for (int i = 0; i < 200; ++i)
+        {
+            std::string data = bytes;
+            for (int f = 1 + int(random() % 3); f > 0; --f)
+            {
+                const size_t span = (random() % 2) ? std::min<size_t>(data.size(), 300) : data.size();
+                data[random() % span] = char(random());
+            }
+            run(data);
+        }
+    }
+}
+} // namespace
