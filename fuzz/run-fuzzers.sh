@@ -9,7 +9,7 @@ set -u
 build=$(cd "${1:?usage: run-fuzzers.sh FOLDER SECONDS}" && pwd)
 seconds=${2:?usage: run-fuzzers.sh FOLDER SECONDS}
 jobs=${FUZZ_JOBS:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
-formats="bmp hni pcd pcx ppm pgm pbm ras lbm tga"
+formats="bmp hni pcd pcx ppm pgm pbm ras lbm tga jpg nvb png psd tif gif ico wmf"
 
 # Inputs up to 16 KB hold pictures of every variant; a Photo CD file is refused below 786432 bytes.
 max_len() { case $1 in pcd) echo 1048576 ;; *) echo 16384 ;; esac; }

@@ -10,7 +10,7 @@ for tool in $C ppmtoilbm pnmtorast ppmtopcx ppmtotga pnmquant; do
   command -v "$tool" >/dev/null || { echo "make-fuzz-seeds: $tool is missing (make deps)" >&2; exit 1; }
 done
 rm -rf "$out"
-mkdir -p "$out"/{bmp,hni,pcd,pcx,ppm,pgm,pbm,ras,lbm,tga}
+mkdir -p "$out"/{bmp,hni,pcd,pcx,ppm,pgm,pbm,ras,lbm,tga,jpg,nvb,png,psd,tif,gif,ico,wmf}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -93,6 +93,49 @@ for turn in 1 3; do
   cp $d/base.pcd $d/turned$turn.pcd
   printf "\\x0$turn" | dd of=$d/turned$turn.pcd bs=1 seek=72 conv=notrunc status=none
 done
+
+d=$out/jpg
+$C "$src" -quality 80 $d/base420.jpg
+$C "$src" -quality 90 -sampling-factor 1x1 $d/base444.jpg
+$C "$src" -interlace JPEG $d/progressive.jpg
+$C "$work/grey.pgm" $d/grey.jpg
+$C "$src" -colorspace cmyk $d/cmyk.jpg
+cp $d/base420.jpg $d/exif.jpg
+exiftool -q -overwrite_original -Make=Fuzz -Orientation#=6 -ExposureTime=1/250 "-ThumbnailImage<=$d/grey.jpg" \
+  $d/exif.jpg 2>/dev/null || rm -f $d/exif.jpg
+
+d=$out/png
+$C "$src" $d/rgb8.png
+$C "$src" "${alpha[@]}" $d/rgba8.png
+$C "$src" -depth 16 $d/rgb16.png
+$C "$src" -type palette $d/pal8.png
+$C "$work/grey.pgm" $d/grey8.png
+$C "$work/bw.pbm" $d/bw1.png
+$C "$src" -interlace PNG $d/interlaced.png
+
+d=$out/tif
+for c in none lzw zip jpeg rle; do $C "$src" -compress $c $d/rgb-$c.tif; done
+$C "$work/bw.pbm" -compress group4 $d/bw-g4.tif
+$C "$work/bw.pbm" -compress fax $d/bw-g3.tif
+$C "$src" -type palette $d/pal8.tif
+$C "$src" "${alpha[@]}" $d/rgba.tif
+
+d=$out/psd
+$C "$src" $d/flat.psd
+$C "$src" \( "$src" -flip \) \( "$work/grey.pgm" -colorspace sRGB \) $d/layers.psd
+$C "$src" -compress none $d/raw.psd
+
+d=$out/gif
+$C "$src" $d/pal256.gif
+$C "$src" -colors 16 $d/pal16.gif
+$C "$src" -interlace GIF $d/interlaced.gif
+$C "$src" "${alpha[@]}" $d/transparent.gif
+
+d=$out/ico
+$C "$src" -resize 16x16! $d/rgb16.ico
+$C "$src" -resize 32x32! -colors 16 $d/pal32.ico
+$C "$src" -resize 48x48! "${alpha[@]}" $d/alpha48.ico
+# No tool here writes NVB or WMF/EMF: those targets start from an empty corpus.
 
 d=$out/hni
 if [ -x "$out/../bin/make_hni_seeds" ]; then
