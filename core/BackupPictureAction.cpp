@@ -1,6 +1,7 @@
 #include "BackupPictureAction.h"
 
 #include "GTmpFileStream.h"
+#include "ReplaceOwned.h"
 
 #include <memory>
 #include <sys/stat.h>
@@ -41,9 +42,7 @@ BackupPictureAction::~BackupPictureAction()
 
 void BackupPictureAction::SetBackup(GTmpFileStream* backup)
 {
-    if (backup != m_backup)
-        delete m_backup;
-    m_backup = backup;
+    ReplaceOwned(m_backup, backup);
     m_backupBytes = backup ? FileBytes(*backup) : 0;
 }
 

@@ -11,8 +11,10 @@
 #include "MemChunk.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
+#include "ReplaceOwned.h"
 #include "ReportProgress.h"
 #include "Selection.h"
+#include "StreamLE32.h"
 
 #include <algorithm>
 #include <climits>
@@ -25,22 +27,6 @@
 namespace BV {
 
 namespace {
-
-bool PutLE32(GStream& stream, uint32_t v)
-{
-    const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-    return stream.Write(b, 4) == 4;
-}
-
-bool GetLE32(GStream& stream, uint32_t& v)
-{
-    unsigned char b[4];
-    if (stream.Read(b, 4) != 4)
-        return false;
-    v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    return true;
-}
 
 // A new 1 x 1 map, or null when there is no memory.
 PixMapARGB32* NewMap()
@@ -410,16 +396,12 @@ bool Layer::ApplyDeformation(const LayerDeformation& deformation, bool nearest)
 
 void Layer::SetUndeformedPixels(PixMapARGB32* pixels)
 {
-    if (pixels != m_undeformedPixels)
-        delete m_undeformedPixels;
-    m_undeformedPixels = pixels;
+    ReplaceOwned(m_undeformedPixels, pixels);
 }
 
 void Layer::SetDeformationListener(LayerListener* listener)
 {
-    if (listener != m_deformationListener)
-        delete m_deformationListener;
-    m_deformationListener = listener;
+    ReplaceOwned(m_deformationListener, listener);
 }
 
 // ---- Live effect
@@ -682,23 +664,17 @@ GRect Layer::GetPaintModeRect() const
 
 void Layer::SetFxMixOpListener(LayerListener* listener)
 {
-    if (listener != m_fxMixOpListener)
-        delete m_fxMixOpListener;
-    m_fxMixOpListener = listener;
+    ReplaceOwned(m_fxMixOpListener, listener);
 }
 
 void Layer::SetFxTransparencyListener(LayerListener* listener)
 {
-    if (listener != m_fxTransparencyListener)
-        delete m_fxTransparencyListener;
-    m_fxTransparencyListener = listener;
+    ReplaceOwned(m_fxTransparencyListener, listener);
 }
 
 void Layer::SetFxPaintModeListener(LayerListener* listener)
 {
-    if (listener != m_fxPaintModeListener)
-        delete m_fxPaintModeListener;
-    m_fxPaintModeListener = listener;
+    ReplaceOwned(m_fxPaintModeListener, listener);
 }
 
 // ---- Paint mask and painting

@@ -2,6 +2,7 @@
 
 #include "GStream.h"
 #include "PixMapARGB32.h"
+#include "TruncToInt.h"
 
 #include <algorithm>
 #include <climits>
@@ -31,18 +32,6 @@ bool ReadDouble(GStream& stream, double& v)
         u |= uint64_t(b[i]) << (8 * i);
     std::memcpy(&v, &u, 8);
     return true;
-}
-
-// Truncation toward zero, cut to the int range (NaN gives 0): corners may lie anywhere.
-int TruncToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(v);
 }
 
 bool IsFiniteMatrix(const GMatrix3x3& m)

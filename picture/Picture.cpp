@@ -24,11 +24,14 @@
 #include "PixMapARGB32.h"
 #include "PixMapARGB32SubPixChannel.h"
 #include "ProgressListener.h"
+#include "ReplaceOwned.h"
 #include "RStr.h"
 #include "Selection.h"
 #include "SessionSrv.h"
 #include "ShowMessageBox.h"
+#include "StreamLE32.h"
 #include "TextObject.h"
+#include "TruncToInt.h"
 
 #include <algorithm>
 #include <climits>
@@ -71,24 +74,6 @@ void UnregisterPicture(uint32_t ref)
     s_refs.erase(ref);
 }
 
-bool PutLE32(GStream& stream, int32_t v)
-{
-    const uint32_t u = static_cast<uint32_t>(v);
-    const unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
-                                static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
-    return stream.Write(b, 4) == 4;
-}
-
-bool GetLE32(GStream& stream, int32_t& v)
-{
-    unsigned char b[4];
-    if (stream.Read(b, 4) != 4)
-        return false;
-    v = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                             uint32_t(b[3]) << 24);
-    return true;
-}
-
 void DeleteLayers(LayerVector& layers)
 {
     for (Layer* layer : layers)
@@ -103,18 +88,6 @@ class LayerVectorGuard
     ~LayerVectorGuard() { DeleteLayers(layers); }
     LayerVector layers;
 };
-
-// Truncation toward zero, cut to the int range (NaN gives 0).
-int TruncToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(v);
-}
 
 // p + (dx, dy), cut to the int range: objects may lie far outside the picture.
 GPoint Offset(const GPoint& p, int64_t dx, int64_t dy)
@@ -260,16 +233,12 @@ void Picture::SetResolution(double x, double y)
 
 void Picture::SetExifTags(ExifTags* tags)
 {
-    if (tags != m_exifTags)
-        delete m_exifTags;
-    m_exifTags = tags;
+    ReplaceOwned(m_exifTags, tags);
 }
 
 void Picture::SetJPX(JPX* jpx)
 {
-    if (jpx != m_jpx)
-        delete m_jpx;
-    m_jpx = jpx;
+    ReplaceOwned(m_jpx, jpx);
 }
 
 // ---- Layers
@@ -502,16 +471,12 @@ void Picture::NotifyCurrentLayerChanged()
 
 void Picture::SetCurrentLayerCallback(CurrentLayerCallback* callback)
 {
-    if (callback != m_currentLayerCallback)
-        delete m_currentLayerCallback;
-    m_currentLayerCallback = callback;
+    ReplaceOwned(m_currentLayerCallback, callback);
 }
 
 void Picture::SetPictureChangedCallback(PictureChangedCallback* callback)
 {
-    if (callback != m_pictureChangedCallback)
-        delete m_pictureChangedCallback;
-    m_pictureChangedCallback = callback;
+    ReplaceOwned(m_pictureChangedCallback, callback);
 }
 
 // ---- Picture state stream

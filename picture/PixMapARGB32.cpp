@@ -9,6 +9,7 @@
 #include "PixMapARGB32SubPixChannel.h"
 #include "PixelBlend.h"
 #include "ReportProgress.h"
+#include "TruncToInt.h"
 
 #include <algorithm>
 #include <climits>
@@ -31,18 +32,6 @@ GRect ClampToMap(const GRect& rect, const GPoint& size)
     r.top = std::clamp(r.top, 0, size.y);
     r.bottom = std::clamp(r.bottom, 0, size.y);
     return r;
-}
-
-// Truncation toward zero into the int range; NaN gives 0.
-int TruncToInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return INT_MAX;
-    if (v <= -2147483648.0)
-        return INT_MIN;
-    return static_cast<int>(v);
 }
 
 inline uint8_t Byte(int v)

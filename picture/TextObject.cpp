@@ -4,6 +4,7 @@
 #include "GStream.h"
 #include "Picture.h"
 #include "RStr.h"
+#include "StreamLE32.h"
 #include "TBitmap.h"
 #include "TFont.h"
 
@@ -62,24 +63,6 @@ bool StringInEffect(const TextTag* tag, TextAttribId id, GString& value)
     return false;
 }
 
-bool PutInt32(GStream& stream, int32_t v)
-{
-    const uint32_t u = static_cast<uint32_t>(v);
-    const unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
-                                static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
-    return stream.Write(b, 4) == 4;
-}
-
-bool GetInt32(GStream& stream, int32_t& v)
-{
-    unsigned char b[4];
-    if (stream.Read(b, 4) != 4)
-        return false;
-    v = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                             uint32_t(b[3]) << 24);
-    return true;
-}
-
 bool GetUInt8(GStream& stream, unsigned char& v)
 {
     const int c = stream.GetByte();
@@ -91,18 +74,18 @@ bool GetUInt8(GStream& stream, unsigned char& v)
 
 bool WriteTag(GStream& stream, const TextTag& tag)
 {
-    if (stream.PutByte(tag.code) == -1 || !PutInt32(stream, tag.width) || !PutInt32(stream, tag.height) ||
+    if (stream.PutByte(tag.code) == -1 || !PutLE32(stream, tag.width) || !PutLE32(stream, tag.height) ||
         stream.PutByte(tag.attributes ? 1 : 0) == -1)
         return false;
     if (!tag.attributes)
         return true;
     const AttribTag& set = *tag.attributes;
-    if (!PutInt32(stream, static_cast<int32_t>(set.intAttribs.size())))
+    if (!PutLE32(stream, static_cast<int32_t>(set.intAttribs.size())))
         return false;
     for (const auto& [id, value] : set.intAttribs)
-        if (stream.PutByte(id) == -1 || !PutInt32(stream, value))
+        if (stream.PutByte(id) == -1 || !PutLE32(stream, value))
             return false;
-    if (!PutInt32(stream, static_cast<int32_t>(set.stringAttribs.size())))
+    if (!PutLE32(stream, static_cast<int32_t>(set.stringAttribs.size())))
         return false;
     for (const auto& [id, value] : set.stringAttribs)
         if (stream.PutByte(id) == -1 || !value.Write(stream))
@@ -117,7 +100,7 @@ TextTag* ReadTag(GStream& stream)
 {
     unsigned char code = 0, flag = 0;
     int32_t width = 0, height = 0;
-    if (!GetUInt8(stream, code) || !GetInt32(stream, width) || !GetInt32(stream, height) ||
+    if (!GetUInt8(stream, code) || !GetLE32(stream, width) || !GetLE32(stream, height) ||
         !GetUInt8(stream, flag) || flag > 1 || width < 0 || height < 0)
         return nullptr;
     std::unique_ptr<TextTag> tag(new TextTag(code));
@@ -127,17 +110,17 @@ TextTag* ReadTag(GStream& stream)
         return tag.release();
     std::unique_ptr<AttribTag> set(new AttribTag);
     int32_t count = 0;
-    if (!GetInt32(stream, count) || count < 0)
+    if (!GetLE32(stream, count) || count < 0)
         return nullptr;
     for (int32_t i = 0; i < count; ++i)
     {
         unsigned char id = 0;
         int32_t value = 0;
-        if (!GetUInt8(stream, id) || !GetInt32(stream, value) || !IsIntTextAttrib(id))
+        if (!GetUInt8(stream, id) || !GetLE32(stream, value) || !IsIntTextAttrib(id))
             return nullptr;
         set->intAttribs[id] = value;
     }
-    if (!GetInt32(stream, count) || count < 0)
+    if (!GetLE32(stream, count) || count < 0)
         return nullptr;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -257,7 +240,7 @@ bool TextObject::Write(GStream& stream) const
     int32_t count = 0;
     for (const TextTag* t = m_head; t; t = t->next)
         ++count;
-    if (!PutInt32(stream, count))
+    if (!PutLE32(stream, count))
         return false;
     for (const TextTag* t = m_head; t; t = t->next)
         if (!WriteTag(stream, *t))
@@ -269,7 +252,7 @@ bool TextObject::Read(GStream& stream)
 {
     int32_t count = 0;
     // No text object is without its closing line end, so a stream of no tags is refused too.
-    if (!GetInt32(stream, count) || count <= 0)
+    if (!GetLE32(stream, count) || count <= 0)
         return false;
     TextTag* head = nullptr;
     TextTag* last = nullptr;

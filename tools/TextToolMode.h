@@ -2,6 +2,7 @@
 // edited text into a text layer; ending the edit hands it out or drops it.
 #pragma once
 #include "PictureAction.h"
+#include "ReplaceOwned.h"
 #include "ToolMode.h"
 
 class TextToolMode : public ToolMode
@@ -16,9 +17,7 @@ class TextToolMode : public ToolMode
     // deleted); none while nothing was typed.
     void SetPendingAction(PictureAction* action)
     {
-        if (action != m_pending)
-            delete m_pending;
-        m_pending = action;
+        ReplaceOwned(m_pending, action);
     }
     bool IsEditing() const { return m_pending != nullptr; }
 

@@ -227,12 +227,12 @@ TEST_F(PicOpBackupTest, LayerBackupWritesTheRowsOfTheChangedRectangle)
     const BV::Layer* object = picture->GetLayer(1);
     RectOp op(picture.get(), 1, GRect(1, 2, 4, 5), false);
     EXPECT_EQ(op.GetTargetRect(), GRect(5, 5, 8, 8));
-    VectorStream stream;
+    MemoryStream stream;
     ASSERT_TRUE(op.Backup(stream));
     std::string expected;
     for (int y = 2; y < 5; ++y)
         expected.append(reinterpret_cast<const char*>(object->GetPixels()->GetPixelPtr(1, y)), 3 * 4);
-    EXPECT_EQ(stream.Bytes(), expected);
+    EXPECT_EQ(stream.Text(), expected);
 
     // Only the size for an empty rectangle with a size change; nothing at all without one.
     struct Case
@@ -247,7 +247,7 @@ TEST_F(PicOpBackupTest, LayerBackupWritesTheRowsOfTheChangedRectangle)
           Case{GRect(5, 2, 9, 4), false, 0, false}, Case{GRect(-1, 0, 3, 3), false, 0, false}})
     {
         RectOp rectOp(picture.get(), 1, c.rect, c.size);
-        VectorStream s;
+        MemoryStream s;
         EXPECT_EQ(rectOp.Backup(s), c.ok) << c.rect.left;
         if (c.ok)
         {
@@ -258,7 +258,7 @@ TEST_F(PicOpBackupTest, LayerBackupWritesTheRowsOfTheChangedRectangle)
     }
     // A layer that is gone fails both ways without touching the stream.
     RectOp missing(picture.get(), 5, GRect(0, 0, 1, 1), false);
-    VectorStream s;
+    MemoryStream s;
     EXPECT_FALSE(missing.Backup(s));
     EXPECT_FALSE(missing.Restore(s));
     EXPECT_TRUE(s.Bytes().empty());
@@ -305,7 +305,7 @@ TEST_F(PicOpBackupTest, SelectionBackupUsesTheSnapshotOnlyTheFirstTime)
         using InvertRectOp::InvertRectOp;
         bool UsesSelectionSnapshot() const override { return true; }
     } op(picture.get(), GRect(0, 0, 20, 20));
-    VectorStream first, second, expectFirst, expectSecond;
+    MemoryStream first, second, expectFirst, expectSecond;
     ASSERT_TRUE(op.Backup(first));
     ASSERT_TRUE(op.Backup(second));
     ASSERT_TRUE(picture->WriteSelectionRect(expectFirst, GRect(0, 0, 20, 20), true));

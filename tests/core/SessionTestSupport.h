@@ -8,12 +8,12 @@
 #include "Effect.h"
 #include "EffectSrv.h"
 #include "Layer.h"
-#include "MemSrv.h"
 #include "Object.h"
 #include "PicOpSelectionRectangle.h"
 #include "Picture.h"
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
+#include "PixelMemory.h"
 #include "Selection.h"
 #include "SessionSrv.h"
 #include "TMainForm.h"
@@ -32,13 +32,7 @@
 namespace sessiontest
 {
 
-// Pixel maps take their storage from a class-wide memory service, which the Core sets at start-up.
-inline void UsePixelMemory()
-{
-    static MemSrv srv;
-    PixMapARGB32::SetMemSrv(&srv);
-    PixChannel::SetMemSrv(&srv);
-}
+using testenv::UsePixelMemory;
 
 // Id of the test effect.
 constexpr EffectId kInvertId = 200;

@@ -6,14 +6,14 @@
 #include "BackupLayerPicOp.h"
 #include "CompoundPictureAction.h"
 #include "GFileName.h"
-#include "GStream.h"
 #include "Layer.h"
-#include "MemSrv.h"
+#include "MemoryStream.h"
 #include "ModalSession.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
+#include "PixelMemory.h"
 #include "Selection.h"
 
 #include <algorithm>
@@ -27,74 +27,8 @@
 namespace undotest
 {
 
-// Pixel maps take their storage from a class-wide memory service, which the Core sets at start-up.
-inline void UsePixelMemory()
-{
-    static MemSrv srv;
-    PixMapARGB32::SetMemSrv(&srv);
-    PixChannel::SetMemSrv(&srv);
-}
-
-class VectorStream : public GStream
-{
-  public:
-    VectorStream() : GStream(AccessReadWrite) {}
-
-    bool Seek(int offset, unsigned char origin) override
-    {
-        const long base = origin == SeekStart     ? 0
-                          : origin == SeekCurrent ? m_pos
-                                                  : static_cast<long>(m_bytes.size());
-        if (base + offset < 0)
-            return false;
-        m_pos = base + offset;
-        return true;
-    }
-    int Tell() override { return static_cast<int>(m_pos); }
-    int GetByte() override
-    {
-        unsigned char b;
-        return Read(&b, 1) == 1 ? b : -1;
-    }
-    int PutByte(int value) override
-    {
-        const unsigned char b = static_cast<unsigned char>(value);
-        return Write(&b, 1) == 1 ? (value & 0xff) : -1;
-    }
-    int Read(void* buffer, int count) override
-    {
-        if (count <= 0 || m_pos >= static_cast<long>(m_bytes.size()))
-            return 0;
-        const int n = static_cast<int>(std::min<long>(count, static_cast<long>(m_bytes.size()) - m_pos));
-        std::memcpy(buffer, m_bytes.data() + m_pos, static_cast<size_t>(n));
-        m_pos += n;
-        return n;
-    }
-    int Write(const void* buffer, int count) override
-    {
-        if (count <= 0)
-            return 0;
-        if (m_bytes.size() < static_cast<size_t>(m_pos + count))
-            m_bytes.resize(static_cast<size_t>(m_pos + count));
-        std::memcpy(m_bytes.data() + m_pos, buffer, static_cast<size_t>(count));
-        m_pos += count;
-        return count;
-    }
-    bool SetSize(int size) override
-    {
-        m_bytes.resize(static_cast<size_t>(std::max(size, 0)));
-        return true;
-    }
-    bool HasError() override { return false; }
-    bool IsEof() override { return m_pos >= static_cast<long>(m_bytes.size()); }
-    bool Flush() override { return true; }
-
-    std::string Bytes() const { return std::string(m_bytes.begin(), m_bytes.end()); }
-
-  private:
-    std::vector<unsigned char> m_bytes;
-    long m_pos = 0;
-};
+using testenv::UsePixelMemory;
+using testenv::MemoryStream;
 
 // The picture's state stream and its pixel backup, one after the other. The modified flag is
 // left out: undo and redo do not change it.
@@ -102,17 +36,17 @@ inline std::string Snapshot(BV::Picture& picture)
 {
     const bool modified = picture.IsModified();
     picture.SetModified(false);
-    VectorStream stream;
+    MemoryStream stream;
     const bool written = picture.Write(stream) && picture.BackupPixels(stream);
     picture.SetModified(modified);
-    return written ? stream.Bytes() : std::string("<not written>");
+    return written ? stream.Text() : std::string("<not written>");
 }
 
 // Everything a picture's state stream holds except what names the picture itself (the layer
 // records carry their owner's reference), so that two pictures can be compared.
 inline std::string ContentSnapshot(BV::Picture& picture)
 {
-    VectorStream stream;
+    MemoryStream stream;
     const int count = picture.GetLayerCount();
     stream.Write(&count, sizeof count);
     const int current = picture.GetCurrentLayerIndex();
@@ -135,7 +69,7 @@ inline std::string ContentSnapshot(BV::Picture& picture)
         if (base)
             base->Write(stream);
     }
-    return stream.Bytes();
+    return stream.Text();
 }
 
 // Where two snapshots part, for failure messages that do not print megabytes.

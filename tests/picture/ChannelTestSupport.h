@@ -1,10 +1,10 @@
 // Shared by the channel and selection tests: the memory service the maps need, a growable
 // memory stream, channel builders and the brute-force models the fast code is checked against.
 #pragma once
-#include "GStream.h"
-#include "MemSrv.h"
+#include "MemoryStream.h"
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
+#include "PixelMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,79 +16,8 @@
 namespace chtest
 {
 
-inline void UseChannelMemory()
-{
-    static MemSrv srv;
-    PixChannel::SetMemSrv(&srv);
-    PixMapARGB32::SetMemSrv(&srv);
-}
-
-// A memory stream that grows on writes; reads stop at its end.
-class BufferStream : public GStream
-{
-  public:
-    BufferStream() : GStream(AccessReadWrite) {}
-    explicit BufferStream(std::vector<unsigned char> bytes)
-        : GStream(AccessReadWrite), m_bytes(std::move(bytes))
-    {
-    }
-
-    bool Seek(int offset, unsigned char origin) override
-    {
-        const int64_t base = origin == SeekStart     ? 0
-                             : origin == SeekCurrent ? m_pos
-                                                     : int64_t(m_bytes.size());
-        if (base + offset < 0)
-            return false;
-        m_pos = base + offset;
-        return true;
-    }
-    int Tell() override { return int(m_pos); }
-    int GetByte() override
-    {
-        unsigned char b;
-        return Read(&b, 1) == 1 ? b : -1;
-    }
-    int PutByte(int value) override
-    {
-        const unsigned char b = static_cast<unsigned char>(value);
-        return Write(&b, 1) == 1 ? (value & 0xff) : -1;
-    }
-    int Read(void* buffer, int count) override
-    {
-        if (count <= 0 || m_pos >= int64_t(m_bytes.size()))
-            return 0;
-        const int n = int(std::min<int64_t>(count, int64_t(m_bytes.size()) - m_pos));
-        std::memcpy(buffer, m_bytes.data() + m_pos, size_t(n));
-        m_pos += n;
-        return n;
-    }
-    int Write(const void* buffer, int count) override
-    {
-        if (count <= 0)
-            return 0;
-        if (m_bytes.size() < size_t(m_pos + count))
-            m_bytes.resize(size_t(m_pos + count));
-        std::memcpy(m_bytes.data() + m_pos, buffer, size_t(count));
-        m_pos += count;
-        return count;
-    }
-    bool SetSize(int size) override
-    {
-        m_bytes.resize(size_t(std::max(size, 0)));
-        return true;
-    }
-    bool HasError() override { return false; }
-    bool IsEof() override { return m_pos >= int64_t(m_bytes.size()); }
-    bool Flush() override { return true; }
-
-    std::vector<unsigned char>& Bytes() { return m_bytes; }
-    void Rewind() { m_pos = 0; }
-
-  private:
-    std::vector<unsigned char> m_bytes;
-    int64_t m_pos = 0;
-};
+using testenv::MemoryStream;
+using testenv::UsePixelMemory;
 
 inline std::vector<unsigned char> BytesOf(const PixChannel& c)
 {

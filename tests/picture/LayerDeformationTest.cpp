@@ -1,5 +1,6 @@
 #include "LayerDeformation.h"
-#include "LayerTestStream.h"
+#include "MemoryStream.h"
+#include "PixelMemory.h"
 #include "PixMapARGB32.h"
 
 #include <cmath>
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
+
+using testenv::MemoryStream;
+using testenv::UsePixelMemory;
 
 namespace {
 
@@ -51,7 +55,7 @@ LayerDeformation Perspective()
 
 std::vector<unsigned char> Written(const LayerDeformation& d)
 {
-    LayerTestStream s;
+    MemoryStream s;
     EXPECT_TRUE(d.Write(s));
     return s.Bytes();
 }
@@ -248,7 +252,7 @@ TEST_F(LayerDeformationTest, StreamFormIs225BytesAndRoundTripsByteForByte)
     EXPECT_EQ(LEDouble(&bytes[216]), d.inverse.m[8]);
     EXPECT_EQ(bytes[224], d.valid);
 
-    LayerTestStream in(bytes);
+    MemoryStream in(bytes);
     LayerDeformation r;
     ASSERT_TRUE(r.Read(in));
     EXPECT_TRUE(r.IsEqual(d));
@@ -263,7 +267,7 @@ TEST_F(LayerDeformationTest, StreamFormIs225BytesAndRoundTripsByteForByte)
     bad.SetCorner(0, bad.GetCorner(1));
     ASSERT_EQ(bad.valid, 0);
     const std::vector<unsigned char> badBytes = Written(bad);
-    LayerTestStream badIn(badBytes);
+    MemoryStream badIn(badBytes);
     LayerDeformation rb;
     ASSERT_TRUE(rb.Read(badIn));
     EXPECT_EQ(rb.valid, 0);
@@ -276,7 +280,7 @@ TEST_F(LayerDeformationTest, ShortOrDamagedRecordsAreRefusedAndChangeNothing)
     const LayerDeformation original = Make(GRect(1, 1, 5, 5));
     for (size_t n = 0; n < bytes.size(); ++n)
     {
-        LayerTestStream in(std::vector<unsigned char>(bytes.begin(), bytes.begin() + long(n)));
+        MemoryStream in(std::vector<unsigned char>(bytes.begin(), bytes.begin() + long(n)));
         LayerDeformation d = original;
         EXPECT_FALSE(d.Read(in)) << n;
         EXPECT_EQ(Written(d), Written(original)) << n;
@@ -284,7 +288,7 @@ TEST_F(LayerDeformationTest, ShortOrDamagedRecordsAreRefusedAndChangeNothing)
 
     std::vector<unsigned char> badValid = bytes;
     badValid[224] = 2;
-    LayerTestStream in1(badValid);
+    MemoryStream in1(badValid);
     LayerDeformation d1 = original;
     EXPECT_FALSE(d1.Read(in1));
     EXPECT_EQ(Written(d1), Written(original));
@@ -293,7 +297,7 @@ TEST_F(LayerDeformationTest, ShortOrDamagedRecordsAreRefusedAndChangeNothing)
     std::vector<unsigned char> nanMatrix = bytes;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     std::memcpy(&nanMatrix[152], &nan, 8);
-    LayerTestStream in2(nanMatrix);
+    MemoryStream in2(nanMatrix);
     LayerDeformation d2 = original;
     EXPECT_FALSE(d2.Read(in2));
     EXPECT_EQ(Written(d2), Written(original));

@@ -8,13 +8,13 @@
 #include "GParamSet.h"
 #include "GradientToolModeDlg.h"
 #include "Gradients.h"
-#include "LayerTestStream.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "Selection.h"
 #include "Session.h"
 #include "SessionSrv.h"
+#include "PixelMemory.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +26,8 @@
 using BV::Layer;
 using BV::Object;
 using BV::Picture;
+
+using testenv::UsePixelMemory;
 
 namespace
 {

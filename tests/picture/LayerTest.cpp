@@ -1,8 +1,9 @@
 #include "GEx.h"
-#include "LayerTestStream.h"
 #include "MemChunk.h"
+#include "MemoryStream.h"
 #include "Object.h"
 #include "Picture.h"
+#include "PixelMemory.h"
 #include "PixMapARGB32.h"
 #include "ReportProgress.h"
 #include "Selection.h"
@@ -17,6 +18,9 @@
 using BV::Layer;
 using BV::Object;
 using BV::Picture;
+
+using testenv::MemoryStream;
+using testenv::UsePixelMemory;
 
 namespace {
 
@@ -46,7 +50,7 @@ std::vector<unsigned char> Bytes(const PixMapARGB32& map)
 
 std::vector<unsigned char> Record(const Layer& layer)
 {
-    LayerTestStream s;
+    MemoryStream s;
     EXPECT_TRUE(layer.Write(s));
     return s.Bytes();
 }
@@ -181,7 +185,7 @@ TEST_F(LayerTest, RecordRoundTripsWithDeformationAndUndeformedPixels)
     const size_t deformedBytes = 14 + size_t(layer->GetPixels()->GetByteSize());
     EXPECT_EQ(record.size(), 4 + 4 + 11 + 1 + 8 + 1 + 4 + 225 + deformedBytes + 1 + mapBytes);
 
-    LayerTestStream in(record);
+    MemoryStream in(record);
     Object copy;
     ASSERT_TRUE(copy.Read(in));
     EXPECT_EQ(copy.GetPicture(), &picture);
@@ -205,7 +209,7 @@ TEST_F(LayerTest, RecordRoundTripsWithDeformationAndUndeformedPixels)
 TEST_F(LayerTest, RecordOwnerIsThePictureOnlyWhileItLives)
 {
     Object loose(GPoint(1, 1), GPoint(2, 2), nullptr);
-    LayerTestStream s1(Record(loose));
+    MemoryStream s1(Record(loose));
     Object a;
     ASSERT_TRUE(a.Read(s1));
     EXPECT_EQ(a.GetPicture(), nullptr);
@@ -218,7 +222,7 @@ TEST_F(LayerTest, RecordOwnerIsThePictureOnlyWhileItLives)
         Picture other(GPoint(4, 4));
         EXPECT_NE(other.GetStreamRef(), picture.GetStreamRef());
     }
-    LayerTestStream s2(record);
+    MemoryStream s2(record);
     Object b;
     ASSERT_TRUE(b.Read(s2));
     EXPECT_EQ(b.GetPicture(), nullptr);
@@ -238,7 +242,7 @@ TEST_F(LayerTest, ShortRecordsFailAndLeaveTheLayerAsItWas)
         target.GetPixels()->FillRect(GRect(0, 0, 2, 2), GColor(1, 2, 3, 4));
         target.SetName("Keep");
         const std::vector<unsigned char> before = Record(target);
-        LayerTestStream in(std::vector<unsigned char>(record.begin(), record.begin() + long(n)));
+        MemoryStream in(std::vector<unsigned char>(record.begin(), record.begin() + long(n)));
         ASSERT_FALSE(target.Read(in)) << n;
         ASSERT_EQ(Record(target), before) << n;
         ASSERT_EQ(target.GetUndeformedPixels(), nullptr) << n;
@@ -263,7 +267,7 @@ TEST_F(LayerTest, InconsistentRecordsFailAndLeaveTheLayerAsItWas)
         Object target(GPoint(7, 7), GPoint(2, 2), nullptr);
         target.GetPixels()->FillRect(GRect(0, 0, 2, 2), GColor(5, 6, 7, 8));
         const std::vector<unsigned char> before = Record(target);
-        LayerTestStream in(bytes);
+        MemoryStream in(bytes);
         EXPECT_FALSE(target.Read(in)) << what;
         EXPECT_EQ(Record(target), before) << what;
     };
@@ -314,7 +318,7 @@ TEST_F(LayerTest, RecordWithoutUndeformedPixelsKeepsTheLayersOwn)
     FillCard(*deformed.GetPixels());
     ASSERT_TRUE(deformed.ApplyDeformation(Tilted(deformed), true));
     PixMapARGB32* kept = deformed.GetUndeformedPixels();
-    LayerTestStream in(Record(plain));
+    MemoryStream in(Record(plain));
     ASSERT_TRUE(deformed.Read(in));
     EXPECT_EQ(deformed.GetUndeformedPixels(), kept);
     EXPECT_EQ(deformed.GetSize(), GPoint(2, 2));

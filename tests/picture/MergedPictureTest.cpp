@@ -4,15 +4,16 @@
 // together.
 #include "MergedPicture.h"
 #include "Layer.h"
-#include "LayerTestStream.h"
 #include "MergeElem.h"
 #include "MergeElemVector.h"
 #include "MergeRenderContext.h"
 #include "Object.h"
 #include "Picture.h"
+#include "PictureTestSupport.h"
 #include "PixMapARGB32.h"
 #include "PixelBlend.h"
 #include "TMainForm.h"
+#include "PixelMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 using BV::Layer;
 using BV::Object;
 using BV::Picture;
+
+using testenv::UsePixelMemory;
 
 namespace
 {
@@ -45,9 +48,7 @@ uint32_t PixelOf(int seed, int x, int y)
 
 void Paint(Layer& layer, int seed)
 {
-    for (int y = 0; y < layer.GetHeight(); ++y)
-        for (int x = 0; x < layer.GetWidth(); ++x)
-            *layer.GetPixels()->GetPixelPtr(x, y) = PixelOf(seed, x, y);
+    pictest::Paint(layer, seed, PixelOf);
 }
 
 void Fill(Layer& layer, uint32_t colour)

@@ -1,7 +1,7 @@
 #include "ChannelRoutines.h"
-#include "LayerTestStream.h"
 #include "Object.h"
 #include "Picture.h"
+#include "PixelMemory.h"
 #include "PixMapARGB32.h"
 #include "RStr.h"
 
@@ -12,6 +12,8 @@
 
 using BV::Object;
 using BV::Picture;
+
+using testenv::UsePixelMemory;
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "GEx.h"
 #include "GcEditorPicture.h"
 #include "Layer.h"
-#include "LayerTestStream.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
@@ -19,6 +18,7 @@
 #include "TemplateEditorPicture.h"
 #include "VantorPicture.h"
 #include "windows.h"
+#include "PixelMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +45,8 @@ extern char** environ;
 using BV::Layer;
 using BV::Object;
 using BV::Picture;
+
+using testenv::UsePixelMemory;
 
 namespace
 {

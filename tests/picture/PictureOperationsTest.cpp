@@ -6,10 +6,11 @@
 #include "Core.h"
 #include "EffectSrv.h"
 #include "LayerDeformation.h"
-#include "LayerTestStream.h"
 #include "MagicWandParams.h"
 #include "Object.h"
 #include "Picture.h"
+#include "PictureTestSupport.h"
+#include "PixelMemory.h"
 #include "PixMapARGB32.h"
 #include "PixMapARGB32SubPixChannel.h"
 #include "RStr.h"
@@ -29,6 +30,8 @@
 using BV::Layer;
 using BV::Object;
 using BV::Picture;
+
+using testenv::UsePixelMemory;
 
 namespace
 {
@@ -86,11 +89,7 @@ std::vector<uint32_t> PixelsOf(const PixMapARGB32& map)
     return std::vector<uint32_t>(p, p + size_t(map.GetWidth()) * map.GetHeight());
 }
 
-std::vector<unsigned char> BytesOf(const Selection& selection)
-{
-    const unsigned char* p = selection.GetBits();
-    return std::vector<unsigned char>(p, p + size_t(selection.GetWidth()) * selection.GetHeight());
-}
+using pictest::BytesOf;
 
 // Everything of a picture that the operations may change, for before/after comparisons.
 struct Snapshot

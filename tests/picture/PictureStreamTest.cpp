@@ -1,8 +1,10 @@
 #include "GMemStream.h"
 #include "GTmpFileStream.h"
-#include "LayerTestStream.h"
+#include "MemoryStream.h"
 #include "Object.h"
 #include "Picture.h"
+#include "PictureTestSupport.h"
+#include "PixelMemory.h"
 #include "PixMapARGB32.h"
 #include "Selection.h"
 
@@ -16,6 +18,9 @@
 using BV::Layer;
 using BV::Object;
 using BV::Picture;
+
+using testenv::MemoryStream;
+using testenv::UsePixelMemory;
 
 namespace
 {
@@ -36,33 +41,16 @@ uint32_t PixelOf(int seed, int x, int y)
 
 void Paint(Layer& layer, int seed)
 {
-    for (int y = 0; y < layer.GetHeight(); ++y)
-        for (int x = 0; x < layer.GetWidth(); ++x)
-            *layer.GetPixels()->GetPixelPtr(x, y) = PixelOf(seed, x, y);
+    pictest::Paint(layer, seed, PixelOf);
 }
 
 Object* AddObject(Picture& picture, const GPoint& position, const GPoint& size, int seed)
 {
-    Object* object = new Object(position, size, &picture);
-    Paint(*object, seed);
-    EXPECT_TRUE(picture.InsertLayer(object, -1));
-    return object;
+    return pictest::AddObject(picture, position, size, seed, PixelOf);
 }
 
-std::vector<uint32_t> PixelsOf(const Layer& layer)
-{
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < layer.GetHeight(); ++y)
-        for (int x = 0; x < layer.GetWidth(); ++x)
-            pixels.push_back(*layer.GetPixels()->GetPixelPtr(x, y));
-    return pixels;
-}
-
-Bytes BytesOf(const Selection& selection)
-{
-    const unsigned char* bits = selection.GetBits();
-    return Bytes(bits, bits + selection.GetWidth() * selection.GetHeight());
-}
+using pictest::BytesOf;
+using pictest::PixelsOf;
 
 // Everything the state stream carries, and the identity of the layers, to tell whether a picture
 // changed.
@@ -170,7 +158,7 @@ void Scramble(Picture& picture)
 
 Bytes Serialised(const Picture& picture)
 {
-    LayerTestStream stream;
+    MemoryStream stream;
     EXPECT_TRUE(picture.Write(stream));
     return stream.Bytes();
 }
@@ -195,14 +183,14 @@ void PutLE32At(Bytes& b, size_t at, int32_t v)
 
 size_t SelectionRecordSize(const Selection& selection)
 {
-    LayerTestStream stream;
+    MemoryStream stream;
     EXPECT_TRUE(selection.Write(stream));
     return stream.Bytes().size();
 }
 
 size_t LayerRecordSize(const Layer& layer)
 {
-    LayerTestStream stream;
+    MemoryStream stream;
     EXPECT_TRUE(layer.Write(stream));
     return stream.Bytes().size();
 }
@@ -239,7 +227,7 @@ TEST_F(PictureStreamTest, BackgroundOnlyRoundTrips)
         Paint(*picture.GetLayer(0), 4);
         picture.GetSelection()->SelectAll();
         picture.SetModified(!modified);
-        LayerTestStream stream(bytes);
+        MemoryStream stream(bytes);
         ASSERT_TRUE(picture.Read(stream));
         EXPECT_EQ(stream.Tell(), static_cast<int>(bytes.size()));
         ASSERT_EQ(picture.GetLayerCount(), 1);
@@ -269,7 +257,7 @@ TEST_F(PictureStreamTest, StateStreamCarriesKindsAndReadsBackIdentical)
 
     Scramble(*picture);
     ASSERT_FALSE(ContentOf(*picture) == before);
-    LayerTestStream stream(bytes);
+    MemoryStream stream(bytes);
     ASSERT_TRUE(picture->Read(stream));
     EXPECT_TRUE(ContentOf(*picture) == before);
     ASSERT_EQ(picture->GetLayerCount(), 3);
@@ -297,7 +285,7 @@ TEST_F(PictureStreamTest, StoredCurrentIndexOutsideTheObjectsLeavesTheBackground
     {
         Bytes patched = bytes;
         PutLE32At(patched, 4, c.stored);
-        LayerTestStream stream(patched);
+        MemoryStream stream(patched);
         ASSERT_TRUE(picture->Read(stream)) << c.stored;
         EXPECT_EQ(picture->GetCurrentLayerIndex(), c.expected) << c.stored;
         EXPECT_EQ(picture->GetCurrentObject() == nullptr, c.expected == 0) << c.stored;
@@ -316,7 +304,7 @@ TEST_F(PictureStreamTest, FailedReadsLeaveThePictureAsItWas)
     // Cut short at every length.
     for (size_t length = 0; length < bytes.size(); ++length)
     {
-        LayerTestStream stream(Bytes(bytes.begin(), bytes.begin() + length));
+        MemoryStream stream(Bytes(bytes.begin(), bytes.begin() + length));
         ASSERT_FALSE(picture->Read(stream)) << length;
         ASSERT_TRUE(StateOf(*picture) == before) << length;
     }
@@ -346,21 +334,21 @@ TEST_F(PictureStreamTest, FailedReadsLeaveThePictureAsItWas)
             PutLE32At(damaged, d.at, d.value);
         else
             damaged[d.at] = static_cast<unsigned char>(d.value);
-        LayerTestStream stream(damaged);
+        MemoryStream stream(damaged);
         EXPECT_FALSE(picture->Read(stream)) << d.what;
         EXPECT_TRUE(StateOf(*picture) == before) << d.what;
     }
 
     // A selection that is not of the background's size.
     {
-        LayerTestStream other;
+        MemoryStream other;
         Selection small(GPoint(3, 3));
         ASSERT_TRUE(small.Write(other));
         const size_t selectionEnd = 9 + SelectionRecordSize(*MakeRichPicture()->GetSelection());
         Bytes damaged(bytes.begin(), bytes.begin() + 9);
         damaged.insert(damaged.end(), other.Bytes().begin(), other.Bytes().end());
         damaged.insert(damaged.end(), bytes.begin() + selectionEnd, bytes.end());
-        LayerTestStream stream(damaged);
+        MemoryStream stream(damaged);
         EXPECT_FALSE(picture->Read(stream));
         EXPECT_TRUE(StateOf(*picture) == before);
     }
@@ -368,7 +356,7 @@ TEST_F(PictureStreamTest, FailedReadsLeaveThePictureAsItWas)
     EXPECT_EQ(memory->GetCurrentBytes(), bytesInUse) << "half-read layers and selections are gone";
 
     // The picture still works and still reads a good stream.
-    LayerTestStream good(bytes);
+    MemoryStream good(bytes);
     EXPECT_TRUE(picture->Read(good));
     EXPECT_TRUE(ContentOf(*picture) == ContentOf(*MakeRichPicture()));
 }
@@ -378,11 +366,11 @@ TEST_F(PictureStreamTest, LayerEntries)
     std::unique_ptr<Picture> picture = MakeRichPicture();
     for (int index : {-1, 3, 100})
     {
-        LayerTestStream stream;
+        MemoryStream stream;
         EXPECT_FALSE(picture->WriteLayer(stream, index)) << index;
     }
 
-    LayerTestStream stream;
+    MemoryStream stream;
     ASSERT_TRUE(picture->WriteLayer(stream, 1));
     EXPECT_EQ(stream.Bytes()[0], Layer::KindObject);
     EXPECT_EQ(stream.Bytes().size(), 1 + LayerRecordSize(*picture->GetLayer(1)));
@@ -406,12 +394,12 @@ TEST_F(PictureStreamTest, LayerEntries)
     {
         Bytes bytes = stream.Bytes();
         bytes[0] = kind;
-        LayerTestStream bad(bytes);
+        MemoryStream bad(bytes);
         EXPECT_EQ(picture->ReadLayer(bad), nullptr) << int(kind);
     }
     for (size_t length = 0; length < stream.Bytes().size(); length += 7)
     {
-        LayerTestStream bad(Bytes(stream.Bytes().begin(), stream.Bytes().begin() + length));
+        MemoryStream bad(Bytes(stream.Bytes().begin(), stream.Bytes().begin() + length));
         EXPECT_EQ(picture->ReadLayer(bad), nullptr) << length;
     }
 }
@@ -440,7 +428,7 @@ TEST_F(PictureStreamTest, PixelBackupLayout)
     Object* object = AddObject(picture, GPoint(3, 2), GPoint(4, 4), 1);
     picture.GetSelection()->SelectRect(Selection::ModeNew, GRect(2, 1, 6, 5), 0);
 
-    LayerTestStream stream;
+    MemoryStream stream;
     ASSERT_TRUE(picture.BackupPixels(stream));
     const Bytes& b = stream.Bytes();
     // Size, selection bounds, 10 x 8 mask bytes, then the object's part before the background's.
@@ -498,7 +486,7 @@ TEST_F(PictureStreamTest, RestorePixelsBringsBackSizesAndPixelsAfterScaling)
 TEST_F(PictureStreamTest, RestorePixelsRefusesBackupsThatDoNotFitBeforeChangingAnything)
 {
     std::unique_ptr<Picture> picture = MakeRichPicture(GPoint(10, 8));
-    LayerTestStream backup;
+    MemoryStream backup;
     ASSERT_TRUE(picture->BackupPixels(backup));
     const Bytes bytes = backup.Bytes();
 
@@ -510,7 +498,7 @@ TEST_F(PictureStreamTest, RestorePixelsRefusesBackupsThatDoNotFitBeforeChangingA
 
     for (size_t length = 0; length < bytes.size(); ++length)
     {
-        LayerTestStream stream(Bytes(bytes.begin(), bytes.begin() + length));
+        MemoryStream stream(Bytes(bytes.begin(), bytes.begin() + length));
         ASSERT_FALSE(picture->RestorePixels(stream)) << length;
         ASSERT_TRUE(StateOf(*picture) == before) << length;
     }
@@ -532,7 +520,7 @@ TEST_F(PictureStreamTest, RestorePixelsRefusesBackupsThatDoNotFitBeforeChangingA
         Bytes damaged = bytes;
         for (int i = 0; i < 4; ++i)
             damaged[d.at + i] = static_cast<unsigned char>(uint32_t(d.value) >> (24 - 8 * i));
-        LayerTestStream stream(damaged);
+        MemoryStream stream(damaged);
         EXPECT_FALSE(picture->RestorePixels(stream)) << d.what;
         EXPECT_TRUE(StateOf(*picture) == before) << d.what;
     }
@@ -540,7 +528,7 @@ TEST_F(PictureStreamTest, RestorePixelsRefusesBackupsThatDoNotFitBeforeChangingA
     // A picture with one more layer than the backup holds.
     AddObject(*picture, GPoint(0, 0), GPoint(2, 2), 7);
     const PictureState more = StateOf(*picture);
-    LayerTestStream stream(bytes);
+    MemoryStream stream(bytes);
     EXPECT_FALSE(picture->RestorePixels(stream));
     EXPECT_TRUE(StateOf(*picture) == more);
     ASSERT_TRUE(picture->RemoveLayerAt(3, true));
@@ -549,7 +537,7 @@ TEST_F(PictureStreamTest, RestorePixelsRefusesBackupsThatDoNotFitBeforeChangingA
     Bytes framed(5, 0xee);
     framed.insert(framed.end(), bytes.begin(), bytes.end());
     framed.insert(framed.end(), 9, 0xdd);
-    LayerTestStream whole(framed);
+    MemoryStream whole(framed);
     ASSERT_TRUE(whole.Seek(5, GStream::SeekStart));
     ASSERT_TRUE(picture->RestorePixels(whole));
     EXPECT_EQ(whole.Tell(), static_cast<int>(5 + bytes.size()));
@@ -564,7 +552,7 @@ TEST_F(PictureStreamTest, LayerRectangles)
 
     // In picture coordinates: the object's rows 1..2, both columns.
     const GRect rect(5, 2, 7, 4);
-    LayerTestStream stream;
+    MemoryStream stream;
     ASSERT_TRUE(picture->WriteLayerRect(stream, 2, rect, false));
     ASSERT_EQ(stream.Bytes().size(), 2u * 2 * 4);
     uint32_t first;
@@ -595,17 +583,17 @@ TEST_F(PictureStreamTest, LayerRectangles)
     };
     for (const auto& r : refused)
     {
-        LayerTestStream out;
+        MemoryStream out;
         EXPECT_FALSE(picture->WriteLayerRect(out, r.index, r.rect, r.preEffect)) << r.index;
         EXPECT_TRUE(out.Bytes().empty());
         if (!r.preEffect)
         {
-            LayerTestStream in(Bytes(64, 0));
+            MemoryStream in(Bytes(64, 0));
             EXPECT_FALSE(picture->ReadLayerRect(in, r.index, r.rect)) << r.index;
         }
     }
     // Too few bytes for the rows.
-    LayerTestStream shortRows(Bytes(10, 0));
+    MemoryStream shortRows(Bytes(10, 0));
     EXPECT_FALSE(picture->ReadLayerRect(shortRows, 2, rect));
 }
 
@@ -616,7 +604,7 @@ TEST_F(PictureStreamTest, SelectionRectangles)
     selection->SelectRect(Selection::ModeNew, GRect(1, 1, 4, 3), 0);
     const Bytes original = BytesOf(*selection);
 
-    LayerTestStream stream;
+    MemoryStream stream;
     ASSERT_TRUE(picture.WriteSelectionRect(stream, GRect(0, 1, 6, 3), false));
     const Bytes& b = stream.Bytes();
     ASSERT_EQ(b.size(), 16u + 2 * 6);
@@ -633,11 +621,11 @@ TEST_F(PictureStreamTest, SelectionRectangles)
     EXPECT_EQ(selection->GetBoundingRect(), GRect(1, 1, 4, 3));
 
     // From the snapshot only when there is one.
-    LayerTestStream none;
+    MemoryStream none;
     EXPECT_FALSE(picture.WriteSelectionRect(none, GRect(0, 0, 1, 1), true));
     ASSERT_TRUE(picture.TakeSelectionSnapshot());
     selection->SelectAll();
-    LayerTestStream snap;
+    MemoryStream snap;
     ASSERT_TRUE(picture.WriteSelectionRect(snap, GRect(0, 0, 6, 5), true));
     EXPECT_EQ(BE32At(snap.Bytes(), 8), 4);
     EXPECT_EQ(Bytes(snap.Bytes().begin() + 16, snap.Bytes().end()), original);
@@ -658,17 +646,17 @@ TEST_F(PictureStreamTest, SelectionRectangles)
         for (int v = 0; v < 4; ++v)
             for (int i = 0; i < 4; ++i)
                 hostile[v * 4 + i] = static_cast<unsigned char>(uint32_t(bounds[v]) >> (24 - 8 * i));
-        LayerTestStream in(hostile);
+        MemoryStream in(hostile);
         ASSERT_TRUE(picture.ReadSelectionRect(in, GRect(0, 1, 6, 3)));
         EXPECT_EQ(selection->GetBoundingRect(), h.kept) << h.stored.left;
     }
 
     // A rectangle outside the mask, or rows cut short, fail; the bounds still fit the bytes.
-    LayerTestStream outside(stream.Bytes());
+    MemoryStream outside(stream.Bytes());
     EXPECT_FALSE(picture.ReadSelectionRect(outside, GRect(0, 4, 6, 6)));
     EXPECT_FALSE(picture.WriteSelectionRect(none, GRect(0, 4, 6, 6), false));
     selection->Clear();
-    LayerTestStream cut(Bytes(stream.Bytes().begin(), stream.Bytes().begin() + 16 + 8));
+    MemoryStream cut(Bytes(stream.Bytes().begin(), stream.Bytes().begin() + 16 + 8));
     EXPECT_FALSE(picture.ReadSelectionRect(cut, GRect(0, 1, 6, 3)));
     GRect recomputed = selection->GetBoundingRect();
     selection->UpdateBounds();

@@ -3,10 +3,11 @@
 #include "ExifTags.h"
 #include "GEx.h"
 #include "JPX.h"
-#include "LayerTestStream.h"
 #include "ModalSession.h"
 #include "Object.h"
+#include "PictureTestSupport.h"
 #include "PictureView.h"
+#include "PixelMemory.h"
 #include "PixMapARGB32.h"
 #include "RStr.h"
 #include "Selection.h"
@@ -30,6 +31,8 @@ static void PrintTo(const GString& s, std::ostream* os)
     *os << '"' << s.GetData() << '"';
 }
 
+using testenv::UsePixelMemory;
+
 namespace
 {
 
@@ -47,34 +50,16 @@ uint32_t PixelOf(int seed, int x, int y)
 
 void Paint(Layer& layer, int seed)
 {
-    for (int y = 0; y < layer.GetHeight(); ++y)
-        for (int x = 0; x < layer.GetWidth(); ++x)
-            *layer.GetPixels()->GetPixelPtr(x, y) = PixelOf(seed, x, y);
+    pictest::Paint(layer, seed, PixelOf);
 }
 
-// A new object of the picture, painted and inserted on top.
 Object* AddObject(Picture& picture, const GPoint& position, const GPoint& size, int seed)
 {
-    Object* object = new Object(position, size, &picture);
-    Paint(*object, seed);
-    EXPECT_TRUE(picture.InsertLayer(object, -1));
-    return object;
+    return pictest::AddObject(picture, position, size, seed, PixelOf);
 }
 
-std::vector<uint32_t> PixelsOf(const Layer& layer)
-{
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < layer.GetHeight(); ++y)
-        for (int x = 0; x < layer.GetWidth(); ++x)
-            pixels.push_back(*layer.GetPixels()->GetPixelPtr(x, y));
-    return pixels;
-}
-
-std::vector<unsigned char> BytesOf(const Selection& selection)
-{
-    const unsigned char* bits = selection.GetBits();
-    return std::vector<unsigned char>(bits, bits + selection.GetWidth() * selection.GetHeight());
-}
+using pictest::BytesOf;
+using pictest::PixelsOf;
 
 // What the picture's callbacks were told.
 struct Report

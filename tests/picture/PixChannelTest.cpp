@@ -17,7 +17,7 @@ namespace
 class PixChannelTest : public ::testing::Test
 {
   protected:
-    void SetUp() override { UseChannelMemory(); }
+    void SetUp() override { UsePixelMemory(); }
 
     // Bytes 1, 2, 3, ... row by row, so every byte is distinct.
     static PixChannel Numbered(int w, int h)
@@ -200,7 +200,7 @@ TEST_F(PixChannelTest, AlphaViewAnswersTheAlphaThroughTheChannelInterface)
 TEST_F(PixChannelTest, WriteRectAndReadRectTransferRows)
 {
     const PixChannel src = Numbered(5, 4);
-    BufferStream s;
+    MemoryStream s;
     ASSERT_TRUE(src.WriteRect(s, GRect(1, 1, 4, 3)));
     EXPECT_EQ(s.Bytes(), (std::vector<unsigned char>{7, 8, 9, 12, 13, 14}));
 
@@ -215,7 +215,7 @@ TEST_F(PixChannelTest, WriteRectAndReadRectTransferRows)
 TEST_F(PixChannelTest, RectTransfersRefuseRectanglesOutsideAndShortStreams)
 {
     PixChannel c = Numbered(4, 4);
-    BufferStream s;
+    MemoryStream s;
     for (GRect bad : {GRect(-1, 0, 2, 2), GRect(0, 0, 5, 1), GRect(0, 3, 4, 5), GRect(3, 0, 1, 2)})
     {
         EXPECT_FALSE(c.WriteRect(s, bad));
@@ -224,7 +224,7 @@ TEST_F(PixChannelTest, RectTransfersRefuseRectanglesOutsideAndShortStreams)
     EXPECT_TRUE(s.Bytes().empty());
 
     // Five bytes for two rows of three: the first row is read, then the transfer fails.
-    BufferStream shortStream(std::vector<unsigned char>{50, 51, 52, 53, 54});
+    MemoryStream shortStream(std::vector<unsigned char>{50, 51, 52, 53, 54});
     EXPECT_FALSE(c.ReadRect(shortStream, GRect(0, 0, 3, 2)));
     EXPECT_EQ(c.GetValueAt(GPoint(2, 0)), 52);
 
@@ -237,7 +237,7 @@ TEST_F(PixChannelTest, RectTransfersRefuseRectanglesOutsideAndShortStreams)
 TEST_F(PixChannelTest, StreamFormRoundTripsAndRefusesBadRecords)
 {
     const PixChannel src = Numbered(6, 5);
-    BufferStream s;
+    MemoryStream s;
     ASSERT_TRUE(src.Write(s));
     ASSERT_EQ(s.Bytes().size(), 4u + 4u + 2u + 4u + 30u);
     // width and height big-endian, format 208 little-endian, byte count little-endian.
@@ -258,7 +258,7 @@ TEST_F(PixChannelTest, StreamFormRoundTripsAndRefusesBadRecords)
     for (auto bytes : {wrongCount, truncated})
     {
         PixChannel c(GPoint(2, 2));
-        BufferStream in(bytes);
+        MemoryStream in(bytes);
         EXPECT_FALSE(c.Read(in));
         EXPECT_EQ(c.GetSize(), GPoint(2, 2));
         EXPECT_EQ(c.GetByteSize(), 4);

@@ -18,7 +18,7 @@ namespace
 class SelectionTest : public ::testing::Test
 {
   protected:
-    void SetUp() override { UseChannelMemory(); }
+    void SetUp() override { UsePixelMemory(); }
 };
 
 int CountSet(const PixChannel& c)
@@ -638,7 +638,7 @@ TEST_F(SelectionTest, StreamFormRoundTrips)
 {
     Selection s(GPoint(11, 7));
     s.SelectEllipse(Selection::ModeNew, GRect(1, 2, 10, 7), 2);
-    BufferStream out;
+    MemoryStream out;
     ASSERT_TRUE(s.Write(out));
     // 16 bytes of bounds (big-endian), then width, height, format, byte count and the bytes.
     ASSERT_EQ(out.Bytes().size(), 16u + 14u + 77u);
@@ -661,7 +661,7 @@ TEST_F(SelectionTest, StreamFormFailsCleanlyOnDamagedRecords)
 {
     Selection s(GPoint(8, 5));
     s.SelectRect(Selection::ModeNew, GRect(2, 1, 6, 4), 0);
-    BufferStream out;
+    MemoryStream out;
     ASSERT_TRUE(s.Write(out));
     const std::vector<unsigned char> good = out.Bytes();
 
@@ -689,7 +689,7 @@ TEST_F(SelectionTest, StreamFormFailsCleanlyOnDamagedRecords)
 
     for (const Case& k : cases)
     {
-        BufferStream in(k.bytes);
+        MemoryStream in(k.bytes);
         bool ok = true;
         Selection back(in, &ok);
         // Whatever the record, the selection's size matches its storage and its bounds its bytes.
@@ -707,7 +707,7 @@ TEST_F(SelectionTest, StreamFormFailsCleanlyOnDamagedRecords)
     // Reading a damaged record over a live selection leaves it consistent.
     Selection live(GPoint(8, 5));
     live.SelectAll();
-    BufferStream in(cases[2].bytes);
+    MemoryStream in(cases[2].bytes);
     EXPECT_FALSE(live.Read(in));
     EXPECT_EQ(live.GetSize(), GPoint(8, 5));
     EXPECT_EQ(live.GetBoundingRect(), live.GetBounds());

@@ -2,12 +2,13 @@
 // selection, copies, and the stream form.
 #include "TextObject.h"
 #include "GEx.h"
-#include "LayerTestStream.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "RStr.h"
 #include "TBitmap.h"
 #include "TFont.h"
+#include "MemoryStream.h"
+#include "PixelMemory.h"
 
 #include <climits>
 #include <cstring>
@@ -19,6 +20,9 @@
 
 using BV::Picture;
 using BV::TextObject;
+
+using testenv::MemoryStream;
+using testenv::UsePixelMemory;
 
 namespace
 {
@@ -461,7 +465,7 @@ namespace
 
 std::vector<unsigned char> Written(const BV::Layer& layer)
 {
-    LayerTestStream s;
+    MemoryStream s;
     EXPECT_TRUE(layer.Write(s));
     return s.Bytes();
 }
@@ -517,7 +521,7 @@ TEST_F(TextObjectTest, TheStreamFormReadsBackIdentical)
     EXPECT_EQ(bytes[13], 1); // the head's attribute flag
 
     TextObject back;
-    LayerTestStream in(bytes);
+    MemoryStream in(bytes);
     ASSERT_TRUE(back.Read(in));
     EXPECT_EQ(in.Tell(), int(bytes.size()));
     EXPECT_EQ(Codes(back), Codes(*o));
@@ -553,7 +557,7 @@ TEST_F(TextObjectTest, APictureReadsItsTextLayersBackAsTextObjects)
     ASSERT_TRUE(picture.InsertLayer(RichText().release(), -1));
     // As the picture holds it (the record names its owner).
     const std::vector<unsigned char> layerBytes = Written(*picture.GetLayer(1));
-    LayerTestStream s;
+    MemoryStream s;
     ASSERT_TRUE(picture.Write(s));
     // Change the picture's text layer, then read the state back.
     static_cast<TextObject*>(picture.GetLayer(1))->InsertChar('x');
@@ -575,7 +579,7 @@ TEST_F(TextObjectTest, DamagedStreamsAreRefusedAndLeaveTheObjectAsItWas)
     // Every cut of the form is refused.
     for (size_t n = 0; n < good.size(); n += (n < 400 ? 1 : 997))
     {
-        LayerTestStream in(std::vector<unsigned char>(good.begin(), good.begin() + long(n)));
+        MemoryStream in(std::vector<unsigned char>(good.begin(), good.begin() + long(n)));
         EXPECT_FALSE(target->Read(in)) << n;
     }
     EXPECT_EQ(Written(*target), before);
@@ -604,7 +608,7 @@ TEST_F(TextObjectTest, DamagedStreamsAreRefusedAndLeaveTheObjectAsItWas)
     };
     for (const auto& c : cases)
     {
-        LayerTestStream in(c.bytes);
+        MemoryStream in(c.bytes);
         EXPECT_FALSE(target->Read(in)) << c.what;
     }
     EXPECT_EQ(Written(*target), before);
@@ -613,7 +617,7 @@ TEST_F(TextObjectTest, DamagedStreamsAreRefusedAndLeaveTheObjectAsItWas)
     // A head whose set lacks an attribute: written with bold dropped.
     auto o = Typed("q");
     o->GetTags()->attributes->intAttribs.erase(TextAttribBold);
-    LayerTestStream in(Written(*o));
+    MemoryStream in(Written(*o));
     EXPECT_FALSE(target->Read(in));
 }
 
@@ -629,7 +633,7 @@ TEST_F(TextObjectTest, TheReadersEmptyObjectIgnoresEditingUntilItIsRead)
     EXPECT_FALSE(empty.PlaceCursorAt(GPoint(0, 0)));
     EXPECT_EQ(empty.GetTags(), nullptr);
 
-    LayerTestStream in(Written(*Typed("ok")));
+    MemoryStream in(Written(*Typed("ok")));
     ASSERT_TRUE(empty.Read(in));
     empty.InsertChar('!'); // the caret stands on the first tag after a read
     EXPECT_EQ(Codes(empty), "!ok|");

@@ -2,7 +2,6 @@
 // the shadow's placement and strength, the plain fill, the lit relief, and what a layout does
 // when the relief's buffers cannot be had.
 #include "GEx.h"
-#include "LayerTestStream.h"
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
 #include "Png.h"
@@ -10,6 +9,8 @@
 #include "TFont.h"
 #include "TestEnv.h"
 #include "TextObject.h"
+#include "MemoryStream.h"
+#include "PixelMemory.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -39,6 +40,9 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
         return nullptr;
     }
 }
+
+using testenv::MemoryStream;
+using testenv::UsePixelMemory;
 
 namespace
 {
@@ -542,7 +546,7 @@ TEST_F(TextRenderTest, WithoutReliefBuffersTheTextIsPaintedFlatAndTheCallerIsTol
         EXPECT_THROW(o.SetAlignment(TextObject::AlignLeft), GExNoMemory);
         EXPECT_THROW(TextObject(reliefStyle, text, GString("Arial"), 40, GPoint(3, 4), nullptr), GExNoMemory);
     }
-    LayerTestStream s;
+    MemoryStream s;
     ASSERT_TRUE(o.Write(s));
     s.Rewind();
     TextObject back;

@@ -1,23 +1,26 @@
-// A growable in-memory stream for the layer tests, and the memory service the pixel maps need.
+// A growable in-memory stream for the tests: writes extend it, reads stop at its end.
 #pragma once
 #include "GStream.h"
-#include "MemSrv.h"
-#include "PixChannel.h"
-#include "PixMapARGB32.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
-class LayerTestStream : public GStream
+namespace testenv {
+
+class MemoryStream : public GStream
 {
-public:
-    LayerTestStream() : GStream(AccessReadWrite) {}
-    explicit LayerTestStream(std::vector<unsigned char> bytes) : GStream(AccessReadWrite), m_bytes(std::move(bytes)) {}
+  public:
+    MemoryStream() : GStream(AccessReadWrite) {}
+    explicit MemoryStream(std::vector<unsigned char> bytes) : GStream(AccessReadWrite), m_bytes(std::move(bytes)) {}
 
     bool Seek(int offset, unsigned char origin) override
     {
-        long base = origin == SeekStart ? 0 : origin == SeekCurrent ? m_pos : static_cast<long>(m_bytes.size());
+        const int64_t base = origin == SeekStart     ? 0
+                             : origin == SeekCurrent ? m_pos
+                                                     : static_cast<int64_t>(m_bytes.size());
         if (base + offset < 0)
             return false;
         m_pos = base + offset;
@@ -36,9 +39,9 @@ public:
     }
     int Read(void* buffer, int count) override
     {
-        if (count <= 0 || m_pos >= static_cast<long>(m_bytes.size()))
+        if (count <= 0 || m_pos >= static_cast<int64_t>(m_bytes.size()))
             return 0;
-        const int n = static_cast<int>(std::min<long>(count, static_cast<long>(m_bytes.size()) - m_pos));
+        const int n = static_cast<int>(std::min<int64_t>(count, static_cast<int64_t>(m_bytes.size()) - m_pos));
         std::memcpy(buffer, m_bytes.data() + m_pos, static_cast<size_t>(n));
         m_pos += n;
         return n;
@@ -59,21 +62,18 @@ public:
         return true;
     }
     bool HasError() override { return false; }
-    bool IsEof() override { return m_pos >= static_cast<long>(m_bytes.size()); }
+    bool IsEof() override { return m_pos >= static_cast<int64_t>(m_bytes.size()); }
     bool Flush() override { return true; }
 
+    std::vector<unsigned char>& Bytes() { return m_bytes; }
     const std::vector<unsigned char>& Bytes() const { return m_bytes; }
+    // The content as a string, for comparing whole snapshots.
+    std::string Text() const { return std::string(m_bytes.begin(), m_bytes.end()); }
     void Rewind() { m_pos = 0; }
 
-private:
+  private:
     std::vector<unsigned char> m_bytes;
-    long m_pos = 0;
+    int64_t m_pos = 0;
 };
 
-// Pixel maps take their storage from a class-wide memory service, which the Core sets at start-up.
-inline void UsePixelMemory()
-{
-    static MemSrv srv;
-    PixMapARGB32::SetMemSrv(&srv);
-    PixChannel::SetMemSrv(&srv);
-}
+} // namespace testenv
