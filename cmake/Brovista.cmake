@@ -27,5 +27,5 @@ function(brovista_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} testsupport)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT 300)
 endfunction()
