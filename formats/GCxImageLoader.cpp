@@ -140,24 +140,18 @@ unsigned char GCxImageLoader::Decode(const GString&, GImage& image)
     if (!kit || !kit->IsValid())
         return LoaderNoKitImage;
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.empty() || !descs[0].pixels)
-        return LoaderNoBuffer;
-    // The buffer was made for the header's size; anything else cannot be filled safely.
-    if (descs[0].width != kit->GetWidth() || descs[0].height != kit->GetHeight())
-        return LoaderBadHeader;
+    if (const unsigned char result = CheckDecodeTarget(descs, kit->GetWidth(), kit->GetHeight(), {});
+        result != LoaderOk)
+        return result;
     return CxImageToPixels(*kit, descs[0].pixels, nullptr, image.GetProgressListener());
 }
 
 unsigned char GCxImageLoader::MakeKitImage(GImage& image, CxImage& kit)
 {
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.size() != 1)
-        return LoaderLayerCount;
+    if (const unsigned char result = CheckSingleLayer(descs); result != LoaderOk)
+        return result;
     const GLayerDesc& desc = descs[0];
-    if (desc.bitsPerPixel != 32)
-        return LoaderBitsPerPixel;
-    if (!desc.pixels)
-        return LoaderNoBuffer;
     if (desc.width == 0 || desc.height == 0 || uint64_t(desc.width) * 4 > UINT32_MAX)
         return LoaderBadHeader;
     if (!kit.CreateFromArray(desc.pixels, desc.width, desc.height, 32, desc.width * 4, true))

@@ -33,6 +33,27 @@ enum : unsigned char
     LoaderNoLoader = 30,       // no loader claims the file, or none is set
 };
 
+// The one 32-bit layer with a pixel buffer a one-layer loader writes from (or reads into): LoaderOk,
+// else LoaderLayerCount, LoaderBitsPerPixel or LoaderNoBuffer for the first thing amiss. With
+// othersAllowed, descriptions after the first are ignored (one must still be there).
+unsigned char CheckSingleLayer(const GLayerDescs& descs, bool othersAllowed = false);
+
+// The codes a decoder gives when the caller's first description is not the buffer it fills.
+struct GDecodeTargetCodes
+{
+    unsigned char noLayer = LoaderNoBuffer;    // no description at all
+    unsigned char noBuffer = LoaderNoBuffer;   // no pixel buffer
+    unsigned char wrongDepth = LoaderOk;       // not 32 bits per pixel; LoaderOk leaves it unchecked
+    unsigned char wrongSize = LoaderBadHeader; // another size than the header read gave
+};
+
+// The first description as a decoder's target: LoaderOk or the matching code.
+unsigned char CheckDecodeTarget(const GLayerDescs& descs, const GDecodeTargetCodes& codes);
+// The same, and the buffer must be made for width x height pixels: a file that changed since its
+// header was read must not overrun it.
+unsigned char CheckDecodeTarget(const GLayerDescs& descs, uint32_t width, uint32_t height,
+                                const GDecodeTargetCodes& codes);
+
 class GImageLoader
 {
     friend class GStreamImageLoader;

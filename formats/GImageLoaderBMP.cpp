@@ -617,12 +617,11 @@ unsigned char GImageLoaderBMP::Decode(GStream& source, GImage& image)
     if (unsigned char result = ReadBmpHeader(reader, header))
         return result;
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.empty() || !descs[0].pixels)
-        return LoaderNoBuffer;
+    if (const unsigned char result =
+            CheckDecodeTarget(descs, header.Width(), header.Height(), {.wrongSize = LoaderUnsupported});
+        result != LoaderOk)
+        return result;
     GLayerDesc& desc = descs[0];
-    // The buffer was made for the header read before; a file that changed since does not fit it.
-    if (desc.width != header.Width() || desc.height != header.Height())
-        return LoaderUnsupported;
 
     BmpRowDecoder decoder(header, reader, GetOption(m_decodeOptions, "DecodeAlpha"),
                           GetOption(m_decodeOptions, "InverseAlpha"));
@@ -647,13 +646,9 @@ unsigned char GImageLoaderBMP::Decode(GStream& source, GImage& image)
 unsigned char GImageLoaderBMP::Encode(GStream& target, GImage& image)
 {
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.size() != 1)
-        return LoaderLayerCount;
+    if (const unsigned char result = CheckSingleLayer(descs); result != LoaderOk)
+        return result;
     const GLayerDesc& desc = descs[0];
-    if (desc.bitsPerPixel != 32)
-        return LoaderBitsPerPixel;
-    if (!desc.pixels)
-        return LoaderNoBuffer;
 
     const bool alpha = GetOption(m_encodeOptions, "EncodeAlpha");
     const bool inverse = GetOption(m_encodeOptions, "InverseAlpha");

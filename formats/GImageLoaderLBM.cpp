@@ -358,40 +358,22 @@ unsigned char RenderIlbmPreview(GStreamReader& reader, const IlbmFile& file, GPr
     if (!request.pixels || request.maxWidth == 0 || request.maxHeight == 0)
         return LoaderBadHeader;
     FitPreviewBox(file.width, file.height, request);
-    const uint32_t pw = request.width, ph = request.height;
-    const uint64_t stepX = (uint64_t(file.width) << 16) / pw;
-    const uint64_t stepY = (uint64_t(file.height) << 16) / ph;
     RowBuffers buffers;
     if (!buffers.Allocate(file, true))
         return LoaderNoMemory;
     reader.Seek(file.bodyStart);
     IlbmBodyReader body(reader, file);
     uint64_t next = 0; // the next file row to read
-    for (uint32_t y = 0; y < ph; ++y)
-    {
-        unsigned char* out = request.pixels + size_t(y) * request.maxWidth * 4;
-        const uint64_t source = (y * stepY) >> 16;
-        if (source >= file.height)
-        {
-            memset(out, 0, size_t(pw) * 4);
-            continue;
-        }
-        for (; next <= source; ++next)
-        {
-            if (!body.Read(buffers.row.get(), file.rowBytes))
-                return RowError(reader);
-        }
-        ConvertRow(file, buffers.row.get(), buffers.words.get(), buffers.pixels.get());
-        for (uint32_t x = 0; x < pw; ++x, out += 4)
-        {
-            const uint64_t column = (x * stepX) >> 16;
-            if (column < file.width)
-                memcpy(out, buffers.pixels.get() + column * 4, 3);
-            else
-                memset(out, 0, 4);
-        }
-    }
-    return LoaderOk;
+    return SamplePreviewRows(
+        file.width, file.height, buffers.pixels.get(), true, request, [&](uint64_t source) -> unsigned char {
+            for (; next <= source; ++next)
+            {
+                if (!body.Read(buffers.row.get(), file.rowBytes))
+                    return RowError(reader);
+            }
+            ConvertRow(file, buffers.row.get(), buffers.words.get(), buffers.pixels.get());
+            return LoaderOk;
+        });
 }
 } // namespace
 
@@ -421,11 +403,9 @@ unsigned char GImageLoaderLBM::ReadHeader(GStream& source, GImage& image, GPrevi
 unsigned char GImageLoaderLBM::Decode(GStream& source, GImage& image)
 {
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.empty())
-        return LoaderNoKitImage;
+    if (const unsigned char result = CheckDecodeTarget(descs, {.noLayer = LoaderNoKitImage}); result != LoaderOk)
+        return result;
     GLayerDesc& desc = descs[0];
-    if (!desc.pixels)
-        return LoaderNoBuffer;
     GStreamReader reader(source);
     IlbmFile file;
     unsigned char result = ReadIlbmHeader(reader, file);

@@ -325,11 +325,6 @@ unsigned char GImageLoaderPCX::DecodePreview(GStreamReader& reader, const Header
     if (!request.pixels || request.maxWidth == 0 || request.maxHeight == 0)
         return LoaderBadHeader;
     FitPreviewBox(header.width, header.height, request);
-    const uint32_t pw = request.width, ph = request.height;
-    // 16.16 steps through the picture.
-    const uint64_t stepX = (uint64_t(header.width) << 16) / pw;
-    const uint64_t stepY = (uint64_t(header.height) << 16) / ph;
-
     RowDecoder decoder(reader, header);
     std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[size_t(header.width) * 4]);
     if (!row)
@@ -338,47 +333,34 @@ unsigned char GImageLoaderPCX::DecodePreview(GStreamReader& reader, const Header
         return result;
 
     uint64_t nextRow = 0;
-    for (uint32_t y = 0; y < ph; ++y)
-    {
-        unsigned char* out = request.pixels + size_t(y) * request.maxWidth * 4;
-        const uint64_t pictureRow = (y * stepY) >> 16;
-        if (pictureRow >= header.height)
-        {
-            for (uint32_t x = 0; x < pw; ++x)
-                out[x * 4] = out[x * 4 + 1] = out[x * 4 + 2] = 0;
-            continue;
-        }
-        // Rows before the one wanted are decoded and dropped: run-length data has no index.
-        for (; nextRow < pictureRow; ++nextRow)
-            if (!decoder.ReadPlanes())
-                return LoaderStreamError;
-        if (nextRow == pictureRow)
-        {
-            if (!decoder.ReadPlanes())
-                return LoaderStreamError;
-            decoder.Convert(row.get());
-            ++nextRow;
-        }
-        for (uint32_t x = 0; x < pw; ++x)
-        {
-            const uint64_t column = (x * stepX) >> 16;
-            if (column < header.width)
-                memcpy(out + x * 4, row.get() + column * 4, 3);
-            else
-                out[x * 4] = out[x * 4 + 1] = out[x * 4 + 2] = 0;
-        }
-    }
+    const unsigned char result = SamplePreviewRows(
+        header.width, header.height, row.get(), false, request, [&](uint64_t pictureRow) -> unsigned char {
+            // Rows before the one wanted are decoded and dropped: run-length data has no index.
+            for (; nextRow < pictureRow; ++nextRow)
+                if (!decoder.ReadPlanes())
+                    return LoaderStreamError;
+            if (nextRow == pictureRow)
+            {
+                if (!decoder.ReadPlanes())
+                    return LoaderStreamError;
+                decoder.Convert(row.get());
+                ++nextRow;
+            }
+            return LoaderOk;
+        });
+    if (result != LoaderOk)
+        return result;
     return reader.HasError() ? LoaderStreamError : LoaderOk;
 }
 
 unsigned char GImageLoaderPCX::Decode(GStream& source, GImage& image)
 {
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.empty())
-        return LoaderNoKitImage;
+    if (const unsigned char result =
+            CheckDecodeTarget(descs, {.noLayer = LoaderNoKitImage, .wrongDepth = LoaderNoBuffer});
+        result != LoaderOk)
+        return result;
     GLayerDesc& desc = descs[0];
-    if (!desc.pixels || desc.bitsPerPixel != 32)
-        return LoaderNoBuffer;
 
     GStreamReader reader(source);
     Header header;
@@ -409,13 +391,9 @@ unsigned char GImageLoaderPCX::Decode(GStream& source, GImage& image)
 unsigned char GImageLoaderPCX::Encode(GStream& target, GImage& image)
 {
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.size() != 1)
-        return LoaderLayerCount;
+    if (const unsigned char result = CheckSingleLayer(descs); result != LoaderOk)
+        return result;
     const GLayerDesc& desc = descs[0];
-    if (desc.bitsPerPixel != 32)
-        return LoaderBitsPerPixel;
-    if (!desc.pixels)
-        return LoaderNoBuffer;
     // The header keeps the last column and row and the bytes a row in 16 bits each.
     const uint32_t width = desc.width, height = desc.height;
     if (width == 0 || height == 0 || width > 0xffff || height > 0x10000)

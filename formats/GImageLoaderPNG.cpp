@@ -376,11 +376,10 @@ unsigned char GImageLoaderPNG::Decode(const GString& fileName, GImage& image)
         return result;
     }
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.empty() || !descs[0].pixels)
-        return LoaderNoMemory;
-    // The buffer was made for the size the header read gave; a file changed since cannot overrun it.
-    if (descs[0].width != job.width || descs[0].height != job.height)
-        return LoaderBadHeader;
+    if (const unsigned char result = CheckDecodeTarget(
+            descs, job.width, job.height, {.noLayer = LoaderNoMemory, .noBuffer = LoaderNoMemory});
+        result != LoaderOk)
+        return result;
     bool keepAlpha = true;
     m_decodeOptions.GetBool("DecodeAlpha", keepAlpha);
     result = ReadPixels(job, descs[0].pixels, keepAlpha, image.GetProgressListener());
@@ -392,13 +391,9 @@ unsigned char GImageLoaderPNG::Decode(const GString& fileName, GImage& image)
 unsigned char GImageLoaderPNG::Encode(const GString& fileName, GImage& image)
 {
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.empty())
-        return LoaderLayerCount;
+    if (const unsigned char result = CheckSingleLayer(descs, true); result != LoaderOk)
+        return result;
     const GLayerDesc& desc = descs[0];
-    if (desc.bitsPerPixel != 32)
-        return LoaderBitsPerPixel;
-    if (!desc.pixels)
-        return LoaderNoBuffer;
     if (desc.width == 0 || desc.height == 0 || desc.width > PNG_UINT_31_MAX || desc.height > PNG_UINT_31_MAX)
         return LoaderBadHeader;
 

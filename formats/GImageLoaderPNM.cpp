@@ -232,56 +232,38 @@ unsigned char GImageLoaderPNM::DecodePreview(GStreamReader& reader, const Header
     if (!request.pixels || request.maxWidth == 0 || request.maxHeight == 0)
         return LoaderBadHeader;
     FitPreviewBox(header.width, header.height, request);
-    const uint32_t pw = request.width, ph = request.height;
-    // 16.16 steps through the source.
-    const uint64_t stepX = (uint64_t(header.width) << 16) / pw;
-    const uint64_t stepY = (uint64_t(header.height) << 16) / ph;
-
     RowDecoder decoder(reader, header, m_kind);
     std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[size_t(header.width) * 4]);
     if (!row || !decoder.Init())
         return LoaderNoMemory;
 
     uint64_t nextRow = 0; // the next source row the decoder will deliver
-    for (uint32_t y = 0; y < ph; ++y)
-    {
-        unsigned char* out = request.pixels + size_t(y) * request.maxWidth * 4;
-        const uint64_t sourceRow = (y * stepY) >> 16;
-        if (sourceRow >= header.height)
-        {
-            for (uint32_t x = 0; x < pw; ++x)
-                out[x * 4] = out[x * 4 + 1] = out[x * 4 + 2] = 0;
-            continue;
-        }
-        for (; nextRow < sourceRow; ++nextRow)
-            if (!decoder.Skip(row.get()))
-                return LoaderStreamError;
-        if (nextRow == sourceRow)
-        {
-            if (!decoder.Decode(row.get()))
-                return LoaderStreamError;
-            ++nextRow;
-        }
-        for (uint32_t x = 0; x < pw; ++x)
-        {
-            const uint64_t column = (x * stepX) >> 16;
-            if (column < header.width)
-                memcpy(out + x * 4, row.get() + column * 4, 3);
-            else
-                out[x * 4] = out[x * 4 + 1] = out[x * 4 + 2] = 0;
-        }
-    }
+    const unsigned char result = SamplePreviewRows(
+        header.width, header.height, row.get(), false, request, [&](uint64_t sourceRow) -> unsigned char {
+            for (; nextRow < sourceRow; ++nextRow)
+                if (!decoder.Skip(row.get()))
+                    return LoaderStreamError;
+            if (nextRow == sourceRow)
+            {
+                if (!decoder.Decode(row.get()))
+                    return LoaderStreamError;
+                ++nextRow;
+            }
+            return LoaderOk;
+        });
+    if (result != LoaderOk)
+        return result;
     return reader.HasError() ? LoaderStreamError : LoaderOk;
 }
 
 unsigned char GImageLoaderPNM::Decode(GStream& source, GImage& image)
 {
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.empty())
-        return LoaderNoKitImage;
+    if (const unsigned char result =
+            CheckDecodeTarget(descs, {.noLayer = LoaderNoKitImage, .wrongDepth = LoaderNoBuffer});
+        result != LoaderOk)
+        return result;
     GLayerDesc& desc = descs[0];
-    if (!desc.pixels || desc.bitsPerPixel != 32)
-        return LoaderNoBuffer;
 
     GStreamReader reader(source);
     Header header;
@@ -312,13 +294,9 @@ unsigned char GImageLoaderPNM::Decode(GStream& source, GImage& image)
 unsigned char GImageLoaderPNM::EncodePnm(GStream& target, GImage& image)
 {
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.size() != 1)
-        return LoaderLayerCount;
+    if (const unsigned char result = CheckSingleLayer(descs); result != LoaderOk)
+        return result;
     const GLayerDesc& desc = descs[0];
-    if (desc.bitsPerPixel != 32)
-        return LoaderBitsPerPixel;
-    if (!desc.pixels)
-        return LoaderNoBuffer;
     // The format has no empty pictures; such a file could not be read back.
     if (desc.width == 0 || desc.height == 0)
         return LoaderBadHeader;

@@ -257,40 +257,21 @@ unsigned char RenderRasPreview(GStreamReader& reader, const RasFile& file, GPrev
     if (!request.pixels || request.maxWidth == 0 || request.maxHeight == 0)
         return LoaderBadHeader;
     FitPreviewBox(file.width, file.height, request);
-    const uint32_t pw = request.width, ph = request.height;
-    const uint64_t stepX = (uint64_t(file.width) << 16) / pw;
-    const uint64_t stepY = (uint64_t(file.height) << 16) / ph;
     std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[size_t(file.rowBytes)]);
     std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[size_t(file.width) * 4]);
     if (!row || !pixels)
         return LoaderNoMemory;
     RasRowReader rows(reader, file.type == RasTypeByteEncoded);
     uint64_t next = 0; // the next file row to read
-    for (uint32_t y = 0; y < ph; ++y)
-    {
-        unsigned char* out = request.pixels + size_t(y) * request.maxWidth * 4;
-        const uint64_t source = (y * stepY) >> 16;
-        if (source >= file.height)
-        {
-            memset(out, 0, size_t(pw) * 4);
-            continue;
-        }
+    return SamplePreviewRows(file.width, file.height, pixels.get(), true, request, [&](uint64_t source) -> unsigned char {
         for (; next <= source; ++next)
         {
             if (!rows.Read(row.get(), file.rowBytes))
                 return RowError(reader);
         }
         ConvertRow(file, row.get(), pixels.get());
-        for (uint32_t x = 0; x < pw; ++x, out += 4)
-        {
-            const uint64_t column = (x * stepX) >> 16;
-            if (column < file.width)
-                memcpy(out, pixels.get() + column * 4, 3);
-            else
-                memset(out, 0, 4);
-        }
-    }
-    return LoaderOk;
+        return LoaderOk;
+    });
 }
 } // namespace
 
@@ -317,11 +298,9 @@ unsigned char GImageLoaderRAS::ReadHeader(GStream& source, GImage& image, GPrevi
 unsigned char GImageLoaderRAS::Decode(GStream& source, GImage& image)
 {
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.empty())
-        return LoaderNoKitImage;
+    if (const unsigned char result = CheckDecodeTarget(descs, {.noLayer = LoaderNoKitImage}); result != LoaderOk)
+        return result;
     GLayerDesc& desc = descs[0];
-    if (!desc.pixels)
-        return LoaderNoBuffer;
     GStreamReader reader(source);
     RasFile file;
     unsigned char result = ReadRasHeader(reader, file, true);

@@ -362,14 +362,11 @@ unsigned char GImageLoaderTGA::Decode(GStream& source, GImage& image)
     if (unsigned char result = ReadTgaHeader(in, h, nullptr))
         return result;
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.empty() || !descs[0].pixels)
-        return LoaderNoBuffer;
+    if (const unsigned char result =
+            CheckDecodeTarget(descs, h.width, h.height, {.wrongDepth = LoaderBitsPerPixel});
+        result != LoaderOk)
+        return result;
     const GLayerDesc& desc = descs[0];
-    // The buffer was made for the header read before; a file that changed since would overrun it.
-    if (desc.bitsPerPixel != 32)
-        return LoaderBitsPerPixel;
-    if (desc.width != h.width || desc.height != h.height)
-        return LoaderBadHeader;
 
     std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[size_t(h.RowBytes())]);
     if (!row)
@@ -395,13 +392,9 @@ unsigned char GImageLoaderTGA::Decode(GStream& source, GImage& image)
 unsigned char GImageLoaderTGA::Encode(GStream& target, GImage& image)
 {
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.size() != 1)
-        return LoaderLayerCount;
+    if (const unsigned char result = CheckSingleLayer(descs); result != LoaderOk)
+        return result;
     const GLayerDesc& desc = descs[0];
-    if (desc.bitsPerPixel != 32)
-        return LoaderBitsPerPixel;
-    if (!desc.pixels)
-        return LoaderNoBuffer;
     // The header holds 16-bit sizes; a larger picture would be written cut.
     if (desc.width == 0 || desc.height == 0 || desc.width > 0xffff || desc.height > 0xffff)
         return LoaderBadHeader;

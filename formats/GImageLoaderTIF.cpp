@@ -445,11 +445,10 @@ unsigned char GImageLoaderTIF::Decode(const GString& fileName, GImage& image)
     if (listener)
         listener->progressBegin(100);
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.empty() || !descs[0].pixels)
-        return LoaderNoBuffer;
-    // The buffer was made for what the header read gave; a file changed since cannot overrun it.
-    if (info.width == 0 || info.height == 0 || descs[0].width != info.ShownWidth() ||
-        descs[0].height != info.ShownHeight())
+    if (const unsigned char result = CheckDecodeTarget(descs, info.ShownWidth(), info.ShownHeight(), {});
+        result != LoaderOk)
+        return result;
+    if (info.width == 0 || info.height == 0)
         return LoaderBadHeader;
     bool truncated;
     if (!HasDataFor(tif, info, truncated))
@@ -495,13 +494,9 @@ unsigned char GImageLoaderTIF::Decode(const GString& fileName, GImage& image)
 unsigned char GImageLoaderTIF::Encode(const GString& fileName, GImage& image)
 {
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.empty())
-        return LoaderLayerCount;
+    if (const unsigned char result = CheckSingleLayer(descs, true); result != LoaderOk)
+        return result;
     const GLayerDesc& desc = descs[0];
-    if (desc.bitsPerPixel != 32)
-        return LoaderBitsPerPixel;
-    if (!desc.pixels)
-        return LoaderNoBuffer;
     if (desc.width == 0 || desc.height == 0)
         return LoaderBadHeader;
 

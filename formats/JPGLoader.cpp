@@ -6,6 +6,7 @@
 #include "GProgressListener.h"
 #include "GStream.h"
 #include "GStreamReader.h"
+#include "JpegErrorTrap.h"
 #include "UpdateExifBlock.h"
 
 #include <algorithm>
@@ -26,11 +27,6 @@
 
 namespace
 {
-// A progressive file may split the picture into many scans, each of which walks the whole
-// coefficient buffer: real files have a handful (jpegtran writes at most 100), a hostile one of
-// thousands would keep the decoder busy for minutes on a large picture.
-constexpr int kMaxScans = 100;
-
 // Pixel-format codes of the component counts.
 enum : int16_t
 {
@@ -39,75 +35,11 @@ enum : int16_t
     PixelFormatCmyk = 400,
 };
 
-struct JpegErrorManager
-{
-    jpeg_error_mgr pub; // first: the library hands the handler this address
-    jmp_buf jump;
-    // The entropy-coded data ended before the picture did.
-    bool dataRanOut;
-    bool tooManyScans;
-    // Set while a function that armed jump runs; a library error outside one would jump into a
-    // frame that is gone.
-    bool armed;
-    char message[JMSG_LENGTH_MAX];
-};
-
-JpegErrorManager& ErrorsOf(j_common_ptr cinfo)
-{
-    return *reinterpret_cast<JpegErrorManager*>(cinfo->err);
-}
-
-void ErrorExit(j_common_ptr cinfo)
-{
-    JpegErrorManager& err = ErrorsOf(cinfo);
-    if (!err.armed)
-        std::abort();
-    if (!err.tooManyScans)
-        (*cinfo->err->format_message)(cinfo, err.message);
-    longjmp(err.jump, 1);
-}
-
-void EmitMessage(j_common_ptr cinfo, int level)
-{
-    // Warnings are counted, not shown: the program has no console, and a damaged file is the
-    // caller's business through the result code.
-    if (level < 0)
-    {
-        if (cinfo->err->msg_code == JWRN_HIT_MARKER)
-            ErrorsOf(cinfo).dataRanOut = true;
-        cinfo->err->num_warnings++;
-    }
-}
-
-void OutputMessage(j_common_ptr) {}
-
-void WatchScans(j_common_ptr cinfo)
-{
-    if (!cinfo->is_decompressor)
-        return;
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
-    {
-        JpegErrorManager& err = ErrorsOf(cinfo);
-        err.tooManyScans = true;
-        snprintf(err.message, sizeof err.message, "More than %d scans", kMaxScans);
-        (*cinfo->err->error_exit)(cinfo);
-    }
-}
-
-void InitErrors(JpegErrorManager& err)
-{
-    memset(&err, 0, sizeof err);
-    jpeg_std_error(&err.pub);
-    err.pub.error_exit = ErrorExit;
-    err.pub.emit_message = EmitMessage;
-    err.pub.output_message = OutputMessage;
-}
-
 // The decompressor and what belongs to it; destroyed with the context, also after a jump.
 struct DecompressContext
 {
     jpeg_decompress_struct cinfo;
-    JpegErrorManager err;
+    JpegErrorTrap err;
     jpeg_progress_mgr progress;
     // The picture comes in several scans (known once decompressing started).
     bool multiScan = false;
@@ -116,8 +48,8 @@ struct DecompressContext
     {
         memset(&cinfo, 0, sizeof cinfo);
         memset(&progress, 0, sizeof progress);
-        InitErrors(err);
-        cinfo.err = &err.pub;
+        cinfo.err = JpegTrapErrors(err);
+        err.armed = false;
     }
     ~DecompressContext() { jpeg_destroy_decompress(&cinfo); }
     DecompressContext(const DecompressContext&) = delete;
@@ -127,13 +59,13 @@ struct DecompressContext
 struct CompressContext
 {
     jpeg_compress_struct cinfo;
-    JpegErrorManager err;
+    JpegErrorTrap err;
 
     CompressContext()
     {
         memset(&cinfo, 0, sizeof cinfo);
-        InitErrors(err);
-        cinfo.err = &err.pub;
+        cinfo.err = JpegTrapErrors(err);
+        err.armed = false;
     }
     ~CompressContext() { jpeg_destroy_compress(&cinfo); }
     CompressContext(const CompressContext&) = delete;
@@ -163,8 +95,7 @@ unsigned char ReadHeaderCore(DecompressContext& c, CxFileJpg& source)
         return LoaderCodecError;
     c.err.armed = true;
     jpeg_create_decompress(&c.cinfo);
-    c.progress.progress_monitor = WatchScans;
-    c.cinfo.progress = &c.progress;
+    c.cinfo.progress = JpegScanLimit(c.progress);
     source.AttachSource(&c.cinfo);
     jpeg_read_header(&c.cinfo, TRUE);
     return LoaderOk;
@@ -579,13 +510,9 @@ unsigned char JPGLoader::ReadJpegHeader(GStream& stream, GImage& image, GPreview
 unsigned char JPGLoader::DecodeJpeg(GStream& stream, GImage& image)
 {
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.size() != 1)
-        return LoaderLayerCount;
+    if (const unsigned char result = CheckSingleLayer(descs); result != LoaderOk)
+        return result;
     const GLayerDesc& desc = descs[0];
-    if (desc.bitsPerPixel != 32)
-        return LoaderBitsPerPixel;
-    if (!desc.pixels)
-        return LoaderNoBuffer;
 
     const int start = stream.Tell();
     const int64_t available = BytesFrom(stream, start < 0 ? 0 : start);
@@ -619,13 +546,9 @@ unsigned char JPGLoader::DecodeJpeg(GStream& stream, GImage& image)
 unsigned char JPGLoader::EncodeJpeg(GStream& stream, GImage& image)
 {
     GLayerDescs& descs = image.GetLayerDescs();
-    if (descs.size() != 1)
-        return LoaderLayerCount;
+    if (const unsigned char result = CheckSingleLayer(descs); result != LoaderOk)
+        return result;
     const GLayerDesc& desc = descs[0];
-    if (desc.bitsPerPixel != 32)
-        return LoaderBitsPerPixel;
-    if (!desc.pixels)
-        return LoaderNoBuffer;
 
     EncodeSettings s{};
     s.quality = 95;

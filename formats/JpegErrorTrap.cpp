@@ -1,5 +1,7 @@
 #include "JpegErrorTrap.h"
 
+#include <cstdlib>
+
 #include <jerror.h>
 
 namespace
@@ -7,6 +9,10 @@ namespace
 [[noreturn]] void JumpBack(j_common_ptr cinfo)
 {
     JpegErrorTrap* trap = reinterpret_cast<JpegErrorTrap*>(cinfo->err);
+    if (!trap->armed)
+        std::abort();
+    if (!trap->tooManyScans)
+        (*cinfo->err->format_message)(cinfo, trap->message);
     longjmp(trap->jump, 1);
 }
 
@@ -35,6 +41,8 @@ void CountWarnings(j_common_ptr cinfo, int level)
         return; // trace messages
     JpegErrorTrap* trap = reinterpret_cast<JpegErrorTrap*>(cinfo->err);
     trap->manager.num_warnings++;
+    if (trap->manager.msg_code == JWRN_HIT_MARKER)
+        trap->dataRanOut = true;
     if (MeansLostData(trap->manager.msg_code))
         trap->damageWarnings++;
 }
@@ -44,6 +52,9 @@ void CheckScanCount(j_common_ptr cinfo)
     if (cinfo->is_decompressor &&
         reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > JpegMaxScans)
     {
+        JpegErrorTrap* trap = reinterpret_cast<JpegErrorTrap*>(cinfo->err);
+        trap->tooManyScans = true;
+        snprintf(trap->message, sizeof trap->message, "More than %d scans", JpegMaxScans);
         cinfo->err->msg_code = JERR_BAD_PROGRESSION;
         (*cinfo->err->error_exit)(cinfo);
     }
@@ -57,6 +68,10 @@ jpeg_error_mgr* JpegTrapErrors(JpegErrorTrap& trap)
     trap.manager.output_message = StayQuiet;
     trap.manager.emit_message = CountWarnings;
     trap.damageWarnings = 0;
+    trap.dataRanOut = false;
+    trap.tooManyScans = false;
+    trap.armed = true;
+    trap.message[0] = 0;
     return &trap.manager;
 }
 

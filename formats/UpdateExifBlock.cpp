@@ -1,14 +1,12 @@
 #include "UpdateExifBlock.h"
 
-#include <csetjmp>
+#include "JpegMemory.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
-
-#include <jpeglib.h>
-#include <jerror.h>
 
 namespace
 {
@@ -194,110 +192,15 @@ uint32_t LocateExifThumbnail(const unsigned char* block, uint32_t length, const 
     return static_cast<uint32_t>(position);
 }
 
-// libjpeg reports fatal errors here; control goes back to the coding routine.
-struct ErrorManager
-{
-    jpeg_error_mgr pub;
-    jmp_buf jump;
-};
-
-void ErrorExit(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
-}
-
-void SilentMessage(j_common_ptr) {}
-
-// A memory destination that grows in steps of 64 KiB.
-struct MemoryDestination
-{
-    jpeg_destination_mgr pub;
-    unsigned char* buffer;
-    size_t size;
-};
-
-constexpr size_t GrowStep = 65536;
-
-void InitDestination(j_compress_ptr cinfo)
-{
-    auto* dest = reinterpret_cast<MemoryDestination*>(cinfo->dest);
-    dest->pub.next_output_byte = dest->buffer;
-    dest->pub.free_in_buffer = dest->size;
-}
-
-boolean EmptyOutputBuffer(j_compress_ptr cinfo)
-{
-    auto* dest = reinterpret_cast<MemoryDestination*>(cinfo->dest);
-    auto* grown = static_cast<unsigned char*>(std::realloc(dest->buffer, dest->size + GrowStep));
-    if (!grown)
-        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
-    dest->buffer = grown;
-    dest->pub.next_output_byte = grown + dest->size;
-    dest->pub.free_in_buffer = GrowStep;
-    dest->size += GrowStep;
-    return TRUE;
-}
-
-void TermDestination(j_compress_ptr) {}
-
-// Encodes rgb (width x height, 3 bytes a pixel) as a baseline JPEG of quality 75 with full-size
-// chroma and no JFIF marker. Plain data only in this frame: a library error jumps back here.
-unsigned char* EncodeThumbnail(const unsigned char* rgb, int width, int height, unsigned long& length)
-{
-    jpeg_compress_struct cinfo;
-    ErrorManager err;
-    MemoryDestination dest;
-    dest.buffer = static_cast<unsigned char*>(std::malloc(GrowStep));
-    dest.size = GrowStep;
-    if (!dest.buffer)
-        return nullptr;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = ErrorExit;
-    err.pub.output_message = SilentMessage;
-    if (setjmp(err.jump))
-    {
-        jpeg_destroy_compress(&cinfo);
-        std::free(dest.buffer);
-        return nullptr;
-    }
-    jpeg_create_compress(&cinfo);
-    dest.pub.init_destination = InitDestination;
-    dest.pub.empty_output_buffer = EmptyOutputBuffer;
-    dest.pub.term_destination = TermDestination;
-    cinfo.dest = &dest.pub;
-    cinfo.image_width = static_cast<JDIMENSION>(width);
-    cinfo.image_height = static_cast<JDIMENSION>(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, ThumbnailQuality, TRUE);
-    cinfo.write_JFIF_header = FALSE;
-    for (int c = 0; c < cinfo.num_components; ++c)
-    {
-        cinfo.comp_info[c].h_samp_factor = 1;
-        cinfo.comp_info[c].v_samp_factor = 1;
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height)
-    {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb + size_t(cinfo.next_scanline) * size_t(width) * 3);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    length = static_cast<unsigned long>(dest.size - dest.pub.free_in_buffer);
-    jpeg_destroy_compress(&cinfo);
-    return dest.buffer;
-}
-
 // A thumbnail of the pixels (blue, green, red, alpha) as a malloc'ed JPEG, or none.
 unsigned char* MakeThumbnail(const unsigned char* pixels, int width, int height, unsigned long& length)
 {
     int tw = 0, th = 0;
     ExifThumbnailSize(width, height, tw, th);
-    std::vector<unsigned char> rgb;
+    std::vector<unsigned char> scaled;
     try
     {
-        rgb.assign(size_t(tw) * size_t(th) * 3, 0);
+        scaled.assign(size_t(tw) * size_t(th) * 4, 0);
     }
     catch (const std::bad_alloc&)
     {
@@ -309,19 +212,22 @@ unsigned char* MakeThumbnail(const unsigned char* pixels, int width, int height,
     for (int i = 0; i < th; ++i)
     {
         const uint64_t y = (sy * uint64_t(i)) >> 16;
-        unsigned char* out = rgb.data() + size_t(i) * size_t(tw) * 3;
-        for (int j = 0; j < tw; ++j, out += 3)
+        unsigned char* out = scaled.data() + size_t(i) * size_t(tw) * 4;
+        for (int j = 0; j < tw; ++j, out += 4)
         {
             const uint64_t x = (sx * uint64_t(j)) >> 16;
             if (x >= uint64_t(width) || y >= uint64_t(height))
                 continue; // black
-            const unsigned char* p = pixels + (y * uint64_t(width) + x) * 4;
-            out[0] = p[2];
-            out[1] = p[1];
-            out[2] = p[0];
+            std::memcpy(out, pixels + (y * uint64_t(width) + x) * 4, 3);
         }
     }
-    return EncodeThumbnail(rgb.data(), tw, th, length);
+    // Baseline, full-size chroma, no JFIF marker.
+    uint32_t size = 0;
+    unsigned char* data =
+        CompressToJpegMemory(scaled.data(), uint32_t(tw), uint32_t(th), size, ThumbnailQuality, false, nullptr);
+    if (data)
+        length = size;
+    return data;
 }
 } // namespace
 
