@@ -1,12 +1,15 @@
 #include "FormatTestSupport.h"
 
+#include "ExifTags.h"
 #include "GImage.h"
 #include "GImageLoader.h"
 #include "GImageLoaderPool.h"
 #include "GMemStream.h"
+#include "GPreviewRequest.h"
 #include "GStreamReader.h"
 #include "TestEnv.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -15,6 +18,16 @@ namespace fmt_test
 {
 namespace
 {
+// A preview request for a box of maxWidth x maxHeight pixels.
+GPreviewRequest BoxRequest(std::vector<unsigned char>& box, uint32_t maxWidth, uint32_t maxHeight)
+{
+    GPreviewRequest request;
+    request.maxWidth = maxWidth;
+    request.maxHeight = maxHeight;
+    request.pixels = box.data();
+    return request;
+}
+
 // Attaches buffers as the loader service does, refusing what the program would refuse.
 bool AttachBuffers(GImage& image, Decoded& out)
 {
@@ -219,5 +232,185 @@ int RobustnessSweep(const std::string& bytes, GImageFormat format, const std::st
         run(data);
     }
     return cases;
+}
+std::string BigEndian16(uint32_t value)
+{
+    return {char(value >> 8 & 0xff), char(value & 0xff)};
+}
+
+std::string BigEndian32(uint32_t value)
+{
+    return BigEndian16(value >> 16) + BigEndian16(value & 0xffff);
+}
+
+std::string RandomBytes(size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(count, '\0');
+    for (char& b : bytes)
+        b = char(random());
+    return bytes;
+}
+
+std::string RunsPpm(uint32_t width, uint32_t height, unsigned seed, int colours, int maxRun)
+{
+    std::mt19937 random(seed);
+    const std::string palette = RandomBytes(size_t(colours) * 3, seed + 1);
+    std::string out = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    for (uint32_t i = 0; i < width * height;)
+    {
+        const std::string colour = palette.substr(random() % colours * 3, 3);
+        for (uint32_t n = 1 + random() % maxRun; n > 0 && i < width * height; --n, ++i)
+            out += colour;
+    }
+    return out;
+}
+
+void SweepSoundFiles(const std::vector<std::string>& files, GImageFormat format, const std::string& extension,
+                     size_t minSize)
+{
+    for (const std::string& bytes : files)
+    {
+        ASSERT_GE(bytes.size(), minSize);
+        const Decoded d = DecodeBytes(bytes, format);
+        EXPECT_TRUE(d.Ok()) << int(d.headerResult) << " " << int(d.decodeResult);
+        EXPECT_GT(RobustnessSweep(bytes, format, extension), 0);
+    }
+}
+
+void DamagedCopies(const std::string& bytes, std::mt19937& random, size_t step, int count, size_t window,
+                   const std::function<void(const std::string&)>& run)
+{
+    for (size_t n = 0; n < bytes.size(); n += step)
+        run(bytes.substr(0, n));
+    for (int i = 0; i < count; ++i)
+    {
+        std::string data = bytes;
+        for (int f = 1 + int(random() % 3); f > 0; --f)
+        {
+            const size_t span = (random() % 2) ? std::min<size_t>(data.size(), window) : data.size();
+            data[random() % span] = char(random());
+        }
+        run(data);
+    }
+}
+
+void PreviewFits(GImageLoaderPool& pool, std::string data, GImageFormat format, uint32_t maxWidth,
+                 uint32_t maxHeight, int readExif)
+{
+    std::vector<unsigned char> buffer(size_t(maxWidth) * maxHeight * 4);
+    GPreviewRequest request = BoxRequest(buffer, maxWidth, maxHeight);
+    GMemStream stream(data.data(), int(data.size()), GStream::AccessRead);
+    std::unique_ptr<GImage> image(pool.NewImage());
+    if (readExif >= 0)
+        image->SetReadExif(static_cast<unsigned char>(readExif));
+    image->ReadHeaderFromStream(stream, format, &request);
+    if (readExif >= 0)
+        delete image->GetExifTags();
+    EXPECT_LE(request.width, maxWidth);
+    EXPECT_LE(request.height, maxHeight);
+}
+
+void PreviewFileFits(GImageLoaderPool& pool, const std::string& path, const std::string& data, uint32_t maxWidth,
+                     uint32_t maxHeight)
+{
+    testenv::WriteFile(path, data);
+    std::vector<unsigned char> buffer(size_t(maxWidth) * maxHeight * 4);
+    GPreviewRequest request = BoxRequest(buffer, maxWidth, maxHeight);
+    std::unique_ptr<GImage> image(pool.NewImage());
+    image->ReadHeader(path.c_str(), &request);
+    EXPECT_LE(request.width, maxWidth);
+    EXPECT_LE(request.height, maxHeight);
+}
+
+void SmallPreviewsOfDamagedCopies(const std::string& bytes, GImageFormat format, std::mt19937& random,
+                                  size_t window)
+{
+    for (int i = 0; i < 150; ++i)
+    {
+        std::string data = i < 50 ? bytes.substr(0, random() % bytes.size()) : bytes;
+        if (i >= 50)
+            for (int f = 0; f < 3; ++f)
+                data[random() % std::min<size_t>(data.size(), i % 2 ? window : data.size())] = char(random());
+        GImageLoaderPool pool;
+        std::unique_ptr<GImage> image(pool.NewImage());
+        std::vector<unsigned char> box(7 * 5 * 4);
+        GPreviewRequest request = BoxRequest(box, 7, 5);
+        GMemStream stream(data.data(), int(data.size()), GStream::AccessRead);
+        const unsigned char result = image->ReadHeaderFromStream(stream, format, &request);
+        if (result == 0)
+        {
+            EXPECT_TRUE(request.width >= 1 && request.width <= 7 && request.height >= 1 && request.height <= 5);
+        }
+    }
+}
+::testing::AssertionResult PreviewSamples(const std::string& file, GImageFormat format, uint32_t maxWidth,
+                                          uint32_t maxHeight, uint32_t previewWidth, uint32_t previewHeight,
+                                          const std::vector<unsigned char>& bgra, uint32_t width, uint32_t height)
+{
+    GImageLoaderPool pool;
+    std::vector<unsigned char> box(size_t(maxWidth) * maxHeight * 4, 0x77);
+    GPreviewRequest request = BoxRequest(box, maxWidth, maxHeight);
+    std::string data = file;
+    GMemStream stream(data.data(), int(data.size()), GStream::AccessRead);
+    std::unique_ptr<GImage> image(pool.NewImage());
+    const unsigned char result = image->ReadHeaderFromStream(stream, format, &request);
+    if (result != 0)
+        return ::testing::AssertionFailure() << "preview read gave " << int(result);
+    if (request.width != previewWidth || request.height != previewHeight)
+        return ::testing::AssertionFailure() << "preview of " << request.width << "x" << request.height
+                                             << ", expected " << previewWidth << "x" << previewHeight;
+    const uint64_t stepX = (uint64_t(width) << 16) / previewWidth;
+    const uint64_t stepY = (uint64_t(height) << 16) / previewHeight;
+    for (uint32_t y = 0; y < maxHeight; ++y)
+        for (uint32_t x = 0; x < maxWidth; ++x)
+        {
+            const unsigned char* p = &box[(size_t(y) * maxWidth + x) * 4];
+            if (y >= previewHeight)
+            {
+                // Outside the preview nothing is written.
+                if (p[0] != 0x77)
+                    return ::testing::AssertionFailure() << "written outside the preview at " << x << "," << y;
+                continue;
+            }
+            const unsigned char* s = &bgra[(((y * stepY) >> 16) * width + ((x * stepX) >> 16)) * 4];
+            if (p[0] != s[0] || p[1] != s[1] || p[2] != s[2])
+                return ::testing::AssertionFailure() << "colour differs at " << x << "," << y;
+            if (p[3] != 0x77)
+                return ::testing::AssertionFailure() << "alpha written at " << x << "," << y;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+bool RunTool(const std::string& command)
+{
+    int status = 0;
+    testenv::RunCommand(command + " 2>/dev/null", &status);
+    return status == 0;
+}
+
+void CutAndDamagedPreviews(const std::string& bytes, GImageFormat format, unsigned seed, uint32_t maxWidth,
+                           uint32_t maxHeight, size_t window)
+{
+    GImageLoaderPool pool;
+    std::vector<unsigned char> box(size_t(maxWidth) * maxHeight * 4);
+    auto run = [&](std::string data)
+    {
+        GPreviewRequest request = BoxRequest(box, maxWidth, maxHeight);
+        GMemStream stream(data.data(), int(data.size()), GStream::AccessRead);
+        std::unique_ptr<GImage> image(pool.NewImage());
+        image->ReadHeaderFromStream(stream, format, &request);
+    };
+    for (size_t n = 0; n < bytes.size(); n += 1 + n / 16)
+        run(bytes.substr(0, n));
+    std::mt19937 random(seed);
+    for (int i = 0; i < 150; ++i)
+    {
+        std::string data = bytes;
+        for (int f = 0; f < 3; ++f)
+            data[random() % (random() % 2 ? std::min<size_t>(window, data.size()) : data.size())] =
+                char(random());
+        run(data);
+    }
 }
 } // namespace fmt_test

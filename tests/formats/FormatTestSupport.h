@@ -3,10 +3,13 @@
 #pragma once
 #include "GImageFormat.h"
 #include "GLayerDesc.h"
+#include "GProgressListener.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -63,4 +66,72 @@ bool Convert(const std::string& args);
 // program's limit count as failures of the test.
 int RobustnessSweep(const std::string& bytes, GImageFormat format, const std::string& extension,
                     unsigned seed = 1);
+// Files for the tests: big-endian fields and reproducible noise.
+std::string BigEndian16(uint32_t value);
+std::string BigEndian32(uint32_t value);
+std::string RandomBytes(size_t count, unsigned seed);
+// A P6 picture of the given number of random colours laid in runs of 1 to maxRun pixels, so that
+// run-length coders have repeats and literals to write.
+std::string RunsPpm(uint32_t width, uint32_t height, unsigned seed, int colours, int maxRun);
+
+// Every corpus file (at least minSize bytes) decodes before it is damaged; then it is swept.
+void SweepSoundFiles(const std::vector<std::string>& files, GImageFormat format, const std::string& extension,
+                     size_t minSize = 0);
+
+// Hands run the bytes cut at every step-th length, then count copies with one to three bytes
+// changed, half of the changes within the first window bytes.
+void DamagedCopies(const std::string& bytes, std::mt19937& random, size_t step, int count, size_t window,
+                   const std::function<void(const std::string&)>& run);
+// Reads a preview of the bytes into a box of maxWidth x maxHeight and checks that it fits. With
+// readExif 0 or 1 the tags are asked for (or not) and freed afterwards.
+void PreviewFits(GImageLoaderPool& pool, std::string data, GImageFormat format, uint32_t maxWidth,
+                 uint32_t maxHeight, int readExif = -1);
+// The same from a file at path holding the bytes, for loaders that read files.
+void PreviewFileFits(GImageLoaderPool& pool, const std::string& path, const std::string& data, uint32_t maxWidth,
+                     uint32_t maxHeight);
+// 150 previews of 7 x 5 from cut copies and copies with three bytes changed (every other one
+// within the first window bytes); a preview that is read must fit the box.
+void SmallPreviewsOfDamagedCopies(const std::string& bytes, GImageFormat format, std::mt19937& random,
+                                  size_t window);
+// Reads a preview of the file into a box of maxWidth x maxHeight filled with 0x77: it must be
+// previewWidth x previewHeight, each pixel's colour the nearest sample of the picture's bgra
+// (width x height), alpha and the box outside the preview untouched.
+::testing::AssertionResult PreviewSamples(const std::string& file, GImageFormat format, uint32_t maxWidth,
+                                          uint32_t maxHeight, uint32_t previewWidth, uint32_t previewHeight,
+                                          const std::vector<unsigned char>& bgra, uint32_t width, uint32_t height);
+// Runs a shell command with its error output discarded; true on exit status 0.
+bool RunTool(const std::string& command);
+// Previews of at most maxWidth x maxHeight from the bytes cut at growing lengths, then from 150
+// copies with three bytes changed (about half the changes within the first window bytes); every
+// case must end in a result code.
+void CutAndDamagedPreviews(const std::string& bytes, GImageFormat format, unsigned seed, uint32_t maxWidth,
+                           uint32_t maxHeight, size_t window);
+// Records the progress reports: each begin's total, each step's index, and the ends.
+class ProgressRecorder : public GProgressListener
+{
+public:
+    void progressBegin(int total) override { begins.push_back(total); }
+    bool progressStep(int index) override
+    {
+        steps.push_back(index);
+        return true;
+    }
+    void progressEnd() override { ++ends; }
+    std::vector<int> begins, steps;
+    int ends = 0;
+};
+// Records the progress reports as one sequence: -1000 - total for a begin, the index of each
+// step, -1 for an end.
+class ProgressSequence : public GProgressListener
+{
+public:
+    void progressBegin(int total) override { calls.push_back(-1000 - total); }
+    bool progressStep(int index) override
+    {
+        calls.push_back(index);
+        return true;
+    }
+    void progressEnd() override { calls.push_back(-1); }
+    std::vector<int> calls;
+};
 } // namespace fmt_test

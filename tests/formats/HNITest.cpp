@@ -500,19 +500,7 @@ TEST(HNI, PreviewFitsTheBox)
     }
 }
 
-class RecordingListener : public GProgressListener
-{
-public:
-    void progressBegin(int total) override { totals.push_back(total); }
-    bool progressStep(int index) override
-    {
-        steps.push_back(index);
-        return true;
-    }
-    void progressEnd() override { ++ends; }
-    std::vector<int> totals, steps;
-    int ends = 0;
-};
+using RecordingListener = fmt_test::ProgressRecorder;
 
 TEST(HNI, ProgressCoversEveryRowOfEveryLayer)
 {
@@ -528,7 +516,7 @@ TEST(HNI, ProgressCoversEveryRowOfEveryLayer)
         RecordingListener listener;
         image->SetProgressListener(&listener);
         ASSERT_EQ(image->Encode(path.c_str()), 0);
-        EXPECT_EQ(listener.totals, std::vector<int>{rows});
+        EXPECT_EQ(listener.begins, std::vector<int>{rows});
         ASSERT_EQ(listener.steps.size(), size_t(rows));
         EXPECT_EQ(listener.steps.back(), rows - 1);
     }
@@ -538,7 +526,7 @@ TEST(HNI, ProgressCoversEveryRowOfEveryLayer)
     RecordingListener listener;
     image->SetProgressListener(&listener);
     ASSERT_EQ(image->Decode(path.c_str()), 0);
-    EXPECT_EQ(listener.totals, std::vector<int>{rows});
+    EXPECT_EQ(listener.begins, std::vector<int>{rows});
     ASSERT_EQ(listener.steps.size(), size_t(rows));
     for (int i = 0; i < rows; ++i)
         EXPECT_EQ(listener.steps[size_t(i)], i);

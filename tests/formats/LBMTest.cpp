@@ -5,6 +5,7 @@
 #include "GMemStream.h"
 #include "GPreviewRequest.h"
 #include "GProgressListener.h"
+#include "LBMTestFiles.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +19,8 @@
 
 namespace
 {
-std::string U16(uint32_t v)
-{
-    return {char(v >> 8 & 0xff), char(v & 0xff)};
-}
-std::string U32(uint32_t v)
-{
-    return U16(v >> 16) + U16(v & 0xffff);
-}
-
-std::string RandomBytes(size_t count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(count, '\0');
-    for (char& b : bytes)
-        b = char(random());
-    return bytes;
-}
+const auto& U32 = fmt_test::BigEndian32;
+using fmt_test::RandomBytes;
 
 // A test picture: true colour, or indices into a palette of distinct colours.
 struct Picture
@@ -122,41 +108,8 @@ Chunk* Find(std::vector<Chunk>& chunks, const char* id)
     return nullptr;
 }
 
-std::string Bmhd(uint32_t width, uint32_t height, int planes, int compression, int masking = 0)
-{
-    return U16(width) + U16(height) + U16(0) + U16(0) + char(planes) + char(masking) + char(compression) +
-           char(0) + U16(0) + char(10) + char(11) + U16(width) + U16(height);
-}
-
-// Byte-run coding of one row: literals of up to 128 bytes, repeats of 2 to 128.
-std::string ByteRun(const std::string& row)
-{
-    std::string out;
-    size_t i = 0;
-    while (i < row.size())
-    {
-        size_t run = 1;
-        while (i + run < row.size() && row[i + run] == row[i] && run < 128)
-            ++run;
-        if (run >= 3)
-        {
-            out += {char(257 - run), row[i]};
-            i += run;
-            continue;
-        }
-        size_t start = i, n = 0;
-        while (i < row.size() && n < 128)
-        {
-            if (i + 2 < row.size() && row[i] == row[i + 1] && row[i] == row[i + 2])
-                break;
-            ++i;
-            ++n;
-        }
-        out += char(n - 1);
-        out += row.substr(start, n);
-    }
-    return out;
-}
+using lbm_test::Bmhd;
+using lbm_test::ByteRun;
 
 // Interleaved bitplanes of a picture, uncompressed, one row of every plane after the other.
 std::string Planes(const Picture& p, int planes)

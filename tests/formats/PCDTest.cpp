@@ -165,19 +165,7 @@ struct Decoded
     fmt_test::Layer layer;
 };
 
-class RowCounter : public GProgressListener
-{
-public:
-    void progressBegin(int total) override { totals.push_back(total); }
-    bool progressStep(int index) override
-    {
-        steps.push_back(index);
-        return true;
-    }
-    void progressEnd() override { ++ends; }
-    std::vector<int> totals, steps;
-    int ends = 0;
-};
+using RowCounter = fmt_test::ProgressRecorder;
 
 // What the loader service does: header, the resolution dialog's choice (which sizes the layer for
 // the chosen resolution in the picture's orientation), a buffer, decode.
@@ -509,7 +497,7 @@ TEST(PCD, ProgressCountsEveryRow)
         RowCounter counter;
         Decoded d = DecodeAt(FullPack(), resolution, &counter);
         ASSERT_EQ(d.decode, LoaderOk);
-        ASSERT_EQ(counter.totals, std::vector<int>{kHeight[resolution]});
+        ASSERT_EQ(counter.begins, std::vector<int>{kHeight[resolution]});
         ASSERT_EQ(counter.steps.size(), size_t(kHeight[resolution]));
         for (int i = 0; i < kHeight[resolution]; ++i)
             EXPECT_EQ(counter.steps[i], i);

@@ -468,18 +468,7 @@ TEST(PcxLoader, CountBytesAnywhereInLongDataDecode)
     }
 }
 
-class RecordingListener : public GProgressListener
-{
-public:
-    void progressBegin(int total) override { calls.push_back(-1000 - total); }
-    bool progressStep(int index) override
-    {
-        calls.push_back(index);
-        return true;
-    }
-    void progressEnd() override { calls.push_back(-1); }
-    std::vector<int> calls;
-};
+using RecordingListener = fmt_test::ProgressSequence;
 
 TEST(PcxLoader, ReportsProgressPerRow)
 {
@@ -505,35 +494,9 @@ TEST(PcxLoader, PreviewSamplesRowsAndColumnsAndLeavesAlpha)
     std::vector<fmt_test::Layer> layers{fmt_test::MakeLayer(width, height, bgra)};
     const std::string path = testenv::MakeScratchDir("pcxprev") + "p.pcx";
     ASSERT_EQ(fmt_test::EncodeFile(path, ImageFormatPCX, layers), 0);
-    std::string file = testenv::ReadFile(path);
-
-    GImageLoaderPool pool;
-    GPreviewRequest request;
-    request.maxWidth = 16;
-    request.maxHeight = 16;
-    std::vector<unsigned char> box(16 * 16 * 4, 0x77);
-    request.pixels = box.data();
-    GMemStream stream(file.data(), int(file.size()), GStream::AccessRead);
-    std::unique_ptr<GImage> image(pool.NewImage());
-    ASSERT_EQ(image->ReadHeaderFromStream(stream, ImageFormatPCX, &request), 0);
-    ASSERT_EQ(request.width, 16u);
-    ASSERT_EQ(request.height, 9u); // 23 * 16 / 37
-    const uint64_t stepX = (uint64_t(width) << 16) / 16, stepY = (uint64_t(height) << 16) / 9;
-    for (uint32_t y = 0; y < 16; ++y)
-        for (uint32_t x = 0; x < 16; ++x)
-        {
-            const unsigned char* p = &box[(y * 16 + x) * 4];
-            if (y >= 9)
-            {
-                ASSERT_EQ(p[0], 0x77); // outside the preview nothing is written
-                continue;
-            }
-            const unsigned char* s = &bgra[(((y * stepY) >> 16) * width + ((x * stepX) >> 16)) * 4];
-            ASSERT_EQ(p[0], s[0]) << x << "," << y;
-            ASSERT_EQ(p[1], s[1]);
-            ASSERT_EQ(p[2], s[2]);
-            ASSERT_EQ(p[3], 0x77); // alpha untouched
-        }
+    // 23 * 16 / 37 rows
+    EXPECT_TRUE(
+        fmt_test::PreviewSamples(testenv::ReadFile(path), ImageFormatPCX, 16, 16, 16, 9, bgra, width, height));
 }
 
 TEST(PcxSaver, RefusesWhatItCannotWriteAndReportsWriteErrors)

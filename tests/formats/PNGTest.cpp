@@ -399,20 +399,7 @@ TEST(PngSave, RefusesWhatItCannotWrite)
     }
 }
 
-class CountingListener : public GProgressListener
-{
-public:
-    void progressBegin(int total) override { begins.push_back(total); }
-    bool progressStep(int index) override
-    {
-        steps.push_back(index);
-        return true;
-    }
-    void progressEnd() override { ++ends; }
-    std::vector<int> begins;
-    std::vector<int> steps;
-    int ends = 0;
-};
+using CountingListener = fmt_test::ProgressRecorder;
 
 TEST(PngProgress, OneStepPerRowAndPass)
 {

@@ -458,18 +458,7 @@ TEST(PnmLoaders, AnswersAndEncodingLimits)
     }
 }
 
-class RecordingListener : public GProgressListener
-{
-public:
-    void progressBegin(int total) override { calls.push_back(-1000 - total); }
-    bool progressStep(int index) override
-    {
-        calls.push_back(index);
-        return true;
-    }
-    void progressEnd() override { calls.push_back(-1); }
-    std::vector<int> calls;
-};
+using RecordingListener = fmt_test::ProgressSequence;
 
 TEST(PnmLoaders, ReportProgressPerRowWhenDecodingAndEncoding)
 {
@@ -511,34 +500,8 @@ TEST(PnmLoaders, PreviewSamplesRowsAndColumnsAndLeavesAlpha)
         options.SetBool("BinaryEncoding", binary);
         std::string file(1 << 16, '\0');
         ASSERT_EQ(EncodeToMemory(ImageFormatPPM, layers, file, &options), 0);
-
-        GImageLoaderPool pool;
-        GPreviewRequest request;
-        request.maxWidth = 10;
-        request.maxHeight = 12;
-        std::vector<unsigned char> box(10 * 12 * 4, 0x77);
-        request.pixels = box.data();
-        GMemStream stream(file.data(), int(file.size()), GStream::AccessRead);
-        std::unique_ptr<GImage> image(pool.NewImage());
-        ASSERT_EQ(image->ReadHeaderFromStream(stream, ImageFormatPPM, &request), 0);
-        ASSERT_EQ(request.width, 10u);
-        ASSERT_EQ(request.height, 6u); // 23 * 10 / 37
-        const uint64_t stepX = (uint64_t(width) << 16) / 10, stepY = (uint64_t(height) << 16) / 6;
-        for (uint32_t y = 0; y < 12; ++y)
-            for (uint32_t x = 0; x < 10; ++x)
-            {
-                const unsigned char* p = &box[(y * 10 + x) * 4];
-                if (y >= 6)
-                {
-                    ASSERT_EQ(p[0], 0x77);
-                    continue;
-                }
-                const unsigned char* s = &bgra[(((y * stepY) >> 16) * width + ((x * stepX) >> 16)) * 4];
-                ASSERT_EQ(p[0], s[0]) << x << "," << y;
-                ASSERT_EQ(p[1], s[1]);
-                ASSERT_EQ(p[2], s[2]);
-                ASSERT_EQ(p[3], 0x77);
-            }
+        // 23 * 10 / 37 rows
+        EXPECT_TRUE(fmt_test::PreviewSamples(file, ImageFormatPPM, 10, 12, 10, 6, bgra, width, height));
     }
     // A small picture is shown at its own size; a truncated one gives no preview.
     GImageLoaderPool pool;

@@ -7,6 +7,7 @@
 #include "GParamSet.h"
 #include "GPreviewRequest.h"
 #include "GProgressListener.h"
+#include "PSDTestFiles.h"
 #include "PixelBlend.h"
 #include "TestEnv.h"
 
@@ -30,41 +31,9 @@ const char* const kConvert = "convert-im6.q16";
 
 // ---- Hand-made files, written field by field independently of the saver ----
 
-struct Be
-{
-    std::string b;
-    Be& U8(int v)
-    {
-        b += char(v & 0xff);
-        return *this;
-    }
-    Be& U16(int v) { return U8(v >> 8).U8(v); }
-    Be& U32(int64_t v) { return U16(int(v >> 16 & 0xffff)).U16(int(v & 0xffff)); }
-    Be& S(const std::string& s)
-    {
-        b += s;
-        return *this;
-    }
-};
-
-std::string Header(int channels, int height, int width, int depth, int mode, const char* signature = "8BPS")
-{
-    return Be()
-        .S(std::string(signature, 4))
-        .U16(1)
-        .S(std::string(6, '\0'))
-        .U16(channels)
-        .U32(height)
-        .U32(width)
-        .U16(depth)
-        .U16(mode)
-        .b;
-}
-
-std::string Section(const std::string& content)
-{
-    return Be().U32(int64_t(content.size())).S(content).b;
-}
+using psd_test::Be;
+using psd_test::Header;
+using psd_test::Section;
 
 // Packs rows with runs of three or more equal bytes and literals between them; written here
 // apart from the loader's own packer.

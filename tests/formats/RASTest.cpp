@@ -5,6 +5,7 @@
 #include "GMemStream.h"
 #include "GPreviewRequest.h"
 #include "GProgressListener.h"
+#include "RASTestFiles.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,9 @@ namespace
 {
 constexpr uint32_t Magic = 0x59A66A95;
 
-std::string U32(uint32_t v)
-{
-    return {char(v >> 24), char(v >> 16 & 0xff), char(v >> 8 & 0xff), char(v & 0xff)};
-}
+const auto& U32 = fmt_test::BigEndian32;
+using fmt_test::RandomBytes;
+using ras_test::SunRle;
 
 uint32_t BE32(const std::string& bytes, size_t at)
 {
@@ -38,43 +38,12 @@ std::string Header(uint32_t width, uint32_t height, uint32_t depth, uint32_t len
            U32(mapLength);
 }
 
-// Run-length coding of a whole byte stream, rows and all, so runs go on across row ends.
-std::string SunRle(const std::string& data)
-{
-    std::string out;
-    for (size_t i = 0; i < data.size();)
-    {
-        const unsigned char v = data[i];
-        size_t n = 1;
-        while (i + n < data.size() && static_cast<unsigned char>(data[i + n]) == v && n < 256)
-            ++n;
-        if (n >= 3)
-            out += {char(128), char(n - 1), char(v)};
-        else if (v == 128)
-            for (size_t k = 0; k < n; ++k)
-                out += {char(128), char(0)};
-        else
-            out.append(n, char(v));
-        i += n;
-    }
-    return out;
-}
-
 // The same file with its pixel data run-length coded.
 std::string CodedTwin(const std::string& raw)
 {
     const size_t dataStart = 32 + BE32(raw, 28);
     const std::string coded = SunRle(raw.substr(dataStart));
     return raw.substr(0, 16) + U32(uint32_t(coded.size())) + U32(2) + raw.substr(24, dataStart - 24) + coded;
-}
-
-std::string RandomBytes(size_t count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(count, '\0');
-    for (char& b : bytes)
-        b = char(random());
-    return bytes;
 }
 
 // A picture of random pixels; with colours > 0 they are drawn from that many random colours.

@@ -585,19 +585,7 @@ TEST(TgaDecode, RefusesABufferOfAnotherSize)
     EXPECT_EQ(image->DecodeFromStream(stream), LoaderBadHeader);
 }
 
-class CountingListener : public GProgressListener
-{
-public:
-    void progressBegin(int total) override { totals.push_back(total); }
-    bool progressStep(int index) override
-    {
-        steps.push_back(index);
-        return true;
-    }
-    void progressEnd() override { ++ends; }
-    std::vector<int> totals, steps;
-    int ends = 0;
-};
+using CountingListener = fmt_test::ProgressRecorder;
 
 TEST(TgaDecode, ReportsProgressPerRow)
 {
@@ -615,7 +603,7 @@ TEST(TgaDecode, ReportsProgressPerRow)
     image->GetLayerDescs()[0].pixels = buffer.data();
     stream.Seek(0, GStream::SeekStart);
     ASSERT_EQ(image->DecodeFromStream(stream), 0);
-    EXPECT_EQ(listener.totals, std::vector<int>{7});
+    EXPECT_EQ(listener.begins, std::vector<int>{7});
     EXPECT_EQ(listener.steps, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(buffer[0], 1);
     EXPECT_EQ(buffer[2], 3);
@@ -855,7 +843,7 @@ TEST(TgaEncode, ReportsProgressPerRow)
     image->SetProgressListener(&listener);
     std::string block(500, '\0');
     ASSERT_EQ(EncodeToBlock(*image, block), 0);
-    EXPECT_EQ(listener.totals, std::vector<int>{5});
+    EXPECT_EQ(listener.begins, std::vector<int>{5});
     EXPECT_EQ(listener.steps, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 } // namespace

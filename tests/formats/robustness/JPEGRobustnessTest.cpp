@@ -1,14 +1,9 @@
-#include "ExifTags.h"
 #include "FormatTestSupport.h"
-#include "GImage.h"
 #include "GImageLoaderPool.h"
-#include "GMemStream.h"
-#include "GPreviewRequest.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,13 +63,7 @@ TEST(JPEGRobustness, SweepOfCorpusFiles)
     const std::vector<std::string> files = Corpus();
     if (files.empty())
         GTEST_SKIP() << "ImageMagick or cjpeg is missing";
-    for (const std::string& bytes : files)
-    {
-        ASSERT_GT(bytes.size(), 100u);
-        const fmt_test::Decoded d = fmt_test::DecodeBytes(bytes, ImageFormatJPG);
-        EXPECT_TRUE(d.Ok()) << int(d.headerResult) << " " << int(d.decodeResult);
-        EXPECT_GT(fmt_test::RobustnessSweep(bytes, ImageFormatJPG, "jpg"), 0);
-    }
+    fmt_test::SweepSoundFiles(files, ImageFormatJPG, "jpg", 101);
 }
 
 // The preview reads on its own path (fast settings, reduction, the EXIF thumbnail), with and
@@ -88,34 +77,7 @@ TEST(JPEGRobustness, PreviewOfDamagedFiles)
     std::mt19937 random(11);
     int runs = 0;
     for (const std::string& bytes : files)
-    {
-        auto run = [&](std::string data)
-        {
-            std::vector<unsigned char> buffer(13 * 7 * 4);
-            GPreviewRequest request;
-            request.maxWidth = 13;
-            request.maxHeight = 7;
-            request.pixels = buffer.data();
-            GMemStream stream(data.data(), int(data.size()), GStream::AccessRead);
-            std::unique_ptr<GImage> image(pool.NewImage());
-            image->SetReadExif(runs++ % 2);
-            image->ReadHeaderFromStream(stream, ImageFormatJPG, &request);
-            delete image->GetExifTags();
-            EXPECT_LE(request.width, 13u);
-            EXPECT_LE(request.height, 7u);
-        };
-        for (size_t n = 0; n < bytes.size(); n += 5)
-            run(bytes.substr(0, n));
-        for (int i = 0; i < 200; ++i)
-        {
-            std::string data = bytes;
-            for (int f = 1 + int(random() % 3); f > 0; --f)
-            {
-                const size_t span = (random() % 2) ? std::min<size_t>(data.size(), 300) : data.size();
-                data[random() % span] = char(random());
-            }
-            run(data);
-        }
-    }
+        fmt_test::DamagedCopies(bytes, random, 5, 200, 300, [&](const std::string& data)
+                                { fmt_test::PreviewFits(pool, data, ImageFormatJPG, 13, 7, runs++ % 2); });
 }
 } // namespace

@@ -1,89 +1,24 @@
 #include "FormatTestSupport.h"
-#include "GImage.h"
-#include "GImageLoaderPool.h"
-#include "GMemStream.h"
-#include "GPreviewRequest.h"
+#include "LBMTestFiles.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace
 {
-std::string U16(uint32_t v)
-{
-    return {char(v >> 8 & 0xff), char(v & 0xff)};
-}
-std::string U32(uint32_t v)
-{
-    return U16(v >> 16) + U16(v & 0xffff);
-}
+const auto& U32 = fmt_test::BigEndian32;
+using fmt_test::RandomBytes;
 
-std::string RandomBytes(size_t count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(count, '\0');
-    for (char& b : bytes)
-        b = char(random());
-    return bytes;
-}
-
-// Few colours in runs, so that the byte-run coder has repeats and literals to write.
-std::string Ppm(uint32_t width, uint32_t height, unsigned seed, int colours)
-{
-    std::mt19937 random(seed);
-    const std::string palette = RandomBytes(size_t(colours) * 3, seed + 1);
-    std::string out = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-    for (uint32_t i = 0; i < width * height;)
-    {
-        const std::string colour = palette.substr(random() % colours * 3, 3);
-        for (uint32_t n = 1 + random() % 6; n > 0 && i < width * height; --n, ++i)
-            out += colour;
-    }
-    return out;
-}
-
-std::string ByteRun(const std::string& row)
-{
-    std::string out;
-    size_t i = 0;
-    while (i < row.size())
-    {
-        size_t run = 1;
-        while (i + run < row.size() && row[i + run] == row[i] && run < 128)
-            ++run;
-        if (run >= 3)
-        {
-            out += {char(257 - run), row[i]};
-            i += run;
-            continue;
-        }
-        size_t start = i, n = 0;
-        while (i < row.size() && n < 128 &&
-               !(i + 2 < row.size() && row[i] == row[i + 1] && row[i] == row[i + 2]))
-        {
-            ++i;
-            ++n;
-        }
-        out += char(n - 1);
-        out += row.substr(start, n);
-    }
-    return out;
-}
+using lbm_test::Bmhd;
+using lbm_test::ByteRun;
 
 std::string Chunk(const std::string& id, const std::string& data)
 {
     return id + U32(uint32_t(data.size())) + data + (data.size() & 1 ? std::string(1, '\0') : "");
-}
-
-std::string Bmhd(uint32_t width, uint32_t height, int planes, int compression, int masking)
-{
-    return U16(width) + U16(height) + U16(0) + U16(0) + char(planes) + char(masking) + char(compression) +
-           char(0) + U16(0) + char(10) + char(11) + U16(width) + U16(height);
 }
 
 std::string Form(const std::string& type, const std::string& chunks)
@@ -95,9 +30,9 @@ std::vector<std::string> Corpus()
 {
     std::vector<std::string> files;
     const std::string dir = testenv::MakeScratchDir("lbmcorpus");
-    testenv::WriteFile(dir + "pal.ppm", Ppm(17, 9, 1, 20));
-    testenv::WriteFile(dir + "few.ppm", Ppm(21, 6, 2, 6));
-    testenv::WriteFile(dir + "true.ppm", Ppm(11, 5, 3, 400));
+    testenv::WriteFile(dir + "pal.ppm", fmt_test::RunsPpm(17, 9, 1, 20, 6));
+    testenv::WriteFile(dir + "few.ppm", fmt_test::RunsPpm(21, 6, 2, 6, 6));
+    testenv::WriteFile(dir + "true.ppm", fmt_test::RunsPpm(11, 5, 3, 400, 6));
     const char* commands[] = {
         "ppmtoilbm -maxplanes 5 -compress pal.ppm", "ppmtoilbm -maxplanes 3 -nocompress few.ppm",
         "ppmtoilbm -24force -compress true.ppm",    "ppmtoilbm -24force -nocompress true.ppm",
@@ -129,39 +64,13 @@ TEST(LBMRobustness, DamagedFilesEndInAResultCode)
 {
     const std::vector<std::string> files = Corpus();
     ASSERT_GE(files.size(), 2u);
-    for (const std::string& bytes : files)
-    {
-        EXPECT_TRUE(fmt_test::DecodeBytes(bytes, ImageFormatLBM).Ok());
-        EXPECT_GT(fmt_test::RobustnessSweep(bytes, ImageFormatLBM, "iff"), 0);
-    }
+    fmt_test::SweepSoundFiles(files, ImageFormatLBM, "iff");
 }
 
 TEST(LBMRobustness, DamagedFilesGivePreviewsOrResultCodes)
 {
     std::mt19937 random(5);
     for (const std::string& bytes : Corpus())
-    {
-        for (int i = 0; i < 150; ++i)
-        {
-            std::string data = i < 50 ? bytes.substr(0, random() % bytes.size()) : bytes;
-            if (i >= 50)
-                for (int f = 0; f < 3; ++f)
-                    data[random() % std::min<size_t>(data.size(), i % 2 ? 48 : data.size())] = char(random());
-            GImageLoaderPool pool;
-            std::unique_ptr<GImage> image(pool.NewImage());
-            std::vector<unsigned char> box(7 * 5 * 4);
-            GPreviewRequest request;
-            request.maxWidth = 7;
-            request.maxHeight = 5;
-            request.pixels = box.data();
-            GMemStream stream(data.data(), int(data.size()), GStream::AccessRead);
-            const unsigned char result = image->ReadHeaderFromStream(stream, ImageFormatLBM, &request);
-            if (result == 0)
-            {
-                EXPECT_TRUE(request.width >= 1 && request.width <= 7 && request.height >= 1 &&
-                            request.height <= 5);
-            }
-        }
-    }
+        fmt_test::SmallPreviewsOfDamagedCopies(bytes, ImageFormatLBM, random, 48);
 }
 } // namespace

@@ -1,13 +1,8 @@
 #include "FormatTestSupport.h"
-#include "GImage.h"
-#include "GImageLoaderPool.h"
-#include "GMemStream.h"
-#include "GPreviewRequest.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,12 +11,7 @@ namespace
 {
 using fmt_test::Quote;
 
-bool RunTool(const std::string& command)
-{
-    int status = 0;
-    testenv::RunCommand(command + " 2>/dev/null", &status);
-    return status == 0;
-}
+using fmt_test::RunTool;
 
 std::string SourcePpm(int width, int height, unsigned seed)
 {
@@ -40,29 +30,7 @@ std::string SourcePpm(int width, int height, unsigned seed)
 // The preview path has its own row and column arithmetic: cut and damaged files through it too.
 void PreviewSweep(const std::string& bytes, unsigned seed)
 {
-    GImageLoaderPool pool;
-    std::vector<unsigned char> box(13 * 7 * 4);
-    auto run = [&](std::string data)
-    {
-        GPreviewRequest request;
-        request.maxWidth = 13;
-        request.maxHeight = 7;
-        request.pixels = box.data();
-        GMemStream stream(data.data(), int(data.size()), GStream::AccessRead);
-        std::unique_ptr<GImage> image(pool.NewImage());
-        image->ReadHeaderFromStream(stream, ImageFormatPCX, &request);
-    };
-    for (size_t n = 0; n < bytes.size(); n += 1 + n / 16)
-        run(bytes.substr(0, n));
-    std::mt19937 random(seed);
-    for (int i = 0; i < 150; ++i)
-    {
-        std::string data = bytes;
-        for (int f = 0; f < 3; ++f)
-            data[random() % (random() % 2 ? std::min<size_t>(128, data.size()) : data.size())] =
-                char(random());
-        run(data);
-    }
+    fmt_test::CutAndDamagedPreviews(bytes, ImageFormatPCX, seed, 13, 7, 128);
 }
 
 TEST(PcxRobustness, CutAndDamagedFilesEndInAResultCode)

@@ -1,13 +1,10 @@
 #include "FormatTestSupport.h"
-#include "GImage.h"
 #include "GImageLoaderPool.h"
-#include "GPreviewRequest.h"
 #include "PngTestWriter.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,31 +78,8 @@ TEST(PNGRobustness, PreviewOfDamagedFiles)
     std::mt19937 random(17);
     for (const std::string& bytes : files)
     {
-        auto run = [&](const std::string& data)
-        {
-            testenv::WriteFile(path, data);
-            std::vector<unsigned char> buffer(13 * 7 * 4);
-            GPreviewRequest request;
-            request.maxWidth = 13;
-            request.maxHeight = 7;
-            request.pixels = buffer.data();
-            std::unique_ptr<GImage> image(pool.NewImage());
-            image->ReadHeader(path.c_str(), &request);
-            EXPECT_LE(request.width, 13u);
-            EXPECT_LE(request.height, 7u);
-        };
-        for (size_t n = 0; n < bytes.size(); n += 5)
-            run(bytes.substr(0, n));
-        for (int i = 0; i < 100; ++i)
-        {
-            std::string data = bytes;
-            for (int f = 1 + int(random() % 3); f > 0; --f)
-            {
-                const size_t span = (random() % 2) ? std::min<size_t>(data.size(), 60) : data.size();
-                data[random() % span] = char(random());
-            }
-            run(data);
-        }
+        auto run = [&](const std::string& data) { fmt_test::PreviewFileFits(pool, path, data, 13, 7); };
+        fmt_test::DamagedCopies(bytes, random, 5, 100, 60, run);
     }
 }
 

@@ -1,55 +1,20 @@
 #include "FormatTestSupport.h"
-#include "GImage.h"
 #include "GImageLoaderPool.h"
-#include "GMemStream.h"
 #include "GParamSet.h"
-#include "GPreviewRequest.h"
+#include "PSDTestFiles.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace
 {
-struct Be
-{
-    std::string b;
-    Be& U8(int v)
-    {
-        b += char(v & 0xff);
-        return *this;
-    }
-    Be& U16(int v) { return U8(v >> 8).U8(v); }
-    Be& U32(int64_t v) { return U16(int(v >> 16 & 0xffff)).U16(int(v & 0xffff)); }
-    Be& S(const std::string& s)
-    {
-        b += s;
-        return *this;
-    }
-};
-
-std::string Header(int channels, int64_t height, int64_t width, int depth, int mode)
-{
-    return Be()
-        .S("8BPS")
-        .U16(1)
-        .S(std::string(6, '\0'))
-        .U16(channels)
-        .U32(height)
-        .U32(width)
-        .U16(depth)
-        .U16(mode)
-        .b;
-}
-
-std::string Section(const std::string& content)
-{
-    return Be().U32(int64_t(content.size())).S(content).b;
-}
+using psd_test::Be;
+using psd_test::Header;
+using psd_test::Section;
 
 std::string Noise(size_t count, unsigned seed)
 {
@@ -233,14 +198,7 @@ TEST(PSDRobustness, SweepOfCorpusFiles)
 {
     const std::vector<std::string> files = Corpus();
     ASSERT_GE(files.size(), 8u);
-    for (const std::string& bytes : files)
-    {
-        ASSERT_GE(bytes.size(), 26u);
-        // Every corpus file is sound before it is damaged.
-        const fmt_test::Decoded d = fmt_test::DecodeBytes(bytes, ImageFormatPSD);
-        EXPECT_TRUE(d.Ok()) << int(d.headerResult) << " " << int(d.decodeResult);
-        EXPECT_GT(fmt_test::RobustnessSweep(bytes, ImageFormatPSD, "psd"), 0);
-    }
+    fmt_test::SweepSoundFiles(files, ImageFormatPSD, "psd", 26);
 }
 
 // The preview reads the merged image on its own path: cut and damaged files through it.
@@ -250,33 +208,8 @@ TEST(PSDRobustness, PreviewOfDamagedFiles)
     GImageLoaderPool pool;
     std::mt19937 random(11);
     for (const std::string& bytes : files)
-    {
-        auto run = [&](std::string data)
-        {
-            std::vector<unsigned char> buffer(13 * 7 * 4);
-            GPreviewRequest request;
-            request.maxWidth = 13;
-            request.maxHeight = 7;
-            request.pixels = buffer.data();
-            GMemStream stream(data.data(), int(data.size()), GStream::AccessRead);
-            std::unique_ptr<GImage> image(pool.NewImage());
-            image->ReadHeaderFromStream(stream, ImageFormatPSD, &request);
-            EXPECT_LE(request.width, 13u);
-            EXPECT_LE(request.height, 7u);
-        };
-        for (size_t n = 0; n < bytes.size(); n += 5)
-            run(bytes.substr(0, n));
-        for (int i = 0; i < 150; ++i)
-        {
-            std::string data = bytes;
-            for (int f = 1 + int(random() % 3); f > 0; --f)
-            {
-                const size_t span = (random() % 2) ? std::min<size_t>(data.size(), 64) : data.size();
-                data[random() % span] = char(random());
-            }
-            run(data);
-        }
-    }
+        fmt_test::DamagedCopies(bytes, random, 5, 150, 64, [&](const std::string& data)
+                                { fmt_test::PreviewFits(pool, data, ImageFormatPSD, 13, 7); });
 }
 
 // Lengths, counts and sizes that promise more than the file holds are refused before the caller

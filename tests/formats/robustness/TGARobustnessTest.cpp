@@ -1,14 +1,10 @@
 #include "FormatTestSupport.h"
-#include "GImage.h"
 #include "GImageLoaderPool.h"
-#include "GMemStream.h"
-#include "GPreviewRequest.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,14 +114,7 @@ TEST(TGARobustness, SweepOfCorpusFiles)
 {
     const std::vector<std::string> files = Corpus();
     ASSERT_GE(files.size(), 7u);
-    for (const std::string& bytes : files)
-    {
-        ASSERT_GE(bytes.size(), 18u);
-        // Every corpus file is sound before it is damaged.
-        const fmt_test::Decoded d = fmt_test::DecodeBytes(bytes, ImageFormatTGA);
-        EXPECT_TRUE(d.Ok()) << int(d.headerResult) << " " << int(d.decodeResult);
-        EXPECT_GT(fmt_test::RobustnessSweep(bytes, ImageFormatTGA, "tga"), 0);
-    }
+    fmt_test::SweepSoundFiles(files, ImageFormatTGA, "tga", 18);
 }
 
 // The preview reads rows on its own path: cut and damaged files through it.
@@ -135,32 +124,8 @@ TEST(TGARobustness, PreviewOfDamagedFiles)
     GImageLoaderPool pool;
     std::mt19937 random(11);
     for (const std::string& bytes : files)
-    {
-        auto run = [&](std::string data) {
-            std::vector<unsigned char> buffer(13 * 7 * 4);
-            GPreviewRequest request;
-            request.maxWidth = 13;
-            request.maxHeight = 7;
-            request.pixels = buffer.data();
-            GMemStream stream(data.data(), int(data.size()), GStream::AccessRead);
-            std::unique_ptr<GImage> image(pool.NewImage());
-            image->ReadHeaderFromStream(stream, ImageFormatTGA, &request);
-            EXPECT_LE(request.width, 13u);
-            EXPECT_LE(request.height, 7u);
-        };
-        for (size_t n = 0; n < bytes.size(); n += 3)
-            run(bytes.substr(0, n));
-        for (int i = 0; i < 150; ++i)
-        {
-            std::string data = bytes;
-            for (int f = 1 + int(random() % 3); f > 0; --f)
-            {
-                const size_t span = (random() % 2) ? std::min<size_t>(data.size(), 40) : data.size();
-                data[random() % span] = char(random());
-            }
-            run(data);
-        }
-    }
+        fmt_test::DamagedCopies(bytes, random, 3, 150, 40, [&](const std::string& data)
+                                { fmt_test::PreviewFits(pool, data, ImageFormatTGA, 13, 7); });
 }
 
 // Headers that promise more than the file holds are refused before anything is allocated.

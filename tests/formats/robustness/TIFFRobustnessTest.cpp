@@ -1,13 +1,10 @@
 #include "FormatTestSupport.h"
-#include "GImage.h"
 #include "GImageLoaderPool.h"
-#include "GPreviewRequest.h"
 #include "TestEnv.h"
 #include "TiffTestWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -141,19 +138,7 @@ TEST(TIFFRobustness, PreviewOfDamagedFiles)
     std::mt19937 random(23);
     for (const std::string& bytes : files)
     {
-        auto run = [&](const std::string& data)
-        {
-            testenv::WriteFile(path, data);
-            std::vector<unsigned char> buffer(13 * 7 * 4);
-            GPreviewRequest request;
-            request.maxWidth = 13;
-            request.maxHeight = 7;
-            request.pixels = buffer.data();
-            std::unique_ptr<GImage> image(pool.NewImage());
-            image->ReadHeader(path.c_str(), &request);
-            EXPECT_LE(request.width, 13u);
-            EXPECT_LE(request.height, 7u);
-        };
+        auto run = [&](const std::string& data) { fmt_test::PreviewFileFits(pool, path, data, 13, 7); };
         for (size_t n = 0; n < bytes.size(); n += 1 + bytes.size() / 150)
             run(bytes.substr(0, n));
         for (int i = 0; i < 100; ++i)
