@@ -170,6 +170,31 @@ std::string DecodeOnce(const std::string& path, uint64_t& pixels)
     return std::string();
 }
 
+// Times decoding the file; a first load outside the timing must succeed, and it brings the file
+// into the page cache. False when a load failed (the benchmark is then skipped).
+bool TimeDecodes(benchmark::State& state, const std::string& path)
+{
+    uint64_t pixels = 0;
+    const std::string error = DecodeOnce(path, pixels);
+    if (!error.empty())
+    {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    for (auto _ : state)
+    {
+        const std::string failed = DecodeOnce(path, pixels);
+        if (!failed.empty())
+        {
+            state.SkipWithError(failed.c_str());
+            return false;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pixels));
+    return true;
+}
+
 void BM_Decode(benchmark::State& state, const FormatCase* c)
 {
     const std::string path = CaseFile(*c);
@@ -178,25 +203,8 @@ void BM_Decode(benchmark::State& state, const FormatCase* c)
         state.SkipWithError("the picture could not be made");
         return;
     }
-    uint64_t pixels = 0;
-    // A first load outside the timing: it must succeed, and it brings the file into the page cache.
-    const std::string error = DecodeOnce(path, pixels);
-    if (!error.empty())
-    {
-        state.SkipWithError(error.c_str());
+    if (!TimeDecodes(state, path))
         return;
-    }
-    for (auto _ : state)
-    {
-        const std::string failed = DecodeOnce(path, pixels);
-        if (!failed.empty())
-        {
-            state.SkipWithError(failed.c_str());
-            break;
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pixels));
     state.counters["file_MB"] = double(std::filesystem::file_size(path)) / 1e6;
 }
 
@@ -318,24 +326,7 @@ void BM_HNI_Decode(benchmark::State& state)
             return;
         }
     }
-    uint64_t pixels = 0;
-    const std::string error = DecodeOnce(path, pixels);
-    if (!error.empty())
-    {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    for (auto _ : state)
-    {
-        const std::string failed = DecodeOnce(path, pixels);
-        if (!failed.empty())
-        {
-            state.SkipWithError(failed.c_str());
-            break;
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pixels));
+    TimeDecodes(state, path);
 }
 } // namespace
 

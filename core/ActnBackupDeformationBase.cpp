@@ -33,16 +33,8 @@ bool ActnBackupDeformationBase::Prepare()
 {
     if (!m_wrapped || !m_picture)
         return false;
-    std::unique_ptr<GTmpFileStream> backup;
-    try
-    {
-        backup.reset(new GTmpFileStream());
-    }
-    catch (...)
-    {
-        return false;
-    }
-    if (!backup->IsOk())
+    std::unique_ptr<GTmpFileStream> backup = NewTmpFileStream();
+    if (!backup)
         return false;
     for (const auto& [index, change] : m_wrapped->GetLayersChanges())
     {

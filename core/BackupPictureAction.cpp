@@ -9,20 +9,6 @@
 namespace
 {
 
-std::unique_ptr<GTmpFileStream> NewTempStream()
-{
-    try
-    {
-        std::unique_ptr<GTmpFileStream> stream(new GTmpFileStream());
-        if (stream->IsOk())
-            return stream;
-    }
-    catch (...)
-    {
-    }
-    return nullptr;
-}
-
 // The size of the stream's file: a session stream may stand anywhere, so its position says
 // nothing.
 int64_t FileBytes(const GTmpFileStream& stream)
@@ -56,7 +42,7 @@ bool BackupPictureAction::Prepare()
     }
     else
     {
-        std::unique_ptr<GTmpFileStream> backup = NewTempStream();
+        std::unique_ptr<GTmpFileStream> backup = NewTmpFileStream();
         if (!backup || !WriteStateBefore(*backup))
             return false;
         SetBackup(backup.release());
@@ -70,7 +56,7 @@ bool BackupPictureAction::Toggle()
 {
     if (!m_prepared || !m_backup)
         return false;
-    std::unique_ptr<GTmpFileStream> current = NewTempStream();
+    std::unique_ptr<GTmpFileStream> current = NewTmpFileStream();
     if (!current || !WriteState(*current) || !m_backup->Seek(0, GStream::SeekStart))
         return false;
     if (!ReadState(*m_backup))

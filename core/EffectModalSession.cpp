@@ -32,17 +32,9 @@ bool EffectModalSession::Start()
     if (!effect)
         return false;
 
-    GTmpFileStream* backup = nullptr;
-    try
-    {
-        backup = new GTmpFileStream();
-    }
-    catch (...)
-    {
-        backup = nullptr;
-    }
+    GTmpFileStream* backup = NewTmpFileStream().release();
     const Selection* selection = m_picture->GetSelection(false);
-    if (!backup || !backup->IsOk() || !selection || !selection->Write(*backup) ||
+    if (!backup || !selection || !selection->Write(*backup) ||
         !backup->Seek(0, GStream::SeekStart))
     {
         delete backup;

@@ -8,22 +8,6 @@
 namespace
 {
 
-// A new temporary stream that opened, or null: a full or missing temporary folder makes the
-// toggle fail rather than throw.
-std::unique_ptr<GTmpFileStream> NewTempStream()
-{
-    try
-    {
-        std::unique_ptr<GTmpFileStream> stream(new GTmpFileStream());
-        if (stream->IsOk())
-            return stream;
-    }
-    catch (...)
-    {
-    }
-    return nullptr;
-}
-
 // Bytes written so far: the stream stands at the end of what a backup wrote.
 int64_t WrittenBytes(GStream& stream)
 {
@@ -80,7 +64,7 @@ bool PicOpAction::Toggle()
 
 bool PicOpAction::FirstToggle()
 {
-    std::unique_ptr<GTmpFileStream> backup = NewTempStream();
+    std::unique_ptr<GTmpFileStream> backup = NewTmpFileStream();
     if (!backup || !m_operation->Backup(*backup))
         return false;
     const int64_t bytes = WrittenBytes(*backup);
@@ -100,7 +84,7 @@ bool PicOpAction::FirstToggle()
 
 bool PicOpAction::SwapWithBackup()
 {
-    std::unique_ptr<GTmpFileStream> current = NewTempStream();
+    std::unique_ptr<GTmpFileStream> current = NewTmpFileStream();
     if (!current || !m_operation->Backup(*current))
         return false;
     const int64_t bytes = WrittenBytes(*current);

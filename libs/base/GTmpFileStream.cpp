@@ -105,3 +105,17 @@ bool IsInTempDir(const GString& path)
     const GFileName folder = GetTempDir();
     return !folder.IsEmpty() && path.Find(folder) >= 0;
 }
+
+std::unique_ptr<GTmpFileStream> NewTmpFileStream()
+{
+    try
+    {
+        std::unique_ptr<GTmpFileStream> stream(new GTmpFileStream());
+        if (stream->IsOk())
+            return stream;
+    }
+    catch (...)
+    {
+    }
+    return nullptr;
+}

@@ -3,6 +3,8 @@
 #pragma once
 #include "GFileStream.h"
 
+#include <memory>
+
 class GTmpFileStream : public GFileStream
 {
 public:
@@ -10,6 +12,10 @@ public:
     GTmpFileStream();
     ~GTmpFileStream() override;
 };
+
+// A new temporary stream that opened, or null: for callers where a full or missing temporary
+// folder makes the operation fail rather than throw.
+std::unique_ptr<GTmpFileStream> NewTmpFileStream();
 
 // temporary folder + prefix + digits + "." + extension, for the first digit count from fewest to
 // most that gives a name nothing has yet; empty when none was found or there is no folder.

@@ -364,7 +364,15 @@ TEST(GTmpFileStream, RaisesWithoutAUsableFolder)
     ASSERT_TRUE(testenv::WriteFile(dir + "plainfile", "x"));
     setenv("BROVISTA_TEMP_DIR", (dir + "plainfile").c_str(), 1);
     EXPECT_THROW(GTmpFileStream(), GExFileStreamError);
+    // The non-throwing form answers null instead.
+    EXPECT_EQ(NewTmpFileStream(), nullptr);
     unsetenv("BROVISTA_TEMP_DIR");
+
+    TempFolder temp;
+    std::unique_ptr<GTmpFileStream> stream = NewTmpFileStream();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(IsInTempDir(GString(S(stream->GetName()).c_str())));
+    EXPECT_EQ(stream->Write("ok", 2), 2);
 }
 
 TEST(TempFiles, MakeTempFileName)
