@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Fails when a source folder includes a header of a higher layer, or when a folder's CMake
+file links a library of a higher layer. The layers run upward in the order of LAYERS; a folder
+may use its own layer and those below it, and within a layer only the pairs ALLOWED names."""
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# (folder prefix, layer rank). The longest matching prefix decides a file's folder.
+LAYERS = [
+    ("platform/win32/raster", 10),
+    ("platform/win32/kernel", 11),
+    ("platform/win32/gdi", 12),
+    ("platform/display", 13),
+    ("platform/win32/user", 14),
+    ("platform/win32", 14),
+    ("platform/vcl", 15),
+    ("platform/mfc", 15),
+    ("platform/cximage", 15),
+    ("libs/base", 20),
+    ("libs/XML", 21),
+    ("formats", 30),
+    ("picture", 40),
+    ("core", 50),
+    ("libs/GUI", 60),
+    ("effects/framework", 60),
+    ("effects/library", 61),
+    ("toolpanels", 60),
+    ("tools", 60),
+    ("loaders", 60),
+    ("browser", 62),
+    ("assistant", 62),
+    ("app", 70),
+]
+
+# Folders of one rank that may use each other only in this direction (user -> used).
+ALLOWED = set()
+
+SKIP_DIRS = {"tests", "bench", "fuzz", "build", "resources", "scripts", ".git", "cmake", ".ci"}
+
+
+def folder_of(rel):
+    best = None
+    for prefix, rank in LAYERS:
+        if rel == prefix or rel.startswith(prefix + "/"):
+            if best is None or len(prefix) > len(best[0]):
+                best = (prefix, rank)
+    return best
+
+
+def main():
+    headers = {}  # basename -> (folder, rank)
+    sources = []
+    for dirpath, dirnames, filenames in os.walk(ROOT):
+        rel_dir = os.path.relpath(dirpath, ROOT)
+        top = rel_dir.split(os.sep)[0]
+        if top in SKIP_DIRS or top.startswith("build"):
+            dirnames[:] = []
+            continue
+        for name in filenames:
+            rel = os.path.normpath(os.path.join(rel_dir, name))
+            owner = folder_of(rel)
+            if owner is None:
+                continue
+            if name.endswith((".h", ".hpp")):
+                headers.setdefault(name, []).append(owner)
+            if name.endswith((".h", ".hpp", ".cpp", ".c")) or name == "CMakeLists.txt":
+                sources.append((rel, owner))
+
+    targets = {}  # CMake target -> folder owner
+    for rel, owner in sources:
+        if os.path.basename(rel) != "CMakeLists.txt":
+            continue
+        text = open(os.path.join(ROOT, rel), encoding="utf-8").read()
+        for m in re.finditer(r"(?:brovista_library|add_library)\(\s*([A-Za-z0-9_]+)", text):
+            targets[m.group(1)] = owner
+
+    include_re = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+    problems = []
+    for rel, owner in sources:
+        text = open(os.path.join(ROOT, rel), encoding="utf-8", errors="replace").read()
+        if os.path.basename(rel) == "CMakeLists.txt":
+            for m in re.finditer(r"target_link_libraries\(\s*(\S+)([^)]*)\)", text):
+                for lib in m.group(2).split():
+                    dep = targets.get(lib)
+                    if dep and not allowed(owner, dep):
+                        problems.append(f"{rel}: links {lib} ({dep[0]}) from {owner[0]}")
+            for m in re.finditer(r"target_include_directories\([^)]*\)", text):
+                for ref in re.findall(r"\$\{CMAKE_SOURCE_DIR\}/([A-Za-z0-9_/]+)", m.group(0)):
+                    dep = folder_of(ref)
+                    if dep and not allowed(owner, dep):
+                        problems.append(f"{rel}: includes the folder {ref} ({dep[0]}) from {owner[0]}")
+            continue
+        for m in include_re.finditer(text):
+            inc = m.group(1)
+            base = os.path.basename(inc)
+            cands = headers.get(base, [])
+            local = os.path.normpath(os.path.join(os.path.dirname(rel), inc))
+            if os.path.exists(os.path.join(ROOT, local)):
+                cands = [folder_of(local)]
+            for dep in cands:
+                if not allowed(owner, dep):
+                    problems.append(f"{rel}: includes {inc} ({dep[0]}) from {owner[0]}")
+    for p in problems:
+        print(p)
+    if problems:
+        print(f"layer check: {len(problems)} downward dependencies", file=sys.stderr)
+        return 1
+    print("layer check: every dependency runs downward")
+    return 0
+
+
+def allowed(user, used):
+    if user[0] == used[0] or used[1] < user[1]:
+        return True
+    return (user[0], used[0]) in ALLOWED
+
+
+if __name__ == "__main__":
+    sys.exit(main())
