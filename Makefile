@@ -4,12 +4,12 @@ JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test run bench fuzz clean
+.PHONY: all deps configure build check test run bench fuzz clean
 
 all: build
 
 deps:
-	@bash tools/deps.sh
+	@bash scripts/deps.sh
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
@@ -19,7 +19,12 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+# The house rules: dependencies run one way through the layers, every file as .clang-format has it.
+check:
+	python3 scripts/layer-check.py
+	bash scripts/format-check.sh
+
+test: build check
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300
 
 run: build
@@ -36,7 +41,7 @@ fuzz: deps
 	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DBROVISTA_FUZZ=ON -DBROVISTA_TESTS=OFF
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
-	bash tools/make-fuzz-seeds.sh $(BUILD)-fuzz
+	bash scripts/make-fuzz-seeds.sh $(BUILD)-fuzz
 	bash fuzz/run-fuzzers.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 clean:

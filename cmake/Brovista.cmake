@@ -14,8 +14,8 @@ function(brovista_add_resources target dir)
   file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${dir}/*)
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/rescomp.py --out ${out} ${dir}
-    DEPENDS ${inputs} ${CMAKE_SOURCE_DIR}/tools/rescomp.py
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/rescomp.py --out ${out} ${dir}
+    DEPENDS ${inputs} ${CMAKE_SOURCE_DIR}/scripts/rescomp.py
     COMMENT "Compiling resources of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})

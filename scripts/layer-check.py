@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Fails when a source folder includes a header of a higher layer, or when a folder's CMake
-file links a library of a higher layer. The layers run upward in the order of LAYERS; a folder
-may use its own layer and those below it, and within a layer only the pairs ALLOWED names."""
+"""Fails when a source folder (or the test folder that mirrors it) includes a header of a higher
+layer, or when its CMake file links a library of a higher layer. The layers run upward in the order
+of LAYERS; a folder may use its own layer and those below it, and within a layer only the pairs
+ALLOWED names."""
 import os
 import re
 import sys
@@ -38,10 +39,13 @@ LAYERS = [
 # Folders of one rank that may use each other only in this direction (user -> used).
 ALLOWED = set()
 
-SKIP_DIRS = {"tests", "bench", "fuzz", "build", "resources", "scripts", ".git", "cmake", ".ci"}
+SKIP_DIRS = {"bench", "fuzz", "build", "resources", "scripts", ".git", "cmake", ".ci"}
 
 
 def folder_of(rel):
+    # A test folder mirrors the folder it tests and may use no more than it.
+    if rel.startswith("tests/"):
+        rel = rel[len("tests/"):]
     best = None
     for prefix, rank in LAYERS:
         if rel == prefix or rel.startswith(prefix + "/"):
@@ -82,7 +86,7 @@ def main():
     for rel, owner in sources:
         text = open(os.path.join(ROOT, rel), encoding="utf-8", errors="replace").read()
         if os.path.basename(rel) == "CMakeLists.txt":
-            for m in re.finditer(r"target_link_libraries\(\s*(\S+)([^)]*)\)", text):
+            for m in re.finditer(r"(?:target_link_libraries|brovista_test)\(\s*(\S+)([^)]*)\)", text):
                 for lib in m.group(2).split():
                     dep = targets.get(lib)
                     if dep and not allowed(owner, dep):
@@ -106,9 +110,9 @@ def main():
     for p in problems:
         print(p)
     if problems:
-        print(f"layer check: {len(problems)} downward dependencies", file=sys.stderr)
+        print(f"layer check: {len(problems)} dependencies run against the layers", file=sys.stderr)
         return 1
-    print("layer check: every dependency runs downward")
+    print("layer check: every dependency runs down the layers")
     return 0
 
 

@@ -1,6 +1,7 @@
 // GTime: calendar seconds, local-time conversions and the text form.
 #include "GTime.h"
 
+#include "ScopedEnv.h"
 #include "TestEnv.h"
 #include "windows.h"
 
@@ -16,33 +17,7 @@
 namespace
 {
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv
-{
-  public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-        tzset();
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-        tzset();
-    }
-
-  private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using testenv::ScopedEnv;
 
 SYSTEMTIME St(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s = 0)
 {

@@ -1,5 +1,6 @@
 #include "GEx.h"
 #include "GSharedMemory.h"
+#include "PeerProcess.h"
 
 #include "windows.h"
 
@@ -43,70 +44,7 @@ bool BlockExists(const std::string& name)
            ::stat(("/dev/shm" + path).c_str(), &st) == 0;
 }
 
-// A child process that runs body, reports its result through a pipe and then exits with it, or
-// with stay waits to be killed.
-class Child
-{
-  public:
-    Child(const std::function<int()>& body, bool stay)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0)
-        {
-            close(fds[0]);
-            int rc;
-            try
-            {
-                rc = body();
-            }
-            catch (...)
-            {
-                rc = 100;
-            }
-            const char c = static_cast<char>(rc);
-            if (write(fds[1], &c, 1) != 1 || !stay)
-                _exit(rc);
-            for (;;)
-                pause();
-        }
-        close(fds[1]);
-        m_pipe = fds[0];
-    }
-    ~Child()
-    {
-        if (m_pid > 0 && !m_reaped)
-        {
-            ::kill(m_pid, SIGKILL);
-            Reap();
-        }
-        if (m_pipe >= 0)
-            close(m_pipe);
-    }
-    int Result()
-    {
-        char c;
-        return read(m_pipe, &c, 1) == 1 ? c : -1;
-    }
-    void Kill()
-    {
-        ::kill(m_pid, SIGKILL);
-        Reap();
-    }
-    void Reap()
-    {
-        int status;
-        waitpid(m_pid, &status, 0);
-        m_reaped = true;
-    }
-
-  private:
-    pid_t m_pid = -1;
-    int m_pipe = -1;
-    bool m_reaped = false;
-};
+using testenv::ForkedChild;
 
 TEST(GSharedMemory, MutexNameAndDataOffset)
 {
@@ -145,7 +83,7 @@ TEST(GSharedMemory, CreatorFindsCountOneAndAnotherProcessRaisesItToTwo)
     std::memcpy(creator->Lock(), "creator", 8);
     creator->Unlock();
 
-    Child child(
+    ForkedChild child(
         [&]
         {
             GSharedMemory opener(name.c_str(), 8);
@@ -189,7 +127,7 @@ TEST(GSharedMemory, HolderKilledWhileLockedDoesNotStopTheOthers)
     const std::string name = UniqueName("killed");
     GSharedMemory mine(name.c_str(), 8);
     ASSERT_TRUE(mine.IsCreator());
-    Child child(
+    ForkedChild child(
         [&]
         {
             auto* shm = new GSharedMemory(name.c_str(), 8); // never closed: the process is killed
@@ -211,7 +149,7 @@ TEST(GSharedMemory, HolderKilledWhileLockedDoesNotStopTheOthers)
     EXPECT_STREQ(static_cast<char*>(mine.Lock()), "held");
     mine.Unlock();
     EXPECT_EQ(UserCount(mine), 2);
-    Child later(
+    ForkedChild later(
         [&]
         {
             GSharedMemory opener(name.c_str(), 8);
@@ -225,7 +163,7 @@ TEST(GSharedMemory, HolderKilledWhileLockedDoesNotStopTheOthers)
 TEST(GSharedMemory, BlockLeftByACrashedSoleHolderIsMadeAfresh)
 {
     const std::string name = UniqueName("crashed");
-    Child child(
+    ForkedChild child(
         [&]
         {
             auto* shm = new GSharedMemory(name.c_str(), 8);

@@ -2,7 +2,7 @@
 # Makes the seed files of the decoders' fuzz targets: small pictures of every variant that
 # ImageMagick and netpbm write, one folder per format under FOLDER/seeds (default build-fuzz).
 # HNI seeds come from the fuzz build's make_hni_seeds, which saves through the HNI saver.
-# Usage: tools/make-fuzz-seeds.sh [FOLDER]
+# Usage: scripts/make-fuzz-seeds.sh [FOLDER]
 set -eu
 out=$(cd "${1:-build-fuzz}" && pwd)/seeds
 C=convert-im6.q16

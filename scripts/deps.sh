@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of tools/deps.txt that are not installed yet.
+# Installs the Debian packages of scripts/deps.txt that are not installed yet.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 want=$(grep -v '^\s*#' "$here/deps.txt" | awk 'NF{print $1}')
