@@ -3,13 +3,13 @@
 #include "BrushStroke.h"
 #include "LayerAction.h"
 
-class Brush;
+class LayerBrush;
 
 class ActnSelectionPaint : public LayerAction
 {
   public:
     // Keeps a copy of the stroke; the brush is not owned and is read only by the first do.
-    ActnSelectionPaint(BV::Picture* picture, int layerIndex, const BrushStroke& stroke, Brush* brush)
+    ActnSelectionPaint(BV::Picture* picture, int layerIndex, const BrushStroke& stroke, LayerBrush* brush)
         : LayerAction(picture, layerIndex), m_stroke(stroke), m_brush(brush)
     {
     }
@@ -21,5 +21,5 @@ class ActnSelectionPaint : public LayerAction
 
   private:
     BrushStroke m_stroke;
-    Brush* m_brush;
+    LayerBrush* m_brush;
 };

@@ -1,6 +1,7 @@
 #include "Core.h"
 
 #include "Config.h"
+#include "EffectFactory.h"
 #include "EffectModalSession.h"
 #include "GIniFile.h"
 #include "Layer.h"
@@ -26,7 +27,7 @@ const ToolModeId kPaintBrushTool = 13;
 const EffectId kNoEffect = 100;
 
 BV::SessionSrv* s_sessionSrv = nullptr;
-EffectSrv* s_effectSrv = nullptr;
+EffectFactory* s_effectSrv = nullptr;
 ToolModeSrv* s_toolModeSrv = nullptr;
 ToolModeId s_pushedTool = 0;
 EffectId s_lastEffect = kNoEffect;
@@ -83,12 +84,12 @@ void Core::SetSessionSrv(BV::SessionSrv* sessionSrv)
     s_sessionSrv = sessionSrv;
 }
 
-EffectSrv* Core::GetEffectSrv()
+EffectFactory* Core::GetEffectSrv()
 {
     return s_effectSrv;
 }
 
-void Core::SetEffectSrv(EffectSrv* effectSrv)
+void Core::SetEffectSrv(EffectFactory* effectSrv)
 {
     s_effectSrv = effectSrv;
 }

@@ -5,7 +5,7 @@
 #include "Effect.h"
 #include "ToolMode.h"
 
-class EffectSrv;
+class EffectFactory;
 class ToolModeSrv;
 namespace BV
 {
@@ -36,8 +36,8 @@ class Core
     static BV::SessionSrv* GetSessionSrv();
     static void SetSessionSrv(BV::SessionSrv* sessionSrv);
     // The program's effect registry (null until one is set; the start-up sets it).
-    static EffectSrv* GetEffectSrv();
-    static void SetEffectSrv(EffectSrv* effectSrv);
+    static EffectFactory* GetEffectSrv();
+    static void SetEffectSrv(EffectFactory* effectSrv);
     // The tool service (null until one is set; the start-up sets it).
     static ToolModeSrv* GetToolModeSrv();
     static void SetToolModeSrv(ToolModeSrv* toolModeSrv);

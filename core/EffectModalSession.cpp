@@ -2,7 +2,7 @@
 
 #include "ActnEffectModalSessionResult.h"
 #include "Core.h"
-#include "EffectSrv.h"
+#include "EffectFactory.h"
 #include "GTmpFileStream.h"
 #include "Layer.h"
 #include "Picture.h"
@@ -27,7 +27,7 @@ bool EffectModalSession::Start()
 {
     if (!m_picture || !m_layer)
         return false;
-    EffectSrv* effects = Core::GetEffectSrv();
+    EffectFactory* effects = Core::GetEffectSrv();
     Effect* effect = effects ? effects->CreateEffect(m_effect, true, m_preset) : nullptr;
     if (!effect)
         return false;

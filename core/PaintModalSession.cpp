@@ -3,7 +3,7 @@
 #include "ActnPaintModalSessionResult.h"
 #include "Core.h"
 #include "EffectModalSession.h"
-#include "EffectSrv.h"
+#include "EffectFactory.h"
 #include "Layer.h"
 #include "Picture.h"
 #include "SessionSrv.h"
@@ -11,7 +11,7 @@
 #include <new>
 
 PaintModalSession::PaintModalSession(BV::Picture* picture, BV::Layer* layer, EffectId effect,
-                                     const GParamSet& effectParams, Brush* brush, const GString& actionName,
+                                     const GParamSet& effectParams, LayerBrush* brush, const GString& actionName,
                                      signed char mixOp, int transparency)
     : ModalSession(picture), m_layer(layer), m_effect(effect), m_effectParams(effectParams), m_brush(brush),
       m_actionName(actionName), m_mixOp(mixOp), m_transparency(transparency)
@@ -44,7 +44,7 @@ bool PaintModalSession::Start()
         return true;
     }
     m_ownEffect = true;
-    EffectSrv* effects = Core::GetEffectSrv();
+    EffectFactory* effects = Core::GetEffectSrv();
     Effect* effect = effects ? effects->CreateEffect(m_effect, true, -1) : nullptr;
     if (!effect)
         return false;

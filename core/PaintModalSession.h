@@ -6,7 +6,7 @@
 #include "GParamSet.h"
 #include "ModalSession.h"
 
-class Brush;
+class LayerBrush;
 class EffectModalSession;
 namespace BV
 {
@@ -19,7 +19,7 @@ class PaintModalSession : public ModalSession
     // The layer and the brush are not owned; the effect parameters are copied. actionName: the
     // caption of the result action. transparency: 0 to 100.
     PaintModalSession(BV::Picture* picture, BV::Layer* layer, EffectId effect, const GParamSet& effectParams,
-                      Brush* brush, const GString& actionName, signed char mixOp, int transparency);
+                      LayerBrush* brush, const GString& actionName, signed char mixOp, int transparency);
 
     unsigned char GetType() const override { return TypePaintModal; }
     // Paints into the running effect session's paint mask (keeping snapshots of it), or attaches
@@ -46,7 +46,7 @@ class PaintModalSession : public ModalSession
     BV::Layer* m_layer;
     EffectId m_effect;
     GParamSet m_effectParams;
-    Brush* m_brush;
+    LayerBrush* m_brush;
     GString m_actionName;
     signed char m_mixOp;
     int m_transparency;

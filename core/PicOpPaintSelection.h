@@ -4,7 +4,7 @@
 #pragma once
 #include "BackupSelectionPicOp.h"
 
-class Brush;
+class LayerBrush;
 class BrushStroke;
 
 class PicOpPaintSelection : public BackupSelectionPicOp
@@ -12,7 +12,7 @@ class PicOpPaintSelection : public BackupSelectionPicOp
   public:
     // Neither the stroke (the action's copy) nor the brush is owned; both are read only once,
     // when the changed rectangle is first needed.
-    PicOpPaintSelection(BV::Picture* picture, const BrushStroke* stroke, Brush* brush)
+    PicOpPaintSelection(BV::Picture* picture, const BrushStroke* stroke, LayerBrush* brush)
         : BackupSelectionPicOp(picture), m_stroke(stroke), m_brush(brush)
     {
     }
@@ -28,7 +28,7 @@ class PicOpPaintSelection : public BackupSelectionPicOp
 
   private:
     mutable const BrushStroke* m_stroke;
-    mutable Brush* m_brush;
+    mutable LayerBrush* m_brush;
     mutable ClipRect m_changed;
     mutable bool m_measured = false;
 };

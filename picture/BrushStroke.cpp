@@ -1,10 +1,10 @@
 #include "BrushStroke.h"
 
-#include "Brush.h"
+#include "LayerBrush.h"
 
 #include <cstddef>
 
-GRect BrushStroke::GetBounds(Brush& brush, Effect* target) const
+GRect BrushStroke::GetBounds(LayerBrush& brush, Effect* target) const
 {
     // Grows as a changed area does: an empty result takes the first rectangle as it is.
     GRect result;

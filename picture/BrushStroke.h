@@ -4,8 +4,8 @@
 #include "GRect.h"
 #include "GVector.h"
 
-class Brush;
 class Effect;
+class LayerBrush;
 
 class BrushStroke : public GVector<BrushStrokePoint>
 {
@@ -15,5 +15,5 @@ public:
     // The picture area the strokes touch, painted again with the brush: the union of its
     // segment rectangles, widened by the margin of the effect when one is given. Empty for
     // fewer than two points. Starts the brush on a new stroke.
-    GRect GetBounds(Brush& brush, Effect* target = nullptr) const;
+    GRect GetBounds(LayerBrush& brush, Effect* target = nullptr) const;
 };

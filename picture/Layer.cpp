@@ -1,15 +1,13 @@
 #include "Layer.h"
 
-#include "Brush.h"
-#include "Config.h"
-#include "Core.h"
 #include "Effect.h"
 #include "GEx.h"
-#include "GradientToolModeDlg.h"
-#include "Gradients.h"
 #include "GStream.h"
+#include "GradientFill.h"
+#include "LayerBrush.h"
 #include "MemChunk.h"
 #include "Picture.h"
+#include "PictureHost.h"
 #include "PixMapARGB32.h"
 #include "ReplaceOwned.h"
 #include "ReportProgress.h"
@@ -556,7 +554,7 @@ void Layer::FillPaintColor(const GRect& rect, const PixChannel* mask)
     const GRect r = ClipToEffectMaps(rect);
     if (IsEmptyRect(r))
         return;
-    const GColor& color = g_config.colors[kPaintColor];
+    const GColor color = g_pictureHost.GetPaintColor();
     const int paint[3] = {color.blue >> 8, color.green >> 8, color.red >> 8};
     const unsigned char* maskBits = mask ? mask->GetBits() : nullptr;
     const int mw = mask ? mask->GetWidth() : 0, mh = mask ? mask->GetHeight() : 0;
@@ -610,7 +608,7 @@ GRect Layer::GetEffectRect() const
 
 void Layer::RevertEffectPreview()
 {
-    if (!Core::IsEffectSessionActive() || !m_preEffectPixels)
+    if (!g_pictureHost.IsEffectSessionActive() || !m_preEffectPixels)
         return;
     m_pixels->Copy(*m_preEffectPixels);
     if (m_owner)
@@ -713,7 +711,7 @@ bool Layer::EndPaintSnapshot()
     return true;
 }
 
-bool Layer::PaintStroke(const GPoint& from, const GPoint& to, Brush* brush, unsigned char target)
+bool Layer::PaintStroke(const GPoint& from, const GPoint& to, LayerBrush* brush, unsigned char target)
 {
     if (!brush)
         return false;
@@ -725,30 +723,29 @@ bool Layer::PaintStroke(const GPoint& from, const GPoint& to, Brush* brush, unsi
                              ClampToInt(int64_t(to.y) - m_position.y - hy), target, IsFxPaint());
 }
 
-bool Layer::FillGradient(const GPoint& start, const GPoint& end, const GradientToolModeDlg& settings,
+bool Layer::FillGradient(const GPoint& start, const GPoint& end, const GradientFill& settings,
                          bool alsoEffectPixels)
 {
-    const Gradient* gradient = Gradients::GetCurrentGradient();
-    if (!gradient || !m_paintMask)
+    if (!settings.colorAt || !m_paintMask)
         return false;
-    const int shape = settings.GetFillMode();
+    const int shape = settings.fillMode;
     const double DX = double(end.x) - start.x, DY = double(end.y) - start.y;
-    const int64_t s = shape == GradientToolModeDlg::FillSquare
+    const int64_t s = shape == GradientFill::FillSquare
                           ? TruncToInt64(std::max(std::fabs(DX), std::fabs(DY)))
                           : TruncToInt64(std::sqrt(DX * DX + DY * DY));
     if (s == 0)
         return true;
 
     // At most 16384 colours, evaluated once.
-    const int64_t t = settings.IsMaxColors() ? std::clamp(settings.GetMaxColors(), 1, 16384) - 1 : 16383;
+    const int64_t t = settings.maxColorsOn ? std::clamp(settings.maxColors, 1, 16384) - 1 : 16383;
     std::unique_ptr<uint32_t[]> table(new (std::nothrow) uint32_t[t + 1]);
     if (!table)
         return false;
     for (int64_t i = 0; i <= t; ++i)
-        table[i] = Gradients::GetColorAt(gradient, 0, static_cast<uint32_t>(t), static_cast<uint32_t>(i));
+        table[i] = settings.colorAt(static_cast<uint32_t>(t), static_cast<uint32_t>(i));
 
-    const bool mirror = settings.IsRepeat();
-    const int64_t repeats = std::max(settings.GetRepetitions(), 0);
+    const bool mirror = settings.repeat;
+    const int64_t repeats = std::max(settings.repetitions, 0);
     const double ux = DX / double(s), uy = DY / double(s);
     const int64_t sx = start.x, sy = start.y;
     // The mask and the effect pixels are addressed with the layer's grid.
@@ -779,10 +776,10 @@ bool Layer::FillGradient(const GPoint& start, const GPoint& end, const GradientT
             int64_t v = 0;
             switch (shape)
             {
-            case GradientToolModeDlg::FillCircular:
+            case GradientFill::FillCircular:
                 v = TruncToInt64(std::sqrt(double(dx) * dx + double(dy) * dy) * double(t) / double(s));
                 break;
-            case GradientToolModeDlg::FillConical:
+            case GradientFill::FillConical:
                 if (dx || dy)
                 {
                     const double c = std::clamp(
@@ -790,10 +787,10 @@ bool Layer::FillGradient(const GPoint& start, const GPoint& end, const GradientT
                     v = TruncToInt64(double(t) * std::acos(c) / M_PI);
                 }
                 break;
-            case GradientToolModeDlg::FillSquare:
+            case GradientFill::FillSquare:
                 v = t * std::max(std::llabs(dx), std::llabs(dy)) / s;
                 break;
-            case GradientToolModeDlg::FillRectangle:
+            case GradientFill::FillRectangle:
             {
                 const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
                 const int64_t ex = dx <= 0 ? toLeft : toRight, ey = dy <= 0 ? toTop : toBottom;

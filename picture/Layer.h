@@ -14,11 +14,11 @@
 
 #include <cstdint>
 
-class Brush;
+class LayerBrush;
 class Effect;
 class GProgressListener;
 class GStream;
-class GradientToolModeDlg;
+struct GradientFill;
 class PixChannel;
 class PixMapARGB32;
 class Selection;
@@ -219,12 +219,12 @@ public:
     // One brush segment between two picture points, dabs centred on the path, painted with the
     // brush's target kind (0 paint, 1 erase the paint mask, 2 / 3 add to / take from the
     // selection). False without brush or when nothing could be painted.
-    bool PaintStroke(const GPoint& from, const GPoint& to, Brush* brush, unsigned char target);
-    // Paints the current gradient, between two points in layer coordinates and shaped by the
+    bool PaintStroke(const GPoint& from, const GPoint& to, LayerBrush* brush, unsigned char target);
+    // Paints the fill's gradient, between two points in layer coordinates and shaped by the
     // settings, into the paint mask as opacity and, when asked, its colours into the effect
     // pixels. False without current gradient, paint mask or memory for the colour table (nothing
     // changed); true and nothing painted when the points give no length.
-    bool FillGradient(const GPoint& start, const GPoint& end, const GradientToolModeDlg& settings,
+    bool FillGradient(const GPoint& start, const GPoint& end, const GradientFill& settings,
                       bool alsoEffectPixels);
 
   private:

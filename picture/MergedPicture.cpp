@@ -6,9 +6,8 @@
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "PixelBlend.h"
+#include "PictureHost.h"
 #include "RStr.h"
-#include "TMainForm.h"
-#include "TProgressDialog.h"
 
 #include <algorithm>
 #include <climits>
@@ -281,28 +280,23 @@ BV::Picture* CreateMergedPicture(MergeElemVector& elements, bool crop)
     if (!scratch)
         return nullptr;
 
-    std::unique_ptr<TProgressDialog> progress = std::make_unique<TProgressDialog>(nullptr, false);
-    progress->SetStatusText(LoadRStrGString(kMergingTextId));
-
     MergeRenderContext context;
     context.scratchRow = scratch.get();
     PixMapARGB32* target = picture->GetLayer(0)->GetPixels();
     const int elementCount = static_cast<int>(elements.size());
     if (elementCount < kStripsFromElements || width <= kStripsAboveWidth)
     {
-        progress->SetMax(rows);
-        progress->Show();
+        g_pictureHost.ProgressBegin(LoadRStrGString(kMergingTextId), rows);
         for (int r = 0; r < rows; ++r)
         {
             RenderMergedRow(elements, static_cast<int>(top) + r, context, target->GetPixelPtr(0, r), width);
-            progress->StepBy(1);
+            g_pictureHost.ProgressStep(1);
         }
     }
     else
     {
         // Strip by strip keeps the rows of the elements that one strip reads in the caches.
-        progress->SetMax(kStrips * rows);
-        progress->Show();
+        g_pictureHost.ProgressBegin(LoadRStrGString(kMergingTextId), kStrips * rows);
         const int stripWidth = width / kStrips;
         for (int s = 0; s < kStrips; ++s)
         {
@@ -313,19 +307,19 @@ BV::Picture* CreateMergedPicture(MergeElemVector& elements, bool crop)
             {
                 RenderMergedRow(elements, static_cast<int>(top) + r, context, target->GetPixelPtr(left, r),
                                 length);
-                progress->StepBy(1);
+                g_pictureHost.ProgressStep(1);
             }
         }
     }
-    progress->Close();
-    progress.reset();
+    g_pictureHost.ProgressEnd();
     scratch.reset();
 
     picture->SetModified(true);
     GString name = LoadRStrGString(kPanoramaNameId);
     // The main window counts its untitled pictures; without one (batch use) the name stands alone.
-    if (MainForm)
-        name += GString(MainForm->NextUntitledNumber());
+    int number = 0;
+    if (g_pictureHost.NextUntitledNumber(number))
+        name += GString(number);
     picture->SetFileName(name);
     return picture.release();
 }

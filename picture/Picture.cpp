@@ -1,16 +1,13 @@
 #include "Picture.h"
 
-#include "ActnBackupDeformationBaseWrapper.h"
 #include "ActnPictureChanged.h"
-#include "Brush.h"
-#include "Core.h"
 #include "DefaultModalSession.h"
-#include "EffectSrv.h"
 #include "ExifTags.h"
 #include "GEx.h"
 #include "GStream.h"
 #include "GTmpWaitCursor.h"
 #include "JPX.h"
+#include "LayerBrush.h"
 #include "LayerDeformation.h"
 #include "MagicWandParams.h"
 #include "ModalSession.h"
@@ -20,15 +17,12 @@
 #include "PicOpMoveObject.h"
 #include "PicOpObjectDeformation.h"
 #include "PicOpSelectionRectangle.h"
-#include "PictureView.h"
 #include "PixMapARGB32.h"
 #include "PixMapARGB32SubPixChannel.h"
 #include "ProgressListener.h"
 #include "ReplaceOwned.h"
 #include "RStr.h"
 #include "Selection.h"
-#include "SessionSrv.h"
-#include "ShowMessageBox.h"
 #include "StreamLE32.h"
 #include "TextObject.h"
 #include "TruncToInt.h"
@@ -104,14 +98,13 @@ Picture::Picture(const GPoint& size) : m_streamRef(RegisterPicture(this))
     try
     {
         m_selection = new Selection(size);
-        m_view = new PictureView();
+        m_view = g_pictureHost.MakeView();
         background = new Object(GPoint(0, 0), size, this);
         m_layers.push_back(background);
     }
     catch (...)
     {
         delete background;
-        delete m_view;
         delete m_selection;
         UnregisterPicture(m_streamRef);
         throw GExNoMemory();
@@ -128,7 +121,7 @@ Picture::Picture(const Picture& other)
     try
     {
         m_selection = new Selection(*other.m_selection);
-        m_view = new PictureView();
+        m_view = g_pictureHost.MakeView();
         m_layers.reserve(other.m_layers.size());
         for (const Layer* layer : other.m_layers)
         {
@@ -142,7 +135,6 @@ Picture::Picture(const Picture& other)
     catch (...)
     {
         DeleteLayers(m_layers);
-        delete m_view;
         delete m_selection;
         UnregisterPicture(m_streamRef);
         throw GExNoMemory();
@@ -162,8 +154,7 @@ Picture::~Picture()
     m_currentLayerCallback = nullptr;
     delete m_pictureChangedCallback;
     m_pictureChangedCallback = nullptr;
-    delete m_view;
-    m_view = nullptr;
+    m_view.reset();
     delete m_jpx;
     m_jpx = nullptr;
 
@@ -1218,10 +1209,9 @@ bool Picture::FloodFillNow(bool apply, int index, const GPoint& point, const Mag
 bool Picture::FillThroughMask(int index, const PixChannel* mask, signed char mixOp, int transparency)
 {
     Layer* layer = GetLayer(index);
-    EffectSrv* effects = Core::GetEffectSrv();
-    if (!layer || !effects)
+    if (!layer)
         return false;
-    Effect* paint = effects->CreateEffect(kEffectIdPaint, true, -1);
+    Effect* paint = g_pictureHost.CreateEffect(kEffectIdPaint);
     if (!paint)
         return false;
     // A paint mask that an earlier paint session left on the layer stays; the one that attaching
@@ -1261,12 +1251,12 @@ bool Picture::SetObjectDeformation(int index, const LayerDeformation& deformatio
 
 // ---- Live steps of the tools
 
-bool Picture::DrawLine(const GPoint& from, const GPoint& to, Brush* brush, unsigned char target)
+bool Picture::DrawLine(const GPoint& from, const GPoint& to, LayerBrush* brush, unsigned char target)
 {
     // While an effect is shown live, brushes paint only into a paint mask or the selection.
     const Layer* layer = GetCurrentLayer();
-    if (Core::IsEffectSessionActive() && (!layer->GetEffect() || layer->GetFxPaintMode() == 0) &&
-        target != Brush::DabAddSelection && target != Brush::DabSubtractSelection)
+    if (g_pictureHost.IsEffectSessionActive() && (!layer->GetEffect() || layer->GetFxPaintMode() == 0) &&
+        target != LayerBrush::DabAddSelection && target != LayerBrush::DabSubtractSelection)
         return false;
     PicOpDrawLine line(this, GetCurrentLayerIndex(), from, to, brush, target);
     const bool strokeStart = brush && brush->IsStrokeStart();
@@ -1507,23 +1497,8 @@ bool Picture::WrapDeformationBackup(PictureAction*& action)
     if (!pixelsChanged)
         return true;
 
-    ActnBackupDeformationBaseWrapper* wrapper = new (std::nothrow) ActnBackupDeformationBaseWrapper(this, action);
-    if (!wrapper)
-        return false;
-    if (!wrapper->Prepare() || !wrapper->Toggle())
-    {
-        delete wrapper;
-        return false;
-    }
-    if (!wrapper->AppendWrapped())
-    {
-        // The bases were given up already: they come back before the wrapper goes.
-        wrapper->Toggle();
-        delete wrapper;
-        return false;
-    }
-    action = wrapper;
-    return true;
+    // Without a host that backs up the bases, they stay as they are.
+    return !g_pictureHost.wrapDeformationBackup || g_pictureHost.wrapDeformationBackup(this, action);
 }
 
 bool Picture::PushModalSession(ModalSession* session)
@@ -1545,15 +1520,12 @@ bool Picture::PushModalSession(ModalSession* session)
         delete session;
         return false;
     }
-    SessionSrv* sessions = Core::GetSessionSrv();
     if (session->Start())
     {
-        if (sessions)
-            sessions->AddSession(session);
+        g_pictureHost.SessionStarted(session);
         return true;
     }
-    if (sessions)
-        sessions->RemoveSession(session);
+    g_pictureHost.SessionEnded(session);
     m_modalSessions.erase(std::find(m_modalSessions.begin(), m_modalSessions.end(), session));
     delete session;
     return false;
@@ -1571,10 +1543,10 @@ bool Picture::PopModalSession(unsigned char mode)
         commit = true;
         if (!question.IsEmpty())
         {
-            const int answer = ShowMessageBox(question, MsgButtonsYesNoCancel, MsgIconWarning, false, GString());
-            if (answer == MsgAnswerNo)
+            const int answer = g_pictureHost.AskYesNoCancel(question);
+            if (answer == PictureHost::AnswerNo)
                 commit = false;
-            else if (answer != MsgAnswerYes)
+            else if (answer != PictureHost::AnswerYes)
                 return false;
         }
     }
@@ -1622,8 +1594,7 @@ bool Picture::PopModalSession(unsigned char mode)
         NotifyPictureChanged(GetSize() != session->GetStartSize());
     }
 
-    if (SessionSrv* sessions = Core::GetSessionSrv())
-        sessions->RemoveSession(session);
+    g_pictureHost.SessionEnded(session);
     delete session;
     CountUndoHistory();
     return true;
@@ -1649,7 +1620,6 @@ ModalSession* Picture::FindModalSession(unsigned char type) const
 
 void Picture::EndModalSessions()
 {
-    SessionSrv* sessions = Core::GetSessionSrv();
     while (!m_modalSessions.empty())
     {
         ModalSession* session = m_modalSessions.back();
@@ -1658,8 +1628,7 @@ void Picture::EndModalSessions()
         delete session->Finish(false, false);
         m_modalSessions.pop_back();
         // The session service must not keep a session of a picture that is going away.
-        if (sessions)
-            sessions->RemoveSession(session);
+        g_pictureHost.SessionEnded(session);
         delete session;
     }
 }

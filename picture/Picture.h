@@ -14,12 +14,13 @@
 #include "GString.h"
 #include "GVector.h"
 #include "ModalSessionVector.h"
+#include "PictureHost.h"
 #include "ShapeRect.h"
 #include "UndoSettings.h"
 
 #include <cstdint>
 
-class Brush;
+class LayerBrush;
 class ExifTags;
 class GStream;
 class JPX;
@@ -119,8 +120,8 @@ class Picture
     JPX* GetJPX() const { return m_jpx; }
     void SetJPX(JPX* jpx);
 
-    // The view the picture windows render this picture through.
-    PictureView* GetView() const { return m_view; }
+    // The view the picture windows render this picture through; none without picture windows.
+    PictureView* GetView() const { return m_view.get(); }
 
     // ---- Layers
 
@@ -336,7 +337,7 @@ class Picture
 
     // One brush segment on the current layer (targets 0 and 1) or into the selection (2 and 3),
     // appended to the brush stroke; false, nothing drawn, when it cannot be drawn.
-    bool DrawLine(const GPoint& from, const GPoint& to, Brush* brush, unsigned char target);
+    bool DrawLine(const GPoint& from, const GPoint& to, LayerBrush* brush, unsigned char target);
     // Moves the object at the index (with its deformation corners when flag is set).
     bool MoveObjectNow(int index, unsigned char flag, const GPoint& position);
     // Renders the object at the index through the new deformation.
@@ -384,7 +385,7 @@ class Picture
     GFileName m_fileName;
     Selection* m_selection = nullptr;
     Selection* m_selectionSnapshot = nullptr;
-    PictureView* m_view = nullptr;
+    PictureViewPtr m_view{nullptr, nullptr};
     bool m_modified = false;
     Layer* m_currentObject = nullptr;
     bool m_closing = false;

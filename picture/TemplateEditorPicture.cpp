@@ -1,6 +1,6 @@
 #include "TemplateEditorPicture.h"
 
-#include "TMainForm.h"
+#include "PictureHost.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -55,7 +55,7 @@ bool TemplateEditorPicture::SendToOwner(unsigned code, const void* record, int s
     if (!IsAcceptedOwnerWindow(m_ownerWindow))
         return false;
     COPYDATASTRUCT data{code, static_cast<DWORD>(size), const_cast<void*>(record)};
-    const HWND sender = MainForm ? MainForm->Handle : nullptr;
+    const HWND sender = g_pictureHost.GetMainWindow();
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutA(m_ownerWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(sender),
                              reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, ReplyTimeoutMs, &result))

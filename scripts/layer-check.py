@@ -25,14 +25,18 @@ LAYERS = [
     ("formats", 30),
     ("picture", 40),
     ("core", 50),
+    # Layer 6 ranked by its build order: the framework on the toolkit, the library on the
+    # framework, the tool panels on the tools, the framework and the toolkit, the assistant on
+    # any of them.
     ("libs/GUI", 60),
-    ("effects/framework", 60),
-    ("effects/library", 61),
-    ("toolpanels", 60),
     ("tools", 60),
     ("loaders", 60),
-    ("browser", 62),
-    ("assistant", 62),
+    ("formats/service", 60),
+    ("effects/framework", 61),
+    ("effects/library", 62),
+    ("toolpanels", 62),
+    ("browser", 63),
+    ("assistant", 64),
     ("app", 70),
 ]
 

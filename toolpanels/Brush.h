@@ -4,33 +4,20 @@
 #include "GColor.h"
 #include "GPoint.h"
 #include "GRect.h"
+#include "LayerBrush.h"
 
 #include <vector>
 
-class Effect;
-namespace BV
-{
-class Layer;
-}
-
-class Brush
+class Brush : public LayerBrush
 {
 public:
-    // Dab kinds of StrokeLine (BrushDabMode).
-    enum : unsigned char
-    {
-        DabPaint = 0,            // adds the tip to the layer's paint mask, with colour when asked
-        DabErase = 1,            // takes it from the paint mask, colour back to the pre-effect pixels
-        DabAddSelection = 2,     // adds the tip to the picture's selection
-        DabSubtractSelection = 3 // takes it from the picture's selection
-    };
-
+    // Dab kinds of StrokeLine (BrushDabMode) are LayerBrush's.
     Brush();
-    virtual ~Brush();
+    ~Brush() override;
 
     // Tips are square; the size is held to 1 .. 1000 pixels.
-    int GetTipWidth() const { return m_tipSize; }
-    int GetTipHeight() const { return m_tipSize; }
+    int GetTipWidth() const override { return m_tipSize; }
+    int GetTipHeight() const override { return m_tipSize; }
     void SetTipSize(int size);
     int GetSoftBorder() const { return m_softBorder; }
     void SetSoftBorder(int border);
@@ -43,23 +30,23 @@ public:
     const unsigned char* GetWorkTip() const { return m_tip.data(); }
 
     // Prepares a new stroke: no last dab position; the brush colour becomes the drawing colour.
-    void BeginStroke();
+    void BeginStroke() override;
     // True while there is no last dab position, so the next dab starts a new stroke.
-    bool IsStrokeStart() const { return !m_hasLastPos; }
+    bool IsStrokeStart() const override { return !m_hasLastPos; }
     // Forgets the last dab position, so that the next segment starts a new stroke.
-    void ResetStrokePos();
+    void ResetStrokePos() override;
 
     // The picture area that a segment from one point to the other touches: the points' rectangle
     // widened by the tip size, the soft border and the step and, with an effect, by its margin.
     // Far-off points give a rectangle cut to the int range, never a wrapped one.
-    GRect GetSegmentRect(const GPoint& from, const GPoint& to, Effect* effect) const;
+    GRect GetSegmentRect(const GPoint& from, const GPoint& to, Effect* effect) const override;
 
     // Places the dabs of one segment on the layer; the points are tip top-left corners in layer
     // coordinates. Dabs go every step (percent of the tip size) from the start towards the end,
     // the end excluded unless both coincide. With colour, paint dabs also lay the brush colour
     // into the layer's effect pixels. False when the mode is unknown or the layer has no map for
     // it (no paint mask, no picture selection), so nothing could be painted.
-    bool StrokeLine(BV::Layer& layer, int x0, int y0, int x1, int y1, unsigned char mode, bool colour);
+    bool StrokeLine(BV::Layer& layer, int x0, int y0, int x1, int y1, unsigned char mode, bool colour) override;
 
 private:
     struct DabTarget;

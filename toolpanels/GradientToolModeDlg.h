@@ -2,6 +2,7 @@
 // the colour limit and the repeat (mirror) option. A new panel reads fill mode 0, repetitions 0,
 // colour limit off with a count of 255 and repeat off.
 #pragma once
+#include "GradientFill.h"
 
 class GradientToolModeDlg
 {
@@ -38,6 +39,9 @@ class GradientToolModeDlg
     // Positions before the start are mirrored rather than held at the ends.
     bool IsRepeat() const { return m_repeat; }
     void SetRepeat(bool repeat) { m_repeat = repeat; }
+
+    // The settings with the program-wide current gradient, as a layer's gradient fill takes them.
+    GradientFill GetFill() const;
 
   private:
     int m_fillMode = 0;

@@ -1,23 +1,18 @@
 #include "EffectSrv.h"
 
-#include "FxPaint.h"
-
-#include <new>
-
 EffectSrv::EffectSrv() = default;
+
+EffectSrv::EffectSrv(std::span<const EffectRegistration> effects) : m_effects(effects) {}
 
 EffectSrv::~EffectSrv() = default;
 
 Effect* EffectSrv::CreateEffect(EffectId id, bool prepare, int preset)
 {
-    // The paint effect has neither preparation nor presets.
+    // The effects so far have neither preparation nor presets.
     (void)prepare;
     (void)preset;
-    switch (id)
-    {
-    case kEffectIdPaint:
-        return new (std::nothrow) FxPaint();
-    default:
-        return nullptr;
-    }
+    for (const EffectRegistration& entry : m_effects)
+        if (entry.id == id)
+            return entry.create();
+    return nullptr;
 }

@@ -2,12 +2,19 @@
 
 #include "RStr.h"
 
+#include <new>
+
 namespace
 {
 const int kNameId = 49715;
 }
 
 FxPaint::FxPaint() = default;
+
+Effect* FxPaint::Create()
+{
+    return new (std::nothrow) FxPaint();
+}
 
 FxPaint::~FxPaint() = default;
 

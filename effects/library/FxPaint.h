@@ -8,6 +8,8 @@ class FxPaint : public Effect
 {
 public:
     FxPaint();
+    // The factory of the effect table; null without memory.
+    static Effect* Create();
     ~FxPaint() override;
 
     void SaveParamsToSet(GParamSet& params) override;

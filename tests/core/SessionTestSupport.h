@@ -6,7 +6,7 @@
 #include "CompoundPictureAction.h"
 #include "Core.h"
 #include "Effect.h"
-#include "EffectSrv.h"
+#include "EffectFactory.h"
 #include "Layer.h"
 #include "Object.h"
 #include "PicOpSelectionRectangle.h"
@@ -64,18 +64,32 @@ class InvertEffect : public Effect
     int m_level = 1;
 };
 
-// The program's registry, which also makes the test effect under its own id and the ids it is
-// told to stand in for (and records what it was asked for).
-class TestEffectSrv : public EffectSrv
+// The paint effect as the sessions take it: its id, no rendering and no parameters of its own.
+class PaintEffect : public Effect
 {
   public:
-    Effect* CreateEffect(EffectId id, bool prepare, int preset) override
+    void SaveParamsToSet(GParamSet&) override {}
+    void LoadParamsFromSet(const GParamSet&) override {}
+    EffectId GetId() override { return kEffectIdPaint; }
+    GString GetDisplayName() override { return GString("Paint"); }
+    int Apply(const GRect&, PixMapARGB32&, const PixMapARGB32&, const PixChannel*) override { return 0; }
+    void UpdatePanel() override {}
+    bool IsNeutral() override { return false; }
+    void ProgressEnd() override {}
+};
+
+// The effect registry: makes the paint effect, the test effect under its own id and the ids it
+// is told to stand in for (and records what it was asked for).
+class TestEffectSrv : public EffectFactory
+{
+  public:
+    Effect* CreateEffect(EffectId id, bool, int preset) override
     {
         requests.push_back(id);
         lastPreset = preset;
         if (id == kInvertId || standIns.count(id))
             return new InvertEffect(id, neutral);
-        return EffectSrv::CreateEffect(id, prepare, preset);
+        return id == kEffectIdPaint ? new PaintEffect() : nullptr;
     }
     bool neutral = false;
     std::set<EffectId> standIns;

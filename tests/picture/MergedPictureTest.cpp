@@ -12,7 +12,7 @@
 #include "PictureTestSupport.h"
 #include "PixMapARGB32.h"
 #include "PixelBlend.h"
-#include "TMainForm.h"
+#include "PictureHost.h"
 #include "PixelMemory.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +137,7 @@ class MergedPicture : public ::testing::Test
 {
   protected:
     void SetUp() override { UsePixelMemory(); }
-    void TearDown() override { MainForm = nullptr; }
+    void TearDown() override { g_pictureHost = PictureHost{}; }
 };
 
 TEST_F(MergedPicture, CoordinatesBetweenViewAndPicture)
@@ -255,9 +255,10 @@ TEST_F(MergedPicture, MergedPictureIsNamedWithTheNextUntitledNumber)
     in.AddPixels({20, 10}, 1);
     in.AddPixels({20, 10}, 2, 5);
 
-    TMainForm form(nullptr);
-    MainForm = &form;
-    EXPECT_EQ(form.NextUntitledNumber(), 1);
+    // The main window's count of untitled pictures.
+    int untitled = 1;
+    g_pictureHost.nextUntitledNumber = [&untitled] { return untitled++; };
+    EXPECT_EQ(g_pictureHost.nextUntitledNumber(), 1);
     std::unique_ptr<Picture> first(CreateMergedPicture(in.Vector(), false));
     std::unique_ptr<Picture> second(CreateMergedPicture(in.Vector(), true));
     ASSERT_NE(first, nullptr);
@@ -265,7 +266,7 @@ TEST_F(MergedPicture, MergedPictureIsNamedWithTheNextUntitledNumber)
     EXPECT_EQ(S(first->GetFileName()), "Panorama2");
     EXPECT_EQ(S(second->GetFileName()), "Panorama3");
     EXPECT_EQ(S(first->GetName()), "Panorama2");
-    EXPECT_EQ(form.NextUntitledNumber(), 4);
+    EXPECT_EQ(g_pictureHost.nextUntitledNumber(), 4);
 }
 
 TEST_F(MergedPicture, NothingToMergeGivesNoPicture)

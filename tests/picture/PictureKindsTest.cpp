@@ -14,7 +14,7 @@
 #include "PixMapARGB32.h"
 #include "RStr.h"
 #include "Selection.h"
-#include "TMainForm.h"
+#include "PictureHost.h"
 #include "TemplateEditorPicture.h"
 #include "VantorPicture.h"
 #include "windows.h"
@@ -565,9 +565,7 @@ TEST_F(TemplateEditorLink, SelectionAndClosingReachTheEditorByteForByte)
     ASSERT_NE(editor, nullptr);
     const HWND main = OwnWindow();
     ASSERT_NE(main, nullptr);
-    TMainForm form(nullptr);
-    form.Handle = main;
-    MainForm = &form;
+    g_pictureHost.mainWindow = [main] { return main; };
 
     const std::string longName = "/templates/" + std::string(300, 'n') + ".png";
     struct Case
@@ -608,7 +606,7 @@ TEST_F(TemplateEditorLink, SelectionAndClosingReachTheEditorByteForByte)
         ASSERT_EQ(got->bytes.size(), 260u);
         ExpectNameField(got->bytes, 0, c.sent);
     }
-    MainForm = nullptr;
+    g_pictureHost = PictureHost{};
     DestroyWindow(main);
 }
 

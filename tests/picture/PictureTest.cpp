@@ -6,7 +6,7 @@
 #include "ModalSession.h"
 #include "Object.h"
 #include "PictureTestSupport.h"
-#include "PictureView.h"
+#include "PictureHost.h"
 #include "PixelMemory.h"
 #include "PixMapARGB32.h"
 #include "RStr.h"
@@ -239,8 +239,8 @@ TEST_F(PictureTest, NewPictureHasItsDefaults)
     EXPECT_EQ(picture.GetFormatId(), 0);
     EXPECT_EQ(picture.GetExifTags(), nullptr);
     EXPECT_EQ(picture.GetJPX(), nullptr);
-    ASSERT_NE(picture.GetView(), nullptr);
-    EXPECT_EQ(picture.GetView()->GetBlockSize(), GPoint(256, 256));
+    // No picture windows without a host, so no view (the main window's view is tested with it).
+    EXPECT_EQ(picture.GetView(), nullptr);
     EXPECT_TRUE(picture.GetChangedArea().IsEmpty());
     EXPECT_TRUE(picture.GetBrushStroke().empty());
     EXPECT_TRUE(picture.GetShapeRects().empty());
@@ -346,8 +346,6 @@ TEST_F(PictureTest, CopyTakesLayersAndAttributesButNoSessionState)
     EXPECT_TRUE(copy->GetBrushStroke().empty());
     EXPECT_EQ(copy->GetJPX(), nullptr);
     EXPECT_EQ(copy->GetExifTags(), nullptr);
-    ASSERT_NE(copy->GetView(), nullptr);
-    EXPECT_NE(copy->GetView(), picture.GetView());
     EXPECT_NE(copy->GetStreamRef(), picture.GetStreamRef());
     ASSERT_TRUE(copy->SetCurrentLayer(1));
     EXPECT_TRUE(copy->InsertLayer(new Object(GPoint(0, 0), GPoint(1, 1), copy.get()), -1));
@@ -850,4 +848,33 @@ TEST_F(PictureTest, LayersGoWithThePictureWhileItAnswersOneByOne)
     }
     EXPECT_EQ(seen.names, (std::vector<std::string>{"Background", "Object 1"})) << "from index 0 up";
     EXPECT_EQ(seen.sizes, (std::vector<GPoint>{GPoint(1, 1), GPoint(1, 1)}));
+}
+
+// The host's hooks are what the picture asks: the view maker once per picture, copies included,
+// and the session stack for every session that joins and leaves.
+TEST_F(PictureTest, AsksItsHostForViewAndSessionStack)
+{
+    int views = 0;
+    std::vector<BV::Session*> joined, left;
+    g_pictureHost.makeView = [&views]
+    {
+        ++views;
+        return PictureViewPtr(nullptr, nullptr);
+    };
+    g_pictureHost.sessionStarted = [&joined](BV::Session* session) { joined.push_back(session); };
+    g_pictureHost.sessionEnded = [&left](BV::Session* session) { left.push_back(session); };
+    {
+        Picture picture(GPoint(4, 4));
+        EXPECT_EQ(views, 1);
+        std::unique_ptr<Picture> copy(picture.Clone());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(views, 2);
+        ASSERT_TRUE(picture.PushDefaultModalSession());
+        ASSERT_EQ(joined.size(), 1u);
+        EXPECT_EQ(joined[0], picture.GetTopModalSession());
+    }
+    g_pictureHost = PictureHost{};
+    // The picture's end takes its session off the stack (the session's own end tells again).
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(left.front(), joined[0]);
 }

@@ -2,6 +2,7 @@
 // reference, rotation by an angle, probes, transfers and rubber bands.
 #include "ColorConv.h"
 #include "GMemStream.h"
+#include "OracleTools.h"
 #include "PixMapTestSupport.h"
 #include "PixelBlend.h"
 #include "ProgressListener.h"
@@ -53,13 +54,7 @@ std::string FromMapToIM(const PixMapARGB32& map, const std::string& args)
 class Oracle : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        int status = -1;
-        testenv::RunCommand("command -v convert-im6.q16 >/dev/null", &status);
-        if (status != 0)
-            GTEST_SKIP() << "convert-im6.q16 is not installed";
-    }
+    void SetUp() override { REQUIRE_TOOLS("convert-im6.q16"); }
 };
 
 // Odd sizes, so that middle rows and columns and odd differences come up.

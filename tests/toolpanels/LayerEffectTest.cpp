@@ -860,15 +860,15 @@ class LayerGradientTest : public LayerEffectTest
 TEST_F(LayerGradientTest, WithoutGradientOrLengthNothingIsPainted)
 {
     Gradients::SetCurrentGradient(nullptr);
-    EXPECT_FALSE(layer->FillGradient(GPoint(0, 0), GPoint(50, 0), settings, true));
+    EXPECT_FALSE(layer->FillGradient(GPoint(0, 0), GPoint(50, 0), settings.GetFill(), true));
     Gradients::SetCurrentGradient(opacity.get());
     const std::vector<unsigned char> fx = Bytes(*layer->GetFxPixels());
-    EXPECT_TRUE(layer->FillGradient(GPoint(7, 7), GPoint(7, 7), settings, true));
+    EXPECT_TRUE(layer->FillGradient(GPoint(7, 7), GPoint(7, 7), settings.GetFill(), true));
     EXPECT_TRUE(layer->GetPaintMask()->IsEmpty());
     EXPECT_EQ(Bytes(*layer->GetPaintMask()), std::vector<unsigned char>(101 * 81, 0));
     EXPECT_EQ(Bytes(*layer->GetFxPixels()), fx);
     // An object without paint mask has nowhere to paint.
-    EXPECT_FALSE(object->FillGradient(GPoint(0, 0), GPoint(5, 0), settings, false));
+    EXPECT_FALSE(object->FillGradient(GPoint(0, 0), GPoint(5, 0), settings.GetFill(), false));
 }
 
 TEST_F(LayerGradientTest, LinearRunsFromTheFirstToTheLastTableEntry)
@@ -877,7 +877,7 @@ TEST_F(LayerGradientTest, LinearRunsFromTheFirstToTheLastTableEntry)
     std::unique_ptr<Gradient> colours(MakeGradient(0x000000FFu, 0x00FF0000u));
     Gradients::SetCurrentGradient(colours.get());
     GradientToolModeDlg full;
-    ASSERT_TRUE(layer->FillGradient(GPoint(0, 0), GPoint(100, 0), full, true));
+    ASSERT_TRUE(layer->FillGradient(GPoint(0, 0), GPoint(100, 0), full.GetFill(), true));
     auto fxColour = [&](int x)
     {
         const uint32_t p = Px(*layer->GetFxPixels(), x, 40);
@@ -924,7 +924,7 @@ TEST_F(LayerGradientTest, ShapesMapPixelsToTablePositions)
     {
         layer->GetPaintMask()->Clear();
         settings.SetFillMode(c.shape);
-        ASSERT_TRUE(layer->FillGradient(c.start, c.end, settings, false));
+        ASSERT_TRUE(layer->FillGradient(c.start, c.end, settings.GetFill(), false));
         for (const Probe& p : c.probes)
             EXPECT_EQ(Mask(p.x, p.y), MaskFor(p.v)) << "shape " << c.shape << " at " << p.x << "," << p.y;
     }
@@ -933,11 +933,11 @@ TEST_F(LayerGradientTest, ShapesMapPixelsToTablePositions)
 TEST_F(LayerGradientTest, MirrorAndRepetitions)
 {
     // Behind the start: held at entry 0, or mirrored.
-    ASSERT_TRUE(layer->FillGradient(GPoint(50, 0), GPoint(60, 0), settings, false));
+    ASSERT_TRUE(layer->FillGradient(GPoint(50, 0), GPoint(60, 0), settings.GetFill(), false));
     EXPECT_EQ(Mask(43, 1), MaskFor(0));
     layer->GetPaintMask()->Clear();
     settings.SetRepeat(true);
-    ASSERT_TRUE(layer->FillGradient(GPoint(50, 0), GPoint(60, 0), settings, false));
+    ASSERT_TRUE(layer->FillGradient(GPoint(50, 0), GPoint(60, 0), settings.GetFill(), false));
     EXPECT_EQ(Mask(43, 1), MaskFor(70));
     // Mirrored past the end, the second period runs backward.
     EXPECT_EQ(Mask(63, 1), MaskFor(100 - (130 % 101)));
@@ -946,7 +946,7 @@ TEST_F(LayerGradientTest, MirrorAndRepetitions)
     settings.SetRepeat(false);
     settings.SetRepetitions(1);
     layer->GetPaintMask()->Clear();
-    ASSERT_TRUE(layer->FillGradient(GPoint(0, 0), GPoint(100, 0), settings, false));
+    ASSERT_TRUE(layer->FillGradient(GPoint(0, 0), GPoint(100, 0), settings.GetFill(), false));
     for (int x = 0; x <= 100; ++x)
     {
         const int64_t v2 = 2 * x;
@@ -964,7 +964,7 @@ TEST_F(LayerGradientTest, OpacityAddsToTheMaskAndBlendsTheEffectPixels)
     Gradients::SetCurrentGradient(half.get());
     layer->GetPaintMask()->FillRect(GRect(0, 0, 10, 10), 200);
     const uint32_t before = Px(*layer->GetFxPixels(), 3, 3);
-    ASSERT_TRUE(layer->FillGradient(GPoint(0, 0), GPoint(10, 0), settings, true));
+    ASSERT_TRUE(layer->FillGradient(GPoint(0, 0), GPoint(10, 0), settings.GetFill(), true));
     EXPECT_EQ(Mask(3, 3), 255);
     EXPECT_EQ(Mask(30, 30), 127);
     const uint32_t after = Px(*layer->GetFxPixels(), 3, 3);
@@ -987,7 +987,7 @@ TEST_F(LayerGradientTest, OnTheBackgroundTheSelectionScalesTheOpacity)
     selection->UpdateBounds();
     std::unique_ptr<Gradient> solid(MakeGradient(0x00000000u, 0x00000000u));
     Gradients::SetCurrentGradient(solid.get());
-    ASSERT_TRUE(bg->FillGradient(GPoint(0, 0), GPoint(10, 0), settings, false));
+    ASSERT_TRUE(bg->FillGradient(GPoint(0, 0), GPoint(10, 0), settings.GetFill(), false));
     EXPECT_EQ(bg->GetPaintMask()->GetValueAt(GPoint(5, 5)), 255);
     EXPECT_EQ(bg->GetPaintMask()->GetValueAt(GPoint(15, 5)), 51);
     EXPECT_EQ(bg->GetPaintMask()->GetValueAt(GPoint(25, 5)), 0);

@@ -1,7 +1,7 @@
 #include "PicOpDrawLine.h"
 
-#include "Brush.h"
 #include "Layer.h"
+#include "LayerBrush.h"
 #include "Picture.h"
 #include "Selection.h"
 
@@ -18,7 +18,7 @@ void WidenBounds(Selection& selection, const GRect& rect)
 
 } // namespace
 
-PicOpDrawLine::PicOpDrawLine(BV::Picture* picture, int index, const GPoint& from, const GPoint& to, Brush* brush,
+PicOpDrawLine::PicOpDrawLine(BV::Picture* picture, int index, const GPoint& from, const GPoint& to, LayerBrush* brush,
                              unsigned char kind)
     : NoBackupLayerPicOp(picture, index), m_from(from), m_to(to), m_brush(brush), m_kind(kind)
 {
@@ -39,15 +39,15 @@ bool PicOpDrawLine::Execute()
     if (!layer || !layer->PaintStroke(m_from, m_to, m_brush, m_kind))
         return false;
     const ClipRect changed = GetChangedRect();
-    if (m_kind == Brush::DabPaint || m_kind == Brush::DabErase)
+    if (m_kind == LayerBrush::DabPaint || m_kind == LayerBrush::DabErase)
     {
         layer->ApplyEffectToRect(changed);
-        if (m_kind == Brush::DabPaint)
+        if (m_kind == LayerBrush::DabPaint)
             if (Selection* mask = layer->GetEffectMask())
                 WidenBounds(*mask, changed);
         return true;
     }
-    if (m_kind == Brush::DabAddSelection)
+    if (m_kind == LayerBrush::DabAddSelection)
         WidenBounds(*m_picture->GetSelection(), GetTargetRect().Intersect(m_picture->GetRect()));
     // The layer's own coordinates: the selection is painted on the background, where they are the
     // picture's.

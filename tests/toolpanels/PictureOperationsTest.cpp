@@ -5,6 +5,7 @@
 #include "Config.h"
 #include "Core.h"
 #include "EffectSrv.h"
+#include "PaintEffectDouble.h"
 #include "LayerDeformation.h"
 #include "MagicWandParams.h"
 #include "Object.h"
@@ -705,7 +706,7 @@ class FloodFillTest : public PictureOperationsTest
     static constexpr uint32_t kPaint = 0xff2080e0u;
 
   private:
-    EffectSrv m_effects;
+    EffectSrv m_effects{kPaintEffectOnly};
     GColor m_savedColor;
 };
 
@@ -933,7 +934,7 @@ TEST_F(PictureOperationsTest, DrawLineRecordsTheStroke)
 
 TEST_F(PictureOperationsTest, DrawLineDuringAnEffectSessionPaintsOnlyMasksAndSelection)
 {
-    EffectSrv effects;
+    EffectSrv effects{kPaintEffectOnly};
     // The service only lists a session it did not start; the test owns it.
     EffectSession effect;
     BV::SessionSrv sessions;

@@ -5,13 +5,13 @@
 #include "GPoint.h"
 #include "NoBackupLayerPicOp.h"
 
-class Brush;
+class LayerBrush;
 
 class PicOpDrawLine : public NoBackupLayerPicOp
 {
   public:
     // The brush is not owned.
-    PicOpDrawLine(BV::Picture* picture, int index, const GPoint& from, const GPoint& to, Brush* brush,
+    PicOpDrawLine(BV::Picture* picture, int index, const GPoint& from, const GPoint& to, LayerBrush* brush,
                   unsigned char kind);
 
     // What the brush touches between the points, in layer coordinates; empty without the layer
@@ -23,6 +23,6 @@ class PicOpDrawLine : public NoBackupLayerPicOp
   private:
     GPoint m_from;
     GPoint m_to;
-    Brush* m_brush;
+    LayerBrush* m_brush;
     unsigned char m_kind;
 };

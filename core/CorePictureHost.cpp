@@ -1,0 +1,74 @@
+#include "CorePictureHost.h"
+
+#include "ActnBackupDeformationBaseWrapper.h"
+#include "Config.h"
+#include "Core.h"
+#include "EffectFactory.h"
+#include "PictureHost.h"
+#include "SessionSrv.h"
+#include "ShowMessageBox.h"
+
+#include <new>
+
+namespace
+{
+
+bool WrapDeformationBackup(BV::Picture* picture, PictureAction*& action)
+{
+    ActnBackupDeformationBaseWrapper* wrapper =
+        new (std::nothrow) ActnBackupDeformationBaseWrapper(picture, action);
+    if (!wrapper)
+        return false;
+    if (!wrapper->Prepare() || !wrapper->Toggle())
+    {
+        delete wrapper;
+        return false;
+    }
+    if (!wrapper->AppendWrapped())
+    {
+        // The bases were given up already: they come back before the wrapper goes.
+        wrapper->Toggle();
+        delete wrapper;
+        return false;
+    }
+    action = wrapper;
+    return true;
+}
+
+} // namespace
+
+void InstallCorePictureHost()
+{
+    g_pictureHost.isEffectSessionActive = [] { return Core::IsEffectSessionActive(); };
+    g_pictureHost.createEffect = [](EffectId id) -> Effect*
+    {
+        EffectFactory* effects = Core::GetEffectSrv();
+        return effects ? effects->CreateEffect(id, true, -1) : nullptr;
+    };
+    g_pictureHost.paintColor = [] { return g_config.colors[kPaintColor]; };
+    g_pictureHost.sessionStarted = [](BV::Session* session)
+    {
+        if (BV::SessionSrv* sessions = Core::GetSessionSrv())
+            sessions->AddSession(session);
+    };
+    g_pictureHost.sessionEnded = [](BV::Session* session)
+    {
+        if (BV::SessionSrv* sessions = Core::GetSessionSrv())
+            sessions->RemoveSession(session);
+    };
+    g_pictureHost.wrapDeformationBackup = WrapDeformationBackup;
+    g_pictureHost.askYesNoCancel = [](const GString& question)
+    {
+        switch (ShowMessageBox(question, MsgButtonsYesNoCancel, MsgIconWarning, false, GString()))
+        {
+        case MsgAnswerYes:
+            return int(PictureHost::AnswerYes);
+        case MsgAnswerNo:
+            return int(PictureHost::AnswerNo);
+        default:
+            return int(PictureHost::AnswerCancel);
+        }
+    };
+    g_pictureHost.showError = [](const GString& text)
+    { ShowMessageBox(text, MsgButtonsOk, MsgIconError, false, GString()); };
+}

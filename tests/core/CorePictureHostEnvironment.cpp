@@ -1,0 +1,20 @@
+// The pictures of these tests answer through the editing core, as in the program: the paint
+// colour of the settings, the effect sessions of the session service, the core's effect service.
+#include "CorePictureHost.h"
+#include "PictureHost.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class CorePictureHostEnvironment : public ::testing::Environment
+{
+  public:
+    void SetUp() override { InstallCorePictureHost(); }
+    void TearDown() override { g_pictureHost = PictureHost{}; }
+};
+
+const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new CorePictureHostEnvironment);
+
+} // namespace

@@ -1,0 +1,33 @@
+// The pictures of these tests answer through the editing core, as in the program: the paint
+// colour of the settings, the effect sessions of the session service, the core's effect service.
+#include "CorePictureHost.h"
+#include "PictureHost.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class CorePictureHostEnvironment : public ::testing::Environment
+{
+  public:
+    void SetUp() override { InstallCorePictureHost(); }
+    void TearDown() override { g_pictureHost = PictureHost{}; }
+};
+
+const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new CorePictureHostEnvironment);
+
+} // namespace
+
+TEST(CorePictureHost, FillsInTheHooksThatTheCoreAnswers)
+{
+    EXPECT_TRUE(g_pictureHost.isEffectSessionActive);
+    EXPECT_TRUE(g_pictureHost.createEffect);
+    EXPECT_TRUE(g_pictureHost.paintColor);
+    EXPECT_TRUE(g_pictureHost.sessionStarted);
+    EXPECT_TRUE(g_pictureHost.sessionEnded);
+    EXPECT_TRUE(g_pictureHost.wrapDeformationBackup);
+    // The main window's own hooks are not the core's.
+    EXPECT_FALSE(g_pictureHost.makeView);
+    EXPECT_FALSE(g_pictureHost.nextUntitledNumber);
+}
