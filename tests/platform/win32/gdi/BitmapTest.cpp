@@ -1,6 +1,7 @@
 // Bitmaps: DIB formats read the way image viewers read the same data as a .bmp file (ImageMagick
 // as the oracle), DIB sections drawn in place or through a working copy, device bitmaps,
 // GetDIBits/SetDIBits, GetObject, selection into memory DCs and bitmap resources.
+#include "OracleTools.h"
 #include "BlitTestSupport.h"
 #include "TestEnv.h"
 #include "bitmap.h"
@@ -154,9 +155,8 @@ class DibFormats : public ::testing::TestWithParam<FormatCase>
 
 TEST_P(DibFormats, DrawnAsImageMagickReadsTheFile)
 {
+    REQUIRE_TOOLS("convert-im6.q16");
     const std::string convert = ImageMagick();
-    if (convert.empty())
-        GTEST_SKIP() << "convert-im6.q16 is not installed";
     const FormatCase& c = GetParam();
     const Dib dib = MakeDib(c.width, c.height, c.bitCount, c.compression, c.masks, c.colours, 7);
     const std::vector<uint32_t> oracle = ReadWithImageMagick(convert, dib, c.name);
@@ -178,9 +178,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, DibFormats, ::testing::ValuesIn(FormatCases())
 
 TEST(DibFormat, EveryFiveAndSixBitValueWidensAsImageMagickDoes)
 {
+    REQUIRE_TOOLS("convert-im6.q16");
     const std::string convert = ImageMagick();
-    if (convert.empty())
-        GTEST_SKIP() << "convert-im6.q16 is not installed";
     // Row of all 64 green values and all 32 red/blue values, 5-6-5 and 5-5-5.
     for (bool six : {true, false})
     {

@@ -1,3 +1,4 @@
+#include "PeerProcess.h"
 #include "TestEnv.h"
 #include "filemapping.h"
 #include "namedobject.h"
@@ -43,28 +44,14 @@ bool Exists(const std::string& file)
 // body has returned, so it never closes what it opened.
 int InChild(const std::function<int()>& body, bool killAfter)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
+    testenv::ForkedChild child(body, killAfter);
+    if (!child.Started())
         return -1;
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        close(fds[0]);
-        const char rc = static_cast<char>(body());
-        if (write(fds[1], &rc, 1) != 1 || !killAfter)
-            _exit(rc);
-        for (;;)
-            pause();
-    }
-    close(fds[1]);
-    char rc = -1;
-    if (read(fds[0], &rc, 1) != 1)
-        rc = -1;
-    close(fds[0]);
+    const int rc = child.Result();
     if (killAfter)
-        kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
+        child.Kill();
+    else
+        child.Reap();
     return rc;
 }
 

@@ -1,5 +1,6 @@
 // Window handle values and messages between processes. The other processes are this test
 // program started again with a role (IpcChild.Run); they report over a pipe on fd 3.
+#include "PeerProcess.h"
 #include "TestEnv.h"
 
 #include "handleregistry.h"
@@ -26,7 +27,6 @@
 #include <optional>
 #include <poll.h>
 #include <set>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/eventfd.h>
@@ -38,8 +38,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace ipc = win32::ipc;
 namespace wire = win32::ipc::wire;
 
@@ -49,7 +47,6 @@ namespace
 constexpr const char* kRoleVar = "BROVISTA_IPC_TEST_ROLE";
 constexpr const char* kPeerUidVar = "BROVISTA_IPC_TEST_PEER_UID";
 constexpr const char* kCountVar = "BROVISTA_IPC_TEST_COUNT";
-constexpr int kReportFd = 3;
 constexpr UINT kWmApp = 0x8000;
 constexpr UINT kWmUser = 0x0400;
 constexpr UINT kWmSetText = 0x000C;
@@ -96,18 +93,11 @@ LRESULT AnswerFor(UINT msg, WPARAM wParam, LPARAM lParam)
 
 std::mutex g_reportLock;
 
+// The helper's threads report too: one whole line at a time.
 void Report(const std::string& line)
 {
     std::lock_guard guard(g_reportLock);
-    const std::string text = line + "\n";
-    size_t done = 0;
-    while (done < text.size())
-    {
-        const ssize_t n = write(kReportFd, text.data() + done, text.size() - done);
-        if (n <= 0)
-            _exit(3);
-        done += static_cast<size_t>(n);
-    }
+    testenv::PeerReport(line);
 }
 
 // "got <hwnd> <msg> <wParam> <lParam> <dwData> <cbData> <hash> <hex>"; for WM_COPYDATA lParam
@@ -182,114 +172,20 @@ void ReportMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 // ---------------------------------------------------------------------------------------------
 // The test's side of a helper
 
-class Child
+// A helper, in the test's runtime folder unless env names another.
+std::map<std::string, std::string> WithRuntimeFolder(std::map<std::string, std::string> env)
+{
+    env.emplace("BROVISTA_RUNTIME_DIR", ipc::RuntimeFolder());
+    return env;
+}
+
+class Child : public testenv::PeerProcess
 {
   public:
     Child(const std::string& role, const std::map<std::string, std::string>& env = {})
+        : PeerProcess("IpcChild.Run", kRoleVar, role, WithRuntimeFolder(env),
+                      {"BROVISTA_IPC_TEST_", "BROVISTA_RUNTIME_DIR="})
     {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        std::vector<std::string> vars;
-        for (char** e = environ; *e; ++e)
-        {
-            const std::string v = *e;
-            if (v.rfind("GTEST_", 0) == 0 || v.rfind("BROVISTA_IPC_TEST_", 0) == 0 ||
-                v.rfind("BROVISTA_RUNTIME_DIR=", 0) == 0)
-                continue;
-            vars.push_back(v);
-        }
-        vars.push_back(std::string(kRoleVar) + "=" + role);
-        std::map<std::string, std::string> all = env;
-        all.emplace("BROVISTA_RUNTIME_DIR", ipc::RuntimeFolder());
-        for (const auto& [k, v] : all)
-            vars.push_back(k + "=" + v);
-        std::vector<char*> envp;
-        for (auto& v : vars)
-            envp.push_back(v.data());
-        envp.push_back(nullptr);
-
-        std::string exe = "/proc/self/exe", filter = "--gtest_filter=IpcChild.Run";
-        char* argv[] = {exe.data(), filter.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        const int rc = posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0)
-        {
-            m_pid = 0;
-            close(fds[0]);
-            return;
-        }
-        m_fd = fds[0];
-    }
-    ~Child()
-    {
-        Kill();
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    pid_t Pid() const { return m_pid; }
-
-    void Kill()
-    {
-        if (m_pid > 0)
-        {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = 0;
-        }
-    }
-
-    // The next reported line, or none when nothing comes within the time.
-    std::optional<std::string> ReadLine(int timeoutMs)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;)
-        {
-            if (const size_t nl = m_buffer.find('\n'); nl != std::string::npos)
-            {
-                std::string line = m_buffer.substr(0, nl);
-                m_buffer.erase(0, nl + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - std::chrono::steady_clock::now())
-                                  .count();
-            if (left <= 0 || m_fd < 0)
-                return std::nullopt;
-            pollfd p{m_fd, POLLIN, 0};
-            if (poll(&p, 1, static_cast<int>(left)) <= 0)
-                continue;
-            char buf[65536];
-            const ssize_t n = read(m_fd, buf, sizeof buf);
-            if (n <= 0)
-                return std::nullopt;
-            m_buffer.append(buf, static_cast<size_t>(n));
-        }
-    }
-
-    // The rest of the next line, which must start with the word.
-    std::string Expect(const std::string& word, int timeoutMs = 10000)
-    {
-        const auto line = ReadLine(timeoutMs);
-        if (!line)
-        {
-            ADD_FAILURE() << "helper did not report \"" << word << "\"";
-            return {};
-        }
-        if (line->rfind(word, 0) != 0)
-        {
-            ADD_FAILURE() << "helper reported \"" << *line << "\" instead of \"" << word << "\"";
-            return {};
-        }
-        return line->size() > word.size() ? line->substr(word.size() + 1) : std::string();
     }
 
     // Starts a receiver and returns its window's handle value.
@@ -299,11 +195,6 @@ class Child
         Expect("ready");
         return hwnd;
     }
-
-  private:
-    pid_t m_pid = 0;
-    int m_fd = -1;
-    std::string m_buffer;
 };
 
 HWND AsHwnd(uint32_t value)

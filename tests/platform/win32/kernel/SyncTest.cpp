@@ -1,3 +1,4 @@
+#include "PeerProcess.h"
 #include "TestEnv.h"
 #include "sync.h"
 #include "namedobject.h"
@@ -46,73 +47,6 @@ bool Exists(const std::string& file)
     };
     return !file.empty() && ::stat(file.c_str(), &st) == 0;
 }
-
-// A child process running body; it tells the parent through a pipe once body has returned
-// (with body's result) and then either exits with that result or, with stay, waits to be killed.
-class Child
-{
-  public:
-    Child(const std::function<int()>& body, bool stay)
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0)
-        {
-            close(fds[0]);
-            const char rc = static_cast<char>(body());
-            if (write(fds[1], &rc, 1) != 1)
-                _exit(99);
-            if (stay)
-            {
-                for (;;)
-                    pause();
-            }
-            _exit(rc);
-        }
-        close(fds[1]);
-        m_pipe = fds[0];
-    }
-    ~Child()
-    {
-        if (m_pid > 0 && !m_reaped)
-            Kill();
-        if (m_pipe >= 0)
-            close(m_pipe);
-    }
-    bool Started() const { return m_pid > 0; }
-    // The body's result, -1 when the child ended without giving one.
-    int Ready()
-    {
-        char rc;
-        return read(m_pipe, &rc, 1) == 1 ? rc : -1;
-    }
-    void Kill()
-    {
-        ::kill(m_pid, SIGKILL);
-        Reap();
-    }
-    // Kills it but leaves it unreaped, a zombie that still has its process id.
-    void KillLeavingZombie()
-    {
-        ::kill(m_pid, SIGKILL);
-        siginfo_t info{};
-        waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOWAIT);
-    }
-    int Reap()
-    {
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_reaped = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-  private:
-    pid_t m_pid = -1;
-    int m_pipe = -1;
-    bool m_reaped = false;
-};
 
 DWORD WaitFromThread(HANDLE h, DWORD ms)
 {
@@ -306,7 +240,7 @@ TEST(SyncNamed, MutexHeldByKilledProcessIsAbandonedToTheNextWaiter)
     const std::string name = UniqueName("killed");
     HANDLE mine = CreateMutexA(nullptr, FALSE, name.c_str());
     ASSERT_NE(mine, nullptr);
-    Child child(
+    testenv::ForkedChild child(
         [&]
         {
             HANDLE h = OpenMutexA(SYNCHRONIZE, FALSE, name.c_str());
@@ -314,7 +248,7 @@ TEST(SyncNamed, MutexHeldByKilledProcessIsAbandonedToTheNextWaiter)
         },
         true);
     ASSERT_TRUE(child.Started());
-    ASSERT_EQ(child.Ready(), 0);
+    ASSERT_EQ(child.Result(), 0);
     EXPECT_EQ(WaitForSingleObject(mine, 0), WAIT_TIMEOUT);
     child.Kill();
     EXPECT_EQ(WaitForSingleObject(mine, 5000), WAIT_ABANDONED);
@@ -327,7 +261,7 @@ TEST(SyncNamed, MutexHeldByKilledProcessIsAbandonedToTheNextWaiter)
 TEST(SyncNamed, MutexLeftByCrashedProcessDoesNotBlockTheNextStart)
 {
     const std::string name = UniqueName("crashed");
-    Child child(
+    testenv::ForkedChild child(
         [&]
         {
             HANDLE h = CreateMutexA(nullptr, TRUE, name.c_str());
@@ -335,7 +269,7 @@ TEST(SyncNamed, MutexLeftByCrashedProcessDoesNotBlockTheNextStart)
         },
         true);
     ASSERT_TRUE(child.Started());
-    ASSERT_EQ(child.Ready(), 0);
+    ASSERT_EQ(child.Result(), 0);
     const std::string file = ShmFile(win32::NamedKind::Mutex, name);
     EXPECT_TRUE(Exists(file));
     child.KillLeavingZombie();
@@ -362,7 +296,7 @@ TEST(SyncNamed, ProcessesShareTheNamedSemaphoreAndEvent)
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
     ASSERT_NE(sem, nullptr);
     ASSERT_NE(event, nullptr);
-    Child child(
+    testenv::ForkedChild child(
         [&]
         {
             HANDLE s = OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, semName.c_str());
@@ -381,7 +315,7 @@ TEST(SyncNamed, ProcessesShareTheNamedSemaphoreAndEvent)
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(WaitForSingleObject(sem, 5000), WAIT_OBJECT_0);
     EXPECT_TRUE(SetEvent(event));
-    EXPECT_EQ(child.Ready(), 0);
+    EXPECT_EQ(child.Result(), 0);
     EXPECT_EQ(child.Reap(), 0);
     // 3 released, one taken by each side.
     LONG previous = -1;

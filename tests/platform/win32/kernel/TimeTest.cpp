@@ -1,4 +1,5 @@
 // Calendar time, file times and the date and time texts of the user's locale.
+#include "ScopedEnv.h"
 #include "TestEnv.h"
 #include "wintime.h"
 #include "clock.h"
@@ -14,33 +15,8 @@
 namespace
 {
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv
-{
-  public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-        tzset();
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-        tzset();
-    }
+using testenv::ScopedEnv;
 
-  private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 constexpr ULONGLONG kEpochTicks = 116444736000000000ull; // 1970-01-01 in 100-ns steps since 1601
 

@@ -2,6 +2,7 @@
 // programs taken in through the display, two of our processes sharing the clipboard, and files
 // dropped from other programs.
 #include "InputTestSupport.h"
+#include "PeerProcess.h"
 #include "TestEnv.h"
 
 #include "windows.h"
@@ -10,15 +11,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
 #include <thread>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -381,33 +378,15 @@ TEST_F(ClipboardTest, TwoProcessesShareIt)
     SetClipboardData(block, GlobalOf(std::string("\x01\x00\x02", 3)));
     CloseClipboard();
 
-    std::vector<std::string> vars;
-    for (char** e = environ; *e; ++e)
-    {
-        const std::string v = *e;
-        if (v.rfind("GTEST_", 0) != 0 && v.rfind("BROVISTA_RUNTIME_DIR=", 0) != 0)
-            vars.push_back(v);
-    }
-    vars.push_back(std::string(kRoleVar) + "=child");
-    vars.push_back("BROVISTA_RUNTIME_DIR=" + win32::ipc::RuntimeFolder());
-    vars.push_back("BROVISTA_DISPLAY=headless");
-    vars.push_back("BROVISTA_CLIP_TEST_OWNER=" + std::to_string(reinterpret_cast<uintptr_t>(m_window)));
-    std::vector<char*> envp;
-    for (auto& v : vars)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string exe = "/proc/self/exe", filter = "--gtest_filter=ClipboardChild.Run";
-    char* argv[] = {exe.data(), filter.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "the child did not read what the parent placed";
+    testenv::PeerProcess child("ClipboardChild.Run", kRoleVar, "child",
+                               {{"BROVISTA_RUNTIME_DIR", win32::ipc::RuntimeFolder()},
+                                {"BROVISTA_DISPLAY", "headless"},
+                                {"BROVISTA_CLIP_TEST_OWNER", std::to_string(reinterpret_cast<uintptr_t>(m_window))}});
+    ASSERT_TRUE(child.Started());
+    ASSERT_EQ(child.ReadLine(120000).value_or("no report"), "passed")
+        << "the child did not read what the parent placed";
+    // The report pipe closes when the child has ended.
+    ASSERT_FALSE(child.ReadLine(120000).has_value());
 
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_FALSE(IsClipboardFormatAvailable(block)) << "the child emptied the clipboard";
@@ -435,6 +414,7 @@ TEST(ClipboardChild, Run)
     SetClipboardData(CF_UNICODETEXT,
                      GlobalOf(std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * 2)));
     EXPECT_TRUE(CloseClipboard());
+    testenv::PeerReport(::testing::Test::HasFailure() ? "failed" : "passed");
     if (::testing::Test::HasFailure())
         std::_Exit(1);
 }

@@ -1,5 +1,6 @@
 // The clipboard on x11, against a private Xvfb: what we place is offered through the CLIPBOARD
 // selection under the usual types, and what another X program offers is read as our formats.
+#include "OracleTools.h"
 #include "../../display/XvfbServer.h"
 
 #include "X11.h"
@@ -56,9 +57,10 @@ HGLOBAL GlobalOf(const std::string& bytes)
 
 TEST(ClipboardX11, SharedThroughTheClipboardSelection)
 {
+    REQUIRE_TOOLS("Xvfb");
     testenv::XvfbServer server;
     if (!server.Running())
-        GTEST_SKIP() << "Xvfb is not installed";
+        GTEST_SKIP() << "Xvfb did not come up";
     auto ours = display::X11::Open(server.Name().c_str());
     ASSERT_NE(ours, nullptr);
     display::X11* driver = ours.get();

@@ -2,6 +2,7 @@
 // the receiver answers by sending back to the waiting sender, and ShowWindow on the other
 // process's window. The other process is this test program started again with a role
 // (CrossProcessChild.Run); it reports its window's handle over a pipe on fd 3.
+#include "PeerProcess.h"
 #include "TestEnv.h"
 
 #include "Headless.h"
@@ -9,26 +10,19 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace
 {
 
 constexpr const char* kRoleVar = "BROVISTA_XPROC_TEST_ROLE";
-constexpr int kReportFd = 3;
 constexpr const char* kClass = "CrossProcessTest";
 
 // wParam: the sending window; lParam: how many more hops. The answer builds up one digit per
@@ -89,9 +83,9 @@ HWND MakeWindow()
 [[noreturn]] void RunChild()
 {
     HWND hwnd = MakeWindow();
-    const std::string line = "hwnd " + std::to_string(reinterpret_cast<uintptr_t>(hwnd)) + "\n";
-    if (!hwnd || write(kReportFd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+    if (!hwnd)
         _exit(3);
+    testenv::PeerReport("hwnd " + std::to_string(reinterpret_cast<uintptr_t>(hwnd)));
     MSG m;
     while (GetMessageA(&m, nullptr, 0, 0) > 0)
     {
@@ -106,81 +100,22 @@ class Peer
 {
   public:
     Peer()
+        : m_process("CrossProcessChild.Run", kRoleVar, "window",
+                    {{"BROVISTA_RUNTIME_DIR", win32::ipc::RuntimeFolder()}})
     {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        std::vector<std::string> vars;
-        for (char** e = environ; *e; ++e)
-        {
-            const std::string v = *e;
-            if (v.rfind("GTEST_", 0) == 0 || v.rfind("BROVISTA_RUNTIME_DIR=", 0) == 0)
-                continue;
-            vars.push_back(v);
-        }
-        vars.push_back(std::string(kRoleVar) + "=window");
-        vars.push_back("BROVISTA_RUNTIME_DIR=" + win32::ipc::RuntimeFolder());
-        std::vector<char*> envp;
-        for (auto& v : vars)
-            envp.push_back(v.data());
-        envp.push_back(nullptr);
-        std::string exe = "/proc/self/exe", filter = "--gtest_filter=CrossProcessChild.Run";
-        char* argv[] = {exe.data(), filter.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        const int rc = posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0)
-        {
-            m_pid = 0;
-            close(fds[0]);
-            return;
-        }
-        m_fd = fds[0];
     }
-    ~Peer()
-    {
-        if (m_pid > 0)
-        {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
 
     // The peer's window, once it reported it (null when it did not within 10 s).
     HWND Window()
     {
-        std::string text;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (m_fd >= 0 && text.find('\n') == std::string::npos)
-        {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - std::chrono::steady_clock::now())
-                                  .count();
-            pollfd p{m_fd, POLLIN, 0};
-            if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0)
-                return nullptr;
-            char buf[256];
-            const ssize_t n = read(m_fd, buf, sizeof buf);
-            if (n <= 0)
-                return nullptr;
-            text.append(buf, static_cast<size_t>(n));
-        }
-        if (text.rfind("hwnd ", 0) != 0)
+        const std::optional<std::string> line = m_process.ReadLine(10000);
+        if (!line || line->rfind("hwnd ", 0) != 0)
             return nullptr;
-        return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(text.c_str() + 5, nullptr, 10)));
+        return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(line->c_str() + 5, nullptr, 10)));
     }
 
   private:
-    pid_t m_pid = 0;
-    int m_fd = -1;
+    testenv::PeerProcess m_process;
 };
 
 TEST(CrossProcessChild, Run)
