@@ -3,6 +3,8 @@
 #include "error.h"
 #include "gdipaint.h"
 #include "raster/Region.h"
+#include "raster/RopSpan.h"
+#include "raster/SpanScale.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,13 +12,16 @@
 #include <new>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 using win32::BitmapObject;
 using win32::DeviceContext;
 using win32::DibFormat;
+using raster::ApplyRop;
+using raster::Double;
+using raster::Halve;
+using raster::ReadsPattern;
+using raster::ReadsSource;
+using raster::Rop2Of;
+using raster::Ternary;
 
 namespace
 {
@@ -26,96 +31,6 @@ namespace
 uint8_t RopCode(DWORD rop)
 {
     return uint8_t(rop >> 16);
-}
-
-bool ReadsSource(uint8_t r)
-{
-    return (((r >> 2) ^ r) & 0x33) != 0;
-}
-
-bool ReadsPattern(uint8_t r)
-{
-    return (((r >> 4) ^ r) & 0x0F) != 0;
-}
-
-// The ROP2 mode doing what a raster operation without source does: bit 2p + d of the mode's
-// table is the operation's result for pattern bit p and destination bit d.
-int Rop2Of(uint8_t r)
-{
-    int table = 0;
-    for (int p = 0; p < 2; ++p)
-        for (int d = 0; d < 2; ++d)
-            table |= ((r >> (p << 2 | d)) & 1) << (2 * p + d);
-    return table + 1;
-}
-
-uint32_t Ternary(uint8_t r, uint32_t d, uint32_t s, uint32_t p)
-{
-    uint32_t out = 0;
-    for (int i = 0; i < 8; ++i)
-        if ((r >> i) & 1)
-            out |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
-    return out;
-}
-
-template <class F> inline void Each(uint32_t* d, const uint32_t* s, const uint32_t* p, int n, F f)
-{
-    for (int i = 0; i < n; ++i)
-        d[i] = f(d[i], s[i], p[i]);
-}
-
-// d = op(d, s, p) over n pixels, for operations that read the source. p may be null when the
-// operation does not read the pattern.
-void ApplyRop(uint8_t r, uint32_t* d, const uint32_t* s, const uint32_t* p, int n)
-{
-    using U = uint32_t;
-    switch (r)
-    {
-    case 0xCC: // SRCCOPY
-        std::memmove(d, s, size_t(n) * 4);
-        return;
-    case 0xEE: // SRCPAINT
-        for (int i = 0; i < n; ++i)
-            d[i] |= s[i];
-        return;
-    case 0x88: // SRCAND
-        for (int i = 0; i < n; ++i)
-            d[i] &= s[i];
-        return;
-    case 0x66: // SRCINVERT
-        for (int i = 0; i < n; ++i)
-            d[i] ^= s[i];
-        return;
-    case 0x44: // SRCERASE
-        for (int i = 0; i < n; ++i)
-            d[i] = s[i] & ~d[i];
-        return;
-    case 0x33: // NOTSRCCOPY
-        for (int i = 0; i < n; ++i)
-            d[i] = ~s[i];
-        return;
-    case 0x11: // NOTSRCERASE
-        for (int i = 0; i < n; ++i)
-            d[i] = ~(d[i] | s[i]);
-        return;
-    case 0xBB: // MERGEPAINT
-        for (int i = 0; i < n; ++i)
-            d[i] |= ~s[i];
-        return;
-    case 0xC0: // MERGECOPY
-        Each(d, s, p, n, [](U, U S, U P) { return P & S; });
-        return;
-    case 0xFB: // PATPAINT
-        Each(d, s, p, n, [](U D, U S, U P) { return P | ~S | D; });
-        return;
-    default:
-        if (p)
-            Each(d, s, p, n, [r](U D, U S, U P) { return Ternary(r, D, S, P); });
-        else
-            for (int i = 0; i < n; ++i)
-                d[i] = Ternary(r, d[i], s[i], 0);
-        return;
-    }
 }
 
 // ---- Pixels ---------------------------------------------------------------------------------
@@ -473,38 +388,6 @@ bool PlanAxis(int64_t dstPos, int64_t dstExt, int64_t srcPos, int64_t srcExt, in
     p.s0 = lo;
     p.s1 = hi + 1;
     return true;
-}
-
-// out[i] = in[2 * i], i < n.
-void Halve(const uint32_t* in, uint32_t* out, int n)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(in + 2 * i));
-        const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(in + 2 * i + 4));
-        _mm_storeu_ps(reinterpret_cast<float*>(out + i), _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-    }
-#endif
-    for (; i < n; ++i)
-        out[i] = in[2 * i];
-}
-
-// out[i] = in[i / 2], i < n.
-void Double(const uint32_t* in, uint32_t* out, int n)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 8 <= n; i += 8)
-    {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i / 2));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi32(a, a));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi32(a, a));
-    }
-#endif
-    for (; i < n; ++i)
-        out[i] = in[i / 2];
 }
 
 // The source line under each destination row, for destination columns d0 .. d1 - 1.
