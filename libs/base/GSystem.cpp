@@ -4,6 +4,7 @@
 #include "folders.h"
 #include "sync.h"
 #include "sysinfo.h"
+#include "sysmetrics.h"
 
 #include <cstring>
 

@@ -5,7 +5,8 @@
 // window manager through the EWMH hints. The CLIPBOARD selection carries the clipboard, and files
 // dropped by other programs (XDND) arrive as DropFiles.
 //
-// Xlib types stay inside X11.cpp: window code never sees them. NativeId is the X window id.
+// Xlib types stay inside the driver's files (X11Impl.h): window code never sees them. NativeId is
+// the X window id.
 #pragma once
 #include "Display.h"
 

@@ -1,3 +1,4 @@
+#include "OracleTools.h"
 #include "Png.h"
 
 #include "TestEnv.h"
@@ -81,9 +82,8 @@ TEST(Png, SavesASurfaceWithAStrideAndOpaque)
 
 TEST(Png, ImageMagickReadsOurPixels)
 {
+    REQUIRE_TOOLS("convert-im6.q16");
     std::string convert = ConvertProgram();
-    if (convert.empty())
-        GTEST_SKIP() << "convert-im6.q16 is not installed";
     raster::OwnedSurface s = Pattern(13, 9);
     std::string dir = testenv::MakeScratchDir("png");
     ASSERT_TRUE(SavePng(s, dir + "p.png"));
@@ -109,9 +109,8 @@ TEST(Png, ImageMagickReadsOurPixels)
 
 TEST(Png, ReadsOtherKindsOfPng)
 {
+    REQUIRE_TOOLS("convert-im6.q16");
     std::string convert = ConvertProgram();
-    if (convert.empty())
-        GTEST_SKIP() << "convert-im6.q16 is not installed";
     std::string dir = testenv::MakeScratchDir("png");
     // A known image as a PPM, made into PNGs of other colour types by ImageMagick.
     const int w = 5, h = 3;

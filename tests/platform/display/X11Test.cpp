@@ -1,6 +1,7 @@
 // The X11 driver against a private Xvfb: what it draws is read back with XGetImage, input is
 // made with XTEST, and a second connection plays the other programs (window manager moves,
 // drag sources, clipboard owners).
+#include "OracleTools.h"
 #include "X11.h"
 
 #include "XvfbServer.h"
@@ -59,8 +60,9 @@ class X11Test : public ::testing::Test
 
     void SetUp() override
     {
+        REQUIRE_TOOLS("Xvfb");
         if (!g_server || !g_server->Running())
-            GTEST_SKIP() << "Xvfb is not installed";
+            GTEST_SKIP() << "Xvfb did not come up";
         // The driver first: it makes Xlib thread-safe before any other Xlib call.
         m_driver = X11::Open(g_server->Name().c_str());
         ASSERT_NE(m_driver, nullptr);

@@ -1,0 +1,352 @@
+// The inside of the X11 driver, shared by its files: X11.cpp (connection, errors, screens),
+// X11Windows.cpp, X11Present.cpp, X11Events.cpp (input events, pointer and hot keys),
+// X11Selections.cpp (the clipboard selection) and X11DragDrop.cpp (files dropped by other
+// programs). Only those include it, so Xlib types stay inside the driver.
+#pragma once
+#include "X11.h"
+
+#include "KeyMap.h"
+#include "UriList.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/shape.h>
+#ifdef BROVISTA_HAVE_XINERAMA
+#include <X11/extensions/Xinerama.h>
+#endif
+
+// Xlib's macros share names with our event kinds: keep their values, drop the names.
+constexpr long XNone = None;
+constexpr int XExpose = Expose;
+constexpr int XFocusIn = FocusIn;
+constexpr int XFocusOut = FocusOut;
+#undef None
+#undef Expose
+#undef FocusIn
+#undef FocusOut
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <poll.h>
+#include <set>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+namespace display
+{
+namespace x11
+{
+
+// Whether a request of this connection from `serial` on failed (after an XSync).
+bool FailedSince(::Display* dpy, unsigned long serial);
+void ForgetErrors(::Display* dpy);
+
+constexpr uint32_t kVkDelete = 0x2E;
+constexpr uint32_t kVkLShift = 0xA0, kVkRShift = 0xA1, kVkLControl = 0xA2, kVkRControl = 0xA3,
+                   kVkLMenu = 0xA4, kVkRMenu = 0xA5;
+constexpr int kSelectionTimeoutMs = 2000;
+constexpr long kMwmHintsDecorations = 2;
+constexpr long kShmMinPixels = 128 * 128;
+
+enum AtomIndex
+{
+    A_WM_PROTOCOLS,
+    A_WM_DELETE_WINDOW,
+    A_MOTIF_WM_HINTS,
+    A_NET_WM_STATE,
+    A_NET_WM_STATE_ABOVE,
+    A_NET_WM_STATE_SKIP_TASKBAR,
+    A_NET_WM_STATE_SKIP_PAGER,
+    A_NET_WM_WINDOW_TYPE,
+    A_NET_WM_WINDOW_TYPE_NORMAL,
+    A_NET_WM_WINDOW_TYPE_UTILITY,
+    A_NET_WM_WINDOW_TYPE_POPUP_MENU,
+    A_NET_WM_NAME,
+    A_UTF8_STRING,
+    A_NET_WORKAREA,
+    A_NET_CURRENT_DESKTOP,
+    A_NET_ACTIVE_WINDOW,
+    A_NET_SUPPORTED,
+    A_NET_WM_PID,
+    A_CLIPBOARD,
+    A_TARGETS,
+    A_TIMESTAMP,
+    A_INCR,
+    A_BROVISTA_SELECTION,
+    A_BROVISTA_TIME,
+    A_XdndAware,
+    A_XdndEnter,
+    A_XdndPosition,
+    A_XdndStatus,
+    A_XdndLeave,
+    A_XdndDrop,
+    A_XdndFinished,
+    A_XdndSelection,
+    A_XdndTypeList,
+    A_XdndActionCopy,
+    A_TEXT_URI_LIST,
+    A_BROVISTA_DND,
+    A_COUNT
+};
+
+extern const char* const kAtomNames[A_COUNT];
+
+constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                               ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                               LeaveWindowMask | FocusChangeMask;
+constexpr unsigned kGrabEvents =
+    ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+
+inline bool RectEmpty(const Rect& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+inline Rect Intersect(const Rect& a, const Rect& b)
+{
+    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    return RectEmpty(r) ? Rect{} : r;
+}
+
+inline Rect Union(const Rect& a, const Rect& b)
+{
+    if (RectEmpty(a))
+        return b;
+    if (RectEmpty(b))
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+inline bool SameRect(const Rect& a, const Rect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+inline short ClampShort(int v)
+{
+    return static_cast<short>(std::clamp(v, SHRT_MIN, SHRT_MAX));
+}
+inline unsigned short ClampUShort(int v)
+{
+    return static_cast<unsigned short>(std::clamp(v, 0, USHRT_MAX));
+}
+
+inline uint32_t StateFromX(unsigned s, uint32_t extraButtons)
+{
+    uint32_t state = extraButtons;
+    if (s & ShiftMask)
+        state |= kShift;
+    if (s & ControlMask)
+        state |= kControl;
+    if (s & Mod1Mask)
+        state |= kAlt;
+    if (s & Mod4Mask)
+        state |= kWin;
+    if (s & Button1Mask)
+        state |= kLeftButton;
+    if (s & Button2Mask)
+        state |= kMiddleButton;
+    if (s & Button3Mask)
+        state |= kRightButton;
+    return state;
+}
+
+inline bool HostIsLittleEndian()
+{
+    const uint16_t probe = 1;
+    return *reinterpret_cast<const uint8_t*>(&probe) == 1;
+}
+
+inline int ShiftOf(unsigned long mask)
+{
+    int shift = 0;
+    while (mask && !(mask & 1))
+    {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+inline int BitsOf(unsigned long mask)
+{
+    int bits = 0;
+    for (; mask; mask >>= 1)
+        bits += mask & 1;
+    return bits;
+}
+
+} // namespace x11
+
+struct X11::Impl
+{
+    struct Win
+    {
+        Rect rect;
+        NativeWindowStyle style;
+        bool visible = false;
+        bool mapped = false;
+        ::Window parent = 0;
+        Cursor cursor = Cursor::Arrow;
+        XIC ic = nullptr;
+        XImage* image = nullptr;
+        XShmSegmentInfo shm{};
+        std::deque<Rect> configures; // rectangles asked for whose ConfigureNotify has not come yet
+        Rect expose;
+    };
+
+    struct IncrSend
+    {
+        ::Window requestor = 0;
+        Atom property = 0;
+        Atom type = 0;
+        std::string data;
+        size_t offset = 0;
+        std::chrono::steady_clock::time_point started;
+    };
+
+    struct Dnd
+    {
+        ::Window source = 0;
+        ::Window target = 0;
+        int version = 0;
+        bool uriList = false;
+        bool awaitingData = false;
+        int x = 0, y = 0;
+    };
+
+    ::Display* dpy = nullptr;
+    int screen = 0;
+    ::Window root = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    int bitsPerPixel = 0;
+    bool nativeFormat = false; // the server's pixels are our 0xAARRGGBB words
+    GC gc = nullptr;
+    bool shm = false;
+    bool shape = false;
+    bool wmActivates = false; // the window manager takes _NET_ACTIVE_WINDOW
+    Atom atoms[x11::A_COUNT] = {};
+    XIM im = nullptr;
+    ::Window utility = 0; // owns our selections and receives their replies
+    std::string hostName;
+    size_t maxChunk = 0;
+
+    mutable std::recursive_mutex lock;
+    int wakePipe[2] = {-1, -1};
+    std::atomic<int> waiting{0};
+
+    std::map<::Window, Win> windows;
+    std::map<Cursor, ::Cursor> cursors;
+    std::deque<Event> pending;
+
+    ::Window grab = 0;
+    bool pointerInside = false;
+    ::Window pointerWindow = 0;
+    bool leaveCheck = false;
+    uint32_t extraButtons = 0; // X1 and X2, which X's state mask does not carry
+    std::set<unsigned> keysDown;
+    std::set<std::pair<unsigned, unsigned>> hotKeys; // keycode and X modifiers grabbed on the root
+    unsigned repeatKey = 0; // a release swallowed as auto-repeat: the press that follows repeats
+    Time serverTime = CurrentTime;
+
+    std::vector<std::string> offerTypes;
+    ClipboardSource offerSource;
+    Time ownedSince = CurrentTime;
+    std::vector<IncrSend> incrSends;
+
+    Dnd dnd;
+
+    Atom A(x11::AtomIndex i) const { return atoms[i]; }
+    Win* Find(::Window w)
+    {
+        auto it = windows.find(w);
+        return it == windows.end() ? nullptr : &it->second;
+    }
+
+    bool Init();
+    ~Impl();
+
+    // Locking: every Xlib call happens under `lock`. A call that reads the connection may pull
+    // events into Xlib's queue behind the back of a thread blocked in poll(); Hold wakes it.
+    class Hold
+    {
+      public:
+        explicit Hold(const Impl& impl) : m_impl(const_cast<Impl&>(impl)), m_lock(impl.lock) {}
+        ~Hold()
+        {
+            if (m_lock.owns_lock() && m_impl.waiting.load() > 0 &&
+                XEventsQueued(m_impl.dpy, QueuedAlready) > 0)
+                m_impl.WakeWaiter();
+        }
+        std::unique_lock<std::recursive_mutex>& Lock() { return m_lock; }
+
+      private:
+        Impl& m_impl;
+        std::unique_lock<std::recursive_mutex> m_lock;
+    };
+
+    void WakeWaiter()
+    {
+        char byte = 1;
+        ssize_t n = write(wakePipe[1], &byte, 1);
+        (void)n; // a full pipe already wakes
+    }
+
+    void Push(Event e)
+    {
+        e.time = static_cast<uint32_t>(EventClockMs());
+        pending.push_back(std::move(e));
+    }
+
+    std::vector<Rect> MonitorsLocked() const;
+    ::Cursor XCursorFor(Cursor c);
+    void ApplyStyle(::Window id, Win& w, const NativeWindowStyle* old);
+    void SetWmState(::Window id, Atom state, bool on);
+    void UpdateMapping(::Window id, Win& w);
+    void SetTitleLocked(::Window id, const std::string& title);
+    void SetSizeHints(::Window id, const Rect& r);
+    void FreeImage(Win& w);
+    bool EnsureShmImage(Win& w, int width, int height);
+    void CopyPixels(XImage* image, const raster::Surface& src, const Rect& area, int dx, int dy);
+    void PresentLocked(::Window id, Win& w, const raster::Surface& pixels, const Rect& area);
+    ::Window WindowUnderPointer();
+    std::vector<KeyCode> KeycodesOf(uint32_t vk);
+    Time ServerTime();
+
+    void Translate(XEvent& xe, std::unique_lock<std::recursive_mutex>& held);
+    void OnButton(XButtonEvent& e);
+    void OnMotion(XEvent& xe);
+    void OnKey(XKeyEvent& e);
+    void OnCrossing(XCrossingEvent& e);
+    void OnConfigure(XConfigureEvent& e);
+    void OnClientMessage(XClientMessageEvent& e);
+    void OnDndMessage(XClientMessageEvent& e);
+    void OnSelectionRequest(XSelectionRequestEvent& r, std::unique_lock<std::recursive_mutex>& held);
+    void OnSelectionNotify(XSelectionEvent& e);
+    void OnPropertyNotify(XPropertyEvent& e);
+    void SendClientMessage(::Window to, Atom type, long l0, long l1, long l2, long l3, long l4);
+    void DndFinish(bool accepted);
+
+    bool ReadProperty(::Window w, Atom property, bool remove, std::string& data, Atom& type, int& format);
+    bool WaitForEvent(XEvent& out, Bool (*match)(::Display*, XEvent*, XPointer), XPointer arg, int timeoutMs);
+    bool Convert(Atom selection, Atom target, std::string& data, Atom& type, int& format);
+};
+
+} // namespace display

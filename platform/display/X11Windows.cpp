@@ -1,0 +1,315 @@
+// The X11 driver's windows: creation, mapping, geometry, titles, styles and the window
+// manager's hints, stacking and shapes.
+#include "X11Impl.h"
+
+namespace display
+{
+
+using namespace x11;
+
+// ---- windows ----
+
+NativeId X11::Create(const Rect& rect, const NativeWindowStyle& style, const std::string& title)
+{
+    Impl::Hold hold(*m);
+    XSetWindowAttributes attrs{};
+    attrs.background_pixmap = XNone; // no clearing by the server: we present every pixel ourselves
+    attrs.border_pixel = 0;
+    attrs.bit_gravity = NorthWestGravity;
+    attrs.override_redirect = style.popup ? True : False;
+    attrs.event_mask = kWindowEvents;
+    attrs.colormap = DefaultColormap(m->dpy, m->screen);
+    ::Window id = XCreateWindow(
+        m->dpy, m->root, rect.left, rect.top, std::max(1, rect.Width()), std::max(1, rect.Height()), 0,
+        m->depth, InputOutput, m->visual,
+        CWBackPixmap | CWBorderPixel | CWBitGravity | CWOverrideRedirect | CWEventMask | CWColormap, &attrs);
+    if (!id)
+        return 0;
+    Impl::Win& w = m->windows[id];
+    w.rect = rect;
+    w.style = style;
+    w.parent = m->root;
+
+    Atom protocols[] = {m->A(A_WM_DELETE_WINDOW)};
+    XSetWMProtocols(m->dpy, id, protocols, 1);
+    XClassHint cls{const_cast<char*>("brovista"), const_cast<char*>("Brovista")};
+    XSetClassHint(m->dpy, id, &cls);
+    long pid = getpid();
+    XChangeProperty(m->dpy, id, m->A(A_NET_WM_PID), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+    long dndVersion = 5;
+    XChangeProperty(m->dpy, id, m->A(A_XdndAware), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&dndVersion), 1);
+    m->SetSizeHints(id, rect);
+    m->SetTitleLocked(id, title);
+    m->ApplyStyle(id, w, nullptr);
+    XDefineCursor(m->dpy, id, m->XCursorFor(Cursor::Arrow));
+
+    if (m->im)
+    {
+        w.ic = XCreateIC(m->im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, id,
+                         XNFocusWindow, id, nullptr);
+        long filter = 0;
+        if (w.ic && !XGetICValues(w.ic, XNFilterEvents, &filter, nullptr))
+            XSelectInput(m->dpy, id, kWindowEvents | filter);
+    }
+    XFlush(m->dpy);
+    return static_cast<NativeId>(id);
+}
+
+void X11::Destroy(NativeId id)
+{
+    Impl::Hold hold(*m);
+    Impl::Win* w = m->Find(id);
+    if (!w)
+        return;
+    m->FreeImage(*w);
+    if (w->ic)
+        XDestroyIC(w->ic);
+    if (m->grab == id)
+        m->grab = 0;
+    if (m->pointerWindow == id)
+        m->leaveCheck = m->pointerInside;
+    XDestroyWindow(m->dpy, id);
+    m->windows.erase(id);
+    XFlush(m->dpy);
+}
+
+void X11::Impl::UpdateMapping(::Window id, Win& w)
+{
+    bool want = w.visible && !RectEmpty(w.rect);
+    if (want == w.mapped)
+        return;
+    w.mapped = want;
+    if (want)
+    {
+        if (w.style.popup)
+            XMapRaised(dpy, id);
+        else
+            XMapWindow(dpy, id);
+        return;
+    }
+    if (w.style.popup)
+        XUnmapWindow(dpy, id);
+    else
+        XWithdrawWindow(dpy, id, screen); // tells the window manager it is gone, not iconified
+    if (grab == id)
+        grab = 0; // the server ends a grab whose window cannot be seen
+}
+
+void X11::SetVisible(NativeId id, bool visible)
+{
+    Impl::Hold hold(*m);
+    if (Impl::Win* w = m->Find(id))
+    {
+        w->visible = visible;
+        m->UpdateMapping(id, *w);
+        XFlush(m->dpy);
+    }
+}
+
+void X11::Impl::SetSizeHints(::Window id, const Rect& r)
+{
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints)
+        return;
+    // Our own position and size, so the window manager keeps them.
+    hints->flags = USPosition | USSize | PPosition | PSize;
+    hints->x = r.left;
+    hints->y = r.top;
+    hints->width = std::max(1, r.Width());
+    hints->height = std::max(1, r.Height());
+    XSetWMNormalHints(dpy, id, hints);
+    XFree(hints);
+}
+
+void X11::SetRect(NativeId id, const Rect& rect)
+{
+    Impl::Hold hold(*m);
+    Impl::Win* w = m->Find(id);
+    if (!w)
+        return;
+    w->rect = rect;
+    if (!RectEmpty(rect))
+    {
+        XMoveResizeWindow(m->dpy, id, rect.left, rect.top, rect.Width(), rect.Height());
+        m->SetSizeHints(id, rect);
+        w->configures.push_back(rect);
+        if (w->configures.size() > 32)
+            w->configures.pop_front();
+    }
+    m->UpdateMapping(id, *w);
+    XFlush(m->dpy);
+}
+
+void X11::Impl::SetTitleLocked(::Window id, const std::string& title)
+{
+    XChangeProperty(dpy, id, A(A_NET_WM_NAME), A(A_UTF8_STRING), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    char* list[] = {const_cast<char*>(title.c_str())};
+    XTextProperty text{};
+    if (Xutf8TextListToTextProperty(dpy, list, 1, XStdICCTextStyle, &text) >= Success)
+    {
+        XSetWMName(dpy, id, &text);
+        XFree(text.value);
+    }
+}
+
+void X11::SetTitle(NativeId id, const std::string& title)
+{
+    Impl::Hold hold(*m);
+    if (m->Find(id))
+    {
+        m->SetTitleLocked(id, title);
+        XFlush(m->dpy);
+    }
+}
+
+void X11::Impl::SetWmState(::Window id, Atom state, bool on)
+{
+    // _NET_WM_STATE of a mapped window is changed by asking the window manager.
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = id;
+    e.xclient.message_type = A(A_NET_WM_STATE);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = on ? 1 : 0;
+    e.xclient.data.l[1] = static_cast<long>(state);
+    e.xclient.data.l[3] = 1;
+    XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+void X11::Impl::ApplyStyle(::Window id, Win& w, const NativeWindowStyle* old)
+{
+    const NativeWindowStyle& s = w.style;
+    long motif[5] = {kMwmHintsDecorations, 0, s.decorated ? 1 : 0, 0, 0};
+    XChangeProperty(dpy, id, A(A_MOTIF_WM_HINTS), A(A_MOTIF_WM_HINTS), 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(motif), 5);
+    long type = static_cast<long>(s.popup        ? A(A_NET_WM_WINDOW_TYPE_POPUP_MENU)
+                                  : s.toolWindow ? A(A_NET_WM_WINDOW_TYPE_UTILITY)
+                                                 : A(A_NET_WM_WINDOW_TYPE_NORMAL));
+    XChangeProperty(dpy, id, A(A_NET_WM_WINDOW_TYPE), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
+    if (s.owner && windows.count(s.owner))
+        XSetTransientForHint(dpy, id, s.owner);
+    else
+        XDeleteProperty(dpy, id, XA_WM_TRANSIENT_FOR);
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = s.popup ? False : True; // menus and tooltips never take the focus
+    hints.initial_state = NormalState;
+    XSetWMHints(dpy, id, &hints);
+
+    if (!old || old->popup != s.popup)
+    {
+        XSetWindowAttributes attrs{};
+        attrs.override_redirect = s.popup ? True : False;
+        XChangeWindowAttributes(dpy, id, CWOverrideRedirect, &attrs);
+        if (old && w.mapped) // override-redirect counts from the next mapping on
+        {
+            XUnmapWindow(dpy, id);
+            XMapWindow(dpy, id);
+        }
+    }
+    if (!w.mapped)
+    {
+        std::vector<long> states;
+        if (s.topmost)
+            states.push_back(static_cast<long>(A(A_NET_WM_STATE_ABOVE)));
+        if (s.toolWindow)
+        {
+            states.push_back(static_cast<long>(A(A_NET_WM_STATE_SKIP_TASKBAR)));
+            states.push_back(static_cast<long>(A(A_NET_WM_STATE_SKIP_PAGER)));
+        }
+        XChangeProperty(dpy, id, A(A_NET_WM_STATE), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(states.data()), static_cast<int>(states.size()));
+        return;
+    }
+    if (!old || old->topmost != s.topmost)
+        SetWmState(id, A(A_NET_WM_STATE_ABOVE), s.topmost);
+    if (!old || old->toolWindow != s.toolWindow)
+    {
+        SetWmState(id, A(A_NET_WM_STATE_SKIP_TASKBAR), s.toolWindow);
+        SetWmState(id, A(A_NET_WM_STATE_SKIP_PAGER), s.toolWindow);
+    }
+}
+
+void X11::SetStyle(NativeId id, const NativeWindowStyle& style)
+{
+    Impl::Hold hold(*m);
+    if (Impl::Win* w = m->Find(id))
+    {
+        NativeWindowStyle old = w->style;
+        w->style = style;
+        m->ApplyStyle(id, *w, &old);
+        XFlush(m->dpy);
+    }
+}
+
+void X11::Raise(NativeId id)
+{
+    Impl::Hold hold(*m);
+    Impl::Win* w = m->Find(id);
+    if (!w)
+        return;
+    XRaiseWindow(m->dpy, id);
+    if (w->mapped && !w->style.popup)
+    {
+        if (m->wmActivates)
+            m->SendClientMessage(m->root, m->A(A_NET_ACTIVE_WINDOW), 1, static_cast<long>(m->serverTime), 0,
+                                 0, 0);
+        else
+            XSetInputFocus(m->dpy, id, RevertToParent, CurrentTime);
+    }
+    XFlush(m->dpy);
+}
+
+void X11::SetZOrder(const std::vector<NativeId>& topToBottom)
+{
+    Impl::Hold hold(*m);
+    std::vector<::Window> order;
+    for (NativeId id : topToBottom)
+        if (Impl::Win* w = m->Find(id); w && w->mapped)
+            order.push_back(id);
+    if (order.size() > 1)
+        XRestackWindows(m->dpy, order.data(), static_cast<int>(order.size()));
+    XFlush(m->dpy);
+}
+
+void X11::SetShape(NativeId id, const std::vector<Rect>& rects)
+{
+    Impl::Hold hold(*m);
+    if (!m->shape || !m->Find(id))
+        return;
+    if (rects.empty())
+        XShapeCombineMask(m->dpy, id, ShapeBounding, 0, 0, XNone, ShapeSet);
+    else
+    {
+        std::vector<XRectangle> xr;
+        for (const Rect& r : rects)
+            if (!RectEmpty(r))
+                xr.push_back(
+                    {ClampShort(r.left), ClampShort(r.top), ClampUShort(r.Width()), ClampUShort(r.Height())});
+        XShapeCombineRectangles(m->dpy, id, ShapeBounding, 0, 0, xr.data(), static_cast<int>(xr.size()),
+                                ShapeSet, Unsorted);
+    }
+    XFlush(m->dpy);
+}
+
+void X11::Impl::SendClientMessage(::Window to, Atom type, long l0, long l1, long l2, long l3, long l4)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = to;
+    e.xclient.message_type = type;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = l0;
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[2] = l2;
+    e.xclient.data.l[3] = l3;
+    e.xclient.data.l[4] = l4;
+    long mask = to == root ? SubstructureRedirectMask | SubstructureNotifyMask : NoEventMask;
+    XSendEvent(dpy, to, False, mask, &e);
+}
+
+} // namespace display

@@ -1,0 +1,90 @@
+#include "devcaps.h"
+
+#include "dc.h"
+#include "sysinfo.h"
+
+namespace
+{
+
+constexpr int kPixelsPerInch = 96;
+
+// Millimetres covered by a number of pixels at 96 pixels per inch.
+int Millimetres(int pixels)
+{
+    return int((int64_t(pixels) * 254 + 5 * kPixelsPerInch) / (10 * kPixelsPerInch));
+}
+
+// The primary screen's size, as the window system's metrics report it.
+int ScreenWidth()
+{
+    const RECT& r = win32::CurrentScreenLayout().primary;
+    return r.right - r.left;
+}
+
+int ScreenHeight()
+{
+    const RECT& r = win32::CurrentScreenLayout().primary;
+    return r.bottom - r.top;
+}
+
+} // namespace
+
+int GetDeviceCaps(HDC hdc, int index)
+{
+    if (!win32::DCOf(hdc))
+        return 0;
+    switch (index)
+    {
+    case DRIVERVERSION:
+        return 0x4000;
+    case TECHNOLOGY:
+        return DT_RASDISPLAY;
+    case HORZSIZE:
+        return Millimetres(ScreenWidth());
+    case VERTSIZE:
+        return Millimetres(ScreenHeight());
+    case HORZRES:
+    case DESKTOPHORZRES:
+        return ScreenWidth();
+    case VERTRES:
+    case DESKTOPVERTRES:
+        return ScreenHeight();
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
+    case NUMBRUSHES:
+    case NUMPENS:
+    case NUMCOLORS:
+        return -1; // more than a palette holds
+    case CURVECAPS:
+        return CC_CIRCLES | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_INTERIORS | CC_ROUNDRECT;
+    case LINECAPS:
+        return LC_POLYLINE | LC_WIDE | LC_STYLED | LC_INTERIORS;
+    case POLYGONALCAPS:
+        return PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_WIDE | PC_STYLED | PC_INTERIORS | PC_POLYPOLYGON;
+    case CLIPCAPS:
+        return CP_RECTANGLE;
+    case RASTERCAPS:
+        return RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT |
+               RC_STRETCHDIB;
+    case ASPECTX:
+    case ASPECTY:
+        return 36;
+    case ASPECTXY:
+        return 51;
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return kPixelsPerInch;
+    case COLORRES:
+        return 24;
+    case VREFRESH:
+        return 60;
+    case BLTALIGNMENT:
+        return 1;
+    case SHADEBLENDCAPS:
+        return SB_CONST_ALPHA | SB_PIXEL_ALPHA;
+    default:
+        return 0;
+    }
+}

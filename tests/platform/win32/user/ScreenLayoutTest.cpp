@@ -1,0 +1,66 @@
+// The screen layout as the window system's metrics report it: the headless screen and a
+// display's own layout.
+#include "ScopedEnv.h"
+#include "windows.h"
+
+#include <gtest/gtest.h>
+
+TEST(SysInfo, HeadlessScreenTakesItsSizeFromTheEnvironment)
+{
+    {
+        testenv::ScopedEnv screen("BROVISTA_SCREEN", nullptr);
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+        EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+    }
+    testenv::ScopedEnv screen("BROVISTA_SCREEN", "1024x768");
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    EXPECT_EQ(GetSystemMetrics(SM_XVIRTUALSCREEN), 0);
+    EXPECT_EQ(GetSystemMetrics(SM_YVIRTUALSCREEN), 0);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), 768);
+    EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 1);
+    EXPECT_EQ(GetSystemMetrics(9999), 0); // no such metric
+    RECT work{-1, -1, -1, -1};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(work.left, 0);
+    EXPECT_EQ(work.top, 0);
+    EXPECT_EQ(work.right, 1024);
+    EXPECT_EQ(work.bottom, 768);
+    EXPECT_FALSE(SystemParametersInfoA(SPI_GETWORKAREA, 0, nullptr, 0));
+    EXPECT_FALSE(SystemParametersInfoA(0x7777, 0, &work, 0)); // no such action
+}
+
+TEST(SysInfo, MalformedScreenSizesAreIgnored)
+{
+    for (const char* text : {"", "1024", "1024x", "x768", "0x768", "1024x0", "99999x100", "10x10x", " 10x10",
+                             "-5x10", "10 x 10", "0x10"})
+    {
+        testenv::ScopedEnv screen("BROVISTA_SCREEN", text);
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920) << '"' << text << '"';
+        EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080) << '"' << text << '"';
+    }
+    testenv::ScopedEnv screen("BROVISTA_SCREEN", "32767X1");
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 32767);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1);
+}
+
+TEST(SysInfo, DisplayCanPutItsOwnLayoutInPlace)
+{
+    const RECT primary{0, 0, 1600, 1200};
+    const RECT work{0, 0, 1600, 1160};
+    const RECT all{-1280, -200, 1600, 1200};
+    auto previous = win32::SetScreenLayoutSource([&] { return win32::ScreenLayout{primary, work, all, 2}; });
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1600);
+    EXPECT_EQ(GetSystemMetrics(SM_XVIRTUALSCREEN), -1280);
+    EXPECT_EQ(GetSystemMetrics(SM_YVIRTUALSCREEN), -200);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 2880);
+    EXPECT_EQ(GetSystemMetrics(SM_CYVIRTUALSCREEN), 1400);
+    EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 2);
+    RECT r{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0));
+    EXPECT_EQ(r.bottom, 1160);
+    win32::SetScreenLayoutSource(previous);
+    testenv::ScopedEnv screen("BROVISTA_SCREEN", nullptr);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+}
