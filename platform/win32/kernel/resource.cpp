@@ -95,7 +95,7 @@ bool ReadKey(const std::uint8_t* p, std::size_t size, std::size_t offset, Key& k
     return true;
 }
 
-// Checks and reads a block made by tools/rescomp.py; every offset is checked against its size.
+// Checks and reads a block made by scripts/rescomp.py; every offset is checked against its size.
 bool ParseBlock(const void* block, std::size_t size, std::vector<Type>& types)
 {
     auto* p = static_cast<const std::uint8_t*>(block);

@@ -1,5 +1,5 @@
 // Module resources: every module (the program, each of our shared libraries) carries its
-// resource folder compiled by tools/rescomp.py and registers it when it is loaded. The functions
+// resource folder compiled by scripts/rescomp.py and registers it when it is loaded. The functions
 // below find, load and enumerate those resources as the Windows ones do.
 #pragma once
 #include "wintypes.h"
@@ -68,7 +68,7 @@ inline int LoadString(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBuff
 namespace win32
 {
 
-// Called by the code that tools/rescomp.py generates: enters or removes the resource block of the
+// Called by the code that scripts/rescomp.py generates: enters or removes the resource block of the
 // module that holds it (the module is found from the block's address).
 void RegisterModuleResources(const void* block, std::size_t size);
 void UnregisterModuleResources(const void* block);

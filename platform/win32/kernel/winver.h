@@ -1,4 +1,4 @@
-// Version information of module files: the version block that tools/rescomp.py builds from a
+// Version information of module files: the version block that scripts/rescomp.py builds from a
 // module's version.txt, read from the file on disk as Windows reads it.
 #pragma once
 #include "wintypes.h"

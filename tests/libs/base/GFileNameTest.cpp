@@ -325,13 +325,18 @@ TEST(GFileName, ExecuteWaitsAndReportsExitCode)
     // Without waiting the call returns while the program still runs.
     const GFileName slow(
         MakeScript(dir + "slow.sh",
-                   "while [ ! -f '" + dir + "go' ]; do sleep 0.02; done\ntouch '" + dir + "done'\n")
+                   "while [ ! -f '" + dir + "go' ] && [ -d '" + dir + "' ]; do sleep 0.02; done\ntouch '" + dir +
+                       "done'\n")
             .c_str());
     code = 1234;
     ASSERT_TRUE(slow.Execute("", false, &code));
     EXPECT_EQ(code, 1234u);
     EXPECT_NE(access((dir + "done").c_str(), F_OK), 0);
     testenv::WriteFile(dir + "go", "");
+    // Wait for it to end, so that it never outlives the test program (and its sandbox).
+    for (int i = 0; i < 500 && access((dir + "done").c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(access((dir + "done").c_str(), F_OK), 0);
 
     EXPECT_FALSE(GFileName((dir + "missing.sh").c_str()).Execute("", true, &code));
 }

@@ -9,7 +9,7 @@
 namespace
 {
 
-const std::string kRescomp = BROVISTA_TEST_DATA "/../../tools/rescomp.py";
+const std::string kRescomp = BROVISTA_TEST_DATA "/../../scripts/rescomp.py";
 
 int RunRescomp(const std::string& folder, const std::string& out, std::string* output = nullptr)
 {

@@ -1,4 +1,4 @@
-// Resources of the test program (tests/data/resources, compiled in by tools/rescomp.py).
+// Resources of the test program (tests/data/resources, compiled in by scripts/rescomp.py).
 #include "TestEnv.h"
 #include "resource.h"
 #include "module.h"
