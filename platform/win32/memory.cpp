@@ -14,10 +14,11 @@ namespace {
 
 // munmap needs the length, VirtualFree gets only the base: every live reservation is kept here.
 std::mutex g_regionsLock;
+// Never destroyed: memory services held in static objects release their blocks during exit.
 std::map<void*, size_t>& Regions()
 {
-    static std::map<void*, size_t> regions;
-    return regions;
+    static auto* regions = new std::map<void*, size_t>;
+    return *regions;
 }
 
 // Any distinct non-null value serves as the handle of the one heap.
