@@ -1,17 +1,35 @@
-// The memory service for pixel blocks. Blocks above one mebibyte are whole reservations of fresh
-// pages from the virtual-memory system (and go back to it on release); smaller ones come from the
-// process heap. The service counts the bytes handed out and their peak.
+// The memory service for pixel blocks. Blocks above one mebibyte are reservations of fresh pages
+// from the virtual-memory system; smaller ones come from the process heap. The service counts the
+// bytes handed out and their peak.
+//
+// Released large blocks are kept in a small cache and handed out again for a request of the same
+// size class (sizes rounded up to 2 MiB), so that a decode, an undo backup or an effect does not
+// pay for the first touch of fresh pages each time. The cache is bounded in blocks and bytes,
+// gives back blocks unused for a few seconds (checked on each Allocate and Release), and is
+// dropped when the system is short of memory or a fresh reservation fails.
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 class MemChunk;
 
 class MemSrv
 {
 public:
+    struct CacheLimits
+    {
+        uint32_t blocks;
+        uint64_t bytes;
+        // A cached block unused for longer goes back to the system.
+        uint64_t idleMs;
+    };
+
     MemSrv();
-    // Releases nothing: chunks still handed out stay valid, so the service must outlive them.
+    // Releases nothing that is handed out: chunks still alive stay valid, so the service must
+    // outlive them. Cached blocks go back to the system.
     virtual ~MemSrv();
     MemSrv(const MemSrv&) = delete;
     MemSrv& operator=(const MemSrv&) = delete;
@@ -29,14 +47,54 @@ public:
     void* HeapAllocate(uint32_t size, bool zeroFill);
     void HeapRelease(void* data);
 
-    // 64-bit, so that more than 4 GiB in use is counted right.
+    // 64-bit, so that more than 4 GiB in use is counted right. Cached blocks are not in use.
     uint64_t GetCurrentBytes() const { return m_current.load(); }
     uint64_t GetPeakBytes() const { return m_peak.load(); }
     uint32_t GetLargeBlockThreshold() const { return m_threshold; }
 
+    // Up to 8 blocks and the larger of 256 MiB and an eighth of the physical memory (room for a
+    // few full layers of a large photo), each kept 5 seconds. Blocks 0 turns the cache off.
+    CacheLimits GetCacheLimits() const;
+    void SetCacheLimits(const CacheLimits& limits);
+    // Tells whether the system is short of memory; by default, when less than a sixteenth of the
+    // physical memory is available. An empty function restores the default.
+    void SetMemoryLowCheck(std::function<bool()> check);
+    uint32_t GetCachedBlocks() const;
+    uint64_t GetCachedBytes() const;
+    // Gives every cached block back to the system; false when there was none.
+    bool DropCache();
+
 private:
+    struct CachedBlock
+    {
+        void* data;
+        uint64_t length; // the reservation: the size class
+        uint64_t dirty;  // bytes from the start that may have been written
+        uint64_t releasedMs;
+    };
+
+    void* AllocateLarge(uint32_t size);
+    void ReleaseLarge(void* data, uint32_t size);
+    // Takes a block of the class out of the cache; null when there is none. The blocks idle for
+    // too long go back to the system first.
+    void* TakeCached(uint64_t length, uint64_t& dirty);
+    // Gives back the blocks idle for too long; called on the small-block paths too.
+    void TrimIdle();
+    // The lock is held by the callers of these two. FreeIdle(UINT64_MAX) frees every block.
+    void FreeIdle(uint64_t now);
+    void FreeOldest();
+    bool IsMemoryLow() const;
+
     // Updated atomically, as pixel maps may be made and freed on the preview thread.
     std::atomic<uint64_t> m_current{0};
     std::atomic<uint64_t> m_peak{0};
     const uint32_t m_threshold;
+
+    mutable std::mutex m_cacheLock;
+    std::vector<CachedBlock> m_cache; // oldest first
+    uint64_t m_cachedBytes = 0;
+    // The number of cached blocks, readable without the lock.
+    std::atomic<size_t> m_cachedHint{0};
+    CacheLimits m_limits;
+    std::function<bool()> m_memoryLow;
 };

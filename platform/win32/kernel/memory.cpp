@@ -3,6 +3,7 @@
 #include "error.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -13,14 +14,45 @@ namespace {
 
 // munmap needs the length, VirtualFree gets only the base: every live reservation is kept here.
 std::mutex g_regionsLock;
+// Never destroyed: memory services held in static objects release their blocks during exit.
 std::map<void*, size_t>& Regions()
 {
-    static std::map<void*, size_t> regions;
-    return regions;
+    static auto* regions = new std::map<void*, size_t>;
+    return *regions;
 }
 
 // Any distinct non-null value serves as the handle of the one heap.
 char g_processHeap;
+
+// Large reservations are backed by huge pages where the system allows: on virtual machines the
+// first touch of every 4 KiB page costs more than the work done on it.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+void* MapPages(size_t length)
+{
+    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+// Huge pages need 2 MiB alignment: reserve one huge page more, then trim both ends.
+void* MapHugePageAligned(size_t length)
+{
+    if (length > SIZE_MAX - kHugePage)
+        return nullptr;
+    char* raw = static_cast<char*>(MapPages(length + kHugePage));
+    if (!raw)
+        return nullptr;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(raw);
+    char* base = raw + ((kHugePage - address % kHugePage) % kHugePage);
+    if (base > raw)
+        munmap(raw, static_cast<size_t>(base - raw));
+    char* end = base + length;
+    if (raw + length + kHugePage > end)
+        munmap(end, static_cast<size_t>(raw + length + kHugePage - end));
+    // Only advice: without transparent huge pages the mapping simply keeps small pages.
+    madvise(base, length, MADV_HUGEPAGE);
+    return base;
+}
 
 } // namespace
 
@@ -39,8 +71,8 @@ LPVOID VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationType, DWO
         return nullptr;
     }
     const size_t length = (dwSize + page - 1) / page * page;
-    void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
+    void* p = length >= kHugePage ? MapHugePageAligned(length) : MapPages(length);
+    if (!p)
     {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

@@ -20,6 +20,7 @@
 // Reserves and commits dwSize bytes of fresh read-write pages, which read as zero. Only a new
 // reservation (lpAddress null, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE) is offered; anything
 // else fails with ERROR_INVALID_PARAMETER. Null (ERROR_NOT_ENOUGH_MEMORY) when no memory is left.
+// Reservations of 2 MiB and more start on a 2 MiB boundary and are advised to use huge pages.
 LPVOID VirtualAlloc(LPVOID lpAddress, SIZE_T dwSize, DWORD flAllocationType, DWORD flProtect);
 // Releases a whole reservation: lpAddress must be the base VirtualAlloc returned, dwSize 0 and
 // dwFreeType MEM_RELEASE. Any other address fails with ERROR_INVALID_ADDRESS.

@@ -4,12 +4,14 @@
 #include "windows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -133,12 +135,35 @@ TEST(MemSrv, HeapUpToOneMebibyteMappedAbove)
 
 TEST(MemSrv, ReleaseReturnsLargeBlocksToTheSystem)
 {
+    // Without a cache at once.
     MemSrv srv;
+    srv.SetCacheLimits({0, 0, 0});
     void* p = srv.Allocate(kMiB + 1, false);
     ASSERT_NE(p, nullptr);
     srv.Release(p, kMiB + 1);
     EXPECT_FALSE(VirtualFree(p, 0, MEM_RELEASE)) << "the reservation should be gone";
     EXPECT_EQ(srv.GetCurrentBytes(), 0u);
+
+    // With one, when the cache is dropped or the service goes.
+    MemSrv cached;
+    void* q = cached.Allocate(kMiB + 1, false);
+    ASSERT_NE(q, nullptr);
+    cached.Release(q, kMiB + 1);
+    EXPECT_EQ(cached.GetCachedBlocks(), 1u);
+    EXPECT_TRUE(cached.DropCache());
+    EXPECT_FALSE(cached.DropCache());
+    EXPECT_EQ(cached.GetCachedBlocks(), 0u);
+    EXPECT_FALSE(VirtualFree(q, 0, MEM_RELEASE)) << "the reservation should be gone";
+
+    void* r = nullptr;
+    {
+        MemSrv shortLived;
+        r = shortLived.Allocate(3 * kMiB, false);
+        ASSERT_NE(r, nullptr);
+        shortLived.Release(r, 3 * kMiB);
+        EXPECT_EQ(shortLived.GetCachedBlocks(), 1u);
+    }
+    EXPECT_FALSE(VirtualFree(r, 0, MEM_RELEASE)) << "the destructor should give cached blocks back";
 }
 
 TEST(MemSrv, LargeBlocksReadAsZeroWithoutZeroFill)
@@ -240,6 +265,286 @@ TEST(MemSrv, FailedAllocationChangesNoCount)
     EXPECT_EQ(srv.GetCurrentBytes(), 100u);
     EXPECT_EQ(srv.GetPeakBytes(), 100u);
     srv.Release(keep, 100);
+}
+
+// --- The cache of released large blocks --------------------------------------------------------
+
+namespace {
+
+// A service whose cache is not disturbed by the state of the machine running the tests.
+class CachingSrv : public MemSrv
+{
+public:
+    CachingSrv()
+    {
+        SetCacheLimits({8, 512ull * kMiB, 5000});
+        SetMemoryLowCheck([this] { return m_low.load(); });
+    }
+    void SetLow(bool low) { m_low = low; }
+
+private:
+    std::atomic<bool> m_low{false};
+};
+
+bool IsReservation(void* p)
+{
+    // Probing by release would take the block: look for the mapping instead.
+    std::ifstream maps("/proc/self/maps");
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    unsigned long long from = 0, to = 0;
+    char dash = 0;
+    std::string rest;
+    while (maps >> std::hex >> from >> dash >> to && std::getline(maps, rest))
+        if (at >= from && at < to)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(MemSrvCache, DefaultLimits)
+{
+    MemSrv srv;
+    const MemSrv::CacheLimits limits = srv.GetCacheLimits();
+    EXPECT_EQ(limits.blocks, 8u);
+    EXPECT_GE(limits.bytes, 256ull * kMiB);
+    EXPECT_EQ(limits.idleMs, 5000u);
+    EXPECT_EQ(srv.GetCachedBlocks(), 0u);
+    EXPECT_EQ(srv.GetCachedBytes(), 0u);
+}
+
+TEST(MemSrvCache, ReleasedBlockComesBackForTheSameSizeClass)
+{
+    CachingSrv srv;
+    const uint32_t size = 20 * kMiB + 5;
+    void* p = srv.Allocate(size, false);
+    ASSERT_NE(p, nullptr);
+    srv.Release(p, size);
+    EXPECT_EQ(srv.GetCachedBlocks(), 1u);
+    EXPECT_EQ(srv.GetCachedBytes(), 22ull * kMiB); // rounded up to 2 MiB
+    EXPECT_TRUE(IsReservation(p));
+
+    EXPECT_EQ(srv.Allocate(size, false), p);
+    EXPECT_EQ(srv.GetCachedBlocks(), 0u);
+    srv.Release(p, size);
+    // Another size of the same 2 MiB class takes it too.
+    EXPECT_EQ(srv.Allocate(21 * kMiB, false), p);
+    srv.Release(p, 21 * kMiB);
+
+    // Another class gets fresh pages and leaves the cached block alone.
+    void* other = srv.Allocate(30 * kMiB, false);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, p);
+    EXPECT_EQ(srv.GetCachedBlocks(), 1u);
+    srv.Release(other, 30 * kMiB);
+    EXPECT_EQ(srv.GetCachedBlocks(), 2u);
+
+    // Small blocks never enter the cache.
+    void* small = srv.Allocate(kMiB, false);
+    srv.Release(small, kMiB);
+    EXPECT_EQ(srv.GetCachedBlocks(), 2u);
+}
+
+TEST(MemSrvCache, ReusedBlocksReadAsZero)
+{
+    CachingSrv srv;
+    // Dirty the whole class, then take the block back for a smaller size of the class; that user
+    // dirties less, and the next user of the whole class still sees zeros everywhere.
+    void* p = srv.Allocate(6 * kMiB, false);
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0xAB, 6 * kMiB);
+    srv.Release(p, 6 * kMiB);
+
+    ASSERT_EQ(srv.Allocate(4 * kMiB + 1, false), p);
+    EXPECT_TRUE(AllZero(p, 4 * kMiB + 1));
+    std::memset(p, 0xCD, 4 * kMiB + 1);
+    srv.Release(p, 4 * kMiB + 1);
+
+    ASSERT_EQ(srv.Allocate(6 * kMiB, true), p);
+    EXPECT_TRUE(AllZero(p, 6 * kMiB));
+    srv.Release(p, 6 * kMiB);
+}
+
+TEST(MemSrvCache, BoundsHold)
+{
+    CachingSrv srv;
+    srv.SetCacheLimits({2, 100 * kMiB, 5000});
+    void* blocks[3];
+    for (void*& b : blocks)
+    {
+        b = srv.Allocate(4 * kMiB, false);
+        ASSERT_NE(b, nullptr);
+    }
+    for (void* b : blocks)
+        srv.Release(b, 4 * kMiB);
+    // Two blocks at most: the oldest went back.
+    EXPECT_EQ(srv.GetCachedBlocks(), 2u);
+    EXPECT_EQ(srv.GetCachedBytes(), 8ull * kMiB);
+    EXPECT_FALSE(IsReservation(blocks[0]));
+    EXPECT_TRUE(IsReservation(blocks[1]));
+    EXPECT_TRUE(IsReservation(blocks[2]));
+
+    // The byte cap: a 4 MiB block more than 10 MiB allows pushes out the oldest.
+    srv.SetCacheLimits({8, 10 * kMiB, 5000});
+    void* more = srv.Allocate(2 * kMiB, false);
+    ASSERT_NE(more, nullptr);
+    srv.Release(more, 2 * kMiB);
+    EXPECT_EQ(srv.GetCachedBytes(), 10ull * kMiB);
+    void* fourth = srv.Allocate(5 * kMiB, false); // another class, 6 MiB
+    ASSERT_NE(fourth, nullptr);
+    srv.Release(fourth, 5 * kMiB);
+    // 10 + 6 MiB: both 4 MiB blocks had to go, oldest first.
+    EXPECT_EQ(srv.GetCachedBytes(), 8ull * kMiB);
+    EXPECT_FALSE(IsReservation(blocks[1]));
+    EXPECT_FALSE(IsReservation(blocks[2]));
+    EXPECT_TRUE(IsReservation(more));
+    EXPECT_TRUE(IsReservation(fourth));
+
+    // A block larger than the cap is never kept.
+    void* huge = srv.Allocate(16 * kMiB, false);
+    ASSERT_NE(huge, nullptr);
+    srv.Release(huge, 16 * kMiB);
+    EXPECT_FALSE(IsReservation(huge));
+
+    // Lower bounds give back what is over them at once.
+    srv.SetCacheLimits({1, 10 * kMiB, 5000});
+    EXPECT_EQ(srv.GetCachedBlocks(), 1u);
+    srv.SetCacheLimits({0, 0, 0});
+    EXPECT_EQ(srv.GetCachedBlocks(), 0u);
+    EXPECT_EQ(srv.GetCachedBytes(), 0u);
+    EXPECT_FALSE(IsReservation(fourth));
+}
+
+TEST(MemSrvCache, IdleBlocksGoBackOnTheNextCall)
+{
+    win32::ManualClock clock;
+    CachingSrv srv;
+    void* p = srv.Allocate(4 * kMiB, false);
+    ASSERT_NE(p, nullptr);
+    srv.Release(p, 4 * kMiB);
+    clock.Advance(4999);
+    void* small = srv.Allocate(64, false);
+    EXPECT_EQ(srv.GetCachedBlocks(), 1u);
+    clock.Advance(1);
+    // Any call of the service looks, a small one too.
+    srv.Release(small, 64);
+    EXPECT_EQ(srv.GetCachedBlocks(), 0u);
+    EXPECT_FALSE(IsReservation(p));
+
+    // A block in use for a while is idle only from its release on.
+    void* q = srv.Allocate(4 * kMiB, false);
+    ASSERT_NE(q, nullptr);
+    clock.Advance(60000);
+    srv.Release(q, 4 * kMiB);
+    void* r = srv.Allocate(6 * kMiB, false);
+    EXPECT_EQ(srv.GetCachedBlocks(), 1u);
+    clock.Advance(5000);
+    srv.Release(r, 6 * kMiB);
+    // q was idle for 5 s; r has just come.
+    EXPECT_FALSE(IsReservation(q));
+    EXPECT_TRUE(IsReservation(r));
+    EXPECT_EQ(srv.GetCachedBlocks(), 1u);
+}
+
+TEST(MemSrvCache, LowMemoryGivesBlocksBack)
+{
+    CachingSrv srv;
+    void* p = srv.Allocate(4 * kMiB, false);
+    void* q = srv.Allocate(4 * kMiB, false);
+    ASSERT_TRUE(p && q);
+    srv.Release(p, 4 * kMiB);
+    EXPECT_EQ(srv.GetCachedBlocks(), 1u);
+    srv.SetLow(true);
+    srv.Release(q, 4 * kMiB);
+    EXPECT_EQ(srv.GetCachedBlocks(), 0u);
+    EXPECT_FALSE(IsReservation(p));
+    EXPECT_FALSE(IsReservation(q));
+}
+
+TEST(MemSrvCache, FailingFreshAllocationDropsTheCacheAndRetries)
+{
+    // Without cached blocks, the request does not fit under the lowered limit at all.
+    {
+        CachingSrv srv;
+        NoMemory guard;
+        ASSERT_TRUE(guard.IsActive());
+        EXPECT_EQ(srv.Allocate(100 * kMiB, false), nullptr);
+    }
+    CachingSrv srv;
+    void* blocks[2] = {srv.Allocate(40 * kMiB, false), srv.Allocate(40 * kMiB, false)};
+    ASSERT_TRUE(blocks[0] && blocks[1]);
+    for (void* b : blocks)
+        srv.Release(b, 40 * kMiB);
+    ASSERT_EQ(srv.GetCachedBlocks(), 2u);
+    void* p = nullptr;
+    {
+        NoMemory guard; // 64 MiB more than now, the cached blocks included
+        ASSERT_TRUE(guard.IsActive());
+        p = srv.Allocate(100 * kMiB, false);
+        EXPECT_NE(p, nullptr);
+        EXPECT_EQ(srv.GetCachedBlocks(), 0u);
+    }
+    EXPECT_EQ(srv.GetCurrentBytes(), p ? 100u * kMiB : 0u);
+    if (p)
+        srv.Release(p, 100 * kMiB);
+}
+
+TEST(MemSrvCache, CountsAreOfBlocksHandedOut)
+{
+    CachingSrv srv;
+    void* p = srv.Allocate(8 * kMiB, false);
+    ASSERT_NE(p, nullptr);
+    srv.Release(p, 8 * kMiB);
+    EXPECT_EQ(srv.GetCurrentBytes(), 0u);
+    EXPECT_EQ(srv.GetPeakBytes(), 8u * kMiB);
+    EXPECT_EQ(srv.GetCachedBytes(), 8ull * kMiB);
+
+    ASSERT_EQ(srv.Allocate(7 * kMiB + 3, false), p);
+    EXPECT_EQ(srv.GetCurrentBytes(), 7u * kMiB + 3);
+    EXPECT_EQ(srv.GetPeakBytes(), 8u * kMiB);
+    EXPECT_EQ(srv.GetCachedBytes(), 0u);
+    void* q = srv.Allocate(8 * kMiB, false);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(srv.GetCurrentBytes(), 15u * kMiB + 3);
+    EXPECT_EQ(srv.GetPeakBytes(), 15u * kMiB + 3);
+    srv.Release(p, 7 * kMiB + 3);
+    srv.Release(q, 8 * kMiB);
+    EXPECT_EQ(srv.GetCurrentBytes(), 0u);
+    EXPECT_EQ(srv.GetCachedBytes(), 16ull * kMiB);
+}
+
+TEST(MemSrvCache, ThreadsNeverShareABlock)
+{
+    CachingSrv srv;
+    std::atomic<int> clashes{0};
+    auto work = [&](unsigned char tag)
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            const uint32_t size = (i % 3 + 2) * kMiB + 1;
+            unsigned char* p = static_cast<unsigned char*>(srv.Allocate(size, false));
+            if (!p)
+            {
+                ++clashes;
+                continue;
+            }
+            if (p[0] != 0 || p[size - 1] != 0)
+                ++clashes;
+            p[0] = tag;
+            p[size - 1] = tag;
+            std::this_thread::yield();
+            if (p[0] != tag || p[size - 1] != tag)
+                ++clashes;
+            srv.Release(p, size);
+        }
+    };
+    std::thread a(work, 1), b(work, 2), c(work, 3);
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_EQ(clashes.load(), 0);
+    EXPECT_EQ(srv.GetCurrentBytes(), 0u);
+    EXPECT_LE(srv.GetCachedBlocks(), 8u);
 }
 
 // --- MemChunk ------------------------------------------------------------------------------------

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +19,36 @@ bool AllZero(const void* data, size_t n)
         if (p[i])
             return false;
     return true;
+}
+
+// The VmFlags line of the mapping that holds the address, from /proc/self/smaps; empty when none.
+std::string MappingFlags(const void* address)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    std::string line;
+    while (std::getline(smaps, line))
+    {
+        unsigned long long from = 0, to = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > line.find(' '))
+            inside = at >= from && at < to;
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+            return line;
+    }
+    return std::string();
+}
+
+bool HasFlag(const std::string& flags, const char* flag)
+{
+    std::istringstream words(flags);
+    std::string word;
+    while (words >> word)
+        if (word == flag)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -41,6 +74,39 @@ TEST(VirtualAlloc, FreshPagesReadAsZeroAndReleaseWhole)
         }
         EXPECT_TRUE(VirtualFree(p, 0, MEM_RELEASE)) << size;
         EXPECT_FALSE(VirtualFree(p, 0, MEM_RELEASE)) << size;
+    }
+}
+
+TEST(VirtualAlloc, LargeReservationsAreAlignedForHugePages)
+{
+    constexpr size_t kHuge = size_t(2) << 20;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    struct Case
+    {
+        size_t size;
+        bool huge; // the size in whole pages is 2 MiB or more
+    };
+    const Case cases[] = {{kHuge - page, false}, {kHuge - 1, true}, {kHuge, true}, {3 * kHuge + 5, true}, {96000000, true}};
+    for (const Case& c : cases)
+    {
+        unsigned char* p =
+            static_cast<unsigned char*>(VirtualAlloc(nullptr, c.size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        ASSERT_NE(p, nullptr) << c.size;
+        const std::string flags = MappingFlags(p);
+        ASSERT_FALSE(flags.empty()) << c.size;
+        // "hg": the mapping carries the huge-page advice.
+        EXPECT_EQ(HasFlag(flags, "hg"), c.huge) << c.size << ": " << flags;
+        if (c.huge)
+        {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % kHuge, 0u) << c.size;
+            // The over-reservation is trimmed: the last byte is ours, the advice ends with it.
+            EXPECT_TRUE(HasFlag(MappingFlags(p + c.size - 1), "hg")) << c.size;
+            EXPECT_FALSE(HasFlag(MappingFlags(p + (c.size + page - 1) / page * page), "hg")) << c.size;
+        }
+        // Still zero-filled, whatever the pages are.
+        EXPECT_TRUE(AllZero(p, c.size)) << c.size;
+        std::memset(p, 0x5A, c.size);
+        EXPECT_TRUE(VirtualFree(p, 0, MEM_RELEASE)) << c.size;
     }
 }
 
