@@ -9,6 +9,8 @@
 // of more than 2^24 pixels are checked but not decoded, to keep the executions fast.
 #include "GImage.h"
 #include "GImageLoader.h"
+#include "GImageLoaderBMP.h"
+#include "GImageLoaderPCD.h"
 #include "GImageLoaderPool.h"
 #include "GMemStream.h"
 #include "GParamSet.h"
