@@ -14,6 +14,8 @@
 // as an error, not measured.
 #include "GImage.h"
 #include "GImageLoader.h"
+#include "GImageLoaderHNI.h"
+#include "GImageLoaderPCD.h"
 #include "GImageLoaderPool.h"
 #include "GParamSet.h"
 #include "GStreamReader.h"

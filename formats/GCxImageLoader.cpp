@@ -3,6 +3,7 @@
 #include "CxImage.h"
 #include "GCxImageState.h"
 #include "GImage.h"
+#include "GLayerDecode.h"
 #include "GProgressListener.h"
 #include "GStreamReader.h"
 #include "Resample.h"
@@ -83,8 +84,9 @@ CxImage* GCxImageLoader::KitImageOf(GImage& image)
     return state ? state->GetImage() : nullptr;
 }
 
-unsigned char GCxImageLoader::ReadHeader(const GString& fileName, GImage& image, GPreviewRequest* request)
+unsigned char GCxImageLoader::ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request)
 {
+    const GString& fileName = source.Name();
     CxImage* kit = KitImageOf(image);
     if (!kit)
     {
@@ -93,7 +95,7 @@ unsigned char GCxImageLoader::ReadHeader(const GString& fileName, GImage& image,
             return LoaderNoMemory;
         made->Load(fileName.GetData(), GetCxImageType());
         kit = made.get();
-        image.SetLoaderState(new GCxImageState(std::move(made)));
+        image.SetLoaderState(std::make_unique<GCxImageState>(std::move(made)));
     }
     if (!kit->IsValid())
     {
@@ -134,16 +136,15 @@ unsigned char GCxImageLoader::ReadHeader(const GString& fileName, GImage& image,
     return LoaderOk;
 }
 
-unsigned char GCxImageLoader::Decode(const GString&, GImage& image)
+unsigned char GCxImageLoader::Decode(const GLoaderFile&, GImage& image)
 {
     CxImage* kit = KitImageOf(image);
     if (!kit || !kit->IsValid())
         return LoaderNoKitImage;
-    GLayerDescs& descs = image.GetLayerDescs();
-    if (const unsigned char result = CheckDecodeTarget(descs, kit->GetWidth(), kit->GetHeight(), {});
-        result != LoaderOk)
+    GLayerDecode target(image);
+    if (const unsigned char result = target.CheckTarget(kit->GetWidth(), kit->GetHeight()); result != LoaderOk)
         return result;
-    return CxImageToPixels(*kit, descs[0].pixels, nullptr, image.GetProgressListener());
+    return CxImageToPixels(*kit, target.Pixels(), nullptr, image.GetProgressListener());
 }
 
 unsigned char GCxImageLoader::MakeKitImage(GImage& image, CxImage& kit)
@@ -166,8 +167,9 @@ unsigned char GCxImageLoader::MakeKitImage(GImage& image, CxImage& kit)
     return LoaderOk;
 }
 
-unsigned char GCxImageLoader::Encode(const GString& fileName, GImage& image)
+unsigned char GCxImageLoader::Encode(const GLoaderFile& target, GImage& image)
 {
+    const GString& fileName = target.Name();
     std::unique_ptr<CxImage> kit(new (std::nothrow) CxImage(GetCxImageType()));
     if (!kit)
         return LoaderNoMemory;

@@ -2,23 +2,24 @@
 // reads the whole file at the header, keeps the picture in the GImage, and draws it into the
 // layer's buffer (or a preview) at decoding.
 #pragma once
-#include "GFileImageLoader.h"
+#include "GImageLoader.h"
 
 #include <cstdint>
 
 class CxImage;
 class GProgressListener;
 
-class GCxImageLoader : public GFileImageLoader
+class GCxImageLoader : public GImageLoader
 {
   public:
+    bool IsStreamLoader() const override { return false; }
     bool CanSave() const override { return true; }
     bool IsListedForOpen() const override { return true; }
 
-    unsigned char ReadHeader(const GString& fileName, GImage& image, GPreviewRequest* request) override;
-    unsigned char Decode(const GString& fileName, GImage& image) override;
+    unsigned char ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request) override;
+    unsigned char Decode(const GLoaderFile& source, GImage& image) override;
     // Writes the first layer with the kit as GetCxImageType: 0, or 19 when the kit fails.
-    unsigned char Encode(const GString& fileName, GImage& image) override;
+    unsigned char Encode(const GLoaderFile& target, GImage& image) override;
 
     // The kit's type code of the format.
     virtual uint32_t GetCxImageType() const = 0;

@@ -1,12 +1,14 @@
 #include "GImage.h"
 
+#include "ExifTags.h"
 #include "GEx.h"
-#include "GFileImageLoader.h"
 #include "GFileStream.h"
+#include "GImageFormatTable.h"
+#include "GImageLoader.h"
 #include "GImageLoaderPool.h"
 #include "GProgressListener.h"
-#include "GStreamImageLoader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,10 +19,6 @@
 
 namespace
 {
-// The loader's typed forms: every loader derives from exactly one of the two bases.
-GStreamImageLoader& AsStream(GImageLoader& loader) { return static_cast<GStreamImageLoader&>(loader); }
-GFileImageLoader& AsFile(GImageLoader& loader) { return static_cast<GFileImageLoader&>(loader); }
-
 // A file that stands in for the target until the save succeeded: created exclusively in the
 // target's own folder (so the final rename stays on one file system), removed unless committed.
 class SiblingTempFile
@@ -78,37 +76,51 @@ private:
     std::string m_target;
     std::string m_name;
 };
+
+// The formats tried on a file whose extension names none, in ascending id.
+ImageFormatVector ProbedFormats()
+{
+    ImageFormatVector formats;
+    for (const GImageFormatEntry& entry : ImageFormatTable())
+        if (entry.probe)
+            formats.push_back(entry.format);
+    std::sort(formats.begin(), formats.end());
+    return formats;
+}
 } // namespace
 
 GImage::GImage(GImageLoaderPool& pool) : m_pool(pool) {}
 
-GImage::~GImage()
-{
-    delete m_loader;
-    delete m_loaderState;
-}
+GImage::~GImage() = default;
 
 GImageFormat GImage::GetFormat() const { return m_loader ? m_loader->GetFormat() : GImageFormat(ImageFormatNone); }
 
-void GImage::ReplaceLoader(GImageLoader* loader)
-{
-    delete m_loader;
-    m_loader = loader;
-}
-
 void GImage::SetFormat(GImageFormat format)
 {
-    ReplaceLoader(nullptr);
+    m_loader.reset();
     if (format != ImageFormatNone)
-        m_loader = m_pool.CreateLoader(format);
+        m_loader.reset(m_pool.CreateLoader(format));
 }
 
-void GImage::SetLoaderState(GImageLoaderState* state)
+void GImage::SetExifTags(ExifTags* tags)
 {
-    if (state == m_loaderState)
+    if (tags == m_exifTags)
         return;
-    delete m_loaderState;
-    m_loaderState = state;
+    m_ownedExifTags.reset();
+    m_exifTags = tags;
+}
+
+void GImage::AdoptExifTags(std::unique_ptr<ExifTags> tags)
+{
+    m_exifTags = tags.get();
+    m_ownedExifTags = std::move(tags);
+}
+
+std::unique_ptr<ExifTags> GImage::TakeExifTags()
+{
+    if (m_ownedExifTags)
+        m_exifTags = nullptr;
+    return std::move(m_ownedExifTags);
 }
 
 void GImage::ResetHeader()
@@ -131,10 +143,10 @@ unsigned char GImage::ReadHeaderWith(GImageLoader& loader, const GString& fileNa
         if (loader.IsStreamLoader())
         {
             GFileStream stream(fileName, GFileStream::OpenExisting, GStream::AccessRead);
-            result = AsStream(loader).ReadHeader(stream, *this, request);
+            result = loader.ReadHeader(stream, *this, request);
         }
         else
-            result = AsFile(loader).ReadHeader(fileName, *this, request);
+            result = loader.ReadHeader(fileName, *this, request);
     }
     catch (const GEx&)
     {
@@ -150,18 +162,13 @@ unsigned char GImage::ReadHeaderWith(GImageLoader& loader, const GString& fileNa
 
 unsigned char GImage::ReadHeader(const GString& fileName, GPreviewRequest* request)
 {
-    ReplaceLoader(nullptr);
+    m_loader.reset();
     ResetHeader();
-    if (GImageLoader* loader = m_pool.CreateLoaderForFile(fileName))
+    m_loader.reset(m_pool.CreateLoaderForFile(fileName));
+    if (m_loader)
+        return ReadHeaderWith(*m_loader, fileName, request, nullptr);
+    for (GImageFormat format : ProbedFormats())
     {
-        m_loader = loader;
-        return ReadHeaderWith(*loader, fileName, request, nullptr);
-    }
-    for (GImageFormat format = 1; format <= ImageFormatLast; ++format)
-    {
-        // A metafile has no signature worth trusting: it is opened only by its extension.
-        if (format == ImageFormatWMF)
-            continue;
         GImageLoader* registered = m_pool.GetLoader(format);
         if (!registered)
             continue;
@@ -169,7 +176,7 @@ unsigned char GImage::ReadHeader(const GString& fileName, GPreviewRequest* reque
         unsigned char result = ReadHeaderWith(*registered, fileName, request, &raised);
         if (result == LoaderOk)
         {
-            m_loader = m_pool.CreateLoader(format);
+            m_loader.reset(m_pool.CreateLoader(format));
             return LoaderOk;
         }
         if (raised)
@@ -186,14 +193,14 @@ unsigned char GImage::ReadHeaderFromStream(GStream& stream, GImageFormat format,
     m_pool.IsStreamLoader(format, isStream);
     if (!isStream)
         return LoaderNeedsStream;
-    ReplaceLoader(m_pool.CreateLoader(format));
+    m_loader.reset(m_pool.CreateLoader(format));
     ResetHeader();
     if (!m_loader)
         return LoaderNoLoader;
     unsigned char result;
     try
     {
-        result = AsStream(*m_loader).ReadHeader(stream, *this, request);
+        result = m_loader->ReadHeader(stream, *this, request);
     }
     catch (const GEx&)
     {
@@ -210,14 +217,14 @@ unsigned char GImage::DecodeWith(GStream* stream, const GString* fileName)
     try
     {
         if (stream)
-            result = AsStream(*m_loader).Decode(*stream, *this);
+            result = m_loader->Decode(*stream, *this);
         else if (m_loader->IsStreamLoader())
         {
             GFileStream file(*fileName, GFileStream::OpenExisting, GStream::AccessRead);
-            result = AsStream(*m_loader).Decode(file, *this);
+            result = m_loader->Decode(file, *this);
         }
         else
-            result = AsFile(*m_loader).Decode(*fileName, *this);
+            result = m_loader->Decode(*fileName, *this);
     }
     catch (const GEx&)
     {
@@ -260,13 +267,13 @@ unsigned char GImage::Encode(const GString& fileName)
             if (m_loader->IsStreamLoader())
             {
                 GFileStream file(temp.GetName(), GFileStream::CreateAlways, GStream::AccessReadWrite);
-                result = AsStream(*m_loader).Encode(file, *this);
+                result = m_loader->Encode(file, *this);
                 // Whatever the loader thinks, bytes that did not reach the disk are a failed save.
                 if (result == LoaderOk && (!file.Flush() || file.HasError() || !file.Close()))
                     result = LoaderStreamError;
             }
             else
-                result = AsFile(*m_loader).Encode(temp.GetName(), *this);
+                result = m_loader->Encode(temp.GetName(), *this);
         }
         catch (const GEx&)
         {

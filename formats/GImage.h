@@ -7,6 +7,7 @@
 #include "GString.h"
 
 #include <cstdint>
+#include <memory>
 
 class ExifTags;
 class GImageLoader;
@@ -33,7 +34,7 @@ public:
     GImageFormat GetFormat() const;
     // Replaces the loader by a new one of the format (none for 0).
     void SetFormat(GImageFormat format);
-    GImageLoader* GetLoader() const { return m_loader; }
+    GImageLoader* GetLoader() const { return m_loader.get(); }
 
     // Finds the loader by the file's extension, or, when no format claims the extension, by
     // letting the loaders (but the metafile's) try the header in id order.
@@ -64,14 +65,19 @@ public:
     void SetPixelFormat(int16_t code) { m_pixelFormat = code; }
     unsigned char GetReadExif() const { return m_readExif; }
     void SetReadExif(unsigned char flag) { m_readExif = flag; }
+    // The tags a save writes, or those a header read found. Set for a save, they stay the caller's;
+    // adopted from a header read, they are the GImage's until taken over.
     ExifTags* GetExifTags() const { return m_exifTags; }
-    void SetExifTags(ExifTags* tags) { m_exifTags = tags; }
+    void SetExifTags(ExifTags* tags);
+    void AdoptExifTags(std::unique_ptr<ExifTags> tags);
+    // Hands the adopted tags over to the caller (none when the tags were only lent).
+    std::unique_ptr<ExifTags> TakeExifTags();
     GProgressListener* GetProgressListener() const { return m_listener; }
     void SetProgressListener(GProgressListener* listener) { m_listener = listener; }
 
-    GImageLoaderState* GetLoaderState() const { return m_loaderState; }
-    // Takes ownership; the previous state is deleted.
-    void SetLoaderState(GImageLoaderState* state);
+    GImageLoaderState* GetLoaderState() const { return m_loaderState.get(); }
+    // The previous state is deleted.
+    void SetLoaderState(std::unique_ptr<GImageLoaderState> state) { m_loaderState = std::move(state); }
 
     // Alpha 255 in every pixel of every description when the loader keeps no alpha.
     void FixAlpha();
@@ -82,16 +88,16 @@ private:
     unsigned char ReadHeaderWith(GImageLoader& loader, const GString& fileName, GPreviewRequest* request,
                                  bool* raised);
     unsigned char DecodeWith(GStream* stream, const GString* fileName);
-    void ReplaceLoader(GImageLoader* loader);
 
     GImageLoaderPool& m_pool;
-    GImageLoader* m_loader = nullptr;
+    std::unique_ptr<GImageLoader> m_loader;
     GLayerDescs m_layerDescs;
     int16_t m_pixelFormat = 0;
     uint32_t m_hResolution = 0;
     uint32_t m_vResolution = 0;
     unsigned char m_readExif = 0;
     ExifTags* m_exifTags = nullptr;
+    std::unique_ptr<ExifTags> m_ownedExifTags; // m_exifTags when adopted
     GProgressListener* m_listener = nullptr;
-    GImageLoaderState* m_loaderState = nullptr;
+    std::unique_ptr<GImageLoaderState> m_loaderState;
 };

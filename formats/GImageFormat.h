@@ -5,29 +5,9 @@
 
 typedef unsigned char GImageFormat;
 
-enum : GImageFormat
-{
-    ImageFormatNone = 0,
-    ImageFormatBMP = 1,
-    ImageFormatWMF = 2,
-    ImageFormatICO = 3,
-    ImageFormatGIF = 4,
-    ImageFormatJPG = 5,
-    ImageFormatNVB = 6,
-    ImageFormatHNI = 7,
-    ImageFormatPCD = 8,
-    ImageFormatPCX = 9,
-    ImageFormatPNG = 10,
-    ImageFormatPPM = 11,
-    ImageFormatPGM = 12,
-    ImageFormatPBM = 13,
-    ImageFormatPSD = 14,
-    ImageFormatRAS = 15,
-    ImageFormatLBM = 16,
-    ImageFormatTGA = 17,
-    ImageFormatTIF = 18,
-    ImageFormatLast = ImageFormatTIF,
-};
+// The ids of the formats are given by their loaders (GImageLoader::GetFormat) and listed in the
+// format table (GImageFormatTable.h); 0 is no format.
+inline constexpr GImageFormat ImageFormatNone = 0;
 
 // An ordered list of format ids.
 class ImageFormatVector : public GVector<GImageFormat>

@@ -1,8 +1,7 @@
 #include "GImageLoader.h"
 
-#include "GFileImageLoader.h"
 #include "GImage.h"
-#include "GStreamImageLoader.h"
+#include "GImageFormatTable.h"
 
 unsigned char CheckSingleLayer(const GLayerDescs& descs, bool othersAllowed)
 {
@@ -16,28 +15,13 @@ unsigned char CheckSingleLayer(const GLayerDescs& descs, bool othersAllowed)
     return LoaderOk;
 }
 
-unsigned char CheckDecodeTarget(const GLayerDescs& descs, const GDecodeTargetCodes& codes)
-{
-    if (descs.empty())
-        return codes.noLayer;
-    if (!descs[0].pixels)
-        return codes.noBuffer;
-    if (codes.wrongDepth != LoaderOk && descs[0].bitsPerPixel != 32)
-        return codes.wrongDepth;
-    return LoaderOk;
-}
-
-unsigned char CheckDecodeTarget(const GLayerDescs& descs, uint32_t width, uint32_t height,
-                                const GDecodeTargetCodes& codes)
-{
-    if (const unsigned char result = CheckDecodeTarget(descs, codes); result != LoaderOk)
-        return result;
-    if (descs[0].width != width || descs[0].height != height)
-        return codes.wrongSize;
-    return LoaderOk;
-}
-
 void GImageLoader::AddEncodingLimits(GImage&, GEncodingLimits&) {}
+
+GString GImageLoader::GetExtensions() const
+{
+    const GImageFormatEntry* entry = FindImageFormat(GetFormat());
+    return entry ? GString(entry->extensions) : GString();
+}
 
 bool GImageLoader::HasExtension(const GString& extension) const
 {
@@ -60,10 +44,6 @@ void GImageLoader::GetEncodingLimits(GImage& image, GEncodingLimits& limits)
         limits.push_back({GEncodingLimit::KindFlatten, 0});
 }
 
-unsigned char GStreamImageLoader::ReadHeader(GStream&, GImage&, GPreviewRequest*) { return LoaderNoHeader; }
-unsigned char GStreamImageLoader::Decode(GStream&, GImage&) { return LoaderNoDecode; }
-unsigned char GStreamImageLoader::Encode(GStream&, GImage&) { return LoaderNoEncode; }
-
-unsigned char GFileImageLoader::ReadHeader(const GString&, GImage&, GPreviewRequest*) { return LoaderNoHeader; }
-unsigned char GFileImageLoader::Decode(const GString&, GImage&) { return LoaderNoDecode; }
-unsigned char GFileImageLoader::Encode(const GString&, GImage&) { return LoaderNoEncode; }
+unsigned char GImageLoader::ReadHeader(const GLoaderFile&, GImage&, GPreviewRequest*) { return LoaderNoHeader; }
+unsigned char GImageLoader::Decode(const GLoaderFile&, GImage&) { return LoaderNoDecode; }
+unsigned char GImageLoader::Encode(const GLoaderFile&, GImage&) { return LoaderNoEncode; }

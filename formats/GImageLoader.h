@@ -4,6 +4,7 @@
 #pragma once
 #include "GImageFormat.h"
 #include "GLayerDesc.h"
+#include "GLoaderFile.h"
 #include "GParamSet.h"
 #include "GPreviewRequest.h"
 #include "GString.h"
@@ -38,39 +39,23 @@ enum : unsigned char
 // othersAllowed, descriptions after the first are ignored (one must still be there).
 unsigned char CheckSingleLayer(const GLayerDescs& descs, bool othersAllowed = false);
 
-// The codes a decoder gives when the caller's first description is not the buffer it fills.
-struct GDecodeTargetCodes
-{
-    unsigned char noLayer = LoaderNoBuffer;    // no description at all
-    unsigned char noBuffer = LoaderNoBuffer;   // no pixel buffer
-    unsigned char wrongDepth = LoaderOk;       // not 32 bits per pixel; LoaderOk leaves it unchecked
-    unsigned char wrongSize = LoaderBadHeader; // another size than the header read gave
-};
-
-// The first description as a decoder's target: LoaderOk or the matching code.
-unsigned char CheckDecodeTarget(const GLayerDescs& descs, const GDecodeTargetCodes& codes);
-// The same, and the buffer must be made for width x height pixels: a file that changed since its
-// header was read must not overrun it.
-unsigned char CheckDecodeTarget(const GLayerDescs& descs, uint32_t width, uint32_t height,
-                                const GDecodeTargetCodes& codes);
-
 class GImageLoader
 {
-    friend class GStreamImageLoader;
-    friend class GFileImageLoader;
-    GImageLoader() = default;
-
 public:
+    GImageLoader() = default;
     GImageLoader(const GImageLoader&) = delete;
     GImageLoader& operator=(const GImageLoader&) = delete;
     virtual ~GImageLoader() = default;
 
     virtual GImageFormat GetFormat() const = 0;
     virtual GString GetDescription() const = 0;
-    virtual GString GetExtensions() const = 0;
+    // The extensions of the format's line in the format table.
+    virtual GString GetExtensions() const;
     // False: GImage makes every decoded alpha byte 255.
     virtual bool SupportsAlpha() const { return false; }
     virtual bool CanStoreLayers() const { return false; }
+    // True: ReadHeader, Decode and Encode get the file as an open GStream; false: by its name, for the
+    // codecs that open the file themselves.
     virtual bool IsStreamLoader() const = 0;
     virtual bool IsListedForOpen() const { return true; }
     virtual bool HasDecodeOptions() const { return false; }
@@ -78,8 +63,12 @@ public:
     virtual bool HasEncodeOptions() const = 0;
     virtual void AddEncodingLimits(GImage& image, GEncodingLimits& limits);
 
-    // ReadHeader, Decode and Encode take a GStream (GStreamImageLoader) or the file name
-    // (GFileImageLoader); every loader derives from one of the two, and IsStreamLoader says which.
+    // Describes the layers into the GImage; with a request also renders a scaled preview.
+    virtual unsigned char ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request);
+    // Fills the pixel buffers of the GImage's layer descriptions.
+    virtual unsigned char Decode(const GLoaderFile& source, GImage& image);
+    // Writes the GImage's layers.
+    virtual unsigned char Encode(const GLoaderFile& target, GImage& image);
 
     // True when the extension (already lower case) is one entry of GetExtensions.
     bool HasExtension(const GString& extension) const;

@@ -1,6 +1,7 @@
 #include "GImageLoaderBMP.h"
 
 #include "GImage.h"
+#include "GLayerDecode.h"
 #include "GProgressListener.h"
 #include "GStream.h"
 #include "GStreamReader.h"
@@ -571,8 +572,9 @@ GImageLoaderBMP::GImageLoaderBMP()
     m_encodeOptions.SetBool("EncodeAlpha", false);
 }
 
-unsigned char GImageLoaderBMP::ReadHeader(GStream& source, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderBMP::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
 {
+    GStream& source = sourceFile.Stream();
     GStreamReader reader(source);
     BmpHeader header;
     if (unsigned char result = ReadBmpHeader(reader, header))
@@ -610,41 +612,31 @@ unsigned char GImageLoaderBMP::ReadHeader(GStream& source, GImage& image, GPrevi
     return RenderBmpPreview(header, decoder, *request);
 }
 
-unsigned char GImageLoaderBMP::Decode(GStream& source, GImage& image)
+unsigned char GImageLoaderBMP::Decode(const GLoaderFile& sourceFile, GImage& image)
 {
+    GStream& source = sourceFile.Stream();
     GStreamReader reader(source, DecodeBufferSize(source));
     BmpHeader header;
     if (unsigned char result = ReadBmpHeader(reader, header))
         return result;
-    GLayerDescs& descs = image.GetLayerDescs();
-    if (const unsigned char result =
-            CheckDecodeTarget(descs, header.Width(), header.Height(), {.wrongSize = LoaderUnsupported});
-        result != LoaderOk)
+    GLayerDecode target(image, {.wrongSize = LoaderUnsupported});
+    if (const unsigned char result = target.CheckTarget(header.Width(), header.Height()); result != LoaderOk)
         return result;
-    GLayerDesc& desc = descs[0];
 
     BmpRowDecoder decoder(header, reader, GetOption(m_decodeOptions, "DecodeAlpha"),
                           GetOption(m_decodeOptions, "InverseAlpha"));
     if (!decoder.Init())
         return LoaderNoMemory;
     const uint32_t height = header.Height();
-    const size_t stride = size_t(header.Width()) * 4;
-    GProgressListener* listener = image.GetProgressListener();
-    if (listener)
-        listener->progressBegin(int(height));
-    for (uint32_t i = 0; i < height; ++i)
-    {
+    return target.Rows(height, [&](uint32_t i) -> unsigned char {
         const uint32_t y = header.TopDown() ? i : height - 1 - i;
-        if (!decoder.NextRow(desc.pixels + y * stride))
-            return LoaderStreamError;
-        if (listener)
-            listener->progressStep(int(i));
-    }
-    return LoaderOk;
+        return decoder.NextRow(target.Row(y)) ? LoaderOk : LoaderStreamError;
+    });
 }
 
-unsigned char GImageLoaderBMP::Encode(GStream& target, GImage& image)
+unsigned char GImageLoaderBMP::Encode(const GLoaderFile& targetFile, GImage& image)
 {
+    GStream& target = targetFile.Stream();
     GLayerDescs& descs = image.GetLayerDescs();
     if (const unsigned char result = CheckSingleLayer(descs); result != LoaderOk)
         return result;

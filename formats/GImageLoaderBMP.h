@@ -1,15 +1,17 @@
 // Windows Bitmap files.
 #pragma once
-#include "GStreamImageLoader.h"
+#include "GImageLoader.h"
 
-class GImageLoaderBMP : public GStreamImageLoader
+inline constexpr GImageFormat ImageFormatBMP = 1;
+
+class GImageLoaderBMP : public GImageLoader
 {
 public:
+    bool IsStreamLoader() const override { return true; }
     GImageLoaderBMP();
 
     GImageFormat GetFormat() const override { return ImageFormatBMP; }
     GString GetDescription() const override { return "Windows Bitmap"; }
-    GString GetExtensions() const override { return "bmp;dib;rle"; }
     bool SupportsAlpha() const override { return true; }
     bool HasDecodeOptions() const override { return true; }
     bool CanSave() const override { return true; }
@@ -18,8 +20,8 @@ public:
     // Windows (40 bytes) and OS/2 (12 bytes) headers and the sizes between 16 and 64; 1, 4 and 8
     // bits with or without run-length encoding, 16, 24 and 32 bits. "DecodeAlpha" takes the fourth
     // byte of 32-bit pixels as alpha, "InverseAlpha" then inverts it.
-    unsigned char ReadHeader(GStream& source, GImage& image, GPreviewRequest* request) override;
-    unsigned char Decode(GStream& source, GImage& image) override;
+    unsigned char ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request) override;
+    unsigned char Decode(const GLoaderFile& source, GImage& image) override;
     // Uncompressed, bottom-up; 32 bits with alpha when "EncodeAlpha" is set, else 24 bits.
-    unsigned char Encode(GStream& target, GImage& image) override;
+    unsigned char Encode(const GLoaderFile& target, GImage& image) override;
 };

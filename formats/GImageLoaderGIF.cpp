@@ -22,8 +22,9 @@ uint32_t GImageLoaderGIF::GetCxImageType() const
     return CXIMAGE_FORMAT_GIF;
 }
 
-unsigned char GImageLoaderGIF::Encode(const GString& fileName, GImage& image)
+unsigned char GImageLoaderGIF::Encode(const GLoaderFile& target, GImage& image)
 {
+    const GString& fileName = target.Name();
     std::unique_ptr<CxImage> kit(new (std::nothrow) CxImage(GetCxImageType()));
     if (!kit)
         return LoaderNoMemory;

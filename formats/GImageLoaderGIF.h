@@ -3,6 +3,8 @@
 #pragma once
 #include "GCxImageLoader.h"
 
+inline constexpr GImageFormat ImageFormatGIF = 4;
+
 class GImageLoaderGIF : public GCxImageLoader
 {
   public:
@@ -10,7 +12,6 @@ class GImageLoaderGIF : public GCxImageLoader
 
     GImageFormat GetFormat() const override { return ImageFormatGIF; }
     GString GetDescription() const override { return "CompuServe GIF"; }
-    GString GetExtensions() const override { return "gif"; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return true; }
     // At most 256 colours, which the saver copes with itself.
@@ -19,5 +20,5 @@ class GImageLoaderGIF : public GCxImageLoader
 
     // "Compression" 0 writes the image data uncompressed, 1 LZW-compressed, 2 with the
     // run-length variant (others as 1). 0, 11 when the kit cannot save, 12 without memory.
-    unsigned char Encode(const GString& fileName, GImage& image) override;
+    unsigned char Encode(const GLoaderFile& target, GImage& image) override;
 };

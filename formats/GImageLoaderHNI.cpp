@@ -138,8 +138,9 @@ bool IsStorablePosition(int32_t value) { return value >= INT16_MIN && value <= I
 
 GImageLoaderHNI::GImageLoaderHNI() = default;
 
-unsigned char GImageLoaderHNI::ReadHeader(GStream& source, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderHNI::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
 {
+    GStream& source = sourceFile.Stream();
     GStreamReader reader(source);
     unsigned char header[HeaderSize];
     const int64_t got = reader.Read(header, HeaderSize);
@@ -287,8 +288,9 @@ unsigned char GImageLoaderHNI::RenderLayeredPreview(GStreamReader& reader, const
     return LoaderOk;
 }
 
-unsigned char GImageLoaderHNI::Decode(GStream& source, GImage& image)
+unsigned char GImageLoaderHNI::Decode(const GLoaderFile& sourceFile, GImage& image)
 {
+    GStream& source = sourceFile.Stream();
     GLayerDescs& descs = image.GetLayerDescs();
     if (descs.empty())
         return LoaderNoKitImage;
@@ -332,8 +334,9 @@ unsigned char GImageLoaderHNI::Decode(GStream& source, GImage& image)
     return source.HasError() ? LoaderStreamError : LoaderOk;
 }
 
-unsigned char GImageLoaderHNI::Encode(GStream& target, GImage& image)
+unsigned char GImageLoaderHNI::Encode(const GLoaderFile& targetFile, GImage& image)
 {
+    GStream& target = targetFile.Stream();
     const GLayerDescs& descs = image.GetLayerDescs();
     if (descs.empty())
         return LoaderLayerCount;

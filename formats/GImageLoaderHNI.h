@@ -3,28 +3,30 @@
 // 64-byte name, pixels) and an end byte 0. Pixels are stored uncompressed with their alpha, so a
 // picture comes back exactly as it was saved.
 #pragma once
-#include "GStreamImageLoader.h"
+#include "GImageLoader.h"
 
 #include <cstdint>
 
 class GStreamReader;
 
-class GImageLoaderHNI : public GStreamImageLoader
+inline constexpr GImageFormat ImageFormatHNI = 7;
+
+class GImageLoaderHNI : public GImageLoader
 {
 public:
+    bool IsStreamLoader() const override { return true; }
     GImageLoaderHNI();
 
     GImageFormat GetFormat() const override { return ImageFormatHNI; }
     GString GetDescription() const override { return "Norvane Brovista Image"; }
-    GString GetExtensions() const override { return "hni"; }
     bool SupportsAlpha() const override { return true; }
     bool CanStoreLayers() const override { return true; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return false; }
 
-    unsigned char ReadHeader(GStream& source, GImage& image, GPreviewRequest* request) override;
-    unsigned char Decode(GStream& source, GImage& image) override;
-    unsigned char Encode(GStream& target, GImage& image) override;
+    unsigned char ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request) override;
+    unsigned char Decode(const GLoaderFile& source, GImage& image) override;
+    unsigned char Encode(const GLoaderFile& target, GImage& image) override;
 
     // Sizes of the fixed parts of a file.
     static constexpr int HeaderSize = 13;

@@ -3,6 +3,8 @@
 #pragma once
 #include "GCxImageLoader.h"
 
+inline constexpr GImageFormat ImageFormatICO = 3;
+
 class GImageLoaderICO : public GCxImageLoader
 {
   public:
@@ -10,7 +12,6 @@ class GImageLoaderICO : public GCxImageLoader
 
     GImageFormat GetFormat() const override { return ImageFormatICO; }
     GString GetDescription() const override { return "Windows Icon"; }
-    GString GetExtensions() const override { return "ico"; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return false; }
     // Pictures wider or higher than 255 pixels are scaled down by the caller first.

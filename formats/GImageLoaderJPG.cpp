@@ -10,40 +10,30 @@ GImageLoaderJPG::GImageLoaderJPG()
     m_encodeOptions.SetInt("Quality", 95);
 }
 
-unsigned char GImageLoaderJPG::ReadHeader(GStream& source, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderJPG::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
 {
+    GStream& source = sourceFile.Stream();
     const bool keepExif = image.GetReadExif() != 0;
     if (!keepExif && !request)
-        return ReadJpegHeader(source, image, request, true);
+        return ReadJpegHeader(source, image, request, true, image.GetExifTags());
 
-    ExifTags* before = image.GetExifTags();
-    std::unique_ptr<ExifTags> tags(new ExifTags);
+    auto tags = std::make_unique<ExifTags>();
     tags->ReadFromJpeg(source);
-    image.SetExifTags(tags.get());
-    unsigned char result;
-    try
-    {
-        result = ReadJpegHeader(source, image, request, true);
-    }
-    catch (...)
-    {
-        image.SetExifTags(before);
-        throw;
-    }
+    const unsigned char result = ReadJpegHeader(source, image, request, true, tags.get());
     // The caller takes the tags over only from a header that was read and when it asked for them.
     if (result == LoaderOk && keepExif)
-        tags.release();
-    else
-        image.SetExifTags(before);
+        image.AdoptExifTags(std::move(tags));
     return result;
 }
 
-unsigned char GImageLoaderJPG::Decode(GStream& source, GImage& image)
+unsigned char GImageLoaderJPG::Decode(const GLoaderFile& sourceFile, GImage& image)
 {
+    GStream& source = sourceFile.Stream();
     return DecodeJpeg(source, image);
 }
 
-unsigned char GImageLoaderJPG::Encode(GStream& target, GImage& image)
+unsigned char GImageLoaderJPG::Encode(const GLoaderFile& targetFile, GImage& image)
 {
+    GStream& target = targetFile.Stream();
     return EncodeJpeg(target, image);
 }

@@ -1,6 +1,7 @@
 #include "GImageLoaderLBM.h"
 
 #include "GImage.h"
+#include "GLayerDecode.h"
 #include "GProgressListener.h"
 #include "GStreamReader.h"
 
@@ -379,8 +380,9 @@ unsigned char RenderIlbmPreview(GStreamReader& reader, const IlbmFile& file, GPr
 
 GImageLoaderLBM::GImageLoaderLBM() = default;
 
-unsigned char GImageLoaderLBM::ReadHeader(GStream& source, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderLBM::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
 {
+    GStream& source = sourceFile.Stream();
     GStreamReader reader(source);
     IlbmFile file;
     unsigned char result = ReadIlbmHeader(reader, file);
@@ -400,39 +402,28 @@ unsigned char GImageLoaderLBM::ReadHeader(GStream& source, GImage& image, GPrevi
     return RenderIlbmPreview(reader, file, *request);
 }
 
-unsigned char GImageLoaderLBM::Decode(GStream& source, GImage& image)
+unsigned char GImageLoaderLBM::Decode(const GLoaderFile& sourceFile, GImage& image)
 {
-    GLayerDescs& descs = image.GetLayerDescs();
-    if (const unsigned char result = CheckDecodeTarget(descs, {.noLayer = LoaderNoKitImage}); result != LoaderOk)
+    GLayerDecode target(image, {.noLayer = LoaderNoKitImage, .wrongSize = LoaderUnsupported});
+    if (const unsigned char result = target.CheckTarget(); result != LoaderOk)
         return result;
-    GLayerDesc& desc = descs[0];
-    GStreamReader reader(source);
+    GStreamReader reader(sourceFile.Stream());
     IlbmFile file;
-    unsigned char result = ReadIlbmHeader(reader, file);
-    if (result != LoaderOk)
+    if (const unsigned char result = ReadIlbmHeader(reader, file); result != LoaderOk)
         return result;
-    // The buffer was made for the header read before; another file now would overrun it.
-    if (file.width != desc.width || file.height != desc.height)
-        return LoaderUnsupported;
-    result = ScanChunks(reader, file);
-    if (result != LoaderOk)
+    if (const unsigned char result = target.CheckTarget(file.width, file.height); result != LoaderOk)
+        return result;
+    if (const unsigned char result = ScanChunks(reader, file); result != LoaderOk)
         return result;
     RowBuffers buffers;
     if (!buffers.Allocate(file, false))
         return LoaderNoMemory;
-    GProgressListener* listener = image.GetProgressListener();
-    if (listener)
-        listener->progressBegin(int(file.height));
     reader.Seek(file.bodyStart);
     IlbmBodyReader body(reader, file);
-    const size_t stride = size_t(file.width) * 4;
-    for (uint32_t y = 0; y < file.height; ++y)
-    {
+    return target.Rows(file.height, [&](uint32_t y) -> unsigned char {
         if (!body.Read(buffers.row.get(), file.rowBytes))
             return RowError(reader);
-        ConvertRow(file, buffers.row.get(), buffers.words.get(), desc.pixels + y * stride);
-        if (listener)
-            listener->progressStep(int(y));
-    }
-    return LoaderOk;
+        ConvertRow(file, buffers.row.get(), buffers.words.get(), target.Row(y));
+        return LoaderOk;
+    });
 }

@@ -8,25 +8,24 @@ GImageLoaderNVB::GImageLoaderNVB()
     m_encodeOptions.SetInt("Quality", 95);
 }
 
-unsigned char GImageLoaderNVB::ReadHeader(GStream& source, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderNVB::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
 {
+    GStream& source = sourceFile.Stream();
     GNVBStream stream(source, GStream::AccessRead);
     // Tags the GImage may carry belong to no NVB file: their thumbnail offsets are not this file's.
-    ExifTags* tags = image.GetExifTags();
-    image.SetExifTags(nullptr);
-    const unsigned char result = ReadJpegHeader(stream, image, request, true);
-    image.SetExifTags(tags);
-    return result;
+    return ReadJpegHeader(stream, image, request, true, nullptr);
 }
 
-unsigned char GImageLoaderNVB::Decode(GStream& source, GImage& image)
+unsigned char GImageLoaderNVB::Decode(const GLoaderFile& sourceFile, GImage& image)
 {
+    GStream& source = sourceFile.Stream();
     GNVBStream stream(source, GStream::AccessRead);
     return DecodeJpeg(stream, image);
 }
 
-unsigned char GImageLoaderNVB::Encode(GStream& target, GImage& image)
+unsigned char GImageLoaderNVB::Encode(const GLoaderFile& targetFile, GImage& image)
 {
+    GStream& target = targetFile.Stream();
     GNVBStream stream(target, GStream::AccessRead);
     return EncodeJpeg(stream, image);
 }

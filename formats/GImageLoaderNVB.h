@@ -2,6 +2,8 @@
 #pragma once
 #include "JPGLoader.h"
 
+inline constexpr GImageFormat ImageFormatNVB = 6;
+
 class GImageLoaderNVB : public JPGLoader
 {
   public:
@@ -9,14 +11,13 @@ class GImageLoaderNVB : public JPGLoader
 
     GImageFormat GetFormat() const override { return ImageFormatNVB; }
     GString GetDescription() const override { return "Norvane Bitmap"; }
-    GString GetExtensions() const override { return "nvb"; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return false; }
 
     // The JPEG logic over the unscrambled stream. No EXIF tags are read from NVB files, so a
     // preview always comes from the main image.
-    unsigned char ReadHeader(GStream& source, GImage& image, GPreviewRequest* request) override;
-    unsigned char Decode(GStream& source, GImage& image) override;
+    unsigned char ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request) override;
+    unsigned char Decode(const GLoaderFile& source, GImage& image) override;
     // EXIF data the picture brought from a JPEG file is written (scrambled) with "HoldExif".
-    unsigned char Encode(GStream& target, GImage& image) override;
+    unsigned char Encode(const GLoaderFile& target, GImage& image) override;
 };

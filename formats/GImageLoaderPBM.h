@@ -3,6 +3,8 @@
 #include "GImageLoaderPNM.h"
 
 // Read only: Encode keeps the base answer, 4.
+inline constexpr GImageFormat ImageFormatPBM = 13;
+
 class GImageLoaderPBM : public GImageLoaderPNM
 {
 public:
@@ -10,7 +12,6 @@ public:
 
     GImageFormat GetFormat() const override { return ImageFormatPBM; }
     GString GetDescription() const override { return "Portable Bitmap"; }
-    GString GetExtensions() const override { return "pbm"; }
     bool CanSave() const override { return false; }
     bool HasEncodeOptions() const override { return true; }
 };

@@ -195,8 +195,9 @@ unsigned char GImageLoaderPCD::CheckFile(GStreamReader& reader)
     return LoaderOk;
 }
 
-unsigned char GImageLoaderPCD::ReadHeader(const GString& fileName, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderPCD::ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request)
 {
+    const GString& fileName = source.Name();
     try
     {
         GFileStream file(fileName, GFileStream::OpenExisting, GStream::AccessRead);
@@ -220,8 +221,9 @@ unsigned char GImageLoaderPCD::ReadHeader(const GString& fileName, GImage& image
     }
 }
 
-unsigned char GImageLoaderPCD::Decode(const GString& fileName, GImage& image)
+unsigned char GImageLoaderPCD::Decode(const GLoaderFile& source, GImage& image)
 {
+    const GString& fileName = source.Name();
     int resolution = 3;
     m_decodeOptions.GetInt("Resolution", resolution);
     try

@@ -3,26 +3,28 @@
 // Photo CD decoder. The decode option "Resolution" (1 Base/16 to 5 16Base) chooses the picture; the
 // caller sizes the first layer description for it (GetResolutionSize) before decoding.
 #pragma once
-#include "GFileImageLoader.h"
+#include "GImageLoader.h"
 
 #include <cstdint>
 
 class GStreamReader;
 
-class GImageLoaderPCD : public GFileImageLoader
+inline constexpr GImageFormat ImageFormatPCD = 8;
+
+class GImageLoaderPCD : public GImageLoader
 {
 public:
+    bool IsStreamLoader() const override { return false; }
     GImageLoaderPCD();
 
     GImageFormat GetFormat() const override { return ImageFormatPCD; }
     GString GetDescription() const override { return "Kodak Photo CD"; }
-    GString GetExtensions() const override { return "pcd"; }
     bool HasDecodeOptions() const override { return true; }
     bool CanSave() const override { return false; }
     bool HasEncodeOptions() const override { return false; }
 
-    unsigned char ReadHeader(const GString& fileName, GImage& image, GPreviewRequest* request) override;
-    unsigned char Decode(const GString& fileName, GImage& image) override;
+    unsigned char ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request) override;
+    unsigned char Decode(const GLoaderFile& source, GImage& image) override;
 
     // The picture size of a resolution (1 to 5) as shown: orientations 1 and 3 swap the sides.
     // False for a resolution out of range.

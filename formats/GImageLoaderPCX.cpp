@@ -1,6 +1,7 @@
 #include "GImageLoaderPCX.h"
 
 #include "GImage.h"
+#include "GLayerDecode.h"
 #include "GProgressListener.h"
 #include "GStream.h"
 #include "GStreamReader.h"
@@ -300,8 +301,9 @@ unsigned char GImageLoaderPCX::ReadPcxHeader(GStreamReader& reader, Header& head
     return LoaderOk;
 }
 
-unsigned char GImageLoaderPCX::ReadHeader(GStream& source, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderPCX::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
 {
+    GStream& source = sourceFile.Stream();
     GStreamReader reader(source);
     Header header;
     const unsigned char result = ReadPcxHeader(reader, header);
@@ -353,43 +355,34 @@ unsigned char GImageLoaderPCX::DecodePreview(GStreamReader& reader, const Header
     return reader.HasError() ? LoaderStreamError : LoaderOk;
 }
 
-unsigned char GImageLoaderPCX::Decode(GStream& source, GImage& image)
+unsigned char GImageLoaderPCX::Decode(const GLoaderFile& sourceFile, GImage& image)
 {
-    GLayerDescs& descs = image.GetLayerDescs();
-    if (const unsigned char result =
-            CheckDecodeTarget(descs, {.noLayer = LoaderNoKitImage, .wrongDepth = LoaderNoBuffer});
-        result != LoaderOk)
+    GLayerDecode target(
+        image, {.noLayer = LoaderNoKitImage, .wrongDepth = LoaderNoBuffer, .wrongSize = LoaderNoKitImage});
+    if (const unsigned char result = target.CheckTarget(); result != LoaderOk)
         return result;
-    GLayerDesc& desc = descs[0];
-
-    GStreamReader reader(source);
+    GStreamReader reader(sourceFile.Stream());
     Header header;
     if (const unsigned char result = ReadPcxHeader(reader, header); result != LoaderOk)
         return result;
-    // The buffer was made for the header read before; a file that changed since does not fit it.
-    if (header.width != desc.width || header.height != desc.height)
-        return LoaderNoKitImage;
+    if (const unsigned char result = target.CheckTarget(header.width, header.height); result != LoaderOk)
+        return result;
 
     RowDecoder decoder(reader, header);
     if (const unsigned char result = decoder.Init(); result != LoaderOk)
         return result;
-    GProgressListener* listener = image.GetProgressListener();
-    if (listener)
-        listener->progressBegin(int(header.height));
-    const size_t stride = size_t(header.width) * 4;
-    for (uint32_t y = 0; y < header.height; ++y)
-    {
+    const unsigned char result = target.Rows(header.height, [&](uint32_t y) -> unsigned char {
         if (!decoder.ReadPlanes())
             return LoaderStreamError;
-        decoder.Convert(desc.pixels + y * stride);
-        if (listener)
-            listener->progressStep(int(y));
-    }
-    return reader.HasError() ? LoaderStreamError : LoaderOk;
+        decoder.Convert(target.Row(y));
+        return LoaderOk;
+    });
+    return result == LoaderOk && reader.HasError() ? static_cast<unsigned char>(LoaderStreamError) : result;
 }
 
-unsigned char GImageLoaderPCX::Encode(GStream& target, GImage& image)
+unsigned char GImageLoaderPCX::Encode(const GLoaderFile& targetFile, GImage& image)
 {
+    GStream& target = targetFile.Stream();
     GLayerDescs& descs = image.GetLayerDescs();
     if (const unsigned char result = CheckSingleLayer(descs); result != LoaderOk)
         return result;

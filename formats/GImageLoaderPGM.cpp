@@ -10,7 +10,8 @@ void GImageLoaderPGM::AddEncodingLimits(GImage&, GEncodingLimits& limits)
     limits.push_back({GEncodingLimit::KindGreyOnly, 1});
 }
 
-unsigned char GImageLoaderPGM::Encode(GStream& target, GImage& image)
+unsigned char GImageLoaderPGM::Encode(const GLoaderFile& targetFile, GImage& image)
 {
+    GStream& target = targetFile.Stream();
     return EncodePnm(target, image);
 }

@@ -2,6 +2,8 @@
 #pragma once
 #include "GImageLoaderPNM.h"
 
+inline constexpr GImageFormat ImageFormatPGM = 12;
+
 class GImageLoaderPGM : public GImageLoaderPNM
 {
 public:
@@ -9,10 +11,9 @@ public:
 
     GImageFormat GetFormat() const override { return ImageFormatPGM; }
     GString GetDescription() const override { return "Portable Greymap"; }
-    GString GetExtensions() const override { return "pgm"; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return true; }
     // Only grey levels are kept; the saver converts the colours itself.
     void AddEncodingLimits(GImage& image, GEncodingLimits& limits) override;
-    unsigned char Encode(GStream& target, GImage& image) override;
+    unsigned char Encode(const GLoaderFile& target, GImage& image) override;
 };

@@ -1,6 +1,7 @@
 #include "GImageLoaderPNG.h"
 
 #include "GImage.h"
+#include "GLayerDecode.h"
 #include "GProgressListener.h"
 #include "GStreamReader.h"
 
@@ -318,8 +319,9 @@ GImageLoaderPNG::GImageLoaderPNG()
     m_encodeOptions.SetBool("EncodeAlpha", true);
 }
 
-unsigned char GImageLoaderPNG::ReadHeader(const GString& fileName, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderPNG::ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request)
 {
+    const GString& fileName = source.Name();
     PngSession session;
     PngJob& job = session.job;
     unsigned char result = OpenForReading(job, fileName);
@@ -363,8 +365,9 @@ unsigned char GImageLoaderPNG::ReadHeader(const GString& fileName, GImage& image
     return result;
 }
 
-unsigned char GImageLoaderPNG::Decode(const GString& fileName, GImage& image)
+unsigned char GImageLoaderPNG::Decode(const GLoaderFile& source, GImage& image)
 {
+    const GString& fileName = source.Name();
     PngSession session;
     PngJob& job = session.job;
     unsigned char result = OpenForReading(job, fileName);
@@ -375,21 +378,20 @@ unsigned char GImageLoaderPNG::Decode(const GString& fileName, GImage& image)
         m_lastError = job.message;
         return result;
     }
-    GLayerDescs& descs = image.GetLayerDescs();
-    if (const unsigned char result = CheckDecodeTarget(
-            descs, job.width, job.height, {.noLayer = LoaderNoMemory, .noBuffer = LoaderNoMemory});
-        result != LoaderOk)
+    GLayerDecode target(image, {.noLayer = LoaderNoMemory, .noBuffer = LoaderNoMemory});
+    if (const unsigned char result = target.CheckTarget(job.width, job.height); result != LoaderOk)
         return result;
     bool keepAlpha = true;
     m_decodeOptions.GetBool("DecodeAlpha", keepAlpha);
-    result = ReadPixels(job, descs[0].pixels, keepAlpha, image.GetProgressListener());
+    result = ReadPixels(job, target.Pixels(), keepAlpha, image.GetProgressListener());
     if (result != LoaderOk)
         m_lastError = job.message;
     return result;
 }
 
-unsigned char GImageLoaderPNG::Encode(const GString& fileName, GImage& image)
+unsigned char GImageLoaderPNG::Encode(const GLoaderFile& target, GImage& image)
 {
+    const GString& fileName = target.Name();
     GLayerDescs& descs = image.GetLayerDescs();
     if (const unsigned char result = CheckSingleLayer(descs, true); result != LoaderOk)
         return result;

@@ -1,6 +1,7 @@
 #include "GImageLoaderPNM.h"
 
 #include "GImage.h"
+#include "GLayerDecode.h"
 #include "GParamSet.h"
 #include "GProgressListener.h"
 #include "GStream.h"
@@ -208,8 +209,9 @@ unsigned char GImageLoaderPNM::ReadPnmHeader(GStreamReader& reader, Header& head
     return LoaderOk;
 }
 
-unsigned char GImageLoaderPNM::ReadHeader(GStream& source, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderPNM::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
 {
+    GStream& source = sourceFile.Stream();
     GStreamReader reader(source);
     Header header;
     const unsigned char result = ReadPnmHeader(reader, header);
@@ -256,39 +258,26 @@ unsigned char GImageLoaderPNM::DecodePreview(GStreamReader& reader, const Header
     return reader.HasError() ? LoaderStreamError : LoaderOk;
 }
 
-unsigned char GImageLoaderPNM::Decode(GStream& source, GImage& image)
+unsigned char GImageLoaderPNM::Decode(const GLoaderFile& sourceFile, GImage& image)
 {
-    GLayerDescs& descs = image.GetLayerDescs();
-    if (const unsigned char result =
-            CheckDecodeTarget(descs, {.noLayer = LoaderNoKitImage, .wrongDepth = LoaderNoBuffer});
-        result != LoaderOk)
+    GLayerDecode target(
+        image, {.noLayer = LoaderNoKitImage, .wrongDepth = LoaderNoBuffer, .wrongSize = LoaderNoKitImage});
+    if (const unsigned char result = target.CheckTarget(); result != LoaderOk)
         return result;
-    GLayerDesc& desc = descs[0];
-
-    GStreamReader reader(source);
+    GStreamReader reader(sourceFile.Stream());
     Header header;
-    const unsigned char result = ReadPnmHeader(reader, header);
-    if (result != LoaderOk)
+    if (const unsigned char result = ReadPnmHeader(reader, header); result != LoaderOk)
         return result;
-    // The buffer was made for the header read before; a file that changed since does not fit it.
-    if (header.width != desc.width || header.height != desc.height)
-        return LoaderNoKitImage;
+    if (const unsigned char result = target.CheckTarget(header.width, header.height); result != LoaderOk)
+        return result;
 
     RowDecoder decoder(reader, header, m_kind);
     if (!decoder.Init())
         return LoaderNoMemory;
-    GProgressListener* listener = image.GetProgressListener();
-    if (listener)
-        listener->progressBegin(int(header.height));
-    const size_t stride = size_t(header.width) * 4;
-    for (uint32_t y = 0; y < header.height; ++y)
-    {
-        if (!decoder.Decode(desc.pixels + y * stride))
-            return LoaderStreamError;
-        if (listener)
-            listener->progressStep(int(y));
-    }
-    return reader.HasError() ? LoaderStreamError : LoaderOk;
+    const unsigned char result = target.Rows(header.height, [&](uint32_t y) -> unsigned char {
+        return decoder.Decode(target.Row(y)) ? LoaderOk : LoaderStreamError;
+    });
+    return result == LoaderOk && reader.HasError() ? static_cast<unsigned char>(LoaderStreamError) : result;
 }
 
 unsigned char GImageLoaderPNM::EncodePnm(GStream& target, GImage& image)

@@ -1,15 +1,16 @@
 // Shared reading and writing of the portable bitmap family (PBM, PGM, PPM): one header reader, the
 // row decoders of the ASCII and raw forms, the scaled preview and the greymap and pixmap writer.
 #pragma once
-#include "GStreamImageLoader.h"
+#include "GImageLoader.h"
 
 class GStreamReader;
 
-class GImageLoaderPNM : public GStreamImageLoader
+class GImageLoaderPNM : public GImageLoader
 {
 public:
-    unsigned char ReadHeader(GStream& source, GImage& image, GPreviewRequest* request) override;
-    unsigned char Decode(GStream& source, GImage& image) override;
+    bool IsStreamLoader() const override { return true; }
+    unsigned char ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request) override;
+    unsigned char Decode(const GLoaderFile& source, GImage& image) override;
 
     // One byte, -1 at the end; a "#" comment reads as the line feed that ends it (or -1).
     static int PnmReadChar(GStreamReader& reader);

@@ -5,7 +5,8 @@ GImageLoaderPPM::GImageLoaderPPM() : GImageLoaderPNM(PnmPixmap)
     m_encodeOptions.SetBool("BinaryEncoding", true);
 }
 
-unsigned char GImageLoaderPPM::Encode(GStream& target, GImage& image)
+unsigned char GImageLoaderPPM::Encode(const GLoaderFile& targetFile, GImage& image)
 {
+    GStream& target = targetFile.Stream();
     return EncodePnm(target, image);
 }

@@ -2,6 +2,8 @@
 #pragma once
 #include "GImageLoaderPNM.h"
 
+inline constexpr GImageFormat ImageFormatPPM = 11;
+
 class GImageLoaderPPM : public GImageLoaderPNM
 {
 public:
@@ -9,8 +11,7 @@ public:
 
     GImageFormat GetFormat() const override { return ImageFormatPPM; }
     GString GetDescription() const override { return "Portable Pixmap"; }
-    GString GetExtensions() const override { return "ppm"; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return true; }
-    unsigned char Encode(GStream& target, GImage& image) override;
+    unsigned char Encode(const GLoaderFile& target, GImage& image) override;
 };

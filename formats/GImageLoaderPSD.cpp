@@ -910,8 +910,9 @@ GImageLoaderPSD::GImageLoaderPSD()
     m_encodeOptions.SetInt("Compression", 0);
 }
 
-unsigned char GImageLoaderPSD::ReadHeader(GStream& source, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderPSD::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
 {
+    GStream& source = sourceFile.Stream();
     GStreamReader in(source);
     PsdFile f;
     try
@@ -931,8 +932,9 @@ unsigned char GImageLoaderPSD::ReadHeader(GStream& source, GImage& image, GPrevi
     return RenderPsdPreview(in, f, *request);
 }
 
-unsigned char GImageLoaderPSD::Decode(GStream& source, GImage& image)
+unsigned char GImageLoaderPSD::Decode(const GLoaderFile& sourceFile, GImage& image)
 {
+    GStream& source = sourceFile.Stream();
     GStreamReader in(source);
     PsdFile f;
     try
@@ -1002,8 +1004,9 @@ unsigned char GImageLoaderPSD::Decode(GStream& source, GImage& image)
     return LoaderOk;
 }
 
-unsigned char GImageLoaderPSD::Encode(GStream& target, GImage& image)
+unsigned char GImageLoaderPSD::Encode(const GLoaderFile& targetFile, GImage& image)
 {
+    GStream& target = targetFile.Stream();
     GLayerDescs& descs = image.GetLayerDescs();
     if (descs.empty())
         return LoaderLayerCount;

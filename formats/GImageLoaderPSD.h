@@ -1,27 +1,29 @@
 // Adobe Photoshop files: bitmap, grey, indexed, duotone and RGB files of 8 bits a channel, read
 // with their layers (or their merged image when they have none), and layered RGB files written.
 #pragma once
-#include "GStreamImageLoader.h"
+#include "GImageLoader.h"
 
 #include <cstdint>
 
-class GImageLoaderPSD : public GStreamImageLoader
+inline constexpr GImageFormat ImageFormatPSD = 14;
+
+class GImageLoaderPSD : public GImageLoader
 {
 public:
+    bool IsStreamLoader() const override { return true; }
     GImageLoaderPSD();
 
     GImageFormat GetFormat() const override { return ImageFormatPSD; }
     GString GetDescription() const override { return "Adobe Photoshop"; }
-    GString GetExtensions() const override { return "psd"; }
     bool SupportsAlpha() const override { return true; }
     bool CanStoreLayers() const override { return true; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return true; }
 
-    unsigned char ReadHeader(GStream& source, GImage& image, GPreviewRequest* request) override;
-    unsigned char Decode(GStream& source, GImage& image) override;
+    unsigned char ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request) override;
+    unsigned char Decode(const GLoaderFile& source, GImage& image) override;
     // "Compression" 0 writes raw data, any other value run-length (PackBits) data.
-    unsigned char Encode(GStream& target, GImage& image) override;
+    unsigned char Encode(const GLoaderFile& target, GImage& image) override;
 };
 
 // Unpacks one PackBits-coded row of rowBytes bytes from the count bytes at src. Runs that would

@@ -2,55 +2,13 @@
 
 #include "GImage.h"
 #include "GIniFile.h"
-#include "GImageLoaderBMP.h"
-#include "GImageLoaderGIF.h"
-#include "GImageLoaderHNI.h"
-#include "GImageLoaderICO.h"
-#include "GImageLoaderJPG.h"
-#include "GImageLoaderLBM.h"
-#include "GImageLoaderNVB.h"
-#include "GImageLoaderPBM.h"
-#include "GImageLoaderPCD.h"
-#include "GImageLoaderPCX.h"
-#include "GImageLoaderPGM.h"
-#include "GImageLoaderPNG.h"
-#include "GImageLoaderPPM.h"
-#include "GImageLoaderPSD.h"
-#include "GImageLoaderRAS.h"
-#include "GImageLoaderTGA.h"
-#include "GImageLoaderTIF.h"
-#include "GImageLoaderWMF.h"
+#include "GImageFormatTable.h"
+#include "GImageLoader.h"
 
 #include <algorithm>
 
 namespace
 {
-GImageLoader* NewLoaderOf(GImageFormat format)
-{
-    switch (format)
-    {
-    case ImageFormatBMP: return new GImageLoaderBMP;
-    case ImageFormatWMF: return new GImageLoaderWMF;
-    case ImageFormatICO: return new GImageLoaderICO;
-    case ImageFormatGIF: return new GImageLoaderGIF;
-    case ImageFormatJPG: return new GImageLoaderJPG;
-    case ImageFormatNVB: return new GImageLoaderNVB;
-    case ImageFormatHNI: return new GImageLoaderHNI;
-    case ImageFormatPCD: return new GImageLoaderPCD;
-    case ImageFormatPCX: return new GImageLoaderPCX;
-    case ImageFormatPNG: return new GImageLoaderPNG;
-    case ImageFormatPPM: return new GImageLoaderPPM;
-    case ImageFormatPGM: return new GImageLoaderPGM;
-    case ImageFormatPBM: return new GImageLoaderPBM;
-    case ImageFormatPSD: return new GImageLoaderPSD;
-    case ImageFormatRAS: return new GImageLoaderRAS;
-    case ImageFormatLBM: return new GImageLoaderLBM;
-    case ImageFormatTGA: return new GImageLoaderTGA;
-    case ImageFormatTIF: return new GImageLoaderTIF;
-    default: return nullptr;
-    }
-}
-
 bool Admitted(const ImageFormatVector& list, GImageFormat format)
 {
     return list.empty() || std::find(list.begin(), list.end(), format) != list.end();
@@ -59,36 +17,31 @@ bool Admitted(const ImageFormatVector& list, GImageFormat format)
 
 GImageLoaderPool::GImageLoaderPool()
 {
-    // The order of registration is the historic one; every walk over the map is by id.
-    for (GImageFormat format :
-         {ImageFormatJPG, ImageFormatNVB, ImageFormatHNI, ImageFormatPNG, ImageFormatLBM, ImageFormatRAS,
-          ImageFormatPCX, ImageFormatICO, ImageFormatGIF, ImageFormatBMP, ImageFormatWMF, ImageFormatTIF,
-          ImageFormatTGA, ImageFormatPSD, ImageFormatPCD, ImageFormatPBM, ImageFormatPGM, ImageFormatPPM})
-        Register(NewLoaderOf(format));
+    // In the table's (historic) order; a later loader of the same id replaces an earlier one.
+    for (const GImageFormatEntry& entry : ImageFormatTable())
+    {
+        std::unique_ptr<GImageLoader> loader = entry.create();
+        const GImageFormat format = loader->GetFormat();
+        m_loaders[format] = std::move(loader);
+    }
 }
 
 GImageLoaderPool::~GImageLoaderPool() = default;
-
-void GImageLoaderPool::Register(GImageLoader* loader)
-{
-    GImageLoader*& slot = m_loaders[loader->GetFormat()];
-    delete slot;
-    slot = loader;
-}
 
 GImageLoader* GImageLoaderPool::CreateLoader(GImageFormat format) const
 {
     GImageLoader* registered = GetLoader(format);
     if (!registered)
         return nullptr;
-    GImageLoader* loader = NewLoaderOf(format);
-    if (!loader)
+    const GImageFormatEntry* entry = FindImageFormat(format);
+    if (!entry)
         return nullptr;
+    std::unique_ptr<GImageLoader> loader = entry->create();
     if (IsImportFormat(format))
         loader->GetDecodeOptions() = registered->GetDecodeOptions();
     if (IsExportFormat(format))
         loader->GetEncodeOptions() = registered->GetEncodeOptions();
-    return loader;
+    return loader.release();
 }
 
 GString GImageLoaderPool::GetFileExtension(const GString& fileName)
@@ -119,7 +72,7 @@ GImageLoader* GImageLoaderPool::GetLoader(GImageFormat format) const
     auto it = m_loaders.find(format);
     if (it == m_loaders.end() || !it->second)
         return nullptr;
-    return IsImportFormat(format) || IsExportFormat(format) ? it->second : nullptr;
+    return IsImportFormat(format) || IsExportFormat(format) ? it->second.get() : nullptr;
 }
 
 GImageLoader* GImageLoaderPool::GetImportLoader(GImageFormat format) const

@@ -3,15 +3,15 @@
 // load or save, and keeps the save options, which persist in "ImportExport.ini".
 #pragma once
 #include "GImageFormat.h"
-#include "GMap.h"
 #include "GString.h"
+
+#include <map>
+#include <memory>
 
 class GImage;
 class GImageLoader;
 class GIniFile;
 class GParamSet;
-
-typedef GPtrOwnerMap<GImageFormat, GImageLoader*> LoaderMap;
 
 class GImageLoaderPool
 {
@@ -22,7 +22,7 @@ public:
     virtual ~GImageLoaderPool();
 
     // A new loader of the format with copies of the registered loader's options; none for an
-    // unknown id. The caller owns it.
+    // unknown id. The caller takes ownership.
     GImageLoader* CreateLoader(GImageFormat format) const;
     // A new loader of the first format (in id order) that lists the file's extension, or none.
     GImageLoader* CreateLoaderForFile(const GString& fileName) const;
@@ -58,9 +58,8 @@ public:
     static GString GetFileExtension(const GString& fileName);
 
 private:
-    void Register(GImageLoader* loader);
-
-    LoaderMap m_loaders;
+    // Keyed by id, so every walk goes in ascending id whatever the registration order.
+    std::map<GImageFormat, std::unique_ptr<GImageLoader>> m_loaders;
     ImageFormatVector m_importFormats;
     ImageFormatVector m_exportFormats;
 };

@@ -1,6 +1,7 @@
 #include "GImageLoaderRAS.h"
 
 #include "GImage.h"
+#include "GLayerDecode.h"
 #include "GProgressListener.h"
 #include "GStreamReader.h"
 
@@ -277,8 +278,9 @@ unsigned char RenderRasPreview(GStreamReader& reader, const RasFile& file, GPrev
 
 GImageLoaderRAS::GImageLoaderRAS() = default;
 
-unsigned char GImageLoaderRAS::ReadHeader(GStream& source, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderRAS::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
 {
+    GStream& source = sourceFile.Stream();
     GStreamReader reader(source);
     RasFile file;
     unsigned char result = ReadRasHeader(reader, file, false);
@@ -295,41 +297,32 @@ unsigned char GImageLoaderRAS::ReadHeader(GStream& source, GImage& image, GPrevi
     return RenderRasPreview(reader, file, *request);
 }
 
-unsigned char GImageLoaderRAS::Decode(GStream& source, GImage& image)
+unsigned char GImageLoaderRAS::Decode(const GLoaderFile& sourceFile, GImage& image)
 {
-    GLayerDescs& descs = image.GetLayerDescs();
-    if (const unsigned char result = CheckDecodeTarget(descs, {.noLayer = LoaderNoKitImage}); result != LoaderOk)
+    GLayerDecode target(image, {.noLayer = LoaderNoKitImage, .wrongSize = LoaderUnsupported});
+    if (const unsigned char result = target.CheckTarget(); result != LoaderOk)
         return result;
-    GLayerDesc& desc = descs[0];
-    GStreamReader reader(source);
+    GStreamReader reader(sourceFile.Stream());
     RasFile file;
-    unsigned char result = ReadRasHeader(reader, file, true);
-    if (result != LoaderOk)
+    if (const unsigned char result = ReadRasHeader(reader, file, true); result != LoaderOk)
         return result;
-    // The buffer was made for the header read before; another file now would overrun it.
-    if (file.width != desc.width || file.height != desc.height)
-        return LoaderUnsupported;
+    if (const unsigned char result = target.CheckTarget(file.width, file.height); result != LoaderOk)
+        return result;
     std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[size_t(file.rowBytes)]);
     if (!row)
         return LoaderNoMemory;
-    GProgressListener* listener = image.GetProgressListener();
-    if (listener)
-        listener->progressBegin(int(file.height));
     RasRowReader rows(reader, file.type == RasTypeByteEncoded);
-    const size_t stride = size_t(file.width) * 4;
-    for (uint32_t y = 0; y < file.height; ++y)
-    {
+    return target.Rows(file.height, [&](uint32_t y) -> unsigned char {
         if (!rows.Read(row.get(), file.rowBytes))
             return RowError(reader);
-        ConvertRow(file, row.get(), desc.pixels + y * stride);
-        if (listener)
-            listener->progressStep(int(y));
-    }
-    return LoaderOk;
+        ConvertRow(file, row.get(), target.Row(y));
+        return LoaderOk;
+    });
 }
 
-unsigned char GImageLoaderRAS::Encode(GStream& target, GImage& image)
+unsigned char GImageLoaderRAS::Encode(const GLoaderFile& targetFile, GImage& image)
 {
+    GStream& target = targetFile.Stream();
     GLayerDescs& descs = image.GetLayerDescs();
     if (descs.size() != 1)
         return LoaderLayerCount;

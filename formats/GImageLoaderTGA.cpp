@@ -1,6 +1,7 @@
 #include "GImageLoaderTGA.h"
 
 #include "GImage.h"
+#include "GLayerDecode.h"
 #include "GProgressListener.h"
 #include "GStreamReader.h"
 #include "StateRLE.h"
@@ -343,8 +344,9 @@ GImageLoaderTGA::GImageLoaderTGA()
     m_encodeOptions.SetInt("Compression", 0);
 }
 
-unsigned char GImageLoaderTGA::ReadHeader(GStream& source, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderTGA::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
 {
+    GStream& source = sourceFile.Stream();
     GStreamReader in(source);
     TgaHeader h;
     if (unsigned char result = ReadTgaHeader(in, h, &image))
@@ -355,42 +357,33 @@ unsigned char GImageLoaderTGA::ReadHeader(GStream& source, GImage& image, GPrevi
     return RenderTgaPreview(in, h, *request);
 }
 
-unsigned char GImageLoaderTGA::Decode(GStream& source, GImage& image)
+unsigned char GImageLoaderTGA::Decode(const GLoaderFile& sourceFile, GImage& image)
 {
+    GStream& source = sourceFile.Stream();
     GStreamReader in(source);
     TgaHeader h;
     if (unsigned char result = ReadTgaHeader(in, h, nullptr))
         return result;
-    GLayerDescs& descs = image.GetLayerDescs();
-    if (const unsigned char result =
-            CheckDecodeTarget(descs, h.width, h.height, {.wrongDepth = LoaderBitsPerPixel});
-        result != LoaderOk)
+    GLayerDecode target(image, {.wrongDepth = LoaderBitsPerPixel});
+    if (const unsigned char result = target.CheckTarget(h.width, h.height); result != LoaderOk)
         return result;
-    const GLayerDesc& desc = descs[0];
 
     std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[size_t(h.RowBytes())]);
     if (!row)
         return LoaderNoMemory;
-    GProgressListener* listener = image.GetProgressListener();
-    if (listener)
-        listener->progressBegin(int(h.height));
-    const size_t stride = size_t(h.width) * 4;
     StateRLE state;
-    for (unsigned r = 0; r < h.height; ++r)
-    {
+    return target.Rows(h.height, [&](uint32_t r) -> unsigned char {
         // A picture that ends early is damaged: it is not passed off as complete.
         if (!ReadTgaRow(in, h, row.get(), state))
             return LoaderStreamError;
-        const unsigned target = h.bottomUp ? h.height - 1 - r : r;
-        ConvertRow(h, row.get(), desc.pixels + target * stride);
-        if (listener)
-            listener->progressStep(int(r));
-    }
-    return LoaderOk;
+        ConvertRow(h, row.get(), target.Row(h.bottomUp ? h.height - 1 - r : r));
+        return LoaderOk;
+    });
 }
 
-unsigned char GImageLoaderTGA::Encode(GStream& target, GImage& image)
+unsigned char GImageLoaderTGA::Encode(const GLoaderFile& targetFile, GImage& image)
 {
+    GStream& target = targetFile.Stream();
     GLayerDescs& descs = image.GetLayerDescs();
     if (const unsigned char result = CheckSingleLayer(descs); result != LoaderOk)
         return result;

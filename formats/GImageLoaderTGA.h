@@ -1,27 +1,29 @@
 // Truevision (Targa) files: colour-mapped, true-colour and grey pictures, raw or run-length coded,
 // in any of the four origins; saved as 24- or 32-bit true colour, raw or run-length coded.
 #pragma once
-#include "GStreamImageLoader.h"
+#include "GImageLoader.h"
 
 class GStreamReader;
 class GStreamWriter;
 class StateRLE;
 
-class GImageLoaderTGA : public GStreamImageLoader
+inline constexpr GImageFormat ImageFormatTGA = 17;
+
+class GImageLoaderTGA : public GImageLoader
 {
 public:
+    bool IsStreamLoader() const override { return true; }
     GImageLoaderTGA();
 
     GImageFormat GetFormat() const override { return ImageFormatTGA; }
     GString GetDescription() const override { return "Truevision (Targa)"; }
-    GString GetExtensions() const override { return "tga"; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return true; }
 
-    unsigned char ReadHeader(GStream& source, GImage& image, GPreviewRequest* request) override;
-    unsigned char Decode(GStream& source, GImage& image) override;
+    unsigned char ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request) override;
+    unsigned char Decode(const GLoaderFile& source, GImage& image) override;
     // "Compression" 1 writes run-length data; any other value raw data.
-    unsigned char Encode(GStream& target, GImage& image) override;
+    unsigned char Encode(const GLoaderFile& target, GImage& image) override;
 };
 
 // Fills a row of count pixels of bytesPerPixel (1 to 4) bytes from run-length packets; a packet

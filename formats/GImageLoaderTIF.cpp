@@ -1,6 +1,7 @@
 #include "GImageLoaderTIF.h"
 
 #include "GImage.h"
+#include "GLayerDecode.h"
 #include "GProgressListener.h"
 #include "GStreamReader.h"
 
@@ -391,8 +392,9 @@ GImageLoaderTIF::GImageLoaderTIF()
     m_encodeOptions.SetInt("Compression", 0);
 }
 
-unsigned char GImageLoaderTIF::ReadHeader(const GString& fileName, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderTIF::ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request)
 {
+    const GString& fileName = source.Name();
     TiffFile file;
     if (!file.Open(fileName, kReadMode))
     {
@@ -430,8 +432,9 @@ unsigned char GImageLoaderTIF::ReadHeader(const GString& fileName, GImage& image
     return result;
 }
 
-unsigned char GImageLoaderTIF::Decode(const GString& fileName, GImage& image)
+unsigned char GImageLoaderTIF::Decode(const GLoaderFile& source, GImage& image)
 {
+    const GString& fileName = source.Name();
     TiffFile file;
     if (!file.Open(fileName, kReadMode))
     {
@@ -444,9 +447,8 @@ unsigned char GImageLoaderTIF::Decode(const GString& fileName, GImage& image)
     GProgressListener* listener = image.GetProgressListener();
     if (listener)
         listener->progressBegin(100);
-    GLayerDescs& descs = image.GetLayerDescs();
-    if (const unsigned char result = CheckDecodeTarget(descs, info.ShownWidth(), info.ShownHeight(), {});
-        result != LoaderOk)
+    GLayerDecode target(image);
+    if (const unsigned char result = target.CheckTarget(info.ShownWidth(), info.ShownHeight()); result != LoaderOk)
         return result;
     if (info.width == 0 || info.height == 0)
         return LoaderBadHeader;
@@ -454,7 +456,7 @@ unsigned char GImageLoaderTIF::Decode(const GString& fileName, GImage& image)
     if (!HasDataFor(tif, info, truncated))
         return LoaderStreamError;
 
-    uint32_t* pixels = reinterpret_cast<uint32_t*>(descs[0].pixels);
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(target.Pixels());
     const size_t count = size_t(info.width) * info.height;
     file.Messages().errors = 0;
     if (info.Transposed())
@@ -491,8 +493,9 @@ unsigned char GImageLoaderTIF::Decode(const GString& fileName, GImage& image)
     return LoaderOk;
 }
 
-unsigned char GImageLoaderTIF::Encode(const GString& fileName, GImage& image)
+unsigned char GImageLoaderTIF::Encode(const GLoaderFile& target, GImage& image)
 {
+    const GString& fileName = target.Name();
     GLayerDescs& descs = image.GetLayerDescs();
     if (const unsigned char result = CheckSingleLayer(descs, true); result != LoaderOk)
         return result;

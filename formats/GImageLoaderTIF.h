@@ -2,21 +2,23 @@
 // (every compression, photometric interpretation, bit depth, strips and tiles) in any of the eight
 // orientations, the first picture of the file; saved as 8-bit RGB strips.
 #pragma once
-#include "GFileImageLoader.h"
+#include "GImageLoader.h"
 
-class GImageLoaderTIF : public GFileImageLoader
+inline constexpr GImageFormat ImageFormatTIF = 18;
+
+class GImageLoaderTIF : public GImageLoader
 {
 public:
+    bool IsStreamLoader() const override { return false; }
     GImageLoaderTIF();
 
     GImageFormat GetFormat() const override { return ImageFormatTIF; }
     GString GetDescription() const override { return "Tagged Image File Format"; }
-    GString GetExtensions() const override { return "tif;tiff"; }
     bool CanSave() const override { return true; }
     bool HasEncodeOptions() const override { return true; }
 
-    unsigned char ReadHeader(const GString& fileName, GImage& image, GPreviewRequest* request) override;
-    unsigned char Decode(const GString& fileName, GImage& image) override;
+    unsigned char ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request) override;
+    unsigned char Decode(const GLoaderFile& source, GImage& image) override;
     // "Compression" 0 none, 1 PackBits, 2 LZW, any other Deflate (both with the horizontal predictor).
-    unsigned char Encode(const GString& fileName, GImage& image) override;
+    unsigned char Encode(const GLoaderFile& target, GImage& image) override;
 };

@@ -3,6 +3,8 @@
 #pragma once
 #include "GCxImageLoader.h"
 
+inline constexpr GImageFormat ImageFormatWMF = 2;
+
 class GImageLoaderWMF : public GCxImageLoader
 {
   public:
@@ -10,7 +12,6 @@ class GImageLoaderWMF : public GCxImageLoader
 
     GImageFormat GetFormat() const override { return ImageFormatWMF; }
     GString GetDescription() const override { return "Windows Metafile"; }
-    GString GetExtensions() const override { return "wmf;emf"; }
     bool CanSave() const override { return false; }
     bool HasEncodeOptions() const override { return false; }
     uint32_t GetCxImageType() const override;

@@ -491,11 +491,10 @@ JPGLoader::JPGLoader()
 }
 
 unsigned char JPGLoader::ReadJpegHeader(GStream& stream, GImage& image, GPreviewRequest* request,
-                                        bool tryThumbnail)
+                                        bool tryThumbnail, ExifTags* tags)
 {
     JpegHeader h;
-    const unsigned char result =
-        ReadHeaderAndPreview(stream, h, request, tryThumbnail, image.GetExifTags(), m_lastError);
+    const unsigned char result = ReadHeaderAndPreview(stream, h, request, tryThumbnail, tags, m_lastError);
     if (result != LoaderOk)
         return result;
     image.SetResolution(h.hResolution, h.vResolution);

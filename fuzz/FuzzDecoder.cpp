@@ -1,7 +1,8 @@
 // A libFuzzer target for one picture decoder, compiled once per format with FUZZ_FORMAT set to the
-// format's id. Each input goes the way the loader service takes a file: a header read, buffers
-// for every layer description, the decode; and a second header read with a preview request, as the
-// file browser makes it. File loaders get the input as a temporary file.
+// format's id and FUZZ_LOADER_HEADER naming the header that declares it. Each input goes the way
+// the loader service takes a file: a header read, buffers for every layer description, the decode;
+// and a second header read with a preview request, as the file browser makes it. File loaders get
+// the input as a temporary file.
 //
 // The last input byte also picks the caller's choices (decode options, preview box); the decoder
 // still sees it as part of the file. Beyond what the sanitizers catch, a header that passes with a
@@ -9,6 +10,8 @@
 // of more than 2^24 pixels are checked but not decoded, to keep the executions fast.
 #include "GImage.h"
 #include "GImageLoader.h"
+#include "GImageLoaderBMP.h"
+#include "GImageLoaderPCD.h"
 #include "GImageLoaderPool.h"
 #include "GMemStream.h"
 #include "GParamSet.h"
@@ -28,6 +31,7 @@
 #ifndef FUZZ_FORMAT
 #error "FUZZ_FORMAT must name the format id"
 #endif
+#include FUZZ_LOADER_HEADER
 
 namespace
 {

@@ -3,6 +3,7 @@
 // Usage: make_hni_seeds FOLDER. Exit status 2 when the saver writes nothing yet.
 #include "GImage.h"
 #include "GImageLoader.h"
+#include "GImageLoaderHNI.h"
 #include "GImageLoaderPool.h"
 
 #include <cstdint>

@@ -1,12 +1,13 @@
 #include "FormatTestSupport.h"
 #include "GImage.h"
 #include "GImageLoader.h"
+#include "GImageLoaderBMP.h"
 #include "GImageLoaderPool.h"
 #include "GMemStream.h"
 #include "GParamSet.h"
 #include "GProgressListener.h"
-#include "GStreamImageLoader.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -236,8 +237,7 @@ protected:
     }
     void SetUp() override
     {
-        if (!HaveTool("convert-im6.q16"))
-            GTEST_SKIP() << "convert-im6.q16 is not installed";
+        REQUIRE_TOOLS("convert-im6.q16");
     }
     static std::string Path(const std::string& name) { return *s_dir + name; }
 
@@ -912,7 +912,7 @@ TEST(BmpSave, LayerCountDepthAndWriteFailures)
         image->AddLayerDesc(layer.desc);
         std::vector<char> block(room);
         GMemStream stream(block.data(), int(room), GStream::AccessReadWrite);
-        auto* loader = static_cast<GStreamImageLoader*>(image->GetLoader());
+        auto* loader = image->GetLoader();
         EXPECT_EQ(loader->Encode(stream, *image), room == 54 + 24 ? LoaderOk : LoaderStreamError) << room;
     }
 }

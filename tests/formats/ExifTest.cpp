@@ -5,6 +5,7 @@
 #include "GMemStream.h"
 #include "TestEnv.h"
 #include "UpdateExifBlock.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@ using exif_test::Entry;
 namespace
 {
 const char* const kConvert = "convert-im6.q16";
-
-bool HaveExifTools()
-{
-    return fmt_test::HaveTool("exiftool") && fmt_test::HaveTool(kConvert);
-}
 
 struct ReadResult
 {
@@ -161,8 +157,7 @@ class ExifByteOrderTest : public ::testing::TestWithParam<const char*>
 
 TEST_P(ExifByteOrderTest, TagsWrittenByExiftoolShowTheirTexts)
 {
-    if (!HaveExifTools())
-        GTEST_SKIP() << "exiftool or ImageMagick missing";
+    REQUIRE_TOOLS("exiftool", kConvert);
     const std::string dir = testenv::MakeScratchDir("exif");
     std::string args = std::string("-ExifByteOrder=") + GetParam() + " -GPSLatitude=10 -GPSLatitudeRef=N";
     for (const TagCase& c : kTagCases)
@@ -201,8 +196,7 @@ TEST_P(ExifByteOrderTest, TagsWrittenByExiftoolShowTheirTexts)
 
 TEST_P(ExifByteOrderTest, ThumbnailOffsetPointsAtTheEmbeddedJpeg)
 {
-    if (!HaveExifTools())
-        GTEST_SKIP() << "exiftool or ImageMagick missing";
+    REQUIRE_TOOLS("exiftool", kConvert);
     const std::string dir = testenv::MakeScratchDir("exif");
     ASSERT_TRUE(fmt_test::Convert("-size 32x24 xc:green " + fmt_test::Quote(dir + "thumb.jpg")));
     const std::string thumb = testenv::ReadFile(dir + "thumb.jpg");
@@ -230,8 +224,7 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, ExifByteOrderTest, ::testing::Values("II", 
 
 TEST(ExifTagsTest, ReadsThroughAFileStreamAndLeavesItAtTheStart)
 {
-    if (!HaveExifTools())
-        GTEST_SKIP() << "exiftool or ImageMagick missing";
+    REQUIRE_TOOLS("exiftool", kConvert);
     const std::string dir = testenv::MakeScratchDir("exif");
     ASSERT_FALSE(MakeTaggedJpeg(dir, "f.jpg", "16x16", "-Make=Nikon -FNumber=2.8").empty());
     GFileStream stream(GFileName((dir + "f.jpg").c_str()), GFileStream::OpenExisting, GStream::AccessRead);
@@ -677,8 +670,7 @@ class UpdateExifBlockFileTest : public ::testing::TestWithParam<const char*>
 // of its pixels; exiftool reads the result.
 TEST_P(UpdateExifBlockFileTest, NewSizeAndThumbnailAreWritten)
 {
-    if (!HaveExifTools() || !fmt_test::HaveTool("identify-im6.q16"))
-        GTEST_SKIP() << "exiftool or ImageMagick missing";
+    REQUIRE_TOOLS("exiftool", kConvert, "identify-im6.q16");
     const std::string dir = testenv::MakeScratchDir("exifupd");
     ASSERT_TRUE(fmt_test::Convert("-size 40x30 xc:yellow " + fmt_test::Quote(dir + "thumb.jpg")));
     const std::string original = MakeTaggedJpeg(

@@ -126,13 +126,6 @@ unsigned char EncodeFile(const std::string& path, GImageFormat format, std::vect
     return image->Encode(path.c_str());
 }
 
-bool HaveTool(const std::string& name)
-{
-    int status = 0;
-    testenv::RunCommand("command -v " + Quote(name) + " >/dev/null 2>&1", &status);
-    return status == 0;
-}
-
 std::string Quote(const std::string& text)
 {
     std::string out = "'";
@@ -305,8 +298,6 @@ void PreviewFits(GImageLoaderPool& pool, std::string data, GImageFormat format, 
     if (readExif >= 0)
         image->SetReadExif(static_cast<unsigned char>(readExif));
     image->ReadHeaderFromStream(stream, format, &request);
-    if (readExif >= 0)
-        delete image->GetExifTags();
     EXPECT_LE(request.width, maxWidth);
     EXPECT_LE(request.height, maxHeight);
 }

@@ -48,7 +48,6 @@ Layer MakeLayer(uint32_t width, uint32_t height, const std::vector<unsigned char
 unsigned char EncodeFile(const std::string& path, GImageFormat format, std::vector<Layer>& layers,
                          const GParamSet* options = nullptr, uint32_t hResolution = 0, uint32_t vResolution = 0);
 
-bool HaveTool(const std::string& name);
 // Single-quoted for /bin/sh.
 std::string Quote(const std::string& text);
 // ImageMagick's 8-bit "rgba:" (channels 4) or "rgb:" (channels 3) pixels of a file; empty on failure.

@@ -9,6 +9,7 @@
 #include "GParamSet.h"
 #include "GPreviewRequest.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +107,7 @@ class GifFiles : public ::testing::Test
   protected:
     void SetUp() override
     {
-        if (!fmt_test::HaveTool(kConvert))
-            GTEST_SKIP() << "ImageMagick is not installed";
+        REQUIRE_TOOLS(kConvert);
         m_dir = testenv::MakeScratchDir("gif");
     }
     std::string m_dir;

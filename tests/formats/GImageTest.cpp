@@ -1,7 +1,9 @@
 #include "FormatTestSupport.h"
 #include "GImage.h"
 #include "GImageLoader.h"
+#include "GImageLoaderPPM.h"
 #include "GImageLoaderPool.h"
+#include "GImageLoaderRAS.h"
 #include "GProgressListener.h"
 #include "TestEnv.h"
 

@@ -4,8 +4,10 @@
 #include "FormatTestSupport.h"
 #include "GImage.h"
 #include "GImageLoader.h"
+#include "GImageLoaderICO.h"
 #include "GImageLoaderPool.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +197,7 @@ TEST_F(IcoFiles, SavedIconsReadBackTheSame)
         EXPECT_EQ(d.format, ImageFormatICO);
         EXPECT_EQ(d.pixelFormat, 32);
         EXPECT_EQ(d.layers[0].pixels, layers[0].pixels);
-        if (fmt_test::HaveTool(kConvert))
+        if (testenv::HaveTool(kConvert))
         {
             EXPECT_TRUE(fmt_test::PixelsMatch(layers[0], fmt_test::Oracle(path, 4), 4));
         }
@@ -207,7 +209,7 @@ TEST_F(IcoFiles, TransparentPixelsAreSavedAndShowBlack)
     std::vector<Layer> layers{RandomLayer(24, 20, 5, true)};
     const std::string path = m_dir + "hole.ico";
     ASSERT_EQ(fmt_test::EncodeFile(path, ImageFormatICO, layers), LoaderOk);
-    if (fmt_test::HaveTool(kConvert))
+    if (testenv::HaveTool(kConvert))
     {
         EXPECT_TRUE(fmt_test::PixelsMatch(layers[0], fmt_test::Oracle(path, 4), 4));
     }
@@ -313,8 +315,7 @@ TEST_F(IcoFiles, TheLargestDeepestPictureIsRead)
 
 TEST_F(IcoFiles, ImageMagickIconsReadAsImageMagickReadsThem)
 {
-    if (!fmt_test::HaveTool(kConvert))
-        GTEST_SKIP() << "ImageMagick is not installed";
+    REQUIRE_TOOLS(kConvert);
     // 48 x 48 is written as a bitmap entry, 256 x 256 as a PNG entry.
     for (const char* size : {"48x48", "256x256", "20x30"})
     {

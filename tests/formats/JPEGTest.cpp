@@ -8,6 +8,7 @@
 #include "GPreviewRequest.h"
 #include "GProgressListener.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,7 @@ struct PreviewResult
 };
 
 PreviewResult ReadPreview(const std::string& path, uint32_t maxWidth, uint32_t maxHeight,
-                          bool readExif = false, ExifTags** keptTags = nullptr)
+                          bool readExif = false, std::unique_ptr<ExifTags>* keptTags = nullptr)
 {
     GImageLoaderPool pool;
     std::unique_ptr<GImage> image(pool.NewImage());
@@ -192,9 +193,7 @@ PreviewResult ReadPreview(const std::string& path, uint32_t maxWidth, uint32_t m
         r.pixels.insert(r.pixels.end(), buffer.begin() + size_t(y) * maxWidth * 4,
                         buffer.begin() + (size_t(y) * maxWidth + r.width) * 4);
     if (keptTags)
-        *keptTags = image->GetExifTags();
-    else
-        delete image->GetExifTags();
+        *keptTags = image->TakeExifTags();
     return r;
 }
 
@@ -236,8 +235,8 @@ class JpegFiles : public ::testing::Test
   protected:
     static void SetUpTestSuite()
     {
-        if (!fmt_test::HaveTool("convert-im6.q16") || !fmt_test::HaveTool("djpeg") ||
-            !fmt_test::HaveTool("cjpeg"))
+        if (!testenv::HaveTool("convert-im6.q16") || !testenv::HaveTool("djpeg") ||
+            !testenv::HaveTool("cjpeg"))
             return;
         dir = new std::string(testenv::MakeScratchDir("jpeg"));
         // Colour detail everywhere, sharp edges, and a size that is no whole number of blocks.
@@ -254,9 +253,7 @@ class JpegFiles : public ::testing::Test
     }
     void SetUp() override
     {
-        if (!fmt_test::HaveTool("convert-im6.q16") || !fmt_test::HaveTool("djpeg") ||
-            !fmt_test::HaveTool("cjpeg"))
-            GTEST_SKIP() << "ImageMagick or the libjpeg tools are missing";
+        REQUIRE_TOOLS("convert-im6.q16", "djpeg", "cjpeg");
         ASSERT_TRUE(ok) << "the test pictures could not be made";
     }
     static std::string Path(const std::string& name) { return *dir + name; }
@@ -464,8 +461,7 @@ class JpegExif : public JpegFiles
         JpegFiles::SetUp();
         if (IsSkipped())
             return;
-        if (!fmt_test::HaveTool("exiftool"))
-            GTEST_SKIP() << "exiftool is missing";
+        REQUIRE_TOOLS("exiftool");
         if (!testenv::ReadFile(Path("exif.jpg")).empty())
             return;
         ASSERT_TRUE(fmt_test::Convert("-size 1600x1200 gradient:'#ff0000-#0000ff' -quality 80 " +
@@ -484,7 +480,7 @@ TEST_F(JpegExif, PreviewFromTheThumbnailOnlyWhenItIsLargerThanTheBox)
 {
     // 100 x 75: the thumbnail is larger and serves.
     {
-        ExifTags* tags = nullptr;
+        std::unique_ptr<ExifTags> tags;
         const PreviewResult r = ReadPreview(Path("exif.jpg"), 100, 75, false, &tags);
         EXPECT_EQ(tags, nullptr) << "tags are kept only when the GImage asks for them";
         ASSERT_EQ(r.result, 0);
@@ -507,14 +503,13 @@ TEST_F(JpegExif, PreviewFromTheThumbnailOnlyWhenItIsLargerThanTheBox)
     }
     // With the read-EXIF flag the GImage keeps the tags, and they name the thumbnail.
     {
-        ExifTags* tags = nullptr;
+        std::unique_ptr<ExifTags> tags;
         const PreviewResult r = ReadPreview(Path("exif.jpg"), 100, 75, true, &tags);
         ASSERT_EQ(r.result, 0);
         ASSERT_NE(tags, nullptr);
         EXPECT_NE(tags->GetThumbnailOffset(), 0);
         const std::string bytes = testenv::ReadFile(Path("exif.jpg"));
         EXPECT_EQ(bytes.substr(size_t(tags->GetThumbnailOffset()), 2), "\xff\xd8");
-        delete tags;
     }
 }
 
@@ -534,7 +529,7 @@ ExifRoundTrip SaveWithExif(const std::string& source, const std::string& target,
     in->SetReadExif(1);
     if (in->ReadHeader(source.c_str(), nullptr) != 0)
         return out;
-    out.tags.reset(in->GetExifTags());
+    out.tags = in->TakeExifTags();
     std::vector<unsigned char> pixels(size_t(in->GetLayerDescs()[0].width) * in->GetLayerDescs()[0].height *
                                       4);
     in->GetLayerDescs()[0].bitsPerPixel = 32;

@@ -3,6 +3,8 @@
 #include "JpegTransform.h"
 #include "TestEnv.h"
 #include "TransformJpegFileInPlace.h"
+#include "OracleTools.h"
+#include "PeerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +34,7 @@ using testenv::ReadFile;
 using testenv::RunCommand;
 using testenv::WriteFile;
 
-bool HaveJpegTools()
-{
-    return fmt_test::HaveTool("cjpeg") && fmt_test::HaveTool("djpeg") && fmt_test::HaveTool("jpegtran");
-}
-
-#define REQUIRE_JPEG_TOOLS()                                                                                   \
-    if (!HaveJpegTools())                                                                                      \
-    GTEST_SKIP() << "cjpeg, djpeg and jpegtran (libjpeg-turbo-progs) are needed"
+#define REQUIRE_JPEG_TOOLS() REQUIRE_TOOLS("cjpeg", "djpeg", "jpegtran")
 
 // A picture whose every pixel differs from its neighbours and whose mirror images differ from
 // it: gradients in different directions with a pseudo-random texture.
@@ -678,7 +673,7 @@ TEST(JpegTransformTest, ExifSizesAndThumbnailFollowTheTransform)
             EXPECT_EQ(App1Data(out).size(), 6 + exif.ifd1.at(513).value + length.value);
 
             // exiftool, an independent reader, agrees (asked for two codes: it is slow to start).
-            if ((code == JpegRotate90 || code == JpegTransverse) && fmt_test::HaveTool("exiftool"))
+            if ((code == JpegRotate90 || code == JpegTransverse) && testenv::HaveTool("exiftool"))
             {
                 const std::string tags = RunCommand("exiftool -s -s -s -n -ExifImageWidth -ExifImageHeight "
                                                     "-ThumbnailLength " +
@@ -780,16 +775,14 @@ Folder PrepareFolder(const std::string& hint, const std::string& name = "photo.j
 // result (1 or 0), or 2 when limit() failed.
 int TransformInChild(const std::string& path, JpegTransform code, const std::function<bool()>& limit)
 {
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        if (!limit())
-            _exit(2);
-        _exit(TransformJpegFileInPlace(GString(path.c_str()), code) ? 1 : 0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testenv::ForkedChild child(
+        [&]() -> int {
+            if (!limit())
+                return 2;
+            return TransformJpegFileInPlace(GString(path.c_str()), code) ? 1 : 0;
+        },
+        false);
+    return child.Result();
 }
 
 // Drops the powers that let an administrator write anywhere, so folder permissions count.

@@ -7,6 +7,7 @@
 #include "GProgressListener.h"
 #include "LBMTestFiles.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -151,8 +152,8 @@ std::string Q(const std::string& path)
 
 bool HaveTools()
 {
-    return fmt_test::HaveTool("convert-im6.q16") && fmt_test::HaveTool("ppmtoilbm") &&
-           fmt_test::HaveTool("ilbmtoppm");
+    return testenv::HaveTool("convert-im6.q16") && testenv::HaveTool("ppmtoilbm") &&
+           testenv::HaveTool("ilbmtoppm");
 }
 
 fmt_test::Decoded DecodeLbm(const std::string& bytes)
@@ -178,8 +179,7 @@ class LBMOracle : public ::testing::TestWithParam<std::tuple<NetpbmCase, std::pa
 
 TEST_P(LBMOracle, DecodesTheSamePixels)
 {
-    if (!HaveTools())
-        GTEST_SKIP() << "ImageMagick or netpbm missing";
+    REQUIRE_TOOLS("convert-im6.q16", "ppmtoilbm", "ilbmtoppm");
     const NetpbmCase& c = std::get<0>(GetParam());
     const auto [width, height] = std::get<1>(GetParam());
     const Picture picture =

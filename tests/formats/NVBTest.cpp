@@ -1,12 +1,14 @@
 #include "ExifTags.h"
 #include "FormatTestSupport.h"
 #include "GImage.h"
+#include "GImageLoaderJPG.h"
 #include "GImageLoaderNVB.h"
 #include "GImageLoaderPool.h"
 #include "GMemStream.h"
 #include "GNVBStream.h"
 #include "GParamSet.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -231,8 +233,7 @@ TEST(NvbFormat, AnswersOptionsAndPreview)
 // EXIF data a picture brought from a JPEG file goes into the NVB file, scrambled with the rest.
 TEST(NvbFormat, ExifIsWrittenScrambled)
 {
-    if (!fmt_test::HaveTool("convert-im6.q16") || !fmt_test::HaveTool("exiftool"))
-        GTEST_SKIP() << "ImageMagick or exiftool is missing";
+    REQUIRE_TOOLS("convert-im6.q16", "exiftool");
     const std::string dir = testenv::MakeScratchDir("nvbexif");
     ASSERT_TRUE(fmt_test::Convert("-size 64x48 gradient:red-blue " + Quote(dir + "e.jpg")));
     int status = 0;

@@ -24,6 +24,7 @@
 #include "PcdTestFile.h"
 #include "PhotoCdDecoder.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -272,9 +273,7 @@ const std::string& FullPack()
     return path;
 }
 
-#define REQUIRE_IMAGEMAGICK()                                                                                \
-    if (!fmt_test::HaveTool("convert-im6.q16"))                                                              \
-    GTEST_SKIP() << "ImageMagick is not installed"
+#define REQUIRE_IMAGEMAGICK() REQUIRE_TOOLS("convert-im6.q16")
 
 // ---- the loader ----------------------------------------------------------------------------
 

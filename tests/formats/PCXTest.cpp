@@ -1,11 +1,13 @@
 #include "FormatTestSupport.h"
 #include "GImage.h"
+#include "GImageLoader.h"
+#include "GImageLoaderPCX.h"
 #include "GImageLoaderPool.h"
 #include "GMemStream.h"
 #include "GPreviewRequest.h"
 #include "GProgressListener.h"
-#include "GStreamImageLoader.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -153,8 +155,7 @@ const Size oracleSizes[] = {{37, 23}, {1, 1}, {203, 17}};
 
 TEST(PcxLoader, DecodesFilesOfImageMagickAndNetpbmLikeTheirDecoders)
 {
-    if (!fmt_test::HaveTool("convert-im6.q16") || !fmt_test::HaveTool("ppmtopcx"))
-        GTEST_SKIP() << "ImageMagick or netpbm missing";
+    REQUIRE_TOOLS("convert-im6.q16", "ppmtopcx");
     const std::string dir = testenv::MakeScratchDir("pcx");
     std::vector<bool> layoutHit(std::size(oracleCases), false);
     unsigned seed = 1;
@@ -244,8 +245,7 @@ TEST(PcxLoader, SetBitIsWhiteInImageMagicksBilevelFile)
 {
     // ImageMagick 6 stores this picture's one black pixel as a set bit while its palette names
     // index 1 white, and reads it back as black; netpbm follows palette and format (white), as we do.
-    if (!fmt_test::HaveTool("convert-im6.q16") || !fmt_test::HaveTool("pcxtoppm"))
-        GTEST_SKIP();
+    REQUIRE_TOOLS("convert-im6.q16", "pcxtoppm");
     const std::string dir = testenv::MakeScratchDir("pcxbw");
     ASSERT_TRUE(fmt_test::Convert("-size 8x2 xc:white -fill black -draw 'point 0,0' -type bilevel BMP3:" +
                                   Quote(dir + "bw.bmp")));
@@ -299,7 +299,7 @@ TEST(PcxSaver, RoundTripsAndImageMagickReadsTheSamePixels)
         for (size_t i = 0; i < bgra.size(); ++i)
             ASSERT_EQ(d.layers[0].pixels[i], i % 4 == 3 ? 255 : bgra[i]) << "byte " << i;
 
-        if (fmt_test::HaveTool("convert-im6.q16"))
+        if (testenv::HaveTool("convert-im6.q16"))
         {
             EXPECT_TRUE(fmt_test::PixelsMatch(d.layers[0], fmt_test::Oracle(path, 3), 3));
         }
@@ -512,7 +512,7 @@ TEST(PcxSaver, RefusesWhatItCannotWriteAndReportsWriteErrors)
             image->AddLayerDesc(layer.desc);
         }
         GMemStream stream(target.data(), int(target.size()), GStream::AccessReadWrite);
-        return static_cast<GStreamImageLoader*>(image->GetLoader())->Encode(stream, *image);
+        return image->GetLoader()->Encode(stream, *image);
     };
     std::string big(1 << 16, '\0');
     std::vector<fmt_test::Layer> none;

@@ -1,5 +1,5 @@
 #include "FormatTestSupport.h"
-#include "GFileImageLoader.h"
+#include "GImageLoader.h"
 #include "GImage.h"
 #include "GImageLoaderPNG.h"
 #include "GImageLoaderPool.h"
@@ -8,6 +8,7 @@
 #include "GProgressListener.h"
 #include "PngTestWriter.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,7 @@ class PngFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!fmt_test::HaveTool(kConvert))
-            GTEST_SKIP() << "ImageMagick is not installed";
+        REQUIRE_TOOLS(kConvert);
         dir = testenv::MakeScratchDir("png");
     }
     std::string Write(const std::string& name, const std::string& bytes)
@@ -390,7 +390,7 @@ TEST(PngSave, RefusesWhatItCannotWrite)
     image->SetFormat(ImageFormatPNG);
     fmt_test::Layer layer = fmt_test::MakeLayer(2, 2, std::vector<unsigned char>(16, 1));
     image->AddLayerDesc(layer.desc);
-    auto* loader = static_cast<GFileImageLoader*>(image->GetLoader());
+    auto* loader = image->GetLoader();
     EXPECT_EQ(loader->Encode((dir + "no/such/folder/c.png").c_str(), *image), 1);
     // A full disk: libpng's write error comes back as 11, not as success.
     if (access("/dev/full", W_OK) == 0)

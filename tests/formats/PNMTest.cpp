@@ -1,12 +1,16 @@
 #include "FormatTestSupport.h"
 #include "GImage.h"
+#include "GImageLoader.h"
+#include "GImageLoaderPBM.h"
+#include "GImageLoaderPGM.h"
+#include "GImageLoaderPPM.h"
 #include "GImageLoaderPool.h"
 #include "GMemStream.h"
 #include "GParamSet.h"
 #include "GPreviewRequest.h"
 #include "GProgressListener.h"
-#include "GStreamImageLoader.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +85,7 @@ std::string Fill(std::string command, const std::string& source, const std::stri
 
 TEST(PnmLoaders, DecodeFilesOfImageMagickAndNetpbmLikeImageMagick)
 {
-    if (!fmt_test::HaveTool("convert-im6.q16") || !fmt_test::HaveTool("pamtopnm"))
-        GTEST_SKIP() << "ImageMagick or netpbm missing";
+    REQUIRE_TOOLS("convert-im6.q16", "pamtopnm");
     const std::string dir = testenv::MakeScratchDir("pnm");
     const struct
     {
@@ -112,8 +115,7 @@ TEST(PnmLoaders, DecodeFilesOfImageMagickAndNetpbmLikeImageMagick)
 
 TEST(PnmLoaders, CommentsAnywhereInTheHeaderAreSkipped)
 {
-    if (!fmt_test::HaveTool("convert-im6.q16"))
-        GTEST_SKIP();
+    REQUIRE_TOOLS("convert-im6.q16");
     const std::string dir = testenv::MakeScratchDir("pnmcomment");
     const std::string plain = RawPpm(5, 3, 9);
     const std::string data = plain.substr(plain.size() - 5 * 3 * 3);
@@ -137,8 +139,7 @@ TEST(PnmLoaders, CommentsAnywhereInTheHeaderAreSkipped)
 
 TEST(PnmLoaders, RefuseMaximumValuesOtherThan255)
 {
-    if (!fmt_test::HaveTool("convert-im6.q16") || !fmt_test::HaveTool("pamdepth"))
-        GTEST_SKIP();
+    REQUIRE_TOOLS("convert-im6.q16", "pamdepth");
     const std::string dir = testenv::MakeScratchDir("pnmdepth");
     testenv::WriteFile(dir + "src.ppm", RawPpm(7, 5, 3));
     const struct
@@ -259,7 +260,7 @@ fmt_test::Layer GreyTestLayer(uint32_t width, uint32_t height, unsigned seed)
 TEST(PnmSavers, WriteBothFormsThatImageMagickReadsBack)
 {
     const std::string dir = testenv::MakeScratchDir("pnmsave");
-    const bool haveIm = fmt_test::HaveTool("convert-im6.q16");
+    const bool haveIm = testenv::HaveTool("convert-im6.q16");
     for (GImageFormat format : {ImageFormatPPM, ImageFormatPGM})
         for (bool binary : {true, false})
         {
@@ -359,7 +360,7 @@ unsigned char EncodeToMemory(GImageFormat format, std::vector<fmt_test::Layer>& 
         image->AddLayerDesc(layer.desc);
     }
     GMemStream stream(target.data(), int(target.size()), GStream::AccessReadWrite);
-    return static_cast<GStreamImageLoader*>(image->GetLoader())->Encode(stream, *image);
+    return image->GetLoader()->Encode(stream, *image);
 }
 
 TEST(PnmSavers, ReportWriteErrorsAndRefuseWhatTheyCannotWrite)

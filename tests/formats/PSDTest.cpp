@@ -10,6 +10,7 @@
 #include "PSDTestFiles.h"
 #include "PixelBlend.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -297,7 +298,6 @@ class PsdFiles : public ::testing::Test
 {
 protected:
     void SetUp() override { dir = testenv::MakeScratchDir("psd"); }
-    bool NeedImageMagick() { return fmt_test::HaveTool(kConvert) && fmt_test::HaveTool("identify-im6.q16"); }
     std::string dir;
 };
 
@@ -367,8 +367,7 @@ TEST_P(PsdRoundTrip, ThreeLayersKeepNamesPositionsFlagsAndPixels)
 
 TEST_P(PsdRoundTrip, ImageMagickListsTheLayersAndShowsTheVisibleOnes)
 {
-    if (!NeedImageMagick())
-        GTEST_SKIP() << "ImageMagick is not installed";
+    REQUIRE_TOOLS(kConvert, "identify-im6.q16");
     std::vector<fmt_test::Layer> layers = ThreeLayers();
     const std::string path = dir + "three.psd";
     const GParamSet options = CompressionOption(GetParam());
@@ -537,7 +536,7 @@ TEST_F(PsdFiles, WriteErrorsAreReported)
             l.desc.pixels = l.pixels.data();
             image->AddLayerDesc(l.desc);
         }
-        auto& loader = static_cast<GStreamImageLoader&>(*image->GetLoader());
+        auto& loader = *image->GetLoader();
         std::vector<char> room(1 << 16);
         GMemStream full(room.data(), int(room.size()), GStream::AccessReadWrite);
         ASSERT_EQ(loader.Encode(full, *image), 0);
@@ -651,8 +650,7 @@ protected:
     void SetUp() override
     {
         PsdFiles::SetUp();
-        if (!NeedImageMagick())
-            GTEST_SKIP() << "ImageMagick is not installed";
+        REQUIRE_TOOLS(kConvert, "identify-im6.q16");
         const std::string q = fmt_test::Quote(dir);
         ASSERT_TRUE(fmt_test::Convert("-seed 1 -size 60x40 plasma:fractal -depth 8 " +
                                       fmt_test::Quote(dir + "a.png")));

@@ -7,6 +7,7 @@
 #include "GProgressListener.h"
 #include "RASTestFiles.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -87,12 +88,6 @@ std::string NetpbmOracle(const std::string& path)
     return fmt_test::Oracle(path + ".pnm", 3);
 }
 
-bool HaveTools()
-{
-    return fmt_test::HaveTool("convert-im6.q16") && fmt_test::HaveTool("pnmtorast") &&
-           fmt_test::HaveTool("rasttopnm");
-}
-
 fmt_test::Decoded DecodeRaw(const std::string& bytes)
 {
     return fmt_test::DecodeBytes(bytes, ImageFormatRAS);
@@ -136,8 +131,7 @@ class RASOracle : public ::testing::TestWithParam<std::tuple<OracleCase, std::pa
 
 TEST_P(RASOracle, DecodesTheSamePixels)
 {
-    if (!HaveTools())
-        GTEST_SKIP() << "ImageMagick or netpbm missing";
+    REQUIRE_TOOLS("convert-im6.q16", "pnmtorast", "rasttopnm");
     const OracleCase& c = std::get<0>(GetParam());
     const auto [width, height] = std::get<1>(GetParam());
     const std::string dir = testenv::MakeScratchDir("ras");
@@ -376,8 +370,7 @@ TEST(RASTest, DecodeRejectsDepthsItCannotRead)
 
 TEST(RASTest, SavedFilesReadBackInImageMagick)
 {
-    if (!fmt_test::HaveTool("convert-im6.q16"))
-        GTEST_SKIP() << "ImageMagick missing";
+    REQUIRE_TOOLS("convert-im6.q16");
     const std::string dir = testenv::MakeScratchDir("rassave");
     for (uint32_t width : {3u, 4u, 37u, 1u})
     {

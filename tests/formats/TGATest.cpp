@@ -7,10 +7,11 @@
 #include "GParamSet.h"
 #include "GPreviewRequest.h"
 #include "GProgressListener.h"
-#include "GStreamImageLoader.h"
+#include "GImageLoader.h"
 #include "GStreamReader.h"
 #include "StateRLE.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,7 @@ class TgaFiles : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!fmt_test::HaveTool(kConvert))
+        if (!testenv::HaveTool(kConvert))
             return;
         dir = new std::string(testenv::MakeScratchDir("tga"));
         const std::string& d = *dir;
@@ -215,8 +216,7 @@ protected:
     }
     void SetUp() override
     {
-        if (!fmt_test::HaveTool(kConvert))
-            GTEST_SKIP() << "ImageMagick is not installed";
+        REQUIRE_TOOLS(kConvert);
         ASSERT_TRUE(ok) << "ImageMagick could not make the test pictures";
     }
 
@@ -774,7 +774,7 @@ TEST(TgaEncode, WriteRlePixelsReturnsTheByteCount)
 unsigned char EncodeToBlock(GImage& image, std::string& block)
 {
     GMemStream stream(block.data(), int(block.size()), GStream::AccessReadWrite);
-    return static_cast<GStreamImageLoader*>(image.GetLoader())->Encode(stream, image);
+    return image.GetLoader()->Encode(stream, image);
 }
 
 TEST(TgaEncode, ErrorCodes)

@@ -1,5 +1,5 @@
 #include "FormatTestSupport.h"
-#include "GFileImageLoader.h"
+#include "GImageLoader.h"
 #include "GImage.h"
 #include "GImageLoaderPool.h"
 #include "GImageLoaderTIF.h"
@@ -8,6 +8,7 @@
 #include "GProgressListener.h"
 #include "TestEnv.h"
 #include "TiffTestWriter.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -76,8 +77,8 @@ class TiffFiles : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!fmt_test::HaveTool(kConvert) || !fmt_test::HaveTool("tiffcp") ||
-            !fmt_test::HaveTool("tiffset") || !fmt_test::HaveTool("tiffdump"))
+        if (!testenv::HaveTool(kConvert) || !testenv::HaveTool("tiffcp") ||
+            !testenv::HaveTool("tiffset") || !testenv::HaveTool("tiffdump"))
             return;
         dir = new std::string(testenv::MakeScratchDir("tiff"));
         const std::string& d = *dir;
@@ -98,9 +99,7 @@ protected:
     }
     void SetUp() override
     {
-        if (!fmt_test::HaveTool(kConvert) || !fmt_test::HaveTool("tiffcp") ||
-            !fmt_test::HaveTool("tiffset") || !fmt_test::HaveTool("tiffdump"))
-            GTEST_SKIP() << "ImageMagick or the libtiff tools are not installed";
+        REQUIRE_TOOLS(kConvert, "tiffcp", "tiffset", "tiffdump");
         ASSERT_TRUE(ok) << "ImageMagick could not make the test pictures";
     }
 
@@ -469,7 +468,7 @@ TEST_F(TiffFiles, ReadingLeavesTheProgramsHandlersInPlace)
     fmt_test::Layer layer = fmt_test::MakeLayer(2, 2, std::vector<unsigned char>(16, 1));
     image->AddLayerDesc(layer.desc);
     const std::string target = *dir + "no/such/folder/x.tif";
-    EXPECT_EQ(static_cast<GFileImageLoader*>(image->GetLoader())->Encode(target.c_str(), *image), 1);
+    EXPECT_EQ(image->GetLoader()->Encode(target.c_str(), *image), 1);
     EXPECT_EQ(g_errors, 2);
     EXPECT_EQ(g_lastError, target + ": Can not open output image");
 

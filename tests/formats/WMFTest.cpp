@@ -5,6 +5,7 @@
 #include "GImage.h"
 #include "GImageLoader.h"
 #include "GImageLoaderPool.h"
+#include "GImageLoaderWMF.h"
 #include "MetafileTestFiles.h"
 #include "TestEnv.h"
 

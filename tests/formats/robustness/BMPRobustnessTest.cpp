@@ -2,10 +2,12 @@
 // previews. Every case must end in a result code without touching memory outside its buffers.
 #include "FormatTestSupport.h"
 #include "GImage.h"
+#include "GImageLoaderBMP.h"
 #include "GImageLoaderPool.h"
 #include "GMemStream.h"
 #include "GPreviewRequest.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +92,7 @@ std::vector<Corpus> MakeCorpus()
     std::vector<Corpus> corpus;
     const std::string dir = testenv::MakeScratchDir("bmpsweep");
     const std::string src = dir + "src.png";
-    if (HaveTool("convert-im6.q16") &&
+    if (testenv::HaveTool("convert-im6.q16") &&
         Convert("-size 37x23 gradient:red-blue -fill yellow -draw 'circle 18,11 18,2' " + Quote(src)))
     {
         struct

@@ -8,6 +8,7 @@
 #include "GMemStream.h"
 #include "TestEnv.h"
 #include "UpdateExifBlock.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +170,7 @@ std::vector<std::string> Corpus()
         b.thumbnail = std::string("\xff\xd8\xff\xdb", 4) + std::string(60, '\x11') + std::string("\xff\xd9", 2);
         files.push_back(b.Jpeg());
     }
-    if (fmt_test::HaveTool("exiftool") && fmt_test::HaveTool("convert-im6.q16"))
+    if (testenv::HaveTool("exiftool") && testenv::HaveTool("convert-im6.q16"))
     {
         // One ImageMagick and one exiftool run for both byte orders: starting them is the slow part.
         const std::string dir = testenv::MakeScratchDir("exifrob");
@@ -202,7 +203,7 @@ size_t TiffStartOf(const std::string& file)
 TEST(ExifRobustnessTest, HostileOffsetsAndCounts)
 {
     const std::vector<std::string> corpus = Corpus();
-    ASSERT_GE(corpus.size(), fmt_test::HaveTool("exiftool") ? 4u : 2u);
+    ASSERT_GE(corpus.size(), testenv::HaveTool("exiftool") ? 4u : 2u);
     int cases = 0;
     for (const std::string& file : corpus)
     {

@@ -1,5 +1,6 @@
 #include "FormatTestSupport.h"
 #include "GImage.h"
+#include "GImageLoaderHNI.h"
 #include "GImageLoaderPool.h"
 #include "GMemStream.h"
 #include "GPreviewRequest.h"

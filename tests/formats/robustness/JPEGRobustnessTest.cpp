@@ -1,6 +1,8 @@
 #include "FormatTestSupport.h"
+#include "GImageLoaderJPG.h"
 #include "GImageLoaderPool.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +26,7 @@ bool Shell(const std::string& command)
 std::vector<std::string> Corpus()
 {
     std::vector<std::string> files;
-    if (!fmt_test::HaveTool("convert-im6.q16") || !fmt_test::HaveTool("cjpeg"))
+    if (!testenv::HaveTool("convert-im6.q16") || !testenv::HaveTool("cjpeg"))
         return files;
     const std::string dir = testenv::MakeScratchDir("jpegrob");
     EXPECT_TRUE(
@@ -47,7 +49,7 @@ std::vector<std::string> Corpus()
         EXPECT_TRUE(Shell("cd " + Quote(dir) + " && " + command)) << command;
         files.push_back(testenv::ReadFile(dir + "c" + std::to_string(i++) + ".jpg"));
     }
-    if (fmt_test::HaveTool("exiftool"))
+    if (testenv::HaveTool("exiftool"))
     {
         EXPECT_TRUE(fmt_test::Convert("-size 24x18 gradient:yellow-green " + Quote(dir + "t.jpg")));
         EXPECT_TRUE(Shell("cd " + Quote(dir) +
@@ -60,9 +62,8 @@ std::vector<std::string> Corpus()
 
 TEST(JPEGRobustness, SweepOfCorpusFiles)
 {
+    REQUIRE_TOOLS("convert-im6.q16", "cjpeg");
     const std::vector<std::string> files = Corpus();
-    if (files.empty())
-        GTEST_SKIP() << "ImageMagick or cjpeg is missing";
     fmt_test::SweepSoundFiles(files, ImageFormatJPG, "jpg", 101);
 }
 
@@ -70,9 +71,8 @@ TEST(JPEGRobustness, SweepOfCorpusFiles)
 // without keeping the tags: cut and damaged files through it.
 TEST(JPEGRobustness, PreviewOfDamagedFiles)
 {
+    REQUIRE_TOOLS("convert-im6.q16", "cjpeg");
     const std::vector<std::string> files = Corpus();
-    if (files.empty())
-        GTEST_SKIP() << "ImageMagick or cjpeg is missing";
     GImageLoaderPool pool;
     std::mt19937 random(11);
     int runs = 0;

@@ -5,6 +5,7 @@
 #include "JpegMemory.h"
 #include "TestEnv.h"
 #include "TransformJpegFileInPlace.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -132,8 +133,7 @@ std::vector<std::string> Damaged(const std::string& bytes, unsigned seed)
 
 TEST(JpegTransformRobustness, DamagedDataInMemory)
 {
-    if (!fmt_test::HaveTool("cjpeg"))
-        GTEST_SKIP() << "cjpeg (libjpeg-turbo-progs) is needed";
+    REQUIRE_TOOLS("cjpeg");
     int cases = 0, results = 0;
     unsigned seed = 1;
     for (const std::string& file : Corpus())
@@ -160,8 +160,7 @@ TEST(JpegTransformRobustness, DamagedDataInMemory)
 
 TEST(JpegTransformRobustness, DamagedFilesInPlace)
 {
-    if (!fmt_test::HaveTool("cjpeg"))
-        GTEST_SKIP() << "cjpeg (libjpeg-turbo-progs) is needed";
+    REQUIRE_TOOLS("cjpeg");
     const std::string dir = testenv::MakeScratchDir("inplace");
     const std::string path = dir + "photo.jpg";
     int cases = 0, kept = 0;
@@ -197,8 +196,7 @@ TEST(JpegTransformRobustness, DamagedFilesInPlace)
 // taking gigabytes for coefficient arrays.
 TEST(JpegTransformRobustness, HugeFrameOverTinyFileFails)
 {
-    if (!fmt_test::HaveTool("cjpeg"))
-        GTEST_SKIP() << "cjpeg (libjpeg-turbo-progs) is needed";
+    REQUIRE_TOOLS("cjpeg");
     const std::string dir = testenv::MakeScratchDir("huge");
     std::string jpeg = Cjpeg(dir, "-sample 1x1", 16, 16);
     // The frame header: FF C0, length, precision, height, width.
@@ -223,8 +221,7 @@ TEST(JpegTransformRobustness, HugeFrameOverTinyFileFails)
 // every repeat; past the scan limit it is taken as damaged.
 TEST(JpegTransformRobustness, EndlessScansFail)
 {
-    if (!fmt_test::HaveTool("cjpeg"))
-        GTEST_SKIP() << "cjpeg (libjpeg-turbo-progs) is needed";
+    REQUIRE_TOOLS("cjpeg");
     const std::string dir = testenv::MakeScratchDir("scans");
     const std::string jpeg = Cjpeg(dir, "-sample 1x1 -progressive", 64, 64);
     const size_t lastScan = jpeg.rfind("\xff\xda");

@@ -3,8 +3,12 @@
 // anywhere. Every case must end in a result code.
 #include "FormatTestSupport.h"
 #include "GImageLoader.h"
+#include "GImageLoaderGIF.h"
+#include "GImageLoaderICO.h"
+#include "GImageLoaderWMF.h"
 #include "MetafileTestFiles.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -105,8 +109,7 @@ std::string RichEmf()
 
 TEST(KitRobustness, GifSweep)
 {
-    if (!fmt_test::HaveTool(kConvert))
-        GTEST_SKIP() << "ImageMagick is not installed";
+    REQUIRE_TOOLS(kConvert);
     const std::string sources[] = {
         MakeWithImageMagick("-size 40x30 plasma:fractal -seed 2 -colors 64 -interlace GIF", "a.gif"),
         MakeWithImageMagick("-size 23x17 xc:white -fill red -draw 'circle 11,8 11,2' -transparent white",
@@ -129,7 +132,7 @@ TEST(KitRobustness, IconSweep)
     const std::string dir = testenv::MakeScratchDir("kitico");
     ASSERT_EQ(fmt_test::EncodeFile(dir + "ours.ico", ImageFormatICO, layers), LoaderOk);
     EXPECT_GT(fmt_test::RobustnessSweep(testenv::ReadFile(dir + "ours.ico"), ImageFormatICO, "ico"), 300);
-    if (!fmt_test::HaveTool(kConvert))
+    if (!testenv::HaveTool(kConvert))
         return;
     const std::string png = MakeWithImageMagick("-size 256x256 gradient:red-blue -resize 256x256", "p.ico");
     ASSERT_FALSE(png.empty());

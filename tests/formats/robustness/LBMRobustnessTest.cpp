@@ -1,4 +1,5 @@
 #include "FormatTestSupport.h"
+#include "GImageLoaderLBM.h"
 #include "LBMTestFiles.h"
 #include "TestEnv.h"
 

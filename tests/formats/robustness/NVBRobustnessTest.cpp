@@ -1,7 +1,9 @@
 #include "FormatTestSupport.h"
+#include "GImageLoaderNVB.h"
 #include "GNVBStream.h"
 #include "GParamSet.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,7 @@ std::vector<std::string> Corpus()
         EXPECT_EQ(fmt_test::EncodeFile(path, ImageFormatNVB, layers, &options), 0);
         files.push_back(testenv::ReadFile(path));
     }
-    if (fmt_test::HaveTool("convert-im6.q16"))
+    if (testenv::HaveTool("convert-im6.q16"))
     {
         const std::string pic = dir + "pic.png";
         EXPECT_TRUE(fmt_test::Convert("-seed 8 -size 33x18 plasma:fractal " + fmt_test::Quote(pic)));

@@ -13,6 +13,7 @@
 #include "PcdTestFile.h"
 #include "PhotoCdDecoder.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -123,8 +124,7 @@ private:
 
 TEST(PCDRobustness, SweepOfImageMagickPack)
 {
-    if (!fmt_test::HaveTool("convert-im6.q16"))
-        GTEST_SKIP() << "ImageMagick is not installed";
+    REQUIRE_TOOLS("convert-im6.q16");
     const std::string dir = testenv::MakeScratchDir("pcd-im");
     ASSERT_TRUE(
         fmt_test::Convert("-size 768x512 gradient:navy-orange -fill white -draw 'circle 300,200 360,300' " +

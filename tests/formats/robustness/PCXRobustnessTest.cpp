@@ -1,5 +1,7 @@
 #include "FormatTestSupport.h"
+#include "GImageLoaderPCX.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +37,7 @@ void PreviewSweep(const std::string& bytes, unsigned seed)
 
 TEST(PcxRobustness, CutAndDamagedFilesEndInAResultCode)
 {
-    if (!fmt_test::HaveTool("convert-im6.q16") || !fmt_test::HaveTool("ppmtopcx"))
-        GTEST_SKIP() << "ImageMagick or netpbm missing";
+    REQUIRE_TOOLS("convert-im6.q16", "ppmtopcx");
     const std::string dir = testenv::MakeScratchDir("pcxrob");
     testenv::WriteFile(dir + "src.ppm", SourcePpm(23, 11, 1));
     ASSERT_TRUE(fmt_test::Convert(Quote(dir + "src.ppm") + " -colors 16 PPM:" + Quote(dir + "src16.ppm")));

@@ -1,7 +1,9 @@
 #include "FormatTestSupport.h"
+#include "GImageLoaderPNG.h"
 #include "GImageLoaderPool.h"
 #include "PngTestWriter.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,7 @@ std::vector<std::string> Corpus()
     files.push_back(wide.Bytes());
 
     // A real encoder's: compressed, every filter, ImageMagick's chunks.
-    if (fmt_test::HaveTool("convert-im6.q16"))
+    if (testenv::HaveTool("convert-im6.q16"))
     {
         const std::string dir = testenv::MakeScratchDir("pngrob");
         const std::string pic = dir + "pic.png";

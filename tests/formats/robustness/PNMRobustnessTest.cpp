@@ -1,5 +1,9 @@
 #include "FormatTestSupport.h"
+#include "GImageLoaderPBM.h"
+#include "GImageLoaderPGM.h"
+#include "GImageLoaderPPM.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +25,7 @@ void PreviewSweep(const std::string& bytes, GImageFormat format, unsigned seed)
 
 TEST(PnmRobustness, CutAndDamagedFilesEndInAResultCode)
 {
-    if (!fmt_test::HaveTool("convert-im6.q16"))
-        GTEST_SKIP() << "ImageMagick missing";
+    REQUIRE_TOOLS("convert-im6.q16");
     const std::string dir = testenv::MakeScratchDir("pnmrob");
     std::mt19937 random(3);
     std::string source = "P6\n19 13\n255\n";

@@ -1,8 +1,10 @@
 #include "FormatTestSupport.h"
+#include "GImageLoaderPSD.h"
 #include "GImageLoaderPool.h"
 #include "GParamSet.h"
 #include "PSDTestFiles.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +169,7 @@ std::vector<std::string> Corpus()
     std::vector<std::string> files = HandMade();
     files.push_back(SaverFile(0));
     files.push_back(SaverFile(1));
-    if (fmt_test::HaveTool("convert-im6.q16"))
+    if (testenv::HaveTool("convert-im6.q16"))
     {
         const std::string dir = testenv::MakeScratchDir("psdrob");
         const std::string q = fmt_test::Quote(dir);

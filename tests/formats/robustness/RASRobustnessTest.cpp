@@ -1,4 +1,5 @@
 #include "FormatTestSupport.h"
+#include "GImageLoaderRAS.h"
 #include "RASTestFiles.h"
 #include "TestEnv.h"
 

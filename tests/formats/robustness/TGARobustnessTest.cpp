@@ -1,6 +1,8 @@
 #include "FormatTestSupport.h"
 #include "GImageLoaderPool.h"
+#include "GImageLoaderTGA.h"
 #include "TestEnv.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +73,7 @@ std::string PixelData(int width, int height, int pixelBytes, unsigned seed, int 
 std::vector<std::string> Corpus()
 {
     std::vector<std::string> files;
-    if (fmt_test::HaveTool("convert-im6.q16"))
+    if (testenv::HaveTool("convert-im6.q16"))
     {
         const std::string dir = testenv::MakeScratchDir("tgarob");
         const std::string pic = dir + "pic.png";

@@ -1,7 +1,9 @@
 #include "FormatTestSupport.h"
 #include "GImageLoaderPool.h"
+#include "GImageLoaderTIF.h"
 #include "TestEnv.h"
 #include "TiffTestWriter.h"
+#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +70,7 @@ std::vector<std::string> HandMadeCorpus()
 std::vector<std::string> ToolCorpus()
 {
     std::vector<std::string> files;
-    if (fmt_test::HaveTool("convert-im6.q16") && fmt_test::HaveTool("tiffcp"))
+    if (testenv::HaveTool("convert-im6.q16") && testenv::HaveTool("tiffcp"))
     {
         const std::string dir = testenv::MakeScratchDir("tiffrob");
         const std::string pic = dir + "pic.png";

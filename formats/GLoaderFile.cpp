@@ -1,0 +1,11 @@
+#include "GLoaderFile.h"
+
+#include "GEx.h"
+
+GStream& GLoaderFile::Stream() const
+{
+    if (!m_stream)
+        throw GExFileStreamError();
+    return *m_stream;
+}
+
