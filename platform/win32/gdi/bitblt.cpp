@@ -3,8 +3,10 @@
 #include "error.h"
 #include "gdipaint.h"
 #include "raster/Region.h"
+#include "raster/AxisPlan.h"
+#include "raster/Blend.h"
+#include "raster/LineMaker.h"
 #include "raster/RopSpan.h"
-#include "raster/SpanScale.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,11 +18,13 @@ using win32::BitmapObject;
 using win32::DeviceContext;
 using win32::DibFormat;
 using raster::ApplyRop;
-using raster::Double;
-using raster::Halve;
+using raster::AxisPlan;
+using raster::LineMaker;
+using raster::PlanAxis;
 using raster::ReadsPattern;
 using raster::ReadsSource;
 using raster::Rop2Of;
+using raster::Sampling;
 using raster::Ternary;
 
 namespace
@@ -34,13 +38,6 @@ uint8_t RopCode(DWORD rop)
 }
 
 // ---- Pixels ---------------------------------------------------------------------------------
-
-// x / 255 rounded to nearest, exact for x up to 255 * 255.
-inline uint32_t Div255(uint32_t x)
-{
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
 
 uint32_t MonoOf(uint32_t p)
 {
@@ -72,18 +69,15 @@ bool Overlaps(const char* a0, const char* a1, const char* b0, const char* b1)
 // ---- Sources --------------------------------------------------------------------------------
 
 // The pixels a blit reads, as 32-bit rows of the source image.
-class Source
+class Source : public raster::RowSource
 {
   public:
     Source(int width, int height) : m_width(width), m_height(height) {}
-    virtual ~Source() = default;
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     // Columns x0 .. x1 - 1 of rows y0 .. y1 - 1 are read from now on, for drawing into `target`
     // (a copy is taken when the source shares its memory).
     virtual void Prepare(int x0, int x1, int y0, int y1, const raster::Surface& target) = 0;
-    // Pixels x0 .. x1 - 1 of image row y (index 0 is pixel x0); null when the row is not there.
-    virtual const uint32_t* Row(int y) = 0;
 
   protected:
     int m_width;
@@ -239,14 +233,6 @@ class MappedSource : public Source
 
 // ---- Geometry and sampling ------------------------------------------------------------------
 
-enum class Sampling
-{
-    Nearest,
-    Average,
-    And,
-    Or,
-};
-
 Sampling SamplingOf(int stretchMode)
 {
     switch (stretchMode)
@@ -266,276 +252,6 @@ Sampling SamplingOf(int stretchMode)
 struct Extent
 {
     int64_t x = 0, y = 0, w = 0, h = 0;
-};
-
-// How one axis of the destination maps to the source.
-struct AxisPlan
-{
-    int d0 = 0, d1 = 0;       // destination pixels drawn (surface coordinates)
-    int s0 = 0, s1 = 0;       // source pixels read (image coordinates)
-    bool identity = false;    // source pixel s0 + i under destination pixel d0 + i
-    int step = 0;             // when not 0, nearest[i] = nearest[0] + i * step
-    bool doubled = false;     // nearest[i] = nearest[0] + i / 2 (enlarging twice)
-    std::vector<int> nearest; // source pixel under the centre of each destination pixel
-    // Source pixels combined into each destination pixel (Average, And and Or sampling): those
-    // of destination pixel i are taps[first[i] .. first[i + 1] - 1].
-    bool multi = false;
-    std::vector<int> first;
-    std::vector<int> taps;
-    std::vector<uint64_t> weights;
-    uint64_t total = 1; // sum of the weights of one destination pixel
-};
-
-// Plans an axis: destination dstPos .. dstPos + dstExt (surface coordinates, clipped to
-// clipLo .. clipHi), source srcPos .. srcPos + srcExt in a source of srcSize pixels. False when
-// nothing is drawn.
-bool PlanAxis(int64_t dstPos, int64_t dstExt, int64_t srcPos, int64_t srcExt, int clipLo, int clipHi,
-              int srcSize, Sampling sampling, AxisPlan& p)
-{
-    const bool flipD = dstExt < 0, flipS = srcExt < 0;
-    if (flipD)
-    {
-        dstPos += dstExt;
-        dstExt = -dstExt;
-    }
-    if (flipS)
-    {
-        srcPos += srcExt;
-        srcExt = -srcExt;
-    }
-    if (dstExt == 0 || srcExt == 0 || srcSize <= 0)
-        return false;
-    const bool mirror = flipD != flipS;
-    const int64_t D = dstExt, S = srcExt;
-    // Destination pixel i of the normalised extent, counted in the source's direction: a mirrored
-    // picture is the unmirrored one reversed, pixel for pixel.
-    const auto along = [&](int64_t i) { return mirror ? D - 1 - i : i; };
-    // 64-bit products suffice for extents below 2^31, which is every real blit.
-    const bool narrow = S < (int64_t(1) << 31) && D < (int64_t(1) << 31);
-    const auto logical = [&](int64_t i)
-    { return narrow ? (2 * i + 1) * S / (2 * D) : int64_t((__int128(2 * i + 1) * S) / (2 * D)); };
-    const auto actual = [&](int64_t k) { return srcPos + k; };
-    const auto inside = [&](int64_t i)
-    {
-        const int64_t s = actual(logical(along(i - dstPos)));
-        return s >= 0 && s < srcSize;
-    };
-    int64_t a = std::max<int64_t>(dstPos, clipLo), b = std::min<int64_t>(dstPos + D, clipHi);
-    // The source pixel under the centre moves monotonically: the pixels drawn are one run.
-    while (a < b && !inside(a))
-        ++a;
-    while (b > a && !inside(b - 1))
-        --b;
-    if (a >= b)
-        return false;
-    p.d0 = int(a);
-    p.d1 = int(b);
-    const int n = p.d1 - p.d0;
-    p.nearest.resize(size_t(n));
-    int lo = INT_MAX, hi = INT_MIN;
-    for (int i = 0; i < n; ++i)
-    {
-        const int s = int(actual(logical(along(p.d0 + i - dstPos))));
-        p.nearest[size_t(i)] = s;
-        lo = std::min(lo, s);
-        hi = std::max(hi, s);
-    }
-    p.identity = !mirror && S == D;
-    // Whole-number shrinking (and mirroring) steps through the source evenly.
-    p.step = n > 1 ? p.nearest[1] - p.nearest[0] : 1;
-    for (int i = 2; i < n && p.step; ++i)
-        if (p.nearest[size_t(i)] - p.nearest[size_t(i) - 1] != p.step)
-            p.step = 0;
-    p.doubled = !p.step && !mirror;
-    for (int i = 0; i < n && p.doubled; ++i)
-        p.doubled = p.nearest[size_t(i)] == p.nearest[0] + i / 2;
-    p.multi = (sampling == Sampling::Average && S != D) ||
-              ((sampling == Sampling::And || sampling == Sampling::Or) && S > D);
-    if (sampling != Sampling::Nearest)
-    {
-        p.first.assign(size_t(n) + 1, 0);
-        p.taps.clear();
-        p.weights.clear();
-        for (int i = 0; i < n; ++i)
-        {
-            p.first[size_t(i)] = int(p.taps.size());
-            const int64_t li = along(p.d0 + i - dstPos);
-            const auto add = [&](int64_t k, uint64_t w)
-            {
-                const int s = int(std::clamp<int64_t>(actual(k), 0, srcSize - 1));
-                p.taps.push_back(s);
-                p.weights.push_back(w);
-                lo = std::min(lo, s);
-                hi = std::max(hi, s);
-            };
-            if (!p.multi)
-                add(logical(li), 1);
-            else if (sampling == Sampling::Average)
-            {
-                // Destination pixel i covers [i * S, (i + 1) * S) in units where a source pixel
-                // is D wide.
-                const int64_t from = li * S, to = (li + 1) * S;
-                for (int64_t k = from / D; k * D < to; ++k)
-                    add(k, uint64_t(std::min((k + 1) * D, to) - std::max(k * D, from)));
-            }
-            else
-                for (int64_t k = li * S / D; k < (li + 1) * S / D; ++k)
-                    add(k, 1);
-        }
-        p.first[size_t(n)] = int(p.taps.size());
-        p.total = p.multi && sampling == Sampling::Average ? uint64_t(S) : 1;
-    }
-    p.s0 = lo;
-    p.s1 = hi + 1;
-    return true;
-}
-
-// The source line under each destination row, for destination columns d0 .. d1 - 1.
-class LineMaker
-{
-  public:
-    LineMaker(Source& src, const AxisPlan& x, const AxisPlan& y, Sampling sampling)
-        : m_src(src), m_x(x), m_y(y), m_sampling(sampling), m_multi(x.multi || y.multi)
-    {
-        m_line.resize(size_t(x.d1 - x.d0));
-    }
-
-    // The line under destination row d0 + j; null when the source has no such row.
-    const uint32_t* Line(int j)
-    {
-        if (m_multi)
-            return Combined(j);
-        const int sy = m_y.nearest[size_t(j)];
-        if (sy == m_cachedRow)
-            return m_cachedLine;
-        const uint32_t* row = m_src.Row(sy);
-        if (row && !m_x.identity)
-        {
-            const int n = int(m_line.size());
-            const int* map = m_x.nearest.data();
-            const int base = m_x.s0;
-            uint32_t* out = m_line.data();
-            const uint32_t* in = row + (map[0] - base);
-            if (m_x.step == 2)
-                Halve(in, out, n);
-            else if (m_x.doubled)
-                Double(in, out, n);
-            else if (m_x.step)
-            {
-                const ptrdiff_t step = m_x.step;
-                for (int i = 0; i < n; ++i)
-                    out[i] = in[i * step];
-            }
-            else
-                for (int i = 0; i < n; ++i)
-                    out[i] = row[map[i] - base];
-            row = out;
-        }
-        m_cachedRow = sy;
-        m_cachedLine = row;
-        return row;
-    }
-
-  private:
-    // Several source pixels per destination pixel: the source rows of the destination row are
-    // combined column by column first, then the columns of each destination pixel.
-    const uint32_t* Combined(int j)
-    {
-        const int n = int(m_line.size());
-        const int base = m_x.s0;
-        const size_t window = size_t(m_x.s1 - m_x.s0);
-        const int* xFirst = m_x.first.data();
-        const int* xTaps = m_x.taps.data();
-        bool any = false;
-        if (m_sampling == Sampling::Average)
-        {
-            m_columns.assign(window * 4, 0);
-            uint64_t* col = m_columns.data();
-            for (int t = m_y.first[size_t(j)]; t < m_y.first[size_t(j) + 1]; ++t)
-            {
-                const uint32_t* row = m_src.Row(m_y.taps[size_t(t)]);
-                if (!row)
-                    continue;
-                any = true;
-                const uint64_t wy = m_y.weights[size_t(t)];
-                for (size_t c = 0; c < window; ++c)
-                {
-                    const uint32_t v = row[c];
-                    col[4 * c] += (v & 0xFF) * wy;
-                    col[4 * c + 1] += ((v >> 8) & 0xFF) * wy;
-                    col[4 * c + 2] += ((v >> 16) & 0xFF) * wy;
-                    col[4 * c + 3] += (v >> 24) * wy;
-                }
-            }
-            if (!any)
-                return nullptr;
-            const uint64_t* xWeights = m_x.weights.data();
-            const uint64_t total = m_x.total * m_y.total;
-            // sum / total rounded to nearest is floor((2 sum + total) / (2 total)). Below 2^40 the
-            // numbers are exact in a double and its correctly rounded quotient never crosses an
-            // integer, so the floating division (much faster) gives the same result.
-            const bool exactInDouble = total < (uint64_t(1) << 40);
-            const double denominator = 2.0 * double(total);
-            const auto divide = [&](uint64_t sum) -> uint32_t
-            {
-                if (exactInDouble)
-                    return uint32_t(double(2 * sum + total) / denominator);
-                return uint32_t((sum + total / 2) / total);
-            };
-            for (int i = 0; i < n; ++i)
-            {
-                uint64_t a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-                for (int u = xFirst[i]; u < xFirst[i + 1]; ++u)
-                {
-                    const uint64_t* c = col + 4 * size_t(xTaps[u] - base);
-                    const uint64_t w = xWeights[u];
-                    a0 += c[0] * w;
-                    a1 += c[1] * w;
-                    a2 += c[2] * w;
-                    a3 += c[3] * w;
-                }
-                m_line[size_t(i)] = divide(a0) | divide(a1) << 8 | divide(a2) << 16 | divide(a3) << 24;
-            }
-            return m_line.data();
-        }
-        const bool keepBlack = m_sampling == Sampling::And;
-        m_combined.assign(window, keepBlack ? 0xFFFFFFFFu : 0u);
-        uint32_t* col = m_combined.data();
-        for (int t = m_y.first[size_t(j)]; t < m_y.first[size_t(j) + 1]; ++t)
-        {
-            const uint32_t* row = m_src.Row(m_y.taps[size_t(t)]);
-            if (!row)
-                continue;
-            any = true;
-            if (keepBlack)
-                for (size_t c = 0; c < window; ++c)
-                    col[c] &= row[c];
-            else
-                for (size_t c = 0; c < window; ++c)
-                    col[c] |= row[c];
-        }
-        if (!any)
-            return nullptr;
-        for (int i = 0; i < n; ++i)
-        {
-            uint32_t v = keepBlack ? 0xFFFFFFFFu : 0u;
-            for (int u = xFirst[i]; u < xFirst[i + 1]; ++u)
-                v = keepBlack ? (v & col[xTaps[u] - base]) : (v | col[xTaps[u] - base]);
-            m_line[size_t(i)] = v;
-        }
-        return m_line.data();
-    }
-
-    Source& m_src;
-    const AxisPlan& m_x;
-    const AxisPlan& m_y;
-    Sampling m_sampling;
-    bool m_multi;
-    std::vector<uint32_t> m_line;
-    std::vector<uint64_t> m_columns;
-    std::vector<uint32_t> m_combined;
-    int m_cachedRow = INT_MIN;
-    const uint32_t* m_cachedLine = nullptr;
 };
 
 // ---- Drawing --------------------------------------------------------------------------------
@@ -922,42 +638,10 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
             const Extent dst = SurfaceExtent(*dc, xoriginDest, yoriginDest, wDest, hDest);
             if (!perPixel)
                 Draw(t, dst, source->Get(), from, Sampling::Nearest,
-                     [a](uint32_t* d, const uint32_t* s, int n, int, int)
-                     {
-                         const uint32_t na = 255 - a;
-                         for (int i = 0; i < n; ++i)
-                         {
-                             const uint32_t S = s[i], D = d[i];
-                             uint32_t out = 0;
-                             for (int sh = 0; sh < 32; sh += 8)
-                                 out |= Div255(((S >> sh) & 0xFF) * a + ((D >> sh) & 0xFF) * na) << sh;
-                             d[i] = out;
-                         }
-                     });
+                     [a](uint32_t* d, const uint32_t* s, int n, int, int) { raster::BlendConstantAlpha(d, s, n, a); });
             else
                 Draw(t, dst, source->Get(), from, Sampling::Nearest,
-                     [a](uint32_t* d, const uint32_t* s, int n, int, int)
-                     {
-                         for (int i = 0; i < n; ++i)
-                         {
-                             uint32_t S = s[i];
-                             if (a != 255)
-                             {
-                                 uint32_t scaled = 0;
-                                 for (int sh = 0; sh < 32; sh += 8)
-                                     scaled |= Div255(((S >> sh) & 0xFF) * a) << sh;
-                                 S = scaled;
-                             }
-                             const uint32_t na = 255 - (S >> 24), D = d[i];
-                             uint32_t out = 0;
-                             for (int sh = 0; sh < 32; sh += 8)
-                             {
-                                 const uint32_t v = ((S >> sh) & 0xFF) + Div255(((D >> sh) & 0xFF) * na);
-                                 out |= std::min<uint32_t>(v, 255) << sh;
-                             }
-                             d[i] = out;
-                         }
-                     });
+                     [a](uint32_t* d, const uint32_t* s, int n, int, int) { raster::BlendPremultiplied(d, s, n, a); });
             return TRUE;
         });
 }
@@ -984,12 +668,7 @@ BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, in
                 return TRUE;
             Draw(t, SurfaceExtent(*dc, xoriginDest, yoriginDest, wDest, hDest), source->Get(),
                  SurfaceExtent(*sdc, xoriginSrc, yoriginSrc, wSrc, hSrc), Sampling::Nearest,
-                 [key](uint32_t* d, const uint32_t* s, int n, int, int)
-                 {
-                     for (int i = 0; i < n; ++i)
-                         if ((s[i] ^ key) & 0xFFFFFFu)
-                             d[i] = s[i];
-                 });
+                 [key](uint32_t* d, const uint32_t* s, int n, int, int) { raster::CopyExceptKey(d, s, n, key); });
             return TRUE;
         });
 }

@@ -1,6 +1,7 @@
 #include "dib.h"
 
 #include "error.h"
+#include "raster/PixelUnpack.h"
 
 #include <algorithm>
 #include <bit>
@@ -268,60 +269,25 @@ void DibFormat::DecodeRow(const uint8_t* row, int x0, int x1, uint32_t* out) con
     const int n = x1 - x0;
     if (n <= 0)
         return;
-    const uint32_t* pal = m_palette.data();
-    switch (m_bitCount)
+    if (m_bitCount <= 8)
     {
-    case 1:
-        for (int x = x0; x < x1; ++x)
-            *out++ = pal[(row[x >> 3] >> (7 - (x & 7))) & 1];
-        return;
-    case 4:
-        for (int x = x0; x < x1; ++x)
-            *out++ = pal[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF];
-        return;
-    case 8:
-        for (int i = 0; i < n; ++i)
-            out[i] = pal[row[x0 + i]];
-        return;
-    case 24:
-    {
-        const uint8_t* p = row + size_t(x0) * 3;
-        for (int i = 0; i < n; ++i, p += 3)
-            out[i] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+        raster::UnpackIndexed(row, m_bitCount, x0, x1, m_palette.data(), out);
         return;
     }
-    default:
-        break;
+    if (m_bitCount == 24)
+    {
+        raster::Unpack24(row, x0, x1, out);
+        return;
     }
     if (IsSurfaceLayout())
     {
         std::memcpy(out, row + size_t(x0) * 4, size_t(n) * 4);
         return;
     }
-    const Channel& r = m_channels[0];
-    const Channel& g = m_channels[1];
-    const Channel& b = m_channels[2];
-    const auto channel = [this](const Channel& c, size_t index, uint32_t v) -> uint32_t
-    {
-        const uint32_t raw = (v & c.mask) >> c.shift;
-        return c.bits >= 8 ? raw >> (c.bits - 8) : m_widen[index][raw];
-    };
-    if (m_bitCount == 16)
-    {
-        const uint8_t* p = row + size_t(x0) * 2;
-        for (int i = 0; i < n; ++i, p += 2)
-        {
-            const uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8);
-            out[i] = (channel(r, 0, v) << 16) | (channel(g, 1, v) << 8) | channel(b, 2, v);
-        }
-        return;
-    }
-    const uint8_t* p = row + size_t(x0) * 4;
-    for (int i = 0; i < n; ++i, p += 4)
-    {
-        const uint32_t v = ReadDword(p);
-        out[i] = (channel(r, 0, v) << 16) | (channel(g, 1, v) << 8) | channel(b, 2, v);
-    }
+    raster::PackedChannel channels[3];
+    for (size_t i = 0; i < 3; ++i)
+        channels[i] = raster::PackedChannel{m_channels[i].mask, m_channels[i].shift, m_channels[i].bits, m_widen[i].data()};
+    raster::UnpackMasked(row, m_bitCount / 8, x0, x1, channels, out);
 }
 
 void DibFormat::EncodeRow(const uint32_t* in, int x0, int x1, uint8_t* row) const

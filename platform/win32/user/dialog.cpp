@@ -1,4 +1,7 @@
+// Dialogs: making them from templates, the dialog procedure, modal loops and the keyboard
+// interface (IsDialogMessage).
 #include "dialog.h"
+#include "dialogimpl.h"
 
 #include "dc.h"
 #include "defwnd.h"
@@ -21,16 +24,10 @@
 #include <unordered_map>
 #include <vector>
 
-#ifndef ERROR_CONTROL_ID_NOT_FOUND
-#define ERROR_CONTROL_ID_NOT_FOUND 1421L
-#endif
-#ifndef ERROR_INVALID_DATA
-#define ERROR_INVALID_DATA 13L
-#endif
+using namespace win32::dlg;
 
 namespace
 {
-
 // What the dialog manager keeps for each dialog besides its window data.
 struct DialogState
 {
@@ -47,6 +44,7 @@ struct DialogState
 };
 
 std::mutex g_lock;
+
 std::unordered_map<HWND, DialogState>& Dialogs()
 {
     static auto* dialogs = new std::unordered_map<HWND, DialogState>;
@@ -84,254 +82,14 @@ void EnsureDialogClass()
     });
 }
 
-// ---- Templates -----------------------------------------------------------------------------
-
-// Reads a template, never past `size` bytes.
-class Reader
-{
-  public:
-    Reader(const BYTE* base, size_t size) : m_base(base), m_size(size) {}
-    bool Ok() const { return m_ok; }
-    WORD Word()
-    {
-        WORD v = 0;
-        Copy(&v, sizeof v);
-        return v;
-    }
-    DWORD Dword()
-    {
-        DWORD v = 0;
-        Copy(&v, sizeof v);
-        return v;
-    }
-    short Short() { return static_cast<short>(Word()); }
-    BYTE Byte()
-    {
-        BYTE v = 0;
-        Copy(&v, 1);
-        return v;
-    }
-    void AlignDword()
-    {
-        m_pos = (m_pos + 3) & ~size_t(3);
-        if (m_pos > m_size)
-            m_ok = false;
-    }
-    void Skip(size_t n)
-    {
-        if (n > m_size - std::min(m_pos, m_size))
-            m_ok = false;
-        else
-            m_pos += n;
-    }
-    const BYTE* Here() const { return m_base + m_pos; }
-    // A zero-terminated UTF-16 string as UTF-8.
-    std::string String()
-    {
-        std::u16string w;
-        for (;;)
-        {
-            const WORD c = Word();
-            if (!m_ok || c == 0)
-                break;
-            w.push_back(static_cast<char16_t>(c));
-            if (w.size() > 65535)
-            {
-                m_ok = false;
-                break;
-            }
-        }
-        return ToUtf8(w);
-    }
-    // A string, an ordinal (0xFFFF then its number) or nothing (0).
-    struct NameOrId
-    {
-        bool present = false;
-        bool isId = false;
-        WORD id = 0;
-        std::string name;
-    };
-    NameOrId NameOrOrdinal()
-    {
-        NameOrId out;
-        WORD first = 0;
-        if (!Peek(first))
-            return out;
-        if (first == 0)
-        {
-            Word();
-            return out;
-        }
-        out.present = true;
-        if (first == 0xFFFF)
-        {
-            Word();
-            out.isId = true;
-            out.id = Word();
-            return out;
-        }
-        out.name = String();
-        return out;
-    }
-
-  private:
-    bool Peek(WORD& v)
-    {
-        if (!m_ok || m_size - std::min(m_pos, m_size) < sizeof v)
-        {
-            m_ok = false;
-            return false;
-        }
-        std::memcpy(&v, m_base + m_pos, sizeof v);
-        return true;
-    }
-    void Copy(void* out, size_t n)
-    {
-        if (!m_ok || m_size - std::min(m_pos, m_size) < n)
-        {
-            m_ok = false;
-            return;
-        }
-        std::memcpy(out, m_base + m_pos, n);
-        m_pos += n;
-    }
-    static std::string ToUtf8(const std::u16string& w) { return win32::utf8::Utf16ToUtf8(w); }
-
-    const BYTE* m_base;
-    size_t m_size;
-    size_t m_pos = 0;
-    bool m_ok = true;
-};
-
-struct ItemTemplate
-{
-    DWORD style = 0, exStyle = 0;
-    short x = 0, y = 0, cx = 0, cy = 0;
-    DWORD id = 0;
-    Reader::NameOrId cls, title;
-    const BYTE* creationData = nullptr; // the extra bytes, behind their length word
-    WORD creationSize = 0;
-};
-
-struct DialogTemplate
-{
-    DWORD style = 0, exStyle = 0;
-    short x = 0, y = 0, cx = 0, cy = 0;
-    Reader::NameOrId menu, cls;
-    std::string title;
-    bool hasFont = false;
-    int pointSize = 8;
-    int weight = 400;
-    bool italic = false;
-    BYTE charset = 1;
-    std::string face;
-    std::vector<ItemTemplate> items;
-};
-
-std::optional<DialogTemplate> Parse(const void* data, size_t size)
-{
-    if (!data)
-        return std::nullopt;
-    Reader r(static_cast<const BYTE*>(data), size);
-    DialogTemplate t;
-    const WORD first = r.Word();
-    const WORD second = r.Word();
-    const bool extended = first == 1 && second == 0xFFFF;
-    if (extended)
-    {
-        r.Dword(); // help id
-        t.exStyle = r.Dword();
-        t.style = r.Dword();
-    }
-    else
-    {
-        t.style = static_cast<DWORD>(first) | (static_cast<DWORD>(second) << 16);
-        t.exStyle = r.Dword();
-    }
-    const WORD count = r.Word();
-    t.x = r.Short();
-    t.y = r.Short();
-    t.cx = r.Short();
-    t.cy = r.Short();
-    t.menu = r.NameOrOrdinal();
-    t.cls = r.NameOrOrdinal();
-    t.title = r.String();
-    if (t.style & DS_SETFONT)
-    {
-        t.hasFont = true;
-        t.pointSize = static_cast<short>(r.Word());
-        if (extended)
-        {
-            t.weight = r.Word();
-            t.italic = r.Byte() != 0;
-            t.charset = r.Byte();
-        }
-        t.face = r.String();
-    }
-    for (WORD i = 0; i < count && r.Ok(); ++i)
-    {
-        r.AlignDword();
-        ItemTemplate item;
-        if (extended)
-        {
-            r.Dword(); // help id
-            item.exStyle = r.Dword();
-            item.style = r.Dword();
-        }
-        else
-        {
-            item.style = r.Dword();
-            item.exStyle = r.Dword();
-        }
-        item.x = r.Short();
-        item.y = r.Short();
-        item.cx = r.Short();
-        item.cy = r.Short();
-        item.id = extended ? r.Dword() : r.Word();
-        item.cls = r.NameOrOrdinal();
-        item.title = r.NameOrOrdinal();
-        const WORD extra = r.Word();
-        if (extra)
-        {
-            item.creationData = r.Here();
-            item.creationSize = extra;
-            r.Skip(extra);
-        }
-        t.items.push_back(std::move(item));
-    }
-    if (!r.Ok()) // a template that ends too early
-        return std::nullopt;
-    return t;
-}
-
-const char* PredefinedClass(WORD ordinal)
-{
-    switch (ordinal)
-    {
-    case 0x0080:
-        return "Button";
-    case 0x0081:
-        return "Edit";
-    case 0x0082:
-        return "Static";
-    case 0x0083:
-        return "ListBox";
-    case 0x0084:
-        return "ScrollBar";
-    case 0x0085:
-        return "ComboBox";
-    default:
-        return nullptr;
-    }
-}
-
 int Scale(int units, int base, int div)
 {
     return static_cast<int>((static_cast<long long>(units) * base + (units >= 0 ? div / 2 : -div / 2)) / div);
 }
+} // namespace
 
-// ---- Focus and keyboard ---------------------------------------------------------------------
-
+namespace win32::dlg
+{
 DWORD Style(HWND h)
 {
     return static_cast<DWORD>(GetWindowLongPtrA(h, GWL_STYLE));
@@ -357,7 +115,10 @@ void CollectControls(HWND parent, std::vector<HWND>& out)
             out.push_back(c);
     }
 }
+} // namespace win32::dlg
 
+namespace
+{
 LRESULT DialogCode(HWND ctl, const MSG* msg)
 {
     return ctl ? SendMessageA(ctl, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)) : 0;
@@ -457,14 +218,12 @@ void Command(HWND hDlg, WORD id)
         return;
     SendMessageA(hDlg, WM_COMMAND, MAKELONG(id, BN_CLICKED), reinterpret_cast<LPARAM>(ctl));
 }
-
 } // namespace
 
 // ---- Creation -----------------------------------------------------------------------------------
 
 namespace
 {
-
 HWND CreateFromTemplate(HINSTANCE hInstance, const void* data, size_t size, HWND hWndParent, DLGPROC proc,
                         LPARAM param, bool modal)
 {
@@ -749,7 +508,6 @@ LRESULT DefaultDialog(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
         return DefWindowProcA(hDlg, msg, wParam, lParam);
     }
 }
-
 } // namespace
 
 LRESULT DefDlgProcA(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
@@ -797,7 +555,6 @@ HWND CreateDialogParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndPar
 
 namespace
 {
-
 INT_PTR RunModal(HWND hDlg)
 {
     HWND owner = GetWindow(hDlg, GW_OWNER);
@@ -838,7 +595,6 @@ INT_PTR RunModal(HWND hDlg)
         SetActiveWindow(owner);
     return result;
 }
-
 } // namespace
 
 INT_PTR DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDialogTemplate, HWND hWndParent,
@@ -977,176 +733,6 @@ BOOL IsDialogMessageA(HWND hDlg, LPMSG lpMsg)
     TranslateMessage(lpMsg);
     DispatchMessageA(lpMsg);
     return TRUE;
-}
-
-HWND GetDlgItem(HWND hDlg, int nIDDlgItem)
-{
-    for (HWND c = GetWindow(hDlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-        if (GetWindowLongPtrA(c, GWLP_ID) == static_cast<LONG_PTR>(static_cast<WORD>(nIDDlgItem)) ||
-            GetWindowLongPtrA(c, GWLP_ID) == static_cast<LONG_PTR>(nIDDlgItem))
-            return c;
-    SetLastError(IsWindow(hDlg) ? ERROR_CONTROL_ID_NOT_FOUND : ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-}
-
-int GetDlgCtrlID(HWND hWnd)
-{
-    if (!IsWindow(hWnd))
-    {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
-    if (!(Style(hWnd) & WS_CHILD))
-        return 0;
-    return static_cast<int>(GetWindowLongPtrA(hWnd, GWLP_ID));
-}
-
-BOOL SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR lpString)
-{
-    HWND ctl = GetDlgItem(hDlg, nIDDlgItem);
-    return ctl ? SetWindowTextA(ctl, lpString) : FALSE;
-}
-
-UINT GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR lpString, int cchMax)
-{
-    if (lpString && cchMax > 0)
-        lpString[0] = '\0';
-    HWND ctl = GetDlgItem(hDlg, nIDDlgItem);
-    if (!ctl)
-        return 0;
-    return static_cast<UINT>(std::max(0, GetWindowTextA(ctl, lpString, cchMax)));
-}
-
-BOOL SetDlgItemInt(HWND hDlg, int nIDDlgItem, UINT uValue, BOOL bSigned)
-{
-    char text[16];
-    if (bSigned)
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(uValue));
-    else
-        std::snprintf(text, sizeof text, "%u", uValue);
-    return SetDlgItemTextA(hDlg, nIDDlgItem, text);
-}
-
-UINT GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL* lpTranslated, BOOL bSigned)
-{
-    if (lpTranslated)
-        *lpTranslated = FALSE;
-    char text[64];
-    HWND ctl = GetDlgItem(hDlg, nIDDlgItem);
-    if (!ctl)
-        return 0;
-    const int n = GetWindowTextA(ctl, text, sizeof text);
-    const char* p = text;
-    const char* end = text + std::max(0, n);
-    while (p < end && *p == ' ')
-        ++p;
-    bool negative = false;
-    if (bSigned && p < end && (*p == '-' || *p == '+'))
-        negative = *p++ == '-';
-    if (p == end || *p < '0' || *p > '9')
-        return 0;
-    long long v = 0;
-    while (p < end && *p >= '0' && *p <= '9')
-    {
-        v = v * 10 + (*p++ - '0');
-        if (v > 0xFFFFFFFFll)
-            return 0;
-    }
-    while (p < end && *p == ' ')
-        ++p;
-    if (p != end)
-        return 0;
-    if (negative)
-        v = -v;
-    if (bSigned ? (v < INT_MIN || v > INT_MAX) : v > 0xFFFFFFFFll)
-        return 0;
-    if (lpTranslated)
-        *lpTranslated = TRUE;
-    return static_cast<UINT>(v);
-}
-
-LRESULT SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam, LPARAM lParam)
-{
-    HWND ctl = GetDlgItem(hDlg, nIDDlgItem);
-    return ctl ? SendMessageA(ctl, Msg, wParam, lParam) : 0;
-}
-
-BOOL CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck)
-{
-    HWND ctl = GetDlgItem(hDlg, nIDButton);
-    if (!ctl)
-        return FALSE;
-    SendMessageA(ctl, BM_SETCHECK, uCheck, 0);
-    return TRUE;
-}
-
-UINT IsDlgButtonChecked(HWND hDlg, int nIDButton)
-{
-    return static_cast<UINT>(SendDlgItemMessageA(hDlg, nIDButton, BM_GETCHECK, 0, 0));
-}
-
-BOOL CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastButton, int nIDCheckButton)
-{
-    if (!IsWindow(hDlg))
-        return FALSE;
-    for (int id = nIDFirstButton; id <= nIDLastButton; ++id)
-        if (HWND ctl = GetDlgItem(hDlg, id))
-            SendMessageA(ctl, BM_SETCHECK, id == nIDCheckButton ? BST_CHECKED : BST_UNCHECKED, 0);
-    return TRUE;
-}
-
-HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious)
-{
-    std::vector<HWND> controls;
-    CollectControls(hDlg, controls);
-    if (controls.empty())
-        return nullptr;
-    const auto n = static_cast<long>(controls.size());
-    long at = -1;
-    for (long i = 0; i < n; ++i)
-        if (controls[i] == hCtl)
-            at = i;
-    const long step = bPrevious ? -1 : 1;
-    long i = at < 0 ? (bPrevious ? n : -1) : at;
-    for (long k = 0; k < n; ++k)
-    {
-        i = ((i + step) % n + n) % n;
-        HWND c = controls[i];
-        if ((Style(c) & WS_TABSTOP) && IsUsable(c))
-            return c;
-    }
-    return hCtl && IsWindow(hCtl) ? hCtl : nullptr;
-}
-
-HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious)
-{
-    std::vector<HWND> controls;
-    CollectControls(hDlg, controls);
-    const auto n = static_cast<long>(controls.size());
-    long at = -1;
-    for (long i = 0; i < n; ++i)
-        if (controls[i] == hCtl)
-            at = i;
-    if (at < 0)
-        return GetNextDlgTabItem(hDlg, nullptr, bPrevious);
-    // The group: from the last WS_GROUP control at or before it to the next WS_GROUP control.
-    long start = at;
-    while (start > 0 && !(Style(controls[start]) & WS_GROUP))
-        --start;
-    long end = at + 1;
-    while (end < n && !(Style(controls[end]) & WS_GROUP))
-        ++end;
-    const long size = end - start;
-    const long step = bPrevious ? -1 : 1;
-    long i = at - start;
-    for (long k = 0; k < size; ++k)
-    {
-        i = ((i + step) % size + size) % size;
-        HWND c = controls[start + i];
-        if (IsUsable(c))
-            return c;
-    }
-    return hCtl;
 }
 
 BOOL MapDialogRect(HWND hDlg, LPRECT lpRect)
