@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace
@@ -54,10 +55,7 @@ PixMapARGB32::PixMapARGB32(const PixMapARGB32& other) : PixMap(other)
         throw GExNoMemory();
 }
 
-PixMapARGB32::~PixMapARGB32()
-{
-    delete m_alphaView;
-}
+PixMapARGB32::~PixMapARGB32() = default;
 
 PixMapARGB32* PixMapARGB32::Clone(const PixMapARGB32& source)
 {
@@ -96,8 +94,8 @@ PixMapARGB32SubPixChannel* PixMapARGB32::GetSubChannel(int channel)
     if (channel != 3)
         return nullptr;
     if (!m_alphaView)
-        m_alphaView = new (std::nothrow) PixMapARGB32SubPixChannel(*this, 3);
-    return m_alphaView;
+        m_alphaView.reset(new (std::nothrow) PixMapARGB32SubPixChannel(*this, 3));
+    return m_alphaView.get();
 }
 
 // ---------------------------------------------------------------------------------------------
