@@ -9,10 +9,7 @@
 
 #include <memory>
 
-ActnBackupDeformationBase::~ActnBackupDeformationBase()
-{
-    delete m_backup;
-}
+ActnBackupDeformationBase::~ActnBackupDeformationBase() = default;
 
 GString ActnBackupDeformationBase::GetName() const
 {
@@ -55,8 +52,7 @@ bool ActnBackupDeformationBase::Prepare()
         return false;
     const int end = backup->Tell();
     m_backupBytes = end > 0 ? end : 0;
-    delete m_backup;
-    m_backup = backup.release();
+    m_backup = std::move(backup);
     return true;
 }
 

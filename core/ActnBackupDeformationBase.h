@@ -2,9 +2,10 @@
 // changes: once a layer's own pixels changed, its undeformed pixels are out of date, so the change
 // gives them up and resets the deformation to the layer's rectangle; undoing brings both back.
 #pragma once
+#include "GTmpFileStream.h"
 #include "PictureAction.h"
 
-class GTmpFileStream;
+#include <memory>
 
 class ActnBackupDeformationBase : public PictureAction
 {
@@ -14,7 +15,7 @@ class ActnBackupDeformationBase : public PictureAction
         : PictureAction(picture), m_wrapped(wrapped)
     {
     }
-    // Deletes the backup with its file.
+    // The backup goes with its file.
     ~ActnBackupDeformationBase() override;
 
     // Empty.
@@ -40,6 +41,6 @@ class ActnBackupDeformationBase : public PictureAction
     bool RestoreBases();
 
     PictureAction* m_wrapped;
-    GTmpFileStream* m_backup = nullptr;
+    std::unique_ptr<GTmpFileStream> m_backup;
     int64_t m_backupBytes = 0;
 };

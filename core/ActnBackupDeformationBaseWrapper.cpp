@@ -2,6 +2,9 @@
 
 #include "ActnBackupDeformationBase.h"
 
+#include <memory>
+#include <new>
+
 ActnBackupDeformationBaseWrapper::~ActnBackupDeformationBaseWrapper() = default;
 
 GString ActnBackupDeformationBaseWrapper::GetName() const
@@ -11,16 +14,7 @@ GString ActnBackupDeformationBaseWrapper::GetName() const
 
 bool ActnBackupDeformationBaseWrapper::CreateSubActions()
 {
-    ActnBackupDeformationBase* base = nullptr;
-    try
-    {
-        base = new ActnBackupDeformationBase(m_picture, m_wrapped);
-    }
-    catch (...)
-    {
-        return false;
-    }
-    return AddSubAction(base);
+    return AddSubAction(new (std::nothrow) ActnBackupDeformationBase(m_picture, m_wrapped));
 }
 
 bool ActnBackupDeformationBaseWrapper::AppendWrapped()
@@ -29,13 +23,14 @@ bool ActnBackupDeformationBaseWrapper::AppendWrapped()
         return false;
     try
     {
-        m_subActions.push_back(m_wrapped);
+        m_subActions.reserve(m_subActions.size() + 1);
     }
     catch (...)
     {
         // The caller still owns the action.
         return false;
     }
+    m_subActions.push_back(std::unique_ptr<PictureAction>(m_wrapped));
     return true;
 }
 

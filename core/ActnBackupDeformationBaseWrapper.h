@@ -29,5 +29,6 @@ class ActnBackupDeformationBaseWrapper : public CompoundPictureAction
     PictureAction* GetWrapped() const { return m_wrapped; }
 
   private:
+    // Owned by the sub-actions once appended; until then the caller's.
     PictureAction* m_wrapped;
 };

@@ -9,10 +9,7 @@ ActnModalSessionResult::ActnModalSessionResult(BV::Picture* picture, GTmpFileStr
 {
 }
 
-ActnModalSessionResult::~ActnModalSessionResult()
-{
-    delete m_snapshot;
-}
+ActnModalSessionResult::~ActnModalSessionResult() = default;
 
 OperationTargetRects ActnModalSessionResult::GetTargetRects() const
 {
@@ -21,11 +18,9 @@ OperationTargetRects ActnModalSessionResult::GetTargetRects() const
     return rects;
 }
 
-GTmpFileStream* ActnModalSessionResult::GetSessionStream()
+std::unique_ptr<GTmpFileStream> ActnModalSessionResult::GetSessionStream()
 {
-    GTmpFileStream* snapshot = m_snapshot;
-    m_snapshot = nullptr;
-    return snapshot;
+    return std::move(m_snapshot);
 }
 
 bool ActnModalSessionResult::WriteState(GStream& stream)

@@ -19,7 +19,7 @@ class ActnModalSessionResult : public BackupPictureAction
     bool ChangesPaintMask() const override { return false; }
 
     // The snapshot, handed over once.
-    GTmpFileStream* GetSessionStream() override;
+    std::unique_ptr<GTmpFileStream> GetSessionStream() override;
     // Only reached without a snapshot, when there is no state before to keep: false.
     bool WriteStateBefore(GStream&) override { return false; }
     // The whole picture, and back.
@@ -27,6 +27,6 @@ class ActnModalSessionResult : public BackupPictureAction
     bool ReadState(GStream& stream) override;
 
   private:
-    GTmpFileStream* m_snapshot;
+    std::unique_ptr<GTmpFileStream> m_snapshot;
     GString m_name;
 };

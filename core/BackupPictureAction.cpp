@@ -1,7 +1,6 @@
 #include "BackupPictureAction.h"
 
 #include "GTmpFileStream.h"
-#include "ReplaceOwned.h"
 
 #include <memory>
 #include <sys/stat.h>
@@ -21,31 +20,33 @@ int64_t FileBytes(const GTmpFileStream& stream)
 
 } // namespace
 
-BackupPictureAction::~BackupPictureAction()
+BackupPictureAction::~BackupPictureAction() = default;
+
+std::unique_ptr<GTmpFileStream> BackupPictureAction::GetSessionStream()
 {
-    delete m_backup;
+    return nullptr;
 }
 
-void BackupPictureAction::SetBackup(GTmpFileStream* backup)
+void BackupPictureAction::SetBackup(std::unique_ptr<GTmpFileStream> backup)
 {
-    ReplaceOwned(m_backup, backup);
     m_backupBytes = backup ? FileBytes(*backup) : 0;
+    m_backup = std::move(backup);
 }
 
 bool BackupPictureAction::Prepare()
 {
     if (m_prepared)
         return true;
-    if (GTmpFileStream* session = GetSessionStream())
+    if (std::unique_ptr<GTmpFileStream> session = GetSessionStream())
     {
-        SetBackup(session);
+        SetBackup(std::move(session));
     }
     else
     {
         std::unique_ptr<GTmpFileStream> backup = NewTmpFileStream();
         if (!backup || !WriteStateBefore(*backup))
             return false;
-        SetBackup(backup.release());
+        SetBackup(std::move(backup));
     }
     m_prepared = true;
     m_done = true;
@@ -67,7 +68,7 @@ bool BackupPictureAction::Toggle()
             ReadState(*current);
         return false;
     }
-    SetBackup(current.release());
+    SetBackup(std::move(current));
     m_done = !m_done;
     return true;
 }

@@ -2,19 +2,20 @@
 // state with a backup stream: undo writes the state after and reads back the state before, redo
 // the other way round. The base of the modal sessions' result actions.
 #pragma once
+#include "GTmpFileStream.h"
 #include "PictureAction.h"
 
 #include <cstdint>
+#include <memory>
 
 class GStream;
-class GTmpFileStream;
 
 class BackupPictureAction : public PictureAction
 {
   public:
     // No backup, not prepared.
     explicit BackupPictureAction(BV::Picture* picture) : PictureAction(picture) {}
-    // Deletes the backup with its file.
+    // The backup goes with its file.
     ~BackupPictureAction() override;
 
     // Keeps the state before (the session's stream, or one written now); the action is then
@@ -28,9 +29,9 @@ class BackupPictureAction : public PictureAction
     // The bytes of the backup file.
     int64_t GetMemorySize() const override { return m_backupBytes; }
 
-    // A stream that already holds the state before the change, which the action then owns;
-    // none by default.
-    virtual GTmpFileStream* GetSessionStream() { return nullptr; }
+    // A stream that already holds the state before the change, handed to the action; none by
+    // default.
+    virtual std::unique_ptr<GTmpFileStream> GetSessionStream();
     // The state before the change, when there is no session stream.
     virtual bool WriteStateBefore(GStream& stream) = 0;
     // The current state of what the action covers, and its way back.
@@ -38,12 +39,12 @@ class BackupPictureAction : public PictureAction
     virtual bool ReadState(GStream& stream) = 0;
 
     bool IsPrepared() const { return m_prepared; }
-    GTmpFileStream* GetBackup() const { return m_backup; }
+    GTmpFileStream* GetBackup() const { return m_backup.get(); }
 
   private:
-    void SetBackup(GTmpFileStream* backup);
+    void SetBackup(std::unique_ptr<GTmpFileStream> backup);
 
-    GTmpFileStream* m_backup = nullptr;
+    std::unique_ptr<GTmpFileStream> m_backup;
     int64_t m_backupBytes = 0;
     bool m_prepared = false;
 };

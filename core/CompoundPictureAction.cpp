@@ -3,19 +3,22 @@
 #include "PicOp.h"
 #include "PicOpAction.h"
 
+#include <memory>
+#include <new>
+
 CompoundPictureAction::~CompoundPictureAction() = default;
 
 bool CompoundPictureAction::AddSubAction(PictureAction* action)
 {
     if (!action)
         return false;
+    std::unique_ptr<PictureAction> owned(action);
     try
     {
-        m_subActions.push_back(action);
+        m_subActions.push_back(std::move(owned));
     }
     catch (...)
     {
-        delete action;
         return false;
     }
     return true;
@@ -25,16 +28,12 @@ bool CompoundPictureAction::AddPicOp(PicOp* operation)
 {
     if (!operation)
         return false;
-    PicOpAction* action = nullptr;
-    try
-    {
-        action = new PicOpAction(operation);
-    }
-    catch (...)
-    {
-        delete operation;
+    std::unique_ptr<PicOp> owned(operation);
+    // The action takes the operation only once it exists.
+    PicOpAction* action = new (std::nothrow) PicOpAction(owned.get());
+    if (!action)
         return false;
-    }
+    owned.release();
     return AddSubAction(action);
 }
 

@@ -22,11 +22,7 @@ PicOpAction::PicOpAction(PicOp* operation)
 {
 }
 
-PicOpAction::~PicOpAction()
-{
-    delete m_operation;
-    DropBackup();
-}
+PicOpAction::~PicOpAction() = default;
 
 GString PicOpAction::GetName() const
 {
@@ -77,7 +73,7 @@ bool PicOpAction::FirstToggle()
             m_operation->Restore(*backup);
         return false;
     }
-    m_backup = backup.release();
+    m_backup = std::move(backup);
     m_backupBytes = bytes;
     return true;
 }
@@ -98,18 +94,10 @@ bool PicOpAction::SwapWithBackup()
             m_operation->Restore(*current);
         return false;
     }
-    DropBackup();
-    m_backup = current.release();
+    // The old stream deletes its file as it goes.
+    m_backup = std::move(current);
     m_backupBytes = bytes;
     return true;
-}
-
-void PicOpAction::DropBackup()
-{
-    // The stream deletes its file when it goes.
-    delete m_backup;
-    m_backup = nullptr;
-    m_backupBytes = 0;
 }
 
 OperationTargetRects PicOpAction::GetTargetRects() const

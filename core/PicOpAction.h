@@ -5,6 +5,7 @@
 #include "PictureAction.h"
 
 #include <cstdint>
+#include <memory>
 
 class GTmpFileStream;
 class PicOp;
@@ -15,7 +16,7 @@ class PicOpAction : public PictureAction
     // Takes the operation over (null allowed: the action then cannot be used); the picture is the
     // operation's.
     explicit PicOpAction(PicOp* operation);
-    // Deletes the operation and the backup with its file.
+    // The operation and the backup with its file go with the action.
     ~PicOpAction() override;
 
     // "PicOpAction": these actions are always parts of a compound action, whose name is shown.
@@ -35,18 +36,17 @@ class PicOpAction : public PictureAction
     // The bytes of the backup file; 0 while there is none.
     int64_t GetMemorySize() const override { return m_backupBytes; }
 
-    PicOp* GetOperation() const { return m_operation; }
+    PicOp* GetOperation() const { return m_operation.get(); }
     // The backup stream, null before the first toggle of a backup operation.
-    GTmpFileStream* GetBackup() const { return m_backup; }
+    GTmpFileStream* GetBackup() const { return m_backup.get(); }
 
   private:
     // The first toggle of a backup operation: the state before, then the operation.
     bool FirstToggle();
     // Every later toggle: the current state into a new file, then the old file read back.
     bool SwapWithBackup();
-    void DropBackup();
 
-    PicOp* m_operation;
-    GTmpFileStream* m_backup = nullptr;
+    std::unique_ptr<PicOp> m_operation;
+    std::unique_ptr<GTmpFileStream> m_backup;
     int64_t m_backupBytes = 0;
 };

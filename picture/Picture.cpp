@@ -1352,7 +1352,8 @@ bool Picture::Execute(PictureAction* action)
             delete action;
             return false;
         }
-        undoList.push_back(action);
+        // Room was made above: appending cannot fail.
+        undoList.push_back(std::unique_ptr<PictureAction>(action));
         // Whatever was undone before no longer fits the picture.
         top->GetRedoList().Clear();
         CountUndoHistory();
@@ -1397,14 +1398,13 @@ bool Picture::Undo()
     // attempt finds it, rather than go to the redo list, whose redo would undo it.
     if (!action->Toggle())
         return false;
-    undoList.pop_back();
+    // Without redo the action goes once the change is reported.
+    std::unique_ptr<PictureAction> undone = undoList.TakeBack();
     if (redoOn)
-        redoList.push_back(action);
+        redoList.push_back(std::move(undone));
     CountUndoHistory();
     NotifyChange(action);
     TrimUndoHistory();
-    if (!redoOn)
-        delete action;
     return true;
 }
 
@@ -1428,8 +1428,7 @@ bool Picture::Redo()
     // A failed redo leaves the action undone on the redo list.
     if (!action->Toggle())
         return false;
-    redoList.pop_back();
-    undoList.push_back(action);
+    undoList.push_back(redoList.TakeBack());
     CountUndoHistory();
     NotifyChange(action);
     TrimUndoHistory();
@@ -1478,11 +1477,9 @@ void Picture::TrimUndoHistory()
             const bool overMemory = limits.limitMemory && (m_undoBytes >> 20) > limits.maxMB;
             if (!overSteps && !overMemory)
                 return;
-            PictureAction* oldest = undoList.front();
-            undoList.erase(undoList.begin());
+            const std::unique_ptr<PictureAction> oldest = undoList.TakeFront();
             --m_undoSteps;
             m_undoBytes -= oldest->GetMemorySize();
-            delete oldest;
         }
     }
 }
@@ -1569,7 +1566,7 @@ bool Picture::PopModalSession(unsigned char mode)
         bool kept = true;
         try
         {
-            undoList.push_back(result);
+            undoList.reserve(undoList.size() + 1);
         }
         catch (...)
         {
@@ -1577,6 +1574,7 @@ bool Picture::PopModalSession(unsigned char mode)
         }
         if (kept)
         {
+            undoList.push_back(std::unique_ptr<PictureAction>(result));
             below->GetRedoList().Clear();
             CountUndoHistory();
             NotifyChange(result);

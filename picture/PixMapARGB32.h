@@ -7,6 +7,7 @@
 #include "PixMap.h"
 
 #include <cstdint>
+#include <memory>
 
 class GStream;
 class MemSrv;
@@ -142,7 +143,7 @@ class PixMapARGB32 : public PixMap
     void SizeChanged() override;
 
   private:
-    PixMapARGB32SubPixChannel* m_alphaView = nullptr;
+    std::unique_ptr<PixMapARGB32SubPixChannel> m_alphaView;
 };
 
 // Half size (halfWidth, halfHeight) of the output of PixMapARGB32::Rotate with cropToFit.
