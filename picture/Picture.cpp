@@ -19,6 +19,7 @@
 #include "PicOpSelectionRectangle.h"
 #include "PixMapARGB32.h"
 #include "PixMapARGB32SubPixChannel.h"
+#include "OwnedLayers.h"
 #include "ProgressListener.h"
 #include "ReplaceOwned.h"
 #include "RStr.h"
@@ -68,21 +69,6 @@ void UnregisterPicture(uint32_t ref)
     s_refs.erase(ref);
 }
 
-void DeleteLayers(LayerVector& layers)
-{
-    for (Layer* layer : layers)
-        delete layer;
-    layers.clear();
-}
-
-// Deletes its layers unless released: layers read aside until they replace the picture's own.
-class LayerVectorGuard
-{
-  public:
-    ~LayerVectorGuard() { DeleteLayers(layers); }
-    LayerVector layers;
-};
-
 // p + (dx, dy), cut to the int range: objects may lie far outside the picture.
 GPoint Offset(const GPoint& p, int64_t dx, int64_t dy)
 {
@@ -94,23 +80,21 @@ GPoint Offset(const GPoint& p, int64_t dx, int64_t dy)
 
 Picture::Picture(const GPoint& size) : m_streamRef(RegisterPicture(this))
 {
-    Object* background = nullptr;
     try
     {
-        m_selection = new Selection(size);
+        m_selection = std::make_unique<Selection>(size);
         m_view = g_pictureHost.MakeView();
-        background = new Object(GPoint(0, 0), size, this);
-        m_layers.push_back(background);
+        auto background = std::make_unique<Object>(GPoint(0, 0), size, this);
+        m_layers.push_back(background.get());
+        m_background = background.release();
     }
     catch (...)
     {
-        delete background;
-        delete m_selection;
+        // A picture that was never made must not be found by its reference.
         UnregisterPicture(m_streamRef);
         throw GExNoMemory();
     }
-    background->SetName(LoadRStrGString(kBackgroundNameId));
-    m_background = background;
+    m_background->SetName(LoadRStrGString(kBackgroundNameId));
 }
 
 Picture::Picture(const Picture& other)
@@ -120,22 +104,24 @@ Picture::Picture(const Picture& other)
 {
     try
     {
-        m_selection = new Selection(*other.m_selection);
+        m_selection = std::make_unique<Selection>(*other.m_selection);
         m_view = g_pictureHost.MakeView();
-        m_layers.reserve(other.m_layers.size());
+        OwnedLayers clones;
+        clones.layers.reserve(other.m_layers.size());
         for (const Layer* layer : other.m_layers)
         {
-            Layer* clone = layer->Clone();
+            std::unique_ptr<Layer> clone(layer->Clone());
             if (!clone)
                 throw GExNoMemory();
             clone->SetPicture(this);
-            m_layers.push_back(clone);
+            clones.layers.push_back(clone.get());
+            clone.release();
         }
+        m_layers.swap(clones.layers);
     }
     catch (...)
     {
-        DeleteLayers(m_layers);
-        delete m_selection;
+        // A picture that was never made must not be found by its reference.
         UnregisterPicture(m_streamRef);
         throw GExNoMemory();
     }
@@ -150,30 +136,19 @@ Picture::~Picture()
     // The sessions may still look at the picture while they go, so they go first.
     EndModalSessions();
 
-    delete m_currentLayerCallback;
-    m_currentLayerCallback = nullptr;
-    delete m_pictureChangedCallback;
-    m_pictureChangedCallback = nullptr;
+    // Nobody is told of what the going layers do; the layers go before the selection they may
+    // still look at.
+    m_currentLayerCallback.reset();
+    m_pictureChangedCallback.reset();
     m_view.reset();
-    delete m_jpx;
-    m_jpx = nullptr;
+    m_jpx.reset();
 
     m_closing = true;
     m_currentObject = nullptr;
-    for (Layer*& layer : m_layers)
-    {
-        delete layer;
-        layer = nullptr;
-    }
-    m_layers.clear();
     m_background = nullptr;
-
-    delete m_exifTags;
-    m_exifTags = nullptr;
-    delete m_selectionSnapshot;
-    m_selectionSnapshot = nullptr;
-    delete m_selection;
-    m_selection = nullptr;
+    OwnedLayers going;
+    going.layers.swap(m_layers);
+    going.Clear();
 }
 
 Picture* Picture::Clone() const
@@ -420,24 +395,16 @@ bool Picture::HasSelection() const
 
 bool Picture::TakeSelectionSnapshot()
 {
-    Selection* copy = nullptr;
-    try
-    {
-        copy = new Selection(*m_selection);
-    }
-    catch (...)
-    {
+    std::unique_ptr<Selection> copy = KeepSelection();
+    if (!copy)
         return false;
-    }
-    delete m_selectionSnapshot;
-    m_selectionSnapshot = copy;
+    m_selectionSnapshot = std::move(copy);
     return true;
 }
 
 void Picture::DropSelectionSnapshot()
 {
-    delete m_selectionSnapshot;
-    m_selectionSnapshot = nullptr;
+    m_selectionSnapshot.reset();
 }
 
 // ---- Changes and callbacks
@@ -507,21 +474,22 @@ bool Picture::Read(GStream& stream)
     }
 
     // The count is not trusted for anything but the loop: a damaged one ends at the stream's end.
-    LayerVectorGuard read;
+    OwnedLayers read;
     for (int32_t i = 0; i < count; ++i)
     {
-        Layer* layer = ReadLayer(stream);
+        std::unique_ptr<Layer> layer(ReadLayer(stream));
         if (!layer)
             return false;
         try
         {
-            read.layers.push_back(layer);
+            read.layers.push_back(layer.get());
         }
         catch (...)
         {
-            delete layer;
+            // Out of memory: the picture stays as it was.
             return false;
         }
+        layer.release();
     }
     // The selection has the picture's size, the background's.
     if (!stream.IsOk() || selection->GetSize() != read.layers[0]->GetSize())
@@ -531,7 +499,7 @@ bool Picture::Read(GStream& stream)
         return false;
     m_selection->SetBoundingRect(selection->GetBoundingRect());
 
-    LayerVectorGuard old;
+    OwnedLayers old;
     old.layers.swap(m_layers);
     m_layers.swap(read.layers);
     for (Layer* layer : m_layers)
@@ -695,23 +663,23 @@ bool Picture::ReadSelectionRect(GStream& stream, const GRect& rect)
 
 // ---- Whole-picture operations
 
-Selection* Picture::KeepSelection() const
+std::unique_ptr<Selection> Picture::KeepSelection() const
 {
     try
     {
-        return new Selection(*m_selection);
+        return std::make_unique<Selection>(*m_selection);
     }
     catch (...)
     {
+        // Out of memory: the caller refuses its step.
         return nullptr;
     }
 }
 
-void Picture::PutBackSelection(Selection* kept)
+void Picture::PutBackSelection(std::unique_ptr<Selection> kept)
 {
     // A pointer exchange: putting the old state back must not need memory of its own.
-    delete m_selection;
-    m_selection = kept;
+    m_selection = std::move(kept);
 }
 
 bool Picture::FlattenLayers()
@@ -746,23 +714,19 @@ bool Picture::ResizeCanvas(const GPoint& size, unsigned char anchor, const GColo
     const int64_t dx = offset(a / 3, size.x, old.x);
     const int64_t dy = offset(a % 3, size.y, old.y);
 
-    Selection* kept = KeepSelection();
+    std::unique_ptr<Selection> kept = KeepSelection();
     if (!kept)
         return false;
     if (!m_selection->ResizeCanvas(size, a, 0))
-    {
-        delete kept;
         return false;
-    }
     m_selection->UpdateBounds();
     if (!m_background->ResizeCanvas(size, a, fill))
     {
-        PutBackSelection(kept);
+        PutBackSelection(std::move(kept));
         return false;
     }
     for (int i = 1; i < GetLayerCount(); ++i)
         m_layers[i]->SetPosition(Offset(m_layers[i]->GetPosition(), dx, dy), true);
-    delete kept;
     return true;
 }
 
@@ -778,24 +742,20 @@ bool Picture::Scale(const GPoint& size, unsigned char mode)
 
     // The selection is scaled first; when the background then fails it gets its old state back,
     // so that the picture never holds a selection of another size.
-    Selection* kept = KeepSelection();
+    std::unique_ptr<Selection> kept = KeepSelection();
     if (!kept)
         return false;
     ProgressListener progress;
     progress.SetRange(GPoint(0, 50));
     if (!m_selection->ScaleTo(size, mode, &progress))
-    {
-        delete kept;
         return false;
-    }
     m_selection->UpdateBounds();
     progress.SetRange(GPoint(50, 100));
     if (!m_background->Scale(size, mode, &progress))
     {
-        PutBackSelection(kept);
+        PutBackSelection(std::move(kept));
         return false;
     }
-    delete kept;
 
     progress.SetRange(GPoint(0, 100));
     for (int i = 1; i < GetLayerCount(); ++i)
@@ -838,7 +798,7 @@ bool Picture::ApplyRotation(bool crop, double angle)
     const int hh = crop ? (ys[2] - ys[1] + 1) / 2 : (ys[3] - ys[0] + 1) / 2;
 
     // The background turns together with the selection, or neither changes.
-    if (!m_background->Rotate(crop, angle, GColor(0, 0, 0, 255), m_selection))
+    if (!m_background->Rotate(crop, angle, GColor(0, 0, 0, 255), m_selection.get()))
         return false;
     LayerDeformation identity;
     identity.Init(m_background->GetRect());
@@ -926,27 +886,23 @@ bool Picture::TurnQuarters(int quarters)
     const GPoint old = GetSize();
     // Half turns work in place and cannot fail; quarter turns need new storage for the selection
     // and the background, and a failure of the background puts the old selection back.
-    Selection* kept = nullptr;
+    std::unique_ptr<Selection> kept;
     if (quarters != 2)
     {
         kept = KeepSelection();
         if (!kept)
             return false;
         if (!TurnMap(*m_selection, quarters))
-        {
-            delete kept;
             return false;
-        }
     }
     else
         TurnMap(*m_selection, quarters);
     if (!TurnMap(*m_background->GetPixels(), quarters))
     {
         if (kept)
-            PutBackSelection(kept);
+            PutBackSelection(std::move(kept));
         return false;
     }
-    delete kept;
     m_selection->UpdateBounds();
     if (quarters != 2)
     {
@@ -1029,23 +985,19 @@ bool Picture::Crop(const GRect& rect)
     const GRect r = rect.Intersect(GetRect());
     if (r.right <= r.left || r.bottom <= r.top)
         return false;
-    Selection* kept = KeepSelection();
+    std::unique_ptr<Selection> kept = KeepSelection();
     if (!kept)
         return false;
     if (!m_selection->Crop(r))
-    {
-        delete kept;
         return false;
-    }
     m_selection->Clear();
     if (!m_background->Crop(r))
     {
-        PutBackSelection(kept);
+        PutBackSelection(std::move(kept));
         return false;
     }
     for (int i = 1; i < GetLayerCount(); ++i)
         m_layers[i]->SetPosition(Offset(m_layers[i]->GetPosition(), -int64_t(r.left), -int64_t(r.top)), true);
-    delete kept;
     return true;
 }
 
@@ -1177,7 +1129,7 @@ bool Picture::FloodFillNow(bool apply, int index, const GPoint& point, const Mag
         {
             if (m_selection->GetValueAt(point) == 0)
                 return true;
-            return FillThroughMask(0, m_selection, mixOp, transparency);
+            return FillThroughMask(0, m_selection.get(), mixOp, transparency);
         }
         // Without one the area is built in the (empty) selection for the fill and cleared again.
         if (!m_selection->SelectByColor(*m_background, false, point, params))
@@ -1185,7 +1137,7 @@ bool Picture::FloodFillNow(bool apply, int index, const GPoint& point, const Mag
             m_selection->Clear();
             return false;
         }
-        const bool filled = FillThroughMask(0, m_selection, mixOp, transparency);
+        const bool filled = FillThroughMask(0, m_selection.get(), mixOp, transparency);
         m_selection->Clear();
         return filled;
     }
