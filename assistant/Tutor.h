@@ -4,35 +4,32 @@
 #pragma once
 #include "GPoint.h"
 #include "GString.h"
+#include "TutorPages.h"
 
-class Tutor
+class Tutor : public TutorPages
 {
   public:
-    Tutor() = default;
-    Tutor(const Tutor&) = delete;
-    Tutor& operator=(const Tutor&) = delete;
-    virtual ~Tutor() = default;
 
     // Switches to the category page (0) or a step page (1 to 19) and builds that page.
-    virtual void ShowPage(int page) { m_page = page; }
+    void ShowPage(int page) override { m_page = page; }
     int GetPage() const { return m_page; }
 
     // The caption of the page that shows.
-    GString GetPageCaption() const { return m_caption; }
+    GString GetPageCaption() const override { return m_caption; }
     void SetPageCaption(const GString& caption) { m_caption = caption; }
 
     // The picture's size, given to the picture-size and canvas-size pages when they open; the
     // chosen size starts there.
-    void SetPictureSize(const GPoint& size)
+    void SetPictureSize(const GPoint& size) override
     {
         m_pictureSize = size;
         m_chosenSize = size;
     }
     GPoint GetPictureSize() const { return m_pictureSize; }
     // The size (and, for the canvas, the anchor 0 .. 8) the user chose on those pages.
-    GPoint GetChosenSize() const { return m_chosenSize; }
+    GPoint GetChosenSize() const override { return m_chosenSize; }
     void SetChosenSize(const GPoint& size) { m_chosenSize = size; }
-    unsigned char GetChosenAnchor() const { return m_anchor; }
+    unsigned char GetChosenAnchor() const override { return m_anchor; }
     void SetChosenAnchor(unsigned char anchor) { m_anchor = anchor; }
 
   private:

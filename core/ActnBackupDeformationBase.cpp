@@ -1,11 +1,11 @@
 #include "ActnBackupDeformationBase.h"
 
+#include "CoreHost.h"
 #include "GTmpFileStream.h"
 #include "Layer.h"
 #include "LayerDeformation.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
-#include "TConsole.h"
 
 #include <memory>
 
@@ -119,8 +119,8 @@ bool ActnBackupDeformationBase::RestoreBases()
         if (base)
             layer->SetUndeformedPixels(base.release());
         layer->SetDeformation(deformation);
-        if (hasBase == 1 && Console)
-            Console->AddLine(deformation.GetBounds().GetSize().ToText());
+        if (hasBase == 1)
+            g_coreHost.ConsoleLine(deformation.GetBounds().GetSize().ToText());
         ++handled;
     }
     return handled > 0;

@@ -1,7 +1,7 @@
 #include "Config.h"
 
 #include "GIniFile.h"
-#include "GSkinDescriptor.h"
+#include "PathAccessXmlDoc.h"
 #include "ProgramFolders.h"
 
 #include <algorithm>
@@ -35,6 +35,14 @@ const SkinColor kSkinColors[] = {
     {kMenuBtnTextColor, "Colors:MenuBtnText", 0x00000000},
 };
 
+// The general skin file, read as the skin descriptor reads it: a skin that is not installed reads
+// as empty, so the built-in colours stand.
+class SkinFile : public PathAccessXmlDoc
+{
+  public:
+    explicit SkinFile(const GString& fileName) : PathAccessXmlDoc(fileName, MissingFile::Empty) {}
+};
+
 } // namespace
 
 Config::Config()
@@ -50,10 +58,10 @@ Config::~Config() = default;
 
 void Config::ReadSkinColors()
 {
-    std::unique_ptr<GSkinDescriptor> skin;
+    std::unique_ptr<SkinFile> skin;
     try
     {
-        skin = std::make_unique<GSkinDescriptor>(GetSkinsFolder() + "General.skin");
+        skin = std::make_unique<SkinFile>(GetSkinsFolder() + "General.skin");
     }
     catch (const ExPathAccessXmlDoc&)
     {

@@ -1,6 +1,7 @@
 #include "Core.h"
 
 #include "Config.h"
+#include "CoreHost.h"
 #include "EffectFactory.h"
 #include "EffectModalSession.h"
 #include "GIniFile.h"
@@ -10,10 +11,7 @@
 #include "Selection.h"
 #include "Session.h"
 #include "SessionSrv.h"
-#include "TMainForm.h"
-#include "TNotFixedDialog.h"
-#include "ToolModeSrv.h"
-#include "ToolParamsTb.h"
+#include "ToolService.h"
 
 #include <climits>
 #include <memory>
@@ -28,13 +26,13 @@ const EffectId kNoEffect = 100;
 
 BV::SessionSrv* s_sessionSrv = nullptr;
 EffectFactory* s_effectSrv = nullptr;
-ToolModeSrv* s_toolModeSrv = nullptr;
+ToolService* s_toolModeSrv = nullptr;
 ToolModeId s_pushedTool = 0;
 EffectId s_lastEffect = kNoEffect;
 
 BV::Picture* ActivePicture()
 {
-    return MainForm ? MainForm->GetActivePicture() : nullptr;
+    return g_coreHost.GetActivePicture();
 }
 
 EffectModalSession* TopEffectSession(BV::Picture* picture)
@@ -94,12 +92,12 @@ void Core::SetEffectSrv(EffectFactory* effectSrv)
     s_effectSrv = effectSrv;
 }
 
-ToolModeSrv* Core::GetToolModeSrv()
+ToolService* Core::GetToolModeSrv()
 {
     return s_toolModeSrv;
 }
 
-void Core::SetToolModeSrv(ToolModeSrv* toolModeSrv)
+void Core::SetToolModeSrv(ToolService* toolModeSrv)
 {
     s_toolModeSrv = toolModeSrv;
 }
@@ -110,16 +108,11 @@ bool Core::SetToolMode(ToolModeId tool, bool force)
 {
     if (!s_toolModeSrv)
         return true;
-    const ToolMode* current = s_toolModeSrv->GetCurrentMode(false);
-    if (!force && current && current->GetId() == tool)
+    const ToolModeId current = s_toolModeSrv->GetCurrentModeId();
+    if (!force && current != 0 && current == tool)
         return true;
     s_toolModeSrv->SwitchMode(tool);
-    if (MainForm)
-    {
-        MainForm->SelectToolButton(tool);
-        if (ToolParamsTb* bar = MainForm->GetToolParamsTb())
-            bar->SetToolMode(s_toolModeSrv->GetCurrentMode(false));
-    }
+    g_coreHost.ToolSelected(tool);
     if (s_toolModeSrv->IsSelectionMode(tool))
         if (BV::Picture* picture = ActivePicture())
             picture->SetCurrentLayer(0);
@@ -128,8 +121,7 @@ bool Core::SetToolMode(ToolModeId tool, bool force)
 
 bool Core::PushToolMode(ToolModeId tool)
 {
-    const ToolMode* current = s_toolModeSrv ? s_toolModeSrv->GetCurrentMode(false) : nullptr;
-    s_pushedTool = current ? current->GetId() : 0;
+    s_pushedTool = s_toolModeSrv ? s_toolModeSrv->GetCurrentModeId() : 0;
     return SetToolMode(tool, false);
 }
 
@@ -205,12 +197,11 @@ bool Core::EndEffectSession(unsigned char mode, bool switching)
         const bool masked = mask && !mask->IsEmpty();
         if (!neutral || (paintMode && masked))
         {
-            TNotFixedDialog dialog(effect ? effect->GetDisplayName() : GString(), paintMode && masked,
-                                   switching && masked);
-            const int answer = dialog.RunModal();
-            if (answer == TNotFixedDialog::ResultCancel)
+            const int answer = g_coreHost.AskApplyEffect(effect ? effect->GetDisplayName() : GString(),
+                                                         paintMode && masked, switching && masked);
+            if (answer == CoreHost::KeepEffectSession)
                 return false;
-            apply = answer == TNotFixedDialog::ResultApply;
+            apply = answer == CoreHost::ApplyEffect;
         }
         else
         {

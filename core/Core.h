@@ -3,10 +3,10 @@
 // and the effect sessions of the active picture.
 #pragma once
 #include "Effect.h"
-#include "ToolMode.h"
+#include "ToolModeId.h"
 
 class EffectFactory;
-class ToolModeSrv;
+class ToolService;
 namespace BV
 {
 class Layer;
@@ -39,8 +39,8 @@ class Core
     static EffectFactory* GetEffectSrv();
     static void SetEffectSrv(EffectFactory* effectSrv);
     // The tool service (null until one is set; the start-up sets it).
-    static ToolModeSrv* GetToolModeSrv();
-    static void SetToolModeSrv(ToolModeSrv* toolModeSrv);
+    static ToolService* GetToolModeSrv();
+    static void SetToolModeSrv(ToolService* toolModeSrv);
 
     // ---- Tools
 

@@ -6,7 +6,6 @@
 #include "EffectFactory.h"
 #include "PictureHost.h"
 #include "SessionSrv.h"
-#include "ShowMessageBox.h"
 
 #include <new>
 
@@ -57,18 +56,4 @@ void InstallCorePictureHost()
             sessions->RemoveSession(session);
     };
     g_pictureHost.wrapDeformationBackup = WrapDeformationBackup;
-    g_pictureHost.askYesNoCancel = [](const GString& question)
-    {
-        switch (ShowMessageBox(question, MsgButtonsYesNoCancel, MsgIconWarning, false, GString()))
-        {
-        case MsgAnswerYes:
-            return int(PictureHost::AnswerYes);
-        case MsgAnswerNo:
-            return int(PictureHost::AnswerNo);
-        default:
-            return int(PictureHost::AnswerCancel);
-        }
-    };
-    g_pictureHost.showError = [](const GString& text)
-    { ShowMessageBox(text, MsgButtonsOk, MsgIconError, false, GString()); };
 }

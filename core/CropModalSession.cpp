@@ -1,30 +1,27 @@
 #include "CropModalSession.h"
 
 #include "ActnCropPicture.h"
-#include "CropToolMode.h"
+#include "CoreHost.h"
+#include "CropArea.h"
 #include "Picture.h"
 #include "RStr.h"
-#include "TMainForm.h"
-#include "ToolParamsTb.h"
 
 #include <new>
 
-CropModalSession::CropModalSession(BV::Picture* picture, CropToolMode* cropTool)
+CropModalSession::CropModalSession(BV::Picture* picture, CropArea* cropTool)
     : ToolModalSession(picture, LoadRStrGString(49300)), m_cropTool(cropTool)
 {
 }
 
 bool CropModalSession::Start()
 {
-    if (MainForm && MainForm->GetToolParamsTb())
-        MainForm->GetToolParamsTb()->ShowOkCancel(LoadRStrGString(50387), LoadRStrGString(50386));
+    g_coreHost.ShowOkCancel(LoadRStrGString(50387), LoadRStrGString(50386));
     return true;
 }
 
 PictureAction* CropModalSession::Finish(bool commit, bool)
 {
-    if (MainForm && MainForm->GetToolParamsTb())
-        MainForm->GetToolParamsTb()->HideOkCancel();
+    g_coreHost.HideOkCancel();
     if (m_cropTool)
         m_cropTool->RemoveOverlays(m_picture);
     if (!commit || !m_cropTool)

@@ -3,13 +3,13 @@
 #pragma once
 #include "ToolModalSession.h"
 
-class CropToolMode;
+class CropArea;
 
 class CropModalSession : public ToolModalSession
 {
   public:
-    // The crop tool is not owned.
-    CropModalSession(BV::Picture* picture, CropToolMode* cropTool);
+    // The crop tool's area is not owned.
+    CropModalSession(BV::Picture* picture, CropArea* cropTool);
 
     unsigned char GetType() const override { return TypeCropModal; }
     // Shows the confirmation buttons of the tool-parameter bar; true.
@@ -20,5 +20,5 @@ class CropModalSession : public ToolModalSession
     GString GetCloseQuestion() const override;
 
   private:
-    CropToolMode* m_cropTool;
+    CropArea* m_cropTool;
 };

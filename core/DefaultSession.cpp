@@ -3,7 +3,7 @@
 #include "Clipboard.h"
 #include "Picture.h"
 #include "SessionIdSet.h"
-#include "TMainForm.h"
+#include "CoreHost.h"
 
 namespace BV
 {
@@ -26,7 +26,7 @@ bool DefaultSession::DisablesCommand(CommandID command) const
 {
     if (command == kNeedClipboard)
         return Clipboard::IsEmpty();
-    const Picture* picture = MainForm ? MainForm->GetActivePicture() : nullptr;
+    const Picture* picture = g_coreHost.GetActivePicture();
     if (kNeedPicture.Contains(command))
         return !picture;
     if (kNeedPlainKind.Contains(command))

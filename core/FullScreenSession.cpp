@@ -1,27 +1,21 @@
 #include "FullScreenSession.h"
 
-#include "TMainForm.h"
+#include "CoreHost.h"
 
 namespace BV
 {
 
 bool FullScreenSession::Start()
 {
-    if (MainForm)
-    {
-        m_savedWindowState = MainForm->GetSkinWindowState();
-        MainForm->SetFullScreen(true);
-    }
+    m_savedWindowState = g_coreHost.GetWindowState();
+    g_coreHost.SetFullScreen(true);
     return true;
 }
 
 void FullScreenSession::End()
 {
-    if (MainForm)
-    {
-        MainForm->SetFullScreen(false);
-        MainForm->SetSkinWindowState(m_savedWindowState);
-    }
+    g_coreHost.SetFullScreen(false);
+    g_coreHost.SetWindowState(m_savedWindowState);
 }
 
 } // namespace BV

@@ -1,7 +1,7 @@
 #include "SessionSrv.h"
 
 #include "Core.h"
-#include "TMainForm.h"
+#include "CoreHost.h"
 
 #include <algorithm>
 
@@ -136,8 +136,7 @@ bool SessionSrv::IsControlVisible(ControlID control) const
 
 void SessionSrv::RefreshMainForm()
 {
-    if (MainForm)
-        MainForm->RefreshSessionState(MainForm->GetActiveFrame(), false);
+    g_coreHost.RefreshSessionState();
 }
 
 } // namespace BV

@@ -1,11 +1,9 @@
 #include "TextToolModalSession.h"
 
 #include "Core.h"
+#include "CoreHost.h"
 #include "RStr.h"
-#include "TMainForm.h"
-#include "TextToolMode.h"
-#include "ToolModeSrv.h"
-#include "ToolParamsTb.h"
+#include "ToolService.h"
 
 TextToolModalSession::TextToolModalSession(BV::Picture* picture)
     : ToolModalSession(picture, LoadRStrGString(50365))
@@ -14,18 +12,15 @@ TextToolModalSession::TextToolModalSession(BV::Picture* picture)
 
 bool TextToolModalSession::Start()
 {
-    if (MainForm && MainForm->GetToolParamsTb())
-        MainForm->GetToolParamsTb()->ShowOkCancel(LoadRStrGString(50350), LoadRStrGString(50352));
+    g_coreHost.ShowOkCancel(LoadRStrGString(50350), LoadRStrGString(50352));
     return true;
 }
 
 PictureAction* TextToolModalSession::Finish(bool commit, bool)
 {
-    if (MainForm && MainForm->GetToolParamsTb())
-        MainForm->GetToolParamsTb()->HideOkCancel();
-    ToolModeSrv* tools = Core::GetToolModeSrv();
-    TextToolMode* textTool = tools ? dynamic_cast<TextToolMode*>(tools->GetMode(TextToolMode::kId)) : nullptr;
-    PictureAction* action = textTool ? textTool->CommitText(commit) : nullptr;
+    g_coreHost.HideOkCancel();
+    ToolService* tools = Core::GetToolModeSrv();
+    PictureAction* action = tools ? tools->CommitText(commit) : nullptr;
     if (action && (!action->Prepare() || !action->Toggle()))
     {
         delete action;

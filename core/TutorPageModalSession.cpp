@@ -3,18 +3,18 @@
 #include "ActnModalSessionResult.h"
 #include "Config.h"
 #include "Core.h"
+#include "CoreHost.h"
 #include "GTmpFileStream.h"
 #include "Object.h"
 #include "Picture.h"
 #include "RStr.h"
 #include "Selection.h"
 #include "SessionIdSet.h"
-#include "TMainForm.h"
-#include "Tutor.h"
+#include "TutorPages.h"
 
 #include <new>
 
-TutorPageModalSession::TutorPageModalSession(BV::Picture* picture, unsigned char step, Tutor* tutor)
+TutorPageModalSession::TutorPageModalSession(BV::Picture* picture, unsigned char step, TutorPages* tutor)
     : ModalSession(picture), m_step(step), m_tutor(tutor)
 {
 }
@@ -26,7 +26,7 @@ TutorPageModalSession::~TutorPageModalSession()
 
 bool TutorPageModalSession::Start()
 {
-    if (!m_picture || !MainForm || !MainForm->GetActivePicture())
+    if (!m_picture || !g_coreHost.GetActivePicture())
         return false;
     try
     {

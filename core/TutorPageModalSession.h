@@ -6,13 +6,13 @@
 #include "TutorSession.h"
 
 class GTmpFileStream;
-class Tutor;
+class TutorPages;
 
 class TutorPageModalSession : public ModalSession, public BV::TutorSession
 {
   public:
     // step: the page, 1 to 19. The task assistant is not owned.
-    TutorPageModalSession(BV::Picture* picture, unsigned char step, Tutor* tutor);
+    TutorPageModalSession(BV::Picture* picture, unsigned char step, TutorPages* tutor);
     // Deletes the snapshot when the session never handed it on.
     ~TutorPageModalSession() override;
 
@@ -37,6 +37,6 @@ class TutorPageModalSession : public ModalSession, public BV::TutorSession
     void EndStep(bool commit);
 
     unsigned char m_step;
-    Tutor* m_tutor;
+    TutorPages* m_tutor;
     GTmpFileStream* m_snapshot = nullptr;
 };

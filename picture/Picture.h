@@ -19,6 +19,7 @@
 #include "UndoSettings.h"
 
 #include <cstdint>
+#include <memory>
 
 class LayerBrush;
 class ExifTags;
@@ -114,10 +115,10 @@ class Picture
 
     // The EXIF tags of the file the picture came from, or null. The picture owns them; a
     // different record held before is deleted.
-    ExifTags* GetExifTags() const { return m_exifTags; }
+    ExifTags* GetExifTags() const { return m_exifTags.get(); }
     void SetExifTags(ExifTags* tags);
     // The JPX record of the picture's file, or null; owned as the EXIF tags.
-    JPX* GetJPX() const { return m_jpx; }
+    JPX* GetJPX() const { return m_jpx.get(); }
     void SetJPX(JPX* jpx);
 
     // The view the picture windows render this picture through; none without picture windows.
@@ -181,7 +182,7 @@ class Picture
     // The selection, or with snapshot the selection snapshot (null when there is none).
     Selection* GetSelection(bool snapshot = false) const
     {
-        return snapshot ? m_selectionSnapshot : m_selection;
+        return snapshot ? m_selectionSnapshot.get() : m_selection.get();
     }
     bool HasSelection() const;
     // Keeps a copy of the selection as the snapshot, in place of one taken before; false, the
@@ -383,22 +384,22 @@ class Picture
     LayerVector m_layers;
     Layer* m_background = nullptr;
     GFileName m_fileName;
-    Selection* m_selection = nullptr;
-    Selection* m_selectionSnapshot = nullptr;
+    std::unique_ptr<Selection> m_selection;
+    std::unique_ptr<Selection> m_selectionSnapshot;
     PictureViewPtr m_view{nullptr, nullptr};
     bool m_modified = false;
     Layer* m_currentObject = nullptr;
     bool m_closing = false;
     ClipRect m_changedArea;
     BrushStroke m_brushStroke;
-    JPX* m_jpx = nullptr;
+    std::unique_ptr<JPX> m_jpx;
     double m_resolutionX = 72.0;
     double m_resolutionY = 72.0;
     unsigned char m_formatId = 0;
-    CurrentLayerCallback* m_currentLayerCallback = nullptr;
-    PictureChangedCallback* m_pictureChangedCallback = nullptr;
+    std::unique_ptr<CurrentLayerCallback> m_currentLayerCallback;
+    std::unique_ptr<PictureChangedCallback> m_pictureChangedCallback;
     ShapeRectVectors m_shapeRects;
-    ExifTags* m_exifTags = nullptr;
+    std::unique_ptr<ExifTags> m_exifTags;
     UndoSettings m_undoSettings;
     int32_t m_undoSteps = 0;
     // 64 bits: backups of large pictures add up beyond 2 GiB.
@@ -416,9 +417,9 @@ class Picture
     bool Mirror(bool horizontal);
     // A copy of the selection kept while an operation changes the picture's size; null without
     // memory.
-    Selection* KeepSelection() const;
-    // Puts the kept copy back as the selection after a failed step and deletes the changed one.
-    void PutBackSelection(Selection* kept);
+    std::unique_ptr<Selection> KeepSelection() const;
+    // Puts the kept copy back as the selection after a failed step; the changed one goes.
+    void PutBackSelection(std::unique_ptr<Selection> kept);
     // Counts the undo steps and bytes from the undo lists.
     void CountUndoHistory();
     // Ends every modal session, top first, with cancel and takes it off the session service:

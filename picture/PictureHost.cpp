@@ -9,9 +9,10 @@ GColor PictureHost::GetPaintColor() const
 
 bool PictureHost::NextUntitledNumber(int& number) const
 {
-    if (!nextUntitledNumber)
+    const int next = nextUntitledNumber ? nextUntitledNumber() : 0;
+    if (next <= 0)
         return false;
-    number = nextUntitledNumber();
+    number = next;
     return true;
 }
 

@@ -44,7 +44,8 @@ struct PictureHost
     std::function<int(const GString& question)> askYesNoCancel;
     // Tells the user of an error.
     std::function<void(const GString& text)> showError;
-    // The number for the next untitled picture; counts up with every call.
+    // The number for the next untitled picture (from 1); counts up with every call. 0 while there
+    // is no main window.
     std::function<int()> nextUntitledNumber;
     // The main window's handle, the sender of the picture's messages to other programs.
     std::function<HWND()> mainWindow;
@@ -78,7 +79,7 @@ struct PictureHost
         if (showError)
             showError(text);
     }
-    // False, and no number, without a main window.
+    // False, and no number, without a main window (no hook, or it answers 0).
     bool NextUntitledNumber(int& number) const;
     HWND GetMainWindow() const { return mainWindow ? mainWindow() : nullptr; }
     void ProgressBegin(const GString& status, int maximum) const

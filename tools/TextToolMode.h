@@ -5,12 +5,16 @@
 #include "ReplaceOwned.h"
 #include "ToolMode.h"
 
+#include <new>
+
 class TextToolMode : public ToolMode
 {
   public:
     static constexpr ToolModeId kId = 11;
 
     TextToolMode() : ToolMode(kId, 0) {}
+    // For the table of tool modes; null without memory.
+    static ToolMode* Create() { return new (std::nothrow) TextToolMode(); }
     ~TextToolMode() override { delete m_pending; }
 
     // The action of the text being edited, which the tool takes over (a previous one is

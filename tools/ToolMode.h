@@ -2,11 +2,9 @@
 // exists of it so far is what the editing core uses: its id, its group, its brush and its
 // activation by the tool service.
 #pragma once
+#include "ToolModeId.h"
 
 class Brush;
-
-// Tools are numbered by one byte; 0 names none.
-typedef unsigned char ToolModeId;
 
 class ToolMode
 {

@@ -2,15 +2,26 @@
 // override that a tool may lend for a moment.
 #pragma once
 #include "GMap.h"
+#include "TextToolMode.h"
 #include "ToolMode.h"
+#include "ToolModeRegistration.h"
+#include "ToolService.h"
 
-class ToolModeSrv
+#include <span>
+
+class ToolModeSrv : public ToolService
 {
   public:
+    // Knows no tool.
     ToolModeSrv() = default;
-    ToolModeSrv(const ToolModeSrv&) = delete;
-    ToolModeSrv& operator=(const ToolModeSrv&) = delete;
-    virtual ~ToolModeSrv()
+    // Makes a mode of every line of the table (the program's tools: GetToolModes()); a line whose
+    // mode cannot be made is left out.
+    explicit ToolModeSrv(std::span<const ToolModeRegistration> modes)
+    {
+        for (const ToolModeRegistration& entry : modes)
+            AddMode(entry.create());
+    }
+    ~ToolModeSrv() override
     {
         for (auto& entry : m_modes)
             delete entry.second;
@@ -45,15 +56,16 @@ class ToolModeSrv
     {
         return withOverride && m_override ? m_override : m_current;
     }
+    ToolModeId GetCurrentModeId() const override { return m_current ? m_current->GetId() : 0; }
     void SetOverrideMode(ToolMode* mode) { m_override = mode; }
     // The tool belongs to the selection tools.
-    bool IsSelectionMode(ToolModeId id) const
+    bool IsSelectionMode(ToolModeId id) const override
     {
         const ToolMode* mode = GetMode(id);
         return mode && mode->GetGroup() == ToolMode::GroupSelection;
     }
     // Deactivates the current mode and activates the one of the id; nothing for an unknown id.
-    void SwitchMode(ToolModeId id)
+    void SwitchMode(ToolModeId id) override
     {
         ToolMode* mode = GetMode(id);
         if (!mode)
@@ -62,6 +74,13 @@ class ToolModeSrv
             m_current->Deactivate();
         m_current = mode;
         m_current->Activate();
+    }
+
+    // Ends the editing of the text tool, when one is registered.
+    PictureAction* CommitText(bool commit) override
+    {
+        auto* text = dynamic_cast<TextToolMode*>(GetMode(TextToolMode::kId));
+        return text ? text->CommitText(commit) : nullptr;
     }
 
   private:

@@ -1,5 +1,6 @@
 // The session service: its stack and ownership, the rule that combines the sessions' answers,
 // and the command and control filters of every session kind over stacks of sessions.
+#include "CoreHost.h"
 #include "CropModalSession.h"
 #include "DefaultModalSession.h"
 #include "DefaultSession.h"
@@ -198,56 +199,6 @@ TEST(SessionSrvLifeTest, DestructionDeletesItsOwnSessionsBottomUpAndForgetsTheRe
     delete modal;
 }
 
-TEST_F(SessionSrvTest, TheMainWindowFollowsEveryChangeOfTheStack)
-{
-    UsePixelMemory();
-    TMainForm form(nullptr);
-    MainForm = &form;
-    BV::Picture picture(GPoint(8, 8));
-    form.SetActivePicture(&picture);
-
-    ASSERT_TRUE(m_sessions.StartSession(new BV::DefaultSession()));
-    EXPECT_EQ(form.GetSessionRefreshCount(), 1);
-    EXPECT_TRUE(form.IsCommandButtonEnabled(0));
-    EXPECT_FALSE(form.IsControlShown(39));
-
-    EffectModalSession effect(&picture, picture.GetLayer(0), false, kInvertId, -1);
-    m_sessions.AddSession(&effect);
-    EXPECT_EQ(form.GetSessionRefreshCount(), 2);
-    EXPECT_FALSE(form.IsCommandButtonEnabled(0));
-    EXPECT_TRUE(form.IsControlShown(39));
-    EXPECT_FALSE(form.IsControlShown(43));
-
-    m_sessions.RemoveSession(&effect);
-    EXPECT_EQ(form.GetSessionRefreshCount(), 3);
-    EXPECT_TRUE(form.IsCommandButtonEnabled(0));
-    EXPECT_FALSE(form.IsControlShown(39));
-
-    auto* fullScreen = new BV::FullScreenSession();
-    ASSERT_TRUE(m_sessions.StartSession(fullScreen));
-    EXPECT_FALSE(form.IsControlShown(41));
-    ASSERT_TRUE(m_sessions.EndSession(fullScreen));
-    EXPECT_TRUE(form.IsControlShown(41));
-    EXPECT_EQ(form.GetSessionRefreshCount(), 5);
-    form.SetActivePicture(nullptr);
-    MainForm = nullptr;
-}
-
-TEST_F(SessionSrvTest, FullScreenRestoresTheWindowState)
-{
-    TMainForm form(nullptr);
-    MainForm = &form;
-    form.SetSkinWindowState(1);
-    auto* session = new BV::FullScreenSession();
-    ASSERT_TRUE(m_sessions.StartSession(session));
-    EXPECT_TRUE(form.IsFullScreen());
-    form.SetSkinWindowState(0);
-    ASSERT_TRUE(m_sessions.EndSession(session));
-    EXPECT_FALSE(form.IsFullScreen());
-    EXPECT_EQ(form.GetSkinWindowState(), 1);
-    MainForm = nullptr;
-}
-
 TEST_F(SessionSrvTest, BlockingWinsWhereverItStandsAndOnlyTheBottomSessionGivesTheBase)
 {
     auto* opinion = new OpinionSession();
@@ -375,7 +326,8 @@ class Scenery
     {
         UsePixelMemory();
         Core::SetSessionSrv(&m_sessions);
-        MainForm = &m_form;
+        // The active picture, as the main window would answer it.
+        g_coreHost.activePicture = [this] { return m_activePicture; };
         BuildScene(scene);
         auto* bottom = new BV::DefaultSession();
         if (stack == Stack::DefaultStored)
@@ -389,9 +341,8 @@ class Scenery
     ~Scenery()
     {
         m_modal.clear();
-        m_form.SetActivePicture(nullptr);
+        g_coreHost.activePicture = nullptr;
         m_picture.reset();
-        MainForm = nullptr;
         Core::SetSessionSrv(nullptr);
         if (m_clipboard)
             SetClipboardBitmap(false);
@@ -424,7 +375,7 @@ class Scenery
         if (scene == Scene::ObjectOfThree || scene == Scene::BackgroundOfThree)
             AddObject(m_picture.get(), GPoint(5, 5), GPoint(4, 4), 2);
         m_picture->SetCurrentLayer(scene == Scene::ObjectOfTwo || scene == Scene::ObjectOfThree ? 1 : 0);
-        m_form.SetActivePicture(m_picture.get());
+        m_activePicture = m_picture.get();
     }
 
     void Add(ModalSession* session)
@@ -491,8 +442,8 @@ class Scenery
     }
 
     SessionSrv m_sessions;
-    TMainForm m_form{nullptr};
     std::unique_ptr<BV::Picture> m_picture;
+    BV::Picture* m_activePicture = nullptr;
     std::vector<std::unique_ptr<ModalSession>> m_modal;
     bool m_clipboard = false;
 };

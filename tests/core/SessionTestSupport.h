@@ -1,6 +1,5 @@
 // What the session tests share: pixel memory, a test effect and an effect registry that makes
-// it, the program-wide services the sessions reach through the Core and the main window,
-// snapshots of a picture, a catcher for message boxes, a selection action, and a limit on the
+// it, snapshots of a picture, a catcher for message boxes, a selection action, and a limit on the
 // size of files written (the way a full disk looks to the program).
 #pragma once
 #include "CompoundPictureAction.h"
@@ -16,9 +15,6 @@
 #include "PixelMemory.h"
 #include "Selection.h"
 #include "SessionSrv.h"
-#include "TMainForm.h"
-#include "ToolModeSrv.h"
-#include "ToolParamsTb.h"
 #include "msgbox.h"
 
 #include <csignal>
@@ -95,55 +91,6 @@ class TestEffectSrv : public EffectFactory
     std::set<EffectId> standIns;
     std::vector<EffectId> requests;
     int lastPreset = -2;
-};
-
-// The services the sessions reach: the session service with the main window's default session,
-// the effect registry, the tool service with a few tools, the main window with its
-// tool-parameter bar. Everything is put back when the object goes.
-class Services
-{
-  public:
-    Services()
-    {
-        UsePixelMemory();
-        Core::SetSessionSrv(&sessions);
-        Core::SetEffectSrv(&effects);
-        Core::SetToolModeSrv(&tools);
-        mainForm.SetToolParamsTb(&toolParams);
-        MainForm = &mainForm;
-        for (ToolModeId id : {1, 3, 13, 101, 104})
-            tools.AddMode(new ToolMode(id, 0));
-        for (ToolModeId id : {4, 5, 6})
-            tools.AddMode(new ToolMode(id, ToolMode::GroupSelection));
-    }
-    ~Services()
-    {
-        // Pictures go before the services, as in the program.
-        mainForm.SetActivePicture(nullptr);
-        pictures.clear();
-        MainForm = nullptr;
-        Core::SetToolModeSrv(nullptr);
-        Core::SetEffectSrv(nullptr);
-        while (Core::GetPushedToolMode() != 0)
-            Core::PopToolMode();
-    }
-
-    // A picture with its default modal session, active in the main window.
-    BV::Picture* OpenPicture(const GPoint& size)
-    {
-        pictures.push_back(std::make_unique<BV::Picture>(size));
-        BV::Picture* picture = pictures.back().get();
-        picture->PushDefaultModalSession();
-        mainForm.SetActivePicture(picture);
-        return picture;
-    }
-
-    BV::SessionSrv sessions;
-    TestEffectSrv effects;
-    ToolModeSrv tools;
-    ToolParamsTb toolParams;
-    TMainForm mainForm{nullptr};
-    std::vector<std::unique_ptr<BV::Picture>> pictures;
 };
 
 // Every pixel a distinct colour.

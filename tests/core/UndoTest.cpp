@@ -7,12 +7,12 @@
 #include "ActnScalePicture.h"
 #include "CalcReversePicOp.h"
 #include "Core.h"
+#include "CoreHost.h"
 #include "DefaultModalSession.h"
 #include "LayerDeformation.h"
 #include "PicOpCropPicture.h"
 #include "PicOpScalePicture.h"
 #include "SessionSrv.h"
-#include "TConsole.h"
 #include "UndoTestSupport.h"
 #include "msgbox.h"
 
@@ -351,8 +351,9 @@ TEST_F(UndoTest, PixelChangeGivesUpTheDeformationBasesAndUndoBringsThemBack)
     ASSERT_TRUE(picture->SetObjectDeformation(2, d, false));
     ASSERT_NE(picture->GetLayer(1)->GetUndeformedPixels(), nullptr);
     ASSERT_NE(picture->GetLayer(2)->GetUndeformedPixels(), nullptr);
-    TConsole console;
-    Console = &console;
+    // The console lines, as the log console would take them.
+    std::vector<std::string> console;
+    g_coreHost.consoleLine = [&console](const GString& text) { console.push_back(text.GetData()); };
 
     const std::string before = Snapshot(*picture);
     TestAction* action =
@@ -371,13 +372,17 @@ TEST_F(UndoTest, PixelChangeGivesUpTheDeformationBasesAndUndoBringsThemBack)
     }
     ASSERT_TRUE(picture->Undo());
     EXPECT_EQ(FirstDifference(Snapshot(*picture), before), "same");
-    ASSERT_EQ(console.GetLines().size(), 2u);
-    EXPECT_EQ(std::string(console.GetLines()[0].GetData()).rfind("[0000] ", 0), 0u);
+    // One line for each layer whose base came back, naming its size.
+    const auto sizeText = [&picture](int layer)
+    { return std::string(picture->GetLayer(layer)->GetDeformation().GetBounds().GetSize().ToText().GetData()); };
+    ASSERT_EQ(console.size(), 2u);
+    EXPECT_EQ(console[0], sizeText(1));
+    EXPECT_EQ(console[1], sizeText(2));
     ASSERT_TRUE(picture->Redo());
     EXPECT_EQ(FirstDifference(Snapshot(*picture), after), "same");
     ASSERT_TRUE(picture->Undo());
     EXPECT_EQ(FirstDifference(Snapshot(*picture), before), "same");
-    Console = nullptr;
+    g_coreHost.consoleLine = nullptr;
 
     // A move changes no pixels: not wrapped, and the base stays.
     ASSERT_TRUE(picture->Execute(
@@ -503,55 +508,6 @@ TEST_F(UndoTest, ModalSessionsStackOnThePictureAndTheSessionService)
     EXPECT_EQ(picture->GetModalSessionCount(), 0);
     EXPECT_EQ(service.GetSessionCount(), 0);
     EXPECT_TRUE(picture->PopModalSession(Picture::PopAsk));
-}
-
-TEST_F(UndoTest, PopAskShowsTheCloseQuestion)
-{
-    std::unique_ptr<Picture> picture(MakePicture(GPoint(16, 16), {}, 5));
-    ASSERT_TRUE(picture->PushDefaultModalSession());
-    struct Case
-    {
-        int button;
-        bool popped;
-        bool committed;
-    };
-    for (const Case& c : {Case{IDCANCEL, false, false}, Case{IDYES, true, true}, Case{IDNO, true, false}})
-    {
-        TestSession* session = new TestSession(picture.get(), BV::Session::TypeCropModal);
-        session->question = "Crop?";
-        ASSERT_TRUE(picture->PushModalSession(session));
-        UINT shownType = 0;
-        std::string shownText;
-        win32::SetMessageBoxHandler(
-            [&](HWND, const char* text, const char*, UINT type)
-            {
-                shownType = type;
-                shownText = text;
-                return c.button;
-            });
-        EXPECT_EQ(picture->PopModalSession(Picture::PopAsk), c.popped);
-        win32::SetMessageBoxHandler(nullptr);
-        EXPECT_EQ(shownText, "Crop?");
-        EXPECT_EQ(shownType & MB_TYPEMASK, MB_YESNOCANCEL);
-        EXPECT_EQ(shownType & MB_ICONMASK, MB_ICONWARNING);
-        if (!c.popped)
-        {
-            EXPECT_FALSE(session->finished);
-            ASSERT_TRUE(picture->PopModalSession(Picture::PopCancel));
-        }
-        EXPECT_EQ(picture->GetModalSessionCount(), 1);
-    }
-    // Without a question the session commits without asking.
-    bool committed = false;
-    TestSession* quiet = new TestSession(picture.get(), BV::Session::TypeCropModal);
-    quiet->onFinish = [&](bool commit, bool) -> PictureAction*
-    {
-        committed = commit;
-        return nullptr;
-    };
-    ASSERT_TRUE(picture->PushModalSession(quiet));
-    ASSERT_TRUE(picture->PopModalSession(Picture::PopAsk));
-    EXPECT_TRUE(committed);
 }
 
 TEST_F(UndoTest, ClosingPictureEndsEverySessionAndTakesItOffTheService)

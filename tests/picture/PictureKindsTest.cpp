@@ -18,6 +18,7 @@
 #include "TemplateEditorPicture.h"
 #include "VantorPicture.h"
 #include "windows.h"
+#include "PeerProcess.h"
 #include "PixelMemory.h"
 
 #include <gtest/gtest.h>
@@ -32,15 +33,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 using BV::Layer;
 using BV::Object;
@@ -52,7 +48,7 @@ namespace
 {
 
 constexpr const char* kRoleVar = "BROVISTA_PICTURE_KINDS_PEER";
-constexpr int kReportFd = 3;
+constexpr int kReportFd = testenv::kPeerReportFd;
 constexpr const char* kPeerClass = "PictureKindsPeer";
 // What the peer answers to a WM_COPYDATA: derived from the code, so the answer is seen to
 // come back through SendClosed.
@@ -365,82 +361,15 @@ TEST(PictureKindsPeer, Run)
 class Peer
 {
   public:
+    // One runtime folder for both, so each finds the other's windows.
     explicit Peer(const char* role)
+        : m_process("PictureKindsPeer.Run", kRoleVar, role,
+                    {{"BROVISTA_RUNTIME_DIR", win32::ipc::RuntimeFolder()}})
     {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            return;
-        std::vector<std::string> vars;
-        for (char** e = environ; *e; ++e)
-        {
-            const std::string v = *e;
-            if (v.rfind("GTEST_", 0) == 0 || v.rfind("BROVISTA_RUNTIME_DIR=", 0) == 0)
-                continue;
-            vars.push_back(v);
-        }
-        vars.push_back(std::string(kRoleVar) + "=" + role);
-        // One runtime folder for both, so each finds the other's windows.
-        vars.push_back("BROVISTA_RUNTIME_DIR=" + win32::ipc::RuntimeFolder());
-        std::vector<char*> envp;
-        for (auto& v : vars)
-            envp.push_back(v.data());
-        envp.push_back(nullptr);
-        std::string exe = "/proc/self/exe", filter = "--gtest_filter=PictureKindsPeer.Run";
-        char* argv[] = {exe.data(), filter.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        const int rc = posix_spawn(&m_pid, exe.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0)
-        {
-            m_pid = 0;
-            close(fds[0]);
-            return;
-        }
-        m_fd = fds[0];
     }
-    ~Peer()
-    {
-        if (m_pid > 0)
-        {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
 
     // The next line the peer reported, or none within the time.
-    std::optional<std::string> ReadLine(int timeoutMs)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;)
-        {
-            const size_t end = m_pending.find('\n');
-            if (end != std::string::npos)
-            {
-                std::string line = m_pending.substr(0, end);
-                m_pending.erase(0, end + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - std::chrono::steady_clock::now())
-                                  .count();
-            pollfd p{m_fd, POLLIN, 0};
-            if (m_fd < 0 || left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0)
-                return std::nullopt;
-            char buf[4096];
-            const ssize_t n = read(m_fd, buf, sizeof buf);
-            if (n <= 0)
-                return std::nullopt;
-            m_pending.append(buf, static_cast<size_t>(n));
-        }
-    }
+    std::optional<std::string> ReadLine(int timeoutMs) { return m_process.ReadLine(timeoutMs); }
 
     HWND Window()
     {
@@ -451,9 +380,7 @@ class Peer
     }
 
   private:
-    pid_t m_pid = 0;
-    int m_fd = -1;
-    std::string m_pending;
+    testenv::PeerProcess m_process;
 };
 
 struct Received

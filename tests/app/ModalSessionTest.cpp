@@ -10,7 +10,7 @@
 #include "EffectModalSession.h"
 #include "GTmpFileStream.h"
 #include "PaintModalSession.h"
-#include "SessionTestSupport.h"
+#include "SessionServices.h"
 #include "TextToolModalSession.h"
 #include "TextToolMode.h"
 #include "Tutor.h"

@@ -1,0 +1,143 @@
+#include "InstallHosts.h"
+
+#include "Core.h"
+#include "CoreHost.h"
+#include "CorePictureHost.h"
+#include "PictureHost.h"
+#include "PictureView.h"
+#include "ShowMessageBox.h"
+#include "TConsole.h"
+#include "TMainForm.h"
+#include "TNotFixedDialog.h"
+#include "TProgressDialog.h"
+#include "ToolModeSrv.h"
+#include "ToolParamsTb.h"
+
+#include <memory>
+
+namespace
+{
+
+// The progress window of the long picture operation that runs; one at a time.
+std::unique_ptr<TProgressDialog> s_progress;
+
+ToolParamsTb* ToolParams()
+{
+    return MainForm ? MainForm->GetToolParamsTb() : nullptr;
+}
+
+void InstallPictureHost()
+{
+    InstallCorePictureHost();
+    g_pictureHost.askYesNoCancel = [](const GString& question)
+    {
+        switch (ShowMessageBox(question, MsgButtonsYesNoCancel, MsgIconWarning, false, GString()))
+        {
+        case MsgAnswerYes:
+            return int(PictureHost::AnswerYes);
+        case MsgAnswerNo:
+            return int(PictureHost::AnswerNo);
+        default:
+            return int(PictureHost::AnswerCancel);
+        }
+    };
+    g_pictureHost.showError = [](const GString& text)
+    { ShowMessageBox(text, MsgButtonsOk, MsgIconError, false, GString()); };
+    // No number without a main window (batch use).
+    g_pictureHost.nextUntitledNumber = [] { return MainForm ? MainForm->NextUntitledNumber() : 0; };
+    g_pictureHost.mainWindow = []() -> HWND { return MainForm ? MainForm->Handle : nullptr; };
+    g_pictureHost.progressBegin = [](const GString& status, int maximum)
+    {
+        s_progress = std::make_unique<TProgressDialog>(nullptr, false);
+        s_progress->SetStatusText(status);
+        s_progress->SetMax(maximum);
+        s_progress->Show();
+    };
+    g_pictureHost.progressStep = [](int amount)
+    {
+        if (s_progress)
+            s_progress->StepBy(amount);
+    };
+    g_pictureHost.progressEnd = []
+    {
+        if (s_progress)
+            s_progress->Close();
+        s_progress.reset();
+    };
+    g_pictureHost.makeView = [] { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
+}
+
+void InstallCoreHost()
+{
+    g_coreHost.activePicture = []() -> BV::Picture* { return MainForm ? MainForm->GetActivePicture() : nullptr; };
+    g_coreHost.toolSelected = [](ToolModeId tool)
+    {
+        if (!MainForm)
+            return;
+        MainForm->SelectToolButton(tool);
+        if (ToolParamsTb* bar = ToolParams())
+        {
+            const auto* tools = dynamic_cast<const ToolModeSrv*>(Core::GetToolModeSrv());
+            bar->SetToolMode(tools ? tools->GetCurrentMode(false) : nullptr);
+        }
+    };
+    g_coreHost.showOkCancel = [](const GString& confirmCaption, const GString& cancelCaption)
+    {
+        if (ToolParamsTb* bar = ToolParams())
+            bar->ShowOkCancel(confirmCaption, cancelCaption);
+    };
+    g_coreHost.hideOkCancel = []
+    {
+        if (ToolParamsTb* bar = ToolParams())
+            bar->HideOkCancel();
+    };
+    g_coreHost.refreshSessionState = []
+    {
+        if (MainForm)
+            MainForm->RefreshSessionState(MainForm->GetActiveFrame(), false);
+    };
+    g_coreHost.getWindowState = []() -> unsigned char { return MainForm ? MainForm->GetSkinWindowState() : 0; };
+    g_coreHost.setWindowState = [](unsigned char state)
+    {
+        if (MainForm)
+            MainForm->SetSkinWindowState(state);
+    };
+    g_coreHost.setFullScreen = [](bool fullScreen)
+    {
+        if (MainForm)
+            MainForm->SetFullScreen(fullScreen);
+    };
+    g_coreHost.consoleLine = [](const GString& text)
+    {
+        if (Console)
+            Console->AddLine(text);
+    };
+    g_coreHost.askApplyEffect = [](const GString& effectName, bool painted, bool offerKeepPaintLayer)
+    {
+        TNotFixedDialog dialog(effectName, painted, offerKeepPaintLayer);
+        switch (dialog.RunModal())
+        {
+        case TNotFixedDialog::ResultApply:
+            return int(CoreHost::ApplyEffect);
+        case TNotFixedDialog::ResultDoNotApply:
+            return int(CoreHost::DoNotApplyEffect);
+        default:
+            return int(CoreHost::KeepEffectSession);
+        }
+    };
+}
+
+} // namespace
+
+void InstallHosts()
+{
+    InstallPictureHost();
+    InstallCoreHost();
+}
+
+void RemoveHosts()
+{
+    s_progress.reset();
+    g_pictureHost = PictureHost{};
+    g_coreHost = CoreHost{};
+}

@@ -1,0 +1,3 @@
+#include "CoreHost.h"
+
+CoreHost g_coreHost;

@@ -1,0 +1,94 @@
+// What the editing core asks of the program around it: the active picture, the main window's tool
+// button, tool-parameter bar, session-state refresh and window state, the console, the question
+// whether to apply an effect before its session ends, and message boxes. The layers above fill in
+// the hooks at start-up; a hook left empty gives the answer of a program without that part (no
+// active picture, nothing shown, the question cancelled).
+#pragma once
+#include "GString.h"
+#include "ToolModeId.h"
+
+#include <functional>
+
+namespace BV
+{
+class Picture;
+}
+
+struct CoreHost
+{
+    // Answers of askApplyEffect.
+    enum : int
+    {
+        ApplyEffect = 0,
+        DoNotApplyEffect = 1,
+        KeepEffectSession = 2
+    };
+
+    // The picture of the active picture window; none while no picture window is open.
+    std::function<BV::Picture*()> activePicture;
+    // The tool has become current: its tool-bar button is pressed and its parameters shown.
+    std::function<void(ToolModeId tool)> toolSelected;
+    // The two confirmation buttons of the tool-parameter bar, shown with these captions or hidden.
+    std::function<void(const GString& confirmCaption, const GString& cancelCaption)> showOkCancel;
+    std::function<void()> hideOkCancel;
+    // The session stack changed: the main window re-reads which commands and controls it offers.
+    std::function<void()> refreshSessionState;
+    // The main window's skin window state (0 normal, 1 maximised, 2 minimised) and full screen.
+    std::function<unsigned char()> getWindowState;
+    std::function<void(unsigned char state)> setWindowState;
+    std::function<void(bool fullScreen)> setFullScreen;
+    // A line for the log console.
+    std::function<void(const GString& text)> consoleLine;
+    // Asks whether to apply the effect before its session ends. painted: the effect was painted
+    // on through a mask; offerKeepPaintLayer: the paint layer may be kept for the next effect.
+    // One of the answers above.
+    std::function<int(const GString& effectName, bool painted, bool offerKeepPaintLayer)> askApplyEffect;
+
+    // The hooks with their defaults.
+    BV::Picture* GetActivePicture() const { return activePicture ? activePicture() : nullptr; }
+    void ToolSelected(ToolModeId tool) const
+    {
+        if (toolSelected)
+            toolSelected(tool);
+    }
+    void ShowOkCancel(const GString& confirmCaption, const GString& cancelCaption) const
+    {
+        if (showOkCancel)
+            showOkCancel(confirmCaption, cancelCaption);
+    }
+    void HideOkCancel() const
+    {
+        if (hideOkCancel)
+            hideOkCancel();
+    }
+    void RefreshSessionState() const
+    {
+        if (refreshSessionState)
+            refreshSessionState();
+    }
+    // Normal without a main window.
+    unsigned char GetWindowState() const { return getWindowState ? getWindowState() : 0; }
+    void SetWindowState(unsigned char state) const
+    {
+        if (setWindowState)
+            setWindowState(state);
+    }
+    void SetFullScreen(bool fullScreen) const
+    {
+        if (setFullScreen)
+            setFullScreen(fullScreen);
+    }
+    void ConsoleLine(const GString& text) const
+    {
+        if (consoleLine)
+            consoleLine(text);
+    }
+    // The session stays when nobody can be asked.
+    int AskApplyEffect(const GString& effectName, bool painted, bool offerKeepPaintLayer) const
+    {
+        return askApplyEffect ? askApplyEffect(effectName, painted, offerKeepPaintLayer) : KeepEffectSession;
+    }
+};
+
+// The program's one host of the editing core; empty until the start-up fills it in.
+extern CoreHost g_coreHost;

@@ -1,0 +1,26 @@
+// What the editing core asks of the tool service: the current tool, switching tools, which tools
+// select, and ending the text tool's edit.
+#pragma once
+#include "ToolModeId.h"
+
+class PictureAction;
+
+class ToolService
+{
+  public:
+    ToolService() = default;
+    ToolService(const ToolService&) = delete;
+    ToolService& operator=(const ToolService&) = delete;
+    virtual ~ToolService() = default;
+
+    // The id of the current tool (without the one lent for a moment); 0 for none.
+    virtual ToolModeId GetCurrentModeId() const = 0;
+    // Deactivates the current tool and activates the one of the id; nothing for an unknown id.
+    virtual void SwitchMode(ToolModeId id) = 0;
+    // The tool belongs to the selection tools.
+    virtual bool IsSelectionMode(ToolModeId id) const = 0;
+    // Ends the text tool's editing: with commit the action for the edited text (the caller owns
+    // it), or none when nothing was typed or there is no text tool; without commit the text is
+    // dropped and the result is none.
+    virtual PictureAction* CommitText(bool commit) = 0;
+};

@@ -1,0 +1,351 @@
+// The undo history and the stack of modal sessions.
+#include "Picture.h"
+
+#include "DefaultModalSession.h"
+#include "GTmpWaitCursor.h"
+#include "ModalSession.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+
+namespace BV
+{
+
+// ---- Undo history and modal sessions
+
+void Picture::CountUndoHistory()
+{
+    int64_t steps = 0;
+    int64_t bytes = 0;
+    for (const ModalSession* session : m_modalSessions)
+        for (const PictureAction* action : session->GetUndoList())
+        {
+            ++steps;
+            bytes += action->GetMemorySize();
+        }
+    m_undoSteps = static_cast<int32_t>(std::min<int64_t>(steps, INT32_MAX));
+    m_undoBytes = bytes;
+}
+
+bool Picture::Execute(PictureAction* action)
+{
+    if (!action)
+        return false;
+    GTmpWaitCursor wait;
+    ModalSession* top = GetTopModalSession();
+    if (!top || !action->Prepare())
+    {
+        delete action;
+        return false;
+    }
+
+    const bool undoOn = m_undoSettings.undoOn;
+    bool result = false;
+    if (undoOn)
+    {
+        PictureActionVector& undoList = top->GetUndoList();
+        try
+        {
+            // Room first: once the change is made, keeping the action must not fail.
+            undoList.reserve(undoList.size() + 1);
+        }
+        catch (...)
+        {
+            delete action;
+            return false;
+        }
+        if (!action->Toggle())
+        {
+            delete action;
+            return false;
+        }
+        if (!WrapDeformationBackup(action) && action->Toggle())
+        {
+            // A change that could not be undone whole (its layers' bases lost) is taken back, so
+            // the picture is as it was and there is nothing to report. Should even that fail, the
+            // action is kept as it is: undoable without the bases rather than an unreported change.
+            delete action;
+            return false;
+        }
+        // Room was made above: appending cannot fail.
+        undoList.push_back(std::unique_ptr<PictureAction>(action));
+        // Whatever was undone before no longer fits the picture.
+        top->GetRedoList().Clear();
+        CountUndoHistory();
+        result = true;
+    }
+    else
+    {
+        result = action->Apply(false);
+    }
+
+    if (result)
+    {
+        m_modified = true;
+        NotifyChange(action);
+        TrimUndoHistory();
+    }
+    if (!undoOn)
+        delete action;
+    return result;
+}
+
+bool Picture::Undo()
+{
+    GTmpWaitCursor wait;
+    ModalSession* top = GetTopModalSession();
+    if (!top || !m_undoSettings.undoOn || top->GetUndoList().empty())
+        return false;
+    PictureActionVector& undoList = top->GetUndoList();
+    PictureActionVector& redoList = top->GetRedoList();
+    const bool redoOn = m_undoSettings.redoOn;
+    try
+    {
+        if (redoOn)
+            redoList.reserve(redoList.size() + 1);
+    }
+    catch (...)
+    {
+        return false;
+    }
+    PictureAction* action = undoList.back();
+    // An action whose undo failed is still done: it stays on the undo list, where the next
+    // attempt finds it, rather than go to the redo list, whose redo would undo it.
+    if (!action->Toggle())
+        return false;
+    // Without redo the action goes once the change is reported.
+    std::unique_ptr<PictureAction> undone = undoList.TakeBack();
+    if (redoOn)
+        redoList.push_back(std::move(undone));
+    CountUndoHistory();
+    NotifyChange(action);
+    TrimUndoHistory();
+    return true;
+}
+
+bool Picture::Redo()
+{
+    GTmpWaitCursor wait;
+    ModalSession* top = GetTopModalSession();
+    if (!top || !m_undoSettings.redoOn || top->GetRedoList().empty())
+        return false;
+    PictureActionVector& undoList = top->GetUndoList();
+    PictureActionVector& redoList = top->GetRedoList();
+    try
+    {
+        undoList.reserve(undoList.size() + 1);
+    }
+    catch (...)
+    {
+        return false;
+    }
+    PictureAction* action = redoList.back();
+    // A failed redo leaves the action undone on the redo list.
+    if (!action->Toggle())
+        return false;
+    undoList.push_back(redoList.TakeBack());
+    CountUndoHistory();
+    NotifyChange(action);
+    TrimUndoHistory();
+    return true;
+}
+
+bool Picture::CanUndo() const
+{
+    const ModalSession* top = GetTopModalSession();
+    return top && !top->GetUndoList().empty();
+}
+
+bool Picture::CanRedo() const
+{
+    const ModalSession* top = GetTopModalSession();
+    return top && !top->GetRedoList().empty();
+}
+
+GString Picture::GetUndoName() const
+{
+    return CanUndo() ? GetTopModalSession()->GetUndoList().back()->GetName() : GString();
+}
+
+GString Picture::GetRedoName() const
+{
+    return CanRedo() ? GetTopModalSession()->GetRedoList().back()->GetName() : GString();
+}
+
+bool Picture::SetUndoSettings(const UndoSettings& settings)
+{
+    m_undoSettings = settings;
+    TrimUndoHistory();
+    return true;
+}
+
+void Picture::TrimUndoHistory()
+{
+    CountUndoHistory();
+    const UndoSettings& limits = m_undoSettings;
+    for (ModalSession* session : m_modalSessions)
+    {
+        PictureActionVector& undoList = session->GetUndoList();
+        while (!undoList.empty())
+        {
+            const bool overSteps = limits.limitSteps && m_undoSteps > limits.maxSteps;
+            const bool overMemory = limits.limitMemory && (m_undoBytes >> 20) > limits.maxMB;
+            if (!overSteps && !overMemory)
+                return;
+            const std::unique_ptr<PictureAction> oldest = undoList.TakeFront();
+            --m_undoSteps;
+            m_undoBytes -= oldest->GetMemorySize();
+        }
+    }
+}
+
+bool Picture::WrapDeformationBackup(PictureAction*& action)
+{
+    if (!action)
+        return false;
+    bool pixelsChanged = false;
+    for (const auto& entry : action->GetLayersChanges())
+        pixelsChanged = pixelsChanged || entry.second.pixelsChanged;
+    if (!pixelsChanged)
+        return true;
+
+    // Without a host that backs up the bases, they stay as they are.
+    return !g_pictureHost.wrapDeformationBackup || g_pictureHost.wrapDeformationBackup(this, action);
+}
+
+bool Picture::PushModalSession(ModalSession* session)
+{
+    if (!session)
+        return false;
+    if (!session->IsModal() || FindModalSession(session->GetType()))
+    {
+        delete session;
+        return false;
+    }
+    session->SetStartSize(GetSize());
+    try
+    {
+        m_modalSessions.push_back(session);
+    }
+    catch (...)
+    {
+        delete session;
+        return false;
+    }
+    if (session->Start())
+    {
+        g_pictureHost.SessionStarted(session);
+        return true;
+    }
+    g_pictureHost.SessionEnded(session);
+    m_modalSessions.erase(std::find(m_modalSessions.begin(), m_modalSessions.end(), session));
+    delete session;
+    return false;
+}
+
+bool Picture::PopModalSession(unsigned char mode)
+{
+    if (m_modalSessions.empty())
+        return true;
+    ModalSession* session = m_modalSessions.back();
+    bool commit = mode == PopCommit;
+    if (mode != PopCommit && mode != PopCancel)
+    {
+        const GString question = session->GetCloseQuestion();
+        commit = true;
+        if (!question.IsEmpty())
+        {
+            const int answer = g_pictureHost.AskYesNoCancel(question);
+            if (answer == PictureHost::AnswerNo)
+                commit = false;
+            else if (answer != PictureHost::AnswerYes)
+                return false;
+        }
+    }
+
+    PictureAction* result = session->Finish(commit, m_undoSettings.undoOn);
+    if (commit)
+        m_modified = true;
+    m_modalSessions.pop_back();
+    ModalSession* below = GetTopModalSession();
+    if (result && !below)
+    {
+        delete result;
+    }
+    else if (result)
+    {
+        // A result whose wrapping fails is still kept, unwrapped: the session's work stays
+        // undoable (without the deformation bases, which stay as they are) and is reported.
+        WrapDeformationBackup(result);
+        PictureActionVector& undoList = below->GetUndoList();
+        bool kept = true;
+        try
+        {
+            undoList.reserve(undoList.size() + 1);
+        }
+        catch (...)
+        {
+            kept = false;
+        }
+        if (kept)
+        {
+            undoList.push_back(std::unique_ptr<PictureAction>(result));
+            below->GetRedoList().Clear();
+            CountUndoHistory();
+            NotifyChange(result);
+        }
+        else
+        {
+            delete result;
+            AddChangedRect(GetRect());
+            NotifyPictureChanged(GetSize() != session->GetStartSize());
+        }
+    }
+    else if (below)
+    {
+        AddChangedRect(GetRect());
+        NotifyPictureChanged(GetSize() != session->GetStartSize());
+    }
+
+    g_pictureHost.SessionEnded(session);
+    delete session;
+    CountUndoHistory();
+    return true;
+}
+
+bool Picture::PushDefaultModalSession()
+{
+    return PushModalSession(new (std::nothrow) DefaultModalSession(this));
+}
+
+ModalSession* Picture::GetTopModalSession() const
+{
+    return m_modalSessions.empty() ? nullptr : m_modalSessions.back();
+}
+
+ModalSession* Picture::FindModalSession(unsigned char type) const
+{
+    for (ModalSession* session : m_modalSessions)
+        if (session->GetType() == type)
+            return session;
+    return nullptr;
+}
+
+void Picture::EndModalSessions()
+{
+    while (!m_modalSessions.empty())
+    {
+        ModalSession* session = m_modalSessions.back();
+        // Cancelled while the picture still stands, so each puts back what it holds; nothing is
+        // kept for undo, so no result action is asked for.
+        delete session->Finish(false, false);
+        m_modalSessions.pop_back();
+        // The session service must not keep a session of a picture that is going away.
+        g_pictureHost.SessionEnded(session);
+        delete session;
+    }
+}
+
+} // namespace BV

@@ -1,0 +1,42 @@
+// The effects that the effect service makes from the library's table.
+#include "EffectSrv.h"
+#include "EffectTable.h"
+#include "FxPaint.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+TEST(EffectTable, TheServiceMakesEveryRegisteredEffect)
+{
+    const auto table = GetLibraryEffects();
+    ASSERT_FALSE(table.empty());
+    EffectSrv effects(table);
+    for (const EffectRegistration& entry : table)
+    {
+        std::unique_ptr<Effect> effect(effects.CreateEffect(entry.id, true, -1));
+        ASSERT_NE(effect, nullptr) << int(entry.id);
+        EXPECT_EQ(effect->GetId(), entry.id);
+    }
+}
+
+TEST(EffectTable, ThePaintEffectIsFound)
+{
+    EffectSrv effects(GetLibraryEffects());
+    std::unique_ptr<Effect> paint(effects.CreateEffect(kEffectIdPaint, true, -1));
+    ASSERT_NE(paint, nullptr);
+    EXPECT_NE(dynamic_cast<FxPaint*>(paint.get()), nullptr);
+    EXPECT_EQ(paint->GetId(), kEffectIdPaint);
+}
+
+TEST(EffectTable, AnUnknownIdOrAnEmptyServiceMakesNothing)
+{
+    EffectSrv effects(GetLibraryEffects());
+    EXPECT_EQ(effects.CreateEffect(EffectId(9999), true, -1), nullptr);
+    EffectSrv none;
+    EXPECT_EQ(none.CreateEffect(kEffectIdPaint, true, -1), nullptr);
+}
+
+} // namespace
