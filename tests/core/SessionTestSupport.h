@@ -8,6 +8,7 @@
 #include "EffectFactory.h"
 #include "Layer.h"
 #include "Object.h"
+#include "PaintEffectDouble.h"
 #include "PicOpSelectionRectangle.h"
 #include "Picture.h"
 #include "PixChannel.h"
@@ -60,19 +61,8 @@ class InvertEffect : public Effect
     int m_level = 1;
 };
 
-// The paint effect as the sessions take it: its id, no rendering and no parameters of its own.
-class PaintEffect : public Effect
-{
-  public:
-    void SaveParamsToSet(GParamSet&) override {}
-    void LoadParamsFromSet(const GParamSet&) override {}
-    EffectId GetId() override { return kEffectIdPaint; }
-    GString GetDisplayName() override { return GString("Paint"); }
-    int Apply(const GRect&, PixMapARGB32&, const PixMapARGB32&, const PixChannel*) override { return 0; }
-    void UpdatePanel() override {}
-    bool IsNeutral() override { return false; }
-    void ProgressEnd() override {}
-};
+// The paint effect as the sessions take it.
+using PaintEffect = PaintEffectDouble;
 
 // The effect registry: makes the paint effect, the test effect under its own id and the ids it
 // is told to stand in for (and records what it was asked for).

@@ -5,7 +5,7 @@
 #include "Config.h"
 #include "Core.h"
 #include "EffectSrv.h"
-#include "PaintEffectDouble.h"
+#include "PaintEffectTable.h"
 #include "LayerDeformation.h"
 #include "MagicWandParams.h"
 #include "Object.h"

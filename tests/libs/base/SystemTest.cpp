@@ -4,6 +4,7 @@
 #include "GSystem.h"
 #include "GTmpWaitCursor.h"
 
+#include "ScopedEnv.h"
 #include "TestEnv.h"
 #include "windows.h"
 
@@ -20,30 +21,7 @@
 namespace
 {
 
-class EnvVar
-{
-  public:
-    EnvVar(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvVar()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-  private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using EnvVar = testenv::ScopedEnv;
 
 std::string Env(const char* name)
 {

@@ -1,8 +1,7 @@
-// The paint effect as the picture's fills take it, for tests below the effect library: the id
-// of the paint effect, no rendering and no parameters of its own.
+// The paint effect as the picture's fills and the sessions take it, for tests below the effect
+// library: the id of the paint effect, no rendering and no parameters of its own.
 #pragma once
 #include "Effect.h"
-#include "EffectRegistration.h"
 
 #include <new>
 
@@ -20,6 +19,3 @@ class PaintEffectDouble : public Effect
 
     static Effect* Create() { return new (std::nothrow) PaintEffectDouble(); }
 };
-
-// An effect table with the paint effect alone.
-inline const EffectRegistration kPaintEffectOnly[] = {{kEffectIdPaint, &PaintEffectDouble::Create}};
