@@ -33,3 +33,14 @@ bool OraclesRequired();
                 GTEST_SKIP() << missing_tool_ << " is not installed";                                        \
         }                                                                                                    \
     } while (0)
+
+// Use in a test body or SetUp when an outside program is there but cannot do its part here (a locale it
+// cannot build, a server that does not come up): skips the test, fails it under CI.
+#define ORACLE_UNAVAILABLE(why)                                                                             \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (::testenv::OraclesRequired())                                                                    \
+            GTEST_FAIL() << why << "; CI runs every oracle";                                                 \
+        else                                                                                                 \
+            GTEST_SKIP() << why;                                                                             \
+    } while (0)

@@ -1,6 +1,7 @@
 // GTime: calendar seconds, local-time conversions and the text form.
 #include "GTime.h"
 
+#include "OracleTools.h"
 #include "ScopedEnv.h"
 #include "TestEnv.h"
 #include "windows.h"
@@ -136,7 +137,7 @@ TEST(GTime, ToTextInAnotherLocale)
     int status = -1;
     testenv::RunCommand("localedef -i de_DE -f UTF-8 '" + dir + "de_DE.UTF-8' >/dev/null 2>&1", &status);
     if (status != 0 && status != 1)
-        GTEST_SKIP() << "localedef cannot build de_DE here";
+        ORACLE_UNAVAILABLE("localedef cannot build de_DE here");
     ScopedEnv tz("TZ", "UTC0");
     ScopedEnv path("LOCPATH", dir.c_str());
     ScopedEnv all("LC_ALL", nullptr);

@@ -1,4 +1,5 @@
 // Calendar time, file times and the date and time texts of the user's locale.
+#include "OracleTools.h"
 #include "ScopedEnv.h"
 #include "TestEnv.h"
 #include "wintime.h"
@@ -233,7 +234,7 @@ TEST(DateFormat, OtherLocales)
 {
     const std::string dir = testenv::MakeScratchDir("locales");
     if (!BuildLocale(dir, "de_DE.UTF-8") || !BuildLocale(dir, "en_US.UTF-8"))
-        GTEST_SKIP() << "localedef cannot build the test locales here";
+        ORACLE_UNAVAILABLE("localedef cannot build the test locales here");
     ScopedEnv path("LOCPATH", dir.c_str());
     ScopedEnv all("LC_ALL", nullptr);
     ScopedEnv lang("LANG", "C");
