@@ -129,6 +129,20 @@ struct Event
     std::vector<std::string> files;
 };
 
+// Pixel memory a driver hands out for a native window's surface (memory the display server
+// shares with us): the window system draws into it, and presenting it needs no copy. It may
+// outlive its window and its driver.
+class SurfaceMemory
+{
+  public:
+    virtual ~SurfaceMemory() = default;
+    // 0xAARRGGBB words of the size asked for, `stride` >= width; undefined until drawn.
+    const raster::Surface& Pixels() const { return m_pixels; }
+
+  protected:
+    raster::Surface m_pixels;
+};
+
 class Driver
 {
   public:
@@ -155,6 +169,11 @@ class Driver
     // Shows the part `dirty` (window coordinates) of the window's pixels; the surface has the
     // window's size.
     virtual void Present(NativeId id, const raster::Surface& pixels, const Rect& dirty) = 0;
+    // Memory for the surface of the native window `id`, `width` x `height` pixels, that Present
+    // shows without copying it first; null when the driver has none to offer (the caller then
+    // keeps memory of its own). Present returns only once the driver no longer reads the memory,
+    // so drawing into it may go on right away.
+    virtual std::unique_ptr<SurfaceMemory> AllocSurface(NativeId id, int width, int height);
 
     // Pointer.
     virtual void SetCursor(NativeId id, Cursor cursor) = 0;

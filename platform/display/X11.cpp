@@ -155,6 +155,11 @@ bool X11::Impl::Init()
 
 X11::Impl::~Impl()
 {
+    if (link)
+    {
+        std::lock_guard<std::mutex> guard(link->lock);
+        link->impl = nullptr;
+    }
     if (dpy)
     {
         for (auto& [id, w] : windows)
@@ -194,6 +199,8 @@ std::unique_ptr<X11> X11::Open(const char* displayName)
         return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->dpy = dpy;
+    impl->link = std::make_shared<Impl::Link>();
+    impl->link->impl = impl.get();
     if (!impl->Init())
         return nullptr;
     return std::unique_ptr<X11>(new X11(std::move(impl)));

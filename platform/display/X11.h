@@ -39,6 +39,8 @@ class X11 : public Driver
     void SetZOrder(const std::vector<NativeId>& topToBottom) override;
     void SetShape(NativeId id, const std::vector<Rect>& rects) override;
     void Present(NativeId id, const raster::Surface& pixels, const Rect& dirty) override;
+    // Shared memory (MIT-SHM) in the server's pixel format, when the server has both.
+    std::unique_ptr<SurfaceMemory> AllocSurface(NativeId id, int width, int height) override;
 
     void SetCursor(NativeId id, Cursor cursor) override;
     void GetPointer(int& x, int& y) const override;

@@ -39,6 +39,7 @@ constexpr int XFocusOut = FocusOut;
 #include <deque>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <poll.h>
 #include <set>
@@ -60,7 +61,11 @@ constexpr uint32_t kVkLShift = 0xA0, kVkRShift = 0xA1, kVkLControl = 0xA2, kVkRC
                    kVkLMenu = 0xA4, kVkRMenu = 0xA5;
 constexpr int kSelectionTimeoutMs = 2000;
 constexpr long kMwmHintsDecorations = 2;
+// Below these areas XPutImage beats a shared-memory put (measured on Xvfb with
+// bench/DisplayBench.cpp): for pixels that must be copied into the shared image first, and for
+// pixels already in shared memory, where the put costs only the request and a round trip.
 constexpr long kShmMinPixels = 128 * 128;
+constexpr long kSharedShmMinPixels = 96 * 96;
 
 enum AtomIndex
 {
@@ -205,8 +210,9 @@ struct X11::Impl
         ::Window parent = 0;
         Cursor cursor = Cursor::Arrow;
         XIC ic = nullptr;
-        XImage* image = nullptr;
+        XImage* image = nullptr; // shared memory that presents copy the caller's pixels into
         XShmSegmentInfo shm{};
+        XImage* shared = nullptr; // the surface memory last handed out for the window (AllocSurface)
         std::deque<Rect> configures; // rectangles asked for whose ConfigureNotify has not come yet
         Rect expose;
     };
@@ -231,7 +237,16 @@ struct X11::Impl
         int x = 0, y = 0;
     };
 
+    // Surface memory handed out may outlive us: it reaches us through this link, which our
+    // destructor cuts (the server lets go of a closed connection's segments by itself).
+    struct Link
+    {
+        std::mutex lock;
+        Impl* impl = nullptr;
+    };
+
     ::Display* dpy = nullptr;
+    std::shared_ptr<Link> link;
     int screen = 0;
     ::Window root = 0;
     Visual* visual = nullptr;
@@ -322,8 +337,11 @@ struct X11::Impl
     void UpdateMapping(::Window id, Win& w);
     void SetTitleLocked(::Window id, const std::string& title);
     void SetSizeHints(::Window id, const Rect& r);
+    XImage* CreateShmImage(int width, int height, XShmSegmentInfo& segment);
+    void DestroyShmImage(XImage* image, XShmSegmentInfo& segment);
     void FreeImage(Win& w);
     bool EnsureShmImage(Win& w, int width, int height);
+    bool IsSharedSurface(const Win& w, const raster::Surface& pixels) const;
     void CopyPixels(XImage* image, const raster::Surface& src, const Rect& area, int dx, int dy);
     void PresentLocked(::Window id, Win& w, const raster::Surface& pixels, const Rect& area);
     ::Window WindowUnderPointer();

@@ -1,5 +1,7 @@
 // The X11 driver putting surfaces on the screen: shared-memory images where the server shares
-// memory with us, XPutImage otherwise.
+// memory with us, XPutImage otherwise. A window drawn in surface memory we handed out
+// (AllocSurface) is put from that memory as it stands; other surfaces are copied into the
+// window's own shared image first.
 #include "X11Impl.h"
 
 namespace display
@@ -9,17 +11,65 @@ using namespace x11;
 
 // ---- presenting ----
 
+XImage* X11::Impl::CreateShmImage(int width, int height, XShmSegmentInfo& segment)
+{
+    segment = {};
+    XImage* image = XShmCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment,
+                                    static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (!image)
+        return nullptr;
+    size_t size = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height);
+    segment.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (segment.shmid < 0)
+    {
+        XDestroyImage(image);
+        segment = {};
+        return nullptr;
+    }
+    segment.shmaddr = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    if (segment.shmaddr == reinterpret_cast<char*>(-1))
+    {
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+        XDestroyImage(image);
+        segment = {};
+        return nullptr;
+    }
+    image->data = segment.shmaddr;
+    segment.readOnly = False;
+    unsigned long serial = NextRequest(dpy);
+    Status attached = XShmAttach(dpy, &segment);
+    XSync(dpy, False);
+    // Marked for removal now, so the segment goes away with us even if we die.
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (!attached || FailedSince(dpy, serial))
+    {
+        // A server that cannot reach our memory (another machine): XPutImage from now on.
+        shmdt(segment.shmaddr);
+        image->data = nullptr;
+        XDestroyImage(image);
+        segment = {};
+        shm = false;
+        return nullptr;
+    }
+    return image;
+}
+
+void X11::Impl::DestroyShmImage(XImage* image, XShmSegmentInfo& segment)
+{
+    XShmDetach(dpy, &segment);
+    XSync(dpy, False);
+    shmdt(segment.shmaddr);
+    image->data = nullptr;
+    XDestroyImage(image);
+    segment = {};
+}
+
 void X11::Impl::FreeImage(Win& w)
 {
     if (!w.image)
         return;
-    XShmDetach(dpy, &w.shm);
-    XSync(dpy, False);
-    shmdt(w.shm.shmaddr);
-    w.image->data = nullptr;
-    XDestroyImage(w.image);
+    DestroyShmImage(w.image, w.shm);
     w.image = nullptr;
-    w.shm = {};
 }
 
 bool X11::Impl::EnsureShmImage(Win& w, int width, int height)
@@ -27,45 +77,83 @@ bool X11::Impl::EnsureShmImage(Win& w, int width, int height)
     if (w.image && w.image->width == width && w.image->height == height)
         return true;
     FreeImage(w);
-    XImage* image = XShmCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &w.shm,
-                                    static_cast<unsigned>(width), static_cast<unsigned>(height));
+    w.image = CreateShmImage(width, height, w.shm);
+    return w.image != nullptr;
+}
+
+bool X11::Impl::IsSharedSurface(const Win& w, const raster::Surface& pixels) const
+{
+    return w.shared && pixels.pixels == reinterpret_cast<uint32_t*>(w.shared->data) &&
+           pixels.width == w.shared->width && pixels.height == w.shared->height &&
+           static_cast<ptrdiff_t>(pixels.stride) * 4 == w.shared->bytes_per_line;
+}
+
+namespace
+{
+
+// A window's surface in a segment the server shares: presenting it is only the put request.
+class ShmSurfaceMemory : public SurfaceMemory
+{
+  public:
+    ShmSurfaceMemory(std::shared_ptr<X11::Impl::Link> link, ::Window window, XImage* image,
+                     const XShmSegmentInfo& segment)
+        : m_link(std::move(link)), m_window(window), m_image(image), m_segment(segment)
+    {
+        // Xlib finds the segment through the image: it must point at our copy.
+        m_image->obdata = reinterpret_cast<char*>(&m_segment);
+        m_pixels.pixels = reinterpret_cast<uint32_t*>(image->data);
+        m_pixels.width = image->width;
+        m_pixels.height = image->height;
+        m_pixels.stride = image->bytes_per_line / 4;
+    }
+
+    ~ShmSurfaceMemory() override
+    {
+        std::lock_guard<std::mutex> guard(m_link->lock);
+        if (X11::Impl* impl = m_link->impl)
+        {
+            X11::Impl::Hold hold(*impl);
+            if (X11::Impl::Win* w = impl->Find(m_window); w && w->shared == m_image)
+                w->shared = nullptr;
+            impl->DestroyShmImage(m_image, m_segment);
+            return;
+        }
+        // The connection is gone, and the server with it let go of the segment.
+        shmdt(m_segment.shmaddr);
+        m_image->data = nullptr;
+        XDestroyImage(m_image);
+    }
+
+  private:
+    std::shared_ptr<X11::Impl::Link> m_link;
+    ::Window m_window;
+    XImage* m_image;
+    XShmSegmentInfo m_segment;
+};
+
+} // namespace
+
+std::unique_ptr<SurfaceMemory> X11::AllocSurface(NativeId id, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    Impl::Hold hold(*m);
+    Impl::Win* w = m->Find(id);
+    // Without shared memory, or in another pixel format, the window system keeps its own.
+    if (!w || !m->shm || !m->nativeFormat)
+        return nullptr;
+    XShmSegmentInfo segment{};
+    XImage* image = m->CreateShmImage(width, height, segment);
     if (!image)
-        return false;
-    size_t size = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height);
-    w.shm.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (w.shm.shmid < 0)
+        return nullptr;
+    if (image->bits_per_pixel != 32 || image->bytes_per_line % 4 != 0)
     {
-        XDestroyImage(image);
-        w.shm = {};
-        return false;
+        m->DestroyShmImage(image, segment);
+        return nullptr;
     }
-    w.shm.shmaddr = static_cast<char*>(shmat(w.shm.shmid, nullptr, 0));
-    if (w.shm.shmaddr == reinterpret_cast<char*>(-1))
-    {
-        shmctl(w.shm.shmid, IPC_RMID, nullptr);
-        XDestroyImage(image);
-        w.shm = {};
-        return false;
-    }
-    image->data = w.shm.shmaddr;
-    w.shm.readOnly = False;
-    unsigned long serial = NextRequest(dpy);
-    Status attached = XShmAttach(dpy, &w.shm);
-    XSync(dpy, False);
-    // Marked for removal now, so the segment goes away with us even if we die.
-    shmctl(w.shm.shmid, IPC_RMID, nullptr);
-    if (!attached || FailedSince(dpy, serial))
-    {
-        // A server that cannot reach our memory (another machine): XPutImage from now on.
-        shmdt(w.shm.shmaddr);
-        image->data = nullptr;
-        XDestroyImage(image);
-        w.shm = {};
-        shm = false;
-        return false;
-    }
-    w.image = image;
-    return true;
+    w->shared = image;
+    m->FreeImage(*w); // no copies to make while the window is drawn in place
+    return std::make_unique<ShmSurfaceMemory>(m->link, id, image, segment);
 }
 
 void X11::Impl::CopyPixels(XImage* image, const raster::Surface& src, const Rect& area, int dx, int dy)
@@ -108,8 +196,23 @@ void X11::Impl::PresentLocked(::Window id, Win& w, const raster::Surface& pixels
 {
     // Small parts (a caret, a hovered button) go faster through the request stream: shared
     // memory costs a round trip per present.
-    bool large = static_cast<long>(area.Width()) * area.Height() >= kShmMinPixels;
-    if (shm && large && EnsureShmImage(w, pixels.width, pixels.height))
+    const long count = static_cast<long>(area.Width()) * area.Height();
+    bool large = count >= kShmMinPixels;
+    if (IsSharedSurface(w, pixels))
+    {
+        if (count >= kSharedShmMinPixels)
+        {
+            // The pixels are in the segment already: no copy, only the request.
+            XShmPutImage(dpy, id, gc, w.shared, area.left, area.top, area.left, area.top,
+                         static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()), False);
+            // The server reads the segment while it handles the request, and the window system
+            // draws into it as soon as we return: wait.
+            XSync(dpy, False);
+            return;
+        }
+        // Small: XPutImage below, straight from the same memory.
+    }
+    else if (shm && large && EnsureShmImage(w, pixels.width, pixels.height))
     {
         CopyPixels(w.image, pixels, area, area.left, area.top);
         XShmPutImage(dpy, id, gc, w.image, area.left, area.top, area.left, area.top,

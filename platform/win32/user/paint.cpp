@@ -321,14 +321,12 @@ void SyncSurfaceSize(Window* top)
 {
     if (!top || !top->surface)
         return;
-    raster::OwnedSurface& s = *top->surface;
+    WindowSurface& s = *top->surface;
     const int wNew = std::max(0, top->Width()), hNew = std::max(0, top->Height());
     if (s.width == wNew && s.height == hNew)
         return;
-    raster::OwnedSurface next(wNew, hNew, 0xFF000000u);
-    // Keep what was drawn where it still fits: the parts that stay valid need no painting.
-    raster::CopyRect(next, 0, 0, s, raster::Rect(0, 0, s.width, s.height));
-    s = next;
+    // Keeps what was drawn where it still fits: the parts that stay valid need no painting.
+    s.Resize(wNew, hNew);
     top->dirty = raster::Region(raster::Rect(0, 0, wNew, hNew));
     RefreshDCsOf(top);
 }

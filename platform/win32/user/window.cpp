@@ -169,7 +169,7 @@ void MakeNative(Window* w)
         return;
     StartDisplay();
     w->native = display::GetDriver().Create(NativeRect(w), NativeStyleOf(w), w->text);
-    w->surface = std::make_unique<raster::OwnedSurface>();
+    w->surface = std::make_unique<WindowSurface>(w->native);
     SyncSurfaceSize(w);
     if (w->hasRegion)
         SendShapeToNative(w);
@@ -179,10 +179,10 @@ void MakeNative(Window* w)
 
 void DropNative(Window* w)
 {
+    w->surface.reset(); // the driver's memory goes before the window it was made for
     if (w->native)
         display::GetDriver().Destroy(w->native);
     w->native = 0;
-    w->surface.reset();
     w->dirty.Clear();
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 #include "class.h"
 #include "window.h"
+#include "windowsurface.h"
 #include "Display.h"
 #include "raster/Rect.h"
 #include "raster/Region.h"
@@ -87,7 +88,7 @@ struct Window
 
     // Top-level windows only.
     display::NativeId native = 0;
-    std::unique_ptr<raster::OwnedSurface> surface;
+    std::unique_ptr<WindowSurface> surface;
     raster::Region dirty; // surface pixels not yet presented
     bool shapeSent = false;
     display::Rect pendingNativeRect; // where the display moved the window

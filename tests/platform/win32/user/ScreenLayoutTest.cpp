@@ -5,7 +5,24 @@
 
 #include <gtest/gtest.h>
 
-TEST(SysInfo, HeadlessScreenTakesItsSizeFromTheEnvironment)
+namespace
+{
+
+// Windows made by earlier tests of the same process put the display driver's layout in place:
+// these tests start from none and give back what was there.
+class SysInfo : public ::testing::Test
+{
+  protected:
+    void SetUp() override { m_previous = win32::SetScreenLayoutSource(nullptr); }
+    void TearDown() override { win32::SetScreenLayoutSource(m_previous); }
+
+  private:
+    win32::ScreenLayoutSource m_previous;
+};
+
+} // namespace
+
+TEST_F(SysInfo, HeadlessScreenTakesItsSizeFromTheEnvironment)
 {
     {
         testenv::ScopedEnv screen("BROVISTA_SCREEN", nullptr);
@@ -31,7 +48,7 @@ TEST(SysInfo, HeadlessScreenTakesItsSizeFromTheEnvironment)
     EXPECT_FALSE(SystemParametersInfoA(0x7777, 0, &work, 0)); // no such action
 }
 
-TEST(SysInfo, MalformedScreenSizesAreIgnored)
+TEST_F(SysInfo, MalformedScreenSizesAreIgnored)
 {
     for (const char* text : {"", "1024", "1024x", "x768", "0x768", "1024x0", "99999x100", "10x10x", " 10x10",
                              "-5x10", "10 x 10", "0x10"})
@@ -45,7 +62,7 @@ TEST(SysInfo, MalformedScreenSizesAreIgnored)
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1);
 }
 
-TEST(SysInfo, DisplayCanPutItsOwnLayoutInPlace)
+TEST_F(SysInfo, DisplayCanPutItsOwnLayoutInPlace)
 {
     const RECT primary{0, 0, 1600, 1200};
     const RECT work{0, 0, 1600, 1160};

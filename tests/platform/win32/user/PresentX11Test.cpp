@@ -1,0 +1,136 @@
+// Windows on x11, against a private Xvfb: what the X server shows of a top-level window equals
+// what was drawn into it, after a present of the whole window, of a small dirty part and after a
+// resize (where the server shares memory with us, the window is drawn in that memory).
+#include "OracleTools.h"
+#include "../../display/XvfbServer.h"
+
+#include "Headless.h"
+#include "X11.h"
+#include "windows.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+
+const char* WhiteClass()
+{
+    static const char* name = "PresentX11White";
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(GetModuleHandleA(nullptr), name, &wc))
+    {
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hbrBackground = CreateSolidBrush(RGB(255, 255, 255));
+        wc.lpszClassName = name;
+        EXPECT_NE(RegisterClassA(&wc), 0);
+    }
+    return name;
+}
+
+void Pump()
+{
+    MSG msg;
+    for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+    {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// The server's pixels of the window equal the window's own (the alpha byte aside).
+::testing::AssertionResult ServerShowsTheWindow(::Display* x, display::X11& driver, HWND hwnd)
+{
+    driver.Sync();
+    raster::OwnedSurface drawn = win32::ReadWindowPixels(hwnd);
+    if (drawn.IsEmpty())
+        return ::testing::AssertionFailure() << "the window has no pixels";
+    XImage* image = XGetImage(x, win32::NativeIdOfWindow(hwnd), 0, 0, static_cast<unsigned>(drawn.width),
+                              static_cast<unsigned>(drawn.height), AllPlanes, ZPixmap);
+    if (!image)
+        return ::testing::AssertionFailure() << "no image from the server";
+    for (int y = 0; y < drawn.height; ++y)
+        for (int x0 = 0; x0 < drawn.width; ++x0)
+        {
+            const uint32_t shown = static_cast<uint32_t>(XGetPixel(image, x0, y)) & 0xFFFFFF;
+            if (shown != (drawn.Row(y)[x0] & 0xFFFFFF))
+            {
+                XDestroyImage(image);
+                return ::testing::AssertionFailure() << "pixel " << x0 << "," << y << " shows " << std::hex
+                                                     << shown << ", drawn " << drawn.Row(y)[x0];
+            }
+        }
+    XDestroyImage(image);
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(PresentX11, ServerShowsWhatWasDrawn)
+{
+    REQUIRE_TOOLS("Xvfb");
+    testenv::XvfbServer server;
+    if (!server.Running())
+        GTEST_SKIP() << "Xvfb did not come up";
+    auto ours = display::X11::Open(server.Name().c_str());
+    ASSERT_NE(ours, nullptr);
+    display::X11& driver = *ours;
+    display::SetDriver(std::move(ours));
+    ::Display* x = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(x, nullptr);
+    const unsigned long errors = display::X11::ErrorCount();
+
+    HWND hwnd = CreateWindowExA(0, WhiteClass(), "present", WS_POPUP | WS_VISIBLE, 10, 20, 320, 200, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    Pump();
+    UpdateWindow(hwnd);
+    EXPECT_TRUE(ServerShowsTheWindow(x, driver, hwnd)) << "painted white";
+
+    // A whole frame.
+    raster::OwnedSurface frame(320, 200);
+    for (int y = 0; y < frame.height; ++y)
+        for (int x0 = 0; x0 < frame.width; ++x0)
+            frame.Row(y)[x0] = 0xFF000000u | static_cast<uint32_t>((x0 * 5) << 16 | (y * 3) << 8 | ((x0 ^ y) & 0xFF));
+    ASSERT_TRUE(win32::WriteWindowPixels(hwnd, frame));
+    EXPECT_TRUE(ServerShowsTheWindow(x, driver, hwnd)) << "a whole frame";
+
+    // A small part, drawn through GDI and presented when the thread is idle.
+    HDC dc = GetDC(hwnd);
+    ASSERT_NE(dc, nullptr);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT part{30, 40, 38, 47};
+    FillRect(dc, &part, red);
+    ReleaseDC(hwnd, dc);
+    DeleteObject(red);
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    EXPECT_TRUE(ServerShowsTheWindow(x, driver, hwnd)) << "a small part";
+
+    // Bigger: what was drawn stays where it fits, the new parts are painted.
+    SetWindowPos(hwnd, nullptr, 0, 0, 400, 260, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    UpdateWindow(hwnd);
+    raster::OwnedSurface resized = win32::ReadWindowPixels(hwnd);
+    ASSERT_EQ(resized.width, 400);
+    ASSERT_EQ(resized.height, 260);
+    EXPECT_EQ(resized.Row(100)[100] & 0xFFFFFF, frame.Row(100)[100] & 0xFFFFFF);
+    EXPECT_EQ(resized.Row(42)[33] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(resized.Row(250)[390] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_TRUE(ServerShowsTheWindow(x, driver, hwnd)) << "after a resize";
+    // And smaller.
+    SetWindowPos(hwnd, nullptr, 0, 0, 200, 120, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    UpdateWindow(hwnd);
+    EXPECT_TRUE(ServerShowsTheWindow(x, driver, hwnd)) << "after shrinking";
+
+    DestroyWindow(hwnd);
+    Pump();
+    driver.Sync();
+    EXPECT_EQ(display::X11::ErrorCount(), errors);
+    XCloseDisplay(x);
+    display::UseHeadless();
+}
