@@ -63,7 +63,7 @@ class X11Test : public ::testing::Test
     {
         REQUIRE_TOOLS("Xvfb");
         if (!g_server || !g_server->Running())
-            GTEST_SKIP() << "Xvfb did not come up";
+            ORACLE_UNAVAILABLE("Xvfb did not come up");
         // The driver first: it makes Xlib thread-safe before any other Xlib call.
         m_driver = X11::Open(g_server->Name().c_str());
         ASSERT_NE(m_driver, nullptr);

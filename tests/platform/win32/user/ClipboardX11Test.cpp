@@ -60,7 +60,7 @@ TEST(ClipboardX11, SharedThroughTheClipboardSelection)
     REQUIRE_TOOLS("Xvfb");
     testenv::XvfbServer server;
     if (!server.Running())
-        GTEST_SKIP() << "Xvfb did not come up";
+        ORACLE_UNAVAILABLE("Xvfb did not come up");
     auto ours = display::X11::Open(server.Name().c_str());
     ASSERT_NE(ours, nullptr);
     display::X11* driver = ours.get();
