@@ -4,7 +4,7 @@ JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build check test run bench fuzz clean
+.PHONY: all deps configure build check test run bench fuzz asan clean
 
 all: build
 
@@ -45,5 +45,15 @@ fuzz: deps
 	bash scripts/make-fuzz-seeds.sh $(BUILD)-fuzz
 	bash fuzz/run-fuzzers.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
+# The picture, core and upper layers' tests built with AddressSanitizer in $(BUILD)-asan: no leak,
+# no use after free.
+ASAN_TESTS ?= test_picture test_core test_tools test_toolpanels test_effects test_app
+asan: deps
+	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address
+	cmake --build $(BUILD)-asan -j $(JOBS) --target $(ASAN_TESTS)
+	@for t in $(ASAN_TESTS); do echo "== $$t"; \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp $(BUILD)-asan/bin/$$t --gtest_brief=1 || exit 1; done
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan
