@@ -8,6 +8,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The float arithmetic below is binding to the last bit (scaled pictures must come out the same
 // on every machine): the file is compiled without contraction of multiply-adds, and the loops are
 // specialised per channel count and mode so that no branch on either sits inside them.
@@ -133,6 +137,53 @@ template <int C> void ShrinkRow(const uint8_t* s, float* dst, int n, int m)
     }
 }
 
+#if defined(__SSE2__)
+// A pixel of four channels as one vector of floats.
+inline __m128 LoadPixel(const uint8_t* q)
+{
+    int32_t bits;
+    std::memcpy(&bits, q, sizeof bits);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(bits);
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+}
+
+// Four channels, one vector: each lane does the operations of the loop above in the same order,
+// so the floats are the same to the bit.
+template <> void ShrinkRow<4>(const uint8_t* s, float* dst, int n, int m)
+{
+    const float ratio = static_cast<float>(m) / static_cast<float>(n);
+    const __m128 inv = _mm_set1_ps(1.0f / ratio);
+    __m128 carry = LoadPixel(s);
+    int p = 1;
+    double pos = -1.0;
+    int posWhole = -1;
+    for (int i = 0; i < n; ++i, dst += 4)
+    {
+        const double end = pos + ratio;
+        const int endWhole = static_cast<int>(end);
+        int whole = endWhole - posWhole - 1;
+        if (whole > m - p)
+            whole = m - p;
+        __m128 sum = _mm_setzero_ps();
+        const uint8_t* q = s + p * 4;
+        for (int w = 0; w < whole; ++w, q += 4)
+            sum = _mm_add_ps(sum, LoadPixel(q));
+        p += whole > 0 ? whole : 0;
+        const float frac = static_cast<float>(end - endWhole);
+        if (p > m - 1)
+            p = m - 1;
+        const __m128 sp = LoadPixel(s + p * 4);
+        const __m128 part = _mm_mul_ps(_mm_set1_ps(frac), sp);
+        _mm_storeu_ps(dst, _mm_mul_ps(_mm_add_ps(_mm_add_ps(carry, sum), part), inv));
+        carry = _mm_sub_ps(sp, part);
+        ++p;
+        pos = end;
+        posWhole = endWhole;
+    }
+}
+#endif
+
 template <int C> void ResampleRowC(const uint8_t* src, float* dst, int n, int m, int mode)
 {
     if (n == m)
@@ -250,7 +301,29 @@ void Cubic(float* __restrict a, const float* __restrict r0, const float* __restr
 
 void ToBytes(const float* row, uint8_t* out, size_t count)
 {
-    for (size_t x = 0; x < count; ++x)
+    size_t x = 0;
+#if defined(__SSE2__)
+    // The same bytes as the loop below, sixteen at a time: the clamps keep NaN out as it does,
+    // and rounding half up is the truncation plus one where the fraction, exact in floats, is at
+    // least a half.
+    const __m128 top = _mm_set1_ps(255.0f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 half = _mm_set1_ps(0.5f);
+    const auto round4 = [&](const float* r)
+    {
+        const __m128 v = _mm_max_ps(_mm_min_ps(top, _mm_loadu_ps(r)), zero);
+        const __m128i whole = _mm_cvttps_epi32(v);
+        const __m128 up = _mm_cmpge_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(whole)), half);
+        return _mm_sub_epi32(whole, _mm_castps_si128(up));
+    };
+    for (; x + 16 <= count; x += 16)
+    {
+        const __m128i low = _mm_packs_epi32(round4(row + x), round4(row + x + 4));
+        const __m128i high = _mm_packs_epi32(round4(row + x + 8), round4(row + x + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < count; ++x)
     {
         float v = row[x];
         v = v > 255.0f ? 255.0f : v;
