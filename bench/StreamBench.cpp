@@ -1,9 +1,15 @@
 // Writing and reading 100 MB through GFileStream, which passes every call straight to the system,
-// against the C library's buffered stdio: in 4-byte calls and in calls of one pixel row.
+// against the C library's buffered stdio: in 4-byte calls and in calls of one pixel row. And the
+// undo backup of a 1 x 4000 column (16 KB, a row of 4 bytes at a time) into a temporary file and
+// back, straight and through the gathering writer and the reading-ahead reader.
+#include "GBufferedReader.h"
+#include "GBufferedWriter.h"
 #include "GFileStream.h"
+#include "GTmpFileStream.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -131,8 +137,36 @@ void ReadStdio(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kTotal);
 }
 
+// Argument 0: every row straight to the file; 1: through the buffers.
+void ColumnBackup(benchmark::State& state)
+{
+    const bool buffered = state.range(0) != 0;
+    constexpr int kRows = 4000;
+    std::vector<uint32_t> column(kRows, 0xFF336699u);
+    setenv("BROVISTA_TEMP_DIR", ScratchDir().c_str(), 1);
+    for (auto _ : state)
+    {
+        GTmpFileStream file;
+        {
+            GBufferedWriter gathered(file);
+            GStream& out = buffered ? static_cast<GStream&>(gathered) : file;
+            for (int y = 0; y < kRows; ++y)
+                out.Write(&column[y], 4);
+        }
+        file.Seek(0, GStream::SeekStart);
+        {
+            GBufferedReader ahead(file, buffered ? kRows * 4 : 0);
+            for (int y = 0; y < kRows; ++y)
+                ahead.Read(&column[y], 4);
+        }
+        benchmark::DoNotOptimize(column.data());
+    }
+    state.SetBytesProcessed(state.iterations() * kRows * 4 * 2);
+}
+
 } // namespace
 
+BENCHMARK(ColumnBackup)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(WriteGFileStream)->Arg(4)->Arg(24000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 BENCHMARK(WriteStdio)->Arg(4)->Arg(24000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 BENCHMARK(ReadGFileStream)->Arg(4)->Arg(24000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);

@@ -1,5 +1,7 @@
 #include "BackupLayerPicOp.h"
 
+#include "GBufferedReader.h"
+#include "GBufferedWriter.h"
 #include "GStream.h"
 #include "Layer.h"
 #include "LayerDeformation.h"
@@ -25,6 +27,14 @@ GRect BackupLayerPicOp::BackupRect(const GPoint& size) const
 }
 
 bool BackupLayerPicOp::Backup(GStream& stream)
+{
+    // Gathered into blocks: the rows of a narrow rectangle would each be a system call.
+    GBufferedWriter out(stream);
+    const bool written = WriteBackup(out);
+    return out.Finish() && written;
+}
+
+bool BackupLayerPicOp::WriteBackup(GStream& stream) const
 {
     const BV::Layer* layer = m_picture->GetLayer(m_layerIndex);
     if (!layer)
@@ -71,17 +81,25 @@ bool BackupLayerPicOp::Restore(GStream& stream)
     const GRect rect = BackupRect(size);
     if (rect.IsEmpty())
         return stream.IsOk();
-    if (ChangesPixels() && !layer->GetPixels()->ReadRect(stream, rect))
+    // The rows of the parts follow each other: read in blocks, never past the last of them.
+    const int bytesPerPixel = (ChangesPixels() ? 4 : 0) + (ChangesFxPixels() ? 4 : 0) + (ChangesPaintMask() ? 1 : 0);
+    GBufferedReader rows(stream, GBufferedReader::RectBytes(rect, bytesPerPixel));
+    return ReadRows(rows, *layer, rect) && stream.IsOk();
+}
+
+bool BackupLayerPicOp::ReadRows(GStream& stream, BV::Layer& layer, const GRect& rect)
+{
+    if (ChangesPixels() && !layer.GetPixels()->ReadRect(stream, rect))
         return false;
     if (ChangesFxPixels())
     {
-        PixMapARGB32* fx = layer->GetFxPixels();
+        PixMapARGB32* fx = layer.GetFxPixels();
         if (!fx || !fx->ReadRect(stream, rect))
             return false;
     }
     if (ChangesPaintMask())
     {
-        Selection* mask = layer->GetPaintMask();
+        Selection* mask = layer.GetPaintMask();
         if (!mask || !mask->ReadRect(stream, rect))
             return false;
     }

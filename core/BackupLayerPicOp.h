@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+namespace BV
+{
+class Layer;
+}
+
 class BackupLayerPicOp : public BackupPicOp
 {
   public:
@@ -30,4 +35,8 @@ class BackupLayerPicOp : public BackupPicOp
   private:
     // The rectangle the backup covers: the whole layer of the given size, or the changed one.
     GRect BackupRect(const GPoint& size) const;
+    // The backup as Backup writes it, to the gathering writer.
+    bool WriteBackup(GStream& stream) const;
+    // The rectangle's parts, as the flags say.
+    bool ReadRows(GStream& stream, BV::Layer& layer, const GRect& rect);
 };

@@ -1,5 +1,6 @@
 #include "BackupPictureAction.h"
 
+#include "GBufferedWriter.h"
 #include "GTmpFileStream.h"
 
 #include <memory>
@@ -27,6 +28,15 @@ std::unique_ptr<GTmpFileStream> BackupPictureAction::GetSessionStream()
     return nullptr;
 }
 
+bool BackupPictureAction::WriteGathered(GStream& stream, bool current)
+{
+    // The states are written in small pieces (rows, rectangles, sizes): the file gets them in
+    // blocks, and all of them before its size is taken.
+    GBufferedWriter out(stream);
+    const bool written = current ? WriteState(out) : WriteStateBefore(out);
+    return out.Finish() && written;
+}
+
 void BackupPictureAction::SetBackup(std::unique_ptr<GTmpFileStream> backup)
 {
     m_backupBytes = backup ? FileBytes(*backup) : 0;
@@ -44,7 +54,7 @@ bool BackupPictureAction::Prepare()
     else
     {
         std::unique_ptr<GTmpFileStream> backup = NewTmpFileStream();
-        if (!backup || !WriteStateBefore(*backup))
+        if (!backup || !WriteGathered(*backup, false))
             return false;
         SetBackup(std::move(backup));
     }
@@ -58,7 +68,7 @@ bool BackupPictureAction::Toggle()
     if (!m_prepared || !m_backup)
         return false;
     std::unique_ptr<GTmpFileStream> current = NewTmpFileStream();
-    if (!current || !WriteState(*current) || !m_backup->Seek(0, GStream::SeekStart))
+    if (!current || !WriteGathered(*current, true) || !m_backup->Seek(0, GStream::SeekStart))
         return false;
     if (!ReadState(*m_backup))
     {

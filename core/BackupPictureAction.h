@@ -42,6 +42,8 @@ class BackupPictureAction : public PictureAction
     GTmpFileStream* GetBackup() const { return m_backup.get(); }
 
   private:
+    // WriteState (current) or WriteStateBefore through a gathering writer.
+    bool WriteGathered(GStream& stream, bool current);
     void SetBackup(std::unique_ptr<GTmpFileStream> backup);
 
     std::unique_ptr<GTmpFileStream> m_backup;

@@ -1,6 +1,8 @@
 // The picture's state stream and its pixel backups.
 #include "Picture.h"
 
+#include "GBufferedReader.h"
+#include "GBufferedWriter.h"
 #include "GStream.h"
 #include "Object.h"
 #include "OwnedLayers.h"
@@ -202,7 +204,12 @@ bool Picture::WriteLayerRect(GStream& stream, int index, const GRect& rect, bool
     if (!layer)
         return false;
     const PixMapARGB32* pixels = layer->GetPixels(preEffect);
-    return pixels && pixels->WriteRect(stream, rect - layer->GetPosition()) && stream.IsOk();
+    if (!pixels)
+        return false;
+    // The rows go out in blocks: a narrow column would otherwise cost a system call per pixel.
+    GBufferedWriter rows(stream);
+    const bool written = pixels->WriteRect(rows, rect - layer->GetPosition());
+    return rows.Finish() && written && stream.IsOk();
 }
 
 bool Picture::ReadLayerRect(GStream& stream, int index, const GRect& rect)
@@ -210,14 +217,18 @@ bool Picture::ReadLayerRect(GStream& stream, int index, const GRect& rect)
     Layer* layer = GetLayer(index);
     if (!layer)
         return false;
-    return layer->GetPixels()->ReadRect(stream, rect - layer->GetPosition()) && stream.IsOk();
+    GBufferedReader rows(stream, GBufferedReader::RectBytes(rect, 4));
+    return layer->GetPixels()->ReadRect(rows, rect - layer->GetPosition()) && stream.IsOk();
 }
 
 bool Picture::WriteSelectionRect(GStream& stream, const GRect& rect, bool snapshot) const
 {
     const Selection* selection = GetSelection(snapshot);
-    return selection && ClipRect(selection->GetBoundingRect()).Write(stream) &&
-           selection->WriteRect(stream, rect) && stream.IsOk();
+    if (!selection || !ClipRect(selection->GetBoundingRect()).Write(stream))
+        return false;
+    GBufferedWriter rows(stream);
+    const bool written = selection->WriteRect(rows, rect);
+    return rows.Finish() && written && stream.IsOk();
 }
 
 bool Picture::ReadSelectionRect(GStream& stream, const GRect& rect)
@@ -225,7 +236,12 @@ bool Picture::ReadSelectionRect(GStream& stream, const GRect& rect)
     ClipRect bounds;
     if (!bounds.Read(stream))
         return false;
-    if (!m_selection->ReadRect(stream, rect) || !stream.IsOk())
+    bool read;
+    {
+        GBufferedReader rows(stream, GBufferedReader::RectBytes(rect, 1));
+        read = m_selection->ReadRect(rows, rect);
+    }
+    if (!read || !stream.IsOk())
     {
         // Some rows may have come in: the bounds must still describe the bytes.
         m_selection->UpdateBounds();

@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The float arithmetic below is binding to the last bit (scaled pictures must come out the same
 // on every machine): the file is compiled without contraction of multiply-adds, and the loops are
@@ -133,6 +138,118 @@ template <int C> void ShrinkRow(const uint8_t* s, float* dst, int n, int m)
     }
 }
 
+// The bookkeeping of ShrinkRow depends on the widths only: for a whole image it is worked out
+// once, and each row then only adds its pixels up. Destination pixel i sums `whole` source pixels
+// from `first` on and takes `frac` of pixel `last`.
+struct ShrinkStep
+{
+    int first;
+    int whole;
+    int last;
+    float frac;
+};
+
+// The steps of ShrinkRow from n source pixels to m, to the bit as it goes.
+void PlanShrink(ShrinkStep* plan, int n, int m)
+{
+    const float ratio = static_cast<float>(m) / static_cast<float>(n);
+    int p = 1;
+    double pos = -1.0;
+    int posWhole = -1;
+    for (int i = 0; i < n; ++i)
+    {
+        const double end = pos + ratio;
+        const int endWhole = static_cast<int>(end);
+        int whole = endWhole - posWhole - 1;
+        if (whole > m - p)
+            whole = m - p;
+        plan[i].first = p;
+        plan[i].whole = whole > 0 ? whole : 0;
+        p += plan[i].whole;
+        plan[i].frac = static_cast<float>(end - endWhole);
+        if (p > m - 1)
+            p = m - 1;
+        plan[i].last = p;
+        ++p;
+        pos = end;
+        posWhole = endWhole;
+    }
+}
+
+// ShrinkRow along a plan: the same operations on every channel in the same order.
+template <int C> void ShrinkPlanned(const uint8_t* s, float* dst, int n, int m, const ShrinkStep* plan)
+{
+    const float ratio = static_cast<float>(m) / static_cast<float>(n);
+    const float inv = 1.0f / ratio;
+    float carry[C];
+    #pragma GCC unroll 4
+    for (int ch = 0; ch < C; ++ch)
+        carry[ch] = s[ch];
+    for (int i = 0; i < n; ++i, dst += C)
+    {
+        const ShrinkStep& step = plan[i];
+        float sum[C] = {};
+        const uint8_t* q = s + step.first * C;
+        for (int w = 0; w < step.whole; ++w, q += C)
+        {
+            #pragma GCC unroll 4
+            for (int ch = 0; ch < C; ++ch)
+                sum[ch] += q[ch];
+        }
+        q = s + step.last * C;
+        #pragma GCC unroll 4
+        for (int ch = 0; ch < C; ++ch)
+        {
+            const float sp = q[ch];
+            dst[ch] = (carry[ch] + sum[ch] + step.frac * sp) * inv;
+            carry[ch] = sp - step.frac * sp;
+        }
+    }
+}
+
+#if defined(__SSE2__)
+// A pixel of four channels as one vector of floats.
+inline __m128 LoadPixel(const uint8_t* q)
+{
+    int32_t bits;
+    std::memcpy(&bits, q, sizeof bits);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(bits);
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+}
+
+// Four channels, one vector: each lane does the operations of the loop above in the same order.
+template <> void ShrinkPlanned<4>(const uint8_t* s, float* dst, int n, int m, const ShrinkStep* plan)
+{
+    const float ratio = static_cast<float>(m) / static_cast<float>(n);
+    const __m128 inv = _mm_set1_ps(1.0f / ratio);
+    __m128 carry = LoadPixel(s);
+    for (int i = 0; i < n; ++i, dst += 4)
+    {
+        const ShrinkStep& step = plan[i];
+        __m128 sum = _mm_setzero_ps();
+        const uint8_t* q = s + step.first * 4;
+        for (int w = 0; w < step.whole; ++w, q += 4)
+            sum = _mm_add_ps(sum, LoadPixel(q));
+        const __m128 sp = LoadPixel(s + step.last * 4);
+        const __m128 part = _mm_mul_ps(_mm_set1_ps(step.frac), sp);
+        _mm_storeu_ps(dst, _mm_mul_ps(_mm_add_ps(_mm_add_ps(carry, sum), part), inv));
+        carry = _mm_sub_ps(sp, part);
+    }
+}
+#endif
+
+void ShrinkPlannedRow(const uint8_t* src, float* dst, int n, int m, int c, const ShrinkStep* plan)
+{
+    switch (c)
+    {
+    case 1: ShrinkPlanned<1>(src, dst, n, m, plan); break;
+    case 2: ShrinkPlanned<2>(src, dst, n, m, plan); break;
+    case 3: ShrinkPlanned<3>(src, dst, n, m, plan); break;
+    default: ShrinkPlanned<4>(src, dst, n, m, plan); break;
+    }
+}
+
 template <int C> void ResampleRowC(const uint8_t* src, float* dst, int n, int m, int mode)
 {
     if (n == m)
@@ -162,9 +279,11 @@ FloatBlock AllocZeroed(size_t count) { return FloatBlock(static_cast<float*>(std
 class RowCache
 {
 public:
-    RowCache(float* buffers, const uint8_t* src, int srcWidth, int dstWidth, int channels, int mode)
+    // With a plan, the rows are shrunk along it.
+    RowCache(float* buffers, const uint8_t* src, int srcWidth, int dstWidth, int channels, int mode,
+             const ShrinkStep* plan)
         : m_src(src), m_srcStride(static_cast<size_t>(srcWidth) * channels), m_srcWidth(srcWidth),
-          m_dstWidth(dstWidth), m_channels(channels), m_mode(mode)
+          m_dstWidth(dstWidth), m_channels(channels), m_mode(mode), m_plan(plan)
     {
         for (int i = 0; i < kSlots; ++i)
             m_slot[i] = buffers + static_cast<size_t>(i) * dstWidth * channels;
@@ -181,8 +300,11 @@ public:
             for (int i = 0; i < kSlots; ++i)
                 if (!(m_held & 1u << i) && (use < 0 || m_stamp[i] < m_stamp[use]))
                     use = i;
-            ResampleRow(m_src + static_cast<size_t>(row) * m_srcStride, m_slot[use], m_dstWidth, m_srcWidth,
-                        m_channels, m_mode);
+            const uint8_t* source = m_src + static_cast<size_t>(row) * m_srcStride;
+            if (m_plan)
+                ShrinkPlannedRow(source, m_slot[use], m_dstWidth, m_srcWidth, m_channels, m_plan);
+            else
+                ResampleRow(source, m_slot[use], m_dstWidth, m_srcWidth, m_channels, m_mode);
             m_tag[use] = row;
         }
         m_stamp[use] = ++m_clock;
@@ -197,6 +319,7 @@ private:
     const uint8_t* m_src;
     size_t m_srcStride;
     int m_srcWidth, m_dstWidth, m_channels, m_mode;
+    const ShrinkStep* m_plan;
     float* m_slot[kSlots];
     int m_tag[kSlots] = {-1, -1, -1, -1};
     unsigned m_stamp[kSlots] = {};
@@ -250,7 +373,29 @@ void Cubic(float* __restrict a, const float* __restrict r0, const float* __restr
 
 void ToBytes(const float* row, uint8_t* out, size_t count)
 {
-    for (size_t x = 0; x < count; ++x)
+    size_t x = 0;
+#if defined(__SSE2__)
+    // The same bytes as the loop below, sixteen at a time: the clamps keep NaN out as it does,
+    // and rounding half up is the truncation plus one where the fraction, exact in floats, is at
+    // least a half.
+    const __m128 top = _mm_set1_ps(255.0f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 half = _mm_set1_ps(0.5f);
+    const auto round4 = [&](const float* r)
+    {
+        const __m128 v = _mm_max_ps(_mm_min_ps(top, _mm_loadu_ps(r)), zero);
+        const __m128i whole = _mm_cvttps_epi32(v);
+        const __m128 up = _mm_cmpge_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(whole)), half);
+        return _mm_sub_epi32(whole, _mm_castps_si128(up));
+    };
+    for (; x + 16 <= count; x += 16)
+    {
+        const __m128i low = _mm_packs_epi32(round4(row + x), round4(row + x + 4));
+        const __m128i high = _mm_packs_epi32(round4(row + x + 8), round4(row + x + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < count; ++x)
     {
         float v = row[x];
         v = v > 255.0f ? 255.0f : v;
@@ -298,7 +443,11 @@ bool ResampleImage(const uint8_t* src, uint8_t* dst, int dw, int dh, int sw, int
     if (listener)
         listener->progressBegin(dh);
 
-    RowCache cache(buffers.get(), src, sw, dw, c, mode);
+    // Without the memory for the plan, each row works its steps out as it goes.
+    std::unique_ptr<ShrinkStep[]> plan(dw < sw ? new (std::nothrow) ShrinkStep[dw] : nullptr);
+    if (plan)
+        PlanShrink(plan.get(), dw, sw);
+    RowCache cache(buffers.get(), src, sw, dw, c, mode, plan.get());
     float* a = acc.get();
     const double v = static_cast<double>(sh) / dh;
     const float invV = static_cast<float>(1.0 / v);
