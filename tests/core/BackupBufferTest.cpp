@@ -2,6 +2,7 @@
 // and come back as they went.
 #include "GTmpFileStream.h"
 #include "PicOpAction.h"
+#include "CountingStream.h"
 #include "UndoTestSupport.h"
 
 #include <cstdint>
@@ -20,23 +21,7 @@ namespace
 {
 
 // Counts the reads and writes that reach it.
-class CountingStream : public MemoryStream
-{
-  public:
-    int Read(void* buffer, int count) override
-    {
-        ++reads;
-        return MemoryStream::Read(buffer, count);
-    }
-    int Write(const void* buffer, int count) override
-    {
-        ++writes;
-        return MemoryStream::Write(buffer, count);
-    }
-
-    int reads = 0;
-    int writes = 0;
-};
+using testenv::CountingStream;
 
 constexpr int kHeight = 4000;
 const GRect kColumn(3, 0, 4, kHeight);

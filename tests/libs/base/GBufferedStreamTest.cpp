@@ -4,6 +4,7 @@
 #include "GBufferedWriter.h"
 #include "GFileStream.h"
 #include "GTmpFileStream.h"
+#include "CountingStream.h"
 #include "MemoryStream.h"
 
 #include <algorithm>
@@ -21,31 +22,7 @@ namespace
 {
 
 // Counts the calls that reach it; takes at most `room` bytes in all when given a room.
-class CountingStream : public MemoryStream
-{
-public:
-    CountingStream() = default;
-    explicit CountingStream(ByteRun bytes) : MemoryStream(std::move(bytes)) {}
-
-    int Read(void* buffer, int count) override
-    {
-        ++reads;
-        return MemoryStream::Read(buffer, count);
-    }
-    int Write(const void* buffer, int count) override
-    {
-        ++writes;
-        if (room >= 0 && count > room)
-            count = room;
-        if (room >= 0)
-            room -= count;
-        return MemoryStream::Write(buffer, count);
-    }
-
-    int reads = 0;
-    int writes = 0;
-    int room = -1;
-};
+using testenv::CountingStream;
 
 ByteRun Pattern(size_t n, unsigned seed = 1)
 {
