@@ -398,6 +398,7 @@ void PlaceOriented(const uint32_t* stored, const TiffInfo& info, uint32_t* shown
         }
     }
 }
+
 // Whether the picture is 8-bit RGB in top-down strips of bounded size, which the library's RGBA
 // interface would hand over unchanged with alpha 255: then the strips are converted straight into
 // the rows.
