@@ -4,6 +4,8 @@
 
 #include <jerror.h>
 
+#include <new>
+
 CxFileJpg::CxFileJpg(GStream& stream) : m_stream(stream)
 {
     m_source.pub = {};
@@ -26,6 +28,13 @@ void CxFileJpg::AttachSource(j_decompress_ptr cinfo)
 
 void CxFileJpg::AttachDestination(j_compress_ptr cinfo)
 {
+    if (!m_outputStorage)
+        m_outputStorage.reset(new (std::nothrow) unsigned char[OutputBufferSize]);
+    if (m_outputStorage)
+    {
+        m_output = m_outputStorage.get();
+        m_outputSize = OutputBufferSize;
+    }
     m_destination.pub.init_destination = InitDestination;
     m_destination.pub.empty_output_buffer = EmptyOutputBuffer;
     m_destination.pub.term_destination = TermDestination;
@@ -54,11 +63,11 @@ int CxFileJpg::ReadStream(int count) noexcept
     }
 }
 
-int CxFileJpg::WriteStream(int count) noexcept
+int CxFileJpg::WriteStream(const unsigned char* data, int count) noexcept
 {
     try
     {
-        return m_stream.Write(m_buffer, count);
+        return m_stream.Write(data, count);
     }
     catch (...)
     {
@@ -132,29 +141,29 @@ void CxFileJpg::TermSource(j_decompress_ptr) {}
 void CxFileJpg::InitDestination(j_compress_ptr cinfo)
 {
     CxFileJpg& self = FromDestination(cinfo);
-    self.m_destination.pub.next_output_byte = self.m_buffer;
-    self.m_destination.pub.free_in_buffer = BufferSize;
+    self.m_destination.pub.next_output_byte = self.m_output;
+    self.m_destination.pub.free_in_buffer = size_t(self.m_outputSize);
 }
 
 boolean CxFileJpg::EmptyOutputBuffer(j_compress_ptr cinfo)
 {
     CxFileJpg& self = FromDestination(cinfo);
-    if (self.WriteStream(BufferSize) != BufferSize)
+    if (self.WriteStream(self.m_output, self.m_outputSize) != self.m_outputSize)
         ERREXIT(cinfo, JERR_FILE_WRITE);
-    self.m_destination.pub.next_output_byte = self.m_buffer;
-    self.m_destination.pub.free_in_buffer = BufferSize;
+    self.m_destination.pub.next_output_byte = self.m_output;
+    self.m_destination.pub.free_in_buffer = size_t(self.m_outputSize);
     return TRUE;
 }
 
 void CxFileJpg::TermDestination(j_compress_ptr cinfo)
 {
     CxFileJpg& self = FromDestination(cinfo);
-    const int count = BufferSize - int(self.m_destination.pub.free_in_buffer);
+    const int count = self.m_outputSize - int(self.m_destination.pub.free_in_buffer);
     // Every byte must arrive: a short write is a lost file tail.
-    if (count > 0 && self.WriteStream(count) != count)
+    if (count > 0 && self.WriteStream(self.m_output, count) != count)
         ERREXIT(cinfo, JERR_FILE_WRITE);
-    self.m_destination.pub.next_output_byte = self.m_buffer;
-    self.m_destination.pub.free_in_buffer = BufferSize;
+    self.m_destination.pub.next_output_byte = self.m_output;
+    self.m_destination.pub.free_in_buffer = size_t(self.m_outputSize);
     if (!self.FlushStream())
         ERREXIT(cinfo, JERR_FILE_WRITE);
 }

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 
 #include <jpeglib.h>
 
@@ -17,7 +18,9 @@ class CxFileJpg
   public:
     enum
     {
-        BufferSize = 4096
+        BufferSize = 4096,
+        // Written files go out in larger pieces: a whole picture's bytes in a few hundred writes.
+        OutputBufferSize = 1 << 16
     };
 
     explicit CxFileJpg(GStream& stream);
@@ -58,7 +61,7 @@ class CxFileJpg
 
     // Stream access that never throws: the byte count, or -1 when the stream raised an error.
     int ReadStream(int count) noexcept;
-    int WriteStream(int count) noexcept;
+    int WriteStream(const unsigned char* data, int count) noexcept;
     // Flushes; false when the stream then reports an error or raised one.
     bool FlushStream() noexcept;
 
@@ -66,6 +69,10 @@ class CxFileJpg
     DestinationLink m_destination;
     GStream& m_stream;
     unsigned char m_buffer[BufferSize];
+    // The encoder's buffer, made when it is attached; m_buffer when there is no memory for it.
+    std::unique_ptr<unsigned char[]> m_outputStorage;
+    unsigned char* m_output = m_buffer;
+    int m_outputSize = BufferSize;
     bool m_startOfFile = false;
     bool m_endInserted = false;
 };

@@ -13,12 +13,66 @@
 #include <memory>
 #include <new>
 
+namespace
+{
+// The palette index of pixel x of a stored row of 1, 4 or 8 bits per pixel.
+inline uint8_t IndexAt(const uint8_t* row, uint32_t x, uint32_t bpp)
+{
+    switch (bpp)
+    {
+    case 8:
+        return row[x];
+    case 4:
+        return (row[x >> 1] >> ((~x & 1) * 4)) & 15;
+    default:
+        return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+}
+
+// A palette picture without an alpha plane as drawing shows it over black: every index through a
+// table straight into the rows, the palette colour, black for the transparent index.
+void ExpandPalettePicture(const CxImage& kit, unsigned char* destination, GProgressListener* listener)
+{
+    const uint32_t width = kit.GetWidth(), height = kit.GetHeight(), bpp = kit.GetBpp();
+    const uint32_t colours = kit.GetNumColors();
+    const RGBQUAD* palette = kit.GetPalette();
+    uint32_t table[256] = {};
+    for (uint32_t i = 0; i < colours && i < 256; ++i)
+        table[i] = 0xff000000u | uint32_t(palette[i].rgbRed) << 16 | uint32_t(palette[i].rgbGreen) << 8 |
+                   palette[i].rgbBlue;
+    const long transparent = kit.GetTransIndex();
+    if (transparent >= 0 && transparent < long(colours))
+        table[transparent] = 0xff000000u;
+    if (listener)
+        listener->progressBegin(int(height));
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        // Rows are kept bottom first.
+        const uint8_t* in = kit.GetBits(height - 1 - y);
+        uint32_t* out = reinterpret_cast<uint32_t*>(destination + size_t(y) * width * 4);
+        if (bpp == 8)
+            for (uint32_t x = 0; x < width; ++x)
+                out[x] = table[in[x]];
+        else
+            for (uint32_t x = 0; x < width; ++x)
+                out[x] = table[IndexAt(in, x, bpp)];
+        if (listener)
+            listener->progressStep(int(y));
+    }
+}
+} // namespace
+
 unsigned char CxImageToPixels(const CxImage& kit, unsigned char* destination, GPreviewRequest* request,
                               GProgressListener* listener)
 {
     const uint32_t width = kit.GetWidth(), height = kit.GetHeight();
     if (!kit.IsValid() || (!destination && !request))
         return LoaderNoMemory;
+    if (!request && kit.GetBpp() <= 8 && !kit.AlphaIsValid())
+    {
+        ExpandPalettePicture(kit, destination, listener);
+        return LoaderOk;
+    }
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bmi.bmiHeader.biWidth = LONG(width);
@@ -50,7 +104,7 @@ unsigned char CxImageToPixels(const CxImage& kit, unsigned char* destination, GP
             unsigned char* row = destination + y * rowBytes;
             memcpy(row, drawn + y * rowBytes, rowBytes);
             for (size_t x = 0; x < width; ++x)
-                row[x * 4 + 3] = 0;
+                row[x * 4 + 3] = 255;
             if (listener)
                 listener->progressStep(int(y));
         }

@@ -13,6 +13,7 @@ class GCxImageLoader : public GImageLoader
 {
   public:
     bool IsStreamLoader() const override { return false; }
+    bool DecodesOpaque() const override { return true; }
     bool CanSave() const override { return true; }
     bool IsListedForOpen() const override { return true; }
 
@@ -31,8 +32,9 @@ class GCxImageLoader : public GImageLoader
     unsigned char MakeKitImage(GImage& image, CxImage& kit);
 };
 
-// Draws the kit image into a 32-bit top-down DIB and copies it into destination (width x
-// height pixels), or, with a request, scales it into the request's buffer. Every alpha byte
-// written is 0. Result code 0, or 12 when memory or GDI objects run out.
+// Puts the kit image into destination (width x height pixels) as drawing it over black shows it,
+// every alpha byte 255: palette pictures without an alpha plane index by index, the others drawn
+// into a 32-bit top-down DIB and copied. With a request, scales the drawing into the request's
+// buffer, every alpha byte 0. Result code 0, or 12 when memory or GDI objects run out.
 unsigned char CxImageToPixels(const CxImage& kit, unsigned char* destination, GPreviewRequest* request,
                               GProgressListener* listener = nullptr);

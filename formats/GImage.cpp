@@ -230,7 +230,9 @@ unsigned char GImage::DecodeWith(GStream* stream, const GString* fileName)
     {
         result = LoaderStreamError;
     }
-    FixAlpha();
+    // A loader that wrote opaque pixels itself spares the picture another pass.
+    if (result != LoaderOk || !m_loader->DecodesOpaque())
+        FixAlpha();
     if (m_listener)
         m_listener->progressEnd();
     return result;

@@ -53,6 +53,8 @@ public:
     virtual GString GetExtensions() const;
     // False: GImage makes every decoded alpha byte 255.
     virtual bool SupportsAlpha() const { return false; }
+    // True: a Decode that succeeds has written alpha 255 into every pixel itself.
+    virtual bool DecodesOpaque() const { return false; }
     virtual bool CanStoreLayers() const { return false; }
     // True: ReadHeader, Decode and Encode get the file as an open GStream; false: by its name, for the
     // codecs that open the file themselves.

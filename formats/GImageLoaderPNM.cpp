@@ -6,6 +6,7 @@
 #include "GProgressListener.h"
 #include "GStream.h"
 #include "GStreamReader.h"
+#include "RgbRow.h"
 
 #include <algorithm>
 #include <climits>
@@ -115,8 +116,7 @@ private:
                 PutPixel(out, in[x], in[x], in[x]);
             break;
         case PnmPixmap:
-            for (uint32_t x = 0; x < width; ++x, out += 4, in += 3)
-                PutPixel(out, in[0], in[1], in[2]);
+            RgbRowToBgra(in, out, width);
             break;
         }
         return true;

@@ -9,6 +9,7 @@ class GImageLoaderPNM : public GImageLoader
 {
 public:
     bool IsStreamLoader() const override { return true; }
+    bool DecodesOpaque() const override { return true; }
     unsigned char ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request) override;
     unsigned char Decode(const GLoaderFile& source, GImage& image) override;
 

@@ -4,6 +4,7 @@
 #include "GLayerDecode.h"
 #include "GProgressListener.h"
 #include "GStreamReader.h"
+#include "RgbRow.h"
 
 #include <tiffio.h>
 
@@ -22,6 +23,11 @@ constexpr tmsize_t kMaxSingleAlloc = tmsize_t(1) << 30;
 // The library maps the file for reading: its reading without the map refuses the padded edge tiles
 // that common writers leave.
 const char* const kReadMode = "rb";
+// Plain RGB strips are read without the map: the mapped file would count twice in the process's
+// memory, beside the picture.
+const char* const kUnmappedReadMode = "rm";
+// The largest strip read whole on that way; a picture in fewer, larger strips takes the general one.
+constexpr tmsize_t kMaxPlainStrip = tmsize_t(8) << 20;
 
 // What the decoders may produce beyond the ratio of their codec.
 constexpr uint64_t kDecodedSlack = 1 << 16;
@@ -55,12 +61,18 @@ public:
     TiffFile() = default;
     TiffFile(const TiffFile&) = delete;
     TiffFile& operator=(const TiffFile&) = delete;
-    ~TiffFile()
+    ~TiffFile() { Discard(); }
+
+    // Closes without writing anything; the object can open a file again.
+    void Discard()
     {
         if (m_tif)
             TIFFClose(m_tif);
+        m_tif = nullptr;
         if (m_options)
             TIFFOpenOptionsFree(m_options);
+        m_options = nullptr;
+        m_messages = TiffMessages();
     }
 
     bool Open(const GString& fileName, const char* mode)
@@ -270,10 +282,11 @@ inline void StoredPosition(uint16_t orientation, uint32_t w, uint32_t h, uint32_
     }
 }
 
-// The library packs red in the lowest byte; the picture keeps blue there.
-inline uint32_t SwapRedBlue(uint32_t p)
+// The library packs red in the lowest byte; the picture keeps blue there, and alpha 255 (the format
+// keeps no alpha in the picture).
+inline uint32_t SwapRedBlueOpaque(uint32_t p)
 {
-    return (p & 0xff00ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
+    return 0xff000000u | (p & 0x0000ff00u) | ((p & 0xffu) << 16) | ((p >> 16) & 0xffu);
 }
 
 class RgbaImage
@@ -379,11 +392,66 @@ void PlaceOriented(const uint32_t* stored, const TiffInfo& info, uint32_t* shown
                 {
                     uint32_t row, column;
                     StoredPosition(info.orientation, info.width, info.height, x, y, row, column);
-                    out[x] = SwapRedBlue(stored[size_t(row) * info.width + column]);
+                    out[x] = SwapRedBlueOpaque(stored[size_t(row) * info.width + column]);
                 }
             }
         }
     }
+}
+
+// Whether the picture is 8-bit RGB in top-down strips of bounded size, which the library's RGBA
+// interface would hand over unchanged with alpha 255: then the strips are converted straight into
+// the rows.
+bool IsPlainRgb(TIFF* tif, const TiffInfo& info)
+{
+    if (info.tiled || info.orientation != ORIENTATION_TOPLEFT || info.samples != 3)
+        return false;
+    uint16_t bits = 1, planar = PLANARCONFIG_CONTIG, photometric = 0, format = SAMPLEFORMAT_UINT;
+    uint16_t compression = COMPRESSION_NONE, extra = 0;
+    uint16_t* extraTypes = nullptr;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric))
+        return false;
+    // JPEG data has colour handling of its own in the RGBA interface.
+    if (bits != 8 || planar != PLANARCONFIG_CONTIG || format != SAMPLEFORMAT_UINT || extra != 0 ||
+        photometric != PHOTOMETRIC_RGB || compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG)
+        return false;
+    const tmsize_t stripSize = TIFFStripSize(tif);
+    if (stripSize <= 0 || stripSize > kMaxPlainStrip)
+        return false;
+    char message[1024];
+    return TIFFRGBAImageOK(tif, message) != 0;
+}
+
+// Reads the strips of a plain RGB picture into the rows, one strip in memory at a time. Like the
+// RGBA interface, a strip the codec gives short keeps what the buffer held. 0, 11 at a read error,
+// 12.
+unsigned char ReadPlainRgb(TIFF* tif, const TiffInfo& info, unsigned char* pixels)
+{
+    uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::min(std::max<uint32_t>(rowsPerStrip, 1), info.height);
+    const size_t rowBytes = size_t(info.width) * 3;
+    const tmsize_t stripSize = TIFFStripSize(tif);
+    if (stripSize <= 0 || size_t(stripSize) < rowBytes * rowsPerStrip)
+        return LoaderCodecError;
+    std::unique_ptr<unsigned char[]> strip(new (std::nothrow) unsigned char[size_t(stripSize)]());
+    if (!strip)
+        return LoaderNoMemory;
+    const size_t stride = size_t(info.width) * 4;
+    for (uint32_t first = 0; first < info.height; first += rowsPerStrip)
+    {
+        const uint32_t rows = std::min(rowsPerStrip, info.height - first);
+        if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, first, 0), strip.get(), tmsize_t(rowBytes * rows)) < 0)
+            return LoaderCodecError;
+        for (uint32_t r = 0; r < rows; ++r)
+            RgbRowToBgra(strip.get() + r * rowBytes, pixels + (first + r) * stride, info.width);
+    }
+    return LoaderOk;
 }
 } // namespace
 
@@ -436,14 +504,25 @@ unsigned char GImageLoaderTIF::Decode(const GLoaderFile& source, GImage& image)
 {
     const GString& fileName = source.Name();
     TiffFile file;
-    if (!file.Open(fileName, kReadMode))
+    TiffInfo info;
+    bool plain = file.Open(fileName, kUnmappedReadMode);
+    if (plain)
     {
-        m_lastError = file.Messages().text;
-        return LoaderWrongFormat;
+        ReadInfo(file.Get(), info);
+        plain = IsPlainRgb(file.Get(), info);
+    }
+    if (!plain)
+    {
+        file.Discard();
+        if (!file.Open(fileName, kReadMode))
+        {
+            m_lastError = file.Messages().text;
+            return LoaderWrongFormat;
+        }
+        info = TiffInfo();
+        ReadInfo(file.Get(), info);
     }
     TIFF* tif = file.Get();
-    TiffInfo info;
-    ReadInfo(tif, info);
     GProgressListener* listener = image.GetProgressListener();
     if (listener)
         listener->progressBegin(100);
@@ -459,7 +538,16 @@ unsigned char GImageLoaderTIF::Decode(const GLoaderFile& source, GImage& image)
     uint32_t* pixels = reinterpret_cast<uint32_t*>(target.Pixels());
     const size_t count = size_t(info.width) * info.height;
     file.Messages().errors = 0;
-    if (info.Transposed())
+    if (plain)
+    {
+        // A strip the library reported as damaged fails below, as on the general way.
+        const unsigned char result = ReadPlainRgb(tif, info, target.Pixels());
+        if (result == LoaderNoMemory)
+            return result;
+        if (result != LoaderOk && !file.Messages().errors)
+            return truncated ? LoaderStreamError : LoaderCodecError;
+    }
+    else if (info.Transposed())
     {
         // The library flips but never turns: it gives the rows as stored and they are turned here.
         std::unique_ptr<uint32_t[]> stored(new (std::nothrow) uint32_t[count]);
@@ -480,7 +568,7 @@ unsigned char GImageLoaderTIF::Decode(const GLoaderFile& source, GImage& image)
             return truncated ? LoaderStreamError : LoaderCodecError;
         }
         for (size_t i = 0; i < count; ++i)
-            pixels[i] = SwapRedBlue(pixels[i]);
+            pixels[i] = SwapRedBlueOpaque(pixels[i]);
     }
     if (listener)
         listener->progressStep(50);

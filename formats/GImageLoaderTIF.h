@@ -10,6 +10,7 @@ class GImageLoaderTIF : public GImageLoader
 {
 public:
     bool IsStreamLoader() const override { return false; }
+    bool DecodesOpaque() const override { return true; }
     GImageLoaderTIF();
 
     GImageFormat GetFormat() const override { return ImageFormatTIF; }

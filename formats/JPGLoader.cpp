@@ -210,14 +210,21 @@ inline void CmykToBgr(const unsigned char* s, unsigned char* out, bool inverted)
     }
 }
 
+// Opaque blue, green, red, alpha rows.
 void CmykRowToBgr(const unsigned char* src, unsigned char* dst, uint32_t width, bool inverted)
 {
     if (inverted)
         for (uint32_t x = 0; x < width; ++x, src += 4, dst += 4)
+        {
             CmykToBgr(src, dst, true);
+            dst[3] = 255;
+        }
     else
         for (uint32_t x = 0; x < width; ++x, src += 4, dst += 4)
+        {
             CmykToBgr(src, dst, false);
+            dst[3] = 255;
+        }
 }
 
 // The strongest reduction 1/1, 1/2, 1/4 or 1/8 that still covers the box.
@@ -315,7 +322,8 @@ unsigned char DecodeCore(DecompressContext& c, unsigned char* pixels, uint32_t w
     cinfo.do_fancy_upsampling = TRUE;
     cinfo.do_block_smoothing = TRUE;
     const bool cmyk = cinfo.num_components == 4;
-    // Grey and colour come out of the library as blue, green, red, pad: straight into the rows.
+    // Grey and colour come out of the library as blue, green, red, pad: straight into the rows, the
+    // pad byte 255.
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     jpeg_start_decompress(&cinfo);
     c.multiScan = jpeg_has_multiple_scans(&cinfo);

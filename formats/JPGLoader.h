@@ -12,6 +12,7 @@ class JPGLoader : public GImageLoader
 {
   public:
     bool IsStreamLoader() const override { return true; }
+    bool DecodesOpaque() const override { return true; }
     JPGLoader();
 
     // Describes the picture (size, resolution from the JFIF density, pixel format) and, with a

@@ -377,6 +377,28 @@ TEST_F(JpegFiles, CmykFollowsTheAdobeMarker)
     }
 }
 
+// The loader writes alpha itself (GImage then spares the pass), CMYK rows as well.
+TEST_F(JpegFiles, CmykDecodesOpaque)
+{
+    const int w = 19, h = 9;
+    std::vector<unsigned char> samples;
+    for (int i = 0; i < w * h; ++i)
+        for (int c = 0; c < 4; ++c)
+            samples.push_back((unsigned char)(i * 7 + c * 50));
+    for (bool adobe : {true, false})
+    {
+        SCOPED_TRACE(adobe);
+        const std::string path = Path(adobe ? "opaque-adobe.jpg" : "opaque-plain.jpg");
+        ASSERT_TRUE(WriteRawJpeg(path, w, h, 4, JCS_CMYK, adobe, samples));
+        const fmt_test::Decoded d = fmt_test::DecodeFile(path);
+        ASSERT_TRUE(d.Ok()) << int(d.headerResult) << " " << int(d.decodeResult);
+        const std::vector<unsigned char>& px = d.layers[0].pixels;
+        ASSERT_EQ(px.size(), size_t(w) * h * 4);
+        for (size_t i = 3; i < px.size(); i += 4)
+            ASSERT_EQ(px[i], 255) << "pixel " << i / 4;
+    }
+}
+
 TEST_F(JpegFiles, ResolutionFromTheJfifDensity)
 {
     struct Case

@@ -18,6 +18,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -244,6 +245,30 @@ TEST(PnmLoaders, HandMadeFilesAndHeaderErrors)
         {
             EXPECT_TRUE(fmt_test::PixelsMatch(d.layers[0], c.rgb, 3));
         }
+    }
+}
+
+// The loaders write alpha themselves (GImage then spares the pass): every form, raw and ASCII,
+// decodes into a zeroed buffer as opaque pixels.
+TEST(PnmLoaders, EveryFormDecodesOpaque)
+{
+    const std::pair<GImageFormat, std::string> files[] = {
+        {ImageFormatPBM, std::string("P4\n10 2\n\xA5\x80\x00\x40", 12)},
+        {ImageFormatPBM, "P1\n4 1\n0 1 0 1\n"},
+        {ImageFormatPGM, "P5\n2 1\n255\n\x05\x10"},
+        {ImageFormatPGM, "P2\n2 1\n255\n0 16\n"},
+        {ImageFormatPPM, RawPpm(7, 5, 3)},
+        {ImageFormatPPM, "P3 1 2 255 1 2 3 0 0 0"},
+    };
+    for (const auto& [format, bytes] : files)
+    {
+        SCOPED_TRACE(bytes.substr(0, 2));
+        const fmt_test::Decoded d = fmt_test::DecodeBytes(bytes, format);
+        ASSERT_TRUE(d.Ok()) << int(d.headerResult) << " " << int(d.decodeResult);
+        const std::vector<unsigned char>& px = d.layers[0].pixels;
+        ASSERT_FALSE(px.empty());
+        for (size_t i = 3; i < px.size(); i += 4)
+            ASSERT_EQ(px[i], 255) << "pixel " << i / 4;
     }
 }
 
