@@ -10,6 +10,7 @@
 // Exit status 0 on success; a failure is reported on stderr.
 #include "GImage.h"
 #include "GImageLoader.h"
+#include "GImageLoaderJPG.h"
 #include "GImageLoaderPool.h"
 #include "GParamSet.h"
 #include "Layer.h"
