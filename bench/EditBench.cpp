@@ -1,5 +1,6 @@
-// Whole-picture edits on a 6000 x 4000 picture: flattening three layers, and a horizontal flip of
-// the background run as an undoable action, then undone (backup to a temporary file and back).
+// Whole-picture edits on a 6000 x 4000 picture: flattening three layers, a turn by an angle with
+// its peak memory, and a horizontal flip of the background run as an undoable action, then undone
+// (backup to a temporary file and back).
 #include "BackupLayerPicOp.h"
 #include "CompoundPictureAction.h"
 #include "Layer.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <sys/resource.h>
 #include <memory>
 
 namespace
@@ -68,6 +70,25 @@ void BM_Flatten3Layers(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Flatten3Layers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A turn by about 17 degrees, the selection turning along. The peak resident set of the process,
+// as a multiple of the raw picture, is meaningful when this benchmark runs alone.
+void BM_RotateByAngle(benchmark::State& state)
+{
+    UseMemory();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto picture = std::make_unique<BV::Picture>(GPoint(kW, kH));
+        Paint(*picture->GetLayer(0)->GetPixels(), 1);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(picture->ApplyRotation(false, 0.3));
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_x_raw"] = double(usage.ru_maxrss) * 1024 / (double(kW) * kH * 4);
+}
+BENCHMARK(BM_RotateByAngle)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Flips the background in place; its backup is the whole layer.
 class FlipOp : public BackupLayerPicOp

@@ -27,11 +27,11 @@ namespace BV {
 namespace {
 
 // A new 1 x 1 map, or null when there is no memory.
-PixMapARGB32* NewMap()
+std::unique_ptr<PixMapARGB32> NewMap()
 {
     try
     {
-        return new PixMapARGB32(GPoint(1, 1));
+        return std::make_unique<PixMapARGB32>(GPoint(1, 1));
     }
     catch (...)
     {
@@ -77,26 +77,25 @@ int64_t TruncToInt64(double v)
 
 } // namespace
 
-Layer::Layer(const GPoint& position, const GPoint& size, Picture* owner) : m_owner(owner), m_position(position)
+Layer::Layer(const GPoint& position, const GPoint& size, Picture* owner)
+    : m_owner(owner), m_pixels(std::make_unique<PixMapARGB32>(size)), m_position(position)
 {
-    m_pixels = new PixMapARGB32(size);
     m_deformation.Init(GetRect());
 }
 
 Layer::Layer(const Layer& other)
-    : m_name(other.m_name), m_visible(other.m_visible), m_position(other.m_position), m_mixOp(other.m_mixOp),
-      m_transparency(other.m_transparency), m_fxMixOp(other.m_fxMixOp), m_fxTransparency(other.m_fxTransparency)
+    : m_pixels(std::make_unique<PixMapARGB32>(*other.m_pixels)), m_name(other.m_name), m_visible(other.m_visible),
+      m_position(other.m_position), m_mixOp(other.m_mixOp), m_transparency(other.m_transparency),
+      m_fxMixOp(other.m_fxMixOp), m_fxTransparency(other.m_fxTransparency)
 {
-    m_pixels = new PixMapARGB32(*other.m_pixels);
     if (other.m_undeformedPixels)
     {
         try
         {
-            m_undeformedPixels = new PixMapARGB32(*other.m_undeformedPixels);
+            m_undeformedPixels = std::make_unique<PixMapARGB32>(*other.m_undeformedPixels);
         }
         catch (...)
         {
-            delete m_pixels;
             throw GExNoMemory();
         }
         m_deformation = other.m_deformation;
@@ -113,19 +112,6 @@ Layer::~Layer()
     for (size_t i = 0; i < m_destroyListeners.size(); ++i)
         if (LayerListener* listener = m_destroyListeners[i])
             listener->Invoke(this);
-    delete m_fxMixOpListener;
-    delete m_fxTransparencyListener;
-    delete m_fxPaintModeListener;
-    delete m_pixels;
-    delete m_undeformedPixels;
-    delete m_deformationListener;
-    // What an effect session left behind goes with the layer too.
-    delete m_preEffectPixels;
-    delete m_effectPixels;
-    delete m_effectPixelsSnapshot;
-    delete m_paintMask;
-    delete m_paintMaskSnapshot;
-    delete m_effect;
 }
 
 bool Layer::Write(GStream& stream) const
@@ -156,7 +142,7 @@ bool Layer::Read(GStream& stream)
     const int mixOp = stream.GetByte();
     if (mixOp < 0 || !GetLE32(stream, transparency) || !deformation.Read(stream))
         return false;
-    std::unique_ptr<PixMapARGB32> pixels(NewMap());
+    std::unique_ptr<PixMapARGB32> pixels = NewMap();
     if (!pixels || !ReadLayerMap(stream, *pixels))
         return false;
     const int hasUndeformed = stream.GetByte();
@@ -165,7 +151,7 @@ bool Layer::Read(GStream& stream)
     std::unique_ptr<PixMapARGB32> undeformed;
     if (hasUndeformed)
     {
-        undeformed.reset(NewMap());
+        undeformed = NewMap();
         if (!undeformed || !ReadLayerMap(stream, *undeformed))
             return false;
     }
@@ -177,13 +163,9 @@ bool Layer::Read(GStream& stream)
     m_mixOp = static_cast<signed char>(mixOp);
     m_transparency = static_cast<int>(transparency);
     m_deformation = deformation;
-    delete m_pixels;
-    m_pixels = pixels.release();
+    m_pixels = std::move(pixels);
     if (undeformed)
-    {
-        delete m_undeformedPixels;
-        m_undeformedPixels = undeformed.release();
-    }
+        m_undeformedPixels = std::move(undeformed);
     return true;
 }
 
@@ -237,15 +219,15 @@ void Layer::SetPosition(const GPoint& position, bool moveCorners)
 
 PixMapARGB32* Layer::GetPixels(bool preEffect) const
 {
-    return preEffect ? m_preEffectPixels : m_pixels;
+    return preEffect ? m_preEffectPixels.get() : m_pixels.get();
 }
 
 PixMapARGB32* Layer::ReplacePixels(PixMapARGB32* pixels)
 {
     if (!pixels)
         return nullptr;
-    PixMapARGB32* previous = m_pixels;
-    m_pixels = pixels;
+    PixMapARGB32* previous = m_pixels.release();
+    m_pixels.reset(pixels);
     return previous;
 }
 
@@ -366,11 +348,10 @@ bool Layer::ApplyDeformation(const LayerDeformation& deformation, bool nearest)
     {
         try
         {
-            m_undeformedPixels = new PixMapARGB32(*m_pixels);
+            m_undeformedPixels = std::make_unique<PixMapARGB32>(*m_pixels);
         }
         catch (...)
         {
-            m_undeformedPixels = nullptr;
             return false;
         }
     }
@@ -381,10 +362,7 @@ bool Layer::ApplyDeformation(const LayerDeformation& deformation, bool nearest)
     if (w > INT_MAX || h > INT_MAX || !m_pixels->SetSize(GPoint(static_cast<int>(w), static_cast<int>(h))))
     {
         if (madeUndeformed)
-        {
-            delete m_undeformedPixels;
-            m_undeformedPixels = nullptr;
-        }
+            m_undeformedPixels.reset();
         return false;
     }
     deformation.Render(*m_pixels, *m_undeformedPixels, nearest ? 0 : 1);
@@ -427,51 +405,42 @@ GRect Layer::ClipToEffectMaps(const GRect& rect) const
 
 void Layer::DeleteEffectMaps()
 {
-    delete m_preEffectPixels;
-    m_preEffectPixels = nullptr;
-    delete m_effectPixels;
-    m_effectPixels = nullptr;
-    delete m_effectPixelsSnapshot;
-    m_effectPixelsSnapshot = nullptr;
-    delete m_paintMaskSnapshot;
-    m_paintMaskSnapshot = nullptr;
+    m_preEffectPixels.reset();
+    m_effectPixels.reset();
+    m_effectPixelsSnapshot.reset();
+    m_paintMaskSnapshot.reset();
 }
 
 bool Layer::AttachEffect(Effect* effect, unsigned char paintMode)
 {
-    if (!effect || m_effect)
-    {
-        delete effect;
+    // Taken over at once: a refused effect goes with this holder.
+    std::unique_ptr<Effect> taken(effect);
+    if (!taken || m_effect)
         return false;
-    }
     std::unique_ptr<PixMapARGB32> pre, fx;
     std::unique_ptr<Selection> mask;
     try
     {
-        pre.reset(new PixMapARGB32(*m_pixels));
-        fx.reset(new PixMapARGB32(*m_pixels));
+        pre = std::make_unique<PixMapARGB32>(*m_pixels);
+        fx = std::make_unique<PixMapARGB32>(*m_pixels);
         // A mask kept from an earlier session stays, unless the layer changed its size since:
         // brushes and the compose step address it with the layer's grid.
         if (!m_paintMask || m_paintMask->GetSize() != GetSize())
-            mask.reset(new Selection(GetSize()));
+            mask = std::make_unique<Selection>(GetSize());
     }
     catch (...)
     {
-        delete effect;
         return false;
     }
     DeleteEffectMaps();
-    m_preEffectPixels = pre.release();
-    m_effectPixels = fx.release();
+    m_preEffectPixels = std::move(pre);
+    m_effectPixels = std::move(fx);
     if (mask)
-    {
-        delete m_paintMask;
-        m_paintMask = mask.release();
-    }
-    m_effect = effect;
+        m_paintMask = std::move(mask);
+    m_effect = std::move(taken);
     // Only this effect's parameters: a comparison in SetEffectParams must not see an earlier one's.
     m_effectParams = GParamSet();
-    effect->SaveParamsToSet(m_effectParams);
+    m_effect->SaveParamsToSet(m_effectParams);
     m_fxPaintMode = paintMode;
     return true;
 }
@@ -481,14 +450,12 @@ void Layer::DetachEffect(bool commit, bool keepPaintMask, bool deleteEffect)
     if (!commit && m_preEffectPixels)
         m_pixels->Copy(*m_preEffectPixels);
     if (!keepPaintMask)
-    {
-        delete m_paintMask;
-        m_paintMask = nullptr;
-    }
+        m_paintMask.reset();
     DeleteEffectMaps();
     if (deleteEffect)
-        delete m_effect;
-    m_effect = nullptr;
+        m_effect.reset();
+    else
+        (void)m_effect.release(); // the caller holds the effect from here on
 }
 
 bool Layer::GetEffectParams(GParamSet& params) const
@@ -588,7 +555,7 @@ void Layer::FillPaintColorAndCompose(const GRect& rect, const PixChannel* mask)
 Selection* Layer::GetEffectMask() const
 {
     if (m_fxPaintMode)
-        return m_paintMask;
+        return m_paintMask.get();
     if (IsBackground())
     {
         Selection* selection = m_owner->GetSelection();
@@ -679,35 +646,30 @@ void Layer::SetFxPaintModeListener(LayerListener* listener)
 
 bool Layer::BeginPaintSnapshot()
 {
-    delete m_paintMaskSnapshot;
-    m_paintMaskSnapshot = nullptr;
-    delete m_effectPixelsSnapshot;
-    m_effectPixelsSnapshot = nullptr;
+    EndPaintSnapshot();
     if (!m_paintMask)
         return false;
     try
     {
-        m_paintMaskSnapshot = m_paintMask->Clone();
+        m_paintMaskSnapshot.reset(m_paintMask->Clone());
         if (IsFxPaint() && m_effectPixels)
         {
-            m_effectPixelsSnapshot = new PixMapARGB32(*m_effectPixels);
+            m_effectPixelsSnapshot = std::make_unique<PixMapARGB32>(*m_effectPixels);
             return true;
         }
     }
     catch (...)
     {
+        // No memory for a copy: no snapshot is left, as for any other effect.
     }
-    delete m_paintMaskSnapshot;
-    m_paintMaskSnapshot = nullptr;
+    m_paintMaskSnapshot.reset();
     return false;
 }
 
 bool Layer::EndPaintSnapshot()
 {
-    delete m_paintMaskSnapshot;
-    m_paintMaskSnapshot = nullptr;
-    delete m_effectPixelsSnapshot;
-    m_effectPixelsSnapshot = nullptr;
+    m_paintMaskSnapshot.reset();
+    m_effectPixelsSnapshot.reset();
     return true;
 }
 
@@ -751,7 +713,7 @@ bool Layer::FillGradient(const GPoint& start, const GPoint& end, const GradientF
     // The mask and the effect pixels are addressed with the layer's grid.
     const int width = std::min(GetWidth(), m_paintMask->GetWidth());
     const int height = std::min(GetHeight(), m_paintMask->GetHeight());
-    PixMapARGB32* fx = alsoEffectPixels ? m_effectPixels : nullptr;
+    PixMapARGB32* fx = alsoEffectPixels ? m_effectPixels.get() : nullptr;
     const Selection* limit = nullptr;
     if (IsBackground())
     {

@@ -13,6 +13,7 @@
 #include "LayerDeformation.h"
 
 #include <cstdint>
+#include <memory>
 
 class LayerBrush;
 class Effect;
@@ -133,7 +134,7 @@ public:
     // deformation into pixels of its bounds, nearest or bilinear. The caller moves the layer to
     // the bounds' top-left corner. False, layer unchanged, when no storage is had.
     bool ApplyDeformation(const LayerDeformation& deformation, bool nearest);
-    PixMapARGB32* GetUndeformedPixels() const { return m_undeformedPixels; }
+    PixMapARGB32* GetUndeformedPixels() const { return m_undeformedPixels.get(); }
     // Deletes the previous map and keeps the given one (null allowed).
     void SetUndeformedPixels(PixMapARGB32* pixels);
     // Deletes the previous listener and keeps the given one (null allowed).
@@ -156,7 +157,7 @@ public:
     // freed, the paint mask too unless it is to be kept; the effect is deleted when asked,
     // otherwise the caller takes it over. The layer no longer refers to it either way.
     void DetachEffect(bool commit, bool keepPaintMask, bool deleteEffect);
-    Effect* GetEffect() const { return m_effect; }
+    Effect* GetEffect() const { return m_effect.get(); }
     // The attached effect's current parameters into the set (nothing without effect); true.
     bool GetEffectParams(GParamSet& params) const;
     // False without effect or when the set equals the parameters last given; otherwise the effect
@@ -205,11 +206,11 @@ public:
     // The live paint mask and effect pixels, or their snapshots from the start of a paint session.
     Selection* GetPaintMask(bool snapshot = false) const
     {
-        return snapshot ? m_paintMaskSnapshot : m_paintMask;
+        return snapshot ? m_paintMaskSnapshot.get() : m_paintMask.get();
     }
     PixMapARGB32* GetFxPixels(bool snapshot = false) const
     {
-        return snapshot ? m_effectPixelsSnapshot : m_effectPixels;
+        return snapshot ? m_effectPixelsSnapshot.get() : m_effectPixels.get();
     }
     // Snapshots of the paint mask and, for FxPaint only, of the effect pixels. False, and no
     // snapshot left, for any other effect or when a copy finds no memory.
@@ -237,29 +238,30 @@ public:
     void DeleteEffectMaps();
 
     Picture* m_owner = nullptr;
-    PixMapARGB32* m_pixels = nullptr;
-    PixMapARGB32* m_preEffectPixels = nullptr;
-    PixMapARGB32* m_effectPixels = nullptr;
-    PixMapARGB32* m_effectPixelsSnapshot = nullptr;
-    Selection* m_paintMask = nullptr;
-    Selection* m_paintMaskSnapshot = nullptr;
+    // Declared before the maps: the effect goes last, after the pixels it was rendering.
+    std::unique_ptr<Effect> m_effect;
+    std::unique_ptr<PixMapARGB32> m_pixels;
+    std::unique_ptr<PixMapARGB32> m_preEffectPixels;
+    std::unique_ptr<PixMapARGB32> m_effectPixels;
+    std::unique_ptr<PixMapARGB32> m_effectPixelsSnapshot;
+    std::unique_ptr<Selection> m_paintMask;
+    std::unique_ptr<Selection> m_paintMaskSnapshot;
     LayerDeformation m_deformation;
-    PixMapARGB32* m_undeformedPixels = nullptr;
+    std::unique_ptr<PixMapARGB32> m_undeformedPixels;
     GString m_name;
     bool m_visible = true;
     GPoint m_position;
     signed char m_mixOp = 0;
     int m_transparency = 0;
     unsigned char m_fxPaintMode = 0;
-    Effect* m_effect = nullptr;
     GParamSet m_effectParams;
     signed char m_fxMixOp = 0;
     int m_fxTransparency = 0;
     GPtrOwnerVector<LayerListener*> m_destroyListeners;
-    LayerListener* m_fxMixOpListener = nullptr;
-    LayerListener* m_fxTransparencyListener = nullptr;
-    LayerListener* m_fxPaintModeListener = nullptr;
-    LayerListener* m_deformationListener = nullptr;
+    std::unique_ptr<LayerListener> m_fxMixOpListener;
+    std::unique_ptr<LayerListener> m_fxTransparencyListener;
+    std::unique_ptr<LayerListener> m_fxPaintModeListener;
+    std::unique_ptr<LayerListener> m_deformationListener;
 };
 
 } // namespace BV

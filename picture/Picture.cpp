@@ -6,7 +6,6 @@
 #include "JPX.h"
 #include "ModalSession.h"
 #include "Object.h"
-#include "OwnedLayers.h"
 #include "PixMapARGB32.h"
 #include "ReplaceOwned.h"
 #include "RStr.h"
@@ -59,8 +58,8 @@ Picture::Picture(const GPoint& size) : m_streamRef(RegisterPicture(this))
         m_selection = std::make_unique<Selection>(size);
         m_view = g_pictureHost.MakeView();
         auto background = std::make_unique<Object>(GPoint(0, 0), size, this);
-        m_layers.push_back(background.get());
-        m_background = background.release();
+        m_background = background.get();
+        m_layers.PushBack(std::move(background));
     }
     catch (...)
     {
@@ -80,18 +79,15 @@ Picture::Picture(const Picture& other)
     {
         m_selection = std::make_unique<Selection>(*other.m_selection);
         m_view = g_pictureHost.MakeView();
-        OwnedLayers clones;
-        clones.layers.reserve(other.m_layers.size());
-        for (const Layer* layer : other.m_layers)
+        m_layers.reserve(other.m_layers.size());
+        for (const auto& layer : other.m_layers)
         {
             std::unique_ptr<Layer> clone(layer->Clone());
             if (!clone)
                 throw GExNoMemory();
             clone->SetPicture(this);
-            clones.layers.push_back(clone.get());
-            clone.release();
+            m_layers.PushBack(std::move(clone));
         }
-        m_layers.swap(clones.layers);
     }
     catch (...)
     {
@@ -121,7 +117,7 @@ Picture::~Picture()
     m_currentObject = nullptr;
     m_background = nullptr;
     OwnedLayers going;
-    going.layers.swap(m_layers);
+    going.swap(m_layers);
     going.Clear();
 }
 
@@ -211,11 +207,13 @@ bool Picture::InsertLayer(Layer* layer, int index)
     // deleted twice.
     if (!layer || index == 0 || IndexOfLayer(layer) >= 0)
         return false;
+    // Room first: once held, the layer must not be lost to a failed insertion.
+    m_layers.reserve(m_layers.size() + 1);
     layer->SetPicture(this);
     if (index > 0 && index <= GetLayerCount())
-        m_layers.insert(m_layers.begin() + index, layer);
+        m_layers.Insert(index, std::unique_ptr<Layer>(layer));
     else
-        m_layers.push_back(layer);
+        m_layers.PushBack(std::unique_ptr<Layer>(layer));
     NotifyPictureChanged(false);
     return true;
 }
@@ -227,10 +225,9 @@ bool Picture::RemoveLayerAt(int index, bool deleteLayer)
         return false;
     if (index == GetCurrentLayerIndex())
         SetCurrentLayer(0);
-    Layer* layer = m_layers[index];
-    m_layers.erase(std::find(m_layers.begin(), m_layers.end(), layer));
-    if (deleteLayer)
-        delete layer;
+    std::unique_ptr<Layer> layer = m_layers.Take(index);
+    if (!deleteLayer)
+        (void)layer.release(); // the caller takes it over
     NotifyPictureChanged(false);
     return true;
 }
@@ -247,7 +244,7 @@ GString Picture::MakeUniqueLayerName(const GString& base) const
     const auto nameWith = [&prefix](int64_t n) { return prefix + GString(static_cast<int>(n)); };
     const auto isTaken = [this](const GString& name)
     {
-        for (const Layer* layer : m_layers)
+        for (const auto& layer : m_layers)
             if (layer && layer->GetName() == name)
                 return true;
         return false;
@@ -255,7 +252,7 @@ GString Picture::MakeUniqueLayerName(const GString& base) const
 
     // One more than the number of the last matching layer in stack order.
     int64_t n = 1;
-    for (const Layer* layer : m_layers)
+    for (const auto& layer : m_layers)
     {
         if (!layer)
             continue;

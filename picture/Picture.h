@@ -14,6 +14,7 @@
 #include "GString.h"
 #include "GVector.h"
 #include "ModalSessionVector.h"
+#include "OwnedLayers.h"
 #include "PictureHost.h"
 #include "ShapeRect.h"
 #include "UndoSettings.h"
@@ -40,8 +41,8 @@ class Layer;
 class Object;
 class Picture;
 
-// Layers bottom to top. The picture's own vector owns its layers through the picture; vectors
-// handed out (GetLayersAt) own nothing.
+// Layers bottom to top, owned elsewhere: the vectors handed out (GetLayersAt). The picture holds
+// its own in OwnedLayers.
 class LayerVector : public GVector<Layer*>
 {
   public:
@@ -381,7 +382,7 @@ class Picture
     static Picture* FromStreamRef(uint32_t ref);
 
   protected:
-    LayerVector m_layers;
+    OwnedLayers m_layers;
     Layer* m_background = nullptr;
     GFileName m_fileName;
     std::unique_ptr<Selection> m_selection;

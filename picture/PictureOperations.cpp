@@ -71,11 +71,9 @@ bool Picture::FlattenLayers()
     // reports the change once for the whole operation.
     while (GetLayerCount() >= 2)
     {
-        Layer* layer = m_layers[1];
+        const std::unique_ptr<Layer> layer = m_layers.Take(1);
         if (layer->IsVisible())
             m_background->MergeLayer(*layer);
-        m_layers.erase(m_layers.begin() + 1);
-        delete layer;
     }
     return true;
 }
@@ -566,9 +564,7 @@ bool Picture::MoveLayer(int from, int to)
     const int count = GetLayerCount();
     if (from < 1 || from >= count || to < 1 || to >= count)
         return false;
-    Layer* layer = m_layers[from];
-    m_layers.erase(m_layers.begin() + from);
-    m_layers.insert(m_layers.begin() + to, layer);
+    m_layers.Insert(to, m_layers.Take(from));
     return true;
 }
 

@@ -65,17 +65,16 @@ bool Picture::Read(GStream& stream)
             return false;
         try
         {
-            read.layers.push_back(layer.get());
+            read.PushBack(std::move(layer));
         }
         catch (...)
         {
             // Out of memory: the picture stays as it was.
             return false;
         }
-        layer.release();
     }
     // The selection has the picture's size, the background's.
-    if (!stream.IsOk() || selection->GetSize() != read.layers[0]->GetSize())
+    if (!stream.IsOk() || selection->GetSize() != read[0]->GetSize())
         return false;
     // The one step that can fail without memory comes first, while nothing has changed yet.
     if (!m_selection->Assign(*selection))
@@ -83,9 +82,9 @@ bool Picture::Read(GStream& stream)
     m_selection->SetBoundingRect(selection->GetBoundingRect());
 
     OwnedLayers old;
-    old.layers.swap(m_layers);
-    m_layers.swap(read.layers);
-    for (Layer* layer : m_layers)
+    old.swap(m_layers);
+    m_layers.swap(read);
+    for (const auto& layer : m_layers)
         layer->SetPicture(this);
     m_background = m_layers[0];
     m_currentObject = current >= 1 && current < count ? m_layers[current] : nullptr;

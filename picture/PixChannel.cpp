@@ -217,6 +217,18 @@ bool PixChannel::Assign(const PixChannel& other)
     return true;
 }
 
+void PixChannel::Swap(PixChannel& other)
+{
+    if (&other == this)
+        return;
+    MemChunk* storage = m_storage;
+    const GPoint size = m_size;
+    m_storage = nullptr;
+    ReplaceStorage(other.m_storage, other.m_size);
+    other.m_storage = nullptr;
+    other.ReplaceStorage(storage, size);
+}
+
 void PixChannel::CopyRect(const PixChannel& source, const GRect& sourceRect, const GPoint& destination)
 {
     GPoint from;

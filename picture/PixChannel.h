@@ -26,6 +26,8 @@ class PixChannel : public PixMap, public PixMapChannel
 
     // Takes the other's size and bytes. False, channel unchanged, when no storage is had.
     bool Assign(const PixChannel& other);
+    // Exchanges size and bytes with the other by handing over the storage: no memory needed.
+    void Swap(PixChannel& other);
     // Byte copy clipped as PixMapARGB32::CopyRect clips; the source must be another channel.
     void CopyRect(const PixChannel& source, const GRect& sourceRect, const GPoint& destination);
     // The same, reading one byte lane of a 32-bit map (how an object's alpha becomes a selection).

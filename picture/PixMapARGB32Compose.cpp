@@ -11,24 +11,6 @@
 #include <memory>
 #include <new>
 
-void PixMapARGB32::BlendFrom(const PixMapARGB32& source, const GPoint& position, int transparency,
-                             signed char mixOp)
-{
-    GPoint from;
-    GRect to;
-    if (!GetBits() || !source.GetBits() ||
-        !ClipCopy(source.GetSize(), GRect::FromSize(source.GetSize()), m_size, position, &from, &to))
-        return;
-    const int w = to.right - to.left;
-    for (int y = to.top; y < to.bottom; ++y)
-    {
-        const uint32_t* s = source.GetPixelPtr(from.x, from.y + (y - to.top));
-        uint32_t* d = GetPixelPtr(to.left, y);
-        for (int x = 0; x < w; ++x)
-            d[x] = BlendPixelARGB(d[x], s[x], mixOp, transparency);
-    }
-}
-
 // Compose: the live preview of every effect goes through here. The scalar row below is the
 // definition; the vector row computes the same integers four pixels at a time for every
 // operation that stays in byte arithmetic.
@@ -319,6 +301,153 @@ template <int Op, bool HasMask>
         std::memcpy(d + 4 * i, &o, 16);
     }
     ComposeRowScalar<Op, HasMask>(b + 4 * i, e + 4 * i, HasMask ? m + i : m, d + 4 * i, n - i, f);
+}
+
+// Blend: a layer laid onto the one below when the picture is flattened. The scalar definition is
+// BlendPixelARGB; the vector row gives its very integers four pixels at a time for every mix
+// operation that stays in byte arithmetic (ties of the lighten and darken tests go to the layer).
+
+constexpr bool HasBlendVectorRow(int op)
+{
+    return op != 4 && !(op >= 8 && op <= 11);
+}
+
+// d: the pixels below, s: the layer's; k = transparency * 256 / 100 (0 .. 256).
+template <int Op>
+[[gnu::always_inline]] inline void BlendRowVector(uint32_t* d, const uint32_t* s, int n, int k, int transparency)
+{
+    const U16x16 alphaLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+    const U16x16 lane = {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3};
+    const I16x16 alphaOfPixel = {3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
+    const U16x16 full = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    const U16x16 zero = {};
+    const U16x16 one = zero + 1;
+    const uint16_t opaqueWeight = static_cast<uint16_t>(255 - k);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const U16x16 D = Load16(reinterpret_cast<const uint8_t*>(d + i));
+        const U16x16 S = Load16(reinterpret_cast<const uint8_t*>(s + i));
+        U16x16 R;
+        switch (Op)
+        {
+        case 1:
+            R = D + S;
+            R = Select(Greater(R, full), full, R);
+            break;
+        case 2:
+            R = Select(Greater(D, S), D - S, zero);
+            break;
+        case 3:
+        {
+            // x / 255 for x <= 255 * 255, without a division.
+            const U16x16 x = S * D;
+            R = (x + 1 + (x >> 8)) >> 8;
+            break;
+        }
+        case 5:
+            R = Select(Greater(D, S), D - S, S - D);
+            break;
+        case 6:
+            R = Select(Greater(PixelMax3(D), PixelMax3(S)), D, S);
+            break;
+        case 7:
+            R = Select(Greater(PixelMax3(S), PixelMax3(D)), D, S);
+            break;
+        case 12:
+            R = full - S;
+            break;
+        case 13:
+            R = S & D;
+            break;
+        case 14:
+            R = S | D;
+            break;
+        case 15:
+            R = S ^ D;
+            break;
+        case 16:
+            R = Select((U16x16)(lane == 2), S, D);
+            break;
+        case 17:
+            R = Select((U16x16)(lane == 1), S, D);
+            break;
+        case 18:
+            R = Select((U16x16)(lane == 0), S, D);
+            break;
+        default:
+            R = S;
+            break;
+        }
+        // The weight of the pixel below: w = 255 - (((255 - k) * a) >> 8) with a the layer's alpha
+        // counted one more from 128 up; k = 256 makes the shifted product -1 for any a > 0.
+        const U16x16 sA = __builtin_shuffle(S, alphaOfPixel);
+        const U16x16 a = sA + (sA >> 7);
+        U16x16 w;
+        if (k == 256)
+            w = Select((U16x16)(a == 0), full, full + one);
+        else
+            w = full - ((a * opaqueWeight) >> 8);
+        // rc * (256 - w) + dc * w stays within 256 * 255.
+        U16x16 out = (R * ((full + one) - w) + D * w) >> 8;
+        const U16x16 alpha = ((U16x16)(zero + 0xFFFF) - (full - D) * (full - sA)) >> 8;
+        out = Select(alphaLanes, alpha, out);
+        const U8x16 o = __builtin_convertvector(out, U8x16);
+        std::memcpy(d + i, &o, 16);
+    }
+    for (; i < n; ++i)
+        d[i] = BlendPixelARGB(d[i], s[i], static_cast<signed char>(Op), transparency);
+}
+
+struct BlendJob
+{
+    uint32_t* dst;
+    const uint32_t* src;
+    size_t dstStride, srcStride; // pixels per row
+    int width, height, transparency;
+};
+
+template <int Op> [[gnu::always_inline]] inline void BlendRows(const BlendJob& j)
+{
+    const int k = std::clamp(j.transparency, 0, 100) * 256 / 100;
+    for (int y = 0; y < j.height; ++y)
+        BlendRowVector<Op>(j.dst + size_t(y) * j.dstStride, j.src + size_t(y) * j.srcStride, j.width, k,
+                           j.transparency);
+}
+
+__attribute__((target_clones("avx2", "default"))) void RunBlend(int op, const BlendJob& j)
+{
+    switch (op)
+    {
+    case 1:
+        return BlendRows<1>(j);
+    case 2:
+        return BlendRows<2>(j);
+    case 3:
+        return BlendRows<3>(j);
+    case 5:
+        return BlendRows<5>(j);
+    case 6:
+        return BlendRows<6>(j);
+    case 7:
+        return BlendRows<7>(j);
+    case 12:
+        return BlendRows<12>(j);
+    case 13:
+        return BlendRows<13>(j);
+    case 14:
+        return BlendRows<14>(j);
+    case 15:
+        return BlendRows<15>(j);
+    case 16:
+        return BlendRows<16>(j);
+    case 17:
+        return BlendRows<17>(j);
+    case 18:
+        return BlendRows<18>(j);
+    default:
+        return BlendRows<0>(j);
+    }
 }
 
 struct ComposeJob
@@ -633,5 +762,32 @@ void PixMapARGB32::Compose(const PixMapARGB32& base, const PixMapARGB32& effect,
                              1,
                              f};
         RunCompose(op, mask != nullptr, row);
+    }
+}
+
+void PixMapARGB32::BlendFrom(const PixMapARGB32& source, const GPoint& position, int transparency,
+                             signed char mixOp)
+{
+    GPoint from;
+    GRect to;
+    if (!GetBits() || !source.GetBits() ||
+        !ClipCopy(source.GetSize(), GRect::FromSize(source.GetSize()), m_size, position, &from, &to))
+        return;
+    const int w = to.right - to.left;
+    const int op = mixOp >= 0 && mixOp <= 18 ? mixOp : 0;
+    // A map blended into itself reads what it has just written: only pixel by pixel.
+    if (&source != this && HasBlendVectorRow(op))
+    {
+        const BlendJob job{GetPixelPtr(to.left, to.top), source.GetPixelPtr(from.x, from.y), size_t(m_size.x),
+                           size_t(source.GetWidth()), w, to.bottom - to.top, transparency};
+        RunBlend(op, job);
+        return;
+    }
+    for (int y = to.top; y < to.bottom; ++y)
+    {
+        const uint32_t* s = source.GetPixelPtr(from.x, from.y + (y - to.top));
+        uint32_t* d = GetPixelPtr(to.left, y);
+        for (int x = 0; x < w; ++x)
+            d[x] = BlendPixelARGB(d[x], s[x], mixOp, transparency);
     }
 }

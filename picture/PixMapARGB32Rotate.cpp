@@ -327,9 +327,9 @@ bool PixMapARGB32::Rotate(bool cropToFit, double angle, int progressFrom, int pr
                 static_cast<int>(progressFrom + int64_t(progressTo - progressFrom) * row / newSize.y), 100);
     }
 
-    // The mask first: should it fail, neither it nor the map has changed.
-    if (mask && !mask->Assign(*newMask))
-        return false;
+    // The turned mask's storage becomes the mask's: no third copy of the mask at the peak.
+    if (mask)
+        mask->Swap(*newMask);
     ReplaceStorage(storage.release(), newSize);
     return true;
 }

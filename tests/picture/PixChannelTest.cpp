@@ -64,6 +64,23 @@ TEST_F(PixChannelTest, CopyAndAssignTakeSizeAndBytes)
     EXPECT_EQ(BytesOf(b), BytesOf(a));
 }
 
+TEST_F(PixChannelTest, SwapExchangesSizeAndStorageWithoutCopying)
+{
+    PixChannel a = Numbered(5, 3);
+    PixChannel b(GPoint(2, 2));
+    b.Fill(9);
+    const std::vector<unsigned char> aBytes = BytesOf(a), bBytes = BytesOf(b);
+    const unsigned char* aBits = a.GetBits();
+    const unsigned char* bBits = b.GetBits();
+    a.Swap(b);
+    EXPECT_EQ(a.GetSize(), GPoint(2, 2));
+    EXPECT_EQ(b.GetSize(), GPoint(5, 3));
+    EXPECT_EQ(BytesOf(a), bBytes);
+    EXPECT_EQ(BytesOf(b), aBytes);
+    EXPECT_EQ(a.GetBits(), bBits);
+    EXPECT_EQ(b.GetBits(), aBits);
+}
+
 TEST_F(PixChannelTest, Rotate90TurnsAnticlockwise)
 {
     PixChannel c = Numbered(3, 2); // rows: 1 2 3 / 4 5 6

@@ -254,6 +254,46 @@ TEST(PixMapARGB32, BlendFromUsesBlendPixelARGB)
         }
 }
 
+// Every mix operation (unknown codes too) and transparency, with layer alphas 0, 127, 128 and 255
+// among the random ones, on rows whose length is no multiple of four: the row loops must give
+// BlendPixelARGB's bytes everywhere.
+TEST(PixMapARGB32, BlendFromGivesBlendPixelARGBForEveryOperation)
+{
+    PixMapARGB32 below(GPoint(23, 6));
+    FillRandom(below, 11);
+    PixMapARGB32 layer(GPoint(19, 5));
+    FillRandom(layer, 12);
+    const uint32_t alphas[] = {0x00, 0x7F, 0x80, 0xFF, 0x01};
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 19; x += 3)
+            *layer.GetPixelPtr(x, y) = (At(layer, x, y) & 0xFFFFFFu) | alphas[(x + y) % 5] << 24;
+    // Ties of the lighten and darken tests: in one column the layer's channels are those of the
+    // pixel below in another order, so the brightest channels are equal and the colours differ.
+    for (int y = 0; y < 5; ++y)
+    {
+        const uint32_t c = At(below, 7, y + 1);
+        const uint32_t turned = (c >> 8 & 0xFFFFu) | (c & 0xFFu) << 16;
+        *layer.GetPixelPtr(5, y) = (At(layer, 5, y) & 0xFF000000u) | turned;
+    }
+    const int transparencies[] = {0, 1, 30, 50, 99, 100, -5, 140};
+    for (int op = -1; op <= 19; ++op)
+        for (const int t : transparencies)
+        {
+            PixMapARGB32 map(below);
+            map.BlendFrom(layer, GPoint(2, 1), t, static_cast<signed char>(op));
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 23; ++x)
+                {
+                    const int lx = x - 2, ly = y - 1;
+                    const bool inside = lx >= 0 && lx < 19 && ly >= 0 && ly < 5;
+                    const uint32_t expected =
+                        inside ? BlendPixelARGB(At(below, x, y), At(layer, lx, ly), static_cast<signed char>(op), t)
+                               : At(below, x, y);
+                    ASSERT_EQ(At(map, x, y), expected) << "op " << op << " t " << t << " at " << x << "," << y;
+                }
+        }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Fills and probes
 
