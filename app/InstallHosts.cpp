@@ -64,12 +64,14 @@ void InstallPictureHost()
             s_progress->Close();
         s_progress.reset();
     };
-    g_pictureHost.makeView = [] { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
+    g_pictureHost.makeView = []
+    { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
 }
 
 void InstallCoreHost()
 {
-    g_coreHost.activePicture = []() -> BV::Picture* { return MainForm ? MainForm->GetActivePicture() : nullptr; };
+    g_coreHost.activePicture = []() -> BV::Picture*
+    { return MainForm ? MainForm->GetActivePicture() : nullptr; };
     g_coreHost.toolSelected = [](ToolModeId tool)
     {
         if (!MainForm)
@@ -96,7 +98,8 @@ void InstallCoreHost()
         if (MainForm)
             MainForm->RefreshSessionState(MainForm->GetActiveFrame(), false);
     };
-    g_coreHost.getWindowState = []() -> unsigned char { return MainForm ? MainForm->GetSkinWindowState() : 0; };
+    g_coreHost.getWindowState = []() -> unsigned char
+    { return MainForm ? MainForm->GetSkinWindowState() : 0; };
     g_coreHost.setWindowState = [](unsigned char state)
     {
         if (MainForm)

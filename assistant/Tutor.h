@@ -9,7 +9,6 @@
 class Tutor : public TutorPages
 {
   public:
-
     // Switches to the category page (0) or a step page (1 to 19) and builds that page.
     void ShowPage(int page) override { m_page = page; }
     int GetPage() const { return m_page; }

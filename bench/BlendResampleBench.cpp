@@ -8,7 +8,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
@@ -70,8 +71,8 @@ void BM_ResampleImageHalf(benchmark::State& state)
     std::vector<uint8_t> dst(static_cast<size_t>(kWidth / 2) * (kHeight / 2) * channels);
     for (auto _ : state)
     {
-        bool ok = ResampleImage(src.data(), dst.data(), kWidth / 2, kHeight / 2, kWidth, kHeight, channels, mode,
-                                nullptr);
+        bool ok = ResampleImage(src.data(), dst.data(), kWidth / 2, kHeight / 2, kWidth, kHeight, channels,
+                                mode, nullptr);
         benchmark::DoNotOptimize(ok);
         benchmark::ClobberMemory();
     }
@@ -96,8 +97,8 @@ void BM_ResampleImageDouble(benchmark::State& state)
     std::vector<uint8_t> dst(big.size());
     for (auto _ : state)
     {
-        bool ok = ResampleImage(src.data(), dst.data(), kWidth, kHeight, kWidth / 2, kHeight / 2, channels, mode,
-                                nullptr);
+        bool ok = ResampleImage(src.data(), dst.data(), kWidth, kHeight, kWidth / 2, kHeight / 2, channels,
+                                mode, nullptr);
         benchmark::DoNotOptimize(ok);
         benchmark::ClobberMemory();
     }

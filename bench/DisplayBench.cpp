@@ -8,8 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -125,7 +125,8 @@ void Present(benchmark::State& state, bool shm, Memory memory, display::Rect dir
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["memcpy%"] = 100.0 * static_cast<double>(state.iterations() * bytes) / seconds / memcpySpeed;
+    state.counters["memcpy%"] =
+        100.0 * static_cast<double>(state.iterations() * bytes) / seconds / memcpySpeed;
 }
 
 constexpr display::Rect kFullHd{0, 0, kWidth, kHeight};
@@ -165,6 +166,14 @@ void BM_PresentDirtyPutImage(benchmark::State& state)
 BENCHMARK(BM_PresentFullHdShm)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PresentFullHdShmCopied)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PresentFullHdPutImage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PresentDirtyShm)->Arg(32)->Arg(64)->Arg(96)->Arg(128)->Arg(192)->Arg(256)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PresentDirtyShm)
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(96)
+    ->Arg(128)
+    ->Arg(192)
+    ->Arg(256)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK(BM_PresentDirtyShmCopied)->Arg(256)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PresentDirtyPutImage)->Arg(256)->Unit(benchmark::kMicrosecond)->UseRealTime();

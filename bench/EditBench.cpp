@@ -13,8 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <sys/resource.h>
 #include <memory>
+#include <sys/resource.h>
 
 namespace
 {

@@ -18,13 +18,15 @@ LRESULT CALLBACK Counting(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 HWND BenchWindow()
 {
-    static HWND hwnd = [] {
+    static HWND hwnd = []
+    {
         WNDCLASSA wc{};
         wc.lpfnWndProc = Counting;
         wc.lpszClassName = "SendMessageBench";
         RegisterClassA(&wc);
         // A message-only window: no display is needed to measure the messages.
-        return CreateWindowExA(0, "SendMessageBench", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        return CreateWindowExA(0, "SendMessageBench", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                               nullptr);
     }();
     return hwnd;
 }
@@ -48,15 +50,18 @@ BENCHMARK(BM_SendMessageSameThreadMillion)->Unit(benchmark::kMillisecond);
 void BM_SendMessageCrossThread10k(benchmark::State& state)
 {
     std::promise<HWND> made;
-    std::thread worker([&made] {
-        BenchWindow(); // registers the class on first use
-        HWND h = CreateWindowExA(0, "SendMessageBench", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        made.set_value(h);
-        MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0)
-            DispatchMessageA(&msg);
-        DestroyWindow(h);
-    });
+    std::thread worker(
+        [&made]
+        {
+            BenchWindow(); // registers the class on first use
+            HWND h = CreateWindowExA(0, "SendMessageBench", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                                     nullptr);
+            made.set_value(h);
+            MSG msg;
+            while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+                DispatchMessageA(&msg);
+            DestroyWindow(h);
+        });
     HWND hwnd = made.get_future().get();
     for (auto _ : state)
     {

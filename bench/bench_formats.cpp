@@ -60,13 +60,20 @@ const FormatCase kCases[] = {
     {"RAS_24bit", "picture.ras", "convert-im6.q16 {in} {out}"},
     {"TGA_24bit_raw", "picture.tga", "convert-im6.q16 {in} -compress none {out}"},
     {"TGA_24bit_RLE", "picture-rle.tga", "convert-im6.q16 {in} -compress RLE {out}"},
-    {"LBM_24planes", "picture.lbm", "ppmtoilbm -24force {in} > {out} 2>/dev/null", "ilbmtoppm {in} >/dev/null 2>&1"},
+    {"LBM_24planes", "picture.lbm", "ppmtoilbm -24force {in} > {out} 2>/dev/null",
+     "ilbmtoppm {in} >/dev/null 2>&1"},
     {"PCD_Base", "picture.pcd", "convert-im6.q16 {in} {out}"},
 };
 
-std::string DataFolder() { return BENCH_FORMATS_DATA "/"; }
+std::string DataFolder()
+{
+    return BENCH_FORMATS_DATA "/";
+}
 
-bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+bool Run(const std::string& command)
+{
+    return std::system(command.c_str()) == 0;
+}
 
 std::string Quote(const std::string& text)
 {
@@ -83,7 +90,10 @@ std::string Substitute(std::string text, const std::string& key, const std::stri
     return text;
 }
 
-bool HaveTool(const char* name) { return Run(std::string("command -v ") + name + " >/dev/null 2>&1"); }
+bool HaveTool(const char* name)
+{
+    return Run(std::string("command -v ") + name + " >/dev/null 2>&1");
+}
 
 // The photo-like master picture all files are made from, 8-bit binary PPM.
 const std::string& MasterPicture()
@@ -224,9 +234,9 @@ void BM_External(benchmark::State& state, const FormatCase* c)
         state.SkipWithError("the picture could not be made");
         return;
     }
-    const std::string command =
-        c->external ? Substitute(c->external, "{in}", Quote(path))
-                    : "convert-im6.q16 " + Quote(path) + " rgba:- >/dev/null 2>/dev/null";
+    const std::string command = c->external
+                                    ? Substitute(c->external, "{in}", Quote(path))
+                                    : "convert-im6.q16 " + Quote(path) + " rgba:- >/dev/null 2>/dev/null";
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -340,14 +350,20 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(1.0)
             ->UseRealTime();
-        benchmark::RegisterBenchmark(
-            (std::string(c.external ? "Netpbm/" : "ImageMagick/") + c.name).c_str(), BM_External, &c)
+        benchmark::RegisterBenchmark((std::string(c.external ? "Netpbm/" : "ImageMagick/") + c.name).c_str(),
+                                     BM_External, &c)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3)
             ->UseManualTime();
     }
-    benchmark::RegisterBenchmark("HNI/Save", BM_HNI_Save)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-    benchmark::RegisterBenchmark("HNI/Decode", BM_HNI_Decode)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+    benchmark::RegisterBenchmark("HNI/Save", BM_HNI_Save)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("HNI/Decode", BM_HNI_Decode)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0)
+        ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -82,7 +82,8 @@ bool BackupLayerPicOp::Restore(GStream& stream)
     if (rect.IsEmpty())
         return stream.IsOk();
     // The rows of the parts follow each other: read in blocks, never past the last of them.
-    const int bytesPerPixel = (ChangesPixels() ? 4 : 0) + (ChangesFxPixels() ? 4 : 0) + (ChangesPaintMask() ? 1 : 0);
+    const int bytesPerPixel =
+        (ChangesPixels() ? 4 : 0) + (ChangesFxPixels() ? 4 : 0) + (ChangesPaintMask() ? 1 : 0);
     GBufferedReader rows(stream, GBufferedReader::RectBytes(rect, bytesPerPixel));
     return ReadRows(rows, *layer, rect) && stream.IsOk();
 }

@@ -1,9 +1,9 @@
 #include "DefaultSession.h"
 
 #include "Clipboard.h"
+#include "CoreHost.h"
 #include "Picture.h"
 #include "SessionIdSet.h"
-#include "CoreHost.h"
 
 namespace BV
 {

@@ -34,8 +34,7 @@ bool EffectModalSession::Start()
 
     GTmpFileStream* backup = NewTmpFileStream().release();
     const Selection* selection = m_picture->GetSelection(false);
-    if (!backup || !selection || !selection->Write(*backup) ||
-        !backup->Seek(0, GStream::SeekStart))
+    if (!backup || !selection || !selection->Write(*backup) || !backup->Seek(0, GStream::SeekStart))
     {
         delete backup;
         delete effect;

@@ -2,8 +2,8 @@
 
 #include "ActnPaintModalSessionResult.h"
 #include "Core.h"
-#include "EffectModalSession.h"
 #include "EffectFactory.h"
+#include "EffectModalSession.h"
 #include "Layer.h"
 #include "Picture.h"
 #include "SessionSrv.h"
@@ -11,8 +11,8 @@
 #include <new>
 
 PaintModalSession::PaintModalSession(BV::Picture* picture, BV::Layer* layer, EffectId effect,
-                                     const GParamSet& effectParams, LayerBrush* brush, const GString& actionName,
-                                     signed char mixOp, int transparency)
+                                     const GParamSet& effectParams, LayerBrush* brush,
+                                     const GString& actionName, signed char mixOp, int transparency)
     : ModalSession(picture), m_layer(layer), m_effect(effect), m_effectParams(effectParams), m_brush(brush),
       m_actionName(actionName), m_mixOp(mixOp), m_transparency(transparency)
 {

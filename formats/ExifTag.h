@@ -4,15 +4,18 @@
 
 class ExifTag
 {
-public:
-    ExifTag(unsigned short tag, const GString& name, const GString& value) : m_tag(tag), m_name(name), m_value(value) {}
+  public:
+    ExifTag(unsigned short tag, const GString& name, const GString& value)
+        : m_tag(tag), m_name(name), m_value(value)
+    {
+    }
 
     unsigned short GetTag() const { return m_tag; }
     const GString& GetName() const { return m_name; }
     const GString& GetValue() const { return m_value; }
     void SetValue(const GString& value) { m_value = value; }
 
-private:
+  private:
     unsigned short m_tag;
     GString m_name;
     GString m_value;

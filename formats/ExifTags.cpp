@@ -29,9 +29,9 @@ enum : uint16_t
     TagThumbnailOffset = 513,
 };
 
-constexpr uint32_t TiffStart = 8;     // the TIFF header follows length, "Exif" and two zero bytes
-constexpr uint32_t MaxEntries = 512;  // a directory claiming more is taken as damaged
-constexpr uint32_t MaxCount = 4000;   // entries with more values are not decoded
+constexpr uint32_t TiffStart = 8;    // the TIFF header follows length, "Exif" and two zero bytes
+constexpr uint32_t MaxEntries = 512; // a directory claiming more is taken as damaged
+constexpr uint32_t MaxCount = 4000;  // entries with more values are not decoded
 
 uint32_t TypeSize(uint16_t type)
 {
@@ -70,10 +70,10 @@ enum class Show : uint8_t
     Rational0, // rational texts of the first value with that precision
     Rational2,
     Rational3,
-    Enum,      // the enumeration of the tag
-    Text,      // the text rule
-    Defined,   // present but not decoded
-    Special,   // formatted by tag number
+    Enum,    // the enumeration of the tag
+    Text,    // the text rule
+    Defined, // present but not decoded
+    Special, // formatted by tag number
 };
 
 constexpr uint32_t AnyCount = 0xffffffff;
@@ -380,8 +380,11 @@ uint8_t TypeBit(uint16_t type)
 // bytes so that a first value can always be read).
 class EntryValues
 {
-public:
-    EntryValues(const unsigned char* data, uint32_t size, bool bigEndian) : m_data(data), m_size(size), m_bigEndian(bigEndian) {}
+  public:
+    EntryValues(const unsigned char* data, uint32_t size, bool bigEndian)
+        : m_data(data), m_size(size), m_bigEndian(bigEndian)
+    {
+    }
 
     uint32_t Byte(uint32_t i) const { return i < m_size ? m_data[i] : 0; }
     uint32_t Short(uint32_t i) const
@@ -398,7 +401,7 @@ public:
     const unsigned char* Data() const { return m_data; }
     uint32_t Size() const { return m_size; }
 
-private:
+  private:
     uint32_t LongAt(uint64_t at) const
     {
         if (at + 4 > m_size)
@@ -444,8 +447,8 @@ GString TextRule(const EntryValues& values, uint32_t count)
 GString RationalText(const EntryValues& values, bool isSigned, int precision)
 {
     if (isSigned)
-        return FormatSignedRational(static_cast<int32_t>(values.Numerator(0)), static_cast<int32_t>(values.Denominator(0)),
-                                    precision);
+        return FormatSignedRational(static_cast<int32_t>(values.Numerator(0)),
+                                    static_cast<int32_t>(values.Denominator(0)), precision);
     return FormatRational(values.Numerator(0), values.Denominator(0), precision);
 }
 
@@ -462,7 +465,8 @@ GString SpecialText(uint16_t tag, const EntryValues& v, uint32_t count)
             text = "defined";
         break;
     case 318:
-        text = FormatRational(v.Numerator(0), v.Denominator(0), 2) + " " + FormatRational(v.Numerator(1), v.Denominator(1), 2);
+        text = FormatRational(v.Numerator(0), v.Denominator(0), 2) + " " +
+               FormatRational(v.Numerator(1), v.Denominator(1), 2);
         break;
     case 530:
         if (v.Short(0) == 2 && v.Short(1) == 1)
@@ -490,10 +494,11 @@ GString SpecialText(uint16_t tag, const EntryValues& v, uint32_t count)
         if (count == 2)
             text.Format("x:%d, y:%d)", int(v.Short(0)), int(v.Short(1)));
         else if (count == 3)
-            text.Format("(circle) x:%d, y:%d, diameter:%d)", int(v.Short(0)), int(v.Short(1)), int(v.Short(2)));
+            text.Format("(circle) x:%d, y:%d, diameter:%d)", int(v.Short(0)), int(v.Short(1)),
+                        int(v.Short(2)));
         else
-            text.Format("(rectangle) x:%d, y:%d, width:%d, height:%d)", int(v.Short(0)), int(v.Short(1)), int(v.Short(2)),
-                        int(v.Short(3)));
+            text.Format("(rectangle) x:%d, y:%d, width:%d, height:%d)", int(v.Short(0)), int(v.Short(1)),
+                        int(v.Short(2)), int(v.Short(3)));
         break;
     case 37510:
         // "ASCII" and a zero byte, padded to 8 bytes, then the text.
@@ -515,7 +520,8 @@ GString SpecialText(uint16_t tag, const EntryValues& v, uint32_t count)
         text = v.Byte(0) == 3 ? GString("DSC") : FormatInt("Unknown (%d)", int(v.Byte(0)));
         break;
     case 41729:
-        text = v.Byte(0) == 1 ? GString("A directly photographed image") : FormatInt("Unknown (%d)", int(v.Byte(0)));
+        text = v.Byte(0) == 1 ? GString("A directly photographed image")
+                              : FormatInt("Unknown (%d)", int(v.Byte(0)));
         break;
     default:
         break;
@@ -547,7 +553,8 @@ GString FormatRational(uint32_t numerator, uint32_t denominator, int precision)
         return "0";
     GString text;
     if (precision > 0)
-        text.Format("%.*f", precision, static_cast<double>(static_cast<float>(numerator) / static_cast<float>(denominator)));
+        text.Format("%.*f", precision,
+                    static_cast<double>(static_cast<float>(numerator) / static_cast<float>(denominator)));
     else
         text.Format("%u/%u", numerator, denominator);
     return text;
@@ -561,7 +568,8 @@ GString FormatSignedRational(int32_t numerator, int32_t denominator, int precisi
         return "0";
     GString text;
     if (precision > 0)
-        text.Format("%.*f", precision, static_cast<double>(static_cast<float>(numerator) / static_cast<float>(denominator)));
+        text.Format("%.*f", precision,
+                    static_cast<double>(static_cast<float>(numerator) / static_cast<float>(denominator)));
     else
         text.Format("%d/%d", numerator, denominator);
     return text;
@@ -781,7 +789,8 @@ void ExifTags::DecodeEntry(const unsigned char* entry)
     if (tag == TagExifDirectory || tag == TagInteropDirectory)
     {
         if (type == TypeLong && count == 1)
-            (tag == TagExifDirectory ? m_exifDirectory : m_interopDirectory) = static_cast<int32_t>(values.Long(0));
+            (tag == TagExifDirectory ? m_exifDirectory : m_interopDirectory) =
+                static_cast<int32_t>(values.Long(0));
         return;
     }
     if (tag == TagGpsDirectory || tag == TagPrimaryChromaticities)

@@ -14,7 +14,7 @@ using ExifTagMap = GMap<unsigned short, ExifTag*>;
 
 class ExifTags
 {
-public:
+  public:
     // No tags, no raw block, little-endian.
     ExifTags();
     ExifTags(const ExifTags&) = delete;
@@ -58,7 +58,7 @@ public:
     // File offset of the APP1 marker bytes FF E1 of the block that was read.
     int32_t GetMarkerPosition() const { return m_markerPosition; }
 
-private:
+  private:
     void Clear();
     bool ReadDirectory(uint32_t offset, uint32_t* nextOffset);
     void DecodeEntry(const unsigned char* entry);

@@ -196,7 +196,8 @@ unsigned char GCxImageLoader::Decode(const GLoaderFile&, GImage& image)
     if (!kit || !kit->IsValid())
         return LoaderNoKitImage;
     GLayerDecode target(image);
-    if (const unsigned char result = target.CheckTarget(kit->GetWidth(), kit->GetHeight()); result != LoaderOk)
+    if (const unsigned char result = target.CheckTarget(kit->GetWidth(), kit->GetHeight());
+        result != LoaderOk)
         return result;
     return CxImageToPixels(*kit, target.Pixels(), nullptr, image.GetProgressListener());
 }

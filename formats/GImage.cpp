@@ -23,7 +23,7 @@ namespace
 // target's own folder (so the final rename stays on one file system), removed unless committed.
 class SiblingTempFile
 {
-public:
+  public:
     explicit SiblingTempFile(const GString& target)
     {
         m_target = target.GetData();
@@ -72,7 +72,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::string m_target;
     std::string m_name;
 };
@@ -93,7 +93,10 @@ GImage::GImage(GImageLoaderPool& pool) : m_pool(pool) {}
 
 GImage::~GImage() = default;
 
-GImageFormat GImage::GetFormat() const { return m_loader ? m_loader->GetFormat() : GImageFormat(ImageFormatNone); }
+GImageFormat GImage::GetFormat() const
+{
+    return m_loader ? m_loader->GetFormat() : GImageFormat(ImageFormatNone);
+}
 
 void GImage::SetFormat(GImageFormat format)
 {
@@ -132,8 +135,8 @@ void GImage::ResetHeader()
     SetLoaderState(nullptr);
 }
 
-unsigned char GImage::ReadHeaderWith(GImageLoader& loader, const GString& fileName,
-                                     GPreviewRequest* request, bool* raised)
+unsigned char GImage::ReadHeaderWith(GImageLoader& loader, const GString& fileName, GPreviewRequest* request,
+                                     bool* raised)
 {
     unsigned char result;
     if (raised)
@@ -305,7 +308,10 @@ void GImage::GetEncodingLimits(GEncodingLimits& limits)
         m_loader->GetEncodingLimits(*this, limits);
 }
 
-void GImage::AddLayerDesc(const GLayerDesc& desc) { m_layerDescs.push_back(desc); }
+void GImage::AddLayerDesc(const GLayerDesc& desc)
+{
+    m_layerDescs.push_back(desc);
+}
 
 void GImage::FixAlpha()
 {

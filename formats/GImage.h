@@ -19,13 +19,13 @@ class GStream;
 // State a loader keeps in the GImage between ReadHeader and Decode; the GImage owns it.
 class GImageLoaderState
 {
-public:
+  public:
     virtual ~GImageLoaderState() = default;
 };
 
 class GImage
 {
-public:
+  public:
     explicit GImage(GImageLoaderPool& pool);
     GImage(const GImage&) = delete;
     GImage& operator=(const GImage&) = delete;
@@ -82,7 +82,7 @@ public:
     // Alpha 255 in every pixel of every description when the loader keeps no alpha.
     void FixAlpha();
 
-private:
+  private:
     // Forgets what a header read left: descriptions, resolution, pixel format, loader state.
     void ResetHeader();
     unsigned char ReadHeaderWith(GImageLoader& loader, const GString& fileName, GPreviewRequest* request,

@@ -12,6 +12,6 @@ inline constexpr GImageFormat ImageFormatNone = 0;
 // An ordered list of format ids.
 class ImageFormatVector : public GVector<GImageFormat>
 {
-public:
+  public:
     using GVector<GImageFormat>::GVector;
 };

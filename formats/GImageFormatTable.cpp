@@ -21,8 +21,7 @@
 
 namespace
 {
-template <class Loader>
-std::unique_ptr<GImageLoader> Make()
+template <class Loader> std::unique_ptr<GImageLoader> Make()
 {
     return std::make_unique<Loader>();
 }
@@ -52,7 +51,10 @@ const GImageFormatEntry kFormats[] = {
 };
 } // namespace
 
-std::span<const GImageFormatEntry> ImageFormatTable() { return kFormats; }
+std::span<const GImageFormatEntry> ImageFormatTable()
+{
+    return kFormats;
+}
 
 const GImageFormatEntry* FindImageFormat(GImageFormat format)
 {

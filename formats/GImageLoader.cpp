@@ -44,6 +44,15 @@ void GImageLoader::GetEncodingLimits(GImage& image, GEncodingLimits& limits)
         limits.push_back({GEncodingLimit::KindFlatten, 0});
 }
 
-unsigned char GImageLoader::ReadHeader(const GLoaderFile&, GImage&, GPreviewRequest*) { return LoaderNoHeader; }
-unsigned char GImageLoader::Decode(const GLoaderFile&, GImage&) { return LoaderNoDecode; }
-unsigned char GImageLoader::Encode(const GLoaderFile&, GImage&) { return LoaderNoEncode; }
+unsigned char GImageLoader::ReadHeader(const GLoaderFile&, GImage&, GPreviewRequest*)
+{
+    return LoaderNoHeader;
+}
+unsigned char GImageLoader::Decode(const GLoaderFile&, GImage&)
+{
+    return LoaderNoDecode;
+}
+unsigned char GImageLoader::Encode(const GLoaderFile&, GImage&)
+{
+    return LoaderNoEncode;
+}

@@ -16,22 +16,22 @@ class GStream;
 enum : unsigned char
 {
     LoaderOk = 0,
-    LoaderStreamError = 1,     // read or write error, or the file could not be opened
-    LoaderNoKitImage = 2,      // Decode without a successful header read
-    LoaderNoDecode = 3,        // the format reads no pixels
-    LoaderNoEncode = 4,        // the format does not write
-    LoaderNoHeader = 5,        // the format reads no header
-    LoaderLayerCount = 6,      // a one-layer saver got other than one description
-    LoaderBitsPerPixel = 7,    // a saver got a buffer that is not 32 bits per pixel
-    LoaderBadHeader = 10,      // header values outside what the format (or this program) allows
-    LoaderCodecError = 11,     // the codec library or the kit failed
-    LoaderNoMemory = 12,       // memory could not be obtained
-    LoaderWrongFormat = 13,    // not this format's signature
-    LoaderUnsupported = 15,    // an unsupported variant, or damaged data
-    LoaderNoBuffer = 16,       // a layer description without a pixel buffer
-    LoaderKitSaveFailed = 19,  // the kit could not save
-    LoaderNeedsStream = 20,    // a stream operation asked of a file loader
-    LoaderNoLoader = 30,       // no loader claims the file, or none is set
+    LoaderStreamError = 1,    // read or write error, or the file could not be opened
+    LoaderNoKitImage = 2,     // Decode without a successful header read
+    LoaderNoDecode = 3,       // the format reads no pixels
+    LoaderNoEncode = 4,       // the format does not write
+    LoaderNoHeader = 5,       // the format reads no header
+    LoaderLayerCount = 6,     // a one-layer saver got other than one description
+    LoaderBitsPerPixel = 7,   // a saver got a buffer that is not 32 bits per pixel
+    LoaderBadHeader = 10,     // header values outside what the format (or this program) allows
+    LoaderCodecError = 11,    // the codec library or the kit failed
+    LoaderNoMemory = 12,      // memory could not be obtained
+    LoaderWrongFormat = 13,   // not this format's signature
+    LoaderUnsupported = 15,   // an unsupported variant, or damaged data
+    LoaderNoBuffer = 16,      // a layer description without a pixel buffer
+    LoaderKitSaveFailed = 19, // the kit could not save
+    LoaderNeedsStream = 20,   // a stream operation asked of a file loader
+    LoaderNoLoader = 30,      // no loader claims the file, or none is set
 };
 
 // The one 32-bit layer with a pixel buffer a one-layer loader writes from (or reads into): LoaderOk,
@@ -41,7 +41,7 @@ unsigned char CheckSingleLayer(const GLayerDescs& descs, bool othersAllowed = fa
 
 class GImageLoader
 {
-public:
+  public:
     GImageLoader() = default;
     GImageLoader(const GImageLoader&) = delete;
     GImageLoader& operator=(const GImageLoader&) = delete;
@@ -82,7 +82,7 @@ public:
     GParamSet& GetEncodeOptions() { return m_encodeOptions; }
     const GString& GetLastError() const { return m_lastError; }
 
-protected:
+  protected:
     GString m_lastError;
     GParamSet m_decodeOptions;
     GParamSet m_encodeOptions;

@@ -17,12 +17,18 @@ namespace
 {
 constexpr uint32_t kCompressionBitFields = 3;
 
-uint16_t GetU16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t GetU16(const unsigned char* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
 uint32_t GetU32(const unsigned char* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-int32_t GetI32(const unsigned char* p) { return int32_t(GetU32(p)); }
+int32_t GetI32(const unsigned char* p)
+{
+    return int32_t(GetU32(p));
+}
 
 // One colour channel of a bit-field pixel: where it sits and how many bits it has.
 struct BitChannel
@@ -101,7 +107,8 @@ void SetMasks(BmpHeader& header, uint32_t red, uint32_t green, uint32_t blue, ui
     if (alpha && !(alpha & (red | green | blue)) && alpha <= limit)
         a.Set(alpha);
     // The usual layout decodes faster the plain way.
-    if (header.bitsPerPixel == 32 && red == 0xff0000u && green == 0xff00u && blue == 0xffu && alpha == 0xff000000u)
+    if (header.bitsPerPixel == 32 && red == 0xff0000u && green == 0xff00u && blue == 0xffu &&
+        alpha == 0xff000000u)
         return;
     header.hasMasks = true;
     header.channels[0] = r;
@@ -163,7 +170,12 @@ unsigned char ReadBmpHeader(GStreamReader& reader, BmpHeader& header)
     // A depth without a pixel layout would load as an empty picture: refuse it instead.
     switch (header.bitsPerPixel)
     {
-    case 1: case 4: case 8: case 16: case 24: case 32:
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
         break;
     default:
         return LoaderUnsupported;
@@ -192,7 +204,8 @@ unsigned char ReadBmpHeader(GStreamReader& reader, BmpHeader& header)
         colour[3] = 255;
     }
 
-    if ((header.bitsPerPixel == 16 || header.bitsPerPixel == 32) && header.compression == kCompressionBitFields)
+    if ((header.bitsPerPixel == 16 || header.bitsPerPixel == 32) &&
+        header.compression == kCompressionBitFields)
     {
         // Behind a 40-byte header the three masks take the place of the palette.
         if (size == 40 && entries * entrySize >= 12)
@@ -217,7 +230,7 @@ uint32_t ToDpi(int32_t pixelsPerMetre)
 // Turns the file's rows, in file order, into rows of 32-bit pixels.
 class BmpRowDecoder
 {
-public:
+  public:
     BmpRowDecoder(const BmpHeader& header, GStreamReader& reader, bool decodeAlpha, bool inverseAlpha)
         : m_header(header), m_reader(reader), m_width(header.Width())
     {
@@ -273,7 +286,7 @@ public:
         return m_reader.Seek(m_header.pixelStart + int64_t(fileRow) * m_rowBytes);
     }
 
-private:
+  private:
     enum AlphaMode
     {
         AlphaOpaque,
@@ -286,10 +299,14 @@ private:
     {
         switch (m_alphaMode)
         {
-        case AlphaStored: return stored;
-        case AlphaInverted: return (unsigned char)(255 - stored);
-        case AlphaZero: return 0;
-        default: return 255;
+        case AlphaStored:
+            return stored;
+        case AlphaInverted:
+            return (unsigned char)(255 - stored);
+        case AlphaZero:
+            return 0;
+        default:
+            return 255;
         }
     }
 
@@ -386,9 +403,12 @@ private:
     {
         switch (m_header.bitsPerPixel)
         {
-        case 1: return (byte >> (7 - (i & 7))) & 1;
-        case 4: return (i & 1) ? byte & 15 : byte >> 4;
-        default: return byte;
+        case 1:
+            return (byte >> (7 - (i & 7))) & 1;
+        case 4:
+            return (i & 1) ? byte & 15 : byte >> 4;
+        default:
+            return byte;
         }
     }
 
@@ -513,8 +533,7 @@ bool GetOption(const GParamSet& options, const char* key)
 }
 
 // Samples the rows a preview needs, nearest pixel, reading the file once in file order.
-unsigned char RenderBmpPreview(const BmpHeader& header, BmpRowDecoder& decoder,
-                               GPreviewRequest& request)
+unsigned char RenderBmpPreview(const BmpHeader& header, BmpRowDecoder& decoder, GPreviewRequest& request)
 {
     if (!request.pixels || request.maxWidth == 0 || request.maxHeight == 0)
         return LoaderBadHeader;
@@ -572,7 +591,8 @@ GImageLoaderBMP::GImageLoaderBMP()
     m_encodeOptions.SetBool("EncodeAlpha", false);
 }
 
-unsigned char GImageLoaderBMP::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderBMP::ReadHeader(const GLoaderFile& sourceFile, GImage& image,
+                                          GPreviewRequest* request)
 {
     GStream& source = sourceFile.Stream();
     GStreamReader reader(source);
@@ -597,10 +617,18 @@ unsigned char GImageLoaderBMP::ReadHeader(const GLoaderFile& sourceFile, GImage&
 
     switch (header.bitsPerPixel)
     {
-    case 1: image.SetPixelFormat(101); break;
-    case 4: image.SetPixelFormat(104); break;
-    case 8: image.SetPixelFormat(108); break;
-    default: image.SetPixelFormat(int16_t(header.bitsPerPixel)); break;
+    case 1:
+        image.SetPixelFormat(101);
+        break;
+    case 4:
+        image.SetPixelFormat(104);
+        break;
+    case 8:
+        image.SetPixelFormat(108);
+        break;
+    default:
+        image.SetPixelFormat(int16_t(header.bitsPerPixel));
+        break;
     }
 
     if (!request)
@@ -628,10 +656,12 @@ unsigned char GImageLoaderBMP::Decode(const GLoaderFile& sourceFile, GImage& ima
     if (!decoder.Init())
         return LoaderNoMemory;
     const uint32_t height = header.Height();
-    return target.Rows(height, [&](uint32_t i) -> unsigned char {
-        const uint32_t y = header.TopDown() ? i : height - 1 - i;
-        return decoder.NextRow(target.Row(y)) ? LoaderOk : LoaderStreamError;
-    });
+    return target.Rows(height,
+                       [&](uint32_t i) -> unsigned char
+                       {
+                           const uint32_t y = header.TopDown() ? i : height - 1 - i;
+                           return decoder.NextRow(target.Row(y)) ? LoaderOk : LoaderStreamError;
+                       });
 }
 
 unsigned char GImageLoaderBMP::Encode(const GLoaderFile& targetFile, GImage& image)

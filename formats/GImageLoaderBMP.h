@@ -6,7 +6,7 @@ inline constexpr GImageFormat ImageFormatBMP = 1;
 
 class GImageLoaderBMP : public GImageLoader
 {
-public:
+  public:
     bool IsStreamLoader() const override { return true; }
     GImageLoaderBMP();
 

@@ -19,7 +19,10 @@ namespace
 // enough for a steady progress bar.
 constexpr int64_t ChunkBytes = 4 << 20;
 
-uint16_t GetU16BE(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint16_t GetU16BE(const unsigned char* p)
+{
+    return uint16_t(p[0] << 8 | p[1]);
+}
 
 void PutU16BE(unsigned char* p, uint32_t value)
 {
@@ -56,7 +59,10 @@ GString ParseName(const unsigned char* bytes)
     return GString(text);
 }
 
-uint32_t LoadPixel(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint32_t LoadPixel(const unsigned char* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
 
 void StorePixel(unsigned char* p, uint32_t argb)
 {
@@ -133,12 +139,16 @@ bool IsStorableSize(uint32_t width, uint32_t height)
     return width <= 0xffff && height <= 0xffff && IsSanePictureSize(width, height);
 }
 
-bool IsStorablePosition(int32_t value) { return value >= INT16_MIN && value <= INT16_MAX; }
+bool IsStorablePosition(int32_t value)
+{
+    return value >= INT16_MIN && value <= INT16_MAX;
+}
 } // namespace
 
 GImageLoaderHNI::GImageLoaderHNI() = default;
 
-unsigned char GImageLoaderHNI::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderHNI::ReadHeader(const GLoaderFile& sourceFile, GImage& image,
+                                          GPreviewRequest* request)
 {
     GStream& source = sourceFile.Stream();
     GStreamReader reader(source);
@@ -237,7 +247,8 @@ unsigned char GImageLoaderHNI::RenderLayeredPreview(GStreamReader& reader, const
             memset(out, 0, size_t(pw) * 4);
             continue;
         }
-        if (!reader.Seek(pixelOffsets[0] + int64_t(sy) * width * 4) || !reader.ReadExact(row.get(), int64_t(width) * 4))
+        if (!reader.Seek(pixelOffsets[0] + int64_t(sy) * width * 4) ||
+            !reader.ReadExact(row.get(), int64_t(width) * 4))
             return LoaderStreamError;
         for (uint32_t tx = 0; tx < pw; ++tx)
         {
@@ -281,7 +292,8 @@ unsigned char GImageLoaderHNI::RenderLayeredPreview(GStreamReader& reader, const
                     continue;
                 const uint32_t pixel = LoadPixel(layerRow.get() + lx * 4);
                 if (pixel != 0)
-                    StorePixel(out + tx * 4, BlendPixel(LoadPixel(out + tx * 4), pixel, mix, desc.transparency));
+                    StorePixel(out + tx * 4,
+                               BlendPixel(LoadPixel(out + tx * 4), pixel, mix, desc.transparency));
             }
         }
     }
@@ -308,7 +320,8 @@ unsigned char GImageLoaderHNI::Decode(const GLoaderFile& sourceFile, GImage& ima
     unsigned char header[HeaderSize];
     if (source.Read(header, HeaderSize) != HeaderSize)
         return LoaderStreamError;
-    if (!IsSignature(header) || GetU16BE(header + 4) != descs[0].width || GetU16BE(header + 6) != descs[0].height)
+    if (!IsSignature(header) || GetU16BE(header + 4) != descs[0].width ||
+        GetU16BE(header + 6) != descs[0].height)
         return LoaderUnsupported;
 
     GProgressListener* listener = image.GetProgressListener();

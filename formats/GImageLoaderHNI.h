@@ -13,7 +13,7 @@ inline constexpr GImageFormat ImageFormatHNI = 7;
 
 class GImageLoaderHNI : public GImageLoader
 {
-public:
+  public:
     bool IsStreamLoader() const override { return true; }
     GImageLoaderHNI();
 
@@ -34,7 +34,7 @@ public:
     // Marker, size, position, transparency, mix operation, hidden flag and name.
     static constexpr int BlockHeadSize = 12 + NameSize;
 
-private:
+  private:
     // Composites a scaled thumbnail from the file: descs[i]'s pixels start at pixelOffsets[i].
     static unsigned char RenderLayeredPreview(GStreamReader& reader, const GLayerDesc* descs,
                                               const int64_t* pixelOffsets, size_t count,

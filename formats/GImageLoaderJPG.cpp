@@ -10,7 +10,8 @@ GImageLoaderJPG::GImageLoaderJPG()
     m_encodeOptions.SetInt("Quality", 95);
 }
 
-unsigned char GImageLoaderJPG::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderJPG::ReadHeader(const GLoaderFile& sourceFile, GImage& image,
+                                          GPreviewRequest* request)
 {
     GStream& source = sourceFile.Stream();
     const bool keepExif = image.GetReadExif() != 0;

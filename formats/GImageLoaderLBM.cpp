@@ -365,22 +365,25 @@ unsigned char RenderIlbmPreview(GStreamReader& reader, const IlbmFile& file, GPr
     reader.Seek(file.bodyStart);
     IlbmBodyReader body(reader, file);
     uint64_t next = 0; // the next file row to read
-    return SamplePreviewRows(
-        file.width, file.height, buffers.pixels.get(), true, request, [&](uint64_t source) -> unsigned char {
-            for (; next <= source; ++next)
-            {
-                if (!body.Read(buffers.row.get(), file.rowBytes))
-                    return RowError(reader);
-            }
-            ConvertRow(file, buffers.row.get(), buffers.words.get(), buffers.pixels.get());
-            return LoaderOk;
-        });
+    return SamplePreviewRows(file.width, file.height, buffers.pixels.get(), true, request,
+                             [&](uint64_t source) -> unsigned char
+                             {
+                                 for (; next <= source; ++next)
+                                 {
+                                     if (!body.Read(buffers.row.get(), file.rowBytes))
+                                         return RowError(reader);
+                                 }
+                                 ConvertRow(file, buffers.row.get(), buffers.words.get(),
+                                            buffers.pixels.get());
+                                 return LoaderOk;
+                             });
 }
 } // namespace
 
 GImageLoaderLBM::GImageLoaderLBM() = default;
 
-unsigned char GImageLoaderLBM::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderLBM::ReadHeader(const GLoaderFile& sourceFile, GImage& image,
+                                          GPreviewRequest* request)
 {
     GStream& source = sourceFile.Stream();
     GStreamReader reader(source);
@@ -420,10 +423,12 @@ unsigned char GImageLoaderLBM::Decode(const GLoaderFile& sourceFile, GImage& ima
         return LoaderNoMemory;
     reader.Seek(file.bodyStart);
     IlbmBodyReader body(reader, file);
-    return target.Rows(file.height, [&](uint32_t y) -> unsigned char {
-        if (!body.Read(buffers.row.get(), file.rowBytes))
-            return RowError(reader);
-        ConvertRow(file, buffers.row.get(), buffers.words.get(), target.Row(y));
-        return LoaderOk;
-    });
+    return target.Rows(file.height,
+                       [&](uint32_t y) -> unsigned char
+                       {
+                           if (!body.Read(buffers.row.get(), file.rowBytes))
+                               return RowError(reader);
+                           ConvertRow(file, buffers.row.get(), buffers.words.get(), target.Row(y));
+                           return LoaderOk;
+                       });
 }

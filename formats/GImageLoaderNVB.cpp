@@ -8,7 +8,8 @@ GImageLoaderNVB::GImageLoaderNVB()
     m_encodeOptions.SetInt("Quality", 95);
 }
 
-unsigned char GImageLoaderNVB::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderNVB::ReadHeader(const GLoaderFile& sourceFile, GImage& image,
+                                          GPreviewRequest* request)
 {
     GStream& source = sourceFile.Stream();
     GNVBStream stream(source, GStream::AccessRead);

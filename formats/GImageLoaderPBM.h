@@ -7,7 +7,7 @@ inline constexpr GImageFormat ImageFormatPBM = 13;
 
 class GImageLoaderPBM : public GImageLoaderPNM
 {
-public:
+  public:
     GImageLoaderPBM();
 
     GImageFormat GetFormat() const override { return ImageFormatPBM; }

@@ -13,7 +13,7 @@ inline constexpr GImageFormat ImageFormatPCD = 8;
 
 class GImageLoaderPCD : public GImageLoader
 {
-public:
+  public:
     bool IsStreamLoader() const override { return false; }
     GImageLoaderPCD();
 
@@ -30,7 +30,7 @@ public:
     // False for a resolution out of range.
     static bool GetResolutionSize(int resolution, int orientation, uint32_t& width, uint32_t& height);
 
-private:
+  private:
     // Signature, size and overview check; sets "LimitResolution".
     unsigned char CheckFile(GStreamReader& reader);
     unsigned char DecodeHigher(const GString& fileName, GImage& image, int resolution);

@@ -77,7 +77,7 @@ struct GImageLoaderPCX::Header
 // Decodes the plane rows of a file in order and turns them into 32-bit pixels (alpha 255).
 class GImageLoaderPCX::RowDecoder
 {
-public:
+  public:
     RowDecoder(GStreamReader& reader, const Header& header)
         : m_reader(reader), m_header(header), m_left(header.dataEnd - HeaderSize)
     {
@@ -153,7 +153,7 @@ public:
         }
     }
 
-private:
+  private:
     // Runs go on from one plane row into the next; a run never writes past the row.
     bool ReadPlaneRow(unsigned char* out, uint32_t length)
     {
@@ -301,7 +301,8 @@ unsigned char GImageLoaderPCX::ReadPcxHeader(GStreamReader& reader, Header& head
     return LoaderOk;
 }
 
-unsigned char GImageLoaderPCX::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderPCX::ReadHeader(const GLoaderFile& sourceFile, GImage& image,
+                                          GPreviewRequest* request)
 {
     GStream& source = sourceFile.Stream();
     GStreamReader reader(source);
@@ -335,21 +336,23 @@ unsigned char GImageLoaderPCX::DecodePreview(GStreamReader& reader, const Header
         return result;
 
     uint64_t nextRow = 0;
-    const unsigned char result = SamplePreviewRows(
-        header.width, header.height, row.get(), false, request, [&](uint64_t pictureRow) -> unsigned char {
-            // Rows before the one wanted are decoded and dropped: run-length data has no index.
-            for (; nextRow < pictureRow; ++nextRow)
-                if (!decoder.ReadPlanes())
-                    return LoaderStreamError;
-            if (nextRow == pictureRow)
-            {
-                if (!decoder.ReadPlanes())
-                    return LoaderStreamError;
-                decoder.Convert(row.get());
-                ++nextRow;
-            }
-            return LoaderOk;
-        });
+    const unsigned char result = SamplePreviewRows(header.width, header.height, row.get(), false, request,
+                                                   [&](uint64_t pictureRow) -> unsigned char
+                                                   {
+                                                       // Rows before the one wanted are decoded and dropped:
+                                                       // run-length data has no index.
+                                                       for (; nextRow < pictureRow; ++nextRow)
+                                                           if (!decoder.ReadPlanes())
+                                                               return LoaderStreamError;
+                                                       if (nextRow == pictureRow)
+                                                       {
+                                                           if (!decoder.ReadPlanes())
+                                                               return LoaderStreamError;
+                                                           decoder.Convert(row.get());
+                                                           ++nextRow;
+                                                       }
+                                                       return LoaderOk;
+                                                   });
     if (result != LoaderOk)
         return result;
     return reader.HasError() ? LoaderStreamError : LoaderOk;
@@ -371,12 +374,14 @@ unsigned char GImageLoaderPCX::Decode(const GLoaderFile& sourceFile, GImage& ima
     RowDecoder decoder(reader, header);
     if (const unsigned char result = decoder.Init(); result != LoaderOk)
         return result;
-    const unsigned char result = target.Rows(header.height, [&](uint32_t y) -> unsigned char {
-        if (!decoder.ReadPlanes())
-            return LoaderStreamError;
-        decoder.Convert(target.Row(y));
-        return LoaderOk;
-    });
+    const unsigned char result = target.Rows(header.height,
+                                             [&](uint32_t y) -> unsigned char
+                                             {
+                                                 if (!decoder.ReadPlanes())
+                                                     return LoaderStreamError;
+                                                 decoder.Convert(target.Row(y));
+                                                 return LoaderOk;
+                                             });
     return result == LoaderOk && reader.HasError() ? static_cast<unsigned char>(LoaderStreamError) : result;
 }
 

@@ -9,7 +9,7 @@ inline constexpr GImageFormat ImageFormatPCX = 9;
 
 class GImageLoaderPCX : public GImageLoader
 {
-public:
+  public:
     bool IsStreamLoader() const override { return true; }
     GImageLoaderPCX();
 
@@ -22,7 +22,7 @@ public:
     unsigned char Decode(const GLoaderFile& source, GImage& image) override;
     unsigned char Encode(const GLoaderFile& target, GImage& image) override;
 
-private:
+  private:
     struct Header;
     class RowDecoder;
 

@@ -6,7 +6,7 @@ inline constexpr GImageFormat ImageFormatPGM = 12;
 
 class GImageLoaderPGM : public GImageLoaderPNM
 {
-public:
+  public:
     GImageLoaderPGM();
 
     GImageFormat GetFormat() const override { return ImageFormatPGM; }

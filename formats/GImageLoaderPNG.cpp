@@ -61,7 +61,7 @@ void PngWarning(png_structp, png_const_charp) {}
 
 class PngSession
 {
-public:
+  public:
     PngSession() = default;
     PngSession(const PngSession&) = delete;
     PngSession& operator=(const PngSession&) = delete;

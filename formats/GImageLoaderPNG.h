@@ -7,7 +7,7 @@ inline constexpr GImageFormat ImageFormatPNG = 10;
 
 class GImageLoaderPNG : public GImageLoader
 {
-public:
+  public:
     bool IsStreamLoader() const override { return false; }
     GImageLoaderPNG();
 

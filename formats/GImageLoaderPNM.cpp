@@ -68,7 +68,7 @@ struct GImageLoaderPNM::Header
 // Decodes the rows of one file in order into 32-bit pixels (alpha 255).
 class GImageLoaderPNM::RowDecoder
 {
-public:
+  public:
     RowDecoder(GStreamReader& reader, const Header& header, PnmKind kind)
         : m_reader(reader), m_header(header), m_kind(kind)
     {
@@ -94,7 +94,7 @@ public:
         return m_reader.Skip(m_header.rowBytes);
     }
 
-private:
+  private:
     bool DecodeRaw(unsigned char* out)
     {
         if (!m_reader.ReadExact(m_row.get(), m_header.rowBytes))
@@ -209,7 +209,8 @@ unsigned char GImageLoaderPNM::ReadPnmHeader(GStreamReader& reader, Header& head
     return LoaderOk;
 }
 
-unsigned char GImageLoaderPNM::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderPNM::ReadHeader(const GLoaderFile& sourceFile, GImage& image,
+                                          GPreviewRequest* request)
 {
     GStream& source = sourceFile.Stream();
     GStreamReader reader(source);
@@ -240,19 +241,20 @@ unsigned char GImageLoaderPNM::DecodePreview(GStreamReader& reader, const Header
         return LoaderNoMemory;
 
     uint64_t nextRow = 0; // the next source row the decoder will deliver
-    const unsigned char result = SamplePreviewRows(
-        header.width, header.height, row.get(), false, request, [&](uint64_t sourceRow) -> unsigned char {
-            for (; nextRow < sourceRow; ++nextRow)
-                if (!decoder.Skip(row.get()))
-                    return LoaderStreamError;
-            if (nextRow == sourceRow)
-            {
-                if (!decoder.Decode(row.get()))
-                    return LoaderStreamError;
-                ++nextRow;
-            }
-            return LoaderOk;
-        });
+    const unsigned char result = SamplePreviewRows(header.width, header.height, row.get(), false, request,
+                                                   [&](uint64_t sourceRow) -> unsigned char
+                                                   {
+                                                       for (; nextRow < sourceRow; ++nextRow)
+                                                           if (!decoder.Skip(row.get()))
+                                                               return LoaderStreamError;
+                                                       if (nextRow == sourceRow)
+                                                       {
+                                                           if (!decoder.Decode(row.get()))
+                                                               return LoaderStreamError;
+                                                           ++nextRow;
+                                                       }
+                                                       return LoaderOk;
+                                                   });
     if (result != LoaderOk)
         return result;
     return reader.HasError() ? LoaderStreamError : LoaderOk;
@@ -274,9 +276,10 @@ unsigned char GImageLoaderPNM::Decode(const GLoaderFile& sourceFile, GImage& ima
     RowDecoder decoder(reader, header, m_kind);
     if (!decoder.Init())
         return LoaderNoMemory;
-    const unsigned char result = target.Rows(header.height, [&](uint32_t y) -> unsigned char {
-        return decoder.Decode(target.Row(y)) ? LoaderOk : LoaderStreamError;
-    });
+    const unsigned char result =
+        target.Rows(header.height,
+                    [&](uint32_t y) -> unsigned char
+                    { return decoder.Decode(target.Row(y)) ? LoaderOk : LoaderStreamError; });
     return result == LoaderOk && reader.HasError() ? static_cast<unsigned char>(LoaderStreamError) : result;
 }
 

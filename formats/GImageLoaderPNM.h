@@ -7,7 +7,7 @@ class GStreamReader;
 
 class GImageLoaderPNM : public GImageLoader
 {
-public:
+  public:
     bool IsStreamLoader() const override { return true; }
     bool DecodesOpaque() const override { return true; }
     unsigned char ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request) override;
@@ -19,7 +19,7 @@ public:
     // first or the data ends. Numbers beyond 2^31 - 1 read as 2^31 - 1.
     static int PnmReadNumber(GStreamReader& reader);
 
-protected:
+  protected:
     enum PnmKind : unsigned char
     {
         PnmBitmap,  // "P1" / "P4"
@@ -32,7 +32,7 @@ protected:
     // Writes the first layer as a greymap or pixmap; raw or ASCII by "BinaryEncoding".
     unsigned char EncodePnm(GStream& target, GImage& image);
 
-private:
+  private:
     struct Header;
     class RowDecoder;
 

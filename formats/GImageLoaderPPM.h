@@ -6,7 +6,7 @@ inline constexpr GImageFormat ImageFormatPPM = 11;
 
 class GImageLoaderPPM : public GImageLoaderPNM
 {
-public:
+  public:
     GImageLoaderPPM();
 
     GImageFormat GetFormat() const override { return ImageFormatPPM; }

@@ -406,7 +406,7 @@ void DescribeLayers(const PsdFile& f, GImage& image)
 // of the row table; no row is read past end, and one that would be gives the code overrun.
 class RowSource
 {
-public:
+  public:
     RowSource(GStreamReader& in, int64_t rowBytes, const uint16_t* rowSizes, int64_t end,
               unsigned char overrun)
         : m_in(in), m_rowBytes(rowBytes), m_sizes(rowSizes), m_end(end), m_overrun(overrun)
@@ -451,7 +451,7 @@ public:
         return m_in.Skip(bytes) ? LoaderOk : LoaderStreamError;
     }
 
-private:
+  private:
     GStreamReader& m_in;
     int64_t m_rowBytes;
     const uint16_t* m_sizes;
@@ -910,7 +910,8 @@ GImageLoaderPSD::GImageLoaderPSD()
     m_encodeOptions.SetInt("Compression", 0);
 }
 
-unsigned char GImageLoaderPSD::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderPSD::ReadHeader(const GLoaderFile& sourceFile, GImage& image,
+                                          GPreviewRequest* request)
 {
     GStream& source = sourceFile.Stream();
     GStreamReader in(source);

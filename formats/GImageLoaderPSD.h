@@ -9,7 +9,7 @@ inline constexpr GImageFormat ImageFormatPSD = 14;
 
 class GImageLoaderPSD : public GImageLoader
 {
-public:
+  public:
     bool IsStreamLoader() const override { return true; }
     GImageLoaderPSD();
 

@@ -1,9 +1,9 @@
 #include "GImageLoaderPool.h"
 
 #include "GImage.h"
-#include "GIniFile.h"
 #include "GImageFormatTable.h"
 #include "GImageLoader.h"
+#include "GIniFile.h"
 
 #include <algorithm>
 
@@ -65,7 +65,10 @@ GImageLoader* GImageLoaderPool::CreateLoaderForFile(const GString& fileName) con
     return nullptr;
 }
 
-GImage* GImageLoaderPool::NewImage() { return new GImage(*this); }
+GImage* GImageLoaderPool::NewImage()
+{
+    return new GImage(*this);
+}
 
 GImageLoader* GImageLoaderPool::GetLoader(GImageFormat format) const
 {
@@ -85,8 +88,14 @@ GImageLoader* GImageLoaderPool::GetExportLoader(GImageFormat format) const
     return IsExportFormat(format) ? GetLoader(format) : nullptr;
 }
 
-bool GImageLoaderPool::IsImportFormat(GImageFormat format) const { return Admitted(m_importFormats, format); }
-bool GImageLoaderPool::IsExportFormat(GImageFormat format) const { return Admitted(m_exportFormats, format); }
+bool GImageLoaderPool::IsImportFormat(GImageFormat format) const
+{
+    return Admitted(m_importFormats, format);
+}
+bool GImageLoaderPool::IsExportFormat(GImageFormat format) const
+{
+    return Admitted(m_exportFormats, format);
+}
 
 ImageFormatVector GImageLoaderPool::GetFormats(bool forImport) const
 {
@@ -125,8 +134,7 @@ bool GImageLoaderPool::GetExtensions(GImageFormat format, GString& text) const
 
 namespace
 {
-template <class Query>
-bool Ask(GImageLoader* loader, bool& answer, Query query)
+template <class Query> bool Ask(GImageLoader* loader, bool& answer, Query query)
 {
     answer = loader ? (loader->*query)() : false;
     return loader != nullptr;

@@ -15,7 +15,7 @@ class GParamSet;
 
 class GImageLoaderPool
 {
-public:
+  public:
     GImageLoaderPool();
     GImageLoaderPool(const GImageLoaderPool&) = delete;
     GImageLoaderPool& operator=(const GImageLoaderPool&) = delete;
@@ -57,7 +57,7 @@ public:
     // The lower-cased part after the last "." of the name's last path element; empty without one.
     static GString GetFileExtension(const GString& fileName);
 
-private:
+  private:
     // Keyed by id, so every walk goes in ascending id whatever the registration order.
     std::map<GImageFormat, std::unique_ptr<GImageLoader>> m_loaders;
     ImageFormatVector m_importFormats;

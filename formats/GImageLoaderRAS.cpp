@@ -264,21 +264,24 @@ unsigned char RenderRasPreview(GStreamReader& reader, const RasFile& file, GPrev
         return LoaderNoMemory;
     RasRowReader rows(reader, file.type == RasTypeByteEncoded);
     uint64_t next = 0; // the next file row to read
-    return SamplePreviewRows(file.width, file.height, pixels.get(), true, request, [&](uint64_t source) -> unsigned char {
-        for (; next <= source; ++next)
-        {
-            if (!rows.Read(row.get(), file.rowBytes))
-                return RowError(reader);
-        }
-        ConvertRow(file, row.get(), pixels.get());
-        return LoaderOk;
-    });
+    return SamplePreviewRows(file.width, file.height, pixels.get(), true, request,
+                             [&](uint64_t source) -> unsigned char
+                             {
+                                 for (; next <= source; ++next)
+                                 {
+                                     if (!rows.Read(row.get(), file.rowBytes))
+                                         return RowError(reader);
+                                 }
+                                 ConvertRow(file, row.get(), pixels.get());
+                                 return LoaderOk;
+                             });
 }
 } // namespace
 
 GImageLoaderRAS::GImageLoaderRAS() = default;
 
-unsigned char GImageLoaderRAS::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderRAS::ReadHeader(const GLoaderFile& sourceFile, GImage& image,
+                                          GPreviewRequest* request)
 {
     GStream& source = sourceFile.Stream();
     GStreamReader reader(source);
@@ -312,12 +315,14 @@ unsigned char GImageLoaderRAS::Decode(const GLoaderFile& sourceFile, GImage& ima
     if (!row)
         return LoaderNoMemory;
     RasRowReader rows(reader, file.type == RasTypeByteEncoded);
-    return target.Rows(file.height, [&](uint32_t y) -> unsigned char {
-        if (!rows.Read(row.get(), file.rowBytes))
-            return RowError(reader);
-        ConvertRow(file, row.get(), target.Row(y));
-        return LoaderOk;
-    });
+    return target.Rows(file.height,
+                       [&](uint32_t y) -> unsigned char
+                       {
+                           if (!rows.Read(row.get(), file.rowBytes))
+                               return RowError(reader);
+                           ConvertRow(file, row.get(), target.Row(y));
+                           return LoaderOk;
+                       });
 }
 
 unsigned char GImageLoaderRAS::Encode(const GLoaderFile& targetFile, GImage& image)

@@ -57,7 +57,10 @@ struct TgaHeader
     int64_t RowBytes() const { return int64_t(width) * bytesPerPixel; }
 };
 
-unsigned LittleEndian16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
+unsigned LittleEndian16(const unsigned char* p)
+{
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
 
 // Reads and checks the header, skips the identification field and reads the colour map, so the
 // reader stands at the first pixel. With describeInto the layer is described as soon as the image
@@ -80,7 +83,12 @@ unsigned char ReadTgaHeader(GStreamReader& in, TgaHeader& h, GImage* describeInt
 
     switch (h.imageType)
     {
-    case 1: case 2: case 3: case 9: case 10: case 11:
+    case 1:
+    case 2:
+    case 3:
+    case 9:
+    case 10:
+    case 11:
         break;
     default:
         return LoaderUnsupported;
@@ -137,7 +145,9 @@ unsigned char ReadTgaHeader(GStreamReader& in, TgaHeader& h, GImage* describeInt
     else if (baseType == 3)
         h.kind = h.bytesPerPixel == 1 ? PixelKind::Grey : PixelKind::GreyAlpha;
     else
-        h.kind = h.bytesPerPixel == 2 ? PixelKind::Rgb555 : h.bytesPerPixel == 3 ? PixelKind::Bgr : PixelKind::Bgra;
+        h.kind = h.bytesPerPixel == 2   ? PixelKind::Rgb555
+                 : h.bytesPerPixel == 3 ? PixelKind::Bgr
+                                        : PixelKind::Bgra;
     h.bottomUp = !(h.descriptor & DescriptorTopDown);
     h.rightToLeft = (h.descriptor & DescriptorRightToLeft) != 0;
 
@@ -213,7 +223,8 @@ bool ReadTgaRow(GStreamReader& in, const TgaHeader& h, unsigned char* row, State
 }
 
 // One pixel of the file as blue, green, red and an opaque alpha: the loader keeps no alpha.
-inline void ConvertPixel(PixelKind kind, const unsigned char* palette, const unsigned char* src, unsigned char* out)
+inline void ConvertPixel(PixelKind kind, const unsigned char* palette, const unsigned char* src,
+                         unsigned char* out)
 {
     switch (kind)
     {
@@ -344,7 +355,8 @@ GImageLoaderTGA::GImageLoaderTGA()
     m_encodeOptions.SetInt("Compression", 0);
 }
 
-unsigned char GImageLoaderTGA::ReadHeader(const GLoaderFile& sourceFile, GImage& image, GPreviewRequest* request)
+unsigned char GImageLoaderTGA::ReadHeader(const GLoaderFile& sourceFile, GImage& image,
+                                          GPreviewRequest* request)
 {
     GStream& source = sourceFile.Stream();
     GStreamReader in(source);
@@ -372,13 +384,15 @@ unsigned char GImageLoaderTGA::Decode(const GLoaderFile& sourceFile, GImage& ima
     if (!row)
         return LoaderNoMemory;
     StateRLE state;
-    return target.Rows(h.height, [&](uint32_t r) -> unsigned char {
-        // A picture that ends early is damaged: it is not passed off as complete.
-        if (!ReadTgaRow(in, h, row.get(), state))
-            return LoaderStreamError;
-        ConvertRow(h, row.get(), target.Row(h.bottomUp ? h.height - 1 - r : r));
-        return LoaderOk;
-    });
+    return target.Rows(h.height,
+                       [&](uint32_t r) -> unsigned char
+                       {
+                           // A picture that ends early is damaged: it is not passed off as complete.
+                           if (!ReadTgaRow(in, h, row.get(), state))
+                               return LoaderStreamError;
+                           ConvertRow(h, row.get(), target.Row(h.bottomUp ? h.height - 1 - r : r));
+                           return LoaderOk;
+                       });
 }
 
 unsigned char GImageLoaderTGA::Encode(const GLoaderFile& targetFile, GImage& image)
@@ -526,8 +540,10 @@ int TgaWriteRlePixels(GStreamWriter& target, const unsigned char* row, int bytes
 {
     if (bytesPerPixel < 1 || bytesPerPixel > 4 || count <= 0)
         return 0;
-    auto same = [&](int a, int b) {
-        return memcmp(row + size_t(a) * bytesPerPixel, row + size_t(b) * bytesPerPixel, size_t(bytesPerPixel)) == 0;
+    auto same = [&](int a, int b)
+    {
+        return memcmp(row + size_t(a) * bytesPerPixel, row + size_t(b) * bytesPerPixel,
+                      size_t(bytesPerPixel)) == 0;
     };
     int written = 0;
     int i = 0;

@@ -11,7 +11,7 @@ inline constexpr GImageFormat ImageFormatTGA = 17;
 
 class GImageLoaderTGA : public GImageLoader
 {
-public:
+  public:
     bool IsStreamLoader() const override { return true; }
     GImageLoaderTGA();
 
@@ -29,7 +29,8 @@ public:
 // Fills a row of count pixels of bytesPerPixel (1 to 4) bytes from run-length packets; a packet
 // that runs past the row is kept in the state for the next row. Returns the bytes placed: fewer
 // than asked when the data ended.
-int TgaReadRlePixels(GStreamReader& source, unsigned char* row, int bytesPerPixel, int count, StateRLE& state);
+int TgaReadRlePixels(GStreamReader& source, unsigned char* row, int bytesPerPixel, int count,
+                     StateRLE& state);
 
 // Writes a row of count pixels of bytesPerPixel (1 to 4) bytes as run-length packets that end
 // with the row. Returns the bytes written, 0 when writing failed.

@@ -57,7 +57,7 @@ int TiffWarningSink(TIFF*, void*, const char*, const char*, va_list)
 // this file reach the loader and the program-wide handlers are never changed.
 class TiffFile
 {
-public:
+  public:
     TiffFile() = default;
     TiffFile(const TiffFile&) = delete;
     TiffFile& operator=(const TiffFile&) = delete;
@@ -100,7 +100,7 @@ public:
     TIFF* Get() const { return m_tif; }
     TiffMessages& Messages() { return m_messages; }
 
-private:
+  private:
     TIFFOpenOptions* m_options = nullptr;
     TIFF* m_tif = nullptr;
     TiffMessages m_messages;
@@ -291,7 +291,7 @@ inline uint32_t SwapRedBlueOpaque(uint32_t p)
 
 class RgbaImage
 {
-public:
+  public:
     RgbaImage() { memset(&m_image, 0, sizeof m_image); }
     RgbaImage(const RgbaImage&) = delete;
     RgbaImage& operator=(const RgbaImage&) = delete;
@@ -308,7 +308,7 @@ public:
     }
     TIFFRGBAImage& Get() { return m_image; }
 
-private:
+  private:
     TIFFRGBAImage m_image;
     bool m_begun = false;
 };
@@ -446,7 +446,8 @@ unsigned char ReadPlainRgb(TIFF* tif, const TiffInfo& info, unsigned char* pixel
     for (uint32_t first = 0; first < info.height; first += rowsPerStrip)
     {
         const uint32_t rows = std::min(rowsPerStrip, info.height - first);
-        if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, first, 0), strip.get(), tmsize_t(rowBytes * rows)) < 0)
+        if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, first, 0), strip.get(),
+                                 tmsize_t(rowBytes * rows)) < 0)
             return LoaderCodecError;
         for (uint32_t r = 0; r < rows; ++r)
             RgbRowToBgra(strip.get() + r * rowBytes, pixels + (first + r) * stride, info.width);
@@ -527,7 +528,8 @@ unsigned char GImageLoaderTIF::Decode(const GLoaderFile& source, GImage& image)
     if (listener)
         listener->progressBegin(100);
     GLayerDecode target(image);
-    if (const unsigned char result = target.CheckTarget(info.ShownWidth(), info.ShownHeight()); result != LoaderOk)
+    if (const unsigned char result = target.CheckTarget(info.ShownWidth(), info.ShownHeight());
+        result != LoaderOk)
         return result;
     if (info.width == 0 || info.height == 0)
         return LoaderBadHeader;

@@ -8,7 +8,7 @@ inline constexpr GImageFormat ImageFormatTIF = 18;
 
 class GImageLoaderTIF : public GImageLoader
 {
-public:
+  public:
     bool IsStreamLoader() const override { return false; }
     bool DecodesOpaque() const override { return true; }
     GImageLoaderTIF();

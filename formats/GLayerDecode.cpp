@@ -28,9 +28,15 @@ unsigned char GLayerDecode::CheckTarget(uint32_t width, uint32_t height) const
     return LoaderOk;
 }
 
-unsigned char* GLayerDecode::Pixels() const { return m_descs[0].pixels; }
+unsigned char* GLayerDecode::Pixels() const
+{
+    return m_descs[0].pixels;
+}
 
-size_t GLayerDecode::Stride() const { return size_t(m_descs[0].width) * 4; }
+size_t GLayerDecode::Stride() const
+{
+    return size_t(m_descs[0].width) * 4;
+}
 
 void GLayerDecode::Begin(uint32_t height) const
 {

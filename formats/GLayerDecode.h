@@ -22,7 +22,7 @@ struct GDecodeTargetCodes
 
 class GLayerDecode
 {
-public:
+  public:
     explicit GLayerDecode(GImage& image, const GDecodeTargetCodes& codes = {});
 
     // The description alone, for the formats that look at it before reading the file.
@@ -36,8 +36,7 @@ public:
 
     // decodeRow(index) for every index below height, in order, each reported as a progress step
     // once it succeeded; the first result other than LoaderOk ends the decode with it.
-    template <class DecodeRow>
-    unsigned char Rows(uint32_t height, DecodeRow decodeRow) const
+    template <class DecodeRow> unsigned char Rows(uint32_t height, DecodeRow decodeRow) const
     {
         Begin(height);
         for (uint32_t index = 0; index < height; ++index)
@@ -49,7 +48,7 @@ public:
         return LoaderOk;
     }
 
-private:
+  private:
     size_t Stride() const;
     void Begin(uint32_t height) const;
     void Step(uint32_t index) const;

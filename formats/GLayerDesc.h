@@ -27,7 +27,7 @@ struct GLayerDesc
 
 class GLayerDescs : public GVector<GLayerDesc>
 {
-public:
+  public:
     using GVector<GLayerDesc>::GVector;
 };
 
@@ -48,6 +48,6 @@ struct GEncodingLimit
 
 class GEncodingLimits : public GVector<GEncodingLimit>
 {
-public:
+  public:
     using GVector<GEncodingLimit>::GVector;
 };

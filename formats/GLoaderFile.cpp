@@ -8,4 +8,3 @@ GStream& GLoaderFile::Stream() const
         throw GExFileStreamError();
     return *m_stream;
 }
-

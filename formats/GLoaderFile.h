@@ -7,7 +7,7 @@ class GStream;
 
 class GLoaderFile
 {
-public:
+  public:
     GLoaderFile(GStream& stream) : m_stream(&stream) {}
     GLoaderFile(const GString& name) : m_name(name) {}
     GLoaderFile(const char* name) : m_name(name) {}
@@ -18,7 +18,7 @@ public:
     // The name; empty when the file came as a stream.
     const GString& Name() const { return m_name; }
 
-private:
+  private:
     GStream* m_stream = nullptr;
     GString m_name;
 };

@@ -146,11 +146,15 @@ bool GStreamReader::ReadU32BE(uint32_t& value)
 }
 
 GStreamWriter::GStreamWriter(GStream& stream, int bufferSize)
-    : m_stream(stream), m_buffer(new unsigned char[bufferSize]), m_capacity(bufferSize), m_written(stream.Tell())
+    : m_stream(stream), m_buffer(new unsigned char[bufferSize]), m_capacity(bufferSize),
+      m_written(stream.Tell())
 {
 }
 
-GStreamWriter::~GStreamWriter() { Flush(); }
+GStreamWriter::~GStreamWriter()
+{
+    Flush();
+}
 
 void GStreamWriter::Flush()
 {

@@ -9,7 +9,7 @@ class GStream;
 
 class GStreamReader
 {
-public:
+  public:
     // Starts at the stream's current position.
     explicit GStreamReader(GStream& stream, int bufferSize = 1 << 16);
     // Leaves the stream at the reader's position.
@@ -44,7 +44,7 @@ public:
     int64_t GetRemaining();
     bool HasError() const { return m_error; }
 
-private:
+  private:
     bool Refill();
 
     GStream& m_stream;
@@ -60,7 +60,7 @@ private:
 // Buffered writing for the savers; every failure is remembered and reported by Finish.
 class GStreamWriter
 {
-public:
+  public:
     explicit GStreamWriter(GStream& stream, int bufferSize = 1 << 16);
     ~GStreamWriter();
     GStreamWriter(const GStreamWriter&) = delete;
@@ -81,7 +81,7 @@ public:
     // Writes what is buffered; true when every byte so far reached the stream.
     bool Finish();
 
-private:
+  private:
     void Flush();
 
     GStream& m_stream;

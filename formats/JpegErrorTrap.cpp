@@ -49,8 +49,7 @@ void CountWarnings(j_common_ptr cinfo, int level)
 
 void CheckScanCount(j_common_ptr cinfo)
 {
-    if (cinfo->is_decompressor &&
-        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > JpegMaxScans)
+    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > JpegMaxScans)
     {
         JpegErrorTrap* trap = reinterpret_cast<JpegErrorTrap*>(cinfo->err);
         trap->tooManyScans = true;

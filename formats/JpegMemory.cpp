@@ -61,8 +61,9 @@ void AttachDestination(j_compress_ptr cinfo, GrowingDestination& dest)
 }
 
 // Compresses the pixels, with the EXIF block (if any) as APP1.
-unsigned char* CompressPixels(const unsigned char* pixels, uint32_t width, uint32_t height, unsigned long& length,
-                              int quality, bool progressive, const unsigned char* exifBlock)
+unsigned char* CompressPixels(const unsigned char* pixels, uint32_t width, uint32_t height,
+                              unsigned long& length, int quality, bool progressive,
+                              const unsigned char* exifBlock)
 {
     jpeg_compress_struct cinfo;
     JpegErrorTrap trap;
@@ -100,7 +101,8 @@ unsigned char* CompressPixels(const unsigned char* pixels, uint32_t width, uint3
         if (blockLength >= 8)
             jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exifBlock + 2, blockLength - 2);
     }
-    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, width * 3, 1);
+    JSAMPARRAY row =
+        (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, width * 3, 1);
     while (cinfo.next_scanline < cinfo.image_height)
     {
         const unsigned char* in = pixels + size_t(cinfo.next_scanline) * width * 4;
@@ -171,8 +173,9 @@ unsigned char* JpegLosslessTransform(const unsigned char* data, unsigned long& l
     return result;
 }
 
-unsigned char* CompressToJpegMemory(const unsigned char* pixels, uint32_t width, uint32_t height, uint32_t& length,
-                                    int quality, bool progressive, unsigned char** exifBlock)
+unsigned char* CompressToJpegMemory(const unsigned char* pixels, uint32_t width, uint32_t height,
+                                    uint32_t& length, int quality, bool progressive,
+                                    unsigned char** exifBlock)
 {
     if (!pixels || width == 0 || height == 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
         return nullptr;

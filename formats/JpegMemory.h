@@ -18,8 +18,9 @@ unsigned char* JpegLosslessTransform(const unsigned char* data, unsigned long& l
 // 2-byte big-endian length, "Exif", two zero bytes, TIFF data), the block is first brought up
 // to date with UpdateExifBlock (size and a thumbnail of these pixels; it may be replaced) and
 // written as APP1. Returns the data and sets length; none on failure.
-unsigned char* CompressToJpegMemory(const unsigned char* pixels, uint32_t width, uint32_t height, uint32_t& length,
-                                    int quality, bool progressive, unsigned char** exifBlock);
+unsigned char* CompressToJpegMemory(const unsigned char* pixels, uint32_t width, uint32_t height,
+                                    uint32_t& length, int quality, bool progressive,
+                                    unsigned char** exifBlock);
 
 // Decodes JPEG data into width x height target pixels: blue, green and red are written (grey
 // into all three), alpha stays as it was; data of other than 1 or 3 components leaves the rows

@@ -20,13 +20,15 @@ bool IsTransposing(JpegTransform code)
 // the one trimmed.
 bool MirrorsLeftRight(JpegTransform code)
 {
-    return code == JpegFlipHorizontal || code == JpegTransverse || code == JpegRotate90 || code == JpegRotate180;
+    return code == JpegFlipHorizontal || code == JpegTransverse || code == JpegRotate90 ||
+           code == JpegRotate180;
 }
 
 // Likewise top to bottom; their bottom edge is trimmed.
 bool MirrorsTopBottom(JpegTransform code)
 {
-    return code == JpegFlipVertical || code == JpegTransverse || code == JpegRotate180 || code == JpegRotate270;
+    return code == JpegFlipVertical || code == JpegTransverse || code == JpegRotate180 ||
+           code == JpegRotate270;
 }
 
 JDIMENSION RoundUp(JDIMENSION value, int multiple)
@@ -136,8 +138,8 @@ void AdjustExifMarkers(j_decompress_ptr src, j_compress_ptr dst, JpegTransform c
         // allocation error cannot leave the block behind.
         JOCTET* room = static_cast<JOCTET*>(
             (*src->mem->alloc_large)(reinterpret_cast<j_common_ptr>(src), JPOOL_IMAGE, MaxMarkerData));
-        const unsigned newLength =
-            RebuildExifMarkerData(marker->data, marker->data_length, room, dst->image_width, dst->image_height, code);
+        const unsigned newLength = RebuildExifMarkerData(marker->data, marker->data_length, room,
+                                                         dst->image_width, dst->image_height, code);
         if (newLength)
         {
             marker->data = room;
@@ -268,8 +270,8 @@ void JpegTransformRequestWorkspace(j_decompress_ptr src, JpegTransformOptions& o
     if (code == JpegTransformNone || code == JpegFlipHorizontal || code > JpegRotate270)
         return;
     const j_common_ptr common = reinterpret_cast<j_common_ptr>(src);
-    jvirt_barray_ptr* arrays = static_cast<jvirt_barray_ptr*>(
-        (*src->mem->alloc_small)(common, JPOOL_IMAGE, sizeof(jvirt_barray_ptr) * size_t(options.numComponents)));
+    jvirt_barray_ptr* arrays = static_cast<jvirt_barray_ptr*>((*src->mem->alloc_small)(
+        common, JPOOL_IMAGE, sizeof(jvirt_barray_ptr) * size_t(options.numComponents)));
     for (int ci = 0; ci < options.numComponents; ++ci)
     {
         const jpeg_component_info* comp = src->comp_info + ci;
@@ -285,8 +287,8 @@ void JpegTransformRequestWorkspace(j_decompress_ptr src, JpegTransformOptions& o
     options.workspace = arrays;
 }
 
-jvirt_barray_ptr* JpegTransformAdjustParameters(j_decompress_ptr src, j_compress_ptr dst, jvirt_barray_ptr* srcArrays,
-                                                JpegTransformOptions& options)
+jvirt_barray_ptr* JpegTransformAdjustParameters(j_decompress_ptr src, j_compress_ptr dst,
+                                                jvirt_barray_ptr* srcArrays, JpegTransformOptions& options)
 {
     const JpegTransform code = options.transform;
     if (options.numComponents == 1 && dst->num_components == 3)

@@ -172,7 +172,7 @@ int64_t ReadHuffmanTable(PhotoCdImage& image, int64_t offset, int which)
 // is only read while it lies inside the file (the padding covers the two bytes after it).
 class BitReader
 {
-public:
+  public:
     BitReader(const PhotoCdImage& image, int64_t byteOffset)
         : m_data(image.data.get()), m_size(image.size), m_limit(int64_t(image.size) * 8),
           m_pos(byteOffset * 8)
@@ -246,7 +246,7 @@ public:
         return m_pos <= m_limit;
     }
 
-private:
+  private:
     const unsigned char* m_data;
     int64_t m_size;
     int64_t m_limit;

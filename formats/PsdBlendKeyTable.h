@@ -5,7 +5,7 @@
 
 class PsdBlendKeyTable
 {
-public:
+  public:
     // The mix operation of a four-character blend key; 0 for a key not in the table.
     static uint32_t MixOpFromKey(const char key[4]);
     // The four characters (no terminator needed) written for a mix operation's low byte.

@@ -31,7 +31,7 @@ void RgbRowToBgraWords(const unsigned char* rgb, unsigned char* bgra, uint32_t w
 #if defined(__x86_64__)
 // Four pixels per shuffle; sixteen bytes are loaded for twelve, so the last pixels go the word way.
 __attribute__((target("ssse3"))) void RgbRowToBgraShuffled(const unsigned char* rgb, unsigned char* bgra,
-                                                            uint32_t width)
+                                                           uint32_t width)
 {
     const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
     const __m128i opaque = _mm_set1_epi32(int(0xff000000u));

@@ -5,7 +5,7 @@
 
 class StateRLE
 {
-public:
+  public:
     // The largest packet: 128 pixels of at most 4 bytes.
     static constexpr int CarryCapacity = 128 * 4;
 

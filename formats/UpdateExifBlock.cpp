@@ -27,7 +27,10 @@ enum : uint16_t
     TagExifImageHeight = 40963,
 };
 
-uint32_t Get16(const unsigned char* p, bool big) { return big ? uint32_t(p[0]) << 8 | p[1] : uint32_t(p[1]) << 8 | p[0]; }
+uint32_t Get16(const unsigned char* p, bool big)
+{
+    return big ? uint32_t(p[0]) << 8 | p[1] : uint32_t(p[1]) << 8 | p[0];
+}
 
 uint32_t Get32(const unsigned char* p, bool big)
 {
@@ -223,8 +226,8 @@ unsigned char* MakeThumbnail(const unsigned char* pixels, int width, int height,
     }
     // Baseline, full-size chroma, no JFIF marker.
     uint32_t size = 0;
-    unsigned char* data =
-        CompressToJpegMemory(scaled.data(), uint32_t(tw), uint32_t(th), size, ThumbnailQuality, false, nullptr);
+    unsigned char* data = CompressToJpegMemory(scaled.data(), uint32_t(tw), uint32_t(th), size,
+                                               ThumbnailQuality, false, nullptr);
     if (data)
         length = size;
     return data;
@@ -257,8 +260,8 @@ void ExifThumbnailSize(int width, int height, int& thumbnailWidth, int& thumbnai
     thumbnailHeight = static_cast<int>(th < 1 ? 1 : th > ThumbnailMaxHeight ? ThumbnailMaxHeight : th);
 }
 
-int UpdateExifBlock(unsigned char*& block, const unsigned char* pixels, int width, int height, unsigned char code,
-                    bool makeThumbnail, JpegMemoryTransform transformThumbnail)
+int UpdateExifBlock(unsigned char*& block, const unsigned char* pixels, int width, int height,
+                    unsigned char code, bool makeThumbnail, JpegMemoryTransform transformThumbnail)
 {
     if (!block)
         return 0;
@@ -268,7 +271,8 @@ int UpdateExifBlock(unsigned char*& block, const unsigned char* pixels, int widt
 
     unsigned char* entry513 = nullptr;
     unsigned char* entry514 = nullptr;
-    const bool big = adjustExifForTransform(block + TiffStart, length - TiffStart, width, height, entry513, entry514);
+    const bool big =
+        adjustExifForTransform(block + TiffStart, length - TiffStart, width, height, entry513, entry514);
 
     if (code == 0 && !makeThumbnail)
         return 0;

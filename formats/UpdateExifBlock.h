@@ -6,7 +6,8 @@
 
 // Turns a whole JPEG held in memory by a transform code (1 to 7 as the lossless JPEG transforms
 // number them) without loss. Gives a new malloc'ed JPEG with its length in length, or none.
-using JpegMemoryTransform = unsigned char* (*)(const unsigned char* data, unsigned long& length, unsigned char code);
+using JpegMemoryTransform = unsigned char* (*)(const unsigned char* data, unsigned long& length,
+                                               unsigned char code);
 
 // Brings the block up to date for a picture of width x height:
 // - ExifImageWidth and ExifImageHeight (40962, 40963) of the Exif directory become the new size,
@@ -19,8 +20,8 @@ using JpegMemoryTransform = unsigned char* (*)(const unsigned char* data, unsign
 // thumbnail is dropped); the old block is freed and JpegIFByteCount (514) holds the new length.
 // Returns the length of the new thumbnail, 0 when none was replaced (no block, no thumbnail in it,
 // a coding failure, or a block that would not fit an APP1 segment).
-int UpdateExifBlock(unsigned char*& block, const unsigned char* pixels, int width, int height, unsigned char code,
-                    bool makeThumbnail, JpegMemoryTransform transformThumbnail = nullptr);
+int UpdateExifBlock(unsigned char*& block, const unsigned char* pixels, int width, int height,
+                    unsigned char code, bool makeThumbnail, JpegMemoryTransform transformThumbnail = nullptr);
 
 // The size of the thumbnail that UpdateExifBlock makes of a width x height picture: the picture's
 // own size up to 160 x 120, else scaled into 160 x 120 keeping the aspect (at least 1 x 1).

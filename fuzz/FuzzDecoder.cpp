@@ -130,7 +130,7 @@ void SetPhotoCdSize(GImage& image, uint8_t choice)
 // The loader service shows progress while decoding; the decoders' progress paths run too.
 class Progress : public GProgressListener
 {
-public:
+  public:
     void progressBegin(int total) override { m_total = total; }
     bool progressStep(int index) override
     {
@@ -139,7 +139,7 @@ public:
     }
     void progressEnd() override {}
 
-private:
+  private:
     volatile int m_total = 0;
     volatile int m_last = 0;
 };

@@ -72,9 +72,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    std::vector<Layer> layered{MakeLayer(20, 14, 0, 0, "", 2), MakeLayer(6, 5, -3, -2, "Layer 1", 3),
-                               MakeLayer(4, 9, 12, 8, "hidden", 4),
-                               MakeLayer(3, 3, 5, 5, "0123456789012345678901234567890123456789012345678901234567890123", 5)};
+    std::vector<Layer> layered{
+        MakeLayer(20, 14, 0, 0, "", 2), MakeLayer(6, 5, -3, -2, "Layer 1", 3),
+        MakeLayer(4, 9, 12, 8, "hidden", 4),
+        MakeLayer(3, 3, 5, 5, "0123456789012345678901234567890123456789012345678901234567890123", 5)};
     layered[2].desc.visible = 0;
     layered[3].desc.transparency = 40;
     layered[3].desc.mixOperation = 3;

@@ -9,7 +9,7 @@ class LayerBrush;
 
 class BrushStroke : public GVector<BrushStrokePoint>
 {
-public:
+  public:
     using GVector<BrushStrokePoint>::GVector;
 
     // The picture area the strokes touch, painted again with the brush: the union of its

@@ -6,7 +6,7 @@
 
 class BrushStrokePoint
 {
-public:
+  public:
     BrushStrokePoint() = default;
     // newStroke is set when a new stroke starts at this point.
     BrushStrokePoint(const GPoint& p, bool newStroke) : x(p.x), y(p.y), newStroke(newStroke) {}

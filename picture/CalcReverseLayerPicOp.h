@@ -7,7 +7,10 @@
 class CalcReverseLayerPicOp : public CalcReversePicOp
 {
   public:
-    CalcReverseLayerPicOp(BV::Picture* picture, int layerIndex) : CalcReversePicOp(picture), m_layerIndex(layerIndex) {}
+    CalcReverseLayerPicOp(BV::Picture* picture, int layerIndex)
+        : CalcReversePicOp(picture), m_layerIndex(layerIndex)
+    {
+    }
 
     OperationTarget GetTarget() const override { return otLayer; }
     int GetLayerIndex() const override { return m_layerIndex; }

@@ -6,9 +6,15 @@ ClipRect& ClipRect::Clear()
     return *this;
 }
 
-void ClipRect::Reset() { left = top = right = bottom = 0; }
+void ClipRect::Reset()
+{
+    left = top = right = bottom = 0;
+}
 
-void ClipRect::Assign(const ClipRect& other) { *this = other; }
+void ClipRect::Assign(const ClipRect& other)
+{
+    *this = other;
+}
 
 void ClipRect::Unite(const ClipRect& other)
 {
@@ -24,8 +30,17 @@ ClipRect& ClipRect::operator|=(const ClipRect& other)
     return *this;
 }
 
-ClipRect ClipRect::MovedBy(const ClipRect& rect, const GPoint& offset) { return ClipRect(rect + offset); }
+ClipRect ClipRect::MovedBy(const ClipRect& rect, const GPoint& offset)
+{
+    return ClipRect(rect + offset);
+}
 
-bool ClipRect::Write(GStream& stream) const { return WriteBE(stream); }
+bool ClipRect::Write(GStream& stream) const
+{
+    return WriteBE(stream);
+}
 
-bool ClipRect::Read(GStream& stream) { return ReadBE(stream); }
+bool ClipRect::Read(GStream& stream)
+{
+    return ReadBE(stream);
+}

@@ -7,7 +7,7 @@ class GStream;
 
 class ClipRect : public GRect
 {
-public:
+  public:
     ClipRect() = default;
     ClipRect(const GRect& rect) : GRect(rect) {}
     ClipRect(int left, int top, int right, int bottom) : GRect(left, top, right, bottom) {}

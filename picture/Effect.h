@@ -17,7 +17,7 @@ constexpr EffectId kEffectIdPaint = 36;
 
 class Effect
 {
-public:
+  public:
     // Stores the current parameters into the set.
     virtual void SaveParamsToSet(GParamSet& params) = 0;
     // Takes the parameters from the set.

@@ -22,9 +22,11 @@
 #include <memory>
 #include <new>
 
-namespace BV {
+namespace BV
+{
 
-namespace {
+namespace
+{
 
 // A new 1 x 1 map, or null when there is no memory.
 std::unique_ptr<PixMapARGB32> NewMap()
@@ -84,9 +86,10 @@ Layer::Layer(const GPoint& position, const GPoint& size, Picture* owner)
 }
 
 Layer::Layer(const Layer& other)
-    : m_pixels(std::make_unique<PixMapARGB32>(*other.m_pixels)), m_name(other.m_name), m_visible(other.m_visible),
-      m_position(other.m_position), m_mixOp(other.m_mixOp), m_transparency(other.m_transparency),
-      m_fxMixOp(other.m_fxMixOp), m_fxTransparency(other.m_fxTransparency)
+    : m_pixels(std::make_unique<PixMapARGB32>(*other.m_pixels)), m_name(other.m_name),
+      m_visible(other.m_visible), m_position(other.m_position), m_mixOp(other.m_mixOp),
+      m_transparency(other.m_transparency), m_fxMixOp(other.m_fxMixOp),
+      m_fxTransparency(other.m_fxTransparency)
 {
     if (other.m_undeformedPixels)
     {
@@ -208,7 +211,8 @@ void Layer::SetPosition(const GPoint& position, bool moveCorners)
     if (position == m_position)
         return;
     // In doubles: the difference of two far-apart int positions does not fit an int.
-    const P2D offset(static_cast<double>(position.x) - m_position.x, static_cast<double>(position.y) - m_position.y);
+    const P2D offset(static_cast<double>(position.x) - m_position.x,
+                     static_cast<double>(position.y) - m_position.y);
     m_position = position;
     if (moveCorners)
     {
@@ -692,9 +696,8 @@ bool Layer::FillGradient(const GPoint& start, const GPoint& end, const GradientF
         return false;
     const int shape = settings.fillMode;
     const double DX = double(end.x) - start.x, DY = double(end.y) - start.y;
-    const int64_t s = shape == GradientFill::FillSquare
-                          ? TruncToInt64(std::max(std::fabs(DX), std::fabs(DY)))
-                          : TruncToInt64(std::sqrt(DX * DX + DY * DY));
+    const int64_t s = shape == GradientFill::FillSquare ? TruncToInt64(std::max(std::fabs(DX), std::fabs(DY)))
+                                                        : TruncToInt64(std::sqrt(DX * DX + DY * DY));
     if (s == 0)
         return true;
 

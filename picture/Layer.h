@@ -24,7 +24,8 @@ class PixChannel;
 class PixMapARGB32;
 class Selection;
 
-namespace BV {
+namespace BV
+{
 
 class Layer;
 class Picture;
@@ -33,7 +34,7 @@ typedef GFunctorBase1_void<BV::Layer*> LayerListener;
 
 class Layer
 {
-public:
+  public:
     // Layer kinds.
     enum
     {

@@ -37,7 +37,8 @@ class LayerBrush
     virtual GRect GetSegmentRect(const GPoint& from, const GPoint& to, Effect* effect) const = 0;
     // Places the dabs of one segment on the layer (tip top-left corners in layer coordinates);
     // false when nothing could be painted.
-    virtual bool StrokeLine(BV::Layer& layer, int x0, int y0, int x1, int y1, unsigned char mode, bool colour) = 0;
+    virtual bool StrokeLine(BV::Layer& layer, int x0, int y0, int x1, int y1, unsigned char mode,
+                            bool colour) = 0;
 
   protected:
     // Brushes are copied as what they are, never through this interface.

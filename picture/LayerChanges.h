@@ -4,7 +4,7 @@
 
 class LayerChanges
 {
-public:
+  public:
     LayerChanges() = default;
     LayerChanges(const ClipRect& area, bool pixelsChanged) : area(area), pixelsChanged(pixelsChanged) {}
 

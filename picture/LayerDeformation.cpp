@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 bool WriteDouble(GStream& stream, double v)
 {
@@ -254,7 +255,8 @@ void LayerDeformation::Render(PixMapARGB32& target, const PixMapARGB32& source, 
     const int sh = src ? source.GetHeight() : 0;
     const GRect bounds = GetBounds();
     // Reads a source pixel, transparent black outside.
-    auto at = [&](int64_t x, int64_t y) -> uint32_t {
+    auto at = [&](int64_t x, int64_t y) -> uint32_t
+    {
         if (x < 0 || y < 0 || x >= sw || y >= sh)
             return 0;
         uint32_t v;

@@ -10,7 +10,7 @@ class PixMapARGB32;
 
 class LayerDeformation
 {
-public:
+  public:
     // Corner indexes, clockwise from the top left of the undeformed map.
     enum
     {
@@ -85,7 +85,7 @@ public:
     GMatrix3x3 inverse;
     unsigned char valid;
 
-private:
+  private:
     // True when the matrix takes the undeformed rectangle's corners onto the corners.
     bool MapsOntoCorners(const GMatrix3x3& m) const;
 };

@@ -6,7 +6,7 @@
 
 class LayersChanges : public GMap<int, LayerChanges>
 {
-public:
+  public:
     using GMap<int, LayerChanges>::GMap;
     ~LayersChanges() override;
 };

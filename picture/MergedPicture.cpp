@@ -4,9 +4,9 @@
 #include "MergeElem.h"
 #include "MergeRenderContext.h"
 #include "Picture.h"
+#include "PictureHost.h"
 #include "PixMapARGB32.h"
 #include "PixelBlend.h"
-#include "PictureHost.h"
 #include "RStr.h"
 
 #include <algorithm>

@@ -8,7 +8,9 @@
 class NoBackupLayerPicOp : public BackupPicOp
 {
   public:
-    NoBackupLayerPicOp(BV::Picture* picture, int layerIndex) : BackupPicOp(picture), m_layerIndex(layerIndex) {}
+    NoBackupLayerPicOp(BV::Picture* picture, int layerIndex) : BackupPicOp(picture), m_layerIndex(layerIndex)
+    {
+    }
 
     OperationTarget GetTarget() const override { return otLayer; }
     int GetLayerIndex() const override { return m_layerIndex; }

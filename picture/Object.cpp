@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <cstring>
 
-namespace BV {
+namespace BV
+{
 
-namespace {
+namespace
+{
 
 const int kObjectNameId = 49816;
 

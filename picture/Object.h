@@ -3,11 +3,12 @@
 #pragma once
 #include "Layer.h"
 
-namespace BV {
+namespace BV
+{
 
 class Object : public Layer
 {
-public:
+  public:
     // Named "Object" and the next free number of the owner's layers ("Object 1" without owner).
     Object(const GPoint& position, const GPoint& size, Picture* owner);
     explicit Object(const Layer& other);

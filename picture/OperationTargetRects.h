@@ -7,7 +7,7 @@
 
 class OperationTargetRects : public GMap<OperationTarget, ClipRect>
 {
-public:
+  public:
     using GMap<OperationTarget, ClipRect>::GMap;
     ~OperationTargetRects() override;
 };

@@ -18,8 +18,8 @@ void WidenBounds(Selection& selection, const GRect& rect)
 
 } // namespace
 
-PicOpDrawLine::PicOpDrawLine(BV::Picture* picture, int index, const GPoint& from, const GPoint& to, LayerBrush* brush,
-                             unsigned char kind)
+PicOpDrawLine::PicOpDrawLine(BV::Picture* picture, int index, const GPoint& from, const GPoint& to,
+                             LayerBrush* brush, unsigned char kind)
     : NoBackupLayerPicOp(picture, index), m_from(from), m_to(to), m_brush(brush), m_kind(kind)
 {
 }

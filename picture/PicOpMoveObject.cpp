@@ -3,8 +3,8 @@
 #include "Layer.h"
 #include "Picture.h"
 
-PicOpMoveObject::PicOpMoveObject(BV::Picture* picture, int index, unsigned char moveCorners, const GPoint& from,
-                                 const GPoint& to)
+PicOpMoveObject::PicOpMoveObject(BV::Picture* picture, int index, unsigned char moveCorners,
+                                 const GPoint& from, const GPoint& to)
     : CalcReversePicOp(picture), m_index(index), m_moveCorners(moveCorners), m_from(from), m_to(to)
 {
 }

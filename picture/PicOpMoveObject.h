@@ -9,7 +9,8 @@
 class PicOpMoveObject : public CalcReversePicOp
 {
   public:
-    PicOpMoveObject(BV::Picture* picture, int index, unsigned char moveCorners, const GPoint& from, const GPoint& to);
+    PicOpMoveObject(BV::Picture* picture, int index, unsigned char moveCorners, const GPoint& from,
+                    const GPoint& to);
 
     OperationTarget GetTarget() const override { return otLayer; }
     int GetLayerIndex() const override { return m_index; }

@@ -7,8 +7,8 @@
 class PicOpObjectDeformation : public CalcReverseLayerPicOp
 {
   public:
-    PicOpObjectDeformation(BV::Picture* picture, int index, unsigned char flag, const LayerDeformation& oldDeformation,
-                           const LayerDeformation& newDeformation);
+    PicOpObjectDeformation(BV::Picture* picture, int index, unsigned char flag,
+                           const LayerDeformation& oldDeformation, const LayerDeformation& newDeformation);
 
     // The sizes of both deformations' bounds from (0, 0).
     ClipRect GetChangedRect() const override;

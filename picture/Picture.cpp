@@ -7,8 +7,8 @@
 #include "ModalSession.h"
 #include "Object.h"
 #include "PixMapARGB32.h"
-#include "ReplaceOwned.h"
 #include "RStr.h"
+#include "ReplaceOwned.h"
 #include "Selection.h"
 
 #include <algorithm>

@@ -297,8 +297,9 @@ bool Picture::TurnQuarters(int quarters)
         // The corners are turned point by point: exact for quarter turns, where a turn through
         // sines and cosines leaves rounding that the truncated bounds turn into whole pixels.
         LayerDeformation turned = layer->GetDeformation();
-        turned.SetCorners(0, TurnPoint(turned.corners[0], quarters, old), TurnPoint(turned.corners[1], quarters, old),
-                          TurnPoint(turned.corners[2], quarters, old), TurnPoint(turned.corners[3], quarters, old));
+        turned.SetCorners(
+            0, TurnPoint(turned.corners[0], quarters, old), TurnPoint(turned.corners[1], quarters, old),
+            TurnPoint(turned.corners[2], quarters, old), TurnPoint(turned.corners[3], quarters, old));
         if (!TurnMap(*layer->GetPixels(), quarters))
             continue;
         layer->SetDeformation(turned);
@@ -440,7 +441,8 @@ Object* Picture::CopyLayerAsObject(int index, bool offset)
     }
 }
 
-Object* Picture::MakeShadowObject(Layer* layer, int distance, int angle, int transparency, int colour, int softness)
+Object* Picture::MakeShadowObject(Layer* layer, int distance, int angle, int transparency, int colour,
+                                  int softness)
 {
     GTmpWaitCursor wait;
     if (!layer)
@@ -577,7 +579,6 @@ bool Picture::SetObjectDeformation(int index, const LayerDeformation& deformatio
     object->SetPosition(deformation.GetBounds().GetTopLeft(), false);
     return true;
 }
-
 
 // ---- Live steps of the tools
 

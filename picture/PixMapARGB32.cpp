@@ -136,7 +136,6 @@ void PixMapARGB32::CopyRect(const PixMapARGB32& source, const GRect& sourceRect,
     }
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Quarter turns and mirrors
 

@@ -314,7 +314,8 @@ constexpr bool HasBlendVectorRow(int op)
 
 // d: the pixels below, s: the layer's; k = transparency * 256 / 100 (0 .. 256).
 template <int Op>
-[[gnu::always_inline]] inline void BlendRowVector(uint32_t* d, const uint32_t* s, int n, int k, int transparency)
+[[gnu::always_inline]] inline void BlendRowVector(uint32_t* d, const uint32_t* s, int n, int k,
+                                                  int transparency)
 {
     const U16x16 alphaLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
     const U16x16 lane = {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3};
@@ -778,8 +779,13 @@ void PixMapARGB32::BlendFrom(const PixMapARGB32& source, const GPoint& position,
     // A map blended into itself reads what it has just written: only pixel by pixel.
     if (&source != this && HasBlendVectorRow(op))
     {
-        const BlendJob job{GetPixelPtr(to.left, to.top), source.GetPixelPtr(from.x, from.y), size_t(m_size.x),
-                           size_t(source.GetWidth()), w, to.bottom - to.top, transparency};
+        const BlendJob job{GetPixelPtr(to.left, to.top),
+                           source.GetPixelPtr(from.x, from.y),
+                           size_t(m_size.x),
+                           size_t(source.GetWidth()),
+                           w,
+                           to.bottom - to.top,
+                           transparency};
         RunBlend(op, job);
         return;
     }

@@ -4,7 +4,7 @@
 
 class Shape
 {
-public:
+  public:
     Shape() = default;
     explicit Shape(const GPoint& p) : point(p) {}
     virtual ~Shape() = default;

@@ -6,7 +6,7 @@
 
 class ShapeRect : public Shape
 {
-public:
+  public:
     ShapeRect(const GPoint& first, const GPoint& second) : Shape(first), second(second) {}
 
     GPoint second;

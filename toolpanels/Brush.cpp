@@ -11,7 +11,8 @@
 #include <climits>
 #include <cstdint>
 
-namespace {
+namespace
+{
 
 int ClampToInt(int64_t v)
 {
@@ -93,7 +94,8 @@ GRect Brush::GetSegmentRect(const GPoint& from, const GPoint& to, Effect* effect
         widen += std::max(effect->GetMargin(), 0);
     const int64_t wx = widen + m_tipSize;
     const int64_t wy = widen + m_tipSize;
-    return GRect(ClampToInt(int64_t(std::min(from.x, to.x)) - wx), ClampToInt(int64_t(std::min(from.y, to.y)) - wy),
+    return GRect(ClampToInt(int64_t(std::min(from.x, to.x)) - wx),
+                 ClampToInt(int64_t(std::min(from.y, to.y)) - wy),
                  ClampToInt(int64_t(std::max(from.x, to.x)) + 1 + wx),
                  ClampToInt(int64_t(std::max(from.y, to.y)) + 1 + wy));
 }

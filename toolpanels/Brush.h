@@ -10,7 +10,7 @@
 
 class Brush : public LayerBrush
 {
-public:
+  public:
     // Dab kinds of StrokeLine (BrushDabMode) are LayerBrush's.
     Brush();
     ~Brush() override;
@@ -46,9 +46,10 @@ public:
     // the end excluded unless both coincide. With colour, paint dabs also lay the brush colour
     // into the layer's effect pixels. False when the mode is unknown or the layer has no map for
     // it (no paint mask, no picture selection), so nothing could be painted.
-    bool StrokeLine(BV::Layer& layer, int x0, int y0, int x1, int y1, unsigned char mode, bool colour) override;
+    bool StrokeLine(BV::Layer& layer, int x0, int y0, int x1, int y1, unsigned char mode,
+                    bool colour) override;
 
-private:
+  private:
     struct DabTarget;
     void RebuildTip();
     bool IsFarEnough(int x, int y) const;

@@ -19,10 +19,7 @@ class TextToolMode : public ToolMode
 
     // The action of the text being edited, which the tool takes over (a previous one is
     // deleted); none while nothing was typed.
-    void SetPendingAction(PictureAction* action)
-    {
-        ReplaceOwned(m_pending, action);
-    }
+    void SetPendingAction(PictureAction* action) { ReplaceOwned(m_pending, action); }
     bool IsEditing() const { return m_pending != nullptr; }
 
     // Ends the editing: with commit the action for the edited text (the caller owns it), or none

@@ -9,7 +9,7 @@
 
 class EffectSrv : public EffectFactory
 {
-public:
+  public:
     // Knows no effect.
     EffectSrv();
     // Makes the effects of the table, which must outlive the service.
@@ -23,6 +23,6 @@ public:
     // effect's panel refreshed.
     Effect* CreateEffect(EffectId id, bool prepare, int preset) override;
 
-private:
+  private:
     std::span<const EffectRegistration> m_effects;
 };

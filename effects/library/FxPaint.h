@@ -6,7 +6,7 @@
 
 class FxPaint : public Effect
 {
-public:
+  public:
     FxPaint();
     // The factory of the effect table; null without memory.
     static Effect* Create();

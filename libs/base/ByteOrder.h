@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-namespace byteorder {
+namespace byteorder
+{
 
 inline void PutBE32(unsigned char* p, int v)
 {
@@ -18,7 +19,8 @@ inline void PutBE32(unsigned char* p, int v)
 
 inline int GetBE32(const unsigned char* p)
 {
-    return static_cast<int>(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]));
+    return static_cast<int>(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 |
+                            uint32_t(p[3]));
 }
 
 inline void PutLE32(unsigned char* p, int v)
@@ -32,7 +34,8 @@ inline void PutLE32(unsigned char* p, int v)
 
 inline int GetLE32(const unsigned char* p)
 {
-    return static_cast<int>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    return static_cast<int>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                            uint32_t(p[3]) << 24);
 }
 
 inline void PutLEDouble(unsigned char* p, double v)

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // Truncation toward zero that stays defined for NaN and huge values (held to lo..hi).
 int TruncClamped(double value, int lo, int hi)
@@ -77,12 +78,18 @@ RGBFloat HSBToRGB(float h, float s, float v)
     const float t = (1.0f - (1.0f - f) * s) * v;
     switch (i)
     {
-    case 0: return {v, t, p};
-    case 1: return {q, v, p};
-    case 2: return {p, v, t};
-    case 3: return {p, q, v};
-    case 4: return {t, p, v};
-    default: return {v, p, q};
+    case 0:
+        return {v, t, p};
+    case 1:
+        return {q, v, p};
+    case 2:
+        return {p, v, t};
+    case 3:
+        return {p, q, v};
+    case 4:
+        return {t, p, v};
+    default:
+        return {v, p, q};
     }
 }
 
@@ -105,12 +112,18 @@ uint32_t HSBToColorRef(float h, float s, float v)
     const int t = V * (255 - (255 - f) * S / 255) / 255;
     switch (sector)
     {
-    case 0: return Pack(V, t, p);
-    case 1: return Pack(q, V, p);
-    case 2: return Pack(p, V, t);
-    case 3: return Pack(p, q, V);
-    case 4: return Pack(t, p, V);
-    default: return Pack(V, p, q);
+    case 0:
+        return Pack(V, t, p);
+    case 1:
+        return Pack(q, V, p);
+    case 2:
+        return Pack(p, V, t);
+    case 3:
+        return Pack(p, q, V);
+    case 4:
+        return Pack(t, p, V);
+    default:
+        return Pack(V, p, q);
     }
 }
 

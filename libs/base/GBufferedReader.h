@@ -11,7 +11,7 @@
 
 class GBufferedReader : public GStream
 {
-public:
+  public:
     // Bytes read ahead at most; reads of this size or more go straight through.
     static constexpr int kCapacity = 64 * 1024;
 
@@ -36,7 +36,7 @@ public:
     bool IsEof() override;
     bool Flush() override;
 
-private:
+  private:
     // Seeks the source back over the bytes read ahead and not handed out; no more reading ahead.
     void GiveBack();
 

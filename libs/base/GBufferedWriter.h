@@ -8,7 +8,7 @@
 
 class GBufferedWriter : public GStream
 {
-public:
+  public:
     // Bytes gathered before they are passed on; writes of this size or more go straight through.
     static constexpr int kCapacity = 64 * 1024;
 
@@ -33,7 +33,7 @@ public:
     // Finish, then the stream below's own flush.
     bool Flush() override;
 
-private:
+  private:
     GStream& m_target;
     std::unique_ptr<char[]> m_buffer;
     int m_used = 0;

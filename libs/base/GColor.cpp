@@ -4,11 +4,18 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
-uint32_t High(uint16_t channel) { return channel >> 8; }
+uint32_t High(uint16_t channel)
+{
+    return channel >> 8;
+}
 
-uint16_t FromByte(uint32_t value) { return static_cast<uint16_t>((value & 0xFF) << 8); }
+uint16_t FromByte(uint32_t value)
+{
+    return static_cast<uint16_t>((value & 0xFF) << 8);
+}
 
 // Truncates value * 65536 into a channel. Brightness 1.0 would give 65536, and values far out
 // of range or NaN would make the conversion undefined, so those are held to 0 to 65535.
@@ -26,7 +33,10 @@ uint16_t ToChannel(double value)
 
 GColor::GColor() : red(0), green(0), blue(0), alpha(0) {}
 
-GColor::GColor(uint32_t abgr) : GColor() { SetABGR(abgr); }
+GColor::GColor(uint32_t abgr) : GColor()
+{
+    SetABGR(abgr);
+}
 
 GColor::GColor(const GColor& other) = default;
 
@@ -64,12 +74,24 @@ GColor::GColor(const HSB& hsb) : GColor()
         const double t = (1.0 - (1.0 - f) * s) * v;
         switch (i)
         {
-        case 0: r = v, g = t, b = p; break;
-        case 1: r = q, g = v, b = p; break;
-        case 2: r = p, g = v, b = t; break;
-        case 3: r = p, g = q, b = v; break;
-        case 4: r = t, g = p, b = v; break;
-        default: r = v, g = p, b = q; break;
+        case 0:
+            r = v, g = t, b = p;
+            break;
+        case 1:
+            r = q, g = v, b = p;
+            break;
+        case 2:
+            r = p, g = v, b = t;
+            break;
+        case 3:
+            r = p, g = q, b = v;
+            break;
+        case 4:
+            r = t, g = p, b = v;
+            break;
+        default:
+            r = v, g = p, b = q;
+            break;
         }
     }
     red = ToChannel(r);
@@ -81,9 +103,15 @@ GColor::~GColor() = default;
 
 GColor& GColor::operator=(const GColor& other) = default;
 
-uint32_t GColor::GetBGR() const { return High(red) | High(green) << 8 | High(blue) << 16; }
+uint32_t GColor::GetBGR() const
+{
+    return High(red) | High(green) << 8 | High(blue) << 16;
+}
 
-uint32_t GColor::GetABGR() const { return GetBGR() | High(alpha) << 24; }
+uint32_t GColor::GetABGR() const
+{
+    return GetBGR() | High(alpha) << 24;
+}
 
 void GColor::SetARGB(uint32_t argb)
 {
@@ -101,6 +129,12 @@ void GColor::SetABGR(uint32_t abgr)
     red = FromByte(abgr);
 }
 
-uint32_t GColor::GetRGB() const { return High(red) << 16 | High(green) << 8 | High(blue); }
+uint32_t GColor::GetRGB() const
+{
+    return High(red) << 16 | High(green) << 8 | High(blue);
+}
 
-uint32_t GColor::GetARGB() const { return GetRGB() | High(alpha) << 24; }
+uint32_t GColor::GetARGB() const
+{
+    return GetRGB() | High(alpha) << 24;
+}

@@ -8,7 +8,7 @@ class HSB;
 
 class GColor
 {
-public:
+  public:
     GColor();
     GColor(uint32_t abgr); // as SetABGR; callers pass packed 0x00RRGGBB colours this way
     GColor(const GColor& other);

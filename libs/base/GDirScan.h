@@ -7,7 +7,7 @@
 
 class GDirScan
 {
-public:
+  public:
     GDirScan(const GFileName& pattern, bool skipDots);
     ~GDirScan();
     GDirScan(const GDirScan&) = delete;
@@ -22,7 +22,7 @@ public:
     GFileName GetFileName() const;
     bool IsDirectory() const;
 
-private:
+  private:
     void EndSearch();
     bool IsDotEntry() const;
 

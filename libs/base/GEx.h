@@ -3,7 +3,7 @@
 
 class GEx
 {
-public:
+  public:
     virtual ~GEx() = default;
 };
 

@@ -12,7 +12,7 @@ inline constexpr const char* kPathSeparator = "/";
 
 class GFileName : public GString
 {
-public:
+  public:
     GFileName();
     GFileName(const GFileName& other);
     GFileName(const GString& other);

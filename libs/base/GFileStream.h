@@ -8,7 +8,7 @@
 
 class GFileStream : public GStream
 {
-public:
+  public:
     // Open modes.
     enum : unsigned char
     {
@@ -39,14 +39,14 @@ public:
     bool IsEof() override;
     bool Flush() override;
 
-protected:
+  protected:
     // No file yet: for kinds that choose their name themselves.
     explicit GFileStream(unsigned char accessMode);
     void SetName(const GFileName& name) { m_name = name; }
     // Permission bits of a file this stream creates (before the umask).
     mode_t m_createMode = 0666;
 
-private:
+  private:
     bool CloseFile(bool flush);
 
     GFileName m_name;

@@ -2,19 +2,17 @@
 // given and delete them.
 #pragma once
 
-template <class A>
-class GFunctorBase1_void
+template <class A> class GFunctorBase1_void
 {
-public:
+  public:
     virtual ~GFunctorBase1_void() = default;
     virtual void Invoke(A) {}
     virtual bool IsEqual(const GFunctorBase1_void& other) const = 0;
 };
 
-template <class O, class A>
-class GFunctor1_void : public GFunctorBase1_void<A>
+template <class O, class A> class GFunctor1_void : public GFunctorBase1_void<A>
 {
-public:
+  public:
     typedef void (O::*Method)(A);
 
     GFunctor1_void(O* owner, Method method) : m_owner(owner), m_method(method) {}
@@ -30,30 +28,28 @@ public:
 
     O* GetOwner() const { return m_owner; }
 
-private:
+  private:
     O* m_owner;
     Method m_method;
 };
 
-template <class A, class B>
-class GFunctorBase2_void
+template <class A, class B> class GFunctorBase2_void
 {
-public:
+  public:
     virtual ~GFunctorBase2_void() = default;
     virtual void Invoke(A, B) {}
 };
 
-template <class O, class A, class B>
-class GFunctor2_void : public GFunctorBase2_void<A, B>
+template <class O, class A, class B> class GFunctor2_void : public GFunctorBase2_void<A, B>
 {
-public:
+  public:
     typedef void (O::*Method)(A, B);
 
     GFunctor2_void(O* owner, Method method) : m_owner(owner), m_method(method) {}
 
     void Invoke(A a, B b) override { (m_owner->*m_method)(a, b); }
 
-private:
+  private:
     O* m_owner;
     Method m_method;
 };

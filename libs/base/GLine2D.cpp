@@ -1,6 +1,9 @@
 #include "GLine2D.h"
 
-P2D GLine2D::Normal() const { return P2D(-(end.y - start.y), end.x - start.x); }
+P2D GLine2D::Normal() const
+{
+    return P2D(-(end.y - start.y), end.x - start.x);
+}
 
 int GLine2D::Intersect(const GLine2D& other, P2D& point) const
 {
@@ -25,9 +28,15 @@ P2D GLine2D::Project(const P2D& point) const
     return foot;
 }
 
-double GLine2D::Distance(const P2D& point) const { return (point - Project(point)).Length(); }
+double GLine2D::Distance(const P2D& point) const
+{
+    return (point - Project(point)).Length();
+}
 
-double GLine2D::Length() const { return (end - start).Length(); }
+double GLine2D::Length() const
+{
+    return (end - start).Length();
+}
 
 P2D GLine2D::Direction() const
 {

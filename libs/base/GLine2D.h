@@ -5,7 +5,7 @@
 
 class GLine2D
 {
-public:
+  public:
     // Results of Intersect.
     enum
     {

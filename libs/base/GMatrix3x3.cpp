@@ -28,9 +28,11 @@ bool GMatrix3x3::Invert()
     if (det == 0 || !std::isfinite(det))
         return false;
     const double r[9] = {
-        (m[4] * m[8] - m[5] * m[7]) / det, (m[7] * m[2] - m[8] * m[1]) / det, (m[5] * m[1] - m[4] * m[2]) / det,
-        (m[5] * m[6] - m[8] * m[3]) / det, (m[8] * m[0] - m[2] * m[6]) / det, (m[2] * m[3] - m[5] * m[0]) / det,
-        (m[7] * m[3] - m[4] * m[6]) / det, (m[1] * m[6] - m[7] * m[0]) / det, (m[4] * m[0] - m[1] * m[3]) / det,
+        (m[4] * m[8] - m[5] * m[7]) / det, (m[7] * m[2] - m[8] * m[1]) / det,
+        (m[5] * m[1] - m[4] * m[2]) / det, (m[5] * m[6] - m[8] * m[3]) / det,
+        (m[8] * m[0] - m[2] * m[6]) / det, (m[2] * m[3] - m[5] * m[0]) / det,
+        (m[7] * m[3] - m[4] * m[6]) / det, (m[1] * m[6] - m[7] * m[0]) / det,
+        (m[4] * m[0] - m[1] * m[3]) / det,
     };
     std::memcpy(m, r, sizeof m);
     return true;
@@ -148,4 +150,7 @@ bool operator==(const GMatrix3x3& a, const GMatrix3x3& b)
     return true;
 }
 
-bool operator!=(const GMatrix3x3& a, const GMatrix3x3& b) { return !(a == b); }
+bool operator!=(const GMatrix3x3& a, const GMatrix3x3& b)
+{
+    return !(a == b);
+}

@@ -8,10 +8,11 @@ class GStream;
 
 class GMatrix3x3
 {
-public:
+  public:
     // The identity.
     GMatrix3x3() { SetIdentity(); }
-    GMatrix3x3(double m0, double m1, double m2, double m3, double m4, double m5, double m6, double m7, double m8)
+    GMatrix3x3(double m0, double m1, double m2, double m3, double m4, double m5, double m6, double m7,
+               double m8)
         : m{m0, m1, m2, m3, m4, m5, m6, m7, m8}
     {
     }

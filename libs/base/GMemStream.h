@@ -4,7 +4,7 @@
 
 class GMemStream : public GStream
 {
-public:
+  public:
     GMemStream(void* data, int size, unsigned char accessMode);
     ~GMemStream() override;
 
@@ -20,7 +20,7 @@ public:
     bool IsEof() override;
     bool Flush() override;
 
-private:
+  private:
     unsigned char* m_data;
     int m_size;
     int m_position = 0;

@@ -9,7 +9,7 @@ class CbObsBoolVector : public GVector<GFunctorBase1_void<bool>*>
 
 class GObsBool
 {
-public:
+  public:
     GObsBool() = default;
     GObsBool(const GObsBool&) = delete;
     GObsBool& operator=(const GObsBool&) = delete;
@@ -26,7 +26,7 @@ public:
     // The flag owns the functor from now on.
     void AddListener(GFunctorBase1_void<bool>* listener);
 
-private:
+  private:
     bool m_value = false;
     CbObsBoolVector m_listeners;
 };

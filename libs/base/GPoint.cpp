@@ -5,12 +5,19 @@
 
 #include <cstdint>
 
-namespace {
+namespace
+{
 
 using namespace byteorder;
 
-int WrapAdd(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int WrapSub(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int WrapAdd(int a, int b)
+{
+    return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int WrapSub(int a, int b)
+{
+    return static_cast<int>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 
 // The point changes only when the whole record came, so a short stream never leaves half a point.
 bool ReadPoint(GStream& stream, GPoint& point, int (*get)(const unsigned char*))
@@ -33,12 +40,30 @@ bool WritePoint(GStream& stream, const GPoint& point, void (*put)(unsigned char*
 
 } // namespace
 
-bool GPoint::ReadBE(GStream& stream) { return ReadPoint(stream, *this, GetBE32); }
-bool GPoint::WriteBE(GStream& stream) const { return WritePoint(stream, *this, PutBE32); }
-bool GPoint::Read(GStream& stream) { return ReadPoint(stream, *this, GetLE32); }
-bool GPoint::Write(GStream& stream) const { return WritePoint(stream, *this, PutLE32); }
-bool GPoint::ReadRaw(GStream& stream) { return ReadPoint(stream, *this, GetLE32); }
-bool GPoint::WriteRaw(GStream& stream) const { return WritePoint(stream, *this, PutLE32); }
+bool GPoint::ReadBE(GStream& stream)
+{
+    return ReadPoint(stream, *this, GetBE32);
+}
+bool GPoint::WriteBE(GStream& stream) const
+{
+    return WritePoint(stream, *this, PutBE32);
+}
+bool GPoint::Read(GStream& stream)
+{
+    return ReadPoint(stream, *this, GetLE32);
+}
+bool GPoint::Write(GStream& stream) const
+{
+    return WritePoint(stream, *this, PutLE32);
+}
+bool GPoint::ReadRaw(GStream& stream)
+{
+    return ReadPoint(stream, *this, GetLE32);
+}
+bool GPoint::WriteRaw(GStream& stream) const
+{
+    return WritePoint(stream, *this, PutLE32);
+}
 
 GString GPoint::ToText() const
 {
@@ -61,7 +86,19 @@ GPoint& GPoint::operator-=(const GPoint& p)
     return *this;
 }
 
-GPoint operator+(const GPoint& a, const GPoint& b) { return GPoint(a) += b; }
-GPoint operator-(const GPoint& a, const GPoint& b) { return GPoint(a) -= b; }
-bool operator==(const GPoint& a, const GPoint& b) { return a.x == b.x && a.y == b.y; }
-bool operator!=(const GPoint& a, const GPoint& b) { return !(a == b); }
+GPoint operator+(const GPoint& a, const GPoint& b)
+{
+    return GPoint(a) += b;
+}
+GPoint operator-(const GPoint& a, const GPoint& b)
+{
+    return GPoint(a) -= b;
+}
+bool operator==(const GPoint& a, const GPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+bool operator!=(const GPoint& a, const GPoint& b)
+{
+    return !(a == b);
+}

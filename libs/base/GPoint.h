@@ -6,7 +6,7 @@ class GStream;
 
 class GPoint
 {
-public:
+  public:
     GPoint() = default;
     GPoint(int x, int y) : x(x), y(y) {}
 

@@ -5,6 +5,6 @@
 
 class GPolygon : public GVector<GPoint>
 {
-public:
+  public:
     using GVector<GPoint>::GVector;
 };

@@ -4,7 +4,7 @@
 
 class GProgressListener
 {
-public:
+  public:
     virtual ~GProgressListener() = default;
     virtual void progressBegin(int total) = 0;
     virtual bool progressStep(int index) = 0;

@@ -9,13 +9,20 @@
 #include <limits>
 #include <utility>
 
-namespace {
+namespace
+{
 
 using namespace byteorder;
 
 // Coordinates come from files too: sums wrap around at 32 bits instead of overflowing.
-int WrapAdd(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int WrapSub(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int WrapAdd(int a, int b)
+{
+    return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int WrapSub(int a, int b)
+{
+    return static_cast<int>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
 
 // Truncation toward zero; values beyond the int range are held at its ends and NaN gives 0,
 // where a plain conversion would be undefined.
@@ -67,13 +74,28 @@ GRect GRect::FromPosAndSize(const GPoint& position, const GPoint& size)
     return GRect(position.x, position.y, WrapAdd(position.x, size.x), WrapAdd(position.y, size.y));
 }
 
-GRect GRect::FromSize(const GPoint& size) { return GRect(0, 0, size.x, size.y); }
+GRect GRect::FromSize(const GPoint& size)
+{
+    return GRect(0, 0, size.x, size.y);
+}
 
-GRect GRect::FromPoint(const GPoint& p) { return GRect(p.x, p.y, p.x, p.y); }
+GRect GRect::FromPoint(const GPoint& p)
+{
+    return GRect(p.x, p.y, p.x, p.y);
+}
 
-int GRect::GetWidth() const { return WrapSub(right, left); }
-int GRect::GetHeight() const { return WrapSub(bottom, top); }
-GPoint GRect::GetSize() const { return GPoint(GetWidth(), GetHeight()); }
+int GRect::GetWidth() const
+{
+    return WrapSub(right, left);
+}
+int GRect::GetHeight() const
+{
+    return WrapSub(bottom, top);
+}
+GPoint GRect::GetSize() const
+{
+    return GPoint(GetWidth(), GetHeight());
+}
 
 void GRect::SetBottomRight(const GPoint& p)
 {
@@ -137,9 +159,15 @@ GRect GRect::Intersect(const GRect& other) const
     return r;
 }
 
-bool GRect::Contains(const GPoint& p) const { return left <= p.x && p.x < right && top <= p.y && p.y < bottom; }
+bool GRect::Contains(const GPoint& p) const
+{
+    return left <= p.x && p.x < right && top <= p.y && p.y < bottom;
+}
 
-bool GRect::Contains(const GRect& other) const { return Intersect(other) == other; }
+bool GRect::Contains(const GRect& other) const
+{
+    return Intersect(other) == other;
+}
 
 GRect& GRect::operator+=(const GPoint& p)
 {
@@ -159,17 +187,38 @@ GRect& GRect::operator-=(const GPoint& p)
     return *this;
 }
 
-bool GRect::ReadBE(GStream& stream) { return ReadRect(stream, *this, GetBE32); }
-bool GRect::WriteBE(GStream& stream) const { return WriteRect(stream, *this, PutBE32); }
-bool GRect::ReadRaw(GStream& stream) { return ReadRect(stream, *this, GetLE32); }
-bool GRect::WriteRaw(GStream& stream) const { return WriteRect(stream, *this, PutLE32); }
+bool GRect::ReadBE(GStream& stream)
+{
+    return ReadRect(stream, *this, GetBE32);
+}
+bool GRect::WriteBE(GStream& stream) const
+{
+    return WriteRect(stream, *this, PutBE32);
+}
+bool GRect::ReadRaw(GStream& stream)
+{
+    return ReadRect(stream, *this, GetLE32);
+}
+bool GRect::WriteRaw(GStream& stream) const
+{
+    return WriteRect(stream, *this, PutLE32);
+}
 
-GRect operator+(const GRect& r, const GPoint& p) { return GRect(r) += p; }
-GRect operator-(const GRect& r, const GPoint& p) { return GRect(r) -= p; }
+GRect operator+(const GRect& r, const GPoint& p)
+{
+    return GRect(r) += p;
+}
+GRect operator-(const GRect& r, const GPoint& p)
+{
+    return GRect(r) -= p;
+}
 
 bool operator==(const GRect& a, const GRect& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-bool operator!=(const GRect& a, const GRect& b) { return !(a == b); }
+bool operator!=(const GRect& a, const GRect& b)
+{
+    return !(a == b);
+}

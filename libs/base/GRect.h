@@ -8,7 +8,7 @@ class GStream;
 
 class GRect
 {
-public:
+  public:
     GRect() = default;
     GRect(int left, int top, int right, int bottom) : left(left), top(top), right(right), bottom(bottom) {}
     // Left and top from the first point, right and bottom from the second; not normalised.

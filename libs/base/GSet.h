@@ -4,20 +4,18 @@
 #include <set>
 #include <type_traits>
 
-template <class T>
-class GSet : public std::set<T>
+template <class T> class GSet : public std::set<T>
 {
-public:
+  public:
     using std::set<T>::set;
     virtual ~GSet() = default;
 };
 
-template <class P>
-class GPtrOwnerSet : public GSet<P>
+template <class P> class GPtrOwnerSet : public GSet<P>
 {
     static_assert(std::is_pointer_v<P>, "GPtrOwnerSet holds pointers");
 
-public:
+  public:
     explicit GPtrOwnerSet(bool owning = true) : m_owning(owning) {}
     GPtrOwnerSet(const GPtrOwnerSet&) = delete;
     GPtrOwnerSet& operator=(const GPtrOwnerSet&) = delete;
@@ -31,6 +29,6 @@ public:
     bool IsOwning() const { return m_owning; }
     void SetOwning(bool owning) { m_owning = owning; }
 
-private:
+  private:
     bool m_owning;
 };

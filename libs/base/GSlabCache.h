@@ -7,13 +7,12 @@
 #include <cstdlib>
 #include <type_traits>
 
-template <class T>
-class GSlabCache
+template <class T> class GSlabCache
 {
     static_assert(sizeof(T) >= sizeof(void*), "a node must hold the free-list link");
     static_assert(std::is_trivially_destructible_v<T>, "nodes are never destroyed one by one");
 
-public:
+  public:
     typedef GVector<void*> MemPtrVector;
 
     GSlabCache() = default;
@@ -49,7 +48,7 @@ public:
     int GetFreeCount() const { return m_freeCount; }
     int GetBlockCount() const { return static_cast<int>(m_blocks.size()); }
 
-private:
+  private:
     struct Node
     {
         Node* next;
@@ -80,8 +79,9 @@ private:
         for (int i = 0; i < count; ++i)
         {
             Node* node = reinterpret_cast<Node*>(block + NodeSize() * static_cast<size_t>(i));
-            node->next = (i + 1 < count) ? reinterpret_cast<Node*>(block + NodeSize() * static_cast<size_t>(i + 1))
-                                         : m_freeHead;
+            node->next = (i + 1 < count)
+                             ? reinterpret_cast<Node*>(block + NodeSize() * static_cast<size_t>(i + 1))
+                             : m_freeHead;
         }
         m_freeHead = reinterpret_cast<Node*>(block);
         m_total += count;

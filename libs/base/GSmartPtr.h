@@ -2,10 +2,9 @@
 #pragma once
 #include <utility>
 
-template <class T>
-class GSmartPtr
+template <class T> class GSmartPtr
 {
-public:
+  public:
     explicit GSmartPtr(T* p = nullptr) : m_p(p) {}
     GSmartPtr(const GSmartPtr&) = delete;
     GSmartPtr& operator=(const GSmartPtr&) = delete;
@@ -40,6 +39,6 @@ public:
     T& operator*() const { return *m_p; }
     explicit operator bool() const { return m_p != nullptr; }
 
-private:
+  private:
     T* m_p;
 };

@@ -5,7 +5,7 @@
 
 class GStream
 {
-public:
+  public:
     // Access modes.
     enum : unsigned char
     {
@@ -45,6 +45,6 @@ public:
 
     unsigned char GetAccessMode() const { return m_accessMode; }
 
-private:
+  private:
     unsigned char m_accessMode;
 };

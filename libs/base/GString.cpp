@@ -11,7 +11,8 @@
 #include <cstring>
 #include <string_view>
 
-namespace {
+namespace
+{
 
 // Formatting reserves room for this many characters.
 constexpr int kFormatRoom = 1023;
@@ -26,7 +27,10 @@ int NeededCapacity(int n)
     return needed;
 }
 
-std::string_view View(const GString& s) { return {s.GetData(), static_cast<size_t>(s.GetLength())}; }
+std::string_view View(const GString& s)
+{
+    return {s.GetData(), static_cast<size_t>(s.GetLength())};
+}
 
 int CompareBytes(const char* a, int na, const char* b, int nb)
 {
@@ -41,23 +45,50 @@ int CompareBytes(const char* a, int na, const char* b, int nb)
 
 } // namespace
 
-GString::GString() { Reserve(31); }
+GString::GString()
+{
+    Reserve(31);
+}
 
-GString::GString(const GString& other) { Assign(other.m_data, other.m_length); }
+GString::GString(const GString& other)
+{
+    Assign(other.m_data, other.m_length);
+}
 
-GString::GString(const char* text) { Assign(text ? text : "", text ? static_cast<int>(std::strlen(text)) : 0); }
+GString::GString(const char* text)
+{
+    Assign(text ? text : "", text ? static_cast<int>(std::strlen(text)) : 0);
+}
 
-GString::GString(char c) { Assign(&c, 1); }
+GString::GString(char c)
+{
+    Assign(&c, 1);
+}
 
-GString::GString(int value) { Format("%d", value); }
+GString::GString(int value)
+{
+    Format("%d", value);
+}
 
-GString::GString(unsigned int value) { Format("%u", value); }
+GString::GString(unsigned int value)
+{
+    Format("%u", value);
+}
 
-GString::GString(float value, int decimals) { FormatDouble(static_cast<double>(value), decimals); }
+GString::GString(float value, int decimals)
+{
+    FormatDouble(static_cast<double>(value), decimals);
+}
 
-GString::GString(double value, int decimals) { FormatDouble(value, decimals); }
+GString::GString(double value, int decimals)
+{
+    FormatDouble(value, decimals);
+}
 
-GString::~GString() { std::free(m_data); }
+GString::~GString()
+{
+    std::free(m_data);
+}
 
 GString& GString::operator=(const GString& other)
 {
@@ -75,7 +106,10 @@ GString& GString::operator=(const char* text)
     return *this;
 }
 
-void GString::Clear() { Assign("", 0); }
+void GString::Clear()
+{
+    Assign("", 0);
+}
 
 // The buffer is the smallest power of two that holds n characters and the terminator. It is
 // reallocated when too small, and also when it is above 128 bytes and more than twice what is
@@ -174,7 +208,10 @@ GString GString::Mid(int pos, int count) const
     return r;
 }
 
-GString GString::Left(int n) const { return Mid(0, n); }
+GString GString::Left(int n) const
+{
+    return Mid(0, n);
+}
 
 GString GString::Right(int n) const
 {
@@ -264,7 +301,10 @@ int GString::Compare(const char* text) const
     return CompareBytes(m_data, m_length, text, static_cast<int>(std::strlen(text)));
 }
 
-int GString::CompareNoCase(const GString& other) const { return ToLower().Compare(other.ToLower()); }
+int GString::CompareNoCase(const GString& other) const
+{
+    return ToLower().Compare(other.ToLower());
+}
 
 GString GString::ToLower() const
 {
@@ -407,8 +447,9 @@ bool GString::Read(GStream& stream)
     Clear();
     if (stream.Read(head, 4) != 4)
         return false;
-    const int32_t n = static_cast<int32_t>(static_cast<uint32_t>(head[0]) | static_cast<uint32_t>(head[1]) << 8 |
-                                           static_cast<uint32_t>(head[2]) << 16 | static_cast<uint32_t>(head[3]) << 24);
+    const int32_t n =
+        static_cast<int32_t>(static_cast<uint32_t>(head[0]) | static_cast<uint32_t>(head[1]) << 8 |
+                             static_cast<uint32_t>(head[2]) << 16 | static_cast<uint32_t>(head[3]) << 24);
     if (n < 0 || n >= INT_MAX / 2)
         return false;
     // Read in pieces, so a damaged length cannot make us allocate what the stream does not hold.
@@ -457,14 +498,35 @@ GString operator+(const char* a, const GString& b)
     return r;
 }
 
-bool operator==(const GString& a, const GString& b) { return a.Compare(b) == 0; }
-bool operator!=(const GString& a, const GString& b) { return a.Compare(b) != 0; }
+bool operator==(const GString& a, const GString& b)
+{
+    return a.Compare(b) == 0;
+}
+bool operator!=(const GString& a, const GString& b)
+{
+    return a.Compare(b) != 0;
+}
 // A null text is unequal to every string.
-bool operator==(const GString& a, const char* b) { return b && a.Compare(b) == 0; }
-bool operator==(const char* a, const GString& b) { return a && b.Compare(a) == 0; }
-bool operator!=(const GString& a, const char* b) { return !(a == b); }
-bool operator!=(const char* a, const GString& b) { return !(a == b); }
-bool operator<(const GString& a, const GString& b) { return a.Compare(b) < 0; }
+bool operator==(const GString& a, const char* b)
+{
+    return b && a.Compare(b) == 0;
+}
+bool operator==(const char* a, const GString& b)
+{
+    return a && b.Compare(a) == 0;
+}
+bool operator!=(const GString& a, const char* b)
+{
+    return !(a == b);
+}
+bool operator!=(const char* a, const GString& b)
+{
+    return !(a == b);
+}
+bool operator<(const GString& a, const GString& b)
+{
+    return a.Compare(b) < 0;
+}
 
 GString GStringVector::Join(const GString& separator) const
 {

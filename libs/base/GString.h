@@ -10,7 +10,7 @@ class GStringVector;
 
 class GString
 {
-public:
+  public:
     GString();
     GString(const GString& other);
     GString(const char* text);
@@ -73,7 +73,7 @@ public:
     bool Write(GStream& stream) const;
     bool Read(GStream& stream);
 
-private:
+  private:
     void Assign(const char* text, int n);
     void Append(const char* text, int n);
 
@@ -95,7 +95,7 @@ bool operator<(const GString& a, const GString& b);
 
 class GStringVector : public GVector<GString>
 {
-public:
+  public:
     using GVector<GString>::GVector;
     GString Join(const GString& separator) const;
     bool Contains(const GString& text) const;

@@ -4,13 +4,13 @@
 
 class GTmpCurDir
 {
-public:
+  public:
     GTmpCurDir();
     explicit GTmpCurDir(const GFileName& folder);
     ~GTmpCurDir();
     GTmpCurDir(const GTmpCurDir&) = delete;
     GTmpCurDir& operator=(const GTmpCurDir&) = delete;
 
-private:
+  private:
     GFileName m_remembered;
 };

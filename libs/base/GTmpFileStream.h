@@ -7,7 +7,7 @@
 
 class GTmpFileStream : public GFileStream
 {
-public:
+  public:
     // Raises GExFileStreamError when no temporary file can be made.
     GTmpFileStream();
     ~GTmpFileStream() override;

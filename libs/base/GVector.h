@@ -4,22 +4,20 @@
 #include <type_traits>
 #include <vector>
 
-template <class T>
-class GVector : public std::vector<T>
+template <class T> class GVector : public std::vector<T>
 {
-public:
+  public:
     using std::vector<T>::vector;
     virtual ~GVector() = default;
 };
 
 // A vector of pointers that, when its owning flag is set, deletes every non-null element when
 // it is destroyed.
-template <class P>
-class GPtrOwnerVector : public GVector<P>
+template <class P> class GPtrOwnerVector : public GVector<P>
 {
     static_assert(std::is_pointer_v<P>, "GPtrOwnerVector holds pointers");
 
-public:
+  public:
     explicit GPtrOwnerVector(bool owning = true) : m_owning(owning) {}
     GPtrOwnerVector(const GPtrOwnerVector&) = delete;
     GPtrOwnerVector& operator=(const GPtrOwnerVector&) = delete;
@@ -33,6 +31,6 @@ public:
     bool IsOwning() const { return m_owning; }
     void SetOwning(bool owning) { m_owning = owning; }
 
-private:
+  private:
     bool m_owning;
 };

@@ -7,7 +7,7 @@ class GColor;
 
 class HSB
 {
-public:
+  public:
     HSB() = default;
     HSB(double h, double s, double b) : hue(h), saturation(s), brightness(b) {}
     explicit HSB(const GColor& color);

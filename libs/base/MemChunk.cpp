@@ -59,8 +59,8 @@ bool MemChunk::Read(GStream& stream)
     unsigned char b[4];
     if (stream.Read(b, 4) != 4)
         return false;
-    const int count = static_cast<int>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                                       uint32_t(b[3]) << 24);
+    const int count =
+        static_cast<int>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
     // A record without bytes cannot deliver any; a negative count is no record at all.
     if (count <= 0 || !m_owner)
         return false;

@@ -7,7 +7,7 @@ class MemSrv;
 
 class MemChunk
 {
-public:
+  public:
     // Wraps a block of exactly size bytes that the owner allocated.
     MemChunk(int size, void* data, MemSrv* owner);
     // Hands the block back to the owner.
@@ -34,7 +34,7 @@ public:
     // no half-read block is ever taken for good.
     bool Read(GStream& stream);
 
-private:
+  private:
     MemSrv* m_owner;
     int m_size;
     unsigned char* m_data;

@@ -8,12 +8,16 @@
 #include <cstring>
 #include <new>
 
-namespace {
+namespace
+{
 
 // The size class of large blocks: the huge-page size, so a reused block fits any request of it.
 constexpr uint64_t kSizeClass = uint64_t(2) << 20;
 
-uint64_t ClassLength(uint32_t size) { return (uint64_t(size) + kSizeClass - 1) / kSizeClass * kSizeClass; }
+uint64_t ClassLength(uint32_t size)
+{
+    return (uint64_t(size) + kSizeClass - 1) / kSizeClass * kSizeClass;
+}
 
 bool PhysicalMemory(uint64_t& total, uint64_t& available)
 {
@@ -37,7 +41,10 @@ MemSrv::CacheLimits DefaultLimits()
 
 MemSrv::MemSrv() : m_threshold(0x100000), m_limits(DefaultLimits()) {}
 
-MemSrv::~MemSrv() { DropCache(); }
+MemSrv::~MemSrv()
+{
+    DropCache();
+}
 
 void* MemSrv::Allocate(uint32_t size, bool zeroFill)
 {
@@ -237,4 +244,7 @@ void* MemSrv::HeapAllocate(uint32_t size, bool zeroFill)
     return HeapAlloc(GetProcessHeap(), zeroFill ? HEAP_ZERO_MEMORY : 0, size);
 }
 
-void MemSrv::HeapRelease(void* data) { HeapFree(GetProcessHeap(), 0, data); }
+void MemSrv::HeapRelease(void* data)
+{
+    HeapFree(GetProcessHeap(), 0, data);
+}

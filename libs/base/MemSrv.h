@@ -18,7 +18,7 @@ class MemChunk;
 
 class MemSrv
 {
-public:
+  public:
     struct CacheLimits
     {
         uint32_t blocks;
@@ -64,7 +64,7 @@ public:
     // Gives every cached block back to the system; false when there was none.
     bool DropCache();
 
-private:
+  private:
     struct CachedBlock
     {
         void* data;

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 using namespace byteorder;
 
@@ -22,7 +23,10 @@ P2D P2D::Rotated(double angle) const
     return P2D(c * x + s * y, -s * x + c * y);
 }
 
-double P2D::Length() const { return std::sqrt(x * x + y * y); }
+double P2D::Length() const
+{
+    return std::sqrt(x * x + y * y);
+}
 
 bool P2D::Write(GStream& stream) const
 {
@@ -56,13 +60,34 @@ P2D& P2D::operator-=(const P2D& p)
     return *this;
 }
 
-P2D operator+(const P2D& a, const P2D& b) { return P2D(a.x + b.x, a.y + b.y); }
-P2D operator-(const P2D& a, const P2D& b) { return P2D(a.x - b.x, a.y - b.y); }
-P2D operator*(const P2D& p, double f) { return P2D(p.x * f, p.y * f); }
-P2D operator*(double f, const P2D& p) { return P2D(p.x * f, p.y * f); }
-P2D operator/(const P2D& p, double f) { return P2D(p.x / f, p.y / f); }
-bool operator==(const P2D& a, const P2D& b) { return a.x == b.x && a.y == b.y; }
-bool operator!=(const P2D& a, const P2D& b) { return !(a == b); }
+P2D operator+(const P2D& a, const P2D& b)
+{
+    return P2D(a.x + b.x, a.y + b.y);
+}
+P2D operator-(const P2D& a, const P2D& b)
+{
+    return P2D(a.x - b.x, a.y - b.y);
+}
+P2D operator*(const P2D& p, double f)
+{
+    return P2D(p.x * f, p.y * f);
+}
+P2D operator*(double f, const P2D& p)
+{
+    return P2D(p.x * f, p.y * f);
+}
+P2D operator/(const P2D& p, double f)
+{
+    return P2D(p.x / f, p.y / f);
+}
+bool operator==(const P2D& a, const P2D& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+bool operator!=(const P2D& a, const P2D& b)
+{
+    return !(a == b);
+}
 
 double GetLineAngle(const P2D& p1, const P2D& p2)
 {

@@ -6,7 +6,7 @@ class GStream;
 
 class P2D
 {
-public:
+  public:
     P2D() = default;
     P2D(double x, double y) : x(x), y(y) {}
     explicit P2D(const GPoint& p) : x(p.x), y(p.y) {}

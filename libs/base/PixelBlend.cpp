@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 struct Rgb8
 {
@@ -73,25 +74,41 @@ template <class Op> inline Rgb8 Each(const Rgb8& s, const Rgb8& d, Op op)
 {
     switch (mixOp)
     {
-    case 1: return Each(s, d, [](int a, int b) { return a + b > 255 ? 255 : a + b; });
-    case 2: return Each(s, d, [](int a, int b) { return b - a < 0 ? 0 : b - a; });
-    case 3: return Each(s, d, [](int a, int b) { return a * b / 255; });
-    case 4: return Each(s, d, [](int a, int b) { return a == 0 ? b : b / a; });
-    case 5: return Each(s, d, [](int a, int b) { return std::abs(b - a); });
-    case 6: return Max3(s) >= Max3(d) ? s : d; // ties go to the layer
-    case 7: return Max3(s) <= Max3(d) ? s : d;
+    case 1:
+        return Each(s, d, [](int a, int b) { return a + b > 255 ? 255 : a + b; });
+    case 2:
+        return Each(s, d, [](int a, int b) { return b - a < 0 ? 0 : b - a; });
+    case 3:
+        return Each(s, d, [](int a, int b) { return a * b / 255; });
+    case 4:
+        return Each(s, d, [](int a, int b) { return a == 0 ? b : b / a; });
+    case 5:
+        return Each(s, d, [](int a, int b) { return std::abs(b - a); });
+    case 6:
+        return Max3(s) >= Max3(d) ? s : d; // ties go to the layer
+    case 7:
+        return Max3(s) <= Max3(d) ? s : d;
     case 8:
     case 9:
     case 10:
-    case 11: return BlendHSB(mixOp, s, d);
-    case 12: return {255 - s.r, 255 - s.g, 255 - s.b};
-    case 13: return Each(s, d, [](int a, int b) { return a & b; });
-    case 14: return Each(s, d, [](int a, int b) { return a | b; });
-    case 15: return Each(s, d, [](int a, int b) { return a ^ b; });
-    case 16: return {s.r, d.g, d.b};
-    case 17: return {d.r, s.g, d.b};
-    case 18: return {d.r, d.g, s.b};
-    default: return s; // 0 and every unknown code
+    case 11:
+        return BlendHSB(mixOp, s, d);
+    case 12:
+        return {255 - s.r, 255 - s.g, 255 - s.b};
+    case 13:
+        return Each(s, d, [](int a, int b) { return a & b; });
+    case 14:
+        return Each(s, d, [](int a, int b) { return a | b; });
+    case 15:
+        return Each(s, d, [](int a, int b) { return a ^ b; });
+    case 16:
+        return {s.r, d.g, d.b};
+    case 17:
+        return {d.r, s.g, d.b};
+    case 18:
+        return {d.r, d.g, s.b};
+    default:
+        return s; // 0 and every unknown code
     }
 }
 
@@ -109,7 +126,7 @@ template <class Op> inline Rgb8 Each(const Rgb8& s, const Rgb8& d, Op op)
         transparency = 100;
     const int k = transparency * 256 / 100;
     const int sA = static_cast<int>(blend >> 24);
-    const int a = sA + (sA >> 7); // 128..255 count one more; no branch on random alphas
+    const int a = sA + (sA >> 7);               // 128..255 count one more; no branch on random alphas
     const int w = 255 - (((255 - k) * a) >> 8); // arithmetic shift: k = 256 gives w = 256
 
     auto weigh = [w](int rc, int dc) { return static_cast<uint32_t>((rc * 256 + w * (dc - rc)) >> 8); };

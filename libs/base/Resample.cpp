@@ -17,7 +17,8 @@
 // on every machine): the file is compiled without contraction of multiply-adds, and the loops are
 // specialised per channel count and mode so that no branch on either sits inside them.
 
-namespace {
+namespace
+{
 
 template <int C> void CopyRow(const uint8_t* s, float* dst, int n)
 {
@@ -32,7 +33,7 @@ template <int C> void GrowNearest(const uint8_t* s, float* dst, int n, int m)
     {
         int k = static_cast<int>(i * scale);
         k = k < m - 1 ? k : m - 1;
-        #pragma GCC unroll 4
+#pragma GCC unroll 4
         for (int ch = 0; ch < C; ++ch)
             dst[ch] = s[k * C + ch];
     }
@@ -49,7 +50,7 @@ template <int C> void GrowLinear(const uint8_t* s, float* dst, int n, int m)
         const uint8_t* p = s + k * C;
         if (k < m - 1)
         {
-            #pragma GCC unroll 4
+#pragma GCC unroll 4
             for (int ch = 0; ch < C; ++ch)
                 dst[ch] = static_cast<float>(p[ch]) + f * static_cast<float>(p[C + ch] - p[ch]);
         }
@@ -57,7 +58,7 @@ template <int C> void GrowLinear(const uint8_t* s, float* dst, int n, int m)
         {
             // Past the last pair: the last sample (k is held there should rounding ever overshoot).
             const uint8_t* last = s + (m - 1) * C;
-            #pragma GCC unroll 4
+#pragma GCC unroll 4
             for (int ch = 0; ch < C; ++ch)
                 dst[ch] = last[ch];
         }
@@ -79,7 +80,7 @@ template <int C> void GrowCubic(const uint8_t* s, float* dst, int n, int m)
         const uint8_t* qm = k > 0 ? q0 - C : q0;
         const uint8_t* q1 = k < m - 1 ? q0 + C : q0;
         const uint8_t* q2 = k < m - 2 ? q0 + 2 * C : q0; // the centre sample, not q1
-        #pragma GCC unroll 4
+#pragma GCC unroll 4
         for (int ch = 0; ch < C; ++ch)
         {
             const float pm = qm[ch], p0 = q0[ch], p1 = q1[ch], p2 = q2[ch];
@@ -98,7 +99,7 @@ template <int C> void ShrinkRow(const uint8_t* s, float* dst, int n, int m)
     const float ratio = static_cast<float>(m) / static_cast<float>(n);
     const float inv = 1.0f / ratio;
     float carry[C];
-    #pragma GCC unroll 4
+#pragma GCC unroll 4
     for (int ch = 0; ch < C; ++ch)
         carry[ch] = s[ch];
     int p = 1;
@@ -116,7 +117,7 @@ template <int C> void ShrinkRow(const uint8_t* s, float* dst, int n, int m)
         const uint8_t* q = s + p * C;
         for (int w = 0; w < whole; ++w, q += C)
         {
-            #pragma GCC unroll 4
+#pragma GCC unroll 4
             for (int ch = 0; ch < C; ++ch)
                 sum[ch] += q[ch];
         }
@@ -125,7 +126,7 @@ template <int C> void ShrinkRow(const uint8_t* s, float* dst, int n, int m)
         if (p > m - 1)
             p = m - 1;
         q = s + p * C;
-        #pragma GCC unroll 4
+#pragma GCC unroll 4
         for (int ch = 0; ch < C; ++ch)
         {
             const float sp = q[ch];
@@ -182,7 +183,7 @@ template <int C> void ShrinkPlanned(const uint8_t* s, float* dst, int n, int m, 
     const float ratio = static_cast<float>(m) / static_cast<float>(n);
     const float inv = 1.0f / ratio;
     float carry[C];
-    #pragma GCC unroll 4
+#pragma GCC unroll 4
     for (int ch = 0; ch < C; ++ch)
         carry[ch] = s[ch];
     for (int i = 0; i < n; ++i, dst += C)
@@ -192,12 +193,12 @@ template <int C> void ShrinkPlanned(const uint8_t* s, float* dst, int n, int m, 
         const uint8_t* q = s + step.first * C;
         for (int w = 0; w < step.whole; ++w, q += C)
         {
-            #pragma GCC unroll 4
+#pragma GCC unroll 4
             for (int ch = 0; ch < C; ++ch)
                 sum[ch] += q[ch];
         }
         q = s + step.last * C;
-        #pragma GCC unroll 4
+#pragma GCC unroll 4
         for (int ch = 0; ch < C; ++ch)
         {
             const float sp = q[ch];
@@ -243,10 +244,18 @@ void ShrinkPlannedRow(const uint8_t* src, float* dst, int n, int m, int c, const
 {
     switch (c)
     {
-    case 1: ShrinkPlanned<1>(src, dst, n, m, plan); break;
-    case 2: ShrinkPlanned<2>(src, dst, n, m, plan); break;
-    case 3: ShrinkPlanned<3>(src, dst, n, m, plan); break;
-    default: ShrinkPlanned<4>(src, dst, n, m, plan); break;
+    case 1:
+        ShrinkPlanned<1>(src, dst, n, m, plan);
+        break;
+    case 2:
+        ShrinkPlanned<2>(src, dst, n, m, plan);
+        break;
+    case 3:
+        ShrinkPlanned<3>(src, dst, n, m, plan);
+        break;
+    default:
+        ShrinkPlanned<4>(src, dst, n, m, plan);
+        break;
     }
 }
 
@@ -271,14 +280,17 @@ struct FreeDeleter
 };
 using FloatBlock = std::unique_ptr<float[], FreeDeleter>;
 
-FloatBlock AllocZeroed(size_t count) { return FloatBlock(static_cast<float*>(std::calloc(count, sizeof(float)))); }
+FloatBlock AllocZeroed(size_t count)
+{
+    return FloatBlock(static_cast<float*>(std::calloc(count, sizeof(float))));
+}
 
 // Keeps the horizontally resampled versions of the last four source rows that were asked for,
 // so that consecutive destination rows resample each source row only once. Rows asked for since
 // the last Release stay put (up to four: the rows of one cubic destination row).
 class RowCache
 {
-public:
+  public:
     // With a plan, the rows are shrunk along it.
     RowCache(float* buffers, const uint8_t* src, int srcWidth, int dstWidth, int channels, int mode,
              const ShrinkStep* plan)
@@ -314,7 +326,7 @@ public:
 
     void Release() { m_held = 0; }
 
-private:
+  private:
     static constexpr int kSlots = 4;
     const uint8_t* m_src;
     size_t m_srcStride;
@@ -364,8 +376,8 @@ void Lerp(float* __restrict a, const float* __restrict r0, const float* __restri
     InBlocks(n, [=](size_t x) { a[x] = r0[x] + f * (r1[x] - r0[x]); });
 }
 
-void Cubic(float* __restrict a, const float* __restrict r0, const float* __restrict r1, const float* __restrict r2,
-           const float* __restrict r3, const float w[4], size_t n)
+void Cubic(float* __restrict a, const float* __restrict r0, const float* __restrict r1,
+           const float* __restrict r2, const float* __restrict r3, const float w[4], size_t n)
 {
     const float w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
     InBlocks(n, [=](size_t x) { a[x] = w0 * r0[x] + w1 * r1[x] + w2 * r2[x] + w3 * r3[x]; });
@@ -418,10 +430,18 @@ void ResampleRow(const uint8_t* src, float* dst, int n, int m, int c, int mode)
     }
     switch (c)
     {
-    case 1: ResampleRowC<1>(src, dst, n, m, mode); break;
-    case 2: ResampleRowC<2>(src, dst, n, m, mode); break;
-    case 3: ResampleRowC<3>(src, dst, n, m, mode); break;
-    default: ResampleRowC<4>(src, dst, n, m, mode); break;
+    case 1:
+        ResampleRowC<1>(src, dst, n, m, mode);
+        break;
+    case 2:
+        ResampleRowC<2>(src, dst, n, m, mode);
+        break;
+    case 3:
+        ResampleRowC<3>(src, dst, n, m, mode);
+        break;
+    default:
+        ResampleRowC<4>(src, dst, n, m, mode);
+        break;
     }
 }
 

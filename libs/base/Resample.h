@@ -14,5 +14,5 @@ void ResampleRow(const uint8_t* src, float* dst, int dstCount, int srcCount, int
 // floats whatever the height. Returns false, leaving dst untouched, when that memory cannot be
 // had, and also when the arguments describe no image (null buffers, sizes below 1, channels
 // outside 1..4, a mode outside 0..2, or rows too large to address).
-bool ResampleImage(const uint8_t* src, uint8_t* dst, int dstWidth, int dstHeight, int srcWidth,
-                   int srcHeight, int channels, int mode, GProgressListener* listener);
+bool ResampleImage(const uint8_t* src, uint8_t* dst, int dstWidth, int dstHeight, int srcWidth, int srcHeight,
+                   int channels, int mode, GProgressListener* listener);

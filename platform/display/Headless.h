@@ -68,8 +68,8 @@ class Headless : public Driver
 
     // Input, as the user would make it. Pointer events go to the grabbing window, else to the
     // window a held button was pressed over (the implicit grab, which ends with the last button
-    // up), else to the visible window under the point (none: nothing is delivered). The pointer leaving the last of
-    // our windows, by moving or by the window going away, delivers PointerLeave (held back while
+    // up), else to the visible window under the point (none: nothing is delivered). The pointer leaving the
+    // last of our windows, by moving or by the window going away, delivers PointerLeave (held back while
     // grabbed; its window is 0 when that window is gone). Keys go to the focus window (0 when
     // none has it). Times are stamped when missing.
     void Inject(const Event& event);

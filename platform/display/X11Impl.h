@@ -212,7 +212,7 @@ struct X11::Impl
         XIC ic = nullptr;
         XImage* image = nullptr; // shared memory that presents copy the caller's pixels into
         XShmSegmentInfo shm{};
-        XImage* shared = nullptr; // the surface memory last handed out for the window (AllocSurface)
+        XImage* shared = nullptr;    // the surface memory last handed out for the window (AllocSurface)
         std::deque<Rect> configures; // rectangles asked for whose ConfigureNotify has not come yet
         Rect expose;
     };

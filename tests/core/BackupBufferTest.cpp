@@ -1,8 +1,8 @@
 // Backups of narrow rectangles: the rows reach the stream in a few blocks, not one call per row,
 // and come back as they went.
+#include "CountingStream.h"
 #include "GTmpFileStream.h"
 #include "PicOpAction.h"
-#include "CountingStream.h"
 #include "UndoTestSupport.h"
 
 #include <cstdint>
@@ -127,7 +127,8 @@ TEST_F(BackupBufferTest, LayerAndSelectionColumnsOfThePictureInAFewCalls)
     EXPECT_EQ(selection.reads, 2);
     EXPECT_EQ(selection.Tell(), int(selection.Bytes().size()));
     EXPECT_EQ(ColumnBytes(*picture->GetLayer(0)), std::vector<unsigned char>(layer.Bytes()));
-    EXPECT_EQ(picture->GetSelection()->GetBoundingRect(), GRect(2, 100, 6, 3000)) << "the bounds stored with the rows";
+    EXPECT_EQ(picture->GetSelection()->GetBoundingRect(), GRect(2, 100, 6, 3000))
+        << "the bounds stored with the rows";
 }
 
 TEST_F(BackupBufferTest, UndoAndRedoOfAColumnMakeAHandfulOfSystemCalls)

@@ -1,5 +1,5 @@
-#include "LayersChanges.h"
 #include "OperationTargetRects.h"
+#include "LayersChanges.h"
 
 #include <gtest/gtest.h>
 #include <memory>

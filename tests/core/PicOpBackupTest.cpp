@@ -429,4 +429,3 @@ TEST_F(PicOpBackupTest, DeformationBaseRecordOfALayerWithoutBaseIsAZeroByteAndIt
     EXPECT_FALSE(unwrapped.Prepare());
     EXPECT_FALSE(unwrapped.Toggle());
 }
-

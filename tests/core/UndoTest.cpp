@@ -373,8 +373,10 @@ TEST_F(UndoTest, PixelChangeGivesUpTheDeformationBasesAndUndoBringsThemBack)
     ASSERT_TRUE(picture->Undo());
     EXPECT_EQ(FirstDifference(Snapshot(*picture), before), "same");
     // One line for each layer whose base came back, naming its size.
-    const auto sizeText = [&picture](int layer)
-    { return std::string(picture->GetLayer(layer)->GetDeformation().GetBounds().GetSize().ToText().GetData()); };
+    const auto sizeText = [&picture](int layer) {
+        return std::string(
+            picture->GetLayer(layer)->GetDeformation().GetBounds().GetSize().ToText().GetData());
+    };
     ASSERT_EQ(console.size(), 2u);
     EXPECT_EQ(console[0], sizeText(1));
     EXPECT_EQ(console[1], sizeText(2));

@@ -27,8 +27,8 @@
 namespace undotest
 {
 
-using testenv::UsePixelMemory;
 using testenv::MemoryStream;
+using testenv::UsePixelMemory;
 
 // The picture's state stream and its pixel backup, one after the other. The modified flag is
 // left out: undo and redo do not change it.

@@ -6,8 +6,8 @@
 #include "GMemStream.h"
 #include "GParamSet.h"
 #include "GProgressListener.h"
-#include "TestEnv.h"
 #include "OracleTools.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -151,8 +151,10 @@ std::string Make16(const std::string& file24, bool rgb565)
         std::string in = p.Row(file24, i), row;
         for (int x = 0; x < p.width; ++x)
         {
-            unsigned b = (unsigned char)in[3 * x], g = (unsigned char)in[3 * x + 1], r = (unsigned char)in[3 * x + 2];
-            AppendU16(row, rgb565 ? (r >> 3) << 11 | (g >> 2) << 5 | b >> 3 : (r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+            unsigned b = (unsigned char)in[3 * x], g = (unsigned char)in[3 * x + 1],
+                     r = (unsigned char)in[3 * x + 2];
+            AppendU16(row, rgb565 ? (r >> 3) << 11 | (g >> 2) << 5 | b >> 3
+                                  : (r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
         }
         row.resize(rowBytes, '\0');
         spec.body += row;
@@ -225,20 +227,14 @@ std::string KeepTopBits(std::string oracle, int channels, const int bits[3])
 
 class BmpTest : public ::testing::Test
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new std::string(testenv::MakeScratchDir("bmp"));
-    }
+  protected:
+    static void SetUpTestSuite() { s_dir = new std::string(testenv::MakeScratchDir("bmp")); }
     static void TearDownTestSuite()
     {
         delete s_dir;
         s_dir = nullptr;
     }
-    void SetUp() override
-    {
-        REQUIRE_TOOLS("convert-im6.q16");
-    }
+    void SetUp() override { REQUIRE_TOOLS("convert-im6.q16"); }
     static std::string Path(const std::string& name) { return *s_dir + name; }
 
     // An opaque picture with gradients, flat areas and edges; odd sizes test the row padding.
@@ -249,9 +245,9 @@ protected:
         {
             const std::string size = std::to_string(w) + "x" + std::to_string(h);
             EXPECT_TRUE(Convert("-size " + size + " gradient:red-blue -fill yellow -draw 'circle " +
-                                std::to_string(w / 2) + "," + std::to_string(h / 2) + " " + std::to_string(w / 2) +
-                                ",1' -fill '#208040' -draw 'rectangle 1,1 " + std::to_string(w / 4) + "," +
-                                std::to_string(h / 3) + "' " + Quote(path)));
+                                std::to_string(w / 2) + "," + std::to_string(h / 2) + " " +
+                                std::to_string(w / 2) + ",1' -fill '#208040' -draw 'rectangle 1,1 " +
+                                std::to_string(w / 4) + "," + std::to_string(h / 3) + "' " + Quote(path)));
         }
         return path;
     }
@@ -263,7 +259,8 @@ protected:
         {
             const std::string size = std::to_string(w) + "x" + std::to_string(h);
             EXPECT_TRUE(Convert(Quote(Source(w, h)) + " '(' -size " + size +
-                                " gradient:white-black ')' -alpha off -compose CopyOpacity -composite " + Quote(path)));
+                                " gradient:white-black ')' -alpha off -compose CopyOpacity -composite " +
+                                Quote(path)));
         }
         return path;
     }
@@ -748,10 +745,12 @@ TEST_F(BmpTest, PreviewsSampleTheNearestPixels)
         bool topDown;
         uint32_t mw, mh;
     } cases[] = {
-        {"p24", "BMP3:", false, 64, 64},    {"p24td", "BMP3:", true, 64, 64},
+        {"p24", "BMP3:", false, 64, 64},
+        {"p24td", "BMP3:", true, 64, 64},
         {"p8", "+dither -colors 200 -type palette -compress none BMP3:", false, 50, 80},
         {"prle8", "+dither -colors 60 -type palette -compress RLE BMP3:", false, 64, 64},
-        {"pbig", "BMP3:", false, 400, 400}, {"pnarrow", "BMP3:", false, 1, 7},
+        {"pbig", "BMP3:", false, 400, 400},
+        {"pnarrow", "BMP3:", false, 1, 7},
     };
     for (const auto& c : cases)
     {
@@ -773,7 +772,8 @@ TEST_F(BmpTest, PreviewsSampleTheNearestPixels)
         FitPreviewBox(w, h, fitted);
         ASSERT_EQ(p.request.width, fitted.width);
         ASSERT_EQ(p.request.height, fitted.height);
-        const uint64_t xstep = (uint64_t(w) << 16) / fitted.width, ystep = (uint64_t(h) << 16) / fitted.height;
+        const uint64_t xstep = (uint64_t(w) << 16) / fitted.width,
+                       ystep = (uint64_t(h) << 16) / fitted.height;
         for (uint32_t ty = 0; ty < c.mh; ++ty)
             for (uint32_t tx = 0; tx < c.mw; ++tx)
             {

@@ -75,8 +75,8 @@ TEST(CxImageToPixels, PalettePicturesComeOutAsDrawnOverBlack)
             for (size_t i = 0; i < pixels.size(); i += 4)
                 ASSERT_EQ(0, memcmp(&pixels[i], &drawn[i], 4))
                     << "pixel " << i / 4 % width << "," << i / 4 / width << ": " << int(pixels[i]) << ","
-                    << int(pixels[i + 1]) << "," << int(pixels[i + 2]) << "," << int(pixels[i + 3]) << " drawn "
-                    << int(drawn[i]) << "," << int(drawn[i + 1]) << "," << int(drawn[i + 2]);
+                    << int(pixels[i + 1]) << "," << int(pixels[i + 2]) << "," << int(pixels[i + 3])
+                    << " drawn " << int(drawn[i]) << "," << int(drawn[i + 1]) << "," << int(drawn[i + 2]);
         }
 }
 

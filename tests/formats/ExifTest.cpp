@@ -3,9 +3,9 @@
 #include "FormatTestSupport.h"
 #include "GFileStream.h"
 #include "GMemStream.h"
+#include "OracleTools.h"
 #include "TestEnv.h"
 #include "UpdateExifBlock.h"
-#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -65,15 +65,18 @@ std::string MakeTaggedJpeg(const std::string& dir, const std::string& name, cons
     if (!fmt_test::Convert("-size " + size + " " + image + " " + fmt_test::Quote(path)))
         return "";
     int status = 0;
-    testenv::RunCommand("cd " + fmt_test::Quote(dir) + " && exiftool -q -m -overwrite_original " + exiftoolArgs + " " +
-                            fmt_test::Quote(name) + " 2>&1",
+    testenv::RunCommand("cd " + fmt_test::Quote(dir) + " && exiftool -q -m -overwrite_original " +
+                            exiftoolArgs + " " + fmt_test::Quote(name) + " 2>&1",
                         &status);
     if (status != 0)
         return "";
     return testenv::ReadFile(path);
 }
 
-uint32_t BlockLength(const unsigned char* block) { return uint32_t(block[0]) << 8 | block[1]; }
+uint32_t BlockLength(const unsigned char* block)
+{
+    return uint32_t(block[0]) << 8 | block[1];
+}
 
 // A copy of a raw block in a malloc'ed allocation, the way the tags hold it.
 unsigned char* MallocCopy(const std::string& block)
@@ -145,7 +148,8 @@ const TagCase kTagCases[] = {
     {"-FocalLengthIn35mmFormat=75", 41989, "FocalLengthIn35mmFilm", "75"},
     {"-SubSecTimeOriginal=1234", 37521, "SubsecTimeOriginal", "1234"},
     {"-SubSecTime=12", 37520, "SubsecTime", "Unknown"}, // 3 bytes: held in the entry itself
-    {"-ImageUniqueID=0123456789abcdef0123456789abcdef", 42016, "ImageUniqueID", "0123456789abcdef0123456789abcdef"},
+    {"-ImageUniqueID=0123456789abcdef0123456789abcdef", 42016, "ImageUniqueID",
+     "0123456789abcdef0123456789abcdef"},
     // The interoperability directory is read: its tags have no names of their own.
     {"-InteropIndex=R98", 1, "Unknown Exif tag(1)", "Unknown"},
     {"-InteropVersion=0100", 2, "Unknown Exif tag(2)", "48"},
@@ -200,8 +204,9 @@ TEST_P(ExifByteOrderTest, ThumbnailOffsetPointsAtTheEmbeddedJpeg)
     const std::string dir = testenv::MakeScratchDir("exif");
     ASSERT_TRUE(fmt_test::Convert("-size 32x24 xc:green " + fmt_test::Quote(dir + "thumb.jpg")));
     const std::string thumb = testenv::ReadFile(dir + "thumb.jpg");
-    const std::string bytes = MakeTaggedJpeg(
-        dir, "thumbed.jpg", "64x48", std::string("-ExifByteOrder=") + GetParam() + " -Make=Canon '-ThumbnailImage<=thumb.jpg'");
+    const std::string bytes = MakeTaggedJpeg(dir, "thumbed.jpg", "64x48",
+                                             std::string("-ExifByteOrder=") + GetParam() +
+                                                 " -Make=Canon '-ThumbnailImage<=thumb.jpg'");
     ASSERT_FALSE(bytes.empty());
 
     ReadResult r = ReadBytes(bytes);
@@ -241,7 +246,8 @@ TEST(ExifTagsTest, FilesWithoutAnExifBlockNearTheStartHaveNone)
     b.ifd0.push_back(BlockBuilder::AsciiEntry(271, "Canon"));
     const std::string block = b.Block();
     // An APP0 segment long enough to push the APP1 marker beyond the first 32 bytes.
-    const std::string app0 = std::string("\xff\xe0\x00\x28", 4) + std::string("JFIF\0", 5) + std::string(33, 'x');
+    const std::string app0 =
+        std::string("\xff\xe0\x00\x28", 4) + std::string("JFIF\0", 5) + std::string(33, 'x');
     struct Case
     {
         const char* what;
@@ -252,8 +258,8 @@ TEST(ExifTagsTest, FilesWithoutAnExifBlockNearTheStartHaveNone)
         {"JFIF only", std::string("\xff\xd8", 2) + app0 + std::string("\xff\xd9", 2)},
         {"empty", ""},
         {"shorter than the marker search", std::string("\xff\xd8\xff\xe1\x00\x10", 6) + "Exif"},
-        {"segment shorter than its header", std::string("\xff\xd8\xff\xe1\x00\x04", 6) + std::string("Exif\0\0", 6) +
-                                                std::string(30, '\0')},
+        {"segment shorter than its header",
+         std::string("\xff\xd8\xff\xe1\x00\x04", 6) + std::string("Exif\0\0", 6) + std::string(30, '\0')},
     };
     for (const Case& c : cases)
     {
@@ -296,59 +302,59 @@ TEST_P(ExifHandMadeTest, FormattingRulesAndLeftOutEntries)
 {
     BlockBuilder b(GetParam());
     b.ifd0 = {
-        b.ShortEntry(274, {3}),                                   // Orientation
-        b.ShortEntry(274, {8}),                                   // the same tag again: the first wins
-        BlockBuilder::AsciiEntry(271, "Sony"),                    // count 5: a text of its own
-        BlockBuilder::AsciiEntry(272, "ABC"),                     // count 4: in the entry, "Unknown"
+        b.ShortEntry(274, {3}),                // Orientation
+        b.ShortEntry(274, {8}),                // the same tag again: the first wins
+        BlockBuilder::AsciiEntry(271, "Sony"), // count 5: a text of its own
+        BlockBuilder::AsciiEntry(272, "ABC"),  // count 4: in the entry, "Unknown"
         BlockBuilder::RawEntry(305, exif_test::Ascii, 7, std::string("Tool\0\0\0", 7)), // zeros after
-        b.RationalEntry(282, 1, 3),                               // XResolution 0.33
-        b.RationalEntry(283, 5, 0),                               // YResolution Invalid
-        b.RationalEntry(286, 0, 5),                               // XPosition 0
-        b.ShortEntry(258, {8, 8, 8}),                             // BitsPerSample
-        b.ShortEntry(530, {2, 1}),                                // YCbCrSubSampling
-        b.ShortEntry(259, {99}),                                  // Compression without a text
+        b.RationalEntry(282, 1, 3),                                                     // XResolution 0.33
+        b.RationalEntry(283, 5, 0),                                                     // YResolution Invalid
+        b.RationalEntry(286, 0, 5),                                                     // XPosition 0
+        b.ShortEntry(258, {8, 8, 8}),                                                   // BitsPerSample
+        b.ShortEntry(530, {2, 1}),                                                      // YCbCrSubSampling
+        b.ShortEntry(259, {99}), // Compression without a text
         {318, exif_test::Rational, 2, b.U32(313) + b.U32(1000) + b.U32(329) + b.U32(1000)}, // WhitePoint
-        b.ShortEntry(301, std::vector<uint32_t>(768, 1)),         // TransferFunction
-        b.ShortEntry(297, {1, 2}),                                // PageNumber
-        b.LongEntry(256, 4000),                                   // ImageWidth as LONG
-        b.ShortEntry(257, {3000}),                                // ImageLength as SHORT
-        b.LongEntry(254, 7),                                      // NewSubFileType without a text
-        b.ShortEntry(50000, {7}),                                 // not in the table
+        b.ShortEntry(301, std::vector<uint32_t>(768, 1)), // TransferFunction
+        b.ShortEntry(297, {1, 2}),                        // PageNumber
+        b.LongEntry(256, 4000),                           // ImageWidth as LONG
+        b.ShortEntry(257, {3000}),                        // ImageLength as SHORT
+        b.LongEntry(254, 7),                              // NewSubFileType without a text
+        b.ShortEntry(50000, {7}),                         // not in the table
         b.LongEntry(50001, 4000000000u),
         {50002, exif_test::SLong, 1, b.U32(uint32_t(-12))},
         {50003, exif_test::SRational, 1, b.U32(uint32_t(-1)) + b.U32(3)},
         {50004, exif_test::Undefined, 3, std::string("\x09\x08\x07", 3)},
         BlockBuilder::AsciiEntry(50005, "free text"),
-        {50006, 12, 1, b.U32(0x3ff00000) + b.U32(0)},             // DOUBLE: no text
-        {50007, 11, 1, b.U32(0x3f800000)},                       // FLOAT held in the entry: 8 bytes, not there
-        b.LongEntry(274 + 1000, 1),                               // 1274: unknown LONG
-        b.LongEntry(319, 1),                                      // PrimaryChromaticities: nothing
-        b.LongEntry(34853, 0),                                    // GPS pointer: nothing
-        b.LongEntry(262, 2),                                      // Photometric as LONG: wrong type
-        b.ShortEntry(277, {3, 3}),                                // SamplesPerPixel count 2: wrong count
-        {270, exif_test::Ascii, 4001, std::string(4001, 'a')},    // too many values
+        {50006, 12, 1, b.U32(0x3ff00000) + b.U32(0)},          // DOUBLE: no text
+        {50007, 11, 1, b.U32(0x3f800000)},                     // FLOAT held in the entry: 8 bytes, not there
+        b.LongEntry(274 + 1000, 1),                            // 1274: unknown LONG
+        b.LongEntry(319, 1),                                   // PrimaryChromaticities: nothing
+        b.LongEntry(34853, 0),                                 // GPS pointer: nothing
+        b.LongEntry(262, 2),                                   // Photometric as LONG: wrong type
+        b.ShortEntry(277, {3, 3}),                             // SamplesPerPixel count 2: wrong count
+        {270, exif_test::Ascii, 4001, std::string(4001, 'a')}, // too many values
     };
     b.exif = {
-        b.RationalEntry(33434, 1, 125),                           // ExposureTime
+        b.RationalEntry(33434, 1, 125),                                // ExposureTime
         b.RationalEntry(37377, uint32_t(-5), 1, exif_test::SRational), // ShutterSpeedValue -5
-        b.RationalEntry(37378, 4, 1, exif_test::SRational),       // ApertureValue must be RATIONAL
-        b.ShortEntry(37385, {2}),                                 // Flash 2
-        b.ShortEntry(40961, {1}),                                 // sRGB
+        b.RationalEntry(37378, 4, 1, exif_test::SRational),            // ApertureValue must be RATIONAL
+        b.ShortEntry(37385, {2}),                                      // Flash 2
+        b.ShortEntry(40961, {1}),                                      // sRGB
         b.ShortEntry(40962, {640}),
         b.LongEntry(40963, 480),
-        b.ShortEntry(37396, {1, 2, 3}),                           // SubjectArea circle
-        b.ShortEntry(41492, {5, 6}),                              // SubjectLocation
-        {41728, exif_test::Undefined, 1, std::string("\x02", 1)}, // FileSource 2
-        {41729, exif_test::Undefined, 1, std::string("\x05", 1)}, // SceneType 5
-        {41730, exif_test::Undefined, 1, std::string("\x01", 1)}, // CFAPattern
+        b.ShortEntry(37396, {1, 2, 3}),                                       // SubjectArea circle
+        b.ShortEntry(41492, {5, 6}),                                          // SubjectLocation
+        {41728, exif_test::Undefined, 1, std::string("\x02", 1)},             // FileSource 2
+        {41729, exif_test::Undefined, 1, std::string("\x05", 1)},             // SceneType 5
+        {41730, exif_test::Undefined, 1, std::string("\x01", 1)},             // CFAPattern
         {37121, exif_test::Undefined, 4, std::string("\x04\x05\x06\x07", 4)}, // RGB, 7 shows nothing
-        {40960, exif_test::Undefined, 4, std::string("0101")},   // FlashPix other version
-        {37500, exif_test::Undefined, 10, std::string("MakerNote\0", 10)}, // MakerNote: text rule
-        {37510, exif_test::Undefined, 12, std::string("UNICODE\0abcd", 12)}, // not ASCII: empty
-        b.ShortEntry(34855, {100, 200}),                          // ISOSpeedRatings
+        {40960, exif_test::Undefined, 4, std::string("0101")},                // FlashPix other version
+        {37500, exif_test::Undefined, 10, std::string("MakerNote\0", 10)},    // MakerNote: text rule
+        {37510, exif_test::Undefined, 12, std::string("UNICODE\0abcd", 12)},  // not ASCII: empty
+        b.ShortEntry(34855, {100, 200}),                                      // ISOSpeedRatings
         {36864, exif_test::Undefined, 4, std::string("0220")},
-        b.RationalEntry(41483, 3, 2),                             // FlashEnergy R0
-        b.ShortEntry(37384, {14}),                                // Cool white fluorescent
+        b.RationalEntry(41483, 3, 2), // FlashEnergy R0
+        b.ShortEntry(37384, {14}),    // Cool white fluorescent
     };
     b.interop = {b.ShortEntry(37385, {0})}; // Flash again, in the interoperability directory: not shown
     b.ifd1 = {b.ShortEntry(259, {6}), b.RationalEntry(282, 72, 1)};
@@ -434,15 +440,35 @@ TEST_P(ExifHandMadeTest, EveryEnumerationText)
         uint32_t value;
         const char* text;
     } cases[] = {
-        {262, 32803, "CFA"}, {262, 5, "Unknown (5)"}, {284, 2, "Planar format"}, {296, 1, "No unit"},
-        {531, 1, "Centered"}, {34850, 8, "Landscape mode"}, {34850, 9, "Unknown (9)"}, {37383, 6, "Partial"},
-        {37383, 255, "Unknown (255)"}, {37384, 255, "other light source"}, {37384, 16, "Unknown (16)"},
-        {37385, 95, "Flash fired, auto mode, return light detected, red-eye reduction mode"}, {37385, 100, "Unknown"},
-        {40961, 2, "Unknown (2)"}, {41488, 2, "Inch"}, {41495, 8, "Color sequential linear sensor"},
-        {41495, 6, "Unknown (6)"}, {41985, 2, "Unknown (2)"}, {41986, 0, "Auto exposure"},
-        {41987, 0, "Auto white balance"}, {41990, 0, "Standard"}, {41991, 0, "None"}, {41992, 1, "Soft"},
-        {41993, 2, "High saturation"}, {41994, 2, "Hard"}, {41996, 3, "Distant view"}, {274, 1, "Top-Left"},
-        {274, 0, "Unknown (0)"}, {259, 7, "TIFF/JPEG compression"},
+        {262, 32803, "CFA"},
+        {262, 5, "Unknown (5)"},
+        {284, 2, "Planar format"},
+        {296, 1, "No unit"},
+        {531, 1, "Centered"},
+        {34850, 8, "Landscape mode"},
+        {34850, 9, "Unknown (9)"},
+        {37383, 6, "Partial"},
+        {37383, 255, "Unknown (255)"},
+        {37384, 255, "other light source"},
+        {37384, 16, "Unknown (16)"},
+        {37385, 95, "Flash fired, auto mode, return light detected, red-eye reduction mode"},
+        {37385, 100, "Unknown"},
+        {40961, 2, "Unknown (2)"},
+        {41488, 2, "Inch"},
+        {41495, 8, "Color sequential linear sensor"},
+        {41495, 6, "Unknown (6)"},
+        {41985, 2, "Unknown (2)"},
+        {41986, 0, "Auto exposure"},
+        {41987, 0, "Auto white balance"},
+        {41990, 0, "Standard"},
+        {41991, 0, "None"},
+        {41992, 1, "Soft"},
+        {41993, 2, "High saturation"},
+        {41994, 2, "Hard"},
+        {41996, 3, "Distant view"},
+        {274, 1, "Top-Left"},
+        {274, 0, "Unknown (0)"},
+        {259, 7, "TIFF/JPEG compression"},
     };
     for (const Enum& c : cases)
     {
@@ -461,9 +487,9 @@ TEST_P(ExifHandMadeTest, TextRuleAndUserComment)
 {
     BlockBuilder b(GetParam());
     b.ifd0 = {
-        BlockBuilder::RawEntry(271, exif_test::Ascii, 4, std::string("Leic", 4)), // in the entry
+        BlockBuilder::RawEntry(271, exif_test::Ascii, 4, std::string("Leic", 4)),        // in the entry
         BlockBuilder::RawEntry(272, exif_test::Ascii, 8, std::string("Nikon\0\0\0", 8)), // two zeros
-        BlockBuilder::RawEntry(269, exif_test::Ascii, 6, std::string("abcdef", 6)), // no terminator
+        BlockBuilder::RawEntry(269, exif_test::Ascii, 6, std::string("abcdef", 6)),      // no terminator
         BlockBuilder::AsciiEntry(285, "Page"),
     };
     b.exif = {{37510, exif_test::Undefined, 14, std::string("ASCII\0\0\0comment", 14)},
@@ -649,8 +675,8 @@ TEST(UpdateExifBlockTest, ThumbnailSizes)
     {
         int w, h, tw, th;
     } cases[] = {
-        {4000, 3000, 160, 120}, {3000, 4000, 90, 120}, {100, 50, 100, 50}, {160, 120, 160, 120},
-        {161, 120, 160, 119},   {1000, 10, 160, 1},    {10, 1000, 1, 120}, {100000, 1, 160, 1},
+        {4000, 3000, 160, 120}, {3000, 4000, 90, 120},  {100, 50, 100, 50},     {160, 120, 160, 120},
+        {161, 120, 160, 119},   {1000, 10, 160, 1},     {10, 1000, 1, 120},     {100000, 1, 160, 1},
         {1, 100000, 1, 120},    {1600, 1200, 160, 120}, {1601, 1200, 160, 119}, {0, 0, 1, 1},
     };
     for (const Case& c : cases)
@@ -673,10 +699,10 @@ TEST_P(UpdateExifBlockFileTest, NewSizeAndThumbnailAreWritten)
     REQUIRE_TOOLS("exiftool", kConvert, "identify-im6.q16");
     const std::string dir = testenv::MakeScratchDir("exifupd");
     ASSERT_TRUE(fmt_test::Convert("-size 40x30 xc:yellow " + fmt_test::Quote(dir + "thumb.jpg")));
-    const std::string original = MakeTaggedJpeg(
-        dir, "orig.jpg", "64x48",
-        std::string("-ExifByteOrder=") + GetParam() +
-            " -Make=Canon -ExifImageWidth#=64 -ExifImageHeight#=48 -Orientation#=1 '-ThumbnailImage<=thumb.jpg'");
+    const std::string original = MakeTaggedJpeg(dir, "orig.jpg", "64x48",
+                                                std::string("-ExifByteOrder=") + GetParam() +
+                                                    " -Make=Canon -ExifImageWidth#=64 -ExifImageHeight#=48 "
+                                                    "-Orientation#=1 '-ThumbnailImage<=thumb.jpg'");
     ASSERT_FALSE(original.empty());
     ReadResult r = ReadBytes(original);
     ASSERT_TRUE(r.ok);
@@ -732,7 +758,8 @@ TEST_P(UpdateExifBlockFileTest, NewSizeAndThumbnailAreWritten)
         EXPECT_EQ(testenv::ReadFile(dir + "t.jpg").substr(2, 2), std::string("\xff\xdb", 2));
         const std::string rgb = fmt_test::Oracle(dir + "t.jpg", 3);
         ASSERT_EQ(rgb.size(), size_t(s.tw) * size_t(s.th) * 3);
-        auto at = [&](int x, int y, int c) { return int((unsigned char)rgb[(size_t(y) * size_t(s.tw) + size_t(x)) * 3 + size_t(c)]); };
+        auto at = [&](int x, int y, int c)
+        { return int((unsigned char)rgb[(size_t(y) * size_t(s.tw) + size_t(x)) * 3 + size_t(c)]); };
         struct Probe
         {
             int x, y, r, g, b;
@@ -755,8 +782,9 @@ TEST_P(UpdateExifBlockFileTest, NewSizeAndThumbnailAreWritten)
         EXPECT_EQ(Value(back.tags->GetThumbnailMap(), 514), std::to_string(thumbLength) + " bytes");
         const int offset = back.tags->GetThumbnailOffset();
         ASSERT_GT(offset, 0);
-        EXPECT_EQ(updated.substr(size_t(offset), size_t(thumbLength)),
-                  std::string(reinterpret_cast<const char*>(block) + newLength - thumbLength, size_t(thumbLength)));
+        EXPECT_EQ(
+            updated.substr(size_t(offset), size_t(thumbLength)),
+            std::string(reinterpret_cast<const char*>(block) + newLength - thumbLength, size_t(thumbLength)));
     }
 }
 
@@ -779,7 +807,10 @@ unsigned char* FakeTransform(const unsigned char* data, unsigned long& length, u
     return out;
 }
 
-unsigned char* FailingTransform(const unsigned char*, unsigned long&, unsigned char) { return nullptr; }
+unsigned char* FailingTransform(const unsigned char*, unsigned long&, unsigned char)
+{
+    return nullptr;
+}
 
 unsigned char* HugeTransform(const unsigned char*, unsigned long& length, unsigned char)
 {
@@ -792,7 +823,7 @@ unsigned char* HugeTransform(const unsigned char*, unsigned long& length, unsign
 
 class UpdateExifBlockHandMadeTest : public ::testing::TestWithParam<bool>
 {
-protected:
+  protected:
     BlockBuilder b{GetParam()};
     void SetUp() override
     {
@@ -862,7 +893,9 @@ TEST_P(UpdateExifBlockHandMadeTest, NoThumbnailReplacedKeepsTheBlockWithItsNewSi
         unsigned char* block = MallocCopy(original);
         unsigned char* const before = block;
         const bool noPixels = std::string(c.what) == "no pixels";
-        EXPECT_EQ(UpdateExifBlock(block, noPixels ? nullptr : pixels.data(), 20, 10, c.code, c.make, c.transform), 0);
+        EXPECT_EQ(
+            UpdateExifBlock(block, noPixels ? nullptr : pixels.data(), 20, 10, c.code, c.make, c.transform),
+            0);
         EXPECT_EQ(block, before);
         EXPECT_EQ(BlockLength(block), original.size());
         auto tags = Tags(block);

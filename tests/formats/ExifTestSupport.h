@@ -30,7 +30,7 @@ struct Entry
 
 class BlockBuilder
 {
-public:
+  public:
     explicit BlockBuilder(bool bigEndian) : m_big(bigEndian) {}
 
     std::string U16(uint32_t v) const
@@ -55,8 +55,14 @@ public:
         return {tag, type, 1, U32(n) + U32(d)};
     }
     // A text with its terminating zero (count = length + 1), or with the count given.
-    static Entry AsciiEntry(uint16_t tag, const std::string& text) { return {tag, Ascii, uint32_t(text.size() + 1), text + '\0'}; }
-    static Entry RawEntry(uint16_t tag, uint16_t type, uint32_t count, const std::string& data) { return {tag, type, count, data}; }
+    static Entry AsciiEntry(uint16_t tag, const std::string& text)
+    {
+        return {tag, Ascii, uint32_t(text.size() + 1), text + '\0'};
+    }
+    static Entry RawEntry(uint16_t tag, uint16_t type, uint32_t count, const std::string& data)
+    {
+        return {tag, type, count, data};
+    }
 
     std::vector<Entry> ifd0, exif, interop, ifd1;
     std::string thumbnail; // placed last; IFD1 gets 513 and 514 for it when not empty
@@ -81,7 +87,8 @@ public:
         const uint32_t at1 = atI + (di.empty() ? 0 : dirSize(di));
         uint32_t data = at1 + (d1.empty() ? 0 : dirSize(d1));
         std::string area;
-        auto dir = [&](std::vector<Entry>& e, uint32_t next) {
+        auto dir = [&](std::vector<Entry>& e, uint32_t next)
+        {
             std::string s = U16(uint32_t(e.size()));
             for (Entry& x : e)
             {
@@ -133,10 +140,11 @@ public:
 
     static std::string WrapBlock(const std::string& block, const std::string& before = "")
     {
-        return std::string("\xff\xd8", 2) + before + std::string("\xff\xe1", 2) + block + std::string("\xff\xd9", 2);
+        return std::string("\xff\xd8", 2) + before + std::string("\xff\xe1", 2) + block +
+               std::string("\xff\xd9", 2);
     }
 
-private:
+  private:
     bool m_big;
 };
 } // namespace exif_test

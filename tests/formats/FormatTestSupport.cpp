@@ -137,10 +137,10 @@ std::string Quote(const std::string& text)
 std::string Oracle(const std::string& path, int channels, const std::string& extraArgs)
 {
     int status = 0;
-    std::string bytes = testenv::RunCommand("convert-im6.q16 " + extraArgs + " " + Quote(path + "[0]") +
-                                                " -depth 8 " + (channels == 4 ? "rgba:-" : "rgb:-") +
-                                                " 2>/dev/null",
-                                            &status);
+    std::string bytes =
+        testenv::RunCommand("convert-im6.q16 " + extraArgs + " " + Quote(path + "[0]") + " -depth 8 " +
+                                (channels == 4 ? "rgba:-" : "rgb:-") + " 2>/dev/null",
+                            &status);
     return status == 0 ? bytes : std::string();
 }
 
@@ -156,9 +156,9 @@ bool Convert(const std::string& args)
 {
     const size_t count = size_t(layer.desc.width) * layer.desc.height;
     if (oracle.size() != count * channels)
-        return ::testing::AssertionFailure() << "oracle has " << oracle.size() << " bytes, expected "
-                                             << count * channels << " for " << layer.desc.width << "x"
-                                             << layer.desc.height;
+        return ::testing::AssertionFailure()
+               << "oracle has " << oracle.size() << " bytes, expected " << count * channels << " for "
+               << layer.desc.width << "x" << layer.desc.height;
     size_t bad = 0;
     int worst = 0;
     size_t first = 0;
@@ -181,19 +181,22 @@ bool Convert(const std::string& args)
     const unsigned char* p = &layer.pixels[first * 4];
     const unsigned char* o = reinterpret_cast<const unsigned char*>(oracle.data()) + first * channels;
     return ::testing::AssertionFailure()
-           << bad << " of " << count << " pixels differ (worst " << worst << "); first at (" << first % layer.desc.width
-           << "," << first / layer.desc.width << "): ours BGRA " << int(p[0]) << "," << int(p[1]) << ","
-           << int(p[2]) << "," << int(p[3]) << " oracle " << int(o[0]) << "," << int(o[1]) << "," << int(o[2]);
+           << bad << " of " << count << " pixels differ (worst " << worst << "); first at ("
+           << first % layer.desc.width << "," << first / layer.desc.width << "): ours BGRA " << int(p[0])
+           << "," << int(p[1]) << "," << int(p[2]) << "," << int(p[3]) << " oracle " << int(o[0]) << ","
+           << int(o[1]) << "," << int(o[2]);
 }
 
-int RobustnessSweep(const std::string& bytes, GImageFormat format, const std::string& extension, unsigned seed)
+int RobustnessSweep(const std::string& bytes, GImageFormat format, const std::string& extension,
+                    unsigned seed)
 {
     GImageLoaderPool pool;
     GImageLoader* registered = pool.GetLoader(format);
     const bool stream = registered && registered->IsStreamLoader();
     const std::string dir = stream ? std::string() : testenv::MakeScratchDir("sweep");
     int cases = 0;
-    auto run = [&](const std::string& data) {
+    auto run = [&](const std::string& data)
+    {
         Decoded d;
         if (stream)
             d = DecodeBytes(data, format);
@@ -302,8 +305,8 @@ void PreviewFits(GImageLoaderPool& pool, std::string data, GImageFormat format, 
     EXPECT_LE(request.height, maxHeight);
 }
 
-void PreviewFileFits(GImageLoaderPool& pool, const std::string& path, const std::string& data, uint32_t maxWidth,
-                     uint32_t maxHeight)
+void PreviewFileFits(GImageLoaderPool& pool, const std::string& path, const std::string& data,
+                     uint32_t maxWidth, uint32_t maxHeight)
 {
     testenv::WriteFile(path, data);
     std::vector<unsigned char> buffer(size_t(maxWidth) * maxHeight * 4);
@@ -331,13 +334,15 @@ void SmallPreviewsOfDamagedCopies(const std::string& bytes, GImageFormat format,
         const unsigned char result = image->ReadHeaderFromStream(stream, format, &request);
         if (result == 0)
         {
-            EXPECT_TRUE(request.width >= 1 && request.width <= 7 && request.height >= 1 && request.height <= 5);
+            EXPECT_TRUE(request.width >= 1 && request.width <= 7 && request.height >= 1 &&
+                        request.height <= 5);
         }
     }
 }
 ::testing::AssertionResult PreviewSamples(const std::string& file, GImageFormat format, uint32_t maxWidth,
                                           uint32_t maxHeight, uint32_t previewWidth, uint32_t previewHeight,
-                                          const std::vector<unsigned char>& bgra, uint32_t width, uint32_t height)
+                                          const std::vector<unsigned char>& bgra, uint32_t width,
+                                          uint32_t height)
 {
     GImageLoaderPool pool;
     std::vector<unsigned char> box(size_t(maxWidth) * maxHeight * 4, 0x77);
@@ -361,7 +366,8 @@ void SmallPreviewsOfDamagedCopies(const std::string& bytes, GImageFormat format,
             {
                 // Outside the preview nothing is written.
                 if (p[0] != 0x77)
-                    return ::testing::AssertionFailure() << "written outside the preview at " << x << "," << y;
+                    return ::testing::AssertionFailure()
+                           << "written outside the preview at " << x << "," << y;
                 continue;
             }
             const unsigned char* s = &bgra[(((y * stepY) >> 16) * width + ((x * stepX) >> 16)) * 4];

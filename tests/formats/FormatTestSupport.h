@@ -46,7 +46,8 @@ Decoded DecodeBytes(const std::string& bytes, GImageFormat format);
 Layer MakeLayer(uint32_t width, uint32_t height, const std::vector<unsigned char>& bgra);
 // Encodes through GImage::Encode with a new loader of the format; options replace its encode options.
 unsigned char EncodeFile(const std::string& path, GImageFormat format, std::vector<Layer>& layers,
-                         const GParamSet* options = nullptr, uint32_t hResolution = 0, uint32_t vResolution = 0);
+                         const GParamSet* options = nullptr, uint32_t hResolution = 0,
+                         uint32_t vResolution = 0);
 
 // Single-quoted for /bin/sh.
 std::string Quote(const std::string& text);
@@ -86,8 +87,8 @@ void DamagedCopies(const std::string& bytes, std::mt19937& random, size_t step, 
 void PreviewFits(GImageLoaderPool& pool, std::string data, GImageFormat format, uint32_t maxWidth,
                  uint32_t maxHeight, int readExif = -1);
 // The same from a file at path holding the bytes, for loaders that read files.
-void PreviewFileFits(GImageLoaderPool& pool, const std::string& path, const std::string& data, uint32_t maxWidth,
-                     uint32_t maxHeight);
+void PreviewFileFits(GImageLoaderPool& pool, const std::string& path, const std::string& data,
+                     uint32_t maxWidth, uint32_t maxHeight);
 // 150 previews of 7 x 5 from cut copies and copies with three bytes changed (every other one
 // within the first window bytes); a preview that is read must fit the box.
 void SmallPreviewsOfDamagedCopies(const std::string& bytes, GImageFormat format, std::mt19937& random,
@@ -97,7 +98,8 @@ void SmallPreviewsOfDamagedCopies(const std::string& bytes, GImageFormat format,
 // (width x height), alpha and the box outside the preview untouched.
 ::testing::AssertionResult PreviewSamples(const std::string& file, GImageFormat format, uint32_t maxWidth,
                                           uint32_t maxHeight, uint32_t previewWidth, uint32_t previewHeight,
-                                          const std::vector<unsigned char>& bgra, uint32_t width, uint32_t height);
+                                          const std::vector<unsigned char>& bgra, uint32_t width,
+                                          uint32_t height);
 // Runs a shell command with its error output discarded; true on exit status 0.
 bool RunTool(const std::string& command);
 // Previews of at most maxWidth x maxHeight from the bytes cut at growing lengths, then from 150
@@ -108,7 +110,7 @@ void CutAndDamagedPreviews(const std::string& bytes, GImageFormat format, unsign
 // Records the progress reports: each begin's total, each step's index, and the ends.
 class ProgressRecorder : public GProgressListener
 {
-public:
+  public:
     void progressBegin(int total) override { begins.push_back(total); }
     bool progressStep(int index) override
     {
@@ -123,7 +125,7 @@ public:
 // step, -1 for an end.
 class ProgressSequence : public GProgressListener
 {
-public:
+  public:
     void progressBegin(int total) override { calls.push_back(-1000 - total); }
     bool progressStep(int index) override
     {

@@ -8,8 +8,8 @@
 #include "GImageLoaderPool.h"
 #include "GParamSet.h"
 #include "GPreviewRequest.h"
-#include "TestEnv.h"
 #include "OracleTools.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 

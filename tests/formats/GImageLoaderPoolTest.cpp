@@ -1,3 +1,4 @@
+#include "GImageLoaderPool.h"
 #include "GImage.h"
 #include "GImageLoader.h"
 #include "GImageLoaderBMP.h"
@@ -11,7 +12,6 @@
 #include "GImageLoaderPNG.h"
 #include "GImageLoaderPPM.h"
 #include "GImageLoaderPSD.h"
-#include "GImageLoaderPool.h"
 #include "GImageLoaderRAS.h"
 #include "GImageLoaderTGA.h"
 #include "GImageLoaderTIF.h"
@@ -35,10 +35,18 @@ struct ExtensionCase
 TEST(GImageLoaderPool, ChoosesTheLoaderByTheLastExtension)
 {
     const ExtensionCase cases[] = {
-        {"/pics/Photo.JPG", ImageFormatJPG}, {"x.JFIF", ImageFormatJPG},   {"archive.tar.gz", 0},
-        {"/my.dir/readme", 0},               {".png", ImageFormatPNG},     {"name.", 0},
-        {"image.sun", ImageFormatRAS},       {"image.rast", ImageFormatRAS}, {"image.iff", ImageFormatLBM},
-        {"image.emf", ImageFormatWMF},       {"a.tiff", ImageFormatTIF},   {"a.rle", ImageFormatBMP},
+        {"/pics/Photo.JPG", ImageFormatJPG},
+        {"x.JFIF", ImageFormatJPG},
+        {"archive.tar.gz", 0},
+        {"/my.dir/readme", 0},
+        {".png", ImageFormatPNG},
+        {"name.", 0},
+        {"image.sun", ImageFormatRAS},
+        {"image.rast", ImageFormatRAS},
+        {"image.iff", ImageFormatLBM},
+        {"image.emf", ImageFormatWMF},
+        {"a.tiff", ImageFormatTIF},
+        {"a.rle", ImageFormatBMP},
         {"noext", 0},
     };
     GImageLoaderPool pool;
@@ -176,7 +184,8 @@ TEST(GImageLoaderPool, ReadsTheOptionFormsAndSkipsTheRest)
         GIniFile ini(out.c_str());
         pool.WriteOptions(ini);
     }
-    EXPECT_NE(testenv::ReadFile(out).find("[psd]\nCompression=Int[1]:0\nKeepGuides=Bool[1]:1\n"), std::string::npos);
+    EXPECT_NE(testenv::ReadFile(out).find("[psd]\nCompression=Int[1]:0\nKeepGuides=Bool[1]:1\n"),
+              std::string::npos);
 }
 
 TEST(GImage, WithoutALoaderEveryOperationAnswers30)

@@ -1,9 +1,9 @@
+#include "GImageLoader.h"
 #include "ExifTags.h"
 #include "FormatTestSupport.h"
 #include "GEx.h"
 #include "GImage.h"
 #include "GImageFormatTable.h"
-#include "GImageLoader.h"
 #include "GImageLoaderPool.h"
 #include "GImageLoaderWMF.h"
 #include "GLayerDecode.h"
@@ -22,7 +22,7 @@ namespace
 // A loader that fills in nothing but what every loader must answer.
 class BareLoader : public GImageLoader
 {
-public:
+  public:
     GImageFormat GetFormat() const override { return 99; }
     GString GetDescription() const override { return "Bare"; }
     bool IsStreamLoader() const override { return true; }
@@ -147,11 +147,13 @@ TEST(GLayerDecode, RowsReportProgressAndStopAtTheFirstFailure)
     ASSERT_EQ(target.CheckTarget(3, 4), LoaderOk);
     EXPECT_EQ(target.Row(2), f.pixels.data() + 2 * 3 * 4);
     std::vector<uint32_t> visited;
-    const unsigned char result = target.Rows(4, [&](uint32_t y) -> unsigned char {
-        visited.push_back(y);
-        target.Row(y)[0] = static_cast<unsigned char>(10 + y);
-        return y == 2 ? LoaderStreamError : LoaderOk;
-    });
+    const unsigned char result = target.Rows(4,
+                                             [&](uint32_t y) -> unsigned char
+                                             {
+                                                 visited.push_back(y);
+                                                 target.Row(y)[0] = static_cast<unsigned char>(10 + y);
+                                                 return y == 2 ? LoaderStreamError : LoaderOk;
+                                             });
     EXPECT_EQ(result, LoaderStreamError);
     EXPECT_EQ(visited, (std::vector<uint32_t>{0, 1, 2}));
     EXPECT_EQ(f.progress.begins, std::vector<int>{4});

@@ -1,5 +1,5 @@
-#include "FormatTestSupport.h"
 #include "GImage.h"
+#include "FormatTestSupport.h"
 #include "GImageLoader.h"
 #include "GImageLoaderPPM.h"
 #include "GImageLoaderPool.h"
@@ -15,8 +15,9 @@
 namespace
 {
 // A 3x2 binary pixmap: red, green, blue / white, black, grey.
-const std::string kPPM = std::string("P6\n3 2\n255\n") +
-                         std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff\x00\x00\x00\x80\x80\x80", 18);
+const std::string kPPM =
+    std::string("P6\n3 2\n255\n") +
+    std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff\x00\x00\x00\x80\x80\x80", 18);
 
 int CountFiles(const std::string& dir)
 {
@@ -33,7 +34,7 @@ int CountFiles(const std::string& dir)
 
 class CountingListener : public GProgressListener
 {
-public:
+  public:
     void progressBegin(int) override { ++begins; }
     bool progressStep(int) override { return ++steps, true; }
     void progressEnd() override { ++ends; }

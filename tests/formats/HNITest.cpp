@@ -42,7 +42,10 @@ fmt_test::Layer ObjectLayer(uint32_t width, uint32_t height, const char* name, i
     return layer;
 }
 
-std::string Repeat(char c, int n) { return std::string(size_t(n), c); }
+std::string Repeat(char c, int n)
+{
+    return std::string(size_t(n), c);
+}
 
 // Hand-made files, written field by field independently of the saver.
 struct HniBytes
@@ -60,12 +63,16 @@ struct HniBytes
         bytes += s;
         return *this;
     }
-    HniBytes& Header(const char* signature, int width, int height, int hres = 72, int vres = 72, int depth = 24)
+    HniBytes& Header(const char* signature, int width, int height, int hres = 72, int vres = 72,
+                     int depth = 24)
     {
         return Raw(std::string(signature, 4)).U16(width).U16(height).U16(hres).U16(vres).U8(depth);
     }
     // Pixels whose every byte is the given value.
-    HniBytes& Pixels(int width, int height, int value = 0x5a) { return Raw(std::string(size_t(width) * height * 4, char(value))); }
+    HniBytes& Pixels(int width, int height, int value = 0x5a)
+    {
+        return Raw(std::string(size_t(width) * height * 4, char(value)));
+    }
     HniBytes& Block(int width, int height, int left, int top, int transparency, int mix, int hidden,
                     const std::string& name)
     {
@@ -87,7 +94,8 @@ void ExpectSameDescription(const GLayerDesc& got, const GLayerDesc& want, size_t
     SCOPED_TRACE("layer " + std::to_string(index));
     EXPECT_EQ(got.width, want.width);
     EXPECT_EQ(got.height, want.height);
-    EXPECT_STREQ(got.name.GetData() ? got.name.GetData() : "", want.name.GetData() ? want.name.GetData() : "");
+    EXPECT_STREQ(got.name.GetData() ? got.name.GetData() : "",
+                 want.name.GetData() ? want.name.GetData() : "");
     EXPECT_EQ(got.visible != 0, want.visible != 0);
     EXPECT_EQ(got.left, want.left);
     EXPECT_EQ(got.top, want.top);
@@ -200,7 +208,8 @@ TEST(HNI, SavedFileHasTheDocumentedLayout)
         std::string name = desc.name.GetData();
         EXPECT_EQ(bytes.substr(at + 12, 64), name + std::string(64 - name.size(), '\0'));
         const size_t pixelBytes = size_t(desc.width) * desc.height * 4;
-        EXPECT_EQ(bytes.substr(at + 76, pixelBytes), std::string(layers[i].pixels.begin(), layers[i].pixels.end()));
+        EXPECT_EQ(bytes.substr(at + 76, pixelBytes),
+                  std::string(layers[i].pixels.begin(), layers[i].pixels.end()));
         at += 76 + pixelBytes;
     }
     EXPECT_EQ(uint8_t(bytes[at]), 0);
@@ -219,7 +228,8 @@ TEST(HNI, BackgroundOnlyFilesHaveTheDocumentedSize)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        std::vector<fmt_test::Layer> layers{fmt_test::MakeLayer(c.width, c.height, RandomPixels(c.width, c.height, 7))};
+        std::vector<fmt_test::Layer> layers{
+            fmt_test::MakeLayer(c.width, c.height, RandomPixels(c.width, c.height, 7))};
         const std::string path = dir + "bg" + std::to_string(c.width) + ".hni";
         ASSERT_EQ(fmt_test::EncodeFile(path, ImageFormatHNI, layers, nullptr, 72, 72), 0);
         EXPECT_EQ(FileSize(path), c.size);
@@ -302,7 +312,8 @@ TEST(HNI, ReadsHandMadeFilesOfBothSignatures)
 
 TEST(HNI, DamagedFilesGiveTheirResultCodes)
 {
-    const std::string good = HniBytes().Header("HNID", 3, 2).Pixels(3, 2).Block(2, 2, 1, 1, 0, 0, 0, "L").End().bytes;
+    const std::string good =
+        HniBytes().Header("HNID", 3, 2).Pixels(3, 2).Block(2, 2, 1, 1, 0, 0, 0, "L").End().bytes;
     const size_t blockAt = 13 + 3 * 2 * 4;
     struct Case
     {
@@ -328,8 +339,19 @@ TEST(HNI, DamagedFilesGiveTheirResultCodes)
         {"zero-wide background", HniBytes().Header("HNID", 0, 2).End().bytes, 10, 0},
         {"background beyond the program's limit", HniBytes().Header("HNID", 65535, 65535).End().bytes, 10, 0},
         {"background larger than the file", HniBytes().Header("HNID", 16384, 16384).End().bytes, 1, 0},
-        {"zero-high layer", HniBytes().Header("HNID", 1, 1).Pixels(1, 1).Block(3, 0, 0, 0, 0, 0, 0, "").End().bytes, 10, 0},
-        {"layer larger than the file", HniBytes().Header("HNID", 1, 1).Pixels(1, 1).U8(1).U16(4000).U16(4000).Raw(std::string(71, '\0')).End().bytes, 1, 0},
+        {"zero-high layer",
+         HniBytes().Header("HNID", 1, 1).Pixels(1, 1).Block(3, 0, 0, 0, 0, 0, 0, "").End().bytes, 10, 0},
+        {"layer larger than the file",
+         HniBytes()
+             .Header("HNID", 1, 1)
+             .Pixels(1, 1)
+             .U8(1)
+             .U16(4000)
+             .U16(4000)
+             .Raw(std::string(71, '\0'))
+             .End()
+             .bytes,
+         1, 0},
         // Anything but the block marker ends the list, as the end marker does.
         {"unknown byte after the background", good.substr(0, blockAt) + "\x07", 0, 1},
     };
@@ -379,7 +401,8 @@ TEST(HNI, SaverRefusesWhatTheFieldsCannotHold)
     }
 
     // Resolution is a hint and is held to what the field stores; transparency to 0..100.
-    std::vector<fmt_test::Layer> layers{fmt_test::MakeLayer(1, 1, {1, 2, 3, 4}), ObjectLayer(1, 1, "t", 0, 0, true, 140, 300, 3)};
+    std::vector<fmt_test::Layer> layers{fmt_test::MakeLayer(1, 1, {1, 2, 3, 4}),
+                                        ObjectLayer(1, 1, "t", 0, 0, true, 140, 300, 3)};
     const std::string path = dir + "clamped.hni";
     ASSERT_EQ(fmt_test::EncodeFile(path, ImageFormatHNI, layers, nullptr, 100000, 600), 0);
     fmt_test::Decoded d = fmt_test::DecodeFile(path);
@@ -390,7 +413,10 @@ TEST(HNI, SaverRefusesWhatTheFieldsCannotHold)
     EXPECT_EQ(d.layers[1].desc.mixOperation, 300u & 0xff); // the low byte is the mix operation
 }
 
-uint32_t Packed(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint32_t Packed(const unsigned char* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
 
 TEST(HNI, PreviewCompositesTheVisibleLayersFromTheFile)
 {
@@ -449,7 +475,8 @@ TEST(HNI, PreviewCompositesTheVisibleLayersFromTheFile)
                     continue;
                 const uint32_t pixel = Packed(&layers[i].pixels[size_t(ly * int(desc.width) + lx) * 4]);
                 if (pixel != 0)
-                    want = BlendPixel(want, pixel, static_cast<signed char>(desc.mixOperation), desc.transparency);
+                    want = BlendPixel(want, pixel, static_cast<signed char>(desc.mixOperation),
+                                      desc.transparency);
             }
             EXPECT_EQ(Packed(got), want) << "at " << tx << "," << ty;
         }
@@ -461,7 +488,8 @@ TEST(HNI, PreviewCompositesTheVisibleLayersFromTheFile)
     EXPECT_EQ(Packed(&box[0]) & 0xffffff, Packed(&layers[3].pixels[(2 * 8 + 6) * 4]) & 0xffffff);
 
     // A request without a buffer or with an empty box cannot take a preview.
-    for (GPreviewRequest bad : {GPreviewRequest{20, 20, nullptr, 0, 0}, GPreviewRequest{0, 20, box.data(), 0, 0}})
+    for (GPreviewRequest bad :
+         {GPreviewRequest{20, 20, nullptr, 0, 0}, GPreviewRequest{0, 20, box.data(), 0, 0}})
     {
         std::unique_ptr<GImage> other(pool.NewImage());
         EXPECT_EQ(other->ReadHeader(path.c_str(), &bad), 10);
@@ -475,13 +503,15 @@ TEST(HNI, PreviewFitsTheBox)
     {
         uint32_t width, height, boxWidth, boxHeight, previewWidth, previewHeight;
     };
-    const Case cases[] = {{50, 40, 160, 120, 50, 40}, {100, 1000, 160, 120, 12, 120}, {1000, 500, 170, 170, 170, 85}};
+    const Case cases[] = {
+        {50, 40, 160, 120, 50, 40}, {100, 1000, 160, 120, 12, 120}, {1000, 500, 170, 170, 170, 85}};
     const std::string dir = testenv::MakeScratchDir();
     GImageLoaderPool pool;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        std::vector<fmt_test::Layer> layers{fmt_test::MakeLayer(c.width, c.height, RandomPixels(c.width, c.height, 5))};
+        std::vector<fmt_test::Layer> layers{
+            fmt_test::MakeLayer(c.width, c.height, RandomPixels(c.width, c.height, 5))};
         const std::string path = dir + "fit.hni";
         ASSERT_EQ(fmt_test::EncodeFile(path, ImageFormatHNI, layers), 0);
         std::unique_ptr<GImage> image(pool.NewImage());
@@ -494,7 +524,8 @@ TEST(HNI, PreviewFitsTheBox)
         EXPECT_EQ(request.width, c.previewWidth);
         EXPECT_EQ(request.height, c.previewHeight);
         // The last preview pixel is the source pixel its steps land on.
-        const uint64_t xstep = (uint64_t(c.width) << 16) / c.previewWidth, ystep = (uint64_t(c.height) << 16) / c.previewHeight;
+        const uint64_t xstep = (uint64_t(c.width) << 16) / c.previewWidth,
+                       ystep = (uint64_t(c.height) << 16) / c.previewHeight;
         const uint64_t sx = ((c.previewWidth - 1) * xstep) >> 16, sy = ((c.previewHeight - 1) * ystep) >> 16;
         EXPECT_EQ(Packed(&box[(size_t(c.previewHeight - 1) * c.boxWidth + c.previewWidth - 1) * 4]),
                   Packed(&layers[0].pixels[(sy * c.width + sx) * 4]));
@@ -538,7 +569,8 @@ TEST(HNI, ProgressCoversEveryRowOfEveryLayer)
 TEST(HNI, DecodeChecksTheFileAgainstTheDescriptions)
 {
     // The header read of one file, the decode of another: no buffer may be overrun.
-    const std::string first = HniBytes().Header("HNID", 3, 2).Pixels(3, 2).Block(2, 2, 0, 0, 0, 0, 0, "a").End().bytes;
+    const std::string first =
+        HniBytes().Header("HNID", 3, 2).Pixels(3, 2).Block(2, 2, 0, 0, 0, 0, 0, "a").End().bytes;
     struct Case
     {
         const char* what;
@@ -547,8 +579,10 @@ TEST(HNI, DecodeChecksTheFileAgainstTheDescriptions)
     };
     const Case cases[] = {
         {"same file", first, 0},
-        {"larger layer", HniBytes().Header("HNID", 3, 2).Pixels(3, 2).Block(9, 9, 0, 0, 0, 0, 0, "a").End().bytes, 15},
-        {"larger background", HniBytes().Header("HNID", 4, 2).Pixels(4, 2).Block(2, 2, 0, 0, 0, 0, 0, "a").End().bytes, 15},
+        {"larger layer",
+         HniBytes().Header("HNID", 3, 2).Pixels(3, 2).Block(9, 9, 0, 0, 0, 0, 0, "a").End().bytes, 15},
+        {"larger background",
+         HniBytes().Header("HNID", 4, 2).Pixels(4, 2).Block(2, 2, 0, 0, 0, 0, 0, "a").End().bytes, 15},
         {"layer missing", HniBytes().Header("HNID", 3, 2).Pixels(3, 2).End().bytes, 15},
         {"cut pixels", first.substr(0, first.size() - 5), 1},
         {"not this format", "XXXX" + first.substr(4), 15},

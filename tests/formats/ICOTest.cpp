@@ -6,8 +6,8 @@
 #include "GImageLoader.h"
 #include "GImageLoaderICO.h"
 #include "GImageLoaderPool.h"
-#include "TestEnv.h"
 #include "OracleTools.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "GParamSet.h"
 #include "GPreviewRequest.h"
 #include "GProgressListener.h"
-#include "TestEnv.h"
 #include "OracleTools.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
+#include "JpegTransform.h"
 #include "FormatTestSupport.h"
 #include "JpegMemory.h"
-#include "JpegTransform.h"
-#include "TestEnv.h"
-#include "TransformJpegFileInPlace.h"
 #include "OracleTools.h"
 #include "PeerProcess.h"
+#include "TestEnv.h"
+#include "TransformJpegFileInPlace.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +69,9 @@ std::string MakeJpeg(const std::string& dir, const std::string& name, int width,
 
 std::string JpegtranSwitch(JpegTransform code)
 {
-    static const char* const switches[] = {"",           "-flip horizontal", "-flip vertical", "-transpose",
-                                           "-transverse", "-rotate 90",       "-rotate 180",    "-rotate 270"};
+    static const char* const switches[] = {
+        "",           "-flip horizontal", "-flip vertical", "-transpose", "-transverse",
+        "-rotate 90", "-rotate 180",      "-rotate 270"};
     return switches[code];
 }
 
@@ -95,7 +96,8 @@ std::string Decode(const std::string& jpeg, const std::string& args = "")
     const std::string out = in + ".pnm";
     WriteFile(in, jpeg);
     int status = -1;
-    RunCommand("djpeg -pnm " + args + " -outfile " + fmt_test::Quote(out) + " " + fmt_test::Quote(in), &status);
+    RunCommand("djpeg -pnm " + args + " -outfile " + fmt_test::Quote(out) + " " + fmt_test::Quote(in),
+               &status);
     std::string pixels = status == 0 ? ReadFile(out) : std::string();
     unlink(in.c_str());
     unlink(out.c_str());
@@ -162,8 +164,8 @@ std::string FirstDifference(const std::string& a, const std::string& b)
     size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i])
         ++i;
-    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at byte " +
-           std::to_string(i);
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+           ", first difference at byte " + std::to_string(i);
 }
 
 // Byte strings compared without printing them: pictures make unreadable messages.
@@ -200,7 +202,8 @@ std::string TransformCopy(const std::string& input, JpegTransform code)
 std::string TransformBytes(const std::string& jpeg, JpegTransform code)
 {
     unsigned long length = jpeg.size();
-    unsigned char* out = JpegLosslessTransform(reinterpret_cast<const unsigned char*>(jpeg.data()), length, code);
+    unsigned char* out =
+        JpegLosslessTransform(reinterpret_cast<const unsigned char*>(jpeg.data()), length, code);
     if (!out)
         return std::string();
     std::string result(reinterpret_cast<char*>(out), length);
@@ -246,8 +249,9 @@ void JpegtranAllCodes(const std::string& input, std::string all[8], std::string 
     std::string script = "set -e";
     for (JpegTransform code = 0; code <= 7; ++code)
         for (const char* copy : {"all", "none"})
-            script += "; jpegtran -copy " + std::string(copy) + " -trim " + JpegtranSwitch(code) + " -outfile " +
-                      fmt_test::Quote(input + "." + copy + std::to_string(code)) + " " + fmt_test::Quote(input);
+            script += "; jpegtran -copy " + std::string(copy) + " -trim " + JpegtranSwitch(code) +
+                      " -outfile " + fmt_test::Quote(input + "." + copy + std::to_string(code)) + " " +
+                      fmt_test::Quote(input);
     int status = -1;
     RunCommand(script, &status);
     ASSERT_EQ(status, 0);
@@ -306,7 +310,8 @@ TEST_P(JpegTransformCodes, MatchJpegtranPixelsAndBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, JpegTransformCodes, ::testing::ValuesIn(kKinds),
-                         [](const ::testing::TestParamInfo<SourceKind>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SourceKind>& info)
+                         { return std::string(info.param.name); });
 
 TEST(JpegTransformTest, ForcedGreyscaleMatchesJpegtran)
 {
@@ -367,8 +372,8 @@ TEST(JpegTransformTest, SizesAfterTrimming)
         int expectedWidth, expectedHeight;
     };
     const Case cases[] = {
-        {1024, 768, JpegRotate90, 768, 1024}, // whole iMCUs: nothing trimmed
-        {1000, 750, JpegRotate90, 736, 1000}, // the new right edge trimmed to 16-pixel iMCUs
+        {1024, 768, JpegRotate90, 768, 1024},  // whole iMCUs: nothing trimmed
+        {1000, 750, JpegRotate90, 736, 1000},  // the new right edge trimmed to 16-pixel iMCUs
         {1000, 750, JpegTranspose, 750, 1000}, // nothing moves to the other side
         {1000, 750, JpegRotate180, 992, 736},
         {1000, 750, JpegRotate270, 750, 992},
@@ -379,7 +384,8 @@ TEST(JpegTransformTest, SizesAfterTrimming)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " code " + std::to_string(c.code));
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " code " +
+                     std::to_string(c.code));
         const std::string input =
             MakeJpeg(dir, "s" + std::to_string(c.width), c.width, c.height, "-sample 2x2 -quality 75");
         const std::string out = TransformCopy(input, c.code);
@@ -432,7 +438,8 @@ TEST(JpegTransformTest, TurningBackGivesTheTrimmedPicture)
         const size_t headerWhole = whole.size() - size_t(37) * 23 * channels;
         for (int y = 0; y < frame.height; ++y)
             ASSERT_TRUE(SameBytes(
-                turned.substr(headerTurned + size_t(y) * frame.width * channels, size_t(frame.width) * channels),
+                turned.substr(headerTurned + size_t(y) * frame.width * channels,
+                              size_t(frame.width) * channels),
                 whole.substr(headerWhole + size_t(y) * 37 * channels, size_t(frame.width) * channels)))
                 << "row " << y;
     }
@@ -463,7 +470,7 @@ struct ExifSpec
 
 class TiffWriter
 {
-public:
+  public:
     explicit TiffWriter(bool big) : m_big(big) {}
     void U16(std::string& s, unsigned v) const
     {
@@ -499,7 +506,7 @@ public:
             U32(s, value);
     }
 
-private:
+  private:
     bool m_big;
 };
 
@@ -540,7 +547,8 @@ std::string WithApp1(const std::string& jpeg, const std::string& data)
     if (!segments.empty() && segments[0].marker == 0xe0)
         skip += 4 + segments[0].data.size();
     const size_t length = data.size() + 2;
-    return jpeg.substr(0, 2) + "\xff\xe1" + char(length >> 8) + char(length & 0xff) + data + jpeg.substr(skip);
+    return jpeg.substr(0, 2) + "\xff\xe1" + char(length >> 8) + char(length & 0xff) + data +
+           jpeg.substr(skip);
 }
 
 // What the test reads back from an EXIF block: every entry of the Exif directory and of IFD1.
@@ -565,11 +573,12 @@ ExifRead ReadExif(const std::string& app1)
     r.tiff = app1.substr(6);
     r.big = r.tiff[0] == 'M';
     const auto* p = reinterpret_cast<const unsigned char*>(r.tiff.data());
-    auto u16 = [&](size_t at) { return r.big ? unsigned(p[at]) << 8 | p[at + 1] : unsigned(p[at + 1]) << 8 | p[at]; };
-    auto u32 = [&](size_t at) {
-        return r.big ? uint32_t(u16(at)) << 16 | u16(at + 2) : uint32_t(u16(at + 2)) << 16 | u16(at);
-    };
-    auto readIfd = [&](uint32_t at, std::map<unsigned, ExifEntry>& into) -> uint32_t {
+    auto u16 = [&](size_t at)
+    { return r.big ? unsigned(p[at]) << 8 | p[at + 1] : unsigned(p[at + 1]) << 8 | p[at]; };
+    auto u32 = [&](size_t at)
+    { return r.big ? uint32_t(u16(at)) << 16 | u16(at + 2) : uint32_t(u16(at + 2)) << 16 | u16(at); };
+    auto readIfd = [&](uint32_t at, std::map<unsigned, ExifEntry>& into) -> uint32_t
+    {
         if (at + 2 > r.tiff.size())
             return 0;
         const unsigned n = u16(at);
@@ -680,8 +689,8 @@ TEST(JpegTransformTest, ExifSizesAndThumbnailFollowTheTransform)
                                                     fmt_test::Quote(input));
                 EXPECT_EQ(tags, std::to_string(frame.width) + "\n" + std::to_string(frame.height) + "\n" +
                                     std::to_string(expectedThumbnail.size()) + "\n");
-                EXPECT_TRUE(
-                    SameBytes(RunCommand("exiftool -b -ThumbnailImage " + fmt_test::Quote(input)), expectedThumbnail));
+                EXPECT_TRUE(SameBytes(RunCommand("exiftool -b -ThumbnailImage " + fmt_test::Quote(input)),
+                                      expectedThumbnail));
             }
         }
     }
@@ -734,8 +743,8 @@ TEST(JpegTransformTest, MarkersAreCopiedInOrder)
     const std::string dir = testenv::MakeScratchDir("markers");
     const std::string plain = ReadFile(MakeJpeg(dir, "m", 32, 32, "-sample 2x2"));
     // After the JFIF marker: a comment, an APP2 and an APP13, which all must come through.
-    const std::string extra = std::string("\xff\xfe\x00\x07hello", 9) + std::string("\xff\xe2\x00\x06ICC!", 8) +
-                              std::string("\xff\xed\x00\x05xyz", 7);
+    const std::string extra = std::string("\xff\xfe\x00\x07hello", 9) +
+                              std::string("\xff\xe2\x00\x06ICC!", 8) + std::string("\xff\xed\x00\x05xyz", 7);
     const size_t afterJfif = 2 + 2 + 16;
     const std::string input = dir + "markers.jpg";
     WriteFile(input, plain.substr(0, afterJfif) + extra + plain.substr(afterJfif));
@@ -776,7 +785,8 @@ Folder PrepareFolder(const std::string& hint, const std::string& name = "photo.j
 int TransformInChild(const std::string& path, JpegTransform code, const std::function<bool()>& limit)
 {
     testenv::ForkedChild child(
-        [&]() -> int {
+        [&]() -> int
+        {
             if (!limit())
                 return 2;
             return TransformJpegFileInPlace(GString(path.c_str()), code) ? 1 : 0;
@@ -861,28 +871,38 @@ TEST(JpegTransformInPlaceTest, FailuresKeepTheOriginal)
         std::string (*spoil)(Folder& f);
     };
     const Case cases[] = {
-        {"truncated", [](Folder& f) {
+        {"truncated",
+         [](Folder& f)
+         {
              const std::string half = f.original.substr(0, f.original.size() / 2);
              WriteFile(f.photo, half);
              return half;
          }},
-        {"corrupt scan data", [](Folder& f) {
+        {"corrupt scan data",
+         [](Folder& f)
+         {
              std::string bad = f.original;
              for (size_t i = bad.size() - 60; i < bad.size() - 20; ++i)
                  bad[i] = char(0xff);
              WriteFile(f.photo, bad);
              return bad;
          }},
-        {"not a JPEG", [](Folder& f) {
+        {"not a JPEG",
+         [](Folder& f)
+         {
              const std::string ppm = Ppm(8, 8);
              WriteFile(f.photo, ppm);
              return ppm;
          }},
-        {"empty", [](Folder& f) {
+        {"empty",
+         [](Folder& f)
+         {
              WriteFile(f.photo, "");
              return std::string();
          }},
-        {"read-only file", [](Folder& f) {
+        {"read-only file",
+         [](Folder& f)
+         {
              chmod(f.photo.c_str(), 0444);
              return f.original;
          }},
@@ -909,20 +929,24 @@ TEST(JpegTransformInPlaceTest, UnwritableFolderKeepsTheOriginal)
     Folder f = PrepareFolder("readonly");
     ASSERT_EQ(chmod(f.dir.c_str(), 0555), 0);
     const std::string probe = f.dir + "probe";
-    const int result = TransformInChild(f.photo, JpegRotate90, [&probe] {
-        // An administrator writes anywhere unless these powers are given up.
-        if (geteuid() == 0 && !DropFileCapabilities())
-            return false;
-        // The folder must really be closed now.
-        const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd >= 0)
-        {
-            close(fd);
-            unlink(probe.c_str());
-            return false;
-        }
-        return true;
-    });
+    const int result = TransformInChild(f.photo, JpegRotate90,
+                                        [&probe]
+                                        {
+                                            // An administrator writes anywhere unless these powers are given
+                                            // up.
+                                            if (geteuid() == 0 && !DropFileCapabilities())
+                                                return false;
+                                            // The folder must really be closed now.
+                                            const int fd =
+                                                open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+                                            if (fd >= 0)
+                                            {
+                                                close(fd);
+                                                unlink(probe.c_str());
+                                                return false;
+                                            }
+                                            return true;
+                                        });
     chmod(f.dir.c_str(), 0755);
     if (result == 2)
         GTEST_SKIP() << "cannot close the folder to this process";
@@ -937,11 +961,13 @@ TEST(JpegTransformInPlaceTest, DiskFullKeepsTheOriginal)
     Folder f = PrepareFolder("full", "photo.jpg", 96, 64);
     // Writes beyond 600 bytes fail, as on a full disk; the photo is larger than that.
     ASSERT_GT(f.original.size(), 1200u);
-    const int result = TransformInChild(f.photo, JpegRotate90, [] {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{600, 600};
-        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    });
+    const int result = TransformInChild(f.photo, JpegRotate90,
+                                        []
+                                        {
+                                            signal(SIGXFSZ, SIG_IGN);
+                                            const rlimit limit{600, 600};
+                                            return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+                                        });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(SameBytes(ReadFile(f.photo), f.original));
     EXPECT_EQ(ListFolder(f.dir), std::set<std::string>{"photo.jpg"});
@@ -973,7 +999,8 @@ TEST(JpegMemoryTest, CompressedDataDecodesLikeDjpeg)
     {
         SCOPED_TRACE(progressive ? "progressive" : "baseline");
         uint32_t length = 0;
-        unsigned char* data = CompressToJpegMemory(pixels.data(), width, height, length, 80, progressive, nullptr);
+        unsigned char* data =
+            CompressToJpegMemory(pixels.data(), width, height, length, 80, progressive, nullptr);
         ASSERT_NE(data, nullptr);
         const std::string jpeg(reinterpret_cast<char*>(data), length);
         std::free(data);
@@ -985,8 +1012,8 @@ TEST(JpegMemoryTest, CompressedDataDecodesLikeDjpeg)
         EXPECT_EQ(frame.sampling, (std::vector<std::pair<int, int>>{{1, 1}, {1, 1}, {1, 1}}));
 
         std::vector<unsigned char> target(pixels.size(), 0x77);
-        ASSERT_TRUE(DecompressJpegMemory(reinterpret_cast<const unsigned char*>(jpeg.data()), length, target.data(),
-                                         width, height));
+        ASSERT_TRUE(DecompressJpegMemory(reinterpret_cast<const unsigned char*>(jpeg.data()), length,
+                                         target.data(), width, height));
         const std::string pnm = Decode(jpeg);
         const std::string rgb = pnm.substr(pnm.size() - size_t(width) * height * 3);
         for (size_t i = 0; i < size_t(width) * height; ++i)
@@ -1011,8 +1038,8 @@ TEST(JpegMemoryTest, GreyDataFillsAllThreeChannels)
     const std::string dir = testenv::MakeScratchDir("greymem");
     const std::string jpeg = ReadFile(MakeJpeg(dir, "g", 20, 12, "-grayscale"));
     std::vector<unsigned char> target(20 * 12 * 4, 0x33);
-    ASSERT_TRUE(DecompressJpegMemory(reinterpret_cast<const unsigned char*>(jpeg.data()), uint32_t(jpeg.size()),
-                                     target.data(), 20, 12));
+    ASSERT_TRUE(DecompressJpegMemory(reinterpret_cast<const unsigned char*>(jpeg.data()),
+                                     uint32_t(jpeg.size()), target.data(), 20, 12));
     const std::string pgm = Decode(jpeg);
     const std::string grey = pgm.substr(pgm.size() - 20 * 12);
     for (size_t i = 0; i < 20 * 12; ++i)
@@ -1024,8 +1051,8 @@ TEST(JpegMemoryTest, GreyDataFillsAllThreeChannels)
     }
     // A target of another size is not written.
     std::vector<unsigned char> small(10 * 12 * 4, 0);
-    EXPECT_FALSE(DecompressJpegMemory(reinterpret_cast<const unsigned char*>(jpeg.data()), uint32_t(jpeg.size()),
-                                      small.data(), 10, 12));
+    EXPECT_FALSE(DecompressJpegMemory(reinterpret_cast<const unsigned char*>(jpeg.data()),
+                                      uint32_t(jpeg.size()), small.data(), 10, 12));
     // Damaged data fails.
     EXPECT_FALSE(DecompressJpegMemory(reinterpret_cast<const unsigned char*>("\xff\xd8\xff\xc0\x00\x02"), 6,
                                       target.data(), 20, 12));
@@ -1076,13 +1103,15 @@ TEST(JpegMemoryTest, SavedExifBlockGetsTheSizeAndANewThumbnail)
 
         const std::vector<unsigned char> pixels = Pixels(c.width, c.height);
         uint32_t length = 0;
-        unsigned char* jpegData = CompressToJpegMemory(pixels.data(), c.width, c.height, length, 85, false, &block);
+        unsigned char* jpegData =
+            CompressToJpegMemory(pixels.data(), c.width, c.height, length, 85, false, &block);
         ASSERT_NE(jpegData, nullptr);
         const std::string jpeg(reinterpret_cast<char*>(jpegData), length);
         std::free(jpegData);
         const unsigned newLength = unsigned(block[0]) << 8 | block[1];
         const std::string written = App1Data(jpeg);
-        EXPECT_EQ(written, std::string(reinterpret_cast<char*>(block) + 2, newLength - 2)) << "the block as written";
+        EXPECT_EQ(written, std::string(reinterpret_cast<char*>(block) + 2, newLength - 2))
+            << "the block as written";
         std::free(block);
 
         const ExifRead exif = ReadExif(written);
@@ -1099,11 +1128,13 @@ TEST(JpegMemoryTest, SavedExifBlockGetsTheSizeAndANewThumbnail)
 TEST(JpegMemoryTest, LosslessTransformOfDamagedDataGivesNothing)
 {
     unsigned long length = 0;
-    EXPECT_EQ(JpegLosslessTransform(reinterpret_cast<const unsigned char*>(""), length, JpegRotate90), nullptr);
+    EXPECT_EQ(JpegLosslessTransform(reinterpret_cast<const unsigned char*>(""), length, JpegRotate90),
+              nullptr);
     const std::string notJpeg = Ppm(4, 4);
     length = notJpeg.size();
-    EXPECT_EQ(JpegLosslessTransform(reinterpret_cast<const unsigned char*>(notJpeg.data()), length, JpegRotate90),
-              nullptr);
+    EXPECT_EQ(
+        JpegLosslessTransform(reinterpret_cast<const unsigned char*>(notJpeg.data()), length, JpegRotate90),
+        nullptr);
     EXPECT_EQ(length, notJpeg.size());
 }
 } // namespace

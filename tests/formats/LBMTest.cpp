@@ -6,8 +6,8 @@
 #include "GPreviewRequest.h"
 #include "GProgressListener.h"
 #include "LBMTestFiles.h"
-#include "TestEnv.h"
 #include "OracleTools.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "GMemStream.h"
 #include "GNVBStream.h"
 #include "GParamSet.h"
-#include "TestEnv.h"
 #include "OracleTools.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -21,10 +21,10 @@
 #include "GImageLoaderPool.h"
 #include "GParamSet.h"
 #include "GProgressListener.h"
+#include "OracleTools.h"
 #include "PcdTestFile.h"
 #include "PhotoCdDecoder.h"
 #include "TestEnv.h"
-#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 

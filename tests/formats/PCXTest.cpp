@@ -6,8 +6,8 @@
 #include "GMemStream.h"
 #include "GPreviewRequest.h"
 #include "GProgressListener.h"
-#include "TestEnv.h"
 #include "OracleTools.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -495,8 +495,8 @@ TEST(PcxLoader, PreviewSamplesRowsAndColumnsAndLeavesAlpha)
     const std::string path = testenv::MakeScratchDir("pcxprev") + "p.pcx";
     ASSERT_EQ(fmt_test::EncodeFile(path, ImageFormatPCX, layers), 0);
     // 23 * 16 / 37 rows
-    EXPECT_TRUE(
-        fmt_test::PreviewSamples(testenv::ReadFile(path), ImageFormatPCX, 16, 16, 16, 9, bgra, width, height));
+    EXPECT_TRUE(fmt_test::PreviewSamples(testenv::ReadFile(path), ImageFormatPCX, 16, 16, 16, 9, bgra, width,
+                                         height));
 }
 
 TEST(PcxSaver, RefusesWhatItCannotWriteAndReportsWriteErrors)

@@ -1,14 +1,14 @@
 #include "FormatTestSupport.h"
-#include "GImageLoader.h"
 #include "GImage.h"
+#include "GImageLoader.h"
 #include "GImageLoaderPNG.h"
 #include "GImageLoaderPool.h"
 #include "GParamSet.h"
 #include "GPreviewRequest.h"
 #include "GProgressListener.h"
+#include "OracleTools.h"
 #include "PngTestWriter.h"
 #include "TestEnv.h"
-#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ std::string Oracle(const std::string& path, int channels, int depth)
 
 class PngFiles : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         REQUIRE_TOOLS(kConvert);

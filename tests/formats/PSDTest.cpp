@@ -7,10 +7,10 @@
 #include "GParamSet.h"
 #include "GPreviewRequest.h"
 #include "GProgressListener.h"
+#include "OracleTools.h"
 #include "PSDTestFiles.h"
 #include "PixelBlend.h"
 #include "TestEnv.h"
-#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -296,7 +296,7 @@ std::string Identify(const std::string& path, const std::string& format)
 
 class PsdFiles : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { dir = testenv::MakeScratchDir("psd"); }
     std::string dir;
 };
@@ -646,7 +646,7 @@ TEST_F(PsdFiles, ProgressOfWritingAndReading)
 
 class PsdImageMagick : public PsdFiles, public ::testing::WithParamInterface<const char*>
 {
-protected:
+  protected:
     void SetUp() override
     {
         PsdFiles::SetUp();

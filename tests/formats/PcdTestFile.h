@@ -19,7 +19,7 @@ namespace pcd_test
 // A canonical prefix code over the given (value, length) pairs.
 class HuffmanCode
 {
-public:
+  public:
     explicit HuffmanCode(std::vector<std::pair<int, int>> valueLengths)
     {
         std::stable_sort(valueLengths.begin(), valueLengths.end(),
@@ -71,7 +71,7 @@ public:
         throw std::logic_error("value without a code");
     }
 
-private:
+  private:
     struct Entry
     {
         int value;
@@ -83,7 +83,7 @@ private:
 
 class BitWriter
 {
-public:
+  public:
     void Put(unsigned bits, int count)
     {
         for (int i = count - 1; i >= 0; --i)
@@ -106,7 +106,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::string m_bytes;
     uint8_t m_current = 0;
     int m_filled = 0;

@@ -5,9 +5,9 @@
 #include "GMemStream.h"
 #include "GPreviewRequest.h"
 #include "GProgressListener.h"
+#include "OracleTools.h"
 #include "RASTestFiles.h"
 #include "TestEnv.h"
-#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,10 @@
 #include "GParamSet.h"
 #include "GPreviewRequest.h"
 #include "GProgressListener.h"
-#include "GImageLoader.h"
 #include "GStreamReader.h"
+#include "OracleTools.h"
 #include "StateRLE.h"
 #include "TestEnv.h"
-#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +58,8 @@ struct Tga
         const size_t p = size_t(PixelBytes());
         const size_t n = data.size() / p;
         auto px = [&](size_t i) { return data.substr(i * p, p); };
-        auto runAt = [&](size_t i) {
+        auto runAt = [&](size_t i)
+        {
             size_t k = 1;
             while (i + k < n && k < 128 && px(i + k) == px(i))
                 ++k;
@@ -117,7 +117,8 @@ struct Tga
     {
         Tga out = *this;
         std::vector<std::string> picture = PictureRows();
-        out.header[17] = (unsigned char)((header[17] & 0x0f) | (topDown ? 0x20 : 0) | (rightToLeft ? 0x10 : 0));
+        out.header[17] =
+            (unsigned char)((header[17] & 0x0f) | (topDown ? 0x20 : 0) | (rightToLeft ? 0x10 : 0));
         for (size_t r = 0; r < picture.size(); ++r)
         {
             std::string row = picture[topDown ? r : picture.size() - 1 - r];
@@ -149,8 +150,8 @@ Tga ParseRaw(const std::string& bytes)
     return t;
 }
 
-std::string Header(int imageType, int mapType, int mapFirst, int mapLength, int mapBits, int width, int height,
-                   int depth, int descriptor, int idLength = 0)
+std::string Header(int imageType, int mapType, int mapFirst, int mapLength, int mapBits, int width,
+                   int height, int depth, int descriptor, int idLength = 0)
 {
     unsigned char h[18] = {(unsigned char)idLength,
                            (unsigned char)mapType,
@@ -182,7 +183,10 @@ std::string As555(const std::string& oracle)
     return out;
 }
 
-std::string OracleRgb(const std::string& path) { return fmt_test::Oracle(path, 3, "-auto-orient"); }
+std::string OracleRgb(const std::string& path)
+{
+    return fmt_test::Oracle(path, 3, "-auto-orient");
+}
 
 bool AllOpaque(const fmt_test::Layer& layer)
 {
@@ -195,7 +199,7 @@ bool AllOpaque(const fmt_test::Layer& layer)
 // The pictures every oracle case starts from, made by ImageMagick once.
 class TgaFiles : public ::testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         if (!testenv::HaveTool(kConvert))
@@ -204,10 +208,14 @@ protected:
         const std::string& d = *dir;
         // Noise for raw packets, a band across the whole width for runs that cross rows, a block of
         // white for runs within rows; 150 wide so runs also reach the 128-pixel limit.
-        ok = fmt_test::Convert("-seed 7 -size 150x21 plasma:fractal -fill '#204080' -draw 'rectangle 0,8 149,12' "
-                               "-fill white -draw 'rectangle 20,2 60,5' " + fmt_test::Quote(d + "pic.png")) &&
-             fmt_test::Convert(fmt_test::Quote(d + "pic.png") + " '(' -size 150x21 gradient:white-black ')' "
-                               "-alpha off -compose CopyOpacity -composite " + fmt_test::Quote(d + "alpha.png"));
+        ok = fmt_test::Convert(
+                 "-seed 7 -size 150x21 plasma:fractal -fill '#204080' -draw 'rectangle 0,8 149,12' "
+                 "-fill white -draw 'rectangle 20,2 60,5' " +
+                 fmt_test::Quote(d + "pic.png")) &&
+             fmt_test::Convert(fmt_test::Quote(d + "pic.png") +
+                               " '(' -size 150x21 gradient:white-black ')' "
+                               "-alpha off -compose CopyOpacity -composite " +
+                               fmt_test::Quote(d + "alpha.png"));
     }
     static void TearDownTestSuite()
     {
@@ -224,7 +232,8 @@ protected:
     static std::string Make(const std::string& name, const std::string& source, const std::string& args)
     {
         const std::string path = *dir + name + ".tga";
-        if (!fmt_test::Convert(fmt_test::Quote(*dir + source) + " " + args + " " + fmt_test::Quote("TGA:" + path)))
+        if (!fmt_test::Convert(fmt_test::Quote(*dir + source) + " " + args + " " +
+                               fmt_test::Quote("TGA:" + path)))
             return std::string();
         return testenv::ReadFile(path);
     }
@@ -246,10 +255,10 @@ struct SourceCase
     const char* name;
     const char* source;
     const char* args;
-    int imageType;    // what ImageMagick must have written uncompressed
+    int imageType; // what ImageMagick must have written uncompressed
     int depth;
-    int pixelFormat;  // the GImage's code after a header read
-    bool fiveBits;    // compare through the 5-bit scale
+    int pixelFormat; // the GImage's code after a header read
+    bool fiveBits;   // compare through the 5-bit scale
 };
 
 const SourceCase kSources[] = {
@@ -270,7 +279,8 @@ TEST_F(TgaFiles, ImageMagickFilesDecodeAsImageMagickReadsThem)
         {
             SCOPED_TRACE(std::string(c.name) + (rle ? " RLE" : " raw"));
             const std::string name = std::string("im_") + c.name + (rle ? "_rle" : "");
-            const std::string bytes = Make(name, c.source, std::string(c.args) + (rle ? " -compress RLE" : ""));
+            const std::string bytes =
+                Make(name, c.source, std::string(c.args) + (rle ? " -compress RLE" : ""));
             ASSERT_GE(bytes.size(), 18u);
             ASSERT_EQ(bytes[2], char(c.imageType + (rle ? 8 : 0)));
             ASSERT_EQ(bytes[16], char(c.depth));
@@ -304,8 +314,8 @@ TEST_F(TgaFiles, EveryOriginCodingAndIdentificationField)
             {
                 for (bool withId : {false, true})
                 {
-                    const std::string name = std::string(c.name) + "_o" + std::to_string(origin) + (rle ? "_rle" : "") +
-                                             (withId ? "_id" : "");
+                    const std::string name = std::string(c.name) + "_o" + std::to_string(origin) +
+                                             (rle ? "_rle" : "") + (withId ? "_id" : "");
                     SCOPED_TRACE(name);
                     Tga t = base.Reoriented(topDown, rightToLeft);
                     if (withId)
@@ -323,7 +333,8 @@ TEST_F(TgaFiles, EveryOriginCodingAndIdentificationField)
                     }
                     else
                     {
-                        EXPECT_TRUE(reference == d.layers[0].pixels) << "differs from the bottom-left raw twin";
+                        EXPECT_TRUE(reference == d.layers[0].pixels)
+                            << "differs from the bottom-left raw twin";
                     }
                 }
             }
@@ -343,9 +354,8 @@ TEST_F(TgaFiles, HandMadeVariantsDecodeAsTheirTwins)
     const std::string greyOracle = OracleRgb(*dir + "v_grey.tga");
     const std::string rgb555Oracle = As555(OracleRgb(*dir + "v_rgb555.tga"));
 
-    auto decodeBytes = [&](const std::string& name, const std::string& bytes) {
-        return fmt_test::DecodeFile(Write(name, bytes));
-    };
+    auto decodeBytes = [&](const std::string& name, const std::string& bytes)
+    { return fmt_test::DecodeFile(Write(name, bytes)); };
 
     for (int origin = 0; origin < 4; ++origin)
     {
@@ -422,7 +432,8 @@ TEST(TgaDecode, ColourMapFirstEntryAndUncoveredIndices)
         {
             const unsigned char* p = &d.layers[0].pixels[size_t(i) * 4];
             const int e = i - 16;
-            const unsigned char want[4] = {(unsigned char)(e < 0 ? 0 : e), (unsigned char)(e < 0 ? 0 : 255 - e),
+            const unsigned char want[4] = {(unsigned char)(e < 0 ? 0 : e),
+                                           (unsigned char)(e < 0 ? 0 : 255 - e),
                                            (unsigned char)(e < 0 ? 0 : e * 3), 255};
             EXPECT_EQ(0, memcmp(p, want, 4)) << "index " << i;
         }
@@ -454,8 +465,10 @@ TEST(TgaDecode, TopDownAndBottomUpTwinsAndAlphaLoadsOpaque)
     // 32-bit BGRA, two rows; alpha varies.
     const std::string top = std::string("\x01\x02\x03\x00\x04\x05\x06\x80", 8);
     const std::string bottom = std::string("\x07\x08\x09\xff\x0a\x0b\x0c\x10", 8);
-    fmt_test::Decoded a = fmt_test::DecodeBytes(Header(2, 0, 0, 0, 0, 2, 2, 32, 0x28) + top + bottom, ImageFormatTGA);
-    fmt_test::Decoded b = fmt_test::DecodeBytes(Header(2, 0, 0, 0, 0, 2, 2, 32, 0x08) + bottom + top, ImageFormatTGA);
+    fmt_test::Decoded a =
+        fmt_test::DecodeBytes(Header(2, 0, 0, 0, 0, 2, 2, 32, 0x28) + top + bottom, ImageFormatTGA);
+    fmt_test::Decoded b =
+        fmt_test::DecodeBytes(Header(2, 0, 0, 0, 0, 2, 2, 32, 0x08) + bottom + top, ImageFormatTGA);
     ASSERT_TRUE(a.Ok());
     ASSERT_TRUE(b.Ok());
     const unsigned char want[16] = {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255};
@@ -468,7 +481,8 @@ TEST(TgaDecode, TopDownAndBottomUpTwinsAndAlphaLoadsOpaque)
 TEST(TgaDecode, RunLengthPacketsAcrossRowsAndPastThePicture)
 {
     // 3 x 3 grey: one run of 5, one raw packet of 3 crossing a row end, then a run of 128.
-    std::string data = std::string("\x84\x10", 2) + std::string("\x02\x20\x21\x22", 4) + std::string("\xff\x30", 2);
+    std::string data =
+        std::string("\x84\x10", 2) + std::string("\x02\x20\x21\x22", 4) + std::string("\xff\x30", 2);
     fmt_test::Decoded d = fmt_test::DecodeBytes(Header(11, 0, 0, 0, 0, 3, 3, 8, 0x20) + data, ImageFormatTGA);
     ASSERT_TRUE(d.Ok());
     const unsigned char grey[9] = {0x10, 0x10, 0x10, 0x10, 0x10, 0x20, 0x21, 0x22, 0x30};
@@ -532,8 +546,8 @@ TEST(TgaDecode, ErrorCodes)
         {"short colour map", Header(1, 1, 0, 200, 24, 2, 2, 8, 0) + map24 + idx, 1, 255},
         {"size beyond the program's limit", Header(2, 0, 0, 0, 0, 65535, 65535, 24, 0) + px24, 10, 255},
         {"raw pixels cut short", Header(2, 0, 0, 0, 0, 2, 2, 24, 0) + px24.substr(0, 11), 1, 255},
-        {"run-length data below the best ratio", Header(10, 0, 0, 0, 0, 200, 200, 24, 0) + std::string(300, 0), 1,
-         255},
+        {"run-length data below the best ratio",
+         Header(10, 0, 0, 0, 0, 200, 200, 24, 0) + std::string(300, 0), 1, 255},
         {"run-length data ending early", Header(10, 0, 0, 0, 0, 2, 2, 24, 0) + rleTwoRows, 0, 1},
         // Accepted: 32 bits with 4 descriptor alpha bits become 24 + 8.
         {"32 bits, 4 alpha bits", Header(2, 0, 0, 0, 0, 2, 2, 32, 4) + px24 + std::string(4, 0), 0, 0},
@@ -688,14 +702,15 @@ struct SaveCase
 TEST_F(TgaFiles, SavedFilesReadBackInImageMagick)
 {
     const SaveCase cases[] = {
-        {0, 0, 2, 24, 0x20}, {0, 1, 2, 32, 0x28},  {0, 2, 2, 32, 0x28},
-        {1, 0, 10, 24, 0x20}, {1, 1, 10, 32, 0x28}, {1, 2, 10, 32, 0x28},
-        {2, 0, 2, 24, 0x20}, // only 1 asks for run-length data
+        {0, 0, 2, 24, 0x20},  {0, 1, 2, 32, 0x28},  {0, 2, 2, 32, 0x28}, {1, 0, 10, 24, 0x20},
+        {1, 1, 10, 32, 0x28}, {1, 2, 10, 32, 0x28}, {2, 0, 2, 24, 0x20}, // only 1 asks for run-length data
     };
     for (const SaveCase& c : cases)
     {
-        SCOPED_TRACE("compression " + std::to_string(c.compression) + " alpha mode " + std::to_string(c.alphaMode));
-        std::vector<fmt_test::Layer> layers{fmt_test::MakeLayer(300, 13, SaverPicture(300, 13, c.alphaMode, 5))};
+        SCOPED_TRACE("compression " + std::to_string(c.compression) + " alpha mode " +
+                     std::to_string(c.alphaMode));
+        std::vector<fmt_test::Layer> layers{
+            fmt_test::MakeLayer(300, 13, SaverPicture(300, 13, c.alphaMode, 5))};
         GParamSet options;
         options.SetInt("Compression", c.compression);
         const std::string path = *dir + "saved.tga";
@@ -749,8 +764,17 @@ TEST(TgaEncode, RunLengthPacketsStopAtTheLimitAndAtRowEnds)
     layers = {fmt_test::MakeLayer(8, 2, px)};
     ASSERT_EQ(fmt_test::EncodeFile(dir + "mix.tga", ImageFormatTGA, layers, &options), 0);
     body = testenv::ReadFile(dir + "mix.tga").substr(18);
-    const std::string tail = std::string("\x82" "CCC" "\x81" "DDD") + std::string(1, '\0') + "EEE";
-    EXPECT_EQ(body, "\x01" "AAABBB" + tail + "\x01" "EEEBBB" + tail);
+    const std::string tail = std::string("\x82"
+                                         "CCC"
+                                         "\x81"
+                                         "DDD") +
+                             std::string(1, '\0') + "EEE";
+    EXPECT_EQ(body, "\x01"
+                    "AAABBB" +
+                        tail +
+                        "\x01"
+                        "EEEBBB" +
+                        tail);
 }
 
 TEST(TgaEncode, WriteRlePixelsReturnsTheByteCount)

@@ -1,14 +1,14 @@
 #include "FormatTestSupport.h"
-#include "GImageLoader.h"
 #include "GImage.h"
+#include "GImageLoader.h"
 #include "GImageLoaderPool.h"
 #include "GImageLoaderTIF.h"
 #include "GParamSet.h"
 #include "GPreviewRequest.h"
 #include "GProgressListener.h"
+#include "OracleTools.h"
 #include "TestEnv.h"
 #include "TiffTestWriter.h"
-#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -37,7 +37,7 @@ bool Shell(const std::string& command)
 // What tiffdump shows of a file.
 class TiffDump
 {
-public:
+  public:
     explicit TiffDump(const std::string& path)
         : m_text(testenv::RunCommand("tiffdump " + Quote(path) + " 2>/dev/null"))
     {
@@ -54,7 +54,7 @@ public:
         return m_text.substr(open + 1, close - open - 1);
     }
 
-private:
+  private:
     std::string m_text;
 };
 
@@ -74,11 +74,11 @@ bool AllOpaque(const fmt_test::Layer& layer)
 // The pictures the cases start from, made by ImageMagick once.
 class TiffFiles : public ::testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
-        if (!testenv::HaveTool(kConvert) || !testenv::HaveTool("tiffcp") ||
-            !testenv::HaveTool("tiffset") || !testenv::HaveTool("tiffdump"))
+        if (!testenv::HaveTool(kConvert) || !testenv::HaveTool("tiffcp") || !testenv::HaveTool("tiffset") ||
+            !testenv::HaveTool("tiffdump"))
             return;
         dir = new std::string(testenv::MakeScratchDir("tiff"));
         const std::string& d = *dir;

@@ -3,7 +3,8 @@
 #pragma once
 #include "MemoryStream.h"
 
-namespace testenv {
+namespace testenv
+{
 
 class CountingStream : public MemoryStream
 {

@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
-namespace testenv {
+namespace testenv
+{
 
 class MemoryStream : public GStream
 {
   public:
     MemoryStream() : GStream(AccessReadWrite) {}
-    explicit MemoryStream(std::vector<unsigned char> bytes) : GStream(AccessReadWrite), m_bytes(std::move(bytes)) {}
+    explicit MemoryStream(std::vector<unsigned char> bytes)
+        : GStream(AccessReadWrite), m_bytes(std::move(bytes))
+    {
+    }
 
     bool Seek(int offset, unsigned char origin) override
     {
@@ -41,7 +45,8 @@ class MemoryStream : public GStream
     {
         if (count <= 0 || m_pos >= static_cast<int64_t>(m_bytes.size()))
             return 0;
-        const int n = static_cast<int>(std::min<int64_t>(count, static_cast<int64_t>(m_bytes.size()) - m_pos));
+        const int n =
+            static_cast<int>(std::min<int64_t>(count, static_cast<int64_t>(m_bytes.size()) - m_pos));
         std::memcpy(buffer, m_bytes.data() + m_pos, static_cast<size_t>(n));
         m_pos += n;
         return n;

@@ -5,7 +5,8 @@
 #include <sstream>
 #include <unistd.h>
 
-namespace testenv {
+namespace testenv
+{
 
 bool HaveTool(const std::string& name)
 {

@@ -7,7 +7,8 @@
 #include <initializer_list>
 #include <string>
 
-namespace testenv {
+namespace testenv
+{
 
 // True when the program is found on PATH.
 bool HaveTool(const std::string& name);
@@ -24,7 +25,7 @@ bool OraclesRequired();
 #define REQUIRE_TOOLS(...)                                                                                   \
     do                                                                                                       \
     {                                                                                                        \
-        const std::string missing_tool_ = ::testenv::MissingTool({__VA_ARGS__});                            \
+        const std::string missing_tool_ = ::testenv::MissingTool({__VA_ARGS__});                             \
         if (!missing_tool_.empty())                                                                          \
         {                                                                                                    \
             if (::testenv::OraclesRequired())                                                                \
@@ -36,7 +37,7 @@ bool OraclesRequired();
 
 // Use in a test body or SetUp when an outside program is there but cannot do its part here (a locale it
 // cannot build, a server that does not come up): skips the test, fails it under CI.
-#define ORACLE_UNAVAILABLE(why)                                                                             \
+#define ORACLE_UNAVAILABLE(why)                                                                              \
     do                                                                                                       \
     {                                                                                                        \
         if (::testenv::OraclesRequired())                                                                    \

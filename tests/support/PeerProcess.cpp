@@ -13,7 +13,8 @@
 
 extern char** environ;
 
-namespace testenv {
+namespace testenv
+{
 
 ForkedChild::ForkedChild(const std::function<int()>& body, bool stay)
 {

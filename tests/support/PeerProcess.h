@@ -8,7 +8,8 @@
 #include <string>
 #include <sys/types.h>
 
-namespace testenv {
+namespace testenv
+{
 
 // A forked child that runs body and writes its result (one byte) to the pipe; then it exits with
 // that result or, with stay, waits until it is killed. An exception from body gives 100.

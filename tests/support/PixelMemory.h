@@ -4,7 +4,8 @@
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
 
-namespace testenv {
+namespace testenv
+{
 
 // Pixel maps take their storage from a class-wide memory service, which the Core sets at start-up.
 inline void UsePixelMemory()

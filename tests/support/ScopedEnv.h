@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-namespace testenv {
+namespace testenv
+{
 
 class ScopedEnv
 {

@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace testenv {
-namespace {
+namespace testenv
+{
+namespace
+{
 
 std::string& Sandbox()
 {
@@ -53,7 +55,10 @@ void RemoveSandbox()
     }
 }
 
-const std::string& SandboxDir() { return Sandbox(); }
+const std::string& SandboxDir()
+{
+    return Sandbox();
+}
 
 std::string MakeScratchDir(const std::string& hint)
 {

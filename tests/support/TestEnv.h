@@ -4,7 +4,8 @@
 #pragma once
 #include <string>
 
-namespace testenv {
+namespace testenv
+{
 
 // The sandbox folder of this test program, with a trailing "/".
 const std::string& SandboxDir();

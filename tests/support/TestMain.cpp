@@ -1,7 +1,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-namespace testenv {
+namespace testenv
+{
 void InitSandbox();
 void RemoveSandbox();
 } // namespace testenv

@@ -1,17 +1,18 @@
-#include "Brush.h"
 #include "BrushStroke.h"
+#include "Brush.h"
 #include "Effect.h"
 #include "ShapeRect.h"
 
 #include <climits>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // An effect that only has a margin.
 class MarginEffect : public Effect
 {
-public:
+  public:
     explicit MarginEffect(int margin) : m_margin(margin) {}
     void SaveParamsToSet(GParamSet&) override {}
     void LoadParamsFromSet(const GParamSet&) override {}
@@ -23,7 +24,7 @@ public:
     bool IsNeutral() override { return true; }
     void ProgressEnd() override {}
 
-private:
+  private:
     int m_margin;
 };
 
@@ -39,7 +40,8 @@ Brush MakeBrush(int tip, int border, int step)
 // The points' rectangle (right and bottom one past the last pixel) widened by w.
 GRect Around(int x0, int y0, int x1, int y1, int w)
 {
-    return GRect(std::min(x0, x1) - w, std::min(y0, y1) - w, std::max(x0, x1) + 1 + w, std::max(y0, y1) + 1 + w);
+    return GRect(std::min(x0, x1) - w, std::min(y0, y1) - w, std::max(x0, x1) + 1 + w,
+                 std::max(y0, y1) + 1 + w);
 }
 
 } // namespace

@@ -11,10 +11,10 @@
 #include "Object.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
+#include "PixelMemory.h"
 #include "Selection.h"
 #include "Session.h"
 #include "SessionSrv.h"
-#include "PixelMemory.h"
 
 #include <cstdint>
 #include <cstdlib>

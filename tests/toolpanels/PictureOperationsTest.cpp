@@ -5,15 +5,15 @@
 #include "Config.h"
 #include "Core.h"
 #include "EffectSrv.h"
-#include "PaintEffectTable.h"
 #include "LayerDeformation.h"
 #include "MagicWandParams.h"
 #include "Object.h"
+#include "PaintEffectTable.h"
 #include "Picture.h"
 #include "PictureTestSupport.h"
-#include "PixelMemory.h"
 #include "PixMapARGB32.h"
 #include "PixMapARGB32SubPixChannel.h"
+#include "PixelMemory.h"
 #include "RStr.h"
 #include "Selection.h"
 #include "Session.h"
@@ -22,10 +22,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <gtest/gtest.h>
 #include <memory>
 #include <queue>
+#include <string>
 #include <vector>
 
 using BV::Layer;
@@ -277,15 +277,16 @@ std::vector<GeometryCase> GeometryCases()
         {"Rotate180", [](Picture& p) { return p.ApplyRotate180(); }, same,
          [](GPoint q, GPoint s) { return GPoint(s.x - 1 - q.x, s.y - 1 - q.y); },
          [](GRect r, GPoint s) { return GRect(s.x - r.right, s.y - r.bottom, s.x - r.left, s.y - r.top); }},
-        {"Crop", [](Picture& p) { return p.Crop(GRect(6, 4, 30, 20)); }, [](GPoint) { return GPoint(24, 16); },
-         [](GPoint q, GPoint) { return GPoint(q.x - 6, q.y - 4); },
+        {"Crop", [](Picture& p) { return p.Crop(GRect(6, 4, 30, 20)); },
+         [](GPoint) { return GPoint(24, 16); }, [](GPoint q, GPoint) { return GPoint(q.x - 6, q.y - 4); },
          [](GRect r, GPoint) { return r - GPoint(6, 4); }},
         // Centre anchor: (50 - 37) div 2 = 6, (30 - 23) div 2 = 3.
         {"CanvasCentre", [](Picture& p) { return p.ResizeCanvas(GPoint(50, 30), 4, GColor(1, 2, 3, 255)); },
          [](GPoint) { return GPoint(50, 30); }, [](GPoint q, GPoint) { return GPoint(q.x + 6, q.y + 3); },
          [](GRect r, GPoint) { return r + GPoint(6, 3); }},
         // Bottom right, shrinking in one direction and growing in the other.
-        {"CanvasBottomRight", [](Picture& p) { return p.ResizeCanvas(GPoint(30, 40), 8, GColor(1, 2, 3, 255)); },
+        {"CanvasBottomRight",
+         [](Picture& p) { return p.ResizeCanvas(GPoint(30, 40), 8, GColor(1, 2, 3, 255)); },
          [](GPoint) { return GPoint(30, 40); }, [](GPoint q, GPoint) { return GPoint(q.x - 7, q.y + 17); },
          [](GRect r, GPoint) { return r + GPoint(-7, 17); }},
     };
@@ -341,7 +342,8 @@ TEST_F(PictureOperationsTest, GeometryKeepsObjectsSelectionAndSizesTogether)
                     if (!GRect::FromSize(is.GetSize()).Contains(to))
                         ++wrong;
                     else
-                        wrong += *is.GetPixels()->GetPixelPtr(to.x, to.y) != *was.GetPixels()->GetPixelPtr(x, y);
+                        wrong +=
+                            *is.GetPixels()->GetPixelPtr(to.x, to.y) != *was.GetPixels()->GetPixelPtr(x, y);
                 }
             EXPECT_EQ(wrong, 0);
         }
@@ -355,7 +357,8 @@ TEST_F(PictureOperationsTest, TurnsAndMirrorsUndoThemselves)
         {[](Picture& p) { return p.ApplyRotate90Left(); }, [](Picture& p) { return p.ApplyRotate90Right(); }},
         {[](Picture& p) { return p.ApplyRotate90Right(); }, [](Picture& p) { return p.ApplyRotate90Left(); }},
         {[](Picture& p) { return p.ApplyRotate180(); }, [](Picture& p) { return p.ApplyRotate180(); }},
-        {[](Picture& p) { return p.ApplyFlipHorizontal(); }, [](Picture& p) { return p.ApplyFlipHorizontal(); }},
+        {[](Picture& p) { return p.ApplyFlipHorizontal(); },
+         [](Picture& p) { return p.ApplyFlipHorizontal(); }},
         {[](Picture& p) { return p.ApplyFlipVertical(); }, [](Picture& p) { return p.ApplyFlipVertical(); }},
     };
     for (size_t k = 0; k < pairs.size(); ++k)
@@ -382,9 +385,12 @@ TEST_F(PictureOperationsTest, CanvasMovesEachObjectOnceByTheAnchorOffset)
         GPoint moved;
     };
     const Case cases[] = {
-        {GPoint(120, 100), 4, GPoint(10, 10)}, {GPoint(120, 100), 8, GPoint(20, 20)},
-        {GPoint(120, 100), 0, GPoint(0, 0)},   {GPoint(99, 79), 4, GPoint(0, 0)},
-        {GPoint(120, 100), 1, GPoint(0, 10)},  {GPoint(120, 100), 6, GPoint(20, 0)},
+        {GPoint(120, 100), 4, GPoint(10, 10)},
+        {GPoint(120, 100), 8, GPoint(20, 20)},
+        {GPoint(120, 100), 0, GPoint(0, 0)},
+        {GPoint(99, 79), 4, GPoint(0, 0)},
+        {GPoint(120, 100), 1, GPoint(0, 10)},
+        {GPoint(120, 100), 6, GPoint(20, 0)},
         // Anchors past 8 leave everything where it is.
         {GPoint(120, 100), 10, GPoint(0, 0)},
     };
@@ -654,7 +660,8 @@ TEST_F(PictureOperationsTest, SelectionFromLayerIsItsAlphaWhereItLies)
         for (int x = 0; x < picture->GetWidth(); ++x)
         {
             const GPoint p(x, y);
-            const int expected = layer.GetRect().Contains(p) ? layer.GetPixels()->GetAlphaAt(p - layer.GetPosition()) : 0;
+            const int expected =
+                layer.GetRect().Contains(p) ? layer.GetPixels()->GetAlphaAt(p - layer.GetPosition()) : 0;
             wrong += selection.GetValueAt(p) != expected;
         }
     EXPECT_EQ(wrong, 0);
@@ -680,7 +687,6 @@ TEST_F(PictureOperationsTest, MoveLayerReordersObjectsOnly)
     EXPECT_EQ(picture->GetLayer(3), a);
     EXPECT_EQ(a->GetIndex(), 3);
 }
-
 
 // ---- Flood fill
 
@@ -740,7 +746,8 @@ std::vector<bool> ReferenceArea(const PixMapARGB32& map, GPoint seed)
     {
         const GPoint p = open.front();
         open.pop();
-        const GPoint next[] = {GPoint(p.x + 1, p.y), GPoint(p.x - 1, p.y), GPoint(p.x, p.y + 1), GPoint(p.x, p.y - 1)};
+        const GPoint next[] = {GPoint(p.x + 1, p.y), GPoint(p.x - 1, p.y), GPoint(p.x, p.y + 1),
+                               GPoint(p.x, p.y - 1)};
         for (const GPoint& q : next)
             if (q.x >= 0 && q.y >= 0 && q.x < w && q.y < h && !in[size_t(q.y) * w + q.x] &&
                 (*map.GetPixelPtr(q.x, q.y) & 0xffffffu) == colour)
@@ -753,7 +760,8 @@ std::vector<bool> ReferenceArea(const PixMapARGB32& map, GPoint seed)
 }
 
 // Every pixel inside the area is the paint colour and every other one is as it was.
-int CountFillErrors(const PixMapARGB32& after, const std::vector<uint32_t>& before, const std::vector<bool>& area)
+int CountFillErrors(const PixMapARGB32& after, const std::vector<uint32_t>& before,
+                    const std::vector<bool>& area)
 {
     int wrong = 0;
     const uint32_t* p = after.GetPixelPtr(0, 0);
@@ -845,7 +853,6 @@ TEST_F(FloodFillTest, FillMixesWithTheLayerByItsTransparency)
     EXPECT_FALSE(picture.FillThroughMask(0, nullptr, 0, 0));
     EXPECT_EQ(PixelsOf(*picture.GetLayer(0)->GetPixels()), before);
 }
-
 
 // ---- Live steps of the tools
 

@@ -1,9 +1,9 @@
 // The tool modes that the tool service makes from the program's table, and the service as the core
 // sees it through its tool interface.
+#include "ToolModeTable.h"
 #include "CropToolMode.h"
 #include "TextToolMode.h"
 #include "ToolModeSrv.h"
-#include "ToolModeTable.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "error.h"
 #include "gdipaint.h"
-#include "raster/Region.h"
 #include "raster/AxisPlan.h"
 #include "raster/Blend.h"
 #include "raster/LineMaker.h"
+#include "raster/Region.h"
 #include "raster/RopSpan.h"
 
 #include <algorithm>
@@ -14,9 +14,6 @@
 #include <new>
 #include <vector>
 
-using win32::BitmapObject;
-using win32::DeviceContext;
-using win32::DibFormat;
 using raster::ApplyRop;
 using raster::AxisPlan;
 using raster::LineMaker;
@@ -26,6 +23,9 @@ using raster::ReadsSource;
 using raster::Rop2Of;
 using raster::Sampling;
 using raster::Ternary;
+using win32::BitmapObject;
+using win32::DeviceContext;
+using win32::DibFormat;
 
 namespace
 {
@@ -638,10 +638,12 @@ BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hD
             const Extent dst = SurfaceExtent(*dc, xoriginDest, yoriginDest, wDest, hDest);
             if (!perPixel)
                 Draw(t, dst, source->Get(), from, Sampling::Nearest,
-                     [a](uint32_t* d, const uint32_t* s, int n, int, int) { raster::BlendConstantAlpha(d, s, n, a); });
+                     [a](uint32_t* d, const uint32_t* s, int n, int, int)
+                     { raster::BlendConstantAlpha(d, s, n, a); });
             else
                 Draw(t, dst, source->Get(), from, Sampling::Nearest,
-                     [a](uint32_t* d, const uint32_t* s, int n, int, int) { raster::BlendPremultiplied(d, s, n, a); });
+                     [a](uint32_t* d, const uint32_t* s, int n, int, int)
+                     { raster::BlendPremultiplied(d, s, n, a); });
             return TRUE;
         });
 }
@@ -668,7 +670,8 @@ BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, in
                 return TRUE;
             Draw(t, SurfaceExtent(*dc, xoriginDest, yoriginDest, wDest, hDest), source->Get(),
                  SurfaceExtent(*sdc, xoriginSrc, yoriginSrc, wSrc, hSrc), Sampling::Nearest,
-                 [key](uint32_t* d, const uint32_t* s, int n, int, int) { raster::CopyExceptKey(d, s, n, key); });
+                 [key](uint32_t* d, const uint32_t* s, int n, int, int)
+                 { raster::CopyExceptKey(d, s, n, key); });
             return TRUE;
         });
 }

@@ -14,7 +14,7 @@ namespace
 std::atomic<win32::SysColorSource> g_sysColorSource{nullptr};
 
 HBRUSH AddBrush(UINT style, COLORREF colour, bool stock, int hatch = 0,
-              std::shared_ptr<const win32::BrushPattern> pattern = {})
+                std::shared_ptr<const win32::BrushPattern> pattern = {})
 {
     try
     {

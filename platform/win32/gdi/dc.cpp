@@ -6,8 +6,8 @@
 #include "raster/SurfaceOps.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 
@@ -194,18 +194,21 @@ int64_t ScaleRounded(int64_t v, int64_t mul, int64_t div)
 POINT DeviceContext::LogicalToDevice(POINT p) const
 {
     const DCState& s = m_state;
-    return POINT{SumClamped(ScaleRounded(SumClamped(int64_t(p.x) - s.windowOrg.x), s.viewportExt.cx, s.windowExt.cx) +
-                            s.viewportOrg.x),
-                 SumClamped(ScaleRounded(SumClamped(int64_t(p.y) - s.windowOrg.y), s.viewportExt.cy, s.windowExt.cy) +
-                            s.viewportOrg.y)};
+    return POINT{
+        SumClamped(ScaleRounded(SumClamped(int64_t(p.x) - s.windowOrg.x), s.viewportExt.cx, s.windowExt.cx) +
+                   s.viewportOrg.x),
+        SumClamped(ScaleRounded(SumClamped(int64_t(p.y) - s.windowOrg.y), s.viewportExt.cy, s.windowExt.cy) +
+                   s.viewportOrg.y)};
 }
 
 POINT DeviceContext::DeviceToLogical(POINT p) const
 {
     const DCState& s = m_state;
-    return POINT{SumClamped(ScaleRounded(SumClamped(int64_t(p.x) - s.viewportOrg.x), s.windowExt.cx, s.viewportExt.cx) +
+    return POINT{SumClamped(ScaleRounded(SumClamped(int64_t(p.x) - s.viewportOrg.x), s.windowExt.cx,
+                                         s.viewportExt.cx) +
                             s.windowOrg.x),
-                 SumClamped(ScaleRounded(SumClamped(int64_t(p.y) - s.viewportOrg.y), s.windowExt.cy, s.viewportExt.cy) +
+                 SumClamped(ScaleRounded(SumClamped(int64_t(p.y) - s.viewportOrg.y), s.windowExt.cy,
+                                         s.viewportExt.cy) +
                             s.windowOrg.y)};
 }
 
@@ -612,7 +615,8 @@ BOOL PtVisible(HDC hdc, int x, int y)
     if (!dc)
         return FALSE;
     const POINT p = dc->DeviceToSurface(dc->LogicalToDevice(POINT{x, y}));
-    return p.x == raster::ClampCoord(p.x) && p.y == raster::ClampCoord(p.y) && dc->Drawable().Contains(p.x, p.y);
+    return p.x == raster::ClampCoord(p.x) && p.y == raster::ClampCoord(p.y) &&
+           dc->Drawable().Contains(p.x, p.y);
 }
 
 BOOL RectVisible(HDC hdc, const RECT* lprect)

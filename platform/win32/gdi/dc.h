@@ -214,7 +214,8 @@ class DeviceContext : public GdiObject
     // Memory DCs: draw into the bitmap's surface (null: back to the default 1 x 1 bitmap).
     // `prepare`, when given, runs with `context` each time drawing asks for the surface (a bitmap
     // drawn through a 32-bit copy brings the copy up to date).
-    void SetBitmapSurface(raster::Surface* surface, void (*prepare)(void*) = nullptr, void* context = nullptr);
+    void SetBitmapSurface(raster::Surface* surface, void (*prepare)(void*) = nullptr,
+                          void* context = nullptr);
     // Surface DCs: the window system's visible region, in surface coordinates.
     void SetVisible(raster::Region visible);
     const raster::Region& Visible() const { return m_visible; }

@@ -62,7 +62,8 @@ int GetDeviceCaps(HDC hdc, int index)
     case LINECAPS:
         return LC_POLYLINE | LC_WIDE | LC_STYLED | LC_INTERIORS;
     case POLYGONALCAPS:
-        return PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_WIDE | PC_STYLED | PC_INTERIORS | PC_POLYPOLYGON;
+        return PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_WIDE | PC_STYLED | PC_INTERIORS |
+               PC_POLYPOLYGON;
     case CLIPCAPS:
         return CP_RECTANGLE;
     case RASTERCAPS:

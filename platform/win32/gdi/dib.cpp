@@ -286,7 +286,8 @@ void DibFormat::DecodeRow(const uint8_t* row, int x0, int x1, uint32_t* out) con
     }
     raster::PackedChannel channels[3];
     for (size_t i = 0; i < 3; ++i)
-        channels[i] = raster::PackedChannel{m_channels[i].mask, m_channels[i].shift, m_channels[i].bits, m_widen[i].data()};
+        channels[i] = raster::PackedChannel{m_channels[i].mask, m_channels[i].shift, m_channels[i].bits,
+                                            m_widen[i].data()};
     raster::UnpackMasked(row, m_bitCount / 8, x0, x1, channels, out);
 }
 

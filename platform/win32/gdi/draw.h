@@ -10,7 +10,6 @@
 #include "pen.h"
 #include "rect.h"
 
-
 // Attributes. Each Set… returns the value before; 0 (or CLR_INVALID for colours) on failure.
 int SetROP2(HDC hdc, int rop2);
 int GetROP2(HDC hdc);

@@ -74,7 +74,8 @@ Interval CapsuleRow(const DPoint& a, const DPoint& b, double r, double yc)
 
 } // namespace
 
-raster::Region StrokeRegion(std::span<const DPoint> points, bool closed, double halfWidth, const raster::Rect& clip)
+raster::Region StrokeRegion(std::span<const DPoint> points, bool closed, double halfWidth,
+                            const raster::Rect& clip)
 {
     raster::RegionBuilder builder;
     if (points.empty() || clip.IsEmpty() || !(halfWidth > 0))
@@ -113,10 +114,12 @@ raster::Region StrokeRegion(std::span<const DPoint> points, bool closed, double 
             if (iv.Empty())
                 continue;
             // Columns whose centre lies strictly inside.
-            const double lo = std::max(iv.lo, double(clip.left) - 1), hi = std::min(iv.hi, double(clip.right) + 1);
+            const double lo = std::max(iv.lo, double(clip.left) - 1),
+                         hi = std::min(iv.hi, double(clip.right) + 1);
             const int64_t first = int64_t(std::floor(lo - 0.5)) + 1;
             const int64_t last = int64_t(std::ceil(hi - 0.5)) - 1;
-            const int64_t f = std::max<int64_t>(first, clip.left), l = std::min<int64_t>(last, clip.right - 1);
+            const int64_t f = std::max<int64_t>(first, clip.left),
+                          l = std::min<int64_t>(last, clip.right - 1);
             if (f <= l)
                 runs.emplace_back(f, l);
         }
@@ -158,10 +161,8 @@ std::vector<raster::Point> ClipPolygon(std::span<const raster::Point> points, co
     {
         double nx, ny, c; // inside: nx x + ny y + c >= 0
     };
-    const Side sides[4] = {{1, 0, -double(r.left)},
-                           {-1, 0, double(r.right)},
-                           {0, 1, -double(r.top)},
-                           {0, -1, double(r.bottom)}};
+    const Side sides[4] = {
+        {1, 0, -double(r.left)}, {-1, 0, double(r.right)}, {0, 1, -double(r.top)}, {0, -1, double(r.bottom)}};
     std::vector<DPoint> next;
     for (const Side& s : sides)
     {

@@ -35,7 +35,8 @@ int64_t LinePixelCount(raster::Point a, raster::Point b);
 
 // The pixels within halfWidth of the path through the points (closed: back to the first), only
 // those inside `clip`. One point gives a disc.
-raster::Region StrokeRegion(std::span<const DPoint> points, bool closed, double halfWidth, const raster::Rect& clip);
+raster::Region StrokeRegion(std::span<const DPoint> points, bool closed, double halfWidth,
+                            const raster::Rect& clip);
 
 // The pixels of the region whose four neighbours all belong to it; the rest is its one-pixel
 // outline.

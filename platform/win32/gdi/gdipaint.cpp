@@ -52,7 +52,7 @@ PenDraw ResolvePen(DeviceContext& dc)
     // CreatePen's styled pens draw one pixel wide whatever their width.
     const bool styled = p->Style() >= PS_DASH && p->Style() <= PS_DASHDOTDOT;
     const bool cosmetic = p->ObjectType() == OBJ_EXTPEN ? (p->FullStyle() & PS_TYPE_MASK) == PS_COSMETIC
-                                                          : p->Width() == 0 || styled;
+                                                        : p->Width() == 0 || styled;
     pen.width = cosmetic ? 1 : std::max(1, dc.LengthToDeviceX(p->Width()));
     pen.wide = pen.width > 1;
     pen.insideFrame = p->Style() == PS_INSIDEFRAME;

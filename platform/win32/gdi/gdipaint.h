@@ -35,10 +35,10 @@ inline uint32_t ApplyRop2(int rop, uint32_t dst, uint32_t pen)
 // A pen as drawing needs it.
 struct PenDraw
 {
-    bool null = true;      // draws nothing
+    bool null = true; // draws nothing
     COLORREF colour = 0;
-    int width = 1;         // in device pixels; 1 for cosmetic pens
-    bool wide = false;     // drawn as a filled stroke (width > 1)
+    int width = 1;     // in device pixels; 1 for cosmetic pens
+    bool wide = false; // drawn as a filled stroke (width > 1)
     bool insideFrame = false;
     std::vector<int> dashes; // on, off, on, off … lengths in pixels; empty: solid
 };

@@ -10,7 +10,8 @@ namespace win32
 raster::Region RegionFromPixels(std::vector<raster::Point> pixels)
 {
     std::sort(pixels.begin(), pixels.end(),
-              [](const raster::Point& a, const raster::Point& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+              [](const raster::Point& a, const raster::Point& b)
+              { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
     raster::RegionBuilder builder;
     std::vector<raster::Span> spans;
@@ -51,7 +52,8 @@ raster::Rect DrawBounds(const Painter& painter)
     return painter.Drawable().Bounds();
 }
 
-Outline TracePath(const PenDraw& pen, std::span<const raster::Point> points, bool closed, const raster::Rect& clip)
+Outline TracePath(const PenDraw& pen, std::span<const raster::Point> points, bool closed,
+                  const raster::Rect& clip)
 {
     Outline out;
     if (pen.null || points.empty())
@@ -101,7 +103,8 @@ double ScreenAngle(DPoint centre, DPoint p)
     return a >= 2 * std::numbers::pi ? 0 : a;
 }
 
-Outline TraceCurve(const PenDraw& pen, const raster::Region& pixels, DPoint centre, double startAngle, bool clockwise)
+Outline TraceCurve(const PenDraw& pen, const raster::Region& pixels, DPoint centre, double startAngle,
+                   bool clockwise)
 {
     Outline out;
     if (pen.null)

@@ -12,9 +12,9 @@ namespace win32
 
 struct Outline
 {
-    raster::Region region;             // wide strokes and solid outlines given as regions
-    std::vector<raster::Point> on;     // thin pixels in a dash (all of them for solid pens)
-    std::vector<raster::Point> off;    // thin pixels in a gap: the background colour when opaque
+    raster::Region region;          // wide strokes and solid outlines given as regions
+    std::vector<raster::Point> on;  // thin pixels in a dash (all of them for solid pens)
+    std::vector<raster::Point> off; // thin pixels in a gap: the background colour when opaque
 
     // The pixels the outline paints (gaps only when they are filled), so fills can leave them.
     raster::Region Covered(bool opaque) const;
@@ -27,10 +27,12 @@ raster::Rect DrawBounds(const Painter& painter);
 
 // The path through the surface points (closed: back to the first) with the pen. Styles run on
 // along the whole path.
-Outline TracePath(const PenDraw& pen, std::span<const raster::Point> points, bool closed, const raster::Rect& clip);
+Outline TracePath(const PenDraw& pen, std::span<const raster::Point> points, bool closed,
+                  const raster::Rect& clip);
 // A wide stroke along a path given in continuous surface coordinates (pixel (x, y) spans x to
 // x + 1), for shapes whose path does not run through pixel centres.
-Outline StrokeOutline(const PenDraw& pen, std::span<const DPoint> path, bool closed, const raster::Rect& clip);
+Outline StrokeOutline(const PenDraw& pen, std::span<const DPoint> path, bool closed,
+                      const raster::Rect& clip);
 // A thin outline given as a pixel set (ellipse curves): solid pens paint it as it is; styled pens
 // take the pixels in order of their angle around `centre` (radians, counter-clockwise on the
 // screen from the right), starting at `startAngle` and going the given way, so dashes run along

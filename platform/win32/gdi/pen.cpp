@@ -15,9 +15,10 @@ HPEN AddPen(DWORD style, int width, COLORREF colour, bool extended, bool stock,
 {
     try
     {
-        return static_cast<HPEN>(win32::AddGdiObject(
-            std::make_unique<win32::PenObject>(style, width, colour & 0x00FFFFFF, extended, std::move(userStyle)),
-            stock));
+        return static_cast<HPEN>(
+            win32::AddGdiObject(std::make_unique<win32::PenObject>(style, width, colour & 0x00FFFFFF,
+                                                                   extended, std::move(userStyle)),
+                                stock));
     }
     catch (const std::bad_alloc&)
     {
@@ -79,7 +80,8 @@ HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD 
         }
     }
     // A hollow brush draws nothing, as a null pen does.
-    const DWORD finalStyle = plbrush->lbStyle == BS_NULL ? ((iPenStyle & ~PS_STYLE_MASK) | PS_NULL) : iPenStyle;
+    const DWORD finalStyle =
+        plbrush->lbStyle == BS_NULL ? ((iPenStyle & ~PS_STYLE_MASK) | PS_NULL) : iPenStyle;
     return AddPen(finalStyle, int(cWidth), plbrush->lbColor, true, false, std::move(userStyle));
 }
 
@@ -103,7 +105,8 @@ int PenObject::Describe(int size, void* out) const
     }
     // The record with its style entries laid out after the fixed part.
     const size_t fixed = offsetof(EXTLOGPEN, elpStyleEntry);
-    std::vector<unsigned char> record(std::max(sizeof(EXTLOGPEN), fixed + m_userStyle.size() * sizeof(DWORD)));
+    std::vector<unsigned char> record(
+        std::max(sizeof(EXTLOGPEN), fixed + m_userStyle.size() * sizeof(DWORD)));
     EXTLOGPEN head{};
     head.elpPenStyle = m_style;
     head.elpWidth = DWORD(m_width);

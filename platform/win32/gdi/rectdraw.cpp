@@ -22,9 +22,13 @@ raster::Region Border(const raster::Region& r, int w, int h)
     h = std::clamp(h, 0, b.Height());
     raster::Region inner = r;
     for (int k = 1; k <= w && !inner.IsEmpty(); ++k)
-        inner &= r.Offsetted(k, 0).value_or(raster::Region()).Intersect(r.Offsetted(-k, 0).value_or(raster::Region()));
+        inner &= r.Offsetted(k, 0)
+                     .value_or(raster::Region())
+                     .Intersect(r.Offsetted(-k, 0).value_or(raster::Region()));
     for (int k = 1; k <= h && !inner.IsEmpty(); ++k)
-        inner &= r.Offsetted(0, k).value_or(raster::Region()).Intersect(r.Offsetted(0, -k).value_or(raster::Region()));
+        inner &= r.Offsetted(0, k)
+                     .value_or(raster::Region())
+                     .Intersect(r.Offsetted(0, -k).value_or(raster::Region()));
     return r.Subtract(inner);
 }
 
@@ -49,7 +53,8 @@ int FrameRect(HDC hdc, const RECT* lprc, HBRUSH hbr)
             // One logical unit wide, so the frame scales with the mapping.
             const int w = std::max(1, dc->LengthToDeviceX(1)), h = std::max(1, dc->LengthToDeviceY(1));
             raster::Region frame(s);
-            frame = frame.Subtract(raster::Region(raster::Rect(s.left + w, s.top + h, s.right - w, s.bottom - h)));
+            frame = frame.Subtract(
+                raster::Region(raster::Rect(s.left + w, s.top + h, s.right - w, s.bottom - h)));
             painter.Brush(frame, brush, R2_COPYPEN);
             return true;
         });
@@ -81,19 +86,20 @@ BOOL DrawFocusRect(HDC hdc, const RECT* lprc)
             const raster::Rect s = dc->LogicalToSurface(*lprc);
             if (s.IsEmpty() || !painter.Ready())
                 return true;
-            const raster::Region frame =
-                raster::Region(s).Subtract(raster::Region(raster::Rect(s.left + 1, s.top + 1, s.right - 1, s.bottom - 1)));
+            const raster::Region frame = raster::Region(s).Subtract(
+                raster::Region(raster::Rect(s.left + 1, s.top + 1, s.right - 1, s.bottom - 1)));
             // Every second pixel, in a checkerboard fixed to the device, as a 50% pattern does.
             const POINT o = dc->Origin();
             std::vector<raster::Point> dots;
-            frame.Intersect(painter.Drawable()).ForEachRect(
-                [&](const raster::Rect& r)
-                {
-                    for (int y = r.top; y < r.bottom; ++y)
-                        for (int x = r.left; x < r.right; ++x)
-                            if (((int64_t(x) - o.x + int64_t(y) - o.y) & 1) == 0)
-                                dots.push_back({x, y});
-                });
+            frame.Intersect(painter.Drawable())
+                .ForEachRect(
+                    [&](const raster::Rect& r)
+                    {
+                        for (int y = r.top; y < r.bottom; ++y)
+                            for (int x = r.left; x < r.right; ++x)
+                                if (((int64_t(x) - o.x + int64_t(y) - o.y) & 1) == 0)
+                                    dots.push_back({x, y});
+                    });
             std::vector<raster::Rect> rects;
             rects.reserve(dots.size());
             for (const raster::Point& p : dots)

@@ -33,8 +33,8 @@ raster::Rect SurfaceBox(const DeviceContext& dc, int left, int top, int right, i
 
 // What every shape does once its parts are known: fill the interior with the brush (less what
 // the outline paints, so no pixel is drawn twice), then the outline with the pen.
-void Finish(HDC hdc, DeviceContext& dc, win32::Painter& painter, const PenDraw& pen, const raster::Region& interior,
-            const Outline& outline)
+void Finish(HDC hdc, DeviceContext& dc, win32::Painter& painter, const PenDraw& pen,
+            const raster::Region& interior, const Outline& outline)
 {
     const win32::BrushFill fill = win32::ResolveBrush(static_cast<HBRUSH>(dc.State().brush.Get()), hdc);
     if (!interior.IsEmpty())
@@ -132,7 +132,8 @@ BOOL DrawRounded(HDC hdc, int left, int top, int right, int bottom, Shape&& shap
 std::vector<DPoint> EllipseWidePath(const PathBox& p)
 {
     const DPoint c{(p.left + p.right) / 2, (p.top + p.bottom) / 2};
-    std::vector<DPoint> path = EllipsePath(c, (p.right - p.left) / 2, (p.bottom - p.top) / 2, 0, 2 * std::numbers::pi);
+    std::vector<DPoint> path =
+        EllipsePath(c, (p.right - p.left) / 2, (p.bottom - p.top) / 2, 0, 2 * std::numbers::pi);
     path.pop_back(); // closed: the last point is the first
     return path;
 }
@@ -150,15 +151,17 @@ std::vector<DPoint> RoundRectWidePath(const PathBox& p, int cornerWidth, int cor
                                {p.right - rx, p.bottom - ry}};
     for (int k = 0; k < 4; ++k)
     {
-        const std::vector<DPoint> quarter = EllipsePath(centres[k], rx, ry, k * std::numbers::pi / 2, (k + 1) * std::numbers::pi / 2);
+        const std::vector<DPoint> quarter =
+            EllipsePath(centres[k], rx, ry, k * std::numbers::pi / 2, (k + 1) * std::numbers::pi / 2);
         path.insert(path.end(), quarter.begin(), quarter.end());
     }
     return path;
 }
 
 // The polygons in surface points, clipped when they reach far outside what can be drawn.
-std::vector<raster::Point> PolygonsToSurface(const DeviceContext& dc, const POINT* apt, std::span<const int> counts,
-                                             const raster::Rect& clip, std::vector<int>& outCounts)
+std::vector<raster::Point> PolygonsToSurface(const DeviceContext& dc, const POINT* apt,
+                                             std::span<const int> counts, const raster::Rect& clip,
+                                             std::vector<int>& outCounts)
 {
     std::vector<raster::Point> all;
     raster::Rect bounds(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
@@ -169,8 +172,8 @@ std::vector<raster::Point> PolygonsToSurface(const DeviceContext& dc, const POIN
     for (size_t i = 0; i < total; ++i)
     {
         const raster::Point p = win32::ToSurface(dc, apt[i]);
-        bounds = raster::Rect(std::min(bounds.left, p.x), std::min(bounds.top, p.y), std::max(bounds.right, p.x),
-                              std::max(bounds.bottom, p.y));
+        bounds = raster::Rect(std::min(bounds.left, p.x), std::min(bounds.top, p.y),
+                              std::max(bounds.right, p.x), std::max(bounds.bottom, p.y));
         all.push_back(p);
     }
     const raster::Rect limit(clip.left - kShapeMargin, clip.top - kShapeMargin, clip.right + kShapeMargin,
@@ -249,7 +252,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
             const PenDraw pen = win32::ResolvePen(*dc);
             if (pen.null)
             {
-                Finish(hdc, *dc, painter, pen, raster::Region(raster::Rect(box.left, box.top, box.right - 1, box.bottom - 1)),
+                Finish(hdc, *dc, painter, pen,
+                       raster::Region(raster::Rect(box.left, box.top, box.right - 1, box.bottom - 1)),
                        Outline());
                 return true;
             }
@@ -257,7 +261,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
             if (pen.wide)
             {
                 const PathBox p = WidePathBox(box, pen);
-                const DPoint path[4] = {{p.left, p.top}, {p.right, p.top}, {p.right, p.bottom}, {p.left, p.bottom}};
+                const DPoint path[4] = {
+                    {p.left, p.top}, {p.right, p.top}, {p.right, p.bottom}, {p.left, p.bottom}};
                 Finish(hdc, *dc, painter, pen, whole, win32::StrokeOutline(pen, path, true, clip));
                 return true;
             }
@@ -292,7 +297,8 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
         return FALSE;
     const int w = dc->LengthToDeviceX(width), h = dc->LengthToDeviceY(height);
     return DrawRounded(
-        hdc, left, top, right, bottom, [&](const raster::Rect& r) { return raster::Region::FromRoundRect(r, w, h); },
+        hdc, left, top, right, bottom,
+        [&](const raster::Rect& r) { return raster::Region::FromRoundRect(r, w, h); },
         [&](const PathBox& p) { return RoundRectWidePath(p, w, h); });
 }
 
@@ -351,8 +357,8 @@ BOOL Arc(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
                                     keep.push_back({x, y});
                     });
                 win32::PaintOutline(painter, dc->State(), pen,
-                                    win32::TraceCurve(pen, win32::RegionFromPixels(std::move(keep)), centre, a0,
-                                                      screenClockwise));
+                                    win32::TraceCurve(pen, win32::RegionFromPixels(std::move(keep)), centre,
+                                                      a0, screenClockwise));
                 return true;
             }
             const PathBox p = WidePathBox(box, pen);
@@ -457,11 +463,14 @@ BOOL DrawCutEllipse(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3, int
                             if (along(win32::ScreenAngle(centre, {x + 0.5, y + 0.5})) <= sweep)
                                 keep.push_back({x, y});
                 });
-            Outline outline = win32::TraceCurve(pen, win32::RegionFromPixels(std::move(keep)), centre, a0, screenClockwise);
+            Outline outline =
+                win32::TraceCurve(pen, win32::RegionFromPixels(std::move(keep)), centre, a0, screenClockwise);
             const DPoint pc{(box.left + box.right - 1) / 2.0, (box.top + box.bottom - 1) / 2.0};
             const std::vector<DPoint> ends =
                 EllipsePath(pc, (box.Width() - 1) / 2.0, (box.Height() - 1) / 2.0, from, from + sweep);
-            auto pixel = [](const DPoint& p) { return raster::Point{int(std::lround(p.x)), int(std::lround(p.y))}; };
+            auto pixel = [](const DPoint& p) {
+                return raster::Point{int(std::lround(p.x)), int(std::lround(p.y))};
+            };
             std::vector<raster::Point> edges{pixel(ends.front())};
             if (pie)
                 edges.push_back(pixel(pc));

@@ -132,7 +132,7 @@ bool CheckPrivateFolder(const std::string& path, bool justMade)
 
 class FindObject : public KernelObject
 {
-public:
+  public:
     HandleKind Kind() const override { return HandleKind::Find; }
     std::vector<WIN32_FIND_DATAA> entries;
     size_t next = 0;

@@ -24,7 +24,7 @@ struct Block
 struct Table
 {
     std::mutex lock;
-    std::unordered_map<uintptr_t, Block> blocks; // by handle value
+    std::unordered_map<uintptr_t, Block> blocks;        // by handle value
     std::unordered_map<uintptr_t, uintptr_t> byAddress; // bytes -> handle
     uintptr_t nextToken = 1;
 };

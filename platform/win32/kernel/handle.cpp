@@ -77,7 +77,7 @@ int OpenPidFd(pid_t pid)
 
 class ProcessObject : public KernelObject
 {
-public:
+  public:
     explicit ProcessObject(pid_t pid) : m_pid(pid), m_pidfd(OpenPidFd(pid)) {}
     ~ProcessObject() override
     {
@@ -161,7 +161,7 @@ public:
         }
     }
 
-private:
+  private:
     std::mutex m_lock;
     const pid_t m_pid;
     const int m_pidfd;

@@ -43,7 +43,7 @@ enum class HandleKind
 // alive while a thread waits on it even if another thread closes the handle.
 class KernelObject
 {
-public:
+  public:
     virtual ~KernelObject() = default;
     virtual HandleKind Kind() const = 0;
     // Waitable kinds override this; the rest make WaitForSingleObject fail.

@@ -10,7 +10,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // munmap needs the length, VirtualFree gets only the base: every live reservation is kept here.
 std::mutex g_regionsLock;
@@ -118,7 +119,10 @@ BOOL VirtualFree(LPVOID lpAddress, SIZE_T dwSize, DWORD dwFreeType)
     return TRUE;
 }
 
-HANDLE GetProcessHeap() { return &g_processHeap; }
+HANDLE GetProcessHeap()
+{
+    return &g_processHeap;
+}
 
 LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes)
 {

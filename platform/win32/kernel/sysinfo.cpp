@@ -53,7 +53,8 @@ bool ParseScreenSize(const char* text, LONG& width, LONG& height)
 bool MemInfoValue(const char* text, const char* key, ULONGLONG& bytes)
 {
     const size_t keyLength = std::strlen(key);
-    for (const char* line = text; line && *line; line = std::strchr(line, '\n') ? std::strchr(line, '\n') + 1 : nullptr)
+    for (const char* line = text; line && *line;
+         line = std::strchr(line, '\n') ? std::strchr(line, '\n') + 1 : nullptr)
     {
         if (std::strncmp(line, key, keyLength) == 0 && line[keyLength] == ':')
         {
@@ -141,7 +142,9 @@ BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX lpBuffer)
     }
     if (!fromProc)
     {
-        struct sysinfo si{};
+        struct sysinfo si
+        {
+        };
         if (::sysinfo(&si) != 0)
         {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -163,7 +166,8 @@ BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX lpBuffer)
     // The address space a 64-bit process may use, unless a limit is set.
     ULONGLONG totalVirtual = 1ull << 47;
     rlimit limit{};
-    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < totalVirtual)
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        limit.rlim_cur < totalVirtual)
         totalVirtual = limit.rlim_cur;
     lpBuffer->ullTotalVirtual = totalVirtual;
     const ULONGLONG used = UsedVirtual();

@@ -53,8 +53,8 @@ typedef LONG HRESULT;
 // Opaque handle types. Kernel handles are indices into the process's handle table; a module
 // handle is the load address of the module, as on Windows.
 typedef void* HANDLE;
-#define DECLARE_BROVISTA_HANDLE(name) \
-    struct name##__;                  \
+#define DECLARE_BROVISTA_HANDLE(name)                                                                        \
+    struct name##__;                                                                                         \
     typedef struct name##__* name
 DECLARE_BROVISTA_HANDLE(HINSTANCE);
 typedef HINSTANCE HMODULE;
@@ -73,7 +73,8 @@ typedef HKEY* PHKEY;
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
 #define LOBYTE(w) ((BYTE)(((DWORD_PTR)(w)) & 0xff))
 #define HIBYTE(w) ((BYTE)((((DWORD_PTR)(w)) >> 8) & 0xff))
-#define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
+#define MAKELONG(a, b)                                                                                       \
+    ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
 
 // Geometry records of the window system and GDI. Rectangles exclude their right and bottom edge.
 struct POINT

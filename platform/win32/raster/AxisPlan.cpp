@@ -6,7 +6,6 @@
 namespace raster
 {
 
-
 bool PlanAxis(int64_t dstPos, int64_t dstExt, int64_t srcPos, int64_t srcExt, int clipLo, int clipHi,
               int srcSize, Sampling sampling, AxisPlan& p)
 {

@@ -11,9 +11,9 @@ namespace raster
 struct PackedChannel
 {
     uint32_t mask = 0;
-    int shift = 0;                   // position of the lowest bit
-    int bits = 0;                    // width of the mask
-    const uint8_t* widen = nullptr;  // 256 entries: values of a channel under 8 bits to 0 .. 255
+    int shift = 0;                  // position of the lowest bit
+    int bits = 0;                   // width of the mask
+    const uint8_t* widen = nullptr; // 256 entries: values of a channel under 8 bits to 0 .. 255
 };
 
 // Pixels x0 .. x1 - 1 of a row of 1-, 4- or 8-bit indices to out[0 ..], through the palette

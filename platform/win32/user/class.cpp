@@ -54,8 +54,8 @@ ATOM Register(const WNDCLASSEXA& wc, bool system)
         // A name is taken for the module that registered it; global and system classes take it
         // for everyone.
         if (NameEquals(existing->name, wc.lpszClassName) &&
-            (existing->system || system || (existing->style & CS_GLOBALCLASS) || (wc.style & CS_GLOBALCLASS) ||
-             existing->instance == wc.hInstance))
+            (existing->system || system || (existing->style & CS_GLOBALCLASS) ||
+             (wc.style & CS_GLOBALCLASS) || existing->instance == wc.hInstance))
         {
             SetLastError(ERROR_CLASS_ALREADY_EXISTS);
             return 0;

@@ -137,7 +137,8 @@ namespace
 std::vector<UINT> FormatsLocked(State& s)
 {
     std::vector<UINT> out;
-    auto add = [&](UINT f) {
+    auto add = [&](UINT f)
+    {
         if (std::find(out.begin(), out.end(), f) == out.end())
             out.push_back(f);
     };
@@ -207,7 +208,8 @@ HANDLE MakeLocked(State& s, UINT format)
     case CF_UNICODETEXT:
         return ForeignHasText(s) ? UnicodeGlobal(Utf8ToUtf16(ForeignText(s))) : nullptr;
     case CF_DIB:
-    case CF_BITMAP: {
+    case CF_BITMAP:
+    {
         std::string file;
         if (!ForeignRead(s, kBmpType, file))
             return nullptr;
@@ -335,8 +337,8 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem)
         SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
         return nullptr;
     }
-    const bool validHandle =
-        uFormat == CF_BITMAP ? GetObjectType(static_cast<HGDIOBJ>(hMem)) == OBJ_BITMAP : win32::globalmem::IsLive(hMem);
+    const bool validHandle = uFormat == CF_BITMAP ? GetObjectType(static_cast<HGDIOBJ>(hMem)) == OBJ_BITMAP
+                                                  : win32::globalmem::IsLive(hMem);
     if (!hMem || uFormat == 0 || !validHandle)
     {
         SetLastError(ERROR_INVALID_PARAMETER);

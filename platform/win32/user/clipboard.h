@@ -9,8 +9,8 @@
 // (UTF-8 <-> UTF-16) and CF_DIB <-> CF_BITMAP. Placing a format that is already there replaces it.
 // Data is never rendered late: SetClipboardData with no handle is refused.
 #pragma once
-#include "wintypes.h"
 #include "Display.h"
+#include "wintypes.h"
 
 #include <string>
 

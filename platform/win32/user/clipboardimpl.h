@@ -32,7 +32,7 @@ struct State
     bool changed = false; // emptied or set since opened
 
     HWND owner = nullptr;
-    bool local = false;                          // the content is this process's own
+    bool local = false;                           // the content is this process's own
     std::vector<std::pair<UINT, HANDLE>> content; // placed formats, in order
     std::map<UINT, HANDLE> cache;                 // synthesised or taken in from outside
 

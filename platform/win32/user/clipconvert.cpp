@@ -34,10 +34,18 @@ bool CheckPackedDib(const void* data, size_t size, size_t* bitsOffset)
         return false;
     switch (h.biBitCount)
     {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return false;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        return false;
     }
-    if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (h.biBitCount == 16 || h.biBitCount == 32)))
+    if (h.biCompression != BI_RGB &&
+        !(h.biCompression == BI_BITFIELDS && (h.biBitCount == 16 || h.biBitCount == 32)))
         return false;
     if (h.biClrUsed > 256 && h.biBitCount <= 8)
         return false;
@@ -197,8 +205,8 @@ HGLOBAL DibFromBitmap(HANDLE handle)
     header.biCompression = BI_RGB;
     header.biSizeImage = DWORD(bits);
     std::memcpy(p, &header, sizeof header);
-    const int rows = GetDIBits(nullptr, bitmap, 0, UINT(h), p + sizeof header, reinterpret_cast<BITMAPINFO*>(p),
-                               DIB_RGB_COLORS);
+    const int rows = GetDIBits(nullptr, bitmap, 0, UINT(h), p + sizeof header,
+                               reinterpret_cast<BITMAPINFO*>(p), DIB_RGB_COLORS);
     // GetDIBits may have rewritten the header; what goes out is the plain one.
     std::memcpy(p, &header, sizeof header);
     GlobalUnlock(dib);

@@ -85,7 +85,9 @@ bool ReadSharedFile(uint64_t& token, HWND& owner, Snapshot& data)
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
-    struct stat st{};
+    struct stat st
+    {
+    };
     std::string bytes;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
               (st.st_mode & 077) == 0 && uint64_t(st.st_size) <= win32::clipboard::kMaxForeignBytes;
@@ -103,7 +105,8 @@ bool ReadSharedFile(uint64_t& token, HWND& owner, Snapshot& data)
         bytes.resize(done);
     }
     close(fd);
-    if (!ok || bytes.size() < sizeof kFileMagic + 16 || std::memcmp(bytes.data(), kFileMagic, sizeof kFileMagic))
+    if (!ok || bytes.size() < sizeof kFileMagic + 16 ||
+        std::memcmp(bytes.data(), kFileMagic, sizeof kFileMagic))
         return false;
     size_t at = sizeof kFileMagic;
     std::memcpy(&token, bytes.data() + at, 8);
@@ -150,13 +153,15 @@ void Publish(State& s)
     std::vector<std::string> types;
     for (const auto& [type, value] : *snapshot)
         types.push_back(type);
-    driver.SetClipboardOffer(types, [snapshot](const std::string& type, std::string& data) {
-        auto it = snapshot->find(type);
-        if (it == snapshot->end())
-            return false;
-        data = it->second;
-        return true;
-    });
+    driver.SetClipboardOffer(types,
+                             [snapshot](const std::string& type, std::string& data)
+                             {
+                                 auto it = snapshot->find(type);
+                                 if (it == snapshot->end())
+                                     return false;
+                                 data = it->second;
+                                 return true;
+                             });
     driver.ClaimClipboard();
     s.lost = false;
 }

@@ -34,12 +34,14 @@ struct SystemShape
 };
 
 const SystemShape kSystemShapes[] = {
-    {32512, display::Cursor::Arrow},    {32513, display::Cursor::IBeam},    {32514, display::Cursor::Wait},
-    {32515, display::Cursor::Cross},    {32516, display::Cursor::UpArrow},  {32640, display::Cursor::SizeAll},
-    {32641, display::Cursor::Arrow},    {32642, display::Cursor::SizeNWSE}, {32643, display::Cursor::SizeNESW},
-    {32644, display::Cursor::SizeWE},   {32645, display::Cursor::SizeNS},   {32646, display::Cursor::SizeAll},
-    {32648, display::Cursor::No},       {32649, display::Cursor::Hand},     {32650, display::Cursor::AppStarting},
-    {32651, display::Cursor::Help},
+    {32512, display::Cursor::Arrow},       {32513, display::Cursor::IBeam},
+    {32514, display::Cursor::Wait},        {32515, display::Cursor::Cross},
+    {32516, display::Cursor::UpArrow},     {32640, display::Cursor::SizeAll},
+    {32641, display::Cursor::Arrow},       {32642, display::Cursor::SizeNWSE},
+    {32643, display::Cursor::SizeNESW},    {32644, display::Cursor::SizeWE},
+    {32645, display::Cursor::SizeNS},      {32646, display::Cursor::SizeAll},
+    {32648, display::Cursor::No},          {32649, display::Cursor::Hand},
+    {32650, display::Cursor::AppStarting}, {32651, display::Cursor::Help},
 };
 
 struct Registry
@@ -54,7 +56,8 @@ struct Registry
 
 Registry& Reg()
 {
-    static Registry* r = [] {
+    static Registry* r = []
+    {
         auto* reg = new Registry; // never destroyed: handles may be used during exit
         for (const SystemShape& s : kSystemShapes)
         {
@@ -260,8 +263,8 @@ HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)
     return ToHandle(slot.get());
 }
 
-HCURSOR CreateCursor(HINSTANCE hInst, int xHotSpot, int yHotSpot, int nWidth, int nHeight, const void* pvANDPlane,
-                     const void* pvXORPlane)
+HCURSOR CreateCursor(HINSTANCE hInst, int xHotSpot, int yHotSpot, int nWidth, int nHeight,
+                     const void* pvANDPlane, const void* pvXORPlane)
 {
     (void)hInst;
     if (nWidth <= 0 || nHeight <= 0 || nWidth > 256 || nHeight > 256 || !pvANDPlane || !pvXORPlane ||

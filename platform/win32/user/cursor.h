@@ -3,9 +3,9 @@
 // The display driver knows only a fixed set of shapes: a cursor of a resource is shown as the
 // nearest of them and keeps its image for a driver that can show it.
 #pragma once
-#include "wintypes.h"
 #include "Display.h"
 #include "message.h"
+#include "wintypes.h"
 
 #include <cstdint>
 #include <string>
@@ -50,8 +50,8 @@ inline HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName)
     return LoadCursorA(hInstance, lpCursorName);
 }
 // A monochrome cursor of AND and XOR planes (rows padded to 16 bits), owned by the caller.
-HCURSOR CreateCursor(HINSTANCE hInst, int xHotSpot, int yHotSpot, int nWidth, int nHeight, const void* pvANDPlane,
-                     const void* pvXORPlane);
+HCURSOR CreateCursor(HINSTANCE hInst, int xHotSpot, int yHotSpot, int nWidth, int nHeight,
+                     const void* pvANDPlane, const void* pvXORPlane);
 // Frees a cursor made by CreateCursor; shared cursors stay (TRUE all the same).
 BOOL DestroyCursor(HCURSOR hCursor);
 

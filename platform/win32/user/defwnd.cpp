@@ -31,7 +31,8 @@ RECT FrameInsets(DWORD style, DWORD exStyle)
         edge += GetSystemMetrics(SM_CXBORDER);
     RECT r{edge, edge, edge, edge};
     if ((style & WS_CAPTION) == WS_CAPTION)
-        r.top += (exStyle & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
+        r.top +=
+            (exStyle & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
     return r;
 }
 
@@ -115,7 +116,8 @@ CaptionButtons ButtonsOf(const RECT& caption, DWORD style, DWORD exStyle)
         if (!(exStyle & WS_EX_TOOLWINDOW))
         {
             b.hasSysMenu = true;
-            b.sysMenu = RECT{caption.left + 2, caption.top + 2, caption.left + 2 + size, caption.top + 2 + size};
+            b.sysMenu =
+                RECT{caption.left + 2, caption.top + 2, caption.left + 2 + size, caption.top + 2 + size};
         }
         if ((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) && !(exStyle & WS_EX_TOOLWINDOW))
         {
@@ -153,7 +155,8 @@ LRESULT HitTest(HWND hwnd, POINT pt)
     const RECT insets = FrameInsets(g.style, g.exStyle);
     const int outer = OuterFrame(g.style, g.exStyle);
     const bool sizable = (g.style & WS_THICKFRAME) && !(g.style & WS_MAXIMIZE);
-    const RECT inner{g.window.left + outer, g.window.top + outer, g.window.right - outer, g.window.bottom - outer};
+    const RECT inner{g.window.left + outer, g.window.top + outer, g.window.right - outer,
+                     g.window.bottom - outer};
     if (!In(inner, pt))
     {
         if (!sizable)
@@ -198,9 +201,11 @@ LRESULT HitTest(HWND hwnd, POINT pt)
     }
     const int vs = GetSystemMetrics(SM_CXVSCROLL), hs = GetSystemMetrics(SM_CYHSCROLL);
     const bool hasV = (g.style & WS_VSCROLL) != 0, hasH = (g.style & WS_HSCROLL) != 0;
-    if (hasV && pt.x >= g.client.right && pt.x < g.client.right + vs && pt.y >= g.client.top && pt.y < g.client.bottom)
+    if (hasV && pt.x >= g.client.right && pt.x < g.client.right + vs && pt.y >= g.client.top &&
+        pt.y < g.client.bottom)
         return HTVSCROLL;
-    if (hasH && pt.y >= g.client.bottom && pt.y < g.client.bottom + hs && pt.x >= g.client.left && pt.x < g.client.right)
+    if (hasH && pt.y >= g.client.bottom && pt.y < g.client.bottom + hs && pt.x >= g.client.left &&
+        pt.x < g.client.right)
         return HTHSCROLL;
     if (hasV && hasH && pt.x >= g.client.right && pt.x < g.client.right + vs && pt.y >= g.client.bottom &&
         pt.y < g.client.bottom + hs)
@@ -222,7 +227,8 @@ void Edge(HDC hdc, RECT r, bool raised, bool single)
     const int outerDark = raised ? COLOR_3DDKSHADOW : COLOR_3DHIGHLIGHT;
     const int innerLight = raised ? COLOR_3DHIGHLIGHT : COLOR_3DDKSHADOW;
     const int innerDark = raised ? COLOR_3DSHADOW : COLOR_3DLIGHT;
-    auto frame = [&](const RECT& f, int light, int dark) {
+    auto frame = [&](const RECT& f, int light, int dark)
+    {
         Fill(hdc, RECT{f.left, f.top, f.right - 1, f.top + 1}, light);
         Fill(hdc, RECT{f.left, f.top, f.left + 1, f.bottom - 1}, light);
         Fill(hdc, RECT{f.left, f.bottom - 1, f.right, f.bottom}, dark);
@@ -241,7 +247,7 @@ void PaintFrame(HWND hwnd, HRGN clip)
     if (!ReadGeometry(hwnd, g))
         return;
     HDC hdc = clip && clip != reinterpret_cast<HRGN>(1) ? GetDCEx(hwnd, clip, DCX_WINDOW | DCX_INTERSECTRGN)
-                                                       : GetWindowDC(hwnd);
+                                                        : GetWindowDC(hwnd);
     if (!hdc)
         return;
     const int w = g.window.right - g.window.left, h = g.window.bottom - g.window.top;
@@ -271,8 +277,8 @@ void PaintFrame(HWND hwnd, HRGN clip)
              g.active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
         Fill(hdc, RECT{band.left, band.bottom - 1, band.right, band.bottom}, COLOR_3DFACE);
         const CaptionButtons b = ButtonsOf(band, g.style, g.exStyle);
-        for (const RECT* button : {b.hasClose ? &b.close : nullptr, b.hasMax ? &b.max : nullptr,
-                                   b.hasMin ? &b.min : nullptr})
+        for (const RECT* button :
+             {b.hasClose ? &b.close : nullptr, b.hasMax ? &b.max : nullptr, b.hasMin ? &b.min : nullptr})
         {
             if (!button)
                 continue;
@@ -292,8 +298,8 @@ void PaintFrame(HWND hwnd, HRGN clip)
         r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     }
     // Scroll bars: the track and the corner; their owners draw arrows and thumbs over it.
-    const RECT client{g.client.left - g.window.left, g.client.top - g.window.top, g.client.right - g.window.left,
-                      g.client.bottom - g.window.top};
+    const RECT client{g.client.left - g.window.left, g.client.top - g.window.top,
+                      g.client.right - g.window.left, g.client.bottom - g.window.top};
     if (g.style & WS_VSCROLL)
         Fill(hdc, RECT{client.right, client.top, r.right, client.bottom}, COLOR_SCROLLBAR);
     if (g.style & WS_HSCROLL)
@@ -328,7 +334,8 @@ void MoveSizeLoop(HWND hwnd, WPARAM command, POINT start)
     SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
     SetCapture(hwnd);
 
-    auto place = [&](const RECT& screen, bool sizeToo) {
+    auto place = [&](const RECT& screen, bool sizeToo)
+    {
         RECT r = screen;
         if (g.child && g.parent)
         {
@@ -339,7 +346,8 @@ void MoveSizeLoop(HWND hwnd, WPARAM command, POINT start)
         SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE | (sizeToo ? 0 : SWP_NOSIZE));
     };
-    auto follow = [&](POINT p) {
+    auto follow = [&](POINT p)
+    {
         const int dx = p.x - start.x, dy = p.y - start.y;
         RECT r = orig;
         if (moving)
@@ -434,7 +442,8 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     switch (Msg)
     {
-    case WM_NCCREATE: {
+    case WM_NCCREATE:
+    {
         const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
         {
@@ -448,8 +457,10 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     }
-    case WM_NCCALCSIZE: {
-        RECT* r = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
+    case WM_NCCALCSIZE:
+    {
+        RECT* r =
+            wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
         if (!r)
             return 0;
         DWORD style = 0, exStyle = 0;
@@ -485,7 +496,8 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_NCPAINT:
         PaintFrame(hWnd, reinterpret_cast<HRGN>(wParam));
         return 0;
-    case WM_NCACTIVATE: {
+    case WM_NCACTIVATE:
+    {
         bool visible = false;
         {
             Guard guard(Lock());
@@ -499,13 +511,15 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             PaintFrame(hWnd, nullptr);
         return TRUE;
     }
-    case WM_PAINT: {
+    case WM_PAINT:
+    {
         PAINTSTRUCT ps;
         if (BeginPaint(hWnd, &ps))
             EndPaint(hWnd, &ps);
         return 0;
     }
-    case WM_ERASEBKGND: {
+    case WM_ERASEBKGND:
+    {
         Geometry g;
         if (!ReadGeometry(hWnd, g) || !g.classBrush || !wParam)
             return 0;
@@ -513,7 +527,8 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         FillRect(reinterpret_cast<HDC>(wParam), &rc, g.classBrush);
         return 1;
     }
-    case WM_SETCURSOR: {
+    case WM_SETCURSOR:
+    {
         Geometry g;
         if (!ReadGeometry(hWnd, g))
             return FALSE;
@@ -550,7 +565,8 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
     }
-    case WM_MOUSEACTIVATE: {
+    case WM_MOUSEACTIVATE:
+    {
         Geometry g;
         if (ReadGeometry(hWnd, g) && g.child)
             if (LRESULT r = ToParent(g, Msg, wParam, lParam))
@@ -561,7 +577,8 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hWnd))
             SetFocus(hWnd);
         return 0;
-    case WM_NCLBUTTONDOWN: {
+    case WM_NCLBUTTONDOWN:
+    {
         const POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
         switch (wParam)
         {
@@ -585,13 +602,15 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             SendMessageA(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, MAKELONG(pt.x, pt.y));
             return 0;
         case HTMAXBUTTON:
-            SendMessageA(hWnd, WM_SYSCOMMAND, IsZoomed(hWnd) ? SC_RESTORE : SC_MAXIMIZE, MAKELONG(pt.x, pt.y));
+            SendMessageA(hWnd, WM_SYSCOMMAND, IsZoomed(hWnd) ? SC_RESTORE : SC_MAXIMIZE,
+                         MAKELONG(pt.x, pt.y));
             return 0;
         default:
             return 0; // HTNOWHERE and the rest start nothing
         }
     }
-    case WM_NCLBUTTONDBLCLK: {
+    case WM_NCLBUTTONDBLCLK:
+    {
         Geometry g;
         if (!ReadGeometry(hWnd, g))
             return 0;
@@ -606,7 +625,8 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         {
         case SC_MOVE:
         case SC_SIZE:
-            MoveSizeLoop(hWnd, wParam, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+            MoveSizeLoop(hWnd, wParam,
+                         POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
             return 0;
         case SC_MINIMIZE:
             ShowWindow(hWnd, SW_MINIMIZE);
@@ -633,7 +653,8 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         DestroyWindow(hWnd);
         return 0;
-    case WM_GETTEXT: {
+    case WM_GETTEXT:
+    {
         if (!wParam || !lParam)
             return 0;
         char* out = reinterpret_cast<char*>(lParam);
@@ -649,12 +670,14 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         out[n] = '\0';
         return static_cast<LRESULT>(n);
     }
-    case WM_GETTEXTLENGTH: {
+    case WM_GETTEXTLENGTH:
+    {
         Guard guard(Lock());
         Window* w = Get(hWnd, false);
         return w ? static_cast<LRESULT>(w->text.size()) : 0;
     }
-    case WM_SETTEXT: {
+    case WM_SETTEXT:
+    {
         bool caption = false;
         {
             Guard guard(Lock());
@@ -670,7 +693,8 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             PaintFrame(hWnd, nullptr);
         return TRUE;
     }
-    case WM_SETREDRAW: {
+    case WM_SETREDRAW:
+    {
         Guard guard(Lock());
         Window* w = Get(hWnd, false);
         if (w)
@@ -680,7 +704,8 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
-    case WM_WINDOWPOSCHANGING: {
+    case WM_WINDOWPOSCHANGING:
+    {
         auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
         if (!wp || (wp->flags & SWP_NOSIZE))
             return 0;
@@ -690,12 +715,15 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         if ((g.style & WS_THICKFRAME) || !(g.style & (WS_POPUP | WS_CHILD)))
         {
             const MINMAXINFO mmi = GetMinMaxInfo(hWnd);
-            wp->cx = std::clamp<int>(wp->cx, std::min(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x), mmi.ptMaxTrackSize.x);
-            wp->cy = std::clamp<int>(wp->cy, std::min(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y), mmi.ptMaxTrackSize.y);
+            wp->cx = std::clamp<int>(wp->cx, std::min(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x),
+                                     mmi.ptMaxTrackSize.x);
+            wp->cy = std::clamp<int>(wp->cy, std::min(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y),
+                                     mmi.ptMaxTrackSize.y);
         }
         return 0;
     }
-    case WM_WINDOWPOSCHANGED: {
+    case WM_WINDOWPOSCHANGED:
+    {
         const auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
         if (!wp)
             return 0;
@@ -722,7 +750,8 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
     case WM_CONTEXTMENU:
-    case WM_APPCOMMAND: {
+    case WM_APPCOMMAND:
+    {
         Geometry g;
         if (ReadGeometry(hWnd, g) && g.child)
             return ToParent(g, Msg, wParam, lParam);
@@ -733,7 +762,8 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             ReleaseCapture();
         return 0;
     case WM_SETICON:
-    case WM_GETICON: {
+    case WM_GETICON:
+    {
         Guard guard(Lock());
         Window* w = Get(hWnd, false);
         if (!w)

@@ -70,16 +70,18 @@ template <class F> auto WithState(HWND hDlg, F f) -> decltype(f(std::declval<Dia
 void EnsureDialogClass()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS | CS_SAVEBITS;
-        wc.lpfnWndProc = DefDlgProcA;
-        wc.cbWndExtra = DLGWINDOWEXTRA;
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        wc.lpszClassName = "#32770";
-        win32::RegisterSystemClass(wc);
-    });
+    std::call_once(once,
+                   []
+                   {
+                       WNDCLASSEXA wc{};
+                       wc.cbSize = sizeof wc;
+                       wc.style = CS_DBLCLKS | CS_SAVEBITS;
+                       wc.lpfnWndProc = DefDlgProcA;
+                       wc.cbWndExtra = DLGWINDOWEXTRA;
+                       wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+                       wc.lpszClassName = "#32770";
+                       win32::RegisterSystemClass(wc);
+                   });
 }
 
 int Scale(int units, int base, int div)
@@ -247,8 +249,8 @@ HWND CreateFromTemplate(HINSTANCE hInstance, const void* data, size_t size, HWND
                                    t.face == "MS Shell Dlg 2"
                                ? "MS Sans Serif"
                                : t.face.c_str();
-        state.font = CreateFontA(-Scale(points, 96, 72), 0, 0, 0, t.weight, t.italic, FALSE, FALSE, t.charset, 0, 0, 0,
-                                 0, face);
+        state.font = CreateFontA(-Scale(points, 96, 72), 0, 0, 0, t.weight, t.italic, FALSE, FALSE, t.charset,
+                                 0, 0, 0, 0, face);
         state.ownsFont = state.font != nullptr;
     }
 
@@ -305,10 +307,12 @@ HWND CreateFromTemplate(HINSTANCE hInstance, const void* data, size_t size, HWND
             DeleteObject(state.font);
         return nullptr;
     }
-    WithState(hDlg, [&](DialogState& s) {
-        s.owner = GetWindow(hDlg, GW_OWNER);
-        return 0;
-    });
+    WithState(hDlg,
+              [&](DialogState& s)
+              {
+                  s.owner = GetWindow(hDlg, GW_OWNER);
+                  return 0;
+              });
     if (state.font)
         SendMessageA(hDlg, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
 
@@ -331,11 +335,11 @@ HWND CreateFromTemplate(HINSTANCE hInstance, const void* data, size_t size, HWND
             text = item.title.name;
             textArg = text.c_str();
         }
-        HWND ctl = CreateWindowExA(item.exStyle | WS_EX_NOPARENTNOTIFY, itemClass.c_str(), textArg,
-                                   item.style | WS_CHILD, Scale(item.x, state.baseX, 4), Scale(item.y, state.baseY, 8),
-                                   Scale(item.cx, state.baseX, 4), Scale(item.cy, state.baseY, 8), hDlg,
-                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), hInstance,
-                                   const_cast<BYTE*>(item.creationData));
+        HWND ctl = CreateWindowExA(
+            item.exStyle | WS_EX_NOPARENTNOTIFY, itemClass.c_str(), textArg, item.style | WS_CHILD,
+            Scale(item.x, state.baseX, 4), Scale(item.y, state.baseY, 8), Scale(item.cx, state.baseX, 4),
+            Scale(item.cy, state.baseY, 8), hDlg, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)),
+            hInstance, const_cast<BYTE*>(item.creationData));
         if (!ctl)
         {
             if (t.style & DS_NOFAILCREATE)
@@ -354,10 +358,12 @@ HWND CreateFromTemplate(HINSTANCE hInstance, const void* data, size_t size, HWND
     if (focusIt && first && IsWindow(first))
     {
         // Kept for the dialog's activation; given at once when the dialog shows already.
-        WithState(hDlg, [&](DialogState& s) {
-            s.savedFocus = first;
-            return 0;
-        });
+        WithState(hDlg,
+                  [&](DialogState& s)
+                  {
+                      s.savedFocus = first;
+                      return 0;
+                  });
         if (IsWindowVisible(hDlg))
             FocusControl(hDlg, first);
     }
@@ -404,9 +410,11 @@ LRESULT DefaultDialog(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg)
     {
-    case WM_ERASEBKGND: {
+    case WM_ERASEBKGND:
+    {
         HDC hdc = reinterpret_cast<HDC>(wParam);
-        HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageA(hDlg, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hDlg)));
+        HBRUSH brush = reinterpret_cast<HBRUSH>(
+            SendMessageA(hDlg, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hDlg)));
         RECT rc;
         GetClientRect(hDlg, &rc);
         FillRect(hdc, &rc, brush ? brush : reinterpret_cast<HBRUSH>(COLOR_3DFACE + 1));
@@ -415,7 +423,8 @@ LRESULT DefaultDialog(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         Command(hDlg, IDCANCEL);
         return 0;
-    case WM_NEXTDLGCTL: {
+    case WM_NEXTDLGCTL:
+    {
         HWND target = nullptr;
         if (LOWORD(lParam))
             target = reinterpret_cast<HWND>(wParam);
@@ -425,7 +434,8 @@ LRESULT DefaultDialog(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
             FocusControl(hDlg, target);
         return 0;
     }
-    case DM_GETDEFID: {
+    case DM_GETDEFID:
+    {
         WORD id = WithState(hDlg, [](DialogState& s) { return s.defId; });
         if (!id)
         {
@@ -441,12 +451,15 @@ LRESULT DefaultDialog(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return id ? MAKELONG(id, DC_HASDEFID) : 0;
     }
-    case DM_SETDEFID: {
-        const WORD old = WithState(hDlg, [&](DialogState& s) {
-            const WORD o = s.defId;
-            s.defId = static_cast<WORD>(wParam);
-            return o;
-        });
+    case DM_SETDEFID:
+    {
+        const WORD old = WithState(hDlg,
+                                   [&](DialogState& s)
+                                   {
+                                       const WORD o = s.defId;
+                                       s.defId = static_cast<WORD>(wParam);
+                                       return o;
+                                   });
         if (HWND was = old ? GetDlgItem(hDlg, old) : nullptr)
             SendMessageA(was, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
         if (HWND now = GetDlgItem(hDlg, static_cast<int>(wParam)))
@@ -457,15 +470,18 @@ LRESULT DefaultDialog(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) == WA_INACTIVE)
         {
             HWND focus = FocusInside(hDlg);
-            WithState(hDlg, [&](DialogState& s) {
-                if (focus)
-                    s.savedFocus = focus;
-                return 0;
-            });
+            WithState(hDlg,
+                      [&](DialogState& s)
+                      {
+                          if (focus)
+                              s.savedFocus = focus;
+                          return 0;
+                      });
             return 0;
         }
         [[fallthrough]];
-    case WM_SETFOCUS: {
+    case WM_SETFOCUS:
+    {
         HWND saved = WithState(hDlg, [](DialogState& s) { return s.savedFocus; });
         if (!saved || !IsWindow(saved) || !IsChild(hDlg, saved) || !IsUsable(saved))
             saved = GetNextDlgTabItem(hDlg, nullptr, FALSE);
@@ -474,19 +490,22 @@ LRESULT DefaultDialog(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SETFONT:
-        WithState(hDlg, [&](DialogState& s) {
-            if (s.ownsFont && s.font != reinterpret_cast<HFONT>(wParam))
-            {
-                DeleteObject(s.font);
-                s.ownsFont = false;
-            }
-            s.font = reinterpret_cast<HFONT>(wParam);
-            return 0;
-        });
+        WithState(hDlg,
+                  [&](DialogState& s)
+                  {
+                      if (s.ownsFont && s.font != reinterpret_cast<HFONT>(wParam))
+                      {
+                          DeleteObject(s.font);
+                          s.ownsFont = false;
+                      }
+                      s.font = reinterpret_cast<HFONT>(wParam);
+                      return 0;
+                  });
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(WithState(hDlg, [](DialogState& s) { return s.font; }));
-    case WM_NCDESTROY: {
+    case WM_NCDESTROY:
+    {
         HFONT owned = nullptr;
         {
             std::lock_guard<std::mutex> guard(g_lock);
@@ -540,7 +559,8 @@ HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA lpTemplate,
                                 DLGPROC lpDialogFunc, LPARAM dwInitParam)
 {
     // The caller's memory has no stated size: it is read as far as the template reaches.
-    return CreateFromTemplate(hInstance, lpTemplate, SIZE_MAX / 2, hWndParent, lpDialogFunc, dwInitParam, false);
+    return CreateFromTemplate(hInstance, lpTemplate, SIZE_MAX / 2, hWndParent, lpDialogFunc, dwInitParam,
+                              false);
 }
 
 HWND CreateDialogParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
@@ -559,11 +579,13 @@ INT_PTR RunModal(HWND hDlg)
 {
     HWND owner = GetWindow(hDlg, GW_OWNER);
     const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-    WithState(hDlg, [&](DialogState& s) {
-        s.modal = true;
-        s.owner = owner;
-        return 0;
-    });
+    WithState(hDlg,
+              [&](DialogState& s)
+              {
+                  s.modal = true;
+                  s.owner = owner;
+                  return 0;
+              });
     if (owner && ownerWasEnabled)
         EnableWindow(owner, FALSE);
     const bool endedEarly = WithState(hDlg, [](DialogState& s) { return s.ended; });
@@ -600,8 +622,8 @@ INT_PTR RunModal(HWND hDlg)
 INT_PTR DialogBoxIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA hDialogTemplate, HWND hWndParent,
                                 DLGPROC lpDialogFunc, LPARAM dwInitParam)
 {
-    HWND hDlg = CreateFromTemplate(hInstance, hDialogTemplate, SIZE_MAX / 2, hWndParent, lpDialogFunc, dwInitParam,
-                                   true);
+    HWND hDlg = CreateFromTemplate(hInstance, hDialogTemplate, SIZE_MAX / 2, hWndParent, lpDialogFunc,
+                                   dwInitParam, true);
     return hDlg ? RunModal(hDlg) : -1;
 }
 
@@ -625,13 +647,15 @@ BOOL EndDialog(HWND hDlg, INT_PTR nResult)
     }
     bool modal = false;
     HWND owner = nullptr;
-    WithState(hDlg, [&](DialogState& s) {
-        s.ended = true;
-        s.result = nResult;
-        modal = s.modal;
-        owner = s.owner;
-        return 0;
-    });
+    WithState(hDlg,
+              [&](DialogState& s)
+              {
+                  s.ended = true;
+                  s.result = nResult;
+                  modal = s.modal;
+                  owner = s.owner;
+                  return 0;
+              });
     if (modal)
     {
         // The owner comes back at once, before the dialog goes, so it can take the activation.
@@ -651,7 +675,8 @@ BOOL IsDialogMessageA(HWND hDlg, LPMSG lpMsg)
         return FALSE;
     switch (lpMsg->message)
     {
-    case WM_KEYDOWN: {
+    case WM_KEYDOWN:
+    {
         HWND focus = FocusInside(hDlg);
         const LRESULT code = DialogCode(lpMsg->hwnd, lpMsg);
         if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))
@@ -685,7 +710,8 @@ BOOL IsDialogMessageA(HWND hDlg, LPMSG lpMsg)
                 }
             }
             return TRUE;
-        case VK_RETURN: {
+        case VK_RETURN:
+        {
             WORD id = IDOK;
             HWND ctl = focus ? ControlOf(hDlg, focus) : nullptr;
             const LRESULT ctlCode = DialogCode(ctl, nullptr);
@@ -708,7 +734,8 @@ BOOL IsDialogMessageA(HWND hDlg, LPMSG lpMsg)
         }
         break;
     }
-    case WM_CHAR: {
+    case WM_CHAR:
+    {
         // Tab, Enter and Escape were handled as keys; a control that takes no characters lets
         // its letters choose controls by their mnemonics.
         const LRESULT code = DialogCode(lpMsg->hwnd, lpMsg);
@@ -740,11 +767,13 @@ BOOL MapDialogRect(HWND hDlg, LPRECT lpRect)
     if (!lpRect || !IsWindow(hDlg))
         return FALSE;
     int bx = 0, by = 0;
-    WithState(hDlg, [&](DialogState& s) {
-        bx = s.baseX;
-        by = s.baseY;
-        return 0;
-    });
+    WithState(hDlg,
+              [&](DialogState& s)
+              {
+                  bx = s.baseX;
+                  by = s.baseY;
+                  return 0;
+              });
     lpRect->left = Scale(lpRect->left, bx, 4);
     lpRect->right = Scale(lpRect->right, bx, 4);
     lpRect->top = Scale(lpRect->top, by, 8);

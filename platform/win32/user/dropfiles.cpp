@@ -52,7 +52,8 @@ void DragAcceptFiles(HWND hWnd, BOOL fAccept)
     if (!IsWindow(hWnd))
         return;
     const LONG_PTR ex = GetWindowLongA(hWnd, GWL_EXSTYLE);
-    SetWindowLongA(hWnd, GWL_EXSTYLE, fAccept ? (ex | WS_EX_ACCEPTFILES) : (ex & ~LONG_PTR(WS_EX_ACCEPTFILES)));
+    SetWindowLongA(hWnd, GWL_EXSTYLE,
+                   fAccept ? (ex | WS_EX_ACCEPTFILES) : (ex & ~LONG_PTR(WS_EX_ACCEPTFILES)));
 }
 
 UINT DragQueryFileA(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch)

@@ -3,8 +3,8 @@
 // ancestor that does. Its wParam is an HDROP, a global memory block that the receiver reads with
 // DragQueryFileA and frees with DragFinish.
 #pragma once
-#include "wintypes.h"
 #include "Display.h"
+#include "wintypes.h"
 
 #include <string>
 #include <vector>
@@ -16,8 +16,8 @@ DECLARE_BROVISTA_HANDLE(HDROP);
 struct DROPFILES
 {
     DWORD pFiles;
-    POINT pt;  // the drop point in the client coordinates of the receiving window
-    BOOL fNC;  // the point lies in the non-client area
+    POINT pt; // the drop point in the client coordinates of the receiving window
+    BOOL fNC; // the point lies in the non-client area
     BOOL fWide;
 };
 

@@ -81,7 +81,8 @@ BOOL DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags)
             {
                 if (p.topLeft < 0 || r.right <= r.left || r.bottom <= r.top)
                     continue;
-                const win32::BrushFill tl = Solid(GetSysColor(p.topLeft)), br = Solid(GetSysColor(p.bottomRight));
+                const win32::BrushFill tl = Solid(GetSysColor(p.topLeft)),
+                                       br = Solid(GetSysColor(p.bottomRight));
                 // Light lines first; the dark ones then take the top-right and bottom-left corners.
                 if (grfFlags & BF_TOP)
                     FillLogical(*dc, painter, RECT{r.left, r.top, r.right, r.top + 1}, tl);
@@ -97,7 +98,8 @@ BOOL DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags)
                 r.bottom -= (grfFlags & BF_BOTTOM) ? 1 : 0;
             }
             if ((grfFlags & BF_MIDDLE) && r.right > r.left && r.bottom > r.top)
-                FillLogical(*dc, painter, r, Solid(GetSysColor((flat || mono) ? COLOR_WINDOW : COLOR_BTNFACE)));
+                FillLogical(*dc, painter, r,
+                            Solid(GetSysColor((flat || mono) ? COLOR_WINDOW : COLOR_BTNFACE)));
             if (grfFlags & BF_ADJUST)
                 *qrc = r;
             return true;

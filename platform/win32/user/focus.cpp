@@ -95,7 +95,8 @@ void SendActivateApp(DWORD tid, bool active, DWORD otherThread)
     std::vector<HWND> windows;
     EnumThreadWindows(
         tid,
-        [](HWND w, LPARAM p) -> BOOL {
+        [](HWND w, LPARAM p) -> BOOL
+        {
             reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
             return TRUE;
         },
@@ -125,7 +126,8 @@ void DeactivateOtherThread(HWND otherForeground, DWORD newThread)
     if (IsWindow(otherForeground))
     {
         SendMessageA(otherForeground, WM_NCACTIVATE, FALSE, 0);
-        SendMessageA(otherForeground, WM_ACTIVATE, MAKELONG(WA_INACTIVE, IsIconic(otherForeground) ? 1 : 0), 0);
+        SendMessageA(otherForeground, WM_ACTIVATE, MAKELONG(WA_INACTIVE, IsIconic(otherForeground) ? 1 : 0),
+                     0);
     }
     SendActivateApp(otid, false, newThread);
     if (focus && IsWindow(focus))
@@ -170,7 +172,8 @@ void Activate(HWND hwnd, int how)
     if (old && IsWindow(old))
     {
         SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
-        SendMessageA(old, WM_ACTIVATE, MAKELONG(WA_INACTIVE, IsIconic(old) ? 1 : 0), reinterpret_cast<LPARAM>(hwnd));
+        SendMessageA(old, WM_ACTIVATE, MAKELONG(WA_INACTIVE, IsIconic(old) ? 1 : 0),
+                     reinterpret_cast<LPARAM>(hwnd));
     }
     if (otherForeground)
         DeactivateOtherThread(otherForeground, tid);
@@ -231,10 +234,12 @@ void OnThreadOf(HWND hwnd, const std::function<void()>& fn)
         fn();
         return;
     }
-    win32::CallOnWindowThread(hwnd, [&]() -> LRESULT {
-        fn();
-        return 0;
-    });
+    win32::CallOnWindowThread(hwnd,
+                              [&]() -> LRESULT
+                              {
+                                  fn();
+                                  return 0;
+                              });
 }
 
 } // namespace
@@ -379,10 +384,12 @@ HWND ActiveWindowOfThread(DWORD threadId)
 
 void ActivateByClick(HWND topLevel)
 {
-    OnThreadOf(topLevel, [topLevel] {
-        if (IsWindow(topLevel) && ActiveOf(GetCurrentThreadId()) != topLevel)
-            Activate(topLevel, WA_CLICKACTIVE);
-    });
+    OnThreadOf(topLevel,
+               [topLevel]
+               {
+                   if (IsWindow(topLevel) && ActiveOf(GetCurrentThreadId()) != topLevel)
+                       Activate(topLevel, WA_CLICKACTIVE);
+               });
 }
 
 void DisplayFocusIn(display::NativeId nativeWindow)
@@ -398,10 +405,12 @@ void DisplayFocusIn(display::NativeId nativeWindow)
             return;
         hwnd = popup;
     }
-    OnThreadOf(hwnd, [hwnd] {
-        if (IsWindow(hwnd))
-            Activate(hwnd, WA_ACTIVE);
-    });
+    OnThreadOf(hwnd,
+               [hwnd]
+               {
+                   if (IsWindow(hwnd))
+                       Activate(hwnd, WA_ACTIVE);
+               });
 }
 
 void DisplayFocusOut(display::NativeId nativeWindow)
@@ -423,14 +432,16 @@ void WindowGone(HWND hwnd, bool destroyed)
     const DWORD tid = ThreadOf(hwnd);
     if (!tid)
         return;
-    OnThreadOf(hwnd, [hwnd, tid] {
-        // The activation moves on first, so the focus follows it; focus still left inside the
-        // window goes to the window's parent (none for a top-level window).
-        if (ActiveOf(tid) == hwnd)
-            Activate(NextToActivate(hwnd), WA_ACTIVE);
-        if (IsSelfOrDescendant(hwnd, FocusOf(tid)))
-            MoveFocus(IsChildStyle(hwnd) ? GetParent(hwnd) : nullptr);
-    });
+    OnThreadOf(hwnd,
+               [hwnd, tid]
+               {
+                   // The activation moves on first, so the focus follows it; focus still left inside the
+                   // window goes to the window's parent (none for a top-level window).
+                   if (ActiveOf(tid) == hwnd)
+                       Activate(NextToActivate(hwnd), WA_ACTIVE);
+                   if (IsSelfOrDescendant(hwnd, FocusOf(tid)))
+                       MoveFocus(IsChildStyle(hwnd) ? GetParent(hwnd) : nullptr);
+               });
     if (destroyed)
     {
         FocusState& s = State();

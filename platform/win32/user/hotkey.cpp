@@ -94,9 +94,9 @@ BOOL UnregisterHotKey(HWND hWnd, int id)
     {
         std::lock_guard<std::mutex> guard(k.lock);
         const DWORD tid = GetCurrentThreadId();
-        auto it = std::find_if(k.keys.begin(), k.keys.end(), [&](const HotKey& h) {
-            return h.hwnd == hWnd && h.id == id && (hWnd || h.thread == tid);
-        });
+        auto it = std::find_if(k.keys.begin(), k.keys.end(),
+                               [&](const HotKey& h)
+                               { return h.hwnd == hWnd && h.id == id && (hWnd || h.thread == tid); });
         if (it == k.keys.end())
         {
             SetLastError(ERROR_HOTKEY_NOT_REGISTERED);
@@ -138,9 +138,9 @@ bool KeyPressed(UINT vk, UINT modifiers, bool repeat)
     {
         HotKeys& k = Keys();
         std::lock_guard<std::mutex> guard(k.lock);
-        auto it = std::find_if(k.keys.begin(), k.keys.end(), [&](const HotKey& h) {
-            return h.vk == vk && h.modifiers == (modifiers & kModifierMask);
-        });
+        auto it = std::find_if(k.keys.begin(), k.keys.end(),
+                               [&](const HotKey& h)
+                               { return h.vk == vk && h.modifiers == (modifiers & kModifierMask); });
         if (it == k.keys.end())
             return false;
         hit = *it;
@@ -163,7 +163,8 @@ void WindowGone(HWND hwnd)
     std::vector<HotKey> gone;
     {
         std::lock_guard<std::mutex> guard(k.lock);
-        auto it = std::stable_partition(k.keys.begin(), k.keys.end(), [&](const HotKey& h) { return h.hwnd != hwnd; });
+        auto it = std::stable_partition(k.keys.begin(), k.keys.end(),
+                                        [&](const HotKey& h) { return h.hwnd != hwnd; });
         gone.assign(it, k.keys.end());
         k.keys.erase(it, k.keys.end());
         for (auto g = gone.begin(); g != gone.end();)

@@ -202,9 +202,9 @@ bool DecodeIco(const std::uint8_t* data, std::size_t size, int cx, int cy, IconO
             continue;
         candidates.push_back({std::labs(w - cx) + std::labs(h - cy), Read16(e + 6), offset, length});
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return a.distance != b.distance ? a.distance < b.distance : a.bits > b.bits;
-    });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b)
+                     { return a.distance != b.distance ? a.distance < b.distance : a.bits > b.bits; });
     for (const Candidate& c : candidates)
     {
         // No loader reads PNG from memory: such images are passed over.
@@ -220,9 +220,8 @@ bool DecodeIco(const std::uint8_t* data, std::size_t size, int cx, int cy, IconO
 std::unique_ptr<IconObject> StockIcon(int id)
 {
     static const std::map<int, std::uint32_t> colours = {
-        {32512, 0x3060C0}, {32513, 0xC02020}, {32514, 0x2060D0},
-        {32515, 0xE0B000}, {32516, 0x2080E0}, {32517, 0x20A040},
-        {32518, 0x3050A0},
+        {32512, 0x3060C0}, {32513, 0xC02020}, {32514, 0x2060D0}, {32515, 0xE0B000},
+        {32516, 0x2080E0}, {32517, 0x20A040}, {32518, 0x3050A0},
     };
     auto it = colours.find(id);
     if (it == colours.end())
@@ -327,7 +326,8 @@ BOOL DrawParts(HDC hdc, int x, int y, int cx, int cy, const IconObject& icon, UI
             const std::uint32_t px = icon.colour[i];
             const std::uint32_t a = px >> 24;
             auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            pre[i] = (a << 24) | (mul((px >> 16) & 0xFF) << 16) | (mul((px >> 8) & 0xFF) << 8) | mul(px & 0xFF);
+            pre[i] =
+                (a << 24) | (mul((px >> 16) & 0xFF) << 16) | (mul((px >> 8) & 0xFF) << 8) | mul(px & 0xFF);
         }
         BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         return WithPixels(hdc, w, h, pre,
@@ -383,7 +383,7 @@ HICON CreateIconIndirect(PICONINFO piconinfo)
         icon->width = cw;
         icon->height = ch;
         icon->alpha = cbits == 32 && std::any_of(colour.begin(), colour.end(),
-                                                  [](std::uint32_t px) { return (px >> 24) != 0; });
+                                                 [](std::uint32_t px) { return (px >> 24) != 0; });
         if (!icon->alpha)
             for (auto& px : colour)
                 px &= 0x00FFFFFF;
@@ -430,7 +430,8 @@ BOOL GetIconInfo(HICON hIcon, PICONINFO piconinfo)
     // Monochrome rows padded to 2 bytes, bit 1 (white) where the background stays.
     const std::size_t stride = ((static_cast<std::size_t>(w) + 15) / 16) * 2;
     std::vector<std::uint8_t> maskBits(stride * maskHeight, 0);
-    auto setBit = [&](int x, int y) { maskBits[stride * y + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8)); };
+    auto setBit = [&](int x, int y)
+    { maskBits[stride * y + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8)); };
     for (int y = 0; y < icon.height; ++y)
     {
         for (int x = 0; x < w; ++x)
@@ -505,7 +506,8 @@ HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
     Registry& reg = Reg();
     if (!hInstance)
     {
-        const int id = IS_INTRESOURCE(lpIconName) ? static_cast<int>(reinterpret_cast<std::uintptr_t>(lpIconName)) : 0;
+        const int id =
+            IS_INTRESOURCE(lpIconName) ? static_cast<int>(reinterpret_cast<std::uintptr_t>(lpIconName)) : 0;
         std::lock_guard<std::mutex> guard(reg.lock);
         auto it = reg.stock.find(id);
         if (it != reg.stock.end())
@@ -574,13 +576,15 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
 
     // Off screen on the brush, then one copy.
     std::vector<std::uint32_t> blank(static_cast<std::size_t>(cxWidth) * cyWidth, 0);
-    return WithPixels(hdc, cxWidth, cyWidth, blank, [&](HDC mem) {
-        RECT all{0, 0, cxWidth, cyWidth};
-        FillRect(mem, &all, hbrFlickerFreeDraw);
-        if (!DrawParts(mem, 0, 0, cxWidth, cyWidth, icon, diFlags))
-            return FALSE;
-        return BitBlt(hdc, xLeft, yTop, cxWidth, cyWidth, mem, 0, 0, SRCCOPY);
-    });
+    return WithPixels(hdc, cxWidth, cyWidth, blank,
+                      [&](HDC mem)
+                      {
+                          RECT all{0, 0, cxWidth, cyWidth};
+                          FillRect(mem, &all, hbrFlickerFreeDraw);
+                          if (!DrawParts(mem, 0, 0, cxWidth, cyWidth, icon, diFlags))
+                              return FALSE;
+                          return BitBlt(hdc, xLeft, yTop, cxWidth, cyWidth, mem, 0, 0, SRCCOPY);
+                      });
 }
 
 BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon)

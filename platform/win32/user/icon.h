@@ -3,8 +3,8 @@
 // own whose values can never be cursor handles; DestroyIcon and DestroyCursor each refuse the
 // other's.
 #pragma once
-#include "wintypes.h"
 #include "cursor.h"
+#include "wintypes.h"
 
 #include <cstddef>
 #include <cstdint>

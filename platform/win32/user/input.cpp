@@ -133,7 +133,8 @@ void OnKey(const display::Event& e, bool down)
     const bool wasDown = Down(sided);
     win32::keyboard::SetAsyncKeyDown(sided, down);
     const bool repeat = down && (wasDown || e.repeat);
-    if (down && !IsModifierKey(generic) && win32::hotkey::detail::KeyPressed(generic, HeldModifiers(e.state), repeat))
+    if (down && !IsModifierKey(generic) &&
+        win32::hotkey::detail::KeyPressed(generic, HeldModifiers(e.state), repeat))
         return;
     bool noFocus = false;
     HWND target = win32::focus::detail::KeyTarget(e.window, noFocus);
@@ -146,8 +147,7 @@ void OnKey(const display::Event& e, bool down)
     const bool system = noFocus || (alt && !control) || generic == VK_F10 || (generic == VK_MENU && !control);
     const UINT scan = e.scan ? (e.scan & 0xFF) : win32::keyboard::ScanCodeOf(sided);
     const bool extended = e.extended || win32::keyboard::IsExtendedKey(sided);
-    const LPARAM lParam =
-        win32::keyboard::MakeKeyLParam(1, scan, extended, alt, down ? repeat : true, !down);
+    const LPARAM lParam = win32::keyboard::MakeKeyLParam(1, scan, extended, alt, down ? repeat : true, !down);
     const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     const DWORD time = EventTime(e.time);
     if (down)
@@ -249,7 +249,8 @@ bool TranslateKey(const MSG& msg)
         std::lock_guard<std::mutex> guard(t.lock);
         for (auto it = t.texts.begin(); it != t.texts.end(); ++it)
         {
-            if (it->hwnd == msg.hwnd && it->wParam == msg.wParam && it->lParam == msg.lParam && it->time == msg.time)
+            if (it->hwnd == msg.hwnd && it->wParam == msg.wParam && it->lParam == msg.lParam &&
+                it->time == msg.time)
             {
                 text = it->text;
                 known = it->known;
@@ -320,7 +321,7 @@ WPARAM CurrentMouseKeyFlags()
     {
         UINT vk;
         WPARAM flag;
-    } map[] = {{VK_LBUTTON, MK_LBUTTON}, {VK_RBUTTON, MK_RBUTTON}, {VK_MBUTTON, MK_MBUTTON},
+    } map[] = {{VK_LBUTTON, MK_LBUTTON},   {VK_RBUTTON, MK_RBUTTON},   {VK_MBUTTON, MK_MBUTTON},
                {VK_XBUTTON1, MK_XBUTTON1}, {VK_XBUTTON2, MK_XBUTTON2}, {VK_SHIFT, MK_SHIFT},
                {VK_CONTROL, MK_CONTROL}};
     for (const auto& m : map)

@@ -3,7 +3,6 @@
 // messages a thread takes; the window code tells it when windows go away or change visibility.
 // The programs' functions are in mouse.h, keyboard.h, focus.h, cursor.h and hotkey.h.
 #pragma once
-#include "wintypes.h"
 #include "Display.h"
 #include "cursor.h"
 #include "focus.h"
@@ -11,6 +10,7 @@
 #include "keyboard.h"
 #include "message.h"
 #include "mouse.h"
+#include "wintypes.h"
 
 namespace win32::input
 {

@@ -1,9 +1,9 @@
 // Links between the files of the input layer (cursor, keyboard, mouse, focus, hot keys, input);
 // not for the program's code.
 #pragma once
-#include "wintypes.h"
 #include "Display.h"
 #include "message.h"
+#include "wintypes.h"
 
 namespace win32::input::detail
 {

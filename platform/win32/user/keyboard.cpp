@@ -90,8 +90,7 @@ const ScanEntry* FindByVk(UINT vk)
 
 // Sets a key in a state table; a left or right key also sets its generic key, which stays down
 // while either side is.
-template <typename Get, typename Set>
-void ApplyKey(UINT vk, bool down, Get get, Set set)
+template <typename Get, typename Set> void ApplyKey(UINT vk, bool down, Get get, Set set)
 {
     vk &= 0xFF;
     BYTE v = get(vk);
@@ -197,7 +196,8 @@ UINT MapVirtualKeyA(UINT uCode, UINT uMapType)
                 return e.vk;
         }
         return 0;
-    case MAPVK_VK_TO_CHAR: {
+    case MAPVK_VK_TO_CHAR:
+    {
         if (uCode >= 'A' && uCode <= 'Z')
             return uCode;
         const std::string s = win32::keyboard::CharsForKey(uCode, false, false, false, false, true);
@@ -229,7 +229,6 @@ UINT GenericOf(UINT vk)
     }
 }
 
-
 void SetAsyncKeyDown(UINT vk, bool down)
 {
     if (down && !(g_async[vk & 0xFF].load() & kDown))
@@ -259,7 +258,8 @@ void UpdateThreadKeyState(const MSG& msg)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
-    case WM_SYSKEYUP: {
+    case WM_SYSKEYUP:
+    {
         const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
         SetThreadKey(SidedKey(static_cast<UINT>(msg.wParam) & 0xFF, msg.lParam), down);
         return;
@@ -324,8 +324,11 @@ void UpdateThreadKeyState(const MSG& msg)
         const struct
         {
             UINT flag, vk;
-        } map[] = {{0x0001, VK_LBUTTON}, {0x0002, VK_RBUTTON}, {0x0010, VK_MBUTTON},
-                   {0x0020, VK_XBUTTON1}, {0x0040, VK_XBUTTON2}};
+        } map[] = {{0x0001, VK_LBUTTON},
+                   {0x0002, VK_RBUTTON},
+                   {0x0010, VK_MBUTTON},
+                   {0x0020, VK_XBUTTON1},
+                   {0x0040, VK_XBUTTON2}};
         for (const auto& m : map)
         {
             if (m.vk != button)

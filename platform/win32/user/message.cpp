@@ -277,7 +277,8 @@ BOOL SendNotifyMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     if (!hWnd)
-        return PostTo(MyQueue(), MSG{nullptr, Msg, wParam, lParam, static_cast<DWORD>(ClockMs()), CursorNow()}, false)
+        return PostTo(MyQueue(),
+                      MSG{nullptr, Msg, wParam, lParam, static_cast<DWORD>(ClockMs()), CursorNow()}, false)
                    ? TRUE
                    : FALSE;
     if (hWnd == HWND_BROADCAST)
@@ -286,13 +287,15 @@ BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             PostMessageA(h, Msg, wParam, lParam);
         return TRUE;
     }
-    return PostToWindow(hWnd, Msg, wParam, lParam, false, static_cast<DWORD>(ClockMs()), CursorNow()) ? TRUE : FALSE;
+    return PostToWindow(hWnd, Msg, wParam, lParam, false, static_cast<DWORD>(ClockMs()), CursorNow()) ? TRUE
+                                                                                                      : FALSE;
 }
 
 BOOL PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     std::shared_ptr<ThreadQueue> q = idThread == OsThreadId() ? MyQueueShared() : QueueOf(idThread);
-    if (!q || !PostTo(*q, MSG{nullptr, Msg, wParam, lParam, static_cast<DWORD>(ClockMs()), CursorNow()}, false))
+    if (!q ||
+        !PostTo(*q, MSG{nullptr, Msg, wParam, lParam, static_cast<DWORD>(ClockMs()), CursorNow()}, false))
     {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;

@@ -459,8 +459,8 @@ BOOL GetInputState();
 // WAIT_OBJECT_0 + index, WAIT_OBJECT_0 + nCount for input, WAIT_TIMEOUT or WAIT_FAILED.
 DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll, DWORD dwMilliseconds,
                                 DWORD dwWakeMask);
-DWORD MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* pHandles, DWORD dwMilliseconds, DWORD dwWakeMask,
-                                  DWORD dwFlags);
+DWORD MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* pHandles, DWORD dwMilliseconds,
+                                  DWORD dwWakeMask, DWORD dwFlags);
 
 // Answers a message sent from another thread before its procedure returns; the sender goes on.
 BOOL ReplyMessage(LRESULT lResult);
@@ -483,8 +483,8 @@ inline LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     return SendMessageA(hWnd, Msg, wParam, lParam);
 }
-inline LRESULT SendMessageTimeout(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT fuFlags, UINT uTimeout,
-                                  PDWORD_PTR lpdwResult)
+inline LRESULT SendMessageTimeout(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT fuFlags,
+                                  UINT uTimeout, PDWORD_PTR lpdwResult)
 {
     return SendMessageTimeoutA(hWnd, Msg, wParam, lParam, fuFlags, uTimeout, lpdwResult);
 }

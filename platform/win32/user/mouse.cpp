@@ -75,7 +75,8 @@ struct Target
 
 LPARAM PointLParam(POINT pt)
 {
-    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(pt.x)), static_cast<WORD>(static_cast<SHORT>(pt.y)));
+    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(pt.x)),
+                      static_cast<WORD>(static_cast<SHORT>(pt.y)));
 }
 
 DWORD ThreadOf(HWND hwnd)
@@ -196,7 +197,8 @@ void UpdateTrackingLocked(MouseState& s, const Target& target, POINT pt, std::ve
         if (!OverTracked(t, target, client))
         {
             if (t.leave)
-                leaves.push_back({t.hwnd, client ? static_cast<UINT>(WM_MOUSELEAVE) : static_cast<UINT>(WM_NCMOUSELEAVE)});
+                leaves.push_back(
+                    {t.hwnd, client ? static_cast<UINT>(WM_MOUSELEAVE) : static_cast<UINT>(WM_NCMOUSELEAVE)});
             t = Tracking{}; // a hover timer still running finds nothing and stops
         }
         else if (t.hover && (std::abs(pt.x - t.origin.x) > win32::mouse::kHoverWidth / 2 ||
@@ -258,7 +260,8 @@ void Route(POINT pt, WPARAM mk, DWORD time, bool force)
     }
     else
     {
-        win32::PostInputMessage(t.hwnd, WM_NCMOUSEMOVE, static_cast<WPARAM>(t.hit), PointLParam(pt), time, pt);
+        win32::PostInputMessage(t.hwnd, WM_NCMOUSEMOVE, static_cast<WPARAM>(t.hit), PointLParam(pt), time,
+                                pt);
     }
 }
 
@@ -283,16 +286,16 @@ bool MessagesOfButton(int button, ButtonMessages& m)
     switch (button)
     {
     case 1:
-        m = {VK_LBUTTON, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_NCLBUTTONDOWN, WM_NCLBUTTONUP,
-             WM_NCLBUTTONDBLCLK};
+        m = {VK_LBUTTON,       WM_LBUTTONDOWN, WM_LBUTTONUP,      WM_LBUTTONDBLCLK,
+             WM_NCLBUTTONDOWN, WM_NCLBUTTONUP, WM_NCLBUTTONDBLCLK};
         return true;
     case 2:
-        m = {VK_RBUTTON, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_NCRBUTTONDOWN, WM_NCRBUTTONUP,
-             WM_NCRBUTTONDBLCLK};
+        m = {VK_RBUTTON,       WM_RBUTTONDOWN, WM_RBUTTONUP,      WM_RBUTTONDBLCLK,
+             WM_NCRBUTTONDOWN, WM_NCRBUTTONUP, WM_NCRBUTTONDBLCLK};
         return true;
     case 3:
-        m = {VK_MBUTTON, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, WM_NCMBUTTONDOWN, WM_NCMBUTTONUP,
-             WM_NCMBUTTONDBLCLK};
+        m = {VK_MBUTTON,       WM_MBUTTONDOWN, WM_MBUTTONUP,      WM_MBUTTONDBLCLK,
+             WM_NCMBUTTONDOWN, WM_NCMBUTTONUP, WM_NCMBUTTONDBLCLK};
         return true;
     case 4:
     case 5:
@@ -321,10 +324,11 @@ int DoubleClickSize(int metric, int fallback)
 bool IsDoubleClickLocked(MouseState& s, HWND hwnd, int button, bool nonClient, DWORD time, POINT pt)
 {
     const LastPress& p = s.lastPress;
-    const bool dbl = p.valid && p.hwnd == hwnd && p.button == button && p.nonClient == nonClient &&
-                     static_cast<DWORD>(time - p.time) <= s.doubleClickTime &&
-                     std::abs(pt.x - p.pt.x) <= DoubleClickSize(SM_CXDOUBLECLK, win32::mouse::kDoubleClickWidth) / 2 &&
-                     std::abs(pt.y - p.pt.y) <= DoubleClickSize(SM_CYDOUBLECLK, win32::mouse::kDoubleClickHeight) / 2;
+    const bool dbl =
+        p.valid && p.hwnd == hwnd && p.button == button && p.nonClient == nonClient &&
+        static_cast<DWORD>(time - p.time) <= s.doubleClickTime &&
+        std::abs(pt.x - p.pt.x) <= DoubleClickSize(SM_CXDOUBLECLK, win32::mouse::kDoubleClickWidth) / 2 &&
+        std::abs(pt.y - p.pt.y) <= DoubleClickSize(SM_CYDOUBLECLK, win32::mouse::kDoubleClickHeight) / 2;
     if (dbl)
         s.lastPress.valid = false;
     else
@@ -459,9 +463,9 @@ void CALLBACK HoverTimerProc(HWND, UINT, UINT_PTR id, DWORD)
     UINT remaining = 0;
     {
         std::lock_guard<std::mutex> guard(s.lock);
-        Tracking* t = s.client.hwnd && s.client.hover && s.client.timer == id         ? &s.client
+        Tracking* t = s.client.hwnd && s.client.hover && s.client.timer == id            ? &s.client
                       : s.nonClient.hwnd && s.nonClient.hover && s.nonClient.timer == id ? &s.nonClient
-                                                                                       : nullptr;
+                                                                                         : nullptr;
         if (t)
         {
             const std::uint64_t elapsed = win32::ClockMs() - t->start;
@@ -591,7 +595,8 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack)
         std::lock_guard<std::mutex> guard(s.lock);
         const bool client = s.client.hwnd != nullptr;
         const Tracking& t = client ? s.client : s.nonClient;
-        r.dwFlags = (t.leave ? TME_LEAVE : 0) | (t.hover ? TME_HOVER : 0) | (t.hwnd && !client ? TME_NONCLIENT : 0);
+        r.dwFlags =
+            (t.leave ? TME_LEAVE : 0) | (t.hover ? TME_HOVER : 0) | (t.hwnd && !client ? TME_NONCLIENT : 0);
         r.hwndTrack = t.hwnd;
         r.dwHoverTime = t.hwnd ? t.hoverTime : 0;
         return TRUE;
@@ -728,7 +733,8 @@ void HandlePointerEvent(const display::Event& e)
 {
     switch (e.kind)
     {
-    case display::Event::Kind::MouseMove: {
+    case display::Event::Kind::MouseMove:
+    {
         const POINT pt = TakePosition(e.x, e.y);
         Route(pt, FlagsFromState(e.state), EventTime(e.time), false);
         break;
@@ -782,7 +788,8 @@ void WindowGone(HWND hwnd, bool destroyed)
                 continue;
             // A hidden window is no longer under the pointer; a destroyed one hears nothing.
             if (!destroyed && t.leave)
-                leaves.push_back({t.hwnd, client ? static_cast<UINT>(WM_MOUSELEAVE) : static_cast<UINT>(WM_NCMOUSELEAVE)});
+                leaves.push_back(
+                    {t.hwnd, client ? static_cast<UINT>(WM_MOUSELEAVE) : static_cast<UINT>(WM_NCMOUSELEAVE)});
             t = Tracking{};
         }
         if (destroyed && Inside(hwnd, s.capture))

@@ -37,7 +37,6 @@ std::mutex g_pumpRole; // held by the one thread that waits on the display drive
 
 void ThreadEnding(const std::shared_ptr<ThreadQueue>& q);
 
-
 // Lets a wait for another process's reply handle the messages sent to this thread meanwhile.
 // The pump holds the queue, so the descriptor stays open as long as it is registered.
 void RegisterSendPump(const std::shared_ptr<ThreadQueue>& q)
@@ -45,13 +44,15 @@ void RegisterSendPump(const std::shared_ptr<ThreadQueue>& q)
     q->sendFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (q->sendFd < 0)
         return;
-    ipc::SetThreadSendPump(q->sendFd, [q] {
-        // Cleared before draining: a send queued after this signals again.
-        q->sendSignalled.store(false);
-        uint64_t count = 0;
-        [[maybe_unused]] const ssize_t n = ::read(q->sendFd, &count, sizeof count);
-        HandleIncomingSends(*q);
-    });
+    ipc::SetThreadSendPump(q->sendFd,
+                           [q]
+                           {
+                               // Cleared before draining: a send queued after this signals again.
+                               q->sendSignalled.store(false);
+                               uint64_t count = 0;
+                               [[maybe_unused]] const ssize_t n = ::read(q->sendFd, &count, sizeof count);
+                               HandleIncomingSends(*q);
+                           });
 }
 
 struct QueueHolder
@@ -170,7 +171,8 @@ void HandleDisplayEvent(const display::Event& e)
         wnd::NativeExposed(e.window, e.rect);
         return;
     case K::Moved:
-    case K::CloseRequest: {
+    case K::CloseRequest:
+    {
         HWND hwnd = nullptr;
         {
             wnd::Guard guard(wnd::Lock());
@@ -308,8 +310,8 @@ std::int64_t Remaining(std::uint64_t deadline)
 }
 
 // Sends to a window of another thread of this process and waits. ok: the receiver handled it.
-LRESULT SendToThread(DWORD threadId, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, DWORD timeoutMs,
-                     const std::function<LRESULT()>* call, bool* ok)
+LRESULT SendToThread(DWORD threadId, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags,
+                     DWORD timeoutMs, const std::function<LRESULT()>* call, bool* ok)
 {
     if (ok)
         *ok = false;

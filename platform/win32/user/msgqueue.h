@@ -21,7 +21,7 @@ namespace win32::msgq
 // Messages of the window system's own that travel as messages between threads. They are
 // recognised only when the window system itself queued them (see SentMessage::call and
 // PostedNative), so a program's message of the same number is simply delivered.
-constexpr UINT kMsgInvoke = 0x03F1;       // sent: runs a function on the window's thread
+constexpr UINT kMsgInvoke = 0x03F1;        // sent: runs a function on the window's thread
 constexpr UINT kMsgNativeChanged = 0x03F2; // posted: the display moved or closed a native window
 
 struct ThreadQueue;
@@ -109,8 +109,8 @@ DWORD InputKind(UINT m);
 std::uint64_t Deadline(DWORD timeoutMs);
 std::int64_t Remaining(std::uint64_t deadline);
 // Sends to a window of another thread of this process and waits. ok: the receiver handled it.
-LRESULT SendToThread(DWORD threadId, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, DWORD timeoutMs,
-                     const std::function<LRESULT()>* call, bool* ok);
+LRESULT SendToThread(DWORD threadId, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags,
+                     DWORD timeoutMs, const std::function<LRESULT()>* call, bool* ok);
 // The QS_ bits of what the calling thread's queue holds now.
 DWORD CurrentStatus(ThreadQueue& q);
 

@@ -48,8 +48,8 @@ class QueueFilter
 
 // Takes the first message of a list that the filters accept. The window filter is checked
 // without the queue lock (it takes the window lock), so the candidate is taken in two steps.
-bool TakeFromList(ThreadQueue& q, std::deque<MSG> ThreadQueue::*list, const QueueFilter& filter, UINT lo, UINT hi,
-                  bool remove, MSG& out)
+bool TakeFromList(ThreadQueue& q, std::deque<MSG> ThreadQueue::*list, const QueueFilter& filter, UINT lo,
+                  UINT hi, bool remove, MSG& out)
 {
     std::vector<MSG> candidates;
     {
@@ -64,10 +64,12 @@ bool TakeFromList(ThreadQueue& q, std::deque<MSG> ThreadQueue::*list, const Queu
             continue;
         std::lock_guard<std::mutex> guard(q.lock);
         auto& l = q.*list;
-        auto it = std::find_if(l.begin(), l.end(), [&](const MSG& m) {
-            return m.hwnd == c.hwnd && m.message == c.message && m.wParam == c.wParam && m.lParam == c.lParam &&
-                   m.time == c.time;
-        });
+        auto it = std::find_if(l.begin(), l.end(),
+                               [&](const MSG& m)
+                               {
+                                   return m.hwnd == c.hwnd && m.message == c.message &&
+                                          m.wParam == c.wParam && m.lParam == c.lParam && m.time == c.time;
+                               });
         if (it == l.end())
             continue; // taken meanwhile (only the owner takes, so this is rare)
         out = *it;
@@ -103,7 +105,8 @@ bool PeekInternal(ThreadQueue& q, MSG& msg, HWND hwnd, UINT lo, UINT hi, UINT fl
         std::lock_guard<std::mutex> guard(q.lock);
         if (q.quitPosted)
         {
-            msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, static_cast<DWORD>(ClockMs()), CursorNow()};
+            msg = MSG{nullptr,    WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, static_cast<DWORD>(ClockMs()),
+                      CursorNow()};
             if (remove)
                 q.quitPosted = false;
             found = true;
@@ -286,8 +289,8 @@ BOOL GetInputState()
     return q.input.empty() ? FALSE : TRUE;
 }
 
-DWORD MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* pHandles, DWORD dwMilliseconds, DWORD dwWakeMask,
-                                  DWORD dwFlags)
+DWORD MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* pHandles, DWORD dwMilliseconds,
+                                  DWORD dwWakeMask, DWORD dwFlags)
 {
     if (nCount > 63 || (nCount && !pHandles))
     {
@@ -357,7 +360,8 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD nCount, const HANDLE* pHandles, DWORD dw
 DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWaitAll, DWORD dwMilliseconds,
                                 DWORD dwWakeMask)
 {
-    return MsgWaitForMultipleObjectsEx(nCount, pHandles, dwMilliseconds, dwWakeMask, fWaitAll ? MWMO_WAITALL : 0);
+    return MsgWaitForMultipleObjectsEx(nCount, pHandles, dwMilliseconds, dwWakeMask,
+                                       fWaitAll ? MWMO_WAITALL : 0);
 }
 
 LONG GetMessageTime()

@@ -2,8 +2,8 @@
 
 #include "cursor.h"
 #include "focus.h"
-#include "globalmem.h"
 #include "gdiobj.h"
+#include "globalmem.h"
 #include "keyboard.h"
 #include "message.h"
 #include "mouse.h"
@@ -205,7 +205,8 @@ HRESULT DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD dwOKEf
     DWORD keyState = KeyStateNow();
     bool escape = false;
 
-    auto step = [&]() -> HRESULT {
+    auto step = [&]() -> HRESULT
+    {
         const HRESULT go = pDropSource->QueryContinueDrag(escape ? TRUE : FALSE, keyState);
         if (go != S_OK)
             return go;
@@ -260,9 +261,11 @@ HRESULT DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD dwOKEf
         {
             pt = msg.pt;
             keyState = KeyStateNow();
-            if (IsClientMouseMessage(msg.message) && msg.message != WM_MOUSEWHEEL && msg.message != WM_MOUSEHWHEEL)
-                keyState = (keyState & 0x20) | (DWORD(msg.wParam) & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT |
-                                                                     MK_CONTROL | MK_XBUTTON1 | MK_XBUTTON2));
+            if (IsClientMouseMessage(msg.message) && msg.message != WM_MOUSEWHEEL &&
+                msg.message != WM_MOUSEHWHEEL)
+                keyState = (keyState & 0x20) |
+                           (DWORD(msg.wParam) & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT |
+                                                 MK_CONTROL | MK_XBUTTON1 | MK_XBUTTON2));
             result = step();
             continue;
         }

@@ -174,7 +174,8 @@ struct IDataObject : IUnknown
     virtual HRESULT GetCanonicalFormatEtc(FORMATETC* pformatectIn, FORMATETC* pformatetcOut) = 0;
     virtual HRESULT SetData(FORMATETC* pformatetc, STGMEDIUM* pmedium, BOOL fRelease) = 0;
     virtual HRESULT EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenumFormatEtc) = 0;
-    virtual HRESULT DAdvise(FORMATETC* pformatetc, DWORD advf, IAdviseSink* pAdvSink, DWORD* pdwConnection) = 0;
+    virtual HRESULT DAdvise(FORMATETC* pformatetc, DWORD advf, IAdviseSink* pAdvSink,
+                            DWORD* pdwConnection) = 0;
     virtual HRESULT DUnadvise(DWORD dwConnection) = 0;
     virtual HRESULT EnumDAdvise(IEnumSTATDATA** ppenumAdvise) = 0;
 };

@@ -1,9 +1,9 @@
 #include "paint.h"
 
-#include "error.h"
-#include "wndtree.h"
 #include "Png.h"
+#include "error.h"
 #include "raster/SurfaceOps.h"
+#include "wndtree.h"
 
 #include <algorithm>
 #include <optional>
@@ -22,7 +22,7 @@ struct DCRecord
     bool windowDC = false; // the whole window, not only the client area
     bool clipChildren = false;
     bool clipSiblings = false;
-    bool own = false; // a CS_OWNDC window's lasting DC
+    bool own = false;                    // a CS_OWNDC window's lasting DC
     std::optional<raster::Region> limit; // window coordinates
 };
 
@@ -182,7 +182,8 @@ std::optional<raster::Region> ClientArea(Window* w, const RECT* rect, HRGN rgn, 
     else if (wholeWindow)
         return raster::Region(raster::Rect(0, 0, w->Width(), w->Height()));
     else
-        area = raster::Region(raster::Rect(0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top));
+        area = raster::Region(
+            raster::Rect(0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top));
     if (!area.Offset(w->client.left, w->client.top))
         return std::nullopt;
     return area;
@@ -392,7 +393,8 @@ void PresentThreadWindows()
         if ((w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE))
         {
             const raster::Rect b = w->dirty.Bounds();
-            display::GetDriver().Present(w->native, *w->surface, display::Rect{b.left, b.top, b.right, b.bottom});
+            display::GetDriver().Present(w->native, *w->surface,
+                                         display::Rect{b.left, b.top, b.right, b.bottom});
         }
         w->dirty.Clear();
     }
@@ -565,7 +567,8 @@ BOOL LockWindowUpdate(HWND hWndLock)
         if (Window* w = Get(g_locked, false))
         {
             w->redrawOff = false;
-            InvalidateWindowArea(w, raster::Region(raster::Rect(0, 0, w->Width(), w->Height())), true, true, true);
+            InvalidateWindowArea(w, raster::Region(raster::Rect(0, 0, w->Width(), w->Height())), true, true,
+                                 true);
             GeometryChanged(w);
         }
         g_locked = nullptr;
@@ -686,7 +689,8 @@ HDC GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags)
         if (flags & DCX_INTERSECTUPDATE)
             limit = limit ? limit->Intersect(u) : u;
         else
-            limit = (limit ? *limit : raster::Region(raster::Rect(0, 0, w->Width(), w->Height()))).Subtract(u);
+            limit =
+                (limit ? *limit : raster::Region(raster::Rect(0, 0, w->Width(), w->Height()))).Subtract(u);
     }
     if (flags & DCX_VALIDATE)
     {
@@ -779,7 +783,8 @@ raster::OwnedSurface ReadWindowPixels(HWND hWnd)
         return {};
     const POINT off = OffsetInTopLevel(w);
     raster::OwnedSurface out(std::max(0, w->Width()), std::max(0, w->Height()));
-    raster::CopyRect(out, 0, 0, *top->surface, raster::Rect(off.x, off.y, off.x + w->Width(), off.y + w->Height()));
+    raster::CopyRect(out, 0, 0, *top->surface,
+                     raster::Rect(off.x, off.y, off.x + w->Width(), off.y + w->Height()));
     return out;
 }
 

@@ -3,8 +3,8 @@
 #include "dc.h"
 #include "error.h"
 #include "paint.h"
-#include "wndtree.h"
 #include "raster/SurfaceOps.h"
+#include "wndtree.h"
 
 #include <optional>
 
@@ -69,7 +69,8 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
             const raster::Region visible = VisibleRegion(w, true, (w->style & WS_CLIPCHILDREN) != 0, false);
             raster::Region allowed(clip.Offset(ox, oy));
             allowed &= visible;
-            valid = MovePixels(*top->surface, raster::Region(affectedSrc.Offset(ox, oy)), visible, allowed, dx, dy);
+            valid = MovePixels(*top->surface, raster::Region(affectedSrc.Offset(ox, oy)), visible, allowed,
+                               dx, dy);
             top->dirty |= valid;
             valid.Offset(-ox, -oy);
         }
@@ -120,8 +121,9 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
 BOOL ScrollWindow(HWND hWnd, int XAmount, int YAmount, const RECT* lpRect, const RECT* lpClipRect)
 {
     const UINT flags = SW_INVALIDATE | SW_ERASE | (lpRect ? 0 : SW_SCROLLCHILDREN);
-    return ScrollWindowEx(hWnd, XAmount, YAmount, lpRect, lpClipRect, nullptr, nullptr, flags) != ERROR ? TRUE
-                                                                                                       : FALSE;
+    return ScrollWindowEx(hWnd, XAmount, YAmount, lpRect, lpClipRect, nullptr, nullptr, flags) != ERROR
+               ? TRUE
+               : FALSE;
 }
 
 BOOL ScrollDC(HDC hDC, int dx, int dy, const RECT* lprcScroll, const RECT* lprcClip, HRGN hrgnUpdate,

@@ -1,12 +1,12 @@
 #include "sysmetrics.h"
 
+#include "Display.h"
 #include "brush.h"
 #include "error.h"
 #include "message.h"
 #include "sysinfo.h"
 #include "window.h"
 #include "wndtree.h"
-#include "Display.h"
 
 #include <algorithm>
 #include <atomic>
@@ -57,7 +57,8 @@ std::mutex g_wallpaperLock;
 std::string g_wallpaper;
 
 // GDI asks the window system for system colours through this source.
-const bool g_colorSourceSet = [] {
+const bool g_colorSourceSet = []
+{
     win32::SetSysColorSource(&GetSysColor);
     return true;
 }();
@@ -322,13 +323,15 @@ BOOL SetSysColors(int cElements, const INT* lpaElements, const COLORREF* lpaRgbV
 BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, LPVOID pvParam, UINT fWinIni)
 {
     (void)fWinIni;
-    auto putBool = [&](BOOL v) {
+    auto putBool = [&](BOOL v)
+    {
         if (!pvParam)
             return FALSE;
         *static_cast<BOOL*>(pvParam) = v;
         return TRUE;
     };
-    auto putUint = [&](UINT v) {
+    auto putUint = [&](UINT v)
+    {
         if (!pvParam)
             return FALSE;
         *static_cast<UINT*>(pvParam) = v;
@@ -427,7 +430,8 @@ BOOL SystemParametersInfoA(UINT uiAction, UINT uiParam, LPVOID pvParam, UINT fWi
             ok = TRUE;
         }
         break;
-    case SPI_SETDESKWALLPAPER: {
+    case SPI_SETDESKWALLPAPER:
+    {
         std::lock_guard<std::mutex> guard(g_wallpaperLock);
         g_wallpaper = pvParam ? static_cast<const char*>(pvParam) : "";
         ok = TRUE;

@@ -46,16 +46,20 @@ uint32_t ValueOf(HWND hwnd)
 LRESULT IncomingFromOtherProcess(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == ipc::kMsgBringToFront)
-        return CallOnWindowThread(hwnd, [hwnd] {
-            if (IsIconic(hwnd))
-                ShowWindow(hwnd, SW_RESTORE);
-            return static_cast<LRESULT>(SetForegroundWindow(hwnd));
-        });
+        return CallOnWindowThread(hwnd,
+                                  [hwnd]
+                                  {
+                                      if (IsIconic(hwnd))
+                                          ShowWindow(hwnd, SW_RESTORE);
+                                      return static_cast<LRESULT>(SetForegroundWindow(hwnd));
+                                  });
     if (msg == ipc::kMsgShowWindow)
     {
         if (wParam > static_cast<WPARAM>(SW_FORCEMINIMIZE)) // not a show command: another program's mistake
             return 0;
-        return CallOnWindowThread(hwnd, [hwnd, wParam] { return static_cast<LRESULT>(ShowWindow(hwnd, static_cast<int>(wParam))); });
+        return CallOnWindowThread(
+            hwnd,
+            [hwnd, wParam] { return static_cast<LRESULT>(ShowWindow(hwnd, static_cast<int>(wParam))); });
     }
     if (msg > 0xFFFFu)
         return 0;
@@ -126,15 +130,17 @@ bool IsMinMaxSized(const Window* w)
 void EnsureSystem()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        {
-            Guard guard(Lock());
-            Window* d = Desktop();
-            if (!d->hwnd)
-                d->hwnd = HandleOf(ipc::AllocateHandleValue());
-        }
-        ipc::SetIncomingHandler(&IncomingFromOtherProcess);
-    });
+    std::call_once(once,
+                   []
+                   {
+                       {
+                           Guard guard(Lock());
+                           Window* d = Desktop();
+                           if (!d->hwnd)
+                               d->hwnd = HandleOf(ipc::AllocateHandleValue());
+                       }
+                       ipc::SetIncomingHandler(&IncomingFromOtherProcess);
+                   });
 }
 
 display::Rect NativeRect(const Window* w)
@@ -156,7 +162,10 @@ void SendShapeToNative(Window* w)
     std::vector<display::Rect> rects;
     if (w->hasRegion)
     {
-        w->region.ForEachRect([&](const raster::Rect& r) { rects.push_back({r.left, r.top, r.right, r.bottom}); });
+        w->region.ForEachRect(
+            [&](const raster::Rect& r) {
+                rects.push_back({r.left, r.top, r.right, r.bottom});
+            });
         if (rects.empty())
             rects.push_back({0, 0, 0, 0}); // an empty region hides every pixel
     }
@@ -217,7 +226,8 @@ display::NativeWindowStyle NativeStyleOf(const Window* w)
     s.topmost = IsTopmost(w);
     const bool appWindow = (w->exStyle & WS_EX_APPWINDOW) != 0;
     s.toolWindow = !appWindow && ((w->exStyle & WS_EX_TOOLWINDOW) || w->owner);
-    s.popup = (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION && (w->exStyle & WS_EX_TOOLWINDOW);
+    s.popup =
+        (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION && (w->exStyle & WS_EX_TOOLWINDOW);
     if (w->owner)
     {
         if (Window* o = Get(w->owner, false))
@@ -261,7 +271,8 @@ void ForgetThreadWindows(std::thread::id thread)
 // ---------------------------------------------------------------------------------------------
 
 HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam)
+                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                     LPVOID lpParam)
 {
     EnsureSystem();
     EnsureThreadQueue();
@@ -412,8 +423,10 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
         Guard guard(Lock());
         if (Window* win = Get(hwnd, false))
         {
-            const int cw = std::clamp<int>(cs.cx, std::min(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x), mmi.ptMaxTrackSize.x);
-            const int ch = std::clamp<int>(cs.cy, std::min(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y), mmi.ptMaxTrackSize.y);
+            const int cw = std::clamp<int>(cs.cx, std::min(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x),
+                                           mmi.ptMaxTrackSize.x);
+            const int ch = std::clamp<int>(cs.cy, std::min(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y),
+                                           mmi.ptMaxTrackSize.y);
             if (cw != cs.cx || ch != cs.cy)
             {
                 cs.cx = cw;
@@ -651,7 +664,8 @@ BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    return SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString ? lpString : "")) ? TRUE : FALSE;
+    return SendMessageA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString ? lpString : "")) ? TRUE
+                                                                                                 : FALSE;
 }
 
 int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount)
@@ -674,7 +688,8 @@ int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount)
             return static_cast<int>(n);
         }
     }
-    return static_cast<int>(SendMessageA(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+    return static_cast<int>(
+        SendMessageA(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
 }
 
 int GetWindowTextLengthA(HWND hWnd)

@@ -353,13 +353,15 @@ int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw)
         SendShapeToNative(w);
         GeometryChanged(w);
         if (visible && bRedraw)
-            InvalidateWindowArea(w, raster::Region(raster::Rect(0, 0, w->Width(), w->Height())), true, true, true);
+            InvalidateWindowArea(w, raster::Region(raster::Rect(0, 0, w->Width(), w->Height())), true, true,
+                                 true);
     }
     if (oldHandle && oldHandle != hRgn)
         DeleteObject(oldHandle);
     if (visible && bRedraw)
         SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOREDRAW);
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER |
+                         SWP_NOREDRAW);
     return 1;
 }
 
@@ -410,7 +412,8 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF crKey, BYTE bAlpha, DWORD dw
     if (w->native)
         display::GetDriver().SetVisible(w->native, ShowsNatively(w));
     if (IsVisibleChain(w))
-        InvalidateWindowArea(w, raster::Region(raster::Rect(0, 0, w->Width(), w->Height())), true, true, true);
+        InvalidateWindowArea(w, raster::Region(raster::Rect(0, 0, w->Width(), w->Height())), true, true,
+                             true);
     return TRUE;
 }
 

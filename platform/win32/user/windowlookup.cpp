@@ -104,7 +104,9 @@ HWND SetParent(HWND hWndChild, HWND hWndNewParent)
         Window* w = Get(hWndChild);
         if (!w || w->isDesktop)
             return nullptr;
-        Window* np = hWndNewParent == HWND_MESSAGE ? MessageRoot() : hWndNewParent ? Get(hWndNewParent) : Desktop();
+        Window* np = hWndNewParent == HWND_MESSAGE ? MessageRoot()
+                     : hWndNewParent               ? Get(hWndNewParent)
+                                                   : Desktop();
         if (!np)
             return nullptr;
         if (np == w || IsAncestor(w, np))
@@ -140,7 +142,8 @@ HWND SetParent(HWND hWndChild, HWND hWndNewParent)
         if (np->isDesktop)
             SyncNativeZOrder();
         if (IsVisibleChain(w))
-            InvalidateWindowArea(w, raster::Region(raster::Rect(0, 0, w->Width(), w->Height())), true, true, true);
+            InvalidateWindowArea(w, raster::Region(raster::Rect(0, 0, w->Width(), w->Height())), true, true,
+                                 true);
         // Descendants of a window that changed its top-level window draw into another surface.
         std::vector<HWND> moved;
         CollectDescendants(w, moved);
@@ -165,7 +168,8 @@ HWND GetAncestor(HWND hwnd, UINT gaFlags)
             return Desktop()->hwnd;
         return w->parent ? w->parent->hwnd : nullptr;
     case GA_ROOT:
-    case GA_ROOTOWNER: {
+    case GA_ROOTOWNER:
+    {
         while (w->parent && !w->IsTopLevel())
             w = w->parent;
         if (gaFlags == GA_ROOTOWNER)
@@ -199,7 +203,8 @@ HWND GetWindow(HWND hWnd, UINT uCmd)
     case GW_HWNDFIRST:
     case GW_HWNDLAST:
     case GW_HWNDNEXT:
-    case GW_HWNDPREV: {
+    case GW_HWNDPREV:
+    {
         if (!w->parent)
             return nullptr;
         const auto& list = w->parent->children;
@@ -520,7 +525,8 @@ DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId)
     }
     if (IsForeign(hWnd))
     {
-        const uint32_t pid = ipc::OwnerProcessOfHandle(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hWnd)));
+        const uint32_t pid =
+            ipc::OwnerProcessOfHandle(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hWnd)));
         if (lpdwProcessId)
             *lpdwProcessId = pid;
         return pid; // the main thread of a process has the process's id

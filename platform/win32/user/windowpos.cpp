@@ -195,7 +195,9 @@ void SendSizeAndMove(HWND hwnd)
         cy = c.top;
         style = w->style;
     }
-    const WPARAM type = (style & WS_MINIMIZE) ? SIZE_MINIMIZED : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    const WPARAM type = (style & WS_MINIMIZE)   ? SIZE_MINIMIZED
+                        : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                : SIZE_RESTORED;
     SendMessageA(hwnd, WM_SIZE, type, MAKELONG(cw, ch));
     SendMessageA(hwnd, WM_MOVE, 0, MAKELONG(cx, cy));
 }
@@ -371,11 +373,12 @@ BOOL SetWindowPosOnThread(HWND hWnd, HWND after, int X, int Y, int cx, int cy, U
         const RECT oldClient = w->client;
         const UINT classStyle = w->cls ? w->cls->style : 0;
         w->rect = newRect;
-        w->client = RECT{newClient.left - newRect.left, newClient.top - newRect.top, newClient.right - newRect.left,
-                         newClient.bottom - newRect.top};
+        w->client = RECT{newClient.left - newRect.left, newClient.top - newRect.top,
+                         newClient.right - newRect.left, newClient.bottom - newRect.top};
         clientMoved = newClient.left != oldClientInParent.left || newClient.top != oldClientInParent.top;
-        clientSized = (newClient.right - newClient.left) != (oldClientInParent.right - oldClientInParent.left) ||
-                      (newClient.bottom - newClient.top) != (oldClientInParent.bottom - oldClientInParent.top);
+        clientSized =
+            (newClient.right - newClient.left) != (oldClientInParent.right - oldClientInParent.left) ||
+            (newClient.bottom - newClient.top) != (oldClientInParent.bottom - oldClientInParent.top);
         bool zChanged = false;
         if (!(flags & SWP_NOZORDER))
         {
@@ -392,8 +395,8 @@ BOOL SetWindowPosOnThread(HWND hWnd, HWND after, int X, int Y, int cx, int cy, U
         change.visibilityChanged = nowVisible != wasVisible;
         change.nowVisible = nowVisible;
         change.parent = w->parent ? w->parent->hwnd : nullptr;
-        change.changed = moved || sized || change.visibilityChanged || zChanged || clientMoved || clientSized ||
-                         (flags & SWP_FRAMECHANGED);
+        change.changed = moved || sized || change.visibilityChanged || zChanged || clientMoved ||
+                         clientSized || (flags & SWP_FRAMECHANGED);
 
         if (w->IsTopLevel() && w->native)
         {
@@ -420,10 +423,13 @@ BOOL SetWindowPosOnThread(HWND hWnd, HWND after, int X, int Y, int cx, int cy, U
                     InvalidateWindowArea(w, raster::Region(whole), true, true, true);
                 else if (nowVisible && (sized || (flags & SWP_FRAMECHANGED)))
                 {
-                    const bool redrawAll = (flags & SWP_NOCOPYBITS) ||
-                                           ((classStyle & CS_HREDRAW) && (newRect.right - newRect.left) != (oldRect.right - oldRect.left)) ||
-                                           ((classStyle & CS_VREDRAW) && (newRect.bottom - newRect.top) != (oldRect.bottom - oldRect.top)) ||
-                                           w->client.left != oldClient.left || w->client.top != oldClient.top;
+                    const bool redrawAll =
+                        (flags & SWP_NOCOPYBITS) ||
+                        ((classStyle & CS_HREDRAW) &&
+                         (newRect.right - newRect.left) != (oldRect.right - oldRect.left)) ||
+                        ((classStyle & CS_VREDRAW) &&
+                         (newRect.bottom - newRect.top) != (oldRect.bottom - oldRect.top)) ||
+                        w->client.left != oldClient.left || w->client.top != oldClient.top;
                     raster::Region area(ToRect(w->client));
                     if (!redrawAll)
                         area -= raster::Region(ToRect(oldClient));
@@ -436,8 +442,9 @@ BOOL SetWindowPosOnThread(HWND hWnd, HWND after, int X, int Y, int cx, int cy, U
                 {
                     // What the window covered is the parent's (and its other children's) again.
                     Window* p = w->parent;
-                    raster::Region old(raster::Rect(oldRect.left + p->client.left, oldRect.top + p->client.top,
-                                                    oldRect.right + p->client.left, oldRect.bottom + p->client.top));
+                    raster::Region old(
+                        raster::Rect(oldRect.left + p->client.left, oldRect.top + p->client.top,
+                                     oldRect.right + p->client.left, oldRect.bottom + p->client.top));
                     InvalidateWindowArea(p, old, true, false, true);
                 }
                 if (nowVisible)
@@ -449,9 +456,11 @@ BOOL SetWindowPosOnThread(HWND hWnd, HWND after, int X, int Y, int cx, int cy, U
                 w->ncPaintPending = true;
             // What this call uncovered is erased at once; a window that only changed its place
             // in the Z order on its own surface has nothing new to show.
-            change.repaint = !w->IsTopLevel() || change.visibilityChanged || sized || (flags & SWP_FRAMECHANGED);
+            change.repaint =
+                !w->IsTopLevel() || change.visibilityChanged || sized || (flags & SWP_FRAMECHANGED);
         }
-        change.activate = !(flags & SWP_NOACTIVATE) && nowVisible && w->IsTopLevel() && !w->parent->isMessageRoot;
+        change.activate =
+            !(flags & SWP_NOACTIVATE) && nowVisible && w->IsTopLevel() && !w->parent->isMessageRoot;
         GeometryChanged(w);
     }
 
@@ -661,7 +670,8 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     if (IsForeign(hWnd))
     {
         bool ok = false;
-        return ipc::SendToForeignWindow(hWnd, ipc::kMsgShowWindow, static_cast<WPARAM>(nCmdShow), 0, 5000, &ok) != 0
+        return ipc::SendToForeignWindow(hWnd, ipc::kMsgShowWindow, static_cast<WPARAM>(nCmdShow), 0, 5000,
+                                        &ok) != 0
                    ? TRUE
                    : FALSE;
     }
@@ -691,7 +701,9 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
 {
     bool ok = false;
     const LRESULT r = win32::CallOnWindowThread(
-        hWnd, [&] { return static_cast<LRESULT>(SetWindowPosOnThread(hWnd, hWndInsertAfter, X, Y, cx, cy, uFlags)); },
+        hWnd,
+        [&]
+        { return static_cast<LRESULT>(SetWindowPosOnThread(hWnd, hWndInsertAfter, X, Y, cx, cy, uFlags)); },
         &ok);
     return ok && r ? TRUE : FALSE;
 }
@@ -733,14 +745,16 @@ HDWP BeginDeferWindowPos(int nNumWindows)
     return new DeferList;
 }
 
-HDWP DeferWindowPos(HDWP hWinPosInfo, HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags)
+HDWP DeferWindowPos(HDWP hWinPosInfo, HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
+                    UINT uFlags)
 {
     if (!hWinPosInfo || !IsWindow(hWnd))
     {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    static_cast<DeferList*>(hWinPosInfo)->items.push_back(WINDOWPOS{hWnd, hWndInsertAfter, x, y, cx, cy, uFlags});
+    static_cast<DeferList*>(hWinPosInfo)
+        ->items.push_back(WINDOWPOS{hWnd, hWndInsertAfter, x, y, cx, cy, uFlags});
     return hWinPosInfo;
 }
 
@@ -850,7 +864,8 @@ BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl)
     if (restored)
     {
         const RECT& r = lpwndpl->rcNormalPosition;
-        SetWindowPos(hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ShowWindow(hWnd, static_cast<int>(lpwndpl->showCmd));
     if (lpwndpl->flags & WPF_RESTORETOMAXIMIZED)

@@ -14,9 +14,7 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
 } // namespace
 
-WindowSurface::WindowSurface(display::NativeId native) : m_native(native)
-{
-}
+WindowSurface::WindowSurface(display::NativeId native) : m_native(native) {}
 
 void WindowSurface::Resize(int w, int h)
 {

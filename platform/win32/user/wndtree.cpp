@@ -21,7 +21,8 @@ struct Tree
 Tree& T()
 {
     // Never destroyed: threads may reach the tree while the process exits.
-    static Tree* tree = [] {
+    static Tree* tree = []
+    {
         auto* t = new Tree;
         t->desktop.isDesktop = true;
         t->desktop.style = WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;

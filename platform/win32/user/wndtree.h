@@ -5,13 +5,13 @@
 // Locking: every field of a window or class record is read and written under Lock(). Window
 // procedures are never called with the lock held, so a procedure may call any window function.
 #pragma once
-#include "class.h"
-#include "window.h"
-#include "windowsurface.h"
 #include "Display.h"
+#include "class.h"
 #include "raster/Rect.h"
 #include "raster/Region.h"
 #include "raster/Surface.h"
+#include "window.h"
+#include "windowsurface.h"
 
 #include <memory>
 #include <mutex>
@@ -65,8 +65,8 @@ struct Window
     Window* parent = nullptr; // the desktop or the message root for top-level windows
     HWND owner = nullptr;
     std::vector<Window*> children; // front to back
-    RECT rect{};   // in the parent's client coordinates (the screen for top-level windows)
-    RECT client{}; // in window coordinates
+    RECT rect{};                   // in the parent's client coordinates (the screen for top-level windows)
+    RECT client{};                 // in window coordinates
     std::string text;
     UINT_PTR id = 0; // the menu of a top-level window, the control id of a child
     HINSTANCE instance = nullptr;

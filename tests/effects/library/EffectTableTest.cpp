@@ -1,6 +1,6 @@
 // The effects that the effect service makes from the library's table.
-#include "EffectSrv.h"
 #include "EffectTable.h"
+#include "EffectSrv.h"
 #include "FxPaint.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "GImageLoaderPool.h"
 #include "GMemStream.h"
 #include "GPreviewRequest.h"
-#include "TestEnv.h"
 #include "OracleTools.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +135,8 @@ std::vector<Corpus> MakeCorpus()
 void PreviewSweep(const std::string& bytes)
 {
     GImageLoaderPool pool;
-    auto run = [&](std::string data, uint32_t box) {
+    auto run = [&](std::string data, uint32_t box)
+    {
         std::vector<unsigned char> buffer(size_t(box) * box * 4);
         GPreviewRequest request;
         request.maxWidth = request.maxHeight = box;
@@ -157,7 +158,8 @@ void PreviewSweep(const std::string& bytes)
     {
         std::string data = bytes;
         for (int f = 1 + int(random() % 3); f > 0; --f)
-            data[random() % std::min<size_t>(data.size(), (random() % 2) ? 80 : data.size())] = char(random());
+            data[random() % std::min<size_t>(data.size(), (random() % 2) ? 80 : data.size())] =
+                char(random());
         run(data, 1 + random() % 24);
     }
 }

@@ -6,9 +6,9 @@
 #include "ExifTestSupport.h"
 #include "FormatTestSupport.h"
 #include "GMemStream.h"
+#include "OracleTools.h"
 #include "TestEnv.h"
 #include "UpdateExifBlock.h"
-#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,8 @@ bool Exercise(std::string bytes, bool makeThumbnail = true)
     size_t total = 0;
     for (const ExifTagMap* map : {&tags.GetMainMap(), &tags.GetThumbnailMap()})
         for (const auto& entry : *map)
-            total += std::strlen(entry.second->GetValue().GetData()) + std::strlen(entry.second->GetName().GetData());
+            total += std::strlen(entry.second->GetValue().GetData()) +
+                     std::strlen(entry.second->GetName().GetData());
     EXPECT_LT(total, 1u << 20);
     const int offset = tags.GetThumbnailOffset();
     EXPECT_GE(offset, 0);
@@ -82,7 +83,8 @@ bool Exercise(std::string bytes, bool makeThumbnail = true)
             EXPECT_LE(uint32_t(n), newLength);
         }
         // Read what came out again: the rewritten block is a block like any other.
-        std::string again = std::string("\xff\xd8\xff\xe1", 4) + std::string(reinterpret_cast<char*>(block), newLength);
+        std::string again =
+            std::string("\xff\xd8\xff\xe1", 4) + std::string(reinterpret_cast<char*>(block), newLength);
         std::free(block);
         ExifTags back;
         GMemStream backStream(again.data(), int(again.size()), GStream::AccessRead);
@@ -105,7 +107,8 @@ Fields FindFields(const std::string& file, size_t tiffStart, bool big)
 {
     Fields f;
     const size_t n = file.size() - tiffStart;
-    auto u16 = [&](size_t at) {
+    auto u16 = [&](size_t at)
+    {
         const auto* p = reinterpret_cast<const unsigned char*>(file.data() + tiffStart + at);
         return big ? uint32_t(p[0]) << 8 | p[1] : uint32_t(p[1]) << 8 | p[0];
     };
@@ -158,16 +161,24 @@ std::vector<std::string> Corpus()
     for (bool big : {false, true})
     {
         BlockBuilder b(big);
-        b.ifd0 = {BlockBuilder::AsciiEntry(271, "Canon"), BlockBuilder::AsciiEntry(272, "Model with a name"),
-                  b.ShortEntry(274, {6}), b.RationalEntry(282, 72, 1), b.ShortEntry(258, {8, 8, 8}),
+        b.ifd0 = {BlockBuilder::AsciiEntry(271, "Canon"),
+                  BlockBuilder::AsciiEntry(272, "Model with a name"),
+                  b.ShortEntry(274, {6}),
+                  b.RationalEntry(282, 72, 1),
+                  b.ShortEntry(258, {8, 8, 8}),
                   {318, exif_test::Rational, 2, b.U32(313) + b.U32(1000) + b.U32(329) + b.U32(1000)}};
-        b.exif = {b.RationalEntry(33434, 1, 250), b.RationalEntry(33437, 56, 10), b.ShortEntry(37385, {25}),
-                  b.ShortEntry(40962, {64}), b.ShortEntry(40963, {48}), b.ShortEntry(37396, {1, 2, 3, 4}),
+        b.exif = {b.RationalEntry(33434, 1, 250),
+                  b.RationalEntry(33437, 56, 10),
+                  b.ShortEntry(37385, {25}),
+                  b.ShortEntry(40962, {64}),
+                  b.ShortEntry(40963, {48}),
+                  b.ShortEntry(37396, {1, 2, 3, 4}),
                   {37510, exif_test::Undefined, 16, std::string("ASCII\0\0\0comment!", 16)},
                   {37121, exif_test::Undefined, 4, std::string("\x01\x02\x03\x00", 4)}};
         b.interop = {BlockBuilder::AsciiEntry(1, "R98"), {2, exif_test::Undefined, 4, "0100"}};
         b.ifd1 = {b.ShortEntry(259, {6})};
-        b.thumbnail = std::string("\xff\xd8\xff\xdb", 4) + std::string(60, '\x11') + std::string("\xff\xd9", 2);
+        b.thumbnail =
+            std::string("\xff\xd8\xff\xdb", 4) + std::string(60, '\x11') + std::string("\xff\xd9", 2);
         files.push_back(b.Jpeg());
     }
     if (testenv::HaveTool("exiftool") && testenv::HaveTool("convert-im6.q16"))
@@ -175,14 +186,15 @@ std::vector<std::string> Corpus()
         // One ImageMagick and one exiftool run for both byte orders: starting them is the slow part.
         const std::string dir = testenv::MakeScratchDir("exifrob");
         fmt_test::Convert("-size 16x12 xc:green -write " + fmt_test::Quote(dir + "thumb.jpg") +
-                          " +delete -size 32x24 gradient:red-blue -write " + fmt_test::Quote(dir + "II.jpg") + " " +
-                          fmt_test::Quote(dir + "MM.jpg"));
+                          " +delete -size 32x24 gradient:red-blue -write " + fmt_test::Quote(dir + "II.jpg") +
+                          " " + fmt_test::Quote(dir + "MM.jpg"));
         const std::string tags = " -Make=Canon -Model=X -ExposureTime=1/250 -FNumber=5.6 -EXIF:Flash#=25 "
                                  "-Orientation#=6 -UserComment=hello -InteropIndex=R98 -GPSLatitude=10 "
                                  "-ExifImageWidth=32 -ExifImageHeight=24 -SubjectArea#='1 2 3' "
                                  "'-ThumbnailImage<=thumb.jpg' ";
-        testenv::RunCommand("cd " + fmt_test::Quote(dir) + " && exiftool -q -m -overwrite_original -ExifByteOrder=II" +
-                            tags + "II.jpg -execute -q -m -overwrite_original -ExifByteOrder=MM" + tags + "MM.jpg");
+        testenv::RunCommand("cd " + fmt_test::Quote(dir) +
+                            " && exiftool -q -m -overwrite_original -ExifByteOrder=II" + tags +
+                            "II.jpg -execute -q -m -overwrite_original -ExifByteOrder=MM" + tags + "MM.jpg");
         for (const char* order : {"II", "MM"})
         {
             const std::string bytes = testenv::ReadFile(dir + order + ".jpg");
@@ -210,19 +222,19 @@ TEST(ExifRobustnessTest, HostileOffsetsAndCounts)
         ASSERT_TRUE(Exercise(file));
         const size_t tiff = TiffStartOf(file);
         const bool big = file[tiff] == 'M';
-        const uint32_t blockLength = uint32_t((unsigned char)file[tiff - 8]) << 8 | (unsigned char)file[tiff - 7];
+        const uint32_t blockLength =
+            uint32_t((unsigned char)file[tiff - 8]) << 8 | (unsigned char)file[tiff - 7];
         const uint32_t n = blockLength - 8;
         const Fields f = FindFields(file.substr(0, tiff - 10 + blockLength + 2), tiff, big);
         ASSERT_GE(f.directories.size(), 3u);
         // Offsets at and around the ends, beyond them, and where 32-bit sums wrap.
-        std::vector<uint32_t> offsets = {0,     1,     8,      n - 1,      n - 2,      n - 4,      n - 12,
-                                         n,     n + 1, 0xffff, 0x7fffffff, 0x80000000, 0xfffffff0, 0xffffffff};
+        std::vector<uint32_t> offsets = {0, 1,     8,      n - 1,      n - 2,      n - 4,      n - 12,
+                                         n, n + 1, 0xffff, 0x7fffffff, 0x80000000, 0xfffffff0, 0xffffffff};
         for (uint32_t d : f.directories)
             offsets.push_back(d); // point at a directory: loops and overlaps
         // Counts whose byte sizes pass the limits or wrap in 32 bits (x 2, x 4, x 8).
-        const std::vector<uint32_t> counts = {0,          1,          2,          4,          5,
-                                              4000,       4001,       n / 8,      n,          0x7fffffff,
-                                              0x20000001, 0x40000001, 0x80000001, 0xffffffff};
+        const std::vector<uint32_t> counts = {
+            0, 1, 2, 4, 5, 4000, 4001, n / 8, n, 0x7fffffff, 0x20000001, 0x40000001, 0x80000001, 0xffffffff};
         for (size_t at : f.offsets)
             for (uint32_t v : offsets)
             {
@@ -266,7 +278,8 @@ TEST(ExifRobustnessTest, SegmentLengthsAndTruncation)
     for (const std::string& file : Corpus())
     {
         const size_t tiff = TiffStartOf(file);
-        const size_t segmentEnd = tiff - 8 + (size_t((unsigned char)file[tiff - 8]) << 8 | (unsigned char)file[tiff - 7]);
+        const size_t segmentEnd =
+            tiff - 8 + (size_t((unsigned char)file[tiff - 8]) << 8 | (unsigned char)file[tiff - 7]);
         // The file cut at every length through the block.
         for (size_t cut = 0; cut <= segmentEnd + 2 && cut <= file.size(); ++cut)
         {
@@ -293,7 +306,8 @@ TEST(ExifRobustnessTest, RandomDamage)
     for (const std::string& file : Corpus())
     {
         const size_t tiff = TiffStartOf(file);
-        const size_t segmentEnd = tiff - 8 + (size_t((unsigned char)file[tiff - 8]) << 8 | (unsigned char)file[tiff - 7]);
+        const size_t segmentEnd =
+            tiff - 8 + (size_t((unsigned char)file[tiff - 8]) << 8 | (unsigned char)file[tiff - 7]);
         for (int i = 0; i < 600; ++i)
         {
             std::string s = file;
@@ -353,7 +367,9 @@ TEST(ExifRobustnessTest, RandomBlocksForTheRewrite)
         const uint32_t length = 8 + random() % 600;
         auto* block = static_cast<unsigned char*>(std::malloc(length));
         for (uint32_t k = 0; k < length; ++k)
-            block[k] = static_cast<unsigned char>(random() % 4 == 0 ? 0xff : random() % 4 == 0 ? 0xd8 : random());
+            block[k] = static_cast<unsigned char>(random() % 4 == 0   ? 0xff
+                                                  : random() % 4 == 0 ? 0xd8
+                                                                      : random());
         block[0] = static_cast<unsigned char>(length >> 8);
         block[1] = static_cast<unsigned char>(length);
         std::memcpy(block + 2, "Exif\0\0", 6);
@@ -363,8 +379,8 @@ TEST(ExifRobustnessTest, RandomBlocksForTheRewrite)
             if (i % 3 == 0)
                 std::memset(block + 12, 0, 3); // a small first-directory offset
         }
-        const int n = UpdateExifBlock(block, SmallPicture().data(), 24, 16, static_cast<unsigned char>(i % 8), i % 2 == 0,
-                                      CopyTransform);
+        const int n = UpdateExifBlock(block, SmallPicture().data(), 24, 16, static_cast<unsigned char>(i % 8),
+                                      i % 2 == 0, CopyTransform);
         EXPECT_GE(n, 0);
         std::free(block);
     }

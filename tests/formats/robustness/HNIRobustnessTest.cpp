@@ -32,8 +32,8 @@ std::vector<std::string> Corpus()
     const std::string dir = testenv::MakeScratchDir("hni");
     std::vector<std::vector<fmt_test::Layer>> pictures;
     pictures.push_back({PatternLayer(5, 3, 1)});
-    std::vector<fmt_test::Layer> layered{PatternLayer(16, 12, 2), PatternLayer(7, 5, 3), PatternLayer(4, 9, 4),
-                                         PatternLayer(20, 3, 5)};
+    std::vector<fmt_test::Layer> layered{PatternLayer(16, 12, 2), PatternLayer(7, 5, 3),
+                                         PatternLayer(4, 9, 4), PatternLayer(20, 3, 5)};
     layered[1].desc.left = -3;
     layered[1].desc.top = -2;
     layered[1].desc.mixOperation = 5;
@@ -83,59 +83,66 @@ TEST(HNIRobustness, AcceptedFilesHoldEveryPixelTheyDescribe)
 {
     // What the header read asks the caller to allocate never exceeds the file itself.
     for (const std::string& bytes : Corpus())
-        ForEachDamagedCopy(bytes, [](const std::string& data) {
-            fmt_test::Decoded d = fmt_test::DecodeBytes(data, ImageFormatHNI);
-            EXPECT_FALSE(d.insaneSize);
-            if (d.headerResult != 0)
-                return;
-            uint64_t described = 0;
-            for (const fmt_test::Layer& layer : d.layers)
-                described += uint64_t(layer.desc.width) * layer.desc.height * 4;
-            EXPECT_LE(described, data.size());
-        });
+        ForEachDamagedCopy(bytes,
+                           [](const std::string& data)
+                           {
+                               fmt_test::Decoded d = fmt_test::DecodeBytes(data, ImageFormatHNI);
+                               EXPECT_FALSE(d.insaneSize);
+                               if (d.headerResult != 0)
+                                   return;
+                               uint64_t described = 0;
+                               for (const fmt_test::Layer& layer : d.layers)
+                                   described += uint64_t(layer.desc.width) * layer.desc.height * 4;
+                               EXPECT_LE(described, data.size());
+                           });
 }
 
 TEST(HNIRobustness, PreviewOfDamagedFiles)
 {
     GImageLoaderPool pool;
     for (const std::string& bytes : Corpus())
-        ForEachDamagedCopy(bytes, [&](const std::string& data) {
-            std::string copy = data;
-            GMemStream stream(copy.data(), int(copy.size()), GStream::AccessRead);
-            std::vector<unsigned char> box(7 * 5 * 4);
-            GPreviewRequest request;
-            request.maxWidth = 7;
-            request.maxHeight = 5;
-            request.pixels = box.data();
-            std::unique_ptr<GImage> image(pool.NewImage());
-            if (image->ReadHeaderFromStream(stream, ImageFormatHNI, &request) == 0)
-            {
-                EXPECT_GE(request.width, 1u);
-                EXPECT_LE(request.width, 7u);
-                EXPECT_LE(request.height, 5u);
-            }
-        });
+        ForEachDamagedCopy(bytes,
+                           [&](const std::string& data)
+                           {
+                               std::string copy = data;
+                               GMemStream stream(copy.data(), int(copy.size()), GStream::AccessRead);
+                               std::vector<unsigned char> box(7 * 5 * 4);
+                               GPreviewRequest request;
+                               request.maxWidth = 7;
+                               request.maxHeight = 5;
+                               request.pixels = box.data();
+                               std::unique_ptr<GImage> image(pool.NewImage());
+                               if (image->ReadHeaderFromStream(stream, ImageFormatHNI, &request) == 0)
+                               {
+                                   EXPECT_GE(request.width, 1u);
+                                   EXPECT_LE(request.width, 7u);
+                                   EXPECT_LE(request.height, 5u);
+                               }
+                           });
 }
 
 TEST(HNIRobustness, DecodeOfAFileThatChangedAfterItsHeaderWasRead)
 {
     GImageLoaderPool pool;
     for (const std::string& bytes : Corpus())
-        ForEachDamagedCopy(bytes, [&](const std::string& data) {
-            std::unique_ptr<GImage> image(pool.NewImage());
-            std::string original = bytes;
-            GMemStream headerStream(original.data(), int(original.size()), GStream::AccessRead);
-            ASSERT_EQ(image->ReadHeaderFromStream(headerStream, ImageFormatHNI, nullptr), 0);
-            std::vector<std::vector<unsigned char>> buffers;
-            for (GLayerDesc& desc : image->GetLayerDescs())
+        ForEachDamagedCopy(
+            bytes,
+            [&](const std::string& data)
             {
-                buffers.emplace_back(size_t(desc.width) * desc.height * 4);
-                desc.bitsPerPixel = 32;
-                desc.pixels = buffers.back().data();
-            }
-            std::string copy = data;
-            GMemStream stream(copy.data(), int(copy.size()), GStream::AccessRead);
-            image->DecodeFromStream(stream);
-        });
+                std::unique_ptr<GImage> image(pool.NewImage());
+                std::string original = bytes;
+                GMemStream headerStream(original.data(), int(original.size()), GStream::AccessRead);
+                ASSERT_EQ(image->ReadHeaderFromStream(headerStream, ImageFormatHNI, nullptr), 0);
+                std::vector<std::vector<unsigned char>> buffers;
+                for (GLayerDesc& desc : image->GetLayerDescs())
+                {
+                    buffers.emplace_back(size_t(desc.width) * desc.height * 4);
+                    desc.bitsPerPixel = 32;
+                    desc.pixels = buffers.back().data();
+                }
+                std::string copy = data;
+                GMemStream stream(copy.data(), int(copy.size()), GStream::AccessRead);
+                image->DecodeFromStream(stream);
+            });
 }
 } // namespace

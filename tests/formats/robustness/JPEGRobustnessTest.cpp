@@ -1,8 +1,8 @@
 #include "FormatTestSupport.h"
 #include "GImageLoaderJPG.h"
 #include "GImageLoaderPool.h"
-#include "TestEnv.h"
 #include "OracleTools.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,8 @@ TEST(JPEGRobustness, PreviewOfDamagedFiles)
     std::mt19937 random(11);
     int runs = 0;
     for (const std::string& bytes : files)
-        fmt_test::DamagedCopies(bytes, random, 5, 200, 300, [&](const std::string& data)
+        fmt_test::DamagedCopies(bytes, random, 5, 200, 300,
+                                [&](const std::string& data)
                                 { fmt_test::PreviewFits(pool, data, ImageFormatJPG, 13, 7, runs++ % 2); });
 }
 } // namespace

@@ -3,9 +3,9 @@
 // keep a file it could not transform.
 #include "FormatTestSupport.h"
 #include "JpegMemory.h"
+#include "OracleTools.h"
 #include "TestEnv.h"
 #include "TransformJpegFileInPlace.h"
-#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,8 @@ std::string WithExif(const std::string& jpeg, const std::string& thumbnail)
     const std::string data = std::string("Exif\0\0", 6) + t + thumbnail;
     const size_t length = data.size() + 2;
     const size_t jfifEnd = 4 + (size_t((unsigned char)jpeg[4]) << 8 | (unsigned char)jpeg[5]);
-    return jpeg.substr(0, 2) + "\xff\xe1" + char(length >> 8) + char(length & 0xff) + data + jpeg.substr(jfifEnd);
+    return jpeg.substr(0, 2) + "\xff\xe1" + char(length >> 8) + char(length & 0xff) + data +
+           jpeg.substr(jfifEnd);
 }
 
 std::vector<std::string> Corpus()
@@ -208,8 +209,9 @@ TEST(JpegTransformRobustness, HugeFrameOverTinyFileFails)
     jpeg[sof + 8] = char(0x60); // 60000 columns
     const auto start = std::chrono::steady_clock::now();
     unsigned long length = jpeg.size();
-    EXPECT_EQ(JpegLosslessTransform(reinterpret_cast<const unsigned char*>(jpeg.data()), length, JpegRotate90),
-              nullptr);
+    EXPECT_EQ(
+        JpegLosslessTransform(reinterpret_cast<const unsigned char*>(jpeg.data()), length, JpegRotate90),
+        nullptr);
     const std::string path = dir + "huge.jpg";
     WriteFile(path, jpeg);
     EXPECT_FALSE(TransformJpegFileInPlace(GString(path.c_str()), JpegRotate90));
@@ -232,12 +234,14 @@ TEST(JpegTransformRobustness, EndlessScansFail)
         many += scan;
     many += "\xff\xd9";
     unsigned long length = many.size();
-    EXPECT_EQ(JpegLosslessTransform(reinterpret_cast<const unsigned char*>(many.data()), length, JpegRotate180),
-              nullptr);
+    EXPECT_EQ(
+        JpegLosslessTransform(reinterpret_cast<const unsigned char*>(many.data()), length, JpegRotate180),
+        nullptr);
     // The same file with a few repeats is still transformed.
     std::string few = jpeg.substr(0, jpeg.size() - 2) + scan + scan + "\xff\xd9";
     length = few.size();
-    unsigned char* out = JpegLosslessTransform(reinterpret_cast<const unsigned char*>(few.data()), length, JpegRotate180);
+    unsigned char* out =
+        JpegLosslessTransform(reinterpret_cast<const unsigned char*>(few.data()), length, JpegRotate180);
     EXPECT_NE(out, nullptr);
     std::free(out);
 }

@@ -7,8 +7,8 @@
 #include "GImageLoaderICO.h"
 #include "GImageLoaderWMF.h"
 #include "MetafileTestFiles.h"
-#include "TestEnv.h"
 #include "OracleTools.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 

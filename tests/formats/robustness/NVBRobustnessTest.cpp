@@ -2,8 +2,8 @@
 #include "GImageLoaderNVB.h"
 #include "GNVBStream.h"
 #include "GParamSet.h"
-#include "TestEnv.h"
 #include "OracleTools.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 

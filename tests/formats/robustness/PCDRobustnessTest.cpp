@@ -10,10 +10,10 @@
 #include "GImageLoaderPCD.h"
 #include "GImageLoaderPool.h"
 #include "GParamSet.h"
+#include "OracleTools.h"
 #include "PcdTestFile.h"
 #include "PhotoCdDecoder.h"
 #include "TestEnv.h"
-#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ std::vector<size_t> SequenceStarts(const std::string& bytes, size_t from, size_t
 
 class Cases
 {
-public:
+  public:
     explicit Cases(const std::string& name) : m_path(testenv::MakeScratchDir("pcd-sweep") + name) {}
     // Through the loader: a result code of the file check or 1.
     void Load(const std::string& bytes, int resolution)
@@ -116,7 +116,7 @@ public:
     int Count() const { return m_count; }
     int Failures() const { return m_failures; }
 
-private:
+  private:
     std::string m_path;
     int m_count = 0;
     int m_failures = 0;

@@ -1,7 +1,7 @@
 #include "FormatTestSupport.h"
 #include "GImageLoaderPCX.h"
-#include "TestEnv.h"
 #include "OracleTools.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 

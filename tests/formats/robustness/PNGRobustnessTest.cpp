@@ -1,9 +1,9 @@
 #include "FormatTestSupport.h"
 #include "GImageLoaderPNG.h"
 #include "GImageLoaderPool.h"
+#include "OracleTools.h"
 #include "PngTestWriter.h"
 #include "TestEnv.h"
-#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 

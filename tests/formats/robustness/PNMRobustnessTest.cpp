@@ -2,8 +2,8 @@
 #include "GImageLoaderPBM.h"
 #include "GImageLoaderPGM.h"
 #include "GImageLoaderPPM.h"
-#include "TestEnv.h"
 #include "OracleTools.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 

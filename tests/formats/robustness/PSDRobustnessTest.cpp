@@ -2,9 +2,9 @@
 #include "GImageLoaderPSD.h"
 #include "GImageLoaderPool.h"
 #include "GParamSet.h"
+#include "OracleTools.h"
 #include "PSDTestFiles.h"
 #include "TestEnv.h"
-#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 
@@ -210,7 +210,8 @@ TEST(PSDRobustness, PreviewOfDamagedFiles)
     GImageLoaderPool pool;
     std::mt19937 random(11);
     for (const std::string& bytes : files)
-        fmt_test::DamagedCopies(bytes, random, 5, 150, 64, [&](const std::string& data)
+        fmt_test::DamagedCopies(bytes, random, 5, 150, 64,
+                                [&](const std::string& data)
                                 { fmt_test::PreviewFits(pool, data, ImageFormatPSD, 13, 7); });
 }
 

@@ -1,8 +1,8 @@
 #include "FormatTestSupport.h"
 #include "GImageLoaderPool.h"
 #include "GImageLoaderTGA.h"
-#include "TestEnv.h"
 #include "OracleTools.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +13,27 @@
 
 namespace
 {
-std::string Header(int imageType, int mapType, int mapFirst, int mapLength, int mapBits, int width, int height,
-                   int depth, int descriptor, int idLength = 0)
+std::string Header(int imageType, int mapType, int mapFirst, int mapLength, int mapBits, int width,
+                   int height, int depth, int descriptor, int idLength = 0)
 {
-    const unsigned char h[18] = {(unsigned char)idLength,     (unsigned char)mapType,
-                                 (unsigned char)imageType,    (unsigned char)(mapFirst & 0xff),
-                                 (unsigned char)(mapFirst >> 8), (unsigned char)(mapLength & 0xff),
-                                 (unsigned char)(mapLength >> 8), (unsigned char)mapBits,
-                                 0, 0, 0, 0,
-                                 (unsigned char)(width & 0xff), (unsigned char)(width >> 8),
-                                 (unsigned char)(height & 0xff), (unsigned char)(height >> 8),
-                                 (unsigned char)depth,        (unsigned char)descriptor};
+    const unsigned char h[18] = {(unsigned char)idLength,
+                                 (unsigned char)mapType,
+                                 (unsigned char)imageType,
+                                 (unsigned char)(mapFirst & 0xff),
+                                 (unsigned char)(mapFirst >> 8),
+                                 (unsigned char)(mapLength & 0xff),
+                                 (unsigned char)(mapLength >> 8),
+                                 (unsigned char)mapBits,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 (unsigned char)(width & 0xff),
+                                 (unsigned char)(width >> 8),
+                                 (unsigned char)(height & 0xff),
+                                 (unsigned char)(height >> 8),
+                                 (unsigned char)depth,
+                                 (unsigned char)descriptor};
     return std::string(reinterpret_cast<const char*>(h), 18);
 }
 
@@ -32,9 +42,8 @@ std::string Header(int imageType, int mapType, int mapFirst, int mapLength, int 
 std::string RleAcrossRows(const std::string& data, size_t pixelBytes)
 {
     const size_t n = data.size() / pixelBytes;
-    auto same = [&](size_t a, size_t b) {
-        return data.compare(a * pixelBytes, pixelBytes, data, b * pixelBytes, pixelBytes) == 0;
-    };
+    auto same = [&](size_t a, size_t b)
+    { return data.compare(a * pixelBytes, pixelBytes, data, b * pixelBytes, pixelBytes) == 0; };
     std::string out;
     size_t i = 0;
     while (i < n)
@@ -77,18 +86,26 @@ std::vector<std::string> Corpus()
     {
         const std::string dir = testenv::MakeScratchDir("tgarob");
         const std::string pic = dir + "pic.png";
-        EXPECT_TRUE(fmt_test::Convert("-seed 3 -size 40x17 plasma:fractal -fill '#336699' -draw 'rectangle 0,6 39,9' " +
-                                      fmt_test::Quote(pic)));
+        EXPECT_TRUE(fmt_test::Convert(
+            "-seed 3 -size 40x17 plasma:fractal -fill '#336699' -draw 'rectangle 0,6 39,9' " +
+            fmt_test::Quote(pic)));
         const char* const variants[] = {
-            "-type truecolor",   "-type truecolor -compress RLE",   "-type truecoloralpha", "-type truecoloralpha -compress RLE",
-            "-type truecolor -depth 5", "-type grayscale", "-type grayscale -compress RLE",
-            "-type palette",     "-type palette -compress RLE",
+            "-type truecolor",
+            "-type truecolor -compress RLE",
+            "-type truecoloralpha",
+            "-type truecoloralpha -compress RLE",
+            "-type truecolor -depth 5",
+            "-type grayscale",
+            "-type grayscale -compress RLE",
+            "-type palette",
+            "-type palette -compress RLE",
         };
         int i = 0;
         for (const char* args : variants)
         {
             const std::string path = dir + "c" + std::to_string(i++) + ".tga";
-            EXPECT_TRUE(fmt_test::Convert(fmt_test::Quote(pic) + " " + args + " " + fmt_test::Quote("TGA:" + path)))
+            EXPECT_TRUE(
+                fmt_test::Convert(fmt_test::Quote(pic) + " " + args + " " + fmt_test::Quote("TGA:" + path)))
                 << args;
             files.push_back(testenv::ReadFile(path));
         }
@@ -105,8 +122,10 @@ std::vector<std::string> Corpus()
     std::string map32;
     for (int i = 0; i < 100; ++i)
         map32 += std::string{char(i), char(i * 2), char(i * 3), char(0x7f)};
-    files.push_back(Header(9, 1, 200, 100, 32, 19, 11, 8, 0x10) + map32 + RleAcrossRows(PixelData(19, 11, 1, 5), 1));
-    files.push_back(Header(1, 1, 16, 40, 24, 19, 11, 8, 0x20) + map32.substr(0, 120) + PixelData(19, 11, 1, 6));
+    files.push_back(Header(9, 1, 200, 100, 32, 19, 11, 8, 0x10) + map32 +
+                    RleAcrossRows(PixelData(19, 11, 1, 5), 1));
+    files.push_back(Header(1, 1, 16, 40, 24, 19, 11, 8, 0x20) + map32.substr(0, 120) +
+                    PixelData(19, 11, 1, 6));
     // A last packet of 128 pixels where 3 remain.
     files.push_back(Header(11, 0, 0, 0, 0, 3, 3, 8, 0x20) + std::string("\x85\x10\xff\x20", 4));
     return files;
@@ -126,7 +145,8 @@ TEST(TGARobustness, PreviewOfDamagedFiles)
     GImageLoaderPool pool;
     std::mt19937 random(11);
     for (const std::string& bytes : files)
-        fmt_test::DamagedCopies(bytes, random, 3, 150, 40, [&](const std::string& data)
+        fmt_test::DamagedCopies(bytes, random, 3, 150, 40,
+                                [&](const std::string& data)
                                 { fmt_test::PreviewFits(pool, data, ImageFormatTGA, 13, 7); });
 }
 
@@ -142,7 +162,8 @@ TEST(TGARobustness, SizesAreCheckedAgainstTheFile)
     const Case cases[] = {
         {"raw, largest size", Header(2, 0, 0, 0, 0, 65535, 65535, 32, 8) + std::string(64, 0), 10},
         {"raw, within the limit", Header(2, 0, 0, 0, 0, 16000, 16000, 32, 8) + std::string(64, 0), 1},
-        {"run-length, within the limit", Header(10, 0, 0, 0, 0, 16000, 16000, 24, 0) + std::string(4000, '\xff'), 1},
+        {"run-length, within the limit",
+         Header(10, 0, 0, 0, 0, 16000, 16000, 24, 0) + std::string(4000, '\xff'), 1},
         {"colour map past the end", Header(1, 1, 0, 65535, 32, 4, 4, 8, 0) + std::string(64, 0), 1},
         {"identification past the end", Header(3, 0, 0, 0, 0, 1, 1, 8, 0, 255) + std::string(10, 0), 1},
     };

@@ -1,9 +1,9 @@
 #include "FormatTestSupport.h"
 #include "GImageLoaderPool.h"
 #include "GImageLoaderTIF.h"
+#include "OracleTools.h"
 #include "TestEnv.h"
 #include "TiffTestWriter.h"
-#include "OracleTools.h"
 
 #include <gtest/gtest.h>
 

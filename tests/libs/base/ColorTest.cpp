@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct Channels
 {
@@ -13,7 +14,8 @@ struct Channels
 
 Channels Bytes(uint32_t bgr)
 {
-    return {static_cast<int>(bgr & 0xFF), static_cast<int>(bgr >> 8 & 0xFF), static_cast<int>(bgr >> 16 & 0xFF)};
+    return {static_cast<int>(bgr & 0xFF), static_cast<int>(bgr >> 8 & 0xFF),
+            static_cast<int>(bgr >> 16 & 0xFF)};
 }
 
 void ExpectRGB(const RGBFloat& c, float r, float g, float b)
@@ -301,6 +303,7 @@ TEST(ColorConv, RGBAndHSBRoundTrip)
             for (int b = 0; b < 256; b += 15)
             {
                 const uint32_t c = static_cast<uint32_t>(r | g << 8 | b << 16);
-                ASSERT_EQ(RGBToColorRef(HSBToRGB(RGBToHSB(ColorRefToRGB(c)))), c) << r << "," << g << "," << b;
+                ASSERT_EQ(RGBToColorRef(HSBToRGB(RGBToHSB(ColorRefToRGB(c)))), c)
+                    << r << "," << g << "," << b;
             }
 }

@@ -194,10 +194,10 @@ TEST(DataObject, EveryGetDataHandsOutItsOwnCopy)
         FORMATETC ask;
         HRESULT get;
     } misses[] = {
-        {Described(CF_BITMAP), DV_E_FORMATETC},                                   // not offered
-        {Described(CF_DIB, TYMED_GDI), DV_E_FORMATETC},                           // other medium
+        {Described(CF_BITMAP), DV_E_FORMATETC},                                         // not offered
+        {Described(CF_DIB, TYMED_GDI), DV_E_FORMATETC},                                 // other medium
         {FORMATETC{CF_DIB, nullptr, DVASPECT_ICON, -1, TYMED_HGLOBAL}, DV_E_FORMATETC}, // other aspect
-        {Described(CF_TEXT, TYMED_GDI | TYMED_HGLOBAL), DV_E_FORMATETC},          // offered, not in memory
+        {Described(CF_TEXT, TYMED_GDI | TYMED_HGLOBAL), DV_E_FORMATETC}, // offered, not in memory
     };
     for (Miss& m : misses)
     {
@@ -263,7 +263,8 @@ TEST(DropTargetWrapper, DropEffectRules)
         {0, DROPEFFECT_LINK, DROPEFFECT_NONE},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GDropTargetWrapper::GetDropEffect(c.keys, c.allowed), c.effect) << c.keys << " " << c.allowed;
+        EXPECT_EQ(GDropTargetWrapper::GetDropEffect(c.keys, c.allowed), c.effect)
+            << c.keys << " " << c.allowed;
 }
 
 TEST(DropTargetWrapper, DataWithoutAHandlersFormatReachesNoHandler)
@@ -356,8 +357,8 @@ class DragFixture : public ::testing::Test
     }
     HWND Make(int x, int y, int w, int h)
     {
-        return CreateWindowExA(0, "DragDropTestWindow", "drag", WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr,
-                               GetModuleHandleA(nullptr), nullptr);
+        return CreateWindowExA(0, "DragDropTestWindow", "drag", WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
     }
     void Pump()
     {

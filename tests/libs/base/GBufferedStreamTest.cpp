@@ -1,10 +1,10 @@
 // The gathering writer and the reading-ahead reader: the stream below sees the same bytes and
 // ends at the same place as with small calls of its own, in a handful of calls.
+#include "CountingStream.h"
 #include "GBufferedReader.h"
 #include "GBufferedWriter.h"
 #include "GFileStream.h"
 #include "GTmpFileStream.h"
-#include "CountingStream.h"
 #include "MemoryStream.h"
 
 #include <algorithm>

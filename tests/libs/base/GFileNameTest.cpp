@@ -53,7 +53,7 @@ std::string MakeScript(const std::string& path, const std::string& body)
 // Restores the current folder whatever a test does.
 class KeepCwd
 {
-public:
+  public:
     KeepCwd() { m_ok = getcwd(m_dir, sizeof m_dir) != nullptr; }
     ~KeepCwd()
     {
@@ -61,7 +61,7 @@ public:
             (void)!chdir(m_dir);
     }
 
-private:
+  private:
     char m_dir[4096];
     bool m_ok;
 };
@@ -323,11 +323,10 @@ TEST(GFileName, ExecuteWaitsAndReportsExitCode)
     EXPECT_EQ(testenv::ReadFile(out), "\n"); // printf with no arguments prints one empty line
 
     // Without waiting the call returns while the program still runs.
-    const GFileName slow(
-        MakeScript(dir + "slow.sh",
-                   "while [ ! -f '" + dir + "go' ] && [ -d '" + dir + "' ]; do sleep 0.02; done\ntouch '" + dir +
-                       "done'\n")
-            .c_str());
+    const GFileName slow(MakeScript(dir + "slow.sh", "while [ ! -f '" + dir + "go' ] && [ -d '" + dir +
+                                                         "' ]; do sleep 0.02; done\ntouch '" + dir +
+                                                         "done'\n")
+                             .c_str());
     code = 1234;
     ASSERT_TRUE(slow.Execute("", false, &code));
     EXPECT_EQ(code, 1234u);

@@ -38,12 +38,12 @@ bool Exists(const std::string& path)
 // Points the temporary folder at a folder of its own for one test.
 class TempFolder
 {
-public:
+  public:
     TempFolder() : m_dir(testenv::MakeScratchDir("temp")) { setenv("BROVISTA_TEMP_DIR", m_dir.c_str(), 1); }
     ~TempFolder() { unsetenv("BROVISTA_TEMP_DIR"); }
     const std::string& Dir() const { return m_dir; }
 
-private:
+  private:
     std::string m_dir;
 };
 

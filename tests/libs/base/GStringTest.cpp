@@ -1,14 +1,18 @@
-#include "GMemStream.h"
 #include "GString.h"
+#include "GMemStream.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
-std::string S(const GString& s) { return std::string(s.GetData(), static_cast<size_t>(s.GetLength())); }
+std::string S(const GString& s)
+{
+    return std::string(s.GetData(), static_cast<size_t>(s.GetLength()));
+}
 
 std::vector<std::string> Pieces(const GStringVector& v)
 {
@@ -86,10 +90,10 @@ TEST(GString, Parts)
         GString got;
         const char* want;
     } cases[] = {
-        {hello.Mid(2, 100), "llo"}, {hello.Mid(0, 0), ""},     {hello.Mid(1, 3), "ell"}, {hello.Mid(5), ""},
-        {hello.Mid(1), "ello"},      {hello.Left(-1), "hello"}, {hello.Left(2), "he"},    {hello.Left(9), "hello"},
-        {hello.Right(0), ""},        {hello.Right(2), "lo"},    {hello.Right(-3), "hello"},
-        {GString("abc").Right(9), "abc"},
+        {hello.Mid(2, 100), "llo"}, {hello.Mid(0, 0), ""},      {hello.Mid(1, 3), "ell"},
+        {hello.Mid(5), ""},         {hello.Mid(1), "ello"},     {hello.Left(-1), "hello"},
+        {hello.Left(2), "he"},      {hello.Left(9), "hello"},   {hello.Right(0), ""},
+        {hello.Right(2), "lo"},     {hello.Right(-3), "hello"}, {GString("abc").Right(9), "abc"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(S(c.got), c.want);
@@ -231,7 +235,7 @@ TEST(GString, NumberParsing)
         const char* text;
         int want;
     } ints[] = {
-        {"0x1F", 31}, {"0X1F", 0}, {" -12", -12}, {"abc", 0}, {"12abc", 12}, {"+7", 7},
+        {"0x1F", 31}, {"0X1F", 0}, {" -12", -12}, {"abc", 0}, {"12abc", 12},      {"+7", 7},
         {"0x", 0},    {"0xZ", 0},  {"0", 0},      {"", 0},    {"0xffffffff", -1},
     };
     for (const IntCase& c : ints)

@@ -22,10 +22,17 @@ void PrintTo(const GRect& r, std::ostream* os)
 {
     *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
-void PrintTo(const GPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
-void PrintTo(const P2D& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+void PrintTo(const GPoint& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+void PrintTo(const P2D& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
 
-namespace {
+namespace
+{
 
 constexpr double kPi = std::numbers::pi;
 
@@ -79,8 +86,8 @@ TEST(GRect, Union)
         {{0, 20, 10, 8}, {0, 10, 10, 5}, {0, 0, 10, 0}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.a.Union(c.b), c.expected) << ::testing::PrintToString(c.a) << " | "
-                                              << ::testing::PrintToString(c.b);
+        EXPECT_EQ(c.a.Union(c.b), c.expected)
+            << ::testing::PrintToString(c.a) << " | " << ::testing::PrintToString(c.b);
 }
 
 TEST(GRect, Intersect)
@@ -102,8 +109,8 @@ TEST(GRect, Intersect)
         {{2, 2, 2, 8}, {0, 0, 10, 10}, {0, 2, 0, 8}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.a.Intersect(c.b), c.expected) << ::testing::PrintToString(c.a) << " & "
-                                                  << ::testing::PrintToString(c.b);
+        EXPECT_EQ(c.a.Intersect(c.b), c.expected)
+            << ::testing::PrintToString(c.a) << " & " << ::testing::PrintToString(c.b);
 }
 
 TEST(GRect, ContainsPointAndRect)
@@ -125,8 +132,8 @@ TEST(GRect, ContainsPointAndRect)
         bool inside;
     };
     const RectCase rects[] = {
-        {{2, 2, 8, 8}, true},   {{0, 0, 10, 10}, true}, {{5, 5, 15, 15}, false},
-        {{5, 5, 5, 10}, false}, // empty, not (0, 0, 0, 0)
+        {{2, 2, 8, 8}, true},    {{0, 0, 10, 10}, true},
+        {{5, 5, 15, 15}, false}, {{5, 5, 5, 10}, false}, // empty, not (0, 0, 0, 0)
         {{0, 0, 0, 0}, true},
     };
     for (const RectCase& c : rects)
@@ -143,8 +150,8 @@ TEST(GRect, EmptinessAndNormalizing)
     };
     const Case cases[] = {
         {{3, 0, 1, 5}, false, {1, 0, 3, 5}}, // inverted but not empty
-        {{1, 5, 3, 0}, false, {1, 0, 3, 5}},  {{1, 1, 1, 5}, true, {1, 1, 1, 5}},
-        {{1, 2, 5, 2}, true, {1, 2, 5, 2}},   {{0, 0, 0, 0}, true, {0, 0, 0, 0}},
+        {{1, 5, 3, 0}, false, {1, 0, 3, 5}}, {{1, 1, 1, 5}, true, {1, 1, 1, 5}},
+        {{1, 2, 5, 2}, true, {1, 2, 5, 2}},  {{0, 0, 0, 0}, true, {0, 0, 0, 0}},
         {{0, 0, 1, 1}, false, {0, 0, 1, 1}},
     };
     for (const Case& c : cases)
@@ -304,20 +311,20 @@ TEST(Geometry, ShortStreamsFailAndChangeNothing)
     P2D d(0.5, 0.25);
     GMatrix3x3 m;
     const Case cases[] = {
-        {"GPoint::ReadBE", 7, [&](GStream& s) { return p.ReadBE(s); }, [&](GStream& s) { return p.WriteBE(s); },
-         [&] { return p == GPoint(5, 6); }},
+        {"GPoint::ReadBE", 7, [&](GStream& s) { return p.ReadBE(s); },
+         [&](GStream& s) { return p.WriteBE(s); }, [&] { return p == GPoint(5, 6); }},
         {"GPoint::Read", 7, [&](GStream& s) { return p.Read(s); }, [&](GStream& s) { return p.Write(s); },
          [&] { return p == GPoint(5, 6); }},
         {"GPoint::ReadRaw", 4, [&](GStream& s) { return p.ReadRaw(s); },
          [&](GStream& s) { return p.WriteRaw(s); }, [&] { return p == GPoint(5, 6); }},
-        {"GRect::ReadBE", 15, [&](GStream& s) { return r.ReadBE(s); }, [&](GStream& s) { return r.WriteBE(s); },
-         [&] { return r == GRect(1, 2, 3, 4); }},
+        {"GRect::ReadBE", 15, [&](GStream& s) { return r.ReadBE(s); },
+         [&](GStream& s) { return r.WriteBE(s); }, [&] { return r == GRect(1, 2, 3, 4); }},
         {"GRect::ReadRaw", 12, [&](GStream& s) { return r.ReadRaw(s); },
          [&](GStream& s) { return r.WriteRaw(s); }, [&] { return r == GRect(1, 2, 3, 4); }},
         {"P2D::Read", 15, [&](GStream& s) { return d.Read(s); }, [&](GStream& s) { return d.Write(s); },
          [&] { return d == P2D(0.5, 0.25); }},
-        {"GMatrix3x3::Read", 71, [&](GStream& s) { return m.Read(s); }, [&](GStream& s) { return m.Write(s); },
-         [&] { return m == GMatrix3x3(); }},
+        {"GMatrix3x3::Read", 71, [&](GStream& s) { return m.Read(s); },
+         [&](GStream& s) { return m.Write(s); }, [&] { return m == GMatrix3x3(); }},
     };
     for (const Case& c : cases)
     {

@@ -1,6 +1,6 @@
+#include "MemSrv.h"
 #include "GMemStream.h"
 #include "MemChunk.h"
-#include "MemSrv.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -16,7 +16,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kMiB = 1048576;
 
@@ -40,7 +41,7 @@ Bytes ChunkBytes(const MemChunk& chunk)
 // programs may run all tests in one process, so the old limit comes back.
 class NoMemory
 {
-public:
+  public:
     NoMemory()
     {
         getrlimit(RLIMIT_AS, &m_old);
@@ -54,7 +55,7 @@ public:
     ~NoMemory() { setrlimit(RLIMIT_AS, &m_old); }
     bool IsActive() const { return m_active; }
 
-private:
+  private:
     rlimit m_old{};
     bool m_active = false;
 };
@@ -63,11 +64,16 @@ private:
 // would; seeking and the probe of a last byte still work.
 class ShortReadStream : public GStream
 {
-public:
-    ShortReadStream(Bytes bytes, int deliver) : GStream(AccessRead), m_bytes(std::move(bytes)), m_deliver(deliver) {}
+  public:
+    ShortReadStream(Bytes bytes, int deliver)
+        : GStream(AccessRead), m_bytes(std::move(bytes)), m_deliver(deliver)
+    {
+    }
     bool Seek(int offset, unsigned char origin) override
     {
-        const long long base = origin == SeekStart ? 0 : origin == SeekCurrent ? m_pos : (long long)m_bytes.size();
+        const long long base = origin == SeekStart     ? 0
+                               : origin == SeekCurrent ? m_pos
+                                                       : (long long)m_bytes.size();
         const long long target = base + offset;
         if (target < 0 || target > (long long)m_bytes.size())
             return false;
@@ -95,7 +101,7 @@ public:
     bool IsEof() override { return m_pos >= (int)m_bytes.size(); }
     bool Flush() override { return true; }
 
-private:
+  private:
     Bytes m_bytes;
     int m_deliver;
     int m_pos = 0;
@@ -269,12 +275,13 @@ TEST(MemSrv, FailedAllocationChangesNoCount)
 
 // --- The cache of released large blocks --------------------------------------------------------
 
-namespace {
+namespace
+{
 
 // A service whose cache is not disturbed by the state of the machine running the tests.
 class CachingSrv : public MemSrv
 {
-public:
+  public:
     CachingSrv()
     {
         SetCacheLimits({8, 512ull * kMiB, 5000});
@@ -282,7 +289,7 @@ public:
     }
     void SetLow(bool low) { m_low = low; }
 
-private:
+  private:
     std::atomic<bool> m_low{false};
 };
 

@@ -1,9 +1,10 @@
-#include "ColorConv.h"
 #include "PixelBlend.h"
+#include "ColorConv.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 uint32_t Pixel(int a, int r, int g, int b)
 {
@@ -11,7 +12,10 @@ uint32_t Pixel(int a, int r, int g, int b)
            static_cast<uint32_t>(b);
 }
 
-uint32_t Colour(int r, int g, int b) { return Pixel(0, r, g, b); }
+uint32_t Colour(int r, int g, int b)
+{
+    return Pixel(0, r, g, b);
+}
 
 // The HSB modes built independently from the conversions: each channel truncated after * 255.
 uint32_t FromHSB(float h, float s, float v)
@@ -21,7 +25,10 @@ uint32_t FromHSB(float h, float s, float v)
                   static_cast<int>(c.blue * 255.0f));
 }
 
-HSBFloat ToHSB(int r, int g, int b) { return RGBToHSB(r * (1.0f / 255.0f), g * (1.0f / 255.0f), b * (1.0f / 255.0f)); }
+HSBFloat ToHSB(int r, int g, int b)
+{
+    return RGBToHSB(r * (1.0f / 255.0f), g * (1.0f / 255.0f), b * (1.0f / 255.0f));
+}
 
 constexpr int kS[3] = {200, 100, 30}; // the layer pixel
 constexpr int kD[3] = {50, 150, 240}; // the pixel underneath
@@ -107,19 +114,19 @@ TEST(PixelBlend, WeightFromAlphaAndTransparency)
         int alpha, transparency, expected; // black layer over a white base
     };
     const Case cases[] = {
-        {0, 0, 254},    // w = 255: an invisible pixel still darkens by one step
-        {128, 0, 126},  // 128 counts as 129: w = 127
-        {127, 0, 128},  // 127 stays: w = 129
-        {255, 0, 0},    // w = 0
-        {255, 100, 255},
-        {1, 100, 255},  // (-1 * 1) >> 8 = -1, so w = 256 and the base stays
-        {0, 100, 254},  // alpha 0 gives a = 0 and w = 255 even at 100 %
-        {255, 33, 83},  // k = 84, w = 84
-        {200, 60, 174}, // k = 153, a = 201, w = 255 - ((102 * 201) >> 8) = 175
+        {0, 0, 254},                    // w = 255: an invisible pixel still darkens by one step
+        {128, 0, 126},                  // 128 counts as 129: w = 127
+        {127, 0, 128},                  // 127 stays: w = 129
+        {255, 0, 0},                    // w = 0
+        {255, 100, 255}, {1, 100, 255}, // (-1 * 1) >> 8 = -1, so w = 256 and the base stays
+        {0, 100, 254},                  // alpha 0 gives a = 0 and w = 255 even at 100 %
+        {255, 33, 83},                  // k = 84, w = 84
+        {200, 60, 174},                 // k = 153, a = 201, w = 255 - ((102 * 201) >> 8) = 175
     };
     for (const Case& c : cases)
     {
-        const uint32_t got = BlendPixel(Pixel(255, 255, 255, 255), Pixel(c.alpha, 0, 0, 0), 0, c.transparency);
+        const uint32_t got =
+            BlendPixel(Pixel(255, 255, 255, 255), Pixel(c.alpha, 0, 0, 0), 0, c.transparency);
         EXPECT_EQ(got, Colour(c.expected, c.expected, c.expected)) << c.alpha << " " << c.transparency;
     }
 

@@ -38,8 +38,8 @@ void ExpectRowsRounded(const std::vector<uint8_t>& src, int sw, int height, int 
         ResampleRow(src.data() + size_t(y) * sw * c, row.data(), dw, sw, c, mode);
         for (size_t x = 0; x < row.size(); ++x)
             ASSERT_EQ(image[size_t(y) * dw * c + x], Rounded(row[x]))
-                << sw << " -> " << dw << ", " << c << " channels, mode " << mode << ", row " << y << ", value "
-                << x << " of " << row[x];
+                << sw << " -> " << dw << ", " << c << " channels, mode " << mode << ", row " << y
+                << ", value " << x << " of " << row[x];
     }
 }
 

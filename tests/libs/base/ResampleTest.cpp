@@ -1,5 +1,5 @@
-#include "GProgressListener.h"
 #include "Resample.h"
+#include "GProgressListener.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<float> Row(const std::vector<uint8_t>& src, int n, int c, int mode)
 {
@@ -35,7 +36,7 @@ std::vector<uint8_t> Random(size_t n, unsigned seed)
 // byte too far ends the test program.
 class GuardedBytes
 {
-public:
+  public:
     explicit GuardedBytes(const std::vector<uint8_t>& bytes)
     {
         const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -59,7 +60,7 @@ public:
     }
     const uint8_t* data() const { return m_data; }
 
-private:
+  private:
     uint8_t* m_base = nullptr;
     uint8_t* m_data = nullptr;
     size_t m_size = 0;
@@ -73,7 +74,7 @@ struct Call
 
 class RecordingListener : public GProgressListener
 {
-public:
+  public:
     void progressBegin(int total) override { calls.push_back({'b', total}); }
     bool progressStep(int index) override
     {
@@ -102,10 +103,12 @@ uint8_t ToByte(float v)
 
 // The vertical pass written as plainly as it is described: every source row resampled afresh for
 // every destination row that uses it. The resampler's row cache must not change a single value.
-std::vector<uint8_t> PlainImage(const std::vector<uint8_t>& src, int dw, int dh, int sw, int sh, int c, int mode)
+std::vector<uint8_t> PlainImage(const std::vector<uint8_t>& src, int dw, int dh, int sw, int sh, int c,
+                                int mode)
 {
     const size_t rf = static_cast<size_t>(dw) * c;
-    auto row = [&](int j) {
+    auto row = [&](int j)
+    {
         std::vector<float> r(rf);
         ResampleRow(src.data() + static_cast<size_t>(j) * sw * c, r.data(), dw, sw, c, mode);
         return r;
@@ -204,9 +207,21 @@ TEST(ResampleRow, GrowKeepsChannelsApart)
     const std::vector<uint8_t> src = {0, 50, 200, 100, 250, 0};
     const std::vector<float> got = Row(src, 5, 3, 1);
     const float f1 = static_cast<float>(1 * 0.4), f2 = static_cast<float>(2 * 0.4);
-    const std::vector<float> expected = {0,        50,        200,        f1 * 100, 50 + f1 * 200, 200 - f1 * 200,
-                                         f2 * 100, 50 + f2 * 200, 200 - f2 * 200, 100,   250,           0,
-                                         100,      250,       0};
+    const std::vector<float> expected = {0,
+                                         50,
+                                         200,
+                                         f1 * 100,
+                                         50 + f1 * 200,
+                                         200 - f1 * 200,
+                                         f2 * 100,
+                                         50 + f2 * 200,
+                                         200 - f2 * 200,
+                                         100,
+                                         250,
+                                         0,
+                                         100,
+                                         250,
+                                         0};
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < got.size(); ++i)
         EXPECT_FLOAT_EQ(got[i], expected[i]) << i;
@@ -257,8 +272,8 @@ TEST(ResampleRow, ShrinkNeverReadsPastTheLastPixel)
     {
         int n, m, c;
     };
-    const Case cases[] = {{2, 3, 1}, {3, 7, 4}, {7, 10, 3}, {9, 10, 2}, {1, 1000, 1}, {999, 1000, 4},
-                          {3, 1000003, 1}, {4097, 16777259, 1}, {13, 2000003, 3}};
+    const Case cases[] = {{2, 3, 1},      {3, 7, 4},       {7, 10, 3},          {9, 10, 2},      {1, 1000, 1},
+                          {999, 1000, 4}, {3, 1000003, 1}, {4097, 16777259, 1}, {13, 2000003, 3}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.n) + " <- " + std::to_string(c.m));
@@ -326,10 +341,10 @@ TEST(ResampleImage, NearestGrow)
 TEST(ResampleImage, ShrinkAveragesAndRounds)
 {
     // 4x4 -> 2x2: each output is the mean of a 2x2 block, rounded half up.
-    const std::vector<uint8_t> src = {1,  2,  10, 10, //
-                                      3,  4,  10, 11, //
-                                      0,  0,  255, 255, //
-                                      0,  1,  255, 254};
+    const std::vector<uint8_t> src = {1, 2, 10,  10,  //
+                                      3, 4, 10,  11,  //
+                                      0, 0, 255, 255, //
+                                      0, 1, 255, 254};
     EXPECT_EQ(Image(src, 2, 2, 4, 4, 1, 2), (std::vector<uint8_t>{3, 10, 0, 255}));
 
     // 3x3 -> 2x2: weights 1, 0.5, 0 and 0, 0.5, 1 along both axes, divided by 1.5 twice.
@@ -361,7 +376,8 @@ TEST(ResampleImage, RowCacheChangesNoValue)
         for (int mode = 0; mode <= 2; ++mode)
         {
             const std::vector<uint8_t> src = Random(static_cast<size_t>(c.sw) * c.sh * c.c, seed++);
-            EXPECT_EQ(Image(src, c.dw, c.dh, c.sw, c.sh, c.c, mode), PlainImage(src, c.dw, c.dh, c.sw, c.sh, c.c, mode))
+            EXPECT_EQ(Image(src, c.dw, c.dh, c.sw, c.sh, c.c, mode),
+                      PlainImage(src, c.dw, c.dh, c.sw, c.sh, c.c, mode))
                 << c.dw << "x" << c.dh << " <- " << c.sw << "x" << c.sh << " c" << c.c << " mode " << mode;
         }
 }
@@ -372,7 +388,8 @@ TEST(ResampleImage, ShrinkNeverReadsPastTheLastRow)
     {
         int dw, dh, sw, sh;
     };
-    const Case cases[] = {{1, 3, 2, 1000}, {2, 7, 3, 10}, {3, 9, 3, 10}, {1, 999, 1, 1000}, {1, 3, 1, 100003}};
+    const Case cases[] = {
+        {1, 3, 2, 1000}, {2, 7, 3, 10}, {3, 9, 3, 10}, {1, 999, 1, 1000}, {1, 3, 1, 100003}};
     for (const Case& c : cases)
     {
         const std::vector<uint8_t> bytes(static_cast<size_t>(c.sw) * c.sh * 3, 77);
@@ -411,7 +428,7 @@ TEST(ResampleImage, RefusesInvalidArgumentsWithoutTouchingTheDestination)
         int dw, dh, sw, sh, c, mode;
     };
     const Case cases[] = {{0, 2, 2, 2, 1, 0}, {2, -1, 2, 2, 1, 0}, {2, 2, 0, 2, 1, 0}, {2, 2, 2, 2, 0, 0},
-                          {2, 2, 2, 2, 5, 0}, {2, 2, 2, 2, 1, 3}, {2, 2, 2, 2, 1, -1}};
+                          {2, 2, 2, 2, 5, 0}, {2, 2, 2, 2, 1, 3},  {2, 2, 2, 2, 1, -1}};
     for (const Case& c : cases)
     {
         std::vector<uint8_t> dst(64, 0xAB);

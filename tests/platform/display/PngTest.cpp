@@ -1,5 +1,5 @@
-#include "OracleTools.h"
 #include "Png.h"
+#include "OracleTools.h"
 
 #include "TestEnv.h"
 #include "XvfbServer.h"

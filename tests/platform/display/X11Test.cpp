@@ -1,8 +1,8 @@
 // The X11 driver against a private Xvfb: what it draws is read back with XGetImage, input is
 // made with XTEST, and a second connection plays the other programs (window manager moves,
 // drag sources, clipboard owners).
-#include "OracleTools.h"
 #include "X11.h"
+#include "OracleTools.h"
 
 #include "XvfbServer.h"
 
@@ -278,8 +278,8 @@ INSTANTIATE_TEST_SUITE_P(ShmAndPutImage, X11PresentTest, ::testing::Values(true,
             if (got != (pixels.Row(y)[x0] & 0xFFFFFF))
             {
                 XDestroyImage(image);
-                return ::testing::AssertionFailure() << "pixel " << x0 << "," << y << " is " << std::hex << got
-                                                     << ", drawn " << pixels.Row(y)[x0];
+                return ::testing::AssertionFailure() << "pixel " << x0 << "," << y << " is " << std::hex
+                                                     << got << ", drawn " << pixels.Row(y)[x0];
             }
         }
     XDestroyImage(image);

@@ -1,14 +1,14 @@
 // Bitmaps: DIB formats read the way image viewers read the same data as a .bmp file (ImageMagick
 // as the oracle), DIB sections drawn in place or through a working copy, device bitmaps,
 // GetDIBits/SetDIBits, GetObject, selection into memory DCs and bitmap resources.
-#include "OracleTools.h"
-#include "BlitTestSupport.h"
-#include "TestEnv.h"
 #include "bitmap.h"
+#include "BlitTestSupport.h"
+#include "OracleTools.h"
+#include "TestEnv.h"
 #include "bitblt.h"
-#include "dib.h"
-#include "dc.h"
 #include "brush.h"
+#include "dc.h"
+#include "dib.h"
 #include "draw.h"
 #include "error.h"
 #include "resource.h"

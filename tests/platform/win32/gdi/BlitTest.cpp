@@ -6,8 +6,8 @@
 #include "bitmap.h"
 #include "dc.h"
 #include "draw.h"
-#include "region.h"
 #include "error.h"
+#include "region.h"
 
 #include <gtest/gtest.h>
 

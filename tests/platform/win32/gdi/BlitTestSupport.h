@@ -3,9 +3,9 @@
 #pragma once
 #include "bitblt.h"
 #include "bitmap.h"
+#include "brush.h"
 #include "dc.h"
 #include "dib.h"
-#include "brush.h"
 #include "draw.h"
 #include "error.h"
 

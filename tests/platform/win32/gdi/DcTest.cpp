@@ -3,12 +3,12 @@
 #include "dc.h"
 #include "bitmap.h"
 #include "brush.h"
-#include "pen.h"
-#include "draw.h"
-#include "region.h"
-#include "font.h"
 #include "devcaps.h"
+#include "draw.h"
 #include "error.h"
+#include "font.h"
+#include "pen.h"
+#include "region.h"
 
 #include "raster/SurfaceOps.h"
 

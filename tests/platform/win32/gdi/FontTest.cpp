@@ -1,9 +1,9 @@
 // Fonts: the LOGFONTA record, GetObject, stock fonts, the face substitutes (checked against
 // fontconfig's own answer), TEXTMETRIC, and realization from several threads.
 #include "font.h"
-#include "text.h"
 #include "dc.h"
 #include "error.h"
+#include "text.h"
 
 #include "TestEnv.h"
 #include "realizedfont.h"

@@ -61,8 +61,8 @@ class GdiDraw : public ::testing::Test
     {
         for (int y = 0; y < m_surface.height; ++y)
             for (int x = 0; x < m_surface.width; ++x)
-                m_surface.Row(y)[x] = 0x80000000u | uint32_t(x * 37 + y * 11) << 16 | uint32_t(x * 5 + y * 91) << 8 |
-                                      uint32_t(x * 13 + y * 7);
+                m_surface.Row(y)[x] = 0x80000000u | uint32_t(x * 37 + y * 11) << 16 |
+                                      uint32_t(x * 5 + y * 91) << 8 | uint32_t(x * 13 + y * 7);
     }
     std::vector<uint32_t> Snapshot() const
     {

@@ -1,14 +1,14 @@
 // GDI primitives, pixel by pixel: the outline and fill rules of the shapes, lines that leave
 // their end point, ROP2 modes, styled and wide pens, hatched brushes, clipping, focus frames
 // and mapping modes.
-#include "draw.h"
-#include "dc.h"
-#include "pen.h"
-#include "brush.h"
-#include "region.h"
-#include "bitmap.h"
-#include "error.h"
 #include "GdiDrawFixture.h"
+#include "bitmap.h"
+#include "brush.h"
+#include "dc.h"
+#include "draw.h"
+#include "error.h"
+#include "pen.h"
+#include "region.h"
 
 #include "raster/SurfaceOps.h"
 
@@ -16,8 +16,8 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -89,8 +89,8 @@ TEST_F(GdiDraw, LinesInEveryOctantLightOnePixelPerStepNearestTheLine)
 {
     UsePenAndBrush();
     const POINT c{12, 12};
-    const POINT ends[] = {{20, 15}, {15, 20}, {9, 20}, {4, 15}, {4, 9}, {9, 4}, {15, 4}, {20, 9},
-                          {20, 12}, {12, 20}, {4, 12}, {12, 4}, {19, 19}, {5, 19}, {5, 5}, {19, 5}};
+    const POINT ends[] = {{20, 15}, {15, 20}, {9, 20}, {4, 15}, {4, 9},   {9, 4},  {15, 4}, {20, 9},
+                          {20, 12}, {12, 20}, {4, 12}, {12, 4}, {19, 19}, {5, 19}, {5, 5},  {19, 5}};
     for (const POINT& e : ends)
     {
         SCOPED_TRACE(std::to_string(e.x) + "," + std::to_string(e.y));
@@ -142,7 +142,8 @@ TEST_F(GdiDraw, PolylineDrawsEachSharedVertexOnce)
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
         {
-            const bool frame = (x >= 1 && x <= 6 && y >= 1 && y <= 5) && (x == 1 || x == 6 || y == 1 || y == 5);
+            const bool frame =
+                (x >= 1 && x <= 6 && y >= 1 && y <= 5) && (x == 1 || x == 6 || y == 1 || y == 5);
             const uint32_t was = before[size_t(y * m_surface.width + x)];
             EXPECT_EQ(At(x, y), frame ? (was ^ 0x00FFFFFFu) : was) << x << "," << y;
         }
@@ -200,17 +201,10 @@ TEST_F(GdiDraw, RoundRectCutsItsCornersByTheCornerEllipse)
 {
     UsePenAndBrush();
     ASSERT_TRUE(RoundRect(m_dc, 0, 0, 12, 10, 8, 8));
-    EXPECT_EQ(PenBrushPicture(13, 11), Rows({"..########...",
-                                            ".#oooooooo#..",
-                                            "#oooooooooo#.",
-                                            "#oooooooooo#.",
-                                            "#oooooooooo#.",
-                                            "#oooooooooo#.",
-                                            "#oooooooooo#.",
-                                            "#oooooooooo#.",
-                                            ".#oooooooo#..",
-                                            "..########...",
-                                            "............."}));
+    EXPECT_EQ(PenBrushPicture(13, 11),
+              Rows({"..########...", ".#oooooooo#..", "#oooooooooo#.", "#oooooooooo#.", "#oooooooooo#.",
+                    "#oooooooooo#.", "#oooooooooo#.", "#oooooooooo#.", ".#oooooooo#..", "..########...",
+                    "............."}));
     HRGN rgn = Keep(CreateRoundRectRgn(0, 0, 12, 10, 8, 8));
     EXPECT_EQ(Painted(), RegionPixels(rgn, 32, 24));
 }
@@ -423,8 +417,8 @@ TEST_F(GdiDraw, WidePensStrokeTheirWidthAcrossWithRoundEnds)
     MoveToEx(m_dc, 3, 3, nullptr);
     LineTo(m_dc, 9, 3);
     // Three rows centred on the line; the round ends reach one pixel beyond both points.
-    EXPECT_EQ(Picture(12, 6, {{kPenColour, '#'}}),
-              Rows({"............", "............", "..#########.", "..#########.", "..#########.", "............"}));
+    EXPECT_EQ(Picture(12, 6, {{kPenColour, '#'}}), Rows({"............", "............", "..#########.",
+                                                         "..#########.", "..#########.", "............"}));
     Clear();
     SelectObject(m_dc, Keep(CreatePen(PS_SOLID, 2, kPenColour)));
     MoveToEx(m_dc, 2, 2, nullptr);
@@ -492,8 +486,8 @@ TEST_F(GdiDraw, HatchBrushesRepeatFromTheBrushOriginOverTheBackgroundWhenOpaque)
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
             EXPECT_EQ(At(x, y), transparent[size_t(y * m_surface.width + x)] == kBackground
-                          ? win32::PixelOf(bk)
-                          : transparent[size_t(y * m_surface.width + x)]);
+                                    ? win32::PixelOf(bk)
+                                    : transparent[size_t(y * m_surface.width + x)]);
     // Moving the brush origin moves the pattern.
     POINT old{-1, -1};
     ASSERT_TRUE(SetBrushOrgEx(m_dc, 0, 3, &old));
@@ -726,7 +720,8 @@ TEST_F(GdiDraw, AnisotropicMappingScalesShapesAndPenWidths)
     // Device (3, 2) to (12, 8); the null pen leaves the right and bottom pixel out.
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 16; ++x)
-            EXPECT_EQ(At(x, y), x >= 3 && x < 11 && y >= 2 && y < 7 ? win32::PixelOf(kBrushColour) : kBackground)
+            EXPECT_EQ(At(x, y),
+                      x >= 3 && x < 11 && y >= 2 && y < 7 ? win32::PixelOf(kBrushColour) : kBackground)
                 << x << "," << y;
     POINT pts[] = {{2, 5}};
     ASSERT_TRUE(LPtoDP(m_dc, pts, 1));
@@ -805,6 +800,7 @@ TEST_F(GdiDraw, PatternBrushesTileFromTheBrushOriginWithMonochromeInTextAndBackg
     SetBrushOrgEx(m_dc, 1, 0, nullptr);
     const RECT r{0, 0, 7, 4};
     ASSERT_TRUE(FillRect(m_dc, &r, brush));
-    EXPECT_EQ(Picture(8, 5, {{text, 't'}, {bk, 'b'}}), Rows({"tbttbtt.", "ttttttt.", "tbttbtt.", "ttttttt.", "........"}));
+    EXPECT_EQ(Picture(8, 5, {{text, 't'}, {bk, 'b'}}),
+              Rows({"tbttbtt.", "ttttttt.", "tbttbtt.", "ttttttt.", "........"}));
     EXPECT_EQ(win32::CreatePatternBrushFromTile(std::make_shared<win32::BrushPattern>()), nullptr);
 }

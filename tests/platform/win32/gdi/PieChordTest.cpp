@@ -1,12 +1,12 @@
 // Pie and Chord: the ellipse cut by two radials or by the chord between the arc's ends, filled
 // with the brush inside the ellipse, outlined along the arc and the straight edges, going the
 // arc direction's way.
-#include "draw.h"
-#include "dc.h"
-#include "pen.h"
-#include "brush.h"
 #include "bitmap.h"
+#include "brush.h"
+#include "dc.h"
+#include "draw.h"
 #include "error.h"
+#include "pen.h"
 
 #include "raster/SurfaceOps.h"
 

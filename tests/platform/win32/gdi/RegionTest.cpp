@@ -1,9 +1,9 @@
 // HRGN calls: region kinds, combining, shapes through the handle API, handle lifetime.
 #include "region.h"
-#include "dc.h"
-#include "brush.h"
-#include "draw.h"
 #include "bitmap.h"
+#include "brush.h"
+#include "dc.h"
+#include "draw.h"
 #include "error.h"
 
 #include "raster/Region.h"

@@ -2,11 +2,11 @@
 // FreeType here), DrawText's line breaks, ellipses, prefixes, alignment and tabs, the background
 // modes, plain and antialiased glyphs and clipping.
 #include "text.h"
-#include "font.h"
+#include "bitmap.h"
 #include "dc.h"
 #include "draw.h"
-#include "bitmap.h"
 #include "error.h"
+#include "font.h"
 
 #include "TestEnv.h"
 #include "raster/SurfaceOps.h"

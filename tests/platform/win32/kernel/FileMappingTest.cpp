@@ -1,9 +1,9 @@
+#include "filemapping.h"
 #include "PeerProcess.h"
 #include "TestEnv.h"
-#include "filemapping.h"
-#include "namedobject.h"
 #include "error.h"
 #include "handle.h"
+#include "namedobject.h"
 
 #include <csignal>
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "TestEnv.h"
 #include "file.h"
+#include "TestEnv.h"
 #include "error.h"
 #include "handle.h"
 
@@ -17,7 +17,7 @@ namespace
 // Sets (or, with nullptr, removes) an environment variable for one scope.
 class EnvGuard
 {
-public:
+  public:
     EnvGuard(const char* name, const char* value) : m_name(name)
     {
         if (const char* old = std::getenv(name))
@@ -38,7 +38,7 @@ public:
             unsetenv(m_name.c_str());
     }
 
-private:
+  private:
     std::string m_name, m_old;
     bool m_had = false;
 };
@@ -329,7 +329,7 @@ TEST(FileOps, CurrentDirectory)
 
 class PrivateTemp : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_base = testenv::MakeScratchDir("tmpbase");

@@ -3,12 +3,12 @@
 #include "PeerProcess.h"
 #include "TestEnv.h"
 
-#include "handleregistry.h"
-#include "ipcwire.h"
-#include "namedobject.h"
-#include "ipc.h"
 #include "error.h"
 #include "handle.h"
+#include "handleregistry.h"
+#include "ipc.h"
+#include "ipcwire.h"
+#include "namedobject.h"
 
 #include <gtest/gtest.h>
 

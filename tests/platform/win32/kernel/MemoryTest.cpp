@@ -1,6 +1,6 @@
 #include "memory.h"
-#include "globalmem.h"
 #include "error.h"
+#include "globalmem.h"
 
 #include <cstdint>
 #include <cstring>
@@ -10,7 +10,8 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 bool AllZero(const void* data, size_t n)
 {
@@ -58,8 +59,8 @@ TEST(VirtualAlloc, FreshPagesReadAsZeroAndReleaseWhole)
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     for (size_t size : {size_t(1), page, page + 1, size_t(5) * 1024 * 1024 + 3})
     {
-        unsigned char* p =
-            static_cast<unsigned char*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        unsigned char* p = static_cast<unsigned char*>(
+            VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
         ASSERT_NE(p, nullptr) << size;
         EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % page, 0u);
         EXPECT_TRUE(AllZero(p, size)) << size;
@@ -86,11 +87,12 @@ TEST(VirtualAlloc, LargeReservationsAreAlignedForHugePages)
         size_t size;
         bool huge; // the size in whole pages is 2 MiB or more
     };
-    const Case cases[] = {{kHuge - page, false}, {kHuge - 1, true}, {kHuge, true}, {3 * kHuge + 5, true}, {96000000, true}};
+    const Case cases[] = {
+        {kHuge - page, false}, {kHuge - 1, true}, {kHuge, true}, {3 * kHuge + 5, true}, {96000000, true}};
     for (const Case& c : cases)
     {
-        unsigned char* p =
-            static_cast<unsigned char*>(VirtualAlloc(nullptr, c.size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        unsigned char* p = static_cast<unsigned char*>(
+            VirtualAlloc(nullptr, c.size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
         ASSERT_NE(p, nullptr) << c.size;
         const std::string flags = MappingFlags(p);
         ASSERT_FALSE(flags.empty()) << c.size;

@@ -1,9 +1,9 @@
 // Modules: the program, and the test library libTestModule.so that CMake builds beside it.
-#include "TestEnv.h"
 #include "module.h"
-#include "winver.h"
-#include "resource.h"
+#include "TestEnv.h"
 #include "error.h"
+#include "resource.h"
+#include "winver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "TestEnv.h"
 #include "profile.h"
+#include "TestEnv.h"
 #include "error.h"
 
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Resources of the test program (tests/data/resources, compiled in by scripts/rescomp.py).
-#include "TestEnv.h"
 #include "resource.h"
+#include "TestEnv.h"
+#include "error.h"
 #include "module.h"
 #include "winver.h"
-#include "error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "TestEnv.h"
 #include "shell.h"
+#include "TestEnv.h"
 #include "error.h"
 #include "handle.h"
 
@@ -62,7 +62,7 @@ bool RunAndWait(const std::string& file, const char* params, DWORD* exitCode = n
 
 class OpenerGuard
 {
-public:
+  public:
     explicit OpenerGuard(const std::string& opener) { setenv("BROVISTA_OPENER", opener.c_str(), 1); }
     ~OpenerGuard() { unsetenv("BROVISTA_OPENER"); }
 };

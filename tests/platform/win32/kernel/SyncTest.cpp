@@ -1,9 +1,9 @@
+#include "sync.h"
 #include "PeerProcess.h"
 #include "TestEnv.h"
-#include "sync.h"
-#include "namedobject.h"
 #include "error.h"
 #include "handle.h"
+#include "namedobject.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,9 +1,9 @@
+#include "sysinfo.h"
 #include "ScopedEnv.h"
 #include "TestEnv.h"
-#include "sysinfo.h"
-#include "profile.h"
-#include "folders.h"
 #include "error.h"
+#include "folders.h"
+#include "profile.h"
 
 #include <cstdlib>
 #include <cstring>

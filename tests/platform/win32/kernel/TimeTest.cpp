@@ -2,9 +2,9 @@
 #include "OracleTools.h"
 #include "ScopedEnv.h"
 #include "TestEnv.h"
-#include "wintime.h"
 #include "clock.h"
 #include "error.h"
+#include "wintime.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@ namespace
 {
 
 using testenv::ScopedEnv;
-
 
 constexpr ULONGLONG kEpochTicks = 116444736000000000ull; // 1970-01-01 in 100-ns steps since 1601
 

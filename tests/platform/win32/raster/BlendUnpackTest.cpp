@@ -44,7 +44,8 @@ TEST(Blend, CopyExceptKeyIgnoresTheFourthByte)
 
 TEST(PixelUnpack, IndexedAnd24BitRows)
 {
-    const uint32_t pal[16] = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const uint32_t pal[16] = {0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 5,  6,  7,
+                              8,        9,        10,       11,       12,       13, 14, 15};
     const uint8_t mono[1] = {0xA0}; // 1010 0000
     uint32_t out[4];
     raster::UnpackIndexed(mono, 1, 0, 4, pal, out);
@@ -62,13 +63,15 @@ TEST(PixelUnpack, MaskedRowsWidenShortChannels)
     uint8_t widen5[256] = {};
     for (int v = 0; v < 32; ++v)
         widen5[v] = uint8_t(v * 255 / 31);
-    const raster::PackedChannel c555[3] = {{0x7C00, 10, 5, widen5}, {0x03E0, 5, 5, widen5}, {0x001F, 0, 5, widen5}};
+    const raster::PackedChannel c555[3] = {
+        {0x7C00, 10, 5, widen5}, {0x03E0, 5, 5, widen5}, {0x001F, 0, 5, widen5}};
     const uint8_t row[4] = {0x1F, 0x00, 0x00, 0x7C}; // pure blue, pure red
     uint32_t out[2];
     raster::UnpackMasked(row, 2, 0, 2, c555, out);
     EXPECT_EQ(out[0], 0x0000FFu);
     EXPECT_EQ(out[1], 0xFF0000u);
-    const raster::PackedChannel c888[3] = {{0xFF0000, 16, 8, nullptr}, {0xFF00, 8, 8, nullptr}, {0xFF, 0, 8, nullptr}};
+    const raster::PackedChannel c888[3] = {
+        {0xFF0000, 16, 8, nullptr}, {0xFF00, 8, 8, nullptr}, {0xFF, 0, 8, nullptr}};
     const uint8_t row32[4] = {0x11, 0x22, 0x33, 0x44};
     raster::UnpackMasked(row32, 4, 0, 1, c888, out);
     EXPECT_EQ(out[0], 0x332211u);

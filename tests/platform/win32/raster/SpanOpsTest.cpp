@@ -57,15 +57,15 @@ TEST(RopSpan, WithoutAPatternTheOperationSeesZeroBits)
 
 TEST(RopSpan, SourceAndPatternUseFollowTheCode)
 {
-    EXPECT_TRUE(raster::ReadsSource(0xCC));   // SRCCOPY
+    EXPECT_TRUE(raster::ReadsSource(0xCC)); // SRCCOPY
     EXPECT_FALSE(raster::ReadsPattern(0xCC));
-    EXPECT_FALSE(raster::ReadsSource(0xF0));  // PATCOPY
+    EXPECT_FALSE(raster::ReadsSource(0xF0)); // PATCOPY
     EXPECT_TRUE(raster::ReadsPattern(0xF0));
-    EXPECT_FALSE(raster::ReadsSource(0x55));  // DSTINVERT
+    EXPECT_FALSE(raster::ReadsSource(0x55)); // DSTINVERT
     EXPECT_FALSE(raster::ReadsPattern(0x55));
-    EXPECT_EQ(raster::Rop2Of(0xF0), 13);      // R2_COPYPEN
-    EXPECT_EQ(raster::Rop2Of(0x55), 6);       // R2_NOT
-    EXPECT_EQ(raster::Rop2Of(0x5A), 7);       // R2_XORPEN
+    EXPECT_EQ(raster::Rop2Of(0xF0), 13); // R2_COPYPEN
+    EXPECT_EQ(raster::Rop2Of(0x55), 6);  // R2_NOT
+    EXPECT_EQ(raster::Rop2Of(0x5A), 7);  // R2_XORPEN
     EXPECT_EQ(raster::Ternary(0xCC, 1, 0xABCD, 7), 0xABCDu);
 }
 

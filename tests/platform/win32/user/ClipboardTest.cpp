@@ -11,10 +11,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 namespace
@@ -187,7 +187,8 @@ TEST_F(ClipboardTest, TextIsOfferedInBothWidths)
     HANDLE wide = GetClipboardData(CF_UNICODETEXT);
     ASSERT_NE(wide, nullptr);
     const std::u16string expected = u"A\u20ac\U0001F600";
-    EXPECT_EQ(BytesOf(wide), std::string(reinterpret_cast<const char*>(expected.c_str()), (expected.size() + 1) * 2));
+    EXPECT_EQ(BytesOf(wide),
+              std::string(reinterpret_cast<const char*>(expected.c_str()), (expected.size() + 1) * 2));
     EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), wide) << "the synthesised handle is kept, not made anew";
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
     EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
@@ -223,7 +224,8 @@ TEST_F(ClipboardTest, DibAndBitmapStandForEachOther)
     // A bitmap becomes a DIB; the clipboard owns the bitmap it was given.
     HBITMAP placed = CreateBitmap(2, 2, 1, 32, nullptr);
     std::string pixels = MakeDib(2, -2, Pattern);
-    SetDIBits(nullptr, placed, 0, 2, &pixels[40], reinterpret_cast<BITMAPINFO*>(pixels.data()), DIB_RGB_COLORS);
+    SetDIBits(nullptr, placed, 0, 2, &pixels[40], reinterpret_cast<BITMAPINFO*>(pixels.data()),
+              DIB_RGB_COLORS);
     Place(CF_BITMAP, placed);
     ASSERT_TRUE(OpenClipboard(nullptr));
     const std::string dib = BytesOf(GetClipboardData(CF_DIB));
@@ -285,7 +287,9 @@ TEST_F(ClipboardTest, SharedFileIsPrivateAndHoldsThePublishedTypes)
     SetClipboardData(CF_TEXT, GlobalOf(std::string("shared", 7)));
     SetClipboardData(block, GlobalOf("BLOCK"));
     CloseClipboard();
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(stat(win32::clipboard::SharedFilePath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     const std::string file = testenv::ReadFile(win32::clipboard::SharedFilePath());
@@ -300,7 +304,8 @@ TEST_F(ClipboardTest, OtherProgramsContentIsReadAndKeptBesidePlacedFormats)
     std::string bmp = "BM" + std::string(12, '\0') + MakeDib(2, 2, Pattern);
     const uint32_t bitsAt = 14 + 40;
     std::memcpy(&bmp[10], &bitsAt, 4);
-    m_display->InjectForeignClipboard({{"UTF8_STRING", "from outside"}, {"image/bmp", bmp}, {"TIMESTAMP", "1"}});
+    m_display->InjectForeignClipboard(
+        {{"UTF8_STRING", "from outside"}, {"image/bmp", bmp}, {"TIMESTAMP", "1"}});
     Pump();
 
     ASSERT_TRUE(OpenClipboard(nullptr));
@@ -324,7 +329,8 @@ TEST_F(ClipboardTest, OtherProgramsContentIsReadAndKeptBesidePlacedFormats)
 TEST_F(ClipboardTest, DamagedBitmapsFromOutsideGiveNothing)
 {
     const std::string good = MakeDib(2, 2, Pattern);
-    auto withHeader = [&](auto change) {
+    auto withHeader = [&](auto change)
+    {
         std::string dib = good;
         BITMAPINFOHEADER h;
         std::memcpy(&h, dib.data(), sizeof h);
@@ -336,7 +342,12 @@ TEST_F(ClipboardTest, DamagedBitmapsFromOutsideGiveNothing)
         withHeader([](BITMAPINFOHEADER& h) { h.biHeight = 100000; }),
         withHeader([](BITMAPINFOHEADER& h) { h.biWidth = 0x7fffffff; }),
         withHeader([](BITMAPINFOHEADER& h) { h.biSize = 0x7fffffff; }),
-        withHeader([](BITMAPINFOHEADER& h) { h.biBitCount = 8; h.biClrUsed = 0x40000000; }),
+        withHeader(
+            [](BITMAPINFOHEADER& h)
+            {
+                h.biBitCount = 8;
+                h.biClrUsed = 0x40000000;
+            }),
         withHeader([](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; }),
         "BM" + std::string(20, '\0'),
         "XX" + good,
@@ -378,10 +389,11 @@ TEST_F(ClipboardTest, TwoProcessesShareIt)
     SetClipboardData(block, GlobalOf(std::string("\x01\x00\x02", 3)));
     CloseClipboard();
 
-    testenv::PeerProcess child("ClipboardChild.Run", kRoleVar, "child",
-                               {{"BROVISTA_RUNTIME_DIR", win32::ipc::RuntimeFolder()},
-                                {"BROVISTA_DISPLAY", "headless"},
-                                {"BROVISTA_CLIP_TEST_OWNER", std::to_string(reinterpret_cast<uintptr_t>(m_window))}});
+    testenv::PeerProcess child(
+        "ClipboardChild.Run", kRoleVar, "child",
+        {{"BROVISTA_RUNTIME_DIR", win32::ipc::RuntimeFolder()},
+         {"BROVISTA_DISPLAY", "headless"},
+         {"BROVISTA_CLIP_TEST_OWNER", std::to_string(reinterpret_cast<uintptr_t>(m_window))}});
     ASSERT_TRUE(child.Started());
     ASSERT_EQ(child.ReadLine(120000).value_or("no report"), "passed")
         << "the child did not read what the parent placed";
@@ -411,8 +423,8 @@ TEST(ClipboardChild, Run)
     EXPECT_EQ(std::to_string(reinterpret_cast<uintptr_t>(GetClipboardOwner())), owner);
     EXPECT_TRUE(EmptyClipboard());
     const std::u16string text = u"from child \u2713";
-    SetClipboardData(CF_UNICODETEXT,
-                     GlobalOf(std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * 2)));
+    SetClipboardData(CF_UNICODETEXT, GlobalOf(std::string(reinterpret_cast<const char*>(text.c_str()),
+                                                          (text.size() + 1) * 2)));
     EXPECT_TRUE(CloseClipboard());
     testenv::PeerReport(::testing::Test::HasFailure() ? "failed" : "passed");
     if (::testing::Test::HasFailure())

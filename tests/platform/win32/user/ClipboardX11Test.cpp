@@ -1,7 +1,7 @@
 // The clipboard on x11, against a private Xvfb: what we place is offered through the CLIPBOARD
 // selection under the usual types, and what another X program offers is read as our formats.
-#include "OracleTools.h"
 #include "../../display/XvfbServer.h"
+#include "OracleTools.h"
 
 #include "X11.h"
 #include "windows.h"
@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace
@@ -22,16 +22,19 @@ namespace
 class Pump
 {
   public:
-    Pump(display::Driver& d, bool forward) : m_thread([this, &d, forward] {
-          while (!m_stop)
-          {
-              d.Wait(20);
-              display::Event e;
-              while (d.Poll(e))
-                  if (forward)
-                      win32::clipboard::HandleDisplayEvent(e);
-          }
-      })
+    Pump(display::Driver& d, bool forward)
+        : m_thread(
+              [this, &d, forward]
+              {
+                  while (!m_stop)
+                  {
+                      d.Wait(20);
+                      display::Event e;
+                      while (d.Poll(e))
+                          if (forward)
+                              win32::clipboard::HandleDisplayEvent(e);
+                  }
+              })
     {
     }
     ~Pump()
@@ -106,10 +109,12 @@ TEST(ClipboardX11, SharedThroughTheClipboardSelection)
     // The other program takes the clipboard: what we placed is gone.
     Pump answering(*other, false);
     {
-        other->SetClipboardOffer({"UTF8_STRING"}, [](const std::string&, std::string& d) {
-            d = "from X";
-            return true;
-        });
+        other->SetClipboardOffer({"UTF8_STRING"},
+                                 [](const std::string&, std::string& d)
+                                 {
+                                     d = "from X";
+                                     return true;
+                                 });
         other->ClaimClipboard();
     }
     for (int i = 0; i < 500 && driver->OwnsClipboard(); ++i)

@@ -54,8 +54,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (lParam <= 0)
             return kLastHop;
         // Without a time-out: only handling sends while waiting lets this come back.
-        const LRESULT back = SendMessageA(reinterpret_cast<HWND>(wParam), kMsgPing, reinterpret_cast<WPARAM>(hwnd),
-                                          lParam - 1);
+        const LRESULT back = SendMessageA(reinterpret_cast<HWND>(wParam), kMsgPing,
+                                          reinterpret_cast<WPARAM>(hwnd), lParam - 1);
         return back * 10 + lParam;
     }
     if (msg == kMsgIsVisible)
@@ -76,8 +76,8 @@ HWND MakeWindow()
         wc.lpszClassName = kClass;
         registered = RegisterClassA(&wc) != 0;
     }
-    return CreateWindowExA(0, kClass, "cross process", WS_POPUP | WS_VISIBLE, 10, 10, 100, 80, nullptr, nullptr,
-                           GetModuleHandleA(nullptr), nullptr);
+    return CreateWindowExA(0, kClass, "cross process", WS_POPUP | WS_VISIBLE, 10, 10, 100, 80, nullptr,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 [[noreturn]] void RunChild()
@@ -145,11 +145,12 @@ TEST(CrossProcessWindow, SendAnsweredBySendBackCompletes)
         }
         const auto start = std::chrono::steady_clock::now();
         DWORD_PTR result = 0;
-        ASSERT_TRUE(SendMessageTimeoutA(other, kMsgPing, reinterpret_cast<WPARAM>(mine), hops, SMTO_NORMAL, 5000,
-                                        &result))
+        ASSERT_TRUE(SendMessageTimeoutA(other, kMsgPing, reinterpret_cast<WPARAM>(mine), hops, SMTO_NORMAL,
+                                        5000, &result))
             << GetLastError();
         EXPECT_EQ(static_cast<LRESULT>(result), ExpectedPing(hops));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "no time-out waited out";
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3))
+            << "no time-out waited out";
         // Every other hop was ours, counting down.
         std::vector<LPARAM> want;
         for (int h = hops - 1; h >= 0; h -= 2)
@@ -171,7 +172,8 @@ TEST(CrossProcessWindow, ShowWindowActsInTheOwningProcess)
     Peer peer;
     HWND other = peer.Window();
     ASSERT_NE(other, nullptr);
-    auto visible = [&] {
+    auto visible = [&]
+    {
         DWORD_PTR r = 99;
         EXPECT_TRUE(SendMessageTimeoutA(other, kMsgIsVisible, 0, 0, SMTO_NORMAL, 5000, &r));
         return r;
@@ -184,13 +186,9 @@ TEST(CrossProcessWindow, ShowWindowActsInTheOwningProcess)
         BOOL previous;
         DWORD_PTR after;
     } steps[] = {
-        {SW_HIDE, TRUE, 0},
-        {SW_HIDE, FALSE, 0},
-        {SW_SHOWNA, FALSE, 1},
-        {1234, FALSE, 1}, // refused
-        {-1, FALSE, 1},   // refused
-        {SW_HIDE, TRUE, 0},
-        {SW_SHOW, FALSE, 1},
+        {SW_HIDE, TRUE, 0}, {SW_HIDE, FALSE, 0}, {SW_SHOWNA, FALSE, 1}, {1234, FALSE, 1}, // refused
+        {-1, FALSE, 1},                                                                   // refused
+        {SW_HIDE, TRUE, 0}, {SW_SHOW, FALSE, 1},
     };
     for (const Step& s : steps)
     {

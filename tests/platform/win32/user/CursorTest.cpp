@@ -35,13 +35,20 @@ TEST_F(CursorTest, SystemCursorsAreSharedHandlesWithTheirShapes)
         LPCSTR id;
         display::Cursor shape;
     } cases[] = {
-        {IDC_ARROW, display::Cursor::Arrow},       {IDC_IBEAM, display::Cursor::IBeam},
-        {IDC_WAIT, display::Cursor::Wait},         {IDC_CROSS, display::Cursor::Cross},
-        {IDC_UPARROW, display::Cursor::UpArrow},   {IDC_SIZENWSE, display::Cursor::SizeNWSE},
-        {IDC_SIZENESW, display::Cursor::SizeNESW}, {IDC_SIZEWE, display::Cursor::SizeWE},
-        {IDC_SIZENS, display::Cursor::SizeNS},     {IDC_SIZEALL, display::Cursor::SizeAll},
-        {IDC_NO, display::Cursor::No},             {IDC_HAND, display::Cursor::Hand},
-        {IDC_APPSTARTING, display::Cursor::AppStarting}, {IDC_HELP, display::Cursor::Help},
+        {IDC_ARROW, display::Cursor::Arrow},
+        {IDC_IBEAM, display::Cursor::IBeam},
+        {IDC_WAIT, display::Cursor::Wait},
+        {IDC_CROSS, display::Cursor::Cross},
+        {IDC_UPARROW, display::Cursor::UpArrow},
+        {IDC_SIZENWSE, display::Cursor::SizeNWSE},
+        {IDC_SIZENESW, display::Cursor::SizeNESW},
+        {IDC_SIZEWE, display::Cursor::SizeWE},
+        {IDC_SIZENS, display::Cursor::SizeNS},
+        {IDC_SIZEALL, display::Cursor::SizeAll},
+        {IDC_NO, display::Cursor::No},
+        {IDC_HAND, display::Cursor::Hand},
+        {IDC_APPSTARTING, display::Cursor::AppStarting},
+        {IDC_HELP, display::Cursor::Help},
     };
     std::set<HCURSOR> seen;
     for (const Case& c : cases)
@@ -67,17 +74,20 @@ TEST_F(CursorTest, SystemCursorsAreSharedHandlesWithTheirShapes)
 
 TEST_F(CursorTest, SetCursorReturnsThePreviousOneStartingWithTheArrow)
 {
-    std::thread([] {
-        HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
-        HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
-        EXPECT_EQ(GetCursor(), arrow);
-        EXPECT_EQ(SetCursor(wait), arrow);
-        EXPECT_EQ(GetCursor(), wait);
-        EXPECT_EQ(win32::VisibleCursorShape(), display::Cursor::Wait);
-        EXPECT_EQ(SetCursor(nullptr), wait);
-        EXPECT_EQ(win32::VisibleCursorShape(), display::Cursor::Hidden);
-        EXPECT_EQ(SetCursor(arrow), nullptr);
-    }).join();
+    std::thread(
+        []
+        {
+            HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+            HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+            EXPECT_EQ(GetCursor(), arrow);
+            EXPECT_EQ(SetCursor(wait), arrow);
+            EXPECT_EQ(GetCursor(), wait);
+            EXPECT_EQ(win32::VisibleCursorShape(), display::Cursor::Wait);
+            EXPECT_EQ(SetCursor(nullptr), wait);
+            EXPECT_EQ(win32::VisibleCursorShape(), display::Cursor::Hidden);
+            EXPECT_EQ(SetCursor(arrow), nullptr);
+        })
+        .join();
     // Each thread has its own current cursor.
     std::thread([] { EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW)); }).join();
 }

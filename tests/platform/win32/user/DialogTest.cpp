@@ -16,8 +16,8 @@ namespace
 class TemplateBuilder
 {
   public:
-    TemplateBuilder(DWORD style, short x, short y, short cx, short cy, const std::string& title, bool extended = false,
-                    int points = 8)
+    TemplateBuilder(DWORD style, short x, short y, short cx, short cy, const std::string& title,
+                    bool extended = false, int points = 8)
         : m_extended(extended)
     {
         if (extended)
@@ -52,8 +52,8 @@ class TemplateBuilder
         String("MS Shell Dlg");
     }
 
-    void Item(const std::string& cls, const std::string& text, WORD id, DWORD style, short x, short y, short cx,
-              short cy)
+    void Item(const std::string& cls, const std::string& text, WORD id, DWORD style, short x, short y,
+              short cx, short cy)
     {
         while (m_bytes.size() % 4)
             m_bytes.push_back(0);
@@ -137,7 +137,8 @@ LRESULT CALLBACK ControlProc(HWND h, UINT m, WPARAM w, LPARAM l)
     case BM_CLICK:
         if (kind == "DlgTestRadio")
             SendMessageA(h, BM_SETCHECK, BST_CHECKED, 0);
-        SendMessageA(GetParent(h), WM_COMMAND, MAKELONG(GetDlgCtrlID(h), BN_CLICKED), reinterpret_cast<LPARAM>(h));
+        SendMessageA(GetParent(h), WM_COMMAND, MAKELONG(GetDlgCtrlID(h), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(h));
         return 0;
     case BM_SETCHECK:
         SetWindowLongPtrA(h, GWLP_USERDATA, static_cast<LONG_PTR>(w));
@@ -360,7 +361,8 @@ TEST_F(Dialogs, AModalDialogRunsUntilEndDialogWithItsOwnerDisabled)
     s_ownerDisabled = false;
     const INT_PTR result = DialogBoxIndirectParamA(
         nullptr, t.Get(), owner,
-        [](HWND hDlg, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+        [](HWND hDlg, UINT m, WPARAM w, LPARAM) -> INT_PTR
+        {
             if (m == WM_INITDIALOG)
             {
                 PostMessageA(hDlg, WM_APP, 0, 0); // handled inside the dialog's own loop
@@ -393,13 +395,15 @@ TEST_F(Dialogs, AModalDialogRunsUntilEndDialogWithItsOwnerDisabled)
 TEST_F(Dialogs, WmQuitEndsAModalLoopAndIsPostedAgain)
 {
     TemplateBuilder t(WS_POPUP, 0, 0, 100, 50, "Quit");
-    const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), nullptr,
-                                                   [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR {
-                                                       if (m == WM_INITDIALOG)
-                                                           PostQuitMessage(7);
-                                                       return m == WM_INITDIALOG;
-                                                   },
-                                                   0);
+    const INT_PTR result = DialogBoxIndirectParamA(
+        nullptr, t.Get(), nullptr,
+        [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR
+        {
+            if (m == WM_INITDIALOG)
+                PostQuitMessage(7);
+            return m == WM_INITDIALOG;
+        },
+        0);
     EXPECT_EQ(result, 0);
     MSG msg;
     ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), FALSE);
@@ -492,9 +496,15 @@ TEST_F(Dialogs, ControlsByIdNumbersAndChecks)
         BOOL ok;
         UINT value;
     } cases[] = {
-        {"42", FALSE, TRUE, 42},          {"  17  ", FALSE, TRUE, 17},    {"-5", TRUE, TRUE, static_cast<UINT>(-5)},
-        {"-5", FALSE, FALSE, 0},          {"12a", FALSE, FALSE, 0},      {"", FALSE, FALSE, 0},
-        {"4294967295", FALSE, TRUE, 4294967295u}, {"4294967296", FALSE, FALSE, 0}, {"2147483648", TRUE, FALSE, 0},
+        {"42", FALSE, TRUE, 42},
+        {"  17  ", FALSE, TRUE, 17},
+        {"-5", TRUE, TRUE, static_cast<UINT>(-5)},
+        {"-5", FALSE, FALSE, 0},
+        {"12a", FALSE, FALSE, 0},
+        {"", FALSE, FALSE, 0},
+        {"4294967295", FALSE, TRUE, 4294967295u},
+        {"4294967296", FALSE, FALSE, 0},
+        {"2147483648", TRUE, FALSE, 0},
         {"+8", TRUE, TRUE, 8},
     };
     for (const Case& c : cases)

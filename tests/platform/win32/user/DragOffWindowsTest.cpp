@@ -30,12 +30,14 @@ class DragOffWindows : public WindowFixture
 TEST_F(DragOffWindows, CaptureTakenOnThePressGetsTheRelease)
 {
     HWND h = Make(100, 100, 200, 100);
-    SetHandler(h, [](HWND hwnd, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (m != WM_LBUTTONDOWN)
-            return std::nullopt;
-        SetCapture(hwnd);
-        return 0;
-    });
+    SetHandler(h,
+               [](HWND hwnd, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT>
+               {
+                   if (m != WM_LBUTTONDOWN)
+                       return std::nullopt;
+                   SetCapture(hwnd);
+                   return 0;
+               });
     Pump();
     ClearRecords();
     DragTo(POINT{150, 150}, POINT{900, 700});
@@ -71,13 +73,15 @@ TEST_F(DragOffWindows, WindowWithoutCaptureGetsTheRelease)
 TEST_F(DragOffWindows, MoveLoopEndsWithTheRelease)
 {
     HWND h = Make(100, 100, 200, 100);
-    SetHandler(h, [](HWND hwnd, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
-        if (m != WM_NCHITTEST)
-            return std::nullopt;
-        RECT r;
-        GetWindowRect(hwnd, &r);
-        return static_cast<SHORT>(HIWORD(l)) < r.top + 20 ? HTCAPTION : HTCLIENT;
-    });
+    SetHandler(h,
+               [](HWND hwnd, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT>
+               {
+                   if (m != WM_NCHITTEST)
+                       return std::nullopt;
+                   RECT r;
+                   GetWindowRect(hwnd, &r);
+                   return static_cast<SHORT>(HIWORD(l)) < r.top + 20 ? HTCAPTION : HTCLIENT;
+               });
     Pump();
     ClearRecords();
     DragTo(POINT{150, 110}, POINT{900, 700});

@@ -11,7 +11,8 @@ using namespace gditest;
 TEST_F(GdiDraw, DrawEdgeDrawsLightAndDarkBordersInTheSystemColours)
 {
     // Five distinct colours, so the picture tells them apart.
-    const INT indices[] = {COLOR_3DLIGHT, COLOR_3DDKSHADOW, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_BTNFACE};
+    const INT indices[] = {COLOR_3DLIGHT, COLOR_3DDKSHADOW, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW,
+                           COLOR_BTNFACE};
     const COLORREF light = RGB(220, 220, 220), dark = RGB(10, 10, 10), high = RGB(255, 255, 250),
                    shadow = RGB(128, 128, 120), face = RGB(190, 190, 180);
     const COLORREF colours[] = {light, dark, high, shadow, face};
@@ -22,7 +23,8 @@ TEST_F(GdiDraw, DrawEdgeDrawsLightAndDarkBordersInTheSystemColours)
     const std::map<COLORREF, char> legend{{light, 'L'}, {dark, 'D'}, {high, 'H'}, {shadow, 'S'}, {face, 'F'}};
     RECT r{0, 0, 6, 5};
     ASSERT_TRUE(DrawEdge(m_dc, &r, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST));
-    EXPECT_EQ(Picture(7, 6, legend), Rows({"LLLLLD.", "LHHHSD.", "LHFFSD.", "LSSSSD.", "DDDDDD.", "......."}));
+    EXPECT_EQ(Picture(7, 6, legend),
+              Rows({"LLLLLD.", "LHHHSD.", "LHFFSD.", "LSSSSD.", "DDDDDD.", "......."}));
     EXPECT_EQ(r.left, 2);
     EXPECT_EQ(r.top, 2);
     EXPECT_EQ(r.right, 4);

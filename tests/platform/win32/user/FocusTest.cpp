@@ -203,10 +203,13 @@ TEST_F(FocusInput, SetFocusKillsThenSetsAndReturnsTheWindowBefore)
     EnableWindow(one, FALSE);
     EXPECT_EQ(SetFocus(one), nullptr);
     EXPECT_EQ(GetFocus(), two);
-    std::thread([&] {
-        EXPECT_EQ(SetFocus(top), nullptr);
-        EXPECT_EQ(GetFocus(), nullptr); // focus is the calling thread's
-    }).join();
+    std::thread(
+        [&]
+        {
+            EXPECT_EQ(SetFocus(top), nullptr);
+            EXPECT_EQ(GetFocus(), nullptr); // focus is the calling thread's
+        })
+        .join();
     EXPECT_EQ(SetFocus(reinterpret_cast<HWND>(0x7654321)), nullptr);
     EXPECT_EQ(GetFocus(), two);
     Take();

@@ -79,7 +79,8 @@ std::vector<uint8_t> BmpBytes(const IcoImage& img)
     return v;
 }
 
-std::vector<uint8_t> IcoBytes(const std::vector<std::vector<uint8_t>>& images, const std::vector<IcoImage>& meta)
+std::vector<uint8_t> IcoBytes(const std::vector<std::vector<uint8_t>>& images,
+                              const std::vector<IcoImage>& meta)
 {
     std::vector<uint8_t> v;
     Put16(v, 0);
@@ -144,7 +145,8 @@ int Round255(int v)
 TEST(DrawIconEx, AlphaIconBlendsOverTheBackground)
 {
     // Straight alpha: each pixel is mixed with the background by its own alpha.
-    const std::vector<uint32_t> colour = {0x00FF8040, 0x40FF8040, 0x8020C0E0, 0xC0102030, 0xFF90A0B0, 0x01FFFFFF};
+    const std::vector<uint32_t> colour = {0x00FF8040, 0x40FF8040, 0x8020C0E0,
+                                          0xC0102030, 0xFF90A0B0, 0x01FFFFFF};
     const int w = int(colour.size());
     HBITMAP hbmColor = CreateBitmap(w, 1, 1, 32, colour.data());
     HBITMAP hbmMask = MaskBitmap(w, 1, std::vector<uint8_t>(size_t(w), 1));
@@ -292,17 +294,18 @@ TEST(IcoParsing, EveryTruncationAndDamageIsRefused)
         EXPECT_EQ(win32::CreateIconFromIcoBytes(ico.data(), n, 0, 0), nullptr) << n;
         EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA)) << n;
     }
-    auto damaged = [&](size_t at, uint8_t value) {
+    auto damaged = [&](size_t at, uint8_t value)
+    {
         auto copy = ico;
         copy[at] = value;
         return win32::CreateIconFromIcoBytes(copy.data(), copy.size(), 0, 0);
     };
-    EXPECT_EQ(damaged(2, 2), nullptr);        // a cursor file, not an icon
-    EXPECT_EQ(damaged(6 + 15, 0x7F), nullptr); // image offset far beyond the end
-    EXPECT_EQ(damaged(6 + 16 + 14, 7), nullptr); // 7 bits a pixel
-    EXPECT_EQ(damaged(6 + 16 + 16, 1), nullptr); // compressed
+    EXPECT_EQ(damaged(2, 2), nullptr);             // a cursor file, not an icon
+    EXPECT_EQ(damaged(6 + 15, 0x7F), nullptr);     // image offset far beyond the end
+    EXPECT_EQ(damaged(6 + 16 + 14, 7), nullptr);   // 7 bits a pixel
+    EXPECT_EQ(damaged(6 + 16 + 16, 1), nullptr);   // compressed
     EXPECT_EQ(damaged(6 + 16 + 32, 200), nullptr); // more colours than 8 bits hold
-    EXPECT_EQ(damaged(6 + 16 + 8, 3), nullptr);  // odd double height
+    EXPECT_EQ(damaged(6 + 16 + 8, 3), nullptr);    // odd double height
     EXPECT_EQ(win32::CreateIconFromIcoBytes(nullptr, 100, 0, 0), nullptr);
 }
 
@@ -412,8 +415,8 @@ TEST(IconHandles, IconsAndCursorsRefuseEachOther)
     EXPECT_TRUE(DestroyIcon(stock)); // shared: stays
     Canvas canvas(32, 32, 0x00010203);
     ASSERT_TRUE(DrawIcon(canvas.Dc(), 0, 0, stock));
-    EXPECT_EQ(canvas.At(0, 0) & 0xFFFFFF, 0x010203u);   // corner outside the disc
-    EXPECT_NE(canvas.At(16, 4) & 0xFFFFFF, 0x010203u);  // inside it
+    EXPECT_EQ(canvas.At(0, 0) & 0xFFFFFF, 0x010203u);  // corner outside the disc
+    EXPECT_NE(canvas.At(16, 4) & 0xFFFFFF, 0x010203u); // inside it
 
     HICON copy = CopyIcon(stock);
     ASSERT_NE(copy, nullptr);

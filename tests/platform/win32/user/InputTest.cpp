@@ -82,10 +82,13 @@ TEST_F(MouseInput, CaptureMovesBetweenWindowsWithCaptureChanged)
     EXPECT_EQ(changed[0].lParam, reinterpret_cast<LPARAM>(b));
     EXPECT_EQ(m_display->GrabWindow(), win32::NativeIdOfWindow(b));
     // Capture belongs to a thread: another sees none and cannot take it for our window.
-    std::thread([&] {
-        EXPECT_EQ(GetCapture(), nullptr);
-        EXPECT_EQ(SetCapture(a), nullptr);
-    }).join();
+    std::thread(
+        [&]
+        {
+            EXPECT_EQ(GetCapture(), nullptr);
+            EXPECT_EQ(SetCapture(a), nullptr);
+        })
+        .join();
     EXPECT_EQ(GetCapture(), b);
 
     // A destroyed capture window gives the capture up.
@@ -128,15 +131,11 @@ TEST_F(MouseInput, DoubleClicksOnlyForClassesThatAskWithinTimeAndRectangle)
         int dx;
         UINT second;
     } cases[] = {
-        {kDoubleClickClass, 1, 100, 0, WM_LBUTTONDBLCLK},
-        {kPlainClass, 1, 100, 0, WM_LBUTTONDOWN},
+        {kDoubleClickClass, 1, 100, 0, WM_LBUTTONDBLCLK}, {kPlainClass, 1, 100, 0, WM_LBUTTONDOWN},
         {kDoubleClickClass, 1, 500, 0, WM_LBUTTONDBLCLK}, // the double-click time itself still counts
-        {kDoubleClickClass, 1, 501, 0, WM_LBUTTONDOWN},
-        {kDoubleClickClass, 1, 100, 2, WM_LBUTTONDBLCLK},
-        {kDoubleClickClass, 1, 100, 3, WM_LBUTTONDOWN},
-        {kDoubleClickClass, 2, 100, 0, WM_RBUTTONDBLCLK},
-        {kPlainClass, 2, 100, 0, WM_RBUTTONDOWN},
-        {kDoubleClickClass, 3, 100, 0, WM_MBUTTONDBLCLK},
+        {kDoubleClickClass, 1, 501, 0, WM_LBUTTONDOWN},   {kDoubleClickClass, 1, 100, 2, WM_LBUTTONDBLCLK},
+        {kDoubleClickClass, 1, 100, 3, WM_LBUTTONDOWN},   {kDoubleClickClass, 2, 100, 0, WM_RBUTTONDBLCLK},
+        {kPlainClass, 2, 100, 0, WM_RBUTTONDOWN},         {kDoubleClickClass, 3, 100, 0, WM_MBUTTONDBLCLK},
         {kDoubleClickClass, 4, 100, 0, WM_XBUTTONDBLCLK},
     };
     EXPECT_EQ(GetDoubleClickTime(), 500u);

@@ -1,8 +1,8 @@
 // Shared by the input tests: a headless display, a clock the test moves, windows that log the
 // messages they get, and a message loop to run.
 #pragma once
-#include "windows.h"
 #include "Headless.h"
+#include "windows.h"
 
 #include <gtest/gtest.h>
 

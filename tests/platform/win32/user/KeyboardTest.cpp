@@ -159,9 +159,10 @@ TEST_F(KeyboardTest, ScanCodesAndVirtualKeysOfTheUsLayout)
         UINT vk, scan;
         bool extended;
     } cases[] = {
-        {'A', 0x1E, false},     {'1', 0x02, false},       {VK_RETURN, 0x1C, false}, {VK_ESCAPE, 0x01, false},
-        {VK_LEFT, 0x4B, true},  {VK_DELETE, 0x53, true},  {VK_RCONTROL, 0x1D, true}, {VK_RSHIFT, 0x36, false},
-        {VK_DIVIDE, 0x35, true}, {VK_NUMPAD7, 0x47, false}, {VK_F12, 0x58, false},   {VK_OEM_2, 0x35, false},
+        {'A', 0x1E, false},        {'1', 0x02, false},       {VK_RETURN, 0x1C, false},
+        {VK_ESCAPE, 0x01, false},  {VK_LEFT, 0x4B, true},    {VK_DELETE, 0x53, true},
+        {VK_RCONTROL, 0x1D, true}, {VK_RSHIFT, 0x36, false}, {VK_DIVIDE, 0x35, true},
+        {VK_NUMPAD7, 0x47, false}, {VK_F12, 0x58, false},    {VK_OEM_2, 0x35, false},
     };
     for (const Case& c : cases)
     {
@@ -193,8 +194,8 @@ TEST_F(KeyboardTest, WhatKeysTypeInTheUsLayout)
         {'A', true, false, false, true, false, "a"}, // Shift undoes Caps Lock
         {'A', false, true, false, false, false, "\x01"},
         {'Z', false, true, false, false, false, "\x1a"},
-        {'F', false, false, true, false, false, "f"},  // Alt+F types f (WM_SYSCHAR)
-        {'F', false, true, true, false, false, ""},    // AltGr types nothing here
+        {'F', false, false, true, false, false, "f"}, // Alt+F types f (WM_SYSCHAR)
+        {'F', false, true, true, false, false, ""},   // AltGr types nothing here
         {'2', false, false, false, false, false, "2"},
         {'2', true, false, false, false, false, "@"},
         {'0', true, false, false, false, false, ")"},

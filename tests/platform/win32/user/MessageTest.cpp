@@ -28,17 +28,19 @@ class WindowThread
     {
         std::promise<HWND> made;
         auto future = made.get_future();
-        m_thread = std::thread([this, handler, &made] {
-            HWND h = CreateWindowExA(0, kRecordClass, "worker", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                     GetModuleHandleA(nullptr), nullptr);
-            SetHandler(h, handler);
-            m_threadId = GetCurrentThreadId();
-            made.set_value(h);
-            MSG msg;
-            while (GetMessageA(&msg, nullptr, 0, 0) > 0)
-                DispatchMessageA(&msg);
-            DestroyWindow(h);
-        });
+        m_thread = std::thread(
+            [this, handler, &made]
+            {
+                HWND h = CreateWindowExA(0, kRecordClass, "worker", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                         GetModuleHandleA(nullptr), nullptr);
+                SetHandler(h, handler);
+                m_threadId = GetCurrentThreadId();
+                made.set_value(h);
+                MSG msg;
+                while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+                    DispatchMessageA(&msg);
+                DestroyWindow(h);
+            });
         m_hwnd = future.get();
     }
     ~WindowThread()
@@ -63,11 +65,13 @@ constexpr UINT kAnswer = WM_APP + 2;
 TEST_F(Messages, SendWithinTheThreadCallsTheProcedureAtOnce)
 {
     HWND h = Make(0, 0, 10, 10, WS_POPUP);
-    SetHandler(h, [](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
-        if (m == kAsk)
-            return static_cast<LRESULT>(w * 10 + l);
-        return std::nullopt;
-    });
+    SetHandler(h,
+               [](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT>
+               {
+                   if (m == kAsk)
+                       return static_cast<LRESULT>(w * 10 + l);
+                   return std::nullopt;
+               });
     EXPECT_EQ(SendMessageA(h, kAsk, 4, 2), 42);
     EXPECT_FALSE(InSendMessage());
     // Unknown handles are refused, whatever their value.
@@ -90,15 +94,17 @@ TEST_F(Messages, SendToAnotherThreadBlocksUntilHandled)
     std::atomic<bool> handled{false};
     std::atomic<DWORD> ranOn{0};
     std::atomic<bool> sawInSend{false};
-    WindowThread worker([&](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
-        if (m != kAsk)
-            return std::nullopt;
-        ranOn = GetCurrentThreadId();
-        sawInSend = InSendMessage() != FALSE;
-        std::this_thread::sleep_for(100ms);
-        handled = true;
-        return static_cast<LRESULT>(w + 1);
-    });
+    WindowThread worker(
+        [&](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT>
+        {
+            if (m != kAsk)
+                return std::nullopt;
+            ranOn = GetCurrentThreadId();
+            sawInSend = InSendMessage() != FALSE;
+            std::this_thread::sleep_for(100ms);
+            handled = true;
+            return static_cast<LRESULT>(w + 1);
+        });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(SendMessageA(worker.Window(), kAsk, 41, 0), 42);
     EXPECT_TRUE(handled.load()); // the answer came only after the handler finished
@@ -119,17 +125,21 @@ TEST_F(Messages, TheWaitingSenderAnswersMessagesSentToIt)
     // this thread, which must be answered although this thread is blocked in its own send.
     HWND mine = Make(0, 0, 10, 10, WS_POPUP);
     std::atomic<DWORD> answeredOn{0};
-    SetHandler(mine, [&](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
-        if (m != kAnswer)
-            return std::nullopt;
-        answeredOn = GetCurrentThreadId();
-        return static_cast<LRESULT>(w * 2);
-    });
-    WindowThread worker([mine](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
-        if (m != kAsk)
-            return std::nullopt;
-        return SendMessageA(mine, kAnswer, w, 0) + 1;
-    });
+    SetHandler(mine,
+               [&](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT>
+               {
+                   if (m != kAnswer)
+                       return std::nullopt;
+                   answeredOn = GetCurrentThreadId();
+                   return static_cast<LRESULT>(w * 2);
+               });
+    WindowThread worker(
+        [mine](HWND, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT>
+        {
+            if (m != kAsk)
+                return std::nullopt;
+            return SendMessageA(mine, kAnswer, w, 0) + 1;
+        });
     EXPECT_EQ(SendMessageA(worker.Window(), kAsk, 20, 0), 41);
     EXPECT_EQ(answeredOn.load(), GetCurrentThreadId());
 }
@@ -140,17 +150,19 @@ TEST_F(Messages, ReplyMessageLetsTheSenderGoOnEarly)
     std::condition_variable cv;
     bool release = false;
     std::atomic<bool> finished{false};
-    WindowThread worker([&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (m != kAsk)
-            return std::nullopt;
-        EXPECT_TRUE(ReplyMessage(7));
-        EXPECT_FALSE(ReplyMessage(8)); // only once
-        EXPECT_TRUE(InSendMessageEx(nullptr) & ISMEX_REPLIED);
-        std::unique_lock<std::mutex> hold(lock);
-        cv.wait_for(hold, 5s, [&] { return release; });
-        finished = true;
-        return 9;
-    });
+    WindowThread worker(
+        [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT>
+        {
+            if (m != kAsk)
+                return std::nullopt;
+            EXPECT_TRUE(ReplyMessage(7));
+            EXPECT_FALSE(ReplyMessage(8)); // only once
+            EXPECT_TRUE(InSendMessageEx(nullptr) & ISMEX_REPLIED);
+            std::unique_lock<std::mutex> hold(lock);
+            cv.wait_for(hold, 5s, [&] { return release; });
+            finished = true;
+            return 9;
+        });
     EXPECT_EQ(SendMessageA(worker.Window(), kAsk, 0, 0), 7);
     EXPECT_FALSE(finished.load()); // the handler still runs
     {
@@ -164,13 +176,15 @@ TEST_F(Messages, ReplyMessageLetsTheSenderGoOnEarly)
 TEST_F(Messages, SendMessageTimeoutGivesUpAndNotifyDoesNotWait)
 {
     std::atomic<int> calls{0};
-    WindowThread worker([&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (m != kAsk)
-            return std::nullopt;
-        std::this_thread::sleep_for(300ms);
-        ++calls;
-        return 5;
-    });
+    WindowThread worker(
+        [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT>
+        {
+            if (m != kAsk)
+                return std::nullopt;
+            std::this_thread::sleep_for(300ms);
+            ++calls;
+            return 5;
+        });
     DWORD_PTR result = 99;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(SendMessageTimeoutA(worker.Window(), kAsk, 0, 0, SMTO_NORMAL, 50, &result), 0);
@@ -252,14 +266,16 @@ TEST_F(Messages, PostThreadMessageReachesTheThreadsQueue)
 {
     std::promise<DWORD> id;
     std::promise<WPARAM> got;
-    std::thread t([&] {
-        MSG msg;
-        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); // makes the queue
-        id.set_value(GetCurrentThreadId());
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0)
-            if (msg.message == WM_USER + 9 && !msg.hwnd)
-                got.set_value(msg.wParam);
-    });
+    std::thread t(
+        [&]
+        {
+            MSG msg;
+            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); // makes the queue
+            id.set_value(GetCurrentThreadId());
+            while (GetMessageA(&msg, nullptr, 0, 0) > 0)
+                if (msg.message == WM_USER + 9 && !msg.hwnd)
+                    got.set_value(msg.wParam);
+        });
     const DWORD tid = id.get_future().get();
     EXPECT_TRUE(PostThreadMessageA(tid, WM_USER + 9, 77, 0));
     EXPECT_EQ(got.get_future().get(), 77u);
@@ -292,10 +308,12 @@ TEST_F(Messages, TimersArriveThroughGetMessageInOrderOnTheReplacedClock)
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
 
     // GetMessage waits until the clock moves (another thread moves it).
-    std::thread mover([&] {
-        std::this_thread::sleep_for(50ms);
-        clock.Advance(30);
-    });
+    std::thread mover(
+        [&]
+        {
+            std::this_thread::sleep_for(50ms);
+            clock.Advance(30);
+        });
     ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
     EXPECT_EQ(msg.wParam, 2u);
@@ -313,10 +331,12 @@ TEST_F(Messages, MsgWaitWakesForObjectsPostsAndSends)
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 20, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
 
-    std::thread setter([&] {
-        std::this_thread::sleep_for(30ms);
-        SetEvent(event);
-    });
+    std::thread setter(
+        [&]
+        {
+            std::this_thread::sleep_for(30ms);
+            SetEvent(event);
+        });
     EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 5000, QS_ALLINPUT), WAIT_OBJECT_0);
     setter.join();
 
@@ -328,14 +348,16 @@ TEST_F(Messages, MsgWaitWakesForObjectsPostsAndSends)
     // A message sent from another thread wakes a wait for QS_SENDMESSAGE; peeking without
     // removal delivers it.
     std::atomic<bool> delivered{false};
-    SetHandler(h, [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (m == kAsk)
-        {
-            delivered = true;
-            return 11;
-        }
-        return std::nullopt;
-    });
+    SetHandler(h,
+               [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT>
+               {
+                   if (m == kAsk)
+                   {
+                       delivered = true;
+                       return 11;
+                   }
+                   return std::nullopt;
+               });
     std::future<LRESULT> sent = std::async(std::launch::async, [h] { return SendMessageA(h, kAsk, 0, 0); });
     EXPECT_EQ(MsgWaitForMultipleObjects(1, &event, FALSE, 5000, QS_SENDMESSAGE), WAIT_OBJECT_0 + 1);
     EXPECT_FALSE(delivered.load());
@@ -383,10 +405,13 @@ TEST_F(Messages, MessageOnlyWindowsTakeMessagesButAreNotFound)
     EXPECT_EQ(FindWindowA(kRecordClass, "hidden helper"), nullptr);
     EXPECT_EQ(FindWindowExA(HWND_MESSAGE, nullptr, kRecordClass, "hidden helper"), h);
     std::vector<HWND> all;
-    EnumWindows([](HWND w, LPARAM p) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&all));
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL
+        {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
     EXPECT_EQ(std::find(all.begin(), all.end(), h), all.end());
     PostMessageA(h, WM_USER + 5, 0, 0);
     Pump();

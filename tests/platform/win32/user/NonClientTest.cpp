@@ -16,13 +16,15 @@ class NonClient : public WindowFixture
     // Makes the window answer the hit test with `code` in its top 20 pixels and HTCLIENT below.
     void AnswerInTopBand(HWND h, LRESULT code)
     {
-        SetHandler(h, [code](HWND hwnd, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
-            if (m != WM_NCHITTEST)
-                return std::nullopt;
-            RECT r;
-            GetWindowRect(hwnd, &r);
-            return static_cast<SHORT>(HIWORD(l)) < r.top + 20 ? code : HTCLIENT;
-        });
+        SetHandler(h,
+                   [code](HWND hwnd, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT>
+                   {
+                       if (m != WM_NCHITTEST)
+                           return std::nullopt;
+                       RECT r;
+                       GetWindowRect(hwnd, &r);
+                       return static_cast<SHORT>(HIWORD(l)) < r.top + 20 ? code : HTCLIENT;
+                   });
     }
     void Drag(POINT from, POINT to)
     {
@@ -59,12 +61,21 @@ TEST_F(NonClient, TheDefaultHitTestFollowsTheStyles)
         int x, y;
         LRESULT want;
     } cases[] = {
-        {99, 150, HTNOWHERE},       {100, 150, HTLEFT},          {399, 150, HTRIGHT},
-        {250, 100, HTTOP},          {250, 299, HTBOTTOM},        {100, 100, HTTOPLEFT},
-        {399, 100, HTTOPRIGHT},     {100, 299, HTBOTTOMLEFT},    {399, 299, HTBOTTOMRIGHT},
-        {110, 150, HTCLIENT},       {250, 100 + f + cap / 2, HTCAPTION},
-        {400 - f - 6, 100 + f + cap / 2, HTCLOSE},              {100 + f + 5, 100 + f + cap / 2, HTSYSMENU},
-        {101, 102 + 20, HTLEFT},    {100 + 2, 250, HTLEFT},
+        {99, 150, HTNOWHERE},
+        {100, 150, HTLEFT},
+        {399, 150, HTRIGHT},
+        {250, 100, HTTOP},
+        {250, 299, HTBOTTOM},
+        {100, 100, HTTOPLEFT},
+        {399, 100, HTTOPRIGHT},
+        {100, 299, HTBOTTOMLEFT},
+        {399, 299, HTBOTTOMRIGHT},
+        {110, 150, HTCLIENT},
+        {250, 100 + f + cap / 2, HTCAPTION},
+        {400 - f - 6, 100 + f + cap / 2, HTCLOSE},
+        {100 + f + 5, 100 + f + cap / 2, HTSYSMENU},
+        {101, 102 + 20, HTLEFT},
+        {100 + 2, 250, HTLEFT},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HitAt(h, c.x, c.y), c.want) << c.x << "," << c.y;
@@ -103,7 +114,8 @@ TEST_F(NonClient, FrameSizesAgreeWithAdjustWindowRect)
     {
         RECT want{0, 0, 160, 120};
         ASSERT_TRUE(AdjustWindowRectEx(&want, c.style, FALSE, c.exStyle));
-        HWND h = Make(50, 50, want.right - want.left, want.bottom - want.top, c.style, nullptr, kRecordClass, c.exStyle);
+        HWND h = Make(50, 50, want.right - want.left, want.bottom - want.top, c.style, nullptr, kRecordClass,
+                      c.exStyle);
         RECT client;
         GetClientRect(h, &client);
         EXPECT_EQ(client.right, 160) << std::hex << c.style << " " << c.exStyle;
@@ -124,26 +136,29 @@ TEST_F(NonClient, SetCursorDefaultsChooseTheShapeByHitCode)
         SHORT hit;
         LPCSTR cursor;
     } cases[] = {
-        {HTLEFT, IDC_SIZEWE},          {HTRIGHT, IDC_SIZEWE},         {HTTOP, IDC_SIZENS},
-        {HTBOTTOM, IDC_SIZENS},        {HTTOPLEFT, IDC_SIZENWSE},     {HTBOTTOMRIGHT, IDC_SIZENWSE},
-        {HTTOPRIGHT, IDC_SIZENESW},    {HTBOTTOMLEFT, IDC_SIZENESW},  {HTCAPTION, IDC_ARROW},
-        {HTCLIENT, IDC_ARROW},         {HTBORDER, IDC_ARROW},
+        {HTLEFT, IDC_SIZEWE},       {HTRIGHT, IDC_SIZEWE},        {HTTOP, IDC_SIZENS},
+        {HTBOTTOM, IDC_SIZENS},     {HTTOPLEFT, IDC_SIZENWSE},    {HTBOTTOMRIGHT, IDC_SIZENWSE},
+        {HTTOPRIGHT, IDC_SIZENESW}, {HTBOTTOMLEFT, IDC_SIZENESW}, {HTCAPTION, IDC_ARROW},
+        {HTCLIENT, IDC_ARROW},      {HTBORDER, IDC_ARROW},
     };
     for (const Case& c : cases)
     {
         SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-        EXPECT_TRUE(SendMessageA(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(c.hit, WM_MOUSEMOVE)));
+        EXPECT_TRUE(
+            SendMessageA(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(c.hit, WM_MOUSEMOVE)));
         EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, c.cursor)) << c.hit;
     }
     // A child asks its parent first; a parent that answers TRUE decides.
     HWND child = Make(10, 10, 20, 20, WS_CHILD | WS_VISIBLE, h);
     ClearRecords();
-    SetHandler(h, [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (m != WM_SETCURSOR)
-            return std::nullopt;
-        SetCursor(LoadCursorA(nullptr, IDC_CROSS));
-        return TRUE;
-    });
+    SetHandler(h,
+               [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT>
+               {
+                   if (m != WM_SETCURSOR)
+                       return std::nullopt;
+                   SetCursor(LoadCursorA(nullptr, IDC_CROSS));
+                   return TRUE;
+               });
     SendMessageA(child, WM_SETCURSOR, reinterpret_cast<WPARAM>(child), MAKELPARAM(HTLEFT, WM_MOUSEMOVE));
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_CROSS));
     EXPECT_EQ(Of(h, {WM_SETCURSOR}).size(), 1u);
@@ -162,7 +177,8 @@ TEST_F(NonClient, AWindowAnsweringHtCaptionIsMovedByADrag)
     EXPECT_EQ(r.right - r.left, 200);
     EXPECT_EQ(r.bottom - r.top, 100);
     // The loop announced itself and gave the capture back.
-    const std::vector<UINT> loop = Numbers(h, {WM_NCLBUTTONDOWN, WM_SYSCOMMAND, WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE});
+    const std::vector<UINT> loop =
+        Numbers(h, {WM_NCLBUTTONDOWN, WM_SYSCOMMAND, WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE});
     EXPECT_EQ(loop, (std::vector<UINT>{WM_NCLBUTTONDOWN, WM_SYSCOMMAND, WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}));
     EXPECT_EQ(Of(h, {WM_SYSCOMMAND})[0].wParam, static_cast<WPARAM>(SC_MOVE | HTCAPTION));
     EXPECT_FALSE(Of(h, {WM_MOVING}).empty());
@@ -220,22 +236,24 @@ TEST_F(NonClient, SizingStopsAtTheTrackingLimits)
 {
     Make(0, 0, 600, 400, WS_POPUP | WS_VISIBLE); // under the pointer where it leaves the window
     HWND h = Make(100, 100, 200, 100, WS_POPUP | WS_THICKFRAME | WS_VISIBLE);
-    SetHandler(h, [](HWND hwnd, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
-        if (m == WM_GETMINMAXINFO)
-        {
-            auto* mmi = reinterpret_cast<MINMAXINFO*>(l);
-            mmi->ptMinTrackSize = POINT{150, 80};
-            mmi->ptMaxTrackSize = POINT{260, 300};
-            return 0;
-        }
-        if (m == WM_NCHITTEST)
-        {
-            RECT r;
-            GetWindowRect(hwnd, &r);
-            return static_cast<SHORT>(HIWORD(l)) < r.top + 20 ? HTLEFT : HTCLIENT;
-        }
-        return std::nullopt;
-    });
+    SetHandler(h,
+               [](HWND hwnd, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT>
+               {
+                   if (m == WM_GETMINMAXINFO)
+                   {
+                       auto* mmi = reinterpret_cast<MINMAXINFO*>(l);
+                       mmi->ptMinTrackSize = POINT{150, 80};
+                       mmi->ptMaxTrackSize = POINT{260, 300};
+                       return 0;
+                   }
+                   if (m == WM_NCHITTEST)
+                   {
+                       RECT r;
+                       GetWindowRect(hwnd, &r);
+                       return static_cast<SHORT>(HIWORD(l)) < r.top + 20 ? HTLEFT : HTCLIENT;
+                   }
+                   return std::nullopt;
+               });
     Pump();
     Drag(POINT{105, 105}, POINT{205, 105}); // would make it 100 wide
     RECT r = Rect(h);
@@ -274,8 +292,8 @@ TEST_F(NonClient, ARoundRegionExcludesItsCornersFromHitTesting)
     ASSERT_NE(SetWindowRgn(round, CreateEllipticRgn(0, 0, 100, 100), TRUE), 0);
     EXPECT_EQ(WindowFromPoint(POINT{202, 202}), behind); // a corner
     EXPECT_EQ(WindowFromPoint(POINT{297, 297}), behind);
-    EXPECT_EQ(WindowFromPoint(POINT{250, 250}), round);  // the middle
-    EXPECT_EQ(WindowFromPoint(POINT{250, 201}), round);  // the top of the circle
+    EXPECT_EQ(WindowFromPoint(POINT{250, 250}), round); // the middle
+    EXPECT_EQ(WindowFromPoint(POINT{250, 201}), round); // the top of the circle
     EXPECT_EQ(WindowFromPoint(POINT{100, 100}), nullptr);
     EXPECT_EQ(HitAt(round, 202, 202), HTNOWHERE);
     // The region is the window's: GetWindowRgn gives a copy.
@@ -323,11 +341,13 @@ TEST_F(NonClient, WindowFromPointSkipsHiddenWindowsAndStopsAtDisabledChildren)
 TEST_F(NonClient, CloseCommandsEndInDestroyUnlessTheWindowSaysNo)
 {
     HWND keep = Make(0, 0, 50, 50, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-    SetHandler(keep, [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (m == WM_CLOSE)
-            return 0;
-        return std::nullopt;
-    });
+    SetHandler(keep,
+               [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT>
+               {
+                   if (m == WM_CLOSE)
+                       return 0;
+                   return std::nullopt;
+               });
     SendMessageA(keep, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(IsWindow(keep));
     EXPECT_EQ(Numbers(keep, {WM_CLOSE}).size(), 1u);
@@ -371,20 +391,24 @@ TEST_F(NonClient, WindowTextGoesThroughTheMessages)
     ASSERT_TRUE(m_display->GetWindowInfo(win32::NativeIdOfWindow(h), info));
     EXPECT_EQ(info.title, "Hello, world");
     // A window that keeps WM_SETTEXT to itself keeps the old text.
-    SetHandler(h, [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (m == WM_SETTEXT)
-            return TRUE;
-        return std::nullopt;
-    });
+    SetHandler(h,
+               [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT>
+               {
+                   if (m == WM_SETTEXT)
+                       return TRUE;
+                   return std::nullopt;
+               });
     SetWindowTextA(h, "ignored");
     EXPECT_EQ(GetWindowTextLengthA(h), 12);
     // Another thread reads the kept text without a message (this thread is not reading).
     std::string seen;
-    std::thread reader([&] {
-        char buf[32];
-        GetWindowTextA(h, buf, sizeof buf);
-        seen = buf;
-    });
+    std::thread reader(
+        [&]
+        {
+            char buf[32];
+            GetWindowTextA(h, buf, sizeof buf);
+            seen = buf;
+        });
     reader.join();
     EXPECT_EQ(seen, "Hello, world");
 }

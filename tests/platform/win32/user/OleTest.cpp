@@ -26,9 +26,8 @@ class LogTarget final : public IDropTarget
 {
   public:
     std::vector<Call> calls;
-    std::function<DWORD(DWORD keys, DWORD offered)> rule = [](DWORD keys, DWORD offered) {
-        return (keys & MK_CONTROL) ? (offered & DROPEFFECT_COPY) : (offered & DROPEFFECT_MOVE);
-    };
+    std::function<DWORD(DWORD keys, DWORD offered)> rule = [](DWORD keys, DWORD offered)
+    { return (keys & MK_CONTROL) ? (offered & DROPEFFECT_COPY) : (offered & DROPEFFECT_MOVE); };
     ULONG refs = 1;
 
     HRESULT QueryInterface(REFIID, void** out) override
@@ -48,7 +47,10 @@ class LogTarget final : public IDropTarget
         calls.push_back({"leave", 0, {0, 0}, 0});
         return S_OK;
     }
-    HRESULT Drop(IDataObject*, DWORD keys, POINTL pt, DWORD* effect) override { return Log("drop", keys, pt, effect); }
+    HRESULT Drop(IDataObject*, DWORD keys, POINTL pt, DWORD* effect) override
+    {
+        return Log("drop", keys, pt, effect);
+    }
 
   private:
     HRESULT Log(const char* what, DWORD keys, POINTL pt, DWORD* effect)
@@ -162,11 +164,11 @@ class OleTest : public inputtest::InputFixture
 TEST_F(OleTest, DropOnSecondTargetWithControlCopies)
 {
     m_drag.script = {
-        [&] { Move(50, 50); },                                  // over A
-        [&] { m_display->InjectKey(VK_LCONTROL, true); },       // Control down: A gets DragOver
-        [&] { Move(350, 50); },                                 // over B: A leaves, B enters
-        [&] { Move(325, 25); },                                 // over B's child: still B
-        [&] { Release(325, 25); },                              // the drop
+        [&] { Move(50, 50); },                            // over A
+        [&] { m_display->InjectKey(VK_LCONTROL, true); }, // Control down: A gets DragOver
+        [&] { Move(350, 50); },                           // over B: A leaves, B enters
+        [&] { Move(325, 25); },                           // over B's child: still B
+        [&] { Release(325, 25); },                        // the drop
     };
     DWORD effect = 12345;
     EXPECT_EQ(DoDragDrop(&m_data, &m_drag, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
@@ -240,7 +242,8 @@ TEST_F(OleTest, RegistryRules)
     EXPECT_EQ(DoDragDrop(nullptr, &m_drag, DROPEFFECT_COPY, nullptr), E_INVALIDARG);
     EXPECT_EQ(RegisterDragDrop(m_a, &m_targetB), DRAGDROP_E_ALREADYREGISTERED);
     EXPECT_EQ(RegisterDragDrop(m_source, nullptr), E_INVALIDARG);
-    EXPECT_EQ(RegisterDragDrop(reinterpret_cast<HWND>(uintptr_t(0x7ffffff0)), &m_targetB), DRAGDROP_E_INVALIDHWND);
+    EXPECT_EQ(RegisterDragDrop(reinterpret_cast<HWND>(uintptr_t(0x7ffffff0)), &m_targetB),
+              DRAGDROP_E_INVALIDHWND);
     EXPECT_EQ(RevokeDragDrop(m_source), DRAGDROP_E_NOTREGISTERED);
     EXPECT_EQ(m_targetA.refs, 2u) << "registering takes a reference";
     EXPECT_EQ(RevokeDragDrop(m_a), S_OK);

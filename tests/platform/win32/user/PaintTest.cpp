@@ -36,19 +36,21 @@ class Paint : public WindowFixture
     // PAINTSTRUCT, then paints through the default handling's BeginPaint / EndPaint.
     void Watch(HWND h)
     {
-        SetHandler(h, [this](HWND hwnd, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-            if (m != WM_PAINT)
-                return std::nullopt;
-            HRGN rgn = CreateRectRgn(0, 0, 0, 0);
-            GetUpdateRgn(hwnd, rgn, FALSE);
-            m_updates.push_back(*win32::RegionOf(rgn));
-            DeleteObject(rgn);
-            PAINTSTRUCT ps;
-            BeginPaint(hwnd, &ps);
-            m_paints.push_back(ps);
-            EndPaint(hwnd, &ps);
-            return 0;
-        });
+        SetHandler(h,
+                   [this](HWND hwnd, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT>
+                   {
+                       if (m != WM_PAINT)
+                           return std::nullopt;
+                       HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+                       GetUpdateRgn(hwnd, rgn, FALSE);
+                       m_updates.push_back(*win32::RegionOf(rgn));
+                       DeleteObject(rgn);
+                       PAINTSTRUCT ps;
+                       BeginPaint(hwnd, &ps);
+                       m_paints.push_back(ps);
+                       EndPaint(hwnd, &ps);
+                       return 0;
+                   });
     }
     std::vector<raster::Region> m_updates;
     std::vector<PAINTSTRUCT> m_paints;
@@ -78,7 +80,8 @@ TEST_F(Paint, WmPaintCarriesTheUnionOfTheInvalidatedParts)
     EXPECT_EQ(bounds.bottom, 40);
     Pump();
     ASSERT_EQ(m_paints.size(), 1u); // one WM_PAINT for both
-    const raster::Region want = raster::Region(raster::Rect(10, 10, 30, 30)).Union(raster::Region(raster::Rect(50, 20, 70, 40)));
+    const raster::Region want =
+        raster::Region(raster::Rect(10, 10, 30, 30)).Union(raster::Region(raster::Rect(50, 20, 70, 40)));
     EXPECT_TRUE(m_updates[0] == want);
     EXPECT_EQ(m_paints[0].rcPaint.left, 10);
     EXPECT_EQ(m_paints[0].rcPaint.top, 10);
@@ -274,7 +277,8 @@ TEST_F(Paint, ScrollWindowMovesChildWindowsAndScrollWindowExOnlyWhenAsked)
     EXPECT_EQ(r.left, 20);
     Pump();
     RECT uncovered{};
-    EXPECT_EQ(ScrollWindowEx(parent, 5, 0, nullptr, nullptr, nullptr, &uncovered, SW_INVALIDATE), SIMPLEREGION);
+    EXPECT_EQ(ScrollWindowEx(parent, 5, 0, nullptr, nullptr, nullptr, &uncovered, SW_INVALIDATE),
+              SIMPLEREGION);
     r = Rect(child);
     EXPECT_EQ(r.left, 20); // not moved
     EXPECT_EQ(uncovered.left, 0);

@@ -1,8 +1,8 @@
 // Windows on x11, against a private Xvfb: what the X server shows of a top-level window equals
 // what was drawn into it, after a present of the whole window, of a small dirty part and after a
 // resize (where the server shares memory with us, the window is drawn in that memory).
-#include "OracleTools.h"
 #include "../../display/XvfbServer.h"
+#include "OracleTools.h"
 
 #include "Headless.h"
 #include "X11.h"
@@ -94,7 +94,8 @@ TEST(PresentX11, ServerShowsWhatWasDrawn)
     raster::OwnedSurface frame(320, 200);
     for (int y = 0; y < frame.height; ++y)
         for (int x0 = 0; x0 < frame.width; ++x0)
-            frame.Row(y)[x0] = 0xFF000000u | static_cast<uint32_t>((x0 * 5) << 16 | (y * 3) << 8 | ((x0 ^ y) & 0xFF));
+            frame.Row(y)[x0] =
+                0xFF000000u | static_cast<uint32_t>((x0 * 5) << 16 | (y * 3) << 8 | ((x0 ^ y) & 0xFF));
     ASSERT_TRUE(win32::WriteWindowPixels(hwnd, frame));
     EXPECT_TRUE(ServerShowsTheWindow(x, driver, hwnd)) << "a whole frame";
 

@@ -15,9 +15,10 @@ class WindowPos : public WindowFixture
     // The messages of the window among those that creation, placement and showing send.
     std::vector<UINT> Sequence(HWND hwnd)
     {
-        return Numbers(hwnd, {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
-                              WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_ACTIVATEAPP,
-                              WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_NCPAINT, WM_ERASEBKGND});
+        return Numbers(hwnd,
+                       {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
+                        WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_ACTIVATEAPP,
+                        WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_NCPAINT, WM_ERASEBKGND});
     }
 };
 
@@ -39,8 +40,7 @@ TEST_F(WindowPos, CreationSendsTheCreationMessagesInOrder)
 {
     // A popup has no tracking limits: no WM_GETMINMAXINFO; an overlapped window asks first.
     HWND popup = Make(10, 20, 100, 50, WS_POPUP);
-    EXPECT_EQ(Sequence(popup),
-              (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}));
+    EXPECT_EQ(Sequence(popup), (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}));
     HWND overlapped = Make(10, 20, 300, 200, WS_OVERLAPPEDWINDOW);
     EXPECT_EQ(Sequence(overlapped),
               (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}));
@@ -65,7 +65,8 @@ TEST_F(WindowPos, CreationFailsWhenTheProcedureRefuses)
     static int phase = 0;
     WNDCLASSA wc{};
     wc.lpszClassName = "WndTestRefuse";
-    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT
+    {
         if (m == WM_NCCREATE && phase == 0)
             return FALSE;
         if (m == WM_CREATE && phase == 1)
@@ -75,21 +76,26 @@ TEST_F(WindowPos, CreationFailsWhenTheProcedureRefuses)
     static const ATOM atom = RegisterClassA(&wc);
     ASSERT_NE(atom, 0);
     phase = 0;
-    EXPECT_EQ(CreateWindowExA(0, "WndTestRefuse", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
-              nullptr);
+    EXPECT_EQ(
+        CreateWindowExA(0, "WndTestRefuse", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
     phase = 1;
-    EXPECT_EQ(CreateWindowExA(0, "WndTestRefuse", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
-              nullptr);
+    EXPECT_EQ(
+        CreateWindowExA(0, "WndTestRefuse", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
     phase = 2;
-    HWND ok = CreateWindowExA(0, "WndTestRefuse", "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND ok =
+        CreateWindowExA(0, "WndTestRefuse", "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     EXPECT_NE(ok, nullptr);
     DestroyWindow(ok);
-    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
-              nullptr);
+    EXPECT_EQ(
+        CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
     // A child window needs a parent.
-    EXPECT_EQ(CreateWindowExA(0, kRecordClass, "", WS_CHILD, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
-              nullptr);
+    EXPECT_EQ(
+        CreateWindowExA(0, kRecordClass, "", WS_CHILD, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
 }
 
 TEST_F(WindowPos, SetWindowPosSendsChangingCalcSizeChangedMoveSize)
@@ -101,8 +107,8 @@ TEST_F(WindowPos, SetWindowPosSendsChangingCalcSizeChangedMoveSize)
     // The minimum and maximum come from DefWindowProc's answer to WM_WINDOWPOSCHANGING; WM_MOVE
     // and WM_SIZE from its answer to WM_WINDOWPOSCHANGED.
     const std::vector<UINT> got = Sequence(h);
-    const std::vector<UINT> want{WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO, WM_NCCALCSIZE, WM_NCPAINT,
-                                 WM_ERASEBKGND,        WM_WINDOWPOSCHANGED, WM_MOVE,     WM_SIZE};
+    const std::vector<UINT> want{WM_WINDOWPOSCHANGING, WM_GETMINMAXINFO,    WM_NCCALCSIZE, WM_NCPAINT,
+                                 WM_ERASEBKGND,        WM_WINDOWPOSCHANGED, WM_MOVE,       WM_SIZE};
     EXPECT_EQ(got, want);
     EXPECT_TRUE(SameRect(WindowRect(h), RECT{50, 60, 450, 360}));
     auto changing = Of(h, {WM_NCCALCSIZE});
@@ -124,14 +130,16 @@ TEST_F(WindowPos, SetWindowPosSendsChangingCalcSizeChangedMoveSize)
 TEST_F(WindowPos, WindowPosChangingMayChangeTheResult)
 {
     HWND h = Make(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
-    SetHandler(h, [](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
-        if (m != WM_WINDOWPOSCHANGING)
-            return std::nullopt;
-        auto* wp = reinterpret_cast<WINDOWPOS*>(l);
-        wp->cx = std::min(wp->cx, 150); // a maximum width
-        wp->x = 5;
-        return 0;
-    });
+    SetHandler(h,
+               [](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT>
+               {
+                   if (m != WM_WINDOWPOSCHANGING)
+                       return std::nullopt;
+                   auto* wp = reinterpret_cast<WINDOWPOS*>(l);
+                   wp->cx = std::min(wp->cx, 150); // a maximum width
+                   wp->x = 5;
+                   return 0;
+               });
     SetWindowPos(h, nullptr, 40, 40, 500, 120, SWP_NOZORDER | SWP_NOACTIVATE);
     EXPECT_TRUE(SameRect(WindowRect(h), RECT{5, 40, 155, 160}));
 }
@@ -148,8 +156,9 @@ TEST_F(WindowPos, ShowAndHideSendTheShowSequence)
     const auto extra = std::find(got.begin() + 2, got.end(), static_cast<UINT>(WM_WINDOWPOSCHANGING));
     if (extra != got.end() && extra == got.begin() + 2)
         got.erase(extra);
-    const std::vector<UINT> want{WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE,
-                                 WM_SETFOCUS,   WM_NCPAINT,           WM_ERASEBKGND,  WM_WINDOWPOSCHANGED};
+    const std::vector<UINT> want{WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_ACTIVATEAPP,
+                                 WM_NCACTIVATE, WM_ACTIVATE,          WM_SETFOCUS,
+                                 WM_NCPAINT,    WM_ERASEBKGND,        WM_WINDOWPOSCHANGED};
     EXPECT_EQ(got, want);
     EXPECT_TRUE(IsWindowVisible(h));
     EXPECT_EQ(GetActiveWindow(), h);
@@ -233,7 +242,8 @@ TEST_F(WindowPos, ZOrderKeepsTopmostAndOwnedWindowsInFront)
     HWND b = Make(10, 10, 50, 50);
     HWND topmost = Make(20, 20, 50, 50, WS_POPUP | WS_VISIBLE, nullptr, kRecordClass, WS_EX_TOPMOST);
     HWND owned = Make(30, 30, 50, 50, WS_POPUP | WS_VISIBLE, a);
-    auto order = [] {
+    auto order = []
+    {
         std::vector<HWND> out;
         for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
             out.push_back(h);
@@ -295,11 +305,13 @@ TEST_F(WindowPos, SetWindowPosFromAnotherThreadRunsOnTheWindowsThread)
     HWND h = Make(0, 0, 100, 100, WS_POPUP | WS_VISIBLE);
     const DWORD owner = GetCurrentThreadId();
     DWORD seen = 0;
-    SetHandler(h, [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (m == WM_WINDOWPOSCHANGING)
-            seen = GetCurrentThreadId();
-        return std::nullopt;
-    });
+    SetHandler(h,
+               [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT>
+               {
+                   if (m == WM_WINDOWPOSCHANGING)
+                       seen = GetCurrentThreadId();
+                   return std::nullopt;
+               });
     BOOL result = FALSE;
     std::thread other([&] { result = SetWindowPos(h, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER); });
     // The other thread waits until this one reads its queue.

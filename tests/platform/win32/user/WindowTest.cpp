@@ -113,7 +113,8 @@ TEST_F(Windows, SubclassingReplacesTheProcedureAndCallsOnThroughIt)
 {
     HWND h = Make(0, 0, 10, 10, WS_POPUP);
     g_subclassed.clear();
-    g_previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Subclass)));
+    g_previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Subclass)));
     ASSERT_NE(g_previous, nullptr);
     EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(h, GWLP_WNDPROC)), &Subclass);
     ClearRecords();
@@ -139,7 +140,8 @@ TEST_F(Windows, WindowDataAndStyles)
     wc.lpszClassName = "WndTestExtra";
     static const ATOM atom = RegisterClassA(&wc);
     ASSERT_NE(atom, 0);
-    HWND h = CreateWindowExA(0, "WndTestExtra", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND h =
+        CreateWindowExA(0, "WndTestExtra", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(h, nullptr);
     m_windows.push_back(h);
     // Pointer-sized values fit where 8 bytes are left; the last 4 bytes take a LONG.
@@ -162,20 +164,23 @@ TEST_F(Windows, WindowDataAndStyles)
 
     // Styles change with WM_STYLECHANGING / WM_STYLECHANGED; the window may change the new value.
     HWND r = Make(0, 0, 10, 10, WS_POPUP);
-    SetHandler(r, [](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
-        if (m == WM_STYLECHANGING && w == static_cast<WPARAM>(GWL_STYLE))
-            reinterpret_cast<STYLESTRUCT*>(l)->styleNew |= WS_BORDER;
-        return std::nullopt;
-    });
+    SetHandler(r,
+               [](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT>
+               {
+                   if (m == WM_STYLECHANGING && w == static_cast<WPARAM>(GWL_STYLE))
+                       reinterpret_cast<STYLESTRUCT*>(l)->styleNew |= WS_BORDER;
+                   return std::nullopt;
+               });
     ClearRecords();
     const LONG_PTR old = SetWindowLongA(r, GWL_STYLE, WS_POPUP | WS_THICKFRAME);
     EXPECT_EQ(static_cast<DWORD>(old) & ~WS_CLIPSIBLINGS, static_cast<DWORD>(WS_POPUP));
     EXPECT_EQ(Numbers(r, {WM_STYLECHANGING, WM_STYLECHANGED}),
               (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
-    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(r, GWL_STYLE)), static_cast<DWORD>(WS_POPUP | WS_THICKFRAME | WS_BORDER));
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(r, GWL_STYLE)),
+              static_cast<DWORD>(WS_POPUP | WS_THICKFRAME | WS_BORDER));
     // A control's id.
-    HWND child = CreateWindowExA(0, kRecordClass, "", WS_CHILD, 0, 0, 5, 5, r, reinterpret_cast<HMENU>(1001), nullptr,
-                                 nullptr);
+    HWND child = CreateWindowExA(0, kRecordClass, "", WS_CHILD, 0, 0, 5, 5, r, reinterpret_cast<HMENU>(1001),
+                                 nullptr, nullptr);
     EXPECT_EQ(GetWindowLongPtrA(child, GWLP_ID), 1001);
     EXPECT_EQ(reinterpret_cast<HWND>(GetWindowLongPtrA(child, GWLP_HWNDPARENT)), r);
 }
@@ -192,10 +197,15 @@ TEST_F(Windows, PropertiesByNameAndAtom)
     EXPECT_TRUE(SetPropA(h, "Brovista.Data", &b)); // replaces
     EXPECT_EQ(GetPropA(h, "Brovista.Data"), &b);
     int count = 0;
-    EXPECT_NE(EnumPropsExA(h, [](HWND, LPSTR, HANDLE, ULONG_PTR p) -> BOOL {
-        ++*reinterpret_cast<int*>(p);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&count)), -1);
+    EXPECT_NE(EnumPropsExA(
+                  h,
+                  [](HWND, LPSTR, HANDLE, ULONG_PTR p) -> BOOL
+                  {
+                      ++*reinterpret_cast<int*>(p);
+                      return TRUE;
+                  },
+                  reinterpret_cast<LPARAM>(&count)),
+              -1);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(RemovePropA(h, "Brovista.Data"), &b);
     EXPECT_EQ(GetPropA(h, "Brovista.Data"), nullptr);
@@ -242,8 +252,9 @@ TEST_F(Windows, TheTreeParentsOwnersAndFinding)
     EXPECT_EQ(mine.size(), 3u); // the three top-level windows
     // Enumerations stop when the callback says so.
     int calls = 0;
-    EnumChildWindows(top, [](HWND, LPARAM p) -> BOOL { return ++*reinterpret_cast<int*>(p) < 2; },
-                     reinterpret_cast<LPARAM>(&calls));
+    EnumChildWindows(
+        top, [](HWND, LPARAM p) -> BOOL { return ++*reinterpret_cast<int*>(p) < 2; },
+        reinterpret_cast<LPARAM>(&calls));
     EXPECT_EQ(calls, 2);
 }
 
@@ -269,7 +280,7 @@ TEST_F(Windows, DestructionOrderAndOwnedWindows)
             order.emplace_back(r.hwnd, r.msg);
     // Owned windows go first; then WM_DESTROY parents first and WM_NCDESTROY children first.
     const std::vector<std::pair<HWND, UINT>> want{
-        {owned, WM_DESTROY},      {owned, WM_NCDESTROY}, {top, WM_DESTROY},        {child, WM_DESTROY},
+        {owned, WM_DESTROY},      {owned, WM_NCDESTROY},      {top, WM_DESTROY},     {child, WM_DESTROY},
         {grandchild, WM_DESTROY}, {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY}, {top, WM_NCDESTROY}};
     EXPECT_EQ(order, want);
     // The child told its parent it was made and goes away.
@@ -323,7 +334,7 @@ TEST_F(Windows, EnableWindowTellsTheWindowAndReturnsTheOldState)
     ClearRecords();
     EXPECT_FALSE(EnableWindow(h, FALSE)); // was enabled
     EXPECT_FALSE(IsWindowEnabled(h));
-    EXPECT_TRUE(EnableWindow(h, FALSE));  // was disabled; nothing sent again
+    EXPECT_TRUE(EnableWindow(h, FALSE)); // was disabled; nothing sent again
     EXPECT_TRUE(EnableWindow(h, TRUE));
     EXPECT_TRUE(IsWindowEnabled(h));
     auto enables = Of(h, {WM_ENABLE});

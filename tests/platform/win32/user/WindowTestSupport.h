@@ -1,8 +1,8 @@
 // Shared by the window-system tests: a headless display, windows whose procedure records every
 // message and can be given answers of its own, and a message loop to run.
 #pragma once
-#include "windows.h"
 #include "Headless.h"
+#include "windows.h"
 
 #include <gtest/gtest.h>
 
