@@ -12,13 +12,10 @@ DVDLayoutBackgroundPicture::DVDLayoutBackgroundPicture(const BV::Picture& source
     SetFormatId(source.GetFormatId());
     GetLayer(0)->GetPixels()->Copy(*source.GetLayer(0)->GetPixels());
     // The layer's copy throws GExNoMemory itself; a null clone means the same.
-    m_overlay = overlaySource.GetLayer(0)->Clone();
+    m_overlay.reset(overlaySource.GetLayer(0)->Clone());
     if (!m_overlay)
         throw GExNoMemory();
 }
 
-DVDLayoutBackgroundPicture::~DVDLayoutBackgroundPicture()
-{
-    delete m_overlay;
-    m_overlay = nullptr;
-}
+// Here, where the layer's destructor is known.
+DVDLayoutBackgroundPicture::~DVDLayoutBackgroundPicture() = default;

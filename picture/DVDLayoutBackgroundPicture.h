@@ -3,6 +3,8 @@
 #pragma once
 #include "DVDLayoutPicture.h"
 
+#include <memory>
+
 namespace BV
 {
 class Layer;
@@ -23,8 +25,8 @@ class DVDLayoutBackgroundPicture : public DVDLayoutPicture
     unsigned char GetKind() const override { return Kind; }
 
     // The foreground layer drawn over the picture; owned by it, never null.
-    BV::Layer* GetOverlay() const { return m_overlay; }
+    BV::Layer* GetOverlay() const { return m_overlay.get(); }
 
   private:
-    BV::Layer* m_overlay = nullptr;
+    std::unique_ptr<BV::Layer> m_overlay;
 };

@@ -8,10 +8,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 namespace BV
 {
+
+namespace
+{
+
+// Wraps an owned action for its deformation bases; on success the wrapper, which holds the action,
+// takes its place in the pointer.
+bool WrapOwnedDeformationBackup(Picture& picture, std::unique_ptr<PictureAction>& action)
+{
+    PictureAction* wrapped = action.release();
+    const bool done = picture.WrapDeformationBackup(wrapped);
+    action.reset(wrapped);
+    return done;
+}
+
+} // namespace
 
 // ---- Undo history and modal sessions
 
@@ -33,13 +49,12 @@ bool Picture::Execute(PictureAction* action)
 {
     if (!action)
         return false;
+    // Kept for undo, it goes to the undo list; otherwise it goes when this returns.
+    std::unique_ptr<PictureAction> owned(action);
     GTmpWaitCursor wait;
     ModalSession* top = GetTopModalSession();
     if (!top || !action->Prepare())
-    {
-        delete action;
         return false;
-    }
 
     const bool undoOn = m_undoSettings.undoOn;
     bool result = false;
@@ -53,24 +68,19 @@ bool Picture::Execute(PictureAction* action)
         }
         catch (...)
         {
-            delete action;
             return false;
         }
         if (!action->Toggle())
-        {
-            delete action;
             return false;
-        }
-        if (!WrapDeformationBackup(action) && action->Toggle())
-        {
-            // A change that could not be undone whole (its layers' bases lost) is taken back, so
-            // the picture is as it was and there is nothing to report. Should even that fail, the
-            // action is kept as it is: undoable without the bases rather than an unreported change.
-            delete action;
+        const bool wrapped = WrapOwnedDeformationBackup(*this, owned);
+        action = owned.get();
+        // A change that could not be undone whole (its layers' bases lost) is taken back, so
+        // the picture is as it was and there is nothing to report. Should even that fail, the
+        // action is kept as it is: undoable without the bases rather than an unreported change.
+        if (!wrapped && action->Toggle())
             return false;
-        }
         // Room was made above: appending cannot fail.
-        undoList.push_back(std::unique_ptr<PictureAction>(action));
+        undoList.push_back(std::move(owned));
         // Whatever was undone before no longer fits the picture.
         top->GetRedoList().Clear();
         CountUndoHistory();
@@ -87,8 +97,6 @@ bool Picture::Execute(PictureAction* action)
         NotifyChange(action);
         TrimUndoHistory();
     }
-    if (!undoOn)
-        delete action;
     return result;
 }
 
@@ -219,11 +227,10 @@ bool Picture::PushModalSession(ModalSession* session)
 {
     if (!session)
         return false;
+    // Refused, the session goes when this returns.
+    std::unique_ptr<ModalSession> owned(session);
     if (!session->IsModal() || FindModalSession(session->GetType()))
-    {
-        delete session;
         return false;
-    }
     session->SetStartSize(GetSize());
     try
     {
@@ -231,9 +238,10 @@ bool Picture::PushModalSession(ModalSession* session)
     }
     catch (...)
     {
-        delete session;
         return false;
     }
+    // On the stack, the picture owns it until it is popped.
+    owned.release();
     if (session->Start())
     {
         g_pictureHost.SessionStarted(session);
@@ -241,7 +249,7 @@ bool Picture::PushModalSession(ModalSession* session)
     }
     g_pictureHost.SessionEnded(session);
     m_modalSessions.erase(std::find(m_modalSessions.begin(), m_modalSessions.end(), session));
-    delete session;
+    owned.reset(session);
     return false;
 }
 
@@ -265,20 +273,22 @@ bool Picture::PopModalSession(unsigned char mode)
         }
     }
 
-    PictureAction* result = session->Finish(commit, m_undoSettings.undoOn);
+    std::unique_ptr<PictureAction> result(session->Finish(commit, m_undoSettings.undoOn));
     if (commit)
         m_modified = true;
+    // Off the stack, the session is this function's until it goes at the end.
+    const std::unique_ptr<ModalSession> popped(session);
     m_modalSessions.pop_back();
     ModalSession* below = GetTopModalSession();
     if (result && !below)
     {
-        delete result;
+        result.reset();
     }
     else if (result)
     {
         // A result whose wrapping fails is still kept, unwrapped: the session's work stays
         // undoable (without the deformation bases, which stay as they are) and is reported.
-        WrapDeformationBackup(result);
+        WrapOwnedDeformationBackup(*this, result);
         PictureActionVector& undoList = below->GetUndoList();
         bool kept = true;
         try
@@ -291,14 +301,15 @@ bool Picture::PopModalSession(unsigned char mode)
         }
         if (kept)
         {
-            undoList.push_back(std::unique_ptr<PictureAction>(result));
+            PictureAction* action = result.get();
+            undoList.push_back(std::move(result));
             below->GetRedoList().Clear();
             CountUndoHistory();
-            NotifyChange(result);
+            NotifyChange(action);
         }
         else
         {
-            delete result;
+            result.reset();
             AddChangedRect(GetRect());
             NotifyPictureChanged(GetSize() != session->GetStartSize());
         }
@@ -310,7 +321,6 @@ bool Picture::PopModalSession(unsigned char mode)
     }
 
     g_pictureHost.SessionEnded(session);
-    delete session;
     CountUndoHistory();
     return true;
 }
@@ -340,11 +350,11 @@ void Picture::EndModalSessions()
         ModalSession* session = m_modalSessions.back();
         // Cancelled while the picture still stands, so each puts back what it holds; nothing is
         // kept for undo, so no result action is asked for.
-        delete session->Finish(false, false);
+        std::unique_ptr<PictureAction>(session->Finish(false, false));
+        const std::unique_ptr<ModalSession> popped(session);
         m_modalSessions.pop_back();
         // The session service must not keep a session of a picture that is going away.
         g_pictureHost.SessionEnded(session);
-        delete session;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace BV
 {
@@ -149,7 +150,8 @@ TextObject::TextObject(const TextStyle& style, const GString& text, const GStrin
     try
     {
         TextTag* end = new TextTag(TextTag::LineEnd);
-        m_head = m_cursor = end;
+        m_head.reset(end);
+        m_cursor = end;
         end->attributes = new AttribTag;
         end->attributes->stringAttribs[TextAttribFontName] = fontName;
         end->attributes->intAttribs[TextAttribFontSize] = fontSize;
@@ -165,14 +167,7 @@ TextObject::TextObject(const TextStyle& style, const GString& text, const GStrin
     }
     catch (const std::bad_alloc&)
     {
-        FreeTextTagList(m_head);
         throw GExNoMemory();
-    }
-    catch (...)
-    {
-        // The destructor does not run for an object whose construction failed.
-        FreeTextTagList(m_head);
-        throw;
     }
 }
 
@@ -189,17 +184,16 @@ TextObject::TextObject(const TextObject& other)
     MakeDrawingObjects();
     if (other.m_head)
     {
-        m_head = CopyTextTagList(other.m_head);
+        m_head = CopyTextTagList(other.m_head.get());
         if (!m_head)
             throw GExNoMemory();
     }
-    m_cursor = m_head;
+    m_cursor = m_head.get();
 }
 
 TextObject::~TextObject()
 {
     m_lines.DeleteAll();
-    FreeTextTagList(m_head);
 }
 
 Layer* TextObject::Clone() const
@@ -238,11 +232,11 @@ void TextObject::SetPosition(const GPoint& position)
 bool TextObject::Write(GStream& stream) const
 {
     int32_t count = 0;
-    for (const TextTag* t = m_head; t; t = t->next)
+    for (const TextTag* t = m_head.get(); t; t = t->next)
         ++count;
     if (!PutLE32(stream, count))
         return false;
-    for (const TextTag* t = m_head; t; t = t->next)
+    for (const TextTag* t = m_head.get(); t; t = t->next)
         if (!WriteTag(stream, *t))
             return false;
     return WriteStyleBlock(m_style, stream) && Layer::Write(stream);
@@ -254,38 +248,36 @@ bool TextObject::Read(GStream& stream)
     // No text object is without its closing line end, so a stream of no tags is refused too.
     if (!GetLE32(stream, count) || count <= 0)
         return false;
-    TextTag* head = nullptr;
+    TextTagList head;
     TextTag* last = nullptr;
-    auto fail = [&head]
-    {
-        FreeTextTagList(head);
-        return false;
-    };
     try
     {
         for (int32_t i = 0; i < count; ++i)
         {
             TextTag* tag = ReadTag(stream);
             if (!tag)
-                return fail();
+                return false;
             tag->prev = last;
-            (last ? last->next : head) = tag;
+            if (last)
+                last->next = tag;
+            else
+                head.reset(tag);
             last = tag;
         }
     }
     catch (const std::bad_alloc&)
     {
-        return fail();
+        return false;
     }
     // The rules every text keeps: the first tag knows all six attributes, the last ends a line.
     if (!head->attributes || head->attributes->GetCount() != TextAttribCount || !last->IsLineEnd())
-        return fail();
+        return false;
     TextStyle style;
     if (!ReadStyleBlock(style, stream) || !Layer::Read(stream))
-        return fail();
+        return false;
 
-    FreeTextTagList(m_head);
-    m_head = m_cursor = head;
+    m_head = std::move(head);
+    m_cursor = m_head.get();
     m_anchor = nullptr;
     m_mouseSelecting = 0;
     std::memcpy(&m_style, &style, sizeof m_style);
@@ -360,10 +352,17 @@ void TextObject::MeasureRange(TextTag* start, TextTag* end)
 
 // ---- The tag list
 
+void TextObject::MoveHead(TextTag* tag)
+{
+    // The old head is still linked to the new one, or freed by the caller once unlinked.
+    static_cast<void>(m_head.release());
+    m_head.reset(tag);
+}
+
 void TextObject::InsertTag(TextTag* tag, TextTag* before)
 {
     if (!m_head)
-        m_head = tag;
+        m_head.reset(tag);
     else
     {
         tag->next = before;
@@ -371,15 +370,15 @@ void TextObject::InsertTag(TextTag* tag, TextTag* before)
         if (before->prev)
             before->prev->next = tag;
         before->prev = tag;
-        if (before == m_head)
+        if (before == m_head.get())
         {
             // The head always knows every attribute: the new head takes the old one's set.
-            m_head = tag;
+            MoveHead(tag);
             tag->SetAttributes(before->attributes);
             before->attributes = nullptr;
         }
     }
-    if (tag == m_head)
+    if (tag == m_head.get())
     {
         if (tag->attributes)
             ApplyFont(*tag->attributes);
@@ -437,15 +436,15 @@ void TextObject::DeleteSelection()
         return;
     TextTag* start = IsBefore(anchor, m_cursor) ? anchor : m_cursor;
     TextTag* end = start == anchor ? m_cursor : anchor;
-    if (start == m_head)
-        m_head = end;
+    if (start == m_head.get())
+        MoveHead(end);
     m_cursor = end;
     DeleteRange(start, end->prev);
 }
 
 TextTag* TextObject::GetLastTag() const
 {
-    TextTag* t = m_head;
+    TextTag* t = m_head.get();
     while (t && t->next)
         t = t->next;
     return t;
@@ -485,8 +484,8 @@ void TextObject::HandleKey(const ToolKeyInfo& key)
             DeleteSelection();
         else if (TextTag* gone = m_cursor->prev)
         {
-            if (gone == m_head)
-                m_head = m_cursor;
+            if (gone == m_head.get())
+                MoveHead(m_cursor);
             DeleteRange(gone, gone);
         }
         break;
@@ -530,8 +529,8 @@ void TextObject::HandleKey(const ToolKeyInfo& key)
         else if (TextTag* next = m_cursor->next)
         {
             TextTag* gone = m_cursor;
-            if (gone == m_head)
-                m_head = next;
+            if (gone == m_head.get())
+                MoveHead(next);
             m_cursor = next;
             DeleteRange(gone, gone);
         }
@@ -545,7 +544,7 @@ void TextObject::HandleKey(const ToolKeyInfo& key)
 TextTag* TextObject::FindLineAbove(TextTag* tag) const
 {
     if (tag->line == 0)
-        return m_anchor ? m_head : tag;
+        return m_anchor ? m_head.get() : tag;
     TextTag* found = tag;
     while (found->line == tag->line)
         found = found->prev;
@@ -578,7 +577,7 @@ bool TextObject::PlaceCursorAt(const GPoint& point)
     const GPoint& position = GetPosition();
     const int64_t px = int64_t(point.x) - position.x - m_margin - m_shiftX;
     const int64_t py = int64_t(point.y) - position.y - m_margin - m_shiftY;
-    for (TextTag* t = m_head; t && t->next; t = t->next)
+    for (TextTag* t = m_head.get(); t && t->next; t = t->next)
     {
         if (px < t->x || px >= int64_t(t->x) + t->width || py < t->y || py >= int64_t(t->y) + t->height)
             continue;
@@ -616,7 +615,7 @@ void TextObject::SetIntAttrib(TextAttribId id, int value)
     TextTag* start = IsBefore(m_anchor, m_cursor) ? m_anchor : m_cursor;
     TextTag* end = start == m_anchor ? m_cursor : m_anchor;
     int before = 0;
-    const bool hasBefore = start != m_head && IntInEffect(start->prev, id, before);
+    const bool hasBefore = start != m_head.get() && IntInEffect(start->prev, id, before);
     int lastSeen = 0;
     IntInEffect(start, id, lastSeen);
     for (TextTag* t = start;; t = t->next)
@@ -633,7 +632,7 @@ void TextObject::SetIntAttrib(TextAttribId id, int value)
         if (t == end)
             break;
     }
-    if (start == m_head || !hasBefore || before != value)
+    if (start == m_head.get() || !hasBefore || before != value)
     {
         if (!start->attributes)
             start->attributes = new AttribTag;
@@ -657,7 +656,7 @@ void TextObject::SetStringAttrib(TextAttribId id, const GString& value)
     TextTag* start = IsBefore(m_anchor, m_cursor) ? m_anchor : m_cursor;
     TextTag* end = start == m_anchor ? m_cursor : m_anchor;
     GString before;
-    const bool hasBefore = start != m_head && StringInEffect(start->prev, id, before);
+    const bool hasBefore = start != m_head.get() && StringInEffect(start->prev, id, before);
     GString lastSeen;
     StringInEffect(start, id, lastSeen);
     for (TextTag* t = start;; t = t->next)
@@ -674,7 +673,7 @@ void TextObject::SetStringAttrib(TextAttribId id, const GString& value)
         if (t == end)
             break;
     }
-    if (start == m_head || !hasBefore || before != value)
+    if (start == m_head.get() || !hasBefore || before != value)
     {
         if (!start->attributes)
             start->attributes = new AttribTag;
@@ -753,11 +752,11 @@ void TextObject::SetText(const TextTag* tags)
 {
     if (!tags)
         return;
-    TextTag* copy = CopyTextTagList(tags);
+    TextTagList copy = CopyTextTagList(tags);
     if (!copy)
         throw GExNoMemory();
-    FreeTextTagList(m_head);
-    m_head = m_cursor = copy;
+    m_head = std::move(copy);
+    m_cursor = m_head.get();
     m_anchor = nullptr;
     Layout();
     UpdateCaretShapes();

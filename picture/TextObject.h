@@ -85,7 +85,7 @@ class TextObject : public Object
     const TextStyle& GetStyle() const { return m_style; }
 
     // The first tag (borrowed).
-    TextTag* GetTags() const { return m_head; }
+    TextTag* GetTags() const { return m_head.get(); }
     // Installs a copy of the tags, caret on its first tag, no selection, lays out. Null changes
     // nothing; throws GExNoMemory (keeping the current text) when the copy cannot be made.
     void SetText(const TextTag* tags);
@@ -122,6 +122,9 @@ class TextObject : public Object
 
     // The list operations of editing.
     void InsertTag(TextTag* tag, TextTag* before);
+    // Makes a tag of the list its head, the list staying whole: the tags before it are the
+    // caller's to free.
+    void MoveHead(TextTag* tag);
     void DeleteRange(TextTag* first, TextTag* last);
     void DeleteSelection();
     // A new set of the values in effect at the tag (the caller owns it).
@@ -142,7 +145,7 @@ class TextObject : public Object
     // Where the plain text colour goes over what the shadow left (no relief).
     void DrawPlain(PixMapARGB32& pixels, const PixChannel& mask, int x, int y, int32_t colour) const;
 
-    TextTag* m_head = nullptr;
+    TextTagList m_head;
     TextStyle m_style{};
     TextTag* m_cursor = nullptr;
     TextTag* m_anchor = nullptr;

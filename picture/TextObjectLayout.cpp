@@ -81,7 +81,7 @@ void TextObject::Layout()
     int32_t index = 0;
     try
     {
-        for (TextTag* t = m_head; t; t = t->next)
+        for (TextTag* t = m_head.get(); t; t = t->next)
         {
             t->line = index;
             lineWidth += t->width;
@@ -140,7 +140,7 @@ void TextObject::Layout()
 
     // Positions: characters of a line stand on its bottom.
     int32_t x = 0, top = 0;
-    for (TextTag* t = m_head; t; t = t->next)
+    for (TextTag* t = m_head.get(); t; t = t->next)
     {
         const TextLine& line = *m_lines[size_t(t->line)];
         int32_t offset = 0;
@@ -174,7 +174,7 @@ void TextObject::Layout()
             // (italic overhangs).
             canvas->GetBrush()->SetStyle(bsClear);
             AttribTag running;
-            for (const TextTag* t = m_head; t; t = t->next)
+            for (const TextTag* t = m_head.get(); t; t = t->next)
             {
                 if (t->attributes)
                 {

@@ -2,9 +2,9 @@
 
 #include <new>
 
-TextTag* CopyTextTagList(const TextTag* head)
+TextTagList CopyTextTagList(const TextTag* head)
 {
-    TextTag* first = nullptr;
+    TextTagList first;
     TextTag* last = nullptr;
     try
     {
@@ -17,7 +17,7 @@ TextTag* CopyTextTagList(const TextTag* head)
             if (last)
                 last->next = copy;
             else
-                first = copy;
+                first.reset(copy);
             last = copy;
             if (t->attributes)
                 copy->attributes = new AttribTag(*t->attributes);
@@ -25,7 +25,6 @@ TextTag* CopyTextTagList(const TextTag* head)
     }
     catch (const std::bad_alloc&)
     {
-        FreeTextTagList(first);
         return nullptr;
     }
     return first;

@@ -3,6 +3,7 @@
 #include "AttribTag.h"
 
 #include <cstdint>
+#include <memory>
 
 class TextTag
 {
@@ -42,8 +43,17 @@ class TextTag
     int32_t y = 0;
 };
 
-// A deep copy of the list from head on (codes, extents and attribute sets; line and position 0);
-// null when memory runs out, with the tags copied so far freed.
-TextTag* CopyTextTagList(const TextTag* head);
 // Frees every tag from head to the end with its attribute set.
 void FreeTextTagList(TextTag* head);
+
+// Frees a whole list through its head.
+struct TextTagListDeleter
+{
+    void operator()(TextTag* head) const { FreeTextTagList(head); }
+};
+// A tag list owned through its head.
+using TextTagList = std::unique_ptr<TextTag, TextTagListDeleter>;
+
+// A deep copy of the list from head on (codes, extents and attribute sets; line and position 0);
+// null when memory runs out, with the tags copied so far freed.
+TextTagList CopyTextTagList(const TextTag* head);
