@@ -318,7 +318,8 @@ class Picture
     // A copy of the layer in the opaque colour (0xRRGGBB) with the layer's alpha, named after it,
     // softened by the softness and placed the distance away in the direction of the angle
     // (degrees, 0 up, 90 right), at the transparency; null for a null layer or without memory.
-    Object* MakeShadowObject(Layer* layer, int distance, int angle, int transparency, int colour, int softness);
+    Object* MakeShadowObject(Layer* layer, int distance, int angle, int transparency, int colour,
+                             int softness);
 
     // ---- Selection and fills
 
@@ -343,7 +344,8 @@ class Picture
     // Moves the object at the index (with its deformation corners when flag is set).
     bool MoveObjectNow(int index, unsigned char flag, const GPoint& position);
     // Renders the object at the index through the new deformation.
-    bool DeformObjectNow(int index, const LayerDeformation& oldDeformation, const LayerDeformation& newDeformation);
+    bool DeformObjectNow(int index, const LayerDeformation& oldDeformation,
+                         const LayerDeformation& newDeformation);
     // Renders the object at the index anew through the deformation (nearest with flag set) and
     // moves it to the deformation's bounds; false for no such object or without memory.
     bool SetObjectDeformation(int index, const LayerDeformation& deformation, bool flag);

@@ -41,10 +41,9 @@ TEST(ClipRect, Emptiness)
         bool empty;
     };
     const Case cases[] = {
-        {{0, 0, 0, 0}, true},
-        {{4, 1, 4, 9}, true},   // left = right, top < bottom
-        {{1, 4, 9, 4}, true},   // top = bottom
-        {{9, 1, 4, 5}, false},  // right < left is not empty by this rule
+        {{0, 0, 0, 0}, true},  {{4, 1, 4, 9}, true}, // left = right, top < bottom
+        {{1, 4, 9, 4}, true},                        // top = bottom
+        {{9, 1, 4, 5}, false},                       // right < left is not empty by this rule
         {{0, 0, 1, 1}, false},
     };
     for (const Case& c : cases)
@@ -102,7 +101,8 @@ TEST(ClipRect, StreamForm)
     const ClipRect r(-1, 2, 0x01020304, -0x7FFFFFFF - 1);
     ASSERT_TRUE(r.Write(out));
     ASSERT_EQ(out.Tell(), 16);
-    EXPECT_EQ(Bytes(buffer, buffer + 16), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 2, 1, 2, 3, 4, 0x80, 0, 0, 0}));
+    EXPECT_EQ(Bytes(buffer, buffer + 16),
+              (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 2, 1, 2, 3, 4, 0x80, 0, 0, 0}));
 
     // Read at the same position restores every coordinate, negatives included.
     ASSERT_TRUE(out.Seek(0, GStream::SeekStart));

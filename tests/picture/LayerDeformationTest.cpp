@@ -1,7 +1,7 @@
 #include "LayerDeformation.h"
 #include "MemoryStream.h"
-#include "PixelMemory.h"
 #include "PixMapARGB32.h"
+#include "PixelMemory.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,21 +13,22 @@
 using testenv::MemoryStream;
 using testenv::UsePixelMemory;
 
-namespace {
+namespace
+{
 
 const double kPi = 3.14159265358979323846;
 
 class LayerDeformationTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { UsePixelMemory(); }
 };
 
 // Every pixel different in all four bytes, alpha included.
 uint32_t CardPixel(int x, int y)
 {
-    return 0x01000000u * uint32_t(255 - x - 3 * y) + 0x010000u * uint32_t(17 * x + y) + 0x0100u * uint32_t(x * y + 5) +
-           uint32_t(200 - 7 * x + 11 * y);
+    return 0x01000000u * uint32_t(255 - x - 3 * y) + 0x010000u * uint32_t(17 * x + y) +
+           0x0100u * uint32_t(x * y + 5) + uint32_t(200 - 7 * x + 11 * y);
 }
 
 void FillCard(PixMapARGB32& map)

@@ -3,8 +3,8 @@
 #include "MemoryStream.h"
 #include "Object.h"
 #include "Picture.h"
-#include "PixelMemory.h"
 #include "PixMapARGB32.h"
+#include "PixelMemory.h"
 #include "ReportProgress.h"
 #include "Selection.h"
 
@@ -22,11 +22,12 @@ using BV::Picture;
 using testenv::MemoryStream;
 using testenv::UsePixelMemory;
 
-namespace {
+namespace
+{
 
 class LayerTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { UsePixelMemory(); }
 };
 
@@ -78,8 +79,8 @@ LayerDeformation Tilted(const Layer& layer)
     LayerDeformation d;
     d.Init(layer.GetRect());
     const GRect r = layer.GetRect();
-    d.SetCorners(0, P2D(r.left + 1.5, r.top - 2.25), P2D(r.right + 3, r.top + 1), P2D(r.right - 1, r.bottom + 4.5),
-                 P2D(r.left - 2, r.bottom));
+    d.SetCorners(0, P2D(r.left + 1.5, r.top - 2.25), P2D(r.right + 3, r.top + 1),
+                 P2D(r.right - 1, r.bottom + 4.5), P2D(r.left - 2, r.bottom));
     return d;
 }
 
@@ -263,7 +264,8 @@ TEST_F(LayerTest, InconsistentRecordsFailAndLeaveTheLayerAsItWas)
     ASSERT_EQ(record.size(), flagAt + 1);
     ASSERT_EQ(record[countAt], 48);
 
-    auto refused = [&](std::vector<unsigned char> bytes, const char* what) {
+    auto refused = [&](std::vector<unsigned char> bytes, const char* what)
+    {
         Object target(GPoint(7, 7), GPoint(2, 2), nullptr);
         target.GetPixels()->FillRect(GRect(0, 0, 2, 2), GColor(5, 6, 7, 8));
         const std::vector<unsigned char> before = Record(target);

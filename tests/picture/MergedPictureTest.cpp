@@ -9,10 +9,10 @@
 #include "MergeRenderContext.h"
 #include "Object.h"
 #include "Picture.h"
+#include "PictureHost.h"
 #include "PictureTestSupport.h"
 #include "PixMapARGB32.h"
 #include "PixelBlend.h"
-#include "PictureHost.h"
 #include "PixelMemory.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "ChannelRoutines.h"
 #include "Object.h"
+#include "ChannelRoutines.h"
 #include "Picture.h"
-#include "PixelMemory.h"
 #include "PixMapARGB32.h"
+#include "PixelMemory.h"
 #include "RStr.h"
 
 #include <climits>
@@ -15,11 +15,12 @@ using BV::Picture;
 
 using testenv::UsePixelMemory;
 
-namespace {
+namespace
+{
 
 class ObjectTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { UsePixelMemory(); }
 };
 

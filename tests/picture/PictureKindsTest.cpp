@@ -10,16 +10,16 @@
 #include "GcEditorPicture.h"
 #include "Layer.h"
 #include "Object.h"
+#include "PeerProcess.h"
 #include "Picture.h"
+#include "PictureHost.h"
 #include "PixMapARGB32.h"
+#include "PixelMemory.h"
 #include "RStr.h"
 #include "Selection.h"
-#include "PictureHost.h"
 #include "TemplateEditorPicture.h"
 #include "VantorPicture.h"
 #include "windows.h"
-#include "PeerProcess.h"
-#include "PixelMemory.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "Object.h"
 #include "Picture.h"
 #include "PictureTestSupport.h"
-#include "PixelMemory.h"
 #include "PixMapARGB32.h"
+#include "PixelMemory.h"
 #include "Selection.h"
 
 #include <cstdint>

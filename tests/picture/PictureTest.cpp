@@ -5,10 +5,10 @@
 #include "JPX.h"
 #include "ModalSession.h"
 #include "Object.h"
-#include "PictureTestSupport.h"
 #include "PictureHost.h"
-#include "PixelMemory.h"
+#include "PictureTestSupport.h"
 #include "PixMapARGB32.h"
+#include "PixelMemory.h"
 #include "RStr.h"
 #include "Selection.h"
 

@@ -286,10 +286,11 @@ TEST(PixMapARGB32, BlendFromGivesBlendPixelARGBForEveryOperation)
                 {
                     const int lx = x - 2, ly = y - 1;
                     const bool inside = lx >= 0 && lx < 19 && ly >= 0 && ly < 5;
-                    const uint32_t expected =
-                        inside ? BlendPixelARGB(At(below, x, y), At(layer, lx, ly), static_cast<signed char>(op), t)
-                               : At(below, x, y);
-                    ASSERT_EQ(At(map, x, y), expected) << "op " << op << " t " << t << " at " << x << "," << y;
+                    const uint32_t expected = inside ? BlendPixelARGB(At(below, x, y), At(layer, lx, ly),
+                                                                      static_cast<signed char>(op), t)
+                                                     : At(below, x, y);
+                    ASSERT_EQ(At(map, x, y), expected)
+                        << "op " << op << " t " << t << " at " << x << "," << y;
                 }
         }
 }

@@ -2,13 +2,13 @@
 // selection, copies, and the stream form.
 #include "TextObject.h"
 #include "GEx.h"
+#include "MemoryStream.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
+#include "PixelMemory.h"
 #include "RStr.h"
 #include "TBitmap.h"
 #include "TFont.h"
-#include "MemoryStream.h"
-#include "PixelMemory.h"
 
 #include <climits>
 #include <cstring>

@@ -2,15 +2,15 @@
 // the shadow's placement and strength, the plain fill, the lit relief, and what a layout does
 // when the relief's buffers cannot be had.
 #include "GEx.h"
+#include "MemoryStream.h"
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
+#include "PixelMemory.h"
 #include "Png.h"
 #include "TBitmap.h"
 #include "TFont.h"
 #include "TestEnv.h"
 #include "TextObject.h"
-#include "MemoryStream.h"
-#include "PixelMemory.h"
 
 #include <atomic>
 #include <cstdlib>
