@@ -10,6 +10,7 @@
 #include "GStreamReader.h"
 #include "OracleTools.h"
 #include "StateRLE.h"
+#include "TGATestFiles.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -150,29 +151,7 @@ Tga ParseRaw(const std::string& bytes)
     return t;
 }
 
-std::string Header(int imageType, int mapType, int mapFirst, int mapLength, int mapBits, int width,
-                   int height, int depth, int descriptor, int idLength = 0)
-{
-    unsigned char h[18] = {(unsigned char)idLength,
-                           (unsigned char)mapType,
-                           (unsigned char)imageType,
-                           (unsigned char)(mapFirst & 0xff),
-                           (unsigned char)(mapFirst >> 8),
-                           (unsigned char)(mapLength & 0xff),
-                           (unsigned char)(mapLength >> 8),
-                           (unsigned char)mapBits,
-                           0,
-                           0,
-                           0,
-                           0,
-                           (unsigned char)(width & 0xff),
-                           (unsigned char)(width >> 8),
-                           (unsigned char)(height & 0xff),
-                           (unsigned char)(height >> 8),
-                           (unsigned char)depth,
-                           (unsigned char)descriptor};
-    return std::string(reinterpret_cast<char*>(h), 18);
-}
+using tga_test::Header;
 
 // 5-bit channels come back from ImageMagick scaled to 0..255; the loader widens them by 8.
 std::string As555(const std::string& oracle)
