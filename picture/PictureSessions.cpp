@@ -234,22 +234,21 @@ bool Picture::PushModalSession(ModalSession* session)
     session->SetStartSize(GetSize());
     try
     {
-        m_modalSessions.push_back(session);
+        // On the stack, the picture owns it until it is popped.
+        m_modalSessions.push_back(std::move(owned));
     }
     catch (...)
     {
         return false;
     }
-    // On the stack, the picture owns it until it is popped.
-    owned.release();
     if (session->Start())
     {
         g_pictureHost.SessionStarted(session);
         return true;
     }
     g_pictureHost.SessionEnded(session);
-    m_modalSessions.erase(std::find(m_modalSessions.begin(), m_modalSessions.end(), session));
-    owned.reset(session);
+    // Off the stack, it goes here.
+    m_modalSessions.Take(session);
     return false;
 }
 
@@ -277,8 +276,7 @@ bool Picture::PopModalSession(unsigned char mode)
     if (commit)
         m_modified = true;
     // Off the stack, the session is this function's until it goes at the end.
-    const std::unique_ptr<ModalSession> popped(session);
-    m_modalSessions.pop_back();
+    const std::unique_ptr<ModalSession> popped = m_modalSessions.TakeBack();
     ModalSession* below = GetTopModalSession();
     if (result && !below)
     {
@@ -351,8 +349,7 @@ void Picture::EndModalSessions()
         // Cancelled while the picture still stands, so each puts back what it holds; nothing is
         // kept for undo, so no result action is asked for.
         std::unique_ptr<PictureAction>(session->Finish(false, false));
-        const std::unique_ptr<ModalSession> popped(session);
-        m_modalSessions.pop_back();
+        const std::unique_ptr<ModalSession> popped = m_modalSessions.TakeBack();
         // The session service must not keep a session of a picture that is going away.
         g_pictureHost.SessionEnded(session);
     }

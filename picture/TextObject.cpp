@@ -191,10 +191,7 @@ TextObject::TextObject(const TextObject& other)
     m_cursor = m_head.get();
 }
 
-TextObject::~TextObject()
-{
-    m_lines.DeleteAll();
-}
+TextObject::~TextObject() = default;
 
 Layer* TextObject::Clone() const
 {

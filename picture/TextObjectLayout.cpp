@@ -76,7 +76,7 @@ Overlap OverlapOf(const PixMapARGB32& pixels, const PixChannel& mask, int x, int
 void TextObject::Layout()
 {
     // Lines: each ends at its line-end tag, whose width (that of a space) counts in the line.
-    m_lines.DeleteAll();
+    m_lines.clear();
     int64_t lineWidth = 0, lineHeight = 0, width0 = 0, height0 = 0;
     int32_t index = 0;
     try
@@ -90,9 +90,9 @@ void TextObject::Layout()
             {
                 width0 = std::max(width0, lineWidth);
                 height0 += lineHeight;
-                m_lines.push_back(nullptr);
-                m_lines.back() = new TextLine(static_cast<int32_t>(std::min<int64_t>(lineWidth, INT_MAX)),
-                                              static_cast<int32_t>(std::min<int64_t>(lineHeight, INT_MAX)));
+                m_lines.push_back(
+                    std::make_unique<TextLine>(static_cast<int32_t>(std::min<int64_t>(lineWidth, INT_MAX)),
+                                               static_cast<int32_t>(std::min<int64_t>(lineHeight, INT_MAX))));
                 ++index;
                 lineWidth = lineHeight = 0;
             }
@@ -101,9 +101,9 @@ void TextObject::Layout()
         // for its last characters, so every tag's line exists.
         if (m_head && !GetLastTag()->IsLineEnd())
         {
-            m_lines.push_back(nullptr);
-            m_lines.back() = new TextLine(static_cast<int32_t>(std::min<int64_t>(lineWidth, INT_MAX)),
-                                          static_cast<int32_t>(std::min<int64_t>(lineHeight, INT_MAX)));
+            m_lines.push_back(
+                std::make_unique<TextLine>(static_cast<int32_t>(std::min<int64_t>(lineWidth, INT_MAX)),
+                                           static_cast<int32_t>(std::min<int64_t>(lineHeight, INT_MAX))));
         }
     }
     catch (const std::bad_alloc&)

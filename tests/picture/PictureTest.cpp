@@ -198,7 +198,10 @@ class TestPicture : public Picture
         m_undoSteps = steps;
         m_undoBytes = bytes;
     }
-    void PushSession(ModalSession* session) { m_modalSessions.push_back(session); }
+    void PushSession(ModalSession* session)
+    {
+        m_modalSessions.push_back(std::unique_ptr<ModalSession>(session));
+    }
     size_t SessionCount() const { return m_modalSessions.size(); }
 };
 
@@ -815,6 +818,37 @@ TEST_F(PictureTest, OwnsCallbacksRecordsAndSessions)
     EXPECT_EQ(records.deleted, 4);
     EXPECT_EQ(sessions.deleted, 3);
     EXPECT_EQ(sessionOrder, (std::vector<int>{3, 2, 1})) << "top session first";
+}
+
+TEST_F(PictureTest, SessionStackDeletesTopFirstAndHandsOverWhatItGives)
+{
+    Picture picture(GPoint(8, 8));
+    Counter sessions;
+    std::vector<int> order;
+    {
+        ModalSessionVector stack;
+        for (int id = 1; id <= 4; ++id)
+            stack.push_back(std::make_unique<CountedSession>(&picture, sessions, &order, id));
+        ASSERT_EQ(stack.size(), 4u);
+        ModalSession* second = stack[1];
+        EXPECT_EQ(stack.back(), stack[3]);
+
+        const std::unique_ptr<ModalSession> top = stack.TakeBack();
+        const std::unique_ptr<ModalSession> taken = stack.Take(second);
+        EXPECT_EQ(taken.get(), second);
+        EXPECT_EQ(sessions.deleted, 0) << "a session taken off the stack is the caller's";
+        ASSERT_EQ(stack.size(), 2u);
+        std::vector<ModalSession*> left(stack.begin(), stack.end());
+        EXPECT_EQ(left, (std::vector<ModalSession*>{stack[0], stack[1]}));
+        EXPECT_NE(stack[0], second);
+        EXPECT_NE(stack[1], second);
+
+        stack.Clear();
+        EXPECT_TRUE(stack.empty());
+        EXPECT_EQ(order, (std::vector<int>{3, 1})) << "top first";
+    }
+    EXPECT_EQ(sessions.deleted, 4);
+    EXPECT_EQ(order, (std::vector<int>{3, 1, 2, 4}));
 }
 
 TEST_F(PictureTest, LayersGoWithThePictureWhileItAnswersOneByOne)
