@@ -59,7 +59,7 @@ Picture::Picture(const GPoint& size) : m_streamRef(RegisterPicture(this))
         m_view = g_pictureHost.MakeView();
         auto background = std::make_unique<Object>(GPoint(0, 0), size, this);
         m_background = background.get();
-        m_layers.PushBack(std::move(background));
+        m_layers.push_back(std::move(background));
     }
     catch (...)
     {
@@ -86,7 +86,7 @@ Picture::Picture(const Picture& other)
             if (!clone)
                 throw GExNoMemory();
             clone->SetPicture(this);
-            m_layers.PushBack(std::move(clone));
+            m_layers.push_back(std::move(clone));
         }
     }
     catch (...)
@@ -213,7 +213,7 @@ bool Picture::InsertLayer(Layer* layer, int index)
     if (index > 0 && index <= GetLayerCount())
         m_layers.Insert(index, std::unique_ptr<Layer>(layer));
     else
-        m_layers.PushBack(std::unique_ptr<Layer>(layer));
+        m_layers.push_back(std::unique_ptr<Layer>(layer));
     NotifyPictureChanged(false);
     return true;
 }

@@ -65,7 +65,7 @@ bool Picture::Read(GStream& stream)
             return false;
         try
         {
-            read.PushBack(std::move(layer));
+            read.push_back(std::move(layer));
         }
         catch (...)
         {
