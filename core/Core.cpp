@@ -27,6 +27,7 @@ const EffectId kNoEffect = 100;
 BV::SessionSrv* s_sessionSrv = nullptr;
 EffectFactory* s_effectSrv = nullptr;
 ToolService* s_toolModeSrv = nullptr;
+LoaderService* s_loaderSrv = nullptr;
 ToolModeId s_pushedTool = 0;
 EffectId s_lastEffect = kNoEffect;
 
@@ -100,6 +101,16 @@ ToolService* Core::GetToolModeSrv()
 void Core::SetToolModeSrv(ToolService* toolModeSrv)
 {
     s_toolModeSrv = toolModeSrv;
+}
+
+LoaderService* Core::GetLoaderSrv()
+{
+    return s_loaderSrv;
+}
+
+void Core::SetLoaderSrv(LoaderService* loaderSrv)
+{
+    s_loaderSrv = loaderSrv;
 }
 
 // ---- Tools

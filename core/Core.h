@@ -6,6 +6,7 @@
 #include "ToolModeId.h"
 
 class EffectFactory;
+class LoaderService;
 class ToolService;
 namespace BV
 {
@@ -41,6 +42,9 @@ class Core
     // The tool service (null until one is set; the start-up sets it).
     static ToolService* GetToolModeSrv();
     static void SetToolModeSrv(ToolService* toolModeSrv);
+    // The loader service (null until one is set; the start-up sets it).
+    static LoaderService* GetLoaderSrv();
+    static void SetLoaderSrv(LoaderService* loaderSrv);
 
     // ---- Tools
 

@@ -23,6 +23,9 @@ LAYERS = [
     ("platform/cximage", 16),
     ("libs/base", 20),
     ("libs/XML", 21),
+    # The codec bridge library and its engine: a deliverable of its own on the platform and the
+    # foundation library; the program includes only its interface headers and loads it at run time.
+    ("bridge", 22),
     ("formats", 30),
     ("picture", 40),
     ("core", 50),
@@ -33,6 +36,7 @@ LAYERS = [
     ("tools", 60),
     ("loaders", 60),
     ("formats/service", 60),
+    ("formats/dialogs", 60),
     ("effects/framework", 61),
     ("effects/library", 62),
     ("toolpanels", 62),
@@ -42,7 +46,7 @@ LAYERS = [
 ]
 
 # Folders of one rank that may use each other only in this direction (user -> used).
-ALLOWED = set()
+ALLOWED = {("formats/service", "formats/dialogs")}
 
 SKIP_DIRS = {"bench", "fuzz", "build", "resources", "scripts", ".git", "cmake", ".ci"}
 

@@ -1,0 +1,12 @@
+#include "PictureCatalogueRows.h"
+#include "PictureCommands.h"
+
+namespace catalogue
+{
+
+std::vector<CommandRow> PictureCommandRows()
+{
+    return {};
+}
+
+} // namespace catalogue
