@@ -15,6 +15,9 @@ struct CommandRow
 {
     std::string name;
     std::function<bool(BV::Picture& picture)> run;
+    // Optional: prepares the scene for this command (an effect attached, an object chosen) before
+    // the picture is first snapshotted.
+    std::function<void(BV::Picture& picture)> setup = nullptr;
 };
 
 std::vector<CommandRow> SelectionCommandRows();

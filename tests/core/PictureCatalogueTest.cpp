@@ -46,6 +46,8 @@ TEST(PictureCatalogue, EveryCommandIsDoneUndoneAndRedoneByteForByte)
     {
         SCOPED_TRACE(row.name);
         std::unique_ptr<Picture> picture = MakeCatalogueScene();
+        if (row.setup)
+            row.setup(*picture);
         const std::string before = Snapshot(*picture);
         ASSERT_TRUE(row.run(*picture));
         const std::string after = Snapshot(*picture);
