@@ -11,6 +11,7 @@
 #include "PictureCommands.h"
 #include "UndoTestSupport.h"
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -156,6 +157,10 @@ TEST_F(SelectionCommandsTest, ShapesReportTheirGrownRectangleOrThePicture)
          picture},
         {"rectangle add", [](Picture& p) { return PictureCommands::SelectRectangle(p, 1, GRect(2, 2, 6, 6), 5); },
          GRect(0, 0, 13, 13)},
+        // A negative width draws a hard shape, as 0 does.
+        {"rectangle add, negative width",
+         [](Picture& p) { return PictureCommands::SelectRectangle(p, 1, GRect(22, 20, 30, 26), -5); },
+         GRect(20, 18, 32, 28)},
         {"select all", [](Picture& p) { return PictureCommands::SelectAll(p); }, picture},
         {"invert", [](Picture& p) { return PictureCommands::InvertSelection(p); }, picture},
         {"grow", [](Picture& p) { return PictureCommands::GrowSelection(p, 2); }, picture},
@@ -398,6 +403,48 @@ TEST_F(SelectionCommandsTest, PaintedStrokeKeepsTheRectangleOfItsFirstDo)
         {
             EXPECT_EQ(brush->GetCalls(), calls);
         }
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// Widths, amounts and shapes far outside what the panels offer: each command ends quickly with a
+// clear result, and what it did is undone.
+TEST_F(SelectionCommandsTest, ExtremeArgumentsEndAndUndo)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(Picture&)> run;
+    };
+    const std::vector<Case> cases = {
+        {"vignette INT_MAX", [](Picture& p) { return PictureCommands::VignetteSelection(p, INT_MAX); }},
+        {"vignette INT_MIN", [](Picture& p) { return PictureCommands::VignetteSelection(p, INT_MIN); }},
+        {"grow INT_MAX", [](Picture& p) { return PictureCommands::GrowSelection(p, INT_MAX); }},
+        {"grow INT_MIN", [](Picture& p) { return PictureCommands::GrowSelection(p, INT_MIN); }},
+        {"ellipse INT_MAX width",
+         [](Picture& p) { return PictureCommands::SelectEllipse(p, 1, GRect(5, 5, 15, 15), INT_MAX); }},
+        {"ellipse INT_MIN width",
+         [](Picture& p) { return PictureCommands::SelectEllipse(p, 1, GRect(5, 5, 15, 15), INT_MIN); }},
+        {"ellipse huge rectangle",
+         [](Picture& p) { return PictureCommands::SelectEllipse(p, 2, GRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), 4); }},
+        {"rectangle huge rectangle",
+         [](Picture& p) { return PictureCommands::SelectRectangle(p, 1, GRect(INT_MAX, INT_MIN, INT_MIN, INT_MAX), 4); }},
+        {"wand far away", [](Picture& p) { return PictureCommands::SelectFloodFill(p, 0, GPoint(INT_MIN, INT_MAX), {}); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const std::string before = Snapshot(*m_picture);
+        if (c.run(*m_picture))
+        {
+            ASSERT_TRUE(m_picture->Undo());
+        }
+        EXPECT_EQ(FirstDifference(Snapshot(*m_picture), before), "same");
     }
 }
 
