@@ -14,5 +14,7 @@ GString ActnSelectionPaint::GetName() const
 
 bool ActnSelectionPaint::CreateSubActions()
 {
-    return AddPicOp(new (std::nothrow) PicOpPaintSelection(m_picture, &m_stroke, m_brush));
+    LayerBrush* brush = m_brush;
+    m_brush = nullptr;
+    return AddPicOp(new (std::nothrow) PicOpPaintSelection(m_picture, &m_stroke, brush));
 }

@@ -17,6 +17,8 @@ class ActnSelectionPaint : public LayerAction
 
     // String 49733.
     GString GetName() const override;
+    // Hands the brush to the operation, which measures the stroke with it once; the action keeps
+    // no pointer to it.
     bool CreateSubActions() override;
 
   private:

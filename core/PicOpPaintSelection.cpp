@@ -4,18 +4,28 @@
 #include "Picture.h"
 #include "Selection.h"
 
-ClipRect PicOpPaintSelection::GetChangedRect() const
+void PicOpPaintSelection::TakeChangedRect()
 {
-    if (!m_measured)
-    {
-        m_measured = true;
-        if (m_stroke && m_brush)
-            m_changed = m_stroke->GetBounds(*m_brush).Intersect(m_picture->GetRect());
-        // From here on the rectangle is the operation's own.
-        m_stroke = nullptr;
-        m_brush = nullptr;
-    }
-    return m_changed;
+    if (m_measured)
+        return;
+    m_measured = true;
+    if (m_stroke && m_brush)
+        m_changed = m_stroke->GetBounds(*m_brush).Intersect(m_picture->GetRect());
+    // From here on the rectangle is the operation's own.
+    m_stroke = nullptr;
+    m_brush = nullptr;
+}
+
+bool PicOpPaintSelection::Backup(GStream& stream)
+{
+    TakeChangedRect();
+    return BackupSelectionPicOp::Backup(stream);
+}
+
+bool PicOpPaintSelection::Do()
+{
+    TakeChangedRect();
+    return BackupSelectionPicOp::Do();
 }
 
 bool PicOpPaintSelection::Execute()

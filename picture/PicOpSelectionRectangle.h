@@ -16,7 +16,7 @@ class PicOpSelectionRectangle : public BackupSelectionPicOp
     ClipRect GetChangedRect() const override;
     bool Execute() override;
 
-  private:
+  protected:
     unsigned char m_mode;
     GRect m_rect;
     int32_t m_width;
