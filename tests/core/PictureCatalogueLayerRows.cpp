@@ -80,7 +80,8 @@ std::vector<CommandRow> LayerCommandRows()
                                                              picture.GetLayer(1)->GetDeformation(),
                                                              Pulled(picture, 1));
                     }});
-    rows.push_back({"TurnObjectLeft90", [](Picture& picture) { return PictureCommands::TurnObjectLeft90(picture, 1); }});
+    rows.push_back(
+        {"TurnObjectLeft90", [](Picture& picture) { return PictureCommands::TurnObjectLeft90(picture, 1); }});
     rows.push_back(
         {"TurnObjectRight90", [](Picture& picture) { return PictureCommands::TurnObjectRight90(picture, 1); }});
     rows.push_back({"TurnObject180", [](Picture& picture) { return PictureCommands::TurnObject180(picture, 1); }});
