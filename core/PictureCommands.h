@@ -15,6 +15,19 @@ namespace BV
 class Picture;
 }
 
+// The objects and effects section's parameter types.
+class DeformationOverlay;
+class GString;
+class LayerDeformation;
+class TextTag;
+class WarpForm;
+struct GradientFill;
+class P2D;
+namespace BV
+{
+class Layer;
+}
+
 class PictureCommands
 {
   public:
@@ -45,4 +58,47 @@ class PictureCommands
     // ---- The whole picture, its layer list, merging, cutting and filling
 
     // ---- Objects and their effects
+
+    // The text of the text object changes from the old tags to the new ones (the action keeps
+    // copies); false for a null layer.
+    static bool ChangeTextLayer(BV::Picture& picture, BV::Layer* layer, const TextTag* oldTags,
+                                const TextTag* newTags);
+    // The strokes of the warp form are rendered into the layer (the form is not owned).
+    static bool Warp(BV::Picture& picture, int index, WarpForm* form);
+    // The filter plug-in of the index runs on the rectangle (layer coordinates) of the layer.
+    static bool ApplyPSPlugin(BV::Picture& picture, int index, const GRect& rect, int pluginIndex);
+    // The automatic contrast or colour correction of the whole current layer.
+    static bool AutoContrast(BV::Picture& picture);
+    static bool AutoColor(BV::Picture& picture);
+    // The object's deformation record and position go from one deformation to the other.
+    static bool MoveObject(BV::Picture& picture, int index, const LayerDeformation& before,
+                           const LayerDeformation& after);
+    // The rotation centre of the deformation tool's overlay moves (the overlay is not owned).
+    static bool MoveObjectRefPoint(BV::Picture& picture, DeformationOverlay* overlay, unsigned char oldMode,
+                                   const P2D& oldPoint, unsigned char newMode, const P2D& newPoint);
+    // The object is rendered through the new deformation; the name is the undo entry's text.
+    static bool DeformObject(BV::Picture& picture, int index, const GString& name, const LayerDeformation& before,
+                             const LayerDeformation& after);
+    // The object's deformation turned about its centre or mirrored about the middle of its
+    // bounds, through DeformObject; false without an object at the index.
+    static bool TurnObjectLeft90(BV::Picture& picture, int index);
+    static bool TurnObjectRight90(BV::Picture& picture, int index);
+    static bool TurnObject180(BV::Picture& picture, int index);
+    static bool MirrorObjectHorizontally(BV::Picture& picture, int index);
+    static bool MirrorObjectVertically(BV::Picture& picture, int index);
+    // The object gets a vignette of the width and keeps its centre.
+    static bool VignetteObjectCentered(BV::Picture& picture, int index, int width);
+    // The layer's mix operation, or its effect's, becomes the new one; the current one is kept
+    // for undo. False without a layer at the index.
+    static bool ChangeLayerMixOp(BV::Picture& picture, int index, signed char mixOp);
+    static bool ChangeLayerTransparency(BV::Picture& picture, int index, int oldTransparency, int newTransparency);
+    static bool ChangeFxMixOp(BV::Picture& picture, int index, signed char mixOp);
+    static bool ChangeFxTransparency(BV::Picture& picture, int index, int oldTransparency, int newTransparency);
+    // The paint mode of the layer's effect goes on (1) or off (0).
+    static bool ChangeFxPaintMode(BV::Picture& picture, int index, unsigned char paintMode);
+    // A gradient between two picture points through the effect, inside a running effect session
+    // or on its own (the gradient is not owned).
+    static bool FillGradient(BV::Picture& picture, int index, unsigned char effectId, unsigned char inSession,
+                             const GPoint& start, const GPoint& end, const GradientFill* gradient, signed char fxMixOp,
+                             int fxTransparency);
 };

@@ -1,5 +1,6 @@
 #include "UnionOfRects.h"
 
+#include "ActnChangeFxPaintMode.h"
 #include "PictureActionVector.h"
 
 namespace
@@ -28,7 +29,10 @@ ClipRect UnionOfSelectionRects(const PictureActionVector& actions)
 ClipRect UnionOfLayerRects(const PictureActionVector& actions)
 {
     ClipRect result;
+    // Switching the paint mode repaints through the other mask but paints nothing: it is no
+    // part of what was painted.
     for (auto it = actions.rbegin(); it != actions.rend(); ++it)
-        UniteTarget(result, *it, otLayer);
+        if (!dynamic_cast<const ActnChangeFxPaintMode*>(*it))
+            UniteTarget(result, *it, otLayer);
     return result;
 }

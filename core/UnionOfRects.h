@@ -8,5 +8,6 @@ class PictureActionVector;
 
 // The selection rectangles (otSelection) of every action, first to last.
 ClipRect UnionOfSelectionRects(const PictureActionVector& actions);
-// The layer rectangles (otLayer) of every action, last to first.
+// The layer rectangles (otLayer) of every action, last to first, leaving out the changes of an
+// effect's paint mode.
 ClipRect UnionOfLayerRects(const PictureActionVector& actions);
