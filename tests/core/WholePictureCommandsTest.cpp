@@ -107,7 +107,8 @@ TEST_F(WholePictureCommandsTest, EveryCommandNamesItsUndoEntry)
     };
     const std::vector<Case> cases = {
         {"Paste object",
-         [](Picture& p) { return PictureCommands::AddLayer(p, new BV::Object(GPoint(), GPoint(4, 4), &p), false, 1, 1, -1); }},
+         [](Picture& p)
+         { return PictureCommands::AddLayer(p, new BV::Object(GPoint(), GPoint(4, 4), &p), false, 1, 1, -1); }},
         {"Apply shadow",
          [](Picture& p) { return PictureCommands::AddShadow(p, new BV::Object(GPoint(), GPoint(4, 4), &p), 1); }},
         {"Scale image", [](Picture& p) { return PictureCommands::ScalePicture(p, GPoint(10, 10), 0); }},
@@ -424,7 +425,8 @@ TEST_F(WholePictureCommandsTest, CutOnTheBackgroundWithoutThePaintEffectFailsWit
     const std::vector<Case> cases = {
         {"no effect is made", [](Picture&, ScopedPaintEffectSrv& s) { s.refuse = true; }},
         {"another effect is attached",
-         [](Picture& p, ScopedPaintEffectSrv&) { ASSERT_TRUE(p.GetLayer(0)->AttachEffect(PaintEffectDouble::Create(), 0)); }},
+         [](Picture& p, ScopedPaintEffectSrv&)
+         { ASSERT_TRUE(p.GetLayer(0)->AttachEffect(PaintEffectDouble::Create(), 0)); }},
     };
     for (const Case& c : cases)
     {
