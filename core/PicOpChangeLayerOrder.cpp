@@ -5,8 +5,11 @@
 
 ClipRect PicOpChangeLayerOrder::GetTargetRect() const
 {
-    const BV::Layer* object = m_picture->GetObject(m_from);
-    return object ? ClipRect(object->GetRect()) : ClipRect();
+    ClipRect rect;
+    for (const int index : {m_from, m_to})
+        if (const BV::Layer* object = m_picture->GetObject(index))
+            rect.Unite(object->GetRect());
+    return rect;
 }
 
 bool PicOpChangeLayerOrder::Execute(bool reverse)

@@ -12,7 +12,8 @@ class PicOpChangeLayerOrder : public CalcReversePicOp
     }
 
     OperationTarget GetTarget() const override { return otPicture; }
-    // The rectangle of the object at the from index; empty when there is none.
+    // The rectangles of the objects at the from and the to index: the moved object is at one of
+    // them whichever way the operation last ran. Empty when there are none.
     ClipRect GetTargetRect() const override;
     // False unless both indices name objects.
     bool Execute(bool reverse) override;

@@ -182,6 +182,25 @@ TEST_F(WholePictureCommandsTest, ChangeLayerOrderMovesTheObjectOrDoesNothingAtTh
     }
 }
 
+// The windows repaint the reported area: it must hold the moved object after doing and undoing.
+TEST_F(WholePictureCommandsTest, ChangeLayerOrderReportsTheMovedObjectEitherWay)
+{
+    std::unique_ptr<Picture> picture =
+        Scene(GPoint(40, 40), {GRect(0, 0, 10, 10), GRect(12, 12, 20, 20), GRect(30, 30, 38, 38)});
+    const GRect moved = picture->GetLayer(1)->GetRect();
+    ASSERT_TRUE(PictureCommands::ChangeLayerOrder(*picture, 1, 0));
+    const PictureAction* action = picture->GetTopModalSession()->GetUndoList().back();
+    for (int step = 0; step < 2; ++step)
+    {
+        SCOPED_TRACE(step == 0 ? "done" : "undone");
+        const OperationTargetRects rects = action->GetTargetRects();
+        ASSERT_EQ(rects.count(otPicture), 1u);
+        EXPECT_TRUE(GRect(rects.at(otPicture)).Contains(moved));
+        if (step == 0)
+            ASSERT_TRUE(picture->Undo());
+    }
+}
+
 TEST_F(WholePictureCommandsTest, ChangeLayerOrderOfTheBackgroundFailsWithoutAnEntry)
 {
     std::unique_ptr<Picture> picture = Scene(GPoint(30, 30), {GRect(0, 0, 10, 10), GRect(5, 5, 15, 15)});
