@@ -490,7 +490,10 @@ BV::Object* Clipboard::ObjectFromPrivateBlock(BV::Picture* picture, const void* 
     deformation.width = layout.ow;
     deformation.height = layout.oh;
     for (int i = 0; i < 4; ++i)
-        deformation.corners[i] = P2D(GetDouble(p, AtCorners + size_t(i) * 16), GetDouble(p, AtCorners + size_t(i) * 16 + 8));
+    {
+        const size_t at = AtCorners + size_t(i) * 16;
+        deformation.corners[i] = P2D(GetDouble(p, at), GetDouble(p, at + 8));
+    }
     deformation.UpdateMatrices();
     object->SetDeformation(deformation);
     return object;

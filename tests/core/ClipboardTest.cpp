@@ -528,7 +528,8 @@ TEST_F(ClipboardTest, ForgedLayerBlocksAreRefused)
         PutInt(bytes, 352, c.ow);
         PutInt(bytes, 356, c.oh);
         std::vector<unsigned char> exact(bytes.begin(), bytes.begin() + std::ptrdiff_t(c.length));
-        std::unique_ptr<BV::Object> object(Clipboard::ObjectFromPrivateBlock(m_target.get(), exact.data(), exact.size()));
+        std::unique_ptr<BV::Object> object(
+            Clipboard::ObjectFromPrivateBlock(m_target.get(), exact.data(), exact.size()));
         EXPECT_EQ(object != nullptr, c.made);
         if (object)
         {
@@ -582,8 +583,8 @@ TEST_F(ClipboardTest, ForgedDibsAreRefused)
         {"run-length encoded", with(good, [](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; }), false},
         {"colour table beyond the block", with(good, [](BITMAPINFOHEADER& h) { h.biClrUsed = 0x40000000; }), false},
         {"palette larger than its bits", with(palette, [](BITMAPINFOHEADER& h) { h.biClrUsed = 300; }), false},
-        {"masks beyond the block", with(good.substr(0, 40 + 48), [](BITMAPINFOHEADER& h) { h.biCompression = BI_BITFIELDS; }),
-         false},
+        {"masks beyond the block",
+         with(good.substr(0, 40 + 48), [](BITMAPINFOHEADER& h) { h.biCompression = BI_BITFIELDS; }), false},
     };
     for (const Case& c : cases)
     {

@@ -107,7 +107,10 @@ TEST(ClipboardX11, ALayerCopiedInOneProcessPastesInAnother)
         auto* object = new BV::Object(GPoint(12, 7), GPoint(9, 6), &picture);
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 9; ++x)
-                *object->GetPixels()->GetPixelPtr(x, y) = 0x01000000u * uint32_t(20 + x * 20) + uint32_t(y * 0x030507 + x);
+            {
+                const uint32_t alpha = uint32_t(20 + x * 20);
+                *object->GetPixels()->GetPixelPtr(x, y) = alpha << 24 | uint32_t(y * 0x030507 + x);
+            }
         ASSERT_TRUE(picture.InsertLayer(object, -1));
         ASSERT_TRUE(picture.SetCurrentLayer(1));
         LayerDeformation d = object->GetDeformation();
