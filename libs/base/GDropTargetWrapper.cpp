@@ -91,16 +91,19 @@ HRESULT GDropTargetWrapper::Drop(IDataObject* pDataObj, DWORD grfKeyState, POINT
     }
     FORMATETC format = MakeFormatEtc(m_handler->GetFormat());
     STGMEDIUM medium{};
+    bool taken = false;
     if (pDataObj && pDataObj->QueryGetData(&format) == S_OK && pDataObj->GetData(&format, &medium) == S_OK)
     {
         if (void* bytes = GlobalLock(medium.hGlobal))
         {
-            m_handler->Drop(bytes, &pt);
+            taken = m_handler->Drop(bytes, GlobalSize(medium.hGlobal), &pt);
             GlobalUnlock(medium.hGlobal);
         }
         ReleaseStgMedium(&medium);
     }
+    // Data that could not be had or used is reported as no drop: a moving source would otherwise
+    // delete its original.
     if (pdwEffect)
-        *pdwEffect = GetDropEffect(grfKeyState, *pdwEffect);
+        *pdwEffect = taken ? GetDropEffect(grfKeyState, *pdwEffect) : DROPEFFECT_NONE;
     return S_OK;
 }

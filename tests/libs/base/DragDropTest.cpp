@@ -58,22 +58,25 @@ class SourceHandler : public GDropSourceTypeHandler
     GClipboardFormat m_key;
 };
 
+// Keeps every dropped block as the bytes and length it was given; takes the data unless told to
+// refuse it.
 class TargetHandler : public GDropTargetTypeHandler
 {
   public:
-    TargetHandler(GClipboardFormat key, size_t size) : m_key(key), m_size(size) {}
+    explicit TargetHandler(GClipboardFormat key) : m_key(key) {}
     GClipboardFormat GetFormat() override { return m_key; }
-    void Drop(void* data, const POINTL* point) override
+    bool Drop(void* data, size_t length, const POINTL* point) override
     {
-        drops.emplace_back(static_cast<const char*>(data), m_size);
+        drops.emplace_back(static_cast<const char*>(data), length);
         points.push_back(*point);
+        return takes;
     }
     std::vector<std::string> drops;
     std::vector<POINTL> points;
+    bool takes = true;
 
   private:
     GClipboardFormat m_key;
-    size_t m_size;
 };
 
 } // namespace
@@ -270,7 +273,7 @@ TEST(DropTargetWrapper, DropEffectRules)
 TEST(DropTargetWrapper, DataWithoutAHandlersFormatReachesNoHandler)
 {
     GDropTarget target;
-    TargetHandler text(-1, 2), dib(-3, 4);
+    TargetHandler text(-1), dib(-3);
     target.AddHandler(&text);
     target.AddHandler(&dib);
     GDropTargetWrapper* wrapper = new GDropTargetWrapper(&target);
@@ -310,6 +313,62 @@ TEST(DropTargetWrapper, DataWithoutAHandlersFormatReachesNoHandler)
     EXPECT_EQ(text.drops[0], "ab");
     EXPECT_EQ(text.points[0].x, 30);
     EXPECT_EQ(text.points[0].y, 40);
+    data->Release();
+    wrapper->Release();
+    GlobalFree(block);
+}
+
+// The handler gets the block's length with its bytes; a drop it cannot use, or whose data cannot
+// be had, reports no effect, so a moving source keeps its original.
+TEST(DropTargetWrapper, AnUnusedDropHasNoEffect)
+{
+    GDropTarget target;
+    TargetHandler text(-1);
+    target.AddHandler(&text);
+    GDropTargetWrapper* wrapper = new GDropTargetWrapper(&target);
+    HGLOBAL block = Block(std::string("hi\0there", 8));
+    FORMATETC format = MakeFormatEtc(-1);
+    STGMEDIUM medium{};
+    medium.tymed = TYMED_HGLOBAL;
+    medium.hGlobal = block;
+    GDataObjectWrapper* data = GDataObjectWrapper::Create(&format, &medium, 1);
+
+    const DWORD both = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    struct Case
+    {
+        bool takes;
+        DWORD keys, effect;
+    } cases[] = {{true, 0, DROPEFFECT_MOVE}, {false, 0, DROPEFFECT_NONE}, {false, MK_CONTROL, DROPEFFECT_NONE},
+                 {true, MK_CONTROL, DROPEFFECT_COPY}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.takes << " " << c.keys);
+        text.takes = c.takes;
+        text.drops.clear();
+        DWORD effect = both;
+        ASSERT_EQ(wrapper->DragEnter(data, MK_LBUTTON, POINTL{0, 0}, &effect), S_OK);
+        EXPECT_EQ(effect, DROPEFFECT_MOVE) << "offered before anyone looked at the bytes";
+        effect = both;
+        EXPECT_EQ(wrapper->Drop(data, c.keys, POINTL{5, 6}, &effect), S_OK);
+        EXPECT_EQ(effect, c.effect);
+        ASSERT_EQ(text.drops.size(), 1u);
+        EXPECT_EQ(text.drops[0], std::string("hi\0there", 8)) << "the whole block, zero byte and all";
+    }
+    data->Release();
+
+    // Offered in memory that GetData cannot hand out: the handler never sees it.
+    medium.tymed = TYMED_FILE;
+    format.tymed = TYMED_FILE | TYMED_HGLOBAL;
+    data = GDataObjectWrapper::Create(&format, &medium, 1);
+    text.takes = true;
+    text.drops.clear();
+    DWORD effect = both;
+    ASSERT_EQ(wrapper->DragEnter(data, MK_LBUTTON, POINTL{0, 0}, &effect), S_OK);
+    ASSERT_EQ(wrapper->GetChosenHandler(), &text);
+    effect = both;
+    EXPECT_EQ(wrapper->Drop(data, 0, POINTL{5, 6}, &effect), S_OK);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    EXPECT_TRUE(text.drops.empty());
     data->Release();
     wrapper->Release();
     GlobalFree(block);
@@ -398,7 +457,7 @@ TEST_F(DragFixture, DropBetweenTwoWindowsFollowsTheKeys)
     ASSERT_TRUE(source.AddHandler(&dib));
 
     GDropTarget target;
-    TargetHandler takesDib(-3, 7);
+    TargetHandler takesDib(-3);
     ASSERT_TRUE(target.AddHandler(&takesDib));
     ASSERT_TRUE(target.Register(m_target));
 
@@ -424,6 +483,17 @@ TEST_F(DragFixture, DropBetweenTwoWindowsFollowsTheKeys)
     }
     EXPECT_EQ(Bytes(dib.m_block), "DIBDATA") << "the handler's own block is untouched";
 
+    // The target cannot use what was dropped: the source hears of no drop and keeps its layer.
+    takesDib.takes = false;
+    takesDib.drops.clear();
+    PlayDrag(0, 350, 60);
+    DWORD refused = 99;
+    EXPECT_EQ(source.DoDragDrop(refused), 0);
+    EXPECT_EQ(refused, 0u);
+    EXPECT_EQ(takesDib.drops.size(), 1u);
+    takesDib.takes = true;
+    Pump();
+
     // Dropped where no window takes it: a drop with no effect.
     PlayDrag(0, 200, 60);
     DWORD effect = 99;
@@ -448,7 +518,7 @@ TEST_F(DragFixture, DropBetweenTwoWindowsFollowsTheKeys)
 TEST_F(DragFixture, EmptySourceStartsNoDrag)
 {
     GDropTarget target;
-    TargetHandler any(-3, 1);
+    TargetHandler any(-3);
     target.AddHandler(&any);
     ASSERT_TRUE(target.Register(m_target));
     GDropSource source;
