@@ -1,5 +1,7 @@
 #include "Clipboard.h"
 
+#include "PictureCommands.h"
+
 #include "GClipboardFormat.h"
 #include "GEx.h"
 #include "Layer.h"
@@ -309,6 +311,14 @@ bool Clipboard::Copy(BV::Picture* picture)
     }
     CloseClipboard();
     return blockPlaced && bitmapPlaced;
+}
+
+bool Clipboard::Cut(BV::Picture* picture)
+{
+    // A cut whose copy failed would lose what the user meant to keep.
+    if (!picture || !Copy(picture))
+        return false;
+    return PictureCommands::Cut(*picture);
 }
 
 BV::Object* Clipboard::Paste(BV::Picture* picture, ClipboardBitmapSourceInfo& info)

@@ -44,7 +44,9 @@ class Clipboard
     // Empties the clipboard and puts the current layer on it as layer block and as bitmap. True
     // only when both were placed; false without a picture or when the clipboard cannot be opened.
     bool Copy(BV::Picture* picture);
-    // Cut comes with the picture's cut command: Copy, then that command.
+    // Copy, then the picture's undoable cut. Nothing is taken out of the picture unless the copy
+    // succeeded; true only when both did.
+    bool Cut(BV::Picture* picture);
 
     // A new object from the layer block (the info gets its source file and position) or else from
     // the bitmap on the clipboard; null when there is neither or it does not hold together.

@@ -16,6 +16,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <thread>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -598,4 +600,40 @@ TEST_F(ClipboardTest, ForgedDibsAreRefused)
     std::unique_ptr<BV::Object> object(Clipboard::ObjectFromDib(m_target.get(), exact.data(), exact.size()));
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(Pixel(*object->GetPixels(), 0, 0), 0xFF7F7F7Fu);
+}
+
+TEST_F(ClipboardTest, CutTakesTheObjectOutOnlyWhenItWentOntoTheClipboard)
+{
+    BV::Object* object = AddObject(GRect(20, 10, 50, 30), 5);
+    const uint32_t firstPixel = Pixel(*object->GetPixels(), 0, 0);
+    ASSERT_TRUE(m_picture->PushDefaultModalSession());
+
+    // Another thread holds the clipboard open: the copy fails and nothing is cut.
+    {
+        std::promise<void> opened, release;
+        std::thread holder([&] {
+            EXPECT_TRUE(OpenClipboard(nullptr));
+            opened.set_value();
+            release.get_future().wait();
+            CloseClipboard();
+        });
+        opened.get_future().wait();
+        EXPECT_FALSE(m_clipboard->Cut(m_picture.get()));
+        release.set_value();
+        holder.join();
+    }
+    EXPECT_EQ(m_picture->GetLayerCount(), 2);
+    EXPECT_FALSE(m_picture->CanUndo());
+
+    ASSERT_TRUE(m_clipboard->Cut(m_picture.get()));
+    EXPECT_EQ(m_picture->GetLayerCount(), 1);
+    EXPECT_EQ(m_picture->GetUndoName(), GString("Cut"));
+    std::unique_ptr<BV::Object> pasted = Paste();
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->GetSize(), GPoint(30, 20));
+    EXPECT_EQ(Pixel(*pasted->GetPixels(), 0, 0), firstPixel);
+
+    ASSERT_TRUE(m_picture->Undo());
+    EXPECT_EQ(m_picture->GetLayerCount(), 2);
+    EXPECT_FALSE(m_clipboard->Cut(nullptr));
 }
