@@ -112,8 +112,9 @@ std::string AppDataFolders::Join(const std::string& a, const std::string& b)
     size_t end = a.find_last_not_of('/');
     std::string head = end == std::string::npos ? std::string() : a.substr(0, end + 1);
     size_t begin = b.find_first_not_of('/');
-    std::string tail = begin == std::string::npos ? std::string() : b.substr(begin);
-    return head + "/" + tail;
+    if (begin == std::string::npos)
+        return head.empty() ? std::string("/") : head;
+    return head + "/" + b.substr(begin);
 }
 
 std::string AppDataFolders::Store(std::string& slot, const std::string& value)
