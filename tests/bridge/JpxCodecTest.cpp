@@ -266,9 +266,13 @@ TEST(JpxCodecEngineChecks, RefusesBadTransfersAndBadInput)
     format.height = 2;
     ASSERT_EQ(input->Allocate(&format, 0, 0, 0), S_OK);
     ASSERT_EQ(engine->SetInput(session, 0, codecids::ImageStreamId, input), S_OK);
-    for (auto spoil : {+[](BITMAPINFOHEADER* h) { h->biBitCount = 32; }, +[](BITMAPINFOHEADER* h) { h->biSizeImage = 12; },
-                       +[](BITMAPINFOHEADER* h) { h->biHeight = -2; }, +[](BITMAPINFOHEADER* h) { h->biWidth = 0; },
-                       +[](BITMAPINFOHEADER* h) { h->biCompression = 1; }})
+    using Spoil = void (*)(BITMAPINFOHEADER*);
+    const Spoil spoils[] = {[](BITMAPINFOHEADER* h) { h->biBitCount = 32; },
+                            [](BITMAPINFOHEADER* h) { h->biSizeImage = 12; },
+                            [](BITMAPINFOHEADER* h) { h->biHeight = -2; },
+                            [](BITMAPINFOHEADER* h) { h->biWidth = 0; },
+                            [](BITMAPINFOHEADER* h) { h->biCompression = 1; }};
+    for (Spoil spoil : spoils)
     {
         BITMAPINFOHEADER saved = *input->GetHeader();
         spoil(input->GetHeader());
