@@ -45,12 +45,14 @@ fuzz: deps
 	bash scripts/make-fuzz-seeds.sh $(BUILD)-fuzz
 	bash fuzz/run-fuzzers.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
-# The picture, core and upper layers' tests built with AddressSanitizer in $(BUILD)-asan: no leak,
-# no use after free.
-ASAN_TESTS ?= test_picture test_core test_tools test_toolpanels test_effects test_app
+# The picture, core and upper layers' tests and the codec bridge's built with AddressSanitizer in
+# $(BUILD)-asan: no leak, no use after free, no read outside a block. The shared libraries the
+# bridge's tests load (libBridge.so and the codec engines) are built with it too.
+ASAN_TESTS ?= test_picture test_core test_tools test_toolpanels test_effects test_app test_bridge
 asan: deps
 	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address
+	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address \
+	  -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address
 	cmake --build $(BUILD)-asan -j $(JOBS) --target $(ASAN_TESTS)
 	@for t in $(ASAN_TESTS); do echo "== $$t"; \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp $(BUILD)-asan/bin/$$t --gtest_brief=1 || exit 1; done
