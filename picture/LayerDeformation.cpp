@@ -154,6 +154,15 @@ void LayerDeformation::Rotate(double angle, const P2D& centre)
     forward.Translate(-centre.x, -centre.y);
     forward.Rotate(angle);
     forward.Translate(centre.x, centre.y);
+    // The sine and cosine of quarter and half turns miss 0 and 1 by a hair, and the bounds truncate:
+    // a corner at 29.999999 would put the object a pixel off. Coefficients that close to a whole
+    // number are that number.
+    for (double& v : forward.m)
+    {
+        const double whole = std::round(v);
+        if (std::fabs(v - whole) < 1e-9)
+            v = whole;
+    }
     GMatrix3x3 inv = forward;
     if (inv.Invert())
         inverse = inv;

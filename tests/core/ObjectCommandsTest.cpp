@@ -216,6 +216,8 @@ TEST(ObjectCommands, HalfAndMirrorTurnsMoveTheCornersAsTheyShould)
         ExpectCorner(object->GetDeformation(), LayerDeformation::TopLeft, row.topLeft.x, row.topLeft.y);
         ExpectCorner(object->GetDeformation(), LayerDeformation::TopRight, row.topRight.x, row.topRight.y);
         ExpectCorner(object->GetDeformation(), LayerDeformation::BottomRight, 82 - row.topLeft.x, 60 - row.topLeft.y);
+        // A half turn or a mirror keeps the object where it was: no pixel gained to rounding.
+        EXPECT_EQ(object->GetRect(), GRect(30, 20, 52, 40));
     }
 }
 
