@@ -190,48 +190,6 @@ HBITMAP MakeSection(int w, int h, void** bits)
     return section;
 }
 
-// The text in 16-bit characters: the program's 8-bit text is UTF-8; a byte that starts no
-// valid sequence stands for itself.
-std::u16string ToUtf16(const char* text, size_t n)
-{
-    std::u16string out;
-    size_t i = 0;
-    while (i < n)
-    {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        uint32_t cp = c;
-        size_t len = 1;
-        const size_t want = c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        if (want > 1 && c < 0xF8 && i + want <= n)
-        {
-            uint32_t v = c & (want == 2 ? 0x1F : want == 3 ? 0x0F : 0x07);
-            bool ok = true;
-            for (size_t k = 1; k < want && ok; ++k)
-            {
-                const unsigned char d = static_cast<unsigned char>(text[i + k]);
-                ok = (d & 0xC0) == 0x80;
-                v = v << 6 | (d & 0x3F);
-            }
-            const uint32_t least = want == 2 ? 0x80 : want == 3 ? 0x800 : 0x10000;
-            if (ok && v >= least && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF))
-            {
-                cp = v;
-                len = want;
-            }
-        }
-        i += len;
-        if (cp >= 0x10000)
-        {
-            cp -= 0x10000;
-            out += char16_t(0xD800 + (cp >> 10));
-            out += char16_t(0xDC00 + (cp & 0x3FF));
-        }
-        else
-            out += char16_t(cp);
-    }
-    return out;
-}
-
 HGLOBAL GlobalCopy(const void* data, size_t size)
 {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);
@@ -649,8 +607,10 @@ bool Clipboard::CopyText(const GString& text)
         else
             GlobalFree(block);
     }
-    const std::u16string wide = ToUtf16(bytes.data(), n);
-    if (HGLOBAL block = GlobalCopy(wide.c_str(), (wide.size() + 1) * 2))
+    // Through the code page, terminator included.
+    std::u16string wide(size_t(std::max(MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), -1, nullptr, 0), 1)), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), -1, wide.data(), int(wide.size()));
+    if (HGLOBAL block = GlobalCopy(wide.data(), wide.size() * 2))
     {
         if (SetClipboardData(CF_UNICODETEXT, block))
             placed = true;

@@ -187,7 +187,7 @@ HANDLE MakeLocked(State& s, UINT format)
             return nullptr;
         case CF_UNICODETEXT:
             if (HANDLE t = PlacedLocked(s, CF_TEXT))
-                return UnicodeGlobal(Utf8ToUtf16(TextOf(t)));
+                return UnicodeGlobal(win32::utf8::Utf8ToUtf16(TextOf(t)));
             return nullptr;
         case CF_DIB:
             if (HANDLE b = PlacedLocked(s, CF_BITMAP))
@@ -206,7 +206,7 @@ HANDLE MakeLocked(State& s, UINT format)
     case CF_TEXT:
         return ForeignHasText(s) ? TextGlobal(ForeignText(s)) : nullptr;
     case CF_UNICODETEXT:
-        return ForeignHasText(s) ? UnicodeGlobal(Utf8ToUtf16(ForeignText(s))) : nullptr;
+        return ForeignHasText(s) ? UnicodeGlobal(win32::utf8::Utf8ToUtf16(ForeignText(s))) : nullptr;
     case CF_DIB:
     case CF_BITMAP:
     {

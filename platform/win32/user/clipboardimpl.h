@@ -60,7 +60,6 @@ void ClearContentLocked(State& s);
 Snapshot RenderLocked(State& s);
 
 // clipconvert: text and bitmap formats into each other.
-std::u16string Utf8ToUtf16(const std::string& in);
 std::string GlobalBytes(HANDLE h);
 HGLOBAL MakeGlobal(const void* data, size_t size);
 // CF_TEXT's bytes up to the terminator (or the block's end).

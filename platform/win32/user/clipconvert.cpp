@@ -61,49 +61,6 @@ bool CheckPackedDib(const void* data, size_t size, size_t* bitsOffset)
 }
 } // namespace
 
-std::u16string Utf8ToUtf16(const std::string& in)
-{
-    std::u16string out;
-    size_t i = 0;
-    while (i < in.size())
-    {
-        const unsigned char c = in[i];
-        uint32_t cp = 0xFFFD;
-        size_t len = 1;
-        if (c < 0x80)
-            cp = c;
-        else if ((c >> 5) == 6 || (c >> 4) == 14 || (c >> 3) == 30)
-        {
-            len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-            uint32_t v = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-            bool ok = i + len <= in.size();
-            for (size_t k = 1; ok && k < len; ++k)
-            {
-                const unsigned char d = in[i + k];
-                if ((d >> 6) != 2)
-                    ok = false;
-                else
-                    v = (v << 6) | (d & 0x3F);
-            }
-            const uint32_t minimum = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
-            if (ok && v >= minimum && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF))
-                cp = v;
-            else
-                len = 1;
-        }
-        i += len;
-        if (cp >= 0x10000)
-        {
-            cp -= 0x10000;
-            out += char16_t(0xD800 + (cp >> 10));
-            out += char16_t(0xDC00 + (cp & 0x3FF));
-        }
-        else
-            out += char16_t(cp);
-    }
-    return out;
-}
-
 std::string GlobalBytes(HANDLE h)
 {
     const SIZE_T size = GlobalSize(h);
