@@ -3,6 +3,7 @@
 // (backup to a temporary file and back); the flip command of the picture with its undo and redo
 // timed apart, beside libvips flipping the same picture and beside writing and reading the
 // picture's bytes through a file in the temporary folder.
+#include "BenchScratch.h"
 #include "BackupLayerPicOp.h"
 #include "CompoundPictureAction.h"
 #include "Layer.h"
@@ -169,37 +170,12 @@ void BM_FlipCommandUndoRedo(benchmark::State& state)
 }
 BENCHMARK(BM_FlipCommandUndoRedo)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// A scratch folder in the temporary folder, removed at exit.
-struct Scratch
-{
-    std::string dir;
-    Scratch()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/edit-bench-XXXXXX";
-        if (mkdtemp(pattern.data()))
-            dir = pattern + "/";
-    }
-    ~Scratch()
-    {
-        if (!dir.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
-        }
-    }
-};
-
 const std::string& ScratchFolder()
 {
-    static Scratch scratch;
-    return scratch.dir;
+    return benchscratch::ScratchFolder("edit-bench");
 }
 
-bool Run(const std::string& command)
-{
-    return std::system(command.c_str()) == 0;
-}
+using benchscratch::Run;
 
 // The same picture for libvips, in its own format, made once.
 bool PrepareVipsInput()

@@ -2,6 +2,7 @@
 // and tool), rotation by 7 degrees and the channel blur, with memcpy as the memory-speed yardstick
 // and ImageMagick and libvips (one thread) doing the same rotation. The blur beside libvips is in
 // SelectionBench.cpp.
+#include "BenchScratch.h"
 #include "ChannelRoutines.h"
 #include "MemSrv.h"
 #include "PixChannel.h"
@@ -151,37 +152,12 @@ BENCHMARK(BM_BlurChannel20)->Unit(benchmark::kMillisecond);
 // The outside tools, timed around the whole command (reading and writing uncompressed files in
 // the temporary folder is part of their figure).
 
-// A private folder for the tools' files, removed when the program ends.
-struct Scratch
-{
-    std::string dir;
-    Scratch()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/picture-bench-XXXXXX";
-        if (mkdtemp(pattern.data()))
-            dir = pattern + "/";
-    }
-    ~Scratch()
-    {
-        if (!dir.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
-        }
-    }
-};
-
 const std::string& ScratchFolder()
 {
-    static Scratch scratch;
-    return scratch.dir;
+    return benchscratch::ScratchFolder("picture-bench");
 }
 
-bool Run(const std::string& command)
-{
-    return std::system(command.c_str()) == 0;
-}
+using benchscratch::Run;
 
 bool HaveTool(const char* name)
 {
