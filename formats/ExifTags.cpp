@@ -1,5 +1,6 @@
 #include "ExifTags.h"
 
+#include "FindExifMarker.h"
 #include "GStream.h"
 
 #include <cstdio>
@@ -647,39 +648,19 @@ bool ExifTags::Read(GStream& stream)
     m_bigEndian = 0;
     m_exifDirectory = 0;
     m_interopDirectory = 0;
+    m_markerPosition = 0;
 
-    // The APP1 marker must follow the start of image within the first 32 bytes.
-    unsigned char head[32];
-    int start = 0;
-    stream.Seek(0, GStream::SeekStart);
-    const int got = stream.Read(head, sizeof head);
-    if (got == int(sizeof head))
-    {
-        int soi = -1;
-        for (int i = 0; i + 1 < got; ++i)
-            if (head[i] == 0xff && head[i + 1] == 0xd8)
-            {
-                soi = i;
-                break;
-            }
-        if (soi >= 0)
-            for (int i = soi + 2; i + 1 < got; ++i)
-                if (head[i] == 0xff && head[i + 1] == 0xe1)
-                {
-                    start = i - 2;
-                    break;
-                }
-    }
-    m_markerPosition = start + 2;
-
-    unsigned char header[12];
-    if (!stream.Seek(start, GStream::SeekStart) || stream.Read(header, sizeof header) != int(sizeof header) ||
-        !(header[2] == 0xff || header[3] == 0xe1) || std::memcmp(header + 6, "Exif\0\0", 6) != 0)
+    const int marker = FindExifMarker(stream);
+    unsigned char header[10];
+    if (marker < 0 || !stream.Seek(marker, GStream::SeekStart) ||
+        stream.Read(header, sizeof header) != int(sizeof header) || header[0] != 0xff || header[1] != 0xe1 ||
+        std::memcmp(header + 4, "Exif\0\0", 6) != 0)
     {
         stream.Seek(0, GStream::SeekStart);
         return false;
     }
-    const uint32_t segmentLength = uint32_t(header[4]) << 8 | header[5];
+    m_markerPosition = marker;
+    const uint32_t segmentLength = uint32_t(header[2]) << 8 | header[3];
     // A segment too short for its own "Exif" header is not an EXIF block.
     if (segmentLength < TiffStart)
     {
@@ -689,7 +670,7 @@ bool ExifTags::Read(GStream& stream)
 
     m_rawBlock = static_cast<unsigned char*>(std::malloc(segmentLength));
     int read = 0;
-    if (m_rawBlock && stream.Seek(start + 4, GStream::SeekStart))
+    if (m_rawBlock && stream.Seek(marker + 2, GStream::SeekStart))
         read = stream.Read(m_rawBlock, int(segmentLength));
     stream.Seek(0, GStream::SeekStart);
     if (read <= 0 || uint32_t(read) < TiffStart)

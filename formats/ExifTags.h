@@ -21,9 +21,9 @@ class ExifTags
     ExifTags& operator=(const ExifTags&) = delete;
     virtual ~ExifTags();
 
-    // Reads the EXIF block of the JPEG file on the stream (an APP1 marker within the first 32
-    // bytes, right after the start of image) and fills the maps. False when the file has no EXIF
-    // block there or it cannot be read. The stream is left at position 0 in every case.
+    // Reads the EXIF block of the JPEG file on the stream (the first APP1 "Exif" segment before the
+    // image data, after whichever segments precede it) and fills the maps. False when the file has
+    // no EXIF block or it cannot be read. The stream is left at position 0 in every case.
     bool Read(GStream& stream);
     bool ReadFromJpeg(GStream& stream) { return Read(stream); }
 

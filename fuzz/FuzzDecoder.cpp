@@ -2,7 +2,7 @@
 // format's id and FUZZ_LOADER_HEADER naming the header that declares it. Each input goes the way
 // the loader service takes a file: a header read, buffers for every layer description, the decode;
 // and a second header read with a preview request, as the file browser makes it. File loaders get
-// the input as a temporary file.
+// the input as a temporary file in TMPDIR, removed after each input.
 //
 // The last input byte also picks the caller's choices (decode options, preview box); the decoder
 // still sees it as part of the file. Beyond what the sanitizers catch, a header that passes with a
@@ -32,6 +32,13 @@
 #error "FUZZ_FORMAT must name the format id"
 #endif
 #include FUZZ_LOADER_HEADER
+
+// Text in metafiles starts fontconfig, whose configuration lives until the process ends: not a
+// leak of the decoders.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 namespace
 {
@@ -79,15 +86,6 @@ const std::string& TempFileName()
     }();
     return name;
 }
-
-struct TempFileRemover
-{
-    ~TempFileRemover()
-    {
-        if (!IsStreamFormat())
-            unlink(TempFileName().c_str());
-    }
-} g_removeTempFile;
 
 void WriteTempFile(const uint8_t* data, size_t size)
 {
@@ -226,5 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         WriteTempFile(data, size);
     HeaderAndDecode(data, size, choice);
     Preview(data, size, choice);
+    // Gone before the next input, so that a run that ends without unwinding leaves none behind.
+    if (!IsStreamFormat())
+        unlink(TempFileName().c_str());
     return 0;
 }

@@ -2,14 +2,16 @@
 # Runs every decoder's fuzz target of a fuzz build for the given seconds, FUZZ_JOBS at a time
 # (default: half the cores), and prints per target the executions and whether it found a crash.
 # Corpora grow in FOLDER/corpus/<format> from run to run; crash, timeout, leak and out-of-memory
-# inputs stay in FOLDER/crashes/<format>; each run's output is FOLDER/logs/<format>.log.
+# inputs stay in FOLDER/crashes/<format>; each run's output is FOLDER/logs/<format>.log; the
+# targets' temporary files live in FOLDER/tmp, emptied at the start of a run.
 # Exit status 1 when any target found something.
 # Usage: fuzz/run-fuzzers.sh FOLDER SECONDS
 set -u
 build=$(cd "${1:?usage: run-fuzzers.sh FOLDER SECONDS}" && pwd)
 seconds=${2:?usage: run-fuzzers.sh FOLDER SECONDS}
 jobs=${FUZZ_JOBS:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
-formats="bmp hni pcd pcx ppm pgm pbm ras lbm tga jpg nvb png psd tif gif ico wmf"
+# FUZZ_FORMATS="wmf nvb" runs only those targets.
+formats=${FUZZ_FORMATS:-"bmp hni pcd pcx ppm pgm pbm ras lbm tga jpg nvb png psd tif gif ico wmf"}
 
 # Inputs up to 16 KB hold pictures of every variant; a Photo CD file is refused below 786432 bytes.
 max_len() { case $1 in pcd) echo 1048576 ;; *) echo 16384 ;; esac; }
@@ -17,6 +19,12 @@ max_len() { case $1 in pcd) echo 1048576 ;; *) echo 16384 ;; esac; }
 mkdir -p "$build/logs"
 stamp=$build/logs/.run-start
 touch "$stamp"
+# The file loaders' targets get each input as a file in TMPDIR. A target stopped in the middle of
+# an input (a finding, a timeout) leaves that file behind: they all go into this folder, which
+# starts empty on every run.
+scratch=$build/tmp
+rm -rf "$scratch"
+mkdir -p "$scratch"
 
 run_one() {
   local f=$1
@@ -25,9 +33,9 @@ run_one() {
   # Photo CD inputs start at full length: shorter ones only reach the size check.
   local len_control=100
   [ "$f" = pcd ] && len_control=0
-  "$build/bin/fuzz_$f" -max_total_time="$seconds" -max_len="$(max_len "$f")" -len_control=$len_control \
-    -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "$seeds" \
-    >"$build/logs/$f.log" 2>&1
+  TMPDIR=$scratch "$build/bin/fuzz_$f" -max_total_time="$seconds" -max_len="$(max_len "$f")" \
+    -len_control=$len_control -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 -artifact_prefix="$crashes/" \
+    "$corpus" "$seeds" >"$build/logs/$f.log" 2>&1
   echo $? >"$build/logs/$f.status"
 }
 

@@ -135,17 +135,25 @@ d=$out/ico
 $C "$src" -resize 16x16! $d/rgb16.ico
 $C "$src" -resize 32x32! -colors 16 $d/pal32.ico
 $C "$src" -resize 48x48! "${alpha[@]}" $d/alpha48.ico
-# No tool here writes NVB or WMF/EMF: those targets start from an empty corpus.
 
+# The program's own formats and the metafiles come from the fuzz build's seed makers: no tool
+# here writes them.
+bin=$out/../bin
 d=$out/hni
-if [ -x "$out/../bin/make_hni_seeds" ]; then
-  if ! "$out/../bin/make_hni_seeds" "$d"; then
+if [ -x "$bin/make_hni_seeds" ]; then
+  if ! "$bin/make_hni_seeds" "$d"; then
     echo "make-fuzz-seeds: no HNI seeds (the HNI saver could not write them)" >&2
     rm -f "$d"/*
   fi
 else
   echo "make-fuzz-seeds: no HNI seeds (build make_hni_seeds first)" >&2
 fi
+for maker in nvb wmf; do
+  [ -x "$bin/make_${maker}_seeds" ] || { echo "make-fuzz-seeds: build make_${maker}_seeds first" >&2; exit 1; }
+done
+# NVB files are scrambled JPEG files: every JPEG seed gives one.
+"$bin/make_nvb_seeds" "$out/nvb" "$out"/jpg/*.jpg
+"$bin/make_wmf_seeds" "$out/wmf"
 
 for f in "$out"/*; do
   printf '%-4s %2d seeds\n' "$(basename "$f")" "$(find "$f" -type f | wc -l)"

@@ -7,6 +7,7 @@
 #include "GParam.h"
 
 #include <cstddef>
+#include <memory>
 #include <new>
 
 template <class T> class GParamValue : public GParam
@@ -101,13 +102,29 @@ template <class T> class GParamValue : public GParam
     const T* GetValues() const { return m_values; }
 
     // Replaces the values with count copies from values (which may be null only for count 0).
+    // The source may be this parameter's own array: a new array is filled before the old is freed.
     void SetValues(const T* values, int count)
     {
         if (count < 0 || (count > 0 && !values))
             count = 0;
-        Resize(count);
-        for (int i = 0; i < count; ++i)
-            m_values[i] = values[i];
+        if (count == m_count)
+        {
+            for (int i = 0; i < count; ++i)
+                m_values[i] = values[i];
+            return;
+        }
+        std::unique_ptr<T[]> fresh;
+        if (count > 0)
+        {
+            fresh.reset(new (std::nothrow) T[static_cast<std::size_t>(count)]());
+            if (!fresh)
+                throw GExNoMemory();
+            for (int i = 0; i < count; ++i)
+                fresh[i] = values[i];
+        }
+        delete[] m_values;
+        m_values = fresh.release();
+        m_count = count;
     }
 
   private:

@@ -2,6 +2,11 @@
 #include "ExifTestSupport.h"
 #include "FormatTestSupport.h"
 #include "GFileStream.h"
+#include "GImage.h"
+#include "GImageLoader.h"
+#include "GImageLoaderJPG.h"
+#include "GImageLoaderPool.h"
+#include "GParamSet.h"
 #include "GMemStream.h"
 #include "OracleTools.h"
 #include "TestEnv.h"
@@ -240,26 +245,41 @@ TEST(ExifTagsTest, ReadsThroughAFileStreamAndLeavesItAtTheStart)
     EXPECT_EQ(Value(tags.GetMainMap(), 33437), "2.800");
 }
 
-TEST(ExifTagsTest, FilesWithoutAnExifBlockNearTheStartHaveNone)
+// A segment of the JPEG header: marker, big-endian length that counts itself, data.
+std::string Segment(unsigned char marker, const std::string& data)
+{
+    const size_t length = data.size() + 2;
+    return std::string{'\xff', char(marker), char(length >> 8), char(length)} + data;
+}
+
+TEST(ExifTagsTest, FilesWithoutAnExifBlockHaveNone)
 {
     BlockBuilder b(false);
     b.ifd0.push_back(BlockBuilder::AsciiEntry(271, "Canon"));
     const std::string block = b.Block();
-    // An APP0 segment long enough to push the APP1 marker beyond the first 32 bytes.
     const std::string app0 =
         std::string("\xff\xe0\x00\x28", 4) + std::string("JFIF\0", 5) + std::string(33, 'x');
+    const std::string soi("\xff\xd8", 2), eoi("\xff\xd9", 2), app1("\xff\xe1", 2);
     struct Case
     {
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"APP1 after a long APP0", BlockBuilder::WrapBlock(block, app0)},
         {"no Exif header", std::string("\xff\xd8\xff\xe1\x00\x20", 6) + "Exxf" + std::string(40, '\0')},
-        {"JFIF only", std::string("\xff\xd8", 2) + app0 + std::string("\xff\xd9", 2)},
+        {"JFIF only", soi + app0 + eoi},
         {"empty", ""},
         {"shorter than the marker search", std::string("\xff\xd8\xff\xe1\x00\x10", 6) + "Exif"},
         {"segment shorter than its header",
          std::string("\xff\xd8\xff\xe1\x00\x04", 6) + std::string("Exif\0\0", 6) + std::string(30, '\0')},
+        // The image data is not searched: an EXIF block after the first scan is no header.
+        {"after the first scan", soi + Segment(0xda, std::string(10, '\0')) + app1 + block + eoi},
+        {"after the end of image", soi + eoi + app1 + block},
+        // A length that runs past the end of the file, or lands on something that is no marker.
+        {"segment longer than the file", soi + std::string("\xff\xfe\x7f\xff", 4) + "abc" + app1 + block},
+        {"length landing beside the next marker", soi + std::string("\xff\xfe\x00\x05", 4) + "abcd" + app1 + block},
+        {"length below its own size", soi + std::string("\xff\xfe\x00\x01", 4) + app1 + block},
+        {"no start of image in the first 32 bytes", std::string(40, '\0') + soi + app1 + block + eoi},
+        {"the block cut inside its header", soi + app0 + app1 + block.substr(0, 5)},
     };
     for (const Case& c : cases)
     {
@@ -276,6 +296,123 @@ TEST(ExifTagsTest, FilesWithoutAnExifBlockNearTheStartHaveNone)
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.tags->GetMarkerPosition(), 2);
     EXPECT_EQ(Value(r.tags->GetMainMap(), 271), "Canon");
+}
+
+// The EXIF block is found behind whatever segments precede it, however far into the file.
+TEST(ExifTagsTest, ExifBlockAfterOtherSegmentsIsFound)
+{
+    BlockBuilder b(true);
+    b.ifd0 = {BlockBuilder::AsciiEntry(271, "Canon"), BlockBuilder::AsciiEntry(272, "Model 7")};
+    b.thumbnail = std::string("\xff\xd8\xff\xd9", 4);
+    const std::string block = b.Block();
+    const std::string app0 =
+        std::string("\xff\xe0\x00\x28", 4) + std::string("JFIF\0", 5) + std::string(33, 'x');
+    const std::string icc = Segment(0xe2, std::string("ICC_PROFILE\0\x01\x01", 14) + std::string(3000, '\x5a'));
+    const std::string xmp = Segment(0xe1, "http://ns.adobe.com/xap/1.0/" + std::string(1, '\0') + "<x/>");
+    struct Case
+    {
+        const char* what;
+        std::string before;
+    } cases[] = {
+        {"a long APP0", app0},
+        {"a comment and an ICC profile", Segment(0xfe, "made by hand") + icc},
+        {"an XMP block in APP1", app0 + xmp},
+        {"fill bytes and a restart marker", std::string("\xff\xff\xff\xd0", 4) + Segment(0xfe, "")},
+        {"an empty segment of the largest length", Segment(0xed, std::string(65533, '\xff'))},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = BlockBuilder::WrapBlock(block, c.before);
+        ReadResult r = ReadBytes(bytes);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.positionAfter, 0);
+        const int marker = r.tags->GetMarkerPosition();
+        EXPECT_EQ(marker, int(2 + c.before.size()));
+        EXPECT_EQ(Value(r.tags->GetMainMap(), 271), "Canon");
+        EXPECT_EQ(Value(r.tags->GetMainMap(), 272), "Model 7");
+        ASSERT_EQ(r.tags->GetRawLength(), uint32_t(block.size()));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.tags->GetRawBlock()), block.size()), block);
+        // The thumbnail's file offset counts from where the block really is.
+        const int thumb = r.tags->GetThumbnailOffset();
+        ASSERT_GT(thumb, marker);
+        EXPECT_EQ(bytes.substr(size_t(thumb), 4), b.thumbnail);
+    }
+    // Cut inside the block that follows the other segments: what came is kept.
+    const std::string bytes = BlockBuilder::WrapBlock(block, app0);
+    ReadResult r = ReadBytes(bytes.substr(0, 2 + app0.size() + 2 + block.size() - 10));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(Value(r.tags->GetMainMap(), 271), "Canon");
+    EXPECT_EQ(Find(r.tags->GetMainMap(), 272), nullptr);
+    EXPECT_EQ(r.tags->GetRawLength(), uint32_t(block.size() - 10));
+}
+
+// A photo whose EXIF block follows a comment and an ICC profile: the loaded picture keeps its
+// tags, and a save that holds EXIF writes them again.
+TEST(ExifTagsTest, PhotoWithExifAfterCommentAndIccProfileKeepsItsTags)
+{
+    const std::string dir = testenv::MakeScratchDir("exif");
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < 40 * 30; ++i)
+        pixels.insert(pixels.end(), {(unsigned char)(i * 7), (unsigned char)(i / 5), 0x80, 0xff});
+    std::vector<fmt_test::Layer> layers{fmt_test::MakeLayer(40, 30, pixels)};
+    ASSERT_EQ(fmt_test::EncodeFile(dir + "plain.jpg", ImageFormatJPG, layers), 0);
+    const std::string plain = testenv::ReadFile(dir + "plain.jpg");
+    ASSERT_GT(plain.size(), 24u);
+    ASSERT_EQ(plain.substr(0, 4), std::string("\xff\xd8\xff\xe0", 4));
+    // The segments after the encoder's JFIF header: tables, frame, scan.
+    const size_t afterJfif = 4 + (size_t((unsigned char)plain[4]) << 8 | (unsigned char)plain[5]);
+
+    BlockBuilder b(false);
+    b.ifd0 = {BlockBuilder::AsciiEntry(271, "Canon"), BlockBuilder::AsciiEntry(272, "EOS 5D")};
+    b.exif = {b.RationalEntry(33434, 1, 250), b.LongEntry(40962, 1600), b.LongEntry(40963, 1200)};
+    const std::string icc = Segment(0xe2, std::string("ICC_PROFILE\0\x01\x01", 14) + std::string(600, '\x11'));
+    const std::string photo = std::string("\xff\xd8", 2) + Segment(0xfe, "A comment first") + icc +
+                              std::string("\xff\xe1", 2) + b.Block() + plain.substr(afterJfif);
+    ASSERT_TRUE(testenv::WriteFile(dir + "photo.jpg", photo));
+
+    GImageLoaderPool pool;
+    std::unique_ptr<GImage> in(pool.NewImage());
+    in->SetReadExif(1);
+    ASSERT_EQ(in->ReadHeader((dir + "photo.jpg").c_str(), nullptr), 0);
+    std::unique_ptr<ExifTags> tags = in->TakeExifTags();
+    ASSERT_NE(tags, nullptr);
+    EXPECT_EQ(tags->GetMarkerPosition(), int(2 + 2 + 2 + 15 + icc.size()));
+    EXPECT_EQ(Value(tags->GetMainMap(), 271), "Canon");
+    EXPECT_EQ(Value(tags->GetMainMap(), 272), "EOS 5D");
+    EXPECT_EQ(Value(tags->GetMainMap(), 33434), "1/250 s");
+    GLayerDesc& desc = in->GetLayerDescs()[0];
+    ASSERT_EQ(desc.width, 40u);
+    std::vector<unsigned char> decoded(size_t(desc.width) * desc.height * 4);
+    desc.bitsPerPixel = 32;
+    desc.pixels = decoded.data();
+    ASSERT_EQ(in->Decode((dir + "photo.jpg").c_str()), 0);
+
+    std::unique_ptr<GImage> out(pool.NewImage());
+    out->SetFormat(ImageFormatJPG);
+    out->GetLoader()->GetEncodeOptions().SetBool("HoldExif", true);
+    out->SetExifTags(tags.get());
+    out->AddLayerDesc(desc);
+    ASSERT_EQ(out->Encode((dir + "saved.jpg").c_str()), 0);
+
+    ReadResult saved = ReadBytes(testenv::ReadFile(dir + "saved.jpg"));
+    ASSERT_TRUE(saved.ok) << "the saved file has an EXIF block";
+    EXPECT_EQ(Value(saved.tags->GetMainMap(), 271), "Canon");
+    EXPECT_EQ(Value(saved.tags->GetMainMap(), 272), "EOS 5D");
+    EXPECT_EQ(Value(saved.tags->GetMainMap(), 33434), "1/250 s");
+    EXPECT_EQ(Value(saved.tags->GetMainMap(), 40962), "40 pixels");
+    EXPECT_EQ(Value(saved.tags->GetMainMap(), 40963), "30 pixels");
+
+    // An outside reader agrees on both files.
+    REQUIRE_TOOLS("exiftool");
+    for (const char* name : {"photo.jpg", "saved.jpg"})
+    {
+        int status = 0;
+        const std::string info = testenv::RunCommand(
+            "exiftool -s3 -Make -Model -ExifImageWidth " + fmt_test::Quote(dir + name), &status);
+        EXPECT_EQ(status, 0) << name;
+        EXPECT_EQ(info, std::string("Canon\nEOS 5D\n") + (name[0] == 'p' ? "1600\n" : "40\n")) << name;
+    }
 }
 
 // ---- Hand-made blocks: the formatting rules and the entries that are left out

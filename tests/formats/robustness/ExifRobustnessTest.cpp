@@ -299,6 +299,59 @@ TEST(ExifRobustnessTest, SegmentLengthsAndTruncation)
     EXPECT_GT(cases, 100);
 }
 
+// Segments of many kinds and lengths before the block: intact, the block is found behind them;
+// cut anywhere or with damaged length fields, the search stays inside the file and ends.
+TEST(ExifRobustnessTest, SegmentsBeforeTheBlock)
+{
+    std::mt19937 random(4107);
+    const unsigned char kinds[] = {0xe0, 0xe1, 0xe2, 0xed, 0xee, 0xfe, 0xdb, 0xc4, 0xdd};
+    int cases = 0;
+    for (const std::string& file : Corpus())
+    {
+        const size_t app1 = file.find("\xff\xe1");
+        for (int i = 0; i < 60; ++i)
+        {
+            std::string before;
+            std::vector<size_t> lengthFields;
+            for (int k = 1 + int(random() % 5); k > 0; --k)
+            {
+                if (random() % 4 == 0)
+                    before += std::string(1 + random() % 3, '\xff'); // fill bytes
+                if (random() % 5 == 0)
+                {
+                    before += std::string{'\xff', char(0xd0 + random() % 8)}; // a restart marker
+                    continue;
+                }
+                const unsigned char kind = kinds[random() % sizeof kinds];
+                const size_t length = 2 + (random() % 3 == 0 ? random() % 3000 : random() % 40);
+                std::string data(length - 2, '\0');
+                for (char& c : data)
+                    c = char(random() % 3 == 0 ? 0xff : random());
+                if (kind == 0xe1 && data.size() >= 6)
+                    data.replace(0, 6, "Exiff\0", 6); // an APP1 that is not EXIF
+                lengthFields.push_back(app1 + before.size() + 2);
+                before += std::string{'\xff', char(kind), char(length >> 8), char(length)} + data;
+            }
+            std::string bytes = file.substr(0, app1) + before + file.substr(app1);
+            {
+                ExifTags tags;
+                GMemStream stream(bytes.data(), int(bytes.size()), GStream::AccessRead);
+                ASSERT_TRUE(tags.Read(stream));
+                EXPECT_EQ(tags.GetMarkerPosition(), int(app1 + before.size()));
+            }
+            Exercise(bytes.substr(0, app1 + random() % (before.size() + 12)), false);
+            for (size_t at : lengthFields)
+            {
+                std::string damaged = bytes;
+                damaged[at + random() % 2] = char(random());
+                Exercise(damaged, false);
+            }
+            cases += 1 + int(lengthFields.size());
+        }
+    }
+    EXPECT_GT(cases, 200);
+}
+
 TEST(ExifRobustnessTest, RandomDamage)
 {
     std::mt19937 random(20261217);

@@ -143,6 +143,30 @@ TEST(GParamTest, FromTextStopsAtTheFirstFailingPiece)
     EXPECT_EQ(Str(p.ToText()), "1;0;3");
 }
 
+// Taking part of its own array as the new values, with another count, must copy before freeing.
+TEST(GParamTest, SetValuesFromItsOwnArray)
+{
+    GParamInt ints;
+    const int v[] = {7, 8, 9, 10};
+    ints.SetValues(v, 4);
+    ints.SetValues(ints.GetValues() + 1, 2);
+    EXPECT_EQ(Str(ints.GetTypeText()), "Int[2]");
+    EXPECT_EQ(Str(ints.ToText()), "8;9");
+    ints.SetValues(ints.GetValues(), 2);
+    EXPECT_EQ(Str(ints.ToText()), "8;9");
+
+    GParamString strings;
+    const GString s[] = {GString("a rather long first value"), GString("second, also long enough"),
+                         GString("third")};
+    strings.SetValues(s, 3);
+    strings.SetValues(strings.GetValues() + 1, 1);
+    ASSERT_EQ(strings.GetCount(), 1);
+    EXPECT_EQ(Str(strings.GetValues()[0]), "second, also long enough");
+    strings.SetValues(strings.GetValues(), 0);
+    EXPECT_EQ(strings.GetCount(), 0);
+    EXPECT_EQ(strings.GetValues(), nullptr);
+}
+
 TEST(GParamTest, ElementsFromText)
 {
     GParamBool b;

@@ -78,8 +78,21 @@ TEST(GSystem, FitRectUsesAllMonitorsWithTheirOrigin)
     EXPECT_EQ(GetWorkAreaSize(), GPoint(1600, 1160));
 }
 
+// The screen the platform describes when no display has put its own answers in place. A test
+// that made windows before this one started the display, whose screen was fixed when it started.
+class HeadlessScreen
+{
+  public:
+    HeadlessScreen() : m_previous(win32::SetScreenLayoutSource(nullptr)) {}
+    ~HeadlessScreen() { win32::SetScreenLayoutSource(m_previous); }
+
+  private:
+    win32::ScreenLayoutSource m_previous;
+};
+
 TEST(GSystem, ScreenFactsOfTheHeadlessScreen)
 {
+    HeadlessScreen headless;
     EnvVar size("BROVISTA_SCREEN", "1280x1024");
     EXPECT_EQ(GetScreenSize(), GPoint(1280, 1024));
     EXPECT_EQ(GetWorkAreaSize(), GPoint(1280, 1024));

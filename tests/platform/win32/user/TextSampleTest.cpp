@@ -5,13 +5,42 @@
 
 #include "raster/SurfaceOps.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-// A picture of text in several faces, sizes and styles, written for a look by eye
-// (BROVISTA_TEXT_SAMPLE names the file; otherwise it goes to the sandbox).
+namespace
+{
+// The picture as it was drawn when the text drawing was last checked by eye.
+const std::string kReference = BROVISTA_TEST_DATA "/platform/text-sample.png";
+
+// Pixels whose colour differs by more than a rounding step in any channel.
+int DifferingPixels(const raster::Surface& a, const raster::Surface& b, int& firstX, int& firstY)
+{
+    int count = 0;
+    firstX = firstY = -1;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+        {
+            const uint32_t p = a.Row(y)[x], q = b.Row(y)[x];
+            bool differs = false;
+            for (int shift = 0; shift < 24; shift += 8)
+                differs |= std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 2;
+            if (differs && count++ == 0)
+            {
+                firstX = x;
+                firstY = y;
+            }
+        }
+    return count;
+}
+} // namespace
+
+// A picture of text in several faces, sizes and styles: every pixel must match the reference
+// picture. BROVISTA_TEXT_SAMPLE names a file to write the drawing to for a look by eye;
+// BROVISTA_WRITE_REFERENCE=1 makes it the new reference (after a change meant to alter the text).
 TEST(TextSample, WritesAPicture)
 {
     raster::OwnedSurface surface(640, 360, 0x00FFFFFF);
@@ -73,13 +102,26 @@ TEST(TextSample, WritesAPicture)
     SetTextColor(dc, RGB(0, 90, 200));
     TextOutA(dc, 470, 340, "Turned 45 degrees", 17);
 
-    const char* env = std::getenv("BROVISTA_TEXT_SAMPLE");
-    const std::string file = env && *env ? env : testenv::MakeScratchDir("text") + "sample.png";
-    EXPECT_TRUE(display::SavePng(surface, file, display::PngAlpha::Opaque));
-    raster::OwnedSurface back;
-    ASSERT_TRUE(display::LoadPng(file, back));
-    EXPECT_EQ(back.width, 640);
     win32::DestroySurfaceDC(dc);
     for (HFONT f : fonts)
         DeleteObject(f);
+
+    const char* env = std::getenv("BROVISTA_TEXT_SAMPLE");
+    const std::string file = env && *env ? env : testenv::MakeScratchDir("text") + "sample.png";
+    ASSERT_TRUE(display::SavePng(surface, file, display::PngAlpha::Opaque));
+    const char* write = std::getenv("BROVISTA_WRITE_REFERENCE");
+    if (write && std::string(write) == "1")
+    {
+        ASSERT_TRUE(display::SavePng(surface, kReference, display::PngAlpha::Opaque));
+        GTEST_SKIP() << "wrote " << kReference;
+    }
+
+    raster::OwnedSurface reference;
+    ASSERT_TRUE(display::LoadPng(kReference, reference)) << kReference;
+    ASSERT_EQ(reference.width, surface.width);
+    ASSERT_EQ(reference.height, surface.height);
+    int firstX = -1, firstY = -1;
+    EXPECT_EQ(DifferingPixels(surface, reference, firstX, firstY), 0)
+        << "first at " << firstX << "," << firstY << "; the drawing is in " << file << " while the test runs"
+        << " (BROVISTA_TEXT_SAMPLE keeps it)";
 }
