@@ -122,6 +122,47 @@ GFileName SidecarOf(const GFileName& fileName)
     return sidecar;
 }
 
+// The loaders refuse such headers already; a picture is never made beyond the program's limit.
+bool SaneSizes(const GLayerDescs& descs)
+{
+    for (const GLayerDesc& desc : descs)
+        if (!IsSanePictureSize(desc.width, desc.height))
+            return false;
+    return true;
+}
+
+// Points the first description at the background's pixels and makes an object for each further
+// one, appended on top and pointed at. Throws when an object cannot be made or taken.
+void AttachLayers(GLayerDescs& descs, BV::Picture* picture)
+{
+    descs[0].pixels = picture->GetLayer(0)->GetPixels()->GetBits();
+    descs[0].bitsPerPixel = 32;
+    for (size_t i = 1; i < descs.size(); ++i)
+    {
+        GLayerDesc& desc = descs[i];
+        auto object =
+            std::make_unique<BV::Object>(GPoint(desc.left, desc.top), GPoint(int(desc.width), int(desc.height)), picture);
+        object->SetName(desc.name);
+        object->SetVisible(desc.visible != 0);
+        object->SetTransparency(desc.transparency);
+        object->SetMixOp(static_cast<signed char>(desc.mixOperation & 0xFF));
+        desc.pixels = object->GetPixels()->GetBits();
+        desc.bitsPerPixel = 32;
+        if (!desc.pixels || !picture->InsertLayer(object.get(), -1))
+            throw GExNoMemory();
+        object.release();
+    }
+}
+
+// The format, the resolution (0 read as 72) and the background as the current layer.
+void TakeImageAttributes(const GImage& image, BV::Picture* picture)
+{
+    picture->SetFormatId(image.GetFormat());
+    const uint32_t h = image.GetHorizontalResolution(), v = image.GetVerticalResolution();
+    picture->SetResolution(h ? h : 72, v ? v : 72);
+    picture->SetCurrentLayer(0);
+}
+
 // The whole of a stream of count bytes; false when fewer arrive.
 bool ReadAll(std::FILE* file, unsigned char* data, size_t count)
 {
@@ -303,13 +344,11 @@ unsigned char LoaderSrv::LoadSteps(const GFileName& fileName, BV::Picture*& out,
         }
     }
 
-    // The loaders refuse such headers already; a picture is never made beyond the program's limit.
-    for (const GLayerDesc& desc : descs)
-        if (!IsSanePictureSize(desc.width, desc.height))
-        {
-            SetReason(Reason::PictureNotCreated);
-            return ResultFailed;
-        }
+    if (!SaneSizes(descs))
+    {
+        SetReason(Reason::PictureNotCreated);
+        return ResultFailed;
+    }
     std::unique_ptr<BV::Picture> picture;
     try
     {
@@ -329,30 +368,14 @@ unsigned char LoaderSrv::LoadSteps(const GFileName& fileName, BV::Picture*& out,
     picture->SetExifTags(image->TakeExifTags().release());
     picture->SetFileName(fileName);
 
-    descs[0].pixels = picture->GetLayer(0)->GetPixels()->GetBits();
-    descs[0].bitsPerPixel = 32;
-    for (size_t i = 1; i < descs.size(); ++i)
+    try
     {
-        GLayerDesc& desc = descs[i];
-        try
-        {
-            auto object = std::make_unique<BV::Object>(GPoint(desc.left, desc.top),
-                                                       GPoint(int(desc.width), int(desc.height)), picture.get());
-            object->SetName(desc.name);
-            object->SetVisible(desc.visible != 0);
-            object->SetTransparency(desc.transparency);
-            object->SetMixOp(static_cast<signed char>(desc.mixOperation & 0xFF));
-            desc.pixels = object->GetPixels()->GetBits();
-            desc.bitsPerPixel = 32;
-            if (!desc.pixels || !picture->InsertLayer(object.get(), -1))
-                throw GExNoMemory();
-            object.release();
-        }
-        catch (...)
-        {
-            SetReason(Reason::PictureNotCreated);
-            return ResultFailed;
-        }
+        AttachLayers(descs, picture.get());
+    }
+    catch (...)
+    {
+        SetReason(Reason::PictureNotCreated);
+        return ResultFailed;
     }
     if (progress)
         image->SetProgressListener(&m_progress);
@@ -368,10 +391,7 @@ unsigned char LoaderSrv::LoadSteps(const GFileName& fileName, BV::Picture*& out,
         picture->SetJPX(jpx);
         jpx->Apply(picture.get());
     }
-    picture->SetFormatId(image->GetFormat());
-    const uint32_t h = image->GetHorizontalResolution(), v = image->GetVerticalResolution();
-    picture->SetResolution(h ? h : 72, v ? v : 72);
-    picture->SetCurrentLayer(0);
+    TakeImageAttributes(*image, picture.get());
     picture->SetModified(false);
     out = picture.release();
     return ResultOk;
@@ -390,33 +410,13 @@ unsigned char LoaderSrv::LoadFromStream(GStream& stream, GImageFormat format, BV
         return ResultFailed;
     }
     GLayerDescs& descs = image->GetLayerDescs();
-    for (const GLayerDesc& desc : descs)
-        if (!IsSanePictureSize(desc.width, desc.height))
-        {
-            SetReason(Reason::PictureNotCreated);
-            return ResultFailed;
-        }
-    auto picture = std::make_unique<BV::Picture>(GPoint(int(descs[0].width), int(descs[0].height)));
-    descs[0].pixels = picture->GetLayer(0)->GetPixels()->GetBits();
-    descs[0].bitsPerPixel = 32;
-    for (size_t i = 1; i < descs.size(); ++i)
+    if (!SaneSizes(descs))
     {
-        GLayerDesc& desc = descs[i];
-        auto object = std::make_unique<BV::Object>(GPoint(desc.left, desc.top),
-                                                   GPoint(int(desc.width), int(desc.height)), picture.get());
-        object->SetName(desc.name);
-        object->SetVisible(desc.visible != 0);
-        object->SetTransparency(desc.transparency);
-        object->SetMixOp(static_cast<signed char>(desc.mixOperation & 0xFF));
-        desc.pixels = object->GetPixels()->GetBits();
-        desc.bitsPerPixel = 32;
-        if (!picture->InsertLayer(object.get(), -1))
-        {
-            SetReason(Reason::PictureNotCreated);
-            return ResultFailed;
-        }
-        object.release();
+        SetReason(Reason::PictureNotCreated);
+        return ResultFailed;
     }
+    auto picture = std::make_unique<BV::Picture>(GPoint(int(descs[0].width), int(descs[0].height)));
+    AttachLayers(descs, picture.get());
     if (!stream.Seek(start, GStream::SeekStart))
     {
         SetReason(Reason::FileError);
@@ -428,10 +428,7 @@ unsigned char LoaderSrv::LoadFromStream(GStream& stream, GImageFormat format, BV
         SetReason(Reason::DecodeFailed, decoded);
         return ResultFailed;
     }
-    picture->SetFormatId(image->GetFormat());
-    const uint32_t h = image->GetHorizontalResolution(), v = image->GetVerticalResolution();
-    picture->SetResolution(h ? h : 72, v ? v : 72);
-    picture->SetCurrentLayer(0);
+    TakeImageAttributes(*image, picture.get());
     picture->FlattenLayers();
     out = picture.release();
     return ResultOk;

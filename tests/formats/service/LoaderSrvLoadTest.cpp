@@ -41,20 +41,9 @@ using namespace service_test;
 namespace
 {
 
-class LoaderSrvLoad : public ServiceTest
+class LoaderSrvLoad : public LoaderTest
 {
   protected:
-    void SetUp() override
-    {
-        ServiceTest::SetUp();
-        srv = std::make_unique<LoaderSrv>(GFileName((dir + "ImportExport.ini").c_str()));
-    }
-    void TearDown() override
-    {
-        srv.reset();
-        ServiceTest::TearDown();
-    }
-
     // Writes a one-layer file of random pixels through the format's own saver.
     std::string WriteThroughLoader(GImageFormat format, const std::string& name, int width, int height)
     {
@@ -64,7 +53,6 @@ class LoaderSrvLoad : public ServiceTest
         return path;
     }
 
-    std::unique_ptr<LoaderSrv> srv;
 };
 
 std::string LbmFile()

@@ -17,27 +17,15 @@ using namespace service_test;
 namespace
 {
 
-class LoaderSrvMask : public ServiceTest
+class LoaderSrvMask : public LoaderTest
 {
   protected:
-    void SetUp() override
-    {
-        ServiceTest::SetUp();
-        srv = std::make_unique<LoaderSrv>(GFileName((dir + "ImportExport.ini").c_str()));
-    }
-    void TearDown() override
-    {
-        srv.reset();
-        ServiceTest::TearDown();
-    }
-
     std::string Header(int width, int height, const char* magic = "HNMF")
     {
         return std::string(magic, 4) + char(width >> 8) + char(width & 0xFF) + char(height >> 8) +
                char(height & 0xFF) + '\0';
     }
 
-    std::unique_ptr<LoaderSrv> srv;
 };
 
 TEST_F(LoaderSrvMask, RoundTripThroughTheHnmFile)

@@ -36,20 +36,9 @@ using namespace service_test;
 namespace
 {
 
-class LoaderSrvSave : public ServiceTest
+class LoaderSrvSave : public LoaderTest
 {
   protected:
-    void SetUp() override
-    {
-        ServiceTest::SetUp();
-        srv = std::make_unique<LoaderSrv>(GFileName((dir + "ImportExport.ini").c_str()));
-    }
-    void TearDown() override
-    {
-        srv.reset();
-        ServiceTest::TearDown();
-    }
-
     std::unique_ptr<BV::Picture> Reopen(const std::string& path)
     {
         BV::Picture* loaded = nullptr;
@@ -81,7 +70,6 @@ class LoaderSrvSave : public ServiceTest
         return names;
     }
 
-    std::unique_ptr<LoaderSrv> srv;
 };
 
 // Grey pixels of few levels, so that every format keeps them as they are.

@@ -3,6 +3,7 @@
 #pragma once
 #include "Config.h"
 #include "Layer.h"
+#include "LoaderSrv.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
@@ -14,6 +15,7 @@
 
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,6 +66,24 @@ class ServiceTest : public ::testing::Test
   private:
     win32::MessageBoxHandler m_previousHandler;
     Config m_savedConfig;
+};
+
+// The same with a loader service on a settings file of the scratch folder.
+class LoaderTest : public ServiceTest
+{
+  protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        srv = std::make_unique<LoaderSrv>(GFileName((dir + "ImportExport.ini").c_str()));
+    }
+    void TearDown() override
+    {
+        srv.reset();
+        ServiceTest::TearDown();
+    }
+
+    std::unique_ptr<LoaderSrv> srv;
 };
 
 // Opaque random pixels (B, G, R, 255).
