@@ -117,7 +117,7 @@ TEST(BridgeLibrary, MissingLibraryIsNotOk)
     }
     // A library that is there but has no bridge in it.
     ok = true;
-    Bridge noExports(ok, "libc.so.6");
+    Bridge noExports(ok, "NoBridge.dll");
     EXPECT_FALSE(ok);
     EXPECT_EQ(Bridge::GetInstance(), nullptr);
 }

@@ -1,5 +1,7 @@
 // Writing pictures through the loader service: every writable format, the warnings and the
 // copies they lead to, the modified flag, the save options, and files that must not be lost.
+#include "ExifTags.h"
+#include "ExifTestSupport.h"
 #include "FormatTestSupport.h"
 #include "GImageLoaderBMP.h"
 #include "GImageLoaderGIF.h"
@@ -309,6 +311,47 @@ TEST_F(LoaderSrvSave, FailedWriteKeepsTheOriginalAndSaysSo)
         EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{name}));
         unlink(path.c_str());
     }
+}
+
+TEST_F(LoaderSrvSave, JpegKeepsTheExifTagsOfItsPicture)
+{
+    // A JPEG with an EXIF block of a camera name and a picture size of 1600 x 1200.
+    std::vector<fmt_test::Layer> layers{fmt_test::MakeLayer(40, 30, RandomPixels(40, 30, 3))};
+    const std::string plain = dir + "plain.jpg";
+    ASSERT_EQ(fmt_test::EncodeFile(plain, ImageFormatJPG, layers), 0);
+    exif_test::BlockBuilder builder(false);
+    builder.ifd0.push_back(exif_test::BlockBuilder::AsciiEntry(271, "Brovista"));
+    builder.exif.push_back(builder.LongEntry(40962, 1600));
+    builder.exif.push_back(builder.LongEntry(40963, 1200));
+    const std::string jpeg = testenv::ReadFile(plain);
+    const std::string source = dir + "camera.jpg";
+    ASSERT_TRUE(testenv::WriteFile(source, jpeg.substr(0, 2) + "\xff\xe1" + builder.Block() + jpeg.substr(2)));
+
+    g_config.readExif = true;
+    BV::Picture* loaded = nullptr;
+    ASSERT_EQ(srv->Load(GFileName(source.c_str()), loaded, 0, true, false, nullptr), 0);
+    std::unique_ptr<BV::Picture> picture(loaded);
+    ASSERT_NE(picture->GetExifTags(), nullptr);
+    ASSERT_TRUE(picture->Scale(GPoint(20, 15), 1));
+
+    const std::string target = dir + "saved.jpg";
+    ASSERT_EQ(srv->Save(GFileName(target.c_str()), picture.get(), ImageFormatJPG, nullptr, true, true), 0);
+    BV::Picture* again = nullptr;
+    ASSERT_EQ(srv->Load(GFileName(target.c_str()), again, 0, true, false, nullptr), 0);
+    std::unique_ptr<BV::Picture> back(again);
+    ASSERT_NE(back->GetExifTags(), nullptr);
+    const ExifTagMap& tags = back->GetExifTags()->GetMainMap();
+    const auto make = tags.find(271);
+    ASSERT_NE(make, tags.end());
+    EXPECT_STREQ(make->second->GetValue().GetData(), "Brovista");
+    const auto width = tags.find(40962);
+    ASSERT_NE(width, tags.end());
+    EXPECT_STREQ(width->second->GetValue().GetData(), "20 pixels");
+
+    // Without asking for EXIF the picture has none.
+    ASSERT_EQ(srv->Load(GFileName(target.c_str()), again, 0, false, false, nullptr), 0);
+    EXPECT_EQ(again->GetExifTags(), nullptr);
+    delete again;
 }
 
 TEST_F(LoaderSrvSave, FormatsWithoutSaverAreRefused)
