@@ -6,6 +6,7 @@
 #include "FormatTestSupport.h"
 #include "GImageLoaderPNG.h"
 #include "JPX.h"
+#include "LayerDeformation.h"
 #include "LoaderSrv.h"
 #include "Object.h"
 #include "Selection.h"
@@ -15,6 +16,8 @@
 #include "module.h"
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace service_test;
 
@@ -122,6 +125,27 @@ TEST(BridgeLibrary, MissingLibraryIsNotOk)
     EXPECT_EQ(Bridge::GetInstance(), nullptr);
 }
 
+TEST(BridgeLibrary, OnlyTheProgramsFolderIsLookedIn)
+{
+    struct stat st;
+    if (stat((win32::ProgramDir() + "/libBridge.so").c_str(), &st) == 0)
+        GTEST_SKIP() << "the program's folder holds the real library";
+    // A bridge library in the current folder is not the program's.
+    const std::string folder = testenv::MakeScratchDir("cwd");
+    const std::string fake = testenv::ReadFile(win32::ProgramDir() + "/libFakeBridge.so");
+    ASSERT_FALSE(fake.empty());
+    ASSERT_TRUE(testenv::WriteFile(folder + "libBridge.so", fake));
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    bool ok = true;
+    {
+        Bridge bridge(ok);
+    }
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_FALSE(ok);
+}
+
 TEST(BridgeLibrary, LivesAsTheOneInstanceAndCleansUp)
 {
     FakeStats stats;
@@ -194,6 +218,7 @@ TEST_F(BridgeWithFake, QuarterTurnResizesTheSelectionAndKeepsObjectsInPlace)
     EXPECT_EQ(picture->GetLayer(1)->GetPosition(), GPoint(1, 1));
     EXPECT_TRUE(PixelsOf(picture->GetLayer(1)) == object);
     // The background's deformation follows its new size.
+    EXPECT_EQ(picture->GetLayer(0)->GetDeformation().GetBounds(), GRect(0, 0, 2, 3));
     const Stats s = stats.Read();
     EXPECT_EQ(s.applyCalls, 1);
     EXPECT_EQ(s.lastApplyInPlace, 0);
