@@ -251,7 +251,7 @@ GParamSet* LoaderSrv::GetEncodeOptions(GImageFormat format) const
     return m_pool->GetEncodeOptions(format);
 }
 
-bool LoaderSrv::ShowEncodeOptions(GImageFormat format, void*)
+bool LoaderSrv::ShowEncodeOptions(GImageFormat format, HWND)
 {
     GParamSet* registered = m_pool->GetEncodeOptions(format);
     if (!registered)

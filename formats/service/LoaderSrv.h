@@ -10,6 +10,7 @@
 #include "GString.h"
 #include "LoaderService.h"
 #include "ProgressListener.h"
+#include "wintypes.h"
 
 #include <memory>
 
@@ -81,7 +82,7 @@ class LoaderSrv : public LoaderService
     GParamSet* GetEncodeOptions(GImageFormat format) const;
     // Opens the format's option dialog on a copy of its save options, which replaces them on OK.
     // False when the format has no options or no dialog.
-    bool ShowEncodeOptions(GImageFormat format, void* owner);
+    bool ShowEncodeOptions(GImageFormat format, HWND owner);
 
     // ---- Pictures
 

@@ -27,7 +27,6 @@
 #include "ServiceTestSupport.h"
 
 #include <csignal>
-#include <dirent.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -57,21 +56,6 @@ class LoaderSrvSave : public LoaderTest
         EXPECT_TRUE(picture->InsertLayer(object, -1));
         return picture;
     }
-
-    std::vector<std::string> FilesIn(const std::string& folder)
-    {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(folder.c_str()))
-        {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.')
-                    names.push_back(e->d_name);
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
 };
 
 // Grey pixels of few levels, so that every format keeps them as they are.

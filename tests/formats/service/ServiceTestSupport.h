@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <dirent.h>
 #include <deque>
 #include <memory>
 #include <random>
@@ -85,6 +87,21 @@ class LoaderTest : public ServiceTest
 
     std::unique_ptr<LoaderSrv> srv;
 };
+
+// The names in a folder, sorted, without the dot files.
+inline std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str()))
+    {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // Opaque random pixels (B, G, R, 255).
 inline std::vector<unsigned char> RandomPixels(int width, int height, unsigned seed)
