@@ -1,5 +1,6 @@
 // Entry of the main program. The main window is not built yet, so the program says so and ends.
 #include "InstallHosts.h"
+#include "LoaderServices.h"
 
 #include <cstdio>
 
@@ -7,6 +8,7 @@ int main(int, char**)
 {
     // The lower layers answer through the program from the first picture on.
     InstallHosts();
+    LoaderServices loaderServices;
     std::fprintf(stderr,
                  "Brovista cannot start yet: its main window is not built in this version.\n"
                  "Built and tested so far (make test): the platform layer, the foundation library, the\n"

@@ -6,6 +6,9 @@
 //   bench-cli rotate FILE OUT.raw            decode, a quarter turn, raw 32-bit pixels out
 //   bench-cli flatten BG L1 L2 OUT.raw       three layers (the upper two half transparent), flattened
 //   bench-cli jpeg-encode FILE OUT.jpg       decode, then the JPEG saver at quality 90
+//   bench-cli open FILE                      the loader service opens the file as a picture
+//   bench-cli save-jpeg FILE OUT.jpg         the loader service opens the file, then saves the
+//                                            picture as JPEG at quality 90
 // Pixel maps take their storage from one memory service, as the Core sets it up at start-up.
 // Exit status 0 on success; a failure is reported on stderr.
 #include "GImage.h"
@@ -14,6 +17,7 @@
 #include "GImageLoaderPool.h"
 #include "GParamSet.h"
 #include "Layer.h"
+#include "LoaderSrv.h"
 #include "MemSrv.h"
 #include "Object.h"
 #include "Picture.h"
@@ -201,13 +205,47 @@ bool EncodeJpeg(const std::string& path, const std::string& out)
     return result == LoaderOk || Fail("Encode answered " + std::to_string(result));
 }
 
+// The loader service as the program makes it; its settings go to a file of the temporary folder.
+LoaderSrv& Service()
+{
+    static LoaderSrv service([]
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        return GFileName((std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-cli-ImportExport.ini").c_str());
+    }());
+    return service;
+}
+
+std::unique_ptr<BV::Picture> Open(const std::string& path)
+{
+    BV::Picture* picture = nullptr;
+    const unsigned char result = Service().Load(GFileName(path.c_str()), picture, 0, false, false, nullptr);
+    if (result != 0)
+        Fail(path + ": Load answered " + std::to_string(result) + ", " + Service().GetLastReasonText().GetData());
+    return std::unique_ptr<BV::Picture>(picture);
+}
+
+bool SaveJpeg(const std::string& path, const std::string& out)
+{
+    std::unique_ptr<BV::Picture> picture = Open(path);
+    if (!picture)
+        return false;
+    GParamSet params;
+    params.SetInt("Quality", 90);
+    const unsigned char result =
+        Service().Save(GFileName(out.c_str()), picture.get(), ImageFormatJPG, &params, true, false);
+    return result == 0 || Fail("Save answered " + std::to_string(result));
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: bench-cli decode FILE\n"
                          "       bench-cli scale FILE PERCENT OUT.raw\n"
                          "       bench-cli rotate FILE OUT.raw\n"
                          "       bench-cli flatten BACKGROUND LAYER1 LAYER2 OUT.raw\n"
-                         "       bench-cli jpeg-encode FILE OUT.jpg\n");
+                         "       bench-cli jpeg-encode FILE OUT.jpg\n"
+                         "       bench-cli open FILE\n"
+                         "       bench-cli save-jpeg FILE OUT.jpg\n");
     return 2;
 }
 
@@ -237,6 +275,10 @@ int main(int argc, char** argv)
             ok = Flatten(args[1], args[2], args[3], args[4]);
         else if (command == "jpeg-encode" && args.size() == 3)
             ok = EncodeJpeg(args[1], args[2]);
+        else if (command == "open" && args.size() == 2)
+            ok = Open(args[1]) != nullptr;
+        else if (command == "save-jpeg" && args.size() == 3)
+            ok = SaveJpeg(args[1], args[2]);
         else
             return Usage();
         return ok ? 0 : 1;

@@ -130,5 +130,10 @@ compare "rotate 90" - 2.5 "$CLI_Q rotate $D/picture.ppm $S/ours.raw" "$VIPS rot 
 # Blend mode 2 is "over"; the upper layers of ours are half transparent.
 compare "flatten 3" 1.0 2.5 "$CLI_Q flatten $D/picture.ppm $D/layer1.ppm $D/layer2.ppm $S/ours.raw" \
     "$VIPS composite '$D/picture.ppm $D/layer1.ppm $D/layer2.ppm' $S/theirs.raw '2 2'"
+# The loader service: a whole picture document from the file (pixels converted to the picture's),
+# and a picture saved as JPEG.
+compare "open JPEG" 1.3 - "$CLI_Q open $D/picture.jpg" "djpeg $D/picture.jpg >/dev/null"
+compare "save JPEG q90" 1.2 - "$CLI_Q save-jpeg $D/picture.ppm $S/saved.jpg" \
+    "cjpeg -quality 90 -sample 1x1 $D/picture.ppm > $S/theirs.jpg"
 compare "JPEG encode q90" 1.2 - "$CLI_Q jpeg-encode $D/picture.ppm $S/ours.jpg" \
     "cjpeg -quality 90 -sample 1x1 $D/picture.ppm > $S/theirs.jpg"

@@ -1,6 +1,7 @@
 #include "GImage.h"
 
 #include "ExifTags.h"
+#include "FileReplacement.h"
 #include "GEx.h"
 #include "GFileStream.h"
 #include "GImageFormatTable.h"
@@ -19,64 +20,6 @@
 
 namespace
 {
-// A file that stands in for the target until the save succeeded: created exclusively in the
-// target's own folder (so the final rename stays on one file system), removed unless committed.
-class SiblingTempFile
-{
-  public:
-    explicit SiblingTempFile(const GString& target)
-    {
-        m_target = target.GetData();
-        // Replace what a link points to rather than the link itself.
-        struct stat st;
-        if (lstat(m_target.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-        {
-            if (char* resolved = realpath(m_target.c_str(), nullptr))
-            {
-                m_target = resolved;
-                free(resolved);
-            }
-        }
-        std::string pattern = m_target + ".XXXXXX";
-        int fd = mkstemp(pattern.data());
-        if (fd < 0)
-            return;
-        close(fd);
-        m_name = pattern;
-    }
-    ~SiblingTempFile()
-    {
-        if (!m_name.empty())
-            unlink(m_name.c_str());
-    }
-    bool IsValid() const { return !m_name.empty(); }
-    GString GetName() const { return GString(m_name.c_str()); }
-
-    // Gives the new file the old one's permissions (or those of a new file) and moves it over.
-    bool Commit()
-    {
-        struct stat st;
-        mode_t mode;
-        if (stat(m_target.c_str(), &st) == 0)
-            mode = st.st_mode & 07777;
-        else
-        {
-            mode_t mask = umask(0);
-            umask(mask);
-            mode = 0666 & ~mask;
-        }
-        chmod(m_name.c_str(), mode);
-        if (rename(m_name.c_str(), m_target.c_str()) != 0)
-            return false;
-        m_name.clear();
-        return true;
-    }
-
-  private:
-    std::string m_target;
-    std::string m_name;
-};
-
 // The formats tried on a file whose extension names none, in ascending id.
 ImageFormatVector ProbedFormats()
 {
@@ -262,23 +205,26 @@ unsigned char GImage::Encode(const GString& fileName)
     if (!m_loader)
         return LoaderNoLoader;
     unsigned char result;
-    SiblingTempFile temp(fileName);
+    FileReplacement temp(fileName);
     if (!temp.IsValid())
         result = LoaderStreamError;
     else
     {
+        // The loaders open the new file by its name.
+        temp.CloseDescriptor();
+        const GString name(temp.GetName().c_str());
         try
         {
             if (m_loader->IsStreamLoader())
             {
-                GFileStream file(temp.GetName(), GFileStream::CreateAlways, GStream::AccessReadWrite);
+                GFileStream file(name, GFileStream::CreateAlways, GStream::AccessReadWrite);
                 result = m_loader->Encode(file, *this);
                 // Whatever the loader thinks, bytes that did not reach the disk are a failed save.
                 if (result == LoaderOk && (!file.Flush() || file.HasError() || !file.Close()))
                     result = LoaderStreamError;
             }
             else
-                result = m_loader->Encode(temp.GetName(), *this);
+                result = m_loader->Encode(name, *this);
         }
         catch (const GEx&)
         {

@@ -43,7 +43,8 @@ class GImage
     unsigned char Decode(const GString& fileName);
     unsigned char DecodeFromStream(GStream& stream);
     // Writes beside the file and replaces it only when the loader succeeded, so a failed save
-    // never costs the file that was there.
+    // never costs the file that was there; a read-only file is refused (1) before anything is
+    // written. A link stays a link: its file is replaced, keeping its permissions.
     unsigned char Encode(const GString& fileName);
 
     GParamSet* GetDecodeOptions() const;

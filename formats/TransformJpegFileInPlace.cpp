@@ -1,5 +1,6 @@
 #include "TransformJpegFileInPlace.h"
 
+#include "FileReplacement.h"
 #include "JpegErrorTrap.h"
 
 #include <cerrno>
@@ -69,44 +70,6 @@ bool TransformStreams(FILE* in, FILE* out, uint64_t inputLength, JpegTransform c
     return true;
 }
 
-// Creates the new file beside the source, only when no file of that name exists: a file that
-// happens to have the name is never overwritten, another unique name is taken instead. Owner
-// access only until the file is complete. Sets name to the file's path; none on failure.
-FILE* CreateTemporary(const std::string& source, std::string& name)
-{
-    name = JpegInPlaceTemporaryPath(GString(source.c_str())).GetData();
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST)
-    {
-        std::string pattern = name + ".XXXXXX";
-        fd = mkostemp(pattern.data(), O_CLOEXEC);
-        name = pattern;
-    }
-    if (fd < 0)
-        return nullptr;
-    FILE* file = fdopen(fd, "wb");
-    if (!file)
-    {
-        close(fd);
-        unlink(name.c_str());
-    }
-    return file;
-}
-
-// Writes the new file through to the disk and gives it the original's permissions (and owner,
-// where allowed), then closes it. False when anything of it could not be written.
-bool CompleteTemporary(FILE* file, const struct stat& original)
-{
-    bool ok = std::fflush(file) == 0 && !std::ferror(file);
-    const int fd = fileno(file);
-    ok = ok && fsync(fd) == 0;
-    ok = ok && fchmod(fd, original.st_mode & 07777) == 0;
-    // The original's owner gets the file back where that is allowed (an administrator replacing
-    // someone's file); otherwise it stays the caller's.
-    if (ok && fchown(fd, original.st_uid, original.st_gid) != 0)
-        errno = 0;
-    return std::fclose(file) == 0 && ok;
-}
 } // namespace
 
 GString JpegInPlaceTemporaryPath(const GString& path)
@@ -122,38 +85,34 @@ bool TransformJpegFileInPlace(const GString& path, JpegTransform code)
 {
     if (path.GetLength() == 0 || code > JpegRotate270)
         return false;
-    // A symbolic link stays a link: the file it points to is the one replaced.
+    // The replacement follows a link to its file and refuses a read-only one before anything is
+    // written; the file must exist, as there is nothing to transform otherwise.
     char* resolved = realpath(path.GetData(), nullptr);
     if (!resolved)
         return false;
     const std::string source = resolved;
     std::free(resolved);
+    FileReplacement replacement(GString(source.c_str()),
+                                JpegInPlaceTemporaryPath(GString(source.c_str())).GetData());
+    if (replacement.IsRefused() || !replacement.TargetExists() || !replacement.IsValid())
+        return false;
 
     struct stat info;
-    if (stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (stat(source.c_str(), &info) != 0)
         return false;
-    // Replacing a file takes only the folder's permission; a read-only file is left alone all
-    // the same.
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(source.c_str(), W_OK) != 0)
-        return false;
-
     FILE* in = std::fopen(source.c_str(), "rb");
     if (!in)
         return false;
-    std::string temporary;
-    FILE* out = CreateTemporary(source, temporary);
+    FILE* out = fdopen(replacement.GetDescriptor(), "wb");
     if (!out)
     {
         std::fclose(in);
         return false;
     }
+    replacement.ReleaseDescriptor();
     bool ok = TransformStreams(in, out, uint64_t(info.st_size), code);
     std::fclose(in);
-    ok = CompleteTemporary(out, info) && ok;
-    // The new file takes the original's name in one step: at every moment one of the two is
-    // complete under that name.
-    if (ok && std::rename(temporary.c_str(), source.c_str()) == 0)
-        return true;
-    unlink(temporary.c_str());
-    return false;
+    ok = std::fflush(out) == 0 && !std::ferror(out) && ok;
+    ok = std::fclose(out) == 0 && ok;
+    return ok && replacement.Commit();
 }

@@ -3,7 +3,7 @@
 #include "ActnPictureChanged.h"
 #include "ExifTags.h"
 #include "GEx.h"
-#include "JPX.h"
+#include "JPXRecord.h"
 #include "ModalSession.h"
 #include "Object.h"
 #include "PixMapARGB32.h"
@@ -172,7 +172,7 @@ void Picture::SetExifTags(ExifTags* tags)
     ReplaceOwned(m_exifTags, tags);
 }
 
-void Picture::SetJPX(JPX* jpx)
+void Picture::SetJPX(JPXRecord* jpx)
 {
     ReplaceOwned(m_jpx, jpx);
 }

@@ -25,7 +25,7 @@
 class LayerBrush;
 class ExifTags;
 class GStream;
-class JPX;
+class JPXRecord;
 class LayerDeformation;
 class ModalSession;
 class PictureAction;
@@ -119,8 +119,8 @@ class Picture
     ExifTags* GetExifTags() const { return m_exifTags.get(); }
     void SetExifTags(ExifTags* tags);
     // The JPX record of the picture's file, or null; owned as the EXIF tags.
-    JPX* GetJPX() const { return m_jpx.get(); }
-    void SetJPX(JPX* jpx);
+    JPXRecord* GetJPX() const { return m_jpx.get(); }
+    void SetJPX(JPXRecord* jpx);
 
     // The view the picture windows render this picture through; none without picture windows.
     PictureView* GetView() const { return m_view.get(); }
@@ -395,7 +395,7 @@ class Picture
     bool m_closing = false;
     ClipRect m_changedArea;
     BrushStroke m_brushStroke;
-    std::unique_ptr<JPX> m_jpx;
+    std::unique_ptr<JPXRecord> m_jpx;
     double m_resolutionX = 72.0;
     double m_resolutionY = 72.0;
     unsigned char m_formatId = 0;

@@ -2,7 +2,7 @@
 #include "ActnPictureChanged.h"
 #include "ExifTags.h"
 #include "GEx.h"
-#include "JPX.h"
+#include "JPXRecord.h"
 #include "ModalSession.h"
 #include "Object.h"
 #include "PictureHost.h"
@@ -146,10 +146,10 @@ class CountedSession : public ModalSession
     int m_id;
 };
 
-class CountedJPX : public JPX
+class CountedJPX : public JPXRecord
 {
   public:
-    explicit CountedJPX(Counter& counter) : JPX(GFileName("a.jpg")), m_counter(counter) {}
+    explicit CountedJPX(Counter& counter) : JPXRecord(GFileName("a.jpg")), m_counter(counter) {}
     ~CountedJPX() override { ++m_counter.deleted; }
 
   private:

@@ -1,5 +1,0 @@
-#include "JPX.h"
-
-JPX::JPX(const GFileName& fileName) : m_fileName(fileName) {}
-
-JPX::~JPX() = default;

@@ -1,0 +1,3 @@
+#include "TLoaderGIFEncOptsDlg.h"
+
+TLoaderGIFEncOptsDlg::TLoaderGIFEncOptsDlg(GParamSet& options) : TLoaderRadioGroupDlg(options, "Compression", 3) {}

@@ -1,0 +1,27 @@
+// The save options of the JPEG saver: the quality (1 to 100, a track bar kept in step with an
+// edit), progressive mode and keeping the EXIF data.
+#pragma once
+#include "TLoaderOptionsDlg.h"
+
+class TLoaderJPGEncOptsDlg : public TLoaderOptionsDlg
+{
+  public:
+    explicit TLoaderJPGEncOptsDlg(GParamSet& options);
+
+    // The track bar's position: always within 1 to 100.
+    int GetQuality() const { return m_quality; }
+    void SetQuality(int quality);
+    bool IsProgressive() const { return m_progressive; }
+    void SetProgressive(bool progressive) { m_progressive = progressive; }
+    bool IsHoldExif() const { return m_holdExif; }
+    void SetHoldExif(bool holdExif) { m_holdExif = holdExif; }
+
+  protected:
+    void ReadOptions() override;
+    void WriteOptions() override;
+
+  private:
+    int m_quality = 1;
+    bool m_progressive = false;
+    bool m_holdExif = false;
+};

@@ -1,0 +1,3 @@
+#include "TLoaderPSDEncOptsDlg.h"
+
+TLoaderPSDEncOptsDlg::TLoaderPSDEncOptsDlg(GParamSet& options) : TLoaderRadioGroupDlg(options, "Compression", 2) {}

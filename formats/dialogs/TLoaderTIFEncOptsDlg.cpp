@@ -1,0 +1,3 @@
+#include "TLoaderTIFEncOptsDlg.h"
+
+TLoaderTIFEncOptsDlg::TLoaderTIFEncOptsDlg(GParamSet& options) : TLoaderRadioGroupDlg(options, "Compression", 2) {}
