@@ -127,10 +127,8 @@ TEST(BridgeLibrary, MissingLibraryIsNotOk)
 
 TEST(BridgeLibrary, OnlyTheProgramsFolderIsLookedIn)
 {
-    struct stat st;
-    if (stat((win32::ProgramDir() + "/libBridge.so").c_str(), &st) == 0)
-        GTEST_SKIP() << "the program's folder holds the real library";
-    // A bridge library in the current folder is not the program's.
+    // A bridge library in the current folder is not the program's: the one beside the program is
+    // loaded, and the other is never mapped.
     const std::string folder = testenv::MakeScratchDir("cwd");
     const std::string fake = testenv::ReadFile(win32::ProgramDir() + "/libFakeBridge.so");
     ASSERT_FALSE(fake.empty());
@@ -138,12 +136,16 @@ TEST(BridgeLibrary, OnlyTheProgramsFolderIsLookedIn)
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(folder.c_str()), 0);
-    bool ok = true;
+    bool ok = false;
+    std::string maps;
     {
         Bridge bridge(ok);
+        maps = testenv::ReadFile("/proc/self/maps");
     }
     ASSERT_EQ(chdir(previous), 0);
-    EXPECT_FALSE(ok);
+    EXPECT_TRUE(ok) << "the program's own library";
+    EXPECT_NE(maps.find(win32::ProgramDir() + "/libBridge.so"), std::string::npos);
+    EXPECT_EQ(maps.find(folder + "libBridge.so"), std::string::npos);
 }
 
 TEST(BridgeLibrary, LivesAsTheOneInstanceAndCleansUp)
