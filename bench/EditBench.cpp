@@ -3,8 +3,8 @@
 // (backup to a temporary file and back); the flip command of the picture with its undo and redo
 // timed apart, beside libvips flipping the same picture and beside writing and reading the
 // picture's bytes through a file in the temporary folder.
-#include "BenchScratch.h"
 #include "BackupLayerPicOp.h"
+#include "BenchScratch.h"
 #include "CompoundPictureAction.h"
 #include "Layer.h"
 #include "MemSrv.h"
@@ -234,10 +234,12 @@ void BM_WriteAndReadPictureBytes(benchmark::State& state)
         FILE* f = std::fopen(path.c_str(), "w+b");
         bool ok = f != nullptr;
         for (size_t at = 0; ok && at < bytes; at += block)
-            ok = std::fwrite(data.data() + at, 1, std::min(block, bytes - at), f) == std::min(block, bytes - at);
+            ok = std::fwrite(data.data() + at, 1, std::min(block, bytes - at), f) ==
+                 std::min(block, bytes - at);
         ok = ok && std::fflush(f) == 0 && std::fseek(f, 0, SEEK_SET) == 0;
         for (size_t at = 0; ok && at < bytes; at += block)
-            ok = std::fread(back.data() + at, 1, std::min(block, bytes - at), f) == std::min(block, bytes - at);
+            ok = std::fread(back.data() + at, 1, std::min(block, bytes - at), f) ==
+                 std::min(block, bytes - at);
         if (f)
             std::fclose(f);
         std::remove(path.c_str());

@@ -208,11 +208,13 @@ bool EncodeJpeg(const std::string& path, const std::string& out)
 // The loader service as the program makes it; its settings go to a file of the temporary folder.
 LoaderSrv& Service()
 {
-    static LoaderSrv service([]
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        return GFileName((std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-cli-ImportExport.ini").c_str());
-    }());
+    static LoaderSrv service(
+        []
+        {
+            const char* tmp = std::getenv("TMPDIR");
+            return GFileName(
+                (std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-cli-ImportExport.ini").c_str());
+        }());
     return service;
 }
 
@@ -221,7 +223,8 @@ std::unique_ptr<BV::Picture> Open(const std::string& path)
     BV::Picture* picture = nullptr;
     const unsigned char result = Service().Load(GFileName(path.c_str()), picture, 0, false, false, nullptr);
     if (result != 0)
-        Fail(path + ": Load answered " + std::to_string(result) + ", " + Service().GetLastReasonText().GetData());
+        Fail(path + ": Load answered " + std::to_string(result) + ", " +
+             Service().GetLastReasonText().GetData());
     return std::unique_ptr<BV::Picture>(picture);
 }
 

@@ -234,7 +234,8 @@ std::string AppDataFolders::ComputeUserFolder()
     if (!user.empty())
     {
         char mapped[MAX_PATH + 1] = {};
-        GetPrivateProfileStringA(kUserFoldersSection, user.c_str(), "", mapped, sizeof mapped, GetCommonIni().c_str());
+        GetPrivateProfileStringA(kUserFoldersSection, user.c_str(), "", mapped, sizeof mapped,
+                                 GetCommonIni().c_str());
         if (mapped[0])
             return mapped;
     }

@@ -4,9 +4,7 @@
 
 #include <new>
 
-BridgeAllocator::BridgeAllocator(BridgeObject* owner) : m_owner(owner)
-{
-}
+BridgeAllocator::BridgeAllocator(BridgeObject* owner) : m_owner(owner) {}
 
 BridgeAllocator::~BridgeAllocator()
 {
@@ -29,8 +27,8 @@ ULONG BridgeAllocator::Release()
     return RefCountedBase::Release();
 }
 
-HRESULT BridgeAllocator::CreateImage(ICodecImage** image, const ImageFormatRecord* format, int32_t a, int32_t b,
-                                     int32_t c)
+HRESULT BridgeAllocator::CreateImage(ICodecImage** image, const ImageFormatRecord* format, int32_t a,
+                                     int32_t b, int32_t c)
 {
     if (!image)
         return E_FAIL;

@@ -8,17 +8,17 @@
 extern "C"
 {
 
-BRIDGE_EXPORT bool InstantiateBridge(IBridge** bridge)
-{
-    if (!bridge)
-        return false;
-    *bridge = new (std::nothrow) BridgeObject;
-    return *bridge != nullptr;
-}
+    BRIDGE_EXPORT bool InstantiateBridge(IBridge** bridge)
+    {
+        if (!bridge)
+            return false;
+        *bridge = new (std::nothrow) BridgeObject;
+        return *bridge != nullptr;
+    }
 
-BRIDGE_EXPORT bool DeleteBridge(IBridge* bridge)
-{
-    delete bridge;
-    return true;
-}
+    BRIDGE_EXPORT bool DeleteBridge(IBridge* bridge)
+    {
+        delete bridge;
+        return true;
+    }
 }

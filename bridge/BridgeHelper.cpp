@@ -24,7 +24,8 @@ class Session
     explicit Session(ICodecEngine* engine) : m_engine(engine)
     {
         int32_t ignored = 0;
-        m_open = engine->OpenSession(codecids::SessionKindId, &m_id, codecids::ImageStreamId, 0, &ignored) == S_OK;
+        m_open =
+            engine->OpenSession(codecids::SessionKindId, &m_id, codecids::ImageStreamId, 0, &ignored) == S_OK;
     }
     ~Session()
     {
@@ -34,14 +35,8 @@ class Session
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    bool IsOpen() const
-    {
-        return m_open;
-    }
-    const CodecId& Id() const
-    {
-        return m_id;
-    }
+    bool IsOpen() const { return m_open; }
+    const CodecId& Id() const { return m_id; }
 
   private:
     ICodecEngine* m_engine;
@@ -53,9 +48,7 @@ class Session
 template <class T> class Reference
 {
   public:
-    explicit Reference(T* object = nullptr) : m_object(object)
-    {
-    }
+    explicit Reference(T* object = nullptr) : m_object(object) {}
     ~Reference()
     {
         if (m_object)
@@ -64,10 +57,7 @@ template <class T> class Reference
     Reference(const Reference&) = delete;
     Reference& operator=(const Reference&) = delete;
 
-    T* Get() const
-    {
-        return m_object;
-    }
+    T* Get() const { return m_object; }
 
   private:
     T* m_object;
@@ -105,7 +95,8 @@ BridgeImage* CheckedOutput(const BridgeAllocator& allocator, BridgeImage* input,
     const BITMAPINFOHEADER* header = image->GetHeader();
     if (!header || !image->GetBits())
         return nullptr;
-    if (header->biSize != sizeof(BITMAPINFOHEADER) || header->biBitCount != 24 || header->biCompression != BI_RGB)
+    if (header->biSize != sizeof(BITMAPINFOHEADER) || header->biBitCount != 24 ||
+        header->biCompression != BI_RGB)
         return nullptr;
     if (header->biWidth != width || header->biHeight != height)
         return nullptr;
@@ -119,9 +110,7 @@ BridgeImage* CheckedOutput(const BridgeAllocator& allocator, BridgeImage* input,
 
 } // namespace
 
-BridgeHelper::BridgeHelper(BridgeObject* owner) : m_owner(owner)
-{
-}
+BridgeHelper::BridgeHelper(BridgeObject* owner) : m_owner(owner) {}
 
 BridgeHelper::~BridgeHelper()
 {
@@ -216,8 +205,8 @@ bool BridgeHelper::QueryJpxSize(const char* fileName, int32_t* width, int32_t* h
     return true;
 }
 
-bool BridgeHelper::ApplyJpx(const char* fileName, uint8_t option, int32_t width, int32_t height, const void* source,
-                            int32_t newWidth, int32_t newHeight, void* target)
+bool BridgeHelper::ApplyJpx(const char* fileName, uint8_t option, int32_t width, int32_t height,
+                            const void* source, int32_t newWidth, int32_t newHeight, void* target)
 {
     uint64_t unused = 0;
     if (!fileName || !source || !target || !dib24::BlockSize(width, height, &unused) ||

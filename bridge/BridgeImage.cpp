@@ -6,9 +6,7 @@
 
 #include <cstring>
 
-BridgeImage::BridgeImage(BridgeObject* owner) : m_owner(owner)
-{
-}
+BridgeImage::BridgeImage(BridgeObject* owner) : m_owner(owner) {}
 
 BridgeImage::~BridgeImage()
 {

@@ -5,9 +5,7 @@
 
 #include <new>
 
-BridgeObject::BridgeObject() : m_helper(new (std::nothrow) BridgeHelper(this))
-{
-}
+BridgeObject::BridgeObject() : m_helper(new (std::nothrow) BridgeHelper(this)) {}
 
 // The channel goes first: it releases the engine, which gives its blocks back through us.
 BridgeObject::~BridgeObject()
@@ -43,8 +41,8 @@ bool BridgeObject::GetJpxSize(const char* fileName, int32_t* width, int32_t* hei
 bool BridgeObject::ApplyJpx(const char* fileName, uint32_t option, int32_t width, int32_t height,
                             const void* source, int32_t newWidth, int32_t newHeight, void* target)
 {
-    return m_helper &&
-           m_helper->ApplyJpx(fileName, uint8_t(option & 0xFF), width, height, source, newWidth, newHeight, target);
+    return m_helper && m_helper->ApplyJpx(fileName, uint8_t(option & 0xFF), width, height, source, newWidth,
+                                          newHeight, target);
 }
 
 void* BridgeObject::Allocate(int32_t size)

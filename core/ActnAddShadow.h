@@ -6,7 +6,8 @@ class ActnAddShadow : public ActnAddLayer
 {
   public:
     // Takes the shadow over as ActnAddLayer does.
-    ActnAddShadow(BV::Picture* picture, BV::Layer* shadow, int index) : ActnAddLayer(picture, shadow, index, index, 1)
+    ActnAddShadow(BV::Picture* picture, BV::Layer* shadow, int index)
+        : ActnAddLayer(picture, shadow, index, index, 1)
     {
     }
     ~ActnAddShadow() override;

@@ -6,7 +6,8 @@
 class ActnChangeFxParams : public LayerAction
 {
   public:
-    ActnChangeFxParams(BV::Picture* picture, int layerIndex, const GParamSet& oldParams, const GParamSet& newParams)
+    ActnChangeFxParams(BV::Picture* picture, int layerIndex, const GParamSet& oldParams,
+                       const GParamSet& newParams)
         : LayerAction(picture, layerIndex), m_old(oldParams), m_new(newParams)
     {
     }

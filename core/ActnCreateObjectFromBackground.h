@@ -6,7 +6,10 @@
 class ActnCreateObjectFromBackground : public ActnCreateObjectFromLayer
 {
   public:
-    explicit ActnCreateObjectFromBackground(BV::Picture* picture) : ActnCreateObjectFromLayer(picture, 0, 1, 1, 1) {}
+    explicit ActnCreateObjectFromBackground(BV::Picture* picture)
+        : ActnCreateObjectFromLayer(picture, 0, 1, 1, 1)
+    {
+    }
     ~ActnCreateObjectFromBackground() override;
 
     // String 49820.

@@ -13,7 +13,8 @@ bool ActnCreateObjectFromLayer::CreateSubActions()
     BV::Object* copy = m_picture->CopyLayerAsObject(m_layerIndex, m_offset != 0);
     if (!copy)
         return false;
-    ActnAddLayer* add = new (std::nothrow) ActnAddLayer(m_picture, copy, m_insertIndex, m_layerIndex, m_makeCurrent);
+    ActnAddLayer* add =
+        new (std::nothrow) ActnAddLayer(m_picture, copy, m_insertIndex, m_layerIndex, m_makeCurrent);
     if (!add)
     {
         delete copy;

@@ -11,7 +11,8 @@ class ActnCreateObjectFromLayer : public LayerAction
     // picture's centre; makeCurrent set makes the copy current.
     ActnCreateObjectFromLayer(BV::Picture* picture, int layerIndex, int insertIndex, unsigned char offset,
                               unsigned char makeCurrent)
-        : LayerAction(picture, layerIndex), m_insertIndex(insertIndex), m_offset(offset), m_makeCurrent(makeCurrent)
+        : LayerAction(picture, layerIndex), m_insertIndex(insertIndex), m_offset(offset),
+          m_makeCurrent(makeCurrent)
     {
     }
     ~ActnCreateObjectFromLayer() override;

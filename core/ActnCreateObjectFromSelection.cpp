@@ -20,7 +20,8 @@ bool ActnCreateObjectFromSelection::CreateSubActions()
     BV::Object* object = m_picture->MakeObjectFromSelection();
     if (!object)
         return false;
-    ActnAddLayer* add = new (std::nothrow) ActnAddLayer(m_picture, object, m_currentIndex + 1, m_currentIndex, 1);
+    ActnAddLayer* add =
+        new (std::nothrow) ActnAddLayer(m_picture, object, m_currentIndex + 1, m_currentIndex, 1);
     if (!add)
     {
         delete object;

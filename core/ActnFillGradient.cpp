@@ -14,6 +14,7 @@ GString ActnFillGradient::GetName() const
 
 bool ActnFillGradient::CreateSubActions()
 {
-    return AddPicOp(new (std::nothrow) PicOpFillGradient(m_picture, m_layerIndex, m_effectId, m_inSession != 0,
-                                                         m_start, m_end, m_gradient, m_fxMixOp, m_fxTransparency));
+    return AddPicOp(new (std::nothrow)
+                        PicOpFillGradient(m_picture, m_layerIndex, m_effectId, m_inSession != 0, m_start,
+                                          m_end, m_gradient, m_fxMixOp, m_fxTransparency));
 }

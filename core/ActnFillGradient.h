@@ -12,8 +12,8 @@ class ActnFillGradient : public LayerAction
     // The points are in picture coordinates; the gradient is not owned and only the first do
     // reads it.
     ActnFillGradient(BV::Picture* picture, int layerIndex, unsigned char effectId, unsigned char inSession,
-                     const GPoint& start, const GPoint& end, const GradientFill* gradient, signed char fxMixOp,
-                     int fxTransparency)
+                     const GPoint& start, const GPoint& end, const GradientFill* gradient,
+                     signed char fxMixOp, int fxTransparency)
         : LayerAction(picture, layerIndex), m_effectId(effectId), m_inSession(inSession), m_start(start),
           m_end(end), m_gradient(gradient), m_fxMixOp(fxMixOp), m_fxTransparency(fxTransparency)
     {

@@ -14,6 +14,6 @@ GString ActnFloodFill::GetName() const
 
 bool ActnFloodFill::CreateSubActions()
 {
-    return AddPicOp(new (std::nothrow) PicOpFloodFill(m_picture, m_fill, m_layerIndex, m_point, m_params, m_mixOp,
-                                                      m_transparency));
+    return AddPicOp(new (std::nothrow) PicOpFloodFill(m_picture, m_fill, m_layerIndex, m_point, m_params,
+                                                      m_mixOp, m_transparency));
 }

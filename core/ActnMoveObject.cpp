@@ -15,7 +15,9 @@ GString ActnMoveObject::GetName() const
 
 bool ActnMoveObject::CreateSubActions()
 {
-    return AddPicOp(new (std::nothrow) PicOpChangeLayerDeformation(m_picture, m_layerIndex, m_before, m_after)) &&
-           AddPicOp(new (std::nothrow) PicOpMoveObject(m_picture, m_layerIndex, 0, m_before.GetBounds().GetTopLeft(),
-                                                       m_after.GetBounds().GetTopLeft()));
+    return AddPicOp(new (std::nothrow)
+                        PicOpChangeLayerDeformation(m_picture, m_layerIndex, m_before, m_after)) &&
+           AddPicOp(new (std::nothrow)
+                        PicOpMoveObject(m_picture, m_layerIndex, 0, m_before.GetBounds().GetTopLeft(),
+                                        m_after.GetBounds().GetTopLeft()));
 }

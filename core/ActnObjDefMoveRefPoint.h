@@ -12,8 +12,8 @@ class ActnObjDefMoveRefPoint : public PictureAction
     // The overlay is not owned: the tool keeps it while the action lives.
     ActnObjDefMoveRefPoint(BV::Picture* picture, DeformationOverlay* overlay, unsigned char oldMode,
                            const P2D& oldPoint, unsigned char newMode, const P2D& newPoint)
-        : PictureAction(picture), m_overlay(overlay), m_oldMode(oldMode), m_oldPoint(oldPoint), m_newMode(newMode),
-          m_newPoint(newPoint)
+        : PictureAction(picture), m_overlay(overlay), m_oldMode(oldMode), m_oldPoint(oldPoint),
+          m_newMode(newMode), m_newPoint(newPoint)
     {
     }
     ~ActnObjDefMoveRefPoint() override;

@@ -7,8 +7,8 @@
 class ActnObjectDeformation : public ActnMoveObject
 {
   public:
-    ActnObjectDeformation(BV::Picture* picture, int layerIndex, const GString& name, const LayerDeformation& before,
-                          const LayerDeformation& after)
+    ActnObjectDeformation(BV::Picture* picture, int layerIndex, const GString& name,
+                          const LayerDeformation& before, const LayerDeformation& after)
         : ActnMoveObject(picture, layerIndex, before, after), m_name(name)
     {
     }

@@ -46,7 +46,8 @@ enum : size_t
 
 int32_t Get32(const unsigned char* p, size_t at)
 {
-    return int32_t(uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 | uint32_t(p[at + 3]) << 24);
+    return int32_t(uint32_t(p[at]) | uint32_t(p[at + 1]) << 8 | uint32_t(p[at + 2]) << 16 |
+                   uint32_t(p[at + 3]) << 24);
 }
 
 void Put32(unsigned char* p, size_t at, uint32_t v)
@@ -241,8 +242,8 @@ HWND Clipboard::GetOwnerWindow()
         wc.lpszClassName = kOwnerClass;
         registered = RegisterClassA(&wc) != 0;
     }
-    m_window = CreateWindowExA(0, kOwnerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
-                               nullptr);
+    m_window = CreateWindowExA(0, kOwnerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
     return m_window;
 }
 
@@ -405,7 +406,8 @@ HGLOBAL Clipboard::MakeLayerBlock(BV::Picture* picture)
     for (int i = 0; i < h; ++i)
     {
         const uint32_t* row = pixels->GetPixelPtr(x, y + i);
-        const unsigned char* maskRow = mask ? mask->GetBits() + size_t(y + i) * size_t(mask->GetWidth()) + x : nullptr;
+        const unsigned char* maskRow =
+            mask ? mask->GetBits() + size_t(y + i) * size_t(mask->GetWidth()) + x : nullptr;
         for (int j = 0; j < w; ++j, out += 4)
         {
             uint32_t v = row[j];
@@ -447,7 +449,8 @@ BV::Object* Clipboard::ObjectFromPrivateBlock(BV::Picture* picture, const void* 
         auto undeformed = std::make_unique<PixMapARGB32>(GPoint(layout.ow, layout.oh));
         const unsigned char* in = p + BlockHeaderSize + 4 * size_t(layout.w) * size_t(layout.h);
         for (int i = 0; i < layout.oh; ++i)
-            std::memcpy(undeformed->GetPixelPtr(0, i), in + 4 * size_t(i) * size_t(layout.ow), 4 * size_t(layout.ow));
+            std::memcpy(undeformed->GetPixelPtr(0, i), in + 4 * size_t(i) * size_t(layout.ow),
+                        4 * size_t(layout.ow));
         object->SetUndeformedPixels(undeformed.release());
     }
     catch (...)
@@ -508,8 +511,8 @@ BV::Object* Clipboard::ObjectFromDib(BV::Picture* picture, const void* dib, size
         return nullptr;
     BV::Object* object = nullptr;
     // A plain copy, the bitmap's colours taken from its own table.
-    if (SetDIBits(nullptr, section, 0, UINT(layout.h), p + layout.bitsOffset, reinterpret_cast<const BITMAPINFO*>(p),
-                  DIB_RGB_COLORS) == layout.h)
+    if (SetDIBits(nullptr, section, 0, UINT(layout.h), p + layout.bitsOffset,
+                  reinterpret_cast<const BITMAPINFO*>(p), DIB_RGB_COLORS) == layout.h)
         object = CreateObjectFromPixels(picture, bits, layout.w, layout.h, false);
     DeleteObject(section);
     return object;
@@ -545,7 +548,8 @@ BV::Object* Clipboard::ObjectFromBitmap(BV::Picture* picture, HBITMAP bitmap)
     if (!GetObjectA(bitmap, sizeof description, &description))
         return nullptr;
     const int64_t w = description.bmWidth;
-    const int64_t h = description.bmHeight < 0 ? -int64_t(description.bmHeight) : int64_t(description.bmHeight);
+    const int64_t h =
+        description.bmHeight < 0 ? -int64_t(description.bmHeight) : int64_t(description.bmHeight);
     if (!SideFits(w) || !SideFits(h))
         return nullptr;
     void* bits = nullptr;
@@ -566,7 +570,8 @@ BV::Object* Clipboard::ObjectFromBitmap(BV::Picture* picture, HBITMAP bitmap)
     return object;
 }
 
-BV::Object* Clipboard::CreateObjectFromPixels(BV::Picture* picture, const void* pixels, int w, int h, bool hasAlpha)
+BV::Object* Clipboard::CreateObjectFromPixels(BV::Picture* picture, const void* pixels, int w, int h,
+                                              bool hasAlpha)
 {
     if (!pixels || !SideFits(w) || !SideFits(h))
         return nullptr;
@@ -608,7 +613,8 @@ bool Clipboard::CopyText(const GString& text)
             GlobalFree(block);
     }
     // Through the code page, terminator included.
-    std::u16string wide(size_t(std::max(MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), -1, nullptr, 0), 1)), u'\0');
+    std::u16string wide(size_t(std::max(MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), -1, nullptr, 0), 1)),
+                        u'\0');
     MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), -1, wide.data(), int(wide.size()));
     if (HGLOBAL block = GlobalCopy(wide.data(), wide.size() * 2))
     {

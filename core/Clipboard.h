@@ -76,7 +76,8 @@ class Clipboard
     static BV::Object* ObjectFromBitmap(BV::Picture* picture, HBITMAP bitmap);
     // An object of the picture at (0, 0) holding w x h ARGB pixels; without alpha every pixel
     // becomes opaque. Null for a size of 0 (or beyond kMaxSide) and when memory runs out.
-    static BV::Object* CreateObjectFromPixels(BV::Picture* picture, const void* pixels, int w, int h, bool hasAlpha);
+    static BV::Object* CreateObjectFromPixels(BV::Picture* picture, const void* pixels, int w, int h,
+                                              bool hasAlpha);
 
     // Empties the clipboard and puts the text on it as 8-bit and as 16-bit text; true when at least
     // one was placed.

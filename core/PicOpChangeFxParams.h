@@ -6,7 +6,8 @@
 class PicOpChangeFxParams : public CalcReverseLayerPicOp
 {
   public:
-    PicOpChangeFxParams(BV::Picture* picture, int index, const GParamSet& oldParams, const GParamSet& newParams)
+    PicOpChangeFxParams(BV::Picture* picture, int index, const GParamSet& oldParams,
+                        const GParamSet& newParams)
         : CalcReverseLayerPicOp(picture, index), m_old(oldParams), m_new(newParams)
     {
     }

@@ -7,7 +7,8 @@
 class PicOpChangeLayerOrder : public CalcReversePicOp
 {
   public:
-    PicOpChangeLayerOrder(BV::Picture* picture, int from, int to) : CalcReversePicOp(picture), m_from(from), m_to(to)
+    PicOpChangeLayerOrder(BV::Picture* picture, int from, int to)
+        : CalcReversePicOp(picture), m_from(from), m_to(to)
     {
     }
 

@@ -13,8 +13,9 @@ class PicOpFillGradient : public EffectSessionBackupLayerPicOp
   public:
     // The points are in picture coordinates; the gradient is not owned and only the first do
     // reads it.
-    PicOpFillGradient(BV::Picture* picture, int index, unsigned char effectId, bool inSession, const GPoint& start,
-                      const GPoint& end, const GradientFill* gradient, signed char fxMixOp, int fxTransparency)
+    PicOpFillGradient(BV::Picture* picture, int index, unsigned char effectId, bool inSession,
+                      const GPoint& start, const GPoint& end, const GradientFill* gradient,
+                      signed char fxMixOp, int fxTransparency)
         : EffectSessionBackupLayerPicOp(picture, index, effectId, inSession), m_start(start), m_end(end),
           m_gradient(gradient), m_fxMixOp(fxMixOp), m_fxTransparency(fxTransparency)
     {

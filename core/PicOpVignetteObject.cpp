@@ -14,9 +14,8 @@ ClipRect PicOpVignetteObject::GetChangedRect() const
     const int64_t border = BV::Object::GetSoftEdgeMargin(m_width);
     const GPoint size = object->GetSize();
     // Clamped: an absurd width must not wrap into a small rectangle.
-    auto grown = [border](int extent) {
-        return static_cast<int>(std::clamp<int64_t>(extent + 2 * border, INT_MIN, INT_MAX));
-    };
+    auto grown = [border](int extent)
+    { return static_cast<int>(std::clamp<int64_t>(extent + 2 * border, INT_MIN, INT_MAX)); };
     return ClipRect(GRect(0, 0, grown(size.x), grown(size.y)));
 }
 

@@ -8,7 +8,10 @@ class PicOpWarp : public BackupLayerPicOp
 {
   public:
     // The form is not owned; only the first do reads it.
-    PicOpWarp(BV::Picture* picture, int index, WarpForm* form) : BackupLayerPicOp(picture, index), m_form(form) {}
+    PicOpWarp(BV::Picture* picture, int index, WarpForm* form)
+        : BackupLayerPicOp(picture, index), m_form(form)
+    {
+    }
 
     bool ChangesPixels() const override { return true; }
     // The whole layer; empty without it.

@@ -107,15 +107,16 @@ bool PictureCommands::SelectionFromLayer(BV::Picture& picture, int index)
     return picture.Execute(new (std::nothrow) ActnSelectionFromLayer(&picture, index));
 }
 
-bool PictureCommands::PaintSelection(BV::Picture& picture, int index, const BrushStroke& stroke, LayerBrush* brush,
-                                     unsigned char /*target*/)
+bool PictureCommands::PaintSelection(BV::Picture& picture, int index, const BrushStroke& stroke,
+                                     LayerBrush* brush, unsigned char /*target*/)
 {
     return picture.Execute(new (std::nothrow) ActnSelectionPaint(&picture, index, stroke, brush));
 }
 
 // ---- The whole picture, its layer list, merging, cutting and filling
 
-bool PictureCommands::AddLayer(BV::Picture& picture, BV::Layer* layer, bool keepInside, int x, int y, int index)
+bool PictureCommands::AddLayer(BV::Picture& picture, BV::Layer* layer, bool keepInside, int x, int y,
+                               int index)
 {
     if (!layer)
         return false;
@@ -205,7 +206,8 @@ bool PictureCommands::FlipVertical(BV::Picture& picture)
 
 bool PictureCommands::CreateObjectFromSelection(BV::Picture& picture)
 {
-    return picture.Execute(new (std::nothrow) ActnCreateObjectFromSelection(&picture, picture.GetCurrentLayerIndex()));
+    return picture.Execute(new (std::nothrow)
+                               ActnCreateObjectFromSelection(&picture, picture.GetCurrentLayerIndex()));
 }
 
 bool PictureCommands::CreateObjectFromBackground(BV::Picture& picture)
@@ -213,8 +215,8 @@ bool PictureCommands::CreateObjectFromBackground(BV::Picture& picture)
     return picture.Execute(new (std::nothrow) ActnCreateObjectFromBackground(&picture));
 }
 
-bool PictureCommands::CreateObjectFromObject(BV::Picture& picture, int index, int insertIndex, unsigned char offset,
-                                             unsigned char makeCurrent)
+bool PictureCommands::CreateObjectFromObject(BV::Picture& picture, int index, int insertIndex,
+                                             unsigned char offset, unsigned char makeCurrent)
 {
     return picture.Execute(new (std::nothrow)
                                ActnCreateObjectFromObject(&picture, index, insertIndex, offset, makeCurrent));
@@ -267,15 +269,15 @@ bool PictureCommands::Cut(BV::Picture& picture)
     return picture.Execute(new (std::nothrow) ActnCut(&picture));
 }
 
-bool PictureCommands::FloodFill(BV::Picture& picture, bool apply, const GPoint& point, const MagicWandParams& params,
-                                signed char mixOp, int transparency)
+bool PictureCommands::FloodFill(BV::Picture& picture, bool apply, const GPoint& point,
+                                const MagicWandParams& params, signed char mixOp, int transparency)
 {
     const BV::Layer* hit = picture.FindObjectAt(point);
     const int index = hit ? picture.IndexOfLayer(hit) : 0;
     const BV::Layer* layer = picture.GetLayer(index);
     const GPoint at = layer ? point - layer->GetPosition() : point;
-    return picture.Execute(new (std::nothrow)
-                               ActnFloodFill(&picture, index, apply ? 1 : 0, at, params, mixOp, transparency));
+    return picture.Execute(
+        new (std::nothrow) ActnFloodFill(&picture, index, apply ? 1 : 0, at, params, mixOp, transparency));
 }
 
 // ---- Objects and their effects
@@ -293,7 +295,8 @@ bool TurnObject(BV::Picture& picture, int index, double angle, int captionId)
     const LayerDeformation before = object->GetDeformation();
     LayerDeformation after = before;
     const GRect rect = object->GetRect();
-    const P2D centre(rect.left + std::trunc(rect.GetWidth() * 0.5), rect.top + std::trunc(rect.GetHeight() * 0.5));
+    const P2D centre(rect.left + std::trunc(rect.GetWidth() * 0.5),
+                     rect.top + std::trunc(rect.GetHeight() * 0.5));
     after.Rotate(angle, centre);
     return PictureCommands::DeformObject(picture, index, LoadRStrGString(captionId), before, after);
 }
@@ -320,7 +323,8 @@ bool PictureCommands::ChangeTextLayer(BV::Picture& picture, BV::Layer* layer, co
 {
     if (!layer)
         return false;
-    return picture.Execute(new (std::nothrow) ActnChangeTextLayer(&picture, layer->GetIndex(), oldTags, newTags));
+    return picture.Execute(new (std::nothrow)
+                               ActnChangeTextLayer(&picture, layer->GetIndex(), oldTags, newTags));
 }
 
 bool PictureCommands::Warp(BV::Picture& picture, int index, WarpForm* form)
@@ -357,8 +361,9 @@ bool PictureCommands::MoveObject(BV::Picture& picture, int index, const LayerDef
     return picture.Execute(new (std::nothrow) ActnMoveObject(&picture, index, before, after));
 }
 
-bool PictureCommands::MoveObjectRefPoint(BV::Picture& picture, DeformationOverlay* overlay, unsigned char oldMode,
-                                         const P2D& oldPoint, unsigned char newMode, const P2D& newPoint)
+bool PictureCommands::MoveObjectRefPoint(BV::Picture& picture, DeformationOverlay* overlay,
+                                         unsigned char oldMode, const P2D& oldPoint, unsigned char newMode,
+                                         const P2D& newPoint)
 {
     return picture.Execute(
         new (std::nothrow) ActnObjDefMoveRefPoint(&picture, overlay, oldMode, oldPoint, newMode, newPoint));
@@ -405,14 +410,15 @@ bool PictureCommands::ChangeLayerMixOp(BV::Picture& picture, int index, signed c
     const BV::Layer* layer = picture.GetLayer(index);
     if (!layer)
         return false;
-    return picture.Execute(new (std::nothrow) ActnChangeLayerMixOp(&picture, index, layer->GetMixOp(), mixOp));
+    return picture.Execute(new (std::nothrow)
+                               ActnChangeLayerMixOp(&picture, index, layer->GetMixOp(), mixOp));
 }
 
 bool PictureCommands::ChangeLayerTransparency(BV::Picture& picture, int index, int oldTransparency,
                                               int newTransparency)
 {
-    return picture.Execute(
-        new (std::nothrow) ActnChangeLayerMixTransp(&picture, index, oldTransparency, newTransparency));
+    return picture.Execute(new (std::nothrow)
+                               ActnChangeLayerMixTransp(&picture, index, oldTransparency, newTransparency));
 }
 
 bool PictureCommands::ChangeFxMixOp(BV::Picture& picture, int index, signed char mixOp)
@@ -426,8 +432,8 @@ bool PictureCommands::ChangeFxMixOp(BV::Picture& picture, int index, signed char
 bool PictureCommands::ChangeFxTransparency(BV::Picture& picture, int index, int oldTransparency,
                                            int newTransparency)
 {
-    return picture.Execute(
-        new (std::nothrow) ActnChangeFxMixTransp(&picture, index, oldTransparency, newTransparency));
+    return picture.Execute(new (std::nothrow)
+                               ActnChangeFxMixTransp(&picture, index, oldTransparency, newTransparency));
 }
 
 bool PictureCommands::ChangeFxPaintMode(BV::Picture& picture, int index, unsigned char paintMode)
@@ -435,10 +441,10 @@ bool PictureCommands::ChangeFxPaintMode(BV::Picture& picture, int index, unsigne
     return picture.Execute(new (std::nothrow) ActnChangeFxPaintMode(&picture, index, paintMode));
 }
 
-bool PictureCommands::FillGradient(BV::Picture& picture, int index, unsigned char effectId, unsigned char inSession,
-                                   const GPoint& start, const GPoint& end, const GradientFill* gradient,
-                                   signed char fxMixOp, int fxTransparency)
+bool PictureCommands::FillGradient(BV::Picture& picture, int index, unsigned char effectId,
+                                   unsigned char inSession, const GPoint& start, const GPoint& end,
+                                   const GradientFill* gradient, signed char fxMixOp, int fxTransparency)
 {
-    return picture.Execute(new (std::nothrow) ActnFillGradient(&picture, index, effectId, inSession, start, end,
-                                                               gradient, fxMixOp, fxTransparency));
+    return picture.Execute(new (std::nothrow) ActnFillGradient(&picture, index, effectId, inSession, start,
+                                                               end, gradient, fxMixOp, fxTransparency));
 }

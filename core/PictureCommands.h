@@ -62,7 +62,8 @@ class PictureCommands
     // Resampling mode 0 nearest, 1 linear, 2 cubic.
     static bool ScalePicture(BV::Picture& picture, const GPoint& size, unsigned char mode);
     // A new canvas size with the content placed by the anchor and new areas of the fill colour.
-    static bool ResizePicture(BV::Picture& picture, const GPoint& size, unsigned char anchor, const GColor& fill);
+    static bool ResizePicture(BV::Picture& picture, const GPoint& size, unsigned char anchor,
+                              const GColor& fill);
     static bool CropPicture(BV::Picture& picture, const GRect& rect);
     // Turns the picture by the angle in radians; crop keeps only the part without uncovered corners.
     static bool Rotate(BV::Picture& picture, unsigned char crop, unsigned char option, double angle);
@@ -89,8 +90,8 @@ class PictureCommands
     static bool Cut(BV::Picture& picture);
     // Fills the area of similar colour around the point (picture coordinates) of the object
     // there, or of the background when no object is hit.
-    static bool FloodFill(BV::Picture& picture, bool apply, const GPoint& point, const MagicWandParams& params,
-                          signed char mixOp, int transparency);
+    static bool FloodFill(BV::Picture& picture, bool apply, const GPoint& point,
+                          const MagicWandParams& params, signed char mixOp, int transparency);
 
     // ---- Objects and their effects
 
@@ -112,8 +113,8 @@ class PictureCommands
     static bool MoveObjectRefPoint(BV::Picture& picture, DeformationOverlay* overlay, unsigned char oldMode,
                                    const P2D& oldPoint, unsigned char newMode, const P2D& newPoint);
     // The object is rendered through the new deformation; the name is the undo entry's text.
-    static bool DeformObject(BV::Picture& picture, int index, const GString& name, const LayerDeformation& before,
-                             const LayerDeformation& after);
+    static bool DeformObject(BV::Picture& picture, int index, const GString& name,
+                             const LayerDeformation& before, const LayerDeformation& after);
     // The object's deformation turned about its centre or mirrored about the middle of its
     // bounds, through DeformObject; false without an object at the index.
     static bool TurnObjectLeft90(BV::Picture& picture, int index);
@@ -126,14 +127,16 @@ class PictureCommands
     // The layer's mix operation, or its effect's, becomes the new one; the current one is kept
     // for undo. False without a layer at the index.
     static bool ChangeLayerMixOp(BV::Picture& picture, int index, signed char mixOp);
-    static bool ChangeLayerTransparency(BV::Picture& picture, int index, int oldTransparency, int newTransparency);
+    static bool ChangeLayerTransparency(BV::Picture& picture, int index, int oldTransparency,
+                                        int newTransparency);
     static bool ChangeFxMixOp(BV::Picture& picture, int index, signed char mixOp);
-    static bool ChangeFxTransparency(BV::Picture& picture, int index, int oldTransparency, int newTransparency);
+    static bool ChangeFxTransparency(BV::Picture& picture, int index, int oldTransparency,
+                                     int newTransparency);
     // The paint mode of the layer's effect goes on (1) or off (0).
     static bool ChangeFxPaintMode(BV::Picture& picture, int index, unsigned char paintMode);
     // A gradient between two picture points through the effect, inside a running effect session
     // or on its own (the gradient is not owned).
     static bool FillGradient(BV::Picture& picture, int index, unsigned char effectId, unsigned char inSession,
-                             const GPoint& start, const GPoint& end, const GradientFill* gradient, signed char fxMixOp,
-                             int fxTransparency);
+                             const GPoint& start, const GPoint& end, const GradientFill* gradient,
+                             signed char fxMixOp, int fxTransparency);
 };

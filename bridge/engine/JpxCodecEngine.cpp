@@ -116,7 +116,8 @@ HRESULT JpxCodecEngine::CloseSession(CodecId id, int32_t)
     return S_OK;
 }
 
-HRESULT JpxCodecEngine::Configure(CodecId id, CodecId settingA, CodecId settingB, int32_t, int32_t, int32_t option)
+HRESULT JpxCodecEngine::Configure(CodecId id, CodecId settingA, CodecId settingB, int32_t, int32_t,
+                                  int32_t option)
 {
     Session* session = Find(id);
     if (!session || !(settingA == codecids::ApplySettingIdA) || !(settingB == codecids::ApplySettingIdB))

@@ -69,7 +69,8 @@ bool JpxPicture::Crop(const JpxSidecar::Crop& crop)
         return false;
     }
     for (int32_t y = 0; y < height; ++y)
-        std::memcpy(pixels.data() + size_t(y) * size_t(width) * 3, Pixel(crop.left, crop.top + y), size_t(width) * 3);
+        std::memcpy(pixels.data() + size_t(y) * size_t(width) * 3, Pixel(crop.left, crop.top + y),
+                    size_t(width) * 3);
     m_pixels.swap(pixels);
     m_width = width;
     m_height = height;

@@ -18,14 +18,8 @@ class JpxPicture
     // The frame is drawn only with the description option 1.
     bool Apply(const JpxSidecar& sidecar, uint8_t option);
 
-    int32_t Width() const
-    {
-        return m_width;
-    }
-    int32_t Height() const
-    {
-        return m_height;
-    }
+    int32_t Width() const { return m_width; }
+    int32_t Height() const { return m_height; }
 
   private:
     uint8_t* Pixel(int32_t x, int32_t y)

@@ -21,38 +21,17 @@ class JpxSidecar
     // Reads the text of an information file; false when it counts as none.
     bool Parse(const std::string& text);
 
-    bool HasCrop() const
-    {
-        return m_hasCrop;
-    }
-    const Crop& GetCrop() const
-    {
-        return m_crop;
-    }
+    bool HasCrop() const { return m_hasCrop; }
+    const Crop& GetCrop() const { return m_crop; }
     // Whether the crop applies to a width x height picture: inside it and not empty.
     bool CropFits(int32_t width, int32_t height) const;
-    bool MirrorHorizontal() const
-    {
-        return m_mirrorHorizontal;
-    }
-    bool MirrorVertical() const
-    {
-        return m_mirrorVertical;
-    }
+    bool MirrorHorizontal() const { return m_mirrorHorizontal; }
+    bool MirrorVertical() const { return m_mirrorVertical; }
     // Clockwise degrees: 0, 90, 180 or 270.
-    int32_t Rotation() const
-    {
-        return m_rotation;
-    }
-    int32_t FrameWidth() const
-    {
-        return m_frameWidth;
-    }
+    int32_t Rotation() const { return m_rotation; }
+    int32_t FrameWidth() const { return m_frameWidth; }
     // 0xRRGGBB.
-    uint32_t FrameColour() const
-    {
-        return m_frameColour;
-    }
+    uint32_t FrameColour() const { return m_frameColour; }
 
     // The size applying the information gives a width x height picture.
     void ResultSize(int32_t width, int32_t height, int32_t* newWidth, int32_t* newHeight) const;

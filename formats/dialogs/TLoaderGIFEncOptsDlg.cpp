@@ -1,3 +1,6 @@
 #include "TLoaderGIFEncOptsDlg.h"
 
-TLoaderGIFEncOptsDlg::TLoaderGIFEncOptsDlg(GParamSet& options) : TLoaderRadioGroupDlg(options, "Compression", 3) {}
+TLoaderGIFEncOptsDlg::TLoaderGIFEncOptsDlg(GParamSet& options)
+    : TLoaderRadioGroupDlg(options, "Compression", 3)
+{
+}

@@ -2,7 +2,10 @@
 
 #include "GParamSet.h"
 
-TLoaderPNMEncOptsDlg::TLoaderPNMEncOptsDlg(GParamSet& options, Mode mode) : TLoaderOptionsDlg(options), m_mode(mode) {}
+TLoaderPNMEncOptsDlg::TLoaderPNMEncOptsDlg(GParamSet& options, Mode mode)
+    : TLoaderOptionsDlg(options), m_mode(mode)
+{
+}
 
 void TLoaderPNMEncOptsDlg::ReadOptions()
 {

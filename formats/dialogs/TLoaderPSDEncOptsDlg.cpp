@@ -1,3 +1,6 @@
 #include "TLoaderPSDEncOptsDlg.h"
 
-TLoaderPSDEncOptsDlg::TLoaderPSDEncOptsDlg(GParamSet& options) : TLoaderRadioGroupDlg(options, "Compression", 2) {}
+TLoaderPSDEncOptsDlg::TLoaderPSDEncOptsDlg(GParamSet& options)
+    : TLoaderRadioGroupDlg(options, "Compression", 2)
+{
+}

@@ -1,3 +1,6 @@
 #include "TLoaderTIFEncOptsDlg.h"
 
-TLoaderTIFEncOptsDlg::TLoaderTIFEncOptsDlg(GParamSet& options) : TLoaderRadioGroupDlg(options, "Compression", 2) {}
+TLoaderTIFEncOptsDlg::TLoaderTIFEncOptsDlg(GParamSet& options)
+    : TLoaderRadioGroupDlg(options, "Compression", 2)
+{
+}

@@ -24,7 +24,8 @@ Bridge::Bridge(bool& ok, const char* library)
     m_library = LoadLibraryA(library);
     if (!m_library)
         return;
-    auto instantiate = reinterpret_cast<InstantiateBridgeProc>(GetProcAddress(m_library, "InstantiateBridge"));
+    auto instantiate =
+        reinterpret_cast<InstantiateBridgeProc>(GetProcAddress(m_library, "InstantiateBridge"));
     if (!instantiate)
         return;
     if (!instantiate(&m_bridge) || !m_bridge)

@@ -41,7 +41,8 @@ class Bridge : public IBridgeListener
     // it was. A new size acts as a canvas change: the selection keeps its bytes from the top-left
     // corner (new bytes unselected) and the objects keep their positions. applied, when given,
     // tells whether the library's result reached the picture.
-    bool ApplyJpx(const GFileName& fileName, unsigned char flag, BV::Picture* picture, bool* applied = nullptr);
+    bool ApplyJpx(const GFileName& fileName, unsigned char flag, BV::Picture* picture,
+                  bool* applied = nullptr);
 
   private:
     HMODULE m_library = nullptr;

@@ -138,5 +138,6 @@ void JPX::CopyPixels(unsigned char* target, const GPoint& targetSize, const unsi
     if (width <= 0 || height <= 0)
         return;
     for (int y = 0; y < height; ++y)
-        std::memcpy(target + size_t(y) * targetSize.x * 4, source + size_t(y) * sourceSize.x * 4, size_t(width) * 4);
+        std::memcpy(target + size_t(y) * targetSize.x * 4, source + size_t(y) * sourceSize.x * 4,
+                    size_t(width) * 4);
 }

@@ -9,8 +9,8 @@
 #include "GImageLoaderPool.h"
 #include "GIniFile.h"
 #include "GParamSet.h"
-#include "GStreamReader.h"
 #include "GStream.h"
+#include "GStreamReader.h"
 #include "GSystem.h"
 #include "GTmpWaitCursor.h"
 #include "GcEditorPicture.h"
@@ -140,8 +140,8 @@ void AttachLayers(GLayerDescs& descs, BV::Picture* picture)
     for (size_t i = 1; i < descs.size(); ++i)
     {
         GLayerDesc& desc = descs[i];
-        auto object =
-            std::make_unique<BV::Object>(GPoint(desc.left, desc.top), GPoint(int(desc.width), int(desc.height)), picture);
+        auto object = std::make_unique<BV::Object>(GPoint(desc.left, desc.top),
+                                                   GPoint(int(desc.width), int(desc.height)), picture);
         object->SetName(desc.name);
         object->SetVisible(desc.visible != 0);
         object->SetTransparency(desc.transparency);
@@ -291,8 +291,8 @@ bool LoaderSrv::ShowEncodeOptions(GImageFormat format, HWND)
 
 // ---- Pictures
 
-unsigned char LoaderSrv::Load(const GFileName& fileName, BV::Picture*& picture, unsigned char kind, bool readExif,
-                              bool progress, const GParamSet* decodeParams)
+unsigned char LoaderSrv::Load(const GFileName& fileName, BV::Picture*& picture, unsigned char kind,
+                              bool readExif, bool progress, const GParamSet* decodeParams)
 {
     GTmpWaitCursor wait;
     picture = nullptr;
@@ -638,7 +638,8 @@ bool LoaderSrv::LoadMask(const GFileName& fileName, BV::Picture* picture)
         SetReason(Reason::MaskTooShort);
     // The file must hold the whole mask its header announces before any memory is taken for it.
     struct stat info;
-    if (ok && (fstat(fileno(file), &info) != 0 || int64_t(info.st_size) < MaskHeaderSize + int64_t(width) * height))
+    if (ok &&
+        (fstat(fileno(file), &info) != 0 || int64_t(info.st_size) < MaskHeaderSize + int64_t(width) * height))
     {
         SetReason(Reason::MaskTooShort);
         ok = false;
@@ -712,9 +713,15 @@ bool LoaderSrv::SaveMask(const GFileName& fileName, BV::Picture* picture)
         return false;
     }
     replacement.ReleaseDescriptor();
-    const unsigned char header[MaskHeaderSize] = {
-        'H', 'N', 'M', 'F', static_cast<unsigned char>(size.x >> 8), static_cast<unsigned char>(size.x),
-        static_cast<unsigned char>(size.y >> 8), static_cast<unsigned char>(size.y), 0};
+    const unsigned char header[MaskHeaderSize] = {'H',
+                                                  'N',
+                                                  'M',
+                                                  'F',
+                                                  static_cast<unsigned char>(size.x >> 8),
+                                                  static_cast<unsigned char>(size.x),
+                                                  static_cast<unsigned char>(size.y >> 8),
+                                                  static_cast<unsigned char>(size.y),
+                                                  0};
     bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
     const size_t count = size_t(size.x) * size.y;
     ok = ok && std::fwrite(mask.GetBits(), 1, count, file) == count;

@@ -125,8 +125,8 @@ class LoaderSrv : public LoaderService
   private:
     // A new image of the format for writing, one description per layer of the picture.
     std::unique_ptr<GImage> BuildImage(GImageFormat format, BV::Picture* picture);
-    unsigned char LoadSteps(const GFileName& fileName, BV::Picture*& picture, unsigned char kind, bool readExif,
-                            bool progress, const GParamSet* decodeParams);
+    unsigned char LoadSteps(const GFileName& fileName, BV::Picture*& picture, unsigned char kind,
+                            bool readExif, bool progress, const GParamSet* decodeParams);
     unsigned char SaveSteps(const GFileName& fileName, BV::Picture* picture, GImageFormat format,
                             const GParamSet* encodeParams, bool quiet, bool remember);
     void SetReason(Reason reason, unsigned char loaderCode = 0)

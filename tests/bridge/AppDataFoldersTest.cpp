@@ -43,8 +43,8 @@ std::string CurrentUser()
 
 TEST(AppDataFoldersJoin, ExactlyOneSeparatorBetweenTheParts)
 {
-    const char* cases[][3] = {{"a", "b", "a/b"},   {"a/", "b", "a/b"}, {"a//", "//b/c", "a/b/c"},
-                              {"/", "b", "/b"},     {"", "b", "b"},     {"/x/y", "", "/x/y"}};
+    const char* cases[][3] = {{"a", "b", "a/b"}, {"a/", "b", "a/b"}, {"a//", "//b/c", "a/b/c"},
+                              {"/", "b", "/b"},  {"", "b", "b"},     {"/x/y", "", "/x/y"}};
     for (const auto& c : cases)
         EXPECT_EQ(AppDataFolders::Join(c[0], c[1]), c[2]) << c[0] << " + " << c[1];
 }
@@ -85,8 +85,10 @@ TEST_F(AppDataFoldersTest, InstallationModeDecidesPerUserData)
     {
         const char* install;
         bool perUser;
-    } cases[] = {{"[Install]\nDataMode=2\n", true}, {"[Install]\nDataMode=1\n", false},
-                 {"[Install]\nOther=2\n", false},    {nullptr, false}};
+    } cases[] = {{"[Install]\nDataMode=2\n", true},
+                 {"[Install]\nDataMode=1\n", false},
+                 {"[Install]\nOther=2\n", false},
+                 {nullptr, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.install ? c.install : "(no file)");

@@ -119,7 +119,8 @@ TEST_F(BridgeChannel, RowsArePaddedToFourBytesBottomUpWithZeroPadding)
         control->outWidth = c.width;
         control->outHeight = height;
         std::string source = PixelsOf(c.width, height, uint32_t(c.width)), target(source.size(), '\0');
-        ASSERT_TRUE(bridge->ApplyJpx("x.jpg", 1, c.width, height, source.data(), c.width, height, target.data()));
+        ASSERT_TRUE(
+            bridge->ApplyJpx("x.jpg", 1, c.width, height, source.data(), c.width, height, target.data()));
         EXPECT_EQ(control->option, 1);
         EXPECT_EQ(control->inputWidth, c.width);
         EXPECT_EQ(control->inputHeight, height);
@@ -169,10 +170,11 @@ TEST_F(BridgeChannel, TheInputHandedBackAtTheSameSizeIsAccepted)
 
 TEST_F(BridgeChannel, BrokenOutputsAreRefusedAndTheTargetStaysUntouched)
 {
-    const int32_t modes[] = {fake::OutputWrongWidth,     fake::OutputWrongHeight,   fake::OutputNullImage,
-                             fake::OutputNullBits,       fake::OutputForeignNullHeader, fake::OutputForeignImage,
-                             fake::OutputBitCount32,     fake::OutputCompressed,    fake::OutputNegativeHeight,
-                             fake::OutputShortSizeImage, fake::OutputShortBlock,    fake::OutputHugeClaim};
+    const int32_t modes[] = {
+        fake::OutputWrongWidth,     fake::OutputWrongHeight,       fake::OutputNullImage,
+        fake::OutputNullBits,       fake::OutputForeignNullHeader, fake::OutputForeignImage,
+        fake::OutputBitCount32,     fake::OutputCompressed,        fake::OutputNegativeHeight,
+        fake::OutputShortSizeImage, fake::OutputShortBlock,        fake::OutputHugeClaim};
     for (int32_t mode : modes)
     {
         SCOPED_TRACE(mode);
@@ -189,8 +191,9 @@ TEST_F(BridgeChannel, BrokenOutputsAreRefusedAndTheTargetStaysUntouched)
 
 TEST_F(BridgeChannel, AFailingCallAtAnyStepEndsTheQuestion)
 {
-    const int32_t steps[] = {fake::FailOpen,     fake::FailConfigure, fake::FailSetAllocator, fake::FailSendName,
-                             fake::FailSetInput, fake::FailRun,       fake::FailGetOutput};
+    const int32_t steps[] = {fake::FailOpen,     fake::FailConfigure, fake::FailSetAllocator,
+                             fake::FailSendName, fake::FailSetInput,  fake::FailRun,
+                             fake::FailGetOutput};
     for (int32_t step : steps)
     {
         SCOPED_TRACE(step);
@@ -220,8 +223,8 @@ TEST_F(BridgeChannel, SizesBeyondTheLimitsNeverReachTheEngine)
 {
     ScopedBridge bridge(&listener);
     std::string pixels(64, '\0');
-    const int32_t sizes[][4] = {{0, 1, 1, 1},         {1, -1, 1, 1},         {1, 1, 0, 1},
-                                {1, 1, 1, -4},        {70000, 1, 1, 1},      {1, 1, 1, 70000},
+    const int32_t sizes[][4] = {{0, 1, 1, 1},         {1, -1, 1, 1},        {1, 1, 0, 1},
+                                {1, 1, 1, -4},        {70000, 1, 1, 1},     {1, 1, 1, 70000},
                                 {65536, 65536, 1, 1}, {1, 1, 40000, 40000}, {INT32_MAX, 2, 1, 1}};
     for (const auto& s : sizes)
         EXPECT_FALSE(bridge->ApplyJpx("x.jpg", 0, s[0], s[1], pixels.data(), s[2], s[3], pixels.data()));

@@ -1,7 +1,7 @@
 // The callback objects and pixel helpers of the bridge, used directly.
+#include "BridgeImage.h"
 #include "ArgbToDib24.h"
 #include "BridgeAllocator.h"
-#include "BridgeImage.h"
 #include "BridgeObject.h"
 #include "BridgeTestSupport.h"
 #include "Dib24ToArgb.h"
@@ -124,7 +124,8 @@ TEST_F(BridgeImageTest, AllocateRefusesWhatItCannotHold)
     auto* image = new BridgeImage(&owner);
     image->AddRef();
     EXPECT_EQ(image->Allocate(nullptr, 0, 0, 0), E_FAIL);
-    const int32_t sizes[][2] = {{0, 1}, {1, 0}, {-3, 2}, {65537, 1}, {1, 65537}, {65536, 65536}, {20000, 20000}};
+    const int32_t sizes[][2] = {{0, 1},     {1, 0},         {-3, 2},       {65537, 1},
+                                {1, 65537}, {65536, 65536}, {20000, 20000}};
     for (const auto& s : sizes)
     {
         ImageFormatRecord format = Format(s[0], s[1]);
@@ -165,14 +166,14 @@ TEST_F(BridgeImageTest, AllocatorHandsOutOneReferenceAndDropsFailedImages)
 TEST(Dib24Rows, BottomUpBothWaysWithoutTouchingPadding)
 {
     // 2 x 3: stride 8, two padding bytes a row.
-    const uint8_t argb[] = {1, 2, 3, 4, 5, 6, 7, 8,         // top row
-                            9, 10, 11, 12, 13, 14, 15, 16,  // middle
+    const uint8_t argb[] = {1,  2,  3,  4,  5,  6,  7,  8,   // top row
+                            9,  10, 11, 12, 13, 14, 15, 16,  // middle
                             17, 18, 19, 20, 21, 22, 23, 24}; // bottom
     uint8_t dib[24];
     std::memset(dib, 0xEE, sizeof dib);
     ArgbToDib24(argb, dib, 2, 3);
-    const uint8_t expected[] = {17, 18, 19, 21, 22, 23, 0xEE, 0xEE, 9, 10, 11, 13, 14, 15, 0xEE, 0xEE,
-                                1,  2,  3,  5,  6,  7,  0xEE, 0xEE};
+    const uint8_t expected[] = {17, 18, 19,   21,   22, 23, 0xEE, 0xEE, 9, 10, 11,   13,
+                                14, 15, 0xEE, 0xEE, 1,  2,  3,    5,    6, 7,  0xEE, 0xEE};
     EXPECT_EQ(std::memcmp(dib, expected, sizeof dib), 0);
 
     uint8_t back[24];

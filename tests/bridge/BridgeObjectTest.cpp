@@ -37,8 +37,10 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& library)
 TEST(BridgeExports, LibraryExportsExactlyItsTwoFunctions)
 {
     REQUIRE_TOOLS("nm");
-    EXPECT_EQ(DefinedDynamicSymbols(BridgePath()), (std::set<std::string>{"DeleteBridge", "InstantiateBridge"}));
-    EXPECT_EQ(DefinedDynamicSymbols(BinDir() + "/libJpxCodec.so"), (std::set<std::string>{"CreateCodecEngine"}));
+    EXPECT_EQ(DefinedDynamicSymbols(BridgePath()),
+              (std::set<std::string>{"DeleteBridge", "InstantiateBridge"}));
+    EXPECT_EQ(DefinedDynamicSymbols(BinDir() + "/libJpxCodec.so"),
+              (std::set<std::string>{"CreateCodecEngine"}));
 }
 
 TEST(BridgeExports, DeleteAcceptsNullAndInstantiateRefusesNoPlace)

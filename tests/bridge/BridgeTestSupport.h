@@ -41,14 +41,8 @@ class ScopedBridge
     ~ScopedBridge();
     ScopedBridge(const ScopedBridge&) = delete;
     ScopedBridge& operator=(const ScopedBridge&) = delete;
-    IBridge* operator->() const
-    {
-        return m_bridge;
-    }
-    IBridge* Get() const
-    {
-        return m_bridge;
-    }
+    IBridge* operator->() const { return m_bridge; }
+    IBridge* Get() const { return m_bridge; }
 
   private:
     IBridge* m_bridge = nullptr;

@@ -33,10 +33,7 @@ std::string PictureWith(const char* text, const std::string& title = "photo.jpg"
 class JpxCodec : public ::testing::Test
 {
   protected:
-    void TearDown() override
-    {
-        EXPECT_EQ(listener.live, 0);
-    }
+    void TearDown() override { EXPECT_EQ(listener.live, 0); }
 
     // Our engine, whatever the environment says.
     testenv::ScopedEnv codec{"BROVISTA_JPX_CODEC", nullptr};
@@ -72,7 +69,8 @@ TEST_F(JpxCodec, QuarterTurnOfAJpegSizedPicture)
         for (int32_t tx = 0; tx < 480; ++tx)
         {
             // Clockwise: the target's top row is the source's left column read upwards.
-            const size_t s = (size_t(479 - tx) * 640 + size_t(ty)) * 4, t = (size_t(ty) * 480 + size_t(tx)) * 4;
+            const size_t s = (size_t(479 - tx) * 640 + size_t(ty)) * 4,
+                         t = (size_t(ty) * 480 + size_t(tx)) * 4;
             ASSERT_EQ(std::memcmp(&source[s], &target[t], 3), 0) << tx << "," << ty;
             ASSERT_EQ(uint8_t(target[t + 3]), 255);
         }
@@ -121,24 +119,31 @@ TEST_F(JpxCodec, CropMirrorRotateAndFrameOnASmallPicture)
         {"frame 1 123456", 1, 4, 3, {-1, -1, -1, -1, -1, 5, 6, -1, -1, -1, -1, -1}},
         {"frame 1 123456", 0, 4, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
         {"frame 9 123456\nrotate 90", 1, 3, 4, std::vector<int>(12, -1)},
-        {"sharpen 3\n# a comment\r\n  mirror horizontal  \r\n", 0, 4, 3, {3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8}},
+        {"sharpen 3\n# a comment\r\n  mirror horizontal  \r\n",
+         0,
+         4,
+         3,
+         {3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8}},
     };
     const std::string source = NumberedPixels(4, 3);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.lines);
-        std::string picture = PictureWith((std::string("# made by hand\n\nBrovista JPX 1\n") + c.lines + "\n").c_str());
+        std::string picture =
+            PictureWith((std::string("# made by hand\n\nBrovista JPX 1\n") + c.lines + "\n").c_str());
         ScopedBridge bridge(&listener);
         int32_t width = 4, height = 3;
         ASSERT_TRUE(bridge->GetJpxSize(picture.c_str(), &width, &height));
         ASSERT_EQ(width, c.width);
         ASSERT_EQ(height, c.height);
         std::string target(size_t(width) * height * 4, '\0');
-        ASSERT_TRUE(bridge->ApplyJpx(picture.c_str(), c.option, 4, 3, source.data(), width, height, target.data()));
+        ASSERT_TRUE(
+            bridge->ApplyJpx(picture.c_str(), c.option, 4, 3, source.data(), width, height, target.data()));
         for (size_t i = 0; i < c.pixels.size(); ++i)
         {
             const int n = c.pixels[i];
-            const uint8_t expected[4] = {n < 0 ? uint8_t(0x56) : uint8_t(n), n < 0 ? uint8_t(0x34) : uint8_t(n + 100),
+            const uint8_t expected[4] = {n < 0 ? uint8_t(0x56) : uint8_t(n),
+                                         n < 0 ? uint8_t(0x34) : uint8_t(n + 100),
                                          n < 0 ? uint8_t(0x12) : uint8_t(50), 255};
             EXPECT_EQ(std::memcmp(&target[i * 4], expected, 4), 0) << "pixel " << i << " should be " << n;
         }
@@ -225,17 +230,19 @@ TEST(JpxCodecEngineChecks, RefusesBadTransfersAndBadInput)
     ICodecEngine* engine = new JpxCodecEngine;
     CodecId session{};
     int32_t extra = 0;
-    EXPECT_EQ(engine->OpenSession(codecids::ImageStreamId, &session, codecids::ImageStreamId, 0, &extra), E_FAIL);
-    ASSERT_EQ(engine->OpenSession(codecids::SessionKindId, &session, codecids::ImageStreamId, 0, &extra), S_OK);
+    EXPECT_EQ(engine->OpenSession(codecids::ImageStreamId, &session, codecids::ImageStreamId, 0, &extra),
+              E_FAIL);
+    ASSERT_EQ(engine->OpenSession(codecids::SessionKindId, &session, codecids::ImageStreamId, 0, &extra),
+              S_OK);
 
     auto send = [&](const char* bytes, int32_t length)
     {
         void* data = const_cast<char*>(bytes);
         return engine->Transfer(session, codecids::FileNameItemId, TransferSend, &data, &length);
     };
-    EXPECT_EQ(send("abc", 3), E_FAIL);      // no terminating zero
-    EXPECT_EQ(send("a\0bc", 5), E_FAIL);    // a zero inside
-    EXPECT_EQ(send("", 1), E_FAIL);         // no name
+    EXPECT_EQ(send("abc", 3), E_FAIL);   // no terminating zero
+    EXPECT_EQ(send("a\0bc", 5), E_FAIL); // a zero inside
+    EXPECT_EQ(send("", 1), E_FAIL);      // no name
     EXPECT_EQ(send("abc", 0), E_FAIL);
     EXPECT_EQ(send(nullptr, 4), E_FAIL);
     int32_t flag = 0;
@@ -267,11 +274,10 @@ TEST(JpxCodecEngineChecks, RefusesBadTransfersAndBadInput)
     ASSERT_EQ(input->Allocate(&format, 0, 0, 0), S_OK);
     ASSERT_EQ(engine->SetInput(session, 0, codecids::ImageStreamId, input), S_OK);
     using Spoil = void (*)(BITMAPINFOHEADER*);
-    const Spoil spoils[] = {[](BITMAPINFOHEADER* h) { h->biBitCount = 32; },
-                            [](BITMAPINFOHEADER* h) { h->biSizeImage = 12; },
-                            [](BITMAPINFOHEADER* h) { h->biHeight = -2; },
-                            [](BITMAPINFOHEADER* h) { h->biWidth = 0; },
-                            [](BITMAPINFOHEADER* h) { h->biCompression = 1; }};
+    const Spoil spoils[] = {
+        [](BITMAPINFOHEADER* h) { h->biBitCount = 32; }, [](BITMAPINFOHEADER* h) { h->biSizeImage = 12; },
+        [](BITMAPINFOHEADER* h) { h->biHeight = -2; }, [](BITMAPINFOHEADER* h) { h->biWidth = 0; },
+        [](BITMAPINFOHEADER* h) { h->biCompression = 1; }};
     for (Spoil spoil : spoils)
     {
         BITMAPINFOHEADER saved = *input->GetHeader();

@@ -2,8 +2,8 @@
 // and pasting between pictures with everything that makes a layer, bitmaps and device-independent
 // bitmaps in and out, text, and blocks and bitmaps whose sizes lie about their length.
 #include "Clipboard.h"
-#include "Headless.h"
 #include "GClipboardFormat.h"
+#include "Headless.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
@@ -17,9 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -258,8 +258,8 @@ TEST_F(ClipboardTest, TheBackgroundIsCopiedWithinTheSelectionThroughItsMask)
     EXPECT_EQ(uint32_t(Int(block, 424 + 4 * (79 * 100 + 99))), Pattern(99, 79, 1));
 
     PixMapARGB32& pixels = *m_picture->GetLayer(0)->GetPixels();
-    *pixels.GetPixelPtr(20, 30) = 0xFF000000;  // opaque black
-    *pixels.GetPixelPtr(21, 30) = 0xC8123456;  // alpha 200
+    *pixels.GetPixelPtr(20, 30) = 0xFF000000; // opaque black
+    *pixels.GetPixelPtr(21, 30) = 0xC8123456; // alpha 200
     *pixels.GetPixelPtr(22, 30) = 0xFF654321;
     *pixels.GetPixelPtr(23, 30) = 0xFFABCDEF;
     Selection& selection = *m_picture->GetSelection();
@@ -305,7 +305,8 @@ TEST_F(ClipboardTest, AnAreaOfTheBackgroundPastesIntoAnotherPicture)
     EXPECT_EQ(object->GetPosition(), GPoint(0, 0));
     EXPECT_EQ(m_target->GetLayerCount(), 1) << "the caller inserts it";
     BV::Object fresh(GPoint(0, 0), GPoint(1, 1), m_target.get());
-    EXPECT_EQ(std::string(object->GetName().GetData()), fresh.GetName().GetData()) << "named as any new object";
+    EXPECT_EQ(std::string(object->GetName().GetData()), fresh.GetName().GetData())
+        << "named as any new object";
     EXPECT_EQ(std::string(info.sourceFile.GetData()), "/pictures/source photo.png");
     EXPECT_EQ(info.sourcePosition, GPoint(10, 12));
     ASSERT_EQ(object->GetSize(), GPoint(20, 15));
@@ -470,8 +471,9 @@ TEST_F(ClipboardTest, ObjectsFromPixelsNeedASize)
     {
         int w, h;
         bool made;
-    } cases[] = {{0, 4, false}, {4, 0, false}, {-4, -4, false}, {-1, 4, false},
-                 {Clipboard::kMaxSide + 1, 1, false}, {4, 4, true}, {2, 8, true}};
+    } cases[] = {
+        {0, 4, false}, {4, 0, false}, {-4, -4, false}, {-1, 4, false}, {Clipboard::kMaxSide + 1, 1, false},
+        {4, 4, true},  {2, 8, true}};
     for (const Case& c : cases)
     {
         std::unique_ptr<BV::Object> object(
@@ -482,7 +484,8 @@ TEST_F(ClipboardTest, ObjectsFromPixelsNeedASize)
             EXPECT_EQ(Pixel(*object->GetPixels(), c.w - 1, c.h - 1), 0xFF123456u);
         }
     }
-    std::unique_ptr<BV::Object> withAlpha(Clipboard::CreateObjectFromPixels(m_target.get(), pixels.data(), 4, 4, true));
+    std::unique_ptr<BV::Object> withAlpha(
+        Clipboard::CreateObjectFromPixels(m_target.get(), pixels.data(), 4, 4, true));
     ASSERT_NE(withAlpha, nullptr);
     EXPECT_EQ(Pixel(*withAlpha->GetPixels(), 3, 3), 0x00123456u);
 }
@@ -551,12 +554,14 @@ TEST_F(ClipboardTest, ForgedLayerBlocksAreRefused)
 
 TEST_F(ClipboardTest, ForgedDibsAreRefused)
 {
-    auto header = [](const std::string& dib) {
+    auto header = [](const std::string& dib)
+    {
         BITMAPINFOHEADER h;
         std::memcpy(&h, dib.data(), sizeof h);
         return h;
     };
-    auto with = [&](const std::string& dib, void (*change)(BITMAPINFOHEADER&)) {
+    auto with = [&](const std::string& dib, void (*change)(BITMAPINFOHEADER&))
+    {
         BITMAPINFOHEADER h = header(dib);
         change(h);
         std::string out = dib;
@@ -564,8 +569,9 @@ TEST_F(ClipboardTest, ForgedDibsAreRefused)
         return out;
     };
     const std::string good = MakeDib(4, 3, 32);
-    const std::string palette = with(MakeDib(8, 3, 8).substr(0, 40), [](BITMAPINFOHEADER& h) { h.biClrUsed = 2; }) +
-                                std::string(8, '\x7f') + std::string(3 * 8, '\x01');
+    const std::string palette =
+        with(MakeDib(8, 3, 8).substr(0, 40), [](BITMAPINFOHEADER& h) { h.biClrUsed = 2; }) +
+        std::string(8, '\x7f') + std::string(3 * 8, '\x01');
     struct Case
     {
         const char* what;
@@ -580,11 +586,14 @@ TEST_F(ClipboardTest, ForgedDibsAreRefused)
         {"height far beyond the block", with(good, [](BITMAPINFOHEADER& h) { h.biHeight = 30000; }), false},
         {"smallest height", with(good, [](BITMAPINFOHEADER& h) { h.biHeight = INT32_MIN; }), false},
         {"negative width", with(good, [](BITMAPINFOHEADER& h) { h.biWidth = -4; }), false},
-        {"header size beyond the block", with(good, [](BITMAPINFOHEADER& h) { h.biSize = 0x7FFFFFF0; }), false},
+        {"header size beyond the block", with(good, [](BITMAPINFOHEADER& h) { h.biSize = 0x7FFFFFF0; }),
+         false},
         {"odd bit count", with(good, [](BITMAPINFOHEADER& h) { h.biBitCount = 7; }), false},
         {"run-length encoded", with(good, [](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; }), false},
-        {"colour table beyond the block", with(good, [](BITMAPINFOHEADER& h) { h.biClrUsed = 0x40000000; }), false},
-        {"palette larger than its bits", with(palette, [](BITMAPINFOHEADER& h) { h.biClrUsed = 300; }), false},
+        {"colour table beyond the block", with(good, [](BITMAPINFOHEADER& h) { h.biClrUsed = 0x40000000; }),
+         false},
+        {"palette larger than its bits", with(palette, [](BITMAPINFOHEADER& h) { h.biClrUsed = 300; }),
+         false},
         {"masks beyond the block",
          with(good.substr(0, 40 + 48), [](BITMAPINFOHEADER& h) { h.biCompression = BI_BITFIELDS; }), false},
     };
@@ -592,7 +601,8 @@ TEST_F(ClipboardTest, ForgedDibsAreRefused)
     {
         SCOPED_TRACE(c.what);
         std::vector<unsigned char> exact(c.dib.begin(), c.dib.end());
-        std::unique_ptr<BV::Object> object(Clipboard::ObjectFromDib(m_target.get(), exact.data(), exact.size()));
+        std::unique_ptr<BV::Object> object(
+            Clipboard::ObjectFromDib(m_target.get(), exact.data(), exact.size()));
         EXPECT_EQ(object != nullptr, c.made);
     }
     // The palette's colours are used.
@@ -611,12 +621,14 @@ TEST_F(ClipboardTest, CutTakesTheObjectOutOnlyWhenItWentOntoTheClipboard)
     // Another thread holds the clipboard open: the copy fails and nothing is cut.
     {
         std::promise<void> opened, release;
-        std::thread holder([&] {
-            EXPECT_TRUE(OpenClipboard(nullptr));
-            opened.set_value();
-            release.get_future().wait();
-            CloseClipboard();
-        });
+        std::thread holder(
+            [&]
+            {
+                EXPECT_TRUE(OpenClipboard(nullptr));
+                opened.set_value();
+                release.get_future().wait();
+                CloseClipboard();
+            });
         opened.get_future().wait();
         EXPECT_FALSE(m_clipboard->Cut(m_picture.get()));
         release.set_value();

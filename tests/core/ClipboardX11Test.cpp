@@ -73,12 +73,12 @@ uint64_t Hash(const PixMapARGB32* map)
 std::string Describe(const BV::Layer& layer, const GString& file, const GPoint& from)
 {
     std::ostringstream out;
-    out << layer.GetWidth() << "x" << layer.GetHeight() << " mix " << int(layer.GetMixOp()) << " transparency "
-        << layer.GetTransparency() << " pixels " << Hash(layer.GetPixels());
+    out << layer.GetWidth() << "x" << layer.GetHeight() << " mix " << int(layer.GetMixOp())
+        << " transparency " << layer.GetTransparency() << " pixels " << Hash(layer.GetPixels());
     if (const PixMapARGB32* undeformed = layer.GetUndeformedPixels())
     {
-        out << " undeformed " << undeformed->GetWidth() << "x" << undeformed->GetHeight() << " " << Hash(undeformed)
-            << " corners";
+        out << " undeformed " << undeformed->GetWidth() << "x" << undeformed->GetHeight() << " "
+            << Hash(undeformed) << " corners";
         for (const P2D& c : layer.GetDeformation().corners)
             out << " " << c.x - layer.GetPosition().x << "," << c.y - layer.GetPosition().y;
     }
@@ -136,7 +136,8 @@ TEST(ClipboardX11, ALayerCopiedInOneProcessPastesInAnother)
 TEST(ClipboardX11Peer, PastesWhatTheOtherCopied)
 {
     if (!std::getenv(kRoleVar))
-        GTEST_SKIP() << "runs only as the second process of ClipboardX11.ALayerCopiedInOneProcessPastesInAnother";
+        GTEST_SKIP()
+            << "runs only as the second process of ClipboardX11.ALayerCopiedInOneProcessPastesInAnother";
     testenv::UsePixelMemory();
     const char* name = std::getenv(kDisplayVar);
     auto driver = name ? display::X11::Open(name) : nullptr;

@@ -14,8 +14,8 @@ class LayerBrushDouble : public LayerBrush
     // The rectangle from one point to the other, grown by the tip on every side.
     static GRect SegmentRect(const GPoint& from, const GPoint& to, int tip)
     {
-        return GRect(std::min(from.x, to.x) - tip, std::min(from.y, to.y) - tip, std::max(from.x, to.x) + tip + 1,
-                     std::max(from.y, to.y) + tip + 1);
+        return GRect(std::min(from.x, to.x) - tip, std::min(from.y, to.y) - tip,
+                     std::max(from.x, to.x) + tip + 1, std::max(from.y, to.y) + tip + 1);
     }
 
     void SetTip(int tip) { m_tip = tip; }

@@ -5,8 +5,8 @@
 #include "ActnAutoContrast.h"
 #include "ActnChangeFxMixOp.h"
 #include "ActnChangeFxMixTransp.h"
-#include "ActnChangeFxParams.h"
 #include "ActnChangeFxPaintMode.h"
+#include "ActnChangeFxParams.h"
 #include "ActnChangeLayerMixOp.h"
 #include "ActnChangeLayerMixTransp.h"
 #include "ActnChangeTextLayer.h"
@@ -132,24 +132,32 @@ TEST(ObjectCommands, AMissingLayerMakesNoUndoEntry)
         std::function<bool(Picture&)> run;
     } rows[] = {
         // The background is no object: it cannot be turned, mirrored or vignetted.
-        {"TurnObjectLeft90 on the background", [](Picture& p) { return PictureCommands::TurnObjectLeft90(p, 0); }},
+        {"TurnObjectLeft90 on the background",
+         [](Picture& p) { return PictureCommands::TurnObjectLeft90(p, 0); }},
         {"TurnObjectRight90", [](Picture& p) { return PictureCommands::TurnObjectRight90(p, 3); }},
         {"TurnObject180", [](Picture& p) { return PictureCommands::TurnObject180(p, -1); }},
-        {"MirrorObjectHorizontally", [](Picture& p) { return PictureCommands::MirrorObjectHorizontally(p, 3); }},
+        {"MirrorObjectHorizontally",
+         [](Picture& p) { return PictureCommands::MirrorObjectHorizontally(p, 3); }},
         {"MirrorObjectVertically", [](Picture& p) { return PictureCommands::MirrorObjectVertically(p, 0); }},
         {"VignetteObjectCentered on the background",
          [](Picture& p) { return PictureCommands::VignetteObjectCentered(p, 0, 8); }},
         {"ChangeLayerMixOp", [](Picture& p) { return PictureCommands::ChangeLayerMixOp(p, 3, 2); }},
         {"ChangeFxMixOp", [](Picture& p) { return PictureCommands::ChangeFxMixOp(p, 3, 2); }},
-        {"ChangeLayerTransparency", [](Picture& p) { return PictureCommands::ChangeLayerTransparency(p, 3, 0, 5); }},
-        {"ChangeFxTransparency", [](Picture& p) { return PictureCommands::ChangeFxTransparency(p, 3, 0, 5); }},
+        {"ChangeLayerTransparency",
+         [](Picture& p) { return PictureCommands::ChangeLayerTransparency(p, 3, 0, 5); }},
+        {"ChangeFxTransparency",
+         [](Picture& p) { return PictureCommands::ChangeFxTransparency(p, 3, 0, 5); }},
         {"ChangeFxPaintMode", [](Picture& p) { return PictureCommands::ChangeFxPaintMode(p, 3, 1); }},
         {"MoveObject", [&d](Picture& p) { return PictureCommands::MoveObject(p, 3, d, d); }},
-        {"DeformObject", [&d](Picture& p) { return PictureCommands::DeformObject(p, 3, GString("x"), d, d); }},
-        {"ApplyPSPlugin", [](Picture& p) { return PictureCommands::ApplyPSPlugin(p, 3, GRect(0, 0, 2, 2), 0); }},
+        {"DeformObject",
+         [&d](Picture& p) { return PictureCommands::DeformObject(p, 3, GString("x"), d, d); }},
+        {"ApplyPSPlugin",
+         [](Picture& p) { return PictureCommands::ApplyPSPlugin(p, 3, GRect(0, 0, 2, 2), 0); }},
         {"Warp", [&form](Picture& p) { return PictureCommands::Warp(p, 3, &form); }},
-        {"FillGradient", [&gradient](Picture& p) {
-             return PictureCommands::FillGradient(p, 3, kEffectIdPaint, 0, GPoint(), GPoint(9, 9), &gradient, 0, 0);
+        {"FillGradient",
+         [&gradient](Picture& p) {
+             return PictureCommands::FillGradient(p, 3, kEffectIdPaint, 0, GPoint(), GPoint(9, 9), &gradient,
+                                                  0, 0);
          }},
         {"ChangeTextLayer without a layer",
          [](Picture& p) { return PictureCommands::ChangeTextLayer(p, nullptr, nullptr, nullptr); }},
@@ -204,7 +212,8 @@ TEST(ObjectCommands, HalfAndMirrorTurnsMoveTheCornersAsTheyShould)
         {"180", PictureCommands::TurnObject180, "180° rotation", P2D(52, 40), P2D(30, 40)},
         {"horizontal", PictureCommands::MirrorObjectHorizontally, "Mirror object horizontally", P2D(52, 20),
          P2D(30, 20)},
-        {"vertical", PictureCommands::MirrorObjectVertically, "Mirror object vertically", P2D(30, 40), P2D(52, 40)},
+        {"vertical", PictureCommands::MirrorObjectVertically, "Mirror object vertically", P2D(30, 40),
+         P2D(52, 40)},
     };
     for (const auto& row : rows)
     {
@@ -215,7 +224,8 @@ TEST(ObjectCommands, HalfAndMirrorTurnsMoveTheCornersAsTheyShould)
         EXPECT_EQ(Text(picture->GetUndoName()), row.caption);
         ExpectCorner(object->GetDeformation(), LayerDeformation::TopLeft, row.topLeft.x, row.topLeft.y);
         ExpectCorner(object->GetDeformation(), LayerDeformation::TopRight, row.topRight.x, row.topRight.y);
-        ExpectCorner(object->GetDeformation(), LayerDeformation::BottomRight, 82 - row.topLeft.x, 60 - row.topLeft.y);
+        ExpectCorner(object->GetDeformation(), LayerDeformation::BottomRight, 82 - row.topLeft.x,
+                     60 - row.topLeft.y);
         // A half turn or a mirror keeps the object where it was: no pixel gained to rounding.
         EXPECT_EQ(object->GetRect(), GRect(30, 20, 52, 40));
     }
@@ -346,7 +356,8 @@ TEST(ObjectCommands, EffectParametersChangeAndComeBack)
     GParamSet oldParams, newParams;
     oldParams.SetInt("Level", 1);
     newParams.SetInt("Level", 3);
-    auto level = [layer] {
+    auto level = [layer]
+    {
         GParamSet params;
         layer->GetEffectParams(params);
         int value = 0;
@@ -427,7 +438,8 @@ TEST(ObjectCommands, GradientInASessionPaintsTheMaskAndUndoesIt)
     BV::Layer* object = picture->GetLayer(2);
     ASSERT_TRUE(object->AttachEffect(sessiontest::PaintEffect::Create(), 1));
     const std::string maskBefore(reinterpret_cast<const char*>(object->GetPaintMask()->GetBits()), 22 * 20);
-    const std::string fxBefore = [object] {
+    const std::string fxBefore = [object]
+    {
         MemoryStream s;
         object->GetFxPixels()->Write(s);
         return s.Text();
@@ -440,12 +452,14 @@ TEST(ObjectCommands, GradientInASessionPaintsTheMaskAndUndoesIt)
     EXPECT_NE(maskAfter, maskBefore);
     EXPECT_NE(object->GetEffect(), nullptr) << "the session keeps its effect";
     ASSERT_TRUE(picture->Undo());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(object->GetPaintMask()->GetBits()), 22 * 20), maskBefore);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(object->GetPaintMask()->GetBits()), 22 * 20),
+              maskBefore);
     MemoryStream fx;
     object->GetFxPixels()->Write(fx);
     EXPECT_EQ(fx.Text(), fxBefore);
     ASSERT_TRUE(picture->Redo());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(object->GetPaintMask()->GetBits()), 22 * 20), maskAfter);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(object->GetPaintMask()->GetBits()), 22 * 20),
+              maskAfter);
 }
 
 TEST(ObjectCommands, PluginRunsOnItsRectangleOnlyWhenTheServiceHasIt)
@@ -564,7 +578,8 @@ TEST(ObjectCommands, TextChangesOnlyOnATextObject)
         new BV::TextObject(style, GString("Xyz"), GString("Arial"), 12, GPoint(0, 0), nullptr));
 
     // Not a text object: nothing to change, nothing kept.
-    EXPECT_FALSE(PictureCommands::ChangeTextLayer(*picture, picture->GetLayer(1), text->GetTags(), other->GetTags()));
+    EXPECT_FALSE(
+        PictureCommands::ChangeTextLayer(*picture, picture->GetLayer(1), text->GetTags(), other->GetTags()));
     EXPECT_FALSE(picture->CanUndo());
 
     ASSERT_TRUE(PictureCommands::ChangeTextLayer(*picture, text, text->GetTags(), other->GetTags()));

@@ -60,7 +60,10 @@ class ScopedEffectSrv
 class WarpFormDouble : public WarpForm
 {
   public:
-    explicit WarpFormDouble(BV::Layer* target, bool hasStrokes = true) : m_target(target), m_hasStrokes(hasStrokes) {}
+    explicit WarpFormDouble(BV::Layer* target, bool hasStrokes = true)
+        : m_target(target), m_hasStrokes(hasStrokes)
+    {
+    }
     bool ApplyWarp() override
     {
         ++applied;
@@ -106,7 +109,8 @@ class OverlayDouble : public DeformationOverlay
 inline GradientFill RedRamp()
 {
     GradientFill fill;
-    fill.colorAt = [](uint32_t last, uint32_t value) {
+    fill.colorAt = [](uint32_t last, uint32_t value)
+    {
         const uint32_t level = last ? value * 255 / last : 255;
         return ((255 - level) << 24) | 0xFFu;
     };

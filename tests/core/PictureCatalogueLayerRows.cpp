@@ -30,7 +30,8 @@ void AddTextObject(Picture& picture)
     TextStyle style{};
     style.alignment = BV::TextObject::AlignLeft;
     style.textColor = 0x2040C0;
-    picture.InsertLayer(new BV::TextObject(style, GString("Ab"), GString("Arial"), 12, GPoint(6, 6), &picture), -1);
+    picture.InsertLayer(
+        new BV::TextObject(style, GString("Ab"), GString("Arial"), 12, GPoint(6, 6), &picture), -1);
 }
 
 // The object's deformation with its top-left corner pulled out. The deforming rows work on the
@@ -48,7 +49,8 @@ std::vector<CommandRow> LayerCommandRows()
 {
     std::vector<CommandRow> rows;
     rows.push_back({"ChangeTextLayer",
-                    [](Picture& picture) {
+                    [](Picture& picture)
+                    {
                         BV::Layer* layer = picture.GetLayer(picture.GetLayerCount() - 1);
                         BV::TextObject* text = dynamic_cast<BV::TextObject*>(layer);
                         TextStyle style{};
@@ -58,11 +60,13 @@ std::vector<CommandRow> LayerCommandRows()
                                                                         other->GetTags());
                     },
                     AddTextObject});
-    rows.push_back({"Warp", [](Picture& picture) {
+    rows.push_back({"Warp", [](Picture& picture)
+                    {
                         objecttest::WarpFormDouble form(picture.GetLayer(2));
                         return PictureCommands::Warp(picture, 2, &form);
                     }});
-    rows.push_back({"ApplyPSPlugin", [](Picture& picture) {
+    rows.push_back({"ApplyPSPlugin", [](Picture& picture)
+                    {
                         objecttest::PluginEffectSrv effects;
                         objecttest::ScopedEffectSrv scoped(&effects);
                         return PictureCommands::ApplyPSPlugin(picture, 1, GRect(2, 3, 12, 9), 0);
@@ -70,32 +74,37 @@ std::vector<CommandRow> LayerCommandRows()
     rows.push_back({"AutoContrast", [](Picture& picture) { return PictureCommands::AutoContrast(picture); }});
     rows.push_back({"AutoColor", [](Picture& picture) { return PictureCommands::AutoColor(picture); },
                     [](Picture& picture) { picture.SetCurrentLayer(2); }});
-    rows.push_back({"MoveObject", [](Picture& picture) {
+    rows.push_back({"MoveObject", [](Picture& picture)
+                    {
                         LayerDeformation after = picture.GetLayer(2)->GetDeformation();
                         after.Translate(P2D(-5, 3));
-                        return PictureCommands::MoveObject(picture, 2, picture.GetLayer(2)->GetDeformation(), after);
+                        return PictureCommands::MoveObject(picture, 2, picture.GetLayer(2)->GetDeformation(),
+                                                           after);
                     }});
-    rows.push_back({"DeformObject", [](Picture& picture) {
+    rows.push_back({"DeformObject", [](Picture& picture)
+                    {
                         return PictureCommands::DeformObject(picture, 1, GString("Rotate object"),
                                                              picture.GetLayer(1)->GetDeformation(),
                                                              Pulled(picture, 1));
                     }});
     rows.push_back(
         {"TurnObjectLeft90", [](Picture& picture) { return PictureCommands::TurnObjectLeft90(picture, 1); }});
+    rows.push_back({"TurnObjectRight90",
+                    [](Picture& picture) { return PictureCommands::TurnObjectRight90(picture, 1); }});
     rows.push_back(
-        {"TurnObjectRight90", [](Picture& picture) { return PictureCommands::TurnObjectRight90(picture, 1); }});
-    rows.push_back({"TurnObject180", [](Picture& picture) { return PictureCommands::TurnObject180(picture, 1); }});
+        {"TurnObject180", [](Picture& picture) { return PictureCommands::TurnObject180(picture, 1); }});
     rows.push_back({"MirrorObjectHorizontally",
                     [](Picture& picture) { return PictureCommands::MirrorObjectHorizontally(picture, 1); }});
     rows.push_back({"MirrorObjectVertically",
                     [](Picture& picture) { return PictureCommands::MirrorObjectVertically(picture, 1); }});
     rows.push_back({"VignetteObjectCentered",
                     [](Picture& picture) { return PictureCommands::VignetteObjectCentered(picture, 2, 8); }});
-    rows.push_back(
-        {"ChangeLayerMixOp", [](Picture& picture) { return PictureCommands::ChangeLayerMixOp(picture, 1, 3); }});
-    rows.push_back({"ChangeLayerTransparency",
-                    [](Picture& picture) { return PictureCommands::ChangeLayerTransparency(picture, 2, 0, 40); }});
-    rows.push_back({"ChangeFxMixOp", [](Picture& picture) { return PictureCommands::ChangeFxMixOp(picture, 2, 5); },
+    rows.push_back({"ChangeLayerMixOp",
+                    [](Picture& picture) { return PictureCommands::ChangeLayerMixOp(picture, 1, 3); }});
+    rows.push_back({"ChangeLayerTransparency", [](Picture& picture)
+                    { return PictureCommands::ChangeLayerTransparency(picture, 2, 0, 40); }});
+    rows.push_back({"ChangeFxMixOp",
+                    [](Picture& picture) { return PictureCommands::ChangeFxMixOp(picture, 2, 5); },
                     AttachPaintEffect});
     rows.push_back({"ChangeFxTransparency",
                     [](Picture& picture) { return PictureCommands::ChangeFxTransparency(picture, 2, 0, 60); },
@@ -103,7 +112,8 @@ std::vector<CommandRow> LayerCommandRows()
     rows.push_back({"ChangeFxPaintMode",
                     [](Picture& picture) { return PictureCommands::ChangeFxPaintMode(picture, 2, 1); },
                     AttachPaintEffect});
-    rows.push_back({"FillGradient", [](Picture& picture) {
+    rows.push_back({"FillGradient", [](Picture& picture)
+                    {
                         objecttest::PluginEffectSrv effects;
                         objecttest::ScopedEffectSrv scoped(&effects);
                         const GradientFill gradient = objecttest::RedRamp();

@@ -26,11 +26,13 @@ std::vector<CommandRow> PictureCommandRows()
 {
     using PC = PictureCommands;
     return {
-        {"AddLayer", [](BV::Picture& p) { return PC::AddLayer(p, NewObject(p, GPoint(20, 10), 91), true, 50, -3, 1); }},
+        {"AddLayer",
+         [](BV::Picture& p) { return PC::AddLayer(p, NewObject(p, GPoint(20, 10), 91), true, 50, -3, 1); }},
         // Undoing the commands that take an object out or put it back makes the object they
         // worked on current, so that object is current beforehand, as when the menus use them.
         {"AddShadow",
-         [](BV::Picture& p) { return PC::AddShadow(p, p.MakeShadowObject(p.GetLayer(2), 4, 135, 30, 0x202020, 2), 2); },
+         [](BV::Picture& p)
+         { return PC::AddShadow(p, p.MakeShadowObject(p.GetLayer(2), 4, 135, 30, 0x202020, 2), 2); },
          [](BV::Picture& p) { p.SetCurrentLayer(2); }},
         {"ScalePicture", [](BV::Picture& p) { return PC::ScalePicture(p, GPoint(40, 60), 1); }},
         {"ResizePicture",
@@ -63,7 +65,8 @@ std::vector<CommandRow> PictureCommandRows()
              ScopedPaintEffectSrv effects;
              return PC::Cut(p);
          }},
-        {"Cut (object)", [](BV::Picture& p) { return PC::Cut(p); }, [](BV::Picture& p) { p.SetCurrentLayer(1); }},
+        {"Cut (object)", [](BV::Picture& p) { return PC::Cut(p); },
+         [](BV::Picture& p) { p.SetCurrentLayer(1); }},
         {"FloodFill",
          [](BV::Picture& p)
          {

@@ -113,11 +113,13 @@ TEST_F(SelectionCommandsTest, EachCommandIsNamedByItsCaption)
         {"Reduce selection", [](Picture& p) { return PictureCommands::GrowSelection(p, 0); }},
         {"Reduce selection", [](Picture& p) { return PictureCommands::GrowSelection(p, -3); }},
         {"Load mask", [](Picture& p) { return PictureCommands::LoadSelection(p, GFileName("/m.hnm")); }},
-        {"Rectangle mask", [](Picture& p) { return PictureCommands::SelectRectangle(p, 1, GRect(1, 1, 4, 4), 0); }},
+        {"Rectangle mask",
+         [](Picture& p) { return PictureCommands::SelectRectangle(p, 1, GRect(1, 1, 4, 4), 0); }},
         {"Round mask", [](Picture& p) { return PictureCommands::SelectEllipse(p, 1, GRect(1, 1, 9, 9), 0); }},
         {"Magic wand", [](Picture& p) { return PictureCommands::SelectFloodFill(p, 0, GPoint(30, 5), {}); }},
         {"Create mask from object", [](Picture& p) { return PictureCommands::SelectionFromLayer(p, 1); }},
-        {"Mask with brush", [&](Picture& p) { return PictureCommands::PaintSelection(p, 0, stroke, &brush, 2); }},
+        {"Mask with brush",
+         [&](Picture& p) { return PictureCommands::PaintSelection(p, 0, stroke, &brush, 2); }},
         {"Lasso mask",
          [&](Picture& p)
          {
@@ -145,7 +147,8 @@ TEST_F(SelectionCommandsTest, ShapesReportTheirGrownRectangleOrThePicture)
     LoaderServiceDouble loader(GRect(1, 1, 5, 5));
     const std::vector<Case> cases = {
         // Adding and subtracting: the rectangle grown by the soft edge and 2, inside the picture.
-        {"ellipse add", [](Picture& p) { return PictureCommands::SelectEllipse(p, 1, GRect(10, 8, 20, 14), 5); },
+        {"ellipse add",
+         [](Picture& p) { return PictureCommands::SelectEllipse(p, 1, GRect(10, 8, 20, 14), 5); },
          GRect(3, 1, 27, 21)},
         {"ellipse subtract at the edge",
          [](Picture& p) { return PictureCommands::SelectEllipse(p, 2, GRect(30, 20, 38, 29), 1); },
@@ -153,9 +156,10 @@ TEST_F(SelectionCommandsTest, ShapesReportTheirGrownRectangleOrThePicture)
         {"ellipse reversed rectangle",
          [](Picture& p) { return PictureCommands::SelectEllipse(p, 1, GRect(20, 14, 10, 8), 0); },
          GRect(8, 6, 22, 16)},
-        {"ellipse new", [](Picture& p) { return PictureCommands::SelectEllipse(p, 0, GRect(10, 8, 20, 14), 5); },
-         picture},
-        {"rectangle add", [](Picture& p) { return PictureCommands::SelectRectangle(p, 1, GRect(2, 2, 6, 6), 5); },
+        {"ellipse new",
+         [](Picture& p) { return PictureCommands::SelectEllipse(p, 0, GRect(10, 8, 20, 14), 5); }, picture},
+        {"rectangle add",
+         [](Picture& p) { return PictureCommands::SelectRectangle(p, 1, GRect(2, 2, 6, 6), 5); },
          GRect(0, 0, 13, 13)},
         // A negative width draws a hard shape, as 0 does.
         {"rectangle add, negative width",
@@ -166,7 +170,8 @@ TEST_F(SelectionCommandsTest, ShapesReportTheirGrownRectangleOrThePicture)
         {"grow", [](Picture& p) { return PictureCommands::GrowSelection(p, 2); }, picture},
         {"vignette", [](Picture& p) { return PictureCommands::VignetteSelection(p, 2); }, picture},
         {"load", [](Picture& p) { return PictureCommands::LoadSelection(p, GFileName("/m.hnm")); }, picture},
-        {"wand", [](Picture& p) { return PictureCommands::SelectFloodFill(p, 1, GPoint(30, 5), {}); }, picture},
+        {"wand", [](Picture& p) { return PictureCommands::SelectFloodFill(p, 1, GPoint(30, 5), {}); },
+         picture},
         {"from object", [](Picture& p) { return PictureCommands::SelectionFromLayer(p, 1); }, picture},
     };
     for (const Case& c : cases)
@@ -222,7 +227,8 @@ TEST_F(SelectionCommandsTest, EachCommandChangesTheMaskAsItsNameSays)
              EXPECT_LT(s.GetValueAt(GPoint(10, 8)), 255);
              EXPECT_TRUE(s.GetBoundingRect().Contains(GRect(9, 7, 21, 17)));
          }},
-        {"ellipse subtract", [](Picture& p) { return PictureCommands::SelectEllipse(p, 2, GRect(10, 8, 20, 16), 0); },
+        {"ellipse subtract",
+         [](Picture& p) { return PictureCommands::SelectEllipse(p, 2, GRect(10, 8, 20, 16), 0); },
          [](Selection& s)
          {
              EXPECT_EQ(s.GetValueAt(GPoint(15, 12)), 0);
@@ -274,7 +280,8 @@ TEST_F(SelectionCommandsTest, MagicWandFillsTheBackgroundAreaAroundThePoint)
         ASSERT_TRUE(PictureCommands::SelectFloodFill(*m_picture, c.mode, c.point, MagicWandParams()));
         EXPECT_EQ(Sel().GetBoundingRect(), c.bounds);
         EXPECT_EQ(Sel().GetValueAt(GPoint(15, 20)), c.point.x >= 0 && c.point.x < 20 ? 255 : 0);
-        EXPECT_EQ(Sel().GetValueAt(GPoint(12, 10)), c.keepsOld || (c.point.x >= 0 && c.point.x < 20) ? 255 : 0);
+        EXPECT_EQ(Sel().GetValueAt(GPoint(12, 10)),
+                  c.keepsOld || (c.point.x >= 0 && c.point.x < 20) ? 255 : 0);
         ExpectUndoRedo(before, Snapshot(*m_picture));
     }
 }
@@ -330,7 +337,7 @@ TEST_F(SelectionCommandsTest, LassoClosesTheCallersListAndNeverReadsItAgain)
     struct Case
     {
         unsigned char mode;
-        int inside; // byte at (14, 12), inside both the triangle and the old rectangle
+        int inside;  // byte at (14, 12), inside both the triangle and the old rectangle
         int oldOnly; // byte at (19, 9), in the old rectangle, outside the triangle
     };
     for (const Case c : {Case{0, 255, 0}, Case{1, 255, 255}, Case{2, 0, 255}})
@@ -429,11 +436,12 @@ TEST_F(SelectionCommandsTest, ExtremeArgumentsEndAndUndo)
          [](Picture& p) { return PictureCommands::SelectEllipse(p, 1, GRect(5, 5, 15, 15), INT_MAX); }},
         {"ellipse INT_MIN width",
          [](Picture& p) { return PictureCommands::SelectEllipse(p, 1, GRect(5, 5, 15, 15), INT_MIN); }},
-        {"ellipse huge rectangle",
-         [](Picture& p) { return PictureCommands::SelectEllipse(p, 2, GRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), 4); }},
-        {"rectangle huge rectangle",
-         [](Picture& p) { return PictureCommands::SelectRectangle(p, 1, GRect(INT_MAX, INT_MIN, INT_MIN, INT_MAX), 4); }},
-        {"wand far away", [](Picture& p) { return PictureCommands::SelectFloodFill(p, 0, GPoint(INT_MIN, INT_MAX), {}); }},
+        {"ellipse huge rectangle", [](Picture& p)
+         { return PictureCommands::SelectEllipse(p, 2, GRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), 4); }},
+        {"rectangle huge rectangle", [](Picture& p)
+         { return PictureCommands::SelectRectangle(p, 1, GRect(INT_MAX, INT_MIN, INT_MIN, INT_MAX), 4); }},
+        {"wand far away",
+         [](Picture& p) { return PictureCommands::SelectFloodFill(p, 0, GPoint(INT_MIN, INT_MAX), {}); }},
     };
     for (const Case& c : cases)
     {

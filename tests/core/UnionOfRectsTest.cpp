@@ -18,7 +18,9 @@ namespace
 class ReportingAction : public PictureAction
 {
   public:
-    explicit ReportingAction(OperationTargetRects rects) : PictureAction(nullptr), m_rects(std::move(rects)) {}
+    explicit ReportingAction(OperationTargetRects rects) : PictureAction(nullptr), m_rects(std::move(rects))
+    {
+    }
     GString GetName() const override { return GString(); }
     bool Prepare() override { return true; }
     bool Toggle() override { return false; }
@@ -90,10 +92,13 @@ TEST(UnionOfRects, UnitesSelectionAndLayerRectanglesLeavingOutPaintModeSwitches)
         GRect layer;
     } rows[] = {
         {"no actions", {}, GRect(), GRect()},
-        {"a far rectangle is not united with the origin", {Layer(GRect(50, 40, 60, 44))}, GRect(),
+        {"a far rectangle is not united with the origin",
+         {Layer(GRect(50, 40, 60, 44))},
+         GRect(),
          GRect(50, 40, 60, 44)},
         {"each target on its own",
-         {Layer(GRect(2, 2, 6, 6)), Selected(GRect(10, 10, 20, 20)), Both(GRect(30, 5, 40, 8), GRect(0, 0, 4, 4))},
+         {Layer(GRect(2, 2, 6, 6)), Selected(GRect(10, 10, 20, 20)),
+          Both(GRect(30, 5, 40, 8), GRect(0, 0, 4, 4))},
          GRect(0, 0, 20, 20),
          GRect(2, 2, 40, 8)},
         {"picture and overlay rectangles count for neither", {Whole(GRect(0, 0, 64, 48))}, GRect(), GRect()},

@@ -36,7 +36,8 @@ class WholePictureCommandsTest : public ::testing::Test
     }
 
     // A picture of the size with the objects, under a default modal session.
-    static std::unique_ptr<Picture> Scene(const GPoint& size, const std::vector<GRect>& objects, uint32_t seed = 5)
+    static std::unique_ptr<Picture> Scene(const GPoint& size, const std::vector<GRect>& objects,
+                                          uint32_t seed = 5)
     {
         std::unique_ptr<Picture> picture(MakePicture(size, objects, seed));
         EXPECT_TRUE(picture->PushDefaultModalSession());
@@ -107,12 +108,14 @@ TEST_F(WholePictureCommandsTest, EveryCommandNamesItsUndoEntry)
     };
     const std::vector<Case> cases = {
         {"Paste object",
-         [](Picture& p)
-         { return PictureCommands::AddLayer(p, new BV::Object(GPoint(), GPoint(4, 4), &p), false, 1, 1, -1); }},
-        {"Apply shadow",
-         [](Picture& p) { return PictureCommands::AddShadow(p, new BV::Object(GPoint(), GPoint(4, 4), &p), 1); }},
+         [](Picture& p) {
+             return PictureCommands::AddLayer(p, new BV::Object(GPoint(), GPoint(4, 4), &p), false, 1, 1, -1);
+         }},
+        {"Apply shadow", [](Picture& p)
+         { return PictureCommands::AddShadow(p, new BV::Object(GPoint(), GPoint(4, 4), &p), 1); }},
         {"Scale image", [](Picture& p) { return PictureCommands::ScalePicture(p, GPoint(10, 10), 0); }},
-        {"Page size", [](Picture& p) { return PictureCommands::ResizePicture(p, GPoint(30, 30), 0, GColor(0u)); }},
+        {"Page size",
+         [](Picture& p) { return PictureCommands::ResizePicture(p, GPoint(30, 30), 0, GColor(0u)); }},
         {"Crop tool", [](Picture& p) { return PictureCommands::CropPicture(p, GRect(1, 1, 10, 10)); }},
         {"Rotate image", [](Picture& p) { return PictureCommands::Rotate(p, 0, 0, 0.5); }},
         {"Rotate image", [](Picture& p) { return PictureCommands::RotateLeft90(p); }},
@@ -122,7 +125,8 @@ TEST_F(WholePictureCommandsTest, EveryCommandNamesItsUndoEntry)
         {"Mirror image", [](Picture& p) { return PictureCommands::FlipVertical(p); }},
         {"Move object", [](Picture& p) { return PictureCommands::CreateObjectFromSelection(p); }},
         {"Object from image", [](Picture& p) { return PictureCommands::CreateObjectFromBackground(p); }},
-        {"Duplicate object", [](Picture& p) { return PictureCommands::CreateObjectFromObject(p, 1, 3, 0, 1); }},
+        {"Duplicate object",
+         [](Picture& p) { return PictureCommands::CreateObjectFromObject(p, 1, 3, 0, 1); }},
         {"Object arrangement", [](Picture& p) { return PictureCommands::ChangeLayerOrder(p, 1, 2); }},
         {"Delete object", [](Picture& p) { return PictureCommands::DeleteLayer(p, p.GetLayer(2)); }},
         {"Merge object", [](Picture& p) { return PictureCommands::MergeLayer(p, p.GetLayer(1)); }},
@@ -130,8 +134,8 @@ TEST_F(WholePictureCommandsTest, EveryCommandNamesItsUndoEntry)
         {"Cut", [](Picture& p) { return PictureCommands::Cut(p); }},
         {"Fill tool",
          [params](Picture& p) { return PictureCommands::FloodFill(p, true, GPoint(0, 19), params, 0, 0); }},
-        {"new text object",
-         [](Picture& p) { return p.Execute(new ActnAddTextLayer(&p, new BV::Object(GPoint(), GPoint(3, 3), &p))); }},
+        {"new text object", [](Picture& p)
+         { return p.Execute(new ActnAddTextLayer(&p, new BV::Object(GPoint(), GPoint(3, 3), &p))); }},
     };
     for (const Case& c : cases)
     {
@@ -271,7 +275,8 @@ TEST_F(WholePictureCommandsTest, AddLayerActionDeletesOnlyALayerOutsideThePictur
     std::unique_ptr<Picture> picture = Scene(GPoint(20, 20), {});
     int deleted = 0;
     {
-        ActnAddLayer action(picture.get(), new CountedObject(GPoint(), GPoint(4, 4), picture.get(), deleted), 1, 0, 0);
+        ActnAddLayer action(picture.get(), new CountedObject(GPoint(), GPoint(4, 4), picture.get(), deleted),
+                            1, 0, 0);
         ASSERT_TRUE(action.Prepare());
         ASSERT_TRUE(action.Toggle());
         EXPECT_EQ(picture->GetCurrentLayerIndex(), 0); // make-current not set
@@ -279,7 +284,8 @@ TEST_F(WholePictureCommandsTest, AddLayerActionDeletesOnlyALayerOutsideThePictur
     EXPECT_EQ(deleted, 0);
     EXPECT_EQ(picture->GetLayerCount(), 2);
     {
-        ActnAddLayer action(picture.get(), new CountedObject(GPoint(), GPoint(4, 4), picture.get(), deleted), 1, 0, 0);
+        ActnAddLayer action(picture.get(), new CountedObject(GPoint(), GPoint(4, 4), picture.get(), deleted),
+                            1, 0, 0);
         ASSERT_TRUE(action.Prepare());
     }
     EXPECT_EQ(deleted, 1);
@@ -292,8 +298,8 @@ TEST_F(WholePictureCommandsTest, AddLayerWithoutALayerOrAFullIndexFailsWithoutAn
     EXPECT_FALSE(PictureCommands::AddShadow(*picture, nullptr, 1));
     // The background's place is refused; the refused layer goes with the action.
     int deleted = 0;
-    EXPECT_FALSE(PictureCommands::AddLayer(*picture, new CountedObject(GPoint(), GPoint(4, 4), picture.get(), deleted),
-                                           false, 0, 0, 0));
+    EXPECT_FALSE(PictureCommands::AddLayer(
+        *picture, new CountedObject(GPoint(), GPoint(4, 4), picture.get(), deleted), false, 0, 0, 0));
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(picture->GetLayerCount(), 1);
     EXPECT_FALSE(picture->CanUndo());
@@ -425,7 +431,8 @@ TEST_F(WholePictureCommandsTest, CutOnTheBackgroundBlackensTheSelectionOrTheWhol
             }
         // The object is not touched.
         EXPECT_TRUE(LayerPixelsEqual(picture->GetLayer(1), old->GetLayer(1)));
-        const OperationTargetRects rects = picture->GetTopModalSession()->GetUndoList().back()->GetTargetRects();
+        const OperationTargetRects rects =
+            picture->GetTopModalSession()->GetUndoList().back()->GetTargetRects();
         ASSERT_EQ(rects.count(otLayer), 1u);
         EXPECT_EQ(GRect(rects.at(otLayer)), area);
         ASSERT_TRUE(picture->Undo());
@@ -443,8 +450,7 @@ TEST_F(WholePictureCommandsTest, CutOnTheBackgroundWithoutThePaintEffectFailsWit
     };
     const std::vector<Case> cases = {
         {"no effect is made", [](Picture&, ScopedPaintEffectSrv& s) { s.refuse = true; }},
-        {"another effect is attached",
-         [](Picture& p, ScopedPaintEffectSrv&)
+        {"another effect is attached", [](Picture& p, ScopedPaintEffectSrv&)
          { ASSERT_TRUE(p.GetLayer(0)->AttachEffect(PaintEffectDouble::Create(), 0)); }},
     };
     for (const Case& c : cases)

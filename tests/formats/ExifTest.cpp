@@ -6,8 +6,8 @@
 #include "GImageLoader.h"
 #include "GImageLoaderJPG.h"
 #include "GImageLoaderPool.h"
-#include "GParamSet.h"
 #include "GMemStream.h"
+#include "GParamSet.h"
 #include "OracleTools.h"
 #include "TestEnv.h"
 #include "UpdateExifBlock.h"
@@ -276,7 +276,8 @@ TEST(ExifTagsTest, FilesWithoutAnExifBlockHaveNone)
         {"after the end of image", soi + eoi + app1 + block},
         // A length that runs past the end of the file, or lands on something that is no marker.
         {"segment longer than the file", soi + std::string("\xff\xfe\x7f\xff", 4) + "abc" + app1 + block},
-        {"length landing beside the next marker", soi + std::string("\xff\xfe\x00\x05", 4) + "abcd" + app1 + block},
+        {"length landing beside the next marker",
+         soi + std::string("\xff\xfe\x00\x05", 4) + "abcd" + app1 + block},
         {"length below its own size", soi + std::string("\xff\xfe\x00\x01", 4) + app1 + block},
         {"no start of image in the first 32 bytes", std::string(40, '\0') + soi + app1 + block + eoi},
         {"the block cut inside its header", soi + app0 + app1 + block.substr(0, 5)},
@@ -307,7 +308,8 @@ TEST(ExifTagsTest, ExifBlockAfterOtherSegmentsIsFound)
     const std::string block = b.Block();
     const std::string app0 =
         std::string("\xff\xe0\x00\x28", 4) + std::string("JFIF\0", 5) + std::string(33, 'x');
-    const std::string icc = Segment(0xe2, std::string("ICC_PROFILE\0\x01\x01", 14) + std::string(3000, '\x5a'));
+    const std::string icc =
+        Segment(0xe2, std::string("ICC_PROFILE\0\x01\x01", 14) + std::string(3000, '\x5a'));
     const std::string xmp = Segment(0xe1, "http://ns.adobe.com/xap/1.0/" + std::string(1, '\0') + "<x/>");
     struct Case
     {
@@ -366,7 +368,8 @@ TEST(ExifTagsTest, PhotoWithExifAfterCommentAndIccProfileKeepsItsTags)
     BlockBuilder b(false);
     b.ifd0 = {BlockBuilder::AsciiEntry(271, "Canon"), BlockBuilder::AsciiEntry(272, "EOS 5D")};
     b.exif = {b.RationalEntry(33434, 1, 250), b.LongEntry(40962, 1600), b.LongEntry(40963, 1200)};
-    const std::string icc = Segment(0xe2, std::string("ICC_PROFILE\0\x01\x01", 14) + std::string(600, '\x11'));
+    const std::string icc =
+        Segment(0xe2, std::string("ICC_PROFILE\0\x01\x01", 14) + std::string(600, '\x11'));
     const std::string photo = std::string("\xff\xd8", 2) + Segment(0xfe, "A comment first") + icc +
                               std::string("\xff\xe1", 2) + b.Block() + plain.substr(afterJfif);
     ASSERT_TRUE(testenv::WriteFile(dir + "photo.jpg", photo));

@@ -13,5 +13,5 @@
 // many and answers the count written, 0 (ERROR_INSUFFICIENT_BUFFER) when they do not fit, 0
 // (ERROR_INVALID_PARAMETER) for a null source or a negative count other than -1. Bytes that start no
 // valid sequence become U+FFFD.
-int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte, LPWSTR lpWideCharStr,
-                        int cchWideChar);
+int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                        LPWSTR lpWideCharStr, int cchWideChar);

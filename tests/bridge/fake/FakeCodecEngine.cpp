@@ -29,14 +29,8 @@ class ForeignImage final : public ICodecImage
         m_header.biSizeImage = DWORD(m_block.size());
         ++g_control.foreignLive;
     }
-    HRESULT QueryInterface(const CodecId&, void**) override
-    {
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override
-    {
-        return ++m_count;
-    }
+    HRESULT QueryInterface(const CodecId&, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return ++m_count; }
     ULONG Release() override
     {
         if (--m_count == 0)
@@ -47,42 +41,15 @@ class ForeignImage final : public ICodecImage
         }
         return m_count;
     }
-    BITMAPINFOHEADER* GetHeader() override
-    {
-        return m_withHeader ? &m_header : nullptr;
-    }
-    void* GetBits() override
-    {
-        return m_block.data();
-    }
-    HRESULT GetSize(int32_t*, int32_t*) override
-    {
-        return E_FAIL;
-    }
-    double GetAspectRatio() override
-    {
-        return 1.0;
-    }
-    int32_t GetStride() override
-    {
-        return int32_t(dib24::Stride(m_header.biWidth));
-    }
-    HRESULT GetRect(int32_t[4]) override
-    {
-        return E_FAIL;
-    }
-    HRESULT GetFormat(ImageFormatRecord*) override
-    {
-        return E_FAIL;
-    }
-    int32_t GetSpareWord() override
-    {
-        return 0;
-    }
-    HRESULT Allocate(const ImageFormatRecord*, int32_t, int32_t, int32_t) override
-    {
-        return E_FAIL;
-    }
+    BITMAPINFOHEADER* GetHeader() override { return m_withHeader ? &m_header : nullptr; }
+    void* GetBits() override { return m_block.data(); }
+    HRESULT GetSize(int32_t*, int32_t*) override { return E_FAIL; }
+    double GetAspectRatio() override { return 1.0; }
+    int32_t GetStride() override { return int32_t(dib24::Stride(m_header.biWidth)); }
+    HRESULT GetRect(int32_t[4]) override { return E_FAIL; }
+    HRESULT GetFormat(ImageFormatRecord*) override { return E_FAIL; }
+    int32_t GetSpareWord() override { return 0; }
+    HRESULT Allocate(const ImageFormatRecord*, int32_t, int32_t, int32_t) override { return E_FAIL; }
 
   private:
     ~ForeignImage() = default;
@@ -101,10 +68,7 @@ class FakeEngine final : public ICodecEngine
             *object = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override
-    {
-        return ++m_count;
-    }
+    ULONG AddRef() override { return ++m_count; }
     ULONG Release() override
     {
         if (--m_count == 0)
@@ -234,10 +198,7 @@ class FakeEngine final : public ICodecEngine
         for (auto& entry : m_sessions)
             Drop(entry.second);
     }
-    static bool Fails(int32_t step)
-    {
-        return g_control.failStep == step;
-    }
+    static bool Fails(int32_t step) { return g_control.failStep == step; }
     Session* Find(const CodecId& id)
     {
         auto it = m_sessions.find(id.bytes[0]);
@@ -245,8 +206,9 @@ class FakeEngine final : public ICodecEngine
     }
     static void Drop(Session& s)
     {
-        for (ICodecUnknown* object : {static_cast<ICodecUnknown*>(s.output), static_cast<ICodecUnknown*>(s.input),
-                                      static_cast<ICodecUnknown*>(s.allocator)})
+        for (ICodecUnknown* object :
+             {static_cast<ICodecUnknown*>(s.output), static_cast<ICodecUnknown*>(s.input),
+              static_cast<ICodecUnknown*>(s.allocator)})
             if (object)
                 object->Release();
         s = Session{};

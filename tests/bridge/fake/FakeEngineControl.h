@@ -25,11 +25,11 @@ enum FailStep : int32_t
 // What Run and GetOutput hand back.
 enum OutputMode : int32_t
 {
-    OutputGood,        // outWidth x outHeight from the allocator, filled with the test pattern
-    OutputWrongWidth,  // one pixel wider
-    OutputWrongHeight, // one row lower
-    OutputNullImage,   // success with a null image
-    OutputNullBits,    // an allocator image whose block was given up again
+    OutputGood,              // outWidth x outHeight from the allocator, filled with the test pattern
+    OutputWrongWidth,        // one pixel wider
+    OutputWrongHeight,       // one row lower
+    OutputNullImage,         // success with a null image
+    OutputNullBits,          // an allocator image whose block was given up again
     OutputForeignNullHeader, // the engine's own image object without a header
     OutputForeignImage,      // the engine's own well-formed image object
     OutputBitCount32,
@@ -57,17 +57,17 @@ struct Control
     int32_t opens;
     int32_t closes;
     int32_t closesWithUnknownId;
-    int32_t nameLength;      // the byte count of the last name sent
-    char name[256];          // its bytes (cut to 256)
-    int32_t infoPreset;      // the fetch buffer's value before the engine wrote it
+    int32_t nameLength; // the byte count of the last name sent
+    char name[256];     // its bytes (cut to 256)
+    int32_t infoPreset; // the fetch buffer's value before the engine wrote it
     int32_t sizePreset[2];
     int32_t option;
     int32_t inputWidth;
     int32_t inputHeight;
     uint32_t inputSizeImage;
-    uint32_t inputBytes;     // bytes copied to input below (at most sizeof input)
+    uint32_t inputBytes; // bytes copied to input below (at most sizeof input)
     uint8_t input[65536];
-    int32_t foreignLive;     // engine-made image objects not yet released
+    int32_t foreignLive; // engine-made image objects not yet released
 };
 
 } // namespace fake

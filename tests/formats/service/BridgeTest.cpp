@@ -252,9 +252,9 @@ TEST_F(BridgeWithFake, UntrustworthyAnswersLeaveThePictureAlone)
         bool reachesLibrary;
     };
     const Case cases[] = {
-        {"negative", "answer -3 -4", false},     // a positive product of two negatives
+        {"negative", "answer -3 -4", false},       // a positive product of two negatives
         {"overflow", "answer 70000 70000", false}, // beyond the program's limit, wraps in 32 bits
-        {"wraps", "answer 65536 65536", false},  // the product is 0 in 32 bits
+        {"wraps", "answer 65536 65536", false},    // the product is 0 in 32 bits
         {"tall", "answer 1 300000", false},
         {"zero", "answer 0 5", false},
         {"broken", "fail", false},
@@ -371,7 +371,8 @@ class LoaderWithFakeBridge : public BridgeWithFake
     std::string WritePng(const std::string& title, int width, int height)
     {
         const std::string path = dir + title + ".png";
-        std::vector<fmt_test::Layer> layers{fmt_test::MakeLayer(width, height, RandomPixels(width, height, 21))};
+        std::vector<fmt_test::Layer> layers{
+            fmt_test::MakeLayer(width, height, RandomPixels(width, height, 21))};
         EXPECT_EQ(fmt_test::EncodeFile(path, ImageFormatPNG, layers), 0);
         return path;
     }

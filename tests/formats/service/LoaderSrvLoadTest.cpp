@@ -1,7 +1,6 @@
 // Opening files through the loader service: every format the pool reads, layered files, damaged
 // files, the Photo CD question, the picture kinds, streams and header reads.
 #include "FormatTestSupport.h"
-#include "GcEditorPicture.h"
 #include "GImageLoaderBMP.h"
 #include "GImageLoaderGIF.h"
 #include "GImageLoaderHNI.h"
@@ -16,12 +15,13 @@
 #include "GImageLoaderPNG.h"
 #include "GImageLoaderPPM.h"
 #include "GImageLoaderPSD.h"
+#include "GImageLoaderPool.h"
 #include "GImageLoaderRAS.h"
 #include "GImageLoaderTGA.h"
 #include "GImageLoaderTIF.h"
 #include "GImageLoaderWMF.h"
-#include "GImageLoaderPool.h"
 #include "GParamSet.h"
+#include "GcEditorPicture.h"
 #include "LBMTestFiles.h"
 #include "LoaderSrv.h"
 #include "MemoryStream.h"
@@ -48,11 +48,11 @@ class LoaderSrvLoad : public LoaderTest
     std::string WriteThroughLoader(GImageFormat format, const std::string& name, int width, int height)
     {
         const std::string path = dir + name;
-        std::vector<fmt_test::Layer> layers{fmt_test::MakeLayer(width, height, RandomPixels(width, height, format))};
+        std::vector<fmt_test::Layer> layers{
+            fmt_test::MakeLayer(width, height, RandomPixels(width, height, format))};
         EXPECT_EQ(fmt_test::EncodeFile(path, format, layers), 0) << name;
         return path;
     }
-
 };
 
 std::string LbmFile()
@@ -63,8 +63,12 @@ std::string LbmFile()
     for (int row = 0; row < 3; ++row)
         body += std::string(1, char(row == 1 ? 0xA8 : 0x50)) + std::string(1, '\0');
     auto chunk = [](const std::string& id, const std::string& data)
-    { return id + fmt_test::BigEndian32(uint32_t(data.size())) + data + (data.size() % 2 ? std::string(1, '\0') : ""); };
-    const std::string form = "ILBM" + chunk("BMHD", lbm_test::Bmhd(5, 3, 1, 0)) + chunk("CMAP", cmap) + chunk("BODY", body);
+    {
+        return id + fmt_test::BigEndian32(uint32_t(data.size())) + data +
+               (data.size() % 2 ? std::string(1, '\0') : "");
+    };
+    const std::string form =
+        "ILBM" + chunk("BMHD", lbm_test::Bmhd(5, 3, 1, 0)) + chunk("CMAP", cmap) + chunk("BODY", body);
     return "FORM" + fmt_test::BigEndian32(uint32_t(form.size())) + form;
 }
 
@@ -120,16 +124,24 @@ TEST_F(LoaderSrvLoad, EveryFormatOfThePoolOpensAsItsLoaderReadsIt)
         std::string bytes; // empty: written through the format's saver
     };
     const std::vector<Case> cases = {
-        {ImageFormatBMP, "a.bmp", ""},  {ImageFormatWMF, "a.wmf", WmfFile()},
-        {ImageFormatICO, "a.ico", ""},  {ImageFormatGIF, "a.gif", ""},
-        {ImageFormatJPG, "a.jpg", ""},  {ImageFormatNVB, "a.nvb", ""},
-        {ImageFormatHNI, "a.hni", ""},  {ImageFormatPCD, "a.pcd", PcdFile()},
-        {ImageFormatPCX, "a.pcx", ""},  {ImageFormatPNG, "a.png", ""},
-        {ImageFormatPPM, "a.ppm", ""},  {ImageFormatPGM, "a.pgm", ""},
+        {ImageFormatBMP, "a.bmp", ""},
+        {ImageFormatWMF, "a.wmf", WmfFile()},
+        {ImageFormatICO, "a.ico", ""},
+        {ImageFormatGIF, "a.gif", ""},
+        {ImageFormatJPG, "a.jpg", ""},
+        {ImageFormatNVB, "a.nvb", ""},
+        {ImageFormatHNI, "a.hni", ""},
+        {ImageFormatPCD, "a.pcd", PcdFile()},
+        {ImageFormatPCX, "a.pcx", ""},
+        {ImageFormatPNG, "a.png", ""},
+        {ImageFormatPPM, "a.ppm", ""},
+        {ImageFormatPGM, "a.pgm", ""},
         {ImageFormatPBM, "a.pbm", "P1\n5 3\n1 0 1 0 1\n0 1 0 1 0\n1 1 1 0 0\n"},
-        {ImageFormatPSD, "a.psd", ""},  {ImageFormatRAS, "a.ras", ""},
+        {ImageFormatPSD, "a.psd", ""},
+        {ImageFormatRAS, "a.ras", ""},
         {ImageFormatLBM, "a.lbm", LbmFile()},
-        {ImageFormatTGA, "a.tga", ""},  {ImageFormatTIF, "a.tif", ""},
+        {ImageFormatTGA, "a.tga", ""},
+        {ImageFormatTIF, "a.tif", ""},
     };
     ASSERT_EQ(cases.size(), srv->GetFormats().size());
     for (const Case& c : cases)
@@ -212,7 +224,8 @@ TEST_F(LoaderSrvLoad, DamagedOrMissingFilesLeaveNoPictureAndSayWhy)
         if (!c.bytes.empty())
             ASSERT_TRUE(testenv::WriteFile(path, c.bytes));
         BV::Picture* picture = reinterpret_cast<BV::Picture*>(1);
-        EXPECT_EQ(srv->Load(GFileName(path.c_str()), picture, 0, false, false, nullptr), LoaderSrv::ResultFailed);
+        EXPECT_EQ(srv->Load(GFileName(path.c_str()), picture, 0, false, false, nullptr),
+                  LoaderSrv::ResultFailed);
         EXPECT_EQ(picture, nullptr);
         EXPECT_EQ(srv->GetLastReason(), c.reason);
         if (c.reason == LoaderSrv::Reason::DecodeFailed)
@@ -249,7 +262,8 @@ TEST_F(LoaderSrvLoad, PhotoCdAsksTheResolution)
 
     TLoaderOptionsDlg::SetAnswerForTests(mrCancel);
     loaded = reinterpret_cast<BV::Picture*>(1);
-    EXPECT_EQ(srv->Load(GFileName(path.c_str()), loaded, 0, false, false, nullptr), LoaderSrv::ResultCancelled);
+    EXPECT_EQ(srv->Load(GFileName(path.c_str()), loaded, 0, false, false, nullptr),
+              LoaderSrv::ResultCancelled);
     EXPECT_EQ(loaded, nullptr);
     EXPECT_EQ(srv->GetLastReason(), LoaderSrv::Reason::DialogCancelled);
 }

@@ -6,8 +6,8 @@
 #include "Selection.h"
 #include "ServiceTestSupport.h"
 
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +25,6 @@ class LoaderSrvMask : public LoaderTest
         return std::string(magic, 4) + char(width >> 8) + char(width & 0xFF) + char(height >> 8) +
                char(height & 0xFF) + '\0';
     }
-
 };
 
 TEST_F(LoaderSrvMask, RoundTripThroughTheHnmFile)
@@ -44,7 +43,8 @@ TEST_F(LoaderSrvMask, RoundTripThroughTheHnmFile)
     const std::string file = testenv::ReadFile(dir + "pic.hnm");
     ASSERT_EQ(file.size(), 9u + 50 * 40);
     EXPECT_EQ(file.substr(0, 9), Header(50, 40));
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), reinterpret_cast<const unsigned char*>(file.data()) + 9));
+    EXPECT_TRUE(
+        std::equal(bytes.begin(), bytes.end(), reinterpret_cast<const unsigned char*>(file.data()) + 9));
 
     std::unique_ptr<BV::Picture> other(RandomPicture(50, 40, 2));
     other->GetSelection()->SelectAll();
@@ -86,12 +86,20 @@ TEST_F(LoaderSrvMask, BadFilesAreRefusedAndTheSelectionKept)
         LoaderSrv::Reason reason;
     };
     const std::vector<Case> cases = {
-        {"zero-width", Header(0, 10) + std::string(10, 'x'), true, {49491, 49490}, LoaderSrv::Reason::NotAMask},
+        {"zero-width",
+         Header(0, 10) + std::string(10, 'x'),
+         true,
+         {49491, 49490},
+         LoaderSrv::Reason::NotAMask},
         {"magic", Header(2, 2, "HNMX") + "abcd", true, {49491, 49490}, LoaderSrv::Reason::NotAMask},
         {"cut-header", Header(2, 2).substr(0, 6), true, {49490}, LoaderSrv::Reason::MaskTooShort},
         {"cut-body", Header(10, 10) + std::string(99, 'x'), true, {49490}, LoaderSrv::Reason::MaskTooShort},
         // 4 GiB announced, 20 bytes there: refused before any memory is taken for it.
-        {"forged", Header(65535, 65535) + std::string(20, 'x'), true, {49490}, LoaderSrv::Reason::MaskTooShort},
+        {"forged",
+         Header(65535, 65535) + std::string(20, 'x'),
+         true,
+         {49490},
+         LoaderSrv::Reason::MaskTooShort},
         {"missing", "", false, {49490}, LoaderSrv::Reason::FileError},
     };
     for (const Case& c : cases)

@@ -82,11 +82,11 @@ TEST_F(LoaderSrvSave, EveryWritableFormatReopensWithTheSamePixels)
         int tolerance; // 0: lossless
     };
     const Case cases[] = {
-        {ImageFormatBMP, "r.bmp", 0}, {ImageFormatICO, "r.ico", 0}, {ImageFormatGIF, "r.gif", 0},
+        {ImageFormatBMP, "r.bmp", 0},  {ImageFormatICO, "r.ico", 0},  {ImageFormatGIF, "r.gif", 0},
         {ImageFormatJPG, "r.jpg", 12}, {ImageFormatNVB, "r.nvb", 12}, {ImageFormatHNI, "r.hni", 0},
-        {ImageFormatPCX, "r.pcx", 0}, {ImageFormatPNG, "r.png", 0}, {ImageFormatPPM, "r.ppm", 0},
-        {ImageFormatPGM, "r.pgm", 0}, {ImageFormatPSD, "r.psd", 0}, {ImageFormatRAS, "r.ras", 0},
-        {ImageFormatTGA, "r.tga", 0}, {ImageFormatTIF, "r.tif", 0},
+        {ImageFormatPCX, "r.pcx", 0},  {ImageFormatPNG, "r.png", 0},  {ImageFormatPPM, "r.ppm", 0},
+        {ImageFormatPGM, "r.pgm", 0},  {ImageFormatPSD, "r.psd", 0},  {ImageFormatRAS, "r.ras", 0},
+        {ImageFormatTGA, "r.tga", 0},  {ImageFormatTIF, "r.tif", 0},
     };
     int writable = 0;
     for (GImageFormat format : srv->GetFormats())
@@ -115,9 +115,15 @@ TEST_F(LoaderSrvSave, EveryWritableFormatReopensWithTheSamePixels)
 
 TEST_F(LoaderSrvSave, ColourPicturesSurviveTheLosslessFormats)
 {
-    for (auto [format, name] : {std::pair{ImageFormatBMP, "c.bmp"}, {ImageFormatPNG, "c.png"}, {ImageFormatTIF, "c.tif"},
-                                {ImageFormatTGA, "c.tga"}, {ImageFormatPPM, "c.ppm"}, {ImageFormatPSD, "c.psd"},
-                                {ImageFormatHNI, "c.hni"}, {ImageFormatRAS, "c.ras"}, {ImageFormatPCX, "c.pcx"}})
+    for (auto [format, name] : {std::pair{ImageFormatBMP, "c.bmp"},
+                                {ImageFormatPNG, "c.png"},
+                                {ImageFormatTIF, "c.tif"},
+                                {ImageFormatTGA, "c.tga"},
+                                {ImageFormatPPM, "c.ppm"},
+                                {ImageFormatPSD, "c.psd"},
+                                {ImageFormatHNI, "c.hni"},
+                                {ImageFormatRAS, "c.ras"},
+                                {ImageFormatPCX, "c.pcx"}})
     {
         SCOPED_TRACE(name);
         std::unique_ptr<BV::Picture> picture(RandomPicture(31, 17, format));
@@ -140,17 +146,15 @@ TEST_F(LoaderSrvSave, ModifiedFlagClearsOnlyWhenTheFileHoldsThePicture)
         bool modifiedAfter;
     };
     const Case cases[] = {
-        {"one.png", ImageFormatPNG, false, true, false},
-        {"copy.png", ImageFormatPNG, false, false, true},
-        {"flat.jpg", ImageFormatJPG, true, true, true},
-        {"layers.psd", ImageFormatPSD, true, true, false},
-        {"reduced.gif", ImageFormatGIF, false, true, true},
-        {"grey.pgm", ImageFormatPGM, false, true, true},
+        {"one.png", ImageFormatPNG, false, true, false},    {"copy.png", ImageFormatPNG, false, false, true},
+        {"flat.jpg", ImageFormatJPG, true, true, true},     {"layers.psd", ImageFormatPSD, true, true, false},
+        {"reduced.gif", ImageFormatGIF, false, true, true}, {"grey.pgm", ImageFormatPGM, false, true, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<BV::Picture> picture = c.layered ? TwoLayers(20, 10) : std::unique_ptr<BV::Picture>(RandomPicture(20, 10, 1));
+        std::unique_ptr<BV::Picture> picture =
+            c.layered ? TwoLayers(20, 10) : std::unique_ptr<BV::Picture>(RandomPicture(20, 10, 1));
         picture->SetModified(true);
         const std::string path = dir + c.name;
         ASSERT_EQ(srv->Save(GFileName(path.c_str()), picture.get(), c.format, nullptr, true, c.remember), 0);
@@ -205,8 +209,11 @@ TEST_F(LoaderSrvSave, IconsShrinkToFit255)
         GPoint size, written;
         size_t questions;
     };
-    const Case cases[] = {{{510, 255}, {255, 127}, 1}, {{600, 2}, {255, 1}, 1}, {{2, 600}, {1, 255}, 1},
-                          {{255, 255}, {255, 255}, 0}, {{256, 10}, {255, 9}, 1}};
+    const Case cases[] = {{{510, 255}, {255, 127}, 1},
+                          {{600, 2}, {255, 1}, 1},
+                          {{2, 600}, {1, 255}, 1},
+                          {{255, 255}, {255, 255}, 0},
+                          {{256, 10}, {255, 9}, 1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.size.x) + "x" + std::to_string(c.size.y));
@@ -265,8 +272,10 @@ TEST_F(LoaderSrvSave, LinkStaysALinkAndTheFileKeepsItsMode)
 
 TEST_F(LoaderSrvSave, FailedWriteKeepsTheOriginalAndSaysSo)
 {
-    for (auto [format, name] : {std::pair{ImageFormatBMP, "full.bmp"}, {ImageFormatPNG, "full.png"},
-                                {ImageFormatTIF, "full.tif"}, {ImageFormatJPG, "full.jpg"}})
+    for (auto [format, name] : {std::pair{ImageFormatBMP, "full.bmp"},
+                                {ImageFormatPNG, "full.png"},
+                                {ImageFormatTIF, "full.tif"},
+                                {ImageFormatJPG, "full.jpg"}})
     {
         SCOPED_TRACE(name);
         const std::string path = dir + name;
@@ -283,8 +292,8 @@ TEST_F(LoaderSrvSave, FailedWriteKeepsTheOriginalAndSaysSo)
                 picture->SetModified(true);
                 const unsigned char result =
                     srv->Save(GFileName(path.c_str()), picture.get(), format, nullptr, true, true);
-                if (result == LoaderSrv::ResultFailed && srv->GetLastReason() == LoaderSrv::Reason::EncodeFailed &&
-                    picture->IsModified())
+                if (result == LoaderSrv::ResultFailed &&
+                    srv->GetLastReason() == LoaderSrv::Reason::EncodeFailed && picture->IsModified())
                     return 1;
                 return 2 + result;
             },
@@ -309,7 +318,8 @@ TEST_F(LoaderSrvSave, JpegKeepsTheExifTagsOfItsPicture)
     builder.exif.push_back(builder.LongEntry(40963, 1200));
     const std::string jpeg = testenv::ReadFile(plain);
     const std::string source = dir + "camera.jpg";
-    ASSERT_TRUE(testenv::WriteFile(source, jpeg.substr(0, 2) + "\xff\xe1" + builder.Block() + jpeg.substr(2)));
+    ASSERT_TRUE(
+        testenv::WriteFile(source, jpeg.substr(0, 2) + "\xff\xe1" + builder.Block() + jpeg.substr(2)));
 
     g_config.readExif = true;
     BV::Picture* loaded = nullptr;
@@ -341,8 +351,8 @@ TEST_F(LoaderSrvSave, JpegKeepsTheExifTagsOfItsPicture)
 TEST_F(LoaderSrvSave, FormatsWithoutSaverAreRefused)
 {
     std::unique_ptr<BV::Picture> picture(RandomPicture(4, 4, 1));
-    for (GImageFormat format : {GImageFormat(0), ImageFormatWMF, GImageFormat(8), GImageFormat(13), GImageFormat(16),
-                                GImageFormat(19)})
+    for (GImageFormat format : {GImageFormat(0), ImageFormatWMF, GImageFormat(8), GImageFormat(13),
+                                GImageFormat(16), GImageFormat(19)})
     {
         SCOPED_TRACE(int(format));
         EXPECT_EQ(srv->Save(GFileName((dir + "x.out").c_str()), picture.get(), format, nullptr, true, true),
@@ -408,8 +418,8 @@ TEST_F(LoaderSrvSave, OptionDialogReplacesTheOptionsOnlyOnOk)
     // Formats with options but without a dialog, and formats without options.
     EXPECT_FALSE(srv->ShowEncodeOptions(ImageFormatPNG, nullptr));
     EXPECT_FALSE(srv->ShowEncodeOptions(ImageFormatWMF, nullptr));
-    for (GImageFormat format : {ImageFormatGIF, ImageFormatPPM, ImageFormatPGM, ImageFormatPSD, ImageFormatTGA,
-                                ImageFormatTIF})
+    for (GImageFormat format :
+         {ImageFormatGIF, ImageFormatPPM, ImageFormatPGM, ImageFormatPSD, ImageFormatTGA, ImageFormatTIF})
         EXPECT_TRUE(srv->ShowEncodeOptions(format, nullptr)) << int(format);
 }
 

@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <dirent.h>
 #include <deque>
+#include <dirent.h>
 #include <memory>
 #include <random>
 #include <string>

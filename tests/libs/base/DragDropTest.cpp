@@ -338,7 +338,9 @@ TEST(DropTargetWrapper, AnUnusedDropHasNoEffect)
     {
         bool takes;
         DWORD keys, effect;
-    } cases[] = {{true, 0, DROPEFFECT_MOVE}, {false, 0, DROPEFFECT_NONE}, {false, MK_CONTROL, DROPEFFECT_NONE},
+    } cases[] = {{true, 0, DROPEFFECT_MOVE},
+                 {false, 0, DROPEFFECT_NONE},
+                 {false, MK_CONTROL, DROPEFFECT_NONE},
                  {true, MK_CONTROL, DROPEFFECT_COPY}};
     for (const Case& c : cases)
     {

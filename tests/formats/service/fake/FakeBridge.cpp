@@ -24,7 +24,7 @@ struct Stats
     int32_t applyCalls = 0;
     int32_t lastApplyInPlace = 0; // source and target were the same block
     int32_t lastOption = -1;
-    int32_t listenerBlocks = 0;   // blocks taken from the program's listener and given back
+    int32_t listenerBlocks = 0; // blocks taken from the program's listener and given back
 };
 Stats s_stats;
 
@@ -122,7 +122,8 @@ class FakeBridge : public IBridge
             // (x, y) goes to (height - 1 - y, x).
             for (int32_t y = 0; y < height; ++y)
                 for (int32_t x = 0; x < width; ++x)
-                    std::memcpy(out + (size_t(x) * newWidth + (height - 1 - y)) * 4, copy + (size_t(y) * width + x) * 4, 4);
+                    std::memcpy(out + (size_t(x) * newWidth + (height - 1 - y)) * 4,
+                                copy + (size_t(y) * width + x) * 4, 4);
         }
         else if (b.word == "same")
         {

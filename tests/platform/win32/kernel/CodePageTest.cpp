@@ -17,7 +17,11 @@ TEST(CodePage, MultiByteToWideCharCountsConvertsAndRefuses)
         {"ascii", "Cut", u"Cut"},
         {"two and three bytes", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", u"\u00E9t\u00E9 \u20AC"},
         {"four bytes: a surrogate pair", "\xF0\x9F\x93\xB7", u"\xD83D\xDCF7"},
-        {"a stray byte stands as U+FFFD", "a\xFF" "b", u"a\uFFFD" "b"},
+        {"a stray byte stands as U+FFFD",
+         "a\xFF"
+         "b",
+         u"a\uFFFD"
+         "b"},
         {"a sequence cut short", "x\xE2\x82", u"x\uFFFD\uFFFD"},
         {"an encoded surrogate is no character", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
     };
