@@ -171,11 +171,10 @@ PixChannel::PixChannel() : PixChannel(GPoint(1, 1)) {}
 
 PixChannel::PixChannel(const GPoint& size) : PixMap(FormatChannel, size)
 {
-    m_storage = NewStorage(size);
+    // Fresh pages of a large block are zero already: a new channel costs no pass over its bytes.
+    m_storage = NewStorage(size, true);
     if (!m_storage)
         throw GExNoMemory();
-    if (m_storage->GetSize() > 0)
-        std::memset(m_storage->GetData(), 0, size_t(m_storage->GetSize()));
 }
 
 PixChannel::PixChannel(const PixChannel& other) : PixMap(other), PixMapChannel(other)

@@ -58,13 +58,13 @@ unsigned char* PixMap::GetData() const
     return m_storage ? m_storage->GetData() : nullptr;
 }
 
-MemChunk* PixMap::NewStorage(const GPoint& size) const
+MemChunk* PixMap::NewStorage(const GPoint& size, bool zeroFill) const
 {
     const int bytes = GetByteSizeFor(size);
     MemSrv* srv = GetStorageSrv();
     if (bytes < 0 || !srv)
         return nullptr;
-    return srv->NewChunk(static_cast<uint32_t>(bytes), false);
+    return srv->NewChunk(static_cast<uint32_t>(bytes), zeroFill);
 }
 
 void PixMap::ReplaceStorage(MemChunk* storage, const GPoint& size)

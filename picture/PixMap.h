@@ -77,7 +77,8 @@ class PixMap : public BasePixMap
 
     // A new block for a map of the given size from GetStorageSrv(); null when the size cannot
     // be held or the service has no memory (or is not set).
-    MemChunk* NewStorage(const GPoint& size) const;
+    // zeroFill: the block reads as zero (the memory service clears only what it reuses).
+    MemChunk* NewStorage(const GPoint& size, bool zeroFill = false) const;
     // Takes the block as the storage and the size as the map's, and deletes the old block.
     void ReplaceStorage(MemChunk* storage, const GPoint& size);
 
