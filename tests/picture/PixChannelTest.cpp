@@ -6,6 +6,7 @@
 #include "PixMapARGB32SubPixChannel.h"
 #include "PixMapChannel.h"
 
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
 
@@ -41,6 +42,23 @@ TEST_F(PixChannelTest, NewChannelIsZeroAndReadsZeroOutside)
         EXPECT_EQ(c.GetValueAt(p), 0);
     PixChannel one;
     EXPECT_EQ(one.GetSize(), GPoint(1, 1));
+}
+
+TEST_F(PixChannelTest, NewChannelIsZeroWhereAnOldOneLeftItsBytes)
+{
+    // Small blocks come from the heap, large ones from the memory service's reused pages: a new
+    // channel reads as zero either way.
+    for (const GPoint size : {GPoint(64, 48), GPoint(1500, 1000)})
+    {
+        SCOPED_TRACE(size.x);
+        for (int round = 0; round < 3; ++round)
+        {
+            PixChannel c(size);
+            const std::vector<unsigned char> bytes = BytesOf(c);
+            ASSERT_EQ(std::count(bytes.begin(), bytes.end(), 0), std::ptrdiff_t(bytes.size())) << round;
+            c.Fill(0xA5);
+        }
+    }
 }
 
 TEST_F(PixChannelTest, ConstructionWithoutMemoryThrows)
