@@ -20,6 +20,7 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -129,8 +130,10 @@ TEST(ClipboardX11, ALayerCopiedInOneProcessPastesInAnother)
         ASSERT_TRUE(peer.Started());
         EXPECT_EQ(peer.Expect("pasted", 60000), expected);
     }
+    // The clipboard is left empty for the tests after this one.
     win32::clipboard::Reset();
     display::SetDriver(nullptr);
+    unlink(win32::clipboard::SharedFilePath().c_str());
 }
 
 TEST(ClipboardX11Peer, PastesWhatTheOtherCopied)

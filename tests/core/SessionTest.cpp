@@ -328,6 +328,9 @@ class Scenery
         Core::SetSessionSrv(&m_sessions);
         // The active picture, as the main window would answer it.
         g_coreHost.activePicture = [this] { return m_activePicture; };
+        // Whatever an earlier test left on the clipboard is not part of the scene.
+        if (scene != Scene::NoPictureClipboard)
+            SetClipboardBitmap(false);
         BuildScene(scene);
         auto* bottom = new BV::DefaultSession();
         if (stack == Stack::DefaultStored)
