@@ -1,8 +1,11 @@
-// What the editing core asks of the loader service, which lives above it: the selection-mask
-// files that the mask operations read and write. The start-up hands the core the service.
+// The Core's handle on the loader service, which lives above it: the selection-mask files that the
+// mask operations read and write, and the header reads of the previews. The start-up hands the core
+// the service.
 #pragma once
+#include "Thumbnail.h"
 
 class GFileName;
+class GPoint;
 namespace BV
 {
 class Picture;
@@ -19,4 +22,8 @@ class LoaderService
     // Writes the picture's selection as a mask file (the extension becomes "hnm"); false without a
     // selection or when the file cannot be written.
     virtual bool SaveMask(const GFileName& fileName, BV::Picture* picture) = 0;
+    // Reads the file's header into the record; with preview, the picture scaled into box (its
+    // pixels into the caller's buffer, the size decoded into the record's preview size).
+    virtual bool ReadImageInfo(const GFileName& fileName, Thumbnail& record, bool preview, const GPoint& box,
+                               unsigned char* pixels) = 0;
 };

@@ -4,7 +4,7 @@
 #include "Config.h"
 #include "Core.h"
 #include "Layer.h"
-#include "LoaderSrv.h"
+#include "LoaderService.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "Thumbnail.h"
@@ -101,7 +101,7 @@ bool JPX::ApplyToThumbnail(const GPoint& box, unsigned char* pixels, Thumbnail& 
     GPoint result(record.width, record.height);
     if (!jpx.GetSize(result))
         return false;
-    auto* loader = dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv());
+    LoaderService* loader = Core::GetLoaderSrv();
     if (!loader)
         return false;
     const double factor = std::min(double(box.y) / result.y, double(box.x) / result.x);

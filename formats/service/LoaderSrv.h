@@ -97,7 +97,7 @@ class LoaderSrv : public LoaderService
     // into pixels (rows of box.x pixels). False when no loader reads the header or it holds no
     // layer.
     bool ReadImageInfo(const GFileName& fileName, Thumbnail& record, bool preview, const GPoint& box,
-                       unsigned char* pixels);
+                       unsigned char* pixels) override;
     // Writes the picture in the format, after asking (unless quiet) about what the format cannot
     // keep. The original file stays whole until the new one is complete; a read-only file is
     // refused. remember: the picture now belongs to this file, so its modified flag is cleared,

@@ -34,6 +34,10 @@ class LoaderServiceDouble : public LoaderService
         return !m_fail;
     }
     bool SaveMask(const GFileName&, BV::Picture*) override { return false; }
+    bool ReadImageInfo(const GFileName&, Thumbnail&, bool, const GPoint&, unsigned char*) override
+    {
+        return false;
+    }
 
     int loads = 0;
     std::string lastFile;
