@@ -1,4 +1,5 @@
 #include "class.h"
+#include "controls/builtin.h"
 
 #include "error.h"
 #include "wndtree.h"
@@ -110,10 +111,11 @@ void FillInfo(const ClassRecord& c, WNDCLASSEXA& wc, LPCSTR callerName)
 
 } // namespace
 
-std::shared_ptr<ClassRecord> FindClass(LPCSTR nameOrAtom, HINSTANCE instance)
+namespace
 {
-    if (!nameOrAtom)
-        return nullptr;
+
+std::shared_ptr<ClassRecord> FindRegisteredClass(LPCSTR nameOrAtom, HINSTANCE instance)
+{
     Guard guard(Lock());
     std::shared_ptr<ClassRecord> fallback;
     for (const auto& c : C().list)
@@ -126,6 +128,19 @@ std::shared_ptr<ClassRecord> FindClass(LPCSTR nameOrAtom, HINSTANCE instance)
             fallback = c;
     }
     return fallback;
+}
+
+} // namespace
+
+std::shared_ptr<ClassRecord> FindClass(LPCSTR nameOrAtom, HINSTANCE instance)
+{
+    if (!nameOrAtom)
+        return nullptr;
+    std::shared_ptr<ClassRecord> found = FindRegisteredClass(nameOrAtom, instance);
+    // The standard controls register themselves the first time a window of theirs is asked for.
+    if (!found && !IS_INTRESOURCE(nameOrAtom) && win32::controls::EnsureBuiltinClass(nameOrAtom))
+        found = FindRegisteredClass(nameOrAtom, instance);
+    return found;
 }
 
 } // namespace win32::wnd

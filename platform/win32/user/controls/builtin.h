@@ -1,0 +1,17 @@
+#pragma once
+
+// The standard controls of the window system ("Button", "Static", "Edit", "ListBox", "ComboBox",
+// "ScrollBar", …): system classes that register themselves the first time a window of theirs is
+// made or their class is asked for.
+
+namespace win32::controls
+{
+
+// Registers the built-in class of that name (compared without regard to case) when there is one;
+// true when it is registered now or was before.
+bool EnsureBuiltinClass(const char* name);
+
+// One registrar per control, in the control's own file: registers its class as a system class
+// (win32::RegisterSystemClass) once; true when the class is registered.
+
+} // namespace win32::controls
