@@ -20,6 +20,7 @@ namespace
 struct Bars
 {
     ScrollBarModel bar[2]; // SB_HORZ, SB_VERT
+    bool autoDisabled[2] = {false, false}; // disabled by SIF_DISABLENOSCROLL, not by EnableScrollBar
 };
 
 std::mutex g_lock;
@@ -182,13 +183,25 @@ int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw)
     bool scrollable = false;
     {
         std::lock_guard<std::mutex> guard(g_lock);
-        ScrollBarModel& m = g_bars[hwnd].bar[nBar];
+        Bars& bars = g_bars[hwnd];
+        ScrollBarModel& m = bars.bar[nBar];
         pos = m.Set(*lpsi);
         scrollable = m.Scrollable();
-        // Not needed any more: disabled with SIF_DISABLENOSCROLL (enabled again when it is),
-        // hidden otherwise.
-        if ((lpsi->fMask & SIF_DISABLENOSCROLL) && (lpsi->fMask & (SIF_RANGE | SIF_PAGE)))
-            m.disabledArrows = scrollable ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH;
+        // Not needed any more: disabled with SIF_DISABLENOSCROLL (enabled again once it is
+        // needed), hidden otherwise.
+        if (lpsi->fMask & (SIF_RANGE | SIF_PAGE))
+        {
+            if ((lpsi->fMask & SIF_DISABLENOSCROLL) && !scrollable)
+            {
+                bars.autoDisabled[nBar] = m.disabledArrows != ESB_DISABLE_BOTH || bars.autoDisabled[nBar];
+                m.disabledArrows = ESB_DISABLE_BOTH;
+            }
+            else if (scrollable && bars.autoDisabled[nBar])
+            {
+                m.disabledArrows = ESB_ENABLE_BOTH;
+                bars.autoDisabled[nBar] = false;
+            }
+        }
     }
     if ((lpsi->fMask & (SIF_RANGE | SIF_PAGE)) && !(lpsi->fMask & SIF_DISABLENOSCROLL))
         SetShown(hwnd, StyleBit(nBar), scrollable);
@@ -318,9 +331,11 @@ BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows)
             continue;
         {
             std::lock_guard<std::mutex> guard(g_lock);
-            ScrollBarModel& m = g_bars[hWnd].bar[bar];
+            Bars& bars = g_bars[hWnd];
+            ScrollBarModel& m = bars.bar[bar];
             if (m.disabledArrows == wArrows)
                 continue;
+            bars.autoDisabled[bar] = false; // the caller's choice from now on
             m.disabledArrows = wArrows;
         }
         changed = true;

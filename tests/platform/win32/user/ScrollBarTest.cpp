@@ -80,6 +80,9 @@ TEST_F(ScrollBars, TheControlKeepsItsPositionInsideTheRangeLessThePage)
     EXPECT_EQ(lo, 0);
     EXPECT_EQ(hi, 0); // a control starts with an empty range
     EXPECT_EQ(SendMessageA(fresh, SBM_GETRANGE, 0, 0), 0); // null pointers are passed over
+    char name[32] = {};
+    GetClassNameA(fresh, name, sizeof name);
+    EXPECT_STREQ(name, "ScrollBar"); // compared as it stands by those who look controls up by class
 
     struct Case
     {
@@ -336,6 +339,11 @@ TEST_F(ScrollBars, AWindowsBarShowsAndHidesWithItsRange)
     si.fMask = SIF_PAGE | SIF_DISABLENOSCROLL;
     SetScrollInfo(w, SB_VERT, &si, TRUE);
     EXPECT_TRUE(GetWindowLongPtrA(w, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_FALSE(EnableScrollBar(w, SB_VERT, ESB_DISABLE_BOTH)); // disabled already
+    si = SCROLLINFO{sizeof(si), SIF_PAGE, 0, 0, 10, 0, 0};
+    SetScrollInfo(w, SB_VERT, &si, TRUE);                       // needed again: enabled again
+    EXPECT_TRUE(EnableScrollBar(w, SB_VERT, ESB_DISABLE_BOTH));
+    EnableScrollBar(w, SB_VERT, ESB_ENABLE_BOTH);
 
     EXPECT_TRUE(SetScrollRange(w, SB_HORZ, 0, 50, TRUE));
     EXPECT_TRUE(GetWindowLongPtrA(w, GWL_STYLE) & WS_HSCROLL);
@@ -419,4 +427,20 @@ TEST_F(ScrollBars, TheBarsLookClassic)
     EXPECT_EQ(PixelAt(pixels, 56 + 83 / 2, 257), face);
     const std::string path = testenv::MakeScratchDir("scrollbar") + "bars.png";
     ASSERT_TRUE(win32::SaveWindowPng(m_parent, path));
+
+    // A window's own bars in its non-client area, with the face-coloured corner between them.
+    HWND w = Make(320, 0, 120, 100, WS_POPUP | WS_BORDER | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, nullptr,
+                  kWhiteClass);
+    si = SCROLLINFO{sizeof(si), SIF_ALL, 0, 99, 50, 50, 0};
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+    SetScrollInfo(w, SB_HORZ, &si, TRUE);
+    Pump();
+    pixels = win32::ReadWindowPixels(w);
+    // Border 1: client 1..103 x 1..83; the vertical bar x 103..119 (track 17..67), the horizontal
+    // y 83..99.
+    EXPECT_EQ(PixelAt(pixels, 111, 91), face); // the corner
+    EXPECT_EQ(PixelAt(pixels, 110, 8), text);  // the up arrow's glyph
+    EXPECT_EQ(PixelAt(pixels, 110, 55), face); // the thumb, a page long, in the lower half
+    EXPECT_NE(PixelAt(pixels, 110, 25) | PixelAt(pixels, 110, 26), face);
+    ASSERT_TRUE(win32::SaveWindowPng(w, testenv::MakeScratchDir("scrollbar") + "window.png"));
 }
