@@ -444,3 +444,71 @@ TEST_F(ScrollBars, TheBarsLookClassic)
     EXPECT_NE(PixelAt(pixels, 110, 25) | PixelAt(pixels, 110, 26), face);
     ASSERT_TRUE(win32::SaveWindowPng(w, testenv::MakeScratchDir("scrollbar") + "window.png"));
 }
+
+TEST_F(ScrollBars, AHeldPageStopsWhenTheThumbReachesThePointer)
+{
+    // Each page moves the position by 10; the thumb (16 long) covers y 70 after two pages.
+    SetHandler(m_parent,
+               [&](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT>
+               {
+                   HWND bar = reinterpret_cast<HWND>(l);
+                   if (m == WM_VSCROLL && LOWORD(w) == SB_PAGEDOWN)
+                       SetScrollPos(bar, SB_CTL, GetScrollPos(bar, SB_CTL) + 10, TRUE);
+                   if (m == WM_TIMER && w == 77)
+                   {
+                       KillTimer(m_parent, 77);
+                       m_display->InjectButton(17, 70, 1, false);
+                       return 0;
+                   }
+                   return std::nullopt;
+               });
+    UINT delay = 0;
+    SystemParametersInfoA(SPI_GETKEYBOARDDELAY, 0, &delay, 0);
+    SetTimer(m_parent, 77, (delay + 1) * 250 + 400, nullptr); // long enough for several repeats
+    m_display->InjectButton(17, 70, 1, true);
+    Pump();
+    EXPECT_EQ(Codes(m_parent), (std::vector<WORD>{SB_PAGEDOWN, SB_PAGEDOWN, SB_ENDSCROLL}));
+    EXPECT_EQ(GetScrollPos(m_bar, SB_CTL), 20);
+}
+
+TEST_F(ScrollBars, TheParentsColourBrushPaintsTheTrack)
+{
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SetHandler(m_parent,
+               [red](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT>
+               {
+                   if (m == WM_CTLCOLORSCROLLBAR)
+                       return reinterpret_cast<LRESULT>(red);
+                   return std::nullopt;
+               });
+    InvalidateRect(m_bar, nullptr, TRUE);
+    UpdateWindow(m_bar);
+    const auto asked = Of(m_parent, {WM_CTLCOLORSCROLLBAR});
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().lParam, reinterpret_cast<LPARAM>(m_bar));
+    raster::OwnedSurface pixels = win32::ReadWindowPixels(m_parent);
+    EXPECT_EQ(PixelAt(pixels, 17, 120), 0xFF0000u);
+    SetHandler(m_parent, nullptr);
+    DeleteObject(red);
+}
+
+TEST_F(ScrollBars, DraggingASizeGripSizesItsTopLevelWindow)
+{
+    HWND top = Make(50, 50, 200, 150, WS_POPUP | WS_THICKFRAME | WS_VISIBLE, nullptr, kWhiteClass);
+    RECT client{};
+    GetClientRect(top, &client);
+    HWND grip = Make(client.right - 16, client.bottom - 16, 16, 16, WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP, top,
+                     "ScrollBar");
+    Pump();
+    POINT at{8, 8};
+    ClientToScreen(grip, &at);
+    m_display->InjectButton(at.x, at.y, 1, true);
+    m_display->InjectMouseMove(at.x + 30, at.y + 20);
+    m_display->InjectButton(at.x + 30, at.y + 20, 1, false);
+    Pump();
+    RECT r{};
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r.right - r.left, 230);
+    EXPECT_EQ(r.bottom - r.top, 170);
+    EXPECT_TRUE(Scrolls(top).empty()); // a grip scrolls nothing
+}
