@@ -2,10 +2,13 @@
 // with the notifications its parent hears, held arrows repeating, the keyboard, the size box)
 // and the bars of ordinary windows (their state through SetScrollInfo and the rest, shown and
 // hidden with the range, pressed in the non-client area).
+#include "Png.h"
 #include "TestEnv.h"
 #include "WindowTestSupport.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 using namespace wndtest;
 
@@ -427,6 +430,20 @@ TEST_F(ScrollBars, TheBarsLookClassic)
     EXPECT_EQ(PixelAt(pixels, 56 + 83 / 2, 257), face);
     const std::string path = testenv::MakeScratchDir("scrollbar") + "bars.png";
     ASSERT_TRUE(win32::SaveWindowPng(m_parent, path));
+    // The whole look against the kept picture (BROVISTA_WRITE_REFERENCE=1 writes it anew).
+    const std::string reference = BROVISTA_TEST_DATA "/platform/scrollbars.png";
+    const char* write = std::getenv("BROVISTA_WRITE_REFERENCE");
+    if (write && std::string(write) == "1")
+        ASSERT_TRUE(win32::SaveWindowPng(m_parent, reference));
+    raster::OwnedSurface kept;
+    ASSERT_TRUE(display::LoadPng(reference, kept)) << reference;
+    ASSERT_EQ(kept.width, pixels.width);
+    ASSERT_EQ(kept.height, pixels.height);
+    int differing = 0;
+    for (int y = 0; y < kept.height; ++y)
+        for (int x = 0; x < kept.width; ++x)
+            differing += PixelAt(kept, x, y) != PixelAt(pixels, x, y);
+    EXPECT_EQ(differing, 0) << "the drawing is in " << path << " while the test runs";
 
     // A window's own bars in its non-client area, with the face-coloured corner between them.
     HWND w = Make(320, 0, 120, 100, WS_POPUP | WS_BORDER | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, nullptr,
