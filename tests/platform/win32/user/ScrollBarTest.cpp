@@ -7,6 +7,7 @@
 #include "WindowTestSupport.h"
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -100,6 +101,11 @@ TEST_F(ScrollBars, TheControlKeepsItsPositionInsideTheRangeLessThePage)
         {SIF_ALL, 0, 100, 0, 500, 100, 0},  {SIF_ALL, 10, 20, 0, -5, 10, 0},
         {SIF_ALL, 0, 9, 50, 3, 0, 10},      {SIF_ALL, 5, 2, 0, 3, 5, 0}, // max below min: the range is empty
         {SIF_POS, 0, 0, 0, 1000, 5, 0},
+        // The widest range: no arithmetic overflows in clamping or in drawing the thumb.
+        {SIF_ALL, INT_MIN, INT_MAX, 0, 7, 7, 0},
+        {SIF_ALL, INT_MIN, INT_MAX, 0xFFFFFFFFu, 0, INT_MIN + 1, 0xFFFFFFFFu},
+        {SIF_ALL, INT_MIN, INT_MAX, 0x80000000u, INT_MAX, 0, 0x80000000u},
+        {SIF_ALL, 5, 2, 0, 3, 5, 0},
     };
     for (const Case& c : cases)
     {
@@ -109,6 +115,8 @@ TEST_F(ScrollBars, TheControlKeepsItsPositionInsideTheRangeLessThePage)
         EXPECT_EQ(got.nPos, c.wantPos);
         EXPECT_EQ(got.nPage, c.wantPage);
         EXPECT_EQ(got.nTrackPos, c.wantPos); // not dragging: the track follows the position
+        InvalidateRect(fresh, nullptr, FALSE);
+        UpdateWindow(fresh);
     }
 
     SendMessageA(fresh, SBM_SETRANGE, 0, 40);
