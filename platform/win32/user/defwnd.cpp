@@ -3,6 +3,7 @@
 #include "dc.h"
 #include "error.h"
 #include "input.h"
+#include "ncscroll.h"
 #include "paint.h"
 #include "sysmetrics.h"
 #include "window.h"
@@ -306,6 +307,7 @@ void PaintFrame(HWND hwnd, HRGN clip)
         Fill(hdc, RECT{client.left, client.bottom, client.right, r.bottom}, COLOR_SCROLLBAR);
     if ((g.style & WS_VSCROLL) && (g.style & WS_HSCROLL))
         Fill(hdc, RECT{client.right, client.bottom, r.right, r.bottom}, COLOR_3DFACE);
+    DrawNonClientScrollBars(hwnd, hdc);
     ReleaseDC(hwnd, hdc);
 }
 
@@ -491,6 +493,9 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         r->bottom = std::max(r->bottom, r->top);
         return 0;
     }
+    case WM_NCDESTROY:
+        ForgetScrollBars(hWnd);
+        return 0;
     case WM_NCHITTEST:
         return HitTest(hWnd, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
     case WM_NCPAINT:
@@ -594,6 +599,10 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         case HTBOTTOMLEFT:
         case HTBOTTOMRIGHT:
             SendMessageA(hWnd, WM_SYSCOMMAND, SC_SIZE + (wParam - HTLEFT + WMSZ_LEFT), MAKELONG(pt.x, pt.y));
+            return 0;
+        case HTHSCROLL:
+        case HTVSCROLL:
+            TrackNonClientScrollBar(hWnd, wParam, pt);
             return 0;
         case HTCLOSE:
             SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, MAKELONG(pt.x, pt.y));
