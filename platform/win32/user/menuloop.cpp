@@ -772,6 +772,9 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
     tr.notify = !(uFlags & TPM_NONOTIFY);
     bool system = false;
     win32::menus::With(hMenu, [&](Menu& m) { system = m.system; });
+    // The menu counts as showing from here: a popup asked for by the owner's notifications is refused.
+    Tracker* outer = t_tracker;
+    t_tracker = &tr;
 
     Notify(tr, WM_ENTERMENULOOP, TRUE, 0);
     Notify(tr, WM_INITMENU, reinterpret_cast<WPARAM>(hMenu), 0);
@@ -791,15 +794,13 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
             tr.chosen = id;
         }
     }
-    else if (IsMenu(hMenu))
+    else if (IsMenu(hMenu) && !tr.done)
     {
-        Tracker* outer = t_tracker;
-        t_tracker = &tr;
         if (OpenLevel(tr, hMenu, x, y, uFlags, nullptr))
             Run(tr);
         CloseFrom(tr, 0);
-        t_tracker = outer;
     }
+    t_tracker = outer;
 
     Notify(tr, WM_MENUSELECT, 0xFFFF0000u, 0); // the menu has closed
     Notify(tr, WM_EXITMENULOOP, TRUE, 0);
