@@ -524,3 +524,142 @@ TEST_F(MenuTrack, ColumnsChecksAndTheMenuBackgroundShow)
 }
 
 } // namespace
+
+namespace
+{
+
+class MenuTrackFaults : public MenuTrack
+{
+};
+
+TEST_F(MenuTrackFaults, AMenuDestroyedByItsOwnerWhileShowingEndsCleanly)
+{
+    // Destroyed before it opens: nothing shows, nothing is chosen.
+    {
+        auto* m = new TrackMenu;
+        SetHandler(m_owner,
+                   [&](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT>
+                   {
+                       if (msg == WM_INITMENUPOPUP && IsMenu(m->menu))
+                           DestroyMenu(m->menu);
+                       return std::nullopt;
+                   });
+        Keys({'S'});
+        EXPECT_EQ(TrackPopupMenu(m->menu, TPM_RETURNCMD, 40, 40, 0, m_owner, nullptr), 0);
+        EXPECT_EQ(MenuWindows(), 0);
+        m->menu = nullptr;
+        delete m;
+        Pump();
+    }
+    // Destroyed (submenu and all) while an item is selected: the choice still comes back.
+    {
+        auto* m = new TrackMenu;
+        SetHandler(m_owner,
+                   [&](HWND, UINT msg, WPARAM w, LPARAM) -> std::optional<LRESULT>
+                   {
+                       if (msg == WM_MENUSELECT && (w & 0xFFFF) == 202 && IsMenu(m->menu))
+                           DestroyMenu(m->menu);
+                       return std::nullopt;
+                   });
+        Keys({'M', VK_DOWN, VK_RETURN});
+        EXPECT_EQ(TrackPopupMenu(m->menu, TPM_RETURNCMD, 40, 40, 0, m_owner, nullptr), 202);
+        EXPECT_EQ(MenuWindows(), 0);
+        m->menu = nullptr;
+        delete m;
+    }
+}
+
+TEST_F(MenuTrackFaults, AnOwnerDestroyedInsideANotificationEndsTheMenu)
+{
+    TrackMenu m;
+    HWND owner = Make(300, 20, 100, 100);
+    SetHandler(owner,
+               [&](HWND hwnd, UINT msg, WPARAM w, LPARAM) -> std::optional<LRESULT>
+               {
+                   if (msg == WM_MENUSELECT && (w & 0xFFFF) == 102)
+                       DestroyWindow(hwnd);
+                   return std::nullopt;
+               });
+    Keys({VK_DOWN, VK_DOWN, VK_RETURN});
+    EXPECT_TRUE(TrackPopupMenu(m.menu, 0, 40, 40, 0, owner, nullptr));
+    EXPECT_FALSE(IsWindow(owner));
+    EXPECT_EQ(MenuWindows(), 0);
+    Pump();
+}
+
+TEST_F(MenuTrack, TheRightButtonChoosesOnlyWithTpmRightButton)
+{
+    TrackMenu m;
+    for (UINT flags : {TPM_LEFTBUTTON, TPM_RIGHTBUTTON})
+    {
+        // Point at "Save", release the right button there, then end the menu.
+        int turn = 0;
+        int x = 0, y = 0;
+        SetHandler(m_owner,
+                   [&](HWND, UINT msg, WPARAM w, LPARAM l) -> std::optional<LRESULT>
+                   {
+                       if (msg == WM_MENUSELECT && (w & 0xFFFF) == 102 && turn > 0 && turn < 1000)
+                           turn = 1000;
+                       if (msg != WM_ENTERIDLE)
+                           return std::nullopt;
+                       RECT r;
+                       GetWindowRect(reinterpret_cast<HWND>(l), &r);
+                       if (turn == 1000)
+                       {
+                           m_display->InjectButton(x, y, 2, true); // button 2: the right one
+                           m_display->InjectButton(x, y, 2, false);
+                           ++turn;
+                       }
+                       else if (turn > 200)
+                           EndMenu();
+                       else
+                       {
+                           x = r.left + 30;
+                           y = r.top + 4 + 2 * turn++;
+                           m_display->InjectMouseMove(x, y);
+                       }
+                       return std::nullopt;
+                   });
+        const UINT got = TrackPopupMenu(m.menu, TPM_RETURNCMD | flags, 40, 40, 0, m_owner, nullptr);
+        EXPECT_EQ(got, flags == TPM_RIGHTBUTTON ? 102u : 0u) << flags << " turn " << turn;
+    }
+}
+
+TEST_F(MenuTrack, BitmapItemsShowTheirPicture)
+{
+    HDC screen = GetDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 24, 12);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    RECT all{0, 0, 24, 12};
+    HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+    FillRect(mem, &all, green);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 1, "Text");
+    AppendMenuA(menu, MF_BITMAP, 2, reinterpret_cast<LPCSTR>(bmp));
+    int greens = 0;
+    SetHandler(m_owner,
+               [&](HWND, UINT msg, WPARAM, LPARAM l) -> std::optional<LRESULT>
+               {
+                   if (msg == WM_ENTERIDLE)
+                   {
+                       raster::OwnedSurface px = win32::ReadWindowPixels(reinterpret_cast<HWND>(l));
+                       for (int y = 0; y < px.height; ++y)
+                           for (int x = 0; x < px.width; ++x)
+                               greens += PixelAt(px, x, y) == 0x00C800u;
+                       EndMenu();
+                   }
+                   return std::nullopt;
+               });
+    TrackPopupMenu(menu, TPM_RETURNCMD, 40, 40, 0, m_owner, nullptr);
+    EXPECT_EQ(greens, 24 * 12);
+    DestroyMenu(menu);
+    DeleteObject(bmp);
+    DeleteObject(green);
+}
+
+} // namespace
