@@ -557,3 +557,27 @@ TEST_F(AcceleratorKeys, MatchingKeysSendCommandsWithTheAcceleratorMark)
     EXPECT_FALSE(TranslateAcceleratorA(w, h, nullptr));
     DestroyAcceleratorTable(h);
 }
+
+TEST(Menu, MenusAndAcceleratorsLoadFromTheProgramsResources)
+{
+    HMENU menu = LoadMenuA(nullptr, "context_menu");
+    ASSERT_NE(menu, nullptr);
+    HMENU picture = GetSubMenu(menu, 0);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(Text(menu, 0, MF_BYPOSITION), "&Picture");
+    EXPECT_EQ(GetMenuItemCount(picture), 3);
+    EXPECT_EQ(Text(picture, 501, MF_BYCOMMAND), "&Rotate");
+    EXPECT_EQ(GetMenuState(picture, 1, MF_BYPOSITION), MF_SEPARATOR);
+    EXPECT_EQ(GetMenuState(picture, 502, MF_BYCOMMAND), MF_CHECKED);
+    DestroyMenu(menu);
+
+    HACCEL keys = LoadAcceleratorsA(nullptr, "MAIN_KEYS");
+    ASSERT_NE(keys, nullptr);
+    ACCEL got[3]{};
+    ASSERT_EQ(CopyAcceleratorTableA(keys, got, 3), 2);
+    EXPECT_EQ(got[0].fVirt, FVIRTKEY | FCONTROL);
+    EXPECT_EQ(got[0].key, 'R');
+    EXPECT_EQ(got[1].key, VK_F5);
+    EXPECT_EQ(got[1].cmd, 502);
+    DestroyAcceleratorTable(keys);
+}
