@@ -663,3 +663,61 @@ TEST_F(MenuTrack, BitmapItemsShowTheirPicture)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(MenuTrack, AnUnknownLetterAsksTheOwnerThroughMenuChar)
+{
+    TrackMenu m;
+    struct Case
+    {
+        LRESULT answer;
+        UINT expected;
+    } cases[] = {
+        {(MNC_EXECUTE << 16) | 5, 104},      // choose "Exit"
+        {(MNC_SELECT << 16) | 2, 0},         // only select "Save": the menu stays until dismissed
+        {(MNC_CLOSE << 16), 0},
+        {(MNC_EXECUTE << 16) | 1, 0},        // a separator is never chosen
+        {(MNC_EXECUTE << 16) | 0xFFFF, 0},   // nor a position past the end
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<WPARAM> asked;
+        SetHandler(m_owner,
+                   [&](HWND, UINT msg, WPARAM w, LPARAM l) -> std::optional<LRESULT>
+                   {
+                       if (msg != WM_MENUCHAR)
+                           return std::nullopt;
+                       EXPECT_EQ(l, reinterpret_cast<LPARAM>(m.menu));
+                       asked.push_back(w);
+                       return c.answer;
+                   });
+        Keys({'Z'});
+        EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(m.menu, TPM_RETURNCMD, 40, 40, 0, m_owner, nullptr)), c.expected)
+            << (&c - cases);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0] & 0xFFFF, static_cast<WPARAM>('Z'));
+        EXPECT_EQ(asked[0] >> 16, static_cast<WPARAM>(MF_POPUP));
+        Pump();
+    }
+}
+
+TEST_F(MenuTrack, EmptyAndVeryLongMenusNeitherHangNorLeaveWindows)
+{
+    HMENU empty = CreatePopupMenu();
+    Keys({VK_DOWN, VK_UP, VK_RIGHT, VK_RETURN, 'A'});
+    EXPECT_EQ(TrackPopupMenu(empty, TPM_RETURNCMD, 40, 40, 0, m_owner, nullptr), 0);
+    DestroyMenu(empty);
+
+    // Taller than the screen: the menu is kept on it and its items can still be reached by key.
+    HMENU tall = CreatePopupMenu();
+    for (UINT i = 1; i <= 300; ++i)
+        AppendMenuA(tall, MF_STRING, i, ("Item " + std::to_string(i)).c_str());
+    Keys({VK_UP, VK_UP, VK_RETURN});
+    EXPECT_EQ(TrackPopupMenu(tall, TPM_RETURNCMD, 40, 40, 0, m_owner, nullptr), 299);
+    EXPECT_EQ(MenuWindows(), 0);
+    DestroyMenu(tall);
+}
+
+} // namespace
