@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -594,6 +595,38 @@ void OnMnemonic(Tracker& tr, char key)
     Select(tr, depth, next == hits.end() ? hits.front() : *next, false);
 }
 
+// Moves to the item beside the selected one in the next column to the right (direction 1) or
+// left (-1); false when there is no such column.
+bool SideStep(Tracker& tr, int direction)
+{
+    const size_t depth = tr.levels.size() - 1;
+    Level& lv = tr.levels[depth];
+    if (lv.sel < 0)
+        return false;
+    const RECT cur = lv.rects[lv.sel];
+    const int mid = (cur.top + cur.bottom) / 2;
+    // The nearest column on that side is the one whose left edge is closest.
+    int column = direction > 0 ? INT_MAX : INT_MIN;
+    for (const RECT& r : lv.rects)
+        if (direction > 0 ? (r.left > cur.left && r.left < column) : (r.left < cur.left && r.left > column))
+            column = r.left;
+    if (column == INT_MAX || column == INT_MIN)
+        return false;
+    int pick = -1;
+    for (size_t i = 0; i < lv.rects.size(); ++i)
+    {
+        if (lv.rects[i].left != column || !Selectable(lv.menu.items[i]))
+            continue;
+        pick = static_cast<int>(i); // the last one when none is level with the selection
+        if (lv.rects[i].top <= mid && mid < lv.rects[i].bottom)
+            break;
+    }
+    if (pick < 0)
+        return false;
+    Select(tr, depth, pick, false);
+    return true;
+}
+
 void OnKey(Tracker& tr, WPARAM vk)
 {
     const size_t depth = tr.levels.size() - 1;
@@ -606,10 +639,16 @@ void OnKey(Tracker& tr, WPARAM vk)
         Step(tr, -1);
         break;
     case VK_RIGHT:
-        OpenSub(tr, depth, true);
+    {
+        const Level& lv = tr.levels[depth];
+        if (lv.sel >= 0 && lv.menu.items[lv.sel].subMenu)
+            OpenSub(tr, depth, true);
+        else
+            SideStep(tr, 1);
         break;
+    }
     case VK_LEFT:
-        if (depth > 0)
+        if (!SideStep(tr, -1) && depth > 0)
             CloseFrom(tr, depth);
         break;
     case VK_ESCAPE:

@@ -721,3 +721,37 @@ TEST_F(MenuTrack, EmptyAndVeryLongMenusNeitherHangNorLeaveWindows)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(MenuTrack, LeftAndRightMoveBetweenColumns)
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 11, "One");
+    AppendMenuA(menu, MF_STRING, 12, "Two");
+    AppendMenuA(menu, MF_STRING | MF_MENUBREAK, 21, "Three");
+    AppendMenuA(menu, MF_STRING, 22, "Four");
+    AppendMenuA(menu, MF_STRING | MF_MENUBARBREAK, 31, "Five");
+    struct Case
+    {
+        std::vector<UINT> keys;
+        UINT expected;
+    } cases[] = {
+        {{VK_DOWN, VK_RIGHT, VK_RETURN}, 21},
+        {{VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 22},           // level with "Two"
+        {{VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT, VK_RETURN}, 31}, // no item level with it: the last one
+        {{VK_UP, VK_LEFT, VK_RETURN}, 21},
+        {{VK_DOWN, VK_LEFT, VK_RETURN}, 11},                     // nothing further left
+    };
+    for (const Case& c : cases)
+    {
+        Keys(c.keys);
+        EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 40, 40, 0, m_owner, nullptr)),
+                  c.expected)
+            << (&c - cases);
+    }
+    DestroyMenu(menu);
+}
+
+} // namespace
