@@ -1,5 +1,6 @@
 // Everything of the platform layer that the program's code calls by its Windows names.
 #pragma once
+#include "accel.h"
 #include "bitblt.h"
 #include "bitmap.h"
 #include "brush.h"
@@ -34,6 +35,7 @@
 #include "message.h"
 #include "module.h"
 #include "mouse.h"
+#include "menu.h"
 #include "msgbox.h"
 #include "namedobject.h"
 #include "ole.h"
