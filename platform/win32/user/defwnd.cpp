@@ -1,4 +1,5 @@
 #include "defwnd.h"
+#include "menu.h"
 
 #include "dc.h"
 #include "error.h"
@@ -767,6 +768,8 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_CANCELMODE:
+        // Whatever the window started with the mouse ends: its capture and an open menu.
+        EndMenu();
         if (GetCapture() == hWnd)
             ReleaseCapture();
         return 0;

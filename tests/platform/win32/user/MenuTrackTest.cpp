@@ -289,6 +289,27 @@ TEST_F(MenuTrack, CancelModeClosesTheOpenPopup)
     EXPECT_FALSE(Of(m_owner, {WM_EXITMENULOOP}).empty());
 }
 
+TEST_F(MenuTrack, CancelModeToTheOwnerClosesItsMenuToo)
+{
+    TrackMenu m;
+    bool sent = false;
+    SetHandler(m_owner,
+               [&](HWND, UINT msg, WPARAM w, LPARAM) -> std::optional<LRESULT>
+               {
+                   if (msg == WM_ENTERIDLE && w == MSGF_MENU && !sent)
+                   {
+                       sent = true;
+                       // Handled by the default procedure, as a window that does not know of menus.
+                       DefWindowProcA(m_owner, WM_CANCELMODE, 0, 0);
+                   }
+                   return std::nullopt;
+               });
+    Keys({'M'});
+    EXPECT_EQ(TrackPopupMenu(m.menu, TPM_RETURNCMD, 40, 40, 0, m_owner, nullptr), 0);
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(MenuWindows(), 0);
+}
+
 // Drives the pointer down the column of a menu window one step per idle turn until the item
 // wanted is selected, then clicks it (or goes on to the next target).
 class Pointer
