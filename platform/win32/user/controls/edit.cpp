@@ -79,7 +79,10 @@ class EditControl
     int LineHeight() const { return m_lineHeight > 0 ? m_lineHeight : 1; }
     int VisibleLines() const;
     std::string Shown(int from, int to) const;
+    int RawWidth(int from, int to) const;
     int Width(int from, int to) const;
+    std::pair<int, int> VisibleFrom(int line, int x) const;
+    int SnapBack(int pos, int floor) const;
     int AlignOffset(int line) const;
     int XOf(int pos) const; // text x of the position, before scrolling
     int PosAt(int line, int x) const;
@@ -98,7 +101,7 @@ class EditControl
 
     bool OnChar(WPARAM ch);
     bool OnKeyDown(WPARAM vk);
-    void Paint(HDC dc);
+    void Paint(HDC dc, const RECT& dirty);
 
     HWND m_hwnd;
     HDC m_measure = nullptr;
@@ -110,6 +113,15 @@ class EditControl
     int m_anchor = 0;
     int m_caret = 0;
     int m_wantX = -1; // the column kept by Up and Down
+    // The width of a line's text up to a position, kept so that typing at the end of a long line
+    // measures one character, not the whole line (advances add up exactly).
+    struct WidthMark
+    {
+        int start = -1;
+        int pos = 0;
+        int x = 0;
+    };
+    mutable WidthMark m_mark;
     int m_xOffset = 0;
     int m_firstLine = 0;
     int m_leftMargin = 1;
@@ -250,7 +262,7 @@ std::string EditControl::Shown(int from, int to) const
     return std::string(chars, m_passwordChar);
 }
 
-int EditControl::Width(int from, int to) const
+int EditControl::RawWidth(int from, int to) const
 {
     if (to <= from)
         return 0;
@@ -258,6 +270,89 @@ int EditControl::Width(int from, int to) const
     SIZE size{};
     GetTextExtentPoint32A(m_measure, s.data(), static_cast<int>(s.size()), &size);
     return size.cx;
+}
+
+int EditControl::Width(int from, int to) const
+{
+    if (to <= from)
+        return 0;
+    int x = 0;
+    if (from == m_mark.start && to >= m_mark.pos)
+        x = m_mark.x + RawWidth(m_mark.pos, to);
+    else
+    {
+        x = RawWidth(from, to);
+        if (m_lineStart[LineOf(from)] != from)
+            return x;
+    }
+    m_mark = {from, to, x};
+    return x;
+}
+
+int EditControl::SnapBack(int pos, int floor) const
+{
+    while (pos > floor && pos < Length() && IsContinuation(m_text[pos]))
+        --pos;
+    return pos;
+}
+
+// The first character of the line not wholly left of x (text coordinates without the alignment)
+// and where it starts; found near the width mark when there is one, so a long line is not measured
+// from its start on every redraw.
+std::pair<int, int> EditControl::VisibleFrom(int line, int x) const
+{
+    const int start = m_lineStart[line];
+    const int end = LineEnd(line);
+    if (x <= 0 || end == start)
+        return {start, 0};
+    int pos = start;
+    int px = 0;
+    if (m_mark.start == start && m_mark.pos <= end)
+    {
+        if (m_mark.x <= x)
+        {
+            pos = m_mark.pos;
+            px = m_mark.x;
+        }
+        else
+        {
+            for (int back = m_mark.pos; back > start;)
+            {
+                back = SnapBack(std::max(start, back - 256), start);
+                const int bx = m_mark.x - RawWidth(back, m_mark.pos);
+                if (bx <= x)
+                {
+                    pos = back;
+                    px = bx;
+                    break;
+                }
+            }
+        }
+    }
+    while (pos < end)
+    {
+        const int chunk = SnapBack(std::min(end, pos + 4096), pos);
+        const std::string s = Shown(pos, chunk);
+        int fit = 0;
+        SIZE size{};
+        GetTextExtentExPointA(m_measure, s.data(), static_cast<int>(s.size()), x - px, &fit, nullptr, &size);
+        if (fit < static_cast<int>(s.size()) || chunk == end)
+        {
+            if (Password())
+            {
+                // Fit counts password characters: step over as many characters of the text.
+                int next = pos;
+                for (int i = 0; i < fit && next < chunk; ++i)
+                    next = Next(next);
+                fit = next - pos;
+            }
+            const int vis = pos + fit;
+            return {vis, px + RawWidth(pos, vis)};
+        }
+        px += size.cx;
+        pos = chunk;
+    }
+    return {end, px};
 }
 
 int EditControl::AlignOffset(int line) const
@@ -347,6 +442,8 @@ bool EditControl::Replace(int from, int to, std::string text, bool fromUser, boo
             return maxed ? Notify(EN_MAXTEXT) : true;
     }
 
+    if (from < m_mark.pos)
+        m_mark.start = -1;
     const bool typed = fromUser && canUndo && text.size() == 1 && from == to;
     if (canUndo)
     {
@@ -365,6 +462,8 @@ bool EditControl::Replace(int from, int to, std::string text, bool fromUser, boo
     const bool plain = text.find_first_of("\r\n") == std::string::npos &&
                        m_text.substr(from, to - from).find_first_of("\r\n") == std::string::npos &&
                        !(from > 0 && m_text[from - 1] == '\r') && !(to < Length() && m_text[to] == '\n');
+    // The old caret and selection lie on the changed line, which alone is redrawn then.
+    const bool local = std::min(m_anchor, m_caret) >= from && std::max(m_anchor, m_caret) <= to;
     m_text.replace(from, to - from, text);
     if (plain && Multi())
     {
@@ -379,8 +478,17 @@ bool EditControl::Replace(int from, int to, std::string text, bool fromUser, boo
     const int caret = from + static_cast<int>(text.size());
     m_anchor = m_caret = caret;
     m_wantX = -1;
-    ScrollToCaret();
-    InvalidateRect(m_hwnd, nullptr, TRUE);
+    if (ScrollToCaret() || !plain || !local)
+        InvalidateRect(m_hwnd, nullptr, TRUE);
+    else
+    {
+        // Only the changed line is drawn again.
+        RECT row{};
+        GetClientRect(m_hwnd, &row);
+        row.top = FormatRect().top + (LineOf(from) - m_firstLine) * LineHeight();
+        row.bottom = row.top + LineHeight();
+        InvalidateRect(m_hwnd, &row, TRUE);
+    }
     if (maxed && !Notify(EN_MAXTEXT))
         return false;
     if (!Notify(EN_UPDATE))
@@ -670,7 +778,7 @@ bool EditControl::OnKeyDown(WPARAM vk)
     return true;
 }
 
-void EditControl::Paint(HDC dc)
+void EditControl::Paint(HDC dc, const RECT& dirty)
 {
     HFONT font = m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     HGDIOBJ oldFont = SelectObject(dc, font);
@@ -704,16 +812,24 @@ void EditControl::Paint(HDC dc)
         const int start = m_lineStart[line];
         const int end = LineEnd(line);
         const int y = static_cast<int>(rc.top) + (line - m_firstLine) * LineHeight();
-        const int x0 = static_cast<int>(rc.left) - m_xOffset + AlignOffset(line);
-        const std::string all = Shown(start, end);
-        TextOutA(dc, x0, y, all.data(), static_cast<int>(all.size()));
-        if (showSel && from < end && to > start)
+        if (y >= dirty.bottom || y + LineHeight() <= dirty.top)
+            continue;
+        const int align = AlignOffset(line);
+        const int x0 = static_cast<int>(rc.left) - m_xOffset + align;
+        // Only the part of the line in view is drawn; no character is narrower than a pixel.
+        const auto [vis, visX] = VisibleFrom(line, m_xOffset - align);
+        const int visEnd = vis + std::min(end - vis, 4 * static_cast<int>(rc.right - rc.left + 2));
+        const int stop = visEnd == end ? end : SnapBack(visEnd, vis);
+        const std::string shown = Shown(vis, stop);
+        TextOutA(dc, x0 + visX, y, shown.data(), static_cast<int>(shown.size()));
+        if (showSel && from <= end && to > start && (from < end || to > end) && from <= stop && to >= vis)
         {
             // The selected part over a highlight; a selected line break shows as a little highlight.
-            const int a = std::max(from, start);
-            const int b = std::min(to, end);
-            const int xa = x0 + Width(start, a);
-            const int xb = x0 + Width(start, b) + (to > end && line + 1 < LineCount() ? m_avgChar / 2 : 0);
+            const int a = std::clamp(from, vis, stop);
+            const int b = std::clamp(to, vis, stop);
+            const int xa = x0 + visX + RawWidth(vis, a);
+            const int xb = x0 + visX + RawWidth(vis, b) +
+                           (to > end && stop == end && line + 1 < LineCount() ? m_avgChar / 2 : 0);
             RECT hl{xa, y, xb, y + LineHeight()};
             FillRect(dc, &hl, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
@@ -780,6 +896,7 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         return Length();
     case WM_SETFONT:
         m_font = reinterpret_cast<HFONT>(wParam);
+        m_mark.start = -1;
         SelectFont();
         ScrollToCaret();
         if (LOWORD(lParam))
@@ -801,7 +918,7 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         PAINTSTRUCT ps{};
         HDC dc = BeginPaint(m_hwnd, &ps);
         if (dc)
-            Paint(dc);
+            Paint(dc, ps.rcPaint);
         if (IsWindow(m_hwnd))
             EndPaint(m_hwnd, &ps);
         return 0;
@@ -1044,6 +1161,7 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         if (Multi())
             return 0;
         m_passwordChar = static_cast<char>(wParam);
+        m_mark.start = -1;
         DWORD style = Style();
         style = wParam ? (style | ES_PASSWORD) : (style & ~static_cast<DWORD>(ES_PASSWORD));
         SetWindowLongPtrA(m_hwnd, GWL_STYLE, static_cast<LONG_PTR>(style));

@@ -621,4 +621,36 @@ TEST_F(Edit, DrawsTextSelectionCaretAndMargins)
               (r.right - r.left - 32) * (r.bottom - r.top - 2));
 }
 
+// What typing, moving and undoing leave on the screen is what a fresh edit with the same text,
+// caret and selection draws: no stale caret, highlight or text.
+TEST_F(Edit, RedrawingAfterChangesLeavesNothingStale)
+{
+    const DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER;
+    auto area = [&](HWND edit)
+    {
+        raster::OwnedSurface shot = Shot();
+        RECT r{};
+        GetWindowRect(edit, &r);
+        std::vector<uint32_t> pixels;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                pixels.push_back(Pixel(shot, x, y));
+        return pixels;
+    };
+    HWND typed = MakeEdit(style, "", 10, 10, 200, 80);
+    Type("hello\rworld");
+    Chord({VK_CONTROL}, VK_HOME);
+    Chord({VK_SHIFT}, VK_END);
+    SendMessageA(typed, EM_UNDO, 0, 0); // takes "world" away while "hello" is selected
+    EXPECT_EQ(Text(typed), "hello\r\n");
+    const auto seen = area(typed);
+    const auto sel = Sel(typed);
+    DestroyWindow(typed);
+    HWND fresh = MakeEdit(style, "hello\r\n", 10, 10, 200, 80);
+    SendMessageA(fresh, EM_SETSEL, sel.second, sel.first);
+    EXPECT_EQ(Sel(fresh), sel);
+    const auto want = area(fresh);
+    EXPECT_TRUE(seen == want) << "the typed edit shows something the fresh one does not";
+}
+
 } // namespace
