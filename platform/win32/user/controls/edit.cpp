@@ -438,6 +438,35 @@ bool EditControl::Replace(int from, int to, std::string text, bool fromUser, boo
             text.resize(cut);
             maxed = true;
         }
+        if (!Multi() && !(style & ES_AUTOHSCROLL) && !text.empty())
+        {
+            // A line that does not scroll takes only what fits in the box.
+            const RECT rc = FormatRect();
+            const int room = static_cast<int>(rc.right - rc.left);
+            const int kept = RawWidth(0, from) + RawWidth(to, Length());
+            std::string shown = Password() ? std::string(1, m_passwordChar) : std::string();
+            size_t fit = 0;
+            int width = kept;
+            for (size_t i = 0; i < text.size();)
+            {
+                size_t next = i + 1;
+                while (next < text.size() && IsContinuation(text[next]))
+                    ++next;
+                SIZE size{};
+                const std::string one = Password() ? shown : text.substr(i, next - i);
+                GetTextExtentPoint32A(m_measure, one.data(), static_cast<int>(one.size()), &size);
+                width += size.cx;
+                if (width > room)
+                    break;
+                fit = next;
+                i = next;
+            }
+            if (fit < text.size())
+            {
+                text.resize(fit);
+                maxed = true;
+            }
+        }
         if (text.empty() && from == to)
             return maxed ? Notify(EN_MAXTEXT) : true;
     }

@@ -30,6 +30,12 @@ std::function<void(HWND edit, WORD code)>& Hook()
     static std::function<void(HWND, WORD)> hook;
     return hook;
 }
+// The parent's answer to WM_CTLCOLOREDIT / WM_CTLCOLORSTATIC (null: the default handling).
+std::function<LRESULT(UINT msg, HDC dc)>& ColourHook()
+{
+    static std::function<LRESULT(UINT, HDC)> hook;
+    return hook;
+}
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -40,6 +46,8 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             Hook()(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
         return 0;
     }
+    if ((msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORSTATIC) && ColourHook())
+        return ColourHook()(msg, reinterpret_cast<HDC>(wParam));
     if (msg == WM_ACTIVATE)
         return 0;
     return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -70,6 +78,7 @@ class Edit : public InputFixture
     void TearDown() override
     {
         Hook() = nullptr;
+        ColourHook() = nullptr;
         InputFixture::TearDown();
     }
 
@@ -651,6 +660,56 @@ TEST_F(Edit, RedrawingAfterChangesLeavesNothingStale)
     EXPECT_EQ(Sel(fresh), sel);
     const auto want = area(fresh);
     EXPECT_TRUE(seen == want) << "the typed edit shows something the fresh one does not";
+}
+
+TEST_F(Edit, ALineThatDoesNotScrollTakesOnlyWhatFits)
+{
+    HWND edit = MakeEdit(0, "", 10, 10, 60, 24);
+    Type("wwwwwwwwwwwwwwwwwwww");
+    const std::string kept = Text(edit);
+    EXPECT_LT(kept.size(), 20u);
+    EXPECT_GT(kept.size(), 2u);
+    RECT box{};
+    SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
+    EXPECT_LE(Extent(edit, kept), box.right - box.left);
+    EXPECT_GT(Extent(edit, kept + "w"), box.right - box.left);
+    EXPECT_GT(std::count(Codes().begin(), Codes().end(), EN_MAXTEXT), 0);
+    EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+TEST_F(Edit, TheParentChoosesTheColours)
+{
+    HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+    std::vector<UINT> asked;
+    ColourHook() = [&](UINT msg, HDC dc)
+    {
+        asked.push_back(msg);
+        SetTextColor(dc, RGB(200, 0, 0));
+        return reinterpret_cast<LRESULT>(green);
+    };
+    HWND edit = MakeEdit(ES_AUTOHSCROLL, "WWWW", 10, 10, 100, 24);
+    raster::OwnedSurface shot = Shot();
+    RECT r{};
+    GetWindowRect(edit, &r);
+    EXPECT_GT(CountColour(shot, r, 0x00C800), (r.right - r.left) * (r.bottom - r.top) / 2);
+    // The text is drawn in the parent's colour (smoothed edges blend it with the green).
+    int reddish = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+        {
+            const uint32_t p = Pixel(shot, x, y);
+            reddish += ((p >> 16) & 0xFF) > 120 && ((p >> 8) & 0xFF) < 100 ? 1 : 0;
+        }
+    EXPECT_GT(reddish, 20);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), UINT(WM_CTLCOLOREDIT));
+    // Read-only and disabled edits ask as statics do.
+    SendMessageA(edit, EM_SETREADONLY, TRUE, 0);
+    Shot();
+    EXPECT_EQ(asked.back(), UINT(WM_CTLCOLORSTATIC));
+    ColourHook() = nullptr;
+    DestroyWindow(edit);
+    DeleteObject(green);
 }
 
 } // namespace
