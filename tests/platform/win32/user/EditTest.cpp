@@ -712,4 +712,27 @@ TEST_F(Edit, TheParentChoosesTheColours)
     DeleteObject(green);
 }
 
+TEST_F(Edit, TheCaretShowsWhereTypingGoesWhileTheEditHasTheFocus)
+{
+    HWND edit = MakeEdit(ES_AUTOHSCROLL, "abc", 10, 10, 100, 24);
+    const int left = 10 + LOWORD(SendMessageA(edit, EM_GETMARGINS, 0, 0));
+    const uint32_t ink = Rgb(GetSysColor(COLOR_WINDOWTEXT));
+    // The dark pixels of the column where the caret stands after "a".
+    auto column = [&](int x)
+    {
+        raster::OwnedSurface shot = Shot();
+        return CountColour(shot, RECT{x, 10, x + 1, 34}, ink);
+    };
+    const int x = left + Extent(edit, "a");
+    SendMessageA(edit, EM_SETSEL, 1, 1);
+    const int focused = column(x);
+    SetFocus(m_top);
+    Pump();
+    const int unfocused = column(x);
+    EXPECT_GE(focused - unfocused, 10) << "no caret as tall as the text";
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 3, 3);
+    EXPECT_EQ(column(x), unfocused) << "the caret stayed behind";
+}
+
 } // namespace
