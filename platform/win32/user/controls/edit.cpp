@@ -20,6 +20,8 @@ namespace
 
 constexpr const char* kClassName = "Edit";
 constexpr UINT kDefaultLimit = 32767;
+// How far the text may be scrolled sideways, in pixels.
+constexpr long long kMaxOffset = 1 << 24;
 
 bool IsBreak(const std::string& s, size_t i)
 {
@@ -97,7 +99,7 @@ class EditControl
     void SetSel(int anchor, int caret, bool scroll = true);
     void MoveCaret(int pos, bool extend);
     bool ScrollToCaret();
-    bool ScrollBy(int dx, int lines);
+    bool ScrollBy(long long dx, long long lines);
 
     bool OnChar(WPARAM ch);
     bool OnKeyDown(WPARAM vk);
@@ -667,13 +669,13 @@ bool EditControl::ScrollToCaret()
     return true;
 }
 
-bool EditControl::ScrollBy(int dx, int lines)
+bool EditControl::ScrollBy(long long dx, long long lines)
 {
     const int oldX = m_xOffset;
     const int oldLine = m_firstLine;
-    m_xOffset = std::max(0, m_xOffset + dx);
+    m_xOffset = static_cast<int>(std::clamp<long long>(m_xOffset + dx, 0, kMaxOffset));
     if (Multi())
-        m_firstLine = std::clamp(m_firstLine + lines, 0, LineCount() - 1);
+        m_firstLine = static_cast<int>(std::clamp<long long>(m_firstLine + lines, 0, LineCount() - 1));
     if (oldX == m_xOffset && oldLine == m_firstLine)
         return false;
     InvalidateRect(m_hwnd, nullptr, TRUE);
@@ -1162,7 +1164,7 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case EM_LINESCROLL:
         if (!Multi())
             return FALSE;
-        ScrollBy(static_cast<int>(wParam) * m_avgChar, static_cast<int>(lParam));
+        ScrollBy(static_cast<long long>(static_cast<int>(wParam)) * m_avgChar, static_cast<int>(lParam));
         return TRUE;
     case EM_SCROLLCARET:
         ScrollToCaret();

@@ -475,6 +475,11 @@ TEST_F(Edit, LineMessagesKeepToTheirBounds)
     // Bad positions are clamped.
     SendMessageA(edit, EM_SETSEL, 1000, -5);
     EXPECT_EQ(Sel(edit).second, SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0));
+    // Scrolling requests out of range stop at the ends.
+    EXPECT_EQ(SendMessageA(edit, EM_LINESCROLL, 0x7FFFFFFF, 0x7FFFFFFF), TRUE);
+    EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), SendMessageA(edit, EM_GETLINECOUNT, 0, 0) - 1);
+    EXPECT_EQ(SendMessageA(edit, EM_LINESCROLL, -0x7FFFFFFF, -0x7FFFFFFF), TRUE);
+    EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 }
 
 TEST_F(Edit, MultiLineScrollsToKeepTheCaretVisible)
