@@ -62,7 +62,6 @@ class EditControl
 
     // False once the window is gone: nothing of this object may be touched then.
     bool Notify(WORD code);
-    bool Alive() const;
 
     // Text and lines.
     int Length() const { return static_cast<int>(m_text.size()); }
@@ -146,18 +145,21 @@ EditControl* StateOf(HWND hwnd)
     return reinterpret_cast<EditControl*>(GetWindowLongPtrA(hwnd, 0));
 }
 
-bool EditControl::Alive() const
+// Whether the control survived a call that may have destroyed it: only the handle and the old
+// address are compared, the object itself may be gone.
+bool StillThere(HWND hwnd, const EditControl* self)
 {
-    return IsWindow(m_hwnd) && StateOf(m_hwnd) == this;
+    return IsWindow(hwnd) && StateOf(hwnd) == self;
 }
 
 bool EditControl::Notify(WORD code)
 {
-    HWND parent = GetParent(m_hwnd);
+    const HWND hwnd = m_hwnd;
+    HWND parent = GetParent(hwnd);
     if (!parent)
         return true;
-    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(m_hwnd), code), reinterpret_cast<LPARAM>(m_hwnd));
-    return Alive();
+    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), reinterpret_cast<LPARAM>(hwnd));
+    return StillThere(hwnd, this);
 }
 
 int EditControl::LineOf(int pos) const
@@ -524,8 +526,9 @@ bool EditControl::Replace(int from, int to, std::string text, bool fromUser, boo
         return false;
     if (!Notify(EN_UPDATE))
         return false;
-    UpdateWindow(m_hwnd);
-    if (!Alive())
+    const HWND hwnd = m_hwnd;
+    UpdateWindow(hwnd);
+    if (!StillThere(hwnd, this))
         return false;
     return Notify(EN_CHANGE);
 }
@@ -818,11 +821,11 @@ void EditControl::Paint(HDC dc, const RECT& dirty)
     SetBkColor(dc, GetSysColor(grey ? COLOR_BTNFACE : COLOR_WINDOW));
     SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     HBRUSH brush = nullptr;
-    if (HWND parent = GetParent(m_hwnd))
+    const HWND hwnd = m_hwnd;
+    if (HWND parent = GetParent(hwnd))
         brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
-                                                      reinterpret_cast<WPARAM>(dc),
-                                                      reinterpret_cast<LPARAM>(m_hwnd)));
-    if (!Alive())
+                                                      reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+    if (!StillThere(hwnd, this))
         return;
     if (!brush)
         brush = GetSysColorBrush(grey ? COLOR_BTNFACE : COLOR_WINDOW);
@@ -947,11 +950,11 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
     {
         PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(m_hwnd, &ps);
+        const HWND hwnd = m_hwnd;
+        HDC dc = BeginPaint(hwnd, &ps);
         if (dc)
             Paint(dc, ps.rcPaint);
-        if (IsWindow(m_hwnd))
-            EndPaint(m_hwnd, &ps);
+        EndPaint(hwnd, &ps);
         return 0;
     }
     case WM_ENABLE:
@@ -978,8 +981,9 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     {
         if (GetFocus() != m_hwnd)
         {
-            SetFocus(m_hwnd);
-            if (!Alive())
+            const HWND hwnd = m_hwnd;
+            SetFocus(hwnd);
+            if (!StillThere(hwnd, this))
                 return 0;
         }
         const int pos = PosFromPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));

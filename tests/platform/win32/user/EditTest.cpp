@@ -584,6 +584,29 @@ TEST_F(Edit, AnEditDestroyedByItsParentInANotificationIsLeftAlone)
         EXPECT_FALSE(IsWindow(edit));
         Hook() = nullptr;
     }
+    // Destroyed when it asks for its colours, or when a click gives it the focus.
+    HWND painted = MakeEdit(ES_AUTOHSCROLL, "paint");
+    ColourHook() = [&](UINT, HDC)
+    {
+        DestroyWindow(painted);
+        return LRESULT(0);
+    };
+    InvalidateRect(painted, nullptr, TRUE);
+    UpdateWindow(painted);
+    Pump();
+    EXPECT_FALSE(IsWindow(painted));
+    ColourHook() = nullptr;
+    HWND clicked = MakeEdit(ES_AUTOHSCROLL, "click", 10, 10, 100, 24);
+    SetFocus(m_top);
+    Pump();
+    Hook() = [](HWND h, WORD code)
+    {
+        if (code == EN_SETFOCUS)
+            DestroyWindow(h);
+    };
+    Click(20, 20);
+    Pump();
+    EXPECT_FALSE(IsWindow(clicked));
 }
 
 TEST_F(Edit, DrawsTextSelectionCaretAndMargins)
