@@ -942,7 +942,18 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     {
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
         if (Multi())
+        {
             code |= DLGC_WANTALLKEYS;
+            // Escape ends the dialog, and Enter presses its default button unless the edit wants it.
+            const MSG* key = reinterpret_cast<const MSG*>(lParam);
+            if (key && (key->message == WM_KEYDOWN || key->message == WM_CHAR))
+            {
+                const bool isEscape = key->message == WM_KEYDOWN ? key->wParam == VK_ESCAPE : key->wParam == 0x1B;
+                const bool isEnter = key->message == WM_KEYDOWN ? key->wParam == VK_RETURN : key->wParam == '\r';
+                if (isEscape || (isEnter && !(Style() & ES_WANTRETURN)))
+                    code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS);
+            }
+        }
         return code;
     }
     case WM_ERASEBKGND:

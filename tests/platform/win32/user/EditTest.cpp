@@ -556,6 +556,31 @@ TEST_F(Edit, FocusAndDialogCodeAnswers)
     const LRESULT base = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     EXPECT_EQ(SendMessageA(single, WM_GETDLGCODE, 0, 0), base);
     EXPECT_EQ(SendMessageA(multi, WM_GETDLGCODE, 0, 0), base | DLGC_WANTALLKEYS);
+    // Asked about a key: a multi-line edit leaves Escape to the dialog, and Enter unless ES_WANTRETURN.
+    HWND wantsReturn = MakeEdit(ES_MULTILINE | ES_WANTRETURN, "", 220, 50, 80, 60);
+    struct KeyCase
+    {
+        HWND edit;
+        UINT msg;
+        WPARAM key;
+        LRESULT want;
+    };
+    const KeyCase keys[] = {
+        {multi, WM_KEYDOWN, VK_RETURN, base},
+        {multi, WM_CHAR, '\r', base},
+        {multi, WM_KEYDOWN, VK_ESCAPE, base},
+        {multi, WM_KEYDOWN, VK_TAB, base | DLGC_WANTALLKEYS},
+        {multi, WM_KEYDOWN, 'A', base | DLGC_WANTALLKEYS},
+        {wantsReturn, WM_KEYDOWN, VK_RETURN, base | DLGC_WANTALLKEYS},
+        {wantsReturn, WM_KEYDOWN, VK_ESCAPE, base},
+        {single, WM_KEYDOWN, VK_RETURN, base},
+    };
+    for (const KeyCase& k : keys)
+    {
+        MSG m{k.edit, k.msg, k.key, 0, 0, {}};
+        EXPECT_EQ(SendMessageA(k.edit, WM_GETDLGCODE, k.key, reinterpret_cast<LPARAM>(&m)), k.want)
+            << "message " << k.msg << " key " << k.key;
+    }
     Codes().clear();
     SetFocus(single);
     EXPECT_EQ(Codes(), (std::vector<WORD>{EN_KILLFOCUS, EN_SETFOCUS}));
