@@ -20,6 +20,9 @@ namespace
 
 constexpr const char* kClassName = "Edit";
 constexpr UINT kDefaultLimit = 32767;
+// The caret blinks on this timer of the control while it has the focus.
+constexpr UINT_PTR kBlinkTimer = 1;
+constexpr UINT kBlinkMs = 530;
 // How far the text may be scrolled sideways, in pixels.
 constexpr long long kMaxOffset = 1 << 24;
 
@@ -103,6 +106,8 @@ class EditControl
     bool OnChar(WPARAM ch);
     bool OnKeyDown(WPARAM vk);
     void Paint(HDC dc, const RECT& dirty);
+    RECT CaretRect() const;
+    void ShowCaretNow();
 
     HWND m_hwnd;
     HDC m_measure = nullptr;
@@ -131,6 +136,7 @@ class EditControl
     char m_passwordChar = '*';
     bool m_modified = false;
     bool m_focused = false;
+    bool m_caretOn = true;
     bool m_dragging = false;
     // The one level of undo: what was removed at m_undoPos and how much was put in its place.
     bool m_canUndo = false;
@@ -511,6 +517,7 @@ bool EditControl::Replace(int from, int to, std::string text, bool fromUser, boo
     const int caret = from + static_cast<int>(text.size());
     m_anchor = m_caret = caret;
     m_wantX = -1;
+    ShowCaretNow();
     if (ScrollToCaret() || !plain || !local)
         InvalidateRect(m_hwnd, nullptr, TRUE);
     else
@@ -631,6 +638,7 @@ void EditControl::SetSel(int anchor, int caret, bool scroll)
     if (scroll)
         ScrollToCaret();
     InvalidateRect(m_hwnd, nullptr, TRUE);
+    ShowCaretNow();
 }
 
 void EditControl::MoveCaret(int pos, bool extend)
@@ -872,16 +880,35 @@ void EditControl::Paint(HDC dc, const RECT& dirty)
             SetTextColor(dc, text);
         }
     }
-    if (m_focused)
+    if (m_focused && m_caretOn)
     {
         // The caret: a line as tall as the text, drawn here since the window system has none.
-        const int line = LineOf(m_caret);
-        const int x = static_cast<int>(rc.left) - m_xOffset + XOf(m_caret);
-        const int y = static_cast<int>(rc.top) + (line - m_firstLine) * LineHeight();
-        RECT caret{x, y, x + 1, y + LineHeight()};
+        const RECT caret = CaretRect();
         FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
     }
     SelectObject(dc, oldFont);
+}
+
+RECT EditControl::CaretRect() const
+{
+    const RECT rc = FormatRect();
+    const int x = static_cast<int>(rc.left) - m_xOffset + XOf(m_caret);
+    const int y = static_cast<int>(rc.top) + (LineOf(m_caret) - m_firstLine) * LineHeight();
+    return RECT{x, y, x + 1, y + LineHeight()};
+}
+
+// The caret shows at once after a move or a change, and the blink starts over.
+void EditControl::ShowCaretNow()
+{
+    if (!m_focused)
+        return;
+    if (!m_caretOn)
+    {
+        m_caretOn = true;
+        const RECT caret = CaretRect();
+        InvalidateRect(m_hwnd, &caret, FALSE);
+    }
+    SetTimer(m_hwnd, kBlinkTimer, kBlinkMs, nullptr);
 }
 
 LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -968,16 +995,28 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         EndPaint(hwnd, &ps);
         return 0;
     }
+    case WM_TIMER:
+        if (wParam == kBlinkTimer && m_focused)
+        {
+            m_caretOn = !m_caretOn;
+            const RECT caret = CaretRect();
+            InvalidateRect(m_hwnd, &caret, FALSE);
+            return 0;
+        }
+        break;
     case WM_ENABLE:
         InvalidateRect(m_hwnd, nullptr, TRUE);
         return 0;
     case WM_SETFOCUS:
         m_focused = true;
+        m_caretOn = true;
+        SetTimer(m_hwnd, kBlinkTimer, kBlinkMs, nullptr);
         InvalidateRect(m_hwnd, nullptr, TRUE);
         Notify(EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         m_focused = false;
+        KillTimer(m_hwnd, kBlinkTimer);
         m_typing = false;
         InvalidateRect(m_hwnd, nullptr, TRUE);
         Notify(EN_KILLFOCUS);

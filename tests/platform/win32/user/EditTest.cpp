@@ -786,6 +786,18 @@ TEST_F(Edit, TheCaretShowsWhereTypingGoesWhileTheEditHasTheFocus)
     SetFocus(edit);
     SendMessageA(edit, EM_SETSEL, 3, 3);
     EXPECT_EQ(column(x), unfocused) << "the caret stayed behind";
+    // It blinks, and shows again at once when it moves.
+    SendMessageA(edit, EM_SETSEL, 1, 1);
+    EXPECT_EQ(column(x), focused);
+    m_clock.Advance(600);
+    EXPECT_EQ(column(x), unfocused) << "the caret does not blink";
+    m_clock.Advance(600);
+    EXPECT_EQ(column(x), focused);
+    m_clock.Advance(600);
+    EXPECT_EQ(column(x), unfocused);
+    Tap(VK_LEFT);
+    Tap(VK_RIGHT);
+    EXPECT_EQ(column(x), focused) << "a moved caret waits for the blink";
 }
 
 } // namespace
