@@ -93,7 +93,7 @@ class EditControl
     int PosFromPoint(int x, int y) const;
 
     // Changes.
-    bool Replace(int from, int to, std::string text, bool fromUser, bool canUndo);
+    bool Replace(int from, int to, std::string text, bool fromUser, bool canUndo, bool sendChange = true);
     bool ReplaceSel(std::string text, bool fromUser, bool canUndo);
     bool DoUndo();
     void Copy();
@@ -417,7 +417,7 @@ int EditControl::PosFromPoint(int x, int y) const
     return PosAt(line, x - static_cast<int>(rc.left) + m_xOffset);
 }
 
-bool EditControl::Replace(int from, int to, std::string text, bool fromUser, bool canUndo)
+bool EditControl::Replace(int from, int to, std::string text, bool fromUser, bool canUndo, bool sendChange)
 {
     const DWORD style = Style();
     if (style & ES_UPPERCASE)
@@ -537,7 +537,7 @@ bool EditControl::Replace(int from, int to, std::string text, bool fromUser, boo
     UpdateWindow(hwnd);
     if (!StillThere(hwnd, this))
         return false;
-    return Notify(EN_CHANGE);
+    return sendChange ? Notify(EN_CHANGE) : true;
 }
 
 bool EditControl::ReplaceSel(std::string text, bool fromUser, bool canUndo)
@@ -937,7 +937,8 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         m_typing = false;
         m_xOffset = 0;
         m_firstLine = 0;
-        if (!Replace(0, Length(), text ? text : "", false, false))
+        // A multi-line edit given its text says nothing of the change, as on Windows.
+        if (!Replace(0, Length(), text ? text : "", false, false, !Multi()))
             return TRUE;
         m_modified = false;
         SetSel(0, 0);

@@ -258,6 +258,12 @@ TEST_F(Edit, EachChangeSendsUpdateThenChangeOnceAfterTheRedraw)
     Type("q");
     EXPECT_TRUE(Codes().empty());
     EXPECT_EQ(Text(edit), "xyz");
+    // Text set by the program: a single line reports it, a multi-line edit only updates.
+    SetWindowTextA(edit, "new");
+    EXPECT_EQ(Codes(), (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
+    HWND multi = MakeEdit(ES_MULTILINE, "", 10, 50, 200, 60);
+    SetWindowTextA(multi, "new\r\ntext");
+    EXPECT_EQ(Codes(), std::vector<WORD>{EN_UPDATE});
 }
 
 struct SelCase
