@@ -8,6 +8,7 @@
 #include "clipboard.h"
 #include "clock.h"
 #include "codepage.h"
+#include "controls/edit.h"
 #include "cursor.h"
 #include "dc.h"
 #include "defwnd.h"

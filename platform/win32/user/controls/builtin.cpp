@@ -17,6 +17,7 @@ struct Builtin
 // One row per control file.
 const Builtin kBuiltins[] = {
     {"ScrollBar", RegisterScrollBarClass},
+    {"Edit", RegisterEditClass},
     {nullptr, nullptr},
 };
 
