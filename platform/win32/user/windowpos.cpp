@@ -218,18 +218,15 @@ MINMAXINFO GetMinMaxInfo(HWND hwnd)
         top = w->IsTopLevel();
         parentClient = ParentClientRect(w);
     }
+    // The frame lies outside the work area, but only the border: the caption stays on the screen.
     const RECT frame = FrameInsets(style, exStyle);
     const RECT work = top ? CurrentScreenLayout().workArea : parentClient;
-    const int fw = frame.left + frame.right;
-    const int fh = frame.top + frame.bottom;
-    const int edgeX = (style & WS_THICKFRAME) ? frame.left : 0;
-    const int edgeY = (style & WS_THICKFRAME) ? frame.top : 0;
+    const int edgeX = frame.left;
+    const int edgeY = frame.bottom;
     mmi.ptMaxSize = POINT{work.right - work.left + 2 * edgeX, work.bottom - work.top + 2 * edgeY};
     mmi.ptMaxPosition = POINT{(top ? work.left : 0) - edgeX, (top ? work.top : 0) - edgeY};
     mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
     mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-    (void)fw;
-    (void)fh;
     SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     return mmi;
 }
