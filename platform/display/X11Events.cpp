@@ -442,7 +442,12 @@ void X11::Impl::OnKey(XKeyEvent& k)
     }
     e.kind = press ? Event::Kind::KeyDown : Event::Kind::KeyUp;
     e.vk = VkFromKeysym(base, effective, k.keycode, e.extended);
-    e.scan = k.keycode >= 8 ? k.keycode - 8 : 0;
+    // The Windows scan code and extended flag come from the key's position; a keycode we do not
+    // know leaves the scan code to the window system and the flag to the key symbol.
+    bool extendedByPosition = false;
+    e.scan = ScanFromKeycode(k.keycode, extendedByPosition);
+    if (e.scan)
+        e.extended = extendedByPosition;
     if (press)
     {
         e.repeat = keysDown.count(k.keycode) > 0 || repeatKey == k.keycode;
