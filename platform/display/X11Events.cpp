@@ -279,6 +279,11 @@ void X11::Impl::Translate(XEvent& xe, std::unique_lock<std::recursive_mutex>& he
     case ConfigureNotify:
         OnConfigure(xe.xconfigure);
         break;
+    case MapNotify:
+        // A window shown is activated: without a window manager it takes the keyboard itself.
+        if (Win* w = Find(xe.xmap.window); w && !w->style.toolWindow && !xe.xmap.override_redirect)
+            TakeFocus(xe.xmap.window, *w, CurrentTime);
+        break;
     case ReparentNotify:
         if (Win* w = Find(xe.xreparent.window))
             w->parent = xe.xreparent.parent;
@@ -319,6 +324,9 @@ void X11::Impl::OnButton(XButtonEvent& b)
         return;
     serverTime = b.time;
     bool press = b.type == ButtonPress;
+    if (press)
+        if (Win* w = Find(b.window); w && !w->style.toolWindow)
+            TakeFocus(b.window, *w, b.time);
     Event e;
     e.window = static_cast<NativeId>(b.window);
     e.x = b.x_root;

@@ -89,6 +89,16 @@ void X11::Impl::UpdateMapping(::Window id, Win& w)
             XMapWindow(dpy, id);
         return;
     }
+    // Without a window manager the keyboard would fall back to the root: it goes to the owner.
+    if (!wmActivates && !w.style.popup && w.style.owner)
+    {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(dpy, &focus, &revert);
+        auto owner = windows.find(w.style.owner);
+        if (focus == id && owner != windows.end() && owner->second.mapped)
+            XSetInputFocus(dpy, owner->first, RevertToParent, CurrentTime);
+    }
     if (w.style.popup)
         XUnmapWindow(dpy, id);
     else
@@ -259,9 +269,16 @@ void X11::Raise(NativeId id)
             m->SendClientMessage(m->root, m->A(A_NET_ACTIVE_WINDOW), 1, static_cast<long>(m->serverTime), 0,
                                  0, 0);
         else
-            XSetInputFocus(m->dpy, id, RevertToParent, CurrentTime);
+            m->TakeFocus(id, *w, CurrentTime);
     }
     XFlush(m->dpy);
+}
+
+void X11::Impl::TakeFocus(::Window id, const Win& w, Time time)
+{
+    if (wmActivates || w.style.popup || !w.mapped)
+        return;
+    XSetInputFocus(dpy, id, RevertToParent, time);
 }
 
 void X11::SetZOrder(const std::vector<NativeId>& topToBottom)

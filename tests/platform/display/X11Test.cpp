@@ -792,6 +792,72 @@ TEST_F(X11Test, HiddenAndEmptyWindowsAreNotMapped)
     EXPECT_EQ(X11::ErrorCount(), m_errorsAtStart);
 }
 
+// ---- the keyboard without a window manager ----
+
+TEST_F(X11Test, WithoutAWindowManagerShownAndClickedWindowsTakeTheKeyboard)
+{
+    // The X focus, once the driver has handled what the server told it.
+    auto focusIs = [&](::Window want)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            PumpAll(20);
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(m_x, &focus, &revert);
+            if (focus == want)
+                return true;
+        }
+        return false;
+    };
+    NativeId a = ShownWindow(R(0, 0, 100, 100));
+    EXPECT_TRUE(focusIs(a)) << "a window shown takes the keyboard";
+    NativeId b = ShownWindow(R(200, 0, 300, 100));
+    EXPECT_TRUE(focusIs(b));
+
+    // Typing reaches the focused window wherever the pointer is.
+    FakeMotion(50, 50);
+    seen.clear();
+    FakeKey(XK_x, true);
+    FakeKey(XK_x, false);
+    Event e;
+    ASSERT_TRUE(PumpFor(Event::Kind::KeyDown, 0, e));
+    EXPECT_EQ(e.window, b);
+
+    // A click takes the keyboard to the window clicked.
+    FakeButton(1, true);
+    FakeButton(1, false);
+    EXPECT_TRUE(focusIs(a)) << "clicked";
+    seen.clear();
+    FakeMotion(250, 50);
+    FakeKey(XK_y, true);
+    FakeKey(XK_y, false);
+    ASSERT_TRUE(PumpFor(Event::Kind::KeyDown, 0, e));
+    EXPECT_EQ(e.window, a);
+
+    // An owned window takes it and gives it back to its owner when it goes; a popup never takes it.
+    NativeWindowStyle owned;
+    owned.owner = b;
+    NativeId dialog = ShownWindow(R(400, 0, 500, 100), owned);
+    EXPECT_TRUE(focusIs(dialog));
+    D().SetVisible(dialog, false);
+    EXPECT_TRUE(focusIs(b)) << "back to the owner";
+    NativeWindowStyle popupStyle;
+    popupStyle.popup = true;
+    NativeId popup = ShownWindow(R(600, 0, 700, 100), popupStyle);
+    FakeMotion(650, 50);
+    FakeButton(1, true);
+    FakeButton(1, false);
+    PumpAll(100);
+    EXPECT_TRUE(focusIs(b)) << "a popup leaves the keyboard where it is";
+    D().Destroy(popup);
+    D().Destroy(dialog);
+    D().Destroy(a);
+    D().Destroy(b);
+    D().Sync();
+    EXPECT_EQ(X11::ErrorCount(), m_errorsAtStart);
+}
+
 TEST_F(X11Test, ZOrderRestacks)
 {
     NativeId a = ShownWindow(R(0, 0, 50, 50));
