@@ -280,9 +280,21 @@ void X11::Impl::Translate(XEvent& xe, std::unique_lock<std::recursive_mutex>& he
         OnConfigure(xe.xconfigure);
         break;
     case MapNotify:
-        // A window shown is activated: without a window manager it takes the keyboard itself.
-        if (Win* w = Find(xe.xmap.window); w && !w->style.toolWindow && !xe.xmap.override_redirect)
-            TakeFocus(xe.xmap.window, *w, CurrentTime);
+        if (Win* w = Find(xe.xmap.window))
+        {
+            // An icon the window manager shows again: the user restored the window.
+            if (w->iconic && xe.xmap.serial >= w->iconicSince)
+            {
+                w->iconic = false;
+                Event e;
+                e.kind = Event::Kind::Restore;
+                e.window = static_cast<NativeId>(xe.xmap.window);
+                Push(std::move(e));
+            }
+            // A window shown is activated: without a window manager it takes the keyboard itself.
+            if (!w->style.toolWindow && !xe.xmap.override_redirect)
+                TakeFocus(xe.xmap.window, *w, CurrentTime);
+        }
         break;
     case ReparentNotify:
         if (Win* w = Find(xe.xreparent.window))

@@ -78,8 +78,9 @@ void X11::Destroy(NativeId id)
 void X11::Impl::UpdateMapping(::Window id, Win& w)
 {
     bool want = w.visible && !RectEmpty(w.rect);
-    if (want == w.mapped)
+    if (want == w.mapped || (w.iconic && want))
         return;
+    w.iconic = false;
     w.mapped = want;
     if (want)
     {
@@ -116,6 +117,31 @@ void X11::SetVisible(NativeId id, bool visible)
         m->UpdateMapping(id, *w);
         XFlush(m->dpy);
     }
+}
+
+bool X11::SetIconic(NativeId id, bool iconic)
+{
+    Impl::Hold hold(*m);
+    Impl::Win* w = m->Find(id);
+    if (!w || w->style.popup)
+        return false;
+    if (iconic)
+    {
+        // Only a window manager keeps icons; without one the window would stay as it is.
+        if (!m->wmActivates || !w->mapped)
+            return false;
+        w->iconic = true;
+        w->iconicSince = NextRequest(m->dpy);
+        XIconifyWindow(m->dpy, id, m->screen);
+    }
+    else if (w->iconic)
+    {
+        w->iconic = false;
+        if (w->mapped)
+            XMapRaised(m->dpy, id); // asks the window manager for the normal state again
+    }
+    XFlush(m->dpy);
+    return true;
 }
 
 void X11::Impl::SetSizeHints(::Window id, const Rect& r)

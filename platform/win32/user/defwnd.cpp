@@ -230,7 +230,9 @@ void PaintFrame(HWND hwnd, HRGN clip)
         Fill(hdc, RECT{w - 1, 0, w, h}, COLOR_WINDOWFRAME);
     }
     r = RECT{outer, outer, w - outer, h - outer};
-    const int caption = CaptionHeight(g.style, g.exStyle);
+    int caption = CaptionHeight(g.style, g.exStyle);
+    if (g.style & WS_MINIMIZE) // a minimised window is all caption
+        caption = std::min(caption, std::max(0, static_cast<int>(r.bottom - r.top)));
     if (caption)
     {
         CaptionLook look;
@@ -585,7 +587,9 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         Geometry g;
         if (!ReadGeometry(hWnd, g))
             return 0;
-        if (wParam == HTCAPTION && (g.style & WS_MAXIMIZEBOX))
+        if (wParam == HTCAPTION && (g.style & WS_MINIMIZE))
+            SendMessageA(hWnd, WM_SYSCOMMAND, SC_RESTORE, lParam); // a window minimised on the screen
+        else if (wParam == HTCAPTION && (g.style & WS_MAXIMIZEBOX))
             SendMessageA(hWnd, WM_SYSCOMMAND, IsZoomed(hWnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         else if (wParam == HTSYSMENU)
             SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);

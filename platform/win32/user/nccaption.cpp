@@ -81,7 +81,8 @@ void Px(HDC hdc, int x, int y, int w, int h, int color)
     Fill(hdc, RECT{x, y, x + w, y + h}, color);
 }
 
-void DrawGlyph(HDC hdc, LRESULT hit, bool maximised, const RECT& g, int color)
+// `restore`: the button brings the window back to its normal size.
+void DrawGlyph(HDC hdc, LRESULT hit, bool restore, const RECT& g, int color)
 {
     const int n = g.right - g.left;
     const int x = g.left, y = g.top;
@@ -96,10 +97,10 @@ void DrawGlyph(HDC hdc, LRESULT hit, bool maximised, const RECT& g, int color)
         }
         break;
     case HTMINBUTTON:
-        Px(hdc, x + 1, y + n - 2, n - 3, 2, color);
-        break;
     case HTMAXBUTTON:
-        if (!maximised)
+        if (hit == HTMINBUTTON && !restore)
+            Px(hdc, x + 1, y + n - 2, n - 3, 2, color);
+        else if (!restore)
         {
             Px(hdc, x, y, n, 2, color);             // the thick top: the box's caption
             Px(hdc, x, y + 2, 1, n - 3, color);     // left
@@ -139,7 +140,7 @@ void DrawGlyph(HDC hdc, LRESULT hit, bool maximised, const RECT& g, int color)
     }
 }
 
-void PaintButton(HDC hdc, const RECT& r, LRESULT hit, bool enabled, bool pressed, bool maximised)
+void PaintButton(HDC hdc, const RECT& r, LRESULT hit, bool enabled, bool pressed, DWORD style)
 {
     RECT edge = r;
     Fill(hdc, r, COLOR_3DFACE);
@@ -147,15 +148,16 @@ void PaintButton(HDC hdc, const RECT& r, LRESULT hit, bool enabled, bool pressed
     const int w = r.right - r.left, h = r.bottom - r.top;
     const int n = std::max(4, std::min(w, h) - 6) & ~1;
     const int shift = pressed ? 1 : 0;
+    const bool restore = (hit == HTMAXBUTTON && (style & WS_MAXIMIZE)) || (hit == HTMINBUTTON && (style & WS_MINIMIZE));
     const RECT g{r.left + (w - n) / 2 + shift, r.top + (h - n) / 2 + shift, r.left + (w - n) / 2 + shift + n,
                  r.top + (h - n) / 2 + shift + n};
     if (enabled)
-        DrawGlyph(hdc, hit, maximised, g, COLOR_BTNTEXT);
+        DrawGlyph(hdc, hit, restore, g, COLOR_BTNTEXT);
     else
     {
         // The embossed look of a button that does nothing now.
-        DrawGlyph(hdc, hit, maximised, RECT{g.left + 1, g.top + 1, g.right + 1, g.bottom + 1}, COLOR_3DHIGHLIGHT);
-        DrawGlyph(hdc, hit, maximised, g, COLOR_GRAYTEXT);
+        DrawGlyph(hdc, hit, restore, RECT{g.left + 1, g.top + 1, g.right + 1, g.bottom + 1}, COLOR_3DHIGHLIGHT);
+        DrawGlyph(hdc, hit, restore, g, COLOR_GRAYTEXT);
     }
 }
 
@@ -299,14 +301,13 @@ void PaintCaption(HWND hwnd, HDC hdc, const RECT& band, const CaptionLook& look)
             textLeft = b.sysMenu.left + cx + 3;
         }
     }
-    const bool maximised = (look.style & WS_MAXIMIZE) != 0;
     for (LRESULT hit : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON, HTHELP})
     {
         const RECT r = ButtonOf(b, hit);
         if (r.right <= r.left)
             continue;
         const bool pressed = t_pressed.hwnd == hwnd && t_pressed.hit == hit && t_pressed.down;
-        PaintButton(hdc, r, hit, Enabled(b, hit), pressed, maximised);
+        PaintButton(hdc, r, hit, Enabled(b, hit), pressed, look.style);
         textRight = std::min(textRight, static_cast<int>(r.left) - 2);
     }
 
@@ -353,7 +354,7 @@ bool TrackCaptionButton(HWND hwnd, LRESULT hit)
             RECT now;
             CaptionLook current;
             if (ReadCaption(hwnd, now, current))
-                PaintButton(hdc, button, hit, true, down, (current.style & WS_MAXIMIZE) != 0);
+                PaintButton(hdc, button, hit, true, down, current.style);
             ReleaseDC(hwnd, hdc);
         }
     };

@@ -501,6 +501,12 @@ RECT MinimizedRect(const Window* w)
     const int ch = GetSystemMetrics(SM_CYMINIMIZED);
     if (w->minPos.x != -1 || w->minPos.y != -1)
         return RECT{w->minPos.x, w->minPos.y, w->minPos.x + cw, w->minPos.y + ch};
+    if (w->IsTopLevel() && w->native && !w->iconified)
+    {
+        // No window manager keeps it: it waits at the bottom left of the work area.
+        const RECT work = CurrentScreenLayout().workArea;
+        return RECT{work.left, work.bottom - ch, work.left + cw, work.bottom};
+    }
     if (w->IsTopLevel())
         return RECT{-32000, -32000, -32000 + cw, -32000 + ch};
     const RECT pc = ParentClientRect(w);
@@ -560,6 +566,8 @@ bool ChangeState(HWND hwnd, int cmd, RECT& target)
     case Min:
         w->restoreMaximized = (w->style & WS_MAXIMIZE) != 0;
         w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
+        if (w->native && w->IsTopLevel())
+            w->iconified = display::GetDriver().SetIconic(w->native, true);
         target = MinimizedRect(w);
         break;
     case Max:
@@ -581,6 +589,12 @@ bool ChangeState(HWND hwnd, int cmd, RECT& target)
         }
         w->restoreMaximized = false;
         break;
+    }
+    if (want != Min && w->iconified)
+    {
+        w->iconified = false;
+        if (w->native)
+            display::GetDriver().SetIconic(w->native, false);
     }
     if (w->native)
         display::GetDriver().SetVisible(w->native, ShowsNatively(w));
