@@ -858,6 +858,116 @@ TEST_F(X11Test, WithoutAWindowManagerShownAndClickedWindowsTakeTheKeyboard)
     EXPECT_EQ(X11::ErrorCount(), m_errorsAtStart);
 }
 
+// ---- minimising ----
+
+TEST_F(X11Test, WithoutAWindowManagerNothingIsIconified)
+{
+    NativeId id = ShownWindow(R(10, 10, 110, 110));
+    EXPECT_FALSE(D().SetIconic(id, true));
+    D().Sync();
+    XWindowAttributes attrs{};
+    ASSERT_TRUE(XGetWindowAttributes(m_x, id, &attrs));
+    EXPECT_EQ(attrs.map_state, IsViewable) << "the window stays for the caller to show minimised";
+    D().Destroy(id);
+}
+
+TEST_F(X11Test, TheWindowManagerIconifiesAndTheUserRestores)
+{
+    // A small window manager on a connection of its own: it maps what asks to be mapped, unmaps
+    // what asks to be iconified, and announces that it activates windows.
+    ::Display* wm = XOpenDisplay(g_server->Name().c_str());
+    ASSERT_NE(wm, nullptr);
+    const ::Window root = DefaultRootWindow(wm);
+    XSelectInput(wm, root, SubstructureRedirectMask | SubstructureNotifyMask);
+    Atom active = XInternAtom(wm, "_NET_ACTIVE_WINDOW", False);
+    Atom changeState = XInternAtom(wm, "WM_CHANGE_STATE", False);
+    XChangeProperty(wm, root, XInternAtom(wm, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&active), 1);
+    XSync(wm, False);
+    std::unique_ptr<X11> driver = X11::Open(g_server->Name().c_str());
+    ASSERT_NE(driver, nullptr);
+    int iconifyRequests = 0;
+    auto serveWm = [&]
+    {
+        while (XPending(wm) > 0)
+        {
+            XEvent e;
+            XNextEvent(wm, &e);
+            if (e.type == MapRequest)
+                XMapWindow(wm, e.xmaprequest.window);
+            else if (e.type == ClientMessage && e.xclient.message_type == changeState &&
+                     e.xclient.data.l[0] == IconicState)
+            {
+                ++iconifyRequests;
+                XUnmapWindow(wm, e.xclient.window);
+            }
+        }
+        XSync(wm, False);
+    };
+    auto viewable = [&](NativeId id)
+    {
+        XWindowAttributes attrs{};
+        return XGetWindowAttributes(m_x, id, &attrs) && attrs.map_state == IsViewable;
+    };
+    // Runs the window manager and the driver until `done` or a time-out; the driver's events are kept.
+    std::vector<Event> events;
+    auto until = [&](const std::function<bool()>& done, int rounds = 300)
+    {
+        for (int i = 0; i < rounds; ++i)
+        {
+            serveWm();
+            Event e;
+            while (driver->Poll(e))
+                events.push_back(e);
+            if (done())
+                return true;
+            driver->Wait(10);
+        }
+        return false;
+    };
+
+    NativeId id = driver->Create(R(10, 10, 110, 110), {}, "icon");
+    driver->SetVisible(id, true);
+    ASSERT_TRUE(until([&] { return viewable(id); }));
+    events.clear();
+    EXPECT_TRUE(driver->SetIconic(id, true));
+    ASSERT_TRUE(until([&] { return iconifyRequests == 1 && !viewable(id); }));
+    // The driver hides nothing else meanwhile: showing it again is the window manager's.
+    driver->SetVisible(id, true);
+    until([] { return false; }, 20); // settles
+    EXPECT_FALSE(viewable(id));
+    for (const Event& e : events)
+        EXPECT_NE(e.kind, Event::Kind::Restore) << "not restored by being iconified";
+
+    // The user picks the icon: the window manager maps it and the driver reports the restore.
+    XMapWindow(wm, id);
+    XSync(wm, False);
+    ASSERT_TRUE(until(
+        [&]
+        {
+            for (const Event& e : events)
+                if (e.kind == Event::Kind::Restore && e.window == id)
+                    return true;
+            return false;
+        }));
+    EXPECT_TRUE(viewable(id));
+
+    // Iconified again and brought back by the program itself: mapped, and no restore reported.
+    events.clear();
+    EXPECT_TRUE(driver->SetIconic(id, true));
+    ASSERT_TRUE(until([&] { return iconifyRequests == 2 && !viewable(id); }));
+    EXPECT_TRUE(driver->SetIconic(id, false));
+    ASSERT_TRUE(until([&] { return viewable(id); }));
+    until([] { return false; }, 20); // settles
+    for (const Event& e : events)
+        EXPECT_NE(e.kind, Event::Kind::Restore);
+
+    driver->Destroy(id);
+    driver.reset();
+    XDeleteProperty(wm, root, XInternAtom(wm, "_NET_SUPPORTED", False));
+    XCloseDisplay(wm);
+}
+
 TEST_F(X11Test, ZOrderRestacks)
 {
     NativeId a = ShownWindow(R(0, 0, 50, 50));
