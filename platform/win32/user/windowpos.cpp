@@ -5,6 +5,7 @@
 
 #include "error.h"
 #include "input.h"
+#include "inputstate.h"
 #include "ipc.h"
 #include "paint.h"
 #include "sysinfo.h"
@@ -658,6 +659,10 @@ BOOL ShowWindowOnThread(HWND hWnd, int nCmdShow)
         if (IsWindow(hWnd))
             SetWindowPosOnThread(hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                                  flags | SWP_FRAMECHANGED | SWP_NOCOPYBITS);
+        // SW_MINIMIZE hands the activation on to the next window.
+        if ((nCmdShow == SW_MINIMIZE || nCmdShow == SW_FORCEMINIMIZE) && !child && IsWindow(hWnd) &&
+            IsIconic(hWnd) && GetActiveWindow() == hWnd)
+            win32::focus::detail::WindowGone(hWnd, false);
         return result;
     }
     if (wasVisible && !activate)

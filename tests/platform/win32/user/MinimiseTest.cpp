@@ -36,16 +36,23 @@ TEST_F(Minimise, TheWindowManagerKeepsTheIconAndGivesItBack)
     Pump();
     SetActiveWindow(h);
     const RECT normal = WindowRectOf(h);
+    ClearRecords();
     ShowWindow(h, SW_MINIMIZE);
     Pump();
     EXPECT_TRUE(IsIconic(h));
+    // The activation goes on to the other window; the minimised one hears it is inactive and minimised.
+    EXPECT_EQ(GetActiveWindow(), other);
+    const auto deactivated = Of(h, {WM_ACTIVATE});
+    ASSERT_FALSE(deactivated.empty());
+    EXPECT_EQ(LOWORD(deactivated.back().wParam), WA_INACTIVE);
+    EXPECT_NE(HIWORD(deactivated.back().wParam), 0);
+    EXPECT_FALSE(Of(other, {WM_ACTIVATE}).empty());
     display::Headless::WindowInfo info;
     ASSERT_TRUE(m_display->GetWindowInfo(win32::NativeIdOfWindow(h), info));
     EXPECT_TRUE(info.iconic);
     EXPECT_FALSE(info.visible);
 
     // The user picks it from the task bar: restored, shown and active again.
-    SetActiveWindow(other);
     ClearRecords();
     m_display->InjectRestore(win32::NativeIdOfWindow(h));
     Pump();
