@@ -562,20 +562,20 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             return 0;
         // The caption buttons act when they are let go on.
         case HTCLOSE:
-            if (TrackCaptionButton(hWnd, HTCLOSE))
+            if (TrackCaptionButton(hWnd, HTCLOSE, pt))
                 SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, MAKELONG(pt.x, pt.y));
             return 0;
         case HTMINBUTTON:
-            if (TrackCaptionButton(hWnd, HTMINBUTTON))
+            if (TrackCaptionButton(hWnd, HTMINBUTTON, pt))
                 SendMessageA(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, MAKELONG(pt.x, pt.y));
             return 0;
         case HTMAXBUTTON:
-            if (TrackCaptionButton(hWnd, HTMAXBUTTON))
+            if (TrackCaptionButton(hWnd, HTMAXBUTTON, pt))
                 SendMessageA(hWnd, WM_SYSCOMMAND, IsZoomed(hWnd) ? SC_RESTORE : SC_MAXIMIZE,
                              MAKELONG(pt.x, pt.y));
             return 0;
         case HTHELP:
-            if (TrackCaptionButton(hWnd, HTHELP))
+            if (TrackCaptionButton(hWnd, HTHELP, pt))
                 SendMessageA(hWnd, WM_SYSCOMMAND, SC_CONTEXTHELP, MAKELONG(pt.x, pt.y));
             return 0;
         default:

@@ -332,22 +332,34 @@ void PaintCaption(HWND hwnd, HDC hdc, const RECT& band, const CaptionLook& look)
     }
 }
 
-bool TrackCaptionButton(HWND hwnd, LRESULT hit)
+bool TrackCaptionButton(HWND hwnd, LRESULT hit, POINT start)
 {
     RECT band;
     CaptionLook look;
-    if (!ReadCaption(hwnd, band, look))
-        return false;
-    const CaptionButtons b = CaptionButtonsOf(band, look.style, look.exStyle);
-    const RECT button = ButtonOf(b, hit);
-    if (button.right <= button.left || !Enabled(b, hit))
-        return false;
     RECT wr;
     GetWindowRect(hwnd, &wr);
-    const RECT screen{wr.left + button.left, wr.top + button.top, wr.left + button.right, wr.top + button.bottom};
+    RECT button{}, screen{};
+    // Our own caption's button, or a button a window draws itself and names in its hit test:
+    // that one is followed by the hit test and left to the window to draw.
+    bool drawn = false;
+    if (ReadCaption(hwnd, band, look))
+    {
+        const CaptionButtons b = CaptionButtonsOf(band, look.style, look.exStyle);
+        button = ButtonOf(b, hit);
+        screen = RECT{wr.left + button.left, wr.top + button.top, wr.left + button.right, wr.top + button.bottom};
+        drawn = In(screen, start);
+        if (drawn && !Enabled(b, hit))
+            return false;
+    }
+    auto on = [&](POINT p)
+    {
+        return drawn ? In(screen, p) : SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) == hit;
+    };
 
     auto show = [&](bool down)
     {
+        if (!drawn)
+            return;
         t_pressed = PressedButton{hwnd, hit, down};
         if (HDC hdc = GetWindowDC(hwnd))
         {
@@ -380,7 +392,7 @@ bool TrackCaptionButton(HWND hwnd, LRESULT hit)
                            (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCXBUTTONDBLCLK);
         if (mouse)
         {
-            const bool nowInside = In(screen, m.pt);
+            const bool nowInside = on(m.pt);
             if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP)
             {
                 inside = nowInside;

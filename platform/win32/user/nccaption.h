@@ -35,8 +35,8 @@ struct CaptionLook
 void PaintCaption(HWND hwnd, HDC hdc, const RECT& band, const CaptionLook& look);
 
 // Follows the mouse after a press on a caption button (HTCLOSE, HTMINBUTTON, HTMAXBUTTON,
-// HTHELP): the button looks pressed while the pointer is on it. True when the button was
-// released on it, which is when it acts.
-bool TrackCaptionButton(HWND hwnd, LRESULT hit);
+// HTHELP) at `start` (screen): the button looks pressed while the pointer is on it. True when
+// the button was released on it, which is when it acts.
+bool TrackCaptionButton(HWND hwnd, LRESULT hit, POINT start);
 
 } // namespace win32::wnd

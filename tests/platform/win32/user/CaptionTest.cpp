@@ -217,3 +217,30 @@ TEST_F(Caption, APressedButtonLooksPressedOnlyWhileThePointerIsOnIt)
     raster::OwnedSurface pixels = win32::ReadWindowPixels(h);
     EXPECT_EQ(PixelAt(pixels, b.left, b.top), Sys(COLOR_3DLIGHT));
 }
+
+TEST_F(Caption, AButtonAWindowDrawsItselfActsOnReleaseByItsHitTest)
+{
+    // A window without a caption that names its own close button in its top 20 pixels.
+    for (const bool releaseInside : {true, false})
+    {
+        SCOPED_TRACE(releaseInside ? "released inside" : "released outside");
+        HWND h = Make(20, 20, kWidth, 120, WS_POPUP | WS_VISIBLE);
+        SetHandler(h,
+                   [](HWND hwnd, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT>
+                   {
+                       if (m != WM_NCHITTEST)
+                           return std::nullopt;
+                       RECT r;
+                       GetWindowRect(hwnd, &r);
+                       return static_cast<SHORT>(HIWORD(l)) < r.top + 20 ? HTCLOSE : HTCLIENT;
+                   });
+        Pump();
+        m_display->InjectButton(100, 30, 1, true);
+        m_display->InjectMouseMove(100, releaseInside ? 32 : 80);
+        m_display->InjectButton(100, releaseInside ? 32 : 80, 1, false);
+        Pump();
+        EXPECT_EQ(IsWindow(h) == FALSE, releaseInside);
+        if (IsWindow(h))
+            DestroyWindow(h);
+    }
+}

@@ -15,8 +15,6 @@ class MinMaxInfo : public WindowFixture
 
 TEST_F(MinMaxInfo, DefaultsPutTheBorderOutsideTheWorkAreaButNotTheCaption)
 {
-    RECT work;
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     const int frame = GetSystemMetrics(SM_CXFRAME), dlg = GetSystemMetrics(SM_CXDLGFRAME);
     const int border = GetSystemMetrics(SM_CXBORDER);
     struct Case
@@ -34,6 +32,8 @@ TEST_F(MinMaxInfo, DefaultsPutTheBorderOutsideTheWorkAreaButNotTheCaption)
     {
         SCOPED_TRACE(testing::Message() << std::hex << c.style);
         HWND h = Make(50, 60, 300, 200, c.style);
+        RECT work; // known once the display is in use
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
         MINMAXINFO seen{};
         SetHandler(h,
                    [&seen](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT>

@@ -2,6 +2,8 @@
 // without a window manager as a small window of our own that a double click restores.
 #include "WindowTestSupport.h"
 
+#include <cstdlib>
+
 using namespace wndtest;
 
 namespace
@@ -104,6 +106,8 @@ TEST_F(Minimise, WithoutAWindowManagerTheWindowWaitsOnTheScreenForADoubleClick)
             text += PixelAt(pixels, x, y) == (win32::PixelOf(GetSysColor(COLOR_CAPTIONTEXT)) & 0xFFFFFFu) ||
                     PixelAt(pixels, x, y) == (win32::PixelOf(GetSysColor(COLOR_INACTIVECAPTIONTEXT)) & 0xFFFFFFu);
     EXPECT_GT(text, 20);
+    if (const char* dir = std::getenv("CAPTION_SHOTS"))
+        win32::SaveWindowPng(h, std::string(dir) + "/minimised.png");
 
     ClearRecords();
     const int x = small.left + 60, y = (small.top + small.bottom) / 2;
