@@ -110,17 +110,18 @@ void DrawGlyph(HDC hdc, LRESULT hit, bool restore, const RECT& g, int color)
         else
         {
             // Two boxes, the back one up and to the right.
-            const int b = n - 3;
+            const int d = std::max(2, n / 4), b = n - d;
+            const int bar = b >= 6 ? 2 : 1; // the boxes' captions, thinner on small buttons
             auto box = [&](int bx, int by)
             {
-                Px(hdc, bx, by, b, 2, color);
-                Px(hdc, bx, by + 2, 1, b - 3, color);
-                Px(hdc, bx + b - 1, by + 2, 1, b - 3, color);
+                Px(hdc, bx, by, b, bar, color);
+                Px(hdc, bx, by + bar, 1, b - bar - 1, color);
+                Px(hdc, bx + b - 1, by + bar, 1, b - bar - 1, color);
                 Px(hdc, bx, by + b - 1, b, 1, color);
             };
-            box(x + 3, y);
-            Fill(hdc, RECT{x + 1, y + 5, x + b - 1, y + n - 1}, COLOR_3DFACE);
-            box(x, y + 3);
+            box(x + d, y);
+            Fill(hdc, RECT{x + 1, y + d + bar, x + b - 1, y + n - 1}, COLOR_3DFACE);
+            box(x, y + d);
         }
         break;
     case HTHELP:
