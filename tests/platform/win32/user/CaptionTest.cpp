@@ -2,6 +2,7 @@
 // colours, and caption buttons that act only when released on themselves.
 #include "WindowTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace wndtest;
@@ -243,4 +244,37 @@ TEST_F(Caption, AButtonAWindowDrawsItselfActsOnReleaseByItsHitTest)
         if (IsWindow(h))
             DestroyWindow(h);
     }
+}
+
+TEST_F(Caption, TheMaximiseButtonTurnsIntoRestoreWhileMaximised)
+{
+    HWND h = Make(20, 20, kWidth, 120, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    Pump();
+    // The maximise button's pixels, found from the right edge of the window's caption.
+    auto glyph = [&]
+    {
+        RECT wr;
+        GetWindowRect(h, &wr);
+        const RECT band = Band();
+        const int size = (band.bottom - band.top) - 4;
+        const int right = (wr.right - wr.left) - band.left - 2 - size - 2;
+        raster::OwnedSurface pixels = win32::ReadWindowPixels(h);
+        std::vector<uint32_t> out;
+        for (int y = band.top + 2; y < band.top + 2 + size; ++y)
+            for (int x = right - size; x < right; ++x)
+                out.push_back(PixelAt(pixels, x, y));
+        return out;
+    };
+    const std::vector<uint32_t> normal = glyph();
+    ShowWindow(h, SW_MAXIMIZE);
+    Pump();
+    const std::vector<uint32_t> maximised = glyph();
+    EXPECT_NE(maximised, normal);
+    const uint32_t ink = Sys(COLOR_BTNTEXT);
+    EXPECT_GE(std::count(maximised.begin(), maximised.end(), ink), 20);
+    if (const char* dir = std::getenv("CAPTION_SHOTS"))
+        win32::SaveWindowPng(h, std::string(dir) + "/maximised.png");
+    ShowWindow(h, SW_RESTORE);
+    Pump();
+    EXPECT_EQ(glyph(), normal);
 }
