@@ -593,6 +593,34 @@ TEST_F(X11Test, KeysArriveWithVirtualKeysAndText)
     EXPECT_EQ(releases, 1);
 }
 
+TEST_F(X11Test, KeysCarryTheKeyboardsScanCodes)
+{
+    NativeId id = ShownWindow(R(0, 0, 100, 100));
+    D().Raise(id);
+    struct Case
+    {
+        KeySym sym;
+        uint32_t scan;
+        bool extended;
+    } cases[] = {
+        {XK_a, 0x1E, false},      {XK_Return, 0x1C, false},    {XK_Left, 0x4B, true},
+        {XK_Delete, 0x53, true},  {XK_Control_R, 0x1D, true},  {XK_KP_Enter, 0x1C, true},
+        {XK_F1, 0x3B, false},     {XK_Escape, 0x01, false},    {XK_Prior, 0x49, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(XKeysymToString(c.sym));
+        FakeKey(c.sym, true);
+        FakeKey(c.sym, false);
+        Event e;
+        ASSERT_TRUE(PumpFor(Event::Kind::KeyDown, id, e));
+        EXPECT_EQ(e.scan, c.scan);
+        EXPECT_EQ(e.extended, c.extended);
+        ASSERT_TRUE(PumpFor(Event::Kind::KeyUp, id, e));
+        EXPECT_EQ(e.scan, c.scan);
+    }
+}
+
 TEST_F(X11Test, NumLockDecidesTheKeypad)
 {
     NativeId id = ShownWindow(R(0, 0, 100, 100));
