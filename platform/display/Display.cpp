@@ -58,6 +58,11 @@ std::shared_ptr<const std::function<uint64_t()>>& EventClock()
 
 } // namespace
 
+bool Driver::SetIconic(NativeId, bool)
+{
+    return false;
+}
+
 std::unique_ptr<SurfaceMemory> Driver::AllocSurface(NativeId, int, int)
 {
     return nullptr; // a driver without memory to share: the caller keeps its own

@@ -100,6 +100,8 @@ struct Event
         Moved,
         // The user asked the window manager to close the window.
         CloseRequest,
+        // The user brought an iconified window back through the window manager.
+        Restore,
         // Keyboard focus of the native window.
         FocusIn,
         FocusOut,
@@ -163,6 +165,10 @@ class Driver
     virtual void SetTitle(NativeId id, const std::string& title) = 0;
     virtual void SetStyle(NativeId id, const NativeWindowStyle& style) = 0;
     virtual void Raise(NativeId id) = 0; // to the front, and ask for the focus
+    // Minimising: `iconic` hands the window to the window manager's icons (task bar), false
+    // brings it back. False when no window manager keeps icons: the window stays as it is and
+    // the caller shows it minimised itself. The user bringing it back arrives as Restore.
+    virtual bool SetIconic(NativeId id, bool iconic);
     virtual void SetZOrder(const std::vector<NativeId>& topToBottom) = 0;
     // The window's visible shape in window coordinates; empty = the whole rectangle.
     virtual void SetShape(NativeId id, const std::vector<Rect>& rects) = 0;

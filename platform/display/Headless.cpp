@@ -226,7 +226,33 @@ void Headless::SetVisible(NativeId id, bool visible)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     Window* w = Find(id);
-    if (!w || w->info.visible == visible)
+    if (!w)
+        return;
+    w->shown = visible;
+    ShowLocked(id, *w, visible && !w->info.iconic);
+}
+
+bool Headless::SetIconic(NativeId id, bool iconic)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    Window* w = Find(id);
+    if (!w || (iconic && !m_windowManager))
+        return false;
+    w->info.iconic = iconic;
+    ShowLocked(id, *w, w->shown && !iconic);
+    return true;
+}
+
+void Headless::SetWindowManager(bool present)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_windowManager = present;
+}
+
+void Headless::ShowLocked(NativeId id, Window& window, bool visible)
+{
+    Window* w = &window;
+    if (w->info.visible == visible)
         return;
     w->info.visible = visible;
     if (visible)
@@ -609,6 +635,22 @@ void Headless::InjectChar(const std::string& text)
     e.text = text;
     e.state = ModifierStateLocked();
     PushLocked(std::move(e));
+}
+
+void Headless::InjectRestore(NativeId id)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        Window* w = Find(id);
+        if (!w || !w->info.iconic)
+            return;
+        w->info.iconic = false; // the window manager shows it again before telling us
+        ShowLocked(id, *w, w->shown);
+    }
+    Event e;
+    e.kind = Event::Kind::Restore;
+    e.window = id;
+    Inject(e);
 }
 
 void Headless::InjectCloseRequest(NativeId id)

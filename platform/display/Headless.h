@@ -32,6 +32,7 @@ class Headless : public Driver
     NativeId Create(const Rect& rect, const NativeWindowStyle& style, const std::string& title) override;
     void Destroy(NativeId id) override;
     void SetVisible(NativeId id, bool visible) override;
+    bool SetIconic(NativeId id, bool iconic) override;
     void SetRect(NativeId id, const Rect& rect) override;
     void SetTitle(NativeId id, const std::string& title) override;
     void SetStyle(NativeId id, const NativeWindowStyle& style) override;
@@ -79,6 +80,10 @@ class Headless : public Driver
     void InjectKey(uint32_t vk, bool down, const std::string& text = {}, bool repeat = false);
     void InjectChar(const std::string& text);
     void InjectCloseRequest(NativeId id);
+    // The window manager bringing an iconified window back.
+    void InjectRestore(NativeId id);
+    // Whether a window manager keeps icons (it does unless told otherwise).
+    void SetWindowManager(bool present);
     // Another program holds (or gives back) this hot key.
     void SetForeignHotKey(uint32_t vk, uint32_t modifiers, bool held);
     // Another program takes the clipboard with these types and data.
@@ -91,6 +96,7 @@ class Headless : public Driver
         NativeWindowStyle style;
         std::string title;
         bool visible = false;
+        bool iconic = false; // among the window manager's icons
         std::vector<Rect> shape;
         Cursor cursor = Cursor::Arrow;
         int presentCount = 0;
@@ -113,7 +119,9 @@ class Headless : public Driver
     {
         WindowInfo info;
         raster::OwnedSurface pixels;
+        bool shown = false; // as SetVisible asked; an icon is not seen
     };
+    void ShowLocked(NativeId id, Window& w, bool visible);
 
     Window* Find(NativeId id);
     const Window* Find(NativeId id) const;
@@ -134,6 +142,7 @@ class Headless : public Driver
     Rect m_screen;
     Rect m_workArea;
     std::vector<Rect> m_monitors;
+    bool m_windowManager = true;
 
     NativeId m_nextId = 1;
     std::map<NativeId, Window> m_windows;

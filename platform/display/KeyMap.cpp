@@ -112,6 +112,37 @@ constexpr PositionEntry kPositions[] = {
     {41, 0xC0}, {43, 0xDC}, {51, 0xBC}, {52, 0xBE}, {53, 0xBF}, {86, 0xE2},
 };
 
+// Keys past the main block, by evdev code: their scan codes, most of them behind the extended prefix.
+struct ScanEntry
+{
+    unsigned evdev;
+    uint8_t scan;
+    bool extended;
+};
+constexpr ScanEntry kScans[] = {
+    {96, 0x1C, true},  // keypad Enter
+    {97, 0x1D, true},  // right Ctrl
+    {98, 0x35, true},  // keypad /
+    {99, 0x37, true},  // Print Screen
+    {100, 0x38, true}, // right Alt
+    {102, 0x47, true}, // Home
+    {103, 0x48, true}, // Up
+    {104, 0x49, true}, // Page Up
+    {105, 0x4B, true}, // Left
+    {106, 0x4D, true}, // Right
+    {107, 0x4F, true}, // End
+    {108, 0x50, true}, // Down
+    {109, 0x51, true}, // Page Down
+    {110, 0x52, true}, // Insert
+    {111, 0x53, true}, // Delete
+    {117, 0x59, false}, // keypad =
+    {119, 0x45, false}, // Pause
+    {121, 0x53, false}, // keypad , (the decimal key of some layouts)
+    {125, 0x5B, true},  // left Windows key
+    {126, 0x5C, true},  // right Windows key
+    {127, 0x5D, true},  // Menu
+};
+
 bool IsKeypad(unsigned long keysym)
 {
     return keysym >= XK_KP_Space && keysym <= XK_KP_Equal;
@@ -143,6 +174,33 @@ uint32_t VkFromKeysym(unsigned long base, unsigned long effective, unsigned keyc
         for (const PositionEntry& p : kPositions)
             if (p.evdev == keycode - 8)
                 return p.vk;
+    return 0;
+}
+
+uint32_t ScanFromKeycode(unsigned keycode, bool& extended)
+{
+    extended = false;
+    if (keycode < 8)
+        return 0;
+    const unsigned evdev = keycode - 8;
+    if (evdev == 69) // Num Lock shares Pause's code and tells itself apart by the prefix
+    {
+        extended = true;
+        return 0x45;
+    }
+    // The main block, the function keys to F12 and the keypad: evdev kept the scan code numbering.
+    if (evdev >= 1 && evdev <= 88 && evdev != 84 && evdev != 85)
+        return evdev;
+    if (evdev >= 183 && evdev <= 193) // F13 to F23
+        return 0x64 + (evdev - 183);
+    if (evdev == 194)
+        return 0x76; // F24
+    for (const ScanEntry& s : kScans)
+        if (s.evdev == evdev)
+        {
+            extended = s.extended;
+            return s.scan;
+        }
     return 0;
 }
 

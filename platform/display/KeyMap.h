@@ -14,6 +14,10 @@ namespace display
 // key without a code.
 uint32_t VkFromKeysym(unsigned long base, unsigned long effective, unsigned keycode, bool& extended);
 
+// The keyboard's own (set 1) scan code of a key by its X keycode (evdev numbering + 8), with
+// `extended` set for the keys that send the extended prefix. 0 for a keycode without one.
+uint32_t ScanFromKeycode(unsigned keycode, bool& extended);
+
 // The text a keysym types (UTF-8): Latin-1 and Unicode keysyms, keypad characters, and the
 // control characters of Backspace, Tab, Return and Escape. Empty for keys that type nothing.
 std::string KeysymText(unsigned long keysym);

@@ -32,6 +32,7 @@ class X11 : public Driver
     NativeId Create(const Rect& rect, const NativeWindowStyle& style, const std::string& title) override;
     void Destroy(NativeId id) override;
     void SetVisible(NativeId id, bool visible) override;
+    bool SetIconic(NativeId id, bool iconic) override;
     void SetRect(NativeId id, const Rect& rect) override;
     void SetTitle(NativeId id, const std::string& title) override;
     void SetStyle(NativeId id, const NativeWindowStyle& style) override;

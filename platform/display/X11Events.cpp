@@ -279,6 +279,23 @@ void X11::Impl::Translate(XEvent& xe, std::unique_lock<std::recursive_mutex>& he
     case ConfigureNotify:
         OnConfigure(xe.xconfigure);
         break;
+    case MapNotify:
+        if (Win* w = Find(xe.xmap.window))
+        {
+            // An icon the window manager shows again: the user restored the window.
+            if (w->iconic && xe.xmap.serial >= w->iconicSince)
+            {
+                w->iconic = false;
+                Event e;
+                e.kind = Event::Kind::Restore;
+                e.window = static_cast<NativeId>(xe.xmap.window);
+                Push(std::move(e));
+            }
+            // A window shown is activated: without a window manager it takes the keyboard itself.
+            if (!w->style.toolWindow && !xe.xmap.override_redirect)
+                TakeFocus(xe.xmap.window, *w, CurrentTime);
+        }
+        break;
     case ReparentNotify:
         if (Win* w = Find(xe.xreparent.window))
             w->parent = xe.xreparent.parent;
@@ -319,6 +336,9 @@ void X11::Impl::OnButton(XButtonEvent& b)
         return;
     serverTime = b.time;
     bool press = b.type == ButtonPress;
+    if (press)
+        if (Win* w = Find(b.window); w && !w->style.toolWindow)
+            TakeFocus(b.window, *w, b.time);
     Event e;
     e.window = static_cast<NativeId>(b.window);
     e.x = b.x_root;
@@ -442,7 +462,12 @@ void X11::Impl::OnKey(XKeyEvent& k)
     }
     e.kind = press ? Event::Kind::KeyDown : Event::Kind::KeyUp;
     e.vk = VkFromKeysym(base, effective, k.keycode, e.extended);
-    e.scan = k.keycode >= 8 ? k.keycode - 8 : 0;
+    // The Windows scan code and extended flag come from the key's position; a keycode we do not
+    // know leaves the scan code to the window system and the flag to the key symbol.
+    bool extendedByPosition = false;
+    e.scan = ScanFromKeycode(k.keycode, extendedByPosition);
+    if (e.scan)
+        e.extended = extendedByPosition;
     if (press)
     {
         e.repeat = keysDown.count(k.keycode) > 0 || repeatKey == k.keycode;

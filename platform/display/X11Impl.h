@@ -207,6 +207,8 @@ struct X11::Impl
         NativeWindowStyle style;
         bool visible = false;
         bool mapped = false;
+        bool iconic = false; // handed to the window manager's icons: it maps and unmaps the window
+        unsigned long iconicSince = 0; // the request serial of that: older mappings are not restores
         ::Window parent = 0;
         Cursor cursor = Cursor::Arrow;
         XIC ic = nullptr;
@@ -257,6 +259,9 @@ struct X11::Impl
     bool shm = false;
     bool shape = false;
     bool wmActivates = false; // the window manager takes _NET_ACTIVE_WINDOW
+    // Without a window manager nobody gives us the keyboard: we take it for a window that is
+    // clicked, shown or raised (not for popups and tool windows, which never take it).
+    void TakeFocus(::Window id, const Win& w, Time time);
     Atom atoms[x11::A_COUNT] = {};
     XIM im = nullptr;
     ::Window utility = 0; // owns our selections and receives their replies

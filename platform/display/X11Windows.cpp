@@ -78,8 +78,9 @@ void X11::Destroy(NativeId id)
 void X11::Impl::UpdateMapping(::Window id, Win& w)
 {
     bool want = w.visible && !RectEmpty(w.rect);
-    if (want == w.mapped)
+    if (want == w.mapped || (w.iconic && want))
         return;
+    w.iconic = false;
     w.mapped = want;
     if (want)
     {
@@ -88,6 +89,16 @@ void X11::Impl::UpdateMapping(::Window id, Win& w)
         else
             XMapWindow(dpy, id);
         return;
+    }
+    // Without a window manager the keyboard would fall back to the root: it goes to the owner.
+    if (!wmActivates && !w.style.popup && w.style.owner)
+    {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(dpy, &focus, &revert);
+        auto owner = windows.find(w.style.owner);
+        if (focus == id && owner != windows.end() && owner->second.mapped)
+            XSetInputFocus(dpy, owner->first, RevertToParent, CurrentTime);
     }
     if (w.style.popup)
         XUnmapWindow(dpy, id);
@@ -106,6 +117,31 @@ void X11::SetVisible(NativeId id, bool visible)
         m->UpdateMapping(id, *w);
         XFlush(m->dpy);
     }
+}
+
+bool X11::SetIconic(NativeId id, bool iconic)
+{
+    Impl::Hold hold(*m);
+    Impl::Win* w = m->Find(id);
+    if (!w || w->style.popup)
+        return false;
+    if (iconic)
+    {
+        // Only a window manager keeps icons; without one the window would stay as it is.
+        if (!m->wmActivates || !w->mapped)
+            return false;
+        w->iconic = true;
+        w->iconicSince = NextRequest(m->dpy);
+        XIconifyWindow(m->dpy, id, m->screen);
+    }
+    else if (w->iconic)
+    {
+        w->iconic = false;
+        if (w->mapped)
+            XMapRaised(m->dpy, id); // asks the window manager for the normal state again
+    }
+    XFlush(m->dpy);
+    return true;
 }
 
 void X11::Impl::SetSizeHints(::Window id, const Rect& r)
@@ -259,9 +295,16 @@ void X11::Raise(NativeId id)
             m->SendClientMessage(m->root, m->A(A_NET_ACTIVE_WINDOW), 1, static_cast<long>(m->serverTime), 0,
                                  0, 0);
         else
-            XSetInputFocus(m->dpy, id, RevertToParent, CurrentTime);
+            m->TakeFocus(id, *w, CurrentTime);
     }
     XFlush(m->dpy);
+}
+
+void X11::Impl::TakeFocus(::Window id, const Win& w, Time time)
+{
+    if (wmActivates || w.style.popup || !w.mapped)
+        return;
+    XSetInputFocus(dpy, id, RevertToParent, time);
 }
 
 void X11::SetZOrder(const std::vector<NativeId>& topToBottom)

@@ -5,6 +5,7 @@
 #include "error.h"
 #include "input.h"
 #include "ncscroll.h"
+#include "nccaption.h"
 #include "paint.h"
 #include "sysmetrics.h"
 #include "window.h"
@@ -97,41 +98,6 @@ int CaptionHeight(DWORD style, DWORD exStyle)
     return (exStyle & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
 }
 
-// The caption buttons, right to left, in window coordinates of the caption band.
-struct CaptionButtons
-{
-    RECT close{}, max{}, min{}, sysMenu{};
-    bool hasClose = false, hasMax = false, hasMin = false, hasSysMenu = false;
-};
-
-CaptionButtons ButtonsOf(const RECT& caption, DWORD style, DWORD exStyle)
-{
-    CaptionButtons b;
-    const int h = caption.bottom - caption.top;
-    const int size = std::max(0, h - 4);
-    int right = caption.right - 2;
-    if (style & WS_SYSMENU)
-    {
-        b.hasClose = true;
-        b.close = RECT{right - size, caption.top + 2, right, caption.top + 2 + size};
-        right -= size + 2;
-        if (!(exStyle & WS_EX_TOOLWINDOW))
-        {
-            b.hasSysMenu = true;
-            b.sysMenu =
-                RECT{caption.left + 2, caption.top + 2, caption.left + 2 + size, caption.top + 2 + size};
-        }
-        if ((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) && !(exStyle & WS_EX_TOOLWINDOW))
-        {
-            b.hasMax = true;
-            b.max = RECT{right - size, caption.top + 2, right, caption.top + 2 + size};
-            b.hasMin = true;
-            b.min = RECT{right - 2 * size, caption.top + 2, right - size, caption.top + 2 + size};
-        }
-    }
-    return b;
-}
-
 bool In(const RECT& r, POINT p)
 {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
@@ -189,16 +155,11 @@ LRESULT HitTest(HWND hwnd, POINT pt)
         const RECT band{inner.left, inner.top, inner.right, inner.top + caption};
         if (In(band, pt))
         {
-            const CaptionButtons b = ButtonsOf(band, g.style, g.exStyle);
-            if (b.hasClose && In(b.close, pt))
-                return HTCLOSE;
-            if (b.hasMax && In(b.max, pt))
-                return HTMAXBUTTON;
-            if (b.hasMin && In(b.min, pt))
-                return HTMINBUTTON;
-            if (b.hasSysMenu && In(b.sysMenu, pt))
-                return HTSYSMENU;
-            return HTCAPTION;
+            // The buttons are laid out in window coordinates.
+            const RECT local{band.left - g.window.left, band.top - g.window.top, band.right - g.window.left,
+                             band.bottom - g.window.top};
+            return CaptionHit(CaptionButtonsOf(local, g.style, g.exStyle),
+                              POINT{pt.x - g.window.left, pt.y - g.window.top});
         }
     }
     const int vs = GetSystemMetrics(SM_CXVSCROLL), hs = GetSystemMetrics(SM_CYHSCROLL);
@@ -271,22 +232,26 @@ void PaintFrame(HWND hwnd, HRGN clip)
         Fill(hdc, RECT{w - 1, 0, w, h}, COLOR_WINDOWFRAME);
     }
     r = RECT{outer, outer, w - outer, h - outer};
-    const int caption = CaptionHeight(g.style, g.exStyle);
+    int caption = CaptionHeight(g.style, g.exStyle);
+    if (g.style & WS_MINIMIZE) // a minimised window is all caption
+        caption = std::min(caption, std::max(0, static_cast<int>(r.bottom - r.top)));
     if (caption)
     {
-        const RECT band{r.left, r.top, r.right, r.top + caption};
-        Fill(hdc, RECT{band.left, band.top, band.right, band.bottom - 1},
-             g.active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-        Fill(hdc, RECT{band.left, band.bottom - 1, band.right, band.bottom}, COLOR_3DFACE);
-        const CaptionButtons b = ButtonsOf(band, g.style, g.exStyle);
-        for (const RECT* button :
-             {b.hasClose ? &b.close : nullptr, b.hasMax ? &b.max : nullptr, b.hasMin ? &b.min : nullptr})
+        CaptionLook look;
         {
-            if (!button)
-                continue;
-            Fill(hdc, *button, COLOR_3DFACE);
-            Edge(hdc, *button, true, false);
+            Guard guard(Lock());
+            if (Window* w = Get(hwnd, false))
+            {
+                look.text = w->text;
+                look.icon = w->iconSmall ? w->iconSmall : w->cls ? w->cls->iconSmall : nullptr;
+                if (!look.icon)
+                    look.icon = w->iconBig ? w->iconBig : w->cls ? w->cls->icon : nullptr;
+            }
         }
+        look.style = g.style;
+        look.exStyle = g.exStyle;
+        look.active = g.active;
+        PaintCaption(hwnd, hdc, RECT{r.left, r.top, r.right, r.top + caption}, look);
         r.top += caption;
     }
     if (g.exStyle & WS_EX_CLIENTEDGE)
@@ -605,15 +570,23 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         case HTVSCROLL:
             TrackNonClientScrollBar(hWnd, wParam, pt);
             return 0;
+        // The caption buttons act when they are let go on.
         case HTCLOSE:
-            SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, MAKELONG(pt.x, pt.y));
+            if (TrackCaptionButton(hWnd, HTCLOSE, pt))
+                SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, MAKELONG(pt.x, pt.y));
             return 0;
         case HTMINBUTTON:
-            SendMessageA(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, MAKELONG(pt.x, pt.y));
+            if (TrackCaptionButton(hWnd, HTMINBUTTON, pt))
+                SendMessageA(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, MAKELONG(pt.x, pt.y));
             return 0;
         case HTMAXBUTTON:
-            SendMessageA(hWnd, WM_SYSCOMMAND, IsZoomed(hWnd) ? SC_RESTORE : SC_MAXIMIZE,
-                         MAKELONG(pt.x, pt.y));
+            if (TrackCaptionButton(hWnd, HTMAXBUTTON, pt))
+                SendMessageA(hWnd, WM_SYSCOMMAND, IsZoomed(hWnd) ? SC_RESTORE : SC_MAXIMIZE,
+                             MAKELONG(pt.x, pt.y));
+            return 0;
+        case HTHELP:
+            if (TrackCaptionButton(hWnd, HTHELP, pt))
+                SendMessageA(hWnd, WM_SYSCOMMAND, SC_CONTEXTHELP, MAKELONG(pt.x, pt.y));
             return 0;
         default:
             return 0; // HTNOWHERE and the rest start nothing
@@ -624,7 +597,9 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         Geometry g;
         if (!ReadGeometry(hWnd, g))
             return 0;
-        if (wParam == HTCAPTION && (g.style & WS_MAXIMIZEBOX))
+        if (wParam == HTCAPTION && (g.style & WS_MINIMIZE))
+            SendMessageA(hWnd, WM_SYSCOMMAND, SC_RESTORE, lParam); // a window minimised on the screen
+        else if (wParam == HTCAPTION && (g.style & WS_MAXIMIZEBOX))
             SendMessageA(hWnd, WM_SYSCOMMAND, IsZoomed(hWnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         else if (wParam == HTSYSMENU)
             SendMessageA(hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);

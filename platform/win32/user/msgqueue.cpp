@@ -191,6 +191,11 @@ void HandleDisplayEvent(const display::Event& e)
         PostMessageA(hwnd, kMsgNativeChanged, 0, 0);
         return;
     }
+    case K::Restore:
+        // The user restored an iconified window through the window manager's task bar.
+        if (HWND hwnd = WindowFromNativeId(e.window))
+            PostMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+        return;
     case K::ClipboardChanged:
         clipboard::HandleDisplayEvent(e);
         return;

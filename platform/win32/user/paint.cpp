@@ -390,7 +390,7 @@ void PresentThreadWindows()
     {
         if (w->thread != self || !w->native || !w->surface || w->dirty.IsEmpty())
             continue;
-        if ((w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE))
+        if ((w->style & WS_VISIBLE) && !((w->style & WS_MINIMIZE) && w->iconified))
         {
             const raster::Rect b = w->dirty.Bounds();
             display::GetDriver().Present(w->native, *w->surface,

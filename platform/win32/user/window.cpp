@@ -151,7 +151,9 @@ display::Rect NativeRect(const Window* w)
 // A layered window shows nothing until its layering has been set once.
 bool ShowsNatively(const Window* w)
 {
-    return (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE) &&
+    // A minimised window stays shown: the driver keeps it as the window manager's icon, or
+    // without one it is our own small window.
+    return (w->style & WS_VISIBLE) &&
            !((w->exStyle & WS_EX_LAYERED) && !w->layeredSet);
 }
 

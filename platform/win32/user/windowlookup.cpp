@@ -398,7 +398,8 @@ HWND WindowFromPoint(POINT Point)
     {
         Guard guard(Lock());
         for (Window* w : Desktop()->children)
-            if ((w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE) && ContainsScreenPoint(w, Point))
+            if ((w->style & WS_VISIBLE) && !((w->style & WS_MINIMIZE) && w->iconified) &&
+                ContainsScreenPoint(w, Point))
                 tops.push_back(w->hwnd);
     }
     for (HWND top : tops)

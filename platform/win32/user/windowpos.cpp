@@ -5,6 +5,7 @@
 
 #include "error.h"
 #include "input.h"
+#include "inputstate.h"
 #include "ipc.h"
 #include "paint.h"
 #include "sysinfo.h"
@@ -218,18 +219,15 @@ MINMAXINFO GetMinMaxInfo(HWND hwnd)
         top = w->IsTopLevel();
         parentClient = ParentClientRect(w);
     }
+    // The frame lies outside the work area, but only the border: the caption stays on the screen.
     const RECT frame = FrameInsets(style, exStyle);
     const RECT work = top ? CurrentScreenLayout().workArea : parentClient;
-    const int fw = frame.left + frame.right;
-    const int fh = frame.top + frame.bottom;
-    const int edgeX = (style & WS_THICKFRAME) ? frame.left : 0;
-    const int edgeY = (style & WS_THICKFRAME) ? frame.top : 0;
+    const int edgeX = frame.left;
+    const int edgeY = frame.bottom;
     mmi.ptMaxSize = POINT{work.right - work.left + 2 * edgeX, work.bottom - work.top + 2 * edgeY};
     mmi.ptMaxPosition = POINT{(top ? work.left : 0) - edgeX, (top ? work.top : 0) - edgeY};
     mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
     mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-    (void)fw;
-    (void)fh;
     SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     return mmi;
 }
@@ -504,6 +502,12 @@ RECT MinimizedRect(const Window* w)
     const int ch = GetSystemMetrics(SM_CYMINIMIZED);
     if (w->minPos.x != -1 || w->minPos.y != -1)
         return RECT{w->minPos.x, w->minPos.y, w->minPos.x + cw, w->minPos.y + ch};
+    if (w->IsTopLevel() && w->native && !w->iconified)
+    {
+        // No window manager keeps it: it waits at the bottom left of the work area.
+        const RECT work = CurrentScreenLayout().workArea;
+        return RECT{work.left, work.bottom - ch, work.left + cw, work.bottom};
+    }
     if (w->IsTopLevel())
         return RECT{-32000, -32000, -32000 + cw, -32000 + ch};
     const RECT pc = ParentClientRect(w);
@@ -563,6 +567,8 @@ bool ChangeState(HWND hwnd, int cmd, RECT& target)
     case Min:
         w->restoreMaximized = (w->style & WS_MAXIMIZE) != 0;
         w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
+        if (w->native && w->IsTopLevel())
+            w->iconified = display::GetDriver().SetIconic(w->native, true);
         target = MinimizedRect(w);
         break;
     case Max:
@@ -584,6 +590,12 @@ bool ChangeState(HWND hwnd, int cmd, RECT& target)
         }
         w->restoreMaximized = false;
         break;
+    }
+    if (want != Min && w->iconified)
+    {
+        w->iconified = false;
+        if (w->native)
+            display::GetDriver().SetIconic(w->native, false);
     }
     if (w->native)
         display::GetDriver().SetVisible(w->native, ShowsNatively(w));
@@ -647,6 +659,10 @@ BOOL ShowWindowOnThread(HWND hWnd, int nCmdShow)
         if (IsWindow(hWnd))
             SetWindowPosOnThread(hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                                  flags | SWP_FRAMECHANGED | SWP_NOCOPYBITS);
+        // SW_MINIMIZE hands the activation on to the next window.
+        if ((nCmdShow == SW_MINIMIZE || nCmdShow == SW_FORCEMINIMIZE) && !child && IsWindow(hWnd) &&
+            IsIconic(hWnd) && GetActiveWindow() == hWnd)
+            win32::focus::detail::WindowGone(hWnd, false);
         return result;
     }
     if (wasVisible && !activate)

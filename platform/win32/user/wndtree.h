@@ -100,6 +100,7 @@ struct Window
     POINT minPos{-1, -1};
     POINT maxPos{-1, -1};
     bool restoreMaximized = false;
+    bool iconified = false; // minimised into the window manager's icons (else shown minimised by us)
 
     // Life.
     bool created = false;    // WM_NCCREATE has been answered

@@ -87,6 +87,41 @@ TEST(KeyMap, KeysymsToVirtualKeys)
     }
 }
 
+TEST(KeyMap, KeycodesToScanCodesWithTheExtendedFlag)
+{
+    // X keycodes as an evdev keyboard sends them (evdev + 8).
+    struct Case
+    {
+        const char* key;
+        unsigned keycode;
+        uint32_t scan;
+        bool extended;
+    };
+    const Case cases[] = {
+        {"Escape", 9, 0x01, false},      {"1", 10, 0x02, false},          {"Backspace", 22, 0x0E, false},
+        {"Tab", 23, 0x0F, false},        {"A", 38, 0x1E, false},          {"Return", 36, 0x1C, false},
+        {"left Ctrl", 37, 0x1D, false},  {"left Shift", 50, 0x2A, false}, {"right Shift", 62, 0x36, false},
+        {"left Alt", 64, 0x38, false},   {"Space", 65, 0x39, false},      {"F1", 67, 0x3B, false},
+        {"F10", 76, 0x44, false},        {"F11", 95, 0x57, false},        {"F12", 96, 0x58, false},
+        {"Num Lock", 77, 0x45, true},    {"Scroll Lock", 78, 0x46, false}, {"keypad 7", 79, 0x47, false},
+        {"keypad *", 63, 0x37, false},   {"keypad 0", 90, 0x52, false},   {"keypad .", 91, 0x53, false},
+        {"keypad Enter", 104, 0x1C, true}, {"right Ctrl", 105, 0x1D, true}, {"keypad /", 106, 0x35, true},
+        {"Print", 107, 0x37, true},      {"right Alt", 108, 0x38, true},  {"Home", 110, 0x47, true},
+        {"Up", 111, 0x48, true},         {"Page Up", 112, 0x49, true},    {"Left", 113, 0x4B, true},
+        {"Right", 114, 0x4D, true},      {"End", 115, 0x4F, true},        {"Down", 116, 0x50, true},
+        {"Page Down", 117, 0x51, true},  {"Insert", 118, 0x52, true},     {"Delete", 119, 0x53, true},
+        {"Pause", 127, 0x45, false},     {"left Windows", 133, 0x5B, true}, {"Menu", 135, 0x5D, true},
+        {"< > (ISO)", 94, 0x56, false},  {"F13", 191, 0x64, false},       {"F24", 202, 0x76, false},
+        {"no key", 3, 0, false},         {"unknown", 255, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        bool extended = !c.extended;
+        EXPECT_EQ(ScanFromKeycode(c.keycode, extended), c.scan) << c.key;
+        EXPECT_EQ(extended, c.extended) << c.key;
+    }
+}
+
 TEST(KeyMap, KeysymText)
 {
     struct Case

@@ -593,6 +593,34 @@ TEST_F(X11Test, KeysArriveWithVirtualKeysAndText)
     EXPECT_EQ(releases, 1);
 }
 
+TEST_F(X11Test, KeysCarryTheKeyboardsScanCodes)
+{
+    NativeId id = ShownWindow(R(0, 0, 100, 100));
+    D().Raise(id);
+    struct Case
+    {
+        KeySym sym;
+        uint32_t scan;
+        bool extended;
+    } cases[] = {
+        {XK_a, 0x1E, false},      {XK_Return, 0x1C, false},    {XK_Left, 0x4B, true},
+        {XK_Delete, 0x53, true},  {XK_Control_R, 0x1D, true},  {XK_KP_Enter, 0x1C, true},
+        {XK_F1, 0x3B, false},     {XK_Escape, 0x01, false},    {XK_Prior, 0x49, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(XKeysymToString(c.sym));
+        FakeKey(c.sym, true);
+        FakeKey(c.sym, false);
+        Event e;
+        ASSERT_TRUE(PumpFor(Event::Kind::KeyDown, id, e));
+        EXPECT_EQ(e.scan, c.scan);
+        EXPECT_EQ(e.extended, c.extended);
+        ASSERT_TRUE(PumpFor(Event::Kind::KeyUp, id, e));
+        EXPECT_EQ(e.scan, c.scan);
+    }
+}
+
 TEST_F(X11Test, NumLockDecidesTheKeypad)
 {
     NativeId id = ShownWindow(R(0, 0, 100, 100));
@@ -790,6 +818,182 @@ TEST_F(X11Test, HiddenAndEmptyWindowsAreNotMapped)
     D().Destroy(id);
     D().Sync();
     EXPECT_EQ(X11::ErrorCount(), m_errorsAtStart);
+}
+
+// ---- the keyboard without a window manager ----
+
+TEST_F(X11Test, WithoutAWindowManagerShownAndClickedWindowsTakeTheKeyboard)
+{
+    // The X focus, once the driver has handled what the server told it.
+    auto focusIs = [&](::Window want)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            PumpAll(20);
+            ::Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(m_x, &focus, &revert);
+            if (focus == want)
+                return true;
+        }
+        return false;
+    };
+    NativeId a = ShownWindow(R(0, 0, 100, 100));
+    EXPECT_TRUE(focusIs(a)) << "a window shown takes the keyboard";
+    NativeId b = ShownWindow(R(200, 0, 300, 100));
+    EXPECT_TRUE(focusIs(b));
+
+    // Typing reaches the focused window wherever the pointer is.
+    FakeMotion(50, 50);
+    seen.clear();
+    FakeKey(XK_x, true);
+    FakeKey(XK_x, false);
+    Event e;
+    ASSERT_TRUE(PumpFor(Event::Kind::KeyDown, 0, e));
+    EXPECT_EQ(e.window, b);
+
+    // A click takes the keyboard to the window clicked.
+    FakeButton(1, true);
+    FakeButton(1, false);
+    EXPECT_TRUE(focusIs(a)) << "clicked";
+    seen.clear();
+    FakeMotion(250, 50);
+    FakeKey(XK_y, true);
+    FakeKey(XK_y, false);
+    ASSERT_TRUE(PumpFor(Event::Kind::KeyDown, 0, e));
+    EXPECT_EQ(e.window, a);
+
+    // An owned window takes it and gives it back to its owner when it goes; a popup never takes it.
+    NativeWindowStyle owned;
+    owned.owner = b;
+    NativeId dialog = ShownWindow(R(400, 0, 500, 100), owned);
+    EXPECT_TRUE(focusIs(dialog));
+    D().SetVisible(dialog, false);
+    EXPECT_TRUE(focusIs(b)) << "back to the owner";
+    NativeWindowStyle popupStyle;
+    popupStyle.popup = true;
+    NativeId popup = ShownWindow(R(600, 0, 700, 100), popupStyle);
+    FakeMotion(650, 50);
+    FakeButton(1, true);
+    FakeButton(1, false);
+    PumpAll(100);
+    EXPECT_TRUE(focusIs(b)) << "a popup leaves the keyboard where it is";
+    D().Destroy(popup);
+    D().Destroy(dialog);
+    D().Destroy(a);
+    D().Destroy(b);
+    D().Sync();
+    EXPECT_EQ(X11::ErrorCount(), m_errorsAtStart);
+}
+
+// ---- minimising ----
+
+TEST_F(X11Test, WithoutAWindowManagerNothingIsIconified)
+{
+    NativeId id = ShownWindow(R(10, 10, 110, 110));
+    EXPECT_FALSE(D().SetIconic(id, true));
+    D().Sync();
+    XWindowAttributes attrs{};
+    ASSERT_TRUE(XGetWindowAttributes(m_x, id, &attrs));
+    EXPECT_EQ(attrs.map_state, IsViewable) << "the window stays for the caller to show minimised";
+    D().Destroy(id);
+}
+
+TEST_F(X11Test, TheWindowManagerIconifiesAndTheUserRestores)
+{
+    // A small window manager on a connection of its own: it maps what asks to be mapped, unmaps
+    // what asks to be iconified, and announces that it activates windows.
+    ::Display* wm = XOpenDisplay(g_server->Name().c_str());
+    ASSERT_NE(wm, nullptr);
+    const ::Window root = DefaultRootWindow(wm);
+    XSelectInput(wm, root, SubstructureRedirectMask | SubstructureNotifyMask);
+    Atom active = XInternAtom(wm, "_NET_ACTIVE_WINDOW", False);
+    Atom changeState = XInternAtom(wm, "WM_CHANGE_STATE", False);
+    XChangeProperty(wm, root, XInternAtom(wm, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&active), 1);
+    XSync(wm, False);
+    std::unique_ptr<X11> driver = X11::Open(g_server->Name().c_str());
+    ASSERT_NE(driver, nullptr);
+    int iconifyRequests = 0;
+    auto serveWm = [&]
+    {
+        while (XPending(wm) > 0)
+        {
+            XEvent e;
+            XNextEvent(wm, &e);
+            if (e.type == MapRequest)
+                XMapWindow(wm, e.xmaprequest.window);
+            else if (e.type == ClientMessage && e.xclient.message_type == changeState &&
+                     e.xclient.data.l[0] == IconicState)
+            {
+                ++iconifyRequests;
+                XUnmapWindow(wm, e.xclient.window);
+            }
+        }
+        XSync(wm, False);
+    };
+    auto viewable = [&](NativeId id)
+    {
+        XWindowAttributes attrs{};
+        return XGetWindowAttributes(m_x, id, &attrs) && attrs.map_state == IsViewable;
+    };
+    // Runs the window manager and the driver until `done` or a time-out; the driver's events are kept.
+    std::vector<Event> events;
+    auto until = [&](const std::function<bool()>& done, int rounds = 300)
+    {
+        for (int i = 0; i < rounds; ++i)
+        {
+            serveWm();
+            Event e;
+            while (driver->Poll(e))
+                events.push_back(e);
+            if (done())
+                return true;
+            driver->Wait(10);
+        }
+        return false;
+    };
+
+    NativeId id = driver->Create(R(10, 10, 110, 110), {}, "icon");
+    driver->SetVisible(id, true);
+    ASSERT_TRUE(until([&] { return viewable(id); }));
+    events.clear();
+    EXPECT_TRUE(driver->SetIconic(id, true));
+    ASSERT_TRUE(until([&] { return iconifyRequests == 1 && !viewable(id); }));
+    // The driver hides nothing else meanwhile: showing it again is the window manager's.
+    driver->SetVisible(id, true);
+    until([] { return false; }, 20); // settles
+    EXPECT_FALSE(viewable(id));
+    for (const Event& e : events)
+        EXPECT_NE(e.kind, Event::Kind::Restore) << "not restored by being iconified";
+
+    // The user picks the icon: the window manager maps it and the driver reports the restore.
+    XMapWindow(wm, id);
+    XSync(wm, False);
+    ASSERT_TRUE(until(
+        [&]
+        {
+            for (const Event& e : events)
+                if (e.kind == Event::Kind::Restore && e.window == id)
+                    return true;
+            return false;
+        }));
+    EXPECT_TRUE(viewable(id));
+
+    // Iconified again and brought back by the program itself: mapped, and no restore reported.
+    events.clear();
+    EXPECT_TRUE(driver->SetIconic(id, true));
+    ASSERT_TRUE(until([&] { return iconifyRequests == 2 && !viewable(id); }));
+    EXPECT_TRUE(driver->SetIconic(id, false));
+    ASSERT_TRUE(until([&] { return viewable(id); }));
+    until([] { return false; }, 20); // settles
+    for (const Event& e : events)
+        EXPECT_NE(e.kind, Event::Kind::Restore);
+
+    driver->Destroy(id);
+    driver.reset();
+    XDeleteProperty(wm, root, XInternAtom(wm, "_NET_SUPPORTED", False));
+    XCloseDisplay(wm);
 }
 
 TEST_F(X11Test, ZOrderRestacks)

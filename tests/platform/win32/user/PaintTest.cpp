@@ -337,10 +337,12 @@ TEST_F(Paint, TheDefaultFrameShowsTheActivation)
     raster::OwnedSurface pixels = win32::ReadWindowPixels(h);
     const uint32_t active = win32::PixelOf(GetSysColor(COLOR_ACTIVECAPTION)) & 0xFFFFFFu;
     const uint32_t inactive = win32::PixelOf(GetSysColor(COLOR_INACTIVECAPTION)) & 0xFFFFFFu;
-    EXPECT_EQ(PixelAt(pixels, 60, y), active);
+    // The caption runs from its colour at the left edge towards its gradient colour.
+    const int x = GetSystemMetrics(SM_CXFRAME);
+    EXPECT_EQ(PixelAt(pixels, x, y), active);
     SendMessageA(h, WM_NCACTIVATE, FALSE, 0);
     pixels = win32::ReadWindowPixels(h);
-    EXPECT_EQ(PixelAt(pixels, 60, y), inactive);
+    EXPECT_EQ(PixelAt(pixels, x, y), inactive);
     // The client area starts below the caption and inside the frame.
     POINT origin{0, 0};
     ClientToScreen(h, &origin);
