@@ -7,6 +7,7 @@
 #include "clipboard.h"
 #include "clock.h"
 #include "codepage.h"
+#include "controls/button.h"
 #include "cursor.h"
 #include "dc.h"
 #include "defwnd.h"

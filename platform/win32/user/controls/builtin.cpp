@@ -16,6 +16,7 @@ struct Builtin
 
 // One row per control file.
 const Builtin kBuiltins[] = {
+    {"Button", RegisterButtonClass},
     {nullptr, nullptr},
 };
 
