@@ -239,14 +239,14 @@ void RestoreGlyph(HDC hdc, int x, int y, int size, int colour)
 
 void HelpGlyph(HDC hdc, int x, int y, int size, int colour)
 {
-    // A question mark: the hook, the stem and the dot.
-    const int w = std::max(4, size * 2 / 3), left = x + (size - w) / 2, h = size;
-    Span(hdc, left + 1, y, left + w - 1, y + 2, colour);
-    Span(hdc, left, y + 1, left + 2, y + 3, colour);
-    Span(hdc, left + w - 2, y + 1, left + w, y + h / 2, colour);
-    Span(hdc, left + w / 2, y + h / 2 - 1, left + w - 1, y + h / 2 + 1, colour);
-    Span(hdc, left + w / 2 - 1, y + h / 2, left + w / 2 + 1, y + h - 3, colour);
-    Span(hdc, left + w / 2 - 1, y + h - 2, left + w / 2 + 1, y + h, colour);
+    // A question mark six pixels wide and nine tall, centred in the cell.
+    static const char* const kRows[9] = {".####.", "##..##", "....##", "...##.", "..##..",
+                                         "..##..", "......", "..##..", "..##.."};
+    const int left = x + (size - 6) / 2, top = y + (size - 9) / 2;
+    for (int row = 0; row < 9; ++row)
+        for (int col = 0; col < 6; ++col)
+            if (kRows[row][col] == '#')
+                Span(hdc, left + col, top + row, left + col + 1, top + row + 1, colour);
 }
 
 void Arrow(HDC hdc, int x, int y, int size, UINT part, int colour)
@@ -274,23 +274,23 @@ void Arrow(HDC hdc, int x, int y, int size, UINT part, int colour)
     }
 }
 
-void SizeGrip(HDC hdc, const RECT& rc, bool left)
+void SizeGrip(HDC hdc, const RECT& rc, bool mirrored)
 {
-    // Three pairs of diagonal lines, light over shadow, in the lower corner.
+    // Three ridges across the corner, each a light line over two shadow lines, as x + y = constant
+    // (mirrored: the lower-left corner).
     const int size = std::min(rc.right - rc.left, rc.bottom - rc.top);
-    for (int k = 0; k < 3; ++k)
-    {
-        const int start = 4 * k + 1;
-        for (int i = 0; i < size - start; ++i)
+    static const int kInk[3] = {COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_BTNSHADOW};
+    for (int ridge = 0; ridge < 3; ++ridge)
+        for (int line = 0; line < 3; ++line)
         {
-            const int y = rc.bottom - 1 - i;
-            const int x = left ? rc.left + start + i : rc.right - 1 - start - i;
-            const int step = left ? -1 : 1;
-            Span(hdc, x, y, x + 1, y + 1, COLOR_BTNHIGHLIGHT);
-            Span(hdc, x + step, y, x + step + 1, y + 1, COLOR_BTNSHADOW);
-            Span(hdc, x + 2 * step, y, x + 2 * step + 1, y + 1, COLOR_BTNSHADOW);
+            const int offset = size - 2 - 4 * ridge - line; // the line's distance from the corner
+            for (int i = 0; i <= offset && offset >= 0; ++i)
+            {
+                const int y = rc.bottom - 1 - i;
+                const int x = mirrored ? rc.left + offset - i : rc.right - 1 - offset + i;
+                Span(hdc, x, y, x + 1, y + 1, kInk[line]);
+            }
         }
-    }
 }
 
 } // namespace
@@ -328,7 +328,7 @@ BOOL DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState)
         }
         // The glyph fills about half of the face, centred.
         const int fw = face.right - face.left, fh = face.bottom - face.top;
-        const int size = std::max(3, std::min(fw, fh) / 2 + ((uState & 0xFF) == DFCS_CAPTIONCLOSE ? 0 : 1));
+        const int size = std::max(3, std::min(fw, fh) * 2 / 3);
         const int x = face.left + (fw - size) / 2, y = face.top + (fh - size) / 2;
         if (uState & DFCS_INACTIVE)
         {
@@ -354,7 +354,7 @@ BOOL DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState)
         const int fw = face.right - face.left, fh = face.bottom - face.top;
         const bool vertical = part == DFCS_SCROLLUP || part == DFCS_SCROLLDOWN || part == DFCS_SCROLLCOMBOBOX;
         // The base runs across the arrow's direction: about half the face, odd so the tip is one pixel.
-        int base = std::max(3, (vertical ? fw : fh) / 2);
+        int base = std::max(3, (vertical ? fw : fh) / 2 + 1);
         if (!(base & 1))
             --base;
         const int depth = (base + 1) / 2;

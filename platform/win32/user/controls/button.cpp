@@ -289,8 +289,7 @@ void Paint(HWND hwnd, HDC hdc)
 
     if (type == BS_GROUPBOX)
     {
-        if (background)
-            FillRect(hdc, &client, background);
+        // Only the frame and the caption: the controls inside show through.
         TEXTMETRICA tm{};
         GetTextMetricsA(hdc, &tm);
         RECT frame = client;
