@@ -8,6 +8,7 @@
 #include "clock.h"
 #include "codepage.h"
 #include "controls/button.h"
+#include "controls/static.h"
 #include "cursor.h"
 #include "dc.h"
 #include "defwnd.h"

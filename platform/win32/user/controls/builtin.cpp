@@ -17,6 +17,7 @@ struct Builtin
 // One row per control file.
 const Builtin kBuiltins[] = {
     {"Button", RegisterButtonClass},
+    {"Static", RegisterStaticClass},
     {nullptr, nullptr},
 };
 

@@ -14,5 +14,6 @@ bool EnsureBuiltinClass(const char* name);
 // One registrar per control, in the control's own file: registers its class as a system class
 // (win32::RegisterSystemClass) once; true when the class is registered.
 bool RegisterButtonClass();
+bool RegisterStaticClass();
 
 } // namespace win32::controls

@@ -4,6 +4,7 @@
 #include "brush.h"
 #include "class.h"
 #include "controls/builtin.h"
+#include "controls/label.h"
 #include "dc.h"
 #include "defwnd.h"
 #include "draw.h"
@@ -183,8 +184,6 @@ HBRUSH AskColours(HWND hwnd, HDC hdc, UINT type)
 // keyboard cues are hidden. Returns the rectangle the text took (for the focus rectangle).
 RECT DrawLabel(HDC hdc, const std::string& text, const RECT& area, UINT format, bool enabled, bool hideAccel)
 {
-    if (hideAccel)
-        format |= DT_HIDEPREFIX;
     RECT measure = area;
     DrawTextA(hdc, text.c_str(), int(text.size()), &measure, format | DT_CALCRECT);
     // Place the measured block in the area as the alignment says.
@@ -200,25 +199,8 @@ RECT DrawLabel(HDC hdc, const std::string& text, const RECT& area, UINT format, 
         place.top = area.bottom - h;
     place.right = place.left + w;
     place.bottom = place.top + h;
-    const UINT drawFormat = (format & ~(DT_VCENTER | DT_BOTTOM | DT_CENTER | DT_RIGHT | DT_SINGLELINE)) |
-                            ((format & DT_SINGLELINE) ? DT_SINGLELINE : 0);
-    SetBkMode(hdc, TRANSPARENT);
-    if (!enabled)
-    {
-        const COLORREF old = SetTextColor(hdc, GetSysColor(COLOR_BTNHIGHLIGHT));
-        RECT shadow = place;
-        OffsetRect(&shadow, 1, 1);
-        DrawTextA(hdc, text.c_str(), int(text.size()), &shadow, drawFormat | DT_NOCLIP);
-        SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
-        RECT r = place;
-        DrawTextA(hdc, text.c_str(), int(text.size()), &r, drawFormat | DT_NOCLIP);
-        SetTextColor(hdc, old);
-    }
-    else
-    {
-        RECT r = place;
-        DrawTextA(hdc, text.c_str(), int(text.size()), &r, drawFormat | DT_NOCLIP);
-    }
+    const UINT drawFormat = (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_NOCLIP;
+    win32::controls::DrawControlText(hdc, text, place, drawFormat, enabled, hideAccel);
     return place;
 }
 
