@@ -1,6 +1,8 @@
 // The "Button" class: push buttons, check boxes, radio buttons, group boxes and owner-drawn buttons.
 #include "controls/button.h"
 
+#include "bitblt.h"
+#include "bitmap.h"
 #include "brush.h"
 #include "class.h"
 #include "controls/builtin.h"
@@ -359,11 +361,27 @@ void Paint(HWND hwnd, HDC hdc)
         if (down)
             OffsetRect(&area, 1, 1);
         HICON icon = (style & BS_ICON) ? reinterpret_cast<HICON>(state->image) : nullptr;
+        HBITMAP bitmap = (style & BS_BITMAP) ? reinterpret_cast<HBITMAP>(state->image) : nullptr;
+        BITMAP bm{};
         if (icon)
         {
             const int w = GetSystemMetrics(SM_CXICON), h = GetSystemMetrics(SM_CYICON);
             DrawIconEx(hdc, area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2,
                        icon, 0, 0, 0, nullptr, DI_NORMAL);
+        }
+        else if (bitmap && GetObjectA(bitmap, sizeof(bm), &bm))
+        {
+            // The picture centred, clipped to the face.
+            if (HDC memory = CreateCompatibleDC(hdc))
+            {
+                HGDIOBJ old = SelectObject(memory, bitmap);
+                const int w = std::min<int>(bm.bmWidth, area.right - area.left),
+                          h = std::min<int>(bm.bmHeight, area.bottom - area.top);
+                BitBlt(hdc, area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2,
+                       w, h, memory, 0, 0, SRCCOPY);
+                SelectObject(memory, old);
+                DeleteDC(memory);
+            }
         }
         else if (!text.empty())
             DrawLabel(hdc, text, area, TextFormat(style, DT_CENTER), enabled, hideAccel);

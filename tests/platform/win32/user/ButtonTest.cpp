@@ -297,3 +297,20 @@ TEST_F(Button, NotifyStyleReportsFocusChanges)
     SetFocus(other);
     EXPECT_EQ(Commands(), (Cmds{{4, BN_SETFOCUS}, {4, BN_KILLFOCUS}}));
 }
+
+TEST_F(Button, ABitmapButtonShowsItsPictureAndHandsBackThePreviousOne)
+{
+    std::vector<uint32_t> bits(16, 0x00FF0000); // 4 x 4, red
+    HBITMAP red = CreateBitmap(4, 4, 1, 32, bits.data());
+    ASSERT_NE(red, nullptr);
+    HWND b = Child("", BS_PUSHBUTTON | BS_BITMAP, 1, 10, 10, 40, 24);
+    EXPECT_EQ(SendMessageA(b, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(red)), 0);
+    EXPECT_EQ(SendMessageA(b, BM_GETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(red));
+    const raster::OwnedSurface px = win32::ReadWindowPixels(b);
+    EXPECT_EQ(PixelAt(px, 20, 12), 0xFF0000u);
+    EXPECT_NE(PixelAt(px, 10, 12), 0xFF0000u);
+    EXPECT_EQ(SendMessageA(b, BM_SETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(red));
+    EXPECT_EQ(SendMessageA(b, BM_SETIMAGE, 77, 0), 0); // not an image kind
+    DestroyWindow(b);
+    DeleteObject(red);
+}
