@@ -314,3 +314,28 @@ TEST_F(Button, ABitmapButtonShowsItsPictureAndHandsBackThePreviousOne)
     DestroyWindow(b);
     DeleteObject(red);
 }
+
+TEST_F(Button, TheMnemonicIsUnderlinedUnlessTheCuesAreHidden)
+{
+    HWND b = Child("&Mmm", BS_CHECKBOX, 1, 10, 10, 80, 20);
+    HWND plain = Child("Mmm", BS_CHECKBOX, 2, 10, 40, 80, 20);
+    const raster::OwnedSurface underlined = win32::ReadWindowPixels(b);
+    const raster::OwnedSurface none = win32::ReadWindowPixels(plain);
+    auto differing = [&](const raster::Surface& a, const raster::Surface& c)
+    {
+        int n = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                n += PixelAt(a, x, y) != PixelAt(c, x, y);
+        return n;
+    };
+    EXPECT_GT(differing(underlined, none), 3); // the line under the first letter
+    // The child passes WM_CHANGEUISTATE to its parent; the parent's WM_UPDATEUISTATE reaches it.
+    ClearRecords();
+    SendMessageA(b, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEACCEL), 0);
+    EXPECT_EQ(Of(m_parent, {WM_CHANGEUISTATE}).size(), 1u);
+    SendMessageA(b, WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEACCEL), 0);
+    EXPECT_EQ(SendMessageA(b, WM_QUERYUISTATE, 0, 0), UISF_HIDEACCEL);
+    InvalidateRect(b, nullptr, TRUE);
+    EXPECT_EQ(differing(win32::ReadWindowPixels(b), none), 0);
+}
