@@ -226,12 +226,6 @@ UINT TextFormat(LONG style, UINT horizontalDefault)
     return format;
 }
 
-void DrawFocus(HDC hdc, RECT r)
-{
-    // Windows draws it in the text colour's inverse; ours XORs, so a second draw takes it away.
-    DrawFocusRect(hdc, &r);
-}
-
 void PaintOwnerDraw(HWND hwnd, HDC hdc, const ButtonState& state)
 {
     DRAWITEMSTRUCT dis{};
@@ -327,7 +321,7 @@ void Paint(HWND hwnd, HDC hdc)
             {
                 InflateRect(&placed, 1, 1);
                 IntersectRect(&placed, &placed, &client);
-                DrawFocus(hdc, placed);
+                DrawFocusRect(hdc, &placed);
             }
         }
     }
@@ -389,7 +383,7 @@ void Paint(HWND hwnd, HDC hdc)
         {
             RECT focus = client;
             InflateRect(&focus, -4, -4);
-            DrawFocus(hdc, focus);
+            DrawFocusRect(hdc, &focus);
         }
     }
     SelectObject(hdc, oldFont);
