@@ -38,3 +38,44 @@
 // fills what is inside; BF_ADJUST shrinks *qrc by the borders drawn. BF_DIAGONAL is not drawn
 // (FALSE).
 BOOL DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags);
+
+// DrawFrameControl kinds.
+#define DFC_CAPTION 1
+#define DFC_MENU 2
+#define DFC_SCROLL 3
+#define DFC_BUTTON 4
+// DrawFrameControl states: the part (low bits, by kind) and how it is drawn.
+#define DFCS_CAPTIONCLOSE 0x0000
+#define DFCS_CAPTIONMIN 0x0001
+#define DFCS_CAPTIONMAX 0x0002
+#define DFCS_CAPTIONRESTORE 0x0003
+#define DFCS_CAPTIONHELP 0x0004
+#define DFCS_SCROLLUP 0x0000
+#define DFCS_SCROLLDOWN 0x0001
+#define DFCS_SCROLLLEFT 0x0002
+#define DFCS_SCROLLRIGHT 0x0003
+#define DFCS_SCROLLCOMBOBOX 0x0005
+#define DFCS_SCROLLSIZEGRIP 0x0008
+#define DFCS_SCROLLSIZEGRIPRIGHT 0x0010
+#define DFCS_BUTTONCHECK 0x0000
+#define DFCS_BUTTONRADIOIMAGE 0x0001
+#define DFCS_BUTTONRADIOMASK 0x0002
+#define DFCS_BUTTONRADIO 0x0004
+#define DFCS_BUTTON3STATE 0x0008
+#define DFCS_BUTTONPUSH 0x0010
+#define DFCS_INACTIVE 0x0100
+#define DFCS_PUSHED 0x0200
+#define DFCS_CHECKED 0x0400
+#define DFCS_TRANSPARENT 0x0800
+#define DFCS_HOT 0x1000
+#define DFCS_ADJUSTRECT 0x2000
+#define DFCS_FLAT 0x4000
+#define DFCS_MONO 0x8000
+
+// Classic frame controls in the system colours. DFC_BUTTON: the check box (a sunken 2-pixel box
+// with the tick when DFCS_CHECKED, grey with DFCS_BUTTON3STATE), the radio circle (dot when
+// checked) and the push button (raised, sunken when DFCS_PUSHED); DFC_CAPTION: a raised button
+// with the close, minimise, maximise, restore or help glyph; DFC_SCROLL: arrow buttons, the combo
+// box arrow and the size grip. DFCS_INACTIVE draws the glyph grey with a light shadow. Unknown
+// kinds fail (FALSE).
+BOOL DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState);

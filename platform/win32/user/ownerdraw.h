@@ -2,7 +2,6 @@
 #pragma once
 #include "wintypes.h"
 
-#ifndef ODT_MENU
 #define ODT_MENU 1
 #define ODT_LISTBOX 2
 #define ODT_COMBOBOX 3
@@ -51,4 +50,4 @@ struct DRAWITEMSTRUCT
     ULONG_PTR itemData;
 };
 typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
-#endif
+typedef DRAWITEMSTRUCT* PDRAWITEMSTRUCT;

@@ -9,6 +9,8 @@
 #include "clock.h"
 #include "codepage.h"
 #include "controls/edit.h"
+#include "controls/button.h"
+#include "controls/static.h"
 #include "cursor.h"
 #include "dc.h"
 #include "defwnd.h"

@@ -18,6 +18,8 @@ struct Builtin
 const Builtin kBuiltins[] = {
     {"ScrollBar", RegisterScrollBarClass},
     {"Edit", RegisterEditClass},
+    {"Button", RegisterButtonClass},
+    {"Static", RegisterStaticClass},
     {nullptr, nullptr},
 };
 

@@ -15,5 +15,7 @@ bool EnsureBuiltinClass(const char* name);
 // (win32::RegisterSystemClass) once; true when the class is registered.
 bool RegisterScrollBarClass();
 bool RegisterEditClass();
+bool RegisterButtonClass();
+bool RegisterStaticClass();
 
 } // namespace win32::controls
