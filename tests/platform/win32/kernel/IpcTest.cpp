@@ -885,3 +885,58 @@ TEST(IpcTest, StoppedListenerRemovesItsSocket)
 }
 
 } // namespace
+
+TEST(IpcTest, RegistryCutShortUnderRunningProcessesIsRecovered)
+{
+    using Registry = ipc::HandleRegistry;
+    const std::string file = ipc::RuntimeFolder() + "/" + Registry::kFileName;
+    const off_t full = sizeof(Registry::Header) + off_t{Registry::kBlockCount} * sizeof(Registry::Entry);
+    // Cut to nothing, inside the entries (the header stays valid), and by one byte.
+    const off_t sizes[] = {0, sizeof(Registry::Header) + 10 * sizeof(Registry::Entry), full - 1};
+    for (const off_t size : sizes)
+    {
+        SCOPED_TRACE(size);
+        Child child("receiver");
+        const uint32_t target = child.ReceiverWindow();
+        // A process of its own, so a fault shows as a failed case.
+        testenv::ForkedChild sender(
+            [&]
+            {
+                const uint32_t mine = ipc::AllocateHandleValue();
+                if (mine == 0)
+                    return 10;
+                if (truncate(file.c_str(), size) != 0)
+                    return 11;
+                // The next message reads the table: it must find it damaged, not fault on it.
+                bool ok = false;
+                ipc::SendToForeignWindow(AsHwnd(target), kWmApp, 1, 2, 5000, &ok);
+                struct stat st;
+                if (stat(file.c_str(), &st) != 0 || st.st_size < full)
+                    return 12;
+                if (ipc::OwnerProcessOfHandle(mine) != static_cast<uint32_t>(getpid()))
+                    return 13; // its own window is recorded again
+                const uint32_t next = ipc::AllocateHandleValue();
+                return next != 0 && next != mine ? 1 : 14;
+            },
+            false);
+        EXPECT_EQ(1, sender.Result());
+
+        // The receiver touches the table with its next request: it records its window again and
+        // answers, and from then on the window is found by everyone.
+        const std::vector<unsigned char> rec = SelectionRecord();
+        {
+            RawPeer peer(child.Pid());
+            ASSERT_TRUE(peer.Connected());
+            const wire::RequestHeader h = ValidHeader(target, WM_COPYDATA, static_cast<uint32_t>(rec.size()));
+            peer.Send(&h, sizeof h);
+            peer.Send(rec.data(), rec.size());
+            const auto reply = peer.Reply();
+            ASSERT_TRUE(reply.has_value());
+            EXPECT_EQ(static_cast<int>(wire::Status::Handled), reply->status);
+        }
+        bool ok = false;
+        ipc::SendToForeignWindow(AsHwnd(target), kWmApp + 3, 7, 9, 5000, &ok);
+        EXPECT_TRUE(ok) << GetLastError();
+        EXPECT_EQ(static_cast<uint32_t>(child.Pid()), ipc::OwnerProcessOfHandle(target));
+    }
+}
