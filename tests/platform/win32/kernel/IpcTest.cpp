@@ -20,9 +20,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <poll.h>
@@ -939,4 +941,83 @@ TEST(IpcTest, RegistryCutShortUnderRunningProcessesIsRecovered)
         EXPECT_TRUE(ok) << GetLastError();
         EXPECT_EQ(static_cast<uint32_t>(child.Pid()), ipc::OwnerProcessOfHandle(target));
     }
+}
+
+namespace
+{
+
+// A process's resident memory in KiB, from /proc; -1 when it cannot be read.
+long ResidentKiB(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+} // namespace
+
+TEST(IpcTest, IdlePeerDoesNotDelayAnotherPeersRequest)
+{
+    Child child("receiver");
+    const uint32_t target = child.ReceiverWindow();
+    // This process holds connections that say nothing, or only start a request, many more than
+    // a peer may have served at once.
+    std::vector<std::unique_ptr<RawPeer>> idle;
+    const wire::RequestHeader big = ValidHeader(target, WM_COPYDATA, ipc::kMaxCopyDataBytes);
+    for (int i = 0; i < 40; ++i)
+    {
+        idle.push_back(std::make_unique<RawPeer>(child.Pid()));
+        ASSERT_TRUE(idle.back()->Connected());
+        if (i % 2 == 1)
+            idle.back()->Send(&big, sizeof big);
+    }
+    // Those beyond the peer's share are turned away at once, not left waiting.
+    const auto refused = idle.back()->Reply();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(static_cast<int>(wire::Status::Busy), refused->status);
+    // Another process's message is served at once all the same.
+    testenv::ForkedChild other(
+        [&]
+        {
+            const auto start = std::chrono::steady_clock::now();
+            bool ok = false;
+            const LRESULT result = ipc::SendToForeignWindow(AsHwnd(target), kWmApp + 1, 3, 4, 10000, &ok);
+            const auto took = std::chrono::steady_clock::now() - start;
+            if (!ok || result != AnswerFor(kWmApp + 1, 3, 4))
+                return 10;
+            return took < std::chrono::milliseconds(1000) ? 1 : 11;
+        },
+        false);
+    EXPECT_EQ(1, other.Result());
+    EXPECT_NE(std::string::npos, child.Expect("got").find(std::to_string(kWmApp + 1)));
+    // Promised payloads that never came hold no memory worth speaking of.
+    const long rss = ResidentKiB(child.Pid());
+    EXPECT_LT(rss, 64 * 1024) << "KiB resident";
+}
+
+TEST(IpcTest, PayloadMemoryIsReleasedAfterEachRequest)
+{
+    Child child("receiver");
+    const uint32_t target = child.ReceiverWindow();
+    const uint32_t sender = ipc::AllocateHandleValue();
+    const long before = ResidentKiB(child.Pid());
+    ASSERT_GT(before, 0);
+    std::vector<unsigned char> bytes(ipc::kMaxCopyDataBytes, 0x5A);
+    for (int i = 0; i < 3; ++i)
+    {
+        bytes[static_cast<size_t>(i)] = static_cast<unsigned char>(i);
+        COPYDATASTRUCT cds{7, static_cast<DWORD>(bytes.size()), bytes.data()};
+        bool ok = false;
+        ipc::SendToForeignWindow(AsHwnd(target), WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&cds), 10000, &ok);
+        ASSERT_TRUE(ok) << GetLastError();
+        child.Expect("got");
+    }
+    // The worker has answered; give it the moment it needs to end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const long after = ResidentKiB(child.Pid());
+    EXPECT_LT(after - before, 4 * 1024) << "KiB still resident after the requests: " << after << " vs " << before;
+    ipc::ReleaseHandleValue(sender);
 }
