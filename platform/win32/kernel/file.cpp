@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -336,33 +337,46 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
         return FALSE;
     }
 
-    const mode_t mode = sst.st_mode & 0777;
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK;
-    if (bFailIfExists)
-        flags |= O_EXCL;
-    const int dst = open(lpNewFileName, flags, mode | S_IWUSR);
+    // The copy goes to a new file beside the destination, which takes the destination's name
+    // only once it is complete: a copy that fails leaves an existing destination as it was.
+    std::string target = lpNewFileName;
+    struct stat dst1;
+    const bool exists = stat(lpNewFileName, &dst1) == 0;
+    if (exists)
+    {
+        if (bFailIfExists)
+        {
+            close(src);
+            SetLastError(ERROR_FILE_EXISTS);
+            return FALSE;
+        }
+        if (!S_ISREG(dst1.st_mode) || (dst1.st_dev == sst.st_dev && dst1.st_ino == sst.st_ino))
+        {
+            // Never cut the source by copying a file onto itself.
+            close(src);
+            SetLastError(S_ISREG(dst1.st_mode) ? ERROR_SHARING_VIOLATION : ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+        // A link stays a link: the file it leads to is the one replaced.
+        if (char* resolved = realpath(lpNewFileName, nullptr))
+        {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    std::string temp = target;
+    const size_t slash = temp.rfind('/');
+    temp.insert(slash == std::string::npos ? 0 : slash + 1, ".");
+    temp += ".copy-XXXXXX";
+    const int dst = mkostemp(temp.data(), O_CLOEXEC);
     if (dst < 0)
     {
         const int err = errno;
         close(src);
-        SetLastError(err == EEXIST ? ERROR_FILE_EXISTS : ErrnoToWin32(err));
-        return FALSE;
+        return win32::FailWithErrno(err);
     }
-    struct stat dst1;
-    if (fstat(dst, &dst1) != 0 || !S_ISREG(dst1.st_mode) ||
-        (dst1.st_dev == sst.st_dev && dst1.st_ino == sst.st_ino))
-    {
-        // Never cut the source by copying a file onto itself.
-        close(src);
-        close(dst);
-        SetLastError(S_ISREG(dst1.st_mode) ? ERROR_SHARING_VIOLATION : ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    fcntl(dst, F_SETFL, 0);
 
     int err = 0;
-    if (ftruncate(dst, 0) != 0)
-        err = errno;
     std::vector<char> buf(1 << 18);
     while (err == 0)
     {
@@ -390,19 +404,52 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
             done += put;
         }
     }
+    close(src);
     if (err == 0)
     {
-        fchmod(dst, mode);
+        // A replaced destination keeps its permissions (and owner, where we may); a new one
+        // takes the source's.
+        if (exists && fchown(dst, dst1.st_uid, dst1.st_gid) != 0)
+        {
+            // Not ours to give away: the copy stays ours.
+        }
+        if (fchmod(dst, (exists ? dst1.st_mode : sst.st_mode) & 0777) != 0)
+            err = errno;
         const struct timespec times[2] = {sst.st_atim, sst.st_mtim};
         futimens(dst, times);
+        // Written through before it replaces a file, so a crash cannot leave an empty one.
+        if (err == 0 && exists && fdatasync(dst) != 0)
+            err = errno;
     }
-    close(src);
     if (close(dst) != 0 && err == 0)
         err = errno;
+    if (err == 0)
+    {
+        if (!bFailIfExists)
+        {
+            if (rename(temp.c_str(), target.c_str()) != 0)
+                err = errno;
+        }
+        // The copy must not take the place of a file made meanwhile: link, which never replaces.
+        else if (link(temp.c_str(), target.c_str()) != 0)
+        {
+            err = errno;
+            if (err == EPERM || err == EOPNOTSUPP || err == EXDEV)
+            {
+                // A file system without hard links: the check above is the best there is.
+                err = 0;
+                if (access(target.c_str(), F_OK) == 0)
+                    err = EEXIST;
+                else if (rename(temp.c_str(), target.c_str()) != 0)
+                    err = errno;
+            }
+        }
+    }
+    unlink(temp.c_str()); // the copy's own name, or a half copy worth nothing
     if (err != 0)
     {
-        unlink(lpNewFileName); // a half copy is worth nothing
-        return win32::FailWithErrno(err);
+        SetLastError(err == EEXIST ? ERROR_FILE_EXISTS : ErrnoToWin32(err));
+        return FALSE;
     }
     return TRUE;
 }

@@ -83,6 +83,34 @@ class FileLock
     bool m_held = false;
 };
 
+bool HeaderValid(const HandleRegistry::Header* h)
+{
+    return Load(h->magic) == kMagic && h->version == kLayoutVersion && h->blockCount == HandleRegistry::kBlockCount &&
+           h->slotsPerBlock == HandleRegistry::kSlotsPerBlock;
+}
+
+// Grows the file to the table's size when it is shorter, and checks that it then is.
+bool GrownToFullSize(int fd, bool* wasShort = nullptr)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return false;
+    if (static_cast<uint64_t>(st.st_size) >= kFileSize)
+        return true;
+    if (wasShort)
+        *wasShort = true;
+    return ftruncate(fd, static_cast<off_t>(kFileSize)) == 0 && fstat(fd, &st) == 0 &&
+           static_cast<uint64_t>(st.st_size) >= kFileSize;
+}
+
+// A value other processes are unlikely to hold from an earlier start, and never the old one.
+uint32_t NewResetTag(uint32_t old)
+{
+    const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    auto tag = static_cast<uint32_t>((now ^ (now >> 32)) * 2654435761u ^ static_cast<uint32_t>(getpid()));
+    return tag == old || tag == 0 ? old + 1 + (old + 1 == 0) : tag;
+}
+
 int OpenRegistryFile(int folderFd)
 {
     const int fd =
@@ -111,10 +139,8 @@ bool HandleRegistry::Open(int folderFd)
     if (fd < 0)
         return false;
     FileLock lock(fd);
-    struct stat st;
     // The file only ever grows: shrinking it would fault other processes that map it.
-    if (!lock.Held() || fstat(fd, &st) != 0 ||
-        (static_cast<uint64_t>(st.st_size) < kFileSize && ftruncate(fd, static_cast<off_t>(kFileSize)) != 0))
+    if (!lock.Held() || !GrownToFullSize(fd))
     {
         close(fd);
         return false;
@@ -125,22 +151,68 @@ bool HandleRegistry::Open(int folderFd)
         close(fd);
         return false;
     }
-    auto* h = static_cast<Header*>(map);
-    if (h->magic != kMagic || h->version != kLayoutVersion || h->blockCount != kBlockCount ||
-        h->slotsPerBlock != kSlotsPerBlock)
-    {
-        // New, or not a registry we can read: start it afresh.
-        std::memset(map, 0, kFileSize);
-        h->version = kLayoutVersion;
-        h->blockCount = kBlockCount;
-        h->slotsPerBlock = kSlotsPerBlock;
-        Store(h->magic, kMagic);
-    }
     m_fd = fd;
     m_folderFd = folderFd;
     m_pid = getpid();
     m_startTime = ProcessStartTime(m_pid);
     m_table = map;
+    if (!HeaderValid(static_cast<Header*>(map)))
+        StartAfreshLocked(); // new, or not a registry we can read
+    m_resetTag = Load(static_cast<Header*>(map)->resetTag);
+    return true;
+}
+
+void HandleRegistry::StartAfreshLocked()
+{
+    auto* h = static_cast<Header*>(m_table);
+    std::memset(m_table, 0, kFileSize);
+    h->version = kLayoutVersion;
+    h->blockCount = kBlockCount;
+    h->slotsPerBlock = kSlotsPerBlock;
+    Store(h->resetTag, NewResetTag(m_resetTag));
+    Store(h->magic, kMagic);
+}
+
+bool HandleRegistry::EnsureIntactLocked()
+{
+    if (!m_table)
+        return false;
+    struct stat st;
+    if (fstat(m_fd, &st) != 0)
+        return false;
+    auto* h = static_cast<Header*>(m_table);
+    if (static_cast<uint64_t>(st.st_size) >= kFileSize && HeaderValid(h) && Load(h->resetTag) == m_resetTag)
+        return true;
+
+    // Damaged (cut short, or overwritten), or restarted by another process after that.
+    FileLock lock(m_fd);
+    bool wasShort = false;
+    if (!lock.Held() || !GrownToFullSize(m_fd, &wasShort))
+        return false;
+    if (!HeaderValid(h))
+        StartAfreshLocked();
+    else if (wasShort)
+        Store(h->resetTag, NewResetTag(Load(h->resetTag))); // the entries cut away must be recorded again
+    m_resetTag = Load(h->resetTag);
+    // Record our blocks again; one another process took meanwhile is lost to us.
+    for (auto it = m_ownLive.begin(); it != m_ownLive.end();)
+    {
+        Entry* e = EntryAt(it->first);
+        const pid_t pid = Load(e->pid);
+        if (pid == 0 || (pid == m_pid && Load(e->startTime) == m_startTime))
+        {
+            Store(e->startTime, m_startTime);
+            for (size_t i = 0; i < it->second.size(); ++i)
+                std::atomic_ref<uint64_t>(e->live[i]).fetch_or(it->second[i], std::memory_order_release);
+            Store<int32_t>(e->pid, m_pid);
+            ++it;
+            continue;
+        }
+        if (m_current == static_cast<int64_t>(it->first))
+            m_current = -1;
+        m_retired.erase(std::remove(m_retired.begin(), m_retired.end(), it->first), m_retired.end());
+        it = m_ownLive.erase(it);
+    }
     return true;
 }
 
@@ -196,6 +268,7 @@ bool HandleRegistry::TakeBlockLocked()
         Store(e->startTime, m_startTime);
         Store<int32_t>(e->pid, m_pid);
         Store(h->nextBlock, (block + 1) % kBlockCount);
+        m_ownLive[block] = {};
         m_current = block;
         m_nextSlot = 0;
         return true;
@@ -205,6 +278,7 @@ bool HandleRegistry::TakeBlockLocked()
 
 void HandleRegistry::FreeOwnBlockLocked(uint32_t block)
 {
+    m_ownLive.erase(block);
     FileLock lock(m_fd);
     Entry* e = EntryAt(block);
     if (!lock.Held() || !e || Load(e->pid) != m_pid)
@@ -216,7 +290,7 @@ void HandleRegistry::FreeOwnBlockLocked(uint32_t block)
 uint32_t HandleRegistry::Allocate()
 {
     std::lock_guard guard(m_lock);
-    if (!m_table)
+    if (!EnsureIntactLocked())
         return 0;
     if (m_current < 0 || m_nextSlot >= kSlotsPerBlock)
     {
@@ -240,6 +314,7 @@ uint32_t HandleRegistry::Allocate()
     Entry* e = EntryAt(static_cast<uint32_t>(m_current));
     std::atomic_ref<uint64_t>(e->live[slot / 64])
         .fetch_or(uint64_t{1} << (slot % 64), std::memory_order_release);
+    m_ownLive[static_cast<uint32_t>(m_current)][slot / 64] |= uint64_t{1} << (slot % 64);
     return kFirstValue + static_cast<uint32_t>(m_current) * kSlotsPerBlock + slot;
 }
 
@@ -247,7 +322,7 @@ void HandleRegistry::Release(uint32_t value)
 {
     std::lock_guard guard(m_lock);
     uint32_t slot = 0;
-    Entry* e = EntryOf(value, &slot);
+    Entry* e = EnsureIntactLocked() ? EntryOf(value, &slot) : nullptr;
     if (!e)
         return;
     const uint32_t block = (value - kFirstValue) / kSlotsPerBlock;
@@ -257,6 +332,7 @@ void HandleRegistry::Release(uint32_t value)
         return; // not a block of ours
     const uint64_t bit = uint64_t{1} << (slot % 64);
     std::atomic_ref<uint64_t>(e->live[slot / 64]).fetch_and(~bit, std::memory_order_acq_rel);
+    m_ownLive[block][slot / 64] &= ~bit;
     if (current)
         return;
     for (const uint64_t& word : e->live)
@@ -269,7 +345,7 @@ void HandleRegistry::Release(uint32_t value)
 pid_t HandleRegistry::LiveOwner(uint32_t value) const
 {
     uint32_t slot = 0;
-    const Entry* e = EntryOf(value, &slot);
+    const Entry* e = Checked() ? EntryOf(value, &slot) : nullptr;
     if (!e)
         return 0;
     const pid_t pid = Load(e->pid);
@@ -285,10 +361,16 @@ pid_t HandleRegistry::LiveOwner(uint32_t value) const
     return Load(e->pid) == pid && Load(e->startTime) == startTime ? pid : 0;
 }
 
+bool HandleRegistry::Checked() const
+{
+    std::lock_guard guard(m_lock);
+    return const_cast<HandleRegistry*>(this)->EnsureIntactLocked();
+}
+
 pid_t HandleRegistry::RecordedOwner(uint32_t value) const
 {
     uint32_t slot = 0;
-    const Entry* e = EntryOf(value, &slot);
+    const Entry* e = Checked() ? EntryOf(value, &slot) : nullptr;
     return e ? Load(e->pid) : 0;
 }
 
@@ -296,7 +378,7 @@ bool HandleRegistry::ReclaimIfDead(uint32_t value)
 {
     std::lock_guard guard(m_lock);
     uint32_t slot = 0;
-    Entry* e = EntryOf(value, &slot);
+    Entry* e = EnsureIntactLocked() ? EntryOf(value, &slot) : nullptr;
     if (!e || Load(e->pid) == 0)
         return false;
     FileLock lock(m_fd);
@@ -306,7 +388,7 @@ bool HandleRegistry::ReclaimIfDead(uint32_t value)
 int HandleRegistry::ReclaimDead()
 {
     std::lock_guard guard(m_lock);
-    if (!m_table)
+    if (!EnsureIntactLocked())
         return 0;
     FileLock lock(m_fd);
     if (!lock.Held())
@@ -330,6 +412,7 @@ void HandleRegistry::ForgetAfterFork()
     m_current = -1;
     m_nextSlot = 0;
     m_retired.clear();
+    m_ownLive.clear();
     if (m_fd >= 0)
     {
         close(m_fd);

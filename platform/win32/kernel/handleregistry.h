@@ -2,9 +2,11 @@
 // folder: a file there, mapped by each process, that records per block of 256 values the owning
 // process (pid and start time) and which of its values are live windows.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <sys/types.h>
+#include <unordered_map>
 #include <vector>
 
 namespace win32::ipc
@@ -54,7 +56,8 @@ class HandleRegistry
         uint32_t blockCount;
         uint32_t slotsPerBlock;
         uint32_t nextBlock; // where the search for a free block starts: blocks are reused round-robin
-        uint32_t reserved[11];
+        uint32_t resetTag;  // new each time the table is started afresh: tells others to record theirs again
+        uint32_t reserved[10];
     };
     struct Entry
     {
@@ -72,6 +75,12 @@ class HandleRegistry
     // Frees the entry when its owner has ended; the file lock must be held.
     bool ReclaimEntryLocked(Entry* e);
     void FreeOwnBlockLocked(uint32_t block);
+    // Whether the table can be touched: the file may have been cut short under us (touching the
+    // mapping beyond its end would fault) or started afresh by another process. A short file is
+    // grown back and this process's own blocks recorded again. With m_lock held.
+    bool EnsureIntactLocked();
+    void StartAfreshLocked();
+    bool Checked() const; // EnsureIntactLocked for the readers, which take m_lock only for it // with the file lock held too
 
     mutable std::mutex m_lock;
     int m_fd = -1;
@@ -85,6 +94,10 @@ class HandleRegistry
     int64_t m_current = -1;
     uint32_t m_nextSlot = 0;
     std::vector<uint32_t> m_retired;
+    // This process's own record of its blocks' live values, to record them again after the table
+    // was damaged and restarted.
+    std::unordered_map<uint32_t, std::array<uint64_t, kSlotsPerBlock / 64>> m_ownLive;
+    uint32_t m_resetTag = 0;
 };
 
 } // namespace win32::ipc

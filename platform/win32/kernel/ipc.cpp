@@ -22,6 +22,8 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <sys/mman.h>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -48,6 +50,9 @@ using wire::Status;
 constexpr int kServeTimeoutMs = 5000;
 // Requests handled at once; more are turned away, so a flood cannot exhaust threads.
 constexpr int kMaxWorkers = 32;
+// Requests of one peer process handled at once: a peer that holds connections open without a
+// word cannot take the workers every other peer needs.
+constexpr int kMaxPerPeer = 4;
 // Values handed out when the registry cannot be used: above every registry value, and only
 // ever seen by this process since no other can reach it without the registry.
 constexpr uint32_t kLocalFirstValue = 0x40000000u;
@@ -74,6 +79,8 @@ struct State
     IncomingHandler handler;
 
     std::atomic<int> workers{0};
+    std::mutex peersMutex;
+    std::unordered_map<pid_t, int> peerLoad; // requests in service per peer process
     std::atomic<long> peerUidOverride{-1};
 };
 
@@ -325,6 +332,35 @@ Status ValidateRequest(const RequestHeader& h)
     return Status::Handled;
 }
 
+// A request's payload: pages of its own, touched only as the bytes arrive (a peer that declares
+// much and sends little costs nothing) and given back to the system when the request ends.
+class PayloadBuffer
+{
+  public:
+    explicit PayloadBuffer(size_t size) : m_size(size)
+    {
+        if (size == 0)
+            return;
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p != MAP_FAILED)
+            m_data = static_cast<unsigned char*>(p);
+    }
+    ~PayloadBuffer()
+    {
+        if (m_data)
+            munmap(m_data, m_size);
+    }
+    PayloadBuffer(const PayloadBuffer&) = delete;
+    PayloadBuffer& operator=(const PayloadBuffer&) = delete;
+    bool Failed() const { return m_size != 0 && !m_data; }
+    unsigned char* Data() const { return m_data; }
+    size_t Size() const { return m_size; }
+
+  private:
+    unsigned char* m_data = nullptr;
+    size_t m_size;
+};
+
 bool PeerIsSameUser(State& s, int fd)
 {
     ucred cred{};
@@ -357,17 +393,13 @@ void ServeConnection(State& s, int fd)
         Reply(fd, Status::NoSuchWindow);
         return;
     }
-    std::vector<unsigned char> payload;
-    try
-    {
-        payload.resize(h.payloadSize);
-    }
-    catch (const std::bad_alloc&)
+    PayloadBuffer payload(h.payloadSize);
+    if (payload.Failed())
     {
         Reply(fd, Status::Busy);
         return;
     }
-    if (!payload.empty() && ReadFull(fd, payload.data(), payload.size(), deadline) != Io::Done)
+    if (payload.Size() != 0 && ReadFull(fd, payload.Data(), payload.Size(), deadline) != Io::Done)
         return;
 
     IncomingHandler handler;
@@ -387,7 +419,7 @@ void ServeConnection(State& s, int fd)
     {
         cds.dwData = static_cast<ULONG_PTR>(h.copyDataTag);
         cds.cbData = h.payloadSize;
-        cds.lpData = payload.empty() ? nullptr : payload.data();
+        cds.lpData = payload.Data();
         lParam = reinterpret_cast<LPARAM>(&cds);
     }
     LRESULT result = 0;
@@ -401,6 +433,34 @@ void ServeConnection(State& s, int fd)
         return;
     }
     Reply(fd, Status::Handled, result);
+}
+
+bool TakePeerSlot(State& s, pid_t peer)
+{
+    std::lock_guard guard(s.peersMutex);
+    int& load = s.peerLoad[peer];
+    if (load >= kMaxPerPeer)
+        return false;
+    ++load;
+    return true;
+}
+
+void ReleasePeerSlot(State& s, pid_t peer)
+{
+    std::lock_guard guard(s.peersMutex);
+    if (auto it = s.peerLoad.find(peer); it != s.peerLoad.end() && --it->second <= 0)
+        s.peerLoad.erase(it);
+}
+
+// Turns a connection away at once, without waiting on the peer: the answer fits a fresh socket.
+void RefuseBusy(int fd)
+{
+    ReplyHeader r{};
+    r.magic = wire::kReplyMagic;
+    r.version = wire::kVersion;
+    r.status = static_cast<uint16_t>(Status::Busy);
+    [[maybe_unused]] const ssize_t sent = send(fd, &r, sizeof r, MSG_DONTWAIT | MSG_NOSIGNAL);
+    close(fd);
 }
 
 void ListenLoop(State& s, int listenFd, int wakeFd)
@@ -421,19 +481,29 @@ void ListenLoop(State& s, int listenFd, int wakeFd)
         const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0)
             continue;
+        ucred cred{};
+        socklen_t len = sizeof cred;
+        const pid_t peer = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 ? cred.pid : 0;
+        if (!TakePeerSlot(s, peer))
+        {
+            RefuseBusy(fd);
+            continue;
+        }
         if (s.workers.fetch_add(1) >= kMaxWorkers)
         {
             s.workers.fetch_sub(1);
-            close(fd);
+            ReleasePeerSlot(s, peer);
+            RefuseBusy(fd);
             continue;
         }
         try
         {
             std::thread(
-                [&s, fd]
+                [&s, fd, peer]
                 {
                     ServeConnection(s, fd);
                     close(fd);
+                    ReleasePeerSlot(s, peer);
                     s.workers.fetch_sub(1);
                 })
                 .detach();
@@ -441,6 +511,7 @@ void ListenLoop(State& s, int listenFd, int wakeFd)
         catch (const std::system_error&)
         {
             s.workers.fetch_sub(1);
+            ReleasePeerSlot(s, peer);
             close(fd);
         }
     }
@@ -518,12 +589,14 @@ void BeforeFork()
 {
     S().mutex.lock();
     S().handlerMutex.lock();
+    S().peersMutex.lock();
     S().registry.Mutex().lock();
 }
 
 void AfterForkParent()
 {
     S().registry.Mutex().unlock();
+    S().peersMutex.unlock();
     S().handlerMutex.unlock();
     S().mutex.unlock();
 }
@@ -532,8 +605,10 @@ void AfterForkChild()
 {
     State& s = S();
     s.registry.Mutex().unlock();
+    s.peersMutex.unlock();
     s.handlerMutex.unlock();
     s.mutex.unlock();
+    s.peerLoad.clear(); // the parent's requests are not served here
     if (s.listening)
     {
         close(s.listenFd);

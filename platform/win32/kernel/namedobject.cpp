@@ -113,11 +113,19 @@ bool StillLinked(const std::string& path, int fd)
     return same;
 }
 
+// The count lives in shared memory that any process of the user can write: it is read once
+// and never trusted beyond the list's room.
+std::uint32_t UserCount(const SectionHeader* h)
+{
+    const std::uint32_t n = h->userCount;
+    return n < kMaxUsers ? n : static_cast<std::uint32_t>(kMaxUsers);
+}
+
 // Drops attachments of processes that have ended; returns how many remain.
 std::uint32_t PruneUsers(SectionHeader* h)
 {
     AttachedProcess* users = Users(h);
-    std::uint32_t n = h->userCount < kMaxUsers ? h->userCount : static_cast<std::uint32_t>(kMaxUsers);
+    const std::uint32_t n = UserCount(h);
     std::uint32_t kept = 0;
     for (std::uint32_t i = 0; i < n; ++i)
     {
@@ -130,21 +138,24 @@ std::uint32_t PruneUsers(SectionHeader* h)
 
 bool AddUser(SectionHeader* h, pid_t pid, std::uint64_t startTime)
 {
-    if (h->userCount >= kMaxUsers)
+    const std::uint32_t n = h->userCount;
+    if (n >= kMaxUsers)
         return false;
-    Users(h)[h->userCount++] = AttachedProcess{static_cast<std::int32_t>(pid), 0, startTime};
+    Users(h)[n] = AttachedProcess{static_cast<std::int32_t>(pid), 0, startTime};
+    h->userCount = n + 1;
     return true;
 }
 
 void RemoveUser(SectionHeader* h, pid_t pid, std::uint64_t startTime)
 {
     AttachedProcess* users = Users(h);
-    for (std::uint32_t i = 0; i < h->userCount && i < kMaxUsers; ++i)
+    const std::uint32_t n = UserCount(h);
+    for (std::uint32_t i = 0; i < n; ++i)
     {
         if (users[i].pid == pid && users[i].startTime == startTime)
         {
-            users[i] = users[h->userCount - 1];
-            --h->userCount;
+            users[i] = users[n - 1];
+            h->userCount = n - 1;
             return;
         }
     }
@@ -372,6 +383,10 @@ std::shared_ptr<SharedSection> OpenSharedSection(NamedKind kind, const char* nam
             ::munmap(header, SharedSection::kHeaderSize);
         }
 
+        // A live block of another shape (a payload too small for our object, or none at all) is
+        // not ours to use: mapping by its word would put the object outside the mapping.
+        if (live && (mapPayload ? oldPayload != payloadSize : oldPayload == 0))
+            return fail(ERROR_INVALID_HANDLE);
         if (!live && !create)
         {
             // Left behind by processes that have all ended: it does not exist any more.

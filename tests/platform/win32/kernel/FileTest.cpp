@@ -2,11 +2,16 @@
 #include "TestEnv.h"
 #include "error.h"
 #include "handle.h"
+#include "PeerProcess.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -430,4 +435,94 @@ TEST_F(PrivateTemp, OverrideByEnvironment)
     char buf[MAX_PATH + 1];
     GetTempPathA(sizeof buf, buf);
     EXPECT_EQ(std::string(buf), over);
+}
+
+namespace
+{
+
+// The names in a folder, to see that a failed copy leaves nothing behind.
+std::vector<std::string> Names(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str()))
+    {
+        while (const dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(FileOps, CopyFileThatFailsMidwayLeavesTheDestinationAsItWas)
+{
+    const std::string dir = testenv::MakeScratchDir("copyfail");
+    const std::string src = dir + "src", dst = dir + "dst";
+    ASSERT_TRUE(testenv::WriteFile(src, std::string(1 << 20, 's')));
+    const std::string old = "the destination's own bytes\n";
+    struct Case
+    {
+        const char* what;
+        std::string source;
+        rlim_t sizeLimit; // for the copying process; RLIM_INFINITY: none
+    } cases[] = {
+        {"the disk refuses the bytes past a limit", src, 64 * 1024},
+        {"the source gives a read error", "/proc/self/mem", RLIM_INFINITY},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testenv::WriteFile(dst, old));
+        ASSERT_EQ(chmod(dst.c_str(), 0640), 0);
+        const std::vector<std::string> before = Names(dir);
+        testenv::ForkedChild child(
+            [&]
+            {
+                signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead of ending the process
+                const rlimit limit{c.sizeLimit, c.sizeLimit};
+                if (c.sizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return 10;
+                const BOOL copied = CopyFileA(c.source.c_str(), dst.c_str(), FALSE);
+                return copied ? 11 : GetLastError() != ERROR_SUCCESS ? 1 : 12;
+            },
+            false);
+        EXPECT_EQ(child.Result(), 1);
+        EXPECT_EQ(testenv::ReadFile(dst), old);
+        struct stat st{};
+        EXPECT_EQ(stat(dst.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        EXPECT_EQ(Names(dir), before); // and no half copy beside it
+    }
+}
+
+TEST(FileOps, CopyFileOverAnExistingFileKeepsItsModeAndItsLinks)
+{
+    const std::string dir = testenv::MakeScratchDir("copymode");
+    const std::string src = dir + "src", dst = dir + "dst", link = dir + "link";
+    ASSERT_TRUE(testenv::WriteFile(src, "fresh"));
+    ASSERT_EQ(chmod(src.c_str(), 0600), 0);
+    ASSERT_TRUE(testenv::WriteFile(dst, "older and longer"));
+    ASSERT_EQ(chmod(dst.c_str(), 0664), 0);
+    ASSERT_EQ(symlink("dst", link.c_str()), 0);
+
+    ASSERT_TRUE(CopyFileA(src.c_str(), link.c_str(), FALSE));
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)); // the file behind the link was replaced, not the link
+    EXPECT_EQ(testenv::ReadFile(dst), "fresh");
+    ASSERT_EQ(stat(dst.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
+
+    // A new destination takes the source's mode; fail-if-exists keeps an existing one whole.
+    ASSERT_TRUE(CopyFileA(src.c_str(), (dir + "new").c_str(), TRUE));
+    ASSERT_EQ(stat((dir + "new").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(testenv::WriteFile(src, "other"));
+    EXPECT_FALSE(CopyFileA(src.c_str(), (dir + "new").c_str(), TRUE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+    EXPECT_EQ(testenv::ReadFile(dir + "new"), "fresh");
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"dst", "link", "new", "src"}));
 }

@@ -20,9 +20,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <poll.h>
@@ -885,3 +887,139 @@ TEST(IpcTest, StoppedListenerRemovesItsSocket)
 }
 
 } // namespace
+
+TEST(IpcTest, RegistryCutShortUnderRunningProcessesIsRecovered)
+{
+    using Registry = ipc::HandleRegistry;
+    const std::string file = ipc::RuntimeFolder() + "/" + Registry::kFileName;
+    const off_t full = sizeof(Registry::Header) + off_t{Registry::kBlockCount} * sizeof(Registry::Entry);
+    // Cut to nothing, inside the entries (the header stays valid), and by one byte.
+    const off_t sizes[] = {0, sizeof(Registry::Header) + 10 * sizeof(Registry::Entry), full - 1};
+    for (const off_t size : sizes)
+    {
+        SCOPED_TRACE(size);
+        Child child("receiver");
+        const uint32_t target = child.ReceiverWindow();
+        const uint32_t mine = ipc::AllocateHandleValue();
+        ASSERT_NE(0u, mine);
+        // Another process cuts the file and sends a message; a process of its own, so a fault
+        // shows as a failed case.
+        testenv::ForkedChild sender(
+            [&]
+            {
+                if (truncate(file.c_str(), size) != 0)
+                    return 11;
+                // The message reads the table: it must find it damaged, not fault on it.
+                bool ok = false;
+                ipc::SendToForeignWindow(AsHwnd(target), kWmApp, 1, 2, 5000, &ok);
+                struct stat st;
+                return stat(file.c_str(), &st) == 0 && st.st_size >= full ? 1 : 12;
+            },
+            false);
+        EXPECT_EQ(1, sender.Result());
+        // This process finds the table restarted: its window is recorded again, and new ones come.
+        EXPECT_EQ(static_cast<uint32_t>(getpid()), ipc::OwnerProcessOfHandle(mine));
+        const uint32_t next = ipc::AllocateHandleValue();
+        EXPECT_NE(0u, next);
+        EXPECT_NE(mine, next);
+        ipc::ReleaseHandleValue(next);
+        ipc::ReleaseHandleValue(mine);
+
+        // The receiver touches the table with its next request: it records its window again and
+        // answers, and from then on the window is found by everyone.
+        const std::vector<unsigned char> rec = SelectionRecord();
+        {
+            RawPeer peer(child.Pid());
+            ASSERT_TRUE(peer.Connected());
+            const wire::RequestHeader h = ValidHeader(target, WM_COPYDATA, static_cast<uint32_t>(rec.size()));
+            peer.Send(&h, sizeof h);
+            peer.Send(rec.data(), rec.size());
+            const auto reply = peer.Reply();
+            ASSERT_TRUE(reply.has_value());
+            EXPECT_EQ(static_cast<int>(wire::Status::Handled), reply->status);
+        }
+        bool ok = false;
+        ipc::SendToForeignWindow(AsHwnd(target), kWmApp + 3, 7, 9, 5000, &ok);
+        EXPECT_TRUE(ok) << GetLastError();
+        EXPECT_EQ(static_cast<uint32_t>(child.Pid()), ipc::OwnerProcessOfHandle(target));
+    }
+}
+
+namespace
+{
+
+// A process's resident memory in KiB, from /proc; -1 when it cannot be read.
+long ResidentKiB(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+} // namespace
+
+TEST(IpcTest, IdlePeerDoesNotDelayAnotherPeersRequest)
+{
+    Child child("receiver");
+    const uint32_t target = child.ReceiverWindow();
+    // This process holds connections that say nothing, or only start a request, many more than
+    // a peer may have served at once.
+    std::vector<std::unique_ptr<RawPeer>> idle;
+    const wire::RequestHeader big = ValidHeader(target, WM_COPYDATA, ipc::kMaxCopyDataBytes);
+    for (int i = 0; i < 40; ++i)
+    {
+        idle.push_back(std::make_unique<RawPeer>(child.Pid()));
+        ASSERT_TRUE(idle.back()->Connected());
+        if (i % 2 == 1)
+            idle.back()->Send(&big, sizeof big);
+    }
+    // Those beyond the peer's share are turned away at once, not left waiting.
+    const auto refused = idle.back()->Reply();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(static_cast<int>(wire::Status::Busy), refused->status);
+    // Another process's message is served at once all the same.
+    testenv::ForkedChild other(
+        [&]
+        {
+            const auto start = std::chrono::steady_clock::now();
+            bool ok = false;
+            const LRESULT result = ipc::SendToForeignWindow(AsHwnd(target), kWmApp + 1, 3, 4, 10000, &ok);
+            const auto took = std::chrono::steady_clock::now() - start;
+            if (!ok || result != AnswerFor(kWmApp + 1, 3, 4))
+                return 10;
+            return took < std::chrono::milliseconds(1000) ? 1 : 11;
+        },
+        false);
+    EXPECT_EQ(1, other.Result());
+    EXPECT_NE(std::string::npos, child.Expect("got").find(std::to_string(kWmApp + 1)));
+    // Promised payloads that never came hold no memory worth speaking of.
+    const long rss = ResidentKiB(child.Pid());
+    EXPECT_LT(rss, 64 * 1024) << "KiB resident";
+}
+
+TEST(IpcTest, PayloadMemoryIsReleasedAfterEachRequest)
+{
+    Child child("receiver");
+    const uint32_t target = child.ReceiverWindow();
+    const uint32_t sender = ipc::AllocateHandleValue();
+    const long before = ResidentKiB(child.Pid());
+    ASSERT_GT(before, 0);
+    std::vector<unsigned char> bytes(ipc::kMaxCopyDataBytes, 0x5A);
+    for (int i = 0; i < 3; ++i)
+    {
+        bytes[static_cast<size_t>(i)] = static_cast<unsigned char>(i);
+        COPYDATASTRUCT cds{7, static_cast<DWORD>(bytes.size()), bytes.data()};
+        bool ok = false;
+        ipc::SendToForeignWindow(AsHwnd(target), WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&cds), 10000, &ok);
+        ASSERT_TRUE(ok) << GetLastError();
+        child.Expect("got");
+    }
+    // The worker has answered; give it the moment it needs to end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const long after = ResidentKiB(child.Pid());
+    EXPECT_LT(after - before, 8 * 1024) << "KiB still resident after the requests: " << after << " vs " << before;
+    ipc::ReleaseHandleValue(sender);
+}

@@ -435,3 +435,114 @@ TEST(SyncSleep, SleepsAtLeastItsTime)
 }
 
 } // namespace
+
+namespace
+{
+
+// The block layout another process of the user could write by hand.
+struct ForgedHeader
+{
+    std::uint32_t magic;
+    std::uint32_t layout;
+    std::uint32_t kind;
+    std::uint32_t userCount;
+    std::uint64_t payloadSize;
+};
+struct ForgedUser
+{
+    std::int32_t pid;
+    std::uint32_t reserved;
+    std::uint64_t startTime;
+};
+constexpr std::uint32_t kBlockMagic = 0x4F4E5642u;
+
+// Writes a block of the name with a live user (this process) and the given payload size.
+bool ForgeBlock(win32::NamedKind kind, const std::string& name, std::uint64_t payloadSize, std::uint64_t fileSize)
+{
+    std::string path;
+    if (!win32::SharedObjectPath(kind, name.c_str(), path))
+        return false;
+    const int fd = shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = ftruncate(fd, static_cast<off_t>(fileSize)) == 0;
+    void* map = ok ? mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+    if (map != MAP_FAILED)
+    {
+        auto* h = static_cast<ForgedHeader*>(map);
+        *h = ForgedHeader{kBlockMagic, 1, static_cast<std::uint32_t>(kind), 1, payloadSize};
+        *reinterpret_cast<ForgedUser*>(h + 1) = ForgedUser{getpid(), 0, win32::ProcessStartTime(getpid())};
+        munmap(map, 4096);
+    }
+    close(fd);
+    return ok && map != MAP_FAILED;
+}
+
+} // namespace
+
+TEST(SyncNamed, BlockWhosePayloadDoesNotFitTheObjectIsRefused)
+{
+    using Kind = win32::NamedKind;
+    struct Case
+    {
+        Kind kind;
+        std::uint64_t payload;
+        std::function<HANDLE(const char*)> create;
+        std::function<HANDLE(const char*)> open;
+    };
+    auto mutex = [](const char* n) { return CreateMutexA(nullptr, FALSE, n); };
+    auto event = [](const char* n) { return CreateEventA(nullptr, TRUE, FALSE, n); };
+    auto semaphore = [](const char* n) { return CreateSemaphoreA(nullptr, 0, 5, n); };
+    auto openMutex = [](const char* n) { return OpenMutexA(SYNCHRONIZE, FALSE, n); };
+    const Case cases[] = {
+        {Kind::Mutex, 0, mutex, openMutex},
+        {Kind::Mutex, 8, mutex, openMutex},
+        {Kind::Event, 0, event, event},
+        {Kind::Semaphore, 0, semaphore, semaphore},
+        {Kind::Semaphore, 4, semaphore, semaphore},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << static_cast<char>(c.kind) << " payload " << c.payload);
+        const std::string name = UniqueName("forged");
+        ASSERT_TRUE(ForgeBlock(c.kind, name, c.payload, win32::SharedSection::kHeaderSize + c.payload));
+        for (const auto& make : {c.create, c.open})
+        {
+            SetLastError(0);
+            HANDLE h = make(name.c_str());
+            EXPECT_EQ(h, nullptr);
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+            if (h)
+                CloseHandle(h);
+        }
+        shm_unlink(ShmFile(c.kind, name).substr(8).c_str());
+    }
+}
+
+TEST(SyncNamed, ForgedUserCountDoesNotCrashTheClose)
+{
+    const std::string name = UniqueName("count");
+    // In a child, so a fault shows as a failed test rather than a lost test program.
+    testenv::ForkedChild child(
+        [&]
+        {
+            HANDLE h = CreateMutexA(nullptr, FALSE, name.c_str());
+            std::string path;
+            if (!h || !win32::SharedObjectPath(win32::NamedKind::Mutex, name.c_str(), path))
+                return 10;
+            const int fd = shm_open(path.c_str(), O_RDWR, 0);
+            void* map = fd < 0 ? MAP_FAILED : mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            if (map == MAP_FAILED)
+                return 11;
+            static_cast<ForgedHeader*>(map)->userCount = 0xFFFFFFF0u;
+            munmap(map, 4096);
+            close(fd);
+            if (!CloseHandle(h))
+                return 12;
+            // The last user took the block away.
+            return Exists(ShmFile(win32::NamedKind::Mutex, name)) ? 13 : 1;
+        },
+        false);
+    EXPECT_EQ(child.Result(), 1);
+    shm_unlink(ShmFile(win32::NamedKind::Mutex, name).substr(8).c_str());
+}
