@@ -6,6 +6,7 @@
 #include "class.h"
 #include "clipboard.h"
 #include "clock.h"
+#include "controls/combobox.h"
 #include "codepage.h"
 #include "cursor.h"
 #include "dc.h"

@@ -16,6 +16,9 @@ struct Builtin
 
 // One row per control file.
 const Builtin kBuiltins[] = {
+    {"ListBox", RegisterListBoxClass},
+    {"ComboLBox", RegisterComboListClass},
+    {"ComboBox", RegisterComboBoxClass},
     {nullptr, nullptr},
 };
 

@@ -13,5 +13,8 @@ bool EnsureBuiltinClass(const char* name);
 
 // One registrar per control, in the control's own file: registers its class as a system class
 // (win32::RegisterSystemClass) once; true when the class is registered.
+bool RegisterListBoxClass();
+bool RegisterComboListClass();
+bool RegisterComboBoxClass();
 
 } // namespace win32::controls
