@@ -364,28 +364,64 @@ LRESULT ForwardOwnerDraw(Combo* cb, UINT msg, LPARAM lParam)
     return SendMessageA(cb->parent, msg, id, lParam);
 }
 
-bool Create(Combo* cb, const CREATESTRUCTA* cs)
+// The list's styles that follow the combo box's.
+DWORD ListStyleOf(DWORD style)
 {
-    HWND hwnd = cb->hwnd;
-    DWORD style = static_cast<DWORD>(cs->style);
-    cb->kind = style & 3 ? style & 3 : CBS_SIMPLE;
-    cb->font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    DWORD listStyle = LBS_NOTIFY | LBS_COMBOBOX | WS_VSCROLL | WS_BORDER;
+    DWORD listStyle = 0;
     if (style & CBS_SORT)
         listStyle |= LBS_SORT;
     if (style & CBS_OWNERDRAWFIXED)
         listStyle |= LBS_OWNERDRAWFIXED;
     if (style & CBS_OWNERDRAWVARIABLE)
         listStyle |= LBS_OWNERDRAWVARIABLE;
-    if (style & CBS_HASSTRINGS)
-        listStyle |= LBS_HASSTRINGS;
     if (style & CBS_NOINTEGRALHEIGHT)
         listStyle |= LBS_NOINTEGRALHEIGHT;
     if (style & CBS_DISABLENOSCROLL)
         listStyle |= LBS_DISABLENOSCROLL;
     // Lists that draw themselves keep strings: the field and CB_GETLBTEXT read them.
-    if (!(style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)))
+    if ((style & CBS_HASSTRINGS) || !(style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)))
         listStyle |= LBS_HASSTRINGS;
+    return listStyle;
+}
+
+constexpr DWORD kFollowedListStyles = LBS_SORT | LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE | LBS_NOINTEGRALHEIGHT |
+                                      LBS_DISABLENOSCROLL | LBS_HASSTRINGS;
+
+// The selection field's height: the owner of an owner-drawn combo box measures it (item -1).
+void MeasureField(Combo* cb)
+{
+    int itemHeight = static_cast<int>(List(cb, LB_GETITEMHEIGHT, 0));
+    DWORD style = static_cast<DWORD>(GetWindowLongA(cb->hwnd, GWL_STYLE));
+    if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))
+    {
+        MEASUREITEMSTRUCT mis{};
+        mis.CtlType = ODT_COMBOBOX;
+        mis.CtlID = static_cast<UINT>(GetDlgCtrlID(cb->hwnd));
+        mis.itemID = static_cast<UINT>(-1);
+        mis.itemHeight = static_cast<UINT>(itemHeight);
+        SendMessageA(cb->parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        itemHeight = std::clamp<int>(static_cast<int>(mis.itemHeight), 1, 255);
+    }
+    cb->fieldHeight = std::max(itemHeight, 8) + 6;
+}
+
+void FitHeight(Combo* cb)
+{
+    if (cb->kind == CBS_SIMPLE)
+        return;
+    RECT rc{};
+    GetClientRect(cb->hwnd, &rc);
+    if (rc.bottom != cb->fieldHeight)
+        SetWindowPos(cb->hwnd, nullptr, 0, 0, rc.right, cb->fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool Create(Combo* cb, const CREATESTRUCTA* cs)
+{
+    HWND hwnd = cb->hwnd;
+    DWORD style = static_cast<DWORD>(cs->style);
+    cb->kind = style & 3 ? style & 3 : CBS_SIMPLE;
+    cb->font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    DWORD listStyle = LBS_NOTIFY | LBS_COMBOBOX | WS_VSCROLL | WS_BORDER | ListStyleOf(style);
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(hwnd, GWLP_HINSTANCE));
     if (cb->kind == CBS_SIMPLE)
         cb->list = CreateWindowExA(0, "ComboLBox", nullptr, listStyle | WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd,
@@ -397,7 +433,9 @@ bool Create(Combo* cb, const CREATESTRUCTA* cs)
         return false;
     SendMessageA(cb->list, WM_SETFONT, reinterpret_cast<WPARAM>(cb->font), FALSE);
     int itemHeight = static_cast<int>(List(cb, LB_GETITEMHEIGHT, 0));
-    cb->fieldHeight = std::max(itemHeight, 8) + 6;
+    MeasureField(cb);
+    if (!Alive(hwnd, cb))
+        return false;
     if (cb->kind != CBS_DROPDOWNLIST)
     {
         DWORD editStyle = WS_CHILD | WS_VISIBLE | (style & CBS_AUTOHSCROLL ? kEsAutoHScroll : 0) |
@@ -417,7 +455,7 @@ bool Create(Combo* cb, const CREATESTRUCTA* cs)
     if (cb->kind != CBS_SIMPLE)
     {
         cb->dropHeight = std::max(cs->cy - cb->fieldHeight, itemHeight + 2);
-        SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, cb->fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        FitHeight(cb);
     }
     Layout(cb);
     return true;
@@ -491,13 +529,7 @@ LRESULT ComboMessage(Combo* cb, UINT msg, WPARAM wParam, LPARAM lParam)
         if (h < 1 || h > 255)
             return CB_ERR;
         cb->fieldHeight = h + 6;
-        if (cb->kind != CBS_SIMPLE)
-        {
-            RECT rc{};
-            GetClientRect(cb->hwnd, &rc);
-            SetWindowPos(cb->hwnd, nullptr, 0, 0, rc.right, cb->fieldHeight,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
+        FitHeight(cb);
         Layout(cb);
         InvalidateRect(cb->hwnd, nullptr, TRUE);
         return CB_OKAY;
@@ -633,6 +665,24 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrA(hwnd, 0, 0);
         delete cb;
         return DefWindowProcA(hwnd, msg, wParam, lParam);
+    case WM_STYLECHANGED:
+        // Owner-draw styles may be given after creation: the list follows and the owner measures again.
+        if (static_cast<int>(wParam) == GWL_STYLE && cb->list)
+        {
+            DWORD listStyle = static_cast<DWORD>(GetWindowLongA(cb->list, GWL_STYLE));
+            DWORD wanted = (listStyle & ~kFollowedListStyles) | ListStyleOf(static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)));
+            if (wanted != listStyle)
+                SetWindowLongA(cb->list, GWL_STYLE, static_cast<LONG>(wanted));
+            if (!Alive(hwnd, cb))
+                return 0;
+            MeasureField(cb);
+            if (!Alive(hwnd, cb))
+                return 0;
+            FitHeight(cb);
+            Layout(cb);
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        return 0;
     case WM_PAINT:
         Paint(cb);
         return 0;

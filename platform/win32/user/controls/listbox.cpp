@@ -1029,6 +1029,15 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_STYLECHANGED:
         // Owner-draw styles may be given after creation: the owner measures again.
         MeasureFixed(lb);
+        for (size_t i = 0; Variable(lb) && i < lb->items.size(); ++i)
+            if (lb->items[i].height == 0)
+            {
+                int h = MeasureItem(lb, static_cast<int>(i), lb->items[i].data);
+                if (!Alive(hwnd, lb))
+                    return 0;
+                if (i < lb->items.size())
+                    lb->items[i].height = h;
+            }
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_PAINT:

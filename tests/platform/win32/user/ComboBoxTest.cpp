@@ -224,6 +224,30 @@ TEST_F(ComboBoxTest, OwnerDrawRecordsComeAsTheComboBoxsOwn)
     EXPECT_EQ(Commands(cb), (std::vector<int>{CBN_DROPDOWN, CBN_CLOSEUP}));
 }
 
+TEST_F(ComboBoxTest, OwnerDrawStyleGivenAfterCreationReachesTheList)
+{
+    HWND cb = Fruits(CBS_DROPDOWNLIST);
+    SendMessageA(cb, CB_SETCURSEL, 2, 0);
+    m_measure = [](MEASUREITEMSTRUCT& mis) { mis.itemHeight = mis.itemID == static_cast<UINT>(-1) ? 30 : 24; };
+    m_measures.clear();
+    SetWindowLongA(cb, GWL_STYLE, GetWindowLongA(cb, GWL_STYLE) | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
+    EXPECT_EQ(SendMessageA(cb, CB_GETITEMHEIGHT, 0, 0), 24);
+    EXPECT_EQ(SendMessageA(cb, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 30);
+    RECT rc{};
+    GetClientRect(cb, &rc);
+    EXPECT_EQ(rc.bottom, 36); // the field grew to what its owner measured
+    ASSERT_FALSE(m_measures.empty());
+    for (const MEASUREITEMSTRUCT& m : m_measures)
+        EXPECT_EQ(m.CtlType, static_cast<UINT>(ODT_COMBOBOX));
+    EXPECT_EQ(SendMessageA(cb, CB_GETLBTEXTLEN, 2, 0), 6); // strings kept
+    m_draws.clear();
+    InvalidateRect(cb, nullptr, TRUE);
+    Pump();
+    ASSERT_FALSE(m_draws.empty());
+    EXPECT_EQ(m_draws.back().itemID, 2u);
+    EXPECT_NE(m_draws.back().itemState & ODS_COMBOBOXEDIT, 0u);
+}
+
 TEST_F(ComboBoxTest, DropDownHasAnEditPartThatFollowsTheChoice)
 {
     HWND probe = CreateWindowExA(0, "Edit", nullptr, WS_CHILD, 0, 0, 10, 10, m_parent, nullptr,
