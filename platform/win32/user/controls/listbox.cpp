@@ -104,6 +104,13 @@ bool Valid(const ListBox* lb, int i)
     return i >= 0 && i < Count(lb);
 }
 
+// Without LBS_NOINTEGRALHEIGHT the list shows whole items only: its height is cut to a multiple of
+// the item height.
+bool Integral(const ListBox* lb)
+{
+    return !(Style(lb) & LBS_NOINTEGRALHEIGHT) && !(Style(lb) & LBS_OWNERDRAWVARIABLE);
+}
+
 int CtlId(const ListBox* lb)
 {
     return GetDlgCtrlID(lb->hwnd);
@@ -266,6 +273,29 @@ void FontHeight(ListBox* lb)
     SelectObject(dc, old);
     ReleaseDC(lb->hwnd, dc);
     lb->itemHeight = std::max<int>(1, tm.tmHeight);
+}
+
+void FitIntegral(ListBox* lb)
+{
+    if (!Integral(lb))
+        return;
+    RECT rc{};
+    GetWindowRect(lb->hwnd, &rc);
+    SetWindowPos(lb->hwnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void IntegralHeight(ListBox* lb, WINDOWPOS* wp)
+{
+    if (!wp || (wp->flags & SWP_NOSIZE) || !Integral(lb))
+        return;
+    // The frame from the styles: a window still of no size has no client area to measure it by.
+    RECT frameRect{0, 0, 0, 0};
+    AdjustWindowRectEx(&frameRect, Style(lb), FALSE, static_cast<DWORD>(GetWindowLongA(lb->hwnd, GWL_EXSTYLE)));
+    int frame = frameRect.bottom - frameRect.top;
+    int client = wp->cy - frame;
+    if (client > lb->itemHeight && client % lb->itemHeight)
+        wp->cy -= client % lb->itemHeight;
 }
 
 // Fixed owner-draw lists ask their owner for the height once; variable ones per item.
@@ -459,7 +489,9 @@ void MoveTo(ListBox* lb, int i, bool shift, bool ctrl)
         return;
     i = std::clamp(i, 0, Count(lb) - 1);
     bool changed = false;
-    if (!Multi(lb))
+    if (Style(lb) & LBS_NOSEL)
+        SetCaret(lb, i);
+    else if (!Multi(lb))
         changed = SetSingle(lb, i);
     else if (Extended(lb))
     {
@@ -596,7 +628,9 @@ void Click(ListBox* lb, POINT pt, WPARAM keys)
     bool shift = (keys & MK_SHIFT) != 0;
     bool ctrl = (keys & MK_CONTROL) != 0;
     bool changed = false;
-    if (!Multi(lb))
+    if (Style(lb) & LBS_NOSEL)
+        SetCaret(lb, i);
+    else if (!Multi(lb))
         changed = SetSingle(lb, i);
     else if (Extended(lb))
     {
@@ -637,7 +671,7 @@ void Drag(ListBox* lb, POINT pt)
 {
     bool outside = false;
     int i = ItemAt(lb, pt, outside);
-    if (Count(lb) == 0 || (Multi(lb) && !Extended(lb)))
+    if (Count(lb) == 0 || (Multi(lb) && !Extended(lb)) || (Style(lb) & LBS_NOSEL))
         return;
     if (lb->comboList && outside)
         return;
@@ -1019,7 +1053,12 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
         FontHeight(lb);
         MeasureFixed(lb);
+        if (Alive(hwnd, lb))
+            FitIntegral(lb);
         return 0;
+    case WM_WINDOWPOSCHANGING:
+        IntegralHeight(lb, reinterpret_cast<WINDOWPOS*>(lParam));
+        break;
     case WM_NCDESTROY:
         if (!lb->items.empty())
             Reset(lb);
@@ -1055,7 +1094,10 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SETFONT:
         lb->font = reinterpret_cast<HFONT>(wParam);
         if (!OwnerDraw(lb))
+        {
             FontHeight(lb);
+            FitIntegral(lb);
+        }
         if (LOWORD(lParam))
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
@@ -1107,7 +1149,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (lb->tracking || lb->comboList)
+        // A dropped combo list follows the pointer while it holds the mouse.
+        if (lb->tracking || (lb->comboList && GetCapture() == hwnd))
             Drag(lb, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     case WM_LBUTTONUP:

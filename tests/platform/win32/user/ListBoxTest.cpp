@@ -374,7 +374,7 @@ TEST_F(ListBoxTest, OwnerDrawStyleGivenAfterCreationMeasuresAgain)
 
 TEST_F(ListBoxTest, TopIndexScrollingAndHitTesting)
 {
-    HWND lb = List(0, 50);
+    HWND lb = List(LBS_NOINTEGRALHEIGHT, 50);
     SendMessageA(lb, LB_SETITEMHEIGHT, 0, 10);
     for (int i = 0; i < 20; ++i)
         SendMessageA(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(i).c_str()));
@@ -406,6 +406,40 @@ TEST_F(ListBoxTest, TopIndexScrollingAndHitTesting)
     GetClientRect(lb, &client);
     EXPECT_EQ(rc.left, client.right - 400);
     EXPECT_EQ(rc.right, client.right);
+}
+
+TEST_F(ListBoxTest, HeightShowsWholeItemsUnlessNoIntegralHeight)
+{
+    HWND whole = List(WS_BORDER, 100);
+    HWND free = List(WS_BORDER | LBS_NOINTEGRALHEIGHT, 100);
+    int h = static_cast<int>(SendMessageA(whole, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(h, 5);
+    auto clientHeight = [](HWND hwnd) {
+        RECT rc{};
+        GetClientRect(hwnd, &rc);
+        return static_cast<int>(rc.bottom);
+    };
+    EXPECT_EQ(clientHeight(whole), (98 / h) * h);
+    EXPECT_EQ(clientHeight(free), 98);
+    for (int height : {77, 2 * h + 2 + h / 2, 3})
+    {
+        MoveWindow(whole, 10, 10, 100, height, TRUE);
+        MoveWindow(free, 10, 10, 100, height, TRUE);
+        int client = std::max(height - 2, 0);
+        EXPECT_EQ(clientHeight(whole), client > h ? client - client % h : client) << height;
+        EXPECT_EQ(clientHeight(free), client) << height;
+    }
+}
+
+TEST_F(ListBoxTest, NoSelListMovesOnlyTheCaret)
+{
+    HWND lb = List(LBS_NOSEL | LBS_NOTIFY);
+    Fill(lb, {"a", "b", "c"});
+    ClickItem(lb, 1);
+    Tap(VK_DOWN);
+    EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(SendMessageA(lb, LB_GETCARETINDEX, 0, 0), 2);
+    EXPECT_EQ(Commands(lb), (std::vector<int>{LBN_SETFOCUS}));
 }
 
 TEST_F(ListBoxTest, WantKeyboardInputLetsTheParentTakeKeys)
