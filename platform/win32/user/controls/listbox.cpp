@@ -1134,6 +1134,13 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 SendMessageA(lb->owner, kComboListDone, FALSE, 0);
                 return 0;
             }
+            // The list of a simple combo box is a child: its combo box takes the focus.
+            if (!(Style(lb) & WS_POPUP) && GetFocus() != lb->owner && !IsChild(lb->owner, GetFocus()))
+            {
+                SetFocus(lb->owner);
+                if (!Alive(hwnd, lb))
+                    return 0;
+            }
         }
         else if (GetFocus() != hwnd)
         {
@@ -1155,13 +1162,12 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_LBUTTONUP:
     {
-        bool wasTracking = lb->tracking;
         lb->tracking = false;
-        if (lb->comboList)
+        if (lb->comboList && (Style(lb) & WS_POPUP))
         {
             RECT client = Client(lb);
             POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (wasTracking && PtInRect(&client, pt))
+            if (PtInRect(&client, pt))
                 SendMessageA(lb->owner, kComboListDone, TRUE, 0);
             return 0;
         }

@@ -248,6 +248,34 @@ TEST_F(ComboBoxTest, OwnerDrawStyleGivenAfterCreationReachesTheList)
     EXPECT_NE(m_draws.back().itemState & ODS_COMBOBOXEDIT, 0u);
 }
 
+TEST_F(ComboBoxTest, SimpleComboShowsItsListAlways)
+{
+    HWND cb = Fruits(CBS_SIMPLE);
+    HWND list = GetDlgItem(cb, 1000);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(IsWindowVisible(list));
+    RECT rc{};
+    GetWindowRect(cb, &rc);
+    EXPECT_EQ(rc.bottom - rc.top, 120); // no drop-down: the given height stays
+    EXPECT_EQ(SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0), TRUE);
+    EXPECT_FALSE(Dropped(cb));
+    Commands(cb);
+
+    RECT item{};
+    SendMessageA(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+    POINT pt{item.left + 10, (item.top + item.bottom) / 2};
+    ClientToScreen(list, &pt);
+    Move(pt.x, pt.y);
+    Pump();
+    EXPECT_EQ(Cur(cb), CB_ERR); // hovering chooses nothing
+    ClickAt(pt);
+    EXPECT_EQ(Cur(cb), 1);
+    EXPECT_EQ(GetCapture(), nullptr);
+    std::vector<int> got = Commands(cb);
+    EXPECT_NE(std::find(got.begin(), got.end(), CBN_SELCHANGE), got.end());
+    EXPECT_EQ(std::find(got.begin(), got.end(), CBN_SELENDCANCEL), got.end());
+}
+
 TEST_F(ComboBoxTest, DropDownHasAnEditPartThatFollowsTheChoice)
 {
     HWND probe = CreateWindowExA(0, "Edit", nullptr, WS_CHILD, 0, 0, 10, 10, m_parent, nullptr,
