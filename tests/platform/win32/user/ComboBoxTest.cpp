@@ -274,6 +274,7 @@ TEST_F(ComboBoxTest, SimpleComboShowsItsListAlways)
     std::vector<int> got = Commands(cb);
     EXPECT_NE(std::find(got.begin(), got.end(), CBN_SELCHANGE), got.end());
     EXPECT_EQ(std::find(got.begin(), got.end(), CBN_SELENDCANCEL), got.end());
+    SaveShot(cb, "combosimple.png");
 }
 
 TEST_F(ComboBoxTest, DropDownHasAnEditPartThatFollowsTheChoice)
