@@ -54,6 +54,7 @@ struct ListBox
     bool tracking = false;
     std::string typed;
     LONG typedAt = 0;
+    std::vector<int> tabStops; // dialog units; empty: every 32
 };
 
 // Keys typed within this time extend the type-ahead prefix.
@@ -562,6 +563,42 @@ void TypeAhead(ListBox* lb, char ch)
         MoveTo(lb, i, false, false);
 }
 
+// Item text with LBS_USETABSTOPS: each tab moves to the next stop (dialog units of the font).
+void TabbedText(const ListBox* lb, HDC dc, int x, int y, const std::string& text)
+{
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    int unit = std::max<int>(1, tm.tmAveCharWidth);
+    auto stopAfter = [&](int offset) {
+        std::vector<int> stops = lb->tabStops;
+        int step = stops.size() == 1 ? stops[0] : 32;
+        if (stops.size() > 1)
+            for (int stop : stops)
+            {
+                int px = stop * unit / 4;
+                if (px > offset)
+                    return px;
+            }
+        int px = std::max(1, step * unit / 4);
+        return (offset / px + 1) * px;
+    };
+    int offset = 0;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t tab = text.find('\t', start);
+        size_t end = tab == std::string::npos ? text.size() : tab;
+        TextOutA(dc, x + offset, y, text.c_str() + start, static_cast<int>(end - start));
+        SIZE size{};
+        GetTextExtentPoint32A(dc, text.c_str() + start, static_cast<int>(end - start), &size);
+        offset += size.cx;
+        if (tab == std::string::npos)
+            break;
+        offset = stopAfter(offset);
+        start = tab + 1;
+    }
+}
+
 void DrawItem(ListBox* lb, HDC dc, int i, const RECT& rc, UINT action)
 {
     bool enabled = IsWindowEnabled(lb->hwnd);
@@ -590,7 +627,10 @@ void DrawItem(ListBox* lb, HDC dc, int i, const RECT& rc, UINT action)
     else
         SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     const std::string& text = lb->items[i].text;
-    TextOutA(dc, rc.left + 2, rc.top, text.c_str(), static_cast<int>(text.size()));
+    if (Style(lb) & LBS_USETABSTOPS)
+        TabbedText(lb, dc, rc.left + 2, rc.top, text);
+    else
+        TextOutA(dc, rc.left + 2, rc.top, text.c_str(), static_cast<int>(text.size()));
     if (focus)
         DrawFocusRect(dc, &rc);
 }
@@ -1021,6 +1061,18 @@ LRESULT ListMessage(ListBox* lb, UINT msg, WPARAM wParam, LPARAM lParam)
         return LB_OKAY;
     case LB_GETANCHORINDEX:
         return lb->anchor;
+    case LB_SETTABSTOPS:
+    {
+        if (!(Style(lb) & LBS_USETABSTOPS))
+            return FALSE;
+        if (wParam && !lParam)
+            return FALSE;
+        const int* stops = reinterpret_cast<const int*>(lParam);
+        size_t n = std::min<WPARAM>(wParam, 256);
+        lb->tabStops.assign(stops, stops + n);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return TRUE;
+    }
     case LB_INITSTORAGE:
         lb->items.reserve(std::min<size_t>(lb->items.size() + wParam, 1u << 16));
         return Count(lb);

@@ -431,6 +431,49 @@ TEST_F(ListBoxTest, HeightShowsWholeItemsUnlessNoIntegralHeight)
     }
 }
 
+TEST_F(ListBoxTest, TabStopsPlaceTextAfterTabs)
+{
+    HDC dc = GetDC(m_parent);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(m_parent, dc);
+    int unit = static_cast<int>(tm.tmAveCharWidth);
+    ASSERT_GT(unit, 0);
+    // The first column of ink right of x0 in the first item's row.
+    auto inkFrom = [&](HWND lb, int x0) {
+        raster::OwnedSurface shot = Shot(lb);
+        int h = static_cast<int>(SendMessageA(lb, LB_GETITEMHEIGHT, 0, 0));
+        for (int x = x0; x < shot.width; ++x)
+            for (int y = 0; y < h; ++y)
+                if (PixelRgb(shot, x, y) != GetSysColor(COLOR_WINDOW))
+                    return x;
+        return -1;
+    };
+    struct Case
+    {
+        std::vector<int> stops;
+        int stopDlu;
+    } cases[] = {{{}, 32}, {{20}, 20}, {{1, 44}, 44}}; // the last: "ii" is past the first stop
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stopDlu);
+        HWND lb = List(LBS_USETABSTOPS, 40, 200);
+        SendMessageA(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("ii\tW"));
+        if (!c.stops.empty())
+            EXPECT_TRUE(SendMessageA(lb, LB_SETTABSTOPS, c.stops.size(), reinterpret_cast<LPARAM>(c.stops.data())));
+        int stop = 2 + c.stopDlu * unit / 4;
+        int x = inkFrom(lb, stop - unit / 2);
+        EXPECT_GE(x, stop);
+        EXPECT_LE(x, stop + 2);
+        DestroyWindow(lb);
+    }
+    HWND plain = List(0);
+    int stops[1] = {10};
+    EXPECT_FALSE(SendMessageA(plain, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(stops)));
+}
+
 TEST_F(ListBoxTest, NoSelListMovesOnlyTheCaret)
 {
     HWND lb = List(LBS_NOSEL | LBS_NOTIFY);
