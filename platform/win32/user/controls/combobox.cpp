@@ -140,6 +140,9 @@ RECT DropRect(Combo* cb)
     int itemHeight = std::max<int>(1, static_cast<int>(List(cb, LB_GETITEMHEIGHT, 0)));
     int height = std::min(cb->dropHeight, items * itemHeight + 2);
     height = std::max(height, itemHeight + 2);
+    // Without room below the screen's bottom the list opens upwards.
+    if (rc.bottom + height > GetSystemMetrics(SM_CYSCREEN) && rc.top - height >= 0)
+        return RECT{rc.left, rc.top - height, rc.left + width, rc.top};
     return RECT{rc.left, rc.bottom, rc.left + width, rc.bottom + height};
 }
 
@@ -563,7 +566,8 @@ LRESULT ComboMessage(Combo* cb, UINT msg, WPARAM wParam, LPARAM lParam)
         {
             RECT self{};
             GetWindowRect(cb->hwnd, &self);
-            r.top = self.top;
+            r.top = std::min(r.top, self.top);
+            r.bottom = std::max(r.bottom, self.bottom);
         }
         *reinterpret_cast<RECT*>(lParam) = r;
         return CB_OKAY;

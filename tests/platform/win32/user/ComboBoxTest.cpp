@@ -137,6 +137,24 @@ TEST_F(ComboBoxTest, MouseOpensChoosesAndAClickOutsideCancels)
     EXPECT_EQ(Commands(cb), (std::vector<int>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
 }
 
+TEST_F(ComboBoxTest, OpensUpwardsWithoutRoomBelow)
+{
+    int screen = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_GT(screen, 300);
+    SetWindowPos(m_parent, nullptr, 0, screen - 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND cb = Fruits(CBS_DROPDOWNLIST);
+    SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    HWND list = FindWindowA("ComboLBox", nullptr);
+    ASSERT_NE(list, nullptr);
+    RECT self{};
+    RECT drop{};
+    GetWindowRect(cb, &self);
+    GetWindowRect(list, &drop);
+    EXPECT_EQ(drop.bottom, self.top);
+    EXPECT_GT(drop.bottom - drop.top, 0);
+    SendMessageA(cb, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
 TEST_F(ComboBoxTest, ItemMessagesReachTheListAndTextReadsAreBounded)
 {
     HWND cb = Fruits(CBS_DROPDOWNLIST);
