@@ -207,6 +207,31 @@ TEST_F(ListBoxTest, ExtendedSelectionFollowsShiftAndCtrlClicks)
     EXPECT_EQ(SendMessageA(lb, LB_SETSEL, TRUE, 70), LB_ERR);
 }
 
+TEST_F(ListBoxTest, DraggingExtendsAndADoubleClickNotifies)
+{
+    HWND lb = List(LBS_EXTENDEDSEL | LBS_NOTIFY, 200);
+    Fill(lb, {"0", "1", "2", "3", "4"});
+    POINT from = ItemPoint(lb, 1);
+    POINT to = ItemPoint(lb, 3);
+    Press(from.x, from.y);
+    Move(to.x, to.y);
+    Release(to.x, to.y);
+    Pump();
+    EXPECT_EQ(Selected(lb), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(GetCapture(), nullptr);
+    Move(from.x, from.y); // without the button nothing changes
+    Pump();
+    EXPECT_EQ(Selected(lb), (std::vector<int>{1, 2, 3}));
+    Commands(lb);
+
+    POINT p = ItemPoint(lb, 4);
+    m_clock.Advance(1000);
+    Click(p.x, p.y);
+    Click(p.x, p.y);
+    EXPECT_EQ(Commands(lb), (std::vector<int>{LBN_SELCHANGE, LBN_DBLCLK}));
+    EXPECT_EQ(Selected(lb), (std::vector<int>{4}));
+}
+
 TEST_F(ListBoxTest, KeysMoveTheSelectionAsTheListKindDoes)
 {
     HWND single = List(LBS_NOTIFY, 60);
