@@ -421,6 +421,12 @@ TEST_F(ListBoxTest, TopIndexScrollingAndHitTesting)
     EXPECT_EQ(SendMessageA(lb, LB_GETITEMRECT, 20, reinterpret_cast<LPARAM>(&rc)), LB_ERR);
     SendMessageA(lb, LB_SETCURSEL, 2, 0);
     EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 2); // brought into view
+    SetFocus(lb);
+    POINT mid{20, 20};
+    ClientToScreen(lb, &mid);
+    m_display->InjectWheel(mid.x, mid.y, -WHEEL_DELTA);
+    Pump();
+    EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 5); // three lines a notch
     EXPECT_EQ(SendMessageA(lb, LB_SETITEMHEIGHT, 0, 300), LB_ERR);
 
     SendMessageA(lb, LB_SETHORIZONTALEXTENT, 400, 0);
