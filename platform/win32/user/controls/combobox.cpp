@@ -5,6 +5,7 @@
 #include "windows.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -793,6 +794,16 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             else
                 Drop(cb);
         }
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+    {
+        // Open, the list scrolls; closed, each notch chooses the next or previous item.
+        if (cb->dropped || cb->kind == CBS_SIMPLE)
+            return List(cb, msg, wParam, lParam);
+        int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+        for (int i = 0; i < std::abs(notches) && Alive(hwnd, cb); ++i)
+            List(cb, WM_KEYDOWN, notches > 0 ? VK_UP : VK_DOWN);
         return 0;
     }
     case WM_COMMAND:

@@ -101,6 +101,14 @@ TEST_F(ComboBoxTest, KeyboardOpensChoosesAndCancels)
     EXPECT_EQ(Cur(cb), 3);
     EXPECT_EQ(Commands(cb), (std::vector<int>{CBN_SELCHANGE, CBN_SELCHANGE}));
     EXPECT_FALSE(Dropped(cb));
+
+    // So does the wheel, a notch an item.
+    RECT rc{};
+    GetWindowRect(cb, &rc);
+    m_display->InjectWheel(rc.left + 5, rc.top + 5, 2 * WHEEL_DELTA);
+    Pump();
+    EXPECT_EQ(Cur(cb), 1);
+    EXPECT_EQ(Commands(cb), (std::vector<int>{CBN_SELCHANGE, CBN_SELCHANGE}));
 }
 
 TEST_F(ComboBoxTest, MouseOpensChoosesAndAClickOutsideCancels)
