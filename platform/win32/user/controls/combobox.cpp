@@ -42,6 +42,7 @@ struct Combo
     bool extendedUI = false;
     bool settingText = false;
     int selAtDrop = -1;
+    int reportedSel = -1; // the selection the parent last heard of while dropped
     int fieldHeight = 20;
     int dropHeight = 100;
     int droppedWidth = 0;
@@ -154,7 +155,7 @@ void Drop(Combo* cb)
     HWND hwnd = cb->hwnd;
     if (!Notify(cb, CBN_DROPDOWN))
         return;
-    cb->selAtDrop = CurSel(cb);
+    cb->selAtDrop = cb->reportedSel = CurSel(cb);
     RECT r = DropRect(cb);
     SetWindowPos(cb->list, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -184,6 +185,12 @@ void Close(Combo* cb, bool ok, bool notify = true)
     }
     if (!notify)
         return;
+    if (ok && CurSel(cb) != cb->reportedSel)
+    {
+        ShowSelection(cb);
+        if (!Notify(cb, CBN_SELCHANGE))
+            return;
+    }
     if (!Notify(cb, ok ? CBN_SELENDOK : CBN_SELENDCANCEL))
         return;
     Notify(cb, CBN_CLOSEUP);
@@ -609,6 +616,7 @@ LRESULT Command(Combo* cb, WPARAM wParam, LPARAM lParam)
     {
         if (code == LBN_SELCHANGE)
         {
+            cb->reportedSel = CurSel(cb);
             ShowSelection(cb);
             Notify(cb, CBN_SELCHANGE);
         }

@@ -725,7 +725,8 @@ void Drag(ListBox* lb, POINT pt)
         SetCaret(lb, i);
     }
     EnsureVisible(lb, i);
-    if (changed)
+    // A dropped combo list follows the pointer quietly: its combo box reports the choice on the click.
+    if (changed && (lb->tracking || !lb->comboList))
         Notify(lb, LBN_SELCHANGE);
 }
 

@@ -128,13 +128,17 @@ TEST_F(ComboBoxTest, MouseOpensChoosesAndAClickOutsideCancels)
     EXPECT_GT(drop.bottom, rc.bottom);
     Commands(cb);
 
+    // Hovering highlights quietly; the click reports the choice once.
+    POINT over = ListItemPoint(cb, 3);
+    Move(over.x, over.y);
+    Pump();
+    EXPECT_EQ(Cur(cb), 3);
+    EXPECT_TRUE(Commands(cb).empty());
     ClickAt(ListItemPoint(cb, 2));
     EXPECT_FALSE(Dropped(cb));
     EXPECT_EQ(Cur(cb), 2);
-    std::vector<int> got = Commands(cb);
-    ASSERT_GE(got.size(), 2u);
-    EXPECT_EQ(got[got.size() - 2], CBN_SELENDOK);
-    EXPECT_EQ(got.back(), CBN_CLOSEUP);
+    EXPECT_EQ(Text(cb), "cherry");
+    EXPECT_EQ(Commands(cb), (std::vector<int>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
 
     ClickAt(field);
     ASSERT_TRUE(Dropped(cb));
