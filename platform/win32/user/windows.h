@@ -7,6 +7,7 @@
 #include "class.h"
 #include "clipboard.h"
 #include "clock.h"
+#include "controls/combobox.h"
 #include "codepage.h"
 #include "controls/edit.h"
 #include "controls/button.h"

@@ -20,6 +20,9 @@ const Builtin kBuiltins[] = {
     {"Edit", RegisterEditClass},
     {"Button", RegisterButtonClass},
     {"Static", RegisterStaticClass},
+    {"ListBox", RegisterListBoxClass},
+    {"ComboLBox", RegisterComboListClass},
+    {"ComboBox", RegisterComboBoxClass},
     {nullptr, nullptr},
 };
 

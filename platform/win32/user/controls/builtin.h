@@ -17,5 +17,8 @@ bool RegisterScrollBarClass();
 bool RegisterEditClass();
 bool RegisterButtonClass();
 bool RegisterStaticClass();
+bool RegisterListBoxClass();
+bool RegisterComboListClass();
+bool RegisterComboBoxClass();
 
 } // namespace win32::controls
