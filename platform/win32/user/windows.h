@@ -35,6 +35,7 @@
 #include "module.h"
 #include "mouse.h"
 #include "msgbox.h"
+#include "scripted.h"
 #include "namedobject.h"
 #include "ole.h"
 #include "paint.h"
