@@ -648,3 +648,35 @@ TEST_F(Dialogs, DialogInitDataFillsListsAndCombosAndStopsAtDamage)
     EXPECT_TRUE(g_added.empty());
     EXPECT_TRUE(win32::ExecuteDialogInit(hDlg, nullptr, 0));
 }
+
+// A dialog that destroys itself from its command (Enter, Escape, a mnemonic's button) is not
+// touched afterwards, and its keyboard message counts as handled.
+TEST_F(Dialogs, ADialogDestroyedByItsCommandIsLeftAlone)
+{
+    for (WPARAM key : {WPARAM(VK_RETURN), WPARAM(VK_ESCAPE), WPARAM('o')})
+    {
+        SCOPED_TRACE(key);
+        TemplateBuilder t(WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, "Gone");
+        t.Item("DlgTestButton", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 5, 40, 14);
+        t.Item("DlgTestButton", "&Other", 11, WS_TABSTOP, 50, 5, 40, 14);
+        HWND hDlg = CreateDialogIndirectParamA(
+            nullptr, t.Get(), nullptr,
+            [](HWND h, UINT m, WPARAM, LPARAM) -> INT_PTR
+            {
+                if (m == WM_COMMAND)
+                {
+                    DestroyWindow(h);
+                    return TRUE;
+                }
+                return m == WM_INITDIALOG;
+            },
+            0);
+        ASSERT_NE(hDlg, nullptr);
+        HWND button = GetDlgItem(hDlg, IDOK);
+        MSG msg{button, key == 'o' ? UINT(WM_CHAR) : UINT(WM_KEYDOWN), key, 0, 0, {}};
+        EXPECT_TRUE(IsDialogMessageA(hDlg, &msg));
+        EXPECT_FALSE(IsWindow(hDlg));
+        EXPECT_FALSE(IsDialogMessageA(hDlg, &msg)); // a dead dialog handles nothing
+        Pump();
+    }
+}
