@@ -18,7 +18,8 @@ class TemplateBuilder
 {
   public:
     TemplateBuilder(DWORD style, short x, short y, short cx, short cy, const std::string& title,
-                    bool extended = false, int points = 8)
+                    bool extended = false, int points = 8, const std::string& face = "MS Shell Dlg",
+                    bool italic = false)
         : m_extended(extended)
     {
         if (extended)
@@ -46,11 +47,11 @@ class TemplateBuilder
         Word(static_cast<WORD>(points));
         if (extended)
         {
-            Word(400);
-            m_bytes.push_back(0);
+            Word(italic ? 700 : 400);
+            m_bytes.push_back(italic ? 1 : 0);
             m_bytes.push_back(1);
         }
-        String("MS Shell Dlg");
+        String(face);
     }
 
     void Item(const std::string& cls, const std::string& text, WORD id, DWORD style, short x, short y,
@@ -679,4 +680,35 @@ TEST_F(Dialogs, ADialogDestroyedByItsCommandIsLeftAlone)
         EXPECT_FALSE(IsDialogMessageA(hDlg, &msg)); // a dead dialog handles nothing
         Pump();
     }
+}
+
+// A template whose font was rewritten in memory (another face, size, weight and style) makes its
+// dialog with that font and the base units of its size.
+TEST_F(Dialogs, ARewrittenTemplateFontSetsTheFontAndTheUnits)
+{
+    TemplateBuilder t(WS_POPUP, 0, 0, 100, 50, "Font", true, 10, "Tahoma", true);
+    t.Item("DlgTestEdit", "x", 101, 0, 4, 8, 40, 16);
+    HWND hDlg = CreateDialogIndirectParamA(nullptr, t.Get(), nullptr, LoggingProc, 0);
+    ASSERT_NE(hDlg, nullptr);
+    m_windows.push_back(hDlg);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(hDlg, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTA lf{};
+    ASSERT_EQ(GetObjectA(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
+    EXPECT_STREQ(lf.lfFaceName, "Tahoma");
+    EXPECT_EQ(lf.lfHeight, -13); // 10 points at 96 pixels per inch
+    EXPECT_EQ(lf.lfWeight, 700);
+    EXPECT_TRUE(lf.lfItalic);
+    // 10 points: base units 8 x 16, so (4, 8) dialog units are (8, 16) pixels.
+    RECT r{4, 8, 44, 24};
+    ASSERT_TRUE(MapDialogRect(hDlg, &r));
+    EXPECT_EQ(r.left, 8);
+    EXPECT_EQ(r.top, 16);
+    EXPECT_EQ(r.right, 88);
+    EXPECT_EQ(r.bottom, 48);
+    RECT item;
+    GetWindowRect(GetDlgItem(hDlg, 101), &item);
+    EXPECT_EQ(item.right - item.left, 80);
+    EXPECT_EQ(item.bottom - item.top, 32);
+    EXPECT_EQ(GetPropA(GetDlgItem(hDlg, 101), "font"), font);
 }
