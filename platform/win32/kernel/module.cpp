@@ -1,4 +1,5 @@
 #include "module.h"
+#include "builtinmodule.h"
 
 #include "error.h"
 #include "resource.h"
@@ -212,6 +213,8 @@ HMODULE GetModuleHandleA(LPCSTR lpModuleName)
             win32::ModuleHandleOfAddress(reinterpret_cast<const void*>(getauxval(AT_PHDR)));
         return program;
     }
+    if (HMODULE builtin = win32::BuiltinModule(lpModuleName))
+        return builtin;
     std::string wanted = RealPath(win32::ResolveModulePath(lpModuleName));
     if (wanted == RealPath(win32::ProgramPath()))
         return GetModuleHandleA(nullptr);
@@ -244,7 +247,9 @@ HMODULE GetModuleHandleA(LPCSTR lpModuleName)
 DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
 {
     std::string path;
-    if (!hModule || hModule == GetModuleHandleA(nullptr))
+    if (const char* builtin = win32::BuiltinModuleName(hModule))
+        path = builtin;
+    else if (!hModule || hModule == GetModuleHandleA(nullptr))
         path = win32::ProgramPath();
     else if (!IsDataFileHandle(hModule))
         path = PathOfModule(hModule);
@@ -281,6 +286,9 @@ HMODULE LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD dwFlags)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    // The system's modules are the platform's own, never a file found on a path.
+    if (HMODULE builtin = win32::BuiltinModule(lpLibFileName))
+        return builtin;
     std::string path = win32::ResolveModulePath(lpLibFileName);
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -323,6 +331,13 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
         SetLastError(hModule ? ERROR_PROC_NOT_FOUND : ERROR_INVALID_HANDLE);
         return nullptr;
     }
+    if (win32::IsBuiltinModule(hModule))
+    {
+        FARPROC proc = win32::BuiltinExport(hModule, lpProcName);
+        if (!proc)
+            SetLastError(ERROR_PROC_NOT_FOUND);
+        return proc;
+    }
     void* dl = nullptr;
     bool ownReference = false;
     {
@@ -357,6 +372,8 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
 
 BOOL FreeLibrary(HMODULE hLibModule)
 {
+    if (win32::IsBuiltinModule(hLibModule))
+        return TRUE; // never unloaded
     ModuleTable& t = Table();
     std::unique_lock<std::mutex> guard(t.lock);
     if (IsDataFileHandle(hLibModule))

@@ -95,21 +95,27 @@ BOOL GetVersionExA(LPOSVERSIONINFOA lpVersionInformation)
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    lpVersionInformation->dwMajorVersion = 5;
+    lpVersionInformation->dwMajorVersion = 6;
     lpVersionInformation->dwMinorVersion = 1;
-    lpVersionInformation->dwBuildNumber = 2600;
+    lpVersionInformation->dwBuildNumber = 7601;
     lpVersionInformation->dwPlatformId = VER_PLATFORM_WIN32_NT;
     std::memset(lpVersionInformation->szCSDVersion, 0, sizeof lpVersionInformation->szCSDVersion);
     if (size == sizeof(OSVERSIONINFOEXA))
     {
         auto* ex = reinterpret_cast<OSVERSIONINFOEXA*>(lpVersionInformation);
-        ex->wServicePackMajor = 0;
+        ex->wServicePackMajor = 1;
         ex->wServicePackMinor = 0;
         ex->wSuiteMask = 0;
         ex->wProductType = 1; // a workstation
         ex->wReserved = 0;
     }
     return TRUE;
+}
+
+DWORD GetVersion()
+{
+    // Major version in the low byte, minor in the next, the build in the high word (NT: bit 31 clear).
+    return 6u | (1u << 8) | (7601u << 16);
 }
 
 BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX lpBuffer)

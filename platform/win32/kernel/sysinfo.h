@@ -38,10 +38,12 @@ struct OSVERSIONINFOEXA
     BYTE wReserved;
 };
 
-// The program was written for Windows XP and knows the systems up to it, so our platform answers
-// as that system: 5.1, build 2600, NT platform. dwOSVersionInfoSize must be the size of
-// OSVERSIONINFOA or OSVERSIONINFOEXA (ERROR_INSUFFICIENT_BUFFER otherwise).
+// Our platform answers as Windows 7 SP1 (6.1, build 7601, NT platform, a workstation), so that the
+// program's version checks take their paths for Windows 6 and later. dwOSVersionInfoSize must be
+// the size of OSVERSIONINFOA or OSVERSIONINFOEXA (ERROR_INSUFFICIENT_BUFFER otherwise).
 BOOL GetVersionExA(LPOSVERSIONINFOA lpVersionInformation);
+// The same version packed: major in the low byte, minor in the next byte, the build in the high word.
+DWORD GetVersion();
 inline BOOL GetVersionEx(LPOSVERSIONINFOA lpVersionInformation)
 {
     return GetVersionExA(lpVersionInformation);

@@ -9,6 +9,7 @@
 #include "input.h"
 #include "msgbox.h"
 #include "resource.h"
+#include "scripted.h"
 #include "sysinfo.h"
 #include "sysmetrics.h"
 #include "utf8.h"
@@ -34,6 +35,7 @@ struct DialogState
     WORD defId = 0;
     HWND savedFocus = nullptr;
     bool modal = false;
+    bool messageBox = false;
     bool ended = false;
     INT_PTR result = 0;
     HWND owner = nullptr;
@@ -116,6 +118,15 @@ void CollectControls(HWND parent, std::vector<HWND>& out)
         else
             out.push_back(c);
     }
+}
+void MarkMessageBox(HWND hDlg)
+{
+    WithState(hDlg,
+              [](DialogState& s)
+              {
+                  s.messageBox = true;
+                  return 0;
+              });
 }
 } // namespace win32::dlg
 
@@ -591,6 +602,14 @@ INT_PTR RunModal(HWND hDlg)
     const bool endedEarly = WithState(hDlg, [](DialogState& s) { return s.ended; });
     if (!endedEarly && !IsWindowVisible(hDlg))
         ShowWindow(hDlg, SW_SHOWNORMAL);
+    if (!endedEarly)
+    {
+        const bool isBox = WithState(hDlg, [](DialogState& s) { return s.messageBox; });
+        if (std::optional<INT_PTR> answer =
+                win32::AskScriptedAnswer(hDlg, isBox ? win32::ModalKind::MessageBox : win32::ModalKind::Dialog))
+            if (IsWindow(hDlg))
+                EndDialog(hDlg, *answer);
+    }
     MSG msg;
     while (IsWindow(hDlg) && !WithState(hDlg, [](DialogState& s) { return s.ended; }))
     {

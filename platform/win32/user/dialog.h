@@ -146,6 +146,15 @@ BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
 // The base units of the system font: LOWORD horizontal, HIWORD vertical.
 LONG GetDialogBaseUnits();
 
+namespace win32
+{
+// Applies dialog init data (an RT_DLGINIT resource: records of control id, message, length and
+// bytes, ending with id 0): the list and combo box strings are added to the dialog's controls.
+// FALSE, with ERROR_INVALID_DATA, for data that ends before its end record; the records before the
+// damage are applied. Null data has nothing to apply.
+BOOL ExecuteDialogInit(HWND hDlg, const void* data, size_t size);
+} // namespace win32
+
 inline HWND CreateDialogIndirectParam(HINSTANCE hInstance, LPCDLGTEMPLATEA lpTemplate, HWND hWndParent,
                                       DLGPROC lpDialogFunc, LPARAM dwInitParam)
 {

@@ -171,4 +171,6 @@ const char* PredefinedClass(WORD ordinal);
 DWORD Style(HWND h);
 bool IsUsable(HWND h);
 void CollectControls(HWND parent, std::vector<HWND>& out);
+// dialog: marks a dialog as a message box (for the scripted answers).
+void MarkMessageBox(HWND hDlg);
 } // namespace win32::dlg

@@ -1,5 +1,7 @@
-// Message boxes. Until the window system shows real boxes, the box is a replaceable handler: the
-// default one writes "caption: text" to stderr and answers with the box's default button.
+// Message boxes: real modal dialogs made in memory, sized to their text. A handler put in place
+// with SetMessageBoxHandler answers instead of the box; without a person to ask (the headless
+// display) and without a scripted answer hook (scripted.h), the box writes "caption: text" to
+// stderr and answers with its default button at once.
 #pragma once
 #include "wintypes.h"
 
@@ -51,9 +53,49 @@
 #define IDTRYAGAIN 10
 #define IDCONTINUE 11
 
+#define MB_USERICON 0x00000080u
+
+#ifndef HELPINFO_WINDOW
+#define HELPINFO_WINDOW 0x0001
+#define HELPINFO_MENUITEM 0x0002
+struct HELPINFO
+{
+    UINT cbSize;
+    int iContextType;
+    int iCtrlId;
+    HANDLE hItemHandle;
+    DWORD_PTR dwContextId;
+    POINT MousePos;
+};
+typedef HELPINFO* LPHELPINFO;
+#endif
+
+typedef void(CALLBACK* MSGBOXCALLBACK)(LPHELPINFO lpHelpInfo);
+
+struct MSGBOXPARAMSA
+{
+    UINT cbSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    LPCSTR lpszText;
+    LPCSTR lpszCaption;
+    DWORD dwStyle;
+    LPCSTR lpszIcon; // with MB_USERICON: an icon of hInstance
+    DWORD_PTR dwContextHelpId;
+    MSGBOXCALLBACK lpfnMsgBoxCallback; // called instead of WM_HELP to the owner
+    DWORD dwLanguageId;
+};
+typedef const MSGBOXPARAMSA* LPCMSGBOXPARAMSA;
+
 // Shows a box and returns the id of the button chosen. A null caption is "Error", a null text
 // the empty text.
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+
+int MessageBoxExA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType, WORD wLanguageId);
+// 0 for a null or wrongly sized record.
+int MessageBoxIndirectA(LPCMSGBOXPARAMSA lpmbp);
+#define MessageBoxEx MessageBoxExA
+#define MessageBoxIndirect MessageBoxIndirectA
 
 inline int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 {

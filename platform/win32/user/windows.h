@@ -41,6 +41,7 @@
 #include "mouse.h"
 #include "menu.h"
 #include "msgbox.h"
+#include "scripted.h"
 #include "namedobject.h"
 #include "ole.h"
 #include "paint.h"

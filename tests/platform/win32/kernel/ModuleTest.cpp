@@ -1,5 +1,6 @@
 // Modules: the program, and the test library libTestModule.so that CMake builds beside it.
 #include "module.h"
+#include "builtinmodule.h"
 #include "TestEnv.h"
 #include "error.h"
 #include "resource.h"
@@ -182,4 +183,48 @@ TEST(Modules, VersionOfALibraryFile)
     EXPECT_EQ(fixed->dwFileVersionMS, 2u << 16);
     EXPECT_EQ(fixed->dwFileVersionLS, 1u);
     EXPECT_EQ(fixed->dwProductVersionLS, (7u << 16) | 9u);
+}
+
+namespace
+{
+void WINAPI BuiltinProbe() {}
+} // namespace
+
+// The system's modules by their system names are the platform's own: no file is looked for, and
+// only the functions the platform registers are found in them.
+TEST(Module, SystemModulesAreBuiltIn)
+{
+    HMODULE user = LoadLibraryA("USER32.DLL");
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(LoadLibraryA("user32"), user);
+    EXPECT_EQ(LoadLibraryA("User32.DLL"), user);
+    EXPECT_EQ(GetModuleHandleA("user32.dll"), user);
+    HMODULE kernel = LoadLibraryA("kernel32.dll");
+    HMODULE shell = LoadLibraryA("shell32.dll");
+    ASSERT_NE(kernel, nullptr);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_NE(kernel, user);
+    EXPECT_NE(shell, user);
+    EXPECT_NE(user, GetModuleHandleA(nullptr));
+
+    // Names that are not the system's go to files as before.
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryA("user33.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    EXPECT_EQ(LoadLibraryA("sub/user32.dll"), nullptr);
+
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(user, "NotAFunctionOfUser32"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    win32::RegisterBuiltinExport("USER32", "BuiltinProbe", BuiltinProbe);
+    EXPECT_EQ(GetProcAddress(user, "BuiltinProbe"), reinterpret_cast<FARPROC>(BuiltinProbe));
+    EXPECT_EQ(GetProcAddress(kernel, "BuiltinProbe"), nullptr); // another module's
+
+    char name[64];
+    EXPECT_GT(GetModuleFileNameA(user, name, sizeof name), 0u);
+    EXPECT_STREQ(name, "user32.dll");
+    EXPECT_TRUE(FreeLibrary(user));
+    EXPECT_EQ(GetModuleHandleA("USER32.DLL"), user); // never unloaded
+    char buf[16];
+    EXPECT_EQ(LoadStringA(user, 1, buf, sizeof buf), 0); // no resources of ours behind it
 }

@@ -27,9 +27,9 @@ TEST(SysInfo, VersionIsThatOfTheSystemTheProgramKnows)
     std::memset(&info, 0xCC, sizeof info);
     info.dwOSVersionInfoSize = sizeof info;
     ASSERT_TRUE(GetVersionExA(&info));
-    EXPECT_EQ(info.dwMajorVersion, 5u);
+    EXPECT_EQ(info.dwMajorVersion, 6u);
     EXPECT_EQ(info.dwMinorVersion, 1u);
-    EXPECT_EQ(info.dwBuildNumber, 2600u);
+    EXPECT_EQ(info.dwBuildNumber, 7601u);
     EXPECT_EQ(info.dwPlatformId, static_cast<DWORD>(VER_PLATFORM_WIN32_NT));
     EXPECT_EQ(info.szCSDVersion[0], '\0');
 
@@ -37,8 +37,13 @@ TEST(SysInfo, VersionIsThatOfTheSystemTheProgramKnows)
     std::memset(&ex, 0xCC, sizeof ex);
     ex.dwOSVersionInfoSize = sizeof ex;
     ASSERT_TRUE(GetVersionExA(reinterpret_cast<LPOSVERSIONINFOA>(&ex)));
-    EXPECT_EQ(ex.dwBuildNumber, 2600u);
-    EXPECT_EQ(ex.wServicePackMajor, 0);
+    EXPECT_EQ(ex.dwBuildNumber, 7601u);
+    EXPECT_EQ(ex.wServicePackMajor, 1);
+    EXPECT_EQ(ex.wProductType, 1);
+    // The packed form agrees.
+    EXPECT_EQ(LOBYTE(LOWORD(GetVersion())), 6);
+    EXPECT_EQ(HIBYTE(LOWORD(GetVersion())), 1);
+    EXPECT_EQ(HIWORD(GetVersion()), 7601);
 
     info.dwOSVersionInfoSize = sizeof info - 1;
     EXPECT_FALSE(GetVersionExA(&info));

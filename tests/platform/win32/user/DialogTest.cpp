@@ -2,6 +2,7 @@
 // DefDlgProc's answers, the dialog keyboard (Tab, arrows in groups, Enter, Escape, mnemonics)
 // and the helpers for controls by id.
 #include "WindowTestSupport.h"
+#include "dialogimpl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +18,8 @@ class TemplateBuilder
 {
   public:
     TemplateBuilder(DWORD style, short x, short y, short cx, short cy, const std::string& title,
-                    bool extended = false, int points = 8)
+                    bool extended = false, int points = 8, const std::string& face = "MS Shell Dlg",
+                    bool italic = false)
         : m_extended(extended)
     {
         if (extended)
@@ -45,11 +47,11 @@ class TemplateBuilder
         Word(static_cast<WORD>(points));
         if (extended)
         {
-            Word(400);
-            m_bytes.push_back(0);
+            Word(italic ? 700 : 400);
+            m_bytes.push_back(italic ? 1 : 0);
             m_bytes.push_back(1);
         }
-        String("MS Shell Dlg");
+        String(face);
     }
 
     void Item(const std::string& cls, const std::string& text, WORD id, DWORD style, short x, short y,
@@ -85,6 +87,7 @@ class TemplateBuilder
         std::memcpy(m_bytes.data() + m_countAt, &count, 2);
     }
 
+    size_t Size() const { return m_bytes.size(); }
     LPCDLGTEMPLATEA Get()
     {
         m_aligned.assign((m_bytes.size() + 3) / 4, 0);
@@ -530,4 +533,182 @@ TEST_F(Dialogs, ControlsByIdNumbersAndChecks)
     EXPECT_EQ(SendDlgItemMessageA(hDlg, 21, BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_FALSE(CheckDlgButton(hDlg, 555, BST_CHECKED));
     EXPECT_EQ(GetDlgCtrlID(hDlg), 0); // a top-level window has no id
+}
+
+// Every cut of a valid template fails to read, and forged counts and lengths never read past the
+// bytes given.
+TEST_F(Dialogs, DamagedTemplatesFailWithoutReadingOutOfRange)
+{
+    for (bool extended : {false, true})
+    {
+        SCOPED_TRACE(extended ? "DLGTEMPLATEEX" : "DLGTEMPLATE");
+        TemplateBuilder t(WS_POPUP | WS_CAPTION, 0, 0, 100, 50, "Cut", extended);
+        t.Item("DlgTestEdit", "hello", 101, WS_TABSTOP, 10, 10, 80, 12);
+        t.Item("DlgTestButton", "OK", IDOK, WS_TABSTOP, 10, 30, 40, 14);
+        const BYTE* whole = reinterpret_cast<const BYTE*>(t.Get());
+        const size_t size = t.Size();
+        ASSERT_TRUE(win32::dlg::Parse(whole, size).has_value());
+        EXPECT_EQ(win32::dlg::Parse(whole, size)->items.size(), 2u);
+        for (size_t cut = 0; cut < size; ++cut)
+        {
+            // A copy of exactly the cut length, so a read past it is a read past the allocation.
+            std::vector<BYTE> part(whole, whole + cut);
+            EXPECT_FALSE(win32::dlg::Parse(part.data(), part.size()).has_value()) << "cut at " << cut;
+        }
+
+        // More items than there are bytes for.
+        std::vector<BYTE> forged(whole, whole + size);
+        const size_t countAt = extended ? 16 : 8;
+        forged[countAt] = 0xFF;
+        forged[countAt + 1] = 0xFF;
+        EXPECT_FALSE(win32::dlg::Parse(forged.data(), forged.size()).has_value());
+        // A title that never ends.
+        std::vector<BYTE> endless(whole, whole + (extended ? 30 : 22));
+        std::fill(endless.begin() + (extended ? 26 : 18), endless.end(), 'A');
+        EXPECT_FALSE(win32::dlg::Parse(endless.data(), endless.size()).has_value());
+    }
+    // Creation data longer than the template.
+    TemplateBuilder t(WS_POPUP, 0, 0, 100, 50, "Data");
+    t.Item("DlgTestEdit", "x", 101, 0, 0, 0, 10, 10);
+    std::vector<BYTE> bytes(reinterpret_cast<const BYTE*>(t.Get()), reinterpret_cast<const BYTE*>(t.Get()) + t.Size());
+    bytes[bytes.size() - 2] = 0x00;
+    bytes[bytes.size() - 1] = 0x40;
+    EXPECT_FALSE(win32::dlg::Parse(bytes.data(), bytes.size()).has_value());
+    bytes[bytes.size() - 1] = 0x00;
+    EXPECT_TRUE(win32::dlg::Parse(bytes.data(), bytes.size()).has_value());
+    EXPECT_FALSE(win32::dlg::Parse(nullptr, 100).has_value());
+}
+
+namespace
+{
+std::vector<std::string> g_added;
+LRESULT CALLBACK ListProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == 0x0180 || m == 0x0143)
+    {
+        g_added.push_back(std::to_string(GetDlgCtrlID(h)) + ":" + reinterpret_cast<const char*>(l));
+        return static_cast<LRESULT>(g_added.size() - 1);
+    }
+    return DefWindowProcA(h, m, w, l);
+}
+
+void InitRecord(std::vector<BYTE>& out, WORD id, WORD msg, const std::string& bytes)
+{
+    auto word = [&](WORD v)
+    {
+        out.push_back(static_cast<BYTE>(v & 0xFF));
+        out.push_back(static_cast<BYTE>(v >> 8));
+    };
+    word(id);
+    word(msg);
+    word(static_cast<WORD>(bytes.size()));
+    word(0);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+} // namespace
+
+TEST_F(Dialogs, DialogInitDataFillsListsAndCombosAndStopsAtDamage)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ListProc;
+    wc.lpszClassName = "DlgTestList";
+    RegisterClassA(&wc);
+    TemplateBuilder t(WS_POPUP, 0, 0, 100, 50, "Init");
+    t.Item("DlgTestList", "", 301, 0, 0, 0, 50, 50);
+    t.Item("DlgTestList", "", 302, 0, 50, 0, 50, 50);
+    HWND hDlg = CreateDialogIndirectParamA(nullptr, t.Get(), nullptr, LoggingProc, 0);
+    ASSERT_NE(hDlg, nullptr);
+    m_windows.push_back(hDlg);
+
+    std::vector<BYTE> init;
+    InitRecord(init, 301, 0x0401, std::string("Red\0", 4));
+    InitRecord(init, 302, 0x0143, std::string("Large\0", 6));
+    InitRecord(init, 301, 0x0180, "Green"); // no zero: the record's length ends it
+    InitRecord(init, 302, 0x1234, "ignored");
+    InitRecord(init, 999, 0x0180, std::string("nobody\0", 7));
+    init.push_back(0);
+    init.push_back(0);
+    g_added.clear();
+    EXPECT_TRUE(win32::ExecuteDialogInit(hDlg, init.data(), init.size()));
+    EXPECT_EQ(g_added, (std::vector<std::string>{"301:Red", "302:Large", "301:Green"}));
+
+    // Without its end record, or with a length past the end: the records before are applied.
+    for (size_t cut : {init.size() - 2, init.size() - 5, size_t(3)})
+    {
+        g_added.clear();
+        std::vector<BYTE> part(init.begin(), init.begin() + static_cast<long>(cut));
+        SetLastError(0);
+        EXPECT_FALSE(win32::ExecuteDialogInit(hDlg, part.data(), part.size())) << cut;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+    }
+    std::vector<BYTE> forged;
+    InitRecord(forged, 301, 0x0180, "Blue");
+    forged[4] = 0xFF; // a length far past the end
+    g_added.clear();
+    EXPECT_FALSE(win32::ExecuteDialogInit(hDlg, forged.data(), forged.size()));
+    EXPECT_TRUE(g_added.empty());
+    EXPECT_TRUE(win32::ExecuteDialogInit(hDlg, nullptr, 0));
+}
+
+// A dialog that destroys itself from its command (Enter, Escape, a mnemonic's button) is not
+// touched afterwards, and its keyboard message counts as handled.
+TEST_F(Dialogs, ADialogDestroyedByItsCommandIsLeftAlone)
+{
+    for (WPARAM key : {WPARAM(VK_RETURN), WPARAM(VK_ESCAPE), WPARAM('o')})
+    {
+        SCOPED_TRACE(key);
+        TemplateBuilder t(WS_POPUP | WS_VISIBLE, 0, 0, 100, 50, "Gone");
+        t.Item("DlgTestButton", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 5, 40, 14);
+        t.Item("DlgTestButton", "&Other", 11, WS_TABSTOP, 50, 5, 40, 14);
+        HWND hDlg = CreateDialogIndirectParamA(
+            nullptr, t.Get(), nullptr,
+            [](HWND h, UINT m, WPARAM, LPARAM) -> INT_PTR
+            {
+                if (m == WM_COMMAND)
+                {
+                    DestroyWindow(h);
+                    return TRUE;
+                }
+                return m == WM_INITDIALOG;
+            },
+            0);
+        ASSERT_NE(hDlg, nullptr);
+        HWND button = GetDlgItem(hDlg, IDOK);
+        MSG msg{button, key == 'o' ? UINT(WM_CHAR) : UINT(WM_KEYDOWN), key, 0, 0, {}};
+        EXPECT_TRUE(IsDialogMessageA(hDlg, &msg));
+        EXPECT_FALSE(IsWindow(hDlg));
+        EXPECT_FALSE(IsDialogMessageA(hDlg, &msg)); // a dead dialog handles nothing
+        Pump();
+    }
+}
+
+// A template whose font was rewritten in memory (another face, size, weight and style) makes its
+// dialog with that font and the base units of its size.
+TEST_F(Dialogs, ARewrittenTemplateFontSetsTheFontAndTheUnits)
+{
+    TemplateBuilder t(WS_POPUP, 0, 0, 100, 50, "Font", true, 10, "Tahoma", true);
+    t.Item("DlgTestEdit", "x", 101, 0, 4, 8, 40, 16);
+    HWND hDlg = CreateDialogIndirectParamA(nullptr, t.Get(), nullptr, LoggingProc, 0);
+    ASSERT_NE(hDlg, nullptr);
+    m_windows.push_back(hDlg);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(hDlg, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTA lf{};
+    ASSERT_EQ(GetObjectA(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
+    EXPECT_STREQ(lf.lfFaceName, "Tahoma");
+    EXPECT_EQ(lf.lfHeight, -13); // 10 points at 96 pixels per inch
+    EXPECT_EQ(lf.lfWeight, 700);
+    EXPECT_TRUE(lf.lfItalic);
+    // 10 points: base units 8 x 16, so (4, 8) dialog units are (8, 16) pixels.
+    RECT r{4, 8, 44, 24};
+    ASSERT_TRUE(MapDialogRect(hDlg, &r));
+    EXPECT_EQ(r.left, 8);
+    EXPECT_EQ(r.top, 16);
+    EXPECT_EQ(r.right, 88);
+    EXPECT_EQ(r.bottom, 48);
+    RECT item;
+    GetWindowRect(GetDlgItem(hDlg, 101), &item);
+    EXPECT_EQ(item.right - item.left, 80);
+    EXPECT_EQ(item.bottom - item.top, 32);
+    EXPECT_EQ(GetPropA(GetDlgItem(hDlg, 101), "font"), font);
 }

@@ -1,0 +1,93 @@
+#include "builtinmodule.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <strings.h>
+
+namespace
+{
+// The system modules our platform stands in for.
+const char* const kNames[] = {"kernel32.dll", "user32.dll",   "gdi32.dll", "shell32.dll", "msimg32.dll",
+                              "advapi32.dll", "comctl32.dll", "ole32.dll", "shlwapi.dll", "version.dll"};
+constexpr size_t kCount = sizeof kNames / sizeof kNames[0];
+// One aligned cell per module: its address is the module's handle (aligned as real module bases
+// are, so no tag bit of other handle kinds is set).
+struct alignas(16) Tag
+{
+    char unused[16];
+};
+Tag g_tags[kCount];
+
+int IndexOf(HMODULE module)
+{
+    const void* p = module;
+    for (size_t i = 0; i < kCount; ++i)
+        if (p == &g_tags[i])
+            return static_cast<int>(i);
+    return -1;
+}
+
+struct Exports
+{
+    std::mutex lock;
+    std::map<std::pair<int, std::string>, FARPROC> table;
+};
+
+Exports& Table()
+{
+    static Exports* exports = new Exports;
+    return *exports;
+}
+} // namespace
+
+namespace win32
+{
+HMODULE BuiltinModule(const char* name)
+{
+    if (!name || std::strchr(name, '/') || std::strchr(name, '\\'))
+        return nullptr;
+    std::string n = name;
+    if (!n.empty() && n.back() == '.') // "user32." names the file without an extension
+        n.pop_back();
+    if (n.find('.') == std::string::npos)
+        n += ".dll";
+    for (size_t i = 0; i < kCount; ++i)
+        if (strcasecmp(kNames[i], n.c_str()) == 0)
+            return static_cast<HMODULE>(static_cast<void*>(&g_tags[i]));
+    return nullptr;
+}
+
+bool IsBuiltinModule(HMODULE module)
+{
+    return IndexOf(module) >= 0;
+}
+
+const char* BuiltinModuleName(HMODULE module)
+{
+    const int i = IndexOf(module);
+    return i < 0 ? nullptr : kNames[i];
+}
+
+void RegisterBuiltinExport(const char* module, const char* name, FARPROC proc)
+{
+    const int i = IndexOf(BuiltinModule(module));
+    if (i < 0 || !name)
+        return;
+    Exports& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.table[{i, name}] = proc;
+}
+
+FARPROC BuiltinExport(HMODULE module, const char* name)
+{
+    const int i = IndexOf(module);
+    if (i < 0 || !name)
+        return nullptr;
+    Exports& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.table.find({i, name});
+    return it == t.table.end() ? nullptr : it->second;
+}
+} // namespace win32

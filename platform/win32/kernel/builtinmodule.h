@@ -1,0 +1,19 @@
+// The system's own modules ("USER32.DLL", "kernel32.dll", ...): our platform provides them
+// itself, so loading one by its system name never reaches a file on a search path. Their handles
+// are tags; GetProcAddress finds only what the platform registers for them.
+#pragma once
+#include "module.h"
+
+namespace win32
+{
+// The handle of the built-in module of that name (case ignored, ".dll" optional, no folder), or
+// null when the name is not one of them.
+HMODULE BuiltinModule(const char* name);
+bool IsBuiltinModule(HMODULE module);
+// The module's name as the system writes it ("user32.dll"); null for other handles.
+const char* BuiltinModuleName(HMODULE module);
+// Makes a function of the platform reachable through GetProcAddress of its system module.
+void RegisterBuiltinExport(const char* module, const char* name, FARPROC proc);
+// The registered function, or null.
+FARPROC BuiltinExport(HMODULE module, const char* name);
+} // namespace win32
