@@ -277,6 +277,14 @@ TEST(AllControlsDialogX11, TheServerShowsTheDialog)
         }
     XDestroyImage(image);
     EXPECT_EQ(differ, 0);
+    // WS_VSCROLL of a combo box is its list's: the box itself has no scroll bar beside it.
+    for (int id : {kCombo, kDropList})
+    {
+        RECT client, frame;
+        GetClientRect(GetDlgItem(hDlg, id), &client);
+        GetWindowRect(GetDlgItem(hDlg, id), &frame);
+        EXPECT_EQ(client.right, frame.right - frame.left) << id;
+    }
     // The client area is the 3D face where no control lies (between the edit and the group box).
     RECT edit;
     GetWindowRect(GetDlgItem(hDlg, kSingleEdit), &edit);
