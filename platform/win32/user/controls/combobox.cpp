@@ -646,6 +646,10 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         cb->hwnd = hwnd;
         cb->parent = cs->hwndParent;
         SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(cb));
+        // The scroll bar styles are meant for the list: the box itself shows none.
+        const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+        if (style & (WS_VSCROLL | WS_HSCROLL))
+            SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(style & ~(WS_VSCROLL | WS_HSCROLL)));
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     if (!cb)

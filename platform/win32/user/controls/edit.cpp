@@ -726,6 +726,12 @@ bool EditControl::OnChar(WPARAM wParam)
     case '\t':
         if (!Multi() || ReadOnly())
             return true;
+        // In a dialog, Tab moves on to the next control rather than typing a tab.
+        if (HWND parent = GetParent(m_hwnd); parent && GetWindowLongPtrA(parent, DWLP_DLGPROC))
+        {
+            SendMessageA(parent, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
+            return true;
+        }
         break;
     default:
         if (ch < 0x20 || ch == 0x7F)
