@@ -565,6 +565,8 @@ TEST_F(Edit, TheScrollBarsFollowTheTextAndTheView)
     EXPECT_EQ(bar(SB_HORZ).nPos, 0);
     SendMessageA(edit, EM_LINESCROLL, 4, 0);
     EXPECT_EQ(bar(SB_HORZ).nPos, 4);
+    if (const char* dir = std::getenv("BROVISTA_SHOT_DIR"); dir && *dir)
+        win32::SaveWindowPng(edit, std::string(dir) + "/edit-bars.png");
 
     // Cleared, the range shrinks back.
     SetWindowTextA(edit, "");

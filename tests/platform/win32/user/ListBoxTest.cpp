@@ -455,6 +455,7 @@ TEST_F(ListBoxTest, TheVerticalBarFollowsTheCountTheTopIndexTheItemHeightAndTheS
     ASSERT_TRUE(shown());
     GetClientRect(lb, &client);
     EXPECT_LT(client.right, wide); // the bar takes its room
+    SaveShot(lb, "listbox-bar.png");
     SCROLLINFO si = bar();
     EXPECT_EQ(si.nMin, 0);
     EXPECT_EQ(si.nMax, 19);
