@@ -230,11 +230,6 @@ namespace win32
 // A menu template of known size; null when it is damaged or runs past the size.
 HMENU LoadMenuFromBytes(const void* data, std::size_t size);
 
-// Answers a popup without showing it: returns the id chosen (0 dismisses). Tests and runs without
-// a display put one in place; an empty handler restores the interactive loop.
-using MenuTrackHandler = std::function<UINT(HMENU menu, UINT flags, int x, int y, HWND owner)>;
-MenuTrackHandler SetMenuTrackHandler(MenuTrackHandler handler);
-
 // The popup window showing the menu while the calling thread tracks it (null otherwise).
 HWND ActiveMenuWindow(HMENU menu);
 

@@ -17,6 +17,7 @@
 #include "menuimpl.h"
 #include "mouse.h"
 #include "paint.h"
+#include "scripted.h"
 #include "pen.h"
 #include "sysmetrics.h"
 #include "text.h"
@@ -25,6 +26,7 @@
 #include <cctype>
 #include <climits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,9 +77,6 @@ struct Tracker
 };
 
 thread_local Tracker* t_tracker = nullptr;
-
-std::mutex g_handlerLock;
-win32::MenuTrackHandler g_handler;
 
 HFONT MenuFont(bool bold)
 {
@@ -819,23 +818,22 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
     Notify(tr, WM_INITMENU, reinterpret_cast<WPARAM>(hMenu), 0);
     Notify(tr, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hMenu), system ? (1 << 16) : 0);
 
-    win32::MenuTrackHandler handler;
+    if (IsMenu(hMenu) && !tr.done)
     {
-        std::lock_guard g(g_handlerLock);
-        handler = g_handler;
-    }
-    if (handler)
-    {
-        const UINT id = IsMenu(hMenu) ? handler(hMenu, uFlags, x, y, hwnd) : 0;
-        if (id && EnabledCommand(hMenu, id))
+        const bool shown = OpenLevel(tr, hMenu, x, y, uFlags, nullptr);
+        // The hook sees the popup when it could be shown, the owner otherwise; an answer ends the
+        // loop as a choice would (an id that is not an enabled item dismisses the menu).
+        HWND asked = shown ? tr.levels[0].wnd : hwnd;
+        if (std::optional<INT_PTR> answer = win32::AskScriptedAnswer(asked, win32::ModalKind::Menu))
         {
-            tr.chose = true;
-            tr.chosen = id;
+            const UINT id = static_cast<UINT>(*answer);
+            if (id && IsMenu(hMenu) && EnabledCommand(hMenu, id))
+            {
+                tr.chose = true;
+                tr.chosen = id;
+            }
         }
-    }
-    else if (IsMenu(hMenu) && !tr.done)
-    {
-        if (OpenLevel(tr, hMenu, x, y, uFlags, nullptr))
+        else if (shown && !tr.done)
             Run(tr);
         CloseFrom(tr, 0);
     }
@@ -867,13 +865,6 @@ BOOL EndMenu()
 
 namespace win32
 {
-
-MenuTrackHandler SetMenuTrackHandler(MenuTrackHandler handler)
-{
-    std::lock_guard g(g_handlerLock);
-    std::swap(handler, g_handler);
-    return handler;
-}
 
 HWND ActiveMenuWindow(HMENU menu)
 {

@@ -1,5 +1,6 @@
 #include "nccaption.h"
 
+#include "edge.h"
 #include "wndtree.h"
 
 #include <algorithm>
@@ -75,91 +76,24 @@ bool ReadCaption(HWND hwnd, RECT& band, CaptionLook& look)
     return true;
 }
 
-// Glyphs are drawn in pixels: g is the square the glyph takes, centred in the button.
-void Px(HDC hdc, int x, int y, int w, int h, int color)
-{
-    Fill(hdc, RECT{x, y, x + w, y + h}, color);
-}
-
-// `restore`: the button brings the window back to its normal size.
-void DrawGlyph(HDC hdc, LRESULT hit, bool restore, const RECT& g, int color)
-{
-    const int n = g.right - g.left;
-    const int x = g.left, y = g.top;
-    switch (hit)
-    {
-    case HTCLOSE:
-        // Two strokes two pixels wide from corner to corner.
-        for (int i = 0; i < n - 1; ++i)
-        {
-            Px(hdc, x + i, y + i, 2, 1, color);
-            Px(hdc, x + n - 2 - i, y + i, 2, 1, color);
-        }
-        break;
-    case HTMINBUTTON:
-    case HTMAXBUTTON:
-        if (hit == HTMINBUTTON && !restore)
-            Px(hdc, x + 1, y + n - 2, n - 3, 2, color);
-        else if (!restore)
-        {
-            Px(hdc, x, y, n, 2, color);             // the thick top: the box's caption
-            Px(hdc, x, y + 2, 1, n - 3, color);     // left
-            Px(hdc, x + n - 1, y + 2, 1, n - 3, color); // right
-            Px(hdc, x, y + n - 1, n, 1, color);     // bottom
-        }
-        else
-        {
-            // Two boxes, the back one up and to the right.
-            const int d = std::max(2, n / 4), b = n - d;
-            const int bar = b >= 6 ? 2 : 1; // the boxes' captions, thinner on small buttons
-            auto box = [&](int bx, int by)
-            {
-                Px(hdc, bx, by, b, bar, color);
-                Px(hdc, bx, by + bar, 1, b - bar - 1, color);
-                Px(hdc, bx + b - 1, by + bar, 1, b - bar - 1, color);
-                Px(hdc, bx, by + b - 1, b, 1, color);
-            };
-            box(x + d, y);
-            Fill(hdc, RECT{x + 1, y + d + bar, x + b - 1, y + n - 1}, COLOR_3DFACE);
-            box(x, y + d);
-        }
-        break;
-    case HTHELP:
-    {
-        // A question mark: the hook, the stem and the dot.
-        const int cx = x + n / 2;
-        Px(hdc, cx - 2, y, 4, 1, color);
-        Px(hdc, cx - 3, y + 1, 2, 2, color);
-        Px(hdc, cx + 1, y + 1, 2, 3, color);
-        Px(hdc, cx, y + 4, 2, 1, color);
-        Px(hdc, cx - 1, y + 5, 2, std::max(1, n - 8), color);
-        Px(hdc, cx - 1, y + n - 2, 2, 2, color);
-        break;
-    }
-    default:
-        break;
-    }
-}
-
+// A caption button is the frame control of its kind: sunken while pressed, its glyph embossed when
+// it does nothing now.
 void PaintButton(HDC hdc, const RECT& r, LRESULT hit, bool enabled, bool pressed, DWORD style)
 {
-    RECT edge = r;
-    Fill(hdc, r, COLOR_3DFACE);
-    DrawEdge(hdc, &edge, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    const int n = std::max(4, std::min(w, h) - 6) & ~1;
-    const int shift = pressed ? 1 : 0;
     const bool restore = (hit == HTMAXBUTTON && (style & WS_MAXIMIZE)) || (hit == HTMINBUTTON && (style & WS_MINIMIZE));
-    const RECT g{r.left + (w - n) / 2 + shift, r.top + (h - n) / 2 + shift, r.left + (w - n) / 2 + shift + n,
-                 r.top + (h - n) / 2 + shift + n};
-    if (enabled)
-        DrawGlyph(hdc, hit, restore, g, COLOR_BTNTEXT);
-    else
+    UINT part = DFCS_CAPTIONCLOSE;
+    switch (hit)
     {
-        // The embossed look of a button that does nothing now.
-        DrawGlyph(hdc, hit, restore, RECT{g.left + 1, g.top + 1, g.right + 1, g.bottom + 1}, COLOR_3DHIGHLIGHT);
-        DrawGlyph(hdc, hit, restore, g, COLOR_GRAYTEXT);
+    case HTMINBUTTON: part = restore ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMIN; break;
+    case HTMAXBUTTON: part = restore ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX; break;
+    case HTHELP: part = DFCS_CAPTIONHELP; break;
+    default: break;
     }
+    RECT face = r;
+    DrawFrameControl(hdc, &face, DFC_CAPTION, part | (pressed ? DFCS_PUSHED : 0) | (enabled ? 0 : DFCS_INACTIVE));
+    // The caption keeps its harder raised edge around the glyph.
+    RECT edge = r;
+    DrawEdge(hdc, &edge, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
 }
 
 // A band from one colour to another, left to right.

@@ -31,48 +31,15 @@ RECT Offset(RECT r, POINT o)
     return RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
 }
 
-// A filled triangle pointing along `dir` (0 left, 1 up, 2 right, 3 down), centred in r.
-void Arrow(HDC hdc, const RECT& r, int dir, HBRUSH brush)
+// An arrow button of the bar: the frame control's scroll arrow, flat and shifted while pressed.
+void ArrowButton(HDC hdc, RECT r, UINT part, bool pressed, bool disabled)
 {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    const int n = std::max(1, (std::min(w, h) - 4) / 3 + 1); // rows of the triangle
-    const int cx = r.left + (w - 1) / 2, cy = r.top + (h - 1) / 2;
-    for (int i = 0; i < n; ++i)
-    {
-        const int half = i; // the row i pixels from the tip is 2i+1 long
-        const int along = i - n / 2;
-        switch (dir)
-        {
-        case 0:
-            Fill(hdc, RECT{cx + along, cy - half, cx + along + 1, cy + half + 1}, brush);
-            break;
-        case 1:
-            Fill(hdc, RECT{cx - half, cy + along, cx + half + 1, cy + along + 1}, brush);
-            break;
-        case 2:
-            Fill(hdc, RECT{cx - along, cy - half, cx - along + 1, cy + half + 1}, brush);
-            break;
-        default:
-            Fill(hdc, RECT{cx - half, cy - along, cx + half + 1, cy - along + 1}, brush);
-            break;
-        }
-    }
-}
-
-void ArrowButton(HDC hdc, RECT r, int dir, bool pressed, bool disabled)
-{
-    Fill(hdc, r, SysBrush(COLOR_3DFACE));
-    RECT edge = r;
-    DrawEdge(hdc, &edge, pressed ? BDR_SUNKENOUTER : EDGE_RAISED, pressed ? (BF_RECT | BF_FLAT) : BF_RECT);
-    if (pressed)
-        r = RECT{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
-    if (disabled)
-    {
-        Arrow(hdc, RECT{r.left + 1, r.top + 1, r.right + 1, r.bottom + 1}, dir, SysBrush(COLOR_3DHIGHLIGHT));
-        Arrow(hdc, r, dir, SysBrush(COLOR_3DSHADOW));
-    }
-    else
-        Arrow(hdc, r, dir, SysBrush(COLOR_BTNTEXT));
+    RECT face = r;
+    DrawFrameControl(hdc, &face, DFC_SCROLL,
+                     part | (pressed ? DFCS_PUSHED | DFCS_FLAT : 0) | (disabled ? DFCS_INACTIVE : 0));
+    // The bar keeps its harder raised edge while up.
+    if (!pressed)
+        DrawEdge(hdc, &r, EDGE_RAISED, BF_RECT);
 }
 
 } // namespace
@@ -198,9 +165,11 @@ void ScrollBarModel::Paint(HDC hdc, const ScrollBarLayout& l, POINT origin, bool
                            HBRUSH track) const
 {
     const bool off = !enabled || !Scrollable();
-    ArrowButton(hdc, Offset(l.up, origin), l.vertical ? 1 : 0, pressed == ScrollPart::LineUp,
+    ArrowButton(hdc, Offset(l.up, origin), l.vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT,
+                pressed == ScrollPart::LineUp,
                 off || (disabledArrows & ESB_DISABLE_LTUP));
-    ArrowButton(hdc, Offset(l.down, origin), l.vertical ? 3 : 2, pressed == ScrollPart::LineDown,
+    ArrowButton(hdc, Offset(l.down, origin), l.vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT,
+                pressed == ScrollPart::LineDown,
                 off || (disabledArrows & ESB_DISABLE_RTDN));
     RECT all = l.vertical ? RECT{l.bar.left, l.bar.top + l.trackStart, l.bar.right, l.bar.top + l.trackEnd}
                           : RECT{l.bar.left + l.trackStart, l.bar.top, l.bar.left + l.trackEnd, l.bar.bottom};

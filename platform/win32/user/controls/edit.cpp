@@ -56,8 +56,18 @@ class EditControl
     }
 
     LRESULT Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Brings the bars the control was created with up to date with the text and the view.
+    void SyncScrollBars();
+    void WantBars(DWORD style)
+    {
+        m_vbar = (style & WS_VSCROLL) && (style & ES_MULTILINE);
+        m_hbar = (style & WS_HSCROLL) != 0;
+    }
 
   private:
+    int Widest() const;
+    void SyncBar(int bar, int max, int page, int pos);
+
     DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtrA(m_hwnd, GWL_STYLE)); }
     bool Multi() const { return (Style() & ES_MULTILINE) != 0; }
     bool ReadOnly() const { return (Style() & ES_READONLY) != 0; }
@@ -144,6 +154,12 @@ class EditControl
     int m_undoPos = 0;
     std::string m_undoRemoved;
     int m_undoInserted = 0;
+    // The scroll bars: vertical in lines, horizontal in average characters (as the bars scroll).
+    bool m_vbar = false;
+    bool m_hbar = false;
+    bool m_syncing = false; // showing a bar resizes the window, which comes back here
+    int m_barState[2][3] = {{-1, -1, -1}, {-1, -1, -1}};
+    mutable int m_widest = -1; // pixels; -1 once the text or the font changed
 };
 
 EditControl* StateOf(HWND hwnd)
@@ -183,6 +199,7 @@ int EditControl::LineEnd(int line) const
 
 void EditControl::RebuildLines()
 {
+    m_widest = -1;
     m_lineStart.assign(1, 0);
     if (!Multi())
         return;
@@ -235,6 +252,7 @@ int EditControl::WordLeft(int pos) const
 
 void EditControl::SelectFont()
 {
+    m_widest = -1;
     HFONT font = m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     SelectObject(m_measure, font);
     TEXTMETRICA tm{};
@@ -504,6 +522,7 @@ bool EditControl::Replace(int from, int to, std::string text, bool fromUser, boo
     // The old caret and selection lie on the changed line, which alone is redrawn then.
     const bool local = std::min(m_anchor, m_caret) >= from && std::max(m_anchor, m_caret) <= to;
     m_text.replace(from, to - from, text);
+    m_widest = -1;
     if (plain && Multi())
     {
         // Inside one line: only the later lines move.
@@ -646,6 +665,53 @@ void EditControl::MoveCaret(int pos, bool extend)
     const int keepX = m_wantX;
     SetSel(extend ? m_anchor : pos, pos);
     m_wantX = keepX;
+}
+
+int EditControl::Widest() const
+{
+    if (m_widest < 0)
+    {
+        m_widest = 0;
+        for (int line = 0; line < LineCount(); ++line)
+            m_widest = std::max(m_widest, RawWidth(m_lineStart[line], LineEnd(line)));
+    }
+    return m_widest;
+}
+
+void EditControl::SyncBar(int bar, int max, int page, int pos)
+{
+    int* last = m_barState[bar == SB_VERT ? 1 : 0];
+    if (last[0] == max && last[1] == page && last[2] == pos)
+        return;
+    last[0] = max;
+    last[1] = page;
+    last[2] = pos;
+    // The bar stays, disabled, while everything is in view: the text does not jump as it comes and goes.
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    si.nMin = 0;
+    si.nMax = max;
+    si.nPage = static_cast<UINT>(page);
+    si.nPos = pos;
+    m_syncing = true;
+    SetScrollInfo(m_hwnd, bar, &si, TRUE);
+    m_syncing = false;
+}
+
+void EditControl::SyncScrollBars()
+{
+    if (m_syncing || (!m_vbar && !m_hbar))
+        return;
+    if (m_vbar)
+        SyncBar(SB_VERT, LineCount() - 1, VisibleLines(), m_firstLine);
+    if (m_hbar)
+    {
+        const RECT rc = FormatRect();
+        const int unit = std::max(1, m_avgChar);
+        const int width = static_cast<int>(rc.right - rc.left);
+        SyncBar(SB_HORZ, (Widest() + unit - 1) / unit, std::max(1, width / unit), m_xOffset / unit);
+    }
 }
 
 bool EditControl::ScrollToCaret()
@@ -1254,6 +1320,7 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         m_passwordChar = static_cast<char>(wParam);
         m_mark.start = -1;
+        m_widest = -1;
         DWORD style = Style();
         style = wParam ? (style | ES_PASSWORD) : (style & ~static_cast<DWORD>(ES_PASSWORD));
         SetWindowLongPtrA(m_hwnd, GWL_STYLE, static_cast<LONG_PTR>(style));
@@ -1300,7 +1367,13 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         delete edit;
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
-    return edit->Handle(msg, wParam, lParam);
+    if (msg == WM_NCCREATE && lParam)
+        edit->WantBars(reinterpret_cast<const CREATESTRUCTA*>(lParam)->style);
+    const LRESULT result = edit->Handle(msg, wParam, lParam);
+    // The text or the view may have changed: the bars follow (unless the control went with it).
+    if (msg != WM_PAINT && msg != WM_NCPAINT && StillThere(hwnd, edit))
+        edit->SyncScrollBars();
+    return result;
 }
 
 } // namespace

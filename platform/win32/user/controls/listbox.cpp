@@ -43,6 +43,9 @@ struct ListBox
     std::string typed;
     LONG typedAt = 0;
     std::vector<int> tabStops; // dialog units; empty: every 32
+    bool vscroll = false;       // created with a vertical bar
+    bool syncing = false;       // the bar is being set: showing or hiding it resizes the window
+    int barState[3] = {-1, -1, -1}; // count, page and top the bar last showed
 };
 
 // Keys typed within this time extend the type-ahead prefix.
@@ -1070,7 +1073,44 @@ LRESULT ListMessage(ListBox* lb, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// The vertical bar in items: range over the list, a page of what fits, the position the top index.
+// Shown only while some item is out of view (disabled instead with LBS_DISABLENOSCROLL).
+void SyncScrollBar(ListBox* lb)
+{
+    if (!lb->vscroll || lb->syncing)
+        return;
+    const int count = Count(lb);
+    const int page = std::max(0, count - MaxTop(lb));
+    if (lb->barState[0] == count && lb->barState[1] == page && lb->barState[2] == lb->top)
+        return;
+    lb->barState[0] = count;
+    lb->barState[1] = page;
+    lb->barState[2] = lb->top;
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((Style(lb) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
+    si.nMin = 0;
+    si.nMax = std::max(0, count - 1);
+    si.nPage = static_cast<UINT>(page);
+    si.nPos = lb->top;
+    lb->syncing = true;
+    SetScrollInfo(lb->hwnd, SB_VERT, &si, TRUE);
+    lb->syncing = false;
+}
+
+LRESULT ListBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = ListBoxMessage(hwnd, msg, wParam, lParam);
+    // Any message may change the count, the top index, the item height or the size: the bar follows.
+    if (msg != WM_NCDESTROY && msg != WM_PAINT && msg != WM_NCPAINT && IsWindow(hwnd))
+        if (ListBox* lb = Get(hwnd))
+            SyncScrollBar(lb);
+    return result;
+}
+
+LRESULT ListBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     ListBox* lb = Get(hwnd);
     if (msg == WM_NCCREATE)
@@ -1082,6 +1122,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         GetClassNameA(hwnd, cls, sizeof cls);
         lb->comboList = strcasecmp(cls, "ComboLBox") == 0;
         lb->owner = lb->comboList && cs->lpCreateParams ? static_cast<HWND>(cs->lpCreateParams) : cs->hwndParent;
+        lb->vscroll = (cs->style & WS_VSCROLL) != 0;
         SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(lb));
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }

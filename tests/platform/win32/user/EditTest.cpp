@@ -519,6 +519,66 @@ TEST_F(Edit, MultiLineScrollsToKeepTheCaretVisible)
     EXPECT_EQ(SendMessageA(line, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 }
 
+TEST_F(Edit, TheScrollBarsFollowTheTextAndTheView)
+{
+    HWND edit = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL, "one\r\ntwo", 10,
+                         10, 120, 90);
+    auto bar = [&](int which)
+    {
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_ALL;
+        GetScrollInfo(edit, which, &si);
+        return si;
+    };
+    // Everything in view: both bars stay, disabled.
+    EXPECT_EQ(GetWindowLongA(edit, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), WS_VSCROLL | WS_HSCROLL);
+    EXPECT_EQ(bar(SB_VERT).nMax, 1);
+    EXPECT_FALSE(EnableScrollBar(edit, SB_VERT, ESB_DISABLE_BOTH)); // already disabled
+    EXPECT_FALSE(EnableScrollBar(edit, SB_HORZ, ESB_DISABLE_BOTH));
+
+    Chord({VK_CONTROL}, VK_END);
+    for (int i = 0; i < 10; ++i)
+        Type("\rline");
+    SCROLLINFO v = bar(SB_VERT);
+    EXPECT_EQ(v.nMin, 0);
+    EXPECT_EQ(v.nMax, 11); // twelve lines
+    EXPECT_GT(v.nPage, 1u);
+    EXPECT_LT(v.nPage, 12u);
+    EXPECT_EQ(v.nPos, SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+    EXPECT_EQ(v.nPos + static_cast<int>(v.nPage) - 1, 11); // the caret's line at the bottom
+    EXPECT_TRUE(EnableScrollBar(edit, SB_VERT, ESB_DISABLE_BOTH)); // it was enabled
+    EnableScrollBar(edit, SB_VERT, ESB_ENABLE_BOTH);
+
+    SendMessageA(edit, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(bar(SB_VERT).nPos, 0);
+    SendMessageA(edit, EM_LINESCROLL, 0, 3);
+    EXPECT_EQ(bar(SB_VERT).nPos, 3);
+
+    // A line wider than the view gives the horizontal bar a range past its page.
+    EXPECT_LE(bar(SB_HORZ).nMax, static_cast<int>(bar(SB_HORZ).nPage));
+    Type(" and a good deal more text than fits across");
+    SCROLLINFO h = bar(SB_HORZ);
+    EXPECT_GT(h.nMax, static_cast<int>(h.nPage));
+    EXPECT_GT(h.nPos, 0); // the caret at the end of the long line is in view
+    SendMessageA(edit, WM_HSCROLL, SB_TOP, 0);
+    EXPECT_EQ(bar(SB_HORZ).nPos, 0);
+    SendMessageA(edit, EM_LINESCROLL, 4, 0);
+    EXPECT_EQ(bar(SB_HORZ).nPos, 4);
+    if (const char* dir = std::getenv("BROVISTA_SHOT_DIR"); dir && *dir)
+        win32::SaveWindowPng(edit, std::string(dir) + "/edit-bars.png");
+
+    // Cleared, the range shrinks back.
+    SetWindowTextA(edit, "");
+    EXPECT_EQ(bar(SB_VERT).nMax, 0);
+    EXPECT_EQ(bar(SB_VERT).nPos, 0);
+    EXPECT_EQ(bar(SB_HORZ).nPos, 0);
+
+    // Without the styles there are no bars to keep.
+    HWND plain = MakeEdit(ES_MULTILINE, "a\r\nb\r\nc\r\nd\r\ne\r\nf", 10, 120, 120, 30);
+    EXPECT_EQ(GetWindowLongA(plain, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
+}
+
 TEST_F(Edit, MouseClicksDragsAndDoubleClicksSelect)
 {
     HWND edit = MakeEdit(ES_AUTOHSCROLL, "alpha beta gamma", 10, 10, 200, 24);

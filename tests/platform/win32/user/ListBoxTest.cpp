@@ -431,6 +431,74 @@ TEST_F(ListBoxTest, TopIndexScrollingAndHitTesting)
     EXPECT_EQ(rc.right, client.right);
 }
 
+TEST_F(ListBoxTest, TheVerticalBarFollowsTheCountTheTopIndexTheItemHeightAndTheSize)
+{
+    HWND lb = List(WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 54);
+    SendMessageA(lb, LB_SETITEMHEIGHT, 0, 10);
+    auto bar = [&]
+    {
+        SCROLLINFO si{};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_ALL;
+        GetScrollInfo(lb, SB_VERT, &si);
+        return si;
+    };
+    auto shown = [&] { return (GetWindowLongA(lb, GWL_STYLE) & WS_VSCROLL) != 0; };
+    Fill(lb, {"a", "b", "c"});
+    EXPECT_FALSE(shown()); // every item fits
+    RECT client{};
+    GetClientRect(lb, &client);
+    const LONG wide = client.right;
+
+    for (int i = 0; i < 17; ++i)
+        SendMessageA(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
+    ASSERT_TRUE(shown());
+    GetClientRect(lb, &client);
+    EXPECT_LT(client.right, wide); // the bar takes its room
+    SaveShot(lb, "listbox-bar.png");
+    SCROLLINFO si = bar();
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax, 19);
+    EXPECT_EQ(si.nPage, 5u);
+    EXPECT_EQ(si.nPos, 0);
+
+    SendMessageA(lb, LB_SETTOPINDEX, 9, 0);
+    EXPECT_EQ(bar().nPos, 9);
+    SendMessageA(lb, LB_SETTOPINDEX, 19, 0); // the last page stays full
+    EXPECT_EQ(bar().nPos, 15);
+    SendMessageA(lb, WM_VSCROLL, SB_PAGEUP, 0);
+    EXPECT_EQ(bar().nPos, 10);
+    SendMessageA(lb, LB_SETITEMHEIGHT, 0, 5);
+    EXPECT_EQ(bar().nPage, 10u);
+    EXPECT_EQ(bar().nPos, SendMessageA(lb, LB_GETTOPINDEX, 0, 0));
+    SetWindowPos(lb, nullptr, 0, 0, 120, 34, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(bar().nPage, 6u);
+    SendMessageA(lb, LB_DELETESTRING, 0, 0);
+    EXPECT_EQ(bar().nMax, 18);
+
+    // Emptied or grown tall enough, the bar goes again.
+    SetWindowPos(lb, nullptr, 0, 0, 120, 200, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_FALSE(shown());
+    SetWindowPos(lb, nullptr, 0, 0, 120, 34, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(shown());
+    SendMessageA(lb, LB_RESETCONTENT, 0, 0);
+    EXPECT_FALSE(shown());
+    GetClientRect(lb, &client);
+    EXPECT_EQ(client.right, wide);
+
+    // With LBS_DISABLENOSCROLL the bar stays, disabled, while everything fits.
+    HWND keep = List(WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL, 54);
+    Fill(keep, {"a", "b"});
+    EXPECT_TRUE(GetWindowLongA(keep, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_FALSE(EnableScrollBar(keep, SB_VERT, ESB_DISABLE_BOTH)); // already disabled
+
+    // A list without the style gets no bar.
+    HWND plain = List(LBS_NOINTEGRALHEIGHT, 54);
+    for (int i = 0; i < 20; ++i)
+        SendMessageA(plain, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
+    EXPECT_FALSE(GetWindowLongA(plain, GWL_STYLE) & WS_VSCROLL);
+}
+
 TEST_F(ListBoxTest, HeightShowsWholeItemsUnlessNoIntegralHeight)
 {
     HWND whole = List(WS_BORDER, 100);

@@ -4,9 +4,11 @@
 #include "Png.h"
 #include "TestEnv.h"
 #include "WindowTestSupport.h"
+#include "scripted.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +49,7 @@ class MenuTrack : public WindowFixture
     }
     void TearDown() override
     {
-        win32::SetMenuTrackHandler({});
+        win32::SetScriptedAnswers({});
         WindowFixture::TearDown();
     }
 
@@ -171,25 +173,31 @@ TEST_F(MenuTrack, NoNotifyAndReturnCmdKeepTheOwnerQuiet)
     EXPECT_TRUE(Of(m_owner, {WM_COMMAND}).empty());
 }
 
-TEST_F(MenuTrack, TheScriptedAnswerChoosesWithoutAWindowAndDisabledItemsSendNothing)
+TEST_F(MenuTrack, TheScriptedAnswerSeesTheShownPopupAndDisabledItemsSendNothing)
 {
     TrackMenu m;
-    std::vector<UINT> flagsSeen;
-    UINT answer = 202;
-    win32::SetMenuTrackHandler(
-        [&](HMENU menu, UINT flags, int, int, HWND owner)
+    int asked = 0;
+    std::optional<INT_PTR> answer = 202;
+    win32::SetScriptedAnswers(
+        [&](HWND window, win32::ModalKind kind) -> std::optional<INT_PTR>
         {
-            EXPECT_EQ(menu, m.menu);
-            EXPECT_EQ(owner, m_owner);
-            flagsSeen.push_back(flags);
-            EXPECT_EQ(MenuWindows(), 0);
+            ++asked;
+            EXPECT_EQ(kind, win32::ModalKind::Menu);
+            // The hook is asked once the popup is on the screen, owned by the menu's owner.
+            EXPECT_EQ(window, win32::ActiveMenuWindow(m.menu));
+            EXPECT_TRUE(IsWindowVisible(window));
+            EXPECT_EQ(GetWindow(window, GW_OWNER), m_owner);
+            EXPECT_EQ(MenuWindows(), 1);
             return answer;
         });
-    EXPECT_EQ(TrackPopupMenu(m.menu, TPM_RETURNCMD, 0, 0, 0, m_owner, nullptr), 202);
+    EXPECT_EQ(TrackPopupMenu(m.menu, TPM_RETURNCMD, 0, 0, 0, m_owner, nullptr), 202); // inside the submenu
+    EXPECT_EQ(MenuWindows(), 0);
     answer = 103; // greyed
     EXPECT_EQ(TrackPopupMenu(m.menu, TPM_RETURNCMD, 0, 0, 0, m_owner, nullptr), 0);
     EXPECT_TRUE(TrackPopupMenu(m.menu, 0, 0, 0, 0, m_owner, nullptr));
     answer = 4242; // no such item
+    EXPECT_EQ(TrackPopupMenu(m.menu, TPM_RETURNCMD, 0, 0, 0, m_owner, nullptr), 0);
+    answer = 0; // dismissed
     EXPECT_EQ(TrackPopupMenu(m.menu, TPM_RETURNCMD, 0, 0, 0, m_owner, nullptr), 0);
     answer = 104;
     EXPECT_TRUE(TrackPopupMenu(m.menu, 0, 0, 0, 0, m_owner, nullptr));
@@ -197,7 +205,14 @@ TEST_F(MenuTrack, TheScriptedAnswerChoosesWithoutAWindowAndDisabledItemsSendNoth
     auto commands = Of(m_owner, {WM_COMMAND});
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].wParam, 104u);
-    EXPECT_EQ(flagsSeen.size(), 5u);
+    EXPECT_EQ(asked, 6);
+
+    // No answer: the loop runs on and reads what was queued.
+    answer.reset();
+    Keys({VK_DOWN, VK_RETURN});
+    EXPECT_EQ(TrackPopupMenu(m.menu, TPM_RETURNCMD, 0, 0, 0, m_owner, nullptr), 101);
+    EXPECT_EQ(asked, 7);
+    EXPECT_EQ(MenuWindows(), 0);
 }
 
 TEST_F(MenuTrack, BadArgumentsFailAndAMenuInsideAMenuIsRefused)
