@@ -120,21 +120,21 @@ struct ScanEntry
     bool extended;
 };
 constexpr ScanEntry kScans[] = {
-    {96, 0x1C, true},  // keypad Enter
-    {97, 0x1D, true},  // right Ctrl
-    {98, 0x35, true},  // keypad /
-    {99, 0x37, true},  // Print Screen
-    {100, 0x38, true}, // right Alt
-    {102, 0x47, true}, // Home
-    {103, 0x48, true}, // Up
-    {104, 0x49, true}, // Page Up
-    {105, 0x4B, true}, // Left
-    {106, 0x4D, true}, // Right
-    {107, 0x4F, true}, // End
-    {108, 0x50, true}, // Down
-    {109, 0x51, true}, // Page Down
-    {110, 0x52, true}, // Insert
-    {111, 0x53, true}, // Delete
+    {96, 0x1C, true},   // keypad Enter
+    {97, 0x1D, true},   // right Ctrl
+    {98, 0x35, true},   // keypad /
+    {99, 0x37, true},   // Print Screen
+    {100, 0x38, true},  // right Alt
+    {102, 0x47, true},  // Home
+    {103, 0x48, true},  // Up
+    {104, 0x49, true},  // Page Up
+    {105, 0x4B, true},  // Left
+    {106, 0x4D, true},  // Right
+    {107, 0x4F, true},  // End
+    {108, 0x50, true},  // Down
+    {109, 0x51, true},  // Page Down
+    {110, 0x52, true},  // Insert
+    {111, 0x53, true},  // Delete
     {117, 0x59, false}, // keypad =
     {119, 0x45, false}, // Pause
     {121, 0x53, false}, // keypad , (the decimal key of some layouts)

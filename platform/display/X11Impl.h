@@ -207,7 +207,7 @@ struct X11::Impl
         NativeWindowStyle style;
         bool visible = false;
         bool mapped = false;
-        bool iconic = false; // handed to the window manager's icons: it maps and unmaps the window
+        bool iconic = false;           // handed to the window manager's icons: it maps and unmaps the window
         unsigned long iconicSince = 0; // the request serial of that: older mappings are not restores
         ::Window parent = 0;
         Cursor cursor = Cursor::Arrow;

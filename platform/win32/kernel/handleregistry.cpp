@@ -85,8 +85,8 @@ class FileLock
 
 bool HeaderValid(const HandleRegistry::Header* h)
 {
-    return Load(h->magic) == kMagic && h->version == kLayoutVersion && h->blockCount == HandleRegistry::kBlockCount &&
-           h->slotsPerBlock == HandleRegistry::kSlotsPerBlock;
+    return Load(h->magic) == kMagic && h->version == kLayoutVersion &&
+           h->blockCount == HandleRegistry::kBlockCount && h->slotsPerBlock == HandleRegistry::kSlotsPerBlock;
 }
 
 // Grows the file to the table's size when it is shorter, and checks that it then is.

@@ -80,7 +80,8 @@ class HandleRegistry
     // grown back and this process's own blocks recorded again. With m_lock held.
     bool EnsureIntactLocked();
     void StartAfreshLocked();
-    bool Checked() const; // EnsureIntactLocked for the readers, which take m_lock only for it // with the file lock held too
+    bool Checked() const; // EnsureIntactLocked for the readers, which take m_lock only for it // with the
+                          // file lock held too
 
     mutable std::mutex m_lock;
     int m_fd = -1;

@@ -17,12 +17,12 @@
 #include <optional>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
-#include <sys/mman.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -341,7 +341,8 @@ class PayloadBuffer
     {
         if (size == 0)
             return;
-        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        void* p =
+            mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (p != MAP_FAILED)
             m_data = static_cast<unsigned char*>(p);
     }

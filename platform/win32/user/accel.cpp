@@ -6,8 +6,8 @@
 #include "message.h"
 #include "resource.h"
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>

@@ -605,8 +605,8 @@ INT_PTR RunModal(HWND hDlg)
     if (!endedEarly)
     {
         const bool isBox = WithState(hDlg, [](DialogState& s) { return s.messageBox; });
-        if (std::optional<INT_PTR> answer =
-                win32::AskScriptedAnswer(hDlg, isBox ? win32::ModalKind::MessageBox : win32::ModalKind::Dialog))
+        if (std::optional<INT_PTR> answer = win32::AskScriptedAnswer(
+                hDlg, isBox ? win32::ModalKind::MessageBox : win32::ModalKind::Dialog))
             if (IsWindow(hDlg))
                 EndDialog(hDlg, *answer);
     }

@@ -1,8 +1,8 @@
 // DrawEdge (declared in edge.h).
 #include "edge.h"
 
-#include "error.h"
 #include "dc.h"
+#include "error.h"
 #include "gdipaint.h"
 #include "rect.h"
 #include "sysmetrics.h"
@@ -139,12 +139,14 @@ bool CheckBox(HDC hdc, const RECT& rc, UINT state)
     box.bottom = box.top + size;
     const bool flat = state & (DFCS_FLAT | DFCS_MONO);
     DrawEdge(hdc, &box, EDGE_SUNKEN, BF_RECT | BF_ADJUST | (flat ? BF_FLAT : 0));
-    const bool grey = (state & (DFCS_PUSHED | DFCS_INACTIVE)) || (state & DFCS_BUTTON3STATE && state & DFCS_CHECKED);
+    const bool grey =
+        (state & (DFCS_PUSHED | DFCS_INACTIVE)) || (state & DFCS_BUTTON3STATE && state & DFCS_CHECKED);
     Span(hdc, box.left, box.top, box.right, box.bottom, grey ? COLOR_BTNFACE : COLOR_WINDOW);
     if (state & DFCS_CHECKED)
     {
         const int ink = (state & (DFCS_INACTIVE | DFCS_BUTTON3STATE)) ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT;
-        DrawTick(hdc, box.left + (box.right - box.left - 7) / 2, box.top + (box.bottom - box.top - 7) / 2, ink);
+        DrawTick(hdc, box.left + (box.right - box.left - 7) / 2, box.top + (box.bottom - box.top - 7) / 2,
+                 ink);
     }
     return true;
 }
@@ -319,12 +321,23 @@ BOOL DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState)
         GlyphPainter paint = nullptr;
         switch (uState & 0xFF)
         {
-        case DFCS_CAPTIONCLOSE: paint = CloseGlyph; break;
-        case DFCS_CAPTIONMIN: paint = MinGlyph; break;
-        case DFCS_CAPTIONMAX: paint = MaxGlyph; break;
-        case DFCS_CAPTIONRESTORE: paint = RestoreGlyph; break;
-        case DFCS_CAPTIONHELP: paint = HelpGlyph; break;
-        default: return FALSE;
+        case DFCS_CAPTIONCLOSE:
+            paint = CloseGlyph;
+            break;
+        case DFCS_CAPTIONMIN:
+            paint = MinGlyph;
+            break;
+        case DFCS_CAPTIONMAX:
+            paint = MaxGlyph;
+            break;
+        case DFCS_CAPTIONRESTORE:
+            paint = RestoreGlyph;
+            break;
+        case DFCS_CAPTIONHELP:
+            paint = HelpGlyph;
+            break;
+        default:
+            return FALSE;
         }
         // The glyph fills about half of the face, centred.
         const int fw = face.right - face.left, fh = face.bottom - face.top;

@@ -649,7 +649,8 @@ BOOL SetMenuDefaultItem(HMENU hMenu, UINT uItem, UINT fByPos)
         }
     }
     for (size_t i = 0; i < m->items.size(); ++i)
-        m->items[i].state = i == chosen ? (m->items[i].state | MFS_DEFAULT) : (m->items[i].state & ~MFS_DEFAULT);
+        m->items[i].state =
+            i == chosen ? (m->items[i].state | MFS_DEFAULT) : (m->items[i].state & ~MFS_DEFAULT);
     return TRUE;
 }
 

@@ -17,8 +17,8 @@
 #include "menuimpl.h"
 #include "mouse.h"
 #include "paint.h"
-#include "scripted.h"
 #include "pen.h"
+#include "scripted.h"
 #include "sysmetrics.h"
 #include "text.h"
 
@@ -46,7 +46,7 @@ using win32::menus::Menu;
 namespace
 {
 
-constexpr int kBorder = 3;     // the raised edge and one pixel inside it
+constexpr int kBorder = 3;      // the raised edge and one pixel inside it
 constexpr int kCheckWidth = 18; // room for the check mark left of the text
 constexpr int kArrowWidth = 16; // room for the submenu arrow
 constexpr int kAccelGap = 16;
@@ -58,9 +58,9 @@ struct Level
     HMENU handle = nullptr;
     Menu menu;
     HWND wnd = nullptr;
-    std::vector<RECT> rects;   // one per item, client coordinates
-    std::vector<int> accelX;   // per item: where its column's shortcut texts start
-    std::vector<int> bars;     // x of the lines between columns
+    std::vector<RECT> rects; // one per item, client coordinates
+    std::vector<int> accelX; // per item: where its column's shortcut texts start
+    std::vector<int> bars;   // x of the lines between columns
     int sel = -1;
     int width = 0, height = 0;
 };
@@ -271,10 +271,11 @@ void DrawItem(const Tracker& tr, const Level& lv, HDC hdc, size_t i)
     if (it.type & MFT_OWNERDRAW)
     {
         UINT state = (selected ? ODS_SELECTED : 0) | ((it.state & MF_GRAYED) ? ODS_GRAYED : 0) |
-                     ((it.state & MF_DISABLED) ? ODS_DISABLED : 0) | ((it.state & MFS_CHECKED) ? ODS_CHECKED : 0) |
+                     ((it.state & MF_DISABLED) ? ODS_DISABLED : 0) |
+                     ((it.state & MFS_CHECKED) ? ODS_CHECKED : 0) |
                      ((it.state & MFS_DEFAULT) ? ODS_DEFAULT : 0);
-        DRAWITEMSTRUCT dis{ODT_MENU, 0, it.id, ODA_DRAWENTIRE, state, reinterpret_cast<HWND>(lv.handle), hdc, rc,
-                           it.data};
+        DRAWITEMSTRUCT dis{ODT_MENU, 0,  it.id,  ODA_DRAWENTIRE, state, reinterpret_cast<HWND>(lv.handle),
+                           hdc,      rc, it.data};
         const int saved = SaveDC(hdc);
         SendMessageA(tr.owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
         RestoreDC(hdc, saved);
@@ -284,8 +285,8 @@ void DrawItem(const Tracker& tr, const Level& lv, HDC hdc, size_t i)
     }
     if (selected)
         FillRect(hdc, &rc, GetSysColorBrush(COLOR_HIGHLIGHT));
-    const COLORREF ink = grey ? GetSysColor(COLOR_GRAYTEXT)
-                              : GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+    const COLORREF ink =
+        grey ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
     if (it.state & MFS_CHECKED)
         DrawCheck(hdc, rc, (it.type & MFT_RADIOCHECK) != 0, ink);
     if ((it.type & MFT_BITMAP) || (it.bitmap && it.text.empty()))
@@ -574,8 +575,8 @@ void OnMnemonic(Tracker& tr, char key)
         const int action = static_cast<int>((r >> 16) & 0xFFFF);
         if (action == MNC_CLOSE)
             tr.done = true;
-        else if ((action == MNC_EXECUTE || action == MNC_SELECT) && index < static_cast<int>(lv.menu.items.size()) &&
-                 Selectable(lv.menu.items[index]))
+        else if ((action == MNC_EXECUTE || action == MNC_SELECT) &&
+                 index < static_cast<int>(lv.menu.items.size()) && Selectable(lv.menu.items[index]))
         {
             Select(tr, depth, index, false);
             if (action == MNC_EXECUTE)

@@ -140,8 +140,9 @@ void Layout(HWND hDlg, Box& box)
     const int count = static_cast<int>(box.buttons.size());
     const int rowW = count * buttonW + (count - 1) * kButtonSpacing;
     const int contentH = std::max(iconSize, textH);
-    const int clientW = std::max({textLeft + textW + kMargin, rowW + 2 * kMargin,
-                                  static_cast<int>(captionSize.cx) + 3 * GetSystemMetrics(SM_CXSIZE) + kMargin});
+    const int clientW =
+        std::max({textLeft + textW + kMargin, rowW + 2 * kMargin,
+                  static_cast<int>(captionSize.cx) + 3 * GetSystemMetrics(SM_CXSIZE) + kMargin});
     const int clientH = kMargin + contentH + 2 * kMargin + kButtonHeight + kMargin;
 
     box.iconRect = {kMargin, kMargin, kMargin + iconSize, kMargin + iconSize};
@@ -334,8 +335,8 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type, HINSTA
     box.helpContext = helpContext;
     box.helpCallback = helpCallback;
     std::vector<DWORD> tmpl = MakeTemplate(caption, box.buttons, box.defaultIndex, type);
-    const INT_PTR r = DialogBoxIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), box.owner,
-                                              BoxProc, reinterpret_cast<LPARAM>(&box));
+    const INT_PTR r = DialogBoxIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()),
+                                              box.owner, BoxProc, reinterpret_cast<LPARAM>(&box));
     return r < 0 ? 0 : static_cast<int>(r);
 }
 

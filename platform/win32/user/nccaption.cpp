@@ -59,8 +59,8 @@ bool ReadCaption(HWND hwnd, RECT& band, CaptionLook& look)
     if (!w || w->isDesktop || (w->style & WS_CAPTION) != WS_CAPTION || (w->style & WS_MINIMIZE))
         return false;
     const int outer = OuterFrame(w->style, w->exStyle);
-    const int height = (w->exStyle & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION)
-                                                         : GetSystemMetrics(SM_CYCAPTION);
+    const int height =
+        (w->exStyle & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
     band = RECT{outer, outer, w->Width() - outer, outer + height};
     look.text = w->text;
     look.style = w->style;
@@ -80,17 +80,26 @@ bool ReadCaption(HWND hwnd, RECT& band, CaptionLook& look)
 // it does nothing now.
 void PaintButton(HDC hdc, const RECT& r, LRESULT hit, bool enabled, bool pressed, DWORD style)
 {
-    const bool restore = (hit == HTMAXBUTTON && (style & WS_MAXIMIZE)) || (hit == HTMINBUTTON && (style & WS_MINIMIZE));
+    const bool restore =
+        (hit == HTMAXBUTTON && (style & WS_MAXIMIZE)) || (hit == HTMINBUTTON && (style & WS_MINIMIZE));
     UINT part = DFCS_CAPTIONCLOSE;
     switch (hit)
     {
-    case HTMINBUTTON: part = restore ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMIN; break;
-    case HTMAXBUTTON: part = restore ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX; break;
-    case HTHELP: part = DFCS_CAPTIONHELP; break;
-    default: break;
+    case HTMINBUTTON:
+        part = restore ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMIN;
+        break;
+    case HTMAXBUTTON:
+        part = restore ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX;
+        break;
+    case HTHELP:
+        part = DFCS_CAPTIONHELP;
+        break;
+    default:
+        break;
     }
     RECT face = r;
-    DrawFrameControl(hdc, &face, DFC_CAPTION, part | (pressed ? DFCS_PUSHED : 0) | (enabled ? 0 : DFCS_INACTIVE));
+    DrawFrameControl(hdc, &face, DFC_CAPTION,
+                     part | (pressed ? DFCS_PUSHED : 0) | (enabled ? 0 : DFCS_INACTIVE));
     // The caption keeps its harder raised edge around the glyph.
     RECT edge = r;
     DrawEdge(hdc, &edge, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
@@ -281,15 +290,14 @@ bool TrackCaptionButton(HWND hwnd, LRESULT hit, POINT start)
     {
         const CaptionButtons b = CaptionButtonsOf(band, look.style, look.exStyle);
         button = ButtonOf(b, hit);
-        screen = RECT{wr.left + button.left, wr.top + button.top, wr.left + button.right, wr.top + button.bottom};
+        screen =
+            RECT{wr.left + button.left, wr.top + button.top, wr.left + button.right, wr.top + button.bottom};
         drawn = In(screen, start);
         if (drawn && !Enabled(b, hit))
             return false;
     }
     auto on = [&](POINT p)
-    {
-        return drawn ? In(screen, p) : SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) == hit;
-    };
+    { return drawn ? In(screen, p) : SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) == hit; };
 
     auto show = [&](bool down)
     {

@@ -19,7 +19,7 @@ namespace
 
 struct Bars
 {
-    ScrollBarModel bar[2]; // SB_HORZ, SB_VERT
+    ScrollBarModel bar[2];                 // SB_HORZ, SB_VERT
     bool autoDisabled[2] = {false, false}; // disabled by SIF_DISABLENOSCROLL, not by EnableScrollBar
 };
 
@@ -176,7 +176,8 @@ int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw)
         return 0;
     }
     if (nBar == SB_CTL)
-        return static_cast<int>(SendMessageA(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(lpsi)));
+        return static_cast<int>(
+            SendMessageA(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(lpsi)));
     if (!WindowBar(hwnd, nBar))
         return 0;
     int pos = 0;
@@ -270,7 +271,8 @@ BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw)
     }
     if (nBar == SB_CTL)
     {
-        SendMessageA(hWnd, bRedraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(nMinPos), nMaxPos);
+        SendMessageA(hWnd, bRedraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(nMinPos),
+                     nMaxPos);
         return IsWindow(hWnd);
     }
     if (!WindowBar(hWnd, nBar))
@@ -290,7 +292,8 @@ BOOL GetScrollRange(HWND hWnd, int nBar, int* lpMinPos, int* lpMaxPos)
     *lpMinPos = *lpMaxPos = 0;
     if (nBar == SB_CTL)
     {
-        SendMessageA(hWnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(lpMinPos), reinterpret_cast<LPARAM>(lpMaxPos));
+        SendMessageA(hWnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(lpMinPos),
+                     reinterpret_cast<LPARAM>(lpMaxPos));
         return IsWindow(hWnd);
     }
     SCROLLINFO si{sizeof(si), SIF_RANGE, 0, 0, 0, 0, 0};

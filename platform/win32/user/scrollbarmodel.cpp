@@ -124,7 +124,8 @@ ScrollBarLayout ScrollBarModel::Layout(const RECT& bar, bool vertical, bool enab
         l.thumbLength = thumb;
         const int at = tracking ? trackPos : pos;
         const int64_t room = MaxPos() - static_cast<int64_t>(min);
-        const int off = room > 0 ? static_cast<int>((static_cast<int64_t>(at) - min) * (track - thumb) / room) : 0;
+        const int off =
+            room > 0 ? static_cast<int>((static_cast<int64_t>(at) - min) * (track - thumb) / room) : 0;
         l.thumb = span(l.trackStart + off, l.trackStart + off + thumb);
     }
     return l;
@@ -166,11 +167,9 @@ void ScrollBarModel::Paint(HDC hdc, const ScrollBarLayout& l, POINT origin, bool
 {
     const bool off = !enabled || !Scrollable();
     ArrowButton(hdc, Offset(l.up, origin), l.vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT,
-                pressed == ScrollPart::LineUp,
-                off || (disabledArrows & ESB_DISABLE_LTUP));
+                pressed == ScrollPart::LineUp, off || (disabledArrows & ESB_DISABLE_LTUP));
     ArrowButton(hdc, Offset(l.down, origin), l.vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT,
-                pressed == ScrollPart::LineDown,
-                off || (disabledArrows & ESB_DISABLE_RTDN));
+                pressed == ScrollPart::LineDown, off || (disabledArrows & ESB_DISABLE_RTDN));
     RECT all = l.vertical ? RECT{l.bar.left, l.bar.top + l.trackStart, l.bar.right, l.bar.top + l.trackEnd}
                           : RECT{l.bar.left + l.trackStart, l.bar.top, l.bar.left + l.trackEnd, l.bar.bottom};
     all = Offset(all, origin);

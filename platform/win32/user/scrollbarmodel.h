@@ -34,7 +34,7 @@ class ScrollBarModel
     UINT page = 0;
     int pos = 0;
     int trackPos = 0;
-    bool tracking = false;  // the thumb is being dragged: it is drawn at trackPos
+    bool tracking = false;   // the thumb is being dragged: it is drawn at trackPos
     UINT disabledArrows = 0; // ESB_ bits
 
     // Applies the fields of fMask; returns the position afterwards.

@@ -66,7 +66,8 @@ void TrackScrollBar(const ScrollBarTarget& t, POINT start)
     const UINT msg = t.vertical ? WM_VSCROLL : WM_HSCROLL;
     auto notify = [&](WPARAM code, int pos)
     {
-        SendMessageA(t.notify, msg, MAKEWPARAM(code, static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(t.ctl));
+        SendMessageA(t.notify, msg, MAKEWPARAM(code, static_cast<WORD>(pos)),
+                     reinterpret_cast<LPARAM>(t.ctl));
         return IsWindow(owner) != FALSE;
     };
     auto along = [&](POINT p) { return t.vertical ? p.y - bar.top : p.x - bar.left; };
@@ -161,7 +162,8 @@ void TrackScrollBar(const ScrollBarTarget& t, POINT start)
                 const int lo = t.vertical ? bar.left : bar.top, hi = t.vertical ? bar.right : bar.bottom;
                 const bool away = across < lo - 2 * thick || across >= hi + 2 * thick;
                 const int pos =
-                    away ? model.pos : model.PosFromThumbOffset(layout, along(pointer) - grab - layout.trackStart);
+                    away ? model.pos
+                         : model.PosFromThumbOffset(layout, along(pointer) - grab - layout.trackStart);
                 if (pos != lastTrack)
                 {
                     lastTrack = pos;

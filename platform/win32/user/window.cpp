@@ -153,8 +153,7 @@ bool ShowsNatively(const Window* w)
 {
     // A minimised window stays shown: the driver keeps it as the window manager's icon, or
     // without one it is our own small window.
-    return (w->style & WS_VISIBLE) &&
-           !((w->exStyle & WS_EX_LAYERED) && !w->layeredSet);
+    return (w->style & WS_VISIBLE) && !((w->exStyle & WS_EX_LAYERED) && !w->layeredSet);
 }
 
 void SendShapeToNative(Window* w)

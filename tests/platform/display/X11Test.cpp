@@ -603,9 +603,9 @@ TEST_F(X11Test, KeysCarryTheKeyboardsScanCodes)
         uint32_t scan;
         bool extended;
     } cases[] = {
-        {XK_a, 0x1E, false},      {XK_Return, 0x1C, false},    {XK_Left, 0x4B, true},
-        {XK_Delete, 0x53, true},  {XK_Control_R, 0x1D, true},  {XK_KP_Enter, 0x1C, true},
-        {XK_F1, 0x3B, false},     {XK_Escape, 0x01, false},    {XK_Prior, 0x49, true},
+        {XK_a, 0x1E, false},     {XK_Return, 0x1C, false},   {XK_Left, 0x4B, true},
+        {XK_Delete, 0x53, true}, {XK_Control_R, 0x1D, true}, {XK_KP_Enter, 0x1C, true},
+        {XK_F1, 0x3B, false},    {XK_Escape, 0x01, false},   {XK_Prior, 0x49, true},
     };
     for (const Case& c : cases)
     {

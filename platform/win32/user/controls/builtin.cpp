@@ -16,14 +16,10 @@ struct Builtin
 
 // One row per control file.
 const Builtin kBuiltins[] = {
-    {"ScrollBar", RegisterScrollBarClass},
-    {"Edit", RegisterEditClass},
-    {"Button", RegisterButtonClass},
-    {"Static", RegisterStaticClass},
-    {"ListBox", RegisterListBoxClass},
-    {"ComboLBox", RegisterComboListClass},
-    {"ComboBox", RegisterComboBoxClass},
-    {nullptr, nullptr},
+    {"ScrollBar", RegisterScrollBarClass}, {"Edit", RegisterEditClass},
+    {"Button", RegisterButtonClass},       {"Static", RegisterStaticClass},
+    {"ListBox", RegisterListBoxClass},     {"ComboLBox", RegisterComboListClass},
+    {"ComboBox", RegisterComboBoxClass},   {nullptr, nullptr},
 };
 
 } // namespace

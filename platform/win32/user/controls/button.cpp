@@ -33,7 +33,7 @@ namespace
 struct ButtonState
 {
     UINT check = BST_UNCHECKED;
-    bool pushed = false;   // drawn pressed (mouse down inside, Space held, BM_SETSTATE)
+    bool pushed = false; // drawn pressed (mouse down inside, Space held, BM_SETSTATE)
     bool focused = false;
     bool tracking = false; // the left button went down on us and we hold the capture
     bool spaceDown = false;
@@ -212,16 +212,29 @@ UINT TextFormat(LONG style, UINT horizontalDefault)
     UINT format = (style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE;
     switch (style & BS_CENTER)
     {
-    case BS_LEFT: format |= DT_LEFT; break;
-    case BS_RIGHT: format |= DT_RIGHT; break;
-    case BS_CENTER: format |= DT_CENTER; break;
-    default: format |= horizontalDefault; break;
+    case BS_LEFT:
+        format |= DT_LEFT;
+        break;
+    case BS_RIGHT:
+        format |= DT_RIGHT;
+        break;
+    case BS_CENTER:
+        format |= DT_CENTER;
+        break;
+    default:
+        format |= horizontalDefault;
+        break;
     }
     switch (style & BS_VCENTER)
     {
-    case BS_TOP: break;
-    case BS_BOTTOM: format |= DT_BOTTOM; break;
-    default: format |= DT_VCENTER; break;
+    case BS_TOP:
+        break;
+    case BS_BOTTOM:
+        format |= DT_BOTTOM;
+        break;
+    default:
+        format |= DT_VCENTER;
+        break;
     }
     return format;
 }
@@ -233,7 +246,8 @@ void PaintOwnerDraw(HWND hwnd, HDC hdc, const ButtonState& state)
     dis.CtlID = UINT(GetDlgCtrlID(hwnd));
     dis.itemAction = ODA_DRAWENTIRE;
     dis.itemState = (state.pushed ? ODS_SELECTED : 0) | (state.focused ? ODS_FOCUS : 0) |
-                    (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED) | ((state.uiState & UISF_HIDEACCEL) ? ODS_NOACCEL : 0) |
+                    (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED) |
+                    ((state.uiState & UISF_HIDEACCEL) ? ODS_NOACCEL : 0) |
                     ((state.uiState & UISF_HIDEFOCUS) ? ODS_NOFOCUSRECT : 0);
     dis.hwndItem = hwnd;
     dis.hDC = hdc;
@@ -345,7 +359,8 @@ void Paint(HWND hwnd, HDC hdc)
         }
         else
         {
-            UINT dfcs = DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (down ? DFCS_PUSHED : 0) | ((style & BS_FLAT) ? DFCS_FLAT : 0);
+            UINT dfcs = DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (down ? DFCS_PUSHED : 0) |
+                        ((style & BS_FLAT) ? DFCS_FLAT : 0);
             DrawFrameControl(hdc, &r, DFC_BUTTON, dfcs);
             if (down)
                 OffsetRect(&r, -1, -1);
@@ -360,8 +375,8 @@ void Paint(HWND hwnd, HDC hdc)
         if (icon)
         {
             const int w = GetSystemMetrics(SM_CXICON), h = GetSystemMetrics(SM_CYICON);
-            DrawIconEx(hdc, area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2,
-                       icon, 0, 0, 0, nullptr, DI_NORMAL);
+            DrawIconEx(hdc, area.left + (area.right - area.left - w) / 2,
+                       area.top + (area.bottom - area.top - h) / 2, icon, 0, 0, 0, nullptr, DI_NORMAL);
         }
         else if (bitmap && GetObjectA(bitmap, sizeof(bm), &bm))
         {
@@ -371,8 +386,8 @@ void Paint(HWND hwnd, HDC hdc)
                 HGDIOBJ old = SelectObject(memory, bitmap);
                 const int w = std::min<int>(bm.bmWidth, area.right - area.left),
                           h = std::min<int>(bm.bmHeight, area.bottom - area.top);
-                BitBlt(hdc, area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2,
-                       w, h, memory, 0, 0, SRCCOPY);
+                BitBlt(hdc, area.left + (area.right - area.left - w) / 2,
+                       area.top + (area.bottom - area.top - h) / 2, w, h, memory, 0, 0, SRCCOPY);
                 SelectObject(memory, old);
                 DeleteDC(memory);
             }
@@ -426,14 +441,19 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_GETDLGCODE:
         switch (type)
         {
-        case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_DEFPUSHBUTTON:
+            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
         case BS_PUSHBUTTON:
         case BS_USERBUTTON:
-        case BS_PUSHBOX: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_PUSHBOX:
+            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
         case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        case BS_GROUPBOX: return DLGC_STATIC;
-        default: return DLGC_BUTTON;
+        case BS_AUTORADIOBUTTON:
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        case BS_GROUPBOX:
+            return DLGC_STATIC;
+        default:
+            return DLGC_BUTTON;
         }
     case WM_SETFONT:
         state->font = reinterpret_cast<HFONT>(wParam);
@@ -630,10 +650,17 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         const UINT old = state->uiState;
         switch (LOWORD(wParam))
         {
-        case UIS_SET: state->uiState |= flags; break;
-        case UIS_CLEAR: state->uiState &= ~flags; break;
-        case UIS_INITIALIZE: state->uiState = flags; break;
-        default: return 0;
+        case UIS_SET:
+            state->uiState |= flags;
+            break;
+        case UIS_CLEAR:
+            state->uiState &= ~flags;
+            break;
+        case UIS_INITIALIZE:
+            state->uiState = flags;
+            break;
+        default:
+            return 0;
         }
         if (old != state->uiState)
             Redraw(hwnd);

@@ -69,4 +69,3 @@
 #define IMAGE_CURSOR 2
 #define IMAGE_ENHMETAFILE 3
 #endif
-

@@ -52,7 +52,8 @@ bool Alive(HWND hwnd, Combo* cb)
 bool Notify(Combo* cb, int code)
 {
     HWND hwnd = cb->hwnd;
-    SendMessageA(cb->parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), reinterpret_cast<LPARAM>(hwnd));
+    SendMessageA(cb->parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code),
+                 reinterpret_cast<LPARAM>(hwnd));
     return Alive(hwnd, cb);
 }
 
@@ -119,7 +120,8 @@ void Layout(Combo* cb)
         MoveWindow(cb->edit, f.left, f.top, f.right - f.left, f.bottom - f.top, TRUE);
     }
     if (cb->kind == CBS_SIMPLE && cb->list)
-        MoveWindow(cb->list, 0, cb->fieldHeight, rc.right, std::max<LONG>(0, rc.bottom - cb->fieldHeight), TRUE);
+        MoveWindow(cb->list, 0, cb->fieldHeight, rc.right, std::max<LONG>(0, rc.bottom - cb->fieldHeight),
+                   TRUE);
 }
 
 RECT DropRect(Combo* cb)
@@ -237,7 +239,8 @@ LRESULT CALLBACK EditHook(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
     WNDPROC proc = cb->editProc;
     if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && Key(cb, msg, wParam))
         return 0;
-    if (msg == WM_CHAR && (wParam == '\r' || wParam == 0x1b) && IsWindow(combo) && Get(combo) == cb && cb->dropped)
+    if (msg == WM_CHAR && (wParam == '\r' || wParam == 0x1b) && IsWindow(combo) && Get(combo) == cb &&
+        cb->dropped)
         return 0;
     if (msg == WM_GETDLGCODE)
     {
@@ -276,7 +279,8 @@ void Paint(Combo* cb)
         RECT button = ButtonRect(cb);
         FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
         RECT edge = button;
-        DrawEdge(dc, &edge, cb->dropped ? BDR_SUNKENOUTER : EDGE_RAISED, cb->dropped ? (BF_RECT | BF_FLAT) : BF_RECT);
+        DrawEdge(dc, &edge, cb->dropped ? BDR_SUNKENOUTER : EDGE_RAISED,
+                 cb->dropped ? (BF_RECT | BF_FLAT) : BF_RECT);
         PaintArrow(dc, button, enabled, cb->dropped ? 1 : 0);
     }
     if (!cb->edit)
@@ -293,7 +297,8 @@ void Paint(Combo* cb)
             dis.CtlID = static_cast<UINT>(GetDlgCtrlID(cb->hwnd));
             dis.itemID = static_cast<UINT>(sel);
             dis.itemAction = ODA_DRAWENTIRE;
-            dis.itemState = ODS_COMBOBOXEDIT | (hot ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+            dis.itemState =
+                ODS_COMBOBOXEDIT | (hot ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
             dis.hwndItem = cb->hwnd;
             dis.hDC = dc;
             dis.rcItem = field;
@@ -305,7 +310,9 @@ void Paint(Combo* cb)
             if (hot)
                 FillRect(dc, &field, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetBkMode(dc, TRANSPARENT);
-            SetTextColor(dc, GetSysColor(!enabled ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            SetTextColor(dc, GetSysColor(!enabled ? COLOR_GRAYTEXT
+                                         : hot    ? COLOR_HIGHLIGHTTEXT
+                                                  : COLOR_WINDOWTEXT));
             if (sel >= 0)
             {
                 std::string text = ItemText(cb, sel);
@@ -384,8 +391,8 @@ DWORD ListStyleOf(DWORD style)
     return listStyle;
 }
 
-constexpr DWORD kFollowedListStyles = LBS_SORT | LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE | LBS_NOINTEGRALHEIGHT |
-                                      LBS_DISABLENOSCROLL | LBS_HASSTRINGS;
+constexpr DWORD kFollowedListStyles = LBS_SORT | LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE |
+                                      LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL | LBS_HASSTRINGS;
 
 // The selection field's height: the owner of an owner-drawn combo box measures it (item -1).
 void MeasureField(Combo* cb)
@@ -412,7 +419,8 @@ void FitHeight(Combo* cb)
     RECT rc{};
     GetClientRect(cb->hwnd, &rc);
     if (rc.bottom != cb->fieldHeight)
-        SetWindowPos(cb->hwnd, nullptr, 0, 0, rc.right, cb->fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(cb->hwnd, nullptr, 0, 0, rc.right, cb->fieldHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool Create(Combo* cb, const CREATESTRUCTA* cs)
@@ -424,11 +432,12 @@ bool Create(Combo* cb, const CREATESTRUCTA* cs)
     DWORD listStyle = LBS_NOTIFY | LBS_COMBOBOX | WS_VSCROLL | WS_BORDER | ListStyleOf(style);
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(hwnd, GWLP_HINSTANCE));
     if (cb->kind == CBS_SIMPLE)
-        cb->list = CreateWindowExA(0, "ComboLBox", nullptr, listStyle | WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), instance, hwnd);
+        cb->list =
+            CreateWindowExA(0, "ComboLBox", nullptr, listStyle | WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), instance, hwnd);
     else
-        cb->list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", nullptr, listStyle | WS_POPUP, 0, 0,
-                                   0, 0, hwnd, nullptr, instance, hwnd);
+        cb->list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", nullptr,
+                                   listStyle | WS_POPUP, 0, 0, 0, 0, hwnd, nullptr, instance, hwnd);
     if (!cb->list || !Alive(hwnd, cb))
         return false;
     SendMessageA(cb->list, WM_SETFONT, reinterpret_cast<WPARAM>(cb->font), FALSE);
@@ -439,7 +448,8 @@ bool Create(Combo* cb, const CREATESTRUCTA* cs)
     if (cb->kind != CBS_DROPDOWNLIST)
     {
         DWORD editStyle = WS_CHILD | WS_VISIBLE | (style & CBS_AUTOHSCROLL ? ES_AUTOHSCROLL : 0) |
-                          (style & CBS_UPPERCASE ? ES_UPPERCASE : 0) | (style & CBS_LOWERCASE ? ES_LOWERCASE : 0);
+                          (style & CBS_UPPERCASE ? ES_UPPERCASE : 0) |
+                          (style & CBS_LOWERCASE ? ES_LOWERCASE : 0);
         cb->edit = CreateWindowExA(0, "Edit", nullptr, editStyle, 0, 0, 0, 0, hwnd,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance, nullptr);
         if (!Alive(hwnd, cb))
@@ -588,7 +598,8 @@ LRESULT ComboMessage(Combo* cb, UINT msg, WPARAM wParam, LPARAM lParam)
     case CB_GETEDITSEL:
         return cb->edit ? SendMessageA(cb->edit, EM_GETSEL, wParam, lParam) : CB_ERR;
     case CB_SETEDITSEL:
-        return cb->edit ? (SendMessageA(cb->edit, EM_SETSEL, static_cast<WPARAM>(static_cast<short>(LOWORD(lParam))),
+        return cb->edit ? (SendMessageA(cb->edit, EM_SETSEL,
+                                        static_cast<WPARAM>(static_cast<short>(LOWORD(lParam))),
                                         static_cast<short>(HIWORD(lParam))),
                            TRUE)
                         : CB_ERR;
@@ -676,7 +687,8 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (static_cast<int>(wParam) == GWL_STYLE && cb->list)
         {
             DWORD listStyle = static_cast<DWORD>(GetWindowLongA(cb->list, GWL_STYLE));
-            DWORD wanted = (listStyle & ~kFollowedListStyles) | ListStyleOf(static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)));
+            DWORD wanted = (listStyle & ~kFollowedListStyles) |
+                           ListStyleOf(static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)));
             if (wanted != listStyle)
                 SetWindowLongA(cb->list, GWL_STYLE, static_cast<LONG>(wanted));
             if (!Alive(hwnd, cb))
@@ -835,7 +847,8 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 bool RegisterComboBoxClass()
 {
-    static const bool done = [] {
+    static const bool done = []
+    {
         if (!RegisterComboListClass())
             return false;
         WNDCLASSEXA wc{};

@@ -904,7 +904,8 @@ void EditControl::Paint(HDC dc, const RECT& dirty)
     const HWND hwnd = m_hwnd;
     if (HWND parent = GetParent(hwnd))
         brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
-                                                      reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+                                                      reinterpret_cast<WPARAM>(dc),
+                                                      reinterpret_cast<LPARAM>(hwnd)));
     if (!StillThere(hwnd, this))
         return;
     if (!brush)
@@ -1048,8 +1049,10 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
             const MSG* key = reinterpret_cast<const MSG*>(lParam);
             if (key && (key->message == WM_KEYDOWN || key->message == WM_CHAR))
             {
-                const bool isEscape = key->message == WM_KEYDOWN ? key->wParam == VK_ESCAPE : key->wParam == 0x1B;
-                const bool isEnter = key->message == WM_KEYDOWN ? key->wParam == VK_RETURN : key->wParam == '\r';
+                const bool isEscape =
+                    key->message == WM_KEYDOWN ? key->wParam == VK_ESCAPE : key->wParam == 0x1B;
+                const bool isEnter =
+                    key->message == WM_KEYDOWN ? key->wParam == VK_RETURN : key->wParam == '\r';
                 if (isEscape || (isEnter && !(Style() & ES_WANTRETURN)))
                     code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS);
             }
@@ -1154,7 +1157,8 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     {
         const bool vertical = msg == WM_VSCROLL;
         const RECT rc = FormatRect();
-        const int page = vertical ? VisibleLines() : std::max(1, static_cast<int>(rc.right - rc.left) * 2 / 3);
+        const int page =
+            vertical ? VisibleLines() : std::max(1, static_cast<int>(rc.right - rc.left) * 2 / 3);
         const int line = vertical ? 1 : m_avgChar;
         int by = 0;
         switch (LOWORD(wParam))

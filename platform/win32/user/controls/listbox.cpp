@@ -42,9 +42,9 @@ struct ListBox
     bool tracking = false;
     std::string typed;
     LONG typedAt = 0;
-    std::vector<int> tabStops; // dialog units; empty: every 32
-    bool vscroll = false;       // created with a vertical bar
-    bool syncing = false;       // the bar is being set: showing or hiding it resizes the window
+    std::vector<int> tabStops;      // dialog units; empty: every 32
+    bool vscroll = false;           // created with a vertical bar
+    bool syncing = false;           // the bar is being set: showing or hiding it resizes the window
     int barState[3] = {-1, -1, -1}; // count, page and top the bar last showed
 };
 
@@ -283,7 +283,8 @@ void IntegralHeight(ListBox* lb, WINDOWPOS* wp)
         return;
     // The frame from the styles: a window still of no size has no client area to measure it by.
     RECT frameRect{0, 0, 0, 0};
-    AdjustWindowRectEx(&frameRect, Style(lb), FALSE, static_cast<DWORD>(GetWindowLongA(lb->hwnd, GWL_EXSTYLE)));
+    AdjustWindowRectEx(&frameRect, Style(lb), FALSE,
+                       static_cast<DWORD>(GetWindowLongA(lb->hwnd, GWL_EXSTYLE)));
     int frame = frameRect.bottom - frameRect.top;
     int client = wp->cy - frame;
     if (client > lb->itemHeight && client % lb->itemHeight)
@@ -309,7 +310,8 @@ int Compare(ListBox* lb, const Item& a, const Item& b, int indexB)
     cis.itemData1 = a.data;
     cis.itemID2 = static_cast<UINT>(indexB);
     cis.itemData2 = b.data;
-    return static_cast<int>(SendMessageA(lb->owner, WM_COMPAREITEM, cis.CtlID, reinterpret_cast<LPARAM>(&cis)));
+    return static_cast<int>(
+        SendMessageA(lb->owner, WM_COMPAREITEM, cis.CtlID, reinterpret_cast<LPARAM>(&cis)));
 }
 
 LRESULT Insert(ListBox* lb, int at, LPARAM lParam, bool sort)
@@ -379,7 +381,8 @@ LRESULT Delete(ListBox* lb, int i)
     if (!Alive(hwnd, lb) || !Valid(lb, i))
         return LB_ERR;
     lb->items.erase(lb->items.begin() + i);
-    auto shift = [i](int& v) {
+    auto shift = [i](int& v)
+    {
         if (v == i)
             v = -1;
         else if (v > i)
@@ -546,7 +549,8 @@ void TypeAhead(ListBox* lb, char ch)
     lb->typedAt = now;
     lb->typed += ch;
     // The same letter again steps to the next item starting with it; a longer prefix may stay put.
-    bool repeated = std::all_of(lb->typed.begin(), lb->typed.end(), [&](char c) { return c == lb->typed[0]; });
+    bool repeated =
+        std::all_of(lb->typed.begin(), lb->typed.end(), [&](char c) { return c == lb->typed[0]; });
     std::string prefix = repeated ? lb->typed.substr(0, 1) : lb->typed;
     int start = repeated ? lb->caret : lb->caret - 1;
     int i = Find(lb, start, reinterpret_cast<LPARAM>(prefix.c_str()), false);
@@ -560,7 +564,8 @@ void TabbedText(const ListBox* lb, HDC dc, int x, int y, const std::string& text
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
     int unit = std::max<int>(1, tm.tmAveCharWidth);
-    auto stopAfter = [&](int offset) {
+    auto stopAfter = [&](int offset)
+    {
         std::vector<int> stops = lb->tabStops;
         int step = stops.size() == 1 ? stops[0] : 32;
         if (stops.size() > 1)
@@ -602,7 +607,8 @@ void DrawItem(ListBox* lb, HDC dc, int i, const RECT& rc, UINT action)
         dis.CtlID = static_cast<UINT>(CtlId(lb));
         dis.itemID = static_cast<UINT>(i);
         dis.itemAction = action;
-        dis.itemState = (selected ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+        dis.itemState =
+            (selected ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
         dis.hwndItem = lb->hwnd;
         dis.hDC = dc;
         dis.rcItem = rc;
@@ -631,8 +637,8 @@ void Paint(ListBox* lb)
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(lb->hwnd, &ps);
     HGDIOBJ oldFont = SelectObject(dc, lb->font ? lb->font : GetStockObject(DEFAULT_GUI_FONT));
-    auto brush = reinterpret_cast<HBRUSH>(
-        SendMessageA(lb->owner, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(lb->hwnd)));
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(
+        lb->owner, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(lb->hwnd)));
     if (!brush)
         brush = GetSysColorBrush(COLOR_WINDOW);
     RECT client = Client(lb);
@@ -726,7 +732,8 @@ void KeyDown(ListBox* lb, WPARAM vk)
     HWND hwnd = lb->hwnd;
     if (Style(lb) & LBS_WANTKEYBOARDINPUT)
     {
-        LRESULT r = SendMessageA(lb->owner, WM_VKEYTOITEM, MAKEWPARAM(vk, lb->caret), reinterpret_cast<LPARAM>(hwnd));
+        LRESULT r =
+            SendMessageA(lb->owner, WM_VKEYTOITEM, MAKEWPARAM(vk, lb->caret), reinterpret_cast<LPARAM>(hwnd));
         if (!Alive(hwnd, lb) || r == -2)
             return;
         if (r >= 0)
@@ -778,7 +785,8 @@ void Char(ListBox* lb, WPARAM ch)
     HWND hwnd = lb->hwnd;
     if ((Style(lb) & LBS_WANTKEYBOARDINPUT) && !HasStrings(lb))
     {
-        LRESULT r = SendMessageA(lb->owner, WM_CHARTOITEM, MAKEWPARAM(ch, lb->caret), reinterpret_cast<LPARAM>(hwnd));
+        LRESULT r =
+            SendMessageA(lb->owner, WM_CHARTOITEM, MAKEWPARAM(ch, lb->caret), reinterpret_cast<LPARAM>(hwnd));
         if (!Alive(hwnd, lb) || r == -2)
             return;
         if (r >= 0)
@@ -1121,7 +1129,8 @@ LRESULT ListBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         char cls[16] = {};
         GetClassNameA(hwnd, cls, sizeof cls);
         lb->comboList = strcasecmp(cls, "ComboLBox") == 0;
-        lb->owner = lb->comboList && cs->lpCreateParams ? static_cast<HWND>(cs->lpCreateParams) : cs->hwndParent;
+        lb->owner =
+            lb->comboList && cs->lpCreateParams ? static_cast<HWND>(cs->lpCreateParams) : cs->hwndParent;
         lb->vscroll = (cs->style & WS_VSCROLL) != 0;
         SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(lb));
         return DefWindowProcA(hwnd, msg, wParam, lParam);

@@ -53,7 +53,8 @@ UINT TypeOf(LONG style)
 
 bool IsTextType(UINT type)
 {
-    return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
+    return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE ||
+           type == SS_LEFTNOWORDWRAP;
 }
 
 void Notify(HWND hwnd, WORD code)
@@ -61,7 +62,8 @@ void Notify(HWND hwnd, WORD code)
     if (!(StyleOf(hwnd) & SS_NOTIFY))
         return;
     if (HWND parent = GetParent(hwnd))
-        SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), reinterpret_cast<LPARAM>(hwnd));
+        SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code),
+                     reinterpret_cast<LPARAM>(hwnd));
 }
 
 std::string TextOf(HWND hwnd)
@@ -82,11 +84,11 @@ HBRUSH AskColours(HWND hwnd, HDC hdc)
     SetBkColor(hdc, GetSysColor(COLOR_BTNFACE));
     HBRUSH brush = nullptr;
     if (HWND parent = GetParent(hwnd))
-        brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc),
-                                                      reinterpret_cast<LPARAM>(hwnd)));
+        brush = reinterpret_cast<HBRUSH>(SendMessageA(
+            parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(hwnd)));
     if (!brush)
-        brush = reinterpret_cast<HBRUSH>(DefWindowProcA(hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc),
-                                                        reinterpret_cast<LPARAM>(hwnd)));
+        brush = reinterpret_cast<HBRUSH>(DefWindowProcA(
+            hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(hwnd)));
     return brush;
 }
 
@@ -96,11 +98,21 @@ void PaintText(HWND hwnd, HDC hdc, const StaticState& state, LONG style, RECT cl
     UINT format = 0;
     switch (type)
     {
-    case SS_CENTER: format = DT_CENTER | DT_WORDBREAK; break;
-    case SS_RIGHT: format = DT_RIGHT | DT_WORDBREAK; break;
-    case SS_SIMPLE: format = DT_SINGLELINE | DT_NOCLIP; break;
-    case SS_LEFTNOWORDWRAP: format = DT_EXPANDTABS; break;
-    default: format = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS; break;
+    case SS_CENTER:
+        format = DT_CENTER | DT_WORDBREAK;
+        break;
+    case SS_RIGHT:
+        format = DT_RIGHT | DT_WORDBREAK;
+        break;
+    case SS_SIMPLE:
+        format = DT_SINGLELINE | DT_NOCLIP;
+        break;
+    case SS_LEFTNOWORDWRAP:
+        format = DT_EXPANDTABS;
+        break;
+    default:
+        format = DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS;
+        break;
     }
     if (style & SS_NOPREFIX)
         format |= DT_NOPREFIX;
@@ -108,10 +120,17 @@ void PaintText(HWND hwnd, HDC hdc, const StaticState& state, LONG style, RECT cl
         format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
     switch (style & SS_ELLIPSISMASK)
     {
-    case SS_ENDELLIPSIS: format |= DT_END_ELLIPSIS; break;
-    case SS_PATHELLIPSIS: format |= DT_PATH_ELLIPSIS; break;
-    case SS_WORDELLIPSIS: format |= DT_WORD_ELLIPSIS; break;
-    default: break;
+    case SS_ENDELLIPSIS:
+        format |= DT_END_ELLIPSIS;
+        break;
+    case SS_PATHELLIPSIS:
+        format |= DT_PATH_ELLIPSIS;
+        break;
+    case SS_WORDELLIPSIS:
+        format |= DT_WORD_ELLIPSIS;
+        break;
+    default:
+        break;
     }
     if (style & SS_ELLIPSISMASK)
         format &= ~DT_WORDBREAK; // an ellipsis shortens one line instead of wrapping
@@ -186,17 +205,37 @@ void Paint(HWND hwnd, HDC hdc)
         DrawEdge(hdc, &client, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
     switch (type)
     {
-    case SS_BLACKRECT: FillRect(hdc, &client, GetSysColorBrush(COLOR_3DDKSHADOW)); break;
-    case SS_GRAYRECT: FillRect(hdc, &client, GetSysColorBrush(COLOR_BTNSHADOW)); break;
-    case SS_WHITERECT: FillRect(hdc, &client, GetSysColorBrush(COLOR_BTNHIGHLIGHT)); break;
-    case SS_BLACKFRAME: FrameRect(hdc, &client, GetSysColorBrush(COLOR_3DDKSHADOW)); break;
-    case SS_GRAYFRAME: FrameRect(hdc, &client, GetSysColorBrush(COLOR_BTNSHADOW)); break;
-    case SS_WHITEFRAME: FrameRect(hdc, &client, GetSysColorBrush(COLOR_BTNHIGHLIGHT)); break;
-    case SS_ETCHEDHORZ: DrawEdge(hdc, &client, EDGE_ETCHED, BF_TOP); break;
-    case SS_ETCHEDVERT: DrawEdge(hdc, &client, EDGE_ETCHED, BF_LEFT); break;
-    case SS_ETCHEDFRAME: DrawEdge(hdc, &client, EDGE_ETCHED, BF_RECT); break;
+    case SS_BLACKRECT:
+        FillRect(hdc, &client, GetSysColorBrush(COLOR_3DDKSHADOW));
+        break;
+    case SS_GRAYRECT:
+        FillRect(hdc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
+        break;
+    case SS_WHITERECT:
+        FillRect(hdc, &client, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+        break;
+    case SS_BLACKFRAME:
+        FrameRect(hdc, &client, GetSysColorBrush(COLOR_3DDKSHADOW));
+        break;
+    case SS_GRAYFRAME:
+        FrameRect(hdc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
+        break;
+    case SS_WHITEFRAME:
+        FrameRect(hdc, &client, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+        break;
+    case SS_ETCHEDHORZ:
+        DrawEdge(hdc, &client, EDGE_ETCHED, BF_TOP);
+        break;
+    case SS_ETCHEDVERT:
+        DrawEdge(hdc, &client, EDGE_ETCHED, BF_LEFT);
+        break;
+    case SS_ETCHEDFRAME:
+        DrawEdge(hdc, &client, EDGE_ETCHED, BF_RECT);
+        break;
     case SS_ICON:
-    case SS_BITMAP: PaintImage(hwnd, hdc, *state, style, client); break;
+    case SS_BITMAP:
+        PaintImage(hwnd, hdc, *state, style, client);
+        break;
     case SS_OWNERDRAW:
     {
         DRAWITEMSTRUCT dis{};
@@ -213,8 +252,11 @@ void Paint(HWND hwnd, HDC hdc)
         break;
     }
     case SS_USERITEM:
-    case SS_ENHMETAFILE: break; // nothing of ours to draw
-    default: PaintText(hwnd, hdc, *state, style, client); break;
+    case SS_ENHMETAFILE:
+        break; // nothing of ours to draw
+    default:
+        PaintText(hwnd, hdc, *state, style, client);
+        break;
     }
     if (IsWindow(hwnd))
         SelectObject(hdc, oldFont);
@@ -335,7 +377,8 @@ LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             BITMAP bm{};
             if (state->bitmap && !(style & (SS_CENTERIMAGE | SS_REALSIZECONTROL)) &&
                 GetObjectA(state->bitmap, sizeof(bm), &bm))
-                SetWindowPos(hwnd, nullptr, 0, 0, bm.bmWidth, bm.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                SetWindowPos(hwnd, nullptr, 0, 0, bm.bmWidth, bm.bmHeight,
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             InvalidateRect(hwnd, nullptr, TRUE);
             return reinterpret_cast<LRESULT>(old);
         }
@@ -352,10 +395,17 @@ LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         const UINT old = state->uiState;
         switch (LOWORD(wParam))
         {
-        case UIS_SET: state->uiState |= flags; break;
-        case UIS_CLEAR: state->uiState &= ~flags; break;
-        case UIS_INITIALIZE: state->uiState = flags; break;
-        default: return 0;
+        case UIS_SET:
+            state->uiState |= flags;
+            break;
+        case UIS_CLEAR:
+            state->uiState &= ~flags;
+            break;
+        case UIS_INITIALIZE:
+            state->uiState = flags;
+            break;
+        default:
+            return 0;
         }
         if (old != state->uiState && IsTextType(TypeOf(style)))
             InvalidateRect(hwnd, nullptr, TRUE);

@@ -1,8 +1,8 @@
 #include "file.h"
+#include "PeerProcess.h"
 #include "TestEnv.h"
 #include "error.h"
 #include "handle.h"
-#include "PeerProcess.h"
 
 #include <algorithm>
 #include <csignal>
@@ -491,7 +491,9 @@ TEST(FileOps, CopyFileThatFailsMidwayLeavesTheDestinationAsItWas)
             false);
         EXPECT_EQ(child.Result(), 1);
         EXPECT_EQ(testenv::ReadFile(dst), old);
-        struct stat st{};
+        struct stat st
+        {
+        };
         EXPECT_EQ(stat(dst.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0640u);
         EXPECT_EQ(Names(dir), before); // and no half copy beside it

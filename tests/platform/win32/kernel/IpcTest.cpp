@@ -1013,13 +1013,15 @@ TEST(IpcTest, PayloadMemoryIsReleasedAfterEachRequest)
         bytes[static_cast<size_t>(i)] = static_cast<unsigned char>(i);
         COPYDATASTRUCT cds{7, static_cast<DWORD>(bytes.size()), bytes.data()};
         bool ok = false;
-        ipc::SendToForeignWindow(AsHwnd(target), WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&cds), 10000, &ok);
+        ipc::SendToForeignWindow(AsHwnd(target), WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&cds), 10000,
+                                 &ok);
         ASSERT_TRUE(ok) << GetLastError();
         child.Expect("got");
     }
     // The worker has answered; give it the moment it needs to end.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const long after = ResidentKiB(child.Pid());
-    EXPECT_LT(after - before, 8 * 1024) << "KiB still resident after the requests: " << after << " vs " << before;
+    EXPECT_LT(after - before, 8 * 1024)
+        << "KiB still resident after the requests: " << after << " vs " << before;
     ipc::ReleaseHandleValue(sender);
 }

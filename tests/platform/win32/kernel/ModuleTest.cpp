@@ -1,7 +1,7 @@
 // Modules: the program, and the test library libTestModule.so that CMake builds beside it.
 #include "module.h"
-#include "builtinmodule.h"
 #include "TestEnv.h"
+#include "builtinmodule.h"
 #include "error.h"
 #include "resource.h"
 #include "winver.h"

@@ -457,7 +457,8 @@ struct ForgedUser
 constexpr std::uint32_t kBlockMagic = 0x4F4E5642u;
 
 // Writes a block of the name with a live user (this process) and the given payload size.
-bool ForgeBlock(win32::NamedKind kind, const std::string& name, std::uint64_t payloadSize, std::uint64_t fileSize)
+bool ForgeBlock(win32::NamedKind kind, const std::string& name, std::uint64_t payloadSize,
+                std::uint64_t fileSize)
 {
     std::string path;
     if (!win32::SharedObjectPath(kind, name.c_str(), path))

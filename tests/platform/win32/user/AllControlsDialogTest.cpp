@@ -151,8 +151,9 @@ TEST_F(AllControlsDialog, TabAndArrowsMoveTheFocusAndEnterPressesTheDefaultButto
         run.steps.push_back({VK_TAB, false, 0});
         expected.push_back(order[static_cast<size_t>(i) + 1]);
     }
-    const std::vector<std::pair<UINT, int>> arrows = {
-        {VK_DOWN, kMedium}, {VK_DOWN, kLarge}, {VK_DOWN, kSmall}, {VK_UP, kLarge}, {VK_RIGHT, kSmall}, {VK_LEFT, kLarge}};
+    const std::vector<std::pair<UINT, int>> arrows = {{VK_DOWN, kMedium}, {VK_DOWN, kLarge},
+                                                      {VK_DOWN, kSmall},  {VK_UP, kLarge},
+                                                      {VK_RIGHT, kSmall}, {VK_LEFT, kLarge}};
     for (auto [vk, id] : arrows)
     {
         run.steps.push_back({vk, false, id});
@@ -189,7 +190,8 @@ TEST_F(AllControlsDialog, EscapeEndsWithCancelAndAMnemonicPressesItsButton)
              d.InjectKey(VK_MENU, false);
          },
          kApply},
-        {"A alone in a button's focus", // without Alt a letter is still a mnemonic where the focus takes no chars
+        {"A alone in a button's focus", // without Alt a letter is still a mnemonic where the focus takes no
+                                        // chars
          {{VK_TAB, true, IDCANCEL}},
          [](display::Headless& d)
          {
@@ -291,7 +293,8 @@ TEST(AllControlsDialogX11, TheServerShowsTheDialog)
     const POINT gap{edit.right + 2, edit.top + 2};
     RECT win;
     GetWindowRect(hDlg, &win);
-    EXPECT_EQ(PixelAt(shown, gap.x - win.left, gap.y - win.top), win32::PixelOf(GetSysColor(COLOR_3DFACE)) & 0xFFFFFFu);
+    EXPECT_EQ(PixelAt(shown, gap.x - win.left, gap.y - win.top),
+              win32::PixelOf(GetSysColor(COLOR_3DFACE)) & 0xFFFFFFu);
     if (const char* dir = std::getenv("BROVISTA_SHOTS"))
     {
         EXPECT_TRUE(display::SavePng(shown, std::string(dir) + "/all-controls.png"));

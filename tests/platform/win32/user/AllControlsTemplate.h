@@ -31,7 +31,8 @@ enum : WORD
 // The ids in tab order, as Tab visits them from the first control.
 inline std::vector<int> TabOrder()
 {
-    return {kSingleEdit, kMultiEdit, kSharpen, kSmall, kList, kCombo, kDropList, kScroll, kApply, IDOK, IDCANCEL};
+    return {kSingleEdit, kMultiEdit, kSharpen, kSmall, kList,   kCombo,
+            kDropList,   kScroll,    kApply,   IDOK,   IDCANCEL};
 }
 
 // A DLGTEMPLATE laid out as a resource compiler does, DWORD aligned.
@@ -61,7 +62,8 @@ class AllControlsTemplate
         Item("Button", "M&edium", kMedium, BS_AUTORADIOBUTTON, 145, 43, 90, 10);
         Item("Button", "&Large", kLarge, BS_AUTORADIOBUTTON, 145, 56, 90, 10);
         Item("Static", "", kLine, WS_GROUP | SS_ETCHEDHORZ, 7, 82, 236, 1);
-        Item("ListBox", "", kList, WS_TABSTOP | WS_GROUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 7, 90, 80, 50);
+        Item("ListBox", "", kList, WS_TABSTOP | WS_GROUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 7, 90, 80,
+             50);
         Item("ComboBox", "", kCombo, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN, 95, 90, 70, 60);
         Item("ComboBox", "", kDropList, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 173, 90, 70, 60);
         Item("ScrollBar", "", kScroll, WS_TABSTOP | SBS_HORZ, 95, 110, 148, 10);

@@ -258,7 +258,8 @@ TEST_F(Button, OwnerDrawnButtonsAskTheParentWithTheirState)
     ASSERT_FALSE(draws.empty());
     EXPECT_EQ(draws.back().itemState & (ODS_SELECTED | ODS_DISABLED), UINT(ODS_SELECTED | ODS_DISABLED));
     const COLORREF c = GetSysColor(COLOR_HIGHLIGHT);
-    EXPECT_EQ(PixelAt(pixels, 25, 10), uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c));
+    EXPECT_EQ(PixelAt(pixels, 25, 10),
+              uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c));
     SetHandler(m_parent, nullptr);
 }
 

@@ -16,7 +16,8 @@ class Caption : public WindowFixture
     // The caption band and its buttons in window coordinates.
     RECT Band(DWORD style = WS_OVERLAPPEDWINDOW) const
     {
-        const int f = (style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
+        const int f =
+            (style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
         return RECT{f, f, kWidth - f, f + GetSystemMetrics(SM_CYCAPTION)};
     }
     RECT CloseButton() const
@@ -82,7 +83,7 @@ TEST_F(Caption, TheButtonsCarryTheirGlyphs)
         const char* name;
         DWORD style;
         DWORD exStyle;
-        int fromRight; // the button's place, 0 for the close button
+        int fromRight;  // the button's place, 0 for the close button
         uint32_t glyph; // the glyph's colour
         int minInk;     // at least this many glyph pixels
     } cases[] = {

@@ -20,8 +20,9 @@ class ComboBoxTest : public ListFixture
   protected:
     HWND Combo(DWORD style, int height = 120)
     {
-        HWND cb = CreateWindowExA(0, "ComboBox", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 20, 20, 140,
-                                  height, m_parent, reinterpret_cast<HMENU>(9), GetModuleHandleA(nullptr), nullptr);
+        HWND cb =
+            CreateWindowExA(0, "ComboBox", nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 20, 20, 140,
+                            height, m_parent, reinterpret_cast<HMENU>(9), GetModuleHandleA(nullptr), nullptr);
         EXPECT_NE(cb, nullptr);
         return cb;
     }
@@ -201,7 +202,8 @@ TEST_F(ComboBoxTest, DestroyedInsideItsOwnNotificationIsNotTouchedAfterwards)
         HWND cb = Fruits(CBS_DROPDOWNLIST);
         SetFocus(cb);
         Pump();
-        m_onCommand = [&](HWND from, int c) {
+        m_onCommand = [&](HWND from, int c)
+        {
             if (from == cb && c == code)
                 DestroyWindow(cb);
         };
@@ -258,7 +260,8 @@ TEST_F(ComboBoxTest, OwnerDrawStyleGivenAfterCreationReachesTheList)
 {
     HWND cb = Fruits(CBS_DROPDOWNLIST);
     SendMessageA(cb, CB_SETCURSEL, 2, 0);
-    m_measure = [](MEASUREITEMSTRUCT& mis) { mis.itemHeight = mis.itemID == static_cast<UINT>(-1) ? 30 : 24; };
+    m_measure = [](MEASUREITEMSTRUCT& mis)
+    { mis.itemHeight = mis.itemID == static_cast<UINT>(-1) ? 30 : 24; };
     m_measures.clear();
     SetWindowLongA(cb, GWL_STYLE, GetWindowLongA(cb, GWL_STYLE) | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
     EXPECT_EQ(SendMessageA(cb, CB_GETITEMHEIGHT, 0, 0), 24);

@@ -24,8 +24,8 @@ class ControlLook : public WindowFixture
                const std::function<void(HWND)>& prepare)
     {
         HWND parent = Make(0, 0, w + 20, h + 20, WS_POPUP | WS_VISIBLE);
-        HWND control = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, 10, 10, w, h, parent, nullptr,
-                                       nullptr, nullptr);
+        HWND control = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, 10, 10, w, h, parent,
+                                       nullptr, nullptr, nullptr);
         ASSERT_NE(control, nullptr);
         prepare(control);
         Pump();
@@ -48,7 +48,8 @@ class ControlLook : public WindowFixture
                 if (PixelAt(pixels, x, y) != PixelAt(expected, x, y) && differing++ == 0)
                     firstX = x, firstY = y;
         if (differing)
-            display::SavePng(pixels, testenv::MakeScratchDir("look") + name + ".png", display::PngAlpha::Opaque);
+            display::SavePng(pixels, testenv::MakeScratchDir("look") + name + ".png",
+                             display::PngAlpha::Opaque);
         EXPECT_EQ(differing, 0) << name << ": first at " << firstX << "," << firstY;
     }
 };
@@ -82,8 +83,8 @@ TEST_F(ControlLook, DisabledTextIsGreyOverALightShadow)
     // Independent of the pictures: the disabled label has grey ink and light ink one pixel
     // down and right of it, and no text-coloured ink at all.
     HWND parent = Make(0, 0, 100, 40, WS_POPUP | WS_VISIBLE);
-    HWND s = CreateWindowExA(0, "Static", "Ink", WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0, 60, 20, parent, nullptr,
-                             nullptr, nullptr);
+    HWND s = CreateWindowExA(0, "Static", "Ink", WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0, 60, 20, parent,
+                             nullptr, nullptr, nullptr);
     Pump();
     const raster::OwnedSurface px = win32::ReadWindowPixels(s);
     const uint32_t grey = Rgb(GetSysColor(COLOR_GRAYTEXT)), light = Rgb(GetSysColor(COLOR_BTNHIGHLIGHT)),

@@ -570,7 +570,8 @@ TEST_F(Dialogs, DamagedTemplatesFailWithoutReadingOutOfRange)
     // Creation data longer than the template.
     TemplateBuilder t(WS_POPUP, 0, 0, 100, 50, "Data");
     t.Item("DlgTestEdit", "x", 101, 0, 0, 0, 10, 10);
-    std::vector<BYTE> bytes(reinterpret_cast<const BYTE*>(t.Get()), reinterpret_cast<const BYTE*>(t.Get()) + t.Size());
+    std::vector<BYTE> bytes(reinterpret_cast<const BYTE*>(t.Get()),
+                            reinterpret_cast<const BYTE*>(t.Get()) + t.Size());
     bytes[bytes.size() - 2] = 0x00;
     bytes[bytes.size() - 1] = 0x40;
     EXPECT_FALSE(win32::dlg::Parse(bytes.data(), bytes.size()).has_value());

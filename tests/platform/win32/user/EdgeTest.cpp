@@ -59,8 +59,8 @@ class FrameControl : public GdiDraw
   protected:
     static constexpr INT kIndices[8] = {COLOR_WINDOW,     COLOR_WINDOWTEXT,   COLOR_BTNFACE, COLOR_BTNSHADOW,
                                         COLOR_3DDKSHADOW, COLOR_BTNHIGHLIGHT, COLOR_3DLIGHT, COLOR_BTNTEXT};
-    static constexpr COLORREF kColours[8] = {RGB(250, 250, 240), RGB(5, 5, 5),       RGB(190, 190, 180),
-                                             RGB(128, 128, 120), RGB(40, 40, 40),    RGB(255, 255, 255),
+    static constexpr COLORREF kColours[8] = {RGB(250, 250, 240), RGB(5, 5, 5),    RGB(190, 190, 180),
+                                             RGB(128, 128, 120), RGB(40, 40, 40), RGB(255, 255, 255),
                                              RGB(220, 220, 210), RGB(0, 0, 90)};
     void SetUp() override
     {
@@ -76,8 +76,15 @@ class FrameControl : public GdiDraw
     }
     std::string Drawn(int w, int h) const
     {
-        return Picture(w, h, {{kColours[0], 'W'}, {kColours[1], 'T'}, {kColours[2], 'F'}, {kColours[3], 'S'},
-                              {kColours[4], 'D'}, {kColours[5], 'H'}, {kColours[6], 'L'}, {kColours[7], 'B'}});
+        return Picture(w, h,
+                       {{kColours[0], 'W'},
+                        {kColours[1], 'T'},
+                        {kColours[2], 'F'},
+                        {kColours[3], 'S'},
+                        {kColours[4], 'D'},
+                        {kColours[5], 'H'},
+                        {kColours[6], 'L'},
+                        {kColours[7], 'B'}});
     }
     int Count(char letter, const std::string& picture) const
     {
@@ -92,10 +99,10 @@ TEST_F(FrameControl, ACheckedCheckBoxIsASunkenBoxWithATick)
 {
     RECT r{0, 0, 13, 13};
     ASSERT_TRUE(DrawFrameControl(m_dc, &r, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED));
-    EXPECT_EQ(Drawn(13, 13), Rows({"SSSSSSSSSSSSH", "SDDDDDDDDDDLH", "SDWWWWWWWWWLH", "SDWWWWWWWTWLH",
-                                   "SDWWWWWWTTWLH", "SDWTWWWTTTWLH", "SDWTTWTTTWWLH", "SDWTTTTTWWWLH",
-                                   "SDWWTTTWWWWLH", "SDWWWTWWWWWLH", "SDWWWWWWWWWLH", "SLLLLLLLLLLLH",
-                                   "HHHHHHHHHHHHH"}));
+    EXPECT_EQ(Drawn(13, 13),
+              Rows({"SSSSSSSSSSSSH", "SDDDDDDDDDDLH", "SDWWWWWWWWWLH", "SDWWWWWWWTWLH", "SDWWWWWWTTWLH",
+                    "SDWTWWWTTTWLH", "SDWTTWTTTWWLH", "SDWTTTTTWWWLH", "SDWWTTTWWWWLH", "SDWWWTWWWWWLH",
+                    "SDWWWWWWWWWLH", "SLLLLLLLLLLLH", "HHHHHHHHHHHHH"}));
 }
 
 TEST_F(FrameControl, CheckBoxStatesChangeTheInsideAndTheTick)
@@ -173,7 +180,8 @@ TEST_F(FrameControl, PushButtonsAreRaisedOrSunkenAndAdjustTheRectangle)
 TEST_F(FrameControl, CaptionGlyphsDifferAndGreyWhenInactive)
 {
     std::set<std::string> seen;
-    for (UINT part : {DFCS_CAPTIONCLOSE, DFCS_CAPTIONMIN, DFCS_CAPTIONMAX, DFCS_CAPTIONRESTORE, DFCS_CAPTIONHELP})
+    for (UINT part :
+         {DFCS_CAPTIONCLOSE, DFCS_CAPTIONMIN, DFCS_CAPTIONMAX, DFCS_CAPTIONRESTORE, DFCS_CAPTIONHELP})
     {
         SCOPED_TRACE(part);
         Clear();

@@ -483,7 +483,8 @@ TEST_F(Edit, LineMessagesKeepToTheirBounds)
     EXPECT_EQ(Sel(edit).second, SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0));
     // Scrolling requests out of range stop at the ends.
     EXPECT_EQ(SendMessageA(edit, EM_LINESCROLL, 0x7FFFFFFF, 0x7FFFFFFF), TRUE);
-    EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), SendMessageA(edit, EM_GETLINECOUNT, 0, 0) - 1);
+    EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0),
+              SendMessageA(edit, EM_GETLINECOUNT, 0, 0) - 1);
     EXPECT_EQ(SendMessageA(edit, EM_LINESCROLL, -0x7FFFFFFF, -0x7FFFFFFF), TRUE);
     EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 }
@@ -521,8 +522,8 @@ TEST_F(Edit, MultiLineScrollsToKeepTheCaretVisible)
 
 TEST_F(Edit, TheScrollBarsFollowTheTextAndTheView)
 {
-    HWND edit = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL, "one\r\ntwo", 10,
-                         10, 120, 90);
+    HWND edit = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL,
+                         "one\r\ntwo", 10, 10, 120, 90);
     auto bar = [&](int which)
     {
         SCROLLINFO si{};
@@ -546,7 +547,7 @@ TEST_F(Edit, TheScrollBarsFollowTheTextAndTheView)
     EXPECT_GT(v.nPage, 1u);
     EXPECT_LT(v.nPage, 12u);
     EXPECT_EQ(v.nPos, SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
-    EXPECT_EQ(v.nPos + static_cast<int>(v.nPage) - 1, 11); // the caret's line at the bottom
+    EXPECT_EQ(v.nPos + static_cast<int>(v.nPage) - 1, 11);         // the caret's line at the bottom
     EXPECT_TRUE(EnableScrollBar(edit, SB_VERT, ESB_DISABLE_BOTH)); // it was enabled
     EnableScrollBar(edit, SB_VERT, ESB_ENABLE_BOTH);
 
@@ -705,8 +706,7 @@ TEST_F(Edit, DrawsTextSelectionCaretAndMargins)
     HWND plain = MakeEdit(ES_AUTOHSCROLL | WS_BORDER, "Selected text", 10, 10, 200, 24);
     HWND password = MakeEdit(ES_PASSWORD | WS_BORDER, "hidden", 10, 44, 200, 24);
     HWND readOnly = MakeEdit(ES_READONLY | WS_BORDER, "Read only", 10, 78, 200, 24);
-    HWND multi =
-        MakeEdit(ES_MULTILINE | WS_BORDER, "Two lines\r\nof text with a margin", 10, 112, 200, 60);
+    HWND multi = MakeEdit(ES_MULTILINE | WS_BORDER, "Two lines\r\nof text with a margin", 10, 112, 200, 60);
     HWND stars = MakeEdit(ES_AUTOHSCROLL | WS_BORDER, "******", 10, 180, 200, 24);
     SendMessageA(multi, EM_SETMARGINS, EC_LEFTMARGIN, MAKELONG(30, 0));
     SetFocus(plain);

@@ -21,8 +21,8 @@ class ListBoxTest : public ListFixture
   protected:
     HWND List(DWORD style, int height = 100, int width = 120)
     {
-        HWND lb = CreateWindowExA(0, "ListBox", nullptr, WS_CHILD | WS_VISIBLE | style, 10, 10, width, height, m_parent,
-                                  reinterpret_cast<HMENU>(7), GetModuleHandleA(nullptr), nullptr);
+        HWND lb = CreateWindowExA(0, "ListBox", nullptr, WS_CHILD | WS_VISIBLE | style, 10, 10, width, height,
+                                  m_parent, reinterpret_cast<HMENU>(7), GetModuleHandleA(nullptr), nullptr);
         EXPECT_NE(lb, nullptr);
         return lb;
     }
@@ -83,7 +83,8 @@ TEST_F(ListBoxTest, SortedListAddsInOrderButInsertKeepsThePlaceGiven)
     EXPECT_EQ(SendMessageA(lb, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("zebra")), 0);
     EXPECT_EQ(SendMessageA(lb, LB_INSERTSTRING, -1, reinterpret_cast<LPARAM>("aardvark")), 5);
     EXPECT_EQ(SendMessageA(lb, LB_INSERTSTRING, 9, reinterpret_cast<LPARAM>("x")), LB_ERR);
-    EXPECT_EQ(Texts(lb), (std::vector<std::string>{"zebra", "Apple", "apricot", "banana", "pear", "aardvark"}));
+    EXPECT_EQ(Texts(lb),
+              (std::vector<std::string>{"zebra", "Apple", "apricot", "banana", "pear", "aardvark"}));
 
     HWND plain = List(0);
     Fill(plain, {"pear", "Apple", "banana"});
@@ -125,9 +126,13 @@ TEST_F(ListBoxTest, FindAndSelectStringSearchPrefixesAfterTheStartAndWrap)
         const char* text;
         LRESULT want;
     } cases[] = {
-        {LB_FINDSTRING, -1, "gr", 1},       {LB_FINDSTRING, 1, "gr", 2},      {LB_FINDSTRING, 4, "gr", 1},
-        {LB_FINDSTRING, -1, "purple", LB_ERR}, {LB_FINDSTRINGEXACT, -1, "green", 1},
-        {LB_FINDSTRINGEXACT, 1, "green", 4},  {LB_FINDSTRINGEXACT, -1, "gree", LB_ERR},
+        {LB_FINDSTRING, -1, "gr", 1},
+        {LB_FINDSTRING, 1, "gr", 2},
+        {LB_FINDSTRING, 4, "gr", 1},
+        {LB_FINDSTRING, -1, "purple", LB_ERR},
+        {LB_FINDSTRINGEXACT, -1, "green", 1},
+        {LB_FINDSTRINGEXACT, 1, "green", 4},
+        {LB_FINDSTRINGEXACT, -1, "gree", LB_ERR},
         {LB_FINDSTRING, 99, "r", 0},
     };
     for (const Case& c : cases)
@@ -157,7 +162,7 @@ TEST_F(ListBoxTest, SingleSelectionByMessageDoesNotNotifyButClicksDo)
     EXPECT_EQ(GetFocus(), lb);
     EXPECT_EQ(Commands(lb), (std::vector<int>{LBN_SETFOCUS, LBN_SELCHANGE}));
     m_clock.Advance(2000); // not a double click
-    ClickItem(lb, 1); // no change, no notification
+    ClickItem(lb, 1);      // no change, no notification
     EXPECT_TRUE(Commands(lb).empty());
 }
 
@@ -301,7 +306,8 @@ TEST_F(ListBoxTest, EmptiedOrDestroyedInItsOwnSelChangeIsNotTouchedAfterwards)
         Fill(lb, {"a", "b", "c"});
         Pump();
         int seen = 0;
-        m_onCommand = [&](HWND from, int code) {
+        m_onCommand = [&](HWND from, int code)
+        {
             if (from != lb || code != LBN_SELCHANGE)
                 return;
             ++seen;
@@ -348,7 +354,8 @@ TEST_F(ListBoxTest, OwnerDrawVariableWithoutStringsAsksTheParent)
     EXPECT_GE(m_compares, 2);
     // Without strings the text is the item's data, and searches compare data.
     ULONG_PTR data = 0;
-    EXPECT_EQ(SendMessageA(lb, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(&data)), static_cast<LRESULT>(sizeof data));
+    EXPECT_EQ(SendMessageA(lb, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(&data)),
+              static_cast<LRESULT>(sizeof data));
     EXPECT_EQ(data, 3u);
     EXPECT_EQ(SendMessageA(lb, LB_FINDSTRING, -1, 5), 2);
 
@@ -505,7 +512,8 @@ TEST_F(ListBoxTest, HeightShowsWholeItemsUnlessNoIntegralHeight)
     HWND free = List(WS_BORDER | LBS_NOINTEGRALHEIGHT, 100);
     int h = static_cast<int>(SendMessageA(whole, LB_GETITEMHEIGHT, 0, 0));
     ASSERT_GT(h, 5);
-    auto clientHeight = [](HWND hwnd) {
+    auto clientHeight = [](HWND hwnd)
+    {
         RECT rc{};
         GetClientRect(hwnd, &rc);
         return static_cast<int>(rc.bottom);
@@ -533,7 +541,8 @@ TEST_F(ListBoxTest, TabStopsPlaceTextAfterTabs)
     int unit = static_cast<int>(tm.tmAveCharWidth);
     ASSERT_GT(unit, 0);
     // The first column of ink right of x0 in the first item's row.
-    auto inkFrom = [&](HWND lb, int x0) {
+    auto inkFrom = [&](HWND lb, int x0)
+    {
         raster::OwnedSurface shot = Shot(lb);
         int h = static_cast<int>(SendMessageA(lb, LB_GETITEMHEIGHT, 0, 0));
         for (int x = x0; x < shot.width; ++x)
@@ -553,7 +562,8 @@ TEST_F(ListBoxTest, TabStopsPlaceTextAfterTabs)
         HWND lb = List(LBS_USETABSTOPS, 40, 200);
         SendMessageA(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("ii\tW"));
         if (!c.stops.empty())
-            EXPECT_TRUE(SendMessageA(lb, LB_SETTABSTOPS, c.stops.size(), reinterpret_cast<LPARAM>(c.stops.data())));
+            EXPECT_TRUE(
+                SendMessageA(lb, LB_SETTABSTOPS, c.stops.size(), reinterpret_cast<LPARAM>(c.stops.data())));
         int stop = 2 + c.stopDlu * unit / 4;
         int x = inkFrom(lb, stop - unit / 2);
         EXPECT_GE(x, stop);
@@ -584,7 +594,8 @@ TEST_F(ListBoxTest, WantKeyboardInputLetsTheParentTakeKeys)
     Pump();
     std::vector<std::pair<WPARAM, LPARAM>> asked;
     LRESULT answer = -2;
-    m_vkeyToItem = [&](WPARAM wParam, LPARAM lParam) {
+    m_vkeyToItem = [&](WPARAM wParam, LPARAM lParam)
+    {
         asked.emplace_back(wParam, lParam);
         return answer;
     };
@@ -609,7 +620,8 @@ TEST_F(ListBoxTest, WantKeyboardInputLetsTheParentTakeKeys)
     SetFocus(od);
     Pump();
     std::vector<WPARAM> chars;
-    m_charToItem = [&](WPARAM wParam, LPARAM) {
+    m_charToItem = [&](WPARAM wParam, LPARAM)
+    {
         chars.push_back(wParam);
         return 2;
     };
@@ -638,7 +650,8 @@ TEST_F(ListBoxTest, PaintsSelectionInHighlightAndTakesTheParentsBrush)
     EXPECT_EQ(PixelRgb(shot, sel.right - 3, sel.top + 3), GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(PixelRgb(shot, sel.right - 3, last.bottom + 4), static_cast<COLORREF>(RGB(255, 255, 200)));
     // Text shows on both kinds of row.
-    EXPECT_TRUE(HasColourOtherThan(shot, 3, sel.top + 1, 30, sel.bottom - sel.top - 2, GetSysColor(COLOR_HIGHLIGHT)));
+    EXPECT_TRUE(
+        HasColourOtherThan(shot, 3, sel.top + 1, 30, sel.bottom - sel.top - 2, GetSysColor(COLOR_HIGHLIGHT)));
     EXPECT_TRUE(HasColourOtherThan(shot, 3, 1, 30, sel.top - 2, RGB(255, 255, 200)));
 }
 

@@ -226,7 +226,7 @@ TEST(Menu, DefaultItemFollowsTheSearchFlags)
         EXPECT_EQ(GetMenuDefaultItem(m, c.byPos, c.flags), c.expected) << c.byPos << " " << c.flags;
     EXPECT_EQ(GetMenuDefaultItem(sub, TRUE, 0), 1u);
 
-    ASSERT_TRUE(SetMenuDefaultItem(m, 12, FALSE)); // only one default: the popup loses it
+    ASSERT_TRUE(SetMenuDefaultItem(m, 12, FALSE));                     // only one default: the popup loses it
     EXPECT_EQ(GetMenuDefaultItem(m, FALSE, 0), static_cast<UINT>(-1)); // greyed
     EXPECT_EQ(GetMenuDefaultItem(m, FALSE, GMDI_USEDISABLED), 12u);
     EXPECT_EQ(GetMenuState(m, 12, MF_BYCOMMAND) & MF_DEFAULT, MF_DEFAULT);
@@ -447,7 +447,8 @@ TEST(Menu, SystemMenuIsKeptPerWindowUntilReverted)
         wc.lpfnWndProc = DefWindowProcA;
         wc.lpszClassName = "MenuTestPlain";
         RegisterClassA(&wc);
-        hwnd = CreateWindowExA(0, "MenuTestPlain", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        hwnd = CreateWindowExA(0, "MenuTestPlain", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
     }
     ASSERT_NE(hwnd, nullptr);
     HMENU sys = GetSystemMenu(hwnd, FALSE);
@@ -485,7 +486,7 @@ TEST(Accelerators, CreateCopyAndDestroy)
 
 TEST(Accelerators, TablesFromBytesNeedTheirLastEntry)
 {
-    const unsigned char good[] = {FVIRTKEY | FCONTROL, 0, 'O', 0, 5, 0, 0, 0,
+    const unsigned char good[] = {FVIRTKEY | FCONTROL, 0, 'O',   0, 5, 0, 0, 0,
                                   FVIRTKEY | 0x80,     0, VK_F5, 0, 6, 0, 0, 0};
     HACCEL h = win32::LoadAcceleratorsFromBytes(good, sizeof good);
     ASSERT_NE(h, nullptr);
@@ -520,8 +521,13 @@ TEST_F(AcceleratorKeys, MatchingKeysSendCommandsWithTheAcceleratorMark)
         std::vector<WPARAM> commands;
     } steps[] = {
         {{{VK_CONTROL, true}, {'S', true}, {'S', false}, {VK_CONTROL, false}}, "", {10 | (1u << 16)}},
-        {{{'S', true}, {'S', false}}, "s", {}},                                    // no Control
-        {{{VK_SHIFT, true}, {VK_CONTROL, true}, {'S', true}, {'S', false}, {VK_CONTROL, false}, {VK_SHIFT, false}},
+        {{{'S', true}, {'S', false}}, "s", {}}, // no Control
+        {{{VK_SHIFT, true},
+          {VK_CONTROL, true},
+          {'S', true},
+          {'S', false},
+          {VK_CONTROL, false},
+          {VK_SHIFT, false}},
          "",
          {}}, // Shift too many
         {{{VK_F5, true}, {VK_F5, false}}, "", {11 | (1u << 16)}},

@@ -85,19 +85,19 @@ TEST_F(MenuTrack, KeysQueuedBeforeTheCallChooseTheItem)
         UINT expected;
     } cases[] = {
         {{VK_DOWN, VK_RETURN}, 101},
-        {{VK_DOWN, VK_DOWN, VK_RETURN}, 102},             // the separator is skipped
-        {{VK_UP, VK_RETURN}, 104},                        // from nothing, Up starts at the end
-        {{VK_DOWN, VK_UP, VK_RETURN}, 104},               // and wraps
-        {{'S'}, 102},                                     // a mnemonic chooses at once
-        {{'B'}, 0},                                       // a disabled item does nothing
-        {{VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 0},      // nor does Enter on it
-        {{'M', VK_DOWN, VK_RETURN}, 202},                 // the submenu opens on its first item
-        {{'M', 'B'}, 202},                                // mnemonics of the open submenu
+        {{VK_DOWN, VK_DOWN, VK_RETURN}, 102},        // the separator is skipped
+        {{VK_UP, VK_RETURN}, 104},                   // from nothing, Up starts at the end
+        {{VK_DOWN, VK_UP, VK_RETURN}, 104},          // and wraps
+        {{'S'}, 102},                                // a mnemonic chooses at once
+        {{'B'}, 0},                                  // a disabled item does nothing
+        {{VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 0}, // nor does Enter on it
+        {{'M', VK_DOWN, VK_RETURN}, 202},            // the submenu opens on its first item
+        {{'M', 'B'}, 202},                           // mnemonics of the open submenu
         {{VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 201},
-        {{'M', VK_LEFT, VK_DOWN, VK_RETURN}, 104},        // Left closes the submenu only
-        {{'M', VK_ESCAPE, VK_DOWN, VK_RETURN}, 104},      // so does Escape in a submenu
-        {{VK_DOWN, VK_ESCAPE, VK_RETURN}, 0},             // Escape at the top ends the menu
-        {{VK_DOWN, VK_MENU, VK_RETURN}, 0},               // so does Alt
+        {{'M', VK_LEFT, VK_DOWN, VK_RETURN}, 104},   // Left closes the submenu only
+        {{'M', VK_ESCAPE, VK_DOWN, VK_RETURN}, 104}, // so does Escape in a submenu
+        {{VK_DOWN, VK_ESCAPE, VK_RETURN}, 0},        // Escape at the top ends the menu
+        {{VK_DOWN, VK_MENU, VK_RETURN}, 0},          // so does Alt
     };
     TrackMenu m;
     for (const Case& c : cases)
@@ -153,8 +153,9 @@ TEST_F(MenuTrack, NoNotifyAndReturnCmdKeepTheOwnerQuiet)
 {
     TrackMenu m;
     Keys({'S'});
-    EXPECT_EQ(TrackPopupMenu(m.menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTALIGN, 200, 40, 0, m_owner, nullptr),
-              102);
+    EXPECT_EQ(
+        TrackPopupMenu(m.menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTALIGN, 200, 40, 0, m_owner, nullptr),
+        102);
     Pump();
     EXPECT_TRUE(Of(m_owner, {WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_MENUSELECT, WM_COMMAND}).empty());
 
@@ -333,7 +334,7 @@ class Pointer
     struct Target
     {
         HMENU menu;
-        UINT id;     // the item's id, or its position for a popup
+        UINT id; // the item's id, or its position for a popup
         bool click;
     };
     Pointer(MenuTrack* test, display::Headless* d, std::vector<Target> targets)
@@ -711,11 +712,11 @@ TEST_F(MenuTrack, AnUnknownLetterAsksTheOwnerThroughMenuChar)
         LRESULT answer;
         UINT expected;
     } cases[] = {
-        {(MNC_EXECUTE << 16) | 5, 104},      // choose "Exit"
-        {(MNC_SELECT << 16) | 2, 0},         // only select "Save": the menu stays until dismissed
+        {(MNC_EXECUTE << 16) | 5, 104}, // choose "Exit"
+        {(MNC_SELECT << 16) | 2, 0},    // only select "Save": the menu stays until dismissed
         {(MNC_CLOSE << 16), 0},
-        {(MNC_EXECUTE << 16) | 1, 0},        // a separator is never chosen
-        {(MNC_EXECUTE << 16) | 0xFFFF, 0},   // nor a position past the end
+        {(MNC_EXECUTE << 16) | 1, 0},      // a separator is never chosen
+        {(MNC_EXECUTE << 16) | 0xFFFF, 0}, // nor a position past the end
     };
     for (const Case& c : cases)
     {
@@ -730,7 +731,8 @@ TEST_F(MenuTrack, AnUnknownLetterAsksTheOwnerThroughMenuChar)
                        return c.answer;
                    });
         Keys({'Z'});
-        EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(m.menu, TPM_RETURNCMD, 40, 40, 0, m_owner, nullptr)), c.expected)
+        EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(m.menu, TPM_RETURNCMD, 40, 40, 0, m_owner, nullptr)),
+                  c.expected)
             << (&c - cases);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0] & 0xFFFF, static_cast<WPARAM>('Z'));
@@ -778,12 +780,13 @@ TEST_F(MenuTrack, LeftAndRightMoveBetweenColumns)
         {{VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 22},           // level with "Two"
         {{VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT, VK_RETURN}, 31}, // no item level with it: the last one
         {{VK_UP, VK_LEFT, VK_RETURN}, 21},
-        {{VK_DOWN, VK_LEFT, VK_RETURN}, 11},                     // nothing further left
+        {{VK_DOWN, VK_LEFT, VK_RETURN}, 11}, // nothing further left
     };
     for (const Case& c : cases)
     {
         Keys(c.keys);
-        EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 40, 40, 0, m_owner, nullptr)),
+        EXPECT_EQ(static_cast<UINT>(
+                      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 40, 40, 0, m_owner, nullptr)),
                   c.expected)
             << (&c - cases);
     }

@@ -103,8 +103,9 @@ TEST_F(Minimise, WithoutAWindowManagerTheWindowWaitsOnTheScreenForADoubleClick)
     int text = 0;
     for (int y = 0; y < pixels.height; ++y)
         for (int x = 20; x < 100; ++x)
-            text += PixelAt(pixels, x, y) == (win32::PixelOf(GetSysColor(COLOR_CAPTIONTEXT)) & 0xFFFFFFu) ||
-                    PixelAt(pixels, x, y) == (win32::PixelOf(GetSysColor(COLOR_INACTIVECAPTIONTEXT)) & 0xFFFFFFu);
+            text +=
+                PixelAt(pixels, x, y) == (win32::PixelOf(GetSysColor(COLOR_CAPTIONTEXT)) & 0xFFFFFFu) ||
+                PixelAt(pixels, x, y) == (win32::PixelOf(GetSysColor(COLOR_INACTIVECAPTIONTEXT)) & 0xFFFFFFu);
     EXPECT_GT(text, 20);
     if (const char* dir = std::getenv("CAPTION_SHOTS"))
         win32::SaveWindowPng(h, std::string(dir) + "/minimised.png");

@@ -1,8 +1,8 @@
 // Message boxes: the replaceable handler and its default without a display, and the real box on
 // the headless display answered through scripted answers.
-#include "WindowTestSupport.h"
 #include "Png.h"
 #include "TestEnv.h"
+#include "WindowTestSupport.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +89,8 @@ class MessageBoxes : public WindowFixture
     static MSG Click(int id) { return MSG{nullptr, WM_COMMAND, MAKELONG(id, BN_CLICKED), 0, 0, {}}; }
     static bool HaveButtons()
     {
-        HWND b = CreateWindowExA(0, "Button", "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        HWND b =
+            CreateWindowExA(0, "Button", "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         if (!b)
             return false;
         DestroyWindow(b);
@@ -245,8 +246,8 @@ TEST_F(MessageBoxes, AHookAnswerEndsAnyModalDialogAtOnce)
     d->style = WS_POPUP | WS_CAPTION;
     d->cx = 50;
     d->cy = 20;
-    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, d, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR
-                                      { return FALSE; }, 0),
+    EXPECT_EQ(DialogBoxIndirectParamA(
+                  nullptr, d, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0),
               42);
 }
 
@@ -260,8 +261,11 @@ TEST_F(MessageBoxes, EachIconShows)
         MessageBoxA(nullptr, "The picture could not be saved.\nTry another folder.", "Brovista",
                     MB_YESNOCANCEL | icon);
         ASSERT_GT(m_seen.pixels.width, 0);
-        ASSERT_TRUE(display::SavePng(m_seen.pixels, (std::getenv("BROVISTA_SHOTS") ? std::string(std::getenv("BROVISTA_SHOTS")) : dir) + "box" + std::to_string(icon) + ".png",
-                                     display::PngAlpha::Opaque));
+        ASSERT_TRUE(display::SavePng(
+            m_seen.pixels,
+            (std::getenv("BROVISTA_SHOTS") ? std::string(std::getenv("BROVISTA_SHOTS")) : dir) + "box" +
+                std::to_string(icon) + ".png",
+            display::PngAlpha::Opaque));
         // The icon is drawn left of the text: coloured pixels there.
         int coloured = 0;
         const int face = win32::PixelOf(GetSysColor(COLOR_3DFACE)) & 0xFFFFFF;

@@ -82,7 +82,7 @@ TEST_F(ScrollBars, TheControlKeepsItsPositionInsideTheRangeLessThePage)
     int lo = -1, hi = -1;
     SendMessageA(fresh, SBM_GETRANGE, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
     EXPECT_EQ(lo, 0);
-    EXPECT_EQ(hi, 0); // a control starts with an empty range
+    EXPECT_EQ(hi, 0);                                      // a control starts with an empty range
     EXPECT_EQ(SendMessageA(fresh, SBM_GETRANGE, 0, 0), 0); // null pointers are passed over
     char name[32] = {};
     GetClassNameA(fresh, name, sizeof name);
@@ -97,9 +97,12 @@ TEST_F(ScrollBars, TheControlKeepsItsPositionInsideTheRangeLessThePage)
         int wantPos;
         UINT wantPage;
     } cases[] = {
-        {SIF_ALL, 0, 100, 10, 50, 50, 10},  {SIF_ALL, 0, 100, 10, 95, 91, 10},
-        {SIF_ALL, 0, 100, 0, 500, 100, 0},  {SIF_ALL, 10, 20, 0, -5, 10, 0},
-        {SIF_ALL, 0, 9, 50, 3, 0, 10},      {SIF_ALL, 5, 2, 0, 3, 5, 0}, // max below min: the range is empty
+        {SIF_ALL, 0, 100, 10, 50, 50, 10},
+        {SIF_ALL, 0, 100, 10, 95, 91, 10},
+        {SIF_ALL, 0, 100, 0, 500, 100, 0},
+        {SIF_ALL, 10, 20, 0, -5, 10, 0},
+        {SIF_ALL, 0, 9, 50, 3, 0, 10},
+        {SIF_ALL, 5, 2, 0, 3, 5, 0}, // max below min: the range is empty
         {SIF_POS, 0, 0, 0, 1000, 5, 0},
         // The widest range: no arithmetic overflows in clamping or in drawing the thumb.
         {SIF_ALL, INT_MIN, INT_MAX, 0, 7, 7, 0},
@@ -110,7 +113,8 @@ TEST_F(ScrollBars, TheControlKeepsItsPositionInsideTheRangeLessThePage)
     for (const Case& c : cases)
     {
         SCROLLINFO si{sizeof(si), c.mask, c.min, c.max, c.page, c.pos, 0};
-        EXPECT_EQ(SetScrollInfo(fresh, SB_CTL, &si, FALSE), c.wantPos) << c.min << ".." << c.max << " " << c.pos;
+        EXPECT_EQ(SetScrollInfo(fresh, SB_CTL, &si, FALSE), c.wantPos)
+            << c.min << ".." << c.max << " " << c.pos;
         const SCROLLINFO got = Info(fresh, SB_CTL);
         EXPECT_EQ(got.nPos, c.wantPos);
         EXPECT_EQ(got.nPage, c.wantPage);
@@ -152,9 +156,9 @@ TEST_F(ScrollBars, PressesOnArrowsAndPagesTellTheParentWithTheControlsHandle)
         UINT msg;
         WORD code;
     } cases[] = {
-        {m_bar, 17, 12, WM_VSCROLL, SB_LINEUP},    {m_bar, 17, 207, WM_VSCROLL, SB_LINEDOWN},
-        {m_bar, 17, 40, WM_VSCROLL, SB_PAGEUP},    {m_bar, 17, 180, WM_VSCROLL, SB_PAGEDOWN},
-        {horz, 42, 257, WM_HSCROLL, SB_LINELEFT},  {horz, 237, 257, WM_HSCROLL, SB_LINERIGHT},
+        {m_bar, 17, 12, WM_VSCROLL, SB_LINEUP},     {m_bar, 17, 207, WM_VSCROLL, SB_LINEDOWN},
+        {m_bar, 17, 40, WM_VSCROLL, SB_PAGEUP},     {m_bar, 17, 180, WM_VSCROLL, SB_PAGEDOWN},
+        {horz, 42, 257, WM_HSCROLL, SB_LINELEFT},   {horz, 237, 257, WM_HSCROLL, SB_LINERIGHT},
         {horz, 200, 257, WM_HSCROLL, SB_PAGERIGHT},
     };
     for (const Case& c : cases)
@@ -291,8 +295,8 @@ TEST_F(ScrollBars, KeysOnTheFocusedControlScroll)
         m_display->InjectKey(vk, false);
     }
     Pump();
-    EXPECT_EQ(Codes(m_parent), (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL, SB_PAGEUP, SB_ENDSCROLL, SB_BOTTOM,
-                                                  SB_ENDSCROLL}));
+    EXPECT_EQ(Codes(m_parent), (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL, SB_PAGEUP, SB_ENDSCROLL,
+                                                  SB_BOTTOM, SB_ENDSCROLL}));
 }
 
 TEST_F(ScrollBars, AlignmentStylesGiveTheSystemThickness)
@@ -352,7 +356,7 @@ TEST_F(ScrollBars, AWindowsBarShowsAndHidesWithItsRange)
     EXPECT_TRUE(GetWindowLongPtrA(w, GWL_STYLE) & WS_VSCROLL);
     EXPECT_FALSE(EnableScrollBar(w, SB_VERT, ESB_DISABLE_BOTH)); // disabled already
     si = SCROLLINFO{sizeof(si), SIF_PAGE, 0, 0, 10, 0, 0};
-    SetScrollInfo(w, SB_VERT, &si, TRUE);                       // needed again: enabled again
+    SetScrollInfo(w, SB_VERT, &si, TRUE); // needed again: enabled again
     EXPECT_TRUE(EnableScrollBar(w, SB_VERT, ESB_DISABLE_BOTH));
     EnableScrollBar(w, SB_VERT, ESB_ENABLE_BOTH);
 
