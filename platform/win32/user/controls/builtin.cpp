@@ -1,5 +1,9 @@
 #include "controls/builtin.h"
 
+#include "class.h"
+#include "cursor.h"
+#include "error.h"
+
 #include <strings.h>
 
 namespace win32::controls
@@ -23,6 +27,18 @@ const Builtin kBuiltins[] = {
 };
 
 } // namespace
+
+bool RegisterControlClass(const char* name, WNDPROC proc, UINT style, LPCSTR cursor)
+{
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = sizeof(void*);
+    wc.hCursor = LoadCursorA(nullptr, cursor ? cursor : IDC_ARROW);
+    wc.lpszClassName = name;
+    return win32::RegisterSystemClass(wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
 
 bool EnsureBuiltinClass(const char* name)
 {

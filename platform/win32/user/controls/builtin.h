@@ -1,5 +1,8 @@
 #pragma once
 
+#include "message.h"
+#include "wintypes.h"
+
 // The standard controls of the window system ("Button", "Static", "Edit", "ListBox", "ComboBox",
 // "ScrollBar", …): system classes that register themselves the first time a window of theirs is
 // made or their class is asked for.
@@ -11,8 +14,13 @@ namespace win32::controls
 // true when it is registered now or was before.
 bool EnsureBuiltinClass(const char* name);
 
-// One registrar per control, in the control's own file: registers its class as a system class
-// (win32::RegisterSystemClass) once; true when the class is registered.
+// Registers a control's class as a system class: its class style and window procedure, the arrow
+// cursor (or the given one) and one pointer of window bytes for the control's state. True when the
+// class is registered, now or before.
+bool RegisterControlClass(const char* name, WNDPROC proc, UINT style, LPCSTR cursor = nullptr);
+
+// One registrar per control, in the control's own file: registers its class once; true when the
+// class is registered.
 bool RegisterScrollBarClass();
 bool RegisterEditClass();
 bool RegisterButtonClass();

@@ -685,17 +685,8 @@ namespace win32::controls
 
 bool RegisterButtonClass()
 {
-    static const bool registered = []
-    {
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof(wc);
-        wc.style = CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = ButtonWndProc;
-        wc.cbWndExtra = sizeof(void*);
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        wc.lpszClassName = "Button";
-        return win32::RegisterSystemClass(wc) != 0;
-    }();
+    static const bool registered =
+        RegisterControlClass("Button", ButtonWndProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
     return registered;
 }
 

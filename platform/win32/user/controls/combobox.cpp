@@ -847,20 +847,9 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 bool RegisterComboBoxClass()
 {
-    static const bool done = []
-    {
-        if (!RegisterComboListClass())
-            return false;
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = ComboProc;
-        wc.cbWndExtra = sizeof(Combo*);
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        wc.lpszClassName = "ComboBox";
-        return RegisterSystemClass(wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    }();
-    return done;
+    static const bool registered =
+        RegisterComboListClass() && RegisterControlClass("ComboBox", ComboProc, CS_DBLCLKS);
+    return registered;
 }
 
 } // namespace win32::controls

@@ -1384,18 +1384,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 bool RegisterEditClass()
 {
-    static const ATOM atom = []
-    {
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof(wc);
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = EditProc;
-        wc.cbWndExtra = sizeof(EditControl*);
-        wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
-        wc.lpszClassName = kClassName;
-        return RegisterSystemClass(wc);
-    }();
-    return atom != 0;
+    static const bool registered = RegisterControlClass(kClassName, EditProc, CS_DBLCLKS, IDC_IBEAM);
+    return registered;
 }
 
 } // namespace win32::controls

@@ -1284,29 +1284,17 @@ LRESULT ListBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-bool RegisterOne(const char* name, UINT style)
-{
-    WNDCLASSEXA wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = style;
-    wc.lpfnWndProc = ListBoxProc;
-    wc.cbWndExtra = sizeof(ListBox*);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = name;
-    return RegisterSystemClass(wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
 } // namespace
 
 bool RegisterListBoxClass()
 {
-    static const bool done = RegisterOne("ListBox", CS_DBLCLKS);
+    static const bool done = RegisterControlClass("ListBox", ListBoxProc, CS_DBLCLKS);
     return done;
 }
 
 bool RegisterComboListClass()
 {
-    static const bool done = RegisterOne("ComboLBox", CS_DBLCLKS | CS_SAVEBITS);
+    static const bool done = RegisterControlClass("ComboLBox", ListBoxProc, CS_DBLCLKS | CS_SAVEBITS);
     return done;
 }
 

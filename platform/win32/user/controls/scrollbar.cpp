@@ -343,18 +343,9 @@ namespace win32::controls
 
 bool RegisterScrollBarClass()
 {
-    static ATOM atom = []
-    {
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS | CS_VREDRAW | CS_HREDRAW | CS_PARENTDC;
-        wc.lpfnWndProc = ScrollBarProc;
-        wc.cbWndExtra = sizeof(State*);
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        wc.lpszClassName = "ScrollBar";
-        return win32::RegisterSystemClass(wc);
-    }();
-    return atom != 0;
+    static const bool registered =
+        RegisterControlClass("ScrollBar", ScrollBarProc, CS_DBLCLKS | CS_VREDRAW | CS_HREDRAW | CS_PARENTDC);
+    return registered;
 }
 
 } // namespace win32::controls

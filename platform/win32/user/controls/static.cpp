@@ -425,17 +425,8 @@ namespace win32::controls
 
 bool RegisterStaticClass()
 {
-    static const bool registered = []
-    {
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof(wc);
-        wc.style = CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = StaticWndProc;
-        wc.cbWndExtra = sizeof(void*);
-        wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        wc.lpszClassName = "Static";
-        return win32::RegisterSystemClass(wc) != 0;
-    }();
+    static const bool registered =
+        RegisterControlClass("Static", StaticWndProc, CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW);
     return registered;
 }
 
