@@ -562,8 +562,10 @@ TEST_F(ListBoxTest, TabStopsPlaceTextAfterTabs)
         HWND lb = List(LBS_USETABSTOPS, 40, 200);
         SendMessageA(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("ii\tW"));
         if (!c.stops.empty())
+        {
             EXPECT_TRUE(
                 SendMessageA(lb, LB_SETTABSTOPS, c.stops.size(), reinterpret_cast<LPARAM>(c.stops.data())));
+        }
         int stop = 2 + c.stopDlu * unit / 4;
         int x = inkFrom(lb, stop - unit / 2);
         EXPECT_GE(x, stop);
