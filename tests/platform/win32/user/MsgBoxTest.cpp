@@ -86,7 +86,10 @@ class MessageBoxes : public WindowFixture
             });
     }
     static MSG Key(UINT vk) { return MSG{nullptr, WM_KEYDOWN, vk, 0, 0, {}}; }
-    static MSG Click(int id) { return MSG{nullptr, WM_COMMAND, WPARAM(DWORD(MAKELONG(id, BN_CLICKED))), 0, 0, {}}; }
+    static MSG Click(int id)
+    {
+        return MSG{nullptr, WM_COMMAND, WPARAM(DWORD(MAKELONG(id, BN_CLICKED))), 0, 0, {}};
+    }
     static bool HaveButtons()
     {
         HWND b =
