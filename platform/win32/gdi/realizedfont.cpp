@@ -12,6 +12,7 @@
 #include <map>
 #include <numbers>
 #include <tuple>
+#include <vector>
 
 namespace win32
 {
@@ -76,6 +77,28 @@ struct RealizedFont::Face
     }
 };
 
+namespace
+{
+
+// The fonts used last stay realized, glyphs and all, after their last handle is deleted: windows
+// and dialogs make their font anew each time they open, and would render every glyph again.
+constexpr size_t kKeptFonts = 16;
+
+void KeepRecent(const std::shared_ptr<RealizedFont>& font)
+{
+    // Never destroyed: the fonts must not outlive FreeType at exit.
+    static auto* kept = new std::vector<std::shared_ptr<RealizedFont>>;
+    std::vector<std::shared_ptr<RealizedFont>>& recent = *kept;
+    const auto it = std::find(recent.begin(), recent.end(), font);
+    if (it != recent.end())
+        recent.erase(it);
+    recent.insert(recent.begin(), font);
+    if (recent.size() > kKeptFonts)
+        recent.pop_back();
+}
+
+} // namespace
+
 std::shared_ptr<RealizedFont> RealizedFont::Get(const LOGFONTA& lf)
 {
     std::lock_guard<std::recursive_mutex> guard(FontLock());
@@ -83,12 +106,16 @@ std::shared_ptr<RealizedFont> RealizedFont::Get(const LOGFONTA& lf)
     const FontKey key = KeyOf(lf);
     if (auto it = cache.find(key); it != cache.end())
         if (std::shared_ptr<RealizedFont> font = it->second.lock())
+        {
+            KeepRecent(font);
             return font;
+        }
     std::shared_ptr<RealizedFont> font(new RealizedFont(lf));
     font->Open();
     // Forget fonts nobody uses any more before adding one.
     std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
     cache[key] = font;
+    KeepRecent(font);
     return font;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -388,3 +389,24 @@ TEST_F(FontApi, FontsWorkFromSeveralThreads)
 }
 
 } // namespace
+
+TEST(RealizedFontKeep, TheFontsUsedLastStayRealizedAfterTheirLastUser)
+{
+    LOGFONTA lf{};
+    lf.lfHeight = -13;
+    std::strcpy(lf.lfFaceName, "MS Shell Dlg");
+    std::weak_ptr<win32::RealizedFont> first = win32::RealizedFont::Get(lf);
+    // A dialog made again finds its font with the glyphs it rendered.
+    ASSERT_FALSE(first.expired());
+    EXPECT_EQ(win32::RealizedFont::Get(lf), first.lock());
+
+    // Only the last few are kept: after many other fonts the first one is let go.
+    for (int height = 30; height < 60; ++height)
+    {
+        LOGFONTA other = lf;
+        other.lfHeight = -height;
+        EXPECT_NE(win32::RealizedFont::Get(other), nullptr);
+    }
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(win32::RealizedFont::Get(lf)->Description().lfHeight, -13);
+}
