@@ -1,4 +1,5 @@
 #include "defwnd.h"
+#include "captureloop.h"
 #include "menu.h"
 
 #include "dc.h"
@@ -347,24 +348,13 @@ void MoveSizeLoop(HWND hwnd, WPARAM command, POINT start)
     bool cancel = false;
     for (;;)
     {
-        if (!IsWindow(hwnd))
-            return;
-        if (GetCapture() != hwnd)
-            break;
         MSG m;
-        if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-        {
-            WaitMessage();
-            continue;
-        }
-        if (m.message == WM_QUIT)
-        {
-            PostQuitMessage(static_cast<int>(m.wParam));
+        const win32::CaptureStep step = win32::NextCapturedMessage(hwnd, m);
+        if (step == win32::CaptureStep::Gone)
+            return;
+        if (step == win32::CaptureStep::Ended)
             break;
-        }
-        const bool mouse = (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
-                           (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCXBUTTONDBLCLK);
-        if (mouse)
+        if (win32::IsMouseMessage(m.message))
         {
             if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE)
                 follow(m.pt);

@@ -1,4 +1,5 @@
 #include "nccaption.h"
+#include "captureloop.h"
 
 #include "edge.h"
 #include "wndtree.h"
@@ -318,22 +319,10 @@ bool TrackCaptionButton(HWND hwnd, LRESULT hit, POINT start)
     bool inside = true, released = false;
     for (;;)
     {
-        if (!IsWindow(hwnd) || GetCapture() != hwnd)
-            break;
         MSG m;
-        if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-        {
-            WaitMessage();
-            continue;
-        }
-        if (m.message == WM_QUIT)
-        {
-            PostQuitMessage(static_cast<int>(m.wParam));
+        if (win32::NextCapturedMessage(hwnd, m) != win32::CaptureStep::Message)
             break;
-        }
-        const bool mouse = (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
-                           (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCXBUTTONDBLCLK);
-        if (mouse)
+        if (win32::IsMouseMessage(m.message))
         {
             const bool nowInside = on(m.pt);
             if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP)

@@ -1,4 +1,5 @@
 #include "scrollbartrack.h"
+#include "captureloop.h"
 
 #include "cursor.h"
 #include "input.h"
@@ -108,24 +109,15 @@ void TrackScrollBar(const ScrollBarTarget& t, POINT start)
     bool released = false;
     while (alive)
     {
-        if (!IsWindow(owner))
+        MSG m;
+        const win32::CaptureStep step = win32::NextCapturedMessage(owner, m);
+        if (step == win32::CaptureStep::Gone)
         {
             alive = false;
             break;
         }
-        if (GetCapture() != owner)
+        if (step == win32::CaptureStep::Ended)
             break;
-        MSG m;
-        if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-        {
-            WaitMessage();
-            continue;
-        }
-        if (m.message == WM_QUIT)
-        {
-            PostQuitMessage(static_cast<int>(m.wParam));
-            break;
-        }
         if (m.message == WM_TIMER && m.hwnd == owner && m.wParam == kRepeatTimer)
         {
             if (part != ScrollPart::Thumb && stillOn())
@@ -140,9 +132,7 @@ void TrackScrollBar(const ScrollBarTarget& t, POINT start)
                 SetTimer(owner, kRepeatTimer, delays.next, nullptr);
             continue;
         }
-        const bool mouse = (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
-                           (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCXBUTTONDBLCLK);
-        if (!mouse)
+        if (!win32::IsMouseMessage(m.message))
         {
             TranslateMessage(&m);
             DispatchMessageA(&m);
