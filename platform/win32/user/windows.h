@@ -8,6 +8,7 @@
 #include "clipboard.h"
 #include "clock.h"
 #include "codepage.h"
+#include "commctrl.h"
 #include "controls/button.h"
 #include "controls/combobox.h"
 #include "controls/edit.h"
