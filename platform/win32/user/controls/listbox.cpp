@@ -742,10 +742,16 @@ void DrawItem(ListBox* lb, HDC dc, int i, const RECT& rc, UINT action)
     else
         SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     const std::string& text = lb->items[i].text;
+    // A long name stops at its column instead of running over the next one.
+    const int saved = MultiColumn(lb) ? SaveDC(dc) : 0;
+    if (saved)
+        IntersectClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
     if (Style(lb) & LBS_USETABSTOPS)
         TabbedText(lb, dc, rc.left + 2, rc.top, text);
     else
         TextOutA(dc, rc.left + 2, rc.top, text.c_str(), static_cast<int>(text.size()));
+    if (saved)
+        RestoreDC(dc, saved);
     if (focus)
         DrawFocusRect(dc, &rc);
 }

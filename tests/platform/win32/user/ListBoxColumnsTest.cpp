@@ -196,16 +196,33 @@ TEST_F(ListBoxColumnsTest, PaintsEveryColumnAndTheSelectionWhereItsRectIs)
     SendMessageA(lb, LB_SETCOLUMNWIDTH, 80, 0);
     for (int i = 0; i < 25; ++i)
         SendMessageA(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("Photo " + std::to_string(i)).c_str()));
-    SendMessageA(lb, LB_SETCURSEL, 7, 0);
+    // A name wider than its column: cut at the column's edge.
+    SendMessageA(lb, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("A very long photo name indeed"));
+    SendMessageA(lb, LB_SETCURSEL, 9, 0);
     raster::OwnedSurface shot = Shot(lb);
     SaveShot(lb, "listbox-multicolumn.png");
-    RECT sel = Rect(lb, 7);
+    RECT sel = Rect(lb, 9);
     ASSERT_GT(sel.left, 0); // not in the first column
     POINT corner{sel.left + 2, sel.top + 1};
     ClientToScreen(lb, &corner);
     RECT window{};
     GetWindowRect(lb, &window);
     EXPECT_EQ(PixelRgb(shot, corner.x - window.left, corner.y - window.top), GetSysColor(COLOR_HIGHLIGHT));
+    // The column right of the long name looks as it does beside a short one.
+    RECT next = Rect(lb, 1);
+    OffsetRect(&next, next.right - next.left, 0);
+    POINT origin{next.left, next.top};
+    ClientToScreen(lb, &origin);
+    origin.x -= window.left;
+    origin.y -= window.top;
+    SendMessageA(lb, LB_DELETESTRING, 1, 0);
+    SendMessageA(lb, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("A"));
+    raster::OwnedSurface shortShot = Shot(lb);
+    int differing = 0;
+    for (int y = origin.y; y < origin.y + (next.bottom - next.top); ++y)
+        for (int x = origin.x; x < origin.x + (next.right - next.left); ++x)
+            differing += PixelRgb(shot, x, y) != PixelRgb(shortShot, x, y);
+    EXPECT_EQ(differing, 0) << "the long name ran into the next column";
     // Text in every column in view.
     for (int item : {0, 5, 12})
     {
