@@ -219,8 +219,8 @@ bool ItemRect(const ListBox* lb, int i, RECT& rc)
     if (MultiColumn(lb))
     {
         int rows = Rows(lb);
-        int column = i / rows - lb->top / rows;
-        rc.left = column * ColumnWidth(lb);
+        long long column = i / rows - lb->top / rows;
+        rc.left = static_cast<LONG>(std::clamp<long long>(column * ColumnWidth(lb), -0x3fffffff, 0x3fffffff));
         rc.right = rc.left + ColumnWidth(lb);
         rc.top = (i % rows) * lb->itemHeight;
         rc.bottom = rc.top + lb->itemHeight;
@@ -1075,7 +1075,8 @@ LRESULT SetCount(ListBox* lb, WPARAM count)
 {
     if (!lb->nodata)
         return LB_ERR;
-    if (count > 0x7ffffffe)
+    // Bounded so that an index plus a page of items stays an int.
+    if (count > 0x3fffffff)
         return LB_ERRSPACE;
     int n = static_cast<int>(count);
     lb->nodataCount = n;

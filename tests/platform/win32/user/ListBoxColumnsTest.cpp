@@ -104,6 +104,39 @@ TEST_F(ListBoxColumnsTest, PointsFindTheItemOfTheirColumnAndRow)
     }
 }
 
+TEST_F(ListBoxColumnsTest, ExtremeWidthsAndCountsStayInRange)
+{
+    // A million items without data, one row each, in the widest columns: far columns lie far right,
+    // never wrapped round to the left.
+    m_measure = [](MEASUREITEMSTRUCT& mis) { mis.itemHeight = 40; };
+    HWND lb = CreateWindowExA(0, "ListBox", nullptr,
+                              WS_CHILD | WS_VISIBLE | LBS_MULTICOLUMN | LBS_NODATA | LBS_OWNERDRAWFIXED |
+                                  LBS_NOINTEGRALHEIGHT,
+                              10, 10, 200, 40, m_parent, reinterpret_cast<HMENU>(7), GetModuleHandleA(nullptr),
+                              nullptr);
+    ASSERT_EQ(SendMessageA(lb, LB_SETCOUNT, 1000000, 0), LB_OKAY);
+    SendMessageA(lb, LB_SETCOLUMNWIDTH, 0x7fff, 0);
+    RECT rc = Rect(lb, 999999);
+    EXPECT_GT(rc.left, 0);
+    EXPECT_LT(rc.left, rc.right);
+    EXPECT_EQ(SendMessageA(lb, LB_SETTOPINDEX, 999999, 0), LB_OKAY);
+    EXPECT_EQ(Top(lb), 999999);
+    EXPECT_EQ(Rect(lb, 999999).left, 0);
+    EXPECT_LT(Rect(lb, 0).right, 0);
+    SendMessageA(lb, WM_HSCROLL, SB_PAGEDOWN, 0);
+    SendMessageA(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA * 5), 0);
+    EXPECT_EQ(Top(lb), 999999);
+    SendMessageA(lb, WM_HSCROLL, SB_TOP, 0);
+    EXPECT_EQ(Top(lb), 0);
+    // No width: columns of one pixel, still one item each.
+    SendMessageA(lb, LB_SETCOLUMNWIDTH, 0, 0);
+    EXPECT_EQ(Sides(Rect(lb, 3)), (std::vector<LONG>{3, 0, 4, 40}));
+    LRESULT hit = SendMessageA(lb, LB_ITEMFROMPOINT, 0, MAKELPARAM(150, 10));
+    EXPECT_EQ(LOWORD(hit), 150);
+    EXPECT_EQ(HIWORD(hit), 0);
+    DestroyWindow(lb);
+}
+
 TEST_F(ListBoxColumnsTest, ClicksSelectTheItemUnderThePointerInAnyColumn)
 {
     HWND lb = Columns(30, 200, 64, LBS_NOTIFY);

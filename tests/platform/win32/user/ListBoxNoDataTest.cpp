@@ -71,6 +71,7 @@ TEST_F(ListBoxNoDataTest, OnlyAFixedOwnerDrawnListWithoutStringsTakesACount)
     }
     HWND lb = List(kNoData);
     EXPECT_EQ(SendMessageA(lb, LB_SETCOUNT, static_cast<WPARAM>(0x80000000u), 0), LB_ERRSPACE);
+    EXPECT_EQ(SendMessageA(lb, LB_SETCOUNT, static_cast<WPARAM>(0x40000000u), 0), LB_ERRSPACE);
     EXPECT_EQ(SendMessageA(lb, LB_SETCOUNT, 5, 0), LB_OKAY);
     // Items come from the count only and carry nothing.
     EXPECT_EQ(SendMessageA(lb, LB_ADDSTRING, 0, 42), LB_ERR);
