@@ -531,6 +531,8 @@ LRESULT ComboMessage(Combo* cb, UINT msg, WPARAM wParam, LPARAM lParam)
         return List(cb, LB_SETHORIZONTALEXTENT, wParam);
     case CB_INITSTORAGE:
         return List(cb, LB_INITSTORAGE, wParam, lParam);
+    case CB_DIR:
+        return List(cb, LB_DIR, wParam, lParam);
     case CB_SETITEMHEIGHT:
     {
         int h = LOWORD(lParam);

@@ -1,7 +1,9 @@
 #include "controls/listbox.h"
 
 #include "controls/builtin.h"
+#include "controls/listboxdir.h"
 #include "controls/listboximpl.h"
+#include "controls/listboxselection.h"
 #include "windows.h"
 
 #include <strings.h>
@@ -46,7 +48,16 @@ struct ListBox
     bool vscroll = false;           // created with a vertical bar
     bool syncing = false;           // the bar is being set: showing or hiding it resizes the window
     int barState[3] = {-1, -1, -1}; // count, page and top the bar last showed
+    bool hscroll = false;           // created with a horizontal bar: multi-column lists scroll by it
+    int columnWidth = 0;            // multi-column lists; 0 until the font is known
+    // Lists without data: only a count, and the selection of a multiple-selection list by ranges.
+    bool nodata = false;
+    int nodataCount = 0;
+    ListBoxSelection marks;
 };
+
+// Multi-column lists start with columns of this many average character widths.
+constexpr int kDefaultColumnChars = 20;
 
 // Keys typed within this time extend the type-ahead prefix.
 constexpr LONG kTypeAheadMs = 1000;
@@ -88,7 +99,7 @@ bool Multi(const ListBox* lb)
 
 int Count(const ListBox* lb)
 {
-    return static_cast<int>(lb->items.size());
+    return lb->nodata ? lb->nodataCount : static_cast<int>(lb->items.size());
 }
 
 bool Valid(const ListBox* lb, int i)
@@ -137,9 +148,40 @@ RECT Client(const ListBox* lb)
     return rc;
 }
 
+bool MultiColumn(const ListBox* lb)
+{
+    return (Style(lb) & LBS_MULTICOLUMN) != 0;
+}
+
+// Multi-column lists: items run down a column of as many rows as fit, then on in the next column
+// to the right; the top index is always the first item of the leftmost column shown.
+int Rows(const ListBox* lb)
+{
+    return std::max(1, static_cast<int>(Client(lb).bottom) / std::max(1, lb->itemHeight));
+}
+
+int ColumnWidth(const ListBox* lb)
+{
+    return std::max(1, lb->columnWidth);
+}
+
+// Whole columns in view, at least one.
+int ColumnsShown(const ListBox* lb)
+{
+    return std::max(1, static_cast<int>(Client(lb).right) / ColumnWidth(lb));
+}
+
+int Columns(const ListBox* lb)
+{
+    int rows = Rows(lb);
+    return (Count(lb) + rows - 1) / rows;
+}
+
 // Items that fit whole from the top index down.
 int PageSize(const ListBox* lb, int from)
 {
+    if (MultiColumn(lb))
+        return Rows(lb) * ColumnsShown(lb);
     int height = Client(lb).bottom;
     int n = 0;
     for (int i = from, y = 0; i < Count(lb); ++i)
@@ -155,6 +197,8 @@ int PageSize(const ListBox* lb, int from)
 // The highest top index that still fills the view.
 int MaxTop(const ListBox* lb)
 {
+    if (MultiColumn(lb))
+        return std::max(0, Columns(lb) - ColumnsShown(lb)) * Rows(lb);
     int height = Client(lb).bottom;
     int y = 0;
     int i = Count(lb) - 1;
@@ -172,17 +216,30 @@ bool ItemRect(const ListBox* lb, int i, RECT& rc)
     RECT client = Client(lb);
     if (i < 0 || (i >= Count(lb) && !(i == 0 && Count(lb) == 0)))
         return false;
-    int y = 0;
-    if (i >= lb->top)
+    if (MultiColumn(lb))
+    {
+        int rows = Rows(lb);
+        long long column = i / rows - lb->top / rows;
+        rc.left = static_cast<LONG>(std::clamp<long long>(column * ColumnWidth(lb), -0x3fffffff, 0x3fffffff));
+        rc.right = rc.left + ColumnWidth(lb);
+        rc.top = (i % rows) * lb->itemHeight;
+        rc.bottom = rc.top + lb->itemHeight;
+        return true;
+    }
+    long long y = 0;
+    if (!Variable(lb))
+        y = static_cast<long long>(i - lb->top) * lb->itemHeight;
+    else if (i >= lb->top)
         for (int k = lb->top; k < i; ++k)
             y += ItemHeight(lb, k);
     else
         for (int k = i; k < lb->top; ++k)
             y -= ItemHeight(lb, k);
+    y = std::clamp<long long>(y, -0x3fffffff, 0x3fffffff);
     rc.left = -lb->xOffset;
     rc.right = std::max<LONG>(client.right, lb->extent) - lb->xOffset;
-    rc.top = y;
-    rc.bottom = y + ItemHeight(lb, i);
+    rc.top = static_cast<LONG>(y);
+    rc.bottom = rc.top + ItemHeight(lb, i);
     return true;
 }
 
@@ -196,6 +253,25 @@ int ItemAt(const ListBox* lb, POINT pt, bool& outside)
     {
         outside = true;
         return 0;
+    }
+    if (MultiColumn(lb))
+    {
+        int rows = Rows(lb);
+        // Beside the view: the nearest column that shows.
+        int column = std::clamp<int>(pt.x, 0, std::max<int>(0, client.right - 1)) / ColumnWidth(lb);
+        int row = std::max<int>(0, pt.y) / std::max(1, lb->itemHeight);
+        if (row >= rows)
+        {
+            row = rows - 1;
+            outside = true;
+        }
+        long long i = static_cast<long long>(lb->top) + static_cast<long long>(column) * rows + row;
+        if (i >= Count(lb))
+        {
+            outside = true;
+            return Count(lb) - 1;
+        }
+        return static_cast<int>(i);
     }
     if (pt.y < 0)
         return std::max(0, lb->top - 1);
@@ -220,6 +296,8 @@ void InvalidateItem(ListBox* lb, int i)
 void SetTop(ListBox* lb, int top)
 {
     top = std::max(0, std::min(top, MaxTop(lb)));
+    if (MultiColumn(lb))
+        top -= top % Rows(lb);
     if (top == lb->top)
         return;
     lb->top = top;
@@ -230,6 +308,17 @@ void EnsureVisible(ListBox* lb, int i)
 {
     if (!Valid(lb, i))
         return;
+    if (MultiColumn(lb))
+    {
+        int rows = Rows(lb);
+        int column = i / rows;
+        int first = lb->top / rows;
+        if (column < first)
+            SetTop(lb, column * rows);
+        else if (column >= first + ColumnsShown(lb))
+            SetTop(lb, (column - ColumnsShown(lb) + 1) * rows);
+        return;
+    }
     if (i < lb->top)
         SetTop(lb, i);
     else if (i >= lb->top + PageSize(lb, lb->top))
@@ -265,6 +354,8 @@ void FontHeight(ListBox* lb)
     SelectObject(dc, old);
     ReleaseDC(lb->hwnd, dc);
     lb->itemHeight = std::max<int>(1, tm.tmHeight);
+    if (lb->columnWidth == 0)
+        lb->columnWidth = std::max<int>(1, tm.tmAveCharWidth) * kDefaultColumnChars;
 }
 
 void FitIntegral(ListBox* lb)
@@ -317,6 +408,8 @@ int Compare(ListBox* lb, const Item& a, const Item& b, int indexB)
 LRESULT Insert(ListBox* lb, int at, LPARAM lParam, bool sort)
 {
     HWND hwnd = lb->hwnd;
+    if (lb->nodata)
+        return LB_ERR; // its items come from LB_SETCOUNT only
     Item item;
     if (HasStrings(lb))
     {
@@ -374,7 +467,7 @@ void SendDeleteItem(ListBox* lb, int i)
 
 LRESULT Delete(ListBox* lb, int i)
 {
-    if (!Valid(lb, i))
+    if (!Valid(lb, i) || lb->nodata)
         return LB_ERR;
     HWND hwnd = lb->hwnd;
     SendDeleteItem(lb, i);
@@ -399,6 +492,8 @@ LRESULT Delete(ListBox* lb, int i)
 void Reset(ListBox* lb)
 {
     HWND hwnd = lb->hwnd;
+    lb->nodataCount = 0;
+    lb->marks.Clear();
     // Each item is taken out before its owner hears of it, so an owner that adds or deletes from
     // its handler finds a consistent list.
     while (!lb->items.empty())
@@ -424,11 +519,26 @@ void Reset(ListBox* lb)
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+// The mark of one item in a multiple-selection list.
+bool Marked(const ListBox* lb, int i)
+{
+    return lb->nodata ? lb->marks.Contains(i) : lb->items[i].selected;
+}
+
+void Toggle(ListBox* lb, int i)
+{
+    if (lb->nodata)
+        lb->marks.Set(i, i, !lb->marks.Contains(i));
+    else
+        lb->items[i].selected = !lb->items[i].selected;
+    InvalidateItem(lb, i);
+}
+
 bool IsSelected(const ListBox* lb, int i)
 {
     if (!Valid(lb, i))
         return false;
-    return Multi(lb) ? lb->items[i].selected : lb->selected == i;
+    return Multi(lb) ? Marked(lb, i) : lb->selected == i;
 }
 
 // Selection changes of a multiple-selection list; true when anything changed.
@@ -437,6 +547,14 @@ bool SelectRange(ListBox* lb, int first, int last, bool on)
     bool changed = false;
     first = std::max(first, 0);
     last = std::min(last, Count(lb) - 1);
+    if (lb->nodata)
+    {
+        // By ranges: selecting a million items stores one.
+        if (!lb->marks.Set(first, last, on))
+            return false;
+        InvalidateRect(lb->hwnd, nullptr, TRUE);
+        return true;
+    }
     for (int i = first; i <= last; ++i)
         if (lb->items[i].selected != on)
         {
@@ -524,7 +642,7 @@ bool Matches(const ListBox* lb, int i, const char* text, bool exact)
 // Searches after item `start` (-1: from the first), wrapping around once.
 int Find(const ListBox* lb, int start, LPARAM lParam, bool exact)
 {
-    if (HasStrings(lb) && !lParam)
+    if (lb->nodata || (HasStrings(lb) && !lParam))
         return LB_ERR;
     int n = Count(lb);
     if (n == 0)
@@ -612,7 +730,7 @@ void DrawItem(ListBox* lb, HDC dc, int i, const RECT& rc, UINT action)
         dis.hwndItem = lb->hwnd;
         dis.hDC = dc;
         dis.rcItem = rc;
-        dis.itemData = Valid(lb, i) ? lb->items[i].data : 0;
+        dis.itemData = Valid(lb, i) && !lb->nodata ? lb->items[i].data : 0;
         SendMessageA(lb->owner, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
         return;
     }
@@ -624,10 +742,16 @@ void DrawItem(ListBox* lb, HDC dc, int i, const RECT& rc, UINT action)
     else
         SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     const std::string& text = lb->items[i].text;
+    // A long name stops at its column instead of running over the next one.
+    const int saved = MultiColumn(lb) ? SaveDC(dc) : 0;
+    if (saved)
+        IntersectClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
     if (Style(lb) & LBS_USETABSTOPS)
         TabbedText(lb, dc, rc.left + 2, rc.top, text);
     else
         TextOutA(dc, rc.left + 2, rc.top, text.c_str(), static_cast<int>(text.size()));
+    if (saved)
+        RestoreDC(dc, saved);
     if (focus)
         DrawFocusRect(dc, &rc);
 }
@@ -648,7 +772,7 @@ void Paint(ListBox* lb)
     {
         RECT rc;
         ItemRect(lb, i, rc);
-        if (rc.top >= client.bottom)
+        if (rc.top >= client.bottom || rc.left >= client.right)
             break;
         DrawItem(lb, dc, i, rc, ODA_DRAWENTIRE);
     }
@@ -679,8 +803,7 @@ void Click(ListBox* lb, POINT pt, WPARAM keys)
         }
         else if (ctrl)
         {
-            lb->items[i].selected = !lb->items[i].selected;
-            InvalidateItem(lb, i);
+            Toggle(lb, i);
             changed = true;
             lb->anchor = i;
         }
@@ -693,8 +816,7 @@ void Click(ListBox* lb, POINT pt, WPARAM keys)
     }
     else
     {
-        lb->items[i].selected = !lb->items[i].selected;
-        InvalidateItem(lb, i);
+        Toggle(lb, i);
         changed = true;
         SetCaret(lb, i);
     }
@@ -746,6 +868,31 @@ void KeyDown(ListBox* lb, WPARAM vk)
     bool ctrl = GetKeyState(VK_CONTROL) < 0;
     int caret = lb->caret;
     int page = PageSize(lb, std::max(lb->top, 0));
+    if (MultiColumn(lb))
+    {
+        // Left and right step by a column, the page keys by the columns in view.
+        int rows = Rows(lb);
+        int from = std::max(caret, 0);
+        switch (vk)
+        {
+        case VK_LEFT:
+            if (from >= rows)
+                MoveTo(lb, from - rows, shift, ctrl);
+            return;
+        case VK_RIGHT:
+            if (from / rows < Columns(lb) - 1)
+                MoveTo(lb, std::min(from + rows, Count(lb) - 1), shift, ctrl);
+            return;
+        case VK_PRIOR:
+            MoveTo(lb, from - page, shift, ctrl);
+            return;
+        case VK_NEXT:
+            MoveTo(lb, from + page, shift, ctrl);
+            return;
+        default:
+            break;
+        }
+    }
     switch (vk)
     {
     case VK_UP:
@@ -769,9 +916,8 @@ void KeyDown(ListBox* lb, WPARAM vk)
     case VK_SPACE:
         if (Multi(lb) && Valid(lb, caret) && (!Extended(lb) || ctrl))
         {
-            lb->items[caret].selected = !lb->items[caret].selected;
+            Toggle(lb, caret);
             lb->anchor = caret;
-            InvalidateItem(lb, caret);
             Notify(lb, LBN_SELCHANGE);
         }
         break;
@@ -830,8 +976,47 @@ void Scroll(ListBox* lb, WPARAM wParam)
     }
 }
 
+// Multi-column lists scroll sideways by whole columns.
+void ColumnScroll(ListBox* lb, WPARAM wParam)
+{
+    int rows = Rows(lb);
+    int page = rows * ColumnsShown(lb);
+    switch (LOWORD(wParam))
+    {
+    case SB_LINEUP:
+        SetTop(lb, lb->top - rows);
+        break;
+    case SB_LINEDOWN:
+        SetTop(lb, lb->top + rows);
+        break;
+    case SB_PAGEUP:
+        SetTop(lb, lb->top - page);
+        break;
+    case SB_PAGEDOWN:
+        SetTop(lb, lb->top + page);
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        SetTop(lb, static_cast<int>(std::min<long long>(static_cast<long long>(HIWORD(wParam)) * rows, 0x7fffffff)));
+        break;
+    case SB_TOP:
+        SetTop(lb, 0);
+        break;
+    case SB_BOTTOM:
+        SetTop(lb, MaxTop(lb));
+        break;
+    default:
+        break;
+    }
+}
+
 void HScroll(ListBox* lb, WPARAM wParam)
 {
+    if (MultiColumn(lb))
+    {
+        ColumnScroll(lb, wParam);
+        return;
+    }
     int width = Client(lb).right;
     int maxOffset = std::max(0, lb->extent - width);
     int x = lb->xOffset;
@@ -872,7 +1057,7 @@ void HScroll(ListBox* lb, WPARAM wParam)
 
 LRESULT GetText(const ListBox* lb, int i, LPARAM lParam)
 {
-    if (!Valid(lb, i) || !lParam)
+    if (!Valid(lb, i) || !lParam || lb->nodata)
         return LB_ERR;
     if (!HasStrings(lb))
     {
@@ -883,6 +1068,48 @@ LRESULT GetText(const ListBox* lb, int i, LPARAM lParam)
     const std::string& s = lb->items[i].text;
     std::memcpy(reinterpret_cast<char*>(lParam), s.c_str(), s.size() + 1);
     return static_cast<LRESULT>(s.size());
+}
+
+// Lists without data hold a count only; every other list refuses it.
+LRESULT SetCount(ListBox* lb, WPARAM count)
+{
+    if (!lb->nodata)
+        return LB_ERR;
+    // Bounded so that an index plus a page of items stays an int.
+    if (count > 0x3fffffff)
+        return LB_ERRSPACE;
+    int n = static_cast<int>(count);
+    lb->nodataCount = n;
+    lb->marks.Set(n, 0x7fffffff, false);
+    for (int* v : {&lb->selected, &lb->caret, &lb->anchor})
+        if (*v >= n)
+            *v = -1;
+    lb->top = std::min(lb->top, MaxTop(lb));
+    InvalidateRect(lb->hwnd, nullptr, TRUE);
+    return LB_OKAY;
+}
+
+// Adds the names a folder listing gives; the index of the last one added.
+LRESULT AddDirectory(ListBox* lb, UINT flags, const char* path)
+{
+    if (lb->nodata || !HasStrings(lb))
+        return LB_ERR;
+    std::vector<std::string> names;
+    if (!ListDirectory(path, flags, names))
+        return LB_ERR;
+    HWND hwnd = lb->hwnd;
+    const bool sort = (Style(lb) & LBS_SORT) != 0;
+    LRESULT last = LB_ERR;
+    for (const std::string& name : names)
+    {
+        LRESULT at = Insert(lb, -1, reinterpret_cast<LPARAM>(name.c_str()), sort);
+        if (!Alive(hwnd, lb))
+            return LB_ERR;
+        if (at < 0)
+            return LB_ERRSPACE;
+        last = at;
+    }
+    return last;
 }
 
 LRESULT ListMessage(ListBox* lb, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -905,7 +1132,7 @@ LRESULT ListMessage(ListBox* lb, UINT msg, WPARAM wParam, LPARAM lParam)
     case LB_GETTEXT:
         return GetText(lb, index, lParam);
     case LB_GETTEXTLEN:
-        if (!Valid(lb, index))
+        if (!Valid(lb, index) || lb->nodata)
             return LB_ERR;
         return HasStrings(lb) ? static_cast<LRESULT>(lb->items[index].text.size()) : sizeof(ULONG_PTR);
     case LB_SETCURSEL:
@@ -941,6 +1168,8 @@ LRESULT ListMessage(ListBox* lb, UINT msg, WPARAM wParam, LPARAM lParam)
     {
         if (!Multi(lb))
             return LB_ERR;
+        if (lb->nodata)
+            return static_cast<LRESULT>(lb->marks.Count());
         return std::count_if(lb->items.begin(), lb->items.end(), [](const Item& it) { return it.selected; });
     }
     case LB_GETSELITEMS:
@@ -949,6 +1178,8 @@ LRESULT ListMessage(ListBox* lb, UINT msg, WPARAM wParam, LPARAM lParam)
             return LB_ERR;
         int* out = reinterpret_cast<int*>(lParam);
         int room = static_cast<int>(std::min<WPARAM>(wParam, 0x7fffffff));
+        if (lb->nodata)
+            return lb->marks.Collect(out, room);
         int n = 0;
         for (int i = 0; i < Count(lb) && n < room; ++i)
             if (lb->items[i].selected)
@@ -991,11 +1222,13 @@ LRESULT ListMessage(ListBox* lb, UINT msg, WPARAM wParam, LPARAM lParam)
     case LB_FINDSTRINGEXACT:
         return Find(lb, index, lParam, true);
     case LB_SETITEMDATA:
-        if (!Valid(lb, index))
+        if (!Valid(lb, index) || lb->nodata)
             return LB_ERR;
         lb->items[index].data = static_cast<ULONG_PTR>(lParam);
         return LB_OKAY;
     case LB_GETITEMDATA:
+        if (lb->nodata)
+            return Valid(lb, index) ? 0 : LB_ERR;
         return Valid(lb, index) ? static_cast<LRESULT>(lb->items[index].data) : LB_ERR;
     case LB_SETITEMHEIGHT:
     {
@@ -1073,7 +1306,18 @@ LRESULT ListMessage(ListBox* lb, UINT msg, WPARAM wParam, LPARAM lParam)
         InvalidateRect(hwnd, nullptr, TRUE);
         return TRUE;
     }
+    case LB_SETCOUNT:
+        return SetCount(lb, index);
+    case LB_SETCOLUMNWIDTH:
+        lb->columnWidth = static_cast<int>(std::clamp<WPARAM>(wParam, 1, 0x7fff));
+        lb->top = std::min(lb->top, MaxTop(lb));
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return LB_OKAY;
+    case LB_DIR:
+        return AddDirectory(lb, static_cast<UINT>(wParam), reinterpret_cast<const char*>(lParam));
     case LB_INITSTORAGE:
+        if (lb->nodata)
+            return Count(lb); // nothing is kept per item
         lb->items.reserve(std::min<size_t>(lb->items.size() + wParam, 1u << 16));
         return Count(lb);
     default:
@@ -1085,24 +1329,27 @@ LRESULT ListMessage(ListBox* lb, UINT msg, WPARAM wParam, LPARAM lParam)
 // Shown only while some item is out of view (disabled instead with LBS_DISABLENOSCROLL).
 void SyncScrollBar(ListBox* lb)
 {
-    if (!lb->vscroll || lb->syncing)
+    const bool columns = MultiColumn(lb);
+    if (!(columns ? lb->hscroll : lb->vscroll) || lb->syncing)
         return;
-    const int count = Count(lb);
-    const int page = std::max(0, count - MaxTop(lb));
-    if (lb->barState[0] == count && lb->barState[1] == page && lb->barState[2] == lb->top)
+    // A multi-column list's bar counts columns: range over them, a page of those in view.
+    const int count = columns ? Columns(lb) : Count(lb);
+    const int page = columns ? std::min(count, ColumnsShown(lb)) : std::max(0, count - MaxTop(lb));
+    const int pos = columns ? lb->top / Rows(lb) : lb->top;
+    if (lb->barState[0] == count && lb->barState[1] == page && lb->barState[2] == pos)
         return;
     lb->barState[0] = count;
     lb->barState[1] = page;
-    lb->barState[2] = lb->top;
+    lb->barState[2] = pos;
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((Style(lb) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
     si.nMin = 0;
     si.nMax = std::max(0, count - 1);
     si.nPage = static_cast<UINT>(page);
-    si.nPos = lb->top;
+    si.nPos = pos;
     lb->syncing = true;
-    SetScrollInfo(lb->hwnd, SB_VERT, &si, TRUE);
+    SetScrollInfo(lb->hwnd, columns ? SB_HORZ : SB_VERT, &si, TRUE);
     lb->syncing = false;
 }
 
@@ -1132,6 +1379,10 @@ LRESULT ListBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         lb->owner =
             lb->comboList && cs->lpCreateParams ? static_cast<HWND>(cs->lpCreateParams) : cs->hwndParent;
         lb->vscroll = (cs->style & WS_VSCROLL) != 0;
+        lb->hscroll = (cs->style & WS_HSCROLL) != 0;
+        // Only a fixed owner-drawn list without strings can go without data.
+        lb->nodata = (cs->style & LBS_NODATA) && (cs->style & LBS_OWNERDRAWFIXED) &&
+                     !(cs->style & (LBS_HASSTRINGS | LBS_SORT | LBS_OWNERDRAWVARIABLE));
         SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(lb));
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
@@ -1177,6 +1428,8 @@ LRESULT ListBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 1; // painting fills the whole client area
     case WM_SIZE:
         lb->top = std::min(lb->top, MaxTop(lb));
+        if (MultiColumn(lb))
+            lb->top -= lb->top % Rows(lb);
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_ENABLE:
@@ -1270,7 +1523,7 @@ LRESULT ListBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         lb->tracking = false;
         return 0;
     case WM_MOUSEWHEEL:
-        SetTop(lb, lb->top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
+        SetTop(lb, lb->top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * (MultiColumn(lb) ? Rows(lb) : 3));
         return 0;
     case WM_VSCROLL:
         Scroll(lb, wParam);
