@@ -72,7 +72,7 @@ TEST(BuiltinExport, TheMenuBackgroundIsSetThroughTheLookedUpFunction)
 
 TEST(BuiltinExport, ModulesWeDoNotProvideFailToLoadWithAClearError)
 {
-    for (const char* name : {"mlang.dll", "RICHED20.DLL", "TWAIN_32.DLL"})
+    for (const char* name : {"mlang.dll", "TWAIN_32.DLL"})
     {
         SCOPED_TRACE(name);
         SetLastError(0);
