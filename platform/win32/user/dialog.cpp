@@ -12,6 +12,7 @@
 #include "scripted.h"
 #include "sysinfo.h"
 #include "sysmetrics.h"
+#include "text.h"
 #include "utf8.h"
 #include "wndtree.h"
 
@@ -41,8 +42,8 @@ struct DialogState
     HWND owner = nullptr;
     HFONT font = nullptr;
     bool ownsFont = false;
-    int baseX = 8; // the system font's, until the template names a font
-    int baseY = 16;
+    int baseX = 0; // set from the template's font, or the system font's
+    int baseY = 0;
 };
 
 std::mutex g_lock;
@@ -89,6 +90,33 @@ void EnsureDialogClass()
 int Scale(int units, int base, int div)
 {
     return static_cast<int>((static_cast<long long>(units) * base + (units >= 0 ? div / 2 : -div / 2)) / div);
+}
+
+// A font's dialog base units: the average width of the Latin letters, rounded to the nearest
+// pixel, and the font's height. Null measures the system font.
+POINT MeasureBaseUnits(HFONT font)
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    POINT units{8, 16};
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc)
+        return units;
+    HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    SIZE size{};
+    TEXTMETRICA tm{};
+    if (GetTextExtentPoint32A(dc, kLetters, 52, &size) && size.cx > 0)
+        units.x = (size.cx / 26 + 1) / 2;
+    if (GetTextMetricsA(dc, &tm) && tm.tmHeight > 0)
+        units.y = tm.tmHeight;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return units;
+}
+
+POINT SystemBaseUnits()
+{
+    static const POINT units = MeasureBaseUnits(nullptr);
+    return units;
 }
 } // namespace
 
@@ -254,8 +282,6 @@ HWND CreateFromTemplate(HINSTANCE hInstance, const void* data, size_t size, HWND
     if (t.hasFont)
     {
         const int points = t.pointSize > 0 ? t.pointSize : 8;
-        state.baseX = std::max(1, Scale(6, points, 8));
-        state.baseY = std::max(1, Scale(13, points, 8));
         const char* face = (t.style & DS_FIXEDSYS) || t.face.empty() || t.face == "MS Shell Dlg" ||
                                    t.face == "MS Shell Dlg 2"
                                ? "MS Sans Serif"
@@ -264,6 +290,9 @@ HWND CreateFromTemplate(HINSTANCE hInstance, const void* data, size_t size, HWND
                                  0, 0, 0, 0, face);
         state.ownsFont = state.font != nullptr;
     }
+    const POINT units = state.font ? MeasureBaseUnits(state.font) : SystemBaseUnits();
+    state.baseX = std::max<int>(1, units.x);
+    state.baseY = std::max<int>(1, units.y);
 
     DWORD style = t.style & ~WS_VISIBLE;
     DWORD exStyle = t.exStyle;
@@ -793,6 +822,12 @@ BOOL MapDialogRect(HWND hDlg, LPRECT lpRect)
                   by = s.baseY;
                   return 0;
               });
+    if (bx <= 0 || by <= 0) // a window of the dialog class not made from a template
+    {
+        const LONG units = GetDialogBaseUnits();
+        bx = LOWORD(units);
+        by = HIWORD(units);
+    }
     lpRect->left = Scale(lpRect->left, bx, 4);
     lpRect->right = Scale(lpRect->right, bx, 4);
     lpRect->top = Scale(lpRect->top, by, 8);
@@ -802,5 +837,6 @@ BOOL MapDialogRect(HWND hDlg, LPRECT lpRect)
 
 LONG GetDialogBaseUnits()
 {
-    return MAKELONG(8, 16);
+    const POINT units = SystemBaseUnits();
+    return MAKELONG(units.x, units.y);
 }

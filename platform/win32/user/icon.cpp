@@ -10,6 +10,7 @@
 #include "error.h"
 #include "gdiobj.h"
 #include "resource.h"
+#include "stockicon.h"
 #include "sysmetrics.h"
 
 #include <algorithm>
@@ -37,6 +38,8 @@ struct IconObject
     bool alpha = false;                // the fourth byte of colour is per-pixel alpha
     bool mono = false;                 // made from AND and XOR planes without a colour bitmap
     bool shared = false;
+    // A picture of its own for small sizes (the stock icons have one at 16 x 16).
+    std::shared_ptr<const IconObject> small;
 };
 
 struct Registry
@@ -216,34 +219,29 @@ bool DecodeIco(const std::uint8_t* data, std::size_t size, int cx, int cy, IconO
     return false;
 }
 
-// A stock icon: a disc in the icon's colour with a lighter mark, transparent outside.
-std::unique_ptr<IconObject> StockIcon(int id)
+// A stock icon at one size, with alpha; the mask keeps what is mostly transparent.
+std::unique_ptr<IconObject> StockPicture(int id, int side)
 {
-    static const std::map<int, std::uint32_t> colours = {
-        {32512, 0x3060C0}, {32513, 0xC02020}, {32514, 0x2060D0}, {32515, 0xE0B000},
-        {32516, 0x2080E0}, {32517, 0x20A040}, {32518, 0x3050A0},
-    };
-    auto it = colours.find(id);
-    if (it == colours.end())
+    std::vector<std::uint32_t> pixels;
+    if (!win32::DrawStockIcon(id, side, pixels))
         return nullptr;
     auto icon = std::make_unique<IconObject>();
-    icon->width = icon->height = 32;
-    icon->colour.assign(32 * 32, 0);
-    icon->mask.assign(32 * 32, 1);
+    icon->width = icon->height = side;
+    icon->alpha = true;
     icon->shared = true;
-    for (int y = 0; y < 32; ++y)
-    {
-        for (int x = 0; x < 32; ++x)
-        {
-            const int dx = 2 * x - 31, dy = 2 * y - 31;
-            const int d2 = dx * dx + dy * dy;
-            if (d2 > 30 * 30)
-                continue;
-            const bool mark = x >= 14 && x <= 17 && y >= 8 && y <= 23;
-            icon->colour[y * 32 + x] = mark ? 0xFFFFFF : it->second;
-            icon->mask[y * 32 + x] = 0;
-        }
-    }
+    icon->mask.resize(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        icon->mask[i] = (pixels[i] >> 24) < 128;
+    icon->colour = std::move(pixels);
+    return icon;
+}
+
+// A stock icon: the large picture, and the small one drawn for its own size.
+std::unique_ptr<IconObject> StockIcon(int id)
+{
+    auto icon = StockPicture(id, 32);
+    if (icon)
+        icon->small = StockPicture(id, 16);
     return icon;
 }
 
@@ -571,6 +569,12 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
         cxWidth = (diFlags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CXICON) : icon.width;
     if (cyWidth == 0)
         cyWidth = (diFlags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CYICON) : icon.height;
+    // Drawn small, an icon that has a small picture shows that one rather than the large one shrunk.
+    if (icon.small && std::max(cxWidth, cyWidth) * 2 <= icon.small->width + icon.width)
+    {
+        std::shared_ptr<const IconObject> small = icon.small;
+        icon = *small;
+    }
     if (!hbrFlickerFreeDraw)
         return DrawParts(hdc, xLeft, yTop, cxWidth, cyWidth, icon, diFlags);
 

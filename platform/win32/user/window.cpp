@@ -5,6 +5,7 @@
 
 #include "clock.h"
 #include "error.h"
+#include "exports.h"
 #include "gdiobj.h"
 #include "handle.h"
 #include "input.h"
@@ -268,6 +269,11 @@ void ForgetThreadWindows(std::thread::id thread)
     }
 }
 } // namespace win32::wnd
+
+// Every program that makes windows links this file: registering here keeps the run-time
+// lookups of this layer's functions working in a static build, where a file nothing calls into
+// would be left out.
+[[maybe_unused]] static const bool g_exportsRegistered = (win32::RegisterUserExports(), true);
 
 // ---------------------------------------------------------------------------------------------
 

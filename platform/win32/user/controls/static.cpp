@@ -33,6 +33,7 @@ struct StaticState
     HFONT font = nullptr;
     HICON icon = nullptr;
     HBITMAP bitmap = nullptr;
+    HANDLE metafile = nullptr; // SS_ENHMETAFILE: kept for STM_GETIMAGE; this layer cannot play it
     UINT uiState = 0;
 };
 
@@ -251,8 +252,12 @@ void Paint(HWND hwnd, HDC hdc)
             SendMessageA(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
         break;
     }
-    case SS_USERITEM:
     case SS_ENHMETAFILE:
+        // Playing the metafile needs a player above this layer: the control shows its background.
+        if (HBRUSH background = AskColours(hwnd, hdc))
+            FillRect(hdc, &client, background);
+        break;
+    case SS_USERITEM:
         break; // nothing of ours to draw
     default:
         PaintText(hwnd, hdc, *state, style, client);
@@ -382,12 +387,21 @@ LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             InvalidateRect(hwnd, nullptr, TRUE);
             return reinterpret_cast<LRESULT>(old);
         }
+        if (wParam == IMAGE_ENHMETAFILE && TypeOf(style) == SS_ENHMETAFILE)
+        {
+            HANDLE old = state->metafile;
+            state->metafile = reinterpret_cast<HANDLE>(lParam);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return reinterpret_cast<LRESULT>(old);
+        }
         return 0;
     case STM_GETIMAGE:
         if (wParam == IMAGE_ICON || wParam == IMAGE_CURSOR)
             return reinterpret_cast<LRESULT>(TypeOf(style) == SS_ICON ? state->icon : nullptr);
         if (wParam == IMAGE_BITMAP)
             return reinterpret_cast<LRESULT>(TypeOf(style) == SS_BITMAP ? state->bitmap : nullptr);
+        if (wParam == IMAGE_ENHMETAFILE)
+            return reinterpret_cast<LRESULT>(TypeOf(style) == SS_ENHMETAFILE ? state->metafile : nullptr);
         return 0;
     case WM_UPDATEUISTATE:
     {

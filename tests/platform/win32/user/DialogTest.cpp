@@ -5,6 +5,7 @@
 #include "dialogimpl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -280,23 +281,24 @@ TEST_F(Dialogs, ATemplateMakesTheDialogAndItsControlsInDialogUnits)
         EXPECT_STREQ(title, "Test dialog");
         EXPECT_FALSE(IsWindowVisible(hDlg)); // the template has no WS_VISIBLE
 
-        // MS Shell Dlg at 8 points: base units 6 x 13, a unit is 1.5 by 1.625 pixels.
+        // MS Shell Dlg at 8 points is DejaVu Sans of 11 pixels: its letters average 7 pixels and
+        // it is 13 high, so a unit is 1.75 by 1.625 pixels.
         RECT client;
         GetClientRect(hDlg, &client);
-        EXPECT_EQ(client.right, 150);
+        EXPECT_EQ(client.right, 175);
         EXPECT_EQ(client.bottom, 81);
         RECT du{1000, 1000, 10000, 10000};
         ASSERT_TRUE(MapDialogRect(hDlg, &du));
-        EXPECT_EQ(du.left, 1500);
+        EXPECT_EQ(du.left, 1750);
         EXPECT_EQ(du.top, 1625);
-        EXPECT_EQ(du.right, 15000);
+        EXPECT_EQ(du.right, 17500);
         EXPECT_EQ(du.bottom, 16250);
         // The position is relative to the owner's client area.
         POINT origin{0, 0};
         ClientToScreen(hDlg, &origin);
         RECT window;
         GetWindowRect(hDlg, &window);
-        EXPECT_EQ(window.left, 300 + 30);
+        EXPECT_EQ(window.left, 300 + 35);
         EXPECT_EQ(window.top, 200 + 16);
 
         HWND edit = GetDlgItem(hDlg, 101);
@@ -305,9 +307,9 @@ TEST_F(Dialogs, ATemplateMakesTheDialogAndItsControlsInDialogUnits)
         EXPECT_EQ(GetParent(edit), hDlg);
         RECT r;
         GetWindowRect(edit, &r);
-        EXPECT_EQ(r.left - origin.x, 15);
+        EXPECT_EQ(r.left - origin.x, 18); // 17.5 rounds away from zero
         EXPECT_EQ(r.top - origin.y, 16);
-        EXPECT_EQ(r.right - r.left, 120);
+        EXPECT_EQ(r.right - r.left, 140);
         EXPECT_EQ(r.bottom - r.top, 20);
         char text[16];
         EXPECT_EQ(GetDlgItemTextA(hDlg, 101, text, sizeof text), 5u);
@@ -331,6 +333,54 @@ TEST_F(Dialogs, ATemplateMakesTheDialogAndItsControlsInDialogUnits)
         EXPECT_EQ(SendMessageA(hDlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
         DestroyWindow(hDlg);
     }
+}
+
+// The average width of the Latin letters in the font, rounded, and the font's height.
+POINT LetterUnits(HFONT font)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &size);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return {static_cast<LONG>(std::lround(size.cx / 52.0)), tm.tmHeight};
+}
+
+// Dialog units follow what the dialog's font measures, not its point size: a wide face at a
+// size gets wider units than a narrow one would.
+TEST_F(Dialogs, DialogUnitsAreMeasuredFromTheDialogFont)
+{
+    struct Case
+    {
+        int points;
+        const char* face;
+    };
+    const Case cases[] = {{8, "MS Shell Dlg"}, {12, "MS Sans Serif"}, {20, "Tahoma"}, {9, "Courier New"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.points));
+        TemplateBuilder t(WS_POPUP, 0, 0, 40, 16, "Units", false, c.points, c.face);
+        HWND hDlg = CreateDialogIndirectParamA(nullptr, t.Get(), nullptr, LoggingProc, 0);
+        ASSERT_NE(hDlg, nullptr);
+        m_windows.push_back(hDlg);
+        const POINT units = LetterUnits(reinterpret_cast<HFONT>(SendMessageA(hDlg, WM_GETFONT, 0, 0)));
+        ASSERT_GT(units.x, 0);
+        RECT r{0, 0, 400, 800};
+        ASSERT_TRUE(MapDialogRect(hDlg, &r));
+        EXPECT_EQ(r.right, units.x * 100);
+        EXPECT_EQ(r.bottom, units.y * 100);
+        RECT client;
+        GetClientRect(hDlg, &client);
+        EXPECT_EQ(client.right, units.x * 10);
+        EXPECT_EQ(client.bottom, units.y * 2);
+    }
+    const POINT system = LetterUnits(nullptr);
+    const LONG base = GetDialogBaseUnits();
+    EXPECT_EQ(LOWORD(base), system.x);
+    EXPECT_EQ(HIWORD(base), system.y);
 }
 
 TEST_F(Dialogs, DefDlgProcReturnsTheResultTheProcedureLeaves)
@@ -700,16 +750,17 @@ TEST_F(Dialogs, ARewrittenTemplateFontSetsTheFontAndTheUnits)
     EXPECT_EQ(lf.lfHeight, -13); // 10 points at 96 pixels per inch
     EXPECT_EQ(lf.lfWeight, 700);
     EXPECT_TRUE(lf.lfItalic);
-    // 10 points: base units 8 x 16, so (4, 8) dialog units are (8, 16) pixels.
+    // 10 points bold: base units 9 x 15 measured from the font, so (4, 8) dialog units are
+    // (9, 15) pixels.
     RECT r{4, 8, 44, 24};
     ASSERT_TRUE(MapDialogRect(hDlg, &r));
-    EXPECT_EQ(r.left, 8);
-    EXPECT_EQ(r.top, 16);
-    EXPECT_EQ(r.right, 88);
-    EXPECT_EQ(r.bottom, 48);
+    EXPECT_EQ(r.left, 9);
+    EXPECT_EQ(r.top, 15);
+    EXPECT_EQ(r.right, 99);
+    EXPECT_EQ(r.bottom, 45);
     RECT item;
     GetWindowRect(GetDlgItem(hDlg, 101), &item);
-    EXPECT_EQ(item.right - item.left, 80);
-    EXPECT_EQ(item.bottom - item.top, 32);
+    EXPECT_EQ(item.right - item.left, 90);
+    EXPECT_EQ(item.bottom - item.top, 30);
     EXPECT_EQ(GetPropA(GetDlgItem(hDlg, 101), "font"), font);
 }

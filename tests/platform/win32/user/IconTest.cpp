@@ -483,3 +483,141 @@ TEST(LoadIcon, ReadsTheModulesIconResources)
 }
 
 } // namespace
+
+namespace
+{
+struct Rgb
+{
+    int r, g, b;
+};
+
+Rgb RgbOf(uint32_t px)
+{
+    return {int((px >> 16) & 0xFF), int((px >> 8) & 0xFF), int(px & 0xFF)};
+}
+
+bool IsWhite(uint32_t px)
+{
+    const Rgb c = RgbOf(px);
+    return c.r > 220 && c.g > 220 && c.b > 220;
+}
+
+bool IsBlack(uint32_t px)
+{
+    const Rgb c = RgbOf(px);
+    return c.r < 50 && c.g < 50 && c.b < 50;
+}
+
+bool IsRed(uint32_t px)
+{
+    const Rgb c = RgbOf(px);
+    return c.r > 150 && c.g < 120 && c.b < 120;
+}
+
+bool IsBlue(uint32_t px)
+{
+    const Rgb c = RgbOf(px);
+    return c.b > 150 && c.r < 140 && c.b > c.g;
+}
+
+bool IsYellow(uint32_t px)
+{
+    const Rgb c = RgbOf(px);
+    return c.r > 200 && c.g > 150 && c.b < 110;
+}
+
+// Where each stock icon must show what: points on the 32-pixel picture, halved for the small one.
+struct StockProbe
+{
+    LPCSTR id;
+    const char* name;
+    struct Point
+    {
+        int x, y;
+        bool (*is)(uint32_t);
+    };
+    std::vector<Point> points;
+};
+
+const std::vector<StockProbe>& StockProbes()
+{
+    static const std::vector<StockProbe> probes = {
+        // The cross's middle is white, the disc around it red.
+        {IDI_ERROR, "error", {{16, 16, IsWhite}, {16, 5, IsRed}, {5, 16, IsRed}, {11, 11, IsWhite}}},
+        // The question mark's arc and dot are white; left of the arc and under the stem is blue.
+        {IDI_QUESTION, "question", {{16, 7, IsWhite}, {16, 25, IsWhite}, {8, 16, IsBlue}, {12, 20, IsBlue}}},
+        // A black bar and dot on yellow, with the top corners empty (a triangle, not a disc).
+        {IDI_WARNING, "warning", {{16, 15, IsBlack}, {16, 25, IsBlack}, {12, 22, IsYellow}, {9, 25, IsYellow}}},
+        // The "i": dot and stem white with blue between and beside them.
+        {IDI_INFORMATION, "information", {{16, 9, IsWhite}, {16, 19, IsWhite}, {10, 18, IsBlue}, {22, 18, IsBlue}}},
+    };
+    return probes;
+}
+
+TEST(StockIcons, EachShowsItsOwnGlyphLargeAndSmall)
+{
+    for (const StockProbe& probe : StockProbes())
+    {
+        HICON icon = LoadIconA(nullptr, probe.id);
+        ASSERT_NE(icon, nullptr) << probe.name;
+        for (int side : {32, 16})
+        {
+            SCOPED_TRACE(std::string(probe.name) + " at " + std::to_string(side));
+            Canvas canvas(side, side, 0x00FFFFFF);
+            ASSERT_TRUE(DrawIconEx(canvas.Dc(), 0, 0, icon, side, side, 0, nullptr, DI_NORMAL));
+            for (const auto& p : probe.points)
+            {
+                const int x = p.x * side / 32, y = p.y * side / 32;
+                EXPECT_TRUE(p.is(canvas.At(x, y))) << "(" << p.x << ", " << p.y << ") is " << std::hex
+                                                    << canvas.At(x, y);
+            }
+            // Transparent in the corners: the background shows.
+            EXPECT_EQ(canvas.At(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+            EXPECT_EQ(canvas.At(side - 1, 0) & 0xFFFFFF, 0xFFFFFFu);
+        }
+    }
+    // The aliases name the same icons.
+    EXPECT_EQ(LoadIconA(nullptr, IDI_HAND), LoadIconA(nullptr, IDI_ERROR));
+    EXPECT_EQ(LoadIconA(nullptr, IDI_EXCLAMATION), LoadIconA(nullptr, IDI_WARNING));
+    EXPECT_EQ(LoadIconA(nullptr, IDI_ASTERISK), LoadIconA(nullptr, IDI_INFORMATION));
+}
+
+TEST(StockIcons, EdgesAreBlendedWithTheBackground)
+{
+    // Drawn on green: somewhere along the error disc's rim a pixel mixes green with the rim.
+    HICON icon = LoadIconA(nullptr, IDI_ERROR);
+    ASSERT_NE(icon, nullptr);
+    Canvas canvas(32, 32, 0x0000FF00);
+    ASSERT_TRUE(DrawIconEx(canvas.Dc(), 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL));
+    int blended = 0;
+    for (int x = 0; x < 16; ++x)
+    {
+        const Rgb c = RgbOf(canvas.At(x, 16));
+        if (c.g > 20 && c.g < 235 && c.r > 20)
+            ++blended;
+    }
+    EXPECT_GE(blended, 1);
+    EXPECT_EQ(canvas.At(0, 16) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST(StockIcons, EveryStockIconHasItsOwnPicture)
+{
+    const LPCSTR ids[] = {IDI_APPLICATION, IDI_ERROR, IDI_QUESTION, IDI_WARNING,
+                          IDI_INFORMATION, IDI_WINLOGO, IDI_SHIELD};
+    std::vector<std::vector<uint32_t>> pictures;
+    for (LPCSTR id : ids)
+    {
+        HICON icon = LoadIconA(nullptr, id);
+        ASSERT_NE(icon, nullptr);
+        Canvas canvas(32, 32, 0x00808080);
+        ASSERT_TRUE(DrawIcon(canvas.Dc(), 0, 0, icon));
+        std::vector<uint32_t> px;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                px.push_back(canvas.At(x, y) & 0xFFFFFF);
+        for (size_t i = 0; i < pictures.size(); ++i)
+            EXPECT_NE(pictures[i], px) << "stock icons " << i << " and " << pictures.size() << " look the same";
+        pictures.push_back(px);
+    }
+}
+} // namespace

@@ -142,6 +142,33 @@ TEST_F(Static, ABitmapIsDrawnAtItsSize)
     DeleteObject(bmp);
 }
 
+// The control keeps the metafile it is given and hands it back; drawing it needs a metafile
+// player this layer does not have, so the control shows its background and keeps its size.
+TEST_F(Static, AnEnhancedMetafileIsKeptForItsControlOnly)
+{
+    HANDLE first = reinterpret_cast<HANDLE>(intptr_t(0x5550));
+    HANDLE second = reinterpret_cast<HANDLE>(intptr_t(0x5560));
+    HWND s = Child("", SS_ENHMETAFILE, 1, 10, 10, 60, 30);
+    EXPECT_EQ(SendMessageA(s, STM_SETIMAGE, IMAGE_ENHMETAFILE, reinterpret_cast<LPARAM>(first)), 0);
+    EXPECT_EQ(SendMessageA(s, STM_SETIMAGE, IMAGE_ENHMETAFILE, reinterpret_cast<LPARAM>(second)),
+              reinterpret_cast<LRESULT>(first));
+    EXPECT_EQ(SendMessageA(s, STM_GETIMAGE, IMAGE_ENHMETAFILE, 0), reinterpret_cast<LRESULT>(second));
+    EXPECT_EQ(SendMessageA(s, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
+    RECT r;
+    GetClientRect(s, &r);
+    EXPECT_EQ(r.right, 60);
+    EXPECT_EQ(r.bottom, 30);
+    const raster::OwnedSurface px = win32::ReadWindowPixels(s);
+    EXPECT_EQ(PixelAt(px, 30, 15), Rgb(GetSysColor(COLOR_3DFACE)));
+
+    // Other kinds of static refuse it.
+    HWND bitmap = Child("", SS_BITMAP, 2, 10, 50, 40, 40);
+    EXPECT_EQ(SendMessageA(bitmap, STM_SETIMAGE, IMAGE_ENHMETAFILE, reinterpret_cast<LPARAM>(first)), 0);
+    EXPECT_EQ(SendMessageA(bitmap, STM_GETIMAGE, IMAGE_ENHMETAFILE, 0), 0);
+    DestroyWindow(bitmap);
+    DestroyWindow(s);
+}
+
 TEST_F(Static, AlignmentWrappingAndEllipsesPlaceTheText)
 {
     // Short text: left, centred and right alignment put the ink at the left, middle and right.

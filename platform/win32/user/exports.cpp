@@ -1,0 +1,45 @@
+#include "exports.h"
+
+#include "bitblt.h"
+#include "builtinmodule.h"
+#include "menu.h"
+
+#include <mutex>
+
+namespace
+{
+struct Export
+{
+    const char* module;
+    const char* name;
+    FARPROC proc;
+};
+
+template <typename F>
+FARPROC Proc(F* f)
+{
+    return reinterpret_cast<FARPROC>(f);
+}
+} // namespace
+
+namespace win32
+{
+void RegisterUserExports()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       const Export table[] = {
+                           {"user32.dll", "SetMenuInfo", Proc(SetMenuInfo)},
+                           {"user32.dll", "GetMenuInfo", Proc(GetMenuInfo)},
+                           // The layered-window pair, SetLayeredWindowAttributes and
+                           // UpdateLayeredWindow, goes here once the layer has them.
+                           {"msimg32.dll", "AlphaBlend", Proc(AlphaBlend)},
+                           {"msimg32.dll", "TransparentBlt", Proc(TransparentBlt)},
+                       };
+                       for (const Export& e : table)
+                           RegisterBuiltinExport(e.module, e.name, e.proc);
+                   });
+}
+} // namespace win32
