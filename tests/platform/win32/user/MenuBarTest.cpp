@@ -155,6 +155,56 @@ TEST_F(MenuBar, TheBarTakesItsRowsFromTheClientArea)
     EXPECT_EQ(ClientHeight(fitted), 120);
 }
 
+INT_PTR CALLBACK NoProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+// A dialog template (no font) naming the menu resource, or none.
+std::vector<WORD> DialogWithMenu(const char* menu)
+{
+    std::vector<WORD> t;
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    t.push_back(LOWORD(style));
+    t.push_back(HIWORD(style));
+    t.push_back(0); // extended style
+    t.push_back(0);
+    t.push_back(0); // no items
+    for (WORD v : {WORD(10), WORD(10), WORD(160), WORD(80)})
+        t.push_back(v);
+    for (const char* c = menu; c && *c; ++c)
+        t.push_back(static_cast<WORD>(*c));
+    t.push_back(0);
+    t.push_back(0);                 // the dialog class
+    for (WORD c : {WORD('D'), WORD('l'), WORD('g'), WORD(0)}) // the title
+        t.push_back(c);
+    return t;
+}
+
+TEST_F(MenuBar, ADialogShowsItsTemplatesMenuAboveAClientAreaOfTheSameSize)
+{
+    const std::vector<WORD> plain = DialogWithMenu(nullptr), barred = DialogWithMenu("context_menu");
+    HWND a = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(plain.data()), nullptr, NoProc, 0);
+    HWND b = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(barred.data()), nullptr, NoProc, 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(GetMenu(a), nullptr);
+    const HMENU menu = GetMenu(b);
+    ASSERT_TRUE(IsMenu(menu));
+    EXPECT_GT(GetMenuItemCount(menu), 0);
+    RECT ra, rb, wa, wb;
+    GetClientRect(a, &ra);
+    GetClientRect(b, &rb);
+    GetWindowRect(a, &wa);
+    GetWindowRect(b, &wb);
+    EXPECT_EQ(rb.bottom, ra.bottom);
+    EXPECT_EQ(rb.right, ra.right);
+    EXPECT_EQ((wb.bottom - wb.top) - (wa.bottom - wa.top), GetSystemMetrics(SM_CYMENU));
+    DestroyWindow(a);
+    DestroyWindow(b);
+    EXPECT_FALSE(IsMenu(menu)) << "the bar goes with its window";
+}
+
 TEST_F(MenuBar, KeysMoveAlongTheBarAndChooseCommands)
 {
     struct Case
