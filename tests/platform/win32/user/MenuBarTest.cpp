@@ -128,6 +128,9 @@ TEST_F(MenuBar, TheBarTakesItsRowsFromTheClientArea)
     ASSERT_TRUE(win32::menubar::BarLayout(plain, band, items));
     EXPECT_EQ(band.bottom - band.top, full - narrow);
     EXPECT_GT(items.back().top, items.front().top);
+    // BROVISTA_MENUBAR_WRAPPED keeps a picture of the wrapped bar.
+    if (const char* env = std::getenv("BROVISTA_MENUBAR_WRAPPED"))
+        win32::SaveWindowPng(plain, env);
     SetWindowPos(plain, nullptr, 0, 0, 320, 200, SWP_NOMOVE | SWP_NOZORDER);
 
     // The point in the bar answers HTMENU; the client and caption stay theirs.
@@ -289,6 +292,27 @@ TEST_F(MenuBar, TheMouseOpensPopupsBelowTheirItemsAndChooses)
         EXPECT_EQ(MenuWindows(), 0) << c.what;
         DestroyWindow(hwnd);
         Pump();
+    }
+}
+
+TEST_F(MenuBar, AWindowDestroyedByItsOwnNotificationEndsTheLoop)
+{
+    for (UINT when : {WM_INITMENU, WM_INITMENUPOPUP, WM_MENUSELECT})
+    {
+        HWND hwnd = MakeWithBar();
+        SetHandler(hwnd, [when](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT>
+                   {
+                       if (msg == when)
+                           DestroyWindow(h);
+                       return std::nullopt;
+                   });
+        AltWith('F', "f");
+        Press(VK_DOWN);
+        Press(VK_RETURN);
+        Pump();
+        EXPECT_FALSE(IsWindow(hwnd)) << when;
+        EXPECT_EQ(MenuWindows(), 0) << when;
+        EXPECT_TRUE(Of(hwnd, {WM_COMMAND}).empty()) << when;
     }
 }
 
