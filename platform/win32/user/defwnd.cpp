@@ -709,6 +709,10 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYDOWN:
         // Alt alone, pressed and let go with no other key between, enters the menu bar.
         t_altAlone = wParam == VK_MENU && (!(lParam & (1 << 30)) || t_altAlone);
+        // Reaching for the keyboard shows the mnemonics where they were hidden.
+        if (wParam == VK_MENU && !(lParam & (1 << 30)) &&
+            (SendMessageA(RootOf(hWnd), WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL))
+            SendMessageA(hWnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
         if (wParam == VK_F4 && (lParam & (1 << 29)))
         {
             HWND root = GetAncestor(hWnd, GA_ROOT);

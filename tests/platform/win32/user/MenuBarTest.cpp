@@ -416,7 +416,15 @@ TEST_F(MenuBar, CueStateReachesEveryWindowBelowTheTop)
     EXPECT_TRUE(Of(top, {WM_UPDATEUISTATE}).empty());
     EXPECT_EQ(SendMessageA(top, WM_QUERYUISTATE, 0, 0), UISF_HIDEACCEL);
 
-    SendMessageA(top, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, UISF_HIDEFOCUS), 0);
+    SendMessageA(top, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+    for (HWND w : {top, child, grandchild, button, late})
+        EXPECT_EQ(SendMessageA(w, WM_QUERYUISTATE, 0, 0), UISF_HIDEFOCUS | UISF_HIDEACCEL);
+
+    // Alt pressed in the button shows the mnemonics in the whole window; the focus stays hidden.
+    SetFocus(button);
+    m_display->InjectKey(VK_MENU, true);
+    m_display->InjectKey(VK_MENU, false);
+    Pump();
     for (HWND w : {top, child, grandchild, button, late})
         EXPECT_EQ(SendMessageA(w, WM_QUERYUISTATE, 0, 0), UISF_HIDEFOCUS);
 }
