@@ -377,6 +377,8 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
         w->client = RECT{0, 0, nWidth, nHeight};
         w->normalRect = w->rect;
         w->id = reinterpret_cast<UINT_PTR>(hMenu);
+        if (!parent->isDesktop && !parent->isMessageRoot)
+            w->uiState = parent->uiState; // a new child shows the cues as the window it joins
         w->instance = hInstance;
         w->extra.assign(static_cast<size_t>(std::max(0, cls->wndExtraSize)), 0);
         w->thread = std::this_thread::get_id();

@@ -38,6 +38,7 @@
 #include "keyboard.h"
 #include "memory.h"
 #include "menu.h"
+#include "menubar.h"
 #include "message.h"
 #include "module.h"
 #include "mouse.h"

@@ -109,6 +109,7 @@ struct Window
     bool isDesktop = false;
     bool isMessageRoot = false;
     HWND lastActivePopup = nullptr;
+    UINT uiState = 0; // the keyboard cues hidden: UISF_HIDEFOCUS | UISF_HIDEACCEL
     HICON iconBig = nullptr;
     HICON iconSmall = nullptr;
 
