@@ -36,6 +36,7 @@
 #include "input.h"
 #include "ipc.h"
 #include "keyboard.h"
+#include "layered.h"
 #include "memory.h"
 #include "menu.h"
 #include "message.h"
