@@ -28,6 +28,7 @@
 #include "focus.h"
 #include "folders.h"
 #include "font.h"
+#include "fontenum.h"
 #include "gdiobj.h"
 #include "globalmem.h"
 #include "handle.h"
