@@ -5,6 +5,8 @@
 #include "windowimpl.h"
 #include "wndtree.h"
 
+#include <cstdint>
+
 using namespace win32::wnd;
 
 namespace win32::wnd::layered
@@ -69,6 +71,8 @@ bool LetsMouseThrough(const Window* w)
 
 namespace
 {
+
+constexpr int kMaxSide = 16384;
 
 // The source's pixels at `from` (logical coordinates), `size` of them; what lies outside the
 // source is transparent.
@@ -157,7 +161,10 @@ BOOL UpdateLayeredWindow(HWND hWnd, HDC hdcDst, POINT* pptDst, SIZE* psize, HDC 
             return FALSE;
         // A window whose attributes were set takes no pixels until its layered style is set anew.
         const bool usable = (w->exStyle & WS_EX_LAYERED) && !(w->layeredSet && !w->layeredByUpdate);
-        const bool badSize = psize && (psize->cx <= 0 || psize->cy <= 0);
+        // Bounded so that a wrong size cannot ask for memory beyond any screen.
+        const bool badSize = psize && (psize->cx <= 0 || psize->cy <= 0 || psize->cx > kMaxSide ||
+                                       psize->cy > kMaxSide ||
+                                       int64_t(psize->cx) * psize->cy > int64_t(kMaxSide) * kMaxSide / 4);
         const bool badBlend = (dwFlags & ULW_ALPHA) && !pblend;
         if (!usable || badSize || badBlend || (dwFlags & ~DWORD(ULW_COLORKEY | ULW_ALPHA | ULW_OPAQUE)) ||
             (hdcSrc && !psize))

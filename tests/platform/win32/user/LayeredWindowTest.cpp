@@ -231,9 +231,14 @@ TEST_F(LayeredWindows, UpdateLayeredWindowShowsPremultipliedPixelsAtTheirPlace)
     EXPECT_FALSE(GetLayeredWindowAttributes(top, nullptr, nullptr, nullptr));
 
     // Wrong arguments change nothing.
-    SIZE other{5, 5}, empty{0, 3};
+    SIZE other{5, 5}, empty{0, 3}, huge{100000, 100000}, large{16384, 16384};
     EXPECT_FALSE(UpdateLayeredWindow(top, nullptr, nullptr, &other, nullptr, nullptr, 0, &blend, ULW_ALPHA));
     EXPECT_FALSE(UpdateLayeredWindow(top, nullptr, nullptr, &empty, dib.dc, &from, 0, &blend, ULW_ALPHA));
+    EXPECT_FALSE(UpdateLayeredWindow(top, nullptr, nullptr, &huge, dib.dc, &from, 0, &blend, ULW_ALPHA));
+    EXPECT_FALSE(UpdateLayeredWindow(top, nullptr, nullptr, &large, dib.dc, &from, 0, &blend, ULW_ALPHA));
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r.right - r.left, 4);
+    EXPECT_EQ(Screen(20, 30), 0x00FF00u);
     EXPECT_FALSE(UpdateLayeredWindow(top, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, ULW_ALPHA));
     EXPECT_FALSE(UpdateLayeredWindow(top, nullptr, nullptr, nullptr, nullptr, nullptr, 0, &blend, 0x10));
     EXPECT_FALSE(UpdateLayeredWindow(below, nullptr, nullptr, &size, dib.dc, &from, 0, &blend, ULW_ALPHA));
