@@ -279,6 +279,14 @@ void X11::Impl::SetWmState(::Window id, Atom state, bool on)
 void X11::Impl::ApplyStyle(::Window id, Win& w, const NativeWindowStyle* old)
 {
     const NativeWindowStyle& s = w.style;
+    if (old ? old->inputTransparent != s.inputTransparent : s.inputTransparent)
+    {
+        // An empty input shape lets the pointer through to what lies beneath; none is the whole window.
+        if (s.inputTransparent)
+            XShapeCombineRectangles(dpy, id, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+        else
+            XShapeCombineMask(dpy, id, ShapeInput, 0, 0, 0, ShapeSet);
+    }
     long motif[5] = {kMwmHintsDecorations, 0, s.decorated ? 1 : 0, 0, 0};
     XChangeProperty(dpy, id, A(A_MOTIF_WM_HINTS), A(A_MOTIF_WM_HINTS), 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(motif), 5);

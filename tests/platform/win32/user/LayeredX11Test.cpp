@@ -13,6 +13,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <cstdlib>
 #include <string>
@@ -151,6 +152,23 @@ TEST(LayeredX11, OpacityIsSetAndTheServerShowsTheMixedPixels)
     EXPECT_EQ(type, static_cast<Atom>(None));
     if (data)
         XFree(data);
+
+    // WS_EX_TRANSPARENT: the window takes no pointer input (an empty input shape), and takes it
+    // again without the style.
+    const auto inputRects = [&](HWND h) {
+        int n = -1, ordering = 0;
+        XRectangle* rects = XShapeGetRectangles(x, win32::NativeIdOfWindow(h), ShapeInput, &n, &ordering);
+        if (rects)
+            XFree(rects);
+        return n;
+    };
+    EXPECT_EQ(inputRects(top), 1);
+    SetWindowLongA(top, GWL_EXSTYLE, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    driver.Sync();
+    EXPECT_EQ(inputRects(top), 0);
+    SetWindowLongA(top, GWL_EXSTYLE, WS_EX_LAYERED);
+    driver.Sync();
+    EXPECT_EQ(inputRects(top), 1);
 
     DestroyWindow(top);
     DestroyWindow(below);
