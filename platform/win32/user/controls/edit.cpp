@@ -291,13 +291,14 @@ int EditControl::NextLineStart(int start) const
 }
 
 // Lays out the lines again after the text from `from` to `oldTo` became the text from `from` to
-// `newTo`: from the line before the change on, until a line starts where an old one did.
+// `newTo`, until a line starts where an old one did. A line's break looks at the character after
+// what fits, which may start the line after next: the layout starts two lines before the change.
 void EditControl::Rewrap(int from, int oldTo, int newTo)
 {
     m_widest = -1;
     const int delta = newTo - oldTo;
     const int changed = LineOf(from);
-    const int first = std::max(0, changed - 1);
+    const int first = std::max(0, changed - 2);
     std::vector<int> fresh;
     int resume = LineCount(); // the first old line kept, shifted
     for (int pos = m_lineStart[first];;)

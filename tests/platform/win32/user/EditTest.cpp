@@ -939,21 +939,25 @@ TEST_F(Edit, TypingAndEditingWrapsAsTheWholeTextWould)
 {
     // Words typed, inserted and deleted anywhere leave the lines a fresh layout of the text gives.
     const DWORD style = ES_MULTILINE | ES_AUTOVSCROLL;
-    HWND edit = MakeEdit(style, "", 10, 10, 90, 200);
-    const char* words[] = {"a", "tiny", "wordy", "considerable", "x", "paragraphs", "of", "text"};
+    // Narrow enough that long words break inside; single wide and narrow letters and spaces move
+    // the break points by a character.
+    HWND edit = MakeEdit(style, "", 10, 10, 60, 400);
+    const char* words[] = {"a", "tiny", "wordy", "considerable", "x", "paragraphs", "of", "text",
+                           "W", "i", "", "WWWWWWWWWW", "iiii"};
     unsigned seed = 7;
     auto next = [&seed](unsigned n)
     {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % n;
     };
-    for (int step = 0; step < 120; ++step)
+    for (int step = 0; step < 300; ++step)
     {
         const int length = static_cast<int>(SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0));
         const unsigned what = next(10);
         if (what < 6 || length < 4)
         {
-            std::string piece = std::string(words[next(8)]) + (next(5) == 0 ? "\r\n" : " ");
+            const unsigned end = next(6);
+            std::string piece = std::string(words[next(13)]) + (end == 0 ? "\r\n" : end == 1 ? "" : " ");
             const int at = static_cast<int>(next(static_cast<unsigned>(length) + 1));
             SendMessageA(edit, EM_SETSEL, at, at);
             SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(piece.c_str()));
@@ -966,15 +970,26 @@ TEST_F(Edit, TypingAndEditingWrapsAsTheWholeTextWould)
         }
         char text[4096] = {};
         GetWindowTextA(edit, text, sizeof(text));
-        HWND fresh = MakeEdit(style, text, 10, 10, 90, 200);
+        HWND fresh = MakeEdit(style, text, 10, 10, 60, 400);
         ASSERT_EQ(Lines(edit), Lines(fresh)) << "after step " << step << " the text is \"" << text << "\"";
         DestroyWindow(fresh);
         SetFocus(edit);
     }
+    // A space typed at the start of a line can join the end of the line before the one above:
+    // "i WWW" fits, "WWWW" does not, so "WWW" broke at the very place of the space.
+    ASSERT_GT(Extent(edit, "W"), Extent(edit, "i "));
+    HWND joined = MakeEdit(style, "i WWWWWW", 10, 10, Extent(edit, "i WWW") + 2, 400);
+    ASSERT_EQ(Lines(joined), (std::vector<std::string>{"i ", "WWW", "WWW"}));
+    SendMessageA(joined, EM_SETSEL, 5, 5);
+    SendMessageA(joined, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(" "));
+    EXPECT_EQ(Lines(joined), (std::vector<std::string>{"i WWW ", "WWW"}));
+    DestroyWindow(joined);
+    SetFocus(edit);
+
     // Typing one key at a time, as a person does, too.
     SetWindowTextA(edit, "");
     Type("the quick brown fox jumps over the lazy dog and keeps on running");
-    HWND fresh = MakeEdit(style, "the quick brown fox jumps over the lazy dog and keeps on running", 10, 10, 90, 200);
+    HWND fresh = MakeEdit(style, "the quick brown fox jumps over the lazy dog and keeps on running", 10, 10, 60, 400);
     EXPECT_EQ(Lines(edit), Lines(fresh));
     EXPECT_GT(Lines(edit).size(), 3u);
 }
