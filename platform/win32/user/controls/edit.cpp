@@ -36,6 +36,12 @@ bool IsContinuation(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Where a line may wrap: after the blanks between words.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 bool IsWordChar(char c)
 {
     return !(c == ' ' || c == '\t' || c == '\r' || c == '\n');
@@ -273,9 +279,9 @@ int EditControl::NextLineStart(int start) const
             return -1;
         return end; // only reached by characters without width
     }
-    if (m_text[stop] == ' ')
+    if (IsBlank(m_text[stop]))
     {
-        while (stop < end && m_text[stop] == ' ')
+        while (stop < end && IsBlank(m_text[stop]))
             ++stop;
         if (stop == end && cr >= 0)
             return cr + 2;
@@ -284,7 +290,7 @@ int EditControl::NextLineStart(int start) const
         return stop;
     }
     for (int i = stop; i > start; --i)
-        if (m_text[i - 1] == ' ')
+        if (IsBlank(m_text[i - 1]))
             return i;
     // One word wider than the box: it breaks inside, with at least one character on the line.
     return stop > start ? stop : Next(start);

@@ -785,7 +785,9 @@ TEST_F(Edit, RedrawingAfterChangesLeavesNothingStale)
 TEST_F(Edit, ALineThatDoesNotScrollTakesOnlyWhatFits)
 {
     HWND edit = MakeEdit(0, "", 10, 10, 60, 24);
+    const unsigned beeps = win32::BeepCount();
     Type("wwwwwwwwwwwwwwwwwwww");
+    EXPECT_GT(win32::BeepCount(), beeps);
     const std::string kept = Text(edit);
     EXPECT_LT(kept.size(), 20u);
     EXPECT_GT(kept.size(), 2u);
@@ -917,6 +919,7 @@ TEST_F(Edit, AMultiLineEditWithoutSidewaysScrollingWrapsAtWords)
         {"hi thereverylongword x", "thereverylo", {"hi ", "thereverylo", "ngword x"}},
         {"ab cd\r\n\r\nef", "ab c", {"ab ", "cd", "", "ef"}},
         {"ab cd   ", "ab c", {"ab ", "cd   "}},
+        {"ab\tcd", "ab c", {"ab\t", "cd"}},
     };
     HWND probe = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL, "", 10, 10, 100, 100);
     for (const Case& c : cases)
@@ -1032,6 +1035,15 @@ TEST_F(Edit, TheCaretMovesOnTheWrappedLines)
     Tap(VK_END);
     EXPECT_EQ(Sel(edit), std::make_pair(12u, 12u));
     EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0), 0) << "End stays on the first line";
+    {
+        // and the caret is drawn there, after the space, as tall as the line.
+        RECT box{};
+        SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
+        const raster::OwnedSurface shot = Shot();
+        const int x = 10 + box.left + Extent(edit, "hello world ");
+        const int y = 10 + box.top;
+        EXPECT_EQ(CountColour(shot, RECT{x, y, x + 1, y + height}, Rgb(GetSysColor(COLOR_WINDOWTEXT))), height);
+    }
     Chord({VK_SHIFT}, VK_HOME);
     EXPECT_EQ(Sel(edit), std::make_pair(0u, 12u));
     // Down keeps the column, on the visual line below.
