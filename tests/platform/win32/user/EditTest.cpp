@@ -1020,6 +1020,26 @@ TEST_F(Edit, ResizingAndANewFontWrapTheTextAgain)
     DestroyWindow(edit);
     DeleteObject(big);
     DeleteObject(mono);
+
+    // The vertical bar takes room from the text, which wraps again; the bar's range follows.
+    HWND barred = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, "", 10, 10, 120, 60);
+    std::string words;
+    for (int i = 0; i < 40; ++i)
+        words += "word" + std::to_string(i) + " ";
+    SetWindowTextA(barred, words.c_str());
+    Pump();
+    RECT box{};
+    SendMessageA(barred, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
+    for (const std::string& line : Lines(barred))
+    {
+        std::string shown = line;
+        while (!shown.empty() && shown.back() == ' ')
+            shown.pop_back();
+        EXPECT_LE(Extent(barred, shown), box.right - box.left) << line;
+    }
+    int low = 0, high = 0;
+    GetScrollRange(barred, SB_VERT, &low, &high);
+    EXPECT_EQ(high, SendMessageA(barred, EM_GETLINECOUNT, 0, 0) - 1);
 }
 
 TEST_F(Edit, TheCaretMovesOnTheWrappedLines)
