@@ -529,7 +529,12 @@ int EditControl::AlignOffset(int line) const
     if (align == ES_LEFT || (!Multi() && (Style() & ES_AUTOHSCROLL)))
         return 0;
     RECT rc = FormatRect();
-    const int room = static_cast<int>(rc.right - rc.left) - Width(m_lineStart[line], LineEnd(line));
+    // The blanks a line wrapped after hang past the edge rather than push its words aside.
+    int end = LineEnd(line);
+    if (WrappedAfter(line))
+        while (end > m_lineStart[line] && IsBlank(m_text[end - 1]))
+            --end;
+    const int room = static_cast<int>(rc.right - rc.left) - Width(m_lineStart[line], end);
     if (room <= 0)
         return 0;
     return align == ES_RIGHT ? room : room / 2;

@@ -929,6 +929,19 @@ TEST_F(Edit, AMultiLineEditWithoutSidewaysScrollingWrapsAtWords)
         EXPECT_EQ(Lines(edit), c.lines) << c.text << " in the width of \"" << c.room << "\"";
         DestroyWindow(edit);
     }
+    // Right and centred lines align their words; the blanks they wrapped after hang past the edge.
+    for (DWORD align : {DWORD(ES_RIGHT), DWORD(ES_CENTER)})
+    {
+        HWND edit = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL | align, "abc   defgh", 10, 10,
+                             Extent(probe, "abc  de") + 2, 100);
+        ASSERT_EQ(Lines(edit), (std::vector<std::string>{"abc   ", "defgh"}));
+        RECT box{};
+        SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
+        const int room = box.right - box.left - Extent(edit, "abc");
+        const int left = box.left + (align == ES_RIGHT ? room : room / 2);
+        EXPECT_EQ(static_cast<short>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, 0, 0))), left);
+        DestroyWindow(edit);
+    }
     // With ES_AUTOHSCROLL or a horizontal bar the lines end only at the line breaks.
     for (DWORD style : {DWORD(ES_AUTOHSCROLL), DWORD(WS_HSCROLL)})
     {
