@@ -99,7 +99,8 @@ class EditControl
     // The lines laid out anew for a new width or font, the view kept in range.
     void Relayout();
     int NextLineStart(int start) const;
-    void Rewrap(int from, int oldTo, int newTo);
+    // Answers the first and the last line laid out anew.
+    std::pair<int, int> Rewrap(int from, int oldTo, int newTo);
     // The line the caret shows on: the end of a wrapped line is also the start of the next one.
     int CaretLine() const;
     int Next(int pos) const;
@@ -299,7 +300,7 @@ int EditControl::NextLineStart(int start) const
 // Lays out the lines again after the text from `from` to `oldTo` became the text from `from` to
 // `newTo`, until a line starts where an old one did. A line's break looks at the character after
 // what fits, which may start the line after next: the layout starts two lines before the change.
-void EditControl::Rewrap(int from, int oldTo, int newTo)
+std::pair<int, int> EditControl::Rewrap(int from, int oldTo, int newTo)
 {
     m_widest = -1;
     const int delta = newTo - oldTo;
@@ -329,6 +330,7 @@ void EditControl::Rewrap(int from, int oldTo, int newTo)
     m_lineStart.resize(first + 1);
     m_lineStart.insert(m_lineStart.end(), fresh.begin(), fresh.end());
     m_lineStart.insert(m_lineStart.end(), tail.begin(), tail.end());
+    return {first, first + static_cast<int>(fresh.size())};
 }
 
 void EditControl::Relayout()
@@ -668,8 +670,9 @@ bool EditControl::Replace(int from, int to, std::string text, bool fromUser, boo
     const int changedLine = LineOf(from);
     m_text.replace(from, to - from, text);
     const int newTo = from + static_cast<int>(text.size());
+    std::pair<int, int> relaid{changedLine, changedLine};
     if (Wraps())
-        Rewrap(from, to, newTo);
+        relaid = Rewrap(from, to, newTo);
     else if (plain && Multi())
     {
         // Inside one line: only the later lines move.
@@ -717,13 +720,13 @@ bool EditControl::Replace(int from, int to, std::string text, bool fromUser, boo
         InvalidateRect(m_hwnd, nullptr, TRUE);
     else
     {
-        // Only the changed line is drawn again; wrapping may move the lines below it too.
+        // Only the changed lines are drawn again; all below them when their number changed.
         RECT row{};
         GetClientRect(m_hwnd, &row);
-        const int top = std::max(0, std::min(changedLine, LineOf(from)) - (Wraps() ? 1 : 0));
-        row.top = FormatRect().top + (top - m_firstLine) * LineHeight();
-        if (!Wraps())
-            row.bottom = row.top + LineHeight();
+        const int top = static_cast<int>(FormatRect().top);
+        row.top = top + (relaid.first - m_firstLine) * LineHeight();
+        if (LineCount() == oldLineCount)
+            row.bottom = top + (relaid.second + 1 - m_firstLine) * LineHeight();
         InvalidateRect(m_hwnd, &row, TRUE);
     }
     if (maxed && !Notify(EN_MAXTEXT))
