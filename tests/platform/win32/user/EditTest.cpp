@@ -1179,3 +1179,41 @@ TEST_F(Edit, AWrappedMultiLineEditLooksRight)
             << "line " << line << " shows nothing";
     }
 }
+
+// Words pushed down and pulled back across the wrapped lines leave on the screen what a fresh edit
+// with the same text and caret draws.
+TEST_F(Edit, RedrawingAWrappingEditLeavesNothingStale)
+{
+    const DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER;
+    auto area = [&](HWND edit)
+    {
+        raster::OwnedSurface shot = Shot();
+        RECT r{};
+        GetWindowRect(edit, &r);
+        std::vector<uint32_t> pixels;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                pixels.push_back(Pixel(shot, x, y));
+        return pixels;
+    };
+    HWND typed = MakeEdit(style, "", 10, 10, 90, 120);
+    Type("one two three four five six seven");
+    Shot();
+    // Each change is drawn on its own, after the selection was.
+    SendMessageA(typed, EM_SETSEL, 4, 4);
+    Shot();
+    Type("zero ");
+    Shot();
+    SendMessageA(typed, EM_SETSEL, 0, 4);
+    Shot();
+    Tap(VK_DELETE);
+    const std::string text = Text(typed);
+    EXPECT_EQ(text, "zero two three four five six seven");
+    const auto seen = area(typed);
+    const auto sel = Sel(typed);
+    DestroyWindow(typed);
+    HWND fresh = MakeEdit(style, text.c_str(), 10, 10, 90, 120);
+    SendMessageA(fresh, EM_SETSEL, sel.first, sel.second);
+    EXPECT_GT(SendMessageA(fresh, EM_GETLINECOUNT, 0, 0), 2);
+    EXPECT_TRUE(seen == area(fresh)) << "the typed edit shows something the fresh one does not";
+}
