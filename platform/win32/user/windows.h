@@ -1,6 +1,7 @@
 // Everything of the platform layer that the program's code calls by its Windows names.
 #pragma once
 #include "accel.h"
+#include "beep.h"
 #include "bitblt.h"
 #include "bitmap.h"
 #include "brush.h"
