@@ -27,6 +27,7 @@ struct HIMAGELIST__
     int overlays[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     HBITMAP infoImage = nullptr; // the strips ImageList_GetImageInfo hands out, made on demand
     HBITMAP infoMask = nullptr;
+    bool shared = false; // a system list: ImageList_Destroy leaves it
 };
 
 namespace
@@ -282,8 +283,9 @@ BOOL ImageList_Destroy(HIMAGELIST himl)
 {
     {
         std::lock_guard lock(g_mutex);
-        if (!himl || !g_lists.erase(himl))
+        if (!himl || !g_lists.count(himl) || himl->shared)
             return FALSE;
+        g_lists.erase(himl);
     }
     DropInfo(himl);
     delete himl;
@@ -514,6 +516,17 @@ HIMAGELIST ImageList_Duplicate(HIMAGELIST himl)
     std::copy(std::begin(list->overlays), std::end(list->overlays), std::begin(copy->overlays));
     return copy;
 }
+
+namespace win32
+{
+
+void MarkSharedImageList(HIMAGELIST himl)
+{
+    if (HIMAGELIST list = Live(himl))
+        list->shared = true;
+}
+
+} // namespace win32
 
 // The drag image.
 namespace

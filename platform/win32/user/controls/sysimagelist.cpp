@@ -13,6 +13,9 @@
 namespace win32
 {
 
+// Keeps the list from ImageList_Destroy (in the image list's own file).
+void MarkSharedImageList(HIMAGELIST himl);
+
 namespace
 {
 
@@ -154,6 +157,7 @@ HIMAGELIST Build(int side)
         ImageList_Add(list, hbm, nullptr);
         DeleteObject(hbm);
     }
+    MarkSharedImageList(list);
     return list;
 }
 

@@ -308,3 +308,46 @@ TEST_F(ImageListDrag, TheDragImageMovesWithoutLeavingTraces)
     EXPECT_EQ(ImageList_GetDragImage(nullptr, nullptr), nullptr);
     EXPECT_FALSE(ImageList_DragMove(1, 1));
 }
+
+TEST(ImageList, SystemListsHoldTheSameIconsInTwoSizes)
+{
+    using SI = win32::SystemIcon;
+    const SI all[] = {SI::File, SI::Folder, SI::FolderOpen, SI::PictureFile, SI::Drive, SI::Home, SI::Desktop, SI::Pictures};
+    for (bool large : {false, true})
+    {
+        HIMAGELIST list = win32::SystemImageList(large);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(win32::SystemImageList(large), list); // one shared list
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(list, &cx, &cy);
+        EXPECT_EQ(cx, large ? 32 : 16);
+        EXPECT_EQ(cy, cx);
+        EXPECT_EQ(ImageList_GetImageCount(list), int(std::size(all)));
+        EXPECT_FALSE(ImageList_Destroy(list)); // shared: never destroyed
+        std::vector<std::vector<uint32_t>> seen;
+        for (SI icon : all)
+        {
+            const int index = win32::SystemIconIndex(icon);
+            ASSERT_GE(index, 0);
+            ASSERT_LT(index, ImageList_GetImageCount(list));
+            // Drawn over two backgrounds: some pixels are the icon's own, some let the background through.
+            Canvas blue(cx, cy, kBlue), green(cx, cy, kGreen);
+            ASSERT_TRUE(ImageList_Draw(list, index, blue.dc, 0, 0, ILD_TRANSPARENT));
+            ImageList_Draw(list, index, green.dc, 0, 0, ILD_TRANSPARENT);
+            int own = 0, through = 0;
+            std::vector<uint32_t> pixels;
+            for (int y = 0; y < cy; ++y)
+                for (int x = 0; x < cx; ++x)
+                {
+                    own += blue.At(x, y) == green.At(x, y);
+                    through += blue.At(x, y) == kBlue && green.At(x, y) == kGreen;
+                    pixels.push_back(blue.At(x, y));
+                }
+            EXPECT_GT(own, cx * cy / 4) << index;
+            EXPECT_GT(through, cx) << index;
+            for (const auto& other : seen)
+                EXPECT_NE(other, pixels) << "icon " << index << " repeats another";
+            seen.push_back(pixels);
+        }
+    }
+}
