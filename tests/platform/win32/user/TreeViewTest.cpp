@@ -689,3 +689,56 @@ TEST_F(TreeView, LooksLikeATreeWithIconsLinesAndButtons)
             inked += PixelAt(px, x, y) != win32::PixelOf(GetSysColor(COLOR_WINDOW)) ? 1 : 0;
     EXPECT_GT(inked, 40);
 }
+
+TEST_F(TreeView, CustomDrawAsksForEachItemAndTakesItsColours)
+{
+    MakeTree(TVS_HASLINES | TVS_EDITLABELS);
+    HTREEITEM a = Add(TVI_ROOT, "red text", 1);
+    HTREEITEM b = Add(TVI_ROOT, "skipped", 2);
+    std::vector<std::pair<DWORD, LPARAM>> stages;
+    answer = [&](NMHDR* hdr) -> std::optional<LRESULT> {
+        if (hdr->code != NM_CUSTOMDRAW)
+            return std::nullopt;
+        auto* cd = reinterpret_cast<NMTVCUSTOMDRAW*>(hdr);
+        stages.emplace_back(cd->nmcd.dwDrawStage, cd->nmcd.lItemlParam);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
+            return LRESULT(CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT);
+        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && cd->nmcd.lItemlParam == 1)
+        {
+            cd->clrText = RGB(255, 0, 0);
+            return LRESULT(CDRF_NOTIFYPOSTPAINT);
+        }
+        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && cd->nmcd.lItemlParam == 2)
+            return LRESULT(CDRF_SKIPDEFAULT);
+        return LRESULT(CDRF_DODEFAULT);
+    };
+    InvalidateRect(m_tree, nullptr, TRUE);
+    raster::OwnedSurface px = win32::ReadWindowPixels(m_tree);
+    using Stages = std::vector<std::pair<DWORD, LPARAM>>;
+    EXPECT_EQ(stages, (Stages{{CDDS_PREPAINT, 0},
+                              {CDDS_ITEMPREPAINT, 1},
+                              {CDDS_ITEMPOSTPAINT, 1},
+                              {CDDS_ITEMPREPAINT, 2},
+                              {CDDS_POSTPAINT, 0}}));
+    // The first label is drawn in red, the skipped one not at all.
+    auto inked = [&](HTREEITEM item, auto pred) {
+        const RECT r = ItemRect(item);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += pred(PixelAt(px, x, y)) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(inked(a, [](uint32_t p) { return (p >> 16) > 0xC0 && (p & 0xFFFF) < 0x4040; }), 5);
+    EXPECT_EQ(inked(b, [](uint32_t p) { return p != 0xFFFFFF; }), 0);
+    // F2 edits the selected label.
+    answer = nullptr;
+    SetFocus(m_tree);
+    SendMessageA(m_tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(b));
+    Key(VK_F2);
+    HWND edit = reinterpret_cast<HWND>(SendMessageA(m_tree, TVM_GETEDITCONTROL, 0, 0));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(GetFocus(), edit);
+    Key(VK_ESCAPE, "\x1b");
+    EXPECT_FALSE(IsWindow(edit));
+}
