@@ -11,7 +11,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
+#include <chrono>
 
 using namespace wndtest;
 
@@ -740,5 +742,34 @@ TEST_F(TreeView, CustomDrawAsksForEachItemAndTakesItsColours)
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(GetFocus(), edit);
     Key(VK_ESCAPE, "\x1b");
+    EXPECT_FALSE(IsWindow(edit));
+}
+
+TEST_F(TreeView, ASecondClickOnTheSelectedLabelStartsAnEditUnlessItIsADoubleClick)
+{
+    MakeTree(TVS_HASLINES | TVS_EDITLABELS);
+    HTREEITEM a = Add(TVI_ROOT, "first");
+    Add(TVI_ROOT, "second");
+    const RECT r = ItemRect(a);
+    Click(r.left + 3, r.top + 3); // selects
+    EXPECT_EQ(Next(TVGN_CARET), a);
+    auto waitForEdit = [&] {
+        const DWORD until = GetTickCount() + GetDoubleClickTime() + 400;
+        while (GetTickCount() < until && !SendMessageA(m_tree, TVM_GETEDITCONTROL, 0, 0))
+        {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return reinterpret_cast<HWND>(SendMessageA(m_tree, TVM_GETEDITCONTROL, 0, 0));
+    };
+    // A double click on it opens nothing (made after the selecting click has timed out).
+    std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime() + 50));
+    Click(r.left + 3, r.top + 3, true);
+    EXPECT_EQ(waitForEdit(), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime() + 50));
+    Click(r.left + 3, r.top + 3); // again, alone: the edit follows after the double-click time
+    HWND edit = waitForEdit();
+    ASSERT_NE(edit, nullptr);
+    SendMessageA(m_tree, TVM_ENDEDITLABELNOW, TRUE, 0);
     EXPECT_FALSE(IsWindow(edit));
 }
