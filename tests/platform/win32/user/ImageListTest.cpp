@@ -1,5 +1,7 @@
 // Image lists: adding and slicing images, masks and alpha, drawing styles by pixel, icons, overlays,
 // the drag image and the system lists.
+#include "Png.h"
+#include "TestEnv.h"
 #include "WindowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -349,5 +351,17 @@ TEST(ImageList, SystemListsHoldTheSameIconsInTwoSizes)
                 EXPECT_NE(other, pixels) << "icon " << index << " repeats another";
             seen.push_back(pixels);
         }
+        // The large icons side by side, kept for a look.
+        Canvas strip(cx * int(std::size(all)), cy, kWhite);
+        for (SI icon : all)
+            ImageList_Draw(list, win32::SystemIconIndex(icon), strip.dc, cx * win32::SystemIconIndex(icon), 0,
+                           ILD_TRANSPARENT);
+        GdiFlush();
+        raster::Surface view{strip.bits, strip.w, cy, strip.w};
+        // BROVISTA_ICONS_SHOT names a folder that keeps the pictures.
+        const char* keep = std::getenv("BROVISTA_ICONS_SHOT");
+        const std::string dir = keep && *keep ? std::string(keep) + "/" : testenv::MakeScratchDir("icons");
+        const std::string file = dir + (large ? "large.png" : "small.png");
+        EXPECT_TRUE(display::SavePng(view, file, display::PngAlpha::Opaque));
     }
 }
