@@ -424,9 +424,8 @@ Item* Insert(TreeView* tv, const TVINSERTSTRUCTA* is)
     return item;
 }
 
-LRESULT GetItem(TreeView* tv, TVITEMA* out, bool ex)
+LRESULT GetItem(TreeView* tv, TVITEMA* out)
 {
-    (void)ex;
     if (!out)
         return FALSE;
     Item* item = Valid(tv, out->hItem);
@@ -938,7 +937,6 @@ void Move(TreeView* tv, LPARAM lParam)
     if (Style(tv) & TVS_DISABLEDRAGDROP || !tv->live.count(item))
         return;
     NMTREEVIEWA nm{};
-    nm.action = tv->pressRight ? 0 : 0;
     Fill(nm.itemNew, item);
     nm.itemNew.mask |= TVIF_TEXT;
     nm.ptDrag = tv->pressAt;
@@ -1273,7 +1271,7 @@ LRESULT Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
     }
     case TVM_GETITEMA:
-        return GetItem(tv, reinterpret_cast<TVITEMA*>(lParam), false);
+        return GetItem(tv, reinterpret_cast<TVITEMA*>(lParam));
     case TVM_SETITEMA:
         return SetItem(tv, reinterpret_cast<const TVITEMA*>(lParam));
     case TVM_EDITLABELA:
