@@ -36,6 +36,8 @@ void Free(TreeView* tv)
     FreeItems(&tv->root);
     if (tv->boldFont)
         DeleteObject(tv->boldFont);
+    if (tv->checkImages)
+        ImageList_Destroy(tv->checkImages);
     delete tv;
 }
 
@@ -402,6 +404,8 @@ Item* Insert(TreeView* tv, const TVINSERTSTRUCTA* is)
         item->children = in.cChildren;
     if (in.mask & TVIF_INTEGRAL)
         item->integral = std::max(1, in.iIntegral);
+    if ((Style(tv) & TVS_CHECKBOXES) && !(item->state & TVIS_STATEIMAGEMASK))
+        item->state |= INDEXTOSTATEIMAGEMASK(1); // unchecked
     auto& kids = parent->kids;
     auto at = kids.end();
     if (is->hInsertAfter == TVI_FIRST)
@@ -1042,6 +1046,33 @@ void SyncScrollBars(TreeView* tv)
 namespace
 {
 
+// The state images of a tree with check boxes: none, unchecked, checked.
+HIMAGELIST MakeCheckImages()
+{
+    constexpr int side = 16;
+    const COLORREF key = RGB(255, 0, 254);
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, side * 3, side);
+    HDC mem = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    RECT all{0, 0, side * 3, side};
+    HBRUSH brush = CreateSolidBrush(key);
+    FillRect(mem, &all, brush);
+    DeleteObject(brush);
+    for (int i = 1; i <= 2; ++i)
+    {
+        RECT box{i * side + 1, 1, i * side + 14, 14};
+        DrawFrameControl(mem, &box, DFC_BUTTON, DFCS_BUTTONCHECK | (i == 2 ? DFCS_CHECKED : 0));
+    }
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    HIMAGELIST list = ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 3, 0);
+    ImageList_AddMasked(list, bitmap, key);
+    DeleteObject(bitmap);
+    return list;
+}
+
 void MakeBoldFont(TreeView* tv)
 {
     if (tv->boldFont)
@@ -1083,6 +1114,10 @@ LRESULT Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     switch (msg)
     {
+    case WM_CREATE:
+        if (Style(tv) & TVS_CHECKBOXES)
+            tv->stateImages = tv->checkImages = MakeCheckImages();
+        return 0;
     case WM_DESTROY:
         // The parent frees what the items carry.
         KillTimer(hwnd, kEditTimer);

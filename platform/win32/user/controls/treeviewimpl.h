@@ -35,6 +35,7 @@ struct TreeView
     Item* drop = nullptr;
     HIMAGELIST images = nullptr;
     HIMAGELIST stateImages = nullptr;
+    HIMAGELIST checkImages = nullptr; // the control's own check boxes, freed with it
     HFONT font = nullptr;
     HFONT boldFont = nullptr;
     int indent = 19;

@@ -517,6 +517,31 @@ TEST_F(TreeView, HitTestsNameThePartUnderThePoint)
     ImageList_Destroy(checks);
 }
 
+TEST_F(TreeView, CheckBoxesComeWithTheirOwnImagesAndTurnWithSpace)
+{
+    MakeTree(TVS_HASLINES | TVS_CHECKBOXES);
+    auto list = reinterpret_cast<HIMAGELIST>(SendMessageA(m_tree, TVM_GETIMAGELIST, TVSIL_STATE, 0));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(list), 3);
+    HTREEITEM a = Add(TVI_ROOT, "check me");
+    EXPECT_EQ(State(a, TVIS_STATEIMAGEMASK), UINT(INDEXTOSTATEIMAGEMASK(1)));
+    SetFocus(m_tree);
+    SendMessageA(m_tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(a));
+    Key(VK_SPACE, " ");
+    EXPECT_EQ(State(a, TVIS_STATEIMAGEMASK), UINT(INDEXTOSTATEIMAGEMASK(2)));
+    // The checked box shows its tick: dark pixels inside the box that the unchecked one lacks.
+    raster::OwnedSurface checked = win32::ReadWindowPixels(m_tree);
+    Key(VK_SPACE, " ");
+    raster::OwnedSurface unchecked = win32::ReadWindowPixels(m_tree);
+    const RECT row = ItemRect(a, false);
+    const RECT label = ItemRect(a);
+    int tick = 0;
+    for (int y = row.top; y < row.bottom; ++y)
+        for (int x = label.left - 16; x < label.left; ++x)
+            tick += (PixelAt(checked, x, y) & 0xFF) < 0x60 && (PixelAt(unchecked, x, y) & 0xFF) > 0xA0;
+    EXPECT_GT(tick, 4);
+}
+
 TEST_F(TreeView, SortsByTextOrByTheCallerAndSuppliesTextsOnRequest)
 {
     MakeTree(TVS_HASLINES);
