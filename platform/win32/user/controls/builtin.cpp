@@ -23,7 +23,10 @@ const Builtin kBuiltins[] = {
     {"ScrollBar", RegisterScrollBarClass}, {"Edit", RegisterEditClass},
     {"Button", RegisterButtonClass},       {"Static", RegisterStaticClass},
     {"ListBox", RegisterListBoxClass},     {"ComboLBox", RegisterComboListClass},
-    {"ComboBox", RegisterComboBoxClass},   {nullptr, nullptr},
+    {"ComboBox", RegisterComboBoxClass},
+    {"msctls_progress32", RegisterProgressClass},
+    {"msctls_trackbar32", RegisterTrackBarClass},
+    {nullptr, nullptr},
 };
 
 } // namespace

@@ -28,5 +28,7 @@ bool RegisterStaticClass();
 bool RegisterListBoxClass();
 bool RegisterComboListClass();
 bool RegisterComboBoxClass();
+bool RegisterProgressClass();
+bool RegisterTrackBarClass();
 
 } // namespace win32::controls
