@@ -26,6 +26,7 @@ const Builtin kBuiltins[] = {
     {"ComboBox", RegisterComboBoxClass},
     {"msctls_progress32", RegisterProgressClass},
     {"msctls_trackbar32", RegisterTrackBarClass},
+    {"msctls_updown32", RegisterUpDownClass},
     {nullptr, nullptr},
 };
 

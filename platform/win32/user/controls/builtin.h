@@ -30,5 +30,6 @@ bool RegisterComboListClass();
 bool RegisterComboBoxClass();
 bool RegisterProgressClass();
 bool RegisterTrackBarClass();
+bool RegisterUpDownClass();
 
 } // namespace win32::controls
