@@ -107,3 +107,4 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 #include "controls/progress.h"
 #include "controls/trackbar.h"
 #include "controls/updown.h"
+#include "controls/statusbar.h"

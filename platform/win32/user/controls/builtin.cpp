@@ -27,6 +27,7 @@ const Builtin kBuiltins[] = {
     {"msctls_progress32", RegisterProgressClass},
     {"msctls_trackbar32", RegisterTrackBarClass},
     {"msctls_updown32", RegisterUpDownClass},
+    {"msctls_statusbar32", RegisterStatusBarClass},
     {nullptr, nullptr},
 };
 

@@ -31,5 +31,6 @@ bool RegisterComboBoxClass();
 bool RegisterProgressClass();
 bool RegisterTrackBarClass();
 bool RegisterUpDownClass();
+bool RegisterStatusBarClass();
 
 } // namespace win32::controls
