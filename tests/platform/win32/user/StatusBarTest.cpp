@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace wndtest;
 
@@ -176,4 +177,139 @@ TEST_F(StatusBars, OwnerDrawnPartsAreDrawnByTheParentAndTheGripHitTests)
         Pump();
         win32::SaveWindowPng(m_parent, std::string(dir) + "/statusbar.png");
     }
+}
+
+namespace
+{
+
+// A dialog template in memory, DWORD aligned, with the bars of the common controls.
+class BarsTemplate
+{
+  public:
+    BarsTemplate()
+    {
+        Dword(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT);
+        Dword(0);
+        m_countAt = m_bytes.size();
+        Word(0), Word(0), Word(0), Word(200), Word(110);
+        Word(0), Word(0);
+        String("Bars");
+        Word(8);
+        String("MS Shell Dlg");
+        Item("msctls_trackbar32", 10, WS_TABSTOP | TBS_AUTOTICKS, 7, 7, 120, 22);
+        Item("Edit", 11, WS_TABSTOP | WS_BORDER, 140, 9, 50, 12);
+        Item("msctls_updown32", 12, UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS, 0, 0, 10, 12);
+        Item("msctls_progress32", 13, 0, 7, 40, 183, 10);
+        Item("msctls_progress32", 14, PBS_SMOOTH, 7, 56, 183, 10);
+        Item("msctls_statusbar32", 15, SBARS_SIZEGRIP, 0, 0, 0, 0);
+        Item("Button", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 140, 74, 50, 14);
+    }
+    LPCDLGTEMPLATEA Get()
+    {
+        m_aligned.assign((m_bytes.size() + 3) / 4, 0);
+        std::memcpy(m_aligned.data(), m_bytes.data(), m_bytes.size());
+        return reinterpret_cast<LPCDLGTEMPLATEA>(m_aligned.data());
+    }
+
+  private:
+    void Item(const char* cls, WORD id, DWORD style, short x, short y, short cx, short cy)
+    {
+        while (m_bytes.size() % 4)
+            m_bytes.push_back(0);
+        Dword(style | WS_CHILD | WS_VISIBLE);
+        Dword(0);
+        Word(static_cast<WORD>(x)), Word(static_cast<WORD>(y)), Word(static_cast<WORD>(cx)),
+            Word(static_cast<WORD>(cy));
+        Word(id);
+        String(cls);
+        String(id == IDOK ? "OK" : "");
+        Word(0);
+        ++m_bytes[m_countAt];
+    }
+    void Word(WORD w)
+    {
+        m_bytes.push_back(static_cast<BYTE>(w & 0xFF));
+        m_bytes.push_back(static_cast<BYTE>(w >> 8));
+    }
+    void Dword(DWORD d)
+    {
+        Word(static_cast<WORD>(d & 0xFFFF));
+        Word(static_cast<WORD>(d >> 16));
+    }
+    void String(const std::string& s)
+    {
+        for (char c : s)
+            Word(static_cast<BYTE>(c));
+        Word(0);
+    }
+    size_t m_countAt = 0;
+    std::vector<BYTE> m_bytes;
+    std::vector<DWORD> m_aligned;
+};
+
+} // namespace
+
+TEST_F(StatusBars, ADialogMadeFromATemplateHoldsTheBarsAndTabsThroughThem)
+{
+    BarsTemplate t;
+    HWND hDlg = CreateDialogIndirectParamA(
+        nullptr, t.Get(), nullptr,
+        [](HWND h, UINT m, WPARAM, LPARAM) -> INT_PTR
+        {
+            if (m != WM_INITDIALOG)
+                return FALSE;
+            SendDlgItemMessageA(h, 12, UDM_SETRANGE32, 0, 5000);
+            SendDlgItemMessageA(h, 12, UDM_SETPOS32, 0, 1200);
+            SendDlgItemMessageA(h, 10, TBM_SETTICFREQ, 10, 0);
+            SendDlgItemMessageA(h, 10, TBM_SETPOS, TRUE, 40);
+            SendDlgItemMessageA(h, 13, PBM_SETPOS, 60, 0);
+            SendDlgItemMessageA(h, 14, PBM_SETPOS, 35, 0);
+            const int rights[] = {150, -1};
+            SendDlgItemMessageA(h, 15, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(rights));
+            SendDlgItemMessageA(h, 15, SB_SETTEXT, 0, reinterpret_cast<LPARAM>("Ready"));
+            SendDlgItemMessageA(h, 15, SB_SETTEXT, 1, reinterpret_cast<LPARAM>("\t100%"));
+            return TRUE;
+        },
+        0);
+    ASSERT_NE(hDlg, nullptr);
+    m_windows.push_back(hDlg);
+    Pump();
+    const struct
+    {
+        int id;
+        const char* cls;
+    } made[] = {{10, "msctls_trackbar32"}, {12, "msctls_updown32"}, {13, "msctls_progress32"},
+                {15, "msctls_statusbar32"}};
+    for (const auto& m : made)
+    {
+        char name[32] = {};
+        ASSERT_NE(GetDlgItem(hDlg, m.id), nullptr) << m.cls;
+        GetClassNameA(GetDlgItem(hDlg, m.id), name, sizeof name);
+        EXPECT_STREQ(name, m.cls);
+    }
+    char text[32] = {};
+    GetDlgItemTextA(hDlg, 11, text, sizeof text);
+    EXPECT_STREQ(text, "1,200");
+    // The status bar sits at the dialog's bottom edge.
+    RECT client{}, bar{};
+    GetClientRect(hDlg, &client);
+    GetWindowRect(GetDlgItem(hDlg, 15), &bar);
+    MapWindowPoints(nullptr, hDlg, reinterpret_cast<POINT*>(&bar), 2);
+    EXPECT_EQ(bar.bottom, client.bottom);
+    EXPECT_EQ(bar.right, client.right);
+    // The track bar takes the arrow keys inside the dialog; the edit hands its arrows to the up-down.
+    SetFocus(GetDlgItem(hDlg, 10));
+    m_display->InjectKey(VK_RIGHT, true);
+    m_display->InjectKey(VK_RIGHT, false);
+    Pump();
+    EXPECT_EQ(SendDlgItemMessageA(hDlg, 10, TBM_GETPOS, 0, 0), 41);
+    EXPECT_EQ(GetFocus(), GetDlgItem(hDlg, 10));
+    SetFocus(GetDlgItem(hDlg, 11));
+    m_display->InjectKey(VK_UP, true);
+    m_display->InjectKey(VK_UP, false);
+    Pump();
+    GetDlgItemTextA(hDlg, 11, text, sizeof text);
+    EXPECT_STREQ(text, "1,201");
+    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
+        win32::SaveWindowPng(hDlg, std::string(dir) + "/bars-dialog.png");
 }
