@@ -190,6 +190,52 @@ void PaintTicks(HDC hdc, HWND hwnd, const State& s, const Layout& l)
     }
 }
 
+// A line in along/across coordinates, the last point left out as LineTo does.
+void Line(HDC hdc, const Layout& l, int a0, int c0, int a1, int c1, int colour)
+{
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(colour));
+    HGDIOBJ old = SelectObject(hdc, pen);
+    const POINT p0 = l.vertical ? POINT{c0, a0} : POINT{a0, c0}, p1 = l.vertical ? POINT{c1, a1} : POINT{a1, c1};
+    MoveToEx(hdc, p0.x, p0.y, nullptr);
+    LineTo(hdc, p1.x, p1.y);
+    SelectObject(hdc, old);
+    DeleteObject(pen);
+}
+
+// With ticks on one side only the thumb points at them: a raised face whose end is a wedge.
+void PaintPointedThumb(HDC hdc, const State& s, const Layout& l, bool pointAfter, bool pressed)
+{
+    const int centre = AlongOf(s, l, s.pos);
+    const int a0 = centre - l.thumbAlong / 2, a1 = a0 + l.thumbAlong - 1; // inclusive
+    const int half = l.thumbAlong / 2;
+    // Across: the flat end at c0, the wedge's tip at c1.
+    const int c0 = pointAfter ? l.thumbAcross : l.thumbAcross + l.thumbLength - 1;
+    const int c1 = pointAfter ? l.thumbAcross + l.thumbLength - 1 : l.thumbAcross;
+    const int dir = pointAfter ? 1 : -1;
+    const int shoulder = c1 - dir * half;
+    POINT pts[5];
+    const auto at = [&](int a, int c) { return l.vertical ? POINT{c, a} : POINT{a, c}; };
+    pts[0] = at(a0, c0);
+    pts[1] = at(a1, c0);
+    pts[2] = at(a1, shoulder);
+    pts[3] = at(centre, c1);
+    pts[4] = at(a0, shoulder);
+    HGDIOBJ oldBrush = SelectObject(hdc, GetSysColorBrush(pressed ? COLOR_3DHIGHLIGHT : COLOR_3DFACE));
+    HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(NULL_PEN));
+    Polygon(hdc, pts, 5);
+    SelectObject(hdc, oldPen);
+    SelectObject(hdc, oldBrush);
+    // Light from the top left, the wedge's far side in shadow.
+    const int lit = COLOR_3DHIGHLIGHT, dark = COLOR_3DDKSHADOW, shade = COLOR_3DSHADOW;
+    Line(hdc, l, a0, c0, a1 + 1, c0, pointAfter ? lit : dark);
+    Line(hdc, l, a0, c0, a0, shoulder + dir, lit);
+    Line(hdc, l, a1, c0, a1, shoulder + dir, dark);
+    Line(hdc, l, a1 - 1, c0 + dir, a1 - 1, shoulder, shade);
+    Line(hdc, l, a0, shoulder, centre, c1, lit);
+    Line(hdc, l, a1, shoulder, centre, c1, dark);
+    Line(hdc, l, a1 - 1, shoulder, centre, c1 - dir, shade);
+}
+
 void Paint(HWND hwnd, HDC given)
 {
     PAINTSTRUCT ps{};
@@ -224,7 +270,11 @@ void Paint(HWND hwnd, HDC given)
         {
             RECT thumb = ThumbRect(*s, l);
             const bool pressed = s->press == Press::Drag;
-            DrawEdge(hdc, &thumb, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT);
+            const bool before = TicksBefore(style), after = TicksAfter(style);
+            if (before != after)
+                PaintPointedThumb(hdc, *s, l, after, pressed);
+            else
+                DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT);
         }
         if (GetFocus() == hwnd)
             DrawFocusRect(hdc, &client);

@@ -297,6 +297,15 @@ TEST_F(TrackBars, BuddiesSitAtTheEndsAndTheBarDrawsTicksThumbAndSelection)
     EXPECT_NE(PixelAt(px, 8 + 2 * 30 + 1, thumb.top - 4), ink); // and none between
     EXPECT_NE(PixelAt(px, 8 + 2 * 30, thumb.bottom + 4), ink);  // none below
     EXPECT_NE(PixelAt(px, 8 + 2 * 80, thumb.top + 5), highlight);
+    // Ticks above only: the thumb's wedge points up, its corners there left to the background,
+    // while the flat end below fills its corners.
+    const uint32_t face = PixelAt(px, 2, 2);
+    EXPECT_EQ(PixelAt(px, thumb.left, thumb.top), face);
+    const int half = (thumb.right - thumb.left) / 2; // the wedge's edges run at 45 degrees
+    EXPECT_EQ(PixelAt(px, thumb.left + 2, thumb.top + half - 2),
+              win32::PixelOf(GetSysColor(COLOR_3DHIGHLIGHT)) & 0xFFFFFF);
+    EXPECT_NE(PixelAt(px, thumb.left, thumb.bottom - 1), face);
+    EXPECT_NE(PixelAt(px, thumb.right - 1, thumb.bottom - 1), face);
 
     if (const char* dir = std::getenv("BROVISTA_SHOTS"))
     {
