@@ -240,3 +240,31 @@ TEST_F(UpDowns, AnUpDownDestroyedByItsParentInTheNotificationIsLeftAlone)
         win32::SaveWindowPng(m_parent, std::string(dir) + "/updown.png");
     }
 }
+
+TEST_F(UpDowns, AHorizontalPairStepsUpOnTheRightHalfAndTellsWithHScroll)
+{
+    HWND h = Make(100, 100, 32, 16, WS_CHILD | WS_VISIBLE | UDS_HORZ | UDS_ARROWKEYS, m_parent, UPDOWN_CLASSA);
+    m_windows.push_back(h);
+    SendMessageA(h, UDM_SETRANGE32, 0, 10);
+    SendMessageA(h, UDM_SETPOS32, 0, 5);
+    std::vector<std::pair<UINT, WORD>> heard;
+    SetHandler(m_parent,
+               [&](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT>
+               {
+                   if ((m == WM_HSCROLL || m == WM_VSCROLL) && reinterpret_cast<HWND>(l) == h)
+                       heard.emplace_back(m, HIWORD(w));
+                   return std::nullopt;
+               });
+    Click(124, 108); // right half
+    Click(104, 108); // left half
+    Click(104, 108);
+    SetFocus(h);
+    m_display->InjectKey(VK_RIGHT, true);
+    m_display->InjectKey(VK_RIGHT, false);
+    Pump();
+    EXPECT_EQ(heard, (std::vector<std::pair<UINT, WORD>>{{WM_HSCROLL, 6}, {WM_HSCROLL, 6}, {WM_HSCROLL, 5},
+                                                          {WM_HSCROLL, 5}, {WM_HSCROLL, 4}, {WM_HSCROLL, 4},
+                                                          {WM_HSCROLL, 5}, {WM_HSCROLL, 5}}));
+    EXPECT_EQ(SendMessageA(h, UDM_GETPOS32, 0, 0), 5);
+    EXPECT_EQ(SendMessageA(h, UDM_GETPOS, 0, 0), MAKELONG(5, 0)); // no buddy: never an error
+}
