@@ -1,5 +1,5 @@
 // The status bar: parts laid out from their right edges (-1 reaching the end), each with a text
-// (tabs split it into left, centred and right pieces), an icon or the parent's own drawing; a
+// (tabs split it into left, centred and right columns), an icon or the parent's own drawing; a
 // simple mode with one text of its own; a size grip at the corner. It keeps itself at the bottom
 // (or top) of its parent whenever it is sized.
 #include "controls/statusbar.h"
@@ -133,13 +133,13 @@ void DrawPartText(HDC hdc, const Part& p, RECT r)
     // Up to two tabs: what comes before the first is at the left, then centred, then at the right.
     const UINT formats[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
     size_t from = 0;
-    for (int piece = 0; piece < 3 && from <= p.text.size(); ++piece)
+    for (int column = 0; column < 3 && from <= p.text.size(); ++column)
     {
-        size_t tab = (p.type & SBT_NOTABPARSING) || piece == 2 ? std::string::npos : p.text.find('\t', from);
+        size_t tab = (p.type & SBT_NOTABPARSING) || column == 2 ? std::string::npos : p.text.find('\t', from);
         const std::string part = p.text.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
         RECT tr = r;
         DrawTextA(hdc, part.c_str(), static_cast<int>(part.size()), &tr,
-                  formats[piece] | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+                  formats[column] | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
         if (tab == std::string::npos)
             break;
         from = tab + 1;
