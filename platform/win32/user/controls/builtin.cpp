@@ -24,6 +24,10 @@ const Builtin kBuiltins[] = {
     {"Button", RegisterButtonClass},       {"Static", RegisterStaticClass},
     {"ListBox", RegisterListBoxClass},     {"ComboLBox", RegisterComboListClass},
     {"ComboBox", RegisterComboBoxClass},   {"SysTreeView32", RegisterTreeViewClass},
+    {"msctls_progress32", RegisterProgressClass},
+    {"msctls_trackbar32", RegisterTrackBarClass},
+    {"msctls_updown32", RegisterUpDownClass},
+    {"msctls_statusbar32", RegisterStatusBarClass},
     {nullptr, nullptr},
 };
 

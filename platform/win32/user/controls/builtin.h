@@ -29,5 +29,9 @@ bool RegisterListBoxClass();
 bool RegisterComboListClass();
 bool RegisterComboBoxClass();
 bool RegisterTreeViewClass();
+bool RegisterProgressClass();
+bool RegisterTrackBarClass();
+bool RegisterUpDownClass();
+bool RegisterStatusBarClass();
 
 } // namespace win32::controls
