@@ -28,5 +28,6 @@ bool RegisterStaticClass();
 bool RegisterListBoxClass();
 bool RegisterComboListClass();
 bool RegisterComboBoxClass();
+bool RegisterHeaderClass();
 
 } // namespace win32::controls
