@@ -24,6 +24,7 @@ const Builtin kBuiltins[] = {
     {"Button", RegisterButtonClass},       {"Static", RegisterStaticClass},
     {"ListBox", RegisterListBoxClass},     {"ComboLBox", RegisterComboListClass},
     {"ComboBox", RegisterComboBoxClass},   {"SysHeader32", RegisterHeaderClass},
+    {"tooltips_class32", RegisterToolTipClass},
     {nullptr, nullptr},
 };
 

@@ -29,5 +29,6 @@ bool RegisterListBoxClass();
 bool RegisterComboListClass();
 bool RegisterComboBoxClass();
 bool RegisterHeaderClass();
+bool RegisterToolTipClass();
 
 } // namespace win32::controls
