@@ -106,3 +106,4 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 // Each common control's own names (one header per control, added as the controls come).
 #include "controls/header.h"
 #include "controls/tooltip.h"
+#include "controls/tabcontrol.h"

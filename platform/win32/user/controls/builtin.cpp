@@ -24,7 +24,7 @@ const Builtin kBuiltins[] = {
     {"Button", RegisterButtonClass},       {"Static", RegisterStaticClass},
     {"ListBox", RegisterListBoxClass},     {"ComboLBox", RegisterComboListClass},
     {"ComboBox", RegisterComboBoxClass},   {"SysHeader32", RegisterHeaderClass},
-    {"tooltips_class32", RegisterToolTipClass},
+    {"tooltips_class32", RegisterToolTipClass}, {"SysTabControl32", RegisterTabControlClass},
     {nullptr, nullptr},
 };
 

@@ -30,5 +30,6 @@ bool RegisterComboListClass();
 bool RegisterComboBoxClass();
 bool RegisterHeaderClass();
 bool RegisterToolTipClass();
+bool RegisterTabControlClass();
 
 } // namespace win32::controls
