@@ -343,6 +343,21 @@ TEST_F(HeaderTest, OwnerDrawnTitlesGoToTheParent)
     EXPECT_EQ(draws[0].hwndItem, h);
 }
 
+TEST_F(HeaderTest, APressedButtonLooksPushedUntilTheMouseLeavesIt)
+{
+    HWND h = Header(HDS_BUTTONS, {100, 100});
+    const uint32_t light = Rgb(GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(Pixel(win32::ReadWindowPixels(h), 0, 0), light);
+    ClientMove(h, 50, 10);
+    ClientPress(h, 50, 10, true);
+    EXPECT_NE(Pixel(win32::ReadWindowPixels(h), 0, 0), light);
+    EXPECT_EQ(Pixel(win32::ReadWindowPixels(h), 100, 0), light); // the other stays raised
+    ClientMove(h, 150, 10);
+    EXPECT_EQ(Pixel(win32::ReadWindowPixels(h), 0, 0), light);
+    ClientPress(h, 150, 10, false);
+    EXPECT_EQ(Codes(), std::vector<UINT>{});
+}
+
 TEST_F(HeaderTest, SortArrowsPointTheWayOfTheSort)
 {
     HWND h = Header(HDS_BUTTONS, {120, 120});

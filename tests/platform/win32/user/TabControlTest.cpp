@@ -247,6 +247,18 @@ TEST_F(TabControlTest, TheProgramsBytesPerTabAndBoundedText)
     EXPECT_EQ(SendMessageA(h, TCM_INSERTITEMA, 0, 0), -1);
 }
 
+TEST_F(TabControlTest, ButtonsShowTheSelectedOnePushed)
+{
+    HWND h = Tabs(TCS_BUTTONS, 2);
+    ClickTab(h, 1);
+    raster::OwnedSurface shot = win32::ReadWindowPixels(h);
+    SaveShot(shot, "tab-buttons.png");
+    const RECT first = ItemRect(h, 0), second = ItemRect(h, 1);
+    const uint32_t light = Rgb(GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(Pixel(shot, first.left + 1, first.top + 1), light);
+    EXPECT_NE(Pixel(shot, second.left + 1, second.top + 1), light);
+}
+
 TEST_F(TabControlTest, OwnerDrawnTabsGoToTheParent)
 {
     HWND h = Tabs(TCS_OWNERDRAWFIXED, 2);
