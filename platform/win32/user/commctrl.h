@@ -110,3 +110,6 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 #include "controls/trackbar.h"
 #include "controls/updown.h"
 #include "controls/statusbar.h"
+#include "controls/header.h"
+#include "controls/tooltip.h"
+#include "controls/tabcontrol.h"

@@ -28,6 +28,8 @@ const Builtin kBuiltins[] = {
     {"msctls_trackbar32", RegisterTrackBarClass},
     {"msctls_updown32", RegisterUpDownClass},
     {"msctls_statusbar32", RegisterStatusBarClass},
+    {"SysHeader32", RegisterHeaderClass},
+    {"tooltips_class32", RegisterToolTipClass}, {"SysTabControl32", RegisterTabControlClass},
     {nullptr, nullptr},
 };
 

@@ -33,5 +33,8 @@ bool RegisterProgressClass();
 bool RegisterTrackBarClass();
 bool RegisterUpDownClass();
 bool RegisterStatusBarClass();
+bool RegisterHeaderClass();
+bool RegisterToolTipClass();
+bool RegisterTabControlClass();
 
 } // namespace win32::controls

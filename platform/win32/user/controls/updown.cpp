@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -69,14 +70,18 @@ std::string Format(int value, int base, bool thousands)
         return digits;
     }
     std::snprintf(digits, sizeof digits, "%d", value);
-    std::string text = digits;
     if (!thousands)
-        return text;
-    const size_t first = text[0] == '-' ? 1 : 0;
-    for (size_t at = text.size(); at > first + 3;)
+        return digits;
+    // Digits in groups of three from the right, the sign kept in front.
+    const std::string_view all = digits;
+    const size_t first = all[0] == '-' ? 1 : 0;
+    std::string text(all.substr(0, first));
+    const size_t count = all.size() - first;
+    for (size_t i = 0; i < count; ++i)
     {
-        at -= 3;
-        text.insert(at, ",");
+        if (i > 0 && (count - i) % 3 == 0)
+            text += ',';
+        text += all[first + i];
     }
     return text;
 }
