@@ -6,6 +6,7 @@
 #include "TestEnv.h"
 #include "WindowTestSupport.h"
 #include "dialogs/commdlgerror.h"
+#include "dialogs/pagesetupdialog.h"
 #include "dialogs/printdialog.h"
 #include "devcaps.h"
 #include "globalmem.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -129,6 +132,7 @@ class PrintDialogs : public WindowFixture
     int m_dialogs = 0;
     int m_boxes = 0;
     raster::OwnedSurface m_shot;
+    RECT m_previewInWindow{};
 };
 
 TEST_F(PrintDialogs, ReturnDefaultWithoutCupsGivesThePdfPrinterAndItsDc)
@@ -347,6 +351,150 @@ TEST_F(PrintDialogs, APrinterThatIsGoneGivesWayToTheDefault)
     EXPECT_EQ(printerShown, "PDF");
     EXPECT_EQ(m_boxes, 0);
     EXPECT_EQ(win32::ReadDevNames(m_pd.hDevNames)->device, "PDF");
+}
+
+PAGESETUPDLGA FreshSetup(DWORD flags)
+{
+    PAGESETUPDLGA psd{};
+    psd.lStructSize = sizeof psd;
+    psd.Flags = flags;
+    return psd;
+}
+
+void FreeBlocks(PAGESETUPDLGA& psd)
+{
+    GlobalFree(psd.hDevMode);
+    GlobalFree(psd.hDevNames);
+    psd.hDevMode = psd.hDevNames = nullptr;
+}
+
+TEST_F(PrintDialogs, PageSetupDefaultsComeInTheAskedUnit)
+{
+    struct Case
+    {
+        DWORD unitFlag;
+        const char* lang;
+        DWORD returnedUnit;
+        POINT paper;
+        LONG margin;
+    };
+    const Case cases[] = {
+        {PSD_INHUNDREDTHSOFMILLIMETERS, "en_US.UTF-8", PSD_INHUNDREDTHSOFMILLIMETERS, {21000, 29700}, 2540},
+        {PSD_INTHOUSANDTHSOFINCHES, "de_DE.UTF-8", PSD_INTHOUSANDTHSOFINCHES, {8268, 11693}, 1000},
+        {0, "en_US.UTF-8", PSD_INTHOUSANDTHSOFINCHES, {8268, 11693}, 1000},
+        {0, "de_DE.UTF-8", PSD_INHUNDREDTHSOFMILLIMETERS, {21000, 29700}, 2540},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lang + std::to_string(c.unitFlag));
+        testenv::ScopedEnv all("LC_ALL", nullptr), measure("LC_MEASUREMENT", nullptr), lang("LANG", c.lang);
+        PAGESETUPDLGA psd = FreshSetup(PSD_RETURNDEFAULT | c.unitFlag);
+        ASSERT_TRUE(PageSetupDlgA(&psd));
+        EXPECT_EQ(psd.Flags & (PSD_INHUNDREDTHSOFMILLIMETERS | PSD_INTHOUSANDTHSOFINCHES), c.returnedUnit);
+        EXPECT_EQ(psd.ptPaperSize.x, c.paper.x);
+        EXPECT_EQ(psd.ptPaperSize.y, c.paper.y);
+        EXPECT_EQ(psd.rtMargin.left, c.margin);
+        EXPECT_EQ(psd.rtMargin.bottom, c.margin);
+        EXPECT_EQ(psd.rtMinMargin.top, 0);
+        EXPECT_EQ(win32::ReadDevNames(psd.hDevNames)->device, "PDF");
+        FreeBlocks(psd);
+    }
+    PAGESETUPDLGA both = FreshSetup(PSD_RETURNDEFAULT | PSD_INHUNDREDTHSOFMILLIMETERS | PSD_INTHOUSANDTHSOFINCHES);
+    EXPECT_FALSE(PageSetupDlgA(&both));
+    EXPECT_EQ(CommDlgExtendedError(), DWORD(CDERR_INITIALIZATION));
+    PAGESETUPDLGA small = FreshSetup(PSD_RETURNDEFAULT);
+    small.lStructSize = 8;
+    EXPECT_FALSE(PageSetupDlgA(&small));
+    EXPECT_EQ(CommDlgExtendedError(), DWORD(CDERR_STRUCTSIZE));
+    PAGESETUPDLGA hooked = FreshSetup(PSD_ENABLEPAGEPAINTHOOK);
+    EXPECT_FALSE(PageSetupDlgA(&hooked));
+    EXPECT_EQ(CommDlgExtendedError(), DWORD(CDERR_INITIALIZATION));
+}
+
+TEST_F(PrintDialogs, PageSetupChoosesPaperOrientationAndMargins)
+{
+    PAGESETUPDLGA psd = FreshSetup(PSD_INTHOUSANDTHSOFINCHES | PSD_MARGINS);
+    psd.rtMargin = RECT{500, 500, 500, 500};
+    std::string leftShown;
+    Script(
+        [&](HWND dlg)
+        {
+            char text[16] = {};
+            GetDlgItemTextA(dlg, win32::kSetupLeft, text, sizeof text);
+            leftShown = text;
+            // The paper list has the focus: Letter follows A4.
+            Key(VK_DOWN);
+            Settle(dlg);
+            Click(dlg, win32::kSetupLandscape);
+            TypeNumber(dlg, win32::kSetupLeft, "0.75");
+            UpdateWindow(dlg);
+            m_shot = win32::ReadWindowPixels(dlg);
+            RECT frame, preview;
+            GetWindowRect(dlg, &frame);
+            GetWindowRect(GetDlgItem(dlg, win32::kSetupPreview), &preview);
+            m_previewInWindow = RECT{preview.left - frame.left, preview.top - frame.top, preview.right - frame.left,
+                                     preview.bottom - frame.top};
+            Click(dlg, IDOK);
+        });
+    ASSERT_TRUE(PageSetupDlgA(&psd));
+    Shot("page-setup-dialog.png");
+    EXPECT_EQ(leftShown, "0.5");
+    EXPECT_EQ(psd.ptPaperSize.x, 11000);
+    EXPECT_EQ(psd.ptPaperSize.y, 8500);
+    EXPECT_EQ(psd.rtMargin.left, 750);
+    EXPECT_EQ(psd.rtMargin.top, 500);
+    EXPECT_EQ(psd.rtMargin.right, 500);
+    const DEVMODEA dm = ReadDevMode(psd.hDevMode);
+    EXPECT_EQ(dm.dmPaperSize, DMPAPER_LETTER);
+    EXPECT_EQ(dm.dmOrientation, DMORIENT_LANDSCAPE);
+
+    // The preview showed a landscape page: its white is wider than high.
+    ASSERT_FALSE(m_shot.IsEmpty());
+    RECT white{10000, 10000, -1, -1};
+    for (int y = m_previewInWindow.top; y < m_previewInWindow.bottom; ++y)
+        for (int x = m_previewInWindow.left; x < m_previewInWindow.right; ++x)
+            if (PixelAt(m_shot, x, y) == 0xFFFFFF)
+                white = RECT{std::min<LONG>(white.left, x), std::min<LONG>(white.top, y),
+                             std::max<LONG>(white.right, x), std::max<LONG>(white.bottom, y)};
+    const LONG w = white.right - white.left, h = white.bottom - white.top;
+    EXPECT_GT(w, 0);
+    // Letter across: 11 by 8.5 inches.
+    EXPECT_NEAR(double(w) / double(h), 11.0 / 8.5, 0.05);
+    FreeBlocks(psd);
+}
+
+TEST_F(PrintDialogs, PageSetupRefusesMarginsThatDoNotFit)
+{
+    PAGESETUPDLGA psd = FreshSetup(PSD_INHUNDREDTHSOFMILLIMETERS | PSD_MINMARGINS);
+    psd.rtMinMargin = RECT{500, 500, 500, 500};
+    // Each wrong entry brings a complaint and leaves the dialog open.
+    const char* wrong[] = {"abc", "3", "12.345", "150", "-1"};
+    int complaints = 0;
+    Script(
+        [&](HWND dlg)
+        {
+            for (const char* entry : wrong)
+            {
+                TypeNumber(dlg, win32::kSetupLeft, "");
+                for (const char* p = entry; *p; ++p)
+                    Key(*p == '.' ? VK_OEM_PERIOD : *p == '-' ? VK_OEM_MINUS : UINT(std::toupper(*p)),
+                        std::string(1, *p));
+                TypeNumber(dlg, win32::kSetupRight, entry == std::string("150") ? "70" : "25");
+                Click(dlg, IDOK);
+                Settle(dlg);
+                EXPECT_TRUE(IsWindowVisible(dlg)) << entry;
+                EXPECT_EQ(m_boxes, ++complaints) << entry;
+            }
+            TypeNumber(dlg, win32::kSetupLeft, "12.5");
+            TypeNumber(dlg, win32::kSetupRight, "5");
+            Click(dlg, IDOK);
+        });
+    ASSERT_TRUE(PageSetupDlgA(&psd));
+    EXPECT_EQ(psd.rtMargin.left, 1250);
+    EXPECT_EQ(psd.rtMargin.right, 500);
+    EXPECT_EQ(psd.rtMargin.top, 2540);
+    EXPECT_EQ(psd.rtMinMargin.left, 500);
+    FreeBlocks(psd);
 }
 
 } // namespace
