@@ -453,7 +453,7 @@ BOOL PageSetupDlgA(LPPAGESETUPDLGA lppsd)
     {
         if (psd.hDevMode || psd.hDevNames)
             return Fail(PDERR_RETDEFFAILURE);
-        d.choice = PrinterChoice{DefaultPrinter(), DefaultPrinter().defaults};
+        d.choice = DefaultChoice();
     }
     else
     {
@@ -461,7 +461,7 @@ BOOL PageSetupDlgA(LPPAGESETUPDLGA lppsd)
         std::optional<PrinterChoice> choice = ReadPrinterChoice(psd.hDevMode, psd.hDevNames, error);
         if (!choice && error != PDERR_PRINTERNOTFOUND)
             return Fail(error);
-        d.choice = choice ? std::move(*choice) : PrinterChoice{DefaultPrinter(), DefaultPrinter().defaults};
+        d.choice = choice ? std::move(*choice) : DefaultChoice();
     }
     // Our printers print to the paper's edge, so the least margins are the caller's or none.
     const bool callerMin = (psd.Flags & PSD_MINMARGINS) != 0;

@@ -315,7 +315,7 @@ BOOL PrintDlgA(LPPRINTDLGA lppd)
         // Only for a caller that holds no printer yet.
         if (pd.hDevMode || pd.hDevNames)
             return Fail(PDERR_RETDEFFAILURE);
-        const PrinterChoice choice{DefaultPrinter(), DefaultPrinter().defaults};
+        const PrinterChoice choice = DefaultChoice();
         if (!WritePrinterChoice(choice, pd.hDevMode, pd.hDevNames))
             return Fail(CDERR_MEMALLOCFAILURE);
         if (!ReturnDC(pd, choice))
@@ -338,7 +338,7 @@ BOOL PrintDlgA(LPPRINTDLGA lppd)
         if (error != PDERR_PRINTERNOTFOUND)
             return Fail(error);
         // A printer that has gone: the default one instead, said unless the caller asks for quiet.
-        choice = PrinterChoice{DefaultPrinter(), DefaultPrinter().defaults};
+        choice = DefaultChoice();
         if (!(pd.Flags & PD_NOWARNING))
             MessageBoxA(pd.hwndOwner, ("The printer chosen before is not available; \"" + choice->printer.name +
                                        "\" is chosen instead.").c_str(),

@@ -9,6 +9,13 @@
 namespace win32
 {
 
+PrinterChoice DefaultChoice()
+{
+    PrinterInfo printer = DefaultPrinter();
+    const PageSettings settings = printer.defaults;
+    return PrinterChoice{std::move(printer), settings};
+}
+
 std::optional<PrinterChoice> ReadPrinterChoice(HGLOBAL devMode, HGLOBAL devNames, DWORD& error)
 {
     error = 0;

@@ -15,6 +15,8 @@ struct PrinterChoice
     PageSettings settings;
 };
 
+// The default printer with its own settings.
+PrinterChoice DefaultChoice();
 // The printer the blocks name, with the DEVMODE's settings over its defaults; without blocks,
 // the default printer. Nothing, with the PDERR_/CDERR_ code in `error`, when the blocks cannot be
 // read, name a printer that is gone (PDERR_PRINTERNOTFOUND), or the DEVMODE is bad.

@@ -419,4 +419,66 @@ TEST_F(PrintDc, DrawingOutsideAPageReachesNoPage)
     }
 }
 
+TEST_F(PrintDc, BandsBlitUnderAnisotropicMappingCoverTheirRectangle)
+{
+    // A 10 x 10 picture sent in two bands of 5 rows to a 1000 x 1000 pixel rectangle at 300 dpi:
+    // the viewport extent 30000 is halved to 15000 and one logical unit is one picture pixel.
+    REQUIRE_TOOLS("pdftoppm");
+    const DEVMODEA dm = Mode(DMPAPER_A5, DMORIENT_PORTRAIT, 300);
+    HDC dc = Printer(&dm);
+    ASSERT_NE(dc, nullptr);
+    const RECT item{200, 300, 1199, 1299};
+    const int sw = 10, sh = 10, dw = item.right - item.left + 1, dh = item.bottom - item.top + 1;
+    const double scaleX = double(dw) / sw, scaleY = double(dh) / sh;
+    HDC band = CreateCompatibleDC(dc);
+    HBITMAP bits = CreateCompatibleBitmap(dc, sw, 5);
+    HGDIOBJ old = SelectObject(band, bits);
+
+    DOCINFOA di{sizeof di, "Bands", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &di), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    SetStretchBltMode(dc, HALFTONE);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    int wx = GetDeviceCaps(dc, LOGPIXELSX), wy = GetDeviceCaps(dc, LOGPIXELSY);
+    int vx = dw * wx / sw, vy = wy * dh / sh;
+    while (vx > 16000 || vy > 16000)
+    {
+        wx >>= 1;
+        wy >>= 1;
+        vx >>= 1;
+        vy >>= 1;
+    }
+    EXPECT_EQ(vx, 15000);
+    SetWindowExtEx(dc, wx, wy, nullptr);
+    SetViewportExtEx(dc, vx, vy, nullptr);
+    for (int e = 0; e < sh; e += 5)
+    {
+        // The first band black, the second red.
+        const RECT all{0, 0, sw, 5};
+        HBRUSH b = CreateSolidBrush(e == 0 ? RGB(0, 0, 0) : RGB(255, 0, 0));
+        FillRect(band, &all, b);
+        DeleteObject(b);
+        ASSERT_TRUE(BitBlt(dc, int(item.left / scaleX), int(item.top / scaleY) + e, sw, 5, band, 0, 0, SRCCOPY));
+    }
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    SelectObject(band, old);
+    DeleteObject(bits);
+    DeleteDC(band);
+
+    int status = -1;
+    testenv::RunCommand("pdftoppm -r 300 -singlefile '" + m_docs + "Bands.pdf' '" + m_docs + "bands'", &status);
+    ASSERT_EQ(status, 0);
+    const Ppm page = ReadPpm(m_docs + "bands.ppm");
+    ASSERT_GT(page.width, 1300);
+    EXPECT_EQ(page.At(203, 303), RGB(0, 0, 0));
+    EXPECT_EQ(page.At(1196, 796), RGB(0, 0, 0));
+    EXPECT_EQ(page.At(203, 803), RGB(255, 0, 0));
+    EXPECT_EQ(page.At(1196, 1296), RGB(255, 0, 0));
+    EXPECT_EQ(page.At(196, 700), RGB(255, 255, 255));
+    EXPECT_EQ(page.At(1203, 700), RGB(255, 255, 255));
+    EXPECT_EQ(page.At(700, 296), RGB(255, 255, 255));
+    EXPECT_EQ(page.At(700, 1303), RGB(255, 255, 255));
+}
+
 } // namespace

@@ -497,4 +497,48 @@ TEST_F(PrintDialogs, PageSetupRefusesMarginsThatDoNotFit)
     FreeBlocks(psd);
 }
 
+TEST_F(PrintDialogs, PageSetupPrinterButtonOpensThePrintSetUpOverIt)
+{
+    PAGESETUPDLGA psd = FreshSetup(PSD_INHUNDREDTHSOFMILLIMETERS);
+    HWND setupDialog = nullptr;
+    std::string caption, paperAfter;
+    bool ownerDisabled = false;
+    Script(
+        [&](HWND dlg)
+        {
+            if (m_dialogs == 1)
+            {
+                setupDialog = dlg;
+                Click(dlg, win32::kSetupPrinter);
+                Settle(dlg); // runs the print set-up, which comes back here as the second dialog
+                char text[32] = {};
+                GetDlgItemTextA(dlg, win32::kSetupPaper, text, sizeof text);
+                paperAfter = text;
+                Click(dlg, IDOK);
+                return;
+            }
+            // The print set-up: owned by the page setup, which waits disabled.
+            char text[32] = {};
+            GetWindowTextA(dlg, text, sizeof text);
+            caption = text;
+            ownerDisabled = !IsWindowEnabled(setupDialog) && GetWindow(dlg, GW_OWNER) == setupDialog;
+            EXPECT_EQ(GetDlgItem(dlg, win32::kPrintCopies), nullptr); // no copies in the set-up
+            Key(VK_TAB);
+            Settle(dlg);
+            Key(VK_DOWN); // Letter
+            Settle(dlg);
+            Click(dlg, win32::kPrintLandscape);
+            Click(dlg, IDOK);
+            Settle(dlg);
+        });
+    ASSERT_TRUE(PageSetupDlgA(&psd));
+    EXPECT_EQ(m_dialogs, 2);
+    EXPECT_EQ(caption, "Print Setup");
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_EQ(paperAfter, "Letter");
+    EXPECT_EQ(psd.ptPaperSize.x, 27940);
+    EXPECT_EQ(psd.ptPaperSize.y, 21590);
+    FreeBlocks(psd);
+}
+
 } // namespace
