@@ -107,6 +107,9 @@ std::optional<PageSettings> ApplyDevMode(const PageSettings& base, const DEVMODE
         s.copies = std::clamp<int>(dm->dmCopies, 1, 9999);
     if (f & DM_COLLATE)
         s.collate = dm->dmCollate == DMCOLLATE_TRUE;
+    const int64_t pixels = (int64_t(s.width) * s.dpiX / 254 + 1) * (int64_t(s.height) * s.dpiY / 254 + 1);
+    if (pixels > kMaxSheetPixels)
+        return std::nullopt;
     return s;
 }
 

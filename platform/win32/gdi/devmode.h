@@ -5,6 +5,7 @@
 #include "wintypes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -149,9 +150,11 @@ constexpr int kMaxPrinterDpi = 600;
 // Custom paper sizes, tenths of a millimetre.
 constexpr int kMinPaper = 100;
 constexpr int kMaxPaper = 12000;
+// A page is drawn whole in memory: tabloid at 600 dpi fits, a poster at 600 dpi does not.
+constexpr int64_t kMaxSheetPixels = 100'000'000;
 
-// `base` with the fields the DEVMODE marks as present laid over it. A block that is too short or
-// holds a field out of range gives nothing.
+// `base` with the fields the DEVMODE marks as present laid over it. A block that is too short,
+// holds a field out of range or asks for a sheet of more than kMaxSheetPixels gives nothing.
 std::optional<PageSettings> ApplyDevMode(const PageSettings& base, const DEVMODEA* dm, size_t size);
 // A full DEVMODE for a device with these settings.
 DEVMODEA MakeDevMode(const std::string& device, const PageSettings& settings);

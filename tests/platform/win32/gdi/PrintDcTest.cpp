@@ -208,13 +208,17 @@ TEST_F(PrintDc, BadPrinterNamesAndDevModesMakeNoDc)
     EXPECT_EQ(CreateDCA("winspool", nullptr, nullptr, nullptr), nullptr);
 
     DEVMODEA ok = Mode(DMPAPER_A4, DMORIENT_PORTRAIT, 300);
-    std::vector<DEVMODEA> bad(5, ok);
+    std::vector<DEVMODEA> bad(6, ok);
     bad[0].dmSize = 20;              // shorter than the fields it marks
     bad[1].dmPrintQuality = 5000;    // a page of gigabytes
     bad[2].dmOrientation = 7;
     bad[3].dmPaperSize = 77;         // no such paper
     bad[4].dmFields |= DM_PAPERWIDTH;
     bad[4].dmPaperWidth = -30;
+    bad[5].dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH; // a 1.2 m poster at 600 dpi: 3 GB a page
+    bad[5].dmPaperWidth = 12000;
+    bad[5].dmPaperLength = 12000;
+    bad[5].dmPrintQuality = 600;
     for (size_t i = 0; i < bad.size(); ++i)
     {
         SCOPED_TRACE(i);
