@@ -56,16 +56,15 @@ PrinterInfo FilePrinter()
 
 } // namespace
 
-std::vector<PrinterInfo> ListPrinters()
+std::vector<PrinterInfo> PrintersFrom(const cups_dest_t* dests, int count)
 {
     std::vector<PrinterInfo> list;
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     int defaultIndex = -1;
     for (int i = 0; i < count; ++i)
     {
         const cups_dest_t& d = dests[i];
-        // Instances share their queue's name; the queue itself is listed once.
+        // Instances share their queue's name; the queue itself is listed once. A queue named as
+        // the file printer would be ambiguous in DEVNAMES and is left out.
         if (d.instance || !d.name || std::string(d.name) == kPdfPrinterName)
             continue;
         PrinterInfo p;
@@ -78,11 +77,19 @@ std::vector<PrinterInfo> ListPrinters()
             defaultIndex = static_cast<int>(list.size());
         list.push_back(std::move(p));
     }
-    cupsFreeDests(count, dests);
     list.push_back(FilePrinter());
     if (defaultIndex < 0)
         defaultIndex = 0; // the first queue, or the file printer when there is none
     list[static_cast<size_t>(defaultIndex)].isDefault = true;
+    return list;
+}
+
+std::vector<PrinterInfo> ListPrinters()
+{
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    std::vector<PrinterInfo> list = PrintersFrom(dests, count);
+    cupsFreeDests(count, dests);
     return list;
 }
 

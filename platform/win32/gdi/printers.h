@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct cups_dest_s;
+
 namespace win32
 {
 
@@ -29,6 +31,8 @@ struct PrinterInfo
 // Every printer: the CUPS queues in the order CUPS lists them, then the file printer. Exactly
 // one is the default: CUPS's default queue, else the first queue, else the file printer.
 std::vector<PrinterInfo> ListPrinters();
+// The list ListPrinters makes from CUPS's destinations.
+std::vector<PrinterInfo> PrintersFrom(const cups_dest_s* dests, int count);
 // The printer of that name (case matters, as for CUPS queues); nothing when there is none.
 std::optional<PrinterInfo> FindPrinter(const std::string& name);
 PrinterInfo DefaultPrinter();

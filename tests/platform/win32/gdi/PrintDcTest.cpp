@@ -16,8 +16,10 @@
 #include "ScopedEnv.h"
 #include "TestEnv.h"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -483,6 +485,49 @@ TEST_F(PrintDc, BandsBlitUnderAnisotropicMappingCoverTheirRectangle)
     EXPECT_EQ(page.At(1203, 700), RGB(255, 255, 255));
     EXPECT_EQ(page.At(700, 296), RGB(255, 255, 255));
     EXPECT_EQ(page.At(700, 1303), RGB(255, 255, 255));
+}
+
+TEST(PrinterList, CupsQueuesComeFirstWithTheirDefaultAndPaper)
+{
+    cups_dest_t* dests = nullptr;
+    int n = 0;
+    n = cupsAddDest("Office", nullptr, n, &dests);
+    n = cupsAddDest("Office", "duplex", n, &dests); // an instance: not another printer
+    n = cupsAddDest("Photo", nullptr, n, &dests);
+    n = cupsAddDest("PDF", nullptr, n, &dests); // would shadow the file printer
+    cups_dest_t* office = cupsGetDest("Office", nullptr, n, dests);
+    cups_dest_t* photo = cupsGetDest("Photo", nullptr, n, dests);
+    ASSERT_TRUE(office && photo);
+    office->num_options = cupsAddOption("media", "na_letter_8.5x11in", office->num_options, &office->options);
+    office->num_options =
+        cupsAddOption("printer-location", "Second floor", office->num_options, &office->options);
+    photo->num_options = cupsAddOption("media", "A5", photo->num_options, &photo->options);
+    photo->is_default = 1;
+
+    std::vector<win32::PrinterInfo> list = win32::PrintersFrom(dests, n);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].name, "Office");
+    EXPECT_EQ(list[0].location, "Second floor");
+    EXPECT_EQ(list[0].defaults.paper, DMPAPER_LETTER);
+    EXPECT_FALSE(list[0].isDefault);
+    EXPECT_EQ(list[1].name, "Photo");
+    EXPECT_EQ(list[1].defaults.paper, DMPAPER_A5);
+    EXPECT_TRUE(list[1].isDefault);
+    EXPECT_EQ(list[2].name, "PDF");
+    EXPECT_TRUE(list[2].isFile);
+    EXPECT_FALSE(list[2].isDefault);
+
+    // No queue marked default: the first queue is.
+    photo->is_default = 0;
+    list = win32::PrintersFrom(dests, n);
+    EXPECT_TRUE(list[0].isDefault);
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const auto& p) { return p.isDefault; }), 1);
+    cupsFreeDests(n, dests);
+
+    // No queues: the file printer alone, and the default.
+    list = win32::PrintersFrom(nullptr, 0);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_TRUE(list[0].isDefault && list[0].isFile);
 }
 
 } // namespace
