@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <vector>
@@ -528,6 +529,32 @@ TEST(PrinterList, CupsQueuesComeFirstWithTheirDefaultAndPaper)
     list = win32::PrintersFrom(nullptr, 0);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_TRUE(list[0].isDefault && list[0].isFile);
+}
+
+TEST_F(PrintDc, AQueueThatCupsDoesNotTakeFailsTheJobAndLeavesNoSpoolFile)
+{
+    win32::PrinterInfo queue;
+    queue.name = "Office";
+    HDC dc = static_cast<HDC>(win32::AddGdiObject(std::make_unique<win32::PrinterDC>(queue, win32::PageSettings{})));
+    ASSERT_NE(dc, nullptr);
+    m_dcs.push_back(dc);
+    DOCINFOA di{sizeof di, "Letter to CUPS", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &di), 0);
+    const std::string spool = win32::PrinterDCOf(dc)->OutputPath();
+    EXPECT_EQ(spool.find(m_docs), std::string::npos); // not in the documents folder
+    ASSERT_GT(StartPage(dc), 0);
+    ASSERT_GT(EndPage(dc), 0);
+    EXPECT_TRUE(FileExists(spool));
+    EXPECT_EQ(EndDoc(dc), SP_ERROR); // no CUPS server here
+    EXPECT_FALSE(FileExists(spool));
+
+    // Printing to a file instead keeps the file and asks nothing of CUPS.
+    const std::string file = m_docs + "office.pdf";
+    DOCINFOA toFile{sizeof toFile, "Letter", file.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &toFile), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0); // ends the open page too
+    EXPECT_EQ(testenv::ReadFile(file).substr(0, 5), "%PDF-");
 }
 
 } // namespace
