@@ -115,7 +115,9 @@ class PrintDialogs : public WindowFixture
     void Shot(const char* name)
     {
         if (const char* dir = std::getenv("BROVISTA_SHOTS"))
+        {
             EXPECT_TRUE(display::SavePng(m_shot, std::string(dir) + "/" + name, display::PngAlpha::Opaque));
+        }
     }
     PRINTDLGA Fresh(DWORD flags)
     {
