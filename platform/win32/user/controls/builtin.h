@@ -28,5 +28,6 @@ bool RegisterStaticClass();
 bool RegisterListBoxClass();
 bool RegisterComboListClass();
 bool RegisterComboBoxClass();
+bool RegisterRichEditClass(); // when its module is loaded, not by name
 
 } // namespace win32::controls
