@@ -104,3 +104,4 @@ void InitCommonControls();
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 
 // Each common control's own names (one header per control, added as the controls come).
+#include "controls/datetimepicker.h"

@@ -23,7 +23,8 @@ const Builtin kBuiltins[] = {
     {"ScrollBar", RegisterScrollBarClass}, {"Edit", RegisterEditClass},
     {"Button", RegisterButtonClass},       {"Static", RegisterStaticClass},
     {"ListBox", RegisterListBoxClass},     {"ComboLBox", RegisterComboListClass},
-    {"ComboBox", RegisterComboBoxClass},   {nullptr, nullptr},
+    {"ComboBox", RegisterComboBoxClass},   {"SysDateTimePick32", RegisterDateTimePickerClass},
+    {nullptr, nullptr},
 };
 
 } // namespace

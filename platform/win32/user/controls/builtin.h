@@ -29,5 +29,6 @@ bool RegisterListBoxClass();
 bool RegisterComboListClass();
 bool RegisterComboBoxClass();
 bool RegisterRichEditClass(); // when its module is loaded, not by name
+bool RegisterDateTimePickerClass();
 
 } // namespace win32::controls
