@@ -1,5 +1,6 @@
 // Typing 10,000 characters into a multi-line edit control on the headless display, one WM_CHAR
-// at a time with the redraw each change brings: lines of 60 characters, or all on one line. The
+// at a time with the redraw each change brings: lines of 60 characters, or all on one line, in an
+// edit that scrolls sideways or in one that wraps its lines at the width of the box. The
 // counters give the time of the first and of the last thousand characters, which stay close when
 // a keystroke costs the same however much text there is.
 #include "Headless.h"
@@ -35,13 +36,14 @@ void BM_EditType10k(benchmark::State& state)
         return;
     }
     const int lineLength = static_cast<int>(state.range(0)); // 0: one line
+    const DWORD sideways = state.range(1) ? 0 : ES_AUTOHSCROLL;
     double first = 0, last = 0;
     for (auto _ : state)
     {
         HWND host = CreateWindowExA(0, "EditBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 420, 320, nullptr,
                                     nullptr, nullptr, nullptr);
         HWND edit = CreateWindowExA(0, "Edit", "",
-                                    WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                                    WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | sideways,
                                     10, 10, 400, 300, host, nullptr, nullptr, nullptr);
         SendMessageA(edit, EM_LIMITTEXT, 0, 0);
         SetFocus(edit);
@@ -70,6 +72,12 @@ void BM_EditType10k(benchmark::State& state)
     state.counters["first1000_ms"] = benchmark::Counter(first, benchmark::Counter::kAvgIterations);
     state.counters["last1000_ms"] = benchmark::Counter(last, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_EditType10k)->Arg(60)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EditType10k)
+    ->Args({60, 0})
+    ->Args({0, 0})
+    ->Args({60, 1})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

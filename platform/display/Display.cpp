@@ -3,6 +3,7 @@
 #include "Headless.h"
 #include "X11.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,38 @@ std::shared_ptr<const std::function<uint64_t()>>& EventClock()
 bool Driver::SetIconic(NativeId, bool)
 {
     return false;
+}
+
+void Driver::SetLayering(NativeId, const Layering&)
+{
+}
+
+namespace
+{
+uint32_t MulDiv255(uint32_t a, uint32_t b)
+{
+    const uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+} // namespace
+
+uint32_t BlendLayered(const Layering& layering, uint32_t pixel, uint32_t below)
+{
+    if (!layering.layered)
+        return pixel | 0xFF000000u;
+    if (layering.colorKey && (pixel & 0xFFFFFFu) == (layering.key & 0xFFFFFFu))
+        return below | 0xFF000000u;
+    const uint32_t alpha = layering.alpha;
+    // Straight colours are premultiplied by the constant alpha alone.
+    const uint32_t srcAlpha = layering.perPixel ? MulDiv255(pixel >> 24, alpha) : alpha;
+    uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8)
+    {
+        const uint32_t s = (pixel >> shift) & 0xFF, d = (below >> shift) & 0xFF;
+        const uint32_t c = std::min<uint32_t>(255, MulDiv255(s, alpha) + MulDiv255(d, 255 - srcAlpha));
+        out |= c << shift;
+    }
+    return out;
 }
 
 std::unique_ptr<SurfaceMemory> Driver::AllocSurface(NativeId, int, int)

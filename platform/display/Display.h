@@ -52,8 +52,22 @@ struct NativeWindowStyle
     bool topmost = false;
     bool toolWindow = false; // not on the task bar
     bool popup = false;      // menus, tooltips: not managed
+    bool inputTransparent = false; // the pointer passes through to what lies beneath
     NativeId owner = 0;
 };
+
+// How a layered window mixes with what lies beneath it.
+struct Layering
+{
+    bool layered = false;
+    uint8_t alpha = 255;   // applied to the whole window
+    bool colorKey = false; // pixels of `key` (0xRRGGBB) are holes
+    uint32_t key = 0;
+    bool perPixel = false; // the pixels carry their own alpha, colours premultiplied by it
+};
+
+// One pixel of a layered window over the pixel `below`; the result is opaque.
+uint32_t BlendLayered(const Layering& layering, uint32_t pixel, uint32_t below);
 
 // Modifier and button state at the time of an event, as it is after the event (a press of the
 // left button carries kLeftButton, its release does not), as window messages report it.
@@ -180,6 +194,9 @@ class Driver
     // keeps memory of its own). Present returns only once the driver no longer reads the memory,
     // so drawing into it may go on right away.
     virtual std::unique_ptr<SurfaceMemory> AllocSurface(NativeId id, int width, int height);
+    // How the window mixes with what lies beneath it; a driver that cannot show it shows the
+    // window opaque.
+    virtual void SetLayering(NativeId id, const Layering& layering);
 
     // Pointer.
     virtual void SetCursor(NativeId id, Cursor cursor) = 0;

@@ -355,6 +355,43 @@ void Headless::Present(NativeId id, const raster::Surface& pixels, const Rect& d
                     static_cast<size_t>(area.Width()) * 4);
 }
 
+void Headless::SetLayering(NativeId id, const Layering& layering)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (Window* w = Find(id))
+        w->info.layering = layering;
+}
+
+raster::OwnedSurface Headless::ComposeScreen(const Rect& area) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    raster::OwnedSurface out(std::max(area.Width(), 0), std::max(area.Height(), 0), 0xFF000000u);
+    for (auto it = m_zOrder.rbegin(); it != m_zOrder.rend(); ++it)
+    {
+        const Window* w = Find(*it);
+        if (!w || !w->info.visible || w->pixels.IsEmpty())
+            continue;
+        const Rect& wr = w->info.rect;
+        std::vector<Rect> parts = w->info.shape;
+        if (parts.empty())
+            parts.push_back({0, 0, wr.Width(), wr.Height()});
+        for (Rect part : parts)
+        {
+            part = Intersect(part, {0, 0, w->pixels.width, w->pixels.height});
+            const Rect screenPart{part.left + wr.left, part.top + wr.top, part.right + wr.left, part.bottom + wr.top};
+            const Rect r = Intersect(screenPart, area);
+            for (int y = r.top; y < r.bottom; ++y)
+            {
+                const uint32_t* src = w->pixels.Row(y - wr.top);
+                uint32_t* dst = out.Row(y - area.top);
+                for (int x = r.left; x < r.right; ++x)
+                    dst[x - area.left] = BlendLayered(w->info.layering, src[x - wr.left], dst[x - area.left]);
+            }
+        }
+    }
+    return out;
+}
+
 bool Headless::GetWindowInfo(NativeId id, WindowInfo& info) const
 {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -382,7 +419,7 @@ NativeId Headless::WindowAtLocked(int x, int y) const
     for (NativeId id : m_zOrder)
     {
         const Window* w = Find(id);
-        if (!w || !w->info.visible || !Contains(w->info.rect, x, y))
+        if (!w || !w->info.visible || w->info.style.inputTransparent || !Contains(w->info.rect, x, y))
             continue;
         if (w->info.shape.empty())
             return id;

@@ -43,6 +43,7 @@ class Headless : public Driver
     void SetZOrder(const std::vector<NativeId>& topToBottom) override;
     void SetShape(NativeId id, const std::vector<Rect>& rects) override;
     void Present(NativeId id, const raster::Surface& pixels, const Rect& dirty) override;
+    void SetLayering(NativeId id, const Layering& layering) override;
 
     void SetCursor(NativeId id, Cursor cursor) override;
     void GetPointer(int& x, int& y) const override;
@@ -69,7 +70,8 @@ class Headless : public Driver
 
     // Input, as the user would make it. Pointer events go to the grabbing window, else to the
     // window a held button was pressed over (the implicit grab, which ends with the last button
-    // up), else to the visible window under the point (none: nothing is delivered). The pointer leaving the
+    // up), else to the visible window under the point that takes the pointer (none: nothing is
+    // delivered). The pointer leaving the
     // last of our windows, by moving or by the window going away, delivers PointerLeave (held back while
     // grabbed; its window is 0 when that window is gone). Keys go to the focus window (0 when
     // none has it). Times are stamped when missing.
@@ -100,6 +102,7 @@ class Headless : public Driver
         std::vector<Rect> shape;
         Cursor cursor = Cursor::Arrow;
         int presentCount = 0;
+        Layering layering;
     };
     bool GetWindowInfo(NativeId id, WindowInfo& info) const;
     std::vector<NativeId> ZOrder() const; // every window, top to bottom
@@ -113,6 +116,10 @@ class Headless : public Driver
     // changes; CopyPresentedPixels is the thread-safe form.
     const raster::Surface* PresentedPixels(NativeId id) const;
     bool CopyPresentedPixels(NativeId id, raster::OwnedSurface& out) const;
+    // The screen's pixels in `area` (screen coordinates) as a screen would show them: the visible
+    // windows from the bottom up, layered ones mixed with what lies beneath, black where there is
+    // no window.
+    raster::OwnedSurface ComposeScreen(const Rect& area) const;
 
   private:
     struct Window

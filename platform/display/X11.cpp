@@ -56,6 +56,7 @@ const char* const kAtomNames[A_COUNT] = {
     "_NET_ACTIVE_WINDOW",
     "_NET_SUPPORTED",
     "_NET_WM_PID",
+    "_NET_WM_WINDOW_OPACITY",
     "CLIPBOARD",
     "TARGETS",
     "TIMESTAMP",

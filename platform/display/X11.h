@@ -40,6 +40,9 @@ class X11 : public Driver
     void SetZOrder(const std::vector<NativeId>& topToBottom) override;
     void SetShape(NativeId id, const std::vector<Rect>& rects) override;
     void Present(NativeId id, const raster::Surface& pixels, const Rect& dirty) override;
+    // The constant alpha goes to the compositor as _NET_WM_WINDOW_OPACITY. Without a compositor
+    // the window's pixels are mixed here with what lay beneath the window when it was mapped.
+    void SetLayering(NativeId id, const Layering& layering) override;
     // Shared memory (MIT-SHM) in the server's pixel format, when the server has both.
     std::unique_ptr<SurfaceMemory> AllocSurface(NativeId id, int width, int height) override;
 

@@ -87,6 +87,7 @@ enum AtomIndex
     A_NET_ACTIVE_WINDOW,
     A_NET_SUPPORTED,
     A_NET_WM_PID,
+    A_NET_WM_WINDOW_OPACITY,
     A_CLIPBOARD,
     A_TARGETS,
     A_TIMESTAMP,
@@ -217,6 +218,10 @@ struct X11::Impl
         XImage* shared = nullptr;    // the surface memory last handed out for the window (AllocSurface)
         std::deque<Rect> configures; // rectangles asked for whose ConfigureNotify has not come yet
         Rect expose;
+        Layering layering;
+        // Without a compositor: what lay beneath the layered window when it was mapped, which
+        // presents mix its pixels with.
+        raster::OwnedSurface beneath;
     };
 
     struct IncrSend
@@ -340,6 +345,8 @@ struct X11::Impl
     void ApplyStyle(::Window id, Win& w, const NativeWindowStyle* old);
     void SetWmState(::Window id, Atom state, bool on);
     void UpdateMapping(::Window id, Win& w);
+    bool HasCompositor();
+    void CaptureBeneath(Win& w);
     void SetTitleLocked(::Window id, const std::string& title);
     void SetSizeHints(::Window id, const Rect& r);
     XImage* CreateShmImage(int width, int height, XShmSegmentInfo& segment);

@@ -275,6 +275,17 @@ void X11::Present(NativeId id, const raster::Surface& pixels, const Rect& dirty)
     area = Intersect(area, {0, 0, w->rect.Width(), w->rect.Height()});
     if (RectEmpty(area))
         return;
+    if (w->layering.layered && !w->beneath.IsEmpty())
+    {
+        // No compositor: the mixed pixels are what the screen shows.
+        raster::OwnedSurface mixed(pixels.width, pixels.height, 0xFF000000u);
+        const Rect part = Intersect(area, {0, 0, w->beneath.width, w->beneath.height});
+        for (int y = part.top; y < part.bottom; ++y)
+            for (int x = part.left; x < part.right; ++x)
+                mixed.Row(y)[x] = BlendLayered(w->layering, pixels.Row(y)[x], w->beneath.Row(y)[x]);
+        m->PresentLocked(id, *w, mixed, area);
+        return;
+    }
     m->PresentLocked(id, *w, pixels, area);
 }
 

@@ -84,6 +84,8 @@ void X11::Impl::UpdateMapping(::Window id, Win& w)
     w.mapped = want;
     if (want)
     {
+        if (w.layering.layered && !HasCompositor())
+            CaptureBeneath(w);
         if (w.style.popup)
             XMapRaised(dpy, id);
         else
@@ -106,6 +108,65 @@ void X11::Impl::UpdateMapping(::Window id, Win& w)
         XWithdrawWindow(dpy, id, screen); // tells the window manager it is gone, not iconified
     if (grab == id)
         grab = 0; // the server ends a grab whose window cannot be seen
+}
+
+bool X11::Impl::HasCompositor()
+{
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+    return XGetSelectionOwner(dpy, XInternAtom(dpy, name.c_str(), False)) != 0;
+}
+
+void X11::Impl::CaptureBeneath(Win& w)
+{
+    const Rect& r = w.rect;
+    w.beneath.Resize(r.Width(), r.Height(), 0xFF000000u);
+    const int screenW = DisplayWidth(dpy, screen), screenH = DisplayHeight(dpy, screen);
+    const int left = std::max(r.left, 0), top = std::max(r.top, 0);
+    const int right = std::min(r.right, screenW), bottom = std::min(r.bottom, screenH);
+    if (right <= left || bottom <= top)
+        return;
+    XImage* image = XGetImage(dpy, root, left, top, static_cast<unsigned>(right - left),
+                              static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+    if (!image)
+        return;
+    const auto channel = [](unsigned long pixel, unsigned long mask) -> uint32_t {
+        if (!mask)
+            return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1))
+            ++shift;
+        const unsigned long max = mask >> shift;
+        return static_cast<uint32_t>((((pixel & mask) >> shift) * 255 + max / 2) / max);
+    };
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+        {
+            const unsigned long p = XGetPixel(image, x - left, y - top);
+            w.beneath.Row(y - r.top)[x - r.left] = 0xFF000000u | (channel(p, visual->red_mask) << 16) |
+                                                    (channel(p, visual->green_mask) << 8) |
+                                                    channel(p, visual->blue_mask);
+        }
+    XDestroyImage(image);
+}
+
+void X11::SetLayering(NativeId id, const Layering& layering)
+{
+    Impl::Hold hold(*m);
+    Impl::Win* w = m->Find(id);
+    if (!w)
+        return;
+    w->layering = layering;
+    if (!layering.layered)
+        w->beneath = raster::OwnedSurface();
+    if (layering.layered && layering.alpha < 255)
+    {
+        const unsigned long opacity = static_cast<unsigned long>(layering.alpha) * 0xFFFFFFFFul / 255ul;
+        XChangeProperty(m->dpy, id, m->A(A_NET_WM_WINDOW_OPACITY), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&opacity), 1);
+    }
+    else
+        XDeleteProperty(m->dpy, id, m->A(A_NET_WM_WINDOW_OPACITY));
+    XFlush(m->dpy);
 }
 
 void X11::SetVisible(NativeId id, bool visible)
@@ -218,6 +279,14 @@ void X11::Impl::SetWmState(::Window id, Atom state, bool on)
 void X11::Impl::ApplyStyle(::Window id, Win& w, const NativeWindowStyle* old)
 {
     const NativeWindowStyle& s = w.style;
+    if (old ? old->inputTransparent != s.inputTransparent : s.inputTransparent)
+    {
+        // An empty input shape lets the pointer through to what lies beneath; none is the whole window.
+        if (s.inputTransparent)
+            XShapeCombineRectangles(dpy, id, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+        else
+            XShapeCombineMask(dpy, id, ShapeInput, 0, 0, 0, ShapeSet);
+    }
     long motif[5] = {kMwmHintsDecorations, 0, s.decorated ? 1 : 0, 0, 0};
     XChangeProperty(dpy, id, A(A_MOTIF_WM_HINTS), A(A_MOTIF_WM_HINTS), 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(motif), 5);

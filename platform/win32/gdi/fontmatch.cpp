@@ -128,6 +128,12 @@ std::string SubstituteFamily(std::string_view face)
     return "";
 }
 
+int SubstituteMinWeight(std::string_view face)
+{
+    const Substitute* s = FindSubstitute(Lower(face));
+    return s ? s->minWeight : 0;
+}
+
 FontFile MatchFontFile(std::string_view face, int weight, bool italic, bool fixedPitch)
 {
     static std::map<std::tuple<std::string, int, bool, bool>, FontFile> cache;

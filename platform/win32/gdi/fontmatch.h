@@ -21,6 +21,9 @@ struct FontFile
 // The family that stands in for a Windows face (case-insensitive), or "" when it has no fixed
 // substitute.
 std::string SubstituteFamily(std::string_view face);
+// The least weight (FW_…) a face with a fixed substitute is drawn at ("Arial Black" is heavy by
+// name); 0 when any weight goes.
+int SubstituteMinWeight(std::string_view face);
 
 // The installed file for the face at the weight (FW_…) and slant. An empty or unknown face gives
 // DejaVu Sans, or DejaVu Sans Mono when fixedPitch asks for one. The caller holds the FreeType

@@ -104,4 +104,10 @@ void InitCommonControls();
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 
 // Each common control's own names (one header per control, added as the controls come).
+#include "controls/imagelist.h"
+#include "controls/treeview.h"
+#include "controls/progress.h"
+#include "controls/trackbar.h"
+#include "controls/updown.h"
+#include "controls/statusbar.h"
 #include "controls/datetimepicker.h"

@@ -1,6 +1,8 @@
 #include "defwnd.h"
 #include "captureloop.h"
 #include "menu.h"
+#include "menubar.h"
+#include "menuimpl.h"
 
 #include "dc.h"
 #include "error.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace win32::wnd;
 
@@ -163,6 +166,12 @@ LRESULT HitTest(HWND hwnd, POINT pt)
                               POINT{pt.x - g.window.left, pt.y - g.window.top});
         }
     }
+    RECT bar;
+    std::vector<RECT> barItems;
+    if (!g.child && win32::menubar::BarLayout(hwnd, bar, barItems) &&
+        In(RECT{g.window.left + bar.left, g.window.top + bar.top, g.window.left + bar.right, g.window.top + bar.bottom},
+           pt))
+        return HTMENU;
     const int vs = GetSystemMetrics(SM_CXVSCROLL), hs = GetSystemMetrics(SM_CYHSCROLL);
     const bool hasV = (g.style & WS_VSCROLL) != 0, hasH = (g.style & WS_HSCROLL) != 0;
     if (hasV && pt.x >= g.client.right && pt.x < g.client.right + vs && pt.y >= g.client.top &&
@@ -254,6 +263,13 @@ void PaintFrame(HWND hwnd, HRGN clip)
         look.active = g.active;
         PaintCaption(hwnd, hdc, RECT{r.left, r.top, r.right, r.top + caption}, look);
         r.top += caption;
+    }
+    RECT bar;
+    std::vector<RECT> barItems;
+    if (!g.child && !(g.style & WS_MINIMIZE) && win32::menubar::BarLayout(hwnd, bar, barItems))
+    {
+        win32::menubar::PaintBar(hwnd, hdc);
+        r.top = bar.bottom;
     }
     if (g.exStyle & WS_EX_CLIENTEDGE)
     {
@@ -394,6 +410,56 @@ LRESULT ToParent(const Geometry& g, UINT msg, WPARAM wParam, LPARAM lParam)
     return g.child && g.parent ? SendMessageA(g.parent, msg, wParam, lParam) : 0;
 }
 
+thread_local bool t_altAlone = false;
+
+HWND RootOf(HWND hwnd)
+{
+    HWND root = GetAncestor(hwnd, GA_ROOT);
+    return root ? root : hwnd;
+}
+
+bool ValidUiChange(WPARAM wParam)
+{
+    const UINT action = LOWORD(wParam);
+    return action == UIS_SET || action == UIS_CLEAR || action == UIS_INITIALIZE;
+}
+
+// SC_KEYMENU: Alt alone highlights the bar's first item, Alt+Space opens the system menu below the
+// caption's icon, Alt with a letter opens the bar item of that mnemonic.
+void KeyMenu(HWND hwnd, char key)
+{
+    Geometry g;
+    if (!ReadGeometry(hwnd, g))
+        return;
+    if (key == ' ')
+    {
+        if (!(g.style & WS_SYSMENU))
+            return;
+        HMENU sys = GetSystemMenu(hwnd, FALSE);
+        const int outer = OuterFrame(g.style, g.exStyle);
+        if (sys)
+            TrackPopupMenuEx(sys, TPM_LEFTALIGN | TPM_TOPALIGN, g.window.left + outer,
+                             g.window.top + outer + CaptionHeight(g.style, g.exStyle), hwnd, nullptr);
+        return;
+    }
+    const HMENU bar = win32::menubar::BarOf(hwnd);
+    if (!bar)
+        return;
+    if (key == 0)
+    {
+        for (int i = 0, n = GetMenuItemCount(bar); i < n; ++i)
+            if (!(GetMenuState(bar, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR))
+            {
+                win32::menus::TrackBar(hwnd, i, false, true);
+                return;
+            }
+        return;
+    }
+    const int item = win32::menubar::BarMnemonic(bar, key);
+    if (item >= 0)
+        win32::menus::TrackBar(hwnd, item, true, true);
+}
+
 } // namespace
 
 LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
@@ -437,6 +503,11 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         const RECT f = FrameInsets(style, exStyle);
+        if (HMENU bar = win32::menubar::BarOf(hWnd))
+        {
+            const int outer = OuterFrame(style, exStyle);
+            r->top += win32::menubar::BarHeight(bar, r->right - r->left - 2 * outer);
+        }
         r->left += f.left;
         r->top += f.top;
         r->right -= f.right;
@@ -451,6 +522,9 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_NCDESTROY:
         ForgetScrollBars(hWnd);
+        // The bar goes with its window.
+        if (HMENU bar = win32::menubar::BarOf(hWnd))
+            DestroyMenu(bar);
         return 0;
     case WM_NCHITTEST:
         return HitTest(hWnd, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
@@ -560,6 +634,9 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         case HTVSCROLL:
             TrackNonClientScrollBar(hWnd, wParam, pt);
             return 0;
+        case HTMENU:
+            SendMessageA(hWnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTMENU, MAKELONG(pt.x, pt.y));
+            return 0;
         // The caption buttons act when they are let go on.
         case HTCLOSE:
             if (TrackCaptionButton(hWnd, HTCLOSE, pt))
@@ -615,16 +692,101 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         case SC_CLOSE:
             SendMessageA(hWnd, WM_CLOSE, 0, 0);
             return 0;
+        case SC_MOUSEMENU:
+        {
+            const int item = win32::menubar::BarItemAt(
+                hWnd, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+            if (item >= 0)
+                win32::menus::TrackBar(hWnd, item, true, false);
+            return 0;
+        }
+        case SC_KEYMENU:
+            KeyMenu(hWnd, static_cast<char>(lParam & 0xFF));
+            return 0;
         default:
             return 0;
         }
     case WM_SYSKEYDOWN:
+        // Alt alone, pressed and let go with no other key between, enters the menu bar.
+        t_altAlone = wParam == VK_MENU && (!(lParam & (1 << 30)) || t_altAlone);
+        // Reaching for the keyboard shows the mnemonics where they were hidden.
+        if (wParam == VK_MENU && !(lParam & (1 << 30)) &&
+            (SendMessageA(RootOf(hWnd), WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL))
+            SendMessageA(hWnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
         if (wParam == VK_F4 && (lParam & (1 << 29)))
         {
             HWND root = GetAncestor(hWnd, GA_ROOT);
             SendMessageA(root ? root : hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
         return 0;
+    case WM_KEYDOWN:
+        t_altAlone = false;
+        return 0;
+    case WM_SYSKEYUP:
+    case WM_KEYUP:
+    {
+        const bool alone = wParam == VK_MENU && t_altAlone;
+        t_altAlone = false;
+        if (alone || (wParam == VK_F10 && !(GetKeyState(VK_SHIFT) & 0x8000)))
+            SendMessageA(RootOf(hWnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    }
+    case WM_SYSCHAR:
+        t_altAlone = false;
+        // Alt with a letter opens the bar item of that mnemonic, Alt+Space the system menu.
+        if (wParam == VK_ESCAPE || !(lParam & (1 << 29)))
+            return 0;
+        SendMessageA(RootOf(hWnd), WM_SYSCOMMAND, SC_KEYMENU, wParam);
+        return 0;
+    case WM_CHANGEUISTATE:
+    {
+        // A child passes the request up; the top-level window tells everyone below.
+        Geometry g;
+        if (!ReadGeometry(hWnd, g) || !ValidUiChange(wParam))
+            return 0;
+        if (g.child && g.parent)
+            return SendMessageA(g.parent, WM_CHANGEUISTATE, wParam, lParam);
+        return SendMessageA(hWnd, WM_UPDATEUISTATE, wParam, lParam);
+    }
+    case WM_UPDATEUISTATE:
+    {
+        if (!ValidUiChange(wParam))
+            return 0;
+        std::vector<HWND> children;
+        {
+            Guard guard(Lock());
+            Window* w = Get(hWnd, false);
+            if (!w)
+                return 0;
+            const UINT flags = HIWORD(wParam) & (UISF_HIDEFOCUS | UISF_HIDEACCEL);
+            switch (LOWORD(wParam))
+            {
+            case UIS_SET:
+                w->uiState |= flags;
+                break;
+            case UIS_CLEAR:
+                w->uiState &= ~flags;
+                break;
+            default: // UIS_INITIALIZE
+                w->uiState = flags;
+                break;
+            }
+            for (Window* c : w->children)
+                children.push_back(c->hwnd);
+        }
+        for (HWND c : children)
+            if (IsWindow(c))
+                SendMessageA(c, WM_UPDATEUISTATE, wParam, lParam);
+        if (win32::menubar::BarOf(hWnd))
+            win32::menubar::RedrawBar(hWnd);
+        return 0;
+    }
+    case WM_QUERYUISTATE:
+    {
+        Guard guard(Lock());
+        Window* w = Get(hWnd, false);
+        return w ? w->uiState : 0;
+    }
     case WM_CLOSE:
         DestroyWindow(hWnd);
         return 0;

@@ -7,6 +7,7 @@
 #include "defwnd.h"
 #include "error.h"
 #include "input.h"
+#include "menu.h"
 #include "msgbox.h"
 #include "resource.h"
 #include "scripted.h"
@@ -335,9 +336,13 @@ HWND CreateFromTemplate(HINSTANCE hInstance, const void* data, size_t size, HWND
     std::string cls = "#32770";
     if (t.cls.present && !t.cls.isId)
         cls = t.cls.name;
+    // The template's menu becomes the dialog's bar; one that does not load leaves the dialog without.
+    HMENU menu = nullptr;
+    if (t.menu.present && !child)
+        menu = LoadMenuA(hInstance, t.menu.isId ? MAKEINTRESOURCEA(t.menu.id) : t.menu.name.c_str());
     t_pendingProc = proc;
     t_pendingState = &state;
-    HWND hDlg = CreateWindowExA(exStyle, cls.c_str(), t.title.c_str(), style, x, y, w, h, hWndParent, nullptr,
+    HWND hDlg = CreateWindowExA(exStyle, cls.c_str(), t.title.c_str(), style, x, y, w, h, hWndParent, menu,
                                 hInstance, nullptr);
     t_pendingProc = nullptr;
     t_pendingState = nullptr;

@@ -3,6 +3,7 @@
 #include "bitblt.h"
 #include "builtinmodule.h"
 #include "controls/richedit.h"
+#include "layered.h"
 #include "menu.h"
 
 #include <mutex>
@@ -34,8 +35,8 @@ void RegisterUserExports()
                        const Export table[] = {
                            {"user32.dll", "SetMenuInfo", Proc(SetMenuInfo)},
                            {"user32.dll", "GetMenuInfo", Proc(GetMenuInfo)},
-                           // The layered-window pair, SetLayeredWindowAttributes and
-                           // UpdateLayeredWindow, goes here once the layer has them.
+                           {"user32.dll", "SetLayeredWindowAttributes", Proc(SetLayeredWindowAttributes)},
+                           {"user32.dll", "UpdateLayeredWindow", Proc(UpdateLayeredWindow)},
                            {"msimg32.dll", "AlphaBlend", Proc(AlphaBlend)},
                            {"msimg32.dll", "TransparentBlt", Proc(TransparentBlt)},
                        };

@@ -38,4 +38,9 @@ bool With(HMENU menu, const std::function<void(Menu&)>& f);
 // while the menu shows cannot pull items away from under it).
 bool Snapshot(HMENU menu, Menu& out);
 
+// Runs the menu loop along the window's bar from the item given: with `open` its popup shows at
+// once (its first item selected when `byKey`), otherwise the item is only highlighted, as Alt
+// alone leaves it. The chosen command is posted to the window as WM_COMMAND.
+void TrackBar(HWND hwnd, int item, bool open, bool byKey);
+
 } // namespace win32::menus

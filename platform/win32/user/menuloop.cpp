@@ -14,6 +14,7 @@
 #include "font.h"
 #include "gdiobj.h"
 #include "keyboard.h"
+#include "menubar.h"
 #include "menuimpl.h"
 #include "mouse.h"
 #include "paint.h"
@@ -74,6 +75,11 @@ struct Tracker
     bool done = false;
     bool chose = false;
     UINT chosen = 0;
+    // A window's menu bar the loop moves along (null for a popup alone): its highlighted item and
+    // whether popups open as the selection moves.
+    HMENU bar = nullptr;
+    int barSel = -1;
+    bool barOpen = false;
 };
 
 thread_local Tracker* t_tracker = nullptr;
@@ -485,6 +491,158 @@ void Select(Tracker& tr, size_t depth, int index, bool byMouse)
     UpdateWindow(lv.wnd);
 }
 
+void SelectFirst(Tracker& tr)
+{
+    const Level& sub = tr.levels.back();
+    for (size_t i = 0; i < sub.menu.items.size(); ++i)
+        if (Selectable(sub.menu.items[i]))
+        {
+            Select(tr, tr.levels.size() - 1, static_cast<int>(i), false);
+            break;
+        }
+}
+
+// The bar item highlighted (-1 for none): the bar's items carry the highlight as HiliteMenuItem
+// sets it, and the owner hears of the new selection.
+void BarSelect(Tracker& tr, int index)
+{
+    if (tr.barSel == index)
+        return;
+    tr.barSel = index;
+    Item picked;
+    win32::menus::With(tr.bar,
+                       [&](Menu& m)
+                       {
+                           for (size_t i = 0; i < m.items.size(); ++i)
+                           {
+                               if (static_cast<int>(i) == index)
+                               {
+                                   m.items[i].state |= MFS_HILITE;
+                                   picked = m.items[i];
+                               }
+                               else
+                                   m.items[i].state &= ~MFS_HILITE;
+                           }
+                       });
+    win32::menubar::RedrawBar(tr.owner);
+    if (index < 0)
+        return;
+    UINT bits = ((picked.type | picked.state) & 0xFFFF & ~MFT_RADIOCHECK) | MF_HILITE;
+    UINT id = picked.id;
+    if (picked.subMenu)
+    {
+        bits |= MF_POPUP;
+        id = static_cast<UINT>(index);
+    }
+    Notify(tr, WM_MENUSELECT, (id & 0xFFFF) | (bits << 16), reinterpret_cast<LPARAM>(tr.bar));
+}
+
+bool BarItem(const Tracker& tr, int index, Item& out)
+{
+    Menu m;
+    if (index < 0 || !win32::menus::Snapshot(tr.bar, m) || index >= static_cast<int>(m.items.size()))
+        return false;
+    out = m.items[index];
+    return true;
+}
+
+// Opens the popup of the highlighted bar item below it; an item without one or a greyed one opens
+// nothing.
+void OpenBarPopup(Tracker& tr, bool selectFirst)
+{
+    CloseFrom(tr, 0);
+    Item it;
+    if (!BarItem(tr, tr.barSel, it) || !it.subMenu || !Enabled(it))
+        return;
+    Notify(tr, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(it.subMenu), static_cast<LPARAM>(tr.barSel));
+    RECT band, win;
+    std::vector<RECT> items;
+    if (!IsMenu(it.subMenu) || !win32::menubar::BarLayout(tr.owner, band, items) ||
+        tr.barSel >= static_cast<int>(items.size()) || !GetWindowRect(tr.owner, &win))
+        return;
+    const RECT r = items[tr.barSel];
+    if (!OpenLevel(tr, it.subMenu, win.left + r.left, win.top + r.bottom, 0, nullptr))
+        return;
+    if (selectFirst)
+        SelectFirst(tr);
+}
+
+// Moves the bar's highlight to the next item that can take it, opening its popup when popups
+// are showing.
+void BarStep(Tracker& tr, int direction)
+{
+    Menu m;
+    if (!win32::menus::Snapshot(tr.bar, m) || m.items.empty())
+        return;
+    const int n = static_cast<int>(m.items.size());
+    int i = tr.barSel;
+    for (int tries = 0; tries < n; ++tries)
+    {
+        i = i < 0 ? (direction > 0 ? 0 : n - 1) : (i + direction + n) % n;
+        if (Selectable(m.items[i]))
+            break;
+    }
+    BarSelect(tr, i);
+    if (tr.barOpen)
+        OpenBarPopup(tr, true);
+}
+
+// A bar item without a popup is a command of its own.
+void ActivateBar(Tracker& tr)
+{
+    Item it;
+    if (!BarItem(tr, tr.barSel, it) || it.subMenu || !Selectable(it) || !Enabled(it))
+        return;
+    tr.chose = true;
+    tr.chosen = it.id;
+    tr.done = true;
+}
+
+// Keys while the bar is highlighted and no popup shows.
+void OnBarKey(Tracker& tr, WPARAM vk)
+{
+    switch (vk)
+    {
+    case VK_LEFT:
+        BarStep(tr, -1);
+        break;
+    case VK_RIGHT:
+        BarStep(tr, 1);
+        break;
+    case VK_DOWN:
+    case VK_UP:
+    case VK_RETURN:
+    {
+        Item it;
+        if (BarItem(tr, tr.barSel, it) && it.subMenu)
+        {
+            tr.barOpen = true;
+            OpenBarPopup(tr, true);
+        }
+        else if (vk == VK_RETURN)
+            ActivateBar(tr);
+        break;
+    }
+    case VK_ESCAPE:
+    case VK_MENU:
+    case VK_F10:
+        tr.done = true;
+        break;
+    default:
+        if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+        {
+            const int index = win32::menubar::BarMnemonic(tr.bar, static_cast<char>(vk));
+            if (index < 0)
+                break;
+            BarSelect(tr, index);
+            tr.barOpen = true;
+            OpenBarPopup(tr, true);
+            ActivateBar(tr);
+        }
+        break;
+    }
+}
+
 void OpenSub(Tracker& tr, size_t depth, bool selectFirst)
 {
     Level& lv = tr.levels[depth];
@@ -508,15 +666,7 @@ void OpenSub(Tracker& tr, size_t depth, bool selectFirst)
     if (!OpenLevel(tr, it.subMenu, 0, 0, 0, &item))
         return;
     if (selectFirst)
-    {
-        const Level& sub = tr.levels.back();
-        for (size_t i = 0; i < sub.menu.items.size(); ++i)
-            if (Selectable(sub.menu.items[i]))
-            {
-                Select(tr, tr.levels.size() - 1, static_cast<int>(i), false);
-                break;
-            }
-    }
+        SelectFirst(tr);
 }
 
 // Chooses the selected item of the level: a submenu opens, a disabled item does nothing.
@@ -629,6 +779,12 @@ bool SideStep(Tracker& tr, int direction)
 
 void OnKey(Tracker& tr, WPARAM vk)
 {
+    if (tr.levels.empty())
+    {
+        if (tr.bar)
+            OnBarKey(tr, vk);
+        return;
+    }
     const size_t depth = tr.levels.size() - 1;
     switch (vk)
     {
@@ -643,17 +799,27 @@ void OnKey(Tracker& tr, WPARAM vk)
         const Level& lv = tr.levels[depth];
         if (lv.sel >= 0 && lv.menu.items[lv.sel].subMenu)
             OpenSub(tr, depth, true);
-        else
-            SideStep(tr, 1);
+        else if (!SideStep(tr, 1) && tr.bar)
+            BarStep(tr, 1);
         break;
     }
     case VK_LEFT:
-        if (!SideStep(tr, -1) && depth > 0)
+        if (SideStep(tr, -1))
+            break;
+        if (depth > 0)
             CloseFrom(tr, depth);
+        else if (tr.bar)
+            BarStep(tr, -1);
         break;
     case VK_ESCAPE:
         if (depth > 0)
             CloseFrom(tr, depth);
+        else if (tr.bar)
+        {
+            // The popup closes; the bar keeps its highlight for the keys.
+            CloseFrom(tr, 0);
+            tr.barOpen = false;
+        }
         else
             tr.done = true;
         break;
@@ -691,6 +857,32 @@ bool HitTest(const Tracker& tr, POINT pt, size_t& depth, int& index)
     return false;
 }
 
+// The mouse on a bar item: a press opens its popup (or closes the one it shows), moving along the
+// bar switches popups while they show, a release on an item without a popup chooses it.
+void OnBarMouse(Tracker& tr, int index, bool down, bool up)
+{
+    if (down)
+    {
+        if (index == tr.barSel && !tr.levels.empty())
+        {
+            tr.done = true;
+            return;
+        }
+        BarSelect(tr, index);
+        tr.barOpen = true;
+        OpenBarPopup(tr, false);
+        return;
+    }
+    if (index != tr.barSel)
+    {
+        BarSelect(tr, index);
+        if (tr.barOpen)
+            OpenBarPopup(tr, false);
+    }
+    if (up)
+        ActivateBar(tr);
+}
+
 void OnMouse(Tracker& tr, UINT msg, POINT pt)
 {
     size_t depth = 0;
@@ -698,6 +890,15 @@ void OnMouse(Tracker& tr, UINT msg, POINT pt)
     const bool inside = HitTest(tr, pt, depth, index);
     const bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
     const bool up = msg == WM_LBUTTONUP || (msg == WM_RBUTTONUP && (tr.flags & TPM_RIGHTBUTTON));
+    if (!inside && tr.bar)
+    {
+        const int item = win32::menubar::BarItemAt(tr.owner, pt);
+        if (item >= 0)
+        {
+            OnBarMouse(tr, item, down, up);
+            return;
+        }
+    }
     if (!inside)
     {
         if (down)
@@ -723,13 +924,16 @@ bool IsHeadless()
 
 void Run(Tracker& tr)
 {
-    SetCapture(tr.levels[0].wnd);
+    // Along a bar the window keeps the mouse: popups come and go under it.
+    const HWND captor = tr.bar ? tr.owner : tr.levels[0].wnd;
+    SetCapture(captor);
     while (!tr.done)
     {
         MSG msg;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
         {
-            Notify(tr, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(tr.levels[0].wnd));
+            Notify(tr, WM_ENTERIDLE, MSGF_MENU,
+                   reinterpret_cast<LPARAM>(tr.levels.empty() ? tr.owner : tr.levels[0].wnd));
             if (tr.done)
                 break;
             if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
@@ -767,14 +971,26 @@ void Run(Tracker& tr)
         case WM_RBUTTONDBLCLK:
             OnMouse(tr, msg.message, msg.pt);
             break;
+        // Over a window's frame, as over its bar, the mouse comes as non-client messages.
+        case WM_NCMOUSEMOVE:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONUP:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCRBUTTONUP:
+        case WM_NCMBUTTONDOWN:
+        case WM_NCMBUTTONUP:
+        case WM_NCLBUTTONDBLCLK:
+        case WM_NCRBUTTONDBLCLK:
+            OnMouse(tr, msg.message - (WM_NCMOUSEMOVE - WM_MOUSEMOVE), msg.pt);
+            break;
         default:
             DispatchMessageA(&msg);
             break;
         }
-        if (!IsWindow(tr.owner) || tr.levels.empty() || !IsWindow(tr.levels[0].wnd))
+        if (!IsWindow(tr.owner) || (!tr.bar && (tr.levels.empty() || !IsWindow(tr.levels[0].wnd))))
             tr.done = true;
     }
-    if (GetCapture() && !tr.levels.empty() && GetCapture() == tr.levels[0].wnd)
+    if (GetCapture() && GetCapture() == captor)
         ReleaseCapture();
 }
 
@@ -863,6 +1079,41 @@ BOOL EndMenu()
     t_tracker->done = true;
     return TRUE;
 }
+
+namespace win32::menus
+{
+
+void TrackBar(HWND hwnd, int item, bool open, bool byKey)
+{
+    const HMENU bar = win32::menubar::BarOf(hwnd);
+    if (!bar || t_tracker || item < 0 || item >= GetMenuItemCount(bar))
+        return;
+    Tracker tr;
+    tr.owner = hwnd;
+    tr.bar = bar;
+    t_tracker = &tr;
+    Notify(tr, WM_ENTERMENULOOP, FALSE, 0);
+    Notify(tr, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    BarSelect(tr, item);
+    if (open)
+    {
+        tr.barOpen = true;
+        OpenBarPopup(tr, byKey);
+        if (byKey)
+            ActivateBar(tr); // a mnemonic of a command on the bar chooses it at once
+    }
+    if (!tr.done)
+        Run(tr);
+    CloseFrom(tr, 0);
+    BarSelect(tr, -1);
+    t_tracker = nullptr;
+    Notify(tr, WM_MENUSELECT, 0xFFFF0000u, 0);
+    Notify(tr, WM_EXITMENULOOP, FALSE, 0);
+    if (tr.chose && IsWindow(hwnd))
+        PostMessageA(hwnd, WM_COMMAND, tr.chosen & 0xFFFF, 0);
+}
+
+} // namespace win32::menus
 
 namespace win32
 {

@@ -393,8 +393,10 @@ void PresentThreadWindows()
         if ((w->style & WS_VISIBLE) && !((w->style & WS_MINIMIZE) && w->iconified))
         {
             const raster::Rect b = w->dirty.Bounds();
-            display::GetDriver().Present(w->native, *w->surface,
-                                         display::Rect{b.left, b.top, b.right, b.bottom});
+            // A window updated whole by UpdateLayeredWindow shows the pixels handed over.
+            const raster::Surface& shown =
+                w->layeredPixels ? static_cast<const raster::Surface&>(*w->layeredPixels) : *w->surface;
+            display::GetDriver().Present(w->native, shown, display::Rect{b.left, b.top, b.right, b.bottom});
         }
         w->dirty.Clear();
     }

@@ -10,6 +10,7 @@
 #include "handle.h"
 #include "input.h"
 #include "ipc.h"
+#include "layered.h"
 #include "paint.h"
 #include "sysinfo.h"
 #include "sysmetrics.h"
@@ -184,6 +185,8 @@ void MakeNative(Window* w)
     SyncSurfaceSize(w);
     if (w->hasRegion)
         SendShapeToNative(w);
+    if (w->exStyle & WS_EX_LAYERED)
+        display::GetDriver().SetLayering(w->native, layered::LayeringOf(w));
     if (ShowsNatively(w))
         display::GetDriver().SetVisible(w->native, true);
 }
@@ -230,6 +233,7 @@ display::NativeWindowStyle NativeStyleOf(const Window* w)
     s.toolWindow = !appWindow && ((w->exStyle & WS_EX_TOOLWINDOW) || w->owner);
     s.popup =
         (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION && (w->exStyle & WS_EX_TOOLWINDOW);
+    s.inputTransparent = layered::LetsMouseThrough(w);
     if (w->owner)
     {
         if (Window* o = Get(w->owner, false))
@@ -377,6 +381,8 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
         w->client = RECT{0, 0, nWidth, nHeight};
         w->normalRect = w->rect;
         w->id = reinterpret_cast<UINT_PTR>(hMenu);
+        if (!parent->isDesktop && !parent->isMessageRoot)
+            w->uiState = parent->uiState; // a new child shows the cues as the window it joins
         w->instance = hInstance;
         w->extra.assign(static_cast<size_t>(std::max(0, cls->wndExtraSize)), 0);
         w->thread = std::this_thread::get_id();

@@ -1,11 +1,12 @@
 // Windows: the values kept with a window (window longs and words, extra bytes), properties,
-// window regions and layering.
+// window regions.
 #include "window.h"
 #include "windowimpl.h"
 
 #include "error.h"
 #include "gdiobj.h"
 #include "input.h"
+#include "layered.h"
 #include "wndtree.h"
 
 #include <algorithm>
@@ -151,7 +152,10 @@ LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
             }
             else
             {
+                const bool layeredChanged = ((w->exStyle ^ ss.styleNew) & WS_EX_LAYERED) != 0;
                 w->exStyle = ss.styleNew;
+                if (layeredChanged)
+                    layered::Reset(w);
                 if (w->native)
                 {
                     display::GetDriver().SetStyle(w->native, NativeStyleOf(w));
@@ -392,49 +396,6 @@ int GetWindowRgnBox(HWND hWnd, LPRECT lprc)
         return ERROR;
     *lprc = ToRECT(w->region.Bounds());
     return win32::RegionKind(w->region);
-}
-
-BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF crKey, BYTE bAlpha, DWORD dwFlags)
-{
-    Guard guard(Lock());
-    Window* w = Get(hwnd);
-    if (!w)
-        return FALSE;
-    if (!(w->exStyle & WS_EX_LAYERED))
-    {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    w->layeredKey = crKey;
-    w->layeredAlpha = bAlpha;
-    w->layeredFlags = dwFlags & (LWA_ALPHA | LWA_COLORKEY);
-    w->layeredSet = true;
-    if (w->native)
-        display::GetDriver().SetVisible(w->native, ShowsNatively(w));
-    if (IsVisibleChain(w))
-        InvalidateWindowArea(w, raster::Region(raster::Rect(0, 0, w->Width(), w->Height())), true, true,
-                             true);
-    return TRUE;
-}
-
-BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* pcrKey, BYTE* pbAlpha, DWORD* pdwFlags)
-{
-    Guard guard(Lock());
-    Window* w = Get(hwnd);
-    if (!w)
-        return FALSE;
-    if (!(w->exStyle & WS_EX_LAYERED) || !w->layeredSet)
-    {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (pcrKey)
-        *pcrKey = w->layeredKey;
-    if (pbAlpha)
-        *pbAlpha = w->layeredAlpha;
-    if (pdwFlags)
-        *pdwFlags = w->layeredFlags;
-    return TRUE;
 }
 
 BOOL FlashWindow(HWND hWnd, BOOL bInvert)

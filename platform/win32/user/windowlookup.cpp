@@ -5,6 +5,7 @@
 
 #include "error.h"
 #include "ipc.h"
+#include "layered.h"
 #include "wndtree.h"
 
 #include <algorithm>
@@ -399,7 +400,7 @@ HWND WindowFromPoint(POINT Point)
         Guard guard(Lock());
         for (Window* w : Desktop()->children)
             if ((w->style & WS_VISIBLE) && !((w->style & WS_MINIMIZE) && w->iconified) &&
-                ContainsScreenPoint(w, Point))
+                !layered::LetsMouseThrough(w) && ContainsScreenPoint(w, Point))
                 tops.push_back(w->hwnd);
     }
     for (HWND top : tops)

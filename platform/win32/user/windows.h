@@ -1,6 +1,7 @@
 // Everything of the platform layer that the program's code calls by its Windows names.
 #pragma once
 #include "accel.h"
+#include "beep.h"
 #include "bitblt.h"
 #include "bitmap.h"
 #include "brush.h"
@@ -28,6 +29,7 @@
 #include "focus.h"
 #include "folders.h"
 #include "font.h"
+#include "fontenum.h"
 #include "gdiobj.h"
 #include "globalmem.h"
 #include "handle.h"
@@ -36,8 +38,10 @@
 #include "input.h"
 #include "ipc.h"
 #include "keyboard.h"
+#include "layered.h"
 #include "memory.h"
 #include "menu.h"
+#include "menubar.h"
 #include "message.h"
 #include "module.h"
 #include "mouse.h"

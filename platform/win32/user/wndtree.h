@@ -109,14 +109,18 @@ struct Window
     bool isDesktop = false;
     bool isMessageRoot = false;
     HWND lastActivePopup = nullptr;
+    UINT uiState = 0; // the keyboard cues hidden: UISF_HIDEFOCUS | UISF_HIDEACCEL
     HICON iconBig = nullptr;
     HICON iconSmall = nullptr;
 
     // Layered windows.
     BYTE layeredAlpha = 255;
     COLORREF layeredKey = 0;
-    DWORD layeredFlags = 0;
+    DWORD layeredFlags = 0;  // LWA_… after SetLayeredWindowAttributes, ULW_… after UpdateLayeredWindow
     bool layeredSet = false; // a layered window shows nothing before this
+    bool layeredByUpdate = false; // its pixels are those UpdateLayeredWindow handed over
+    bool layeredPerPixel = false; // those pixels carry premultiplied alpha
+    std::unique_ptr<raster::OwnedSurface> layeredPixels;
 
     bool IsTopLevel() const { return parent && (parent->isDesktop || parent->isMessageRoot); }
     bool IsChild() const { return (style & WS_CHILD) && parent && !IsTopLevel(); }

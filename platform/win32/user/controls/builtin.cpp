@@ -23,7 +23,12 @@ const Builtin kBuiltins[] = {
     {"ScrollBar", RegisterScrollBarClass}, {"Edit", RegisterEditClass},
     {"Button", RegisterButtonClass},       {"Static", RegisterStaticClass},
     {"ListBox", RegisterListBoxClass},     {"ComboLBox", RegisterComboListClass},
-    {"ComboBox", RegisterComboBoxClass},   {"SysDateTimePick32", RegisterDateTimePickerClass},
+    {"ComboBox", RegisterComboBoxClass},   {"SysTreeView32", RegisterTreeViewClass},
+    {"msctls_progress32", RegisterProgressClass},
+    {"msctls_trackbar32", RegisterTrackBarClass},
+    {"msctls_updown32", RegisterUpDownClass},
+    {"msctls_statusbar32", RegisterStatusBarClass},
+    {"SysDateTimePick32", RegisterDateTimePickerClass},
     {nullptr, nullptr},
 };
 

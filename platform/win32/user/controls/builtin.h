@@ -28,6 +28,11 @@ bool RegisterStaticClass();
 bool RegisterListBoxClass();
 bool RegisterComboListClass();
 bool RegisterComboBoxClass();
+bool RegisterTreeViewClass();
+bool RegisterProgressClass();
+bool RegisterTrackBarClass();
+bool RegisterUpDownClass();
+bool RegisterStatusBarClass();
 bool RegisterRichEditClass(); // when its module is loaded, not by name
 bool RegisterDateTimePickerClass();
 

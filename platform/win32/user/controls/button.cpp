@@ -29,6 +29,12 @@
 namespace
 {
 
+// The keyboard cues hidden for the control: kept by its window, set from the top-level window down.
+UINT UiState(HWND hwnd)
+{
+    return static_cast<UINT>(SendMessageA(hwnd, WM_QUERYUISTATE, 0, 0));
+}
+
 // Kept behind the window's one extra pointer.
 struct ButtonState
 {
@@ -38,7 +44,6 @@ struct ButtonState
     bool tracking = false; // the left button went down on us and we hold the capture
     bool spaceDown = false;
     HFONT font = nullptr;
-    UINT uiState = 0; // UISF_HIDEFOCUS | UISF_HIDEACCEL
     HANDLE image = nullptr;
 };
 
@@ -247,8 +252,8 @@ void PaintOwnerDraw(HWND hwnd, HDC hdc, const ButtonState& state)
     dis.itemAction = ODA_DRAWENTIRE;
     dis.itemState = (state.pushed ? ODS_SELECTED : 0) | (state.focused ? ODS_FOCUS : 0) |
                     (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED) |
-                    ((state.uiState & UISF_HIDEACCEL) ? ODS_NOACCEL : 0) |
-                    ((state.uiState & UISF_HIDEFOCUS) ? ODS_NOFOCUSRECT : 0);
+                    ((UiState(hwnd) & UISF_HIDEACCEL) ? ODS_NOACCEL : 0) |
+                    ((UiState(hwnd) & UISF_HIDEFOCUS) ? ODS_NOFOCUSRECT : 0);
     dis.hwndItem = hwnd;
     dis.hDC = hdc;
     GetClientRect(hwnd, &dis.rcItem);
@@ -271,8 +276,8 @@ void Paint(HWND hwnd, HDC hdc)
     }
     const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
     const bool enabled = IsWindowEnabled(hwnd) != FALSE;
-    const bool hideAccel = state->uiState & UISF_HIDEACCEL;
-    const bool showFocus = state->focused && !(state->uiState & UISF_HIDEFOCUS);
+    const bool hideAccel = UiState(hwnd) & UISF_HIDEACCEL;
+    const bool showFocus = state->focused && !(UiState(hwnd) & UISF_HIDEFOCUS);
     RECT client;
     GetClientRect(hwnd, &client);
     HGDIOBJ oldFont = SelectObject(hdc, state->font ? state->font : GetStockObject(DEFAULT_GUI_FONT));
@@ -646,33 +651,13 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return reinterpret_cast<LRESULT>(state->image);
     case WM_UPDATEUISTATE:
     {
-        const UINT flags = HIWORD(wParam) & (UISF_HIDEFOCUS | UISF_HIDEACCEL);
-        const UINT old = state->uiState;
-        switch (LOWORD(wParam))
-        {
-        case UIS_SET:
-            state->uiState |= flags;
-            break;
-        case UIS_CLEAR:
-            state->uiState &= ~flags;
-            break;
-        case UIS_INITIALIZE:
-            state->uiState = flags;
-            break;
-        default:
-            return 0;
-        }
-        if (old != state->uiState)
+        // The state is the window's own; the button only redraws when it changed.
+        const UINT old = UiState(hwnd);
+        DefWindowProcA(hwnd, msg, wParam, lParam);
+        if (UiState(hwnd) != old)
             Redraw(hwnd);
         return 0;
     }
-    case WM_CHANGEUISTATE:
-        // A child passes the request up; the top decides and tells everyone below.
-        if (HWND parent = GetParent(hwnd))
-            return SendMessageA(parent, msg, wParam, lParam);
-        return SendMessageA(hwnd, WM_UPDATEUISTATE, wParam, lParam);
-    case WM_QUERYUISTATE:
-        return state->uiState;
     default:
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }

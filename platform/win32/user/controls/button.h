@@ -54,13 +54,6 @@
 #define BN_SETFOCUS 6
 #define BN_KILLFOCUS 7
 
-// The keyboard-cue state (WM_UPDATEUISTATE, WM_CHANGEUISTATE, WM_QUERYUISTATE).
-#define UIS_SET 1
-#define UIS_CLEAR 2
-#define UIS_INITIALIZE 3
-#define UISF_HIDEFOCUS 0x1
-#define UISF_HIDEACCEL 0x2
-#define UISF_ACTIVE 0x4
 
 // Image kinds (BM_SETIMAGE, STM_SETIMAGE).
 #ifndef IMAGE_BITMAP

@@ -37,6 +37,12 @@ bool IsContinuation(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Where a line may wrap: after the blanks between words.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 bool IsWordChar(char c)
 {
     return !(c == ' ' || c == '\t' || c == '\r' || c == '\n');
@@ -73,6 +79,12 @@ class EditControl
     bool Multi() const { return (Style() & ES_MULTILINE) != 0; }
     bool ReadOnly() const { return (Style() & ES_READONLY) != 0; }
     bool Password() const { return !Multi() && m_passwordChar != 0 && (Style() & ES_PASSWORD) != 0; }
+    // A multi-line edit that does not scroll sideways breaks its lines at the width of the box.
+    bool Wraps() const
+    {
+        const DWORD style = Style();
+        return (style & ES_MULTILINE) && !(style & (ES_AUTOHSCROLL | WS_HSCROLL));
+    }
 
     // False once the window is gone: nothing of this object may be touched then.
     bool Notify(WORD code);
@@ -82,7 +94,16 @@ class EditControl
     int LineCount() const { return static_cast<int>(m_lineStart.size()); }
     int LineOf(int pos) const;
     int LineEnd(int line) const;
+    // Whether the line ends where the text was wrapped rather than at a line break.
+    bool WrappedAfter(int line) const;
     void RebuildLines();
+    // The lines laid out anew for a new width or font, the view kept in range.
+    void Relayout();
+    int NextLineStart(int start) const;
+    // Answers the first and the last line laid out anew.
+    std::pair<int, int> Rewrap(int from, int oldTo, int newTo);
+    // The line the caret shows on: the end of a wrapped line is also the start of the next one.
+    int CaretLine() const;
     int Next(int pos) const;
     int Prev(int pos) const;
     int WordRight(int pos) const;
@@ -100,8 +121,9 @@ class EditControl
     int SnapBack(int pos, int floor) const;
     int AlignOffset(int line) const;
     int XOf(int pos) const; // text x of the position, before scrolling
-    int PosAt(int line, int x) const;
-    int PosFromPoint(int x, int y) const;
+    int PosAt(int line, int x, bool* atEnd = nullptr) const;
+    int PosFromPoint(int x, int y, bool* atEnd = nullptr) const;
+    int CaretX() const;
 
     // Changes.
     bool Replace(int from, int to, std::string text, bool fromUser, bool canUndo, bool sendChange = true);
@@ -109,8 +131,8 @@ class EditControl
     bool DoUndo();
     void Copy();
     bool Paste();
-    void SetSel(int anchor, int caret, bool scroll = true);
-    void MoveCaret(int pos, bool extend);
+    void SetSel(int anchor, int caret, bool scroll = true, bool atEnd = false);
+    void MoveCaret(int pos, bool extend, bool atEnd = false);
     bool ScrollToCaret();
     bool ScrollBy(long long dx, long long lines);
 
@@ -130,6 +152,7 @@ class EditControl
     int m_anchor = 0;
     int m_caret = 0;
     int m_wantX = -1; // the column kept by Up and Down
+    bool m_caretEnd = false; // the caret shows at the end of a wrapped line, not at the next one's start
     // The width of a line's text up to a position, kept so that typing at the end of a long line
     // measures one character, not the whole line (advances add up exactly).
     struct WidthMark
@@ -194,8 +217,19 @@ int EditControl::LineOf(int pos) const
 int EditControl::LineEnd(int line) const
 {
     if (line + 1 < LineCount())
-        return m_lineStart[line + 1] - 2;
+    {
+        const int next = m_lineStart[line + 1];
+        return WrappedAfter(line) ? next : next - 2;
+    }
     return Length();
+}
+
+bool EditControl::WrappedAfter(int line) const
+{
+    if (line + 1 >= LineCount())
+        return false;
+    const int next = m_lineStart[line + 1];
+    return !(next >= 2 && IsBreak(m_text, next - 2));
 }
 
 void EditControl::RebuildLines()
@@ -204,9 +238,116 @@ void EditControl::RebuildLines()
     m_lineStart.assign(1, 0);
     if (!Multi())
         return;
+    if (Wraps())
+    {
+        for (int pos = NextLineStart(0); pos >= 0; pos = NextLineStart(pos))
+            m_lineStart.push_back(pos);
+        return;
+    }
     for (size_t i = 0; i + 1 < m_text.size(); ++i)
         if (IsBreak(m_text, i))
             m_lineStart.push_back(static_cast<int>(++i) + 1);
+}
+
+// Where the line after the one starting here starts, or -1 when this line runs to the end of the
+// text. A line breaks after the last space that fits; spaces at the break stay on the line even
+// past the edge; a word wider than the box breaks where it stops fitting.
+int EditControl::NextLineStart(int start) const
+{
+    const RECT rc = FormatRect();
+    const int width = static_cast<int>(rc.right - rc.left);
+    // No character is narrower than a pixel: what fits lies within this many bytes.
+    const long long window = 4LL * (width + 2);
+    int limit = static_cast<int>(std::min<long long>(Length(), start + window));
+    limit = SnapBack(limit, start);
+    int cr = -1;
+    for (int i = start; i < limit; ++i)
+        if (IsBreak(m_text, i))
+        {
+            cr = i;
+            break;
+        }
+    const int end = cr >= 0 ? cr : limit;
+    int fit = 0;
+    SIZE size{};
+    if (end > start)
+        GetTextExtentExPointA(m_measure, m_text.data() + start, end - start, width, &fit, nullptr, &size);
+    int stop = start + fit;
+    if (stop >= end)
+    {
+        if (cr >= 0)
+            return cr + 2;
+        if (end == Length())
+            return -1;
+        return end; // only reached by characters without width
+    }
+    if (IsBlank(m_text[stop]))
+    {
+        while (stop < end && IsBlank(m_text[stop]))
+            ++stop;
+        if (stop == end && cr >= 0)
+            return cr + 2;
+        if (stop == Length())
+            return -1;
+        return stop;
+    }
+    for (int i = stop; i > start; --i)
+        if (IsBlank(m_text[i - 1]))
+            return i;
+    // One word wider than the box: it breaks inside, with at least one character on the line.
+    return stop > start ? stop : Next(start);
+}
+
+// Lays out the lines again after the text from `from` to `oldTo` became the text from `from` to
+// `newTo`, until a line starts where an old one did. A line's break looks at the character after
+// what fits, which may start the line after next: the layout starts two lines before the change.
+std::pair<int, int> EditControl::Rewrap(int from, int oldTo, int newTo)
+{
+    m_widest = -1;
+    const int delta = newTo - oldTo;
+    const int changed = LineOf(from);
+    const int first = std::max(0, changed - 2);
+    std::vector<int> fresh;
+    int resume = LineCount(); // the first old line kept, shifted
+    for (int pos = m_lineStart[first];;)
+    {
+        pos = NextLineStart(pos);
+        if (pos < 0)
+            break;
+        if (pos >= newTo)
+        {
+            auto it = std::lower_bound(m_lineStart.begin() + changed, m_lineStart.end(), pos - delta);
+            if (it != m_lineStart.end() && *it == pos - delta)
+            {
+                resume = static_cast<int>(it - m_lineStart.begin());
+                break;
+            }
+        }
+        fresh.push_back(pos);
+    }
+    std::vector<int> tail(m_lineStart.begin() + resume, m_lineStart.end());
+    for (int& p : tail)
+        p += delta;
+    m_lineStart.resize(first + 1);
+    m_lineStart.insert(m_lineStart.end(), fresh.begin(), fresh.end());
+    m_lineStart.insert(m_lineStart.end(), tail.begin(), tail.end());
+    return {first, first + static_cast<int>(fresh.size())};
+}
+
+void EditControl::Relayout()
+{
+    m_mark.start = -1;
+    m_xOffset = 0;
+    RebuildLines();
+    m_firstLine = std::clamp(m_firstLine, 0, LineCount() - 1);
+}
+
+int EditControl::CaretLine() const
+{
+    const int line = LineOf(m_caret);
+    if (m_caretEnd && line > 0 && m_lineStart[line] == m_caret && WrappedAfter(line - 1))
+        return line - 1;
+    return line;
 }
 
 int EditControl::Next(int pos) const
@@ -391,7 +532,12 @@ int EditControl::AlignOffset(int line) const
     if (align == ES_LEFT || (!Multi() && (Style() & ES_AUTOHSCROLL)))
         return 0;
     RECT rc = FormatRect();
-    const int room = static_cast<int>(rc.right - rc.left) - Width(m_lineStart[line], LineEnd(line));
+    // The blanks a line wrapped after hang past the edge rather than push its words aside.
+    int end = LineEnd(line);
+    if (WrappedAfter(line))
+        while (end > m_lineStart[line] && IsBlank(m_text[end - 1]))
+            --end;
+    const int room = static_cast<int>(rc.right - rc.left) - Width(m_lineStart[line], end);
     if (room <= 0)
         return 0;
     return align == ES_RIGHT ? room : room / 2;
@@ -403,9 +549,17 @@ int EditControl::XOf(int pos) const
     return AlignOffset(line) + Width(m_lineStart[line], pos);
 }
 
-int EditControl::PosAt(int line, int x) const
+int EditControl::CaretX() const
+{
+    const int line = CaretLine();
+    return AlignOffset(line) + Width(m_lineStart[line], m_caret);
+}
+
+int EditControl::PosAt(int line, int x, bool* atEnd) const
 {
     line = std::clamp(line, 0, LineCount() - 1);
+    if (atEnd)
+        *atEnd = WrappedAfter(line);
     const int start = m_lineStart[line];
     const int end = LineEnd(line);
     x -= AlignOffset(line);
@@ -416,7 +570,11 @@ int EditControl::PosAt(int line, int x) const
         const int next = Next(pos);
         const int nextX = Width(start, next);
         if (x < (prevX + nextX + 1) / 2)
+        {
+            if (atEnd)
+                *atEnd = false;
             return pos;
+        }
         best = next;
         prevX = nextX;
         pos = next;
@@ -424,7 +582,7 @@ int EditControl::PosAt(int line, int x) const
     return best;
 }
 
-int EditControl::PosFromPoint(int x, int y) const
+int EditControl::PosFromPoint(int x, int y, bool* atEnd) const
 {
     RECT rc = FormatRect();
     int line = 0;
@@ -433,7 +591,7 @@ int EditControl::PosFromPoint(int x, int y) const
         const int dy = y - static_cast<int>(rc.top);
         line = m_firstLine + (dy < 0 ? -1 - (-dy - 1) / LineHeight() : dy / LineHeight());
     }
-    return PosAt(line, x - static_cast<int>(rc.left) + m_xOffset);
+    return PosAt(line, x - static_cast<int>(rc.left) + m_xOffset, atEnd);
 }
 
 bool EditControl::Replace(int from, int to, std::string text, bool fromUser, bool canUndo, bool sendChange)
@@ -494,10 +652,44 @@ bool EditControl::Replace(int from, int to, std::string text, bool fromUser, boo
             {
                 text.resize(fit);
                 maxed = true;
+                MessageBeep(0);
             }
         }
         if (text.empty() && from == to)
             return maxed ? Notify(EN_MAXTEXT) : true;
+    }
+
+    const bool tallFixed = fromUser && Multi() && !(style & ES_AUTOVSCROLL);
+    std::vector<int> oldLines;
+    if (tallFixed)
+        oldLines = m_lineStart;
+    const int oldLineCount = LineCount();
+    const std::string oldText = tallFixed ? m_text.substr(from, to - from) : std::string();
+    const bool plain = text.find_first_of("\r\n") == std::string::npos &&
+                       m_text.substr(from, to - from).find_first_of("\r\n") == std::string::npos &&
+                       !(from > 0 && m_text[from - 1] == '\r') && !(to < Length() && m_text[to] == '\n');
+    const int changedLine = LineOf(from);
+    m_text.replace(from, to - from, text);
+    const int newTo = from + static_cast<int>(text.size());
+    std::pair<int, int> relaid{changedLine, changedLine};
+    if (Wraps())
+        relaid = Rewrap(from, to, newTo);
+    else if (plain && Multi())
+    {
+        // Inside one line: only the later lines move.
+        const int delta = static_cast<int>(text.size()) - (to - from);
+        for (int i = changedLine + 1; i < LineCount(); ++i)
+            m_lineStart[i] += delta;
+    }
+    else
+        RebuildLines();
+    if (tallFixed && LineCount() > oldLineCount && LineCount() > VisibleLines())
+    {
+        // A box that does not scroll down takes no more lines than it shows.
+        m_text.replace(from, newTo - from, oldText);
+        m_lineStart = std::move(oldLines);
+        MessageBeep(0);
+        return Notify(EN_MAXTEXT);
     }
 
     if (from < m_mark.pos)
@@ -517,36 +709,25 @@ bool EditControl::Replace(int from, int to, std::string text, bool fromUser, boo
     }
     m_typing = typed;
 
-    const bool plain = text.find_first_of("\r\n") == std::string::npos &&
-                       m_text.substr(from, to - from).find_first_of("\r\n") == std::string::npos &&
-                       !(from > 0 && m_text[from - 1] == '\r') && !(to < Length() && m_text[to] == '\n');
     // The old caret and selection lie on the changed line, which alone is redrawn then.
     const bool local = std::min(m_anchor, m_caret) >= from && std::max(m_anchor, m_caret) <= to;
-    m_text.replace(from, to - from, text);
     m_widest = -1;
-    if (plain && Multi())
-    {
-        // Inside one line: only the later lines move.
-        const int delta = static_cast<int>(text.size()) - (to - from);
-        for (int i = LineOf(from) + 1; i < LineCount(); ++i)
-            m_lineStart[i] += delta;
-    }
-    else
-        RebuildLines();
     m_modified = true;
-    const int caret = from + static_cast<int>(text.size());
-    m_anchor = m_caret = caret;
+    m_anchor = m_caret = newTo;
+    m_caretEnd = false;
     m_wantX = -1;
     ShowCaretNow();
     if (ScrollToCaret() || !plain || !local)
         InvalidateRect(m_hwnd, nullptr, TRUE);
     else
     {
-        // Only the changed line is drawn again.
+        // Only the changed lines are drawn again; all below them when their number changed.
         RECT row{};
         GetClientRect(m_hwnd, &row);
-        row.top = FormatRect().top + (LineOf(from) - m_firstLine) * LineHeight();
-        row.bottom = row.top + LineHeight();
+        const int top = static_cast<int>(FormatRect().top);
+        row.top = top + (relaid.first - m_firstLine) * LineHeight();
+        if (LineCount() == oldLineCount)
+            row.bottom = top + (relaid.second + 1 - m_firstLine) * LineHeight();
         InvalidateRect(m_hwnd, &row, TRUE);
     }
     if (maxed && !Notify(EN_MAXTEXT))
@@ -605,7 +786,7 @@ bool EditControl::Paste()
     return ReplaceSel(std::move(text), true, true);
 }
 
-void EditControl::SetSel(int anchor, int caret, bool scroll)
+void EditControl::SetSel(int anchor, int caret, bool scroll, bool atEnd)
 {
     anchor = std::clamp(anchor, 0, Length());
     caret = std::clamp(caret, 0, Length());
@@ -620,10 +801,12 @@ void EditControl::SetSel(int anchor, int caret, bool scroll)
     };
     anchor = fix(anchor);
     caret = fix(caret);
-    if (anchor == m_anchor && caret == m_caret)
+    atEnd = atEnd && Wraps();
+    if (anchor == m_anchor && caret == m_caret && atEnd == m_caretEnd)
         return;
     m_anchor = anchor;
     m_caret = caret;
+    m_caretEnd = atEnd;
     m_typing = false;
     if (scroll)
         ScrollToCaret();
@@ -631,10 +814,10 @@ void EditControl::SetSel(int anchor, int caret, bool scroll)
     ShowCaretNow();
 }
 
-void EditControl::MoveCaret(int pos, bool extend)
+void EditControl::MoveCaret(int pos, bool extend, bool atEnd)
 {
     const int keepX = m_wantX;
-    SetSel(extend ? m_anchor : pos, pos);
+    SetSel(extend ? m_anchor : pos, pos, true, atEnd);
     m_wantX = keepX;
 }
 
@@ -674,8 +857,14 @@ void EditControl::SyncScrollBars()
 {
     if (m_syncing || (!m_vbar && !m_hbar))
         return;
-    if (m_vbar)
-        SyncBar(SB_VERT, LineCount() - 1, VisibleLines(), m_firstLine);
+    // Showing the bar narrows the box, which may wrap the text to more lines: follow it.
+    for (int round = 0; m_vbar && round < 3; ++round)
+    {
+        const int lines = LineCount();
+        SyncBar(SB_VERT, lines - 1, VisibleLines(), m_firstLine);
+        if (LineCount() == lines)
+            break;
+    }
     if (m_hbar)
     {
         const RECT rc = FormatRect();
@@ -692,7 +881,9 @@ bool EditControl::ScrollToCaret()
     const int width = static_cast<int>(rc.right - rc.left);
     int dx = 0;
     int dLines = 0;
-    if (Multi() || (style & ES_AUTOHSCROLL))
+    if (Wraps())
+        dx = -m_xOffset;
+    else if (Multi() || (style & ES_AUTOHSCROLL))
     {
         const int x = XOf(m_caret);
         if (x < m_xOffset)
@@ -702,7 +893,7 @@ bool EditControl::ScrollToCaret()
     }
     if (Multi())
     {
-        const int line = LineOf(m_caret);
+        const int line = CaretLine();
         const int visible = VisibleLines();
         if (line < m_firstLine)
             dLines = line - m_firstLine;
@@ -721,7 +912,7 @@ bool EditControl::ScrollBy(long long dx, long long lines)
 {
     const int oldX = m_xOffset;
     const int oldLine = m_firstLine;
-    m_xOffset = static_cast<int>(std::clamp<long long>(m_xOffset + dx, 0, kMaxOffset));
+    m_xOffset = Wraps() ? 0 : static_cast<int>(std::clamp<long long>(m_xOffset + dx, 0, kMaxOffset));
     if (Multi())
         m_firstLine = static_cast<int>(std::clamp<long long>(m_firstLine + lines, 0, LineCount() - 1));
     if (oldX == m_xOffset && oldLine == m_firstLine)
@@ -817,12 +1008,15 @@ bool EditControl::OnKeyDown(WPARAM vk)
         return true;
     case VK_HOME:
         m_wantX = -1;
-        MoveCaret(ctrl ? 0 : m_lineStart[LineOf(m_caret)], shift);
+        MoveCaret(ctrl ? 0 : m_lineStart[CaretLine()], shift);
         return true;
     case VK_END:
+    {
         m_wantX = -1;
-        MoveCaret(ctrl ? Length() : LineEnd(LineOf(m_caret)), shift);
+        const int line = CaretLine();
+        MoveCaret(ctrl ? Length() : LineEnd(line), shift, !ctrl && WrappedAfter(line));
         return true;
+    }
     case VK_PRIOR:
     case VK_NEXT:
         if (!multi)
@@ -854,12 +1048,14 @@ bool EditControl::OnKeyDown(WPARAM vk)
     }
     // Up, Down, Page Up and Page Down of a multi-line edit keep the caret's column.
     if (m_wantX < 0)
-        m_wantX = XOf(m_caret);
+        m_wantX = CaretX();
     int step = vk == VK_UP ? -1 : vk == VK_DOWN ? 1 : vk == VK_PRIOR ? -VisibleLines() : VisibleLines();
-    const int line = std::clamp(LineOf(m_caret) + step, 0, LineCount() - 1);
+    const int line = std::clamp(CaretLine() + step, 0, LineCount() - 1);
     if (vk == VK_PRIOR || vk == VK_NEXT)
         ScrollBy(0, step);
-    MoveCaret(PosAt(line, m_wantX), shift);
+    bool atEnd = false;
+    const int pos = PosAt(line, m_wantX, &atEnd);
+    MoveCaret(pos, shift, atEnd);
     return true;
 }
 
@@ -915,7 +1111,7 @@ void EditControl::Paint(HDC dc, const RECT& dirty)
             const int b = std::clamp(to, vis, stop);
             const int xa = x0 + visX + RawWidth(vis, a);
             const int xb = x0 + visX + RawWidth(vis, b) +
-                           (to > end && stop == end && line + 1 < LineCount() ? m_avgChar / 2 : 0);
+                           (to > end && stop == end && line + 1 < LineCount() && !WrappedAfter(line) ? m_avgChar / 2 : 0);
             RECT hl{xa, y, xb, y + LineHeight()};
             FillRect(dc, &hl, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
@@ -936,8 +1132,8 @@ void EditControl::Paint(HDC dc, const RECT& dirty)
 RECT EditControl::CaretRect() const
 {
     const RECT rc = FormatRect();
-    const int x = static_cast<int>(rc.left) - m_xOffset + XOf(m_caret);
-    const int y = static_cast<int>(rc.top) + (LineOf(m_caret) - m_firstLine) * LineHeight();
+    const int x = static_cast<int>(rc.left) - m_xOffset + CaretX();
+    const int y = static_cast<int>(rc.top) + (CaretLine() - m_firstLine) * LineHeight();
     return RECT{x, y, x + 1, y + LineHeight()};
 }
 
@@ -1004,10 +1200,20 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         m_font = reinterpret_cast<HFONT>(wParam);
         m_mark.start = -1;
         SelectFont();
+        if (Wraps())
+            Relayout();
         ScrollToCaret();
         if (LOWORD(lParam))
             InvalidateRect(m_hwnd, nullptr, TRUE);
         return 0;
+    case WM_SIZE:
+        if (Wraps())
+        {
+            Relayout();
+            ScrollToCaret();
+            InvalidateRect(m_hwnd, nullptr, TRUE);
+        }
+        break;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(m_font);
     case WM_GETDLGCODE:
@@ -1083,9 +1289,10 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
             if (!StillThere(hwnd, this))
                 return 0;
         }
-        const int pos = PosFromPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        bool atEnd = false;
+        const int pos = PosFromPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), &atEnd);
         m_wantX = -1;
-        MoveCaret(pos, (wParam & MK_SHIFT) != 0);
+        MoveCaret(pos, (wParam & MK_SHIFT) != 0, atEnd);
         SetCapture(m_hwnd);
         m_dragging = true;
         return 0;
@@ -1104,7 +1311,11 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_MOUSEMOVE:
         if (m_dragging && GetCapture() == m_hwnd)
-            MoveCaret(PosFromPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), true);
+        {
+            bool atEnd = false;
+            const int pos = PosFromPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), &atEnd);
+            MoveCaret(pos, true, atEnd);
+        }
         return 0;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
@@ -1220,7 +1431,7 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         return LineCount();
     case EM_LINEINDEX:
     {
-        const int line = static_cast<int>(wParam) == -1 ? LineOf(m_caret) : static_cast<int>(wParam);
+        const int line = static_cast<int>(wParam) == -1 ? CaretLine() : static_cast<int>(wParam);
         if (line < 0 || line >= LineCount())
             return -1;
         return m_lineStart[line];
@@ -1311,11 +1522,39 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
             m_leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? fontMargin : LOWORD(lParam);
         if (wParam & EC_RIGHTMARGIN)
             m_rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? fontMargin : HIWORD(lParam);
+        if (Wraps())
+            Relayout();
         InvalidateRect(m_hwnd, nullptr, TRUE);
         return 0;
     }
     case EM_GETMARGINS:
         return MAKELONG(m_leftMargin, m_rightMargin);
+    case EM_POSFROMCHAR:
+    {
+        // As on Windows, there is no position past the last character.
+        const int pos = static_cast<int>(wParam);
+        if (pos < 0 || pos >= Length())
+            return -1;
+        const RECT rc = FormatRect();
+        const int line = LineOf(pos);
+        const int x = static_cast<int>(rc.left) - m_xOffset + XOf(pos);
+        const int y = static_cast<int>(rc.top) + (line - m_firstLine) * LineHeight();
+        return MAKELONG(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
+    }
+    case EM_CHARFROMPOS:
+    {
+        const int pos = PosFromPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        int line = LineOf(pos);
+        if (Multi())
+        {
+            // A point past the end of a wrapped line answers that line, not the next.
+            const RECT rc = FormatRect();
+            const int dy = GET_Y_LPARAM(lParam) - static_cast<int>(rc.top);
+            const int row = m_firstLine + (dy < 0 ? -1 - (-dy - 1) / LineHeight() : dy / LineHeight());
+            line = std::clamp(row, 0, LineCount() - 1);
+        }
+        return MAKELONG(std::min(pos, 0xFFFF), std::min(line, 0xFFFF));
+    }
     case EM_GETRECT:
         if (lParam)
             *reinterpret_cast<RECT*>(lParam) = FormatRect();

@@ -28,13 +28,18 @@
 namespace
 {
 
+// The keyboard cues hidden for the control: kept by its window, set from the top-level window down.
+UINT UiState(HWND hwnd)
+{
+    return static_cast<UINT>(SendMessageA(hwnd, WM_QUERYUISTATE, 0, 0));
+}
+
 struct StaticState
 {
     HFONT font = nullptr;
     HICON icon = nullptr;
     HBITMAP bitmap = nullptr;
     HANDLE metafile = nullptr; // SS_ENHMETAFILE: kept for STM_GETIMAGE; this layer cannot play it
-    UINT uiState = 0;
 };
 
 StaticState* StateOf(HWND hwnd)
@@ -93,7 +98,7 @@ HBRUSH AskColours(HWND hwnd, HDC hdc)
     return brush;
 }
 
-void PaintText(HWND hwnd, HDC hdc, const StaticState& state, LONG style, RECT client)
+void PaintText(HWND hwnd, HDC hdc, LONG style, RECT client)
 {
     const UINT type = TypeOf(style);
     UINT format = 0;
@@ -141,7 +146,7 @@ void PaintText(HWND hwnd, HDC hdc, const StaticState& state, LONG style, RECT cl
     const std::string text = TextOf(hwnd);
     if (!text.empty())
         win32::controls::DrawControlText(hdc, text, client, format, IsWindowEnabled(hwnd) != FALSE,
-                                         state.uiState & UISF_HIDEACCEL);
+                                         UiState(hwnd) & UISF_HIDEACCEL);
 }
 
 void PaintImage(HWND hwnd, HDC hdc, const StaticState& state, LONG style, RECT client)
@@ -260,7 +265,7 @@ void Paint(HWND hwnd, HDC hdc)
     case SS_USERITEM:
         break; // nothing of ours to draw
     default:
-        PaintText(hwnd, hdc, *state, style, client);
+        PaintText(hwnd, hdc, style, client);
         break;
     }
     if (IsWindow(hwnd))
@@ -405,28 +410,13 @@ LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_UPDATEUISTATE:
     {
-        const UINT flags = HIWORD(wParam) & (UISF_HIDEFOCUS | UISF_HIDEACCEL);
-        const UINT old = state->uiState;
-        switch (LOWORD(wParam))
-        {
-        case UIS_SET:
-            state->uiState |= flags;
-            break;
-        case UIS_CLEAR:
-            state->uiState &= ~flags;
-            break;
-        case UIS_INITIALIZE:
-            state->uiState = flags;
-            break;
-        default:
-            return 0;
-        }
-        if (old != state->uiState && IsTextType(TypeOf(style)))
+        // The state is the window's own; the text only redraws when it changed.
+        const UINT old = UiState(hwnd);
+        DefWindowProcA(hwnd, msg, wParam, lParam);
+        if (UiState(hwnd) != old && IsTextType(TypeOf(style)))
             InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     }
-    case WM_QUERYUISTATE:
-        return state->uiState;
     default:
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }

@@ -22,6 +22,8 @@ TEST(BuiltinExport, TheSystemModulesOfferTheFunctionsLookedUpAtRunTime)
     const Case cases[] = {
         {"USER32.DLL", "SetMenuInfo", reinterpret_cast<FARPROC>(SetMenuInfo)},
         {"User32.DLL", "GetMenuInfo", reinterpret_cast<FARPROC>(GetMenuInfo)},
+        {"User32.DLL", "SetLayeredWindowAttributes", reinterpret_cast<FARPROC>(SetLayeredWindowAttributes)},
+        {"user32", "UpdateLayeredWindow", reinterpret_cast<FARPROC>(UpdateLayeredWindow)},
         {"Msimg32.dll", "AlphaBlend", reinterpret_cast<FARPROC>(AlphaBlend)},
         {"Msimg32.dll", "TransparentBlt", reinterpret_cast<FARPROC>(TransparentBlt)},
     };

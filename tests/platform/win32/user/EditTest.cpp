@@ -391,7 +391,8 @@ TEST_F(Edit, StylesFilterWhatIsTyped)
         {"lower case", ES_LOWERCASE, "aBc 1", "abc 1"},
         {"read-only", ES_READONLY, "abc", "was"},
         {"single line drops Enter", 0, "a\rb", "ab"},
-        {"multi-line breaks at Enter", ES_MULTILINE, "a\rb", "a\r\nb"},
+        // The box is one line tall: without ES_AUTOVSCROLL the second line would be refused.
+        {"multi-line breaks at Enter", ES_MULTILINE | ES_AUTOVSCROLL, "a\rb", "a\r\nb"},
     };
     for (const FilterCase& c : cases)
     {
@@ -784,7 +785,9 @@ TEST_F(Edit, RedrawingAfterChangesLeavesNothingStale)
 TEST_F(Edit, ALineThatDoesNotScrollTakesOnlyWhatFits)
 {
     HWND edit = MakeEdit(0, "", 10, 10, 60, 24);
+    const unsigned beeps = win32::BeepCount();
     Type("wwwwwwwwwwwwwwwwwwww");
+    EXPECT_GT(win32::BeepCount(), beeps);
     const std::string kept = Text(edit);
     EXPECT_LT(kept.size(), 20u);
     EXPECT_GT(kept.size(), 2u);
@@ -867,3 +870,350 @@ TEST_F(Edit, TheCaretShowsWhereTypingGoesWhileTheEditHasTheFocus)
 }
 
 } // namespace
+
+// The visual lines of a multi-line edit as the line messages give them.
+std::vector<std::string> Lines(HWND edit)
+{
+    std::vector<std::string> lines;
+    const LRESULT count = SendMessageA(edit, EM_GETLINECOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i)
+    {
+        char buffer[256] = {};
+        WORD size = sizeof(buffer) - 1;
+        memcpy(buffer, &size, sizeof(size));
+        const LRESULT n = SendMessageA(edit, EM_GETLINE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+        const LRESULT index = SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(i), 0);
+        EXPECT_EQ(SendMessageA(edit, EM_LINELENGTH, static_cast<WPARAM>(index), 0), n) << "line " << i;
+        EXPECT_EQ(SendMessageA(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(index), 0), i);
+        lines.emplace_back(buffer, static_cast<size_t>(n));
+    }
+    return lines;
+}
+
+int LineHeightOf(HWND edit)
+{
+    HDC dc = GetDC(edit);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(edit, WM_GETFONT, 0, 0));
+    SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    ReleaseDC(edit, dc);
+    return tm.tmHeight;
+}
+
+TEST_F(Edit, AMultiLineEditWithoutSidewaysScrollingWrapsAtWords)
+{
+    struct Case
+    {
+        const char* text;
+        const char* room; // the box is exactly as wide as this text
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"hello world", "hello world", {"hello world"}},
+        {"hello world", "hello wor", {"hello ", "world"}},
+        {"one two three", "one two", {"one two ", "three"}},
+        {"aaaaaaaaaaaa", "aaaaa", {"aaaaa", "aaaaa", "aa"}},
+        {"a\r\nbb cc", "bb c", {"a", "bb ", "cc"}},
+        {"word    next", "word  ", {"word    ", "next"}},
+        {"hi thereverylongword x", "thereverylo", {"hi ", "thereverylo", "ngword x"}},
+        {"ab cd\r\n\r\nef", "ab c", {"ab ", "cd", "", "ef"}},
+        {"ab cd   ", "ab c", {"ab ", "cd   "}},
+        {"ab\tcd", "ab c", {"ab\t", "cd"}},
+    };
+    HWND probe = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL, "", 10, 10, 100, 100);
+    for (const Case& c : cases)
+    {
+        const int width = Extent(probe, c.room) + 2; // the margins are a pixel each
+        HWND edit = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL, c.text, 10, 10, width, 100);
+        EXPECT_EQ(Lines(edit), c.lines) << c.text << " in the width of \"" << c.room << "\"";
+        DestroyWindow(edit);
+    }
+    // Right and centred lines align their words; the blanks they wrapped after hang past the edge.
+    for (DWORD align : {DWORD(ES_RIGHT), DWORD(ES_CENTER)})
+    {
+        HWND edit = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL | align, "abc   defgh", 10, 10,
+                             Extent(probe, "abc  de") + 2, 100);
+        ASSERT_EQ(Lines(edit), (std::vector<std::string>{"abc   ", "defgh"}));
+        RECT box{};
+        SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
+        const int room = box.right - box.left - Extent(edit, "abc");
+        const int left = box.left + (align == ES_RIGHT ? room : room / 2);
+        EXPECT_EQ(static_cast<short>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, 0, 0))), left);
+        DestroyWindow(edit);
+    }
+    // With ES_AUTOHSCROLL or a horizontal bar the lines end only at the line breaks.
+    for (DWORD style : {DWORD(ES_AUTOHSCROLL), DWORD(WS_HSCROLL)})
+    {
+        HWND edit = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL | style, "one two three", 10, 10, 40, 100);
+        EXPECT_EQ(Lines(edit), std::vector<std::string>{"one two three"});
+        DestroyWindow(edit);
+    }
+}
+
+TEST_F(Edit, TypingAndEditingWrapsAsTheWholeTextWould)
+{
+    // Words typed, inserted and deleted anywhere leave the lines a fresh layout of the text gives.
+    const DWORD style = ES_MULTILINE | ES_AUTOVSCROLL;
+    // Narrow enough that long words break inside; single wide and narrow letters and spaces move
+    // the break points by a character.
+    HWND edit = MakeEdit(style, "", 10, 10, 60, 400);
+    const char* words[] = {"a", "tiny", "wordy", "considerable", "x", "paragraphs", "of", "text",
+                           "W", "i", "", "WWWWWWWWWW", "iiii"};
+    unsigned seed = 7;
+    auto next = [&seed](unsigned n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 300; ++step)
+    {
+        const int length = static_cast<int>(SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0));
+        const unsigned what = next(10);
+        if (what < 6 || length < 4)
+        {
+            const unsigned end = next(6);
+            std::string piece = std::string(words[next(13)]) + (end == 0 ? "\r\n" : end == 1 ? "" : " ");
+            const int at = static_cast<int>(next(static_cast<unsigned>(length) + 1));
+            SendMessageA(edit, EM_SETSEL, at, at);
+            SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(piece.c_str()));
+        }
+        else
+        {
+            const int at = static_cast<int>(next(static_cast<unsigned>(length)));
+            SendMessageA(edit, EM_SETSEL, at, std::min(length, at + 1 + static_cast<int>(next(6))));
+            SendMessageA(edit, WM_CHAR, '\b', 1);
+        }
+        char text[4096] = {};
+        GetWindowTextA(edit, text, sizeof(text));
+        HWND fresh = MakeEdit(style, text, 10, 10, 60, 400);
+        ASSERT_EQ(Lines(edit), Lines(fresh)) << "after step " << step << " the text is \"" << text << "\"";
+        DestroyWindow(fresh);
+        SetFocus(edit);
+    }
+    // A space typed at the start of a line can join the end of the line before the one above:
+    // "i WWW" fits, "WWWW" does not, so "WWW" broke at the very place of the space.
+    ASSERT_GT(Extent(edit, "W"), Extent(edit, "i "));
+    HWND joined = MakeEdit(style, "i WWWWWW", 10, 10, Extent(edit, "i WWW") + 2, 400);
+    ASSERT_EQ(Lines(joined), (std::vector<std::string>{"i ", "WWW", "WWW"}));
+    SendMessageA(joined, EM_SETSEL, 5, 5);
+    SendMessageA(joined, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(" "));
+    EXPECT_EQ(Lines(joined), (std::vector<std::string>{"i WWW ", "WWW"}));
+    DestroyWindow(joined);
+    SetFocus(edit);
+
+    // Typing one key at a time, as a person does, too.
+    SetWindowTextA(edit, "");
+    Type("the quick brown fox jumps over the lazy dog and keeps on running");
+    HWND fresh = MakeEdit(style, "the quick brown fox jumps over the lazy dog and keeps on running", 10, 10, 60, 400);
+    EXPECT_EQ(Lines(edit), Lines(fresh));
+    EXPECT_GT(Lines(edit).size(), 3u);
+}
+
+TEST_F(Edit, ResizingAndANewFontWrapTheTextAgain)
+{
+    // In a fixed-pitch font the wrap points are plain to see: 13, then 7 characters a line.
+    const char* text = "several short words to wrap";
+    HFONT mono = CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans Mono");
+    HWND edit = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL, text, 10, 10, 300, 150);
+    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(mono), TRUE);
+    const int column = Extent(edit, "m");
+    ASSERT_EQ(Extent(edit, "several short"), 13 * column);
+    SetWindowPos(edit, nullptr, 0, 0, 13 * column + 2, 150, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(Lines(edit), (std::vector<std::string>{"several short ", "words to wrap"}));
+    SetWindowPos(edit, nullptr, 0, 0, 7 * column + 2, 150, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(Lines(edit), (std::vector<std::string>{"several ", "short ", "words ", "to wrap"}));
+    SetWindowPos(edit, nullptr, 0, 0, Extent(edit, text) + 2, 150, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(Lines(edit), std::vector<std::string>{text});
+    HFONT big = CreateFontA(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+    EXPECT_GT(Lines(edit).size(), 1u);
+    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(mono), TRUE);
+    EXPECT_EQ(Lines(edit), std::vector<std::string>{text});
+    DestroyWindow(edit);
+    DeleteObject(big);
+    DeleteObject(mono);
+
+    // The vertical bar takes room from the text, which wraps again; the bar's range follows.
+    HWND barred = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, "", 10, 10, 120, 60);
+    std::string words;
+    for (int i = 0; i < 40; ++i)
+        words += "word" + std::to_string(i) + " ";
+    SetWindowTextA(barred, words.c_str());
+    Pump();
+    RECT box{};
+    SendMessageA(barred, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
+    for (const std::string& line : Lines(barred))
+    {
+        std::string shown = line;
+        while (!shown.empty() && shown.back() == ' ')
+            shown.pop_back();
+        EXPECT_LE(Extent(barred, shown), box.right - box.left) << line;
+    }
+    int low = 0, high = 0;
+    GetScrollRange(barred, SB_VERT, &low, &high);
+    EXPECT_EQ(high, SendMessageA(barred, EM_GETLINECOUNT, 0, 0) - 1);
+}
+
+TEST_F(Edit, TheCaretMovesOnTheWrappedLines)
+{
+    // "hello world " and "again" on two lines: the caret after the space is at the end of the first.
+    HWND probe = MakeEdit(ES_MULTILINE, "", 10, 10, 100, 40);
+    const int width = Extent(probe, "hello world ag") + 2;
+    DestroyWindow(probe);
+    HWND edit = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL, "hello world again", 10, 10, width, 100);
+    ASSERT_EQ(Lines(edit), (std::vector<std::string>{"hello world ", "again"}));
+    const int height = LineHeightOf(edit);
+    Chord({VK_CONTROL}, VK_HOME);
+    Tap(VK_END);
+    EXPECT_EQ(Sel(edit), std::make_pair(12u, 12u));
+    EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0), 0) << "End stays on the first line";
+    {
+        // and the caret is drawn there, after the space, as tall as the line.
+        RECT box{};
+        SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
+        const raster::OwnedSurface shot = Shot();
+        const int x = 10 + box.left + Extent(edit, "hello world ");
+        const int y = 10 + box.top;
+        EXPECT_EQ(CountColour(shot, RECT{x, y, x + 1, y + height}, Rgb(GetSysColor(COLOR_WINDOWTEXT))), height);
+    }
+    Chord({VK_SHIFT}, VK_HOME);
+    EXPECT_EQ(Sel(edit), std::make_pair(0u, 12u));
+    // Down keeps the column, on the visual line below.
+    SendMessageA(edit, EM_SETSEL, 1, 1);
+    Tap(VK_DOWN);
+    EXPECT_GE(Sel(edit).first, 12u);
+    EXPECT_LE(Sel(edit).first, 14u);
+    EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0), 12);
+    Tap(VK_END);
+    EXPECT_EQ(Sel(edit).first, 17u);
+    Tap(VK_HOME);
+    EXPECT_EQ(Sel(edit).first, 12u);
+    EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0), 12) << "the start of the second";
+    Tap(VK_UP);
+    EXPECT_EQ(Sel(edit).first, 0u);
+    // Positions of characters and characters at positions follow the visual lines.
+    RECT box{};
+    SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&box));
+    const LRESULT at = SendMessageA(edit, EM_POSFROMCHAR, 13, 0);
+    EXPECT_EQ(static_cast<short>(LOWORD(at)), box.left + Extent(edit, "a"));
+    EXPECT_EQ(static_cast<short>(HIWORD(at)), box.top + height);
+    EXPECT_EQ(SendMessageA(edit, EM_POSFROMCHAR, 17, 0), -1);
+    const LRESULT hit = SendMessageA(edit, EM_CHARFROMPOS, 0, MAKELPARAM(box.right - 1, box.top + height / 2));
+    EXPECT_EQ(LOWORD(hit), 12);
+    EXPECT_EQ(HIWORD(hit), 0);
+    const LRESULT second = SendMessageA(edit, EM_CHARFROMPOS, 0, MAKELPARAM(box.left + 1, box.top + height + 2));
+    EXPECT_EQ(LOWORD(second), 12);
+    EXPECT_EQ(HIWORD(second), 1);
+    // A click past the end of the first line puts the caret there; typing goes in at that place.
+    Click(10 + box.right - 2, 10 + box.top + height / 2);
+    Pump();
+    EXPECT_EQ(Sel(edit), std::make_pair(12u, 12u));
+    EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0), 0);
+    // Nothing scrolls sideways however long the word typed.
+    Type("wwwwwwwwwwwwwwwwwwwwwwwwwwwwww");
+    const LRESULT caret = SendMessageA(edit, EM_POSFROMCHAR, Sel(edit).first - 1, 0);
+    EXPECT_GE(static_cast<short>(LOWORD(caret)), box.left);
+    EXPECT_LT(static_cast<short>(LOWORD(caret)), box.right);
+    EXPECT_EQ(static_cast<short>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, 0, 0))), box.left);
+}
+
+TEST_F(Edit, ABoxThatDoesNotScrollDownRefusesWhatWouldNotShow)
+{
+    HWND probe = MakeEdit(ES_MULTILINE, "", 10, 10, 100, 40);
+    const int height = LineHeightOf(probe);
+    const int width = Extent(probe, "cd efg") + 2;
+    DestroyWindow(probe);
+    HWND edit = MakeEdit(ES_MULTILINE, "", 10, 10, width, 2 * height + 3);
+    Type("ab\rcd");
+    const unsigned beeps = win32::BeepCount();
+    Codes().clear();
+    Type("\r");
+    EXPECT_EQ(Text(edit), "ab\r\ncd");
+    EXPECT_EQ(win32::BeepCount(), beeps + 1);
+    EXPECT_EQ(Codes(), std::vector<WORD>{EN_MAXTEXT});
+    // Typing on the last line goes in until its words would wrap to a third.
+    Type(" efgh");
+    EXPECT_EQ(Text(edit), "ab\r\ncd efg");
+    EXPECT_GT(win32::BeepCount(), beeps + 1);
+    // A paste that would not show is refused whole; one that does goes in.
+    SetClipboard("x\r\ny");
+    Chord({VK_CONTROL}, 'V');
+    EXPECT_EQ(Text(edit), "ab\r\ncd efg");
+    SendMessageA(edit, EM_SETSEL, 0, 6);
+    Chord({VK_CONTROL}, 'V');
+    EXPECT_EQ(Text(edit), "x\r\ny efg") << "the paste replaced two lines with two";
+    DestroyWindow(edit);
+
+    // With ES_AUTOVSCROLL the lines go on below.
+    HWND scrolls = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL, "", 10, 10, 100, 2 * height + 3);
+    Type("ab\rcd\ref");
+    EXPECT_EQ(Text(scrolls), "ab\r\ncd\r\nef");
+    EXPECT_EQ(std::count(Codes().begin(), Codes().end(), EN_MAXTEXT), 0);
+}
+
+TEST_F(Edit, AWrappedMultiLineEditLooksRight)
+{
+    HWND edit = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER,
+                         "A multi-line edit wraps its words at the width of the box; averyveryverylongword "
+                         "breaks inside.\r\nA new paragraph.",
+                         10, 10, 140, 140);
+    SendMessageA(edit, EM_SETSEL, 2, 12);
+    raster::OwnedSurface shot = Shot();
+    const char* keep = std::getenv("BROVISTA_EDIT_WRAP_SHOT");
+    const std::string file = keep && *keep ? keep : testenv::MakeScratchDir("edit") + "edit-wrap.png";
+    EXPECT_TRUE(display::SavePng(shot, file, display::PngAlpha::Opaque));
+    // No text is drawn past the right margin, and the later lines hold text.
+    RECT r{};
+    GetWindowRect(edit, &r);
+    const uint32_t window = Rgb(GetSysColor(COLOR_WINDOW));
+    const int height = LineHeightOf(edit);
+    EXPECT_EQ(CountColour(shot, RECT{r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, window), r.bottom - r.top - 2);
+    const int lines = static_cast<int>(SendMessageA(edit, EM_GETLINECOUNT, 0, 0));
+    EXPECT_GT(lines, 5);
+    for (int line = 0; line < lines; ++line)
+    {
+        const int top = r.top + 2 + line * height;
+        EXPECT_LT(CountColour(shot, RECT{r.left + 2, top, r.right - 2, top + height}, window),
+                  (r.right - r.left - 4) * height)
+            << "line " << line << " shows nothing";
+    }
+}
+
+// Words pushed down and pulled back across the wrapped lines leave on the screen what a fresh edit
+// with the same text and caret draws.
+TEST_F(Edit, RedrawingAWrappingEditLeavesNothingStale)
+{
+    const DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | WS_BORDER;
+    auto area = [&](HWND edit)
+    {
+        raster::OwnedSurface shot = Shot();
+        RECT r{};
+        GetWindowRect(edit, &r);
+        std::vector<uint32_t> pixels;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                pixels.push_back(Pixel(shot, x, y));
+        return pixels;
+    };
+    HWND typed = MakeEdit(style, "", 10, 10, 90, 120);
+    Type("one two three four five six seven");
+    Shot();
+    // Each change is drawn on its own, after the selection was.
+    SendMessageA(typed, EM_SETSEL, 4, 4);
+    Shot();
+    Type("zero ");
+    Shot();
+    SendMessageA(typed, EM_SETSEL, 0, 4);
+    Shot();
+    Tap(VK_DELETE);
+    const std::string text = Text(typed);
+    EXPECT_EQ(text, "zero two three four five six seven");
+    const auto seen = area(typed);
+    const auto sel = Sel(typed);
+    DestroyWindow(typed);
+    HWND fresh = MakeEdit(style, text.c_str(), 10, 10, 90, 120);
+    SendMessageA(fresh, EM_SETSEL, sel.first, sel.second);
+    EXPECT_GT(SendMessageA(fresh, EM_GETLINECOUNT, 0, 0), 2);
+    EXPECT_TRUE(seen == area(fresh)) << "the typed edit shows something the fresh one does not";
+}

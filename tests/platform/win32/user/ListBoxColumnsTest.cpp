@@ -124,7 +124,8 @@ TEST_F(ListBoxColumnsTest, ExtremeWidthsAndCountsStayInRange)
     EXPECT_EQ(Rect(lb, 999999).left, 0);
     EXPECT_LT(Rect(lb, 0).right, 0);
     SendMessageA(lb, WM_HSCROLL, SB_PAGEDOWN, 0);
-    SendMessageA(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA * 5), 0);
+    const short down = -WHEEL_DELTA * 5;
+    SendMessageA(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, down), 0);
     EXPECT_EQ(Top(lb), 999999);
     SendMessageA(lb, WM_HSCROLL, SB_TOP, 0);
     EXPECT_EQ(Top(lb), 0);

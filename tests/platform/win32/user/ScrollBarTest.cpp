@@ -446,7 +446,9 @@ TEST_F(ScrollBars, TheBarsLookClassic)
     const std::string reference = BROVISTA_TEST_DATA "/platform/scrollbars.png";
     const char* write = std::getenv("BROVISTA_WRITE_REFERENCE");
     if (write && std::string(write) == "1")
+    {
         ASSERT_TRUE(win32::SaveWindowPng(m_parent, reference));
+    }
     raster::OwnedSurface kept;
     ASSERT_TRUE(display::LoadPng(reference, kept)) << reference;
     ASSERT_EQ(kept.width, pixels.width);

@@ -1,0 +1,40 @@
+// The progress bar "msctls_progress32": its messages, styles and range record.
+#pragma once
+#include "message.h"
+#include "wintypes.h"
+
+#define PROGRESS_CLASSA "msctls_progress32"
+#define PROGRESS_CLASS PROGRESS_CLASSA
+
+#define PBS_SMOOTH 0x01
+#define PBS_VERTICAL 0x04
+
+#define PBM_SETRANGE (WM_USER + 1)
+#define PBM_SETPOS (WM_USER + 2)
+#define PBM_DELTAPOS (WM_USER + 3)
+#define PBM_SETSTEP (WM_USER + 4)
+#define PBM_STEPIT (WM_USER + 5)
+#define PBM_SETRANGE32 (WM_USER + 6)
+#define PBM_GETRANGE (WM_USER + 7)
+#define PBM_GETPOS (WM_USER + 8)
+#define PBM_SETBARCOLOR (WM_USER + 9)
+
+// Colour messages every common control may answer.
+#ifndef CCM_FIRST
+#define CCM_FIRST 0x2000
+#define CCM_SETBKCOLOR (CCM_FIRST + 1)
+#endif
+#define PBM_SETBKCOLOR CCM_SETBKCOLOR
+
+// "Use the system's colour".
+#ifndef CLR_DEFAULT
+#define CLR_NONE 0xFFFFFFFFL
+#define CLR_DEFAULT 0xFF000000L
+#endif
+
+struct PBRANGE
+{
+    int iLow;
+    int iHigh;
+};
+typedef PBRANGE* PPBRANGE;

@@ -1,0 +1,180 @@
+// Layered windows on x11, against a private Xvfb (no compositor): the window carries its opacity
+// for a compositor, and the server shows its pixels mixed with the window beneath it.
+#include "../../display/XvfbServer.h"
+#include "OracleTools.h"
+
+#include "Headless.h"
+#include "Png.h"
+#include "X11.h"
+#include "windows.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+const char* SolidClass(const char* name, COLORREF colour)
+{
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(GetModuleHandleA(nullptr), name, &wc))
+    {
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hbrBackground = CreateSolidBrush(colour);
+        wc.lpszClassName = name;
+        EXPECT_NE(RegisterClassA(&wc), 0);
+    }
+    return name;
+}
+
+void Pump()
+{
+    MSG msg;
+    for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+    {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+uint32_t RootPixel(::Display* x, int px, int py)
+{
+    XImage* image = XGetImage(x, DefaultRootWindow(x), px, py, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return 0xFFFFFFFFu;
+    const uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+}
+
+// Each channel of `top` at alpha 128 over `below`, within one step of rounding.
+bool Mixed(uint32_t shown, uint32_t top, uint32_t below)
+{
+    for (int shift = 0; shift <= 16; shift += 8)
+    {
+        const int t = (top >> shift) & 0xFF, b = (below >> shift) & 0xFF, s = (shown >> shift) & 0xFF;
+        const int want = (t * 128 + b * 127 + 127) / 255;
+        if (std::abs(s - want) > 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(LayeredX11, OpacityIsSetAndTheServerShowsTheMixedPixels)
+{
+    REQUIRE_TOOLS("Xvfb");
+    testenv::XvfbServer server;
+    if (!server.Running())
+        ORACLE_UNAVAILABLE("Xvfb did not come up");
+    auto ours = display::X11::Open(server.Name().c_str());
+    ASSERT_NE(ours, nullptr);
+    display::X11& driver = *ours;
+    display::SetDriver(std::move(ours));
+    ::Display* x = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(x, nullptr);
+    const unsigned long errors = display::X11::ErrorCount();
+
+    HWND below = CreateWindowExA(0, SolidClass("LayeredX11Red", RGB(255, 0, 0)), "below", WS_POPUP | WS_VISIBLE, 10,
+                                 20, 100, 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(below, nullptr);
+    Pump();
+    UpdateWindow(below);
+    driver.Sync();
+    const uint32_t outside = RootPixel(x, 140, 150); // the root, beside the red window
+
+    HWND top = CreateWindowExA(WS_EX_LAYERED, SolidClass("LayeredX11Blue", RGB(0, 0, 255)), "top",
+                               WS_POPUP | WS_VISIBLE, 60, 70, 100, 100, nullptr, nullptr, GetModuleHandleA(nullptr),
+                               nullptr);
+    ASSERT_NE(top, nullptr);
+    Pump();
+    driver.Sync();
+    // Not shown before its layering is set.
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(x, win32::NativeIdOfWindow(top), &attributes));
+    EXPECT_EQ(attributes.map_state, IsUnmapped);
+    EXPECT_EQ(RootPixel(x, 80, 90), 0xFF0000u);
+
+    ASSERT_TRUE(SetLayeredWindowAttributes(top, 0, 128, LWA_ALPHA));
+    Pump();
+    UpdateWindow(top);
+    Pump();
+    driver.Sync();
+    ASSERT_TRUE(XGetWindowAttributes(x, win32::NativeIdOfWindow(top), &attributes));
+    EXPECT_EQ(attributes.map_state, IsViewable);
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom opacity = XInternAtom(x, "_NET_WM_WINDOW_OPACITY", False);
+    ASSERT_EQ(XGetWindowProperty(x, win32::NativeIdOfWindow(top), opacity, 0, 1, False, XA_CARDINAL, &type, &format,
+                                 &count, &after, &data),
+              Success);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(format, 32);
+    EXPECT_EQ(*reinterpret_cast<unsigned long*>(data) & 0xFFFFFFFFul, 128ul * 0xFFFFFFFFul / 255ul);
+    XFree(data);
+
+    const uint32_t overRed = RootPixel(x, 80, 90), overRoot = RootPixel(x, 140, 150);
+    EXPECT_TRUE(Mixed(overRed, 0x0000FF, 0xFF0000)) << std::hex << overRed;
+    EXPECT_TRUE(Mixed(overRoot, 0x0000FF, outside)) << std::hex << overRoot << " over " << outside;
+    EXPECT_EQ(RootPixel(x, 30, 40), 0xFF0000u); // beside it, untouched
+
+    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
+    {
+        XImage* image = XGetImage(x, DefaultRootWindow(x), 0, 0, 200, 200, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        raster::OwnedSurface shot(200, 200);
+        for (int y = 0; y < 200; ++y)
+            for (int x0 = 0; x0 < 200; ++x0)
+                shot.Row(y)[x0] = 0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x0, y));
+        XDestroyImage(image);
+        EXPECT_TRUE(display::SavePng(shot, std::string(dir) + "/layered-x11.png", display::PngAlpha::Opaque));
+    }
+
+    // Opaque again: the property goes.
+    ASSERT_TRUE(SetLayeredWindowAttributes(top, 0, 255, LWA_ALPHA));
+    Pump();
+    driver.Sync();
+    data = nullptr;
+    XGetWindowProperty(x, win32::NativeIdOfWindow(top), opacity, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                       &after, &data);
+    EXPECT_EQ(type, static_cast<Atom>(None));
+    if (data)
+        XFree(data);
+
+    // WS_EX_TRANSPARENT: the window takes no pointer input (an empty input shape), and takes it
+    // again without the style.
+    const auto inputRects = [&](HWND h) {
+        int n = -1, ordering = 0;
+        XRectangle* rects = XShapeGetRectangles(x, win32::NativeIdOfWindow(h), ShapeInput, &n, &ordering);
+        if (rects)
+            XFree(rects);
+        return n;
+    };
+    EXPECT_EQ(inputRects(top), 1);
+    SetWindowLongA(top, GWL_EXSTYLE, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    driver.Sync();
+    EXPECT_EQ(inputRects(top), 0);
+    SetWindowLongA(top, GWL_EXSTYLE, WS_EX_LAYERED);
+    driver.Sync();
+    EXPECT_EQ(inputRects(top), 1);
+
+    DestroyWindow(top);
+    DestroyWindow(below);
+    Pump();
+    driver.Sync();
+    EXPECT_EQ(display::X11::ErrorCount(), errors);
+    XCloseDisplay(x);
+    display::UseHeadless();
+}
