@@ -1,14 +1,14 @@
 // The date-time picker: a date or time shown as fields after a picture, one field selected at a
-// time and changed with the arrow keys, typed digits, the up-down arrows (DTS_UPDOWN) or a month
+// time and changed with the arrow keys, typed digits, an up-down control (DTS_UPDOWN) or a month
 // calendar dropped down from the button at its right; each change is told to the parent with
 // DTN_DATETIMECHANGE.
 #include "controls/datetimepicker.h"
 
 #include "controls/builtin.h"
 #include "controls/datefields.h"
-#include "controls/datetimespin.h"
 #include "controls/monthcalendar.h"
 #include "controls/notify.h"
+#include "controls/updown.h"
 #include "windows.h"
 #include "wintime.h"
 
@@ -348,9 +348,18 @@ LRESULT DateTimePicker::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         Rebuild();
         if (UpDown())
         {
-            m_spin = CreateDateTimeSpin(hwnd, ButtonRect());
+            // The arrows step the selected field: the up-down only says which way, its own
+            // position stays in the middle of a range it never reaches the ends of.
+            const RECT r = ButtonRect();
+            m_spin = CreateWindowExA(0, UPDOWN_CLASSA, nullptr, WS_CHILD | WS_VISIBLE, r.left, r.top,
+                                     r.right - r.left, r.bottom - r.top, hwnd, nullptr, nullptr, nullptr);
             if (!Alive(hwnd))
                 return -1;
+            if (m_spin)
+            {
+                SendMessageA(m_spin, UDM_SETRANGE32, 0, 1000);
+                SendMessageA(m_spin, UDM_SETPOS32, 0, 500);
+            }
         }
         return 0;
     case WM_SIZE:
@@ -492,11 +501,11 @@ LRESULT DateTimePicker::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NOTIFY:
     {
         const NMHDR* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (hdr && hdr->hwndFrom == m_spin && hdr->code == kSpinDeltaPos)
+        if (hdr && m_spin && hdr->hwndFrom == m_spin && hdr->code == UDN_DELTAPOS)
         {
-            const SpinDelta* d = reinterpret_cast<const SpinDelta*>(lParam);
+            const NMUPDOWN* d = reinterpret_cast<const NMUPDOWN*>(lParam);
             Step(d->iDelta > 0 ? 1 : -1);
-            return 1; // the arrows keep no position of their own
+            return 1; // refused: the up-down's position stays where it is
         }
         return 0;
     }
