@@ -78,7 +78,7 @@ class RichEditControl
     DWORD Style() const { return static_cast<DWORD>(GetWindowLongPtrA(m_hwnd, GWL_STYLE)); }
     bool Multi() const { return (Style() & ES_MULTILINE) != 0; }
     bool ReadOnly() const { return (Style() & ES_READONLY) != 0; }
-    bool Wraps() const { return Multi() && !(Style() & (ES_AUTOHSCROLL | WS_HSCROLL)); }
+    bool Wraps() const { return Multi() && !(Style() & ES_AUTOHSCROLL) && !m_hbar; }
     bool Alive(HWND hwnd) const;
     int Length() const { return m_text.Length(); }
     int SelMin() const { return std::min(m_anchor, m_caret); }
@@ -157,6 +157,9 @@ class RichEditControl
     bool m_syncing = false;
     bool m_modified = false;
     bool m_hideSel = false;
+    // The bars asked for at creation: the styles themselves come and go as the bars show and hide.
+    bool m_hbar = false;
+    bool m_vbar = false;
     std::string m_pendingUtf8; // a character typed byte by byte
     std::unique_ptr<Snapshot> m_undo;
     bool m_typing = false;
@@ -773,14 +776,14 @@ bool RichEditControl::ScrollToCaret()
 void RichEditControl::SyncScrollBars()
 {
     const DWORD style = Style();
-    if (m_syncing || !(style & (WS_VSCROLL | WS_HSCROLL)))
+    if (m_syncing || !(m_vbar || m_hbar))
         return;
     m_syncing = true;
     const RECT fr = FormatRect();
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((style & ES_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
-    if (style & WS_VSCROLL)
+    if (m_vbar)
     {
         si.nMin = 0;
         si.nMax = std::max(0, m_contentHeight - 1);
@@ -788,7 +791,7 @@ void RichEditControl::SyncScrollBars()
         si.nPos = m_scrollY;
         SetScrollInfo(m_hwnd, SB_VERT, &si, TRUE);
     }
-    if (style & WS_HSCROLL)
+    if (m_hbar)
     {
         si.nMin = 0;
         si.nMax = std::max(0, m_contentWidth);
@@ -1274,6 +1277,11 @@ LRESULT RichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
     {
         const CREATESTRUCTA* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        if (cs)
+        {
+            m_hbar = (cs->style & WS_HSCROLL) != 0;
+            m_vbar = (cs->style & WS_VSCROLL) != 0;
+        }
         if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) && *cs->lpszName)
         {
             std::u32string text = RichFromUtf8(cs->lpszName);
@@ -1283,6 +1291,7 @@ LRESULT RichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
             DetectLinks();
         }
         Layout();
+        SyncScrollBars();
         return 0;
     }
     case WM_SIZE:

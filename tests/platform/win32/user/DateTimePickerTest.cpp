@@ -346,6 +346,20 @@ TEST_F(DateTimePicker, TheDroppedCalendarPicksWithKeysAndTheMouseAndEscapeKeepsT
     EXPECT_EQ(Value(picker), "2024-04-28 10:20:30");
     EXPECT_FALSE(IsWindow(calendar));
 
+    // A press and release sent to the picker over its button, as a button laid over it forwards
+    // them, open it as a click would.
+    RECT client{};
+    GetClientRect(picker, &client);
+    const LPARAM strip = MAKELPARAM(client.right - 4, client.bottom / 2);
+    SendMessageA(picker, WM_LBUTTONDOWN, MK_LBUTTON, strip);
+    SendMessageA(picker, WM_LBUTTONUP, 0, strip);
+    Pump();
+    calendar = reinterpret_cast<HWND>(SendMessageA(picker, DTM_GETMONTHCAL, 0, 0));
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_TRUE(IsWindowVisible(calendar));
+    Tap(VK_ESCAPE);
+    EXPECT_FALSE(IsWindow(calendar));
+
     // A press outside closes it without a pick.
     ClickAt(pr.right - 6, (pr.top + pr.bottom) / 2);
     calendar = reinterpret_cast<HWND>(SendMessageA(picker, DTM_GETMONTHCAL, 0, 0));

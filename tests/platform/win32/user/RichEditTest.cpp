@@ -505,6 +505,34 @@ TEST_F(RichEdit, TheEventMaskChoosesTheNotificationsAndTheirOrder)
     EXPECT_GT(oneLine, 8);
 }
 
+TEST_F(RichEdit, ALineWiderThanTheControlAsksForItsWidthAndScrollsSideways)
+{
+    HWND edit = MakeRich(ES_MULTILINE | ES_AUTOHSCROLL | WS_HSCROLL, "short", 10, 10, 120, 60);
+    RECT client{};
+    GetClientRect(edit, &client);
+    SendMessageA(edit, EM_SETEVENTMASK, 0, ENM_REQUESTRESIZE);
+    SendMessageA(edit, EM_REQUESTRESIZE, 0, 0);
+    ASSERT_EQ(Notes().size(), 1u);
+    EXPECT_LT(Notes()[0].rect.right - Notes()[0].rect.left, client.right);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(edit, SB_HORZ, &si));
+    EXPECT_LE(si.nMax, static_cast<int>(si.nPage));
+    Select(edit, 5, 5);
+    Notes().clear();
+    Type(" and a good deal more that does not fit");
+    ASSERT_FALSE(Notes().empty());
+    EXPECT_GT(Notes().back().rect.right - Notes().back().rect.left, client.right); // no wrapping: wider
+    EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 1);
+    ASSERT_TRUE(GetScrollInfo(edit, SB_HORZ, &si));
+    EXPECT_GT(si.nMax, static_cast<int>(si.nPage));
+    EXPECT_GT(si.nPos, 0); // the caret at the end is in view
+    SendMessageA(edit, WM_HSCROLL, SB_TOP, 0);
+    ASSERT_TRUE(GetScrollInfo(edit, SB_HORZ, &si));
+    EXPECT_EQ(si.nPos, 0);
+}
+
 TEST_F(RichEdit, LongLinesWrapAtSpacesAndTheCaretFollowsTheVisualLines)
 {
     HWND edit = MakeRich(ES_MULTILINE, "alpha beta gamma delta epsilon zeta eta theta", 10, 10, 90, 120);
