@@ -263,3 +263,43 @@ TEST_F(ChooseColorDialog, CancelAndBadRecordsChooseNothing)
     EXPECT_EQ(m_shown, nullptr);
     EXPECT_FALSE(ChooseColorA(nullptr));
 }
+
+namespace
+{
+struct HookLog
+{
+    LPARAM initParam = 0;
+    int okSeen = 0;
+};
+HookLog g_hook;
+
+UINT_PTR CALLBACK SwallowFirstOk(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG)
+        g_hook.initParam = lParam;
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDOK)
+        return ++g_hook.okSeen == 1 ? TRUE : FALSE; // the first OK is taken by the hook
+    return FALSE;
+}
+} // namespace
+
+TEST_F(ChooseColorDialog, AHookSeesTheRecordFirstAndMayKeepTheDialogOpen)
+{
+    g_hook = {};
+    m_cc.Flags = CC_ENABLEHOOK | CC_RGBINIT;
+    m_cc.rgbResult = RGB(5, 6, 7);
+    m_cc.lpfnHook = SwallowFirstOk;
+    bool openAfterFirst = false;
+    EXPECT_TRUE(Run(
+        [&](HWND dlg) -> std::optional<INT_PTR>
+        {
+            ClickItem(dlg, IDOK);
+            openAfterFirst = IsWindowVisible(dlg) != FALSE;
+            ClickItem(dlg, IDOK);
+            return std::nullopt;
+        }));
+    EXPECT_EQ(g_hook.initParam, reinterpret_cast<LPARAM>(&m_cc));
+    EXPECT_TRUE(openAfterFirst);
+    EXPECT_EQ(g_hook.okSeen, 2);
+    EXPECT_EQ(m_cc.rgbResult, RGB(5, 6, 7));
+}

@@ -362,3 +362,38 @@ TEST_F(ChooseFontDialog, CancelAndBadRecordsChooseNothing)
     EXPECT_EQ(m_shown, nullptr);
     EXPECT_FALSE(ChooseFontA(nullptr));
 }
+
+namespace
+{
+LPARAM g_initParam = 0;
+int g_okSeen = 0;
+
+UINT_PTR CALLBACK SwallowFirstOk(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG)
+        g_initParam = lParam;
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDOK)
+        return ++g_okSeen == 1 ? TRUE : FALSE; // the first OK is taken by the hook
+    return FALSE;
+}
+} // namespace
+
+TEST_F(ChooseFontDialog, AHookSeesTheRecordFirstAndMayKeepTheDialogOpen)
+{
+    g_initParam = 0;
+    g_okSeen = 0;
+    m_cf.Flags |= CF_ENABLEHOOK;
+    m_cf.lpfnHook = SwallowFirstOk;
+    bool openAfterFirst = false;
+    EXPECT_TRUE(Run(
+        [&](HWND dlg) -> std::optional<INT_PTR>
+        {
+            ClickItem(dlg, IDOK);
+            openAfterFirst = IsWindowVisible(dlg) != FALSE;
+            ClickItem(dlg, IDOK);
+            return std::nullopt;
+        }));
+    EXPECT_EQ(g_initParam, reinterpret_cast<LPARAM>(&m_cf));
+    EXPECT_TRUE(openAfterFirst);
+    EXPECT_EQ(g_okSeen, 2);
+}
