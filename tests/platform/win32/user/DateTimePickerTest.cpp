@@ -31,6 +31,8 @@ std::vector<Note>& Notes()
     static std::vector<Note> notes;
     return notes;
 }
+// The notification on which the parent destroys the picker (0: none).
+UINT g_destroyOn = 0;
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -50,6 +52,8 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             EXPECT_NE(SendMessageA(hdr->hwndFrom, DTM_GETMONTHCAL, 0, 0), 0); // open when told
         if (hdr->code != NM_SETFOCUS && hdr->code != NM_KILLFOCUS)
             Notes().push_back(note);
+        if (g_destroyOn && hdr->code == g_destroyOn)
+            DestroyWindow(hdr->hwndFrom);
         return 0;
     }
     if (msg == WM_ACTIVATE)
@@ -405,4 +409,35 @@ TEST_F(DateTimePicker, NoDateWithShowNoneAndTheRangeBoundsEveryChange)
     Keys("<3");
     EXPECT_EQ(Value(plain), "2024-05-03 00:00:00");
     EXPECT_FALSE(SendMessageA(plain, DTM_SETRANGE, GDTR_MIN, 0));
+}
+
+TEST_F(DateTimePicker, APickerDestroyedByItsParentInANotificationIsNotTouchedAgain)
+{
+    struct Case
+    {
+        UINT code;
+        const char* keys; // what brings the notification
+    };
+    const Case cases[] = {{DTN_DATETIMECHANGE, "^"}, {DTN_DATETIMECHANGE, "4"}, {DTN_DROPDOWN, ""},
+                          {DTN_CLOSEUP, ""}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        HWND picker = MakePicker(0, "dd.MM.yyyy", Date(2024, 5, 9));
+        g_destroyOn = c.code;
+        if (c.code == DTN_CLOSEUP)
+        {
+            Tap(VK_F4);
+            Tap(VK_RIGHT);
+            Tap(VK_RETURN);
+        }
+        else if (c.code == DTN_DROPDOWN)
+            Tap(VK_F4);
+        else
+            Keys(c.keys);
+        g_destroyOn = 0;
+        EXPECT_FALSE(IsWindow(picker));
+        m_windows.pop_back();
+        Pump();
+    }
 }
