@@ -354,6 +354,44 @@ TEST_F(RichEdit, CharacterFormatsRoundTripOverRuns)
     Keep(edit, "richedit-formats.png");
 }
 
+TEST_F(RichEdit, TheFontAndTheDefaultFormatReachTheTextTheyShould)
+{
+    HWND edit = MakeRich(ES_MULTILINE, "one two three");
+    LOGFONTA lf{};
+    lf.lfHeight = -20;
+    lf.lfWeight = FW_BOLD;
+    std::strcpy(lf.lfFaceName, "Courier New");
+    HFONT font = CreateFontIndirectA(&lf);
+    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(edit, WM_GETFONT, 0, 0)), font);
+    const CHARFORMAT2A all = FormatOf(edit, 0, 13);
+    EXPECT_TRUE(all.dwMask & CFM_FACE);
+    EXPECT_STREQ(all.szFaceName, "Courier New");
+    EXPECT_TRUE(all.dwEffects & CFE_BOLD);
+    EXPECT_EQ(all.yHeight, 20 * 1440 / 96); // 20 pixels at 96 dots an inch, in twips
+
+    // SCF_WORD with an empty selection takes the word around the caret.
+    Select(edit, 5, 5);
+    CHARFORMAT2A italic = Format2(CFM_ITALIC, CFE_ITALIC);
+    SendMessageA(edit, EM_SETCHARFORMAT, SCF_SELECTION | SCF_WORD, reinterpret_cast<LPARAM>(&italic));
+    EXPECT_TRUE(FormatOf(edit, 4, 7).dwEffects & CFE_ITALIC);
+    EXPECT_FALSE(FormatOf(edit, 3, 4).dwEffects & CFE_ITALIC);
+    EXPECT_FALSE(FormatOf(edit, 7, 8).dwEffects & CFE_ITALIC);
+
+    // The default format is what new text of an empty control takes; the text there keeps its own.
+    CHARFORMAT2A under = Format2(CFM_UNDERLINE, CFE_UNDERLINE);
+    SendMessageA(edit, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&under));
+    EXPECT_FALSE(FormatOf(edit, 0, 3).dwEffects & CFE_UNDERLINE);
+    CHARFORMAT2A def = Format2(0);
+    SendMessageA(edit, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&def));
+    EXPECT_TRUE(def.dwEffects & CFE_UNDERLINE);
+    SetWindowTextA(edit, "new");
+    EXPECT_TRUE(FormatOf(edit, 0, 3).dwEffects & CFE_UNDERLINE);
+    DestroyWindow(edit);
+    m_windows.pop_back();
+    DeleteObject(font);
+}
+
 TEST_F(RichEdit, LinksFoundInTheTextSendENLinkForClicksAndTheParentMayTakeThem)
 {
     HWND edit = MakeRich(ES_MULTILINE, "");
