@@ -2,6 +2,7 @@
 
 #include "bitblt.h"
 #include "builtinmodule.h"
+#include "controls/richedit.h"
 #include "layered.h"
 #include "menu.h"
 
@@ -41,6 +42,9 @@ void RegisterUserExports()
                        };
                        for (const Export& e : table)
                            RegisterBuiltinExport(e.module, e.name, e.proc);
+                       // Loading the rich edit modules registers their class.
+                       SetBuiltinModuleLoader("riched20.dll", controls::LoadRichEdit20);
+                       SetBuiltinModuleLoader("riched32.dll", controls::LoadRichEdit32);
                    });
 }
 } // namespace win32
