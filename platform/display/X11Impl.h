@@ -219,8 +219,8 @@ struct X11::Impl
         std::deque<Rect> configures; // rectangles asked for whose ConfigureNotify has not come yet
         Rect expose;
         Layering layering;
-        // Without a compositor: what lay beneath the layered window when it was mapped, which
-        // presents mix its pixels with.
+        // Without a compositor: what lay beneath the layered window when it was mapped or last
+        // moved, which presents mix its pixels with.
         raster::OwnedSurface beneath;
     };
 
@@ -347,6 +347,8 @@ struct X11::Impl
     void UpdateMapping(::Window id, Win& w);
     bool HasCompositor();
     void CaptureBeneath(Win& w);
+    // The record of what lies beneath a layered window that moves from `was` to its rect.
+    void RecaptureBeneath(Win& w, const Rect& was);
     void SetTitleLocked(::Window id, const std::string& title);
     void SetSizeHints(::Window id, const Rect& r);
     XImage* CreateShmImage(int width, int height, XShmSegmentInfo& segment);

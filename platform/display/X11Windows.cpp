@@ -149,6 +149,19 @@ void X11::Impl::CaptureBeneath(Win& w)
     XDestroyImage(image);
 }
 
+void X11::Impl::RecaptureBeneath(Win& w, const Rect& was)
+{
+    // Where the old and new places overlap the screen shows the window itself: what lies beneath
+    // there is in the old record.
+    raster::OwnedSurface before = std::move(w.beneath);
+    CaptureBeneath(w);
+    const Rect both = Intersect(was, w.rect);
+    for (int y = both.top; y < both.bottom; ++y)
+        for (int x = both.left; x < both.right; ++x)
+            if (x - was.left < before.width && y - was.top < before.height)
+                w.beneath.Row(y - w.rect.top)[x - w.rect.left] = before.Row(y - was.top)[x - was.left];
+}
+
 void X11::SetLayering(NativeId id, const Layering& layering)
 {
     Impl::Hold hold(*m);
@@ -226,14 +239,30 @@ void X11::SetRect(NativeId id, const Rect& rect)
     Impl::Win* w = m->Find(id);
     if (!w)
         return;
+    const Rect was = w->rect;
     w->rect = rect;
     if (!RectEmpty(rect))
     {
+        // A layered window we mix ourselves mixes with what lies beneath its new place: taken
+        // before it moves there, and its pixels presented anew once it has.
+        const bool remix = w->mapped && !w->beneath.IsEmpty() && !SameRect(was, rect);
+        if (remix)
+            m->RecaptureBeneath(*w, was);
         XMoveResizeWindow(m->dpy, id, rect.left, rect.top, rect.Width(), rect.Height());
         m->SetSizeHints(id, rect);
         w->configures.push_back(rect);
         if (w->configures.size() > 32)
             w->configures.pop_front();
+        if (remix)
+        {
+            Event e;
+            e.kind = Event::Kind::Expose;
+            e.window = id;
+            e.rect = rect;
+            m->Push(std::move(e));
+            if (m->waiting.load() > 0)
+                m->WakeWaiter();
+        }
     }
     m->UpdateMapping(id, *w);
     XFlush(m->dpy);

@@ -16,6 +16,7 @@
 #include <X11/extensions/shape.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace
@@ -177,4 +178,126 @@ TEST(LayeredX11, OpacityIsSetAndTheServerShowsTheMixedPixels)
     EXPECT_EQ(display::X11::ErrorCount(), errors);
     XCloseDisplay(x);
     display::UseHeadless();
+}
+
+namespace
+{
+
+// Our driver on a private Xvfb, and a connection of the test's own to look at the server.
+class LayeredX11Driver : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        REQUIRE_TOOLS("Xvfb");
+        m_server = std::make_unique<testenv::XvfbServer>();
+        if (!m_server->Running())
+            ORACLE_UNAVAILABLE("Xvfb did not come up");
+        auto ours = display::X11::Open(m_server->Name().c_str());
+        ASSERT_NE(ours, nullptr);
+        driver = ours.get();
+        display::SetDriver(std::move(ours));
+        x = XOpenDisplay(m_server->Name().c_str());
+        ASSERT_NE(x, nullptr);
+        errors = display::X11::ErrorCount();
+    }
+
+    void TearDown() override
+    {
+        if (x)
+            XCloseDisplay(x);
+        if (driver)
+            display::UseHeadless();
+    }
+
+    HWND Popup(DWORD exStyle, const char* cls, int left, int top, int width, int height)
+    {
+        HWND h = CreateWindowExA(exStyle, cls, "", WS_POPUP | WS_VISIBLE, left, top, width, height, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+        EXPECT_NE(h, nullptr);
+        return h;
+    }
+
+    void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            Pump();
+            driver->Sync();
+        }
+    }
+
+    display::X11* driver = nullptr;
+    ::Display* x = nullptr;
+    unsigned long errors = 0;
+
+  private:
+    std::unique_ptr<testenv::XvfbServer> m_server;
+};
+
+} // namespace
+
+TEST_F(LayeredX11Driver, AMovedWindowMixesWithWhatLiesBeneathItsNewPlace)
+{
+    HWND below = Popup(0, SolidClass("LayeredX11Red", RGB(255, 0, 0)), 10, 20, 100, 100);
+    Settle();
+    UpdateWindow(below);
+    Settle();
+    // The root's pattern differs from pixel to pixel: each point is read before anything covers it.
+    const POINT rootPoints[] = {{5, 5}, {150, 160}, {140, 15}};
+    uint32_t root[3];
+    for (int i = 0; i < 3; ++i)
+        root[i] = RootPixel(x, rootPoints[i].x, rootPoints[i].y);
+
+    HWND top = Popup(WS_EX_LAYERED, SolidClass("LayeredX11Blue", RGB(0, 0, 255)), 60, 70, 100, 100);
+    ASSERT_TRUE(SetLayeredWindowAttributes(top, 0, 128, LWA_ALPHA));
+    Settle();
+    UpdateWindow(top);
+    Settle();
+    ASSERT_TRUE(Mixed(RootPixel(x, 150, 160), 0x0000FF, root[1]));
+
+    // Up and left: (5, 5) lay under the red window's part of the old record, (80, 90) is under
+    // both places, (150, 160) is left behind; then right, over the root only.
+    struct Step
+    {
+        int left, top;
+        POINT at;
+        uint32_t below; // what lies beneath `at`; 0xFFFFFFFF: the root's pixel there
+        int rootIndex;
+    };
+    const Step steps[] = {
+        {0, 0, {5, 5}, 0xFFFFFFFFu, 0},
+        {0, 0, {80, 90}, 0xFF0000u, -1},
+        {0, 0, {50, 50}, 0xFF0000u, -1},
+        {100, 0, {140, 15}, 0xFFFFFFFFu, 2},
+        {100, 0, {105, 90}, 0xFF0000u, -1},
+    };
+    for (const Step& step : steps)
+    {
+        ASSERT_TRUE(SetWindowPos(top, nullptr, step.left, step.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+        Settle();
+        const uint32_t beneath = step.rootIndex >= 0 ? root[step.rootIndex] : step.below;
+        const uint32_t shown = RootPixel(x, step.at.x, step.at.y);
+        EXPECT_TRUE(Mixed(shown, 0x0000FF, beneath))
+            << "at " << step.left << "," << step.top << ": " << std::hex << shown << " over " << beneath;
+    }
+    // The places left show what lies there again.
+    EXPECT_EQ(RootPixel(x, 150, 160), root[1]);
+    EXPECT_EQ(RootPixel(x, 30, 40), 0xFF0000u);
+
+    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
+    {
+        XImage* image = XGetImage(x, DefaultRootWindow(x), 0, 0, 220, 200, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        raster::OwnedSurface shot(220, 200);
+        for (int y = 0; y < 200; ++y)
+            for (int x0 = 0; x0 < 220; ++x0)
+                shot.Row(y)[x0] = 0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x0, y));
+        XDestroyImage(image);
+        EXPECT_TRUE(display::SavePng(shot, std::string(dir) + "/layered-x11-moved.png", display::PngAlpha::Opaque));
+    }
+    DestroyWindow(top);
+    DestroyWindow(below);
+    Settle();
+    EXPECT_EQ(display::X11::ErrorCount(), errors);
 }
