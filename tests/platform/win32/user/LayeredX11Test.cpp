@@ -465,3 +465,49 @@ TEST_F(LayeredX11Driver, UnderACompositorPixelsWithAlphaGoToA32BitWindowPremulti
     }
     EXPECT_EQ(display::X11::ErrorCount(), errors);
 }
+
+TEST_F(LayeredX11Driver, AShownWindowTakingAKeyColourUnderACompositorIsShownAgainWithAlpha)
+{
+    BecomeCompositor();
+    HWND h = Popup(WS_EX_LAYERED, SolidClass("LayeredX11Blue", RGB(0, 0, 255)), 40, 40, 20, 20);
+    ASSERT_TRUE(SetLayeredWindowAttributes(h, 0, 200, LWA_ALPHA));
+    Settle();
+    const ::Window id = win32::NativeIdOfWindow(h);
+    XWindowAttributes attributes{}, rootAttributes{};
+    ASSERT_TRUE(XGetWindowAttributes(x, DefaultRootWindow(x), &rootAttributes));
+    ASSERT_TRUE(XGetWindowAttributes(x, id, &attributes));
+    ASSERT_EQ(attributes.map_state, IsViewable);
+    EXPECT_EQ(attributes.depth, rootAttributes.depth); // constant alpha alone: the opacity does it
+
+    struct Step
+    {
+        COLORREF key;
+        BYTE alpha;
+        DWORD flags;
+        uint32_t held; // the painted blue as the server holds it
+    };
+    const Step steps[] = {
+        {RGB(0, 0, 255), 200, LWA_COLORKEY | LWA_ALPHA, 0x00000000u}, // all of it a hole
+        {RGB(255, 0, 0), 255, LWA_COLORKEY, 0xFF0000FFu},              // nothing of the key: opaque
+        {0, 128, LWA_ALPHA, 0xFF0000FFu},                              // stays a window with alpha
+    };
+    for (const Step& step : steps)
+    {
+        ASSERT_TRUE(SetLayeredWindowAttributes(h, step.key, step.alpha, step.flags));
+        Settle();
+        EXPECT_EQ(win32::NativeIdOfWindow(h), id);
+        ASSERT_TRUE(XGetWindowAttributes(x, id, &attributes));
+        EXPECT_EQ(attributes.map_state, IsViewable);
+        EXPECT_EQ(attributes.depth, 32);
+        // Our connection still hears the window's input.
+        EXPECT_EQ(attributes.all_event_masks & (ButtonPressMask | KeyPressMask | ExposureMask),
+                  ButtonPressMask | KeyPressMask | ExposureMask);
+        const std::vector<uint32_t> held = WindowPixels(h, 20, 20);
+        ASSERT_EQ(held.size(), 400u);
+        EXPECT_EQ(held[5 * 20 + 5], step.held) << std::hex << held[5 * 20 + 5];
+        EXPECT_EQ(held[19 * 20 + 19], step.held) << std::hex << held[19 * 20 + 19];
+    }
+    DestroyWindow(h);
+    Settle();
+    EXPECT_EQ(display::X11::ErrorCount(), errors);
+}
