@@ -197,6 +197,7 @@ void X11::Impl::RecreateWithAlpha(::Window id, Win& w)
     w.mapped = false;
     w.iconic = false;
     w.beneath = raster::OwnedSurface();
+    w.parent = root; // until a window manager frames it again
     w.argb = CreateWithId(id, w, true);
     if (!w.argb && !CreateWithId(id, w, false))
         return;
