@@ -11,7 +11,8 @@ using namespace x11;
 namespace
 {
 
-XID g_wantedId = 0;
+// Set only while one of our windows is made, under the driver's lock.
+thread_local XID g_wantedId = 0;
 
 XID WantedId(::Display*)
 {
