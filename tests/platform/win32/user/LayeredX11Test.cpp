@@ -445,8 +445,10 @@ TEST_F(LayeredX11Driver, UnderACompositorPixelsWithAlphaGoToA32BitWindowPremulti
         XGetWindowProperty(x, id, opacityAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data);
         EXPECT_EQ(count, c.opacity < 0 ? 0u : 1u);
         if (c.opacity >= 0 && count == 1)
+        {
             EXPECT_EQ(*reinterpret_cast<unsigned long*>(data) & 0xFFFFFFFFul,
                       static_cast<unsigned long>(c.opacity) * 0xFFFFFFFFul / 255ul);
+        }
         if (data)
             XFree(data);
 
