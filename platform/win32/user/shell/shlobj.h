@@ -5,5 +5,6 @@
 #include "shell/fileinfo.h"
 #include "shell/itemidlist.h"
 #include "shell/shellfolder.h"
+#include "shell/shellitem.h"
 #include "shell/strret.h"
 #include "shell/taskallocator.h"
