@@ -103,11 +103,12 @@ inline std::string PathOf(PCIDLIST_ABSOLUTE pidl)
     return SHGetPathFromIDListA(pidl, path) ? std::string(path) : std::string("<none>");
 }
 
-// The scratch tree: root/{home/{Desktop,Pictures},docs,tree/...}, with the user's folders pointed there.
-class ShellFixture : public ::testing::Test
+// The scratch tree: root/{home/{Desktop,Pictures},docs}, with the user's folders pointed there
+// for the life of the object.
+class ShellScratch
 {
-  protected:
-    void SetUp() override
+  public:
+    void MakeScratch()
     {
         m_root = testenv::MakeScratchDir("shell");
         m_root.pop_back(); // without its trailing "/"
@@ -123,7 +124,18 @@ class ShellFixture : public ::testing::Test
 
     std::string m_root;
     std::string m_home;
+
+  private:
     std::vector<std::unique_ptr<testenv::ScopedEnv>> m_env;
+};
+
+class ShellFixture : public ::testing::Test, protected ShellScratch
+{
+  protected:
+    void SetUp() override
+    {
+        MakeScratch();
+    }
 };
 
 } // namespace shelltest
