@@ -2,6 +2,7 @@
 
 #include "controls/treeview.h"
 #include "shell/folderobject.h"
+#include "shell/shlobj.h"
 #include "shell/namespacepath.h"
 #include "utf8.h"
 #include "windows.h"

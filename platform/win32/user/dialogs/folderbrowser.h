@@ -2,7 +2,7 @@
 // picks a folder.
 #pragma once
 #include "message.h"
-#include "shell/shlobj.h"
+#include "shell/itemidlist.h"
 #include "wintypes.h"
 
 #define BIF_RETURNONLYFSDIRS 0x00000001u
