@@ -404,6 +404,10 @@ void FolderBrowser::UpdateOk()
     {
         const SFGAOF want = (request_.flags & BIF_RETURNONLYFSDIRS) ? SFGAO_FILESYSTEM : SFGAO_FILESYSANCESTOR;
         enable = (win32::shell::ItemAttributes(std::string(), node->pidl.get(), want) & want) != 0;
+        // A folder removed since it was listed has no path to hand back any more.
+        const std::optional<std::string> path = ResolvePath(std::string_view(), node->pidl.get());
+        struct stat st;
+        enable = enable && path && ::lstat(path->c_str(), &st) == 0;
     }
     EnableWindow(ok_, enable);
 }

@@ -237,6 +237,80 @@ TEST_F(FolderBrowser, OkSwitchedOffByTheCallbackCannotBePressed)
     EXPECT_FALSE(okEnabled);
 }
 
+TEST_F(FolderBrowser, OkIsOffOnAFolderThatNoLongerHasAPath)
+{
+    CallbackLog log;
+    log.reply = [&](HWND hwnd, UINT msg, LPARAM)
+    {
+        if (msg == BFFM_INITIALIZED)
+            SendMessageA(hwnd, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(m_tree.c_str()));
+        return 0;
+    };
+    std::vector<bool> okEnabled;
+    m_script = [&](HWND window, win32::ModalKind) -> std::optional<INT_PTR>
+    {
+        HWND ok = GetDlgItem(window, IDOK);
+        okEnabled.push_back(IsWindowEnabled(ok));
+        SendMessageA(Tree(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(Selected()));
+        HTREEITEM other = Find(Selected(), "other");
+        HTREEITEM sub = Find(Selected(), "sub");
+        EXPECT_TRUE(other && sub);
+        if (!other || !sub)
+            return 0;
+        EXPECT_EQ(rmdir((m_tree + "/other").c_str()), 0);
+        SendMessageA(Tree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(other));
+        okEnabled.push_back(IsWindowEnabled(ok));
+        Key(VK_RETURN); // refused
+        SendMessageA(Tree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(sub));
+        okEnabled.push_back(IsWindowEnabled(ok));
+        return std::nullopt;
+    };
+    // Enter was refused while "other" was selected; the dialog is still open when "sub" is chosen.
+    win32::ScriptedAnswer script = win32::SetScriptedAnswers(nullptr);
+    win32::SetScriptedAnswers(
+        [&](HWND window, win32::ModalKind kind)
+        {
+            std::optional<INT_PTR> answer = script(window, kind);
+            PostMessageA(window, WM_COMMAND, IDOK, 0);
+            return answer;
+        });
+    PIDLIST_ABSOLUTE chosen = Browse(BIF_RETURNONLYFSDIRS, &log);
+    win32::SetScriptedAnswers(script);
+    ASSERT_NE(chosen, nullptr);
+    IdList owned(chosen);
+    EXPECT_EQ(PathOf(chosen), m_tree + "/sub");
+    EXPECT_EQ(okEnabled, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(FolderBrowser, TheCallbackWritesTheStatusLine)
+{
+    CallbackLog log;
+    log.reply = [&](HWND hwnd, UINT msg, LPARAM lParam)
+    {
+        if (msg == BFFM_SELCHANGED)
+        {
+            const std::string text = "Now in " + PathOf(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam));
+            SendMessageA(hwnd, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        }
+        return 0;
+    };
+    std::string status;
+    bool newStyleHasNone = false;
+    m_script = [&](HWND window, win32::ModalKind) -> std::optional<INT_PTR>
+    {
+        char text[MAX_PATH] = "";
+        GetWindowTextA(GetDlgItem(window, win32::kFolderBrowserStatus), text, sizeof text);
+        status = text;
+        newStyleHasNone = GetDlgItem(window, win32::kFolderBrowserStatus) == nullptr;
+        return IDCANCEL;
+    };
+    EXPECT_EQ(Browse(BIF_STATUSTEXT, &log), nullptr);
+    EXPECT_EQ(status, "Now in " + m_home + "/Desktop");
+    EXPECT_FALSE(newStyleHasNone);
+    EXPECT_EQ(Browse(BIF_STATUSTEXT | BIF_NEWDIALOGSTYLE, &log), nullptr);
+    EXPECT_TRUE(newStyleHasNone);
+}
+
 TEST_F(FolderBrowser, TypedNamesAreCheckedAndFailuresReported)
 {
     struct Case
