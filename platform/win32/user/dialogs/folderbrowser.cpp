@@ -710,6 +710,8 @@ Chosen Run(const Request& request)
 {
     if (!win32::CanAskUser() && !win32::HasScriptedAnswers())
         return {};
+    if (request.root && !ResolvePath(std::string_view(), request.root))
+        return {}; // a root that leads nowhere
     FolderBrowser browser(request);
     const std::vector<DWORD> tmpl = MakeTemplate(request.flags & BIF_NEWDIALOGSTYLE);
     HWND owner = request.owner && IsWindow(request.owner) ? request.owner : nullptr;

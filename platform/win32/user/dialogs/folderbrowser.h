@@ -73,7 +73,7 @@ typedef BROWSEINFOW* LPBROWSEINFOW;
 
 // The chosen item's absolute list (the caller frees it with CoTaskMemFree), its name in
 // pszDisplayName and its icon index in iImage; null when cancelled. Nobody to ask (no display and
-// no scripted answers) counts as cancelled.
+// no scripted answers) and a damaged pidlRoot count as cancelled.
 PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA lpbi);
 PIDLIST_ABSOLUTE SHBrowseForFolderW(LPBROWSEINFOW lpbi);
 #define SHBrowseForFolder SHBrowseForFolderA

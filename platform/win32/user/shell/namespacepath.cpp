@@ -136,11 +136,14 @@ HRESULT ParseAbsolutePath(std::string_view path, PIDLIST_RELATIVE* ppidl)
         if (!IsValidName(part))
             return E_INVALIDARG;
         walked = JoinPath(walked, part);
-        struct stat st;
-        if (::stat(walked.c_str(), &st) != 0)
+        // A link that leads nowhere is still an entry; only what it leads to decides "folder".
+        struct stat link;
+        if (::lstat(walked.c_str(), &link) != 0)
             return HRESULT_FROM_WIN32(errno == ENOENT ? 2 /* file not found */ : 3 /* path not found */);
-        AppendItem(bytes, ItemKind::Entry, S_ISDIR(st.st_mode) ? kItemFolder : 0, part);
-        if (!S_ISDIR(st.st_mode) && at < path.size() && path.find_first_not_of('/', at) != std::string_view::npos)
+        struct stat st;
+        const bool folder = ::stat(walked.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        AppendItem(bytes, ItemKind::Entry, folder ? kItemFolder : 0, part);
+        if (!folder && at < path.size() && path.find_first_not_of('/', at) != std::string_view::npos)
             return HRESULT_FROM_WIN32(3); // a file in the middle of the path
     }
     *ppidl = FinishList(bytes);

@@ -392,6 +392,33 @@ TEST_F(FolderBrowser, NobodyToAskMeansCancelled)
     EXPECT_EQ(Browse(BIF_RETURNONLYFSDIRS, nullptr), nullptr);
 }
 
+TEST_F(FolderBrowser, StartsAtTheRootGivenAndRefusesADamagedOne)
+{
+    std::vector<std::string> shown;
+    m_script = [&](HWND, win32::ModalKind) -> std::optional<INT_PTR>
+    {
+        shown.push_back(Text(Root()));
+        for (auto item = reinterpret_cast<HTREEITEM>(
+                 SendMessageA(Tree(), TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(Root())));
+             item; item = reinterpret_cast<HTREEITEM>(
+                       SendMessageA(Tree(), TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
+            shown.push_back(Text(item));
+        return IDCANCEL;
+    };
+    Ref<IShellFolder> desktop = Desktop();
+    IdList root = Parse(desktop.get(), m_tree);
+    BROWSEINFOA info{};
+    info.pidlRoot = root.get();
+    EXPECT_EQ(SHBrowseForFolderA(&info), nullptr);
+    EXPECT_EQ(shown, (std::vector<std::string>{"tree", "other", "sub"}));
+
+    shown.clear();
+    const BYTE damaged[] = {7, 0, 2, 0, '.', '.', 0, 0, 0}; // the way up
+    info.pidlRoot = reinterpret_cast<PCIDLIST_ABSOLUTE>(damaged);
+    EXPECT_EQ(SHBrowseForFolderA(&info), nullptr);
+    EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(FolderBrowser, Screenshot)
 {
     std::string file;

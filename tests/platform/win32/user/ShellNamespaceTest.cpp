@@ -233,7 +233,7 @@ TEST_F(ShellNamespace, PathsGoThereAndBack)
 {
     Ref<IShellFolder> desktop = Desktop();
     for (const std::string& path : {m_tree, m_tree + "/a.jpg", m_tree + "/sub/deep", m_tree + "/linkdir",
-                                    std::string("/")})
+                                    m_tree + "/dangling", std::string("/")})
     {
         IdList pidl = Parse(desktop.get(), path);
         ASSERT_TRUE(pidl) << path;
