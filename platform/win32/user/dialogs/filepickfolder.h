@@ -3,6 +3,7 @@
 // The form that picks files is the classic file dialog's: Show answers E_NOTIMPL without
 // FOS_PICKFOLDERS.
 #pragma once
+#include "error.h"
 #include "shell/shellitem.h"
 
 typedef GUID CLSID;
@@ -34,10 +35,6 @@ typedef DWORD FILEOPENDIALOGOPTIONS;
 #define FOS_DONTADDTORECENT 0x02000000u
 #define FOS_FORCESHOWHIDDEN 0x10000000u
 #define FOS_DEFAULTNOMINIMODE 0x20000000u
-
-#ifndef ERROR_CANCELLED
-#define ERROR_CANCELLED 1223L
-#endif
 
 struct COMDLG_FILTERSPEC
 {

@@ -684,7 +684,8 @@ INT_PTR FolderBrowser::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
 std::vector<DWORD> MakeTemplate(bool resizable)
 {
     std::vector<WORD> words;
-    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | (resizable ? WS_THICKFRAME : 0);
+    const DWORD style =
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | (resizable ? WS_THICKFRAME : 0);
     words.push_back(static_cast<WORD>(style & 0xFFFF));
     words.push_back(static_cast<WORD>(style >> 16));
     words.push_back(0);

@@ -419,6 +419,39 @@ TEST_F(FolderBrowser, StartsAtTheRootGivenAndRefusesADamagedOne)
     EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(FolderBrowser, TheNewStyleDialogResizesAroundItsTree)
+{
+    RECT treeBefore{}, treeAfter{}, okBefore{}, okAfter{}, dialog{};
+    LONG_PTR oldStyle = 0;
+    LONG_PTR newStyle = 0;
+    m_script = [&](HWND window, win32::ModalKind) -> std::optional<INT_PTR>
+    {
+        GetWindowRect(Tree(), &treeBefore);
+        GetWindowRect(GetDlgItem(window, IDOK), &okBefore);
+        GetWindowRect(window, &dialog);
+        newStyle = GetWindowLongPtrA(window, GWL_STYLE);
+        SetWindowPos(window, nullptr, 0, 0, dialog.right - dialog.left + 60, dialog.bottom - dialog.top + 40,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        GetWindowRect(Tree(), &treeAfter);
+        GetWindowRect(GetDlgItem(window, IDOK), &okAfter);
+        return IDCANCEL;
+    };
+    EXPECT_EQ(Browse(BIF_NEWDIALOGSTYLE, nullptr), nullptr);
+    EXPECT_TRUE(newStyle & WS_THICKFRAME);
+    EXPECT_EQ(treeAfter.right - treeAfter.left, treeBefore.right - treeBefore.left + 60);
+    EXPECT_EQ(treeAfter.bottom - treeAfter.top, treeBefore.bottom - treeBefore.top + 40);
+    EXPECT_EQ(okAfter.left - okBefore.left, 60);
+    EXPECT_EQ(okAfter.top - okBefore.top, 40);
+
+    m_script = [&](HWND window, win32::ModalKind) -> std::optional<INT_PTR>
+    {
+        oldStyle = GetWindowLongPtrA(window, GWL_STYLE);
+        return IDCANCEL;
+    };
+    EXPECT_EQ(Browse(0, nullptr), nullptr);
+    EXPECT_FALSE(oldStyle & WS_THICKFRAME);
+}
+
 TEST_F(FolderBrowser, Screenshot)
 {
     std::string file;
