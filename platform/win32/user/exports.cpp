@@ -5,6 +5,7 @@
 #include "controls/richedit.h"
 #include "layered.h"
 #include "menu.h"
+#include "shell/shellitem.h"
 
 #include <mutex>
 
@@ -39,6 +40,7 @@ void RegisterUserExports()
                            {"user32.dll", "UpdateLayeredWindow", Proc(UpdateLayeredWindow)},
                            {"msimg32.dll", "AlphaBlend", Proc(AlphaBlend)},
                            {"msimg32.dll", "TransparentBlt", Proc(TransparentBlt)},
+                           {"shell32.dll", "SHCreateItemFromParsingName", Proc(SHCreateItemFromParsingName)},
                        };
                        for (const Export& e : table)
                            RegisterBuiltinExport(e.module, e.name, e.proc);
