@@ -125,3 +125,26 @@ TEST_F(TTimerTest, ATimerMayStopItselfFromItsHandler)
     EXPECT_EQ(Advance(300), 0);
     EXPECT_FALSE(timer.GetEnabled());
 }
+
+TEST_F(TTimerTest, ATimerMayBeFreedFromItsHandler)
+{
+    timer.SetEnabled(false);
+    auto* owner = new TComponent(nullptr);
+    auto* once = new TTimer(owner);
+    once->SetInterval(40);
+    int fired = 0;
+    once->OnTimer = [&](TObject* sender)
+    {
+        ++fired;
+        delete sender; // leaves its owner's list too
+    };
+    EXPECT_EQ(owner->GetComponentCount(), 1);
+    clock.Advance(40);
+    Pump();
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(owner->GetComponentCount(), 0);
+    clock.Advance(400);
+    Pump();
+    EXPECT_EQ(fired, 1);
+    delete owner;
+}
