@@ -534,9 +534,9 @@ void TControl::BeginDrag(bool immediate, int threshold)
     drag = {};
     drag.source = this;
     drag.threshold = threshold < 0 ? 5 : threshold;
-    POINT p{};
-    GetCursorPos(&p);
-    drag.start = p;
+    // Where the pointer was at the message being handled (the press), not where it is by now.
+    const DWORD at = GetMessagePos();
+    drag.start = TPoint(GET_X_LPARAM(at), GET_Y_LPARAM(at));
     SetMouseCapture(true);
     if (immediate)
         StartDragging();

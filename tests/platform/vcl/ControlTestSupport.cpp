@@ -1,7 +1,8 @@
 #include "ControlTestSupport.h"
 
 #include "Png.h"
-#include "TestEnv.h"
+
+#include <cstdlib>
 
 namespace vcltest
 {
@@ -79,8 +80,12 @@ uint32_t ControlFixture::PixelAt(const raster::Surface& s, int x, int y) const
 
 std::string ControlFixture::Save(const raster::Surface& s, const std::string& name) const
 {
-    std::string path = testenv::MakeScratchDir("vcl-controls") + "/" + name + ".png";
-    display::SavePng(s, path, display::PngAlpha::Opaque);
+    // Only when asked for: BROVISTA_SHOTS names the folder.
+    const char* dir = std::getenv("BROVISTA_SHOTS");
+    if (!dir)
+        return {};
+    std::string path = std::string(dir) + "/" + name + ".png";
+    EXPECT_TRUE(display::SavePng(s, path, display::PngAlpha::Opaque));
     return path;
 }
 

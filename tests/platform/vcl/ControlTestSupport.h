@@ -39,7 +39,7 @@ class ControlFixture : public ::testing::Test
     // The host's pixels as last presented (0xRRGGBB at host client x, y).
     raster::OwnedSurface Shot();
     uint32_t PixelAt(const raster::Surface& s, int x, int y) const;
-    // Writes the pixels to the scratch folder for a look; the path.
+    // Writes the pixels for a look into the folder BROVISTA_SHOTS names, if any; the path.
     std::string Save(const raster::Surface& s, const std::string& name) const;
 
     static constexpr int kHostX = 100;
