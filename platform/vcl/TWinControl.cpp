@@ -708,13 +708,41 @@ void TWinControl::PaintHandler(TMessage& message)
         dc = BeginPaint(m_handle, &ps);
     if (!dc)
         return;
-    const int saved = SaveDC(dc);
-    PaintWindow(dc);
-    RestoreDC(dc, saved);
-    PaintControls(dc, nullptr);
+    if (own && m_doubleBuffered)
+    {
+        // Everything drawn off screen first, then put on the screen in one go.
+        RECT r{};
+        ::GetClientRect(m_handle, &r);
+        HDC memory = CreateCompatibleDC(dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, std::max<int>(r.right, 1), std::max<int>(r.bottom, 1));
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        EraseBackground(memory);
+        const int saved = SaveDC(memory);
+        PaintWindow(memory);
+        RestoreDC(memory, saved);
+        PaintControls(memory, nullptr);
+        BitBlt(dc, 0, 0, r.right, r.bottom, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+    }
+    else
+    {
+        const int saved = SaveDC(dc);
+        PaintWindow(dc);
+        RestoreDC(dc, saved);
+        PaintControls(dc, nullptr);
+    }
     if (own)
         EndPaint(m_handle, &ps);
     message.Result = 0;
+}
+
+void TWinControl::EraseBackground(HDC dc)
+{
+    RECT r{};
+    ::GetClientRect(m_handle, &r);
+    FillRect(dc, &r, m_brush.GetHandle());
 }
 
 void TWinControl::PaintWindow(HDC dc)
@@ -1064,9 +1092,9 @@ void TWinControl::WndProc(TMessage& message)
     case WM_ERASEBKGND:
         if (!m_subclassed)
         {
-            RECT r{};
-            ::GetClientRect(m_handle, &r);
-            FillRect(reinterpret_cast<HDC>(message.WParam), &r, m_brush.GetHandle());
+            // Double buffered, the paint handler erases off screen.
+            if (!m_doubleBuffered)
+                EraseBackground(reinterpret_cast<HDC>(message.WParam));
             message.Result = 1;
             return;
         }

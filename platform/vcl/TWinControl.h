@@ -54,6 +54,7 @@ class TWinControl : public TControl
 
     int GetBorderWidth() const { return m_borderWidth; }
     void SetBorderWidth(int value);
+    // Paints through an off-screen bitmap, so that nothing half-drawn ever shows.
     bool GetDoubleBuffered() const { return m_doubleBuffered; }
     void SetDoubleBuffered(bool value) { m_doubleBuffered = value; }
 
@@ -111,6 +112,8 @@ class TWinControl : public TControl
     void PaintHandler(TMessage& message);
     virtual void PaintWindow(HDC dc);
     void PaintControls(HDC dc, TControl* first);
+    // Fills the client area with the control's colour.
+    void EraseBackground(HDC dc);
     // True when WM_PAINT must go through PaintHandler rather than the window's own procedure.
     virtual bool PaintsItself() const;
 

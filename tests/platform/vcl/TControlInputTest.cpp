@@ -166,6 +166,27 @@ TEST_F(ControlInput, WindowlessControlsPaintInZOrderAndTakeTheirClicks)
     EXPECT_TRUE(clicks.empty());
 }
 
+TEST_F(ControlInput, DoubleBufferedPaintingShowsTheSame)
+{
+    for (bool buffered : {false, true})
+    {
+        SCOPED_TRACE(buffered);
+        TWinControl form(nullptr);
+        form.SetBounds(10, 10, 200, 120);
+        form.SetColor(clYellow);
+        form.SetDoubleBuffered(buffered);
+        form.SetParentWindow(m_host);
+        new Swatch(&form, clRed, Bounds(20, 20, 60, 40));
+        new Swatch(&form, clBlue, Bounds(50, 30, 60, 40));
+        raster::OwnedSurface shot = Shot();
+        Save(shot, buffered ? "double-buffered" : "single-buffered");
+        EXPECT_EQ(PixelAt(shot, 10 + 30, 10 + 30), 0xFF0000u);
+        EXPECT_EQ(PixelAt(shot, 10 + 65, 10 + 45), 0x0000FFu);
+        EXPECT_EQ(PixelAt(shot, 10 + 150, 10 + 100), 0xFFFF00u); // the form's own colour
+        EXPECT_EQ(PixelAt(shot, 5, 5), 0xFFFFFFu);               // the host around it
+    }
+}
+
 TEST_F(ControlInput, KeysComeAsCnKeyDownFirstAndTabMovesTheFocus)
 {
     TWinControl form(nullptr);
