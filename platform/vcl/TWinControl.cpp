@@ -4,6 +4,7 @@
 #include "EInvalidOperation.h"
 
 #include <algorithm>
+#include <string>
 
 using vcl_detail::Tracking;
 
@@ -25,6 +26,21 @@ TPoint PointOf(LPARAM lParam)
 bool IsMouseMessage(UINT msg)
 {
     return msg >= WM_MOUSEFIRST && msg <= WM_MBUTTONDBLCLK;
+}
+
+// The parts of a window class that a control's CreateParams may change.
+bool SameLook(const WNDCLASSA& a, const WNDCLASSA& b)
+{
+    return a.style == b.style && a.hCursor == b.hCursor && a.hbrBackground == b.hbrBackground && a.hIcon == b.hIcon;
+}
+
+size_t LookKey(const WNDCLASSA& wc)
+{
+    size_t key = wc.style;
+    for (const void* p : {static_cast<const void*>(wc.hCursor), static_cast<const void*>(wc.hbrBackground),
+                          static_cast<const void*>(wc.hIcon)})
+        key = key * 1000003u ^ reinterpret_cast<uintptr_t>(p);
+    return key;
 }
 
 bool Contains(const TRect& r, TPoint p)
@@ -168,7 +184,7 @@ void TWinControl::CreateWnd()
     if (!params.WndParent && (params.Style & WS_CHILD))
         throw EInvalidOperation("Control '" + GetName() + "' has no parent window");
     WNDCLASSA existing{};
-    const bool known = GetClassInfoA(params.WindowClass.hInstance, params.WinClassName.c_str(), &existing) ||
+    bool known = GetClassInfoA(params.WindowClass.hInstance, params.WinClassName.c_str(), &existing) ||
                        GetClassInfoA(nullptr, params.WinClassName.c_str(), &existing);
     if (known && existing.lpfnWndProc != StandardWndProc)
     {
@@ -180,6 +196,13 @@ void TWinControl::CreateWnd()
     {
         m_subclassed = false;
         m_defWndProc = params.WindowClass.lpfnWndProc ? params.WindowClass.lpfnWndProc : DefWindowProcA;
+        if (known && !SameLook(existing, params.WindowClass))
+        {
+            // A class of the same name made with another style, cursor or background (a derived
+            // control that kept the name): the window gets a class of its own.
+            params.WinClassName = params.WinClassName + "." + std::to_string(LookKey(params.WindowClass));
+            known = GetClassInfoA(params.WindowClass.hInstance, params.WinClassName.c_str(), &existing);
+        }
         if (!known)
         {
             WNDCLASSA wc = params.WindowClass;

@@ -70,7 +70,7 @@ class TWinControl : public TControl
     // Gives the focus to that control.
     void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
 
-    bool Focused() const;
+    virtual bool Focused() const;
     // Visible and enabled with every parent.
     virtual bool CanFocus() const;
     virtual void SetFocus();

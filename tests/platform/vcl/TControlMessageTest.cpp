@@ -129,6 +129,32 @@ TEST_F(ControlMessages, HandleMadeOnDemandFromCreateParams)
     EXPECT_TRUE(IsWindowVisible(c.GetHandle()));
 }
 
+TEST_F(ControlMessages, DerivedClassWithAnotherWindowClassLookGetsItsOwnClass)
+{
+    // No cursor of the class: the control sets the cursor itself.
+    struct NoCursor : TWinControl
+    {
+        using TWinControl::TWinControl;
+        void CreateParams(TCreateParams& p) override
+        {
+            TWinControl::CreateParams(p);
+            p.WindowClass.hCursor = nullptr;
+        }
+    };
+    TWinControl plain(nullptr);
+    plain.SetParentWindow(m_host);
+    NoCursor bare(nullptr);
+    bare.SetParentWindow(m_host);
+    EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrA(plain.GetHandle(), GCLP_HCURSOR)),
+              LoadCursorA(nullptr, IDC_ARROW));
+    EXPECT_EQ(GetClassLongPtrA(bare.GetHandle(), GCLP_HCURSOR), 0);
+    // Each goes through its control all the same.
+    EXPECT_EQ(TWinControl::FindControl(bare.GetHandle()), &bare);
+    NoCursor again(nullptr);
+    again.SetParentWindow(m_host);
+    EXPECT_EQ(GetClassLongPtrA(again.GetHandle(), GCLP_HCURSOR), 0);
+}
+
 // A control built on the platform's button: its window is of that class, subclassed.
 class Button : public TWinControl
 {
