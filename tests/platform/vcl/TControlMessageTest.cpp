@@ -217,6 +217,40 @@ TEST_F(ControlMessages, PlatformClassSubclassedAndNotificationsReflected)
     EXPECT_EQ(button->reflected, std::vector<UINT>{CN_CTLCOLORBTN});
 }
 
+TEST_F(ControlMessages, NotificationsGoToTheControlTheyAreAbout)
+{
+    TWinControl form(nullptr);
+    form.SetParentWindow(m_host);
+    auto* child = new TWinControl(&form);
+    child->SetParent(&form);
+    std::vector<TMessage> got;
+    TWndMethod previous = child->GetWindowProc();
+    child->SetWindowProc([&](TMessage& m) {
+        if (m.Msg == CN_NOTIFY || m.Msg == CN_COMMAND || m.Msg == CN_HSCROLL)
+        {
+            got.push_back(m);
+            m.Result = 42;
+            return;
+        }
+        previous(m);
+    });
+    NMHDR from{child->GetHandle(), 7, 0x1234};
+    EXPECT_EQ(SendMessageA(form.GetHandle(), WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&from)), 42);
+    EXPECT_EQ(SendMessageA(form.GetHandle(), WM_HSCROLL, SB_LINELEFT, reinterpret_cast<LPARAM>(child->GetHandle())),
+              42);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].Msg, CN_NOTIFY);
+    EXPECT_EQ(got[0].LParam, reinterpret_cast<LPARAM>(&from));
+    EXPECT_EQ(got[1].Msg, CN_HSCROLL);
+    EXPECT_EQ(got[1].WParam, WPARAM(SB_LINELEFT));
+    // About a window of no control (the host) or about none: nothing is passed on.
+    got.clear();
+    NMHDR foreign{m_host, 1, 0};
+    EXPECT_EQ(SendMessageA(form.GetHandle(), WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&foreign)), 0);
+    EXPECT_EQ(SendMessageA(form.GetHandle(), WM_COMMAND, 1, 0), 0);
+    EXPECT_TRUE(got.empty());
+}
+
 TEST_F(ControlMessages, TextColourFontAndHintsPassDownToChildren)
 {
     TWinControl form(nullptr);
