@@ -84,6 +84,26 @@ TEST_F(WinControlAlign, TopBottomLeftRightClientAndAnchorsFollowEachResize)
         EXPECT_EQ(TRect(r), e.client);
     }
 
+    // Each window fills itself with its colour: the layout as it shows.
+    const std::vector<std::pair<TWinControl*, TColor>> colours = {
+        {top1, clRed}, {top2, clMaroon}, {bottom, clGreen}, {left, clBlue}, {right, clYellow}, {client, clSilver},
+        {button, clBlack}};
+    for (auto [panel, colour] : colours)
+        panel->SetColor(colour);
+    raster::OwnedSurface shot = Shot();
+    Save(shot, "aligned-panels");
+    for (auto [panel, colour] : colours)
+    {
+        TRect r = panel->GetBoundsRect();
+        TPoint p = panel->GetParent()->ClientToScreen(TPoint(r.left + r.Width() / 2, r.bottom - 1));
+        const COLORREF rgb = ColorToRGB(colour);
+        EXPECT_EQ(PixelAt(shot, p.x - kHostX, p.y - kHostY),
+                  uint32_t(GetRValue(rgb)) << 16 | uint32_t(GetGValue(rgb)) << 8 | GetBValue(rgb))
+            << panel->GetBoundsRect().left << "," << panel->GetBoundsRect().top;
+    }
+    // The stretched bar took the colour of the panel it lies in.
+    EXPECT_EQ(stretch->GetColor(), clRed);
+
     // Shown again, the hidden panel takes its room below the two others.
     hidden->Show();
     EXPECT_EQ(hidden->GetBoundsRect(), Bounds(0, 50, 400, 25));
