@@ -31,9 +31,11 @@ class ControlFixture : public ::testing::Test
         Press(x, y);
         Release(x, y);
     }
+    // A key pressed and released, the press handled before the release (as a person types).
     void Key(UINT vk)
     {
         m_display->InjectKey(vk, true);
+        Pump();
         m_display->InjectKey(vk, false);
     }
     // The host's pixels as last presented (0xRRGGBB at host client x, y).

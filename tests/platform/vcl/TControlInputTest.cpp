@@ -223,6 +223,7 @@ TEST_F(ControlInput, KeysComeAsCnKeyDownFirstAndTabMovesTheFocus)
     });
     a->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { log.push_back("OnKeyDown " + std::to_string(key)); };
     a->OnKeyPress = [&](TObject*, char& key) { log.push_back(std::string("OnKeyPress ") + key); };
+    a->OnKeyUp = [&](TObject*, WORD& key, TShiftState) { log.push_back("OnKeyUp " + std::to_string(key)); };
     a->OnExit = [&](TObject*) { log.push_back("exit a"); };
     b->OnEnter = [&](TObject*) { log.push_back("enter b"); };
     a->OnEnter = [&](TObject*) { log.push_back("enter a"); };
@@ -238,13 +239,34 @@ TEST_F(ControlInput, KeysComeAsCnKeyDownFirstAndTabMovesTheFocus)
     Key('X');
     Pump();
     const std::string x = std::to_string('X');
-    EXPECT_EQ(log, (std::vector<std::string>{"CN_KEYDOWN " + x, "WM_KEYDOWN " + x, "OnKeyDown " + x, "OnKeyPress x"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"CN_KEYDOWN " + x, "WM_KEYDOWN " + x, "OnKeyDown " + x, "OnKeyPress x",
+                                             "OnKeyUp " + x}));
+
+    // A character taken on CN_CHAR never reaches OnKeyPress.
+    log.clear();
+    TWndMethod keys = a->GetWindowProc();
+    a->SetWindowProc([&](TMessage& m) {
+        if (m.Msg == CN_CHAR && m.WParam == 'q')
+        {
+            m.Result = 1;
+            return;
+        }
+        keys(m);
+    });
+    Key('Q');
+    Key('W');
+    Pump();
+    const std::string q = std::to_string('Q');
+    const std::string w = std::to_string('W');
+    EXPECT_EQ(log, (std::vector<std::string>{"CN_KEYDOWN " + q, "WM_KEYDOWN " + q, "OnKeyDown " + q, "OnKeyUp " + q,
+                                             "CN_KEYDOWN " + w, "WM_KEYDOWN " + w, "OnKeyDown " + w, "OnKeyPress w",
+                                             "OnKeyUp " + w}));
 
     // Taken on CN_KEYDOWN: nothing else sees the key.
     log.clear();
     Key(VK_F5);
     Pump();
-    EXPECT_EQ(log, std::vector<std::string>{"CN_KEYDOWN " + std::to_string(VK_F5)});
+    EXPECT_EQ(log, (std::vector<std::string>{"CN_KEYDOWN " + std::to_string(VK_F5), "OnKeyUp " + std::to_string(VK_F5)}));
 
     // Tab goes to the next control with a tab stop; the form keeps holding the focus.
     log.clear();
@@ -258,7 +280,9 @@ TEST_F(ControlInput, KeysComeAsCnKeyDownFirstAndTabMovesTheFocus)
     m_display->InjectKey(VK_SHIFT, false);
     Pump();
     EXPECT_TRUE(a->Focused());
-    EXPECT_EQ(log, (std::vector<std::string>{"exit b", "enter a"}));
+    // (The keys come up over a, which has the focus by then.)
+    EXPECT_EQ(log, (std::vector<std::string>{"exit b", "enter a", "OnKeyUp " + std::to_string(VK_TAB),
+                                             "OnKeyUp " + std::to_string(VK_SHIFT)}));
 }
 
 TEST_F(ControlInput, DragFromOneControlDropsOnAnotherThatAccepts)

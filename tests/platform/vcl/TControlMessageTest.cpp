@@ -301,6 +301,52 @@ TEST_F(ControlMessages, TextColourFontAndHintsPassDownToChildren)
     EXPECT_EQ(child->GetText(), AnsiString("two"));
 }
 
+TEST_F(ControlMessages, OutOfRangeArgumentsGiveClearResults)
+{
+    TWinControl form(nullptr);
+    form.SetBounds(0, 0, 100, 100);
+    auto* a = new TWinControl(&form);
+    a->SetParent(&form);
+    auto* b = new TWinControl(&form);
+    b->SetParent(&form);
+
+    a->SetBounds(5, 5, -20, -1);
+    EXPECT_EQ(a->GetWidth(), 0);
+    EXPECT_EQ(a->GetHeight(), 0);
+    EXPECT_EQ(form.GetControl(-1), nullptr);
+    EXPECT_EQ(form.GetControl(2), nullptr);
+    EXPECT_EQ(form.ControlAtPos(TPoint(500, 500), true, true), nullptr);
+    a->SetTabOrder(-5);
+    EXPECT_EQ(a->GetTabOrder(), 0);
+    a->SetTabOrder(100);
+    EXPECT_EQ(a->GetTabOrder(), 1);
+    form.SetBorderWidth(-3);
+    EXPECT_EQ(form.GetBorderWidth(), 0);
+    a->GetConstraints()->SetMinWidth(-4);
+    EXPECT_EQ(a->GetConstraints()->GetMinWidth(), 0);
+    a->GetConstraints()->SetMinWidth(50);
+    a->GetConstraints()->SetMaxWidth(10); // below the minimum: raised to it
+    EXPECT_EQ(a->GetConstraints()->GetMaxWidth(), 50);
+    EXPECT_EQ(a->GetWidth(), 50);
+
+    // Text read into no room, or no buffer at all.
+    a->SetText("text");
+    char none[1] = {'x'};
+    EXPECT_EQ(a->Perform(WM_GETTEXT, 0, reinterpret_cast<LPARAM>(none)), 0);
+    EXPECT_EQ(none[0], 'x');
+    EXPECT_EQ(a->Perform(WM_GETTEXT, 10, 0), 0);
+    EXPECT_EQ(a->Perform(WM_GETTEXT, 1, reinterpret_cast<LPARAM>(none)), 0);
+    EXPECT_EQ(none[0], '\0');
+    // An empty WindowProc puts the control's own back.
+    a->SetWindowProc(nullptr);
+    EXPECT_EQ(a->Perform(WM_GETTEXTLENGTH, 0, 0), 4);
+    // Unknown window handles find no control.
+    EXPECT_EQ(TWinControl::FindControl(nullptr), nullptr);
+    EXPECT_EQ(TWinControl::FindControl(m_host), nullptr);
+    MSG msg{m_host, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+    EXPECT_FALSE(TWinControl::IsKeyMsg(msg));
+}
+
 TEST_F(ControlMessages, ParentThatIsTheControlOrItsChildIsRefused)
 {
     TWinControl a(nullptr);
