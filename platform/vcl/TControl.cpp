@@ -40,6 +40,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner)
 
 TControl::~TControl()
 {
+    *m_alive = false;
     Destroying();
     auto& tracking = Tracking();
     if (tracking.drag.source == this)
@@ -707,7 +708,10 @@ void TControl::HandleMouseButton(TMessage& message)
     case WM_MBUTTONUP: button = mbMiddle; break;
     default: break;
     }
+    const std::shared_ptr<bool> alive = m_alive;
     DefaultHandler(message);
+    if (!*alive)
+        return;
     if (down)
     {
         if (dbl && !(m_controlStyle & csDoubleClicks))
@@ -720,9 +724,11 @@ void TControl::HandleMouseButton(TMessage& message)
         {
             shift << ssDouble;
             DblClick();
+            if (!*alive)
+                return;
         }
         MouseDown(button, shift, p.x, p.y);
-        if (button == mbLeft && !dbl && m_dragMode == dmAutomatic)
+        if (*alive && button == mbLeft && !dbl && m_dragMode == dmAutomatic)
             BeginDrag(false);
         return;
     }
@@ -734,6 +740,8 @@ void TControl::HandleMouseButton(TMessage& message)
         TRect client = GetClientRect();
         if (p.x >= client.left && p.x < client.right && p.y >= client.top && p.y < client.bottom)
             Click();
+        if (!*alive)
+            return;
     }
     MouseUp(button, shift, p.x, p.y);
 }
@@ -747,7 +755,10 @@ void TControl::WndProc(TMessage& message)
     case WM_MOUSEMOVE:
     {
         UpdateMouseOver();
+        const std::shared_ptr<bool> alive = m_alive;
         DefaultHandler(message);
+        if (!*alive)
+            return;
         TPoint p = PointOf(message.LParam);
         MouseMove(KeysToShiftState(message.WParam), p.x, p.y);
         return;

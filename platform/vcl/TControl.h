@@ -10,6 +10,8 @@
 #include "TFont.h"
 #include "TSizeConstraints.h"
 
+#include <memory>
+
 class TWinControl;
 
 class TControl : public TComponent
@@ -229,4 +231,9 @@ class TControl : public TComponent
     TSize m_anchorParentSize;
     bool m_anchorKnown = false;
     bool m_anchoring = false;
+
+  protected:
+    // False once the control is destroyed: a handler that ran an event checks it before it
+    // touches the control again (an OnClick may free the control it belongs to).
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -923,6 +923,7 @@ void TWinControl::FocusChange(TMessage& message, bool gaining)
 
 void TWinControl::KeyMessage(TMessage& message)
 {
+    const std::shared_ptr<bool> alive = m_alive;
     bool consumed = false;
     switch (message.Msg)
     {
@@ -958,7 +959,7 @@ void TWinControl::KeyMessage(TMessage& message)
     default:
         break;
     }
-    if (consumed)
+    if (consumed || !*alive)
         message.Result = 0;
     else
         DefaultHandler(message);

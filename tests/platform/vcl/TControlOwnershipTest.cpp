@@ -117,6 +117,42 @@ TEST_F(ControlOwnership, ReparentingMovesTheWindowAndTakingTheParentAwayFreesIt)
     EXPECT_EQ(b.GetControlCount(), 0);
 }
 
+TEST_F(ControlOwnership, AControlMayFreeItselfFromItsOwnEvents)
+{
+    std::vector<Counted*> gone;
+    TWinControl form(nullptr);
+    form.SetBounds(0, 0, 200, 150);
+    form.SetParentWindow(m_host);
+    // Freed by its click (windowed) and by its key (windowed), and a windowless one by its click.
+    auto* clicked = new Counted(&form, &gone);
+    clicked->SetBounds(10, 10, 40, 40);
+    clicked->SetParent(&form);
+    bool upAfterFree = false;
+    clicked->OnClick = [&](TObject* sender) { delete static_cast<TControl*>(sender); };
+    clicked->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { upAfterFree = true; };
+    auto* keyed = new Counted(&form, &gone);
+    keyed->SetBounds(60, 10, 40, 40);
+    keyed->SetParent(&form);
+    keyed->OnKeyDown = [&](TObject* sender, WORD&, TShiftState) { delete static_cast<TControl*>(sender); };
+    auto* mark = new TGraphicControl(&form);
+    mark->SetBounds(110, 10, 40, 40);
+    mark->SetParent(&form);
+    mark->OnClick = [&](TObject* sender) { delete static_cast<TControl*>(sender); };
+
+    Click(20, 20);
+    Pump();
+    EXPECT_EQ(gone.size(), 1u);
+    EXPECT_FALSE(upAfterFree);
+    keyed->SetFocus();
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(gone.size(), 2u);
+    Click(120, 20);
+    Pump();
+    EXPECT_EQ(form.GetControlCount(), 0);
+    EXPECT_EQ(form.GetComponentCount(), 0);
+}
+
 TEST_F(ControlOwnership, PopupMenuHolderForgetsAFreedMenu)
 {
     TWinControl form(nullptr);
