@@ -167,6 +167,7 @@ void TWinControl::CreateHandle()
     CreateWnd();
     if (!m_handle)
         return;
+    PlaceInZOrder();
     TMessage font{WM_SETFONT, reinterpret_cast<WPARAM>(m_font.GetHandle()), 0, 0};
     DefaultHandler(font);
     // The children's windows, bottom of the Z order first (each new window goes on top).
@@ -175,6 +176,27 @@ void TWinControl::CreateHandle()
         if (auto* w = dynamic_cast<TWinControl*>(child))
             w->CreateHandle();
     Realign();
+}
+
+void TWinControl::PlaceInZOrder()
+{
+    // The window system puts a new child window at the bottom; the control list has it above
+    // the controls before it and below those after it.
+    if (!m_parent || !m_handle)
+        return;
+    const auto& list = m_parent->m_controls;
+    auto at = std::find(list.begin(), list.end(), static_cast<TControl*>(this));
+    HWND above = HWND_TOP;
+    for (auto it = at == list.end() ? list.end() : at + 1; it != list.end(); ++it)
+    {
+        auto* w = dynamic_cast<TWinControl*>(*it);
+        if (w && w->m_handle)
+        {
+            above = w->m_handle;
+            break;
+        }
+    }
+    SetWindowPos(m_handle, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TWinControl::CreateWnd()

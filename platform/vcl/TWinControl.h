@@ -132,6 +132,7 @@ class TWinControl : public TControl
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     void UpdateBoundsFromWindow();
+    void PlaceInZOrder();
     bool ForwardMouseToChild(TMessage& message);
     bool ReflectToChild(TMessage& message);
     void CtlColor(TMessage& message);

@@ -64,11 +64,11 @@ void ControlFixture::Pump()
 
 raster::OwnedSurface ControlFixture::Shot()
 {
+    Pump();
     UpdateWindow(m_host);
     Pump();
-    raster::OwnedSurface shown;
-    EXPECT_TRUE(m_display->CopyPresentedPixels(win32::NativeIdOfWindow(m_host), shown));
-    return shown;
+    // The window's own pixels: what the display shows may lag behind by a present.
+    return win32::ReadWindowPixels(m_host);
 }
 
 uint32_t ControlFixture::PixelAt(const raster::Surface& s, int x, int y) const

@@ -38,7 +38,7 @@ class ControlFixture : public ::testing::Test
         Pump();
         m_display->InjectKey(vk, false);
     }
-    // The host's pixels as last presented (0xRRGGBB at host client x, y).
+    // The host's pixels once everything is painted (0xRRGGBB at host client x, y).
     raster::OwnedSurface Shot();
     uint32_t PixelAt(const raster::Surface& s, int x, int y) const;
     // Writes the pixels for a look into the folder BROVISTA_SHOTS names, if any; the path.

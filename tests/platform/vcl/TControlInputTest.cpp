@@ -144,6 +144,10 @@ TEST_F(ControlInput, WindowlessControlsPaintInZOrderAndTakeTheirClicks)
     EXPECT_EQ(clicks, std::vector<std::string>{"red"});
     EXPECT_EQ(down, TPoint(45, 25));
 
+    red->SendToBack();
+    EXPECT_EQ(PixelAt(Shot(), 65, 45), 0x0000FFu);
+    red->BringToFront();
+
     // Hidden or disabled, a control leaves the click to what lies under it.
     red->Hide();
     shot = Shot();
@@ -164,6 +168,36 @@ TEST_F(ControlInput, WindowlessControlsPaintInZOrderAndTakeTheirClicks)
     Release(250, 150);
     Pump();
     EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(ControlInput, WindowedChildrenChangeTheirZOrder)
+{
+    TWinControl form(nullptr);
+    form.SetControlStyle(form.GetControlStyle() | csAcceptsControls); // a container: clips its children
+    form.SetBounds(0, 0, 200, 150);
+    form.SetParentWindow(m_host);
+    EXPECT_TRUE(GetWindowLongA(form.GetHandle(), GWL_STYLE) & WS_CLIPCHILDREN);
+    auto make = [&](TColor colour, TRect bounds) {
+        auto* c = new TWinControl(&form);
+        c->SetBoundsRect(bounds);
+        c->SetColor(colour);
+        c->SetParent(&form);
+        return c;
+    };
+    TWinControl* green = make(clLime, Bounds(10, 10, 60, 60));
+    TWinControl* navy = make(clNavy, Bounds(40, 40, 60, 60));
+    // The later one on top, its window as well.
+    EXPECT_EQ(GetWindow(form.GetHandle(), GW_CHILD), navy->GetHandle());
+    EXPECT_EQ(PixelAt(Shot(), 50, 50), 0x000080u);
+    green->BringToFront();
+    raster::OwnedSurface shot = Shot();
+    Save(shot, "windowed-z-order");
+    EXPECT_EQ(PixelAt(shot, 50, 50), 0x00FF00u);
+    EXPECT_EQ(form.GetControl(1), green);
+    EXPECT_EQ(form.ControlAtPos(TPoint(50, 50), false, true), green);
+    green->SendToBack();
+    EXPECT_EQ(PixelAt(Shot(), 50, 50), 0x000080u);
+    EXPECT_EQ(form.ControlAtPos(TPoint(50, 50), false, true), navy);
 }
 
 TEST_F(ControlInput, DoubleBufferedPaintingShowsTheSame)
