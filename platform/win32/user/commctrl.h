@@ -113,3 +113,4 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 #include "controls/header.h"
 #include "controls/tooltip.h"
 #include "controls/tabcontrol.h"
+#include "controls/listview.h"

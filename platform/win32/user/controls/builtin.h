@@ -36,5 +36,6 @@ bool RegisterStatusBarClass();
 bool RegisterHeaderClass();
 bool RegisterToolTipClass();
 bool RegisterTabControlClass();
+bool RegisterListViewClass();
 
 } // namespace win32::controls
