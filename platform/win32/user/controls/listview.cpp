@@ -1039,6 +1039,48 @@ void SetView(ListView* lv, DWORD view)
 
 LRESULT Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// Messages that only read: the scroll bars need no second look after them.
+bool Reads(UINT msg)
+{
+    switch (msg)
+    {
+    case LVM_GETITEMA:
+    case LVM_GETITEMTEXTA:
+    case LVM_GETITEMSTATE:
+    case LVM_GETNEXTITEM:
+    case LVM_GETITEMCOUNT:
+    case LVM_GETITEMRECT:
+    case LVM_GETSUBITEMRECT:
+    case LVM_GETITEMPOSITION:
+    case LVM_HITTEST:
+    case LVM_SUBITEMHITTEST:
+    case LVM_FINDITEMA:
+    case LVM_GETSELECTEDCOUNT:
+    case LVM_GETSELECTIONMARK:
+    case LVM_GETCOLUMNA:
+    case LVM_GETCOLUMNWIDTH:
+    case LVM_GETCOLUMNORDERARRAY:
+    case LVM_GETTOPINDEX:
+    case LVM_GETCOUNTPERPAGE:
+    case LVM_GETHEADER:
+    case LVM_GETEDITCONTROL:
+    case LVM_GETSTRINGWIDTHA:
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+    case LVM_GETIMAGELIST:
+    case LVM_GETVIEW:
+    case WM_GETFONT:
+    case WM_GETDLGCODE:
+    case WM_NCHITTEST:
+    case WM_SETCURSOR:
+    case WM_MOUSEMOVE:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+        return true;
+    default:
+        return false;
+    }
+}
+
 LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     Hold hold(Get(hwnd));
@@ -1047,7 +1089,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     ListView* lv = hold.lv ? hold.lv : Get(hwnd);
     if (lv && !lv->dead && IsWindow(hwnd) && msg != WM_NCDESTROY && msg != WM_DESTROY && msg != WM_NCPAINT &&
         msg != LVM_INSERTITEMA && msg != LVM_DELETEITEM && msg != LVM_SETITEMA && msg != LVM_SETITEMTEXTA &&
-        msg != WM_NOTIFY)
+        msg != WM_NOTIFY && !Reads(msg))
         SyncScrollBars(lv);
     return result;
 }
@@ -1163,6 +1205,7 @@ LRESULT Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         InvalidateAll(lv);
         return 0;
     case WM_STYLECHANGED:
+        lv->textHeight = 0;
         LayoutHeader(lv);
         InvalidateAll(lv);
         return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The list view's state, shared by its message handling, its layout and its drawing.
 #include "controls/listview.h"
+#include "scroll.h"
 
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ struct ListView
     HIMAGELIST state = nullptr;
     HFONT font = nullptr;
     int textHeight = 0; // of the font, measured on first use
+    int headerHeight = -1; // of the shown header, measured when the header is laid out
     DWORD exStyle = 0;
     COLORREF bk = CLR_DEFAULT;
     COLORREF text = CLR_DEFAULT;
@@ -64,6 +66,7 @@ struct ListView
     int hpos = 0;     // report: horizontal scroll in pixels; list: first shown column
     int vpos = 0;     // icon views: vertical scroll in pixels
     UINT arrange = LVA_DEFAULT;
+    SCROLLINFO bars[2]{}; // what the bars were last given, so unchanged bars are not set again
     bool focused = false;
     int hot = -1;
     // A press on an item: a drag starts when the mouse moves far enough.

@@ -116,10 +116,13 @@ int HeaderHeight(ListView* lv)
 {
     if (View(lv) != LV_VIEW_DETAILS || !lv->header || (Style(lv) & LVS_NOCOLUMNHEADER))
         return 0;
+    if (lv->headerHeight >= 0)
+        return lv->headerHeight;
     RECT rc = Client(lv);
     WINDOWPOS wp{};
     HDLAYOUT layout{&rc, &wp};
     SendMessageA(lv->header, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout));
+    lv->headerHeight = wp.cy;
     return wp.cy;
 }
 
@@ -588,8 +591,19 @@ void SyncScrollBars(ListView* lv)
             h.nPage = UINT(std::max(0, int(rc.right)));
             h.nPos = lv->hpos;
         }
-        SetScrollInfo(lv->hwnd, SB_VERT, &v, TRUE);
-        SetScrollInfo(lv->hwnd, SB_HORZ, &h, TRUE);
+        auto same = [](const SCROLLINFO& a, const SCROLLINFO& b) {
+            return a.cbSize == b.cbSize && a.nMin == b.nMin && a.nMax == b.nMax && a.nPage == b.nPage && a.nPos == b.nPos;
+        };
+        if (!same(v, lv->bars[0]))
+        {
+            lv->bars[0] = v;
+            SetScrollInfo(lv->hwnd, SB_VERT, &v, TRUE);
+        }
+        if (!same(h, lv->bars[1]))
+        {
+            lv->bars[1] = h;
+            SetScrollInfo(lv->hwnd, SB_HORZ, &h, TRUE);
+        }
         SetScrollPos(lv, lv->top, lv->hpos, lv->vpos);
     }
     syncing = false;
@@ -604,6 +618,7 @@ void LayoutHeader(ListView* lv)
         ShowWindow(lv->header, SW_HIDE);
         return;
     }
+    lv->headerHeight = -1;
     RECT rc = Client(lv);
     rc.left -= lv->hpos;
     rc.right = std::max(rc.right, LONG(rc.left + TotalWidth(lv)));
