@@ -54,7 +54,7 @@ bool Valid(const ListView* lv, int index)
 
 void InvalidateItem(ListView* lv, int index)
 {
-    if (!Valid(lv, index))
+    if (!Valid(lv, index) || lv->allInvalid)
         return;
     RECT rc = ItemBounds(lv, index);
     if (View(lv) == LV_VIEW_DETAILS)
@@ -69,6 +69,9 @@ void InvalidateItem(ListView* lv, int index)
 
 void InvalidateAll(ListView* lv)
 {
+    if (lv->allInvalid)
+        return;
+    lv->allInvalid = true;
     InvalidateRect(lv->hwnd, nullptr, TRUE);
 }
 
@@ -361,7 +364,11 @@ Cell* CellOf(ListView* lv, int index, int sub)
     if (sub > 4096)
         return nullptr;
     if (int(item.subs.size()) < sub)
+    {
+        // Room for every column at once: filling a row column by column allocates once.
+        item.subs.reserve(std::max(size_t(sub), lv->columns.size() > 0 ? lv->columns.size() - 1 : 0));
         item.subs.resize(size_t(sub));
+    }
     return &item.subs[size_t(sub - 1)];
 }
 
@@ -951,8 +958,74 @@ void Press(ListView* lv, LPARAM lParam, bool right)
     lv->pressed = index;
 }
 
+// Info tips: one tool over the item under the mouse; its text is asked with LVN_GETINFOTIP.
+void MakeTips(ListView* lv)
+{
+    if (lv->tips)
+        return;
+    lv->tips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0,
+                               lv->hwnd, nullptr, nullptr, nullptr);
+    if (!lv->tips)
+        return;
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_SUBCLASS;
+    ti.hwnd = lv->hwnd;
+    ti.uId = 1;
+    ti.lpszText = LPSTR_TEXTCALLBACKA;
+    SendMessageA(lv->tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    SendMessageA(lv->tips, TTM_SETMAXTIPWIDTH, 0, 400);
+}
+
+void TrackTip(ListView* lv, POINT pt)
+{
+    if (!lv->tips || !(lv->exStyle & LVS_EX_INFOTIP))
+        return;
+    LVHITTESTINFO hit{};
+    hit.pt = pt;
+    HitTest(lv, &hit, false);
+    const int item = (hit.flags & LVHT_ONITEM) ? hit.iItem : -1;
+    if (item == lv->tipItem)
+        return;
+    lv->tipItem = item;
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = lv->hwnd;
+    ti.uId = 1;
+    if (Valid(lv, item))
+    {
+        const Parts p = PartsOf(lv, item);
+        UnionRect(&ti.rect, &p.icon, &p.label);
+    }
+    SendMessageA(lv->tips, TTM_POP, 0, 0);
+    SendMessageA(lv->tips, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+LRESULT TipText(ListView* lv, NMTTDISPINFOA* info)
+{
+    info->lpszText = nullptr;
+    info->szText[0] = '\0';
+    const int item = lv->tipItem;
+    if (!Valid(lv, item))
+        return 0;
+    char buffer[1024]{};
+    NMLVGETINFOTIPA nm{};
+    nm.dwFlags = LVGIT_UNFOLDED;
+    nm.pszText = buffer;
+    nm.cchTextMax = sizeof buffer;
+    nm.iItem = item;
+    nm.lParam = OwnerData(lv) ? 0 : lv->items[size_t(item)].lParam;
+    if (!Send(lv, LVN_GETINFOTIPA, &nm.hdr))
+        return 0;
+    buffer[sizeof buffer - 1] = '\0';
+    lv->tipText = buffer;
+    info->lpszText = lv->tipText.empty() ? nullptr : lv->tipText.data();
+    return 0;
+}
+
 void Move(ListView* lv, LPARAM lParam)
 {
+    TrackTip(lv, POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
     if (lv->pressed < 0 || GetCapture() != lv->hwnd)
         return;
     const POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
@@ -1033,11 +1106,14 @@ LRESULT HeaderNotify(ListView* lv, NMHDR* hdr)
 
 void SetView(ListView* lv, DWORD view)
 {
-    const DWORD style = Style(lv);
+    const DWORD style = DWORD(GetWindowLongA(lv->hwnd, GWL_STYLE));
     SetWindowLongA(lv->hwnd, GWL_STYLE, LONG((style & ~DWORD(LVS_TYPEMASK)) | (view & LVS_TYPEMASK)));
+    lv->style = DWORD(GetWindowLongA(lv->hwnd, GWL_STYLE));
+    LayoutHeader(lv);
+    InvalidateRect(lv->hwnd, nullptr, TRUE);
 }
 
-LRESULT Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT Message(ListView* lv, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Messages that only read: the scroll bars need no second look after them.
 bool Reads(UINT msg)
@@ -1084,12 +1160,13 @@ bool Reads(UINT msg)
 LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     Hold hold(Get(hwnd));
-    const LRESULT result = Message(hwnd, msg, wParam, lParam);
+    const LRESULT result = Message(hold.lv, hwnd, msg, wParam, lParam);
     // Item changes leave the bars to the next paint: filling a large list stays linear.
+    if (msg == WM_NCDESTROY || msg == WM_DESTROY || msg == WM_NCPAINT || msg == LVM_INSERTITEMA ||
+        msg == LVM_DELETEITEM || msg == LVM_SETITEMA || msg == LVM_SETITEMTEXTA || msg == WM_NOTIFY || Reads(msg))
+        return result;
     ListView* lv = hold.lv ? hold.lv : Get(hwnd);
-    if (lv && !lv->dead && IsWindow(hwnd) && msg != WM_NCDESTROY && msg != WM_DESTROY && msg != WM_NCPAINT &&
-        msg != LVM_INSERTITEMA && msg != LVM_DELETEITEM && msg != LVM_SETITEMA && msg != LVM_SETITEMTEXTA &&
-        msg != WM_NOTIFY && !Reads(msg))
+    if (lv && !lv->dead && IsWindow(hwnd))
         SyncScrollBars(lv);
     return result;
 }
@@ -1120,13 +1197,14 @@ void MeasureOwnerRows(ListView* lv)
     lv->ownerRowHeight = std::clamp(int(mis.itemHeight), 1, 1024);
 }
 
-LRESULT Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT Message(ListView* lv, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    ListView* lv = Get(hwnd);
     if (msg == WM_NCCREATE)
     {
         lv = new ListView;
         lv->hwnd = hwnd;
+        if (const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam))
+            lv->style = DWORD(cs->style);
         lv->font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
         SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(lv));
         return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -1136,6 +1214,7 @@ LRESULT Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg)
     {
     case WM_CREATE:
+        lv->style = DWORD(GetWindowLongA(hwnd, GWL_STYLE));
         MakeHeader(lv);
         MeasureOwnerRows(lv);
         LayoutHeader(lv);
@@ -1164,6 +1243,8 @@ LRESULT Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     {
         PAINTSTRUCT ps{};
         HDC dc = msg == WM_PAINT ? BeginPaint(hwnd, &ps) : reinterpret_cast<HDC>(wParam);
+        if (msg == WM_PAINT)
+            lv->allInvalid = false;
         RECT clip{};
         if (msg == WM_PAINT)
             clip = ps.rcPaint;
@@ -1205,6 +1286,7 @@ LRESULT Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         InvalidateAll(lv);
         return 0;
     case WM_STYLECHANGED:
+        lv->style = DWORD(GetWindowLongA(hwnd, GWL_STYLE));
         lv->textHeight = 0;
         LayoutHeader(lv);
         InvalidateAll(lv);
@@ -1275,6 +1357,8 @@ LRESULT Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* hdr = reinterpret_cast<NMHDR*>(lParam);
         if (hdr && lv->header && hdr->hwndFrom == lv->header)
             return HeaderNotify(lv, hdr);
+        if (hdr && lv->tips && hdr->hwndFrom == lv->tips && hdr->code == TTN_GETDISPINFOA)
+            return TipText(lv, reinterpret_cast<NMTTDISPINFOA*>(hdr));
         return 0;
     }
     case WM_DRAWITEM:
@@ -1588,6 +1672,8 @@ LRESULT Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         const DWORD old = lv->exStyle;
         const DWORD mask = wParam ? DWORD(wParam) : ~DWORD(0);
         lv->exStyle = (old & ~mask) | (DWORD(lParam) & mask);
+        if (lv->exStyle & LVS_EX_INFOTIP)
+            MakeTips(lv);
         if (lv->header && ((old ^ lv->exStyle) & LVS_EX_HEADERDRAGDROP))
         {
             const LONG style = GetWindowLongA(lv->header, GWL_STYLE);
@@ -1631,7 +1717,7 @@ ListView* Get(HWND hwnd)
 
 DWORD Style(const ListView* lv)
 {
-    return DWORD(GetWindowLongA(lv->hwnd, GWL_STYLE));
+    return lv->style;
 }
 
 int View(const ListView* lv)
@@ -1648,7 +1734,7 @@ bool Send(ListView* lv, UINT code, NMHDR* record, LRESULT* answer)
 {
     HWND hwnd = lv->hwnd;
     const LRESULT r = SendNotify(hwnd, code, record);
-    if (lv->dead || !IsWindow(hwnd))
+    if (lv->dead) // set when the window is destroyed; the state outlives it until the outermost message returns
         return false;
     if (answer)
         *answer = r;

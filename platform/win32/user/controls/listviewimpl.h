@@ -39,6 +39,8 @@ struct Column
 struct ListView
 {
     HWND hwnd = nullptr;
+    DWORD style = 0; // the window's style, kept as it changes
+    bool allInvalid = false; // the whole client waits for a paint: item changes need not invalidate
     HWND header = nullptr;
     HWND edit = nullptr;
     int editing = -1;
@@ -80,6 +82,7 @@ struct ListView
     // Info tips.
     HWND tips = nullptr;
     int tipItem = -1;
+    std::string tipText;
     // Notifications in flight: the state outlives a window destroyed in one of them.
     int busy = 0;
     bool dead = false;

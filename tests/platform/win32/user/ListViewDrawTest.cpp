@@ -4,6 +4,7 @@
 
 #include "TestEnv.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,53 @@ TEST_F(ListViewDrawTest, OwnerDrawnRowsAreDrawnByTheParent)
     EXPECT_EQ(drawn[0].second, 0u);
     EXPECT_EQ(Pixel(px, 100, ItemRect(0).top + 1), 0x00FF00u);
     EXPECT_EQ(Pixel(px, 100, ItemRect(1).top + 1), 0x0000FFu);
+}
+
+TEST_F(ListViewDrawTest, InfoTipsAskTheParentForTheItemUnderTheMouse)
+{
+    MakeList(LVS_REPORT, 10, 10, 300, 150);
+    AddColumn("Name", 150);
+    for (int i = 0; i < 5; ++i)
+        Add(("item " + std::to_string(i)).c_str(), 40 + i);
+    std::vector<int> askedTips;
+    answer = [&](NMHDR* nm) -> LRESULT {
+        if (nm->code != LVN_GETINFOTIPA)
+            return 0;
+        auto* tip = reinterpret_cast<NMLVGETINFOTIPA*>(nm);
+        askedTips.push_back(tip->iItem);
+        EXPECT_EQ(tip->lParam, 40 + tip->iItem);
+        // Item 3 has nothing to say.
+        if (tip->iItem != 3 && tip->pszText && tip->cchTextMax > 0)
+            std::snprintf(tip->pszText, size_t(tip->cchTextMax), "Tip for item %d", tip->iItem);
+        return 0;
+    };
+    EXPECT_EQ(SendMessageA(m_list, LVM_GETTOOLTIPS, 0, 0), 0); // none without the style
+    SendMessageA(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
+    HWND tips = reinterpret_cast<HWND>(SendMessageA(m_list, LVM_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(tips, nullptr);
+    auto hover = [&](int item) {
+        const RECT rc = ItemRect(item, LVIR_LABEL);
+        ClientMove(m_list, rc.left + 4, rc.top + 3);
+        ClientMove(m_list, rc.left + 6, rc.top + 4);
+        m_clock.Advance(2000);
+        Pump();
+    };
+    hover(1);
+    EXPECT_TRUE(IsWindowVisible(tips));
+    ASSERT_FALSE(askedTips.empty());
+    EXPECT_EQ(askedTips.back(), 1);
+    hover(2);
+    EXPECT_TRUE(IsWindowVisible(tips));
+    EXPECT_EQ(askedTips.back(), 2);
+    // An empty answer shows no tip: the text shown is the parent's.
+    hover(3);
+    EXPECT_EQ(askedTips.back(), 3);
+    EXPECT_FALSE(IsWindowVisible(tips));
+    // Below the items there is no tip.
+    ClientMove(m_list, 50, 140);
+    m_clock.Advance(2000);
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(tips));
 }
 
 } // namespace
