@@ -25,28 +25,6 @@ constexpr UINT_PTR kEditTimer = 1;
 constexpr int kDispText = 260;
 constexpr int kMaxItems = 1 << 22; // bounds LVM_SETITEMCOUNT and insertions
 
-void Free(ListView* lv)
-{
-    delete lv;
-}
-
-// Holds the state alive while a message of the control is handled: a parent that destroys the
-// control in a notification leaves the state to be freed when the outermost message returns.
-struct Hold
-{
-    explicit Hold(ListView* lv) : lv(lv)
-    {
-        if (lv)
-            ++lv->busy;
-    }
-    ~Hold()
-    {
-        if (lv && --lv->busy == 0 && lv->dead)
-            Free(lv);
-    }
-    ListView* lv;
-};
-
 bool Valid(const ListView* lv, int index)
 {
     return index >= 0 && index < lv->count;
@@ -1709,6 +1687,11 @@ LRESULT Message(ListView* lv, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 } // namespace
+
+void Free(ListView* lv)
+{
+    delete lv;
+}
 
 ListView* Get(HWND hwnd)
 {

@@ -17,7 +17,9 @@ constexpr int kDispText = 260;
 
 void EndFromEdit(HWND owner, bool cancel)
 {
-    if (ListView* lv = Get(owner))
+    ListView* lv = Get(owner);
+    Hold hold(lv);
+    if (lv && lv->edit)
         EndEdit(lv, cancel);
 }
 

@@ -89,6 +89,27 @@ struct ListView
 };
 
 ListView* Get(HWND hwnd);
+void Free(ListView* lv);
+
+// Holds the state alive while a message of the control (or of its edit) is handled: a parent that
+// destroys the control in a notification leaves the state to be freed when the outermost message
+// returns.
+struct Hold
+{
+    explicit Hold(ListView* lv) : lv(lv)
+    {
+        if (lv)
+            ++lv->busy;
+    }
+    ~Hold()
+    {
+        if (lv && --lv->busy == 0 && lv->dead)
+            Free(lv);
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ListView* lv;
+};
 DWORD Style(const ListView* lv);
 int View(const ListView* lv); // LV_VIEW_
 bool OwnerData(const ListView* lv);

@@ -480,9 +480,9 @@ TEST_F(ListViewTest, ListDestroyedInANotificationIsLeftAlone)
     };
     const UINT sf = LVIS_SELECTED | LVIS_FOCUSED;
     for (UINT code : {UINT(LVN_ITEMCHANGING), UINT(LVN_ITEMCHANGED), UINT(NM_CLICK), UINT(LVN_GETDISPINFOA),
-                      UINT(LVN_DELETEITEM), UINT(LVN_KEYDOWN)})
+                      UINT(LVN_DELETEITEM), UINT(LVN_KEYDOWN), UINT(LVN_BEGINLABELEDITA), UINT(LVN_ENDLABELEDITA)})
     {
-        MakeList(LVS_REPORT);
+        MakeList(LVS_REPORT | LVS_EDITLABELS);
         AddColumn("Name", 100);
         Add("a");
         Add(nullptr);
@@ -500,6 +500,13 @@ TEST_F(ListViewTest, ListDestroyedInANotificationIsLeftAlone)
             UpdateWindow(list);
         if (IsWindow(list))
             SendMessageA(list, WM_KEYDOWN, VK_DOWN, 0);
+        if (IsWindow(list))
+        {
+            SendMessageA(list, LVM_EDITLABELA, 0, 0);
+            HWND edit = reinterpret_cast<HWND>(IsWindow(list) ? SendMessageA(list, LVM_GETEDITCONTROL, 0, 0) : 0);
+            if (edit)
+                SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+        }
         if (IsWindow(list))
             SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
         EXPECT_FALSE(IsWindow(list)) << code;
