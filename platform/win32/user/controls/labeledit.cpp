@@ -69,8 +69,7 @@ HWND CreateLabelEdit(HWND owner, const RECT& rc, const std::string& text, HFONT 
     SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendMessageA(edit, EM_SETSEL, 0, -1);
     ShowWindow(edit, SW_SHOW);
-    SetFocus(edit);
-    return IsWindow(edit) ? edit : nullptr;
+    return edit;
 }
 
 std::string LabelEditText(HWND edit)

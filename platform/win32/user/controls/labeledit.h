@@ -12,8 +12,9 @@ namespace win32::controls
 // drops it (cancel true). The owner reads the text, then destroys the edit.
 using LabelEditEnd = void (*)(HWND owner, bool cancel);
 
-// Creates a bordered "Edit" child of the owner over the label, with the text selected and the
-// focus, or null. The owner keeps the handle and ends the edit through its own function.
+// Creates and shows a bordered "Edit" child of the owner over the label, with the text selected,
+// or null. The owner keeps the handle, then gives the edit the focus (so that a focus lost at once
+// finds the edit known) and ends the edit through its own function.
 HWND CreateLabelEdit(HWND owner, const RECT& rc, const std::string& text, HFONT font, LabelEditEnd end);
 
 // The edit's text, whole.

@@ -68,7 +68,8 @@ HWND BeginEdit(ListView* lv, int index)
         return nullptr;
     lv->edit = edit;
     lv->editing = index;
-    return edit;
+    SetFocus(edit);
+    return !lv->dead && lv->edit == edit ? edit : nullptr;
 }
 
 bool EndEdit(ListView* lv, bool cancel)
