@@ -547,4 +547,108 @@ TEST_F(ListViewTest, OwnerDataListsAskForEverythingAndHintTheCache)
     EXPECT_EQ(Selected(), std::vector<int>{});
 }
 
+TEST_F(ListViewTest, WideReportsScrollSidewaysWithTheirHeader)
+{
+    MakeList(LVS_REPORT, 10, 10, 200, 150);
+    AddColumn("Name", 150);
+    AddColumn("Size", 150);
+    AddColumn("Type", 150);
+    for (int i = 0; i < 3; ++i)
+        Add("x");
+    UpdateWindow(m_list);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(m_list, SB_HORZ, &si));
+    EXPECT_EQ(si.nMax, 449);
+    HWND header = reinterpret_cast<HWND>(SendMessageA(m_list, LVM_GETHEADER, 0, 0));
+    SendMessageA(m_list, LVM_SCROLL, 100, 0);
+    EXPECT_EQ(ItemRect(0).left, -100);
+    RECT hrc{};
+    GetWindowRect(header, &hrc);
+    POINT origin{0, 0};
+    ClientToScreen(m_list, &origin);
+    EXPECT_EQ(hrc.left - origin.x, -100); // the titles stay above their columns
+    // A point now names the second column.
+    LVHITTESTINFO hit{};
+    hit.pt = POINT{60, ItemRect(1).top + 2};
+    SendMessageA(m_list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    EXPECT_EQ(hit.iItem, 1);
+    EXPECT_EQ(hit.iSubItem, 1);
+    // Scrolling stops at the right edge.
+    SendMessageA(m_list, WM_HSCROLL, SB_BOTTOM, 0);
+    RECT client{};
+    GetClientRect(m_list, &client);
+    EXPECT_EQ(ItemRect(0).right, client.right);
+}
+
+TEST_F(ListViewTest, DraggingAnItemStartsADragOnceTheMouseMovesFarEnough)
+{
+    MakeList(LVS_REPORT, 10, 10, 300, 200);
+    AddColumn("Name", 150);
+    for (int i = 0; i < 4; ++i)
+        Add("item", 10 + i);
+    Take();
+    const RECT rc = ItemRect(2, LVIR_LABEL);
+    const int x = rc.left + 5;
+    const int y = (rc.top + rc.bottom) / 2;
+    ClientMove(m_list, x, y);
+    ClientPress(m_list, x, y, true);
+    ClientMove(m_list, x + 1, y + 1); // within the drag distance
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(), [](const Note& n) { return n.code == LVN_BEGINDRAG; }), 0);
+    ClientMove(m_list, x + 20, y + 20);
+    ClientPress(m_list, x + 20, y + 20, false);
+    const std::vector<Note> seen = Take();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), (Note{LVN_BEGINDRAG, 2}));
+    // No click follows a drag.
+    EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Note& n) { return n.code == NM_CLICK; }), 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(ListViewTest, SortedStylesPlaceNewItemsByText)
+{
+    for (DWORD style : {DWORD(LVS_SORTASCENDING), DWORD(LVS_SORTDESCENDING)})
+    {
+        MakeList(LVS_LIST | style);
+        for (const char* t : {"pear", "Apple", "fig", "banana", "apple"})
+            Add(t);
+        std::vector<std::string> texts;
+        for (int i = 0; i < 5; ++i)
+            texts.push_back(Text(i));
+        const std::vector<std::string> up{"Apple", "apple", "banana", "fig", "pear"};
+        if (style == LVS_SORTASCENDING)
+            EXPECT_EQ(texts, up);
+        else
+            EXPECT_EQ(texts, (std::vector<std::string>{"pear", "fig", "banana", "Apple", "apple"}));
+        DestroyWindow(m_list);
+    }
+}
+
+TEST_F(ListViewTest, OwnerDrawnHeaderItemsReachTheListsParent)
+{
+    MakeList(LVS_REPORT, 10, 10, 300, 200);
+    AddColumn("Name", 150);
+    AddColumn("Size", 100);
+    HWND header = reinterpret_cast<HWND>(SendMessageA(m_list, LVM_GETHEADER, 0, 0));
+    HDITEMA hd{};
+    hd.mask = HDI_FORMAT;
+    hd.fmt = HDF_OWNERDRAW;
+    SendMessageA(header, HDM_SETITEMA, 1, reinterpret_cast<LPARAM>(&hd));
+    std::vector<UINT> drawn;
+    m_drawItem = [&](DRAWITEMSTRUCT& dis) {
+        EXPECT_EQ(dis.CtlType, UINT(ODT_HEADER));
+        EXPECT_EQ(dis.hwndItem, header);
+        drawn.push_back(dis.itemID);
+    };
+    // Setting the column's text keeps the owner-draw flag.
+    LVCOLUMNA c{};
+    c.mask = LVCF_TEXT;
+    c.pszText = const_cast<char*>("Bytes");
+    SendMessageA(m_list, LVM_SETCOLUMNA, 1, reinterpret_cast<LPARAM>(&c));
+    InvalidateRect(header, nullptr, TRUE);
+    UpdateWindow(header);
+    EXPECT_EQ(drawn, std::vector<UINT>{1});
+}
+
 } // namespace
