@@ -284,4 +284,58 @@ TEST_F(ListViewDrawTest, InfoTipsAskTheParentForTheItemUnderTheMouse)
     EXPECT_FALSE(IsWindowVisible(tips));
 }
 
+TEST_F(ListViewDrawTest, SmallIconAndListViewsFlowTheirCells)
+{
+    for (DWORD view : {DWORD(LVS_SMALLICON), DWORD(LVS_LIST)})
+    {
+        MakeList(view | LVS_SHOWSELALWAYS, 10, 10, 320, 120);
+        SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(win32::SystemImageList(false)));
+        for (int i = 0; i < 14; ++i)
+        {
+            LVITEMA item{};
+            item.mask = LVIF_TEXT | LVIF_IMAGE;
+            item.iItem = i;
+            const std::string text = "picture " + std::to_string(i) + ".jpg";
+            item.pszText = const_cast<char*>(text.c_str());
+            item.iImage = win32::SystemIconIndex(win32::SystemIcon::PictureFile);
+            SendMessageA(m_list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        }
+        SetState(4, LVIS_SELECTED, LVIS_SELECTED);
+        raster::OwnedSurface px = win32::ReadWindowPixels(m_list);
+        SaveShot(px, view == LVS_LIST ? "listview-list.png" : "listview-smallicons.png");
+        // Small icons fill rows, the list fills columns; both draw the selected label highlighted.
+        const RECT r0 = ItemRect(0);
+        const RECT r1 = ItemRect(1);
+        if (view == LVS_LIST)
+            EXPECT_EQ(r1.left, r0.left);
+        else
+            EXPECT_EQ(r1.top, r0.top);
+        const RECT label = ItemRect(4, LVIR_LABEL);
+        EXPECT_EQ(Pixel(px, label.left + 2, (label.top + label.bottom) / 2), Rgb(GetSysColor(COLOR_BTNFACE)));
+        // Keys follow the flow: Right in the small icon view is the next item, in the list the
+        // item a column further.
+        SetFocus(m_list);
+        SetState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+        Tap(VK_RIGHT);
+        const int focus = int(SendMessageA(m_list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
+        if (view == LVS_LIST)
+        {
+            RECT client{};
+            GetClientRect(m_list, &client);
+            EXPECT_EQ(focus, int(client.bottom / (r0.bottom - r0.top)));
+        }
+        else
+            EXPECT_EQ(focus, 1);
+        // The last item is scrolled into view.
+        Tap(VK_END);
+        RECT client{};
+        GetClientRect(m_list, &client);
+        const RECT last = ItemRect(13);
+        EXPECT_GE(last.left, 0);
+        EXPECT_LE(last.right, client.right + (view == LVS_LIST ? 0 : 1));
+        EXPECT_LE(last.bottom, client.bottom);
+        DestroyWindow(m_list);
+    }
+}
+
 } // namespace
