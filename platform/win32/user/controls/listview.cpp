@@ -1573,14 +1573,7 @@ LRESULT Message(ListView* lv, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* rc = reinterpret_cast<RECT*>(lParam);
         if (!rc || View(lv) == LV_VIEW_DETAILS)
             return FALSE;
-        *rc = RECT{};
-        for (int i = 0; i < lv->count; ++i)
-        {
-            const RECT b = ItemBounds(lv, i);
-            UnionRect(rc, rc, &b);
-            if (i > 0 && i + 1 < lv->count && View(lv) != LV_VIEW_DETAILS)
-                i = lv->count - 2; // the grid's extent is known from its first and last cells
-        }
+        *rc = ViewRect(lv);
         return TRUE;
     }
     case LVM_GETTOPINDEX:

@@ -127,6 +127,7 @@ int RowHeight(ListView* lv);
 int HeaderHeight(ListView* lv);
 SIZE CellSize(ListView* lv); // icon, small icon and list cells
 int PerLine(ListView* lv);   // cells in a row (icon views) or in a column (list)
+RECT ViewRect(ListView* lv); // all items together, in client coordinates
 RECT ItemBounds(ListView* lv, int index); // client coordinates
 struct Parts
 {

@@ -140,6 +140,13 @@ SIZE CellSize(ListView* lv)
     return SIZE{width, RowHeight(lv)};
 }
 
+RECT ViewRect(ListView* lv)
+{
+    const SIZE extent = Extent(lv);
+    const POINT o = View(lv) == LV_VIEW_DETAILS ? POINT{lv->hpos, lv->top * RowHeight(lv)} : Origin(lv);
+    return RECT{-o.x, -o.y, extent.cx - o.x, extent.cy - o.y};
+}
+
 int PerLine(ListView* lv)
 {
     return GridOf(lv).per;

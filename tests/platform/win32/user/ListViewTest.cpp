@@ -338,6 +338,10 @@ TEST_F(ListViewTest, GridViewsPlaceAndHitItemsByCell)
     EXPECT_EQ(SendMessageA(m_list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 1);
     EXPECT_EQ(hit.flags, UINT(LVHT_ONITEMICON));
     SetWindowPos(m_list, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+    RECT view{};
+    ASSERT_TRUE(SendMessageA(m_list, LVM_GETVIEWRECT, 0, reinterpret_cast<LPARAM>(&view)));
+    EXPECT_EQ(view.right - view.left, perRow * 70);
+    EXPECT_EQ(view.bottom - view.top, ((30 + perRow - 1) / perRow) * 60);
     EXPECT_TRUE(SendMessageA(m_list, LVM_ARRANGE, LVA_ALIGNLEFT, 0));
     EXPECT_EQ(ItemRect(1).left, ItemRect(0).left);
     EXPECT_EQ(ItemRect(1).top - ItemRect(0).top, 60);
