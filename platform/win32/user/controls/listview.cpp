@@ -477,8 +477,8 @@ bool Sort(ListView* lv, PFNLVCOMPARE compare, LPARAM data, bool byIndex)
 {
     if (!compare || OwnerData(lv))
         return false;
-    if (lv->edit)
-        EndEdit(lv, false);
+    if (lv->edit && !EndEdit(lv, false))
+        return false;
     HWND hwnd = lv->hwnd;
     const int n = lv->count;
     std::vector<int> order(static_cast<size_t>(n));

@@ -70,7 +70,6 @@ struct ListView
     UINT arrange = LVA_DEFAULT;
     SCROLLINFO bars[2]{}; // what the bars were last given, so unchanged bars are not set again
     bool focused = false;
-    int hot = -1;
     // A press on an item: a drag starts when the mouse moves far enough.
     int pressed = -1;
     POINT pressAt{};
@@ -126,7 +125,6 @@ UINT StateOf(const ListView* lv, int index);
 int RowHeight(ListView* lv);
 int HeaderHeight(ListView* lv);
 SIZE CellSize(ListView* lv); // icon, small icon and list cells
-int PerLine(ListView* lv);   // cells in a row (icon views) or in a column (list)
 RECT ViewRect(ListView* lv); // all items together, in client coordinates
 RECT ItemBounds(ListView* lv, int index); // client coordinates
 struct Parts

@@ -147,11 +147,6 @@ RECT ViewRect(ListView* lv)
     return RECT{-o.x, -o.y, extent.cx - o.x, extent.cy - o.y};
 }
 
-int PerLine(ListView* lv)
-{
-    return GridOf(lv).per;
-}
-
 std::vector<int> ColumnOrder(ListView* lv)
 {
     std::vector<int> order(lv->columns.size());

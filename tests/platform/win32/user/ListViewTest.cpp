@@ -655,4 +655,56 @@ TEST_F(ListViewTest, OwnerDrawnHeaderItemsReachTheListsParent)
     EXPECT_EQ(drawn, std::vector<UINT>{1});
 }
 
+TEST_F(ListViewTest, ImageListsAreFreedWithTheListUnlessShared)
+{
+    for (DWORD share : {DWORD(0), DWORD(LVS_SHAREIMAGELISTS)})
+    {
+        MakeList(LVS_REPORT | share);
+        HIMAGELIST small = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+        HIMAGELIST other = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+        EXPECT_EQ(SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(other)), 0);
+        // The list replaced is the caller's again.
+        EXPECT_EQ(SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(small)),
+                  reinterpret_cast<LRESULT>(other));
+        EXPECT_EQ(SendMessageA(m_list, LVM_GETIMAGELIST, LVSIL_SMALL, 0), reinterpret_cast<LRESULT>(small));
+        EXPECT_EQ(SendMessageA(m_list, LVM_SETIMAGELIST, 7, reinterpret_cast<LPARAM>(small)), 0);
+        DestroyWindow(m_list);
+        EXPECT_EQ(ImageList_Destroy(small), share ? TRUE : FALSE) << share;
+        EXPECT_TRUE(ImageList_Destroy(other));
+    }
+}
+
+TEST_F(ListViewTest, ImagesOnRequestAreAskedForShownItems)
+{
+    MakeList(LVS_REPORT, 10, 10, 300, 200);
+    HIMAGELIST small = ImageList_Create(16, 16, ILC_COLOR32, 2, 1);
+    ImageList_SetImageCount(small, 2);
+    SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(small));
+    AddColumn("Name", 150);
+    for (int i = 0; i < 500; ++i)
+        Add(nullptr, i);
+    std::set<int> images;
+    answer = [&](NMHDR* nm) -> LRESULT {
+        if (nm->code == LVN_GETDISPINFOA)
+        {
+            auto* di = reinterpret_cast<NMLVDISPINFOA*>(nm);
+            if (di->item.mask & LVIF_IMAGE)
+                images.insert(di->item.iItem);
+        }
+        return 0;
+    };
+    UpdateWindow(m_list);
+    const int page = int(SendMessageA(m_list, LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_FALSE(images.empty());
+    EXPECT_LE(*images.rbegin(), page);
+    // Read through LVM_GETITEM, the callback's answer comes back.
+    LVITEMA item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = 300;
+    ASSERT_TRUE(SendMessageA(m_list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(item.iImage, 0);
+    EXPECT_EQ(images.count(300), 1u);
+    DestroyWindow(m_list);
+}
+
 } // namespace
