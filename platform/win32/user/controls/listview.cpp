@@ -649,12 +649,13 @@ bool SetColumnWidth(ListView* lv, int index, int cx)
         return false;
     if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER)
     {
+        const bool useHeader = cx == LVSCW_AUTOSIZE_USEHEADER;
         const bool last = index == int(lv->columns.size()) - 1;
-        cx = AutoWidth(lv, index, cx == LVSCW_AUTOSIZE_USEHEADER);
+        cx = AutoWidth(lv, index, useHeader);
         if (index >= int(lv->columns.size()))
             return false;
         // The last column fills the rest of the control when it is asked to fit its title.
-        if (last && cx == LVSCW_AUTOSIZE_USEHEADER)
+        if (last && useHeader)
         {
             RECT rc{};
             GetClientRect(lv->hwnd, &rc);

@@ -157,6 +157,18 @@ TEST_F(ListViewTest, ColumnsLiveInTheHeaderAndClicksBecomeColumnClicks)
     EXPECT_TRUE(SendMessageA(m_list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE));
     const int wide = int(SendMessageA(m_list, LVM_GETCOLUMNWIDTH, 0, 0));
     EXPECT_GT(wide, int(SendMessageA(m_list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("a very long name indeed"))));
+    // Fitting the last column to its title also fills the rest of the control.
+    EXPECT_TRUE(SendMessageA(m_list, LVM_SETCOLUMNWIDTH, 0, 100));
+    EXPECT_TRUE(SendMessageA(m_list, LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE_USEHEADER));
+    RECT client{};
+    GetClientRect(m_list, &client);
+    EXPECT_EQ(100 + 60 + SendMessageA(m_list, LVM_GETCOLUMNWIDTH, 2, 0), client.right);
+    // Fitting a middle column to its title takes the title's width.
+    EXPECT_TRUE(SendMessageA(m_list, LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE_USEHEADER));
+    EXPECT_GE(SendMessageA(m_list, LVM_GETCOLUMNWIDTH, 1, 0),
+              SendMessageA(m_list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("Size")));
+    EXPECT_LT(SendMessageA(m_list, LVM_GETCOLUMNWIDTH, 1, 0), 60);
+    EXPECT_TRUE(SendMessageA(m_list, LVM_SETCOLUMNWIDTH, 1, 60));
 
     // The order of the columns is the header's.
     int order[3] = {2, 0, 1};
