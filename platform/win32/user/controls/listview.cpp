@@ -471,6 +471,33 @@ int FindItem(ListView* lv, int start, const LVFINDINFOA* find)
     return -1;
 }
 
+// A stable bottom-up merge sort whose every step stays within bounds whatever the comparison
+// answers (the library's sorts may run past the ends with an inconsistent one).
+template <class Less>
+void MergeSort(std::vector<int>& v, Less less)
+{
+    const size_t n = v.size();
+    std::vector<int> tmp(n);
+    for (size_t width = 1; width < n; width *= 2)
+    {
+        for (size_t lo = 0; lo < n; lo += 2 * width)
+        {
+            const size_t mid = std::min(lo + width, n);
+            const size_t hi = std::min(lo + 2 * width, n);
+            size_t i = lo;
+            size_t j = mid;
+            size_t k = lo;
+            while (i < mid && j < hi)
+                tmp[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
+            while (i < mid)
+                tmp[k++] = v[i++];
+            while (j < hi)
+                tmp[k++] = v[j++];
+        }
+        v.swap(tmp);
+    }
+}
+
 // Sorts through the parent's comparison; by data (LVM_SORTITEMS) or by index (LVM_SORTITEMSEX).
 // The items stay in place while the comparison runs, so it may read them by their indexes.
 bool Sort(ListView* lv, PFNLVCOMPARE compare, LPARAM data, bool byIndex)
@@ -486,9 +513,7 @@ bool Sort(ListView* lv, PFNLVCOMPARE compare, LPARAM data, bool byIndex)
     std::vector<LPARAM> keys(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         keys[size_t(i)] = byIndex ? LPARAM(i) : lv->items[size_t(i)].lParam;
-    // A merge sort stays within bounds whatever the comparison answers.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return compare(keys[size_t(a)], keys[size_t(b)], data) < 0; });
+    MergeSort(order, [&](int a, int b) { return compare(keys[size_t(a)], keys[size_t(b)], data) < 0; });
     if (!IsWindow(hwnd) || lv->dead || lv->count != n)
         return false;
     std::vector<Item> sorted;
@@ -1390,9 +1415,9 @@ LRESULT Message(ListView* lv, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return lv->count;
     case LVM_SETITEMCOUNT:
     {
-        const int n = int(wParam);
-        if (n < 0 || n > kMaxItems)
+        if (wParam > WPARAM(kMaxItems))
             return FALSE;
+        const int n = int(wParam);
         if (!OwnerData(lv))
         {
             lv->items.reserve(size_t(n));

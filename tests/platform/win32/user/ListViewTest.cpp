@@ -719,4 +719,83 @@ TEST_F(ListViewTest, ImagesOnRequestAreAskedForShownItems)
     DestroyWindow(m_list);
 }
 
+// Messages with a missing record, an index out of range or a length that does not fit answer
+// plainly and write nothing outside what they were given.
+TEST_F(ListViewTest, BadArgumentsAnswerPlainly)
+{
+    MakeList(LVS_REPORT);
+    AddColumn("Name", 100);
+    Add("alpha");
+    struct Case
+    {
+        UINT msg;
+        WPARAM wParam;
+        LRESULT expected;
+    } nulls[] = {
+        {LVM_GETITEMA, 0, FALSE},          {LVM_SETITEMA, 0, FALSE},         {LVM_INSERTITEMA, 0, -1},
+        {LVM_GETITEMRECT, 0, FALSE},       {LVM_GETSUBITEMRECT, 0, FALSE},   {LVM_HITTEST, 0, -1},
+        {LVM_SUBITEMHITTEST, 0, -1},       {LVM_FINDITEMA, WPARAM(-1), -1},  {LVM_GETCOLUMNA, 0, FALSE},
+        {LVM_SETCOLUMNA, 0, FALSE},        {LVM_INSERTCOLUMNA, 1, -1},       {LVM_SETITEMSTATE, 0, FALSE},
+        {LVM_GETITEMTEXTA, 0, 0},          {LVM_SETITEMTEXTA, 0, FALSE},     {LVM_SORTITEMS, 0, FALSE},
+        {LVM_SORTITEMSEX, 0, FALSE},       {LVM_GETCOLUMNORDERARRAY, 1, FALSE}, {LVM_SETCOLUMNORDERARRAY, 1, FALSE},
+        {LVM_GETITEMPOSITION, 0, FALSE},   {LVM_GETVIEWRECT, 0, FALSE},      {LVM_GETSTRINGWIDTHA, 0, 0},
+    };
+    for (const Case& c : nulls)
+        EXPECT_EQ(SendMessageA(m_list, c.msg, c.wParam, 0), c.expected) << std::hex << c.msg;
+
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = 5; // no such item
+    char text[4] = {'x', 'x', 'x', 'x'};
+    item.pszText = text;
+    item.cchTextMax = 4;
+    EXPECT_FALSE(SendMessageA(m_list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(text[0], 'x');
+    item.iItem = 0;
+    item.iSubItem = -1;
+    EXPECT_FALSE(SendMessageA(m_list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    item.iSubItem = 1 << 20; // a sub-item far beyond any column is not made
+    item.pszText = text;
+    EXPECT_FALSE(SendMessageA(m_list, LVM_SETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item)));
+    item.iSubItem = 0;
+    item.cchTextMax = -3;
+    EXPECT_EQ(SendMessageA(m_list, LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item)), 0);
+    EXPECT_EQ(text[0], 'x');
+    RECT rc{};
+    rc.left = 9; // no such part
+    EXPECT_FALSE(SendMessageA(m_list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rc)));
+    rc.top = 4; // no such column
+    rc.left = LVIR_BOUNDS;
+    EXPECT_FALSE(SendMessageA(m_list, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&rc)));
+    // Column order: a count that does not match, or a short buffer, is refused or filled only so far.
+    int order[1] = {-7};
+    EXPECT_FALSE(SendMessageA(m_list, LVM_SETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(order)));
+    EXPECT_TRUE(SendMessageA(m_list, LVM_GETCOLUMNORDERARRAY, 1, reinterpret_cast<LPARAM>(order)));
+    EXPECT_EQ(order[0], 0);
+    EXPECT_EQ(SendMessageA(m_list, LVM_SETVIEW, 9, 0), -1);
+    EXPECT_FALSE(SendMessageA(m_list, LVM_SETITEMCOUNT, WPARAM(1) << 40, 0));
+    LVFINDINFOA find{};
+    find.flags = LVFI_STRING; // without a string
+    EXPECT_EQ(SendMessageA(m_list, LVM_FINDITEMA, WPARAM(-1), reinterpret_cast<LPARAM>(&find)), -1);
+    // A comparison that answers at random leaves every item in the list.
+    static unsigned seed = 1;
+    for (int i = 0; i < 300; ++i)
+        Add(("n" + std::to_string(i)).c_str(), i);
+    auto randomCompare = [](LPARAM, LPARAM, LPARAM) -> int {
+        seed = seed * 1103515245u + 12345u;
+        return int(seed >> 16) % 3 - 1;
+    };
+    EXPECT_TRUE(SendMessageA(m_list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(static_cast<PFNLVCOMPARE>(randomCompare))));
+    std::set<LPARAM> data;
+    for (int i = 0; i < 301; ++i)
+    {
+        LVITEMA probe{};
+        probe.mask = LVIF_PARAM;
+        probe.iItem = i;
+        SendMessageA(m_list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&probe));
+        data.insert(probe.lParam);
+    }
+    EXPECT_EQ(data.size(), 300u); // "alpha" carries 0 like "n0"
+}
+
 } // namespace
