@@ -5,6 +5,7 @@
 
 #include "controls/builtin.h"
 #include "controls/listviewimpl.h"
+#include "controls/mergesort.h"
 #include "controls/notify.h"
 #include "windows.h"
 
@@ -469,33 +470,6 @@ int FindItem(ListView* lv, int start, const LVFINDINFOA* find)
             return i;
     }
     return -1;
-}
-
-// A stable bottom-up merge sort whose every step stays within bounds whatever the comparison
-// answers (the library's sorts may run past the ends with an inconsistent one).
-template <class Less>
-void MergeSort(std::vector<int>& v, Less less)
-{
-    const size_t n = v.size();
-    std::vector<int> tmp(n);
-    for (size_t width = 1; width < n; width *= 2)
-    {
-        for (size_t lo = 0; lo < n; lo += 2 * width)
-        {
-            const size_t mid = std::min(lo + width, n);
-            const size_t hi = std::min(lo + 2 * width, n);
-            size_t i = lo;
-            size_t j = mid;
-            size_t k = lo;
-            while (i < mid && j < hi)
-                tmp[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
-            while (i < mid)
-                tmp[k++] = v[i++];
-            while (j < hi)
-                tmp[k++] = v[j++];
-        }
-        v.swap(tmp);
-    }
 }
 
 // Sorts through the parent's comparison; by data (LVM_SORTITEMS) or by index (LVM_SORTITEMSEX).

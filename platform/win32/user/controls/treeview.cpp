@@ -3,6 +3,7 @@
 #include "controls/builtin.h"
 #include "controls/edit.h"
 #include "controls/labeledit.h"
+#include "controls/mergesort.h"
 #include "controls/notify.h"
 #include "controls/treeviewimpl.h"
 #include "windows.h"
@@ -586,8 +587,7 @@ void SortKids(TreeView* tv, Item* parent, bool recurse, PFNTVCOMPARE cmp, LPARAM
 {
     std::vector<Item*> kids = parent->kids;
     if (cmp)
-        std::stable_sort(kids.begin(), kids.end(),
-                         [&](Item* a, Item* b) { return cmp(a->lParam, b->lParam, data) < 0; });
+        MergeSort(kids, [&](Item* a, Item* b) { return cmp(a->lParam, b->lParam, data) < 0; });
     else
     {
         std::vector<std::pair<std::string, Item*>> keyed;
