@@ -94,6 +94,16 @@ TEST_F(ListViewDrawTest, ReportShowsTheSelectionTheSortArrowAndTheTexts)
     }
     const RECT row0 = ItemRect(0);
     EXPECT_EQ(Pixel(px, 250, row0.top + 3), Rgb(window));
+    // The focused row has a dotted frame over its highlight; the other selected row has none.
+    auto framed = [&](int i) {
+        const RECT row = ItemRect(i);
+        int off = 0;
+        for (int x = 40; x < 250; ++x)
+            off += Pixel(px, x, row.top) != Rgb(highlight);
+        return off;
+    };
+    EXPECT_GT(framed(1), 50);
+    EXPECT_LE(framed(3), 2); // where the grid's column lines cross it
     // The texts are drawn in their columns: dark pixels in row 0's name and size cells.
     auto inked = [&](int left, int right, const RECT& row) {
         for (int y = row.top; y < row.bottom; ++y)
