@@ -798,4 +798,54 @@ TEST_F(ListViewTest, BadArgumentsAnswerPlainly)
     EXPECT_EQ(data.size(), 300u); // "alpha" carries 0 like "n0"
 }
 
+// The user sizes and moves columns in the header; the list follows, and its parent may refuse.
+TEST_F(ListViewTest, ColumnsFollowTheHeaderWhenTheUserSizesAndMovesThem)
+{
+    MakeList(LVS_REPORT, 10, 10, 320, 200);
+    SendMessageA(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_HEADERDRAGDROP, LVS_EX_HEADERDRAGDROP);
+    AddColumn("Name", 100);
+    AddColumn("Size", 60);
+    AddColumn("Type", 80);
+    Add("a");
+    HWND header = reinterpret_cast<HWND>(SendMessageA(m_list, LVM_GETHEADER, 0, 0));
+    EXPECT_TRUE(GetWindowLongA(header, GWL_STYLE) & HDS_DRAGDROP);
+    auto drag = [&](int x0, int x1) {
+        ClientMove(header, x0, 8);
+        m_clock.Advance(1000);
+        ClientPress(header, x0, 8, true);
+        ClientMove(header, (x0 + x1) / 2, 8);
+        ClientMove(header, x1, 8);
+        ClientPress(header, x1, 8, false);
+    };
+    // The divider after "Name" dragged 30 pixels to the right.
+    drag(100, 130);
+    EXPECT_EQ(SendMessageA(m_list, LVM_GETCOLUMNWIDTH, 0, 0), 130);
+    RECT sub{};
+    sub.top = 1;
+    sub.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageA(m_list, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&sub)));
+    EXPECT_EQ(sub.left, 130);
+    // The parent refuses a width change passed on from the header (the record names the header).
+    const auto listAnswer = m_answer;
+    int refused = 0;
+    m_answer = [&](NMHDR* nm) -> LRESULT {
+        const bool refuse = nm->hwndFrom == header && (nm->code == HDN_ITEMCHANGINGA || nm->code == HDN_BEGINTRACKA);
+        refused += refuse;
+        return refuse;
+    };
+    drag(130, 160);
+    m_answer = listAnswer;
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(SendMessageA(m_list, LVM_GETCOLUMNWIDTH, 0, 0), 130);
+    // "Type" dragged to the front: the list shows it first.
+    drag(130 + 60 + 40, 10);
+    int order[3]{};
+    SendMessageA(m_list, LVM_GETCOLUMNORDERARRAY, 3, reinterpret_cast<LPARAM>(order));
+    EXPECT_EQ(std::vector<int>(order, order + 3), (std::vector<int>{2, 0, 1}));
+    sub.top = 2;
+    sub.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageA(m_list, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&sub)));
+    EXPECT_EQ(sub.left, 0);
+}
+
 } // namespace
