@@ -848,4 +848,34 @@ TEST_F(ListViewTest, ColumnsFollowTheHeaderWhenTheUserSizesAndMovesThem)
     EXPECT_EQ(sub.left, 0);
 }
 
+TEST_F(ListViewTest, StateImagesTakeTheirPlaceBeforeTheIcon)
+{
+    MakeList(LVS_REPORT, 10, 10, 300, 200);
+    HIMAGELIST small = ImageList_Create(16, 16, ILC_COLOR32, 1, 1);
+    HIMAGELIST states = ImageList_Create(12, 12, ILC_COLOR32, 2, 1);
+    ImageList_SetImageCount(small, 1);
+    ImageList_SetImageCount(states, 2);
+    SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(small));
+    SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(states));
+    AddColumn("Name", 150);
+    Add("a");
+    SetState(0, INDEXTOSTATEIMAGEMASK(2), LVIS_STATEIMAGEMASK);
+    EXPECT_EQ(State(0, LVIS_STATEIMAGEMASK), UINT(INDEXTOSTATEIMAGEMASK(2)));
+    const RECT icon = ItemRect(0, LVIR_ICON);
+    const RECT row = ItemRect(0);
+    EXPECT_EQ(icon.left - row.left, 2 + 12);
+    LVHITTESTINFO hit{};
+    hit.pt = POINT{row.left + 2 + 6, (row.top + row.bottom) / 2};
+    EXPECT_EQ(SendMessageA(m_list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
+    EXPECT_EQ(hit.flags, UINT(LVHT_ONITEMSTATEICON));
+    hit.pt.x = icon.left + 3;
+    SendMessageA(m_list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    EXPECT_EQ(hit.flags, UINT(LVHT_ONITEMICON));
+    RECT sel{};
+    sel.left = LVIR_SELECTBOUNDS;
+    SendMessageA(m_list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&sel));
+    EXPECT_EQ(sel.left, row.left + 2);
+    EXPECT_EQ(sel.right, 150);
+}
+
 } // namespace
