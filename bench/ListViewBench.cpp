@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -70,27 +71,36 @@ void Drain()
         DispatchMessageA(&msg);
 }
 
-// 100,000 items with stored texts in three columns, then the first paint.
+// 100,000 items with stored texts in three columns, then the first paint. The texts are made
+// once beforehand: the figure is the list's, not the formatting's.
 void BM_ListViewFillAndPaint100k(benchmark::State& state)
 {
     HWND parent = MakeParent();
+    std::vector<std::string> names(100000);
+    std::vector<std::string> sizes(100000);
     char text[32];
+    for (int i = 0; i < 100000; ++i)
+    {
+        std::snprintf(text, sizeof text, "picture%06d.jpg", i);
+        names[size_t(i)] = text;
+        std::snprintf(text, sizeof text, "%d KB", i % 4096);
+        sizes[size_t(i)] = text;
+    }
     for (auto _ : state)
     {
         HWND list = MakeReport(parent);
         SendMessageA(list, LVM_SETITEMCOUNT, 100000, 0);
         for (int i = 0; i < 100000; ++i)
         {
-            std::snprintf(text, sizeof text, "picture%06d.jpg", i);
             LVITEMA item{};
             item.mask = LVIF_TEXT | LVIF_PARAM;
             item.iItem = i;
-            item.pszText = text;
+            item.pszText = names[size_t(i)].data();
             item.lParam = i;
             SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-            std::snprintf(text, sizeof text, "%d KB", i % 4096);
             item.mask = LVIF_TEXT;
             item.iSubItem = 1;
+            item.pszText = sizes[size_t(i)].data();
             SendMessageA(list, LVM_SETITEMTEXTA, WPARAM(i), reinterpret_cast<LPARAM>(&item));
             item.iSubItem = 2;
             item.pszText = const_cast<char*>("JPEG picture");

@@ -549,10 +549,10 @@ void ToHeader(ListView* lv, int index, bool insert, int order = -1)
     }
     if (insert)
     {
-        // Keep the sort arrow and the owner-draw flag the parent put on an existing item.
         SendMessageA(lv->header, HDM_INSERTITEMA, WPARAM(index), reinterpret_cast<LPARAM>(&hd));
         return;
     }
+    // Keep the sort arrow and the owner-draw flag the parent put on the header's item.
     HDITEMA cur{};
     cur.mask = HDI_FORMAT;
     SendMessageA(lv->header, HDM_GETITEMA, WPARAM(index), reinterpret_cast<LPARAM>(&cur));
