@@ -2,7 +2,9 @@
 
 #include "error.h"
 
+#include <atomic>
 #include <cstring>
+#include <utility>
 
 namespace win32::wnd
 {
@@ -67,6 +69,13 @@ raster::Region AreaInSurface(const Window* w, bool clientOnly)
     return r;
 }
 
+// Counts the windows taken out of the tree: a kept look-up is good while it stays the same.
+std::atomic<uint64_t>& Removals()
+{
+    static std::atomic<uint64_t> removals{1};
+    return removals;
+}
+
 } // namespace
 
 std::recursive_mutex& Lock()
@@ -79,12 +88,38 @@ Window* Get(HWND hwnd, bool setError)
     const auto value = reinterpret_cast<uintptr_t>(hwnd);
     if (value != 0 && value <= 0xFFFFFFFFu)
     {
+        // A thread asks for the same few windows over and over (a control and its parent while
+        // messages go back and forth): its last two answers are kept until any window goes.
+        struct Kept
+        {
+            HWND hwnd = nullptr;
+            Window* window = nullptr;
+        };
+        thread_local Kept kept[2];
+        thread_local uint64_t keptGeneration = 0;
+        const uint64_t generation = Removals().load(std::memory_order_acquire);
+        if (generation != keptGeneration)
+        {
+            kept[0] = kept[1] = Kept{};
+            keptGeneration = generation;
+        }
+        if (kept[0].hwnd == hwnd)
+            return kept[0].window;
+        if (kept[1].hwnd == hwnd)
+        {
+            std::swap(kept[0], kept[1]);
+            return kept[0].window;
+        }
         Tree& t = T();
         if (t.desktop.hwnd == hwnd && hwnd)
             return &t.desktop;
         auto it = t.windows.find(static_cast<uint32_t>(value));
         if (it != t.windows.end())
-            return it->second.get();
+        {
+            kept[1] = kept[0];
+            kept[0] = Kept{hwnd, it->second.get()};
+            return kept[0].window;
+        }
     }
     if (setError)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -113,6 +148,7 @@ std::shared_ptr<Window> RemoveWindow(HWND hwnd)
     auto it = T().windows.find(value);
     if (it == T().windows.end())
         return nullptr;
+    Removals().fetch_add(1, std::memory_order_acq_rel);
     std::shared_ptr<Window> w = std::move(it->second);
     T().windows.erase(it);
     return w;
