@@ -105,7 +105,7 @@ void FillLookIn(FileDialogState& s)
     for (std::size_t i = 0; i < s.lookIn.size(); ++i)
     {
         const std::string& f = s.lookIn[i];
-        const std::string label = std::string(i * 2, ' ') + (f == "/" ? f : f.substr(f.rfind('/') + 1));
+        const std::string label = f == "/" ? f : f.substr(f.rfind('/') + 1);
         SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
     }
     SendMessageA(combo, CB_SETCURSEL, s.lookIn.size() - 1, 0);
@@ -486,8 +486,15 @@ INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
             s->list.Draw(*item);
             return TRUE;
         }
-        return FALSE;
+        return item && FileDialogLayout::Draw(*s, *item);
     }
+    case WM_MEASUREITEM:
+        if (auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam); item && item->CtlID == cmb2)
+        {
+            item->itemHeight = 18;
+            return TRUE;
+        }
+        return FALSE;
     case WM_SIZE:
         FileDialogLayout::Resize(*s, LOWORD(lParam), HIWORD(lParam));
         return FALSE;
@@ -554,7 +561,8 @@ FileDialogState* StateOf(HWND dlg)
 {
     if (!dlg || !IsWindow(dlg))
         return nullptr;
-    if (GetDlgItem(dlg, edt1) == nullptr && GetDlgItem(dlg, lst1) == nullptr)
+    // Only our own dialogs carry a state.
+    if (GetWindowLongPtrA(dlg, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(&DialogProc))
         return nullptr;
     return reinterpret_cast<FileDialogState*>(GetWindowLongPtrA(dlg, DWLP_USER));
 }

@@ -73,11 +73,12 @@ void FileDialogLayout::CreateStandardControls(FileDialogState& s)
 {
     const DWORD flags = s.ofn->Flags;
     Make(s, "Static", "Look &in:", SS_LEFT, stc4);
-    Make(s, "ComboBox", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, cmb2, 0, 240);
+    Make(s, "ComboBox", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, cmb2, 0,
+         240);
     Make(s, "Button", "Up", WS_TABSTOP | BS_PUSHBUTTON, pshUpFolder);
-    Make(s, "Button", "Home", WS_TABSTOP | BS_PUSHBUTTON, pshPlaceHome);
-    Make(s, "Button", "Desktop", BS_PUSHBUTTON, pshPlaceDesktop);
-    Make(s, "Button", "Pictures", BS_PUSHBUTTON, pshPlacePictures);
+    Make(s, "Button", "Home", WS_TABSTOP | BS_OWNERDRAW, pshPlaceHome);
+    Make(s, "Button", "Desktop", BS_OWNERDRAW, pshPlaceDesktop);
+    Make(s, "Button", "Pictures", BS_OWNERDRAW, pshPlacePictures);
     s.list.Create(s.dlg, lst1, (flags & OFN_ALLOWMULTISELECT) != 0);
     Make(s, "Static", "File &name:", SS_LEFT, stc3);
     Make(s, "Edit", "", WS_TABSTOP | ES_AUTOHSCROLL, edt1, WS_EX_CLIENTEDGE);
@@ -99,7 +100,7 @@ void FileDialogLayout::PlaceStandard(FileDialogState& s)
     Move(dlg, cmb2, x0 + m + 74, y0 + m, w - (m + 74) - m - 68, -1);
     Move(dlg, pshUpFolder, x0 + w - m - 60, y0 + m - 1, 60, 24);
     for (int i = 0; i < 3; ++i)
-        Move(dlg, pshPlaceHome + i, x0 + m, y0 + 40 + i * 52, 80, 48);
+        Move(dlg, pshPlaceHome + i, x0 + m, y0 + 40 + i * 60, 80, 56);
     int bottom = y0 + h - m;
     if (HWND ro = GetDlgItem(dlg, chx1); ro && IsWindowVisible(ro))
     {
@@ -115,6 +116,75 @@ void FileDialogLayout::PlaceStandard(FileDialogState& s)
     Move(dlg, cmb1, editX, typeY, editW, -1);
     Move(dlg, IDCANCEL, x0 + w - m - buttonW, typeY - 1, buttonW, 24);
     Move(dlg, lst1, x0 + listX, y0 + 40, w - listX - m, nameY - 8 - (y0 + 40));
+}
+
+namespace
+{
+
+SystemIcon FolderIcon(const std::string& folder, bool open)
+{
+    if (folder == "/")
+        return SystemIcon::Drive;
+    if (folder == SpecialFolder(CSIDL_PROFILE))
+        return SystemIcon::Home;
+    if (folder == SpecialFolder(CSIDL_DESKTOPDIRECTORY))
+        return SystemIcon::Desktop;
+    if (folder == SpecialFolder(CSIDL_MYPICTURES))
+        return SystemIcon::Pictures;
+    return open ? SystemIcon::FolderOpen : SystemIcon::Folder;
+}
+
+} // namespace
+
+bool FileDialogLayout::Draw(const FileDialogState& s, const DRAWITEMSTRUCT& item)
+{
+    HDC dc = item.hDC;
+    RECT r = item.rcItem;
+    char text[260] = "";
+    if (item.CtlType == ODT_BUTTON && item.CtlID >= pshPlaceHome && item.CtlID <= pshPlacePictures)
+    {
+        static const SystemIcon kIcons[] = {SystemIcon::Home, SystemIcon::Desktop, SystemIcon::Pictures};
+        const bool down = (item.itemState & ODS_SELECTED) != 0;
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        DrawEdge(dc, &r, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+        const int shift = down ? 1 : 0;
+        ImageList_Draw(SystemImageList(true), SystemIconIndex(kIcons[item.CtlID - pshPlaceHome]), dc,
+                       (r.left + r.right) / 2 - 16 + shift, r.top + 4 + shift, ILD_TRANSPARENT);
+        GetWindowTextA(item.hwndItem, text, sizeof text);
+        RECT label{r.left + 2 + shift, r.top + 38 + shift, r.right - 2 + shift, r.bottom - 2 + shift};
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0));
+        HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+        DrawTextA(dc, text, -1, &label, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        if (old)
+            SelectObject(dc, old);
+        if (item.itemState & ODS_FOCUS)
+        {
+            RECT focus{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+            DrawFocusRect(dc, &focus);
+        }
+        return true;
+    }
+    if (item.CtlType == ODT_COMBOBOX && item.CtlID == cmb2)
+    {
+        const bool selected = (item.itemState & ODS_SELECTED) != 0;
+        FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        if (item.itemID >= s.lookIn.size())
+            return true;
+        const std::string& folder = s.lookIn[item.itemID];
+        const int indent = (item.itemState & ODS_COMBOBOXEDIT) ? 0 : static_cast<int>(item.itemID) * 10;
+        const bool current = item.itemID + 1 == s.lookIn.size();
+        ImageList_Draw(SystemImageList(false), SystemIconIndex(FolderIcon(folder, current)), dc,
+                       r.left + 2 + indent, (r.top + r.bottom) / 2 - 8, ILD_TRANSPARENT);
+        const std::string name = folder == "/" ? folder : folder.substr(folder.rfind('/') + 1);
+        RECT label{r.left + 22 + indent, r.top, r.right, r.bottom};
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        DrawTextA(dc, name.c_str(), -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        return true;
+    }
+    return false;
 }
 
 std::vector<DWORD> FileDialogLayout::ChildTemplate(FileDialogState& s)

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+struct DRAWITEMSTRUCT;
+
 namespace win32::dialogs
 {
 
@@ -26,6 +28,10 @@ class FileDialogLayout
     // The child template's bytes, made a child of the dialog at its top-left corner; empty with
     // s.error set when it cannot be found.
     static std::vector<DWORD> ChildTemplate(FileDialogState& s);
+
+    // The owner-drawn standard controls: the places (large icon over the name) and the "Look in"
+    // combo (icon, indented by depth in the list).
+    static bool Draw(const FileDialogState& s, const DRAWITEMSTRUCT& item);
 
   private:
     static void PlaceStandard(FileDialogState& s);
