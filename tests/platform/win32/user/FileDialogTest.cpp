@@ -3,6 +3,8 @@
 // typed folders and patterns, the overwrite question, the hook's notifications and CDM_ messages,
 // child templates placed by their stc32 control and moved with the dialog).
 #include "Png.h"
+#include "PeerProcess.h"
+#include "ScopedEnv.h"
 #include "TestEnv.h"
 #include "WindowTestSupport.h"
 #include "dialogs/filedialog.h"
@@ -13,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -772,4 +776,107 @@ TEST_F(FileDialogs, ChildTemplateControlsAppearBesideTheStandardOnesAndMoveWithT
         EXPECT_EQ(seen.mineAfter.left, seen.mine.left);
         std::printf("screenshot: %s\n", seen.shot.c_str());
     }
+}
+
+TEST_F(FileDialogs, PlacesUpAndLookInChangeTheFolderAndTheHookMayRenameOrHideControls)
+{
+    testenv::ScopedEnv home("HOME", m_dir.c_str());
+    const std::string pictures = m_dir + "/sub";
+    testenv::ScopedEnv pics("XDG_PICTURES_DIR", pictures.c_str());
+    OPENFILENAMEA ofn = Record(0);
+    std::vector<std::string> folders;
+    LRESULT depth = 0, selected = -1;
+    BOOL upAtRoot = TRUE;
+    char okText[32] = "";
+    bool typeShown = true;
+    Script(
+        [&](HWND dlg)
+        {
+            auto folder = [&]
+            {
+                char f[512] = "";
+                SendMessageA(dlg, CDM_GETFOLDERPATH, sizeof f, reinterpret_cast<LPARAM>(f));
+                folders.push_back(f);
+            };
+            SendMessageA(dlg, WM_COMMAND, pshPlacePictures, 0);
+            folder();
+            depth = SendDlgItemMessageA(dlg, cmb2, CB_GETCOUNT, 0, 0);
+            selected = SendDlgItemMessageA(dlg, cmb2, CB_GETCURSEL, 0, 0);
+            SendMessageA(dlg, WM_COMMAND, pshUpFolder, 0);
+            folder();
+            SendDlgItemMessageA(dlg, cmb2, CB_SETCURSEL, 0, 0);
+            SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(cmb2, CBN_SELCHANGE), 0);
+            folder();
+            upAtRoot = IsWindowEnabled(GetDlgItem(dlg, pshUpFolder));
+            SendMessageA(dlg, WM_COMMAND, pshUpFolder, 0); // nothing above the root
+            folder();
+            SendMessageA(dlg, WM_COMMAND, pshPlaceHome, 0);
+            folder();
+            SendMessageA(dlg, CDM_SETCONTROLTEXT, IDOK, reinterpret_cast<LPARAM>("Pick"));
+            SendMessageA(dlg, CDM_HIDECONTROL, stc2, 0);
+            GetDlgItemTextA(dlg, IDOK, okText, sizeof okText);
+            typeShown = IsWindowVisible(GetDlgItem(dlg, stc2));
+            Press(dlg, IDCANCEL);
+        });
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(folders, (std::vector<std::string>{pictures, m_dir, "/", "/", m_dir}));
+    // The combo holds the root and every folder down to the one shown, that one chosen.
+    const LRESULT slashes = static_cast<LRESULT>(std::count(pictures.begin(), pictures.end(), '/'));
+    EXPECT_EQ(depth, slashes + 1);
+    EXPECT_EQ(selected, slashes);
+    EXPECT_FALSE(upAtRoot);
+    EXPECT_STREQ(okText, "Pick");
+    EXPECT_FALSE(typeShown);
+}
+
+TEST_F(FileDialogs, AFolderThatCannotBeReadShowsEmpty)
+{
+    // A folder others may enter but not list, outside the private test folder; the superuser reads
+    // every folder, so then the dialog runs in a child process as nobody.
+    char base[] = "/tmp/filedlg-locked-XXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    chmod(base, 0755);
+    const std::string locked = std::string(base) + "/locked";
+    mkdir(locked.c_str(), 0755);
+    testenv::WriteFile(locked + "/x.jpg", "x");
+    chmod((locked + "/x.jpg").c_str(), 0644);
+    chmod(locked.c_str(), 0311);
+    auto body = [&]() -> int
+    {
+        OPENFILENAMEA ofn = Record(0);
+        ofn.lpstrInitialDir = base;
+        LRESULT count = -1;
+        Script(
+            [&](HWND dlg)
+            {
+                SetDlgItemTextA(dlg, edt1, "locked");
+                SendMessageA(dlg, WM_COMMAND, IDOK, 0);
+                count = SendDlgItemMessageA(dlg, lst1, LB_GETCOUNT, 0, 0);
+                SetDlgItemTextA(dlg, edt1, "x.jpg"); // a name typed into it is still taken
+                Press(dlg, IDOK);
+            });
+        if (!GetOpenFileNameA(&ofn))
+            return 1;
+        if (count != 0)
+            return 2;
+        return std::string(m_file) == locked + "/x.jpg" ? 0 : 3;
+    };
+    int result = -1;
+    if (geteuid() == 0)
+    {
+        testenv::ForkedChild child(
+            [&]
+            {
+                if (setgid(65534) != 0 || setuid(65534) != 0)
+                    return 9;
+                return body();
+            },
+            false);
+        result = child.Result();
+    }
+    else
+        result = body();
+    chmod(locked.c_str(), 0755);
+    std::filesystem::remove_all(base);
+    EXPECT_EQ(result, 0);
 }
