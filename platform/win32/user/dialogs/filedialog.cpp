@@ -370,8 +370,16 @@ void Init(FileDialogState& s)
     }
     if (!Navigate(s, start, false) && !Navigate(s, current[0] ? current : "/", false))
         Navigate(s, "/", false);
-    if (name.find('*') == std::string::npos)
+    // A pattern given as the name filters the list instead.
+    if (FileFilter::IsPattern(name))
+    {
+        s.typed = FileFilter::SplitPatterns(name);
+        Relist(s);
+    }
+    else
         SetName(s, name);
+    if (HWND ro = GetDlgItem(s.dlg, chx1))
+        SendMessageA(ro, BM_SETCHECK, (ofn.Flags & OFN_READONLY) ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)

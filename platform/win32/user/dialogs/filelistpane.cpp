@@ -4,6 +4,9 @@
 #include "controls/listbox.h"
 #include "windows.h"
 
+#include <ctime>
+#include <string>
+
 namespace win32::dialogs
 {
 
@@ -85,12 +88,33 @@ void FileListPane::Draw(const DRAWITEMSTRUCT& item) const
     const int h = item.rcItem.bottom - item.rcItem.top;
     ImageList_Draw(SystemImageList(false), e.icon, item.hDC, item.rcItem.left + 2,
                    item.rcItem.top + (h - 16) / 2, ILD_TRANSPARENT);
-    RECT text = item.rcItem;
-    text.left += 22;
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    DrawTextA(item.hDC, e.name.c_str(), static_cast<int>(e.name.size()), &text,
-              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    // Name, then size, type and date in columns at the right when there is room for them.
+    const UINT flags = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+    RECT text = item.rcItem;
+    text.left += 22;
+    const int width = item.rcItem.right - item.rcItem.left;
+    if (width > 420)
+    {
+        RECT date{item.rcItem.right - 118, item.rcItem.top, item.rcItem.right - 4, item.rcItem.bottom};
+        RECT type{date.left - 100, item.rcItem.top, date.left - 8, item.rcItem.bottom};
+        RECT size{type.left - 78, item.rcItem.top, type.left - 12, item.rcItem.bottom};
+        text.right = size.left - 8;
+        if (!e.folder)
+        {
+            const std::string kb = std::to_string((e.size + 1023) / 1024) + " KB";
+            DrawTextA(item.hDC, kb.c_str(), -1, &size, DT_RIGHT | flags);
+        }
+        const std::string typeName = FileDialogFolder::TypeName(e.name, e.folder);
+        DrawTextA(item.hDC, typeName.c_str(), -1, &type, DT_LEFT | flags);
+        char stamp[32] = "";
+        std::tm local{};
+        if (localtime_r(&e.modified, &local))
+            std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M", &local);
+        DrawTextA(item.hDC, stamp, -1, &date, DT_LEFT | flags);
+    }
+    DrawTextA(item.hDC, e.name.c_str(), static_cast<int>(e.name.size()), &text, DT_LEFT | flags);
     if (item.itemState & ODS_FOCUS)
         DrawFocusRect(item.hDC, &item.rcItem);
 }

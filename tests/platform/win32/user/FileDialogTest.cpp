@@ -880,3 +880,45 @@ TEST_F(FileDialogs, AFolderThatCannotBeReadShowsEmpty)
     std::filesystem::remove_all(base);
     EXPECT_EQ(result, 0);
 }
+
+TEST_F(FileDialogs, TheGivenNameChoosesFolderNameOrPatternAndReadOnlyGoesBothWays)
+{
+    struct Case
+    {
+        const char* given;
+        LRESULT listed;
+        const char* name; // in the name box at the start
+        const char* folder;
+    };
+    for (const Case& c : {Case{"*.gif", 2, "", ""}, Case{"sub/e.jpg", 1, "e.jpg", "/sub"}, Case{"a.jpg", 4, "a.jpg", ""}})
+    {
+        SCOPED_TRACE(c.given);
+        OPENFILENAMEA ofn = Record(OFN_READONLY);
+        std::strcpy(m_file, c.given);
+        char title[16] = "";
+        ofn.lpstrFileTitle = title;
+        ofn.nMaxFileTitle = sizeof title;
+        LRESULT listed = -1, checked = -1;
+        char name[64] = "?", folder[512] = "";
+        Script(
+            [&](HWND dlg)
+            {
+                listed = SendDlgItemMessageA(dlg, lst1, LB_GETCOUNT, 0, 0);
+                checked = SendDlgItemMessageA(dlg, chx1, BM_GETCHECK, 0, 0);
+                GetDlgItemTextA(dlg, edt1, name, sizeof name);
+                SendMessageA(dlg, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+                SendDlgItemMessageA(dlg, chx1, BM_SETCHECK, BST_UNCHECKED, 0);
+                SetDlgItemTextA(dlg, edt1, "c.gif");
+                Press(dlg, IDOK);
+            });
+        ASSERT_TRUE(GetOpenFileNameA(&ofn));
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(checked, BST_CHECKED);
+        EXPECT_STREQ(name, c.name);
+        EXPECT_EQ(std::string(folder), m_dir + c.folder);
+        EXPECT_EQ(ofn.Flags & OFN_READONLY, 0u);
+        EXPECT_STREQ(title, "c.gif");
+        // Each run without OFN_NOCHANGEDIR moved the current folder; go back for the next.
+        ASSERT_EQ(chdir(m_cwd.c_str()), 0);
+    }
+}
