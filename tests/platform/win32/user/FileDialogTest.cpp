@@ -2,13 +2,17 @@
 // own, then the running dialog on the headless display driven by scripted input (multi-select,
 // typed folders and patterns, the overwrite question, the hook's notifications and CDM_ messages,
 // child templates placed by their stc32 control and moved with the dialog).
+#include "../../display/XvfbServer.h"
+#include "OracleTools.h"
 #include "Png.h"
 #include "PeerProcess.h"
 #include "ScopedEnv.h"
 #include "TestEnv.h"
 #include "WindowTestSupport.h"
+#include "X11.h"
 #include "dialogs/filedialog.h"
 #include "dialogs/filedialogfolder.h"
+#include "dialogs/filedialoglayout.h"
 #include "dialogs/filedialogresult.h"
 #include "dialogs/filefilter.h"
 #include "windows.h"
@@ -25,7 +29,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 using win32::dialogs::FileDialogFolder;
+using win32::dialogs::FileDialogLayout;
 using win32::dialogs::FileDialogResult;
 using win32::dialogs::FileFilter;
 
@@ -921,4 +929,78 @@ TEST_F(FileDialogs, TheGivenNameChoosesFolderNameOrPatternAndReadOnlyGoesBothWay
         // Each run without OFN_NOCHANGEDIR moved the current folder; go back for the next.
         ASSERT_EQ(chdir(m_cwd.c_str()), 0);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Under Xvfb: what the X server shows of the open dialog with a child template and of the save
+// dialog is what the dialog drew (BROVISTA_FILEDLG_SHOTS keeps the server's pictures).
+
+TEST_F(FileDialogs, XvfbShowsBothDialogsAsDrawn)
+{
+    REQUIRE_TOOLS("Xvfb");
+    testenv::XvfbServer server;
+    if (!server.Running())
+        ORACLE_UNAVAILABLE("Xvfb did not come up");
+    auto ours = display::X11::Open(server.Name().c_str());
+    ASSERT_NE(ours, nullptr);
+    display::X11& driver = *ours;
+    display::SetDriver(std::move(ours));
+    ::Display* x = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(x, nullptr);
+
+    DialogResources res;
+    AddTemplates(res);
+    const std::vector<uint8_t> block = res.Block();
+    ASSERT_TRUE(win32::RegisterResourceBlock(kTemplates, block.data(), block.size()));
+    for (bool save : {false, true})
+    {
+        SCOPED_TRACE(save ? "save" : "open");
+        OPENFILENAMEA ofn = Record(OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_HIDEREADONLY);
+        ofn.hInstance = kTemplates;
+        ofn.lpTemplateName = save ? "MYSAVEDIALOGEX" : "MYOPENDIALOGEX";
+        ofn.lpfnHook = RecordingHook;
+        long mismatched = -1;
+        int width = 0;
+        Script(
+            [&](HWND dlg)
+            {
+                UpdateWindow(dlg);
+                EnumChildWindows(
+                    dlg,
+                    [](HWND c, LPARAM)
+                    {
+                        UpdateWindow(c);
+                        return TRUE;
+                    },
+                    0);
+                MSG msg;
+                PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE); // presents what was drawn
+                driver.Sync();
+                raster::OwnedSurface drawn = win32::ReadWindowPixels(dlg);
+                width = drawn.width;
+                XImage* image = XGetImage(x, win32::NativeIdOfWindow(dlg), 0, 0, static_cast<unsigned>(drawn.width),
+                                          static_cast<unsigned>(drawn.height), AllPlanes, ZPixmap);
+                if (!image)
+                    return;
+                raster::OwnedSurface shown(drawn.width, drawn.height);
+                mismatched = 0;
+                for (int y = 0; y < drawn.height; ++y)
+                    for (int x0 = 0; x0 < drawn.width; ++x0)
+                    {
+                        const uint32_t px = static_cast<uint32_t>(XGetPixel(image, x0, y)) & 0xFFFFFF;
+                        shown.Row(y)[x0] = 0xFF000000u | px;
+                        mismatched += px != (drawn.Row(y)[x0] & 0xFFFFFF);
+                    }
+                XDestroyImage(image);
+                if (const char* keep = std::getenv("BROVISTA_FILEDLG_SHOTS"); keep && *keep)
+                    display::SavePng(shown, std::string(keep) + (save ? "/x11-save.png" : "/x11-open.png"),
+                                     display::PngAlpha::Opaque);
+                Press(dlg, IDCANCEL);
+            });
+        EXPECT_FALSE(save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn));
+        EXPECT_GT(width, FileDialogLayout::kWidth);
+        EXPECT_EQ(mismatched, 0);
+    }
+    XCloseDisplay(x);
+    display::UseHeadless();
 }
