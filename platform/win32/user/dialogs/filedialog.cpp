@@ -196,8 +196,7 @@ void OnOk(FileDialogState& s)
         Relist(s);
         return;
     }
-    const bool several = names.size() > 1 || text.find('"') != std::string::npos;
-    if (several && (!(flags & OFN_ALLOWMULTISELECT) || s.save) && names.size() > 1)
+    if (names.size() > 1 && (!(flags & OFN_ALLOWMULTISELECT) || s.save))
     {
         Warn(s, text + "\nThe file name is not valid.");
         return;
@@ -329,7 +328,7 @@ INT_PTR CALLBACK ChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     FileDialogState* s = StateOf(GetParent(hwnd));
     if (!s || !(s->ofn->Flags & OFN_ENABLEHOOK) || !s->ofn->lpfnHook)
-        return msg == WM_INITDIALOG ? FALSE : FALSE;
+        return FALSE;
     return static_cast<INT_PTR>(s->ofn->lpfnHook(hwnd, msg, wParam, lParam));
 }
 
@@ -541,7 +540,6 @@ BOOL Run(LPOPENFILENAMEA ofn, bool save)
     FileDialogState state;
     state.ofn = ofn;
     state.save = save;
-    state.newRecord = ofn->lStructSize != OPENFILENAME_SIZE_VERSION_400A;
 
     // The dialog itself: an empty template; the controls are made in code.
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | WS_CLIPCHILDREN;

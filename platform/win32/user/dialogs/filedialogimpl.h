@@ -25,7 +25,6 @@ struct FileDialogState
 {
     OPENFILENAMEA* ofn = nullptr;
     bool save = false;
-    bool newRecord = false; // the record carries FlagsEx
     DWORD error = 0;
 
     HWND dlg = nullptr;
