@@ -234,6 +234,7 @@ struct HookLog
     std::string folderAtOk, specAtOk, pathAtOk;
     LRESULT smallAnswer = 0;
     std::string smallText;
+    std::function<void(HWND dlg)> onRefuse;
 };
 HookLog g_hook;
 
@@ -284,6 +285,8 @@ UINT_PTR CALLBACK RecordingHook(HWND hook, UINT msg, WPARAM, LPARAM lParam)
         {
             --g_hook.refuse;
             SetWindowLongPtrA(hook, DWLP_MSGRESULT, 1);
+            if (g_hook.onRefuse)
+                g_hook.onRefuse(GetParent(hook));
             return TRUE;
         }
         break;
@@ -676,12 +679,20 @@ TEST_F(FileDialogs, HookSeesInitSelectionAndMayRefuseTheChoiceOnce)
         {
             ClickRow(dlg, Row("b.png"));
             Enter(); // refused
-            Enter(); // taken
         });
+    // Once refused: the type "All files", and OK again: taken.
+    g_hook.onRefuse = [](HWND dlg)
+    {
+        HWND types = GetDlgItem(dlg, cmb1);
+        PostMessageA(types, CB_SETCURSEL, 2, 0);
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+        Press(dlg, IDOK);
+    };
     ASSERT_TRUE(GetOpenFileNameA(&ofn)) << CommDlgExtendedError();
     EXPECT_EQ(g_hook.initParam, reinterpret_cast<LPARAM>(&ofn));
     EXPECT_EQ(g_hook.events, (std::vector<std::string>{"init", "initdone", "folder " + m_dir, "sel b.png", "fileok",
-                                                       "fileok"}));
+                                                       "type 3", "fileok"}));
+    EXPECT_EQ(ofn.nFilterIndex, 3u);
     EXPECT_EQ(g_hook.folderAtOk, m_dir);
     EXPECT_EQ(g_hook.specAtOk, "b.png");
     EXPECT_EQ(g_hook.pathAtOk, m_dir + "/b.png");
