@@ -485,7 +485,8 @@ class FileDialogs : public WindowFixture
         UpdateWindow(dlg);
         raster::OwnedSurface px = win32::ReadWindowPixels(dlg);
         const char* keep = std::getenv("BROVISTA_FILEDLG_SHOTS"); // a folder to keep them in
-        const std::string file = (keep && *keep ? std::string(keep) + "/" : testenv::MakeScratchDir("filedlg-shot")) + name;
+        const std::string folder = keep && *keep ? std::string(keep) + "/" : testenv::MakeScratchDir("filedlg-shot");
+        const std::string file = folder + name;
         EXPECT_TRUE(display::SavePng(px, file, display::PngAlpha::Opaque));
         return file;
     }
@@ -909,7 +910,8 @@ TEST_F(FileDialogs, TheGivenNameChoosesFolderNameOrPatternAndReadOnlyGoesBothWay
         const char* name; // in the name box at the start
         const char* folder;
     };
-    for (const Case& c : {Case{"*.gif", 2, "", ""}, Case{"sub/e.jpg", 1, "e.jpg", "/sub"}, Case{"a.jpg", 4, "a.jpg", ""}})
+    for (const Case& c :
+         {Case{"*.gif", 2, "", ""}, Case{"sub/e.jpg", 1, "e.jpg", "/sub"}, Case{"a.jpg", 4, "a.jpg", ""}})
     {
         SCOPED_TRACE(c.given);
         OPENFILENAMEA ofn = Record(OFN_READONLY);
