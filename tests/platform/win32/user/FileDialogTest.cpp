@@ -743,35 +743,47 @@ TEST_F(FileDialogs, ChildTemplateControlsAppearBesideTheStandardOnesAndMoveWithT
 {
     DialogResources res;
     AddTemplates(res);
+    // A side panel: the standard controls at the left, a button right of them.
+    res.Add("SIDEPANEL", ChildTemplate(300, 100)
+                             .Item("Static", "", stc32, SS_LEFT, 0, 0, 200, 100)
+                             .Item("Button", "Side", 130, BS_PUSHBUTTON, 210, 10, 50, 14)
+                             .Words());
     const std::vector<uint8_t> block = res.Block();
     ASSERT_TRUE(win32::RegisterResourceBlock(kTemplates, block.data(), block.size()));
 
+    struct Case
+    {
+        const char* name;
+        bool save;
+        int id;
+        bool below; // else right of the standard controls
+    };
     struct Seen
     {
         RECT ok{}, list{}, mine{}, okAfter{}, listAfter{}, mineAfter{};
         HWND hookParent = nullptr;
         std::string shot;
     };
-    for (bool save : {false, true})
+    for (const Case& c : {Case{"MYOPENDIALOGEX", false, 120, true}, Case{"MYSAVEDIALOGEX", true, 111, true},
+                          Case{"SIDEPANEL", false, 130, false}})
     {
-        SCOPED_TRACE(save ? "save" : "open");
+        SCOPED_TRACE(c.name);
         Seen seen;
-        const int mineId = save ? 111 : 120;
         OPENFILENAMEA ofn = Record(OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_HIDEREADONLY);
         ofn.hInstance = kTemplates;
-        ofn.lpTemplateName = save ? "MYSAVEDIALOGEX" : "MYOPENDIALOGEX";
+        ofn.lpTemplateName = c.name;
         ofn.lpfnHook = RecordingHook;
         g_hook = HookLog{};
         Script(
             [&](HWND dlg)
             {
-                HWND mine = GetDlgItem(g_hook.child, mineId);
+                HWND mine = GetDlgItem(g_hook.child, c.id);
                 ASSERT_NE(mine, nullptr);
                 seen.hookParent = GetParent(g_hook.child);
                 seen.ok = ClientRectOf(dlg, GetDlgItem(dlg, IDOK));
                 seen.list = ClientRectOf(dlg, GetDlgItem(dlg, lst1));
                 seen.mine = ClientRectOf(dlg, mine);
-                seen.shot = Shot(dlg, save ? "save.png" : "open.png");
+                seen.shot = Shot(dlg, std::string(c.name) + ".png");
                 RECT w{};
                 GetWindowRect(dlg, &w);
                 SetWindowPos(dlg, nullptr, 0, 0, w.right - w.left + 100, w.bottom - w.top + 60,
@@ -781,19 +793,30 @@ TEST_F(FileDialogs, ChildTemplateControlsAppearBesideTheStandardOnesAndMoveWithT
                 seen.mineAfter = ClientRectOf(dlg, mine);
                 Press(dlg, IDCANCEL);
             });
-        EXPECT_FALSE(save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn));
+        EXPECT_FALSE(c.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn));
         EXPECT_EQ(CommDlgExtendedError(), 0u);
         EXPECT_EQ(seen.hookParent, m_dlg);
-        // The template's control lies below the standard controls in both (the save template's stc32
-        // spans the standard area, and the button sits below it).
-        EXPECT_GE(seen.mine.top, seen.ok.bottom);
         EXPECT_GT(seen.mine.right - seen.mine.left, 50);
-        // Sizing: the standard controls follow the corner, the template's ones move down with it.
+        // Sizing: the standard controls follow the corner; the template's ones move with the side
+        // of the standard area they lie on.
         EXPECT_EQ(seen.okAfter.left - seen.ok.left, 100);
         EXPECT_EQ(seen.okAfter.top - seen.ok.top, 60);
         EXPECT_EQ(seen.listAfter.right - seen.list.right, 100);
-        EXPECT_EQ(seen.mineAfter.top - seen.mine.top, 60);
-        EXPECT_EQ(seen.mineAfter.left, seen.mine.left);
+        if (c.below)
+        {
+            // Below the standard controls (the save template's stc32 spans their area, and its
+            // button sits below it).
+            EXPECT_GE(seen.mine.top, seen.ok.bottom);
+            EXPECT_EQ(seen.mineAfter.top - seen.mine.top, 60);
+            EXPECT_EQ(seen.mineAfter.left, seen.mine.left);
+        }
+        else
+        {
+            EXPECT_GE(seen.mine.left, seen.ok.right);
+            EXPECT_LT(seen.mine.top, seen.list.bottom);
+            EXPECT_EQ(seen.mineAfter.left - seen.mine.left, 100);
+            EXPECT_EQ(seen.mineAfter.top, seen.mine.top);
+        }
         std::printf("screenshot: %s\n", seen.shot.c_str());
     }
 }
