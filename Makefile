@@ -48,7 +48,8 @@ fuzz: deps
 # The picture, core and upper layers' tests and the codec bridge's built with AddressSanitizer in
 # $(BUILD)-asan: no leak, no use after free, no read outside a block. The shared libraries the
 # bridge's tests load (libBridge.so and the codec engines) are built with it too.
-ASAN_TESTS ?= test_picture test_core test_formats_service test_tools test_toolpanels test_effects test_app test_bridge
+ASAN_TESTS ?= test_picture test_core test_formats_service test_tools test_toolpanels test_effects test_app test_bridge \
+  test_platform_vcl
 asan: deps
 	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address \

@@ -178,6 +178,10 @@ X11::Impl::~Impl()
             XCloseIM(im);
         if (gc)
             XFreeGC(dpy, gc);
+        if (argbGc)
+            XFreeGC(dpy, argbGc);
+        if (argbColormap)
+            XFreeColormap(dpy, argbColormap);
         XCloseDisplay(dpy);
         ForgetErrors(dpy);
     }

@@ -1,5 +1,5 @@
 // The inside of the X11 driver, shared by its files: X11.cpp (connection, errors, screens),
-// X11Windows.cpp, X11Present.cpp, X11Events.cpp (input events, pointer and hot keys),
+// X11Windows.cpp, X11Present.cpp, X11Layered.cpp, X11Events.cpp (input events, pointer and hot keys),
 // X11Selections.cpp (the clipboard selection) and X11DragDrop.cpp (files dropped by other
 // programs). Only those include it, so Xlib types stay inside the driver.
 #pragma once
@@ -219,9 +219,11 @@ struct X11::Impl
         std::deque<Rect> configures; // rectangles asked for whose ConfigureNotify has not come yet
         Rect expose;
         Layering layering;
-        // Without a compositor: what lay beneath the layered window when it was mapped, which
-        // presents mix its pixels with.
+        // Without a compositor: what lay beneath the layered window when it was mapped or last
+        // moved, which presents mix its pixels with.
         raster::OwnedSurface beneath;
+        // Made with the 32-bit visual, for a compositor to show its pixels' alpha.
+        bool argb = false;
     };
 
     struct IncrSend
@@ -261,6 +263,11 @@ struct X11::Impl
     int bitsPerPixel = 0;
     bool nativeFormat = false; // the server's pixels are our 0xAARRGGBB words
     GC gc = nullptr;
+    // The 32-bit visual windows with alpha are made with (looked for at the first of them).
+    bool argbSought = false;
+    Visual* argbVisual = nullptr;
+    Colormap argbColormap = 0;
+    GC argbGc = nullptr;
     bool shm = false;
     bool shape = false;
     bool wmActivates = false; // the window manager takes _NET_ACTIVE_WINDOW
@@ -347,6 +354,15 @@ struct X11::Impl
     void UpdateMapping(::Window id, Win& w);
     bool HasCompositor();
     void CaptureBeneath(Win& w);
+    // The record of what lies beneath a layered window that moves from `was` to its rect.
+    void RecaptureBeneath(Win& w, const Rect& was);
+    bool FindArgbVisual();
+    // Makes the window (again) under `id`, with the 32-bit visual or the default one.
+    bool CreateWithId(::Window id, const Win& w, bool alpha);
+    void RecreateWithAlpha(::Window id, Win& w);
+    void PresentWithAlpha(::Window id, Win& w, const raster::Surface& pixels, const Rect& area);
+    // What every window of ours carries once made: protocols, class, title, style, input context.
+    void PrepareWindow(::Window id, Win& w, const std::string& title);
     void SetTitleLocked(::Window id, const std::string& title);
     void SetSizeHints(::Window id, const Rect& r);
     XImage* CreateShmImage(int width, int height, XShmSegmentInfo& segment);

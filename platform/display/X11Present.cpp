@@ -275,6 +275,11 @@ void X11::Present(NativeId id, const raster::Surface& pixels, const Rect& dirty)
     area = Intersect(area, {0, 0, w->rect.Width(), w->rect.Height()});
     if (RectEmpty(area))
         return;
+    if (w->argb)
+    {
+        m->PresentWithAlpha(id, *w, pixels, area);
+        return;
+    }
     if (w->layering.layered && !w->beneath.IsEmpty())
     {
         // No compositor: the mixed pixels are what the screen shows.

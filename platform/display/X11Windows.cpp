@@ -29,32 +29,36 @@ NativeId X11::Create(const Rect& rect, const NativeWindowStyle& style, const std
     w.rect = rect;
     w.style = style;
     w.parent = m->root;
-
-    Atom protocols[] = {m->A(A_WM_DELETE_WINDOW)};
-    XSetWMProtocols(m->dpy, id, protocols, 1);
-    XClassHint cls{const_cast<char*>("brovista"), const_cast<char*>("Brovista")};
-    XSetClassHint(m->dpy, id, &cls);
-    long pid = getpid();
-    XChangeProperty(m->dpy, id, m->A(A_NET_WM_PID), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&pid), 1);
-    long dndVersion = 5;
-    XChangeProperty(m->dpy, id, m->A(A_XdndAware), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&dndVersion), 1);
-    m->SetSizeHints(id, rect);
-    m->SetTitleLocked(id, title);
-    m->ApplyStyle(id, w, nullptr);
-    XDefineCursor(m->dpy, id, m->XCursorFor(Cursor::Arrow));
-
-    if (m->im)
-    {
-        w.ic = XCreateIC(m->im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, id,
-                         XNFocusWindow, id, nullptr);
-        long filter = 0;
-        if (w.ic && !XGetICValues(w.ic, XNFilterEvents, &filter, nullptr))
-            XSelectInput(m->dpy, id, kWindowEvents | filter);
-    }
+    m->PrepareWindow(id, w, title);
     XFlush(m->dpy);
     return static_cast<NativeId>(id);
+}
+
+void X11::Impl::PrepareWindow(::Window id, Win& w, const std::string& title)
+{
+    Atom protocols[] = {A(A_WM_DELETE_WINDOW)};
+    XSetWMProtocols(dpy, id, protocols, 1);
+    XClassHint cls{const_cast<char*>("brovista"), const_cast<char*>("Brovista")};
+    XSetClassHint(dpy, id, &cls);
+    long pid = getpid();
+    XChangeProperty(dpy, id, A(A_NET_WM_PID), XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid),
+                    1);
+    long dndVersion = 5;
+    XChangeProperty(dpy, id, A(A_XdndAware), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&dndVersion), 1);
+    SetSizeHints(id, w.rect);
+    SetTitleLocked(id, title);
+    ApplyStyle(id, w, nullptr);
+    XDefineCursor(dpy, id, XCursorFor(w.cursor));
+
+    if (im)
+    {
+        w.ic = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, id, XNFocusWindow,
+                         id, nullptr);
+        long filter = 0;
+        if (w.ic && !XGetICValues(w.ic, XNFilterEvents, &filter, nullptr))
+            XSelectInput(dpy, id, kWindowEvents | filter);
+    }
 }
 
 void X11::Destroy(NativeId id)
@@ -108,65 +112,6 @@ void X11::Impl::UpdateMapping(::Window id, Win& w)
         XWithdrawWindow(dpy, id, screen); // tells the window manager it is gone, not iconified
     if (grab == id)
         grab = 0; // the server ends a grab whose window cannot be seen
-}
-
-bool X11::Impl::HasCompositor()
-{
-    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
-    return XGetSelectionOwner(dpy, XInternAtom(dpy, name.c_str(), False)) != 0;
-}
-
-void X11::Impl::CaptureBeneath(Win& w)
-{
-    const Rect& r = w.rect;
-    w.beneath.Resize(r.Width(), r.Height(), 0xFF000000u);
-    const int screenW = DisplayWidth(dpy, screen), screenH = DisplayHeight(dpy, screen);
-    const int left = std::max(r.left, 0), top = std::max(r.top, 0);
-    const int right = std::min(r.right, screenW), bottom = std::min(r.bottom, screenH);
-    if (right <= left || bottom <= top)
-        return;
-    XImage* image = XGetImage(dpy, root, left, top, static_cast<unsigned>(right - left),
-                              static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
-    if (!image)
-        return;
-    const auto channel = [](unsigned long pixel, unsigned long mask) -> uint32_t {
-        if (!mask)
-            return 0;
-        int shift = 0;
-        while (!((mask >> shift) & 1))
-            ++shift;
-        const unsigned long max = mask >> shift;
-        return static_cast<uint32_t>((((pixel & mask) >> shift) * 255 + max / 2) / max);
-    };
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-        {
-            const unsigned long p = XGetPixel(image, x - left, y - top);
-            w.beneath.Row(y - r.top)[x - r.left] = 0xFF000000u | (channel(p, visual->red_mask) << 16) |
-                                                    (channel(p, visual->green_mask) << 8) |
-                                                    channel(p, visual->blue_mask);
-        }
-    XDestroyImage(image);
-}
-
-void X11::SetLayering(NativeId id, const Layering& layering)
-{
-    Impl::Hold hold(*m);
-    Impl::Win* w = m->Find(id);
-    if (!w)
-        return;
-    w->layering = layering;
-    if (!layering.layered)
-        w->beneath = raster::OwnedSurface();
-    if (layering.layered && layering.alpha < 255)
-    {
-        const unsigned long opacity = static_cast<unsigned long>(layering.alpha) * 0xFFFFFFFFul / 255ul;
-        XChangeProperty(m->dpy, id, m->A(A_NET_WM_WINDOW_OPACITY), XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&opacity), 1);
-    }
-    else
-        XDeleteProperty(m->dpy, id, m->A(A_NET_WM_WINDOW_OPACITY));
-    XFlush(m->dpy);
 }
 
 void X11::SetVisible(NativeId id, bool visible)
@@ -226,14 +171,30 @@ void X11::SetRect(NativeId id, const Rect& rect)
     Impl::Win* w = m->Find(id);
     if (!w)
         return;
+    const Rect was = w->rect;
     w->rect = rect;
     if (!RectEmpty(rect))
     {
+        // A layered window we mix ourselves mixes with what lies beneath its new place: taken
+        // before it moves there, and its pixels presented anew once it has.
+        const bool remix = w->mapped && !w->beneath.IsEmpty() && !SameRect(was, rect);
+        if (remix)
+            m->RecaptureBeneath(*w, was);
         XMoveResizeWindow(m->dpy, id, rect.left, rect.top, rect.Width(), rect.Height());
         m->SetSizeHints(id, rect);
         w->configures.push_back(rect);
         if (w->configures.size() > 32)
             w->configures.pop_front();
+        if (remix)
+        {
+            Event e;
+            e.kind = Event::Kind::Expose;
+            e.window = id;
+            e.rect = rect;
+            m->Push(std::move(e));
+            if (m->waiting.load() > 0)
+                m->WakeWaiter();
+        }
     }
     m->UpdateMapping(id, *w);
     XFlush(m->dpy);

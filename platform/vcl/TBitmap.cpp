@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 // The bitmap's canvas: its DC is a memory DC the bitmap makes with its section selected.
@@ -404,6 +405,32 @@ void TBitmap::LoadFromFile(const AnsiString& fileName)
     if (in.bad())
         Invalid("the bitmap file cannot be read");
     LoadFromFileData(bytes);
+}
+
+void TBitmap::LoadFromStream(TStream* stream)
+{
+    BITMAPFILEHEADER fh;
+    int64_t start = stream->GetPosition();
+    int64_t left = stream->GetSize() - start;
+    if (left < int64_t(sizeof fh) || stream->Read(&fh, sizeof fh) != int(sizeof fh))
+        Invalid("the bitmap file is cut short");
+    if (fh.bfType != 0x4D42)
+        Invalid("not a bitmap file");
+    int64_t size = fh.bfSize >= sizeof fh && fh.bfSize <= left ? int64_t(fh.bfSize) : left;
+    if (size > std::numeric_limits<int>::max())
+        Invalid("the bitmap file is too large");
+    std::vector<uint8_t> file(static_cast<size_t>(size));
+    std::memcpy(file.data(), &fh, sizeof fh);
+    int rest = int(size - int64_t(sizeof fh));
+    if (rest > 0 && stream->Read(file.data() + sizeof fh, rest) != rest)
+        Invalid("the bitmap file cannot be read");
+    LoadFromFileData(file);
+}
+
+void TBitmap::SaveToStream(TStream* stream)
+{
+    std::vector<uint8_t> bytes = SaveToFileData();
+    stream->WriteBuffer(bytes.data(), int(bytes.size()));
 }
 
 void TBitmap::LoadFromResourceName(HINSTANCE instance, const AnsiString& name)

@@ -5,6 +5,7 @@
 #include "EInvalidGraphic.h"
 #include "TCanvas.h"
 #include "TGraphic.h"
+#include "TStream.h"
 
 #include <cstdint>
 #include <memory>
@@ -77,6 +78,11 @@ class TBitmap : public TGraphic
     void LoadFromResourceID(HINSTANCE instance, int id);
     // The file's bytes, as SaveToFile writes them.
     std::vector<uint8_t> SaveToFileData();
+    // A BMP file at the stream's position; the position ends behind it (its header's size, or the
+    // stream's end when that size is missing or too large). Raises as LoadFromFile does.
+    void LoadFromStream(TStream* stream);
+    // Writes the file's bytes at the stream's position; EWriteError when the stream runs short.
+    void SaveToStream(TStream* stream);
 
     TColor GetTransparentColor();
     // Sets the colour and makes the mode tmFixed.

@@ -385,6 +385,8 @@ BOOL DeleteDC(HDC hdc)
     DeviceContext* dc = DCOf(hdc);
     if (!dc)
         return FALSE;
+    if (dc->GetKind() == DeviceContext::Kind::Printer)
+        return win32::DestroyGdiObject(hdc) ? TRUE : FALSE;
     if (dc->GetKind() != DeviceContext::Kind::Memory)
     {
         SetLastError(ERROR_INVALID_HANDLE);

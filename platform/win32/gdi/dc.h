@@ -196,6 +196,7 @@ class DeviceContext : public GdiObject
     {
         Surface, // a window's (or the screen's) surface, owned by the window system
         Memory,  // draws into the selected bitmap
+        Printer, // draws into the page being printed (printdc.h)
     };
 
     DeviceContext(Kind kind, raster::Surface* surface, POINT origin, raster::Region visible);

@@ -1,6 +1,7 @@
 #include "devcaps.h"
 
 #include "dc.h"
+#include "printdc.h"
 #include "sysinfo.h"
 
 namespace
@@ -33,6 +34,8 @@ int GetDeviceCaps(HDC hdc, int index)
 {
     if (!win32::DCOf(hdc))
         return 0;
+    if (const win32::PrinterDC* printer = win32::PrinterDCOf(hdc))
+        return printer->Caps(index);
     switch (index)
     {
     case DRIVERVERSION:

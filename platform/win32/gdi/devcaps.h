@@ -1,5 +1,6 @@
-// Device capabilities (GetDeviceCaps). Every DC here is a 32-bit raster display at 96 pixels per
-// inch; a memory DC answers for the screen it is compatible with, as on Windows.
+// Device capabilities (GetDeviceCaps). Every DC here but a printer DC (printdc.h, which answers
+// for its page) is a 32-bit raster display at 96 pixels per inch; a memory DC answers for the
+// screen it is compatible with, as on Windows.
 #pragma once
 #include "wintypes.h"
 

@@ -10,7 +10,8 @@ namespace
 {
 // The system modules our platform stands in for.
 const char* const kNames[] = {"kernel32.dll", "user32.dll",   "gdi32.dll", "shell32.dll", "msimg32.dll",
-                              "advapi32.dll", "comctl32.dll", "ole32.dll", "shlwapi.dll", "version.dll"};
+                              "advapi32.dll", "comctl32.dll", "ole32.dll", "shlwapi.dll", "version.dll",
+                              "riched20.dll", "riched32.dll"};
 constexpr size_t kCount = sizeof kNames / sizeof kNames[0];
 // One aligned cell per module: its address is the module's handle (aligned as real module bases
 // are, so no tag bit of other handle kinds is set).
@@ -33,6 +34,7 @@ struct Exports
 {
     std::mutex lock;
     std::map<std::pair<int, std::string>, FARPROC> table;
+    bool (*loaders[kCount])() = {};
 };
 
 Exports& Table()
@@ -89,5 +91,29 @@ FARPROC BuiltinExport(HMODULE module, const char* name)
     std::lock_guard<std::mutex> guard(t.lock);
     auto it = t.table.find({i, name});
     return it == t.table.end() ? nullptr : it->second;
+}
+
+void SetBuiltinModuleLoader(const char* module, bool (*loader)())
+{
+    const int i = IndexOf(BuiltinModule(module));
+    if (i < 0)
+        return;
+    Exports& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.loaders[i] = loader;
+}
+
+bool LoadBuiltinModule(HMODULE module)
+{
+    const int i = IndexOf(module);
+    if (i < 0)
+        return false;
+    bool (*loader)() = nullptr;
+    {
+        Exports& t = Table();
+        std::lock_guard<std::mutex> guard(t.lock);
+        loader = t.loaders[i];
+    }
+    return !loader || loader();
 }
 } // namespace win32

@@ -16,4 +16,10 @@ const char* BuiltinModuleName(HMODULE module);
 void RegisterBuiltinExport(const char* module, const char* name, FARPROC proc);
 // The registered function, or null.
 FARPROC BuiltinExport(HMODULE module, const char* name);
+// A module whose loading does work in a higher layer (registering its window classes) names a
+// loader here; LoadLibrary runs it on every load and fails with ERROR_MOD_NOT_FOUND when it
+// answers false, as for a module that is not installed.
+void SetBuiltinModuleLoader(const char* module, bool (*loader)());
+// Runs the module's loader; true when it has none.
+bool LoadBuiltinModule(HMODULE module);
 } // namespace win32

@@ -288,7 +288,12 @@ HMODULE LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD dwFlags)
     }
     // The system's modules are the platform's own, never a file found on a path.
     if (HMODULE builtin = win32::BuiltinModule(lpLibFileName))
-        return builtin;
+    {
+        if (win32::LoadBuiltinModule(builtin))
+            return builtin;
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
     std::string path = win32::ResolveModulePath(lpLibFileName);
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))

@@ -50,6 +50,21 @@ class OwnedSurface : public Surface
         pixels = m_store.empty() ? nullptr : m_store.data();
     }
 
+    // Hands the pixel memory out (the surface is left empty), so that a later surface can take
+    // it over with Adopt instead of asking the system for fresh pages.
+    std::vector<uint32_t> Release()
+    {
+        width = height = stride = 0;
+        pixels = nullptr;
+        return std::move(m_store);
+    }
+    // As Resize, in memory handed out by Release: no new allocation when it is large enough.
+    void Adopt(std::vector<uint32_t>&& store, int w, int h, uint32_t fill = 0)
+    {
+        m_store = std::move(store);
+        Resize(w, h, fill);
+    }
+
   private:
     std::vector<uint32_t> m_store;
 };

@@ -103,6 +103,21 @@ typedef INITCOMMONCONTROLSEX* LPINITCOMMONCONTROLSEX;
 void InitCommonControls();
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 
+// Colours handed to the controls: none (transparent) and "use the system's colour".
+#define CLR_NONE 0xFFFFFFFFL
+#define CLR_DEFAULT 0xFF000000L
+
+// Colour messages every common control may answer.
+#define CCM_FIRST 0x2000
+#define CCM_SETBKCOLOR (CCM_FIRST + 1)
+
+// Placement styles shared by the bars of the common controls.
+#define CCS_TOP 0x00000001L
+#define CCS_NOMOVEY 0x00000002L
+#define CCS_BOTTOM 0x00000003L
+#define CCS_NORESIZE 0x00000004L
+#define CCS_NOPARENTALIGN 0x00000008L
+
 // Each common control's own names (one header per control, added as the controls come).
 #include "controls/imagelist.h"
 #include "controls/treeview.h"
@@ -113,3 +128,4 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 #include "controls/header.h"
 #include "controls/tooltip.h"
 #include "controls/tabcontrol.h"
+#include "controls/datetimepicker.h"

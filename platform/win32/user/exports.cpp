@@ -2,8 +2,10 @@
 
 #include "bitblt.h"
 #include "builtinmodule.h"
+#include "controls/richedit.h"
 #include "layered.h"
 #include "menu.h"
+#include "shell/shellitem.h"
 
 #include <mutex>
 
@@ -38,9 +40,13 @@ void RegisterUserExports()
                            {"user32.dll", "UpdateLayeredWindow", Proc(UpdateLayeredWindow)},
                            {"msimg32.dll", "AlphaBlend", Proc(AlphaBlend)},
                            {"msimg32.dll", "TransparentBlt", Proc(TransparentBlt)},
+                           {"shell32.dll", "SHCreateItemFromParsingName", Proc(SHCreateItemFromParsingName)},
                        };
                        for (const Export& e : table)
                            RegisterBuiltinExport(e.module, e.name, e.proc);
+                       // Loading the rich edit modules registers their class.
+                       SetBuiltinModuleLoader("riched20.dll", controls::LoadRichEdit20);
+                       SetBuiltinModuleLoader("riched32.dll", controls::LoadRichEdit32);
                    });
 }
 } // namespace win32

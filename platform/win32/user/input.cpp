@@ -216,6 +216,23 @@ void OnMessageRead(const MSG& msg)
         win32::keyboard::UpdateThreadKeyState(msg);
 }
 
+void RetargetKeyInput(MSG& msg)
+{
+    const bool key =
+        (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSDEADCHAR) || msg.message == WM_UNICHAR;
+    if (!key || !msg.hwnd)
+        return;
+    HWND focus = GetFocus();
+    if (!focus || focus == msg.hwnd || GetAncestor(focus, GA_ROOT) != GetAncestor(msg.hwnd, GA_ROOT))
+        return;
+    KeyTexts& t = Texts();
+    std::lock_guard<std::mutex> guard(t.lock);
+    for (KeyText& k : t.texts)
+        if (k.hwnd == msg.hwnd && k.wParam == msg.wParam && k.lParam == msg.lParam && k.time == msg.time)
+            k.hwnd = focus;
+    msg.hwnd = focus;
+}
+
 void OnWindowDestroying(HWND hwnd)
 {
     win32::focus::detail::WindowGone(hwnd, true);

@@ -23,6 +23,10 @@ void HandleDisplayEvent(const display::Event& e);
 // The calling thread takes an input message (mouse or keyboard) from its queue: its key states
 // (GetKeyState) follow it. The pump calls it for every message it removes; others are ignored.
 void OnMessageRead(const MSG& msg);
+// A key message read from the input queue goes to the window that has the focus when it is read:
+// keys typed after a click reach the control the click focused. Only within the same top-level
+// window, so a key never jumps to another window.
+void RetargetKeyInput(MSG& msg);
 
 // The window is being destroyed: focus, capture, activation, mouse tracking and hot keys leave it
 // and its descendants.

@@ -99,7 +99,11 @@ bool PeekInternal(ThreadQueue& q, MSG& msg, HWND hwnd, UINT lo, UINT hi, UINT fl
     if (types & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE))
         found = TakeFromList(q, &ThreadQueue::posted, filter, lo, hi, remove, msg);
     if (!found && (types & QS_INPUT))
+    {
         found = TakeFromList(q, &ThreadQueue::input, filter, lo, hi, remove, msg);
+        if (found)
+            input::RetargetKeyInput(msg);
+    }
     if (!found && (types & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)))
     {
         std::lock_guard<std::mutex> guard(q.lock);

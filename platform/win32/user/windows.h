@@ -58,6 +58,7 @@
 #include "scripted.h"
 #include "scroll.h"
 #include "shell.h"
+#include "shell/shlobj.h"
 #include "sync.h"
 #include "sysinfo.h"
 #include "sysmetrics.h"

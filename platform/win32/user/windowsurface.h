@@ -17,6 +17,7 @@ class WindowSurface : public raster::Surface
     explicit WindowSurface(display::NativeId native);
     WindowSurface(const WindowSurface&) = delete;
     WindowSurface& operator=(const WindowSurface&) = delete;
+    ~WindowSurface();
 
     // New size: new memory, keeping the pixels that still fit; the rest is opaque black.
     void Resize(int w, int h);

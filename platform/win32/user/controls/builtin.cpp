@@ -30,6 +30,7 @@ const Builtin kBuiltins[] = {
     {"msctls_statusbar32", RegisterStatusBarClass},
     {"SysHeader32", RegisterHeaderClass},
     {"tooltips_class32", RegisterToolTipClass}, {"SysTabControl32", RegisterTabControlClass},
+    {"SysDateTimePick32", RegisterDateTimePickerClass},
     {nullptr, nullptr},
 };
 

@@ -36,5 +36,7 @@ bool RegisterStatusBarClass();
 bool RegisterHeaderClass();
 bool RegisterToolTipClass();
 bool RegisterTabControlClass();
+bool RegisterRichEditClass(); // when its module is loaded, not by name
+bool RegisterDateTimePickerClass();
 
 } // namespace win32::controls

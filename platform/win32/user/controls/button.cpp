@@ -443,6 +443,11 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_ERASEBKGND:
         return 1; // painted whole in WM_PAINT
+    case WM_NCHITTEST:
+        // A group box frames other controls: the mouse goes through it to them.
+        if (type == BS_GROUPBOX)
+            return HTTRANSPARENT;
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE:
         switch (type)
         {

@@ -4,6 +4,7 @@
 #include "controls/edit.h"
 
 #include "controls/builtin.h"
+#include "controls/cliptext.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -772,44 +773,14 @@ void EditControl::Copy()
     const int to = std::max(m_anchor, m_caret);
     if (from == to || Password())
         return;
-    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(to - from) + 1);
-    if (!mem)
-        return;
-    if (char* p = static_cast<char*>(GlobalLock(mem)))
-    {
-        memcpy(p, m_text.data() + from, to - from);
-        p[to - from] = 0;
-        GlobalUnlock(mem);
-    }
-    if (OpenClipboard(m_hwnd))
-    {
-        EmptyClipboard();
-        if (!SetClipboardData(CF_TEXT, mem))
-            GlobalFree(mem);
-        CloseClipboard();
-    }
-    else
-        GlobalFree(mem);
+    PutClipboardText(m_hwnd, std::string_view(m_text).substr(from, to - from));
 }
 
 bool EditControl::Paste()
 {
     if (ReadOnly())
         return true;
-    std::string text;
-    if (!OpenClipboard(m_hwnd))
-        return true;
-    if (HANDLE data = GetClipboardData(CF_TEXT))
-    {
-        const char* p = static_cast<const char*>(GlobalLock(data));
-        if (p)
-        {
-            const SIZE_T size = GlobalSize(data);
-            text.assign(p, strnlen(p, size));
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
+    std::string text = ClipboardText(m_hwnd).value_or(std::string());
     if (text.empty())
         return true;
     return ReplaceSel(std::move(text), true, true);

@@ -1,6 +1,7 @@
 #include "controls/imagelist.h"
 
 #include "bitblt.h"
+#include "commctrl.h"
 #include "dc.h"
 #include "gdiobj.h"
 #include "paint.h"

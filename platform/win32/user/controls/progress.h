@@ -1,5 +1,6 @@
 // The progress bar "msctls_progress32": its messages, styles and range record.
 #pragma once
+#include "commctrl.h"
 #include "message.h"
 #include "wintypes.h"
 
@@ -19,18 +20,7 @@
 #define PBM_GETPOS (WM_USER + 8)
 #define PBM_SETBARCOLOR (WM_USER + 9)
 
-// Colour messages every common control may answer.
-#ifndef CCM_FIRST
-#define CCM_FIRST 0x2000
-#define CCM_SETBKCOLOR (CCM_FIRST + 1)
-#endif
 #define PBM_SETBKCOLOR CCM_SETBKCOLOR
-
-// "Use the system's colour".
-#ifndef CLR_DEFAULT
-#define CLR_NONE 0xFFFFFFFFL
-#define CLR_DEFAULT 0xFF000000L
-#endif
 
 struct PBRANGE
 {

@@ -6,15 +6,6 @@
 #define STATUSCLASSNAMEA "msctls_statusbar32"
 #define STATUSCLASSNAME STATUSCLASSNAMEA
 
-// Placement styles shared by the bars of the common controls.
-#ifndef CCS_TOP
-#define CCS_TOP 0x00000001L
-#define CCS_NOMOVEY 0x00000002L
-#define CCS_BOTTOM 0x00000003L
-#define CCS_NORESIZE 0x00000004L
-#define CCS_NOPARENTALIGN 0x00000008L
-#endif
-
 #define SBARS_SIZEGRIP 0x0100
 
 #define SB_SETTEXTA (WM_USER + 1)

@@ -340,3 +340,20 @@ TEST_F(Button, TheMnemonicIsUnderlinedUnlessTheCuesAreHidden)
     InvalidateRect(b, nullptr, TRUE);
     EXPECT_EQ(differing(win32::ReadWindowPixels(b), none), 0);
 }
+
+TEST_F(Button, AGroupBoxLetsClicksThroughToTheControlsItFrames)
+{
+    // Made first, so it lies above the check box it frames in the Z order, as in a dialog
+    // template that lists the frame before its controls.
+    HWND group = Child("Options", BS_GROUPBOX, 5, 5, 5, 200, 100);
+    HWND check = Child("Sharpen", BS_AUTOCHECKBOX, 6, 20, 30, 120, 20);
+    Pump();
+    ClearRecords();
+    Click(30, 40);
+    EXPECT_EQ(Commands(), (Cmds{{6, BN_CLICKED}}));
+    EXPECT_EQ(SendMessageA(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+    // A click on the frame's own empty part reaches the parent, not the group box.
+    POINT inFrame{150, 80};
+    EXPECT_EQ(WindowFromPoint(inFrame), m_parent);
+    EXPECT_NE(GetFocus(), group);
+}

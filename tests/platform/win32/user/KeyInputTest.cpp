@@ -329,3 +329,45 @@ TEST_F(KeyInput, ADestroyedWindowsHotKeysAreFreed)
     EXPECT_FALSE(RegisterHotKey(m_top, 3, 0, 0));
     EXPECT_FALSE(RegisterHotKey(m_top, 3, 0x100, VK_F3));
 }
+
+TEST_F(KeyInput, KeysTypedRightAfterAClickReachTheControlTheClickFocused)
+{
+    HWND other = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 60, 120, 24, m_top,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    Pump();
+    Take();
+    // The click and the keys are all queued before any of them is read: the keys still follow
+    // the focus the click gives.
+    Click(30, 70);
+    Tap('Q', "q");
+    Tap('W', "w");
+    Pump();
+    EXPECT_EQ(GetFocus(), other);
+    char text[16] = {};
+    GetWindowTextA(other, text, sizeof text);
+    EXPECT_STREQ(text, "qw");
+    EXPECT_TRUE(Of(m_edit, WM_KEYDOWN).empty());
+    EXPECT_TRUE(Of(m_edit, WM_CHAR).empty());
+    DestroyWindow(other);
+}
+
+TEST_F(KeyInput, AKeyNeverFollowsTheFocusIntoAnotherWindow)
+{
+    HWND second = Make(150, 150, 100, 100);
+    SetForegroundWindow(m_top);
+    SetFocus(m_edit);
+    Pump();
+    Take();
+    Tap('A', "a");
+    // The key is queued for the focus window (peeking takes in the display's events) ...
+    MSG peeked;
+    ASSERT_TRUE(PeekMessageA(&peeked, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+    ASSERT_EQ(peeked.hwnd, m_edit);
+    // ... then the focus moves to another top-level window before the key is read: the key
+    // stays with the window it was typed into.
+    SetFocus(second);
+    Pump();
+    EXPECT_FALSE(Of(m_edit, WM_KEYDOWN).empty());
+    EXPECT_TRUE(Of(second, WM_KEYDOWN).empty());
+}

@@ -368,3 +368,27 @@ TEST_F(Paint, WindowPixelsCanBeWrittenAndSavedAsPng)
     EXPECT_EQ(PixelAt(loaded, 5, 5), kBlue);
     EXPECT_FALSE(win32::SaveWindowPng(reinterpret_cast<HWND>(0x7654321), path));
 }
+
+TEST_F(Paint, AWindowMadeAfterAnotherWentShowsNoneOfItsPixels)
+{
+    // Window memory is reused from windows that went: the newcomer starts opaque black, not with
+    // what the last one drew.
+    for (int round = 0; round < 3; ++round)
+    {
+        HWND red =
+            Make(10, 10, 120, 80, WS_POPUP | WS_VISIBLE, nullptr, ColourClass(RGB(255, 0, 0), "SurfRed"));
+        UpdateWindow(red);
+        ASSERT_EQ(PixelAt(win32::ReadWindowPixels(red), 60, 40), kRed);
+        DestroyWindow(red);
+        Pump();
+    }
+    HWND next = Make(10, 10, 118, 80, WS_POPUP, nullptr, ColourClass(RGB(0, 0, 255), "SurfBlue"));
+    const raster::OwnedSurface before = win32::ReadWindowPixels(next);
+    ASSERT_EQ(before.width, 118);
+    for (int y = 0; y < before.height; y += 7)
+        for (int x = 0; x < before.width; x += 7)
+            ASSERT_EQ(PixelAt(before, x, y), 0u) << x << "," << y;
+    ShowWindow(next, SW_SHOW);
+    UpdateWindow(next);
+    EXPECT_EQ(PixelAt(win32::ReadWindowPixels(next), 60, 40), kBlue);
+}
