@@ -17,8 +17,6 @@ namespace win32::dialogs
 namespace
 {
 
-thread_local DWORD t_lastError = 0;
-
 // The hook's answer to a notification: its DWLP_MSGRESULT, or what it returned.
 LRESULT Notify(FileDialogState& s, UINT code, const char* file = nullptr)
 {
@@ -515,26 +513,26 @@ INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 
 BOOL Run(LPOPENFILENAMEA ofn, bool save)
 {
-    t_lastError = 0;
+    SetCommDlgError(0);
     if (!ofn)
     {
-        t_lastError = CDERR_INITIALIZATION;
+        SetCommDlgError(CDERR_INITIALIZATION);
         return FALSE;
     }
     if (ofn->lStructSize != OPENFILENAME_SIZE_VERSION_400A && ofn->lStructSize != OPENFILENAME_SIZE_VERSION_500A &&
         ofn->lStructSize != sizeof(OPENFILENAMEA))
     {
-        t_lastError = CDERR_STRUCTSIZE;
+        SetCommDlgError(CDERR_STRUCTSIZE);
         return FALSE;
     }
     if ((ofn->Flags & OFN_ENABLEHOOK) && !ofn->lpfnHook)
     {
-        t_lastError = CDERR_NOHOOK;
+        SetCommDlgError(CDERR_NOHOOK);
         return FALSE;
     }
     if (!ofn->lpstrFile || ofn->nMaxFile == 0)
     {
-        t_lastError = CDERR_INITIALIZATION;
+        SetCommDlgError(CDERR_INITIALIZATION);
         return FALSE;
     }
     FileDialogState state;
@@ -557,7 +555,7 @@ BOOL Run(LPOPENFILENAMEA ofn, bool save)
                                               ofn->hwndOwner, DialogProc, reinterpret_cast<LPARAM>(&state));
     if (r == -1 && !state.error)
         state.error = CDERR_DIALOGFAILURE;
-    t_lastError = state.error;
+    SetCommDlgError(state.error);
     return r == 1 ? TRUE : FALSE;
 }
 
@@ -585,7 +583,3 @@ BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn)
     return win32::dialogs::Run(ofn, true);
 }
 
-DWORD CommDlgExtendedError()
-{
-    return win32::dialogs::t_lastError;
-}

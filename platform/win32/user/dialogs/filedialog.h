@@ -4,6 +4,7 @@
 // the CDN_ notifications and CDM_ messages.
 #pragma once
 #include "commctrl.h"
+#include "dialogs/commdlgerror.h"
 #include "dialog.h"
 #include "message.h"
 #include "wintypes.h"
@@ -121,15 +122,7 @@ typedef LPOFNOTIFYA LPOFNOTIFY;
 #define pshPlaceDesktop 0x04a2
 #define pshPlacePictures 0x04a3
 
-// CommDlgExtendedError answers.
-#define CDERR_DIALOGFAILURE 0xFFFF
-#define CDERR_STRUCTSIZE 0x0001
-#define CDERR_INITIALIZATION 0x0002
-#define CDERR_NOTEMPLATE 0x0003
-#define CDERR_NOHINSTANCE 0x0004
-#define CDERR_FINDRESFAILURE 0x0006
-#define CDERR_LOADRESFAILURE 0x0007
-#define CDERR_NOHOOK 0x000B
+// The file dialogs' own CommDlgExtendedError answers (the general ones are in commdlgerror.h).
 #define FNERR_SUBCLASSFAILURE 0x3001
 #define FNERR_INVALIDFILENAME 0x3002
 #define FNERR_BUFFERTOOSMALL 0x3003
@@ -140,9 +133,6 @@ typedef LPOFNOTIFYA LPOFNOTIFY;
 // cancelled or on an error, which CommDlgExtendedError then names (0 for a cancel).
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn);
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn);
-// The error of the last file dialog of the calling thread.
-DWORD CommDlgExtendedError();
-
 inline BOOL GetOpenFileName(LPOPENFILENAMEA ofn)
 {
     return GetOpenFileNameA(ofn);

@@ -1,7 +1,10 @@
 #include "filedialogfolder.h"
 
 #include "controls/imagelist.h"
+#include "file.h"
 #include "filefilter.h"
+#include "shell/fileinfo.h"
+#include "shell/filetypes.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -12,34 +15,6 @@
 
 namespace win32::dialogs
 {
-
-namespace
-{
-
-std::string LowerExtension(std::string_view name)
-{
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0)
-        return {};
-    std::string ext(name.substr(dot + 1));
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return ext;
-}
-
-bool IsPictureExtension(const std::string& ext)
-{
-    static const char* const kPictures[] = {"jpg", "jpeg", "jpe", "jfif", "png", "bmp", "dib", "rle", "gif",
-                                            "tif", "tiff", "ico", "pcx", "tga", "psd", "wmf", "emf", "pcd",
-                                            "pbm", "pgm", "ppm", "lbm", "jp2", "j2k", "webp"};
-    for (const char* p : kPictures)
-        if (ext == p)
-            return true;
-    return false;
-}
-
-} // namespace
 
 std::vector<FolderEntry> FileDialogFolder::List(const std::string& path, const std::vector<std::string>& patterns,
                                                 bool showHidden, bool* readable)
@@ -142,22 +117,18 @@ bool FileDialogFolder::Exists(const std::string& path)
 
 int FileDialogFolder::IconFor(std::string_view name, bool folder)
 {
-    if (folder)
-        return SystemIconIndex(SystemIcon::Folder);
-    return SystemIconIndex(IsPictureExtension(LowerExtension(name)) ? SystemIcon::PictureFile : SystemIcon::File);
+    // By name and kind alone: the entry was looked at on disk already.
+    SHFILEINFOA info{};
+    const std::string path(name);
+    if (!SHGetFileInfoA(path.c_str(), folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                        SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
+        return SystemIconIndex(folder ? SystemIcon::Folder : SystemIcon::File);
+    return info.iIcon;
 }
 
 std::string FileDialogFolder::TypeName(std::string_view name, bool folder)
 {
-    if (folder)
-        return "File folder";
-    std::string ext = LowerExtension(name);
-    if (ext.empty())
-        return "File";
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return ext + " File";
+    return shell::TypeNameOf(name, folder);
 }
 
 } // namespace win32::dialogs
