@@ -129,3 +129,4 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 #include "controls/tooltip.h"
 #include "controls/tabcontrol.h"
 #include "controls/datetimepicker.h"
+#include "controls/listview.h"

@@ -31,6 +31,7 @@ const Builtin kBuiltins[] = {
     {"SysHeader32", RegisterHeaderClass},
     {"tooltips_class32", RegisterToolTipClass}, {"SysTabControl32", RegisterTabControlClass},
     {"SysDateTimePick32", RegisterDateTimePickerClass},
+    {"SysListView32", RegisterListViewClass},
     {nullptr, nullptr},
 };
 

@@ -38,5 +38,6 @@ bool RegisterToolTipClass();
 bool RegisterTabControlClass();
 bool RegisterRichEditClass(); // when its module is loaded, not by name
 bool RegisterDateTimePickerClass();
+bool RegisterListViewClass();
 
 } // namespace win32::controls

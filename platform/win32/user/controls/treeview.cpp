@@ -2,6 +2,8 @@
 
 #include "controls/builtin.h"
 #include "controls/edit.h"
+#include "controls/labeledit.h"
+#include "controls/mergesort.h"
 #include "controls/notify.h"
 #include "controls/treeviewimpl.h"
 #include "windows.h"
@@ -585,8 +587,7 @@ void SortKids(TreeView* tv, Item* parent, bool recurse, PFNTVCOMPARE cmp, LPARAM
 {
     std::vector<Item*> kids = parent->kids;
     if (cmp)
-        std::stable_sort(kids.begin(), kids.end(),
-                         [&](Item* a, Item* b) { return cmp(a->lParam, b->lParam, data) < 0; });
+        MergeSort(kids, [&](Item* a, Item* b) { return cmp(a->lParam, b->lParam, data) < 0; });
     else
     {
         std::vector<std::pair<std::string, Item*>> keyed;
@@ -622,39 +623,12 @@ void SetDrop(TreeView* tv, Item* item)
 // Label editing: an "Edit" child over the label.
 bool EndEdit(TreeView* tv, bool cancel);
 
-LRESULT CALLBACK EditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
+void EndFromEdit(HWND owner, bool cancel)
 {
-    TreeView* tv = Get(GetParent(edit));
+    TreeView* tv = Get(owner);
     Hold hold(tv);
-    WNDPROC base = tv && tv->edit == edit ? tv->editProc : nullptr;
-    if (!base)
-        return DefWindowProcA(edit, msg, wParam, lParam);
-    switch (msg)
-    {
-    case WM_GETDLGCODE:
-        return CallWindowProcA(base, edit, msg, wParam, lParam) | DLGC_WANTALLKEYS;
-    case WM_KEYDOWN:
-        if (wParam == VK_RETURN || wParam == VK_ESCAPE)
-        {
-            EndEdit(tv, wParam == VK_ESCAPE);
-            return 0;
-        }
-        break;
-    case WM_CHAR:
-        if (wParam == '\r' || wParam == 0x1B)
-            return 0;
-        break;
-    case WM_KILLFOCUS:
-    {
-        const LRESULT r = CallWindowProcA(base, edit, msg, wParam, lParam);
-        if (!tv->ending)
-            EndEdit(tv, false);
-        return r;
-    }
-    default:
-        break;
-    }
-    return CallWindowProcA(base, edit, msg, wParam, lParam);
+    if (tv && tv->edit)
+        EndEdit(tv, cancel);
 }
 
 HWND BeginEdit(TreeView* tv, Item* item)
@@ -688,20 +662,14 @@ HWND BeginEdit(TreeView* tv, Item* item)
     GetClientRect(hwnd, &rc);
     const int left = std::max(0, int(l.label.left) - 1);
     const int width = std::max(60, int(l.label.right - l.label.left) + 24);
-    HWND edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, left,
-                                l.label.top, std::min(width, std::max(20, int(rc.right) - left)),
-                                l.label.bottom - l.label.top, hwnd, nullptr, nullptr, nullptr);
+    const RECT box{left, l.label.top, left + std::min(width, std::max(20, int(rc.right) - left)), l.label.bottom};
+    HWND edit = CreateLabelEdit(hwnd, box, text, tv->font, &EndFromEdit);
     if (!edit)
         return nullptr;
     tv->edit = edit;
     tv->editing = item;
-    tv->editProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProc)));
-    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(tv->font), FALSE);
-    SendMessageA(edit, EM_SETSEL, 0, -1);
-    ShowWindow(edit, SW_SHOW);
     SetFocus(edit);
-    return edit;
+    return IsWindow(hwnd) && tv->edit == edit ? edit : nullptr;
 }
 
 // Ends the edit: TVN_ENDLABELEDIT with the text (null when cancelled); a non-zero answer keeps
@@ -713,10 +681,7 @@ bool EndEdit(TreeView* tv, bool cancel)
     HWND hwnd = tv->hwnd;
     HWND edit = tv->edit;
     tv->ending = true;
-    const int length = std::clamp(GetWindowTextLengthA(edit), 0, 1 << 20);
-    std::string text(size_t(length) + 1, '\0');
-    GetWindowTextA(edit, text.data(), length + 1);
-    text.resize(std::strlen(text.c_str()));
+    std::string text = LabelEditText(edit);
     Item* item = tv->editing && tv->live.count(tv->editing) ? tv->editing : nullptr;
     if (GetFocus() == edit)
         SetFocus(hwnd);
@@ -739,7 +704,6 @@ bool EndEdit(TreeView* tv, bool cancel)
     }
     tv->edit = nullptr;
     tv->editing = nullptr;
-    tv->editProc = nullptr;
     DestroyWindow(edit);
     tv->ending = false;
     Dirty(tv);

@@ -51,7 +51,6 @@ struct TreeView
     // Label editing.
     HWND edit = nullptr;
     Item* editing = nullptr;
-    WNDPROC editProc = nullptr;
     bool ending = false;
     // A press on an item: a drag starts when the mouse moves far enough.
     Item* pressed = nullptr;
