@@ -17,6 +17,9 @@ namespace win32::dialogs
 namespace
 {
 
+// Posted to the dialog when its list's selection changed.
+constexpr UINT kSelectionChanged = WM_APP + 0x0F1D;
+
 // The hook's answer to a notification: its DWLP_MSGRESULT, or what it returned.
 LRESULT Notify(FileDialogState& s, UINT code, const char* file = nullptr)
 {
@@ -283,6 +286,19 @@ void OnOk(FileDialogState& s)
     EndDialog(s.dlg, 1);
 }
 
+// A double click or Enter on a row: a folder opens, a file is taken.
+void Activate(FileDialogState& s)
+{
+    const int i = s.list.Focused();
+    if (i >= 0 && static_cast<std::size_t>(i) < s.entries.size() && s.entries[i].folder)
+    {
+        if (Navigate(s, FileDialogFolder::Join(s.folder, s.entries[i].name)))
+            SetName(s, "");
+    }
+    else
+        OnOk(s);
+}
+
 LRESULT OnCdm(FileDialogState& s, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg)
@@ -462,35 +478,35 @@ INT_PTR CALLBACK DialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
             if (code == EN_CHANGE && !s->settingName)
                 Complete(*s);
             return TRUE;
-        case lst1:
-            if (code == LBN_SELCHANGE)
-            {
-                SelectionToName(*s);
-                Notify(*s, CDN_SELCHANGE);
-            }
-            else if (code == LBN_DBLCLK)
-            {
-                const int i = s->list.Focused();
-                if (i >= 0 && static_cast<std::size_t>(i) < s->entries.size() && s->entries[i].folder)
-                {
-                    if (Navigate(*s, FileDialogFolder::Join(s->folder, s->entries[i].name)))
-                        SetName(*s, "");
-                }
-                else
-                    OnOk(*s);
-            }
-            return TRUE;
         }
         return FALSE;
     }
+    case WM_NOTIFY:
+        switch (s->list.Notify(reinterpret_cast<NMHDR*>(lParam)))
+        {
+        case FileListPane::Event::SelectionChanged:
+            // One change of the selection may bring several item changes: the hook hears of it once.
+            if (!s->selectionPending)
+            {
+                s->selectionPending = true;
+                PostMessageA(dlg, kSelectionChanged, 0, 0);
+            }
+            break;
+        case FileListPane::Event::Activated:
+            Activate(*s);
+            break;
+        case FileListPane::Event::None:
+            break;
+        }
+        return FALSE;
+    case kSelectionChanged:
+        s->selectionPending = false;
+        SelectionToName(*s);
+        Notify(*s, CDN_SELCHANGE);
+        return TRUE;
     case WM_DRAWITEM:
     {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item && item->CtlID == lst1)
-        {
-            s->list.Draw(*item);
-            return TRUE;
-        }
         return item && FileDialogLayout::Draw(*s, *item);
     }
     case WM_MEASUREITEM:

@@ -50,6 +50,7 @@ struct FileDialogState
     // and whether the dialog itself is changing it.
     std::size_t lastTyped = 0;
     bool settingName = false;
+    bool selectionPending = false;
 };
 
 FileDialogState* StateOf(HWND dlg);

@@ -1,26 +1,85 @@
 #include "filelistpane.h"
 
 #include "controls/imagelist.h"
-#include "controls/listbox.h"
+#include "controls/listview.h"
 #include "windows.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <string>
 
 namespace win32::dialogs
 {
 
+namespace
+{
+
+enum Column
+{
+    kName,
+    kSize,
+    kType,
+    kModified,
+};
+
+std::string CellText(const FolderEntry& e, int column)
+{
+    switch (column)
+    {
+    case kName:
+        return e.name;
+    case kSize:
+        return e.folder ? std::string() : std::to_string((e.size + 1023) / 1024) + " KB";
+    case kType:
+        return FileDialogFolder::TypeName(e.name, e.folder);
+    case kModified:
+    {
+        char stamp[32] = "";
+        std::tm local{};
+        if (localtime_r(&e.modified, &local))
+            std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M", &local);
+        return stamp;
+    }
+    }
+    return {};
+}
+
+} // namespace
+
 HWND FileListPane::Create(HWND parent, int id, bool multiple)
 {
-    m_multiple = multiple;
-    // No strings of its own: a folder of thousands of files only sets the count.
-    const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY |
-                        LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_NOINTEGRALHEIGHT |
-                        (multiple ? LBS_EXTENDEDSEL : 0);
-    m_list = CreateWindowExA(WS_EX_CLIENTEDGE, "ListBox", "", style, 0, 0, 10, 10, parent,
+    // The shared system icons: the list must not destroy them.
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS |
+                        LVS_SHAREIMAGELISTS | (multiple ? 0 : LVS_SINGLESEL);
+    m_list = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", style, 0, 0, 10, 10, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-    if (m_list)
-        SendMessageA(m_list, LB_SETITEMHEIGHT, 0, 18);
+    if (!m_list)
+        return nullptr;
+    SendMessageA(m_list, WM_SETFONT, SendMessageA(parent, WM_GETFONT, 0, 0), FALSE);
+    SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(SystemImageList(false)));
+    struct Heading
+    {
+        const char* text;
+        int width;
+        int format;
+    };
+    static const Heading kHeadings[] = {
+        {"Name", 150, LVCFMT_LEFT},
+        {"Size", 70, LVCFMT_RIGHT},
+        {"Type", 100, LVCFMT_LEFT},
+        {"Date modified", 120, LVCFMT_LEFT},
+    };
+    for (int i = 0; i < 4; ++i)
+    {
+        LVCOLUMNA column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+        column.fmt = kHeadings[i].format;
+        column.cx = kHeadings[i].width;
+        column.pszText = const_cast<LPSTR>(kHeadings[i].text);
+        column.iSubItem = i;
+        SendMessageA(m_list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+    }
     return m_list;
 }
 
@@ -29,8 +88,12 @@ void FileListPane::SetEntries(const std::vector<FolderEntry>* entries)
     m_entries = entries;
     if (!m_list)
         return;
-    SendMessageA(m_list, LB_SETCOUNT, entries ? entries->size() : 0, 0);
-    SendMessageA(m_list, LB_SETTOPINDEX, 0, 0);
+    LVITEMA none{};
+    none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(m_list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    SendMessageA(m_list, LVM_SETITEMCOUNT, entries ? entries->size() : 0, 0);
+    if (entries && !entries->empty())
+        SendMessageA(m_list, LVM_ENSUREVISIBLE, 0, FALSE);
     InvalidateRect(m_list, nullptr, TRUE);
 }
 
@@ -39,84 +102,57 @@ std::vector<int> FileListPane::Selected() const
     std::vector<int> out;
     if (!m_list)
         return out;
-    if (!m_multiple)
+    const int count = static_cast<int>(SendMessageA(m_list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = -1; out.size() < static_cast<std::size_t>(std::max(count, 0));)
     {
-        const LRESULT sel = SendMessageA(m_list, LB_GETCURSEL, 0, 0);
-        if (sel >= 0)
-            out.push_back(static_cast<int>(sel));
-        return out;
+        i = static_cast<int>(SendMessageA(m_list, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED));
+        if (i < 0)
+            break;
+        out.push_back(i);
     }
-    const LRESULT count = SendMessageA(m_list, LB_GETSELCOUNT, 0, 0);
-    if (count <= 0)
-        return out;
-    out.resize(static_cast<std::size_t>(count));
-    const LRESULT got = SendMessageA(m_list, LB_GETSELITEMS, out.size(), reinterpret_cast<LPARAM>(out.data()));
-    out.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     return out;
 }
 
 int FileListPane::Focused() const
 {
-    return m_list ? static_cast<int>(SendMessageA(m_list, LB_GETCARETINDEX, 0, 0)) : -1;
+    return m_list ? static_cast<int>(SendMessageA(m_list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED))
+                  : -1;
 }
 
-void FileListPane::Select(int index, bool only)
+FileListPane::Event FileListPane::Notify(NMHDR* header) const
 {
-    if (!m_list)
-        return;
-    if (!m_multiple)
+    if (!header || header->hwndFrom != m_list)
+        return Event::None;
+    switch (header->code)
     {
-        SendMessageA(m_list, LB_SETCURSEL, index, 0);
-        return;
-    }
-    if (only)
-        SendMessageA(m_list, LB_SETSEL, FALSE, -1);
-    SendMessageA(m_list, LB_SETSEL, TRUE, index);
-    SendMessageA(m_list, LB_SETCARETINDEX, index, 0);
-}
-
-void FileListPane::Draw(const DRAWITEMSTRUCT& item) const
-{
-    if (!m_entries || item.itemID >= m_entries->size())
+    case LVN_GETDISPINFOA:
     {
-        FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_WINDOW));
-        return;
-    }
-    const FolderEntry& e = (*m_entries)[item.itemID];
-    const bool selected = (item.itemState & ODS_SELECTED) != 0;
-    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    const int h = item.rcItem.bottom - item.rcItem.top;
-    ImageList_Draw(SystemImageList(false), e.icon, item.hDC, item.rcItem.left + 2,
-                   item.rcItem.top + (h - 16) / 2, ILD_TRANSPARENT);
-    SetBkMode(item.hDC, TRANSPARENT);
-    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    // Name, then size, type and date in columns at the right when there is room for them.
-    const UINT flags = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
-    RECT text = item.rcItem;
-    text.left += 22;
-    const int width = item.rcItem.right - item.rcItem.left;
-    if (width > 420)
-    {
-        RECT date{item.rcItem.right - 118, item.rcItem.top, item.rcItem.right - 4, item.rcItem.bottom};
-        RECT type{date.left - 100, item.rcItem.top, date.left - 8, item.rcItem.bottom};
-        RECT size{type.left - 78, item.rcItem.top, type.left - 12, item.rcItem.bottom};
-        text.right = size.left - 8;
-        if (!e.folder)
+        LVITEMA& item = reinterpret_cast<NMLVDISPINFOA*>(header)->item;
+        if (!m_entries || item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= m_entries->size())
+            return Event::None;
+        const FolderEntry& e = (*m_entries)[static_cast<std::size_t>(item.iItem)];
+        if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0)
         {
-            const std::string kb = std::to_string((e.size + 1023) / 1024) + " KB";
-            DrawTextA(item.hDC, kb.c_str(), -1, &size, DT_RIGHT | flags);
+            const std::string text = CellText(e, item.iSubItem);
+            const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(item.cchTextMax) - 1);
+            std::memcpy(item.pszText, text.data(), n);
+            item.pszText[n] = '\0';
         }
-        const std::string typeName = FileDialogFolder::TypeName(e.name, e.folder);
-        DrawTextA(item.hDC, typeName.c_str(), -1, &type, DT_LEFT | flags);
-        char stamp[32] = "";
-        std::tm local{};
-        if (localtime_r(&e.modified, &local))
-            std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M", &local);
-        DrawTextA(item.hDC, stamp, -1, &date, DT_LEFT | flags);
+        if (item.mask & LVIF_IMAGE)
+            item.iImage = item.iSubItem == 0 ? e.icon : I_IMAGENONE;
+        return Event::None;
     }
-    DrawTextA(item.hDC, e.name.c_str(), static_cast<int>(e.name.size()), &text, DT_LEFT | flags);
-    if (item.itemState & ODS_FOCUS)
-        DrawFocusRect(item.hDC, &item.rcItem);
+    case LVN_ITEMCHANGED:
+    {
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+        if ((change->uChanged & LVIF_STATE) && ((change->uNewState ^ change->uOldState) & LVIS_SELECTED))
+            return Event::SelectionChanged;
+        return Event::None;
+    }
+    case LVN_ITEMACTIVATE:
+        return Event::Activated;
+    }
+    return Event::None;
 }
 
 } // namespace win32::dialogs

@@ -1,12 +1,13 @@
-// The file dialog's list of the folder's entries: icon and name per row, one or several
-// selected. It reads the entries from the dialog's list and draws them itself.
+// The file dialog's list of the folder's entries: a report list view (name, size, type, date)
+// whose rows the dialog's entries supply on request, so that a folder of thousands of files only
+// sets the count. One or several rows may be selected.
 #pragma once
 #include "filedialogfolder.h"
 #include "wintypes.h"
 
 #include <vector>
 
-struct DRAWITEMSTRUCT;
+struct NMHDR;
 
 namespace win32::dialogs
 {
@@ -14,6 +15,13 @@ namespace win32::dialogs
 class FileListPane
 {
   public:
+    enum class Event
+    {
+        None,
+        SelectionChanged,
+        Activated,
+    };
+
     HWND Create(HWND parent, int id, bool multiple);
     HWND Window() const { return m_list; }
 
@@ -21,14 +29,12 @@ class FileListPane
     void SetEntries(const std::vector<FolderEntry>* entries);
     std::vector<int> Selected() const;
     int Focused() const;
-    void Select(int index, bool only);
 
-    // The dialog's WM_DRAWITEM for the pane.
-    void Draw(const DRAWITEMSTRUCT& item) const;
+    // The dialog's WM_NOTIFY from the list: supplies texts and icons, and says what happened.
+    Event Notify(NMHDR* header) const;
 
   private:
     HWND m_list = nullptr;
-    bool m_multiple = false;
     const std::vector<FolderEntry>* m_entries = nullptr;
 };
 

@@ -469,8 +469,9 @@ class FileDialogs : public WindowFixture
     {
         HWND list = GetDlgItem(dlg, lst1);
         RECT r{};
-        SendMessageA(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r));
-        POINT p{r.left + 30, (r.top + r.bottom) / 2};
+        r.left = LVIR_LABEL;
+        SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r));
+        POINT p{r.left + 10, (r.top + r.bottom) / 2};
         ClientToScreen(list, &p);
         m_display->InjectButton(p.x, p.y, 1, true);
         m_display->InjectButton(p.x, p.y, 1, false);
@@ -544,7 +545,7 @@ TEST_F(FileDialogs, PicksTwoFilteredPicturesWithMultiSelect)
     Script(
         [&](HWND dlg)
         {
-            listed = SendDlgItemMessageA(dlg, lst1, LB_GETCOUNT, 0, 0);
+            listed = SendDlgItemMessageA(dlg, lst1, LVM_GETITEMCOUNT, 0, 0);
             ClickRow(dlg, Row("a.jpg"));
             m_display->InjectKey(VK_CONTROL, true);
             ClickRow(dlg, Row("beach.jpg"));
@@ -568,15 +569,15 @@ TEST_F(FileDialogs, TypedFolderOpensTypedPatternFiltersAndTheCurrentFolderFollow
     Script(
         [&](HWND dlg)
         {
-            counts.push_back(SendDlgItemMessageA(dlg, lst1, LB_GETCOUNT, 0, 0)); // sub, a, b, beach, .hidden
+            counts.push_back(SendDlgItemMessageA(dlg, lst1, LVM_GETITEMCOUNT, 0, 0)); // sub, a, b, beach, .hidden
             SetDlgItemTextA(dlg, edt1, "*.gif;*.txt");
             SendMessageA(dlg, WM_COMMAND, IDOK, 0);
-            counts.push_back(SendDlgItemMessageA(dlg, lst1, LB_GETCOUNT, 0, 0)); // sub, c.gif, notes.txt
+            counts.push_back(SendDlgItemMessageA(dlg, lst1, LVM_GETITEMCOUNT, 0, 0)); // sub, c.gif, notes.txt
             SetDlgItemTextA(dlg, edt1, "sub");
             SendMessageA(dlg, WM_COMMAND, IDOK, 0);
             char folder[512] = "";
             SendMessageA(dlg, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
-            counts.push_back(SendDlgItemMessageA(dlg, lst1, LB_GETCOUNT, 0, 0));
+            counts.push_back(SendDlgItemMessageA(dlg, lst1, LVM_GETITEMCOUNT, 0, 0));
             EXPECT_EQ(std::string(folder), m_dir + "/sub");
             char name[64] = "?";
             GetDlgItemTextA(dlg, edt1, name, sizeof name);
@@ -894,7 +895,7 @@ TEST_F(FileDialogs, AFolderThatCannotBeReadShowsEmpty)
             {
                 SetDlgItemTextA(dlg, edt1, "locked");
                 SendMessageA(dlg, WM_COMMAND, IDOK, 0);
-                count = SendDlgItemMessageA(dlg, lst1, LB_GETCOUNT, 0, 0);
+                count = SendDlgItemMessageA(dlg, lst1, LVM_GETITEMCOUNT, 0, 0);
                 SetDlgItemTextA(dlg, edt1, "x.jpg"); // a name typed into it is still taken
                 Press(dlg, IDOK);
             });
@@ -947,7 +948,7 @@ TEST_F(FileDialogs, TheGivenNameChoosesFolderNameOrPatternAndReadOnlyGoesBothWay
         Script(
             [&](HWND dlg)
             {
-                listed = SendDlgItemMessageA(dlg, lst1, LB_GETCOUNT, 0, 0);
+                listed = SendDlgItemMessageA(dlg, lst1, LVM_GETITEMCOUNT, 0, 0);
                 checked = SendDlgItemMessageA(dlg, chx1, BM_GETCHECK, 0, 0);
                 GetDlgItemTextA(dlg, edt1, name, sizeof name);
                 SendMessageA(dlg, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
