@@ -1041,3 +1041,23 @@ TEST_F(FileDialogs, XvfbShowsBothDialogsAsDrawn)
     XCloseDisplay(x);
     display::UseHeadless();
 }
+
+TEST_F(FileDialogs, DoubleClickOpensAFolderAndTakesAFile)
+{
+    OPENFILENAMEA ofn = Record(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+    ofn.lpfnHook = RecordingHook;
+    ofn.Flags |= OFN_ENABLEHOOK;
+    m_listed = {"sub", "a.jpg", "b.png", "beach.jpg"};
+    Script(
+        [&](HWND dlg)
+        {
+            ClickRow(dlg, Row("sub"));
+            ClickRow(dlg, Row("sub"));
+            // The folder's only picture is its first row.
+            ClickRow(dlg, 0);
+            ClickRow(dlg, 0);
+        });
+    ASSERT_TRUE(GetOpenFileNameA(&ofn)) << CommDlgExtendedError();
+    EXPECT_EQ(std::string(m_file), m_dir + "/sub/e.jpg");
+    EXPECT_NE(std::find(g_hook.events.begin(), g_hook.events.end(), "folder " + m_dir + "/sub"), g_hook.events.end());
+}
