@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 namespace win32::dialogs
 {
@@ -325,7 +326,7 @@ LRESULT OnCdm(FileDialogState& s, UINT msg, WPARAM wParam, LPARAM lParam)
             SetName(s, lParam ? reinterpret_cast<const char*>(lParam) : "");
             return TRUE;
         }
-        return SetDlgItemTextA(s.dlg, static_cast<int>(wParam), reinterpret_cast<const char*>(lParam));
+        return SetDlgItemTextA(s.dlg, static_cast<int>(wParam), lParam ? reinterpret_cast<const char*>(lParam) : "");
     case CDM_HIDECONTROL:
         if (HWND c = GetDlgItem(s.dlg, static_cast<int>(wParam)))
             ShowWindow(c, SW_HIDE);
