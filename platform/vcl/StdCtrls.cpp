@@ -1,0 +1,7 @@
+#include "StdCtrls.h"
+
+TModalResultHook& ParentFormModalResultHook()
+{
+    static TModalResultHook hook;
+    return hook;
+}
