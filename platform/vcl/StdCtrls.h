@@ -94,3 +94,7 @@ using TScrollEvent = std::function<void(TObject* sender, TScrollCode code, int& 
 // they do, a button's ModalResult goes nowhere. Returns true when a form took it.
 using TModalResultHook = std::function<bool(TControl* button, int modalResult)>;
 TModalResultHook& ParentFormModalResultHook();
+
+// Gives a child window an identifier of its own, so that the messages its parent gets about it
+// by identifier alone (WM_MEASUREITEM) find it among its siblings.
+void AssignControlId(HWND window);

@@ -51,15 +51,8 @@ void TRadioButton::WndProc(TMessage& message)
 {
     if (message.Msg == CN_COMMAND)
     {
-        switch (HIWORD(message.WParam))
-        {
-        case BN_CLICKED:
+        if (HIWORD(message.WParam) == BN_CLICKED)
             SetChecked(true);
-            break;
-        case BN_DOUBLECLICKED:
-            DblClick();
-            break;
-        }
         message.Result = 0;
         return;
     }
