@@ -11,7 +11,7 @@ void TCheckBox::CreateParams(TCreateParams& params)
     TButtonControl::CreateParams(params);
     // Not the automatic kind: the state is the control's, the window only shows it.
     params.Style |= BS_3STATE;
-    if (m_leftText)
+    if (m_alignment == taLeftJustify)
         params.Style |= BS_LEFTTEXT;
 }
 
@@ -22,11 +22,11 @@ void TCheckBox::CreateWnd()
         SendMessageA(GetHandle(), BM_SETCHECK, WPARAM(m_state), 0);
 }
 
-void TCheckBox::SetLeftText(bool value)
+void TCheckBox::SetAlignment(TAlignment value)
 {
-    if (value == m_leftText)
+    if (value == m_alignment)
         return;
-    m_leftText = value;
+    m_alignment = value;
     if (HandleAllocated())
         RecreateWnd();
 }

@@ -1,6 +1,7 @@
 // A check box with two states, or three with AllowGrayed. Every change of the state, by a click
 // or from code, fires OnClick.
 #pragma once
+#include "TAlignment.h"
 #include "TButtonControl.h"
 
 class TCheckBox : public TButtonControl
@@ -16,8 +17,8 @@ class TCheckBox : public TButtonControl
     bool GetAllowGrayed() const { return m_allowGrayed; }
     void SetAllowGrayed(bool value) { m_allowGrayed = value; }
     // The caption on the right of the box (taRightJustify) or on its left (taLeftJustify).
-    bool GetLeftText() const { return m_leftText; }
-    void SetLeftText(bool value);
+    TAlignment GetAlignment() const { return m_alignment; }
+    void SetAlignment(TAlignment value);
 
   protected:
     void CreateParams(TCreateParams& params) override;
@@ -29,5 +30,5 @@ class TCheckBox : public TButtonControl
   private:
     TCheckBoxState m_state = cbUnchecked;
     bool m_allowGrayed = false;
-    bool m_leftText = false;
+    TAlignment m_alignment = taRightJustify;
 };

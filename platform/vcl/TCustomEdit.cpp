@@ -45,6 +45,14 @@ void TCustomEdit::CreateWnd()
     SendMessageA(h, EM_SETMODIFY, m_modified ? TRUE : FALSE, 0);
 }
 
+void TCustomEdit::DestroyWnd()
+{
+    // The mark outlives a new window, as the text does.
+    if (HandleAllocated())
+        m_modified = SendMessageA(GetHandle(), EM_GETMODIFY, 0, 0) != 0;
+    TWinControl::DestroyWnd();
+}
+
 void TCustomEdit::SetMaxLength(int value)
 {
     m_maxLength = value < 0 ? 0 : value;

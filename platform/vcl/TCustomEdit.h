@@ -54,6 +54,7 @@ class TCustomEdit : public TWinControl
   protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
+    void DestroyWnd() override;
     void WndProc(TMessage& message) override;
     void DoEnter() override;
     virtual void Change();

@@ -94,7 +94,7 @@ TEST_F(CheckBoxTest, CheckedSetInCodeFiresOnClickOnlyOnAChange)
     EXPECT_FALSE(box->GetChecked());
     EXPECT_EQ(SendMessageA(box->GetHandle(), BM_GETCHECK, 0, 0), BST_INDETERMINATE);
     // The state survives a new window.
-    box->SetLeftText(true);
+    box->SetAlignment(taLeftJustify);
     EXPECT_TRUE(GetWindowLongA(box->GetHandle(), GWL_STYLE) & BS_LEFTTEXT);
     EXPECT_EQ(SendMessageA(box->GetHandle(), BM_GETCHECK, 0, 0), BST_INDETERMINATE);
 }

@@ -85,6 +85,13 @@ TEST_F(EditTest, TypingChangesTheTextAndMarksItModified)
     EXPECT_FALSE(edit->GetModified());
     edit->SetModified(true);
     EXPECT_TRUE(edit->GetModified());
+    // A new window (a password edit is another kind) keeps the text and the mark.
+    HWND before = edit->GetHandle();
+    edit->SetPasswordChar('*');
+    EXPECT_NE(edit->GetHandle(), before);
+    EXPECT_TRUE(edit->GetModified());
+    EXPECT_EQ(edit->GetText(), AnsiString("set"));
+    edit->SetPasswordChar(0);
     // Read only, typing changes nothing.
     edit->SetReadOnly(true);
     Type("C");
