@@ -326,6 +326,13 @@ void TCustomComboBox::WndProc(TMessage& message)
         }
         TWinControl::WndProc(message);
         return;
+    case WM_CANCELMODE:
+    case CM_CANCELMODE:
+        // Another window takes over the mouse: the dropped list closes, keeping its choice.
+        if (GetDroppedDown())
+            SetDroppedDown(false);
+        TWinControl::WndProc(message);
+        return;
     case CN_COMMAND:
         switch (HIWORD(message.WParam))
         {

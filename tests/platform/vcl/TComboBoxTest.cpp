@@ -154,6 +154,27 @@ TEST_F(ComboBoxTest, TypingChangesAndCompletes)
     combo->SetDroppedDown(false);
 }
 
+TEST_F(ComboBoxTest, CancelModeClosesTheDroppedList)
+{
+    combo->SetStyle(csDropDownList);
+    combo->SetParent(form.get());
+    AddFruit();
+    int closed = 0;
+    combo->OnCloseUp = [&](TObject*) { ++closed; };
+    for (UINT msg : {UINT(WM_CANCELMODE), CM_CANCELMODE})
+    {
+        SCOPED_TRACE(msg);
+        closed = 0;
+        combo->SetDroppedDown(true);
+        Pump();
+        ASSERT_TRUE(combo->GetDroppedDown());
+        SendMessageA(combo->GetHandle(), msg, 0, 0);
+        Pump();
+        EXPECT_FALSE(combo->GetDroppedDown());
+        EXPECT_EQ(closed, 1);
+    }
+}
+
 TEST_F(ComboBoxTest, DropDownCountSizesTheList)
 {
     combo->SetStyle(csDropDownList);
