@@ -194,6 +194,28 @@ TEST_F(ListBoxTest, MultipleSelection)
     EXPECT_TRUE(list->GetSelected(2));
 }
 
+TEST_F(ListBoxTest, ColumnsShareTheWidth)
+{
+    list->SetParent(form.get());
+    Fill(30);
+    list->SetColumns(3);
+    EXPECT_TRUE(GetWindowLongA(list->GetHandle(), GWL_STYLE) & LBS_MULTICOLUMN);
+    EXPECT_EQ(list->GetItems()->GetCount(), 30);
+    const TRect first = list->ItemRect(0);
+    RECT client{};
+    GetClientRect(list->GetHandle(), &client);
+    EXPECT_NEAR(first.Width(), client.right / 3, 1);
+    // The item after the first column's last one starts the second column.
+    const int perColumn = client.bottom / first.Height();
+    ASSERT_GT(perColumn, 0);
+    const TRect next = list->ItemRect(perColumn);
+    EXPECT_EQ(next.left, first.right);
+    EXPECT_EQ(next.top, first.top);
+    EXPECT_EQ(list->ItemAtPos(TPoint(next.left + 2, next.top + 2), true), perColumn);
+    list->SetColumns(0);
+    EXPECT_FALSE(GetWindowLongA(list->GetHandle(), GWL_STYLE) & LBS_MULTICOLUMN);
+}
+
 TEST_F(ListBoxTest, OwnerDrawThroughOnDrawItemAndOnMeasureItem)
 {
     list->SetStyle(lbOwnerDrawVariable);
