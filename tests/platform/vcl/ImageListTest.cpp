@@ -13,7 +13,7 @@ namespace
 
 using vcltest::ControlFixture;
 
-class ImageList : public ControlFixture
+class ImageLists : public ControlFixture
 {
 };
 
@@ -38,7 +38,7 @@ void Ground(TBitmap& b, TColor colour)
     b.GetCanvas()->FillRect(TRect(0, 0, 40, 20));
 }
 
-TEST_F(ImageList, ImagesAreAddedChangedAndDrawnByPixels)
+TEST_F(ImageLists, ImagesAreAddedChangedAndDrawnByPixels)
 {
     TImageList list(nullptr);
     int changes = 0;
@@ -106,7 +106,7 @@ TEST_F(ImageList, ImagesAreAddedChangedAndDrawnByPixels)
     list.Clear();
 }
 
-TEST_F(ImageList, MaskedStylesAndDisabledImages)
+TEST_F(ImageLists, MaskedStylesAndDisabledImages)
 {
     TImageList list(nullptr);
     TBitmap image;
@@ -148,7 +148,7 @@ TEST_F(ImageList, MaskedStylesAndDisabledImages)
     EXPECT_GT(disabled & 0xFF00, 0x4000) << std::hex << disabled;
 }
 
-TEST_F(ImageList, ASharedSystemListOutlivesTheComponent)
+TEST_F(ImageLists, ASharedSystemListOutlivesTheComponent)
 {
     HIMAGELIST system = win32::SystemImageList(false);
     ASSERT_NE(system, nullptr);
@@ -181,7 +181,7 @@ TEST_F(ImageList, ASharedSystemListOutlivesTheComponent)
     EXPECT_EQ(ImageList_GetImageCount(system), count);
 }
 
-TEST_F(ImageList, OnlyAListNotSharedIsDestroyedWithTheComponent)
+TEST_F(ImageLists, OnlyAListNotSharedIsDestroyedWithTheComponent)
 {
     TBitmap image;
     Strip(image, {clRed});

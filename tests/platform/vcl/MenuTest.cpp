@@ -15,7 +15,7 @@ namespace
 
 using vcltest::ControlFixture;
 
-class Menu : public ControlFixture
+class MenuItems : public ControlFixture
 {
 };
 
@@ -58,7 +58,7 @@ UINT StateOf(TMenuItem* item)
     return info.fState | info.fType;
 }
 
-TEST_F(Menu, TheShortCutStandsInTheItemTextAfterATab)
+TEST_F(MenuItems, TheShortCutStandsInTheItemTextAfterATab)
 {
     TPopupMenu menu(nullptr);
     struct Case
@@ -93,7 +93,7 @@ TEST_F(Menu, TheShortCutStandsInTheItemTextAfterATab)
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(Menu, CheckingARadioItemClearsTheOthersOfItsGroup)
+TEST_F(MenuItems, CheckingARadioItemClearsTheOthersOfItsGroup)
 {
     TPopupMenu menu(nullptr);
     TMenuItem* root = menu.GetItems();
@@ -143,7 +143,7 @@ TEST_F(Menu, CheckingARadioItemClearsTheOthersOfItsGroup)
     EXPECT_FALSE(items[4]->GetChecked());
 }
 
-TEST_F(Menu, DisabledItemsFireNothing)
+TEST_F(MenuItems, DisabledItemsFireNothing)
 {
     TPopupMenu menu(nullptr);
     int clicks = 0;
@@ -165,7 +165,7 @@ TEST_F(Menu, DisabledItemsFireNothing)
     EXPECT_FALSE(menu.DispatchCommand(item->GetCommand() + 1000));
 }
 
-TEST_F(Menu, ThePlatformMenuFollowsTheItems)
+TEST_F(MenuItems, ThePlatformMenuFollowsTheItems)
 {
     TPopupMenu menu(nullptr);
     TMenuItem* root = menu.GetItems();
@@ -218,7 +218,7 @@ TEST_F(Menu, ThePlatformMenuFollowsTheItems)
     EXPECT_EQ(menu.GetComponentCount(), 0);
 }
 
-TEST_F(Menu, ItemsAreFoundAndPlacedOnce)
+TEST_F(MenuItems, ItemsAreFoundAndPlacedOnce)
 {
     TPopupMenu menu(nullptr);
     TMenuItem* root = menu.GetItems();
@@ -243,7 +243,7 @@ TEST_F(Menu, ItemsAreFoundAndPlacedOnce)
     EXPECT_EQ(file->GetCount(), 1);
 }
 
-TEST_F(Menu, TheMainMenuIsTheWindowsBarUntilItGoes)
+TEST_F(MenuItems, TheMainMenuIsTheWindowsBarUntilItGoes)
 {
     HWND window = CreateWindowExA(0, "STATIC", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
                                   nullptr, nullptr, nullptr);

@@ -20,7 +20,7 @@ namespace
 
 using vcltest::ControlFixture;
 
-class PopupMenu : public ControlFixture
+class PopupMenus : public ControlFixture
 {
   protected:
     void TearDown() override
@@ -39,7 +39,7 @@ TMenuItem* NewItem(TPopupMenu& menu, const char* caption, std::vector<std::strin
     return item;
 }
 
-TEST_F(PopupMenu, TheChosenItemIsClickedBeforePopupReturns)
+TEST_F(PopupMenus, TheChosenItemIsClickedBeforePopupReturns)
 {
     std::vector<std::string> log;
     TPopupMenu menu(nullptr);
@@ -107,7 +107,7 @@ TEST_F(PopupMenu, TheChosenItemIsClickedBeforePopupReturns)
     EXPECT_EQ(log, (std::vector<std::string>{"popup", "shown", "click &Copy"}));
 }
 
-TEST_F(PopupMenu, CancelModeToItsWindowClosesTheMenu)
+TEST_F(PopupMenus, CancelModeToItsWindowClosesTheMenu)
 {
     std::vector<std::string> log;
     TPopupMenu menu(nullptr);
@@ -126,7 +126,7 @@ TEST_F(PopupMenu, CancelModeToItsWindowClosesTheMenu)
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(PopupMenu, AControlShowsItsPopupMenuOnContextMenu)
+TEST_F(PopupMenus, AControlShowsItsPopupMenuOnContextMenu)
 {
     std::vector<std::string> log;
     TWinControl form(nullptr);
@@ -192,7 +192,7 @@ int Count(const raster::Surface& s, int x0, int y0, int x1, int y1, uint32_t rgb
     return n;
 }
 
-TEST_F(PopupMenu, ImagesChecksAndShortCutsAreDrawn)
+TEST_F(PopupMenus, ImagesChecksAndShortCutsAreDrawn)
 {
     std::vector<std::string> log;
     TPopupMenu menu(nullptr);
