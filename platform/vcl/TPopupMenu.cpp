@@ -1,42 +1,22 @@
 #include "TPopupMenu.h"
 
-#include "HiddenWindow.h"
+#include "TPopupList.h"
 
 TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner)
 {
+    PopupList().Add(this);
 }
 
 TPopupMenu::~TPopupMenu()
 {
     Destroying();
     SetPopupComponent(nullptr);
+    PopupList().Remove(this);
 }
 
 HWND TPopupMenu::GetWindowHandle()
 {
-    if (!m_window)
-    {
-        m_window = std::make_unique<HiddenWindow>(
-            [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
-            {
-                if (HandleMenuMessage(message, wParam, lParam, result))
-                    return true;
-                if (message == WM_CANCELMODE)
-                {
-                    EndMenu();
-                    result = 0;
-                    return true;
-                }
-                if (message == WM_COMMAND && HIWORD(wParam) == 0 && lParam == 0)
-                {
-                    DispatchCommand(LOWORD(wParam));
-                    result = 0;
-                    return true;
-                }
-                return false;
-            });
-    }
-    return m_window->GetHandle();
+    return PopupList().GetWindow();
 }
 
 void TPopupMenu::SetPopupComponent(TComponent* component)

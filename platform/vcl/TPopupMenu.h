@@ -4,10 +4,6 @@
 #pragma once
 #include "TMenu.h"
 
-#include <memory>
-
-class HiddenWindow;
-
 class TPopupMenu : public TMenu
 {
   public:
@@ -25,7 +21,8 @@ class TPopupMenu : public TMenu
     // The control the menu was last shown for.
     TComponent* GetPopupComponent() const { return m_popupComponent; }
     void SetPopupComponent(TComponent* component);
-    // The window that owns the menu while it is shown: WM_CANCELMODE sent to it closes the menu.
+    // The popup list's window, which owns the menu while it is shown: WM_CANCELMODE sent to it
+    // closes the menu.
     HWND GetWindowHandle();
 
     TNotifyEvent OnPopup;
@@ -38,5 +35,4 @@ class TPopupMenu : public TMenu
     TPopupAlignment m_alignment = paLeft;
     bool m_autoPopup = true;
     TComponent* m_popupComponent = nullptr;
-    std::unique_ptr<HiddenWindow> m_window;
 };

@@ -5,6 +5,7 @@
 #include "TBitmap.h"
 #include "TCanvas.h"
 #include "TImageList.h"
+#include "TPopupList.h"
 #include "TPopupMenu.h"
 
 #include "scripted.h"
@@ -107,23 +108,34 @@ TEST_F(PopupMenus, TheChosenItemIsClickedBeforePopupReturns)
     EXPECT_EQ(log, (std::vector<std::string>{"popup", "shown", "click &Copy"}));
 }
 
-TEST_F(PopupMenus, CancelModeToItsWindowClosesTheMenu)
+TEST_F(PopupMenus, CancelModeToThePopupListWindowClosesTheOpenMenu)
 {
     std::vector<std::string> log;
+    TPopupMenu first(nullptr);
     TPopupMenu menu(nullptr);
     NewItem(menu, "One", log);
+    // One window for every popup menu: who closes the menu need not know which one is open.
+    HWND list = PopupList().GetWindow();
+    EXPECT_EQ(first.GetWindowHandle(), list);
+    EXPECT_EQ(menu.GetWindowHandle(), list);
     HWND shown = nullptr;
     win32::SetScriptedAnswers(
         [&](HWND window, win32::ModalKind) -> std::optional<INT_PTR>
         {
             shown = window;
-            PostMessageA(menu.GetWindowHandle(), WM_CANCELMODE, 0, 0);
+            EXPECT_EQ(GetWindow(window, GW_OWNER), list);
+            PostMessageA(list, WM_CANCELMODE, 0, 0);
             return std::nullopt;
         });
     menu.Popup(10, 10);
     EXPECT_NE(shown, nullptr);
     EXPECT_FALSE(IsWindow(shown) && IsWindowVisible(shown));
     EXPECT_TRUE(log.empty());
+
+    // A command sent to the window reaches the menu that holds it.
+    TMenuItem* item = menu.GetItems()->GetItem(0);
+    SendMessageA(list, WM_COMMAND, item->GetCommand(), 0);
+    EXPECT_EQ(log, std::vector<std::string>{"click One"});
 }
 
 TEST_F(PopupMenus, AControlShowsItsPopupMenuOnContextMenu)
