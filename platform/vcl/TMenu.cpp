@@ -284,12 +284,9 @@ void TMenu::DrawItem(TMenuItem* item, const DRAWITEMSTRUCT& dis)
     {
         TBitmap* bitmap = item->GetBitmap();
         imageW = bitmap->GetWidth();
-        HDC mem = CreateCompatibleDC(hdc);
-        HGDIOBJ old = SelectObject(mem, bitmap->GetHandle());
-        BitBlt(hdc, rc.left + 2, midY - bitmap->GetHeight() / 2, bitmap->GetWidth(), bitmap->GetHeight(), mem, 0, 0,
-               SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
+        // Through the bitmap's own canvas, which may hold it selected.
+        BitBlt(hdc, rc.left + 2, midY - bitmap->GetHeight() / 2, bitmap->GetWidth(), bitmap->GetHeight(),
+               bitmap->GetCanvas()->GetHandle(), 0, 0, SRCCOPY);
     }
     else if (item->GetChecked())
         DrawTick(hdc, rc.left + kLeftRoom / 2, midY, item->GetRadioItem(), ink);

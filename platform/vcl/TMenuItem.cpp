@@ -274,10 +274,10 @@ TBitmap* TMenuItem::GetBitmap()
 
 void TMenuItem::SetBitmap(const TBitmap* value)
 {
-    if (value)
-        GetBitmap()->Assign(value);
-    else
+    if (!value)
         m_bitmap.reset();
+    else if (value != m_bitmap.get())
+        GetBitmap()->Assign(value);
     Changed();
 }
 

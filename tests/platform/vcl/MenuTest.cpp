@@ -2,6 +2,8 @@
 // items, and the platform menu following every insertion, removal, move and hiding.
 #include "ControlTestSupport.h"
 #include "EMenuError.h"
+#include "TBitmap.h"
+#include "TImageList.h"
 #include "TMainMenu.h"
 #include "TPopupMenu.h"
 
@@ -241,6 +243,44 @@ TEST_F(MenuItems, ItemsAreFoundAndPlacedOnce)
     EXPECT_THROW(root->Remove(save), EMenuError);
     EXPECT_EQ(root->GetCount(), 1);
     EXPECT_EQ(file->GetCount(), 1);
+}
+
+TEST_F(MenuItems, ItemsWithPicturesAreDrawnByTheMenuUntilTheImagesGo)
+{
+    TPopupMenu menu(nullptr);
+    auto* images = new TImageList(nullptr);
+    TBitmap red;
+    red.SetSize(16, 16);
+    ASSERT_EQ(images->Add(&red, nullptr), 0);
+    TMenuItem* listed = NewItem(&menu, "Listed");
+    listed->SetImageIndex(0);
+    TMenuItem* own = NewItem(&menu, "Own");
+    TMenuItem* plain = NewItem(&menu, "Plain");
+    TMenuItem* line = NewItem(&menu, "-");
+    for (TMenuItem* item : {listed, own, plain, line})
+        menu.GetItems()->Add(item);
+    auto drawn = [&]
+    {
+        std::string out;
+        for (TMenuItem* item : {listed, own, plain, line})
+            out += (StateOf(item) & MFT_OWNERDRAW) ? '1' : '0';
+        return out;
+    };
+    EXPECT_EQ(drawn(), "0000");
+    menu.SetImages(images);
+    EXPECT_EQ(drawn(), "1000");
+    own->GetBitmap()->SetSize(12, 12);
+    own->SetBitmap(own->GetBitmap());
+    EXPECT_EQ(drawn(), "1100");
+    menu.SetOwnerDraw(true);
+    EXPECT_EQ(drawn(), "1110"); // a separator stays the platform's
+    menu.SetOwnerDraw(false);
+    // The image list destroyed first: the menu forgets it.
+    delete images;
+    EXPECT_EQ(menu.GetImages(), nullptr);
+    EXPECT_EQ(drawn(), "0100");
+    own->SetBitmap(nullptr);
+    EXPECT_EQ(drawn(), "0000");
 }
 
 TEST_F(MenuItems, TheMainMenuIsTheWindowsBarUntilItGoes)

@@ -219,6 +219,11 @@ TEST_F(PopupMenus, ImagesChecksAndShortCutsAreDrawn)
     TMenuItem* rotate = NewItem(menu, "&Rotate", log);
     rotate->SetImageIndex(0);
     rotate->SetShortCut(ShortCut('R', TShiftState() << ssCtrl << ssShift));
+    TMenuItem* crop = NewItem(menu, "&Crop", log);
+    crop->GetBitmap()->SetSize(12, 12);
+    crop->GetBitmap()->GetCanvas()->GetBrush()->SetColor(clLime);
+    crop->GetBitmap()->GetCanvas()->FillRect(TRect(0, 0, 12, 12));
+    crop->SetBitmap(crop->GetBitmap());
     TMenuItem* grid = NewItem(menu, "Show &grid", log);
     grid->SetChecked(true);
     NewItem(menu, "-", log);
@@ -245,6 +250,7 @@ TEST_F(PopupMenus, ImagesChecksAndShortCutsAreDrawn)
 
     // The whole red image, once; the ticks of the checked items in the left column.
     EXPECT_EQ(Count(pixels, 0, 0, pixels.width, pixels.height, 0xFF0000), 256);
+    EXPECT_EQ(Count(pixels, 0, 0, pixels.width, pixels.height, 0x00FF00), 144);
     const COLORREF ink = GetSysColor(COLOR_MENUTEXT);
     const uint32_t text = (GetRValue(ink) << 16) | (GetGValue(ink) << 8) | GetBValue(ink);
     const int checked = Count(pixels, 0, 0, 22, pixels.height, text);
