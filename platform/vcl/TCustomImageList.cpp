@@ -90,7 +90,8 @@ int TCustomImageList::Add(TBitmap* image, TBitmap* mask)
 {
     if (!image || image->GetEmpty() || !GetHandle())
         return -1;
-    const int index = ImageList_Add(m_handle, image->GetHandle(), mask && !mask->GetEmpty() ? mask->GetHandle() : nullptr);
+    HBITMAP maskHandle = mask && !mask->GetEmpty() ? mask->GetHandle() : nullptr;
+    const int index = ImageList_Add(m_handle, image->GetHandle(), maskHandle);
     if (index >= 0)
         Change();
     return index;
@@ -120,7 +121,8 @@ bool TCustomImageList::Replace(int index, TBitmap* image, TBitmap* mask)
 {
     if (!image || image->GetEmpty() || index < 0 || index >= GetCount())
         return false;
-    if (!ImageList_Replace(m_handle, index, image->GetHandle(), mask && !mask->GetEmpty() ? mask->GetHandle() : nullptr))
+    HBITMAP maskHandle = mask && !mask->GetEmpty() ? mask->GetHandle() : nullptr;
+    if (!ImageList_Replace(m_handle, index, image->GetHandle(), maskHandle))
         return false;
     Change();
     return true;

@@ -108,6 +108,37 @@ TEST_F(PopupMenus, TheChosenItemIsClickedBeforePopupReturns)
     EXPECT_EQ(log, (std::vector<std::string>{"popup", "shown", "click &Copy"}));
 }
 
+TEST_F(PopupMenus, TheAlignmentPlacesTheMenuAgainstThePoint)
+{
+    std::vector<std::string> log;
+    TPopupMenu menu(nullptr);
+    NewItem(menu, "A rather long caption", log);
+    RECT shown{};
+    win32::SetScriptedAnswers(
+        [&](HWND window, win32::ModalKind) -> std::optional<INT_PTR>
+        {
+            GetWindowRect(window, &shown);
+            return 0;
+        });
+    const int x = 300, y = 100;
+    struct Case
+    {
+        TPopupAlignment alignment;
+        const char* edge;
+    } cases[] = {{paLeft, "left"}, {paRight, "right"}, {paCenter, "centre"}};
+    for (const Case& c : cases)
+    {
+        menu.SetAlignment(c.alignment);
+        menu.Popup(x, y);
+        EXPECT_EQ(shown.top, y) << c.edge;
+        const int at = c.alignment == paLeft    ? shown.left
+                       : c.alignment == paRight ? shown.right
+                                                : (shown.left + shown.right) / 2;
+        EXPECT_NEAR(at, x, 1) << c.edge;
+        EXPECT_GT(shown.right - shown.left, 60) << c.edge;
+    }
+}
+
 TEST_F(PopupMenus, CancelModeToThePopupListWindowClosesTheOpenMenu)
 {
     std::vector<std::string> log;
