@@ -2,6 +2,7 @@
 
 #include "ControlTracking.h"
 #include "EInvalidOperation.h"
+#include "TPopupMenu.h"
 #include "TWinControl.h"
 
 #include <algorithm>
@@ -791,6 +792,17 @@ void TControl::WndProc(TMessage& message)
         TPoint p = screen.x == -1 && screen.y == -1 ? TPoint(m_width / 2, m_height / 2) : ScreenToClient(screen);
         bool handled = false;
         DoContextPopup(p, handled);
+        if (!handled)
+        {
+            auto* menu = dynamic_cast<TPopupMenu*>(m_popupMenu);
+            if (menu && menu->GetAutoPopup())
+            {
+                TPoint at = ClientToScreen(p);
+                menu->SetPopupComponent(this);
+                menu->Popup(at.x, at.y);
+                handled = true;
+            }
+        }
         if (handled)
             message.Result = 1;
         else
