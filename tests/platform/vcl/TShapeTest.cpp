@@ -1,0 +1,73 @@
+// Shapes: outline and fill by pixels, the square kinds centred, and pen or brush changes repainting.
+#include "ExtCtrlsTestSupport.h"
+#include "TShape.h"
+
+namespace
+{
+
+using vcltest::Rgb;
+
+class ShapeTest : public vcltest::SurfaceFixture
+{
+};
+
+TEST_F(ShapeTest, RectangleOutlinedWithThePenAndFilledWithTheBrush)
+{
+    TShape* shape = Add<TShape>(Bounds(20, 20, 40, 30));
+    shape->GetPen()->SetColor(clBlack);
+    shape->GetBrush()->SetColor(clRed);
+    raster::OwnedSurface shot = Shot();
+    Save(shot, "shape-rectangle");
+    EXPECT_EQ(PixelAt(shot, 20, 20), 0x000000u);
+    EXPECT_EQ(PixelAt(shot, 59, 49), 0x000000u);
+    EXPECT_EQ(PixelAt(shot, 40, 20), 0x000000u);
+    EXPECT_EQ(PixelAt(shot, 21, 21), 0xFF0000u);
+    EXPECT_EQ(PixelAt(shot, 58, 48), 0xFF0000u);
+    EXPECT_EQ(PixelAt(shot, 60, 50), Rgb(kBack));
+
+    // A wide pen stays inside the control.
+    shape->GetPen()->SetWidth(3);
+    shot = Shot();
+    for (int x : {20, 21, 22, 57, 58, 59})
+    {
+        EXPECT_EQ(PixelAt(shot, x, 35), 0x000000u) << x;
+    }
+    EXPECT_EQ(PixelAt(shot, 24, 35), 0xFF0000u);
+    EXPECT_EQ(PixelAt(shot, 19, 35), Rgb(kBack));
+    EXPECT_EQ(PixelAt(shot, 60, 35), Rgb(kBack));
+
+    // Changing the brush repaints at once.
+    shape->GetBrush()->SetColor(clLime);
+    shot = Shot();
+    EXPECT_EQ(PixelAt(shot, 40, 35), 0x00FF00u);
+}
+
+TEST_F(ShapeTest, CircleIsTheLargestCentredOneAndAClearBrushShowsThrough)
+{
+    TShape* shape = Add<TShape>(Bounds(20, 20, 60, 30));
+    shape->SetShape(stCircle);
+    shape->GetPen()->SetColor(clBlack);
+    shape->GetBrush()->SetColor(clRed);
+    raster::OwnedSurface shot = Shot();
+    Save(shot, "shape-circle");
+    // 30 across, from x 35 to 64.
+    EXPECT_EQ(PixelAt(shot, 50, 35), 0xFF0000u);
+    EXPECT_EQ(PixelAt(shot, 50, 20), 0x000000u);
+    EXPECT_EQ(PixelAt(shot, 50, 49), 0x000000u);
+    EXPECT_EQ(PixelAt(shot, 33, 35), Rgb(kBack));
+    EXPECT_EQ(PixelAt(shot, 66, 35), Rgb(kBack));
+    EXPECT_EQ(PixelAt(shot, 36, 21), Rgb(kBack)) << "the corner of the square is outside the circle";
+
+    shape->SetShape(stRectangle);
+    shot = Shot();
+    EXPECT_EQ(PixelAt(shot, 20, 35), 0x000000u);
+    EXPECT_EQ(PixelAt(shot, 25, 35), 0xFF0000u);
+
+    shape->SetShape(stEllipse);
+    shape->GetBrush()->SetStyle(bsClear);
+    shot = Shot();
+    EXPECT_EQ(PixelAt(shot, 20, 35), 0x000000u) << "the ellipse spans the whole width";
+    EXPECT_EQ(PixelAt(shot, 50, 35), Rgb(kBack));
+}
+
+} // namespace
