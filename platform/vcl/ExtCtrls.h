@@ -1,5 +1,6 @@
 // Names the panel, bevel, shape, image, splitter and scroll box classes share.
 #pragma once
+#include <functional>
 
 // Text alignment within a control.
 enum TAlignment
@@ -62,3 +63,7 @@ enum TResizeStyle
     rsUpdate,
     rsPattern
 };
+
+class TObject;
+// Asked before a splitter resizes its neighbour: newSize may be changed, accept cleared to refuse.
+using TCanResizeEvent = std::function<void(TObject* sender, int& newSize, bool& accept)>;
