@@ -70,4 +70,31 @@ TEST_F(ShapeTest, CircleIsTheLargestCentredOneAndAClearBrushShowsThrough)
     EXPECT_EQ(PixelAt(shot, 50, 35), Rgb(kBack));
 }
 
+TEST_F(ShapeTest, ShapesDraggedOntoShapesHandTheirColourOver)
+{
+    // Swatches that take the colour of a shape dropped on them and refuse anything else.
+    TShape* current = Add<TShape>(Bounds(20, 20, 40, 30));
+    current->GetBrush()->SetColor(clRed);
+    current->SetDragMode(dmAutomatic);
+    TShape* swatch = Add<TShape>(Bounds(150, 20, 16, 16));
+    swatch->GetBrush()->SetColor(clWhite);
+    swatch->OnDragOver = [](TObject*, TObject* source, int, int, TDragState, bool& accept)
+    { accept = source && static_cast<TComponent*>(source)->ClassName() == "TShape"; };
+    swatch->OnDragDrop = [swatch](TObject*, TObject* source, int, int)
+    { swatch->GetBrush()->SetColor(static_cast<TShape*>(source)->GetBrush()->GetColor()); };
+
+    Press(30, 30);
+    Move(40, 35);
+    Pump();
+    Move(155, 25);
+    Pump();
+    Move(157, 27);
+    Pump();
+    Release(157, 27);
+    Pump();
+    EXPECT_EQ(swatch->GetBrush()->GetColor(), clRed);
+    const raster::OwnedSurface shot = Shot();
+    EXPECT_EQ(PixelAt(shot, 158, 28), 0xFF0000u) << "the swatch repainted in its new colour";
+}
+
 } // namespace
