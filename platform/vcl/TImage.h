@@ -25,6 +25,10 @@ class TImage : public TGraphicControl
     bool GetProportional() const { return m_proportional; }
     void SetProportional(bool value);
     bool GetTransparent() const { return m_transparent; }
+    // Kept for the programs that set it: pictures here are complete before they are shown, so
+    // there is no partial picture to show while loading.
+    bool GetIncrementalDisplay() const { return m_incrementalDisplay; }
+    void SetIncrementalDisplay(bool value) { m_incrementalDisplay = value; }
     void SetTransparent(bool value);
 
     // Where the picture is drawn, in the control's coordinates.
@@ -42,4 +46,5 @@ class TImage : public TGraphicControl
     bool m_center = false;
     bool m_proportional = false;
     bool m_transparent = false;
+    bool m_incrementalDisplay = false;
 };

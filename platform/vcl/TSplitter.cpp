@@ -187,10 +187,18 @@ void TSplitter::ToggleLine()
     if (!parent || !parent->HandleAllocated())
         return;
     HWND window = parent->GetHandle();
-    HDC dc = GetDC(window);
+    // Over the children too: the line crosses the windows beside the splitter, so the parent's
+    // clipping of its children is lifted while it is drawn.
+    const LONG style = GetWindowLongA(window, GWL_STYLE);
+    SetWindowLongA(window, GWL_STYLE, style & ~WS_CLIPCHILDREN);
+    HDC dc = GetDCEx(window, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+    if (dc)
+    {
+        PatBlt(dc, m_line.left, m_line.top, m_line.Width(), m_line.Height(), DSTINVERT);
+        ReleaseDC(window, dc);
+    }
+    SetWindowLongA(window, GWL_STYLE, style);
     if (!dc)
         return;
-    PatBlt(dc, m_line.left, m_line.top, m_line.Width(), m_line.Height(), DSTINVERT);
-    ReleaseDC(window, dc);
     m_lineShown = !m_lineShown;
 }

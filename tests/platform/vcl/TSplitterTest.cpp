@@ -108,9 +108,15 @@ TEST_F(SplitterTest, PatternStyleResizesOnReleaseAndUpdateStyleWhileDragging)
     m_splitter->SetResizeStyle(rsPattern);
     Drag(50, 0, false);
     EXPECT_EQ(SideSize(), 100) << "only a line moves until the release";
+    raster::OwnedSurface shot = Shot();
+    EXPECT_NE(PixelAt(shot, 151, 150), vcltest::Rgb(clBtnFace)) << "the line drawn over the client panel";
     Release(m_splitter->GetLeft() + 1 + 50, 2);
     Pump();
     EXPECT_EQ(SideSize(), 150);
+    // The line is gone: the splitter, in its parent's colour, is where it was.
+    shot = Shot();
+    EXPECT_EQ(PixelAt(shot, 151, 150), vcltest::Rgb(kBack));
+    EXPECT_EQ(PixelAt(shot, 160, 150), vcltest::Rgb(clBtnFace));
 
     m_splitter->SetResizeStyle(rsUpdate);
     Drag(-30, 0, false);
