@@ -72,9 +72,6 @@ void TCustomPanel::CreateParams(TCreateParams& params)
     TCustomControl::CreateParams(params);
     if (m_borderStyle == bsSingle)
         params.Style |= WS_BORDER;
-    // A full repaint needs the whole window redrawn when it grows or shrinks.
-    if (m_fullRepaint)
-        params.WindowClass.style |= CS_HREDRAW | CS_VREDRAW;
 }
 
 int TCustomPanel::FrameWidth() const

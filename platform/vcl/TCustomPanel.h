@@ -23,8 +23,8 @@ class TCustomPanel : public TCustomControl
     // Locked panels stay in place when their form is replaced in place by another.
     bool GetLocked() const { return m_locked; }
     void SetLocked(bool value) { m_locked = value; }
-    // When true a resize repaints the whole panel (its bevels and centred caption move); else only
-    // the uncovered part is painted.
+    // A resize repaints the whole panel (its bevels and centred caption move). The library repaints
+    // a resized control whole in any case, so false changes nothing; kept for the programs that set it.
     bool GetFullRepaint() const { return m_fullRepaint; }
     void SetFullRepaint(bool value) { m_fullRepaint = value; }
     // Kept for the programs that set it; the panel paints its own colour either way.

@@ -211,4 +211,24 @@ TEST_F(PanelTest, OnPaintRunsAfterThePanelDrawsItself)
     EXPECT_EQ(PixelAt(shot, 49, 49), Rgb(clBtnShadow));
 }
 
+TEST_F(PanelTest, GrowingRepaintsTheWholePanelLeavingNoOldBevelOrCaption)
+{
+    const uint32_t face = Rgb(clBtnFace);
+    TPanel* panel = Hosted(Bounds(0, 0, 100, 40));
+    panel->SetCaption("Ok");
+    raster::OwnedSurface shot = Shot();
+    const auto before = InkSpan(shot, face, 2, 98, 2, 38);
+    ASSERT_GE(before.first, 0);
+    panel->SetBounds(0, 0, 200, 60);
+    shot = Shot();
+    // Inside the new bevels only the caption at its new centre is ink: not the old right and
+    // bottom edges at 99 and 39, nor the old caption.
+    const auto after = InkSpan(shot, face, 2, 198, 2, 58);
+    EXPECT_NEAR((after.first + after.second) / 2, 100, 4);
+    EXPECT_GT(after.first, before.second);
+    EXPECT_EQ(PixelAt(shot, 99, 10), face);
+    EXPECT_EQ(PixelAt(shot, 150, 39), face);
+    EXPECT_EQ(PixelAt(shot, 199, 30), Rgb(clBtnShadow));
+}
+
 } // namespace
