@@ -1,14 +1,8 @@
 // Names the panel, bevel, shape, image, splitter and scroll box classes share.
 #pragma once
-#include <functional>
+#include "TAlignment.h"
 
-// Text alignment within a control.
-enum TAlignment
-{
-    taLeftJustify,
-    taRightJustify,
-    taCenter
-};
+#include <functional>
 
 // A control's own single-line frame.
 enum TBorderStyle
