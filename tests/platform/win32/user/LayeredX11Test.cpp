@@ -107,10 +107,15 @@ TEST(LayeredX11, OpacityIsSetAndTheServerShowsTheMixedPixels)
     EXPECT_EQ(RootPixel(x, 80, 90), 0xFF0000u);
 
     ASSERT_TRUE(SetLayeredWindowAttributes(top, 0, 128, LWA_ALPHA));
+    // Mapping is a round trip to the server (the window is composed once it is mapped): a few
+    // turns of the queue, so a busy machine still sees it through.
+    for (int i = 0; i < 3; ++i)
+    {
+        Pump();
+        UpdateWindow(top);
+        driver.Sync();
+    }
     Pump();
-    UpdateWindow(top);
-    Pump();
-    driver.Sync();
     ASSERT_TRUE(XGetWindowAttributes(x, win32::NativeIdOfWindow(top), &attributes));
     EXPECT_EQ(attributes.map_state, IsViewable);
 
