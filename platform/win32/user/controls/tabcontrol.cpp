@@ -449,6 +449,7 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         win32::controls::SendNotifyCode(hwnd, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: // a quick second press (say after the parent refused the first) still presses
     {
         Layout(hwnd, *s);
         const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

@@ -17,8 +17,9 @@ class TabControlTest : public NotifyFixture
   protected:
     HWND Tabs(DWORD style, int count, int width = 300, int height = 150)
     {
-        HWND h = CreateWindowExA(0, WC_TABCONTROLA, nullptr, WS_CHILD | WS_VISIBLE | style, 10, 10, width, height,
-                                 m_parent, reinterpret_cast<HMENU>(8), GetModuleHandleA(nullptr), nullptr);
+        HWND h =
+            CreateWindowExA(0, WC_TABCONTROLA, nullptr, WS_CHILD | WS_VISIBLE | style, 10, 10, width, height,
+                            m_parent, reinterpret_cast<HMENU>(8), GetModuleHandleA(nullptr), nullptr);
         EXPECT_NE(h, nullptr);
         for (int i = 0; i < count; ++i)
         {
@@ -65,7 +66,8 @@ TEST_F(TabControlTest, ClickingATabAsksTheParentFirst)
     {
         HWND h = Tabs(0, 4);
         EXPECT_EQ(Selected(h), 0) << c.name;
-        m_answer = [&](NMHDR* nm) -> LRESULT {
+        m_answer = [&](NMHDR* nm) -> LRESULT
+        {
             if (nm->code == TCN_SELCHANGING)
             {
                 EXPECT_EQ(Selected(h), 0) << "still the old tab while the parent is asked";
@@ -83,6 +85,26 @@ TEST_F(TabControlTest, ClickingATabAsksTheParentFirst)
         m_answer = nullptr;
         DestroyWindow(h);
     }
+}
+
+TEST_F(TabControlTest, AQuickSecondPressAfterARefusalStillSelects)
+{
+    HWND h = Tabs(0, 4);
+    int asked = 0;
+    m_answer = [&](NMHDR* nm) -> LRESULT { return nm->code == TCN_SELCHANGING && ++asked == 1; };
+    // The two presses come within the double-click time at one place: the second arrives as a
+    // double click and must still choose the tab the parent refused the first time.
+    const RECT rc = ItemRect(h, 2);
+    const LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(h, WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(Selected(h), 0);
+    SendMessageA(h, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageA(h, WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Selected(h), 2);
+    m_answer = nullptr;
+    DestroyWindow(h);
 }
 
 TEST_F(TabControlTest, TheProgramSelectsWithoutNotifications)
@@ -136,7 +158,8 @@ TEST_F(TabControlTest, TheSelectedRowMovesNextToThePage)
     HWND h = Tabs(TCS_MULTILINE, 9, 200, 160);
     const int rows = int(SendMessageA(h, TCM_GETROWCOUNT, 0, 0));
     ASSERT_GE(rows, 2);
-    auto Bottom = [&] {
+    auto Bottom = [&]
+    {
         int bottom = 0;
         for (int i = 0; i < 9; ++i)
             bottom = std::max(bottom, int(ItemRect(h, i).bottom));
@@ -280,7 +303,8 @@ TEST_F(TabControlTest, OwnerDrawnTabsGoToTheParent)
 TEST_F(TabControlTest, DestroyedByItsParentWhileChanging)
 {
     HWND h = Tabs(0, 3);
-    m_answer = [&](NMHDR* nm) -> LRESULT {
+    m_answer = [&](NMHDR* nm) -> LRESULT
+    {
         if (nm->code == TCN_SELCHANGING)
             DestroyWindow(nm->hwndFrom);
         return 0;
