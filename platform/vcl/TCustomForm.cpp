@@ -457,6 +457,8 @@ int TCustomForm::ShowModal()
             if (IsWindow(h))
                 EnableWindow(h, TRUE);
     };
+    // The application being told to end while the form runs ends the form too.
+    const bool terminatedBefore = Application->GetTerminated();
     try
     {
         Show();
@@ -465,11 +467,12 @@ int TCustomForm::ShowModal()
             Application->HandleMessage();
             if (!*alive)
                 break;
-            if (Application->GetTerminated())
+            const bool quitting = !terminatedBefore && Application->GetTerminated();
+            if (quitting)
                 m_modalResult = mrCancel;
             if (m_modalResult == mrNone)
                 continue;
-            if (!CloseModal() || !*alive)
+            if (!CloseModal(quitting) || !*alive)
                 continue;
             break;
         }
@@ -494,10 +497,10 @@ int TCustomForm::ShowModal()
     return m_modalResult;
 }
 
-bool TCustomForm::CloseModal()
+bool TCustomForm::CloseModal(bool quitting)
 {
     const std::shared_ptr<bool> alive = m_alive;
-    if (!Application->GetTerminated() && !CloseQuery())
+    if (!quitting && !CloseQuery())
     {
         if (*alive)
             m_modalResult = mrNone;
@@ -509,7 +512,7 @@ bool TCustomForm::CloseModal()
     DoClose(action);
     if (!*alive)
         return true;
-    if (action == caNone && !Application->GetTerminated())
+    if (action == caNone && !quitting)
     {
         m_modalResult = mrNone;
         return false;

@@ -106,7 +106,8 @@ class TCustomForm : public TWinControl
     void ApplyAlpha();
     void DoClose(TCloseAction& action);
     // OnCloseQuery and OnClose of a modal form whose ModalResult was set; false keeps it open.
-    bool CloseModal();
+    // When the application is quitting the form closes whatever the handlers say.
+    bool CloseModal(bool quitting);
 
     TBorderStyle m_borderStyle = bsSizeable;
     TBorderIcons m_borderIcons;
