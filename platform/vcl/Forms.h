@@ -106,8 +106,17 @@ constexpr TModalResult mrYesToAll = 10;
 
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
-// Key is the shortcut code (ShortCut.h); setting handled stops it going further.
-using TShortCutEvent = std::function<void(TObject* sender, int key, bool& handled)>;
+// A key message as a form's shortcut handling sees it.
+struct TWMKey
+{
+    UINT Msg = 0;
+    WORD CharCode = 0;
+    LPARAM KeyData = 0;
+    LRESULT Result = 0;
+};
+
+// Setting handled keeps the key from the control it was meant for.
+using TShortCutEvent = std::function<void(TWMKey& msg, bool& handled)>;
 
 // Posted to a form that asked to be freed once its messages are done.
 constexpr UINT CM_RELEASE = CM_BASE + 33;

@@ -1,7 +1,6 @@
 #include "TApplication.h"
 
 #include "HiddenWindow.h"
-#include "ShortCut.h"
 #include "TCustomForm.h"
 #include "THintWindow.h"
 #include "TScreen.h"
@@ -133,8 +132,8 @@ bool TApplication::IsKeyMsg(MSG& msg)
         return true;
     if (form && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN))
     {
-        const TShiftState shift = KeyDataToShiftState(msg.lParam);
-        if (form->IsShortCut(static_cast<WORD>(msg.wParam), shift))
+        TWMKey key{msg.message, static_cast<WORD>(msg.wParam), msg.lParam, 0};
+        if (form->IsShortCut(key))
             return true;
     }
     return TWinControl::IsKeyMsg(msg);

@@ -1,7 +1,6 @@
 #include "TCustomForm.h"
 
 #include "EInvalidOperation.h"
-#include "ShortCut.h"
 #include "TApplication.h"
 #include "TScreen.h"
 
@@ -522,11 +521,11 @@ bool TCustomForm::CloseModal(bool quitting)
     return true;
 }
 
-bool TCustomForm::IsShortCut(WORD key, TShiftState shift)
+bool TCustomForm::IsShortCut(TWMKey& message)
 {
     bool handled = false;
     if (OnShortCut)
-        OnShortCut(this, ShortCut(key, shift), handled);
+        OnShortCut(message, handled);
     return handled;
 }
 
@@ -567,15 +566,18 @@ bool TCustomForm::PreviewKey(MSG& msg)
 
 void TCustomForm::PaintWindow(HDC dc)
 {
-    EraseBackground(dc);
-    if (!OnPaint)
-        return;
     m_canvas.Lock();
     m_canvas.FreeHandle();
     m_canvas.SetHandle(dc);
-    OnPaint(this);
+    Paint();
     m_canvas.SetHandle(nullptr);
     m_canvas.Unlock();
+}
+
+void TCustomForm::Paint()
+{
+    if (OnPaint)
+        OnPaint(this);
 }
 
 void TCustomForm::DestroyWnd()

@@ -65,8 +65,8 @@ class TCustomForm : public TWinControl
     void Show();
     void BringToFront();
 
-    // Offers a shortcut to OnShortCut; true when taken.
-    virtual bool IsShortCut(WORD key, TShiftState shift);
+    // Offers a key down to OnShortCut; true when taken.
+    virtual bool IsShortCut(TWMKey& message);
     // What KeyPreview gives the form of a key meant for one of its controls: true when the
     // form's handlers took it (cleared the key).
     bool PreviewKey(MSG& msg);
@@ -90,6 +90,8 @@ class TCustomForm : public TWinControl
     void CreateWnd() override;
     void DestroyWnd() override;
     void PaintWindow(HDC dc) override;
+    // Draws on Canvas over the form's colour: OnPaint.
+    virtual void Paint();
     void Notification(TComponent* component, TOperation operation) override;
     void WndProc(TMessage& message) override;
     virtual void DoShow();

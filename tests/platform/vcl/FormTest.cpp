@@ -256,9 +256,10 @@ TEST_F(FormTest, OnShortCutTakesTheKeyBeforeTheControl)
     Box box(&form, Rect(10, 10, 110, 60));
     int shortcuts = 0;
     int childKeys = 0;
-    form.OnShortCut = [&](TObject*, int code, bool& handled)
+    form.OnShortCut = [&](TWMKey& msg, bool& handled)
     {
-        if (code == ShortCut('S', TShiftState() << ssCtrl))
+        EXPECT_EQ(msg.Msg, static_cast<UINT>(WM_KEYDOWN));
+        if (ShortCut(msg.CharCode, KeyDataToShiftState(msg.KeyData)) == ShortCut('S', TShiftState() << ssCtrl))
         {
             ++shortcuts;
             handled = true;
@@ -428,6 +429,28 @@ TEST_F(FormTest, ActiveControlGetsTheFocusWhenTheFormShows)
     first.SetFocus();
     EXPECT_EQ(form.GetActiveControl(), &first);
     EXPECT_EQ(Screen->GetActiveControl(), &first);
+}
+
+TEST_F(FormTest, OnPaintDrawsOnTheCanvasOverTheFormsColour)
+{
+    TForm form(nullptr);
+    form.SetBorderStyle(bsNone);
+    form.SetBounds(40, 40, 120, 80);
+    form.SetColor(clWhite);
+    int paints = 0;
+    form.OnPaint = [&](TObject*)
+    {
+        ++paints;
+        form.GetCanvas()->GetBrush()->SetColor(clBlue);
+        form.GetCanvas()->FillRect(Rect(10, 10, 30, 30));
+    };
+    form.Show();
+    UpdateWindow(form.GetHandle());
+    Application->ProcessMessages();
+    raster::OwnedSurface shot = win32::ReadWindowPixels(form.GetHandle());
+    EXPECT_GE(paints, 1);
+    EXPECT_EQ(PixelAt(shot, 20, 20), 0x0000FFu);
+    EXPECT_EQ(PixelAt(shot, 50, 50), 0xFFFFFFu);
 }
 
 struct Layout
