@@ -34,6 +34,9 @@ TCustomForm::~TCustomForm()
         m_modalResult = mrCancel;
     if (OnDestroy)
         OnDestroy(this);
+    // Owned forms go while this window still owns theirs: the window system would otherwise
+    // destroy their windows under them.
+    DestroyComponents();
     Screen->RemoveForm(this);
     Application->FormDestroyed(this);
     m_canvas.FreeHandle();

@@ -10,6 +10,8 @@
 #include "TScreen.h"
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -54,6 +56,19 @@ class FormTest : public ControlFixture
         m_display->InjectMouseMove(p.x, p.y);
         m_display->InjectButton(p.x, p.y, 1, true);
         m_display->InjectButton(p.x, p.y, 1, false);
+    }
+};
+
+class Box : public TCustomControl
+{
+  public:
+    Box(TWinControl* parent, TRect bounds, TAlign align = alNone) : TCustomControl(parent)
+    {
+        SetControlStyle(GetControlStyle() | csAcceptsControls);
+        SetBoundsRect(bounds);
+        SetAlign(align);
+        SetTabStop(true);
+        SetParent(parent);
     }
 };
 
@@ -183,25 +198,103 @@ TEST_F(FormTest, ModalFormDisablesTheOtherFormsAndRestoresThem)
     EXPECT_FALSE(IsWindowEnabled(alreadyOff.GetHandle()));
 }
 
+TEST_F(FormTest, DestroyingAFormDestroysTheFormsItOwnsOnce)
+{
+    auto* owner = new TForm(nullptr);
+    owner->Show();
+    auto* owned = new TForm(owner);
+    auto* early = new TForm(owner);
+    owned->Show();
+    early->Show();
+    auto* child = new Box(owned, Rect(5, 5, 50, 30));
+    HWND childWindow = child->GetHandle();
+    HWND ownedWindow = owned->GetHandle();
+    int destroyed = 0;
+    owned->OnDestroy = [&](TObject*) { ++destroyed; };
+    const int before = Screen->GetFormCount();
+    // A form freed early leaves its owner.
+    delete early;
+    EXPECT_EQ(owner->GetComponentCount(), 1);
+    delete owner;
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(IsWindow(ownedWindow));
+    EXPECT_FALSE(IsWindow(childWindow));
+    EXPECT_EQ(Screen->GetFormCount(), before - 3);
+    Application->ProcessMessages();
+}
+
+TEST_F(FormTest, TerminatingTheApplicationEndsAModalFormWhateverOnCloseQuerySays)
+{
+    TForm form(nullptr);
+    form.SetBounds(60, 60, 240, 160);
+    form.OnCloseQuery = [](TObject*, bool& canClose) { canClose = false; };
+    Script(form, [&](WPARAM, LPARAM) { Application->Terminate(); });
+    Post(form, 0);
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    EXPECT_FALSE(IsWindowVisible(form.GetHandle()));
+    // The quit message the loop left behind ends no later modal loop.
+    Application->ProcessMessages();
+    TForm next(nullptr);
+    Script(next, [&](WPARAM w, LPARAM) { next.SetModalResult(static_cast<TModalResult>(w)); });
+    Post(next, mrOk);
+    EXPECT_EQ(next.ShowModal(), mrOk);
+}
+
+TEST_F(FormTest, ShowHideActivateAndDeactivateEvents)
+{
+    std::vector<std::string> events;
+    TForm a(nullptr);
+    TForm b(nullptr);
+    a.SetBounds(10, 10, 200, 100);
+    b.SetBounds(250, 10, 200, 100);
+    for (auto [form, name] : {std::pair<TForm*, std::string>{&a, "a"}, {&b, "b"}})
+    {
+        form->OnShow = [&events, name](TObject*) { events.push_back(name + ".show"); };
+        form->OnHide = [&events, name](TObject*) { events.push_back(name + ".hide"); };
+        form->OnActivate = [&events, name](TObject*) { events.push_back(name + ".activate"); };
+        form->OnDeactivate = [&events, name](TObject*) { events.push_back(name + ".deactivate"); };
+    }
+    a.Show();
+    Application->ProcessMessages();
+    b.Show();
+    Application->ProcessMessages();
+    b.Hide();
+    Application->ProcessMessages();
+    const std::vector<std::string> expected = {"a.show", "a.activate", "b.show", "a.deactivate", "b.activate",
+                                               "b.hide", "b.deactivate", "a.activate"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(FormTest, MenuBarAndWindowState)
+{
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_STRING, 1, "&File");
+    TForm form(nullptr);
+    form.SetBounds(20, 20, 300, 200);
+    form.SetMenuHandle(bar);
+    form.SetClientHeight(150);
+    form.SetWindowState(wsMaximized);
+    form.Show();
+    EXPECT_EQ(GetMenu(form.GetHandle()), bar);
+    EXPECT_TRUE(IsZoomed(form.GetHandle()));
+    EXPECT_EQ(form.GetWindowState(), wsMaximized);
+    form.SetWindowState(wsNormal);
+    EXPECT_FALSE(IsZoomed(form.GetHandle()));
+    // The client height asked for before the window, the menu bar counted in the frame.
+    RECT client{};
+    ::GetClientRect(form.GetHandle(), &client);
+    EXPECT_EQ(client.bottom, 150);
+    form.SetMenuHandle(nullptr);
+    EXPECT_EQ(GetMenu(form.GetHandle()), nullptr);
+    DestroyMenu(bar);
+}
+
 TEST_F(FormTest, ShowModalOfAVisibleFormRaises)
 {
     TForm form(nullptr);
     form.Show();
     EXPECT_THROW(form.ShowModal(), EInvalidOperation);
 }
-
-class Box : public TCustomControl
-{
-  public:
-    Box(TWinControl* parent, TRect bounds, TAlign align = alNone) : TCustomControl(parent)
-    {
-        SetControlStyle(GetControlStyle() | csAcceptsControls);
-        SetBoundsRect(bounds);
-        SetAlign(align);
-        SetTabStop(true);
-        SetParent(parent);
-    }
-};
 
 TEST_F(FormTest, KeyPreviewLetsTheFormSeeKeysFirst)
 {
