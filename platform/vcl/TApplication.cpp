@@ -87,8 +87,27 @@ void TApplication::FormDestroyed(TCustomForm* form)
 {
     if (m_mainForm == form)
         m_mainForm = nullptr;
-    if (m_hintControl && (m_hintControl == form || form->ContainsControl(m_hintControl)))
+}
+
+void TApplication::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == m_hintControl)
+    {
+        m_hintControl = nullptr;
         CancelHint();
+    }
+}
+
+void TApplication::SetHintControl(TControl* control)
+{
+    if (m_hintControl == control)
+        return;
+    if (m_hintControl)
+        m_hintControl->RemoveFreeNotification(this);
+    m_hintControl = control;
+    if (control)
+        control->FreeNotification(this);
 }
 
 void TApplication::Run()
@@ -114,9 +133,7 @@ void TApplication::Run()
 
 void TApplication::Terminate()
 {
-    if (m_terminated)
-        return;
-    m_terminated = true;
+    // Terminated once the loop reads the quit message.
     PostQuitMessage(0);
 }
 
@@ -146,6 +163,7 @@ bool TApplication::ProcessMessage(MSG& msg)
     if (msg.message == WM_QUIT)
     {
         m_terminated = true;
+        ++m_quitCount;
         return true;
     }
     if (msg.message == CM_RELEASE)
@@ -196,7 +214,7 @@ void TApplication::Idle()
     if (TThread::CheckSynchronize())
         done = false;
     HintTick();
-    if (done && !m_terminated)
+    if (done)
         WaitMessage();
 }
 
@@ -333,7 +351,7 @@ THintWindow* TApplication::GetHintWindow() const
 
 void TApplication::CancelHint()
 {
-    m_hintControl = nullptr;
+    SetHintControl(nullptr);
     m_hintShown = false;
     if (m_hintWindow)
         m_hintWindow->ReleaseHandle();
@@ -351,7 +369,7 @@ void TApplication::HintMouseMessage(const MSG& msg)
         {
             TControl* control = m_hintControl;
             CancelHint();
-            m_hintControl = control;
+            SetHintControl(control);
             m_hintShown = true;
         }
         return;
@@ -369,7 +387,7 @@ void TApplication::HintMouseMessage(const MSG& msg)
     if (control == m_hintControl)
         return;
     CancelHint();
-    m_hintControl = control;
+    SetHintControl(control);
     m_hintSince = win32::ClockMs();
     if (m_showHint && control->GetShowHint() && !control->GetHint().IsEmpty())
         SetTimer(GetHandle(), kHintTimer, 50, nullptr);

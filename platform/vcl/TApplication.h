@@ -36,7 +36,7 @@ class TApplication : public TComponent
 
     // Shows the main form and runs the messages until Terminate (the main form closing).
     void Run();
-    // Ends Run: posts the quit message.
+    // Ends Run (and the modal forms running): posts the quit message.
     void Terminate();
     bool GetTerminated() const { return m_terminated; }
     // Handles every message waiting, then returns.
@@ -93,8 +93,16 @@ class TApplication : public TComponent
     // For TCustomForm: a form is being destroyed.
     void FormDestroyed(TCustomForm* form);
 
+  protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
   private:
+    // A modal form ends when a quit message arrives while it runs.
+    friend class TCustomForm;
+    unsigned GetQuitCount() const { return m_quitCount; }
     void FormCreated(TCustomForm* form);
+    // The control the pointer rests on, forgotten when it is destroyed.
+    void SetHintControl(TControl* control);
     bool ProcessMessage(MSG& msg);
     void Idle();
     void HintMouseMessage(const MSG& msg);
@@ -103,6 +111,7 @@ class TApplication : public TComponent
 
     TCustomForm* m_mainForm = nullptr;
     bool m_terminated = false;
+    unsigned m_quitCount = 0;
     HWND m_handle = nullptr;
     AnsiString m_title;
     AnsiString m_helpFile;

@@ -460,7 +460,7 @@ int TCustomForm::ShowModal()
                 EnableWindow(h, TRUE);
     };
     // The application being told to end while the form runs ends the form too.
-    const bool terminatedBefore = Application->GetTerminated();
+    const unsigned quitsBefore = Application->GetQuitCount();
     try
     {
         Show();
@@ -469,7 +469,7 @@ int TCustomForm::ShowModal()
             Application->HandleMessage();
             if (!*alive)
                 break;
-            const bool quitting = !terminatedBefore && Application->GetTerminated();
+            const bool quitting = Application->GetQuitCount() != quitsBefore;
             if (quitting)
                 m_modalResult = mrCancel;
             if (m_modalResult == mrNone)

@@ -6,9 +6,11 @@
 #include "TApplication.h"
 #include "TForm.h"
 #include "TScreen.h"
+#include "TThread.h"
 #include "scripted.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -85,6 +87,40 @@ TEST_F(ApplicationTest, CreateFormMakesTheFirstFormTheMainFormAndRunEndsWhenItCl
     delete main;
     EXPECT_EQ(Application->GetMainForm(), nullptr);
     EXPECT_EQ(Screen->GetFormCount(), before);
+}
+
+class Closer : public TThread
+{
+  public:
+    Closer() : TThread(true) {}
+    ~Closer() override
+    {
+        Terminate();
+        WaitFor();
+    }
+    std::vector<std::thread::id> ranOn;
+
+  protected:
+    void Execute() override
+    {
+        Synchronize(
+            [this]
+            {
+                ranOn.push_back(std::this_thread::get_id());
+                Application->GetMainForm()->Close();
+            });
+    }
+};
+
+TEST_F(ApplicationTest, RunServesAThreadsSynchronizeCalls)
+{
+    OrderForm* main = nullptr;
+    Application->CreateForm(main);
+    Closer closer;
+    closer.Start();
+    RunGuarded();
+    EXPECT_EQ(closer.ranOn, (std::vector<std::thread::id>{TThread::MainThreadID()}));
+    delete main;
 }
 
 TEST_F(ApplicationTest, OnIdleRunsWhenTheQueueIsEmpty)

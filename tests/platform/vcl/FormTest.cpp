@@ -42,7 +42,9 @@ class FormTest : public ControlFixture
                 }
                 if (m.Msg == WM_TIMER && m.WParam == kGuardTimer)
                 {
+                    // Whatever the handlers say: the test fails rather than hangs.
                     f->SetModalResult(-1);
+                    Application->Terminate();
                     return;
                 }
                 previous(m);

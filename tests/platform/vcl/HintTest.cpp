@@ -130,4 +130,23 @@ TEST_F(HintTest, MovingWithinTheControlDoesNotRestartThePauseAndShowHintOffShows
     EXPECT_EQ(Application->GetHint(), AnsiString("Flip"));
 }
 
+TEST_F(HintTest, AControlDestroyedUnderThePointerIsForgotten)
+{
+    win32::ManualClock clock;
+    auto* form = new TForm(nullptr);
+    form->SetBounds(40, 40, 300, 200);
+    auto* doomed = new Plain(form, Rect(10, 10, 110, 60));
+    doomed->SetHint("Gone");
+    doomed->SetShowHint(true);
+    form->Show();
+    Application->ProcessMessages();
+    MoveTo(*doomed, 20, 20);
+    delete doomed;
+    clock.Advance(5000);
+    Application->ProcessMessages();
+    EXPECT_EQ(Application->GetHintWindow(), nullptr);
+    delete form;
+    Application->ProcessMessages();
+}
+
 } // namespace
