@@ -94,15 +94,30 @@ void TCustomForm::FrameStyles(DWORD& style, DWORD& exStyle) const
         exStyle |= WS_EX_LAYERED;
 }
 
+bool TCustomForm::Embedded() const
+{
+    return GetParent() != nullptr || GetParentWindow() != nullptr;
+}
+
 void TCustomForm::CreateParams(TCreateParams& params)
 {
     TWinControl::CreateParams(params);
     // The form's own scroll bars stay hidden: scrolling is its controls' business.
-    params.Style &= ~(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL);
-    params.ExStyle &= ~WS_EX_CONTROLPARENT;
+    params.Style &= ~(WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL);
     DWORD style = 0;
     DWORD exStyle = 0;
     FrameStyles(style, exStyle);
+    if (Embedded())
+    {
+        // A form inside another window is a child window with the frame its style asks for.
+        style &= ~WS_POPUP;
+        exStyle &= ~WS_EX_TOPMOST;
+        params.Style |= style;
+        params.ExStyle |= exStyle;
+        return;
+    }
+    params.Style &= ~WS_CHILD;
+    params.ExStyle &= ~WS_EX_CONTROLPARENT;
     params.Style |= style;
     params.ExStyle |= exStyle;
     if (m_position == poDefault || m_position == poDefaultPosOnly)
@@ -122,6 +137,8 @@ void TCustomForm::CreateWnd()
     if (m_alphaBlend)
         ApplyAlpha();
     // Default positions and sizes are the window system's choice: the bounds follow it.
+    if (Embedded())
+        return;
     RECT r{};
     GetWindowRect(h, &r);
     if (r.left != GetLeft() || r.top != GetTop() || r.right - r.left != GetWidth() || r.bottom - r.top != GetHeight())
@@ -136,6 +153,8 @@ TRect TCustomForm::GetClientRect()
     DWORD style = 0;
     DWORD exStyle = 0;
     FrameStyles(style, exStyle);
+    if (Embedded())
+        style &= ~WS_POPUP;
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, style, m_menu != nullptr, exStyle);
     const int w = GetWidth() - (frame.right - frame.left);
@@ -329,7 +348,8 @@ void TCustomForm::ShowingChanged()
         if (!m_placed)
         {
             m_placed = true;
-            PlaceOnShow();
+            if (!Embedded())
+                PlaceOnShow();
         }
         DoShow();
         if (!GetVisible())

@@ -1,4 +1,4 @@
-// A top-level window built in code: its frame (border style and icons, stay on top, alpha
+// A top-level window built in code (or a child window when it is given a parent): its frame (border style and icons, stay on top, alpha
 // blending), where it first shows (Position), closing with OnCloseQuery/OnClose and the close
 // actions, and ShowModal, whose loop runs until ModalResult is set with the other forms
 // disabled. A form with KeyPreview sees the keys of its controls before they do (through
@@ -101,6 +101,8 @@ class TCustomForm : public TWinControl
 
   private:
     void Init();
+    // In a parent control or window: a child window rather than a top-level one.
+    bool Embedded() const;
     void FrameStyles(DWORD& style, DWORD& exStyle) const;
     void RecreateFrame();
     void ShowingChanged();

@@ -291,6 +291,23 @@ TEST_F(FormTest, MenuBarAndWindowState)
     DestroyMenu(bar);
 }
 
+TEST_F(FormTest, AFormInAnotherWindowIsAChildWindow)
+{
+    TForm panel(nullptr);
+    panel.SetBorderStyle(bsNone);
+    panel.SetBounds(30, 20, 120, 80);
+    panel.SetColor(clRed);
+    panel.SetParentWindow(m_host);
+    panel.Show();
+    ASSERT_TRUE(panel.HandleAllocated());
+    EXPECT_EQ(GetParent(panel.GetHandle()), m_host);
+    EXPECT_TRUE(GetWindowLongA(panel.GetHandle(), GWL_STYLE) & WS_CHILD);
+    EXPECT_EQ(panel.GetClientWidth(), 120);
+    raster::OwnedSurface shot = Shot();
+    EXPECT_EQ(PixelAt(shot, 40, 30), 0xFF0000u);
+    EXPECT_NE(PixelAt(shot, 10, 10), 0xFF0000u);
+}
+
 TEST_F(FormTest, ShowModalOfAVisibleFormRaises)
 {
     TForm form(nullptr);
