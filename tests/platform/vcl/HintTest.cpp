@@ -130,6 +130,57 @@ TEST_F(HintTest, MovingWithinTheControlDoesNotRestartThePauseAndShowHintOffShows
     EXPECT_EQ(Application->GetHint(), AnsiString("Flip"));
 }
 
+TEST_F(HintTest, TheControlMayChangeOrRefuseItsHintBeforeItShows)
+{
+    struct Case
+    {
+        const char* replacement; // null: refuse
+        const char* shown;       // null: no hint window
+    };
+    const Case cases[] = {{"Changed", "Changed"}, {nullptr, nullptr}};
+    for (const Case& c : cases)
+    {
+        win32::ManualClock clock;
+        TForm form(nullptr);
+        form.SetBounds(40, 40, 300, 200);
+        Plain control(&form, Rect(10, 10, 110, 60));
+        control.SetHint("Original|Long");
+        control.SetShowHint(true);
+        TWndMethod previous = control.GetWindowProc();
+        control.SetWindowProc(
+            [&](TMessage& m)
+            {
+                if (m.Msg == CM_HINTSHOW)
+                {
+                    auto* info = reinterpret_cast<THintInfo*>(m.LParam);
+                    EXPECT_EQ(info->HintStr, AnsiString("Original"));
+                    EXPECT_EQ(info->HintControl, &control);
+                    if (c.replacement)
+                        info->HintStr = c.replacement;
+                    m.Result = c.replacement ? 0 : 1;
+                    return;
+                }
+                previous(m);
+            });
+        form.Show();
+        Application->ProcessMessages();
+        MoveTo(control, 20, 20);
+        clock.Advance(Application->GetHintPause());
+        Application->ProcessMessages();
+        THintWindow* hint = Application->GetHintWindow();
+        if (c.shown)
+        {
+            ASSERT_NE(hint, nullptr);
+            EXPECT_EQ(hint->GetCaption(), AnsiString(c.shown));
+        }
+        else
+        {
+            EXPECT_EQ(hint, nullptr);
+        }
+        Application->CancelHint();
+    }
+}
+
 TEST_F(HintTest, AControlDestroyedUnderThePointerIsForgotten)
 {
     win32::ManualClock clock;
