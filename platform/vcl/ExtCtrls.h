@@ -1,15 +1,9 @@
 // Names the panel, bevel, shape, image, splitter and scroll box classes share.
 #pragma once
 #include "TAlignment.h"
+#include "TBorderStyle.h"
 
 #include <functional>
-
-// A control's own single-line frame.
-enum TBorderStyle
-{
-    bsNone,
-    bsSingle
-};
 
 // How a bevel edge is cut into the surface.
 enum TBevelCut

@@ -2,21 +2,12 @@
 // states, close actions and the modal results.
 #pragma once
 #include "Controls.h"
+#include "TBorderStyle.h"
 
 #include <functional>
 #include <string>
 
 class TObject;
-
-enum TBorderStyle
-{
-    bsNone,
-    bsSingle,
-    bsSizeable,
-    bsDialog,
-    bsToolWindow,
-    bsSizeToolWin
-};
 
 enum TBorderIcon
 {

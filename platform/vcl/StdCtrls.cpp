@@ -1,10 +1,5 @@
 #include "StdCtrls.h"
 
-TModalResultHook& ParentFormModalResultHook()
-{
-    static TModalResultHook hook;
-    return hook;
-}
 
 void AssignControlId(HWND window)
 {

@@ -90,10 +90,6 @@ using TDrawItemEvent = std::function<void(TWinControl* control, int index, TRect
 using TMeasureItemEvent = std::function<void(TWinControl* control, int index, int& height)>;
 using TScrollEvent = std::function<void(TObject* sender, TScrollCode code, int& position)>;
 
-// The modal result a button hands to the form it lies on. The form classes fill this in; until
-// they do, a button's ModalResult goes nowhere. Returns true when a form took it.
-using TModalResultHook = std::function<bool(TControl* button, int modalResult)>;
-TModalResultHook& ParentFormModalResultHook();
 
 // Gives a child window an identifier of its own, so that the messages its parent gets about it
 // by identifier alone (WM_MEASUREITEM) find it among its siblings.

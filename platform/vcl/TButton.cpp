@@ -1,5 +1,7 @@
 #include "TButton.h"
 
+#include "TCustomForm.h"
+
 TButton::TButton(TComponent* owner) : TButtonControl(owner)
 {
     SetTabStop(true);
@@ -23,8 +25,9 @@ void TButton::CreateParams(TCreateParams& params)
 
 void TButton::Click()
 {
-    if (m_modalResult != 0 && ParentFormModalResultHook())
-        ParentFormModalResultHook()(this, m_modalResult);
+    if (m_modalResult != 0)
+        if (TCustomForm* form = GetParentForm(this))
+            form->SetModalResult(m_modalResult);
     TButtonControl::Click();
 }
 

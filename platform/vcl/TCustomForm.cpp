@@ -647,3 +647,11 @@ void TCustomForm::WndProc(TMessage& message)
     }
     TWinControl::WndProc(message);
 }
+
+TCustomForm* GetParentForm(TControl* control)
+{
+    for (TControl* c = control; c; c = c->GetParent())
+        if (auto* form = dynamic_cast<TCustomForm*>(c))
+            return form;
+    return nullptr;
+}

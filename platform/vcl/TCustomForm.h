@@ -131,3 +131,7 @@ class TCustomForm : public TWinControl
     bool m_modal = false;
     bool m_placed = false;
 };
+
+// The form a control lies on: the nearest form among its parents (the control itself when it is
+// one), or null.
+TCustomForm* GetParentForm(TControl* control);

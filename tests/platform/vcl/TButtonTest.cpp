@@ -2,6 +2,7 @@
 // Cancel answering Enter and Escape, ModalResult handed to the form through the hook.
 #include "ControlTestSupport.h"
 #include "TButton.h"
+#include "TForm.h"
 
 #include <vector>
 
@@ -30,7 +31,6 @@ class ButtonTest : public ControlFixture
     }
     void TearDown() override
     {
-        ParentFormModalResultHook() = nullptr;
         form.reset();
         ControlFixture::TearDown();
     }
@@ -97,22 +97,25 @@ TEST_F(ButtonTest, DefaultAndCancelAnswerEnterAndEscape)
     EXPECT_EQ(GetWindowLongA(button->GetHandle(), GWL_STYLE) & BS_TYPEMASK, LONG(BS_PUSHBUTTON));
 }
 
-TEST_F(ButtonTest, ModalResultGoesToTheFormBeforeOnClick)
+TEST(ButtonOnForm, ModalResultGoesToTheFormBeforeOnClick)
 {
+    TForm form(nullptr);
+    auto* panel = new TWinControl(&form);
+    panel->SetParent(&form);
+    auto* ok = new TButton(&form);
+    ok->SetParent(panel); // the form is found through every parent between
     std::vector<int> log;
-    ParentFormModalResultHook() = [&](TControl* b, int result) {
-        EXPECT_EQ(b, button);
-        log.push_back(result);
-        return true;
-    };
-    button->OnClick = [&](TObject*) { log.push_back(-1); };
-    Click(30, 30);
-    Pump();
-    EXPECT_EQ(log, std::vector<int>{-1});
-    button->SetModalResult(2);
-    Click(30, 30);
-    Pump();
-    EXPECT_EQ(log, (std::vector<int>{-1, 2, -1}));
+    ok->OnClick = [&](TObject*) { log.push_back(form.GetModalResult()); };
+    ok->Click();
+    EXPECT_EQ(log, std::vector<int>{mrNone});
+    ok->SetModalResult(mrCancel);
+    ok->Click();
+    EXPECT_EQ(log, (std::vector<int>{mrNone, mrCancel}));
+    EXPECT_EQ(GetParentForm(panel), &form);
+    TButton loose(nullptr);
+    EXPECT_EQ(GetParentForm(&loose), nullptr);
+    loose.SetModalResult(mrOk);
+    loose.Click(); // no form: nothing to tell, no harm
 }
 
 } // namespace
