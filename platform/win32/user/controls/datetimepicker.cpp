@@ -9,6 +9,7 @@
 #include "controls/monthcalendar.h"
 #include "controls/notify.h"
 #include "controls/updown.h"
+#include "controls/controlstate.h"
 #include "windows.h"
 #include "wintime.h"
 
@@ -70,7 +71,7 @@ class DateTimePicker
 
 DateTimePicker* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<DateTimePicker*>(GetWindowLongPtrA(hwnd, 0));
+    return ControlState<DateTimePicker>(hwnd);
 }
 
 bool DateTimePicker::Alive(HWND hwnd) const
@@ -607,14 +608,13 @@ LRESULT CALLBACK DateTimePickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     if (msg == WM_NCCREATE && !picker)
     {
         picker = new DateTimePicker(hwnd);
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(picker));
+        AttachControlState(hwnd, picker);
     }
     if (!picker)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     if (msg == WM_NCDESTROY)
     {
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete picker;
+        FreeControlState(hwnd, picker);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     return picker->Handle(msg, wParam, lParam);

@@ -5,6 +5,7 @@
 
 #include "controls/builtin.h"
 #include "controls/cliptext.h"
+#include "controls/controlstate.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -188,7 +189,7 @@ class EditControl
 
 EditControl* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<EditControl*>(GetWindowLongPtrA(hwnd, 0));
+    return ControlState<EditControl>(hwnd);
 }
 
 // Whether the control survived a call that may have destroyed it: only the handle and the old
@@ -1571,14 +1572,13 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_NCCREATE && !edit)
     {
         edit = new EditControl(hwnd);
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(edit));
+        AttachControlState(hwnd, edit);
     }
     if (!edit)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     if (msg == WM_NCDESTROY)
     {
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete edit;
+        FreeControlState(hwnd, edit);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     if (msg == WM_NCCREATE && lParam)

@@ -6,6 +6,7 @@
 #include "controls/builtin.h"
 #include "controls/imagelist.h"
 #include "controls/notify.h"
+#include "controls/controlstate.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ struct HeaderState
 
 HeaderState* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<HeaderState*>(GetWindowLongPtrA(hwnd, 0));
+    return win32::controls::ControlState<HeaderState>(hwnd);
 }
 
 LONG StyleOf(HWND hwnd)
@@ -588,11 +589,10 @@ LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg)
     {
     case WM_NCCREATE:
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new HeaderState));
+        win32::controls::AttachControlState(hwnd, new HeaderState);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
-        delete s;
-        SetWindowLongPtrA(hwnd, 0, 0);
+        win32::controls::FreeControlState(hwnd, s);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     default:
         break;

@@ -4,6 +4,7 @@
 #include "controls/listboxdir.h"
 #include "controls/listboximpl.h"
 #include "controls/listboxselection.h"
+#include "controls/controlstate.h"
 #include "windows.h"
 
 #include <strings.h>
@@ -64,7 +65,7 @@ constexpr LONG kTypeAheadMs = 1000;
 
 ListBox* Get(HWND hwnd)
 {
-    return reinterpret_cast<ListBox*>(GetWindowLongPtrA(hwnd, 0));
+    return ControlState<ListBox>(hwnd);
 }
 
 DWORD Style(const ListBox* lb)
@@ -1383,7 +1384,7 @@ LRESULT ListBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         // Only a fixed owner-drawn list without strings can go without data.
         lb->nodata = (cs->style & LBS_NODATA) && (cs->style & LBS_OWNERDRAWFIXED) &&
                      !(cs->style & (LBS_HASSTRINGS | LBS_SORT | LBS_OWNERDRAWVARIABLE));
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(lb));
+        AttachControlState(hwnd, lb);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     if (!lb)
@@ -1404,8 +1405,7 @@ LRESULT ListBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY:
         if (!lb->items.empty())
             Reset(lb);
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete lb;
+        FreeControlState(hwnd, lb);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_STYLECHANGED:
         // Owner-draw styles may be given after creation: the owner measures again.

@@ -2,6 +2,7 @@
 
 #include "controls/builtin.h"
 #include "controls/datefields.h"
+#include "controls/controlstate.h"
 #include "windows.h"
 #include "wintime.h"
 
@@ -32,7 +33,7 @@ struct Calendar
 
 Calendar* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<Calendar*>(GetWindowLongPtrA(hwnd, 0));
+    return ControlState<Calendar>(hwnd);
 }
 
 RECT Arrow(bool next)
@@ -209,15 +210,14 @@ LRESULT CALLBACK CalendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_NCCREATE && !c)
     {
         c = new Calendar;
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(c));
+        AttachControlState(hwnd, c);
     }
     if (!c)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     switch (msg)
     {
     case WM_NCDESTROY:
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete c;
+        FreeControlState(hwnd, c);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;

@@ -6,6 +6,7 @@
 
 #include "controls/builtin.h"
 #include "controls/richeditcontrol.h"
+#include "controls/controlstate.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -495,14 +496,13 @@ LRESULT CALLBACK RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_NCCREATE && !edit)
     {
         edit = new RichEditControl(hwnd);
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(edit));
+        AttachControlState(hwnd, edit);
     }
     if (!edit)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     if (msg == WM_NCDESTROY)
     {
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete edit;
+        FreeControlState(hwnd, edit);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     return edit->Handle(msg, wParam, lParam);

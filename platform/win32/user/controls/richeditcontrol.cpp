@@ -4,6 +4,7 @@
 
 #include "controls/cliptext.h"
 #include "controls/notify.h"
+#include "controls/controlstate.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ using namespace richedit;
 
 RichEditControl* RichEditOf(HWND hwnd)
 {
-    return reinterpret_cast<RichEditControl*>(GetWindowLongPtrA(hwnd, 0));
+    return win32::controls::ControlState<RichEditControl>(hwnd);
 }
 
 RichEditControl::RichEditControl(HWND hwnd) : m_hwnd(hwnd)

@@ -5,6 +5,7 @@
 #include "controls/statusbar.h"
 
 #include "controls/builtin.h"
+#include "controls/controlstate.h"
 #include "ownerdraw.h"
 #include "scrollbarmodel.h"
 #include "windows.h"
@@ -39,7 +40,7 @@ struct State
 
 State* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<State*>(GetWindowLongPtrA(hwnd, 0));
+    return win32::controls::ControlState<State>(hwnd);
 }
 
 DWORD StyleOf(HWND hwnd)
@@ -339,7 +340,7 @@ LRESULT CALLBACK StatusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         auto* made = new State;
         if (const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam); cs && cs->lpszName)
             made->parts[0].text = std::string(cs->lpszName, strnlen(cs->lpszName, 0x7FFF));
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(made));
+        win32::controls::AttachControlState(hwnd, made);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     case WM_CREATE:
@@ -347,8 +348,7 @@ LRESULT CALLBACK StatusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             Place(hwnd, *s);
         return 0;
     case WM_NCDESTROY:
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete s;
+        win32::controls::FreeControlState(hwnd, s);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_ERASEBKGND:
         return 1;

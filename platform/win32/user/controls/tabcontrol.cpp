@@ -5,6 +5,7 @@
 #include "controls/builtin.h"
 #include "controls/imagelist.h"
 #include "controls/notify.h"
+#include "controls/controlstate.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ struct TabState
 
 TabState* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<TabState*>(GetWindowLongPtrA(hwnd, 0));
+    return win32::controls::ControlState<TabState>(hwnd);
 }
 
 LONG StyleOf(HWND hwnd)
@@ -407,11 +408,10 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg)
     {
     case WM_NCCREATE:
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new TabState));
+        win32::controls::AttachControlState(hwnd, new TabState);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
-        delete s;
-        SetWindowLongPtrA(hwnd, 0, 0);
+        win32::controls::FreeControlState(hwnd, s);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     default:
         break;

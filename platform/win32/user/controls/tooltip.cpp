@@ -4,6 +4,7 @@
 #include "controls/tooltip.h"
 
 #include "controls/builtin.h"
+#include "controls/controlstate.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ struct TipState
 
 TipState* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<TipState*>(GetWindowLongPtrA(hwnd, 0));
+    return win32::controls::ControlState<TipState>(hwnd);
 }
 
 int Delay(const TipState& s, int which)
@@ -455,7 +456,7 @@ LRESULT CALLBACK TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg)
     {
     case WM_NCCREATE:
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new TipState));
+        win32::controls::AttachControlState(hwnd, new TipState);
         // Always a topmost popup of its own, whatever the creator asked for.
         SetWindowLongA(hwnd, GWL_STYLE, LONG((GetWindowLongA(hwnd, GWL_STYLE) & ~(WS_CHILD | WS_CAPTION | WS_THICKFRAME)) | WS_POPUP));
         SetWindowLongA(hwnd, GWL_EXSTYLE, GetWindowLongA(hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);

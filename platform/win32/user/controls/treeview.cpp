@@ -6,6 +6,7 @@
 #include "controls/mergesort.h"
 #include "controls/notify.h"
 #include "controls/treeviewimpl.h"
+#include "controls/controlstate.h"
 #include "windows.h"
 
 #include <strings.h>
@@ -1071,7 +1072,7 @@ LRESULT Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         tv->hwnd = hwnd;
         tv->font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
         MakeBoldFont(tv);
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(tv));
+        win32::controls::AttachControlState(hwnd, tv);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     if (!tv)
@@ -1365,7 +1366,7 @@ LRESULT Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 TreeView* Get(HWND hwnd)
 {
-    return hwnd ? reinterpret_cast<TreeView*>(GetWindowLongPtrA(hwnd, 0)) : nullptr;
+    return hwnd ? win32::controls::ControlState<TreeView>(hwnd) : nullptr;
 }
 
 DWORD Style(const TreeView* tv)
