@@ -26,4 +26,20 @@ void FreeControlState(HWND hwnd, T* state)
     delete state;
 }
 
+// The state that answers msg for a control whose state is made on WM_NCCREATE (by make()) and freed on
+// WM_NCDESTROY: nullptr before the one and from the other on, where the caller lets DefWindowProcA answer.
+template <class T, class Make>
+T* StateForMessage(HWND hwnd, UINT msg, Make make)
+{
+    T* state = ControlState<T>(hwnd);
+    if (msg == WM_NCCREATE && !state)
+        state = AttachControlState(hwnd, make());
+    if (state && msg == WM_NCDESTROY)
+    {
+        FreeControlState(hwnd, state);
+        return nullptr;
+    }
+    return state;
+}
+
 } // namespace win32::controls

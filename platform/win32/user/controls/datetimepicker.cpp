@@ -604,19 +604,10 @@ LRESULT DateTimePicker::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK DateTimePickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    DateTimePicker* picker = StateOf(hwnd);
-    if (msg == WM_NCCREATE && !picker)
-    {
-        picker = new DateTimePicker(hwnd);
-        AttachControlState(hwnd, picker);
-    }
+    DateTimePicker* picker =
+        StateForMessage<DateTimePicker>(hwnd, msg, [hwnd] { return new DateTimePicker(hwnd); });
     if (!picker)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY)
-    {
-        FreeControlState(hwnd, picker);
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
     return picker->Handle(msg, wParam, lParam);
 }
 

@@ -1568,19 +1568,9 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    EditControl* edit = StateOf(hwnd);
-    if (msg == WM_NCCREATE && !edit)
-    {
-        edit = new EditControl(hwnd);
-        AttachControlState(hwnd, edit);
-    }
+    EditControl* edit = StateForMessage<EditControl>(hwnd, msg, [hwnd] { return new EditControl(hwnd); });
     if (!edit)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY)
-    {
-        FreeControlState(hwnd, edit);
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
     if (msg == WM_NCCREATE && lParam)
         edit->WantBars(reinterpret_cast<const CREATESTRUCTA*>(lParam)->style);
     const LRESULT result = edit->Handle(msg, wParam, lParam);

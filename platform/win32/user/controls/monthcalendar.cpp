@@ -206,19 +206,11 @@ void Paint(HWND hwnd, Calendar& c, HDC dc)
 
 LRESULT CALLBACK CalendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    Calendar* c = StateOf(hwnd);
-    if (msg == WM_NCCREATE && !c)
-    {
-        c = new Calendar;
-        AttachControlState(hwnd, c);
-    }
+    Calendar* c = StateForMessage<Calendar>(hwnd, msg, [] { return new Calendar; });
     if (!c)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     switch (msg)
     {
-    case WM_NCDESTROY:
-        FreeControlState(hwnd, c);
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     case WM_ERASEBKGND:

@@ -492,19 +492,9 @@ namespace
 
 LRESULT CALLBACK RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    RichEditControl* edit = RichEditOf(hwnd);
-    if (msg == WM_NCCREATE && !edit)
-    {
-        edit = new RichEditControl(hwnd);
-        AttachControlState(hwnd, edit);
-    }
+    RichEditControl* edit = StateForMessage<RichEditControl>(hwnd, msg, [hwnd] { return new RichEditControl(hwnd); });
     if (!edit)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY)
-    {
-        FreeControlState(hwnd, edit);
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
     return edit->Handle(msg, wParam, lParam);
 }
 

@@ -21,7 +21,7 @@ using namespace richedit;
 
 RichEditControl* RichEditOf(HWND hwnd)
 {
-    return win32::controls::ControlState<RichEditControl>(hwnd);
+    return ControlState<RichEditControl>(hwnd);
 }
 
 RichEditControl::RichEditControl(HWND hwnd) : m_hwnd(hwnd)
