@@ -6,6 +6,7 @@
 #include "controls/builtin.h"
 #include "controls/cliptext.h"
 #include "controls/controlstate.h"
+#include "controls/editreplies.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -1403,15 +1404,8 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         m_typing = false;
         return 0;
     case EM_GETSEL:
-    {
-        const DWORD from = static_cast<DWORD>(std::min(m_anchor, m_caret));
-        const DWORD to = static_cast<DWORD>(std::max(m_anchor, m_caret));
-        if (wParam)
-            *reinterpret_cast<DWORD*>(wParam) = from;
-        if (lParam)
-            *reinterpret_cast<DWORD*>(lParam) = to;
-        return MAKELONG(std::min<DWORD>(from, 0xFFFF), std::min<DWORD>(to, 0xFFFF));
-    }
+        return AnswerGetSel(static_cast<DWORD>(std::min(m_anchor, m_caret)),
+                            static_cast<DWORD>(std::max(m_anchor, m_caret)), wParam, lParam);
     case EM_SETSEL:
     {
         const int start = static_cast<int>(wParam);
@@ -1494,13 +1488,7 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case EM_GETLIMITTEXT:
         return m_limit;
     case EM_SETREADONLY:
-    {
-        DWORD style = Style();
-        style = wParam ? (style | ES_READONLY) : (style & ~static_cast<DWORD>(ES_READONLY));
-        SetWindowLongPtrA(m_hwnd, GWL_STYLE, static_cast<LONG_PTR>(style));
-        InvalidateRect(m_hwnd, nullptr, TRUE);
-        return TRUE;
-    }
+        return SetReadOnlyStyle(m_hwnd, wParam != 0);
     case EM_SETPASSWORDCHAR:
     {
         if (Multi())

@@ -5,8 +5,9 @@
 #include "controls/richedit.h"
 
 #include "controls/builtin.h"
-#include "controls/richeditcontrol.h"
 #include "controls/controlstate.h"
+#include "controls/editreplies.h"
+#include "controls/richeditcontrol.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -303,15 +304,7 @@ LRESULT RichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         return IsClipboardFormatAvailable(CF_TEXT) ? TRUE : FALSE;
     }
     case EM_GETSEL:
-    {
-        const DWORD from = static_cast<DWORD>(SelMin());
-        const DWORD to = static_cast<DWORD>(SelMax());
-        if (wParam)
-            *reinterpret_cast<DWORD*>(wParam) = from;
-        if (lParam)
-            *reinterpret_cast<DWORD*>(lParam) = to;
-        return MAKELONG(std::min<DWORD>(from, 0xFFFF), std::min<DWORD>(to, 0xFFFF));
-    }
+        return AnswerGetSel(static_cast<DWORD>(SelMin()), static_cast<DWORD>(SelMax()), wParam, lParam);
     case EM_SETSEL:
     {
         const int start = static_cast<int>(wParam);
@@ -435,13 +428,7 @@ LRESULT RichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case EM_GETLIMITTEXT:
         return m_limit;
     case EM_SETREADONLY:
-    {
-        DWORD style = Style();
-        style = wParam ? (style | ES_READONLY) : (style & ~static_cast<DWORD>(ES_READONLY));
-        SetWindowLongPtrA(hwnd, GWL_STYLE, static_cast<LONG_PTR>(style));
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
-    }
+        return SetReadOnlyStyle(hwnd, wParam != 0);
     case EM_GETRECT:
         if (lParam)
             *reinterpret_cast<RECT*>(lParam) = FormatRect();
