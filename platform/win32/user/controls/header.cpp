@@ -7,6 +7,7 @@
 #include "controls/imagelist.h"
 #include "controls/notify.h"
 #include "controls/controlstate.h"
+#include "controls/fontmetrics.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -96,13 +97,7 @@ HFONT FontOf(const HeaderState& s)
 
 int LayoutHeight(HWND hwnd, const HeaderState& s)
 {
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, FontOf(s));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return tm.tmHeight + 8;
+    return win32::controls::FontMetricsOn(hwnd, FontOf(s)).tmHeight + 8;
 }
 
 void HitTest(HWND hwnd, const HeaderState& s, HDHITTESTINFO& info)

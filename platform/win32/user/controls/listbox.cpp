@@ -5,6 +5,7 @@
 #include "controls/listboximpl.h"
 #include "controls/listboxselection.h"
 #include "controls/controlstate.h"
+#include "controls/fontmetrics.h"
 #include "windows.h"
 
 #include <strings.h>
@@ -348,12 +349,7 @@ int MeasureItem(ListBox* lb, int i, ULONG_PTR data)
 
 void FontHeight(ListBox* lb)
 {
-    HDC dc = GetDC(lb->hwnd);
-    HGDIOBJ old = SelectObject(dc, lb->font ? lb->font : GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(lb->hwnd, dc);
+    const TEXTMETRICA tm = FontMetricsOn(lb->hwnd, lb->font ? lb->font : GetStockObject(DEFAULT_GUI_FONT));
     lb->itemHeight = std::max<int>(1, tm.tmHeight);
     if (lb->columnWidth == 0)
         lb->columnWidth = std::max<int>(1, tm.tmAveCharWidth) * kDefaultColumnChars;

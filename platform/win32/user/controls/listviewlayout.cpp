@@ -1,6 +1,7 @@
 // Where the list view's items lie in each view, what a point hits, and scrolling. Every view is a
 // grid of equal cells, so finding an item from a point or the shown items takes no walk over them.
 #include "controls/listviewimpl.h"
+#include "controls/fontmetrics.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -26,12 +27,7 @@ int TextHeight(ListView* lv)
 {
     if (lv->textHeight > 0)
         return lv->textHeight;
-    HDC dc = GetDC(lv->hwnd);
-    HGDIOBJ old = SelectObject(dc, lv->font);
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(lv->hwnd, dc);
+    const TEXTMETRICA tm = FontMetricsOn(lv->hwnd, lv->font);
     lv->textHeight = std::max(1, int(tm.tmHeight));
     return lv->textHeight;
 }

@@ -6,6 +6,7 @@
 
 #include "controls/builtin.h"
 #include "controls/controlstate.h"
+#include "controls/fontmetrics.h"
 #include "ownerdraw.h"
 #include "scrollbarmodel.h"
 #include "windows.h"
@@ -90,12 +91,7 @@ HFONT FontOf(const State& s)
 
 int Height(HWND hwnd, const State& s)
 {
-    HDC hdc = GetDC(hwnd);
-    TEXTMETRICA tm{};
-    HGDIOBJ old = SelectObject(hdc, FontOf(s));
-    GetTextMetricsA(hdc, &tm);
-    SelectObject(hdc, old);
-    ReleaseDC(hwnd, hdc);
+    const TEXTMETRICA tm = win32::controls::FontMetricsOn(hwnd, FontOf(s));
     const int text = std::max<int>(tm.tmHeight, s.minHeight);
     return text + 2 * kBorderY + 4;
 }

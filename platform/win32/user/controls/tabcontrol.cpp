@@ -6,6 +6,7 @@
 #include "controls/imagelist.h"
 #include "controls/notify.h"
 #include "controls/controlstate.h"
+#include "controls/fontmetrics.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -73,12 +74,7 @@ int TabHeight(HWND hwnd, const TabState& s)
 {
     if (s.fixed.cy > 0)
         return s.fixed.cy;
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, FontOf(s));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
+    const TEXTMETRICA tm = win32::controls::FontMetricsOn(hwnd, FontOf(s));
     return std::max(int(tm.tmHeight), int(ImageSize(s).cy)) + 6;
 }
 
