@@ -10,6 +10,7 @@
 #include "controls/notify.h"
 #include "controls/updown.h"
 #include "controls/controlstate.h"
+#include "controls/paintclient.h"
 #include "windows.h"
 #include "wintime.h"
 
@@ -386,14 +387,8 @@ LRESULT DateTimePicker::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(dc);
-        EndPaint(hwnd, &ps);
+        PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(dc); });
         return 0;
-    }
     case WM_ENABLE:
         if (!wParam)
             CloseUp(false, nullptr);

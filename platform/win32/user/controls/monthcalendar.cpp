@@ -3,6 +3,7 @@
 #include "controls/builtin.h"
 #include "controls/datefields.h"
 #include "controls/controlstate.h"
+#include "controls/paintclient.h"
 #include "windows.h"
 #include "wintime.h"
 
@@ -216,14 +217,8 @@ LRESULT CALLBACK CalendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(hwnd, *c, dc);
-        EndPaint(hwnd, &ps);
+        PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(hwnd, *c, dc); });
         return 0;
-    }
     case MCM_GETCURSEL:
         if (SYSTEMTIME* st = reinterpret_cast<SYSTEMTIME*>(lParam))
         {

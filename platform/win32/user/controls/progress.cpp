@@ -4,6 +4,7 @@
 
 #include "controls/builtin.h"
 #include "controls/controlstate.h"
+#include "controls/paintclient.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -34,12 +35,8 @@ int Clamp(const State& s, int64_t v)
     return static_cast<int>(std::clamp<int64_t>(v, lo, hi));
 }
 
-void Paint(HWND hwnd, HDC given)
+void Paint(HWND hwnd, HDC hdc)
 {
-    PAINTSTRUCT ps{};
-    HDC hdc = given ? given : BeginPaint(hwnd, &ps);
-    if (!hdc)
-        return;
     const State* s = StateOf(hwnd);
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
     RECT client{};
@@ -96,8 +93,6 @@ void Paint(HWND hwnd, HDC given)
         if (bar)
             DeleteObject(bar);
     }
-    if (!given)
-        EndPaint(hwnd, &ps);
 }
 
 LRESULT SetPos(HWND hwnd, State& s, int64_t pos)
@@ -143,7 +138,7 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(hwnd, reinterpret_cast<HDC>(wParam));
+        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam), [hwnd](HDC dc) { Paint(hwnd, dc); });
         return 0;
     case WM_SIZE:
         InvalidateRect(hwnd, nullptr, FALSE);

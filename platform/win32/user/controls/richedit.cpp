@@ -8,6 +8,7 @@
 #include "controls/controlstate.h"
 #include "controls/editreplies.h"
 #include "controls/richeditcontrol.h"
+#include "controls/paintclient.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -123,14 +124,8 @@ LRESULT RichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(dc);
-        EndPaint(hwnd, &ps);
+        PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(dc); });
         return 0;
-    }
     case WM_TIMER:
         if (wParam == kBlinkTimer && m_focused)
         {

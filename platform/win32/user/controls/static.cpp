@@ -9,6 +9,7 @@
 #include "controls/button.h"
 #include "controls/label.h"
 #include "controls/controlstate.h"
+#include "controls/paintclient.h"
 #include "dc.h"
 #include "defwnd.h"
 #include "dialog.h"
@@ -331,14 +332,8 @@ LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     }
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hwnd, &ps);
-        if (hdc)
-            Paint(hwnd, hdc);
-        EndPaint(hwnd, &ps);
+        win32::controls::PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(hwnd, dc); });
         return 0;
-    }
     case WM_PRINTCLIENT:
         Paint(hwnd, reinterpret_cast<HDC>(wParam));
         return 0;

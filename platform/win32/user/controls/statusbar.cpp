@@ -7,6 +7,7 @@
 #include "controls/builtin.h"
 #include "controls/controlstate.h"
 #include "controls/fontmetrics.h"
+#include "controls/paintclient.h"
 #include "ownerdraw.h"
 #include "scrollbarmodel.h"
 #include "windows.h"
@@ -167,12 +168,8 @@ bool PaintPart(HWND hwnd, HDC hdc, const Part& p, int index, const RECT& r)
     return true;
 }
 
-void Paint(HWND hwnd, HDC given)
+void Paint(HWND hwnd, HDC hdc)
 {
-    PAINTSTRUCT ps{};
-    HDC hdc = given ? given : BeginPaint(hwnd, &ps);
-    if (!hdc)
-        return;
     RECT c{};
     GetClientRect(hwnd, &c);
     FillRect(hdc, &c, GetSysColorBrush(COLOR_3DFACE));
@@ -204,8 +201,6 @@ void Paint(HWND hwnd, HDC given)
             SelectObject(hdc, oldFont);
         }
     }
-    if (!given)
-        EndPaint(hwnd, &ps);
 }
 
 LRESULT TextOf(const Part* p, char* out)
@@ -349,7 +344,7 @@ LRESULT CALLBACK StatusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(hwnd, reinterpret_cast<HDC>(wParam));
+        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam), [hwnd](HDC dc) { Paint(hwnd, dc); });
         return 0;
     }
     if (!s)

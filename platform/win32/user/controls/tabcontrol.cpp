@@ -7,6 +7,7 @@
 #include "controls/notify.h"
 #include "controls/controlstate.h"
 #include "controls/fontmetrics.h"
+#include "controls/paintclient.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -417,13 +418,8 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg)
     {
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, dc);
-        EndPaint(hwnd, &ps);
+        win32::controls::PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(hwnd, dc); });
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:

@@ -5,6 +5,7 @@
 
 #include "controls/builtin.h"
 #include "controls/controlstate.h"
+#include "controls/paintclient.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -486,13 +487,8 @@ LRESULT CALLBACK TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCHITTEST:
         return HTTRANSPARENT;
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, dc);
-        EndPaint(hwnd, &ps);
+        win32::controls::PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(hwnd, dc); });
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_SETFONT:

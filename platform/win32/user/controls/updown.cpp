@@ -6,6 +6,7 @@
 #include "controls/builtin.h"
 #include "controls/notify.h"
 #include "controls/controlstate.h"
+#include "controls/paintclient.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -298,12 +299,8 @@ void End(HWND hwnd, State& s)
                      reinterpret_cast<LPARAM>(hwnd));
 }
 
-void Paint(HWND hwnd, HDC given)
+void Paint(HWND hwnd, HDC hdc)
 {
-    PAINTSTRUCT ps{};
-    HDC hdc = given ? given : BeginPaint(hwnd, &ps);
-    if (!hdc)
-        return;
     const State* s = StateOf(hwnd);
     RECT c{};
     GetClientRect(hwnd, &c);
@@ -321,8 +318,6 @@ void Paint(HWND hwnd, HDC given)
     DrawFrameControl(hdc, &down, DFC_SCROLL,
                      (horz ? DFCS_SCROLLLEFT : DFCS_SCROLLDOWN) | off |
                          (pressed == Arrow::Down ? DFCS_PUSHED : 0));
-    if (!given)
-        EndPaint(hwnd, &ps);
 }
 
 LRESULT SetPos(HWND hwnd, State& s, int pos)
@@ -428,7 +423,7 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(hwnd, reinterpret_cast<HDC>(wParam));
+        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam), [hwnd](HDC dc) { Paint(hwnd, dc); });
         return 0;
     case WM_ENABLE:
     case WM_SIZE:
