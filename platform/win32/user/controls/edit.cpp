@@ -7,6 +7,7 @@
 #include "controls/cliptext.h"
 #include "controls/controlstate.h"
 #include "controls/editreplies.h"
+#include "controls/scrollcode.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -1344,35 +1345,14 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         const int page =
             vertical ? VisibleLines() : std::max(1, static_cast<int>(rc.right - rc.left) * 2 / 3);
         const int line = vertical ? 1 : m_avgChar;
-        int by = 0;
-        switch (LOWORD(wParam))
-        {
-        case SB_LINEUP:
-            by = -line;
-            break;
-        case SB_LINEDOWN:
-            by = line;
-            break;
-        case SB_PAGEUP:
-            by = -page;
-            break;
-        case SB_PAGEDOWN:
-            by = page;
-            break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-            by = static_cast<int>(static_cast<short>(HIWORD(wParam))) * (vertical ? 1 : m_avgChar) -
-                 (vertical ? m_firstLine : m_xOffset);
-            break;
-        case SB_TOP:
-            by = vertical ? -m_firstLine : -m_xOffset;
-            break;
-        case SB_BOTTOM:
-            by = vertical ? LineCount() : 0;
-            break;
-        default:
+        // The edit scrolls by a distance: the target is taken from where it stands now.
+        const int from = vertical ? m_firstLine : m_xOffset;
+        const int thumb = static_cast<int>(static_cast<short>(HIWORD(wParam))) * (vertical ? 1 : m_avgChar);
+        const std::optional<int> to =
+            ScrollTarget(LOWORD(wParam), from, {line, page, thumb, thumb, vertical ? from + LineCount() : from});
+        if (!to)
             return 0;
-        }
+        const int by = *to - from;
         if (vertical ? ScrollBy(0, by) : ScrollBy(by, 0))
             Notify(vertical ? EN_VSCROLL : EN_HSCROLL);
         return 0;

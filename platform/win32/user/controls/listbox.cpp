@@ -6,6 +6,7 @@
 #include "controls/listboxselection.h"
 #include "controls/controlstate.h"
 #include "controls/fontmetrics.h"
+#include "controls/scrollcode.h"
 #include "windows.h"
 
 #include <strings.h>
@@ -943,68 +944,21 @@ void Char(ListBox* lb, WPARAM ch)
 
 void Scroll(ListBox* lb, WPARAM wParam)
 {
-    int page = PageSize(lb, lb->top);
-    switch (LOWORD(wParam))
-    {
-    case SB_LINEUP:
-        SetTop(lb, lb->top - 1);
-        break;
-    case SB_LINEDOWN:
-        SetTop(lb, lb->top + 1);
-        break;
-    case SB_PAGEUP:
-        SetTop(lb, lb->top - page);
-        break;
-    case SB_PAGEDOWN:
-        SetTop(lb, lb->top + page);
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        SetTop(lb, HIWORD(wParam));
-        break;
-    case SB_TOP:
-        SetTop(lb, 0);
-        break;
-    case SB_BOTTOM:
-        SetTop(lb, Count(lb));
-        break;
-    default:
-        break;
-    }
+    const int page = PageSize(lb, lb->top);
+    const int thumb = HIWORD(wParam);
+    if (const std::optional<int> to = ScrollTarget(LOWORD(wParam), lb->top, {1, page, thumb, thumb, Count(lb)}))
+        SetTop(lb, *to);
 }
 
 // Multi-column lists scroll sideways by whole columns.
 void ColumnScroll(ListBox* lb, WPARAM wParam)
 {
     int rows = Rows(lb);
-    int page = rows * ColumnsShown(lb);
-    switch (LOWORD(wParam))
-    {
-    case SB_LINEUP:
-        SetTop(lb, lb->top - rows);
-        break;
-    case SB_LINEDOWN:
-        SetTop(lb, lb->top + rows);
-        break;
-    case SB_PAGEUP:
-        SetTop(lb, lb->top - page);
-        break;
-    case SB_PAGEDOWN:
-        SetTop(lb, lb->top + page);
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        SetTop(lb, static_cast<int>(std::min<long long>(static_cast<long long>(HIWORD(wParam)) * rows, 0x7fffffff)));
-        break;
-    case SB_TOP:
-        SetTop(lb, 0);
-        break;
-    case SB_BOTTOM:
-        SetTop(lb, MaxTop(lb));
-        break;
-    default:
-        break;
-    }
+    const int page = rows * ColumnsShown(lb);
+    const auto thumb =
+        static_cast<int>(std::min<long long>(static_cast<long long>(HIWORD(wParam)) * rows, 0x7fffffff));
+    if (const std::optional<int> to = ScrollTarget(LOWORD(wParam), lb->top, {rows, page, thumb, thumb, MaxTop(lb)}))
+        SetTop(lb, *to);
 }
 
 void HScroll(ListBox* lb, WPARAM wParam)
@@ -1016,35 +970,10 @@ void HScroll(ListBox* lb, WPARAM wParam)
     }
     int width = Client(lb).right;
     int maxOffset = std::max(0, lb->extent - width);
-    int x = lb->xOffset;
-    switch (LOWORD(wParam))
-    {
-    case SB_LINEUP:
-        x -= 8;
-        break;
-    case SB_LINEDOWN:
-        x += 8;
-        break;
-    case SB_PAGEUP:
-        x -= width;
-        break;
-    case SB_PAGEDOWN:
-        x += width;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        x = HIWORD(wParam);
-        break;
-    case SB_TOP:
-        x = 0;
-        break;
-    case SB_BOTTOM:
-        x = maxOffset;
-        break;
-    default:
-        break;
-    }
-    x = std::clamp(x, 0, maxOffset);
+    const int thumb = HIWORD(wParam);
+    const int x = std::clamp(
+        ScrollTarget(LOWORD(wParam), lb->xOffset, {8, width, thumb, thumb, maxOffset}).value_or(lb->xOffset), 0,
+        maxOffset);
     if (x != lb->xOffset)
     {
         lb->xOffset = x;
