@@ -7,6 +7,7 @@
 #include "Headless.h"
 #include "X11.h"
 #include "windows.h"
+#include "XvfbDriverSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -72,14 +73,12 @@ void Pump()
 TEST(PresentX11, ServerShowsWhatWasDrawn)
 {
     REQUIRE_TOOLS("Xvfb");
-    testenv::XvfbServer server;
-    if (!server.Running())
+    xvfbtest::XvfbDriver xvfb;
+    if (!xvfb.ServerRunning())
         ORACLE_UNAVAILABLE("Xvfb did not come up");
-    auto ours = display::X11::Open(server.Name().c_str());
-    ASSERT_NE(ours, nullptr);
-    display::X11& driver = *ours;
-    display::SetDriver(std::move(ours));
-    ::Display* x = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(xvfb.Driver(), nullptr);
+    display::X11& driver = *xvfb.Driver();
+    ::Display* x = xvfb.X();
     ASSERT_NE(x, nullptr);
     const unsigned long errors = display::X11::ErrorCount();
 
@@ -132,6 +131,4 @@ TEST(PresentX11, ServerShowsWhatWasDrawn)
     Pump();
     driver.Sync();
     EXPECT_EQ(display::X11::ErrorCount(), errors);
-    XCloseDisplay(x);
-    display::UseHeadless();
 }
