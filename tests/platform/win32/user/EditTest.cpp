@@ -171,11 +171,7 @@ class Edit : public InputFixture
     }
     raster::OwnedSurface Shot()
     {
-        UpdateWindow(m_top);
-        Pump();
-        raster::OwnedSurface shown;
-        EXPECT_TRUE(m_display->CopyPresentedPixels(win32::NativeIdOfWindow(m_top), shown));
-        return shown;
+        return Presented(m_top);
     }
 
     HWND m_top = nullptr;

@@ -175,11 +175,7 @@ class RichEdit : public InputFixture
     }
     raster::OwnedSurface Shot()
     {
-        UpdateWindow(m_top);
-        Pump();
-        raster::OwnedSurface shown;
-        EXPECT_TRUE(m_display->CopyPresentedPixels(win32::NativeIdOfWindow(m_top), shown));
-        return shown;
+        return Presented(m_top);
     }
     static void Keep(HWND window, const char* name)
     {
