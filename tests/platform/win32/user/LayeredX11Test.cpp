@@ -24,29 +24,8 @@
 namespace
 {
 
-const char* SolidClass(const char* name, COLORREF colour)
-{
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(GetModuleHandleA(nullptr), name, &wc))
-    {
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hbrBackground = CreateSolidBrush(colour);
-        wc.lpszClassName = name;
-        EXPECT_NE(RegisterClassA(&wc), 0);
-    }
-    return name;
-}
-
-void Pump()
-{
-    MSG msg;
-    for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
-    {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+using xvfbtest::Pump;
+using xvfbtest::SolidClass;
 
 uint32_t RootPixel(::Display* x, int px, int py)
 {

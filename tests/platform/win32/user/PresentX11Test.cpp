@@ -17,29 +17,11 @@
 namespace
 {
 
+using xvfbtest::Pump;
+
 const char* WhiteClass()
 {
-    static const char* name = "PresentX11White";
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(GetModuleHandleA(nullptr), name, &wc))
-    {
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hbrBackground = CreateSolidBrush(RGB(255, 255, 255));
-        wc.lpszClassName = name;
-        EXPECT_NE(RegisterClassA(&wc), 0);
-    }
-    return name;
-}
-
-void Pump()
-{
-    MSG msg;
-    for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
-    {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    return xvfbtest::SolidClass("PresentX11White", RGB(255, 255, 255));
 }
 
 // The server's pixels of the window equal the window's own (the alpha byte aside).

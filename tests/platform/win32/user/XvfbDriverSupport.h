@@ -4,6 +4,9 @@
 #include "../../display/XvfbServer.h"
 #include "Headless.h"
 #include "X11.h"
+#include "windows.h"
+
+#include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 
@@ -45,5 +48,31 @@ class XvfbDriver
     display::X11* m_driver = nullptr;
     ::Display* m_x = nullptr;
 };
+
+// A top-level window class that fills with one colour, registered on first use.
+inline const char* SolidClass(const char* name, COLORREF colour)
+{
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(GetModuleHandleA(nullptr), name, &wc))
+    {
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hbrBackground = CreateSolidBrush(colour);
+        wc.lpszClassName = name;
+        EXPECT_NE(RegisterClassA(&wc), 0);
+    }
+    return name;
+}
+
+// Dispatches what is queued, bounded so that a window that keeps posting cannot hang the test.
+inline void Pump()
+{
+    MSG msg;
+    for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+    {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
 
 } // namespace xvfbtest
