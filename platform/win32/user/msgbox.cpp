@@ -4,6 +4,7 @@
 #include "dc.h"
 #include "dialog.h"
 #include "dialogimpl.h"
+#include "dialogs/dlgtemplatebuilder.h"
 #include "error.h"
 #include "icon.h"
 #include "paint.h"
@@ -248,56 +249,20 @@ INT_PTR CALLBACK BoxProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 // A DLGTEMPLATE with the box's buttons; the layout comes at WM_INITDIALOG.
-std::vector<DWORD> MakeTemplate(const char* caption, const std::vector<ButtonDef>& buttons, int defaultIndex,
-                                UINT type)
+win32::dlg::DialogTemplateBuilder MakeTemplate(const char* caption, const std::vector<ButtonDef>& buttons,
+                                               int defaultIndex, UINT type)
 {
-    std::vector<BYTE> bytes;
-    auto word = [&](WORD w)
-    {
-        bytes.push_back(static_cast<BYTE>(w & 0xFF));
-        bytes.push_back(static_cast<BYTE>(w >> 8));
-    };
-    auto dword = [&](DWORD d)
-    {
-        word(static_cast<WORD>(d & 0xFFFF));
-        word(static_cast<WORD>(d >> 16));
-    };
-    auto string = [&](const char* s)
-    {
-        std::u16string w = win32::utf8::Utf8ToUtf16(s ? s : "");
-        for (char16_t c : w)
-            word(static_cast<WORD>(c));
-        word(0);
-    };
-    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_NOFAILCREATE;
-    dword(style);
-    dword((type & MB_TOPMOST) ? WS_EX_TOPMOST : 0);
-    word(static_cast<WORD>(buttons.size()));
-    for (int i = 0; i < 4; ++i)
-        word(0); // placed when laid out
-    word(0);     // no menu
-    word(0);     // the dialog class
-    string(caption);
-    word(8);
-    string("MS Shell Dlg");
+    using win32::dlg::ItemClass;
+    win32::dlg::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_NOFAILCREATE,
+                                        (type & MB_TOPMOST) ? WS_EX_TOPMOST : 0, 0, 0, caption ? caption : "");
     for (size_t i = 0; i < buttons.size(); ++i)
     {
-        while (bytes.size() % 4)
-            bytes.push_back(0);
         const DWORD kind = static_cast<int>(i) == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        dword(WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | kind);
-        dword(0);
-        for (int k = 0; k < 4; ++k)
-            word(0);
-        word(static_cast<WORD>(buttons[i].id));
-        word(0xFFFF);
-        word(0x0080); // Button
-        string(buttons[i].text);
-        word(0);
+        // Placed when laid out.
+        t.Add(ItemClass::Button, WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | kind, 0, 0, 0, 0,
+              buttons[i].id, buttons[i].text ? buttons[i].text : "");
     }
-    std::vector<DWORD> aligned((bytes.size() + 3) / 4, 0);
-    std::memcpy(aligned.data(), bytes.data(), bytes.size());
-    return aligned;
+    return t;
 }
 
 int ShowBox(HWND owner, const char* text, const char* caption, UINT type, HINSTANCE instance, LPCSTR userIcon,
@@ -334,9 +299,8 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type, HINSTA
         box.defaultIndex = 0;
     box.helpContext = helpContext;
     box.helpCallback = helpCallback;
-    std::vector<DWORD> tmpl = MakeTemplate(caption, box.buttons, box.defaultIndex, type);
-    const INT_PTR r = DialogBoxIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()),
-                                              box.owner, BoxProc, reinterpret_cast<LPARAM>(&box));
+    win32::dlg::DialogTemplateBuilder tmpl = MakeTemplate(caption, box.buttons, box.defaultIndex, type);
+    const INT_PTR r = DialogBoxIndirectParamA(instance, tmpl.Get(), box.owner, BoxProc, reinterpret_cast<LPARAM>(&box));
     return r < 0 ? 0 : static_cast<int>(r);
 }
 

@@ -7,6 +7,8 @@
 #include "class.h"
 #include "controls/builtin.h"
 #include "controls/label.h"
+#include "controls/controlstate.h"
+#include "controls/paintclient.h"
 #include "dc.h"
 #include "defwnd.h"
 #include "draw.h"
@@ -52,7 +54,7 @@ constexpr int kCheckGap = 4;   // between the box and its text
 
 ButtonState* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<ButtonState*>(GetWindowLongPtrA(hwnd, 0));
+    return win32::controls::ControlState<ButtonState>(hwnd);
 }
 
 UINT TypeOf(HWND hwnd)
@@ -415,11 +417,10 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     switch (msg)
     {
     case WM_NCCREATE:
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new ButtonState));
+        win32::controls::AttachControlState(hwnd, new ButtonState);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete state;
+        win32::controls::FreeControlState(hwnd, state);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     default:
         break;
@@ -430,14 +431,8 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     switch (msg)
     {
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hwnd, &ps);
-        if (hdc)
-            Paint(hwnd, hdc);
-        EndPaint(hwnd, &ps);
+        win32::controls::PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(hwnd, dc); });
         return 0;
-    }
     case WM_PRINTCLIENT:
         Paint(hwnd, reinterpret_cast<HDC>(wParam));
         return 0;

@@ -2,6 +2,7 @@
 
 #include "controls/builtin.h"
 #include "controls/listboximpl.h"
+#include "controls/controlstate.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ struct Combo
 
 Combo* Get(HWND hwnd)
 {
-    return reinterpret_cast<Combo*>(GetWindowLongPtrA(hwnd, 0));
+    return ControlState<Combo>(hwnd);
 }
 
 bool Alive(HWND hwnd, Combo* cb)
@@ -658,7 +659,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         cb = new Combo;
         cb->hwnd = hwnd;
         cb->parent = cs->hwndParent;
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(cb));
+        AttachControlState(hwnd, cb);
         // The scroll bar styles are meant for the list: the box itself shows none.
         const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
         if (style & (WS_VSCROLL | WS_HSCROLL))
@@ -681,8 +682,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         // The drop-down is a popup owned by us but not our child: it goes with us.
         if (cb->list && cb->kind != CBS_SIMPLE && IsWindow(cb->list))
             DestroyWindow(cb->list);
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete cb;
+        FreeControlState(hwnd, cb);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_STYLECHANGED:
         // Owner-draw styles may be given after creation: the list follows and the owner measures again.

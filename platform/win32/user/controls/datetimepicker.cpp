@@ -9,6 +9,8 @@
 #include "controls/monthcalendar.h"
 #include "controls/notify.h"
 #include "controls/updown.h"
+#include "controls/controlstate.h"
+#include "controls/paintclient.h"
 #include "windows.h"
 #include "wintime.h"
 
@@ -70,7 +72,7 @@ class DateTimePicker
 
 DateTimePicker* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<DateTimePicker*>(GetWindowLongPtrA(hwnd, 0));
+    return ControlState<DateTimePicker>(hwnd);
 }
 
 bool DateTimePicker::Alive(HWND hwnd) const
@@ -385,14 +387,8 @@ LRESULT DateTimePicker::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(dc);
-        EndPaint(hwnd, &ps);
+        PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(dc); });
         return 0;
-    }
     case WM_ENABLE:
         if (!wParam)
             CloseUp(false, nullptr);
@@ -603,20 +599,10 @@ LRESULT DateTimePicker::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK DateTimePickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    DateTimePicker* picker = StateOf(hwnd);
-    if (msg == WM_NCCREATE && !picker)
-    {
-        picker = new DateTimePicker(hwnd);
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(picker));
-    }
+    DateTimePicker* picker =
+        StateForMessage<DateTimePicker>(hwnd, msg, [hwnd] { return new DateTimePicker(hwnd); });
     if (!picker)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY)
-    {
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete picker;
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
     return picker->Handle(msg, wParam, lParam);
 }
 

@@ -5,6 +5,9 @@
 
 #include "controls/builtin.h"
 #include "controls/cliptext.h"
+#include "controls/controlstate.h"
+#include "controls/editreplies.h"
+#include "controls/scrollcode.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -188,7 +191,7 @@ class EditControl
 
 EditControl* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<EditControl*>(GetWindowLongPtrA(hwnd, 0));
+    return ControlState<EditControl>(hwnd);
 }
 
 // Whether the control survived a call that may have destroyed it: only the handle and the old
@@ -1342,35 +1345,14 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         const int page =
             vertical ? VisibleLines() : std::max(1, static_cast<int>(rc.right - rc.left) * 2 / 3);
         const int line = vertical ? 1 : m_avgChar;
-        int by = 0;
-        switch (LOWORD(wParam))
-        {
-        case SB_LINEUP:
-            by = -line;
-            break;
-        case SB_LINEDOWN:
-            by = line;
-            break;
-        case SB_PAGEUP:
-            by = -page;
-            break;
-        case SB_PAGEDOWN:
-            by = page;
-            break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-            by = static_cast<int>(static_cast<short>(HIWORD(wParam))) * (vertical ? 1 : m_avgChar) -
-                 (vertical ? m_firstLine : m_xOffset);
-            break;
-        case SB_TOP:
-            by = vertical ? -m_firstLine : -m_xOffset;
-            break;
-        case SB_BOTTOM:
-            by = vertical ? LineCount() : 0;
-            break;
-        default:
+        // The edit scrolls by a distance: the target is taken from where it stands now.
+        const int from = vertical ? m_firstLine : m_xOffset;
+        const int thumb = static_cast<int>(static_cast<short>(HIWORD(wParam))) * (vertical ? 1 : m_avgChar);
+        const std::optional<int> to =
+            ScrollTarget(LOWORD(wParam), from, {line, page, thumb, thumb, vertical ? from + LineCount() : from});
+        if (!to)
             return 0;
-        }
+        const int by = *to - from;
         if (vertical ? ScrollBy(0, by) : ScrollBy(by, 0))
             Notify(vertical ? EN_VSCROLL : EN_HSCROLL);
         return 0;
@@ -1402,15 +1384,8 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         m_typing = false;
         return 0;
     case EM_GETSEL:
-    {
-        const DWORD from = static_cast<DWORD>(std::min(m_anchor, m_caret));
-        const DWORD to = static_cast<DWORD>(std::max(m_anchor, m_caret));
-        if (wParam)
-            *reinterpret_cast<DWORD*>(wParam) = from;
-        if (lParam)
-            *reinterpret_cast<DWORD*>(lParam) = to;
-        return MAKELONG(std::min<DWORD>(from, 0xFFFF), std::min<DWORD>(to, 0xFFFF));
-    }
+        return AnswerGetSel(static_cast<DWORD>(std::min(m_anchor, m_caret)),
+                            static_cast<DWORD>(std::max(m_anchor, m_caret)), wParam, lParam);
     case EM_SETSEL:
     {
         const int start = static_cast<int>(wParam);
@@ -1493,13 +1468,7 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case EM_GETLIMITTEXT:
         return m_limit;
     case EM_SETREADONLY:
-    {
-        DWORD style = Style();
-        style = wParam ? (style | ES_READONLY) : (style & ~static_cast<DWORD>(ES_READONLY));
-        SetWindowLongPtrA(m_hwnd, GWL_STYLE, static_cast<LONG_PTR>(style));
-        InvalidateRect(m_hwnd, nullptr, TRUE);
-        return TRUE;
-    }
+        return SetReadOnlyStyle(m_hwnd, wParam != 0);
     case EM_SETPASSWORDCHAR:
     {
         if (Multi())
@@ -1567,20 +1536,9 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    EditControl* edit = StateOf(hwnd);
-    if (msg == WM_NCCREATE && !edit)
-    {
-        edit = new EditControl(hwnd);
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(edit));
-    }
+    EditControl* edit = StateForMessage<EditControl>(hwnd, msg, [hwnd] { return new EditControl(hwnd); });
     if (!edit)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY)
-    {
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete edit;
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
     if (msg == WM_NCCREATE && lParam)
         edit->WantBars(reinterpret_cast<const CREATESTRUCTA*>(lParam)->style);
     const LRESULT result = edit->Handle(msg, wParam, lParam);

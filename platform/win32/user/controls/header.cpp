@@ -6,6 +6,9 @@
 #include "controls/builtin.h"
 #include "controls/imagelist.h"
 #include "controls/notify.h"
+#include "controls/controlstate.h"
+#include "controls/fontmetrics.h"
+#include "controls/paintclient.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -57,7 +60,7 @@ struct HeaderState
 
 HeaderState* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<HeaderState*>(GetWindowLongPtrA(hwnd, 0));
+    return win32::controls::ControlState<HeaderState>(hwnd);
 }
 
 LONG StyleOf(HWND hwnd)
@@ -95,13 +98,7 @@ HFONT FontOf(const HeaderState& s)
 
 int LayoutHeight(HWND hwnd, const HeaderState& s)
 {
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, FontOf(s));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return tm.tmHeight + 8;
+    return win32::controls::FontMetricsOn(hwnd, FontOf(s)).tmHeight + 8;
 }
 
 void HitTest(HWND hwnd, const HeaderState& s, HDHITTESTINFO& info)
@@ -588,11 +585,10 @@ LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg)
     {
     case WM_NCCREATE:
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new HeaderState));
+        win32::controls::AttachControlState(hwnd, new HeaderState);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
-        delete s;
-        SetWindowLongPtrA(hwnd, 0, 0);
+        win32::controls::FreeControlState(hwnd, s);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     default:
         break;
@@ -603,13 +599,8 @@ LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg)
     {
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, dc);
-        EndPaint(hwnd, &ps);
+        win32::controls::PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(hwnd, dc); });
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_SETFONT:

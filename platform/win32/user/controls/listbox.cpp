@@ -4,6 +4,9 @@
 #include "controls/listboxdir.h"
 #include "controls/listboximpl.h"
 #include "controls/listboxselection.h"
+#include "controls/controlstate.h"
+#include "controls/fontmetrics.h"
+#include "controls/scrollcode.h"
 #include "windows.h"
 
 #include <strings.h>
@@ -64,7 +67,7 @@ constexpr LONG kTypeAheadMs = 1000;
 
 ListBox* Get(HWND hwnd)
 {
-    return reinterpret_cast<ListBox*>(GetWindowLongPtrA(hwnd, 0));
+    return ControlState<ListBox>(hwnd);
 }
 
 DWORD Style(const ListBox* lb)
@@ -347,12 +350,7 @@ int MeasureItem(ListBox* lb, int i, ULONG_PTR data)
 
 void FontHeight(ListBox* lb)
 {
-    HDC dc = GetDC(lb->hwnd);
-    HGDIOBJ old = SelectObject(dc, lb->font ? lb->font : GetStockObject(DEFAULT_GUI_FONT));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(lb->hwnd, dc);
+    const TEXTMETRICA tm = FontMetricsOn(lb->hwnd, lb->font ? lb->font : GetStockObject(DEFAULT_GUI_FONT));
     lb->itemHeight = std::max<int>(1, tm.tmHeight);
     if (lb->columnWidth == 0)
         lb->columnWidth = std::max<int>(1, tm.tmAveCharWidth) * kDefaultColumnChars;
@@ -946,68 +944,21 @@ void Char(ListBox* lb, WPARAM ch)
 
 void Scroll(ListBox* lb, WPARAM wParam)
 {
-    int page = PageSize(lb, lb->top);
-    switch (LOWORD(wParam))
-    {
-    case SB_LINEUP:
-        SetTop(lb, lb->top - 1);
-        break;
-    case SB_LINEDOWN:
-        SetTop(lb, lb->top + 1);
-        break;
-    case SB_PAGEUP:
-        SetTop(lb, lb->top - page);
-        break;
-    case SB_PAGEDOWN:
-        SetTop(lb, lb->top + page);
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        SetTop(lb, HIWORD(wParam));
-        break;
-    case SB_TOP:
-        SetTop(lb, 0);
-        break;
-    case SB_BOTTOM:
-        SetTop(lb, Count(lb));
-        break;
-    default:
-        break;
-    }
+    const int page = PageSize(lb, lb->top);
+    const int thumb = HIWORD(wParam);
+    if (const std::optional<int> to = ScrollTarget(LOWORD(wParam), lb->top, {1, page, thumb, thumb, Count(lb)}))
+        SetTop(lb, *to);
 }
 
 // Multi-column lists scroll sideways by whole columns.
 void ColumnScroll(ListBox* lb, WPARAM wParam)
 {
     int rows = Rows(lb);
-    int page = rows * ColumnsShown(lb);
-    switch (LOWORD(wParam))
-    {
-    case SB_LINEUP:
-        SetTop(lb, lb->top - rows);
-        break;
-    case SB_LINEDOWN:
-        SetTop(lb, lb->top + rows);
-        break;
-    case SB_PAGEUP:
-        SetTop(lb, lb->top - page);
-        break;
-    case SB_PAGEDOWN:
-        SetTop(lb, lb->top + page);
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        SetTop(lb, static_cast<int>(std::min<long long>(static_cast<long long>(HIWORD(wParam)) * rows, 0x7fffffff)));
-        break;
-    case SB_TOP:
-        SetTop(lb, 0);
-        break;
-    case SB_BOTTOM:
-        SetTop(lb, MaxTop(lb));
-        break;
-    default:
-        break;
-    }
+    const int page = rows * ColumnsShown(lb);
+    const auto thumb =
+        static_cast<int>(std::min<long long>(static_cast<long long>(HIWORD(wParam)) * rows, 0x7fffffff));
+    if (const std::optional<int> to = ScrollTarget(LOWORD(wParam), lb->top, {rows, page, thumb, thumb, MaxTop(lb)}))
+        SetTop(lb, *to);
 }
 
 void HScroll(ListBox* lb, WPARAM wParam)
@@ -1019,35 +970,10 @@ void HScroll(ListBox* lb, WPARAM wParam)
     }
     int width = Client(lb).right;
     int maxOffset = std::max(0, lb->extent - width);
-    int x = lb->xOffset;
-    switch (LOWORD(wParam))
-    {
-    case SB_LINEUP:
-        x -= 8;
-        break;
-    case SB_LINEDOWN:
-        x += 8;
-        break;
-    case SB_PAGEUP:
-        x -= width;
-        break;
-    case SB_PAGEDOWN:
-        x += width;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        x = HIWORD(wParam);
-        break;
-    case SB_TOP:
-        x = 0;
-        break;
-    case SB_BOTTOM:
-        x = maxOffset;
-        break;
-    default:
-        break;
-    }
-    x = std::clamp(x, 0, maxOffset);
+    const int thumb = HIWORD(wParam);
+    const int x = std::clamp(
+        ScrollTarget(LOWORD(wParam), lb->xOffset, {8, width, thumb, thumb, maxOffset}).value_or(lb->xOffset), 0,
+        maxOffset);
     if (x != lb->xOffset)
     {
         lb->xOffset = x;
@@ -1383,7 +1309,7 @@ LRESULT ListBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         // Only a fixed owner-drawn list without strings can go without data.
         lb->nodata = (cs->style & LBS_NODATA) && (cs->style & LBS_OWNERDRAWFIXED) &&
                      !(cs->style & (LBS_HASSTRINGS | LBS_SORT | LBS_OWNERDRAWVARIABLE));
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(lb));
+        AttachControlState(hwnd, lb);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     if (!lb)
@@ -1404,8 +1330,7 @@ LRESULT ListBoxMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY:
         if (!lb->items.empty())
             Reset(lb);
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete lb;
+        FreeControlState(hwnd, lb);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_STYLECHANGED:
         // Owner-draw styles may be given after creation: the owner measures again.

@@ -7,6 +7,7 @@
 #include "controls/listviewimpl.h"
 #include "controls/mergesort.h"
 #include "controls/notify.h"
+#include "controls/controlstate.h"
 #include "windows.h"
 
 #include <strings.h>
@@ -1184,7 +1185,7 @@ LRESULT Message(ListView* lv, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam))
             lv->style = DWORD(cs->style);
         lv->font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(lv));
+        win32::controls::AttachControlState(hwnd, lv);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     if (!lv)
@@ -1688,7 +1689,7 @@ void Free(ListView* lv)
 
 ListView* Get(HWND hwnd)
 {
-    return reinterpret_cast<ListView*>(GetWindowLongPtrA(hwnd, 0));
+    return win32::controls::ControlState<ListView>(hwnd);
 }
 
 DWORD Style(const ListView* lv)

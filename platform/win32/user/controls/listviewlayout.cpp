@@ -1,6 +1,8 @@
 // Where the list view's items lie in each view, what a point hits, and scrolling. Every view is a
 // grid of equal cells, so finding an item from a point or the shown items takes no walk over them.
 #include "controls/listviewimpl.h"
+#include "controls/fontmetrics.h"
+#include "controls/scrollcode.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -26,12 +28,7 @@ int TextHeight(ListView* lv)
 {
     if (lv->textHeight > 0)
         return lv->textHeight;
-    HDC dc = GetDC(lv->hwnd);
-    HGDIOBJ old = SelectObject(dc, lv->font);
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(lv->hwnd, dc);
+    const TEXTMETRICA tm = FontMetricsOn(lv->hwnd, lv->font);
     lv->textHeight = std::max(1, int(tm.tmHeight));
     return lv->textHeight;
 }
@@ -642,36 +639,12 @@ void Scroll(ListView* lv, int bar, WPARAM wParam)
     const bool units = (vert && view == LV_VIEW_DETAILS) || (!vert && view == LV_VIEW_LIST);
     const int line = units ? 1 : vert ? RowHeight(lv) : 8;
     const int page = std::max(1, int(si.nPage));
-    int pos = vert ? (view == LV_VIEW_DETAILS ? lv->top : lv->vpos) : lv->hpos;
-    switch (LOWORD(wParam))
-    {
-    case SB_LINEUP:
-        pos -= line;
-        break;
-    case SB_LINEDOWN:
-        pos += line;
-        break;
-    case SB_PAGEUP:
-        pos -= page;
-        break;
-    case SB_PAGEDOWN:
-        pos += page;
-        break;
-    case SB_THUMBTRACK:
-        pos = si.nTrackPos;
-        break;
-    case SB_THUMBPOSITION:
-        pos = short(HIWORD(wParam));
-        break;
-    case SB_TOP:
-        pos = 0;
-        break;
-    case SB_BOTTOM:
-        pos = 1 << 28;
-        break;
-    default:
+    const std::optional<int> to =
+        ScrollTarget(LOWORD(wParam), vert ? (view == LV_VIEW_DETAILS ? lv->top : lv->vpos) : lv->hpos,
+                     {line, page, si.nTrackPos, short(HIWORD(wParam)), 1 << 28});
+    if (!to)
         return;
-    }
+    const int pos = *to;
     if (vert && view == LV_VIEW_DETAILS)
         SetScrollPos(lv, pos, lv->hpos, 0);
     else if (vert)

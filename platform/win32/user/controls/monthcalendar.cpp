@@ -2,6 +2,8 @@
 
 #include "controls/builtin.h"
 #include "controls/datefields.h"
+#include "controls/controlstate.h"
+#include "controls/paintclient.h"
 #include "windows.h"
 #include "wintime.h"
 
@@ -32,7 +34,7 @@ struct Calendar
 
 Calendar* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<Calendar*>(GetWindowLongPtrA(hwnd, 0));
+    return ControlState<Calendar>(hwnd);
 }
 
 RECT Arrow(bool next)
@@ -205,33 +207,18 @@ void Paint(HWND hwnd, Calendar& c, HDC dc)
 
 LRESULT CALLBACK CalendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    Calendar* c = StateOf(hwnd);
-    if (msg == WM_NCCREATE && !c)
-    {
-        c = new Calendar;
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(c));
-    }
+    Calendar* c = StateForMessage<Calendar>(hwnd, msg, [] { return new Calendar; });
     if (!c)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     switch (msg)
     {
-    case WM_NCDESTROY:
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete c;
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(hwnd, *c, dc);
-        EndPaint(hwnd, &ps);
+        PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(hwnd, *c, dc); });
         return 0;
-    }
     case MCM_GETCURSEL:
         if (SYSTEMTIME* st = reinterpret_cast<SYSTEMTIME*>(lParam))
         {

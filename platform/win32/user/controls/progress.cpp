@@ -3,6 +3,8 @@
 #include "controls/progress.h"
 
 #include "controls/builtin.h"
+#include "controls/controlstate.h"
+#include "controls/paintclient.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -23,7 +25,7 @@ struct State
 
 State* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<State*>(GetWindowLongPtrA(hwnd, 0));
+    return win32::controls::ControlState<State>(hwnd);
 }
 
 int Clamp(const State& s, int64_t v)
@@ -33,12 +35,8 @@ int Clamp(const State& s, int64_t v)
     return static_cast<int>(std::clamp<int64_t>(v, lo, hi));
 }
 
-void Paint(HWND hwnd, HDC given)
+void Paint(HWND hwnd, HDC hdc)
 {
-    PAINTSTRUCT ps{};
-    HDC hdc = given ? given : BeginPaint(hwnd, &ps);
-    if (!hdc)
-        return;
     const State* s = StateOf(hwnd);
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
     RECT client{};
@@ -95,8 +93,6 @@ void Paint(HWND hwnd, HDC given)
         if (bar)
             DeleteObject(bar);
     }
-    if (!given)
-        EndPaint(hwnd, &ps);
 }
 
 LRESULT SetPos(HWND hwnd, State& s, int64_t pos)
@@ -132,18 +128,17 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg)
     {
     case WM_NCCREATE:
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new State));
+        win32::controls::AttachControlState(hwnd, new State);
         // The bar sits in a thin sunken frame of its own.
         SetWindowLongPtrA(hwnd, GWL_EXSTYLE, GetWindowLongPtrA(hwnd, GWL_EXSTYLE) | WS_EX_STATICEDGE);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete s;
+        win32::controls::FreeControlState(hwnd, s);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(hwnd, reinterpret_cast<HDC>(wParam));
+        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam), [hwnd](HDC dc) { Paint(hwnd, dc); });
         return 0;
     case WM_SIZE:
         InvalidateRect(hwnd, nullptr, FALSE);

@@ -5,7 +5,10 @@
 #include "controls/richedit.h"
 
 #include "controls/builtin.h"
+#include "controls/controlstate.h"
+#include "controls/editreplies.h"
 #include "controls/richeditcontrol.h"
+#include "controls/paintclient.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -121,14 +124,8 @@ LRESULT RichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc)
-            Paint(dc);
-        EndPaint(hwnd, &ps);
+        PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(dc); });
         return 0;
-    }
     case WM_TIMER:
         if (wParam == kBlinkTimer && m_focused)
         {
@@ -302,15 +299,7 @@ LRESULT RichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         return IsClipboardFormatAvailable(CF_TEXT) ? TRUE : FALSE;
     }
     case EM_GETSEL:
-    {
-        const DWORD from = static_cast<DWORD>(SelMin());
-        const DWORD to = static_cast<DWORD>(SelMax());
-        if (wParam)
-            *reinterpret_cast<DWORD*>(wParam) = from;
-        if (lParam)
-            *reinterpret_cast<DWORD*>(lParam) = to;
-        return MAKELONG(std::min<DWORD>(from, 0xFFFF), std::min<DWORD>(to, 0xFFFF));
-    }
+        return AnswerGetSel(static_cast<DWORD>(SelMin()), static_cast<DWORD>(SelMax()), wParam, lParam);
     case EM_SETSEL:
     {
         const int start = static_cast<int>(wParam);
@@ -434,13 +423,7 @@ LRESULT RichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case EM_GETLIMITTEXT:
         return m_limit;
     case EM_SETREADONLY:
-    {
-        DWORD style = Style();
-        style = wParam ? (style | ES_READONLY) : (style & ~static_cast<DWORD>(ES_READONLY));
-        SetWindowLongPtrA(hwnd, GWL_STYLE, static_cast<LONG_PTR>(style));
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
-    }
+        return SetReadOnlyStyle(hwnd, wParam != 0);
     case EM_GETRECT:
         if (lParam)
             *reinterpret_cast<RECT*>(lParam) = FormatRect();
@@ -491,20 +474,9 @@ namespace
 
 LRESULT CALLBACK RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    RichEditControl* edit = RichEditOf(hwnd);
-    if (msg == WM_NCCREATE && !edit)
-    {
-        edit = new RichEditControl(hwnd);
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(edit));
-    }
+    RichEditControl* edit = StateForMessage<RichEditControl>(hwnd, msg, [hwnd] { return new RichEditControl(hwnd); });
     if (!edit)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY)
-    {
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete edit;
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
     return edit->Handle(msg, wParam, lParam);
 }
 

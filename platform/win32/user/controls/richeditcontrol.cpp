@@ -4,6 +4,8 @@
 
 #include "controls/cliptext.h"
 #include "controls/notify.h"
+#include "controls/controlstate.h"
+#include "controls/scrollcode.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -20,7 +22,7 @@ using namespace richedit;
 
 RichEditControl* RichEditOf(HWND hwnd)
 {
-    return reinterpret_cast<RichEditControl*>(GetWindowLongPtrA(hwnd, 0));
+    return ControlState<RichEditControl>(hwnd);
 }
 
 RichEditControl::RichEditControl(HWND hwnd) : m_hwnd(hwnd)
@@ -681,34 +683,11 @@ bool RichEditControl::OnScroll(bool vertical, WORD code, int thumb)
     const RECT fr = FormatRect();
     const int page = vertical ? std::max<int>(1, fr.bottom - fr.top) : std::max<int>(1, (fr.right - fr.left) * 2 / 3);
     const int line = vertical ? (m_lines.empty() ? 16 : m_lines[LineOf(m_caret)].height) : 8;
-    int pos = vertical ? m_scrollY : m_scrollX;
-    switch (code)
-    {
-    case SB_LINEUP:
-        pos -= line;
-        break;
-    case SB_LINEDOWN:
-        pos += line;
-        break;
-    case SB_PAGEUP:
-        pos -= page;
-        break;
-    case SB_PAGEDOWN:
-        pos += page;
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        pos = thumb;
-        break;
-    case SB_TOP:
-        pos = 0;
-        break;
-    case SB_BOTTOM:
-        pos = vertical ? m_contentHeight : m_contentWidth;
-        break;
-    default:
+    const std::optional<int> to = ScrollTarget(code, vertical ? m_scrollY : m_scrollX,
+                                               {line, page, thumb, thumb, vertical ? m_contentHeight : m_contentWidth});
+    if (!to)
         return true;
-    }
+    const int pos = *to;
     if (!(vertical ? ScrollTo(m_scrollX, pos) : ScrollTo(pos, m_scrollY)))
         return true;
     SyncScrollBars();

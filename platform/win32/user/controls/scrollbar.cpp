@@ -2,6 +2,7 @@
 // its range, page and position set through SBM_ messages and its parent told of every press
 // through WM_HSCROLL / WM_VSCROLL carrying the control's handle.
 #include "controls/builtin.h"
+#include "controls/controlstate.h"
 
 #include "class.h"
 #include "cursor.h"
@@ -33,7 +34,7 @@ struct State
 
 State* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<State*>(GetWindowLongPtrA(hwnd, 0));
+    return win32::controls::ControlState<State>(hwnd);
 }
 
 DWORD StyleOf(HWND hwnd)
@@ -232,7 +233,7 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     {
         auto* made = new State;
         made->model.max = 0; // a control's range starts empty
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(made));
+        win32::controls::AttachControlState(hwnd, made);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     case WM_CREATE:
@@ -240,8 +241,7 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             Align(hwnd, *cs);
         return 0;
     case WM_NCDESTROY:
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete s;
+        win32::controls::FreeControlState(hwnd, s);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_PAINT:
         Paint(hwnd);

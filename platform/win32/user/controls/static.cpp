@@ -8,6 +8,8 @@
 #include "controls/builtin.h"
 #include "controls/button.h"
 #include "controls/label.h"
+#include "controls/controlstate.h"
+#include "controls/paintclient.h"
 #include "dc.h"
 #include "defwnd.h"
 #include "dialog.h"
@@ -44,7 +46,7 @@ struct StaticState
 
 StaticState* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<StaticState*>(GetWindowLongPtrA(hwnd, 0));
+    return win32::controls::ControlState<StaticState>(hwnd);
 }
 
 LONG StyleOf(HWND hwnd)
@@ -307,11 +309,10 @@ LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     switch (msg)
     {
     case WM_NCCREATE:
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new StaticState));
+        win32::controls::AttachControlState(hwnd, new StaticState);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete state;
+        win32::controls::FreeControlState(hwnd, state);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     default:
         break;
@@ -331,14 +332,8 @@ LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     }
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hwnd, &ps);
-        if (hdc)
-            Paint(hwnd, hdc);
-        EndPaint(hwnd, &ps);
+        win32::controls::PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(hwnd, dc); });
         return 0;
-    }
     case WM_PRINTCLIENT:
         Paint(hwnd, reinterpret_cast<HDC>(wParam));
         return 0;

@@ -5,6 +5,9 @@
 #include "controls/statusbar.h"
 
 #include "controls/builtin.h"
+#include "controls/controlstate.h"
+#include "controls/fontmetrics.h"
+#include "controls/paintclient.h"
 #include "ownerdraw.h"
 #include "scrollbarmodel.h"
 #include "windows.h"
@@ -39,7 +42,7 @@ struct State
 
 State* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<State*>(GetWindowLongPtrA(hwnd, 0));
+    return win32::controls::ControlState<State>(hwnd);
 }
 
 DWORD StyleOf(HWND hwnd)
@@ -89,12 +92,7 @@ HFONT FontOf(const State& s)
 
 int Height(HWND hwnd, const State& s)
 {
-    HDC hdc = GetDC(hwnd);
-    TEXTMETRICA tm{};
-    HGDIOBJ old = SelectObject(hdc, FontOf(s));
-    GetTextMetricsA(hdc, &tm);
-    SelectObject(hdc, old);
-    ReleaseDC(hwnd, hdc);
+    const TEXTMETRICA tm = win32::controls::FontMetricsOn(hwnd, FontOf(s));
     const int text = std::max<int>(tm.tmHeight, s.minHeight);
     return text + 2 * kBorderY + 4;
 }
@@ -170,12 +168,8 @@ bool PaintPart(HWND hwnd, HDC hdc, const Part& p, int index, const RECT& r)
     return true;
 }
 
-void Paint(HWND hwnd, HDC given)
+void Paint(HWND hwnd, HDC hdc)
 {
-    PAINTSTRUCT ps{};
-    HDC hdc = given ? given : BeginPaint(hwnd, &ps);
-    if (!hdc)
-        return;
     RECT c{};
     GetClientRect(hwnd, &c);
     FillRect(hdc, &c, GetSysColorBrush(COLOR_3DFACE));
@@ -207,8 +201,6 @@ void Paint(HWND hwnd, HDC given)
             SelectObject(hdc, oldFont);
         }
     }
-    if (!given)
-        EndPaint(hwnd, &ps);
 }
 
 LRESULT TextOf(const Part* p, char* out)
@@ -339,7 +331,7 @@ LRESULT CALLBACK StatusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         auto* made = new State;
         if (const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam); cs && cs->lpszName)
             made->parts[0].text = std::string(cs->lpszName, strnlen(cs->lpszName, 0x7FFF));
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(made));
+        win32::controls::AttachControlState(hwnd, made);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     case WM_CREATE:
@@ -347,13 +339,12 @@ LRESULT CALLBACK StatusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             Place(hwnd, *s);
         return 0;
     case WM_NCDESTROY:
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete s;
+        win32::controls::FreeControlState(hwnd, s);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(hwnd, reinterpret_cast<HDC>(wParam));
+        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam), [hwnd](HDC dc) { Paint(hwnd, dc); });
         return 0;
     }
     if (!s)

@@ -5,6 +5,9 @@
 #include "controls/builtin.h"
 #include "controls/imagelist.h"
 #include "controls/notify.h"
+#include "controls/controlstate.h"
+#include "controls/fontmetrics.h"
+#include "controls/paintclient.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -47,7 +50,7 @@ struct TabState
 
 TabState* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<TabState*>(GetWindowLongPtrA(hwnd, 0));
+    return win32::controls::ControlState<TabState>(hwnd);
 }
 
 LONG StyleOf(HWND hwnd)
@@ -72,12 +75,7 @@ int TabHeight(HWND hwnd, const TabState& s)
 {
     if (s.fixed.cy > 0)
         return s.fixed.cy;
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, FontOf(s));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
+    const TEXTMETRICA tm = win32::controls::FontMetricsOn(hwnd, FontOf(s));
     return std::max(int(tm.tmHeight), int(ImageSize(s).cy)) + 6;
 }
 
@@ -407,11 +405,10 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg)
     {
     case WM_NCCREATE:
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new TabState));
+        win32::controls::AttachControlState(hwnd, new TabState);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
-        delete s;
-        SetWindowLongPtrA(hwnd, 0, 0);
+        win32::controls::FreeControlState(hwnd, s);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     default:
         break;
@@ -421,13 +418,8 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg)
     {
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, dc);
-        EndPaint(hwnd, &ps);
+        win32::controls::PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(hwnd, dc); });
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:

@@ -4,6 +4,8 @@
 #include "controls/tooltip.h"
 
 #include "controls/builtin.h"
+#include "controls/controlstate.h"
+#include "controls/paintclient.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -55,7 +57,7 @@ struct TipState
 
 TipState* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<TipState*>(GetWindowLongPtrA(hwnd, 0));
+    return win32::controls::ControlState<TipState>(hwnd);
 }
 
 int Delay(const TipState& s, int which)
@@ -455,7 +457,7 @@ LRESULT CALLBACK TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg)
     {
     case WM_NCCREATE:
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new TipState));
+        win32::controls::AttachControlState(hwnd, new TipState);
         // Always a topmost popup of its own, whatever the creator asked for.
         SetWindowLongA(hwnd, GWL_STYLE, LONG((GetWindowLongA(hwnd, GWL_STYLE) & ~(WS_CHILD | WS_CAPTION | WS_THICKFRAME)) | WS_POPUP));
         SetWindowLongA(hwnd, GWL_EXSTYLE, GetWindowLongA(hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
@@ -485,13 +487,8 @@ LRESULT CALLBACK TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCHITTEST:
         return HTTRANSPARENT;
     case WM_PAINT:
-    {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, dc);
-        EndPaint(hwnd, &ps);
+        win32::controls::PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(hwnd, dc); });
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_SETFONT:

@@ -5,6 +5,8 @@
 
 #include "controls/builtin.h"
 #include "controls/notify.h"
+#include "controls/controlstate.h"
+#include "controls/paintclient.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -43,7 +45,7 @@ struct State
 
 State* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<State*>(GetWindowLongPtrA(hwnd, 0));
+    return win32::controls::ControlState<State>(hwnd);
 }
 
 DWORD StyleOf(HWND hwnd)
@@ -236,12 +238,8 @@ void PaintPointedThumb(HDC hdc, const State& s, const Layout& l, bool pointAfter
     Line(hdc, l, a1 - 1, shoulder, centre, c1 - dir, shade);
 }
 
-void Paint(HWND hwnd, HDC given)
+void Paint(HWND hwnd, HDC hdc)
 {
-    PAINTSTRUCT ps{};
-    HDC hdc = given ? given : BeginPaint(hwnd, &ps);
-    if (!hdc)
-        return;
     RECT client{};
     GetClientRect(hwnd, &client);
     HWND parent = GetParent(hwnd);
@@ -279,8 +277,6 @@ void Paint(HWND hwnd, HDC given)
         if (GetFocus() == hwnd)
             DrawFocusRect(hdc, &client);
     }
-    if (!given)
-        EndPaint(hwnd, &ps);
 }
 
 // One step of a press on the channel: a page toward the press, while the thumb has not reached it.
@@ -597,20 +593,19 @@ LRESULT CALLBACK TrackBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg)
     {
     case WM_NCCREATE:
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new State));
+        win32::controls::AttachControlState(hwnd, new State);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_CREATE:
         if (s)
             AutoTicks(hwnd, *s);
         return 0;
     case WM_NCDESTROY:
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete s;
+        win32::controls::FreeControlState(hwnd, s);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(hwnd, reinterpret_cast<HDC>(wParam));
+        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam), [hwnd](HDC dc) { Paint(hwnd, dc); });
         return 0;
     case WM_SIZE:
     case WM_SETFOCUS:

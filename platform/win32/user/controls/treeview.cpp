@@ -6,6 +6,8 @@
 #include "controls/mergesort.h"
 #include "controls/notify.h"
 #include "controls/treeviewimpl.h"
+#include "controls/controlstate.h"
+#include "controls/scrollcode.h"
 #include "windows.h"
 
 #include <strings.h>
@@ -936,36 +938,11 @@ void Scroll(TreeView* tv, int bar, WPARAM wParam)
     const bool vert = bar == SB_VERT;
     const int line = vert ? 1 : 8;
     const int page = vert ? std::max(1, PageRows(tv)) : std::max(8, int(si.nPage));
-    int pos = vert ? tv->top : tv->hpos;
-    switch (LOWORD(wParam))
-    {
-    case SB_LINEUP:
-        pos -= line;
-        break;
-    case SB_LINEDOWN:
-        pos += line;
-        break;
-    case SB_PAGEUP:
-        pos -= page;
-        break;
-    case SB_PAGEDOWN:
-        pos += page;
-        break;
-    case SB_THUMBTRACK:
-        pos = si.nTrackPos;
-        break;
-    case SB_THUMBPOSITION:
-        pos = short(HIWORD(wParam));
-        break;
-    case SB_TOP:
-        pos = 0;
-        break;
-    case SB_BOTTOM:
-        pos = 1 << 24;
-        break;
-    default:
+    const std::optional<int> to = ScrollTarget(LOWORD(wParam), vert ? tv->top : tv->hpos,
+                                               {line, page, si.nTrackPos, short(HIWORD(wParam)), 1 << 24});
+    if (!to)
         return;
-    }
+    const int pos = *to;
     if (vert)
         SetTop(tv, pos);
     else
@@ -1071,7 +1048,7 @@ LRESULT Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         tv->hwnd = hwnd;
         tv->font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
         MakeBoldFont(tv);
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(tv));
+        win32::controls::AttachControlState(hwnd, tv);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
     if (!tv)
@@ -1365,7 +1342,7 @@ LRESULT Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 TreeView* Get(HWND hwnd)
 {
-    return hwnd ? reinterpret_cast<TreeView*>(GetWindowLongPtrA(hwnd, 0)) : nullptr;
+    return hwnd ? win32::controls::ControlState<TreeView>(hwnd) : nullptr;
 }
 
 DWORD Style(const TreeView* tv)

@@ -2,6 +2,7 @@
 // buttons, images and custom draw, and the drag image of an item.
 #include "controls/notify.h"
 #include "controls/treeviewimpl.h"
+#include "controls/fontmetrics.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -78,12 +79,7 @@ int RowHeight(TreeView* tv)
 {
     if (tv->itemHeight > 0)
         return tv->itemHeight;
-    HDC dc = GetDC(tv->hwnd);
-    HGDIOBJ old = SelectObject(dc, FontFor(tv, nullptr));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(tv->hwnd, dc);
+    const TEXTMETRICA tm = FontMetricsOn(tv->hwnd, FontFor(tv, nullptr));
     int h = std::max<int>(tm.tmHeight + 3, 16);
     h = std::max(h, int(ImageSize(tv->images).cy) + 1);
     h = std::max(h, int(ImageSize(tv->stateImages).cy) + 1);

@@ -5,6 +5,8 @@
 
 #include "controls/builtin.h"
 #include "controls/notify.h"
+#include "controls/controlstate.h"
+#include "controls/paintclient.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -48,7 +50,7 @@ struct State
 
 State* StateOf(HWND hwnd)
 {
-    return reinterpret_cast<State*>(GetWindowLongPtrA(hwnd, 0));
+    return win32::controls::ControlState<State>(hwnd);
 }
 
 DWORD StyleOf(HWND hwnd)
@@ -297,12 +299,8 @@ void End(HWND hwnd, State& s)
                      reinterpret_cast<LPARAM>(hwnd));
 }
 
-void Paint(HWND hwnd, HDC given)
+void Paint(HWND hwnd, HDC hdc)
 {
-    PAINTSTRUCT ps{};
-    HDC hdc = given ? given : BeginPaint(hwnd, &ps);
-    if (!hdc)
-        return;
     const State* s = StateOf(hwnd);
     RECT c{};
     GetClientRect(hwnd, &c);
@@ -320,8 +318,6 @@ void Paint(HWND hwnd, HDC given)
     DrawFrameControl(hdc, &down, DFC_SCROLL,
                      (horz ? DFCS_SCROLLLEFT : DFCS_SCROLLDOWN) | off |
                          (pressed == Arrow::Down ? DFCS_PUSHED : 0));
-    if (!given)
-        EndPaint(hwnd, &ps);
 }
 
 LRESULT SetPos(HWND hwnd, State& s, int pos)
@@ -410,7 +406,7 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg)
     {
     case WM_NCCREATE:
-        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new State));
+        win32::controls::AttachControlState(hwnd, new State);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_CREATE:
         // The auto buddy is the window made just before, the one before in the Z order.
@@ -422,13 +418,12 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             Unhook(s->buddy);
         return 0;
     case WM_NCDESTROY:
-        SetWindowLongPtrA(hwnd, 0, 0);
-        delete s;
+        win32::controls::FreeControlState(hwnd, s);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        Paint(hwnd, reinterpret_cast<HDC>(wParam));
+        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam), [hwnd](HDC dc) { Paint(hwnd, dc); });
         return 0;
     case WM_ENABLE:
     case WM_SIZE:

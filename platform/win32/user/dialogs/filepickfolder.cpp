@@ -1,6 +1,7 @@
 #include "dialogs/filepickfolder.h"
 
 #include "dialogs/folderbrowser.h"
+#include "shell/refcounted.h"
 #include "shell/taskallocator.h"
 #include "utf8.h"
 
@@ -76,7 +77,7 @@ int CALLBACK StartAtFolder(HWND hwnd, UINT msg, LPARAM, LPARAM data)
     return 0;
 }
 
-class FileOpenDialog final : public IFileOpenDialog
+class FileOpenDialog final : public win32::shell::RefCounted<IFileOpenDialog>
 {
   public:
     HRESULT QueryInterface(REFIID riid, void** ppv) override
@@ -92,17 +93,6 @@ class FileOpenDialog final : public IFileOpenDialog
         }
         *ppv = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override
-    {
-        return ++refs_;
-    }
-    ULONG Release() override
-    {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT Show(HWND hwndOwner) override
@@ -263,7 +253,6 @@ class FileOpenDialog final : public IFileOpenDialog
   private:
     ~FileOpenDialog() = default;
 
-    std::atomic<ULONG> refs_{1};
     FILEOPENDIALOGOPTIONS options_ = FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST | FOS_NOCHANGEDIR;
     UINT typeIndex_ = 1;
     IdList folder_;

@@ -3,6 +3,7 @@
 #include "commdlgerror.h"
 #include "dialog.h"
 #include "msgbox.h"
+#include "papercombo.h"
 #include "ownerdraw.h"
 #include "printdialog.h"
 #include "printdialogtemplate.h"
@@ -120,29 +121,9 @@ void ShowMargins(HWND hDlg, PageSetupDialog& d)
     d.changingText = false;
 }
 
-void FillPapers(HWND hDlg, const PageSettings& s)
-{
-    HWND combo = GetDlgItem(hDlg, kSetupPaper);
-    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    int selected = -1;
-    for (const PaperSize& paper : PaperSizes())
-    {
-        const LRESULT i = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(paper.name));
-        SendMessageA(combo, CB_SETITEMDATA, WPARAM(i), paper.code);
-        if (paper.code == s.paper)
-            selected = int(i);
-    }
-    if (selected < 0)
-    {
-        selected = int(SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Custom")));
-        SendMessageA(combo, CB_SETITEMDATA, WPARAM(selected), DMPAPER_USER);
-    }
-    SendMessageA(combo, CB_SETCURSEL, WPARAM(selected), 0);
-}
-
 void ShowChoice(HWND hDlg, PageSetupDialog& d)
 {
-    FillPapers(hDlg, d.choice.settings);
+    FillPaperCombo(GetDlgItem(hDlg, kSetupPaper), d.choice.settings);
     CheckRadioButton(hDlg, kSetupPortrait, kSetupLandscape,
                      d.choice.settings.landscape ? kSetupLandscape : kSetupPortrait);
     InvalidateRect(GetDlgItem(hDlg, kSetupPreview), nullptr, TRUE);
@@ -319,14 +300,7 @@ INT_PTR CALLBACK PageSetupProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam
         const int code = HIWORD(wParam);
         if (id == kSetupPaper && code == CBN_SELCHANGE)
         {
-            const LRESULT i = SendDlgItemMessageA(hDlg, kSetupPaper, CB_GETCURSEL, 0, 0);
-            const short paperCode = short(SendDlgItemMessageA(hDlg, kSetupPaper, CB_GETITEMDATA, WPARAM(i), 0));
-            if (const std::optional<PaperSize> paper = PaperOf(paperCode))
-            {
-                d->choice.settings.paper = paper->code;
-                d->choice.settings.width = paper->width;
-                d->choice.settings.height = paper->height;
-            }
+            TakeSelectedPaper(GetDlgItem(hDlg, kSetupPaper), d->choice.settings);
             InvalidateRect(GetDlgItem(hDlg, kSetupPreview), nullptr, TRUE);
             return TRUE;
         }

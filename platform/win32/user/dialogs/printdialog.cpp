@@ -3,6 +3,7 @@
 #include "commdlgerror.h"
 #include "dialog.h"
 #include "msgbox.h"
+#include "papercombo.h"
 #include "printdc.h"
 #include "printdialogtemplate.h"
 #include "printerchoice.h"
@@ -42,27 +43,6 @@ void ShowPrinter(HWND hDlg, const PrinterInfo& p)
     SetDlgItemTextA(hDlg, kPrintComment, p.comment.c_str());
 }
 
-// The paper list, with the choice's paper selected; a size of no listed paper shows as "Custom".
-void FillPapers(HWND hDlg, const PageSettings& s)
-{
-    HWND combo = GetDlgItem(hDlg, kPrintPaper);
-    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    int selected = -1;
-    for (const PaperSize& paper : PaperSizes())
-    {
-        const LRESULT i = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(paper.name));
-        SendMessageA(combo, CB_SETITEMDATA, WPARAM(i), paper.code);
-        if (paper.code == s.paper)
-            selected = int(i);
-    }
-    if (selected < 0)
-    {
-        selected = int(SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Custom")));
-        SendMessageA(combo, CB_SETITEMDATA, WPARAM(selected), DMPAPER_USER);
-    }
-    SendMessageA(combo, CB_SETCURSEL, WPARAM(selected), 0);
-}
-
 void EnablePageEdits(HWND hDlg, bool enable)
 {
     EnableWindow(GetDlgItem(hDlg, kPrintFrom), enable);
@@ -80,7 +60,7 @@ void Init(HWND hDlg, PrintDialog& d)
             SendMessageA(printers, CB_SETCURSEL, i, 0);
     }
     ShowPrinter(hDlg, d.choice.printer);
-    FillPapers(hDlg, d.choice.settings);
+    FillPaperCombo(GetDlgItem(hDlg, kPrintPaper), d.choice.settings);
     CheckRadioButton(hDlg, kPrintPortrait, kPrintLandscape,
                      d.choice.settings.landscape ? kPrintLandscape : kPrintPortrait);
     if (d.setup)
@@ -201,14 +181,7 @@ INT_PTR CALLBACK PrintDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lPar
         }
         if (id == kPrintPaper && code == CBN_SELCHANGE)
         {
-            const LRESULT i = SendDlgItemMessageA(hDlg, kPrintPaper, CB_GETCURSEL, 0, 0);
-            const short code = short(SendDlgItemMessageA(hDlg, kPrintPaper, CB_GETITEMDATA, WPARAM(i), 0));
-            if (const std::optional<PaperSize> paper = PaperOf(code))
-            {
-                d->choice.settings.paper = paper->code;
-                d->choice.settings.width = paper->width;
-                d->choice.settings.height = paper->height;
-            }
+            TakeSelectedPaper(GetDlgItem(hDlg, kPrintPaper), d->choice.settings);
             return TRUE;
         }
         if ((id == kPrintPortrait || id == kPrintLandscape) && code == BN_CLICKED)

@@ -1,12 +1,8 @@
-// Dialog templates of the print dialogs, built in memory as a resource compiler lays them out
-// (DLGTEMPLATE, DWORD aligned), in dialog units of MS Shell Dlg at 8 points.
+// Dialog templates of the print dialogs, in dialog units of MS Shell Dlg at 8 points.
 #pragma once
-#include "wintypes.h"
+#include "dialogs/dlgtemplatebuilder.h"
 
 #include <string>
-#include <vector>
-
-struct DLGTEMPLATE;
 
 namespace win32
 {
@@ -19,18 +15,10 @@ class PrintDialogTemplate
     // and groups are the caller's.
     void Add(const char* cls, const std::string& text, int id, DWORD style, int x, int y, int cx, int cy);
     // The template; valid while this object lives and gets no more controls.
-    const DLGTEMPLATE* Get();
+    const DLGTEMPLATE* Get() { return m_builder.Get(); }
 
   private:
-    void Word(WORD w);
-    void Dword(DWORD d);
-    void String(const std::string& s);
-    void Align();
-
-    std::vector<BYTE> m_bytes;
-    std::vector<DWORD> m_aligned;
-    size_t m_countAt = 0;
-    WORD m_count = 0;
+    dlg::DialogTemplateBuilder m_builder;
 };
 
 } // namespace win32

@@ -23,19 +23,6 @@ HRESULT EnumIdList::QueryInterface(REFIID riid, void** ppv)
     return E_NOINTERFACE;
 }
 
-ULONG EnumIdList::AddRef()
-{
-    return ++refs_;
-}
-
-ULONG EnumIdList::Release()
-{
-    const ULONG left = --refs_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT EnumIdList::Next(ULONG celt, PITEMID_CHILD* rgelt, ULONG* pceltFetched)
 {
     if (!rgelt || (celt > 1 && !pceltFetched))

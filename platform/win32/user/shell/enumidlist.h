@@ -1,6 +1,7 @@
 // An enumerator over a list of items taken when the enumeration began.
 #pragma once
 #include "shell/shellfolder.h"
+#include "shell/refcounted.h"
 
 #include <atomic>
 #include <string>
@@ -9,15 +10,13 @@
 namespace win32::shell
 {
 
-class EnumIdList final : public IEnumIDList
+class EnumIdList final : public RefCounted<IEnumIDList>
 {
   public:
     // Each entry holds the bytes of one item, without the list's terminator.
     explicit EnumIdList(std::vector<std::string> items);
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT Next(ULONG celt, PITEMID_CHILD* rgelt, ULONG* pceltFetched) override;
     HRESULT Skip(ULONG celt) override;
     HRESULT Reset() override;
@@ -26,7 +25,6 @@ class EnumIdList final : public IEnumIDList
   private:
     ~EnumIdList() = default;
 
-    std::atomic<ULONG> refs_{1};
     std::vector<std::string> items_;
     size_t next_ = 0;
 };

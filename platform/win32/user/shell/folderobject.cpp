@@ -92,19 +92,6 @@ HRESULT FolderObject::QueryInterface(REFIID riid, void** ppv)
     return E_NOINTERFACE;
 }
 
-ULONG FolderObject::AddRef()
-{
-    return ++refs_;
-}
-
-ULONG FolderObject::Release()
-{
-    const ULONG left = --refs_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT FolderObject::ParseDisplayName(HWND, IBindCtx*, LPWSTR pszDisplayName, ULONG* pchEaten,
                                        PIDLIST_RELATIVE* ppidl, ULONG* pdwAttributes)
 {

@@ -1,6 +1,7 @@
 // A folder of the name space: the desktop (no path) or a folder of the file system.
 #pragma once
 #include "shell/shellfolder.h"
+#include "shell/refcounted.h"
 
 #include <atomic>
 #include <string>
@@ -8,15 +9,13 @@
 namespace win32::shell
 {
 
-class FolderObject final : public IShellFolder
+class FolderObject final : public RefCounted<IShellFolder>
 {
   public:
     // An empty path makes the desktop.
     explicit FolderObject(std::string path);
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT ParseDisplayName(HWND hwnd, IBindCtx* pbc, LPWSTR pszDisplayName, ULONG* pchEaten,
                              PIDLIST_RELATIVE* ppidl, ULONG* pdwAttributes) override;
     HRESULT EnumObjects(HWND hwnd, SHCONTF grfFlags, IEnumIDList** ppenumIDList) override;
@@ -40,7 +39,6 @@ class FolderObject final : public IShellFolder
     ~FolderObject() = default;
     SFGAOF AttributesOf(PCUIDLIST_RELATIVE pidl, SFGAOF asked) const;
 
-    std::atomic<ULONG> refs_{1};
     std::string path_;
 };
 

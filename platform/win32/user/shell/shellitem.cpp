@@ -3,6 +3,7 @@
 #include "shell/desktopfolder.h"
 #include "shell/folderobject.h"
 #include "shell/namespacepath.h"
+#include "shell/refcounted.h"
 #include "shell/taskallocator.h"
 #include "utf8.h"
 
@@ -18,7 +19,7 @@ namespace
 // Our items answer this to hand out their list without a copy through a public interface.
 const IID kIdListOwner = {0x7b1d7e40, 0x31c2, 0x4f0e, {0x9a, 0x54, 0x62, 0x13, 0x0a, 0x8e, 0x11, 0x05}};
 
-class ShellItem final : public IShellItem
+class ShellItem final : public win32::shell::RefCounted<IShellItem>
 {
   public:
     explicit ShellItem(PIDLIST_ABSOLUTE pidl) : pidl_(pidl)
@@ -42,17 +43,6 @@ class ShellItem final : public IShellItem
         }
         *ppv = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override
-    {
-        return ++refs_;
-    }
-    ULONG Release() override
-    {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT BindToHandler(IBindCtx*, REFGUID bhid, REFIID riid, void** ppv) override
@@ -174,7 +164,6 @@ class ShellItem final : public IShellItem
         ILFree(pidl_);
     }
 
-    std::atomic<ULONG> refs_{1};
     PIDLIST_ABSOLUTE pidl_;
 };
 

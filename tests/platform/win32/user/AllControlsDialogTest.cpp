@@ -8,6 +8,7 @@
 #include "Png.h"
 #include "WindowTestSupport.h"
 #include "X11.h"
+#include "XvfbDriverSupport.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -233,14 +234,12 @@ TEST_F(AllControlsDialog, EnterOnAnEditTypedIntoStillPressesTheDefaultButton)
 TEST(AllControlsDialogX11, TheServerShowsTheDialog)
 {
     REQUIRE_TOOLS("Xvfb");
-    testenv::XvfbServer server;
-    if (!server.Running())
+    xvfbtest::XvfbDriver xvfb;
+    if (!xvfb.ServerRunning())
         ORACLE_UNAVAILABLE("Xvfb did not come up");
-    auto ours = display::X11::Open(server.Name().c_str());
-    ASSERT_NE(ours, nullptr);
-    display::X11& driver = *ours;
-    display::SetDriver(std::move(ours));
-    ::Display* x = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(xvfb.Driver(), nullptr);
+    display::X11& driver = *xvfb.Driver();
+    ::Display* x = xvfb.X();
     ASSERT_NE(x, nullptr);
 
     AllControlsTemplate t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE);
@@ -301,6 +300,4 @@ TEST(AllControlsDialogX11, TheServerShowsTheDialog)
     }
 
     DestroyWindow(hDlg);
-    XCloseDisplay(x);
-    display::UseHeadless();
 }

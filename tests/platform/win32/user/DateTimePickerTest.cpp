@@ -6,6 +6,7 @@
 #include "WindowTestSupport.h"
 #include "controls/datefields.h"
 #include "wintime.h"
+#include "ParentClassSupport.h"
 
 #include <cstdlib>
 #include <string>
@@ -89,17 +90,7 @@ class DateTimePicker : public InputFixture
     void SetUp() override
     {
         InputFixture::SetUp();
-        static bool registered = false;
-        if (!registered)
-        {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = ParentProc;
-            wc.hInstance = GetModuleHandleA(nullptr);
-            wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-            wc.lpszClassName = kParentClass;
-            ASSERT_NE(RegisterClassA(&wc), 0);
-            registered = true;
-        }
+        ASSERT_TRUE(parenttest::RegisterParentClass(kParentClass, ParentProc));
         m_top = Make(0, 0, 320, 240, kParentClass);
         SetForegroundWindow(m_top);
         Notes().clear();

@@ -5,6 +5,7 @@
 #include "Png.h"
 #include "TestEnv.h"
 #include "WindowTestSupport.h"
+#include "ParentClassSupport.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -59,17 +60,7 @@ class Edit : public InputFixture
     void SetUp() override
     {
         InputFixture::SetUp();
-        static bool registered = false;
-        if (!registered)
-        {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = ParentProc;
-            wc.hInstance = GetModuleHandleA(nullptr);
-            wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-            wc.lpszClassName = kParentClass;
-            ASSERT_NE(RegisterClassA(&wc), 0);
-            registered = true;
-        }
+        ASSERT_TRUE(parenttest::RegisterParentClass(kParentClass, ParentProc));
         m_top = Make(0, 0, 320, 240, kParentClass);
         SetForegroundWindow(m_top);
         Codes().clear();
@@ -180,11 +171,7 @@ class Edit : public InputFixture
     }
     raster::OwnedSurface Shot()
     {
-        UpdateWindow(m_top);
-        Pump();
-        raster::OwnedSurface shown;
-        EXPECT_TRUE(m_display->CopyPresentedPixels(win32::NativeIdOfWindow(m_top), shown));
-        return shown;
+        return Presented(m_top);
     }
 
     HWND m_top = nullptr;

@@ -16,6 +16,7 @@
 #include "dialogs/filedialogresult.h"
 #include "dialogs/filefilter.h"
 #include "windows.h"
+#include "XvfbDriverSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -975,14 +976,12 @@ TEST_F(FileDialogs, TheGivenNameChoosesFolderNameOrPatternAndReadOnlyGoesBothWay
 TEST_F(FileDialogs, XvfbShowsBothDialogsAsDrawn)
 {
     REQUIRE_TOOLS("Xvfb");
-    testenv::XvfbServer server;
-    if (!server.Running())
+    xvfbtest::XvfbDriver xvfb;
+    if (!xvfb.ServerRunning())
         ORACLE_UNAVAILABLE("Xvfb did not come up");
-    auto ours = display::X11::Open(server.Name().c_str());
-    ASSERT_NE(ours, nullptr);
-    display::X11& driver = *ours;
-    display::SetDriver(std::move(ours));
-    ::Display* x = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(xvfb.Driver(), nullptr);
+    display::X11& driver = *xvfb.Driver();
+    ::Display* x = xvfb.X();
     ASSERT_NE(x, nullptr);
 
     DialogResources res;
@@ -1038,8 +1037,6 @@ TEST_F(FileDialogs, XvfbShowsBothDialogsAsDrawn)
         EXPECT_GT(width, FileDialogLayout::kWidth);
         EXPECT_EQ(mismatched, 0);
     }
-    XCloseDisplay(x);
-    display::UseHeadless();
 }
 
 TEST_F(FileDialogs, DoubleClickOpensAFolderAndTakesAFile)

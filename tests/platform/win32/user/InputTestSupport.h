@@ -62,6 +62,15 @@ class InputFixture : public ::testing::Test
         Press(x, y, button);
         Release(x, y, button);
     }
+    // What the display shows of the top-level window once its pending paint is done.
+    raster::OwnedSurface Presented(HWND top)
+    {
+        UpdateWindow(top);
+        Pump();
+        raster::OwnedSurface shown;
+        EXPECT_TRUE(m_display->CopyPresentedPixels(win32::NativeIdOfWindow(top), shown));
+        return shown;
+    }
 
     win32::ManualClock m_clock{2000000};
     display::Headless* m_display = nullptr;

@@ -7,6 +7,7 @@
 #include "Png.h"
 #include "X11.h"
 #include "windows.h"
+#include "XvfbDriverSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,29 +24,8 @@
 namespace
 {
 
-const char* SolidClass(const char* name, COLORREF colour)
-{
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(GetModuleHandleA(nullptr), name, &wc))
-    {
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hbrBackground = CreateSolidBrush(colour);
-        wc.lpszClassName = name;
-        EXPECT_NE(RegisterClassA(&wc), 0);
-    }
-    return name;
-}
-
-void Pump()
-{
-    MSG msg;
-    for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
-    {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
+using xvfbtest::Pump;
+using xvfbtest::SolidClass;
 
 uint32_t RootPixel(::Display* x, int px, int py)
 {
@@ -75,14 +55,12 @@ bool Mixed(uint32_t shown, uint32_t top, uint32_t below)
 TEST(LayeredX11, OpacityIsSetAndTheServerShowsTheMixedPixels)
 {
     REQUIRE_TOOLS("Xvfb");
-    testenv::XvfbServer server;
-    if (!server.Running())
+    xvfbtest::XvfbDriver xvfb;
+    if (!xvfb.ServerRunning())
         ORACLE_UNAVAILABLE("Xvfb did not come up");
-    auto ours = display::X11::Open(server.Name().c_str());
-    ASSERT_NE(ours, nullptr);
-    display::X11& driver = *ours;
-    display::SetDriver(std::move(ours));
-    ::Display* x = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(xvfb.Driver(), nullptr);
+    display::X11& driver = *xvfb.Driver();
+    ::Display* x = xvfb.X();
     ASSERT_NE(x, nullptr);
     const unsigned long errors = display::X11::ErrorCount();
 
@@ -182,8 +160,6 @@ TEST(LayeredX11, OpacityIsSetAndTheServerShowsTheMixedPixels)
     Pump();
     driver.Sync();
     EXPECT_EQ(display::X11::ErrorCount(), errors);
-    XCloseDisplay(x);
-    display::UseHeadless();
 }
 
 namespace
@@ -196,24 +172,19 @@ class LayeredX11Driver : public ::testing::Test
     void SetUp() override
     {
         REQUIRE_TOOLS("Xvfb");
-        m_server = std::make_unique<testenv::XvfbServer>();
-        if (!m_server->Running())
+        m_xvfb = std::make_unique<xvfbtest::XvfbDriver>();
+        if (!m_xvfb->ServerRunning())
             ORACLE_UNAVAILABLE("Xvfb did not come up");
-        auto ours = display::X11::Open(m_server->Name().c_str());
-        ASSERT_NE(ours, nullptr);
-        driver = ours.get();
-        display::SetDriver(std::move(ours));
-        x = XOpenDisplay(m_server->Name().c_str());
+        driver = m_xvfb->Driver();
+        ASSERT_NE(driver, nullptr);
+        x = m_xvfb->X();
         ASSERT_NE(x, nullptr);
         errors = display::X11::ErrorCount();
     }
 
     void TearDown() override
     {
-        if (x)
-            XCloseDisplay(x);
-        if (driver)
-            display::UseHeadless();
+        m_xvfb.reset();
     }
 
     HWND Popup(DWORD exStyle, const char* cls, int left, int top, int width, int height)
@@ -261,7 +232,7 @@ class LayeredX11Driver : public ::testing::Test
     unsigned long errors = 0;
 
   private:
-    std::unique_ptr<testenv::XvfbServer> m_server;
+    std::unique_ptr<xvfbtest::XvfbDriver> m_xvfb;
     ::Window m_compositor = 0;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 #include "InputTestSupport.h"
 #include "windows.h"
+#include "ParentClassSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,7 @@ class ListFixture : public inputtest::InputFixture
     {
         InputFixture::SetUp();
         Current() = this;
-        static bool registered = false;
-        if (!registered)
-        {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = ParentProc;
-            wc.hInstance = GetModuleHandleA(nullptr);
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-            wc.lpszClassName = "ListTestParent";
-            ASSERT_NE(RegisterClassA(&wc), 0);
-            registered = true;
-        }
+        ASSERT_TRUE(parenttest::RegisterParentClass("ListTestParent", ParentProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)));
         m_parent = Make(0, 0, 320, 300, "ListTestParent");
         SetForegroundWindow(m_parent);
         Pump();

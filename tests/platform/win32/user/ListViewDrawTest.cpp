@@ -34,6 +34,16 @@ class ListViewDrawTest : public ListViewFixture
             return reply(cd);
         };
     }
+    // An item with a text and one of the system icons, at the index given.
+    void InsertIconItem(int i, const std::string& text, win32::SystemIcon icon)
+    {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT | LVIF_IMAGE;
+        item.iItem = i;
+        item.pszText = const_cast<char*>(text.c_str());
+        item.iImage = win32::SystemIconIndex(icon);
+        SendMessageA(m_list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    }
     void FillReport()
     {
         SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(win32::SystemImageList(false)));
@@ -48,12 +58,7 @@ class ListViewDrawTest : public ListViewFixture
                                            win32::SystemIcon::PictureFile};
         for (int i = 0; i < 5; ++i)
         {
-            LVITEMA item{};
-            item.mask = LVIF_TEXT | LVIF_IMAGE;
-            item.iItem = i;
-            item.pszText = const_cast<char*>(names[i]);
-            item.iImage = win32::SystemIconIndex(icons[i]);
-            SendMessageA(m_list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+            InsertIconItem(i, names[i], icons[i]);
             SetSub(i, 1, sizes[i]);
             SetSub(i, 2, types[i]);
         }
@@ -133,14 +138,7 @@ TEST_F(ListViewDrawTest, IconViewDrawsIconsAndCentredLabels)
                                        win32::SystemIcon::PictureFile, win32::SystemIcon::Drive,
                                        win32::SystemIcon::Home};
     for (int i = 0; i < 5; ++i)
-    {
-        LVITEMA item{};
-        item.mask = LVIF_TEXT | LVIF_IMAGE;
-        item.iItem = i;
-        item.pszText = const_cast<char*>(names[i]);
-        item.iImage = win32::SystemIconIndex(icons[i]);
-        SendMessageA(m_list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    }
+        InsertIconItem(i, names[i], icons[i]);
     SetFocus(m_list);
     SetState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     raster::OwnedSurface px = win32::ReadWindowPixels(m_list);
@@ -301,15 +299,7 @@ TEST_F(ListViewDrawTest, SmallIconAndListViewsFlowTheirCells)
         MakeList(view | LVS_SHOWSELALWAYS, 10, 10, 320, 120);
         SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(win32::SystemImageList(false)));
         for (int i = 0; i < 14; ++i)
-        {
-            LVITEMA item{};
-            item.mask = LVIF_TEXT | LVIF_IMAGE;
-            item.iItem = i;
-            const std::string text = "picture " + std::to_string(i) + ".jpg";
-            item.pszText = const_cast<char*>(text.c_str());
-            item.iImage = win32::SystemIconIndex(win32::SystemIcon::PictureFile);
-            SendMessageA(m_list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-        }
+            InsertIconItem(i, "picture " + std::to_string(i) + ".jpg", win32::SystemIcon::PictureFile);
         SetState(4, LVIS_SELECTED, LVIS_SELECTED);
         raster::OwnedSurface px = win32::ReadWindowPixels(m_list);
         SaveShot(px, view == LVS_LIST ? "listview-list.png" : "listview-smallicons.png");

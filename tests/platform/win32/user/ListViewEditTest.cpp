@@ -113,22 +113,8 @@ TEST_F(ListViewEditTest, ShiftAndCtrlSelectAcrossAScrolledList)
     // Scroll far down and Ctrl+click, then Shift+Ctrl+click a few rows further.
     SendMessageA(m_list, LVM_ENSUREVISIBLE, 5000, FALSE);
     const int top = int(SendMessageA(m_list, LVM_GETTOPINDEX, 0, 0));
-    auto clickRow = [&](int i, bool ctrl, bool shift) {
-        const RECT rc = ItemRect(i, LVIR_LABEL);
-        if (ctrl)
-            m_display->InjectKey(VK_CONTROL, true);
-        if (shift)
-            m_display->InjectKey(VK_SHIFT, true);
-        Pump();
-        ClientClick(m_list, rc.left + 5, (rc.top + rc.bottom) / 2);
-        if (shift)
-            m_display->InjectKey(VK_SHIFT, false);
-        if (ctrl)
-            m_display->InjectKey(VK_CONTROL, false);
-        Pump();
-    };
-    clickRow(top + 1, true, false);
-    clickRow(top + 4, true, true);
+    ClickRow(top + 1, true, false);
+    ClickRow(top + 4, true, true);
     std::vector<int> expected(size_t(2 * page));
     std::iota(expected.begin(), expected.end(), 0);
     for (int i = top + 1; i <= top + 4; ++i)

@@ -366,36 +366,22 @@ TEST_F(ListViewTest, ClicksSelectWithShiftAndCtrl)
     for (int i = 0; i < 8; ++i)
         Add(("item " + std::to_string(i)).c_str());
     Take();
-    auto clickRow = [&](int i, bool ctrl = false, bool shift = false) {
-        const RECT rc = ItemRect(i, LVIR_LABEL);
-        if (ctrl)
-            m_display->InjectKey(VK_CONTROL, true);
-        if (shift)
-            m_display->InjectKey(VK_SHIFT, true);
-        Pump();
-        ClientClick(m_list, rc.left + 5, (rc.top + rc.bottom) / 2);
-        if (shift)
-            m_display->InjectKey(VK_SHIFT, false);
-        if (ctrl)
-            m_display->InjectKey(VK_CONTROL, false);
-        Pump();
-    };
-    clickRow(2);
+    ClickRow(2);
     EXPECT_EQ(Selected(), std::vector<int>{2});
     EXPECT_EQ(GetFocus(), m_list);
     const std::vector<Note> first = Take();
     const UINT sf = LVIS_SELECTED | LVIS_FOCUSED;
     EXPECT_EQ(first, (std::vector<Note>{{LVN_ITEMCHANGING, 2, 0, sf}, {LVN_ITEMCHANGED, 2, 0, sf}, {NM_CLICK, 2}}));
-    clickRow(5, false, true);
+    ClickRow(5, false, true);
     EXPECT_EQ(Selected(), (std::vector<int>{2, 3, 4, 5}));
-    clickRow(7, true);
+    ClickRow(7, true);
     EXPECT_EQ(Selected(), (std::vector<int>{2, 3, 4, 5, 7}));
-    clickRow(3, true); // Ctrl toggles
+    ClickRow(3, true); // Ctrl toggles
     EXPECT_EQ(Selected(), (std::vector<int>{2, 4, 5, 7}));
     EXPECT_EQ(SendMessageA(m_list, LVM_GETSELECTIONMARK, 0, 0), 3);
-    clickRow(1, false, true); // Shift from the mark, others dropped
+    ClickRow(1, false, true); // Shift from the mark, others dropped
     EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3}));
-    clickRow(6, true, true); // Ctrl+Shift adds the range
+    ClickRow(6, true, true); // Ctrl+Shift adds the range
     EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(SendMessageA(m_list, LVM_GETSELECTEDCOUNT, 0, 0), 6);
     EXPECT_EQ(SendMessageA(m_list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED), 6);

@@ -129,6 +129,23 @@ class ListViewFixture : public notifytest::NotifyFixture
         return rc;
     }
 
+    // A click on the row's label with Ctrl and Shift held as asked.
+    void ClickRow(int i, bool ctrl = false, bool shift = false)
+    {
+        const RECT rc = ItemRect(i, LVIR_LABEL);
+        if (ctrl)
+            m_display->InjectKey(VK_CONTROL, true);
+        if (shift)
+            m_display->InjectKey(VK_SHIFT, true);
+        Pump();
+        ClientClick(m_list, rc.left + 5, (rc.top + rc.bottom) / 2);
+        if (shift)
+            m_display->InjectKey(VK_SHIFT, false);
+        if (ctrl)
+            m_display->InjectKey(VK_CONTROL, false);
+        Pump();
+    }
+
     // The notes since the last call, without the ones every paint and focus change makes.
     std::vector<Note> Take()
     {

@@ -4,6 +4,7 @@
 #include "InputTestSupport.h"
 #include "Png.h"
 #include "windows.h"
+#include "ParentClassSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,7 @@ class NotifyFixture : public inputtest::InputFixture
     {
         InputFixture::SetUp();
         Current() = this;
-        static bool registered = false;
-        if (!registered)
-        {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = ParentProc;
-            wc.hInstance = GetModuleHandleA(nullptr);
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-            wc.lpszClassName = "NotifyTestParent";
-            ASSERT_NE(RegisterClassA(&wc), 0);
-            registered = true;
-        }
+        ASSERT_TRUE(parenttest::RegisterParentClass("NotifyTestParent", ParentProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)));
         m_parent = Make(0, 0, 360, 300, "NotifyTestParent");
         SetForegroundWindow(m_parent);
         Pump();

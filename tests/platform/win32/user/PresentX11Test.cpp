@@ -7,6 +7,7 @@
 #include "Headless.h"
 #include "X11.h"
 #include "windows.h"
+#include "XvfbDriverSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +17,11 @@
 namespace
 {
 
+using xvfbtest::Pump;
+
 const char* WhiteClass()
 {
-    static const char* name = "PresentX11White";
-    WNDCLASSA wc{};
-    if (!GetClassInfoA(GetModuleHandleA(nullptr), name, &wc))
-    {
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hbrBackground = CreateSolidBrush(RGB(255, 255, 255));
-        wc.lpszClassName = name;
-        EXPECT_NE(RegisterClassA(&wc), 0);
-    }
-    return name;
-}
-
-void Pump()
-{
-    MSG msg;
-    for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
-    {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    return xvfbtest::SolidClass("PresentX11White", RGB(255, 255, 255));
 }
 
 // The server's pixels of the window equal the window's own (the alpha byte aside).
@@ -72,14 +55,12 @@ void Pump()
 TEST(PresentX11, ServerShowsWhatWasDrawn)
 {
     REQUIRE_TOOLS("Xvfb");
-    testenv::XvfbServer server;
-    if (!server.Running())
+    xvfbtest::XvfbDriver xvfb;
+    if (!xvfb.ServerRunning())
         ORACLE_UNAVAILABLE("Xvfb did not come up");
-    auto ours = display::X11::Open(server.Name().c_str());
-    ASSERT_NE(ours, nullptr);
-    display::X11& driver = *ours;
-    display::SetDriver(std::move(ours));
-    ::Display* x = XOpenDisplay(server.Name().c_str());
+    ASSERT_NE(xvfb.Driver(), nullptr);
+    display::X11& driver = *xvfb.Driver();
+    ::Display* x = xvfb.X();
     ASSERT_NE(x, nullptr);
     const unsigned long errors = display::X11::ErrorCount();
 
@@ -132,6 +113,4 @@ TEST(PresentX11, ServerShowsWhatWasDrawn)
     Pump();
     driver.Sync();
     EXPECT_EQ(display::X11::ErrorCount(), errors);
-    XCloseDisplay(x);
-    display::UseHeadless();
 }

@@ -6,6 +6,7 @@
 #include "ScopedEnv.h"
 #include "WindowTestSupport.h"
 #include "controls/richedit.h"
+#include "ParentClassSupport.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -78,17 +79,7 @@ class RichEdit : public InputFixture
     void SetUp() override
     {
         InputFixture::SetUp();
-        static bool registered = false;
-        if (!registered)
-        {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = ParentProc;
-            wc.hInstance = GetModuleHandleA(nullptr);
-            wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-            wc.lpszClassName = kParentClass;
-            ASSERT_NE(RegisterClassA(&wc), 0);
-            registered = true;
-        }
+        ASSERT_TRUE(parenttest::RegisterParentClass(kParentClass, ParentProc));
         ASSERT_NE(LoadLibraryA("RICHED20.DLL"), nullptr);
         m_top = Make(0, 0, 320, 240, kParentClass);
         SetForegroundWindow(m_top);
@@ -184,11 +175,7 @@ class RichEdit : public InputFixture
     }
     raster::OwnedSurface Shot()
     {
-        UpdateWindow(m_top);
-        Pump();
-        raster::OwnedSurface shown;
-        EXPECT_TRUE(m_display->CopyPresentedPixels(win32::NativeIdOfWindow(m_top), shown));
-        return shown;
+        return Presented(m_top);
     }
     static void Keep(HWND window, const char* name)
     {
