@@ -130,6 +130,12 @@ void TBitBtn::WndProc(TMessage& message)
         DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam));
         message.Result = 1;
         return;
+    case WM_LBUTTONDBLCLK:
+        // Owner drawn, the platform button would report a double click and drop the second
+        // press: a quick second click is a click like the first.
+        message.Msg = WM_LBUTTONDOWN;
+        TButton::WndProc(message);
+        return;
     case BM_SETSTYLE:
         // Becoming the default button or no longer being it must not undo the owner drawing.
         message.WParam = (message.WParam & ~0xFu) | BS_OWNERDRAW;

@@ -170,4 +170,19 @@ TEST_F(BitBtnTest, ClickHandsTheKindsResultToTheFormAndFiresOnClick)
     EXPECT_EQ(PixelAt(shot, 10 + 33 + 3, 10 + 8 + 3), 0xFF0000u);
 }
 
+TEST_F(BitBtnTest, TwoQuickClicksAreTwoClicks)
+{
+    // An owner-drawn platform button reports a double click instead of a second press.
+    auto* button = Add<TBitBtn>(Bounds(10, 10, 75, 25));
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    Move(30, 20);
+    Pump();
+    Click(30, 20);
+    Pump();
+    Click(30, 20);
+    Pump();
+    EXPECT_EQ(clicks, 2);
+}
+
 } // namespace
