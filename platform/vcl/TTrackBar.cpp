@@ -44,6 +44,8 @@ void TTrackBar::UpdateWindow()
     SendMessageA(h, TBM_SETLINESIZE, 0, m_lineSize);
     SendMessageA(h, TBM_SETSELSTART, FALSE, m_selStart);
     SendMessageA(h, TBM_SETSELEND, FALSE, m_selEnd);
+    for (int tick : m_ticks)
+        SendMessageA(h, TBM_SETTIC, 0, tick);
     SendMessageA(h, TBM_SETPOS, TRUE, m_position);
 }
 
@@ -141,6 +143,9 @@ void TTrackBar::SetSelEnd(int value)
 
 void TTrackBar::SetTick(int value)
 {
+    if (value <= m_min || value >= m_max || std::find(m_ticks.begin(), m_ticks.end(), value) != m_ticks.end())
+        return;
+    m_ticks.push_back(value);
     if (HandleAllocated())
         SendMessageA(GetHandle(), TBM_SETTIC, 0, value);
 }

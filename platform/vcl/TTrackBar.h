@@ -4,6 +4,8 @@
 #include "ComCtrls.h"
 #include "TWinControl.h"
 
+#include <vector>
+
 class TTrackBar : public TWinControl
 {
   public:
@@ -60,4 +62,6 @@ class TTrackBar : public TWinControl
     TTickMark m_tickMarks = tmBottomRight;
     int m_selStart = 0;
     int m_selEnd = 0;
+    // The program's own ticks, given again to a new window.
+    std::vector<int> m_ticks;
 };

@@ -85,7 +85,9 @@ TEST_F(TrackBarTest, TicksSelectionAndOrientationReachTheWindow)
     EXPECT_EQ(SendMessageA(bar->GetHandle(), TBM_GETNUMTICS, 0, 0), 0);
     bar->SetTickStyle(tsManual);
     bar->SetTick(3);
-    EXPECT_EQ(SendMessageA(bar->GetHandle(), TBM_GETNUMTICS, 0, 0), 3);
+    bar->SetTick(3);
+    bar->SetTick(10);
+    EXPECT_EQ(SendMessageA(bar->GetHandle(), TBM_GETNUMTICS, 0, 0), 3) << "one tick; the ends have theirs";
     bar->SetSelStart(2);
     bar->SetSelEnd(5);
     EXPECT_EQ(SendMessageA(bar->GetHandle(), TBM_GETSELSTART, 0, 0), 2);
@@ -93,6 +95,7 @@ TEST_F(TrackBarTest, TicksSelectionAndOrientationReachTheWindow)
     bar->SetTickMarks(tmBoth);
     EXPECT_TRUE(GetWindowLongA(bar->GetHandle(), GWL_STYLE) & TBS_BOTH);
     EXPECT_EQ(SendMessageA(bar->GetHandle(), TBM_GETSELEND, 0, 0), 5) << "kept across a new window";
+    EXPECT_EQ(SendMessageA(bar->GetHandle(), TBM_GETNUMTICS, 0, 0), 3) << "the program's tick too";
     bar->SetPosition(5);
     bar->SetOrientation(trVertical);
     EXPECT_TRUE(GetWindowLongA(bar->GetHandle(), GWL_STYLE) & TBS_VERT);
