@@ -120,6 +120,18 @@ void TUpDown::SetMax(int value)
     UpdateWindow();
 }
 
+int TUpDown::GetPosition()
+{
+    if (HandleAllocated() && m_associate)
+    {
+        BOOL error = FALSE;
+        const int now = int(SendMessageA(GetHandle(), UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)));
+        if (!error)
+            m_position = now;
+    }
+    return m_position;
+}
+
 void TUpDown::SetPosition(int value)
 {
     m_position = std::clamp(value, m_min, m_max);

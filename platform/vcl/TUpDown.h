@@ -26,7 +26,8 @@ class TUpDown : public TWinControl
     void SetMin(int value);
     int GetMax() const { return m_max; }
     void SetMax(int value);
-    int GetPosition() const { return m_position; }
+    // A number typed into the associate counts once it is read here.
+    int GetPosition();
     void SetPosition(int value);
     int GetIncrement() const { return m_increment; }
     void SetIncrement(int value);

@@ -62,6 +62,13 @@ TEST_F(UpDownTest, TheArrowsSitBesideTheAssociateAndStepItsNumber)
     updown->SetThousands(false);
     updown->SetPosition(4321);
     EXPECT_EQ(edit->GetText(), AnsiString("4321"));
+    // A number typed into the edit is the position; a word leaves it as it was.
+    edit->SetText("77");
+    EXPECT_EQ(updown->GetPosition(), 77);
+    edit->SetText("many");
+    EXPECT_EQ(updown->GetPosition(), 77);
+    Arrow(true);
+    EXPECT_EQ(updown->GetPosition(), 82) << "on from the typed number by the increment";
 }
 
 TEST_F(UpDownTest, TheEndsStopOrWrap)
