@@ -170,6 +170,33 @@ TEST_F(BitBtnTest, ClickHandsTheKindsResultToTheFormAndFiresOnClick)
     EXPECT_EQ(PixelAt(shot, 10 + 33 + 3, 10 + 8 + 3), 0xFF0000u);
 }
 
+TEST_F(BitBtnTest, AGlyphRedrawnAndSetAgainShowsAtOnce)
+{
+    // A colour swatch: a filled rectangle on the glyph, painted anew when the colour changes.
+    auto* button = Add<TBitBtn>(Bounds(120, 100, 29, 21));
+    TBitmap swatch;
+    swatch.SetSize(24, 17);
+    auto paint = [&](TColor colour) {
+        TCanvas* c = swatch.GetCanvas();
+        c->GetBrush()->SetColor(clBtnFace);
+        c->FillRect(Bounds(0, 0, 24, 17));
+        c->GetBrush()->SetColor(colour);
+        c->FillRect(TRect{3, 2, 22, 15});
+        button->SetGlyph(&swatch);
+    };
+    paint(clRed);
+    raster::OwnedSurface shot = Shot();
+    TRect glyph, text;
+    button->Arrange(glyph, text);
+    const int x = 120 + glyph.left + 12;
+    const int y = 100 + glyph.top + 8;
+    EXPECT_EQ(PixelAt(shot, x, y), 0xFF0000u);
+    paint(clBlue);
+    shot = Shot();
+    EXPECT_EQ(PixelAt(shot, x, y), 0x0000FFu);
+    Save(shot, "bitbtn-swatch");
+}
+
 TEST_F(BitBtnTest, TwoQuickClicksAreTwoClicks)
 {
     // An owner-drawn platform button reports a double click instead of a second press.
