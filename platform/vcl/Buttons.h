@@ -18,3 +18,19 @@ enum TButtonState
     bsDown,
     bsExclusive
 };
+
+// The ready-made bitmap buttons: each brings its caption and modal result.
+enum TBitBtnKind
+{
+    bkCustom,
+    bkOK,
+    bkCancel,
+    bkHelp,
+    bkYes,
+    bkNo,
+    bkClose,
+    bkAbort,
+    bkRetry,
+    bkIgnore,
+    bkAll
+};

@@ -1,4 +1,5 @@
-// Names shared by the common-control wrappers: status bar panels and page controls.
+// Names shared by the common-control wrappers: status bar panels, page controls, progress bars,
+// track bars and up-downs.
 #pragma once
 #include "TRect.h"
 
@@ -25,3 +26,50 @@ enum TStatusPanelBevel
 using TDrawPanelEvent = std::function<void(TStatusBar* bar, TStatusPanel* panel, const TRect& rect)>;
 // Asked before the page changes; setting allowChange to false keeps the current page.
 using TTabChangingEvent = std::function<void(TObject* sender, bool& allowChange)>;
+
+enum TProgressBarOrientation
+{
+    pbHorizontal,
+    pbVertical
+};
+
+enum TTrackBarOrientation
+{
+    trHorizontal,
+    trVertical
+};
+
+// Where a track bar draws its ticks.
+enum TTickMark
+{
+    tmBottomRight,
+    tmTopLeft,
+    tmBoth
+};
+
+// No ticks, ticks every Frequency positions, or only those the program sets.
+enum TTickStyle
+{
+    tsNone,
+    tsAuto,
+    tsManual
+};
+
+enum TUDOrientation
+{
+    udHorizontal,
+    udVertical
+};
+
+enum TUDAlignButton
+{
+    udLeft,
+    udRight
+};
+
+// Which arrow of an up-down was used.
+enum TUDBtnType
+{
+    btNext,
+    btPrev
+};

@@ -14,34 +14,31 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner)
 
 void TSpeedButton::SetGlyph(TBitmap* glyph)
 {
-    m_glyph.Assign(glyph);
+    m_glyph.SetGlyph(glyph);
     Invalidate();
 }
 
 void TSpeedButton::SetNumGlyphs(int value)
 {
-    value = std::clamp(value, 1, 4);
-    if (value == m_numGlyphs)
-        return;
-    m_numGlyphs = value;
+    m_glyph.SetNumGlyphs(value);
     Invalidate();
 }
 
 void TSpeedButton::SetLayout(TButtonLayout value)
 {
-    m_layout = value;
+    m_glyph.SetLayout(value);
     Invalidate();
 }
 
 void TSpeedButton::SetMargin(int value)
 {
-    m_margin = std::max(-1, value);
+    m_glyph.SetMargin(value);
     Invalidate();
 }
 
 void TSpeedButton::SetSpacing(int value)
 {
-    m_spacing = value;
+    m_glyph.SetSpacing(value);
     Invalidate();
 }
 
@@ -100,45 +97,9 @@ TButtonState TSpeedButton::State() const
 
 void TSpeedButton::Arrange(TRect& glyph, TRect& text)
 {
-    const int gw = m_glyph.GetEmpty() ? 0 : m_glyph.GetWidth() / m_numGlyphs;
-    const int gh = m_glyph.GetEmpty() ? 0 : m_glyph.GetHeight();
     TCanvas* canvas = GetCanvas();
     canvas->SetFont(GetFont());
-    const AnsiString caption = GetCaption();
-    const TSize ts = caption.IsEmpty() ? TSize{0, 0} : canvas->TextExtent(caption);
-    const int spacing = gw > 0 && ts.cx > 0 ? m_spacing : 0;
-    const int w = GetWidth();
-    const int h = GetHeight();
-    const bool across = m_layout == blGlyphLeft || m_layout == blGlyphRight;
-    // Along the layout's axis: glyph, spacing, caption, centred or from the margin.
-    const int total = across ? gw + spacing + ts.cx : gh + spacing + ts.cy;
-    const int room = across ? w : h;
-    int start = m_margin < 0 ? (room - total) / 2 : m_margin;
-    int glyphAt = 0;
-    int textAt = 0;
-    const bool glyphFirst = m_layout == blGlyphLeft || m_layout == blGlyphTop;
-    if (m_margin >= 0 && !glyphFirst)
-        start = room - m_margin - total;
-    if (glyphFirst)
-    {
-        glyphAt = start;
-        textAt = start + (across ? gw : gh) + spacing;
-    }
-    else
-    {
-        textAt = start;
-        glyphAt = start + (across ? ts.cx : ts.cy) + spacing;
-    }
-    if (across)
-    {
-        glyph = Bounds(glyphAt, (h - gh) / 2, gw, gh);
-        text = Bounds(textAt, (h - ts.cy) / 2, ts.cx, ts.cy);
-    }
-    else
-    {
-        glyph = Bounds((w - gw) / 2, glyphAt, gw, gh);
-        text = Bounds((w - ts.cx) / 2, textAt, ts.cx, ts.cy);
-    }
+    m_glyph.Arrange(canvas, GetCaption(), GetWidth(), GetHeight(), glyph, text);
 }
 
 void TSpeedButton::Paint()
@@ -158,29 +119,7 @@ void TSpeedButton::Paint()
     Arrange(glyph, text);
     // Pressed, the contents move down and right a pixel.
     const int shift = state == bsDown || state == bsExclusive ? 1 : 0;
-    if (!m_glyph.GetEmpty() && glyph.Width() > 0)
-    {
-        int index = 0;
-        if (state == bsDisabled && m_numGlyphs > 1)
-            index = 1;
-        else if (state == bsDown && m_numGlyphs > 2)
-            index = 2;
-        else if (state == bsExclusive && m_numGlyphs > 3)
-            index = 3;
-        TBitmap part;
-        part.SetSize(glyph.Width(), glyph.Height());
-        part.GetCanvas()->CopyRect(Bounds(0, 0, glyph.Width(), glyph.Height()), m_glyph.GetCanvas(),
-                                   Bounds(index * glyph.Width(), 0, glyph.Width(), glyph.Height()));
-        part.SetTransparent(true);
-        canvas->Draw(glyph.left + shift, glyph.top + shift, &part);
-    }
-    const AnsiString caption = GetCaption();
-    if (!caption.IsEmpty())
-    {
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, ColorToRGB(state == bsDisabled ? clGrayText : GetFont()->GetColor()));
-        canvas->TextOut(text.left + shift, text.top + shift, caption);
-    }
+    m_glyph.Draw(canvas, GetCaption(), GetFont()->GetColor(), state, glyph, text, shift);
 }
 
 void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)

@@ -2,7 +2,7 @@
 // GroupIndex under one parent stay down one at a time.
 #pragma once
 #include "Buttons.h"
-#include "TBitmap.h"
+#include "TButtonGlyph.h"
 #include "TGraphicControl.h"
 
 class TSpeedButton : public TGraphicControl
@@ -11,19 +11,16 @@ class TSpeedButton : public TGraphicControl
     explicit TSpeedButton(TComponent* owner);
     AnsiString ClassName() const override { return "TSpeedButton"; }
 
-    // The glyph strip: NumGlyphs pictures side by side (up, unavailable, pressed, down); the
-    // bottom-left pixel's colour is see-through.
-    TBitmap* GetGlyph() { return &m_glyph; }
+    // The glyph strip and its placement (see TButtonGlyph).
+    TBitmap* GetGlyph() { return m_glyph.GetGlyph(); }
     void SetGlyph(TBitmap* glyph);
-    int GetNumGlyphs() const { return m_numGlyphs; }
+    int GetNumGlyphs() const { return m_glyph.GetNumGlyphs(); }
     void SetNumGlyphs(int value);
-    TButtonLayout GetLayout() const { return m_layout; }
+    TButtonLayout GetLayout() const { return m_glyph.GetLayout(); }
     void SetLayout(TButtonLayout value);
-    // Pixels from the edge to the glyph; -1 centres glyph and caption together.
-    int GetMargin() const { return m_margin; }
+    int GetMargin() const { return m_glyph.GetMargin(); }
     void SetMargin(int value);
-    // Pixels between glyph and caption.
-    int GetSpacing() const { return m_spacing; }
+    int GetSpacing() const { return m_glyph.GetSpacing(); }
     void SetSpacing(int value);
     // Flat: no frame until the pointer is over the button or it is down.
     bool GetFlat() const { return m_flat; }
@@ -52,11 +49,7 @@ class TSpeedButton : public TGraphicControl
     void ReleaseGroup();
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < GetWidth() && y < GetHeight(); }
 
-    TBitmap m_glyph;
-    int m_numGlyphs = 1;
-    TButtonLayout m_layout = blGlyphLeft;
-    int m_margin = -1;
-    int m_spacing = 4;
+    TButtonGlyph m_glyph;
     bool m_flat = false;
     int m_groupIndex = 0;
     bool m_down = false;
