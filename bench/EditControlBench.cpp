@@ -42,9 +42,9 @@ void BM_EditType10k(benchmark::State& state)
     {
         HWND host = CreateWindowExA(0, "EditBenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 420, 320, nullptr,
                                     nullptr, nullptr, nullptr);
-        HWND edit = CreateWindowExA(0, "Edit", "",
-                                    WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | sideways,
-                                    10, 10, 400, 300, host, nullptr, nullptr, nullptr);
+        HWND edit =
+            CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | sideways,
+                            10, 10, 400, 300, host, nullptr, nullptr, nullptr);
         SendMessageA(edit, EM_LIMITTEXT, 0, 0);
         SetFocus(edit);
         auto start = std::chrono::steady_clock::now();

@@ -1,6 +1,6 @@
 // The list view on the headless display: filling a report with 100,000 items of three columns and
-// painting it, with stored texts and with texts on request; and scrolling a report of 10,000 items whose texts the parent supplies, a page at a
-// time, painted after each step.
+// painting it, with stored texts and with texts on request; and scrolling a report of 10,000 items whose
+// texts the parent supplies, a page at a time, painted after each step.
 #include "Headless.h"
 #include "windows.h"
 
@@ -44,14 +44,14 @@ HWND MakeParent()
         RegisterClassA(&wc);
         registered = true;
     }
-    return CreateWindowExA(0, "ListViewBenchParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
-                           nullptr, nullptr);
+    return CreateWindowExA(0, "ListViewBenchParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                           nullptr, nullptr, nullptr);
 }
 
 HWND MakeReport(HWND parent)
 {
-    HWND list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0,
-                                640, 480, parent, nullptr, nullptr, nullptr);
+    HWND list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS,
+                                0, 0, 640, 480, parent, nullptr, nullptr, nullptr);
     const char* titles[] = {"Name", "Size", "Type"};
     for (int c = 0; c < 3; ++c)
     {
@@ -162,7 +162,8 @@ void BM_ListViewScrollCallbackPage(benchmark::State& state)
     for (auto _ : state)
     {
         SendMessageA(list, WM_VSCROLL, SB_PAGEDOWN, 0);
-        if (SendMessageA(list, LVM_GETTOPINDEX, 0, 0) + SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0) >= 10000)
+        if (SendMessageA(list, LVM_GETTOPINDEX, 0, 0) + SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0) >=
+            10000)
             SendMessageA(list, WM_VSCROLL, SB_TOP, 0);
         UpdateWindow(list);
     }

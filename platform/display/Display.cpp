@@ -64,9 +64,7 @@ bool Driver::SetIconic(NativeId, bool)
     return false;
 }
 
-void Driver::SetLayering(NativeId, const Layering&)
-{
-}
+void Driver::SetLayering(NativeId, const Layering&) {}
 
 namespace
 {

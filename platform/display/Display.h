@@ -50,8 +50,8 @@ struct NativeWindowStyle
 {
     bool decorated = false; // drawn by the window manager; ours are drawn by the program itself
     bool topmost = false;
-    bool toolWindow = false; // not on the task bar
-    bool popup = false;      // menus, tooltips: not managed
+    bool toolWindow = false;       // not on the task bar
+    bool popup = false;            // menus, tooltips: not managed
     bool inputTransparent = false; // the pointer passes through to what lies beneath
     NativeId owner = 0;
 };

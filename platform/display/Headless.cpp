@@ -378,7 +378,8 @@ raster::OwnedSurface Headless::ComposeScreen(const Rect& area) const
         for (Rect part : parts)
         {
             part = Intersect(part, {0, 0, w->pixels.width, w->pixels.height});
-            const Rect screenPart{part.left + wr.left, part.top + wr.top, part.right + wr.left, part.bottom + wr.top};
+            const Rect screenPart{part.left + wr.left, part.top + wr.top, part.right + wr.left,
+                                  part.bottom + wr.top};
             const Rect r = Intersect(screenPart, area);
             for (int y = r.top; y < r.bottom; ++y)
             {

@@ -57,7 +57,8 @@ void X11::Impl::CaptureBeneath(Win& w)
                               static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
     if (!image)
         return;
-    const auto channel = [](unsigned long pixel, unsigned long mask) -> uint32_t {
+    const auto channel = [](unsigned long pixel, unsigned long mask) -> uint32_t
+    {
         if (!mask)
             return 0;
         int shift = 0;
@@ -71,8 +72,8 @@ void X11::Impl::CaptureBeneath(Win& w)
         {
             const unsigned long p = XGetPixel(image, x - left, y - top);
             w.beneath.Row(y - r.top)[x - r.left] = 0xFF000000u | (channel(p, visual->red_mask) << 16) |
-                                                    (channel(p, visual->green_mask) << 8) |
-                                                    channel(p, visual->blue_mask);
+                                                   (channel(p, visual->green_mask) << 8) |
+                                                   channel(p, visual->blue_mask);
         }
     XDestroyImage(image);
 }
@@ -146,11 +147,10 @@ bool X11::Impl::CreateWithId(::Window id, const Win& w, bool alpha)
     const unsigned long serial = NextRequest(dpy);
     const unsigned width = static_cast<unsigned>(std::max(1, w.rect.Width()));
     const unsigned height = static_cast<unsigned>(std::max(1, w.rect.Height()));
-    const ::Window made =
-        XCreateWindow(dpy, root, w.rect.left, w.rect.top, width, height, 0, alpha ? 32 : depth, InputOutput,
-                      alpha ? argbVisual : visual,
-                      CWBackPixmap | CWBorderPixel | CWBitGravity | CWOverrideRedirect | CWEventMask | CWColormap,
-                      &attrs);
+    const ::Window made = XCreateWindow(
+        dpy, root, w.rect.left, w.rect.top, width, height, 0, alpha ? 32 : depth, InputOutput,
+        alpha ? argbVisual : visual,
+        CWBackPixmap | CWBorderPixel | CWBitGravity | CWOverrideRedirect | CWEventMask | CWColormap, &attrs);
     display->resource_alloc = allocate;
     XSync(dpy, False);
     return made == id && !FailedSince(dpy, serial);
@@ -173,7 +173,8 @@ void X11::Impl::RecreateWithAlpha(::Window id, Win& w)
         Bool boundingShaped = False, clipShaped = False;
         int bx = 0, by = 0, cx = 0, cy = 0;
         unsigned bw = 0, bh = 0, cw = 0, ch = 0;
-        if (XShapeQueryExtents(dpy, id, &boundingShaped, &bx, &by, &bw, &bh, &clipShaped, &cx, &cy, &cw, &ch) &&
+        if (XShapeQueryExtents(dpy, id, &boundingShaped, &bx, &by, &bw, &bh, &clipShaped, &cx, &cy, &cw,
+                               &ch) &&
             boundingShaped)
         {
             int count = 0, ordering = 0;
@@ -210,8 +211,8 @@ void X11::Impl::RecreateWithAlpha(::Window id, Win& w)
     }
     PrepareWindow(id, w, title);
     if (shaped)
-        XShapeCombineRectangles(dpy, id, ShapeBounding, 0, 0, bounding.data(), static_cast<int>(bounding.size()),
-                                ShapeSet, Unsorted);
+        XShapeCombineRectangles(dpy, id, ShapeBounding, 0, 0, bounding.data(),
+                                static_cast<int>(bounding.size()), ShapeSet, Unsorted);
     UpdateMapping(id, w);
 }
 

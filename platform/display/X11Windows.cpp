@@ -41,8 +41,8 @@ void X11::Impl::PrepareWindow(::Window id, Win& w, const std::string& title)
     XClassHint cls{const_cast<char*>("brovista"), const_cast<char*>("Brovista")};
     XSetClassHint(dpy, id, &cls);
     long pid = getpid();
-    XChangeProperty(dpy, id, A(A_NET_WM_PID), XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid),
-                    1);
+    XChangeProperty(dpy, id, A(A_NET_WM_PID), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
     long dndVersion = 5;
     XChangeProperty(dpy, id, A(A_XdndAware), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&dndVersion), 1);
@@ -53,8 +53,8 @@ void X11::Impl::PrepareWindow(::Window id, Win& w, const std::string& title)
 
     if (im)
     {
-        w.ic = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, id, XNFocusWindow,
-                         id, nullptr);
+        w.ic = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, id,
+                         XNFocusWindow, id, nullptr);
         long filter = 0;
         if (w.ic && !XGetICValues(w.ic, XNFilterEvents, &filter, nullptr))
             XSelectInput(dpy, id, kWindowEvents | filter);

@@ -5,8 +5,8 @@
 #pragma once
 #include "AnsiString.h"
 #include "TColor.h"
-#include "TRect.h"
 #include "TObject.h"
+#include "TRect.h"
 #include "TShiftState.h"
 #include "windows.h"
 
@@ -264,7 +264,8 @@ TShiftState KeysToShiftState(WPARAM keys);
 TShiftState KeyDataToShiftState(LPARAM keyData);
 
 // Events of the controls.
-using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseEvent =
+    std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 using TMouseWheelEvent =
     std::function<void(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;

@@ -28,8 +28,8 @@ void RegisterOnce()
 HiddenWindow::HiddenWindow(Handler handler) : m_handler(std::move(handler))
 {
     RegisterOnce();
-    m_handle = CreateWindowExA(0, kClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
-                               nullptr);
+    m_handle = CreateWindowExA(0, kClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
     if (!m_handle)
         throw EOutOfResources("Error creating window");
     SetWindowLongPtrA(m_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

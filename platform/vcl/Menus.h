@@ -38,5 +38,6 @@ enum TFindItemKind
 };
 
 // An owner-drawn item: the canvas is the menu's, the rectangle the item's.
-using TMenuDrawItemEvent = std::function<void(TObject* sender, TCanvas* canvas, const TRect& rect, bool selected)>;
+using TMenuDrawItemEvent =
+    std::function<void(TObject* sender, TCanvas* canvas, const TRect& rect, bool selected)>;
 using TMenuMeasureItemEvent = std::function<void(TObject* sender, TCanvas* canvas, int& width, int& height)>;

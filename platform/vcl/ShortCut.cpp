@@ -16,14 +16,14 @@ struct KeyName
 
 // Keys whose names are not their characters.
 constexpr KeyName kNames[] = {
-    {VK_BACK, "BkSp"},       {VK_TAB, "Tab"},          {VK_RETURN, "Enter"},     {VK_PAUSE, "Pause"},
-    {VK_ESCAPE, "Esc"},      {VK_SPACE, "Space"},      {VK_PRIOR, "PgUp"},       {VK_NEXT, "PgDn"},
-    {VK_END, "End"},         {VK_HOME, "Home"},        {VK_LEFT, "Left"},        {VK_UP, "Up"},
-    {VK_RIGHT, "Right"},     {VK_DOWN, "Down"},        {VK_INSERT, "Ins"},       {VK_DELETE, "Del"},
-    {VK_NUMPAD0, "Num 0"},   {VK_NUMPAD1, "Num 1"},    {VK_NUMPAD2, "Num 2"},    {VK_NUMPAD3, "Num 3"},
-    {VK_NUMPAD4, "Num 4"},   {VK_NUMPAD5, "Num 5"},    {VK_NUMPAD6, "Num 6"},    {VK_NUMPAD7, "Num 7"},
-    {VK_NUMPAD8, "Num 8"},   {VK_NUMPAD9, "Num 9"},    {VK_MULTIPLY, "Num *"},   {VK_ADD, "Num +"},
-    {VK_SUBTRACT, "Num -"},  {VK_DECIMAL, "Num Del"},  {VK_DIVIDE, "Num /"},     {VK_SNAPSHOT, "PrtSc"},
+    {VK_BACK, "BkSp"},       {VK_TAB, "Tab"},           {VK_RETURN, "Enter"},     {VK_PAUSE, "Pause"},
+    {VK_ESCAPE, "Esc"},      {VK_SPACE, "Space"},       {VK_PRIOR, "PgUp"},       {VK_NEXT, "PgDn"},
+    {VK_END, "End"},         {VK_HOME, "Home"},         {VK_LEFT, "Left"},        {VK_UP, "Up"},
+    {VK_RIGHT, "Right"},     {VK_DOWN, "Down"},         {VK_INSERT, "Ins"},       {VK_DELETE, "Del"},
+    {VK_NUMPAD0, "Num 0"},   {VK_NUMPAD1, "Num 1"},     {VK_NUMPAD2, "Num 2"},    {VK_NUMPAD3, "Num 3"},
+    {VK_NUMPAD4, "Num 4"},   {VK_NUMPAD5, "Num 5"},     {VK_NUMPAD6, "Num 6"},    {VK_NUMPAD7, "Num 7"},
+    {VK_NUMPAD8, "Num 8"},   {VK_NUMPAD9, "Num 9"},     {VK_MULTIPLY, "Num *"},   {VK_ADD, "Num +"},
+    {VK_SUBTRACT, "Num -"},  {VK_DECIMAL, "Num Del"},   {VK_DIVIDE, "Num /"},     {VK_SNAPSHOT, "PrtSc"},
     {VK_NUMLOCK, "NumLock"}, {VK_SCROLL, "ScrollLock"}, {VK_CAPITAL, "CapsLock"}, {VK_APPS, "Menu"},
 };
 

@@ -1,6 +1,5 @@
 #include "StdCtrls.h"
 
-
 void AssignControlId(HWND window)
 {
     static LONG_PTR next = 0x4000;

@@ -86,10 +86,10 @@ enum TOwnerDrawStateBit : unsigned
 };
 using TOwnerDrawState = unsigned;
 
-using TDrawItemEvent = std::function<void(TWinControl* control, int index, TRect rect, TOwnerDrawState state)>;
+using TDrawItemEvent =
+    std::function<void(TWinControl* control, int index, TRect rect, TOwnerDrawState state)>;
 using TMeasureItemEvent = std::function<void(TWinControl* control, int index, int& height)>;
 using TScrollEvent = std::function<void(TObject* sender, TScrollCode code, int& position)>;
-
 
 // Gives a child window an identifier of its own, so that the messages its parent gets about it
 // by identifier alone (WM_MEASUREITEM) find it among its siblings.

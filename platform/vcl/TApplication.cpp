@@ -1,11 +1,11 @@
 #include "TApplication.h"
 
+#include "EAbort.h"
 #include "HiddenWindow.h"
 #include "TCustomForm.h"
 #include "THintWindow.h"
 #include "TScreen.h"
 #include "TThread.h"
-#include "EAbort.h"
 #include "kernel/clock.h"
 
 TApplication* Application = new TApplication(nullptr);
@@ -40,9 +40,7 @@ TCustomForm* FormOf(HWND window)
 
 } // namespace
 
-TApplication::TApplication(TComponent* owner) : TComponent(owner)
-{
-}
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
 
 TApplication::~TApplication()
 {
@@ -64,8 +62,9 @@ HWND TApplication::GetHandle()
         RegisterClassA(&wc);
     }
     // A window that never shows: it owns the forms so that they share one owner.
-    m_handle = CreateWindowExA(0, kApplicationClass, m_title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                               0, 0, 0, 0, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    m_handle = CreateWindowExA(0, kApplicationClass, m_title.c_str(),
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
     return m_handle;
 }
 

@@ -13,15 +13,13 @@ struct KindInfo
 
 // Indexed by TBitBtnKind; bkCustom keeps what the program set.
 constexpr KindInfo kKinds[] = {
-    {"", 0},          {"OK", 1},        {"Cancel", 2}, {"&Help", 0},   {"&Yes", 6},  {"&No", 7},
-    {"&Close", 0},    {"Abort", 3},     {"&Retry", 4}, {"&Ignore", 5}, {"&All", 8},
+    {"", 0},       {"OK", 1},    {"Cancel", 2}, {"&Help", 0},   {"&Yes", 6}, {"&No", 7},
+    {"&Close", 0}, {"Abort", 3}, {"&Retry", 4}, {"&Ignore", 5}, {"&All", 8},
 };
 
 } // namespace
 
-TBitBtn::TBitBtn(TComponent* owner) : TButton(owner)
-{
-}
+TBitBtn::TBitBtn(TComponent* owner) : TButton(owner) {}
 
 void TBitBtn::SetKind(TBitBtnKind value)
 {

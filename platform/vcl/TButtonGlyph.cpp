@@ -15,7 +15,8 @@ void TButtonGlyph::SetMargin(int value)
     m_margin = std::max(-1, value);
 }
 
-void TButtonGlyph::Arrange(TCanvas* canvas, const AnsiString& caption, int w, int h, TRect& glyph, TRect& text)
+void TButtonGlyph::Arrange(TCanvas* canvas, const AnsiString& caption, int w, int h, TRect& glyph,
+                           TRect& text)
 {
     const int gw = m_glyph.GetEmpty() ? 0 : m_glyph.GetWidth() / m_numGlyphs;
     const int gh = m_glyph.GetEmpty() ? 0 : m_glyph.GetHeight();

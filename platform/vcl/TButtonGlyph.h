@@ -30,8 +30,8 @@ class TButtonGlyph
     // measured with the canvas's current font.
     void Arrange(TCanvas* canvas, const AnsiString& caption, int w, int h, TRect& glyph, TRect& text);
     // Draws the state's glyph part and the caption in their places, moved right and down by shift.
-    void Draw(TCanvas* canvas, const AnsiString& caption, TColor textColor, TButtonState state, const TRect& glyph,
-              const TRect& text, int shift);
+    void Draw(TCanvas* canvas, const AnsiString& caption, TColor textColor, TButtonState state,
+              const TRect& glyph, const TRect& text, int shift);
 
   private:
     TBitmap m_glyph;

@@ -296,7 +296,8 @@ AnsiString TControl::GetText()
     if (length <= 0)
         return AnsiString();
     std::string buffer(static_cast<size_t>(length) + 1, '\0');
-    const int got = static_cast<int>(Perform(WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data())));
+    const int got =
+        static_cast<int>(Perform(WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data())));
     return AnsiString(buffer.data(), std::clamp(got, 0, length));
 }
 
@@ -642,8 +643,8 @@ bool TControl::HandleDragMessage(TMessage& message)
     case WM_MOUSEMOVE:
     {
         TPoint screen = ClientToScreen(PointOf(message.LParam));
-        if (!drag.started &&
-            (std::abs(screen.x - drag.start.x) > drag.threshold || std::abs(screen.y - drag.start.y) > drag.threshold))
+        if (!drag.started && (std::abs(screen.x - drag.start.x) > drag.threshold ||
+                              std::abs(screen.y - drag.start.y) > drag.threshold))
         {
             drag.start = screen;
             StartDragging();
@@ -699,15 +700,34 @@ void TControl::HandleMouseButton(TMessage& message)
     bool dbl = false;
     switch (message.Msg)
     {
-    case WM_LBUTTONDBLCLK: dbl = true; [[fallthrough]];
-    case WM_LBUTTONDOWN: down = true; break;
-    case WM_RBUTTONDBLCLK: dbl = true; [[fallthrough]];
-    case WM_RBUTTONDOWN: down = true; button = mbRight; break;
-    case WM_MBUTTONDBLCLK: dbl = true; [[fallthrough]];
-    case WM_MBUTTONDOWN: down = true; button = mbMiddle; break;
-    case WM_RBUTTONUP: button = mbRight; break;
-    case WM_MBUTTONUP: button = mbMiddle; break;
-    default: break;
+    case WM_LBUTTONDBLCLK:
+        dbl = true;
+        [[fallthrough]];
+    case WM_LBUTTONDOWN:
+        down = true;
+        break;
+    case WM_RBUTTONDBLCLK:
+        dbl = true;
+        [[fallthrough]];
+    case WM_RBUTTONDOWN:
+        down = true;
+        button = mbRight;
+        break;
+    case WM_MBUTTONDBLCLK:
+        dbl = true;
+        [[fallthrough]];
+    case WM_MBUTTONDOWN:
+        down = true;
+        button = mbMiddle;
+        break;
+    case WM_RBUTTONUP:
+        button = mbRight;
+        break;
+    case WM_MBUTTONUP:
+        button = mbMiddle;
+        break;
+    default:
+        break;
     }
     const std::shared_ptr<bool> alive = m_alive;
     DefaultHandler(message);
@@ -789,7 +809,8 @@ void TControl::WndProc(TMessage& message)
     {
         TPoint screen = PointOf(message.LParam);
         // From the keyboard (-1, -1): the middle of the control.
-        TPoint p = screen.x == -1 && screen.y == -1 ? TPoint(m_width / 2, m_height / 2) : ScreenToClient(screen);
+        TPoint p =
+            screen.x == -1 && screen.y == -1 ? TPoint(m_width / 2, m_height / 2) : ScreenToClient(screen);
         bool handled = false;
         DoContextPopup(p, handled);
         if (!handled)

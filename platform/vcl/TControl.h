@@ -48,8 +48,14 @@ class TControl : public TComponent
     void SetClientHeight(int value);
     // The screen position of the client area's top left corner.
     virtual TPoint GetClientOrigin();
-    TPoint ClientToScreen(const TPoint& p) { return TPoint(p.x + GetClientOrigin().x, p.y + GetClientOrigin().y); }
-    TPoint ScreenToClient(const TPoint& p) { return TPoint(p.x - GetClientOrigin().x, p.y - GetClientOrigin().y); }
+    TPoint ClientToScreen(const TPoint& p)
+    {
+        return TPoint(p.x + GetClientOrigin().x, p.y + GetClientOrigin().y);
+    }
+    TPoint ScreenToClient(const TPoint& p)
+    {
+        return TPoint(p.x - GetClientOrigin().x, p.y - GetClientOrigin().y);
+    }
 
     TAlign GetAlign() const { return m_align; }
     void SetAlign(TAlign value);

@@ -5,7 +5,8 @@
 #include <cctype>
 #include <string>
 
-TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner), m_items(this, TItemStrings::kComboBox)
+TCustomComboBox::TCustomComboBox(TComponent* owner)
+    : TWinControl(owner), m_items(this, TItemStrings::kComboBox)
 {
     SetControlStyle(csSetCaption | csDoubleClicks | csFixedHeight);
     SetBounds(0, 0, 145, 21);
@@ -204,7 +205,8 @@ int TCustomComboBox::GetSelLength()
 {
     DWORD start = 0;
     DWORD end = 0;
-    SendMessageA(GetHandle(), CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendMessageA(GetHandle(), CB_GETEDITSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
     return int(end) - int(start);
 }
 
@@ -274,7 +276,8 @@ bool TCustomComboBox::Completes(char key)
             continue;
         bool same = true;
         for (size_t k = 0; k < typed.size() && same; ++k)
-            same = tolower(static_cast<unsigned char>(item[k])) == tolower(static_cast<unsigned char>(typed[k]));
+            same =
+                tolower(static_cast<unsigned char>(item[k])) == tolower(static_cast<unsigned char>(typed[k]));
         if (!same)
             continue;
         SendMessageA(GetHandle(), CB_SETCURSEL, WPARAM(i), 0);
@@ -292,7 +295,8 @@ bool TCustomComboBox::DoKeyPress(char& key)
         return true;
     if (m_autoDropDown && !GetDroppedDown() && key != '\r' && key != 27)
         SetDroppedDown(true);
-    if (m_autoComplete && (m_style == csDropDown || m_style == csSimple) && static_cast<unsigned char>(key) >= 32)
+    if (m_autoComplete && (m_style == csDropDown || m_style == csSimple) &&
+        static_cast<unsigned char>(key) >= 32)
         return Completes(key);
     return false;
 }
@@ -374,8 +378,8 @@ void TCustomComboBox::WndProc(TMessage& message)
             m_canvas->GetBrush()->SetColor(clHighlight);
             m_canvas->GetFont()->SetColor(clHighlightText);
         }
-        DrawItem(static_cast<int>(dis->itemID), TRect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right,
-                                                      dis->rcItem.bottom), state);
+        DrawItem(static_cast<int>(dis->itemID),
+                 TRect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right, dis->rcItem.bottom), state);
         if (state & odFocused)
             DrawFocusRect(dis->hDC, &dis->rcItem);
         m_canvas->SetHandle(nullptr);

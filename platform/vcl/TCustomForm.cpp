@@ -85,7 +85,8 @@ void TCustomForm::FrameStyles(DWORD& style, DWORD& exStyle) const
             style |= WS_MINIMIZEBOX;
         if (boxes && m_borderIcons.Contains(biMaximize))
             style |= WS_MAXIMIZEBOX;
-        if (m_borderIcons.Contains(biHelp) && (m_borderStyle == bsDialog || !(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))))
+        if (m_borderIcons.Contains(biHelp) &&
+            (m_borderStyle == bsDialog || !(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))))
             exStyle |= WS_EX_CONTEXTHELP;
     }
     if (m_formStyle == fsStayOnTop)
@@ -141,7 +142,8 @@ void TCustomForm::CreateWnd()
         return;
     RECT r{};
     GetWindowRect(h, &r);
-    if (r.left != GetLeft() || r.top != GetTop() || r.right - r.left != GetWidth() || r.bottom - r.top != GetHeight())
+    if (r.left != GetLeft() || r.top != GetTop() || r.right - r.left != GetWidth() ||
+        r.bottom - r.top != GetHeight())
         TControl::SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
@@ -161,7 +163,6 @@ TRect TCustomForm::GetClientRect()
     const int h = GetHeight() - (frame.bottom - frame.top);
     return Rect(0, 0, std::max(w, 0), std::max(h, 0));
 }
-
 
 void TCustomForm::SetBorderStyle(TBorderStyle value)
 {
@@ -216,7 +217,9 @@ void TCustomForm::SetWindowState(TWindowState value)
 {
     m_windowState = value;
     if (HandleAllocated() && GetVisible())
-        ShowWindow(GetHandle(), value == wsMinimized ? SW_MINIMIZE : value == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
+        ShowWindow(GetHandle(), value == wsMinimized   ? SW_MINIMIZE
+                                : value == wsMaximized ? SW_MAXIMIZE
+                                                       : SW_RESTORE);
 }
 
 void TCustomForm::SetAlphaBlend(bool value)
@@ -354,7 +357,7 @@ void TCustomForm::ShowingChanged()
         DoShow();
         if (!GetVisible())
             return;
-        const int how = m_windowState == wsMinimized ? SW_SHOWMINIMIZED
+        const int how = m_windowState == wsMinimized   ? SW_SHOWMINIMIZED
                         : m_windowState == wsMaximized ? SW_SHOWMAXIMIZED
                                                        : SW_SHOWNORMAL;
         ShowWindow(GetHandle(), how);

@@ -1,8 +1,7 @@
-// A top-level window built in code (or a child window when it is given a parent): its frame (border style and icons, stay on top, alpha
-// blending), where it first shows (Position), closing with OnCloseQuery/OnClose and the close
-// actions, and ShowModal, whose loop runs until ModalResult is set with the other forms
-// disabled. A form with KeyPreview sees the keys of its controls before they do (through
-// TApplication's message loop).
+// A top-level window built in code (or a child window when it is given a parent): its frame (border style and
+// icons, stay on top, alpha blending), where it first shows (Position), closing with OnCloseQuery/OnClose and
+// the close actions, and ShowModal, whose loop runs until ModalResult is set with the other forms disabled. A
+// form with KeyPreview sees the keys of its controls before they do (through TApplication's message loop).
 #pragma once
 #include "Forms.h"
 #include "TControlCanvas.h"

@@ -17,9 +17,7 @@ COLORREF ListColor(TColor color)
 
 } // namespace
 
-TCustomImageList::TCustomImageList(TComponent* owner) : TComponent(owner)
-{
-}
+TCustomImageList::TCustomImageList(TComponent* owner) : TComponent(owner) {}
 
 TCustomImageList::TCustomImageList(int width, int height, TComponent* owner) : TComponent(owner)
 {

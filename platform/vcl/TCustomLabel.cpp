@@ -8,7 +8,8 @@
 
 TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner)
 {
-    SetControlStyle(csCaptureMouse | csClickEvents | csSetCaption | csOpaque | csReplicatable | csDoubleClicks);
+    SetControlStyle(csCaptureMouse | csClickEvents | csSetCaption | csOpaque | csReplicatable |
+                    csDoubleClicks);
     SetBounds(0, 0, 65, 17);
     SetAutoSize(true);
 }

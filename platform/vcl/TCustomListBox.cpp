@@ -325,8 +325,8 @@ void TCustomListBox::WndProc(TMessage& message)
             m_canvas->GetBrush()->SetColor(clHighlight);
             m_canvas->GetFont()->SetColor(clHighlightText);
         }
-        DrawItem(static_cast<int>(dis->itemID), TRect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right,
-                                                      dis->rcItem.bottom), state);
+        DrawItem(static_cast<int>(dis->itemID),
+                 TRect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right, dis->rcItem.bottom), state);
         if (state & odFocused)
             DrawFocusRect(dis->hDC, &dis->rcItem);
         m_canvas->SetHandle(nullptr);

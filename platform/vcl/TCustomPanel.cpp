@@ -17,7 +17,8 @@ UINT EdgeOf(TPanelBevel bevel)
 
 TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner)
 {
-    SetControlStyle(csAcceptsControls | csCaptureMouse | csClickEvents | csSetCaption | csOpaque | csDoubleClicks);
+    SetControlStyle(csAcceptsControls | csCaptureMouse | csClickEvents | csSetCaption | csOpaque |
+                    csDoubleClicks);
     SetBounds(0, 0, 185, 41);
     SetColor(clBtnFace);
 }
@@ -124,8 +125,11 @@ void TCustomPanel::Paint()
         canvas->SetFont(GetFont());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, ColorToRGB(GetFont()->GetColor()));
-        const UINT align = m_alignment == taLeftJustify ? DT_LEFT : m_alignment == taRightJustify ? DT_RIGHT : DT_CENTER;
-        DrawText(canvas->GetHandle(), caption.c_str(), -1, &r, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        const UINT align = m_alignment == taLeftJustify    ? DT_LEFT
+                           : m_alignment == taRightJustify ? DT_RIGHT
+                                                           : DT_CENTER;
+        DrawText(canvas->GetHandle(), caption.c_str(), -1, &r,
+                 align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     if (OnPaint)
         OnPaint(this);

@@ -80,10 +80,11 @@ void TCustomRadioGroup::UpdateButtons()
     {
         const int id = static_cast<int>(m_buttons.size()) + 1;
         // The first button starts the group of the arrow keys.
-        const DWORD style = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | (id == 1 ? WS_GROUP | WS_TABSTOP : 0);
+        const DWORD style =
+            WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | (id == 1 ? WS_GROUP | WS_TABSTOP : 0);
         HWND button = CreateWindowExA(0, "BUTTON", "", style, 0, 0, 0, 0, group,
-                                      reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), GetModuleHandleA(nullptr),
-                                      nullptr);
+                                      reinterpret_cast<HMENU>(static_cast<intptr_t>(id)),
+                                      GetModuleHandleA(nullptr), nullptr);
         if (!button)
             break;
         SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont()->GetHandle()), 0);
@@ -159,7 +160,8 @@ void TCustomRadioGroup::WndProc(TMessage& message)
         return;
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:
-        if (std::find(m_buttons.begin(), m_buttons.end(), reinterpret_cast<HWND>(message.LParam)) != m_buttons.end())
+        if (std::find(m_buttons.begin(), m_buttons.end(), reinterpret_cast<HWND>(message.LParam)) !=
+            m_buttons.end())
         {
             // The buttons on the group's own colour.
             HDC dc = reinterpret_cast<HDC>(message.WParam);

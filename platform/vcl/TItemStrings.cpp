@@ -12,11 +12,12 @@ const TItemStrings::Messages TItemStrings::kListBox = {
 };
 
 const TItemStrings::Messages TItemStrings::kComboBox = {
-    CB_ADDSTRING,  CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT, CB_GETCOUNT,
-    CB_GETLBTEXT,  CB_GETLBTEXTLEN, CB_GETITEMDATA,  CB_SETITEMDATA,  WM_SETREDRAW,
+    CB_ADDSTRING, CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT, CB_GETCOUNT,
+    CB_GETLBTEXT, CB_GETLBTEXTLEN, CB_GETITEMDATA,  CB_SETITEMDATA,  WM_SETREDRAW,
 };
 
-TItemStrings::TItemStrings(TWinControl* control, const Messages& messages) : m_control(control), m_messages(messages)
+TItemStrings::TItemStrings(TWinControl* control, const Messages& messages)
+    : m_control(control), m_messages(messages)
 {
 }
 
@@ -48,7 +49,8 @@ AnsiString TItemStrings::GetStrings(int index) const
     if (length <= 0)
         return AnsiString();
     std::string buffer(size_t(length) + 1, '\0');
-    const LRESULT got = SendMessageA(w, m_messages.getText, WPARAM(index), reinterpret_cast<LPARAM>(buffer.data()));
+    const LRESULT got =
+        SendMessageA(w, m_messages.getText, WPARAM(index), reinterpret_cast<LPARAM>(buffer.data()));
     buffer.resize(size_t(std::clamp<LRESULT>(got, 0, length)));
     return AnsiString(buffer.c_str());
 }
@@ -94,7 +96,8 @@ int TItemStrings::Add(const AnsiString& text)
 {
     if (HWND w = Window())
     {
-        const LRESULT index = SendMessageA(w, m_messages.addString, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        const LRESULT index =
+            SendMessageA(w, m_messages.addString, 0, reinterpret_cast<LPARAM>(text.c_str()));
         if (index < 0)
             throw EOutOfResources("Unable to insert a line");
         return static_cast<int>(index);
@@ -110,7 +113,8 @@ void TItemStrings::Insert(int index, const AnsiString& text)
         IndexError(index);
     if (HWND w = Window())
     {
-        if (SendMessageA(w, m_messages.insertString, WPARAM(index), reinterpret_cast<LPARAM>(text.c_str())) < 0)
+        if (SendMessageA(w, m_messages.insertString, WPARAM(index), reinterpret_cast<LPARAM>(text.c_str())) <
+            0)
             throw EOutOfResources("Unable to insert a line");
         return;
     }
@@ -138,14 +142,16 @@ void TItemStrings::SetSorted(bool value)
     m_sorted = value;
     if (value && !Window())
         std::stable_sort(m_kept.begin(), m_kept.end(),
-                         [this](const auto& a, const auto& b) { return CompareStrings(a.first, b.first) < 0; });
+                         [this](const auto& a, const auto& b)
+                         { return CompareStrings(a.first, b.first) < 0; });
 }
 
 void TItemStrings::MoveToWindow(HWND window)
 {
     for (const auto& [text, object] : m_kept)
     {
-        const LRESULT index = SendMessageA(window, m_messages.addString, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        const LRESULT index =
+            SendMessageA(window, m_messages.addString, 0, reinterpret_cast<LPARAM>(text.c_str()));
         if (index >= 0)
             SendMessageA(window, m_messages.setItemData, WPARAM(index), reinterpret_cast<LPARAM>(object));
     }

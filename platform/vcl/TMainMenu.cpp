@@ -1,8 +1,6 @@
 #include "TMainMenu.h"
 
-TMainMenu::TMainMenu(TComponent* owner) : TMenu(owner)
-{
-}
+TMainMenu::TMainMenu(TComponent* owner) : TMenu(owner) {}
 
 TMainMenu::~TMainMenu()
 {

@@ -139,8 +139,7 @@ TMenuItem* TMenu::FindItem(uintptr_t value, TFindItemKind kind) const
     case fkHandle:
         if (m_items->m_handle && reinterpret_cast<uintptr_t>(m_items->m_handle) == value)
             return m_items.get();
-        return Search(m_items.get(),
-                      [&](TMenuItem* item)
+        return Search(m_items.get(), [&](TMenuItem* item)
                       { return item->m_handle && reinterpret_cast<uintptr_t>(item->m_handle) == value; });
     case fkShortCut:
         if (value == 0)
@@ -297,11 +296,13 @@ void TMenu::DrawItem(TMenuItem* item, const DRAWITEMSTRUCT& dis)
     SetTextColor(hdc, ink);
     RECT text{rc.left + std::max(kLeftRoom, imageW + 6), rc.top, rc.right - kRightRoom, rc.bottom};
     const std::string label = LabelOf(item);
-    DrawTextA(hdc, label.c_str(), static_cast<int>(label.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    DrawTextA(hdc, label.c_str(), static_cast<int>(label.size()), &text,
+              DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     if (item->GetShortCut())
     {
         const std::string keys = ShortCutToText(item->GetShortCut()).c_str();
-        DrawTextA(hdc, keys.c_str(), static_cast<int>(keys.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+        DrawTextA(hdc, keys.c_str(), static_cast<int>(keys.size()), &text,
+                  DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
     }
     SelectObject(hdc, oldFont);
     if (bold)

@@ -37,20 +37,16 @@ std::string WithoutAmpersands(const std::string& text)
 
 bool SameText(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y)
-                      {
-                          return std::tolower(static_cast<unsigned char>(x)) ==
-                                 std::tolower(static_cast<unsigned char>(y));
-                      });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
 }
 
 } // namespace
 
-TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), m_command(NextCommand())
-{
-}
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), m_command(NextCommand()) {}
 
 TMenuItem::~TMenuItem()
 {

@@ -12,8 +12,9 @@ HWND TPopupList::GetWindow()
 {
     if (!m_window)
     {
-        m_window = std::make_unique<HiddenWindow>([this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
-                                                  { return Handle(message, wParam, lParam, result); });
+        m_window =
+            std::make_unique<HiddenWindow>([this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+                                           { return Handle(message, wParam, lParam, result); });
     }
     return m_window->GetHandle();
 }

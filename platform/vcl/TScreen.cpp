@@ -20,9 +20,7 @@ int CALLBACK AddFamily(const LOGFONTA* font, const TEXTMETRICA* /*metrics*/, DWO
 
 } // namespace
 
-TScreen::TScreen(TComponent* owner) : TComponent(owner)
-{
-}
+TScreen::TScreen(TComponent* owner) : TComponent(owner) {}
 
 TScreen::~TScreen() = default;
 
@@ -75,7 +73,8 @@ void TScreen::SetCursor(TCursor value)
     if (value != crDefault)
         ::SetCursor(GetCursors(value));
     else if (under)
-        SendMessageA(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        SendMessageA(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 
 HCURSOR TScreen::GetCursors(TCursor index) const
@@ -162,7 +161,8 @@ TRect TScreen::MonitorRectFor(TDefaultMonitor monitor, bool desktop) const
         if (TCustomForm* main = Application->GetMainForm(); main && main->HandleAllocated())
             on = main->GetHandle();
     }
-    HMONITOR m = on ? MonitorFromWindow(on, MONITOR_DEFAULTTOPRIMARY) : MonitorFromWindow(nullptr, MONITOR_DEFAULTTOPRIMARY);
+    HMONITOR m = on ? MonitorFromWindow(on, MONITOR_DEFAULTTOPRIMARY)
+                    : MonitorFromWindow(nullptr, MONITOR_DEFAULTTOPRIMARY);
     MONITORINFO info{};
     info.cbSize = sizeof(info);
     if (m && GetMonitorInfoA(m, &info))

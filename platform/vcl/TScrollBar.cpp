@@ -121,7 +121,8 @@ void TScrollBar::DoScroll(TMessage& message)
         SCROLLINFO si{};
         si.cbSize = sizeof si;
         si.fMask = SIF_TRACKPOS;
-        position = GetScrollInfo(GetHandle(), SB_CTL, &si) ? si.nTrackPos : int(short(HIWORD(message.WParam)));
+        position =
+            GetScrollInfo(GetHandle(), SB_CTL, &si) ? si.nTrackPos : int(short(HIWORD(message.WParam)));
         break;
     }
     case SB_TOP:

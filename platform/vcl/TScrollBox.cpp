@@ -194,12 +194,24 @@ void TScrollBox::ScrollMessage(TControlScrollBar* bar, WORD code)
     int position = bar->m_position;
     switch (code)
     {
-    case SB_LINEUP: position -= bar->m_increment; break;
-    case SB_LINEDOWN: position += bar->m_increment; break;
-    case SB_PAGEUP: position -= page; break;
-    case SB_PAGEDOWN: position += page; break;
-    case SB_TOP: position = 0; break;
-    case SB_BOTTOM: position = bar->m_range; break;
+    case SB_LINEUP:
+        position -= bar->m_increment;
+        break;
+    case SB_LINEDOWN:
+        position += bar->m_increment;
+        break;
+    case SB_PAGEUP:
+        position -= page;
+        break;
+    case SB_PAGEDOWN:
+        position += page;
+        break;
+    case SB_TOP:
+        position = 0;
+        break;
+    case SB_BOTTOM:
+        position = bar->m_range;
+        break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
     {
@@ -210,7 +222,8 @@ void TScrollBox::ScrollMessage(TControlScrollBar* bar, WORD code)
         position = si.nTrackPos;
         break;
     }
-    default: return;
+    default:
+        return;
     }
     bar->SetPosition(position);
 }

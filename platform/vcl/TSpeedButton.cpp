@@ -109,7 +109,8 @@ void TSpeedButton::Paint()
     const TButtonState state = State();
     RECT frame = Bounds(0, 0, GetWidth(), GetHeight());
     if (!m_flat)
-        DrawFrameControl(dc, &frame, DFC_BUTTON, DFCS_BUTTONPUSH | (state == bsDown || state == bsExclusive ? DFCS_PUSHED : 0));
+        DrawFrameControl(dc, &frame, DFC_BUTTON,
+                         DFCS_BUTTONPUSH | (state == bsDown || state == bsExclusive ? DFCS_PUSHED : 0));
     else if (state == bsDown || state == bsExclusive)
         DrawEdge(dc, &frame, BDR_SUNKENOUTER, BF_RECT);
     else if (m_mouseInControl && state != bsDisabled)

@@ -25,11 +25,20 @@ TControl* TSplitter::FindNeighbour()
         bool touches = false;
         switch (GetAlign())
         {
-        case alLeft: touches = c->GetLeft() + c->GetWidth() == GetLeft(); break;
-        case alRight: touches = c->GetLeft() == GetLeft() + GetWidth(); break;
-        case alTop: touches = c->GetTop() + c->GetHeight() == GetTop(); break;
-        case alBottom: touches = c->GetTop() == GetTop() + GetHeight(); break;
-        default: break;
+        case alLeft:
+            touches = c->GetLeft() + c->GetWidth() == GetLeft();
+            break;
+        case alRight:
+            touches = c->GetLeft() == GetLeft() + GetWidth();
+            break;
+        case alTop:
+            touches = c->GetTop() + c->GetHeight() == GetTop();
+            break;
+        case alBottom:
+            touches = c->GetTop() == GetTop() + GetHeight();
+            break;
+        default:
+            break;
         }
         if (touches)
             return c;
@@ -111,11 +120,22 @@ void TSplitter::MouseMove(TShiftState shift, int x, int y)
         TRect r = GetBoundsRect();
         switch (GetAlign())
         {
-        case alLeft: r = Bounds(m_neighbour->GetLeft() + m_newSize, r.top, r.Width(), r.Height()); break;
-        case alRight: r = Bounds(m_neighbour->GetLeft() + m_startSize - m_newSize - r.Width(), r.top, r.Width(), r.Height()); break;
-        case alTop: r = Bounds(r.left, m_neighbour->GetTop() + m_newSize, r.Width(), r.Height()); break;
-        case alBottom: r = Bounds(r.left, m_neighbour->GetTop() + m_startSize - m_newSize - r.Height(), r.Width(), r.Height()); break;
-        default: break;
+        case alLeft:
+            r = Bounds(m_neighbour->GetLeft() + m_newSize, r.top, r.Width(), r.Height());
+            break;
+        case alRight:
+            r = Bounds(m_neighbour->GetLeft() + m_startSize - m_newSize - r.Width(), r.top, r.Width(),
+                       r.Height());
+            break;
+        case alTop:
+            r = Bounds(r.left, m_neighbour->GetTop() + m_newSize, r.Width(), r.Height());
+            break;
+        case alBottom:
+            r = Bounds(r.left, m_neighbour->GetTop() + m_startSize - m_newSize - r.Height(), r.Width(),
+                       r.Height());
+            break;
+        default:
+            break;
         }
         m_line = r;
         ToggleLine();
@@ -165,17 +185,23 @@ void TSplitter::Apply(int size)
     // Growing an alRight or alBottom neighbour moves its near edge; the layout places it again.
     switch (GetAlign())
     {
-    case alLeft: m_neighbour->SetWidth(size); break;
-    case alTop: m_neighbour->SetHeight(size); break;
+    case alLeft:
+        m_neighbour->SetWidth(size);
+        break;
+    case alTop:
+        m_neighbour->SetHeight(size);
+        break;
     case alRight:
-        m_neighbour->SetBounds(m_neighbour->GetLeft() + m_neighbour->GetWidth() - size, m_neighbour->GetTop(), size,
-                               m_neighbour->GetHeight());
+        m_neighbour->SetBounds(m_neighbour->GetLeft() + m_neighbour->GetWidth() - size, m_neighbour->GetTop(),
+                               size, m_neighbour->GetHeight());
         break;
     case alBottom:
-        m_neighbour->SetBounds(m_neighbour->GetLeft(), m_neighbour->GetTop() + m_neighbour->GetHeight() - size,
+        m_neighbour->SetBounds(m_neighbour->GetLeft(),
+                               m_neighbour->GetTop() + m_neighbour->GetHeight() - size,
                                m_neighbour->GetWidth(), size);
         break;
-    default: break;
+    default:
+        break;
     }
     if (GetParent())
         GetParent()->Update();

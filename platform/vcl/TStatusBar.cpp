@@ -5,7 +5,8 @@
 #include <vector>
 
 TStatusBar::TStatusBar(TComponent* owner)
-    : TWinControl(owner), m_panels(std::make_unique<TStatusPanels>(this)), m_canvas(std::make_unique<TCanvas>())
+    : TWinControl(owner), m_panels(std::make_unique<TStatusPanels>(this)),
+      m_canvas(std::make_unique<TCanvas>())
 {
     SetControlStyle(csCaptureMouse | csClickEvents | csDoubleClicks | csOpaque);
     SetBounds(0, 0, 200, 19);
@@ -129,8 +130,8 @@ void TStatusBar::WndProc(TMessage& message)
             m_canvas->SetHandle(dis->hDC);
             m_canvas->GetFont()->Assign(*GetFont());
             m_canvas->GetBrush()->SetColor(GetColor());
-            DrawPanel(m_panels->GetItem(index), TRect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right,
-                                                      dis->rcItem.bottom));
+            DrawPanel(m_panels->GetItem(index),
+                      TRect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right, dis->rcItem.bottom));
             m_canvas->SetHandle(nullptr);
             RestoreDC(dis->hDC, saved);
         }

@@ -46,6 +46,4 @@ int64_t TStream::GetSize()
     return size;
 }
 
-void TStream::SetSize(int64_t)
-{
-}
+void TStream::SetSize(int64_t) {}

@@ -163,8 +163,9 @@ void TStringList::SetCaseSensitive(bool caseSensitive)
 
 void TStringList::Sort()
 {
-    CustomSort([](TStringList* list, int a, int b)
-               { return list->CompareStrings(list->m_items[size_t(a)].text, list->m_items[size_t(b)].text); });
+    CustomSort(
+        [](TStringList* list, int a, int b)
+        { return list->CompareStrings(list->m_items[size_t(a)].text, list->m_items[size_t(b)].text); });
 }
 
 void TStringList::CustomSort(const TStringListSortCompare& compare)

@@ -339,9 +339,7 @@ void TStrings::EndUpdate()
         SetUpdateState(false);
 }
 
-void TStrings::SetUpdateState(bool)
-{
-}
+void TStrings::SetUpdateState(bool) {}
 
 int TStrings::CompareStrings(const AnsiString& a, const AnsiString& b) const
 {

@@ -135,7 +135,8 @@ TThread::~TThread()
     std::unique_lock<std::mutex> lock(g_lock);
     // Queued calls of this thread would reach a freed object: they go.
     g_calls.erase(std::remove_if(g_calls.begin(), g_calls.end(),
-                                 [this](const std::shared_ptr<Call>& c) { return c->thread == this && !c->wait; }),
+                                 [this](const std::shared_ptr<Call>& c)
+                                 { return c->thread == this && !c->wait; }),
                   g_calls.end());
     m_destroying = true;
     if (m_launched && m_threadId == std::this_thread::get_id())

@@ -4,9 +4,9 @@
 //
 // A thread created not suspended starts once its object is fully made: when the creating thread
 // next serves the main thread's calls (see above) or calls Start, Resume or WaitFor, whichever
-// comes first. A thread destroyed while it runs is told to terminate and waited for. A class whose Execute uses
-// members of its own must stop the thread (Terminate, then WaitFor) in its own destructor, since
-// those members are gone by the time the base's destructor waits.
+// comes first. A thread destroyed while it runs is told to terminate and waited for. A class whose Execute
+// uses members of its own must stop the thread (Terminate, then WaitFor) in its own destructor, since those
+// members are gone by the time the base's destructor waits.
 #pragma once
 #include "TObject.h"
 
@@ -95,9 +95,9 @@ class TThread : public TObject
     std::thread m_thread;
     std::thread::id m_threadId;
     std::atomic<int> m_osThread{0};
-    bool m_launched = false;     // guarded by the calls' lock
-    bool m_finished = false;     // guarded by the calls' lock
-    bool m_destroying = false;   // guarded by the calls' lock
+    bool m_launched = false;   // guarded by the calls' lock
+    bool m_finished = false;   // guarded by the calls' lock
+    bool m_destroying = false; // guarded by the calls' lock
     bool m_autoStart = false;
     std::atomic<bool> m_terminated{false};
     bool m_freeOnTerminate = false;

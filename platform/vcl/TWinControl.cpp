@@ -31,7 +31,8 @@ bool IsMouseMessage(UINT msg)
 // The parts of a window class that a control's CreateParams may change.
 bool SameLook(const WNDCLASSA& a, const WNDCLASSA& b)
 {
-    return a.style == b.style && a.hCursor == b.hCursor && a.hbrBackground == b.hbrBackground && a.hIcon == b.hIcon;
+    return a.style == b.style && a.hCursor == b.hCursor && a.hbrBackground == b.hbrBackground &&
+           a.hIcon == b.hIcon;
 }
 
 size_t LookKey(const WNDCLASSA& wc)
@@ -207,7 +208,7 @@ void TWinControl::CreateWnd()
         throw EInvalidOperation("Control '" + GetName() + "' has no parent window");
     WNDCLASSA existing{};
     bool known = GetClassInfoA(params.WindowClass.hInstance, params.WinClassName.c_str(), &existing) ||
-                       GetClassInfoA(nullptr, params.WinClassName.c_str(), &existing);
+                 GetClassInfoA(nullptr, params.WinClassName.c_str(), &existing);
     if (known && existing.lpfnWndProc != StandardWndProc)
     {
         // A class of the platform's: its window is made as it is and subclassed.
@@ -242,9 +243,9 @@ void TWinControl::CreateWindowHandle(const TCreateParams& params)
 {
     if (!m_subclassed)
         t_creating = this;
-    HWND window = CreateWindowExA(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(), params.Style,
-                                  params.X, params.Y, params.Width, params.Height, params.WndParent, nullptr,
-                                  params.WindowClass.hInstance, params.Param);
+    HWND window = CreateWindowExA(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(),
+                                  params.Style, params.X, params.Y, params.Width, params.Height,
+                                  params.WndParent, nullptr, params.WindowClass.hInstance, params.Param);
     t_creating = nullptr;
     if (!window)
     {
@@ -347,7 +348,8 @@ void TWinControl::RemoveControl(TControl* control)
         w->DestroyHandle();
     m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), control), m_controls.end());
     m_tabList.erase(std::remove_if(m_tabList.begin(), m_tabList.end(),
-                                   [control](TWinControl* x) { return static_cast<TControl*>(x) == control; }),
+                                   [control](TWinControl* x)
+                                   { return static_cast<TControl*>(x) == control; }),
                     m_tabList.end());
     control->m_parent = nullptr;
     auto& tracking = Tracking();
@@ -431,21 +433,28 @@ void TWinControl::AlignControls(TControl*, TRect& rect)
             if (c->m_align == kind && c->m_visible)
                 list.push_back(c);
         // Controls of one kind keep the order of their positions (ties: the order they came in).
-        auto key = [kind](const TControl* c) {
+        auto key = [kind](const TControl* c)
+        {
             switch (kind)
             {
-            case alTop: return c->m_top;
-            case alBottom: return -(c->m_top + c->m_height);
-            case alLeft: return c->m_left;
-            case alRight: return -(c->m_left + c->m_width);
-            default: return 0;
+            case alTop:
+                return c->m_top;
+            case alBottom:
+                return -(c->m_top + c->m_height);
+            case alLeft:
+                return c->m_left;
+            case alRight:
+                return -(c->m_left + c->m_width);
+            default:
+                return 0;
             }
         };
         std::stable_sort(list.begin(), list.end(),
                          [&key](const TControl* a, const TControl* b) { return key(a) < key(b); });
         for (TControl* c : list)
         {
-            auto place = [c](int l, int t, int w, int h) {
+            auto place = [c](int l, int t, int w, int h)
+            {
                 c->m_anchoring = true;
                 c->SetBounds(l, t, std::max(w, 0), std::max(h, 0));
                 c->m_anchoring = false;
@@ -654,7 +663,8 @@ void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list)
     }
 }
 
-TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent)
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
+                                          bool checkParent)
 {
     std::vector<TWinControl*> list;
     GetTabOrderList(list);
@@ -883,8 +893,10 @@ bool TWinControl::ReflectToChild(TMessage& message)
             child = reinterpret_cast<COMPAREITEMSTRUCT*>(message.LParam)->hwndItem;
         break;
     case WM_MEASUREITEM:
-        if (message.LParam && m_handle && reinterpret_cast<MEASUREITEMSTRUCT*>(message.LParam)->CtlType != ODT_MENU)
-            child = GetDlgItem(m_handle, static_cast<int>(reinterpret_cast<MEASUREITEMSTRUCT*>(message.LParam)->CtlID));
+        if (message.LParam && m_handle &&
+            reinterpret_cast<MEASUREITEMSTRUCT*>(message.LParam)->CtlType != ODT_MENU)
+            child = GetDlgItem(m_handle,
+                               static_cast<int>(reinterpret_cast<MEASUREITEMSTRUCT*>(message.LParam)->CtlID));
         break;
     default:
         return false;

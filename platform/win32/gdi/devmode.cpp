@@ -81,8 +81,9 @@ std::optional<PageSettings> ApplyDevMode(const PageSettings& base, const DEVMODE
         s.width = w;
         s.height = h;
         const std::optional<PaperSize> named = PaperMatching(w, h);
-        s.paper = named && named->width == std::min(w, h) && named->height == std::max(w, h) ? named->code
-                                                                                             : short(DMPAPER_USER);
+        s.paper = named && named->width == std::min(w, h) && named->height == std::max(w, h)
+                      ? named->code
+                      : short(DMPAPER_USER);
     }
     if (f & DM_PRINTQUALITY)
     {

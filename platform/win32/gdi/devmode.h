@@ -135,7 +135,7 @@ std::optional<PaperSize> PaperMatching(int width, int height);
 struct PageSettings
 {
     short paper = DMPAPER_A4;
-    int width = 2100;  // portrait size in tenths of a millimetre
+    int width = 2100; // portrait size in tenths of a millimetre
     int height = 2970;
     bool landscape = false;
     int dpiX = 300;

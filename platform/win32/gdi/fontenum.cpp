@@ -33,9 +33,11 @@ struct Family
 // The Windows faces listed under their own names; each has a fixed substitute (fontmatch). The
 // raster faces of Windows (System, Terminal, Fixedsys) are not listed: the list holds scalable faces.
 constexpr const char* kListedSubstitutes[] = {
-    "Arial",         "Arial Black",     "Arial Narrow",   "Courier New",  "Lucida Console",
-    "Microsoft Sans Serif", "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Norvane Corpid",
-    "Segoe UI",      "Tahoma",          "Times New Roman", "Verdana",
+    "Arial",           "Arial Black",    "Arial Narrow",
+    "Courier New",     "Lucida Console", "Microsoft Sans Serif",
+    "MS Sans Serif",   "MS Shell Dlg",   "MS Shell Dlg 2",
+    "Norvane Corpid",  "Segoe UI",       "Tahoma",
+    "Times New Roman", "Verdana",
 };
 
 std::string Lower(std::string s)
@@ -61,9 +63,12 @@ BYTE PitchAndFamilyOf(const std::string& family, bool fixed)
 
 void SortStyles(std::vector<Style>& styles)
 {
-    std::sort(styles.begin(), styles.end(), [](const Style& a, const Style& b) {
-        return a.italic != b.italic ? !a.italic : a.weight != b.weight ? a.weight < b.weight : a.name < b.name;
-    });
+    std::sort(styles.begin(), styles.end(),
+              [](const Style& a, const Style& b) {
+                  return a.italic != b.italic   ? !a.italic
+                         : a.weight != b.weight ? a.weight < b.weight
+                                                : a.name < b.name;
+              });
 }
 
 std::vector<Family> InstalledFamilies()
@@ -73,7 +78,8 @@ std::vector<Family> InstalledFamilies()
     if (!FcInit())
         return {};
     FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_STYLE, FC_STYLELANG, FC_WEIGHT, FC_SLANT, FC_SPACING, nullptr);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_STYLE, FC_STYLELANG, FC_WEIGHT,
+                                            FC_SLANT, FC_SPACING, nullptr);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcFontSet* set = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
@@ -122,7 +128,8 @@ std::vector<Family> InstalledFamilies()
             fixedOf[Lower(name)] = true;
         // A weight and slant is listed once (the same face in two formats, or two names of it).
         if (std::none_of(family.styles.begin(), family.styles.end(),
-                         [&](const Style& s) { return s.weight == style.weight && s.italic == style.italic; }))
+                         [&](const Style& s)
+                         { return s.weight == style.weight && s.italic == style.italic; }))
             family.styles.push_back(style);
     }
     FcFontSetDestroy(set);
@@ -149,7 +156,8 @@ const Family* FindFamily(const std::vector<Family>& families, const std::string&
 // Every family of the list, in name order: the installed ones and the substitutes.
 const std::vector<Family>& FontList()
 {
-    static const std::vector<Family> list = [] {
+    static const std::vector<Family> list = []
+    {
         std::lock_guard<std::recursive_mutex> guard(win32::FontLock()); // fontconfig is not thread-safe
         std::vector<Family> families = InstalledFamilies();
         const size_t installed = families.size();

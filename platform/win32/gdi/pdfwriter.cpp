@@ -74,9 +74,9 @@ bool PdfWriter::AddPage(const raster::Surface& page, double widthPt, double heig
         return false;
     cairo_pdf_surface_set_size(m_pdf, widthPt, heightPt);
     // GDI leaves the fourth byte 0: the page is opaque RGB, as cairo's RGB24 reads it.
-    cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(page.pixels),
-                                                                 CAIRO_FORMAT_RGB24, page.width, page.height,
-                                                                 page.stride * 4);
+    cairo_surface_t* image =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(page.pixels), CAIRO_FORMAT_RGB24,
+                                            page.width, page.height, page.stride * 4);
     cairo_t* cr = cairo_create(m_pdf);
     cairo_scale(cr, widthPt / page.width, heightPt / page.height);
     cairo_set_source_surface(cr, image, 0, 0);

@@ -60,7 +60,8 @@ std::string FileStem(const char* docName)
 std::string DocumentsFolder()
 {
     char path[MAX_PATH] = {};
-    if (SHGetFolderPathA(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK)
+    if (SHGetFolderPathA(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path) !=
+        S_OK)
         return std::string();
     return path;
 }
@@ -148,7 +149,8 @@ int PrinterDC::Caps(int index) const
     case LINECAPS:
         return LC_POLYLINE | LC_WIDE | LC_STYLED | LC_INTERIORS;
     case POLYGONALCAPS:
-        return PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_WIDE | PC_STYLED | PC_INTERIORS | PC_POLYPOLYGON;
+        return PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_WIDE | PC_STYLED | PC_INTERIORS |
+               PC_POLYPOLYGON;
     case CLIPCAPS:
         return CP_RECTANGLE;
     case RASTERCAPS:
@@ -250,8 +252,8 @@ int PrinterDC::StartPage()
         return SP_OUTOFMEMORY;
     }
     SetTarget(m_page.get(), POINT{m_printable.left, m_printable.top});
-    SetVisible(raster::Region(raster::Rect(m_printable.left, m_printable.top, m_printable.right,
-                                           m_printable.bottom)));
+    SetVisible(raster::Region(
+        raster::Rect(m_printable.left, m_printable.top, m_printable.right, m_printable.bottom)));
     m_phase = Phase::InPage;
     return 1;
 }

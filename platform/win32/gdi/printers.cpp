@@ -115,7 +115,8 @@ int SubmitToCups(const std::string& queue, const std::string& pdfPath, const std
     int n = 0;
     if (copies > 1)
         n = cupsAddOption("copies", std::to_string(copies).c_str(), n, &options);
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdfPath.c_str(), title.c_str(), n, options);
+    const int job =
+        cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdfPath.c_str(), title.c_str(), n, options);
     cupsFreeOptions(n, options);
     return job;
 }

@@ -25,7 +25,7 @@ struct PrinterInfo
     std::string location;   // where the printer stands ("" for the file printer)
     std::string model;      // make and model, or what the printer is
     std::string comment;
-    PageSettings defaults;  // paper and resolution a new job starts with
+    PageSettings defaults; // paper and resolution a new job starts with
 };
 
 // Every printer: the CUPS queues in the order CUPS lists them, then the file printer. Exactly

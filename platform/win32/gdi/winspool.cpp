@@ -82,7 +82,8 @@ BOOL EnumPrintersA(DWORD Flags, LPSTR Name, DWORD Level, LPBYTE pPrinterEnum, DW
             PRINTER_INFO_4A info{};
             info.pPrinterName = put(t[0]);
             info.pServerName = nullptr;
-            info.Attributes = PRINTER_ATTRIBUTE_LOCAL | (printers[i].isDefault ? PRINTER_ATTRIBUTE_DEFAULT : 0);
+            info.Attributes =
+                PRINTER_ATTRIBUTE_LOCAL | (printers[i].isDefault ? PRINTER_ATTRIBUTE_DEFAULT : 0);
             std::memcpy(pPrinterEnum + i * record, &info, sizeof info);
         }
     }

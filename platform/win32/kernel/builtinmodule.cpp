@@ -9,9 +9,9 @@
 namespace
 {
 // The system modules our platform stands in for.
-const char* const kNames[] = {"kernel32.dll", "user32.dll",   "gdi32.dll", "shell32.dll", "msimg32.dll",
-                              "advapi32.dll", "comctl32.dll", "ole32.dll", "shlwapi.dll", "version.dll",
-                              "riched20.dll", "riched32.dll"};
+const char* const kNames[] = {"kernel32.dll", "user32.dll",   "gdi32.dll",    "shell32.dll",
+                              "msimg32.dll",  "advapi32.dll", "comctl32.dll", "ole32.dll",
+                              "shlwapi.dll",  "version.dll",  "riched20.dll", "riched32.dll"};
 constexpr size_t kCount = sizeof kNames / sizeof kNames[0];
 // One aligned cell per module: its address is the module's handle (aligned as real module bases
 // are, so no tag bit of other handle kinds is set).

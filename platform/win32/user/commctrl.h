@@ -119,14 +119,14 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 #define CCS_NOPARENTALIGN 0x00000008L
 
 // Each common control's own names (one header per control, added as the controls come).
-#include "controls/imagelist.h"
-#include "controls/treeview.h"
-#include "controls/progress.h"
-#include "controls/trackbar.h"
-#include "controls/updown.h"
-#include "controls/statusbar.h"
-#include "controls/header.h"
-#include "controls/tooltip.h"
-#include "controls/tabcontrol.h"
 #include "controls/datetimepicker.h"
+#include "controls/header.h"
+#include "controls/imagelist.h"
 #include "controls/listview.h"
+#include "controls/progress.h"
+#include "controls/statusbar.h"
+#include "controls/tabcontrol.h"
+#include "controls/tooltip.h"
+#include "controls/trackbar.h"
+#include "controls/treeview.h"
+#include "controls/updown.h"

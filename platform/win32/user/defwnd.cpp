@@ -169,7 +169,8 @@ LRESULT HitTest(HWND hwnd, POINT pt)
     RECT bar;
     std::vector<RECT> barItems;
     if (!g.child && win32::menubar::BarLayout(hwnd, bar, barItems) &&
-        In(RECT{g.window.left + bar.left, g.window.top + bar.top, g.window.left + bar.right, g.window.top + bar.bottom},
+        In(RECT{g.window.left + bar.left, g.window.top + bar.top, g.window.left + bar.right,
+                g.window.top + bar.bottom},
            pt))
         return HTMENU;
     const int vs = GetSystemMetrics(SM_CXVSCROLL), hs = GetSystemMetrics(SM_CYHSCROLL);

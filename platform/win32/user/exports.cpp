@@ -18,8 +18,7 @@ struct Export
     FARPROC proc;
 };
 
-template <typename F>
-FARPROC Proc(F* f)
+template <typename F> FARPROC Proc(F* f)
 {
     return reinterpret_cast<FARPROC>(f);
 }

@@ -125,7 +125,8 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF crKey, BYTE bAlpha, DWORD dw
     w->layeredPixels.reset();
     layered::SendToNative(w);
     if (IsVisibleChain(w))
-        InvalidateWindowArea(w, raster::Region(raster::Rect(0, 0, w->Width(), w->Height())), true, true, true);
+        InvalidateWindowArea(w, raster::Region(raster::Rect(0, 0, w->Width(), w->Height())), true, true,
+                             true);
     return TRUE;
 }
 
@@ -149,8 +150,8 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* pcrKey, BYTE* pbAlpha, DWOR
     return TRUE;
 }
 
-BOOL UpdateLayeredWindow(HWND hWnd, HDC hdcDst, POINT* pptDst, SIZE* psize, HDC hdcSrc, POINT* pptSrc, COLORREF crKey,
-                         BLENDFUNCTION* pblend, DWORD dwFlags)
+BOOL UpdateLayeredWindow(HWND hWnd, HDC hdcDst, POINT* pptDst, SIZE* psize, HDC hdcSrc, POINT* pptSrc,
+                         COLORREF crKey, BLENDFUNCTION* pblend, DWORD dwFlags)
 {
     (void)hdcDst;
     int width = 0, height = 0;
@@ -162,9 +163,9 @@ BOOL UpdateLayeredWindow(HWND hWnd, HDC hdcDst, POINT* pptDst, SIZE* psize, HDC 
         // A window whose attributes were set takes no pixels until its layered style is set anew.
         const bool usable = (w->exStyle & WS_EX_LAYERED) && !(w->layeredSet && !w->layeredByUpdate);
         // Bounded so that a wrong size cannot ask for memory beyond any screen.
-        const bool badSize = psize && (psize->cx <= 0 || psize->cy <= 0 || psize->cx > kMaxSide ||
-                                       psize->cy > kMaxSide ||
-                                       int64_t(psize->cx) * psize->cy > int64_t(kMaxSide) * kMaxSide / 4);
+        const bool badSize =
+            psize && (psize->cx <= 0 || psize->cy <= 0 || psize->cx > kMaxSide || psize->cy > kMaxSide ||
+                      int64_t(psize->cx) * psize->cy > int64_t(kMaxSide) * kMaxSide / 4);
         const bool badBlend = (dwFlags & ULW_ALPHA) && !pblend;
         if (!usable || badSize || badBlend || (dwFlags & ~DWORD(ULW_COLORKEY | ULW_ALPHA | ULW_OPAQUE)) ||
             (hdcSrc && !psize))
@@ -175,7 +176,8 @@ BOOL UpdateLayeredWindow(HWND hWnd, HDC hdcDst, POINT* pptDst, SIZE* psize, HDC 
         width = psize ? psize->cx : w->Width();
         height = psize ? psize->cy : w->Height();
         // Without a source the pixels stay, and so must their size.
-        if (!hdcSrc && (!w->layeredPixels || w->layeredPixels->width != width || w->layeredPixels->height != height))
+        if (!hdcSrc &&
+            (!w->layeredPixels || w->layeredPixels->width != width || w->layeredPixels->height != height))
         {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;

@@ -9,8 +9,8 @@
 
 // hdcDst is not used: the pixels go to the window's own surface. Position and size change as
 // SetWindowPos would change them; hdcSrc null keeps the pixels (the size must then stay).
-BOOL UpdateLayeredWindow(HWND hWnd, HDC hdcDst, POINT* pptDst, SIZE* psize, HDC hdcSrc, POINT* pptSrc, COLORREF crKey,
-                         BLENDFUNCTION* pblend, DWORD dwFlags);
+BOOL UpdateLayeredWindow(HWND hWnd, HDC hdcDst, POINT* pptDst, SIZE* psize, HDC hdcSrc, POINT* pptSrc,
+                         COLORREF crKey, BLENDFUNCTION* pblend, DWORD dwFlags);
 
 namespace win32::wnd
 {

@@ -60,7 +60,8 @@ std::vector<RECT> Arrange(const Menu& menu, int width, int& height)
     {
         RECT t{0, 0, 0, 0};
         if (!it.text.empty())
-            DrawTextA(hdc, it.text.c_str(), static_cast<int>(it.text.size()), &t, DT_SINGLELINE | DT_CALCRECT);
+            DrawTextA(hdc, it.text.c_str(), static_cast<int>(it.text.size()), &t,
+                      DT_SINGLELINE | DT_CALCRECT);
         const int w = (it.type & MFT_SEPARATOR) ? kItemPad : (t.right - t.left) + 2 * kItemPad;
         const bool breaks = (it.type & (MFT_MENUBREAK | MFT_MENUBARBREAK)) != 0;
         if (x > 0 && (breaks || x + w > width))
@@ -111,7 +112,8 @@ bool Mnemonic(const std::string& text, char key)
             ++i;
             continue;
         }
-        return std::toupper(static_cast<unsigned char>(text[i + 1])) == std::toupper(static_cast<unsigned char>(key));
+        return std::toupper(static_cast<unsigned char>(text[i + 1])) ==
+               std::toupper(static_cast<unsigned char>(key));
     }
     return false;
 }
@@ -182,7 +184,8 @@ void PaintBar(HWND hwnd, HDC hdc)
     FillRect(hdc, &band, m.background ? m.background : GetSysColorBrush(COLOR_MENU));
     HGDIOBJ oldFont = SelectObject(hdc, BarFont());
     SetBkMode(hdc, TRANSPARENT);
-    const UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_CENTER | ((b.uiState & UISF_HIDEACCEL) ? DT_HIDEPREFIX : 0);
+    const UINT fmt =
+        DT_SINGLELINE | DT_VCENTER | DT_CENTER | ((b.uiState & UISF_HIDEACCEL) ? DT_HIDEPREFIX : 0);
     for (size_t i = 0; i < items.size(); ++i)
     {
         const Item& it = m.items[i];
@@ -205,7 +208,9 @@ void PaintBar(HWND hwnd, HDC hdc)
             SetTextColor(hdc, GetSysColor(COLOR_BTNSHADOW));
         }
         else
-            SetTextColor(hdc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : grey ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+            SetTextColor(hdc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT
+                                          : grey   ? COLOR_GRAYTEXT
+                                                   : COLOR_MENUTEXT));
         DrawTextA(hdc, it.text.c_str(), static_cast<int>(it.text.size()), &r, fmt);
     }
     SelectObject(hdc, oldFont);
@@ -247,7 +252,8 @@ BOOL SetMenu(HWND hWnd, HMENU hMenu)
         w->id = reinterpret_cast<UINT_PTR>(hMenu);
     }
     // The client area gives the bar its rows, or takes them back.
-    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return TRUE;
 }
 
@@ -262,6 +268,7 @@ BOOL DrawMenuBar(HWND hWnd)
 {
     if (!win32::menubar::BarOf(hWnd))
         return FALSE;
-    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return TRUE;
 }

@@ -254,13 +254,14 @@ win32::dlg::DialogTemplateBuilder MakeTemplate(const char* caption, const std::v
 {
     using win32::dlg::ItemClass;
     win32::dlg::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_NOFAILCREATE,
-                                        (type & MB_TOPMOST) ? WS_EX_TOPMOST : 0, 0, 0, caption ? caption : "");
+                                        (type & MB_TOPMOST) ? WS_EX_TOPMOST : 0, 0, 0,
+                                        caption ? caption : "");
     for (size_t i = 0; i < buttons.size(); ++i)
     {
         const DWORD kind = static_cast<int>(i) == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
         // Placed when laid out.
-        t.Add(ItemClass::Button, WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | kind, 0, 0, 0, 0,
-              buttons[i].id, buttons[i].text ? buttons[i].text : "");
+        t.Add(ItemClass::Button, WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | kind, 0, 0, 0,
+              0, buttons[i].id, buttons[i].text ? buttons[i].text : "");
     }
     return t;
 }
@@ -300,7 +301,8 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type, HINSTA
     box.helpContext = helpContext;
     box.helpCallback = helpCallback;
     win32::dlg::DialogTemplateBuilder tmpl = MakeTemplate(caption, box.buttons, box.defaultIndex, type);
-    const INT_PTR r = DialogBoxIndirectParamA(instance, tmpl.Get(), box.owner, BoxProc, reinterpret_cast<LPARAM>(&box));
+    const INT_PTR r =
+        DialogBoxIndirectParamA(instance, tmpl.Get(), box.owner, BoxProc, reinterpret_cast<LPARAM>(&box));
     return r < 0 ? 0 : static_cast<int>(r);
 }
 

@@ -190,7 +190,8 @@ bool DrawStockIcon(int id, int side, std::vector<std::uint32_t>& pixels)
             }
             if (a == 0)
                 continue;
-            auto channel = [](double v) { return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
+            auto channel = [](double v)
+            { return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
             const std::uint32_t alpha = channel(255.0 * a / (kSamples * kSamples));
             pixels[static_cast<std::size_t>(py) * side + px] =
                 (alpha << 24) | (channel(r / a) << 16) | (channel(g / a) << 8) | channel(b / a);

@@ -27,7 +27,8 @@ class ApplicationTest : public ControlFixture
     // test's expectations tell).
     void RunGuarded()
     {
-        const UINT_PTR guard = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { Application->Terminate(); });
+        const UINT_PTR guard =
+            SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { Application->Terminate(); });
         Application->Run();
         KillTimer(nullptr, guard);
     }

@@ -35,8 +35,8 @@ void ControlFixture::SetUp()
     m_display = &display::UseHeadless();
     win32::input::Reset();
     RegisterHost();
-    m_host = CreateWindowExA(0, kHostClass, "host", WS_POPUP | WS_VISIBLE, kHostX, kHostY, kHostW, kHostH, nullptr,
-                             nullptr, GetModuleHandleA(nullptr), nullptr);
+    m_host = CreateWindowExA(0, kHostClass, "host", WS_POPUP | WS_VISIBLE, kHostX, kHostY, kHostW, kHostH,
+                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(m_host, nullptr);
     SetActiveWindow(m_host);
     Pump();

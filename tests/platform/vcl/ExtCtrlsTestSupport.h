@@ -1,5 +1,5 @@
-// Shared by the panel-family tests: a plain container, coloured unlike the system's greys and white, on the test host, and system
-// colours as the pixels hold them.
+// Shared by the panel-family tests: a plain container, coloured unlike the system's greys and white, on the
+// test host, and system colours as the pixels hold them.
 #pragma once
 #include "ControlTestSupport.h"
 #include "TPanel.h"

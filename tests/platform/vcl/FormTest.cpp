@@ -10,9 +10,9 @@
 #include "TScreen.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
-#include <memory>
 #include <vector>
 
 namespace
@@ -185,9 +185,9 @@ TEST_F(FormTest, ModalFormDisablesTheOtherFormsAndRestoresThem)
     Script(dialog,
            [&](WPARAM, LPARAM)
            {
-               enabledInLoop = {IsWindowEnabled(owner.GetHandle()) != 0, IsWindowEnabled(other.GetHandle()) != 0,
-                                IsWindowEnabled(alreadyOff.GetHandle()) != 0,
-                                IsWindowEnabled(dialog.GetHandle()) != 0};
+               enabledInLoop = {
+                   IsWindowEnabled(owner.GetHandle()) != 0, IsWindowEnabled(other.GetHandle()) != 0,
+                   IsWindowEnabled(alreadyOff.GetHandle()) != 0, IsWindowEnabled(dialog.GetHandle()) != 0};
                dialog.SetModalResult(mrOk);
            });
     Post(dialog, 0);
@@ -262,8 +262,8 @@ TEST_F(FormTest, ShowHideActivateAndDeactivateEvents)
     Application->ProcessMessages();
     b.Hide();
     Application->ProcessMessages();
-    const std::vector<std::string> expected = {"a.show", "a.activate", "b.show", "a.deactivate", "b.activate",
-                                               "b.hide", "b.deactivate", "a.activate"};
+    const std::vector<std::string> expected = {"a.show",     "a.activate", "b.show",       "a.deactivate",
+                                               "b.activate", "b.hide",     "b.deactivate", "a.activate"};
     EXPECT_EQ(events, expected);
 }
 
@@ -371,7 +371,8 @@ TEST_F(FormTest, OnShortCutTakesTheKeyBeforeTheControl)
     form.OnShortCut = [&](TWMKey& msg, bool& handled)
     {
         EXPECT_EQ(msg.Msg, static_cast<UINT>(WM_KEYDOWN));
-        if (ShortCut(msg.CharCode, KeyDataToShiftState(msg.KeyData)) == ShortCut('S', TShiftState() << ssCtrl))
+        if (ShortCut(msg.CharCode, KeyDataToShiftState(msg.KeyData)) ==
+            ShortCut('S', TShiftState() << ssCtrl))
         {
             ++shortcuts;
             handled = true;
@@ -411,7 +412,8 @@ TEST_F(FormTest, PositionPlacesTheFormWhenItFirstShows)
     };
     const Case cases[] = {
         {poDesigned, TPoint(7, 9)},
-        {poScreenCenter, TPoint(monitor.left + (monitor.Width() - 200) / 2, monitor.top + (monitor.Height() - 100) / 2)},
+        {poScreenCenter,
+         TPoint(monitor.left + (monitor.Width() - 200) / 2, monitor.top + (monitor.Height() - 100) / 2)},
         {poOwnerFormCenter, TPoint(150, 160)},
     };
     for (const Case& c : cases)
@@ -587,9 +589,12 @@ TEST_F(FormTest, PanelsAlignedAndAnchoredFollowTheFormsClientSize)
     form.Show();
     Application->ProcessMessages();
     const Layout steps[] = {
-        {400, 300, Rect(0, 0, 400, 40), Rect(0, 40, 80, 300), Rect(80, 40, 400, 300), Rect(230, 200, 310, 250)},
-        {500, 360, Rect(0, 0, 500, 40), Rect(0, 40, 80, 360), Rect(80, 40, 500, 360), Rect(330, 260, 410, 310)},
-        {300, 200, Rect(0, 0, 300, 40), Rect(0, 40, 80, 200), Rect(80, 40, 300, 200), Rect(130, 100, 210, 150)},
+        {400, 300, Rect(0, 0, 400, 40), Rect(0, 40, 80, 300), Rect(80, 40, 400, 300),
+         Rect(230, 200, 310, 250)},
+        {500, 360, Rect(0, 0, 500, 40), Rect(0, 40, 80, 360), Rect(80, 40, 500, 360),
+         Rect(330, 260, 410, 310)},
+        {300, 200, Rect(0, 0, 300, 40), Rect(0, 40, 80, 200), Rect(80, 40, 300, 200),
+         Rect(130, 100, 210, 150)},
     };
     for (const Layout& s : steps)
     {

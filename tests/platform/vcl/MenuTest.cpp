@@ -285,8 +285,8 @@ TEST_F(MenuItems, ItemsWithPicturesAreDrawnByTheMenuUntilTheImagesGo)
 
 TEST_F(MenuItems, TheMainMenuIsTheWindowsBarUntilItGoes)
 {
-    HWND window = CreateWindowExA(0, "STATIC", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExA(0, "STATIC", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200,
+                                  nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     {
         TMainMenu menu(nullptr);

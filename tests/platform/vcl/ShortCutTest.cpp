@@ -58,9 +58,16 @@ TEST(ShortCutTest, CodesAndTexts)
 TEST(ShortCutTest, TextsAreReadInAnyOrderAndCase)
 {
     const std::map<std::string, TShortCut> cases = {
-        {"shift+ctrl+s", 0x6053}, {"ALT+SHIFT+CTRL+DEL", 0xE02E}, {"ctrl+f5", 0x4074}, {"Ctrl+Num +", 0x406B},
-        {"", 0},                  {"Ctrl+", 0},                   {"Ctrl+Nothing", 0}, {"F25", 0},
-        {"Shift", 0},             {"Ctrl+SS", 0},
+        {"shift+ctrl+s", 0x6053},
+        {"ALT+SHIFT+CTRL+DEL", 0xE02E},
+        {"ctrl+f5", 0x4074},
+        {"Ctrl+Num +", 0x406B},
+        {"", 0},
+        {"Ctrl+", 0},
+        {"Ctrl+Nothing", 0},
+        {"F25", 0},
+        {"Shift", 0},
+        {"Ctrl+SS", 0},
     };
     for (const auto& [text, code] : cases)
         EXPECT_EQ(TextToShortCut(text.c_str()), code) << text;

@@ -27,7 +27,8 @@ TEST_F(StdCtrlsTest, EveryControlShowsOnTheHost)
     // A container, as a form is: its painting leaves the children's frames alone.
     form.SetControlStyle(form.GetControlStyle() | csAcceptsControls);
     form.SetParentWindow(m_host);
-    auto place = [&](TControl* c, TWinControl* parent, int x, int y, int w, int h) {
+    auto place = [&](TControl* c, TWinControl* parent, int x, int y, int w, int h)
+    {
         c->SetBounds(x, y, w, h);
         c->SetParent(parent);
         return c;
@@ -84,14 +85,14 @@ TEST_F(StdCtrlsTest, EveryControlShowsOnTheHost)
     // The memo's bar stays, disabled, while all its lines are in view.
     EXPECT_NE(PixelAt(shot, 130 + 140 - 10, 120 + 40), PixelAt(shot, 130 + 140 + 10, 120 + 40));
     // Each control's rectangle holds more than one colour: it painted itself there.
-    for (TControl* c : {(TControl*)label, (TControl*)edit, (TControl*)button, (TControl*)check, (TControl*)group,
-                        (TControl*)radio1, (TControl*)combo, (TControl*)list, (TControl*)memo, (TControl*)bar,
-                        (TControl*)text})
+    for (TControl* c : {(TControl*)label, (TControl*)edit, (TControl*)button, (TControl*)check,
+                        (TControl*)group, (TControl*)radio1, (TControl*)combo, (TControl*)list,
+                        (TControl*)memo, (TControl*)bar, (TControl*)text})
     {
         SCOPED_TRACE(c->ClassName().c_str());
-        const TPoint origin = c->GetParent() == group ? TPoint(group->GetLeft() + c->GetLeft(),
-                                                               group->GetTop() + c->GetTop())
-                                                      : TPoint(c->GetLeft(), c->GetTop());
+        const TPoint origin = c->GetParent() == group
+                                  ? TPoint(group->GetLeft() + c->GetLeft(), group->GetTop() + c->GetTop())
+                                  : TPoint(c->GetLeft(), c->GetTop());
         std::set<uint32_t> colours;
         for (int y = 0; y < c->GetHeight(); ++y)
             for (int x = 0; x < c->GetWidth(); ++x)

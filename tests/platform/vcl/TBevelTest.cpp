@@ -1,6 +1,6 @@
 // Bevels: the lines each shape and style draws.
-#include "ExtCtrlsTestSupport.h"
 #include "TBevel.h"
+#include "ExtCtrlsTestSupport.h"
 
 #include <vector>
 
@@ -24,10 +24,19 @@ struct BevelCase
 TEST_F(BevelTest, EachShapeDrawsItsLinesInTheStyleColours)
 {
     const std::vector<BevelCase> table = {
-        {bsBox, bsLowered, {{0, 0, 'S'}, {20, 0, 'S'}, {0, 15, 'S'}, {39, 15, 'H'}, {20, 29, 'H'}, {20, 15, 'W'}}},
+        {bsBox,
+         bsLowered,
+         {{0, 0, 'S'}, {20, 0, 'S'}, {0, 15, 'S'}, {39, 15, 'H'}, {20, 29, 'H'}, {20, 15, 'W'}}},
         {bsBox, bsRaised, {{20, 0, 'H'}, {0, 15, 'H'}, {39, 15, 'S'}, {20, 29, 'S'}, {1, 1, 'W'}}},
-        {bsFrame, bsLowered, {{20, 0, 'S'}, {20, 1, 'H'}, {20, 28, 'S'}, {20, 29, 'H'}, {0, 15, 'S'}, {1, 15, 'H'},
-                              {20, 15, 'W'}}},
+        {bsFrame,
+         bsLowered,
+         {{20, 0, 'S'},
+          {20, 1, 'H'},
+          {20, 28, 'S'},
+          {20, 29, 'H'},
+          {0, 15, 'S'},
+          {1, 15, 'H'},
+          {20, 15, 'W'}}},
         {bsTopLine, bsLowered, {{20, 0, 'S'}, {20, 1, 'H'}, {20, 2, 'W'}, {20, 29, 'W'}, {0, 15, 'W'}}},
         {bsBottomLine, bsRaised, {{20, 28, 'H'}, {20, 29, 'S'}, {20, 27, 'W'}, {20, 0, 'W'}}},
         {bsLeftLine, bsLowered, {{0, 15, 'S'}, {1, 15, 'H'}, {2, 15, 'W'}, {39, 15, 'W'}}},
@@ -43,7 +52,9 @@ TEST_F(BevelTest, EachShapeDrawsItsLinesInTheStyleColours)
         const raster::OwnedSurface shot = Shot();
         for (const auto& [x, y, kind] : c.pixels)
         {
-            const uint32_t want = kind == 'S' ? Rgb(clBtnShadow) : kind == 'H' ? Rgb(clBtnHighlight) : Rgb(kBack);
+            const uint32_t want = kind == 'S'   ? Rgb(clBtnShadow)
+                                  : kind == 'H' ? Rgb(clBtnHighlight)
+                                                : Rgb(kBack);
             EXPECT_EQ(PixelAt(shot, 50 + x, 40 + y), want) << "at " << x << ", " << y << " want " << kind;
         }
         // Nothing outside the bevel's rectangle.

@@ -1,7 +1,7 @@
 // Bitmap buttons: the kinds' captions and results, the owner-drawn glyph part by state, the
 // glyph placed with the caption, clicks and Escape reaching the button.
-#include "ExtCtrlsTestSupport.h"
 #include "TBitBtn.h"
+#include "ExtCtrlsTestSupport.h"
 #include "TForm.h"
 
 #include <vector>
@@ -41,10 +41,11 @@ TEST_F(BitBtnTest, KindsGiveCaptionResultDefaultAndCancel)
         bool isCancel;
     };
     const Case cases[] = {
-        {bkOK, "OK", 1, true, false},        {bkCancel, "Cancel", 2, false, true}, {bkHelp, "&Help", 0, false, false},
-        {bkYes, "&Yes", 6, true, false},     {bkNo, "&No", 7, false, true},        {bkClose, "&Close", 0, false, false},
-        {bkAbort, "Abort", 3, false, false}, {bkRetry, "&Retry", 4, false, false}, {bkIgnore, "&Ignore", 5, false, false},
-        {bkAll, "&All", 8, false, false},
+        {bkOK, "OK", 1, true, false},           {bkCancel, "Cancel", 2, false, true},
+        {bkHelp, "&Help", 0, false, false},     {bkYes, "&Yes", 6, true, false},
+        {bkNo, "&No", 7, false, true},          {bkClose, "&Close", 0, false, false},
+        {bkAbort, "Abort", 3, false, false},    {bkRetry, "&Retry", 4, false, false},
+        {bkIgnore, "&Ignore", 5, false, false}, {bkAll, "&All", 8, false, false},
     };
     for (const Case& c : cases)
     {
@@ -178,7 +179,8 @@ TEST_F(BitBtnTest, AGlyphRedrawnAndSetAgainShowsAtOnce)
     auto* button = Add<TBitBtn>(Bounds(120, 100, 29, 21));
     TBitmap swatch;
     swatch.SetSize(24, 17);
-    auto paint = [&](TColor colour) {
+    auto paint = [&](TColor colour)
+    {
         TCanvas* c = swatch.GetCanvas();
         c->GetBrush()->SetColor(clBtnFace);
         c->FillRect(Bounds(0, 0, 24, 17));

@@ -24,7 +24,8 @@ void Paint(TBitmap& b, int seed)
 {
     for (int y = 0; y < b.GetHeight(); ++y)
         for (int x = 0; x < b.GetWidth(); ++x)
-            b.GetCanvas()->SetPixels(x, y, TColor(RGB(x * 40 + seed, y * 50 + 5, (x * 7 + y * 13 + seed) % 256)));
+            b.GetCanvas()->SetPixels(x, y,
+                                     TColor(RGB(x * 40 + seed, y * 50 + 5, (x * 7 + y * 13 + seed) % 256)));
 }
 
 // A stream that takes only so many bytes.

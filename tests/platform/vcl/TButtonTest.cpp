@@ -1,7 +1,7 @@
 // Push buttons: the platform's button window, OnClick from a click of the mouse, Default and
 // Cancel answering Enter and Escape, ModalResult handed to the form through the hook.
-#include "ControlTestSupport.h"
 #include "TButton.h"
+#include "ControlTestSupport.h"
 #include "TForm.h"
 
 #include <vector>
@@ -24,7 +24,8 @@ class ButtonTest : public ControlFixture
         button->SetBounds(20, 20, 80, 25);
         button->SetCaption("OK");
         button->SetParent(form.get());
-        button->OnClick = [this](TObject* sender) {
+        button->OnClick = [this](TObject* sender)
+        {
             EXPECT_EQ(sender, button);
             ++clicks;
         };
@@ -78,7 +79,7 @@ TEST_F(ButtonTest, DefaultAndCancelAnswerEnterAndEscape)
         bool clicked;
     };
     const Case cases[] = {
-        {true, false, VK_RETURN, true},  {true, false, VK_ESCAPE, false}, {false, true, VK_ESCAPE, true},
+        {true, false, VK_RETURN, true},  {true, false, VK_ESCAPE, false},  {false, true, VK_ESCAPE, true},
         {false, true, VK_RETURN, false}, {false, false, VK_RETURN, false},
     };
     for (const Case& c : cases)

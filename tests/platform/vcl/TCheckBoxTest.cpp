@@ -1,7 +1,7 @@
 // Check boxes and radio buttons: the state reaching the window, clicks moving it, OnClick on
 // every change whether clicked or set from code, and radio groups by parent.
-#include "ControlTestSupport.h"
 #include "TCheckBox.h"
+#include "ControlTestSupport.h"
 #include "TGroupBox.h"
 #include "TRadioButton.h"
 
@@ -44,7 +44,8 @@ TEST_F(CheckBoxTest, ClicksCycleTheStatesAndFireOnClick)
 {
     auto* box = Make<TCheckBox>(form.get(), 10, 10, "Check");
     int clicks = 0;
-    box->OnClick = [&](TObject* sender) {
+    box->OnClick = [&](TObject* sender)
+    {
         EXPECT_EQ(sender, box);
         ++clicks;
     };
@@ -54,8 +55,8 @@ TEST_F(CheckBoxTest, ClicksCycleTheStatesAndFireOnClick)
         bool allowGrayed;
         TCheckBoxState after;
     };
-    const Step steps[] = {{false, cbChecked}, {false, cbUnchecked}, {true, cbChecked}, {true, cbGrayed},
-                          {true, cbUnchecked}};
+    const Step steps[] = {
+        {false, cbChecked}, {false, cbUnchecked}, {true, cbChecked}, {true, cbGrayed}, {true, cbUnchecked}};
     int expectedClicks = 0;
     for (const Step& s : steps)
     {

@@ -1,8 +1,8 @@
 // The combo box: Items as TStrings, ItemIndex and Text, the events of choosing from the dropped
 // list with the mouse, typing with completion, DropDownCount and owner drawing.
+#include "TComboBox.h"
 #include "ControlTestSupport.h"
 #include "TCanvas.h"
-#include "TComboBox.h"
 
 #include <set>
 #include <string>
@@ -114,8 +114,9 @@ TEST_F(ComboBoxTest, ChoosingWithTheMouseFiresTheEventsInOrder)
     Pump();
     EXPECT_EQ(combo->GetItemIndex(), 3);
     EXPECT_NE(std::find(log.begin(), log.end(), "select"), log.end());
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("change", 0) == 0; }),
-              0);
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("change", 0) == 0; }),
+        0);
 }
 
 TEST_F(ComboBoxTest, TypingChangesAndCompletes)
@@ -207,7 +208,8 @@ TEST_F(ComboBoxTest, OwnerDrawnItemsAndField)
     combo->SetParent(form.get());
     AddFruit();
     std::set<int> fieldDraws;
-    combo->OnDrawItem = [&](TWinControl* c, int index, TRect rect, TOwnerDrawState state) {
+    combo->OnDrawItem = [&](TWinControl* c, int index, TRect rect, TOwnerDrawState state)
+    {
         EXPECT_EQ(c, combo);
         if (state & odComboBoxEdit)
             fieldDraws.insert(index);

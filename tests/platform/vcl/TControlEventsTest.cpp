@@ -22,7 +22,8 @@ TEST_F(ControlEvents, ResizeFiresForSizeChangesOnly)
     c.SetBounds(0, 0, 50, 50);
     c.SetParentWindow(m_host);
     std::vector<TSize> sizes;
-    c.OnResize = [&](TObject* sender) {
+    c.OnResize = [&](TObject* sender)
+    {
         EXPECT_EQ(sender, &c);
         sizes.push_back(TSize(c.GetWidth(), c.GetHeight()));
     };
@@ -49,12 +50,10 @@ TEST_F(ControlEvents, WheelDoubleClickAndContextPopup)
     std::vector<std::string> log;
     mark->OnClick = [&](TObject*) { log.push_back("click"); };
     mark->OnDblClick = [&](TObject*) { log.push_back("dblclick"); };
-    mark->OnMouseDown = [&](TObject*, TMouseButton, TShiftState s, int, int) {
-        log.push_back(s.Contains(ssDouble) ? "down double" : "down");
-    };
-    mark->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int x, int y) {
-        log.push_back("up " + std::to_string(x) + "," + std::to_string(y));
-    };
+    mark->OnMouseDown = [&](TObject*, TMouseButton, TShiftState s, int, int)
+    { log.push_back(s.Contains(ssDouble) ? "down double" : "down"); };
+    mark->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int x, int y)
+    { log.push_back("up " + std::to_string(x) + "," + std::to_string(y)); };
     Click(30, 30);
     Click(30, 30);
     Pump();
@@ -64,7 +63,8 @@ TEST_F(ControlEvents, WheelDoubleClickAndContextPopup)
     // The wheel goes to the focused control; unhandled, it goes on to the parent window.
     int delta = 0;
     TPoint at;
-    form.OnMouseWheel = [&](TObject*, TShiftState, int d, TPoint p, bool& handled) {
+    form.OnMouseWheel = [&](TObject*, TShiftState, int d, TPoint p, bool& handled)
+    {
         delta = d;
         at = p;
         handled = true;
@@ -76,7 +76,8 @@ TEST_F(ControlEvents, WheelDoubleClickAndContextPopup)
     EXPECT_EQ(at, TPoint(kHostX + 50, kHostY + 60));
 
     TPoint popupAt;
-    form.OnContextPopup = [&](TObject*, TPoint p, bool& handled) {
+    form.OnContextPopup = [&](TObject*, TPoint p, bool& handled)
+    {
         popupAt = p;
         handled = true;
     };
@@ -85,7 +86,8 @@ TEST_F(ControlEvents, WheelDoubleClickAndContextPopup)
               1);
     EXPECT_EQ(popupAt, TPoint(70, 40));
     // From the keyboard: the middle of the control.
-    SendMessageA(form.GetHandle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form.GetHandle()), MAKELPARAM(-1, -1));
+    SendMessageA(form.GetHandle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form.GetHandle()),
+                 MAKELPARAM(-1, -1));
     EXPECT_EQ(popupAt, TPoint(100, 75));
 }
 
@@ -143,7 +145,8 @@ TEST_F(ControlEvents, TabOrderAcrossNestedContainers)
     TWinControl form(nullptr);
     form.SetBounds(0, 0, 300, 200);
     form.SetParentWindow(m_host);
-    auto make = [&](TWinControl* parent, bool tabStop) {
+    auto make = [&](TWinControl* parent, bool tabStop)
+    {
         auto* c = new TWinControl(&form);
         c->SetBounds(0, 0, 20, 20);
         c->SetTabStop(tabStop);

@@ -17,13 +17,15 @@ using vcltest::ControlFixture;
 void Watch(TControl& c, std::vector<std::string>& log, const std::string& name)
 {
     TWndMethod previous = c.GetWindowProc();
-    c.SetWindowProc([&log, name, previous](TMessage& m) {
-        if (m.Msg == CM_MOUSEENTER)
-            log.push_back("enter " + name);
-        else if (m.Msg == CM_MOUSELEAVE)
-            log.push_back("leave " + name);
-        previous(m);
-    });
+    c.SetWindowProc(
+        [&log, name, previous](TMessage& m)
+        {
+            if (m.Msg == CM_MOUSEENTER)
+                log.push_back("enter " + name);
+            else if (m.Msg == CM_MOUSELEAVE)
+                log.push_back("leave " + name);
+            previous(m);
+        });
 }
 
 class Swatch : public TGraphicControl
@@ -90,8 +92,8 @@ TEST_F(ControlInput, MouseEnterAndLeaveFollowThePointer)
     Pump();
     Move(350, 250); // out of the form, still in the host
     Pump();
-    EXPECT_EQ(log, (std::vector<std::string>{"enter form", "leave form", "enter box", "leave box", "enter mark",
-                                             "leave mark", "enter form", "leave form"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"enter form", "leave form", "enter box", "leave box",
+                                             "enter mark", "leave mark", "enter form", "leave form"}));
 
     // Straight from the windowless control out of every window.
     log.clear();
@@ -114,7 +116,8 @@ TEST_F(ControlInput, WindowlessControlsPaintInZOrderAndTakeTheirClicks)
     red->OnClick = [&](TObject*) { clicks.push_back("red"); };
     blue->OnClick = [&](TObject*) { clicks.push_back("blue"); };
     form.OnClick = [&](TObject*) { clicks.push_back("form"); };
-    red->OnMouseDown = [&](TObject*, TMouseButton b, TShiftState s, int x, int y) {
+    red->OnMouseDown = [&](TObject*, TMouseButton b, TShiftState s, int x, int y)
+    {
         EXPECT_EQ(b, mbLeft);
         EXPECT_TRUE(s.Contains(ssLeft));
         down = TPoint(x, y);
@@ -177,7 +180,8 @@ TEST_F(ControlInput, WindowedChildrenChangeTheirZOrder)
     form.SetBounds(0, 0, 200, 150);
     form.SetParentWindow(m_host);
     EXPECT_TRUE(GetWindowLongA(form.GetHandle(), GWL_STYLE) & WS_CLIPCHILDREN);
-    auto make = [&](TColor colour, TRect bounds) {
+    auto make = [&](TColor colour, TRect bounds)
+    {
         auto* c = new TWinControl(&form);
         c->SetBoundsRect(bounds);
         c->SetColor(colour);
@@ -241,21 +245,24 @@ TEST_F(ControlInput, KeysComeAsCnKeyDownFirstAndTabMovesTheFocus)
     std::vector<std::string> log;
     bool takeF5 = true;
     TWndMethod previous = a->GetWindowProc();
-    a->SetWindowProc([&](TMessage& m) {
-        if (m.Msg == CN_KEYDOWN)
+    a->SetWindowProc(
+        [&](TMessage& m)
         {
-            log.push_back("CN_KEYDOWN " + std::to_string(m.WParam));
-            if (takeF5 && m.WParam == VK_F5)
+            if (m.Msg == CN_KEYDOWN)
             {
-                m.Result = 1;
-                return;
+                log.push_back("CN_KEYDOWN " + std::to_string(m.WParam));
+                if (takeF5 && m.WParam == VK_F5)
+                {
+                    m.Result = 1;
+                    return;
+                }
             }
-        }
-        if (m.Msg == WM_KEYDOWN)
-            log.push_back("WM_KEYDOWN " + std::to_string(m.WParam));
-        previous(m);
-    });
-    a->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { log.push_back("OnKeyDown " + std::to_string(key)); };
+            if (m.Msg == WM_KEYDOWN)
+                log.push_back("WM_KEYDOWN " + std::to_string(m.WParam));
+            previous(m);
+        });
+    a->OnKeyDown = [&](TObject*, WORD& key, TShiftState)
+    { log.push_back("OnKeyDown " + std::to_string(key)); };
     a->OnKeyPress = [&](TObject*, char& key) { log.push_back(std::string("OnKeyPress ") + key); };
     a->OnKeyUp = [&](TObject*, WORD& key, TShiftState) { log.push_back("OnKeyUp " + std::to_string(key)); };
     a->OnExit = [&](TObject*) { log.push_back("exit a"); };
@@ -273,34 +280,37 @@ TEST_F(ControlInput, KeysComeAsCnKeyDownFirstAndTabMovesTheFocus)
     Key('X');
     Pump();
     const std::string x = std::to_string('X');
-    EXPECT_EQ(log, (std::vector<std::string>{"CN_KEYDOWN " + x, "WM_KEYDOWN " + x, "OnKeyDown " + x, "OnKeyPress x",
-                                             "OnKeyUp " + x}));
+    EXPECT_EQ(log, (std::vector<std::string>{"CN_KEYDOWN " + x, "WM_KEYDOWN " + x, "OnKeyDown " + x,
+                                             "OnKeyPress x", "OnKeyUp " + x}));
 
     // A character taken on CN_CHAR never reaches OnKeyPress.
     log.clear();
     TWndMethod keys = a->GetWindowProc();
-    a->SetWindowProc([&](TMessage& m) {
-        if (m.Msg == CN_CHAR && m.WParam == 'q')
+    a->SetWindowProc(
+        [&](TMessage& m)
         {
-            m.Result = 1;
-            return;
-        }
-        keys(m);
-    });
+            if (m.Msg == CN_CHAR && m.WParam == 'q')
+            {
+                m.Result = 1;
+                return;
+            }
+            keys(m);
+        });
     Key('Q');
     Key('W');
     Pump();
     const std::string q = std::to_string('Q');
     const std::string w = std::to_string('W');
-    EXPECT_EQ(log, (std::vector<std::string>{"CN_KEYDOWN " + q, "WM_KEYDOWN " + q, "OnKeyDown " + q, "OnKeyUp " + q,
-                                             "CN_KEYDOWN " + w, "WM_KEYDOWN " + w, "OnKeyDown " + w, "OnKeyPress w",
-                                             "OnKeyUp " + w}));
+    EXPECT_EQ(log, (std::vector<std::string>{"CN_KEYDOWN " + q, "WM_KEYDOWN " + q, "OnKeyDown " + q,
+                                             "OnKeyUp " + q, "CN_KEYDOWN " + w, "WM_KEYDOWN " + w,
+                                             "OnKeyDown " + w, "OnKeyPress w", "OnKeyUp " + w}));
 
     // Taken on CN_KEYDOWN: nothing else sees the key.
     log.clear();
     Key(VK_F5);
     Pump();
-    EXPECT_EQ(log, (std::vector<std::string>{"CN_KEYDOWN " + std::to_string(VK_F5), "OnKeyUp " + std::to_string(VK_F5)}));
+    EXPECT_EQ(log, (std::vector<std::string>{"CN_KEYDOWN " + std::to_string(VK_F5),
+                                             "OnKeyUp " + std::to_string(VK_F5)}));
 
     // Tab goes to the next control with a tab stop; the form keeps holding the focus.
     log.clear();
@@ -333,12 +343,14 @@ TEST_F(ControlInput, DragFromOneControlDropsOnAnotherThatAccepts)
     refusing->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = false; };
 
     std::vector<std::string> log;
-    target->OnDragOver = [&](TObject*, TObject* src, int x, int y, TDragState state, bool& accept) {
+    target->OnDragOver = [&](TObject*, TObject* src, int x, int y, TDragState state, bool& accept)
+    {
         EXPECT_EQ(src, source);
         log.push_back(state == dsDragEnter ? "enter" : state == dsDragMove ? "move" : "leave");
         accept = x >= 0 && y >= 0;
     };
-    target->OnDragDrop = [&](TObject*, TObject* src, int x, int y) {
+    target->OnDragDrop = [&](TObject*, TObject* src, int x, int y)
+    {
         EXPECT_EQ(src, source);
         log.push_back("drop " + std::to_string(x) + "," + std::to_string(y));
     };

@@ -20,7 +20,10 @@ constexpr UINT kProbe = WM_USER + 17;
 class Logged : public TWinControl
 {
   public:
-    explicit Logged(TComponent* owner, std::vector<std::string>* log = nullptr) : TWinControl(owner), m_log(log) {}
+    explicit Logged(TComponent* owner, std::vector<std::string>* log = nullptr)
+        : TWinControl(owner), m_log(log)
+    {
+    }
 
   protected:
     void WndProc(TMessage& m) override
@@ -42,12 +45,14 @@ class Logged : public TWinControl
 void Hook(TControl& c, std::vector<std::string>& log, const std::string& name, bool passOn = true)
 {
     TWndMethod previous = c.GetWindowProc();
-    c.SetWindowProc([&log, name, previous, passOn](TMessage& m) {
-        if (m.Msg == kProbe)
-            log.push_back(name);
-        if (passOn || m.Msg != kProbe)
-            previous(m);
-    });
+    c.SetWindowProc(
+        [&log, name, previous, passOn](TMessage& m)
+        {
+            if (m.Msg == kProbe)
+                log.push_back(name);
+            if (passOn || m.Msg != kProbe)
+                previous(m);
+        });
 }
 
 class ControlMessages : public ControlFixture
@@ -193,10 +198,12 @@ TEST_F(ControlMessages, PlatformClassSubclassedAndNotificationsReflected)
     EXPECT_EQ(TWinControl::FindControl(h), button);
     std::vector<UINT> seen;
     TWndMethod previous = button->GetWindowProc();
-    button->SetWindowProc([&](TMessage& m) {
-        seen.push_back(m.Msg);
-        previous(m);
-    });
+    button->SetWindowProc(
+        [&](TMessage& m)
+        {
+            seen.push_back(m.Msg);
+            previous(m);
+        });
 
     Click(25, 35);
     Pump();
@@ -225,19 +232,22 @@ TEST_F(ControlMessages, NotificationsGoToTheControlTheyAreAbout)
     child->SetParent(&form);
     std::vector<TMessage> got;
     TWndMethod previous = child->GetWindowProc();
-    child->SetWindowProc([&](TMessage& m) {
-        if (m.Msg == CN_NOTIFY || m.Msg == CN_COMMAND || m.Msg == CN_HSCROLL)
+    child->SetWindowProc(
+        [&](TMessage& m)
         {
-            got.push_back(m);
-            m.Result = 42;
-            return;
-        }
-        previous(m);
-    });
+            if (m.Msg == CN_NOTIFY || m.Msg == CN_COMMAND || m.Msg == CN_HSCROLL)
+            {
+                got.push_back(m);
+                m.Result = 42;
+                return;
+            }
+            previous(m);
+        });
     NMHDR from{child->GetHandle(), 7, 0x1234};
     EXPECT_EQ(SendMessageA(form.GetHandle(), WM_NOTIFY, 7, reinterpret_cast<LPARAM>(&from)), 42);
-    EXPECT_EQ(SendMessageA(form.GetHandle(), WM_HSCROLL, SB_LINELEFT, reinterpret_cast<LPARAM>(child->GetHandle())),
-              42);
+    EXPECT_EQ(
+        SendMessageA(form.GetHandle(), WM_HSCROLL, SB_LINELEFT, reinterpret_cast<LPARAM>(child->GetHandle())),
+        42);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].Msg, CN_NOTIFY);
     EXPECT_EQ(got[0].LParam, reinterpret_cast<LPARAM>(&from));
@@ -257,11 +267,13 @@ TEST_F(ControlMessages, TextColourFontAndHintsPassDownToChildren)
     std::vector<UINT> changes;
     auto* child = new TWinControl(&form);
     TWndMethod previous = child->GetWindowProc();
-    child->SetWindowProc([&](TMessage& m) {
-        if (m.Msg == CM_TEXTCHANGED || m.Msg == CM_FONTCHANGED || m.Msg == CM_COLORCHANGED)
-            changes.push_back(m.Msg);
-        previous(m);
-    });
+    child->SetWindowProc(
+        [&](TMessage& m)
+        {
+            if (m.Msg == CM_TEXTCHANGED || m.Msg == CM_FONTCHANGED || m.Msg == CM_COLORCHANGED)
+                changes.push_back(m.Msg);
+            previous(m);
+        });
     form.SetColor(clYellow);
     form.GetFont()->SetSize(14);
     form.SetShowHint(true);

@@ -49,7 +49,8 @@ TEST_F(ControlOwnership, FormDestroysOwnedAndParentedControlsAndWindowsOnce)
     graphic->SetParent(panel);
     auto* plain = new TComponent(form); // not a control at all
 
-    std::vector<HWND> windows = {form->GetHandle(), panel->GetHandle(), owned->GetHandle(), unowned->GetHandle()};
+    std::vector<HWND> windows = {form->GetHandle(), panel->GetHandle(), owned->GetHandle(),
+                                 unowned->GetHandle()};
     for (HWND w : windows)
         ASSERT_TRUE(IsWindow(w));
     EXPECT_EQ(form->GetComponentCount(), 5);

@@ -1,7 +1,7 @@
 // The edit control: properties reaching the platform window and coming back, typing with
 // OnChange and Modified, the selection, the clipboard and auto-selection on entry.
-#include "ControlTestSupport.h"
 #include "TEdit.h"
+#include "ControlTestSupport.h"
 
 #include <string>
 
@@ -22,7 +22,8 @@ class EditTest : public ControlFixture
         edit = new TEdit(form.get());
         edit->SetBounds(10, 10, 150, 22);
         edit->SetParent(form.get());
-        edit->OnChange = [this](TObject* sender) {
+        edit->OnChange = [this](TObject* sender)
+        {
             EXPECT_EQ(sender, edit);
             ++changes;
         };

@@ -1,7 +1,7 @@
 // The group box: a container on the platform's group box window that takes its own mouse
 // messages and lays its aligned children inside the frame.
-#include "ControlTestSupport.h"
 #include "TGroupBox.h"
+#include "ControlTestSupport.h"
 
 namespace
 {
@@ -34,7 +34,8 @@ TEST_F(GroupBoxTest, HoldsChildrenAndTakesItsClicks)
     inner->SetBounds(100, 60, 20, 20);
 
     int downs = 0;
-    group->OnMouseDown = [&](TObject* sender, TMouseButton, TShiftState, int x, int y) {
+    group->OnMouseDown = [&](TObject* sender, TMouseButton, TShiftState, int x, int y)
+    {
         EXPECT_EQ(sender, group);
         EXPECT_EQ(x, 30);
         EXPECT_EQ(y, 40);

@@ -1,6 +1,6 @@
 // Images: where the picture lands as it is, stretched, centred and proportional, by pixels.
-#include "ExtCtrlsTestSupport.h"
 #include "TImage.h"
+#include "ExtCtrlsTestSupport.h"
 
 #include <vector>
 

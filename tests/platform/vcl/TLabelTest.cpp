@@ -1,8 +1,8 @@
 // Labels and static texts: the size AutoSize gives, painting with alignment, layout and
 // transparency, and the "&" accelerator giving the focus to FocusControl.
+#include "TLabel.h"
 #include "ControlTestSupport.h"
 #include "TEdit.h"
-#include "TLabel.h"
 #include "TStaticText.h"
 
 namespace

@@ -1,10 +1,10 @@
 // The list box: Items as TStrings in the platform window (before and after it exists, sorted,
 // with objects, through a new window), selection by click and from code, multiple selection,
 // hit tests and owner drawing.
+#include "TListBox.h"
 #include "ControlTestSupport.h"
 #include "EStringListError.h"
 #include "TCanvas.h"
-#include "TListBox.h"
 
 #include <set>
 #include <string>
@@ -132,7 +132,8 @@ TEST_F(ListBoxTest, AClickSelectsAndFiresOnClickCodeDoesNot)
     list->SetParent(form.get());
     Fill(20);
     int clicks = 0;
-    list->OnClick = [&](TObject* sender) {
+    list->OnClick = [&](TObject* sender)
+    {
         EXPECT_EQ(sender, list);
         ++clicks;
     };
@@ -221,13 +222,15 @@ TEST_F(ListBoxTest, OwnerDrawThroughOnDrawItemAndOnMeasureItem)
     list->SetStyle(lbOwnerDrawVariable);
     list->SetParent(form.get());
     std::vector<int> measured;
-    list->OnMeasureItem = [&](TWinControl* c, int index, int& height) {
+    list->OnMeasureItem = [&](TWinControl* c, int index, int& height)
+    {
         EXPECT_EQ(c, list);
         measured.push_back(index);
         height = 10 + 5 * index;
     };
     std::set<int> drawn;
-    list->OnDrawItem = [&](TWinControl* c, int index, TRect rect, TOwnerDrawState state) {
+    list->OnDrawItem = [&](TWinControl* c, int index, TRect rect, TOwnerDrawState state)
+    {
         EXPECT_EQ(c, list);
         drawn.insert(index);
         TCanvas* canvas = list->GetCanvas();

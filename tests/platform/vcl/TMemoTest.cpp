@@ -1,9 +1,9 @@
 // The memo: Lines as TStrings over its text, the window's styles, and typing with WantReturns
 // and WantTabs.
+#include "TMemo.h"
 #include "ControlTestSupport.h"
 #include "EStringListError.h"
 #include "TEdit.h"
-#include "TMemo.h"
 
 #include <string>
 #include <vector>
@@ -69,11 +69,7 @@ TEST_F(MemoTest, LinesAreTheTextsLines)
         Strings lines;
     };
     const Case cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\r\n", {"a"}},
-        {"a\r\n\r\nb", {"a", "", "b"}},
-        {"a\nb", {"a", "b"}},
+        {"", {}}, {"a", {"a"}}, {"a\r\n", {"a"}}, {"a\r\n\r\nb", {"a", "", "b"}}, {"a\nb", {"a", "b"}},
     };
     for (const Case& c : cases)
     {
@@ -108,10 +104,8 @@ TEST_F(MemoTest, StylesReachTheWindow)
         bool autoHScroll;
     };
     const Case cases[] = {
-        {ssNone, true, false, false, false},
-        {ssVertical, true, true, false, false},
-        {ssBoth, true, true, false, false},
-        {ssBoth, false, true, true, true},
+        {ssNone, true, false, false, false},      {ssVertical, true, true, false, false},
+        {ssBoth, true, true, false, false},       {ssBoth, false, true, true, true},
         {ssHorizontal, false, false, true, true},
     };
     memo->GetLines()->Add("kept");

@@ -1,10 +1,10 @@
 // The page control: sheets as pages holding controls, tabs following captions and TabVisible,
 // the sheet area from the tab control, ActivePage in code, and page changes by click that
 // OnChanging may refuse.
+#include "TPageControl.h"
 #include "ControlTestSupport.h"
 #include "EListError.h"
 #include "TButton.h"
-#include "TPageControl.h"
 #include "controls/tabcontrol.h"
 
 #include <string>
@@ -64,10 +64,7 @@ class PageControlTest : public ControlFixture
         SendMessageA(pages->GetHandle(), TCM_GETITEMRECT, WPARAM(tab), reinterpret_cast<LPARAM>(&r));
         return POINT{pages->GetLeft() + (r.left + r.right) / 2, pages->GetTop() + (r.top + r.bottom) / 2};
     }
-    bool IsShowing(TTabSheet* sheet)
-    {
-        return sheet->GetVisible() && IsWindowVisible(sheet->GetHandle());
-    }
+    bool IsShowing(TTabSheet* sheet) { return sheet->GetVisible() && IsWindowVisible(sheet->GetHandle()); }
 
     std::unique_ptr<TWinControl> form;
     TPageControl* pages = nullptr;
@@ -166,7 +163,8 @@ TEST_F(PageControlTest, ClickOnATabChangesPageUnlessOnChangingRefuses)
     TTabSheet* second = AddSheet("Second");
     std::vector<std::string> log;
     bool refuse = true;
-    pages->OnChanging = [&](TObject* sender, bool& allow) {
+    pages->OnChanging = [&](TObject* sender, bool& allow)
+    {
         EXPECT_EQ(sender, pages);
         log.push_back("changing " + std::to_string(pages->GetActivePageIndex()));
         if (refuse)
@@ -175,7 +173,8 @@ TEST_F(PageControlTest, ClickOnATabChangesPageUnlessOnChangingRefuses)
             refuse = false;
         }
     };
-    pages->OnChange = [&](TObject*) { log.push_back("change " + std::to_string(pages->GetActivePageIndex())); };
+    pages->OnChange = [&](TObject*)
+    { log.push_back("change " + std::to_string(pages->GetActivePageIndex())); };
     Shot();
     POINT tab = TabCentre(1);
     Click(tab.x, tab.y);

@@ -1,6 +1,6 @@
 // Paint boxes: OnPaint draws on Canvas at the box's own origin.
-#include "ExtCtrlsTestSupport.h"
 #include "TPaintBox.h"
+#include "ExtCtrlsTestSupport.h"
 
 namespace
 {

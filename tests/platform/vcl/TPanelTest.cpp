@@ -1,6 +1,6 @@
 // Panels: layout of aligned panels and of children inside a panel's bevels, and the bevel pixels.
-#include "ControlTestSupport.h"
 #include "TPanel.h"
+#include "ControlTestSupport.h"
 
 #include <vector>
 
@@ -82,10 +82,13 @@ TEST_F(PanelTest, AlignedPanelsAndChildrenInsideTheBevelsFollowEachResize)
     inner->SetParent(client);
 
     const std::vector<LayoutRow> table = {
-        {300, 200, Bounds(0, 0, 300, 30), Bounds(0, 30, 60, 170), Bounds(60, 30, 240, 170), Bounds(5, 5, 230, 160)},
-        {400, 250, Bounds(0, 0, 400, 30), Bounds(0, 30, 60, 220), Bounds(60, 30, 340, 220), Bounds(5, 5, 330, 210)},
+        {300, 200, Bounds(0, 0, 300, 30), Bounds(0, 30, 60, 170), Bounds(60, 30, 240, 170),
+         Bounds(5, 5, 230, 160)},
+        {400, 250, Bounds(0, 0, 400, 30), Bounds(0, 30, 60, 220), Bounds(60, 30, 340, 220),
+         Bounds(5, 5, 330, 210)},
         {100, 50, Bounds(0, 0, 100, 30), Bounds(0, 30, 60, 20), Bounds(60, 30, 40, 20), Bounds(5, 5, 30, 10)},
-        {300, 200, Bounds(0, 0, 300, 30), Bounds(0, 30, 60, 170), Bounds(60, 30, 240, 170), Bounds(5, 5, 230, 160)},
+        {300, 200, Bounds(0, 0, 300, 30), Bounds(0, 30, 60, 170), Bounds(60, 30, 240, 170),
+         Bounds(5, 5, 230, 160)},
     };
     for (const LayoutRow& row : table)
     {

@@ -1,8 +1,8 @@
 // Progress bars: the position held in the range, stepping with its wrap, and the window's bar
 // filled in proportion, across or upwards.
-#include "ExtCtrlsTestSupport.h"
-#include "EInvalidOperation.h"
 #include "TProgressBar.h"
+#include "EInvalidOperation.h"
+#include "ExtCtrlsTestSupport.h"
 #include "commctrl.h"
 
 #include <algorithm>
@@ -21,7 +21,8 @@ TEST_F(ProgressBarTest, PositionStaysInTheRangeAndReachesTheWindow)
     {
         int min, max, set, expected;
     };
-    const Case cases[] = {{0, 100, 50, 50}, {0, 100, 150, 100}, {0, 100, -5, 0}, {20, 40, 10, 20}, {-50, 50, -10, -10}};
+    const Case cases[] = {
+        {0, 100, 50, 50}, {0, 100, 150, 100}, {0, 100, -5, 0}, {20, 40, 10, 20}, {-50, 50, -10, -10}};
     for (const Case& c : cases)
     {
         bar->SetMin(std::min(c.min, bar->GetMin()));

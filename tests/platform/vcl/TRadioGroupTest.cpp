@@ -1,6 +1,6 @@
 // Radio groups: a button per item, clicks changing ItemIndex and firing OnClick, columns.
-#include "ExtCtrlsTestSupport.h"
 #include "TRadioGroup.h"
+#include "ExtCtrlsTestSupport.h"
 
 namespace
 {

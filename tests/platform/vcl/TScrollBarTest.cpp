@@ -1,8 +1,8 @@
 // The scroll bar: range, page and position reaching the platform window, clicks on its arrows
 // and page areas going through OnScroll to Position and OnChange.
+#include "TScrollBar.h"
 #include "ControlTestSupport.h"
 #include "EInvalidOperation.h"
-#include "TScrollBar.h"
 
 #include <vector>
 
@@ -23,11 +23,13 @@ class ScrollBarTest : public ControlFixture
         bar = new TScrollBar(form.get());
         bar->SetBounds(10, 10, 200, 17);
         bar->SetParent(form.get());
-        bar->OnChange = [this](TObject* sender) {
+        bar->OnChange = [this](TObject* sender)
+        {
             EXPECT_EQ(sender, bar);
             ++changes;
         };
-        bar->OnScroll = [this](TObject*, TScrollCode code, int& position) {
+        bar->OnScroll = [this](TObject*, TScrollCode code, int& position)
+        {
             codes.push_back(code);
             if (redirect >= 0)
                 position = redirect;

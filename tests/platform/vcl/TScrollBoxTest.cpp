@@ -1,7 +1,7 @@
 // Scroll boxes: ranges and bars following the children, positions moving them, ScrollInView and
 // the scroll bar's arrow clicked.
-#include "ExtCtrlsTestSupport.h"
 #include "TScrollBox.h"
+#include "ExtCtrlsTestSupport.h"
 
 #include <vector>
 
@@ -20,7 +20,8 @@ class ScrollBoxTest : public vcltest::SurfaceFixture
     }
     static bool BarShown(TScrollBox* box, int bar)
     {
-        return (GetWindowLongA(box->GetHandle(), GWL_STYLE) & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)) != 0;
+        return (GetWindowLongA(box->GetHandle(), GWL_STYLE) & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)) !=
+               0;
     }
 };
 
@@ -54,8 +55,8 @@ TEST_F(ScrollBoxTest, RangesAndBarsFollowTheChildren)
     };
     for (const RangeCase& c : table)
     {
-        SCOPED_TRACE(testing::Message() << c.child.left << "," << c.child.top << " " << c.child.Width() << " x "
-                                        << c.child.Height());
+        SCOPED_TRACE(testing::Message() << c.child.left << "," << c.child.top << " " << c.child.Width()
+                                        << " x " << c.child.Height());
         child->SetBoundsRect(c.child);
         Pump();
         UpdateWindow(box->GetHandle());

@@ -1,6 +1,6 @@
 // Shapes: outline and fill by pixels, the square kinds centred, and pen or brush changes repainting.
-#include "ExtCtrlsTestSupport.h"
 #include "TShape.h"
+#include "ExtCtrlsTestSupport.h"
 
 namespace
 {

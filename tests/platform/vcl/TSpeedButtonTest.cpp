@@ -1,6 +1,6 @@
 // Speed buttons: clicks, groups staying down one at a time, glyph parts by state, flat frames.
-#include "ExtCtrlsTestSupport.h"
 #include "TSpeedButton.h"
+#include "ExtCtrlsTestSupport.h"
 
 #include <vector>
 
@@ -57,7 +57,8 @@ TEST_F(SpeedButtonTest, AGroupKeepsOneButtonDown)
         b->OnClick = [&clicks, i](TObject*) { ++clicks[i]; };
         group.push_back(b);
     }
-    auto downs = [&] {
+    auto downs = [&]
+    {
         std::vector<bool> d;
         for (auto* b : group)
             d.push_back(b->GetDown());

@@ -1,6 +1,6 @@
 // Splitters dragged with the mouse: the neighbour on their side resized within the limits.
-#include "ExtCtrlsTestSupport.h"
 #include "TSplitter.h"
+#include "ExtCtrlsTestSupport.h"
 
 #include <vector>
 
@@ -76,9 +76,9 @@ TEST_F(SplitterTest, DraggingResizesTheNeighbourWithinMinSize)
 {
     // Host 400 x 300; the splitter 3 wide, MinSize 30 on both sides.
     const std::vector<DragCase> table = {
-        {alLeft, 50, 0, 150},   {alLeft, -40, 0, 60},    {alLeft, -500, 0, 30},  {alLeft, 500, 0, 367},
-        {alLeft, 0, 40, 100},   {alRight, -50, 0, 150},  {alRight, 30, 0, 70},   {alRight, 500, 0, 30},
-        {alTop, 0, 60, 160},    {alTop, 0, 500, 267},    {alBottom, 0, -20, 120}, {alBottom, 0, 200, 30},
+        {alLeft, 50, 0, 150}, {alLeft, -40, 0, 60},   {alLeft, -500, 0, 30},   {alLeft, 500, 0, 367},
+        {alLeft, 0, 40, 100}, {alRight, -50, 0, 150}, {alRight, 30, 0, 70},    {alRight, 500, 0, 30},
+        {alTop, 0, 60, 160},  {alTop, 0, 500, 267},   {alBottom, 0, -20, 120}, {alBottom, 0, 200, 30},
     };
     for (const DragCase& c : table)
     {

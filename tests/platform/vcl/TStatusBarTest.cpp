@@ -1,8 +1,8 @@
 // The status bar: bottom alignment, panels reaching the platform window (edges, texts, bevels,
 // alignment), owner-drawn panels painted through OnDrawPanel, and the simple panel.
+#include "TStatusBar.h"
 #include "ControlTestSupport.h"
 #include "EListError.h"
-#include "TStatusBar.h"
 #include "controls/statusbar.h"
 
 #include <string>
@@ -122,7 +122,8 @@ TEST_F(StatusBarTest, OwnerDrawnPanelIsPaintedByOnDrawPanel)
     drawn->SetStyle(psOwnerDraw);
     bar->GetPanels()->Add()->SetText("after");
     std::vector<TRect> rects;
-    bar->OnDrawPanel = [&](TStatusBar* sender, TStatusPanel* panel, const TRect& rect) {
+    bar->OnDrawPanel = [&](TStatusBar* sender, TStatusPanel* panel, const TRect& rect)
+    {
         EXPECT_EQ(sender, bar);
         EXPECT_EQ(panel, drawn);
         rects.push_back(rect);

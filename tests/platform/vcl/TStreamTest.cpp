@@ -59,8 +59,8 @@ TEST(TStreamTest, MemoryStreamReadsWritesAndSeeks)
         int64_t result;
     };
     stream.SetPosition(3);
-    const Case seeks[] = {{1, soCurrent, 4}, {-2, soCurrent, 2}, {0, soEnd, 8}, {-8, soEnd, 0},
-                          {-1, soBeginning, -1}, {-9, soEnd, -1}, {100, soBeginning, 100}};
+    const Case seeks[] = {{1, soCurrent, 4},     {-2, soCurrent, 2}, {0, soEnd, 8},          {-8, soEnd, 0},
+                          {-1, soBeginning, -1}, {-9, soEnd, -1},    {100, soBeginning, 100}};
     for (const Case& c : seeks)
         EXPECT_EQ(stream.Seek(c.offset, c.origin), c.result) << c.offset << " " << c.origin;
 

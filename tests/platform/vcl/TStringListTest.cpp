@@ -44,7 +44,11 @@ TEST(TStringListTest, SortedListsKeepOrderAndFindByHalves)
         Strings expected;
     };
     const Case cases[] = {
-        {"ignore drops repeats", false, dupIgnore, {"pear", "Apple", "fig", "apple", "fig"}, {"Apple", "fig", "pear"}},
+        {"ignore drops repeats",
+         false,
+         dupIgnore,
+         {"pear", "Apple", "fig", "apple", "fig"},
+         {"Apple", "fig", "pear"}},
         {"accept keeps repeats in order", false, dupAccept, {"b", "A", "a", "B"}, {"A", "a", "b", "B"}},
         {"case-sensitive sorts by bytes", true, dupIgnore, {"b", "a", "B", "A", "a"}, {"A", "B", "a", "b"}},
         {"empty strings go first", false, dupAccept, {"x", "", "c", ""}, {"", "", "c", "x"}},
@@ -81,7 +85,7 @@ TEST(TStringListTest, FindGivesTheFirstEqualOrTheInsertionPoint)
         bool found;
         int index;
     };
-    const Case cases[] = {{"b", true, 1}, {"B", true, 1}, {"a", true, 0}, {"c", false, 4},
+    const Case cases[] = {{"b", true, 1}, {"B", true, 1},  {"a", true, 0},  {"c", false, 4},
                           {"", false, 0}, {"z", false, 5}, {"bb", false, 4}};
     for (const Case& c : cases)
     {
@@ -267,7 +271,8 @@ TEST(TStringListTest, NamesAndValues)
         const char* name;
         const char* value;
     };
-    const Case cases[] = {{0, "Width", "10"}, {1, "", ""}, {2, "Path", "C:\\a=b"}, {3, "width", "99"}, {4, "", "anonymous"}};
+    const Case cases[] = {
+        {0, "Width", "10"}, {1, "", ""}, {2, "Path", "C:\\a=b"}, {3, "width", "99"}, {4, "", "anonymous"}};
     for (const Case& c : cases)
     {
         EXPECT_STREQ(list.GetNames(c.index).c_str(), c.name) << c.index;

@@ -1,8 +1,8 @@
 // Track bars: OnChange from the keys and the mouse (through the reflected scroll messages) and
 // from the program, the range holding the position, ticks and orientation in the window.
-#include "ExtCtrlsTestSupport.h"
-#include "EInvalidOperation.h"
 #include "TTrackBar.h"
+#include "EInvalidOperation.h"
+#include "ExtCtrlsTestSupport.h"
 #include "commctrl.h"
 
 #include <vector>
@@ -16,7 +16,8 @@ class TrackBarTest : public vcltest::SurfaceFixture
     TTrackBar* MakeBar()
     {
         auto* bar = Add<TTrackBar>(Bounds(10, 10, 200, 40));
-        bar->OnChange = [this, bar](TObject* sender) {
+        bar->OnChange = [this, bar](TObject* sender)
+        {
             EXPECT_EQ(sender, bar);
             changes.push_back(bar->GetPosition());
         };

@@ -1,10 +1,10 @@
 // Up-downs: the arrows stepping by Increment within the range (or wrapping), the associate edit
 // showing the position, OnChanging refusing a step, OnClick naming the arrow, the associate
 // forgotten when it goes.
-#include "ExtCtrlsTestSupport.h"
-#include "EInvalidOperation.h"
-#include "TEdit.h"
 #include "TUpDown.h"
+#include "EInvalidOperation.h"
+#include "ExtCtrlsTestSupport.h"
+#include "TEdit.h"
 #include "commctrl.h"
 
 #include <vector>
@@ -21,7 +21,8 @@ class UpDownTest : public vcltest::SurfaceFixture
         edit = Add<TEdit>(Bounds(20, 20, 80, 24));
         updown = Add<TUpDown>(Bounds(200, 200, 16, 24));
         updown->SetAssociate(edit);
-        updown->OnClick = [this](TObject* sender, TUDBtnType button) {
+        updown->OnClick = [this](TObject* sender, TUDBtnType button)
+        {
             EXPECT_EQ(sender, updown);
             clicks.push_back(button);
         };
@@ -91,7 +92,8 @@ TEST_F(UpDownTest, OnChangingMayRefuseTheStep)
 {
     bool allow = false;
     int asked = 0;
-    updown->OnChanging = [&](TObject*, bool& allowChange) {
+    updown->OnChanging = [&](TObject*, bool& allowChange)
+    {
         ++asked;
         allowChange = allow;
     };

@@ -55,14 +55,18 @@ TEST_F(WinControlAlign, TopBottomLeftRightClientAndAnchorsFollowEachResize)
     stretch->SetAnchors(TAnchors() << akLeft << akTop << akRight);
 
     const std::vector<Expect> table = {
-        {400, 300, Bounds(0, 0, 400, 40), Bounds(0, 40, 400, 10), Bounds(0, 270, 400, 30), Bounds(0, 50, 50, 220),
-         Bounds(340, 50, 60, 220), Bounds(50, 50, 290, 220), Bounds(200, 180, 60, 20), Bounds(10, 5, 380, 30)},
-        {500, 350, Bounds(0, 0, 500, 40), Bounds(0, 40, 500, 10), Bounds(0, 320, 500, 30), Bounds(0, 50, 50, 270),
-         Bounds(440, 50, 60, 270), Bounds(50, 50, 390, 270), Bounds(300, 230, 60, 20), Bounds(10, 5, 480, 30)},
-        {300, 200, Bounds(0, 0, 300, 40), Bounds(0, 40, 300, 10), Bounds(0, 170, 300, 30), Bounds(0, 50, 50, 120),
-         Bounds(240, 50, 60, 120), Bounds(50, 50, 190, 120), Bounds(100, 80, 60, 20), Bounds(10, 5, 280, 30)},
-        {400, 300, Bounds(0, 0, 400, 40), Bounds(0, 40, 400, 10), Bounds(0, 270, 400, 30), Bounds(0, 50, 50, 220),
-         Bounds(340, 50, 60, 220), Bounds(50, 50, 290, 220), Bounds(200, 180, 60, 20), Bounds(10, 5, 380, 30)},
+        {400, 300, Bounds(0, 0, 400, 40), Bounds(0, 40, 400, 10), Bounds(0, 270, 400, 30),
+         Bounds(0, 50, 50, 220), Bounds(340, 50, 60, 220), Bounds(50, 50, 290, 220), Bounds(200, 180, 60, 20),
+         Bounds(10, 5, 380, 30)},
+        {500, 350, Bounds(0, 0, 500, 40), Bounds(0, 40, 500, 10), Bounds(0, 320, 500, 30),
+         Bounds(0, 50, 50, 270), Bounds(440, 50, 60, 270), Bounds(50, 50, 390, 270), Bounds(300, 230, 60, 20),
+         Bounds(10, 5, 480, 30)},
+        {300, 200, Bounds(0, 0, 300, 40), Bounds(0, 40, 300, 10), Bounds(0, 170, 300, 30),
+         Bounds(0, 50, 50, 120), Bounds(240, 50, 60, 120), Bounds(50, 50, 190, 120), Bounds(100, 80, 60, 20),
+         Bounds(10, 5, 280, 30)},
+        {400, 300, Bounds(0, 0, 400, 40), Bounds(0, 40, 400, 10), Bounds(0, 270, 400, 30),
+         Bounds(0, 50, 50, 220), Bounds(340, 50, 60, 220), Bounds(50, 50, 290, 220), Bounds(200, 180, 60, 20),
+         Bounds(10, 5, 380, 30)},
     };
     for (const Expect& e : table)
     {
@@ -86,8 +90,8 @@ TEST_F(WinControlAlign, TopBottomLeftRightClientAndAnchorsFollowEachResize)
 
     // Each window fills itself with its colour: the layout as it shows.
     const std::vector<std::pair<TWinControl*, TColor>> colours = {
-        {top1, clRed}, {top2, clMaroon}, {bottom, clGreen}, {left, clBlue}, {right, clYellow}, {client, clSilver},
-        {button, clBlack}};
+        {top1, clRed},     {top2, clMaroon},   {bottom, clGreen}, {left, clBlue},
+        {right, clYellow}, {client, clSilver}, {button, clBlack}};
     for (auto [panel, colour] : colours)
         panel->SetColor(colour);
     raster::OwnedSurface shot = Shot();

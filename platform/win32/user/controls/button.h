@@ -54,7 +54,6 @@
 #define BN_SETFOCUS 6
 #define BN_KILLFOCUS 7
 
-
 // Image kinds (BM_SETIMAGE, STM_SETIMAGE).
 #ifndef IMAGE_BITMAP
 #define IMAGE_BITMAP 0

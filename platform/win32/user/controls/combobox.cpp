@@ -1,8 +1,8 @@
 #include "controls/combobox.h"
 
 #include "controls/builtin.h"
-#include "controls/listboximpl.h"
 #include "controls/controlstate.h"
+#include "controls/listboximpl.h"
 #include "windows.h"
 
 #include <algorithm>

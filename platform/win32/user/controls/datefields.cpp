@@ -196,10 +196,10 @@ std::vector<DateField> ParseDatePicture(std::string_view p)
             i += n;
             continue;
         }
-        f.width = std::min(f.width, f.kind == DateFieldKind::Year ? 4 : (f.kind == DateFieldKind::DayName ||
-                                                                          f.kind == DateFieldKind::MonthName)
-                                                                             ? 4
-                                                                             : 2);
+        f.width =
+            std::min(f.width, f.kind == DateFieldKind::Year                                              ? 4
+                              : (f.kind == DateFieldKind::DayName || f.kind == DateFieldKind::MonthName) ? 4
+                                                                                                         : 2);
         fields.push_back(f);
         i += n;
     }
@@ -403,14 +403,16 @@ int DayOfWeek(int y, int m, int d)
 bool IsValidDate(const SYSTEMTIME& st)
 {
     return st.wYear >= 1601 && st.wYear <= 9999 && st.wMonth >= 1 && st.wMonth <= 12 && st.wDay >= 1 &&
-           st.wDay <= DaysInMonth(st.wYear, st.wMonth) && st.wHour < 24 && st.wMinute < 60 && st.wSecond < 60 &&
-           st.wMilliseconds < 1000;
+           st.wDay <= DaysInMonth(st.wYear, st.wMonth) && st.wHour < 24 && st.wMinute < 60 &&
+           st.wSecond < 60 && st.wMilliseconds < 1000;
 }
 
 int CompareTimes(const SYSTEMTIME& a, const SYSTEMTIME& b)
 {
-    const auto ka = std::make_tuple(a.wYear, a.wMonth, a.wDay, a.wHour, a.wMinute, a.wSecond, a.wMilliseconds);
-    const auto kb = std::make_tuple(b.wYear, b.wMonth, b.wDay, b.wHour, b.wMinute, b.wSecond, b.wMilliseconds);
+    const auto ka =
+        std::make_tuple(a.wYear, a.wMonth, a.wDay, a.wHour, a.wMinute, a.wSecond, a.wMilliseconds);
+    const auto kb =
+        std::make_tuple(b.wYear, b.wMonth, b.wDay, b.wHour, b.wMinute, b.wSecond, b.wMilliseconds);
     return ka < kb ? -1 : (kb < ka ? 1 : 0);
 }
 

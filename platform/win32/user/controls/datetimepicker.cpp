@@ -5,12 +5,12 @@
 #include "controls/datetimepicker.h"
 
 #include "controls/builtin.h"
+#include "controls/controlstate.h"
 #include "controls/datefields.h"
 #include "controls/monthcalendar.h"
 #include "controls/notify.h"
-#include "controls/updown.h"
-#include "controls/controlstate.h"
 #include "controls/paintclient.h"
+#include "controls/updown.h"
 #include "windows.h"
 #include "wintime.h"
 
@@ -239,7 +239,8 @@ bool DateTimePicker::Type(char c)
         break;
     }
     // The field is done when it has all its digits or no further digit could follow.
-    const bool done = static_cast<int>(m_typed.size()) >= digits || (kind != DateFieldKind::Year && value * 10 > most);
+    const bool done =
+        static_cast<int>(m_typed.size()) >= digits || (kind != DateFieldKind::Year && value * 10 > most);
     if (kind == DateFieldKind::Year && !done)
     {
         InvalidateRect(m_hwnd, nullptr, TRUE);
@@ -322,7 +323,8 @@ void DateTimePicker::Paint(HDC dc)
         r.bottom = y + tm.tmHeight;
         if (selected)
             FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
-        SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : (grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT)));
+        SetTextColor(
+            dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : (grey ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT)));
         TextOutA(dc, rects[i].left, y, text.c_str(), static_cast<int>(text.size()));
     }
     if (!UpDown())
@@ -445,7 +447,8 @@ LRESULT DateTimePicker::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         case VK_HOME:
         case VK_END:
             if (CommitTyped() && Alive(hwnd))
-                Select(wParam == VK_HOME ? FirstEditable() : NextEditable(static_cast<int>(m_fields.size()), -1));
+                Select(wParam == VK_HOME ? FirstEditable()
+                                         : NextEditable(static_cast<int>(m_fields.size()), -1));
             return 0;
         case VK_F4:
             DropDown();
@@ -562,7 +565,8 @@ LRESULT DateTimePicker::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         const SYSTEMTIME* range = reinterpret_cast<const SYSTEMTIME*>(lParam);
         if ((wParam & (GDTR_MIN | GDTR_MAX)) && !range)
             return FALSE;
-        if (((wParam & GDTR_MIN) && !IsValidDate(range[0])) || ((wParam & GDTR_MAX) && !IsValidDate(range[1])))
+        if (((wParam & GDTR_MIN) && !IsValidDate(range[0])) ||
+            ((wParam & GDTR_MAX) && !IsValidDate(range[1])))
             return FALSE;
         m_min = (wParam & GDTR_MIN) ? std::optional<SYSTEMTIME>(range[0]) : std::nullopt;
         m_max = (wParam & GDTR_MAX) ? std::optional<SYSTEMTIME>(range[1]) : std::nullopt;
@@ -610,8 +614,9 @@ LRESULT CALLBACK DateTimePickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
 
 bool RegisterDateTimePickerClass()
 {
-    static const bool registered = RegisterControlClass(DATETIMEPICK_CLASSA, DateTimePickerProc, CS_DBLCLKS) &&
-                                   RegisterMonthCalendarClass();
+    static const bool registered =
+        RegisterControlClass(DATETIMEPICK_CLASSA, DateTimePickerProc, CS_DBLCLKS) &&
+        RegisterMonthCalendarClass();
     return registered;
 }
 

@@ -154,7 +154,7 @@ class EditControl
     std::vector<int> m_lineStart;
     int m_anchor = 0;
     int m_caret = 0;
-    int m_wantX = -1; // the column kept by Up and Down
+    int m_wantX = -1;        // the column kept by Up and Down
     bool m_caretEnd = false; // the caret shows at the end of a wrapped line, not at the next one's start
     // The width of a line's text up to a position, kept so that typing at the end of a long line
     // measures one character, not the whole line (advances add up exactly).
@@ -1113,8 +1113,10 @@ void EditControl::Paint(HDC dc, const RECT& dirty)
             const int a = std::clamp(from, vis, stop);
             const int b = std::clamp(to, vis, stop);
             const int xa = x0 + visX + RawWidth(vis, a);
-            const int xb = x0 + visX + RawWidth(vis, b) +
-                           (to > end && stop == end && line + 1 < LineCount() && !WrappedAfter(line) ? m_avgChar / 2 : 0);
+            const int xb =
+                x0 + visX + RawWidth(vis, b) +
+                (to > end && stop == end && line + 1 < LineCount() && !WrappedAfter(line) ? m_avgChar / 2
+                                                                                          : 0);
             RECT hl{xa, y, xb, y + LineHeight()};
             FillRect(dc, &hl, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
@@ -1348,8 +1350,8 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         // The edit scrolls by a distance: the target is taken from where it stands now.
         const int from = vertical ? m_firstLine : m_xOffset;
         const int thumb = static_cast<int>(static_cast<short>(HIWORD(wParam))) * (vertical ? 1 : m_avgChar);
-        const std::optional<int> to =
-            ScrollTarget(LOWORD(wParam), from, {line, page, thumb, thumb, vertical ? from + LineCount() : from});
+        const std::optional<int> to = ScrollTarget(
+            LOWORD(wParam), from, {line, page, thumb, thumb, vertical ? from + LineCount() : from});
         if (!to)
             return 0;
         const int by = *to - from;

@@ -4,10 +4,10 @@
 #include "controls/header.h"
 
 #include "controls/builtin.h"
-#include "controls/imagelist.h"
-#include "controls/notify.h"
 #include "controls/controlstate.h"
 #include "controls/fontmetrics.h"
+#include "controls/imagelist.h"
+#include "controls/notify.h"
 #include "controls/paintclient.h"
 #include "windows.h"
 
@@ -15,7 +15,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
 
 namespace
 {
@@ -49,8 +48,8 @@ struct HeaderState
     HFONT font = nullptr;
     HIMAGELIST images = nullptr;
     Mode mode = Mode::None;
-    int active = -1;   // the item pressed, tracked or dragged
-    int startX = 0;    // where the press began
+    int active = -1; // the item pressed, tracked or dragged
+    int startX = 0;  // where the press began
     int startWidth = 0;
     int trackWidth = 0;
     int dragX = 0;
@@ -354,7 +353,8 @@ void DrawItem(HWND hwnd, HDC dc, const HeaderState& s, int index, RECT rc, bool 
         DrawSortArrow(dc, room, (item.fmt & HDF_SORTUP) != 0);
     if (item.fmt & HDF_IMAGE)
         DrawImage(s, dc, item.image, room.left, room);
-    if (room.right <= room.left || item.callback || !(item.fmt & HDF_STRING || item.fmt == 0 || !item.text.empty()))
+    if (room.right <= room.left || item.callback ||
+        !(item.fmt & HDF_STRING || item.fmt == 0 || !item.text.empty()))
         return;
     UINT format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX;
     switch (item.fmt & HDF_JUSTIFYMASK)
@@ -506,7 +506,8 @@ void OnMouseMove(HWND hwnd, HeaderState& s, POINT pt)
     {
         const RECT rc = ItemRect(hwnd, s, s.active);
         const bool inside = PtInRect(&rc, pt) != FALSE;
-        if ((StyleOf(hwnd) & HDS_DRAGDROP) && !s.dragRefused && std::abs(pt.x - s.startX) > GetSystemMetrics(SM_CXDRAG))
+        if ((StyleOf(hwnd) & HDS_DRAGDROP) && !s.dragRefused &&
+            std::abs(pt.x - s.startX) > GetSystemMetrics(SM_CXDRAG))
         {
             const int index = s.active;
             if (Notify(hwnd, HDN_BEGINDRAG, index, nullptr, alive) || !alive)

@@ -89,7 +89,8 @@ uint32_t ColorOf(COLORREF c)
 }
 
 // Cuts a bitmap (and its mask, or a key colour) into images of the list's size.
-std::vector<std::vector<uint32_t>> Slice(HIMAGELIST list, HBITMAP hbmImage, HBITMAP hbmMask, const COLORREF* key)
+std::vector<std::vector<uint32_t>> Slice(HIMAGELIST list, HBITMAP hbmImage, HBITMAP hbmMask,
+                                         const COLORREF* key)
 {
     std::vector<std::vector<uint32_t>> out;
     int w = 0, h = 0, depth = 0;
@@ -141,8 +142,8 @@ uint32_t Mix(uint32_t a, uint32_t b, unsigned f256)
 }
 
 // Composes one image over the pixels beneath (opaque 0x00RRGGBB rows of width stride).
-void Compose(const std::vector<uint32_t>& image, int cx, int sx, int sy, int w, int h, uint32_t* dst, int stride,
-             UINT style, COLORREF bk, COLORREF fg)
+void Compose(const std::vector<uint32_t>& image, int cx, int sx, int sy, int w, int h, uint32_t* dst,
+             int stride, UINT style, COLORREF bk, COLORREF fg)
 {
     const unsigned blend = (style & ILD_BLEND50) ? 128 : (style & ILD_BLEND25) ? 64 : 0;
     const bool fgNone = fg == CLR_NONE;
@@ -176,7 +177,8 @@ void Compose(const std::vector<uint32_t>& image, int cx, int sx, int sy, int w, 
         }
 }
 
-bool DrawImpl(HIMAGELIST list, int i, HDC hdc, int x, int y, int dx, int dy, COLORREF bk, COLORREF fg, UINT style)
+bool DrawImpl(HIMAGELIST list, int i, HDC hdc, int x, int y, int dx, int dy, COLORREF bk, COLORREF fg,
+              UINT style)
 {
     if (!list || !hdc || i < 0 || i >= int(list->images.size()))
         return false;
@@ -203,7 +205,8 @@ bool DrawImpl(HIMAGELIST list, int i, HDC hdc, int x, int y, int dx, int dy, COL
     {
         const int oi = list->overlays[overlay];
         if (oi >= 0 && oi < int(list->images.size()))
-            Compose(list->images[size_t(oi)], list->cx, 0, 0, w, h, px, w, ILD_TRANSPARENT, CLR_NONE, CLR_NONE);
+            Compose(list->images[size_t(oi)], list->cx, 0, 0, w, h, px, w, ILD_TRANSPARENT, CLR_NONE,
+                    CLR_NONE);
     }
     BitBlt(hdc, x, y, w, h, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
@@ -540,7 +543,7 @@ struct DragState
     HWND lock = nullptr;
     bool entered = false;
     bool shown = false;
-    POINT at{};        // the image's corner, relative to the lock window
+    POINT at{};              // the image's corner, relative to the lock window
     HBITMAP saved = nullptr; // what lies beneath while shown
     POINT savedAt{};
 };

@@ -58,9 +58,9 @@ LRESULT CALLBACK LabelEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam
 
 HWND CreateLabelEdit(HWND owner, const RECT& rc, const std::string& text, HFONT font, LabelEditEnd end)
 {
-    HWND edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, rc.left, rc.top,
-                                std::max(1, int(rc.right - rc.left)), std::max(1, int(rc.bottom - rc.top)), owner,
-                                nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, rc.left,
+                                rc.top, std::max(1, int(rc.right - rc.left)),
+                                std::max(1, int(rc.bottom - rc.top)), owner, nullptr, nullptr, nullptr);
     if (!edit)
         return nullptr;
     const LONG_PTR base = SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LabelEditProc));

@@ -1,11 +1,11 @@
 #include "controls/listbox.h"
 
 #include "controls/builtin.h"
+#include "controls/controlstate.h"
+#include "controls/fontmetrics.h"
 #include "controls/listboxdir.h"
 #include "controls/listboximpl.h"
 #include "controls/listboxselection.h"
-#include "controls/controlstate.h"
-#include "controls/fontmetrics.h"
 #include "controls/scrollcode.h"
 #include "windows.h"
 
@@ -946,7 +946,8 @@ void Scroll(ListBox* lb, WPARAM wParam)
 {
     const int page = PageSize(lb, lb->top);
     const int thumb = HIWORD(wParam);
-    if (const std::optional<int> to = ScrollTarget(LOWORD(wParam), lb->top, {1, page, thumb, thumb, Count(lb)}))
+    if (const std::optional<int> to =
+            ScrollTarget(LOWORD(wParam), lb->top, {1, page, thumb, thumb, Count(lb)}))
         SetTop(lb, *to);
 }
 
@@ -957,7 +958,8 @@ void ColumnScroll(ListBox* lb, WPARAM wParam)
     const int page = rows * ColumnsShown(lb);
     const auto thumb =
         static_cast<int>(std::min<long long>(static_cast<long long>(HIWORD(wParam)) * rows, 0x7fffffff));
-    if (const std::optional<int> to = ScrollTarget(LOWORD(wParam), lb->top, {rows, page, thumb, thumb, MaxTop(lb)}))
+    if (const std::optional<int> to =
+            ScrollTarget(LOWORD(wParam), lb->top, {rows, page, thumb, thumb, MaxTop(lb)}))
         SetTop(lb, *to);
 }
 
@@ -972,8 +974,8 @@ void HScroll(ListBox* lb, WPARAM wParam)
     int maxOffset = std::max(0, lb->extent - width);
     const int thumb = HIWORD(wParam);
     const int x = std::clamp(
-        ScrollTarget(LOWORD(wParam), lb->xOffset, {8, width, thumb, thumb, maxOffset}).value_or(lb->xOffset), 0,
-        maxOffset);
+        ScrollTarget(LOWORD(wParam), lb->xOffset, {8, width, thumb, thumb, maxOffset}).value_or(lb->xOffset),
+        0, maxOffset);
     if (x != lb->xOffset)
     {
         lb->xOffset = x;

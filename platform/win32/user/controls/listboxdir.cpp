@@ -25,7 +25,9 @@ bool HasWildcard(const std::string& s)
 
 bool IsFolder(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -86,7 +88,9 @@ bool ListDirectory(const char* path, UINT flags, std::vector<std::string>& names
         // Matched as a pattern only: the name and the pattern never reach a shell.
         if (fnmatch(pattern.c_str(), name, 0) != 0)
             continue;
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (fstatat(dirfd(dir.get()), name, &st, 0) != 0)
             continue; // a dangling link or an entry gone meanwhile
         const bool hidden = name[0] == '.';

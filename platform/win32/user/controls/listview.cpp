@@ -4,10 +4,10 @@
 #include "controls/listview.h"
 
 #include "controls/builtin.h"
+#include "controls/controlstate.h"
 #include "controls/listviewimpl.h"
 #include "controls/mergesort.h"
 #include "controls/notify.h"
-#include "controls/controlstate.h"
 #include "windows.h"
 
 #include <strings.h>
@@ -418,10 +418,12 @@ int NextItem(ListView* lv, int start, UINT flags)
 {
     const UINT direction = flags & (LVNI_ABOVE | LVNI_BELOW | LVNI_TOLEFT | LVNI_TORIGHT);
     const UINT want = flags & (LVNI_FOCUSED | LVNI_SELECTED | LVNI_CUT | LVNI_DROPHILITED);
-    auto matches = [&](int i) {
+    auto matches = [&](int i)
+    {
         const UINT s = lv->items[size_t(i)].state;
-        return (!(want & LVNI_FOCUSED) || (s & LVIS_FOCUSED)) && (!(want & LVNI_SELECTED) || (s & LVIS_SELECTED)) &&
-               (!(want & LVNI_CUT) || (s & LVIS_CUT)) && (!(want & LVNI_DROPHILITED) || (s & LVIS_DROPHILITED));
+        return (!(want & LVNI_FOCUSED) || (s & LVIS_FOCUSED)) &&
+               (!(want & LVNI_SELECTED) || (s & LVIS_SELECTED)) && (!(want & LVNI_CUT) || (s & LVIS_CUT)) &&
+               (!(want & LVNI_DROPHILITED) || (s & LVIS_DROPHILITED));
     };
     if (direction)
     {
@@ -467,7 +469,8 @@ int FindItem(ListView* lv, int start, const LVFINDINFOA* find)
         const std::string text = TextOf(lv, i, 0);
         if (!IsWindow(lv->hwnd) || lv->dead || i >= lv->count)
             return -1;
-        if (partial ? strncasecmp(text.c_str(), find->psz, keyLength) == 0 : strcasecmp(text.c_str(), find->psz) == 0)
+        if (partial ? strncasecmp(text.c_str(), find->psz, keyLength) == 0
+                    : strcasecmp(text.c_str(), find->psz) == 0)
             return i;
     }
     return -1;
@@ -616,8 +619,8 @@ int AutoWidth(ListView* lv, int index, bool useHeader)
     {
         const Item& item = lv->items[size_t(i)];
         const bool callback = c.subItem == 0 ? item.textCallback
-                                              : size_t(c.subItem) <= item.subs.size() &&
-                                                    item.subs[size_t(c.subItem - 1)].textCallback;
+                                             : size_t(c.subItem) <= item.subs.size() &&
+                                                   item.subs[size_t(c.subItem - 1)].textCallback;
         if (callback && !OwnerData(lv))
         {
             // Only the shown ones are asked.
@@ -801,7 +804,8 @@ void KeyDown(ListView* lv, WPARAM vk)
     const int focus = lv->focus;
     const int view = View(lv);
     const int page = std::max(1, PageCount(lv));
-    auto neighbour = [&](UINT direction) {
+    auto neighbour = [&](UINT direction)
+    {
         if (!Valid(lv, focus))
             return 0;
         const int n = Neighbour(lv, focus, direction);
@@ -942,8 +946,8 @@ void MakeTips(ListView* lv)
 {
     if (lv->tips)
         return;
-    lv->tips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0, 0,
-                               lv->hwnd, nullptr, nullptr, nullptr);
+    lv->tips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0,
+                               0, 0, 0, lv->hwnd, nullptr, nullptr, nullptr);
     if (!lv->tips)
         return;
     TOOLINFOA ti{};
@@ -1142,7 +1146,8 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     const LRESULT result = Message(hold.lv, hwnd, msg, wParam, lParam);
     // Item changes leave the bars to the next paint: filling a large list stays linear.
     if (msg == WM_NCDESTROY || msg == WM_DESTROY || msg == WM_NCPAINT || msg == LVM_INSERTITEMA ||
-        msg == LVM_DELETEITEM || msg == LVM_SETITEMA || msg == LVM_SETITEMTEXTA || msg == WM_NOTIFY || Reads(msg))
+        msg == LVM_DELETEITEM || msg == LVM_SETITEMA || msg == LVM_SETITEMTEXTA || msg == WM_NOTIFY ||
+        Reads(msg))
         return result;
     ListView* lv = hold.lv ? hold.lv : Get(hwnd);
     if (lv && !lv->dead && IsWindow(hwnd))
@@ -1238,7 +1243,8 @@ LRESULT Message(ListView* lv, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_SETFONT:
-        lv->font = wParam ? reinterpret_cast<HFONT>(wParam) : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        lv->font =
+            wParam ? reinterpret_cast<HFONT>(wParam) : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
         lv->textHeight = 0;
         if (lv->header)
             SendMessageA(lv->header, WM_SETFONT, wParam, lParam);
@@ -1505,9 +1511,9 @@ LRESULT Message(ListView* lv, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_ARRANGE:
         if (View(lv) != LV_VIEW_ICON && View(lv) != LV_VIEW_SMALLICON)
             return FALSE;
-        lv->arrange = UINT(wParam) == LVA_ALIGNLEFT ? LVA_ALIGNLEFT
+        lv->arrange = UINT(wParam) == LVA_ALIGNLEFT  ? LVA_ALIGNLEFT
                       : UINT(wParam) == LVA_ALIGNTOP ? LVA_ALIGNTOP
-                                                      : lv->arrange;
+                                                     : lv->arrange;
         lv->hpos = lv->vpos = 0;
         InvalidateAll(lv);
         return TRUE;
@@ -1650,7 +1656,8 @@ LRESULT Message(ListView* lv, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         {
             const LONG style = GetWindowLongA(lv->header, GWL_STYLE);
             SetWindowLongA(lv->header, GWL_STYLE,
-                           (lv->exStyle & LVS_EX_HEADERDRAGDROP) ? (style | HDS_DRAGDROP) : (style & ~HDS_DRAGDROP));
+                           (lv->exStyle & LVS_EX_HEADERDRAGDROP) ? (style | HDS_DRAGDROP)
+                                                                 : (style & ~HDS_DRAGDROP));
         }
         InvalidateAll(lv);
         return LRESULT(old);
@@ -1711,7 +1718,8 @@ bool Send(ListView* lv, UINT code, NMHDR* record, LRESULT* answer)
 {
     HWND hwnd = lv->hwnd;
     const LRESULT r = SendNotify(hwnd, code, record);
-    if (lv->dead) // set when the window is destroyed; the state outlives it until the outermost message returns
+    if (lv->dead) // set when the window is destroyed; the state outlives it until the outermost message
+                  // returns
         return false;
     if (answer)
         *answer = r;

@@ -185,7 +185,8 @@ bool DrawReportRow(ListView* lv, HDC dc, int index, const Look& look, LRESULT it
         InflateRect(&textRect, -3, 0);
         SetTextColor(dc, text);
         DrawTextA(dc, value.c_str(), int(value.size()), &textRect,
-                  Align(column == 0 ? LVCFMT_LEFT : c.fmt) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+                  Align(column == 0 ? LVCFMT_LEFT : c.fmt) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX |
+                      DT_END_ELLIPSIS);
         RestoreDC(dc, saved);
     }
     return true;
@@ -343,7 +344,8 @@ void Paint(ListView* lv, HDC dc, const RECT& clip)
             icd.nmcd.hdc = dc;
             icd.nmcd.rc = bounds;
             icd.nmcd.dwItemSpec = DWORD_PTR(index);
-            icd.nmcd.uItemState = (look.selected ? CDIS_SELECTED : 0) | ((state & LVIS_FOCUSED) && lv->focused ? CDIS_FOCUS : 0);
+            icd.nmcd.uItemState = (look.selected ? CDIS_SELECTED : 0) |
+                                  ((state & LVIS_FOCUSED) && lv->focused ? CDIS_FOCUS : 0);
             icd.nmcd.lItemlParam = OwnerData(lv) ? 0 : lv->items[size_t(index)].lParam;
             icd.clrText = look.text;
             icd.clrTextBk = look.textBk == CLR_NONE ? bk : look.textBk;
@@ -364,7 +366,7 @@ void Paint(ListView* lv, HDC dc, const RECT& clip)
         }
         const int itemSaved = SaveDC(dc);
         const bool drawn = view == LV_VIEW_DETAILS ? DrawReportRow(lv, dc, index, look, itemAnswer, client)
-                                                  : DrawCell(lv, dc, index, look);
+                                                   : DrawCell(lv, dc, index, look);
         RestoreDC(dc, itemSaved);
         if (!drawn)
         {

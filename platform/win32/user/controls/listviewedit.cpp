@@ -99,7 +99,8 @@ bool EndEdit(ListView* lv, bool cancel)
             return false;
         }
         const int now = lv->editing; // the item may have moved while the parent answered
-        if (!cancel && keep && now >= 0 && now < lv->count && !OwnerData(lv) && !lv->items[size_t(now)].textCallback)
+        if (!cancel && keep && now >= 0 && now < lv->count && !OwnerData(lv) &&
+            !lv->items[size_t(now)].textCallback)
             lv->items[size_t(now)].text = text;
     }
     lv->edit = nullptr;

@@ -39,7 +39,7 @@ struct Column
 struct ListView
 {
     HWND hwnd = nullptr;
-    DWORD style = 0; // the window's style, kept as it changes
+    DWORD style = 0;         // the window's style, kept as it changes
     bool allInvalid = false; // the whole client waits for a paint: item changes need not invalidate
     HWND header = nullptr;
     HWND edit = nullptr;
@@ -52,17 +52,17 @@ struct ListView
     HIMAGELIST small = nullptr;
     HIMAGELIST state = nullptr;
     HFONT font = nullptr;
-    int textHeight = 0; // of the font, measured on first use
+    int textHeight = 0;    // of the font, measured on first use
     int headerHeight = -1; // of the shown header, measured when the header is laid out
     DWORD exStyle = 0;
     COLORREF bk = CLR_DEFAULT;
     COLORREF text = CLR_DEFAULT;
     COLORREF textBk = CLR_DEFAULT;
-    SIZE spacing{0, 0};    // icon view cells; 0 takes the default
-    int listWidth = 0;     // list view columns; 0 takes the default
+    SIZE spacing{0, 0};     // icon view cells; 0 takes the default
+    int listWidth = 0;      // list view columns; 0 takes the default
     int ownerRowHeight = 0; // from WM_MEASUREITEM for LVS_OWNERDRAWFIXED
     int focus = -1;
-    int mark = -1; // the selection mark: the anchor of Shift selections
+    int mark = -1;    // the selection mark: the anchor of Shift selections
     int selected = 0; // how many items are selected
     int top = 0;      // report: first shown row
     int hpos = 0;     // report: horizontal scroll in pixels; list: first shown column
@@ -124,8 +124,8 @@ UINT StateOf(const ListView* lv, int index);
 // Layout (listviewlayout.cpp).
 int RowHeight(ListView* lv);
 int HeaderHeight(ListView* lv);
-SIZE CellSize(ListView* lv); // icon, small icon and list cells
-RECT ViewRect(ListView* lv); // all items together, in client coordinates
+SIZE CellSize(ListView* lv);              // icon, small icon and list cells
+RECT ViewRect(ListView* lv);              // all items together, in client coordinates
 RECT ItemBounds(ListView* lv, int index); // client coordinates
 struct Parts
 {

@@ -1,7 +1,7 @@
 // Where the list view's items lie in each view, what a point hits, and scrolling. Every view is a
 // grid of equal cells, so finding an item from a point or the shown items takes no walk over them.
-#include "controls/listviewimpl.h"
 #include "controls/fontmetrics.h"
+#include "controls/listviewimpl.h"
 #include "controls/scrollcode.h"
 #include "windows.h"
 
@@ -130,7 +130,8 @@ SIZE CellSize(ListView* lv)
     {
         const SIZE icon = IconSize(lv->normal);
         const int cx = lv->spacing.cx > 0 ? lv->spacing.cx : std::max(75, int(icon.cx) + 16);
-        const int cy = lv->spacing.cy > 0 ? lv->spacing.cy : std::max(32, int(icon.cy)) + 2 * TextHeight(lv) + 14;
+        const int cy =
+            lv->spacing.cy > 0 ? lv->spacing.cy : std::max(32, int(icon.cy)) + 2 * TextHeight(lv) + 14;
         return SIZE{cx, cy};
     }
     const int width = lv->listWidth > 0 ? lv->listWidth : kListWidth;
@@ -152,7 +153,8 @@ std::vector<int> ColumnOrder(ListView* lv)
     if (lv->header && !order.empty())
     {
         std::vector<int> fromHeader(order.size(), -1);
-        if (SendMessageA(lv->header, HDM_GETORDERARRAY, fromHeader.size(), reinterpret_cast<LPARAM>(fromHeader.data())))
+        if (SendMessageA(lv->header, HDM_GETORDERARRAY, fromHeader.size(),
+                         reinterpret_cast<LPARAM>(fromHeader.data())))
         {
             std::vector<bool> seen(order.size(), false);
             bool ok = true;
@@ -221,9 +223,11 @@ Parts PartsOf(ListView* lv, int index, HDC dc)
         const int iconW = std::max(32, int(icon.cx));
         const int iconH = std::max(32, int(icon.cy));
         const int cx = (p.bounds.left + p.bounds.right) / 2;
-        p.icon = RECT{cx - iconW / 2 - 2, p.bounds.top + 2, cx + (iconW + 1) / 2 + 2, p.bounds.top + 2 + iconH + 4};
+        p.icon = RECT{cx - iconW / 2 - 2, p.bounds.top + 2, cx + (iconW + 1) / 2 + 2,
+                      p.bounds.top + 2 + iconH + 4};
         const int lines = (Style(lv) & LVS_NOLABELWRAP) ? 1 : 2;
-        p.label = RECT{p.bounds.left + 2, p.icon.bottom, p.bounds.right - 2, p.icon.bottom + lines * TextHeight(lv) + 4};
+        p.label = RECT{p.bounds.left + 2, p.icon.bottom, p.bounds.right - 2,
+                       p.icon.bottom + lines * TextHeight(lv) + 4};
         p.bounds.bottom = std::max(p.bounds.bottom, p.label.bottom);
         if (lv->state)
         {
@@ -590,8 +594,10 @@ void SyncScrollBars(ListView* lv)
             h.nPage = UINT(std::max(0, int(rc.right)));
             h.nPos = lv->hpos;
         }
-        auto same = [](const SCROLLINFO& a, const SCROLLINFO& b) {
-            return a.cbSize == b.cbSize && a.nMin == b.nMin && a.nMax == b.nMax && a.nPage == b.nPage && a.nPos == b.nPos;
+        auto same = [](const SCROLLINFO& a, const SCROLLINFO& b)
+        {
+            return a.cbSize == b.cbSize && a.nMin == b.nMin && a.nMax == b.nMax && a.nPage == b.nPage &&
+                   a.nPos == b.nPos;
         };
         if (!same(v, lv->bars[0]))
         {
@@ -624,7 +630,8 @@ void LayoutHeader(ListView* lv)
     WINDOWPOS wp{};
     HDLAYOUT layout{&rc, &wp};
     SendMessageA(lv->header, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout));
-    SetWindowPos(lv->header, nullptr, wp.x, wp.y, wp.cx, wp.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(lv->header, nullptr, wp.x, wp.y, wp.cx, wp.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 void Scroll(ListView* lv, int bar, WPARAM wParam)

@@ -9,8 +9,7 @@ namespace win32::controls
 
 // A stable bottom-up merge sort whose every step stays within bounds whatever the comparison
 // answers: the library's sorts may run past the ends when a comparison is not consistent.
-template <class T, class Less>
-void MergeSort(std::vector<T>& v, Less less)
+template <class T, class Less> void MergeSort(std::vector<T>& v, Less less)
 {
     const size_t n = v.size();
     std::vector<T> tmp(n);

@@ -1,8 +1,8 @@
 #include "controls/monthcalendar.h"
 
 #include "controls/builtin.h"
-#include "controls/datefields.h"
 #include "controls/controlstate.h"
+#include "controls/datefields.h"
 #include "controls/paintclient.h"
 #include "windows.h"
 #include "wintime.h"
@@ -39,7 +39,8 @@ Calendar* StateOf(HWND hwnd)
 
 RECT Arrow(bool next)
 {
-    return next ? RECT{kWidth - kPad - 18, kPad + 2, kWidth - kPad, kPad + 18} : RECT{kPad, kPad + 2, kPad + 18, kPad + 18};
+    return next ? RECT{kWidth - kPad - 18, kPad + 2, kWidth - kPad, kPad + 18}
+                : RECT{kPad, kPad + 2, kPad + 18, kPad + 18};
 }
 
 // The first day shown: the Sunday on or before the month's first.
@@ -192,7 +193,8 @@ void Paint(HWND hwnd, Calendar& c, HDC dc)
             const SYSTEMTIME day = CellDate(c, col, row);
             RECT cell{kPad + col * kCell, kPad + kTitle + kRow + row * kRow, kPad + (col + 1) * kCell,
                       kPad + kTitle + kRow + (row + 1) * kRow};
-            const bool selected = day.wYear == c.sel.wYear && day.wMonth == c.sel.wMonth && day.wDay == c.sel.wDay;
+            const bool selected =
+                day.wYear == c.sel.wYear && day.wMonth == c.sel.wMonth && day.wDay == c.sel.wDay;
             COLORREF ink = GetSysColor(day.wMonth == c.month ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
             if (selected)
             {
@@ -342,8 +344,8 @@ HWND OpenMonthCalendar(HWND owner, const SYSTEMTIME& date)
     const int w = kWidth + 2;
     const int h = kHeight + 2;
     const int x = right ? static_cast<int>(r.right) - w : static_cast<int>(r.left);
-    HWND hwnd = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, MONTHCAL_CLASSA, nullptr, WS_POPUP | WS_BORDER, x,
-                                r.bottom, w, h, owner, nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, MONTHCAL_CLASSA, nullptr,
+                                WS_POPUP | WS_BORDER, x, r.bottom, w, h, owner, nullptr, nullptr, nullptr);
     if (!hwnd)
         return nullptr;
     Calendar* c = StateOf(hwnd);

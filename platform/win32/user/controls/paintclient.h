@@ -7,8 +7,7 @@ namespace win32::controls
 
 // Calls paint(dc) with `given` when the message brought a DC (WM_PAINT's wParam, WM_PRINTCLIENT), else with
 // the window's own from BeginPaint, ended afterwards. Nothing is drawn when there is no DC to draw on.
-template <class Paint>
-void PaintClient(HWND hwnd, HDC given, Paint&& paint)
+template <class Paint> void PaintClient(HWND hwnd, HDC given, Paint&& paint)
 {
     if (given)
     {

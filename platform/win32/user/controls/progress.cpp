@@ -52,10 +52,9 @@ void Paint(HWND hwnd, HDC hdc)
         const bool vertical = (style & PBS_VERTICAL) != 0;
         const int length = vertical ? inner.bottom - inner.top : inner.right - inner.left;
         const int64_t span = static_cast<int64_t>(s->high) - s->low;
-        const int filled =
-            span > 0 && length > 0
-                ? static_cast<int>((static_cast<int64_t>(s->pos) - s->low) * length / span)
-                : 0;
+        const int filled = span > 0 && length > 0
+                               ? static_cast<int>((static_cast<int64_t>(s->pos) - s->low) * length / span)
+                               : 0;
         HBRUSH bar = s->bar != CLR_DEFAULT ? CreateSolidBrush(s->bar) : nullptr;
         HBRUSH fill = bar ? bar : GetSysColorBrush(COLOR_HIGHLIGHT);
         if (style & PBS_SMOOTH)
@@ -138,7 +137,8 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam), [hwnd](HDC dc) { Paint(hwnd, dc); });
+        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam),
+                                     [hwnd](HDC dc) { Paint(hwnd, dc); });
         return 0;
     case WM_SIZE:
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -202,7 +202,8 @@ namespace win32::controls
 
 bool RegisterProgressClass()
 {
-    static const bool registered = RegisterControlClass(PROGRESS_CLASSA, ProgressProc, CS_HREDRAW | CS_VREDRAW);
+    static const bool registered =
+        RegisterControlClass(PROGRESS_CLASSA, ProgressProc, CS_HREDRAW | CS_VREDRAW);
     return registered;
 }
 

@@ -7,8 +7,8 @@
 #include "controls/builtin.h"
 #include "controls/controlstate.h"
 #include "controls/editreplies.h"
-#include "controls/richeditcontrol.h"
 #include "controls/paintclient.h"
+#include "controls/richeditcontrol.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -97,7 +97,8 @@ LRESULT RichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         m_font = reinterpret_cast<HFONT>(wParam);
         CHARFORMAT2A cf{};
         cf.cbSize = sizeof cf;
-        FormatFromFont(m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))).Write(cf, true);
+        FormatFromFont(m_font ? m_font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)))
+            .Write(cf, true);
         cf.dwMask = CFM_FACE | CFM_SIZE | CFM_CHARSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
         SetCharFormat(SCF_ALL, &cf);
         if (!Alive(hwnd))
@@ -115,8 +116,9 @@ LRESULT RichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         {
             code |= DLGC_WANTALLKEYS;
             const MSG* key = reinterpret_cast<const MSG*>(lParam);
-            if (key && key->message == WM_KEYDOWN && (key->wParam == VK_ESCAPE || key->wParam == VK_TAB ||
-                                                      (key->wParam == VK_RETURN && !(Style() & ES_WANTRETURN))))
+            if (key && key->message == WM_KEYDOWN &&
+                (key->wParam == VK_ESCAPE || key->wParam == VK_TAB ||
+                 (key->wParam == VK_RETURN && !(Style() & ES_WANTRETURN))))
                 code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS);
         }
         return code;
@@ -328,7 +330,8 @@ LRESULT RichEditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         return Alive(hwnd) ? SelMax() : 0;
     }
     case EM_SELECTIONTYPE:
-        return SelMin() == SelMax() ? SEL_EMPTY : (SelMax() - SelMin() > 1 ? SEL_TEXT | SEL_MULTICHAR : SEL_TEXT);
+        return SelMin() == SelMax() ? SEL_EMPTY
+                                    : (SelMax() - SelMin() > 1 ? SEL_TEXT | SEL_MULTICHAR : SEL_TEXT);
     case EM_HIDESELECTION:
         m_hideSel = wParam != 0;
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -474,7 +477,8 @@ namespace
 
 LRESULT CALLBACK RichEditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    RichEditControl* edit = StateForMessage<RichEditControl>(hwnd, msg, [hwnd] { return new RichEditControl(hwnd); });
+    RichEditControl* edit =
+        StateForMessage<RichEditControl>(hwnd, msg, [hwnd] { return new RichEditControl(hwnd); });
     if (!edit)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     return edit->Handle(msg, wParam, lParam);
@@ -509,8 +513,7 @@ bool Missing(const char* module)
 
 bool RegisterRichEditClass()
 {
-    static const bool registered =
-        RegisterControlClass(RICHEDIT_CLASSA, RichEditProc, CS_DBLCLKS, IDC_IBEAM);
+    static const bool registered = RegisterControlClass(RICHEDIT_CLASSA, RichEditProc, CS_DBLCLKS, IDC_IBEAM);
     return registered;
 }
 

@@ -3,8 +3,8 @@
 #include "controls/richeditcontrol.h"
 
 #include "controls/cliptext.h"
-#include "controls/notify.h"
 #include "controls/controlstate.h"
+#include "controls/notify.h"
 #include "controls/scrollcode.h"
 #include "windows.h"
 
@@ -50,7 +50,8 @@ bool RichEditControl::Command(WORD code)
 {
     const HWND hwnd = m_hwnd;
     if (HWND parent = GetParent(hwnd))
-        SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), reinterpret_cast<LPARAM>(hwnd));
+        SendMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code),
+                     reinterpret_cast<LPARAM>(hwnd));
     return Alive(hwnd);
 }
 
@@ -74,7 +75,8 @@ bool RichEditControl::NotifySelChange()
     const HWND hwnd = m_hwnd;
     SELCHANGE sc{};
     sc.chrg = {SelMin(), SelMax()};
-    sc.seltyp = SelMin() == SelMax() ? SEL_EMPTY : (SelMax() - SelMin() > 1 ? SEL_TEXT | SEL_MULTICHAR : SEL_TEXT);
+    sc.seltyp =
+        SelMin() == SelMax() ? SEL_EMPTY : (SelMax() - SelMin() > 1 ? SEL_TEXT | SEL_MULTICHAR : SEL_TEXT);
     SendNotify(hwnd, EN_SELCHANGE, &sc.nmhdr);
     return Alive(hwnd);
 }
@@ -93,7 +95,8 @@ bool RichEditControl::RequestResize(bool always)
     RECT client{};
     GetClientRect(m_hwnd, &client);
     REQRESIZE rr{};
-    rr.rc = {client.left, client.top, client.left + want.cx + 2 * kMargin, client.top + want.cy + 2 * kMargin};
+    rr.rc = {client.left, client.top, client.left + want.cx + 2 * kMargin,
+             client.top + want.cy + 2 * kMargin};
     const HWND hwnd = m_hwnd;
     SendNotify(hwnd, EN_REQUESTRESIZE, &rr.nmhdr);
     return Alive(hwnd);
@@ -474,7 +477,8 @@ LRESULT RichEditControl::StreamIn(WPARAM flags, EDITSTREAM* stream)
         }
         if (got <= 0)
             break;
-        bytes.append(reinterpret_cast<const char*>(chunk.data()), static_cast<size_t>(std::min(got, kStreamChunk)));
+        bytes.append(reinterpret_cast<const char*>(chunk.data()),
+                     static_cast<size_t>(std::min(got, kStreamChunk)));
     }
     std::u32string text = RichFromUtf8(bytes);
     if (text.size() > m_limit)
@@ -648,7 +652,8 @@ bool RichEditControl::OnKeyDown(WPARAM vk)
             const int page = std::max<int>(1, fr.bottom - fr.top);
             const int y = m_lines[line].y + (vk == VK_NEXT ? page : -page);
             target = line;
-            while (vk == VK_NEXT && target + 1 < static_cast<int>(m_lines.size()) && m_lines[target + 1].y <= y)
+            while (vk == VK_NEXT && target + 1 < static_cast<int>(m_lines.size()) &&
+                   m_lines[target + 1].y <= y)
                 ++target;
             while (vk == VK_PRIOR && target > 0 && m_lines[target].y > y)
                 --target;
@@ -681,10 +686,12 @@ bool RichEditControl::OnKeyDown(WPARAM vk)
 bool RichEditControl::OnScroll(bool vertical, WORD code, int thumb)
 {
     const RECT fr = FormatRect();
-    const int page = vertical ? std::max<int>(1, fr.bottom - fr.top) : std::max<int>(1, (fr.right - fr.left) * 2 / 3);
+    const int page =
+        vertical ? std::max<int>(1, fr.bottom - fr.top) : std::max<int>(1, (fr.right - fr.left) * 2 / 3);
     const int line = vertical ? (m_lines.empty() ? 16 : m_lines[LineOf(m_caret)].height) : 8;
-    const std::optional<int> to = ScrollTarget(code, vertical ? m_scrollY : m_scrollX,
-                                               {line, page, thumb, thumb, vertical ? m_contentHeight : m_contentWidth});
+    const std::optional<int> to =
+        ScrollTarget(code, vertical ? m_scrollY : m_scrollX,
+                     {line, page, thumb, thumb, vertical ? m_contentHeight : m_contentWidth});
     if (!to)
         return true;
     const int pos = *to;

@@ -25,7 +25,8 @@ inline constexpr LONG kStreamChunk = 4096;
 inline constexpr size_t kMaxStreamBytes = size_t(64) << 20;
 
 // Words that start a link when links are detected in the text.
-inline constexpr const char32_t* kUrlStarts[] = {U"http://", U"https://", U"ftp://", U"file:", U"mailto:", U"www."};
+inline constexpr const char32_t* kUrlStarts[] = {U"http://", U"https://", U"ftp://",
+                                                 U"file:",   U"mailto:",  U"www."};
 
 inline bool IsSpace(char32_t c)
 {

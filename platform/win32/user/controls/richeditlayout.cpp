@@ -104,7 +104,8 @@ void RichEditControl::DetectLinks()
             while (end < t.size() && !IsSpace(t[end]) && t[end] != U'<' && t[end] != U'>' && t[end] != U'"')
                 ++end;
             // Closing punctuation after a link belongs to the sentence.
-            while (end > i + s.size() && std::u32string_view(U".,;:!?)'").find(t[end - 1]) != std::u32string::npos)
+            while (end > i + s.size() &&
+                   std::u32string_view(U".,;:!?)'").find(t[end - 1]) != std::u32string::npos)
                 --end;
             if (end == i + s.size())
                 break;
@@ -161,7 +162,8 @@ void RichEditControl::Layout()
         std::vector<INT> dx(utf8.size() + 1, 0);
         HGDIOBJ old = SelectObject(m_measure, FontOf(format, link).font);
         SIZE size{};
-        GetTextExtentExPointA(m_measure, utf8.data(), static_cast<int>(utf8.size()), 0, nullptr, dx.data(), &size);
+        GetTextExtentExPointA(m_measure, utf8.data(), static_cast<int>(utf8.size()), 0, nullptr, dx.data(),
+                              &size);
         SelectObject(m_measure, old);
         int prev = 0;
         for (int i = from; i < to; ++i)
@@ -393,7 +395,8 @@ void RichEditControl::Paint(HDC dc)
             }
             HGDIOBJ old = SelectObject(dc, font.font);
             SetTextColor(dc, ink);
-            const int offset = -static_cast<int>(f.offset * std::max(1, GetDeviceCaps(dc, LOGPIXELSY)) / 1440);
+            const int offset =
+                -static_cast<int>(f.offset * std::max(1, GetDeviceCaps(dc, LOGPIXELSY)) / 1440);
             ExtTextOutA(dc, x0, top + line.ascent - font.ascent + offset, 0, nullptr, utf8.data(),
                         static_cast<UINT>(utf8.size()), dx.data());
             SelectObject(dc, old);

@@ -10,7 +10,8 @@ namespace win32::controls
 
 namespace
 {
-constexpr DWORD kEffectBits = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED | CFM_LINK;
+constexpr DWORD kEffectBits =
+    CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED | CFM_LINK;
 // The table never outgrows the index kept per character; past that, new formats reuse the last.
 constexpr size_t kMaxFormats = 0xFFFF;
 } // namespace
@@ -38,7 +39,8 @@ void RichFormat::Apply(const CHARFORMAT2A& cf, bool second)
     if (!second)
         return;
     if (mask & CFM_WEIGHT)
-        effects = cf.wWeight >= FW_SEMIBOLD ? (effects | CFE_BOLD) : (effects & ~static_cast<DWORD>(CFE_BOLD));
+        effects =
+            cf.wWeight >= FW_SEMIBOLD ? (effects | CFE_BOLD) : (effects & ~static_cast<DWORD>(CFE_BOLD));
     if (mask & CFM_BACKCOLOR)
     {
         effects = (effects & ~static_cast<DWORD>(CFE_AUTOBACKCOLOR)) | (cf.dwEffects & CFE_AUTOBACKCOLOR);

@@ -26,8 +26,8 @@ struct Part
 {
     int right = -1;
     std::string text;
-    UINT type = 0;    // SBT_ flags
-    LPARAM data = 0;  // the owner-draw value
+    UINT type = 0;   // SBT_ flags
+    LPARAM data = 0; // the owner-draw value
     HICON icon = nullptr;
 };
 
@@ -72,7 +72,8 @@ bool PartRect(HWND hwnd, const State& s, int i, RECT& r)
     r = RECT{c.left + kBorderX, c.top + kBorderY, c.right, c.bottom};
     if (s.isSimple)
         return true;
-    const auto edge = [&](int k) { return s.parts[k].right < 0 ? c.right : std::min<int>(s.parts[k].right, c.right); };
+    const auto edge = [&](int k)
+    { return s.parts[k].right < 0 ? c.right : std::min<int>(s.parts[k].right, c.right); };
     r.left = i == 0 ? kBorderX : edge(i - 1) + kGap;
     r.right = std::max<int>(r.left, edge(i));
     return true;
@@ -123,7 +124,8 @@ void DrawPartText(HDC hdc, const Part& p, RECT r)
     if (p.icon)
     {
         const int size = GetSystemMetrics(SM_CXSMICON);
-        DrawIconEx(hdc, r.left + 2, r.top + (r.bottom - r.top - size) / 2, p.icon, size, size, 0, nullptr, DI_NORMAL);
+        DrawIconEx(hdc, r.left + 2, r.top + (r.bottom - r.top - size) / 2, p.icon, size, size, 0, nullptr,
+                   DI_NORMAL);
         r.left += size + 4;
     }
     r.left += 2;
@@ -134,7 +136,8 @@ void DrawPartText(HDC hdc, const Part& p, RECT r)
     for (int column = 0; column < 3 && from <= p.text.size(); ++column)
     {
         size_t tab = (p.type & SBT_NOTABPARSING) || column == 2 ? std::string::npos : p.text.find('\t', from);
-        const std::string part = p.text.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
+        const std::string part =
+            p.text.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
         RECT tr = r;
         DrawTextA(hdc, part.c_str(), static_cast<int>(part.size()), &tr,
                   formats[column] | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -251,8 +254,9 @@ LRESULT Message(HWND hwnd, State& s, UINT msg, WPARAM wParam, LPARAM lParam)
         const Part* p = PartOf(s, static_cast<int>(wParam));
         if (!p)
             return 0;
-        return MAKELONG(static_cast<WORD>(p->type & SBT_OWNERDRAW ? 0 : std::min<size_t>(p->text.size(), 0xFFFF)),
-                        static_cast<WORD>(p->type));
+        return MAKELONG(
+            static_cast<WORD>(p->type & SBT_OWNERDRAW ? 0 : std::min<size_t>(p->text.size(), 0xFFFF)),
+            static_cast<WORD>(p->type));
     }
     case SB_SETPARTS:
     {
@@ -344,7 +348,8 @@ LRESULT CALLBACK StatusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam), [hwnd](HDC dc) { Paint(hwnd, dc); });
+        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam),
+                                     [hwnd](HDC dc) { Paint(hwnd, dc); });
         return 0;
     }
     if (!s)

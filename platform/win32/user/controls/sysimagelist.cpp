@@ -19,9 +19,9 @@ void MarkSharedImageList(HIMAGELIST himl);
 namespace
 {
 
-constexpr SystemIcon kOrder[] = {SystemIcon::File,  SystemIcon::Folder,  SystemIcon::FolderOpen,
-                                 SystemIcon::PictureFile, SystemIcon::Drive, SystemIcon::Home,
-                                 SystemIcon::Desktop, SystemIcon::Pictures};
+constexpr SystemIcon kOrder[] = {SystemIcon::File,        SystemIcon::Folder,  SystemIcon::FolderOpen,
+                                 SystemIcon::PictureFile, SystemIcon::Drive,   SystemIcon::Home,
+                                 SystemIcon::Desktop,     SystemIcon::Pictures};
 
 // A square canvas of straight-alpha pixels, drawn on in sixteenths of its side.
 class Canvas

@@ -3,10 +3,10 @@
 #include "controls/tabcontrol.h"
 
 #include "controls/builtin.h"
-#include "controls/imagelist.h"
-#include "controls/notify.h"
 #include "controls/controlstate.h"
 #include "controls/fontmetrics.h"
+#include "controls/imagelist.h"
+#include "controls/notify.h"
 #include "controls/paintclient.h"
 #include "windows.h"
 
@@ -15,13 +15,12 @@
 #include <string>
 #include <vector>
 
-
 namespace
 {
 
-constexpr int kPadding = 6;   // left and right of a tab's label
-constexpr int kBorder = 2;    // the page's raised edge
-constexpr int kSelLift = 2;   // the selected tab stands out by this much
+constexpr int kPadding = 6; // left and right of a tab's label
+constexpr int kBorder = 2;  // the page's raised edge
+constexpr int kSelLift = 2; // the selected tab stands out by this much
 constexpr int kArrowWidth = 16;
 
 struct TabItem
@@ -30,7 +29,7 @@ struct TabItem
     int image = -1;
     DWORD state = 0;
     std::vector<unsigned char> extra; // the program's bytes (an LPARAM by default)
-    RECT rect{}; // laid out, client coordinates
+    RECT rect{};                      // laid out, client coordinates
     int row = 0;
 };
 
@@ -125,7 +124,8 @@ void Layout(HWND hwnd, TabState& s)
             x += widths[size_t(i)];
         }
         s.rows = int(rows.size());
-        const int selRow = [&] {
+        const int selRow = [&]
+        {
             for (size_t r = 0; r < rows.size(); ++r)
                 if (std::find(rows[r].begin(), rows[r].end(), s.selected) != rows[r].end())
                     return int(r);
@@ -355,7 +355,8 @@ void Choose(HWND hwnd, int index)
     Layout(hwnd, *s);
     RECT client{};
     GetClientRect(hwnd, &client);
-    while (s->arrows && s->first < index && s->items[size_t(index)].rect.right > client.right - 2 * kArrowWidth)
+    while (s->arrows && s->first < index &&
+           s->items[size_t(index)].rect.right > client.right - 2 * kArrowWidth)
     {
         ++s->first;
         Layout(hwnd, *s);
@@ -387,7 +388,8 @@ BOOL GetItem(const TabState& s, int index, TCITEMA* out)
 void Apply(TabItem& item, const TCITEMA& in, size_t extraBytes)
 {
     if (in.mask & TCIF_TEXT)
-        item.text = (in.pszText && in.pszText != LPSTR_TEXTCALLBACKA) ? std::string(in.pszText) : std::string();
+        item.text =
+            (in.pszText && in.pszText != LPSTR_TEXTCALLBACKA) ? std::string(in.pszText) : std::string();
     if (in.mask & TCIF_IMAGE)
         item.image = in.iImage;
     if (in.mask & TCIF_STATE)

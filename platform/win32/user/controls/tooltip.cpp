@@ -39,7 +39,7 @@ struct TipState
 {
     std::vector<Tool> tools;
     bool active = true;
-    int current = -1;  // the tool under the mouse
+    int current = -1; // the tool under the mouse
     bool shown = false;
     bool tracking = false;
     bool reshowing = false; // a tip was just up: the next shows after the shorter delay
@@ -283,8 +283,7 @@ void Relay(HWND tip, TipState& s, HWND hwnd, UINT msg, POINT pt)
     }
     if (tool == s.current)
     {
-        if (!s.shown && !s.pressed && tool >= 0 &&
-            (screen.x != s.lastScreen.x || screen.y != s.lastScreen.y))
+        if (!s.shown && !s.pressed && tool >= 0 && (screen.x != s.lastScreen.x || screen.y != s.lastScreen.y))
         {
             s.lastScreen = screen;
             SetTimer(tip, kShowTimer, UINT(Delay(s, s.reshowing ? TTDT_RESHOW : TTDT_INITIAL)), nullptr);
@@ -329,7 +328,8 @@ LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         const std::vector<HWND> tips = it->second.tips;
         for (HWND tip : tips)
             if (TipState* s = IsWindow(tip) ? StateOf(tip) : nullptr)
-                Relay(tip, *s, msg == WM_MOUSELEAVE ? nullptr : hwnd, msg == WM_MOUSELEAVE ? WM_MOUSEMOVE : msg,
+                Relay(tip, *s, msg == WM_MOUSELEAVE ? nullptr : hwnd,
+                      msg == WM_MOUSELEAVE ? WM_MOUSEMOVE : msg,
                       msg == WM_MOUSELEAVE ? POINT{-100000, -100000}
                                            : POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         if (msg == WM_MOUSEMOVE)
@@ -459,8 +459,11 @@ LRESULT CALLBACK TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCCREATE:
         win32::controls::AttachControlState(hwnd, new TipState);
         // Always a topmost popup of its own, whatever the creator asked for.
-        SetWindowLongA(hwnd, GWL_STYLE, LONG((GetWindowLongA(hwnd, GWL_STYLE) & ~(WS_CHILD | WS_CAPTION | WS_THICKFRAME)) | WS_POPUP));
-        SetWindowLongA(hwnd, GWL_EXSTYLE, GetWindowLongA(hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+        SetWindowLongA(
+            hwnd, GWL_STYLE,
+            LONG((GetWindowLongA(hwnd, GWL_STYLE) & ~(WS_CHILD | WS_CAPTION | WS_THICKFRAME)) | WS_POPUP));
+        SetWindowLongA(hwnd, GWL_EXSTYLE,
+                       GetWindowLongA(hwnd, GWL_EXSTYLE) | WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
         if (s)

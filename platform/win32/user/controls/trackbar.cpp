@@ -4,8 +4,8 @@
 #include "controls/trackbar.h"
 
 #include "controls/builtin.h"
-#include "controls/notify.h"
 #include "controls/controlstate.h"
+#include "controls/notify.h"
 #include "controls/paintclient.h"
 #include "windows.h"
 
@@ -18,7 +18,7 @@ namespace
 
 constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT kFirstRepeat = 400, kRepeat = 100; // milliseconds
-constexpr int kMargin = 8;                         // channel ends from the control's edges
+constexpr int kMargin = 8;                        // channel ends from the control's edges
 constexpr int kTickGap = 3, kTickLength = 4;
 
 enum class Press
@@ -83,10 +83,7 @@ struct Layout
     {
         return vertical ? RECT{across0, along0, across1, along1} : RECT{along0, across0, along1, across1};
     }
-    int Travel() const
-    {
-        return std::max(1, channelLast - channelFirst);
-    }
+    int Travel() const { return std::max(1, channelLast - channelFirst); }
 };
 
 Layout LayoutOf(HWND hwnd, const State& s)
@@ -147,7 +144,8 @@ void AutoTicks(HWND hwnd, State& s)
     s.tics.clear();
     if (s.ticFreq <= 0)
         return;
-    for (int64_t v = static_cast<int64_t>(s.min) + s.ticFreq; v < s.max && s.tics.size() < 100000; v += s.ticFreq)
+    for (int64_t v = static_cast<int64_t>(s.min) + s.ticFreq; v < s.max && s.tics.size() < 100000;
+         v += s.ticFreq)
         s.tics.push_back(static_cast<int>(v));
 }
 
@@ -197,7 +195,8 @@ void Line(HDC hdc, const Layout& l, int a0, int c0, int a1, int c1, int colour)
 {
     HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(colour));
     HGDIOBJ old = SelectObject(hdc, pen);
-    const POINT p0 = l.vertical ? POINT{c0, a0} : POINT{a0, c0}, p1 = l.vertical ? POINT{c1, a1} : POINT{a1, c1};
+    const POINT p0 = l.vertical ? POINT{c0, a0} : POINT{a0, c0},
+                p1 = l.vertical ? POINT{c1, a1} : POINT{a1, c1};
     MoveToEx(hdc, p0.x, p0.y, nullptr);
     LineTo(hdc, p1.x, p1.y);
     SelectObject(hdc, old);
@@ -243,10 +242,11 @@ void Paint(HWND hwnd, HDC hdc)
     RECT client{};
     GetClientRect(hwnd, &client);
     HWND parent = GetParent(hwnd);
-    HBRUSH back = parent ? reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSTATIC,
-                                                                 reinterpret_cast<WPARAM>(hdc),
-                                                                 reinterpret_cast<LPARAM>(hwnd)))
-                         : nullptr;
+    HBRUSH back =
+        parent
+            ? reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(hdc),
+                                                    reinterpret_cast<LPARAM>(hwnd)))
+            : nullptr;
     State* s = IsWindow(hwnd) ? StateOf(hwnd) : nullptr;
     FillRect(hdc, &client, back ? back : GetSysColorBrush(COLOR_3DFACE));
     if (s)
@@ -478,7 +478,8 @@ LRESULT Message(HWND hwnd, State& s, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case TBM_SETRANGE:
-        return SetRange(hwnd, s, static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)), wParam);
+        return SetRange(hwnd, s, static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)),
+                        wParam);
     case TBM_SETRANGEMIN:
         return SetRange(hwnd, s, static_cast<int>(lParam), s.max, wParam);
     case TBM_SETRANGEMAX:
@@ -605,7 +606,8 @@ LRESULT CALLBACK TrackBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam), [hwnd](HDC dc) { Paint(hwnd, dc); });
+        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam),
+                                     [hwnd](HDC dc) { Paint(hwnd, dc); });
         return 0;
     case WM_SIZE:
     case WM_SETFOCUS:
@@ -623,7 +625,8 @@ LRESULT CALLBACK TrackBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         if (IsWindowEnabled(hwnd))
-            ButtonDown(hwnd, *s, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+            ButtonDown(hwnd, *s,
+                       POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
         return 0;
     case WM_MOUSEMOVE:
         MouseMove(hwnd, *s, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});

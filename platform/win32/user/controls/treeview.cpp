@@ -1,13 +1,13 @@
 #include "controls/treeview.h"
 
 #include "controls/builtin.h"
+#include "controls/controlstate.h"
 #include "controls/edit.h"
 #include "controls/labeledit.h"
 #include "controls/mergesort.h"
 #include "controls/notify.h"
-#include "controls/treeviewimpl.h"
-#include "controls/controlstate.h"
 #include "controls/scrollcode.h"
+#include "controls/treeviewimpl.h"
 #include "windows.h"
 
 #include <strings.h>
@@ -460,8 +460,9 @@ LRESULT GetItem(TreeView* tv, TVITEMA* out)
     if (out->mask & TVIF_STATE)
         out->state = item->state & out->stateMask;
     if (out->mask & TVIF_CHILDREN)
-        out->cChildren = item->children == I_CHILDRENCALLBACK ? I_CHILDRENCALLBACK
-                                                              : (item->children || !item->kids.empty() ? 1 : 0);
+        out->cChildren = item->children == I_CHILDRENCALLBACK
+                             ? I_CHILDRENCALLBACK
+                             : (item->children || !item->kids.empty() ? 1 : 0);
     return TRUE;
 }
 
@@ -498,7 +499,8 @@ LRESULT SetItem(TreeView* tv, const TVITEMA* in)
 Item* NextItem(TreeView* tv, UINT code, Item* item)
 {
     const auto& rows = Rows(tv);
-    auto sibling = [&](int step) -> Item* {
+    auto sibling = [&](int step) -> Item*
+    {
         if (!item)
             return nullptr;
         auto& sib = item->parent->kids;
@@ -569,8 +571,8 @@ void HitTest(TreeView* tv, TVHITTESTINFO* hit)
     const Layout l = LayoutOf(tv, item, row);
     hit->hItem = Handle(item);
     const DWORD style = Style(tv);
-    const bool button = (style & TVS_HASBUTTONS) && (item->level > 0 || (style & TVS_LINESATROOT)) &&
-                        HasChildren(tv, item);
+    const bool button =
+        (style & TVS_HASBUTTONS) && (item->level > 0 || (style & TVS_LINESATROOT)) && HasChildren(tv, item);
     if (pt.x < l.state.left && pt.x < l.icon.left)
         hit->flags = button && pt.x >= l.buttonX - tv->indent / 2 && pt.x < l.buttonX + tv->indent / 2
                          ? TVHT_ONITEMBUTTON
@@ -596,7 +598,8 @@ void SortKids(TreeView* tv, Item* parent, bool recurse, PFNTVCOMPARE cmp, LPARAM
         for (Item* k : kids)
             keyed.emplace_back(TextOf(tv, k), k);
         std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return strcasecmp(a.first.c_str(), b.first.c_str()) < 0; });
+                         [](const auto& a, const auto& b)
+                         { return strcasecmp(a.first.c_str(), b.first.c_str()) < 0; });
         for (size_t i = 0; i < kids.size(); ++i)
             kids[i] = keyed[i].second;
     }
@@ -664,7 +667,8 @@ HWND BeginEdit(TreeView* tv, Item* item)
     GetClientRect(hwnd, &rc);
     const int left = std::max(0, int(l.label.left) - 1);
     const int width = std::max(60, int(l.label.right - l.label.left) + 24);
-    const RECT box{left, l.label.top, left + std::min(width, std::max(20, int(rc.right) - left)), l.label.bottom};
+    const RECT box{left, l.label.top, left + std::min(width, std::max(20, int(rc.right) - left)),
+                   l.label.bottom};
     HWND edit = CreateLabelEdit(hwnd, box, text, tv->font, &EndFromEdit);
     if (!edit)
         return nullptr;
@@ -781,7 +785,8 @@ void KeyDown(TreeView* tv, WPARAM vk)
     const int n = int(rows.size());
     const int row = tv->caret ? RowOf(tv, tv->caret) : -1;
     const int page = std::max(1, PageRows(tv));
-    auto go = [&](int r) {
+    auto go = [&](int r)
+    {
         r = std::clamp(r, 0, n - 1);
         Select(tv, rows[size_t(r)], TVC_BYKEYBOARD);
     };

@@ -1,8 +1,8 @@
 // The tree view's geometry and drawing: row height, where an item's parts lie, painting with lines,
 // buttons, images and custom draw, and the drag image of an item.
+#include "controls/fontmetrics.h"
 #include "controls/notify.h"
 #include "controls/treeviewimpl.h"
-#include "controls/fontmetrics.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -182,8 +182,8 @@ void Paint(TreeView* tv, HDC dc)
             const int right = l.state.left - 1;
             Dotted(dc, l.buttonX, mid, right, mid, lineColor);
             const bool first = item->parent == &tv->root && item->parent->kids.front() == item;
-            Dotted(dc, l.buttonX, first ? mid : int(l.row.top), l.buttonX, HasNextSibling(item) ? int(l.row.bottom) - 1 : mid,
-                   lineColor);
+            Dotted(dc, l.buttonX, first ? mid : int(l.row.top), l.buttonX,
+                   HasNextSibling(item) ? int(l.row.bottom) - 1 : mid, lineColor);
             int x = l.buttonX;
             for (const Item* p = item->parent; p && p != &tv->root; p = p->parent)
             {
@@ -232,7 +232,8 @@ void Paint(TreeView* tv, HDC dc)
             icd.nmcd.hdc = dc;
             icd.nmcd.rc = l.row;
             icd.nmcd.dwItemSpec = reinterpret_cast<DWORD_PTR>(item);
-            icd.nmcd.uItemState = (selected ? CDIS_SELECTED : 0) | (item == tv->caret && tv->focused ? CDIS_FOCUS : 0);
+            icd.nmcd.uItemState =
+                (selected ? CDIS_SELECTED : 0) | (item == tv->caret && tv->focused ? CDIS_FOCUS : 0);
             icd.nmcd.lItemlParam = item->lParam;
             icd.clrText = textColor;
             icd.clrTextBk = textBk == CLR_NONE ? bk : textBk;
@@ -251,8 +252,8 @@ void Paint(TreeView* tv, HDC dc)
 
         const UINT stateIndex = (item->state & TVIS_STATEIMAGEMASK) >> 12;
         if (tv->stateImages && stateIndex > 0)
-            ImageList_Draw(tv->stateImages, int(stateIndex), dc, l.state.left, l.row.top + (h - stateSize.cy) / 2,
-                           ILD_TRANSPARENT);
+            ImageList_Draw(tv->stateImages, int(stateIndex), dc, l.state.left,
+                           l.row.top + (h - stateSize.cy) / 2, ILD_TRANSPARENT);
         if (tv->images)
         {
             const int index = ImageOf(tv, item, item->state & TVIS_SELECTED);
@@ -262,8 +263,8 @@ void Paint(TreeView* tv, HDC dc)
             if (drop || (item->state & TVIS_CUT))
                 flags |= ILD_SELECTED;
             if (index >= 0)
-                ImageList_DrawEx(tv->images, index, dc, l.icon.left, l.row.top + (h - icon.cy) / 2, 0, 0, CLR_NONE,
-                                 drop ? CLR_DEFAULT : bk, flags);
+                ImageList_DrawEx(tv->images, index, dc, l.icon.left, l.row.top + (h - icon.cy) / 2, 0, 0,
+                                 CLR_NONE, drop ? CLR_DEFAULT : bk, flags);
         }
 
         RECT label = l.label;
@@ -283,7 +284,8 @@ void Paint(TreeView* tv, HDC dc)
             break;
         RECT textRect = l.label;
         textRect.left += 2;
-        DrawTextA(dc, text.c_str(), int(text.size()), &textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextA(dc, text.c_str(), int(text.size()), &textRect,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         if (item == tv->caret && tv->focused && tv->editing != item)
             DrawFocusRect(dc, &label);
         if (itemAnswer & CDRF_NOTIFYPOSTPAINT)
@@ -336,7 +338,8 @@ HIMAGELIST CreateDragImage(TreeView* tv, Item* item)
     SetBkMode(mem, TRANSPARENT);
     SetTextColor(mem, Color(tv->text, COLOR_WINDOWTEXT));
     label.left += 2;
-    DrawTextA(mem, text.c_str(), int(text.size()), &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextA(mem, text.c_str(), int(text.size()), &label,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(mem, oldFont);
     SelectObject(mem, oldBitmap);
     DeleteDC(mem);

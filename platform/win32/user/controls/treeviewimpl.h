@@ -44,8 +44,8 @@ struct TreeView
     COLORREF text = CLR_NONE;
     COLORREF line = CLR_DEFAULT;
     bool focused = false;
-    int top = 0;  // first visible row
-    int hpos = 0; // horizontal scroll in pixels
+    int top = 0;             // first visible row
+    int hpos = 0;            // horizontal scroll in pixels
     std::vector<Item*> rows; // the shown items in order, made again when dirty
     bool rowsDirty = true;
     // Label editing.

@@ -4,8 +4,8 @@
 #include "controls/updown.h"
 
 #include "controls/builtin.h"
-#include "controls/notify.h"
 #include "controls/controlstate.h"
+#include "controls/notify.h"
 #include "controls/paintclient.h"
 #include "windows.h"
 
@@ -179,12 +179,14 @@ void Align(HWND hwnd, HWND buddy)
     const int h = b.bottom - b.top;
     if (style & UDS_ALIGNRIGHT)
     {
-        SetWindowPos(buddy, nullptr, 0, 0, b.right - b.left - w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(buddy, nullptr, 0, 0, b.right - b.left - w, h,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         SetWindowPos(hwnd, nullptr, b.right - w, b.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     else
     {
-        SetWindowPos(buddy, nullptr, b.left + w, b.top, b.right - b.left - w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(buddy, nullptr, b.left + w, b.top, b.right - b.left - w, h,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
         SetWindowPos(hwnd, nullptr, b.left, b.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
@@ -201,8 +203,8 @@ HWND SetBuddy(HWND hwnd, State& s, HWND buddy)
     {
         SetPropA(s.buddy, kOwnerProp, reinterpret_cast<HANDLE>(hwnd));
         SetPropA(s.buddy, kOldProcProp,
-                 reinterpret_cast<HANDLE>(SetWindowLongPtrA(s.buddy, GWLP_WNDPROC,
-                                                            reinterpret_cast<LONG_PTR>(BuddyProc))));
+                 reinterpret_cast<HANDLE>(
+                     SetWindowLongPtrA(s.buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BuddyProc))));
     }
     return old;
 }
@@ -314,7 +316,8 @@ void Paint(HWND hwnd, HDC hdc)
     const Arrow pressed = s ? s->pressed : Arrow::None;
     const UINT off = enabled ? 0 : DFCS_INACTIVE;
     DrawFrameControl(hdc, &up, DFC_SCROLL,
-                     (horz ? DFCS_SCROLLRIGHT : DFCS_SCROLLUP) | off | (pressed == Arrow::Up ? DFCS_PUSHED : 0));
+                     (horz ? DFCS_SCROLLRIGHT : DFCS_SCROLLUP) | off |
+                         (pressed == Arrow::Up ? DFCS_PUSHED : 0));
     DrawFrameControl(hdc, &down, DFC_SCROLL,
                      (horz ? DFCS_SCROLLLEFT : DFCS_SCROLLDOWN) | off |
                          (pressed == Arrow::Down ? DFCS_PUSHED : 0));
@@ -423,7 +426,8 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam), [hwnd](HDC dc) { Paint(hwnd, dc); });
+        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam),
+                                     [hwnd](HDC dc) { Paint(hwnd, dc); });
         return 0;
     case WM_ENABLE:
     case WM_SIZE:
@@ -439,7 +443,8 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     {
-        const Arrow arrow = ArrowAt(hwnd, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+        const Arrow arrow =
+            ArrowAt(hwnd, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
         if (arrow != Arrow::None && s->pressed == Arrow::None && IsWindowEnabled(hwnd))
             Begin(hwnd, *s, arrow, false);
         return 0;

@@ -35,7 +35,8 @@ std::array<COLORREF, kBasicColumns * kBasicRows> BasicColours()
 {
     std::array<COLORREF, kBasicColumns * kBasicRows> colours{};
     const int hues[] = {0, 20, 40, 80, 120, 160, 200};
-    const Hls shades[] = {{0, 200, 240}, {0, 160, 240}, {0, 120, 240}, {0, 80, 240}, {0, 40, 240}, {0, 140, 110}};
+    const Hls shades[] = {{0, 200, 240}, {0, 160, 240}, {0, 120, 240},
+                          {0, 80, 240},  {0, 40, 240},  {0, 140, 110}};
     for (int row = 0; row < kBasicRows; ++row)
     {
         for (int col = 0; col < 7; ++col)
@@ -55,7 +56,7 @@ struct ColourDialog
     CHOOSECOLORA* cc = nullptr;
     COLORREF colour = 0;
     Hls hls;
-    std::array<COLORREF, kBasicColumns * kBasicRows> basic = BasicColours();
+    std::array<COLORREF, kBasicColumns* kBasicRows> basic = BasicColours();
     int basicSel = -1;
     int customSel = -1;
     int nextCustom = 0;
@@ -257,10 +258,10 @@ void DrawField(const DRAWITEMSTRUCT& dis, const ColourDialog& d)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
         {
-            const COLORREF c = win32::dlg::HlsToRgb(
-                {x * (kHlsMax - 1) / std::max(1, w - 1), kHlsMax / 2, kHlsMax - y * kHlsMax / std::max(1, h - 1)});
-            pixels[static_cast<size_t>(y) * w + x] = (DWORD(GetRValue(c)) << 16) | (DWORD(GetGValue(c)) << 8) |
-                                                      GetBValue(c);
+            const COLORREF c = win32::dlg::HlsToRgb({x * (kHlsMax - 1) / std::max(1, w - 1), kHlsMax / 2,
+                                                     kHlsMax - y * kHlsMax / std::max(1, h - 1)});
+            pixels[static_cast<size_t>(y) * w + x] =
+                (DWORD(GetRValue(c)) << 16) | (DWORD(GetGValue(c)) << 8) | GetBValue(c);
         }
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
@@ -275,8 +276,10 @@ void DrawField(const DRAWITEMSTRUCT& dis, const ColourDialog& d)
     const int cx = dis.rcItem.left + d.hls.h * (w - 1) / (kHlsMax - 1);
     const int cy = dis.rcItem.top + (kHlsMax - d.hls.s) * (h - 1) / kHlsMax;
     HGDIOBJ old = SelectObject(dis.hDC, GetStockObject(BLACK_PEN));
-    for (const auto& [x0, y0, x1, y1] : {std::array<int, 4>{cx - 7, cy, cx - 2, cy}, {cx + 3, cy, cx + 8, cy},
-                                        {cx, cy - 7, cx, cy - 2}, {cx, cy + 3, cx, cy + 8}})
+    for (const auto& [x0, y0, x1, y1] : {std::array<int, 4>{cx - 7, cy, cx - 2, cy},
+                                         {cx + 3, cy, cx + 8, cy},
+                                         {cx, cy - 7, cx, cy - 2},
+                                         {cx, cy + 3, cx, cy + 8}})
     {
         MoveToEx(dis.hDC, x0, y0, nullptr);
         LineTo(dis.hDC, x1, y1);
@@ -487,15 +490,16 @@ BOOL ChooseColorA(LPCHOOSECOLORA cc)
         int label;
         const char* text;
     } values[] = {
-        {232, 126, COLOR_HUE, 731, "Hu&e:"},   {232, 142, COLOR_SAT, 732, "&Sat:"},
-        {232, 158, COLOR_LUM, 733, "&Lum:"},   {290, 126, COLOR_RED, 734, "&Red:"},
+        {232, 126, COLOR_HUE, 731, "Hu&e:"},     {232, 142, COLOR_SAT, 732, "&Sat:"},
+        {232, 158, COLOR_LUM, 733, "&Lum:"},     {290, 126, COLOR_RED, 734, "&Red:"},
         {290, 142, COLOR_GREEN, 735, "&Green:"}, {290, 158, COLOR_BLUE, 736, "Bl&ue:"},
     };
     for (const auto& v : values)
     {
-        t.Add(ItemClass::Static, child | SS_RIGHT, static_cast<short>(v.x - 32), static_cast<short>(v.y + 2), 30, 9,
-              v.label, v.text);
-        t.Add(ItemClass::Edit, child | WS_TABSTOP | WS_BORDER | ES_NUMBER | ES_AUTOHSCROLL, v.x, v.y, 22, 12, v.id);
+        t.Add(ItemClass::Static, child | SS_RIGHT, static_cast<short>(v.x - 32), static_cast<short>(v.y + 2),
+              30, 9, v.label, v.text);
+        t.Add(ItemClass::Edit, child | WS_TABSTOP | WS_BORDER | ES_NUMBER | ES_AUTOHSCROLL, v.x, v.y, 22, 12,
+              v.id);
     }
     t.Add(ItemClass::Button, child | WS_TABSTOP | BS_PUSHBUTTON, 156, 180, 158, 14, COLOR_ADD,
           "&Add to Custom Colors");

@@ -33,11 +33,11 @@ struct NamedColour
     const char* name;
 };
 constexpr NamedColour kColours[] = {
-    {RGB(0, 0, 0), "Black"},      {RGB(128, 0, 0), "Maroon"},   {RGB(0, 128, 0), "Green"},
-    {RGB(128, 128, 0), "Olive"},  {RGB(0, 0, 128), "Navy"},     {RGB(128, 0, 128), "Purple"},
-    {RGB(0, 128, 128), "Teal"},   {RGB(128, 128, 128), "Gray"}, {RGB(192, 192, 192), "Silver"},
-    {RGB(255, 0, 0), "Red"},      {RGB(0, 255, 0), "Lime"},     {RGB(255, 255, 0), "Yellow"},
-    {RGB(0, 0, 255), "Blue"},     {RGB(255, 0, 255), "Fuchsia"}, {RGB(0, 255, 255), "Aqua"},
+    {RGB(0, 0, 0), "Black"},       {RGB(128, 0, 0), "Maroon"},    {RGB(0, 128, 0), "Green"},
+    {RGB(128, 128, 0), "Olive"},   {RGB(0, 0, 128), "Navy"},      {RGB(128, 0, 128), "Purple"},
+    {RGB(0, 128, 128), "Teal"},    {RGB(128, 128, 128), "Gray"},  {RGB(192, 192, 192), "Silver"},
+    {RGB(255, 0, 0), "Red"},       {RGB(0, 255, 0), "Lime"},      {RGB(255, 255, 0), "Yellow"},
+    {RGB(0, 0, 255), "Blue"},      {RGB(255, 0, 255), "Fuchsia"}, {RGB(0, 255, 255), "Aqua"},
     {RGB(255, 255, 255), "White"},
 };
 
@@ -151,19 +151,25 @@ std::vector<Style> ListStyles(const CHOOSEFONTA& cf, const std::string& face)
         for (const Style& u : usual)
         {
             // A heavy face's own "Regular" is already as bold as a bold one would be.
-            const bool have = std::any_of(styles.begin(), styles.end(), [&](const Style& s)
-                                          { return s.name == u.name || ((s.weight >= FW_SEMIBOLD) ==
-                                                                            (u.weight >= FW_SEMIBOLD) &&
-                                                                        s.italic == u.italic); });
+            const bool have = std::any_of(
+                styles.begin(), styles.end(),
+                [&](const Style& s)
+                {
+                    return s.name == u.name ||
+                           ((s.weight >= FW_SEMIBOLD) == (u.weight >= FW_SEMIBOLD) && s.italic == u.italic);
+                });
             if (!have)
                 styles.push_back(u);
         }
     for (Style& s : styles)
         if (s.name.empty())
-            s.name = s.weight >= FW_SEMIBOLD ? (s.italic ? "Bold Italic" : "Bold") : (s.italic ? "Italic" : "Regular");
+            s.name = s.weight >= FW_SEMIBOLD ? (s.italic ? "Bold Italic" : "Bold")
+                                             : (s.italic ? "Italic" : "Regular");
     // Regular first, then italic, bold and bold italic.
-    std::stable_sort(styles.begin(), styles.end(), [](const Style& a, const Style& b)
-                     { return (a.weight >= FW_SEMIBOLD) * 2 + a.italic < (b.weight >= FW_SEMIBOLD) * 2 + b.italic; });
+    std::stable_sort(
+        styles.begin(), styles.end(),
+        [](const Style& a, const Style& b)
+        { return (a.weight >= FW_SEMIBOLD) * 2 + a.italic < (b.weight >= FW_SEMIBOLD) * 2 + b.italic; });
     return styles;
 }
 
@@ -214,8 +220,9 @@ void FillSizes(HWND dlg, FontDialog& d)
         const std::string text = std::to_string(size);
         SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
-    const std::string shown = d.points % 10 ? std::to_string(d.points / 10) + "." + std::to_string(d.points % 10)
-                                            : std::to_string(d.points / 10);
+    const std::string shown = d.points % 10
+                                  ? std::to_string(d.points / 10) + "." + std::to_string(d.points % 10)
+                                  : std::to_string(d.points / 10);
     const LRESULT at = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                     reinterpret_cast<LPARAM>(shown.c_str()));
     if (at >= 0)
@@ -234,8 +241,9 @@ bool ReadChoice(HWND dlg, FontDialog& d, bool strict)
     const LRESULT faceSel = SendMessageA(faceBox, CB_GETCURSEL, 0, 0);
     if (face.empty() && faceSel >= 0)
         face = ItemText(faceBox, faceSel);
-    const auto listed = std::find_if(d.faces.begin(), d.faces.end(),
-                                     [&](const Face& f) { return strcasecmp(f.name.c_str(), face.c_str()) == 0; });
+    const auto listed =
+        std::find_if(d.faces.begin(), d.faces.end(),
+                     [&](const Face& f) { return strcasecmp(f.name.c_str(), face.c_str()) == 0; });
     if (strict && (d.cf->Flags & CF_FORCEFONTEXIST) && listed == d.faces.end())
     {
         MessageBoxA(dlg, "There is no font with that name.\nChoose a font from the list of fonts.", "Font",
@@ -249,8 +257,8 @@ bool ReadChoice(HWND dlg, FontDialog& d, bool strict)
     char* end = nullptr;
     const double points = std::strtod(size.c_str(), &end);
     const bool number = !size.empty() && end && *end == '\0' && points >= 1 && points <= 1638;
-    const bool inLimits = !(d.cf->Flags & CF_LIMITSIZE) ||
-                          (points >= d.cf->nSizeMin && points <= d.cf->nSizeMax);
+    const bool inLimits =
+        !(d.cf->Flags & CF_LIMITSIZE) || (points >= d.cf->nSizeMin && points <= d.cf->nSizeMax);
     if (!number || !inLimits)
     {
         if (strict)
@@ -276,7 +284,8 @@ bool ReadChoice(HWND dlg, FontDialog& d, bool strict)
         d.styleName = s.name;
     }
     std::memset(d.font.lfFaceName, 0, sizeof d.font.lfFaceName);
-    std::strncpy(d.font.lfFaceName, listed != d.faces.end() ? listed->name.c_str() : face.c_str(), LF_FACESIZE - 1);
+    std::strncpy(d.font.lfFaceName, listed != d.faces.end() ? listed->name.c_str() : face.c_str(),
+                 LF_FACESIZE - 1);
     if (listed != d.faces.end())
     {
         d.font.lfCharSet = listed->charset;
@@ -291,7 +300,8 @@ bool ReadChoice(HWND dlg, FontDialog& d, bool strict)
         HWND colours = GetDlgItem(dlg, cmb4);
         const LRESULT sel = SendMessageA(colours, CB_GETCURSEL, 0, 0);
         if (sel >= 0)
-            d.colour = static_cast<COLORREF>(SendMessageA(colours, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
+            d.colour =
+                static_cast<COLORREF>(SendMessageA(colours, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
     }
     return true;
 }
@@ -378,7 +388,8 @@ void Init(HWND dlg, FontDialog& d)
         if (pick < 0)
         {
             // A colour of the caller's outside the sixteen keeps an entry of its own.
-            pick = static_cast<int>(SendMessageA(colours, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Custom")));
+            pick =
+                static_cast<int>(SendMessageA(colours, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Custom")));
             SendMessageA(colours, CB_SETITEMDATA, static_cast<WPARAM>(pick), static_cast<LPARAM>(d.colour));
         }
         SendMessageA(colours, CB_SETCURSEL, static_cast<WPARAM>(pick), 0);
@@ -503,7 +514,8 @@ BOOL ChooseFontA(LPCHOOSEFONTA cf)
         d.font = *cf->lpLogFont;
         const LONG h = std::abs(d.font.lfHeight);
         if (h > 0)
-            d.points = std::max(10, static_cast<int>((static_cast<long long>(h) * 720 + Dpi(*cf) / 2) / Dpi(*cf)));
+            d.points =
+                std::max(10, static_cast<int>((static_cast<long long>(h) * 720 + Dpi(*cf) / 2) / Dpi(*cf)));
         // The size shown is a whole point or half of one.
         d.points = (d.points + 2) / 5 * 5;
     }
@@ -514,8 +526,8 @@ BOOL ChooseFontA(LPCHOOSEFONTA cf)
     using win32::dlg::DialogTemplateBuilder;
     DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 290, 178, "Font");
     const DWORD child = WS_CHILD | WS_VISIBLE;
-    const DWORD list = child | WS_TABSTOP | WS_VSCROLL | CBS_SIMPLE | CBS_HASSTRINGS | CBS_AUTOHSCROLL |
-                       CBS_DISABLENOSCROLL;
+    const DWORD list =
+        child | WS_TABSTOP | WS_VSCROLL | CBS_SIMPLE | CBS_HASSTRINGS | CBS_AUTOHSCROLL | CBS_DISABLENOSCROLL;
     t.Add(ItemClass::Static, child | SS_LEFT, 7, 7, 98, 9, 0x0440, "&Font:");
     t.Add(ItemClass::ComboBox, list | WS_GROUP, 7, 17, 98, 76, cmb1);
     t.Add(ItemClass::Static, child | SS_LEFT, 110, 7, 74, 9, 0x0441, "Font st&yle:");
@@ -528,15 +540,16 @@ BOOL ChooseFontA(LPCHOOSEFONTA cf)
     t.Add(ItemClass::Button, child | WS_TABSTOP | BS_AUTOCHECKBOX, 13, 123, 80, 10, chx2, "&Underline");
     t.Add(ItemClass::Static, child | SS_LEFT, 13, 136, 80, 9, kColourLabel, "&Color:");
     t.Add(ItemClass::ComboBox,
-          child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 13, 146, 82,
-          100, cmb4);
+          child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 13, 146,
+          82, 100, cmb4);
     t.Add(ItemClass::Static, child | SS_OWNERDRAW, 116, 108, 160, 56, stc5);
     // The frames come last, behind what they frame, so that clicks reach the boxes inside.
     t.Add(ItemClass::Button, child | BS_GROUPBOX | WS_GROUP, 7, 97, 98, 72, kEffectsGroup, "Effects");
     t.Add(ItemClass::Button, child | BS_GROUPBOX | WS_GROUP, 110, 97, 172, 72, kSampleGroup, "Sample");
 
     HWND owner = cf->hwndOwner && IsWindow(cf->hwndOwner) ? cf->hwndOwner : nullptr;
-    const INT_PTR result = DialogBoxIndirectParamA(nullptr, t.Get(), owner, FontProc, reinterpret_cast<LPARAM>(&d));
+    const INT_PTR result =
+        DialogBoxIndirectParamA(nullptr, t.Get(), owner, FontProc, reinterpret_cast<LPARAM>(&d));
     if (result != IDOK)
         return FALSE;
     *cf->lpLogFont = d.font;
@@ -544,9 +557,10 @@ BOOL ChooseFontA(LPCHOOSEFONTA cf)
     if (cf->Flags & CF_EFFECTS)
         cf->rgbColors = d.colour;
     const bool bold = d.font.lfWeight >= FW_SEMIBOLD;
-    cf->nFontType = static_cast<WORD>(((cf->Flags & CF_PRINTERFONTS) && cf->hDC ? PRINTER_FONTTYPE : SCREEN_FONTTYPE) |
-                                      (bold ? BOLD_FONTTYPE : REGULAR_FONTTYPE) |
-                                      (d.font.lfItalic ? ITALIC_FONTTYPE : 0) | (d.simulated ? SIMULATED_FONTTYPE : 0));
+    cf->nFontType =
+        static_cast<WORD>(((cf->Flags & CF_PRINTERFONTS) && cf->hDC ? PRINTER_FONTTYPE : SCREEN_FONTTYPE) |
+                          (bold ? BOLD_FONTTYPE : REGULAR_FONTTYPE) |
+                          (d.font.lfItalic ? ITALIC_FONTTYPE : 0) | (d.simulated ? SIMULATED_FONTTYPE : 0));
     if ((cf->Flags & CF_USESTYLE) && cf->lpszStyle)
     {
         std::memset(cf->lpszStyle, 0, LF_FACESIZE);

@@ -10,7 +10,8 @@ namespace win32::dlg
 {
 
 DialogTemplateBuilder::DialogTemplateBuilder(DWORD style, DWORD exStyle, short cx, short cy,
-                                             const std::string& caption, WORD pointSize, const std::string& face)
+                                             const std::string& caption, WORD pointSize,
+                                             const std::string& face)
 {
     Dword(style | DS_SETFONT);
     Dword(exStyle);
@@ -50,8 +51,8 @@ void DialogTemplateBuilder::Add(ItemClass cls, DWORD style, short x, short y, sh
     Word(0); // no creation data
 }
 
-void DialogTemplateBuilder::Add(const std::string& cls, DWORD style, short x, short y, short cx, short cy, int id,
-                                const std::string& text)
+void DialogTemplateBuilder::Add(const std::string& cls, DWORD style, short x, short y, short cx, short cy,
+                                int id, const std::string& text)
 {
     Item(style, x, y, cx, cy, id);
     String(cls);

@@ -26,7 +26,8 @@ class DialogTemplateBuilder
     // The dialog: style (DS_SETFONT is added with the font), size in dialog units, caption, font.
     DialogTemplateBuilder(DWORD style, DWORD exStyle, short cx, short cy, const std::string& caption,
                           WORD pointSize = 8, const std::string& face = "MS Shell Dlg");
-    void Add(ItemClass cls, DWORD style, short x, short y, short cx, short cy, int id, const std::string& text = {});
+    void Add(ItemClass cls, DWORD style, short x, short y, short cx, short cy, int id,
+             const std::string& text = {});
     void Add(const std::string& cls, DWORD style, short x, short y, short cx, short cy, int id,
              const std::string& text = {});
     // The template, aligned as DialogBoxIndirectParam wants it.

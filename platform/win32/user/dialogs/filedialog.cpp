@@ -188,7 +188,8 @@ void OnOk(FileDialogState& s)
     if (names.empty())
     {
         const std::vector<int> sel = s.list.Selected();
-        if (sel.size() == 1 && static_cast<std::size_t>(sel[0]) < s.entries.size() && s.entries[sel[0]].folder)
+        if (sel.size() == 1 && static_cast<std::size_t>(sel[0]) < s.entries.size() &&
+            s.entries[sel[0]].folder)
             Navigate(s, FileDialogFolder::Join(s.folder, s.entries[sel[0]].name));
         return;
     }
@@ -226,7 +227,8 @@ void OnOk(FileDialogState& s)
         const std::string typedName = paths[0].substr(paths[0].rfind('/') + 1);
         if (!s.defExt.empty() && !HasExtension(typedName) && (s.save || !FileDialogFolder::Exists(paths[0])))
         {
-            std::string ext = s.filter.Empty() ? std::string() : FileFilter::ExtensionOf(s.filter.Types()[s.type]);
+            std::string ext =
+                s.filter.Empty() ? std::string() : FileFilter::ExtensionOf(s.filter.Types()[s.type]);
             paths[0] += "." + (ext.empty() ? s.defExt : ext);
         }
     }
@@ -326,7 +328,8 @@ LRESULT OnCdm(FileDialogState& s, UINT msg, WPARAM wParam, LPARAM lParam)
             SetName(s, lParam ? reinterpret_cast<const char*>(lParam) : "");
             return TRUE;
         }
-        return SetDlgItemTextA(s.dlg, static_cast<int>(wParam), lParam ? reinterpret_cast<const char*>(lParam) : "");
+        return SetDlgItemTextA(s.dlg, static_cast<int>(wParam),
+                               lParam ? reinterpret_cast<const char*>(lParam) : "");
     case CDM_HIDECONTROL:
         if (HWND c = GetDlgItem(s.dlg, static_cast<int>(wParam)))
             ShowWindow(c, SW_HIDE);
@@ -370,7 +373,8 @@ void Init(FileDialogState& s)
     GetCurrentDirectoryA(sizeof current, current);
     std::string start = current[0] ? current : "/";
     if (ofn.lpstrInitialDir && *ofn.lpstrInitialDir)
-        start = FileDialogFolder::Join(start, std::string(ofn.lpstrInitialDir, strnlen(ofn.lpstrInitialDir, 4096)));
+        start = FileDialogFolder::Join(start,
+                                       std::string(ofn.lpstrInitialDir, strnlen(ofn.lpstrInitialDir, 4096)));
     std::string name = given;
     if (given.find('/') != std::string::npos)
     {
@@ -536,8 +540,8 @@ BOOL Run(LPOPENFILENAMEA ofn, bool save)
         SetCommDlgError(CDERR_INITIALIZATION);
         return FALSE;
     }
-    if (ofn->lStructSize != OPENFILENAME_SIZE_VERSION_400A && ofn->lStructSize != OPENFILENAME_SIZE_VERSION_500A &&
-        ofn->lStructSize != sizeof(OPENFILENAMEA))
+    if (ofn->lStructSize != OPENFILENAME_SIZE_VERSION_400A &&
+        ofn->lStructSize != OPENFILENAME_SIZE_VERSION_500A && ofn->lStructSize != sizeof(OPENFILENAMEA))
     {
         SetCommDlgError(CDERR_STRUCTSIZE);
         return FALSE;
@@ -599,4 +603,3 @@ BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn)
 {
     return win32::dialogs::Run(ofn, true);
 }
-

@@ -4,8 +4,8 @@
 // the CDN_ notifications and CDM_ messages.
 #pragma once
 #include "commctrl.h"
-#include "dialogs/commdlgerror.h"
 #include "dialog.h"
+#include "dialogs/commdlgerror.h"
 #include "message.h"
 #include "wintypes.h"
 

@@ -16,8 +16,9 @@
 namespace win32::dialogs
 {
 
-std::vector<FolderEntry> FileDialogFolder::List(const std::string& path, const std::vector<std::string>& patterns,
-                                                bool showHidden, bool* readable)
+std::vector<FolderEntry> FileDialogFolder::List(const std::string& path,
+                                                const std::vector<std::string>& patterns, bool showHidden,
+                                                bool* readable)
 {
     std::vector<FolderEntry> entries;
     if (readable)
@@ -120,8 +121,8 @@ int FileDialogFolder::IconFor(std::string_view name, bool folder)
     // By name and kind alone: the entry was looked at on disk already.
     SHFILEINFOA info{};
     const std::string path(name);
-    if (!SHGetFileInfoA(path.c_str(), folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
-                        SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
+    if (!SHGetFileInfoA(path.c_str(), folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &info,
+                        sizeof info, SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
         return SystemIconIndex(folder ? SystemIcon::Folder : SystemIcon::File);
     return info.iIcon;
 }

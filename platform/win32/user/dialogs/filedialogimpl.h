@@ -32,11 +32,11 @@ struct FileDialogState
     FileListPane list;
 
     FileFilter filter;
-    std::size_t type = 0;              // 0-based entry of the filter
-    std::vector<std::string> typed;    // patterns typed into the name box, until the type changes
+    std::size_t type = 0;           // 0-based entry of the filter
+    std::vector<std::string> typed; // patterns typed into the name box, until the type changes
     std::string defExt;
     std::string folder;
-    std::vector<std::string> lookIn;   // the folders of the "Look in" combo, root first
+    std::vector<std::string> lookIn; // the folders of the "Look in" combo, root first
     std::vector<FolderEntry> entries;
 
     // Layout: the standard area's place and size in the client area, the client size it was made

@@ -73,8 +73,8 @@ void FileDialogLayout::CreateStandardControls(FileDialogState& s)
 {
     const DWORD flags = s.ofn->Flags;
     Make(s, "Static", "Look &in:", SS_LEFT, stc4);
-    Make(s, "ComboBox", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, cmb2, 0,
-         240);
+    Make(s, "ComboBox", "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+         cmb2, 0, 240);
     Make(s, "Button", "Up", WS_TABSTOP | BS_PUSHBUTTON, pshUpFolder);
     Make(s, "Button", "Home", WS_TABSTOP | BS_OWNERDRAW, pshPlaceHome);
     Make(s, "Button", "Desktop", BS_OWNERDRAW, pshPlaceDesktop);
@@ -181,7 +181,8 @@ bool FileDialogLayout::Draw(const FileDialogState& s, const DRAWITEMSTRUCT& item
         RECT label{r.left + 22 + indent, r.top, r.right, r.bottom};
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        DrawTextA(dc, name.c_str(), -1, &label, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        DrawTextA(dc, name.c_str(), -1, &label,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         return true;
     }
     return false;
@@ -230,8 +231,9 @@ bool FileDialogLayout::AttachChild(FileDialogState& s, DLGPROC childProc)
         std::vector<DWORD> words = ChildTemplate(s);
         if (words.empty())
             return false;
-        s.child = CreateDialogIndirectParamA(s.ofn->hInstance, reinterpret_cast<LPCDLGTEMPLATEA>(words.data()),
-                                             s.dlg, childProc, reinterpret_cast<LPARAM>(s.ofn));
+        s.child =
+            CreateDialogIndirectParamA(s.ofn->hInstance, reinterpret_cast<LPCDLGTEMPLATEA>(words.data()),
+                                       s.dlg, childProc, reinterpret_cast<LPARAM>(s.ofn));
         if (!s.child)
         {
             s.error = CDERR_DIALOGFAILURE;
@@ -276,8 +278,8 @@ bool FileDialogLayout::AttachChild(FileDialogState& s, DLGPROC childProc)
             MoveWindow(c, t.placed.left, t.placed.top, r.right - r.left, r.bottom - r.top, TRUE);
         }
         if (marker)
-            MoveWindow(marker, s.area.left, s.area.top, s.area.right - s.area.left, s.area.bottom - s.area.top,
-                       TRUE);
+            MoveWindow(marker, s.area.left, s.area.top, s.area.right - s.area.left,
+                       s.area.bottom - s.area.top, TRUE);
         MoveWindow(s.child, 0, 0, totalW, totalH, TRUE);
         // Below the standard controls, which lie over its area.
         SetWindowPos(s.child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -288,7 +290,8 @@ bool FileDialogLayout::AttachChild(FileDialogState& s, DLGPROC childProc)
     RECT frame{0, 0, totalW, totalH};
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     s.minTrack = SIZE{frame.right - frame.left, frame.bottom - frame.top};
-    SetWindowPos(s.dlg, nullptr, 0, 0, s.minTrack.cx, s.minTrack.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(s.dlg, nullptr, 0, 0, s.minTrack.cx, s.minTrack.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     RECT client{};
     GetClientRect(s.dlg, &client);
     // The size message may already have come; place everything for the size the dialog has now.
@@ -317,7 +320,8 @@ void FileDialogLayout::Resize(FileDialogState& s, int cx, int cy)
     if (s.child && IsWindow(s.child))
     {
         if (HWND marker = GetDlgItem(s.child, stc32))
-            MoveWindow(marker, area.left, area.top, area.right - area.left + dx, area.bottom - area.top + dy, TRUE);
+            MoveWindow(marker, area.left, area.top, area.right - area.left + dx, area.bottom - area.top + dy,
+                       TRUE);
         MoveWindow(s.child, 0, 0, cx, cy, TRUE);
     }
 }

@@ -30,8 +30,8 @@ std::vector<std::string> FileDialogResult::SplitNames(std::string_view text)
         if (text[at] == '"')
         {
             const std::size_t close = text.find('"', at + 1);
-            const std::string_view name =
-                text.substr(at + 1, close == std::string_view::npos ? std::string_view::npos : close - at - 1);
+            const std::string_view name = text.substr(
+                at + 1, close == std::string_view::npos ? std::string_view::npos : close - at - 1);
             if (!name.empty())
                 names.emplace_back(name);
             if (close == std::string_view::npos)
@@ -41,7 +41,8 @@ std::vector<std::string> FileDialogResult::SplitNames(std::string_view text)
         else
         {
             const std::size_t end = text.find_first_of(" \"", at);
-            names.emplace_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+            names.emplace_back(
+                text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
             at = end == std::string_view::npos ? text.size() : end;
         }
     }
@@ -60,7 +61,8 @@ void FileDialogResult::Offsets(std::string_view path, WORD& nameOffset, WORD& ex
     extensionOffset = static_cast<WORD>(std::min<std::size_t>(ext, 0xFFFF));
 }
 
-DWORD FileDialogResult::Write(OPENFILENAMEA& ofn, const std::string& folder, const std::vector<std::string>& names)
+DWORD FileDialogResult::Write(OPENFILENAMEA& ofn, const std::string& folder,
+                              const std::vector<std::string>& names)
 {
     std::string buffer;
     const bool several = names.size() > 1;
@@ -81,7 +83,8 @@ DWORD FileDialogResult::Write(OPENFILENAMEA& ofn, const std::string& folder, con
             buffer.push_back('\0');
     }
     buffer.push_back('\0');
-    const std::size_t needed = several || !(ofn.Flags & OFN_ALLOWMULTISELECT) ? buffer.size() : buffer.size() - 1;
+    const std::size_t needed =
+        several || !(ofn.Flags & OFN_ALLOWMULTISELECT) ? buffer.size() : buffer.size() - 1;
     if (!ofn.lpstrFile || ofn.nMaxFile < needed)
     {
         if (ofn.lpstrFile && ofn.nMaxFile >= 2)

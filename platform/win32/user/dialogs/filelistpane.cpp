@@ -115,7 +115,8 @@ std::vector<int> FileListPane::Selected() const
 
 int FileListPane::Focused() const
 {
-    return m_list ? static_cast<int>(SendMessageA(m_list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED))
+    return m_list ? static_cast<int>(
+                        SendMessageA(m_list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED))
                   : -1;
 }
 
@@ -134,7 +135,8 @@ FileListPane::Event FileListPane::Notify(NMHDR* header) const
         if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0)
         {
             const std::string text = CellText(e, item.iSubItem);
-            const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(item.cchTextMax) - 1);
+            const std::size_t n =
+                std::min<std::size_t>(text.size(), static_cast<std::size_t>(item.cchTextMax) - 1);
             std::memcpy(item.pszText, text.data(), n);
             item.pszText[n] = '\0';
         }

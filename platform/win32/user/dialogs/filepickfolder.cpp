@@ -10,10 +10,12 @@
 #include <memory>
 #include <string>
 
-const CLSID CLSID_FileOpenDialog = {0xDC1C5A9C, 0xE88A, 0x4dde, {0xA5, 0xA1, 0x60, 0xF8, 0x2A, 0x20, 0xAE, 0xF7}};
+const CLSID CLSID_FileOpenDialog = {
+    0xDC1C5A9C, 0xE88A, 0x4dde, {0xA5, 0xA1, 0x60, 0xF8, 0x2A, 0x20, 0xAE, 0xF7}};
 const IID IID_IModalWindow = {0xb4db1657, 0x70d7, 0x485e, {0x8e, 0x3e, 0x6f, 0xcb, 0x5a, 0x5c, 0x18, 0x02}};
 const IID IID_IFileDialog = {0x42f85136, 0xdb7e, 0x439c, {0x85, 0xf1, 0xe4, 0x07, 0x5d, 0x13, 0x5f, 0xc8}};
-const IID IID_IFileOpenDialog = {0xd57c7288, 0xd4ad, 0x4768, {0xbe, 0x02, 0x9d, 0x96, 0x95, 0x32, 0xd9, 0x60}};
+const IID IID_IFileOpenDialog = {
+    0xd57c7288, 0xd4ad, 0x4768, {0xbe, 0x02, 0x9d, 0x96, 0x95, 0x32, 0xd9, 0x60}};
 
 namespace
 {
@@ -22,10 +24,7 @@ constexpr HRESULT kCancelled = HRESULT_FROM_WIN32(ERROR_CANCELLED);
 
 struct ListFree
 {
-    void operator()(ITEMIDLIST* p) const
-    {
-        ILFree(p);
-    }
+    void operator()(ITEMIDLIST* p) const { ILFree(p); }
 };
 using IdList = std::unique_ptr<ITEMIDLIST, ListFree>;
 
@@ -141,10 +140,7 @@ class FileOpenDialog final : public win32::shell::RefCounted<IFileOpenDialog>
             *pdwCookie = 0;
         return E_NOTIMPL;
     }
-    HRESULT Unadvise(DWORD) override
-    {
-        return E_NOTIMPL;
-    }
+    HRESULT Unadvise(DWORD) override { return E_NOTIMPL; }
     HRESULT SetOptions(FILEOPENDIALOGOPTIONS fos) override
     {
         options_ = fos;
@@ -177,19 +173,13 @@ class FileOpenDialog final : public win32::shell::RefCounted<IFileOpenDialog>
     {
         return ItemOf(folder_ ? folder_.get() : defaultFolder_.get(), ppsi);
     }
-    HRESULT GetCurrentSelection(IShellItem** ppsi) override
-    {
-        return ItemOf(result_.get(), ppsi);
-    }
+    HRESULT GetCurrentSelection(IShellItem** ppsi) override { return ItemOf(result_.get(), ppsi); }
     HRESULT SetFileName(LPCWSTR pszName) override
     {
         fileName_ = pszName ? std::u16string(pszName) : std::u16string();
         return S_OK;
     }
-    HRESULT GetFileName(LPWSTR* pszName) override
-    {
-        return CopyWide(fileName_, pszName);
-    }
+    HRESULT GetFileName(LPWSTR* pszName) override { return CopyWide(fileName_, pszName); }
     HRESULT SetTitle(LPCWSTR pszTitle) override
     {
         title_ = pszTitle ? std::u16string(pszTitle) : std::u16string();
@@ -213,30 +203,15 @@ class FileOpenDialog final : public win32::shell::RefCounted<IFileOpenDialog>
             return E_UNEXPECTED;
         return ItemOf(result_.get(), ppsi);
     }
-    HRESULT AddPlace(IShellItem*, FDAP) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT SetDefaultExtension(LPCWSTR) override
-    {
-        return S_OK;
-    }
-    HRESULT Close(HRESULT) override
-    {
-        return E_NOTIMPL;
-    }
+    HRESULT AddPlace(IShellItem*, FDAP) override { return E_NOTIMPL; }
+    HRESULT SetDefaultExtension(LPCWSTR) override { return S_OK; }
+    HRESULT Close(HRESULT) override { return E_NOTIMPL; }
     HRESULT SetClientGuid(REFGUID) override
     {
         return S_OK; // nothing is remembered between runs
     }
-    HRESULT ClearClientData() override
-    {
-        return S_OK;
-    }
-    HRESULT SetFilter(IShellItemFilter*) override
-    {
-        return E_NOTIMPL;
-    }
+    HRESULT ClearClientData() override { return S_OK; }
+    HRESULT SetFilter(IShellItemFilter*) override { return E_NOTIMPL; }
     HRESULT GetResults(IShellItemArray** ppenum) override
     {
         if (ppenum)

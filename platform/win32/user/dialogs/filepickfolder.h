@@ -46,9 +46,9 @@ typedef int FDAP;
 #define FDAP_BOTTOM 0
 #define FDAP_TOP 1
 
-struct IFileDialogEvents;  // events are not sent
-struct IShellItemFilter;   // nor are items filtered
-struct IShellItemArray;    // one item at a time: GetResult
+struct IFileDialogEvents; // events are not sent
+struct IShellItemFilter;  // nor are items filtered
+struct IShellItemArray;   // one item at a time: GetResult
 
 struct IModalWindow : IUnknown
 {

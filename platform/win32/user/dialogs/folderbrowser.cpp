@@ -2,8 +2,8 @@
 
 #include "controls/treeview.h"
 #include "shell/folderobject.h"
-#include "shell/shlobj.h"
 #include "shell/namespacepath.h"
+#include "shell/shlobj.h"
 #include "utf8.h"
 #include "windows.h"
 
@@ -47,10 +47,7 @@ struct Chosen
 
 struct ListFree
 {
-    void operator()(ITEMIDLIST* p) const
-    {
-        ILFree(p);
-    }
+    void operator()(ITEMIDLIST* p) const { ILFree(p); }
 };
 using IdList = std::unique_ptr<ITEMIDLIST, ListFree>;
 
@@ -75,10 +72,7 @@ bool IsPathPrefix(const std::string& prefix, const std::string& path)
 class FolderBrowser
 {
   public:
-    explicit FolderBrowser(const Request& request) : request_(request)
-    {
-        SHGetDesktopFolder(&desktop_);
-    }
+    explicit FolderBrowser(const Request& request) : request_(request) { SHGetDesktopFolder(&desktop_); }
     ~FolderBrowser()
     {
         if (desktop_)
@@ -165,19 +159,22 @@ void FolderBrowser::Create()
                   WS_TABSTOP | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_SHOWSELALWAYS |
                       (newStyle ? TVS_EDITLABELS : 0),
                   win32::kFolderBrowserTree, WS_EX_CLIENTEDGE);
-    SendMessageA(tree_, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(win32::SystemImageList(false)));
+    SendMessageA(tree_, TVM_SETIMAGELIST, TVSIL_NORMAL,
+                 reinterpret_cast<LPARAM>(win32::SystemImageList(false)));
     if (request_.flags & BIF_EDITBOX)
     {
         editLabel_ = Child("Static", "Folder:", SS_LEFT, -1);
         edit_ = Child("Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, win32::kFolderBrowserEdit);
     }
     if (newStyle && !(request_.flags & BIF_NONEWFOLDERBUTTON))
-        newFolder_ = Child("Button", "&Make New Folder", WS_TABSTOP | BS_PUSHBUTTON, win32::kFolderBrowserNewFolder);
+        newFolder_ =
+            Child("Button", "&Make New Folder", WS_TABSTOP | BS_PUSHBUTTON, win32::kFolderBrowserNewFolder);
     ok_ = Child("Button", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK);
     cancel_ = Child("Button", "Cancel", WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
 
     // The root: the caller's folder or the desktop.
-    IdList root(request_.root ? ILClone(request_.root) : ILClone(reinterpret_cast<PCIDLIST_ABSOLUTE>("\0\0")));
+    IdList root(request_.root ? ILClone(request_.root)
+                              : ILClone(reinterpret_cast<PCIDLIST_ABSOLUTE>("\0\0")));
     HTREEITEM top = Insert(TVI_ROOT, std::move(root));
     SendMessageA(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(top));
     SendMessageA(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(top));
@@ -294,7 +291,8 @@ HTREEITEM FolderBrowser::Insert(HTREEITEM parent, IdList pidl)
     // With files shown every folder may have children: found out on expanding.
     const bool files = (request_.flags & BIF_BROWSEINCLUDEFILES) && (attributes & SFGAO_FOLDER);
     insert.item.cChildren = parent == TVI_ROOT || (attributes & SFGAO_HASSUBFOLDER) || files ? 1 : 0;
-    auto item = reinterpret_cast<HTREEITEM>(SendMessageA(tree_, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+    auto item = reinterpret_cast<HTREEITEM>(
+        SendMessageA(tree_, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
     if (item)
         nodes_.push_back(std::move(node));
     return item;
@@ -310,12 +308,14 @@ void FolderBrowser::Fill(HTREEITEM item)
     if (ILIsEmpty(node->pidl.get()))
         desktop_->QueryInterface(IID_IShellFolder, reinterpret_cast<void**>(&folder));
     else
-        desktop_->BindToObject(node->pidl.get(), nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder));
+        desktop_->BindToObject(node->pidl.get(), nullptr, IID_IShellFolder,
+                               reinterpret_cast<void**>(&folder));
     int added = 0;
     if (folder)
     {
         IEnumIDList* items = nullptr;
-        const SHCONTF flags = SHCONTF_FOLDERS | ((request_.flags & BIF_BROWSEINCLUDEFILES) ? SHCONTF_NONFOLDERS : 0);
+        const SHCONTF flags =
+            SHCONTF_FOLDERS | ((request_.flags & BIF_BROWSEINCLUDEFILES) ? SHCONTF_NONFOLDERS : 0);
         if (SUCCEEDED(folder->EnumObjects(hwnd_, flags, &items)) && items)
         {
             PITEMID_CHILD child = nullptr;
@@ -402,7 +402,8 @@ void FolderBrowser::UpdateOk()
     bool enable = node != nullptr;
     if (node && (request_.flags & (BIF_RETURNONLYFSDIRS | BIF_RETURNFSANCESTORS)))
     {
-        const SFGAOF want = (request_.flags & BIF_RETURNONLYFSDIRS) ? SFGAO_FILESYSTEM : SFGAO_FILESYSANCESTOR;
+        const SFGAOF want =
+            (request_.flags & BIF_RETURNONLYFSDIRS) ? SFGAO_FILESYSTEM : SFGAO_FILESYSANCESTOR;
         enable = (win32::shell::ItemAttributes(std::string(), node->pidl.get(), want) & want) != 0;
         // A folder removed since it was listed has no path to hand back any more.
         const std::optional<std::string> path = ResolvePath(std::string_view(), node->pidl.get());
@@ -543,11 +544,13 @@ bool FolderBrowser::Rename(HTREEITEM item, const char* text)
     IShellFolder* folder = nullptr;
     if (ILIsEmpty(parentList.get()))
         return false; // the desktop's places keep their names
-    if (FAILED(desktop_->BindToObject(parentList.get(), nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder))))
+    if (FAILED(desktop_->BindToObject(parentList.get(), nullptr, IID_IShellFolder,
+                                      reinterpret_cast<void**>(&folder))))
         return false;
     const std::u16string wide = win32::utf8::Utf8ToUtf16(text);
     PITEMID_CHILD renamed = nullptr;
-    const HRESULT hr = folder->SetNameOf(hwnd_, ILFindLastID(node->pidl.get()), wide.c_str(), SHGDN_INFOLDER, &renamed);
+    const HRESULT hr =
+        folder->SetNameOf(hwnd_, ILFindLastID(node->pidl.get()), wide.c_str(), SHGDN_INFOLDER, &renamed);
     folder->Release();
     if (FAILED(hr) || !renamed)
     {
@@ -716,9 +719,9 @@ Chosen Run(const Request& request)
     FolderBrowser browser(request);
     const std::vector<DWORD> tmpl = MakeTemplate(request.flags & BIF_NEWDIALOGSTYLE);
     HWND owner = request.owner && IsWindow(request.owner) ? request.owner : nullptr;
-    const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr),
-                                                   reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), owner,
-                                                   FolderBrowser::Proc, reinterpret_cast<LPARAM>(&browser));
+    const INT_PTR result =
+        DialogBoxIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()),
+                                owner, FolderBrowser::Proc, reinterpret_cast<LPARAM>(&browser));
     Chosen chosen = std::move(browser.chosen);
     if (result != 1 && chosen.pidl)
     {
@@ -747,7 +750,8 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA lpbi)
         if (lpbi->pszDisplayName)
         {
             size_t n = std::min<size_t>(chosen.name.size(), MAX_PATH - 1);
-            while (n > 0 && n < chosen.name.size() && (static_cast<unsigned char>(chosen.name[n]) & 0xC0) == 0x80)
+            while (n > 0 && n < chosen.name.size() &&
+                   (static_cast<unsigned char>(chosen.name[n]) & 0xC0) == 0x80)
                 --n;
             std::memcpy(lpbi->pszDisplayName, chosen.name.data(), n);
             lpbi->pszDisplayName[n] = '\0';

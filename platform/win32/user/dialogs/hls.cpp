@@ -72,7 +72,8 @@ COLORREF HlsToRgb(const Hls& in)
         return RGB(Byte(l), Byte(l), Byte(l));
     const double m2 = l <= 0.5 ? l * (1 + s) : l + s - l * s;
     const double m1 = 2 * l - m2;
-    return RGB(Byte(Channel(m1, m2, h + 1.0 / 3)), Byte(Channel(m1, m2, h)), Byte(Channel(m1, m2, h - 1.0 / 3)));
+    return RGB(Byte(Channel(m1, m2, h + 1.0 / 3)), Byte(Channel(m1, m2, h)),
+               Byte(Channel(m1, m2, h - 1.0 / 3)));
 }
 
 } // namespace win32::dlg

@@ -3,8 +3,8 @@
 #include "commdlgerror.h"
 #include "dialog.h"
 #include "msgbox.h"
-#include "papercombo.h"
 #include "ownerdraw.h"
+#include "papercombo.h"
 #include "printdialog.h"
 #include "printdialogtemplate.h"
 #include "printerchoice.h"
@@ -179,8 +179,9 @@ bool Accept(HWND hDlg, PageSetupDialog& d)
     const std::optional<RECT> typed = TypedMargins(hDlg, d, &wrong);
     if (!typed)
     {
-        Complain(hDlg, wrong, "Enter a margin as a number, such as " + Format(d.units.OneInch(), d.units.Decimals()) +
-                                  ".");
+        Complain(hDlg, wrong,
+                 "Enter a margin as a number, such as " + Format(d.units.OneInch(), d.units.Decimals()) +
+                     ".");
         return false;
     }
     RECT m = *typed;
@@ -231,15 +232,16 @@ void DrawPreview(const DRAWITEMSTRUCT& dis, HWND hDlg, const PageSetupDialog& d)
     if (const std::optional<RECT> typed = TypedMargins(hDlg, d))
         m = *typed;
     const RECT inner{x + int(int64_t(m.left) * w / paper.x), y + int(int64_t(m.top) * h / paper.y),
-                     x + w - int(int64_t(m.right) * w / paper.x), y + h - int(int64_t(m.bottom) * h / paper.y)};
+                     x + w - int(int64_t(m.right) * w / paper.x),
+                     y + h - int(int64_t(m.bottom) * h / paper.y)};
     if (inner.right - inner.left < 2 || inner.bottom - inner.top < 2)
         return;
     HBRUSH text = CreateSolidBrush(RGB(160, 160, 160));
     for (int ty = inner.top + 2; ty + 2 <= inner.bottom - 1; ty += 4)
     {
         // Every fifth line ends early, as a paragraph would.
-        const int right = ((ty - inner.top) / 4) % 5 == 4 ? inner.left + (inner.right - inner.left) / 2
-                                                          : inner.right - 2;
+        const int right =
+            ((ty - inner.top) / 4) % 5 == 4 ? inner.left + (inner.right - inner.left) / 2 : inner.right - 2;
         const RECT line{inner.left + 2, ty, std::max(inner.left + 2, right), ty + 2};
         FillRect(dc, &line, text);
     }
@@ -415,7 +417,8 @@ BOOL PageSetupDlgA(LPPAGESETUPDLGA lppsd)
     if (psd.lStructSize != sizeof(PAGESETUPDLGA))
         return Fail(CDERR_STRUCTSIZE);
     const DWORD unitFlags = psd.Flags & (PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS);
-    if ((psd.Flags & kUnsupported) || unitFlags == (PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS))
+    if ((psd.Flags & kUnsupported) ||
+        unitFlags == (PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS))
         return Fail(CDERR_INITIALIZATION);
     if (psd.hwndOwner && !IsWindow(psd.hwndOwner))
         return Fail(CDERR_DIALOGFAILURE);
@@ -452,8 +455,8 @@ BOOL PageSetupDlgA(LPPAGESETUPDLGA lppsd)
 
     PrintDialogTemplate t("Page Setup", 280, 152);
     Build(t);
-    const INT_PTR r = DialogBoxIndirectParamA(nullptr, t.Get(), psd.hwndOwner, PageSetupProc,
-                                              reinterpret_cast<LPARAM>(&d));
+    const INT_PTR r =
+        DialogBoxIndirectParamA(nullptr, t.Get(), psd.hwndOwner, PageSetupProc, reinterpret_cast<LPARAM>(&d));
     if (r == -1)
         return Fail(CDERR_DIALOGFAILURE);
     if (r != IDOK)

@@ -67,7 +67,7 @@ void Init(HWND hDlg, PrintDialog& d)
         return;
     const int range = (pd.Flags & PD_PAGENUMS) && !(pd.Flags & PD_NOPAGENUMS)     ? kPrintPages
                       : (pd.Flags & PD_SELECTION) && !(pd.Flags & PD_NOSELECTION) ? kPrintSelection
-                                                                                   : kPrintAll;
+                                                                                  : kPrintAll;
     CheckRadioButton(hDlg, kPrintAll, kPrintPages, range);
     EnableWindow(GetDlgItem(hDlg, kPrintSelection), !(pd.Flags & PD_NOSELECTION));
     EnableWindow(GetDlgItem(hDlg, kPrintPages), !(pd.Flags & PD_NOPAGENUMS));
@@ -81,8 +81,9 @@ void Init(HWND hDlg, PrintDialog& d)
     const int copies = devModeCopies ? d.choice.settings.copies : (pd.nCopies ? pd.nCopies : 1);
     SetDlgItemInt(hDlg, kPrintCopies, UINT(copies), FALSE);
     CheckDlgButton(hDlg, kPrintCollate,
-                   (devModeCopies ? d.choice.settings.collate : (pd.Flags & PD_COLLATE) != 0) ? BST_CHECKED
-                                                                                              : BST_UNCHECKED);
+                   (devModeCopies ? d.choice.settings.collate : (pd.Flags & PD_COLLATE) != 0)
+                       ? BST_CHECKED
+                       : BST_UNCHECKED);
 }
 
 // A number from an edit in [low, high]; otherwise the user is told and the edit gets the focus.
@@ -313,8 +314,10 @@ BOOL PrintDlgA(LPPRINTDLGA lppd)
         // A printer that has gone: the default one instead, said unless the caller asks for quiet.
         choice = DefaultChoice();
         if (!(pd.Flags & PD_NOWARNING))
-            MessageBoxA(pd.hwndOwner, ("The printer chosen before is not available; \"" + choice->printer.name +
-                                       "\" is chosen instead.").c_str(),
+            MessageBoxA(pd.hwndOwner,
+                        ("The printer chosen before is not available; \"" + choice->printer.name +
+                         "\" is chosen instead.")
+                            .c_str(),
                         setup ? "Print Setup" : "Print", MB_OK | MB_ICONWARNING);
     }
     d.choice = std::move(*choice);

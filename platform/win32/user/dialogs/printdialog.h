@@ -82,13 +82,13 @@ enum PrintDialogControl : int
     kPrintType = 1093,
     kPrintWhere = 1094,
     kPrintComment = 1095,
-    kPrintPaper = 1137,     // paper size combo box
-    kPrintPortrait = 1072,  // orientation radio buttons
+    kPrintPaper = 1137,    // paper size combo box
+    kPrintPortrait = 1072, // orientation radio buttons
     kPrintLandscape = 1073,
-    kPrintAll = 1056,       // range radio buttons
+    kPrintAll = 1056, // range radio buttons
     kPrintSelection = 1057,
     kPrintPages = 1058,
-    kPrintFrom = 1152,      // page edits
+    kPrintFrom = 1152, // page edits
     kPrintTo = 1153,
     kPrintCopies = 1154,
     kPrintCollate = 1041,

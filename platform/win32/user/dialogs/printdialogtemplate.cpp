@@ -9,8 +9,8 @@ PrintDialogTemplate::PrintDialogTemplate(const std::string& caption, int width, 
 {
 }
 
-void PrintDialogTemplate::Add(const char* cls, const std::string& text, int id, DWORD style, int x, int y, int cx,
-                              int cy)
+void PrintDialogTemplate::Add(const char* cls, const std::string& text, int id, DWORD style, int x, int y,
+                              int cx, int cy)
 {
     m_builder.Add(cls, WS_CHILD | WS_VISIBLE | style, static_cast<short>(x), static_cast<short>(y),
                   static_cast<short>(cx), static_cast<short>(cy), id, text);

@@ -64,8 +64,8 @@ std::optional<PrinterChoice> ReadPrinterChoice(HGLOBAL devMode, HGLOBAL devNames
     }
     if (!printer)
         printer = DefaultPrinter();
-    std::optional<PageSettings> settings =
-        ApplyDevMode(printer->defaults, mode ? &*mode : nullptr, mode ? std::min<size_t>(mode->dmSize, sizeof *mode) : 0);
+    std::optional<PageSettings> settings = ApplyDevMode(
+        printer->defaults, mode ? &*mode : nullptr, mode ? std::min<size_t>(mode->dmSize, sizeof *mode) : 0);
     if (!settings)
     {
         error = PDERR_GETDEVMODEFAIL;
@@ -76,8 +76,8 @@ std::optional<PrinterChoice> ReadPrinterChoice(HGLOBAL devMode, HGLOBAL devNames
 
 bool WritePrinterChoice(const PrinterChoice& choice, HGLOBAL& devMode, HGLOBAL& devNames)
 {
-    HGLOBAL names = MakeDevNames("winspool", choice.printer.name, choice.printer.isFile ? "PDF:" : "CUPS:",
-                                 choice.printer.isDefault);
+    HGLOBAL names = MakeDevNames("winspool", choice.printer.name,
+                                 choice.printer.isFile ? "PDF:" : "CUPS:", choice.printer.isDefault);
     HGLOBAL mode = GlobalAlloc(GHND, sizeof(DEVMODEA));
     void* p = mode ? GlobalLock(mode) : nullptr;
     if (!names || !p)

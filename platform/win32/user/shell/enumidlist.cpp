@@ -5,9 +5,7 @@
 namespace win32::shell
 {
 
-EnumIdList::EnumIdList(std::vector<std::string> items) : items_(std::move(items))
-{
-}
+EnumIdList::EnumIdList(std::vector<std::string> items) : items_(std::move(items)) {}
 
 HRESULT EnumIdList::QueryInterface(REFIID riid, void** ppv)
 {

@@ -1,7 +1,7 @@
 // An enumerator over a list of items taken when the enumeration began.
 #pragma once
-#include "shell/shellfolder.h"
 #include "shell/refcounted.h"
+#include "shell/shellfolder.h"
 
 #include <atomic>
 #include <string>

@@ -19,12 +19,12 @@ using win32::SystemIcon;
 // What is known of the item the caller asked about.
 struct Target
 {
-    std::string path;            // its file-system path (empty for none)
-    std::string name;            // its name as the user sees it
+    std::string path; // its file-system path (empty for none)
+    std::string name; // its name as the user sees it
     bool folder = false;
-    bool desktop = false;        // the desktop itself
+    bool desktop = false; // the desktop itself
     const Place* place = nullptr;
-    bool onDisk = true;          // attributes may be read from the disk
+    bool onDisk = true; // attributes may be read from the disk
 };
 
 // The place whose folder the path is, for its name and icon.
@@ -124,7 +124,8 @@ void CopyCut(char* field, size_t size, const std::string& text)
 
 } // namespace
 
-DWORD_PTR SHGetFileInfoA(LPCSTR pszPath, DWORD dwFileAttributes, SHFILEINFOA* psfi, UINT cbFileInfo, UINT uFlags)
+DWORD_PTR SHGetFileInfoA(LPCSTR pszPath, DWORD dwFileAttributes, SHFILEINFOA* psfi, UINT cbFileInfo,
+                         UINT uFlags)
 {
     if (!pszPath)
         return 0;
@@ -159,17 +160,21 @@ DWORD_PTR SHGetFileInfoA(LPCSTR pszPath, DWORD dwFileAttributes, SHFILEINFOA* ps
             CopyCut(psfi->szDisplayName, sizeof psfi->szDisplayName, target->name);
         if (uFlags & SHGFI_TYPENAME)
             CopyCut(psfi->szTypeName, sizeof psfi->szTypeName,
-                    target->desktop ? std::string("System Folder") : TypeNameOf(target->name, target->folder));
+                    target->desktop ? std::string("System Folder")
+                                    : TypeNameOf(target->name, target->folder));
         if (uFlags & SHGFI_ATTRIBUTES)
         {
             SFGAOF attributes = 0;
             if (uFlags & SHGFI_PIDL)
-                attributes = ItemAttributes(std::string(), reinterpret_cast<PCIDLIST_ABSOLUTE>(pszPath), askedIn);
+                attributes =
+                    ItemAttributes(std::string(), reinterpret_cast<PCIDLIST_ABSOLUTE>(pszPath), askedIn);
             else if (target->onDisk)
-                attributes = PathAttributes(target->path, target->name, target->folder ? kItemFolder : 0, askedIn);
+                attributes =
+                    PathAttributes(target->path, target->name, target->folder ? kItemFolder : 0, askedIn);
             else
-                attributes = (SFGAO_FILESYSTEM | (target->folder ? SFGAO_FOLDER | SFGAO_FILESYSANCESTOR : 0)) &
-                             askedIn;
+                attributes =
+                    (SFGAO_FILESYSTEM | (target->folder ? SFGAO_FOLDER | SFGAO_FILESYSANCESTOR : 0)) &
+                    askedIn;
             psfi->dwAttributes = attributes;
         }
         else

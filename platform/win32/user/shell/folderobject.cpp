@@ -74,9 +74,7 @@ HRESULT CompareResult(int order)
 
 } // namespace
 
-FolderObject::FolderObject(std::string path) : path_(std::move(path))
-{
-}
+FolderObject::FolderObject(std::string path) : path_(std::move(path)) {}
 
 HRESULT FolderObject::QueryInterface(REFIID riid, void** ppv)
 {
@@ -205,10 +203,12 @@ SFGAOF ItemAttributes(const std::string& folder, PCUIDLIST_RELATIVE pidl, SFGAOF
     if (folder.empty() && PlaceOf(pidl))
     {
         // A place is a folder of the file system whatever its name.
-        return PathAttributes(*path, "", kItemFolder, asked) & ~(SFGAO_CANRENAME | SFGAO_CANDELETE | SFGAO_CANMOVE);
+        return PathAttributes(*path, "", kItemFolder, asked) &
+               ~(SFGAO_CANRENAME | SFGAO_CANDELETE | SFGAO_CANMOVE);
     }
     if (ILIsEmpty(pidl))
-        return PathAttributes(*path, "", kItemFolder, asked) & ~(SFGAO_CANRENAME | SFGAO_CANDELETE | SFGAO_CANMOVE);
+        return PathAttributes(*path, "", kItemFolder, asked) &
+               ~(SFGAO_CANRENAME | SFGAO_CANDELETE | SFGAO_CANMOVE);
     return PathAttributes(*path, last.name, last.flags, asked);
 }
 

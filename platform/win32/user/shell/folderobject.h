@@ -1,7 +1,7 @@
 // A folder of the name space: the desktop (no path) or a folder of the file system.
 #pragma once
-#include "shell/shellfolder.h"
 #include "shell/refcounted.h"
+#include "shell/shellfolder.h"
 
 #include <atomic>
 #include <string>
@@ -24,16 +24,13 @@ class FolderObject final : public RefCounted<IShellFolder>
     HRESULT CompareIDs(LPARAM lParam, PCUIDLIST_RELATIVE pidl1, PCUIDLIST_RELATIVE pidl2) override;
     HRESULT CreateViewObject(HWND hwndOwner, REFIID riid, void** ppv) override;
     HRESULT GetAttributesOf(UINT cidl, PCUITEMID_CHILD_ARRAY apidl, SFGAOF* rgfInOut) override;
-    HRESULT GetUIObjectOf(HWND hwndOwner, UINT cidl, PCUITEMID_CHILD_ARRAY apidl, REFIID riid, UINT* rgfReserved,
-                          void** ppv) override;
+    HRESULT GetUIObjectOf(HWND hwndOwner, UINT cidl, PCUITEMID_CHILD_ARRAY apidl, REFIID riid,
+                          UINT* rgfReserved, void** ppv) override;
     HRESULT GetDisplayNameOf(PCUITEMID_CHILD pidl, SHGDNF uFlags, STRRET* pName) override;
     HRESULT SetNameOf(HWND hwnd, PCUITEMID_CHILD pidl, LPCWSTR pszName, SHGDNF uFlags,
                       PITEMID_CHILD* ppidlOut) override;
 
-    bool IsDesktop() const
-    {
-        return path_.empty();
-    }
+    bool IsDesktop() const { return path_.empty(); }
 
   private:
     ~FolderObject() = default;

@@ -8,14 +8,10 @@ namespace win32::shell
 {
 
 // Implements AddRef and Release of Interface; the object starts with the one reference its maker holds.
-template <class Interface>
-class RefCounted : public Interface
+template <class Interface> class RefCounted : public Interface
 {
   public:
-    ULONG AddRef() override
-    {
-        return ++refs_;
-    }
+    ULONG AddRef() override { return ++refs_; }
     ULONG Release() override
     {
         const ULONG left = --refs_;

@@ -48,8 +48,8 @@ typedef ULONG SFGAOF;
 #define SFGAO_CONTENTSMASK 0x80000000ul
 
 #ifndef HRESULT_FROM_WIN32
-#define HRESULT_FROM_WIN32(x)                                                                                  \
-    ((HRESULT)(x) <= 0 ? ((HRESULT)(x)) : ((HRESULT)(((x) & 0x0000FFFF) | (7 << 16) | 0x80000000)))
+#define HRESULT_FROM_WIN32(x)                                                                                \
+    ((HRESULT)(x) <= 0 ? ((HRESULT)(x)) : ((HRESULT)(((x)&0x0000FFFF) | (7 << 16) | 0x80000000)))
 #endif
 
 struct IBindCtx; // bind contexts are not used: callers pass none

@@ -22,9 +22,7 @@ const IID kIdListOwner = {0x7b1d7e40, 0x31c2, 0x4f0e, {0x9a, 0x54, 0x62, 0x13, 0
 class ShellItem final : public win32::shell::RefCounted<IShellItem>
 {
   public:
-    explicit ShellItem(PIDLIST_ABSOLUTE pidl) : pidl_(pidl)
-    {
-    }
+    explicit ShellItem(PIDLIST_ABSOLUTE pidl) : pidl_(pidl) {}
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
@@ -159,10 +157,7 @@ class ShellItem final : public win32::shell::RefCounted<IShellItem>
     }
 
   private:
-    ~ShellItem()
-    {
-        ILFree(pidl_);
-    }
+    ~ShellItem() { ILFree(pidl_); }
 
     PIDLIST_ABSOLUTE pidl_;
 };

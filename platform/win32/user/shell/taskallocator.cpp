@@ -38,37 +38,17 @@ class TaskAllocator final : public IMalloc
         return E_NOINTERFACE;
     }
     // The allocator lives as long as the program: references are not counted down to a delete.
-    ULONG AddRef() override
-    {
-        return 2;
-    }
-    ULONG Release() override
-    {
-        return 1;
-    }
-    void* Alloc(SIZE_T cb) override
-    {
-        return CoTaskMemAlloc(cb);
-    }
-    void* Realloc(void* pv, SIZE_T cb) override
-    {
-        return CoTaskMemRealloc(pv, cb);
-    }
-    void Free(void* pv) override
-    {
-        CoTaskMemFree(pv);
-    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    void* Alloc(SIZE_T cb) override { return CoTaskMemAlloc(cb); }
+    void* Realloc(void* pv, SIZE_T cb) override { return CoTaskMemRealloc(pv, cb); }
+    void Free(void* pv) override { CoTaskMemFree(pv); }
     SIZE_T GetSize(void* pv) override
     {
         return pv && HeaderOf(pv)->mark == kMark ? HeaderOf(pv)->size : static_cast<SIZE_T>(-1);
     }
-    int DidAlloc(void* pv) override
-    {
-        return pv && HeaderOf(pv)->mark == kMark ? 1 : 0;
-    }
-    void HeapMinimize() override
-    {
-    }
+    int DidAlloc(void* pv) override { return pv && HeaderOf(pv)->mark == kMark ? 1 : 0; }
+    void HeapMinimize() override {}
 };
 
 TaskAllocator gAllocator;

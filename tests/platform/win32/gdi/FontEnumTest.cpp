@@ -105,7 +105,8 @@ TEST_F(FontList, ANamedFamilyListsEachOfItsStyles)
             EXPECT_EQ(tm.tmItalic, lf.lfItalic);
             EXPECT_TRUE(tm.tmPitchAndFamily & TMPF_TRUETYPE);
             // Set for a variable pitch, as on Windows.
-            EXPECT_EQ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0, (c.pitchAndFamily & 3) == VARIABLE_PITCH);
+            EXPECT_EQ((tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0,
+                      (c.pitchAndFamily & 3) == VARIABLE_PITCH);
             EXPECT_EQ((e.ntm.ntmTm.ntmFlags & NTM_ITALIC) != 0, lf.lfItalic != 0);
             EXPECT_EQ((e.ntm.ntmTm.ntmFlags & NTM_BOLD) != 0, lf.lfWeight >= FW_SEMIBOLD);
             if (lf.lfWeight == FW_BOLD && lf.lfItalic)
@@ -115,7 +116,8 @@ TEST_F(FontList, ANamedFamilyListsEachOfItsStyles)
             styles.insert({lf.lfWeight, lf.lfItalic != 0});
         }
         EXPECT_EQ(styles.size(), walk.entries.size()) << c.face << ": a style listed twice";
-        for (auto style : {std::pair<LONG, bool>{FW_NORMAL, false}, {FW_BOLD, false}, {FW_NORMAL, true}, {FW_BOLD, true}})
+        for (auto style :
+             {std::pair<LONG, bool>{FW_NORMAL, false}, {FW_BOLD, false}, {FW_NORMAL, true}, {FW_BOLD, true}})
             EXPECT_TRUE(styles.count(style)) << c.face << " " << style.first << " " << style.second;
     }
     // The heavy face is heavy in each of its styles.
@@ -137,8 +139,8 @@ TEST_F(FontList, EveryFamilyOnceWithTheWindowsFacesUnderTheirNames)
         // One entry per family: its upright style.
         EXPECT_FALSE(e.elf.elfLogFont.lfItalic) << name;
     }
-    for (const char* face : {"Arial", "Arial Black", "Times New Roman", "Courier New", "MS Sans Serif", "Tahoma",
-                             "Verdana", "Norvane Corpid", "Liberation Sans", "DejaVu Sans"})
+    for (const char* face : {"Arial", "Arial Black", "Times New Roman", "Courier New", "MS Sans Serif",
+                             "Tahoma", "Verdana", "Norvane Corpid", "Liberation Sans", "DejaVu Sans"})
         EXPECT_TRUE(names.count(Lower(face))) << face;
 
     // Each listed Windows face is drawn with the family its name is matched to.
@@ -182,7 +184,8 @@ TEST_F(FontList, TheCallbacksZeroStopsTheWalkAndItsLastAnswerIsTheResult)
 
     Walk answering;
     answering.answer = 7;
-    EXPECT_EQ(EnumFontFamiliesA(nullptr, "Liberation Sans", Collect, reinterpret_cast<LPARAM>(&answering)), 7);
+    EXPECT_EQ(EnumFontFamiliesA(nullptr, "Liberation Sans", Collect, reinterpret_cast<LPARAM>(&answering)),
+              7);
     EXPECT_GE(answering.entries.size(), 4u);
 
     Walk stopFonts;

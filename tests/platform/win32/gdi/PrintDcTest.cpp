@@ -1,6 +1,7 @@
 // Printer DCs: the printer list without CUPS, the page geometry a DEVMODE asks for, jobs written
 // as PDF files (checked with poppler's pdfinfo and pdftoppm), file names that never overwrite,
 // and jobs that end without a file.
+#include "printdc.h"
 #include "bitblt.h"
 #include "bitmap.h"
 #include "brush.h"
@@ -8,7 +9,6 @@
 #include "devcaps.h"
 #include "error.h"
 #include "font.h"
-#include "printdc.h"
 #include "text.h"
 #include "winspool.h"
 
@@ -92,7 +92,8 @@ class PrintDc : public ::testing::Test
 {
   protected:
     PrintDc()
-        : m_docs(testenv::MakeScratchDir("documents")), m_cups("CUPS_SERVER", "/nonexistent/brovista/cups.sock"),
+        : m_docs(testenv::MakeScratchDir("documents")),
+          m_cups("CUPS_SERVER", "/nonexistent/brovista/cups.sock"),
           m_docsEnv("XDG_DOCUMENTS_DIR", m_docs.c_str())
     {
     }
@@ -212,10 +213,10 @@ TEST_F(PrintDc, BadPrinterNamesAndDevModesMakeNoDc)
 
     DEVMODEA ok = Mode(DMPAPER_A4, DMORIENT_PORTRAIT, 300);
     std::vector<DEVMODEA> bad(6, ok);
-    bad[0].dmSize = 20;              // shorter than the fields it marks
-    bad[1].dmPrintQuality = 5000;    // a page of gigabytes
+    bad[0].dmSize = 20;           // shorter than the fields it marks
+    bad[1].dmPrintQuality = 5000; // a page of gigabytes
     bad[2].dmOrientation = 7;
-    bad[3].dmPaperSize = 77;         // no such paper
+    bad[3].dmPaperSize = 77; // no such paper
     bad[4].dmFields |= DM_PAPERWIDTH;
     bad[4].dmPaperWidth = -30;
     bad[5].dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH; // a 1.2 m poster at 600 dpi: 3 GB a page
@@ -465,7 +466,8 @@ TEST_F(PrintDc, BandsBlitUnderAnisotropicMappingCoverTheirRectangle)
         HBRUSH b = CreateSolidBrush(e == 0 ? RGB(0, 0, 0) : RGB(255, 0, 0));
         FillRect(band, &all, b);
         DeleteObject(b);
-        ASSERT_TRUE(BitBlt(dc, int(item.left / scaleX), int(item.top / scaleY) + e, sw, 5, band, 0, 0, SRCCOPY));
+        ASSERT_TRUE(
+            BitBlt(dc, int(item.left / scaleX), int(item.top / scaleY) + e, sw, 5, band, 0, 0, SRCCOPY));
     }
     ASSERT_GT(EndPage(dc), 0);
     ASSERT_GT(EndDoc(dc), 0);
@@ -474,7 +476,8 @@ TEST_F(PrintDc, BandsBlitUnderAnisotropicMappingCoverTheirRectangle)
     DeleteDC(band);
 
     int status = -1;
-    testenv::RunCommand("pdftoppm -r 300 -singlefile '" + m_docs + "Bands.pdf' '" + m_docs + "bands'", &status);
+    testenv::RunCommand("pdftoppm -r 300 -singlefile '" + m_docs + "Bands.pdf' '" + m_docs + "bands'",
+                        &status);
     ASSERT_EQ(status, 0);
     const Ppm page = ReadPpm(m_docs + "bands.ppm");
     ASSERT_GT(page.width, 1300);
@@ -535,7 +538,8 @@ TEST_F(PrintDc, AQueueThatCupsDoesNotTakeFailsTheJobAndLeavesNoSpoolFile)
 {
     win32::PrinterInfo queue;
     queue.name = "Office";
-    HDC dc = static_cast<HDC>(win32::AddGdiObject(std::make_unique<win32::PrinterDC>(queue, win32::PageSettings{})));
+    HDC dc = static_cast<HDC>(
+        win32::AddGdiObject(std::make_unique<win32::PrinterDC>(queue, win32::PageSettings{})));
     ASSERT_NE(dc, nullptr);
     m_dcs.push_back(dc);
     DOCINFOA di{sizeof di, "Letter to CUPS", nullptr, nullptr, 0};

@@ -29,7 +29,8 @@ COLORREF FromPixel(uint32_t p)
 
 bool Near(COLORREF a, COLORREF b, int tolerance)
 {
-    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
+           std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
            std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
 }
 
@@ -111,7 +112,7 @@ TEST(Hls, ColoursConvertBothWaysOnTheDialogsScale)
         int h, l, s;
     };
     const Case cases[] = {
-        {RGB(255, 0, 0), 0, 120, 240},   {RGB(0, 255, 0), 80, 120, 240},   {RGB(0, 0, 255), 160, 120, 240},
+        {RGB(255, 0, 0), 0, 120, 240},    {RGB(0, 255, 0), 80, 120, 240},  {RGB(0, 0, 255), 160, 120, 240},
         {RGB(255, 255, 0), 40, 120, 240}, {RGB(255, 255, 255), 0, 240, 0}, {RGB(0, 0, 0), 0, 0, 0},
         {RGB(128, 64, 64), 0, 90, 80},
     };
@@ -193,7 +194,8 @@ TEST_F(ChooseColorDialog, ClicksOnABasicColourTheFieldAndTheBarChooseWhatIsShown
             field = ShownAt(dlg, COLOR_RAINBOW, 0.6, 0.3);
             SetDlgItemTextA(dlg, COLOR_LUM, "120");
             ClickItem(dlg, COLOR_RAINBOW, 0.6, 0.3);
-            const COLORREF picked = RGB(Value(dlg, COLOR_RED), Value(dlg, COLOR_GREEN), Value(dlg, COLOR_BLUE));
+            const COLORREF picked =
+                RGB(Value(dlg, COLOR_RED), Value(dlg, COLOR_GREEN), Value(dlg, COLOR_BLUE));
             EXPECT_TRUE(Near(picked, field, 6)) << Rgb(picked) << " " << Rgb(field);
             EXPECT_EQ(Value(dlg, COLOR_LUM), 120);
             // The top of the bar is white, whatever the hue.

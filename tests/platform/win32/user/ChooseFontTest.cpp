@@ -129,7 +129,8 @@ class ChooseFontDialog : public InputFixture
             SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
             entries += std::string(" [") + entry + "]";
         }
-        ASSERT_GE(SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)), 0)
+        ASSERT_GE(
+            SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)), 0)
             << text << " among" << entries;
         SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
     }
@@ -155,7 +156,7 @@ class ChooseFontDialog : public InputFixture
         for (char c : text)
         {
             const UINT vk = std::isdigit(static_cast<unsigned char>(c)) ? static_cast<UINT>(c)
-                                                                         : static_cast<UINT>(std::toupper(c));
+                                                                        : static_cast<UINT>(std::toupper(c));
             m_display->InjectKey(vk, true, std::string(1, c));
             m_display->InjectKey(vk, false);
         }
@@ -234,8 +235,8 @@ TEST_F(ChooseFontDialog, FaceStyleSizeAndEffectsChosenAreWhatComesBack)
             Choose(dlg, cmb2, "Bold");
             TypeInto(dlg, cmb3, "20");
             Choose(dlg, cmb4, "Blue");
-            ClickItem(dlg, chx1, 6, 5);  // strikeout on
-            ClickItem(dlg, chx2, 6, 5);  // underline off
+            ClickItem(dlg, chx1, 6, 5); // strikeout on
+            ClickItem(dlg, chx2, 6, 5); // underline off
             EXPECT_EQ(IsDlgButtonChecked(dlg, chx1), static_cast<UINT>(BST_CHECKED));
             UpdateWindow(dlg);
             // The sample shows the colour chosen.
@@ -270,7 +271,8 @@ TEST_F(ChooseFontDialog, AHeavyFaceOffersItsOwnStylesOnly)
     for (const std::string& f : m_families)
     {
         const std::vector<LONG> weights = Weights(f);
-        if (!weights.empty() && std::all_of(weights.begin(), weights.end(), [](LONG w) { return w >= FW_SEMIBOLD; }))
+        if (!weights.empty() &&
+            std::all_of(weights.begin(), weights.end(), [](LONG w) { return w >= FW_SEMIBOLD; }))
             heavy = f;
     }
     if (heavy.empty())

@@ -2,11 +2,11 @@
 // up-down arrows, the month calendar dropped down and picked from with keys and the mouse, "no
 // date" with DTS_SHOWNONE, the range, and DTN_DATETIMECHANGE for every change the user makes.
 #include "InputTestSupport.h"
+#include "ParentClassSupport.h"
 #include "Png.h"
 #include "WindowTestSupport.h"
 #include "controls/datefields.h"
 #include "wintime.h"
-#include "ParentClassSupport.h"
 
 #include <cstdlib>
 #include <string>
@@ -79,8 +79,8 @@ SYSTEMTIME Date(int y, int m, int d, int hh = 10, int mm = 20, int ss = 30)
 std::string Show(const SYSTEMTIME& st)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay, st.wHour,
-                  st.wMinute, st.wSecond);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", st.wYear, st.wMonth, st.wDay,
+                  st.wHour, st.wMinute, st.wSecond);
     return buffer;
 }
 
@@ -98,9 +98,9 @@ class DateTimePicker : public InputFixture
 
     HWND MakePicker(DWORD style, const char* picture, const SYSTEMTIME& st, int w = 150)
     {
-        HWND picker = CreateWindowExA(0, DATETIMEPICK_CLASSA, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 10,
-                                      10, w, 22, m_top, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kId)),
-                                      GetModuleHandleA(nullptr), nullptr);
+        HWND picker = CreateWindowExA(
+            0, DATETIMEPICK_CLASSA, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 10, 10, w, 22, m_top,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kId)), GetModuleHandleA(nullptr), nullptr);
         EXPECT_NE(picker, nullptr);
         m_windows.push_back(picker);
         if (picture)
@@ -224,15 +224,15 @@ TEST_F(DateTimePicker, ArrowKeysAndDigitsEditTheFieldsAndEachChangeIsTold)
         size_t changes;
     };
     const Case cases[] = {
-        {"^", Date(2024, 1, 31), "2024-01-01 10:20:30", 1},       // the day wraps inside its month
-        {">^", Date(2024, 1, 31), "2024-02-29 10:20:30", 1},      // the day kept inside February
-        {">>v", Date(2024, 2, 29), "2023-02-28 10:20:30", 1},     // not a leap year
-        {"<<<^", Date(2024, 5, 9), "2024-05-10 10:20:30", 1},     // Left stops at the first field
-        {"15", Date(2024, 5, 9), "2024-05-15 10:20:30", 2},       // 1, then 15
-        {"153", Date(2024, 5, 9), "2024-03-15 10:20:30", 3},      // the month takes one digit past 1
-        {"4121999", Date(2024, 5, 9), "1999-12-04 10:20:30", 4},  // each field moves on when full
-        {">00^", Date(2024, 5, 9), "2025-05-09 10:20:30", 1},     // a month 0 is not taken
-        {">>33<", Date(2024, 5, 9), "2033-05-09 10:20:30", 1},    // a short year counts when left
+        {"^", Date(2024, 1, 31), "2024-01-01 10:20:30", 1},      // the day wraps inside its month
+        {">^", Date(2024, 1, 31), "2024-02-29 10:20:30", 1},     // the day kept inside February
+        {">>v", Date(2024, 2, 29), "2023-02-28 10:20:30", 1},    // not a leap year
+        {"<<<^", Date(2024, 5, 9), "2024-05-10 10:20:30", 1},    // Left stops at the first field
+        {"15", Date(2024, 5, 9), "2024-05-15 10:20:30", 2},      // 1, then 15
+        {"153", Date(2024, 5, 9), "2024-03-15 10:20:30", 3},     // the month takes one digit past 1
+        {"4121999", Date(2024, 5, 9), "1999-12-04 10:20:30", 4}, // each field moves on when full
+        {">00^", Date(2024, 5, 9), "2025-05-09 10:20:30", 1},    // a month 0 is not taken
+        {">>33<", Date(2024, 5, 9), "2033-05-09 10:20:30", 1},   // a short year counts when left
     };
     for (const Case& c : cases)
     {
@@ -413,8 +413,8 @@ TEST_F(DateTimePicker, APickerDestroyedByItsParentInANotificationIsNotTouchedAga
         UINT code;
         const char* keys; // what brings the notification
     };
-    const Case cases[] = {{DTN_DATETIMECHANGE, "^"}, {DTN_DATETIMECHANGE, "4"}, {DTN_DROPDOWN, ""},
-                          {DTN_CLOSEUP, ""}};
+    const Case cases[] = {
+        {DTN_DATETIMECHANGE, "^"}, {DTN_DATETIMECHANGE, "4"}, {DTN_DROPDOWN, ""}, {DTN_CLOSEUP, ""}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.code);

@@ -2,10 +2,10 @@
 // the clipboard and undo, the limits and styles that filter input, the line messages with their
 // bounds, scrolling to keep the caret in view, the notifications to the parent and how it looks.
 #include "InputTestSupport.h"
+#include "ParentClassSupport.h"
 #include "Png.h"
 #include "TestEnv.h"
 #include "WindowTestSupport.h"
-#include "ParentClassSupport.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -169,10 +169,7 @@ class Edit : public InputFixture
         ReleaseDC(edit, dc);
         return size.cx;
     }
-    raster::OwnedSurface Shot()
-    {
-        return Presented(m_top);
-    }
+    raster::OwnedSurface Shot() { return Presented(m_top); }
 
     HWND m_top = nullptr;
 };
@@ -868,7 +865,8 @@ std::vector<std::string> Lines(HWND edit)
         char buffer[256] = {};
         WORD size = sizeof(buffer) - 1;
         memcpy(buffer, &size, sizeof(size));
-        const LRESULT n = SendMessageA(edit, EM_GETLINE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+        const LRESULT n =
+            SendMessageA(edit, EM_GETLINE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
         const LRESULT index = SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(i), 0);
         EXPECT_EQ(SendMessageA(edit, EM_LINELENGTH, static_cast<WPARAM>(index), 0), n) << "line " << i;
         EXPECT_EQ(SendMessageA(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(index), 0), i);
@@ -945,8 +943,8 @@ TEST_F(Edit, TypingAndEditingWrapsAsTheWholeTextWould)
     // Narrow enough that long words break inside; single wide and narrow letters and spaces move
     // the break points by a character.
     HWND edit = MakeEdit(style, "", 10, 10, 60, 400);
-    const char* words[] = {"a", "tiny", "wordy", "considerable", "x", "paragraphs", "of", "text",
-                           "W", "i", "", "WWWWWWWWWW", "iiii"};
+    const char* words[] = {"a", "tiny", "wordy", "considerable", "x",   "paragraphs", "of", "text",
+                           "W", "i",    "",      "WWWWWWWWWW",   "iiii"};
     unsigned seed = 7;
     auto next = [&seed](unsigned n)
     {
@@ -992,7 +990,8 @@ TEST_F(Edit, TypingAndEditingWrapsAsTheWholeTextWould)
     // Typing one key at a time, as a person does, too.
     SetWindowTextA(edit, "");
     Type("the quick brown fox jumps over the lazy dog and keeps on running");
-    HWND fresh = MakeEdit(style, "the quick brown fox jumps over the lazy dog and keeps on running", 10, 10, 60, 400);
+    HWND fresh =
+        MakeEdit(style, "the quick brown fox jumps over the lazy dog and keeps on running", 10, 10, 60, 400);
     EXPECT_EQ(Lines(edit), Lines(fresh));
     EXPECT_GT(Lines(edit).size(), 3u);
 }
@@ -1054,7 +1053,8 @@ TEST_F(Edit, TheCaretMovesOnTheWrappedLines)
     Chord({VK_CONTROL}, VK_HOME);
     Tap(VK_END);
     EXPECT_EQ(Sel(edit), std::make_pair(12u, 12u));
-    EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0), 0) << "End stays on the first line";
+    EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(-1), 0), 0)
+        << "End stays on the first line";
     {
         // and the caret is drawn there, after the space, as tall as the line.
         RECT box{};
@@ -1062,7 +1062,8 @@ TEST_F(Edit, TheCaretMovesOnTheWrappedLines)
         const raster::OwnedSurface shot = Shot();
         const int x = 10 + box.left + Extent(edit, "hello world ");
         const int y = 10 + box.top;
-        EXPECT_EQ(CountColour(shot, RECT{x, y, x + 1, y + height}, Rgb(GetSysColor(COLOR_WINDOWTEXT))), height);
+        EXPECT_EQ(CountColour(shot, RECT{x, y, x + 1, y + height}, Rgb(GetSysColor(COLOR_WINDOWTEXT))),
+                  height);
     }
     Chord({VK_SHIFT}, VK_HOME);
     EXPECT_EQ(Sel(edit), std::make_pair(0u, 12u));
@@ -1086,10 +1087,12 @@ TEST_F(Edit, TheCaretMovesOnTheWrappedLines)
     EXPECT_EQ(static_cast<short>(LOWORD(at)), box.left + Extent(edit, "a"));
     EXPECT_EQ(static_cast<short>(HIWORD(at)), box.top + height);
     EXPECT_EQ(SendMessageA(edit, EM_POSFROMCHAR, 17, 0), -1);
-    const LRESULT hit = SendMessageA(edit, EM_CHARFROMPOS, 0, MAKELPARAM(box.right - 1, box.top + height / 2));
+    const LRESULT hit =
+        SendMessageA(edit, EM_CHARFROMPOS, 0, MAKELPARAM(box.right - 1, box.top + height / 2));
     EXPECT_EQ(LOWORD(hit), 12);
     EXPECT_EQ(HIWORD(hit), 0);
-    const LRESULT second = SendMessageA(edit, EM_CHARFROMPOS, 0, MAKELPARAM(box.left + 1, box.top + height + 2));
+    const LRESULT second =
+        SendMessageA(edit, EM_CHARFROMPOS, 0, MAKELPARAM(box.left + 1, box.top + height + 2));
     EXPECT_EQ(LOWORD(second), 12);
     EXPECT_EQ(HIWORD(second), 1);
     // A click past the end of the first line puts the caret there; typing goes in at that place.
@@ -1155,7 +1158,8 @@ TEST_F(Edit, AWrappedMultiLineEditLooksRight)
     GetWindowRect(edit, &r);
     const uint32_t window = Rgb(GetSysColor(COLOR_WINDOW));
     const int height = LineHeightOf(edit);
-    EXPECT_EQ(CountColour(shot, RECT{r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, window), r.bottom - r.top - 2);
+    EXPECT_EQ(CountColour(shot, RECT{r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, window),
+              r.bottom - r.top - 2);
     const int lines = static_cast<int>(SendMessageA(edit, EM_GETLINECOUNT, 0, 0));
     EXPECT_GT(lines, 5);
     for (int line = 0; line < lines; ++line)

@@ -2,20 +2,22 @@
 // own, then the running dialog on the headless display driven by scripted input (multi-select,
 // typed folders and patterns, the overwrite question, the hook's notifications and CDM_ messages,
 // child templates placed by their stc32 control and moved with the dialog).
+#include "dialogs/filedialog.h"
 #include "../../display/XvfbServer.h"
 #include "OracleTools.h"
-#include "Png.h"
 #include "PeerProcess.h"
+#include "Png.h"
 #include "ScopedEnv.h"
 #include "TestEnv.h"
 #include "WindowTestSupport.h"
 #include "X11.h"
-#include "dialogs/filedialog.h"
 #include "dialogs/filedialogfolder.h"
 #include "dialogs/filedialoglayout.h"
 #include "dialogs/filedialogresult.h"
 #include "dialogs/filefilter.h"
 #include "windows.h"
+
+// Xlib's names (None and the rest) after the platform's headers.
 #include "XvfbDriverSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,10 +53,17 @@ struct MatchCase
 };
 
 const MatchCase kMatches[] = {
-    {"beach.JPG", "*.jpg;*.png", true},  {"beach.png", " *.jpg ; *.png ", true}, {"beach.jpeg", "*.jpg", false},
-    {"jpg", "*.jpg", false},             {"README", "*.*", true},                {"a.b.c", "*.c", true},
-    {"photo1.tif", "photo?.tif", true},  {"photo12.tif", "photo?.tif", false},   {"x", "", true},
-    {"aaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*b", true}, {"aaaaaaaaaaaaaaaaaaaa", "*a*a*a*a*b", false},
+    {"beach.JPG", "*.jpg;*.png", true},
+    {"beach.png", " *.jpg ; *.png ", true},
+    {"beach.jpeg", "*.jpg", false},
+    {"jpg", "*.jpg", false},
+    {"README", "*.*", true},
+    {"a.b.c", "*.c", true},
+    {"photo1.tif", "photo?.tif", true},
+    {"photo12.tif", "photo?.tif", false},
+    {"x", "", true},
+    {"aaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*b", true},
+    {"aaaaaaaaaaaaaaaaaaaa", "*a*a*a*a*b", false},
 };
 
 } // namespace
@@ -95,7 +104,8 @@ TEST(FileDialogResult, SplitsTypedNames)
     EXPECT_EQ(FileDialogResult::SplitNames("  beach.jpg "), V{"beach.jpg"});
     EXPECT_EQ(FileDialogResult::SplitNames("my photo.jpg"), V{"my photo.jpg"});
     EXPECT_EQ(FileDialogResult::SplitNames("\"a b.jpg\" \"c.png\""), (V{"a b.jpg", "c.png"}));
-    EXPECT_EQ(FileDialogResult::SplitNames("\"a.jpg\"\"b.png\" \"unclosed"), (V{"a.jpg", "b.png", "unclosed"}));
+    EXPECT_EQ(FileDialogResult::SplitNames("\"a.jpg\"\"b.png\" \"unclosed"),
+              (V{"a.jpg", "b.png", "unclosed"}));
     EXPECT_EQ(FileDialogResult::SplitNames("\"\" "), V{});
 }
 
@@ -198,8 +208,8 @@ TEST(FileDialogFolder, ListsFoldersFirstThenMatchingFilesHiddenOnlyWhenAsked)
     EXPECT_EQ(jpgPng[1].size, 1u);
     EXPECT_GT(jpgPng[1].modified, 0);
     const auto all = FileDialogFolder::List(dir, {}, true);
-    EXPECT_EQ(Names(all), (std::vector<std::string>{"sub", ".hidden.jpg", "a.jpg", "b.png", "beach.jpg", "c.gif",
-                                                    "notes.txt"}));
+    EXPECT_EQ(Names(all), (std::vector<std::string>{"sub", ".hidden.jpg", "a.jpg", "b.png", "beach.jpg",
+                                                    "c.gif", "notes.txt"}));
     EXPECT_EQ(all.back().icon, win32::SystemIconIndex(win32::SystemIcon::File));
 
     // A folder that cannot be read lists as empty.
@@ -300,7 +310,10 @@ UINT_PTR CALLBACK RecordingHook(HWND hook, UINT msg, WPARAM, LPARAM lParam)
 class DialogResources
 {
   public:
-    void Add(const std::string& name, std::vector<WORD> words) { m_items.push_back({name, std::move(words)}); }
+    void Add(const std::string& name, std::vector<WORD> words)
+    {
+        m_items.push_back({name, std::move(words)});
+    }
     std::vector<uint8_t> Block() const
     {
         std::vector<uint8_t> b(20 + 16 + 16 * m_items.size(), 0);
@@ -355,7 +368,8 @@ class ChildTemplate
         m_words.push_back(8);
         String("MS Sans Serif");
     }
-    ChildTemplate& Item(const char* cls, const char* text, WORD id, DWORD style, short x, short y, short cx, short cy)
+    ChildTemplate& Item(const char* cls, const char* text, WORD id, DWORD style, short x, short y, short cx,
+                        short cy)
     {
         if (m_words.size() % 2)
             m_words.push_back(0);
@@ -487,7 +501,8 @@ class FileDialogs : public WindowFixture
         UpdateWindow(dlg);
         raster::OwnedSurface px = win32::ReadWindowPixels(dlg);
         const char* keep = std::getenv("BROVISTA_FILEDLG_SHOTS"); // a folder to keep them in
-        const std::string folder = keep && *keep ? std::string(keep) + "/" : testenv::MakeScratchDir("filedlg-shot");
+        const std::string folder =
+            keep && *keep ? std::string(keep) + "/" : testenv::MakeScratchDir("filedlg-shot");
         const std::string file = folder + name;
         EXPECT_TRUE(display::SavePng(px, file, display::PngAlpha::Opaque));
         return file;
@@ -570,7 +585,8 @@ TEST_F(FileDialogs, TypedFolderOpensTypedPatternFiltersAndTheCurrentFolderFollow
     Script(
         [&](HWND dlg)
         {
-            counts.push_back(SendDlgItemMessageA(dlg, lst1, LVM_GETITEMCOUNT, 0, 0)); // sub, a, b, beach, .hidden
+            counts.push_back(
+                SendDlgItemMessageA(dlg, lst1, LVM_GETITEMCOUNT, 0, 0)); // sub, a, b, beach, .hidden
             SetDlgItemTextA(dlg, edt1, "*.gif;*.txt");
             SendMessageA(dlg, WM_COMMAND, IDOK, 0);
             counts.push_back(SendDlgItemMessageA(dlg, lst1, LVM_GETITEMCOUNT, 0, 0)); // sub, c.gif, notes.txt
@@ -693,8 +709,8 @@ TEST_F(FileDialogs, HookSeesInitSelectionAndMayRefuseTheChoiceOnce)
     };
     ASSERT_TRUE(GetOpenFileNameA(&ofn)) << CommDlgExtendedError();
     EXPECT_EQ(g_hook.initParam, reinterpret_cast<LPARAM>(&ofn));
-    EXPECT_EQ(g_hook.events, (std::vector<std::string>{"init", "initdone", "folder " + m_dir, "sel b.png", "fileok",
-                                                       "type 3", "fileok"}));
+    EXPECT_EQ(g_hook.events, (std::vector<std::string>{"init", "initdone", "folder " + m_dir, "sel b.png",
+                                                       "fileok", "type 3", "fileok"}));
     EXPECT_EQ(ofn.nFilterIndex, 3u);
     EXPECT_EQ(g_hook.folderAtOk, m_dir);
     EXPECT_EQ(g_hook.specAtOk, "b.png");
@@ -1014,8 +1030,9 @@ TEST_F(FileDialogs, XvfbShowsBothDialogsAsDrawn)
                 driver.Sync();
                 raster::OwnedSurface drawn = win32::ReadWindowPixels(dlg);
                 width = drawn.width;
-                XImage* image = XGetImage(x, win32::NativeIdOfWindow(dlg), 0, 0, static_cast<unsigned>(drawn.width),
-                                          static_cast<unsigned>(drawn.height), AllPlanes, ZPixmap);
+                XImage* image =
+                    XGetImage(x, win32::NativeIdOfWindow(dlg), 0, 0, static_cast<unsigned>(drawn.width),
+                              static_cast<unsigned>(drawn.height), AllPlanes, ZPixmap);
                 if (!image)
                     return;
                 raster::OwnedSurface shown(drawn.width, drawn.height);
@@ -1056,5 +1073,6 @@ TEST_F(FileDialogs, DoubleClickOpensAFolderAndTakesAFile)
         });
     ASSERT_TRUE(GetOpenFileNameA(&ofn)) << CommDlgExtendedError();
     EXPECT_EQ(std::string(m_file), m_dir + "/sub/e.jpg");
-    EXPECT_NE(std::find(g_hook.events.begin(), g_hook.events.end(), "folder " + m_dir + "/sub"), g_hook.events.end());
+    EXPECT_NE(std::find(g_hook.events.begin(), g_hook.events.end(), "folder " + m_dir + "/sub"),
+              g_hook.events.end());
 }

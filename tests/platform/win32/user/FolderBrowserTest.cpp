@@ -76,10 +76,7 @@ class FolderBrowser : public wndtest::WindowFixture, protected ShellScratch
         return chosen;
     }
 
-    HWND Tree() const
-    {
-        return GetDlgItem(m_dialog, win32::kFolderBrowserTree);
-    }
+    HWND Tree() const { return GetDlgItem(m_dialog, win32::kFolderBrowserTree); }
     HTREEITEM Find(HTREEITEM from, const std::string& text) const
     {
         for (auto item = reinterpret_cast<HTREEITEM>(
@@ -316,7 +313,7 @@ TEST_F(FolderBrowser, TypedNamesAreCheckedAndFailuresReported)
     struct Case
     {
         std::string typed;
-        int keepOpen; // the callback's answer to a failure
+        int keepOpen;     // the callback's answer to a failure
         std::string path; // the result, empty for none
         std::vector<std::string> failures;
     } cases[] = {
@@ -331,7 +328,8 @@ TEST_F(FolderBrowser, TypedNamesAreCheckedAndFailuresReported)
         log.reply = [&](HWND hwnd, UINT msg, LPARAM)
         {
             if (msg == BFFM_INITIALIZED)
-                SendMessageA(hwnd, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>((m_tree + "/sub").c_str()));
+                SendMessageA(hwnd, BFFM_SETSELECTIONA, TRUE,
+                             reinterpret_cast<LPARAM>((m_tree + "/sub").c_str()));
             return msg == BFFM_VALIDATEFAILEDA ? c.keepOpen : 0;
         };
         m_script = [&](HWND window, win32::ModalKind) -> std::optional<INT_PTR>
@@ -383,7 +381,8 @@ TEST_F(FolderBrowser, MakeNewFolderCreatesItAndTheUserNamesIt)
     EXPECT_EQ(PathOf(chosen), m_tree + "/Trip");
     EXPECT_STREQ(name, "Trip");
     EXPECT_TRUE(Enumerate(Bind(Desktop().get(), IdList(Parse(Desktop().get(), m_tree)).get()).get(),
-                          SHCONTF_FOLDERS) == (std::vector<std::string>{"New Folder", "other", "sub", "Trip"}));
+                          SHCONTF_FOLDERS) ==
+                (std::vector<std::string>{"New Folder", "other", "sub", "Trip"}));
 }
 
 TEST_F(FolderBrowser, NobodyToAskMeansCancelled)

@@ -18,7 +18,8 @@ class HeaderTest : public NotifyFixture
     void SetUp() override
     {
         NotifyFixture::SetUp();
-        m_decode = [](NMHDR* nm) {
+        m_decode = [](NMHDR* nm)
+        {
             auto* h = reinterpret_cast<NMHEADERA*>(nm);
             Notice n{nullptr, 0, h->iItem, 0};
             if (h->pitem)
@@ -28,8 +29,8 @@ class HeaderTest : public NotifyFixture
     }
     HWND Header(DWORD style, const std::vector<int>& widths, int height = 24)
     {
-        HWND h = CreateWindowExA(0, WC_HEADERA, nullptr, WS_CHILD | WS_VISIBLE | style, 10, 10, 300, height, m_parent,
-                                 reinterpret_cast<HMENU>(5), GetModuleHandleA(nullptr), nullptr);
+        HWND h = CreateWindowExA(0, WC_HEADERA, nullptr, WS_CHILD | WS_VISIBLE | style, 10, 10, 300, height,
+                                 m_parent, reinterpret_cast<HMENU>(5), GetModuleHandleA(nullptr), nullptr);
         EXPECT_NE(h, nullptr);
         for (size_t i = 0; i < widths.size(); ++i)
         {
@@ -138,16 +139,18 @@ TEST_F(HeaderTest, HitTestsNameThePart)
         UINT flags;
         int item;
     } cases[] = {
-        {{50, 5}, HHT_ONHEADER, 0},   {{97, 5}, HHT_ONDIVIDER, 0}, {{102, 5}, HHT_ONDIVOPEN, 1},
-        {{130, 5}, HHT_ONHEADER, 2},  {{158, 5}, HHT_ONDIVIDER, 2}, {{250, 5}, HHT_NOWHERE, -1},
-        {{-5, 5}, HHT_TOLEFT, -1},    {{50, -3}, HHT_ABOVE, -1},    {{50, 30}, HHT_BELOW, -1},
-        {{400, -3}, HHT_ABOVE | HHT_TORIGHT, -1},
+        {{50, 5}, HHT_ONHEADER, 0},   {{97, 5}, HHT_ONDIVIDER, 0},
+        {{102, 5}, HHT_ONDIVOPEN, 1}, {{130, 5}, HHT_ONHEADER, 2},
+        {{158, 5}, HHT_ONDIVIDER, 2}, {{250, 5}, HHT_NOWHERE, -1},
+        {{-5, 5}, HHT_TOLEFT, -1},    {{50, -3}, HHT_ABOVE, -1},
+        {{50, 30}, HHT_BELOW, -1},    {{400, -3}, HHT_ABOVE | HHT_TORIGHT, -1},
     };
     for (const Case& c : cases)
     {
         HDHITTESTINFO hit{};
         hit.pt = c.pt;
-        EXPECT_EQ(SendMessageA(h, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), c.item) << c.pt.x << "," << c.pt.y;
+        EXPECT_EQ(SendMessageA(h, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), c.item)
+            << c.pt.x << "," << c.pt.y;
         EXPECT_EQ(hit.flags, c.flags) << c.pt.x << "," << c.pt.y;
         EXPECT_EQ(hit.iItem, c.item);
     }
@@ -164,13 +167,21 @@ TEST_F(HeaderTest, TrackingADividerNotifiesInOrderAndTheParentMayRefuse)
         std::vector<UINT> codes;
         int width;
     } cases[] = {
-        {"plain", 0, 0, {HDN_BEGINTRACKA, HDN_TRACKA, HDN_TRACKA, HDN_ENDTRACKA, HDN_ITEMCHANGINGA, HDN_ITEMCHANGEDA},
+        {"plain",
+         0,
+         0,
+         {HDN_BEGINTRACKA, HDN_TRACKA, HDN_TRACKA, HDN_ENDTRACKA, HDN_ITEMCHANGINGA, HDN_ITEMCHANGEDA},
          140},
         {"refused start", 0, HDN_BEGINTRACKA, {HDN_BEGINTRACKA}, 100},
-        {"refused change", 0, HDN_ITEMCHANGINGA, {HDN_BEGINTRACKA, HDN_TRACKA, HDN_TRACKA, HDN_ENDTRACKA,
-                                                  HDN_ITEMCHANGINGA}, 100},
+        {"refused change",
+         0,
+         HDN_ITEMCHANGINGA,
+         {HDN_BEGINTRACKA, HDN_TRACKA, HDN_TRACKA, HDN_ENDTRACKA, HDN_ITEMCHANGINGA},
+         100},
         {"stopped", 0, HDN_TRACKA, {HDN_BEGINTRACKA, HDN_TRACKA}, 100},
-        {"full drag", HDS_FULLDRAG, 0,
+        {"full drag",
+         HDS_FULLDRAG,
+         0,
          {HDN_BEGINTRACKA, HDN_TRACKA, HDN_ITEMCHANGINGA, HDN_ITEMCHANGEDA, HDN_TRACKA, HDN_ITEMCHANGINGA,
           HDN_ITEMCHANGEDA, HDN_ENDTRACKA, HDN_ITEMCHANGINGA, HDN_ITEMCHANGEDA},
          140},
@@ -286,7 +297,8 @@ TEST_F(HeaderTest, SetItemAsksTheParentFirst)
 TEST_F(HeaderTest, DestroyedByItsParentWhileTracking)
 {
     HWND h = Header(0, {100, 50});
-    m_answer = [&](NMHDR* nm) -> LRESULT {
+    m_answer = [&](NMHDR* nm) -> LRESULT
+    {
         if (nm->code == HDN_TRACKA)
             DestroyWindow(nm->hwndFrom);
         return 0;
@@ -371,7 +383,8 @@ TEST_F(HeaderTest, SortArrowsPointTheWayOfTheSort)
     SaveShot(shot, "header-sort.png");
     const uint32_t arrow = Rgb(GetSysColor(COLOR_BTNSHADOW));
     // Rows of shadow pixels inside the arrow area of each item; up arrows widen downwards.
-    auto RowCount = [&](int left, int y) {
+    auto RowCount = [&](int left, int y)
+    {
         int n = 0;
         for (int x = left + 120 - 20; x < left + 120 - 4; ++x)
             n += Pixel(shot, x, y) == arrow;

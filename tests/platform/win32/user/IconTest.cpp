@@ -547,9 +547,13 @@ const std::vector<StockProbe>& StockProbes()
         // The question mark's arc and dot are white; left of the arc and under the stem is blue.
         {IDI_QUESTION, "question", {{16, 7, IsWhite}, {16, 25, IsWhite}, {8, 16, IsBlue}, {12, 20, IsBlue}}},
         // A black bar and dot on yellow, with the top corners empty (a triangle, not a disc).
-        {IDI_WARNING, "warning", {{16, 15, IsBlack}, {16, 25, IsBlack}, {12, 22, IsYellow}, {9, 25, IsYellow}}},
+        {IDI_WARNING,
+         "warning",
+         {{16, 15, IsBlack}, {16, 25, IsBlack}, {12, 22, IsYellow}, {9, 25, IsYellow}}},
         // The "i": dot and stem white with blue between and beside them.
-        {IDI_INFORMATION, "information", {{16, 9, IsWhite}, {16, 19, IsWhite}, {10, 18, IsBlue}, {22, 18, IsBlue}}},
+        {IDI_INFORMATION,
+         "information",
+         {{16, 9, IsWhite}, {16, 19, IsWhite}, {10, 18, IsBlue}, {22, 18, IsBlue}}},
     };
     return probes;
 }
@@ -568,8 +572,8 @@ TEST(StockIcons, EachShowsItsOwnGlyphLargeAndSmall)
             for (const auto& p : probe.points)
             {
                 const int x = p.x * side / 32, y = p.y * side / 32;
-                EXPECT_TRUE(p.is(canvas.At(x, y))) << "(" << p.x << ", " << p.y << ") is " << std::hex
-                                                    << canvas.At(x, y);
+                EXPECT_TRUE(p.is(canvas.At(x, y)))
+                    << "(" << p.x << ", " << p.y << ") is " << std::hex << canvas.At(x, y);
             }
             // Transparent in the corners: the background shows.
             EXPECT_EQ(canvas.At(0, 0) & 0xFFFFFF, 0xFFFFFFu);
@@ -602,7 +606,7 @@ TEST(StockIcons, EdgesAreBlendedWithTheBackground)
 
 TEST(StockIcons, EveryStockIconHasItsOwnPicture)
 {
-    const LPCSTR ids[] = {IDI_APPLICATION, IDI_ERROR, IDI_QUESTION, IDI_WARNING,
+    const LPCSTR ids[] = {IDI_APPLICATION, IDI_ERROR,   IDI_QUESTION, IDI_WARNING,
                           IDI_INFORMATION, IDI_WINLOGO, IDI_SHIELD};
     std::vector<std::vector<uint32_t>> pictures;
     for (LPCSTR id : ids)
@@ -616,7 +620,8 @@ TEST(StockIcons, EveryStockIconHasItsOwnPicture)
             for (int x = 0; x < 32; ++x)
                 px.push_back(canvas.At(x, y) & 0xFFFFFF);
         for (size_t i = 0; i < pictures.size(); ++i)
-            EXPECT_NE(pictures[i], px) << "stock icons " << i << " and " << pictures.size() << " look the same";
+            EXPECT_NE(pictures[i], px)
+                << "stock icons " << i << " and " << pictures.size() << " look the same";
         pictures.push_back(px);
     }
 }

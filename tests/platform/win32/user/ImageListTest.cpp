@@ -43,7 +43,8 @@ struct Canvas
 {
     Canvas(int w, int h, uint32_t fill) : w(w)
     {
-        bitmap = Dib(w, h, [&](int, int) { return fill; }, &bits);
+        bitmap = Dib(
+            w, h, [&](int, int) { return fill; }, &bits);
         dc = CreateCompatibleDC(nullptr);
         old = SelectObject(dc, bitmap);
     }
@@ -314,7 +315,8 @@ TEST_F(ImageListDrag, TheDragImageMovesWithoutLeavingTraces)
 TEST(ImageList, SystemListsHoldTheSameIconsInTwoSizes)
 {
     using SI = win32::SystemIcon;
-    const SI all[] = {SI::File, SI::Folder, SI::FolderOpen, SI::PictureFile, SI::Drive, SI::Home, SI::Desktop, SI::Pictures};
+    const SI all[] = {SI::File,  SI::Folder, SI::FolderOpen, SI::PictureFile,
+                      SI::Drive, SI::Home,   SI::Desktop,    SI::Pictures};
     for (bool large : {false, true})
     {
         HIMAGELIST list = win32::SystemImageList(large);

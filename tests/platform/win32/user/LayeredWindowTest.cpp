@@ -30,7 +30,10 @@ class LayeredWindows : public InputFixture
         Pump();
     }
     // The screen pixel at (x, y) as 0xRRGGBB.
-    uint32_t Screen(int x, int y) const { return m_display->ComposeScreen({x, y, x + 1, y + 1}).Row(0)[0] & 0xFFFFFFu; }
+    uint32_t Screen(int x, int y) const
+    {
+        return m_display->ComposeScreen({x, y, x + 1, y + 1}).Row(0)[0] & 0xFFFFFFu;
+    }
     bool NativeVisible(HWND h) const
     {
         display::Headless::WindowInfo info;
@@ -118,8 +121,8 @@ TEST_F(LayeredWindows, ConstantAlphaMixesWithTheWindowBeneath)
     {
         ASSERT_TRUE(SetLayeredWindowAttributes(top, 0, 128, LWA_ALPHA));
         Pump();
-        EXPECT_TRUE(display::SavePng(m_display->ComposeScreen({80, 80, 270, 270}), std::string(dir) + "/layered.png",
-                                     display::PngAlpha::Opaque));
+        EXPECT_TRUE(display::SavePng(m_display->ComposeScreen({80, 80, 270, 270}),
+                                     std::string(dir) + "/layered.png", display::PngAlpha::Opaque));
     }
 }
 
@@ -219,11 +222,12 @@ TEST_F(LayeredWindows, UpdateLayeredWindowShowsPremultipliedPixelsAtTheirPlace)
     EXPECT_EQ(Screen(20, 30), 0x7F8000u);
     EXPECT_EQ(Screen(21, 30), 0xFF4040u);
     // ULW_OPAQUE ignores the alpha; ULW_COLORKEY with straight pixels makes holes.
-    ASSERT_TRUE(UpdateLayeredWindow(top, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, ULW_OPAQUE));
+    ASSERT_TRUE(
+        UpdateLayeredWindow(top, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, ULW_OPAQUE));
     Pump();
     EXPECT_EQ(Screen(22, 30), 0x000000u);
-    ASSERT_TRUE(UpdateLayeredWindow(top, nullptr, nullptr, nullptr, nullptr, nullptr, RGB(0x10, 0x20, 0x30), nullptr,
-                                    ULW_COLORKEY));
+    ASSERT_TRUE(UpdateLayeredWindow(top, nullptr, nullptr, nullptr, nullptr, nullptr, RGB(0x10, 0x20, 0x30),
+                                    nullptr, ULW_COLORKEY));
     Pump();
     EXPECT_EQ(Screen(20, 31), 0xFF0000u);
     EXPECT_EQ(Screen(20, 30), 0x00FF00u);
@@ -239,7 +243,8 @@ TEST_F(LayeredWindows, UpdateLayeredWindowShowsPremultipliedPixelsAtTheirPlace)
     GetWindowRect(top, &r);
     EXPECT_EQ(r.right - r.left, 4);
     EXPECT_EQ(Screen(20, 30), 0x00FF00u);
-    EXPECT_FALSE(UpdateLayeredWindow(top, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, ULW_ALPHA));
+    EXPECT_FALSE(
+        UpdateLayeredWindow(top, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, ULW_ALPHA));
     EXPECT_FALSE(UpdateLayeredWindow(top, nullptr, nullptr, nullptr, nullptr, nullptr, 0, &blend, 0x10));
     EXPECT_FALSE(UpdateLayeredWindow(below, nullptr, nullptr, &size, dib.dc, &from, 0, &blend, ULW_ALPHA));
     // Once its attributes are set, the window takes no more pixels.
@@ -250,7 +255,8 @@ TEST_F(LayeredWindows, UpdateLayeredWindowShowsPremultipliedPixelsAtTheirPlace)
 TEST_F(LayeredWindows, TransparentLayeredWindowsLetTheMouseThrough)
 {
     HWND below = Make(0, 0, 100, 100);
-    HWND top = Make(0, 0, 100, 100, kPlainClass, WS_POPUP | WS_VISIBLE, nullptr, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    HWND top =
+        Make(0, 0, 100, 100, kPlainClass, WS_POPUP | WS_VISIBLE, nullptr, WS_EX_LAYERED | WS_EX_TRANSPARENT);
     ASSERT_TRUE(SetLayeredWindowAttributes(top, 0, 128, LWA_ALPHA));
     Pump();
     Take();

@@ -6,8 +6,8 @@
 #include "Headless.h"
 #include "Png.h"
 #include "X11.h"
-#include "windows.h"
 #include "XvfbDriverSupport.h"
+#include "windows.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,9 @@ TEST(LayeredX11, OpacityIsSetAndTheServerShowsTheMixedPixels)
     ASSERT_NE(x, nullptr);
     const unsigned long errors = display::X11::ErrorCount();
 
-    HWND below = CreateWindowExA(0, SolidClass("LayeredX11Red", RGB(255, 0, 0)), "below", WS_POPUP | WS_VISIBLE, 10,
-                                 20, 100, 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND below =
+        CreateWindowExA(0, SolidClass("LayeredX11Red", RGB(255, 0, 0)), "below", WS_POPUP | WS_VISIBLE, 10,
+                        20, 100, 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(below, nullptr);
     Pump();
     UpdateWindow(below);
@@ -73,8 +74,8 @@ TEST(LayeredX11, OpacityIsSetAndTheServerShowsTheMixedPixels)
     const uint32_t outside = RootPixel(x, 140, 150); // the root, beside the red window
 
     HWND top = CreateWindowExA(WS_EX_LAYERED, SolidClass("LayeredX11Blue", RGB(0, 0, 255)), "top",
-                               WS_POPUP | WS_VISIBLE, 60, 70, 100, 100, nullptr, nullptr, GetModuleHandleA(nullptr),
-                               nullptr);
+                               WS_POPUP | WS_VISIBLE, 60, 70, 100, 100, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(top, nullptr);
     Pump();
     driver.Sync();
@@ -102,8 +103,8 @@ TEST(LayeredX11, OpacityIsSetAndTheServerShowsTheMixedPixels)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     const Atom opacity = XInternAtom(x, "_NET_WM_WINDOW_OPACITY", False);
-    ASSERT_EQ(XGetWindowProperty(x, win32::NativeIdOfWindow(top), opacity, 0, 1, False, XA_CARDINAL, &type, &format,
-                                 &count, &after, &data),
+    ASSERT_EQ(XGetWindowProperty(x, win32::NativeIdOfWindow(top), opacity, 0, 1, False, XA_CARDINAL, &type,
+                                 &format, &count, &after, &data),
               Success);
     ASSERT_EQ(count, 1u);
     EXPECT_EQ(format, 32);
@@ -132,15 +133,16 @@ TEST(LayeredX11, OpacityIsSetAndTheServerShowsTheMixedPixels)
     Pump();
     driver.Sync();
     data = nullptr;
-    XGetWindowProperty(x, win32::NativeIdOfWindow(top), opacity, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                       &after, &data);
+    XGetWindowProperty(x, win32::NativeIdOfWindow(top), opacity, 0, 1, False, XA_CARDINAL, &type, &format,
+                       &count, &after, &data);
     EXPECT_EQ(type, static_cast<Atom>(None));
     if (data)
         XFree(data);
 
     // WS_EX_TRANSPARENT: the window takes no pointer input (an empty input shape), and takes it
     // again without the style.
-    const auto inputRects = [&](HWND h) {
+    const auto inputRects = [&](HWND h)
+    {
         int n = -1, ordering = 0;
         XRectangle* rects = XShapeGetRectangles(x, win32::NativeIdOfWindow(h), ShapeInput, &n, &ordering);
         if (rects)
@@ -182,15 +184,12 @@ class LayeredX11Driver : public ::testing::Test
         errors = display::X11::ErrorCount();
     }
 
-    void TearDown() override
-    {
-        m_xvfb.reset();
-    }
+    void TearDown() override { m_xvfb.reset(); }
 
     HWND Popup(DWORD exStyle, const char* cls, int left, int top, int width, int height)
     {
-        HWND h = CreateWindowExA(exStyle, cls, "", WS_POPUP | WS_VISIBLE, left, top, width, height, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+        HWND h = CreateWindowExA(exStyle, cls, "", WS_POPUP | WS_VISIBLE, left, top, width, height, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
         EXPECT_NE(h, nullptr);
         return h;
     }
@@ -298,15 +297,14 @@ TEST_F(LayeredX11Driver, AMovedWindowMixesWithWhatLiesBeneathItsNewPlace)
         int rootIndex;
     };
     const Step steps[] = {
-        {0, 0, {5, 5}, 0xFFFFFFFFu, 0},
-        {0, 0, {80, 90}, 0xFF0000u, -1},
-        {0, 0, {50, 50}, 0xFF0000u, -1},
-        {100, 0, {140, 15}, 0xFFFFFFFFu, 2},
+        {0, 0, {5, 5}, 0xFFFFFFFFu, 0},     {0, 0, {80, 90}, 0xFF0000u, -1},
+        {0, 0, {50, 50}, 0xFF0000u, -1},    {100, 0, {140, 15}, 0xFFFFFFFFu, 2},
         {100, 0, {105, 90}, 0xFF0000u, -1},
     };
     for (const Step& step : steps)
     {
-        ASSERT_TRUE(SetWindowPos(top, nullptr, step.left, step.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+        ASSERT_TRUE(SetWindowPos(top, nullptr, step.left, step.top, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
         Settle();
         const uint32_t beneath = step.rootIndex >= 0 ? root[step.rootIndex] : step.below;
         const uint32_t shown = RootPixel(x, step.at.x, step.at.y);
@@ -326,7 +324,8 @@ TEST_F(LayeredX11Driver, AMovedWindowMixesWithWhatLiesBeneathItsNewPlace)
             for (int x0 = 0; x0 < 220; ++x0)
                 shot.Row(y)[x0] = 0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x0, y));
         XDestroyImage(image);
-        EXPECT_TRUE(display::SavePng(shot, std::string(dir) + "/layered-x11-moved.png", display::PngAlpha::Opaque));
+        EXPECT_TRUE(
+            display::SavePng(shot, std::string(dir) + "/layered-x11-moved.png", display::PngAlpha::Opaque));
     }
     DestroyWindow(top);
     DestroyWindow(below);
@@ -351,15 +350,52 @@ TEST_F(LayeredX11Driver, UnderACompositorPixelsWithAlphaGoToA32BitWindowPremulti
         long opacity;       // -1: no opacity property
     };
     const Case cases[] = {
-        {"no compositor", false, ULW_ALPHA, 255, AC_SRC_ALPHA, {source[0], source[1], source[2], source[3]}, 0, {}, -1},
-        {"per-pixel alpha", true, ULW_ALPHA, 255, AC_SRC_ALPHA, {source[0], source[1], source[2], source[3]}, 32,
+        {"no compositor",
+         false,
+         ULW_ALPHA,
+         255,
+         AC_SRC_ALPHA,
+         {source[0], source[1], source[2], source[3]},
+         0,
+         {},
+         -1},
+        {"per-pixel alpha",
+         true,
+         ULW_ALPHA,
+         255,
+         AC_SRC_ALPHA,
+         {source[0], source[1], source[2], source[3]},
+         32,
          // a colour above its alpha is held to it
-         {0xFF00FF00u, 0x80800000u, 0x00000000u, 0x40400000u}, -1},
-        {"per-pixel and constant alpha", true, ULW_ALPHA, 128, AC_SRC_ALPHA,
-         {source[0], source[1], source[2], source[3]}, 32, {0xFF00FF00u, 0x80800000u, 0x00000000u, 0x40400000u}, 128},
-        {"colour key", true, ULW_COLORKEY, 255, 0, {kKey, 0xFF0000u, 0x33102030u, 0x00FF00u}, 32,
-         {0x00000000u, 0xFFFF0000u, 0x00000000u, 0xFF00FF00u}, -1},
-        {"constant alpha only", true, ULW_ALPHA, 128, 0, {0xFF0000u, 0xFF0000u, 0xFF0000u, 0xFF0000u}, 0, {}, 128},
+         {0xFF00FF00u, 0x80800000u, 0x00000000u, 0x40400000u},
+         -1},
+        {"per-pixel and constant alpha",
+         true,
+         ULW_ALPHA,
+         128,
+         AC_SRC_ALPHA,
+         {source[0], source[1], source[2], source[3]},
+         32,
+         {0xFF00FF00u, 0x80800000u, 0x00000000u, 0x40400000u},
+         128},
+        {"colour key",
+         true,
+         ULW_COLORKEY,
+         255,
+         0,
+         {kKey, 0xFF0000u, 0x33102030u, 0x00FF00u},
+         32,
+         {0x00000000u, 0xFFFF0000u, 0x00000000u, 0xFF00FF00u},
+         -1},
+        {"constant alpha only",
+         true,
+         ULW_ALPHA,
+         128,
+         0,
+         {0xFF0000u, 0xFF0000u, 0xFF0000u, 0xFF0000u},
+         0,
+         {},
+         128},
     };
     XWindowAttributes rootAttributes{};
     ASSERT_TRUE(XGetWindowAttributes(x, DefaultRootWindow(x), &rootAttributes));
@@ -376,8 +412,8 @@ TEST_F(LayeredX11Driver, UnderACompositorPixelsWithAlphaGoToA32BitWindowPremulti
         }
         ASSERT_EQ(composited, c.compositor) << "the cases without a compositor come first";
         HWND h = CreateWindowExA(WS_EX_LAYERED, SolidClass("LayeredX11Blue", RGB(0, 0, 255)), "Layered ARGB",
-                                 WS_POPUP | WS_VISIBLE, left, 10, 4, 1, nullptr, nullptr, GetModuleHandleA(nullptr),
-                                 nullptr);
+                                 WS_POPUP | WS_VISIBLE, left, 10, 4, 1, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(h, nullptr);
         left += 20;
         const ::Window id = win32::NativeIdOfWindow(h);
@@ -388,8 +424,8 @@ TEST_F(LayeredX11Driver, UnderACompositorPixelsWithAlphaGoToA32BitWindowPremulti
         POINT from{0, 0};
         SIZE size{4, 1};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, c.constant, c.format};
-        ASSERT_TRUE(
-            UpdateLayeredWindow(h, nullptr, nullptr, &size, dib.dc, &from, RGB(0x10, 0x20, 0x30), &blend, c.flags));
+        ASSERT_TRUE(UpdateLayeredWindow(h, nullptr, nullptr, &size, dib.dc, &from, RGB(0x10, 0x20, 0x30),
+                                        &blend, c.flags));
         Settle();
         // The program's window keeps its native window: the same id, its title and class.
         EXPECT_EQ(win32::NativeIdOfWindow(h), id);
@@ -418,7 +454,8 @@ TEST_F(LayeredX11Driver, UnderACompositorPixelsWithAlphaGoToA32BitWindowPremulti
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        XGetWindowProperty(x, id, opacityAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data);
+        XGetWindowProperty(x, id, opacityAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data);
         EXPECT_EQ(count, c.opacity < 0 ? 0u : 1u);
         if (c.opacity >= 0 && count == 1)
         {
@@ -435,7 +472,8 @@ TEST_F(LayeredX11Driver, UnderACompositorPixelsWithAlphaGoToA32BitWindowPremulti
             for (int y = 0; y < 16; ++y)
                 for (int x0 = 0; x0 < 64; ++x0)
                     shot.Row(y)[x0] = held[static_cast<size_t>(x0 / 16)];
-            EXPECT_TRUE(display::SavePng(shot, std::string(dir) + "/layered-argb-" + std::to_string(left) + ".png",
+            EXPECT_TRUE(display::SavePng(shot,
+                                         std::string(dir) + "/layered-argb-" + std::to_string(left) + ".png",
                                          display::PngAlpha::Keep));
         }
         DestroyWindow(h);
@@ -466,8 +504,8 @@ TEST_F(LayeredX11Driver, AShownWindowTakingAKeyColourUnderACompositorIsShownAgai
     };
     const Step steps[] = {
         {RGB(0, 0, 255), 200, LWA_COLORKEY | LWA_ALPHA, 0x00000000u}, // all of it a hole
-        {RGB(255, 0, 0), 255, LWA_COLORKEY, 0xFF0000FFu},              // nothing of the key: opaque
-        {0, 128, LWA_ALPHA, 0xFF0000FFu},                              // stays a window with alpha
+        {RGB(255, 0, 0), 255, LWA_COLORKEY, 0xFF0000FFu},             // nothing of the key: opaque
+        {0, 128, LWA_ALPHA, 0xFF0000FFu},                             // stays a window with alpha
     };
     for (const Step& step : steps)
     {

@@ -17,15 +17,15 @@ class ListBoxColumnsTest : public ListFixture
     // A borderless list with a client area of exactly width x height, rows of 16 and columns of 50.
     HWND Columns(int count, int width = 200, int height = 64, DWORD style = 0)
     {
-        HWND lb = CreateWindowExA(0, "ListBox", nullptr,
-                                  WS_CHILD | WS_VISIBLE | LBS_MULTICOLUMN | LBS_NOINTEGRALHEIGHT | style, 10, 10,
-                                  width, height, m_parent, reinterpret_cast<HMENU>(7), GetModuleHandleA(nullptr),
-                                  nullptr);
+        HWND lb = CreateWindowExA(
+            0, "ListBox", nullptr, WS_CHILD | WS_VISIBLE | LBS_MULTICOLUMN | LBS_NOINTEGRALHEIGHT | style, 10,
+            10, width, height, m_parent, reinterpret_cast<HMENU>(7), GetModuleHandleA(nullptr), nullptr);
         EXPECT_NE(lb, nullptr);
         SendMessageA(lb, LB_SETITEMHEIGHT, 0, 16);
         SendMessageA(lb, LB_SETCOLUMNWIDTH, 50, 0);
         for (int i = 0; i < count; ++i)
-            SendMessageA(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("Item " + std::to_string(i)).c_str()));
+            SendMessageA(lb, LB_ADDSTRING, 0,
+                         reinterpret_cast<LPARAM>(("Item " + std::to_string(i)).c_str()));
         return lb;
     }
     static RECT Rect(HWND lb, int i)
@@ -57,8 +57,8 @@ TEST_F(ListBoxColumnsTest, ItemsRunDownEachColumnFromTheTopIndex)
         {30, 200, 64, 0, 0, 5, {50, 16, 100, 32}},
         {30, 200, 64, 0, 0, 15, {150, 48, 200, 64}},
         {30, 200, 70, 0, 0, 4, {50, 0, 100, 16}},
-        {30, 200, 64, 9, 8, 9, {0, 16, 50, 32}},     // the top index rounds down to its column
-        {30, 200, 64, 9, 8, 0, {-100, 0, -50, 16}},  // columns left of the view lie at negative x
+        {30, 200, 64, 9, 8, 9, {0, 16, 50, 32}},       // the top index rounds down to its column
+        {30, 200, 64, 9, 8, 0, {-100, 0, -50, 16}},    // columns left of the view lie at negative x
         {30, 200, 64, 29, 16, 29, {150, 16, 200, 32}}, // the last columns fill the view, no further
         {30, 120, 64, 29, 24, 29, {50, 16, 100, 32}},  // 2 whole columns of 50 in 120
         {30, 30, 64, 29, 28, 29, {0, 16, 50, 32}},     // narrower than a column: still one column
@@ -85,16 +85,17 @@ TEST_F(ListBoxColumnsTest, PointsFindTheItemOfTheirColumnAndRow)
         bool outside;
     };
     const Case cases[] = {
-        {30, 64, 0, 10, 10, 0, false},   {30, 64, 0, 60, 20, 5, false},  {30, 64, 0, 199, 63, 15, false},
-        {30, 64, 0, 100, 0, 8, false},   {30, 64, 8, 10, 10, 8, false},  {30, 64, 8, 149, 33, 18, false},
-        {14, 64, 0, 160, 40, 13, true},  // past the last item: the last one, outside
-        {30, 70, 0, 60, 66, 7, true},    // the partial row under the last whole one
-        {30, 64, 0, 260, 10, 12, true},  // right of the client area: the nearest column
-        {0, 64, 0, 10, 10, 0, true},     // an empty list
+        {30, 64, 0, 10, 10, 0, false},  {30, 64, 0, 60, 20, 5, false}, {30, 64, 0, 199, 63, 15, false},
+        {30, 64, 0, 100, 0, 8, false},  {30, 64, 8, 10, 10, 8, false}, {30, 64, 8, 149, 33, 18, false},
+        {14, 64, 0, 160, 40, 13, true}, // past the last item: the last one, outside
+        {30, 70, 0, 60, 66, 7, true},   // the partial row under the last whole one
+        {30, 64, 0, 260, 10, 12, true}, // right of the client area: the nearest column
+        {0, 64, 0, 10, 10, 0, true},    // an empty list
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.count << " items, top " << c.top << ", at " << c.x << "," << c.y);
+        SCOPED_TRACE(testing::Message()
+                     << c.count << " items, top " << c.top << ", at " << c.x << "," << c.y);
         HWND lb = Columns(c.count, 200, c.height);
         SendMessageA(lb, LB_SETTOPINDEX, c.top, 0);
         LRESULT r = SendMessageA(lb, LB_ITEMFROMPOINT, 0, MAKELPARAM(c.x, c.y));
@@ -109,11 +110,10 @@ TEST_F(ListBoxColumnsTest, ExtremeWidthsAndCountsStayInRange)
     // A million items without data, one row each, in the widest columns: far columns lie far right,
     // never wrapped round to the left.
     m_measure = [](MEASUREITEMSTRUCT& mis) { mis.itemHeight = 40; };
-    HWND lb = CreateWindowExA(0, "ListBox", nullptr,
-                              WS_CHILD | WS_VISIBLE | LBS_MULTICOLUMN | LBS_NODATA | LBS_OWNERDRAWFIXED |
-                                  LBS_NOINTEGRALHEIGHT,
-                              10, 10, 200, 40, m_parent, reinterpret_cast<HMENU>(7), GetModuleHandleA(nullptr),
-                              nullptr);
+    HWND lb = CreateWindowExA(
+        0, "ListBox", nullptr,
+        WS_CHILD | WS_VISIBLE | LBS_MULTICOLUMN | LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT, 10,
+        10, 200, 40, m_parent, reinterpret_cast<HMENU>(7), GetModuleHandleA(nullptr), nullptr);
     ASSERT_EQ(SendMessageA(lb, LB_SETCOUNT, 1000000, 0), LB_OKAY);
     SendMessageA(lb, LB_SETCOLUMNWIDTH, 0x7fff, 0);
     RECT rc = Rect(lb, 999999);
@@ -168,12 +168,25 @@ TEST_F(ListBoxColumnsTest, ArrowsStepByRowsAndColumnsAndPagesByTheColumnsInView)
         int caret, top;
     };
     const Step steps[] = {
-        {VK_RIGHT, 4, 0},  {VK_RIGHT, 8, 0},  {VK_DOWN, 9, 0},   {VK_LEFT, 5, 0},   {VK_LEFT, 1, 0},
-        {VK_LEFT, 1, 0},   // the first column: stays
-        {VK_NEXT, 17, 4},  // a page of 16 items; the view follows by one column
-        {VK_RIGHT, 21, 8}, {VK_RIGHT, 25, 12}, {VK_UP, 24, 12},  {VK_DOWN, 25, 12}, {VK_DOWN, 26, 12},
-        {VK_DOWN, 27, 12}, {VK_RIGHT, 29, 16}, // no item to the right in the last column: the last item
-        {VK_RIGHT, 29, 16}, {VK_PRIOR, 13, 12}, {VK_HOME, 0, 0},  {VK_END, 29, 16},
+        {VK_RIGHT, 4, 0},
+        {VK_RIGHT, 8, 0},
+        {VK_DOWN, 9, 0},
+        {VK_LEFT, 5, 0},
+        {VK_LEFT, 1, 0},
+        {VK_LEFT, 1, 0},  // the first column: stays
+        {VK_NEXT, 17, 4}, // a page of 16 items; the view follows by one column
+        {VK_RIGHT, 21, 8},
+        {VK_RIGHT, 25, 12},
+        {VK_UP, 24, 12},
+        {VK_DOWN, 25, 12},
+        {VK_DOWN, 26, 12},
+        {VK_DOWN, 27, 12},
+        {VK_RIGHT, 29, 16}, // no item to the right in the last
+                            // column: the last item
+        {VK_RIGHT, 29, 16},
+        {VK_PRIOR, 13, 12},
+        {VK_HOME, 0, 0},
+        {VK_END, 29, 16},
     };
     for (const Step& s : steps)
     {
@@ -224,8 +237,8 @@ TEST_F(ListBoxColumnsTest, TheHorizontalBarCountsColumnsAndScrollsByThem)
 TEST_F(ListBoxColumnsTest, PaintsEveryColumnAndTheSelectionWhereItsRectIs)
 {
     HWND lb = CreateWindowExA(0, "ListBox", nullptr,
-                              WS_CHILD | WS_VISIBLE | WS_BORDER | WS_HSCROLL | LBS_MULTICOLUMN, 10, 10, 260, 110,
-                              m_parent, reinterpret_cast<HMENU>(7), GetModuleHandleA(nullptr), nullptr);
+                              WS_CHILD | WS_VISIBLE | WS_BORDER | WS_HSCROLL | LBS_MULTICOLUMN, 10, 10, 260,
+                              110, m_parent, reinterpret_cast<HMENU>(7), GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(lb, nullptr);
     SendMessageA(lb, LB_SETCOLUMNWIDTH, 80, 0);
     for (int i = 0; i < 25; ++i)

@@ -31,8 +31,8 @@ class ListBoxDirTest : public ListFixture
     }
     HWND List(DWORD style = 0)
     {
-        HWND lb = CreateWindowExA(0, "ListBox", nullptr, WS_CHILD | WS_VISIBLE | style, 10, 10, 120, 100, m_parent,
-                                  reinterpret_cast<HMENU>(7), GetModuleHandleA(nullptr), nullptr);
+        HWND lb = CreateWindowExA(0, "ListBox", nullptr, WS_CHILD | WS_VISIBLE | style, 10, 10, 120, 100,
+                                  m_parent, reinterpret_cast<HMENU>(7), GetModuleHandleA(nullptr), nullptr);
         EXPECT_NE(lb, nullptr);
         return lb;
     }
@@ -87,7 +87,8 @@ TEST_F(ListBoxDirTest, FlagsChooseWhatIsListedAndNamesComeSorted)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "flags " << std::hex << c.flags << " pattern '" << c.pattern << "'");
+        SCOPED_TRACE(testing::Message()
+                     << "flags " << std::hex << c.flags << " pattern '" << c.pattern << "'");
         HWND lb = List();
         std::string path = c.pattern.empty() ? m_dir.substr(0, m_dir.size() - 1) : m_dir + c.pattern;
         LRESULT last = Dir(lb, c.flags, path);
@@ -127,8 +128,8 @@ TEST_F(ListBoxDirTest, UnreadableFoldersAndBadArgumentsFailWithoutAddingAnything
 
     // A pattern is only ever matched against names, never run.
     const std::string marker = m_dir + "ran";
-    for (const std::string& pattern : {"$(touch " + marker + ")*", "`touch " + marker + "`", "*;touch " + marker,
-                                       "*' | touch '" + marker})
+    for (const std::string& pattern :
+         {"$(touch " + marker + ")*", "`touch " + marker + "`", "*;touch " + marker, "*' | touch '" + marker})
     {
         SCOPED_TRACE(pattern);
         EXPECT_EQ(Dir(lb, DDL_DIRECTORY, m_dir + pattern), LB_ERR);
@@ -139,8 +140,9 @@ TEST_F(ListBoxDirTest, UnreadableFoldersAndBadArgumentsFailWithoutAddingAnything
 
 TEST_F(ListBoxDirTest, TheComboBoxListsAFolderThroughItsList)
 {
-    HWND cb = CreateWindowExA(0, "ComboBox", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, 10, 10,
-                              140, 120, m_parent, reinterpret_cast<HMENU>(8), GetModuleHandleA(nullptr), nullptr);
+    HWND cb =
+        CreateWindowExA(0, "ComboBox", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, 10, 10,
+                        140, 120, m_parent, reinterpret_cast<HMENU>(8), GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(cb, nullptr);
     EXPECT_EQ(SendMessageA(cb, CB_DIR, DDL_DIRECTORY | DDL_EXCLUSIVE | DDL_DRIVES,
                            reinterpret_cast<LPARAM>((m_dir + "*").c_str())),

@@ -191,8 +191,8 @@ TEST_F(ListBoxNoDataTest, ClicksAndKeysSelectItemsOfAListWithoutData)
     Tap(VK_END);
     EXPECT_EQ(Selected(lb), (std::vector<int>{999}));
     EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 1000 - 96 / 16);
-    EXPECT_EQ(Commands(lb), (std::vector<int>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE,
-                                              LBN_SELCHANGE}));
+    EXPECT_EQ(Commands(lb),
+              (std::vector<int>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}));
 }
 
 TEST_F(ListBoxNoDataTest, AMillionItemsAllSelectedCostNoMemoryPerItem)

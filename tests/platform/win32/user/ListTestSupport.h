@@ -2,8 +2,8 @@
 // owner-draw records its controls send and answers them through hooks the test sets.
 #pragma once
 #include "InputTestSupport.h"
-#include "windows.h"
 #include "ParentClassSupport.h"
+#include "windows.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ class ListFixture : public inputtest::InputFixture
     {
         InputFixture::SetUp();
         Current() = this;
-        ASSERT_TRUE(parenttest::RegisterParentClass("ListTestParent", ParentProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)));
+        ASSERT_TRUE(parenttest::RegisterParentClass("ListTestParent", ParentProc,
+                                                    reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)));
         m_parent = Make(0, 0, 320, 300, "ListTestParent");
         SetForegroundWindow(m_parent);
         Pump();

@@ -26,7 +26,8 @@ class ListViewDrawTest : public ListViewFixture
     };
     void WatchCustomDraw(std::function<LRESULT(NMLVCUSTOMDRAW*)> reply)
     {
-        answer = [this, reply](NMHDR* nm) -> LRESULT {
+        answer = [this, reply](NMHDR* nm) -> LRESULT
+        {
             if (nm->code != NM_CUSTOMDRAW)
                 return 0;
             auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(nm);
@@ -46,7 +47,8 @@ class ListViewDrawTest : public ListViewFixture
     }
     void FillReport()
     {
-        SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(win32::SystemImageList(false)));
+        SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_SMALL,
+                     reinterpret_cast<LPARAM>(win32::SystemImageList(false)));
         AddColumn("Name", 110);
         AddColumn("Size", 60, LVCFMT_RIGHT);
         AddColumn("Type", 100);
@@ -81,9 +83,11 @@ TEST_F(ListViewDrawTest, ReportShowsTheSelectionTheSortArrowAndTheTexts)
     SetState(3, LVIS_SELECTED, LVIS_SELECTED);
     raster::OwnedSurface px = win32::ReadWindowPixels(m_list);
     SaveShot(px, "listview-report.png");
-    EXPECT_TRUE(display::SavePng(px, testenv::MakeScratchDir("listview") + "report.png", display::PngAlpha::Opaque));
+    EXPECT_TRUE(
+        display::SavePng(px, testenv::MakeScratchDir("listview") + "report.png", display::PngAlpha::Opaque));
 
-    const RECT header_rc = [&] {
+    const RECT header_rc = [&]
+    {
         RECT rc{};
         GetWindowRect(header, &rc);
         return rc;
@@ -100,7 +104,8 @@ TEST_F(ListViewDrawTest, ReportShowsTheSelectionTheSortArrowAndTheTexts)
     const RECT row0 = ItemRect(0);
     EXPECT_EQ(Pixel(px, 250, row0.top + 3), Rgb(window));
     // The focused row has a dotted frame over its highlight; the other selected row has none.
-    auto framed = [&](int i) {
+    auto framed = [&](int i)
+    {
         const RECT row = ItemRect(i);
         int off = 0;
         for (int x = 40; x < 250; ++x)
@@ -110,7 +115,8 @@ TEST_F(ListViewDrawTest, ReportShowsTheSelectionTheSortArrowAndTheTexts)
     EXPECT_GT(framed(1), 50);
     EXPECT_LE(framed(3), 2); // where the grid's column lines cross it
     // The texts are drawn in their columns: dark pixels in row 0's name and size cells.
-    auto inked = [&](int left, int right, const RECT& row) {
+    auto inked = [&](int left, int right, const RECT& row)
+    {
         for (int y = row.top; y < row.bottom; ++y)
             for (int x = left; x < right; ++x)
                 if (Pixel(px, x, y) == Rgb(GetSysColor(COLOR_WINDOWTEXT)))
@@ -132,7 +138,8 @@ TEST_F(ListViewDrawTest, ReportShowsTheSelectionTheSortArrowAndTheTexts)
 TEST_F(ListViewDrawTest, IconViewDrawsIconsAndCentredLabels)
 {
     MakeList(LVS_ICON | LVS_SHOWSELALWAYS, 10, 10, 320, 200);
-    SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(win32::SystemImageList(true)));
+    SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_NORMAL,
+                 reinterpret_cast<LPARAM>(win32::SystemImageList(true)));
     const char* names[] = {"Holiday", "beach.jpg", "a rather long picture name.jpg", "Disk", "Home"};
     const win32::SystemIcon icons[] = {win32::SystemIcon::Folder, win32::SystemIcon::PictureFile,
                                        win32::SystemIcon::PictureFile, win32::SystemIcon::Drive,
@@ -143,7 +150,8 @@ TEST_F(ListViewDrawTest, IconViewDrawsIconsAndCentredLabels)
     SetState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     raster::OwnedSurface px = win32::ReadWindowPixels(m_list);
     SaveShot(px, "listview-icons.png");
-    EXPECT_TRUE(display::SavePng(px, testenv::MakeScratchDir("listview") + "icons.png", display::PngAlpha::Opaque));
+    EXPECT_TRUE(
+        display::SavePng(px, testenv::MakeScratchDir("listview") + "icons.png", display::PngAlpha::Opaque));
     const COLORREF window = GetSysColor(COLOR_WINDOW);
     // Each icon is drawn inside its icon box, centred in the cell, and the label sits below.
     for (int i = 0; i < 5; ++i)
@@ -180,21 +188,23 @@ TEST_F(ListViewDrawTest, CustomDrawStagesAndAnswers)
     UpdateWindow(m_list);
     // The parent asks for items and sub-items; item 2 it draws itself, item 1 gets a red background
     // in its second column.
-    WatchCustomDraw([](NMLVCUSTOMDRAW* cd) -> LRESULT {
-        switch (cd->nmcd.dwDrawStage)
+    WatchCustomDraw(
+        [](NMLVCUSTOMDRAW* cd) -> LRESULT
         {
-        case CDDS_PREPAINT:
-            return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
-        case CDDS_ITEMPREPAINT:
-            return cd->nmcd.dwItemSpec == 2 ? CDRF_SKIPDEFAULT : CDRF_NOTIFYSUBITEMDRAW;
-        case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
-            if (cd->nmcd.dwItemSpec == 1 && cd->iSubItem == 1)
-                cd->clrTextBk = RGB(255, 0, 0);
-            return CDRF_DODEFAULT;
-        default:
-            return CDRF_DODEFAULT;
-        }
-    });
+            switch (cd->nmcd.dwDrawStage)
+            {
+            case CDDS_PREPAINT:
+                return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+            case CDDS_ITEMPREPAINT:
+                return cd->nmcd.dwItemSpec == 2 ? CDRF_SKIPDEFAULT : CDRF_NOTIFYSUBITEMDRAW;
+            case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+                if (cd->nmcd.dwItemSpec == 1 && cd->iSubItem == 1)
+                    cd->clrTextBk = RGB(255, 0, 0);
+                return CDRF_DODEFAULT;
+            default:
+                return CDRF_DODEFAULT;
+            }
+        });
     InvalidateRect(m_list, nullptr, TRUE);
     raster::OwnedSurface px = win32::ReadWindowPixels(m_list);
     const DWORD sub = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
@@ -226,7 +236,8 @@ TEST_F(ListViewDrawTest, OwnerDrawnRowsAreDrawnByTheParent)
         Add("x", 100 + i);
     SetState(1, LVIS_SELECTED, LVIS_SELECTED);
     std::vector<std::pair<UINT, UINT>> drawn; // item, state
-    m_drawItem = [&](DRAWITEMSTRUCT& dis) {
+    m_drawItem = [&](DRAWITEMSTRUCT& dis)
+    {
         EXPECT_EQ(dis.CtlType, UINT(ODT_LISTVIEW));
         EXPECT_EQ(dis.hwndItem, m_list);
         EXPECT_EQ(dis.itemData, ULONG_PTR(100 + dis.itemID));
@@ -252,7 +263,8 @@ TEST_F(ListViewDrawTest, InfoTipsAskTheParentForTheItemUnderTheMouse)
     for (int i = 0; i < 5; ++i)
         Add(("item " + std::to_string(i)).c_str(), 40 + i);
     std::vector<int> askedTips;
-    answer = [&](NMHDR* nm) -> LRESULT {
+    answer = [&](NMHDR* nm) -> LRESULT
+    {
         if (nm->code != LVN_GETINFOTIPA)
             return 0;
         auto* tip = reinterpret_cast<NMLVGETINFOTIPA*>(nm);
@@ -267,7 +279,8 @@ TEST_F(ListViewDrawTest, InfoTipsAskTheParentForTheItemUnderTheMouse)
     SendMessageA(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
     HWND tips = reinterpret_cast<HWND>(SendMessageA(m_list, LVM_GETTOOLTIPS, 0, 0));
     ASSERT_NE(tips, nullptr);
-    auto hover = [&](int item) {
+    auto hover = [&](int item)
+    {
         const RECT rc = ItemRect(item, LVIR_LABEL);
         ClientMove(m_list, rc.left + 4, rc.top + 3);
         ClientMove(m_list, rc.left + 6, rc.top + 4);
@@ -297,7 +310,8 @@ TEST_F(ListViewDrawTest, SmallIconAndListViewsFlowTheirCells)
     for (DWORD view : {DWORD(LVS_SMALLICON), DWORD(LVS_LIST)})
     {
         MakeList(view | LVS_SHOWSELALWAYS, 10, 10, 320, 120);
-        SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(win32::SystemImageList(false)));
+        SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_SMALL,
+                     reinterpret_cast<LPARAM>(win32::SystemImageList(false)));
         for (int i = 0; i < 14; ++i)
             InsertIconItem(i, "picture " + std::to_string(i) + ".jpg", win32::SystemIcon::PictureFile);
         SetState(4, LVIS_SELECTED, LVIS_SELECTED);

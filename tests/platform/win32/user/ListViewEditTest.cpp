@@ -61,11 +61,13 @@ TEST_F(ListViewEditTest, ColumnClickSortsThroughTheCallbackAndTheSelectionFollow
     FillNames();
     // The parent sorts when a column title is clicked, turning the direction on the second click.
     int clicks = 0;
-    answer = [&](NMHDR* nm) -> LRESULT {
+    answer = [&](NMHDR* nm) -> LRESULT
+    {
         if (nm->code == LVN_COLUMNCLICK)
         {
             descending = clicks++ % 2 == 1;
-            SendMessageA(m_list, LVM_SORTITEMS, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&ByName));
+            SendMessageA(m_list, LVM_SORTITEMS, reinterpret_cast<WPARAM>(this),
+                         reinterpret_cast<LPARAM>(&ByName));
         }
         return 0;
     };
@@ -135,7 +137,8 @@ TEST_F(ListViewEditTest, LabelEditsAreCommittedRefusedOrCancelled)
     GetWindowTextA(edit, text, sizeof text);
     EXPECT_EQ(text, names[3]);
     // The parent keeps the new name (the item's text is its callback) and answers TRUE.
-    answer = [&](NMHDR* nm) -> LRESULT {
+    answer = [&](NMHDR* nm) -> LRESULT
+    {
         if (nm->code != LVN_ENDLABELEDITA)
             return 0;
         auto* di = reinterpret_cast<NMLVDISPINFOA*>(nm);

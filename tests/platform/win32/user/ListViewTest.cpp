@@ -80,7 +80,8 @@ TEST_F(ListViewTest, InsertAndDeleteNotifyInOrder)
     // Deleting all: one LVN_DELETEALLITEMS, then an LVN_DELETEITEM per item unless the parent
     // answered TRUE.
     EXPECT_TRUE(SendMessageA(m_list, LVM_DELETEALLITEMS, 0, 0));
-    EXPECT_EQ(Take(), (std::vector<Note>{{LVN_DELETEALLITEMS, -1}, {LVN_DELETEITEM, 0}, {LVN_DELETEITEM, 1}}));
+    EXPECT_EQ(Take(),
+              (std::vector<Note>{{LVN_DELETEALLITEMS, -1}, {LVN_DELETEITEM, 0}, {LVN_DELETEITEM, 1}}));
     Add("x");
     Add("y");
     Take();
@@ -112,9 +113,8 @@ TEST_F(ListViewTest, StateChangesNotifyAndMayBeRefused)
     EXPECT_EQ(Selected(), std::vector<int>{2});
     EXPECT_EQ(SendMessageA(m_list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED), 2);
     // A refusal leaves the item as it was and sends no LVN_ITEMCHANGED.
-    answer = [](NMHDR* nm) -> LRESULT {
-        return nm->code == LVN_ITEMCHANGING && reinterpret_cast<NMLISTVIEW*>(nm)->iItem == 1;
-    };
+    answer = [](NMHDR* nm) -> LRESULT
+    { return nm->code == LVN_ITEMCHANGING && reinterpret_cast<NMLISTVIEW*>(nm)->iItem == 1; };
     SetState(1, sf, sf);
     EXPECT_EQ(State(1), 0u);
     EXPECT_EQ(Selected(), std::vector<int>{}); // item 2 gave up its selection before 1 refused
@@ -156,7 +156,8 @@ TEST_F(ListViewTest, ColumnsLiveInTheHeaderAndClicksBecomeColumnClicks)
     Add("b");
     EXPECT_TRUE(SendMessageA(m_list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE));
     const int wide = int(SendMessageA(m_list, LVM_GETCOLUMNWIDTH, 0, 0));
-    EXPECT_GT(wide, int(SendMessageA(m_list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("a very long name indeed"))));
+    EXPECT_GT(wide, int(SendMessageA(m_list, LVM_GETSTRINGWIDTHA, 0,
+                                     reinterpret_cast<LPARAM>("a very long name indeed"))));
     // Fitting the last column to its title also fills the rest of the control.
     EXPECT_TRUE(SendMessageA(m_list, LVM_SETCOLUMNWIDTH, 0, 100));
     EXPECT_TRUE(SendMessageA(m_list, LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE_USEHEADER));
@@ -191,9 +192,9 @@ TEST_F(ListViewTest, ColumnsLiveInTheHeaderAndClicksBecomeColumnClicks)
     SendMessageA(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&title));
     ClientClick(header, (title.left + title.right) / 2, 5);
     // The header's own notifications reach the list's parent too.
-    const bool forwarded = std::any_of(m_notices.begin(), m_notices.end(), [&](const notifytest::Notice& n) {
-        return n.from == header && n.code == HDN_ITEMCLICKA;
-    });
+    const bool forwarded = std::any_of(m_notices.begin(), m_notices.end(),
+                                       [&](const notifytest::Notice& n)
+                                       { return n.from == header && n.code == HDN_ITEMCLICKA; });
     EXPECT_TRUE(forwarded);
     const std::vector<Note> clicks = Take();
     ASSERT_FALSE(clicks.empty());
@@ -286,9 +287,9 @@ TEST_F(ListViewTest, HitTestsInReportMode)
     } cases[] = {
         {icon1.left + 2, y, false, 1, LVHT_ONITEMICON, 0},
         {label1.left + 5, y, false, 1, LVHT_ONITEMLABEL, 0},
-        {130, y, false, -1, LVHT_NOWHERE, 0}, // a sub-item is no part of the item without full-row select
-        {130, y, true, 1, LVHT_NOWHERE, 1},   // but names the row and column for a sub-item hit test
-        {250, y, true, 1, LVHT_NOWHERE, 0},   // right of the columns
+        {130, y, false, -1, LVHT_NOWHERE, 0},  // a sub-item is no part of the item without full-row select
+        {130, y, true, 1, LVHT_NOWHERE, 1},    // but names the row and column for a sub-item hit test
+        {250, y, true, 1, LVHT_NOWHERE, 0},    // right of the columns
         {50, 190, false, -1, LVHT_NOWHERE, 0}, // below the rows
         {50, -5, false, -1, LVHT_ABOVE, 0},
         {350, y, false, -1, LVHT_TORIGHT, 0},
@@ -297,7 +298,8 @@ TEST_F(ListViewTest, HitTestsInReportMode)
     {
         LVHITTESTINFO hit{};
         hit.pt = POINT{c.x, c.y};
-        const LRESULT r = SendMessageA(m_list, c.sub ? LVM_SUBITEMHITTEST : LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        const LRESULT r =
+            SendMessageA(m_list, c.sub ? LVM_SUBITEMHITTEST : LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
         EXPECT_EQ(hit.iItem, c.item) << c.x << "," << c.y;
         EXPECT_EQ(hit.flags, c.flags) << c.x << "," << c.y;
         EXPECT_EQ(hit.iSubItem, c.subItem) << c.x << "," << c.y;
@@ -371,7 +373,8 @@ TEST_F(ListViewTest, ClicksSelectWithShiftAndCtrl)
     EXPECT_EQ(GetFocus(), m_list);
     const std::vector<Note> first = Take();
     const UINT sf = LVIS_SELECTED | LVIS_FOCUSED;
-    EXPECT_EQ(first, (std::vector<Note>{{LVN_ITEMCHANGING, 2, 0, sf}, {LVN_ITEMCHANGED, 2, 0, sf}, {NM_CLICK, 2}}));
+    EXPECT_EQ(first,
+              (std::vector<Note>{{LVN_ITEMCHANGING, 2, 0, sf}, {LVN_ITEMCHANGED, 2, 0, sf}, {NM_CLICK, 2}}));
     ClickRow(5, false, true);
     EXPECT_EQ(Selected(), (std::vector<int>{2, 3, 4, 5}));
     ClickRow(7, true);
@@ -481,15 +484,17 @@ TEST_F(ListViewTest, ListDestroyedInANotificationIsLeftAlone)
         std::function<void(ListViewFixture&)> act;
     };
     const UINT sf = LVIS_SELECTED | LVIS_FOCUSED;
-    for (UINT code : {UINT(LVN_ITEMCHANGING), UINT(LVN_ITEMCHANGED), UINT(NM_CLICK), UINT(LVN_GETDISPINFOA),
-                      UINT(LVN_DELETEITEM), UINT(LVN_KEYDOWN), UINT(LVN_BEGINLABELEDITA), UINT(LVN_ENDLABELEDITA)})
+    for (UINT code :
+         {UINT(LVN_ITEMCHANGING), UINT(LVN_ITEMCHANGED), UINT(NM_CLICK), UINT(LVN_GETDISPINFOA),
+          UINT(LVN_DELETEITEM), UINT(LVN_KEYDOWN), UINT(LVN_BEGINLABELEDITA), UINT(LVN_ENDLABELEDITA)})
     {
         MakeList(LVS_REPORT | LVS_EDITLABELS);
         AddColumn("Name", 100);
         Add("a");
         Add(nullptr);
         HWND list = m_list;
-        answer = [list, code](NMHDR* nm) -> LRESULT {
+        answer = [list, code](NMHDR* nm) -> LRESULT
+        {
             if (nm->code == code && IsWindow(list))
                 DestroyWindow(list);
             return 0;
@@ -505,7 +510,8 @@ TEST_F(ListViewTest, ListDestroyedInANotificationIsLeftAlone)
         if (IsWindow(list))
         {
             SendMessageA(list, LVM_EDITLABELA, 0, 0);
-            HWND edit = reinterpret_cast<HWND>(IsWindow(list) ? SendMessageA(list, LVM_GETEDITCONTROL, 0, 0) : 0);
+            HWND edit =
+                reinterpret_cast<HWND>(IsWindow(list) ? SendMessageA(list, LVM_GETEDITCONTROL, 0, 0) : 0);
             if (edit)
                 SendMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
         }
@@ -525,7 +531,8 @@ TEST_F(ListViewTest, OwnerDataListsAskForEverythingAndHintTheCache)
     EXPECT_TRUE(SendMessageA(m_list, LVM_SETITEMCOUNT, 50000, 0));
     EXPECT_EQ(SendMessageA(m_list, LVM_GETITEMCOUNT, 0, 0), 50000);
     std::vector<std::pair<int, int>> hints;
-    answer = [&](NMHDR* nm) -> LRESULT {
+    answer = [&](NMHDR* nm) -> LRESULT
+    {
         if (nm->code == LVN_ODCACHEHINT)
         {
             auto* h = reinterpret_cast<NMLVCACHEHINT*>(nm);
@@ -597,7 +604,8 @@ TEST_F(ListViewTest, DraggingAnItemStartsADragOnceTheMouseMovesFarEnough)
     ClientMove(m_list, x, y);
     ClientPress(m_list, x, y, true);
     ClientMove(m_list, x + 1, y + 1); // within the drag distance
-    EXPECT_EQ(std::count_if(notes.begin(), notes.end(), [](const Note& n) { return n.code == LVN_BEGINDRAG; }), 0);
+    EXPECT_EQ(
+        std::count_if(notes.begin(), notes.end(), [](const Note& n) { return n.code == LVN_BEGINDRAG; }), 0);
     ClientMove(m_list, x + 20, y + 20);
     ClientPress(m_list, x + 20, y + 20, false);
     const std::vector<Note> seen = Take();
@@ -638,7 +646,8 @@ TEST_F(ListViewTest, OwnerDrawnHeaderItemsReachTheListsParent)
     hd.fmt = HDF_OWNERDRAW;
     SendMessageA(header, HDM_SETITEMA, 1, reinterpret_cast<LPARAM>(&hd));
     std::vector<UINT> drawn;
-    m_drawItem = [&](DRAWITEMSTRUCT& dis) {
+    m_drawItem = [&](DRAWITEMSTRUCT& dis)
+    {
         EXPECT_EQ(dis.CtlType, UINT(ODT_HEADER));
         EXPECT_EQ(dis.hwndItem, header);
         drawn.push_back(dis.itemID);
@@ -682,7 +691,8 @@ TEST_F(ListViewTest, ImagesOnRequestAreAskedForShownItems)
     for (int i = 0; i < 500; ++i)
         Add(nullptr, i);
     std::set<int> images;
-    answer = [&](NMHDR* nm) -> LRESULT {
+    answer = [&](NMHDR* nm) -> LRESULT
+    {
         if (nm->code == LVN_GETDISPINFOA)
         {
             auto* di = reinterpret_cast<NMLVDISPINFOA*>(nm);
@@ -718,13 +728,27 @@ TEST_F(ListViewTest, BadArgumentsAnswerPlainly)
         WPARAM wParam;
         LRESULT expected;
     } nulls[] = {
-        {LVM_GETITEMA, 0, FALSE},          {LVM_SETITEMA, 0, FALSE},         {LVM_INSERTITEMA, 0, -1},
-        {LVM_GETITEMRECT, 0, FALSE},       {LVM_GETSUBITEMRECT, 0, FALSE},   {LVM_HITTEST, 0, -1},
-        {LVM_SUBITEMHITTEST, 0, -1},       {LVM_FINDITEMA, WPARAM(-1), -1},  {LVM_GETCOLUMNA, 0, FALSE},
-        {LVM_SETCOLUMNA, 0, FALSE},        {LVM_INSERTCOLUMNA, 1, -1},       {LVM_SETITEMSTATE, 0, FALSE},
-        {LVM_GETITEMTEXTA, 0, 0},          {LVM_SETITEMTEXTA, 0, FALSE},     {LVM_SORTITEMS, 0, FALSE},
-        {LVM_SORTITEMSEX, 0, FALSE},       {LVM_GETCOLUMNORDERARRAY, 1, FALSE}, {LVM_SETCOLUMNORDERARRAY, 1, FALSE},
-        {LVM_GETITEMPOSITION, 0, FALSE},   {LVM_GETVIEWRECT, 0, FALSE},      {LVM_GETSTRINGWIDTHA, 0, 0},
+        {LVM_GETITEMA, 0, FALSE},
+        {LVM_SETITEMA, 0, FALSE},
+        {LVM_INSERTITEMA, 0, -1},
+        {LVM_GETITEMRECT, 0, FALSE},
+        {LVM_GETSUBITEMRECT, 0, FALSE},
+        {LVM_HITTEST, 0, -1},
+        {LVM_SUBITEMHITTEST, 0, -1},
+        {LVM_FINDITEMA, WPARAM(-1), -1},
+        {LVM_GETCOLUMNA, 0, FALSE},
+        {LVM_SETCOLUMNA, 0, FALSE},
+        {LVM_INSERTCOLUMNA, 1, -1},
+        {LVM_SETITEMSTATE, 0, FALSE},
+        {LVM_GETITEMTEXTA, 0, 0},
+        {LVM_SETITEMTEXTA, 0, FALSE},
+        {LVM_SORTITEMS, 0, FALSE},
+        {LVM_SORTITEMSEX, 0, FALSE},
+        {LVM_GETCOLUMNORDERARRAY, 1, FALSE},
+        {LVM_SETCOLUMNORDERARRAY, 1, FALSE},
+        {LVM_GETITEMPOSITION, 0, FALSE},
+        {LVM_GETVIEWRECT, 0, FALSE},
+        {LVM_GETSTRINGWIDTHA, 0, 0},
     };
     for (const Case& c : nulls)
         EXPECT_EQ(SendMessageA(m_list, c.msg, c.wParam, 0), c.expected) << std::hex << c.msg;
@@ -767,11 +791,13 @@ TEST_F(ListViewTest, BadArgumentsAnswerPlainly)
     static unsigned seed = 1;
     for (int i = 0; i < 300; ++i)
         Add(("n" + std::to_string(i)).c_str(), i);
-    auto randomCompare = [](LPARAM, LPARAM, LPARAM) -> int {
+    auto randomCompare = [](LPARAM, LPARAM, LPARAM) -> int
+    {
         seed = seed * 1103515245u + 12345u;
         return int(seed >> 16) % 3 - 1;
     };
-    EXPECT_TRUE(SendMessageA(m_list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(static_cast<PFNLVCOMPARE>(randomCompare))));
+    EXPECT_TRUE(SendMessageA(m_list, LVM_SORTITEMS, 0,
+                             reinterpret_cast<LPARAM>(static_cast<PFNLVCOMPARE>(randomCompare))));
     std::set<LPARAM> data;
     for (int i = 0; i < 301; ++i)
     {
@@ -795,7 +821,8 @@ TEST_F(ListViewTest, ColumnsFollowTheHeaderWhenTheUserSizesAndMovesThem)
     Add("a");
     HWND header = reinterpret_cast<HWND>(SendMessageA(m_list, LVM_GETHEADER, 0, 0));
     EXPECT_TRUE(GetWindowLongA(header, GWL_STYLE) & HDS_DRAGDROP);
-    auto drag = [&](int x0, int x1) {
+    auto drag = [&](int x0, int x1)
+    {
         ClientMove(header, x0, 8);
         m_clock.Advance(1000);
         ClientPress(header, x0, 8, true);
@@ -814,8 +841,10 @@ TEST_F(ListViewTest, ColumnsFollowTheHeaderWhenTheUserSizesAndMovesThem)
     // The parent refuses a width change passed on from the header (the record names the header).
     const auto listAnswer = m_answer;
     int refused = 0;
-    m_answer = [&](NMHDR* nm) -> LRESULT {
-        const bool refuse = nm->hwndFrom == header && (nm->code == HDN_ITEMCHANGINGA || nm->code == HDN_BEGINTRACKA);
+    m_answer = [&](NMHDR* nm) -> LRESULT
+    {
+        const bool refuse =
+            nm->hwndFrom == header && (nm->code == HDN_ITEMCHANGINGA || nm->code == HDN_BEGINTRACKA);
         refused += refuse;
         return refuse;
     };

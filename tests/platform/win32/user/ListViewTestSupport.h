@@ -26,7 +26,8 @@ struct Note
 
 inline std::ostream& operator<<(std::ostream& os, const Note& n)
 {
-    return os << "{LVN" << int(n.code - LVN_FIRST) << " i" << n.item << " " << n.oldState << "->" << n.newState << "}";
+    return os << "{LVN" << int(n.code - LVN_FIRST) << " i" << n.item << " " << n.oldState << "->"
+              << n.newState << "}";
 }
 
 class ListViewFixture : public notifytest::NotifyFixture
@@ -35,7 +36,8 @@ class ListViewFixture : public notifytest::NotifyFixture
     void SetUp() override
     {
         NotifyFixture::SetUp();
-        m_answer = [this](NMHDR* nm) -> LRESULT {
+        m_answer = [this](NMHDR* nm) -> LRESULT
+        {
             if (nm->hwndFrom != m_list)
                 return 0;
             Record(nm);
@@ -219,7 +221,8 @@ class ListViewFixture : public notifytest::NotifyFixture
                 probe.mask = LVIF_PARAM;
                 probe.iItem = di->item.iItem;
                 SendMessageA(m_list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&probe));
-                text = probe.lParam >= 0 && size_t(probe.lParam) < names.size() ? names[size_t(probe.lParam)] : "";
+                text = probe.lParam >= 0 && size_t(probe.lParam) < names.size() ? names[size_t(probe.lParam)]
+                                                                                : "";
             }
             else if (di->item.iSubItem == 0)
                 text = "Row " + std::to_string(di->item.iItem);
@@ -238,9 +241,9 @@ class ListViewFixture : public notifytest::NotifyFixture
 
     HWND m_list = nullptr;
     std::vector<Note> notes;
-    std::set<int> asked;              // items whose texts were asked for
-    std::vector<std::string> edited;  // texts of LVN_ENDLABELEDIT
-    std::vector<std::string> names;   // texts on request by item data
+    std::set<int> asked;             // items whose texts were asked for
+    std::vector<std::string> edited; // texts of LVN_ENDLABELEDIT
+    std::vector<std::string> names;  // texts on request by item data
     std::function<LRESULT(NMHDR*)> answer;
 };
 

@@ -1,10 +1,10 @@
 // The menu bar of a top-level window on the headless display: its room in the non-client area,
 // the loop along it driven by keys and the mouse, the system menu from the keyboard, and the
 // keyboard-cue state handed down a window tree.
+#include "menubar.h"
 #include "Png.h"
 #include "TestEnv.h"
 #include "WindowTestSupport.h"
-#include "menubar.h"
 
 #include <cstdlib>
 #include <string>
@@ -46,7 +46,8 @@ class MenuBar : public WindowFixture
     HWND MakeWithBar(int w = 320, int h = 200)
     {
         Bar b;
-        HWND hwnd = CreateWindowExA(0, kRecordClass, "Bar", kFrame, 30, 30, w, h, nullptr, b.bar, nullptr, nullptr);
+        HWND hwnd =
+            CreateWindowExA(0, kRecordClass, "Bar", kFrame, 30, 30, w, h, nullptr, b.bar, nullptr, nullptr);
         m_windows.push_back(hwnd);
         SetFocus(hwnd);
         Pump();
@@ -139,7 +140,8 @@ TEST_F(MenuBar, TheBarTakesItsRowsFromTheClientArea)
     const RECT first = ItemOnScreen(plain, 0);
     const POINT in{(first.left + first.right) / 2, (first.top + first.bottom) / 2};
     EXPECT_EQ(SendMessageA(plain, WM_NCHITTEST, 0, MAKELONG(in.x, in.y)), HTMENU);
-    EXPECT_EQ(SendMessageA(plain, WM_NCHITTEST, 0, MAKELONG((win.left + win.right) / 2, win.top + 10)), HTCAPTION);
+    EXPECT_EQ(SendMessageA(plain, WM_NCHITTEST, 0, MAKELONG((win.left + win.right) / 2, win.top + 10)),
+              HTCAPTION);
     EXPECT_EQ(SendMessageA(plain, WM_NCHITTEST, 0, MAKELONG(in.x, first.bottom + 2)), HTCLIENT);
 
     // Taken away, the client area gets the room back; a child has no bar.
@@ -178,7 +180,7 @@ std::vector<WORD> DialogWithMenu(const char* menu)
     for (const char* c = menu; c && *c; ++c)
         t.push_back(static_cast<WORD>(*c));
     t.push_back(0);
-    t.push_back(0);                 // the dialog class
+    t.push_back(0);                                           // the dialog class
     for (WORD c : {WORD('D'), WORD('l'), WORD('g'), WORD(0)}) // the title
         t.push_back(c);
     return t;
@@ -187,8 +189,10 @@ std::vector<WORD> DialogWithMenu(const char* menu)
 TEST_F(MenuBar, ADialogShowsItsTemplatesMenuAboveAClientAreaOfTheSameSize)
 {
     const std::vector<WORD> plain = DialogWithMenu(nullptr), barred = DialogWithMenu("context_menu");
-    HWND a = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(plain.data()), nullptr, NoProc, 0);
-    HWND b = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(barred.data()), nullptr, NoProc, 0);
+    HWND a = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(plain.data()), nullptr,
+                                        NoProc, 0);
+    HWND b = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(barred.data()), nullptr,
+                                        NoProc, 0);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(GetMenu(a), nullptr);
@@ -217,13 +221,16 @@ TEST_F(MenuBar, KeysMoveAlongTheBarAndChooseCommands)
         std::vector<UINT> expected;
     } cases[] = {
         {"Alt alone, Down opens File", {{VK_MENU, false}, {VK_DOWN, false}, {VK_RETURN, false}}, {101}},
-        {"F10 then Right to Edit", {{VK_F10, false}, {VK_RIGHT, false}, {VK_DOWN, false}, {VK_RETURN, false}}, {201}},
+        {"F10 then Right to Edit",
+         {{VK_F10, false}, {VK_RIGHT, false}, {VK_DOWN, false}, {VK_RETURN, false}},
+         {201}},
         {"Alt+F then a mnemonic", {{'F', true}, {'S', false}}, {102}},
         {"a greyed item sends nothing", {{'E', true}, {'P', false}}, {}},
         {"Right switches popups", {{'F', true}, {VK_RIGHT, false}, {VK_RETURN, false}}, {201}},
         {"Left wraps to the command item", {{'F', true}, {VK_LEFT, false}, {VK_RETURN, false}}, {301}},
-        {"Escape keeps the bar", {{'F', true}, {VK_ESCAPE, false}, {VK_RIGHT, false}, {VK_DOWN, false},
-                                   {VK_RETURN, false}}, {201}},
+        {"Escape keeps the bar",
+         {{'F', true}, {VK_ESCAPE, false}, {VK_RIGHT, false}, {VK_DOWN, false}, {VK_RETURN, false}},
+         {201}},
         {"two Escapes leave it", {{'F', true}, {VK_ESCAPE, false}, {VK_ESCAPE, false}, {'O', false}}, {}},
         {"letters in the bar", {{VK_MENU, false}, {'E', false}, {'C', false}}, {201}},
         {"a greyed popup does not open", {{'V', true}, {VK_DOWN, false}, {VK_RETURN, false}}, {}},
@@ -300,7 +307,8 @@ TEST_F(MenuBar, AWindowDestroyedByItsOwnNotificationEndsTheLoop)
     for (UINT when : {WM_INITMENU, WM_INITMENUPOPUP, WM_MENUSELECT})
     {
         HWND hwnd = MakeWithBar();
-        SetHandler(hwnd, [when](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT>
+        SetHandler(hwnd,
+                   [when](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT>
                    {
                        if (msg == when)
                            DestroyWindow(h);
@@ -356,7 +364,8 @@ TEST_F(MenuBar, AltSpaceOpensTheSystemMenuWithOrWithoutABar)
         SetFocus(hwnd);
         Pump();
         ClearRecords();
-        SetHandler(hwnd, [](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT>
+        SetHandler(hwnd,
+                   [](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT>
                    { return msg == WM_CLOSE ? std::optional<LRESULT>(0) : std::nullopt; });
         AltWith(VK_SPACE, " ");
         Press('C');
@@ -386,8 +395,8 @@ TEST_F(MenuBar, CueStateReachesEveryWindowBelowTheTop)
 {
     HWND top = Make(30, 30, 300, 200, kFrame);
     HWND child = Make(5, 5, 200, 100, WS_CHILD | WS_VISIBLE, top);
-    HWND button = CreateWindowExA(0, "Button", "&Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 5, 5, 80, 24, child,
-                                  reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    HWND button = CreateWindowExA(0, "Button", "&Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 5, 5, 80, 24,
+                                  child, reinterpret_cast<HMENU>(7), nullptr, nullptr);
     ASSERT_NE(button, nullptr);
     HWND grandchild = Make(100, 5, 50, 50, WS_CHILD | WS_VISIBLE, child);
     ClearRecords();

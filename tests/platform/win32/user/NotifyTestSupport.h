@@ -2,9 +2,9 @@
 // controls send (with the item they name) and answers them through a hook the test sets.
 #pragma once
 #include "InputTestSupport.h"
+#include "ParentClassSupport.h"
 #include "Png.h"
 #include "windows.h"
-#include "ParentClassSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ struct Notice
 {
     HWND from;
     UINT code;
-    int item; // the record's item for the controls that name one, else -1
+    int item;  // the record's item for the controls that name one, else -1
     int value; // a number the record carries (a width, an order), else 0
 };
 
@@ -31,7 +31,8 @@ class NotifyFixture : public inputtest::InputFixture
     {
         InputFixture::SetUp();
         Current() = this;
-        ASSERT_TRUE(parenttest::RegisterParentClass("NotifyTestParent", ParentProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)));
+        ASSERT_TRUE(parenttest::RegisterParentClass("NotifyTestParent", ParentProc,
+                                                    reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)));
         m_parent = Make(0, 0, 360, 300, "NotifyTestParent");
         SetForegroundWindow(m_parent);
         Pump();

@@ -7,7 +7,8 @@ namespace parenttest
 {
 
 // True when the class is there to use (registered now or before).
-inline bool RegisterParentClass(const char* name, WNDPROC proc, HBRUSH background = GetSysColorBrush(COLOR_BTNFACE))
+inline bool RegisterParentClass(const char* name, WNDPROC proc,
+                                HBRUSH background = GetSysColorBrush(COLOR_BTNFACE))
 {
     WNDCLASSA known{};
     if (GetClassInfoA(GetModuleHandleA(nullptr), name, &known))

@@ -6,8 +6,8 @@
 
 #include "Headless.h"
 #include "X11.h"
-#include "windows.h"
 #include "XvfbDriverSupport.h"
+#include "windows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The print dialog: the default printer without showing anything, the dialog driven by injected
 // input (printer set-up of a layout window, page ranges and copies with their checks), the blocks
 // and DC it hands back, and its error codes.
+#include "dialogs/printdialog.h"
 #include "Png.h"
 #include "ScopedEnv.h"
 #include "TestEnv.h"
 #include "WindowTestSupport.h"
+#include "devcaps.h"
 #include "dialogs/commdlgerror.h"
 #include "dialogs/pagesetupdialog.h"
-#include "dialogs/printdialog.h"
-#include "devcaps.h"
 #include "globalmem.h"
 #include "printdc.h"
 #include "windows.h"
@@ -401,7 +401,8 @@ TEST_F(PrintDialogs, PageSetupDefaultsComeInTheAskedUnit)
         EXPECT_EQ(win32::ReadDevNames(psd.hDevNames)->device, "PDF");
         FreeBlocks(psd);
     }
-    PAGESETUPDLGA both = FreshSetup(PSD_RETURNDEFAULT | PSD_INHUNDREDTHSOFMILLIMETERS | PSD_INTHOUSANDTHSOFINCHES);
+    PAGESETUPDLGA both =
+        FreshSetup(PSD_RETURNDEFAULT | PSD_INHUNDREDTHSOFMILLIMETERS | PSD_INTHOUSANDTHSOFINCHES);
     EXPECT_FALSE(PageSetupDlgA(&both));
     EXPECT_EQ(CommDlgExtendedError(), DWORD(CDERR_INITIALIZATION));
     PAGESETUPDLGA small = FreshSetup(PSD_RETURNDEFAULT);
@@ -434,8 +435,8 @@ TEST_F(PrintDialogs, PageSetupChoosesPaperOrientationAndMargins)
             RECT frame, preview;
             GetWindowRect(dlg, &frame);
             GetWindowRect(GetDlgItem(dlg, win32::kSetupPreview), &preview);
-            m_previewInWindow = RECT{preview.left - frame.left, preview.top - frame.top, preview.right - frame.left,
-                                     preview.bottom - frame.top};
+            m_previewInWindow = RECT{preview.left - frame.left, preview.top - frame.top,
+                                     preview.right - frame.left, preview.bottom - frame.top};
             Click(dlg, IDOK);
         });
     ASSERT_TRUE(PageSetupDlgA(&psd));
@@ -479,7 +480,9 @@ TEST_F(PrintDialogs, PageSetupRefusesMarginsThatDoNotFit)
             {
                 TypeNumber(dlg, win32::kSetupLeft, "");
                 for (const char* p = entry; *p; ++p)
-                    Key(*p == '.' ? VK_OEM_PERIOD : *p == '-' ? VK_OEM_MINUS : UINT(std::toupper(*p)),
+                    Key(*p == '.'   ? VK_OEM_PERIOD
+                        : *p == '-' ? VK_OEM_MINUS
+                                    : UINT(std::toupper(*p)),
                         std::string(1, *p));
                 TypeNumber(dlg, win32::kSetupRight, entry == std::string("150") ? "70" : "25");
                 Click(dlg, IDOK);

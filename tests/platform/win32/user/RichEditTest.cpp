@@ -1,12 +1,12 @@
 // The rich edit control on the headless display: its module and the missing-module path, character
 // formats over runs, links and EN_LINK with injected clicks, read-only refusing input, the event
 // mask's notifications, wrapping, streams, the background colour and how it looks.
+#include "controls/richedit.h"
 #include "InputTestSupport.h"
+#include "ParentClassSupport.h"
 #include "Png.h"
 #include "ScopedEnv.h"
 #include "WindowTestSupport.h"
-#include "controls/richedit.h"
-#include "ParentClassSupport.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -94,9 +94,9 @@ class RichEdit : public InputFixture
 
     HWND MakeRich(DWORD style, const char* text = "", int x = 10, int y = 10, int w = 240, int h = 60)
     {
-        HWND edit = CreateWindowExA(0, RICHEDIT_CLASSA, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, m_top,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kId)), GetModuleHandleA(nullptr),
-                                    nullptr);
+        HWND edit = CreateWindowExA(0, RICHEDIT_CLASSA, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h,
+                                    m_top, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kId)),
+                                    GetModuleHandleA(nullptr), nullptr);
         EXPECT_NE(edit, nullptr);
         m_windows.push_back(edit);
         SetFocus(edit);
@@ -173,10 +173,7 @@ class RichEdit : public InputFixture
             out.push_back(n.code);
         return out;
     }
-    raster::OwnedSurface Shot()
-    {
-        return Presented(m_top);
-    }
+    raster::OwnedSurface Shot() { return Presented(m_top); }
     static void Keep(HWND window, const char* name)
     {
         if (const char* dir = std::getenv("BROVISTA_SHOT_DIR"); dir && *dir)
@@ -262,17 +259,19 @@ TEST_F(RichEdit, CharacterFormatsRoundTripOverRuns)
     struct Case
     {
         LONG from, to;
-        DWORD sameMask;    // these members are alike over the range
-        DWORD differMask;  // these are not
-        DWORD effects;     // effects expected among the alike ones
+        DWORD sameMask;   // these members are alike over the range
+        DWORD differMask; // these are not
+        DWORD effects;    // effects expected among the alike ones
     };
     const Case cases[] = {
         {0, 3, CFM_BOLD | CFM_COLOR | CFM_UNDERLINE | CFM_ITALIC | CFM_FACE, 0, CFE_BOLD},
         {3, 5, CFM_BOLD | CFM_UNDERLINE | CFM_COLOR, 0, CFE_BOLD | CFE_UNDERLINE},
         {0, 5, CFM_BOLD | CFM_COLOR | CFM_ITALIC, CFM_UNDERLINE, CFE_BOLD},
-        {6, 8, CFM_ITALIC | CFM_FACE | CFM_SIZE | CFM_UNDERLINE | CFM_BACKCOLOR, 0, CFE_ITALIC | CFE_UNDERLINE},
+        {6, 8, CFM_ITALIC | CFM_FACE | CFM_SIZE | CFM_UNDERLINE | CFM_BACKCOLOR, 0,
+         CFE_ITALIC | CFE_UNDERLINE},
         {6, 11, CFM_ITALIC | CFM_FACE | CFM_SIZE | CFM_BACKCOLOR, CFM_UNDERLINE, CFE_ITALIC},
-        {0, 11, 0, CFM_BOLD | CFM_ITALIC | CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_UNDERLINE | CFM_BACKCOLOR, 0},
+        {0, 11, 0, CFM_BOLD | CFM_ITALIC | CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_UNDERLINE | CFM_BACKCOLOR,
+         0},
         {12, 21, CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_FACE | CFM_SIZE | CFM_COLOR, 0, 0},
     };
     for (const Case& c : cases)
@@ -658,8 +657,8 @@ TEST_F(RichEdit, StreamsReadAndWritePlainTextInPiecesAndStopOnAnError)
 
 TEST_F(RichEdit, BackgroundColourAndScrollingAnnouncedAsUpdates)
 {
-    HWND edit = MakeRich(ES_MULTILINE | WS_VSCROLL, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10", 10, 10, 200,
-                         50);
+    HWND edit = MakeRich(ES_MULTILINE | WS_VSCROLL, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10", 10, 10,
+                         200, 50);
     EXPECT_EQ(static_cast<COLORREF>(SendMessageA(edit, EM_SETBKGNDCOLOR, 0, RGB(255, 255, 200))),
               GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(static_cast<COLORREF>(SendMessageA(edit, EM_SETBKGNDCOLOR, 0, RGB(255, 240, 200))),

@@ -15,8 +15,8 @@ TEST(ScrollTarget, EachCodeFromTheSteps)
         int want;
     };
     const Case cases[] = {
-        {SB_LINEUP, 17},      {SB_LINEDOWN, 23},        {SB_PAGEUP, 10}, {SB_PAGEDOWN, 30},
-        {SB_THUMBTRACK, 77},  {SB_THUMBPOSITION, 55},   {SB_TOP, 0},     {SB_BOTTOM, 400},
+        {SB_LINEUP, 17},     {SB_LINEDOWN, 23},      {SB_PAGEUP, 10}, {SB_PAGEDOWN, 30},
+        {SB_THUMBTRACK, 77}, {SB_THUMBPOSITION, 55}, {SB_TOP, 0},     {SB_BOTTOM, 400},
     };
     for (const Case& c : cases)
     {

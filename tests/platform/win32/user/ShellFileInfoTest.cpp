@@ -54,8 +54,8 @@ TEST_F(ShellFileInfo, IconsAndTypeNamesOfFilesAndFolders)
                            SHGFI_DISPLAYNAME;
         SHFILEINFOA info;
         std::memset(&info, 0x55, sizeof info);
-        const DWORD_PTR list = SHGetFileInfoA(c.path.c_str(), folderByAttributes ? FILE_ATTRIBUTE_DIRECTORY : 0,
-                                              &info, sizeof info, flags);
+        const DWORD_PTR list = SHGetFileInfoA(
+            c.path.c_str(), folderByAttributes ? FILE_ATTRIBUTE_DIRECTORY : 0, &info, sizeof info, flags);
         EXPECT_EQ(list, reinterpret_cast<DWORD_PTR>(win32::SystemImageList(false))) << c.path;
         EXPECT_EQ(info.iIcon, win32::SystemIconIndex(c.icon)) << c.path;
         EXPECT_STREQ(info.szTypeName, c.type) << c.path;
@@ -90,7 +90,8 @@ TEST_F(ShellFileInfo, LargeListIconsAndAttributes)
               DWORD(SFGAO_FOLDER | SFGAO_FILESYSTEM));
     info.dwAttributes = SFGAO_HIDDEN | SFGAO_FOLDER;
     const std::string hidden = m_root + "/.profile";
-    ASSERT_EQ(SHGetFileInfoA(hidden.c_str(), 0, &info, sizeof info, SHGFI_ATTRIBUTES | SHGFI_ATTR_SPECIFIED), 1u);
+    ASSERT_EQ(SHGetFileInfoA(hidden.c_str(), 0, &info, sizeof info, SHGFI_ATTRIBUTES | SHGFI_ATTR_SPECIFIED),
+              1u);
     EXPECT_EQ(info.dwAttributes, DWORD(SFGAO_HIDDEN));
 }
 
@@ -134,8 +135,9 @@ TEST_F(ShellFileInfo, BadRequestsAnswerZeroAndLongNamesAreCut)
     EXPECT_EQ(SHGetFileInfoA((m_root + "/README").c_str(), 0, &info, sizeof info - 1, SHGFI_TYPENAME), 0u);
     EXPECT_EQ(SHGetFileInfoA((m_root + "/README").c_str(), 0, nullptr, 0, SHGFI_TYPENAME), 0u);
     // Only the list asked for: no record needed.
-    EXPECT_EQ(SHGetFileInfoA((m_root + "/README").c_str(), 0, nullptr, 0, SHGFI_SYSICONINDEX | SHGFI_SMALLICON),
-              reinterpret_cast<DWORD_PTR>(win32::SystemImageList(false)));
+    EXPECT_EQ(
+        SHGetFileInfoA((m_root + "/README").c_str(), 0, nullptr, 0, SHGFI_SYSICONINDEX | SHGFI_SMALLICON),
+        reinterpret_cast<DWORD_PTR>(win32::SystemImageList(false)));
 
     const std::string longExtension = "/x." + std::string(120, 'q');
     ASSERT_NE(SHGetFileInfoA(longExtension.c_str(), 0, &info, sizeof info,
@@ -144,8 +146,9 @@ TEST_F(ShellFileInfo, BadRequestsAnswerZeroAndLongNamesAreCut)
     EXPECT_EQ(std::strlen(info.szTypeName), sizeof info.szTypeName - 1);
     EXPECT_EQ(std::string(info.szTypeName, 4), "QQQQ");
     const std::string longName = "/" + std::string(300, 'n') + ".png";
-    ASSERT_NE(SHGetFileInfoA(longName.c_str(), 0, &info, sizeof info, SHGFI_USEFILEATTRIBUTES | SHGFI_DISPLAYNAME),
-              0u);
+    ASSERT_NE(
+        SHGetFileInfoA(longName.c_str(), 0, &info, sizeof info, SHGFI_USEFILEATTRIBUTES | SHGFI_DISPLAYNAME),
+        0u);
     EXPECT_EQ(std::strlen(info.szDisplayName), size_t(MAX_PATH - 1));
 }
 

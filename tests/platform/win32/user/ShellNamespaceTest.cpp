@@ -42,10 +42,7 @@ class ShellNamespace : public ShellFixture
         ASSERT_EQ(symlink("a.jpg", (m_tree + "/linkfile").c_str()), 0);
         ASSERT_EQ(symlink("missing", (m_tree + "/dangling").c_str()), 0);
     }
-    void TearDown() override
-    {
-        chmod((m_tree + "/locked").c_str(), 0755);
-    }
+    void TearDown() override { chmod((m_tree + "/locked").c_str(), 0755); }
     std::string m_tree;
 };
 
@@ -121,7 +118,8 @@ TEST_F(ShellNamespace, FolderThatCannotBeReadEnumeratesEmpty)
             Ref<IShellFolder> folder = Bind(desktop.get(), locked.get());
             if (!folder)
                 return 12;
-            if (!Enumerate(folder.get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN).empty())
+            if (!Enumerate(folder.get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN)
+                     .empty())
                 return 13;
             // Nothing inside can be seen, so it offers no expand button.
             IdList tree = Parse(desktop.get(), m_tree);
@@ -156,7 +154,8 @@ TEST_F(ShellNamespace, AttributesOfEachKindOfEntry)
         {"ro.png", SFGAO_FILESYSTEM | SFGAO_READONLY},
         {".hidden", SFGAO_FILESYSTEM | SFGAO_HIDDEN},
         {".cache", SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR | SFGAO_HIDDEN},
-        {"linkdir", SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR | SFGAO_HASSUBFOLDER | SFGAO_LINK},
+        {"linkdir",
+         SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR | SFGAO_HASSUBFOLDER | SFGAO_LINK},
         {"linkfile", SFGAO_FILESYSTEM | SFGAO_LINK},
         {"dangling", SFGAO_FILESYSTEM | SFGAO_LINK},
     };
@@ -311,13 +310,13 @@ TEST_F(ShellNamespace, DamagedListsAreRefusedEverywhere)
         return bytes;
     };
     std::vector<std::vector<BYTE>> damaged = {
-        item({2, 0, 'a', 'b'}),             // the name runs on without its zero
-        item({2, 0, '.', '.', 0}),          // the way up
-        item({2, 0, 'a', '/', 'b', 0}),     // a path in one item
-        item({9, 0, 'a', 0}),               // an unknown kind
-        item({2, 0, 0}),                    // an empty name
+        item({2, 0, 'a', 'b'}),              // the name runs on without its zero
+        item({2, 0, '.', '.', 0}),           // the way up
+        item({2, 0, 'a', '/', 'b', 0}),      // a path in one item
+        item({9, 0, 'a', 0}),                // an unknown kind
+        item({2, 0, 0}),                     // an empty name
         item({1, 1, 'n', 'o', 'p', 'e', 0}), // a place that does not exist
-        {3, 0, 0, 0, 0, 0},                 // a size too small for an item
+        {3, 0, 0, 0, 0, 0},                  // a size too small for an item
     };
     for (std::vector<BYTE>& bytes : damaged)
     {
@@ -333,7 +332,8 @@ TEST_F(ShellNamespace, DamagedListsAreRefusedEverywhere)
         SFGAOF attributes = SFGAO_FOLDER;
         EXPECT_TRUE(FAILED(folder->GetAttributesOf(1, items, &attributes)));
         SHFILEINFOA info{};
-        EXPECT_EQ(SHGetFileInfoA(reinterpret_cast<LPCSTR>(pidl), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_TYPENAME),
+        EXPECT_EQ(SHGetFileInfoA(reinterpret_cast<LPCSTR>(pidl), 0, &info, sizeof info,
+                                 SHGFI_PIDL | SHGFI_TYPENAME),
                   0u);
     }
     // An offset pointing outside the item is refused, not followed.
@@ -458,9 +458,12 @@ TEST_F(ShellNamespace, SpecialFolderLocations)
         int csidl;
         std::string path;
     } cases[] = {
-        {CSIDL_DESKTOP, m_home + "/Desktop"},          {CSIDL_DESKTOPDIRECTORY, m_home + "/Desktop"},
-        {CSIDL_PROFILE, m_home},                       {CSIDL_MYPICTURES, m_home + "/Pictures"},
-        {CSIDL_DRIVES, "/"},                           {CSIDL_PERSONAL, m_root + "/docs"},
+        {CSIDL_DESKTOP, m_home + "/Desktop"},
+        {CSIDL_DESKTOPDIRECTORY, m_home + "/Desktop"},
+        {CSIDL_PROFILE, m_home},
+        {CSIDL_MYPICTURES, m_home + "/Pictures"},
+        {CSIDL_DRIVES, "/"},
+        {CSIDL_PERSONAL, m_root + "/docs"},
     };
     for (const Case& c : cases)
     {

@@ -31,15 +31,11 @@ struct Releaser
             p->Release();
     }
 };
-template <class T>
-using Ref = std::unique_ptr<T, Releaser>;
+template <class T> using Ref = std::unique_ptr<T, Releaser>;
 
 struct ListFree
 {
-    void operator()(ITEMIDLIST* p) const
-    {
-        ILFree(p);
-    }
+    void operator()(ITEMIDLIST* p) const { ILFree(p); }
 };
 using IdList = std::unique_ptr<ITEMIDLIST, ListFree>;
 
@@ -116,10 +112,14 @@ class ShellScratch
         for (const std::string& dir : {m_home, m_home + "/Desktop", m_home + "/Pictures", m_root + "/docs"})
             ASSERT_EQ(mkdir(dir.c_str(), 0755), 0) << dir;
         m_env.push_back(std::make_unique<testenv::ScopedEnv>("HOME", m_home.c_str()));
-        m_env.push_back(std::make_unique<testenv::ScopedEnv>("XDG_CONFIG_HOME", (m_root + "/config").c_str()));
-        m_env.push_back(std::make_unique<testenv::ScopedEnv>("XDG_DESKTOP_DIR", (m_home + "/Desktop").c_str()));
-        m_env.push_back(std::make_unique<testenv::ScopedEnv>("XDG_PICTURES_DIR", (m_home + "/Pictures").c_str()));
-        m_env.push_back(std::make_unique<testenv::ScopedEnv>("XDG_DOCUMENTS_DIR", (m_root + "/docs").c_str()));
+        m_env.push_back(
+            std::make_unique<testenv::ScopedEnv>("XDG_CONFIG_HOME", (m_root + "/config").c_str()));
+        m_env.push_back(
+            std::make_unique<testenv::ScopedEnv>("XDG_DESKTOP_DIR", (m_home + "/Desktop").c_str()));
+        m_env.push_back(
+            std::make_unique<testenv::ScopedEnv>("XDG_PICTURES_DIR", (m_home + "/Pictures").c_str()));
+        m_env.push_back(
+            std::make_unique<testenv::ScopedEnv>("XDG_DOCUMENTS_DIR", (m_root + "/docs").c_str()));
     }
 
     std::string m_root;
@@ -132,10 +132,7 @@ class ShellScratch
 class ShellFixture : public ::testing::Test, protected ShellScratch
 {
   protected:
-    void SetUp() override
-    {
-        MakeScratch();
-    }
+    void SetUp() override { MakeScratch(); }
 };
 
 } // namespace shelltest

@@ -198,7 +198,8 @@ class BarsTemplate
         String("MS Shell Dlg");
         Item("msctls_trackbar32", 10, WS_TABSTOP | TBS_AUTOTICKS, 7, 7, 120, 22);
         Item("Edit", 11, WS_TABSTOP | WS_BORDER, 140, 9, 50, 12);
-        Item("msctls_updown32", 12, UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS, 0, 0, 10, 12);
+        Item("msctls_updown32", 12, UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS, 0, 0,
+             10, 12);
         Item("msctls_progress32", 13, 0, 7, 40, 183, 10);
         Item("msctls_progress32", 14, PBS_SMOOTH, 7, 56, 183, 10);
         Item("msctls_statusbar32", 15, SBARS_SIZEGRIP, 0, 0, 0, 0);
@@ -278,7 +279,9 @@ TEST_F(StatusBars, ADialogMadeFromATemplateHoldsTheBarsAndTabsThroughThem)
     {
         int id;
         const char* cls;
-    } made[] = {{10, "msctls_trackbar32"}, {12, "msctls_updown32"}, {13, "msctls_progress32"},
+    } made[] = {{10, "msctls_trackbar32"},
+                {12, "msctls_updown32"},
+                {13, "msctls_progress32"},
                 {15, "msctls_statusbar32"}};
     for (const auto& m : made)
     {

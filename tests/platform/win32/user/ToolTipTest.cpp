@@ -19,7 +19,8 @@ class ToolTipTest : public NotifyFixture
     void SetUp() override
     {
         NotifyFixture::SetUp();
-        m_decode = [this](NMHDR* nm) {
+        m_decode = [this](NMHDR* nm)
+        {
             Notice n{nullptr, 0, int(nm->idFrom), 0};
             if (nm->code == TTN_GETDISPINFOA)
             {
@@ -272,7 +273,8 @@ TEST_F(ToolTipTest, MultiLineTipsWrapAtTheMaximumWidth)
 
 TEST_F(ToolTipTest, DelaysDefaultFromTheDoubleClickTime)
 {
-    HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, 0, 0, 0, 0, 0, m_parent, nullptr, nullptr, nullptr);
+    HWND tip =
+        CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, 0, 0, 0, 0, 0, m_parent, nullptr, nullptr, nullptr);
     const int base = int(GetDoubleClickTime());
     EXPECT_EQ(SendMessageA(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), base);
     EXPECT_EQ(SendMessageA(tip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), base * 10);

@@ -151,7 +151,7 @@ TEST_F(TrackBars, KeysMoveTheThumbAndEachKeyEndsItsTrack)
         int pos;
         WORD code;
     } keys[] = {
-        {VK_RIGHT, 51, TB_LINEDOWN}, {VK_UP, 50, TB_LINEUP},  {VK_NEXT, 70, TB_PAGEDOWN},
+        {VK_RIGHT, 51, TB_LINEDOWN}, {VK_UP, 50, TB_LINEUP},   {VK_NEXT, 70, TB_PAGEDOWN},
         {VK_PRIOR, 50, TB_PAGEUP},   {VK_END, 100, TB_BOTTOM}, {VK_HOME, 0, TB_TOP},
     };
     for (const auto& k : keys)
@@ -190,8 +190,8 @@ TEST_F(TrackBars, DraggingTheThumbTracksThenTellsTheFinalPosition)
                });
     m_display->InjectButton(x, y, 1, true);
     Pump();
-    for (POINT at : {POINT{x + 20, y + 30}, // off the bar across still follows along
-                     POINT{x + 20, y},      // the same value: nothing told
+    for (POINT at : {POINT{x + 20, y + 30},          // off the bar across still follows along
+                     POINT{x + 20, y},               // the same value: nothing told
                      POINT{x + 24, y}, POINT{0, y}}) // past the start: held at the minimum
     {
         m_display->InjectMouseMove(at.x, at.y);
@@ -288,8 +288,8 @@ TEST_F(TrackBars, BuddiesSitAtTheEndsAndTheBarDrawsTicksThumbAndSelection)
     SendMessageA(sel, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
     const int mid = (channel.top + channel.bottom) / 2;
     const uint32_t highlight = win32::PixelOf(GetSysColor(COLOR_HIGHLIGHT)) & 0xFFFFFF;
-    EXPECT_EQ(PixelAt(px, 8 + 2 * 40, mid), highlight);                              // inside the selection
-    EXPECT_NE(PixelAt(px, 8 + 2 * 70, mid), highlight);                              // past it
+    EXPECT_EQ(PixelAt(px, 8 + 2 * 40, mid), highlight); // inside the selection
+    EXPECT_NE(PixelAt(px, 8 + 2 * 70, mid), highlight); // past it
     const uint32_t ink = win32::PixelOf(GetSysColor(COLOR_WINDOWTEXT)) & 0xFFFFFF;
     RECT thumb{};
     SendMessageA(sel, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));

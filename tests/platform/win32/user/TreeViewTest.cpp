@@ -2,18 +2,18 @@
 // label editing, dragging, hit tests, sorting, deleting, and how it looks.
 #include "WindowTestSupport.h"
 
-#include "TestEnv.h"
 #include "Png.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
-#include <chrono>
 
 using namespace wndtest;
 
@@ -23,7 +23,8 @@ namespace
 // One notification as the parent saw it.
 struct Note
 {
-    Note(UINT code, UINT action = 0, HTREEITEM oldItem = nullptr, HTREEITEM newItem = nullptr, std::string text = {})
+    Note(UINT code, UINT action = 0, HTREEITEM oldItem = nullptr, HTREEITEM newItem = nullptr,
+         std::string text = {})
         : code(code), action(action), oldItem(oldItem), newItem(newItem), text(std::move(text))
     {
     }
@@ -34,14 +35,15 @@ struct Note
     std::string text; // label edits: the text, "<null>" for a cancelled edit
     bool operator==(const Note& o) const
     {
-        return code == o.code && action == o.action && oldItem == o.oldItem && newItem == o.newItem && text == o.text;
+        return code == o.code && action == o.action && oldItem == o.oldItem && newItem == o.newItem &&
+               text == o.text;
     }
 };
 
 std::ostream& operator<<(std::ostream& os, const Note& n)
 {
-    return os << "{" << int(n.code - TVN_FIRST) << " a" << n.action << " " << n.oldItem << "->" << n.newItem << " '"
-              << n.text << "'}";
+    return os << "{" << int(n.code - TVN_FIRST) << " a" << n.action << " " << n.oldItem << "->" << n.newItem
+              << " '" << n.text << "'}";
 }
 
 using Notes = std::vector<Note>;
@@ -53,18 +55,20 @@ class TreeView : public WindowFixture
     {
         WindowFixture::SetUp();
         m_parent = Make(0, 0, 320, 240, WS_POPUP | WS_VISIBLE, nullptr, kWhiteClass);
-        SetHandler(m_parent, [this](HWND, UINT msg, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
-            if (msg != WM_NOTIFY)
-                return std::nullopt;
-            auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-            if (hdr->hwndFrom != m_tree)
-                return std::nullopt;
-            Record(hdr);
-            if (answer)
-                if (auto r = answer(hdr))
-                    return r;
-            return LRESULT(0);
-        });
+        SetHandler(m_parent,
+                   [this](HWND, UINT msg, WPARAM, LPARAM lParam) -> std::optional<LRESULT>
+                   {
+                       if (msg != WM_NOTIFY)
+                           return std::nullopt;
+                       auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+                       if (hdr->hwndFrom != m_tree)
+                           return std::nullopt;
+                       Record(hdr);
+                       if (answer)
+                           if (auto r = answer(hdr))
+                               return r;
+                       return LRESULT(0);
+                   });
     }
 
     void Record(NMHDR* hdr)
@@ -98,7 +102,8 @@ class TreeView : public WindowFixture
         return m_tree;
     }
 
-    HTREEITEM Add(HTREEITEM parent, const char* text, LPARAM data = 0, HTREEITEM after = TVI_LAST, int children = 0)
+    HTREEITEM Add(HTREEITEM parent, const char* text, LPARAM data = 0, HTREEITEM after = TVI_LAST,
+                  int children = 0)
     {
         TVINSERTSTRUCTA is{};
         is.hParent = parent;
@@ -109,7 +114,8 @@ class TreeView : public WindowFixture
         is.item.cChildren = children;
         is.item.iImage = 0;
         is.item.iSelectedImage = 1;
-        return reinterpret_cast<HTREEITEM>(SendMessageA(m_tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&is)));
+        return reinterpret_cast<HTREEITEM>(
+            SendMessageA(m_tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&is)));
     }
 
     std::string Text(HTREEITEM item)
@@ -126,7 +132,8 @@ class TreeView : public WindowFixture
 
     HTREEITEM Next(UINT code, HTREEITEM item = nullptr)
     {
-        return reinterpret_cast<HTREEITEM>(SendMessageA(m_tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+        return reinterpret_cast<HTREEITEM>(
+            SendMessageA(m_tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
     }
 
     UINT State(HTREEITEM item, UINT mask = 0xFFFF)
@@ -196,15 +203,28 @@ TEST_F(TreeView, ItemsLinkAsInsertedAndEveryNextItemCodeAnswers)
         HTREEITEM want;
     };
     const Case cases[] = {
-        {TVGN_ROOT, nullptr, a},   {TVGN_NEXT, a, b},        {TVGN_NEXT, c, nullptr},       {TVGN_PREVIOUS, b, a},
-        {TVGN_PREVIOUS, a, nullptr}, {TVGN_PARENT, b2, b},   {TVGN_PARENT, b, nullptr},     {TVGN_CHILD, b, b1},
-        {TVGN_CHILD, nullptr, a},  {TVGN_CHILD, a, nullptr}, {TVGN_NEXT, bb, b3},           {TVGN_NEXT, b2, bb},
-        {TVGN_FIRSTVISIBLE, nullptr, a}, {TVGN_NEXTVISIBLE, b, c}, {TVGN_LASTVISIBLE, nullptr, c},
+        {TVGN_ROOT, nullptr, a},
+        {TVGN_NEXT, a, b},
+        {TVGN_NEXT, c, nullptr},
+        {TVGN_PREVIOUS, b, a},
+        {TVGN_PREVIOUS, a, nullptr},
+        {TVGN_PARENT, b2, b},
+        {TVGN_PARENT, b, nullptr},
+        {TVGN_CHILD, b, b1},
+        {TVGN_CHILD, nullptr, a},
+        {TVGN_CHILD, a, nullptr},
+        {TVGN_NEXT, bb, b3},
+        {TVGN_NEXT, b2, bb},
+        {TVGN_FIRSTVISIBLE, nullptr, a},
+        {TVGN_NEXTVISIBLE, b, c},
+        {TVGN_LASTVISIBLE, nullptr, c},
         {TVGN_NEXTVISIBLE, b1, nullptr}, // inside a collapsed item: not shown
-        {TVGN_CARET, nullptr, nullptr}, {TVGN_DROPHILITE, nullptr, nullptr},
+        {TVGN_CARET, nullptr, nullptr},
+        {TVGN_DROPHILITE, nullptr, nullptr},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(Next(k.code, k.from), k.want) << "code " << k.code << " from " << (k.from ? Text(k.from) : "-");
+        EXPECT_EQ(Next(k.code, k.from), k.want)
+            << "code " << k.code << " from " << (k.from ? Text(k.from) : "-");
     SendMessageA(m_tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(b));
     EXPECT_EQ(Next(TVGN_NEXTVISIBLE, b), b1);
     EXPECT_EQ(Next(TVGN_PREVIOUSVISIBLE, c), b3);
@@ -223,7 +243,8 @@ TEST_F(TreeView, ChildrenComeOnDemandAndExpandingMayBeRefused)
     HTREEITEM locked = Add(TVI_ROOT, "locked", 2, TVI_LAST, 1);
     HTREEITEM empty = Add(TVI_ROOT, "empty", 3);
     int asked = 0;
-    answer = [&](NMHDR* hdr) -> std::optional<LRESULT> {
+    answer = [&](NMHDR* hdr) -> std::optional<LRESULT>
+    {
         if (hdr->code == TVN_GETDISPINFO)
         {
             auto* di = reinterpret_cast<NMTVDISPINFOA*>(hdr);
@@ -245,7 +266,8 @@ TEST_F(TreeView, ChildrenComeOnDemandAndExpandingMayBeRefused)
     };
     EXPECT_TRUE(SendMessageA(m_tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(folder)));
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(notes, (Notes{{TVN_ITEMEXPANDING, TVE_EXPAND, nullptr, folder}, {TVN_ITEMEXPANDED, TVE_EXPAND, nullptr, folder}}));
+    EXPECT_EQ(notes, (Notes{{TVN_ITEMEXPANDING, TVE_EXPAND, nullptr, folder},
+                            {TVN_ITEMEXPANDED, TVE_EXPAND, nullptr, folder}}));
     EXPECT_EQ(State(folder, TVIS_EXPANDED | TVIS_EXPANDEDONCE), UINT(TVIS_EXPANDED | TVIS_EXPANDEDONCE));
     EXPECT_EQ(Shown(), (Strings{"folder", "one", "two", "locked", "empty"}));
     // Once expanded, the messages no longer notify; the user's clicks always do.
@@ -302,12 +324,14 @@ TEST_F(TreeView, SelectionNotifiesWithItsCauseAndMayBeRefused)
         UINT vk;
         HTREEITEM from, to;
     };
-    const Step steps[] = {{VK_DOWN, b1, c}, {VK_HOME, c, a}, {VK_END, a, c}, {VK_UP, c, b1}, {VK_LEFT, b1, b}};
+    const Step steps[] = {
+        {VK_DOWN, b1, c}, {VK_HOME, c, a}, {VK_END, a, c}, {VK_UP, c, b1}, {VK_LEFT, b1, b}};
     for (const Step& s : steps)
     {
         notes.clear();
         Key(s.vk);
-        EXPECT_EQ(notes, (Notes{{TVN_KEYDOWN}, {TVN_SELCHANGING, TVC_BYKEYBOARD, s.from, s.to},
+        EXPECT_EQ(notes, (Notes{{TVN_KEYDOWN},
+                                {TVN_SELCHANGING, TVC_BYKEYBOARD, s.from, s.to},
                                 {TVN_SELCHANGED, TVC_BYKEYBOARD, s.from, s.to}}))
             << "key " << s.vk;
     }
@@ -335,9 +359,8 @@ TEST_F(TreeView, SelectionNotifiesWithItsCauseAndMayBeRefused)
     EXPECT_EQ(notes[0], (Note{TVN_SELCHANGING, TVC_BYMOUSE, a, c}));
     EXPECT_EQ(notes[1], (Note{TVN_SELCHANGED, TVC_BYMOUSE, a, c}));
     EXPECT_EQ(notes.back().code, UINT(NM_CLICK));
-    answer = [](NMHDR* hdr) -> std::optional<LRESULT> {
-        return hdr->code == TVN_SELCHANGING ? std::optional<LRESULT>(TRUE) : std::nullopt;
-    };
+    answer = [](NMHDR* hdr) -> std::optional<LRESULT>
+    { return hdr->code == TVN_SELCHANGING ? std::optional<LRESULT>(TRUE) : std::nullopt; };
     notes.clear();
     EXPECT_FALSE(SendMessageA(m_tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(a)));
     EXPECT_EQ(notes, (Notes{{TVN_SELCHANGING, TVC_UNKNOWN, c, a}}));
@@ -351,7 +374,8 @@ TEST_F(TreeView, LabelEditsAreCommittedWithEnterAndCancelledWithEscape)
     HTREEITEM a = Add(TVI_ROOT, "Holiday");
     HTREEITEM b = Add(TVI_ROOT, "Work");
     bool keep = true;
-    answer = [&](NMHDR* hdr) -> std::optional<LRESULT> {
+    answer = [&](NMHDR* hdr) -> std::optional<LRESULT>
+    {
         if (hdr->code == TVN_ENDLABELEDIT)
             return LRESULT(keep);
         if (hdr->code == TVN_BEGINLABELEDIT)
@@ -369,7 +393,8 @@ TEST_F(TreeView, LabelEditsAreCommittedWithEnterAndCancelledWithEscape)
     for (const char* k : {"S", "e", "a"})
         Key(std::toupper(k[0]), k);
     Key(VK_RETURN, "\r");
-    EXPECT_EQ(notes, (Notes{{TVN_BEGINLABELEDIT, 0, nullptr, a, "Holiday"}, {TVN_ENDLABELEDIT, 0, nullptr, a, "Sea"}}));
+    EXPECT_EQ(notes, (Notes{{TVN_BEGINLABELEDIT, 0, nullptr, a, "Holiday"},
+                            {TVN_ENDLABELEDIT, 0, nullptr, a, "Sea"}}));
     EXPECT_FALSE(IsWindow(edit));
     EXPECT_EQ(Text(a), "Sea");
     EXPECT_EQ(GetFocus(), m_tree);
@@ -379,7 +404,8 @@ TEST_F(TreeView, LabelEditsAreCommittedWithEnterAndCancelledWithEscape)
     ASSERT_NE(edit, nullptr);
     Key('X', "x");
     Key(VK_ESCAPE, "\x1b");
-    EXPECT_EQ(notes, (Notes{{TVN_BEGINLABELEDIT, 0, nullptr, a, "Sea"}, {TVN_ENDLABELEDIT, 0, nullptr, a, "<null>"}}));
+    EXPECT_EQ(notes, (Notes{{TVN_BEGINLABELEDIT, 0, nullptr, a, "Sea"},
+                            {TVN_ENDLABELEDIT, 0, nullptr, a, "<null>"}}));
     EXPECT_EQ(Text(a), "Sea");
     // The parent may refuse the new text, or the edit altogether.
     keep = false;
@@ -410,7 +436,8 @@ TEST_F(TreeView, DraggingAnItemOntoAnotherHighlightsTheTarget)
     HTREEITEM album = Add(TVI_ROOT, "Album", 6);
     HIMAGELIST dragImage = nullptr;
     POINT dragFrom{};
-    answer = [&](NMHDR* hdr) -> std::optional<LRESULT> {
+    answer = [&](NMHDR* hdr) -> std::optional<LRESULT>
+    {
         if (hdr->code == TVN_BEGINDRAG)
         {
             auto* nm = reinterpret_cast<NMTREEVIEWA*>(hdr);
@@ -427,10 +454,12 @@ TEST_F(TreeView, DraggingAnItemOntoAnotherHighlightsTheTarget)
     m_display->InjectButton(from.left + 15, from.top + 14, 1, true);
     m_display->InjectMouseMove(from.left + 16, from.top + 15); // within the drag distance
     Pump();
-    EXPECT_EQ(std::count_if(notes.begin(), notes.end(), [](const Note& n) { return n.code == TVN_BEGINDRAG; }), 0);
+    EXPECT_EQ(
+        std::count_if(notes.begin(), notes.end(), [](const Note& n) { return n.code == TVN_BEGINDRAG; }), 0);
     m_display->InjectMouseMove(from.left + 15, to.top + 14);
     Pump();
-    ASSERT_EQ(std::count_if(notes.begin(), notes.end(), [](const Note& n) { return n.code == TVN_BEGINDRAG; }), 1);
+    ASSERT_EQ(
+        std::count_if(notes.begin(), notes.end(), [](const Note& n) { return n.code == TVN_BEGINDRAG; }), 1);
     EXPECT_EQ(notes.back(), (Note{TVN_BEGINDRAG, 0, nullptr, photo}));
     EXPECT_EQ(dragFrom.x, from.left + 5);
     ASSERT_NE(dragImage, nullptr);
@@ -442,14 +471,17 @@ TEST_F(TreeView, DraggingAnItemOntoAnotherHighlightsTheTarget)
     // Over the other item: the parent finds it and highlights it as the drop target.
     TVHITTESTINFO hit{};
     hit.pt = POINT{from.left + 5, to.top + 4};
-    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageA(m_tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))), album);
+    EXPECT_EQ(
+        reinterpret_cast<HTREEITEM>(SendMessageA(m_tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))),
+        album);
     EXPECT_TRUE(hit.flags & TVHT_ONITEMLABEL);
     SendMessageA(m_tree, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(album));
     EXPECT_EQ(Next(TVGN_DROPHILITE), album);
     EXPECT_EQ(State(album, TVIS_DROPHILITED), UINT(TVIS_DROPHILITED));
     // The highlight shows in the highlight colour.
     raster::OwnedSurface px = win32::ReadWindowPixels(m_tree);
-    EXPECT_EQ(PixelAt(px, to.right - 2, to.top + 1), win32::PixelOf(GetSysColor(COLOR_HIGHLIGHT)) & 0xFFFFFFu);
+    EXPECT_EQ(PixelAt(px, to.right - 2, to.top + 1),
+              win32::PixelOf(GetSysColor(COLOR_HIGHLIGHT)) & 0xFFFFFFu);
     // Dropped: the item moves under the target and the highlight ends.
     m_display->InjectButton(from.left + 15, to.top + 14, 1, false);
     Pump();
@@ -500,7 +532,8 @@ TEST_F(TreeView, HitTestsNameThePartUnderThePoint)
     {
         TVHITTESTINFO hit{};
         hit.pt = c.pt;
-        const auto got = reinterpret_cast<HTREEITEM>(SendMessageA(m_tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+        const auto got =
+            reinterpret_cast<HTREEITEM>(SendMessageA(m_tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
         EXPECT_EQ(hit.flags, c.flags) << c.pt.x << "," << c.pt.y;
         EXPECT_EQ(got, c.item ? a : nullptr) << c.pt.x << "," << c.pt.y;
     }
@@ -562,9 +595,11 @@ TEST_F(TreeView, SortsByTextOrByTheCallerAndSuppliesTextsOnRequest)
     is.item.mask = TVIF_TEXT | TVIF_PARAM;
     is.item.pszText = LPSTR_TEXTCALLBACKA;
     is.item.lParam = 42;
-    auto h = reinterpret_cast<HTREEITEM>(SendMessageA(m_tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&is)));
+    auto h =
+        reinterpret_cast<HTREEITEM>(SendMessageA(m_tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&is)));
     int asked = 0;
-    answer = [&](NMHDR* hdr) -> std::optional<LRESULT> {
+    answer = [&](NMHDR* hdr) -> std::optional<LRESULT>
+    {
         if (hdr->code == TVN_GETDISPINFO)
         {
             auto* di = reinterpret_cast<NMTVDISPINFOA*>(hdr);
@@ -598,11 +633,13 @@ TEST_F(TreeView, DeletingNotifiesChildrenFirstAndToleratesTheParentsOwnDeletes)
     HTREEITEM b = Add(TVI_ROOT, "b");
     SendMessageA(m_tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(a2));
     // The parent deletes each item again inside its own notification.
-    answer = [&](NMHDR* hdr) -> std::optional<LRESULT> {
+    answer = [&](NMHDR* hdr) -> std::optional<LRESULT>
+    {
         if (hdr->code == TVN_DELETEITEM)
         {
-            EXPECT_TRUE(SendMessageA(m_tree, TVM_DELETEITEM, 0,
-                                     reinterpret_cast<LPARAM>(reinterpret_cast<NMTREEVIEWA*>(hdr)->itemOld.hItem)));
+            EXPECT_TRUE(
+                SendMessageA(m_tree, TVM_DELETEITEM, 0,
+                             reinterpret_cast<LPARAM>(reinterpret_cast<NMTREEVIEWA*>(hdr)->itemOld.hItem)));
         }
         return std::nullopt;
     };
@@ -618,7 +655,8 @@ TEST_F(TreeView, DeletingNotifiesChildrenFirstAndToleratesTheParentsOwnDeletes)
     EXPECT_EQ(Next(TVGN_ROOT), b);
     // A control destroyed in one of its notifications is not touched afterwards.
     Add(TVI_ROOT, "c");
-    answer = [&](NMHDR* hdr) -> std::optional<LRESULT> {
+    answer = [&](NMHDR* hdr) -> std::optional<LRESULT>
+    {
         if (hdr->code == TVN_SELCHANGED)
             DestroyWindow(m_tree);
         return std::nullopt;
@@ -666,7 +704,8 @@ TEST_F(TreeView, LooksLikeATreeWithIconsLinesAndButtons)
     MakeTree(TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 10, 10, 220, 180);
     HIMAGELIST icons = win32::SystemImageList(false);
     SendMessageA(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(icons));
-    auto add = [&](HTREEITEM parent, const char* text, win32::SystemIcon icon, win32::SystemIcon open) {
+    auto add = [&](HTREEITEM parent, const char* text, win32::SystemIcon icon, win32::SystemIcon open)
+    {
         TVINSERTSTRUCTA is{};
         is.hParent = parent;
         is.hInsertAfter = TVI_LAST;
@@ -674,7 +713,8 @@ TEST_F(TreeView, LooksLikeATreeWithIconsLinesAndButtons)
         is.item.pszText = const_cast<char*>(text);
         is.item.iImage = win32::SystemIconIndex(icon);
         is.item.iSelectedImage = win32::SystemIconIndex(open);
-        return reinterpret_cast<HTREEITEM>(SendMessageA(m_tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&is)));
+        return reinterpret_cast<HTREEITEM>(
+            SendMessageA(m_tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&is)));
     };
     using SI = win32::SystemIcon;
     HTREEITEM desk = add(TVI_ROOT, "Desktop", SI::Desktop, SI::Desktop);
@@ -700,7 +740,8 @@ TEST_F(TreeView, LooksLikeATreeWithIconsLinesAndButtons)
     // The selected item's label is filled with the button face (the control has no focus), the
     // collapsed folder shows a plus, and the icons are drawn.
     const RECT sel = ItemRect(hol);
-    EXPECT_EQ(PixelAt(px, sel.right - 2, sel.top + 1), win32::PixelOf(GetSysColor(COLOR_BTNFACE)) & 0xFFFFFFu);
+    EXPECT_EQ(PixelAt(px, sel.right - 2, sel.top + 1),
+              win32::PixelOf(GetSysColor(COLOR_BTNFACE)) & 0xFFFFFFu);
     const RECT row = ItemRect(hol, false);
     const int mid = (row.top + row.bottom) / 2;
     const int buttonX = sel.left - 18 - 19 / 2 - 1;
@@ -723,7 +764,8 @@ TEST_F(TreeView, CustomDrawAsksForEachItemAndTakesItsColours)
     HTREEITEM a = Add(TVI_ROOT, "red text", 1);
     HTREEITEM b = Add(TVI_ROOT, "skipped", 2);
     std::vector<std::pair<DWORD, LPARAM>> stages;
-    answer = [&](NMHDR* hdr) -> std::optional<LRESULT> {
+    answer = [&](NMHDR* hdr) -> std::optional<LRESULT>
+    {
         if (hdr->code != NM_CUSTOMDRAW)
             return std::nullopt;
         auto* cd = reinterpret_cast<NMTVCUSTOMDRAW*>(hdr);
@@ -748,7 +790,8 @@ TEST_F(TreeView, CustomDrawAsksForEachItemAndTakesItsColours)
                               {CDDS_ITEMPREPAINT, 2},
                               {CDDS_POSTPAINT, 0}}));
     // The first label is drawn in red, the skipped one not at all.
-    auto inked = [&](HTREEITEM item, auto pred) {
+    auto inked = [&](HTREEITEM item, auto pred)
+    {
         const RECT r = ItemRect(item);
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)
@@ -778,7 +821,8 @@ TEST_F(TreeView, ASecondClickOnTheSelectedLabelStartsAnEditUnlessItIsADoubleClic
     const RECT r = ItemRect(a);
     Click(r.left + 3, r.top + 3); // selects
     EXPECT_EQ(Next(TVGN_CARET), a);
-    auto waitForEdit = [&] {
+    auto waitForEdit = [&]
+    {
         const DWORD until = GetTickCount() + GetDoubleClickTime() + 400;
         while (GetTickCount() < until && !SendMessageA(m_tree, TVM_GETEDITCONTROL, 0, 0))
         {

@@ -24,9 +24,10 @@ class UpDowns : public WindowFixture
         WindowFixture::SetUp();
         m_parent = Make(0, 0, 300, 200, WS_POPUP | WS_VISIBLE, nullptr, kWhiteClass);
         m_edit = Make(10, 10, 80, 20, WS_CHILD | WS_VISIBLE | WS_BORDER, m_parent, "Edit");
-        m_spin = Make(0, 0, 16, 20,
-                      WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS,
-                      m_parent, UPDOWN_CLASSA);
+        m_spin =
+            Make(0, 0, 16, 20,
+                 WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS,
+                 m_parent, UPDOWN_CLASSA);
         SetHandler(m_parent,
                    [this](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT>
                    {
@@ -35,7 +36,8 @@ class UpDowns : public WindowFixture
                        auto* nm = reinterpret_cast<NMUPDOWN*>(l);
                        EXPECT_EQ(nm->hdr.code, UDN_DELTAPOS);
                        EXPECT_EQ(nm->hdr.hwndFrom, m_spin);
-                       m_log.push_back("delta " + std::to_string(nm->iPos) + " " + std::to_string(nm->iDelta));
+                       m_log.push_back("delta " + std::to_string(nm->iPos) + " " +
+                                       std::to_string(nm->iDelta));
                        if (m_answer)
                            return m_answer(nm);
                        return 0;
@@ -52,8 +54,9 @@ class UpDowns : public WindowFixture
             if (r.msg == WM_NOTIFY)
                 out.push_back(d < m_log.size() ? m_log[d++] : "?");
             else
-                out.push_back(std::string(r.msg == WM_VSCROLL ? "v" : "h") + " " + std::to_string(LOWORD(r.wParam)) +
-                              " " + std::to_string(static_cast<SHORT>(HIWORD(r.wParam))));
+                out.push_back(std::string(r.msg == WM_VSCROLL ? "v" : "h") + " " +
+                              std::to_string(LOWORD(r.wParam)) + " " +
+                              std::to_string(static_cast<SHORT>(HIWORD(r.wParam))));
         m_log.clear();
         ClearRecords();
         return out;
@@ -106,7 +109,8 @@ TEST_F(UpDowns, TheAutoBuddyGivesRoomAndShowsTheNumberWithSeparators)
         const char* text;
         int pos;
         BOOL error;
-    } typed[] = {{"4,321", 4321, FALSE}, {"12", 12, FALSE}, {"abc", 12, TRUE}, {"99999", 12, TRUE}, {"", 12, TRUE}};
+    } typed[] = {
+        {"4,321", 4321, FALSE}, {"12", 12, FALSE}, {"abc", 12, TRUE}, {"99999", 12, TRUE}, {"", 12, TRUE}};
     for (const auto& t : typed)
     {
         SetWindowTextA(m_edit, t.text);
@@ -115,8 +119,8 @@ TEST_F(UpDowns, TheAutoBuddyGivesRoomAndShowsTheNumberWithSeparators)
         EXPECT_EQ(error, t.error) << t.text;
     }
     HWND plain = Make(10, 100, 80, 20, WS_CHILD | WS_VISIBLE | WS_BORDER, m_parent, "Edit");
-    HWND spin = CreateUpDownControl(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNLEFT, 0, 0,
-                                    16, 20, m_parent, 7, nullptr, plain, 20000, 0, 12345);
+    HWND spin = CreateUpDownControl(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNLEFT,
+                                    0, 0, 16, 20, m_parent, 7, nullptr, plain, 20000, 0, 12345);
     m_windows.push_back(spin);
     EXPECT_EQ(Text(plain), "12345");
     GetWindowRect(spin, &s);
@@ -232,8 +236,8 @@ TEST_F(UpDowns, AnUpDownDestroyedByItsParentInTheNotificationIsLeftAlone)
     if (const char* dir = std::getenv("BROVISTA_SHOTS"))
     {
         HWND e = Make(10, 60, 60, 20, WS_CHILD | WS_VISIBLE | WS_BORDER, m_parent, "Edit");
-        CreateUpDownControl(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT, 0, 0, 16, 20, m_parent, 8,
-                            nullptr, e, 5000, 0, 1234);
+        CreateUpDownControl(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT, 0, 0, 16, 20, m_parent,
+                            8, nullptr, e, 5000, 0, 1234);
         HWND h = Make(100, 60, 32, 16, WS_CHILD | WS_VISIBLE | UDS_HORZ, m_parent, UPDOWN_CLASSA);
         m_windows.push_back(h);
         Pump();
@@ -243,7 +247,8 @@ TEST_F(UpDowns, AnUpDownDestroyedByItsParentInTheNotificationIsLeftAlone)
 
 TEST_F(UpDowns, AHorizontalPairStepsUpOnTheRightHalfAndTellsWithHScroll)
 {
-    HWND h = Make(100, 100, 32, 16, WS_CHILD | WS_VISIBLE | UDS_HORZ | UDS_ARROWKEYS, m_parent, UPDOWN_CLASSA);
+    HWND h =
+        Make(100, 100, 32, 16, WS_CHILD | WS_VISIBLE | UDS_HORZ | UDS_ARROWKEYS, m_parent, UPDOWN_CLASSA);
     m_windows.push_back(h);
     SendMessageA(h, UDM_SETRANGE32, 0, 10);
     SendMessageA(h, UDM_SETPOS32, 0, 5);
@@ -262,9 +267,14 @@ TEST_F(UpDowns, AHorizontalPairStepsUpOnTheRightHalfAndTellsWithHScroll)
     m_display->InjectKey(VK_RIGHT, true);
     m_display->InjectKey(VK_RIGHT, false);
     Pump();
-    EXPECT_EQ(heard, (std::vector<std::pair<UINT, WORD>>{{WM_HSCROLL, 6}, {WM_HSCROLL, 6}, {WM_HSCROLL, 5},
-                                                          {WM_HSCROLL, 5}, {WM_HSCROLL, 4}, {WM_HSCROLL, 4},
-                                                          {WM_HSCROLL, 5}, {WM_HSCROLL, 5}}));
+    EXPECT_EQ(heard, (std::vector<std::pair<UINT, WORD>>{{WM_HSCROLL, 6},
+                                                         {WM_HSCROLL, 6},
+                                                         {WM_HSCROLL, 5},
+                                                         {WM_HSCROLL, 5},
+                                                         {WM_HSCROLL, 4},
+                                                         {WM_HSCROLL, 4},
+                                                         {WM_HSCROLL, 5},
+                                                         {WM_HSCROLL, 5}}));
     EXPECT_EQ(SendMessageA(h, UDM_GETPOS32, 0, 0), 5);
     EXPECT_EQ(SendMessageA(h, UDM_GETPOS, 0, 0), MAKELONG(5, 0)); // no buddy: never an error
 }
