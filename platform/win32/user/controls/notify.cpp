@@ -1,5 +1,7 @@
 #include "controls/notify.h"
 
+#include "wndtree.h"
+
 #include "dialog.h"
 #include "window.h"
 
@@ -10,13 +12,27 @@ LRESULT SendNotify(HWND control, UINT code, NMHDR* record)
 {
     if (!record)
         return 0;
-    HWND parent = GetParent(control); // null for a window that is gone
+    // The parent (the owner of a popup) and the control's id in one look at the window tree: a
+    // list filled with many items sends a notification for each.
+    HWND parent = nullptr;
+    UINT_PTR id = 0;
+    {
+        win32::wnd::Guard guard(win32::wnd::Lock());
+        win32::wnd::Window* w = win32::wnd::Get(control, false);
+        if (!w)
+            return 0;
+        if (w->IsChild())
+        {
+            parent = w->parent->hwnd;
+            id = w->id;
+        }
+        else if (w->style & WS_POPUP)
+            parent = w->owner;
+    }
     if (!parent)
         return 0;
     record->hwndFrom = control;
-    // GetDlgCtrlID's answer without its extra look-ups: a popup has no id.
-    const auto style = static_cast<DWORD>(GetWindowLongPtrA(control, GWL_STYLE));
-    record->idFrom = (style & WS_CHILD) ? static_cast<UINT_PTR>(GetWindowLongPtrA(control, GWLP_ID)) : 0;
+    record->idFrom = id;
     record->code = code;
     return SendMessageA(parent, WM_NOTIFY, record->idFrom, reinterpret_cast<LPARAM>(record));
 }
