@@ -139,6 +139,28 @@ TEST_F(FormMenuTest, TheBarOutlivesANewWindowAndTheForm)
     EXPECT_EQ(menu.GetItems()->GetCount(), 1);
 }
 
+TEST_F(FormMenuTest, TheBarTakesItsRoomFromTheClientArea)
+{
+    TForm form(nullptr);
+    form.SetBounds(40, 40, 240, 120);
+    auto* menu = new TMainMenu(&form);
+    int clicks = 0;
+    menu->GetItems()->Add(NewItem(menu, "&File", &clicks));
+    menu->GetItems()->Add(NewItem(menu, "&Help", &clicks));
+    form.Show();
+    Application->ProcessMessages();
+    const int without = form.GetClientRect().Height();
+    form.SetMenu(menu);
+    Application->ProcessMessages();
+    EXPECT_LT(form.GetClientRect().Height(), without);
+    UpdateWindow(form.GetHandle());
+    Application->ProcessMessages();
+    Save(win32::ReadWindowPixels(form.GetHandle()), "form-menu-bar");
+    form.SetMenu(nullptr);
+    Application->ProcessMessages();
+    EXPECT_EQ(form.GetClientRect().Height(), without);
+}
+
 TEST_F(FormMenuTest, OwnerDrawnItemsAreMeasuredThroughTheForm)
 {
     TForm form(nullptr);
