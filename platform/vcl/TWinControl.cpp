@@ -1015,8 +1015,16 @@ void TWinControl::ChildKey(TMessage& message)
     else
     {
         MSG msg{m_handle, WM_KEYDOWN, key, message.LParam, 0, {0, 0}};
-        if (Perform(WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(&msg)) & DLGC_WANTALLKEYS)
+        const LRESULT code = Perform(WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(&msg));
+        if (code & DLGC_WANTALLKEYS)
             return;
+        // Enter on a push button with the focus presses that button, not the default one.
+        if (key == VK_RETURN && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+        {
+            Perform(BM_CLICK, 0, 0);
+            message.Result = 1;
+            return;
+        }
     }
     TWinControl* top = this;
     while (top->m_parent)

@@ -187,13 +187,15 @@ TEST_F(FormMenuTest, EnterAndEscapeReachTheDefaultAndCancelButtons)
     struct Case
     {
         UINT key;
-        bool inMemo;
+        bool onCancel; // the focus on the cancel button rather than in the edit
         int expected;
     };
     const Case cases[] = {
         {VK_RETURN, false, mrOk},
         {VK_ESCAPE, false, mrCancel},
         {VK_ESCAPE, true, mrCancel},
+        // A focused push button takes Enter itself.
+        {VK_RETURN, true, mrCancel},
     };
     for (const Case& c : cases)
     {
@@ -214,7 +216,7 @@ TEST_F(FormMenuTest, EnterAndEscapeReachTheDefaultAndCancelButtons)
         cancel->SetCaption("Cancel");
         cancel->SetCancel(true);
         cancel->SetModalResult(mrCancel);
-        form.SetActiveControl(edit);
+        form.SetActiveControl(c.onCancel ? static_cast<TWinControl*>(cancel) : edit);
         int okClicks = 0;
         ok->OnClick = [&](TObject*) { ++okClicks; };
         EXPECT_EQ(ShowModalThen(form, [&] { Tap(c.key); }), c.expected) << c.key;
