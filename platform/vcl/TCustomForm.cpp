@@ -2,6 +2,7 @@
 
 #include "EInvalidOperation.h"
 #include "TApplication.h"
+#include "TMainMenu.h"
 #include "TScreen.h"
 
 #include <algorithm>
@@ -37,6 +38,8 @@ TCustomForm::~TCustomForm()
     // Owned forms go while this window still owns theirs: the window system would otherwise
     // destroy their windows under them.
     DestroyComponents();
+    // A menu the form does not own keeps its bar when the window goes.
+    SetMenu(nullptr);
     Screen->RemoveForm(this);
     Application->FormDestroyed(this);
     m_canvas.FreeHandle();
@@ -133,7 +136,9 @@ void TCustomForm::CreateWnd()
 {
     TWinControl::CreateWnd();
     HWND h = GetHandle();
-    if (m_menu)
+    if (m_mainMenu)
+        m_mainMenu->AttachTo(h);
+    else if (m_menu)
         ::SetMenu(h, m_menu);
     if (m_alphaBlend)
         ApplyAlpha();
@@ -265,6 +270,29 @@ void TCustomForm::SetMenuHandle(HMENU menu)
         ::SetMenu(GetHandle(), menu);
 }
 
+void TCustomForm::SetMenu(TMainMenu* menu)
+{
+    if (menu == m_mainMenu)
+        return;
+    if (m_mainMenu)
+    {
+        m_mainMenu->RemoveFreeNotification(this);
+        if (HandleAllocated() && m_mainMenu->GetWindow() == GetHandle())
+            m_mainMenu->AttachTo(nullptr);
+    }
+    m_mainMenu = menu;
+    m_menu = menu ? menu->GetHandle() : nullptr;
+    if (menu)
+        menu->FreeNotification(this);
+    if (HandleAllocated())
+    {
+        if (menu)
+            menu->AttachTo(GetHandle());
+        else
+            ::SetMenu(GetHandle(), nullptr);
+    }
+}
+
 TWinControl* TCustomForm::GetActiveControl()
 {
     // While the focus is inside the form, the control that has it.
@@ -302,6 +330,12 @@ void TCustomForm::Notification(TComponent* component, TOperation operation)
     TWinControl::Notification(component, operation);
     if (operation == opRemove && component == m_activeControl)
         m_activeControl = nullptr;
+    if (operation == opRemove && component == m_mainMenu)
+    {
+        // The menu takes its bar away from the window as it goes.
+        m_mainMenu = nullptr;
+        m_menu = nullptr;
+    }
 }
 
 void TCustomForm::Show()
@@ -609,6 +643,11 @@ void TCustomForm::Paint()
 void TCustomForm::DestroyWnd()
 {
     m_canvas.FreeHandle();
+    // The window system destroys a bar with its window: the menu's outlives it.
+    if (m_mainMenu && HandleAllocated() && m_mainMenu->GetWindow() == GetHandle())
+        m_mainMenu->AttachTo(nullptr);
+    else if (HandleAllocated() && m_menu && ::GetMenu(GetHandle()) == m_menu)
+        ::SetMenu(GetHandle(), nullptr);
     TWinControl::DestroyWnd();
 }
 
@@ -637,6 +676,27 @@ void TCustomForm::WndProc(TMessage& message)
         }
         return;
     }
+    case WM_COMMAND:
+        // A menu's command: no control, notification code 0.
+        if (m_mainMenu && message.LParam == 0 && HIWORD(message.WParam) == 0 &&
+            m_mainMenu->DispatchCommand(LOWORD(message.WParam)))
+        {
+            message.Result = 0;
+            return;
+        }
+        break;
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+        if (m_mainMenu && message.WParam == 0)
+        {
+            LRESULT result = 0;
+            if (m_mainMenu->HandleMenuMessage(message.Msg, message.WParam, message.LParam, result))
+            {
+                message.Result = result;
+                return;
+            }
+        }
+        break;
     case WM_SETCURSOR:
         if (Screen->GetCursor() != crDefault)
         {

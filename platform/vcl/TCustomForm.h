@@ -7,6 +7,8 @@
 #include "TControlCanvas.h"
 #include "TWinControl.h"
 
+class TMainMenu;
+
 class TCustomForm : public TWinControl
 {
   public:
@@ -41,6 +43,10 @@ class TCustomForm : public TWinControl
     // The menu bar: the platform menu a TMainMenu holds (null for none).
     HMENU GetMenuHandle() const { return m_menu; }
     void SetMenuHandle(HMENU menu);
+    // The bar as a TMainMenu: shown in the window whenever it exists, and handed the menu's
+    // commands and owner-drawn items the window gets.
+    TMainMenu* GetMenu() const { return m_mainMenu; }
+    void SetMenu(TMainMenu* menu);
     // The control with the focus while the form has it, else the one that gets it when the form
     // is activated.
     TWinControl* GetActiveControl();
@@ -125,6 +131,7 @@ class TCustomForm : public TWinControl
     bool m_scaled = true;
     HMENU m_menu = nullptr;
     TWinControl* m_activeControl = nullptr;
+    TMainMenu* m_mainMenu = nullptr;
     TControlCanvas m_canvas;
     TModalResult m_modalResult = mrNone;
     bool m_modal = false;

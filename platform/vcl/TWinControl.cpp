@@ -1001,16 +1001,35 @@ void TWinControl::KeyMessage(TMessage& message)
 
 void TWinControl::ChildKey(TMessage& message)
 {
-    // Tab moves the focus, unless the control wants the key itself.
+    // Tab moves the focus and Enter and Escape go to the default and cancel buttons, unless the
+    // control wants the key itself.
     message.Result = 0;
-    if (message.WParam != VK_TAB || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
+    const WPARAM key = message.WParam;
+    if ((key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE) || GetKeyState(VK_MENU) < 0)
         return;
-    if (Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB)
-        return;
+    if (key == VK_TAB)
+    {
+        if (GetKeyState(VK_CONTROL) < 0 || (Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB))
+            return;
+    }
+    else
+    {
+        MSG msg{m_handle, WM_KEYDOWN, key, message.LParam, 0, {0, 0}};
+        const LRESULT code = Perform(WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(&msg));
+        if (code & DLGC_WANTALLKEYS)
+            return;
+        // Enter on a push button with the focus presses that button, not the default one.
+        if (key == VK_RETURN && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+        {
+            Perform(BM_CLICK, 0, 0);
+            message.Result = 1;
+            return;
+        }
+    }
     TWinControl* top = this;
     while (top->m_parent)
         top = top->m_parent;
-    if (top->Perform(CM_DIALOGKEY, message.WParam, message.LParam))
+    if (top->Perform(CM_DIALOGKEY, key, message.LParam))
         message.Result = 1;
 }
 
@@ -1089,9 +1108,23 @@ void TWinControl::WndProc(TMessage& message)
     case CN_SYSKEYDOWN:
         ChildKey(message);
         return;
-    case CN_KEYUP:
     case CN_CHAR:
     case CN_SYSCHAR:
+    {
+        // A mnemonic: Alt and a letter, or the letter alone where the focus takes no typing.
+        message.Result = 0;
+        if (static_cast<unsigned char>(message.WParam) <= ' ')
+            return;
+        if (message.Msg == CN_CHAR && (Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS))
+            return;
+        TWinControl* top = this;
+        while (top->m_parent)
+            top = top->m_parent;
+        if (top->Perform(CM_DIALOGCHAR, message.WParam, message.LParam))
+            message.Result = 1;
+        return;
+    }
+    case CN_KEYUP:
     case CN_BASE + WM_SYSKEYUP:
         message.Result = 0;
         return;
@@ -1108,8 +1141,29 @@ void TWinControl::WndProc(TMessage& message)
                 return;
             }
         }
+        [[fallthrough]];
+    case CM_DIALOGCHAR:
+    {
+        // Offered to each control in turn until one takes it; a copy, as a handler may add or
+        // free controls.
+        const std::vector<TControl*> controls = m_controls;
+        const std::shared_ptr<bool> alive = m_alive;
         message.Result = 0;
+        for (TControl* child : controls)
+        {
+            if (!*alive)
+                return;
+            if (std::find(m_controls.begin(), m_controls.end(), child) == m_controls.end())
+                continue;
+            if (child->Perform(message.Msg, message.WParam, message.LParam))
+            {
+                if (*alive)
+                    message.Result = 1;
+                return;
+            }
+        }
         return;
+    }
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_HSCROLL:
