@@ -248,9 +248,9 @@ TEST_F(FormMenuTest, ALabelsMnemonicFocusesItsControl)
         bool moves;
     };
     const Case cases[] = {
-        {true, true, true},    // Alt+N from an edit
-        {false, false, true},  // N from a button, which takes no typing
-        {false, true, false},  // N in an edit is typing
+        {true, true, true},   // Alt+N from an edit
+        {false, false, true}, // N from a button, which takes no typing
+        {false, true, false}, // N in an edit is typing
     };
     for (const Case& c : cases)
     {
