@@ -325,4 +325,6 @@ TEST_F(WindowPos, SetWindowPosFromAnotherThreadRunsOnTheWindowsThread)
     EXPECT_TRUE(result);
     EXPECT_EQ(seen, owner);
     EXPECT_TRUE(SameRect(WindowRect(h), RECT{30, 40, 130, 140}));
+    // The handler writes to this test's locals: the window goes before they do.
+    DestroyWindow(h);
 }
