@@ -7,7 +7,9 @@
 
 class TControl;
 class TWinControl;
+class TBrush;
 class TCanvas;
+class TFont;
 
 enum TScrollStyle
 {
@@ -90,6 +92,15 @@ using TDrawItemEvent =
     std::function<void(TWinControl* control, int index, TRect rect, TOwnerDrawState state)>;
 using TMeasureItemEvent = std::function<void(TWinControl* control, int index, int& height)>;
 using TScrollEvent = std::function<void(TObject* sender, TScrollCode code, int& position)>;
+
+// Draws one owner-drawn item of a list or combo box as the window asked in `dis`: the canvas is
+// set on the item's DC with the control's font and brush (the highlight colours when selected),
+// `draw` paints the item, and the focus rectangle comes last.
+class TBrush;
+class TCanvas;
+class TFont;
+void DrawOwnerDrawnItem(TCanvas& canvas, const DRAWITEMSTRUCT& dis, TFont& font, TBrush& brush,
+                        const std::function<void(int index, const TRect& rect, TOwnerDrawState state)>& draw);
 
 // Gives a child window an identifier of its own, so that the messages its parent gets about it
 // by identifier alone (WM_MEASUREITEM) find it among its siblings.

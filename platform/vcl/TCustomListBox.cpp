@@ -309,27 +309,9 @@ void TCustomListBox::WndProc(TMessage& message)
         return;
     case CN_DRAWITEM:
     {
-        auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(message.LParam);
-        TOwnerDrawState state = 0;
-        if (dis->itemState & ODS_SELECTED)
-            state |= odSelected;
-        if (dis->itemState & ODS_FOCUS)
-            state |= odFocused;
-        if (dis->itemState & ODS_DISABLED)
-            state |= odDisabled;
-        m_canvas->SetHandle(dis->hDC);
-        m_canvas->GetFont()->Assign(*GetFont());
-        m_canvas->GetBrush()->Assign(*GetBrush());
-        if (state & odSelected)
-        {
-            m_canvas->GetBrush()->SetColor(clHighlight);
-            m_canvas->GetFont()->SetColor(clHighlightText);
-        }
-        DrawItem(static_cast<int>(dis->itemID),
-                 TRect(dis->rcItem.left, dis->rcItem.top, dis->rcItem.right, dis->rcItem.bottom), state);
-        if (state & odFocused)
-            DrawFocusRect(dis->hDC, &dis->rcItem);
-        m_canvas->SetHandle(nullptr);
+        DrawOwnerDrawnItem(
+            *m_canvas, *reinterpret_cast<DRAWITEMSTRUCT*>(message.LParam), *GetFont(), *GetBrush(),
+            [this](int index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
         message.Result = TRUE;
         return;
     }
