@@ -28,12 +28,50 @@ int ScreenHeight()
     return r.bottom - r.top;
 }
 
+// What the software renderer draws, the same for the screen, memory DCs and printer pages.
+bool RendererCaps(int index, int& answer)
+{
+    switch (index)
+    {
+    case PLANES:
+        answer = 1;
+        return true;
+    case NUMBRUSHES:
+    case NUMPENS:
+    case NUMCOLORS:
+        answer = -1; // more than a palette holds
+        return true;
+    case CURVECAPS:
+        answer = CC_CIRCLES | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_INTERIORS | CC_ROUNDRECT;
+        return true;
+    case LINECAPS:
+        answer = LC_POLYLINE | LC_WIDE | LC_STYLED | LC_INTERIORS;
+        return true;
+    case POLYGONALCAPS:
+        answer =
+            PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_WIDE | PC_STYLED | PC_INTERIORS | PC_POLYPOLYGON;
+        return true;
+    case CLIPCAPS:
+        answer = CP_RECTANGLE;
+        return true;
+    case RASTERCAPS:
+        // A page is drawn whole, as a window is: no banding.
+        answer = RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT |
+                 RC_STRETCHDIB;
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 int GetDeviceCaps(HDC hdc, int index)
 {
     if (!win32::DCOf(hdc))
         return 0;
+    if (int answer = 0; RendererCaps(index, answer))
+        return answer;
     if (const win32::PrinterDC* printer = win32::PrinterDCOf(hdc))
         return printer->Caps(index);
     switch (index)
@@ -54,24 +92,6 @@ int GetDeviceCaps(HDC hdc, int index)
         return ScreenHeight();
     case BITSPIXEL:
         return 32;
-    case PLANES:
-        return 1;
-    case NUMBRUSHES:
-    case NUMPENS:
-    case NUMCOLORS:
-        return -1; // more than a palette holds
-    case CURVECAPS:
-        return CC_CIRCLES | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_INTERIORS | CC_ROUNDRECT;
-    case LINECAPS:
-        return LC_POLYLINE | LC_WIDE | LC_STYLED | LC_INTERIORS;
-    case POLYGONALCAPS:
-        return PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_WIDE | PC_STYLED | PC_INTERIORS |
-               PC_POLYPOLYGON;
-    case CLIPCAPS:
-        return CP_RECTANGLE;
-    case RASTERCAPS:
-        return RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT |
-               RC_STRETCHDIB;
     case ASPECTX:
     case ASPECTY:
         return 36;

@@ -138,25 +138,6 @@ int PrinterDC::Caps(int index) const
         return vertRes;
     case BITSPIXEL:
         return 24;
-    case PLANES:
-        return 1;
-    case NUMBRUSHES:
-    case NUMPENS:
-    case NUMCOLORS:
-        return -1;
-    case CURVECAPS:
-        return CC_CIRCLES | CC_ELLIPSES | CC_WIDE | CC_STYLED | CC_INTERIORS | CC_ROUNDRECT;
-    case LINECAPS:
-        return LC_POLYLINE | LC_WIDE | LC_STYLED | LC_INTERIORS;
-    case POLYGONALCAPS:
-        return PC_POLYGON | PC_RECTANGLE | PC_WINDPOLYGON | PC_WIDE | PC_STYLED | PC_INTERIORS |
-               PC_POLYPOLYGON;
-    case CLIPCAPS:
-        return CP_RECTANGLE;
-    case RASTERCAPS:
-        // The whole page is one surface: no banding.
-        return RC_BITBLT | RC_BITMAP64 | RC_GDI20_OUTPUT | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT |
-               RC_STRETCHDIB;
     case ASPECTX:
         return m_settings.dpiY;
     case ASPECTY:

@@ -76,7 +76,8 @@ class PrinterDC : public DeviceContext
 
     const PrinterInfo& Printer() const { return m_printer; }
     const PageSettings& Settings() const { return m_settings; }
-    // GetDeviceCaps of this DC.
+    // GetDeviceCaps of this DC, for what differs from the screen (the drawing capabilities are the
+    // renderer's, answered by GetDeviceCaps itself).
     int Caps(int index) const;
 
     int StartDoc(const DOCINFOA& info);
