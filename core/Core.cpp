@@ -28,6 +28,7 @@ BV::SessionSrv* s_sessionSrv = nullptr;
 EffectFactory* s_effectSrv = nullptr;
 ToolService* s_toolModeSrv = nullptr;
 LoaderService* s_loaderSrv = nullptr;
+SkinSrv* s_skinSrv = nullptr;
 ToolModeId s_pushedTool = 0;
 EffectId s_lastEffect = kNoEffect;
 
@@ -111,6 +112,16 @@ LoaderService* Core::GetLoaderSrv()
 void Core::SetLoaderSrv(LoaderService* loaderSrv)
 {
     s_loaderSrv = loaderSrv;
+}
+
+SkinSrv* Core::GetSkinSrv()
+{
+    return s_skinSrv;
+}
+
+void Core::SetSkinSrv(SkinSrv* skinSrv)
+{
+    s_skinSrv = skinSrv;
 }
 
 // ---- Tools

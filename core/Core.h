@@ -7,6 +7,7 @@
 
 class EffectFactory;
 class LoaderService;
+class SkinSrv;
 class ToolService;
 namespace BV
 {
@@ -45,6 +46,10 @@ class Core
     // The loader service (null until one is set; the start-up sets it).
     static LoaderService* GetLoaderSrv();
     static void SetLoaderSrv(LoaderService* loaderSrv);
+    // The skin service, which lives in the toolkit above: the core only holds it for its users
+    // (null until one is set; the start-up makes it right after the loader service).
+    static SkinSrv* GetSkinSrv();
+    static void SetSkinSrv(SkinSrv* skinSrv);
 
     // ---- Tools
 

@@ -1,11 +1,13 @@
 // The Core's handle on the loader service, which lives above it: the selection-mask files that the
-// mask operations read and write, and the header reads of the previews. The start-up hands the core
-// the service.
+// mask operations read and write, the header reads of the previews, and the pictures decoded from
+// streams of a known format (the skins' images). The start-up hands the core the service.
 #pragma once
+#include "GImageFormat.h"
 #include "Thumbnail.h"
 
 class GFileName;
 class GPoint;
+class GStream;
 namespace BV
 {
 class Picture;
@@ -26,4 +28,7 @@ class LoaderService
     // pixels into the caller's buffer, the size decoded into the record's preview size).
     virtual bool ReadImageInfo(const GFileName& fileName, Thumbnail& record, bool preview, const GPoint& box,
                                unsigned char* pixels) = 0;
+    // A plain picture, flattened, of a known stream format from the stream's position; 0 on success
+    // (the caller then owns the picture), another result code with no picture otherwise.
+    virtual unsigned char LoadFromStream(GStream& stream, GImageFormat format, BV::Picture*& picture) = 0;
 };

@@ -92,7 +92,7 @@ class LoaderSrv : public LoaderService
     unsigned char Load(const GFileName& fileName, BV::Picture*& picture, unsigned char kind, bool readExif,
                        bool progress, const GParamSet* decodeParams);
     // A plain picture, flattened, of a known stream format from the stream's position.
-    unsigned char LoadFromStream(GStream& stream, GImageFormat format, BV::Picture*& picture);
+    unsigned char LoadFromStream(GStream& stream, GImageFormat format, BV::Picture*& picture) override;
     // The file's header into the record; with preview also a preview fitted into box, written
     // into pixels (rows of box.x pixels). False when no loader reads the header or it holds no
     // layer.

@@ -38,6 +38,11 @@ class LoaderServiceDouble : public LoaderService
     {
         return false;
     }
+    unsigned char LoadFromStream(GStream&, GImageFormat, BV::Picture*& picture) override
+    {
+        picture = nullptr;
+        return 3; // not loaded
+    }
 
     int loads = 0;
     std::string lastFile;
