@@ -1,8 +1,8 @@
 #include "GBitmap.h"
 
 #include "Layer.h"
-#include "PixMapARGB32.h"
 #include "Picture.h"
+#include "PixMapARGB32.h"
 #include "TCanvas.h"
 #include "bitblt.h"
 
@@ -28,10 +28,11 @@ GBitmap::GBitmap(const BV::Picture& picture, const GRect& rect)
 {
     Allocate(rect.GetWidth(), rect.GetHeight());
     const int rowLength = picture.GetWidth() * 4;
-    const unsigned char* source = FirstLayerBits(picture) + static_cast<size_t>(rect.top) * rowLength + rect.left * 4;
+    const unsigned char* source =
+        FirstLayerBits(picture) + static_cast<size_t>(rect.top) * rowLength + rect.left * 4;
     for (int row = 0; row < m_height; ++row)
-        std::memcpy(m_pixels.get() + static_cast<size_t>(row) * m_width * 4, source + static_cast<size_t>(row) * rowLength,
-                    static_cast<size_t>(m_width) * 4);
+        std::memcpy(m_pixels.get() + static_cast<size_t>(row) * m_width * 4,
+                    source + static_cast<size_t>(row) * rowLength, static_cast<size_t>(m_width) * 4);
 }
 
 GBitmap::GBitmap(const BV::Picture& picture)
@@ -81,6 +82,6 @@ void GBitmap::Draw(TCanvas* canvas, const TRect& rect)
 {
     BITMAPINFO info{};
     info.bmiHeader = m_header;
-    StretchDIBits(canvas->GetHandle(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0,
-                  m_width, m_height, m_pixels.get(), &info, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(canvas->GetHandle(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0,
+                  0, m_width, m_height, m_pixels.get(), &info, DIB_RGB_COLORS, SRCCOPY);
 }

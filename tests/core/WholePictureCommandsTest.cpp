@@ -201,7 +201,9 @@ TEST_F(WholePictureCommandsTest, ChangeLayerOrderReportsTheMovedObjectEitherWay)
         ASSERT_EQ(rects.count(otPicture), 1u);
         EXPECT_TRUE(GRect(rects.at(otPicture)).Contains(moved));
         if (step == 0)
+        {
             ASSERT_TRUE(picture->Undo());
+        }
     }
 }
 
@@ -417,7 +419,9 @@ TEST_F(WholePictureCommandsTest, CutOnTheBackgroundBlackensTheSelectionOrTheWhol
         std::unique_ptr<Picture> picture = Scene(GPoint(20, 16), {GRect(0, 0, 5, 5)});
         const GRect area = selected ? GRect(4, 3, 12, 9) : GRect(0, 0, 20, 16);
         if (selected)
+        {
             ASSERT_TRUE(picture->SelectRectangleNow(0, area, 0));
+        }
         std::unique_ptr<Picture> old(picture->Clone());
         const std::string before = Snapshot(*picture);
         ASSERT_TRUE(PictureCommands::Cut(*picture));

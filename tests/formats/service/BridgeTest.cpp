@@ -80,7 +80,9 @@ class BridgeWithFake : public ServiceTest
     GFileName FileWith(const std::string& title, const std::string& sidecar)
     {
         if (!sidecar.empty())
+        {
             EXPECT_TRUE(testenv::WriteFile(dir + title + ".jpx", sidecar));
+        }
         return GFileName((dir + title + ".png").c_str());
     }
 

@@ -222,14 +222,18 @@ TEST_F(LoaderSrvLoad, DamagedOrMissingFilesLeaveNoPictureAndSayWhy)
         SCOPED_TRACE(c.name);
         const std::string path = dir + c.name;
         if (!c.bytes.empty())
+        {
             ASSERT_TRUE(testenv::WriteFile(path, c.bytes));
+        }
         BV::Picture* picture = reinterpret_cast<BV::Picture*>(1);
         EXPECT_EQ(srv->Load(GFileName(path.c_str()), picture, 0, false, false, nullptr),
                   LoaderSrv::ResultFailed);
         EXPECT_EQ(picture, nullptr);
         EXPECT_EQ(srv->GetLastReason(), c.reason);
         if (c.reason == LoaderSrv::Reason::DecodeFailed)
+        {
             EXPECT_NE(srv->GetLastLoaderCode(), 0);
+        }
     }
     // The same service opens a sound file afterwards.
     BV::Picture* loaded = nullptr;
@@ -277,7 +281,8 @@ TEST_F(LoaderSrvLoad, MakesThePictureKindAskedFor)
         BV::Picture* loaded = nullptr;
         ASSERT_EQ(srv->Load(GFileName(path.c_str()), loaded, kind, false, false, nullptr), 0);
         std::unique_ptr<BV::Picture> picture(loaded);
-        const unsigned char expected = kind == 3 || kind == 4 || kind == 5 ? kind : BV::Picture::KindPlain;
+        const unsigned char expected =
+            kind == 3 || kind == 4 || kind == 5 ? kind : static_cast<unsigned char>(BV::Picture::KindPlain);
         EXPECT_EQ(picture->GetKind(), expected);
         EXPECT_EQ(picture->GetSize(), GPoint(9, 4));
     }
@@ -305,8 +310,8 @@ TEST_F(LoaderSrvLoad, FromStreamFlattensAndRefusesFileLoaders)
     const std::string path = WriteThroughLoader(ImageFormatJPG, "s.jpg", 16, 8);
     const std::string bytes = testenv::ReadFile(path);
     // Something before the picture: the stream is read from where it stands.
-    std::vector<unsigned char> data(5, 0xEE);
-    data.insert(data.end(), bytes.begin(), bytes.end());
+    const std::string padded = std::string(5, '\xEE') + bytes;
+    std::vector<unsigned char> data(padded.begin(), padded.end());
     testenv::MemoryStream stream(data);
     ASSERT_TRUE(stream.Seek(5, GStream::SeekStart));
     BV::Picture* loaded = nullptr;

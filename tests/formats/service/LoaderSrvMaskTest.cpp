@@ -108,7 +108,9 @@ TEST_F(LoaderSrvMask, BadFilesAreRefusedAndTheSelectionKept)
         boxes.clear();
         const std::string path = dir + c.name + ".hnm";
         if (c.exists)
+        {
             ASSERT_TRUE(testenv::WriteFile(path, c.bytes));
+        }
         std::unique_ptr<BV::Picture> picture(RandomPicture(10, 10, 4));
         picture->GetSelection()->SelectRect(0, GRect(1, 1, 4, 4), 0);
         const std::vector<unsigned char> before(picture->GetSelection()->GetBits(),
