@@ -15,12 +15,23 @@ void TButtonGlyph::SetMargin(int value)
     m_margin = std::max(-1, value);
 }
 
+namespace
+{
+// The caption's size as drawn: an "&" marks the mnemonic and takes no room.
+TSize CaptionExtent(TCanvas* canvas, const AnsiString& caption)
+{
+    RECT r{0, 0, 0, 0};
+    DrawTextA(canvas->GetHandle(), caption.c_str(), -1, &r, DT_SINGLELINE | DT_CALCRECT);
+    return TSize{r.right - r.left, r.bottom - r.top};
+}
+} // namespace
+
 void TButtonGlyph::Arrange(TCanvas* canvas, const AnsiString& caption, int w, int h, TRect& glyph,
                            TRect& text)
 {
     const int gw = m_glyph.GetEmpty() ? 0 : m_glyph.GetWidth() / m_numGlyphs;
     const int gh = m_glyph.GetEmpty() ? 0 : m_glyph.GetHeight();
-    const TSize ts = caption.IsEmpty() ? TSize{0, 0} : canvas->TextExtent(caption);
+    const TSize ts = caption.IsEmpty() ? TSize{0, 0} : CaptionExtent(canvas, caption);
     const int spacing = gw > 0 && ts.cx > 0 ? m_spacing : 0;
     const bool across = m_layout == blGlyphLeft || m_layout == blGlyphRight;
     // Along the layout's axis: glyph, spacing, caption, centred or from the margin.
@@ -78,6 +89,7 @@ void TButtonGlyph::Draw(TCanvas* canvas, const AnsiString& caption, TColor textC
         HDC dc = canvas->GetHandle();
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, ColorToRGB(state == bsDisabled ? clGrayText : textColor));
-        canvas->TextOut(text.left + shift, text.top + shift, caption);
+        RECT r{text.left + shift, text.top + shift, text.right + shift, text.bottom + shift};
+        DrawTextA(dc, caption.c_str(), -1, &r, DT_SINGLELINE | DT_NOCLIP);
     }
 }

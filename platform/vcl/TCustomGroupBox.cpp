@@ -24,6 +24,14 @@ void TCustomGroupBox::WndProc(TMessage& message)
             message.Result = HTCLIENT;
         return;
     }
+    if (message.Msg == WM_ERASEBKGND)
+    {
+        // The platform's group box leaves its inside to the parent, which clips its children: the
+        // box fills its inside with its own colour, or moved controls would leave traces.
+        EraseBackground(reinterpret_cast<HDC>(message.WParam));
+        message.Result = 1;
+        return;
+    }
     TWinControl::WndProc(message);
 }
 
@@ -48,4 +56,11 @@ void TCustomGroupBox::AdjustClientRect(TRect& rect)
         rect.right = rect.left;
     if (rect.bottom < rect.top)
         rect.bottom = rect.top;
+}
+
+void TCustomGroupBox::PaintWindow(HDC dc)
+{
+    // Painting on its own DC (it holds windowless children), the box may get no erase first.
+    EraseBackground(dc);
+    TWinControl::PaintWindow(dc);
 }

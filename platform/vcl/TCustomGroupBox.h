@@ -13,6 +13,7 @@ class TCustomGroupBox : public TWinControl
   protected:
     void CreateParams(TCreateParams& params) override;
     void WndProc(TMessage& message) override;
+    void PaintWindow(HDC dc) override;
     // The children lie inside the frame, below the caption.
     void AdjustClientRect(TRect& rect) override;
 };

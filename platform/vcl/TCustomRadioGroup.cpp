@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-TCustomRadioGroup::TCustomRadioGroup(TComponent* owner) : TWinControl(owner)
+TCustomRadioGroup::TCustomRadioGroup(TComponent* owner) : TCustomGroupBox(owner)
 {
     SetControlStyle(csSetCaption | csDoubleClicks);
     SetBounds(0, 0, 185, 105);
@@ -18,9 +18,8 @@ TCustomRadioGroup::~TCustomRadioGroup()
 
 void TCustomRadioGroup::CreateParams(TCreateParams& params)
 {
-    TWinControl::CreateParams(params);
-    CreateSubClass(params, "BUTTON");
-    params.Style |= BS_GROUPBOX | WS_CLIPCHILDREN;
+    TCustomGroupBox::CreateParams(params);
+    params.Style |= WS_CLIPCHILDREN;
 }
 
 void TCustomRadioGroup::CreateWnd()
@@ -153,11 +152,6 @@ void TCustomRadioGroup::WndProc(TMessage& message)
         }
         break;
     }
-    case WM_ERASEBKGND:
-        // The platform's group box leaves its inside alone: moved buttons would leave traces.
-        EraseBackground(reinterpret_cast<HDC>(message.WParam));
-        message.Result = 1;
-        return;
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC:
         if (std::find(m_buttons.begin(), m_buttons.end(), reinterpret_cast<HWND>(message.LParam)) !=
@@ -172,22 +166,22 @@ void TCustomRadioGroup::WndProc(TMessage& message)
         }
         break;
     case WM_SIZE:
-        TWinControl::WndProc(message);
+        TCustomGroupBox::WndProc(message);
         ArrangeButtons();
         return;
     case CM_FONTCHANGED:
-        TWinControl::WndProc(message);
+        TCustomGroupBox::WndProc(message);
         for (HWND button : m_buttons)
             SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont()->GetHandle()), TRUE);
         ArrangeButtons();
         return;
     case CM_ENABLEDCHANGED:
-        TWinControl::WndProc(message);
+        TCustomGroupBox::WndProc(message);
         for (HWND button : m_buttons)
             EnableWindow(button, GetEnabled());
         return;
     default:
         break;
     }
-    TWinControl::WndProc(message);
+    TCustomGroupBox::WndProc(message);
 }

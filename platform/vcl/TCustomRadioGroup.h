@@ -1,12 +1,12 @@
 // A group box of radio buttons, one per line of Items, in Columns; ItemIndex is the checked one.
 // The frame is the platform's group box and the buttons its auto radio buttons.
 #pragma once
+#include "TCustomGroupBox.h"
 #include "TStringList.h"
-#include "TWinControl.h"
 
 #include <vector>
 
-class TCustomRadioGroup : public TWinControl
+class TCustomRadioGroup : public TCustomGroupBox
 {
   public:
     explicit TCustomRadioGroup(TComponent* owner);

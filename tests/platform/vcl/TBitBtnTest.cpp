@@ -4,6 +4,7 @@
 #include "ExtCtrlsTestSupport.h"
 #include "TForm.h"
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -214,6 +215,36 @@ TEST_F(BitBtnTest, TwoQuickClicksAreTwoClicks)
     Click(30, 20);
     Pump();
     EXPECT_EQ(clicks, 2);
+}
+
+} // namespace
+
+namespace
+{
+
+// The "&" of a caption marks its mnemonic: it is not drawn and takes no room, so the letters of
+// "&Hello" lie where those of "Hello" do (only the underline is added, below them).
+TEST_F(BitBtnTest, AnAmpersandMarksTheMnemonicAndIsNotDrawn)
+{
+    auto* marked = Add<TBitBtn>(Bounds(10, 10, 90, 26));
+    marked->SetCaption("&Hello");
+    auto* plain = Add<TBitBtn>(Bounds(10, 50, 90, 26));
+    plain->SetCaption("Hello");
+    Pump();
+    const raster::OwnedSurface shot = Shot();
+    int textRows = 0;
+    for (int dy = 4; dy < 22; ++dy)
+    {
+        bool text = false;
+        for (int x = 14; x < 96; ++x)
+            text = text || PixelAt(shot, x, 50 + dy) != Rgb(clBtnFace);
+        if (!text)
+            continue;
+        ++textRows;
+        for (int x = 14; x < 96; ++x)
+            ASSERT_EQ(PixelAt(shot, x, 10 + dy), PixelAt(shot, x, 50 + dy)) << x << ", " << dy;
+    }
+    EXPECT_GT(textRows, 5);
 }
 
 } // namespace

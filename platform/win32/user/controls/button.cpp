@@ -431,7 +431,7 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     switch (msg)
     {
     case WM_PAINT:
-        win32::controls::PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(hwnd, dc); });
+        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam), [&](HDC dc) { Paint(hwnd, dc); });
         return 0;
     case WM_PRINTCLIENT:
         Paint(hwnd, reinterpret_cast<HDC>(wParam));

@@ -389,7 +389,7 @@ LRESULT DateTimePicker::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(dc); });
+        PaintClient(hwnd, reinterpret_cast<HDC>(wParam), [&](HDC dc) { Paint(dc); });
         return 0;
     case WM_ENABLE:
         if (!wParam)

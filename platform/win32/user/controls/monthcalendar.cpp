@@ -219,7 +219,7 @@ LRESULT CALLBACK CalendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(hwnd, *c, dc); });
+        PaintClient(hwnd, reinterpret_cast<HDC>(wParam), [&](HDC dc) { Paint(hwnd, *c, dc); });
         return 0;
     case MCM_GETCURSEL:
         if (SYSTEMTIME* st = reinterpret_cast<SYSTEMTIME*>(lParam))

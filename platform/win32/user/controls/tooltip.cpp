@@ -490,7 +490,7 @@ LRESULT CALLBACK TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCHITTEST:
         return HTTRANSPARENT;
     case WM_PAINT:
-        win32::controls::PaintClient(hwnd, nullptr, [&](HDC dc) { Paint(hwnd, dc); });
+        win32::controls::PaintClient(hwnd, reinterpret_cast<HDC>(wParam), [&](HDC dc) { Paint(hwnd, dc); });
         return 0;
     case WM_ERASEBKGND:
         return 1;
