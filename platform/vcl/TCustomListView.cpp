@@ -61,7 +61,10 @@ void TCustomListView::CreateWnd()
     UpdateExtendedStyle();
     ApplyImages();
     m_columns->MoveToWindow(window);
+    // Putting the kept items back changes nothing the program should hear of.
+    m_filling = true;
     m_items->MoveToWindow(window);
+    m_filling = false;
 }
 
 void TCustomListView::DestroyWnd()
@@ -477,7 +480,7 @@ void TCustomListView::Notify(TMessage& message)
         TListItem* item = m_items->FromParam(nm->lParam);
         if (!item && nm->iItem >= 0 && nm->iItem < m_items->GetCount())
             item = m_items->GetItem(nm->iItem);
-        if (!item || !(nm->uChanged & LVIF_STATE))
+        if (!item || !(nm->uChanged & LVIF_STATE) || m_filling)
             return;
         const bool wasSelected = (nm->uOldState & LVIS_SELECTED) != 0;
         const bool isSelectedNow = (nm->uNewState & LVIS_SELECTED) != 0;

@@ -129,4 +129,5 @@ class TCustomListView : public TWinControl
     // The sort running now: the function and data it was asked with.
     TLVCompare m_sortCompare = nullptr;
     intptr_t m_sortData = 0;
+    bool m_filling = false;
 };

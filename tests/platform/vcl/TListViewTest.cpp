@@ -147,7 +147,11 @@ TEST_F(ListViewTest, ReportItemsReachTheWindowAndSurviveANewOne)
 
     // A user's column width and the selection outlive a new window.
     SendMessageA(h, LVM_SETCOLUMNWIDTH, 0, 90);
+    int events = 0;
+    view->OnSelectItem = [&](TObject*, TListItem*, bool) { ++events; };
+    view->OnChange = [&](TObject*, TListItem*, TItemChange) { ++events; };
     view->SetMultiSelect(true); // makes the window anew
+    EXPECT_EQ(events, 0);
     HWND h2 = view->GetHandle();
     EXPECT_EQ(WindowColumn(h2, 0), (Strings{"gamma", "alpha", "BETA"}));
     EXPECT_EQ(WindowColumn(h2, 1), (Strings{"7", "10", ""}));
@@ -502,6 +506,60 @@ TEST_F(ListViewTest, UpdateBracketsAreCountedAndIconViewShowsImages)
     // The list was the program's: the view forgets it when it goes, and never frees it.
     view->SetLargeImages(nullptr);
     EXPECT_EQ(images.GetCount(), 2);
+}
+
+TEST_F(ListViewTest, DoubleClickKeysScrollAndInfoTips)
+{
+    view->SetParent(form.get());
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.push_back({"row " + std::to_string(i), std::to_string(i)});
+    Report(rows);
+    TListItems* items = view->GetItems();
+    int doubles = 0;
+    std::vector<WORD> keys;
+    view->OnDblClick = [&](TObject* sender)
+    {
+        EXPECT_EQ(sender, view);
+        ++doubles;
+    };
+    view->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { keys.push_back(key); };
+    Pump();
+    const TPoint p = LabelCentre(items->GetItem(2));
+    Click(p.x, p.y);
+    Click(p.x, p.y);
+    Pump();
+    EXPECT_EQ(doubles, 1);
+    EXPECT_EQ(view->GetSelected(), items->GetItem(2));
+    // The keyboard moves the focus, and the program sees the key.
+    Key(VK_DOWN);
+    Pump();
+    EXPECT_EQ(keys, (std::vector<WORD>{VK_DOWN}));
+    EXPECT_EQ(view->GetItemFocused(), items->GetItem(3));
+
+    // Scroll takes pixels; in report style whole rows go by.
+    EXPECT_EQ(view->GetTopItem(), items->GetItem(0));
+    const TRect row = items->GetItem(0)->DisplayRect(drBounds);
+    view->Scroll(0, 5 * (row.bottom - row.top));
+    EXPECT_EQ(view->GetTopItem(), items->GetItem(5));
+    items->GetItem(29)->MakeVisible(false);
+    EXPECT_GT(view->GetTopItem()->GetIndex(), 5);
+
+    // Info tips come from OnInfoTip, cut to the room the control gives.
+    view->OnInfoTip = [&](TObject*, TListItem* item, AnsiString& tip) { tip = "tip of " + item->GetCaption(); };
+    char buffer[12] = {};
+    NMLVGETINFOTIPA nm{};
+    nm.hdr.hwndFrom = view->GetHandle();
+    nm.hdr.code = UINT(LVN_GETINFOTIPA);
+    nm.pszText = buffer;
+    nm.cchTextMax = sizeof buffer;
+    nm.iItem = 4;
+    SendMessageA(form->GetHandle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+    EXPECT_STREQ(buffer, "tip of row ");
+    nm.iItem = 99; // no such item: left alone
+    buffer[0] = '\0';
+    SendMessageA(form->GetHandle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+    EXPECT_STREQ(buffer, "");
 }
 
 } // namespace
