@@ -480,7 +480,13 @@ void TCustomListView::Notify(TMessage& message)
         TListItem* item = m_items->FromParam(nm->lParam);
         if (!item && nm->iItem >= 0 && nm->iItem < m_items->GetCount())
             item = m_items->GetItem(nm->iItem);
-        if (!item || !(nm->uChanged & LVIF_STATE) || m_filling)
+        if (!item || m_filling)
+            return;
+        if (nm->uChanged & LVIF_TEXT)
+            Change(item, ctText);
+        if ((nm->uChanged & LVIF_IMAGE) && m_items->IndexOf(item) >= 0)
+            Change(item, ctImage);
+        if (!(nm->uChanged & LVIF_STATE) || m_items->IndexOf(item) < 0)
             return;
         const bool wasSelected = (nm->uOldState & LVIS_SELECTED) != 0;
         const bool isSelectedNow = (nm->uNewState & LVIS_SELECTED) != 0;

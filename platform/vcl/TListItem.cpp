@@ -38,7 +38,7 @@ void TListItem::Assign(TPersistent* source)
         m_caption = other->m_caption;
         m_imageIndex = other->m_imageIndex;
         m_data = other->m_data;
-        m_owner->ItemChanged(this);
+        m_owner->ItemChanged(this, LVIF_TEXT | LVIF_IMAGE);
         m_subItems.Assign(&other->m_subItems);
         return;
     }
@@ -61,7 +61,7 @@ void TListItem::SetCaption(const AnsiString& value)
     if (value == m_caption)
         return;
     m_caption = value;
-    m_owner->ItemChanged(this);
+    m_owner->ItemChanged(this, LVIF_TEXT);
 }
 
 void TListItem::SetImageIndex(int value)
@@ -69,7 +69,7 @@ void TListItem::SetImageIndex(int value)
     if (value == m_imageIndex)
         return;
     m_imageIndex = value;
-    m_owner->ItemChanged(this);
+    m_owner->ItemChanged(this, LVIF_IMAGE);
 }
 
 void TListItem::SubItemsChanged()

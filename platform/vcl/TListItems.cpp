@@ -138,14 +138,14 @@ void TListItems::PutSubItems(HWND window, int index)
     item->m_shownSubItems = count;
 }
 
-void TListItems::ItemChanged(TListItem* item)
+void TListItems::ItemChanged(TListItem* item, UINT what)
 {
     const int index = IndexOf(item);
     HWND window = Window();
     if (!window || index < 0)
         return;
     LVITEMA lvi{};
-    lvi.mask = LVIF_TEXT | LVIF_IMAGE;
+    lvi.mask = what & (LVIF_TEXT | LVIF_IMAGE);
     lvi.iItem = index;
     lvi.pszText = const_cast<char*>(item->m_caption.c_str());
     lvi.iImage = item->m_imageIndex;

@@ -46,8 +46,8 @@ class TListItems : public TPersistent
     // The item a window entry stands for (its LPARAM); null for none of ours.
     TListItem* FromParam(LPARAM param) const;
 
-    // Called by an item: its texts and image into the window.
-    void ItemChanged(TListItem* item);
+    // Called by an item: its caption (LVIF_TEXT) or image (LVIF_IMAGE) into the window.
+    void ItemChanged(TListItem* item, UINT what);
     void SubItemsChanged(TListItem* item);
 
   private:

@@ -159,6 +159,17 @@ TEST_F(ListViewTest, ReportItemsReachTheWindowAndSurviveANewOne)
     EXPECT_EQ(SendMessageA(h2, LVM_GETCOLUMNWIDTH, 1, 0), 80);
     EXPECT_EQ(view->GetSelected(), beta);
     EXPECT_EQ(view->GetSelCount(), 1);
+    // What changed is told: the caption, then the image.
+    std::vector<TItemChange> changes;
+    view->OnChange = [&](TObject*, TListItem* item, TItemChange change)
+    {
+        EXPECT_EQ(item, beta);
+        changes.push_back(change);
+    };
+    beta->SetCaption("Beta");
+    beta->SetImageIndex(2);
+    EXPECT_EQ(changes, (std::vector<TItemChange>{ctText, ctImage}));
+    view->OnChange = nullptr;
     EXPECT_THROW(view->GetItems()->GetItem(3), EListError);
     EXPECT_THROW(view->GetItems()->Insert(5), EListError);
 
