@@ -517,6 +517,20 @@ TEST_F(ListViewTest, UpdateBracketsAreCountedAndIconViewShowsImages)
     // The list was the program's: the view forgets it when it goes, and never frees it.
     view->SetLargeImages(nullptr);
     EXPECT_EQ(images.GetCount(), 2);
+
+    // A list freed while the view shows it is forgotten, and the view still paints.
+    auto* freed = new TImageList(nullptr);
+    freed->SetSize(16, 16);
+    view->SetLargeImages(freed);
+    view->SetSmallImages(freed);
+    EXPECT_NE(SendMessageA(view->GetHandle(), LVM_GETIMAGELIST, LVSIL_NORMAL, 0), 0);
+    delete freed;
+    EXPECT_EQ(view->GetLargeImages(), nullptr);
+    EXPECT_EQ(view->GetSmallImages(), nullptr);
+    EXPECT_EQ(SendMessageA(view->GetHandle(), LVM_GETIMAGELIST, LVSIL_NORMAL, 0), 0);
+    EXPECT_EQ(SendMessageA(view->GetHandle(), LVM_GETIMAGELIST, LVSIL_SMALL, 0), 0);
+    view->SetViewStyle(vsSmallIcon);
+    Shot();
 }
 
 TEST_F(ListViewTest, DoubleClickKeysScrollAndInfoTips)
