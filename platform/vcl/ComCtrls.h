@@ -73,3 +73,129 @@ enum TUDBtnType
     btNext,
     btPrev
 };
+
+// ---- List views ----
+
+#include "AnsiString.h"
+
+#include <cstdint>
+
+class TListItem;
+class TListColumn;
+
+enum TViewStyle
+{
+    vsIcon,
+    vsSmallIcon,
+    vsList,
+    vsReport,
+};
+
+// How Arrange lines up the icons; the platform's control aligns only to the left and the top,
+// so the bottom and right alignments arrange as by default.
+enum TListArrangement
+{
+    arAlignBottom,
+    arAlignLeft,
+    arAlignRight,
+    arAlignTop,
+    arDefault,
+    arSnapToGrid,
+};
+
+// Where GetNextItem looks from its start item.
+enum TSearchDirection
+{
+    sdLeft,
+    sdRight,
+    sdAbove,
+    sdBelow,
+    sdAll,
+};
+
+enum TItemState
+{
+    isNone,
+    isCut,
+    isDropHilited,
+    isFocused,
+    isSelected,
+};
+
+class TItemStates
+{
+  public:
+    TItemStates() = default;
+    TItemStates(TItemState state) { *this << state; }
+    TItemStates& operator<<(TItemState state)
+    {
+        m_bits |= 1u << state;
+        return *this;
+    }
+    bool Contains(TItemState state) const { return (m_bits & (1u << state)) != 0; }
+    bool Empty() const { return (m_bits & ~1u) == 0; }
+
+  private:
+    unsigned m_bits = 0;
+};
+
+// The part of an item DisplayRect gives.
+enum TDisplayCode
+{
+    drBounds,
+    drIcon,
+    drLabel,
+    drSelectBounds,
+};
+
+// What changed in an item (OnChange).
+enum TItemChange
+{
+    ctText,
+    ctImage,
+    ctState,
+};
+
+enum TCustomDrawStateFlag
+{
+    cdsSelected,
+    cdsGrayed,
+    cdsDisabled,
+    cdsChecked,
+    cdsFocused,
+    cdsDefault,
+    cdsHot,
+};
+
+class TCustomDrawState
+{
+  public:
+    TCustomDrawState& operator<<(TCustomDrawStateFlag flag)
+    {
+        m_bits |= 1u << flag;
+        return *this;
+    }
+    bool Contains(TCustomDrawStateFlag flag) const { return (m_bits & (1u << flag)) != 0; }
+
+  private:
+    unsigned m_bits = 0;
+};
+
+using TLVDeletedEvent = std::function<void(TObject* sender, TListItem* item)>;
+using TLVChangeEvent = std::function<void(TObject* sender, TListItem* item, TItemChange change)>;
+using TLVSelectItemEvent = std::function<void(TObject* sender, TListItem* item, bool selected)>;
+using TLVColumnClickEvent = std::function<void(TObject* sender, TListColumn* column)>;
+// Negative when item1 goes before item2, positive after, 0 for equal.
+using TLVCompareEvent =
+    std::function<void(TObject* sender, TListItem* item1, TListItem* item2, intptr_t data, int& compare)>;
+// Setting allowEdit to false keeps the label from being edited.
+using TLVEditingEvent = std::function<void(TObject* sender, TListItem* item, bool& allowEdit)>;
+// The new text of an edited label; the item's caption becomes s as the handler leaves it.
+using TLVEditedEvent = std::function<void(TObject* sender, TListItem* item, AnsiString& s)>;
+using TLVInfoTipEvent = std::function<void(TObject* sender, TListItem* item, AnsiString& infoTip)>;
+// Drawing on the view's Canvas; defaultDraw false skips the control's own drawing.
+using TLVCustomDrawEvent = std::function<void(TObject* sender, const TRect& rect, bool& defaultDraw)>;
+using TLVCustomDrawItemEvent =
+    std::function<void(TObject* sender, TListItem* item, TCustomDrawState state, bool& defaultDraw)>;
+// The view's own sort callback: the data of two items and the program's value.
+using TLVCompare = int (*)(intptr_t item1, intptr_t item2, intptr_t data);
