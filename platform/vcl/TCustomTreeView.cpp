@@ -495,10 +495,12 @@ void TCustomTreeView::Notify(TMessage& message)
         if (node && info->item.pszText)
         {
             AnsiString text = info->item.pszText;
+            const unsigned deletions = m_items.m_deletions;
+            const std::shared_ptr<bool> alive = m_alive;
             Edit(node, text);
-            // The handler may have changed the text or freed the tree's nodes; the node's own
-            // text is what the window shows.
-            node->SetText(text);
+            // The handler may have changed the text, or freed the node or the tree.
+            if (*alive && (deletions == m_items.m_deletions || m_items.Contains(node)))
+                node->SetText(text);
         }
         message.Result = FALSE;
         return;

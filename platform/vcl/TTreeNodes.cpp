@@ -17,6 +17,9 @@ TTreeNodes::~TTreeNodes()
 
 TTreeNode* TTreeNodes::InsertNode(TTreeNode* parent, int index, const AnsiString& text, void* data)
 {
+    // A node of another tree has no place here.
+    if (parent->m_owner != this)
+        return nullptr;
     auto* node = new TTreeNode(this);
     node->m_text = text;
     node->m_data = data;
@@ -57,6 +60,8 @@ TTreeNode* TTreeNodes::InsertObject(TTreeNode* sibling, const AnsiString& text, 
 {
     if (!sibling)
         return AddObject(nullptr, text, data);
+    if (sibling->m_owner != this)
+        return nullptr;
     return InsertNode(sibling->m_parent, sibling->GetIndex(), text, data);
 }
 
@@ -116,6 +121,7 @@ void TTreeNodes::DeleteNode(TTreeNode* node, bool removeItem)
         m_owner->m_savedDropTarget = nullptr;
     if (m_owner->m_savedTop == node)
         m_owner->m_savedTop = nullptr;
+    ++m_deletions;
     delete node;
 }
 
@@ -135,6 +141,14 @@ void TTreeNodes::Clear()
     while (!m_root.m_children.empty())
         DeleteNode(m_root.m_children.back(), true);
     EndUpdate();
+}
+
+bool TTreeNodes::Contains(const TTreeNode* node) const
+{
+    for (TTreeNode* n = GetFirstNode(); n; n = n->GetNext())
+        if (n == node)
+            return true;
+    return false;
 }
 
 int TTreeNodes::GetCount() const

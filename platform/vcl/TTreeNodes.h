@@ -63,8 +63,11 @@ class TTreeNodes : public TObject
     // OnDeletion for the node's children then the node, the window items removed, the objects freed.
     void DeleteNode(TTreeNode* node, bool removeItem);
     TTreeNode* Root() const { return const_cast<TTreeNode*>(&m_root); }
+    bool Contains(const TTreeNode* node) const;
 
     TCustomTreeView* m_owner;
     TTreeNode m_root;
     int m_updateCount = 0;
+    // Grows with every node freed, so that a handler's deletions can be noticed.
+    unsigned m_deletions = 0;
 };

@@ -159,6 +159,19 @@ TEST_F(TreeViewTest, NodesAreAddedInTheOrderAsked)
     EXPECT_EQ(Items()->GetNode(b15->GetItemId()), b15);
     EXPECT_EQ(b15->GetTreeView(), tree);
     EXPECT_EQ(b15->GetOwner(), Items());
+
+    // Nodes of another tree are refused, not linked in.
+    auto* other = new TTreeView(form.get());
+    other->SetParent(form.get());
+    TTreeNode* foreign = other->GetItems()->Add(nullptr, "foreign");
+    EXPECT_EQ(Items()->AddChild(foreign, "x"), nullptr);
+    EXPECT_EQ(Items()->Add(foreign, "x"), nullptr);
+    EXPECT_EQ(Items()->Insert(foreign, "x"), nullptr);
+    Items()->Delete(foreign);
+    tree->SetSelected(foreign);
+    EXPECT_EQ(other->GetItems()->GetCount(), 1);
+    EXPECT_EQ(Items()->GetCount(), 8);
+    EXPECT_EQ(tree->GetSelected(), nullptr);
 }
 
 TEST_F(TreeViewTest, ExpandingFillsChildrenOnceAndMayBeRefused)
@@ -508,6 +521,16 @@ TEST_F(TreeViewTest, LabelEditEndsWithOnEditedNaming)
     a->EndEdit(true);
     EXPECT_EQ(got, AnsiString(""));
     EXPECT_EQ(a->GetText(), AnsiString("Summer (2)"));
+
+    // A handler that deletes the node it was told of.
+    TTreeNode* doomed = Items()->Add(nullptr, "Doomed");
+    tree->OnEditing = nullptr;
+    tree->OnEdited = [&](TObject*, TTreeNode* node, AnsiString&) { node->Delete(); };
+    ASSERT_TRUE(doomed->EditText());
+    doomed->EndEdit(false);
+    EXPECT_EQ(WindowOrder(), "Summer (2),Other");
+    tree->OnEdited = nullptr;
+    tree->OnEditing = [&](TObject*, TTreeNode*, bool& allow) { allow = allowEdit; };
 
     allowEdit = false;
     EXPECT_FALSE(a->EditText());
