@@ -610,6 +610,50 @@ TEST_F(TreeViewTest, AutomaticDragStartsOnlyWhenThePointerMoves)
     EXPECT_EQ(starts, 1);
 }
 
+TEST_F(TreeViewTest, DraggedOntoANodeItBecomesTheDropTarget)
+{
+    // A second tree drags automatically; this one marks the node under the pointer as the target.
+    auto* source = new TTreeView(form.get());
+    source->SetBounds(250, 10, 120, 100);
+    source->SetParent(form.get());
+    source->SetDragMode(dmAutomatic);
+    TTreeNode* moved = source->GetItems()->Add(nullptr, "Moved");
+    Items()->Add(nullptr, "Alpha");
+    TTreeNode* beta = Items()->Add(nullptr, "Beta");
+    TObject* droppedFrom = nullptr;
+    TTreeNode* droppedOn = nullptr;
+    tree->OnDragOver = [&](TObject*, TObject* src, int x, int y, TDragState, bool& accept)
+    {
+        accept = src == source;
+        tree->SetDropTarget(tree->GetNodeAt(x, y));
+    };
+    tree->OnDragDrop = [&](TObject*, TObject* src, int x, int y)
+    {
+        droppedFrom = src;
+        droppedOn = tree->GetNodeAt(x, y);
+    };
+    const TRect from = moved->DisplayRect(true);
+    const TPoint s0 = source->GetClientOrigin();
+    const POINT p{s0.x - kHostX + from.left + 4, s0.y - kHostY + (from.top + from.bottom) / 2};
+    Press(p.x, p.y);
+    Pump();
+    Move(p.x, p.y + 12);
+    Pump();
+    EXPECT_TRUE(source->Dragging());
+    const TRect to = beta->DisplayRect(true);
+    const POINT q = ToHost(to.left + 4, (to.top + to.bottom) / 2);
+    Move(q.x, q.y);
+    Pump();
+    EXPECT_EQ(tree->GetDropTarget(), beta);
+    Release(q.x, q.y);
+    Pump();
+    EXPECT_FALSE(source->Dragging());
+    EXPECT_EQ(droppedFrom, source);
+    EXPECT_EQ(droppedOn, beta);
+    tree->OnDragOver = nullptr;
+    tree->OnDragDrop = nullptr;
+}
+
 TEST_F(TreeViewTest, ScreenshotOfASmallTreeWithImages)
 {
     auto images = MakeImages();
