@@ -93,6 +93,9 @@ void TTreeNode::ExpandItem(bool expand)
     tree->m_manualNotify = true;
     SendMessageA(window, TVM_EXPAND, expand ? TVE_EXPAND : TVE_COLLAPSE, LPARAM(m_item));
     tree->m_manualNotify = false;
+    // A node with nothing to show stays as it was and tells nothing.
+    if (!IsWindow(window) || GetExpanded() != expand)
+        return;
     if (expand)
         tree->Expand(this);
     else
