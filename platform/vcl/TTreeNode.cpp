@@ -81,7 +81,8 @@ void TTreeNode::ExpandItem(bool expand)
         m_expanded = expand;
         return;
     }
-    if (GetExpanded() == expand)
+    // A node without children or the mark has nothing to open.
+    if (GetExpanded() == expand || (expand && !GetHasChildren()))
         return;
     // The window tells of an expansion in code only the first time; the events come from here,
     // every time, as they do for a click.

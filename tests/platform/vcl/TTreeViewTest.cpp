@@ -233,6 +233,50 @@ TEST_F(TreeViewTest, ExpandingFillsChildrenOnceAndMayBeRefused)
     }
 }
 
+TEST_F(TreeViewTest, ExpandingInCodeTellsEveryTimeAndFullExpandReachesAllLevels)
+{
+    TTreeNode* a = Items()->Add(nullptr, "A");
+    TTreeNode* a1 = Items()->AddChild(a, "A1");
+    Items()->AddChild(a1, "A1x");
+    TTreeNode* leaf = Items()->Add(nullptr, "Leaf");
+    std::string log;
+    bool allowCollapse = true;
+    tree->OnExpanding = [&](TObject*, TTreeNode* n, bool&) { log += "+" + std::string(n->GetText().c_str()); };
+    tree->OnExpanded = [&](TObject*, TTreeNode* n) { log += "E" + std::string(n->GetText().c_str()); };
+    tree->OnCollapsing = [&](TObject*, TTreeNode* n, bool& allow)
+    {
+        log += "-" + std::string(n->GetText().c_str());
+        allow = allowCollapse;
+    };
+    tree->OnCollapsed = [&](TObject*, TTreeNode* n) { log += "C" + std::string(n->GetText().c_str()); };
+
+    a->Expand(false);
+    a->Collapse(false);
+    a->Expand(false); // the window alone would stay silent the second time
+    EXPECT_EQ(log, "+AEA-ACA+AEA");
+    log.clear();
+    leaf->Expand(false); // nothing to show
+    a->Expand(false);    // already open
+    EXPECT_EQ(log, "");
+    allowCollapse = false;
+    a->Collapse(false);
+    EXPECT_TRUE(a->GetExpanded());
+    EXPECT_EQ(log, "-A");
+    allowCollapse = true;
+    log.clear();
+
+    tree->FullCollapse();
+    EXPECT_FALSE(a->GetExpanded());
+    tree->FullExpand();
+    EXPECT_TRUE(a->GetExpanded());
+    EXPECT_TRUE(a1->GetExpanded());
+    EXPECT_FALSE(leaf->GetExpanded());
+    tree->OnExpanding = nullptr;
+    tree->OnExpanded = nullptr;
+    tree->OnCollapsing = nullptr;
+    tree->OnCollapsed = nullptr;
+}
+
 TEST_F(TreeViewTest, SortingOneNodesChildrenLeavesTheRestAlone)
 {
     TTreeNode* z = Items()->Add(nullptr, "zeta");
