@@ -600,6 +600,17 @@ TEST_F(TreeViewTest, NodesSurviveANewWindow)
     a->Expand(false);
     tree->SetSelected(a1);
     tree->SetDropTarget(b);
+    // Enough rows to scroll, the view scrolled down to one of them.
+    TTreeNode* top = nullptr;
+    for (int i = 0; i < 30; ++i)
+    {
+        TTreeNode* n = Items()->AddChild(c, ("C" + std::to_string(i)).c_str());
+        if (i == 12)
+            top = n;
+    }
+    c->Expand(false);
+    tree->SetTopItem(top);
+    EXPECT_EQ(tree->GetTopItem(), top);
     tree->OnExpanding = [&](TObject*, TTreeNode*, bool&) { ++expanding; };
     const HWND old = tree->GetHandle();
 
@@ -608,19 +619,22 @@ TEST_F(TreeViewTest, NodesSurviveANewWindow)
     EXPECT_FALSE(GetWindowLongA(tree->GetHandle(), GWL_STYLE) & TVS_HASLINES);
     EXPECT_EQ(deletions, 0);
     EXPECT_EQ(expanding, 0);
-    EXPECT_EQ(WindowOrder(), "A,A1,A1x,B,B1,C");
-    EXPECT_EQ(Items()->GetCount(), 6);
+    EXPECT_EQ(WindowOrder().substr(0, 20), "A,A1,A1x,B,B1,C,C0,C");
+    EXPECT_EQ(WindowOrder(), NodeOrder());
+    EXPECT_EQ(Items()->GetCount(), 36);
+    EXPECT_EQ(tree->GetTopItem(), top);
+    EXPECT_TRUE(c->GetExpanded());
     EXPECT_TRUE(a->GetExpanded());
     EXPECT_FALSE(a1->GetExpanded());
     EXPECT_FALSE(b->GetExpanded());
-    EXPECT_TRUE(c->GetHasChildren());
     EXPECT_EQ(tree->GetSelected(), a1);
     EXPECT_EQ(tree->GetDropTarget(), b);
     EXPECT_EQ(tree->GetIndent(), 27);
     EXPECT_EQ(Items()->GetNode(a1->GetItemId()), a1);
     // The new window's rows answer as the old ones did.
-    const TRect r = b->DisplayRect(true);
-    EXPECT_EQ(tree->GetNodeAt(r.left + 2, (r.top + r.bottom) / 2), b);
+    const TRect r = top->DisplayRect(true);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(tree->GetNodeAt(r.left + 2, (r.top + r.bottom) / 2), top);
     tree->OnDeletion = nullptr; // the counter goes before the tree
 }
 
