@@ -638,6 +638,41 @@ TEST_F(TreeViewTest, NodesSurviveANewWindow)
     tree->OnDeletion = nullptr; // the counter goes before the tree
 }
 
+TEST_F(TreeViewTest, PropertiesBecomeTheWindowsStyles)
+{
+    using Setter = void (TTreeView::*)(bool);
+    struct Case
+    {
+        const char* name;
+        Setter set;
+        bool value;
+        DWORD style;
+        bool present;
+    };
+    const Case cases[] = {
+        {"ShowButtons", &TTreeView::SetShowButtons, false, TVS_HASBUTTONS, false},
+        {"ShowLines", &TTreeView::SetShowLines, false, TVS_HASLINES, false},
+        {"ShowRoot", &TTreeView::SetShowRoot, false, TVS_LINESATROOT, false},
+        {"HideSelection", &TTreeView::SetHideSelection, false, TVS_SHOWSELALWAYS, true},
+        {"ReadOnly", &TTreeView::SetReadOnly, true, TVS_EDITLABELS, false},
+        {"RowSelect", &TTreeView::SetRowSelect, true, TVS_FULLROWSELECT, true},
+        {"HotTrack", &TTreeView::SetHotTrack, true, TVS_TRACKSELECT, true},
+        {"ToolTips", &TTreeView::SetToolTips, false, TVS_NOTOOLTIPS, true},
+        {"AutoExpand", &TTreeView::SetAutoExpand, true, TVS_SINGLEEXPAND, true},
+    };
+    for (const Case& c : cases)
+    {
+        const bool before = (GetWindowLongA(tree->GetHandle(), GWL_STYLE) & c.style) != 0;
+        EXPECT_NE(before, c.present) << c.name;
+        (tree->*c.set)(c.value);
+        EXPECT_EQ((GetWindowLongA(tree->GetHandle(), GWL_STYLE) & c.style) != 0, c.present) << c.name;
+        (tree->*c.set)(!c.value);
+    }
+    EXPECT_TRUE(GetWindowLongA(tree->GetHandle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    tree->SetBorderStyle(bsNone);
+    EXPECT_FALSE(GetWindowLongA(tree->GetHandle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+}
+
 TEST_F(TreeViewTest, AutomaticDragStartsOnlyWhenThePointerMoves)
 {
     tree->SetDragMode(dmAutomatic);
