@@ -467,6 +467,8 @@ TEST_F(TreeViewTest, DeletionIsReportedOncePerNodeBeforeItGoes)
     }
     EXPECT_EQ(ImageList_GetImageCount(system), 0); // still a list
     EXPECT_EQ(shared.GetHandle(), system);
+    shared.SetHandle(nullptr);
+    ImageList_Destroy(system); // the system's own, gone with it
 
     // An image list freed first leaves the tree without one.
     {
