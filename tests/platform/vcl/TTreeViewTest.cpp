@@ -675,6 +675,28 @@ TEST_F(TreeViewTest, PropertiesBecomeTheWindowsStyles)
     EXPECT_FALSE(GetWindowLongA(tree->GetHandle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
 }
 
+TEST_F(TreeViewTest, NodesBuiltBeforeTheWindowGoIntoIt)
+{
+    auto* later = new TTreeView(form.get());
+    TTreeNode* a = later->GetItems()->Add(nullptr, "A");
+    TTreeNode* a1 = later->GetItems()->AddChild(a, "A1");
+    later->GetItems()->Add(nullptr, "B");
+    a->Expand(false);
+    later->SetSelected(a1);
+    EXPECT_FALSE(later->HandleAllocated());
+    EXPECT_TRUE(a->GetExpanded());
+    EXPECT_EQ(later->GetSelected(), a1);
+    EXPECT_EQ(a1->GetItemId(), nullptr);
+
+    later->SetParent(form.get());
+    later->HandleNeeded();
+    ASSERT_NE(a1->GetItemId(), nullptr);
+    EXPECT_EQ(later->GetItems()->GetNode(a1->GetItemId()), a1);
+    EXPECT_TRUE(SendMessageA(later->GetHandle(), TVM_GETITEMSTATE, WPARAM(a->GetItemId()), TVIS_EXPANDED) &
+                TVIS_EXPANDED);
+    EXPECT_EQ(later->GetSelected(), a1);
+}
+
 TEST_F(TreeViewTest, AutomaticDragStartsOnlyWhenThePointerMoves)
 {
     tree->SetDragMode(dmAutomatic);
