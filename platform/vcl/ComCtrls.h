@@ -1,8 +1,10 @@
 // Names shared by the common-control wrappers: status bar panels, page controls, progress bars,
-// track bars and up-downs.
+// track bars, up-downs, list views and tree views.
 #pragma once
+#include "AnsiString.h"
 #include "TRect.h"
 
+#include <cstdint>
 #include <functional>
 
 class TStatusBar;
@@ -75,10 +77,6 @@ enum TUDBtnType
 };
 
 // ---- List views ----
-
-#include "AnsiString.h"
-
-#include <cstdint>
 
 class TListItem;
 class TListColumn;
@@ -199,3 +197,71 @@ using TLVCustomDrawItemEvent =
     std::function<void(TObject* sender, TListItem* item, TCustomDrawState state, bool& defaultDraw)>;
 // The view's own sort callback: the data of two items and the program's value.
 using TLVCompare = int (*)(intptr_t item1, intptr_t item2, intptr_t data);
+
+// ---- Tree views ----
+
+class TTreeNode;
+class TCustomTreeView;
+
+// How a tree view keeps its nodes in order: unsorted, or sorted on adding by OnCompare (stData),
+// by text (stText), or by OnCompare when set and text otherwise (stBoth).
+enum TSortType
+{
+    stNone,
+    stData,
+    stText,
+    stBoth
+};
+
+// Where a point lies relative to a tree view's items.
+enum THitTest
+{
+    htAbove,
+    htBelow,
+    htNowhere,
+    htOnItem,
+    htOnButton,
+    htOnIcon,
+    htOnIndent,
+    htOnLabel,
+    htOnRight,
+    htOnStateIcon,
+    htToLeft,
+    htToRight
+};
+
+class THitTests
+{
+  public:
+    THitTests() = default;
+    THitTests& operator<<(THitTest h)
+    {
+        m_bits |= Bit(h);
+        return *this;
+    }
+    THitTests& operator>>(THitTest h)
+    {
+        m_bits &= uint16_t(~Bit(h));
+        return *this;
+    }
+    bool Contains(THitTest h) const { return (m_bits & Bit(h)) != 0; }
+    bool Empty() const { return m_bits == 0; }
+    bool operator==(const THitTests& o) const { return m_bits == o.m_bits; }
+    bool operator!=(const THitTests& o) const { return m_bits != o.m_bits; }
+
+  private:
+    static uint16_t Bit(THitTest h) { return uint16_t(1u << unsigned(h)); }
+    uint16_t m_bits = 0;
+};
+
+using TTVChangingEvent = std::function<void(TObject* sender, TTreeNode* node, bool& allowChange)>;
+using TTVChangedEvent = std::function<void(TObject* sender, TTreeNode* node)>;
+using TTVExpandingEvent = std::function<void(TObject* sender, TTreeNode* node, bool& allowExpansion)>;
+using TTVCollapsingEvent = std::function<void(TObject* sender, TTreeNode* node, bool& allowCollapse)>;
+using TTVExpandedEvent = std::function<void(TObject* sender, TTreeNode* node)>;
+using TTVEditingEvent = std::function<void(TObject* sender, TTreeNode* node, bool& allowEdit)>;
+using TTVEditedEvent = std::function<void(TObject* sender, TTreeNode* node, AnsiString& s)>;
+// Negative when node1 goes before node2, positive after, 0 for equal.
+using TTVCompareEvent =
+    std::function<void(TObject* sender, TTreeNode* node1, TTreeNode* node2, intptr_t data, int& compare)>;
+using TTVCompare = std::function<int(TTreeNode* node1, TTreeNode* node2, intptr_t data)>;
