@@ -1,3 +1,4 @@
+#include "GBitmap.h"
 #include "GcComponent.h"
 #include "GcContainer.h"
 #include "GuiTestSupport.h"
@@ -7,6 +8,8 @@
 #include "TGroupBox.h"
 
 #include <tinyxml.h>
+
+#include <cstring>
 
 using guitest::ProbeComponent;
 
@@ -349,6 +352,39 @@ TEST_F(GcComponentTest, DoubledNameIsRefusedBeforeCaptionAndBounds)
     EXPECT_TRUE(second.GetCaption().IsEmpty());
     EXPECT_NE(second.GetLeft(), 9);
     EXPECT_EQ(names[GString("ok")], &first);
+}
+
+} // namespace
+
+namespace
+{
+
+class GcColorStripTest : public guitest::GuiFixture
+{
+};
+
+TEST_F(GcColorStripTest, PaintsTheFirstRowOrColumnOutsideAPaint)
+{
+    ProbeComponent probe(nullptr, 0);
+    probe.SetParentWindow(m_host.get());
+    probe.SetBounds(10, 10, 60, 60);
+    Shot();
+    // 3 x 2: first row red, green, blue; the second row must not show.
+    GBitmap strip(3, 2);
+    const uint32_t pixels[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    std::memcpy(strip.GetPixels(), pixels, sizeof(pixels));
+    probe.PaintColorStrip(true, strip, 5, 9, 20);
+    probe.PaintColorStrip(false, strip, 30, 40, 40);
+    const auto shot = win32::ReadWindowPixels(m_host->GetHandle());
+    EXPECT_EQ(PixelAt(shot, 10 + 20, 10 + 5), 0xFF0000u);
+    EXPECT_EQ(PixelAt(shot, 10 + 21, 10 + 8), 0x00FF00u);
+    EXPECT_EQ(PixelAt(shot, 10 + 22, 10 + 6), 0x0000FFu);
+    EXPECT_EQ(PixelAt(shot, 10 + 23, 10 + 6), 0x000000u);
+    EXPECT_EQ(PixelAt(shot, 10 + 30, 10 + 40), 0xFF0000u);
+    // The column is the first column: red, then white from the second row.
+    EXPECT_EQ(PixelAt(shot, 10 + 39, 10 + 41), 0xFFFFFFu);
+    EXPECT_EQ(PixelAt(shot, 10 + 35, 10 + 42), 0x000000u);
+    probe.SetParentWindow(nullptr);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "FlowLayout.h"
 #include "GcContainer.h"
 #include "GcForm.h"
+#include "GcFormContainer.h"
+#include "SkinForm.h"
 #include "GuiTestSupport.h"
 #include "ProbeComponent.h"
 
@@ -293,6 +295,25 @@ TEST_F(GcContainerTest, BorderLayoutTreeScreenshot)
     EXPECT_EQ(PixelAt(shot, 59, 100), colours[2].GetRGB());
     EXPECT_EQ(PixelAt(shot, 60, 100), colours[4].GetRGB());
     EXPECT_EQ(PixelAt(shot, 230, 100), colours[3].GetRGB());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(GcContainerTest, GcFormContainerStretchesItsSkinForm)
+{
+    auto* form = new SkinForm(nullptr);
+    form->SetBounds(0, 0, 60, 30);
+    GcFormContainer wrapper(nullptr, form);
+    EXPECT_EQ(wrapper.GetPreferredSize(), GPoint(60, 30));
+    wrapper.SetBounds(0, 0, 120, 70);
+    wrapper.SetParentWindow(m_host.get());
+    wrapper.InvalidateLayout();
+    EXPECT_TRUE(form->GetVisible());
+    EXPECT_EQ(form->GetSize(), GPoint(120, 70));
+    wrapper.SetParentWindow(nullptr);
 }
 
 } // namespace
