@@ -1,4 +1,6 @@
 #include "GBitmap.h"
+#include "GDropTarget.h"
+#include "GDropTargetWrapper.h"
 #include "GcComponent.h"
 #include "GcContainer.h"
 #include "GuiTestSupport.h"
@@ -385,6 +387,53 @@ TEST_F(GcColorStripTest, PaintsTheFirstRowOrColumnOutsideAPaint)
     EXPECT_EQ(PixelAt(shot, 10 + 39, 10 + 41), 0xFFFFFFu);
     EXPECT_EQ(PixelAt(shot, 10 + 35, 10 + 42), 0x000000u);
     probe.SetParentWindow(nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// Ends its frame's modal loop when a private message arrives through the component's hook.
+class ModalProbe : public ProbeComponent
+{
+  public:
+    ModalProbe() : ProbeComponent(nullptr, 1) {}
+    static constexpr UINT kEndModal = WM_USER + 77;
+    bool HandleMessage(TMessage& message) override
+    {
+        if (message.Msg != kEndModal)
+            return false;
+        static_cast<TForm*>(GetPeer())->SetModalResult(mrOk);
+        return true;
+    }
+};
+
+class GcFramePeerTest : public guitest::GuiFixture
+{
+};
+
+TEST_F(GcFramePeerTest, ShowModalRunsUntilTheFrameSetsItsResult)
+{
+    ModalProbe frame;
+    frame.SetBounds(50, 50, 80, 40);
+    ASSERT_TRUE(PostMessageA(frame.GetPeer()->GetHandle(), ModalProbe::kEndModal, 0, 0));
+    EXPECT_EQ(frame.ShowModal(), mrOk);
+}
+
+TEST_F(GcFramePeerTest, RegisterDropTargetOnThePeerWindow)
+{
+    OleInitialize(nullptr);
+    ProbeComponent probe(nullptr, 0);
+    probe.SetParentWindow(m_host.get());
+    GDropTarget target;
+    EXPECT_TRUE(probe.RegisterDropTarget(&target));
+    EXPECT_EQ(win32::ole::RegisteredTarget(probe.GetPeer()->GetHandle()),
+              static_cast<IDropTarget*>(target.GetWrapper()));
+    EXPECT_FALSE(probe.RegisterDropTarget(nullptr));
+    EXPECT_TRUE(target.Revoke());
+    probe.SetParentWindow(nullptr);
+    OleUninitialize();
 }
 
 } // namespace
