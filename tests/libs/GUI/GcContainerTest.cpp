@@ -317,3 +317,67 @@ TEST_F(GcContainerTest, GcFormContainerStretchesItsSkinForm)
 }
 
 } // namespace
+
+namespace
+{
+
+// Twice as wide as it is high, whatever it is given.
+class FlexProbe : public ProbeComponent
+{
+  public:
+    explicit FlexProbe(GcComponent* owner) : ProbeComponent(owner) {}
+    bool HasHeightForWidth() override { return true; }
+    int GetWidthForHeight(int height) override { return height * 2; }
+    int GetHeightForWidth(int width) override { return width / 2; }
+};
+
+TEST_F(GcContainerTest, FlowLayoutSizesFlexibleChildrenByTheSpaceGiven)
+{
+    struct Case
+    {
+        uint8_t orientation;
+        GPoint preferred;
+        int widthFor100;
+        int heightFor100;
+    };
+    // One rigid child of 10 x 8 and one flexible child, gaps 4 and 2.
+    const Case cases[] = {
+        {0, GPoint(10 + 8 + 12, 8 + 4), 10 + 192 + 12, 74 / 2 + 4},
+        {1, GPoint(10 + 8, 8 + (10 - 8) / 2 + 6), 84 * 2 + 8, 8 + 92 / 2 + 6},
+    };
+    for (const Case& c : cases)
+    {
+        GcContainer box(nullptr, new FlowLayout(c.orientation, 0, 0, 4, 2), 0);
+        ProbeComponent rigid(nullptr, 0);
+        rigid.SetPreferredSize(GPoint(10, 8));
+        FlexProbe flex(nullptr);
+        box.Add(&rigid);
+        box.Add(&flex);
+        GLayoutManager* layout = box.GetLayout();
+        EXPECT_EQ(layout->GetPreferredSize(&box), c.preferred) << int(c.orientation);
+        EXPECT_EQ(layout->GetWidthForHeight(&box, 100), c.widthFor100) << int(c.orientation);
+        EXPECT_EQ(layout->GetHeightForWidth(&box, 100), c.heightFor100) << int(c.orientation);
+        EXPECT_FALSE(box.HasHeightForWidth());
+        box.SetFixedSizeAdaption(false);
+        EXPECT_TRUE(box.HasHeightForWidth());
+        box.Remove(&flex);
+        box.Remove(&rigid);
+    }
+}
+
+TEST_F(GcContainerTest, FlowLayoutRowGivesAFlexibleChildItsWidthForTheHeight)
+{
+    m_top = std::make_unique<GcContainer>(nullptr, new FlowLayout(0, 0, 0, 4, 2), 0);
+    m_top->SetBounds(0, 0, 300, 100);
+    auto* rigid = new ProbeComponent(m_top.get());
+    rigid->SetPreferredSize(GPoint(10, 8));
+    auto* flex = new FlexProbe(m_top.get());
+    m_top->Add(rigid);
+    m_top->Add(flex);
+    m_top->SetParentWindow(m_host.get());
+    m_top->InvalidateLayout();
+    EXPECT_EQ(rigid->GetBoundsRect(), GRect(4, 2, 14, 98));
+    EXPECT_EQ(flex->GetBoundsRect(), GRect(18, 2, 18 + 192, 98));
+}
+
+} // namespace
