@@ -14,9 +14,12 @@ const char* NonEmptyAttribute(const TiXmlElement* element, const GString& name)
     return text && *text ? text : nullptr;
 }
 
-void ReportInvalid(const TiXmlElement* element, const GString& name, const char* value)
+// Names the component by its template name, else by its element.
+void ReportInvalid(const TiXmlElement* element, const GString& attribute, const char* value)
 {
-    DebugTrace(GString("[") + element->Value() + "]" + "Invalid int value for attribute '" + name + "' : " + value,
+    const char* component = element->Attribute("name");
+    DebugTrace(GString("[") + (component ? component : element->Value()) + "]" + "Invalid int value for attribute '" +
+                   attribute + "' : " + value,
                __FILE__, __LINE__);
 }
 } // namespace
