@@ -116,3 +116,26 @@ TEST(GcSizeConstraintsTest, ClampTestsTheMinimumFirst)
     EXPECT_EQ(GcSizeConstraints::FromSizes(GPoint(1, 2), GPoint(3, 4)), GcSizeConstraints(1, 2, 3, 4));
     EXPECT_NE(GcSizeConstraints(1, 2, 3, 4), GcSizeConstraints(1, 2, 3, 5));
 }
+
+TEST(GCanvasTest, DrawTextIsTransparentInTheGivenColour)
+{
+    MemoryDC mem(40, 30);
+    GCanvas canvas(mem.dc);
+    ASSERT_TRUE(canvas.FillRect(GRect(0, 0, 40, 30), GColor(0, 0, 255, 255)));
+    ASSERT_TRUE(canvas.SelectFont("Sans", -20, true));
+    ASSERT_TRUE(canvas.DrawText("WW", GPoint(2, 2), GColor(255, 0, 0, 255)));
+    int red = 0, blue = 0, other = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+        {
+            const COLORREF c = GetPixel(mem.dc, x, y);
+            red += c == RGB(255, 0, 0);
+            blue += c == RGB(0, 0, 255);
+            other += c == RGB(255, 255, 255);
+        }
+    EXPECT_GT(red, 10);
+    EXPECT_GT(blue, 300);
+    // No opaque background box behind the glyphs.
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(canvas.GetClipRect(), GRect(0, 0, 40, 30));
+}
