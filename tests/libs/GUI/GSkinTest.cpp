@@ -26,10 +26,11 @@ struct SyntaxCase
 {
     Section section;
     const char* name;
-    bool present;
-    int value;                 // an integer's value
-    int width, height;         // a piece's size
-    std::vector<int> origins;  // top-left corners of the piece's images, x then y
+    bool present = false;
+    int value = 0;                // an integer's value
+    int width = 0;                // a piece's size
+    int height = 0;
+    std::vector<int> origins = {}; // top-left corners of the piece's images, x then y
 };
 
 const SyntaxCase kCases[] = {
