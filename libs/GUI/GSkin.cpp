@@ -64,6 +64,58 @@ bool IsUsable(const BV::Picture* picture)
     return layer && layer->GetPixels() && layer->GetWidth() == picture->GetWidth() &&
            layer->GetHeight() == picture->GetHeight();
 }
+
+// An integer is hexadecimal after "0x", otherwise read like the standard decimal conversion
+// (every text gives some number).
+int ParseInt(const GString& text)
+{
+    const char* data = text.GetData();
+    if (text.GetLength() > 1 && data[0] == '0' && data[1] == 'x')
+        return static_cast<int>(static_cast<unsigned int>(std::strtoul(data + 2, nullptr, 16)));
+    return static_cast<int>(std::strtol(data, nullptr, 10));
+}
+
+// How many numbers of the pattern the text yields: each "%d" takes optional blanks, a sign and
+// digits; every other character must stand exactly as written.
+int ScanInts(const char* text, const char* pattern, int* values, int maxValues)
+{
+    int count = 0;
+    const char* p = pattern;
+    const char* t = text;
+    while (*p)
+    {
+        if (p[0] == '%' && p[1] == 'd')
+        {
+            if (count >= maxValues)
+                break;
+            while (std::isspace(static_cast<unsigned char>(*t)))
+                ++t;
+            bool negative = false;
+            if (*t == '+' || *t == '-')
+                negative = *t++ == '-';
+            if (!std::isdigit(static_cast<unsigned char>(*t)))
+                break;
+            // Saturate, so that a long run of digits cannot overflow.
+            int64_t number = 0;
+            while (std::isdigit(static_cast<unsigned char>(*t)))
+            {
+                if (number < INT32_MAX)
+                    number = number * 10 + (*t - '0');
+                ++t;
+            }
+            if (number > INT32_MAX)
+                number = INT32_MAX;
+            values[count++] = static_cast<int>(negative ? -number : number);
+            p += 2;
+            continue;
+        }
+        if (*t != *p)
+            break;
+        ++t;
+        ++p;
+    }
+    return count;
+}
 } // namespace
 
 GSkin::GSkin(const GSkinDescriptor& descriptor, GStream& image, LoaderService* loader)
@@ -144,52 +196,4 @@ GBorderPhases* GSkin::GetBorderPhases(const GString& name) const
 {
     auto found = m_borderPhases.find(name);
     return found == m_borderPhases.end() ? nullptr : found->second;
-}
-
-int GSkin::ParseInt(const GString& text)
-{
-    const char* data = text.GetData();
-    if (text.GetLength() > 1 && data[0] == '0' && data[1] == 'x')
-        return static_cast<int>(static_cast<unsigned int>(std::strtoul(data + 2, nullptr, 16)));
-    return static_cast<int>(std::strtol(data, nullptr, 10));
-}
-
-int GSkin::ScanInts(const char* text, const char* pattern, int* values, int maxValues)
-{
-    int count = 0;
-    const char* p = pattern;
-    const char* t = text;
-    while (*p)
-    {
-        if (p[0] == '%' && p[1] == 'd')
-        {
-            if (count >= maxValues)
-                break;
-            while (std::isspace(static_cast<unsigned char>(*t)))
-                ++t;
-            bool negative = false;
-            if (*t == '+' || *t == '-')
-                negative = *t++ == '-';
-            if (!std::isdigit(static_cast<unsigned char>(*t)))
-                break;
-            // Saturate, so that a long run of digits cannot overflow.
-            int64_t number = 0;
-            while (std::isdigit(static_cast<unsigned char>(*t)))
-            {
-                if (number < INT32_MAX)
-                    number = number * 10 + (*t - '0');
-                ++t;
-            }
-            if (number > INT32_MAX)
-                number = INT32_MAX;
-            values[count++] = static_cast<int>(negative ? -number : number);
-            p += 2;
-            continue;
-        }
-        if (*t != *p)
-            break;
-        ++t;
-        ++p;
-    }
-    return count;
 }

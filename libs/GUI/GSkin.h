@@ -33,13 +33,6 @@ class GSkin
     GButtonPhases* GetButtonPhases(const GString& name) const;
     GBorderPhases* GetBorderPhases(const GString& name) const;
 
-    // The values of the entry texts. An integer is hexadecimal after "0x", otherwise read like
-    // the standard decimal conversion (every text gives some number).
-    static int ParseInt(const GString& text);
-    // How many numbers of the pattern the text yields: each "%d" takes optional blanks, a sign
-    // and digits; every other character must stand exactly as written.
-    static int ScanInts(const char* text, const char* pattern, int* values, int maxValues);
-
   private:
     void ReadSections(const GSkinDescriptor& descriptor, const BV::Picture& picture);
 

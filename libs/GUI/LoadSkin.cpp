@@ -32,6 +32,9 @@ template <class Skin> Skin* Load(const GString& descriptorFileName)
     if (imageName.GetLength() == 0)
         throw GExSkinFile("The skin file \"" + descriptorFile + "\" names no skin image.", descriptorFile);
     const GFileName imageFile(descriptorFile.GetDirectory() + imageName);
+    // A folder opens as a stream too, but is no image.
+    if (!imageFile.FileExists())
+        throw GExSkinFile("The skin image \"" + imageFile + "\" is missing.", imageFile);
     std::unique_ptr<GFileStream> image;
     try
     {
@@ -39,7 +42,7 @@ template <class Skin> Skin* Load(const GString& descriptorFileName)
     }
     catch (const GExFileStreamError&)
     {
-        throw GExSkinFile("The skin image \"" + imageFile + "\" is missing or cannot be opened.", imageFile);
+        throw GExSkinFile("The skin image \"" + imageFile + "\" cannot be opened.", imageFile);
     }
     return new Skin(*descriptor, *image, Core::GetLoaderSrv());
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,8 @@ TEST(LoadSkinTest, MissingOrBrokenFilesRaiseAMessageNamingTheFile)
     ASSERT_TRUE(testenv::WriteFile(dir + "Broken.skin", "<General><SkinImage>sheet.jpg</General>\n"));
     ASSERT_TRUE(testenv::WriteFile(dir + "NoImageName.skin", "<IntValues><A>1</A></IntValues>\n"));
     ASSERT_TRUE(testenv::WriteFile(dir + "NoImage.skin", "<General><SkinImage>gone.jpg</SkinImage></General>\n"));
+    ASSERT_TRUE(testenv::WriteFile(dir + "Folder.skin", "<General><SkinImage>sub</SkinImage></General>\n"));
+    std::filesystem::create_directory(dir + "sub");
     struct
     {
         const char* descriptor;
@@ -26,6 +29,7 @@ TEST(LoadSkinTest, MissingOrBrokenFilesRaiseAMessageNamingTheFile)
         {"Broken.skin", dir + "Broken.skin"},
         {"NoImageName.skin", dir + "NoImageName.skin"},
         {"NoImage.skin", dir + "gone.jpg"},
+        {"Folder.skin", dir + "sub"},
     };
     for (const auto& c : cases)
     {
