@@ -49,7 +49,7 @@ fuzz: deps
 # $(BUILD)-asan: no leak, no use after free, no read outside a block. The shared libraries the
 # bridge's tests load (libBridge.so and the codec engines) are built with it too.
 ASAN_TESTS ?= test_picture test_core test_formats_service test_tools test_toolpanels test_effects test_app test_bridge \
-  test_platform_vcl test_platform_user
+  test_platform_vcl test_platform_user test_gui
 asan: deps
 	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address \

@@ -1,0 +1,57 @@
+#include "SkinSrv.h"
+
+#include "LoadSkin.h"
+#include "ProgramFolders.h"
+#include "RStr.h"
+
+SkinSrv::SkinSrv()
+{
+    Load(GetSkinsFolder());
+}
+
+SkinSrv::SkinSrv(const GFileName& folder)
+{
+    Load(folder);
+}
+
+SkinSrv::~SkinSrv()
+{
+    m_dialogSkin = nullptr;
+    m_controlsSkin.reset();
+    m_mainSkin.reset();
+    m_picWinSkin.reset();
+    m_toolsTbIconsSkin.reset();
+    m_toolParamsTbIconsSkin.reset();
+    m_browserSkin.reset();
+    m_iconsSkin.reset();
+    m_tutorSkin.reset();
+    m_mainTbSkin.reset();
+    m_mainTbIconsSkin.reset();
+    m_toolsTbSkin.reset();
+    m_liquidColorIconsSkin.reset();
+}
+
+void SkinSrv::Load(const GFileName& folder)
+{
+    m_controlsSkin.reset(LoadFormSkin(folder + "Controls.skin"));
+    m_picWinSkin.reset(LoadFormSkin(folder + "PicWin.skin"));
+    m_mainSkin.reset(LoadFormSkin(folder + "Main.skin"));
+    m_iconsSkin.reset(LoadSkin(folder + "Icons.skin"));
+    m_mainTbSkin.reset(LoadSkin(folder + "MainTb.skin"));
+    m_mainTbIconsSkin.reset(LoadSkin(folder + "MainTbIcons.skin"));
+    m_toolsTbSkin.reset(LoadSkin(folder + "ToolsTb.skin"));
+    m_toolsTbIconsSkin.reset(LoadSkin(folder + "ToolsTbIcons.skin"));
+    m_toolParamsTbIconsSkin.reset(LoadSkin(folder + "ToolParamsTbIcons.skin"));
+    m_liquidColorIconsSkin.reset(LoadSkin(folder + "ToolsTbIcons_LiquidColor.skin"));
+    m_browserSkin.reset(LoadSkin(folder + "Browser.skin"));
+    m_tutorSkin.reset(LoadSkin(folder + "Tutor.skin"));
+    m_dialogSkin = m_picWinSkin.get();
+}
+
+GSkin* SkinSrv::GetSkin(const GString& name) const
+{
+    if (name == "SkinTutor")
+        return m_tutorSkin.get();
+    DebugTrace("[SkinSrv] Unknown skin: " + name, "SkinSrv", __LINE__);
+    return nullptr;
+}
