@@ -3,6 +3,7 @@
 #include "Palette.h"
 #include "Png.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <stdexcept>
@@ -83,9 +84,6 @@ const std::map<std::string, std::string>& Meanings()
 
 const char* const kFolders[] = {"actions", "apps", "categories", "devices", "mimetypes", "places", "status"};
 
-// Glyphs are drawn on a key colour that becomes transparent.
-constexpr COLORREF kKey = RGB(255, 0, 255);
-
 } // namespace
 
 IconPainter::IconPainter(std::string themeFolder) : m_folder(std::move(themeFolder)) {}
@@ -119,7 +117,32 @@ raster::OwnedSurface IconPainter::ThemeIcon(const std::string& themeName, int si
 
 raster::OwnedSurface IconPainter::Glyph(const std::string& g, int size) const
 {
-    Sheet s(size, size, kKey);
+    // Drawn once on black and once on white: where the two differ the glyph is partly covering
+    // (smoothed text edges), which gives each pixel its alpha.
+    Sheet onBlack(size, size, RGB(0, 0, 0)), onWhite(size, size, RGB(255, 255, 255));
+    PaintGlyph(onBlack, g, size);
+    PaintGlyph(onWhite, g, size);
+    GdiFlush();
+    raster::OwnedSurface out(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const uint32_t b = onBlack.Px(x, y), w = onWhite.Px(x, y);
+            int alpha = 255;
+            for (int shift : {0, 8, 16})
+                alpha = std::min(alpha, 255 - (int((w >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+            alpha = std::clamp(alpha, 0, 255);
+            uint32_t c = 0;
+            if (alpha > 0)
+                for (int shift : {0, 8, 16})
+                    c |= uint32_t(std::min(255, int((b >> shift) & 0xFF) * 255 / alpha)) << shift;
+            out.Row(y)[x] = uint32_t(alpha) << 24 | c;
+        }
+    return out;
+}
+
+void IconPainter::PaintGlyph(Sheet& s, const std::string& g, int size) const
+{
     // Glyphs are designed on a 16-unit grid.
     auto u = [size](double v) { return int(std::lround(v * size / 16.0)); };
     auto P = [&](double x, double y) { return POINT{u(x), u(y)}; };
@@ -355,9 +378,12 @@ raster::OwnedSurface IconPainter::Glyph(const std::string& g, int size) const
         s.Line(u(4), u(11), u(3), u(15), ink);
         if (g == "magnlasso")
         {
-            s.Fill(u(9), u(10), u(15), u(16), RGB(0xCC, 0x22, 0x22));
-            s.Fill(u(11), u(10), u(13), u(14), kKey);
-            s.Fill(u(11), u(14), u(13), u(16), RGB(0xF4, 0xF4, 0xF4));
+            // a horseshoe magnet: two red legs with pale tips joined at the bottom
+            s.Fill(u(9), u(9), u(11), u(14), RGB(0xCC, 0x22, 0x22));
+            s.Fill(u(13), u(9), u(15), u(14), RGB(0xCC, 0x22, 0x22));
+            s.Fill(u(9), u(14), u(15), u(16), RGB(0xCC, 0x22, 0x22));
+            s.Fill(u(9), u(9), u(11), u(10), RGB(0xF4, 0xF4, 0xF4));
+            s.Fill(u(13), u(9), u(15), u(10), RGB(0xF4, 0xF4, 0xF4));
         }
     }
     else if (g == "selpaint" || g == "brush")
@@ -487,7 +513,6 @@ raster::OwnedSurface IconPainter::Glyph(const std::string& g, int size) const
     }
     else
         throw std::runtime_error("no glyph " + g);
-    return s.Cut(0, 0, size, size, kKey);
 }
 
 } // namespace skingen

@@ -23,6 +23,7 @@ public:
 private:
     raster::OwnedSurface ThemeIcon(const std::string& themeName, int size) const;
     raster::OwnedSurface Glyph(const std::string& glyph, int size) const;
+    void PaintGlyph(Sheet& s, const std::string& glyph, int size) const;
 
     std::string m_folder;
 };

@@ -411,7 +411,7 @@ TEST(SkinSet, TrackBarBitmapsHaveTheirSizeAndMagentaKey)
 
 TEST(SkinSet, TheScannerFindsLiteralLookupsOnly)
 {
-    const std::string text = testenv::ReadFile(std::string(BROVISTA_TEST_DATA) + "/resources/lookups.cpp.txt");
+    const std::string text = testenv::ReadFile(std::string(BROVISTA_TEST_DATA) + "/skinset/lookups.cpp.txt");
     const auto found = FindLookups(text);
     ASSERT_EQ(found.size(), 2u);
     const auto manifest = ReadManifest();
@@ -445,3 +445,161 @@ TEST(SkinSet, EveryLookupInTheSourcesIsInTheManifest)
 }
 
 } // namespace
+
+namespace
+{
+
+// A skin as the program reads it: the decoded sheet and the descriptor.
+struct LoadedSkin
+{
+    Descriptor d;
+    raster::OwnedSurface sheet;
+
+    explicit LoadedSkin(const std::string& file) : d(ReadDescriptor(kSkins + file))
+    {
+        sheet = DecodeJpeg(kSkins + d.image);
+    }
+    // The rectangle of a piece: state `i` of phases, or the snippet.
+    Box Piece(const std::string& section, const std::string& name, size_t i = 0) const
+    {
+        auto s = d.sections.find(section);
+        if (s == d.sections.end() || !s->second.count(name))
+            return {0, 0, 0, 0};
+        const auto cuts = Cuts(section, s->second.at(name));
+        return i < cuts.size() ? cuts[i] : Box{0, 0, 0, 0};
+    }
+    uint32_t At(int x, int y) const { return sheet.Row(y)[x] & 0xFFFFFFu; }
+};
+
+void Draw(raster::Surface& dst, const LoadedSkin& skin, const Box& b, int x, int y)
+{
+    for (int j = b.t; j < b.b; ++j)
+        for (int i = b.l; i < b.r; ++i)
+            if (x + i - b.l >= 0 && y + j - b.t >= 0 && x + i - b.l < dst.width && y + j - b.t < dst.height)
+                dst.Row(y + j - b.t)[x + i - b.l] = skin.sheet.Row(j)[i];
+}
+
+// A band: every row of the piece's first column stretched from x0 to x1 (or every column of its
+// first row from y0 to y1), as frames draw their edges.
+void Band(raster::Surface& dst, const LoadedSkin& skin, const Box& b, bool horizontal, int from, int to, int at)
+{
+    if (horizontal)
+        for (int j = b.t; j < b.b; ++j)
+            for (int x = from; x < to; ++x)
+                dst.Row(at + j - b.t)[x] = skin.sheet.Row(j)[b.l];
+    else
+        for (int i = b.l; i < b.r; ++i)
+            for (int y = from; y < to; ++y)
+                dst.Row(y)[at + i - b.l] = skin.sheet.Row(b.t)[i];
+}
+
+int Difference(const LoadedSkin& skin, const Box& a, const Box& b)
+{
+    long sum = 0;
+    for (int j = 0; j < a.b - a.t; ++j)
+        for (int i = 0; i < a.r - a.l; ++i)
+        {
+            const uint32_t p = skin.At(a.l + i, a.t + j), q = skin.At(b.l + i, b.t + j);
+            for (int shift : {0, 8, 16})
+                sum += std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
+        }
+    return int(sum / ((a.r - a.l) * (a.b - a.t)));
+}
+
+} // namespace
+
+TEST(SkinSet, TheFiveButtonStatesAreClearlyToldApart)
+{
+    for (const char* f : {"MainTbIcons.skin", "ToolsTbIcons.skin", "ToolParamsTbIcons.skin",
+                          "ToolsTbIcons_LiquidColor.skin", "Browser.skin", "ToolsTb.skin", "Tutor.skin"})
+    {
+        const LoadedSkin skin(f);
+        ASSERT_FALSE(skin.sheet.IsEmpty()) << f;
+        for (const auto& [name, text] : skin.d.sections.at("ButtonPhases"))
+            for (size_t a = 0; a < 5; ++a)
+                for (size_t b = a + 1; b < 5; ++b)
+                    EXPECT_GE(Difference(skin, skin.Piece("ButtonPhases", name, a), skin.Piece("ButtonPhases", name, b)), 3)
+                        << f << " " << name << ": states " << a << " and " << b << " look alike";
+    }
+}
+
+TEST(SkinSet, OnePixelLinesSurviveTheJpeg)
+{
+    // The tool bar's divider is a one-pixel line beside the bar's surface.
+    const LoadedSkin bar("MainTb.skin");
+    const Box d = bar.Piece("Snippets", "HorzDivider");
+    ASSERT_GT(d.r - d.l, 2);
+    const int y = (d.t + d.b) / 2;
+    const int surface = int(bar.At(d.l, y) & 0xFF), line = int(bar.At(d.l + 1, y) & 0xFF);
+    EXPECT_GE(surface - line, 25) << "the divider line is smeared";
+    // The frame's outline is one pixel, the frame beside it another colour.
+    const LoadedSkin main("Main.skin");
+    const Box left = main.Piece("BorderPhases", "Left");
+    const uint32_t outline = main.At(left.l, left.t), frame = main.At(left.l + 1, left.t);
+    EXPECT_GE(std::abs(int(frame & 0xFF) - int(outline & 0xFF)) + std::abs(int(frame >> 16) - int(outline >> 16)), 40);
+}
+
+TEST(SkinSet, PreviewOfTheSet)
+{
+    // A window as the skinned frame draws it, with a tool bar of buttons in their five states and
+    // a scroll bar; written for a look when BROVISTA_SHOTS names a folder.
+    const LoadedSkin form("PicWin.skin"), bar("MainTb.skin"), icons("MainTbIcons.skin"), tools("ToolsTbIcons.skin");
+    ASSERT_FALSE(form.sheet.IsEmpty());
+    constexpr int W = 460, H = 250, border = 4, title = 24, menu = 20;
+    raster::OwnedSurface shot(W, H, 0xFFEDEDEDu);
+    const Box tl = form.Piece("BorderPhases", "TopLeft"), tr = form.Piece("BorderPhases", "TopRight");
+    Band(shot, form, form.Piece("BorderPhases", "Top"), true, border, W - border, 0);
+    Band(shot, form, form.Piece("BorderPhases", "Bottom"), true, border, W - border, H - border);
+    Band(shot, form, form.Piece("BorderPhases", "Left"), false, tl.b - tl.t, H - border, 0);
+    Band(shot, form, form.Piece("BorderPhases", "Right"), false, tr.b - tr.t, H - border, W - border);
+    Band(shot, form, form.Piece("BorderPhases", "GradientTitleBar"), true, tl.r - tl.l, W - (tr.r - tr.l), border);
+    Draw(shot, form, tl, 0, 0);
+    Draw(shot, form, tr, W - (tr.r - tr.l), 0);
+    Draw(shot, form, form.Piece("BorderPhases", "BottomLeft"), 0, H - border);
+    Draw(shot, form, form.Piece("BorderPhases", "BottomRight"), W - border, H - border);
+    Draw(shot, form, form.Piece("ButtonPhases", "Icon"), 10, 8);
+    const Box close = form.Piece("ButtonPhases", "Close", 2);
+    const int step = close.r - close.l + 2;
+    Draw(shot, form, form.Piece("ButtonPhases", "Close", 1), W - 4 - step, 8);
+    Draw(shot, form, form.Piece("ButtonPhases", "Maximize"), W - 4 - 2 * step, 8);
+    Draw(shot, form, form.Piece("ButtonPhases", "Minimize"), W - 4 - 3 * step, 8);
+    Band(shot, form, form.Piece("Snippets", "MenuBarGradient"), true, border, W - border, border + title);
+    // A tool bar: left cap, buttons with dividers, right cap.
+    const int barY = border + title + menu;
+    const Box grad = bar.Piece("Snippets", "HorzGradient");
+    Band(shot, bar, grad, true, border, W - border, barY);
+    Draw(shot, bar, bar.Piece("Snippets", "LeftEnd"), border, barY);
+    int x = border + 5 + 2;
+    const char* names[] = {"New", "Open", "Save", "Undo", "ZoomIn"};
+    const Box divider = bar.Piece("Snippets", "HorzDivider");
+    for (int state = 0; state < 5; ++state)
+    {
+        const Box b = icons.Piece("ButtonPhases", names[state], size_t(state));
+        Draw(shot, icons, b, x, barY + 2);
+        x += b.r - b.l;
+        Draw(shot, bar, divider, x, barY);
+        x += divider.r - divider.l;
+    }
+    const char* toolNames[] = {"Mover", "Crop", "Text", "Brush", "Pipette", "Zoom"};
+    for (const char* n : toolNames)
+    {
+        const Box b = tools.Piece("ButtonPhases", n);
+        Draw(shot, tools, b, x, barY + 2);
+        x += b.r - b.l;
+    }
+    const Box rightEnd = bar.Piece("Snippets", "RightEnd");
+    Draw(shot, bar, rightEnd, x + 2, barY);
+    // A horizontal scroll bar at the bottom: arrows, track, thumb.
+    const int sy = H - border - 15;
+    Band(shot, form, form.Piece("Snippets", "ScrollBarGradient"), true, border, W - border, sy);
+    Draw(shot, form, form.Piece("ButtonPhases", "ArrowLeft"), border + 2, sy);
+    Draw(shot, form, form.Piece("ButtonPhases", "ArrowRight", 1), W - border - 2 - 17, sy);
+    Draw(shot, form, form.Piece("ButtonPhases", "GripperLeft"), 120, sy);
+    Band(shot, form, form.Piece("ButtonPhases", "GripperGradient"), true, 123, 217, sy);
+    Draw(shot, form, form.Piece("ButtonPhases", "GripperCenter"), 166, sy);
+    Draw(shot, form, form.Piece("ButtonPhases", "GripperRight"), 217, sy);
+    // Every piece stood where it should: the title bar's colour reaches the caption's row.
+    EXPECT_NE(shot.Row(border + 12)[W / 2], 0xFFEDEDEDu);
+    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
+        EXPECT_TRUE(display::SavePng(shot, std::string(dir) + "/skinset-window.png", display::PngAlpha::Opaque));
+}
