@@ -1,5 +1,6 @@
 #include "SkinSetBuilder.h"
 
+#include "CursorSet.h"
 #include "Palette.h"
 #include "Png.h"
 
@@ -168,7 +169,7 @@ SkinFile& SkinSetBuilder::File(const std::string& name)
     return *slot;
 }
 
-void SkinSetBuilder::Build(const std::string& folder)
+void SkinSetBuilder::Build(const std::string& folder, const std::string& cursorFolder)
 {
     FormSkin(File("PicWin.skin"), false);
     FormSkin(File("Main.skin"), true);
@@ -189,7 +190,7 @@ void SkinSetBuilder::Build(const std::string& folder)
     // Every name of the manifest must have been made.
     std::string missing;
     for (const std::string& file : m_fileOrder)
-        for (const Entry& e : m_manifest[file])
+        for (const Entry& e : file == "cursors" ? std::vector<Entry>{} : m_manifest[file])
             if (!m_files.count(file) || !m_files[file]->Has(e.section, e.name))
                 missing += " " + file + ":" + e.section + ":" + e.name;
     if (!missing.empty())
@@ -198,6 +199,7 @@ void SkinSetBuilder::Build(const std::string& folder)
         file->Write(folder);
     Splash(folder);
     TrackBar(folder);
+    CursorSet::Write(cursorFolder, Names("cursors", "CURSOR"));
 }
 
 void SkinSetBuilder::FormSkin(SkinFile& f, bool mainWindow)

@@ -1,5 +1,5 @@
 // Draws the whole skin set: every descriptor named by the manifest with its sheet, the colour
-// descriptor, the splash picture and the track-bar bitmaps, and checks that every name of the
+// descriptor, the splash picture, the track-bar bitmaps and the cursors, and checks that every name of the
 // manifest was made.
 #pragma once
 #include "IconPainter.h"
@@ -17,8 +17,9 @@ class SkinSetBuilder
 public:
     SkinSetBuilder(const std::string& manifestPath, const std::string& themeFolder);
 
-    // Writes everything into `folder`; throws with a message naming what is missing.
-    void Build(const std::string& folder);
+    // Writes the skins into `folder` and the cursors into the resource folder `cursorFolder`;
+    // throws with a message naming what is missing.
+    void Build(const std::string& folder, const std::string& cursorFolder);
     // A PNG showing every sheet one below the other, for looking at the set.
     void WritePreview(const std::string& path) const;
 

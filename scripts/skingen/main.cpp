@@ -1,5 +1,5 @@
 // skingen: writes the program's skin set.
-// Usage: skingen <manifest> <icon theme folder> <skins folder> [<preview.png>]
+// Usage: skingen <manifest> <icon theme folder> <skins folder> <cursor resource folder> [<preview.png>]
 #include "SkinSetBuilder.h"
 
 #include <cstdio>
@@ -8,18 +8,18 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 4)
+    if (argc < 5)
     {
-        std::fprintf(stderr, "usage: skingen <manifest> <icon theme folder> <skins folder> [<preview.png>]\n");
+        std::fprintf(stderr, "usage: skingen <manifest> <icon theme folder> <skins folder> <cursor resource folder> [<preview.png>]\n");
         return 2;
     }
     try
     {
         std::filesystem::create_directories(argv[3]);
         skingen::SkinSetBuilder builder(argv[1], argv[2]);
-        builder.Build(argv[3]);
-        if (argc > 4)
-            builder.WritePreview(argv[4]);
+        builder.Build(argv[3], argv[4]);
+        if (argc > 5)
+            builder.WritePreview(argv[5]);
     }
     catch (const std::exception& e)
     {

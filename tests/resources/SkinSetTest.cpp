@@ -214,7 +214,8 @@ std::set<std::string> SkinFiles()
 {
     std::set<std::string> files;
     for (const ManifestEntry& e : ReadManifest())
-        files.insert(e.file);
+        if (e.file.size() > 5 && e.file.compare(e.file.size() - 5, 5, ".skin") == 0)
+            files.insert(e.file);
     return files;
 }
 
@@ -272,6 +273,8 @@ TEST(SkinSet, EveryNameOfTheManifestIsInItsSection)
     std::map<std::string, Descriptor> read;
     for (const ManifestEntry& e : ReadManifest())
     {
+        if (e.file == "cursors")
+            continue; // resources of the program, checked below
         if (!read.count(e.file))
             read[e.file] = ReadDescriptor(kSkins + e.file);
         const auto& sections = read[e.file].sections;
@@ -407,6 +410,43 @@ TEST(SkinSet, TrackBarBitmapsHaveTheirSizeAndMagentaKey)
     const Bmp splash = ReadBmp(kSkins + "splash.bmp");
     EXPECT_GT(splash.width, 100);
     EXPECT_GT(splash.height, 100);
+}
+
+TEST(SkinSet, EveryCursorIsACursorFileWithItsHotSpotInside)
+{
+    int cursors = 0;
+    for (const ManifestEntry& e : ReadManifest())
+    {
+        if (e.file != "cursors")
+            continue;
+        ++cursors;
+        const std::string bytes =
+            testenv::ReadFile(std::string(BROVISTA_CURSOR_RESOURCES) + "/" + e.section + "/" + e.name + ".cur");
+        ASSERT_GE(bytes.size(), 22u + 40u) << e.name;
+        auto u8 = [&](size_t at) { return unsigned(uint8_t(bytes[at])); };
+        auto le16 = [&](size_t at) { return u8(at) | u8(at + 1) << 8; };
+        auto le32 = [&](size_t at) { return le16(at) | le16(at + 2) << 16; };
+        EXPECT_EQ(le16(0), 0u);
+        EXPECT_EQ(le16(2), 2u) << e.name << " is not a cursor file";
+        ASSERT_EQ(le16(4), 1u);
+        const unsigned w = u8(6), h = u8(7), hotX = le16(10), hotY = le16(12);
+        EXPECT_EQ(w, 32u);
+        EXPECT_EQ(h, 32u);
+        EXPECT_LT(hotX, w) << e.name;
+        EXPECT_LT(hotY, h) << e.name;
+        const unsigned size = le32(14), offset = le32(18);
+        ASSERT_EQ(size_t(offset) + size, bytes.size()) << e.name;
+        // 32-bit colour rows, then the AND mask: some pixels show, some let the picture through.
+        EXPECT_EQ(le16(offset + 14), 32u);
+        ASSERT_EQ(size, 40u + w * h * 4 + w * h / 8);
+        const size_t mask = offset + 40 + w * h * 4;
+        int through = 0;
+        for (size_t i = 0; i < w * h / 8; ++i)
+            through += __builtin_popcount(u8(mask + i));
+        EXPECT_GT(through, int(w * h / 4)) << e.name;
+        EXPECT_LT(through, int(w * h - 20)) << e.name;
+    }
+    EXPECT_EQ(cursors, 31);
 }
 
 TEST(SkinSet, TheScannerFindsLiteralLookupsOnly)
