@@ -435,14 +435,19 @@ void IconPainter::PaintGlyph(Sheet& s, const std::string& g, int size) const
     }
     else if (g == "rotl" || g == "rotr" || g == "rot180")
     {
-        const bool left = g == "rotl";
-        arc(8, 8, 5.5, g == "rot180" ? -90 : 0, left ? 270 : 270, accent, w2 + 1);
-        if (left)
-            arrowHead(13.5, 8, 0, 1, dark);
-        else
-            arrowHead(8, 2.5, -1, 0, dark);
+        // Three quarters of a circle ending at the bottom, the head pointing the way of the turn;
+        // the half turn is the upper half ending at the right.
         if (g == "rot180")
-            s.Text(u(5), u(4), "2", u(8), ink, true);
+        {
+            arc(8, 9, 5.5, 0, 180, accent, w2 + 1);
+            arrowHead(13.5, 10, 0, 1, dark);
+        }
+        else
+        {
+            const bool left = g == "rotl";
+            arc(8, 7.5, 5.5, left ? 0 : -90, left ? 270 : 180, accent, w2 + 1);
+            arrowHead(left ? 9 : 7, 13, left ? 1 : -1, 0, dark);
+        }
     }
     else if (g == "skew" || g == "perspective" || g == "deform")
     {
