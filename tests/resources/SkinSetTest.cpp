@@ -643,3 +643,43 @@ TEST(SkinSet, PreviewOfTheSet)
     if (const char* dir = std::getenv("BROVISTA_SHOTS"))
         EXPECT_TRUE(display::SavePng(shot, std::string(dir) + "/skinset-window.png", display::PngAlpha::Opaque));
 }
+
+TEST(SkinSet, PreviewOfEveryButton)
+{
+    // Every button of the set in its five states, a column of states per button, for a look.
+    std::vector<std::pair<const LoadedSkin*, Box>> states;
+    std::vector<std::unique_ptr<LoadedSkin>> skins;
+    int rowHeight = 0, count = 0;
+    for (const std::string& f : SkinFiles())
+    {
+        if (f == "General.skin")
+            continue;
+        skins.push_back(std::make_unique<LoadedSkin>(f));
+        const LoadedSkin& skin = *skins.back();
+        auto s = skin.d.sections.find("ButtonPhases");
+        if (s == skin.d.sections.end())
+            continue;
+        for (const auto& entry : s->second)
+        {
+            ++count;
+            for (size_t i = 0; i < 5; ++i)
+            {
+                const Box b = skin.Piece("ButtonPhases", entry.first, i);
+                rowHeight = std::max(rowHeight, b.b - b.t);
+                states.push_back({&skin, b});
+            }
+        }
+    }
+    ASSERT_GT(count, 150);
+    constexpr int columns = 24, cell = 36;
+    const int rows = (count + columns - 1) / columns;
+    raster::OwnedSurface shot(columns * cell, rows * 5 * cell, 0xFFFFFFFFu);
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        const int button = int(i / 5), state = int(i % 5);
+        const int x = (button % columns) * cell, y = ((button / columns) * 5 + state) * cell;
+        Draw(shot, *states[i].first, states[i].second, x + 2, y + 2);
+    }
+    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
+        EXPECT_TRUE(display::SavePng(shot, std::string(dir) + "/skinset-buttons.png", display::PngAlpha::Opaque));
+}
