@@ -3,6 +3,7 @@
 #include "Png.h"
 #include "raster/Surface.h"
 #include "TestEnv.h"
+#include "windows.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -447,6 +448,31 @@ TEST(SkinSet, EveryCursorIsACursorFileWithItsHotSpotInside)
         EXPECT_LT(through, int(w * h - 20)) << e.name;
     }
     EXPECT_EQ(cursors, 31);
+}
+
+TEST(SkinSet, ThePlatformLoadsEveryCursorFromTheResources)
+{
+    // Compiled in as the program compiles them, the cursors load by name with their hot spots.
+    int loaded = 0;
+    for (const ManifestEntry& e : ReadManifest())
+    {
+        if (e.file != "cursors")
+            continue;
+        HCURSOR h = LoadCursorA(GetModuleHandleA(nullptr), e.name.c_str());
+        ASSERT_NE(h, nullptr) << e.name;
+        win32::CursorImage image;
+        ASSERT_TRUE(win32::GetCursorImage(h, image));
+        EXPECT_EQ(image.width, 32);
+        const std::string file =
+            testenv::ReadFile(std::string(BROVISTA_CURSOR_RESOURCES) + "/CURSOR/" + e.name + ".cur");
+        ASSERT_GE(file.size(), 14u);
+        EXPECT_EQ(image.hotX, uint8_t(file[10]) | uint8_t(file[11]) << 8) << e.name;
+        EXPECT_EQ(image.hotY, uint8_t(file[12]) | uint8_t(file[13]) << 8) << e.name;
+        ++loaded;
+    }
+    EXPECT_EQ(loaded, 31);
+    EXPECT_EQ(win32::DisplayShapeOf(LoadCursorA(GetModuleHandleA(nullptr), "CUR_TEXT")), display::Cursor::IBeam);
+    EXPECT_EQ(win32::DisplayShapeOf(LoadCursorA(GetModuleHandleA(nullptr), "CUR_PUSHHAND")), display::Cursor::Hand);
 }
 
 TEST(SkinSet, TheScannerFindsLiteralLookupsOnly)
