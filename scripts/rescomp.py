@@ -296,9 +296,11 @@ def collect(folders):
             norm = key.upper() if isinstance(key, str) else key
             if norm not in merged:
                 merged[norm] = (key, [])
-            names = {order_key(r.key) for r in merged[norm][1]}
+            def same(k):
+                return k.upper() if isinstance(k, str) else k
+            names = {same(r.key) for r in merged[norm][1]}
             for r in resources:
-                if order_key(r.key) in names:
+                if same(r.key) in names:
                     raise ResError("%s: resource %s given in two folders" % (folder, r.key))
             merged[norm][1].extend(resources)
     result = []
