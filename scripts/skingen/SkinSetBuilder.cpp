@@ -550,7 +550,7 @@ void SkinSetBuilder::IconSnippets(SkinFile& f, int size, COLORREF bg)
 
 void SkinSetBuilder::Controls(SkinFile& f)
 {
-    constexpr int h = 22;
+    constexpr int h = 23; // the edit field's height
     auto stateLine = [](int st) { return st == 1 || st == 4 ? kAccent : st == 3 ? kBarLine : kEditLine; };
     // The edit field's frame: three-pixel caps left and right, three rows top and bottom.
     for (int right : {0, 1})
