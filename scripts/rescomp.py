@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Resource compiler: turns a module's resource folder into one C++ source file.
 
-Usage: rescomp.py --out <file.cpp> <folder>
+Usage: rescomp.py --out <file.cpp> <folder> [<folder> ...]
 
 The generated source is linked into the module that owns the resources (the program or a
 shared library). It holds the whole resource directory as one self-contained block in the ELF
@@ -287,7 +287,31 @@ def read_type_folder(folder_path, type_key):
     return resources
 
 
-def collect(folder):
+def collect(folders):
+    """The resources of one or more folders (a module's own and generated ones) as one tree;
+    a resource given in two folders is an error."""
+    merged = {}
+    for folder in folders:
+        for key, resources in collect_folder(folder):
+            norm = key.upper() if isinstance(key, str) else key
+            if norm not in merged:
+                merged[norm] = (key, [])
+            def same(k):
+                return k.upper() if isinstance(k, str) else k
+            names = {same(r.key) for r in merged[norm][1]}
+            for r in resources:
+                if same(r.key) in names:
+                    raise ResError("%s: resource %s given in two folders" % (folder, r.key))
+            merged[norm][1].extend(resources)
+    result = []
+    for _, (key, resources) in merged.items():
+        resources.sort(key=lambda r: order_key(r.key))
+        result.append((key, resources))
+    result.sort(key=lambda t: order_key(t[0]))
+    return result
+
+
+def collect_folder(folder):
     types = {}
 
     def add_type(key, resources, origin):
@@ -430,12 +454,13 @@ def generate(types):
 def main():
     parser = argparse.ArgumentParser(description="Compiles a resource folder into a C++ source.")
     parser.add_argument("--out", required=True, help="the C++ source to write")
-    parser.add_argument("folder", help="the module's resource folder")
+    parser.add_argument("folders", nargs="+", help="the module's resource folder, then any generated ones")
     args = parser.parse_args()
     try:
-        if not os.path.isdir(args.folder):
-            raise ResError("%s: no such folder" % args.folder)
-        source = generate(collect(args.folder))
+        for folder in args.folders:
+            if not os.path.isdir(folder):
+                raise ResError("%s: no such folder" % folder)
+        source = generate(collect(args.folders))
     except (ResError, OSError, UnicodeDecodeError) as e:
         print("rescomp: error: %s" % e, file=sys.stderr)
         return 1
