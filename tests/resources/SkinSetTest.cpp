@@ -309,8 +309,10 @@ TEST(SkinSet, EveryPieceIsValidAndLiesInsideItsSheet)
             }
         }
         if (auto ints = d.sections.find("IntValues"); ints != d.sections.end())
+        {
             for (const auto& [name, text] : ints->second)
                 EXPECT_EQ(ReadPattern(text, "%d").size(), 1u) << f << " " << name;
+        }
     }
 }
 
@@ -667,7 +669,9 @@ TEST(SkinSet, PreviewOfTheSet)
     // Every piece stood where it should: the title bar's colour reaches the caption's row.
     EXPECT_NE(shot.Row(border + 12)[W / 2], 0xFFEDEDEDu);
     if (const char* dir = std::getenv("BROVISTA_SHOTS"))
+    {
         EXPECT_TRUE(display::SavePng(shot, std::string(dir) + "/skinset-window.png", display::PngAlpha::Opaque));
+    }
 }
 
 TEST(SkinSet, PreviewOfEveryButton)
@@ -707,5 +711,7 @@ TEST(SkinSet, PreviewOfEveryButton)
         Draw(shot, *states[i].first, states[i].second, x + 2, y + 2);
     }
     if (const char* dir = std::getenv("BROVISTA_SHOTS"))
+    {
         EXPECT_TRUE(display::SavePng(shot, std::string(dir) + "/skinset-buttons.png", display::PngAlpha::Opaque));
+    }
 }
