@@ -1,8 +1,9 @@
 // The skin set the build draws: every file is there, every name the program asks for is in its
 // file's section, every piece lies inside its sheet, and the sheets keep 1-pixel edges crisp.
 #include "Png.h"
-#include "raster/Surface.h"
+#include "SkinSetSupport.h"
 #include "TestEnv.h"
+#include "raster/Surface.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>
@@ -22,61 +23,7 @@
 namespace
 {
 
-const std::string kSkins = std::string(BROVISTA_SKINS_DIR) + "/";
-
-struct ManifestEntry
-{
-    std::string file, section, name;
-};
-
-std::vector<ManifestEntry> ReadManifest()
-{
-    std::vector<ManifestEntry> out;
-    std::istringstream in(testenv::ReadFile(BROVISTA_SKIN_MANIFEST));
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream words(line);
-        ManifestEntry e;
-        words >> e.file >> e.section >> e.name;
-        out.push_back(e);
-    }
-    return out;
-}
-
-// A descriptor's sections: section -> name -> text (the later of two entries wins, as the skin
-// reads them); the document has several top-level elements and no root.
-struct Descriptor
-{
-    bool ok = false;
-    std::string image;
-    std::map<std::string, std::map<std::string, std::string>> sections;
-};
-
-Descriptor ReadDescriptor(const std::string& path)
-{
-    Descriptor d;
-    TiXmlDocument doc;
-    if (!doc.LoadFile(path.c_str()))
-        return d;
-    d.ok = true;
-    for (TiXmlElement* top = doc.FirstChildElement(); top; top = top->NextSiblingElement())
-    {
-        if (std::string(top->Value()) == "General")
-        {
-            if (TiXmlElement* img = top->FirstChildElement("SkinImage"); img && img->GetText())
-                d.image = img->GetText();
-            continue;
-        }
-        auto& section = d.sections[top->Value()];
-        for (TiXmlElement* e = top->FirstChildElement(); e; e = e->NextSiblingElement())
-            if (e->GetText())
-                section[e->Value()] = e->GetText();
-    }
-    return d;
-}
+using namespace skinset;
 
 // The value syntaxes: "%d" takes blanks and a sign before its digits, every other character of
 // the pattern must stand as written. Returns the numbers read before the text stops matching.
@@ -127,7 +74,8 @@ std::vector<Box> Cuts(const std::string& section, const std::string& text)
         return {{n[0], n[1], n[2], n[3]}};
     }
     const bool button = section == "ButtonPhases";
-    const auto n = ReadPattern(text, button ? "(%d,%d):(%d,%d)(%d,%d)(%d,%d)(%d,%d)(%d,%d)" : "(%d,%d):(%d,%d)(%d,%d)");
+    const auto n =
+        ReadPattern(text, button ? "(%d,%d):(%d,%d)(%d,%d)(%d,%d)(%d,%d)(%d,%d)" : "(%d,%d):(%d,%d)(%d,%d)");
     const size_t positions = button ? 5 : 2;
     if (n.size() < 4 || n.size() % 2 || n[0] <= 0 || n[1] <= 0)
         return {};
@@ -169,7 +117,8 @@ JpegFacts ReadJpegHeader(const std::string& path)
         f.progressive = d.progressive_mode;
         f.fullChroma = d.num_components == 3;
         for (int i = 0; i < d.num_components; ++i)
-            f.fullChroma = f.fullChroma && d.comp_info[i].h_samp_factor == 1 && d.comp_info[i].v_samp_factor == 1;
+            f.fullChroma =
+                f.fullChroma && d.comp_info[i].h_samp_factor == 1 && d.comp_info[i].v_samp_factor == 1;
         f.largestQuant = 0;
         for (int q = 0; q < NUM_QUANT_TBLS; ++q)
             if (d.quant_tbl_ptrs[q])
@@ -203,7 +152,8 @@ raster::OwnedSurface DecodeJpeg(const std::string& path)
         JSAMPROW r = row.data();
         jpeg_read_scanlines(&d, &r, 1);
         for (int x = 0; x < out.width; ++x)
-            out.Row(y)[x] = 0xFF000000u | uint32_t(row[x * 3]) << 16 | uint32_t(row[x * 3 + 1]) << 8 | row[x * 3 + 2];
+            out.Row(y)[x] =
+                0xFF000000u | uint32_t(row[x * 3]) << 16 | uint32_t(row[x * 3 + 1]) << 8 | row[x * 3 + 2];
     }
     jpeg_finish_decompress(&d);
     jpeg_destroy_decompress(&d);
@@ -223,7 +173,8 @@ std::set<std::string> SkinFiles()
 // Literal lookups of skin names in C++ text: (method, name).
 std::vector<std::pair<std::string, std::string>> FindLookups(const std::string& text)
 {
-    static const std::regex lookup(R"re(\b(GetSnippet|GetButtonPhases|GetBorderPhases|GetIntValue)\s*\(\s*"([^"]*)"\s*\))re");
+    static const std::regex lookup(
+        R"re(\b(GetSnippet|GetButtonPhases|GetBorderPhases|GetIntValue)\s*\(\s*"([^"]*)"\s*\))re");
     std::vector<std::pair<std::string, std::string>> out;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), lookup); it != std::sregex_iterator(); ++it)
         out.push_back({(*it)[1].str(), (*it)[2].str()});
@@ -232,7 +183,8 @@ std::vector<std::pair<std::string, std::string>> FindLookups(const std::string& 
 
 // Whether a lookup's name is in the manifest: "Section:Name" names its section, a bare name is
 // looked for in the section of the method.
-bool InManifest(const std::vector<ManifestEntry>& manifest, const std::string& method, const std::string& name)
+bool InManifest(const std::vector<ManifestEntry>& manifest, const std::string& method,
+                const std::string& name)
 {
     static const std::map<std::string, std::string> sectionOf = {{"GetSnippet", "Snippets"},
                                                                  {"GetButtonPhases", "ButtonPhases"},
@@ -305,7 +257,8 @@ TEST(SkinSet, EveryPieceIsValidAndLiesInsideItsSheet)
                 ASSERT_FALSE(cuts.empty()) << f << " " << name << ": \"" << text << "\" is not valid";
                 for (const Box& b : cuts)
                     EXPECT_TRUE(b.l >= 0 && b.t >= 0 && b.r <= sheet.width && b.b <= sheet.height)
-                        << f << " " << name << " reaches outside the " << sheet.width << "x" << sheet.height << " sheet";
+                        << f << " " << name << " reaches outside the " << sheet.width << "x" << sheet.height
+                        << " sheet";
             }
         }
         if (auto ints = d.sections.find("IntValues"); ints != d.sections.end())
@@ -377,7 +330,8 @@ struct Bmp
     {
         const int stride = (width * 3 + 3) / 4 * 4;
         const size_t at = 54 + size_t(height - 1 - y) * size_t(stride) + size_t(x) * 3;
-        return uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 1])) << 8 | uint8_t(bytes[at]);
+        return uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+               uint8_t(bytes[at]);
     }
 };
 
@@ -423,8 +377,8 @@ TEST(SkinSet, EveryCursorIsACursorFileWithItsHotSpotInside)
         if (e.file != "cursors")
             continue;
         ++cursors;
-        const std::string bytes =
-            testenv::ReadFile(std::string(BROVISTA_CURSOR_RESOURCES) + "/" + e.section + "/" + e.name + ".cur");
+        const std::string bytes = testenv::ReadFile(std::string(BROVISTA_CURSOR_RESOURCES) + "/" + e.section +
+                                                    "/" + e.name + ".cur");
         ASSERT_GE(bytes.size(), 22u + 40u) << e.name;
         auto u8 = [&](size_t at) { return unsigned(uint8_t(bytes[at])); };
         auto le16 = [&](size_t at) { return u8(at) | u8(at + 1) << 8; };
@@ -473,8 +427,10 @@ TEST(SkinSet, ThePlatformLoadsEveryCursorFromTheResources)
         ++loaded;
     }
     EXPECT_EQ(loaded, 31);
-    EXPECT_EQ(win32::DisplayShapeOf(LoadCursorA(GetModuleHandleA(nullptr), "CUR_TEXT")), display::Cursor::IBeam);
-    EXPECT_EQ(win32::DisplayShapeOf(LoadCursorA(GetModuleHandleA(nullptr), "CUR_PUSHHAND")), display::Cursor::Hand);
+    EXPECT_EQ(win32::DisplayShapeOf(LoadCursorA(GetModuleHandleA(nullptr), "CUR_TEXT")),
+              display::Cursor::IBeam);
+    EXPECT_EQ(win32::DisplayShapeOf(LoadCursorA(GetModuleHandleA(nullptr), "CUR_PUSHHAND")),
+              display::Cursor::Hand);
 }
 
 TEST(SkinSet, TheScannerFindsLiteralLookupsOnly)
@@ -508,7 +464,8 @@ TEST(SkinSet, EveryLookupInTheSourcesIsInTheManifest)
             continue;
         for (const auto& [method, name] : FindLookups(testenv::ReadFile(it->path().string())))
             EXPECT_TRUE(InManifest(manifest, method, name))
-                << it->path().string() << " looks up " << method << "(\"" << name << "\"), which the skin set lacks";
+                << it->path().string() << " looks up " << method << "(\"" << name
+                << "\"), which the skin set lacks";
     }
 }
 
@@ -549,7 +506,8 @@ void Draw(raster::Surface& dst, const LoadedSkin& skin, const Box& b, int x, int
 
 // A band: every row of the piece's first column stretched from x0 to x1 (or every column of its
 // first row from y0 to y1), as frames draw their edges.
-void Band(raster::Surface& dst, const LoadedSkin& skin, const Box& b, bool horizontal, int from, int to, int at)
+void Band(raster::Surface& dst, const LoadedSkin& skin, const Box& b, bool horizontal, int from, int to,
+          int at)
 {
     if (horizontal)
         for (int j = b.t; j < b.b; ++j)
@@ -586,7 +544,9 @@ TEST(SkinSet, TheFiveButtonStatesAreClearlyToldApart)
         for (const auto& [name, text] : skin.d.sections.at("ButtonPhases"))
             for (size_t a = 0; a < 5; ++a)
                 for (size_t b = a + 1; b < 5; ++b)
-                    EXPECT_GE(Difference(skin, skin.Piece("ButtonPhases", name, a), skin.Piece("ButtonPhases", name, b)), 3)
+                    EXPECT_GE(Difference(skin, skin.Piece("ButtonPhases", name, a),
+                                         skin.Piece("ButtonPhases", name, b)),
+                              3)
                         << f << " " << name << ": states " << a << " and " << b << " look alike";
     }
 }
@@ -604,14 +564,17 @@ TEST(SkinSet, OnePixelLinesSurviveTheJpeg)
     const LoadedSkin main("Main.skin");
     const Box left = main.Piece("BorderPhases", "Left");
     const uint32_t outline = main.At(left.l, left.t), frame = main.At(left.l + 1, left.t);
-    EXPECT_GE(std::abs(int(frame & 0xFF) - int(outline & 0xFF)) + std::abs(int(frame >> 16) - int(outline >> 16)), 40);
+    EXPECT_GE(std::abs(int(frame & 0xFF) - int(outline & 0xFF)) +
+                  std::abs(int(frame >> 16) - int(outline >> 16)),
+              40);
 }
 
 TEST(SkinSet, PreviewOfTheSet)
 {
     // A window as the skinned frame draws it, with a tool bar of buttons in their five states and
     // a scroll bar; written for a look when BROVISTA_SHOTS names a folder.
-    const LoadedSkin form("PicWin.skin"), bar("MainTb.skin"), icons("MainTbIcons.skin"), tools("ToolsTbIcons.skin");
+    const LoadedSkin form("PicWin.skin"), bar("MainTb.skin"), icons("MainTbIcons.skin"),
+        tools("ToolsTbIcons.skin");
     ASSERT_FALSE(form.sheet.IsEmpty());
     constexpr int W = 460, H = 250, border = 4, title = 24, menu = 20;
     raster::OwnedSurface shot(W, H, 0xFFEDEDEDu);
@@ -620,7 +583,8 @@ TEST(SkinSet, PreviewOfTheSet)
     Band(shot, form, form.Piece("BorderPhases", "Bottom"), true, border, W - border, H - border);
     Band(shot, form, form.Piece("BorderPhases", "Left"), false, tl.b - tl.t, H - border, 0);
     Band(shot, form, form.Piece("BorderPhases", "Right"), false, tr.b - tr.t, H - border, W - border);
-    Band(shot, form, form.Piece("BorderPhases", "GradientTitleBar"), true, tl.r - tl.l, W - (tr.r - tr.l), border);
+    Band(shot, form, form.Piece("BorderPhases", "GradientTitleBar"), true, tl.r - tl.l, W - (tr.r - tr.l),
+         border);
     Draw(shot, form, tl, 0, 0);
     Draw(shot, form, tr, W - (tr.r - tr.l), 0);
     Draw(shot, form, form.Piece("BorderPhases", "BottomLeft"), 0, H - border);
@@ -670,7 +634,8 @@ TEST(SkinSet, PreviewOfTheSet)
     EXPECT_NE(shot.Row(border + 12)[W / 2], 0xFFEDEDEDu);
     if (const char* dir = std::getenv("BROVISTA_SHOTS"))
     {
-        EXPECT_TRUE(display::SavePng(shot, std::string(dir) + "/skinset-window.png", display::PngAlpha::Opaque));
+        EXPECT_TRUE(
+            display::SavePng(shot, std::string(dir) + "/skinset-window.png", display::PngAlpha::Opaque));
     }
 }
 
@@ -712,6 +677,7 @@ TEST(SkinSet, PreviewOfEveryButton)
     }
     if (const char* dir = std::getenv("BROVISTA_SHOTS"))
     {
-        EXPECT_TRUE(display::SavePng(shot, std::string(dir) + "/skinset-buttons.png", display::PngAlpha::Opaque));
+        EXPECT_TRUE(
+            display::SavePng(shot, std::string(dir) + "/skinset-buttons.png", display::PngAlpha::Opaque));
     }
 }
