@@ -4,6 +4,7 @@
 #include "TApplication.h"
 #include "TMainMenu.h"
 #include "TScreen.h"
+#include "menubar.h"
 
 #include <algorithm>
 
@@ -658,6 +659,19 @@ void TCustomForm::WndProc(TMessage& message)
     case CM_VISIBLECHANGED:
         ShowingChanged();
         return;
+    case CM_DIALOGCHAR:
+        // Alt with a letter of the menu bar opens the bar's menu before any control's mnemonic:
+        // the character is left to the window's default handling, which tracks the bar.
+        if ((message.LParam & (1 << 29)) && HandleAllocated())
+        {
+            const HMENU bar = ::GetMenu(GetHandle());
+            if (bar && win32::menubar::BarMnemonic(bar, static_cast<char>(message.WParam)) >= 0)
+            {
+                message.Result = 0;
+                return;
+            }
+        }
+        break;
     case WM_CLOSE:
         Close();
         message.Result = 0;

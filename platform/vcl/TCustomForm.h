@@ -2,6 +2,7 @@
 // icons, stay on top, alpha blending), where it first shows (Position), closing with OnCloseQuery/OnClose and
 // the close actions, and ShowModal, whose loop runs until ModalResult is set with the other forms disabled. A
 // form with KeyPreview sees the keys of its controls before they do (through TApplication's message loop).
+// Alt with a letter of its menu bar opens that menu before any control's mnemonic is tried.
 #pragma once
 #include "Forms.h"
 #include "TControlCanvas.h"
