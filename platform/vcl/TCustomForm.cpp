@@ -8,12 +8,12 @@
 
 #include <algorithm>
 
-TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner)
+TCustomForm::TCustomForm(TComponent* owner) : TScrollingWinControl(owner)
 {
     Init();
 }
 
-TCustomForm::TCustomForm(TComponent* owner, int /*dummy*/) : TWinControl(owner)
+TCustomForm::TCustomForm(TComponent* owner, int /*dummy*/) : TScrollingWinControl(owner)
 {
     Init();
 }
@@ -106,7 +106,7 @@ bool TCustomForm::Embedded() const
 
 void TCustomForm::CreateParams(TCreateParams& params)
 {
-    TWinControl::CreateParams(params);
+    TScrollingWinControl::CreateParams(params);
     // The form's own scroll bars stay hidden: scrolling is its controls' business.
     params.Style &= ~(WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL);
     DWORD style = 0;
@@ -135,7 +135,7 @@ void TCustomForm::CreateParams(TCreateParams& params)
 
 void TCustomForm::CreateWnd()
 {
-    TWinControl::CreateWnd();
+    TScrollingWinControl::CreateWnd();
     HWND h = GetHandle();
     if (m_mainMenu)
         m_mainMenu->AttachTo(h);
@@ -156,7 +156,7 @@ void TCustomForm::CreateWnd()
 TRect TCustomForm::GetClientRect()
 {
     if (HandleAllocated())
-        return TWinControl::GetClientRect();
+        return TScrollingWinControl::GetClientRect();
     // Before the window exists its frame follows from the style it will have.
     DWORD style = 0;
     DWORD exStyle = 0;
@@ -328,7 +328,7 @@ void TCustomForm::SetActiveControl(TWinControl* control)
 
 void TCustomForm::Notification(TComponent* component, TOperation operation)
 {
-    TWinControl::Notification(component, operation);
+    TScrollingWinControl::Notification(component, operation);
     if (operation == opRemove && component == m_activeControl)
         m_activeControl = nullptr;
     if (operation == opRemove && component == m_mainMenu)
@@ -649,7 +649,7 @@ void TCustomForm::DestroyWnd()
         m_mainMenu->AttachTo(nullptr);
     else if (HandleAllocated() && m_menu && ::GetMenu(GetHandle()) == m_menu)
         ::SetMenu(GetHandle(), nullptr);
-    TWinControl::DestroyWnd();
+    TScrollingWinControl::DestroyWnd();
 }
 
 void TCustomForm::WndProc(TMessage& message)
@@ -678,7 +678,7 @@ void TCustomForm::WndProc(TMessage& message)
         return;
     case WM_ACTIVATE:
     {
-        TWinControl::WndProc(message);
+        TScrollingWinControl::WndProc(message);
         const std::shared_ptr<bool> alive = m_alive;
         if (LOWORD(message.WParam) == WA_INACTIVE)
             Deactivate();
@@ -722,7 +722,7 @@ void TCustomForm::WndProc(TMessage& message)
     default:
         break;
     }
-    TWinControl::WndProc(message);
+    TScrollingWinControl::WndProc(message);
 }
 
 TCustomForm* GetParentForm(TControl* control)

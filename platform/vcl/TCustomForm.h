@@ -2,15 +2,16 @@
 // icons, stay on top, alpha blending), where it first shows (Position), closing with OnCloseQuery/OnClose and
 // the close actions, and ShowModal, whose loop runs until ModalResult is set with the other forms disabled. A
 // form with KeyPreview sees the keys of its controls before they do (through TApplication's message loop).
-// Alt with a letter of its menu bar opens that menu before any control's mnemonic is tried.
+// Alt with a letter of its menu bar opens that menu before any control's mnemonic is tried. Its own scroll
+// bars (HorzScrollBar, VertScrollBar) show with AutoScroll (off at first) for children past its edges.
 #pragma once
 #include "Forms.h"
 #include "TControlCanvas.h"
-#include "TWinControl.h"
+#include "TScrollingWinControl.h"
 
 class TMainMenu;
 
-class TCustomForm : public TWinControl
+class TCustomForm : public TScrollingWinControl
 {
   public:
     explicit TCustomForm(TComponent* owner);
@@ -35,8 +36,6 @@ class TCustomForm : public TWinControl
     void SetAlphaBlend(bool value);
     int GetAlphaBlendValue() const { return m_alphaBlendValue; }
     void SetAlphaBlendValue(int value);
-    bool GetAutoScroll() const { return m_autoScroll; }
-    void SetAutoScroll(bool value) { m_autoScroll = value; }
     bool GetKeyPreview() const { return m_keyPreview; }
     void SetKeyPreview(bool value) { m_keyPreview = value; }
     bool GetScaled() const { return m_scaled; }
@@ -127,7 +126,6 @@ class TCustomForm : public TWinControl
     TWindowState m_windowState = wsNormal;
     bool m_alphaBlend = false;
     int m_alphaBlendValue = 255;
-    bool m_autoScroll = false;
     bool m_keyPreview = false;
     bool m_scaled = true;
     HMENU m_menu = nullptr;

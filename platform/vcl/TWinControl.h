@@ -61,6 +61,9 @@ class TWinControl : public TControl
     int GetTabOrder() const;
     void SetTabOrder(int value);
     bool GetTabStop() const { return m_tabStop; }
+    // Docking is not built: the flag is kept for the code that sets it.
+    bool GetUseDockManager() const { return m_useDockManager; }
+    void SetUseDockManager(bool value) { m_useDockManager = value; }
     void SetTabStop(bool value);
     // The windowed descendants in tab order, depth first.
     void GetTabOrderList(std::vector<TWinControl*>& list);
@@ -153,5 +156,6 @@ class TWinControl : public TControl
     int m_borderWidth = 0;
     bool m_doubleBuffered = false;
     bool m_tabStop = false;
+    bool m_useDockManager = false;
     TBrush m_brush;
 };

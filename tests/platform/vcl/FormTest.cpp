@@ -1,6 +1,7 @@
 // Forms: the modal loop and its results, closing with OnCloseQuery/OnClose and the close actions,
 // the owner disabled while a modal form runs, KeyPreview, where a form first shows, the client
-// size before the window exists, and aligned and anchored controls on a resized form.
+// size before the window exists, aligned and anchored controls on a resized form, and the form's own
+// scroll bars with AutoScroll.
 #include "ControlTestSupport.h"
 #include "EInvalidOperation.h"
 #include "ShortCut.h"
@@ -619,6 +620,56 @@ TEST_F(FormTest, PanelsAlignedAndAnchoredFollowTheFormsClientSize)
     EXPECT_EQ(PixelAt(shot, dx + 100, dy + 60), 0xFFFFFFu);
     EXPECT_EQ(PixelAt(shot, dx + 80 + 170, dy + 40 + 125), 0xFF0000u);
     EXPECT_EQ(PixelAt(shot, dx + 80 + 100, dy + 40 + 125), 0xFFFFFFu);
+}
+
+TEST_F(FormTest, AutoScrollShowsTheFormsOwnBarsOnlyWhenTheyAreVisible)
+{
+    TForm form(nullptr);
+    form.SetBorderStyle(bsSingle);
+    form.SetBounds(60, 60, 240, 180);
+    auto* big = new Box(&form, TRect(10, 20, 510, 420)); // larger than the form both ways
+    form.SetAutoScroll(true);
+    form.Show();
+    Application->ProcessMessages();
+    auto bars = [&form]
+    {
+        const LONG style = GetWindowLongA(form.GetHandle(), GWL_STYLE);
+        return std::make_pair((style & WS_HSCROLL) != 0, (style & WS_VSCROLL) != 0);
+    };
+    const int clientW = form.GetClientWidth();
+    EXPECT_EQ(bars(), std::make_pair(true, true));
+    EXPECT_EQ(form.GetHorzScrollBar()->GetRange(), 510);
+    EXPECT_EQ(form.GetVertScrollBar()->GetRange(), 420);
+    UpdateWindow(form.GetHandle());
+    Save(win32::ReadWindowPixels(form.GetHandle()), "form-autoscroll");
+
+    // Scrolling moves the child.
+    form.GetVertScrollBar()->SetPosition(50);
+    EXPECT_EQ(big->GetTop(), -30);
+    form.GetVertScrollBar()->SetPosition(0);
+
+    // Hidden bars (as the skinned forms keep them): none shows, the client area keeps its room.
+    form.GetHorzScrollBar()->SetVisible(false);
+    form.GetVertScrollBar()->SetVisible(false);
+    Application->ProcessMessages();
+    EXPECT_EQ(bars(), std::make_pair(false, false));
+    EXPECT_GT(form.GetClientWidth(), clientW);
+    EXPECT_EQ(big->GetLeft(), 10);
+
+    // Shown again: the bar the contents need comes back.
+    form.GetVertScrollBar()->SetVisible(true);
+    Application->ProcessMessages();
+    EXPECT_EQ(bars(), std::make_pair(false, true));
+
+    // Without AutoScroll a form shows no bar for contents past its edges.
+    TForm plain(nullptr);
+    plain.SetBounds(60, 60, 240, 180);
+    new Box(&plain, TRect(0, 0, 600, 500));
+    plain.Show();
+    Application->ProcessMessages();
+    const LONG style = GetWindowLongA(plain.GetHandle(), GWL_STYLE);
+    EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0);
+    EXPECT_FALSE(plain.GetAutoScroll());
 }
 
 } // namespace
