@@ -351,6 +351,11 @@ void TCustomForm::BringToFront()
         SetWindowPos(GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+int TCustomForm::GetPixelsPerInch() const
+{
+    return m_pixelsPerInch > 0 ? m_pixelsPerInch : Screen->GetPixelsPerInch();
+}
+
 void TCustomForm::PlaceOnShow()
 {
     TCustomForm* over = nullptr;
@@ -386,6 +391,22 @@ void TCustomForm::ShowingChanged()
         if (!m_placed)
         {
             m_placed = true;
+            const int screenPpi = Screen->GetPixelsPerInch();
+            if (m_scaled && m_pixelsPerInch > 0 && m_pixelsPerInch != screenPpi)
+            {
+                // The client area and the contents follow the screen's resolution; the frame is the
+                // system's own.
+                const int clientW = GetClientWidth();
+                const int clientH = GetClientHeight();
+                DisableAlign();
+                ScaleControls(screenPpi, m_pixelsPerInch);
+                if (!GetParentFont())
+                    GetFont()->SetHeight(GetFont()->GetHeight() * screenPpi / m_pixelsPerInch);
+                SetClientWidth(clientW * screenPpi / m_pixelsPerInch);
+                SetClientHeight(clientH * screenPpi / m_pixelsPerInch);
+                EnableAlign();
+                m_pixelsPerInch = screenPpi;
+            }
             if (!Embedded())
                 PlaceOnShow();
         }

@@ -40,6 +40,10 @@ class TCustomForm : public TScrollingWinControl
     void SetKeyPreview(bool value) { m_keyPreview = value; }
     bool GetScaled() const { return m_scaled; }
     void SetScaled(bool value) { m_scaled = value; }
+    // The resolution the form was laid out for (the screen's unless set). A Scaled form made for
+    // another one scales its contents to the screen's once, when it first shows.
+    int GetPixelsPerInch() const;
+    void SetPixelsPerInch(int value) { m_pixelsPerInch = value; }
     // The menu bar: the platform menu a TMainMenu holds (null for none).
     HMENU GetMenuHandle() const { return m_menu; }
     void SetMenuHandle(HMENU menu);
@@ -128,6 +132,7 @@ class TCustomForm : public TScrollingWinControl
     int m_alphaBlendValue = 255;
     bool m_keyPreview = false;
     bool m_scaled = true;
+    int m_pixelsPerInch = 0; // 0: the screen's
     HMENU m_menu = nullptr;
     TWinControl* m_activeControl = nullptr;
     TMainMenu* m_mainMenu = nullptr;

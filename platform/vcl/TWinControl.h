@@ -94,6 +94,9 @@ class TWinControl : public TControl
     TKeyEvent OnKeyUp;
 
   protected:
+    // Scales the children's places and sizes and the fonts not taken from a parent by
+    // multiplier / divider, down through the windowed ones (a form laid out for another resolution).
+    void ScaleControls(int multiplier, int divider);
     void WndProc(TMessage& message) override;
     void DefaultHandler(TMessage& message) override;
 
