@@ -1,6 +1,6 @@
 #include "TControlScrollBar.h"
 
-#include "TScrollBox.h"
+#include "TScrollingWinControl.h"
 
 void TControlScrollBar::SetRange(int value)
 {

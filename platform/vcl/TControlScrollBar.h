@@ -1,12 +1,12 @@
-// One of a scroll box's two scroll bars: the range the children span, the position scrolled to.
+// One of the two scroll bars of a scroll box or a form: the range the children span, the position scrolled to.
 #pragma once
 
-class TScrollBox;
+class TScrollingWinControl;
 
 class TControlScrollBar
 {
   public:
-    TControlScrollBar(TScrollBox* box, bool horizontal) : m_box(box), m_horizontal(horizontal) {}
+    TControlScrollBar(TScrollingWinControl* box, bool horizontal) : m_box(box), m_horizontal(horizontal) {}
     TControlScrollBar(const TControlScrollBar&) = delete;
     TControlScrollBar& operator=(const TControlScrollBar&) = delete;
 
@@ -26,8 +26,8 @@ class TControlScrollBar
     bool IsScrollBarVisible() const;
 
   private:
-    friend class TScrollBox;
-    TScrollBox* m_box;
+    friend class TScrollingWinControl;
+    TScrollingWinControl* m_box;
     bool m_horizontal;
     int m_range = 0;
     int m_position = 0;

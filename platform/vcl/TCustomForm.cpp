@@ -4,15 +4,16 @@
 #include "TApplication.h"
 #include "TMainMenu.h"
 #include "TScreen.h"
+#include "menubar.h"
 
 #include <algorithm>
 
-TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner)
+TCustomForm::TCustomForm(TComponent* owner) : TScrollingWinControl(owner)
 {
     Init();
 }
 
-TCustomForm::TCustomForm(TComponent* owner, int /*dummy*/) : TWinControl(owner)
+TCustomForm::TCustomForm(TComponent* owner, int /*dummy*/) : TScrollingWinControl(owner)
 {
     Init();
 }
@@ -105,7 +106,7 @@ bool TCustomForm::Embedded() const
 
 void TCustomForm::CreateParams(TCreateParams& params)
 {
-    TWinControl::CreateParams(params);
+    TScrollingWinControl::CreateParams(params);
     // The form's own scroll bars stay hidden: scrolling is its controls' business.
     params.Style &= ~(WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL);
     DWORD style = 0;
@@ -134,7 +135,7 @@ void TCustomForm::CreateParams(TCreateParams& params)
 
 void TCustomForm::CreateWnd()
 {
-    TWinControl::CreateWnd();
+    TScrollingWinControl::CreateWnd();
     HWND h = GetHandle();
     if (m_mainMenu)
         m_mainMenu->AttachTo(h);
@@ -155,7 +156,7 @@ void TCustomForm::CreateWnd()
 TRect TCustomForm::GetClientRect()
 {
     if (HandleAllocated())
-        return TWinControl::GetClientRect();
+        return TScrollingWinControl::GetClientRect();
     // Before the window exists its frame follows from the style it will have.
     DWORD style = 0;
     DWORD exStyle = 0;
@@ -327,7 +328,7 @@ void TCustomForm::SetActiveControl(TWinControl* control)
 
 void TCustomForm::Notification(TComponent* component, TOperation operation)
 {
-    TWinControl::Notification(component, operation);
+    TScrollingWinControl::Notification(component, operation);
     if (operation == opRemove && component == m_activeControl)
         m_activeControl = nullptr;
     if (operation == opRemove && component == m_mainMenu)
@@ -348,6 +349,11 @@ void TCustomForm::BringToFront()
 {
     if (HandleAllocated() && GetVisible())
         SetWindowPos(GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+int TCustomForm::GetPixelsPerInch() const
+{
+    return m_pixelsPerInch > 0 ? m_pixelsPerInch : Screen->GetPixelsPerInch();
 }
 
 void TCustomForm::PlaceOnShow()
@@ -385,6 +391,22 @@ void TCustomForm::ShowingChanged()
         if (!m_placed)
         {
             m_placed = true;
+            const int screenPpi = Screen->GetPixelsPerInch();
+            if (m_scaled && m_pixelsPerInch > 0 && m_pixelsPerInch != screenPpi)
+            {
+                // The client area and the contents follow the screen's resolution; the frame is the
+                // system's own.
+                const int clientW = GetClientWidth();
+                const int clientH = GetClientHeight();
+                DisableAlign();
+                ScaleControls(screenPpi, m_pixelsPerInch);
+                if (!GetParentFont())
+                    GetFont()->SetHeight(GetFont()->GetHeight() * screenPpi / m_pixelsPerInch);
+                SetClientWidth(clientW * screenPpi / m_pixelsPerInch);
+                SetClientHeight(clientH * screenPpi / m_pixelsPerInch);
+                EnableAlign();
+                m_pixelsPerInch = screenPpi;
+            }
             if (!Embedded())
                 PlaceOnShow();
         }
@@ -648,7 +670,7 @@ void TCustomForm::DestroyWnd()
         m_mainMenu->AttachTo(nullptr);
     else if (HandleAllocated() && m_menu && ::GetMenu(GetHandle()) == m_menu)
         ::SetMenu(GetHandle(), nullptr);
-    TWinControl::DestroyWnd();
+    TScrollingWinControl::DestroyWnd();
 }
 
 void TCustomForm::WndProc(TMessage& message)
@@ -658,13 +680,26 @@ void TCustomForm::WndProc(TMessage& message)
     case CM_VISIBLECHANGED:
         ShowingChanged();
         return;
+    case CM_DIALOGCHAR:
+        // Alt with a letter of the menu bar opens the bar's menu before any control's mnemonic:
+        // the character is left to the window's default handling, which tracks the bar.
+        if ((message.LParam & (1 << 29)) && HandleAllocated())
+        {
+            const HMENU bar = ::GetMenu(GetHandle());
+            if (bar && win32::menubar::BarMnemonic(bar, static_cast<char>(message.WParam)) >= 0)
+            {
+                message.Result = 0;
+                return;
+            }
+        }
+        break;
     case WM_CLOSE:
         Close();
         message.Result = 0;
         return;
     case WM_ACTIVATE:
     {
-        TWinControl::WndProc(message);
+        TScrollingWinControl::WndProc(message);
         const std::shared_ptr<bool> alive = m_alive;
         if (LOWORD(message.WParam) == WA_INACTIVE)
             Deactivate();
@@ -708,7 +743,7 @@ void TCustomForm::WndProc(TMessage& message)
     default:
         break;
     }
-    TWinControl::WndProc(message);
+    TScrollingWinControl::WndProc(message);
 }
 
 TCustomForm* GetParentForm(TControl* control)

@@ -2,14 +2,16 @@
 // icons, stay on top, alpha blending), where it first shows (Position), closing with OnCloseQuery/OnClose and
 // the close actions, and ShowModal, whose loop runs until ModalResult is set with the other forms disabled. A
 // form with KeyPreview sees the keys of its controls before they do (through TApplication's message loop).
+// Alt with a letter of its menu bar opens that menu before any control's mnemonic is tried. Its own scroll
+// bars (HorzScrollBar, VertScrollBar) show with AutoScroll (off at first) for children past its edges.
 #pragma once
 #include "Forms.h"
 #include "TControlCanvas.h"
-#include "TWinControl.h"
+#include "TScrollingWinControl.h"
 
 class TMainMenu;
 
-class TCustomForm : public TWinControl
+class TCustomForm : public TScrollingWinControl
 {
   public:
     explicit TCustomForm(TComponent* owner);
@@ -34,12 +36,14 @@ class TCustomForm : public TWinControl
     void SetAlphaBlend(bool value);
     int GetAlphaBlendValue() const { return m_alphaBlendValue; }
     void SetAlphaBlendValue(int value);
-    bool GetAutoScroll() const { return m_autoScroll; }
-    void SetAutoScroll(bool value) { m_autoScroll = value; }
     bool GetKeyPreview() const { return m_keyPreview; }
     void SetKeyPreview(bool value) { m_keyPreview = value; }
     bool GetScaled() const { return m_scaled; }
     void SetScaled(bool value) { m_scaled = value; }
+    // The resolution the form was laid out for (the screen's unless set). A Scaled form made for
+    // another one scales its contents to the screen's once, when it first shows.
+    int GetPixelsPerInch() const;
+    void SetPixelsPerInch(int value) { m_pixelsPerInch = value; }
     // The menu bar: the platform menu a TMainMenu holds (null for none).
     HMENU GetMenuHandle() const { return m_menu; }
     void SetMenuHandle(HMENU menu);
@@ -126,9 +130,9 @@ class TCustomForm : public TWinControl
     TWindowState m_windowState = wsNormal;
     bool m_alphaBlend = false;
     int m_alphaBlendValue = 255;
-    bool m_autoScroll = false;
     bool m_keyPreview = false;
     bool m_scaled = true;
+    int m_pixelsPerInch = 0; // 0: the screen's
     HMENU m_menu = nullptr;
     TWinControl* m_activeControl = nullptr;
     TMainMenu* m_mainMenu = nullptr;

@@ -396,6 +396,39 @@ bool TWinControl::ContainsControl(const TControl* control) const
     return false;
 }
 
+namespace
+{
+
+int Scaled(int value, int multiplier, int divider)
+{
+    return static_cast<int>((static_cast<long long>(value) * multiplier + (value < 0 ? -divider : divider) / 2) /
+                            divider);
+}
+
+} // namespace
+
+void TWinControl::ScaleControls(int multiplier, int divider)
+{
+    if (multiplier <= 0 || divider <= 0 || multiplier == divider)
+        return;
+    const std::vector<TControl*> controls = m_controls;
+    for (TControl* c : controls)
+    {
+        auto* windowed = dynamic_cast<TWinControl*>(c);
+        if (windowed)
+        {
+            windowed->DisableAlign();
+            windowed->ScaleControls(multiplier, divider);
+        }
+        if (!c->GetParentFont())
+            c->GetFont()->SetHeight(Scaled(c->GetFont()->GetHeight(), multiplier, divider));
+        c->SetBounds(Scaled(c->GetLeft(), multiplier, divider), Scaled(c->GetTop(), multiplier, divider),
+                     Scaled(c->GetWidth(), multiplier, divider), Scaled(c->GetHeight(), multiplier, divider));
+        if (windowed)
+            windowed->EnableAlign();
+    }
+}
+
 void TWinControl::DisableAlign()
 {
     ++m_alignDisabled;

@@ -61,6 +61,9 @@ class TWinControl : public TControl
     int GetTabOrder() const;
     void SetTabOrder(int value);
     bool GetTabStop() const { return m_tabStop; }
+    // Docking is not built: the flag is kept for the code that sets it.
+    bool GetUseDockManager() const { return m_useDockManager; }
+    void SetUseDockManager(bool value) { m_useDockManager = value; }
     void SetTabStop(bool value);
     // The windowed descendants in tab order, depth first.
     void GetTabOrderList(std::vector<TWinControl*>& list);
@@ -91,6 +94,9 @@ class TWinControl : public TControl
     TKeyEvent OnKeyUp;
 
   protected:
+    // Scales the children's places and sizes and the fonts not taken from a parent by
+    // multiplier / divider, down through the windowed ones (a form laid out for another resolution).
+    void ScaleControls(int multiplier, int divider);
     void WndProc(TMessage& message) override;
     void DefaultHandler(TMessage& message) override;
 
@@ -153,5 +159,6 @@ class TWinControl : public TControl
     int m_borderWidth = 0;
     bool m_doubleBuffered = false;
     bool m_tabStop = false;
+    bool m_useDockManager = false;
     TBrush m_brush;
 };

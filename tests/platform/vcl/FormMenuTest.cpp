@@ -1,6 +1,6 @@
 // The form's menu bar (commands and owner-drawn items reach the TMainMenu, the bar survives a new
 // window) and its dialog keys: Enter and Escape through the default and cancel buttons, a label's
-// mnemonic focusing its control.
+// mnemonic focusing its control, and Alt with a letter of the menu bar opening the bar first.
 #include "ControlTestSupport.h"
 #include "StdCtrls.h"
 #include "TApplication.h"
@@ -9,8 +9,11 @@
 #include "TForm.h"
 #include "TLabel.h"
 #include "TMainMenu.h"
+#include "scripted.h"
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -289,6 +292,94 @@ TEST_F(FormMenuTest, ALabelsMnemonicFocusesItsControl)
         {
             EXPECT_EQ(std::string(first->GetText().c_str()), "n");
         }
+    }
+}
+
+TEST_F(FormMenuTest, AltLetterOpensTheMenuBarFirstThenALabelsMnemonic)
+{
+    struct Case
+    {
+        UINT letter;
+        bool withMenu;
+        bool opensFile; // the bar's File menu opens
+        int focused;    // 0 the first edit keeps the focus, 1 the Find edit, 2 the Name edit
+    };
+    const Case cases[] = {
+        {'F', true, true, 0},   // "&File" on the bar goes before the label "&Find:"
+        {'N', true, false, 2},  // no bar item has N: the label "&Name:"
+        {'F', false, false, 1}, // without the bar the label takes F
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(1, char(c.letter)) + (c.withMenu ? " with the bar" : " without"));
+        TForm form(nullptr);
+        form.SetBounds(40, 40, 320, 220);
+        auto* menu = new TMainMenu(&form);
+        int clicks = 0;
+        TMenuItem* file = NewItem(menu, "&File", &clicks);
+        menu->GetItems()->Add(file);
+        file->Add(NewItem(menu, "&Open", &clicks));
+        TMenuItem* edit = NewItem(menu, "&Edit", &clicks);
+        menu->GetItems()->Add(edit);
+        edit->Add(NewItem(menu, "&Copy", &clicks));
+        if (c.withMenu)
+        {
+            form.SetMenu(menu);
+        }
+        TEdit* edits[3] = {};
+        const char* captions[3] = {nullptr, "&Find:", "&Name:"};
+        for (int i = 0; i < 3; ++i)
+        {
+            edits[i] = new TEdit(&form);
+            edits[i]->SetParent(&form);
+            edits[i]->SetBounds(80, 10 + 40 * i, 120, 24);
+            if (captions[i])
+            {
+                auto* label = new TLabel(&form);
+                label->SetParent(&form);
+                label->SetBounds(10, 14 + 40 * i, 60, 16);
+                label->SetCaption(captions[i]);
+                label->SetFocusControl(edits[i]);
+            }
+        }
+        std::vector<HMENU> popups;
+        TWndMethod previous = form.GetWindowProc();
+        form.SetWindowProc(
+            [previous, &popups](TMessage& m)
+            {
+                if (m.Msg == WM_INITMENUPOPUP)
+                {
+                    popups.push_back(reinterpret_cast<HMENU>(m.WParam));
+                }
+                previous(m);
+            });
+        // Any modal loop the keys start ends at once.
+        win32::SetScriptedAnswers([](HWND, win32::ModalKind) -> std::optional<INT_PTR> { return 0; });
+        form.Show();
+        Application->ProcessMessages();
+        edits[0]->SetFocus();
+        Application->ProcessMessages();
+        ASSERT_EQ(GetFocus(), edits[0]->GetHandle());
+
+        m_display->InjectKey(VK_MENU, true);
+        m_display->InjectKey(c.letter, true);
+        Pump();
+        m_display->InjectKey(c.letter, false);
+        m_display->InjectKey(VK_MENU, false);
+        Pump();
+        win32::SetScriptedAnswers(nullptr);
+
+        if (c.opensFile)
+        {
+            EXPECT_EQ(popups, std::vector<HMENU>{file->GetHandle()});
+        }
+        else
+        {
+            EXPECT_TRUE(popups.empty());
+        }
+        EXPECT_EQ(GetFocus(), edits[c.focused]->GetHandle());
+        EXPECT_EQ(clicks, 0);
+        EXPECT_EQ(std::string(edits[0]->GetText().c_str()), "");
     }
 }
 

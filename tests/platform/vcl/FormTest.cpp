@@ -1,6 +1,7 @@
 // Forms: the modal loop and its results, closing with OnCloseQuery/OnClose and the close actions,
 // the owner disabled while a modal form runs, KeyPreview, where a form first shows, the client
-// size before the window exists, and aligned and anchored controls on a resized form.
+// size before the window exists, aligned and anchored controls on a resized form, and the form's own
+// scroll bars with AutoScroll, and a Scaled form laid out for another resolution.
 #include "ControlTestSupport.h"
 #include "EInvalidOperation.h"
 #include "ShortCut.h"
@@ -619,6 +620,96 @@ TEST_F(FormTest, PanelsAlignedAndAnchoredFollowTheFormsClientSize)
     EXPECT_EQ(PixelAt(shot, dx + 100, dy + 60), 0xFFFFFFu);
     EXPECT_EQ(PixelAt(shot, dx + 80 + 170, dy + 40 + 125), 0xFF0000u);
     EXPECT_EQ(PixelAt(shot, dx + 80 + 100, dy + 40 + 125), 0xFFFFFFu);
+}
+
+TEST_F(FormTest, AutoScrollShowsTheFormsOwnBarsOnlyWhenTheyAreVisible)
+{
+    TForm form(nullptr);
+    form.SetBorderStyle(bsSingle);
+    form.SetBounds(60, 60, 240, 180);
+    auto* big = new Box(&form, TRect(10, 20, 510, 420)); // larger than the form both ways
+    form.SetAutoScroll(true);
+    form.Show();
+    Application->ProcessMessages();
+    auto bars = [&form]
+    {
+        const LONG style = GetWindowLongA(form.GetHandle(), GWL_STYLE);
+        return std::make_pair((style & WS_HSCROLL) != 0, (style & WS_VSCROLL) != 0);
+    };
+    const int clientW = form.GetClientWidth();
+    EXPECT_EQ(bars(), std::make_pair(true, true));
+    EXPECT_EQ(form.GetHorzScrollBar()->GetRange(), 510);
+    EXPECT_EQ(form.GetVertScrollBar()->GetRange(), 420);
+    UpdateWindow(form.GetHandle());
+    Save(win32::ReadWindowPixels(form.GetHandle()), "form-autoscroll");
+
+    // Scrolling moves the child.
+    form.GetVertScrollBar()->SetPosition(50);
+    EXPECT_EQ(big->GetTop(), -30);
+    form.GetVertScrollBar()->SetPosition(0);
+
+    // Hidden bars (as the skinned forms keep them): none shows, the client area keeps its room.
+    form.GetHorzScrollBar()->SetVisible(false);
+    form.GetVertScrollBar()->SetVisible(false);
+    Application->ProcessMessages();
+    EXPECT_EQ(bars(), std::make_pair(false, false));
+    EXPECT_GT(form.GetClientWidth(), clientW);
+    EXPECT_EQ(big->GetLeft(), 10);
+
+    // Shown again: the bar the contents need comes back.
+    form.GetVertScrollBar()->SetVisible(true);
+    Application->ProcessMessages();
+    EXPECT_EQ(bars(), std::make_pair(false, true));
+
+    // Without AutoScroll a form shows no bar for contents past its edges.
+    TForm plain(nullptr);
+    plain.SetBounds(60, 60, 240, 180);
+    new Box(&plain, TRect(0, 0, 600, 500));
+    plain.Show();
+    Application->ProcessMessages();
+    const LONG style = GetWindowLongA(plain.GetHandle(), GWL_STYLE);
+    EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0);
+    EXPECT_FALSE(plain.GetAutoScroll());
+}
+
+TEST_F(FormTest, AScaledFormMadeForAnotherResolutionScalesOnceWhenItFirstShows)
+{
+    const int screenPpi = Screen->GetPixelsPerInch();
+    ASSERT_GT(screenPpi, 0);
+    ASSERT_EQ(screenPpi % 2, 0);
+    for (bool scaled : {true, false})
+    {
+        SCOPED_TRACE(scaled ? "Scaled" : "not Scaled");
+        TForm form(nullptr);
+        form.SetBorderStyle(bsSingle);
+        form.SetLeft(30);
+        form.SetTop(30);
+        form.SetClientWidth(200);
+        form.SetClientHeight(100);
+        form.SetScaled(scaled);
+        form.SetPixelsPerInch(screenPpi / 2); // laid out for half the screen's resolution
+        auto* box = new Box(&form, Bounds(10, 20, 50, 30));
+        auto* inner = new Box(box, Bounds(2, 4, 10, 6));
+        inner->SetParentFont(false);
+        inner->GetFont()->SetHeight(-11);
+        auto* bottom = new Box(&form, Bounds(0, 0, 10, 16), alBottom);
+        const int k = scaled ? 2 : 1;
+        form.Show();
+        Application->ProcessMessages();
+        EXPECT_EQ(form.GetClientWidth(), 200 * k);
+        EXPECT_EQ(form.GetClientHeight(), 100 * k);
+        EXPECT_EQ(box->GetBoundsRect(), Bounds(10 * k, 20 * k, 50 * k, 30 * k));
+        EXPECT_EQ(inner->GetBoundsRect(), Bounds(2 * k, 4 * k, 10 * k, 6 * k));
+        EXPECT_EQ(inner->GetFont()->GetHeight(), -11 * k);
+        EXPECT_EQ(bottom->GetBoundsRect(), Bounds(0, 100 * k - 16 * k, 200 * k, 16 * k));
+        EXPECT_EQ(form.GetPixelsPerInch(), scaled ? screenPpi : screenPpi / 2);
+        // Shown again: no second scaling.
+        form.Hide();
+        form.Show();
+        Application->ProcessMessages();
+        EXPECT_EQ(box->GetBoundsRect(), Bounds(10 * k, 20 * k, 50 * k, 30 * k));
+        EXPECT_EQ(form.GetClientWidth(), 200 * k);
+    }
 }
 
 } // namespace

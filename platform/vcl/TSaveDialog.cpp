@@ -1,0 +1,6 @@
+#include "TSaveDialog.h"
+
+BOOL TSaveDialog::RunDialog(OPENFILENAMEA& ofn)
+{
+    return GetSaveFileNameA(&ofn);
+}
