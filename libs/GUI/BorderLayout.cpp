@@ -34,8 +34,8 @@ BorderLayout::Regions BorderLayout::Collect(GcContainer* container)
 GPoint BorderLayout::GetPreferredSize(GcContainer* container)
 {
     const Regions r = Collect(container);
-    const GPoint n = Preferred(r.north), s = Preferred(r.south), w = Preferred(r.west), c = Preferred(r.centre),
-                 e = Preferred(r.east);
+    const GPoint n = Preferred(r.north), s = Preferred(r.south), w = Preferred(r.west),
+                 c = Preferred(r.centre), e = Preferred(r.east);
     const int width = std::max({n.x, s.x, w.x + c.x + e.x});
     const int height = n.y + s.y + std::max({w.y, c.y, e.y});
     return GPoint(width, height);

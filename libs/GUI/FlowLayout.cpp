@@ -119,8 +119,8 @@ void FlowLayout::DoLayout(GcContainer* container)
     const int W = container->GetWidth();
     const int H = container->GetHeight();
     const bool row = m_orientation == 0;
-    const GPoint content =
-        row ? Measure(container, Question::WidthForHeight, H) : Measure(container, Question::HeightForWidth, W);
+    const GPoint content = row ? Measure(container, Question::WidthForHeight, H)
+                               : Measure(container, Question::HeightForWidth, W);
     // Alignment moves the whole run along its axis and each child across it.
     int x = m_hgap + (row ? AlignOffset(m_hAlign, W, content.x) : 0);
     int y = m_vgap + (row ? 0 : AlignOffset(m_vAlign, H, content.y));

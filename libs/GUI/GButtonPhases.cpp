@@ -1,6 +1,7 @@
 #include "GButtonPhases.h"
 
-GButtonPhases::GButtonPhases(GBitmap* normal, GBitmap* hot, GBitmap* pressed, GBitmap* disabled, GBitmap* down)
+GButtonPhases::GButtonPhases(GBitmap* normal, GBitmap* hot, GBitmap* pressed, GBitmap* disabled,
+                             GBitmap* down)
 {
     m_images[Normal].reset(normal);
     m_images[Hot].reset(hot);

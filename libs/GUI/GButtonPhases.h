@@ -25,7 +25,10 @@ class GButtonPhases
     GButtonPhases& operator=(const GButtonPhases&) = delete;
     ~GButtonPhases();
 
-    GBitmap* Get(int state) const { return state >= 0 && state < StateCount ? m_images[state].get() : nullptr; }
+    GBitmap* Get(int state) const
+    {
+        return state >= 0 && state < StateCount ? m_images[state].get() : nullptr;
+    }
     GBitmap* GetNormal() const { return m_images[Normal].get(); }
     GBitmap* GetHot() const { return m_images[Hot].get(); }
     GBitmap* GetPressed() const { return m_images[Pressed].get(); }

@@ -5,14 +5,15 @@
 namespace
 {
 const char* const kBorderPieceNames[GFormSkin::BorderPieceCount] = {
-    "Logo", "RightLogo", "GradientTitleBar", "TopLeft", "TopRight", "BottomLeft",
-    "BottomRight", "Left", "Top", "Right", "Bottom", "ResizeGripper"};
+    "Logo", "RightLogo", "GradientTitleBar", "TopLeft",      "TopRight", "BottomLeft", "BottomRight", "Left",
+    "Top",  "Right",     "Bottom",           "ResizeGripper"};
 const char* const kCaptionButtonNames[GFormSkin::CaptionButtonCount] = {
-    "Icon", "Minimize", "Maximize", "Restore", "Close", "MaxChildMinimize", "MaxChildRestore", "MaxChildClose"};
+    "Icon",  "Minimize",         "Maximize",        "Restore",
+    "Close", "MaxChildMinimize", "MaxChildRestore", "MaxChildClose"};
 const char* const kScrollButtonNames[GFormSkin::ScrollButtonCount] = {
     "ArrowLeft", "ArrowRight", "GripperGradient", "GripperLeft", "GripperCenter", "GripperRight"};
 const char* const kScrollSnippetNames[GFormSkin::ScrollSnippetCount] = {"ScrollBarGradient", "ScrollBarLeft",
-                                                                          "ScrollBarRight"};
+                                                                        "ScrollBarRight"};
 
 template <class T, size_t N> T Pick(T (&items)[N], int index)
 {
@@ -67,8 +68,9 @@ GFormSkin::GFormSkin(const GSkinDescriptor& descriptor, GStream& image, LoaderSe
 
     for (int i = 0; i < ScrollButtonCount; ++i)
         if (const GButtonPhases* source = m_horzScrollButtons[i])
-            m_vertScrollButtons[i] = std::make_unique<GButtonPhases>(
-                Turned(source->GetNormal()), Turned(source->GetHot()), Turned(source->GetPressed()), nullptr, nullptr);
+            m_vertScrollButtons[i] =
+                std::make_unique<GButtonPhases>(Turned(source->GetNormal()), Turned(source->GetHot()),
+                                                Turned(source->GetPressed()), nullptr, nullptr);
     for (int i = 0; i < ScrollSnippetCount; ++i)
         m_vertScrollSnippets[i].reset(Turned(m_horzScrollSnippets[i]));
 }

@@ -137,41 +137,48 @@ void GSkin::ReadSections(const GSkinDescriptor& descriptor, const BV::Picture& p
     ForEachEntry(descriptor, "IntValues",
                  [&](const GString& name, const char* text) { m_intValues[name] = ParseInt(GString(text)); });
 
-    ForEachEntry(descriptor, "Snippets", [&](const GString& name, const char* text) {
-        int v[4];
-        if (ScanInts(text, "(%d,%d,%d,%d)", v, 4) != 4)
-            return;
-        if (GBitmap* snippet = Cut(picture, v[0], v[1], int64_t(v[2]) - v[0], int64_t(v[3]) - v[1]))
-            Store(m_snippets, name, snippet);
-    });
+    ForEachEntry(descriptor, "Snippets",
+                 [&](const GString& name, const char* text)
+                 {
+                     int v[4];
+                     if (ScanInts(text, "(%d,%d,%d,%d)", v, 4) != 4)
+                         return;
+                     if (GBitmap* snippet =
+                             Cut(picture, v[0], v[1], int64_t(v[2]) - v[0], int64_t(v[3]) - v[1]))
+                         Store(m_snippets, name, snippet);
+                 });
 
-    ForEachEntry(descriptor, "ButtonPhases", [&](const GString& name, const char* text) {
-        int v[12] = {};
-        const int count = ScanInts(text, "(%d,%d):(%d,%d)(%d,%d)(%d,%d)(%d,%d)(%d,%d)", v, 12);
-        if (count < 4 || count % 2 != 0)
-            return;
-        std::unique_ptr<GBitmap> images[GButtonPhases::StateCount];
-        for (int i = 0; i < GButtonPhases::StateCount; ++i)
-        {
-            images[i].reset(Cut(picture, v[2 + 2 * i], v[3 + 2 * i], v[0], v[1]));
-            if (!images[i])
-                return;
-        }
-        Store(m_buttonPhases, name,
-              new GButtonPhases(images[0].release(), images[1].release(), images[2].release(), images[3].release(),
-                                images[4].release()));
-    });
+    ForEachEntry(descriptor, "ButtonPhases",
+                 [&](const GString& name, const char* text)
+                 {
+                     int v[12] = {};
+                     const int count = ScanInts(text, "(%d,%d):(%d,%d)(%d,%d)(%d,%d)(%d,%d)(%d,%d)", v, 12);
+                     if (count < 4 || count % 2 != 0)
+                         return;
+                     std::unique_ptr<GBitmap> images[GButtonPhases::StateCount];
+                     for (int i = 0; i < GButtonPhases::StateCount; ++i)
+                     {
+                         images[i].reset(Cut(picture, v[2 + 2 * i], v[3 + 2 * i], v[0], v[1]));
+                         if (!images[i])
+                             return;
+                     }
+                     Store(m_buttonPhases, name,
+                           new GButtonPhases(images[0].release(), images[1].release(), images[2].release(),
+                                             images[3].release(), images[4].release()));
+                 });
 
-    ForEachEntry(descriptor, "BorderPhases", [&](const GString& name, const char* text) {
-        int v[6] = {};
-        const int count = ScanInts(text, "(%d,%d):(%d,%d)(%d,%d)", v, 6);
-        if (count != 4 && count != 6)
-            return;
-        std::unique_ptr<GBitmap> active(Cut(picture, v[2], v[3], v[0], v[1]));
-        std::unique_ptr<GBitmap> inactive(Cut(picture, v[4], v[5], v[0], v[1]));
-        if (active && inactive)
-            Store(m_borderPhases, name, new GBorderPhases(active.release(), inactive.release()));
-    });
+    ForEachEntry(descriptor, "BorderPhases",
+                 [&](const GString& name, const char* text)
+                 {
+                     int v[6] = {};
+                     const int count = ScanInts(text, "(%d,%d):(%d,%d)(%d,%d)", v, 6);
+                     if (count != 4 && count != 6)
+                         return;
+                     std::unique_ptr<GBitmap> active(Cut(picture, v[2], v[3], v[0], v[1]));
+                     std::unique_ptr<GBitmap> inactive(Cut(picture, v[4], v[5], v[0], v[1]));
+                     if (active && inactive)
+                         Store(m_borderPhases, name, new GBorderPhases(active.release(), inactive.release()));
+                 });
 }
 
 int GSkin::GetIntValue(const GString& name) const

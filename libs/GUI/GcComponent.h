@@ -71,7 +71,10 @@ class GcComponent
 
     // Geometry, in the parent window's coordinates.
     void SetBounds(int left, int top, int width, int height);
-    void SetBoundsRect(const GRect& rect) { SetBounds(rect.left, rect.top, rect.GetWidth(), rect.GetHeight()); }
+    void SetBoundsRect(const GRect& rect)
+    {
+        SetBounds(rect.left, rect.top, rect.GetWidth(), rect.GetHeight());
+    }
     void SetPosition(int x, int y);
     void SetPosition(const GPoint& p) { SetPosition(p.x, p.y); }
     void SetSize(int width, int height);

@@ -192,7 +192,8 @@ bool GcContainer::LoadFromXml(const TiXmlElement* element, GDlgCompPtrMap& names
         }
     }
     const TiXmlNode* first = element->FirstChild("Component");
-    for (const TiXmlElement* child = first ? first->ToElement() : nullptr; child; child = child->NextSiblingElement())
+    for (const TiXmlElement* child = first ? first->ToElement() : nullptr; child;
+         child = child->NextSiblingElement())
     {
         const char* cls = child->Attribute("class");
         const GString className(cls ? cls : "");

@@ -2,7 +2,8 @@
 
 #include "SkinForm.h"
 
-GcFormContainer::GcFormContainer(GcComponent* owner, SkinForm* form) : GcContainer(owner, nullptr, 0), m_form(form)
+GcFormContainer::GcFormContainer(GcComponent* owner, SkinForm* form)
+    : GcContainer(owner, nullptr, 0), m_form(form)
 {
     SetPreferredSize(m_form->GetSize());
     AddControl(m_form.get());

@@ -22,7 +22,8 @@ class GcSizeConstraints
 
     bool operator==(const GcSizeConstraints& o) const
     {
-        return minWidth == o.minWidth && maxWidth == o.maxWidth && minHeight == o.minHeight && maxHeight == o.maxHeight;
+        return minWidth == o.minWidth && maxWidth == o.maxWidth && minHeight == o.minHeight &&
+               maxHeight == o.maxHeight;
     }
     bool operator!=(const GcSizeConstraints& o) const { return !(*this == o); }
 

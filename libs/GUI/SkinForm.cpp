@@ -42,9 +42,7 @@ const char* SystemCursor(GMouseCursorIcon id)
 }
 } // namespace
 
-SkinForm::SkinForm(TComponent* owner) : TForm(owner)
-{
-}
+SkinForm::SkinForm(TComponent* owner) : TForm(owner) {}
 
 GMap<GMouseCursorIcon, GString>& SkinForm::CursorRegistry()
 {

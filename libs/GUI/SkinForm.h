@@ -16,7 +16,10 @@ class SkinForm : public TForm
 
     GPoint GetSize() const { return GPoint(GetWidth(), GetHeight()); }
     void SetVisible(bool visible) { TControl::SetVisible(visible); }
-    void SetBoundsRect(const GRect& rect) { SetBounds(rect.left, rect.top, rect.GetWidth(), rect.GetHeight()); }
+    void SetBoundsRect(const GRect& rect)
+    {
+        SetBounds(rect.left, rect.top, rect.GetWidth(), rect.GetHeight());
+    }
 
     // False for a negative id or one registered already.
     static bool RegisterMouseCursor(GMouseCursorIcon id, const GString& resourceName);

@@ -18,8 +18,8 @@ const char* NonEmptyAttribute(const TiXmlElement* element, const GString& name)
 void ReportInvalid(const TiXmlElement* element, const GString& attribute, const char* value)
 {
     const char* component = element->Attribute("name");
-    DebugTrace(GString("[") + (component ? component : element->Value()) + "]" + "Invalid int value for attribute '" +
-                   attribute + "' : " + value,
+    DebugTrace(GString("[") + (component ? component : element->Value()) + "]" +
+                   "Invalid int value for attribute '" + attribute + "' : " + value,
                __FILE__, __LINE__);
 }
 } // namespace

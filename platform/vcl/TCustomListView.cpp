@@ -87,8 +87,8 @@ void TCustomListView::UpdateExtendedStyle()
         ex |= LVS_EX_FULLROWSELECT;
     if (m_gridLines)
         ex |= LVS_EX_GRIDLINES;
-    SendMessageA(GetHandle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
-                 LPARAM(ex));
+    SendMessageA(GetHandle(), LVM_SETEXTENDEDLISTVIEWSTYLE,
+                 LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES, LPARAM(ex));
 }
 
 void TCustomListView::ApplyImages()
@@ -204,7 +204,8 @@ void TCustomListView::SetColumnClick(bool value)
     RecreateWnd();
 }
 
-TListItem* TCustomListView::GetNextItem(TListItem* start, TSearchDirection direction, TItemStates states) const
+TListItem* TCustomListView::GetNextItem(TListItem* start, TSearchDirection direction,
+                                        TItemStates states) const
 {
     if (!HandleAllocated())
         return nullptr;
@@ -279,7 +280,8 @@ TListItem* TCustomListView::GetItemAt(int x, int y) const
         return nullptr;
     LVHITTESTINFO hit{};
     hit.pt = POINT{x, y};
-    SendMessageA(const_cast<TCustomListView*>(this)->GetHandle(), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    SendMessageA(const_cast<TCustomListView*>(this)->GetHandle(), LVM_HITTEST, 0,
+                 reinterpret_cast<LPARAM>(&hit));
     if (!(hit.flags & LVHT_ONITEM) || hit.iItem < 0 || hit.iItem >= m_items->GetCount())
         return nullptr;
     return m_items->GetItem(hit.iItem);
@@ -289,7 +291,8 @@ TListItem* TCustomListView::GetTopItem() const
 {
     if (!HandleAllocated() || (m_viewStyle != vsReport && m_viewStyle != vsList))
         return nullptr;
-    const int index = int(SendMessageA(const_cast<TCustomListView*>(this)->GetHandle(), LVM_GETTOPINDEX, 0, 0));
+    const int index =
+        int(SendMessageA(const_cast<TCustomListView*>(this)->GetHandle(), LVM_GETTOPINDEX, 0, 0));
     return index >= 0 && index < m_items->GetCount() ? m_items->GetItem(index) : nullptr;
 }
 
@@ -343,9 +346,8 @@ bool TCustomListView::CustomSort(TLVCompare compare, intptr_t data)
         return false;
     m_sortCompare = compare;
     m_sortData = data;
-    const bool sorted =
-        SendMessageA(GetHandle(), LVM_SORTITEMS, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&CompareItems)) !=
-        0;
+    const bool sorted = SendMessageA(GetHandle(), LVM_SORTITEMS, reinterpret_cast<WPARAM>(this),
+                                     reinterpret_cast<LPARAM>(&CompareItems)) != 0;
     m_sortCompare = nullptr;
     m_sortData = 0;
     m_items->TakeOrderFromWindow(GetHandle());
@@ -526,7 +528,8 @@ void TCustomListView::Notify(TMessage& message)
     if (code == UINT(LVN_GETINFOTIPA))
     {
         auto* nm = reinterpret_cast<NMLVGETINFOTIPA*>(header);
-        if (!OnInfoTip || nm->iItem < 0 || nm->iItem >= m_items->GetCount() || !nm->pszText || nm->cchTextMax <= 0)
+        if (!OnInfoTip || nm->iItem < 0 || nm->iItem >= m_items->GetCount() || !nm->pszText ||
+            nm->cchTextMax <= 0)
             return;
         AnsiString tip;
         OnInfoTip(this, m_items->GetItem(nm->iItem), tip);

@@ -144,7 +144,8 @@ void TCustomTreeView::ApplyImageList(TCustomImageList* list, int which)
 {
     // The window only refers to the list; whether it is ever destroyed is the list object's business.
     if (HandleAllocated())
-        SendMessageA(GetHandle(), TVM_SETIMAGELIST, WPARAM(which), LPARAM(list ? list->GetHandle() : nullptr));
+        SendMessageA(GetHandle(), TVM_SETIMAGELIST, WPARAM(which),
+                     LPARAM(list ? list->GetHandle() : nullptr));
 }
 
 void TCustomTreeView::Notification(TComponent* component, TOperation operation)
@@ -189,9 +190,9 @@ int CALLBACK ByKey(LPARAM a, LPARAM b, LPARAM)
 void TCustomTreeView::SortChildren(TTreeNode* parent, const TTVCompare& compare, intptr_t data, bool recurse)
 {
     auto& kids = parent->m_children;
-    std::stable_sort(kids.begin(), kids.end(), [&](TTreeNode* a, TTreeNode* b) {
-        return (compare ? compare(a, b, data) : CompareNodes(a, b, data, true)) < 0;
-    });
+    std::stable_sort(kids.begin(), kids.end(),
+                     [&](TTreeNode* a, TTreeNode* b)
+                     { return (compare ? compare(a, b, data) : CompareNodes(a, b, data, true)) < 0; });
     if (HandleAllocated() && kids.size() > 1)
     {
         // The window takes the order the nodes now have.
@@ -212,8 +213,10 @@ void TCustomTreeView::KeepSorted(TTreeNode* parent)
     const bool byData = m_sortType == stData || (m_sortType == stBoth && OnCompare);
     if (byData && !OnCompare)
         return;
-    SortChildren(parent, [this, byData](TTreeNode* a, TTreeNode* b, intptr_t) { return CompareNodes(a, b, 0, byData); },
-                 0, false);
+    SortChildren(
+        parent,
+        [this, byData](TTreeNode* a, TTreeNode* b, intptr_t) { return CompareNodes(a, b, 0, byData); }, 0,
+        false);
 }
 
 void TCustomTreeView::AlphaSort(bool recurse)
@@ -263,17 +266,10 @@ THitTests TCustomTreeView::GetHitTestInfoAt(int x, int y)
         UINT flag;
         THitTest test;
     } kMap[] = {
-        {TVHT_ABOVE, htAbove},
-        {TVHT_BELOW, htBelow},
-        {TVHT_NOWHERE, htNowhere},
-        {TVHT_ONITEMBUTTON, htOnButton},
-        {TVHT_ONITEMICON, htOnIcon},
-        {TVHT_ONITEMINDENT, htOnIndent},
-        {TVHT_ONITEMLABEL, htOnLabel},
-        {TVHT_ONITEMRIGHT, htOnRight},
-        {TVHT_ONITEMSTATEICON, htOnStateIcon},
-        {TVHT_TOLEFT, htToLeft},
-        {TVHT_TORIGHT, htToRight},
+        {TVHT_ABOVE, htAbove},           {TVHT_BELOW, htBelow},         {TVHT_NOWHERE, htNowhere},
+        {TVHT_ONITEMBUTTON, htOnButton}, {TVHT_ONITEMICON, htOnIcon},   {TVHT_ONITEMINDENT, htOnIndent},
+        {TVHT_ONITEMLABEL, htOnLabel},   {TVHT_ONITEMRIGHT, htOnRight}, {TVHT_ONITEMSTATEICON, htOnStateIcon},
+        {TVHT_TOLEFT, htToLeft},         {TVHT_TORIGHT, htToRight},
     };
     for (const auto& m : kMap)
         if (hit.flags & m.flag)
@@ -287,7 +283,8 @@ TTreeNode* TCustomTreeView::GetSelected()
 {
     if (!HandleAllocated())
         return m_savedSelected;
-    return m_items.GetNode(reinterpret_cast<HTREEITEM>(SendMessageA(GetHandle(), TVM_GETNEXTITEM, TVGN_CARET, 0)));
+    return m_items.GetNode(
+        reinterpret_cast<HTREEITEM>(SendMessageA(GetHandle(), TVM_GETNEXTITEM, TVGN_CARET, 0)));
 }
 
 void TCustomTreeView::SetSelected(TTreeNode* node)

@@ -59,7 +59,8 @@ TListColumn* TListColumns::GetItem(int index) const
 
 int TListColumns::IndexOf(const TListColumn* column) const
 {
-    auto it = std::find_if(m_columns.begin(), m_columns.end(), [column](const auto& c) { return c.get() == column; });
+    auto it = std::find_if(m_columns.begin(), m_columns.end(),
+                           [column](const auto& c) { return c.get() == column; });
     return it == m_columns.end() ? -1 : int(it - m_columns.begin());
 }
 

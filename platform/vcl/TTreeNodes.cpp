@@ -4,9 +4,7 @@
 
 #include <algorithm>
 
-TTreeNodes::TTreeNodes(TCustomTreeView* owner) : m_owner(owner), m_root(this)
-{
-}
+TTreeNodes::TTreeNodes(TCustomTreeView* owner) : m_owner(owner), m_root(this) {}
 
 TTreeNodes::~TTreeNodes()
 {
@@ -81,7 +79,8 @@ void TTreeNodes::CreateItem(TTreeNode* node)
     is.item.iSelectedImage = I_IMAGECALLBACK;
     is.item.cChildren = node->m_hasChildren ? 1 : 0;
     is.item.lParam = reinterpret_cast<LPARAM>(node);
-    node->m_item = reinterpret_cast<HTREEITEM>(SendMessageA(window, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&is)));
+    node->m_item =
+        reinterpret_cast<HTREEITEM>(SendMessageA(window, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&is)));
     CreateItems(node);
 }
 

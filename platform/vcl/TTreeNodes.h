@@ -21,10 +21,16 @@ class TTreeNodes : public TObject
     TTreeNode* Add(TTreeNode* sibling, const AnsiString& text) { return AddObject(sibling, text, nullptr); }
     TTreeNode* AddObject(TTreeNode* sibling, const AnsiString& text, void* data);
     // Before the first node of sibling's level.
-    TTreeNode* AddFirst(TTreeNode* sibling, const AnsiString& text) { return AddObjectFirst(sibling, text, nullptr); }
+    TTreeNode* AddFirst(TTreeNode* sibling, const AnsiString& text)
+    {
+        return AddObjectFirst(sibling, text, nullptr);
+    }
     TTreeNode* AddObjectFirst(TTreeNode* sibling, const AnsiString& text, void* data);
     // The last (or first) child of parent; a top-level node without parent.
-    TTreeNode* AddChild(TTreeNode* parent, const AnsiString& text) { return AddChildObject(parent, text, nullptr); }
+    TTreeNode* AddChild(TTreeNode* parent, const AnsiString& text)
+    {
+        return AddChildObject(parent, text, nullptr);
+    }
     TTreeNode* AddChildObject(TTreeNode* parent, const AnsiString& text, void* data);
     TTreeNode* AddChildFirst(TTreeNode* parent, const AnsiString& text)
     {
@@ -32,7 +38,10 @@ class TTreeNodes : public TObject
     }
     TTreeNode* AddChildObjectFirst(TTreeNode* parent, const AnsiString& text, void* data);
     // Right before sibling (at the end of the top level without sibling).
-    TTreeNode* Insert(TTreeNode* sibling, const AnsiString& text) { return InsertObject(sibling, text, nullptr); }
+    TTreeNode* Insert(TTreeNode* sibling, const AnsiString& text)
+    {
+        return InsertObject(sibling, text, nullptr);
+    }
     TTreeNode* InsertObject(TTreeNode* sibling, const AnsiString& text, void* data);
 
     void Delete(TTreeNode* node);

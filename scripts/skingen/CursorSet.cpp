@@ -113,7 +113,7 @@ POINT Draw(Sheet& s, const std::string& name)
     }
     if (name == "CUR_PUSHHAND")
     {
-        POINT palm[] = {{8, 14}, {8, 6}, {11, 5}, {13, 9}, {14, 3}, {17, 3}, {18, 9}, {19, 4}, {22, 4},
+        POINT palm[] = {{8, 14},  {8, 6},  {11, 5}, {13, 9},  {14, 3},  {17, 3},  {18, 9}, {19, 4}, {22, 4},
                         {23, 10}, {24, 7}, {27, 8}, {26, 20}, {22, 27}, {12, 27}, {5, 19}, {6, 15}};
         Outlined(s, palm, 17);
         s.Fill(11, 12, 24, 24, RGB(0xF4, 0xF4, 0xF4));
@@ -146,7 +146,8 @@ POINT Draw(Sheet& s, const std::string& name)
         const bool h = name == "CUR_SKEWHORZ";
         POINT a[] = {h ? POINT{x, y + 4} : POINT{x + 4, y}, h ? POINT{x + 6, y} : POINT{x, y + 6},
                      h ? POINT{x + 6, y + 8} : POINT{x + 8, y + 6}};
-        POINT b[] = {h ? POINT{x + 14, y + 10} : POINT{x + 10, y + 14}, h ? POINT{x + 8, y + 6} : POINT{x + 6, y + 8},
+        POINT b[] = {h ? POINT{x + 14, y + 10} : POINT{x + 10, y + 14},
+                     h ? POINT{x + 8, y + 6} : POINT{x + 6, y + 8},
                      h ? POINT{x + 8, y + 14} : POINT{x + 14, y + 8}};
         Outlined(s, a, 3);
         Outlined(s, b, 3);
@@ -171,14 +172,15 @@ POINT Draw(Sheet& s, const std::string& name)
         else if (sign == "ROTATE_RIGHT" || sign == "ROTATE_LEFT")
         {
             s.Fill(cx - 3, cy - 3, cx + 4, cy - 2, kBlack);
-            s.Fill(sign == "ROTATE_RIGHT" ? cx + 3 : cx - 3, cy - 3, sign == "ROTATE_RIGHT" ? cx + 4 : cx - 2, cy + 3,
-                   kBlack);
+            s.Fill(sign == "ROTATE_RIGHT" ? cx + 3 : cx - 3, cy - 3, sign == "ROTATE_RIGHT" ? cx + 4 : cx - 2,
+                   cy + 3, kBlack);
         }
         else if (sign == "DENT" || sign == "BUMP")
             s.Disc(cx - 2, cy - 2, cx + 3, cy + 3, sign == "DENT" ? kBlack : kWhite, kBlack);
         else if (sign == "WAVE")
             for (int i = -3; i <= 3; ++i)
-                s.Fill(cx + i, cy + ((i + 4) / 2 % 2 ? 1 : -1), cx + i + 1, cy + ((i + 4) / 2 % 2 ? 2 : 0), kBlack);
+                s.Fill(cx + i, cy + ((i + 4) / 2 % 2 ? 1 : -1), cx + i + 1, cy + ((i + 4) / 2 % 2 ? 2 : 0),
+                       kBlack);
         else if (sign == "EXPLODE")
             for (int i = -3; i <= 3; i += 3)
             {

@@ -9,7 +9,7 @@ namespace skingen
 
 class CursorSet
 {
-public:
+  public:
     // Writes `<folder>/CURSOR/<name>.cur` for every name; throws for a name it cannot draw.
     static void Write(const std::string& folder, const std::vector<std::string>& names);
 };

@@ -19,64 +19,148 @@ const std::map<std::string, std::string>& Meanings()
 {
     static const std::map<std::string, std::string> m = {
         // main tool bars and their popup items
-        {"New", "theme:document-new"}, {"Open", "theme:document-open"}, {"Save", "theme:document-save"},
-        {"Print", "theme:document-print"}, {"Undo", "theme:edit-undo"}, {"Redo", "theme:edit-redo"},
-        {"ZoomOut", "glyph:zoomout"}, {"ZoomIn", "glyph:zoomin"}, {"Zoom100", "glyph:zoom100"},
-        {"ZoomFit", "glyph:zoomfit"}, {"TaskAssistant", "theme:help-browser"}, {"UniBrowser", "glyph:filmstrip"},
-        {"LayerWin", "glyph:layers"}, {"OneClick", "glyph:spark"}, {"FX", "glyph:fx"},
-        {"Services", "theme:internet-web-browser"}, {"VantorGraphicsStarter", "theme:applications-graphics"},
-        {"Vantor32Starter", "theme:x-office-drawing"}, {"IconNew", "theme:document-new"},
-        {"IconScan", "glyph:scanner"}, {"IconPanorama", "glyph:panorama"}, {"IconScreenshot", "theme:video-display"},
-        {"IconOpen", "theme:document-open"}, {"IconFileBrowser", "theme:system-file-manager"},
-        {"IconSearch", "theme:system-search"}, {"IconSave", "theme:document-save"},
-        {"IconSaveAs", "theme:document-save-as"}, {"IconSaveCopy", "theme:edit-copy"},
-        {"IconPrint", "theme:document-print"}, {"IconMultiPrint", "theme:document-print-preview"},
-        {"IconAutoContrast", "glyph:contrast"}, {"IconAutoColor", "glyph:color"},
-        {"IconWhiteBalance", "glyph:balance"}, {"IconWarp", "glyph:wave"},
-        {"IconCanvoria", "theme:preferences-desktop-wallpaper"}, {"IconGreetingCard", "theme:mail-message-new"},
-        {"IconNewsPaper", "theme:internet-news-reader"}, {"IconPhotoAlbum", "theme:image-x-generic"},
-        {"IconCalendar", "theme:office-calendar"}, {"IconWIK", "theme:printer"},
-        {"IconREB", "theme:internet-web-browser"}, {"IconLUB", "theme:mail-send-receive"},
-        {"IconNVC", "theme:x-office-address-book"}, {"IconJUV", "theme:camera-photo"},
-        {"IconDEZ", "theme:network-server"}, {"IconTIL", "theme:x-office-presentation"},
+        {"New", "theme:document-new"},
+        {"Open", "theme:document-open"},
+        {"Save", "theme:document-save"},
+        {"Print", "theme:document-print"},
+        {"Undo", "theme:edit-undo"},
+        {"Redo", "theme:edit-redo"},
+        {"ZoomOut", "glyph:zoomout"},
+        {"ZoomIn", "glyph:zoomin"},
+        {"Zoom100", "glyph:zoom100"},
+        {"ZoomFit", "glyph:zoomfit"},
+        {"TaskAssistant", "theme:help-browser"},
+        {"UniBrowser", "glyph:filmstrip"},
+        {"LayerWin", "glyph:layers"},
+        {"OneClick", "glyph:spark"},
+        {"FX", "glyph:fx"},
+        {"Services", "theme:internet-web-browser"},
+        {"VantorGraphicsStarter", "theme:applications-graphics"},
+        {"Vantor32Starter", "theme:x-office-drawing"},
+        {"IconNew", "theme:document-new"},
+        {"IconScan", "glyph:scanner"},
+        {"IconPanorama", "glyph:panorama"},
+        {"IconScreenshot", "theme:video-display"},
+        {"IconOpen", "theme:document-open"},
+        {"IconFileBrowser", "theme:system-file-manager"},
+        {"IconSearch", "theme:system-search"},
+        {"IconSave", "theme:document-save"},
+        {"IconSaveAs", "theme:document-save-as"},
+        {"IconSaveCopy", "theme:edit-copy"},
+        {"IconPrint", "theme:document-print"},
+        {"IconMultiPrint", "theme:document-print-preview"},
+        {"IconAutoContrast", "glyph:contrast"},
+        {"IconAutoColor", "glyph:color"},
+        {"IconWhiteBalance", "glyph:balance"},
+        {"IconWarp", "glyph:wave"},
+        {"IconCanvoria", "theme:preferences-desktop-wallpaper"},
+        {"IconGreetingCard", "theme:mail-message-new"},
+        {"IconNewsPaper", "theme:internet-news-reader"},
+        {"IconPhotoAlbum", "theme:image-x-generic"},
+        {"IconCalendar", "theme:office-calendar"},
+        {"IconWIK", "theme:printer"},
+        {"IconREB", "theme:internet-web-browser"},
+        {"IconLUB", "theme:mail-send-receive"},
+        {"IconNVC", "theme:x-office-address-book"},
+        {"IconJUV", "theme:camera-photo"},
+        {"IconDEZ", "theme:network-server"},
+        {"IconTIL", "theme:x-office-presentation"},
         // tools
-        {"Mover", "glyph:move"}, {"MagicWand", "glyph:wand"}, {"Crop", "glyph:crop"}, {"Horizon", "glyph:horizon"},
-        {"Text", "glyph:text"}, {"RedEyes", "glyph:eye"}, {"Clone", "glyph:stamp"}, {"FloodFill", "glyph:bucket"},
-        {"Gradient", "glyph:gradient"}, {"Pipette", "glyph:pipette"}, {"Zoom", "glyph:zoom"},
-        {"SelRect", "glyph:selrect"}, {"SelEllipse", "glyph:selellipse"}, {"SelLasso", "glyph:lasso"},
-        {"SelMagnLasso", "glyph:magnlasso"}, {"SelPaint", "glyph:selpaint"}, {"Smooth", "glyph:drop"},
-        {"Sharpen", "glyph:sharpen"}, {"Lighten", "theme:weather-clear"}, {"Darken", "theme:weather-clear-night"},
-        {"Decolor", "glyph:decolor"}, {"Brush", "glyph:brush"}, {"Pen", "glyph:pen"},
+        {"Mover", "glyph:move"},
+        {"MagicWand", "glyph:wand"},
+        {"Crop", "glyph:crop"},
+        {"Horizon", "glyph:horizon"},
+        {"Text", "glyph:text"},
+        {"RedEyes", "glyph:eye"},
+        {"Clone", "glyph:stamp"},
+        {"FloodFill", "glyph:bucket"},
+        {"Gradient", "glyph:gradient"},
+        {"Pipette", "glyph:pipette"},
+        {"Zoom", "glyph:zoom"},
+        {"SelRect", "glyph:selrect"},
+        {"SelEllipse", "glyph:selellipse"},
+        {"SelLasso", "glyph:lasso"},
+        {"SelMagnLasso", "glyph:magnlasso"},
+        {"SelPaint", "glyph:selpaint"},
+        {"Smooth", "glyph:drop"},
+        {"Sharpen", "glyph:sharpen"},
+        {"Lighten", "theme:weather-clear"},
+        {"Darken", "theme:weather-clear-night"},
+        {"Decolor", "glyph:decolor"},
+        {"Brush", "glyph:brush"},
+        {"Pen", "glyph:pen"},
         // tool options
-        {"Color", "glyph:swatch"}, {"SelNew", "glyph:selrect"}, {"SelAdd", "glyph:seladd"},
-        {"SelSub", "glyph:selsub"}, {"BrushDlg", "glyph:brush"}, {"Bold", "theme:format-text-bold"},
-        {"Italic", "theme:format-text-italic"}, {"Underline", "theme:format-text-underline"},
-        {"Strikeout", "theme:format-text-strikethrough"}, {"TextAlignLeft", "theme:format-justify-left"},
-        {"TextAlignCenter", "theme:format-justify-center"}, {"TextAlignRight", "theme:format-justify-right"},
-        {"WholePic", "glyph:zoomfit"}, {"ZoomToSelection", "glyph:zoomsel"}, {"ZoomToObject", "glyph:zoomobj"},
-        {"ObjectScale", "glyph:scale"}, {"ObjectRotate", "glyph:rotr"}, {"ObjectSkew", "glyph:skew"},
-        {"ObjectDeformation", "glyph:deform"}, {"ObjectPerspective", "glyph:perspective"},
-        {"ObjectRotate90Left", "glyph:rotl"}, {"ObjectRotate90Right", "glyph:rotr"},
-        {"ObjectRotate180", "glyph:rot180"}, {"ObjectMirrorHorz", "glyph:mirrorh"},
-        {"ObjectMirrorVert", "glyph:mirrorv"}, {"ObjectRotateLeft", "glyph:rotl"},
-        {"ObjectRotateRight", "glyph:rotr"}, {"KeepAspectRatio", "theme:lock"}, {"ObjectOrderOneUp", "theme:go-up"},
-        {"ObjectOrderOneDown", "theme:go-down"}, {"Ok", "glyph:check"}, {"Cancel", "glyph:cross"},
+        {"Color", "glyph:swatch"},
+        {"SelNew", "glyph:selrect"},
+        {"SelAdd", "glyph:seladd"},
+        {"SelSub", "glyph:selsub"},
+        {"BrushDlg", "glyph:brush"},
+        {"Bold", "theme:format-text-bold"},
+        {"Italic", "theme:format-text-italic"},
+        {"Underline", "theme:format-text-underline"},
+        {"Strikeout", "theme:format-text-strikethrough"},
+        {"TextAlignLeft", "theme:format-justify-left"},
+        {"TextAlignCenter", "theme:format-justify-center"},
+        {"TextAlignRight", "theme:format-justify-right"},
+        {"WholePic", "glyph:zoomfit"},
+        {"ZoomToSelection", "glyph:zoomsel"},
+        {"ZoomToObject", "glyph:zoomobj"},
+        {"ObjectScale", "glyph:scale"},
+        {"ObjectRotate", "glyph:rotr"},
+        {"ObjectSkew", "glyph:skew"},
+        {"ObjectDeformation", "glyph:deform"},
+        {"ObjectPerspective", "glyph:perspective"},
+        {"ObjectRotate90Left", "glyph:rotl"},
+        {"ObjectRotate90Right", "glyph:rotr"},
+        {"ObjectRotate180", "glyph:rot180"},
+        {"ObjectMirrorHorz", "glyph:mirrorh"},
+        {"ObjectMirrorVert", "glyph:mirrorv"},
+        {"ObjectRotateLeft", "glyph:rotl"},
+        {"ObjectRotateRight", "glyph:rotr"},
+        {"KeepAspectRatio", "theme:lock"},
+        {"ObjectOrderOneUp", "theme:go-up"},
+        {"ObjectOrderOneDown", "theme:go-down"},
+        {"Ok", "glyph:check"},
+        {"Cancel", "glyph:cross"},
         // warp dialog
-        {"Draw", "glyph:brush"}, {"Grow", "glyph:grow"}, {"Shrink", "glyph:shrink"}, {"RotateRight", "glyph:rotr"},
-        {"RotateLeft", "glyph:rotl"}, {"Dent", "glyph:dent"}, {"Bump", "glyph:bump"}, {"Wave", "glyph:wave"},
-        {"Explode", "glyph:explode"}, {"Remove", "theme:edit-clear"},
+        {"Draw", "glyph:brush"},
+        {"Grow", "glyph:grow"},
+        {"Shrink", "glyph:shrink"},
+        {"RotateRight", "glyph:rotr"},
+        {"RotateLeft", "glyph:rotl"},
+        {"Dent", "glyph:dent"},
+        {"Bump", "glyph:bump"},
+        {"Wave", "glyph:wave"},
+        {"Explode", "glyph:explode"},
+        {"Remove", "theme:edit-clear"},
         // image browser
-        {"ParentFolder", "theme:go-up"}, {"Update", "theme:view-refresh"}, {"Search", "theme:system-search"},
-        {"SlideShow", "theme:x-office-presentation"}, {"Copy", "theme:edit-copy"}, {"Move", "theme:edit-cut"},
-        {"Delete", "theme:edit-delete"}, {"Rename", "theme:accessories-text-editor"},
-        {"View", "theme:image-x-generic"}, {"Sort", "glyph:sort"}, {"Filter", "glyph:filter"},
+        {"ParentFolder", "theme:go-up"},
+        {"Update", "theme:view-refresh"},
+        {"Search", "theme:system-search"},
+        {"SlideShow", "theme:x-office-presentation"},
+        {"Copy", "theme:edit-copy"},
+        {"Move", "theme:edit-cut"},
+        {"Delete", "theme:edit-delete"},
+        {"Rename", "theme:accessories-text-editor"},
+        {"View", "theme:image-x-generic"},
+        {"Sort", "glyph:sort"},
+        {"Filter", "glyph:filter"},
         {"Preferences", "theme:preferences-system"},
         // small icons and panel buttons
-        {"PaintBrush", "glyph:brush"}, {"ArrowsUp", "theme:go-up"}, {"ArrowsRight", "theme:go-next"},
-        {"TrashCan", "theme:user-trash"}, {"Picture", "theme:image-x-generic"}, {"Printer", "theme:printer"},
-        {"Tool", "theme:preferences-system"}, {"Exit", "theme:system-log-out"}, {"Foreground", "glyph:swatch"},
-        {"PicBrowser", "theme:image-x-generic"}, {"FxBrowser", "glyph:fx"}, {"FastPreview", "glyph:eye"},
-        {"ResetParams", "theme:view-refresh"}, {"WhiteBalance", "glyph:balance"},
+        {"PaintBrush", "glyph:brush"},
+        {"ArrowsUp", "theme:go-up"},
+        {"ArrowsRight", "theme:go-next"},
+        {"TrashCan", "theme:user-trash"},
+        {"Picture", "theme:image-x-generic"},
+        {"Printer", "theme:printer"},
+        {"Tool", "theme:preferences-system"},
+        {"Exit", "theme:system-log-out"},
+        {"Foreground", "glyph:swatch"},
+        {"PicBrowser", "theme:image-x-generic"},
+        {"FxBrowser", "glyph:fx"},
+        {"FastPreview", "glyph:eye"},
+        {"ResetParams", "theme:view-refresh"},
+        {"WhiteBalance", "glyph:balance"},
         {"IconExclamation", "theme:dialog-warning"},
     };
     return m;
@@ -187,8 +271,8 @@ void IconPainter::PaintGlyph(Sheet& s, const std::string& g, int size) const
         s.Poly(t, 3, c);
     };
     const int w2 = std::max(1, size / 10);
-    if (g == "zoomin" || g == "zoomout" || g == "zoom" || g == "zoom100" || g == "zoomfit" || g == "zoomsel" ||
-        g == "zoomobj")
+    if (g == "zoomin" || g == "zoomout" || g == "zoom" || g == "zoom100" || g == "zoomfit" ||
+        g == "zoomsel" || g == "zoomobj")
     {
         magnifier();
         if (g == "zoomin" || g == "zoomout")
@@ -228,8 +312,8 @@ void IconPainter::PaintGlyph(Sheet& s, const std::string& g, int size) const
     }
     else if (g == "spark" || g == "wand")
     {
-        POINT star[] = {P(11, 0.5), P(12.3, 3.7), P(15.5, 5), P(12.3, 6.3), P(11, 9.5),
-                        P(9.7, 6.3), P(6.5, 5), P(9.7, 3.7)};
+        POINT star[] = {P(11, 0.5), P(12.3, 3.7), P(15.5, 5), P(12.3, 6.3),
+                        P(11, 9.5), P(9.7, 6.3),  P(6.5, 5),  P(9.7, 3.7)};
         s.Poly(star, 8, RGB(0xF2, 0xB1, 0x1C));
         if (g == "wand")
         {
@@ -238,8 +322,8 @@ void IconPainter::PaintGlyph(Sheet& s, const std::string& g, int size) const
         }
         else
         {
-            POINT small[] = {P(4, 8), P(5, 10.5), P(7.5, 11.5), P(5, 12.5), P(4, 15), P(3, 12.5), P(0.5, 11.5),
-                             P(3, 10.5)};
+            POINT small[] = {P(4, 8),  P(5, 10.5), P(7.5, 11.5), P(5, 12.5),
+                             P(4, 15), P(3, 12.5), P(0.5, 11.5), P(3, 10.5)};
             s.Poly(small, 8, accent);
         }
     }
@@ -264,7 +348,8 @@ void IconPainter::PaintGlyph(Sheet& s, const std::string& g, int size) const
     else if (g == "contrast")
     {
         s.Disc(u(1), u(1), u(15), u(15), RGB(255, 255, 255), ink);
-        POINT half[] = {P(8, 1.5), P(11, 2.3), P(13.6, 4.4), P(14.5, 8), P(13.6, 11.6), P(11, 13.7), P(8, 14.5)};
+        POINT half[] = {P(8, 1.5),     P(11, 2.3),  P(13.6, 4.4), P(14.5, 8),
+                        P(13.6, 11.6), P(11, 13.7), P(8, 14.5)};
         s.Poly(half, 7, ink);
     }
     else if (g == "color")
@@ -426,8 +511,8 @@ void IconPainter::PaintGlyph(Sheet& s, const std::string& g, int size) const
     {
         s.Frame(u(1), u(1), u(15), u(15), RGB(0x90, 0x90, 0x90));
         const bool in = g == "shrink";
-        s.Fill(u(in ? 5 : 3), u(in ? 5 : 3), u(in ? 11 : 13), u(in ? 11 : 13), g == "scale" ? accent
-                                                                                            : RGB(0xB8, 0xCC, 0xE4));
+        s.Fill(u(in ? 5 : 3), u(in ? 5 : 3), u(in ? 11 : 13), u(in ? 11 : 13),
+               g == "scale" ? accent : RGB(0xB8, 0xCC, 0xE4));
         s.Line(u(1), u(1), u(5), u(5), ink);
         s.Line(u(14), u(14), u(10), u(10), ink);
         s.Line(u(14), u(1), u(10), u(5), ink);
@@ -494,13 +579,14 @@ void IconPainter::PaintGlyph(Sheet& s, const std::string& g, int size) const
         s.Disc(u(1), u(1), u(15), u(15), RGB(0xB8, 0xCC, 0xE4), ink);
         const bool out = g == "bump";
         s.Disc(u(4), u(4), u(12), u(12), out ? RGB(0xF4, 0xF8, 0xFC) : accent, out ? accent : dark);
-        s.Disc(u(6.5), u(6.5), u(9.5), u(9.5), out ? RGB(255, 255, 255) : dark, out ? RGB(255, 255, 255) : dark);
+        s.Disc(u(6.5), u(6.5), u(9.5), u(9.5), out ? RGB(255, 255, 255) : dark,
+               out ? RGB(255, 255, 255) : dark);
     }
     else if (g == "explode")
     {
-        POINT burst[] = {P(8, 0.5), P(9.5, 5), P(14, 2), P(11, 6.5), P(15.5, 8), P(11, 9.5), P(14, 14),
-                         P(9.5, 11), P(8, 15.5), P(6.5, 11), P(2, 14), P(5, 9.5), P(0.5, 8), P(5, 6.5),
-                         P(2, 2), P(6.5, 5)};
+        POINT burst[] = {P(8, 0.5), P(9.5, 5),  P(14, 2),   P(11, 6.5), P(15.5, 8), P(11, 9.5),
+                         P(14, 14), P(9.5, 11), P(8, 15.5), P(6.5, 11), P(2, 14),   P(5, 9.5),
+                         P(0.5, 8), P(5, 6.5),  P(2, 2),    P(6.5, 5)};
         s.Poly(burst, 16, RGB(0xF2, 0x8C, 0x1C));
         s.Disc(u(5.5), u(5.5), u(10.5), u(10.5), RGB(0xFC, 0xE9, 0x4F), RGB(0xFC, 0xE9, 0x4F));
     }

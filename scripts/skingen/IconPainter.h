@@ -10,7 +10,7 @@ namespace skingen
 
 class IconPainter
 {
-public:
+  public:
     // `themeFolder` holds the theme's size folders ("16x16", "22x22", "32x32").
     explicit IconPainter(std::string themeFolder);
 
@@ -20,7 +20,7 @@ public:
     // Whether the icon of `name` comes from the theme (the preview marks the drawn ones).
     bool FromTheme(const std::string& name) const;
 
-private:
+  private:
     raster::OwnedSurface ThemeIcon(const std::string& themeName, int size) const;
     raster::OwnedSurface Glyph(const std::string& glyph, int size) const;
     void PaintGlyph(Sheet& s, const std::string& glyph, int size) const;

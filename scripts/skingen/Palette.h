@@ -7,11 +7,11 @@ namespace skingen::palette
 
 // Surfaces are neutral greys (red equals blue), so they read the same whichever byte order a
 // reader of the packed colours in "General.skin" assumes.
-constexpr COLORREF kSurface = RGB(0xED, 0xED, 0xED);   // dialogs, tool bars, menu bar
-constexpr COLORREF kPanel = RGB(0xF3, 0xF3, 0xF3);     // tool option bar
-constexpr COLORREF kBarLine = RGB(0xC9, 0xC9, 0xC9);   // bar edges and dividers
-constexpr COLORREF kBarLight = RGB(0xFB, 0xFB, 0xFB);  // highlight beside a line
-constexpr COLORREF kInk = RGB(0x2E, 0x34, 0x3B);       // glyphs
+constexpr COLORREF kSurface = RGB(0xED, 0xED, 0xED);  // dialogs, tool bars, menu bar
+constexpr COLORREF kPanel = RGB(0xF3, 0xF3, 0xF3);    // tool option bar
+constexpr COLORREF kBarLine = RGB(0xC9, 0xC9, 0xC9);  // bar edges and dividers
+constexpr COLORREF kBarLight = RGB(0xFB, 0xFB, 0xFB); // highlight beside a line
+constexpr COLORREF kInk = RGB(0x2E, 0x34, 0x3B);      // glyphs
 constexpr COLORREF kAccent = RGB(0x35, 0x84, 0xE4);
 constexpr COLORREF kAccentDark = RGB(0x1C, 0x5F, 0xB0);
 // Button states on a surface.

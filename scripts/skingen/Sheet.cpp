@@ -154,9 +154,9 @@ void Sheet::HGradient(int l, int t, int r, int b, COLORREF left, COLORREF right)
 
 void Sheet::Text(int x, int y, const std::string& text, int height, COLORREF c, bool bold)
 {
-    HFONT font = CreateFontA(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH,
-                             "DejaVu Sans");
+    HFONT font = CreateFontA(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                             DEFAULT_PITCH, "DejaVu Sans");
     HGDIOBJ old = SelectObject(m_dc, font);
     SetBkMode(m_dc, TRANSPARENT);
     SetTextColor(m_dc, c);

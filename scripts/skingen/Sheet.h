@@ -12,7 +12,7 @@ namespace skingen
 
 class Sheet
 {
-public:
+  public:
     Sheet(int width, int height, COLORREF background);
     ~Sheet();
     Sheet(const Sheet&) = delete;
@@ -56,7 +56,7 @@ public:
     // Writes a rectangle as a 24-bit BMP file.
     bool WriteBmp(const std::string& path, int l, int t, int w, int h) const;
 
-private:
+  private:
     int m_width;
     int m_height;
     HDC m_dc = nullptr;

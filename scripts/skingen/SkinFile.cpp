@@ -31,9 +31,8 @@ void SkinFile::AddInt(const std::string& name, long value)
 
 void SkinFile::AddSnippet(const std::string& name, int l, int t, int w, int h)
 {
-    m_sections["Snippets"].push_back(
-        {name, "(" + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(l + w) + "," +
-                   std::to_string(t + h) + ")"});
+    m_sections["Snippets"].push_back({name, "(" + std::to_string(l) + "," + std::to_string(t) + "," +
+                                                std::to_string(l + w) + "," + std::to_string(t + h) + ")"});
 }
 
 void SkinFile::AddButtonPhases(const std::string& name, int w, int h, const POINT (&pos)[5])
@@ -50,9 +49,11 @@ void SkinFile::AddBorderPhases(const std::string& name, int w, int h, POINT acti
         {name, "(" + std::to_string(w) + "," + std::to_string(h) + "):" + Pos(active) + Pos(inactive)});
 }
 
-void SkinFile::AddAttribute(const std::string& element, const std::string& attribute, const std::string& value)
+void SkinFile::AddAttribute(const std::string& element, const std::string& attribute,
+                            const std::string& value)
 {
-    auto it = std::find_if(m_attributes.begin(), m_attributes.end(), [&](auto& e) { return e.first == element; });
+    auto it =
+        std::find_if(m_attributes.begin(), m_attributes.end(), [&](auto& e) { return e.first == element; });
     if (it == m_attributes.end())
         it = m_attributes.insert(m_attributes.end(), {element, {}});
     it->second.push_back({attribute, value});
@@ -94,7 +95,8 @@ void SkinFile::Write(const std::string& folder) const
         {
             const size_t colon = path.find(':', start);
             const std::string part = path.substr(start, colon == std::string::npos ? colon : colon - start);
-            auto it = std::find_if(level->begin(), level->end(), [&](const Node& n) { return n.name == part; });
+            auto it =
+                std::find_if(level->begin(), level->end(), [&](const Node& n) { return n.name == part; });
             if (it == level->end())
                 it = level->insert(level->end(), Node{part, {}, {}});
             node = &*it;

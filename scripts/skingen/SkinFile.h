@@ -13,7 +13,7 @@ namespace skingen
 
 class SkinFile
 {
-public:
+  public:
     // `image` is the JPEG file name; empty for a descriptor without an image.
     SkinFile(std::string name, std::string image, int sheetWidth, COLORREF background);
 
@@ -34,7 +34,7 @@ public:
     // Writes the descriptor (and the image, when there is one) into `folder`.
     void Write(const std::string& folder) const;
 
-private:
+  private:
     std::string m_name;
     std::string m_image;
     std::unique_ptr<Sheet> m_sheet;

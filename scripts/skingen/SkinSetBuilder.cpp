@@ -114,9 +114,13 @@ void DrawMark(Sheet& s, int x, int y, int size)
     s.VGradient(x + size / 8, y + size / 8, x + size - size / 8, y + size * 5 / 8, RGB(0x9F, 0xCB, 0xF5),
                 RGB(0xE4, 0xF1, 0xFC));
     const int l = x + size / 8, t = y + size / 8, rr = x + size - size / 8, b = y + size - size / 8;
-    POINT hill[] = {{l, b}, {l, t + (b - t) * 6 / 10}, {l + (rr - l) * 4 / 10, t + (b - t) * 3 / 10},
-                    {l + (rr - l) * 6 / 10, t + (b - t) * 5 / 10}, {l + (rr - l) * 8 / 10, t + (b - t) * 4 / 10},
-                    {rr, t + (b - t) * 6 / 10}, {rr, b}};
+    POINT hill[] = {{l, b},
+                    {l, t + (b - t) * 6 / 10},
+                    {l + (rr - l) * 4 / 10, t + (b - t) * 3 / 10},
+                    {l + (rr - l) * 6 / 10, t + (b - t) * 5 / 10},
+                    {l + (rr - l) * 8 / 10, t + (b - t) * 4 / 10},
+                    {rr, t + (b - t) * 6 / 10},
+                    {rr, b}};
     s.Poly(hill, 7, RGB(0x2F, 0x6B, 0x3A));
     const int sun = std::max(2, size / 6);
     s.Disc(rr - sun - size / 16, t + size / 16, rr - size / 16, t + sun + size / 16, RGB(0xFC, 0xD3, 0x4F),
@@ -246,8 +250,10 @@ void SkinSetBuilder::FormSkin(SkinFile& f, bool mainWindow)
         s.Fill(left ? x : x + kBorder - 1, y, left ? x + 1 : x + kBorder, y + h, outline);
         s.Fill(x, upper ? y : y + h - 1, x + kBorder, upper ? y + 1 : y + h, outline);
     };
-    TwoPhases(f, "TopLeft", kBorder, top, [&](Sheet& s, int x, int y, bool a) { corner(s, x, y, a, true, true); });
-    TwoPhases(f, "TopRight", kBorder, top, [&](Sheet& s, int x, int y, bool a) { corner(s, x, y, a, false, true); });
+    TwoPhases(f, "TopLeft", kBorder, top,
+              [&](Sheet& s, int x, int y, bool a) { corner(s, x, y, a, true, true); });
+    TwoPhases(f, "TopRight", kBorder, top,
+              [&](Sheet& s, int x, int y, bool a) { corner(s, x, y, a, false, true); });
     TwoPhases(f, "BottomLeft", kBorder, kBorder,
               [&](Sheet& s, int x, int y, bool a) { corner(s, x, y, a, true, false); });
     TwoPhases(f, "BottomRight", kBorder, kBorder,
@@ -268,7 +274,8 @@ void SkinSetBuilder::FormSkin(SkinFile& f, bool mainWindow)
     };
     TwoPhases(f, "Left", kBorder, 1, [&](Sheet& s, int x, int y, bool a) { edge(s, x, y, a, true, true); });
     TwoPhases(f, "Right", kBorder, 1, [&](Sheet& s, int x, int y, bool a) { edge(s, x, y, a, true, false); });
-    TwoPhases(f, "Bottom", 1, kBorder, [&](Sheet& s, int x, int y, bool a) { edge(s, x, y, a, false, false); });
+    TwoPhases(f, "Bottom", 1, kBorder,
+              [&](Sheet& s, int x, int y, bool a) { edge(s, x, y, a, false, false); });
     TwoPhases(f, "Top", 1, kBorder,
               [&](Sheet& s, int x, int y, bool a)
               {
@@ -309,7 +316,8 @@ void SkinSetBuilder::FormSkin(SkinFile& f, bool mainWindow)
             s.Fill(x, y + row, x + w, y + row + 1, TitleRow(firstRow + row, true));
         const bool close = what == "Close" || what == "MaxChildClose";
         if (state == 1)
-            s.RoundBox(x, y, x + w, y + h, 2, close ? RGB(0xE0, 0x4A, 0x3F) : Mix(kTitleTop, RGB(255, 255, 255), 25),
+            s.RoundBox(x, y, x + w, y + h, 2,
+                       close ? RGB(0xE0, 0x4A, 0x3F) : Mix(kTitleTop, RGB(255, 255, 255), 25),
                        close ? RGB(0xB0, 0x2A, 0x22) : Mix(kTitleTop, RGB(255, 255, 255), 45));
         else if (state == 2 || state == 4)
             s.RoundBox(x, y, x + w, y + h, 2, close ? RGB(0xB0, 0x2A, 0x22) : kFrameOutline, kFrameOutline);
@@ -367,7 +375,8 @@ void SkinSetBuilder::FormSkin(SkinFile& f, bool mainWindow)
             }
     };
     for (const char* what : {"MaxChildMinimize", "MaxChildRestore", "MaxChildClose"})
-        FivePhases(f, what, kChildW, kChildH, [&](Sheet& s, int x, int y, int st) { child(s, x, y, st, what); });
+        FivePhases(f, what, kChildW, kChildH,
+                   [&](Sheet& s, int x, int y, int st) { child(s, x, y, st, what); });
     OneSnippet(f, "MenuBarGradient", 1, kMenu,
                [&](Sheet& s, int x, int y)
                {
@@ -393,9 +402,13 @@ void SkinSetBuilder::FormSkin(SkinFile& f, bool mainWindow)
                            s.RoundBox(x + 1, y + 2, x + kArrowLen - 1, y + kArrowThick - 1, 2,
                                       st == 1 ? kThumb : kThumbHot, st == 1 ? kThumb : kThumbPressed);
                        Triangle(s, x + kArrowLen / 2, y + kArrowThick / 2 + 1, 3, dir, 0,
-                                st == 3 ? kThumb : st == 2 ? kInk : RGB(0x5A, 0x62, 0x6C));
+                                st == 3   ? kThumb
+                                : st == 2 ? kInk
+                                          : RGB(0x5A, 0x62, 0x6C));
                    });
-    auto thumbColour = [](int st) { return st == 1 ? kThumbHot : st == 2 || st == 4 ? kThumbPressed : kThumb; };
+    auto thumbColour = [](int st) {
+        return st == 1 ? kThumbHot : st == 2 || st == 4 ? kThumbPressed : kThumb;
+    };
     // The thumb leaves the track's outer rows free: rows 3 .. 12.
     const int t0 = 3, t1 = kScroll - 2;
     FivePhases(f, "GripperGradient", 1, kScroll,
@@ -410,7 +423,8 @@ void SkinSetBuilder::FormSkin(SkinFile& f, bool mainWindow)
                    track(s, x, y, kGripLen);
                    s.Fill(x, y + t0, x + kGripLen, y + t1, thumbColour(st));
                    for (int i = 0; i < 3; ++i)
-                       s.Fill(x + 2 + i * 2, y + t0 + 3, x + 3 + i * 2, y + t1 - 3, Mix(thumbColour(st), kInk, 35));
+                       s.Fill(x + 2 + i * 2, y + t0 + 3, x + 3 + i * 2, y + t1 - 3,
+                              Mix(thumbColour(st), kInk, 35));
                });
     for (int side : {0, 1})
         FivePhases(f, side ? "GripperRight" : "GripperLeft", kThumbEnd, kScroll,
@@ -618,10 +632,10 @@ void SkinSetBuilder::General(SkinFile& f)
 {
     // Packed 0x00RRGGBB; every surface is a neutral grey.
     const std::pair<const char*, unsigned long> colours[] = {
-        {"DialogBg", 0xEDEDED},          {"MainTbBg", 0xEDEDED},          {"PicFrameOutside", 0xA9A9A9},
-        {"PicFramePanel", 0xDADADA},     {"FxBrowserBg", 0xE4E4E4},       {"ToolParamsTbBg", 0xF3F3F3},
-        {"MenuBtnBgNormal", 0xEDEDED},   {"MenuBtnBgMouseOver", 0xDDDDDD}, {"MenuBtnBgClicked", 0xCACACA},
-        {"MenuBtnBorder", 0x8C8C8C},     {"MenuBtnText", 0x202020},
+        {"DialogBg", 0xEDEDED},        {"MainTbBg", 0xEDEDED},           {"PicFrameOutside", 0xA9A9A9},
+        {"PicFramePanel", 0xDADADA},   {"FxBrowserBg", 0xE4E4E4},        {"ToolParamsTbBg", 0xF3F3F3},
+        {"MenuBtnBgNormal", 0xEDEDED}, {"MenuBtnBgMouseOver", 0xDDDDDD}, {"MenuBtnBgClicked", 0xCACACA},
+        {"MenuBtnBorder", 0x8C8C8C},   {"MenuBtnText", 0x202020},
     };
     for (const auto& [name, value] : colours)
         f.AddColor(name, value);

@@ -14,7 +14,7 @@ namespace skingen
 
 class SkinSetBuilder
 {
-public:
+  public:
     SkinSetBuilder(const std::string& manifestPath, const std::string& themeFolder);
 
     // Writes the skins into `folder` and the cursors into the resource folder `cursorFolder`;
@@ -23,7 +23,7 @@ public:
     // A PNG showing every sheet one below the other, for looking at the set.
     void WritePreview(const std::string& path) const;
 
-private:
+  private:
     struct Entry
     {
         std::string section;

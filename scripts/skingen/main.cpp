@@ -10,7 +10,8 @@ int main(int argc, char** argv)
 {
     if (argc < 5)
     {
-        std::fprintf(stderr, "usage: skingen <manifest> <icon theme folder> <skins folder> <cursor resource folder> [<preview.png>]\n");
+        std::fprintf(stderr, "usage: skingen <manifest> <icon theme folder> <skins folder> <cursor resource "
+                             "folder> [<preview.png>]\n");
         return 2;
     }
     try

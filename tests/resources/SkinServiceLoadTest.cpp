@@ -70,7 +70,8 @@ TEST_F(SkinServiceLoad, EverySkinLoadsWithEveryEntryAndEveryNameTheProgramAsksFo
 {
     const auto start = std::chrono::steady_clock::now();
     SkinSrv srv(GFileName(kSkins.c_str()));
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     RecordProperty("load_ms", std::to_string(ms));
 
     for (const auto& [file, skin] : SkinsByFile(srv))

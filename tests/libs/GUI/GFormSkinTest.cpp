@@ -24,14 +24,14 @@ TEST(GFormSkinTest, SettingsWithDefaultsAndBoolRules)
     EXPECT_EQ(skin->GetButtonGap(), 0); // a text that is no number
     EXPECT_EQ(skin->GetButtonOffsetTop(), 8);
     EXPECT_EQ(skin->GetButtonOffsetRight(), 4);
-    EXPECT_TRUE(skin->GetCaptionShow());   // "TRUE"
+    EXPECT_TRUE(skin->GetCaptionShow()); // "TRUE"
     EXPECT_EQ(skin->GetCaptionOffsetY(), -2);
     EXPECT_EQ(std::string(skin->GetCaptionFontFamily().GetData()), "DejaVu Sans");
     EXPECT_EQ(skin->GetCaptionFontHeight(), 11);
     EXPECT_EQ(skin->GetCaptionColorActive(), 0);
     EXPECT_EQ(skin->GetCaptionColorInactive(), 0x102030);
-    EXPECT_FALSE(skin->GetLogoShow());     // "1" is not true
-    EXPECT_TRUE(skin->GetLogoCenter());    // "True"
+    EXPECT_FALSE(skin->GetLogoShow());      // "1" is not true
+    EXPECT_TRUE(skin->GetLogoCenter());     // "True"
     EXPECT_FALSE(skin->GetRightLogoShow()); // missing: the default
     EXPECT_EQ(skin->GetRightLogoOffsetY(), 3);
     EXPECT_EQ(skin->GetIconOffsetY(), 4);

@@ -1,7 +1,7 @@
 // Reading a skin's entries: every value syntax on one small test skin.
-#include "GButtonPhases.h"
-#include "GBorderPhases.h"
 #include "GSkin.h"
+#include "GBorderPhases.h"
+#include "GButtonPhases.h"
 #include "LoadSkin.h"
 #include "SkinFixtures.h"
 
@@ -27,8 +27,8 @@ struct SyntaxCase
     Section section;
     const char* name;
     bool present = false;
-    int value = 0;                // an integer's value
-    int width = 0;                // a piece's size
+    int value = 0; // an integer's value
+    int width = 0; // a piece's size
     int height = 0;
     std::vector<int> origins = {}; // top-left corners of the piece's images, x then y
 };
@@ -101,7 +101,8 @@ TEST(GSkinTest, EntrySyntaxTable)
         }
         ASSERT_EQ(images.size() * 2, c.origins.size());
         for (size_t i = 0; i < images.size(); ++i)
-            EXPECT_TRUE(CutAt(images[i], c.origins[2 * i], c.origins[2 * i + 1], c.width, c.height)) << "image " << i;
+            EXPECT_TRUE(CutAt(images[i], c.origins[2 * i], c.origins[2 * i + 1], c.width, c.height))
+                << "image " << i;
     }
 }
 

@@ -1,7 +1,7 @@
+#include "GcComponent.h"
 #include "GBitmap.h"
 #include "GDropTarget.h"
 #include "GDropTargetWrapper.h"
-#include "GcComponent.h"
 #include "GcContainer.h"
 #include "GuiTestSupport.h"
 #include "ProbeComponent.h"

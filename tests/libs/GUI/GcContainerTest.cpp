@@ -1,11 +1,11 @@
+#include "GcContainer.h"
 #include "BorderLayout.h"
 #include "FlowLayout.h"
-#include "GcContainer.h"
 #include "GcForm.h"
 #include "GcFormContainer.h"
-#include "SkinForm.h"
 #include "GuiTestSupport.h"
 #include "ProbeComponent.h"
+#include "SkinForm.h"
 
 #include <tinyxml.h>
 
@@ -72,10 +72,12 @@ TEST_F(GcContainerTest, BorderLayoutPlacesTheRegions)
          {{0, 0, 200, 20}, {0, 70, 200, 100}, {0, 20, 40, 70}, {170, 20, 200, 70}, {40, 20, 170, 70}}},
         {"centre alone takes everything", {{4, {5, 5}}}, {{0, 0, 200, 100}}},
         {"the later of two centres wins", {{4, {5, 5}}, {4, {5, 5}}}, {untouched, {0, 0, 200, 100}}},
-        {"invisible children do not count", {{1, {10, 20}}, {-1, {5, 5}}, {0, {40, 5}}},
+        {"invisible children do not count",
+         {{1, {10, 20}}, {-1, {5, 5}}, {0, {40, 5}}},
          {{0, 0, 200, 20}, untouched, {0, 20, 40, 100}}},
         {"positions past 4 are ignored", {{7, {5, 5}}, {2, {50, 5}}}, {untouched, {150, 0, 200, 100}}},
-        {"wide sides leave the centre no room", {{0, {150, 5}}, {2, {150, 5}}, {4, {5, 5}}},
+        {"wide sides leave the centre no room",
+         {{0, {150, 5}}, {2, {150, 5}}, {4, {5, 5}}},
          {{0, 0, 150, 100}, {50, 0, 200, 100}, {150, 0, 150, 100}}},
     };
     for (const Case& c : cases)
@@ -118,12 +120,17 @@ TEST_F(GcContainerTest, FlowLayoutPlacesARowOrAColumn)
         GPoint preferred;
     };
     const Case cases[] = {
-        {"row", 0, {{1, {10, 8}}, {1, {20, 12}}, {1, {30, 5}}},
-         {{4, 2, 14, 98}, {18, 2, 38, 98}, {42, 2, 72, 98}}, {76, 16}},
-        {"row skipping an invisible child", 0, {{1, {10, 8}}, {-1, {99, 99}}, {1, {30, 5}}},
-         {{4, 2, 14, 98}, {-1, -1, 0, 0}, {18, 2, 48, 98}}, {52, 12}},
-        {"column", 1, {{1, {10, 8}}, {1, {20, 12}}},
-         {{4, 2, 196, 10}, {4, 12, 196, 24}}, {28, 26}},
+        {"row",
+         0,
+         {{1, {10, 8}}, {1, {20, 12}}, {1, {30, 5}}},
+         {{4, 2, 14, 98}, {18, 2, 38, 98}, {42, 2, 72, 98}},
+         {76, 16}},
+        {"row skipping an invisible child",
+         0,
+         {{1, {10, 8}}, {-1, {99, 99}}, {1, {30, 5}}},
+         {{4, 2, 14, 98}, {-1, -1, 0, 0}, {18, 2, 48, 98}},
+         {52, 12}},
+        {"column", 1, {{1, {10, 8}}, {1, {20, 12}}}, {{4, 2, 196, 10}, {4, 12, 196, 24}}, {28, 26}},
     };
     for (const Case& c : cases)
     {

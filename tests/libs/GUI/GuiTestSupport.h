@@ -23,8 +23,14 @@ class GuiFixture : public ::testing::Test
 
     void Pump();
     void Move(int x, int y) { m_display->InjectMouseMove(kHostX + x, kHostY + y); }
-    void Press(int x, int y, int button = 1) { m_display->InjectButton(kHostX + x, kHostY + y, button, true); }
-    void Release(int x, int y, int button = 1) { m_display->InjectButton(kHostX + x, kHostY + y, button, false); }
+    void Press(int x, int y, int button = 1)
+    {
+        m_display->InjectButton(kHostX + x, kHostY + y, button, true);
+    }
+    void Release(int x, int y, int button = 1)
+    {
+        m_display->InjectButton(kHostX + x, kHostY + y, button, false);
+    }
     // The host's pixels once everything is painted; 0xRRGGBB at client x, y.
     raster::OwnedSurface Shot();
     static uint32_t PixelAt(const raster::Surface& s, int x, int y);

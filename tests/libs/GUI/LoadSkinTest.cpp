@@ -1,7 +1,7 @@
 // A skin file that is missing or broken fails with one message naming the file.
+#include "LoadSkin.h"
 #include "GExSkinFile.h"
 #include "GFormSkin.h"
-#include "LoadSkin.h"
 #include "SkinFixtures.h"
 #include "TestEnv.h"
 
@@ -17,7 +17,8 @@ TEST(LoadSkinTest, MissingOrBrokenFilesRaiseAMessageNamingTheFile)
     const std::string dir = testenv::MakeScratchDir("skins");
     ASSERT_TRUE(testenv::WriteFile(dir + "Broken.skin", "<General><SkinImage>sheet.jpg</General>\n"));
     ASSERT_TRUE(testenv::WriteFile(dir + "NoImageName.skin", "<IntValues><A>1</A></IntValues>\n"));
-    ASSERT_TRUE(testenv::WriteFile(dir + "NoImage.skin", "<General><SkinImage>gone.jpg</SkinImage></General>\n"));
+    ASSERT_TRUE(
+        testenv::WriteFile(dir + "NoImage.skin", "<General><SkinImage>gone.jpg</SkinImage></General>\n"));
     ASSERT_TRUE(testenv::WriteFile(dir + "Folder.skin", "<General><SkinImage>sub</SkinImage></General>\n"));
     std::filesystem::create_directory(dir + "sub");
     struct
@@ -39,13 +40,15 @@ TEST(LoadSkinTest, MissingOrBrokenFilesRaiseAMessageNamingTheFile)
         {
             try
             {
-                std::unique_ptr<GSkin> skin(form ? static_cast<GSkin*>(LoadFormSkin(file.c_str())) : LoadSkin(file.c_str()));
+                std::unique_ptr<GSkin> skin(form ? static_cast<GSkin*>(LoadFormSkin(file.c_str()))
+                                                 : LoadSkin(file.c_str()));
                 ADD_FAILURE() << "no exception";
             }
             catch (const GExSkinFile& ex)
             {
                 EXPECT_EQ(std::string(ex.GetFileName().GetData()), c.named);
-                EXPECT_NE(std::string(ex.GetMessage().GetData()).find("\"" + c.named + "\""), std::string::npos)
+                EXPECT_NE(std::string(ex.GetMessage().GetData()).find("\"" + c.named + "\""),
+                          std::string::npos)
                     << ex.GetMessage().GetData();
             }
         }

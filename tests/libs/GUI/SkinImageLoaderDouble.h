@@ -27,11 +27,17 @@ class SkinImageLoaderDouble : public LoaderService
     SkinImageLoaderDouble(const SkinImageLoaderDouble&) = delete;
     SkinImageLoaderDouble& operator=(const SkinImageLoaderDouble&) = delete;
 
-    static uint32_t PixelOf(int x, int y) { return 0xff000000u | static_cast<uint32_t>(y) << 12 | static_cast<uint32_t>(x); }
+    static uint32_t PixelOf(int x, int y)
+    {
+        return 0xff000000u | static_cast<uint32_t>(y) << 12 | static_cast<uint32_t>(x);
+    }
 
     bool LoadMask(const GFileName&, BV::Picture*) override { return false; }
     bool SaveMask(const GFileName&, BV::Picture*) override { return false; }
-    bool ReadImageInfo(const GFileName&, Thumbnail&, bool, const GPoint&, unsigned char*) override { return false; }
+    bool ReadImageInfo(const GFileName&, Thumbnail&, bool, const GPoint&, unsigned char*) override
+    {
+        return false;
+    }
     unsigned char LoadFromStream(GStream& stream, GImageFormat format, BV::Picture*& picture) override
     {
         ++loads;
@@ -40,8 +46,8 @@ class SkinImageLoaderDouble : public LoaderService
         stream.Read(text, sizeof(text) - 1);
         int width = 0;
         int height = 0;
-        if (format != 5 || std::sscanf(text, "PIX %d %d", &width, &height) != 2 || width <= 0 || height <= 0 ||
-            width > 4095 || height > 4095)
+        if (format != 5 || std::sscanf(text, "PIX %d %d", &width, &height) != 2 || width <= 0 ||
+            height <= 0 || width > 4095 || height > 4095)
             return 3; // not decodable
         picture = new BV::Picture(GPoint(width, height));
         unsigned char* bits = picture->GetLayer(0)->GetPixels()->GetBits();

@@ -1,8 +1,8 @@
 // The skin service over a small fixture set of the thirteen skin files.
+#include "SkinSrv.h"
 #include "GExSkinFile.h"
 #include "ScopedEnv.h"
 #include "SkinFixtures.h"
-#include "SkinSrv.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -19,7 +19,7 @@ TEST(XmlAttributesTest, ReadersLeaveTheValueAloneUnlessTheTextIsGood)
         int value;
     };
     // Numbers read as far as they go, as the program's string conversion does.
-    const IntCase ints[] = {{"hex", true, 31},  {"dec", true, -12},    {"empty", false, 7},
+    const IntCase ints[] = {{"hex", true, 31}, {"dec", true, -12},    {"empty", false, 7},
                             {"bad", true, 12}, {"missing", false, 7}, {"real", true, 2}};
     for (const IntCase& c : ints)
     {

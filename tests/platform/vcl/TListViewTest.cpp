@@ -250,7 +250,10 @@ TEST_F(ListViewTest, ColumnClickAndSorting)
     ASSERT_TRUE(view->AlphaSort());
     EXPECT_EQ(Captions(), (Strings{"a", "b", "c"}));
     view->OnCompare = [](TObject*, TListItem* x, TListItem* y, intptr_t, int& compare)
-    { compare = std::string(y->GetSubItems()->GetStrings(0).c_str()).compare(x->GetSubItems()->GetStrings(0).c_str()); };
+    {
+        compare = std::string(y->GetSubItems()->GetStrings(0).c_str())
+                      .compare(x->GetSubItems()->GetStrings(0).c_str());
+    };
     ASSERT_TRUE(view->AlphaSort());
     EXPECT_EQ(Captions(), (Strings{"c", "b", "a"}));
 
@@ -275,7 +278,9 @@ TEST_F(ListViewTest, SelectionByClickCtrlClickAndCode)
     };
     std::vector<Event> selects;
     int changes = 0;
-    view->OnSelectItem = [&](TObject*, TListItem* item, bool selected) { selects.push_back({item, selected}); };
+    view->OnSelectItem = [&](TObject*, TListItem* item, bool selected) {
+        selects.push_back({item, selected});
+    };
     view->OnChange = [&](TObject*, TListItem*, TItemChange change)
     {
         EXPECT_EQ(change, ctState);
@@ -571,7 +576,8 @@ TEST_F(ListViewTest, DoubleClickKeysScrollAndInfoTips)
     EXPECT_GT(view->GetTopItem()->GetIndex(), 5);
 
     // Info tips come from OnInfoTip, cut to the room the control gives.
-    view->OnInfoTip = [&](TObject*, TListItem* item, AnsiString& tip) { tip = "tip of " + item->GetCaption(); };
+    view->OnInfoTip = [&](TObject*, TListItem* item, AnsiString& tip)
+    { tip = "tip of " + item->GetCaption(); };
     char buffer[12] = {};
     NMLVGETINFOTIPA nm{};
     nm.hdr.hwndFrom = view->GetHandle();

@@ -59,7 +59,8 @@ class TreeViewTest : public ControlFixture
         HWND h = tree->GetHandle();
         auto item = reinterpret_cast<HTREEITEM>(
             SendMessageA(h, TVM_GETNEXTITEM, parent == TVI_ROOT ? TVGN_ROOT : TVGN_CHILD, LPARAM(parent)));
-        for (; item; item = reinterpret_cast<HTREEITEM>(SendMessageA(h, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(item))))
+        for (; item;
+             item = reinterpret_cast<HTREEITEM>(SendMessageA(h, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(item))))
         {
             char text[64] = {};
             TVITEMA tv{};
@@ -221,8 +222,9 @@ TEST_F(TreeViewTest, ExpandingFillsChildrenOnceAndMayBeRefused)
             // The children's rows are there below the node.
             TTreeNode* sub2 = folder->GetItem(1);
             EXPECT_GT(sub2->DisplayRect(false).top, folder->DisplayRect(false).top);
-            EXPECT_EQ(tree->GetNodeAt(5, (sub2->DisplayRect(false).top + sub2->DisplayRect(false).bottom) / 2),
-                      sub2);
+            EXPECT_EQ(
+                tree->GetNodeAt(5, (sub2->DisplayRect(false).top + sub2->DisplayRect(false).bottom) / 2),
+                sub2);
             folder->Collapse(false);
             folder->Expand(false);
             EXPECT_EQ(folder->GetCount(), 2); // filled once
@@ -241,7 +243,8 @@ TEST_F(TreeViewTest, ExpandingInCodeTellsEveryTimeAndFullExpandReachesAllLevels)
     TTreeNode* leaf = Items()->Add(nullptr, "Leaf");
     std::string log;
     bool allowCollapse = true;
-    tree->OnExpanding = [&](TObject*, TTreeNode* n, bool&) { log += "+" + std::string(n->GetText().c_str()); };
+    tree->OnExpanding = [&](TObject*, TTreeNode* n, bool&)
+    { log += "+" + std::string(n->GetText().c_str()); };
     tree->OnExpanded = [&](TObject*, TTreeNode* n) { log += "E" + std::string(n->GetText().c_str()); };
     tree->OnCollapsing = [&](TObject*, TTreeNode* n, bool& allow)
     {
