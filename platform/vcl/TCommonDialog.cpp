@@ -4,9 +4,7 @@
 #include "TCustomForm.h"
 #include "TScreen.h"
 
-TCommonDialog::TCommonDialog(TComponent* owner) : TComponent(owner)
-{
-}
+TCommonDialog::TCommonDialog(TComponent* owner) : TComponent(owner) {}
 
 HWND TCommonDialog::OwnerWindow()
 {

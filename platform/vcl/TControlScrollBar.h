@@ -1,4 +1,5 @@
-// One of the two scroll bars of a scroll box or a form: the range the children span, the position scrolled to.
+// One of the two scroll bars of a scroll box or a form: the range the children span, the position scrolled
+// to.
 #pragma once
 
 class TScrollingWinControl;

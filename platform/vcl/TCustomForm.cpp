@@ -281,10 +281,20 @@ void TCustomForm::SetMenu(TMainMenu* menu)
         if (HandleAllocated() && m_mainMenu->GetWindow() == GetHandle())
             m_mainMenu->AttachTo(nullptr);
     }
+    // Before the window exists the client size the form was given holds, as when a stored form
+    // reads its client size before its menu: the bar takes its room from the frame.
+    const bool keepClient = !HandleAllocated();
+    const int clientWidth = keepClient ? GetClientWidth() : 0;
+    const int clientHeight = keepClient ? GetClientHeight() : 0;
     m_mainMenu = menu;
     m_menu = menu ? menu->GetHandle() : nullptr;
     if (menu)
         menu->FreeNotification(this);
+    if (keepClient)
+    {
+        SetClientWidth(clientWidth);
+        SetClientHeight(clientHeight);
+    }
     if (HandleAllocated())
     {
         if (menu)

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 
-TScrollingWinControl::TScrollingWinControl(TComponent* owner) : TWinControl(owner)
-{
-}
+TScrollingWinControl::TScrollingWinControl(TComponent* owner) : TWinControl(owner) {}
 
 void TScrollingWinControl::SetAutoScroll(bool value)
 {

@@ -401,8 +401,8 @@ namespace
 
 int Scaled(int value, int multiplier, int divider)
 {
-    return static_cast<int>((static_cast<long long>(value) * multiplier + (value < 0 ? -divider : divider) / 2) /
-                            divider);
+    return static_cast<int>(
+        (static_cast<long long>(value) * multiplier + (value < 0 ? -divider : divider) / 2) / divider);
 }
 
 } // namespace

@@ -111,6 +111,31 @@ TEST_F(FormMenuTest, APostedMenuCommandClicksItsItemOnly)
     EXPECT_EQ(fileClicks, 0);
 }
 
+// A form built in code is given its client size, then its menu: the bar takes its room from the frame,
+// so the client keeps the size given, in the window too. A menu set on a shown form keeps the window's
+// size instead, as the platform does.
+TEST_F(FormMenuTest, TheClientSizeGivenBeforeTheMenuHolds)
+{
+    TForm form(nullptr);
+    form.SetClientWidth(300);
+    form.SetClientHeight(200);
+    TMainMenu* menu = new TMainMenu(&form);
+    int clicks = 0;
+    menu->GetItems()->Add(NewItem(menu, "&File", &clicks));
+    form.SetMenu(menu);
+    EXPECT_EQ(form.GetClientHeight(), 200);
+    form.Show();
+    RECT client{};
+    GetClientRect(form.GetHandle(), &client);
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 200);
+
+    const int height = form.GetHeight();
+    form.SetMenu(nullptr);
+    EXPECT_EQ(form.GetHeight(), height);
+    EXPECT_GT(form.GetClientHeight(), 200);
+}
+
 TEST_F(FormMenuTest, TheBarOutlivesANewWindowAndTheForm)
 {
     TMainMenu menu(nullptr);

@@ -2,11 +2,11 @@
 // several (their order and full paths), cancel leaving the name alone, the save dialog's question
 // before replacing a file and its default extension, the type chosen read back, OnCanClose, and a
 // filter that is not made of pairs refused without showing the dialog.
+#include "TOpenDialog.h"
 #include "ControlTestSupport.h"
 #include "Png.h"
 #include "TApplication.h"
 #include "TForm.h"
-#include "TOpenDialog.h"
 #include "TSaveDialog.h"
 #include "TestEnv.h"
 #include "msgbox.h"
@@ -133,9 +133,9 @@ TEST(OpenDialogFilter, PairsBecomeZeroEndedPartsAndAnythingElseIsRefused)
         const char* filter;
         bool ok;
     };
-    for (const Case& c : {Case{"", true}, Case{"Pictures (*.jpg;*.png)|*.jpg;*.png", true}, Case{"Text", false},
-                          Case{"Text|*.txt|All", false}, Case{"Text||All|*.*", false}, Case{"|", false},
-                          Case{"Text|*.txt|", false}, Case{"|*.txt", false}})
+    for (const Case& c : {Case{"", true}, Case{"Pictures (*.jpg;*.png)|*.jpg;*.png", true},
+                          Case{"Text", false}, Case{"Text|*.txt|All", false}, Case{"Text||All|*.*", false},
+                          Case{"|", false}, Case{"Text|*.txt|", false}, Case{"|*.txt", false}})
     {
         EXPECT_EQ(TOpenDialog::FilterParts(c.filter, out), c.ok) << c.filter;
         if (!c.ok)
@@ -203,7 +203,8 @@ TEST_F(OpenDialogTest, SeveralFilesComeInTheOrderChosenWithTheirFolder)
             Press(dlg, IDOK);
         });
     ASSERT_TRUE(dialog.Execute());
-    EXPECT_EQ(Listed(dialog.GetFiles()), (Lines{m_dir + "/notes.txt", m_dir + "/a.jpg", m_dir + "/beach.jpg"}));
+    EXPECT_EQ(Listed(dialog.GetFiles()),
+              (Lines{m_dir + "/notes.txt", m_dir + "/a.jpg", m_dir + "/beach.jpg"}));
     EXPECT_EQ(std::string(dialog.GetFileName().c_str()), m_dir + "/notes.txt");
 
     // Picked with the mouse: a.jpg, then beach.jpg with Ctrl (the rows: sub, a, b, beach, notes).
