@@ -259,9 +259,14 @@ raster::Region VisibleRegion(const Window* w, bool clientOnly, bool clipChildren
         c = p;
     }
     if (clipChildren)
+    {
+        // A child shows only inside its parent's client area: the frame and scroll bars beside
+        // it stay the parent's to draw even where the child's rectangle reaches under them.
+        const raster::Region client = AreaInSurface(w, true);
         for (const Window* ch : w->children)
             if (ch->style & WS_VISIBLE)
-                r -= AreaInSurface(ch, false);
+                r -= AreaInSurface(ch, false).Intersect(client);
+    }
     return r.Intersect(raster::Rect(0, 0, top->surface->width, top->surface->height));
 }
 

@@ -3,6 +3,7 @@
 // controls drew, and the picture goes to the folder that BROVISTA_SHOTS names, for a look.
 #include "ControlTestSupport.h"
 #include "OracleTools.h"
+#include "Png.h"
 #include "TBevel.h"
 #include "TBitBtn.h"
 #include "TButton.h"
@@ -13,12 +14,12 @@
 #include "TGroupBox.h"
 #include "TImage.h"
 #include "TLabel.h"
-#include "TListItem.h"
-#include "TListItems.h"
+#include "TListBox.h"
 #include "TListColumn.h"
 #include "TListColumns.h"
+#include "TListItem.h"
+#include "TListItems.h"
 #include "TListView.h"
-#include "TListBox.h"
 #include "TMainMenu.h"
 #include "TMemo.h"
 #include "TMenuItem.h"
@@ -40,7 +41,6 @@
 #include "TTreeNodes.h"
 #include "TTreeView.h"
 #include "TUpDown.h"
-#include "Png.h"
 #include "windows.h"
 
 #include "../win32/user/XvfbDriverSupport.h"
@@ -267,8 +267,9 @@ TEST(DemoFormX11, TheServerShowsEveryStandardControl)
         HWND window = form->GetHandle();
         raster::OwnedSurface drawn = win32::ReadWindowPixels(window);
         EXPECT_FALSE(drawn.IsEmpty());
-        XImage* image = XGetImage(x, win32::NativeIdOfWindow(window), 0, 0, static_cast<unsigned>(drawn.width),
-                                  static_cast<unsigned>(drawn.height), AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(x, win32::NativeIdOfWindow(window), 0, 0, static_cast<unsigned>(drawn.width),
+                      static_cast<unsigned>(drawn.height), AllPlanes, ZPixmap);
         ASSERT_NE(image, nullptr);
         raster::OwnedSurface shown(drawn.width, drawn.height);
         int differ = 0;

@@ -234,6 +234,32 @@ TEST_F(Paint, OverlappingSiblingsClipEachOtherWithClipSiblings)
     (void)below;
 }
 
+// A child larger than its parent's client area shows only inside it: the parent's scroll bars, which
+// lie beside the client area under the child's rectangle, are drawn whole when the parent clips its
+// children.
+TEST_F(Paint, AChildReachingUnderTheScrollBarsLeavesThemToTheParent)
+{
+    HWND top = Make(0, 0, 120, 100, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, kWhiteClass);
+    Make(0, 0, 300, 300, WS_CHILD | WS_VISIBLE, top, ColourClass(RGB(255, 0, 0), "WndTestRed"));
+    Pump();
+    // The bars come when the contents are found larger than the window.
+    ShowScrollBar(top, SB_BOTH, TRUE);
+    Pump();
+    const raster::OwnedSurface pixels = win32::ReadWindowPixels(top);
+    RECT client{};
+    GetClientRect(top, &client);
+    ASSERT_LT(client.right, 120);
+    ASSERT_LT(client.bottom, 100);
+    EXPECT_EQ(PixelAt(pixels, 5, 5), kRed);
+    // The middle of each bar's track, beside and below the client area: the bar's own pixels.
+    for (POINT p : {POINT{client.right + 3, client.bottom / 2}, POINT{client.right / 2, client.bottom + 3}})
+    {
+        const uint32_t px = PixelAt(pixels, p.x, p.y);
+        EXPECT_NE(px, kRed) << p.x << ", " << p.y;
+        EXPECT_NE(px, 0u) << p.x << ", " << p.y;
+    }
+}
+
 TEST_F(Paint, GetDcDrawsIntoTheWindowAndReachesTheDisplay)
 {
     HWND top = Make(0, 0, 60, 60, WS_POPUP | WS_VISIBLE, nullptr, kWhiteClass);
