@@ -1,10 +1,12 @@
 #include "ShowMessageBox.h"
 
+#include "TApplication.h"
 #include "msgbox.h"
 
 namespace
 {
 
+TApplication* s_application = nullptr;
 GString s_informationCaption;
 GString s_errorCaption;
 GString s_warningCaption;
@@ -15,14 +17,12 @@ UINT ButtonsType(int buttons)
     {
     case MsgButtonsOkCancel:
         return MB_OKCANCEL;
-    case MsgButtonsAbortRetryIgnore:
-        return MB_ABORTRETRYIGNORE;
+    case MsgButtonsRetryCancel:
+        return MB_RETRYCANCEL;
     case MsgButtonsYesNo:
         return MB_YESNO;
     case MsgButtonsYesNoCancel:
         return MB_YESNOCANCEL;
-    case MsgButtonsRetryCancel:
-        return MB_RETRYCANCEL;
     case MsgButtonsCancelTryContinue:
         return MB_CANCELTRYCONTINUE;
     default:
@@ -34,14 +34,12 @@ UINT IconType(int icon)
 {
     switch (icon)
     {
-    case MsgIconError:
-        return MB_ICONERROR;
-    case MsgIconWarning:
-        return MB_ICONWARNING;
     case MsgIconInformation:
         return MB_ICONINFORMATION;
-    case MsgIconQuestion:
-        return MB_ICONQUESTION;
+    case MsgIconWarning:
+        return MB_ICONWARNING;
+    case MsgIconError:
+        return MB_ICONERROR;
     default:
         return 0;
     }
@@ -51,15 +49,18 @@ GString DefaultCaption(int icon)
 {
     switch (icon)
     {
-    case MsgIconError:
-        return s_errorCaption;
     case MsgIconWarning:
-        return s_warningCaption;
-    case MsgIconInformation:
-        return s_informationCaption;
+        if (!s_warningCaption.IsEmpty())
+            return s_warningCaption;
+        break;
+    case MsgIconError:
+        if (!s_errorCaption.IsEmpty())
+            return s_errorCaption;
+        break;
     default:
-        return GString();
+        break;
     }
+    return s_informationCaption;
 }
 
 int Answer(int id)
@@ -89,6 +90,11 @@ int Answer(int id)
 
 } // namespace
 
+void SetMessageBoxApplication(TApplication* application)
+{
+    s_application = application;
+}
+
 void SetMessageBoxCaptions(const GString& information, const GString& error, const GString& warning)
 {
     s_informationCaption = information;
@@ -99,6 +105,16 @@ void SetMessageBoxCaptions(const GString& information, const GString& error, con
 int ShowMessageBox(const GString& text, int buttons, int icon, bool help, const GString& caption)
 {
     const GString shown = caption.IsEmpty() ? DefaultCaption(icon) : caption;
-    const UINT type = ButtonsType(buttons) | IconType(icon) | (help ? MB_HELP : 0u) | MB_SETFOREGROUND;
-    return Answer(MessageBoxA(nullptr, text.GetData(), shown.GetData(), type));
+    const UINT type = ButtonsType(buttons) | IconType(icon) | (help ? MB_HELP : 0u);
+    if (!s_application)
+        return Answer(MessageBoxA(nullptr, text.GetData(), shown.GetData(), type));
+    // A box behind a minimised program would wait unseen.
+    s_application->Restore();
+    s_application->BringToFront();
+    return Answer(s_application->MessageBox(text.GetData(), shown.GetData(), type));
+}
+
+int ShowErrorBox(const GString& text)
+{
+    return ShowMessageBox(text, MsgButtonsOk, MsgIconError, false, s_errorCaption);
 }

@@ -140,7 +140,7 @@ TEST_F(UndoTest, PopAskShowsTheCloseQuestion)
 
 TEST(TConsole, EveryLineGetsTheRunningCounter)
 {
-    TConsole console;
+    TConsole console(nullptr);
     Console = &console;
     g_coreHost.ConsoleLine(GString("first"));
     g_coreHost.ConsoleLine(GString("second"));
