@@ -90,6 +90,21 @@ void GcToolBar::DoLayout()
     }
 }
 
+// The background piece drawn at every position along the bar. A piece one pixel thin along the
+// bar gives the same pixels stretched, in one call instead of one per line.
+void GcToolBar::PaintGradient(GCanvas* canvas, const GBitmap& gradient, bool horizontal, int length)
+{
+    const GPoint size = gradient.GetSize();
+    if ((horizontal ? size.x : size.y) == 1)
+    {
+        const GRect area = horizontal ? GRect(0, 0, length, size.y) : GRect(0, 0, size.x, length);
+        canvas->StretchDib(area, GRect::FromSize(size), gradient.GetPixels(), size);
+        return;
+    }
+    for (int i = 0; i < length; ++i)
+        canvas->DrawBitmap(horizontal ? GPoint(i, 0) : GPoint(0, i), gradient);
+}
+
 void GcToolBar::Paint(GCanvas* canvas)
 {
     const int w = GetWidth();
@@ -98,8 +113,7 @@ void GcToolBar::Paint(GCanvas* canvas)
     if (IsVertical())
     {
         if (const GBitmap* gradient = Snippet("VertGradient"))
-            for (int y = 0; y < h; ++y)
-                canvas->DrawBitmap(GPoint(0, y), *gradient);
+            PaintGradient(canvas, *gradient, false, h);
         if (const GBitmap* top = Snippet("TopEnd"))
             canvas->DrawBitmap(GPoint(0, 0), *top);
         if (const GBitmap* divider = Snippet("VertDivider"))
@@ -110,8 +124,7 @@ void GcToolBar::Paint(GCanvas* canvas)
         return;
     }
     if (const GBitmap* gradient = Snippet("HorzGradient"))
-        for (int x = 0; x < w; ++x)
-            canvas->DrawBitmap(GPoint(x, 0), *gradient);
+        PaintGradient(canvas, *gradient, true, w);
     if (const GBitmap* left = Snippet("LeftEnd"))
         canvas->DrawBitmap(GPoint(0, 0), *left);
     if (const GBitmap* divider = Snippet("HorzDivider"))

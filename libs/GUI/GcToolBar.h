@@ -28,6 +28,7 @@ class GcToolBar : public GcContainer
     GBitmap* Snippet(const char* name) const;
     int SnippetWidth(const char* name) const;
     int SnippetHeight(const char* name) const;
+    static void PaintGradient(GCanvas* canvas, const GBitmap& gradient, bool horizontal, int length);
 
     GSkin* m_skin;
 };
