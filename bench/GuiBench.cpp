@@ -1,5 +1,6 @@
 // Repainting a skinned tool bar of 30 phase buttons on the headless display: the bar's background,
-// caps and dividers and every button, each a window of its own, painted at once.
+// caps and dividers and every button, each a window of its own, painted at once. The bar of the
+// same width without buttons is timed beside it.
 #include "GButtonPhases.h"
 #include "GSkin.h"
 #include "GcButton.h"
@@ -27,14 +28,15 @@ void BM_ToolBarRepaint(benchmark::State& state)
     host.SetBounds(0, 0, 1000, 60);
     host.Show();
     GcToolBar bar(nullptr, skin.get());
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < state.range(0); ++i)
     {
         auto* button = new GcButton(&bar);
         button->SetPhases(skin->GetButtonPhases("Button"));
         bar.Add(button);
     }
     bar.SetParentWindow(&host);
-    bar.SetBoundsRect(GRect(GPoint(0, 0), bar.GetPreferredSize()));
+    // The width of 30 buttons, also for the bar without them.
+    bar.SetBounds(0, 0, 16 + 30 * 24 + 29 * 2, bar.GetPreferredSize().y);
     bar.Show();
     bar.InvalidateLayout();
     HWND window = bar.GetPeer()->GetHandle();
@@ -46,6 +48,6 @@ void BM_ToolBarRepaint(benchmark::State& state)
     }
     state.counters["width"] = bar.GetWidth();
 }
-BENCHMARK(BM_ToolBarRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ToolBarRepaint)->Arg(30)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
