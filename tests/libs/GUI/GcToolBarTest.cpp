@@ -8,10 +8,14 @@
 #include "GcToolBar.h"
 #include "GcToolWinPanel.h"
 #include "GuiTestSupport.h"
+#include "JpegSkinLoader.h"
 #include "LoadSkin.h"
 #include "SkinFixtures.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -184,6 +188,77 @@ TEST_F(GcToolBarTest, TurnsVerticalInTheWestRegion)
         EXPECT_EQ(at(x, 82), Image(x, kBottomEndY + 4));
     }
     EXPECT_EQ(at(3, 30), Image(kButtonX, 0));
+}
+
+// The program's generated skins: the build's folder, or the one BROVISTA_SKINS_DIR names.
+std::string SkinsFolder()
+{
+    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
+        return std::string(dir) + "/";
+#ifdef BROVISTA_SKINS_DIR
+    return std::string(BROVISTA_SKINS_DIR) + "/";
+#else
+    return std::string();
+#endif
+}
+
+// The main window's upper tool bar with the program's own skins.
+TEST_F(GcToolBarTest, RealMainToolBar)
+{
+    const std::string folder = SkinsFolder();
+    if (folder.empty() || !std::filesystem::exists(folder + "MainTb.skin"))
+        GTEST_SKIP() << "the generated skin set is not built";
+    JpegSkinLoader loader;
+    std::unique_ptr<GSkin> bar(LoadSkin((folder + "MainTb.skin").c_str()));
+    std::unique_ptr<GSkin> icons(LoadSkin((folder + "MainTbIcons.skin").c_str()));
+    for (const char* name : {"LeftEnd", "RightEnd", "HorzDivider", "HorzGradient"})
+        ASSERT_NE(bar->GetSnippet(name), nullptr) << name;
+    m_bar = std::make_unique<GcToolBar>(nullptr, bar.get());
+    const char* commands[] = {"New", "Open", "Save", "Print", "Undo", "Redo", "ZoomOut", "ZoomIn", "Zoom100"};
+    std::vector<GcButton*> buttons;
+    int widths = 0;
+    for (const char* command : commands)
+    {
+        GButtonPhases* phases = icons->GetButtonPhases(command);
+        ASSERT_NE(phases, nullptr) << command;
+        auto* button = new GcButton(m_bar.get());
+        button->SetPhases(phases);
+        m_bar->Add(button);
+        buttons.push_back(button);
+        widths += button->GetWidth();
+    }
+    const int n = static_cast<int>(buttons.size());
+    const GPoint preferred = m_bar->GetPreferredSize();
+    EXPECT_EQ(preferred, GPoint(bar->GetSnippet("LeftEnd")->GetWidth() + bar->GetSnippet("RightEnd")->GetWidth() + 4 +
+                                    widths + bar->GetSnippet("HorzDivider")->GetWidth() * (n - 1),
+                                bar->GetIntValue("Height")));
+    m_bar->SetParentWindow(m_host.get());
+    m_bar->SetBounds(10, 10, preferred.x, preferred.y);
+    m_bar->Show();
+    m_bar->InvalidateLayout();
+    // The look of each state, from the left: hot, pressed, down and disabled.
+    buttons[1]->MouseMove(TShiftState(), GPoint(3, 3));
+    buttons[2]->MouseMove(TShiftState{ssLeft}, GPoint(3, 3));
+    buttons[3]->SetDown(true);
+    buttons[4]->SetEnabled(false);
+    const raster::OwnedSurface shot = Shot();
+    Save(shot, "toolbar-main");
+    // Caps and the gradient are the skin's pixels as decoded.
+    const GBitmap* left = bar->GetSnippet("LeftEnd");
+    const GBitmap* gradient = bar->GetSnippet("HorzGradient");
+    for (int y : {0, preferred.y / 2, preferred.y - 1})
+    {
+        EXPECT_EQ(PixelAt(shot, 10 + 1, 10 + y), skintest::PixelAt(*left, 1, y) & 0xFFFFFF);
+        EXPECT_EQ(PixelAt(shot, 10 + buttons[0]->GetLeft() - 1, 10 + y), skintest::PixelAt(*gradient, 0, y) & 0xFFFFFF);
+    }
+    for (int i : {0, 3, 4})
+    {
+        const GBitmap* image = buttons[i]->GetPhases()->Get(i == 0 ? GButtonPhases::Normal
+                                                           : i == 3 ? GButtonPhases::Down
+                                                                    : GButtonPhases::Disabled);
+        const GPoint at = buttons[i]->GetPosition() + GPoint(10, 10);
+        EXPECT_EQ(PixelAt(shot, at.x + 14, at.y + 14), skintest::PixelAt(*image, 14, 14) & 0xFFFFFF) << i;
+    }
 }
 
 } // namespace
