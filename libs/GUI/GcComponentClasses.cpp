@@ -1,13 +1,18 @@
 #include "GcComponentClasses.h"
 
+#include "GcButton.h"
+#include "GcPanel.h"
+
 #include <vector>
 
 namespace
 {
-// Entries as {"Button", [](GcComponent* owner) -> GcComponent* { return new GcButton(owner); }}.
 const std::vector<GcComponentClass>& ComponentClasses()
 {
-    static const std::vector<GcComponentClass> classes = {};
+    static const std::vector<GcComponentClass> classes = {
+        {"Button", [](GcComponent* owner) -> GcComponent* { return new GcButton(owner); }},
+        {"Panel", [](GcComponent* owner) -> GcComponent* { return new GcPanel(owner, nullptr); }},
+    };
     return classes;
 }
 } // namespace

@@ -1,0 +1,7 @@
+#include "GcFrame.h"
+
+GcFrame::GcFrame(GcComponent* owner) : GcContainer(owner, nullptr, 1)
+{
+}
+
+GcFrame::~GcFrame() = default;
