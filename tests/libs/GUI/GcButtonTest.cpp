@@ -171,7 +171,9 @@ TEST_F(GcButtonTest, StateTable)
         EXPECT_EQ(clicks, c.clicks);
         EXPECT_EQ(arrows, c.arrows);
         if (other)
+        {
             EXPECT_EQ(other->GetState(), c.otherState);
+        }
         Release(300, 230);
         Pump();
     }
