@@ -282,6 +282,9 @@ bool SkinForm::SetFormSkin(GFormSkin* skin)
     FrameChanged();
     if (!m_windowRegion)
         ResizeHandling();
+    else
+        LayoutCaptionButtons(); // the buttons of a second skin are new
+
     m_skinApplied = true;
     return true;
 }
@@ -577,6 +580,10 @@ void SkinForm::SetSize(int width, int height)
 
 void SkinForm::SetBoundsAndScrollState(const GPoint& position, int width, int height)
 {
+    // The margins follow the frame (a maximized picture window has none) before the new bounds
+    // are laid out.
+    if (m_formSkin && HandleAllocated() && ComputeMargins())
+        FrameChanged();
     TForm::SetBounds(position.x, position.y, width, height);
 }
 
