@@ -351,3 +351,81 @@ TEST_F(SkinFormTest, Screenshots)
         }
     }
 }
+
+namespace
+{
+class TrackingForm : public ResizeSkinForm
+{
+  public:
+    explicit TrackingForm(TComponent* owner) : ResizeSkinForm(owner) {}
+    void MouseEnter() override { ++enters; }
+    void MouseLeave() override { ++leaves; }
+    void CaptureEnter(TShiftState) override { ++captureEnters; }
+    void CaptureLeave(TShiftState) override { ++captureLeaves; }
+    bool KeyDown(SkinKeyEvent& event) override
+    {
+        lastKey = event.key;
+        firstPress = event.firstPress;
+        shift = event.shift.Contains(ssShift);
+        return event.key == 'Q';
+    }
+    int enters = 0;
+    int leaves = 0;
+    int captureEnters = 0;
+    int captureLeaves = 0;
+    int lastKey = 0;
+    bool firstPress = false;
+    bool shift = false;
+};
+} // namespace
+
+TEST_F(SkinFormTest, PointerAndCaptureTrackingAndKeys)
+{
+    TrackingForm form(nullptr);
+    Put(form, 150, 120, 300, 200);
+    MoveTo(150 + 100, 120 + 100);
+    MoveTo(150 + 110, 120 + 100);
+    EXPECT_EQ(form.enters, 1);
+    MoveTo(150 + 100, 120 + 10); // onto the title bar
+    EXPECT_EQ(form.leaves, 1);
+
+    EXPECT_TRUE(form.CaptureMouse());
+    EXPECT_FALSE(form.CaptureMouse());
+    MoveTo(150 + 100, 120 + 100);
+    MoveTo(150 + 400, 120 + 100); // outside the client area
+    EXPECT_EQ(form.captureLeaves, 1);
+    MoveTo(150 + 100, 120 + 100);
+    EXPECT_EQ(form.captureEnters, 1);
+    EXPECT_TRUE(form.ReleaseMouse());
+    EXPECT_FALSE(form.ReleaseMouse());
+
+    TMessage key;
+    key.Msg = CN_KEYDOWN;
+    key.WParam = 'Q';
+    key.LParam = 1;
+    form.GetWindowProc()(key);
+    EXPECT_EQ(form.lastKey, 'Q');
+    EXPECT_TRUE(form.firstPress);
+    EXPECT_EQ(key.Result, 1);
+    key.WParam = 'W';
+    key.LParam = 1 | (1 << 30); // a repeat
+    key.Result = 0;
+    form.GetWindowProc()(key);
+    EXPECT_EQ(form.lastKey, 'W');
+    EXPECT_FALSE(form.firstPress);
+}
+
+TEST_F(SkinFormTest, DoubleClickOnTheTitleBarTogglesMaximize)
+{
+    ResizeSkinForm form(nullptr);
+    Put(form, 150, 120, 300, 200);
+    ASSERT_EQ(Hit(form, 150 + 100, 120 + 10), HTCAPTION);
+    SendMessageA(form.GetHandle(), WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(150 + 100, 120 + 10));
+    EXPECT_TRUE(form.IsMaximized());
+    RECT r{};
+    GetWindowRect(form.GetHandle(), &r);
+    ASSERT_EQ(Hit(form, r.left + 100, r.top + 10), HTCAPTION);
+    SendMessageA(form.GetHandle(), WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(r.left + 100, r.top + 10));
+    EXPECT_TRUE(form.IsRestored());
+    EXPECT_EQ(form.GetBoundsRect(), GRect(150, 120, 450, 320));
+}
