@@ -299,6 +299,9 @@ class SkinForm : public TForm
     // and no menu is set.
     void LayoutScrollBars();
     void ScrollBarPress(uint8_t zone, const GPoint& window);
+    // One step in the direction of a scroll arrow.
+    void ScrollStep(NcButton* arrow);
+    bool IsScrollArrow(const NcButton* button) const;
     bool ScrollBarDrag(const GPoint& window);
     void MenuTracking(GTimer* timer);
     void CreateButtons();

@@ -5,6 +5,11 @@
 #include "SkinForm.h"
 #include "TCanvas.h"
 
+bool SkinForm::IsScrollArrow(const NcButton* button) const
+{
+    return button && (button == m_arrowLeft || button == m_arrowRight || button == m_arrowUp || button == m_arrowDown);
+}
+
 void SkinForm::PaintButton(NcButton* button)
 {
     if (!BeginWindowPaint())
@@ -43,8 +48,9 @@ void SkinForm::PressButton()
     m_pressedButton = m_hotButton;
     SetButtonState(m_pressedButton, NcButton::StatePressed);
     NcButton* button = m_pressedButton;
-    if (button == m_arrowLeft || button == m_arrowRight || button == m_arrowUp || button == m_arrowDown)
+    if (IsScrollArrow(button))
     {
+        ScrollStep(button);
         m_arrowRepeatTimer->SetInterval(300);
         m_arrowRepeatTimer->Start();
         return;
@@ -66,7 +72,7 @@ void SkinForm::ReleaseButton()
     m_pressedButton = nullptr;
     if (button && button == m_hotButton && button->clickHandler)
     {
-        const bool arrow = button == m_arrowLeft || button == m_arrowRight || button == m_arrowUp || button == m_arrowDown;
+        const bool arrow = IsScrollArrow(button);
         // The handler may close or reskin the form; the button is not touched afterwards.
         button->clickHandler(button);
         if (!arrow && !m_destroying && HandleAllocated())
@@ -81,9 +87,11 @@ void SkinForm::ReleaseButton()
 void SkinForm::ArrowRepeat(GTimer* timer)
 {
     timer->Stop();
+    // The arrow under the pointer sets the direction, which need not be the pressed one.
     NcButton* hot = m_hotButton;
-    if (m_pressedButton && hot && (hot == m_arrowLeft || hot == m_arrowRight || hot == m_arrowUp || hot == m_arrowDown))
+    if (m_pressedButton && IsScrollArrow(hot))
     {
+        ScrollStep(hot);
         timer->SetInterval(50);
         timer->Start();
     }

@@ -636,7 +636,15 @@ bool SkinForm::DragMouseMove(const GPoint& client)
     {
         HotTrack(window);
         if (m_pressedButton == m_hotButton && m_pressedButton->state != NcButton::StatePressed)
+        {
             SetButtonState(m_pressedButton, NcButton::StatePressed);
+            if (IsScrollArrow(m_pressedButton))
+            {
+                ScrollStep(m_pressedButton);
+                m_arrowRepeatTimer->SetInterval(50);
+                m_arrowRepeatTimer->Start();
+            }
+        }
         else if (m_pressedButton != m_hotButton)
             SetButtonState(m_pressedButton, NcButton::StateNormal);
         return true;
@@ -762,4 +770,8 @@ void SkinForm::ScrollBarPress(uint8_t, const GPoint&)
 bool SkinForm::ScrollBarDrag(const GPoint&)
 {
     return true;
+}
+
+void SkinForm::ScrollStep(NcButton*)
+{
 }
