@@ -3,6 +3,7 @@
 #include "DialogSkinForm.h"
 #include "MainSkinForm.h"
 #include "ResizeSkinForm.h"
+#include "ScrollSkinForm.h"
 #include "SkinFormTestSupport.h"
 
 using namespace skinformtest;
@@ -296,4 +297,47 @@ TEST_F(SkinFormFrameTest, SetTextChangesThePaintedCaptionOnly)
     EXPECT_TRUE(white);
     form.SetCaption("Curves");
     EXPECT_NE(titleBar(), levels);
+}
+
+TEST_F(SkinFormFrameTest, APictureWindowKeepsThePointerInItsParentWhileDragged)
+{
+    // A picture window lives in its parent: moving it clips the pointer to the parent.
+    class PictureForm : public ResizeSkinForm
+    {
+      public:
+        explicit PictureForm(TComponent* owner) : ResizeSkinForm(owner) { m_formKind = KindPicture; }
+    } child(nullptr);
+    child.SetParentWindow(m_host->GetHandle());
+    ASSERT_TRUE(child.SetFormSkin(m_skin.get()));
+    child.Show();
+    Pump();
+    child.SetBounds(30, 20, 200, 150);
+    Pump();
+    const int x0 = kHostX + 30;
+    const int y0 = kHostY + 20;
+    MoveTo(x0 + 100, y0 + 10);
+    Down(x0 + 100, y0 + 10);
+    RECT clip{};
+    GetClipCursor(&clip);
+    EXPECT_EQ(clip.left, kHostX);
+    EXPECT_EQ(clip.top, kHostY);
+    EXPECT_EQ(clip.right, kHostX + kHostW);
+    EXPECT_EQ(clip.bottom, kHostY + kHostH);
+    Up(x0 + 100, y0 + 10);
+    GetClipCursor(&clip);
+    EXPECT_GT(clip.right - clip.left, kHostW); // freed: the whole screen again
+}
+
+TEST_F(SkinFormFrameTest, AScrollFormIsNotMovedByItsTitleBar)
+{
+    ScrollSkinForm form(nullptr);
+    Put(form, kL, kT, kW, kH);
+    ASSERT_EQ(Hit(form, kL + 100, kT + 10), HTCAPTION);
+    MoveTo(kL + 100, kT + 10);
+    Down(kL + 100, kT + 10);
+    EXPECT_EQ(form.GetDragMode(), SkinForm::DragNone);
+    MoveTo(kL + 150, kT + 60);
+    Up(kL + 150, kT + 60);
+    EXPECT_EQ(form.GetBoundsRect(), GRect(kL, kT, kL + kW, kT + kH));
+    EXPECT_EQ(GetCapture(), nullptr);
 }
