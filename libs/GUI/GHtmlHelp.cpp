@@ -95,7 +95,7 @@ bool GHtmlHelp::ShowTopic(HWND owner, const GString& topic)
     const GFileName page = ResolveTopic(topic);
     if (page.IsEmpty())
         return false;
-    HINSTANCE started = ShellExecuteA(owner ? owner : GetDesktopWindow(), "open", page.GetData(), nullptr, nullptr,
-                                      SW_SHOWNORMAL);
+    HINSTANCE started = ShellExecuteA(owner ? owner : GetDesktopWindow(), "open", page.GetData(), nullptr,
+                                      nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<intptr_t>(started) > 32;
 }

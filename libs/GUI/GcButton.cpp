@@ -24,9 +24,7 @@ constexpr TColor kWhite = 0xFFFFFF;
 constexpr TColor kGlyphShadow = 12364457;
 } // namespace
 
-GcButton::GcButton(GcComponent* owner) : GcComponent(owner, 0)
-{
-}
+GcButton::GcButton(GcComponent* owner) : GcComponent(owner, 0) {}
 
 GcButton::~GcButton()
 {
@@ -262,7 +260,8 @@ void GcButton::Paint(GCanvas* canvas)
         PaintText(canvas);
         return;
     }
-    static const int kLooks[] = {GButtonPhases::Normal, GButtonPhases::Hot, GButtonPhases::Pressed, GButtonPhases::Down};
+    static const int kLooks[] = {GButtonPhases::Normal, GButtonPhases::Hot, GButtonPhases::Pressed,
+                                 GButtonPhases::Down};
     const int look = !IsEnabled() ? int(GButtonPhases::Disabled) : kLooks[m_state & 3];
     if (GBitmap* image = m_phases->Get(look))
         canvas->DrawBitmap(GPoint(0, 0), *image);

@@ -9,9 +9,7 @@ constexpr int kRightItemReserve = 91;
 constexpr int kRightItemTop = 11;
 } // namespace
 
-GcMainToolBarPanel::GcMainToolBarPanel(GcComponent* owner) : GcToolBarPanel(owner)
-{
-}
+GcMainToolBarPanel::GcMainToolBarPanel(GcComponent* owner) : GcToolBarPanel(owner) {}
 
 void GcMainToolBarPanel::SetRightItem(GcComponent* item)
 {

@@ -11,9 +11,7 @@ namespace
 constexpr int kCapGap = 2;
 } // namespace
 
-GcToolBar::GcToolBar(GcComponent* owner, GSkin* skin) : GcContainer(owner, nullptr, 0), m_skin(skin)
-{
-}
+GcToolBar::GcToolBar(GcComponent* owner, GSkin* skin) : GcContainer(owner, nullptr, 0), m_skin(skin) {}
 
 GcToolBar::~GcToolBar() = default;
 

@@ -2,6 +2,4 @@
 
 #include "FlowLayout.h"
 
-GcToolBarPanel::GcToolBarPanel(GcComponent* owner) : GcPanel(owner, new FlowLayout(0, 0, 0, 0, 0))
-{
-}
+GcToolBarPanel::GcToolBarPanel(GcComponent* owner) : GcPanel(owner, new FlowLayout(0, 0, 0, 0, 0)) {}

@@ -2,6 +2,4 @@
 
 #include "FlowLayout.h"
 
-GcToolWinPanel::GcToolWinPanel(GcComponent* owner) : GcPanel(owner, new FlowLayout(1, 0, 0, 0, 0))
-{
-}
+GcToolWinPanel::GcToolWinPanel(GcComponent* owner) : GcPanel(owner, new FlowLayout(1, 0, 0, 0, 0)) {}

@@ -1,26 +1,195 @@
-// The skinned form. So far: the program-wide registry of cursor resources by id, and the few
-// operations a form container uses.
+// The skinned form, base of every window of the program: a VCL form whose whole non-client area
+// (border, title bar with its buttons, menu bar, scroll bars) is laid out, painted and hit-tested
+// from a form skin through a hook on its own window procedure. Also the program-wide registry of
+// cursor resources by id.
 #pragma once
+#include "GDropSource.h"
+#include "GDropTarget.h"
 #include "GMap.h"
 #include "GMouseCursorIcon.h"
 #include "GPoint.h"
 #include "GRect.h"
 #include "GString.h"
+#include "GcSizeConstraints.h"
+#include "NcButtonVector.h"
+#include "SkinKeyEvent.h"
 #include "TForm.h"
+
+#include <cstdint>
+#include <memory>
+
+class GCanvas;
+class GFormSkin;
+class GTimer;
+class GcComponent;
+class GcPictureFramePanel;
+class NcGcButton;
+class SkinScrollBar;
+class TBitmap;
+class TCanvas;
+class TMenuItem;
+
+using ShortCut2ComponentMap = GMap<uint16_t, GcComponent*>;
+using TMenuItemMap = GMap<uint16_t, TMenuItem*>;
 
 class SkinForm : public TForm
 {
   public:
+    enum FormKind : uint8_t
+    {
+        KindOrdinary = 0,
+        KindMain = 1,
+        KindPicture = 2
+    };
+    enum WindowState : uint8_t
+    {
+        StateNormal = 0,
+        StateMaximized = 1,
+        StateMinimized = 2
+    };
+    enum HitZone : uint8_t
+    {
+        ZoneNone = 0,
+        ZoneTopLeft = 1,
+        ZoneLeft = 2,
+        ZoneTop = 3,
+        ZoneTopRight = 4,
+        ZoneRight = 5,
+        ZoneBottomRight = 6,
+        ZoneBottom = 7,
+        ZoneBottomLeft = 8,
+        ZoneClient = 9,
+        ZoneHorzBefore = 10,
+        ZoneHorzThumb = 11,
+        ZoneHorzAfter = 12,
+        ZoneVertBefore = 13,
+        ZoneVertThumb = 14,
+        ZoneVertAfter = 15,
+        ZoneScrollCorner = 17,
+        ZoneTitleBar = 18,
+        ZoneMenuBar = 19
+    };
+    enum DragMode : uint8_t
+    {
+        DragNone = 0,
+        DragMove = 1,
+        DragSize = 2,
+        DragButton = 3,
+        DragHorzThumb = 4,
+        DragVertThumb = 5,
+        DragPageLeft = 6,
+        DragPageRight = 7,
+        DragPageUp = 8,
+        DragPageDown = 9
+    };
+
     explicit SkinForm(TComponent* owner);
+    // A new empty form: no stored properties are read.
+    SkinForm(TComponent* owner, int dummy);
+    ~SkinForm() override;
     AnsiString ClassName() const override { return "SkinForm"; }
 
-    GPoint GetSize() const { return GPoint(GetWidth(), GetHeight()); }
-    void SetVisible(bool visible) { TControl::SetVisible(visible); }
-    void SetBoundsRect(const GRect& rect)
-    {
-        SetBounds(rect.left, rect.top, rect.GetWidth(), rect.GetHeight());
-    }
+    void SetBounds(int left, int top, int width, int height) override;
 
+    // ---- Operations derived forms override
+    virtual void SetEnabled(bool enabled);
+    virtual void Disable();
+    // Stores the text painted in the title bar and repaints the title bar once a skin is applied.
+    virtual void SetCaption(const GString& caption);
+    virtual GcSizeConstraints GetMinimumSize();
+    // Sees every message the form passes on to the previous window procedure.
+    virtual void MessageHook(TMessage& message);
+    virtual void Paint(GCanvas* canvas);
+    virtual bool CaptionDoubleClick(TMessage& message);
+    virtual bool Moved(TMessage& message);
+    virtual bool KeyDown(SkinKeyEvent& event);
+    virtual bool KeyUp(SkinKeyEvent& event);
+    virtual bool HandleShortCut(uint16_t shortCut);
+    virtual bool ScrollWindowContents(int dx, int dy);
+    virtual void Scrolled();
+    virtual void Activated();
+    virtual void Deactivated();
+    virtual void MouseEnter();
+    virtual void MouseLeave();
+    virtual void CaptureEnter(TShiftState shift);
+    virtual void CaptureLeave(TShiftState shift);
+    virtual bool QueryClose();
+    virtual void BeforeClose();
+    virtual void MinimizeChild();
+    virtual void RestoreChild();
+    virtual void CloseChild();
+    // True: the window class has no cursor and the form sets the pointer shape itself.
+    virtual bool OwnsCursor();
+
+    // ---- Skin and frame
+    // False with no skin: the form stays unskinned.
+    bool SetFormSkin(GFormSkin* skin);
+    GFormSkin* GetFormSkin() const { return m_formSkin; }
+    bool IsSkinApplied() const { return m_skinApplied; }
+    int GetFrameWidth(bool countScrollBar) const;
+    int GetFrameHeight(bool countScrollBar) const;
+    int GetSkinClientWidth() const { return GetWidth() - GetFrameWidth(true); }
+    int GetSkinClientHeight() const { return GetHeight() - GetFrameHeight(true); }
+    GPoint GetSkinClientSize() const { return GPoint(GetSkinClientWidth(), GetSkinClientHeight()); }
+    GRect GetSkinClientRect() const { return GRect(0, 0, GetSkinClientWidth(), GetSkinClientHeight()); }
+    // Left, top, right, bottom.
+    GRect GetFrameMargins() const { return GRect(m_marginLeft, m_marginTop, m_marginRight, m_marginBottom); }
+    bool IsFrameless() const;
+
+    // ---- Geometry (screen pixels, frame included)
+    GPoint GetPosition() const { return GPoint(GetLeft(), GetTop()); }
+    GPoint GetSize() const { return GPoint(GetWidth(), GetHeight()); }
+    GRect GetBoundsRect() const
+    {
+        return GRect(GetLeft(), GetTop(), GetLeft() + GetWidth(), GetTop() + GetHeight());
+    }
+    GRect GetLocalRect() const { return GRect(0, 0, GetWidth(), GetHeight()); }
+    void SetWindowBounds(int left, int top, int width, int height);
+    void SetBoundsRect(const GRect& rect);
+    void SetPosition(const GPoint& position);
+    void SetSize(const GPoint& size) { SetSize(size.x, size.y); }
+    void SetSize(int width, int height);
+    // The bounds with the scroll state kept; the scroll bars recompute their layout here.
+    void SetBoundsAndScrollState(const GPoint& position, int width, int height);
+    GPoint ClientToScreen(const GPoint& point);
+    GPoint ScreenToClient(const GPoint& point);
+    SkinScrollBar* GetHorzScrollBar() const { return m_horzScrollBar.get(); }
+    SkinScrollBar* GetVertScrollBar() const { return m_vertScrollBar.get(); }
+
+    // ---- Window state
+    uint8_t GetSkinWindowState() const { return m_skinWindowState; }
+    void SetSkinWindowState(uint8_t state);
+    bool IsMaximized() const { return m_skinWindowState == StateMaximized; }
+    bool IsMinimized() const { return m_skinWindowState == StateMinimized; }
+    bool IsRestored() const { return m_skinWindowState == StateNormal; }
+    void Maximize() { SetSkinWindowState(StateMaximized); }
+    void Minimize() { SetSkinWindowState(StateMinimized); }
+    void Restore() { SetSkinWindowState(StateNormal); }
+    void ToggleMaximize();
+    void SetFrameless(bool frameless);
+
+    // ---- Visibility, focus and painting
+    bool IsVisible() const { return GetVisible(); }
+    void SetVisible(bool visible) { TControl::SetVisible(visible); }
+    bool IsActive() const { return m_active; }
+    void SetActive(bool active);
+    void BringToFront();
+    void FocusWindow();
+    void InvalidateWindow() { Invalidate(); }
+    void UpdateWindow() { Update(); }
+    void RepaintWindow() { Repaint(); }
+    void InvalidateRect(const GRect& rect);
+    GString GetCaption() const { return m_caption; }
+
+    // ---- Closing and modal run
+    bool CloseWindow();
+    int RunModal() { return ShowModal(); }
+
+    // ---- Mouse
+    bool CaptureMouse() { return CaptureMouse(false); }
+    bool CaptureMouse(bool withoutEnterAndLeave);
+    bool ReleaseMouse();
+    bool HasMouseCapture();
     // False for a negative id or one registered already.
     static bool RegisterMouseCursor(GMouseCursorIcon id, const GString& resourceName);
     // The cursor resource registered for the id, loaded anew; null when there is none.
@@ -29,6 +198,185 @@ class SkinForm : public TForm
     // and set.
     static bool SetMouseCursor(GMouseCursorIcon id);
 
+    // ---- Drag and drop
+    bool AddDragSourceHandler(GDropSourceTypeHandler* handler);
+    bool RemoveDragSourceHandler(GDropSourceTypeHandler* handler);
+    int DoDragDrop(DWORD* effect);
+    bool AddDropTargetHandler(GDropTargetTypeHandler* handler);
+    bool RegisterDropTarget();
+    bool RevokeDropTarget();
+
+    // ---- Components, placement and flags
+    bool AttachGcComponent(GcComponent* component);
+    void SetCentered(bool centered);
+    // Over the main window, or centred on the work area without one; kept on the work area.
+    void PlaceOverMainWindow();
+    void SetShortCutsEnabled(bool enabled) { m_shortCutsEnabled = enabled; }
+    void SetChildMaximized(bool maximized);
+    void SetShowChildButtons(bool show);
+    bool IsChildMaximized() const { return m_childMaximized; }
+    uint8_t GetFormKind() const { return m_formKind; }
+    GcPictureFramePanel* GetPictureArea() const { return m_pictureArea; }
+
+    // ---- Non-client buttons
+    const NcButtonVector& GetNcButtons() const { return m_ncButtons; }
+    NcButton* GetHotButton() const { return m_hotButton; }
+    NcButton* GetPressedButton() const { return m_pressedButton; }
+    NcGcButton* GetIconButton() const { return m_iconButton; }
+    NcGcButton* GetMinimizeButton() const { return m_minimizeButton; }
+    NcGcButton* GetMaximizeButton() const { return m_maximizeButton; }
+    NcGcButton* GetCloseButton() const { return m_closeButton; }
+    NcGcButton* GetChildMinimizeButton() const { return m_childMinimizeButton; }
+    NcGcButton* GetChildRestoreButton() const { return m_childRestoreButton; }
+    NcGcButton* GetChildCloseButton() const { return m_childCloseButton; }
+    // Deletes one of the form's buttons; no reference to it is kept.
+    void DeleteButton(NcButton* button);
+    uint8_t GetDragMode() const { return m_dragMode; }
+    uint8_t GetHitZone() const { return m_hitZone; }
+
+  protected:
+    void CreateParams(TCreateParams& params) override;
+
+    // Settings of the derived constructors.
+    uint8_t m_formKind = KindOrdinary;
+    bool m_hasBorder = false;
+    bool m_hasTitleBar = false;
+    bool m_hasMenuBar = false;
+    bool m_resizable = false;
+    bool m_eraseBackground = false;
+    bool m_frameless = false;
+    bool m_showIconButton = false;
+    bool m_showMinimizeButton = false;
+    bool m_showMaximizeButton = false;
+    bool m_showCloseButton = true;
+    bool m_alwaysDrawnActive = false;
+    bool m_movableByTitleBar = true;
+    bool m_titleDoubleClickMaximizes = false;
+    bool m_scrollWithScrollWindow = true;
+    GcPictureFramePanel* m_pictureArea = nullptr;
+
   private:
+    void Init();
+    void HookWindowProc();
+    void SkinWndProc(TMessage& message);
+    void PassOn(TMessage& message);
+    void OnPaintHandler(TObject* sender);
+
+    // Frame (SkinFormFrame.cpp)
+    bool ComputeMargins();
+    void FrameChanged();
+    void NcCalcSize(TMessage& message);
+    void ResizeHandling();
+    void LayoutCaptionButtons();
+    void UpdateMaximizePhases();
+    void NcPaint();
+    void PaintTitleBar();
+    void PaintMenuBar();
+    void PaintBorder();
+    void PaintScrollBars();
+    void PaintButton(NcButton* button);
+    void RepaintTitleBar();
+    void RepaintMenuBar();
+    bool BeginWindowPaint();
+    void EndWindowPaint();
+    bool DrawnActive() const { return m_active || m_alwaysDrawnActive; }
+    GPoint ScreenToWindow(const GPoint& screen);
+    LRESULT HitTest(const GPoint& screen);
+    void NcMouseMove(const GPoint& screen);
+    void NcMouseLeave();
+    void NcPress(const GPoint& screen);
+    void NcDoubleClick(TMessage& message);
+    bool DragMouseMove(const GPoint& client);
+    bool DragRelease();
+    // The drag ends when another window takes the capture.
+    void CancelDrag();
+    void ConfineCursor();
+    void FreeCursor();
+    // Non-client buttons (hot tracking, press, release)
+    void SetButtonState(NcButton* button, uint8_t state);
+    void HotTrack(const GPoint& window);
+    void PressButton();
+    void ReleaseButton();
+    void ArrowRepeat(GTimer* timer);
+    // The scroll-bar and menu-bar parts the frame calls; they do nothing while no bar is shown
+    // and no menu is set.
+    void LayoutScrollBars();
+    void ScrollBarPress(uint8_t zone, const GPoint& window);
+    // One step in the direction of a scroll arrow.
+    void ScrollStep(NcButton* arrow);
+    bool IsScrollArrow(const NcButton* button) const;
+    bool ScrollBarDrag(const GPoint& window);
+    void MenuTracking(GTimer* timer);
+    void CreateButtons();
+    void PointerLeave();
+    void TrackPointer(const GPoint& client);
+
     static GMap<GMouseCursorIcon, GString>& CursorRegistry();
+
+    GDropSource m_dragSource;
+    GDropTarget m_dropTarget;
+    bool m_active = false;
+    GFormSkin* m_formSkin = nullptr;
+    bool m_ncLeaveTracking = false;
+    bool m_cursorClipped = false;
+    bool m_shortCutsEnabled = true;
+    ShortCut2ComponentMap m_componentShortCuts;
+    GString m_caption;
+    HRGN m_windowRegion = nullptr;
+    int m_thumbGrabOffset = 0;
+    int m_dragAnchorX = 0;
+    int m_dragAnchorY = 0;
+    uint8_t m_hitZone = ZoneNone;
+    uint8_t m_dragMode = DragNone;
+    std::unique_ptr<SkinScrollBar> m_horzScrollBar;
+    std::unique_ptr<SkinScrollBar> m_vertScrollBar;
+    SkinScrollBar* m_hotScrollBar = nullptr;
+    NcGcButton* m_arrowLeft = nullptr;
+    NcGcButton* m_arrowRight = nullptr;
+    NcGcButton* m_arrowUp = nullptr;
+    NcGcButton* m_arrowDown = nullptr;
+    int m_marginLeft = 0;
+    int m_marginTop = 0;
+    int m_marginRight = 0;
+    int m_marginBottom = 0;
+    std::unique_ptr<TCanvas> m_windowCanvas;
+    HDC m_windowDC = nullptr;
+    std::unique_ptr<TBitmap> m_titleBarBuffer;
+    std::unique_ptr<TBitmap> m_menuBarBuffer;
+    NcButtonVector m_ncButtons;
+    NcButtonRefVector m_menuButtons;
+    TMenuItemMap m_menuShortCuts;
+    NcButton* m_hotButton = nullptr;
+    NcButton* m_pressedButton = nullptr;
+    NcGcButton* m_iconButton = nullptr;
+    NcGcButton* m_minimizeButton = nullptr;
+    NcGcButton* m_maximizeButton = nullptr;
+    NcGcButton* m_closeButton = nullptr;
+    NcGcButton* m_childMinimizeButton = nullptr;
+    NcGcButton* m_childRestoreButton = nullptr;
+    NcGcButton* m_childCloseButton = nullptr;
+    TWndMethod m_previousWndProc;
+    bool m_hooked = false;
+    std::unique_ptr<GTimer> m_arrowRepeatTimer;
+    std::unique_ptr<GTimer> m_menuTrackingTimer;
+    bool m_menuSwitchRequested = false;
+    uint8_t m_skinWindowState = StateNormal;
+    int m_normalLeft = 0;
+    int m_normalTop = 0;
+    int m_normalRight = 0;
+    int m_normalBottom = 0;
+    bool m_skinApplied = false;
+    bool m_childMaximized = false;
+    bool m_showChildButtons = true;
+    bool m_mouseCaptured = false;
+    bool m_captureWithoutEnterLeave = false;
+    NcButton* m_openMenuButton = nullptr;
+    bool m_pointerInside = false;
+    bool m_capturedPointerInside = false;
+    bool m_destroying = false;
+    TShortCutEvent m_previousOnShortCut;
+    bool m_captureTakenByPress = false;
 };
+
+// The modifier keys and mouse buttons held now.
+TShiftState GetShiftState();

@@ -1,0 +1,11 @@
+// A picture window: a resizable skinned form living inside the main window's picture area, which
+// it tells when it is maximized, restored or closed.
+#pragma once
+#include "ResizeSkinForm.h"
+
+class PictureFrameSkinForm : public ResizeSkinForm
+{
+  public:
+    PictureFrameSkinForm(TComponent* owner, GcPictureFramePanel* pictureArea);
+    AnsiString ClassName() const override { return "PictureFrameSkinForm"; }
+};

@@ -1,0 +1,22 @@
+#include "ScrollSkinForm.h"
+
+#include "Core.h"
+#include "SkinSrv.h"
+
+ScrollSkinForm::ScrollSkinForm(TComponent* owner) : SkinForm(owner)
+{
+    m_hasBorder = true;
+    m_hasTitleBar = true;
+    m_hasMenuBar = false;
+    m_resizable = false;
+    m_eraseBackground = true;
+    m_showIconButton = false;
+    m_showMinimizeButton = false;
+    m_showMaximizeButton = false;
+    m_showCloseButton = true;
+    m_titleDoubleClickMaximizes = false;
+    m_frameless = false;
+    m_movableByTitleBar = false;
+    if (SkinSrv* skins = Core::GetSkinSrv())
+        SetFormSkin(skins->GetPicWinSkin());
+}

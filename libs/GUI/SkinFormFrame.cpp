@@ -1,0 +1,779 @@
+// The skinned form's frame: margins, region, painting of border, title bar and menu bar, the hit
+// test, and moving and sizing the form with the mouse.
+#include "GBorderPhases.h"
+#include "GButtonPhases.h"
+#include "GFormSkin.h"
+#include "GTimer.h"
+#include "NcGcButton.h"
+#include "SkinForm.h"
+#include "SkinScrollBar.h"
+#include "TBitmap.h"
+#include "TCanvas.h"
+
+#include <algorithm>
+
+namespace
+{
+TColor PixelColor(const GBitmap* bitmap, int x, int y)
+{
+    const unsigned char* p = bitmap->GetPixels() + (static_cast<size_t>(y) * bitmap->GetWidth() + x) * 4;
+    return static_cast<TColor>(p[2] | p[1] << 8 | p[0] << 16);
+}
+
+// One line per row of the bitmap's first column, from x0 to x1.
+void HorizontalBand(TCanvas* canvas, const GBitmap* bitmap, int x0, int x1, int y)
+{
+    if (!bitmap || x1 <= x0)
+        return;
+    for (int i = 0; i < bitmap->GetHeight(); ++i)
+    {
+        canvas->GetBrush()->SetColor(PixelColor(bitmap, 0, i));
+        canvas->FillRect(TRect(x0, y + i, x1, y + i + 1));
+    }
+}
+
+// One line per column of the bitmap's first row, from y0 to y1.
+void VerticalBand(TCanvas* canvas, const GBitmap* bitmap, int y0, int y1, int x)
+{
+    if (!bitmap || y1 <= y0)
+        return;
+    for (int i = 0; i < bitmap->GetWidth(); ++i)
+    {
+        canvas->GetBrush()->SetColor(PixelColor(bitmap, i, 0));
+        canvas->FillRect(TRect(x + i, y0, x + i + 1, y1));
+    }
+}
+
+GBitmap* Phase(const GBorderPhases* phases, bool active)
+{
+    if (!phases)
+        return nullptr;
+    return active ? phases->GetActive() : phases->GetInactive();
+}
+
+int WidthOf(const GBitmap* bitmap)
+{
+    return bitmap ? bitmap->GetWidth() : 0;
+}
+
+int HeightOf(const GBitmap* bitmap)
+{
+    return bitmap ? bitmap->GetHeight() : 0;
+}
+} // namespace
+
+bool SkinForm::IsFrameless() const
+{
+    return (m_formKind == KindPicture && m_skinWindowState == StateMaximized) || m_frameless ||
+           (!m_hasBorder && !m_hasTitleBar && !m_hasMenuBar);
+}
+
+bool SkinForm::ComputeMargins()
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    if (m_formSkin && !IsFrameless())
+    {
+        left = m_formSkin->GetBorderLeft();
+        top = m_formSkin->GetBorderTop() + (m_hasTitleBar ? m_formSkin->GetTitleBarHeight() : 0) +
+              (m_hasMenuBar ? m_formSkin->GetMenuBarHeight() : 0);
+        right = m_formSkin->GetBorderRight();
+        bottom = m_formSkin->GetBorderBottom();
+    }
+    if (m_formSkin && m_vertScrollBar && m_vertScrollBar->IsVisible())
+        right += m_formSkin->GetScrollBarSize();
+    if (m_formSkin && m_horzScrollBar && m_horzScrollBar->IsVisible())
+        bottom += m_formSkin->GetScrollBarSize();
+    const bool changed =
+        left != m_marginLeft || top != m_marginTop || right != m_marginRight || bottom != m_marginBottom;
+    m_marginLeft = left;
+    m_marginTop = top;
+    m_marginRight = right;
+    m_marginBottom = bottom;
+    return changed;
+}
+
+int SkinForm::GetFrameWidth(bool countScrollBar) const
+{
+    int width = m_marginLeft + m_marginRight;
+    if (!countScrollBar && m_formSkin && m_vertScrollBar->IsVisible())
+        width -= m_formSkin->GetScrollBarSize();
+    return width;
+}
+
+int SkinForm::GetFrameHeight(bool countScrollBar) const
+{
+    int height = m_marginTop + m_marginBottom;
+    if (!countScrollBar && m_formSkin && m_horzScrollBar->IsVisible())
+        height -= m_formSkin->GetScrollBarSize();
+    return height;
+}
+
+void SkinForm::FrameChanged()
+{
+    SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED |
+                     SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);
+}
+
+void SkinForm::NcCalcSize(TMessage& message)
+{
+    auto* rect = reinterpret_cast<RECT*>(message.LParam);
+    if (!rect)
+        return;
+    rect->left += m_marginLeft;
+    rect->top += m_marginTop;
+    rect->right -= m_marginRight;
+    rect->bottom -= m_marginBottom;
+}
+
+void SkinForm::ResizeHandling()
+{
+    if (!m_formSkin)
+        return;
+    LayoutCaptionButtons();
+    LayoutScrollBars();
+    const int width = GetWidth();
+    const int height = GetHeight();
+    if (!IsFrameless())
+    {
+        UpdateMaximizePhases();
+        const int titleWidth = width -
+                               WidthOf(Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopLeft), true)) -
+                               WidthOf(Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopRight), true));
+        m_titleBarBuffer->SetSize(std::max(titleWidth, 0), m_formSkin->GetTitleBarHeight());
+        m_menuBarBuffer->SetSize(
+            std::max(width - m_formSkin->GetBorderLeft() - m_formSkin->GetBorderRight(), 0),
+            m_formSkin->GetMenuBarHeight());
+    }
+    // The window owns the region it is given and frees the one it replaces.
+    if (IsFrameless())
+    {
+        SetWindowRgn(GetHandle(), nullptr, TRUE);
+        m_windowRegion = nullptr;
+    }
+    else
+    {
+        m_windowRegion = CreateRoundRectRgn(0, 0, width + 1, height + 1, 5, 5);
+        SetWindowRgn(GetHandle(), m_windowRegion, TRUE);
+    }
+}
+
+void SkinForm::LayoutCaptionButtons()
+{
+    const int width = GetWidth();
+    if (m_hasTitleBar && !IsFrameless())
+    {
+        const int step = m_formSkin->GetCloseButtonWidth() + m_formSkin->GetButtonGap();
+        const int closeLeft = width - m_formSkin->GetButtonOffsetRight() - step;
+        const int top = m_formSkin->GetButtonOffsetTop();
+        if (m_iconButton)
+            SetButtonPosition(m_iconButton, GPoint(10, m_formSkin->GetIconOffsetY()));
+        if (m_closeButton)
+            SetButtonPosition(m_closeButton, GPoint(closeLeft, top));
+        if (m_maximizeButton)
+            SetButtonPosition(m_maximizeButton, GPoint(closeLeft - step, top));
+        if (m_minimizeButton)
+            SetButtonPosition(m_minimizeButton, GPoint(closeLeft - 2 * step, top));
+    }
+    if (m_hasMenuBar && m_childCloseButton)
+    {
+        const GButtonPhases* phases = m_formSkin->GetCaptionButton(GFormSkin::ButtonMaxChildMinimize);
+        const int y =
+            (m_formSkin->GetMenuBarHeight() - HeightOf(phases ? phases->GetNormal() : nullptr)) / 2 +
+            m_formSkin->GetBorderTop() + m_formSkin->GetTitleBarHeight();
+        SetButtonPosition(m_childCloseButton, GPoint(width - 27, y));
+        SetButtonPosition(m_childRestoreButton, GPoint(width - 44, y));
+        SetButtonPosition(m_childMinimizeButton, GPoint(width - 61, y));
+    }
+}
+
+void SkinForm::UpdateMaximizePhases()
+{
+    if (!m_maximizeButton || !m_formSkin || IsFrameless())
+        return;
+    if (m_skinWindowState == StateNormal)
+        m_maximizeButton->SetPhases(m_formSkin->GetCaptionButton(GFormSkin::ButtonMaximize));
+    else if (m_skinWindowState == StateMaximized)
+        m_maximizeButton->SetPhases(m_formSkin->GetCaptionButton(GFormSkin::ButtonRestore));
+}
+
+bool SkinForm::BeginWindowPaint()
+{
+    if (!m_formSkin || !HandleAllocated() || m_windowDC)
+        return false;
+    m_windowDC = GetWindowDC(GetHandle());
+    if (!m_windowDC)
+        return false;
+    m_windowCanvas->SetHandle(m_windowDC);
+    return true;
+}
+
+void SkinForm::EndWindowPaint()
+{
+    m_windowCanvas->SetHandle(nullptr);
+    ReleaseDC(GetHandle(), m_windowDC);
+    m_windowDC = nullptr;
+}
+
+void SkinForm::NcPaint()
+{
+    if (!BeginWindowPaint())
+        return;
+    if (!IsFrameless())
+    {
+        PaintTitleBar();
+        PaintMenuBar();
+        PaintBorder();
+    }
+    PaintScrollBars();
+    EndWindowPaint();
+}
+
+void SkinForm::RepaintTitleBar()
+{
+    if (!BeginWindowPaint())
+        return;
+    if (!IsFrameless())
+        PaintTitleBar();
+    EndWindowPaint();
+}
+
+void SkinForm::RepaintMenuBar()
+{
+    if (!BeginWindowPaint())
+        return;
+    if (!IsFrameless())
+        PaintMenuBar();
+    EndWindowPaint();
+}
+
+void SkinForm::PaintTitleBar()
+{
+    if (!m_hasTitleBar)
+        return;
+    const bool active = DrawnActive();
+    const int topLeftWidth = WidthOf(Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopLeft), true));
+    const int topRightWidth = WidthOf(Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopRight), true));
+    const int bufferWidth = m_titleBarBuffer->GetWidth();
+    const int bufferHeight = m_titleBarBuffer->GetHeight();
+    if (bufferWidth <= 0 || bufferHeight <= 0)
+        return;
+    TCanvas* canvas = m_titleBarBuffer->GetCanvas();
+    canvas->GetBrush()->SetStyle(bsSolid);
+    HorizontalBand(canvas, Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderGradientTitleBar), active), 0,
+                   bufferWidth, 0);
+
+    const int buttonWidth = m_formSkin->GetCloseButtonWidth();
+    int x = 0;
+    if (m_formSkin->GetLogoShow())
+        if (GBitmap* logo = Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderLogo), active))
+        {
+            if (m_formSkin->GetLogoCenter())
+                canvas->Draw((bufferWidth - topLeftWidth - topRightWidth - logo->GetWidth()) / 2,
+                             m_formSkin->GetLogoOffsetY(), logo);
+            else
+            {
+                const int logoX = m_iconButton ? 20 + buttonWidth : 0;
+                canvas->Draw(logoX, m_formSkin->GetLogoOffsetY(), logo);
+                x = logoX + logo->GetWidth();
+            }
+        }
+    // The right logo is placed from the minimize button; without one it is left out.
+    if (m_formSkin->GetRightLogoShow() && m_minimizeButton)
+        if (GBitmap* logo = Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderRightLogo), true))
+            canvas->Draw(m_minimizeButton->left - topLeftWidth - logo->GetWidth() - 10,
+                         m_formSkin->GetRightLogoOffsetY(), logo);
+
+    if (m_formSkin->GetCaptionShow())
+    {
+        int right = bufferWidth;
+        if (m_closeButton)
+        {
+            x += 6;
+            if (m_iconButton)
+                x += buttonWidth + 10;
+            const int step = buttonWidth + m_formSkin->GetButtonGap();
+            right = bufferWidth - 10;
+            for (NcButton* shown :
+                 {static_cast<NcButton*>(m_closeButton), static_cast<NcButton*>(m_maximizeButton),
+                  static_cast<NcButton*>(m_minimizeButton)})
+                if (shown)
+                    right -= step;
+        }
+        else
+            x += 3;
+        TFont* font = canvas->GetFont();
+        font->SetName(AnsiString(m_formSkin->GetCaptionFontFamily().GetData()));
+        font->SetHeight(-m_formSkin->GetCaptionFontHeight());
+        TFontStyles bold;
+        bold << fsBold;
+        font->SetStyle(bold);
+        font->SetColor(static_cast<TColor>(active ? m_formSkin->GetCaptionColorActive()
+                                                  : m_formSkin->GetCaptionColorInactive()));
+        canvas->GetBrush()->SetStyle(bsClear);
+        const int y = m_formSkin->GetCaptionOffsetY();
+        if (right > x)
+            canvas->TextRect(TRect(x, y, right, bufferHeight), x, y, AnsiString(m_caption.GetData()));
+        canvas->GetBrush()->SetStyle(bsSolid);
+    }
+
+    const GPoint offset(-topLeftWidth, -m_formSkin->GetBorderTop());
+    for (NcGcButton* button : {m_iconButton, m_minimizeButton, m_maximizeButton, m_closeButton})
+        if (button)
+            button->Paint(canvas, active, offset);
+    m_windowCanvas->Draw(topLeftWidth, m_formSkin->GetBorderTop(), m_titleBarBuffer.get());
+}
+
+void SkinForm::PaintMenuBar()
+{
+    if (!m_hasMenuBar)
+        return;
+    const bool active = DrawnActive();
+    const int bufferWidth = m_menuBarBuffer->GetWidth();
+    if (bufferWidth <= 0 || m_menuBarBuffer->GetHeight() <= 0)
+        return;
+    TCanvas* canvas = m_menuBarBuffer->GetCanvas();
+    canvas->GetBrush()->SetStyle(bsSolid);
+    HorizontalBand(canvas, m_formSkin->GetMenuBarGradient(), 0, bufferWidth, 0);
+    const GPoint offset(-m_formSkin->GetBorderLeft(),
+                        -(m_formSkin->GetBorderTop() + m_formSkin->GetTitleBarHeight()));
+    for (NcButton* button : m_menuButtons)
+        button->Paint(canvas, active, offset);
+    for (NcGcButton* button : {m_childMinimizeButton, m_childRestoreButton, m_childCloseButton})
+        if (button)
+            button->Paint(canvas, active, offset);
+    m_windowCanvas->Draw(m_formSkin->GetBorderLeft(),
+                         m_formSkin->GetBorderTop() + m_formSkin->GetTitleBarHeight(), m_menuBarBuffer.get());
+}
+
+void SkinForm::PaintBorder()
+{
+    const bool active = DrawnActive();
+    const int width = GetWidth();
+    const int height = GetHeight();
+    const int borderLeft = m_formSkin->GetBorderLeft();
+    const int borderRight = m_formSkin->GetBorderRight();
+    const int borderBottom = m_formSkin->GetBorderBottom();
+    auto piece = [&](int which) { return Phase(m_formSkin->GetBorderPiece(which), active); };
+    GBitmap* topLeft = piece(GFormSkin::BorderTopLeft);
+    GBitmap* topRight = piece(GFormSkin::BorderTopRight);
+    GBitmap* bottomLeft = piece(GFormSkin::BorderBottomLeft);
+    GBitmap* bottomRight = piece(GFormSkin::BorderBottomRight);
+    TCanvas* canvas = m_windowCanvas.get();
+    canvas->GetBrush()->SetStyle(bsSolid);
+    VerticalBand(canvas, piece(GFormSkin::BorderLeft), HeightOf(topLeft), height - borderBottom, 0);
+    HorizontalBand(canvas, piece(GFormSkin::BorderTop), borderLeft, width - borderRight, 0);
+    VerticalBand(canvas, piece(GFormSkin::BorderRight), HeightOf(topRight), height - borderBottom,
+                 width - borderRight);
+    HorizontalBand(canvas, piece(GFormSkin::BorderBottom), borderLeft, width - borderRight,
+                   height - borderBottom);
+    if (topLeft)
+        canvas->Draw(0, 0, topLeft);
+    if (topRight)
+        canvas->Draw(width - topRight->GetWidth(), 0, topRight);
+    if (bottomLeft)
+        canvas->Draw(0, height - bottomLeft->GetHeight(), bottomLeft);
+    if (bottomRight)
+        canvas->Draw(width - bottomRight->GetWidth(), height - bottomRight->GetHeight(), bottomRight);
+}
+
+GPoint SkinForm::ScreenToWindow(const GPoint& screen)
+{
+    // The window's own screen rectangle: VCL bounds are parent coordinates for a child window.
+    RECT r{};
+    GetWindowRect(GetHandle(), &r);
+    return GPoint(screen.x - r.left, screen.y - r.top);
+}
+
+LRESULT SkinForm::HitTest(const GPoint& screen)
+{
+    if (m_dragMode != DragNone || !m_formSkin)
+        return HTNOWHERE;
+    const GPoint p = ScreenToWindow(screen);
+    const int x = p.x;
+    const int y = p.y;
+    const int width = GetWidth();
+    const int height = GetHeight();
+    const bool horz = m_horzScrollBar->IsVisible();
+    const bool vert = m_vertScrollBar->IsVisible();
+    const int barSize = m_formSkin->GetScrollBarSize();
+    const bool frameless = IsFrameless();
+    const int borderLeft = frameless ? 0 : m_formSkin->GetBorderLeft();
+    const int borderTop = frameless ? 0 : m_formSkin->GetBorderTop();
+    const int borderRight = frameless ? 0 : m_formSkin->GetBorderRight();
+    const int borderBottom = frameless ? 0 : m_formSkin->GetBorderBottom();
+
+    int column;
+    if (!frameless && x < borderLeft)
+        column = 0;
+    else if (horz && x < m_horzScrollBar->GetThumbStart())
+        column = 1;
+    else if (horz && x < m_horzScrollBar->GetThumbEnd())
+        column = 2;
+    else if (horz && x < m_horzScrollBar->GetBarEnd())
+        column = 3;
+    else if (x < width - borderRight - (vert ? barSize : 0))
+        column = 10;
+    else if (frameless || x < width - borderRight)
+        column = 4;
+    else
+        column = 5;
+
+    int row;
+    if (!frameless && y < borderTop)
+        row = 0;
+    else if (!frameless && m_hasTitleBar && y < borderTop + m_formSkin->GetTitleBarHeight())
+        row = 1;
+    else if (!frameless && m_hasMenuBar && y < m_marginTop)
+        row = 2;
+    else if (vert && y < m_vertScrollBar->GetThumbStart())
+        row = 3;
+    else if (vert && y < m_vertScrollBar->GetThumbEnd())
+        row = 4;
+    else if (vert && y < m_vertScrollBar->GetBarEnd())
+        row = 5;
+    else if (y < height - borderBottom - (horz ? barSize : 0))
+        row = 10;
+    else if (frameless || y < height - borderBottom)
+        row = 6;
+    else
+        row = 7;
+
+    uint8_t zone = ZoneClient;
+    switch (column)
+    {
+    case 0:
+        zone = row == 0 ? ZoneTopLeft : (row == 7 ? ZoneBottomLeft : ZoneLeft);
+        break;
+    case 5:
+        zone = row == 0 ? ZoneTopRight : (row == 7 ? ZoneBottomRight : ZoneRight);
+        break;
+    default:
+        switch (row)
+        {
+        case 0:
+            zone = ZoneTop;
+            break;
+        case 1:
+            zone = ZoneTitleBar;
+            break;
+        case 2:
+            zone = ZoneMenuBar;
+            break;
+        case 3:
+        case 4:
+        case 5:
+            zone = static_cast<uint8_t>(column == 4 ? ZoneVertBefore + row - 3 : ZoneClient);
+            break;
+        case 6:
+            if (column >= 1 && column <= 3)
+                zone = static_cast<uint8_t>(ZoneHorzBefore + column - 1);
+            else if (column == 4)
+                zone = static_cast<uint8_t>(frameless ? ZoneScrollCorner : ZoneBottomRight);
+            break;
+        case 7:
+            zone = ZoneBottom;
+            break;
+        default:
+            zone = ZoneClient;
+            break;
+        }
+        break;
+    }
+    m_hitZone = zone;
+
+    static const LRESULT answers[] = {HTNOWHERE, HTTOPLEFT,     HTLEFT,    HTTOP,        HTTOPRIGHT,
+                                      HTRIGHT,   HTBOTTOMRIGHT, HTBOTTOM,  HTBOTTOMLEFT, HTCLIENT,
+                                      HTHSCROLL, HTHSCROLL,     HTHSCROLL, HTVSCROLL,    HTVSCROLL,
+                                      HTVSCROLL, HTNOWHERE,     HTNOWHERE, HTCAPTION,    HTMENU};
+    if (zone >= ZoneTopLeft && zone <= ZoneBottomLeft &&
+        (!m_resizable || m_skinWindowState == StateMaximized))
+        return HTBORDER;
+    return answers[zone];
+}
+
+void SkinForm::NcMouseMove(const GPoint& screen)
+{
+    const GPoint window = ScreenToWindow(screen);
+    HotTrack(window);
+    SkinScrollBar* hot = nullptr;
+    if (m_hitZone == ZoneHorzThumb)
+        hot = m_horzScrollBar.get();
+    else if (m_hitZone == ZoneVertThumb)
+        hot = m_vertScrollBar.get();
+    if (hot != m_hotScrollBar)
+    {
+        m_hotScrollBar = hot;
+        PaintScrollBars();
+    }
+    if (!m_ncLeaveTracking)
+    {
+        m_ncLeaveTracking = true;
+        TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof(track);
+        track.dwFlags = TME_LEAVE | TME_NONCLIENT;
+        track.hwndTrack = GetHandle();
+        TrackMouseEvent(&track);
+    }
+}
+
+void SkinForm::NcMouseLeave()
+{
+    m_ncLeaveTracking = false;
+    if (m_dragMode != DragNone || m_pressedButton)
+        return;
+    m_hitZone = ZoneNone;
+    if (m_hotButton)
+    {
+        SetButtonState(m_hotButton, NcButton::StateNormal);
+        m_hotButton = nullptr;
+    }
+    if (m_hotScrollBar)
+    {
+        m_hotScrollBar = nullptr;
+        PaintScrollBars();
+    }
+}
+
+void SkinForm::NcPress(const GPoint& screen)
+{
+    FocusWindow();
+    const GPoint window = ScreenToWindow(screen);
+    if (m_hotButton)
+    {
+        if (m_hotButton->pressHandler)
+        {
+            PressButton();
+            return;
+        }
+        PressButton();
+    }
+    else
+    {
+        const int width = GetWidth();
+        const int height = GetHeight();
+        switch (m_hitZone)
+        {
+        case ZoneTopLeft:
+        case ZoneLeft:
+        case ZoneTop:
+        case ZoneTopRight:
+        case ZoneRight:
+        case ZoneBottomRight:
+        case ZoneBottom:
+        case ZoneBottomLeft:
+        {
+            if (!m_resizable)
+                break;
+            m_dragMode = DragSize;
+            ConfineCursor();
+            const uint8_t z = m_hitZone;
+            if (z == ZoneTopLeft || z == ZoneLeft || z == ZoneBottomLeft)
+                m_dragAnchorX = window.x;
+            else if (z == ZoneTopRight || z == ZoneRight || z == ZoneBottomRight)
+                m_dragAnchorX = width - m_formSkin->GetBorderRight() - window.x;
+            if (z == ZoneTopLeft || z == ZoneTop || z == ZoneTopRight)
+                m_dragAnchorY = window.y;
+            else if (z == ZoneBottomRight || z == ZoneBottom || z == ZoneBottomLeft)
+                m_dragAnchorY = height - m_formSkin->GetBorderBottom() - window.y;
+            break;
+        }
+        case ZoneHorzBefore:
+        case ZoneHorzThumb:
+        case ZoneHorzAfter:
+        case ZoneVertBefore:
+        case ZoneVertThumb:
+        case ZoneVertAfter:
+            ScrollBarPress(m_hitZone, window);
+            break;
+        case ZoneTitleBar:
+            if (!m_movableByTitleBar)
+                break;
+            m_dragAnchorX = screen.x;
+            m_dragAnchorY = screen.y;
+            m_dragMode = DragMove;
+            ConfineCursor();
+            break;
+        default:
+            break;
+        }
+    }
+    CaptureMouse(true);
+    m_captureTakenByPress = true;
+}
+
+void SkinForm::NcDoubleClick(TMessage& message)
+{
+    if (m_titleDoubleClickMaximizes && m_hitZone == ZoneTitleBar)
+    {
+        ToggleMaximize();
+        return;
+    }
+    if (m_hitZone == ZoneTitleBar && CaptionDoubleClick(message))
+        return;
+    NcPress(GPoint(static_cast<short>(LOWORD(message.LParam)), static_cast<short>(HIWORD(message.LParam))));
+    message.Result = 0;
+}
+
+void SkinForm::ConfineCursor()
+{
+    if (m_formKind != KindPicture)
+        return;
+    HWND parent = ::GetParent(GetHandle());
+    if (!parent)
+        return;
+    RECT r{};
+    GetWindowRect(parent, &r);
+    ClipCursor(&r);
+    m_cursorClipped = true;
+}
+
+void SkinForm::FreeCursor()
+{
+    m_cursorClipped = false;
+    ClipCursor(nullptr);
+}
+
+bool SkinForm::DragMouseMove(const GPoint& client)
+{
+    const GPoint window(client.x + m_marginLeft, client.y + m_marginTop);
+    if (m_pressedButton)
+    {
+        HotTrack(window);
+        if (m_pressedButton == m_hotButton && m_pressedButton->state != NcButton::StatePressed)
+        {
+            SetButtonState(m_pressedButton, NcButton::StatePressed);
+            if (IsScrollArrow(m_pressedButton))
+            {
+                ScrollStep(m_pressedButton);
+                m_arrowRepeatTimer->SetInterval(50);
+                m_arrowRepeatTimer->Start();
+            }
+        }
+        else if (m_pressedButton != m_hotButton)
+            SetButtonState(m_pressedButton, NcButton::StateNormal);
+        return true;
+    }
+    switch (m_dragMode)
+    {
+    case DragNone:
+    case DragPageLeft:
+    case DragPageRight:
+    case DragPageUp:
+    case DragPageDown:
+        return false;
+    case DragHorzThumb:
+    case DragVertThumb:
+        return ScrollBarDrag(window);
+    default:
+        break;
+    }
+    if (m_skinWindowState == StateMaximized)
+        return false;
+    if (m_dragMode == DragMove)
+    {
+        POINT s{};
+        GetCursorPos(&s);
+        const int left = GetLeft() + s.x - m_dragAnchorX;
+        const int top = GetTop() + s.y - m_dragAnchorY;
+        m_dragAnchorX = s.x;
+        m_dragAnchorY = s.y;
+        SetPosition(GPoint(left, top));
+        return true;
+    }
+    if (m_dragMode != DragSize)
+        return false;
+    const GcSizeConstraints limits = GetMinimumSize();
+    int left = GetLeft();
+    int top = GetTop();
+    int width = GetWidth();
+    int height = GetHeight();
+    const uint8_t z = m_hitZone;
+    if (z == ZoneTopLeft || z == ZoneLeft || z == ZoneBottomLeft)
+    {
+        const int newWidth = limits.ClampWidth(width - (window.x - m_dragAnchorX));
+        left += width - newWidth;
+        width = newWidth;
+    }
+    else if (z == ZoneTopRight || z == ZoneRight || z == ZoneBottomRight)
+        width =
+            limits.ClampWidth(width - ((width - m_formSkin->GetBorderRight() - window.x) - m_dragAnchorX));
+    if (z == ZoneTopLeft || z == ZoneTop || z == ZoneTopRight)
+    {
+        const int newHeight = limits.ClampHeight(height - (window.y - m_dragAnchorY));
+        top += height - newHeight;
+        height = newHeight;
+    }
+    else if (z == ZoneBottomRight || z == ZoneBottom || z == ZoneBottomLeft)
+        height = limits.ClampHeight(height -
+                                    ((height - m_formSkin->GetBorderBottom() - window.y) - m_dragAnchorY));
+    SetWindowBounds(left, top, width, height);
+    return true;
+}
+
+bool SkinForm::DragRelease()
+{
+    if (m_captureTakenByPress)
+    {
+        m_captureTakenByPress = false;
+        ReleaseMouse();
+    }
+    if (m_pressedButton)
+    {
+        m_dragMode = DragNone;
+        ReleaseButton();
+        return true;
+    }
+    if (m_dragMode == DragNone)
+        return false;
+    if (m_hotScrollBar)
+    {
+        m_hotScrollBar = nullptr;
+        PaintScrollBars();
+    }
+    m_dragMode = DragNone;
+    ReleaseMouse();
+    if (m_cursorClipped)
+        FreeCursor();
+    return true;
+}
+
+void SkinForm::CancelDrag()
+{
+    if (!m_mouseCaptured)
+        return;
+    m_mouseCaptured = false;
+    m_captureTakenByPress = false;
+    m_arrowRepeatTimer->Stop();
+    if (m_pressedButton)
+    {
+        SetButtonState(m_pressedButton, NcButton::StateNormal);
+        m_pressedButton = nullptr;
+    }
+    if (m_hotScrollBar)
+    {
+        m_hotScrollBar = nullptr;
+        PaintScrollBars();
+    }
+    m_dragMode = DragNone;
+    if (m_cursorClipped)
+        FreeCursor();
+}
+
+// ---- The scroll bars' part of the frame: nothing while no bar is shown.
+
+void SkinForm::LayoutScrollBars() {}
+
+void SkinForm::PaintScrollBars() {}
+
+void SkinForm::ScrollBarPress(uint8_t, const GPoint&) {}
+
+bool SkinForm::ScrollBarDrag(const GPoint&)
+{
+    return true;
+}
+
+void SkinForm::ScrollStep(NcButton*) {}
