@@ -77,12 +77,8 @@ TEST_F(GHtmlHelpTest, TopicsOpenTheirPageInsideTheHelpFolder)
         const char* topic;
         const char* page;
     } rows[] = {
-        {"", "index.htm"},
-        {"8949.htm", "8949.htm"},
-        {"hn.chm::/8949.htm", "8949.htm"},
-        {"hn.chm::/", "index.htm"},
-        {"sub\\page.htm", "sub/page.htm"},
-        {"sub/./page.htm", "sub/page.htm"},
+        {"", "index.htm"},          {"8949.htm", "8949.htm"},          {"hn.chm::/8949.htm", "8949.htm"},
+        {"hn.chm::/", "index.htm"}, {"sub\\page.htm", "sub/page.htm"}, {"sub/./page.htm", "sub/page.htm"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(std::string(m_help.ResolveTopic(row.topic).GetData()), Page(row.page)) << row.topic;
@@ -100,9 +96,9 @@ TEST_F(GHtmlHelpTest, TopicsThatLeaveTheFolderOrNameNoPageAreRefused)
     ASSERT_EQ(symlink("8949.htm", (m_dir + "help/alias.htm").c_str()), 0); // a link inside is fine
     ASSERT_TRUE(testenv::WriteFile(m_dir + "help/run.htm", "#!/bin/sh\ntouch pwned\n"));
     ASSERT_EQ(chmod((m_dir + "help/run.htm").c_str(), 0755), 0);
-    for (const char* topic : {"../secret.htm", "sub/../../secret.htm", "..\\secret.htm", "hn.chm::/../secret.htm",
-                              (m_dir + "secret.htm").c_str(), "/etc/passwd", "link.htm", "etc/passwd",
-                              "missing.htm", "sub", ".", "run.htm", "sub/.."})
+    for (const char* topic : {"../secret.htm", "sub/../../secret.htm", "..\\secret.htm",
+                              "hn.chm::/../secret.htm", (m_dir + "secret.htm").c_str(), "/etc/passwd",
+                              "link.htm", "etc/passwd", "missing.htm", "sub", ".", "run.htm", "sub/.."})
     {
         EXPECT_TRUE(m_help.ResolveTopic(topic).IsEmpty()) << topic;
         EXPECT_FALSE(m_help.ShowTopic(nullptr, topic)) << topic;

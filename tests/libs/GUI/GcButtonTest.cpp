@@ -1,8 +1,8 @@
 // The push button driven by injected mouse input through its peer: the state table, the arrow,
 // groups, and what it paints.
+#include "GcButton.h"
 #include "GButtonPhases.h"
 #include "GSkin.h"
-#include "GcButton.h"
 #include "GcButtonGroup.h"
 #include "GuiTestSupport.h"
 #include "LoadSkin.h"
@@ -96,7 +96,7 @@ enum Setup : unsigned
 {
     Plain = 0,
     Toggle = 1,
-    Grouped = 2,   // in a group with a second button that starts down
+    Grouped = 2, // in a group with a second button that starts down
     StartDown = 4,
     Arrow = 8,
     OnPress = 16,
@@ -311,7 +311,8 @@ TEST_F(GcButtonTest, TextMovesByOnePixelWhenPressed)
     auto button = Docked();
     button->SetCaption("Ix");
     // The first pixel of the caption that is not the fill, row by row.
-    auto firstInk = [&](uint32_t fill) {
+    auto firstInk = [&](uint32_t fill)
+    {
         const raster::OwnedSurface shot = Shot();
         for (int y = kY + 1; y < kY + kH - 1; ++y)
             for (int x = kX + 1; x < kX + kW - 1; ++x)
@@ -357,7 +358,10 @@ class GcButtonPhasesTest : public GcButtonTest
         ASSERT_NE(m_phases, nullptr);
     }
     // The screen pixel of the image.
-    static uint32_t ImagePixel(const GBitmap* image, int x, int y) { return skintest::PixelAt(*image, x, y) & 0xFFFFFF; }
+    static uint32_t ImagePixel(const GBitmap* image, int x, int y)
+    {
+        return skintest::PixelAt(*image, x, y) & 0xFFFFFF;
+    }
 
     SkinImageLoaderDouble m_loader;
     std::unique_ptr<GSkin> m_skin;
@@ -378,9 +382,9 @@ TEST_F(GcButtonPhasesTest, PhasesSetTheSizeAndTheLookFollowsTheState)
         int image;
     };
     const Case cases[] = {
-        {"", false, false, GButtonPhases::Normal},   {"m5,5", false, false, GButtonPhases::Hot},
+        {"", false, false, GButtonPhases::Normal},      {"m5,5", false, false, GButtonPhases::Hot},
         {"p5,5", false, false, GButtonPhases::Pressed}, {"", true, false, GButtonPhases::Down},
-        {"", true, true, GButtonPhases::Disabled},   {"m5,5", false, true, GButtonPhases::Disabled},
+        {"", true, true, GButtonPhases::Disabled},      {"m5,5", false, true, GButtonPhases::Disabled},
     };
     for (const Case& c : cases)
     {

@@ -1,12 +1,12 @@
 // The plain panels: their layouts, the template classes that make them, and a panel of buttons in
 // every state as the user sees it.
+#include "GcPanel.h"
 #include "FlowLayout.h"
 #include "GButtonPhases.h"
 #include "GSkin.h"
 #include "GcButton.h"
 #include "GcComponentClasses.h"
 #include "GcFrame.h"
-#include "GcPanel.h"
 #include "GcToolBarPanel.h"
 #include "GcToolWinPanel.h"
 #include "GuiTestSupport.h"
@@ -129,12 +129,13 @@ TEST_F(GcPanelTest, PanelOfButtonsInEveryState)
         const GPoint p = textButtons[i]->ClientToScreen(GPoint(2, 2)) - GPoint(kHostX, kHostY);
         EXPECT_EQ(PixelAt(shot, p.x, p.y), fills[i]) << names[i];
     }
-    const int looks[] = {GButtonPhases::Normal, GButtonPhases::Hot, GButtonPhases::Pressed, GButtonPhases::Down,
-                         GButtonPhases::Disabled};
+    const int looks[] = {GButtonPhases::Normal, GButtonPhases::Hot, GButtonPhases::Pressed,
+                         GButtonPhases::Down, GButtonPhases::Disabled};
     for (int i = 0; i < 5; ++i)
     {
         const GPoint p = phaseButtons[i]->ClientToScreen(GPoint(3, 3)) - GPoint(kHostX, kHostY);
-        EXPECT_EQ(PixelAt(shot, p.x, p.y), skintest::PixelAt(*skin->GetButtonPhases("Button")->Get(looks[i]), 3, 3) & 0xFFFFFF)
+        EXPECT_EQ(PixelAt(shot, p.x, p.y),
+                  skintest::PixelAt(*skin->GetButtonPhases("Button")->Get(looks[i]), 3, 3) & 0xFFFFFF)
             << names[i];
     }
     Release(pressed.x, pressed.y);

@@ -1,7 +1,7 @@
 // The popup panel: item geometry, the highlight painted item by item, closing and reporting, and
 // keeping the popup on the screen.
-#include "GCanvas.h"
 #include "GcPopupPanel.h"
+#include "GCanvas.h"
 #include "GuiTestSupport.h"
 
 #include <string>
@@ -64,7 +64,7 @@ TEST_F(GcPopupPanelTest, ItemsLieInsideAOnePixelBorder)
     {
         GPoint point;
         int item;
-    } cases[] = {{{1, 1}, 0},   {{5, 20}, 0},  {{5, 21}, 1},  {{50, 80}, 3}, {{0, 5}, -1},
+    } cases[] = {{{1, 1}, 0},  {{5, 20}, 0},  {{5, 21}, 1},  {{50, 80}, 3}, {{0, 5}, -1},
                  {{5, 0}, -1}, {{51, 5}, -1}, {{5, 81}, -1}, {{-3, -3}, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(popup.GetItemAt(c.point), c.item) << c.point.x << "," << c.point.y;
@@ -125,8 +125,8 @@ TEST_F(GcPopupPanelTest, ReleaseReportsTheHighlightedItemOrNoneOnTheBorder)
         std::vector<int> selected;
     } cases[] = {
         {{10, 30}, true, {1}},
-        {{10, 0}, true, {-1}},   // the top border
-        {{80, 30}, false, {}},   // outside: nothing more
+        {{10, 0}, true, {-1}}, // the top border
+        {{80, 30}, false, {}}, // outside: nothing more
     };
     for (const auto& c : cases)
     {

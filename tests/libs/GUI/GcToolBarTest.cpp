@@ -1,11 +1,11 @@
 // The skinned tool bar: the room it asks for, where it puts its buttons, and its pixels compared
 // with the skin pieces it is drawn from.
+#include "GcToolBar.h"
 #include "BorderLayout.h"
 #include "GButtonPhases.h"
 #include "GSkin.h"
 #include "GcButton.h"
 #include "GcContainer.h"
-#include "GcToolBar.h"
 #include "GcToolWinPanel.h"
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
@@ -22,8 +22,8 @@ namespace
 {
 
 // Where the test skin's pieces lie on its image (every image pixel is distinct).
-constexpr int kLeftEndX = 0;     // 5 wide
-constexpr int kRightEndX = 5;    // 7 wide
+constexpr int kLeftEndX = 0;      // 5 wide
+constexpr int kRightEndX = 5;     // 7 wide
 constexpr int kHorzDividerX = 12; // 2 wide
 constexpr int kHorzGradientX = 14;
 constexpr int kTopEndY = 30;      // 4 high
@@ -130,8 +130,8 @@ TEST_F(GcToolBarTest, PixelRowsAreTheSkinPieces)
             else
                 expected = Image(kHorzGradientX, y); // also the free divider room at 57, 58
             if (PixelAt(shot, x, y) != expected && ++wrong <= 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " is " << PixelAt(shot, x, y) << " not "
-                              << expected;
+                ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " is " << PixelAt(shot, x, y)
+                              << " not " << expected;
         }
     EXPECT_EQ(wrong, 0);
 }
@@ -229,9 +229,10 @@ TEST_F(GcToolBarTest, RealMainToolBar)
     }
     const int n = static_cast<int>(buttons.size());
     const GPoint preferred = m_bar->GetPreferredSize();
-    EXPECT_EQ(preferred, GPoint(bar->GetSnippet("LeftEnd")->GetWidth() + bar->GetSnippet("RightEnd")->GetWidth() + 4 +
-                                    widths + bar->GetSnippet("HorzDivider")->GetWidth() * (n - 1),
-                                bar->GetIntValue("Height")));
+    EXPECT_EQ(preferred,
+              GPoint(bar->GetSnippet("LeftEnd")->GetWidth() + bar->GetSnippet("RightEnd")->GetWidth() + 4 +
+                         widths + bar->GetSnippet("HorzDivider")->GetWidth() * (n - 1),
+                     bar->GetIntValue("Height")));
     m_bar->SetParentWindow(m_host.get());
     m_bar->SetBounds(10, 10, preferred.x, preferred.y);
     m_bar->Show();
@@ -249,13 +250,14 @@ TEST_F(GcToolBarTest, RealMainToolBar)
     for (int y : {0, preferred.y / 2, preferred.y - 1})
     {
         EXPECT_EQ(PixelAt(shot, 10 + 1, 10 + y), skintest::PixelAt(*left, 1, y) & 0xFFFFFF);
-        EXPECT_EQ(PixelAt(shot, 10 + buttons[0]->GetLeft() - 1, 10 + y), skintest::PixelAt(*gradient, 0, y) & 0xFFFFFF);
+        EXPECT_EQ(PixelAt(shot, 10 + buttons[0]->GetLeft() - 1, 10 + y),
+                  skintest::PixelAt(*gradient, 0, y) & 0xFFFFFF);
     }
     for (int i : {0, 3, 4})
     {
-        const GBitmap* image = buttons[i]->GetPhases()->Get(i == 0 ? GButtonPhases::Normal
-                                                           : i == 3 ? GButtonPhases::Down
-                                                                    : GButtonPhases::Disabled);
+        const GBitmap* image = buttons[i]->GetPhases()->Get(i == 0   ? GButtonPhases::Normal
+                                                            : i == 3 ? GButtonPhases::Down
+                                                                     : GButtonPhases::Disabled);
         const GPoint at = buttons[i]->GetPosition() + GPoint(10, 10);
         EXPECT_EQ(PixelAt(shot, at.x + 14, at.y + 14), skintest::PixelAt(*image, 14, 14) & 0xFFFFFF) << i;
     }

@@ -28,7 +28,10 @@ class JpegSkinLoader : public LoaderService
 
     bool LoadMask(const GFileName&, BV::Picture*) override { return false; }
     bool SaveMask(const GFileName&, BV::Picture*) override { return false; }
-    bool ReadImageInfo(const GFileName&, Thumbnail&, bool, const GPoint&, unsigned char*) override { return false; }
+    bool ReadImageInfo(const GFileName&, Thumbnail&, bool, const GPoint&, unsigned char*) override
+    {
+        return false;
+    }
     unsigned char LoadFromStream(GStream& stream, GImageFormat, BV::Picture*& picture) override
     {
         picture = nullptr;

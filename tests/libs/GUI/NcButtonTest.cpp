@@ -31,7 +31,7 @@ TEST(NcButtonTest, ContainsTheHalfOpenRectangleWhileVisible)
         int x, y;
         bool inside;
     };
-    const Case cases[] = {{10, 20, true}, {14, 23, true}, {15, 20, false}, {10, 24, false},
+    const Case cases[] = {{10, 20, true}, {14, 23, true},  {15, 20, false}, {10, 24, false},
                           {9, 21, false}, {12, 19, false}, {12, 22, true}};
     for (const Case& c : cases)
         EXPECT_EQ(ButtonContains(&b, GPoint(c.x, c.y)), c.inside) << c.x << "," << c.y;

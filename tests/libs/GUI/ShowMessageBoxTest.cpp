@@ -66,10 +66,21 @@ TEST_F(ShowMessageBoxTest, EveryPlatformAnswerIsTranslated)
         int platform;
         int result;
     } rows[] = {
-        {IDOK, 0},       {IDCANCEL, 1}, {IDABORT, 2},   {IDYES, 3}, {IDNO, 4},    {IDCONTINUE, 5}, {IDIGNORE, 6},
-        {IDRETRY, 7},    {IDTRYAGAIN, 8},
+        {IDOK, 0},
+        {IDCANCEL, 1},
+        {IDABORT, 2},
+        {IDYES, 3},
+        {IDNO, 4},
+        {IDCONTINUE, 5},
+        {IDIGNORE, 6},
+        {IDRETRY, 7},
+        {IDTRYAGAIN, 8},
         // Whatever else the platform answers counts as Cancel.
-        {IDCLOSE, 1},    {IDHELP, 1},   {0, 1},         {-1, 1},    {4711, 1},
+        {IDCLOSE, 1},
+        {IDHELP, 1},
+        {0, 1},
+        {-1, 1},
+        {4711, 1},
     };
     for (const auto& row : rows)
     {
@@ -88,7 +99,7 @@ TEST_F(ShowMessageBoxTest, ButtonsIconsHelpAndCaptionsByKind)
         int buttons;
         UINT set;
     } buttons[] = {
-        {0, MB_OK},      {1, MB_OKCANCEL},           {2, MB_RETRYCANCEL}, {3, MB_YESNO},
+        {0, MB_OK},          {1, MB_OKCANCEL},          {2, MB_RETRYCANCEL}, {3, MB_YESNO},
         {4, MB_YESNOCANCEL}, {5, MB_CANCELTRYCONTINUE}, {6, MB_OK},          {-1, MB_OK},
     };
     for (const auto& b : buttons)
@@ -103,8 +114,12 @@ TEST_F(ShowMessageBoxTest, ButtonsIconsHelpAndCaptionsByKind)
         UINT type;
         const char* caption;
     } icons[] = {
-        {0, 0, "Product"},       {1, MB_ICONINFORMATION, "Product"}, {2, MB_ICONWARNING, "Careful"},
-        {3, MB_ICONERROR, "Failure"}, {4, 0, "Product"},                 {-2, 0, "Product"},
+        {0, 0, "Product"},
+        {1, MB_ICONINFORMATION, "Product"},
+        {2, MB_ICONWARNING, "Careful"},
+        {3, MB_ICONERROR, "Failure"},
+        {4, 0, "Product"},
+        {-2, 0, "Product"},
     };
     for (const auto& i : icons)
         for (bool help : {false, true})
@@ -151,7 +166,8 @@ TEST_F(ShowMessageBoxTest, TheApplicationIsRestoredAndInFrontBeforeTheBoxShows)
         inFront = GetForegroundWindow() == m_host->GetHandle();
     };
     m_answer = IDNO;
-    EXPECT_EQ(ShowMessageBox("Save the changes?", MsgButtonsYesNoCancel, MsgIconWarning, false, ""), MsgAnswerNo);
+    EXPECT_EQ(ShowMessageBox("Save the changes?", MsgButtonsYesNoCancel, MsgIconWarning, false, ""),
+              MsgAnswerNo);
     EXPECT_EQ(m_shown.calls, 1);
     EXPECT_TRUE(restored);
     EXPECT_TRUE(inFront);
@@ -175,8 +191,8 @@ TEST_F(ShowMessageBoxTest, ClosingTheRealBoxAnswersCancel)
             return std::nullopt;
         });
     SetMessageBoxApplication(Application);
-    const int answer =
-        ShowMessageBox("Save the changes to \"Beach.jpg\"?", MsgButtonsYesNoCancel, MsgIconWarning, false, "");
+    const int answer = ShowMessageBox("Save the changes to \"Beach.jpg\"?", MsgButtonsYesNoCancel,
+                                      MsgIconWarning, false, "");
     win32::SetScriptedAnswers(previous);
     EXPECT_EQ(answer, MsgAnswerCancel);
     EXPECT_EQ(asked, 1);

@@ -111,7 +111,8 @@ TEST_F(SkinFormFrameTest, ClientAreaIsInsideTheMarginsAndTheRegionIsRounded)
     EXPECT_FALSE(PtInRegion(region, 0, 0));
     EXPECT_TRUE(PtInRegion(region, 3, 3));
     EXPECT_TRUE(PtInRegion(region, 150, 0));
-    EXPECT_FALSE(PtInRegion(region, kW - 1, kH - 1) && PtInRegion(region, 0, kH - 1) && PtInRegion(region, 0, 0));
+    EXPECT_FALSE(PtInRegion(region, kW - 1, kH - 1) && PtInRegion(region, 0, kH - 1) &&
+                 PtInRegion(region, 0, 0));
     DeleteObject(region);
 }
 
@@ -256,9 +257,9 @@ TEST_F(SkinFormFrameTest, ActivationRepaintsTheFrameInItsColours)
     Pump();
     EXPECT_EQ(WindowPixel(form, 100, 1), SheetColor(50, 1801));
     EXPECT_EQ(WindowPixel(form, 200, kBorder + 2), SheetColor(100, 1902));
-    EXPECT_EQ(WindowPixel(form, 1, 100), SheetColor(41, 1800));                    // left border
-    EXPECT_EQ(WindowPixel(form, kW - 2, kH - 2), SheetColor(32, 1802));            // bottom-right corner
-    EXPECT_EQ(WindowPixel(form, 150, kH - 3), SheetColor(70, 1801));               // bottom border
+    EXPECT_EQ(WindowPixel(form, 1, 100), SheetColor(41, 1800));         // left border
+    EXPECT_EQ(WindowPixel(form, kW - 2, kH - 2), SheetColor(32, 1802)); // bottom-right corner
+    EXPECT_EQ(WindowPixel(form, 150, kH - 3), SheetColor(70, 1801));    // bottom border
 
     // The platform's WM_NCACTIVATE deactivates it too.
     SendMessageA(form.GetHandle(), WM_NCACTIVATE, 0, 0);
@@ -271,7 +272,8 @@ TEST_F(SkinFormFrameTest, SetTextChangesThePaintedCaptionOnly)
     ResizeSkinForm form(nullptr);
     Put(form, kL, kT, kW, kH);
     form.SetActive(true);
-    auto titleBar = [&] {
+    auto titleBar = [&]
+    {
         Pump();
         raster::OwnedSurface s = win32::ReadWindowPixels(form.GetHandle());
         std::string pixels;

@@ -228,9 +228,10 @@ TEST_F(SkinFormTest, ASecondSkinLeavesNoReferenceToTheOldButtons)
     EXPECT_EQ(form.GetPressedButton(), nullptr);
     EXPECT_EQ(form.GetNcButtons().size(), count);
     // Every named button is one of the new list.
-    for (NcButton* named : {static_cast<NcButton*>(form.GetCloseButton()), static_cast<NcButton*>(form.GetMaximizeButton()),
-                            static_cast<NcButton*>(form.GetMinimizeButton()),
-                            static_cast<NcButton*>(form.GetChildCloseButton())})
+    for (NcButton* named :
+         {static_cast<NcButton*>(form.GetCloseButton()), static_cast<NcButton*>(form.GetMaximizeButton()),
+          static_cast<NcButton*>(form.GetMinimizeButton()),
+          static_cast<NcButton*>(form.GetChildCloseButton())})
     {
         ASSERT_NE(named, nullptr);
         bool held = false;
