@@ -4,6 +4,7 @@
 #include "HiddenWindow.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -104,10 +105,18 @@ bool RunCalls(std::unique_lock<std::mutex>& lock)
     return ran;
 }
 
+// Priorities are steps from the program's own niceness, as on Windows they are relative to the
+// process's class: a program started under `nice` keeps its threads' order below it.
 int NiceOf(TThreadPriority priority)
 {
-    static const int nice[] = {19, 10, 5, 0, -5, -10, -20};
-    return nice[std::clamp(int(priority), 0, 6)];
+    static const int step[] = {19, 10, 5, 0, -5, -10, -20};
+    static const int base = []
+    {
+        errno = 0;
+        const int n = getpriority(PRIO_PROCESS, 0);
+        return errno ? 0 : n;
+    }();
+    return std::clamp(base + step[std::clamp(int(priority), 0, 6)], -20, 19);
 }
 
 } // namespace

@@ -453,8 +453,9 @@ TEST(SkinSet, EveryLookupInTheSourcesIsInTheManifest)
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
     {
         const std::string top = it->path().lexically_relative(root).begin()->string();
-        // Tests use skins of their own; build trees hold copies.
-        if (it->is_directory() && (top == "tests" || top.rfind("build", 0) == 0 || top[0] == '.'))
+        // Tests and benchmarks use skins of their own; build trees hold copies.
+        if (it->is_directory() &&
+            (top == "tests" || top == "bench" || top.rfind("build", 0) == 0 || top[0] == '.'))
         {
             it.disable_recursion_pending();
             continue;

@@ -354,6 +354,8 @@ TEST(TThreadTest, FailuresAndPriority)
     ASSERT_TRUE(failing.GetFatalException());
     EXPECT_THROW(std::rethrow_exception(failing.GetFatalException()), EConvertError);
 
+    // Steps from the program's own niceness (the tests may run under `nice`).
+    const int base = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
     std::atomic<int> nice{-100};
     Worker low(true,
                [&](Worker&)
@@ -366,7 +368,7 @@ TEST(TThreadTest, FailuresAndPriority)
     EXPECT_EQ(low.GetPriority(), tpLower);
     low.Start();
     low.WaitFor();
-    EXPECT_EQ(nice, 5);
+    EXPECT_EQ(nice, std::min(base + 5, 19));
     // The main thread keeps its own priority.
-    EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid))), 0);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid))), base);
 }
