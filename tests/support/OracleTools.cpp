@@ -17,9 +17,9 @@ bool HaveTool(const std::string& name)
     std::string dir;
     while (std::getline(dirs, dir, ':'))
     {
-        if (dir.empty())
-            dir = ".";
-        if (access((dir + "/" + name).c_str(), X_OK) == 0)
+        // An empty entry is the current folder.
+        const std::string file = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (access(file.c_str(), X_OK) == 0)
             return true;
     }
     return false;
