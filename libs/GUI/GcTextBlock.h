@@ -11,8 +11,8 @@ class TCanvas;
 class GcTextBlock : public GcComponent
 {
   public:
-    // Docks into the program's main window, when there is one, so that the text can be measured
-    // with the window's font before the block is placed.
+    // Docks into the program's main window, when there is one, until a container takes it; text
+    // is measured on the block's own buffer, so it works without one too.
     explicit GcTextBlock(GcComponent* owner);
     ~GcTextBlock() override;
 
