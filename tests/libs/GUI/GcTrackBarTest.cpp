@@ -166,7 +166,7 @@ TEST_F(GcTrackBarTest, WheelAndArrowKeysMoveOneStepPerMessage)
     EXPECT_TRUE(m_changes.empty());
 }
 
-TEST_F(GcTrackBarTest, ArrowKeyTypedWhileFocused)
+TEST_F(GcTrackBarTest, KeysTypedAndTheWheelTurnedReachTheFocusedBar)
 {
     m_bar->SetFocus();
     Pump();
@@ -180,6 +180,10 @@ TEST_F(GcTrackBarTest, ArrowKeyTypedWhileFocused)
     Pump();
     EXPECT_EQ(m_bar->GetPos(), 49);
     EXPECT_EQ(m_changes, (std::vector<Change>{{51, false}, {50, false}, {49, false}}));
+    // A wheel turned over the bar: three notches in one event are one step.
+    m_display->InjectWheel(kHostX + kBarX + 50, kHostY + kBarY + 10, 360);
+    Pump();
+    EXPECT_EQ(m_bar->GetPos(), 50);
 }
 
 TEST_F(GcTrackBarTest, PressRecordsTheStartAndDraggingReportsEveryValue)
