@@ -2,6 +2,8 @@
 
 #include "GcButton.h"
 #include "GcPanel.h"
+#include "GcTextBlock.h"
+#include "GcTrackBar.h"
 
 #include <vector>
 
@@ -12,6 +14,8 @@ const std::vector<GcComponentClass>& ComponentClasses()
     static const std::vector<GcComponentClass> classes = {
         {"Button", [](GcComponent* owner) -> GcComponent* { return new GcButton(owner); }},
         {"Panel", [](GcComponent* owner) -> GcComponent* { return new GcPanel(owner, nullptr); }},
+        {"TrackBar", [](GcComponent* owner) -> GcComponent* { return new GcTrackBar(owner); }},
+        {"TextBlock", [](GcComponent* owner) -> GcComponent* { return new GcTextBlock(owner); }},
     };
     return classes;
 }
