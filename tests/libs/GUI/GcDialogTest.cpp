@@ -7,7 +7,15 @@
 #include "GcButton.h"
 #include "GcDialogTemplate.h"
 #include "GcPanel.h"
+#include "GButtonPhases.h"
+#include "GSkin.h"
 #include "GuiTestSupport.h"
+#include "JpegSkinLoader.h"
+#include "SkinFixtures.h"
+#include "SkinSrv.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -148,11 +156,11 @@ TEST_F(GcDialogTest, TemplatesThatCannotBeBuiltRaise)
     EXPECT_NO_THROW(GcDialog(nullptr, "TEMPLATE_ONE"));
 }
 
-TEST_F(GcDialogTest, ADialogThatRaisesTakesItsComponentsWithIt)
+TEST_F(GcDialogTest, ADialogThatRaisesLeavesNothingWithItsOwner)
 {
     GcPanel owner(nullptr, nullptr);
     EXPECT_THROW(GcDialog(&owner, "DOUBLE_NAME"), ExGcDialogTemplateError);
-    // Nothing of the failed dialog is left with its owner: a second dialog owned by it builds.
+    // The owner destroys what it still owns at the end: the failed dialog must not be among it.
     GcDialog dialog(&owner, "TEST_DIALOG");
     EXPECT_EQ(dialog.GetOwner(), &owner);
 }
@@ -233,6 +241,53 @@ TEST_F(GcDialogTest, NothingRequiredBindsTrue)
 {
     GcDialog dialog(nullptr, "TEST_DIALOG");
     EXPECT_TRUE(dialog.BindComponents());
+}
+
+// The program's generated skins: the build's folder, or the one BROVISTA_SKINS_DIR names.
+std::string SkinsFolder()
+{
+    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
+        return std::string(dir) + "/";
+#ifdef BROVISTA_SKINS_DIR
+    return std::string(BROVISTA_SKINS_DIR) + "/";
+#else
+    return std::string();
+#endif
+}
+
+TEST_F(GcDialogTest, ButtonsTakeTheirPhasesFromTheRealTutorSkin)
+{
+    const std::string folder = SkinsFolder();
+    if (folder.empty() || !std::filesystem::exists(folder + "Tutor.skin"))
+        GTEST_SKIP() << "the generated skin set is not built";
+    JpegSkinLoader loader;
+    SkinSrv skins{GFileName(folder.c_str())};
+    GcButton::SetSkinService(&skins);
+    {
+        ThreeButtonDialog page("TUTOR_BUTTONS", "brush1", "apply", "undo");
+        ASSERT_TRUE(page.BindComponents());
+        GButtonPhases* phases = skins.GetTutorSkin()->GetButtonPhases("BrushButton1");
+        ASSERT_NE(phases, nullptr);
+        EXPECT_EQ(page.first->GetPhases(), phases);
+        EXPECT_EQ(page.first->GetSize(),
+                  GPoint(phases->Get(GButtonPhases::Normal)->GetWidth(), phases->Get(GButtonPhases::Normal)->GetHeight()));
+        // A phases name the skin lacks leaves a text button of the template's size.
+        EXPECT_EQ(page.second->GetPhases(), nullptr);
+        EXPECT_EQ(page.second->GetSize(), GPoint(64, 22));
+        page.SetBackgroundColor(GColor(238, 238, 238, 255));
+        Dock(page);
+        page.first->MouseMove(TShiftState(), GPoint(3, 3));
+        const raster::OwnedSurface shot = Shot();
+        Save(shot, "template-dialog-tutor");
+        // The hot brush shows its skin image.
+        const GBitmap* hot = phases->Get(GButtonPhases::Hot);
+        ASSERT_NE(hot, nullptr);
+        const int x = hot->GetWidth() / 2;
+        const int y = hot->GetHeight() / 2;
+        const GPoint at = page.first->ClientToScreen(GPoint(x, y));
+        EXPECT_EQ(PixelAt(shot, at.x - kHostX, at.y - kHostY), skintest::PixelAt(*hot, x, y) & 0xFFFFFFu);
+    }
+    GcButton::SetSkinService(nullptr);
 }
 
 } // namespace
