@@ -269,8 +269,8 @@ TEST_F(GcDialogTest, ButtonsTakeTheirPhasesFromTheRealTutorSkin)
         GButtonPhases* phases = skins.GetTutorSkin()->GetButtonPhases("BrushButton1");
         ASSERT_NE(phases, nullptr);
         EXPECT_EQ(page.first->GetPhases(), phases);
-        EXPECT_EQ(page.first->GetSize(),
-                  GPoint(phases->Get(GButtonPhases::Normal)->GetWidth(), phases->Get(GButtonPhases::Normal)->GetHeight()));
+        const GBitmap* normal = phases->Get(GButtonPhases::Normal);
+        EXPECT_EQ(page.first->GetSize(), GPoint(normal->GetWidth(), normal->GetHeight()));
         // A phases name the skin lacks leaves a text button of the template's size.
         EXPECT_EQ(page.second->GetPhases(), nullptr);
         EXPECT_EQ(page.second->GetSize(), GPoint(64, 22));
