@@ -184,6 +184,18 @@ TEST_F(GcDialogTest, TemplateDocumentRaisesOnBadText)
     GcDialogTemplate document("<?xml version=\"1.0\"?><!-- c --><Dialog name=\"x\"/>");
     ASSERT_NE(document.FirstChild("Dialog"), nullptr);
     EXPECT_STREQ(document.FirstChild("Dialog")->ToElement()->Attribute("name"), "x");
+    // Bytes above 127 pass through as they stand, in the shipped code page as in UTF-8.
+    for (const char* caption : {"Gr\xF6\xDF"
+                                "e",
+                                "Gr\xC3\xB6\xC3\x9F"
+                                "e"})
+        for (const char* encoding : {"iso-8859-1", "UTF-8"})
+        {
+            const GString text = GString("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?><Dialog caption=\"" +
+                                 caption + "\"/>";
+            GcDialogTemplate coded(text);
+            EXPECT_STREQ(coded.FirstChildElement("Dialog")->Attribute("caption"), caption) << encoding;
+        }
 }
 
 TEST_F(GcDialogTest, BindComponentsStopsAtTheFirstMissingName)
