@@ -835,8 +835,8 @@ void SkinForm::PaintScrollBar(SkinScrollBar* bar)
     draw(snippet(GFormSkin::ScrollBarRight), l.endPiecePos);
 
     const GPoint offset(ox, oy);
-    for (NcGcButton* arrow : horizontal ? std::initializer_list<NcGcButton*>{m_arrowLeft, m_arrowRight}
-                                        : std::initializer_list<NcGcButton*>{m_arrowUp, m_arrowDown})
+    NcGcButton* const arrows[] = {horizontal ? m_arrowLeft : m_arrowUp, horizontal ? m_arrowRight : m_arrowDown};
+    for (NcGcButton* arrow : arrows)
         if (arrow)
             arrow->Paint(canvas, DrawnActive(), offset);
 
