@@ -274,6 +274,8 @@ class SkinForm : public TForm
     bool m_titleDoubleClickMaximizes = false;
     bool m_scrollWithScrollWindow = true;
     GcPictureFramePanel* m_pictureArea = nullptr;
+    // The OnShortCut handler the form had before its own dispatch took the place; called last.
+    TShortCutEvent m_previousOnShortCut;
 
   private:
     void Init();
@@ -404,7 +406,6 @@ class SkinForm : public TForm
     bool m_pointerInside = false;
     bool m_capturedPointerInside = false;
     bool m_destroying = false;
-    TShortCutEvent m_previousOnShortCut;
     bool m_captureTakenByPress = false;
 };
 
