@@ -1,7 +1,9 @@
 // The skinned menu bar and the form's shortcut dispatch: menu buttons made from a main menu,
 // popups opened by a click and switched by pointing at the next button, and the order in which a
 // shortcut is offered (menu item, component, form hook, previous handler).
+#include "Config.h"
 #include "GcComponent.h"
+#include "JpegSkinLoader.h"
 #include "MainSkinForm.h"
 #include "NcTextButton.h"
 #include "SkinFormTestSupport.h"
@@ -10,9 +12,13 @@
 #include "TMainMenu.h"
 #include "TMenuItem.h"
 #include "TPopupMenu.h"
+#include "SkinScrollBar.h"
 
 #include "scripted.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -317,4 +323,66 @@ TEST_F(SkinFormMenuTest, AShortCutGoesToTheMenuThenTheComponentThenTheHookThenTh
     log.clear();
     EXPECT_FALSE(Key(form, VK_F2));
     EXPECT_EQ(log, (Log{"previous 113"}));
+}
+
+namespace
+{
+// The program's generated skins: the build's folder, or the one BROVISTA_SKINS_DIR names.
+std::string SkinsFolder()
+{
+    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
+        return std::string(dir) + "/";
+#ifdef BROVISTA_SKINS_DIR
+    return std::string(BROVISTA_SKINS_DIR) + "/";
+#else
+    return std::string();
+#endif
+}
+} // namespace
+
+// The main window with the program's own skin: menu bar and both scroll bars, active and inactive.
+TEST_F(SkinFormMenuTest, RealSkinMainWindowWithMenuAndScrollBars)
+{
+    const std::string folder = SkinsFolder();
+    if (folder.empty() || !std::filesystem::exists(folder + "Main.skin"))
+        GTEST_SKIP() << "the generated skin set is not built";
+    JpegSkinLoader loader;
+    std::unique_ptr<GFormSkin> skin(LoadFormSkin((folder + "Main.skin").c_str()));
+    ASSERT_NE(skin, nullptr);
+    GColor saved[kConfigColorCount];
+    std::copy(std::begin(g_config.colors), std::end(g_config.colors), saved);
+    g_config.ReadSkinColors();
+
+    MainSkinForm form(nullptr);
+    ASSERT_TRUE(form.SetFormSkin(skin.get()));
+    form.Show();
+    Pump();
+    form.SetBounds(60, 60, 480, 320);
+    form.SetCaption("Brovista");
+    TMainMenu menu(&form);
+    for (const char* caption : {"&File", "&Edit", "&Image", "&Layer", "&View", "&Help"})
+        Item(&menu, Item(&menu, menu.GetItems(), caption), "Item");
+    ASSERT_TRUE(form.SetMenu(&menu));
+    form.GetHorzScrollBar()->SetVisible(true);
+    form.GetVertScrollBar()->SetVisible(true);
+    form.SetScrollState(GPoint(1200, 900), GPoint(300, 100));
+    Pump();
+    ASSERT_TRUE(form.GetHorzScrollBar()->IsVisible());
+    ASSERT_TRUE(form.GetVertScrollBar()->IsVisible());
+    const ScrollBarLayout& h = form.GetHorzScrollBar()->GetLayout();
+    const ScrollBarLayout& v = form.GetVertScrollBar()->GetLayout();
+    for (bool active : {true, false})
+    {
+        form.SetActive(active);
+        Pump();
+        raster::OwnedSurface s = win32::ReadWindowPixels(form.GetHandle());
+        ASSERT_EQ(s.width, 480);
+        Save(s, std::string("skinform-menu-scroll-") + (active ? "active" : "inactive"));
+        // The thumbs stand out from their tracks.
+        const int hy = (h.rect.top + h.rect.bottom) / 2;
+        EXPECT_NE(PixelAt(s, (h.thumbStart + h.thumbEnd) / 2, hy), PixelAt(s, h.trackStart + 2, hy));
+        const int vx = (v.rect.left + v.rect.right) / 2;
+        EXPECT_NE(PixelAt(s, vx, (v.thumbStart + v.thumbEnd) / 2), PixelAt(s, vx, v.trackEnd - 2));
+    }
+    std::copy(std::begin(saved), std::end(saved), g_config.colors);
 }
