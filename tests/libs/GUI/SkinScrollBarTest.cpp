@@ -352,3 +352,37 @@ TEST_F(SkinScrollBarTest, ScrollByMovesTheContents)
     EXPECT_TRUE(form.moves.empty());
     EXPECT_EQ(form.GetHorzScrollBar()->GetPosition(), (100 - form.GetSkinClientWidth()) / 2);
 }
+
+TEST_F(SkinScrollBarTest, TheBarIsDrawnFromTheSkinAndTheThumbShowsHotAndPressed)
+{
+    ContentForm form(nullptr);
+    PutWithBars(form);
+    form.SetScrollState(GPoint(1000, 0), GPoint(300, 0));
+    form.SetActive(true);
+    Pump();
+    const ScrollBarLayout& l = form.GetHorzScrollBar()->GetLayout();
+    ASSERT_EQ(l.thumbStart, l.trackStart + 300 * 248 / 1000);
+    const int row = 7;
+    const int y = kH - kBorder - kBar + row;
+    const int thumbX = l.thumbStart + 5;
+    // Track and thumb bands come from the first column of their skin pieces, one line per row.
+    EXPECT_EQ(WindowPixel(form, l.trackStart + 10, y), SheetColor(10, 1140 + row));
+    EXPECT_EQ(WindowPixel(form, thumbX, y), SheetColor(10, 1120 + row));
+    // The end pieces and the arrows.
+    EXPECT_EQ(WindowPixel(form, l.start, y), SheetColor(0, 1140 + row));
+    EXPECT_EQ(WindowPixel(form, l.firstArrowPos + 3, kH - kBorder - kBar + 2 + 4), SheetColor(3, 1100 + 4));
+
+    MoveTo(kL + thumbX, kT + y);
+    EXPECT_EQ(WindowPixel(form, thumbX, y), SheetColor(12, 1120 + row)); // hot
+    Down(kL + thumbX, kT + y);
+    EXPECT_EQ(WindowPixel(form, thumbX, y), SheetColor(14, 1120 + row)); // pressed while dragged
+    Up(kL + thumbX, kT + y);
+    EXPECT_EQ(WindowPixel(form, thumbX, y), SheetColor(12, 1120 + row)); // still under the pointer
+    MoveTo(kL + l.trackStart + 10, kT + y);
+    EXPECT_EQ(WindowPixel(form, thumbX, y), SheetColor(10, 1120 + row));
+
+    // Both bars: the corner between them shows the resize gripper.
+    form.SetScrollState(GPoint(1000, 1000), GPoint(0, 0));
+    Pump();
+    EXPECT_EQ(WindowPixel(form, kW - kBorder - kBar + 3, kH - kBorder - kBar + 2), SheetColor(3, 1160 + 2));
+}
