@@ -33,7 +33,6 @@ class TMainMenu;
 class TMenuItem;
 class TPopupMenu;
 
-
 class SkinForm : public TForm
 {
   public:
