@@ -90,7 +90,7 @@ TMenuItem* SkinForm::GetMenuButtonItems(size_t index) const
 
 void SkinForm::OpenMenu(NcButton* button)
 {
-    if (!button || !button->popupMenu)
+    if (!button || !button->popupMenu || !m_formSkin)
         return;
     // The top-level item's OnClick may prepare the sub-items.
     reinterpret_cast<TMenuItem*>(button->popupMenu->GetTag())->Click();
