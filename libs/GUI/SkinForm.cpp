@@ -84,11 +84,7 @@ void SkinForm::Init()
     SetBorderWidth(0);
 
     m_previousOnShortCut = OnShortCut;
-    OnShortCut = [this](TWMKey& key, bool& handled)
-    {
-        if (m_previousOnShortCut)
-            m_previousOnShortCut(key, handled);
-    };
+    OnShortCut = [this](TWMKey& key, bool& handled) { DispatchShortCut(key, handled); };
 
     const GColor& bg = g_config.colors[kDialogBgColor];
     SetColor(static_cast<TColor>((bg.red >> 8) | (bg.green >> 8) << 8 | (bg.blue >> 8) << 16));
@@ -413,7 +409,10 @@ void SkinForm::SkinWndProc(TMessage& message)
         break;
     case WM_WINDOWPOSCHANGING:
         if (message.LParam && !(reinterpret_cast<WINDOWPOS*>(message.LParam)->flags & SWP_NOSIZE))
-            LayoutScrollBars();
+        {
+            const auto* pos = reinterpret_cast<WINDOWPOS*>(message.LParam);
+            UpdateScrollState(pos->cx, pos->cy, GetScrollPositions());
+        }
         break;
     case WM_NCCALCSIZE:
         NcCalcSize(message);
@@ -542,7 +541,8 @@ void SkinForm::SetWindowBounds(int left, int top, int width, int height)
 
 void SkinForm::SetBoundsRect(const GRect& rect)
 {
-    SetBoundsAndScrollState(GPoint(rect.left, rect.top), rect.GetWidth(), rect.GetHeight());
+    SetBoundsAndScrollState(GPoint(rect.left, rect.top), rect.GetWidth(), rect.GetHeight(), GetScrollRanges(),
+                            GetScrollPositions());
 }
 
 void SkinForm::SetPosition(const GPoint& position)
@@ -552,16 +552,7 @@ void SkinForm::SetPosition(const GPoint& position)
 
 void SkinForm::SetSize(int width, int height)
 {
-    SetBoundsAndScrollState(GPoint(GetLeft(), GetTop()), width, height);
-}
-
-void SkinForm::SetBoundsAndScrollState(const GPoint& position, int width, int height)
-{
-    // The margins follow the frame (a maximized picture window has none) before the new bounds
-    // are laid out.
-    if (m_formSkin && HandleAllocated() && ComputeMargins())
-        FrameChanged();
-    TForm::SetBounds(position.x, position.y, width, height);
+    SetBoundsAndScrollState(GPoint(GetLeft(), GetTop()), width, height, GetScrollRanges(), GetScrollPositions());
 }
 
 GPoint SkinForm::ClientToScreen(const GPoint& point)
@@ -591,7 +582,7 @@ void SkinForm::SetSkinWindowState(uint8_t state)
         if (m_formKind == KindPicture)
         {
             SetBoundsAndScrollState(GPoint(m_normalLeft, m_normalTop), m_normalRight - m_normalLeft,
-                                    m_normalBottom - m_normalTop);
+                                    m_normalBottom - m_normalTop, GetScrollRanges(), GetScrollPositions());
             if (m_maximizeButton)
                 m_maximizeButton->visible = true;
             if (m_pictureArea)
@@ -611,7 +602,7 @@ void SkinForm::SetSkinWindowState(uint8_t state)
         if (m_formKind == KindPicture)
         {
             const GPoint area = m_pictureArea ? m_pictureArea->GetSize() : GetSize();
-            SetBoundsAndScrollState(GPoint(0, 0), area.x, area.y);
+            SetBoundsAndScrollState(GPoint(0, 0), area.x, area.y, GetScrollRanges(), GetScrollPositions());
             if (m_pictureArea)
                 m_pictureArea->OnFrameMaximized(this);
         }

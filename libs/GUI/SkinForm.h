@@ -12,8 +12,10 @@
 #include "GString.h"
 #include "GcSizeConstraints.h"
 #include "NcButtonVector.h"
+#include "ShortCut2ComponentMap.h"
 #include "SkinKeyEvent.h"
 #include "TForm.h"
+#include "TMenuItemMap.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,10 +29,9 @@ class NcGcButton;
 class SkinScrollBar;
 class TBitmap;
 class TCanvas;
+class TMainMenu;
 class TMenuItem;
-
-using ShortCut2ComponentMap = GMap<uint16_t, GcComponent*>;
-using TMenuItemMap = GMap<uint16_t, TMenuItem*>;
+class TPopupMenu;
 
 class SkinForm : public TForm
 {
@@ -149,8 +150,17 @@ class SkinForm : public TForm
     void SetPosition(const GPoint& position);
     void SetSize(const GPoint& size) { SetSize(size.x, size.y); }
     void SetSize(int width, int height);
-    // The bounds with the scroll state kept; the scroll bars recompute their layout here.
-    void SetBoundsAndScrollState(const GPoint& position, int width, int height);
+    // The single bounds entry: the size clamped to the size constraints, then the scroll bars'
+    // visibility and positions decided for it. Ranges and positions: horizontal in x, vertical in y.
+    void SetBoundsAndScrollState(const GPoint& position, int width, int height, const GPoint& ranges,
+                                 const GPoint& positions);
+    void SetSizeAndScrollState(const GPoint& size, const GPoint& ranges, const GPoint& positions);
+    void SetScrollState(const GPoint& ranges, const GPoint& positions);
+    GPoint GetScrollRanges() const;
+    // Each 0 while its bar is not allowed.
+    GPoint GetScrollPositions() const;
+    void ScrollBy(int dx, int dy);
+    void ScrollTo(const GPoint& position);
     GPoint ClientToScreen(const GPoint& point);
     GPoint ScreenToClient(const GPoint& point);
     SkinScrollBar* GetHorzScrollBar() const { return m_horzScrollBar.get(); }
@@ -212,6 +222,15 @@ class SkinForm : public TForm
     // Over the main window, or centred on the work area without one; kept on the work area.
     void PlaceOverMainWindow();
     void SetShortCutsEnabled(bool enabled) { m_shortCutsEnabled = enabled; }
+
+    // ---- Menu bar and shortcuts
+    // Turns the top-level items into menu-bar buttons, each with a popup menu of its sub-items.
+    bool SetMenu(TMainMenu* menu);
+    // The root item of the popup menu of the menu button at the index; std::out_of_range past the end.
+    TMenuItem* GetMenuButtonItems(size_t index) const;
+    const NcButtonRefVector& GetMenuButtons() const { return m_menuButtons; }
+    NcButton* GetOpenMenuButton() const { return m_openMenuButton; }
+    void RegisterShortCuts(GcComponent* component);
     void SetChildMaximized(bool maximized);
     void SetShowChildButtons(bool show);
     bool IsChildMaximized() const { return m_childMaximized; }
@@ -254,6 +273,8 @@ class SkinForm : public TForm
     bool m_titleDoubleClickMaximizes = false;
     bool m_scrollWithScrollWindow = true;
     GcPictureFramePanel* m_pictureArea = nullptr;
+    // The OnShortCut handler the form had before its own dispatch took the place; called last.
+    TShortCutEvent m_previousOnShortCut;
 
   private:
     void Init();
@@ -301,12 +322,22 @@ class SkinForm : public TForm
     // The scroll-bar and menu-bar parts the frame calls; they do nothing while no bar is shown
     // and no menu is set.
     void LayoutScrollBars();
+    void LayoutScrollBar(SkinScrollBar* bar);
+    // The arrows follow the layout of their bar.
+    void PlaceScrollArrows();
+    // Shows or hides the bars and sets their positions for that size; true when the frame changed.
+    bool UpdateScrollState(int width, int height, const GPoint& positions);
+    void PaintScrollBar(SkinScrollBar* bar);
+    void RepaintScrollBar(SkinScrollBar* bar);
     void ScrollBarPress(uint8_t zone, const GPoint& window);
     // One step in the direction of a scroll arrow.
     void ScrollStep(NcButton* arrow);
     bool IsScrollArrow(const NcButton* button) const;
     bool ScrollBarDrag(const GPoint& window);
     void MenuTracking(GTimer* timer);
+    void RegisterMenuShortCuts(TMenuItem* item);
+    void OpenMenu(NcButton* button);
+    void DispatchShortCut(TWMKey& key, bool& handled);
     void CreateButtons();
     void PointerLeave();
     void TrackPointer(const GPoint& client);
@@ -374,7 +405,6 @@ class SkinForm : public TForm
     bool m_pointerInside = false;
     bool m_capturedPointerInside = false;
     bool m_destroying = false;
-    TShortCutEvent m_previousOnShortCut;
     bool m_captureTakenByPress = false;
 };
 

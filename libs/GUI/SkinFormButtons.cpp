@@ -97,8 +97,3 @@ void SkinForm::ArrowRepeat(GTimer* timer)
         timer->Start();
     }
 }
-
-void SkinForm::MenuTracking(GTimer* timer)
-{
-    timer->Stop();
-}

@@ -763,17 +763,109 @@ void SkinForm::CancelDrag()
         FreeCursor();
 }
 
-// ---- The scroll bars' part of the frame: nothing while no bar is shown.
+// ---- Scroll bars
 
-void SkinForm::LayoutScrollBars() {}
-
-void SkinForm::PaintScrollBars() {}
-
-void SkinForm::ScrollBarPress(uint8_t, const GPoint&) {}
-
-bool SkinForm::ScrollBarDrag(const GPoint&)
+void SkinForm::PaintScrollBars()
 {
-    return true;
+    // Called inside a non-client paint or on its own (hot look changes).
+    const bool own = !m_windowDC;
+    if (own && !BeginWindowPaint())
+        return;
+    PaintScrollBar(m_horzScrollBar.get());
+    PaintScrollBar(m_vertScrollBar.get());
+    if (m_horzScrollBar->IsVisible() && m_vertScrollBar->IsVisible())
+    {
+        const int x = m_horzScrollBar->GetLayout().rect.right;
+        const int y = m_vertScrollBar->GetLayout().rect.bottom;
+        if (IsFrameless())
+        {
+            const int size = m_formSkin->GetScrollBarSize();
+            m_windowCanvas->GetBrush()->SetStyle(bsSolid);
+            m_windowCanvas->GetBrush()->SetColor(static_cast<TColor>(228 | 228 << 8 | 228 << 16));
+            m_windowCanvas->FillRect(TRect(x, y, x + size, y + size));
+        }
+        else if (GBitmap* gripper = Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderResizeGripper), DrawnActive()))
+            m_windowCanvas->Draw(x, y, gripper);
+    }
+    if (own)
+        EndWindowPaint();
 }
 
-void SkinForm::ScrollStep(NcButton*) {}
+void SkinForm::RepaintScrollBar(SkinScrollBar* bar)
+{
+    if (!bar->IsVisible() || !BeginWindowPaint())
+        return;
+    PaintScrollBar(bar);
+    EndWindowPaint();
+}
+
+void SkinForm::PaintScrollBar(SkinScrollBar* bar)
+{
+    if (!bar->IsVisible() || !m_formSkin)
+        return;
+    const ScrollBarLayout& l = bar->GetLayout();
+    const int width = l.rect.right - l.rect.left;
+    const int height = l.rect.bottom - l.rect.top;
+    if (width <= 0 || height <= 0 || l.buffer->GetWidth() != width || l.buffer->GetHeight() != height)
+        return;
+    const bool horizontal = bar->IsHorizontal();
+    TCanvas* canvas = l.buffer->GetCanvas();
+    canvas->GetBrush()->SetStyle(bsSolid);
+    // Everything below is placed in window coordinates less the bar's corner.
+    const int ox = -l.rect.left;
+    const int oy = -l.rect.top;
+    auto snippet = [&](int which)
+    {
+        return horizontal ? m_formSkin->GetHorzScrollSnippet(which) : m_formSkin->GetVertScrollSnippet(which);
+    };
+    auto draw = [&](GBitmap* image, int along)
+    {
+        if (!image)
+            return;
+        if (horizontal)
+            canvas->Draw(along + ox, l.rect.top + oy, image);
+        else
+            canvas->Draw(l.rect.left + ox, along + oy, image);
+    };
+    draw(snippet(GFormSkin::ScrollBarLeft), l.start);
+    if (horizontal)
+        HorizontalBand(canvas, snippet(GFormSkin::ScrollBarGradient), l.trackPieceStart + ox, l.endPiecePos + ox, 0);
+    else
+        VerticalBand(canvas, snippet(GFormSkin::ScrollBarGradient), l.trackPieceStart + oy, l.endPiecePos + oy, 0);
+    draw(snippet(GFormSkin::ScrollBarRight), l.endPiecePos);
+
+    const GPoint offset(ox, oy);
+    NcGcButton* const arrows[] = {horizontal ? m_arrowLeft : m_arrowUp, horizontal ? m_arrowRight : m_arrowDown};
+    for (NcGcButton* arrow : arrows)
+        if (arrow)
+            arrow->Paint(canvas, DrawnActive(), offset);
+
+    if (l.thumbLength > 0)
+    {
+        uint8_t phase = NcButton::StateNormal;
+        if (m_hotScrollBar == bar)
+            phase = m_dragMode == (horizontal ? DragHorzThumb : DragVertThumb) ? NcButton::StatePressed
+                                                                               : NcButton::StateMouseOver;
+        auto piece = [&](int which) -> GBitmap*
+        {
+            const GButtonPhases* phases =
+                horizontal ? m_formSkin->GetHorzScrollButton(which) : m_formSkin->GetVertScrollButton(which);
+            if (!phases)
+                return nullptr;
+            return phase == NcButton::StatePressed ? phases->GetPressed()
+                   : phase == NcButton::StateMouseOver ? phases->GetHot()
+                                                       : phases->GetNormal();
+        };
+        draw(piece(GFormSkin::ScrollGripperLeft), l.thumbStart);
+        if (horizontal)
+            HorizontalBand(canvas, piece(GFormSkin::ScrollGripperGradient), l.thumbPieceStart + ox,
+                           l.thumbEndPiecePos + ox, 0);
+        else
+            VerticalBand(canvas, piece(GFormSkin::ScrollGripperGradient), l.thumbPieceStart + oy,
+                         l.thumbEndPiecePos + oy, 0);
+        if (l.centerPieceEnd - l.centerPieceStart < l.thumbEndPiecePos - l.thumbPieceStart)
+            draw(piece(GFormSkin::ScrollGripperCenter), l.centerPieceStart);
+        draw(piece(GFormSkin::ScrollGripperRight), l.thumbEndPiecePos);
+    }
+    m_windowCanvas->Draw(l.rect.left, l.rect.top, l.buffer.get());
+}
