@@ -4,8 +4,8 @@
 #include "GcSnapPanelHeader.h"
 
 GcSnapPanel::GcSnapPanel(GcComponent* owner, GcComponent* content)
-    : GcContainer(owner, new FlowLayout(1, 0, 0, 0, 0), 0), m_header(std::make_unique<GcSnapPanelHeader>(this)),
-      m_content(content)
+    : GcContainer(owner, new FlowLayout(1, 0, 0, 0, 0), 0),
+      m_header(std::make_unique<GcSnapPanelHeader>(this)), m_content(content)
 {
     // The preferred size follows the visible children: the header alone while collapsed.
     SetFixedSizeAdaption(false);

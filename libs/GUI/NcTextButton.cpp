@@ -47,8 +47,8 @@ void NcTextButton::Paint(TCanvas* canvas, bool, const GPoint& offset)
     }
     else
     {
-        b->GetBrush()->SetColor(MenuColor(state == StatePressed ? kMenuBtnBgClickedColor
-                                                                  : kMenuBtnBgMouseOverColor));
+        b->GetBrush()->SetColor(
+            MenuColor(state == StatePressed ? kMenuBtnBgClickedColor : kMenuBtnBgMouseOverColor));
         b->GetPen()->SetColor(MenuColor(kMenuBtnBorderColor));
         b->RoundRect(0, 0, width, height, 2, 2);
     }

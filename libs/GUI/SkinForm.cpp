@@ -552,7 +552,8 @@ void SkinForm::SetPosition(const GPoint& position)
 
 void SkinForm::SetSize(int width, int height)
 {
-    SetBoundsAndScrollState(GPoint(GetLeft(), GetTop()), width, height, GetScrollRanges(), GetScrollPositions());
+    SetBoundsAndScrollState(GPoint(GetLeft(), GetTop()), width, height, GetScrollRanges(),
+                            GetScrollPositions());
 }
 
 GPoint SkinForm::ClientToScreen(const GPoint& point)

@@ -784,7 +784,8 @@ void SkinForm::PaintScrollBars()
             m_windowCanvas->GetBrush()->SetColor(static_cast<TColor>(228 | 228 << 8 | 228 << 16));
             m_windowCanvas->FillRect(TRect(x, y, x + size, y + size));
         }
-        else if (GBitmap* gripper = Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderResizeGripper), DrawnActive()))
+        else if (GBitmap* gripper =
+                     Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderResizeGripper), DrawnActive()))
             m_windowCanvas->Draw(x, y, gripper);
     }
     if (own)
@@ -814,8 +815,7 @@ void SkinForm::PaintScrollBar(SkinScrollBar* bar)
     // Everything below is placed in window coordinates less the bar's corner.
     const int ox = -l.rect.left;
     const int oy = -l.rect.top;
-    auto snippet = [&](int which)
-    {
+    auto snippet = [&](int which) {
         return horizontal ? m_formSkin->GetHorzScrollSnippet(which) : m_formSkin->GetVertScrollSnippet(which);
     };
     auto draw = [&](GBitmap* image, int along)
@@ -829,13 +829,16 @@ void SkinForm::PaintScrollBar(SkinScrollBar* bar)
     };
     draw(snippet(GFormSkin::ScrollBarLeft), l.start);
     if (horizontal)
-        HorizontalBand(canvas, snippet(GFormSkin::ScrollBarGradient), l.trackPieceStart + ox, l.endPiecePos + ox, 0);
+        HorizontalBand(canvas, snippet(GFormSkin::ScrollBarGradient), l.trackPieceStart + ox,
+                       l.endPiecePos + ox, 0);
     else
-        VerticalBand(canvas, snippet(GFormSkin::ScrollBarGradient), l.trackPieceStart + oy, l.endPiecePos + oy, 0);
+        VerticalBand(canvas, snippet(GFormSkin::ScrollBarGradient), l.trackPieceStart + oy,
+                     l.endPiecePos + oy, 0);
     draw(snippet(GFormSkin::ScrollBarRight), l.endPiecePos);
 
     const GPoint offset(ox, oy);
-    NcGcButton* const arrows[] = {horizontal ? m_arrowLeft : m_arrowUp, horizontal ? m_arrowRight : m_arrowDown};
+    NcGcButton* const arrows[] = {horizontal ? m_arrowLeft : m_arrowUp,
+                                  horizontal ? m_arrowRight : m_arrowDown};
     for (NcGcButton* arrow : arrows)
         if (arrow)
             arrow->Paint(canvas, DrawnActive(), offset);
@@ -852,7 +855,7 @@ void SkinForm::PaintScrollBar(SkinScrollBar* bar)
                 horizontal ? m_formSkin->GetHorzScrollButton(which) : m_formSkin->GetVertScrollButton(which);
             if (!phases)
                 return nullptr;
-            return phase == NcButton::StatePressed ? phases->GetPressed()
+            return phase == NcButton::StatePressed     ? phases->GetPressed()
                    : phase == NcButton::StateMouseOver ? phases->GetHot()
                                                        : phases->GetNormal();
         };

@@ -103,7 +103,8 @@ void SkinForm::OpenMenu(NcButton* button)
         TPopupMenu* popup = open->popupMenu;
         reinterpret_cast<TMenuItem*>(popup->GetTag())->Click();
         const int x = m_formSkin->GetBorderLeft() + GetLeft() + open->left;
-        const int y = m_formSkin->GetBorderTop() + GetTop() + m_formSkin->GetTitleBarHeight() + open->height + 5;
+        const int y =
+            m_formSkin->GetBorderTop() + GetTop() + m_formSkin->GetTitleBarHeight() + open->height + 5;
         popup->Popup(x, y);
         if (!m_menuSwitchRequested)
             break;

@@ -44,7 +44,8 @@ bool SkinForm::UpdateScrollState(int width, int height, const GPoint& positions)
     {
         fw = m_formSkin->GetBorderLeft() + m_formSkin->GetBorderRight();
         fh = m_formSkin->GetBorderTop() + m_formSkin->GetBorderBottom() +
-             (m_hasTitleBar ? m_formSkin->GetTitleBarHeight() : 0) + (m_hasMenuBar ? m_formSkin->GetMenuBarHeight() : 0);
+             (m_hasTitleBar ? m_formSkin->GetTitleBarHeight() : 0) +
+             (m_hasMenuBar ? m_formSkin->GetMenuBarHeight() : 0);
     }
     const bool wasHorz = horz.m_shown;
     const bool wasVert = vert.m_shown;
@@ -264,7 +265,8 @@ bool SkinForm::ScrollBarDrag(const GPoint& window)
     if (l.thumbLength <= 0)
         return true;
     const int along = horizontal ? window.x : window.y;
-    const int thumbPos = std::max(std::min(along - m_thumbGrabOffset, l.trackEnd - l.thumbLength), l.trackStart);
+    const int thumbPos =
+        std::max(std::min(along - m_thumbGrabOffset, l.trackEnd - l.thumbLength), l.trackStart);
     const int position = bar->PositionForThumb(thumbPos);
     const int current = bar->m_allowed ? bar->m_position : 0;
     if (horizontal)

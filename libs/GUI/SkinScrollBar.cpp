@@ -53,12 +53,14 @@ void SkinScrollBar::Layout(const GFormSkin& skin, const GRect& margins, int widt
     int length;
     if (IsHorizontal())
     {
-        l.rect = GRect(margins.left, height - margins.bottom, width - margins.right, height - margins.bottom + size);
+        l.rect = GRect(margins.left, height - margins.bottom, width - margins.right,
+                       height - margins.bottom + size);
         length = l.rect.right - l.rect.left;
     }
     else
     {
-        l.rect = GRect(width - margins.right, margins.top, width - margins.right + size, height - margins.bottom);
+        l.rect =
+            GRect(width - margins.right, margins.top, width - margins.right + size, height - margins.bottom);
         length = l.rect.bottom - l.rect.top;
     }
     int track = length - 4 - 2 * endPart - 2 * buttonWidth;
@@ -103,7 +105,8 @@ void SkinScrollBar::Layout(const GFormSkin& skin, const GRect& margins, int widt
     const GButtonPhases* center = IsHorizontal() ? skin.GetHorzScrollButton(GFormSkin::ScrollGripperCenter)
                                                  : skin.GetVertScrollButton(GFormSkin::ScrollGripperCenter);
     const GBitmap* centerImage = center ? center->GetNormal() : nullptr;
-    const int centerLength = centerImage ? (IsHorizontal() ? centerImage->GetWidth() : centerImage->GetHeight()) : 0;
+    const int centerLength =
+        centerImage ? (IsHorizontal() ? centerImage->GetWidth() : centerImage->GetHeight()) : 0;
     l.thumbStart = l.thumbPos;
     l.thumbPieceStart = l.thumbStart + gripperEnd;
     l.centerPieceStart = (l.thumbLength - 2 * gripperEnd - centerLength) / 2 + l.thumbPieceStart;

@@ -12,7 +12,8 @@ constexpr int kTextOk = 49860;
 constexpr int kTextCancel = 49185;
 } // namespace
 
-TEditDlg::TEditDlg(TComponent* owner, const GString& labelText, const GString& caption) : DialogSkinForm(owner)
+TEditDlg::TEditDlg(TComponent* owner, const GString& labelText, const GString& caption)
+    : DialogSkinForm(owner)
 {
     SetColor(clBtnFace);
     // The client size is measured inside the frame the window really has, skinned or not.

@@ -4,11 +4,11 @@
 #include "GcDialog.h"
 #include "ExGcDialogTemplateError.h"
 #include "FlowLayout.h"
+#include "GButtonPhases.h"
+#include "GSkin.h"
 #include "GcButton.h"
 #include "GcDialogTemplate.h"
 #include "GcPanel.h"
-#include "GButtonPhases.h"
-#include "GSkin.h"
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
 #include "SkinFixtures.h"
@@ -93,7 +93,7 @@ TEST_F(GcDialogTest, BuildsTheTreeOfTheTemplateInDocumentOrder)
     auto* beta = dynamic_cast<GcButton*>(upper->GetChildren()[1]);
     ASSERT_NE(beta, nullptr);
     EXPECT_EQ(beta->GetButtonCaption(), "Gr\xC3\xB6\xC3\x9F"
-                                                     "e");
+                                        "e");
     auto* flow = dynamic_cast<FlowLayout*>(dialog.GetLayout());
     ASSERT_NE(flow, nullptr);
     EXPECT_EQ(flow->GetOrientation(), 1);
@@ -191,8 +191,8 @@ TEST_F(GcDialogTest, TemplateDocumentRaisesOnBadText)
                                 "e"})
         for (const char* encoding : {"iso-8859-1", "UTF-8"})
         {
-            const GString text = GString("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?><Dialog caption=\"" +
-                                 caption + "\"/>";
+            const GString text = GString("<?xml version=\"1.0\" encoding=\"") + encoding +
+                                 "\"?><Dialog caption=\"" + caption + "\"/>";
             GcDialogTemplate coded(text);
             EXPECT_STREQ(coded.FirstChildElement("Dialog")->Attribute("caption"), caption) << encoding;
         }

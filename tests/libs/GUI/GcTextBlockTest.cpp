@@ -91,12 +91,12 @@ TEST_F(GcTextBlockTest, HeightForWidthFollowsTheWordLayout)
     const Case cases[] = {
         {"", 200, 0},
         {"aa bb cc dd", 1000, h},
-        {"aa bb cc dd\n", 1000, h + 10},   // a closing line break adds an empty line
-        {"aa\n\nbb", 1000, h + 10 + h},    // the empty line between is 10 high
-        {"aaaaaaaaaaaaaaaaaaaa", 5, h},    // too wide, but the first word of a line never wraps
-        {"aa bb cc", aa + 1, 2 * h},       // bb wraps; cc follows the wrapped word untested
-        {"aa bb cc dd", aa + 1, 3 * h},    // dd is tested again and wraps
-        {"aa\nbb cc", aa + 1, 3 * h},      // after a line break the second word is tested again
+        {"aa bb cc dd\n", 1000, h + 10}, // a closing line break adds an empty line
+        {"aa\n\nbb", 1000, h + 10 + h},  // the empty line between is 10 high
+        {"aaaaaaaaaaaaaaaaaaaa", 5, h},  // too wide, but the first word of a line never wraps
+        {"aa bb cc", aa + 1, 2 * h},     // bb wraps; cc follows the wrapped word untested
+        {"aa bb cc dd", aa + 1, 3 * h},  // dd is tested again and wraps
+        {"aa\nbb cc", aa + 1, 3 * h},    // after a line break the second word is tested again
     };
     for (const Case& c : cases)
     {
@@ -130,10 +130,10 @@ TEST_F(GcTextBlockTest, PaintsTheWordsWhereTheLayoutPutsThem)
                 n += PixelAt(shot, 10 + x, 10 + y) != 0xFFFFFF;
         return n;
     };
-    EXPECT_GT(inked(0, aa, 0, h), 0);                 // aa
-    EXPECT_GT(inked(0, aa, h, 2 * h), 0);              // bb on the second line
-    EXPECT_EQ(inked(aa, width, 0, h), 0);              // nothing else on the first line
-    EXPECT_GT(inked(0, width, 2 * h, 3 * h), 0);       // the wide word, cut at the edge
+    EXPECT_GT(inked(0, aa, 0, h), 0);            // aa
+    EXPECT_GT(inked(0, aa, h, 2 * h), 0);        // bb on the second line
+    EXPECT_EQ(inked(aa, width, 0, h), 0);        // nothing else on the first line
+    EXPECT_GT(inked(0, width, 2 * h, 3 * h), 0); // the wide word, cut at the edge
     // Nothing outside the block.
     for (int y = 0; y < 3 * h; ++y)
         EXPECT_EQ(PixelAt(shot, 10 + width, 10 + y), PixelAt(shot, 200, 200)) << y;

@@ -86,10 +86,7 @@ class GcTrackBarTest : public guitest::GuiFixture
         GuiFixture::TearDown();
     }
 
-    void SendToBar(UINT msg, WPARAM wParam)
-    {
-        SendMessageA(m_bar->GetPeer()->GetHandle(), msg, wParam, 0);
-    }
+    void SendToBar(UINT msg, WPARAM wParam) { SendMessageA(m_bar->GetPeer()->GetHandle(), msg, wParam, 0); }
     // Pointer input at a point of the bar's client area.
     void PressAt(int x) { Press(kBarX + x, kBarY + 10); }
     void MoveTo(int x) { Move(kBarX + x, kBarY + 10); }
@@ -206,8 +203,7 @@ TEST_F(GcTrackBarTest, PressRecordsTheStartAndDraggingReportsEveryValue)
     Pump();
     ReleaseAt(90);
     Pump();
-    EXPECT_EQ(m_changes,
-              (std::vector<Change>{{0, true}, {30, true}, {100, true}, {85, true}, {85, false}}));
+    EXPECT_EQ(m_changes, (std::vector<Change>{{0, true}, {30, true}, {100, true}, {85, true}, {85, false}}));
     EXPECT_EQ(m_bar->GetStartPos(), 0);
     EXPECT_EQ(m_bar->GetThumbPos(), GPoint(85, 2));
 
@@ -349,7 +345,8 @@ TEST_F(GcTrackBarTest, PixelsAreTheRailAndThumbOverTheBackground)
             }
             const uint32_t actual = PixelAt(shot, kBarX + x, kBarY + y);
             if (actual != expected && ++wrong <= 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " is " << actual << " not " << expected;
+                ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " is " << actual << " not "
+                              << expected;
         }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(railSeen, kBarWidth);

@@ -7,12 +7,12 @@
 #include "MainSkinForm.h"
 #include "NcTextButton.h"
 #include "SkinFormTestSupport.h"
+#include "SkinScrollBar.h"
 #include "TEdit.h"
-#include "TScreen.h"
 #include "TMainMenu.h"
 #include "TMenuItem.h"
 #include "TPopupMenu.h"
-#include "SkinScrollBar.h"
+#include "TScreen.h"
 
 #include "scripted.h"
 
@@ -52,7 +52,8 @@ class LoggingMainForm : public MainSkinForm
   public:
     LoggingMainForm(TComponent* owner, Log& log) : MainSkinForm(owner), m_log(log)
     {
-        m_previousOnShortCut = [this](TWMKey& key, bool&) { m_log.push_back("previous " + std::to_string(key.CharCode)); };
+        m_previousOnShortCut = [this](TWMKey& key, bool&)
+        { m_log.push_back("previous " + std::to_string(key.CharCode)); };
     }
     bool HandleShortCut(uint16_t shortCut) override
     {
@@ -68,7 +69,10 @@ class LoggingMainForm : public MainSkinForm
 class ShortCutComponent : public GcComponent
 {
   public:
-    ShortCutComponent(Log& log, const char* name, bool answer) : GcComponent(nullptr, 0), m_log(log), m_name(name), m_answer(answer) {}
+    ShortCutComponent(Log& log, const char* name, bool answer)
+        : GcComponent(nullptr, 0), m_log(log), m_name(name), m_answer(answer)
+    {
+    }
     ShortCutVector GetShortCuts() override { return codes; }
     bool HandleShortCut(uint16_t shortCut) override
     {
@@ -131,7 +135,8 @@ TEST_F(SkinFormMenuTest, SetMenuMakesAButtonPerVisibleTopLevelItem)
         TMenuItem* item;
         std::vector<std::string> subs;
     };
-    const Case cases[] = {{"Edit", edit, {"&Undo", "&Redo"}}, {"Save  Quit", both, {"Now"}}, {"Tools", disabled, {}}};
+    const Case cases[] = {
+        {"Edit", edit, {"&Undo", "&Redo"}}, {"Save  Quit", both, {"Now"}}, {"Tools", disabled, {}}};
     int x = kBorder;
     for (size_t i = 0; i < 3; ++i)
     {
@@ -286,12 +291,12 @@ TEST_F(SkinFormMenuTest, AShortCutGoesToTheMenuThenTheComponentThenTheHookThenTh
         Log log;
     };
     const Case cases[] = {
-        {VK_F2, true, {"menu Two"}},                                      // the menu item first
-        {VK_F3, true, {"taker 114"}},                                     // disabled item: the component
-        {VK_F4, true, {"hook 115"}},                                      // no OnClick, disabled component
-        {VK_F6, false, {"decliner 117", "hook 117", "previous 117"}},     // a declining component passes on
-        {VK_F7, false, {"hook 118", "previous 118"}},                     // hidden item
-        {VK_F11, false, {"hook 122", "previous 122"}},                    // not under the list
+        {VK_F2, true, {"menu Two"}},                                  // the menu item first
+        {VK_F3, true, {"taker 114"}},                                 // disabled item: the component
+        {VK_F4, true, {"hook 115"}},                                  // no OnClick, disabled component
+        {VK_F6, false, {"decliner 117", "hook 117", "previous 117"}}, // a declining component passes on
+        {VK_F7, false, {"hook 118", "previous 118"}},                 // hidden item
+        {VK_F11, false, {"hook 122", "previous 122"}},                // not under the list
         {VK_F9, true, {"menu Late"}},
         {VK_F10, true, {"menu Recent"}},
     };

@@ -89,8 +89,9 @@ TEST(SkinFormX11, TheServerShowsTheSkinnedMainWindow)
             HWND window = form.GetHandle();
             raster::OwnedSurface drawn = win32::ReadWindowPixels(window);
             ASSERT_FALSE(drawn.IsEmpty());
-            XImage* image = XGetImage(x, win32::NativeIdOfWindow(window), 0, 0, static_cast<unsigned>(drawn.width),
-                                      static_cast<unsigned>(drawn.height), AllPlanes, ZPixmap);
+            XImage* image =
+                XGetImage(x, win32::NativeIdOfWindow(window), 0, 0, static_cast<unsigned>(drawn.width),
+                          static_cast<unsigned>(drawn.height), AllPlanes, ZPixmap);
             ASSERT_NE(image, nullptr);
             raster::OwnedSurface shown(drawn.width, drawn.height);
             int differ = 0;
@@ -106,8 +107,10 @@ TEST(SkinFormX11, TheServerShowsTheSkinnedMainWindow)
             XDestroyImage(image);
             EXPECT_EQ(differ, 0) << (active ? "active" : "inactive");
             if (const char* dir = std::getenv("BROVISTA_SHOTS"))
+            {
                 EXPECT_TRUE(display::SavePng(shown, std::string(dir) + "/skinform-x11-" +
                                                         (active ? "active" : "inactive") + ".png"));
+            }
         }
         form.Hide();
     }

@@ -1,10 +1,10 @@
 // The skinned form's scroll bars: which bars show and where the content sits for a size, the
 // thumb's minimum length, a bar without room or content, arrow repeat on the test clock, page
 // presses, thumb drag, and ScrollBy/ScrollTo moving the contents.
+#include "SkinScrollBar.h"
 #include "GCanvas.h"
 #include "ScrollSkinForm.h"
 #include "SkinFormTestSupport.h"
-#include "SkinScrollBar.h"
 
 #include <vector>
 
@@ -87,13 +87,29 @@ TEST_F(SkinScrollBarTest, VisibilityAndPositionFollowTheContentAndTheClient)
         {"odd shortfall rounds toward zero", {cw - 7, ch}, {0, 0}, false, false, {-3, 0}},
         {"fits exactly", {cw, ch}, {10, 10}, false, false, {0, 0}},
         {"slightly wider: the bar takes height, so the vertical bar shows too",
-         {cw + 1, ch - 5}, {0, 0}, true, true, {0, 0}},
+         {cw + 1, ch - 5},
+         {0, 0},
+         true,
+         true,
+         {0, 0}},
         {"slightly higher: the vertical bar narrows the client, the horizontal test is repeated",
-         {cw - 5, ch + 1}, {0, 3}, true, true, {0, 3}},
+         {cw - 5, ch + 1},
+         {0, 3},
+         true,
+         true,
+         {0, 3}},
         {"higher only: no horizontal bar, centred in the narrower client",
-         {cw - kBar - 11, ch + 50}, {0, 20}, false, true, {-5, 20}},
+         {cw - kBar - 11, ch + 50},
+         {0, 20},
+         false,
+         true,
+         {-5, 20}},
         {"requested position past the end is clamped; the bar's height centres the other axis",
-         {1000, 0}, {2000, 0}, true, false, {1000 - cw, -(ch - kBar) / 2}},
+         {1000, 0},
+         {2000, 0},
+         true,
+         false,
+         {1000 - cw, -(ch - kBar) / 2}},
         {"negative request is clamped to 0", {1000, 1000}, {-5, -5}, true, true, {0, 0}},
     };
     for (const Case& c : cases)
@@ -210,7 +226,8 @@ TEST_F(SkinScrollBarTest, ABarWithoutContentOrWithoutRoomHasNoThumb)
         {
             Hit(form, kL + x, kT + kH - kBorder - 7);
             thumbHits += form.GetHitZone() == SkinForm::ZoneHorzThumb;
-            barHits += form.GetHitZone() == SkinForm::ZoneHorzBefore || form.GetHitZone() == SkinForm::ZoneHorzAfter;
+            barHits +=
+                form.GetHitZone() == SkinForm::ZoneHorzBefore || form.GetHitZone() == SkinForm::ZoneHorzAfter;
         }
         EXPECT_EQ(thumbHits, 0);
         EXPECT_GT(barHits, 0);
