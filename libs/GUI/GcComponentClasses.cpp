@@ -1,6 +1,7 @@
 #include "GcComponentClasses.h"
 
 #include "GcButton.h"
+#include "GcNumEdit.h"
 #include "GcPanel.h"
 
 #include <vector>
@@ -11,6 +12,7 @@ const std::vector<GcComponentClass>& ComponentClasses()
 {
     static const std::vector<GcComponentClass> classes = {
         {"Button", [](GcComponent* owner) -> GcComponent* { return new GcButton(owner); }},
+        {"NumEdit", [](GcComponent* owner) -> GcComponent* { return new GcNumEdit(owner); }},
         {"Panel", [](GcComponent* owner) -> GcComponent* { return new GcPanel(owner, nullptr); }},
     };
     return classes;
