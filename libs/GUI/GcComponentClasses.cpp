@@ -1,6 +1,7 @@
 #include "GcComponentClasses.h"
 
 #include "GcButton.h"
+#include "GcImage.h"
 #include "GcNumEdit.h"
 #include "GcPanel.h"
 
@@ -12,6 +13,7 @@ const std::vector<GcComponentClass>& ComponentClasses()
 {
     static const std::vector<GcComponentClass> classes = {
         {"Button", [](GcComponent* owner) -> GcComponent* { return new GcButton(owner); }},
+        {"Image", [](GcComponent* owner) -> GcComponent* { return new GcImage(owner, nullptr); }},
         {"NumEdit", [](GcComponent* owner) -> GcComponent* { return new GcNumEdit(owner); }},
         {"Panel", [](GcComponent* owner) -> GcComponent* { return new GcPanel(owner, nullptr); }},
     };
