@@ -1,18 +1,34 @@
 // The numeric field: the digits-only keyboard, reading the text back, stepping with Up and Down
 // (faster while held), its range and its text form.
 #include "GcNumEdit.h"
+#include "Core.h"
 #include "GcComponentClasses.h"
 #include "GuiTestSupport.h"
+#include "JpegSkinLoader.h"
+#include "SkinSrv.h"
 #include "XEdit.h"
 
 #include <tinyxml.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
+
+std::string SkinsFolder()
+{
+    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
+        return std::string(dir) + "/";
+#ifdef BROVISTA_SKINS_DIR
+    return std::string(BROVISTA_SKINS_DIR) + "/";
+#else
+    return std::string();
+#endif
+}
 
 class ChangeLog
 {
@@ -271,6 +287,33 @@ TEST_F(GcNumEditTest, ANewCallbackReplacesTheOldOne)
     edit->SetOnChange(nullptr);
     edit->FireChange();
     EXPECT_EQ(other.values.size(), 1u);
+}
+
+// A field stepped with the keyboard, drawn with the program's own controls skin.
+TEST_F(GcNumEditTest, RealSkinShot)
+{
+    const std::string folder = SkinsFolder();
+    if (folder.empty() || !std::filesystem::exists(folder + "Controls.skin"))
+        GTEST_SKIP() << "the generated skin set is not built";
+    JpegSkinLoader loader;
+    SkinSrv skins(GFileName(folder.c_str()));
+    SkinSrv* previous = Core::GetSkinSrv();
+    Core::SetSkinSrv(&skins);
+    Docked(0, 32000, 1200);
+    Key(VK_UP, true);
+    Key(VK_UP, false);
+    const raster::OwnedSurface shot = Shot();
+    Save(shot, "numedit-real-skin");
+    EXPECT_EQ(Text(), "1201");
+    // White inside the frame, dark digits on it.
+    EXPECT_EQ(PixelAt(shot, 10 + 4, 10 + 3), 0xFFFFFFu);
+    int dark = 0;
+    for (int y = 15; y < 28; ++y)
+        for (int x = 15; x < 85; ++x)
+            dark += (PixelAt(shot, x, y) & 0xFF) < 0x80;
+    EXPECT_GT(dark, 10);
+    m_edit.reset();
+    Core::SetSkinSrv(previous);
 }
 
 } // namespace
