@@ -1,6 +1,8 @@
 #include "GcComponentClasses.h"
 
 #include "GcButton.h"
+#include "GcImage.h"
+#include "GcNumEdit.h"
 #include "GcPanel.h"
 #include "GcTextBlock.h"
 #include "GcTrackBar.h"
@@ -13,6 +15,8 @@ const std::vector<GcComponentClass>& ComponentClasses()
 {
     static const std::vector<GcComponentClass> classes = {
         {"Button", [](GcComponent* owner) -> GcComponent* { return new GcButton(owner); }},
+        {"Image", [](GcComponent* owner) -> GcComponent* { return new GcImage(owner, nullptr); }},
+        {"NumEdit", [](GcComponent* owner) -> GcComponent* { return new GcNumEdit(owner); }},
         {"Panel", [](GcComponent* owner) -> GcComponent* { return new GcPanel(owner, nullptr); }},
         {"TrackBar", [](GcComponent* owner) -> GcComponent* { return new GcTrackBar(owner); }},
         {"TextBlock", [](GcComponent* owner) -> GcComponent* { return new GcTextBlock(owner); }},
