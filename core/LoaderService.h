@@ -1,11 +1,13 @@
 // The Core's handle on the loader service, which lives above it: the selection-mask files that the
-// mask operations read and write, the header reads of the previews, and the pictures decoded from
-// streams of a known format (the skins' images). The start-up hands the core the service.
+// mask operations read and write, the header reads of the previews, the pictures opened from files
+// (images of the toolkit) and decoded from streams of a known format (the skins' images). The start-up hands
+// the core the service.
 #pragma once
 #include "GImageFormat.h"
 #include "Thumbnail.h"
 
 class GFileName;
+class GParamSet;
 class GPoint;
 class GStream;
 namespace BV
@@ -28,6 +30,10 @@ class LoaderService
     // pixels into the caller's buffer, the size decoded into the record's preview size).
     virtual bool ReadImageInfo(const GFileName& fileName, Thumbnail& record, bool preview, const GPoint& box,
                                unsigned char* pixels) = 0;
+    // Opens the file as a new picture of the kind (0 plain); 0 on success, when the caller owns the
+    // picture; another result code with no picture otherwise.
+    virtual unsigned char Load(const GFileName& fileName, BV::Picture*& picture, unsigned char kind,
+                               bool readExif, bool progress, const GParamSet* decodeParams) = 0;
     // A plain picture, flattened, of a known stream format from the stream's position; 0 on success
     // (the caller then owns the picture), another result code with no picture otherwise.
     virtual unsigned char LoadFromStream(GStream& stream, GImageFormat format, BV::Picture*& picture) = 0;

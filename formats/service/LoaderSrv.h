@@ -90,7 +90,7 @@ class LoaderSrv : public LoaderService
     // program's picture, anything else plain). On ResultOk the caller owns the picture; otherwise
     // it is null and GetLastReason tells why.
     unsigned char Load(const GFileName& fileName, BV::Picture*& picture, unsigned char kind, bool readExif,
-                       bool progress, const GParamSet* decodeParams);
+                       bool progress, const GParamSet* decodeParams) override;
     // A plain picture, flattened, of a known stream format from the stream's position.
     unsigned char LoadFromStream(GStream& stream, GImageFormat format, BV::Picture*& picture) override;
     // The file's header into the record; with preview also a preview fitted into box, written

@@ -1,9 +1,10 @@
 #include "GcImage.h"
 
+#include "Core.h"
 #include "GBitmap.h"
 #include "GCanvas.h"
-#include "ImageFileLoader.h"
 #include "Layer.h"
+#include "LoaderService.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
 
@@ -11,8 +12,6 @@
 
 namespace
 {
-ImageFileLoader* g_fileLoader = nullptr;
-
 // A bitmap is made from the first layer's pixels, which must cover the whole picture.
 bool HasFullFirstLayer(const BV::Picture& picture)
 {
@@ -24,16 +23,6 @@ bool HasFullFirstLayer(const BV::Picture& picture)
            pixels->GetHeight() == picture.GetHeight();
 }
 } // namespace
-
-void GcImage::SetFileLoader(ImageFileLoader* loader)
-{
-    g_fileLoader = loader;
-}
-
-ImageFileLoader* GcImage::GetFileLoader()
-{
-    return g_fileLoader;
-}
 
 GcImage::GcImage(GcComponent* owner, GBitmap* image) : GcComponent(owner, 0), m_image(image)
 {
@@ -55,10 +44,11 @@ bool GcImage::LoadFromXml(const TiXmlElement* element, GDlgCompPtrMap& names)
 void GcImage::SetFile(const GFileName& fileName)
 {
     m_fileName = fileName;
-    if (!g_fileLoader)
+    LoaderService* loader = Core::GetLoaderSrv();
+    if (!loader)
         return;
     BV::Picture* loaded = nullptr;
-    const unsigned char result = g_fileLoader->Load(fileName, loaded);
+    const unsigned char result = loader->Load(fileName, loaded, 0, false, false, nullptr);
     std::unique_ptr<BV::Picture> picture(loaded);
     if (result != 0 || !picture || !HasFullFirstLayer(*picture))
         return;

@@ -6,8 +6,6 @@
 
 #include <memory>
 
-class ImageFileLoader;
-
 class GcImage : public GcComponent
 {
   public:
@@ -20,15 +18,12 @@ class GcImage : public GcComponent
     bool LoadFromXml(const TiXmlElement* element, GDlgCompPtrMap& names) override;
     void Paint(GCanvas* canvas) override;
 
-    // Loads the picture file; on success its picture becomes the (owned) image and fixes the
+    // Loads the picture file through the core's loader service; on success its picture becomes the
+    // (owned) image and fixes the
     // component's size. On failure the image and size stay.
     void SetFile(const GFileName& fileName);
     GBitmap* GetImage() const { return m_image; }
     const GFileName& GetFile() const { return m_fileName; }
-
-    // The start-up's way to the loader service; none: no file loads.
-    static void SetFileLoader(ImageFileLoader* loader);
-    static ImageFileLoader* GetFileLoader();
 
   private:
     GBitmap* m_image;

@@ -38,6 +38,12 @@ class LoaderServiceDouble : public LoaderService
     {
         return false;
     }
+    unsigned char Load(const GFileName&, BV::Picture*& picture, unsigned char, bool, bool,
+                       const GParamSet*) override
+    {
+        picture = nullptr;
+        return 3; // not loaded
+    }
     unsigned char LoadFromStream(GStream&, GImageFormat, BV::Picture*& picture) override
     {
         picture = nullptr;

@@ -95,8 +95,9 @@ TEST_F(GcEditTest, StartsAt30By23WithTheEditInsideTheFrame)
     edit.PeerResized();
     XEdit* control = edit.GetEditControl();
     EXPECT_EQ(control->GetParent(), edit.GetPeer());
-    EXPECT_EQ((std::vector<int>{control->GetLeft(), control->GetTop(), control->GetWidth(), control->GetHeight()}),
-              (std::vector<int>{5, 5, 110, 13}));
+    EXPECT_EQ(
+        (std::vector<int>{control->GetLeft(), control->GetTop(), control->GetWidth(), control->GetHeight()}),
+        (std::vector<int>{5, 5, 110, 13}));
     EXPECT_FALSE(control->GetBorder());
     EXPECT_FALSE(control->GetAutoSelect());
 }

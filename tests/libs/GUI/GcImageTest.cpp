@@ -1,11 +1,12 @@
 // The image component: the bitmap it is given, pictures loaded from files named in templates,
 // and its pixels.
 #include "GcImage.h"
+#include "Core.h"
 #include "GBitmap.h"
 #include "GcComponentClasses.h"
 #include "GuiTestSupport.h"
-#include "ImageFileLoader.h"
 #include "Layer.h"
+#include "LoaderService.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
@@ -22,21 +23,35 @@ namespace
 // Pixel (x, y) of a made picture: distinct values, opaque.
 uint32_t Made(int x, int y, int seed)
 {
-    return 0x101010u * static_cast<uint32_t>(seed) + static_cast<uint32_t>(x * 3) + (static_cast<uint32_t>(y * 5) << 8);
+    return 0x101010u * static_cast<uint32_t>(seed) + static_cast<uint32_t>(x * 3) +
+           (static_cast<uint32_t>(y * 5) << 8);
 }
 
 // "wide.pic" is 40 x 20, "tall.pic" 12 x 30; anything else fails.
-class FakeLoader : public ImageFileLoader
+class FakeLoader : public LoaderService
 {
   public:
     FakeLoader()
     {
         testenv::UsePixelMemory();
-        GcImage::SetFileLoader(this);
+        m_previous = Core::GetLoaderSrv();
+        Core::SetLoaderSrv(this);
     }
-    ~FakeLoader() override { GcImage::SetFileLoader(nullptr); }
+    ~FakeLoader() override { Core::SetLoaderSrv(m_previous); }
 
-    unsigned char Load(const GFileName& fileName, BV::Picture*& picture) override
+    bool LoadMask(const GFileName&, BV::Picture*) override { return false; }
+    bool SaveMask(const GFileName&, BV::Picture*) override { return false; }
+    bool ReadImageInfo(const GFileName&, Thumbnail&, bool, const GPoint&, unsigned char*) override
+    {
+        return false;
+    }
+    unsigned char LoadFromStream(GStream&, GImageFormat, BV::Picture*& picture) override
+    {
+        picture = nullptr;
+        return 3;
+    }
+    unsigned char Load(const GFileName& fileName, BV::Picture*& picture, unsigned char, bool, bool,
+                       const GParamSet*) override
     {
         requested.push_back(fileName.GetData());
         picture = nullptr;
@@ -61,6 +76,9 @@ class FakeLoader : public ImageFileLoader
     }
 
     std::vector<std::string> requested;
+
+  private:
+    LoaderService* m_previous = nullptr;
 };
 
 class GcImageTest : public guitest::GuiFixture

@@ -214,7 +214,10 @@ TEST_F(GcNumEditTest, SetValueLimitsShowsAndNeverCallsBack)
         const char* text;
     };
     const Case cases[] = {
-        {250, false, 100, "100"}, {-3, false, 0, "0"}, {0.5, true, 0.5, "0.5"}, {42, true, 42, "42"},
+        {250, false, 100, "100"},
+        {-3, false, 0, "0"},
+        {0.5, true, 0.5, "0.5"},
+        {42, true, 42, "42"},
         {99.1234567, true, 99.1234567, "99.1235"},
     };
     GcNumEdit* edit = Docked(0, 100, 0);

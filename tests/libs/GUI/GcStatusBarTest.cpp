@@ -58,9 +58,11 @@ TEST_F(GcStatusBarTest, BarsFillTheComponent)
     EXPECT_TRUE(status->GetSimplePanel());
     EXPECT_EQ(status->GetParent(), bar->GetPeer());
     EXPECT_EQ(progress->GetParent(), status);
-    EXPECT_EQ((std::vector<int>{status->GetLeft(), status->GetTop(), status->GetWidth(), status->GetHeight()}),
-              (std::vector<int>{0, 0, kHostW, 19}));
-    EXPECT_EQ((std::vector<int>{progress->GetLeft(), progress->GetTop(), progress->GetWidth(), progress->GetHeight()}),
+    EXPECT_EQ(
+        (std::vector<int>{status->GetLeft(), status->GetTop(), status->GetWidth(), status->GetHeight()}),
+        (std::vector<int>{0, 0, kHostW, 19}));
+    EXPECT_EQ((std::vector<int>{progress->GetLeft(), progress->GetTop(), progress->GetWidth(),
+                                progress->GetHeight()}),
               (std::vector<int>{2, 1, status->GetClientWidth() - 8, status->GetClientHeight() - 2}));
     EXPECT_TRUE(progress->GetSmooth());
     EXPECT_FALSE(progress->GetVisible());
@@ -85,8 +87,8 @@ TEST_F(GcStatusBarTest, ProgressShowsOnlyWhileUnderWay)
         int position;
     };
     const Step steps[] = {
-        {0, 7, false, 0}, {1, 2, true, 50}, {2, 3, true, 66}, {7, 7, false, 100}, {1, 2, true, 50},
-        {1, 200, false, 0}, {200, 200, false, 100},
+        {0, 7, false, 0}, {1, 2, true, 50},   {2, 3, true, 66},       {7, 7, false, 100},
+        {1, 2, true, 50}, {1, 200, false, 0}, {200, 200, false, 100},
     };
     Docked();
     for (const Step& s : steps)

@@ -32,6 +32,12 @@ class JpegSkinLoader : public LoaderService
     {
         return false;
     }
+    unsigned char Load(const GFileName&, BV::Picture*& picture, unsigned char, bool, bool,
+                       const GParamSet*) override
+    {
+        picture = nullptr;
+        return 3; // not loaded
+    }
     unsigned char LoadFromStream(GStream& stream, GImageFormat, BV::Picture*& picture) override
     {
         picture = nullptr;

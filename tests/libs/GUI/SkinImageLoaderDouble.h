@@ -38,6 +38,12 @@ class SkinImageLoaderDouble : public LoaderService
     {
         return false;
     }
+    unsigned char Load(const GFileName&, BV::Picture*& picture, unsigned char, bool, bool,
+                       const GParamSet*) override
+    {
+        picture = nullptr;
+        return 3; // not loaded
+    }
     unsigned char LoadFromStream(GStream& stream, GImageFormat format, BV::Picture*& picture) override
     {
         ++loads;

@@ -70,10 +70,10 @@ TEST_F(TIntEditTest, LeavingTheFieldReadsTheText)
         const char* shown;
     };
     const Case cases[] = {
-        {"0", 1, "1"},          // below Min
-        {"007", 7, "007"},      // within range: as typed
+        {"0", 1, "1"},     // below Min
+        {"007", 7, "007"}, // within range: as typed
         {"40000", 32000, "32000"},
-        {"12abc", 7, "7"},      // no number: the previous value comes back
+        {"12abc", 7, "7"}, // no number: the previous value comes back
         {"3.5", 7, "7"},
         {"99999999999", 7, "7"}, // beyond 32 bits
         {"-12", 1, "1"},
