@@ -19,8 +19,7 @@ class GcImage : public GcComponent
     void Paint(GCanvas* canvas) override;
 
     // Loads the picture file through the core's loader service; on success its picture becomes the
-    // (owned) image and fixes the
-    // component's size. On failure the image and size stay.
+    // (owned) image and fixes the component's size. On failure the image and size stay.
     void SetFile(const GFileName& fileName);
     GBitmap* GetImage() const { return m_image; }
     const GFileName& GetFile() const { return m_fileName; }
