@@ -1,6 +1,8 @@
 #include "GcComponentClasses.h"
 
 #include "GcButton.h"
+#include "GcCheckBox.h"
+#include "GcComboBox.h"
 #include "GcPanel.h"
 
 #include <vector>
@@ -11,6 +13,8 @@ const std::vector<GcComponentClass>& ComponentClasses()
 {
     static const std::vector<GcComponentClass> classes = {
         {"Button", [](GcComponent* owner) -> GcComponent* { return new GcButton(owner); }},
+        {"CheckBox", [](GcComponent* owner) -> GcComponent* { return new GcCheckBox(owner); }},
+        {"ComboBox", [](GcComponent* owner) -> GcComponent* { return new GcComboBox(owner); }},
         {"Panel", [](GcComponent* owner) -> GcComponent* { return new GcPanel(owner, nullptr); }},
     };
     return classes;

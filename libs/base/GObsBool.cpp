@@ -1,5 +1,6 @@
 #include "GObsBool.h"
 
+#include <algorithm>
 #include <cstddef>
 
 GObsBool::~GObsBool()
@@ -22,4 +23,14 @@ void GObsBool::AddListener(GFunctorBase1_void<bool>* listener)
 {
     if (listener)
         m_listeners.push_back(listener);
+}
+
+bool GObsBool::RemoveListener(GFunctorBase1_void<bool>* listener)
+{
+    auto it = std::find(m_listeners.begin(), m_listeners.end(), listener);
+    if (it == m_listeners.end())
+        return false;
+    m_listeners.erase(it);
+    delete listener;
+    return true;
 }

@@ -25,6 +25,8 @@ class GObsBool
     void Toggle() { Set(!m_value); }
     // The flag owns the functor from now on.
     void AddListener(GFunctorBase1_void<bool>* listener);
+    // Takes the listener out of the list and deletes it; false when the flag does not hold it.
+    bool RemoveListener(GFunctorBase1_void<bool>* listener);
 
   private:
     bool m_value = false;
