@@ -4,6 +4,7 @@
 #include "GcCheckBox.h"
 #include "GcComboBox.h"
 #include "GcPanel.h"
+#include "GcTextLink.h"
 
 #include <vector>
 
@@ -16,6 +17,7 @@ const std::vector<GcComponentClass>& ComponentClasses()
         {"CheckBox", [](GcComponent* owner) -> GcComponent* { return new GcCheckBox(owner); }},
         {"ComboBox", [](GcComponent* owner) -> GcComponent* { return new GcComboBox(owner); }},
         {"Panel", [](GcComponent* owner) -> GcComponent* { return new GcPanel(owner, nullptr); }},
+        {"TextLink", [](GcComponent* owner) -> GcComponent* { return new GcTextLink(owner); }},
     };
     return classes;
 }
