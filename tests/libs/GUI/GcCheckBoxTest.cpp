@@ -178,6 +178,28 @@ TEST_F(GcCheckBoxTest, BindingAgainLetsGoOfTheFirstFlag)
     second = false;
 }
 
+// A change callback that destroys a box bound earlier while the flag tells its listeners: the
+// listeners after it are still told, once.
+TEST_F(GcCheckBoxTest, ABoxDestroyedWhileTheFlagTellsSkipsNoOtherListener)
+{
+    GObsBool flag;
+    int changes = 0;
+    auto first = MakeBox(&changes);
+    auto second = std::make_unique<GcCheckBox>(nullptr);
+    first->BindToFlag(&flag);
+    second->BindToFlag(&flag);
+    int told = 0;
+    Listen(flag, &told);
+    second->SetOnChange(new Calls<GcCheckBox*>([&first](GcCheckBox*) { first.reset(); }));
+    flag = true;
+    EXPECT_EQ(first, nullptr);
+    EXPECT_TRUE(second->IsChecked());
+    EXPECT_EQ(told, 1);
+    flag = false;
+    EXPECT_FALSE(second->IsChecked());
+    EXPECT_EQ(told, 2);
+}
+
 // A callback that destroys the flag while the box reports its click.
 TEST_F(GcCheckBoxTest, AFlagDestroyedByTheChangeCallbackIsNotWritten)
 {
