@@ -1,10 +1,13 @@
 #include "GcComponentClasses.h"
 
 #include "GcButton.h"
+#include "GcCheckBox.h"
+#include "GcComboBox.h"
 #include "GcImage.h"
 #include "GcNumEdit.h"
 #include "GcPanel.h"
 #include "GcTextBlock.h"
+#include "GcTextLink.h"
 #include "GcTrackBar.h"
 
 #include <vector>
@@ -15,11 +18,14 @@ const std::vector<GcComponentClass>& ComponentClasses()
 {
     static const std::vector<GcComponentClass> classes = {
         {"Button", [](GcComponent* owner) -> GcComponent* { return new GcButton(owner); }},
+        {"CheckBox", [](GcComponent* owner) -> GcComponent* { return new GcCheckBox(owner); }},
+        {"ComboBox", [](GcComponent* owner) -> GcComponent* { return new GcComboBox(owner); }},
         {"Image", [](GcComponent* owner) -> GcComponent* { return new GcImage(owner, nullptr); }},
         {"NumEdit", [](GcComponent* owner) -> GcComponent* { return new GcNumEdit(owner); }},
         {"Panel", [](GcComponent* owner) -> GcComponent* { return new GcPanel(owner, nullptr); }},
-        {"TrackBar", [](GcComponent* owner) -> GcComponent* { return new GcTrackBar(owner); }},
         {"TextBlock", [](GcComponent* owner) -> GcComponent* { return new GcTextBlock(owner); }},
+        {"TextLink", [](GcComponent* owner) -> GcComponent* { return new GcTextLink(owner); }},
+        {"TrackBar", [](GcComponent* owner) -> GcComponent* { return new GcTrackBar(owner); }},
     };
     return classes;
 }

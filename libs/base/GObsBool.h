@@ -25,8 +25,13 @@ class GObsBool
     void Toggle() { Set(!m_value); }
     // The flag owns the functor from now on.
     void AddListener(GFunctorBase1_void<bool>* listener);
+    // Takes the listener out of the list and deletes it, also while the listeners are being told;
+    // false when the flag does not hold it.
+    bool RemoveListener(GFunctorBase1_void<bool>* listener);
 
   private:
     bool m_value = false;
     CbObsBoolVector m_listeners;
+    // While listeners are told, removed ones leave an empty slot, closed up afterwards.
+    int m_telling = 0;
 };
