@@ -34,7 +34,8 @@ class GcCheckBox::FlagListener : public GFunctorBase1_void<bool>
     GcCheckBox* m_box;
 };
 
-GcCheckBox::GcCheckBox(GcComponent* owner) : GcComponent(owner, 0), m_box(std::make_unique<TCheckBox>(nullptr))
+GcCheckBox::GcCheckBox(GcComponent* owner)
+    : GcComponent(owner, 0), m_box(std::make_unique<TCheckBox>(nullptr))
 {
     m_box->SetColor(kBoxColor);
     m_box->OnClick = [this](TObject*) { BoxClicked(); };

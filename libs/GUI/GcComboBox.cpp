@@ -5,7 +5,8 @@
 
 TWinControl* GcComboBox::s_hostWindow = nullptr;
 
-GcComboBox::GcComboBox(GcComponent* owner) : GcComponent(owner, 0), m_box(std::make_unique<XComboBox>(nullptr))
+GcComboBox::GcComboBox(GcComponent* owner)
+    : GcComponent(owner, 0), m_box(std::make_unique<XComboBox>(nullptr))
 {
     m_box->SetStyle(csDropDownList);
     m_box->OnChange = [this](TObject*) { BoxChanged(); };

@@ -6,7 +6,8 @@
 #include "GcItemPopupButtonPanel.h"
 
 GcIconPopupButton::GcIconPopupButton(GcComponent* owner, const IPBItemVector& items, GSkin* skin)
-    : GcButton(owner), m_items(items), m_panel(std::make_unique<GcItemPopupButtonPanel>(this, skin)), m_skin(skin)
+    : GcButton(owner), m_items(items), m_panel(std::make_unique<GcItemPopupButtonPanel>(this, skin)),
+      m_skin(skin)
 {
     m_panel->SetItems(m_items);
     SetOnClick(new GFunctor1_void<GcIconPopupButton, GcButton*>(this, &GcIconPopupButton::Clicked));

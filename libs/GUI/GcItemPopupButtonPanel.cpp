@@ -53,7 +53,8 @@ void GcItemPopupButtonPanel::SetItems(const IPBItemVector& items)
         width = std::max(width, need + 2 * kMargin);
     }
     m_itemWidth = std::max(width, 1);
-    m_itemHeight = remembered && remembered->GetNormal() ? remembered->GetNormal()->GetHeight() : kDefaultHeight;
+    m_itemHeight =
+        remembered && remembered->GetNormal() ? remembered->GetNormal()->GetHeight() : kDefaultHeight;
 }
 
 void GcItemPopupButtonPanel::PaintItem(GCanvas* canvas, int index, const GRect& rect, bool highlighted)

@@ -9,7 +9,8 @@ constexpr TColor kTextColor = 0x604A44;
 constexpr int kMargin = 3;
 } // namespace
 
-GcLabel::GcLabel(GcComponent* owner, const GColor& labelColor) : GcComponent(owner, 0), m_labelColor(labelColor)
+GcLabel::GcLabel(GcComponent* owner, const GColor& labelColor)
+    : GcComponent(owner, 0), m_labelColor(labelColor)
 {
 }
 

@@ -2,9 +2,7 @@
 
 #include "GCanvas.h"
 
-GcPipette::GcPipette(GcComponent* owner) : GcComponent(owner, 0)
-{
-}
+GcPipette::GcPipette(GcComponent* owner) : GcComponent(owner, 0) {}
 
 GcPipette::~GcPipette() = default;
 

@@ -4,7 +4,8 @@
 #include "GcToolPopupButtonPanel.h"
 
 GcToolPopupButton::GcToolPopupButton(GcComponent* owner, const TPBItemVector& items, GSkin* skin)
-    : GcButton(owner), m_items(items), m_panel(std::make_unique<GcToolPopupButtonPanel>(this, skin)), m_skin(skin)
+    : GcButton(owner), m_items(items), m_panel(std::make_unique<GcToolPopupButtonPanel>(this, skin)),
+      m_skin(skin)
 {
     m_panel->SetItems(m_items);
     SetOnArrow(new GFunctor1_void<GcToolPopupButton, GcButton*>(this, &GcToolPopupButton::ArrowPressed));

@@ -99,7 +99,8 @@ GString GcWebLink::WebAddress(const GString& text)
         rest = 7;
     }
     const size_t end = address.find_first_of("/?#", rest);
-    const std::string authority = address.substr(rest, end == std::string::npos ? std::string::npos : end - rest);
+    const std::string authority =
+        address.substr(rest, end == std::string::npos ? std::string::npos : end - rest);
     if (!IsHostAndPort(authority))
         return GString();
     return GString(address.c_str());

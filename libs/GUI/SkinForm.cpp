@@ -837,14 +837,7 @@ void SkinForm::SetChildMaximized(bool maximized)
     if (maximized == m_childMaximized)
         return;
     m_childMaximized = maximized;
-    if (!m_childCloseButton || !m_childRestoreButton)
-        return;
-    const bool shown = m_childMaximized && m_showChildButtons;
-    const bool changed = m_childCloseButton->visible != shown;
-    m_childCloseButton->visible = shown;
-    m_childRestoreButton->visible = shown;
-    if (changed)
-        RepaintMenuBar();
+    ShowChildButtons();
 }
 
 void SkinForm::SetShowChildButtons(bool show)
@@ -852,6 +845,13 @@ void SkinForm::SetShowChildButtons(bool show)
     if (show == m_showChildButtons)
         return;
     m_showChildButtons = show;
+    ShowChildButtons();
+}
+
+void SkinForm::ShowChildButtons()
+{
+    // The maximised child's restore and close buttons show while a child is maximised and the
+    // main window wants them.
     if (!m_childCloseButton || !m_childRestoreButton)
         return;
     const bool shown = m_childMaximized && m_showChildButtons;

@@ -277,6 +277,7 @@ class SkinForm : public TForm
     TShortCutEvent m_previousOnShortCut;
 
   private:
+    void ShowChildButtons();
     void Init();
     void HookWindowProc();
     void SkinWndProc(TMessage& message);

@@ -309,19 +309,36 @@ void SkinSetBuilder::FormSkin(SkinFile& f, bool mainWindow)
                       }
               });
 
-    // Caption buttons on the title bar, drawn over the rows they cover.
+    // Caption buttons: small raised faces of their own, so that they read the same on the active
+    // (blue) and the inactive (grey) title bar, which they share; the corners take a blend of both.
     auto caption = [&](Sheet& s, int x, int y, int state, int w, int h, int firstRow, const std::string& what)
     {
         for (int row = 0; row < h; ++row)
-            s.Fill(x, y + row, x + w, y + row + 1, TitleRow(firstRow + row, true));
+            s.Fill(x, y + row, x + w, y + row + 1,
+                   Mix(TitleRow(firstRow + row, true), TitleRow(firstRow + row, false), 50));
         const bool close = what == "Close" || what == "MaxChildClose";
+        COLORREF face = RGB(0xEE, 0xF1, 0xF5);
+        COLORREF border = RGB(0x5C, 0x6B, 0x80);
+        COLORREF ink = RGB(0x2E, 0x38, 0x46);
         if (state == 1)
-            s.RoundBox(x, y, x + w, y + h, 2,
-                       close ? RGB(0xE0, 0x4A, 0x3F) : Mix(kTitleTop, RGB(255, 255, 255), 25),
-                       close ? RGB(0xB0, 0x2A, 0x22) : Mix(kTitleTop, RGB(255, 255, 255), 45));
+        {
+            face = close ? RGB(0xE0, 0x4A, 0x3F) : RGB(0xFF, 0xFF, 0xFF);
+            border = close ? RGB(0xB0, 0x2A, 0x22) : RGB(0x3B, 0x6E, 0xB5);
+            ink = close ? RGB(0xFF, 0xFF, 0xFF) : RGB(0x1F, 0x4E, 0x8C);
+        }
         else if (state == 2 || state == 4)
-            s.RoundBox(x, y, x + w, y + h, 2, close ? RGB(0xB0, 0x2A, 0x22) : kFrameOutline, kFrameOutline);
-        const COLORREF ink = state == 3 ? Mix(kTitleBottom, RGB(255, 255, 255), 40) : RGB(255, 255, 255);
+        {
+            face = close ? RGB(0xB0, 0x2A, 0x22) : RGB(0xC6, 0xD0, 0xDE);
+            border = close ? RGB(0x8A, 0x1E, 0x18) : RGB(0x3B, 0x4A, 0x5E);
+            ink = close ? RGB(0xFF, 0xFF, 0xFF) : RGB(0x1C, 0x24, 0x30);
+        }
+        else if (state == 3)
+        {
+            face = RGB(0xE4, 0xE6, 0xEA);
+            border = RGB(0xA4, 0xAA, 0xB3);
+            ink = RGB(0xA8, 0xAE, 0xB6);
+        }
+        s.RoundBox(x, y, x + w, y + h, 1, face, border);
         const int cx = x + w / 2, cy = y + h / 2, r = std::min(w, h) / 4 + 1;
         const int o = state == 2 ? 1 : 0;
         if (what == "Minimize" || what == "MaxChildMinimize")

@@ -84,7 +84,8 @@ TEST_F(GcComboBoxTest, TheCaptionSelectsTheItemOfExactlyThatText)
     {
         const char* caption;
         int index;
-    } cases[] = {{"Lanczos", 2}, {"Cubic", 1}, {"cubic", 1}, {"Cubic ", 1}, {"", 1}, {"Nearest", 1}, {"Linear", 0}};
+    } cases[] = {{"Lanczos", 2}, {"Cubic", 1},   {"cubic", 1}, {"Cubic ", 1},
+                 {"", 1},        {"Nearest", 1}, {"Linear", 0}};
     for (const auto& c : cases)
     {
         box->SetCaption(c.caption);

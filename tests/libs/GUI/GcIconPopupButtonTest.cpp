@@ -33,7 +33,10 @@ class Act : public IPBItem::Action
         if (m_more)
             m_more();
     }
-    bool IsEqual(const GFunctorBase1_void<GcIconPopupButton*>& other) const override { return &other == this; }
+    bool IsEqual(const GFunctorBase1_void<GcIconPopupButton*>& other) const override
+    {
+        return &other == this;
+    }
 
   private:
     std::vector<std::string>* m_log;
@@ -46,7 +49,10 @@ class CallPopup : public GcIconPopupButton::PopupCallback
   public:
     explicit CallPopup(std::function<void(GcIconPopupButton*)> f) : m_f(std::move(f)) {}
     void Invoke(GcIconPopupButton* b) override { m_f(b); }
-    bool IsEqual(const GFunctorBase1_void<GcIconPopupButton*>& other) const override { return &other == this; }
+    bool IsEqual(const GFunctorBase1_void<GcIconPopupButton*>& other) const override
+    {
+        return &other == this;
+    }
 
   private:
     std::function<void(GcIconPopupButton*)> m_f;
@@ -63,7 +69,8 @@ class GcIconPopupButtonTest : public guitest::GuiFixture
     IPBItemVector Items(const char* icon1 = "", const char* icon2 = "")
     {
         IPBItemVector items;
-        items.push_back({"New selection", icon1, "Replace the selection", std::make_shared<Act>(&m_log, "new")});
+        items.push_back(
+            {"New selection", icon1, "Replace the selection", std::make_shared<Act>(&m_log, "new")});
         items.push_back({"Add to selection", icon2, "Add", std::make_shared<Act>(&m_log, "add")});
         items.push_back({"Subtract", "", "Subtract", nullptr});
         return items;
@@ -208,8 +215,8 @@ TEST_F(GcIconPopupButtonTest, ThePopupCallbackRefillsTheListBeforeItOpens)
         [this](GcIconPopupButton* button)
         {
             button->ClearItems();
-            button->GetItems().push_back({"Recent: a much longer entry than before", "", "",
-                                          std::make_shared<Act>(&m_log, "recent")});
+            button->GetItems().push_back(
+                {"Recent: a much longer entry than before", "", "", std::make_shared<Act>(&m_log, "recent")});
         }));
     m_button->OpenPanel();
     Pump();
@@ -240,13 +247,14 @@ TEST_F(GcIconPopupButtonTest, ClearingTheListWhileOpenKeepsThePanelsActions)
 TEST_F(GcIconPopupButtonTest, AnActionMayRefillTheList)
 {
     IPBItemVector items;
-    items.push_back({"Reset", "", "", std::make_shared<Act>(&m_log, "reset",
-                                                              [this]
-                                                              {
-                                                                  m_button->ClearItems();
-                                                                  m_button->GetItems().push_back({"Other", "", "", nullptr});
-                                                                  m_button->GetPanel()->SetItems(m_button->GetItems());
-                                                              })});
+    items.push_back({"Reset", "", "",
+                     std::make_shared<Act>(&m_log, "reset",
+                                           [this]
+                                           {
+                                               m_button->ClearItems();
+                                               m_button->GetItems().push_back({"Other", "", "", nullptr});
+                                               m_button->GetPanel()->SetItems(m_button->GetItems());
+                                           })});
     Make(items, nullptr, true);
     ClickAt(5, 5);
     m_button->OpenPanel();

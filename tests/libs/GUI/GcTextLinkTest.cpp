@@ -1,6 +1,6 @@
 // The text link: its size from its caption, the hover background, and the click callback.
-#include "GcComponentClasses.h"
 #include "GcTextLink.h"
+#include "GcComponentClasses.h"
 #include "GuiTestSupport.h"
 
 #include <memory>

@@ -127,7 +127,8 @@ TEST_F(GcWebLinkTest, OtherTargetsAreRefused)
 {
     m_link->SetCaption("Read me");
     ClickLink();
-    for (const char* target : {"file:///etc/passwd", "/bin/sh", "mailto:a@example.com", "--help", "x; touch y"})
+    for (const char* target :
+         {"file:///etc/passwd", "/bin/sh", "mailto:a@example.com", "--help", "x; touch y"})
     {
         m_link->SetURL(target);
         ClickLink();

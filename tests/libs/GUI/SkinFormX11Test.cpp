@@ -2,6 +2,7 @@
 // what the server shows is what the form drew, active and inactive; the pictures go to the folder
 // that BROVISTA_SHOTS names.
 #include "Config.h"
+#include "GCanvas.h"
 #include "GFormSkin.h"
 #include "JpegSkinLoader.h"
 #include "LoadSkin.h"
@@ -25,6 +26,19 @@
 
 namespace
 {
+
+// The main window's client holds its panels; here a plain fill stands for them.
+class FilledMainForm : public MainSkinForm
+{
+  public:
+    using MainSkinForm::MainSkinForm;
+
+  protected:
+    void Paint(GCanvas* canvas) override
+    {
+        canvas->FillRect(GetSkinClientRect(), GColor(0xD4, 0xD8, 0xDF, 0xFF));
+    }
+};
 
 std::string SkinsFolder()
 {
@@ -57,7 +71,7 @@ TEST(SkinFormX11, TheServerShowsTheSkinnedMainWindow)
     std::copy(std::begin(g_config.colors), std::end(g_config.colors), saved);
     g_config.ReadSkinColors();
     {
-        MainSkinForm form(nullptr);
+        FilledMainForm form(nullptr);
         ASSERT_TRUE(form.SetFormSkin(skin.get()));
         form.Show();
         xvfbtest::Pump();
