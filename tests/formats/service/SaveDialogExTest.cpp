@@ -13,6 +13,7 @@
 #include "scripted.h"
 #include "windows.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -123,6 +124,7 @@ TEST_F(SaveDialogTest, OptionsOnlyForFormatsWithADialogAndTheNameFollowsTheType)
         bool enabledAtStart = true, enabledJpg = false, enabledBmp = true, enabledTif = false;
         std::string nameJpg, nameTif;
     } seen;
+    srv->GetEncodeOptions(ImageFormatJPG)->SetInt("Quality", 300);
     SaveDialogEx dialog(*srv, filter);
     dialog.SetFileName(GFileName((dir + "photo.png").c_str()));
     dialog.SetFilterIndex(filter.IndexOfFormat(ImageFormatPNG));
@@ -135,11 +137,21 @@ TEST_F(SaveDialogTest, OptionsOnlyForFormatsWithADialogAndTheNameFollowsTheType)
             ChooseType(dlg, filter.IndexOfFormat(ImageFormatJPG));
             seen.enabledJpg = IsWindowEnabled(options);
             seen.nameJpg = NameBox(dlg);
+            // The button opens the JPEG options, whose OK brings the quality into its range.
+            SendMessageA(GetParent(options), WM_COMMAND, MAKEWPARAM(SaveDialogEx::IdOptions, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(options));
             ChooseType(dlg, filter.IndexOfFormat(ImageFormatBMP));
             seen.enabledBmp = IsWindowEnabled(options);
             ChooseType(dlg, filter.IndexOfFormat(ImageFormatTIF));
             seen.enabledTif = IsWindowEnabled(options);
             seen.nameTif = NameBox(dlg);
+            RECT o{}, c{};
+            GetWindowRect(options, &o);
+            GetWindowRect(GetDlgItem(dlg, IDCANCEL), &c);
+            EXPECT_EQ(o.left, c.left);
+            EXPECT_EQ(o.top, c.bottom + 8);
+            const char* keep = std::getenv("BROVISTA_SHOTS");
+            EXPECT_TRUE(win32::SaveWindowPng(dlg, (keep && *keep ? std::string(keep) + "/" : dir) + "save-dialog.png"));
             PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
         });
     EXPECT_FALSE(dialog.Execute());
@@ -149,6 +161,9 @@ TEST_F(SaveDialogTest, OptionsOnlyForFormatsWithADialogAndTheNameFollowsTheType)
     EXPECT_TRUE(seen.enabledTif);
     EXPECT_EQ(seen.nameJpg, "photo.jpg");
     EXPECT_EQ(seen.nameTif, "photo.tif");
+    int quality = 0;
+    srv->GetEncodeOptions(ImageFormatJPG)->GetInt("Quality", quality);
+    EXPECT_EQ(quality, 100);
 }
 
 TEST_F(SaveDialogTest, ATypedNameGetsTheExtensionAndReplacingIsAskedFirst)
