@@ -46,7 +46,11 @@ LAYERS = [
 ]
 
 # Folders of one rank that may use each other only in this direction (user -> used).
-ALLOWED = {("formats/service", "formats/dialogs")}
+ALLOWED = {
+    ("formats/service", "formats/dialogs"),
+    # The open dialog shows its preview through the toolkit's monitor gamma curves; libs/GUI uses no formats/*.
+    ("formats/service", "libs/GUI"),
+}
 
 SKIP_DIRS = {"bench", "fuzz", "build", "resources", "scripts", ".git", "cmake", ".ci"}
 

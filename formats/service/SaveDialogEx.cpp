@@ -1,0 +1,213 @@
+#include "SaveDialogEx.h"
+
+#include "GImageLoaderGIF.h"
+#include "GImageLoaderJPG.h"
+#include "GImageLoaderPGM.h"
+#include "GImageLoaderPPM.h"
+#include "GImageLoaderPSD.h"
+#include "GImageLoaderTGA.h"
+#include "GImageLoaderTIF.h"
+#include "LoaderSrv.h"
+#include "RStr.h"
+#include "SaveFileDlgFilter.h"
+#include "FileDialogSupport.h"
+#include "windows.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+SaveDialogEx* g_current = nullptr;
+
+} // namespace
+
+SaveDialogEx::SaveDialogEx(LoaderSrv& srv, const SaveFileDlgFilter& filter) : m_srv(srv), m_filter(filter)
+{
+    g_current = this;
+    m_title = LoadRStrGString(50034);
+    m_convertedFilter = filedlg::ConvertFilter(filter.GetFilterText());
+    // Always the full record: the dialog takes it on every system we run on.
+    m_ofn.lStructSize = sizeof(OPENFILENAMEA);
+    m_ofn.hwndOwner = GetActiveWindow();
+    m_ofn.hInstance = GetModuleHandleA(nullptr);
+    m_ofn.lpstrFilter = m_convertedFilter.empty() ? nullptr : m_convertedFilter.data();
+    m_ofn.nFilterIndex = 1;
+    m_ofn.lpstrFile = m_file;
+    m_ofn.nMaxFile = sizeof m_file;
+    m_ofn.lpstrFileTitle = m_fileTitle;
+    m_ofn.nMaxFileTitle = sizeof m_fileTitle;
+    m_ofn.lpstrTitle = m_title.GetData();
+    // No overwrite prompt of the system: the hook asks.
+    m_ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_HIDEREADONLY;
+    m_ofn.lpfnHook = Hook;
+    m_ofn.lpTemplateName = "MYSAVEDIALOGEX";
+    m_ofn.lCustData = reinterpret_cast<LPARAM>(this);
+}
+
+SaveDialogEx::~SaveDialogEx()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+GFileName SaveDialogEx::GetFileName() const
+{
+    return GFileName(m_file);
+}
+
+void SaveDialogEx::SetFileName(const GFileName& name)
+{
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(name.GetLength()), sizeof m_file - 1);
+    std::memcpy(m_file, name.GetData(), n);
+    m_file[n] = '\0';
+}
+
+int SaveDialogEx::GetFilterIndex() const
+{
+    return static_cast<int>(m_ofn.nFilterIndex) - 1;
+}
+
+void SaveDialogEx::SetFilterIndex(int index)
+{
+    m_ofn.nFilterIndex = static_cast<DWORD>(index + 1);
+    const GString extension = GetEntryExtension(index + 1);
+    if (extension.IsEmpty() || m_file[0] == '\0')
+        return;
+    GFileName name(m_file);
+    name.SetExtension(extension);
+    SetFileName(name);
+}
+
+GString SaveDialogEx::GetEntryExtension(int index) const
+{
+    return filedlg::EntryExtension(m_convertedFilter, index);
+}
+
+bool SaveDialogEx::HasOptionsDialog(GImageFormat format) const
+{
+    // The formats whose save options have a dialog of their own.
+    static const GImageFormat withDialog[] = {ImageFormatGIF, ImageFormatJPG, ImageFormatPPM, ImageFormatPGM,
+                                              ImageFormatPSD, ImageFormatTGA, ImageFormatTIF};
+    return std::find(std::begin(withDialog), std::end(withDialog), format) != std::end(withDialog) &&
+           m_srv.HasEncodeOptions(format);
+}
+
+bool SaveDialogEx::Execute()
+{
+    g_current = this;
+    const bool chosen = GetSaveFileNameA(&m_ofn) != FALSE;
+    filedlg::DropClosingClick();
+    return chosen;
+}
+
+void SaveDialogEx::PlaceOptions(HWND hook) const
+{
+    HWND options = GetDlgItem(hook, IdOptions);
+    HWND cancel = GetDlgItem(GetParent(hook), IDCANCEL);
+    if (!options || !cancel)
+        return;
+    RECT c{}, o{};
+    GetWindowRect(cancel, &c);
+    GetWindowRect(options, &o);
+    POINT at{c.left, c.bottom + 8};
+    ScreenToClient(hook, &at);
+    MoveWindow(options, at.x, at.y, o.right - o.left, o.bottom - o.top, TRUE);
+}
+
+void SaveDialogEx::EnableOptions(HWND hook) const
+{
+    EnableWindow(GetDlgItem(hook, IdOptions), HasOptionsDialog(m_filter.FormatAt(GetFilterIndex())));
+}
+
+GFileName SaveDialogEx::NameInDialog(HWND dlg) const
+{
+    char folder[MAX_PATH] = "";
+    char spec[MAX_PATH] = "";
+    if (SendMessageA(dlg, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder)) < 0)
+        folder[0] = '\0';
+    if (SendMessageA(dlg, CDM_GETSPEC, sizeof spec, reinterpret_cast<LPARAM>(spec)) < 0)
+        spec[0] = '\0';
+    GFileName name(folder);
+    name.AppendSeparator();
+    name += GFileName(spec).GetFileName(true);
+    return name;
+}
+
+bool SaveDialogEx::Confirm(HWND hook)
+{
+    HWND dlg = GetParent(hook);
+    GFileName name = NameInDialog(dlg);
+    if (!name.HasExtension())
+    {
+        const GString extension = GetEntryExtension(static_cast<int>(m_ofn.nFilterIndex));
+        if (!extension.IsEmpty())
+        {
+            name.SetExtension(extension);
+            SendMessageA(dlg, CDM_SETCONTROLTEXT, edt1,
+                         reinterpret_cast<LPARAM>(name.GetFileName(true).GetData()));
+            // Again, so that the dialog checks the completed name.
+            PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+            return false;
+        }
+    }
+    name = NameInDialog(dlg);
+    if (!name.FileExists())
+        return true;
+    GString question = FormatRStr(50437, name.GetFileName(true));
+    question.UnescapeNewlines();
+    return MessageBoxA(dlg, question.GetData(), LoadRStrGString(50438).GetData(),
+                       MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
+}
+
+UINT_PTR CALLBACK SaveDialogEx::Hook(HWND hook, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    SaveDialogEx* self = g_current;
+    if (!self)
+        return FALSE;
+    switch (msg)
+    {
+    case WM_INITDIALOG:
+        SetWindowLongPtrA(hook, GWLP_USERDATA, lParam);
+        SetDlgItemTextA(hook, IdOptions, LoadRStrGString(49864).GetData());
+        self->EnableOptions(hook);
+        return TRUE;
+    case WM_SIZE:
+        self->PlaceOptions(hook);
+        return FALSE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IdOptions && HIWORD(wParam) == BN_CLICKED)
+            self->m_srv.ShowEncodeOptions(self->m_filter.FormatAt(self->GetFilterIndex()), GetParent(hook));
+        return TRUE;
+    case WM_NOTIFY:
+    {
+        const auto* note = reinterpret_cast<const OFNOTIFYA*>(lParam);
+        if (!note)
+            return TRUE;
+        if (note->hdr.code == CDN_INITDONE)
+            self->PlaceOptions(hook);
+        else if (note->hdr.code == CDN_TYPECHANGE)
+        {
+            GFileName name = self->NameInDialog(GetParent(hook));
+            const GString extension = self->GetEntryExtension(static_cast<int>(self->m_ofn.nFilterIndex));
+            GString spec = name.GetFileName(true);
+            if (!spec.IsEmpty() && !extension.IsEmpty())
+            {
+                GFileName renamed(spec);
+                renamed.SetExtension(extension);
+                SendMessageA(GetParent(hook), CDM_SETCONTROLTEXT, edt1,
+                             reinterpret_cast<LPARAM>(renamed.GetData()));
+            }
+            self->EnableOptions(hook);
+        }
+        else if (note->hdr.code == CDN_FILEOK)
+            SetWindowLongPtrA(hook, DWLP_MSGRESULT, self->Confirm(hook) ? 0 : 1);
+        return TRUE;
+    }
+    case WM_NULL:
+    case WM_DESTROY:
+        return TRUE;
+    }
+    return FALSE;
+}

@@ -1,0 +1,61 @@
+// The save dialog: the system's save dialog with the program's child template, whose hook keeps the
+// name's extension in step with the chosen type, offers the type's Options dialog and asks before
+// replacing a file. One runs at a time.
+#pragma once
+#include "GFileName.h"
+#include "GImageFormat.h"
+#include "dialogs/filedialog.h"
+
+#include <vector>
+
+class LoaderSrv;
+class SaveFileDlgFilter;
+
+class SaveDialogEx
+{
+  public:
+    // Ids of the child template's controls.
+    enum : int
+    {
+        IdOptions = 111,
+    };
+
+    SaveDialogEx(LoaderSrv& srv, const SaveFileDlgFilter& filter);
+    SaveDialogEx(const SaveDialogEx&) = delete;
+    SaveDialogEx& operator=(const SaveDialogEx&) = delete;
+    ~SaveDialogEx();
+
+    GFileName GetFileName() const;
+    // At most 259 characters are kept.
+    void SetFileName(const GFileName& name);
+    // The 0-based filter index: the position in the filter's format list.
+    int GetFilterIndex() const;
+    // Also gives the current name the extension of that entry.
+    void SetFilterIndex(int index);
+    // True when a name was chosen.
+    bool Execute();
+
+    // The main extension of the 1-based filter entry (the first pattern's, at most three
+    // characters), or empty when the entry does not exist.
+    GString GetEntryExtension(int index) const;
+    // Whether the Options button has something to show for the format.
+    bool HasOptionsDialog(GImageFormat format) const;
+
+    const OPENFILENAMEA& GetRecord() const { return m_ofn; }
+
+  private:
+    static UINT_PTR CALLBACK Hook(HWND hook, UINT msg, WPARAM wParam, LPARAM lParam);
+    void PlaceOptions(HWND hook) const;
+    void EnableOptions(HWND hook) const;
+    GFileName NameInDialog(HWND dlg) const;
+    // False when the confirmation is to be refused.
+    bool Confirm(HWND hook);
+
+    LoaderSrv& m_srv;
+    const SaveFileDlgFilter& m_filter;
+    OPENFILENAMEA m_ofn{};
+    char m_file[260] = "";
+    char m_fileTitle[260] = "";
+    GString m_title;
+    std::vector<char> m_convertedFilter;
+};

@@ -1,0 +1,190 @@
+// The save dialog on the headless display with scripted input: the extension walk, the name kept
+// in step with the type, the Options button only where a dialog exists, the question before
+// replacing.
+#include "FileDialogSupport.h"
+#include "GImageLoaderBMP.h"
+#include "GImageLoaderJPG.h"
+#include "GImageLoaderPNG.h"
+#include "GImageLoaderTIF.h"
+#include "Headless.h"
+#include "SaveDialogEx.h"
+#include "SaveFileDlgFilter.h"
+#include "ServiceTestSupport.h"
+#include "scripted.h"
+#include "windows.h"
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+using service_test::LoaderTest;
+
+TEST(FileDialogSupport, EntryExtensionStaysWithinTheFilter)
+{
+    const std::vector<char> filter = filedlg::ConvertFilter("Tiff (*.tif;*.tiff)|*.tif;*.tiff|X|*.jp|Y|zz|Z|*.");
+    ASSERT_EQ(filter.size(), std::strlen("Tiff (*.tif;*.tiff)|*.tif;*.tiff|X|*.jp|Y|zz|Z|*.") + 2);
+    struct Case
+    {
+        int index;
+        const char* extension;
+    };
+    for (const Case& c : {Case{1, "tif"}, Case{2, "jp"}, Case{3, ""}, Case{4, ""}, Case{5, ""}, Case{0, ""},
+                          Case{-3, ""}, Case{1 << 29, ""}})
+        EXPECT_EQ(std::string(filedlg::EntryExtension(filter, c.index).GetData()), c.extension) << c.index;
+    // A filter cut short (no closing zeros) ends the walk at its end.
+    const std::vector<char> cut = {'A', '\0', '*', '.', 'p', 'n', 'g', 'x'};
+    EXPECT_EQ(std::string(filedlg::EntryExtension(cut, 1).GetData()), "png");
+    EXPECT_EQ(std::string(filedlg::EntryExtension(cut, 2).GetData()), "");
+    EXPECT_TRUE(filedlg::ConvertFilter("").empty());
+}
+
+namespace
+{
+
+class SaveDialogTest : public LoaderTest
+{
+  protected:
+    void SetUp() override
+    {
+        LoaderTest::SetUp();
+        display::UseHeadless();
+    }
+    void TearDown() override
+    {
+        win32::SetScriptedAnswers(nullptr);
+        LoaderTest::TearDown();
+    }
+    // Runs `start` once the dialog's loop runs.
+    void Script(std::function<void(HWND)> start)
+    {
+        win32::SetScriptedAnswers(
+            [start](HWND h, win32::ModalKind kind) -> std::optional<INT_PTR>
+            {
+                if (kind != win32::ModalKind::Dialog)
+                    return std::nullopt;
+                start(h);
+                return std::nullopt;
+            });
+    }
+    static void ChooseType(HWND dlg, int position)
+    {
+        SendDlgItemMessageA(dlg, cmb1, CB_SETCURSEL, position, 0);
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, cmb1)));
+    }
+    static HWND Options(HWND dlg)
+    {
+        for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (HWND o = GetDlgItem(c, SaveDialogEx::IdOptions))
+                return o;
+        return nullptr;
+    }
+    static std::string NameBox(HWND dlg)
+    {
+        char text[MAX_PATH] = "";
+        GetDlgItemTextA(dlg, edt1, text, sizeof text);
+        return text;
+    }
+};
+
+} // namespace
+
+TEST_F(SaveDialogTest, SetFilterIndexGivesTheEntrysMainExtension)
+{
+    const SaveFileDlgFilter filter(*srv);
+    SaveDialogEx dialog(*srv, filter);
+    EXPECT_EQ(dialog.GetRecord().lStructSize, sizeof(OPENFILENAMEA));
+    dialog.SetFileName(GFileName("/pics/photo.png"));
+    dialog.SetFilterIndex(filter.IndexOfFormat(ImageFormatTIF));
+    EXPECT_STREQ(dialog.GetFileName().GetData(), "/pics/photo.tif");
+    EXPECT_EQ(dialog.GetFilterIndex(), filter.IndexOfFormat(ImageFormatTIF));
+    dialog.SetFilterIndex(filter.IndexOfFormat(ImageFormatJPG));
+    EXPECT_STREQ(dialog.GetFileName().GetData(), "/pics/photo.jpg");
+    // Past the list: the name stays.
+    dialog.SetFilterIndex(99);
+    EXPECT_STREQ(dialog.GetFileName().GetData(), "/pics/photo.jpg");
+    // A name longer than the buffer is cut, never overrun.
+    dialog.SetFileName(GFileName(std::string(400, 'a').c_str()));
+    EXPECT_EQ(dialog.GetFileName().GetLength(), 259);
+}
+
+TEST_F(SaveDialogTest, OptionsOnlyForFormatsWithADialogAndTheNameFollowsTheType)
+{
+    const SaveFileDlgFilter filter(*srv);
+    for (GImageFormat f : filter)
+    {
+        const bool expected = f != ImageFormatPNG && f != ImageFormatBMP && srv->HasEncodeOptions(f);
+        SaveDialogEx probe(*srv, filter);
+        EXPECT_EQ(probe.HasOptionsDialog(f), expected) << int(f);
+    }
+    EXPECT_TRUE(srv->HasEncodeOptions(ImageFormatPNG)); // the case that used to enable a dead button
+
+    struct Seen
+    {
+        bool enabledAtStart = true, enabledJpg = false, enabledBmp = true, enabledTif = false;
+        std::string nameJpg, nameTif;
+    } seen;
+    srv->GetEncodeOptions(ImageFormatJPG)->SetInt("Quality", 300);
+    SaveDialogEx dialog(*srv, filter);
+    dialog.SetFileName(GFileName((dir + "photo.png").c_str()));
+    dialog.SetFilterIndex(filter.IndexOfFormat(ImageFormatPNG));
+    Script(
+        [&](HWND dlg)
+        {
+            HWND options = Options(dlg);
+            ASSERT_NE(options, nullptr);
+            seen.enabledAtStart = IsWindowEnabled(options);
+            ChooseType(dlg, filter.IndexOfFormat(ImageFormatJPG));
+            seen.enabledJpg = IsWindowEnabled(options);
+            seen.nameJpg = NameBox(dlg);
+            // The button opens the JPEG options, whose OK brings the quality into its range.
+            SendMessageA(GetParent(options), WM_COMMAND, MAKEWPARAM(SaveDialogEx::IdOptions, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(options));
+            ChooseType(dlg, filter.IndexOfFormat(ImageFormatBMP));
+            seen.enabledBmp = IsWindowEnabled(options);
+            ChooseType(dlg, filter.IndexOfFormat(ImageFormatTIF));
+            seen.enabledTif = IsWindowEnabled(options);
+            seen.nameTif = NameBox(dlg);
+            RECT o{}, c{};
+            GetWindowRect(options, &o);
+            GetWindowRect(GetDlgItem(dlg, IDCANCEL), &c);
+            EXPECT_EQ(o.left, c.left);
+            EXPECT_EQ(o.top, c.bottom + 8);
+            const char* keep = std::getenv("BROVISTA_SHOTS");
+            EXPECT_TRUE(win32::SaveWindowPng(dlg, (keep && *keep ? std::string(keep) + "/" : dir) + "save-dialog.png"));
+            PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+        });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_FALSE(seen.enabledAtStart);
+    EXPECT_TRUE(seen.enabledJpg);
+    EXPECT_FALSE(seen.enabledBmp);
+    EXPECT_TRUE(seen.enabledTif);
+    EXPECT_EQ(seen.nameJpg, "photo.jpg");
+    EXPECT_EQ(seen.nameTif, "photo.tif");
+    int quality = 0;
+    srv->GetEncodeOptions(ImageFormatJPG)->GetInt("Quality", quality);
+    EXPECT_EQ(quality, 100);
+}
+
+TEST_F(SaveDialogTest, ATypedNameGetsTheExtensionAndReplacingIsAskedFirst)
+{
+    testenv::WriteFile(dir + "photo.jpg", "old");
+    const SaveFileDlgFilter filter(*srv);
+    SaveDialogEx dialog(*srv, filter);
+    dialog.SetFileName(GFileName((dir + "start.jpg").c_str()));
+    dialog.SetFilterIndex(filter.IndexOfFormat(ImageFormatJPG));
+    std::vector<std::string> boxNames;
+    Script(
+        [&](HWND dlg)
+        {
+            SetDlgItemTextA(dlg, edt1, "photo");
+            PostMessageA(dlg, WM_COMMAND, IDOK, 0); // completed to photo.jpg, which exists: Cancel
+            PostMessageA(dlg, WM_COMMAND, IDOK, 0); // asked again: OK replaces
+        });
+    answers = {IDCANCEL, IDOK};
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(std::string(dialog.GetFileName().GetData()), dir + "photo.jpg");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "File 'photo.jpg' already exists.\nDo you want to replace it?");
+    EXPECT_EQ(testenv::ReadFile(dir + "photo.jpg"), "old"); // the dialog only chooses
+}
