@@ -54,6 +54,10 @@ TEST_F(ColorRect, StartsWithItsSizeAndTriple)
     EXPECT_EQ(h, 0.0f);
     EXPECT_EQ(s, 1.0f);
     EXPECT_EQ(b, 1.0f);
+    fresh.SetHSB(0, 0.5f, 0.25f);
+    fresh.GetHSB(h, s, b);
+    EXPECT_EQ(s, 0.5f) << "without a parent the triple is still stored";
+    EXPECT_EQ(b, 0.25f);
 }
 
 TEST_F(ColorRect, PressAndDragPickSaturationAndBrightnessKeepingTheHue)
@@ -155,8 +159,13 @@ TEST_F(ColorRect, MarkerMovesWithSaturationAndBrightnessHueRedraws)
     // Saturation and brightness 1: the marker runs from (123, 0) to (128, 5).
     EXPECT_EQ(At(before, 125, 0), ~RedHigh(GetSysColor(COLOR_BTNFACE)) & 0xFFFFFF) << "over the frame";
     EXPECT_EQ(At(before, 125, 3), 0xFF0000u) << "inside the outline";
+    // A dot drawn over the square behind the control's back shows whether it repaints.
+    HDC dc = GetDC(m_host->GetHandle());
+    SetPixel(dc, kLeft + 30, kTop + 100, RGB(1, 2, 3));
+    ReleaseDC(m_host->GetHandle(), dc);
     m_rect->SetHSB(0, 0.5f, 0.5f);
     const auto after = Shot();
+    EXPECT_EQ(At(after, 30, 100), 0x010203u) << "saturation and brightness do not repaint";
     Save(after, "TColorRect-moved");
     // Saturation and brightness 127: x = 61, y2 = 129 - 61 = 68.
     for (int y = 0; y < kSize; ++y)
@@ -164,7 +173,7 @@ TEST_F(ColorRect, MarkerMovesWithSaturationAndBrightnessHueRedraws)
         {
             const bool nearOld = x >= 123 && y <= 5;
             const bool nearNew = x >= 61 && x <= 66 && y >= 62 && y <= 67;
-            if (!nearOld && !nearNew)
+            if (!nearOld && !nearNew && !(x == 30 && y == 100))
             {
                 ASSERT_EQ(At(after, x, y), At(before, x, y)) << x << "," << y;
             }
@@ -176,6 +185,7 @@ TEST_F(ColorRect, MarkerMovesWithSaturationAndBrightnessHueRedraws)
     m_rect->SetHSB(240, 0.5f, 0.5f);
     const auto blue = Shot();
     EXPECT_EQ(At(blue, 125, 3), 0x0000FFu) << "a new hue redraws the square";
+    EXPECT_NE(At(blue, 30, 100), 0x010203u);
     // Inner (58, 61): top (133, 133, 255) halfway down to black gives (66, 66, 127), inverted by the marker.
     EXPECT_EQ(At(blue, 61, 64), ~0x42427Fu & 0xFFFFFF);
     EXPECT_EQ(At(blue, 62, 64), 0x41417Fu) << "inside the outline, inner (59, 61)";

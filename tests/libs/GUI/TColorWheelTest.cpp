@@ -92,6 +92,10 @@ TEST_F(ColorWheel, StartsWithItsSizeAndTriple)
     EXPECT_EQ(h, 0.0f);
     EXPECT_EQ(s, 0.0f);
     EXPECT_EQ(b, 1.0f);
+    fresh.SetHSB(10, 0.5f, 0.5f);
+    fresh.GetHSB(h, s, b);
+    EXPECT_EQ(h, 0.0f) << "a wheel without a parent keeps its triple";
+    EXPECT_EQ(b, 1.0f);
 }
 
 TEST_F(ColorWheel, PressGivesTheHueAndSaturationOfThePoint)
@@ -174,6 +178,10 @@ TEST_F(ColorWheel, EventsOfPressAndDragButNotOfSetHSB)
     Pump();
     Move(kLeft + kCentre - 10, kTop + kCentre);
     Pump();
+    // A move that reports the left button up while dragging (its release went elsewhere) is
+    // ignored entirely: no pick, no event.
+    m_wheel->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(kCentre, kCentre - 30));
+    EXPECT_NEAR(Triple()[0], 180.0f, 1e-3f);
     Release(kLeft + kCentre - 10, kTop + kCentre);
     Pump();
     // A hover after the release is the VCL's own move event and changes nothing.
