@@ -144,22 +144,21 @@ void TColorWheel::Paint()
             return;
         }
     }
+    if (m_layoutWidth != width)
+        BuildLayout(width);
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(memory, m_rowBitmap);
-    const int c = width / 2;
-    const int radius = width / 2 - 3;
     for (int y = 0; y < width; ++y)
     {
+        const PixelHS* layout = m_layout.data() + static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x)
         {
-            const int d = static_cast<int>(std::sqrt(double((x - c) * (x - c) + (y - c) * (y - c))));
-            if (d > radius)
+            if (layout[x].saturation < 0)
             {
                 m_rowPixels[x] = m_backgroundColor;
                 continue;
             }
-            const float saturation = d < 1 ? 0.0f : static_cast<float>(d) / radius;
-            uint32_t color = SwapRedBlue(HSBToColorRef(PointHue(x, y, c, c), saturation, m_brightness));
+            uint32_t color = SwapRedBlue(HSBToColorRef(layout[x].hue, layout[x].saturation, m_brightness));
             if (m_gammaTable)
                 color = ApplyChannelTables(color, m_gammaTable);
             m_rowPixels[x] = color;
@@ -169,6 +168,24 @@ void TColorWheel::Paint()
     SelectObject(memory, old);
     DeleteDC(memory);
     DrawMarker();
+}
+
+void TColorWheel::BuildLayout(int width)
+{
+    const int c = width / 2;
+    const int radius = width / 2 - 3;
+    m_layout.resize(static_cast<size_t>(width) * width);
+    for (int y = 0; y < width; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int d = static_cast<int>(std::sqrt(double((x - c) * (x - c) + (y - c) * (y - c))));
+            PixelHS& p = m_layout[static_cast<size_t>(y) * width + x];
+            if (d > radius)
+                p = {0.0f, -1.0f};
+            else
+                p = {PointHue(x, y, c, c), d < 1 ? 0.0f : static_cast<float>(d) / radius};
+        }
+    m_layoutWidth = width;
 }
 
 void TColorWheel::DrawMarker()

@@ -7,6 +7,7 @@
 #include "windows.h"
 
 #include <functional>
+#include <vector>
 
 // OnPaint (Sender, Stop): a handler that sets Stop keeps the control from drawing.
 using TColorPickerPaintEvent = std::function<void(TObject* sender, bool& stop)>;
@@ -48,6 +49,9 @@ class TColorWheel : public TGraphicControl
     void DrawMarker();
     void PickAt(int x, int y);
     void FreeRowBitmap();
+    // The hue and saturation of every pixel depend on the size only; a brightness drag repaints
+    // the whole disc at every step, so they are worked out once per size.
+    void BuildLayout(int width);
 
     bool m_dragging = false;
     HGLOBAL m_infoMemory = nullptr;
@@ -59,4 +63,11 @@ class TColorWheel : public TGraphicControl
     float m_brightness = 1.0f;
     const unsigned char* m_gammaTable = nullptr;
     uint32_t m_backgroundColor = 0;
+    int m_layoutWidth = 0;
+    struct PixelHS
+    {
+        float hue;
+        float saturation; // negative outside the disc
+    };
+    std::vector<PixelHS> m_layout;
 };

@@ -5,6 +5,8 @@
 #include "GuiTestSupport.h"
 
 #include <array>
+#include <chrono>
+#include <iostream>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -289,6 +291,36 @@ TEST_F(ColorWheel, GammaCurvesApplyPerChannelToTheShownColoursOnly)
     float h, s, b;
     m_wheel->GetHSB(h, s, b);
     EXPECT_EQ(b, 1.0f);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ColorWheel, BrightnessDragRepaintOf256PixelsIsFast)
+{
+    m_host->SetBounds(kHostX, kHostY, 300, 300);
+    m_wheel->SetBounds(10, 10, 256, 256);
+    m_wheel->SetHSB(0, 0, 1);
+    Shot();
+    using Clock = std::chrono::steady_clock;
+    constexpr int kRounds = 20;
+    double total = 0;
+    for (int i = 0; i < kRounds; ++i)
+    {
+        // What the brightness bar of the wheel's panel does at each drag step.
+        m_wheel->SetHSB(0, 0, float(i + 1) / kRounds / 2);
+        const auto start = Clock::now();
+        UpdateWindow(m_host->GetHandle());
+        total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    const auto shot = Shot();
+    Save(shot, "TColorWheel-256");
+    EXPECT_EQ(PixelAt(shot, 10 + 128 + 100, 10 + 128), RedHigh(HSBToColorRef(0, 100.0f / 125, 0.5f)));
+    std::cout << "256 x 256 wheel repaint at a new brightness: mean " << total / kRounds << " ms\n";
+    RecordProperty("wheel_repaint_ms", std::to_string(total / kRounds));
+    EXPECT_LT(total / kRounds, 50.0);
 }
 
 } // namespace
