@@ -293,11 +293,6 @@ TEST_F(ColorWheel, GammaCurvesApplyPerChannelToTheShownColoursOnly)
     EXPECT_EQ(b, 1.0f);
 }
 
-} // namespace
-
-namespace
-{
-
 TEST_F(ColorWheel, BrightnessDragRepaintOf256PixelsIsFast)
 {
     m_host->SetBounds(kHostX, kHostY, 300, 300);
