@@ -1,0 +1,61 @@
+// A hue ring around a saturation/brightness square: a press in the ring or in the square chooses
+// which of them the drag that follows picks from. Only the clip rectangle is computed at a paint,
+// a row at a time through a one-row DIB; a hue change repaints only the square, and the two
+// markers move by drawing them twice with an inverting pen.
+#pragma once
+#include "TColorWheel.h"
+
+#include <vector>
+
+class TColorCombination : public TGraphicControl
+{
+  public:
+    explicit TColorCombination(TComponent* owner);
+    ~TColorCombination() override;
+    AnsiString ClassName() const override { return "TColorCombination"; }
+
+    void SetHSB(float hue, float saturation, float brightness);
+    void GetHSB(float& hue, float& saturation, float& brightness) const;
+    // The 768-byte display curves, or null; not owned.
+    void SetGammaTable(const unsigned char* table);
+    const unsigned char* GetGammaTable() const { return m_gammaTable; }
+
+    TColorPickerPaintEvent OnPaint;
+    TNotifyEvent OnChange;
+
+  protected:
+    void Paint() override;
+    void WndProc(TMessage& message) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+
+  private:
+    enum class Zone
+    {
+        Ring,
+        Square,
+    };
+
+    void DrawMarkers();
+    void PickAt(int x, int y);
+    void FreeRowBitmap();
+    // The ring's colours (before the gamma curves) and where the square and the background lie
+    // depend on the size only, so they are worked out once per size instead of at every paint.
+    void BuildLayout(int width);
+
+    bool m_dragging = false;
+    Zone m_zone = Zone::Ring;
+    HGLOBAL m_infoMemory = nullptr;
+    BITMAPINFOHEADER* m_info = nullptr;
+    HBITMAP m_rowBitmap = nullptr;
+    uint32_t* m_rowPixels = nullptr;
+    float m_hue = 0.0f;
+    float m_saturation = 1.0f;
+    float m_brightness = 1.0f;
+    const unsigned char* m_gammaTable = nullptr;
+    int m_layoutWidth = 0;
+    std::vector<uint32_t> m_layout;
+
+    // The colour outside the ring and the square, 0x00RRGGBB; one for every instance.
+    static uint32_t s_backgroundColor;
+};

@@ -1,0 +1,274 @@
+#include "TColorWheel.h"
+
+#include "ColorConv.h"
+#include "MonitorGammaTable.h"
+#include "TWinControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+float PointHue(int x, int y, int cx, int cy)
+{
+    const double dx = x - cx;
+    const double dy = y - cy;
+    double theta = dx == 0 ? std::numbers::pi / 2 : std::atan(dy / dx);
+    if (dy < 0 && dx > 0)
+        theta += 2 * std::numbers::pi;
+    if (dy < 0 && dx == 0)
+        theta += std::numbers::pi;
+    if (dx < 0)
+        theta += std::numbers::pi;
+    return static_cast<float>(theta * 180.0 / std::numbers::pi);
+}
+
+TShiftState MouseKeysShift(WPARAM keys)
+{
+    TShiftState shift;
+    if (keys & MK_LBUTTON)
+        shift << ssLeft;
+    if (keys & MK_RBUTTON)
+        shift << ssRight;
+    if (keys & MK_MBUTTON)
+        shift << ssMiddle;
+    if (keys & MK_SHIFT)
+        shift << ssShift;
+    if (keys & MK_CONTROL)
+        shift << ssCtrl;
+    return shift;
+}
+
+namespace
+{
+uint32_t SwapRedBlue(uint32_t c)
+{
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+} // namespace
+
+TColorWheel::TColorWheel(TComponent* owner) : TGraphicControl(owner)
+{
+    SetBounds(GetLeft(), GetTop(), 132, 132);
+    // Every press picks, however fast it follows the last one.
+    SetControlStyle(GetControlStyle() & ~csDoubleClicks);
+    m_infoMemory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER));
+    m_info = static_cast<BITMAPINFOHEADER*>(GlobalLock(m_infoMemory));
+    if (m_info)
+    {
+        m_info->biSize = sizeof(BITMAPINFOHEADER);
+        m_info->biWidth = 256;
+        m_info->biHeight = 1;
+        m_info->biPlanes = 1;
+        m_info->biBitCount = 32;
+    }
+    m_backgroundColor = SwapRedBlue(GetSysColor(COLOR_BTNFACE));
+}
+
+TColorWheel::~TColorWheel()
+{
+    if (m_infoMemory)
+    {
+        GlobalUnlock(m_infoMemory);
+        GlobalFree(m_infoMemory);
+    }
+    FreeRowBitmap();
+}
+
+void TColorWheel::FreeRowBitmap()
+{
+    if (m_rowBitmap)
+        DeleteObject(m_rowBitmap);
+    m_rowBitmap = nullptr;
+    m_rowPixels = nullptr;
+}
+
+void TColorWheel::GetHSB(float& hue, float& saturation, float& brightness) const
+{
+    hue = m_hue;
+    saturation = m_saturation;
+    brightness = m_brightness;
+}
+
+void TColorWheel::SetHSB(float hue, float saturation, float brightness)
+{
+    TWinControl* parent = GetParent();
+    if (!parent)
+        return;
+    if (brightness != m_brightness)
+    {
+        // The whole disc changes with the brightness.
+        m_hue = hue;
+        m_saturation = saturation;
+        m_brightness = brightness;
+        RECT r{GetLeft(), GetTop(), GetLeft() + GetWidth(), GetTop() + GetHeight()};
+        InvalidateRect(parent->GetHandle(), &r, FALSE);
+        return;
+    }
+    DrawMarker();
+    m_hue = hue;
+    m_saturation = saturation;
+    m_brightness = brightness;
+    DrawMarker();
+}
+
+void TColorWheel::SetGammaTable(const unsigned char* table)
+{
+    m_gammaTable = table;
+    Invalidate();
+}
+
+void TColorWheel::Paint()
+{
+    if (OnPaint)
+    {
+        bool stop = false;
+        OnPaint(this, stop);
+        if (stop)
+            return;
+    }
+    const int width = GetWidth();
+    const int height = GetHeight();
+    if (width < 2 || height < 2 || width > 256 || width != height || !m_info)
+        return;
+    HDC dc = GetCanvas()->GetHandle();
+    if (!dc)
+        return;
+    if (!m_rowBitmap)
+    {
+        void* bits = nullptr;
+        m_rowBitmap = CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(m_info), DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_rowPixels = static_cast<uint32_t*>(bits);
+        if (!m_rowBitmap || !m_rowPixels)
+        {
+            FreeRowBitmap();
+            return;
+        }
+    }
+    if (m_layoutWidth != width)
+        BuildLayout(width);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, m_rowBitmap);
+    for (int y = 0; y < width; ++y)
+    {
+        const PixelHS* layout = m_layout.data() + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+        {
+            if (layout[x].saturation < 0)
+            {
+                m_rowPixels[x] = m_backgroundColor;
+                continue;
+            }
+            uint32_t color = SwapRedBlue(HSBToColorRef(layout[x].hue, layout[x].saturation, m_brightness));
+            if (m_gammaTable)
+                color = ApplyChannelTables(color, m_gammaTable);
+            m_rowPixels[x] = color;
+        }
+        BitBlt(dc, 0, y, width, 1, memory, 0, 0, SRCCOPY);
+    }
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DrawMarker();
+}
+
+void TColorWheel::BuildLayout(int width)
+{
+    const int c = width / 2;
+    const int radius = width / 2 - 3;
+    m_layout.resize(static_cast<size_t>(width) * width);
+    for (int y = 0; y < width; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int d = static_cast<int>(std::sqrt(double((x - c) * (x - c) + (y - c) * (y - c))));
+            PixelHS& p = m_layout[static_cast<size_t>(y) * width + x];
+            if (d > radius)
+                p = {0.0f, -1.0f};
+            else
+                p = {PointHue(x, y, c, c), d < 1 ? 0.0f : static_cast<float>(d) / radius};
+        }
+    m_layoutWidth = width;
+}
+
+void TColorWheel::DrawMarker()
+{
+    const int width = GetWidth();
+    const double angle = m_hue * std::numbers::pi / 180.0;
+    const int x = static_cast<int>(width / 2 + 1 + std::cos(angle) * m_saturation * (width / 2 - 3));
+    const int y = static_cast<int>(width / 2 + 1 + std::sin(angle) * m_saturation * (width / 2 - 3));
+    TCanvas* canvas = GetCanvas();
+    canvas->GetPen()->SetColor(clBlack);
+    canvas->GetPen()->SetWidth(1);
+    canvas->GetPen()->SetStyle(psSolid);
+    canvas->GetPen()->SetMode(pmNotXor);
+    canvas->GetBrush()->SetStyle(bsClear);
+    canvas->Rectangle(x - 3, y - 3, x + 3, y + 3);
+}
+
+void TColorWheel::PickAt(int x, int y)
+{
+    const int c = GetWidth() / 2;
+    const int radius = c - 3;
+    int d = static_cast<int>(std::sqrt(double(x - c) * (x - c) + double(y - c) * (y - c)));
+    d = std::min(d, radius);
+    const float saturation = d < 1 || radius < 1 ? 0.0f : static_cast<float>(d) / radius;
+    SetHSB(PointHue(x, y, c, c), saturation, m_brightness);
+}
+
+void TColorWheel::WndProc(TMessage& message)
+{
+    const int x = static_cast<short>(LOWORD(message.LParam));
+    const int y = static_cast<short>(HIWORD(message.LParam));
+    switch (message.Msg)
+    {
+    case WM_LBUTTONDOWN:
+    {
+        m_dragging = true;
+        message.Result = 0;
+        if (message.WParam & MK_LBUTTON)
+        {
+            const std::shared_ptr<bool> alive = m_alive;
+            PickAt(x, y);
+            if (OnMouseDown)
+                OnMouseDown(this, mbLeft, MouseKeysShift(message.WParam), x, y);
+            if (*alive && OnChange)
+                OnChange(this);
+            if (!*alive)
+                return;
+        }
+        break;
+    }
+    case WM_MOUSEMOVE:
+        if (m_dragging)
+        {
+            // A drag whose button went up elsewhere is not followed.
+            if (!(message.WParam & MK_LBUTTON))
+                return;
+            const std::shared_ptr<bool> alive = m_alive;
+            PickAt(x, y);
+            if (OnMouseMove)
+                OnMouseMove(this, TShiftState(), x, y);
+            if (*alive && OnChange)
+                OnChange(this);
+            if (!*alive)
+                return;
+        }
+        break;
+    case WM_LBUTTONUP:
+        m_dragging = false;
+        break;
+    default:
+        break;
+    }
+    TGraphicControl::WndProc(message);
+}
+
+void TColorWheel::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button != mbLeft)
+        TGraphicControl::MouseDown(button, shift, x, y);
+}
+
+void TColorWheel::MouseMove(TShiftState shift, int x, int y)
+{
+    if (!m_dragging)
+        TGraphicControl::MouseMove(shift, x, y);
+}
