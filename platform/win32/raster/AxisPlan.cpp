@@ -24,6 +24,38 @@ bool PlanAxis(int64_t dstPos, int64_t dstExt, int64_t srcPos, int64_t srcExt, in
         return false;
     const bool mirror = flipD != flipS;
     const int64_t D = dstExt, S = srcExt;
+    if (!mirror && S == D)
+    {
+        // A copy pixel for pixel, the commonest blit: destination pixel d takes source pixel
+        // d + shift, so the run drawn follows from the ends without looking at each pixel.
+        const int64_t shift = srcPos - dstPos;
+        const int64_t a = std::max<int64_t>({dstPos, int64_t(clipLo), -shift});
+        const int64_t b = std::min<int64_t>({dstPos + D, int64_t(clipHi), int64_t(srcSize) - shift});
+        if (a >= b)
+            return false;
+        p.d0 = int(a);
+        p.d1 = int(b);
+        const int n = p.d1 - p.d0;
+        p.nearest.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            p.nearest[size_t(i)] = int(a + i + shift);
+        p.identity = true;
+        p.step = 1;
+        p.doubled = false;
+        p.multi = false;
+        if (sampling != Sampling::Nearest)
+        {
+            p.first.resize(size_t(n) + 1);
+            for (int i = 0; i <= n; ++i)
+                p.first[size_t(i)] = i;
+            p.taps = p.nearest;
+            p.weights.assign(size_t(n), 1);
+            p.total = 1;
+        }
+        p.s0 = p.nearest.front();
+        p.s1 = p.nearest.back() + 1;
+        return true;
+    }
     // Destination pixel i of the normalised extent, counted in the source's direction: a mirrored
     // picture is the unmirrored one reversed, pixel for pixel.
     const auto along = [&](int64_t i) { return mirror ? D - 1 - i : i; };

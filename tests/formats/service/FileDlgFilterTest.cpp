@@ -52,14 +52,15 @@ TEST_F(LoaderTest, OpenFilterListsEveryReadableFormatAfterTheGeneralEntries)
     for (std::size_t i = 0; i < filter.size(); ++i)
     {
         const std::string pattern = filter.GetPattern(filter[i]).GetData();
-        EXPECT_EQ(parts[4 + 2 * i], std::string(srv->GetFormatDescription(filter[i]).GetData()) + " (" + pattern + ")");
+        EXPECT_EQ(parts[4 + 2 * i],
+                  std::string(srv->GetFormatDescription(filter[i]).GetData()) + " (" + pattern + ")");
         EXPECT_EQ(parts[5 + 2 * i], pattern);
     }
 
     const OpenFileDlgFilter plain(*srv, false);
     EXPECT_EQ(std::string(plain.GetFilterText().GetData()),
-              std::string(filter.GetFilterText().GetData()).substr(parts[0].size() + parts[1].size() +
-                                                                   parts[2].size() + parts[3].size() + 4));
+              std::string(filter.GetFilterText().GetData())
+                  .substr(parts[0].size() + parts[1].size() + parts[2].size() + parts[3].size() + 4));
 }
 
 TEST_F(LoaderTest, SaveFilterHoldsTheWritableFormatsAndTheListTextMatchesIt)

@@ -1,11 +1,11 @@
 // The open dialog: the information lines and the preview of the file under the cursor, the names it
 // returns, the Browser button, and on the headless display with scripted input its child template
 // showing a JPEG's preview. The preview of a large JPEG is timed.
+#include "OpenDialogEx.h"
 #include "FormatTestSupport.h"
 #include "GImageLoaderJPG.h"
 #include "GImageLoaderPNG.h"
 #include "Headless.h"
-#include "OpenDialogEx.h"
 #include "OpenFileDlgFilter.h"
 #include "Png.h"
 #include "ServiceTestSupport.h"
@@ -225,7 +225,8 @@ TEST_F(OpenDialogTest, SeveralFilesGiveFullNamesAndBrowserLeavesWithTheFolder)
         const char* typed;
         std::vector<std::string> names;
     };
-    for (const Case& c : {Case{"\"a.jpg\" \"b.jpg\" \"c.jpg\"", {"a.jpg", "b.jpg", "c.jpg"}}, Case{"b.jpg", {"b.jpg"}}})
+    for (const Case& c :
+         {Case{"\"a.jpg\" \"b.jpg\" \"c.jpg\"", {"a.jpg", "b.jpg", "c.jpg"}}, Case{"b.jpg", {"b.jpg"}}})
     {
         SCOPED_TRACE(c.typed);
         OpenDialogEx dialog(*srv, true, true);
@@ -246,7 +247,8 @@ TEST_F(OpenDialogTest, SeveralFilesGiveFullNamesAndBrowserLeavesWithTheFolder)
 
     // Browser: the dialog closes with nothing chosen and tells the folder shown.
     OpenDialogEx dialog(*srv, false, true);
-    Script([&](HWND dlg) { PostMessageA(Child(dlg), WM_COMMAND, MAKEWPARAM(OpenDialogEx::IdBrowser, BN_CLICKED), 0); });
+    Script([&](HWND dlg)
+           { PostMessageA(Child(dlg), WM_COMMAND, MAKEWPARAM(OpenDialogEx::IdBrowser, BN_CLICKED), 0); });
     bool browser = false;
     EXPECT_FALSE(dialog.Execute(browser));
     EXPECT_TRUE(browser);
@@ -305,7 +307,9 @@ TEST_F(OpenDialogTest, PreviewOfALargeJpegIsQuick)
     {
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(dialog.ReadPreview(GFileName(jpeg.c_str())));
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(
+            best,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     EXPECT_EQ(dialog.GetThumbnail().previewWidth, 170);
     EXPECT_NEAR(dialog.GetThumbnail().previewHeight, 113, 1);

@@ -1,13 +1,13 @@
 // The save dialog on the headless display with scripted input: the extension walk, the name kept
 // in step with the type, the Options button only where a dialog exists, the question before
 // replacing.
+#include "SaveDialogEx.h"
 #include "FileDialogSupport.h"
 #include "GImageLoaderBMP.h"
 #include "GImageLoaderJPG.h"
 #include "GImageLoaderPNG.h"
 #include "GImageLoaderTIF.h"
 #include "Headless.h"
-#include "SaveDialogEx.h"
 #include "SaveFileDlgFilter.h"
 #include "ServiceTestSupport.h"
 #include "scripted.h"
@@ -22,7 +22,8 @@ using service_test::LoaderTest;
 
 TEST(FileDialogSupport, EntryExtensionStaysWithinTheFilter)
 {
-    const std::vector<char> filter = filedlg::ConvertFilter("Tiff (*.tif;*.tiff)|*.tif;*.tiff|X|*.jp|Y|zz|Z|*.");
+    const std::vector<char> filter =
+        filedlg::ConvertFilter("Tiff (*.tif;*.tiff)|*.tif;*.tiff|X|*.jp|Y|zz|Z|*.");
     ASSERT_EQ(filter.size(), std::strlen("Tiff (*.tif;*.tiff)|*.tif;*.tiff|X|*.jp|Y|zz|Z|*.") + 2);
     struct Case
     {
@@ -70,7 +71,8 @@ class SaveDialogTest : public LoaderTest
     static void ChooseType(HWND dlg, int position)
     {
         SendDlgItemMessageA(dlg, cmb1, CB_SETCURSEL, position, 0);
-        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, cmb1)));
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dlg, cmb1)));
     }
     static HWND Options(HWND dlg)
     {
@@ -151,7 +153,8 @@ TEST_F(SaveDialogTest, OptionsOnlyForFormatsWithADialogAndTheNameFollowsTheType)
             EXPECT_EQ(o.left, c.left);
             EXPECT_EQ(o.top, c.bottom + 8);
             const char* keep = std::getenv("BROVISTA_SHOTS");
-            EXPECT_TRUE(win32::SaveWindowPng(dlg, (keep && *keep ? std::string(keep) + "/" : dir) + "save-dialog.png"));
+            EXPECT_TRUE(win32::SaveWindowPng(dlg, (keep && *keep ? std::string(keep) + "/" : dir) +
+                                                      "save-dialog.png"));
             PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
         });
     EXPECT_FALSE(dialog.Execute());

@@ -81,12 +81,12 @@ TEST_F(ColorCombination, PressChoosesTheZoneAndTheDragPicksFromIt)
         {true, 29, 29, 30.0f, 0.0f, 1.0f},
         {false, 104, 104, 30.0f, 1.0f, 0.0f}, // moved to (101, 101): the far corner
         {false, 68, 50, 30.0f, 36.0f / 72, 1.0f - 18.0f / 72},
-        {false, 300, 10, 30.0f, 1.0f, 1.0f},   // the zone holds outside the control
-        {true, 10, 65, 180.0f, 1.0f, 1.0f},    // the ring, left of the centre
+        {false, 300, 10, 30.0f, 1.0f, 1.0f}, // the zone holds outside the control
+        {true, 10, 65, 180.0f, 1.0f, 1.0f},  // the ring, left of the centre
         {false, 65, 120, 90.0f, 1.0f, 1.0f},
-        {false, 60, 60, 225.0f, 1.0f, 1.0f},   // over the square, still picking the hue
+        {false, 60, 60, 225.0f, 1.0f, 1.0f}, // over the square, still picking the hue
         {false, 65, 2, 270.0f, 1.0f, 1.0f},
-        {true, 120, 64, 359.0f, 1.0f, 1.0f},   // just above the horizontal line on the right
+        {true, 120, 64, 359.0f, 1.0f, 1.0f}, // just above the horizontal line on the right
         {true, 50, 80, 359.0f, 18.0f / 72, 1.0f - 48.0f / 72},
         {true, 130, 130, 45.0f, 18.0f / 72, 1.0f - 48.0f / 72}, // a corner outside the ring
     };

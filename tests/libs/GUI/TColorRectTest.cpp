@@ -73,9 +73,9 @@ TEST_F(ColorRect, PressAndDragPickSaturationAndBrightnessKeepingTheHue)
         {true, 3, 3, 0.0f, 1.0f},
         {true, 64, 64, 61.0f / 123, 1.0f - 61.0f / 123},
         {true, 125, 4, 122.0f / 123, 1.0f - 1.0f / 123},
-        {false, 126, 126, 1.0f, 0.0f},  // the far corner of the square
-        {false, 400, 300, 1.0f, 0.0f},  // past it, outside the control
-        {false, -30, -40, 0.0f, 1.0f},  // past the near corner
+        {false, 126, 126, 1.0f, 0.0f}, // the far corner of the square
+        {false, 400, 300, 1.0f, 0.0f}, // past it, outside the control
+        {false, -30, -40, 0.0f, 1.0f}, // past the near corner
         {false, 34, 100, 31.0f / 123, 1.0f - 97.0f / 123},
     };
     for (const Step& s : steps)
@@ -139,7 +139,8 @@ TEST_F(ColorRect, SquareRunsFromWhiteAndThePureHueToBlack)
     const auto shot = Shot();
     Save(shot, "TColorRect");
     const uint32_t face = RedHigh(GetSysColor(COLOR_BTNFACE));
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{2, 60}, std::pair{60, 1}, std::pair{127, 60}, std::pair{60, 128}})
+    for (auto [x, y] :
+         {std::pair{0, 0}, std::pair{2, 60}, std::pair{60, 1}, std::pair{127, 60}, std::pair{60, 128}})
         EXPECT_EQ(At(shot, x, y), face) << x << "," << y;
     EXPECT_EQ(At(shot, 3, 3), 0xFFFFFFu);
     EXPECT_EQ(At(shot, 125, 3), 0x00FF00u) << "the pure hue at the top right";

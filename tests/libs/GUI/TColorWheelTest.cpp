@@ -6,8 +6,8 @@
 
 #include <array>
 #include <chrono>
-#include <iostream>
 #include <cmath>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,8 +77,8 @@ TEST(ColorWheelAngle, PointsAroundTheCentreGiveTheirHue)
         float hue;
     };
     const Case cases[] = {
-        {15, 10, 0.0f},   {10, 15, 90.0f},  {5, 10, 180.0f},  {10, 5, 270.0f},  {10, 10, 90.0f},
-        {15, 5, 315.0f},  {5, 5, 225.0f},   {5, 15, 135.0f},  {15, 15, 45.0f},  {11, 9, 315.0f},
+        {15, 10, 0.0f},  {10, 15, 90.0f}, {5, 10, 180.0f}, {10, 5, 270.0f}, {10, 10, 90.0f},
+        {15, 5, 315.0f}, {5, 5, 225.0f},  {5, 15, 135.0f}, {15, 15, 45.0f}, {11, 9, 315.0f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(PointHue(c.x, c.y, 10, 10), c.hue, 1e-3f) << c.x << "," << c.y;
@@ -210,8 +210,9 @@ TEST_F(ColorWheel, DiscPixelsAndMarker)
     {
         int x, y;
     };
-    for (Probe p : {Probe{kCentre + 30, kCentre}, Probe{kCentre - 25, kCentre + 40}, Probe{kCentre + 61, kCentre},
-                    Probe{kCentre + 5, kCentre - 50}, Probe{kCentre, kCentre}, Probe{kCentre - 43, kCentre - 43}})
+    for (Probe p :
+         {Probe{kCentre + 30, kCentre}, Probe{kCentre - 25, kCentre + 40}, Probe{kCentre + 61, kCentre},
+          Probe{kCentre + 5, kCentre - 50}, Probe{kCentre, kCentre}, Probe{kCentre - 43, kCentre - 43}})
         EXPECT_EQ(At(shot, p.x, p.y), DiscPixel(p.x, p.y, 0.75f)) << p.x << "," << p.y;
     // Saturation 0: the marker's outline runs from (62, 62) to (67, 67) and inverts what is under it.
     for (Probe p : {Probe{62, 62}, Probe{62, 65}, Probe{65, 62}, Probe{67, 66}, Probe{64, 67}})
@@ -283,7 +284,8 @@ TEST_F(ColorWheel, GammaCurvesApplyPerChannelToTheShownColoursOnly)
     Save(shot, "TColorWheel-gamma");
     // Pure red at the rim to the right, pure blue at 240 degrees.
     EXPECT_EQ(At(shot, kCentre + 61, kCentre), 0x000000u);
-    const int bx = kCentre + int(61 * std::cos(240 * M_PI / 180)), by = kCentre + int(61 * std::sin(240 * M_PI / 180));
+    const int bx = kCentre + int(61 * std::cos(240 * M_PI / 180)),
+              by = kCentre + int(61 * std::sin(240 * M_PI / 180));
     const uint32_t plain = DiscPixel(bx, by, 1);
     const uint32_t shown = (255 - (plain >> 16 & 0xFF)) << 16 | (plain & 0xFF00) | (plain & 0xFF) / 2;
     EXPECT_EQ(At(shot, bx, by), shown);
