@@ -8,6 +8,8 @@
 #include "ScopedEnv.h"
 #include "TCustomImageList.h"
 #include "TestEnv.h"
+#include "TreeNodeData.h"
+#include "shell/desktopfolder.h"
 #include "shell/fileinfo.h"
 
 #include <sys/stat.h>
@@ -370,6 +372,71 @@ TEST_F(DirTreeTest, TheSystemImageListOutlivesTheTree)
     int cx = 0, cy = 0;
     EXPECT_TRUE(ImageList_GetIconSize(system, &cx, &cy));
     EXPECT_EQ(cx, 16);
+}
+
+TEST_F(DirTreeTest, CreatingInAFolderThatIsGoneGivesNoNode)
+{
+    TTreeNode* empty = m_tree->FindNode((m_scratch + "tree/empty").c_str());
+    ASSERT_NE(empty, nullptr);
+    ASSERT_EQ(rmdir((m_scratch + "tree/empty").c_str()), 0);
+    EXPECT_EQ(m_tree->CreateFolder(empty, "new"), nullptr);
+    EXPECT_EQ(m_tree->CreateFile(empty, "new.txt"), nullptr);
+    EXPECT_FALSE(Exists(m_scratch + "tree/empty"));
+    EXPECT_EQ(empty->GetCount(), 0);
+}
+
+TEST_F(DirTreeTest, TheParentListBelongsToTheParentNodeOrComesNewFromTheDesktop)
+{
+    TTreeNode* home = Child(Root(), "Home");
+    ASSERT_NE(home, nullptr);
+    home->Expand(false);
+    TTreeNode* pictures = Child(home, "Pictures");
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_EQ(m_tree->GetParentIDList(pictures), static_cast<TreeNodeData*>(home->GetData())->AbsoluteIDList);
+    EXPECT_EQ(m_tree->GetParentIDList(Root()), nullptr);
+    EXPECT_EQ(m_tree->GetParentIDList(nullptr), nullptr);
+    // Below the first node: a new list of the desktop's folder (or of the root folder).
+    PIDLIST_ABSOLUTE desktop = m_tree->GetParentIDList(home);
+    ASSERT_NE(desktop, nullptr);
+    char path[MAX_PATH] = "";
+    EXPECT_TRUE(SHGetPathFromIDListA(desktop, path));
+    EXPECT_EQ(std::string(path), m_scratch + "home/Desktop");
+    ILFree(desktop);
+
+    m_tree->SetRoot((m_scratch + "tree").c_str());
+    PIDLIST_ABSOLUTE root = m_tree->GetParentIDList(Root()->getFirstChild());
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(SHGetPathFromIDListA(root, path));
+    EXPECT_EQ(std::string(path), m_scratch + "tree");
+    ILFree(root);
+}
+
+TEST_F(DirTreeTest, AnArrowKeyWithNothingSelectedGoesNoFurther)
+{
+    int keyUps = 0;
+    m_tree->OnKeyUp = [&keyUps](TObject*, WORD&, TShiftState) { ++keyUps; };
+    m_tree->SetSelected(nullptr);
+    SendMessageA(m_tree->GetHandle(), WM_KEYUP, VK_DOWN, 0);
+    EXPECT_EQ(keyUps, 0);
+    EXPECT_TRUE(m_reports.empty());
+    SendMessageA(m_tree->GetHandle(), WM_KEYUP, VK_RETURN, 0);
+    EXPECT_EQ(keyUps, 1);
+
+    m_tree->SetSelected(Root());
+    SendMessageA(m_tree->GetHandle(), WM_KEYUP, VK_UP, 0);
+    EXPECT_EQ(keyUps, 2);
+    EXPECT_EQ(m_reports, std::vector<std::string>{m_scratch + "home/Desktop/"});
+}
+
+TEST_F(DirTreeTest, AWalkOutsideTheRootFolderEndsAndStillNamesTheFolder)
+{
+    m_tree->SetRoot((m_scratch + "tree").c_str());
+    m_reports.clear();
+    m_tree->NavigateTo((m_scratch + "home/Pictures").c_str());
+    ASSERT_FALSE(m_reports.empty());
+    EXPECT_EQ(m_reports.back(), m_scratch + "home/Pictures/");
+    EXPECT_EQ(std::string(m_tree->GetSelectedPath().c_str()), m_scratch + "home/Pictures/");
+    EXPECT_EQ(m_tree->FindNode((m_scratch + "home/Pictures").c_str()), nullptr);
 }
 
 TEST_F(DirTreeTest, Screenshot)
