@@ -320,6 +320,25 @@ TEST_F(DirTreeTest, AClickOnALabelReportsButOneOnTheExpandButtonDoesNot)
     Pump();
     EXPECT_EQ(m_reports.size(), 2u);
 
+    // A click on a node's icon reports as one on its label.
+    TTreeNode* lower = Child(tree, "photos");
+    ASSERT_NE(lower, nullptr);
+    const POINT lowerLabel = LabelPoint(lower);
+    int iconX = -1;
+    for (int x = 0; x < lowerLabel.x && iconX < 0; ++x)
+        if (m_tree->GetHitTestInfoAt(ToTree(POINT{x, lowerLabel.y}).x, ToTree(POINT{x, lowerLabel.y}).y)
+                .Contains(htOnIcon))
+            iconX = x;
+    ASSERT_GE(iconX, 0);
+    m_clock.Advance(2000);
+    m_reports.clear();
+    Press(iconX, lowerLabel.y);
+    Release(iconX, lowerLabel.y);
+    Pump();
+    EXPECT_EQ(m_tree->GetSelected(), lower);
+    EXPECT_EQ(m_reports, std::vector<std::string>{m_scratch + "tree/photos"});
+    m_tree->SetSelected(photos);
+
     // An arrow key released reports the node it moved to.
     m_reports.clear();
     m_display->InjectKey(VK_DOWN, true);
