@@ -520,11 +520,6 @@ void TDirTree::RefreshNode(TTreeNode* node)
         first->Expand(false);
 }
 
-std::string TDirTree::FolderOfNode(TTreeNode* node)
-{
-    return GetNodePath(node).c_str();
-}
-
 TTreeNode* TDirTree::CreateFolder(TTreeNode* node, const AnsiString& name)
 {
     return CreateEntry(node, name.c_str(), true);
@@ -544,7 +539,7 @@ TTreeNode* TDirTree::CreateEntry(TTreeNode* node, const std::string& name, bool 
         node = node->GetParent();
     if (!node)
         return nullptr;
-    const std::string base = WithSlash(FolderOfNode(node));
+    const std::string base = WithSlash(GetNodePath(node).c_str());
     if (base.empty())
         return nullptr;
 

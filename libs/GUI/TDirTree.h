@@ -109,7 +109,6 @@ class TDirTree : public TCustomTreeView
     TTreeNode* SecondPass(const std::string& target, bool show, bool& fellBack);
     void ShowNode(TTreeNode* node, bool show);
     TTreeNode* CreateEntry(TTreeNode* node, const std::string& name, bool folder);
-    std::string FolderOfNode(TTreeNode* node);
     void ReportSelection(TTreeNode* node);
 
     std::string m_selectedPath;
