@@ -37,7 +37,8 @@ SkinSrv& Skins()
     static MemSrv memory;
     PixMapARGB32::SetMemSrv(&memory);
     PixChannel::SetMemSrv(&memory);
-    static const std::string settings = std::filesystem::temp_directory_path() / "bench-skinform-ImportExport.ini";
+    static const std::string settings =
+        std::filesystem::temp_directory_path() / "bench-skinform-ImportExport.ini";
     static LoaderSrv loader{GFileName(settings.c_str())};
     Core::SetLoaderSrv(&loader);
     static SkinSrv srv{GFileName((std::string(BROVISTA_SKINS_DIR) + "/").c_str())};
@@ -51,7 +52,8 @@ void Dress(MainSkinForm& form, TMainMenu& menu, int w, int h)
     form.Show();
     form.SetBounds(20, 20, w, h);
     form.SetCaption("Brovista - holiday.jpg");
-    for (const char* caption : {"&File", "&Edit", "&Image", "&Layer", "&Effects", "&View", "&Window", "&Help"})
+    for (const char* caption :
+         {"&File", "&Edit", "&Image", "&Layer", "&Effects", "&View", "&Window", "&Help"})
     {
         auto* item = new TMenuItem(&menu);
         item->SetCaption(caption);
@@ -115,7 +117,8 @@ void BM_TitleBarDragStepOnX11(benchmark::State& state)
         Dress(form, menu, 800, 600);
         Pump();
         const ::Window native = win32::NativeIdOfWindow(form.GetHandle());
-        auto shownX = [&] {
+        auto shownX = [&]
+        {
             XWindowAttributes a;
             XGetWindowAttributes(x, native, &a);
             return a.x;
@@ -146,7 +149,8 @@ void BM_TitleBarDragStepOnX11(benchmark::State& state)
                     break;
                 }
             }
-            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            state.SetIterationTime(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         XTestFakeButtonEvent(x, 1, False, 0);
         XSync(x, False);

@@ -202,7 +202,9 @@ bool OpenDialogEx::ReadPreview(const GFileName& path)
         m_resolutionLine += " ";
         m_resolutionLine += LoadRStrGString(50371);
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     const long long fileSize = stat(path.GetData(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
     char sizeText[32];
     std::snprintf(sizeText, sizeof sizeText, "%lld", fileSize);
@@ -236,7 +238,8 @@ void OpenDialogEx::Init(HWND hook)
     SetWindowLongPtrA(hook, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_ofn));
     if (HWND preview = GetDlgItem(hook, IdPreview))
     {
-        SetWindowPos(preview, nullptr, 0, 0, kPreviewArea, kPreviewArea, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(preview, nullptr, 0, 0, kPreviewArea, kPreviewArea,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         m_previewProc = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(preview, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviewProc)));
     }
@@ -336,7 +339,8 @@ UINT_PTR CALLBACK OpenDialogEx::Hook(HWND hook, UINT msg, WPARAM wParam, LPARAM 
         self->PlaceBrowser(hook);
         return FALSE;
     case WM_NOTIFY:
-        if (const auto* note = reinterpret_cast<const OFNOTIFYA*>(lParam); note && note->hdr.code == CDN_SELCHANGE)
+        if (const auto* note = reinterpret_cast<const OFNOTIFYA*>(lParam);
+            note && note->hdr.code == CDN_SELCHANGE)
             self->UpdatePreview(hook);
         return TRUE;
     case WM_COMMAND:
@@ -352,7 +356,8 @@ UINT_PTR CALLBACK OpenDialogEx::Hook(HWND hook, UINT msg, WPARAM wParam, LPARAM 
         if (LOWORD(wParam) == IdBrowser)
         {
             char folder[MAX_PATH] = "";
-            if (SendMessageA(GetParent(hook), CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder)) < 0)
+            if (SendMessageA(GetParent(hook), CDM_GETFOLDERPATH, sizeof folder,
+                             reinterpret_cast<LPARAM>(folder)) < 0)
                 folder[0] = '\0';
             self->m_browserFolder = GFileName(folder);
             self->m_browserPressed = true;

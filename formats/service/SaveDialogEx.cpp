@@ -1,5 +1,6 @@
 #include "SaveDialogEx.h"
 
+#include "FileDialogSupport.h"
 #include "GImageLoaderGIF.h"
 #include "GImageLoaderJPG.h"
 #include "GImageLoaderPGM.h"
@@ -10,7 +11,6 @@
 #include "LoaderSrv.h"
 #include "RStr.h"
 #include "SaveFileDlgFilter.h"
-#include "FileDialogSupport.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -59,7 +59,8 @@ GFileName SaveDialogEx::GetFileName() const
 
 void SaveDialogEx::SetFileName(const GFileName& name)
 {
-    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(name.GetLength()), sizeof m_file - 1);
+    const std::size_t n =
+        std::min<std::size_t>(static_cast<std::size_t>(name.GetLength()), sizeof m_file - 1);
     std::memcpy(m_file, name.GetData(), n);
     m_file[n] = '\0';
 }

@@ -114,8 +114,8 @@ void TColorCombination::BuildLayout(int width)
             if (d >= g.inner && d <= g.outer)
             {
                 const RGBFloat c = HSBToRGB(PointHue(x, y, g.centre, g.centre), 1, 1);
-                row[x] = static_cast<uint32_t>(c.red * 255) << 16 | static_cast<uint32_t>(c.green * 255) << 8 |
-                         static_cast<uint32_t>(c.blue * 255);
+                row[x] = static_cast<uint32_t>(c.red * 255) << 16 |
+                         static_cast<uint32_t>(c.green * 255) << 8 | static_cast<uint32_t>(c.blue * 255);
             }
             else if (x >= g.s0 && x <= g.s1 && y >= g.s0 && y <= g.s1)
                 row[x] = kSquare;
@@ -143,7 +143,8 @@ void TColorCombination::Paint()
     if (!m_rowBitmap)
     {
         void* bits = nullptr;
-        m_rowBitmap = CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(m_info), DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_rowBitmap =
+            CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(m_info), DIB_RGB_COLORS, &bits, nullptr, 0);
         m_rowPixels = static_cast<uint32_t*>(bits);
         if (!m_rowBitmap || !m_rowPixels)
         {

@@ -107,7 +107,8 @@ void TColorRect::Paint()
     if (!m_rowBitmap)
     {
         void* bits = nullptr;
-        m_rowBitmap = CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(m_info), DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_rowBitmap =
+            CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(m_info), DIB_RGB_COLORS, &bits, nullptr, 0);
         m_rowPixels = static_cast<uint32_t*>(bits);
         if (!m_rowBitmap || !m_rowPixels)
         {
@@ -127,8 +128,10 @@ void TColorRect::Paint()
             uint32_t color = 0;
             for (int shift = 0; shift <= 16; shift += 8)
             {
-                const int top = ((A - j) * Channel(m_corners[0], shift) + j * Channel(m_corners[1], shift)) / A;
-                const int bottom = ((A - j) * Channel(m_corners[3], shift) + j * Channel(m_corners[2], shift)) / A;
+                const int top =
+                    ((A - j) * Channel(m_corners[0], shift) + j * Channel(m_corners[1], shift)) / A;
+                const int bottom =
+                    ((A - j) * Channel(m_corners[3], shift) + j * Channel(m_corners[2], shift)) / A;
                 const int value = (top * (U - i) + i * bottom) / U;
                 color |= static_cast<uint32_t>(value) << shift;
             }

@@ -136,7 +136,8 @@ void TColorWheel::Paint()
     if (!m_rowBitmap)
     {
         void* bits = nullptr;
-        m_rowBitmap = CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(m_info), DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_rowBitmap =
+            CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(m_info), DIB_RGB_COLORS, &bits, nullptr, 0);
         m_rowPixels = static_cast<uint32_t*>(bits);
         if (!m_rowBitmap || !m_rowPixels)
         {

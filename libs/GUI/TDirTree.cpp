@@ -196,11 +196,13 @@ void TDirTree::Populate(IShellFolder* folder, PCIDLIST_ABSOLUTE parentAbsolute, 
         {
             std::u16string wide = win32::utf8::Utf8ToUtf16(WithSlash(m_rootPath));
             ULONG eaten = 0;
-            if (FAILED(m_desktop->ParseDisplayName(nullptr, nullptr, wide.data(), &eaten, &list, nullptr)) || !list)
+            if (FAILED(m_desktop->ParseDisplayName(nullptr, nullptr, wide.data(), &eaten, &list, nullptr)) ||
+                !list)
                 throw Exception(("The folder \"" + m_rootPath + "\" cannot be shown").c_str());
             topList.reset(list);
             IShellFolder* bound = nullptr;
-            if (FAILED(m_desktop->BindToObject(list, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&bound))) ||
+            if (FAILED(m_desktop->BindToObject(list, nullptr, IID_IShellFolder,
+                                               reinterpret_cast<void**>(&bound))) ||
                 !bound)
                 throw Exception(("The folder \"" + m_rootPath + "\" cannot be shown").c_str());
             held.reset(bound);
@@ -216,7 +218,8 @@ void TDirTree::Populate(IShellFolder* folder, PCIDLIST_ABSOLUTE parentAbsolute, 
     }
 
     IEnumIDList* rawEnum = nullptr;
-    const HWND owner = GetParent() && GetParent()->HandleAllocated() ? GetParent()->GetHandle() : GetParentWindow();
+    const HWND owner =
+        GetParent() && GetParent()->HandleAllocated() ? GetParent()->GetHandle() : GetParentWindow();
     if (FAILED(held->EnumObjects(owner, kEnumerated, &rawEnum)) || !rawEnum)
         return;
     std::unique_ptr<IEnumIDList, ComRelease> items(rawEnum);
@@ -229,8 +232,8 @@ void TDirTree::Populate(IShellFolder* folder, PCIDLIST_ABSOLUTE parentAbsolute, 
     }
 }
 
-TTreeNode* TDirTree::AddItem(IMalloc* allocator, TTreeNode* parent, IShellFolder* parentFolder, PCUITEMID_CHILD item,
-                             PCIDLIST_ABSOLUTE parentAbsolute, bool checkDuplicates)
+TTreeNode* TDirTree::AddItem(IMalloc* allocator, TTreeNode* parent, IShellFolder* parentFolder,
+                             PCUITEMID_CHILD item, PCIDLIST_ABSOLUTE parentAbsolute, bool checkDuplicates)
 {
     if (!parentFolder || !item)
         return nullptr;

@@ -98,7 +98,8 @@ class TDirTree : public TCustomTreeView
     using ShellFolderPtr = std::unique_ptr<IShellFolder, ComRelease>;
 
     // Adds the node's children; the folder's reference is consumed.
-    void Populate(IShellFolder* folder, PCIDLIST_ABSOLUTE parentAbsolute, TTreeNode* node, bool checkDuplicates);
+    void Populate(IShellFolder* folder, PCIDLIST_ABSOLUTE parentAbsolute, TTreeNode* node,
+                  bool checkDuplicates);
     // What opening a node does first: fills it when it has no children yet.
     void FillOnExpanding(TTreeNode* node);
     void FillNode(TTreeNode* node);

@@ -96,9 +96,10 @@ TEST_F(GHtmlHelpTest, TopicsThatLeaveTheFolderOrNameNoPageAreRefused)
     ASSERT_EQ(symlink("8949.htm", (m_dir + "help/alias.htm").c_str()), 0); // a link inside is fine
     ASSERT_TRUE(testenv::WriteFile(m_dir + "help/run.htm", "#!/bin/sh\ntouch pwned\n"));
     ASSERT_EQ(chmod((m_dir + "help/run.htm").c_str(), 0755), 0);
+    const std::string absolute = m_dir + "secret.htm";
     for (const char* topic : {"../secret.htm", "sub/../../secret.htm", "..\\secret.htm",
-                              "hn.chm::/../secret.htm", (m_dir + "secret.htm").c_str(), "/etc/passwd",
-                              "link.htm", "etc/passwd", "missing.htm", "sub", ".", "run.htm", "sub/.."})
+                              "hn.chm::/../secret.htm", absolute.c_str(), "/etc/passwd", "link.htm",
+                              "etc/passwd", "missing.htm", "sub", ".", "run.htm", "sub/.."})
     {
         EXPECT_TRUE(m_help.ResolveTopic(topic).IsEmpty()) << topic;
         EXPECT_FALSE(m_help.ShowTopic(nullptr, topic)) << topic;

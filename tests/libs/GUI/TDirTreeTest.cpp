@@ -40,14 +40,15 @@ class DirTreeTest : public guitest::GuiFixture
     {
         GuiFixture::SetUp();
         m_scratch = testenv::MakeScratchDir("dirtree");
-        for (const char* dir : {"home", "home/Desktop", "home/Pictures", "home/Pictures/Trip", "home/.cache",
-                                "config", "tree", "tree/Photos", "tree/photos", "tree/Photos/2026", "tree/name",
-                                "tree/empty"})
+        for (const char* dir :
+             {"home", "home/Desktop", "home/Pictures", "home/Pictures/Trip", "home/.cache", "config", "tree",
+              "tree/Photos", "tree/photos", "tree/Photos/2026", "tree/name", "tree/empty"})
             ASSERT_EQ(mkdir((m_scratch + dir).c_str(), 0755), 0) << dir;
         for (const char* file : {"tree/a.txt", "tree/README", "tree/.profile", "home/notes.txt"})
             ASSERT_TRUE(testenv::WriteFile(m_scratch + file, "x")) << file;
         m_env.push_back(std::make_unique<testenv::ScopedEnv>("HOME", (m_scratch + "home").c_str()));
-        m_env.push_back(std::make_unique<testenv::ScopedEnv>("XDG_CONFIG_HOME", (m_scratch + "config").c_str()));
+        m_env.push_back(
+            std::make_unique<testenv::ScopedEnv>("XDG_CONFIG_HOME", (m_scratch + "config").c_str()));
         m_env.push_back(
             std::make_unique<testenv::ScopedEnv>("XDG_DESKTOP_DIR", (m_scratch + "home/Desktop").c_str()));
         m_env.push_back(
@@ -166,8 +167,8 @@ TEST_F(DirTreeTest, PathsThatAreNoFoldersChangeNothing)
     m_tree->SetDirectory((m_scratch + "tree/Photos").c_str());
     m_reports.clear();
     TTreeNode* before = m_tree->GetSelected();
-    for (const std::string& path : {m_scratch + "tree/PHOTOS", m_scratch + "tree/a.txt", m_scratch + "missing",
-                                    std::string("tree"), std::string("")})
+    for (const std::string& path : {m_scratch + "tree/PHOTOS", m_scratch + "tree/a.txt",
+                                    m_scratch + "missing", std::string("tree"), std::string("")})
     {
         SCOPED_TRACE(path);
         m_tree->SetDirectory(path.c_str());
@@ -251,7 +252,7 @@ TEST_F(DirTreeTest, CreateFilePutsTheCounterBeforeTheExtension)
     {
         std::string name;
         std::string made;
-    } rows[] = {{"a.txt", "a (2).txt"}, {"a.txt", "a (3).txt"}, {"README", "README (2)"},
+    } rows[] = {{"a.txt", "a (2).txt"},       {"a.txt", "a (3).txt"}, {"README", "README (2)"},
                 {".profile", ".profile (2)"}, {"new.jpg", "new.jpg"}, {"name", "name (2)"}};
     for (const auto& row : rows)
     {
@@ -298,7 +299,8 @@ TEST_F(DirTreeTest, AClickOnALabelReportsButOneOnTheExpandButtonDoesNot)
     const POINT label = LabelPoint(photos);
     int buttonX = -1;
     for (int x = 0; x < label.x && buttonX < 0; ++x)
-        if (m_tree->GetHitTestInfoAt(ToTree(POINT{x, label.y}).x, ToTree(POINT{x, label.y}).y).Contains(htOnButton))
+        if (m_tree->GetHitTestInfoAt(ToTree(POINT{x, label.y}).x, ToTree(POINT{x, label.y}).y)
+                .Contains(htOnButton))
             buttonX = x;
     ASSERT_GE(buttonX, 0);
     Press(buttonX, label.y);
@@ -377,8 +379,8 @@ TEST_F(DirTreeTest, ARootFolderShowsOnlyItsSubtree)
 TEST_F(DirTreeTest, TheSystemImageListOutlivesTheTree)
 {
     SHFILEINFOA info{};
-    const auto system =
-        reinterpret_cast<HIMAGELIST>(SHGetFileInfoA("/", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+    const auto system = reinterpret_cast<HIMAGELIST>(
+        SHGetFileInfoA("/", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
     ASSERT_NE(system, nullptr);
     const int count = ImageList_GetImageCount(system);
     ASSERT_GT(count, 0);

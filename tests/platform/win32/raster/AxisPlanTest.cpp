@@ -17,15 +17,15 @@ TEST(AxisPlan, ACopyPixelForPixelDrawsTheOverlapOfExtentClipAndSource)
         int dstPos, ext, srcPos, clipLo, clipHi, srcSize;
     };
     const Case cases[] = {
-        {0, 10, 0, 0, 100, 10},     // all of it
-        {5, 10, 0, 0, 8, 10},       // clipped on the right
-        {5, 10, 0, 7, 100, 10},     // clipped on the left
-        {0, 10, -3, 0, 100, 10},    // the source starts before its first pixel
-        {0, 10, 4, 0, 100, 10},     // the source ends after its last pixel
-        {-20, 30, 0, 0, 100, 30},   // the destination starts before the surface
-        {0, 10, 20, 0, 100, 10},    // nothing of the source
-        {50, 10, 0, 0, 40, 10},     // nothing inside the clip
-        {3, 1, 2, 0, 100, 5},       // one pixel
+        {0, 10, 0, 0, 100, 10},   // all of it
+        {5, 10, 0, 0, 8, 10},     // clipped on the right
+        {5, 10, 0, 7, 100, 10},   // clipped on the left
+        {0, 10, -3, 0, 100, 10},  // the source starts before its first pixel
+        {0, 10, 4, 0, 100, 10},   // the source ends after its last pixel
+        {-20, 30, 0, 0, 100, 30}, // the destination starts before the surface
+        {0, 10, 20, 0, 100, 10},  // nothing of the source
+        {50, 10, 0, 0, 40, 10},   // nothing inside the clip
+        {3, 1, 2, 0, 100, 5},     // one pixel
     };
     for (raster::Sampling sampling :
          {raster::Sampling::Nearest, raster::Sampling::Average, raster::Sampling::And, raster::Sampling::Or})
@@ -46,8 +46,8 @@ TEST(AxisPlan, ACopyPixelForPixelDrawsTheOverlapOfExtentClipAndSource)
                 }
             }
             raster::AxisPlan p;
-            const bool drawn = raster::PlanAxis(c.dstPos, c.ext, c.srcPos, c.ext, c.clipLo, c.clipHi, c.srcSize,
-                                                sampling, p);
+            const bool drawn = raster::PlanAxis(c.dstPos, c.ext, c.srcPos, c.ext, c.clipLo, c.clipHi,
+                                                c.srcSize, sampling, p);
             ASSERT_EQ(drawn, !wanted.empty());
             if (!drawn)
                 continue;
