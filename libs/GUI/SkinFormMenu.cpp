@@ -6,6 +6,7 @@
 #include "NcTextButton.h"
 #include "ShortCut.h"
 #include "SkinForm.h"
+#include "TDirTree.h"
 #include "TEdit.h"
 #include "TMainMenu.h"
 #include "TMenuItem.h"
@@ -30,8 +31,8 @@ bool KeepsItsKeys(const TWinControl* control)
 {
     if (!control)
         return false;
-    // The folder tree is matched by name: it lives above this library.
-    return dynamic_cast<const TEdit*>(control) != nullptr || control->ClassName() == "TDirTree";
+    return dynamic_cast<const TEdit*>(control) != nullptr ||
+           dynamic_cast<const TDirTree*>(control) != nullptr;
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "NcTextButton.h"
 #include "SkinFormTestSupport.h"
 #include "SkinScrollBar.h"
+#include "TDirTree.h"
 #include "TEdit.h"
 #include "TMainMenu.h"
 #include "TMenuItem.h"
@@ -325,6 +326,18 @@ TEST_F(SkinFormMenuTest, AShortCutGoesToTheMenuThenTheComponentThenTheHookThenTh
     edit1.SetFocus();
     Pump();
     ASSERT_EQ(Screen->GetActiveControl(), &edit1);
+    log.clear();
+    EXPECT_FALSE(Key(form, VK_F2));
+    EXPECT_EQ(log, (Log{"previous 113"}));
+
+    // So does the folder tree (its arrow and letter keys move through the folders).
+    TDirTree tree(&form);
+    tree.SetParent(&form);
+    tree.SetBounds(10, 40, 100, 80);
+    tree.Show();
+    tree.SetFocus();
+    Pump();
+    ASSERT_EQ(Screen->GetActiveControl(), &tree);
     log.clear();
     EXPECT_FALSE(Key(form, VK_F2));
     EXPECT_EQ(log, (Log{"previous 113"}));
