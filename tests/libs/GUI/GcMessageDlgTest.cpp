@@ -277,6 +277,26 @@ TEST_F(GcMessageDlgTest, CentredOnTheWorkAreaWithoutAMainWindow)
     EXPECT_EQ(ExecuteWith(dialog, [&] { ClickComponent(dialog, dialog.GetButtons()[0].get()); }), 3);
 }
 
+TEST_F(GcMessageDlgTest, PlacedOverTheMainWindowWithItsComponentsInTheDialog)
+{
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    ASSERT_EQ(Application->GetMainForm(), main);
+    main->SetBounds(50, 40, 700, 500);
+    {
+        GcMessageDlg dialog(nullptr, 350, kYesNoCancel, 0, 7, "Over the main window");
+        EXPECT_EQ(dialog.GetLeft(), 50 + (700 - dialog.GetWidth()) / 2);
+        EXPECT_EQ(dialog.GetTop(), 40 + (500 - dialog.GetHeight()) / 2);
+        // The text block docks into the main window when made; the dialog takes it.
+        EXPECT_EQ(dialog.GetTextBlock()->GetParentWindow(), &dialog);
+        EXPECT_EQ(dialog.GetCheckBox()->GetParentWindow(), &dialog);
+        EXPECT_EQ(dialog.GetButtons()[0]->GetParentWindow(), &dialog);
+        EXPECT_EQ(ExecuteWith(dialog, [&] { ClickComponent(dialog, dialog.GetButtons()[2].get()); }), 2);
+    }
+    delete main;
+    EXPECT_EQ(Application->GetMainForm(), nullptr);
+}
+
 // The program's generated skins: the build's folder, or the one BROVISTA_SKINS_DIR names.
 std::string SkinsFolder()
 {
