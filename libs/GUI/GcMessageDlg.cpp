@@ -86,8 +86,8 @@ GcMessageDlg::GcMessageDlg(TComponent* owner, int minWidth, const ButtonVector& 
         m_checkBox->SetBackgroundColor(bg);
     }
 
-    const int height =
-        std::max(kMinHeight, std::max(textHeight, iconAreaHeight) + 30 + (m_checkBox ? kCheckBoxRow : 0) + 25);
+    const int height = std::max(kMinHeight, std::max(textHeight, iconAreaHeight) + 30 +
+                                                (m_checkBox ? kCheckBoxRow : 0) + 25);
     const int y = height - 35;
     int x = (width - rowWidth) / 2 + kMargin;
     for (const Button& record : buttons)

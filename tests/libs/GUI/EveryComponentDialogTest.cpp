@@ -248,7 +248,8 @@ TEST_F(EveryComponentDialogTest, BindsEveryComponentWithItsAttributes)
         EXPECT_TRUE(c->IsVisible());
         EXPECT_GT(r.GetWidth(), 0);
         EXPECT_GT(r.GetHeight(), 0);
-        EXPECT_TRUE(r.left >= whole.left && r.top >= whole.top && r.right <= whole.right && r.bottom <= whole.bottom);
+        EXPECT_TRUE(r.left >= whole.left && r.top >= whole.top && r.right <= whole.right &&
+                    r.bottom <= whole.bottom);
         for (const GRect& other : places)
             EXPECT_TRUE(r.right <= other.left || other.right <= r.left || r.bottom <= other.top ||
                         other.bottom <= r.top);

@@ -47,7 +47,8 @@ class GcMessageDlgTest : public guitest::GuiFixture
     {
         GuiFixture::SetUp();
         // The user settings go to a scratch folder of this test.
-        m_dataHome = std::make_unique<testenv::ScopedEnv>("XDG_DATA_HOME", testenv::MakeScratchDir("msgdlg").c_str());
+        m_dataHome =
+            std::make_unique<testenv::ScopedEnv>("XDG_DATA_HOME", testenv::MakeScratchDir("msgdlg").c_str());
         std::filesystem::create_directories(GetUserDataFolder().GetData());
     }
     void TearDown() override
@@ -115,8 +116,10 @@ class GcMessageDlgTest : public guitest::GuiFixture
 
 TEST_F(GcMessageDlgTest, EachButtonAnswersItsCode)
 {
-    const GcMessageDlg::ButtonVector buttons = {
-        {GcMessageDlg::Ok, "OK"}, {GcMessageDlg::Cancel, "Cancel"}, {GcMessageDlg::Yes, "Yes"}, {GcMessageDlg::No, "No"}};
+    const GcMessageDlg::ButtonVector buttons = {{GcMessageDlg::Ok, "OK"},
+                                                {GcMessageDlg::Cancel, "Cancel"},
+                                                {GcMessageDlg::Yes, "Yes"},
+                                                {GcMessageDlg::No, "No"}};
     for (size_t i = 0; i < buttons.size(); ++i)
     {
         SCOPED_TRACE(i);
@@ -124,9 +127,12 @@ TEST_F(GcMessageDlgTest, EachButtonAnswersItsCode)
         ASSERT_EQ(dialog.GetButtons().size(), buttons.size());
         GcButton* button = dialog.GetButtons()[i].get();
         EXPECT_EQ(button->GetFlags(), buttons[i].answer);
-        EXPECT_EQ(std::string(button->GetButtonCaption().GetData()), std::string(buttons[i].caption.GetData()));
+        EXPECT_EQ(std::string(button->GetButtonCaption().GetData()),
+                  std::string(buttons[i].caption.GetData()));
         bool shown = false;
-        EXPECT_EQ(ExecuteWith(dialog, [&] { ClickComponent(dialog, button); }, &shown), buttons[i].answer);
+        EXPECT_EQ(ExecuteWith(
+                      dialog, [&] { ClickComponent(dialog, button); }, &shown),
+                  buttons[i].answer);
         EXPECT_TRUE(shown);
         EXPECT_FALSE(dialog.GetVisible());
     }
@@ -155,7 +161,9 @@ TEST_F(GcMessageDlgTest, TickedBoxRemembersTheAnswerAndLaterRunsDoNotShow)
 
     GcMessageDlg again(nullptr, 350, kYesNoCancel, 0, 7, "Overwrite the original?");
     bool shown = true;
-    EXPECT_EQ(ExecuteWith(again, [&] { ClickComponent(again, again.GetButtons()[0].get()); }, &shown), 4);
+    EXPECT_EQ(ExecuteWith(
+                  again, [&] { ClickComponent(again, again.GetButtons()[0].get()); }, &shown),
+              4);
     EXPECT_FALSE(shown);
     EXPECT_FALSE(again.GetVisible());
 }
@@ -174,7 +182,9 @@ TEST_F(GcMessageDlgTest, ClosedAnotherWayAnswersZeroAndStaysAsked)
     GcMessageDlg dialog(nullptr, 350, kYesNoCancel, 0, 7, "Overwrite the original?");
     bool shown = false;
     // The box is ticked, no button is pressed: the guard closes the dialog.
-    EXPECT_EQ(ExecuteWith(dialog, [&] { ClickComponent(dialog, dialog.GetCheckBox(), 6); }, &shown), 0);
+    EXPECT_EQ(ExecuteWith(
+                  dialog, [&] { ClickComponent(dialog, dialog.GetCheckBox(), 6); }, &shown),
+              0);
     EXPECT_TRUE(shown);
     EXPECT_EQ(ReadIniValue("7"), "0");
     EXPECT_EQ(GcMessageDlg::GetStoredResult(7), 0);
@@ -194,7 +204,9 @@ TEST_F(GcMessageDlgTest, IdZeroNeverRemembers)
     GcMessageDlg dialog(nullptr, 350, kYesNoCancel, 0, 0, "Include the objects?");
     EXPECT_EQ(dialog.GetCheckBox(), nullptr);
     bool shown = false;
-    EXPECT_EQ(ExecuteWith(dialog, [&] { ClickComponent(dialog, dialog.GetButtons()[2].get()); }, &shown), 2);
+    EXPECT_EQ(ExecuteWith(
+                  dialog, [&] { ClickComponent(dialog, dialog.GetButtons()[2].get()); }, &shown),
+              2);
     EXPECT_TRUE(shown);
     EXPECT_EQ(ReadIniValue("0"), "3");
 }
@@ -213,7 +225,9 @@ TEST_F(GcMessageDlgTest, IdsDoNotWrapAsBytes)
     GcMessageDlg dialog(nullptr, 350, kYesNoCancel, 0, 200, "Big id");
     EXPECT_EQ(dialog.GetMessageId(), 200);
     bool shown = true;
-    EXPECT_EQ(ExecuteWith(dialog, [] {}, &shown), 3);
+    EXPECT_EQ(ExecuteWith(
+                  dialog, [] {}, &shown),
+              3);
     EXPECT_FALSE(shown);
 }
 
@@ -244,11 +258,16 @@ TEST_F(GcMessageDlgTest, Layout)
     // The row is centred; the box sits above it, across the dialog.
     const int y = clientHeight(withBox) - 35;
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(withBox.GetButtons()[i]->GetBoundsRect(), GRect(20 + i * 130, y, 20 + i * 130 + 110, y + 25)) << i;
+        EXPECT_EQ(withBox.GetButtons()[i]->GetBoundsRect(),
+                  GRect(20 + i * 130, y, 20 + i * 130 + 110, y + 25))
+            << i;
     EXPECT_EQ(withBox.GetCheckBox()->GetBoundsRect(), GRect(20, y - 33, 390, y - 10));
 
     GcMessageDlg four(nullptr, 100,
-                      {{GcMessageDlg::Ok, "A"}, {GcMessageDlg::Cancel, "B"}, {GcMessageDlg::Yes, "C"}, {GcMessageDlg::No, "D"}},
+                      {{GcMessageDlg::Ok, "A"},
+                       {GcMessageDlg::Cancel, "B"},
+                       {GcMessageDlg::Yes, "C"},
+                       {GcMessageDlg::No, "D"}},
                       0, 0, "x");
     EXPECT_EQ(clientWidth(four), 540);
     GcMessageDlg wide(nullptr, 600, kYesNoCancel, 0, 0, "x");

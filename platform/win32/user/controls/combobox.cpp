@@ -708,6 +708,19 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_WINDOWPOSCHANGING:
+    {
+        // A drop-down box keeps its field's height: a taller size given later is the height of the
+        // dropped list, as the size given at creation is.
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (cb->kind != CBS_SIMPLE && !(pos->flags & SWP_NOSIZE) && pos->cy != cb->fieldHeight)
+        {
+            if (pos->cy > cb->fieldHeight)
+                cb->dropHeight = pos->cy - cb->fieldHeight;
+            pos->cy = cb->fieldHeight;
+        }
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
     case WM_SIZE:
         Layout(cb);
         InvalidateRect(hwnd, nullptr, TRUE);

@@ -168,6 +168,42 @@ TEST_F(ComboBoxTest, OpensUpwardsWithoutRoomBelow)
     SendMessageA(cb, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
+// A drop-down box keeps its field's height when it is given a taller size later: the rest is the
+// height of the dropped list, as at creation; a list box (CBS_SIMPLE) takes the size it is given.
+TEST_F(ComboBoxTest, ATallerSizeGivenLaterIsTheDroppedListsHeight)
+{
+    for (DWORD style : {DWORD(CBS_DROPDOWNLIST), DWORD(CBS_DROPDOWN)})
+    {
+        HWND cb = Combo(style, 24);
+        for (int i = 0; i < 30; ++i)
+            SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("item"));
+        RECT before{};
+        GetWindowRect(cb, &before);
+        const int field = before.bottom - before.top;
+        ASSERT_GT(field, 0);
+        ASSERT_LT(field, 24 + 1);
+        SetWindowPos(cb, nullptr, 0, 0, 140, field + 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT after{};
+        GetWindowRect(cb, &after);
+        EXPECT_EQ(after.bottom - after.top, field);
+        SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+        HWND list = FindWindowA("ComboLBox", nullptr);
+        ASSERT_NE(list, nullptr);
+        RECT drop{};
+        GetWindowRect(list, &drop);
+        // The list takes that height, less what does not make a whole item.
+        EXPECT_LE(drop.bottom - drop.top, 150);
+        EXPECT_GT(drop.bottom - drop.top, 150 - static_cast<int>(SendMessageA(cb, CB_GETITEMHEIGHT, 0, 0)));
+        SendMessageA(cb, CB_SHOWDROPDOWN, FALSE, 0);
+        DestroyWindow(cb);
+    }
+    HWND simple = Combo(CBS_SIMPLE, 120);
+    SetWindowPos(simple, nullptr, 0, 0, 140, 160, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT rc{};
+    GetWindowRect(simple, &rc);
+    EXPECT_EQ(rc.bottom - rc.top, 160);
+}
+
 TEST_F(ComboBoxTest, ItemMessagesReachTheListAndTextReadsAreBounded)
 {
     HWND cb = Fruits(CBS_DROPDOWNLIST);
