@@ -22,8 +22,9 @@ TEST(HandOverRequest, OnlyTheExactSizeOfEachCodeIsRead)
         EXPECT_TRUE(HandOverRequest::FromRecord(code, bytes.data(), size));
         for (unsigned wrong : {0u, 1u, size - 1, size + 1, 260u, 2000u})
         {
-            if (wrong != size)
-                EXPECT_FALSE(HandOverRequest::FromRecord(code, bytes.data(), wrong)) << wrong;
+            if (wrong == size)
+                continue;
+            EXPECT_FALSE(HandOverRequest::FromRecord(code, bytes.data(), wrong)) << wrong;
         }
         EXPECT_FALSE(HandOverRequest::FromRecord(code, nullptr, size));
     }
