@@ -29,6 +29,11 @@ void HandOverReceiver::Drain()
     // A request may open a dialog whose loop posts and drains again: keep one drain at a time.
     if (m_draining)
         return;
+    struct Guard
+    {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{m_draining};
     m_draining = true;
     while (!m_queue.empty() && !m_target.IsHandOverBlocked())
     {
@@ -36,7 +41,6 @@ void HandOverReceiver::Drain()
         m_queue.pop_front();
         m_target.HandleHandOverRequest(request);
     }
-    m_draining = false;
 }
 
 bool HandOverReceiver::SendTemplateEditorAnswer(HWND mainWindow, uint32_t editorWindow, const GString& file)
