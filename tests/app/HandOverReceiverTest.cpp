@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,17 @@ class RecordingTarget : public HandOverTarget
 {
   public:
     bool blocked = false;
+    bool throwOnce = false;
     std::vector<std::string> handled;
 
     bool IsHandOverBlocked() override { return blocked; }
     void HandleHandOverRequest(const HandOverRequest& r) override
     {
+        if (throwOnce)
+        {
+            throwOnce = false;
+            throw std::runtime_error("cannot open");
+        }
         handled.push_back(std::to_string(r.code) + " " + r.file.GetData() + (r.last ? " last" : ""));
     }
 };
@@ -142,6 +149,21 @@ TEST_F(HandOverReceiverTest, ForgedRecordsAreRefused)
     EXPECT_EQ(SendRaw(7, std::vector<unsigned char>(261, 0)), FALSE) << "unknown code";
     Pump();
     EXPECT_EQ(m_target.handled, (std::vector<std::string>{"1 x"}));
+}
+
+// A request whose handling throws does not leave the queue stuck for the next ones.
+TEST_F(HandOverReceiverTest, AThrowingRequestDoesNotStopTheQueue)
+{
+    m_target.blocked = true;
+    GStringVector args;
+    args.push_back("/p/a.jpg");
+    args.push_back("/p/b.jpg");
+    ForwardCommandLine(m_window, args);
+    m_target.blocked = false;
+    m_target.throwOnce = true;
+    EXPECT_THROW(m_receiver.Drain(), std::runtime_error);
+    m_receiver.Drain();
+    EXPECT_EQ(m_target.handled, (std::vector<std::string>{"1 /p/b.jpg last"}));
 }
 
 // The answer of the template editor hand-over goes only to a live window of this user's
