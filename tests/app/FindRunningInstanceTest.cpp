@@ -4,6 +4,7 @@
 // started again with a role (HandOverPeer.Run); it reports on fd 3.
 #include "FindRunningInstance.h"
 #include "ForwardCommandLine.h"
+#include "HandOverToRunningInstance.h"
 #include "HandOverReceiver.h"
 #include "PeerProcess.h"
 #include "SplitCommandLine.h"
@@ -115,7 +116,7 @@ void PumpFor(int ms, const std::function<bool()>& done)
             testenv::PeerReport("role " + std::to_string(static_cast<int>(d.role)));
             _exit(1);
         }
-        const HandOverResult r = ForwardCommandLine(d.window, args);
+        const HandOverResult r = HandOverToRunningInstance(d.window, args);
         const long us = static_cast<long>(
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
         testenv::PeerReport("handed " + std::to_string(r.sent) + " " + std::to_string(r.failed) + " " +
@@ -197,6 +198,7 @@ TEST(FindRunningInstance, SecondInstanceHandsItsFileToTheFirst)
     ASSERT_NE(window, nullptr);
     record.SetMainWindow(window);
     record.SetState(IPCInfo::kRunning);
+    ASSERT_FALSE(IsWindowVisible(window));
 
     const Clock::time_point start = Clock::now();
     Peer second("second", name);
@@ -204,6 +206,7 @@ TEST(FindRunningInstance, SecondInstanceHandsItsFileToTheFirst)
     const long total = Ms(Clock::now() - start);
     EXPECT_EQ(target.handled, (std::vector<std::string>{"1 " + CurrentFolder() + "/other.jpg last"}));
     EXPECT_LT(total, 1000) << "from the start of the second process to the file in the first";
+    EXPECT_TRUE(IsWindowVisible(window)) << "the second instance shows the running one's window";
 
     std::string handed;
     PumpFor(5000, [&] {
