@@ -1,8 +1,6 @@
 #include "HandOverReceiver.h"
 
-HandOverReceiver::HandOverReceiver(HandOverTarget& target) : m_target(target)
-{
-}
+HandOverReceiver::HandOverReceiver(HandOverTarget& target) : m_target(target) {}
 
 UINT HandOverReceiver::DrainMessage()
 {
@@ -15,7 +13,8 @@ LRESULT HandOverReceiver::OnCopyData(HWND window, LPARAM lParam)
     const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (!cds)
         return FALSE;
-    std::optional<HandOverRequest> request = HandOverRequest::FromRecord(cds->dwData, cds->lpData, cds->cbData);
+    std::optional<HandOverRequest> request =
+        HandOverRequest::FromRecord(cds->dwData, cds->lpData, cds->cbData);
     if (!request)
         return FALSE;
     m_queue.push_back(*request);

@@ -35,13 +35,13 @@ constexpr unsigned kTemplateEditorAnswerRecord = 260;
 struct HandOverRequest
 {
     unsigned code = kHandOverOpen;
-    GString file;            // every code; the first picture of code 5
-    GString secondFile;      // code 5
-    GString layout;          // codes 4 and 5
-    bool last = false;       // codes 1 and 2: the command line's last argument
-    unsigned char page = 0;  // codes 3, 12 and 13
-    unsigned char mode = 0;  // codes 12 and 13
-    uint32_t editorWindow = 0; // code 11
+    GString file;                                     // every code; the first picture of code 5
+    GString secondFile;                               // code 5
+    GString layout;                                   // codes 4 and 5
+    bool last = false;                                // codes 1 and 2: the command line's last argument
+    unsigned char page = 0;                           // codes 3, 12 and 13
+    unsigned char mode = 0;                           // codes 12 and 13
+    uint32_t editorWindow = 0;                        // code 11
     int32_t left = 0, top = 0, right = 0, bottom = 0; // code 11
 
     // The record of this request; none when a text does not fit its field or the code is unknown.

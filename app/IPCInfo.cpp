@@ -14,9 +14,7 @@ constexpr int kWindowOffset = 4;
 
 } // namespace
 
-IPCInfo::IPCInfo() : IPCInfo(GetInstanceName())
-{
-}
+IPCInfo::IPCInfo() : IPCInfo(GetInstanceName()) {}
 
 IPCInfo::IPCInfo(const GString& name) : GSharedMemory(name, kDataSize)
 {

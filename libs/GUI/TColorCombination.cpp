@@ -32,7 +32,7 @@ struct Geometry
 };
 } // namespace
 
-TColorCombination::TColorCombination(TComponent* owner) : TGraphicControl(owner)
+TColorCombination::TColorCombination(TComponent* owner) : TColorPickerControl(owner)
 {
     SetBounds(GetLeft(), GetTop(), 132, 132);
     SetControlStyle(GetControlStyle() & ~csDoubleClicks);
@@ -233,6 +233,12 @@ void TColorCombination::DrawMarkers()
     canvas->Rectangle(sx - 3, sy - 3, sx + 3, sy + 3);
 }
 
+void TColorCombination::PressAt(int x, int y)
+{
+    const Geometry g(GetWidth());
+    m_zone = x >= g.s0 && x <= g.s1 && y >= g.s0 && y <= g.s1 ? Zone::Square : Zone::Ring;
+}
+
 void TColorCombination::PickAt(int x, int y)
 {
     const Geometry g(GetWidth());
@@ -255,65 +261,4 @@ void TColorCombination::PickAt(int x, int y)
     else if (y >= g.s0 && g.side > 0)
         brightness = std::max(0.0f, 1.0f - static_cast<float>(y - g.s0) / g.side);
     SetHSB(m_hue, saturation, brightness);
-}
-
-void TColorCombination::WndProc(TMessage& message)
-{
-    const int x = static_cast<short>(LOWORD(message.LParam));
-    const int y = static_cast<short>(HIWORD(message.LParam));
-    switch (message.Msg)
-    {
-    case WM_LBUTTONDOWN:
-    {
-        m_dragging = true;
-        message.Result = 0;
-        const Geometry g(GetWidth());
-        m_zone = x >= g.s0 && x <= g.s1 && y >= g.s0 && y <= g.s1 ? Zone::Square : Zone::Ring;
-        if (message.WParam & MK_LBUTTON)
-        {
-            const std::shared_ptr<bool> alive = m_alive;
-            PickAt(x, y);
-            if (OnMouseDown)
-                OnMouseDown(this, mbLeft, MouseKeysShift(message.WParam), x, y);
-            if (*alive && OnChange)
-                OnChange(this);
-            if (!*alive)
-                return;
-        }
-        break;
-    }
-    case WM_MOUSEMOVE:
-        if (m_dragging)
-        {
-            if (!(message.WParam & MK_LBUTTON))
-                return;
-            const std::shared_ptr<bool> alive = m_alive;
-            PickAt(x, y);
-            if (OnMouseMove)
-                OnMouseMove(this, TShiftState(), x, y);
-            if (*alive && OnChange)
-                OnChange(this);
-            if (!*alive)
-                return;
-        }
-        break;
-    case WM_LBUTTONUP:
-        m_dragging = false;
-        break;
-    default:
-        break;
-    }
-    TGraphicControl::WndProc(message);
-}
-
-void TColorCombination::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
-{
-    if (button != mbLeft)
-        TGraphicControl::MouseDown(button, shift, x, y);
-}
-
-void TColorCombination::MouseMove(TShiftState shift, int x, int y)
-{
-    if (!m_dragging)
-        TGraphicControl::MouseMove(shift, x, y);
 }

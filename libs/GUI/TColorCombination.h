@@ -3,11 +3,11 @@
 // a row at a time through a one-row DIB; a hue change repaints only the square, and the two
 // markers move by drawing them twice with an inverting pen.
 #pragma once
-#include "TColorWheel.h"
+#include "TColorPickerControl.h"
 
 #include <vector>
 
-class TColorCombination : public TGraphicControl
+class TColorCombination : public TColorPickerControl
 {
   public:
     explicit TColorCombination(TComponent* owner);
@@ -21,13 +21,12 @@ class TColorCombination : public TGraphicControl
     const unsigned char* GetGammaTable() const { return m_gammaTable; }
 
     TColorPickerPaintEvent OnPaint;
-    TNotifyEvent OnChange;
 
   protected:
+    // A press in the square drags in the square, one elsewhere drags round the ring.
+    void PressAt(int x, int y) override;
+    void PickAt(int x, int y) override;
     void Paint() override;
-    void WndProc(TMessage& message) override;
-    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-    void MouseMove(TShiftState shift, int x, int y) override;
 
   private:
     enum class Zone
@@ -37,13 +36,11 @@ class TColorCombination : public TGraphicControl
     };
 
     void DrawMarkers();
-    void PickAt(int x, int y);
     void FreeRowBitmap();
     // The ring's colours (before the gamma curves) and where the square and the background lie
     // depend on the size only, so they are worked out once per size instead of at every paint.
     void BuildLayout(int width);
 
-    bool m_dragging = false;
     Zone m_zone = Zone::Ring;
     HGLOBAL m_infoMemory = nullptr;
     BITMAPINFOHEADER* m_info = nullptr;

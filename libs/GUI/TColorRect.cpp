@@ -17,7 +17,7 @@ int Channel(uint32_t c, int shift)
 }
 } // namespace
 
-TColorRect::TColorRect(TComponent* owner) : TGraphicControl(owner)
+TColorRect::TColorRect(TComponent* owner) : TColorPickerControl(owner)
 {
     SetBounds(GetLeft(), GetTop(), 134, 134);
     SetControlStyle(GetControlStyle() & ~csDoubleClicks);
@@ -177,63 +177,4 @@ void TColorRect::PickAt(int x, int y)
     else if (y - 3 < b)
         brightness = 1.0f - static_cast<float>(y - 3) / b;
     SetHSB(m_hue, saturation, brightness);
-}
-
-void TColorRect::WndProc(TMessage& message)
-{
-    const int x = static_cast<short>(LOWORD(message.LParam));
-    const int y = static_cast<short>(HIWORD(message.LParam));
-    switch (message.Msg)
-    {
-    case WM_LBUTTONDOWN:
-    {
-        m_dragging = true;
-        message.Result = 0;
-        if (message.WParam & MK_LBUTTON)
-        {
-            const std::shared_ptr<bool> alive = m_alive;
-            PickAt(x, y);
-            if (OnMouseDown)
-                OnMouseDown(this, mbLeft, MouseKeysShift(message.WParam), x, y);
-            if (*alive && OnChange)
-                OnChange(this);
-            if (!*alive)
-                return;
-        }
-        break;
-    }
-    case WM_MOUSEMOVE:
-        if (m_dragging)
-        {
-            if (!(message.WParam & MK_LBUTTON))
-                return;
-            const std::shared_ptr<bool> alive = m_alive;
-            PickAt(x, y);
-            if (OnMouseMove)
-                OnMouseMove(this, TShiftState(), x, y);
-            if (*alive && OnChange)
-                OnChange(this);
-            if (!*alive)
-                return;
-        }
-        break;
-    case WM_LBUTTONUP:
-        m_dragging = false;
-        break;
-    default:
-        break;
-    }
-    TGraphicControl::WndProc(message);
-}
-
-void TColorRect::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
-{
-    if (button != mbLeft)
-        TGraphicControl::MouseDown(button, shift, x, y);
-}
-
-void TColorRect::MouseMove(TShiftState shift, int x, int y)
-{
-    if (!m_dragging)
-        TGraphicControl::MouseMove(shift, x, y);
 }

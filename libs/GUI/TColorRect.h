@@ -2,11 +2,11 @@
 // inside a 3-pixel frame. Drawn a row at a time through a one-row DIB; the selected colour is
 // marked by an inverting rectangle that moves by drawing it twice.
 #pragma once
-#include "TColorWheel.h"
+#include "TColorPickerControl.h"
 
 #include <array>
 
-class TColorRect : public TGraphicControl
+class TColorRect : public TColorPickerControl
 {
   public:
     explicit TColorRect(TComponent* owner);
@@ -21,20 +21,15 @@ class TColorRect : public TGraphicControl
 
     // Published for the panels; this control raises none of OnPaint itself.
     TColorPickerPaintEvent OnPaint;
-    TNotifyEvent OnChange;
 
   protected:
+    void PickAt(int x, int y) override;
     void Paint() override;
-    void WndProc(TMessage& message) override;
-    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-    void MouseMove(TShiftState shift, int x, int y) override;
 
   private:
     void DrawMarker();
-    void PickAt(int x, int y);
     void FreeRowBitmap();
 
-    bool m_dragging = false;
     HGLOBAL m_infoMemory = nullptr;
     BITMAPINFOHEADER* m_info = nullptr;
     HBITMAP m_rowBitmap = nullptr;

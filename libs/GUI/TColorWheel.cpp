@@ -8,36 +8,6 @@
 #include <cmath>
 #include <numbers>
 
-float PointHue(int x, int y, int cx, int cy)
-{
-    const double dx = x - cx;
-    const double dy = y - cy;
-    double theta = dx == 0 ? std::numbers::pi / 2 : std::atan(dy / dx);
-    if (dy < 0 && dx > 0)
-        theta += 2 * std::numbers::pi;
-    if (dy < 0 && dx == 0)
-        theta += std::numbers::pi;
-    if (dx < 0)
-        theta += std::numbers::pi;
-    return static_cast<float>(theta * 180.0 / std::numbers::pi);
-}
-
-TShiftState MouseKeysShift(WPARAM keys)
-{
-    TShiftState shift;
-    if (keys & MK_LBUTTON)
-        shift << ssLeft;
-    if (keys & MK_RBUTTON)
-        shift << ssRight;
-    if (keys & MK_MBUTTON)
-        shift << ssMiddle;
-    if (keys & MK_SHIFT)
-        shift << ssShift;
-    if (keys & MK_CONTROL)
-        shift << ssCtrl;
-    return shift;
-}
-
 namespace
 {
 uint32_t SwapRedBlue(uint32_t c)
@@ -46,7 +16,7 @@ uint32_t SwapRedBlue(uint32_t c)
 }
 } // namespace
 
-TColorWheel::TColorWheel(TComponent* owner) : TGraphicControl(owner)
+TColorWheel::TColorWheel(TComponent* owner) : TColorPickerControl(owner)
 {
     SetBounds(GetLeft(), GetTop(), 132, 132);
     // Every press picks, however fast it follows the last one.
@@ -212,64 +182,4 @@ void TColorWheel::PickAt(int x, int y)
     d = std::min(d, radius);
     const float saturation = d < 1 || radius < 1 ? 0.0f : static_cast<float>(d) / radius;
     SetHSB(PointHue(x, y, c, c), saturation, m_brightness);
-}
-
-void TColorWheel::WndProc(TMessage& message)
-{
-    const int x = static_cast<short>(LOWORD(message.LParam));
-    const int y = static_cast<short>(HIWORD(message.LParam));
-    switch (message.Msg)
-    {
-    case WM_LBUTTONDOWN:
-    {
-        m_dragging = true;
-        message.Result = 0;
-        if (message.WParam & MK_LBUTTON)
-        {
-            const std::shared_ptr<bool> alive = m_alive;
-            PickAt(x, y);
-            if (OnMouseDown)
-                OnMouseDown(this, mbLeft, MouseKeysShift(message.WParam), x, y);
-            if (*alive && OnChange)
-                OnChange(this);
-            if (!*alive)
-                return;
-        }
-        break;
-    }
-    case WM_MOUSEMOVE:
-        if (m_dragging)
-        {
-            // A drag whose button went up elsewhere is not followed.
-            if (!(message.WParam & MK_LBUTTON))
-                return;
-            const std::shared_ptr<bool> alive = m_alive;
-            PickAt(x, y);
-            if (OnMouseMove)
-                OnMouseMove(this, TShiftState(), x, y);
-            if (*alive && OnChange)
-                OnChange(this);
-            if (!*alive)
-                return;
-        }
-        break;
-    case WM_LBUTTONUP:
-        m_dragging = false;
-        break;
-    default:
-        break;
-    }
-    TGraphicControl::WndProc(message);
-}
-
-void TColorWheel::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
-{
-    if (button != mbLeft)
-        TGraphicControl::MouseDown(button, shift, x, y);
-}
-
-void TColorWheel::MouseMove(TShiftState shift, int x, int y)
-{
-    if (!m_dragging)
-        TGraphicControl::MouseMove(shift, x, y);
 }

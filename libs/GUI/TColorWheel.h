@@ -3,23 +3,10 @@
 // full-size bitmap is kept; the selected colour is marked by an inverting rectangle that moves by
 // drawing it twice instead of repainting.
 #pragma once
-#include "TGraphicControl.h"
-#include "windows.h"
-
-#include <functional>
+#include "TColorPickerControl.h"
 #include <vector>
 
-// OnPaint (Sender, Stop): a handler that sets Stop keeps the control from drawing.
-using TColorPickerPaintEvent = std::function<void(TObject* sender, bool& stop)>;
-
-// The hue in degrees of (x, y) seen from (cx, cy), y growing downwards: 0 to the right, 90
-// straight below; the centre itself gives 90.
-float PointHue(int x, int y, int cx, int cy);
-
-// The shift state of a mouse message's key bits: the three buttons, shift and ctrl.
-TShiftState MouseKeysShift(WPARAM keys);
-
-class TColorWheel : public TGraphicControl
+class TColorWheel : public TColorPickerControl
 {
   public:
     explicit TColorWheel(TComponent* owner);
@@ -36,24 +23,18 @@ class TColorWheel : public TGraphicControl
     void SetBackgroundColor(uint32_t color) { m_backgroundColor = color; }
 
     TColorPickerPaintEvent OnPaint;
-    TNotifyEvent OnChange;
 
   protected:
+    void PickAt(int x, int y) override;
     void Paint() override;
-    void WndProc(TMessage& message) override;
-    // The press and drag steps raise OnMouseDown and OnMouseMove themselves.
-    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-    void MouseMove(TShiftState shift, int x, int y) override;
 
   private:
     void DrawMarker();
-    void PickAt(int x, int y);
     void FreeRowBitmap();
     // The hue and saturation of every pixel depend on the size only; a brightness drag repaints
     // the whole disc at every step, so they are worked out once per size.
     void BuildLayout(int width);
 
-    bool m_dragging = false;
     HGLOBAL m_infoMemory = nullptr;
     BITMAPINFOHEADER* m_info = nullptr;
     HBITMAP m_rowBitmap = nullptr;

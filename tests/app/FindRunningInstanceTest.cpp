@@ -4,8 +4,8 @@
 // started again with a role (HandOverPeer.Run); it reports on fd 3.
 #include "FindRunningInstance.h"
 #include "ForwardCommandLine.h"
-#include "HandOverToRunningInstance.h"
 #include "HandOverReceiver.h"
+#include "HandOverToRunningInstance.h"
 #include "PeerProcess.h"
 #include "SplitCommandLine.h"
 
@@ -82,8 +82,8 @@ HWND MakeMainWindow()
         wc.lpszClassName = kClass;
         registered = RegisterClassA(&wc) != 0;
     }
-    return CreateWindowExA(0, kClass, "main", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, GetModuleHandleA(nullptr),
-                           nullptr);
+    return CreateWindowExA(0, kClass, "main", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
 }
 
 void PumpFor(int ms, const std::function<bool()>& done)
@@ -172,7 +172,8 @@ class Peer : public testenv::PeerProcess
     }
     HWND Window()
     {
-        return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(Expect("hwnd").c_str(), nullptr, 10)));
+        return reinterpret_cast<HWND>(
+            static_cast<uintptr_t>(std::strtoull(Expect("hwnd").c_str(), nullptr, 10)));
     }
 };
 
@@ -209,27 +210,32 @@ TEST(FindRunningInstance, SecondInstanceHandsItsFileToTheFirst)
     EXPECT_TRUE(IsWindowVisible(window)) << "the second instance shows the running one's window";
 
     std::string handed;
-    PumpFor(5000, [&] {
-        if (std::optional<std::string> line = second.ReadLine(10))
-            handed = *line;
-        return !handed.empty();
-    });
+    PumpFor(5000,
+            [&]
+            {
+                if (std::optional<std::string> line = second.ReadLine(10))
+                    handed = *line;
+                return !handed.empty();
+            });
     long sent = 0, failed = 0, us = 0;
     ASSERT_EQ(std::sscanf(handed.c_str(), "handed %ld %ld %ld", &sent, &failed, &us), 3) << handed;
     EXPECT_EQ(sent, 1);
     EXPECT_EQ(failed, 0);
     // The figure of the hand-over benchmark: lock, record, poll and the send, in the second process.
     std::printf("[ bench    ] second instance hand-over: %.2f ms (goal under 100 ms); process start to "
-                "file received: %ld ms\n", us / 1000.0, total);
+                "file received: %ld ms\n",
+                us / 1000.0, total);
     RecordProperty("handover_us", std::to_string(us));
     EXPECT_LT(us, 1000000);
 
     std::string forged;
-    PumpFor(5000, [&] {
-        if (std::optional<std::string> line = second.ReadLine(10))
-            forged = *line;
-        return !forged.empty();
-    });
+    PumpFor(5000,
+            [&]
+            {
+                if (std::optional<std::string> line = second.ReadLine(10))
+                    forged = *line;
+                return !forged.empty();
+            });
     EXPECT_EQ(forged, "forged 1 0") << "a record of the wrong size is answered FALSE";
     PumpFor(50, [] { return false; });
     EXPECT_EQ(target.handled.size(), 1u);
@@ -257,11 +263,13 @@ TEST(FindRunningInstance, HandOverFromAnotherUserIsRefusedAndReported)
 
     Peer second("second", name);
     std::string handed;
-    PumpFor(10000, [&] {
-        if (std::optional<std::string> line = second.ReadLine(10))
-            handed = *line;
-        return !handed.empty();
-    });
+    PumpFor(10000,
+            [&]
+            {
+                if (std::optional<std::string> line = second.ReadLine(10))
+                    handed = *line;
+                return !handed.empty();
+            });
     long sent = -1, failed = -1, us = 0;
     EXPECT_EQ(std::sscanf(handed.c_str(), "handed %ld %ld %ld", &sent, &failed, &us), 3) << handed;
     EXPECT_EQ(sent, 0);

@@ -55,8 +55,8 @@ std::vector<std::string> Requests(const std::string& commandLine)
             out.push_back("no record");
             continue;
         }
-        std::optional<HandOverRequest> back = HandOverRequest::FromRecord(r.code, record->data(),
-                                                                         static_cast<unsigned>(record->size()));
+        std::optional<HandOverRequest> back =
+            HandOverRequest::FromRecord(r.code, record->data(), static_cast<unsigned>(record->size()));
         out.push_back(back ? Describe(*back) : "unreadable");
     }
     return out;
@@ -137,7 +137,8 @@ TEST(ForwardCommandLine, SplittingAndOptionTable)
     for (const Case& c : cases)
     {
         const std::string line = Replace(c.commandLine, "$D", dir);
-        SCOPED_TRACE(line.size() > 80 ? line.substr(0, 40) + "... (" + std::to_string(line.size()) + ")" : line);
+        SCOPED_TRACE(line.size() > 80 ? line.substr(0, 40) + "... (" + std::to_string(line.size()) + ")"
+                                      : line);
         std::vector<std::string> want;
         for (const std::string& w : c.want)
             want.push_back(Replace(w, "$D", dir));

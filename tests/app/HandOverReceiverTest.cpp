@@ -1,7 +1,7 @@
 // The main window's side of the hand-over, on a plain window of the headless display: requests
 // are checked, wait while the window is blocked by a modal dialog, and come out in their order.
-#include "ForwardCommandLine.h"
 #include "HandOverReceiver.h"
+#include "ForwardCommandLine.h"
 
 #include "Headless.h"
 #include "windows.h"
@@ -74,8 +74,8 @@ class HandOverReceiverTest : public ::testing::Test
         g_target = &m_target;
         g_receiver = &m_receiver;
         g_answers.clear();
-        m_window = CreateWindowExA(0, "HandOverReceiverTest", "main", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
-                                   GetModuleHandleA(nullptr), nullptr);
+        m_window = CreateWindowExA(0, "HandOverReceiverTest", "main", WS_POPUP, 0, 0, 50, 50, nullptr,
+                                   nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(m_window, nullptr);
     }
     void TearDown() override
@@ -125,7 +125,8 @@ TEST_F(HandOverReceiverTest, ForwardedFilesWaitWhileBlockedAndKeepTheirOrder)
     // The dialog closes: the window drains the queue.
     m_target.blocked = false;
     m_receiver.Drain();
-    EXPECT_EQ(m_target.handled, (std::vector<std::string>{"1 /p/a.jpg", "1 /p/b.jpg last", "2 /p/c.jpg last"}));
+    EXPECT_EQ(m_target.handled,
+              (std::vector<std::string>{"1 /p/a.jpg", "1 /p/b.jpg last", "2 /p/c.jpg last"}));
     EXPECT_EQ(m_receiver.Pending(), 0u);
 
     // Unblocked, a request is handled from the window's own loop.

@@ -80,7 +80,8 @@ TEST(HandOverRequest, RecordLayout)
     ASSERT_EQ(r->size(), 280u);
     EXPECT_EQ((*r)[0], 'f');
     EXPECT_EQ((*r)[1], 0);
-    const unsigned char tail[20] = {0x2B, 0x1A, 0, 0, 0xFB, 0xFF, 0xFF, 0xFF, 8, 0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 0};
+    const unsigned char tail[20] = {0x2B, 0x1A, 0,  0, 0xFB, 0xFF, 0xFF, 0xFF, 8, 0,
+                                    0,    0,    10, 0, 0,    0,    20,   0,    0, 0};
     EXPECT_EQ(std::memcmp(r->data() + 260, tail, 20), 0);
 
     HandOverRequest v;
