@@ -38,8 +38,9 @@ void MainFormSettings::FitBounds(const GIniFile& ini, const GRect& workArea, GRe
     // A hand-edited file may hold sizes without area or corners beyond what a rectangle holds.
     if (width <= 0 || height <= 0 || left + width > INT_MAX || top + height > INT_MAX)
         return;
-    const GRect fitted = FitRectToVirtualScreen(GRect(static_cast<int>(left), static_cast<int>(top),
-                                                      static_cast<int>(left + width), static_cast<int>(top + height)));
+    const GRect fitted =
+        FitRectToVirtualScreen(GRect(static_cast<int>(left), static_cast<int>(top),
+                                     static_cast<int>(left + width), static_cast<int>(top + height)));
     if (fitted.IsEmpty())
         return;
     bounds = fitted;

@@ -44,7 +44,8 @@ GFileName NextScreenshotName(const GFileName& folder, const GString& prefix, con
     int highest = 1;
     const std::string prefixText = prefix.GetData();
     std::error_code error;
-    for (std::filesystem::directory_iterator it(folder.GetData(), error), end; !error && it != end; it.increment(error))
+    for (std::filesystem::directory_iterator it(folder.GetData(), error), end; !error && it != end;
+         it.increment(error))
     {
         const std::string name = it->path().filename().string();
         if (name.compare(0, prefixText.size(), prefixText) != 0)

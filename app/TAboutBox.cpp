@@ -56,7 +56,8 @@ void SetHeadingFont(TLabel* label, int height)
     font->SetStyle(TFontStyles());
 }
 
-std::unique_ptr<GcWebLink> MakeLink(TPanel* panel, int left, int top, int width, int height, const GString& caption)
+std::unique_ptr<GcWebLink> MakeLink(TPanel* panel, int left, int top, int width, int height,
+                                    const GString& caption)
 {
     auto link = std::make_unique<GcWebLink>(nullptr);
     link->SetParentWindow(panel);
@@ -89,8 +90,9 @@ TAboutBox::TAboutBox(TComponent* owner) : DialogSkinForm(owner)
 
     GTime written;
     GetModulePath(true).GetLastWriteTime(written);
-    VersionLabel = MakeLabel(Panel, 16, 40, 55, 18,
-                             LoadRStrGString(50139) + " " + GetModuleVersionText(4) + " (" + written.ToText() + ")");
+    VersionLabel =
+        MakeLabel(Panel, 16, 40, 55, 18,
+                  LoadRStrGString(50139) + " " + GetModuleVersionText(4) + " (" + written.ToText() + ")");
     SetHeadingFont(VersionLabel, -12);
 
     RightsLabel = MakeLabel(Panel, 16, 64, 83, 13, Lines(49352));
@@ -134,11 +136,12 @@ TAboutBox::TAboutBox(TComponent* owner) : DialogSkinForm(owner)
     // One snapshot: the figures do not follow while the box is open.
     const GMemoryStatus memory;
     const GString freeText = LoadRStrGString(49516);
-    PhysicalMemoryLabel = MakeLabel(
-        Panel, 16, 296, 72, 13, MemoryLine(LoadRStrGString(49890), memory.GetTotalPhys(), memory.GetAvailPhys(), freeText));
-    SwapMemoryLabel = MakeLabel(Panel, 16, 312, 84, 13,
-                                MemoryLine(LoadRStrGString(49256), memory.GetTotalPageFile(),
-                                           memory.GetAvailPageFile(), freeText));
+    PhysicalMemoryLabel =
+        MakeLabel(Panel, 16, 296, 72, 13,
+                  MemoryLine(LoadRStrGString(49890), memory.GetTotalPhys(), memory.GetAvailPhys(), freeText));
+    SwapMemoryLabel = MakeLabel(
+        Panel, 16, 312, 84, 13,
+        MemoryLine(LoadRStrGString(49256), memory.GetTotalPageFile(), memory.GetAvailPageFile(), freeText));
 
     // No label stands without its link.
     if (WebSiteLink->GetCaption().IsEmpty())
@@ -163,7 +166,8 @@ GString TAboutBox::MemoryLine(const GString& label, std::uint64_t totalBytes, st
                               const GString& freeText)
 {
     GString line;
-    line.Format("%s: %llu kB, %llu kB %s", label.GetData(), static_cast<unsigned long long>(totalBytes / 1024),
+    line.Format("%s: %llu kB, %llu kB %s", label.GetData(),
+                static_cast<unsigned long long>(totalBytes / 1024),
                 static_cast<unsigned long long>(availableBytes / 1024), freeText.GetData());
     return line;
 }

@@ -64,7 +64,8 @@ THistogrammDialog::THistogrammDialog(TComponent* owner) : DialogSkinForm(owner)
     CloseButton->SetParentWindow(this);
     CloseButton->SetBounds(146, 136, 73, 25);
     CloseButton->SetCaption(LoadRStrGString(49185));
-    CloseButton->SetOnClick(new GFunctor1_void<THistogrammDialog, GcButton*>(this, &THistogrammDialog::CloseClick));
+    CloseButton->SetOnClick(
+        new GFunctor1_void<THistogrammDialog, GcButton*>(this, &THistogrammDialog::CloseClick));
     CloseButton->Show();
 }
 

@@ -32,7 +32,8 @@ class SaveScreenshotTest : public ::testing::Test
                 boxes.push_back(text);
                 return IDOK;
             });
-        loader = std::make_unique<LoaderSrv>(GFileName((testenv::MakeScratchDir("ini") + "ImportExport.ini").c_str()));
+        loader = std::make_unique<LoaderSrv>(
+            GFileName((testenv::MakeScratchDir("ini") + "ImportExport.ini").c_str()));
     }
     void TearDown() override { win32::SetMessageBoxHandler(m_previousHandler); }
 
@@ -73,7 +74,8 @@ TEST_F(SaveScreenshotTest, NextNameFollowsTheHighestNumberOfAllDigits)
         const std::string folder = testenv::MakeScratchDir("names");
         for (const std::string& name : c.existing)
             ASSERT_TRUE(testenv::WriteFile(folder + name, "x"));
-        EXPECT_STREQ(NextScreenshotName(GFileName(folder.c_str()), "Screenshot", "bmp").GetData(), (folder + c.next).c_str())
+        EXPECT_STREQ(NextScreenshotName(GFileName(folder.c_str()), "Screenshot", "bmp").GetData(),
+                     (folder + c.next).c_str())
             << testing::PrintToString(c.existing);
     }
 }
@@ -97,7 +99,8 @@ TEST_F(SaveScreenshotTest, EmptyFolderGetsNumberTwoWithTheFormatsExtension)
     SaveScreenshot(nullptr, &picture, kFormatBMP, GFileName(dir.c_str()), *loader);
     EXPECT_TRUE(Exists("Screenshot002.bmp"));
     BV::Picture* loaded = nullptr;
-    ASSERT_EQ(loader->Load(GFileName((dir + "Screenshot002.bmp").c_str()), loaded, 0, false, false, nullptr), 0);
+    ASSERT_EQ(loader->Load(GFileName((dir + "Screenshot002.bmp").c_str()), loaded, 0, false, false, nullptr),
+              0);
     std::unique_ptr<BV::Picture> owned(loaded);
     EXPECT_EQ(loaded->GetSize(), GPoint(4, 3));
 }

@@ -206,9 +206,11 @@ TEST_F(TAboutBoxTest, OkEndsTheBoxWithResultOne)
 
 TEST(TAboutBoxMemoryLine, WholeKilobytesWithoutGrouping)
 {
-    EXPECT_STREQ(TAboutBox::MemoryLine("Physical memory", 8ull * 1024 * 1024 * 1024 + 1023, 1536, "free").GetData(),
-                 "Physical memory: 8388608 kB, 1 kB free");
-    EXPECT_STREQ(TAboutBox::MemoryLine("Swap memory", 0, 0, "free").GetData(), "Swap memory: 0 kB, 0 kB free");
+    EXPECT_STREQ(
+        TAboutBox::MemoryLine("Physical memory", 8ull * 1024 * 1024 * 1024 + 1023, 1536, "free").GetData(),
+        "Physical memory: 8388608 kB, 1 kB free");
+    EXPECT_STREQ(TAboutBox::MemoryLine("Swap memory", 0, 0, "free").GetData(),
+                 "Swap memory: 0 kB, 0 kB free");
 }
 
 // The program's generated skins: the build's folder, or the one BROVISTA_SKINS_DIR names.
