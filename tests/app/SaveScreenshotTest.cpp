@@ -118,7 +118,7 @@ TEST_F(SaveScreenshotTest, FailedSaveShowsItsError)
 {
     // No loader writes this format.
     BV::Picture picture(GPoint(4, 3));
-    SaveScreenshot(nullptr, &picture, 0x7FFF, GFileName(dir.c_str()), *loader);
+    SaveScreenshot(nullptr, &picture, GImageFormat(0xFF), GFileName(dir.c_str()), *loader);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Error while saving! Image has not been saved.");
 }

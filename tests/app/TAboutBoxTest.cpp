@@ -56,7 +56,9 @@ class TAboutBoxTest : public guitest::GuiFixture
     {
         const std::string folder = testenv::MakeScratchDir("program");
         if (!text.empty())
+        {
             ASSERT_TRUE(testenv::WriteFile(folder + "Version.cfg", text));
+        }
         m_programDir.reset();
         m_programDir.emplace("BROVISTA_PROGRAM_DIR", folder.c_str());
     }
