@@ -1,17 +1,23 @@
 // The open dialog: the information lines and the preview of the file under the cursor, the names it
 // returns, the Browser button, and on the headless display with scripted input its child template
-// showing a JPEG's preview. The preview of a large JPEG is timed.
+// showing a JPEG's preview, and under Xvfb as the X server shows it. The preview of a large JPEG is
+// timed.
 #include "OpenDialogEx.h"
 #include "FormatTestSupport.h"
 #include "GImageLoaderJPG.h"
 #include "GImageLoaderPNG.h"
 #include "Headless.h"
 #include "OpenFileDlgFilter.h"
+#include "OracleTools.h"
 #include "Png.h"
 #include "ServiceTestSupport.h"
 #include "controls/listview.h"
 #include "scripted.h"
 #include "windows.h"
+
+#include "../../platform/win32/user/XvfbDriverSupport.h"
+
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdio>
@@ -315,4 +321,57 @@ TEST_F(OpenDialogTest, PreviewOfALargeJpegIsQuick)
     EXPECT_NEAR(dialog.GetThumbnail().previewHeight, 113, 1);
     std::printf("open dialog preview of a 6000x4000 JPEG: %.1f ms (best of 3)\n", best);
     RecordProperty("preview_ms", std::to_string(best));
+}
+
+// Under Xvfb, with our X11 driver: the dialog with its child template and a JPEG's preview, as the X
+// server shows it (the picture goes to the folder BROVISTA_SHOTS names).
+TEST_F(OpenDialogTest, TheServerShowsTheDialogWithItsPreview)
+{
+    REQUIRE_TOOLS("Xvfb");
+    xvfbtest::XvfbDriver xvfb;
+    if (!xvfb.ServerRunning())
+        ORACLE_UNAVAILABLE("Xvfb did not come up");
+    ASSERT_NE(xvfb.Driver(), nullptr);
+    ::Display* x = xvfb.X();
+    ASSERT_NE(x, nullptr);
+    WriteJpeg(m_pics + "harbour.jpg", 320, 240);
+    WriteJpeg(m_pics + "market.jpg", 200, 300);
+    const OpenFileDlgFilter filter(*srv, true);
+    OpenDialogEx dialog(*srv, false, true);
+    dialog.SetFilter(filter.GetFilterText());
+    dialog.SetFilterIndex(2);
+    int differ = -1;
+    Script(
+        [&](HWND dlg)
+        {
+            SelectFirstRow(dlg);
+            UpdateWindow(dlg);
+            xvfb.Driver()->Sync();
+            raster::OwnedSurface drawn = win32::ReadWindowPixels(dlg);
+            XImage* image =
+                XGetImage(x, win32::NativeIdOfWindow(dlg), 0, 0, static_cast<unsigned>(drawn.width),
+                          static_cast<unsigned>(drawn.height), AllPlanes, ZPixmap);
+            if (image)
+            {
+                raster::OwnedSurface shown(drawn.width, drawn.height);
+                differ = 0;
+                for (int y = 0; y < drawn.height; ++y)
+                    for (int x0 = 0; x0 < drawn.width; ++x0)
+                    {
+                        const uint32_t p = static_cast<uint32_t>(XGetPixel(image, x0, y)) & 0xFFFFFF;
+                        shown.Row(y)[x0] = 0xFF000000u | p;
+                        differ += p != (drawn.Row(y)[x0] & 0xFFFFFF);
+                    }
+                XDestroyImage(image);
+                if (const char* dir = std::getenv("BROVISTA_SHOTS"))
+                {
+                    EXPECT_TRUE(display::SavePng(shown, std::string(dir) + "/open-dialog-x11.png"));
+                }
+            }
+            PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+        });
+    bool browser = true;
+    ASSERT_TRUE(dialog.Execute(browser));
+    EXPECT_EQ(differ, 0);
+    ASSERT_EQ(dialog.GetFileNames().size(), 1u);
 }
