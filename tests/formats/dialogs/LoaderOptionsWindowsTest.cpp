@@ -1,5 +1,6 @@
 // The option dialogs' windows run modally with input injected while they run: what each shows of
 // its option set, the clicks on its controls, and what OK and Cancel leave in the set.
+#include "Core.h"
 #include "GParamSet.h"
 #include "GcButton.h"
 #include "GuiTestSupport.h"
@@ -362,6 +363,61 @@ TEST_F(LoaderOptionsWindows, JpegEditTypedMovesTheBar)
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(IntOf(set, "Quality"), 55);
     EXPECT_TRUE(BoolOf(set, "Progressive"));
+}
+
+// The program's generated skins: the build's folder, or the one BROVISTA_SKINS_DIR names.
+std::string SkinsFolder()
+{
+    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
+        return std::string(dir) + "/";
+#ifdef BROVISTA_SKINS_DIR
+    return std::string(BROVISTA_SKINS_DIR) + "/";
+#else
+    return std::string();
+#endif
+}
+
+TEST_F(LoaderOptionsWindows, LookWithTheRealSkins)
+{
+    const std::string folder = SkinsFolder();
+    if (folder.empty() || !std::filesystem::exists(folder + "PicWin.skin"))
+        GTEST_SKIP() << "the generated skin set is not built";
+    JpegSkinLoader loader;
+    SkinSrv skins{GFileName(folder.c_str())};
+    SkinSrv* previous = Core::GetSkinSrv();
+    Core::SetSkinSrv(&skins);
+    {
+        GParamSet set;
+        set.SetInt("Quality", 85);
+        set.SetBool("Progressive", true);
+        set.SetBool("HoldExif", true);
+        TLoaderJPGEncOptsDlg dialog(set);
+        RunWith(dialog,
+                [&](TLoaderOptionsForm& form)
+                {
+                    EXPECT_TRUE(form.IsSkinApplied());
+                    Pump();
+                    UpdateWindow(form.GetHandle());
+                    Pump();
+                    const raster::OwnedSurface shot = win32::ReadWindowPixels(form.GetHandle());
+                    Save(shot, "options-JPG-skinned");
+                    // The skinned frame around the designed client area.
+                    EXPECT_EQ(shot.width, 380 + form.GetFrameWidth(false));
+                    EXPECT_EQ(shot.height, 182 + form.GetFrameHeight(false));
+                    PressOk(form, 196, 152);
+                });
+        GParamSet pcd;
+        pcd.SetInt("Resolution", 3);
+        pcd.SetBool("LimitResolution", true);
+        TLoaderPCDDecOptsDlg photoCd(pcd);
+        RunWith(photoCd,
+                [&](TLoaderOptionsForm& form)
+                {
+                    Shoot(form, "options-PCD-skinned");
+                    PressOk(form, 96, 148);
+                });
+    }
+    Core::SetSkinSrv(previous);
 }
 
 } // namespace
