@@ -135,8 +135,11 @@ TEST_F(JPEGWizardTest, SizeEstimateMatchesTheSavedFile)
         const std::string path = dir + "q" + std::to_string(quality) + ".jpg";
         ASSERT_EQ(srv->Save(GFileName(path.c_str()), picture.get(), ImageFormatJPG, nullptr, true, false), 0);
         const long actual = FileSize(path);
-        // The file adds its headers to the same compressed data.
-        EXPECT_NEAR(double(actual), double(estimate), 64.0 + actual * 0.01) << "file " << actual;
+        RecordProperty("size_q" + std::to_string(quality),
+                       std::to_string(estimate) + " estimated, " + std::to_string(actual) + " in the file");
+        // The file adds only its headers to the same compressed data.
+        EXPECT_GE(actual, estimate);
+        EXPECT_LE(actual - estimate, 64);
         EXPECT_GT(estimate, previous);
         previous = estimate;
     }
