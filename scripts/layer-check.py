@@ -50,6 +50,8 @@ ALLOWED = {
     ("formats/service", "formats/dialogs"),
     # The open dialog shows its preview through the toolkit's monitor gamma curves; libs/GUI uses no formats/*.
     ("formats/service", "libs/GUI"),
+    # The option dialogs are skinned dialog forms with the toolkit's buttons and integer edit.
+    ("formats/dialogs", "libs/GUI"),
 }
 
 SKIP_DIRS = {"bench", "fuzz", "build", "resources", "scripts", ".git", "cmake", ".ci"}

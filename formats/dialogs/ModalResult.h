@@ -1,9 +1,3 @@
-// The answers of a modal form.
+// The answers of a modal form: the class library's own.
 #pragma once
-
-enum TModalResult : int
-{
-    mrNone = 0,
-    mrOk = 1,
-    mrCancel = 2
-};
+#include "Forms.h"

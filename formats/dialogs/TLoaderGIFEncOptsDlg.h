@@ -6,4 +6,7 @@ class TLoaderGIFEncOptsDlg : public TLoaderRadioGroupDlg
 {
   public:
     explicit TLoaderGIFEncOptsDlg(GParamSet& options);
+
+  protected:
+    std::unique_ptr<TLoaderOptionsForm> BuildForm() override;
 };

@@ -3,6 +3,11 @@
 #pragma once
 #include "TLoaderOptionsDlg.h"
 
+class TCheckBox;
+class TIntEdit;
+class TObject;
+class TTrackBar;
+
 class TLoaderJPGEncOptsDlg : public TLoaderOptionsDlg
 {
   public:
@@ -16,12 +21,30 @@ class TLoaderJPGEncOptsDlg : public TLoaderOptionsDlg
     bool IsHoldExif() const { return m_holdExif; }
     void SetHoldExif(bool holdExif) { m_holdExif = holdExif; }
 
+    // The controls while the window is up.
+    TTrackBar* GetQualityBar() const { return QualityBar; }
+    TIntEdit* GetQualityEdit() const { return m_qualityEdit; }
+    TCheckBox* GetProgressiveBox() const { return ProgressiveBox; }
+    TCheckBox* GetExifBox() const { return ExifBox; }
+
+    // Track bar and edit keep each other in step.
+    void QualityBarChange(TObject* sender);
+    void QualityEditChange(TObject* sender);
+
   protected:
     void ReadOptions() override;
     void WriteOptions() override;
+    std::unique_ptr<TLoaderOptionsForm> BuildForm() override;
+    void ShowInControls() override;
+    void TakeFromControls() override;
+    void ForgetControls() override;
 
   private:
     int m_quality = 1;
     bool m_progressive = false;
     bool m_holdExif = false;
+    TTrackBar* QualityBar = nullptr;
+    TIntEdit* m_qualityEdit = nullptr;
+    TCheckBox* ProgressiveBox = nullptr;
+    TCheckBox* ExifBox = nullptr;
 };

@@ -1,8 +1,10 @@
 #include "TLoaderOptionsDlg.h"
 
+#include "TLoaderOptionsForm.h"
+
 namespace
 {
-TModalResult s_answer = mrOk;
+TModalResult s_answer = mrNone;
 }
 
 TLoaderOptionsDlg::TLoaderOptionsDlg(GParamSet& options) : m_options(options) {}
@@ -12,9 +14,24 @@ TLoaderOptionsDlg::~TLoaderOptionsDlg() = default;
 TModalResult TLoaderOptionsDlg::ShowModal()
 {
     ReadOptions();
-    m_modalResult = s_answer;
+    if (s_answer != mrNone)
+    {
+        m_modalResult = s_answer;
+        if (m_modalResult == mrOk)
+            WriteOptions();
+        return m_modalResult;
+    }
+    m_form = BuildForm();
+    ShowInControls();
+    m_modalResult = m_form->RunModal();
     if (m_modalResult == mrOk)
+    {
+        TakeFromControls();
         WriteOptions();
+    }
+    // The controls go with the window.
+    m_form.reset();
+    ForgetControls();
     return m_modalResult;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include "TLoaderOptionsDlg.h"
 
+class TRadioGroup;
+
 class TLoaderPNMEncOptsDlg : public TLoaderOptionsDlg
 {
   public:
@@ -18,12 +20,19 @@ class TLoaderPNMEncOptsDlg : public TLoaderOptionsDlg
     // 0 ASCII, 1 binary.
     int GetItemIndex() const { return m_itemIndex; }
     void SetItemIndex(int index) { m_itemIndex = index == 1 ? 1 : 0; }
+    // The group while the window is up.
+    TRadioGroup* GetGroup() const { return m_group; }
 
   protected:
     void ReadOptions() override;
     void WriteOptions() override;
+    std::unique_ptr<TLoaderOptionsForm> BuildForm() override;
+    void ShowInControls() override;
+    void TakeFromControls() override;
+    void ForgetControls() override { m_group = nullptr; }
 
   private:
     Mode m_mode;
     int m_itemIndex = 0;
+    TRadioGroup* m_group = nullptr;
 };

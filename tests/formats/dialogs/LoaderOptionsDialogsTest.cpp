@@ -19,7 +19,9 @@ namespace
 class LoaderOptionsDialogs : public ::testing::Test
 {
   protected:
-    void TearDown() override { TLoaderOptionsDlg::SetAnswerForTests(mrOk); }
+    // Answered without windows here; the windows have their own tests.
+    void SetUp() override { TLoaderOptionsDlg::SetAnswerForTests(mrOk); }
+    void TearDown() override { TLoaderOptionsDlg::SetAnswerForTests(mrNone); }
 };
 
 int IntOf(const GParamSet& set, const char* key)
@@ -38,9 +40,10 @@ TEST_F(LoaderOptionsDialogs, PhotoCdResolution)
         int checked;
         int written;
     };
-    // Outside 1 to 5 no button is checked, and OK then counts the last one.
-    const Case cases[] = {{1, false, 1, 1}, {4, false, 4, 4}, {5, false, 5, 5},
-                          {0, false, 0, 5}, {9, false, 0, 5}, {2, true, 2, 2}};
+    // Outside 1 to 5, or on a disabled button, no button is checked, and OK then writes the
+    // largest resolution the decoder may use.
+    const Case cases[] = {{1, false, 1, 1}, {4, false, 4, 4}, {5, false, 5, 5}, {0, false, 0, 5},
+                          {9, false, 0, 5}, {2, true, 2, 2},   {5, true, 0, 3},  {0, true, 0, 3}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.resolution);
@@ -109,9 +112,13 @@ TEST_F(LoaderOptionsDialogs, CompressionGroups)
         const char* name;
         int items;
         int stored;
+        int expected;
     };
-    for (const Case& c : {Case{"GIF", 3, 2}, Case{"GIF", 3, 3}, Case{"PSD", 2, 1}, Case{"PSD", 2, 2},
-                          Case{"TIF", 2, 0}, Case{"TIF", 2, -1}})
+    // A value without an item selects none in the GIF and PSD dialogs; the TIFF dialog, whose
+    // saver also knows LZW (2) and Deflate (3), selects its default, uncompressed.
+    for (const Case& c : {Case{"GIF", 3, 2, 2}, Case{"GIF", 3, 3, -1}, Case{"PSD", 2, 1, 1}, Case{"PSD", 2, 2, -1},
+                          Case{"TIF", 2, 0, 0}, Case{"TIF", 2, 1, 1}, Case{"TIF", 2, -1, 0}, Case{"TIF", 2, 2, 0},
+                          Case{"TIF", 2, 3, 0}})
     {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.stored));
         GParamSet set;
@@ -124,9 +131,9 @@ TEST_F(LoaderOptionsDialogs, CompressionGroups)
         else
             dialog = std::make_unique<TLoaderTIFEncOptsDlg>(set);
         ASSERT_EQ(dialog->ShowModal(), mrOk);
-        const int expected = c.stored >= 0 && c.stored < c.items ? c.stored : -1;
-        EXPECT_EQ(dialog->GetItemIndex(), expected);
-        EXPECT_EQ(IntOf(set, "Compression"), expected);
+        EXPECT_EQ(dialog->GetItemCount(), c.items);
+        EXPECT_EQ(dialog->GetItemIndex(), c.expected);
+        EXPECT_EQ(IntOf(set, "Compression"), c.expected);
     }
 }
 
