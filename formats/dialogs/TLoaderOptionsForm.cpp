@@ -30,7 +30,8 @@ TLoaderOptionsForm::TLoaderOptionsForm(int clientWidth, int clientHeight, const 
     OkButton->SetParentWindow(this);
     OkButton->SetBounds(okLeft, okTop, kButtonWidth, kButtonHeight);
     OkButton->SetCaption(LoadRStrGString(kTextOk));
-    OkButton->SetOnClick(new GFunctor1_void<TLoaderOptionsForm, GcButton*>(this, &TLoaderOptionsForm::OkClicked));
+    OkButton->SetOnClick(
+        new GFunctor1_void<TLoaderOptionsForm, GcButton*>(this, &TLoaderOptionsForm::OkClicked));
     OkButton->Show();
 
     CancelButton = std::make_unique<GcButton>(nullptr);

@@ -26,7 +26,8 @@ std::unique_ptr<TLoaderOptionsForm> TLoaderPNMEncOptsDlg::BuildForm()
 {
     // Only these two captions are fixed texts.
     const bool pixmap = m_mode == Pixmap;
-    const RadioGroupLayout layout = {169, 121, 0, 8, 8, 153, 65, 49640, pixmap ? 49238 : 49237, 8, 88, 88, 88};
+    const RadioGroupLayout layout = {169, 121, 0,  8, 8, 153, 65, 49640, pixmap ? 49238 : 49237,
+                                     8,   88,  88, 88};
     return TLoaderRadioGroupDlg::MakeForm(pixmap ? "Portable Pixmap" : "Portable Greymap", layout, m_group);
 }
 

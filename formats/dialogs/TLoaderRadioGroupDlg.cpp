@@ -7,7 +7,8 @@
 
 TLoaderRadioGroupDlg::TLoaderRadioGroupDlg(GParamSet& options, const GString& key, int itemCount,
                                            const RadioGroupLayout& layout, int defaultIndex)
-    : TLoaderOptionsDlg(options), m_key(key), m_itemCount(itemCount), m_layout(layout), m_defaultIndex(defaultIndex)
+    : TLoaderOptionsDlg(options), m_key(key), m_itemCount(itemCount), m_layout(layout),
+      m_defaultIndex(defaultIndex)
 {
 }
 
@@ -25,12 +26,12 @@ void TLoaderRadioGroupDlg::WriteOptions()
     m_options.SetInt(m_key, m_itemIndex);
 }
 
-std::unique_ptr<TLoaderOptionsForm> TLoaderRadioGroupDlg::MakeForm(const GString& caption,
-                                                                   const RadioGroupLayout& layout,
-                                                                   TRadioGroup*& group)
+std::unique_ptr<TLoaderOptionsForm>
+TLoaderRadioGroupDlg::MakeForm(const GString& caption, const RadioGroupLayout& layout, TRadioGroup*& group)
 {
-    auto form = std::make_unique<TLoaderOptionsForm>(layout.clientWidth, layout.clientHeight, caption, layout.okLeft,
-                                                     layout.okTop, layout.cancelLeft, layout.cancelTop);
+    auto form =
+        std::make_unique<TLoaderOptionsForm>(layout.clientWidth, layout.clientHeight, caption, layout.okLeft,
+                                             layout.okTop, layout.cancelLeft, layout.cancelTop);
     group = new TRadioGroup(form.get());
     group->SetParent(form.get());
     group->SetBounds(layout.groupLeft, layout.groupTop, layout.groupWidth, layout.groupHeight);

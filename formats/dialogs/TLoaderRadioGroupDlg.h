@@ -29,8 +29,8 @@ struct RadioGroupLayout
 class TLoaderRadioGroupDlg : public TLoaderOptionsDlg
 {
   public:
-    TLoaderRadioGroupDlg(GParamSet& options, const GString& key, int itemCount, const RadioGroupLayout& layout,
-                         int defaultIndex = -1);
+    TLoaderRadioGroupDlg(GParamSet& options, const GString& key, int itemCount,
+                         const RadioGroupLayout& layout, int defaultIndex = -1);
 
     // -1 when no item is selected.
     int GetItemIndex() const { return m_itemIndex; }
@@ -40,8 +40,8 @@ class TLoaderRadioGroupDlg : public TLoaderOptionsDlg
     TRadioGroup* GetGroup() const { return m_group; }
 
     // The window of the layout with its radio group (items from the layout's string).
-    static std::unique_ptr<TLoaderOptionsForm> MakeForm(const GString& caption, const RadioGroupLayout& layout,
-                                                        TRadioGroup*& group);
+    static std::unique_ptr<TLoaderOptionsForm> MakeForm(const GString& caption,
+                                                        const RadioGroupLayout& layout, TRadioGroup*& group);
 
   protected:
     void ReadOptions() override;

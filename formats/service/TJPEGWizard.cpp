@@ -2,8 +2,8 @@
 
 #include "Core.h"
 #include "ExifTags.h"
-#include "GParamSet.h"
 #include "GImageLoaderJPG.h"
+#include "GParamSet.h"
 #include "GcButton.h"
 #include "JpegMemory.h"
 #include "Layer.h"
@@ -286,7 +286,8 @@ void TJPEGWizard::Compress()
     }
     uint32_t length = 0;
     if (JpegRoundTrip(m_source->GetBits(), m_target->GetBits(), uint32_t(m_source->GetWidth()),
-                      uint32_t(m_source->GetHeight()), m_quality, m_progressive, length, exif ? &exif : nullptr))
+                      uint32_t(m_source->GetHeight()), m_quality, m_progressive, length,
+                      exif ? &exif : nullptr))
     {
         m_size = int(length);
         std::free(m_exifBlock);
@@ -300,7 +301,8 @@ void TJPEGWizard::Compress()
 GString TJPEGWizard::OutputText(int s)
 {
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, Tabs(LoadRStrGString(49548)).GetData(), s, double(float(s) / 1024.0f));
+    std::snprintf(buffer, sizeof buffer, Tabs(LoadRStrGString(49548)).GetData(), s,
+                  double(float(s) / 1024.0f));
     return GString(buffer);
 }
 
@@ -314,7 +316,8 @@ GString TJPEGWizard::DownloadText(int index, int s)
 {
     if (index < 1 || index > 4)
         return GString();
-    return Format(LoadRStrGString(kDownloadTexts[index - 1]), double(float(s) * 8.0f / kDownloadBits[index - 1]));
+    return Format(LoadRStrGString(kDownloadTexts[index - 1]),
+                  double(float(s) * 8.0f / kDownloadBits[index - 1]));
 }
 
 void TJPEGWizard::FillTexts()

@@ -43,7 +43,7 @@ TEST_F(LoaderOptionsDialogs, PhotoCdResolution)
     // Outside 1 to 5, or on a disabled button, no button is checked, and OK then writes the
     // largest resolution the decoder may use.
     const Case cases[] = {{1, false, 1, 1}, {4, false, 4, 4}, {5, false, 5, 5}, {0, false, 0, 5},
-                          {9, false, 0, 5}, {2, true, 2, 2},   {5, true, 0, 3},  {0, true, 0, 3}};
+                          {9, false, 0, 5}, {2, true, 2, 2},  {5, true, 0, 3},  {0, true, 0, 3}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.resolution);
@@ -116,9 +116,9 @@ TEST_F(LoaderOptionsDialogs, CompressionGroups)
     };
     // A value without an item selects none in the GIF and PSD dialogs; the TIFF dialog, whose
     // saver also knows LZW (2) and Deflate (3), selects its default, uncompressed.
-    for (const Case& c : {Case{"GIF", 3, 2, 2}, Case{"GIF", 3, 3, -1}, Case{"PSD", 2, 1, 1}, Case{"PSD", 2, 2, -1},
-                          Case{"TIF", 2, 0, 0}, Case{"TIF", 2, 1, 1}, Case{"TIF", 2, -1, 0}, Case{"TIF", 2, 2, 0},
-                          Case{"TIF", 2, 3, 0}})
+    for (const Case& c : {Case{"GIF", 3, 2, 2}, Case{"GIF", 3, 3, -1}, Case{"PSD", 2, 1, 1},
+                          Case{"PSD", 2, 2, -1}, Case{"TIF", 2, 0, 0}, Case{"TIF", 2, 1, 1},
+                          Case{"TIF", 2, -1, 0}, Case{"TIF", 2, 2, 0}, Case{"TIF", 2, 3, 0}})
     {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.stored));
         GParamSet set;

@@ -139,8 +139,24 @@ TEST_F(LoaderOptionsWindows, RadioGroupDialogs)
         {"TIF", 1, {"Uncompressed", "Packbits"}, 0, true, 0, {8, 108}, {88, 108}, {169, 140}},
         {"TIF", 2, {"Uncompressed", "Packbits"}, -1, true, 0, {8, 108}, {88, 108}, {169, 140}},
         {"TIF", 0, {"Uncompressed", "Packbits"}, 1, false, 0, {8, 108}, {88, 108}, {169, 140}},
-        {"GIF", 0, {"Uncompressed", "RLE compression", "LZW compression"}, 2, true, 2, {8, 104}, {88, 104}, {168, 136}},
-        {"GIF", 1, {"Uncompressed", "RLE compression", "LZW compression"}, 0, false, 1, {8, 104}, {88, 104}, {168, 136}},
+        {"GIF",
+         0,
+         {"Uncompressed", "RLE compression", "LZW compression"},
+         2,
+         true,
+         2,
+         {8, 104},
+         {88, 104},
+         {168, 136}},
+        {"GIF",
+         1,
+         {"Uncompressed", "RLE compression", "LZW compression"},
+         0,
+         false,
+         1,
+         {8, 104},
+         {88, 104},
+         {168, 136}},
         {"PSD", 0, {"Uncompressed", "RLE compression"}, 1, true, 1, {8, 88}, {88, 88}, {169, 121}},
     };
     for (const Case& c : cases)
@@ -156,26 +172,27 @@ TEST_F(LoaderOptionsWindows, RadioGroupDialogs)
         else
             dialog = std::make_unique<TLoaderTIFEncOptsDlg>(set);
         int shownIndex = -2;
-        const TModalResult result = RunWith(*dialog,
-                                            [&](TLoaderOptionsForm& form)
-                                            {
-                                                EXPECT_EQ(form.GetClientWidth(), c.client.cx);
-                                                EXPECT_EQ(form.GetClientHeight(), c.client.cy);
-                                                TRadioGroup* group = dialog->GetGroup();
-                                                ASSERT_NE(group, nullptr);
-                                                ASSERT_EQ(group->GetItems()->GetCount(), int(c.items.size()));
-                                                for (size_t i = 0; i < c.items.size(); ++i)
-                                                    EXPECT_EQ(std::string(group->GetItems()->GetStrings(int(i)).c_str()), c.items[i]);
-                                                shownIndex = group->GetItemIndex();
-                                                Shoot(form, std::string("options-") + c.name);
-                                                if (c.click >= 0)
-                                                {
-                                                    ClickWindow(group->ButtonHandle(c.click));
-                                                    EXPECT_EQ(group->GetItemIndex(), c.click);
-                                                }
-                                                const POINT at = c.ok ? c.okAt : c.cancelAt;
-                                                PressOk(form, at.x, at.y);
-                                            });
+        const TModalResult result =
+            RunWith(*dialog,
+                    [&](TLoaderOptionsForm& form)
+                    {
+                        EXPECT_EQ(form.GetClientWidth(), c.client.cx);
+                        EXPECT_EQ(form.GetClientHeight(), c.client.cy);
+                        TRadioGroup* group = dialog->GetGroup();
+                        ASSERT_NE(group, nullptr);
+                        ASSERT_EQ(group->GetItems()->GetCount(), int(c.items.size()));
+                        for (size_t i = 0; i < c.items.size(); ++i)
+                            EXPECT_EQ(std::string(group->GetItems()->GetStrings(int(i)).c_str()), c.items[i]);
+                        shownIndex = group->GetItemIndex();
+                        Shoot(form, std::string("options-") + c.name);
+                        if (c.click >= 0)
+                        {
+                            ClickWindow(group->ButtonHandle(c.click));
+                            EXPECT_EQ(group->GetItemIndex(), c.click);
+                        }
+                        const POINT at = c.ok ? c.okAt : c.cancelAt;
+                        PressOk(form, at.x, at.y);
+                    });
         EXPECT_EQ(result, c.ok ? mrOk : mrCancel);
         // What the group showed: the stored item, or the TIFF default.
         const int expectedShown = c.stored < int(c.items.size()) ? c.stored : (c.name[0] == 'T' ? 0 : -1);
@@ -218,7 +235,8 @@ TEST_F(LoaderOptionsWindows, PortableMaps)
                         ASSERT_NE(group, nullptr);
                         EXPECT_EQ(group->GetItemIndex(), c.stored ? 1 : 0);
                         EXPECT_EQ(std::string(group->GetItems()->GetStrings(1).c_str()), c.binaryItem);
-                        Shoot(form, std::string("options-") + (c.mode == TLoaderPNMEncOptsDlg::Pixmap ? "PPM" : "PGM"));
+                        Shoot(form, std::string("options-") +
+                                        (c.mode == TLoaderPNMEncOptsDlg::Pixmap ? "PPM" : "PGM"));
                         if (c.click >= 0)
                             ClickWindow(group->ButtonHandle(c.click));
                         PressOk(form, c.ok ? 8 : 88, 88);
@@ -262,8 +280,11 @@ TEST_F(LoaderOptionsWindows, PhotoCdResolution)
         int written;
     };
     // A disabled button takes no click; with none checked OK writes the largest enabled one.
-    const Case cases[] = {{5, true, 2, true, 2}, {5, true, 5, true, 3}, {1, false, 4, true, 4},
-                          {3, false, 0, true, 3}, {2, false, 5, false, 2}};
+    const Case cases[] = {{5, true, 2, true, 2},
+                          {5, true, 5, true, 3},
+                          {1, false, 4, true, 4},
+                          {3, false, 0, true, 3},
+                          {2, false, 5, false, 2}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.stored) + (c.limited ? " limited" : ""));
@@ -271,25 +292,26 @@ TEST_F(LoaderOptionsWindows, PhotoCdResolution)
         set.SetInt("Resolution", c.stored);
         set.SetBool("LimitResolution", c.limited);
         TLoaderPCDDecOptsDlg dialog(set);
-        const TModalResult result =
-            RunWith(dialog,
-                    [&](TLoaderOptionsForm& form)
-                    {
-                        for (int n = 1; n <= 5; ++n)
-                        {
-                            ASSERT_NE(dialog.GetButton(n), nullptr);
-                            EXPECT_EQ(dialog.GetButton(n)->GetEnabled(), !c.limited || n <= 3) << n;
-                            EXPECT_EQ(dialog.GetButton(n)->GetChecked(), n == c.stored && (!c.limited || n <= 3)) << n;
-                        }
-                        Shoot(form, c.limited ? "options-PCD-limited" : "options-PCD");
-                        if (c.click > 0)
-                            ClickWindow(dialog.GetButton(c.click)->GetHandle());
-                        int checked = 0;
-                        for (int n = 1; n <= 5; ++n)
-                            checked += dialog.GetButton(n)->GetChecked() ? 1 : 0;
-                        EXPECT_LE(checked, 1);
-                        PressOk(form, c.ok ? 16 : 96, 148);
-                    });
+        const TModalResult result = RunWith(
+            dialog,
+            [&](TLoaderOptionsForm& form)
+            {
+                for (int n = 1; n <= 5; ++n)
+                {
+                    ASSERT_NE(dialog.GetButton(n), nullptr);
+                    EXPECT_EQ(dialog.GetButton(n)->GetEnabled(), !c.limited || n <= 3) << n;
+                    EXPECT_EQ(dialog.GetButton(n)->GetChecked(), n == c.stored && (!c.limited || n <= 3))
+                        << n;
+                }
+                Shoot(form, c.limited ? "options-PCD-limited" : "options-PCD");
+                if (c.click > 0)
+                    ClickWindow(dialog.GetButton(c.click)->GetHandle());
+                int checked = 0;
+                for (int n = 1; n <= 5; ++n)
+                    checked += dialog.GetButton(n)->GetChecked() ? 1 : 0;
+                EXPECT_LE(checked, 1);
+                PressOk(form, c.ok ? 16 : 96, 148);
+            });
         EXPECT_EQ(result, c.ok ? mrOk : mrCancel);
         EXPECT_EQ(IntOf(set, "Resolution"), c.written);
     }

@@ -1,6 +1,5 @@
 // The "Save for Internet" wizard: its size estimate against the files the saver writes, the
 // delayed recompression, its texts, and what OK and Cancel leave in the options and the picture.
-#include "TJPEGWizard.h"
 #include "Core.h"
 #include "ExifTags.h"
 #include "ExifTestSupport.h"
@@ -13,6 +12,7 @@
 #include "Object.h"
 #include "Png.h"
 #include "ServiceTestSupport.h"
+#include "TJPEGWizard.h"
 #include "TStaticText.h"
 #include "TTrackBar.h"
 #include "clock.h"
@@ -43,7 +43,8 @@ std::unique_ptr<BV::Picture> PhotoLike(int width, int height)
             unsigned char* p = &bytes[(size_t(y) * width + x) * 4];
             p[0] = static_cast<unsigned char>(std::clamp(x * 255 / width + noise, 0, 255));
             p[1] = static_cast<unsigned char>(std::clamp(y * 255 / height + noise, 0, 255));
-            p[2] = static_cast<unsigned char>(std::clamp((x + y) * 128 / (width + height) + 64 + noise, 0, 255));
+            p[2] =
+                static_cast<unsigned char>(std::clamp((x + y) * 128 / (width + height) + 64 + noise, 0, 255));
             p[3] = 255;
         }
     SetPixels(picture->GetLayer(0), bytes);
@@ -112,7 +113,8 @@ class JPEGWizardTest : public LoaderTest
         if (const char* shots = std::getenv("BROVISTA_SHOTS"))
         {
             EXPECT_TRUE(display::SavePng(win32::ReadWindowPixels(wizard.GetHandle()),
-                                         std::string(shots) + "/" + name + ".png", display::PngAlpha::Opaque));
+                                         std::string(shots) + "/" + name + ".png",
+                                         display::PngAlpha::Opaque));
         }
     }
 
@@ -198,8 +200,10 @@ TEST_F(JPEGWizardTest, QuickChangesCompressOnceAfterTheDelay)
 TEST_F(JPEGWizardTest, Texts)
 {
     // 640 x 480 compressed to 30720 bytes.
-    EXPECT_EQ(std::string(TJPEGWizard::OutputText(30720).GetData()), "Size of output file: \t 30720 bytes, 30.0 kB");
-    EXPECT_EQ(std::string(TJPEGWizard::CompressionText(30720, 640, 480).GetData()), "Compression factor: \t 1/30.0 ");
+    EXPECT_EQ(std::string(TJPEGWizard::OutputText(30720).GetData()),
+              "Size of output file: \t 30720 bytes, 30.0 kB");
+    EXPECT_EQ(std::string(TJPEGWizard::CompressionText(30720, 640, 480).GetData()),
+              "Compression factor: \t 1/30.0 ");
     EXPECT_EQ(std::string(TJPEGWizard::DownloadText(1, 30720).GetData()), "@ 56 KBps:  4.4 s");
     EXPECT_EQ(std::string(TJPEGWizard::DownloadText(4, 30720).GetData()), "@ 384 KBps: 0.6 s");
     EXPECT_TRUE(TJPEGWizard::DownloadText(5, 30720).IsEmpty());
@@ -229,7 +233,8 @@ TEST_F(JPEGWizardTest, OkStoresTheChoiceAndTheNewExifCancelNothing)
         wizard.Show();
         Pump();
         // The compression made a new block, but the picture keeps its own until OK.
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(tags->GetRawBlock()), tags->GetRawLength()), before);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(tags->GetRawBlock()), tags->GetRawLength()),
+                  before);
         wizard.GetQualityBar()->SetPosition(35);
         m_clock.Advance(200);
         Pump();

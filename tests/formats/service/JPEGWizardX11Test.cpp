@@ -1,7 +1,6 @@
 // The "Save for Internet" wizard with the program's own skins, shown by our X11 driver on a private
 // Xvfb: what the server shows is what the wizard drew; the picture goes to the folder
 // BROVISTA_SHOTS names.
-#include "TJPEGWizard.h"
 #include "Core.h"
 #include "GImageLoaderJPG.h"
 #include "GParamSet.h"
@@ -11,6 +10,7 @@
 #include "Png.h"
 #include "ServiceTestSupport.h"
 #include "SkinSrv.h"
+#include "TJPEGWizard.h"
 #include "TTrackBar.h"
 #include "windows.h"
 
