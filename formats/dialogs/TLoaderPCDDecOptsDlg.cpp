@@ -44,10 +44,12 @@ void TLoaderPCDDecOptsDlg::WriteOptions()
 
 std::unique_ptr<TLoaderOptionsForm> TLoaderPCDDecOptsDlg::BuildForm()
 {
-    auto form = std::make_unique<TLoaderOptionsForm>(183, 176, LoadRStrGString(49306), 16, 148, 96, 148);
+    // 40 pixels wider than the form was designed: the resolution texts ("Base/16 ( 192 x 128 pixels )")
+    // need that room in the faces we draw with.
+    auto form = std::make_unique<TLoaderOptionsForm>(223, 176, LoadRStrGString(49306), 35, 148, 115, 148);
     auto* group = new TGroupBox(form.get());
     group->SetParent(form.get());
-    group->SetBounds(4, 4, 177, 137);
+    group->SetBounds(4, 4, 217, 137);
     group->SetCaption(LoadRStrGString(49242).GetData());
     void (TLoaderPCDDecOptsDlg::*handlers[5])(TObject*) = {
         &TLoaderPCDDecOptsDlg::Res1Click, &TLoaderPCDDecOptsDlg::Res2Click, &TLoaderPCDDecOptsDlg::Res3Click,
@@ -57,7 +59,7 @@ std::unique_ptr<TLoaderOptionsForm> TLoaderPCDDecOptsDlg::BuildForm()
         auto* button = new TRadioButton(form.get());
         button->SetName(("Res" + std::to_string(i + 1)).c_str());
         button->SetParent(group);
-        button->SetBounds(8, 16 + 24 * i, 161, 17);
+        button->SetBounds(8, 16 + 24 * i, 201, 17);
         button->SetCaption(LoadRStrGString(kTexts[i]).GetData());
         auto handler = handlers[i];
         button->OnClick = [this, handler](TObject* sender) { (this->*handler)(sender); };
