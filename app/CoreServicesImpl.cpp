@@ -4,12 +4,14 @@
 #include "EffectSrv.h"
 #include "EffectTable.h"
 #include "GExSkinFile.h"
+#include "GcComboBox.h"
 #include "GcButton.h"
 #include "LoaderSrv.h"
 #include "MemSrv.h"
 #include "SessionSrv.h"
 #include "ShowMessageBox.h"
 #include "SkinSrv.h"
+#include "TCustomForm.h"
 #include "TApplication.h"
 #include "ToolModeSrv.h"
 #include "ToolModeTable.h"
@@ -117,4 +119,19 @@ void CoreServicesImpl::SetMessageBoxDefaults(const GString& informationCaption)
 void CoreServicesImpl::ShowError(const GString& text)
 {
     ShowErrorBox(text);
+}
+
+void CoreServicesImpl::SetComboBoxHost(TWinControl* panel)
+{
+    GcComboBox::SetHostWindow(panel);
+}
+
+void CoreServicesImpl::DeleteHostPanel(TWinControl* panel)
+{
+    delete panel;
+}
+
+void CoreServicesImpl::CloseSplashDialog(TCustomForm* splash)
+{
+    splash->Close();
 }

@@ -32,4 +32,8 @@ class CoreServicesImpl : public CoreServices
 
     void SetMessageBoxDefaults(const GString& informationCaption) override;
     void ShowError(const GString& text) override;
+
+    void SetComboBoxHost(TWinControl* panel) override;
+    void DeleteHostPanel(TWinControl* panel) override;
+    void CloseSplashDialog(TCustomForm* splash) override;
 };

@@ -181,6 +181,10 @@ Core::~Core()
         PixChannel::SetMemSrv(m_previousChannelMemSrv);
         m_services.DeleteMemSrv(p);
     });
+    DeleteService(m_hostPanel, [this](TWinControl* p) {
+        m_services.SetComboBoxHost(nullptr);
+        m_services.DeleteHostPanel(p);
+    });
     if (s_core == this)
         s_core = nullptr;
 }
@@ -193,6 +197,19 @@ Core* Core::GetCore()
 void Core::AddFileToDeleteAtExit(const GFileName& fileName)
 {
     m_filesToDelete.push_back(fileName);
+}
+
+void Core::CloseSplashDialog()
+{
+    if (m_splash)
+        m_services.CloseSplashDialog(m_splash);
+}
+
+void Core::SetHostPanel(TWinControl* panel)
+{
+    DeleteService(m_hostPanel, [this](TWinControl* p) { m_services.DeleteHostPanel(p); });
+    m_hostPanel = panel;
+    m_services.SetComboBoxHost(panel);
 }
 
 void Core::GiveUp()

@@ -17,7 +17,9 @@ class MemSrv;
 class PresetSrv;
 class LoaderService;
 class SkinSrv;
+class TCustomForm;
 class ToolService;
+class TWinControl;
 namespace BV
 {
 class Layer;
@@ -57,6 +59,12 @@ class Core
     // A file deleted when the Core goes (a missing one is skipped).
     void AddFileToDeleteAtExit(const GFileName& fileName);
     const GFileNameVector& GetFilesToDeleteAtExit() const { return m_filesToDelete; }
+
+    // The splash window, not owned; closed once the main window shows.
+    void SetSplashDialog(TCustomForm* splash) { m_splash = splash; }
+    void CloseSplashDialog();
+    // The panel that hosts the combo boxes' peers; the Core owns it from now on and deletes it last.
+    void SetHostPanel(TWinControl* panel);
 
     // Modes of EndEffectSession.
     enum : unsigned char
@@ -138,6 +146,8 @@ class Core
     BrushSrv* m_brushSrv = nullptr;
     EffectFactory* m_effectSrv = nullptr;
     PresetSrv* m_presetSrv = nullptr;
+    TWinControl* m_hostPanel = nullptr;
+    TCustomForm* m_splash = nullptr;
     // What the pixel maps and channels used before the Core handed them its memory service.
     MemSrv* m_previousPixMapMemSrv = nullptr;
     MemSrv* m_previousChannelMemSrv = nullptr;

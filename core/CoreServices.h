@@ -12,7 +12,9 @@ class LoaderService;
 class MemSrv;
 class PresetSrv;
 class SkinSrv;
+class TCustomForm;
 class ToolService;
+class TWinControl;
 namespace BV
 {
 class SessionSrv;
@@ -74,4 +76,10 @@ class CoreServices
     virtual void SetMessageBoxDefaults(const GString& informationCaption) = 0;
     // An error box, shown at once.
     virtual void ShowError(const GString& text) = 0;
+
+    // The window that hosts the peers of the combo boxes (none: no host).
+    virtual void SetComboBoxHost(TWinControl* panel) = 0;
+    virtual void DeleteHostPanel(TWinControl* panel) = 0;
+    // Closes the splash window.
+    virtual void CloseSplashDialog(TCustomForm* splash) = 0;
 };

@@ -113,6 +113,9 @@ class RecordingServices : public CoreServices
     void DeleteBridge(Bridge*) override { Delete("bridge"); }
     void SetMessageBoxDefaults(const GString& caption) override { informationCaption = caption.GetData(); }
     void ShowError(const GString& text) override { errors.push_back(text.GetData()); }
+    void SetComboBoxHost(TWinControl* panel) override { log.push_back(panel ? "host panel" : "no host panel"); }
+    void DeleteHostPanel(TWinControl*) override { Delete("host panel"); }
+    void CloseSplashDialog(TCustomForm*) override { log.push_back("close splash"); }
 
     std::string presetFolder;
     std::string loaderSettings;
@@ -171,8 +174,9 @@ TEST_F(CoreInit, MakesTheServicesInOrderAndDeletesThemInTheirOwnOrder)
     {
         Core core(m_services);
         EXPECT_EQ(Core::GetCore(), &core);
+        core.SetHostPanel(Token<TWinControl>());
         ASSERT_TRUE(core.Init());
-        EXPECT_EQ(m_services.log, (Log{"make memory", "make session", "make brush", "load brushes", "make effect",
+        EXPECT_EQ(m_services.log, (Log{"host panel", "make memory", "make session", "make brush", "load brushes", "make effect",
                                        "make preset", "make loader", "make skin", "make tool mode", "make bridge"}));
         EXPECT_TRUE(core.GetInitFailure().IsEmpty());
         EXPECT_TRUE(m_services.errors.empty());
@@ -192,7 +196,8 @@ TEST_F(CoreInit, MakesTheServicesInOrderAndDeletesThemInTheirOwnOrder)
         m_services.log.clear();
     }
     EXPECT_EQ(m_services.log, (Log{"delete tool mode", "delete skin", "delete loader", "delete preset", "delete effect",
-                                   "delete brush", "delete session", "delete bridge", "delete memory"}));
+                                   "delete brush", "delete session", "delete bridge", "delete memory",
+                                   "no host panel", "delete host panel"}));
     EXPECT_EQ(Core::GetCore(), nullptr);
     EXPECT_EQ(Core::GetSessionSrv(), nullptr);
     EXPECT_EQ(Core::GetEffectSrv(), nullptr);
@@ -377,6 +382,21 @@ TEST_F(CoreInit, TemporaryFilesOfAnEarlierRunAreDeleted)
     EXPECT_FALSE(fs::exists(folder + "~brovista12.jpg"));
     EXPECT_FALSE(fs::exists(folder + "~brovista7"));
     EXPECT_TRUE(fs::exists(folder + "other.jpg"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(CoreInit, TheSplashClosesOnlyWhenOneWasKept)
+{
+    Core core(m_services);
+    core.CloseSplashDialog();
+    EXPECT_TRUE(m_services.log.empty());
+    core.SetSplashDialog(Token<TCustomForm>());
+    core.CloseSplashDialog();
+    EXPECT_EQ(m_services.log, (Log{"close splash"}));
 }
 
 } // namespace
