@@ -168,19 +168,7 @@ Core::~Core()
     for (const GFileName& fileName : m_filesToDelete)
         if (fileName.FileExists())
             fileName.Delete();
-    DeleteService(m_toolModeSrv, [this](ToolService* p) { SetToolModeSrv(nullptr), m_services.DeleteToolModeSrv(p); });
-    DeleteService(m_skinSrv, [this](SkinSrv* p) { SetSkinSrv(nullptr), m_services.DeleteSkinSrv(p); });
-    DeleteService(m_loaderSrv, [this](LoaderService* p) { SetLoaderSrv(nullptr), m_services.DeleteLoaderSrv(p); });
-    DeleteService(m_presetSrv, [this](PresetSrv* p) { m_services.DeletePresetSrv(p); });
-    DeleteService(m_effectSrv, [this](EffectFactory* p) { SetEffectSrv(nullptr), m_services.DeleteEffectSrv(p); });
-    DeleteService(m_brushSrv, [this](BrushSrv* p) { m_services.DeleteBrushSrv(p); });
-    DeleteService(m_sessionSrv, [this](BV::SessionSrv* p) { SetSessionSrv(nullptr), m_services.DeleteSessionSrv(p); });
-    DeleteService(m_bridge, [this](Bridge* p) { m_services.DeleteBridge(p); });
-    DeleteService(m_memSrv, [this](MemSrv* p) {
-        PixMapARGB32::SetMemSrv(m_previousPixMapMemSrv);
-        PixChannel::SetMemSrv(m_previousChannelMemSrv);
-        m_services.DeleteMemSrv(p);
-    });
+    DeleteServices(true);
     DeleteService(m_hostPanel, [this](TWinControl* p) {
         m_services.SetComboBoxHost(nullptr);
         m_services.DeleteHostPanel(p);
@@ -212,15 +200,22 @@ void Core::SetHostPanel(TWinControl* panel)
     m_services.SetComboBoxHost(panel);
 }
 
-void Core::GiveUp()
+void Core::DeleteServices(bool atExit)
 {
-    // The order of a failed start; the preset service and a bridge stay for the destructor.
+    // A failed start leaves the preset service and the bridge to the destructor; otherwise the
+    // two orders are the same.
     DeleteService(m_toolModeSrv, [this](ToolService* p) { SetToolModeSrv(nullptr), m_services.DeleteToolModeSrv(p); });
     DeleteService(m_skinSrv, [this](SkinSrv* p) { SetSkinSrv(nullptr), m_services.DeleteSkinSrv(p); });
     DeleteService(m_loaderSrv, [this](LoaderService* p) { SetLoaderSrv(nullptr), m_services.DeleteLoaderSrv(p); });
+    if (atExit)
+        DeleteService(m_presetSrv, [this](PresetSrv* p) { m_services.DeletePresetSrv(p); });
     DeleteService(m_effectSrv, [this](EffectFactory* p) { SetEffectSrv(nullptr), m_services.DeleteEffectSrv(p); });
     DeleteService(m_brushSrv, [this](BrushSrv* p) { m_services.DeleteBrushSrv(p); });
+    // The session service deletes the sessions still on its stack.
     DeleteService(m_sessionSrv, [this](BV::SessionSrv* p) { SetSessionSrv(nullptr), m_services.DeleteSessionSrv(p); });
+    if (atExit)
+        DeleteService(m_bridge, [this](Bridge* p) { m_services.DeleteBridge(p); });
+    // Last, when no picture holds pixel memory any more.
     DeleteService(m_memSrv, [this](MemSrv* p) {
         PixMapARGB32::SetMemSrv(m_previousPixMapMemSrv);
         PixChannel::SetMemSrv(m_previousChannelMemSrv);
@@ -230,7 +225,7 @@ void Core::GiveUp()
 
 bool Core::Fail(const GString& message)
 {
-    GiveUp();
+    DeleteServices(false);
     m_initFailure = message;
     return false;
 }
@@ -277,7 +272,7 @@ bool Core::Init()
         {
             // The box is the one message of this failure.
             m_services.ShowError(LoadRStrGString(kBrushesNotFound));
-            GiveUp();
+            DeleteServices(false);
             return false;
         }
     }
@@ -309,7 +304,7 @@ bool Core::Init()
         GString failure;
         m_skinSrv = m_services.MakeSkinSrv(failure);
         if (!m_skinSrv)
-            return Fail(failure.IsEmpty() ? CannotMake("skin service") : "Brovista cannot start: " + failure);
+            return Fail(failure.IsEmpty() ? CannotMake("skin service") : "Brovista cannot start. " + failure);
         SetSkinSrv(m_skinSrv);
     }
 

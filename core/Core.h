@@ -132,8 +132,9 @@ class Core
     static EffectId GetLastEffect();
 
   private:
-    // Deletes the services made so far in the order of a failed start.
-    void GiveUp();
+    // Deletes the services made so far in their order; a failed start keeps the preset service
+    // and the bridge for the destructor.
+    void DeleteServices(bool atExit);
     bool Fail(const GString& message);
 
     CoreServices& m_services;
