@@ -1,14 +1,25 @@
-// The application object that owns the services. For now it holds the start-up helpers around
-// the user's data folder and start count, the services that are set so far, the tool switching
-// and the effect sessions of the active picture.
+// The application object that owns the services: the one Core makes them at start-up in a fixed
+// order and deletes them at exit, and keeps the values several windows share. The services are
+// read through the static accessors, which tests may also set without a Core; the tool switching
+// and the effect sessions of the active picture are static too.
 #pragma once
 #include "Effect.h"
+#include "GFileNameVector.h"
+#include "GObsBool.h"
+#include "GString.h"
 #include "ToolModeId.h"
 
+class Bridge;
+class BrushSrv;
+class CoreServices;
 class EffectFactory;
+class MemSrv;
+class PresetSrv;
 class LoaderService;
 class SkinSrv;
+class TCustomForm;
 class ToolService;
+class TWinControl;
 namespace BV
 {
 class Layer;
@@ -18,6 +29,43 @@ class SessionSrv;
 class Core
 {
   public:
+    // ---- The application object
+
+    // Reads the skin colours into the configuration and counts the start; makes no service yet.
+    // The maker must outlive the Core.
+    explicit Core(CoreServices& services);
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
+    // Deletes the files listed for exit, then the services in their order.
+    ~Core();
+    // The one Core while it exists; none before and after.
+    static Core* GetCore();
+
+    // Makes the services in their order. False ends the program: the services made so far are
+    // deleted again, and GetInitFailure tells what the shell still has to show.
+    bool Init();
+    // The one message about a failed Init that is still to be shown; empty when Init did not
+    // fail or already showed its own message.
+    const GString& GetInitFailure() const { return m_initFailure; }
+
+    // The services of the Core that have no static accessor; none when not made.
+    MemSrv* GetMemSrv() const { return m_memSrv; }
+    BrushSrv* GetBrushSrv() const { return m_brushSrv; }
+    PresetSrv* GetPresetSrv() const { return m_presetSrv; }
+    Bridge* GetBridge() const { return m_bridge; }
+
+    // Whether picture windows adapt their size to the zoom; true at first.
+    GObsBool& GetAdaptWindowSize() { return m_adaptWindowSize; }
+    // A file deleted when the Core goes (a missing one is skipped).
+    void AddFileToDeleteAtExit(const GFileName& fileName);
+    const GFileNameVector& GetFilesToDeleteAtExit() const { return m_filesToDelete; }
+
+    // The splash window, not owned; closed once the main window shows.
+    void SetSplashDialog(TCustomForm* splash) { m_splash = splash; }
+    void CloseSplashDialog();
+    // The panel that hosts the combo boxes' peers; the Core owns it from now on and deletes it last.
+    void SetHostPanel(TWinControl* panel);
+
     // Modes of EndEffectSession.
     enum : unsigned char
     {
@@ -82,4 +130,29 @@ class Core
     static bool EndEffectSession(unsigned char mode, bool switching);
     // The effect started last; 100 for none yet.
     static EffectId GetLastEffect();
+
+  private:
+    // Deletes the services made so far in their order; a failed start keeps the preset service
+    // and the bridge for the destructor.
+    void DeleteServices(bool atExit);
+    bool Fail(const GString& message);
+
+    CoreServices& m_services;
+    ToolService* m_toolModeSrv = nullptr;
+    SkinSrv* m_skinSrv = nullptr;
+    LoaderService* m_loaderSrv = nullptr;
+    MemSrv* m_memSrv = nullptr;
+    BV::SessionSrv* m_sessionSrv = nullptr;
+    Bridge* m_bridge = nullptr;
+    BrushSrv* m_brushSrv = nullptr;
+    EffectFactory* m_effectSrv = nullptr;
+    PresetSrv* m_presetSrv = nullptr;
+    TWinControl* m_hostPanel = nullptr;
+    TCustomForm* m_splash = nullptr;
+    // What the pixel maps and channels used before the Core handed them its memory service.
+    MemSrv* m_previousPixMapMemSrv = nullptr;
+    MemSrv* m_previousChannelMemSrv = nullptr;
+    GObsBool m_adaptWindowSize;
+    GFileNameVector m_filesToDelete;
+    GString m_initFailure;
 };

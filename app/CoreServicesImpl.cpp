@@ -1,0 +1,137 @@
+#include "CoreServicesImpl.h"
+
+#include "Bridge.h"
+#include "EffectSrv.h"
+#include "EffectTable.h"
+#include "GExSkinFile.h"
+#include "GcButton.h"
+#include "GcComboBox.h"
+#include "LoaderSrv.h"
+#include "MemSrv.h"
+#include "SessionSrv.h"
+#include "ShowMessageBox.h"
+#include "SkinSrv.h"
+#include "TApplication.h"
+#include "TCustomForm.h"
+#include "ToolModeSrv.h"
+#include "ToolModeTable.h"
+
+#include <new>
+
+bool CoreServicesImpl::Provides(Service service) const
+{
+    return service != Service::Brush && service != Service::Preset;
+}
+
+MemSrv* CoreServicesImpl::MakeMemSrv()
+{
+    return new (std::nothrow) MemSrv;
+}
+
+void CoreServicesImpl::DeleteMemSrv(MemSrv* memSrv)
+{
+    delete memSrv;
+}
+
+BV::SessionSrv* CoreServicesImpl::MakeSessionSrv()
+{
+    return new (std::nothrow) BV::SessionSrv;
+}
+
+void CoreServicesImpl::DeleteSessionSrv(BV::SessionSrv* sessionSrv)
+{
+    delete sessionSrv;
+}
+
+EffectFactory* CoreServicesImpl::MakeEffectSrv()
+{
+    return new (std::nothrow) EffectSrv(GetLibraryEffects());
+}
+
+void CoreServicesImpl::DeleteEffectSrv(EffectFactory* effectSrv)
+{
+    delete effectSrv;
+}
+
+LoaderService* CoreServicesImpl::MakeLoaderSrv(const GFileName& settings)
+{
+    return new (std::nothrow) LoaderSrv(settings);
+}
+
+void CoreServicesImpl::DeleteLoaderSrv(LoaderService* loaderSrv)
+{
+    delete loaderSrv;
+}
+
+SkinSrv* CoreServicesImpl::MakeSkinSrv(GString& failure)
+{
+    SkinSrv* skinSrv = nullptr;
+    try
+    {
+        skinSrv = new SkinSrv;
+    }
+    catch (const GExSkinFile& e)
+    {
+        // Its message names the file; the start-up shows it as its one message.
+        failure = e.GetMessage();
+        return nullptr;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+    GcButton::SetSkinService(skinSrv);
+    return skinSrv;
+}
+
+void CoreServicesImpl::DeleteSkinSrv(SkinSrv* skinSrv)
+{
+    GcButton::SetSkinService(nullptr);
+    delete skinSrv;
+}
+
+ToolService* CoreServicesImpl::MakeToolModeSrv()
+{
+    return new (std::nothrow) ToolModeSrv(GetToolModes());
+}
+
+void CoreServicesImpl::DeleteToolModeSrv(ToolService* toolModeSrv)
+{
+    delete toolModeSrv;
+}
+
+Bridge* CoreServicesImpl::MakeBridge(bool& attached)
+{
+    return new (std::nothrow) Bridge(attached);
+}
+
+void CoreServicesImpl::DeleteBridge(Bridge* bridge)
+{
+    delete bridge;
+}
+
+void CoreServicesImpl::SetMessageBoxDefaults(const GString& informationCaption)
+{
+    SetMessageBoxCaptions(informationCaption, GString(), GString());
+    SetMessageBoxApplication(Application);
+}
+
+void CoreServicesImpl::ShowError(const GString& text)
+{
+    ShowErrorBox(text);
+}
+
+void CoreServicesImpl::SetComboBoxHost(TWinControl* panel)
+{
+    GcComboBox::SetHostWindow(panel);
+}
+
+void CoreServicesImpl::DeleteHostPanel(TWinControl* panel)
+{
+    delete panel;
+}
+
+void CoreServicesImpl::CloseSplashDialog(TCustomForm* splash)
+{
+    splash->Close();
+}
