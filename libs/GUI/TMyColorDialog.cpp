@@ -28,7 +28,7 @@ int LastPage = 0;
 namespace
 {
 constexpr int kTextCaption = 49477;
-constexpr int kTextLabels[6] = {49960, 49549, 49338, 50083, 49972, 49555};
+constexpr int kTextlabels[6] = {49960, 49549, 49338, 50083, 49972, 49555};
 constexpr int kTextCurrentColor = 49197;
 constexpr int kTextUserColors = 49280;
 constexpr int kTextOk = 49860;
@@ -113,11 +113,16 @@ TMyColorDialog::TMyColorDialog(TComponent* owner) : DialogSkinForm(owner)
     ColorPageControl = new TPageControl(this);
     ColorPageControl->SetParent(this);
     ColorPageControl->SetBounds(8, 4, 200, 168);
-    for (int i = 0; i < 4; ++i)
+    std::array<TTabSheet*, 4> sheets{};
+    for (TTabSheet*& sheet : sheets)
     {
-        Sheets[i] = new TTabSheet(this);
-        Sheets[i]->SetPageControl(ColorPageControl);
+        sheet = new TTabSheet(this);
+        sheet->SetPageControl(ColorPageControl);
     }
+    Sheet1 = sheets[0];
+    Sheet2 = sheets[1];
+    Sheet3 = sheets[2];
+    Sheet4 = sheets[3];
     HSBRGBPanel = new THSBRGBPanel(this);
     WheelPanel = new TColorWheelPanel(this);
     RectPanel = new TColorRectPanel(this);
@@ -125,16 +130,37 @@ TMyColorDialog::TMyColorDialog(TComponent* owner) : DialogSkinForm(owner)
     const std::array<TCustomPanel*, 4> panels = {HSBRGBPanel, WheelPanel, RectPanel, CombinationPanel};
     for (int i = 0; i < 4; ++i)
     {
-        panels[i]->SetParent(Sheets[i]);
+        panels[i]->SetParent(sheets[i]);
         panels[i]->SetBounds(0, 0, 192, 140);
     }
-    HSBRGBPanel->OnChange = [this](TObject* sender) { PanelChange(sender); };
-    WheelPanel->OnChange = [this](TObject* sender) { PanelChange(sender); };
-    RectPanel->OnChange = [this](TObject* sender) { PanelChange(sender); };
-    CombinationPanel->OnChange = [this](TObject* sender) { PanelChange(sender); };
-    ColorPageControl->OnChange = [this](TObject*) { SheetShow(ColorPageControl->GetActivePageIndex()); };
+    HSBRGBPanel->OnChange = [this](TObject*) { HSBRGBPanelChange(); };
+    WheelPanel->OnChange = [this](TObject*) { WheelPanelChange(); };
+    RectPanel->OnChange = [this](TObject*) { RectPanelChange(); };
+    CombinationPanel->OnChange = [this](TObject*) { CombinationPanelChange(); };
+    // The pages are shown by the user's choice of tab.
+    ColorPageControl->OnChange = [this](TObject*)
+    {
+        switch (ColorPageControl->GetActivePageIndex())
+        {
+        case 0:
+            Sheet1Show();
+            break;
+        case 1:
+            Sheet2Show();
+            break;
+        case 2:
+            Sheet3Show();
+            break;
+        case 3:
+            Sheet4Show();
+            break;
+        default:
+            break;
+        }
+    };
 
     std::array<TIntEdit*, 6> edits{};
+    std::array<TLabel*, 9> labels{};
     for (int i = 0; i < 6; ++i)
     {
         edits[i] = new TIntEdit(this);
@@ -143,10 +169,10 @@ TMyColorDialog::TMyColorDialog(TComponent* owner) : DialogSkinForm(owner)
         edits[i]->SetMin(0);
         edits[i]->SetMax(kEditMaxima[i]);
         edits[i]->SetTabOrder(i + 2);
-        Labels[i] = new TLabel(this);
-        Labels[i]->SetParent(this);
-        Labels[i]->SetBounds(kEditLefts[i], 176, 32, 13);
-        Labels[i]->SetCaption(LoadRStr(kTextLabels[i]));
+        labels[i] = new TLabel(this);
+        labels[i]->SetParent(this);
+        labels[i]->SetBounds(kEditLefts[i], 176, 32, 13);
+        labels[i]->SetCaption(LoadRStr(kTextlabels[i]));
     }
     RedEdit = edits[0];
     GreenEdit = edits[1];
@@ -154,21 +180,30 @@ TMyColorDialog::TMyColorDialog(TComponent* owner) : DialogSkinForm(owner)
     HueEdit = edits[3];
     SatEdit = edits[4];
     BrightEdit = edits[5];
-    RedEdit->OnChange = [this](TObject*) { RgbEditChange(RedEdit, 0); };
-    GreenEdit->OnChange = [this](TObject*) { RgbEditChange(GreenEdit, 8); };
-    BlueEdit->OnChange = [this](TObject*) { RgbEditChange(BlueEdit, 16); };
-    HueEdit->OnChange = [this](TObject*) { HsbEditChange(HueEdit); };
-    SatEdit->OnChange = [this](TObject*) { HsbEditChange(SatEdit); };
-    BrightEdit->OnChange = [this](TObject*) { HsbEditChange(BrightEdit); };
+    RedEdit->OnChange = [this](TObject*) { RedEditChange(); };
+    GreenEdit->OnChange = [this](TObject*) { GreenEditChange(); };
+    BlueEdit->OnChange = [this](TObject*) { BlueEditChange(); };
+    HueEdit->OnChange = [this](TObject*) { HueEditChange(); };
+    SatEdit->OnChange = [this](TObject*) { SatEditChange(); };
+    BrightEdit->OnChange = [this](TObject*) { BrightEditChange(); };
     const char* units[3] = {"\xB0", "%", "%"};
     const int unitLefts[3] = {142, 175, 209};
     for (int i = 0; i < 3; ++i)
     {
-        Labels[6 + i] = new TLabel(this);
-        Labels[6 + i]->SetParent(this);
-        Labels[6 + i]->SetBounds(unitLefts[i], 196, 10, 13);
-        Labels[6 + i]->SetCaption(units[i]);
+        labels[6 + i] = new TLabel(this);
+        labels[6 + i]->SetParent(this);
+        labels[6 + i]->SetBounds(unitLefts[i], 196, 10, 13);
+        labels[6 + i]->SetCaption(units[i]);
     }
+    Label1 = labels[0];
+    Label2 = labels[1];
+    Label3 = labels[2];
+    Label4 = labels[3];
+    Label5 = labels[4];
+    Label6 = labels[5];
+    Label7 = labels[6];
+    Label8 = labels[7];
+    Label9 = labels[8];
 
     GroupBox1 = new TGroupBox(this);
     GroupBox1->SetParent(this);
@@ -178,8 +213,8 @@ TMyColorDialog::TMyColorDialog(TComponent* owner) : DialogSkinForm(owner)
     Color1->SetParent(GroupBox1);
     Color1->SetBounds(44, 18, 89, 33);
     Color1->SetDragMode(dmAutomatic);
-    Color1->OnDragOver = [](TObject*, TObject* source, int, int, TDragState, bool& accept)
-    { accept = IsShape(source); };
+    Color1->OnDragOver = [this](TObject*, TObject* source, int, int, TDragState, bool& accept)
+    { Color1DragOver(source, accept); };
     Color1->OnDragDrop = [this](TObject*, TObject* source, int, int) { Color1DragDrop(source); };
     HTMLLabel = new TLabel(this);
     HTMLLabel->SetParent(GroupBox1);
@@ -308,45 +343,89 @@ void TMyColorDialog::FormClose()
         CustomColors[i] = static_cast<uint32_t>(Swatches[i]->GetTag());
 }
 
-void TMyColorDialog::SheetShow(int index)
+void TMyColorDialog::Sheet1Show()
 {
-    const HSBFloat& c = CurrentHSB;
-    switch (index)
-    {
-    case 0:
-        HSBRGBPanel->SetHSB(c.hue, c.saturation, c.brightness);
-        break;
-    case 1:
-        WheelPanel->SetHSB(c.hue, c.saturation, c.brightness);
-        break;
-    case 2:
-        RectPanel->SetHSB(c.hue, c.saturation, c.brightness);
-        break;
-    case 3:
-        CombinationPanel->SetHSB(c.hue, c.saturation, c.brightness);
-        break;
-    default:
-        break;
-    }
+    HSBRGBPanel->SetHSB(CurrentHSB.hue, CurrentHSB.saturation, CurrentHSB.brightness);
 }
 
-void TMyColorDialog::PanelChange(TObject* panel)
+void TMyColorDialog::Sheet2Show()
 {
-    HSBFloat& c = CurrentHSB;
-    if (panel == HSBRGBPanel)
-        HSBRGBPanel->GetHSB(c.hue, c.saturation, c.brightness);
-    else if (panel == WheelPanel)
-        WheelPanel->GetHSB(c.hue, c.saturation, c.brightness);
-    else if (panel == RectPanel)
-        RectPanel->GetHSB(c.hue, c.saturation, c.brightness);
-    else
-        CombinationPanel->GetHSB(c.hue, c.saturation, c.brightness);
+    WheelPanel->SetHSB(CurrentHSB.hue, CurrentHSB.saturation, CurrentHSB.brightness);
+}
+
+void TMyColorDialog::Sheet3Show()
+{
+    RectPanel->SetHSB(CurrentHSB.hue, CurrentHSB.saturation, CurrentHSB.brightness);
+}
+
+void TMyColorDialog::Sheet4Show()
+{
+    CombinationPanel->SetHSB(CurrentHSB.hue, CurrentHSB.saturation, CurrentHSB.brightness);
+}
+
+// Only the page in view changes; the others catch up when they are shown.
+void TMyColorDialog::HSBRGBPanelChange()
+{
+    HSBRGBPanel->GetHSB(CurrentHSB.hue, CurrentHSB.saturation, CurrentHSB.brightness);
+    PanelChanged();
+}
+
+void TMyColorDialog::WheelPanelChange()
+{
+    WheelPanel->GetHSB(CurrentHSB.hue, CurrentHSB.saturation, CurrentHSB.brightness);
+    PanelChanged();
+}
+
+void TMyColorDialog::RectPanelChange()
+{
+    RectPanel->GetHSB(CurrentHSB.hue, CurrentHSB.saturation, CurrentHSB.brightness);
+    PanelChanged();
+}
+
+void TMyColorDialog::CombinationPanelChange()
+{
+    CombinationPanel->GetHSB(CurrentHSB.hue, CurrentHSB.saturation, CurrentHSB.brightness);
+    PanelChanged();
+}
+
+void TMyColorDialog::PanelChanged()
+{
     CurrentColor = RGBToColorRef(HSBToRGB(CurrentHSB));
     UpdateCurrentColor();
     UpdateEdits();
 }
 
-void TMyColorDialog::RgbEditChange(TIntEdit* edit, int shift)
+void TMyColorDialog::RedEditChange()
+{
+    ByteFieldChanged(RedEdit, 0);
+}
+
+void TMyColorDialog::GreenEditChange()
+{
+    ByteFieldChanged(GreenEdit, 8);
+}
+
+void TMyColorDialog::BlueEditChange()
+{
+    ByteFieldChanged(BlueEdit, 16);
+}
+
+void TMyColorDialog::HueEditChange()
+{
+    HsbFieldChanged(HueEdit);
+}
+
+void TMyColorDialog::SatEditChange()
+{
+    HsbFieldChanged(SatEdit);
+}
+
+void TMyColorDialog::BrightEditChange()
+{
+    HsbFieldChanged(BrightEdit);
+}
+
+void TMyColorDialog::ByteFieldChanged(TIntEdit* edit, int shift)
 {
     if (!edit->GetModified())
         return;
@@ -358,7 +437,7 @@ void TMyColorDialog::RgbEditChange(TIntEdit* edit, int shift)
     SetAllPanels();
 }
 
-void TMyColorDialog::HsbEditChange(TIntEdit* edit)
+void TMyColorDialog::HsbFieldChanged(TIntEdit* edit)
 {
     if (!edit->GetModified())
         return;
@@ -383,6 +462,11 @@ void TMyColorDialog::TakeColor(uint32_t color)
     SetAllPanels();
     UpdateCurrentColor();
     UpdateEdits();
+}
+
+void TMyColorDialog::Color1DragOver(TObject* source, bool& accept)
+{
+    accept = IsShape(source);
 }
 
 void TMyColorDialog::Color1DragDrop(TObject* source)

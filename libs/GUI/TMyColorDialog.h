@@ -43,12 +43,24 @@ class TMyColorDialog : public DialogSkinForm
     HSBFloat CurrentHSB{0.0f, 0.0f, 0.0f};
 
     // The form's parts, owned by the form unless said otherwise.
-    std::array<TLabel*, 9> Labels{};
+    // Over the six fields, then the units behind the hue, saturation and brightness fields.
+    TLabel* Label1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TLabel* Label3 = nullptr;
+    TLabel* Label4 = nullptr;
+    TLabel* Label5 = nullptr;
+    TLabel* Label6 = nullptr;
+    TLabel* Label7 = nullptr;
+    TLabel* Label8 = nullptr;
+    TLabel* Label9 = nullptr;
     TGroupBox* GroupBox1 = nullptr;
     TShape* Color1 = nullptr;
     TLabel* HTMLLabel = nullptr;
     TPageControl* ColorPageControl = nullptr;
-    std::array<TTabSheet*, 4> Sheets{};
+    TTabSheet* Sheet1 = nullptr;
+    TTabSheet* Sheet2 = nullptr;
+    TTabSheet* Sheet3 = nullptr;
+    TTabSheet* Sheet4 = nullptr;
     TCustomImageList* SheetIcons = nullptr;
     TGroupBox* ColorBox = nullptr;
     TIntEdit* RedEdit = nullptr;
@@ -72,12 +84,26 @@ class TMyColorDialog : public DialogSkinForm
     void MakeIcons();
     void FormShow();
     void FormClose();
-    void SheetShow(int index);
-    void PanelChange(TObject* panel);
-    void RgbEditChange(TIntEdit* edit, int shift);
-    void HsbEditChange(TIntEdit* edit);
+    void Sheet1Show();
+    void Sheet2Show();
+    void Sheet3Show();
+    void Sheet4Show();
+    void HSBRGBPanelChange();
+    void WheelPanelChange();
+    void RectPanelChange();
+    void CombinationPanelChange();
+    void RedEditChange();
+    void GreenEditChange();
+    void BlueEditChange();
+    void HueEditChange();
+    void SatEditChange();
+    void BrightEditChange();
+    void PanelChanged();
+    void ByteFieldChanged(TIntEdit* edit, int shift);
+    void HsbFieldChanged(TIntEdit* edit);
     void SetAllPanels();
     void TakeColor(uint32_t color);
+    void Color1DragOver(TObject* source, bool& accept);
     void Color1DragDrop(TObject* source);
     void SwatchDragDrop(TShape* swatch, TObject* source);
     void UpdateSwatches();

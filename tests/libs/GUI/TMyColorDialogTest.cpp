@@ -140,8 +140,10 @@ TEST_F(TMyColorDialogTest, BuildsItsFormWithTheProgramsTexts)
     EXPECT_EQ(dialog.GetCaption(), "Color");
     EXPECT_EQ(dialog.CurrentColor, 0xAA33FFu);
     const char* labels[] = {"Red", "Green", "Blue", "Hue", "Satu.", "Bright.", "\xB0", "%", "%"};
+    TLabel* shown[] = {dialog.Label1, dialog.Label2, dialog.Label3, dialog.Label4, dialog.Label5,
+                             dialog.Label6, dialog.Label7, dialog.Label8, dialog.Label9};
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(dialog.Labels[i]->GetCaption(), labels[i]) << i;
+        EXPECT_EQ(shown[i]->GetCaption(), labels[i]) << i;
     EXPECT_EQ(dialog.GroupBox1->GetCaption(), "Current color");
     EXPECT_EQ(dialog.ColorBox->GetCaption(), "User defined colors");
     EXPECT_EQ(dialog.HueEdit->GetMax(), 359);
