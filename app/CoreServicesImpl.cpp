@@ -1,6 +1,7 @@
 #include "CoreServicesImpl.h"
 
 #include "Bridge.h"
+#include "CtColorChooser.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
 #include "GExSkinFile.h"
@@ -81,12 +82,15 @@ SkinSrv* CoreServicesImpl::MakeSkinSrv(GString& failure)
         return nullptr;
     }
     GcButton::SetSkinService(skinSrv);
+    // Every colour chooser copies the tool-parameter skin's "Color" phases.
+    CtColorChooser::SetDefaultPhases(skinSrv->GetToolParamsTbIconsSkin()->GetButtonPhases("Color"));
     return skinSrv;
 }
 
 void CoreServicesImpl::DeleteSkinSrv(SkinSrv* skinSrv)
 {
     GcButton::SetSkinService(nullptr);
+    CtColorChooser::SetDefaultPhases(nullptr);
     delete skinSrv;
 }
 

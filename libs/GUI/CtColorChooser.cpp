@@ -52,8 +52,9 @@ CtColorChooser::CtColorChooser(GcContainer* parent) : GcButton(parent)
             std::unique_ptr<GBitmap> images[5];
             for (int i = 0; i < 5; ++i)
                 images[i].reset(MakeImage(looks[i][0], looks[i][1]));
-            m_phases = std::make_unique<GButtonPhases>(images[0].release(), images[1].release(), images[2].release(),
-                                                       images[3].release(), images[4].release());
+            m_phases =
+                std::make_unique<GButtonPhases>(images[0].release(), images[1].release(), images[2].release(),
+                                                images[3].release(), images[4].release());
         }
     }
     catch (const std::bad_alloc&)

@@ -34,6 +34,7 @@ class CtColorChooser : public GcButton
     void Choose();
     // The images every chooser made afterwards copies; the skin's, not owned.
     static void SetDefaultPhases(GButtonPhases* phases) { s_defaultPhases = phases; }
+    static GButtonPhases* GetDefaultPhases() { return s_defaultPhases; }
 
   private:
     void Clicked(GcButton* button);

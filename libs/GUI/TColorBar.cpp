@@ -8,7 +8,8 @@ uint32_t ColorRefThroughGamma(uint32_t colorRef, const unsigned char* table)
 {
     if (!table)
         return colorRef;
-    return table[colorRef & 0xFF] | table[256 + (colorRef >> 8 & 0xFF)] << 8 | table[512 + (colorRef >> 16 & 0xFF)] << 16;
+    return table[colorRef & 0xFF] | table[256 + (colorRef >> 8 & 0xFF)] << 8 |
+           table[512 + (colorRef >> 16 & 0xFF)] << 16;
 }
 
 TColorBar::TColorBar(TComponent* owner) : TCustomControl(owner)

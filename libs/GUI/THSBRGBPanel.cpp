@@ -96,8 +96,10 @@ void THSBRGBPanel::UpdateBars()
         m_green->Entries[i] = ColorRefThroughGamma((m_color & 0xFF00FF) | i << 8, m_gammaTable);
         m_blue->Entries[i] = ColorRefThroughGamma((m_color & 0x00FFFF) | i << 16, m_gammaTable);
         m_hue->Entries[i] = ColorRefThroughGamma(RGBToColorRef(HSBToRGB(h, m_s, m_b)), m_gammaTable);
-        m_saturation->Entries[i] = ColorRefThroughGamma(RGBToColorRef(HSBToRGB(m_h, step, m_b)), m_gammaTable);
-        m_brightness->Entries[i] = ColorRefThroughGamma(RGBToColorRef(HSBToRGB(m_h, m_s, step)), m_gammaTable);
+        m_saturation->Entries[i] =
+            ColorRefThroughGamma(RGBToColorRef(HSBToRGB(m_h, step, m_b)), m_gammaTable);
+        m_brightness->Entries[i] =
+            ColorRefThroughGamma(RGBToColorRef(HSBToRGB(m_h, m_s, step)), m_gammaTable);
         h += hueStep;
         step += unitStep;
     }

@@ -239,10 +239,12 @@ TMyColorDialog::TMyColorDialog(TComponent* owner) : DialogSkinForm(owner)
             if (button == mbLeft)
                 swatch->BeginDrag(true);
         };
-        swatch->OnStartDrag = [this, swatch](TObject*, TObject*&) { TakeColor(static_cast<uint32_t>(swatch->GetTag())); };
+        swatch->OnStartDrag = [this, swatch](TObject*, TObject*&)
+        { TakeColor(static_cast<uint32_t>(swatch->GetTag())); };
         swatch->OnDragOver = [](TObject*, TObject* source, int, int, TDragState, bool& accept)
         { accept = IsShape(source); };
-        swatch->OnDragDrop = [this, swatch](TObject*, TObject* source, int, int) { SwatchDragDrop(swatch, source); };
+        swatch->OnDragDrop = [this, swatch](TObject*, TObject* source, int, int)
+        { SwatchDragDrop(swatch, source); };
     }
 
     OkButton = std::make_unique<GcButton>(nullptr);
@@ -255,7 +257,8 @@ TMyColorDialog::TMyColorDialog(TComponent* owner) : DialogSkinForm(owner)
     CancelButton->SetParentWindow(this);
     CancelButton->SetBounds(201, 238, 65, 25);
     CancelButton->SetCaption(LoadRStrGString(kTextCancel));
-    CancelButton->SetOnClick(new GFunctor1_void<TMyColorDialog, GcButton*>(this, &TMyColorDialog::CancelClicked));
+    CancelButton->SetOnClick(
+        new GFunctor1_void<TMyColorDialog, GcButton*>(this, &TMyColorDialog::CancelClicked));
     CancelButton->Show();
 
     HSBRGBPanel->SetGammaTable(Gamma());
@@ -487,7 +490,8 @@ void TMyColorDialog::SwatchDragDrop(TShape* swatch, TObject* source)
 void TMyColorDialog::UpdateSwatches()
 {
     for (TShape* swatch : Swatches)
-        swatch->GetBrush()->SetColor(static_cast<TColor>(ColorRefThroughGamma(static_cast<uint32_t>(swatch->GetTag()), Gamma())));
+        swatch->GetBrush()->SetColor(
+            static_cast<TColor>(ColorRefThroughGamma(static_cast<uint32_t>(swatch->GetTag()), Gamma())));
 }
 
 void TMyColorDialog::UpdateCurrentColor()

@@ -3,7 +3,9 @@
 // missing ends the start with one message naming it instead of an exception.
 #include "CoreServicesImpl.h"
 #include "Core.h"
+#include "CtColorChooser.h"
 #include "EffectSrv.h"
+#include "GSkin.h"
 #include "LoaderSrv.h"
 #include "PixMapARGB32.h"
 #include "ProgramFolders.h"
@@ -69,6 +71,10 @@ TEST_F(CoreServicesImplTest, MakesTheProgramsServicesAndTakesThemAwayAgain)
         ASSERT_NE(Core::GetSkinSrv(), nullptr);
         EXPECT_NE(Core::GetSkinSrv()->GetMainSkin(), nullptr);
         EXPECT_NE(Core::GetSkinSrv()->GetToolParamsTbIconsSkin(), nullptr);
+        // The colour choosers copy the tool-parameter skin's "Color" phases.
+        ASSERT_NE(CtColorChooser::GetDefaultPhases(), nullptr);
+        EXPECT_EQ(CtColorChooser::GetDefaultPhases(),
+                  Core::GetSkinSrv()->GetToolParamsTbIconsSkin()->GetButtonPhases("Color"));
         ASSERT_NE(core.GetMemSrv(), nullptr);
         EXPECT_EQ(PixMapARGB32::GetMemSrv(), core.GetMemSrv());
         EXPECT_NE(core.GetBridge(), nullptr);
@@ -80,6 +86,7 @@ TEST_F(CoreServicesImplTest, MakesTheProgramsServicesAndTakesThemAwayAgain)
     }
     EXPECT_EQ(Core::GetSessionSrv(), nullptr);
     EXPECT_EQ(Core::GetSkinSrv(), nullptr);
+    EXPECT_EQ(CtColorChooser::GetDefaultPhases(), nullptr);
     EXPECT_EQ(Core::GetLoaderSrv(), nullptr);
     EXPECT_EQ(PixMapARGB32::GetMemSrv(), m_previousMemSrv);
     // The loader service wrote its settings back when it went.

@@ -105,7 +105,8 @@ class CtColorChooserTest : public guitest::GuiFixture
     static TMyColorDialog* OpenDialog()
     {
         for (int i = 0; i < Screen->GetFormCount(); ++i)
-            if (auto* dialog = dynamic_cast<TMyColorDialog*>(Screen->GetForm(i)); dialog && dialog->GetVisible())
+            if (auto* dialog = dynamic_cast<TMyColorDialog*>(Screen->GetForm(i));
+                dialog && dialog->GetVisible())
                 return dialog;
         return nullptr;
     }
@@ -156,7 +157,8 @@ TEST_F(CtColorChooserTest, SharedImagesAreCopiedAndClippedToTheirSize)
     for (const Case& c : cases)
     {
         GButtonPhases shared(Filled(c.width, c.height, 0xFF0A0B0C), Filled(c.width, c.height, 0xFF0A0B0C),
-                             Filled(c.width, c.height, 0xFF0A0B0C), nullptr, Filled(c.width, c.height, 0xFF0A0B0C));
+                             Filled(c.width, c.height, 0xFF0A0B0C), nullptr,
+                             Filled(c.width, c.height, 0xFF0A0B0C));
         CtColorChooser::SetDefaultPhases(&shared);
         CtColorChooser first(nullptr);
         CtColorChooser second(nullptr);
@@ -173,9 +175,11 @@ TEST_F(CtColorChooserTest, SharedImagesAreCopiedAndClippedToTheirSize)
                 for (int x = 0; x < c.width; ++x)
                 {
                     const bool field = x >= 6 && x < 25 && y >= 4 && y < 19;
-                    EXPECT_EQ(Pixel(mine, x, y), field ? 0x00FF8000u : 0xFF0A0B0Cu) << c.width << " " << x << "," << y;
+                    EXPECT_EQ(Pixel(mine, x, y), field ? 0x00FF8000u : 0xFF0A0B0Cu)
+                        << c.width << " " << x << "," << y;
                     EXPECT_EQ(Pixel(other, x, y), field ? 0x000000FFu : 0xFF0A0B0Cu);
-                    EXPECT_EQ(Pixel(shared.Get(state), x, y), 0xFF0A0B0Cu) << "the skin's images stay as they are";
+                    EXPECT_EQ(Pixel(shared.Get(state), x, y), 0xFF0A0B0Cu)
+                        << "the skin's images stay as they are";
                 }
         }
         CtColorChooser::SetDefaultPhases(nullptr);
@@ -189,22 +193,22 @@ TEST_F(CtColorChooserTest, ChooseOpensTheDialogOnTheColourAndTakesItOnOk)
     chooser->SetOnChange(new GFunctor1_void<ChangeLog, CtColorChooser*>(&log, &ChangeLog::Changed));
     chooser->SetColor(0x00FF0000);
     uint32_t seen = 0;
-    ClickWhileDialogRuns(
-        *chooser, [&](TMyColorDialog& dialog)
-        {
-            seen = dialog.CurrentColor;
-            ClickButton(dialog, dialog.OkButton.get());
-        });
+    ClickWhileDialogRuns(*chooser,
+                         [&](TMyColorDialog& dialog)
+                         {
+                             seen = dialog.CurrentColor;
+                             ClickButton(dialog, dialog.OkButton.get());
+                         });
     EXPECT_EQ(seen, 0x000000FFu) << "the dialog works in red-low order";
     EXPECT_EQ(chooser->GetColor(), 0x00FF0000u);
     ASSERT_EQ(log.colours.size(), 1u);
 
-    ClickWhileDialogRuns(
-        *chooser, [&](TMyColorDialog& dialog)
-        {
-            dialog.CurrentColor = 0x00336699;
-            ClickButton(dialog, dialog.OkButton.get());
-        });
+    ClickWhileDialogRuns(*chooser,
+                         [&](TMyColorDialog& dialog)
+                         {
+                             dialog.CurrentColor = 0x00336699;
+                             ClickButton(dialog, dialog.OkButton.get());
+                         });
     EXPECT_EQ(chooser->GetColor(), 0x00996633u);
     EXPECT_EQ(Pixel(chooser->GetPhases()->GetNormal(), 10, 10), 0x00996633u);
     ASSERT_EQ(log.colours.size(), 2u);
@@ -217,18 +221,19 @@ TEST_F(CtColorChooserTest, ACancelledDialogKeepsTheColourButStillReports)
     ChangeLog log;
     chooser->SetOnChange(new GFunctor1_void<ChangeLog, CtColorChooser*>(&log, &ChangeLog::Changed));
     chooser->SetColor(0x00204060);
-    ClickWhileDialogRuns(
-        *chooser, [&](TMyColorDialog& dialog)
-        {
-            dialog.CurrentColor = 0x00FFFFFF;
-            ClickButton(dialog, dialog.CancelButton.get());
-        });
+    ClickWhileDialogRuns(*chooser,
+                         [&](TMyColorDialog& dialog)
+                         {
+                             dialog.CurrentColor = 0x00FFFFFF;
+                             ClickButton(dialog, dialog.CancelButton.get());
+                         });
     EXPECT_EQ(chooser->GetColor(), 0x00204060u);
     EXPECT_EQ(log.colours, std::vector<uint32_t>{0x00204060u});
     // A new callback replaces the old one.
     ChangeLog other;
     chooser->SetOnChange(new GFunctor1_void<ChangeLog, CtColorChooser*>(&other, &ChangeLog::Changed));
-    ClickWhileDialogRuns(*chooser, [&](TMyColorDialog& dialog) { ClickButton(dialog, dialog.CancelButton.get()); });
+    ClickWhileDialogRuns(*chooser,
+                         [&](TMyColorDialog& dialog) { ClickButton(dialog, dialog.CancelButton.get()); });
     EXPECT_EQ(log.colours.size(), 1u);
     EXPECT_EQ(other.colours.size(), 1u);
 }

@@ -85,7 +85,8 @@ TEST_F(ColorRectPanel, SetHSBBringsEveryPartInStepSilently)
         float h, s, b;
         int position, shown;
     };
-    const Case cases[] = {{0, 1, 1, 0, 0}, {180, 0.5f, 0.5f, 127, 180}, {359, 1, 1, 255, 359}, {358.7f, 1, 1, 254, 358}};
+    const Case cases[] = {
+        {0, 1, 1, 0, 0}, {180, 0.5f, 0.5f, 127, 180}, {359, 1, 1, 255, 359}, {358.7f, 1, 1, 254, 358}};
     for (const Case& c : cases)
     {
         m_panel->SetHSB(c.h, c.s, c.b);

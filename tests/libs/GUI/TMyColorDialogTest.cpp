@@ -6,13 +6,13 @@
 #include "GuiTestSupport.h"
 #include "MonitorGammaTable.h"
 #include "TColorBar.h"
-#include "TColorWheelPanel.h"
-#include "TColorRectPanel.h"
 #include "TColorCombinationPanel.h"
-#include "THSBRGBPanel.h"
-#include "TIntEdit.h"
+#include "TColorRectPanel.h"
+#include "TColorWheelPanel.h"
 #include "TCustomImageList.h"
 #include "TGroupBox.h"
+#include "THSBRGBPanel.h"
+#include "TIntEdit.h"
 #include "TLabel.h"
 #include "TPageControl.h"
 #include "TShape.h"
@@ -124,9 +124,9 @@ TEST_F(TMyColorDialogTest, BuiltInPaletteRowsOfHues)
         uint32_t color;
     };
     const Case cases[] = {
-        {0, 0x000000},  {1, 0x000040}, {3, 0x0000BF},  {4, 0x0000FF},  {7, 0xBFBFFF},  {8, 0x000000},
-        {10, 0x008080}, {12, 0x00FFFF}, {20, 0x00FF00}, {28, 0xFFFF00}, {36, 0xFF0000}, {44, 0xFF00FF},
-        {46, 0xFF80FF}, {47, 0xFFBFFF},
+        {0, 0x000000},  {1, 0x000040},  {3, 0x0000BF},  {4, 0x0000FF},  {7, 0xBFBFFF},
+        {8, 0x000000},  {10, 0x008080}, {12, 0x00FFFF}, {20, 0x00FF00}, {28, 0xFFFF00},
+        {36, 0xFF0000}, {44, 0xFF00FF}, {46, 0xFF80FF}, {47, 0xFFBFFF},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CustomColors[c.index], c.color) << c.index;
@@ -141,7 +141,7 @@ TEST_F(TMyColorDialogTest, BuildsItsFormWithTheProgramsTexts)
     EXPECT_EQ(dialog.CurrentColor, 0xAA33FFu);
     const char* labels[] = {"Red", "Green", "Blue", "Hue", "Satu.", "Bright.", "\xB0", "%", "%"};
     TLabel* shown[] = {dialog.Label1, dialog.Label2, dialog.Label3, dialog.Label4, dialog.Label5,
-                             dialog.Label6, dialog.Label7, dialog.Label8, dialog.Label9};
+                       dialog.Label6, dialog.Label7, dialog.Label8, dialog.Label9};
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(shown[i]->GetCaption(), labels[i]) << i;
     EXPECT_EQ(dialog.GroupBox1->GetCaption(), "Current color");
@@ -161,7 +161,8 @@ TEST_F(TMyColorDialogTest, BuildsItsFormWithTheProgramsTexts)
         item.mask = TCIF_IMAGE | TCIF_TEXT;
         item.pszText = text;
         item.cchTextMax = sizeof text;
-        ASSERT_TRUE(SendMessageA(dialog.ColorPageControl->GetHandle(), TCM_GETITEMA, WPARAM(i), LPARAM(&item)));
+        ASSERT_TRUE(
+            SendMessageA(dialog.ColorPageControl->GetHandle(), TCM_GETITEMA, WPARAM(i), LPARAM(&item)));
         EXPECT_EQ(item.iImage, i);
         EXPECT_STREQ(text, "");
     }
@@ -300,7 +301,8 @@ TEST_F(TMyColorDialogTest, OkAndCancelEndTheRun)
         const int result = RunWith(dialog,
                                    [&]
                                    {
-                                       GcButton* b = button == 0 ? dialog.OkButton.get() : dialog.CancelButton.get();
+                                       GcButton* b =
+                                           button == 0 ? dialog.OkButton.get() : dialog.CancelButton.get();
                                        POINT p{b->GetLeft() + 30, b->GetTop() + 12};
                                        ClientToScreen(dialog.GetHandle(), &p);
                                        Click(p);

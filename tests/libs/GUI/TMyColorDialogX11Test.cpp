@@ -62,8 +62,9 @@ TEST(TMyColorDialogX11, TheServerShowsTheSkinnedDialog)
         HWND window = dialog.GetHandle();
         raster::OwnedSurface drawn = win32::ReadWindowPixels(window);
         ASSERT_FALSE(drawn.IsEmpty());
-        XImage* image = XGetImage(x, win32::NativeIdOfWindow(window), 0, 0, static_cast<unsigned>(drawn.width),
-                                  static_cast<unsigned>(drawn.height), AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(x, win32::NativeIdOfWindow(window), 0, 0, static_cast<unsigned>(drawn.width),
+                      static_cast<unsigned>(drawn.height), AllPlanes, ZPixmap);
         ASSERT_NE(image, nullptr);
         raster::OwnedSurface shown(drawn.width, drawn.height);
         int differ = 0;
