@@ -9,6 +9,7 @@
 #include "Headless.h"
 #include "OpenFileDlgFilter.h"
 #include "OracleTools.h"
+#include "Picture.h"
 #include "Png.h"
 #include "ServiceTestSupport.h"
 #include "controls/listview.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,11 @@ TEST_F(OpenDialogTest, SelectingAJpegShowsItsPreviewAndOpeningReturnsItsPath)
     ASSERT_EQ(dialog.GetFileNames().size(), 1u);
     EXPECT_EQ(std::string(dialog.GetFileNames()[0].GetData()), jpeg);
     EXPECT_EQ(std::string(dialog.GetFolder().GetData()), m_pics);
+    // The name chosen opens as the picture shown.
+    BV::Picture* opened = nullptr;
+    ASSERT_EQ(srv->Load(dialog.GetFileNames()[0], opened, 0, false, false, nullptr), 0);
+    std::unique_ptr<BV::Picture> picture(opened);
+    EXPECT_EQ(picture->GetSize(), GPoint(300, 200));
 }
 
 TEST_F(OpenDialogTest, SeveralFilesGiveFullNamesAndBrowserLeavesWithTheFolder)
