@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,7 +45,11 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     {
         const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         if (cds->dwData == 5 && cds->cbData == 260)
-            g_answers.push_back(static_cast<const char*>(cds->lpData));
+        {
+            // The answer's text ends at its zero byte or at the record's end.
+            const char* text = static_cast<const char*>(cds->lpData);
+            g_answers.emplace_back(text, strnlen(text, 260));
+        }
         return g_receiver->OnCopyData(hwnd, lParam);
     }
     if (msg == HandOverReceiver::DrainMessage() && g_receiver)
