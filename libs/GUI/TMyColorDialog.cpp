@@ -172,6 +172,9 @@ TMyColorDialog::TMyColorDialog(TComponent* owner) : DialogSkinForm(owner)
         labels[i] = new TLabel(this);
         labels[i]->SetParent(this);
         labels[i]->SetBounds(kEditLefts[i], 176, 32, 13);
+        // The captions stand 34 pixels apart: a point smaller, "Green" does not run into "Blue" in the
+        // faces we draw with.
+        labels[i]->GetFont()->SetSize(labels[i]->GetFont()->GetSize() - 1);
         labels[i]->SetCaption(LoadRStr(kTextlabels[i]));
     }
     RedEdit = edits[0];
