@@ -132,7 +132,9 @@ void TCustomTreeView::SetImageList(TCustomImageList*& field, TCustomImageList* v
 {
     if (field == value)
         return;
-    if (field)
+    // The same list may serve both slots: its notice stays while the other still holds it.
+    const TCustomImageList* other = &field == &m_images ? m_stateImages : m_images;
+    if (field && field != other)
         field->RemoveFreeNotification(this);
     field = value;
     if (field)

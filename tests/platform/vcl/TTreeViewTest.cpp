@@ -479,6 +479,16 @@ TEST_F(TreeViewTest, DeletionIsReportedOncePerNodeBeforeItGoes)
         tree->SetImages(own.get());
     }
     EXPECT_EQ(tree->GetImages(), nullptr);
+
+    // One list in both slots: letting go of it in one keeps the other told when it goes.
+    {
+        auto both = MakeImages();
+        tree->SetImages(both.get());
+        tree->SetStateImages(both.get());
+        tree->SetStateImages(nullptr);
+        EXPECT_EQ(tree->GetImages(), both.get());
+    }
+    EXPECT_EQ(tree->GetImages(), nullptr);
 }
 
 TEST_F(TreeViewTest, UpdatesAreCountedAndHoldDrawing)
