@@ -3,6 +3,7 @@
 #include "GBitmap.h"
 #include "GButtonPhases.h"
 #include "GcContainer.h"
+#include "MonitorGammaTable.h"
 #include "TMyColorDialog.h"
 
 #include <algorithm>
@@ -15,11 +16,6 @@ namespace
 {
 constexpr int kImageWidth = 31;
 constexpr int kImageHeight = 23;
-
-uint32_t SwapRedBlue(uint32_t c)
-{
-    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-}
 
 // A built-in image: a fill framed by a one-pixel border; both 0x00RRGGBB.
 GBitmap* MakeImage(uint32_t fill, uint32_t border)

@@ -1,5 +1,6 @@
 #include "GSkin.h"
 
+#include "GImageLoaderJPG.h"
 #include "GRect.h"
 #include "GSkinDescriptor.h"
 #include "GStream.h"
@@ -15,7 +16,6 @@
 namespace
 {
 // The JPEG format id of the loader service.
-constexpr GImageFormat kSkinImageFormat = static_cast<GImageFormat>(5);
 
 // Stores the value under the name; a value it replaces is destroyed.
 template <class Map, class Value> void Store(Map& map, const GString& name, Value* value)
@@ -123,7 +123,7 @@ GSkin::GSkin(const GSkinDescriptor& descriptor, GStream& image, LoaderService* l
     if (!loader)
         return;
     BV::Picture* decoded = nullptr;
-    const unsigned char result = loader->LoadFromStream(image, kSkinImageFormat, decoded);
+    const unsigned char result = loader->LoadFromStream(image, ImageFormatJPG, decoded);
     std::unique_ptr<BV::Picture> picture(decoded);
     if (result != 0 || !IsUsable(picture.get()))
         return;

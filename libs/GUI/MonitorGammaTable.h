@@ -14,3 +14,10 @@ void BuildGammaTables(bool enabled, double redGamma, double greenGamma, double b
 
 // Maps a 0x00RRGGBB colour through its channel curves; the top byte of the result is zero.
 uint32_t ApplyChannelTables(uint32_t color, const unsigned char* table);
+
+// Exchanges the red and the blue byte: between the window system's order (red low) and the red-high
+// order of ApplyChannelTables and of the pixels.
+inline uint32_t SwapRedBlue(uint32_t c)
+{
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}

@@ -12,11 +12,6 @@ uint32_t TColorCombination::s_backgroundColor = 0;
 
 namespace
 {
-uint32_t SwapRedBlue(uint32_t c)
-{
-    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-}
-
 // Layout entries that are not ring colours (those never use the top byte).
 constexpr uint32_t kSquare = 0xFF000000u;
 constexpr uint32_t kBackground = 0xFE000000u;

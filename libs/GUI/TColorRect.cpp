@@ -6,11 +6,6 @@
 
 namespace
 {
-uint32_t SwapRedBlue(uint32_t c)
-{
-    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-}
-
 int Channel(uint32_t c, int shift)
 {
     return static_cast<int>(c >> shift & 0xFF);

@@ -8,14 +8,6 @@
 #include <cmath>
 #include <numbers>
 
-namespace
-{
-uint32_t SwapRedBlue(uint32_t c)
-{
-    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-}
-} // namespace
-
 TColorWheel::TColorWheel(TComponent* owner) : TColorPickerControl(owner)
 {
     SetBounds(GetLeft(), GetTop(), 132, 132);

@@ -1,7 +1,6 @@
 #include "TApplication.h"
 
 #include "EAbort.h"
-#include "HiddenWindow.h"
 #include "TCustomForm.h"
 #include "THintWindow.h"
 #include "TScreen.h"

@@ -107,7 +107,7 @@ bool TCustomForm::Embedded() const
 void TCustomForm::CreateParams(TCreateParams& params)
 {
     TScrollingWinControl::CreateParams(params);
-    // The form's own scroll bars stay hidden: scrolling is its controls' business.
+    // The form's own scroll bars come and go with AutoScroll (TScrollingWinControl), never at creation.
     params.Style &= ~(WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL);
     DWORD style = 0;
     DWORD exStyle = 0;
@@ -266,9 +266,19 @@ void TCustomForm::ApplyAlpha()
 
 void TCustomForm::SetMenuHandle(HMENU menu)
 {
+    if (!HandleAllocated())
+    {
+        // Before the window exists the client size the form was given holds, as when a stored form
+        // reads its client size before its menu: the bar takes its room from the frame.
+        const int clientWidth = GetClientWidth();
+        const int clientHeight = GetClientHeight();
+        m_menu = menu;
+        SetClientWidth(clientWidth);
+        SetClientHeight(clientHeight);
+        return;
+    }
     m_menu = menu;
-    if (HandleAllocated())
-        ::SetMenu(GetHandle(), menu);
+    ::SetMenu(GetHandle(), menu);
 }
 
 void TCustomForm::SetMenu(TMainMenu* menu)
@@ -281,27 +291,18 @@ void TCustomForm::SetMenu(TMainMenu* menu)
         if (HandleAllocated() && m_mainMenu->GetWindow() == GetHandle())
             m_mainMenu->AttachTo(nullptr);
     }
-    // Before the window exists the client size the form was given holds, as when a stored form
-    // reads its client size before its menu: the bar takes its room from the frame.
-    const bool keepClient = !HandleAllocated();
-    const int clientWidth = keepClient ? GetClientWidth() : 0;
-    const int clientHeight = keepClient ? GetClientHeight() : 0;
     m_mainMenu = menu;
-    m_menu = menu ? menu->GetHandle() : nullptr;
     if (menu)
         menu->FreeNotification(this);
-    if (keepClient)
+    if (!HandleAllocated())
+        SetMenuHandle(menu ? menu->GetHandle() : nullptr);
+    else if (menu)
     {
-        SetClientWidth(clientWidth);
-        SetClientHeight(clientHeight);
+        m_menu = menu->GetHandle();
+        menu->AttachTo(GetHandle());
     }
-    if (HandleAllocated())
-    {
-        if (menu)
-            menu->AttachTo(GetHandle());
-        else
-            ::SetMenu(GetHandle(), nullptr);
-    }
+    else
+        SetMenuHandle(nullptr);
 }
 
 TWinControl* TCustomForm::GetActiveControl()

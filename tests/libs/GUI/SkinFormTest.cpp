@@ -339,6 +339,7 @@ TEST_F(SkinFormTest, Screenshots)
     Put(main, 100, 360, 360, 200);
     main.SetCaption("Brovista");
     main.SetChildMaximized(true);
+    std::map<std::string, uint32_t> titleMiddle; // a pixel in the middle of each title bar, by state
     for (bool active : {true, false})
     {
         for (SkinForm* f : {static_cast<SkinForm*>(&dialog), static_cast<SkinForm*>(&resize),
@@ -348,9 +349,15 @@ TEST_F(SkinFormTest, Screenshots)
             Pump();
             raster::OwnedSurface s = win32::ReadWindowPixels(f->GetHandle());
             ASSERT_GT(s.width, 0);
-            Save(s, std::string("skinform-") + f->ClassName().c_str() + (active ? "-active" : "-inactive"));
+            const std::string name = std::string(f->ClassName().c_str()) + (active ? "-active" : "-inactive");
+            titleMiddle[name] = s.Row(f->GetFrameMargins().top / 2)[s.width / 2] & 0xFFFFFFu;
+            Save(s, "skinform-" + name);
         }
     }
+    // Every kind draws its title bar, in the active and in the inactive look.
+    for (const char* kind : {"DialogSkinForm", "ResizeSkinForm", "MainSkinForm"})
+        EXPECT_NE(titleMiddle[std::string(kind) + "-active"], titleMiddle[std::string(kind) + "-inactive"])
+            << kind;
 }
 
 namespace

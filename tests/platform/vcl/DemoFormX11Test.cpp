@@ -94,6 +94,7 @@ std::unique_ptr<TForm> MakeDemoForm()
     f->SetMenu(menu);
 
     auto* tools = Put<TPanel>(f, f, 0, 0, 600, 34);
+    tools->SetName("Tools");
     tools->SetAlign(alTop);
     tools->SetCaption("");
     for (int i = 0; i < 3; ++i)
@@ -107,6 +108,7 @@ std::unique_ptr<TForm> MakeDemoForm()
     hintText->SetCaption("A static text in the tool panel");
 
     auto* status = Put<TStatusBar>(f, f, 0, 0, 600, 20);
+    status->SetName("Status");
     status->SetAlign(alBottom);
     status->GetPanels()->Add()->SetWidth(200);
     status->GetPanels()->Add()->SetWidth(120);
@@ -114,6 +116,7 @@ std::unique_ptr<TForm> MakeDemoForm()
     status->GetPanels()->GetItem(1)->SetText("100%");
 
     auto* left = Put<TPanel>(f, f, 0, 0, 280, 10);
+    left->SetName("Left");
     left->SetAlign(alLeft);
     left->SetBevelOuter(bvNone);
     auto* splitter = Put<TSplitter>(f, f, 280, 0, 4, 10);
@@ -301,6 +304,18 @@ TEST(DemoFormX11, TheServerShowsEveryStandardControl)
     // bottom, the left column, the splitter and the pages filling the rest.
     EXPECT_EQ(form->GetClientWidth(), 600);
     EXPECT_EQ(form->GetClientHeight(), 420);
+    auto bounds = [&](const char* name)
+    {
+        auto* control = dynamic_cast<TControl*>(form->FindComponent(name));
+        return control ? control->GetBoundsRect() : TRect();
+    };
+    EXPECT_EQ(bounds("Tools"), TRect(0, 0, 600, 34));
+    const TRect status = bounds("Status");
+    EXPECT_EQ(status.bottom, 420);
+    EXPECT_EQ(status.left, 0);
+    EXPECT_EQ(status.right, 600);
+    EXPECT_EQ(bounds("Left"), TRect(0, 34, 280, status.top));
+    EXPECT_EQ(bounds("Pages"), TRect(284, 34, 600, status.top));
     form->Hide();
 }
 
