@@ -251,39 +251,49 @@ GParamSet* LoaderSrv::GetEncodeOptions(GImageFormat format) const
     return m_pool->GetEncodeOptions(format);
 }
 
+namespace
+{
+// The dialog of the format's save options, on the set; none for a format without one. The one list
+// of the formats that have a dialog.
+std::unique_ptr<TLoaderOptionsDlg> MakeEncodeOptionsDialog(GImageFormat format, GParamSet& options)
+{
+    switch (format)
+    {
+    case FormatGIF:
+        return std::make_unique<TLoaderGIFEncOptsDlg>(options);
+    case FormatJPG:
+        return std::make_unique<TLoaderJPGEncOptsDlg>(options);
+    case FormatPPM:
+        return std::make_unique<TLoaderPNMEncOptsDlg>(options, TLoaderPNMEncOptsDlg::Pixmap);
+    case FormatPGM:
+        return std::make_unique<TLoaderPNMEncOptsDlg>(options, TLoaderPNMEncOptsDlg::Greymap);
+    case FormatPSD:
+        return std::make_unique<TLoaderPSDEncOptsDlg>(options);
+    case FormatTGA:
+        return std::make_unique<TLoaderTGAEncOptsDlg>(options);
+    case FormatTIF:
+        return std::make_unique<TLoaderTIFEncOptsDlg>(options);
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+bool LoaderSrv::HasEncodeOptionsDialog(GImageFormat format) const
+{
+    GParamSet scratch;
+    return HasEncodeOptions(format) && MakeEncodeOptionsDialog(format, scratch) != nullptr;
+}
+
 bool LoaderSrv::ShowEncodeOptions(GImageFormat format, HWND)
 {
     GParamSet* registered = m_pool->GetEncodeOptions(format);
     if (!registered)
         return false;
     GParamSet copy(*registered);
-    std::unique_ptr<TLoaderOptionsDlg> dialog;
-    switch (format)
-    {
-    case FormatGIF:
-        dialog = std::make_unique<TLoaderGIFEncOptsDlg>(copy);
-        break;
-    case FormatJPG:
-        dialog = std::make_unique<TLoaderJPGEncOptsDlg>(copy);
-        break;
-    case FormatPPM:
-        dialog = std::make_unique<TLoaderPNMEncOptsDlg>(copy, TLoaderPNMEncOptsDlg::Pixmap);
-        break;
-    case FormatPGM:
-        dialog = std::make_unique<TLoaderPNMEncOptsDlg>(copy, TLoaderPNMEncOptsDlg::Greymap);
-        break;
-    case FormatPSD:
-        dialog = std::make_unique<TLoaderPSDEncOptsDlg>(copy);
-        break;
-    case FormatTGA:
-        dialog = std::make_unique<TLoaderTGAEncOptsDlg>(copy);
-        break;
-    case FormatTIF:
-        dialog = std::make_unique<TLoaderTIFEncOptsDlg>(copy);
-        break;
-    default:
+    std::unique_ptr<TLoaderOptionsDlg> dialog = MakeEncodeOptionsDialog(format, copy);
+    if (!dialog)
         return false;
-    }
     if (dialog->ShowModal() == mrOk)
         *registered = copy;
     return true;

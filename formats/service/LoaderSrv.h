@@ -77,6 +77,8 @@ class LoaderSrv : public LoaderService
     bool CanSave(GImageFormat format) const;
     // Never for BMP, whose options no dialog shows.
     bool HasEncodeOptions(GImageFormat format) const;
+    // The format has save options and a dialog to edit them (what ShowEncodeOptions shows).
+    bool HasEncodeOptionsDialog(GImageFormat format) const;
     bool CanStoreLayers(GImageFormat format) const;
     // The registered loader's save options (changes last and reach the settings file), or null.
     GParamSet* GetEncodeOptions(GImageFormat format) const;

@@ -88,11 +88,7 @@ GString SaveDialogEx::GetEntryExtension(int index) const
 
 bool SaveDialogEx::HasOptionsDialog(GImageFormat format) const
 {
-    // The formats whose save options have a dialog of their own.
-    static const GImageFormat withDialog[] = {ImageFormatGIF, ImageFormatJPG, ImageFormatPPM, ImageFormatPGM,
-                                              ImageFormatPSD, ImageFormatTGA, ImageFormatTIF};
-    return std::find(std::begin(withDialog), std::end(withDialog), format) != std::end(withDialog) &&
-           m_srv.HasEncodeOptions(format);
+    return m_srv.HasEncodeOptionsDialog(format);
 }
 
 bool SaveDialogEx::Execute()
