@@ -45,7 +45,8 @@ void InstallPictureHost()
     { ShowMessageBox(text, MsgButtonsOk, MsgIconError, false, GString()); };
     // No number without a main window (batch use).
     g_pictureHost.nextUntitledNumber = [] { return MainForm ? MainForm->NextUntitledNumber() : 0; };
-    g_pictureHost.mainWindow = []() -> HWND { return MainForm ? MainForm->Handle : nullptr; };
+    g_pictureHost.mainWindow = []() -> HWND
+    { return MainForm && MainForm->HandleAllocated() ? MainForm->GetHandle() : nullptr; };
     g_pictureHost.progressBegin = [](const GString& status, int maximum)
     {
         s_progress = std::make_unique<TProgressDialog>(nullptr, false);

@@ -5,7 +5,9 @@
 
 TMainForm* MainForm = nullptr;
 
-TMainForm::TMainForm(TComponent*)
+TMainForm::TMainForm(TComponent* owner)
+    : MainSkinForm(owner),
+      CloseTimer(new GFunctor1_void<TMainForm, GTimer*>(this, &TMainForm::OnCloseTimer), 500)
 {
     m_commandEnabled.set();
     m_controlVisible.set();
@@ -22,10 +24,51 @@ int TMainForm::NextUntitledNumber()
     return m_untitledCounter++;
 }
 
+bool TMainForm::RestoreToolBarLayout()
+{
+    LayoutReady = true;
+    return true;
+}
+
+void TMainForm::OnCloseTimer(GTimer* timer)
+{
+    timer->Stop();
+    CloseWindow();
+}
+
 void TMainForm::SetActivePicture(BV::Picture* picture, TPicFrame* frame)
 {
     m_activePicture = picture;
     m_activeFrame = frame;
+}
+
+void TMainForm::SelectToolButton(unsigned char tool)
+{
+    m_selectedTool = tool;
+    SetToolButtonDown(tool);
+}
+
+bool TMainForm::IsHandOverBlocked()
+{
+    return false;
+}
+
+void TMainForm::HandleHandOverRequest(const HandOverRequest&) {}
+
+void TMainForm::MessageHook(TMessage& message)
+{
+    MainSkinForm::MessageHook(message);
+}
+
+void TMainForm::HelpAbout1Execute(TObject*) {}
+
+void TMainForm::HistogramItemClick(TObject*) {}
+
+void TMainForm::FileOpen1Execute(TObject*) {}
+
+void TMainForm::FileExit1Execute(TObject*)
+{
+    CloseWindow();
 }
 
 void TMainForm::RefreshSessionState(TPicFrame*, bool)

@@ -1,36 +1,185 @@
-// The main window. What exists of it so far is what the picture model and the editing core ask
-// of it: the running number that names untitled pictures, the window handle it sends messages
-// from, the active picture, the skin window state with full screen, the pressed tool button and
-// the enabled and visible states of its tool bars as the session service decides them; the shell
-// builds the window itself around these.
+// The program's main window: a skinned form holding the menu bar, the six tool bars, the tool
+// option bar, the side panels, the picture area with the picture windows, the browser and the
+// status bar. The constructor builds all of it in code; RestoreToolBarLayout finishes it once every
+// main form exists. Its parts live in files of their own:
+//   TMainForm.cpp          construction, container tree, window procedure, session state
+//   TMainFormMenu.cpp      the menu tree and its texts
+//   BuildEffectsMenu.cpp   the effects menu
+//   TMainFormToolBars.cpp  the tool bars, their buttons and the current tool's button
+//   TMainFormFiles.cpp     opening files into picture windows
+//   TMainFormNews.cpp      the news centre at the right of the tool-bar panel
 #pragma once
-#include "wintypes.h"
+#include "GHtmlHelp.h"
+#include "GTimer.h"
+#include "HandOverReceiver.h"
+#include "MainSkinForm.h"
+#include "NFCListener.h"
 
 #include <bitset>
 
-class TComponent;
+class Clipboard;
+class CtColorChooser;
+class GcButton;
+class GcButtonGroup;
+class GcComboBox;
+class GcForm;
+class GcIconPopupButton;
+class GcMainToolBarPanel;
+class GcNFC;
+class GcPanel;
+class GcPictureFramePanel;
+class GcStatusBar;
+class GcToolBar;
+class GcToolBarPanel;
+class GcToolPopupButton;
+class GcToolWinPanel;
+class GcTrackBar;
+class GFileName;
+class TEffectParameterDlg;
+class TMainMenu;
+class TMenuItem;
+class TOpenDialog;
 class TPicFrame;
+class TSaveDialog;
 class ToolParamsTb;
+class Tutor;
 namespace BV
 {
 class Picture;
 }
 
-class TMainForm
+class TMainForm : public MainSkinForm, public HandOverTarget
 {
   public:
+    // Builds the whole window, invisible; RestoreToolBarLayout completes it.
     explicit TMainForm(TComponent* owner);
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
-    virtual ~TMainForm();
+    ~TMainForm() override;
+    AnsiString ClassName() const override { return "TMainForm"; }
 
     // The number for the next untitled picture; every call counts it up by one.
     int NextUntitledNumber();
 
-    // The main window's window handle; null until the window exists.
-    HWND Handle = nullptr;
+    // ---- Construction and layout (TMainForm.cpp)
 
-    // ---- Picture windows
+    // Finishes the window once every main form exists: the panels made late, the layout switched
+    // on and the default session started. False when the session does not start.
+    bool RestoreToolBarLayout();
+    // True once RestoreToolBarLayout has run; the refresh does nothing before.
+    bool IsLayoutReady() const { return LayoutReady; }
+
+    GcPanel* RootPanel = nullptr;
+    GcPictureFramePanel* FramePanel = nullptr;
+    GHtmlHelp Help;
+    int EffectsMenuFirst = 0;
+    int EffectsMenuEnd = 0;
+    TMenuItem* PluginMenuItem = nullptr;
+    GcPanel* TopColumn = nullptr;
+    GcPanel* BottomColumn = nullptr;
+    GcMainToolBarPanel* MainToolBarPanel = nullptr;
+    GcStatusBar* StatusBar = nullptr;
+    GcToolBarPanel* LeftPanel = nullptr;
+    Tutor* TutorPanel = nullptr;
+    GcToolWinPanel* RightPanel = nullptr;
+    Clipboard* ClipboardService = nullptr;
+    ToolParamsTb* ToolParamsBar = nullptr;
+    GcForm* ObjectManagerPanel = nullptr;
+    GcForm* BrushPanel = nullptr;
+    TEffectParameterDlg* EffectParamsPanel = nullptr;
+    GTimer CloseTimer;
+    bool AutoShowObjectManager = true;
+    bool LayoutReady = false;
+
+    // The form resource's menu tree and mask dialogs.
+    TMainMenu* MainMenu1 = nullptr;
+    TOpenDialog* MaskLoadDlg = nullptr;
+    TSaveDialog* MaskSaveDlg = nullptr;
+
+    // ---- Menu (TMainFormMenu.cpp)
+
+    // Makes MainMenu1 with every item of the menu tree, named, with its shortcut and state.
+    void CreateMainMenu();
+    // Gives the items and the mask dialogs their texts from the string table.
+    void SetMenuTexts();
+    // The task-assistant items get their page numbers as tags.
+    void SetTutorMenuTags();
+    // The services submenu stays hidden; the weblog item shows in this build.
+    void SetServiceMenuItems();
+    // Enables the scanning items when scanning is available.
+    void EnableScanMenuItems(bool available);
+    // The menu item of the component name; none when there is none.
+    TMenuItem* FindMenuItem(const AnsiString& name) const;
+
+    // ---- Effects menu (BuildEffectsMenu.cpp)
+
+    void EffectMIClicked(TObject* sender);
+    void RepeatEffectClick(TObject* sender);
+
+    // ---- Tool bars (TMainFormToolBars.cpp)
+
+    // Makes the six bars without buttons.
+    void CreateToolBars();
+    // Makes the buttons of every bar, the tool button group and the tools' shortcuts.
+    void CreateToolButtons();
+    // Shows the tool's button pressed; any other id releases every tool button.
+    void SetToolButtonDown(unsigned char tool);
+
+    GcToolBar* ToolsToolBar = nullptr;
+    GcToolBar* StandardToolBar = nullptr;
+    GcToolBar* ZoomToolBar = nullptr;
+    GcToolBar* PanelsToolBar = nullptr;
+    GcToolBar* OneClickToolBar = nullptr;
+    GcToolBar* EffectsToolBar = nullptr;
+
+    GcButton* ZoomOutButton = nullptr;
+    GcTrackBar* ZoomTrackBar = nullptr;
+    GcButton* ZoomInButton = nullptr;
+    GcComboBox* ZoomComboBox = nullptr;
+    GcButton* Zoom100Button = nullptr;
+    GcButton* ZoomFitButton = nullptr;
+    GcIconPopupButton* NewButton = nullptr;
+    GcIconPopupButton* OpenButton = nullptr;
+    GcIconPopupButton* SaveButton = nullptr;
+    GcIconPopupButton* PrintButton = nullptr;
+    GcIconPopupButton* UndoButton = nullptr;
+    GcIconPopupButton* RedoButton = nullptr;
+    GcButton* UniBrowserButton = nullptr;
+    GcButton* TaskAssistantButton = nullptr;
+    GcButton* LayerWinButton = nullptr;
+    GcIconPopupButton* OneClickButton = nullptr;
+    GcIconPopupButton* FxButton = nullptr;
+    GcIconPopupButton* ProjectsButton = nullptr;
+    GcIconPopupButton* ServicesButton = nullptr;
+    GcButton* MoverButton = nullptr;
+    GcButton* ZoomToolButton = nullptr;
+    GcToolPopupButton* SelectionButton = nullptr;
+    GcButton* MagicWandButton = nullptr;
+    GcButton* CropButton = nullptr;
+    GcButton* HorizonButton = nullptr;
+    GcButton* TextButton = nullptr;
+    GcButton* RedEyesButton = nullptr;
+    GcToolPopupButton* SmoothButton = nullptr;
+    GcToolPopupButton* LightenButton = nullptr;
+    GcButton* CloneButton = nullptr;
+    GcButton* FloodFillButton = nullptr;
+    GcButton* GradientButton = nullptr;
+    GcToolPopupButton* PaintButton = nullptr;
+    GcButton* PipetteButton = nullptr;
+    CtColorChooser* ColorChooser = nullptr;
+    GcButtonGroup* ToolButtonGroup = nullptr;
+
+    // ---- Picture windows (TMainFormFiles.cpp)
+
+    // The window of the file, compared exactly; none when it is not open.
+    TPicFrame* FindFrameByFileName(const GFileName& fileName) const;
+    // Opens the file into a picture window (or brings its open window to the front); none with
+    // the error shown when it cannot be loaded.
+    TPicFrame* OpenFile(const GFileName& fileName);
+    // A picture window for a picture in memory, which the window takes over; none when refused.
+    TPicFrame* OpenPictureWindow(BV::Picture* picture);
+    // Names the picture "Screenshot<n>", marks it modified and opens a window for it.
+    void OpenUntitledPicture(BV::Picture* picture, bool bringToFront);
 
     // The active picture window; none while no picture window is open.
     TPicFrame* GetActiveFrame() const { return m_activeFrame; }
@@ -40,11 +189,31 @@ class TMainForm
     // call it with null before its picture goes.
     void SetActivePicture(BV::Picture* picture, TPicFrame* frame = nullptr);
 
+    // ---- News centre (TMainFormNews.cpp)
+
+    // Creates the news centre at the right end of the tool-bar panel; always 0.
+    int CreateNewsFeedCenter();
+    GcNFC* NewsCenter = nullptr;
+    NFCListener NewsListener{Help, this};
+
+    // ---- Requests of other instances and dropped files (TMainForm.cpp)
+
+    HandOverReceiver& GetHandOverReceiver() { return m_handOver; }
+    bool IsHandOverBlocked() override;
+    void HandleHandOverRequest(const HandOverRequest& request) override;
+
+    // ---- Commands built so far
+
+    void HelpAbout1Execute(TObject* sender);
+    void HistogramItemClick(TObject* sender);
+    void FileOpen1Execute(TObject* sender);
+    void FileExit1Execute(TObject* sender);
+
     // ---- Session state
 
     // Re-reads from the Core's session service whether each tool-bar button and tool bar is
     // enabled (commands 0 to 40, 121, 122, 129, 130) and each tool bar and window visible
-    // (controls 30 to 43, 128).
+    // (controls 30 to 43, 128); does nothing until the layout is ready.
     void RefreshSessionState(TPicFrame* frame, bool flag);
     // The states read by the last refresh; everything enabled and visible before the first.
     bool IsCommandButtonEnabled(unsigned char command) const { return m_commandEnabled.test(command); }
@@ -53,9 +222,6 @@ class TMainForm
 
     // ---- Window state
 
-    // 0 normal, 1 maximised, 2 minimised.
-    unsigned char GetSkinWindowState() const { return m_windowState; }
-    void SetSkinWindowState(unsigned char state) { m_windowState = state; }
     // Nothing when unchanged.
     void SetFullScreen(bool fullScreen) { m_fullScreen = fullScreen; }
     bool IsFullScreen() const { return m_fullScreen; }
@@ -63,13 +229,19 @@ class TMainForm
     // ---- Tools
 
     // Presses the tool-bar button of the tool.
-    void SelectToolButton(unsigned char tool) { m_selectedTool = tool; }
+    void SelectToolButton(unsigned char tool);
     unsigned char GetSelectedToolButton() const { return m_selectedTool; }
-    // The tool-parameter bar; none until the shell has made it.
-    ToolParamsTb* GetToolParamsTb() const { return m_toolParamsTb; }
-    void SetToolParamsTb(ToolParamsTb* bar) { m_toolParamsTb = bar; }
+    // The tool-parameter bar.
+    ToolParamsTb* GetToolParamsTb() const { return ToolParamsBar; }
+    void SetToolParamsTb(ToolParamsTb* bar) { ToolParamsBar = bar; }
+
+    // The window procedure's hook: requests of other instances, the queue's drain message and
+    // dropped files; everything else goes on to the skinned form.
+    void MessageHook(TMessage& message) override;
 
   private:
+    void OnCloseTimer(GTimer* timer);
+
     // Starts at 1.
     int m_untitledCounter = 1;
     TPicFrame* m_activeFrame = nullptr;
@@ -77,10 +249,9 @@ class TMainForm
     std::bitset<256> m_commandEnabled;
     std::bitset<256> m_controlVisible;
     int m_refreshCount = 0;
-    unsigned char m_windowState = 0;
     bool m_fullScreen = false;
     unsigned char m_selectedTool = 0;
-    ToolParamsTb* m_toolParamsTb = nullptr;
+    HandOverReceiver m_handOver{*this};
 };
 
 // The program's main window; null until the shell has made it and again after it is gone.

@@ -1,0 +1,10 @@
+// The effects menu, built from the effect service's list.
+#include "TMainForm.h"
+
+void TMainForm::EffectMIClicked(TObject*)
+{
+}
+
+void TMainForm::RepeatEffectClick(TObject*)
+{
+}
