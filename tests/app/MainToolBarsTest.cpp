@@ -33,12 +33,15 @@
 #include "ShortCut.h"
 #include "SkinSrv.h"
 #include "TApplication.h"
+#include "TMyColorDialog.h"
+#include "TScreen.h"
 #include "TMainForm.h"
 #include "ToolModeSrv.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -214,6 +217,31 @@ class MainToolBarsTest : public guitest::GuiFixture
         Pump();
         m_display->InjectButton(p.x, p.y, 1, false);
         Pump();
+    }
+
+    // Runs the colour chooser's dialog; `inDialog` acts on the dialog from inside its own loop.
+    void ChooseColour(std::function<void(TMyColorDialog&)> inDialog)
+    {
+        constexpr UINT kScript = WM_USER + 43;
+        TWndMethod previous = m_host->GetWindowProc();
+        bool ran = false;
+        m_host->SetWindowProc(
+            [&, previous](TMessage& m)
+            {
+                if (m.Msg != kScript)
+                    return previous(m);
+                for (int i = 0; i < Screen->GetFormCount(); ++i)
+                    if (auto* dialog = dynamic_cast<TMyColorDialog*>(Screen->GetForm(i)))
+                    {
+                        ran = true;
+                        inDialog(*dialog);
+                        return;
+                    }
+            });
+        PostMessageA(m_host->GetHandle(), kScript, 0, 0);
+        m_form->ColorChooser->Choose();
+        m_host->SetWindowProc(previous);
+        EXPECT_TRUE(ran) << "no dialog opened";
     }
 
     std::vector<GcButton*> DownToolButtons() const
@@ -678,6 +706,34 @@ TEST_F(MainToolBarsTest, TheColourChooserShowsThePaintingColourThroughTheGammaCu
     const uint32_t shown = ApplyChannelTables(0x004080C0, MonitorGammaTable.data());
     ASSERT_NE(shown, 0x004080C0u) << "the curves must change the colour for this test";
     EXPECT_EQ(m_form->ColorChooser->GetColor(), shown);
+}
+
+TEST_F(MainToolBarsTest, AChosenColourBecomesThePaintingColourAndACancelledDialogChangesNothing)
+{
+    m_form->DestroyToolBars();
+    g_config.colors[kPaintColor] = GColor(0x40, 0x80, 0xC0, 0xFF);
+    BuildGammaTables(true, 2.0, 1.0, 0.5);
+    m_form->CreateToolBars();
+    m_form->CreateToolButtons();
+    LayOutBars(820, 560);
+    // Cancelled: the chooser's gamma-mapped colour is not taken for the painting colour.
+    for (int i = 0; i < 2; ++i)
+    {
+        ChooseColour([](TMyColorDialog& dialog) { dialog.SetModalResult(2); });
+        EXPECT_EQ(g_config.colors[kPaintColor].GetRGB(), 0x004080C0u);
+    }
+    // Confirmed (the dialog works red-low).
+    ChooseColour(
+        [](TMyColorDialog& dialog)
+        {
+            dialog.CurrentColor = 0x00336699;
+            dialog.SetModalResult(1);
+        });
+    EXPECT_EQ(m_form->ColorChooser->GetColor(), 0x00996633u);
+    EXPECT_EQ(g_config.colors[kPaintColor].GetRGB(), 0x00996633u);
+    EXPECT_EQ(g_config.colors[kPaintColor].alpha >> 8, 0xFF);
+    ChooseColour([](TMyColorDialog& dialog) { dialog.SetModalResult(2); });
+    EXPECT_EQ(g_config.colors[kPaintColor].GetRGB(), 0x00996633u);
 }
 
 TEST_F(MainToolBarsTest, TheBarsWithTheRealSkins)
