@@ -615,6 +615,8 @@ TEST_F(MainToolBarsTest, UndoPopupListsTheNewestTenStepsAndUndoesUpToTheChosenOn
               (std::vector<std::string>{"Step 12", "Step 11", "Step 10", "Step 9", "Step 8", "Step 7", "Step 6",
                                         "Step 5", "Step 4", "Step 3"}));
     EXPECT_TRUE(m_form->UndoButton->GetPanel()->IsVisible());
+    Pump();
+    Save(win32::ReadWindowPixels(m_form->UndoButton->GetPanel()->GetPeer()->GetHandle()), "undo-popup");
     // The third item undoes three steps.
     m_form->UndoButton->GetPanel()->ItemSelected(2);
     EXPECT_EQ(Str(picture->GetUndoName()), "Step 9");
