@@ -195,7 +195,6 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void PaintColorChanged(CtColorChooser* chooser);
 
   public:
-
     // ---- Picture windows (TMainFormFiles.cpp)
 
     // The window of the file, compared exactly; none when it is not open.
