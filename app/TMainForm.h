@@ -124,6 +124,14 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void CreateToolButtons();
     // Shows the tool's button pressed; any other id releases every tool button.
     void SetToolButtonDown(unsigned char tool);
+    // Deletes the six bars with their buttons (the bars have no owner); the destructor's to call.
+    void DestroyToolBars();
+    // The zoom factor of a track-bar position: 0.1 at the minimum, 1 in the middle, 10 at the
+    // maximum.
+    static double TrackBarZoomFactor(int position, int minimum, int maximum);
+    // The zoom factor of a zoom text in percent ("150%" gives 1.5); false, factor untouched, when
+    // the text does not start with a positive number.
+    static bool ZoomTextFactor(const GString& text, double& factor);
 
     GcToolBar* ToolsToolBar = nullptr;
     GcToolBar* StandardToolBar = nullptr;
@@ -169,6 +177,24 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     CtColorChooser* ColorChooser = nullptr;
     GcButtonGroup* ToolButtonGroup = nullptr;
 
+  private:
+    void CreateStandardButtons();
+    void CreateZoomControls();
+    void CreatePanelsButtons();
+    void CreateOneClickButton();
+    void CreateEffectsButtons();
+    void CreateToolsButtons();
+    void ZoomTrackBarChanged(GcTrackBar* trackBar, bool dragging);
+    void ZoomComboBoxChanged(GcComboBox* comboBox);
+    void ZoomActiveFrame(double factor);
+    void FillUndoPopup(GcIconPopupButton* button);
+    void FillRedoPopup(GcIconPopupButton* button);
+    void FillStepsPopup(GcIconPopupButton* button, bool redo);
+    // Undoes (redoes) up to count steps of the active picture, stopping at the first that fails.
+    void UndoSteps(int count, bool redo);
+    void PaintColorChanged(CtColorChooser* chooser);
+
+  public:
     // ---- Picture windows (TMainFormFiles.cpp)
 
     // The window of the file, compared exactly; none when it is not open.

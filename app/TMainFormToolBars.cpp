@@ -1,14 +1,548 @@
 // The main window's six tool bars and their buttons.
 #include "TMainForm.h"
 
+#include "Config.h"
+#include "Core.h"
+#include "CtColorChooser.h"
+#include "GSkin.h"
+#include "GTmpWaitCursor.h"
+#include "GcButton.h"
+#include "GcButtonGroup.h"
+#include "GcComboBox.h"
+#include "GcIconPopupButton.h"
+#include "GcToolBar.h"
+#include "GcToolPopupButton.h"
+#include "GcTrackBar.h"
+#include "ModalSession.h"
+#include "MonitorGammaTable.h"
+#include "Picture.h"
+#include "PictureCommands.h"
+#include "ProgramFolders.h"
+#include "RStr.h"
+#include "ShortCut.h"
+#include "SkinSrv.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace
+{
+
+// Effects the one-click and effects bars start.
+constexpr EffectId kWhiteBalanceEffect = 39;
+constexpr EffectId kPaintingEffect = 47;
+// The undo and redo popups list no more steps than this.
+constexpr size_t kListedSteps = 10;
+
+// A callback of a lambda, for the buttons' functor slots.
+template <class A> class Call1 : public GFunctorBase1_void<A>
+{
+  public:
+    explicit Call1(std::function<void(A)> function) : m_function(std::move(function)) {}
+    void Invoke(A a) override { m_function(a); }
+    bool IsEqual(const GFunctorBase1_void<A>& other) const override { return &other == this; }
+
+  private:
+    std::function<void(A)> m_function;
+};
+
+GString Text(int id)
+{
+    return LoadRStrGString(id);
+}
+
+GButtonPhases* Phases(GSkin* skin, const GString& name)
+{
+    return skin ? skin->GetButtonPhases(name) : nullptr;
+}
+
+// A popup item; hint 0 for none, no command for an item that does nothing yet.
+IPBItem Item(int caption, const char* icon, int hint, std::function<void()> command)
+{
+    IPBItem item;
+    item.text = Text(caption);
+    item.iconName = icon;
+    if (hint != 0)
+        item.hint = Text(hint);
+    if (command)
+        item.action = std::make_shared<Call1<GcIconPopupButton*>>([command](GcIconPopupButton*) { command(); });
+    return item;
+}
+
+TPBItem ToolItem(int id, const char* image, int caption, char key)
+{
+    TPBItem item;
+    item.id = id;
+    item.hint = Text(caption);
+    item.phasesName = image;
+    item.shortCut = ShortCut(static_cast<uint16_t>(key), TShiftState());
+    return item;
+}
+
+GcButton* AddButton(GcToolBar* bar, GSkin* skin, const char* image, int hint)
+{
+    auto* button = new GcButton(bar);
+    button->SetPhases(Phases(skin, image));
+    button->SetHint(Text(hint));
+    bar->Add(button);
+    return button;
+}
+
+GcIconPopupButton* AddIconPopupButton(GcToolBar* bar, GSkin* skin, const GString& image, const IPBItemVector& items,
+                                      GSkin* itemSkin)
+{
+    auto* button = new GcIconPopupButton(bar, items, itemSkin);
+    button->SetPhases(Phases(skin, image));
+    bar->Add(button);
+    return button;
+}
+
+void StartEffect(GcToolPopupButton* selection, EffectId effect)
+{
+    const int tool = selection ? selection->GetSelectedItemId() : -1;
+    if (tool >= 0)
+        Core::StartEffectSession(static_cast<ToolModeId>(tool), effect, -1);
+}
+
+} // namespace
+
 void TMainForm::CreateToolBars()
 {
+    SkinSrv* skins = Core::GetSkinSrv();
+    GSkin* mainTb = skins ? skins->GetMainTbSkin() : nullptr;
+    GSkin* toolsTb = skins ? skins->GetToolsTbSkin() : nullptr;
+    const auto make = [](GSkin* skin, int caption)
+    {
+        auto* bar = new GcToolBar(nullptr, skin);
+        if (caption != 0)
+            bar->SetCaption(Text(caption));
+        return bar;
+    };
+    StandardToolBar = make(mainTb, 50041);
+    ZoomToolBar = make(mainTb, 50219);
+    PanelsToolBar = make(mainTb, 0);
+    OneClickToolBar = make(mainTb, 0);
+    EffectsToolBar = make(mainTb, 49426);
+    ToolsToolBar = make(toolsTb, 50297);
+}
+
+void TMainForm::DestroyToolBars()
+{
+    // The buttons go with their bar; the tool button group with its last member.
+    for (GcToolBar** bar :
+         {&StandardToolBar, &ZoomToolBar, &PanelsToolBar, &OneClickToolBar, &EffectsToolBar, &ToolsToolBar})
+    {
+        delete *bar;
+        *bar = nullptr;
+    }
+    ToolButtonGroup = nullptr;
+    ColorChooser = nullptr;
+    for (GcButton** button :
+         {&ZoomOutButton, &ZoomInButton, &Zoom100Button, &ZoomFitButton, &UniBrowserButton, &TaskAssistantButton,
+          &LayerWinButton, &MoverButton, &ZoomToolButton, &MagicWandButton, &CropButton, &HorizonButton,
+          &TextButton, &RedEyesButton, &CloneButton, &FloodFillButton, &GradientButton, &PipetteButton})
+        *button = nullptr;
+    for (GcIconPopupButton** button : {&NewButton, &OpenButton, &SaveButton, &PrintButton, &UndoButton, &RedoButton,
+                                       &OneClickButton, &FxButton, &ProjectsButton, &ServicesButton})
+        *button = nullptr;
+    for (GcToolPopupButton** button : {&SelectionButton, &SmoothButton, &LightenButton, &PaintButton})
+        *button = nullptr;
+    ZoomTrackBar = nullptr;
+    ZoomComboBox = nullptr;
 }
 
 void TMainForm::CreateToolButtons()
 {
+    CreateStandardButtons();
+    CreateZoomControls();
+    CreatePanelsButtons();
+    CreateOneClickButton();
+    CreateEffectsButtons();
+    CreateToolsButtons();
 }
 
-void TMainForm::SetToolButtonDown(unsigned char)
+void TMainForm::CreateStandardButtons()
 {
+    SkinSrv* skins = Core::GetSkinSrv();
+    GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
+    GcToolBar* bar = StandardToolBar;
+
+    // New, scanning, panorama, screenshot, browsing, searching, saving and printing are handlers
+    // still to come: their items do nothing yet.
+    NewButton = AddIconPopupButton(bar, icons, "New",
+                                   {Item(49804, "IconNew", 49804, nullptr), Item(50405, "IconScan", 50405, nullptr),
+                                    Item(50345, "IconPanorama", 49880, nullptr),
+                                    Item(50000, "IconScreenshot", 50000, nullptr)},
+                                   icons);
+    OpenButton = AddIconPopupButton(bar, icons, "Open",
+                                    {Item(49306, "IconOpen", 49306, [this] { FileOpen1Execute(nullptr); }),
+                                     Item(50406, "IconFileBrowser", 49360, nullptr),
+                                     Item(49412, "IconSearch", 49412, nullptr)},
+                                    icons);
+    SaveButton = AddIconPopupButton(bar, icons, "Save",
+                                    {Item(50032, "IconSave", 50407, nullptr), Item(50034, "IconSaveAs", 50408, nullptr),
+                                     Item(50409, "IconSaveCopy", 50410, nullptr)},
+                                    icons);
+    PrintButton = AddIconPopupButton(
+        bar, icons, "Print", {Item(50411, "IconPrint", 50411, nullptr), Item(50412, "IconMultiPrint", 0, nullptr)},
+        icons);
+
+    // The undo and redo lists are made each time they open; the click takes one step.
+    UndoButton = AddIconPopupButton(bar, icons, "Undo", {}, nullptr);
+    UndoButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { UndoSteps(1, false); }));
+    UndoButton->SetOnPopup(new GFunctor1_void<TMainForm, GcIconPopupButton*>(this, &TMainForm::FillUndoPopup));
+    RedoButton = AddIconPopupButton(bar, icons, "Redo", {}, nullptr);
+    RedoButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { UndoSteps(1, true); }));
+    RedoButton->SetOnPopup(new GFunctor1_void<TMainForm, GcIconPopupButton*>(this, &TMainForm::FillRedoPopup));
+}
+
+void TMainForm::CreateZoomControls()
+{
+    SkinSrv* skins = Core::GetSkinSrv();
+    GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
+    GcToolBar* bar = ZoomToolBar;
+
+    // The zoom buttons' handlers are still to come.
+    ZoomOutButton = AddButton(bar, icons, "ZoomOut", 49266);
+
+    ZoomTrackBar = new GcTrackBar(bar);
+    ZoomTrackBar->SetFixedSize(GPoint(81, 20));
+    ZoomTrackBar->SetSize(81, 20);
+    ZoomTrackBar->SetMin(0);
+    ZoomTrackBar->SetMax(100);
+    ZoomTrackBar->SetPos(50, false);
+    ZoomTrackBar->SetHint(Text(50219));
+    ZoomTrackBar->SetFlags(ZoomTrackBar->GetFlags() | GcToolBar::kNoDividerFlag);
+    ZoomTrackBar->SetOnChange(
+        new GFunctor2_void<TMainForm, GcTrackBar*, bool>(this, &TMainForm::ZoomTrackBarChanged));
+    bar->Add(ZoomTrackBar);
+
+    ZoomInButton = AddButton(bar, icons, "ZoomIn", 49443);
+
+    ZoomComboBox = new GcComboBox(bar);
+    ZoomComboBox->SetFixedSize(GPoint(60, 21));
+    ZoomComboBox->SetSize(60, 21);
+    ZoomComboBox->SetHint(Text(50132));
+    ZoomComboBox->SetItemHeight(13);
+    ZoomComboBox->SetDropDownCount(20);
+    ZoomComboBox->SetItemsText("10%\r\n25%\r\n33%\r\n50%\r\n66%\r\n75%\r\n100%\r\n150%\r\n200%\r\n300%\r\n400%\r\n"
+                               "500%\r\n600%\r\n700%\r\n800%\r\n900%\r\n1000%\r\n1200%\r\n1600%\r\n2000%\r\n");
+    ZoomComboBox->SetFlags(ZoomComboBox->GetFlags() | GcToolBar::kNoDividerFlag);
+    ZoomComboBox->SetOnChange(new GFunctor1_void<TMainForm, GcComboBox*>(this, &TMainForm::ZoomComboBoxChanged));
+    bar->Add(ZoomComboBox);
+
+    Zoom100Button = AddButton(bar, icons, "Zoom100", 50277);
+    ZoomFitButton = AddButton(bar, icons, "ZoomFit", 49529);
+}
+
+void TMainForm::CreatePanelsButtons()
+{
+    SkinSrv* skins = Core::GetSkinSrv();
+    GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
+    // The task assistant, the browser and the object manager come later: no commands yet.
+    TaskAssistantButton = AddButton(PanelsToolBar, icons, "TaskAssistant", 49241);
+    UniBrowserButton = AddButton(PanelsToolBar, icons, "UniBrowser", 50293);
+    LayerWinButton = AddButton(PanelsToolBar, icons, "LayerWin", 49855);
+}
+
+void TMainForm::CreateOneClickButton()
+{
+    SkinSrv* skins = Core::GetSkinSrv();
+    GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
+    const auto onActivePicture = [this](bool (*command)(BV::Picture&))
+    {
+        return [this, command]
+        {
+            if (BV::Picture* picture = GetActivePicture())
+                command(*picture);
+        };
+    };
+    OneClickButton = AddIconPopupButton(
+        OneClickToolBar, icons, "OneClick",
+        {Item(50294, "IconAutoContrast", 50294, onActivePicture(&PictureCommands::AutoContrast)),
+         Item(50295, "IconAutoColor", 50295, onActivePicture(&PictureCommands::AutoColor)),
+         Item(50361, "IconWhiteBalance", 50361, [this] { StartEffect(SelectionButton, kWhiteBalanceEffect); })},
+        icons);
+    OneClickButton->SetIconPosition(GPoint(1, 1));
+}
+
+void TMainForm::CreateEffectsButtons()
+{
+    SkinSrv* skins = Core::GetSkinSrv();
+    GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
+    GcToolBar* bar = EffectsToolBar;
+
+    // The effect browser, the warp dialog, the sibling program and the web links come later: their
+    // buttons and items do nothing yet, and the buttons' clicks run no item in their place.
+    FxButton = AddIconPopupButton(bar, icons, "FX",
+                                  {Item(49508, "IconWarp", 49508, nullptr),
+                                   Item(49606, "IconCanvoria", 49606,
+                                        [this] { StartEffect(SelectionButton, kPaintingEffect); })},
+                                  icons);
+    FxButton->SetHint(Text(49421));
+    FxButton->SetOnClick(nullptr);
+
+    ProjectsButton = AddIconPopupButton(bar, icons, GetVantorStarterName(),
+                                        {Item(50413, "IconGreetingCard", 0, nullptr),
+                                         Item(50414, "IconNewsPaper", 0, nullptr),
+                                         Item(50415, "IconPhotoAlbum", 0, nullptr),
+                                         Item(50416, "IconCalendar", 0, nullptr)},
+                                        icons);
+    ProjectsButton->SetHint(Text(50418).Replace("%s", GetProgramTitle()));
+    ProjectsButton->SetOnClick(nullptr);
+
+    // This build lists the weblog after the website.
+    ServicesButton = AddIconPopupButton(
+        bar, icons, "Services",
+        {Item(50419, "IconWIK", 50419, nullptr), Item(50420, "IconREB", 50420, nullptr),
+         Item(50421, "IconTIL", 50421, nullptr), Item(50422, "IconLUB", 50422, nullptr),
+         Item(50423, "IconNVC", 50423, nullptr), Item(50424, "IconJUV", 50424, nullptr),
+         Item(50425, "IconDEZ", 50425, nullptr)},
+        icons);
+    ServicesButton->SetHint(Text(50444));
+    ServicesButton->SetOnClick(nullptr);
+}
+
+void TMainForm::CreateToolsButtons()
+{
+    SkinSrv* skins = Core::GetSkinSrv();
+    GSkin* icons = skins ? skins->GetToolsTbIconsSkin() : nullptr;
+    GcToolBar* bar = ToolsToolBar;
+    ToolButtonGroup = new GcButtonGroup;
+
+    const auto join = [this, bar](GcButton* button)
+    {
+        button->SetClickOnPress(true);
+        button->SetGroup(ToolButtonGroup);
+        bar->Add(button);
+    };
+    const auto tool = [&](const char* image, int hint, char key, ToolModeId id)
+    {
+        auto* button = new GcButton(bar);
+        button->SetPhases(Phases(icons, image));
+        button->SetHint(Text(hint));
+        button->SetShortCut(ShortCut(static_cast<uint16_t>(key), TShiftState()));
+        button->SetOnClick(new Call1<GcButton*>([id](GcButton*) { Core::SetToolMode(id, false); }));
+        join(button);
+        return button;
+    };
+    // A popup's button stands for its selected item.
+    const auto popup = [&](const TPBItemVector& items)
+    {
+        auto* button = new GcToolPopupButton(bar, items, icons);
+        button->SetOnClick(new Call1<GcButton*>(
+            [button](GcButton*)
+            {
+                const int id = button->GetSelectedItemId();
+                if (id >= 0)
+                    Core::SetToolMode(static_cast<ToolModeId>(id), false);
+            }));
+        join(button);
+        return button;
+    };
+
+    MoverButton = tool("Mover", 49852, 'V', 1);
+    SelectionButton = popup({ToolItem(4, "SelRect", 50426, 'R'), ToolItem(5, "SelEllipse", 50427, 'E'),
+                             ToolItem(6, "SelLasso", 49668, 'L'), ToolItem(7, "SelMagnLasso", 50298, 'M'),
+                             ToolItem(8, "SelPaint", 50428, 'U')});
+    MagicWandButton = tool("MagicWand", 50201, 'Y', 9);
+    CropButton = tool("Crop", 49300, 'C', 10);
+    HorizonButton = tool("Horizon", 50362, 'H', 16);
+    TextButton = tool("Text", 50072, 'T', 11);
+    RedEyesButton = tool("RedEyes", 49968, 'A', 101);
+    SmoothButton = popup({ToolItem(102, "Smooth", 50176, 'W'), ToolItem(103, "Sharpen", 49976, 'S')});
+    LightenButton = popup({ToolItem(105, "Lighten", 50429, 'N'), ToolItem(106, "Darken", 50430, 'D'),
+                           ToolItem(107, "Decolor", 50431, 'Q')});
+    CloneButton = tool("Clone", 49639, 'K', 104);
+    FloodFillButton = tool("FloodFill", 50353, 'F', 100);
+    GradientButton = tool("Gradient", 49756, 'G', 12);
+    PaintButton = popup({ToolItem(13, "Brush", 49753, 'B'), ToolItem(14, "Pen", 49349, 'P')});
+    PipetteButton = tool("Pipette", 49901, 'I', 15);
+    ZoomToolButton = tool("Zoom", 49702, 'Z', 3);
+
+    ColorChooser = new CtColorChooser(bar);
+    ColorChooser->SetHint(Text(49716));
+    ColorChooser->SetColor(ApplyChannelTables(g_config.colors[kPaintColor].GetRGB(), MonitorGammaTable.data()));
+    ColorChooser->SetOnChange(new GFunctor1_void<TMainForm, CtColorChooser*>(this, &TMainForm::PaintColorChanged));
+    bar->Add(ColorChooser);
+
+    // A popup button registers the shortcuts of all its items.
+    for (GcButton* button : ToolButtonGroup->GetMembers())
+        RegisterShortCuts(button);
+}
+
+void TMainForm::SetToolButtonDown(unsigned char tool)
+{
+    if (!ToolButtonGroup)
+        return;
+    GcButton* button = nullptr;
+    GcToolPopupButton* popup = nullptr;
+    switch (tool)
+    {
+    case 1:
+        button = MoverButton;
+        break;
+    case 3:
+        button = ZoomToolButton;
+        break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+        popup = SelectionButton;
+        break;
+    case 9:
+        button = MagicWandButton;
+        break;
+    case 10:
+        button = CropButton;
+        break;
+    case 11:
+        button = TextButton;
+        break;
+    case 12:
+        button = GradientButton;
+        break;
+    case 13:
+    case 14:
+        popup = PaintButton;
+        break;
+    case 15:
+        button = PipetteButton;
+        break;
+    case 16:
+        button = HorizonButton;
+        break;
+    case 100:
+        button = FloodFillButton;
+        break;
+    case 101:
+        button = RedEyesButton;
+        break;
+    case 102:
+    case 103:
+        popup = SmoothButton;
+        break;
+    case 104:
+        button = CloneButton;
+        break;
+    case 105:
+    case 106:
+    case 107:
+        popup = LightenButton;
+        break;
+    default:
+        break;
+    }
+    if (popup && popup->SelectItemById(tool))
+        button = popup;
+    if (button)
+    {
+        button->SetDown(true);
+        return;
+    }
+    const GcButtonVector members = ToolButtonGroup->GetMembers();
+    for (GcButton* member : members)
+        member->SetDown(false);
+}
+
+// ---- zoom
+
+double TMainForm::TrackBarZoomFactor(int position, int minimum, int maximum)
+{
+    if (maximum <= minimum)
+        return 1.0;
+    return std::pow(10.0, position / ((maximum - minimum) * 0.5) - 1.0);
+}
+
+bool TMainForm::ZoomTextFactor(const GString& text, double& factor)
+{
+    float percent = 0;
+    if (std::sscanf(text.GetData(), "%f", &percent) != 1 || !std::isfinite(percent) || percent <= 0)
+        return false;
+    factor = percent * 0.01;
+    return true;
+}
+
+void TMainForm::ZoomTrackBarChanged(GcTrackBar* trackBar, bool /*dragging*/)
+{
+    ZoomActiveFrame(TrackBarZoomFactor(trackBar->GetPos(), trackBar->GetMin(), trackBar->GetMax()));
+}
+
+void TMainForm::ZoomComboBoxChanged(GcComboBox* comboBox)
+{
+    double factor = 0;
+    if (ZoomTextFactor(comboBox->GetText(), factor))
+        ZoomActiveFrame(factor);
+}
+
+void TMainForm::ZoomActiveFrame(double factor)
+{
+    TPicFrame* frame = GetActiveFrame();
+    if (!frame)
+        return;
+    // LEAD: frame->Zoom(factor, <the Core's rendering-quality flag>);  (once TPicFrame exists)
+    (void)factor;
+}
+
+// ---- undo and redo popups
+
+void TMainForm::FillUndoPopup(GcIconPopupButton* button)
+{
+    FillStepsPopup(button, false);
+}
+
+void TMainForm::FillRedoPopup(GcIconPopupButton* button)
+{
+    FillStepsPopup(button, true);
+}
+
+void TMainForm::FillStepsPopup(GcIconPopupButton* button, bool redo)
+{
+    button->ClearItems();
+    BV::Picture* picture = GetActivePicture();
+    const ModalSession* session = picture ? picture->GetTopModalSession() : nullptr;
+    if (!session)
+        return;
+    const PictureActionVector& steps = redo ? session->GetRedoList() : session->GetUndoList();
+    const size_t count = std::min(steps.size(), kListedSteps);
+    for (size_t i = 0; i < count; ++i)
+    {
+        IPBItem item;
+        // The newest step is at the back.
+        item.text = steps[steps.size() - 1 - i]->GetName();
+        const int stepCount = static_cast<int>(i) + 1;
+        item.action = std::make_shared<Call1<GcIconPopupButton*>>([this, stepCount, redo](GcIconPopupButton*)
+                                                                  { UndoSteps(stepCount, redo); });
+        button->GetItems().push_back(item);
+    }
+}
+
+void TMainForm::UndoSteps(int count, bool redo)
+{
+    BV::Picture* picture = GetActivePicture();
+    if (!picture)
+        return;
+    GTmpWaitCursor wait;
+    for (int i = 0; i < count; ++i)
+        if (!(redo ? picture->Redo() : picture->Undo()))
+            break;
+}
+
+// ---- painting colour
+
+void TMainForm::PaintColorChanged(CtColorChooser* chooser)
+{
+    // The chooser shows the painting colour through the gamma curves: a dialog that changed
+    // nothing must not write that shown colour back.
+    GColor& paint = g_config.colors[kPaintColor];
+    const uint32_t chosen = chooser->GetColor();
+    if (chosen == ApplyChannelTables(paint.GetRGB(), MonitorGammaTable.data()))
+        return;
+    paint = GColor(static_cast<uint8_t>(chosen >> 16), static_cast<uint8_t>(chosen >> 8),
+                   static_cast<uint8_t>(chosen), static_cast<uint8_t>(paint.alpha >> 8));
 }

@@ -230,6 +230,7 @@ class SkinForm : public TForm
     TMenuItem* GetMenuButtonItems(size_t index) const;
     const NcButtonRefVector& GetMenuButtons() const { return m_menuButtons; }
     NcButton* GetOpenMenuButton() const { return m_openMenuButton; }
+    // Registers the component's own shortcut and every one of its list (a popup button's items).
     void RegisterShortCuts(GcComponent* component);
     void SetChildMaximized(bool maximized);
     void SetShowChildButtons(bool show);

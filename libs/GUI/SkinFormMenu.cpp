@@ -140,13 +140,13 @@ void SkinForm::RegisterShortCuts(GcComponent* component)
 {
     if (!component)
         return;
+    // A popup button's own shortcut is only its selected item's: its other items' keys must reach
+    // it too.
     if (component->GetShortCut() != 0)
-    {
         m_componentShortCuts[component->GetShortCut()] = component;
-        return;
-    }
     for (uint16_t code : component->GetShortCuts())
-        m_componentShortCuts[code] = component;
+        if (code != 0)
+            m_componentShortCuts[code] = component;
 }
 
 void SkinForm::DispatchShortCut(TWMKey& key, bool& handled)

@@ -3,6 +3,7 @@
 // shortcut is offered (menu item, component, form hook, previous handler).
 #include "Config.h"
 #include "GcComponent.h"
+#include "GcToolPopupButton.h"
 #include "JpegSkinLoader.h"
 #include "MainSkinForm.h"
 #include "NcTextButton.h"
@@ -253,6 +254,42 @@ TEST_F(SkinFormMenuTest, PointingAtTheNextButtonSwitchesTheOpenPopup)
     EXPECT_EQ(form.GetOpenMenuButton(), nullptr);
 }
 
+TEST_F(SkinFormMenuTest, APopupButtonAnswersTheShortCutOfEveryItemNotOnlyTheSelectedOne)
+{
+    Log log;
+    LoggingMainForm form(nullptr, log);
+    Put(form, kL, kT, kW, kH);
+    TPBItemVector items(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        items[i].id = 10 + i;
+        items[i].shortCut = static_cast<uint16_t>('A' + i);
+    }
+    GcToolPopupButton button(nullptr, items, nullptr);
+    struct Clicks
+    {
+        void Clicked(GcButton*) { ++count; }
+        int count = 0;
+    } clicks;
+    button.SetOnClick(new GFunctor1_void<Clicks, GcButton*>(&clicks, &Clicks::Clicked));
+    ASSERT_EQ(button.GetShortCut(), 'A'); // the selected item's
+    form.RegisterShortCuts(&button);
+    int expectedClicks = 0;
+    for (int i : {2, 1, 0})
+    {
+        SCOPED_TRACE(i);
+        log.clear();
+        EXPECT_TRUE(Key(form, static_cast<WORD>('A' + i)));
+        EXPECT_EQ(button.GetSelectedItemId(), 10 + i);
+        EXPECT_EQ(clicks.count, ++expectedClicks);
+        EXPECT_TRUE(log.empty()) << "the key went past the button";
+    }
+    // A key no item has still passes on.
+    log.clear();
+    EXPECT_FALSE(Key(form, 'D'));
+    EXPECT_EQ(log, (Log{"hook 68", "previous 68"}));
+}
+
 TEST_F(SkinFormMenuTest, AShortCutGoesToTheMenuThenTheComponentThenTheHookThenThePreviousHandler)
 {
     Log log;
@@ -277,7 +314,7 @@ TEST_F(SkinFormMenuTest, AShortCutGoesToTheMenuThenTheComponentThenTheHookThenTh
     ShortCutComponent decliner(log, "decliner", false);
     decliner.codes = {VK_F6};
     ShortCutComponent disabled(log, "disabled", true);
-    disabled.SetShortCut(VK_F4); // its own shortcut wins over the list
+    disabled.SetShortCut(VK_F4); // its own shortcut and its list both count
     disabled.codes = {VK_F11};
     disabled.SetEnabled(false);
     for (GcComponent* c : {static_cast<GcComponent*>(&taker), static_cast<GcComponent*>(&decliner),
@@ -297,7 +334,7 @@ TEST_F(SkinFormMenuTest, AShortCutGoesToTheMenuThenTheComponentThenTheHookThenTh
         {VK_F4, true, {"hook 115"}},                                  // no OnClick, disabled component
         {VK_F6, false, {"decliner 117", "hook 117", "previous 117"}}, // a declining component passes on
         {VK_F7, false, {"hook 118", "previous 118"}},                 // hidden item
-        {VK_F11, false, {"hook 122", "previous 122"}},                // not under the list
+        {VK_F11, false, {"hook 122", "previous 122"}},                // the list of a disabled component
         {VK_F9, true, {"menu Late"}},
         {VK_F10, true, {"menu Recent"}},
     };
