@@ -124,7 +124,6 @@ TPicFrame* TMainForm::OpenPictureWindow(BV::Picture* picture)
     const ModalSession* currentTop = current ? current->GetTopModalSession() : nullptr;
 
     auto* frame = new TPicFrame(picture, FramePanel);
-    frame->SetParentWindow(FramePanel->GetPeer()->GetHandle());
     FramePanel->AddFrame(frame);
     picture->SetPictureChangedCallback(
         new GFunctor2_void<TPicFrame, BV::Picture*, PictureAction*>(frame, &TPicFrame::OnPictureChanged));

@@ -44,6 +44,14 @@ TPicFrame::TPicFrame(BV::Picture* picture, GcPictureFramePanel* pictureArea)
     : PictureFrameSkinForm(nullptr, pictureArea), m_picture(picture)
 {
     OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
+    // A child window of the area, placed in its coordinates; a window the skin made already
+    // is made anew as one.
+    if (pictureArea && pictureArea->GetPeer())
+    {
+        SetParentWindow(pictureArea->GetPeer()->GetHandle());
+        if (HandleAllocated())
+            RecreateWnd();
+    }
     SetBounds(0, 0, 500, 400);
     UpdateCaption();
     SetZoom(1.0, false);
