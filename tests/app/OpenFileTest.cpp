@@ -12,6 +12,7 @@
 #include "GcPictureFramePanel.h"
 #include "GuiTestSupport.h"
 #include "Layer.h"
+#include "LoaderService.h"
 #include "LoaderSrv.h"
 #include "MonitorGammaTable.h"
 #include "Object.h"
@@ -263,6 +264,18 @@ TEST_F(OpenFileTest, LayersAreComposedAndSeenThroughTheGammaCurves)
     EXPECT_EQ(shot(19, 19), 0xB37F7Fu);
 }
 
+TEST_F(OpenFileTest, AChangedPictureIsShownAnew)
+{
+    TPicFrame* frame = m_form->OpenPictureWindow(TwoColourPicture(20, 20, 20));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(Pixels(frame)(5, 5), kRed);
+    BV::Picture* picture = frame->GetPicture();
+    *picture->GetLayer(0)->GetPixels()->GetPixelPtr(5, 5) = 0xFF00FF00u;
+    picture->NotifyPictureChanged(false);
+    EXPECT_EQ(Pixels(frame)(5, 5), 0x00FF00u);
+    EXPECT_EQ(Pixels(frame)(6, 5), kRed);
+}
+
 TEST_F(OpenFileTest, TheSameFileTwiceOnlyBringsItsWindowToTheFront)
 {
     const std::string a = Write("a.png", TwoColourPicture(10, 10, 5), ImageFormatPNG);
@@ -331,6 +344,61 @@ TEST_F(OpenFileTest, MissingAndBrokenFilesAreReportedWithoutAWindow)
     }
     EXPECT_TRUE(m_panel->GetFrames().empty());
     EXPECT_EQ(m_form->GetActivePicture(), nullptr);
+}
+
+// A loader service that answers every load with one result.
+class FixedResultLoader : public LoaderService
+{
+  public:
+    explicit FixedResultLoader(unsigned char result) : m_result(result) {}
+    bool LoadMask(const GFileName&, BV::Picture*) override { return false; }
+    bool SaveMask(const GFileName&, BV::Picture*) override { return false; }
+    bool ReadImageInfo(const GFileName&, Thumbnail&, bool, const GPoint&, unsigned char*) override { return false; }
+    unsigned char Load(const GFileName&, BV::Picture*& picture, unsigned char, bool, bool, const GParamSet*) override
+    {
+        picture = nullptr;
+        return m_result;
+    }
+    unsigned char LoadFromStream(GStream&, GImageFormat, BV::Picture*& picture) override
+    {
+        picture = nullptr;
+        return m_result;
+    }
+
+  private:
+    unsigned char m_result;
+};
+
+// Each case: the loader's result, the message shown.
+TEST_F(OpenFileTest, EachLoadResultHasItsMessage)
+{
+    const std::string path = Write("fine.png", TwoColourPicture(4, 4, 2), ImageFormatPNG);
+    const struct
+    {
+        unsigned char result;
+        std::string message;
+    } cases[] = {
+        {1, "The picture cannot be loaded as the properties of the necessary picture format are not supported."},
+        {2, "Application has run out of memory!"},
+        {3, "No suitable load plug-in found!"},
+        {4, "No suitable load plug-in found!"},
+        {255, "No suitable load plug-in found!"},
+    };
+    for (const auto& c : cases)
+    {
+        FixedResultLoader loader(c.result);
+        Core::SetLoaderSrv(&loader);
+        m_boxes.clear();
+        EXPECT_EQ(Open(path), nullptr) << int(c.result);
+        ASSERT_EQ(m_boxes.size(), 1u) << int(c.result);
+        EXPECT_EQ(m_boxes[0], c.message) << int(c.result);
+    }
+    Core::SetLoaderSrv(m_loader.get());
+    EXPECT_TRUE(m_panel->GetFrames().empty());
+    // The real loader opens the same file.
+    m_boxes.clear();
+    EXPECT_NE(Open(path), nullptr);
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(OpenFileTest, UntitledPicturesAreNumberedAndModified)
