@@ -202,7 +202,8 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     // Opens the file into a picture window (or brings its open window to the front); none with
     // the error shown when it cannot be loaded.
     TPicFrame* OpenFile(const GFileName& fileName);
-    // A picture window for a picture in memory, which the window takes over; none when refused.
+    // A picture window for a picture in memory, which the window takes over; none when refused
+    // (the picture is then deleted).
     TPicFrame* OpenPictureWindow(BV::Picture* picture);
     // Names the picture "Screenshot<n>", marks it modified and opens a window for it.
     void OpenUntitledPicture(BV::Picture* picture, bool bringToFront);

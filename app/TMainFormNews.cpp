@@ -2,10 +2,33 @@
 #include "NFCListener.h"
 #include "TMainForm.h"
 
+#include "Config.h"
 #include "GHtmlHelp.h"
+#include "GIniFile.h"
+#include "GcMainToolBarPanel.h"
+#include "GcNFC.h"
+#include "ProgramFolders.h"
+
+#include <memory>
 
 int TMainForm::CreateNewsFeedCenter()
 {
+    const std::unique_ptr<GIniFile> install(OpenInstallCfg());
+    if (!install)
+        return 0;
+    const GString feedUrl = install->ReadString("Web", "NewsFeedURL", "");
+    const GString installDate = install->ReadString("Install", "InstallDate", "");
+    // Switched on again later: the one made before goes first.
+    delete NewsCenter;
+    NewsCenter = new GcNFC(nullptr, feedUrl, installDate, "/foto/tvq/std", &NewsListener);
+    NewsCenter->SetVisible(g_config.showNewsCenter);
+    if (MainToolBarPanel)
+        MainToolBarPanel->Add(NewsCenter);
+    const std::unique_ptr<GIniFile> user(OpenUserIni());
+    // Whatever the start reports, the centre stays; without its library it is idle.
+    NewsCenter->Start(user ? user->ReadString("NFC", "ItemStates", "") : GString());
+    if (MainToolBarPanel)
+        MainToolBarPanel->SetRightItem(NewsCenter);
     return 0;
 }
 
