@@ -1,6 +1,8 @@
 // The main window's six tool bars and their buttons.
 #include "TMainForm.h"
 
+#include "TPicFrame.h"
+
 #include "Config.h"
 #include "Core.h"
 #include "CtColorChooser.h"
@@ -485,8 +487,9 @@ void TMainForm::ZoomActiveFrame(double factor)
     TPicFrame* frame = GetActiveFrame();
     if (!frame)
         return;
-    // LEAD: frame->Zoom(factor, <the Core's rendering-quality flag>);  (once TPicFrame exists)
-    (void)factor;
+    // The Core's one observable flag is the one the picture windows read when they zoom.
+    Core* core = Core::GetCore();
+    frame->SetZoom(factor, core && core->GetAdaptWindowSize().Get());
 }
 
 // ---- undo and redo popups
