@@ -6,6 +6,8 @@
 #include "Config.h"
 #include "GFormSkin.h"
 #include "GModule.h"
+#include "BuildEffectsMenu.h"
+#include "FakeEffectFactory.h"
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
 #include "LoadSkin.h"
@@ -201,6 +203,8 @@ TEST_F(TMainFormMenuTest, HiddenAndDisabledItems)
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->GetItem(edit->IndexOf(Find("DeleteMI")) + 1)->IsLine());
     EXPECT_FALSE(edit->GetItem(edit->IndexOf(Find("DeleteMI")) + 1)->GetVisible());
+    // Hidden items keep their handlers: showing one needs no further wiring.
+    EXPECT_TRUE(static_cast<bool>(Find("ViewerAboutMI")->OnClick));
     EXPECT_EQ(m_form->FindMenuItem("NoSuchItem"), nullptr);
 }
 
@@ -366,6 +370,41 @@ class MenuBarTest : public TMainFormMenuTest
         return handled;
     }
 
+    // Clicks the menu button and gives the window's picture with the popup drawn where it opens;
+    // an empty picture when no popup showed.
+    raster::OwnedSurface DropDownShot(size_t button)
+    {
+        RECT form{};
+        GetWindowRect(m_form->GetHandle(), &form);
+        raster::OwnedSurface shot;
+        bool shown = false;
+        win32::SetScriptedAnswers(
+            [&](HWND window, win32::ModalKind kind) -> std::optional<INT_PTR>
+            {
+                EXPECT_EQ(kind, win32::ModalKind::Menu);
+                RECT r{};
+                GetWindowRect(window, &r);
+                shot = win32::ReadWindowPixels(m_form->GetHandle());
+                raster::OwnedSurface menu = win32::ReadWindowPixels(window);
+                for (int y = 0; y < menu.height && r.top - form.top + y < shot.height; ++y)
+                    for (int x = 0; x < menu.width && r.left - form.left + x < shot.width; ++x)
+                        shot.Row(r.top - form.top + y)[r.left - form.left + x] = menu.Row(y)[x];
+                shown = true;
+                return 0;
+            });
+        const NcButton* b = m_form->GetMenuButtons().at(button);
+        const int x = form.left + b->left + b->width / 2;
+        const int y = form.top + b->top + b->height / 2;
+        m_display->InjectMouseMove(x, y);
+        Pump();
+        m_display->InjectButton(x, y, 1, true);
+        Pump();
+        m_display->InjectButton(x, y, 1, false);
+        Pump();
+        win32::SetScriptedAnswers(nullptr);
+        return shown ? std::move(shot) : raster::OwnedSurface();
+    }
+
     JpegSkinLoader m_loader;
     std::unique_ptr<GFormSkin> m_skin;
     GColor m_savedColors[kConfigColorCount];
@@ -415,36 +454,33 @@ TEST_F(MenuBarTest, BarButtonsForTheVisibleTopItemsAndAScreenshot)
     EXPECT_LT(darkest, 0x60u);
     EXPECT_GT(PixelAt(shot, first->left + first->width + 300, first->top + 2) & 0xFF, 0xA0u);
 
-    // The file menu dropped down, drawn into the window's picture where it opens.
-    RECT form{};
-    GetWindowRect(m_form->GetHandle(), &form);
-    bool shown = false;
-    win32::SetScriptedAnswers(
-        [&](HWND window, win32::ModalKind kind) -> std::optional<INT_PTR>
-        {
-            EXPECT_EQ(kind, win32::ModalKind::Menu);
-            RECT r{};
-            GetWindowRect(window, &r);
-            shot = win32::ReadWindowPixels(m_form->GetHandle());
-            raster::OwnedSurface menu = win32::ReadWindowPixels(window);
-            for (int y = 0; y < menu.height && r.top - form.top + y < shot.height; ++y)
-                for (int x = 0; x < menu.width && r.left - form.left + x < shot.width; ++x)
-                    shot.Row(r.top - form.top + y)[r.left - form.left + x] = menu.Row(y)[x];
-            shown = true;
-            return 0;
-        });
-    const NcButton* file = m_form->GetMenuButtons().at(0);
-    const int x = form.left + file->left + file->width / 2;
-    const int y = form.top + file->top + file->height / 2;
-    m_display->InjectMouseMove(x, y);
-    Pump();
-    m_display->InjectButton(x, y, 1, true);
-    Pump();
-    m_display->InjectButton(x, y, 1, false);
-    Pump();
-    win32::SetScriptedAnswers(nullptr);
-    ASSERT_TRUE(shown);
-    Save(shot, "mainform-menu-file");
+    const raster::OwnedSurface file = DropDownShot(0);
+    ASSERT_GT(file.width, 0);
+    Save(file, "mainform-menu-file");
+}
+
+TEST_F(MenuBarTest, EffectsMenuDroppedDown)
+{
+    testfx::FakeFactory factory({{6, {"Brightness/Contrast", 1000}},
+                                 {9, {"Gamma", 1000}},
+                                 {7, {"RGB", 1100}},
+                                 {30, {"Invert", 0}},
+                                 {31, {"Auto levels", 0}},
+                                 {20, {"Oil painting", 2000}},
+                                 {21, {"Pencil", 3000}},
+                                 {24, {"Wave", 7000}},
+                                 {25, {"Soft focus", 12000}}});
+    const EffectId ids[] = {6, 9, 7, 30, 31, 20, 21, 24, 25};
+    BuildEffectsMenu(*m_form, Find("EffectsMI"), factory, ids);
+    m_form->FindMenuItem("EffectsMI")->GetItem(0)->SetCaption("Previous effect");
+    ASSERT_TRUE(m_form->SetMenu(m_form->MainMenu1));
+    TMenuItem* items = m_form->GetMenuButtonItems(5);
+    ASSERT_EQ(items->GetCount(), 13);
+    EXPECT_EQ(Caption(items->GetItem(2)), "Auto levels");
+    EXPECT_EQ(Caption(items->GetItem(m_form->EffectsMenuEnd - 1)), "Soften filter");
+    const raster::OwnedSurface effects = DropDownShot(5);
+    ASSERT_GT(effects.width, 0);
+    Save(effects, "mainform-menu-effects");
 }
 
 namespace
