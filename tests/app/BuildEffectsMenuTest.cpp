@@ -2,6 +2,9 @@
 // effects lifted to the top, the repeat item, the function keys and the plug-in submenu.
 #include "BuildEffectsMenu.h"
 
+#include "Core.h"
+#include "EffectSrv.h"
+#include "EffectTable.h"
 #include "FakeEffectFactory.h"
 #include "GModule.h"
 #include "GuiTestSupport.h"
@@ -9,6 +12,7 @@
 #include "TMenuItem.h"
 #include "windows.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,4 +169,50 @@ TEST_F(BuildEffectsMenuTest, CategoryNames)
     };
     for (const auto& [category, name] : cases)
         EXPECT_EQ(std::string(CategoryPresetPrefix(category).GetData()), name) << category;
+}
+
+namespace
+{
+
+void CollectTags(const TMenuItem* item, std::vector<intptr_t>& tags)
+{
+    for (int i = 0; i < item->GetCount(); ++i)
+    {
+        const TMenuItem* child = item->GetItem(i);
+        if (child->GetTag() != 0)
+            tags.push_back(child->GetTag());
+        CollectTags(child, tags);
+    }
+}
+
+} // namespace
+
+// The program's own list through the Core's effect service: every effect that shows in menus is
+// there once, under its id; without a service nothing is built.
+TEST_F(BuildEffectsMenuTest, TheProgramsEffectsThroughTheCoresService)
+{
+    ASSERT_EQ(Core::GetEffectSrv(), nullptr);
+    BuildEffectsMenu(*m_form, m_effectsMI);
+    EXPECT_EQ(m_effectsMI->GetCount(), 0);
+    EXPECT_EQ(m_form->PluginMenuItem, nullptr);
+
+    EffectSrv service(GetLibraryEffects());
+    Core::SetEffectSrv(&service);
+    BuildEffectsMenu(*m_form, m_effectsMI);
+    Core::SetEffectSrv(nullptr);
+    std::vector<intptr_t> expected;
+    for (const EffectRegistration& registration : GetLibraryEffects())
+    {
+        std::unique_ptr<Effect> effect(registration.create());
+        ASSERT_NE(effect, nullptr);
+        if (!effect->IsMenuHidden())
+            expected.push_back(registration.id);
+    }
+    ASSERT_FALSE(expected.empty());
+    std::vector<intptr_t> tags;
+    CollectTags(m_effectsMI, tags);
+    std::sort(tags.begin(), tags.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(tags, expected);
+    EXPECT_NE(m_form->PluginMenuItem, nullptr);
 }
