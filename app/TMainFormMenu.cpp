@@ -291,12 +291,13 @@ const char* const kTutorItems[] = {
     "Tutor0401MI", "Tutor0402MI", "Tutor0403MI", "Tutor0404MI", "Tutor0405MI",
 };
 
-// The scanning question, owned by the form as a component so that it goes with the form; a
-// form destroyed before the answer waits for the thread and drops the answer.
+// The scanning question, owned by the form as a component so that it goes with the form. The
+// answer goes to the form only while it is whole: a form being destroyed waits for the thread and
+// drops the answer.
 class ScanQuery : public TComponent
 {
   public:
-    explicit ScanQuery(TMainForm* form) : TComponent(form), m_thread(std::make_unique<Thread>(*form))
+    explicit ScanQuery(TMainForm* form) : TComponent(form), m_thread(std::make_unique<Thread>(*this))
     {
         m_thread->Start();
     }
@@ -306,7 +307,7 @@ class ScanQuery : public TComponent
     class Thread : public TThread
     {
       public:
-        explicit Thread(TMainForm& form) : TThread(true), m_form(form) {}
+        explicit Thread(ScanQuery& query) : TThread(true), m_query(query) {}
         ~Thread() override
         {
             Terminate();
@@ -320,13 +321,15 @@ class ScanQuery : public TComponent
             Queue(
                 [this, available]
                 {
-                    if (!GetTerminated())
-                        m_form.EnableScanMenuItems(available);
+                    // Once the form's own destructor has run it is no longer a TMainForm.
+                    auto* form = dynamic_cast<TMainForm*>(m_query.GetOwner());
+                    if (!GetTerminated() && form)
+                        form->EnableScanMenuItems(available);
                 });
         }
 
       private:
-        TMainForm& m_form;
+        ScanQuery& m_query;
     };
 
     std::unique_ptr<Thread> m_thread;

@@ -247,7 +247,7 @@ TEST_F(TMainFormMenuTest, CaptionsAndHintsFromTheEnglishTable)
         }
     // The mask dialogs: filters with the title without the vendor.
     EXPECT_EQ(std::string(m_form->MaskSaveDlg->GetFilter().c_str()), "Pixo Mask (*.hnm)|*.hnm");
-    EXPECT_NE(std::string(m_form->MaskLoadDlg->GetFilter().c_str()).find("Pixo"), std::string::npos);
+    EXPECT_EQ(std::string(m_form->MaskLoadDlg->GetFilter().c_str()), "Pixo Mask (*.hnm)|*.hnm");
     EXPECT_EQ(std::string(m_form->MaskLoadDlg->GetTitle().c_str()), "Open mask");
     EXPECT_EQ(std::string(m_form->MaskSaveDlg->GetTitle().c_str()), "Save mask...");
 }
