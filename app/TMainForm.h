@@ -108,6 +108,9 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void SetServiceMenuItems();
     // Enables the scanning items when scanning is available.
     void EnableScanMenuItems(bool available);
+    // Asks on a thread of its own whether scanning is available, so that the start does not wait;
+    // EnableScanMenuItems gets the answer on this thread when it arrives.
+    void StartScanQuery();
     // The menu item of the component name; none when there is none.
     TMenuItem* FindMenuItem(const AnsiString& name) const;
 

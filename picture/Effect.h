@@ -26,6 +26,11 @@ class Effect
     virtual EffectId GetId() = 0;
     // The name shown to the user.
     virtual GString GetDisplayName() = 0;
+    // The category that sorts the effect into its submenu of the effects menu; an effect without
+    // one goes with the other filters.
+    virtual int GetCategory() { return -1; }
+    // True for the effects that are reached only through their tools, never through the menu.
+    virtual bool IsMenuHidden() { return false; }
     // Pixels by which a layer grows every rectangle it asks the effect to render.
     virtual int GetMargin() { return 0; }
     // Renders the rectangle from the source into the destination, limited by the mask when one

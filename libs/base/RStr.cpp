@@ -1,11 +1,12 @@
 #include "RStr.h"
 
 #include "GModule.h"
-#include "msgbox.h"
 #include "resource.h"
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 namespace
 {
@@ -52,6 +53,20 @@ bool IsSingleTextFormat(const char* format)
     return true;
 }
 
+// A missing id is a fault of the build, not of the user: it is written to the log once, so that a
+// menu full of them neither floods the log nor stops the start with a box per id.
+void ReportMissing(int id)
+{
+    static std::mutex mutex;
+    static std::set<int> reported;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!reported.insert(id).second)
+            return;
+    }
+    std::fprintf(stderr, "brovista: LoadRStr(%d) failed: no such string\n", id);
+}
+
 } // namespace
 
 AnsiString LoadRStr(int id)
@@ -60,9 +75,7 @@ AnsiString LoadRStr(int id)
     const int length = Load(id, buffer);
     if (length == 0)
     {
-        char message[64];
-        std::snprintf(message, sizeof message, "LoadRStr(%d) failed!", id);
-        MessageBoxA(nullptr, message, nullptr, MB_OK | MB_ICONERROR);
+        ReportMissing(id);
         return AnsiString();
     }
     if (IsEmptyMarker(buffer))

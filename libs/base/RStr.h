@@ -5,8 +5,8 @@
 
 #include "AnsiString.h"
 
-// The text of the id, at most 1023 characters. A missing id shows the message box
-// "LoadRStr(<id>) failed!" (no owner, default caption, error icon) and gives the empty text.
+// The text of the id, at most 1023 characters. A missing id gives the empty text and is written
+// to the log (stderr) the first time it is asked for.
 AnsiString LoadRStr(int id);
 // The same lookup; a missing id silently gives the empty text.
 GString LoadRStrGString(int id);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -71,24 +72,41 @@ TEST_F(RStrTest, XxxStandsForTheEmptyText)
     EXPECT_TRUE(m_boxes.empty());
 }
 
-TEST_F(RStrTest, MissingIdShowsTheBoxOncePerCall)
+// A missing id shows no box: it is logged once per id and gives the empty text.
+TEST_F(RStrTest, MissingIdIsLoggedOncePerIdWithoutABox)
 {
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(LoadRStr(99).Length(), 0);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].owner, nullptr);
-    EXPECT_EQ(m_boxes[0].text, "LoadRStr(99) failed!");
-    EXPECT_EQ(m_boxes[0].caption, "Error");
-    EXPECT_EQ(m_boxes[0].type & MB_ICONMASK, MB_ICONERROR);
-    EXPECT_EQ(m_boxes[0].type & MB_TYPEMASK, MB_OK);
-
+    LoadRStr(99);
+    EXPECT_EQ(LoadRStr(-5).Length(), 0);
     LoadRStr(99);
     LoadRStr(-5);
-    ASSERT_EQ(m_boxes.size(), 3u);
-    EXPECT_EQ(m_boxes[2].text, "LoadRStr(-5) failed!");
-
     EXPECT_EQ(LoadRStrGString(99).GetLength(), 0);
     EXPECT_EQ(FormatRStr(99, "x").GetLength(), 0);
-    EXPECT_EQ(m_boxes.size(), 3u);
+    // A present id is not logged.
+    EXPECT_STREQ(LoadRStr(100).c_str(), "Hello, world");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(log, "brovista: LoadRStr(99) failed: no such string\n"
+                   "brovista: LoadRStr(-5) failed: no such string\n");
+}
+
+// Threads asking for the same missing id at once still log it once.
+TEST_F(RStrTest, MissingIdIsLoggedOnceAcrossThreads)
+{
+    ::testing::internal::CaptureStderr();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back(
+            []
+            {
+                for (int i = 0; i < 100; ++i)
+                    LoadRStr(98);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "brovista: LoadRStr(98) failed: no such string\n");
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(RStrTest, LongTextsAreCutTo1023)
