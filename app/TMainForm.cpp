@@ -264,6 +264,8 @@ int TMainForm::NextUntitledNumber()
 bool TMainForm::RestoreToolBarLayout()
 {
     BottomColumn->Add(StatusBar);
+    // Its bars need a window to live in.
+    StatusBar->CreateBars();
     StatusBar->Show();
     if (g_config.showNewsCenter)
         CreateNewsFeedCenter();

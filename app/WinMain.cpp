@@ -69,7 +69,13 @@ GString RunInstance(const GStringVector& args, IPCInfo& record, bool& failed)
     }
     catch (const Exception& e)
     {
-        return StartFailure(GString(e.Message().c_str()));
+        GFileName file = GetSkinsFolder();
+        file += "splash.bmp";
+        GString reason(e.Message().c_str());
+        reason += " (";
+        reason += file;
+        reason += ").";
+        return StartFailure(reason);
     }
     splash->Show();
     splash->Update();
