@@ -122,7 +122,9 @@ GString RunInstance(const GStringVector& args, IPCInfo& record, bool& failed)
 
 int WinMain(HINSTANCE instance, const GString& commandLine, const GString& recordName)
 {
-    if (!GetModuleInstance())
+    // A caller that set the module up keeps it.
+    const bool ownModule = !GetModuleInstance();
+    if (ownModule)
         InitModule(instance);
     GStringVector args;
     SplitCommandLine(commandLine, args);
@@ -178,7 +180,8 @@ int WinMain(HINSTANCE instance, const GString& commandLine, const GString& recor
     }
     if (exitCode != 0 && !failure.IsEmpty())
         ReportFailure(failure);
-    ExitModule();
+    if (ownModule)
+        ExitModule();
     return exitCode;
 }
 

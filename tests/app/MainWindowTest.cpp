@@ -27,11 +27,17 @@
 #include "TestEnv.h"
 #include "ToolParamsTb.h"
 #include "Tutor.h"
+#include "IPCInfo.h"
 #include "WinMain.h"
+#include "ipc.h"
 #include "dropfiles.h"
 #include "msgbox.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -367,6 +373,85 @@ TEST_F(MainWindowTest, AFailedStartShowsOneMessageAndEndsWithAnError)
         ASSERT_TRUE(child.Started());
         EXPECT_EQ(child.Result(), 1 * 16 + 1) << "exit code 1 and exactly one message";
     }
+}
+
+// The full start of a first instance in a process of its own, a second instance handing a file
+// over to it and the first one closing again.
+constexpr const char* kStartRoleVar = "BROVISTA_MAINWINDOW_TEST_ROLE";
+constexpr const char* kStartNameVar = "BROVISTA_MAINWINDOW_TEST_NAME";
+
+TEST(MainWindowStartPeer, Run)
+{
+    const char* role = std::getenv(kStartRoleVar);
+    if (!role)
+        GTEST_SKIP() << "a helper process of the other tests";
+    win32::SetMessageBoxHandler(
+        [](HWND, const char* text, const char*, UINT)
+        {
+            testenv::PeerReport(std::string("box ") + text);
+            return IDOK;
+        });
+    const int code = WinMain(nullptr, GString(), GString(std::getenv(kStartNameVar)));
+    testenv::PeerReport("exit " + std::to_string(code));
+    _exit(0);
+}
+
+TEST_F(MainWindowTest, ASecondInstanceHandsItsFileToTheStartedOneAndEndsAtOnce)
+{
+    const std::string skins = SkinsFolder();
+    if (skins.empty() || !fs::exists(skins + "Main.skin"))
+        GTEST_SKIP() << "the generated skin set is not built";
+    const std::string program = testenv::MakeScratchDir("fullprogram");
+    const std::string data = testenv::MakeScratchDir("fulldata");
+    for (const char* name : {"albums", "brushes", "fx", "gradients", "scripts"})
+        fs::create_directories(program + "default/" + name);
+    fs::create_directories(program + "skins/bv/classic");
+    for (const fs::directory_entry& entry : fs::directory_iterator(skins))
+        fs::create_symlink(entry.path(), program + "skins/bv/classic/" + entry.path().filename().string());
+    const std::string name = "BrovistaTest fullstart " + std::to_string(getpid());
+    const char* ns = std::getenv("BROVISTA_IPC_NAMESPACE");
+    if (!ns || !*ns)
+        ns = std::getenv("XDG_RUNTIME_DIR");
+    const std::map<std::string, std::string> env = {{"BROVISTA_RUNTIME_DIR", win32::ipc::RuntimeFolder()},
+                                                    {"BROVISTA_IPC_NAMESPACE", ns ? ns : ""},
+                                                    {"BROVISTA_PROGRAM_DIR", program},
+                                                    {"XDG_DATA_HOME", data},
+                                                    {kStartNameVar, name}};
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    testenv::PeerProcess first("MainWindowStartPeer.Run", kStartRoleVar, "first", env, {"BROVISTA_MAINWINDOW_TEST_"});
+    ASSERT_TRUE(first.Started());
+    IPCInfo record{GString(name.c_str())};
+    HWND window = nullptr;
+    while (Clock::now() - started < std::chrono::seconds(20))
+    {
+        if (record.GetState() == IPCInfo::kRunning && (window = record.GetMainWindow()) != nullptr)
+            break;
+        usleep(10000);
+    }
+    ASSERT_NE(window, nullptr) << "the first instance published its window";
+    const long startMs = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count());
+    std::printf("[ bench    ] first instance up (process start to published main window): %ld ms\n", startMs);
+    EXPECT_TRUE(IsWindow(window));
+
+    // The second instance, in this process: it hands photo.png over and ends with 0 at once.
+    const Clock::time_point second = Clock::now();
+    EXPECT_EQ(WinMain(nullptr, "photo.png", GString(name.c_str())), 0);
+    EXPECT_LT(Clock::now() - second, std::chrono::seconds(1));
+
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    std::string line;
+    do
+    {
+        std::optional<std::string> next = first.ReadLine(15000);
+        ASSERT_TRUE(next) << "the first instance ends when its window closes";
+        line = *next;
+        EXPECT_EQ(line.rfind("box ", 0), std::string::npos) << line;
+    } while (line.rfind("exit ", 0) != 0);
+    EXPECT_EQ(line, "exit 0");
+    EXPECT_EQ(record.GetState(), IPCInfo::kClosing);
 }
 
 } // namespace
