@@ -357,6 +357,15 @@ void TMainForm::SubClassWndProc(TMessage& message)
     }
     if (m_savedWndProc)
         m_savedWndProc(message);
+    // A modal dialog that closes enables the window again: the requests that waited go on.
+    if (message.Msg == WM_ENABLE && message.WParam)
+        ResumeHandOver();
+}
+
+void TMainForm::ResumeHandOver()
+{
+    if (m_handOver.Pending() != 0 && HandleAllocated())
+        PostMessageA(GetHandle(), HandOverReceiver::DrainMessage(), 0, 0);
 }
 
 void TMainForm::OpenDroppedFiles(WPARAM wParam)
@@ -430,6 +439,8 @@ void TMainForm::RefreshSessionState(TPicFrame*, bool)
         readControl(id);
     readControl(128);
     ApplyControlVisibility();
+    // A modal session that ended lets the waiting requests go on.
+    ResumeHandOver();
 }
 
 void TMainForm::ApplyControlVisibility()

@@ -251,6 +251,8 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void BuildContainerTree();
     void RegisterCursors();
     void LoadGradients(int selected);
+    // Has the waiting requests of other instances handed on once the window handles messages.
+    void ResumeHandOver();
     // Opens every file of a drop, then lets the drop go.
     void OpenDroppedFiles(WPARAM drop);
     // Shows and hides the members by their control ids as the last refresh read them.

@@ -25,6 +25,7 @@
 #include "TApplication.h"
 #include "TEffectParameterDlg.h"
 #include "TestEnv.h"
+#include "UndoTestSupport.h"
 #include "ToolParamsTb.h"
 #include "Tutor.h"
 #include "IPCInfo.h"
@@ -285,8 +286,26 @@ TEST_F(MainWindowTest, RequestsOfOtherInstancesAreTakenAndWaitWhileTheWindowIsBu
     EXPECT_EQ(form.GetHandOverReceiver().Pending(), 1u);
     EnableWindow(form.GetHandle(), TRUE);
     EXPECT_FALSE(form.IsHandOverBlocked());
-    form.GetHandOverReceiver().Drain();
-    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 0u);
+    Pump();
+    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 0u) << "the request goes on once the dialog closed";
+
+    // A modal session on the active picture holds them back too, until it ends.
+    testenv::UsePixelMemory();
+    BV::Picture picture(GPoint(8, 8));
+    ASSERT_TRUE(picture.PushDefaultModalSession());
+    MainForm = &form;
+    ASSERT_TRUE(form.RestoreToolBarLayout());
+    form.SetActivePicture(&picture);
+    EXPECT_FALSE(form.IsHandOverBlocked()) << "the default session is no reason to wait";
+    ASSERT_TRUE(picture.PushModalSession(new undotest::TestSession(&picture, BV::Session::TypeCropModal)));
+    EXPECT_TRUE(form.IsHandOverBlocked());
+    EXPECT_TRUE(SendHandOverRequest(form.GetHandle(), request));
+    Pump();
+    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 1u);
+    ASSERT_TRUE(picture.PopModalSession(BV::Picture::PopCancel));
+    Pump();
+    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 0u) << "the request goes on once the session ended";
+    form.SetActivePicture(nullptr);
 }
 
 TEST_F(MainWindowTest, LooksWithTheRealSkins)
