@@ -39,8 +39,11 @@
 #include <unistd.h>
 #include <vector>
 
-// The effects menu comes with its own file; until then the constructor leaves it out.
-// #include "BuildEffectsMenu.h"
+// The effects menu comes with a file of its own; the constructor builds it once that is there.
+#if __has_include("BuildEffectsMenu.h")
+#include "BuildEffectsMenu.h"
+#define BROVISTA_HAS_EFFECTS_MENU 1
+#endif
 
 TMainForm* MainForm = nullptr;
 
@@ -120,8 +123,6 @@ TMainForm::TMainForm(TComponent* owner)
 {
     m_commandEnabled.set();
     m_controlVisible.set();
-    if (Application)
-        Application->SetShowHint(true);
 
     BuildContainerTree();
     SetCaption(Application ? GString(Application->GetTitle().c_str()) : GString());
@@ -155,7 +156,9 @@ TMainForm::TMainForm(TComponent* owner)
     }
     BuildColorSwatchPalette();
 
-    // BuildEffectsMenu(*this, FindMenuItem("EffectsMI"));
+#ifdef BROVISTA_HAS_EFFECTS_MENU
+    BuildEffectsMenu(*this, FindMenuItem("EffectsMI"));
+#endif
 
     CreateToolBars();
     if (SkinSrv* skins = Core::GetSkinSrv())

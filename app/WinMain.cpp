@@ -178,6 +178,10 @@ int WinMain(HINSTANCE instance, const GString& commandLine, const GString& recor
     {
         failure = StartFailure(GString(e.what()));
     }
+    catch (...)
+    {
+        failure = StartFailure("an unexpected error.");
+    }
     if (exitCode != 0 && !failure.IsEmpty())
         ReportFailure(failure);
     if (ownModule)
