@@ -23,7 +23,16 @@
 #include "SessionSrv.h"
 #include "SkinSrv.h"
 #include "TApplication.h"
+#include "TBitmap.h"
+#include "TCanvas.h"
+#include "Exception.h"
+#include "TAboutBox.h"
 #include "TEffectParameterDlg.h"
+#include "THistogrammDialog.h"
+#include "TImage.h"
+#include "TNervDialog.h"
+#include "TPanel.h"
+#include "TScreen.h"
 #include "TestEnv.h"
 #include "UndoTestSupport.h"
 #include "ToolParamsTb.h"
@@ -347,6 +356,84 @@ TEST_F(MainWindowTest, LooksWithTheRealSkins)
     }
     Application->SetTitle(title);
     Core::SetSkinSrv(previous);
+}
+
+TEST_F(MainWindowTest, TheAboutBoxAndTheHistogramRunModallyAndGo)
+{
+    TMainForm form(nullptr);
+    form.Show();
+    Pump();
+    // Posted before the dialog runs, handled by its modal loop: note which modal form shows and end it.
+    constexpr UINT kEndModal = WM_APP + 17;
+    std::vector<std::string> shown;
+    TWndMethod inner = m_host->GetWindowProc();
+    m_host->SetWindowProc(
+        [&](TMessage& message)
+        {
+            if (message.Msg != kEndModal)
+                return inner(message);
+            for (int i = 0; i < Screen->GetFormCount(); ++i)
+                if (TCustomForm* modal = Screen->GetForm(i); modal && modal->IsModal())
+                {
+                    shown.emplace_back(modal->ClassName().c_str());
+                    modal->SetModalResult(mrOk);
+                }
+        });
+    const int forms = Screen->GetFormCount();
+    struct Case
+    {
+        void (TMainForm::*command)(TObject*);
+        const char* form;
+    };
+    for (const Case& c : {Case{&TMainForm::HelpAbout1Execute, "TAboutBox"},
+                          Case{&TMainForm::HistogramItemClick, "THistogrammDialog"}})
+    {
+        shown.clear();
+        PostMessageA(m_host->GetHandle(), kEndModal, 0, 0);
+        (form.*c.command)(nullptr);
+        EXPECT_EQ(shown, (std::vector<std::string>{c.form}));
+        EXPECT_EQ(Screen->GetFormCount(), forms) << c.form << " is deleted after it ran";
+    }
+    m_host->SetWindowProc(inner);
+}
+
+TEST_F(MainWindowTest, TheSplashWindowTakesTheSizeOfItsBitmap)
+{
+    const std::string skins = SkinsFolder();
+    if (skins.empty() || !fs::exists(skins + "splash.bmp"))
+        GTEST_SKIP() << "the generated skin set is not built";
+    const std::string program = testenv::MakeScratchDir("splashprogram");
+    {
+        testenv::ScopedEnv folder("BROVISTA_PROGRAM_DIR", program.c_str());
+        EXPECT_THROW(TNervDialog splash(nullptr), Exception) << "no bitmap, no splash";
+        fs::create_directories(program + "skins/bv/classic");
+        fs::copy_file(skins + "splash.bmp", program + "skins/bv/classic/splash.bmp");
+        TNervDialog splash(nullptr);
+        const int width = splash.GetImage()->GetPicture()->GetWidth();
+        const int height = splash.GetImage()->GetPicture()->GetHeight();
+        ASSERT_GT(width, 100);
+        EXPECT_EQ(splash.GetClientWidth(), width);
+        EXPECT_EQ(splash.GetClientHeight(), height);
+        EXPECT_EQ(splash.GetBorderStyle(), bsNone);
+        EXPECT_EQ(splash.GetFormStyle(), fsStayOnTop);
+        EXPECT_FALSE(splash.GetHiddenPanel()->GetVisible());
+        EXPECT_EQ(splash.GetHiddenPanel()->GetParent(), &splash);
+        splash.Show();
+        Pump();
+        // Centred on the desktop.
+        const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+        EXPECT_LE(std::abs(splash.GetLeft() + splash.GetWidth() / 2 - screenWidth / 2), 1);
+        const raster::OwnedSurface shot = win32::ReadWindowPixels(splash.GetHandle());
+        Save(shot, "splash");
+        // The bitmap is what shows.
+        TBitmap* bitmap = splash.GetImage()->GetPicture()->GetBitmap();
+        ASSERT_NE(bitmap, nullptr);
+        const TColor centre = bitmap->GetCanvas()->GetPixels(width / 2, height / 2);
+        EXPECT_EQ(PixelAt(shot, width / 2, height / 2),
+                  ((centre & 0xFF) << 16 | (centre & 0xFF00) | (centre >> 16 & 0xFF)) & 0xFFFFFFu);
+        // The panel handed on leaves the window when it goes.
+        delete splash.GetHiddenPanel();
+    }
 }
 
 // The start-up in a process of its own: its result is the exit code times 16 plus the number of
