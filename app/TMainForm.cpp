@@ -144,12 +144,18 @@ TMainForm::TMainForm(TComponent* owner)
     LoadGradients(settings.gradient);
 
     DragAcceptFiles(GetHandle(), TRUE);
-    m_savedWndProc = GetWindowProc();
-    SetWindowProc([this](TMessage& message) { SubClassWndProc(message); });
+    m_wndProcLink = std::make_shared<WndProcLink>(WndProcLink{this, GetWindowProc()});
+    SetWindowProc(
+        [link = m_wndProcLink](TMessage& message)
+        {
+            if (link->form)
+                link->form->SubClassWndProc(message);
+            else if (link->saved)
+                link->saved(message);
+        });
     ClipboardService = new Clipboard();
     // File names of the command line were made absolute by the sender, so this changes nothing
-    // they name.
-    // A folder that cannot be entered leaves the current one.
+    // they name; a folder that cannot be entered leaves the current one.
     if (const GFileName programFolder = GetProgramFolder(); !programFolder.IsEmpty())
     {
         [[maybe_unused]] const int entered = chdir(programFolder.GetData());
@@ -192,8 +198,7 @@ TMainForm::~TMainForm()
     if (MainForm == this)
         MainForm = nullptr;
     CloseTimer.Stop();
-    if (m_savedWndProc)
-        SetWindowProc(m_savedWndProc);
+    m_wndProcLink->form = nullptr;
     if (Gradients::GetCurrentGradient() && m_gradients &&
         m_gradients->IndexOf(Gradients::GetCurrentGradient()) < m_gradients->GetCount())
         Gradients::SetCurrentGradient(nullptr);
@@ -358,8 +363,8 @@ void TMainForm::SubClassWndProc(TMessage& message)
         message.Result = 0;
         return;
     }
-    if (m_savedWndProc)
-        m_savedWndProc(message);
+    if (m_wndProcLink->saved)
+        m_wndProcLink->saved(message);
     // A modal dialog that closes enables the window again: the requests that waited go on.
     if (message.Msg == WM_ENABLE && message.WParam)
         ResumeHandOver();

@@ -269,8 +269,15 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     unsigned char m_selectedTool = 0;
     bool m_maximizeFrames = true;
     std::unique_ptr<Gradients> m_gradients;
-    // The window procedure before SubClassWndProc.
-    TWndMethod m_savedWndProc;
+    // The window procedure before SubClassWndProc, and the window while it lives. The skinned
+    // form's hook keeps calling through this link while the form is taken down, after this part
+    // of it is gone.
+    struct WndProcLink
+    {
+        TMainForm* form = nullptr;
+        TWndMethod saved;
+    };
+    std::shared_ptr<WndProcLink> m_wndProcLink;
     HandOverReceiver m_handOver{*this};
 };
 
