@@ -2,6 +2,7 @@
 
 #include "BorderLayout.h"
 #include "Clipboard.h"
+#include "ColorVCL.h"
 #include "Config.h"
 #include "Core.h"
 #include "DefaultSession.h"
@@ -28,6 +29,7 @@
 #include "TAboutBox.h"
 #include "TApplication.h"
 #include "TEffectParameterDlg.h"
+#include "TForm.h"
 #include "THistogrammDialog.h"
 #include "TMyColorDialog.h"
 #include "TScreen.h"
@@ -269,8 +271,27 @@ int TMainForm::NextUntitledNumber()
     return m_untitledCounter++;
 }
 
+namespace
+{
+// A panel of the east column around a form that its window fills later; hidden.
+GcForm* MakeSidePanel(GcContainer* column, int caption)
+{
+    auto* form = new TForm(nullptr, 0);
+    form->SetBorderStyle(bsNone);
+    form->SetColor(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+    auto* panel = new GcForm(column, form);
+    panel->SetCaption(LoadRStrGString(caption));
+    panel->Hide();
+    column->Add(panel);
+    return panel;
+}
+} // namespace
+
 bool TMainForm::RestoreToolBarLayout()
 {
+    // Their windows, the object manager and the brush dialog, come with their own parts.
+    ObjectManagerPanel = MakeSidePanel(RightPanel, 49855);
+    BrushPanel = MakeSidePanel(RightPanel, 49891);
     BottomColumn->Add(StatusBar);
     // Its bars need a window to live in.
     StatusBar->CreateBars();

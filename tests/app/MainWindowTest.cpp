@@ -156,6 +156,8 @@ TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSes
 {
     UseBounds(10, 10, 800, 560);
     WriteSetting("Visible", "StatusBar", 0);
+    WriteSetting("Visible", "BrushTw", 1);
+    WriteSetting("Visible", "ZoomTb", 0);
     WriteSetting("Frames", "Maximize", 0);
     TMainForm form(nullptr);
     MainForm = &form;
@@ -171,6 +173,17 @@ TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSes
     EXPECT_TRUE(form.RootPanel->IsLayoutActive());
     EXPECT_FALSE(form.GetMaximizeFrames());
     EXPECT_EQ(Children(form.BottomColumn), (std::vector<GcComponent*>{form.StatusBar}));
+    ASSERT_NE(form.ObjectManagerPanel, nullptr);
+    ASSERT_NE(form.BrushPanel, nullptr);
+    EXPECT_EQ(Children(form.RightPanel),
+              (std::vector<GcComponent*>{form.EffectParamsPanel, form.ObjectManagerPanel, form.BrushPanel}));
+    EXPECT_EQ(std::string(form.ObjectManagerPanel->GetCaption().GetData()), "Object manager");
+    EXPECT_EQ(std::string(form.BrushPanel->GetCaption().GetData()), "Brush");
+    // "ObjectTw" and "BrushTw" are off unless the user turned them on, the bars on unless turned off.
+    EXPECT_FALSE(form.ObjectManagerPanel->IsVisible());
+    EXPECT_TRUE(form.BrushPanel->IsVisible());
+    EXPECT_FALSE(form.IsControlShown(31));
+    EXPECT_TRUE(form.IsControlShown(30));
     EXPECT_GT(form.GetSessionRefreshCount(), 0);
     // "StatusBar" = 0 hides it; the effect parameters and the task assistant stay hidden, the rest shows.
     EXPECT_FALSE(form.IsControlShown(41));
