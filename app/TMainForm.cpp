@@ -1,9 +1,123 @@
 #include "TMainForm.h"
 
+#include "BorderLayout.h"
+#include "Clipboard.h"
+#include "ColorVCL.h"
+#include "Config.h"
 #include "Core.h"
+#include "DefaultSession.h"
+#include "FlowLayout.h"
+#include "GIniFile.h"
+#include "GcForm.h"
+#include "GcMainToolBarPanel.h"
+#include "GcPictureFramePanel.h"
+#include "GcStatusBar.h"
+#include "GcToolBar.h"
+#include "GcToolBarPanel.h"
+#include "GcToolWinPanel.h"
+#include "Gradients.h"
+#include "MainFormSettings.h"
+#include "LoaderSrv.h"
+#include "ModalSession.h"
+#include "OpenDialogEx.h"
+#include "OpenFileDlgFilter.h"
+#include "Picture.h"
+#include "ProgramFolders.h"
+#include "RStr.h"
 #include "SessionSrv.h"
+#include "SkinSrv.h"
+#include "TAboutBox.h"
+#include "TApplication.h"
+#include "TEffectParameterDlg.h"
+#include "TForm.h"
+#include "THistogrammDialog.h"
+#include "TMyColorDialog.h"
+#include "TScreen.h"
+#include "ToolParamsTb.h"
+#include "Tutor.h"
+#include "dropfiles.h"
+
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+// The effects menu comes with a file of its own; the constructor builds it once that is there.
+#if __has_include("BuildEffectsMenu.h")
+#include "BuildEffectsMenu.h"
+#define BROVISTA_HAS_EFFECTS_MENU 1
+#endif
 
 TMainForm* MainForm = nullptr;
+
+namespace
+{
+
+// Regions of the root panel's border layout.
+enum : uint8_t
+{
+    kWest = 0,
+    kNorth = 1,
+    kEast = 2,
+    kSouth = 3,
+    kCentre = 4
+};
+
+struct CursorResource
+{
+    GMouseCursorIcon id;
+    const char* name;
+};
+
+// In the order of registration: by id, the push hand last.
+constexpr CursorResource kCursors[] = {
+    {1, "CUR_MAGNIFY"},
+    {3, "CUR_SKEWHORZ"},
+    {4, "CUR_SKEWVERT"},
+    {5, "CUR_COLORPICKER"},
+    {6, "CUR_TEXT"},
+    {7, "CUR_GRADIENTFILL"},
+    {8, "CUR_CROP"},
+    {9, "CUR_FILL"},
+    {10, "CUR_HORIZON"},
+    {11, "CUR_WHITEBALANCE"},
+    {12, "CUR_ROTATE_N"},
+    {13, "CUR_ROTATE_NE"},
+    {14, "CUR_ROTATE_E"},
+    {15, "CUR_ROTATE_SE"},
+    {16, "CUR_ROTATE_S"},
+    {17, "CUR_ROTATE_SW"},
+    {18, "CUR_ROTATE_W"},
+    {19, "CUR_ROTATE_NW"},
+    {20, "CUR_ALTERNATE_CURSOR"},
+    {21, "CUR_ALTERNATE_CURSOR_REFPOINT"},
+    {23, "CUR_LC_DRAW"},
+    {24, "CUR_LC_GROW"},
+    {25, "CUR_LC_SHRINK"},
+    {26, "CUR_LC_ROTATE_RIGHT"},
+    {27, "CUR_LC_ROTATE_LEFT"},
+    {28, "CUR_LC_DENT"},
+    {29, "CUR_LC_BUMP"},
+    {30, "CUR_LC_WAVE"},
+    {31, "CUR_LC_EXPLODE"},
+    {32, "CUR_LC_REMOVE"},
+    {22, "CUR_PUSHHAND"},
+};
+
+// The keys of section "Visible" of the user settings: control id, key, default.
+struct VisibleKey
+{
+    BV::ControlID control;
+    const char* key;
+    bool shown;
+};
+
+constexpr VisibleKey kVisibleKeys[] = {
+    {35, "ToolsTb", true}, {36, "ToolParameterTb", true}, {30, "StandardTb", true}, {31, "ZoomTb", true},
+    {32, "PanelsTb", true}, {33, "1ClickTb", true},       {34, "EffectTb", true},   {40, "UniBrowser", true},
+    {41, "StatusBar", true}, {38, "ObjectTw", false},     {37, "BrushTw", false},
+};
+
+} // namespace
 
 TMainForm::TMainForm(TComponent* owner)
     : MainSkinForm(owner),
@@ -11,12 +125,145 @@ TMainForm::TMainForm(TComponent* owner)
 {
     m_commandEnabled.set();
     m_controlVisible.set();
+
+    BuildContainerTree();
+    SetCaption(Application ? GString(Application->GetTitle().c_str()) : GString());
+    SetText(GetCaption().GetData());
+    CreateMainMenu();
+    SetMenuTexts();
+
+    FramePanel = new GcPictureFramePanel(RootPanel, this);
+    FramePanel->SetLayoutPosition(kCentre);
+    RootPanel->Add(FramePanel);
+    Help.SetHelpFile("hn.chm");
+    RegisterCursors();
+
+    // The settings are read before the gradients so that the remembered one can be selected.
+    std::unique_ptr<GIniFile> ini(OpenUserIni());
+    MainFormSettings settings;
+    if (ini)
+        settings.Read(*ini, g_config);
+    LoadGradients(settings.gradient);
+
+    DragAcceptFiles(GetHandle(), TRUE);
+    m_wndProcLink = std::make_shared<WndProcLink>(WndProcLink{this, GetWindowProc()});
+    SetWindowProc(
+        [link = m_wndProcLink](TMessage& message)
+        {
+            if (link->form)
+                link->form->SubClassWndProc(message);
+            else if (link->saved)
+                link->saved(message);
+        });
+    ClipboardService = new Clipboard();
+    // File names of the command line were made absolute by the sender, so this changes nothing
+    // they name; a folder that cannot be entered leaves the current one.
+    if (const GFileName programFolder = GetProgramFolder(); !programFolder.IsEmpty())
+    {
+        [[maybe_unused]] const int entered = chdir(programFolder.GetData());
+    }
+    BuildColorSwatchPalette();
+
+#ifdef BROVISTA_HAS_EFFECTS_MENU
+    BuildEffectsMenu(*this, FindMenuItem("EffectsMI"));
+#endif
+
+    CreateToolBars();
+    if (SkinSrv* skins = Core::GetSkinSrv())
+        SetFormSkin(skins->GetMainSkin());
+    if (!settings.bounds.IsEmpty())
+        SetBounds(settings.bounds.left, settings.bounds.top, settings.bounds.GetWidth(), settings.bounds.GetHeight());
+    if (settings.maximized)
+        Maximize();
+    // Scanning is not part of this program yet.
+    EnableScanMenuItems(false);
+    SetServiceMenuItems();
+    if (MainMenu1)
+        SetMenu(MainMenu1);
+    CreateToolButtons();
+
+    for (GcToolBar* bar : {StandardToolBar, ZoomToolBar, PanelsToolBar, OneClickToolBar, EffectsToolBar})
+        if (bar)
+            MainToolBarPanel->Add(bar);
+    if (ToolsToolBar)
+        LeftPanel->Add(ToolsToolBar);
+    LeftPanel->Add(TutorPanel);
+
+    if (Core::GetToolModeSrv())
+        Core::SetToolMode(static_cast<ToolModeId>(settings.startupTool), true);
+    SetTutorMenuTags();
+    NewsCenter = nullptr;
 }
 
 TMainForm::~TMainForm()
 {
     if (MainForm == this)
         MainForm = nullptr;
+    CloseTimer.Stop();
+    m_wndProcLink->form = nullptr;
+    if (Gradients::GetCurrentGradient() && m_gradients &&
+        m_gradients->IndexOf(Gradients::GetCurrentGradient()) < m_gradients->GetCount())
+        Gradients::SetCurrentGradient(nullptr);
+    // The component tree goes with its root; the parameter bar may have been replaced.
+    delete RootPanel;
+    RootPanel = nullptr;
+    delete ClipboardService;
+}
+
+void TMainForm::BuildContainerTree()
+{
+    auto* border = new BorderLayout();
+    RootPanel = new GcPanel(nullptr, border);
+    RootPanel->SetLayoutEnabled(false);
+    RootPanel->SetBackgroundColor(g_config.colors[kDialogBgColor]);
+    RootPanel->GetPeer()->SetAlign(alClient);
+    RootPanel->SetParentWindow(this);
+
+    TopColumn = new GcPanel(RootPanel, new FlowLayout(1, 0, 0, 0, 0));
+    TopColumn->SetLayoutPosition(kNorth);
+    RootPanel->Add(TopColumn);
+    BottomColumn = new GcPanel(RootPanel, new FlowLayout(1, 0, 0, 0, 0));
+    BottomColumn->SetLayoutPosition(kSouth);
+    RootPanel->Add(BottomColumn);
+
+    MainToolBarPanel = new GcMainToolBarPanel(TopColumn);
+    MainToolBarPanel->SetBackgroundColor(g_config.colors[kMainTbBgColor]);
+    TopColumn->Add(MainToolBarPanel);
+    ToolParamsBar = new ToolParamsTb(TopColumn);
+    ToolParamsBar->SetCaption(LoadRStrGString(50296));
+    TopColumn->Add(ToolParamsBar);
+
+    LeftPanel = new GcToolBarPanel(RootPanel);
+    LeftPanel->SetLayoutPosition(kWest);
+    RootPanel->Add(LeftPanel);
+    RightPanel = new GcToolWinPanel(RootPanel);
+    RightPanel->SetLayoutPosition(kEast);
+    RightPanel->SetBackgroundColor(g_config.colors[kDialogBgColor]);
+    RootPanel->Add(RightPanel);
+
+    // Restoring the layout puts the status bar into the bottom column.
+    StatusBar = new GcStatusBar(BottomColumn);
+    EffectParamsPanel = new TEffectParameterDlg(RightPanel);
+    RightPanel->Add(EffectParamsPanel);
+    EffectParamsPanel->Hide();
+    TutorPanel = new Tutor(LeftPanel);
+    TutorPanel->SetLayoutPosition(kWest);
+    TutorPanel->Hide();
+}
+
+void TMainForm::RegisterCursors()
+{
+    for (const CursorResource& cursor : kCursors)
+        RegisterMouseCursor(cursor.id, cursor.name);
+}
+
+void TMainForm::LoadGradients(int selected)
+{
+    // The set starts with the files of the user's folder; none can be read yet, so it is empty.
+    m_gradients = std::make_unique<Gradients>();
+    MainFormSettings choice;
+    choice.gradient = selected;
+    Gradients::SetCurrentGradient(m_gradients->GetGradient(choice.SelectGradient(m_gradients->GetCount())));
 }
 
 int TMainForm::NextUntitledNumber()
@@ -24,10 +271,49 @@ int TMainForm::NextUntitledNumber()
     return m_untitledCounter++;
 }
 
+namespace
+{
+// A panel of the east column around a form that its window fills later; hidden.
+GcForm* MakeSidePanel(GcContainer* column, int caption)
+{
+    auto* form = new TForm(nullptr, 0);
+    form->SetBorderStyle(bsNone);
+    form->SetColor(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+    auto* panel = new GcForm(column, form);
+    panel->SetCaption(LoadRStrGString(caption));
+    panel->Hide();
+    column->Add(panel);
+    return panel;
+}
+} // namespace
+
 bool TMainForm::RestoreToolBarLayout()
 {
+    // Their windows, the object manager and the brush dialog, come with their own parts.
+    ObjectManagerPanel = MakeSidePanel(RightPanel, 49855);
+    BrushPanel = MakeSidePanel(RightPanel, 49891);
+    BottomColumn->Add(StatusBar);
+    // Its bars need a window to live in.
+    StatusBar->CreateBars();
+    StatusBar->Show();
+    if (g_config.showNewsCenter)
+        CreateNewsFeedCenter();
+    RootPanel->SetLayoutEnabled(true);
     LayoutReady = true;
-    return true;
+
+    auto session = std::make_unique<BV::DefaultSession>();
+    std::unique_ptr<GIniFile> ini(OpenUserIni());
+    for (const VisibleKey& key : kVisibleKeys)
+        session->SetControlVisible(key.control, ini ? ini->ReadBool("Visible", key.key, key.shown) : key.shown);
+    m_maximizeFrames = ini ? ini->ReadBool("Frames", "Maximize", true) : true;
+    ini.reset();
+    RootPanel->InvalidateLayout();
+
+    BV::SessionSrv* sessions = Core::GetSessionSrv();
+    if (!sessions)
+        return false;
+    // The service owns the session from here on, whether it starts or not.
+    return sessions->StartSession(session.release());
 }
 
 void TMainForm::OnCloseTimer(GTimer* timer)
@@ -50,21 +336,112 @@ void TMainForm::SelectToolButton(unsigned char tool)
 
 bool TMainForm::IsHandOverBlocked()
 {
+    // A modal dialog or a message box disables the main window; a modal form says so itself.
+    if (HandleAllocated() && !IsWindowEnabled(GetHandle()))
+        return true;
+    if (Screen)
+        for (int i = 0; i < Screen->GetFormCount(); ++i)
+            if (TCustomForm* form = Screen->GetForm(i); form && form != this && form->IsModal())
+                return true;
+    if (BV::Picture* picture = GetActivePicture())
+        if (ModalSession* top = picture->GetTopModalSession())
+            return top->GetType() != BV::Session::TypeDefaultModal;
     return false;
 }
 
-void TMainForm::HandleHandOverRequest(const HandOverRequest&) {}
-
-void TMainForm::MessageHook(TMessage& message)
+void TMainForm::HandleHandOverRequest(const HandOverRequest& request)
 {
-    MainSkinForm::MessageHook(message);
+    if (IsMinimized())
+        Restore();
+    switch (request.code)
+    {
+    case kHandOverOpen:
+        OpenFile(GFileName(request.file));
+        break;
+    default:
+        // Print layouts, the task assistant's pages, DVD layouts and the editors come with their
+        // windows; their requests are taken and dropped until then.
+        break;
+    }
 }
 
-void TMainForm::HelpAbout1Execute(TObject*) {}
+void TMainForm::SubClassWndProc(TMessage& message)
+{
+    if (message.Msg == WM_COPYDATA)
+    {
+        message.Result = m_handOver.OnCopyData(GetHandle(), message.LParam);
+        return;
+    }
+    if (message.Msg == HandOverReceiver::DrainMessage())
+    {
+        m_handOver.Drain();
+        message.Result = 0;
+        return;
+    }
+    if (message.Msg == WM_DROPFILES)
+    {
+        OpenDroppedFiles(message.WParam);
+        message.Result = 0;
+        return;
+    }
+    if (m_wndProcLink->saved)
+        m_wndProcLink->saved(message);
+    // A modal dialog that closes enables the window again: the requests that waited go on.
+    if (message.Msg == WM_ENABLE && message.WParam)
+        ResumeHandOver();
+}
 
-void TMainForm::HistogramItemClick(TObject*) {}
+void TMainForm::ResumeHandOver()
+{
+    if (m_handOver.Pending() != 0 && HandleAllocated())
+        PostMessageA(GetHandle(), HandOverReceiver::DrainMessage(), 0, 0);
+}
 
-void TMainForm::FileOpen1Execute(TObject*) {}
+void TMainForm::OpenDroppedFiles(WPARAM wParam)
+{
+    HDROP drop = reinterpret_cast<HDROP>(wParam);
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
+    std::vector<GFileName> files;
+    for (UINT i = 0; i < count; ++i)
+    {
+        const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+        std::vector<char> name(length + 1, '\0');
+        DragQueryFileA(drop, i, name.data(), length + 1);
+        files.emplace_back(name.data());
+    }
+    DragFinish(drop);
+    for (const GFileName& file : files)
+        OpenFile(file);
+}
+
+void TMainForm::HelpAbout1Execute(TObject*)
+{
+    std::unique_ptr<TAboutBox> box(new TAboutBox(this));
+    box->RunModal();
+}
+
+void TMainForm::HistogramItemClick(TObject*)
+{
+    std::unique_ptr<THistogrammDialog> dialog(new THistogrammDialog(this));
+    dialog->RunModal();
+}
+
+void TMainForm::FileOpen1Execute(TObject*)
+{
+    auto* loader = dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv());
+    if (!loader)
+        return;
+    OpenDialogEx dialog(*loader, true, true);
+    const OpenFileDlgFilter filter(*loader, true);
+    dialog.SetFilter(filter.GetFilterText());
+    // "All supported graphic formats".
+    dialog.SetFilterIndex(2);
+    bool browserPressed = false;
+    if (!dialog.Execute(browserPressed))
+        return;
+    for (const GFileName& file : dialog.GetFileNames())
+        OpenFile(file);
+}
 
 void TMainForm::FileExit1Execute(TObject*)
 {
@@ -73,6 +450,8 @@ void TMainForm::FileExit1Execute(TObject*)
 
 void TMainForm::RefreshSessionState(TPicFrame*, bool)
 {
+    if (!LayoutReady)
+        return;
     const BV::SessionSrv* sessions = Core::GetSessionSrv();
     if (!sessions)
         return;
@@ -88,4 +467,25 @@ void TMainForm::RefreshSessionState(TPicFrame*, bool)
     for (int id = 30; id <= 43; ++id)
         readControl(id);
     readControl(128);
+    ApplyControlVisibility();
+    // A modal session that ended lets the waiting requests go on.
+    ResumeHandOver();
+}
+
+void TMainForm::ApplyControlVisibility()
+{
+    const std::pair<GcComponent*, int> members[] = {
+        {StatusBar, 41},       {TutorPanel, 42},        {ToolsToolBar, 35},      {StandardToolBar, 30},
+        {ZoomToolBar, 31},     {PanelsToolBar, 32},     {OneClickToolBar, 33},   {EffectsToolBar, 34},
+        {ToolParamsBar, 36},   {EffectParamsPanel, 39}, {BrushPanel, 37},        {ObjectManagerPanel, 38},
+    };
+    bool changed = false;
+    for (const auto& [member, control] : members)
+        if (member && member->IsVisible() != m_controlVisible.test(control))
+        {
+            member->SetVisible(m_controlVisible.test(control));
+            changed = true;
+        }
+    if (changed && RootPanel)
+        RootPanel->InvalidateLayout();
 }

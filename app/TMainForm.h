@@ -16,6 +16,7 @@
 #include "NFCListener.h"
 
 #include <bitset>
+#include <memory>
 
 class Clipboard;
 class CtColorChooser;
@@ -35,6 +36,7 @@ class GcToolPopupButton;
 class GcToolWinPanel;
 class GcTrackBar;
 class GFileName;
+class Gradients;
 class TEffectParameterDlg;
 class TMainMenu;
 class TMenuItem;
@@ -68,6 +70,10 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     bool RestoreToolBarLayout();
     // True once RestoreToolBarLayout has run; the refresh does nothing before.
     bool IsLayoutReady() const { return LayoutReady; }
+    // The gradients of the user's "gradients" folder, made at construction.
+    Gradients* GetGradients() const { return m_gradients.get(); }
+    // Whether picture windows open maximised ([Frames] "Maximize"); set by RestoreToolBarLayout.
+    bool GetMaximizeFrames() const { return m_maximizeFrames; }
 
     GcPanel* RootPanel = nullptr;
     GcPictureFramePanel* FramePanel = nullptr;
@@ -265,12 +271,22 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     ToolParamsTb* GetToolParamsTb() const { return ToolParamsBar; }
     void SetToolParamsTb(ToolParamsTb* bar) { ToolParamsBar = bar; }
 
-    // The window procedure's hook: requests of other instances, the queue's drain message and
-    // dropped files; everything else goes on to the skinned form.
-    void MessageHook(TMessage& message) override;
+    // The window procedure put in place at construction: requests of other instances, the
+    // queue's drain message and dropped files; everything else goes on to the procedure it
+    // replaced (the skinned form's).
+    void SubClassWndProc(TMessage& message);
 
   private:
     void OnCloseTimer(GTimer* timer);
+    void BuildContainerTree();
+    void RegisterCursors();
+    void LoadGradients(int selected);
+    // Has the waiting requests of other instances handed on once the window handles messages.
+    void ResumeHandOver();
+    // Opens every file of a drop, then lets the drop go.
+    void OpenDroppedFiles(WPARAM drop);
+    // Shows and hides the members by their control ids as the last refresh read them.
+    void ApplyControlVisibility();
 
     // Starts at 1.
     int m_untitledCounter = 1;
@@ -281,6 +297,17 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     int m_refreshCount = 0;
     bool m_fullScreen = false;
     unsigned char m_selectedTool = 0;
+    bool m_maximizeFrames = true;
+    std::unique_ptr<Gradients> m_gradients;
+    // The window procedure before SubClassWndProc, and the window while it lives. The skinned
+    // form's hook keeps calling through this link while the form is taken down, after this part
+    // of it is gone.
+    struct WndProcLink
+    {
+        TMainForm* form = nullptr;
+        TWndMethod saved;
+    };
+    std::shared_ptr<WndProcLink> m_wndProcLink;
     HandOverReceiver m_handOver{*this};
 };
 

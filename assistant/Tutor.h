@@ -1,14 +1,27 @@
-// The task assistant: its category page (0) and its nineteen step pages. What exists of it so
-// far is what a step page's modal session asks of it: which page shows, the page's caption and
-// the sizes that the picture-size and canvas-size pages give and take.
+// The task assistant: its category page (0) and its nineteen step pages, a panel in the west of
+// the main window, hidden until a session shows it. What exists of it so far is what a step
+// page's modal session asks of it: which page shows, the page's caption and the sizes that the
+// picture-size and canvas-size pages give and take.
 #pragma once
+#include "FlowLayout.h"
 #include "GPoint.h"
 #include "GString.h"
+#include "GcPanel.h"
 #include "TutorPages.h"
 
-class Tutor : public TutorPages
+class Tutor : public GcPanel, public TutorPages
 {
   public:
+    // The panel's width beside the tools bar.
+    static constexpr int kWidth = 200;
+
+    explicit Tutor(GcComponent* owner = nullptr) : GcPanel(owner, new FlowLayout(1, 0, 0, 0, 0))
+    {
+        Hide();
+    }
+
+    GPoint GetPreferredSize() override { return GPoint(kWidth, GcPanel::GetPreferredSize().y); }
+
     // Switches to the category page (0) or a step page (1 to 19) and builds that page.
     void ShowPage(int page) override { m_page = page; }
     int GetPage() const { return m_page; }

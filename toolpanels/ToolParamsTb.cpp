@@ -1,6 +1,19 @@
 #include "ToolParamsTb.h"
 
+#include "Config.h"
+#include "FlowLayout.h"
+
+ToolParamsTb::ToolParamsTb(GcComponent* owner) : GcPanel(owner, new FlowLayout(0, 0, 2, 4, 0))
+{
+    SetBackgroundColor(g_config.colors[kToolParamsTbBgColor]);
+}
+
 ToolParamsTb::~ToolParamsTb() = default;
+
+GPoint ToolParamsTb::GetPreferredSize()
+{
+    return GPoint(GcPanel::GetPreferredSize().x, kHeight);
+}
 
 void ToolParamsTb::ShowOkCancel(const GString& confirmCaption, const GString& cancelCaption)
 {

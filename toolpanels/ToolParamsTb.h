@@ -1,17 +1,25 @@
 // The tool-parameter bar of the main window: the current tool's option buttons, and two
-// confirmation buttons at its right that the crop and text sessions show while they wait.
+// confirmation buttons at its right that the crop and text sessions show while they wait. It is a
+// row below the main tool bars.
 #pragma once
 #include "GString.h"
+#include "GcPanel.h"
 
 class ToolMode;
 
-class ToolParamsTb
+class ToolParamsTb : public GcPanel
 {
   public:
-    ToolParamsTb() = default;
+    // The bar's height in the main window.
+    static constexpr int kHeight = 32;
+
+    explicit ToolParamsTb(GcComponent* owner = nullptr);
     ToolParamsTb(const ToolParamsTb&) = delete;
     ToolParamsTb& operator=(const ToolParamsTb&) = delete;
-    virtual ~ToolParamsTb();
+    ~ToolParamsTb() override;
+
+    // As wide as its parent gives, kHeight high.
+    GPoint GetPreferredSize() override;
 
     // Shows the option buttons of the tool (not owned; none shows none).
     void SetToolMode(ToolMode* mode) { m_toolMode = mode; }

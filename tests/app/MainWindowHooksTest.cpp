@@ -33,6 +33,8 @@ TEST_F(SessionSrvTest, TheMainWindowFollowsEveryChangeOfTheStack)
 {
     UsePixelMemory();
     TMainForm form(nullptr);
+    // As after the start-up: the refresh does nothing before the layout is finished.
+    form.LayoutReady = true;
     MainForm = &form;
     BV::Picture picture(GPoint(8, 8));
     form.SetActivePicture(&picture);

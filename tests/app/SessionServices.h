@@ -21,6 +21,8 @@ class Services
         Core::SetEffectSrv(&effects);
         Core::SetToolModeSrv(&tools);
         mainForm.SetToolParamsTb(&toolParams);
+        // As after the start-up: the window refreshes its controls from the sessions.
+        mainForm.LayoutReady = true;
         MainForm = &mainForm;
         for (ToolModeId id : {1, 3, 13, 101, 104})
             tools.AddMode(new ToolMode(id, 0));

@@ -1,0 +1,204 @@
+#include "WinMain.h"
+
+#include "Core.h"
+#include "CoreServicesImpl.h"
+#include "CreateMainForms.h"
+#include "Exception.h"
+#include "FindRunningInstance.h"
+#include "ForwardCommandLine.h"
+#include "GEx.h"
+#include "GExSkinFile.h"
+#include "GModule.h"
+#include "HandOverToRunningInstance.h"
+#include "IPCInfo.h"
+#include "InstallHosts.h"
+#include "InstanceLock.h"
+#include "ProgramFolders.h"
+#include "ShowMessageBox.h"
+#include "SplitCommandLine.h"
+#include "TApplication.h"
+#include "TMainForm.h"
+#include "TNervDialog.h"
+#include "TPanel.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+// The one message of a start-up that failed. The headless display writes it to stderr.
+void ReportFailure(const GString& text)
+{
+    ShowErrorBox(text);
+}
+
+GString StartFailure(const GString& reason)
+{
+    GString text("Brovista cannot start: ");
+    text += reason;
+    return text;
+}
+
+GString CurrentFolder()
+{
+    char buffer[4096] = {};
+    const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
+    if (length == 0 || length >= sizeof buffer)
+        return GString();
+    std::string folder(buffer, length);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return GString(folder.c_str());
+}
+
+// What the running instance does between the splash and the end of the message loop. Returns the
+// failure to show; empty when all went well or the failure was shown already.
+GString RunInstance(const GStringVector& args, IPCInfo& record, bool& failed)
+{
+    failed = true;
+    Application->Initialize();
+    // Help runs through the program's own help viewer.
+    Application->SetHelpFile("");
+
+    std::unique_ptr<TNervDialog> splash;
+    try
+    {
+        splash = std::make_unique<TNervDialog>(nullptr);
+    }
+    catch (const Exception& e)
+    {
+        GFileName file = GetSkinsFolder();
+        file += "splash.bmp";
+        GString reason(e.Message().c_str());
+        reason += " (";
+        reason += file;
+        reason += ").";
+        return StartFailure(reason);
+    }
+    splash->Show();
+    splash->Update();
+
+    CoreServicesImpl services;
+    GString failure;
+    {
+        auto core = std::make_unique<Core>(services);
+        Application->SetTitle(GetProductTitle(true).GetData());
+        core->SetSplashDialog(splash.get());
+        core->SetHostPanel(splash->GetHiddenPanel());
+        InstallHosts();
+        if (!core->Init())
+            failure = core->GetInitFailure();
+        else if (!CreateMainForms())
+            failure = StartFailure("its main window could not be made.");
+        else
+        {
+            record.SetMainWindow(MainForm->GetHandle());
+            record.SetState(IPCInfo::kRunning);
+            if (!MainForm->RestoreToolBarLayout())
+                failure = StartFailure("its main window could not be finished.");
+            else
+            {
+                MainForm->Show();
+                MainForm->Update();
+                core->CloseSplashDialog();
+                GdiFlush();
+                // The own command line goes the way a second instance's does.
+                ForwardCommandLine(MainForm->GetHandle(), args);
+                Application->Run();
+                FreeMainForms();
+                failed = false;
+            }
+        }
+        record.SetState(IPCInfo::kClosing);
+        RemoveHosts();
+    }
+    splash.reset();
+    return failure;
+}
+
+} // namespace
+
+int WinMain(HINSTANCE instance, const GString& commandLine, const GString& recordName)
+{
+    // A caller that set the module up keeps it.
+    const bool ownModule = !GetModuleInstance();
+    if (ownModule)
+        InitModule(instance);
+    GStringVector args;
+    SplitCommandLine(commandLine, args);
+    // The running instance changes its folder; what the user typed must name the same files.
+    MakeFileArgumentsAbsolute(args, CurrentFolder());
+
+    int exitCode = 1;
+    GString failure;
+    try
+    {
+        const GString name = recordName.IsEmpty() ? GetInstanceName() : recordName;
+        IPCInfo record(name);
+        InstanceLock lock(name);
+        const InstanceDecision decision = FindRunningInstance(lock, record, kInstanceWaitMs);
+        switch (decision.role)
+        {
+        case InstanceRole::Second:
+        {
+            const HandOverResult result = HandOverToRunningInstance(decision.window, args);
+            if (result.Complete())
+                exitCode = 0;
+            else
+                failure = "The running Brovista did not take every file of the command line.";
+            break;
+        }
+        case InstanceRole::Failed:
+            failure = "Brovista is starting or closing already and does not answer; please try again.";
+            break;
+        case InstanceRole::First:
+        {
+            bool failed = true;
+            failure = RunInstance(args, record, failed);
+            exitCode = failed ? 1 : 0;
+            break;
+        }
+        }
+    }
+    catch (const GExSkinFile& e)
+    {
+        failure = StartFailure(e.GetMessage());
+    }
+    catch (const GExSharedMemory&)
+    {
+        failure = StartFailure("the record of the running instance cannot be opened.");
+    }
+    catch (const GEx&)
+    {
+        failure = StartFailure("an error of the program's library.");
+    }
+    catch (const std::exception& e)
+    {
+        failure = StartFailure(GString(e.what()));
+    }
+    catch (...)
+    {
+        failure = StartFailure("an unexpected error.");
+    }
+    if (exitCode != 0 && !failure.IsEmpty())
+        ReportFailure(failure);
+    if (ownModule)
+        ExitModule();
+    return exitCode;
+}
+
+GString JoinCommandLine(int argc, const char* const* argv)
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (i > 1)
+            line += ' ';
+        line += '"';
+        line += argv[i];
+        line += '"';
+    }
+    return GString(line.c_str());
+}

@@ -1,0 +1,576 @@
+// The main window as the start-up builds it: its container tree before and after the layout is
+// finished, the cursors, dropped files and requests of other instances reaching it, its look with
+// the real skins; and the start-up itself failing with one message and a non-zero exit.
+#include "TMainForm.h"
+
+#include "ColorVCL.h"
+#include "Config.h"
+#include "Core.h"
+#include "DefaultSession.h"
+#include "ForwardCommandLine.h"
+#include "GIniFile.h"
+#include "GcMainToolBarPanel.h"
+#include "GcPictureFramePanel.h"
+#include "GcStatusBar.h"
+#include "GcToolBarPanel.h"
+#include "GcToolWinPanel.h"
+#include "GuiTestSupport.h"
+#include "InstallHosts.h"
+#include "JpegSkinLoader.h"
+#include "PeerProcess.h"
+#include "ProgramFolders.h"
+#include "ScopedEnv.h"
+#include "SessionSrv.h"
+#include "SkinSrv.h"
+#include "TApplication.h"
+#include "TBitmap.h"
+#include "TCanvas.h"
+#include "Exception.h"
+#include "TAboutBox.h"
+#include "TEffectParameterDlg.h"
+#include "THistogrammDialog.h"
+#include "TImage.h"
+#include "TNervDialog.h"
+#include "TPanel.h"
+#include "TScreen.h"
+#include "TestEnv.h"
+#include "UndoTestSupport.h"
+#include "ToolParamsTb.h"
+#include "Tutor.h"
+#include "IPCInfo.h"
+#include "WinMain.h"
+#include "ipc.h"
+#include "dropfiles.h"
+#include "msgbox.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string SkinsFolder()
+{
+#ifdef BROVISTA_SKINS_DIR
+    return std::string(BROVISTA_SKINS_DIR) + "/";
+#else
+    return std::string();
+#endif
+}
+
+class MainWindowTest : public guitest::GuiFixture
+{
+  protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        m_folder = fs::current_path();
+        m_data.emplace("XDG_DATA_HOME", testenv::MakeScratchDir("mainwindowdata").c_str());
+        fs::create_directories(GetUserDataFolder().GetData());
+        Core::SetSessionSrv(&m_sessions);
+        // The session service reaches the main window through the program's hooks.
+        InstallHosts();
+    }
+    void TearDown() override
+    {
+        RemoveHosts();
+        MainForm = nullptr;
+        Core::SetSessionSrv(nullptr);
+        win32::SetMessageBoxHandler(nullptr);
+        m_data.reset();
+        // The window makes the program folder the current one.
+        fs::current_path(m_folder);
+        GuiFixture::TearDown();
+    }
+
+    // Writes keys of the user settings before the window reads them.
+    static void WriteSetting(const char* section, const char* key, int value)
+    {
+        std::unique_ptr<GIniFile> ini(OpenUserIni());
+        ASSERT_TRUE(ini);
+        ASSERT_TRUE(ini->WriteInt(section, key, value));
+    }
+    // A window of this size at this place, not maximised.
+    static void UseBounds(int left, int top, int width, int height)
+    {
+        WriteSetting("Form", "Left", left);
+        WriteSetting("Form", "Top", top);
+        WriteSetting("Form", "Width", width);
+        WriteSetting("Form", "Height", height);
+        WriteSetting("Form", "InitMax", 0);
+    }
+
+    static std::vector<GcComponent*> Children(GcContainer* container)
+    {
+        return std::vector<GcComponent*>(container->GetChildren().begin(), container->GetChildren().end());
+    }
+
+    fs::path m_folder;
+    std::optional<testenv::ScopedEnv> m_data;
+    BV::SessionSrv m_sessions;
+};
+
+TEST_F(MainWindowTest, TheContainerTreeStandsBeforeTheLayoutIsSwitchedOn)
+{
+    TMainForm form(nullptr);
+    ASSERT_NE(form.RootPanel, nullptr);
+    EXPECT_FALSE(form.IsLayoutReady());
+    EXPECT_FALSE(form.RootPanel->IsLayoutActive()) << "nothing is laid out before the layout is finished";
+    EXPECT_EQ(Children(form.RootPanel),
+              (std::vector<GcComponent*>{form.TopColumn, form.BottomColumn, form.LeftPanel, form.RightPanel,
+                                         form.FramePanel}));
+    struct Region
+    {
+        GcComponent* member;
+        int region;
+    };
+    for (const Region& r : {Region{form.TopColumn, 1}, Region{form.BottomColumn, 3}, Region{form.LeftPanel, 0},
+                            Region{form.RightPanel, 2}, Region{form.FramePanel, 4}, Region{form.TutorPanel, 0}})
+        EXPECT_EQ(r.member->GetLayoutPosition(), r.region);
+    EXPECT_EQ(Children(form.TopColumn), (std::vector<GcComponent*>{form.MainToolBarPanel, form.ToolParamsBar}));
+    EXPECT_EQ(Children(form.RightPanel), (std::vector<GcComponent*>{form.EffectParamsPanel}));
+    EXPECT_FALSE(form.EffectParamsPanel->IsVisible());
+    EXPECT_EQ(std::string(form.EffectParamsPanel->GetCaption().GetData()), "Effect parameters");
+    EXPECT_EQ(std::string(form.ToolParamsBar->GetCaption().GetData()), "Tool parameters");
+    // The status bar waits for the layout; the task assistant sits in the west, hidden.
+    EXPECT_EQ(form.StatusBar->GetParent(), nullptr);
+    EXPECT_TRUE(Children(form.BottomColumn).empty());
+    EXPECT_EQ(form.TutorPanel->GetParent(), form.LeftPanel);
+    EXPECT_FALSE(form.TutorPanel->IsVisible());
+    EXPECT_FALSE(form.IsVisible());
+    EXPECT_EQ(form.GetPictureArea(), nullptr) << "no picture window can open before the frame panel is in place";
+    EXPECT_EQ(form.FramePanel->GetFrames().size(), 0u);
+}
+
+TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSession)
+{
+    UseBounds(10, 10, 800, 560);
+    WriteSetting("Visible", "StatusBar", 0);
+    WriteSetting("Visible", "BrushTw", 1);
+    WriteSetting("Visible", "ZoomTb", 0);
+    WriteSetting("Frames", "Maximize", 0);
+    TMainForm form(nullptr);
+    MainForm = &form;
+    ASSERT_FALSE(form.IsMaximized());
+    // Before the layout is ready a refresh changes nothing of the window.
+    form.RefreshSessionState(nullptr, false);
+    EXPECT_EQ(form.GetSessionRefreshCount(), 0);
+    EXPECT_TRUE(form.IsControlShown(39));
+    EXPECT_FALSE(form.EffectParamsPanel->IsVisible());
+
+    ASSERT_TRUE(form.RestoreToolBarLayout());
+    EXPECT_TRUE(form.IsLayoutReady());
+    EXPECT_TRUE(form.RootPanel->IsLayoutActive());
+    EXPECT_FALSE(form.GetMaximizeFrames());
+    EXPECT_EQ(Children(form.BottomColumn), (std::vector<GcComponent*>{form.StatusBar}));
+    ASSERT_NE(form.ObjectManagerPanel, nullptr);
+    ASSERT_NE(form.BrushPanel, nullptr);
+    EXPECT_EQ(Children(form.RightPanel),
+              (std::vector<GcComponent*>{form.EffectParamsPanel, form.ObjectManagerPanel, form.BrushPanel}));
+    EXPECT_EQ(std::string(form.ObjectManagerPanel->GetCaption().GetData()), "Object manager");
+    EXPECT_EQ(std::string(form.BrushPanel->GetCaption().GetData()), "Brush");
+    // "ObjectTw" and "BrushTw" are off unless the user turned them on, the bars on unless turned off.
+    EXPECT_FALSE(form.ObjectManagerPanel->IsVisible());
+    EXPECT_TRUE(form.BrushPanel->IsVisible());
+    EXPECT_FALSE(form.IsControlShown(31));
+    EXPECT_TRUE(form.IsControlShown(30));
+    EXPECT_GT(form.GetSessionRefreshCount(), 0);
+    // "StatusBar" = 0 hides it; the effect parameters and the task assistant stay hidden, the rest shows.
+    EXPECT_FALSE(form.IsControlShown(41));
+    EXPECT_FALSE(form.StatusBar->IsVisible());
+    EXPECT_FALSE(form.IsControlShown(39));
+    EXPECT_FALSE(form.EffectParamsPanel->IsVisible());
+    EXPECT_FALSE(form.IsControlShown(42));
+    EXPECT_FALSE(form.TutorPanel->IsVisible());
+    EXPECT_TRUE(form.IsControlShown(36));
+    EXPECT_TRUE(form.ToolParamsBar->IsVisible());
+
+    // The regions share the window's client area.
+    form.Show();
+    Pump();
+    const GRect client = form.RootPanel->GetClientRect();
+    EXPECT_EQ(client.GetWidth(), form.GetClientWidth()) << "the root panel fills the window";
+    EXPECT_EQ(client.GetHeight(), form.GetClientHeight());
+    ASSERT_GT(client.GetWidth(), 600);
+    ASSERT_GT(client.GetHeight(), 400);
+    const GRect top = form.TopColumn->GetBoundsRect();
+    const GRect frames = form.FramePanel->GetBoundsRect();
+    EXPECT_EQ(top.top, 0);
+    EXPECT_EQ(top.GetWidth(), client.GetWidth());
+    EXPECT_EQ(form.ToolParamsBar->GetHeight(), ToolParamsTb::kHeight);
+    EXPECT_EQ(form.ToolParamsBar->GetWidth(), client.GetWidth());
+    EXPECT_GE(frames.top, top.bottom);
+    EXPECT_EQ(frames.bottom, client.GetHeight()) << "the hidden status bar leaves its room to the pictures";
+    EXPECT_GT(frames.GetWidth(), 0);
+    EXPECT_LE(form.RightPanel->GetBoundsRect().right, client.GetWidth());
+
+    // Shown again, the status bar comes back at the bottom.
+    auto* session = dynamic_cast<BV::DefaultSession*>(m_sessions.GetDefaultSession());
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(m_sessions.GetSessionCount(), 1);
+    session->SetControlVisible(41, true);
+    form.RefreshSessionState(nullptr, false);
+    EXPECT_TRUE(form.StatusBar->IsVisible());
+    Pump();
+    EXPECT_EQ(form.BottomColumn->GetBoundsRect().bottom, client.GetHeight());
+    EXPECT_EQ(form.FramePanel->GetBoundsRect().bottom, form.BottomColumn->GetBoundsRect().top);
+}
+
+TEST_F(MainWindowTest, EveryCursorOfTheTableIsRegisteredWithItsResource)
+{
+    TMainForm form(nullptr);
+    for (int id = 1; id <= 32; ++id)
+    {
+        if (id == 2)
+        {
+            EXPECT_EQ(SkinForm::LoadMouseCursor(2), nullptr) << "id 2 is not used";
+            continue;
+        }
+        EXPECT_NE(SkinForm::LoadMouseCursor(static_cast<GMouseCursorIcon>(id)), nullptr) << "cursor " << id;
+        // Registered already: a second registration is refused.
+        EXPECT_FALSE(SkinForm::RegisterMouseCursor(static_cast<GMouseCursorIcon>(id), "CUR_MAGNIFY"));
+    }
+}
+
+TEST_F(MainWindowTest, FilesDroppedOnThePictureAreaReachTheWindow)
+{
+    UseBounds(10, 10, 700, 500);
+    TMainForm form(nullptr);
+    ASSERT_TRUE(form.RestoreToolBarLayout());
+    form.Show();
+    Pump();
+    std::vector<std::string> boxes;
+    win32::SetMessageBoxHandler(
+        [&](HWND, const char* text, const char*, UINT)
+        {
+            boxes.emplace_back(text);
+            return IDOK;
+        });
+    // What reaches the window, seen before the window's own procedure.
+    std::vector<HDROP> drops;
+    TWndMethod inner = form.GetWindowProc();
+    form.SetWindowProc(
+        [&](TMessage& message)
+        {
+            if (message.Msg == WM_DROPFILES)
+                drops.push_back(reinterpret_cast<HDROP>(message.WParam));
+            inner(message);
+        });
+
+    const std::string missing = testenv::MakeScratchDir("drop") + "not there.png";
+    // Dropped by another program on the picture area, a child that does not take files itself.
+    POINT point{form.FramePanel->GetWidth() / 2, form.FramePanel->GetHeight() / 2};
+    ClientToScreen(form.FramePanel->GetPeer()->GetHandle(), &point);
+    display::Event e;
+    e.kind = display::Event::Kind::DropFiles;
+    e.x = point.x;
+    e.y = point.y;
+    e.files = {missing, missing + ".jpg"};
+    e.window = win32::NativeIdOfWindow(form.GetHandle());
+    m_display->Inject(e);
+    Pump();
+    form.SetWindowProc(inner);
+    ASSERT_EQ(drops.size(), 1u) << "the window accepts files from construction on";
+    EXPECT_EQ(DragQueryFileA(drops[0], 0xFFFFFFFF, nullptr, 0), 0u) << "the window read the names and let the drop go";
+    // Whatever opening a missing file shows names that file; it never names another.
+    for (const std::string& text : boxes)
+        EXPECT_NE(text.find("not there.png"), std::string::npos) << text;
+    EXPECT_TRUE(form.FramePanel->GetFrames().empty()) << "a missing file opens no picture window";
+}
+
+TEST_F(MainWindowTest, RequestsOfOtherInstancesAreTakenAndWaitWhileTheWindowIsBusy)
+{
+    TMainForm form(nullptr);
+    HandOverRequest request;
+    request.code = kHandOverOpen;
+    request.file = "/tmp/one.png";
+    request.last = true;
+    // Sent as another instance sends it: the skinned window procedure answers that it took it.
+    EXPECT_TRUE(SendHandOverRequest(form.GetHandle(), request));
+    Pump();
+    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 0u) << "drained once the window handled its messages";
+
+    // A modal dialog disables the window: requests wait for it.
+    EnableWindow(form.GetHandle(), FALSE);
+    EXPECT_TRUE(form.IsHandOverBlocked());
+    EXPECT_TRUE(SendHandOverRequest(form.GetHandle(), request));
+    Pump();
+    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 1u);
+    EnableWindow(form.GetHandle(), TRUE);
+    EXPECT_FALSE(form.IsHandOverBlocked());
+    Pump();
+    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 0u) << "the request goes on once the dialog closed";
+
+    // A modal session on the active picture holds them back too, until it ends.
+    testenv::UsePixelMemory();
+    BV::Picture picture(GPoint(8, 8));
+    ASSERT_TRUE(picture.PushDefaultModalSession());
+    MainForm = &form;
+    ASSERT_TRUE(form.RestoreToolBarLayout());
+    form.SetActivePicture(&picture);
+    EXPECT_FALSE(form.IsHandOverBlocked()) << "the default session is no reason to wait";
+    ASSERT_TRUE(picture.PushModalSession(new undotest::TestSession(&picture, BV::Session::TypeCropModal)));
+    EXPECT_TRUE(form.IsHandOverBlocked());
+    EXPECT_TRUE(SendHandOverRequest(form.GetHandle(), request));
+    Pump();
+    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 1u);
+    ASSERT_TRUE(picture.PopModalSession(BV::Picture::PopCancel));
+    Pump();
+    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 0u) << "the request goes on once the session ended";
+    form.SetActivePicture(nullptr);
+}
+
+TEST_F(MainWindowTest, LooksWithTheRealSkins)
+{
+    const std::string folder = SkinsFolder();
+    if (folder.empty() || !fs::exists(folder + "Main.skin"))
+        GTEST_SKIP() << "the generated skin set is not built";
+    g_config.ReadSkinColors();
+    JpegSkinLoader loader;
+    SkinSrv skins{GFileName(folder.c_str())};
+    SkinSrv* previous = Core::GetSkinSrv();
+    Core::SetSkinSrv(&skins);
+    UseBounds(0, 0, 800, 520);
+    // As the start-up names the application before it makes the window.
+    const AnsiString title = Application->GetTitle();
+    Application->SetTitle(GetProductTitle(true).GetData());
+    {
+        TMainForm form(nullptr);
+        MainForm = &form;
+        EXPECT_TRUE(form.IsSkinApplied());
+        ASSERT_TRUE(form.RestoreToolBarLayout());
+        form.Show();
+        Pump();
+        const raster::OwnedSurface shot = win32::ReadWindowPixels(form.GetHandle());
+        Save(shot, "main-window");
+        ASSERT_EQ(shot.width, 800);
+        // The picture area shows the dialog background between the bars.
+        const GRect frames = form.FramePanel->GetBoundsRect();
+        const GRect margins = form.GetFrameMargins();
+        EXPECT_GT(frames.GetHeight(), 200);
+        EXPECT_GT(margins.top, 0) << "the skinned title bar";
+        EXPECT_EQ(std::string(form.GetCaption().GetData()), std::string(GetProductTitle(true).GetData()));
+        // The status bar at the bottom in the dialog colour.
+        const int statusY = margins.top + form.BottomColumn->GetTop() + form.StatusBar->GetTop() + 4;
+        EXPECT_EQ(form.BottomColumn->GetBoundsRect().bottom, form.RootPanel->GetHeight());
+        // Drawn there: the bar's face differs from the picture area just above it.
+        EXPECT_EQ(PixelAt(shot, 400, statusY - 10), ColorVCL::ToTColor(g_config.colors[kDialogBgColor]) & 0xFFFFFFu);
+        EXPECT_NE(PixelAt(shot, 400, statusY), PixelAt(shot, 400, statusY - 10));
+    }
+    Application->SetTitle(title);
+    Core::SetSkinSrv(previous);
+}
+
+TEST_F(MainWindowTest, TheAboutBoxAndTheHistogramRunModallyAndGo)
+{
+    TMainForm form(nullptr);
+    form.Show();
+    Pump();
+    // Posted before the dialog runs, handled by its modal loop: note which modal form shows and end it.
+    constexpr UINT kEndModal = WM_APP + 17;
+    std::vector<std::string> shown;
+    TWndMethod inner = m_host->GetWindowProc();
+    m_host->SetWindowProc(
+        [&](TMessage& message)
+        {
+            if (message.Msg != kEndModal)
+                return inner(message);
+            for (int i = 0; i < Screen->GetFormCount(); ++i)
+                if (TCustomForm* modal = Screen->GetForm(i); modal && modal->IsModal())
+                {
+                    shown.emplace_back(modal->ClassName().c_str());
+                    modal->SetModalResult(mrOk);
+                }
+        });
+    const int forms = Screen->GetFormCount();
+    struct Case
+    {
+        void (TMainForm::*command)(TObject*);
+        const char* form;
+    };
+    for (const Case& c : {Case{&TMainForm::HelpAbout1Execute, "TAboutBox"},
+                          Case{&TMainForm::HistogramItemClick, "THistogrammDialog"}})
+    {
+        shown.clear();
+        PostMessageA(m_host->GetHandle(), kEndModal, 0, 0);
+        (form.*c.command)(nullptr);
+        EXPECT_EQ(shown, (std::vector<std::string>{c.form}));
+        EXPECT_EQ(Screen->GetFormCount(), forms) << c.form << " is deleted after it ran";
+    }
+    m_host->SetWindowProc(inner);
+}
+
+TEST_F(MainWindowTest, TheSplashWindowTakesTheSizeOfItsBitmap)
+{
+    const std::string skins = SkinsFolder();
+    if (skins.empty() || !fs::exists(skins + "splash.bmp"))
+        GTEST_SKIP() << "the generated skin set is not built";
+    const std::string program = testenv::MakeScratchDir("splashprogram");
+    {
+        testenv::ScopedEnv folder("BROVISTA_PROGRAM_DIR", program.c_str());
+        EXPECT_THROW(TNervDialog splash(nullptr), Exception) << "no bitmap, no splash";
+        fs::create_directories(program + "skins/bv/classic");
+        fs::copy_file(skins + "splash.bmp", program + "skins/bv/classic/splash.bmp");
+        TNervDialog splash(nullptr);
+        const int width = splash.GetImage()->GetPicture()->GetWidth();
+        const int height = splash.GetImage()->GetPicture()->GetHeight();
+        ASSERT_GT(width, 100);
+        EXPECT_EQ(splash.GetClientWidth(), width);
+        EXPECT_EQ(splash.GetClientHeight(), height);
+        EXPECT_EQ(splash.GetBorderStyle(), bsNone);
+        EXPECT_EQ(splash.GetFormStyle(), fsStayOnTop);
+        EXPECT_FALSE(splash.GetHiddenPanel()->GetVisible());
+        EXPECT_EQ(splash.GetHiddenPanel()->GetParent(), &splash);
+        splash.Show();
+        Pump();
+        // Centred on the desktop.
+        const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+        EXPECT_LE(std::abs(splash.GetLeft() + splash.GetWidth() / 2 - screenWidth / 2), 1);
+        const raster::OwnedSurface shot = win32::ReadWindowPixels(splash.GetHandle());
+        Save(shot, "splash");
+        // The bitmap is what shows.
+        TBitmap* bitmap = splash.GetImage()->GetPicture()->GetBitmap();
+        ASSERT_NE(bitmap, nullptr);
+        const TColor centre = bitmap->GetCanvas()->GetPixels(width / 2, height / 2);
+        EXPECT_EQ(PixelAt(shot, width / 2, height / 2),
+                  ((centre & 0xFF) << 16 | (centre & 0xFF00) | (centre >> 16 & 0xFF)) & 0xFFFFFFu);
+        // The panel handed on leaves the window when it goes.
+        delete splash.GetHiddenPanel();
+    }
+}
+
+// The start-up in a process of its own: its result is the exit code times 16 plus the number of
+// message boxes it showed.
+int RunStartUp(const std::string& program, const std::string& data)
+{
+    setenv("BROVISTA_PROGRAM_DIR", program.c_str(), 1);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    int boxes = 0;
+    win32::SetMessageBoxHandler(
+        [&](HWND, const char* text, const char*, UINT)
+        {
+            ++boxes;
+            std::fprintf(stderr, "box: %s\n", text);
+            return IDOK;
+        });
+    const int code = WinMain(nullptr, GString(), GString(("BrovistaStartTest" + std::to_string(getpid())).c_str()));
+    return (code & 0xF) * 16 + (boxes & 0xF);
+}
+
+TEST_F(MainWindowTest, AFailedStartShowsOneMessageAndEndsWithAnError)
+{
+    const std::string skins = SkinsFolder();
+    if (skins.empty() || !fs::exists(skins + "splash.bmp"))
+        GTEST_SKIP() << "the generated skin set is not built";
+    struct Case
+    {
+        const char* what;
+        bool splash;     // the skins folder holds the splash bitmap
+        bool otherSkins; // and the skins
+    };
+    for (const Case& c : {Case{"no splash bitmap", false, false}, Case{"no skins", true, false}})
+    {
+        SCOPED_TRACE(c.what);
+        const std::string program = testenv::MakeScratchDir("startprogram");
+        const std::string data = testenv::MakeScratchDir("startdata");
+        for (const char* name : {"albums", "brushes", "fx", "gradients", "scripts"})
+            fs::create_directories(program + "default/" + name);
+        fs::create_directories(program + "skins/bv/classic");
+        if (c.splash)
+            fs::copy_file(skins + "splash.bmp", program + "skins/bv/classic/splash.bmp");
+        testenv::ForkedChild child([&] { return RunStartUp(program, data); }, false);
+        ASSERT_TRUE(child.Started());
+        EXPECT_EQ(child.Result(), 1 * 16 + 1) << "exit code 1 and exactly one message";
+    }
+}
+
+// The full start of a first instance in a process of its own, a second instance handing a file
+// over to it and the first one closing again.
+constexpr const char* kStartRoleVar = "BROVISTA_MAINWINDOW_TEST_ROLE";
+constexpr const char* kStartNameVar = "BROVISTA_MAINWINDOW_TEST_NAME";
+
+TEST(MainWindowStartPeer, Run)
+{
+    const char* role = std::getenv(kStartRoleVar);
+    if (!role)
+        GTEST_SKIP() << "a helper process of the other tests";
+    win32::SetMessageBoxHandler(
+        [](HWND, const char* text, const char*, UINT)
+        {
+            testenv::PeerReport(std::string("box ") + text);
+            return IDOK;
+        });
+    const int code = WinMain(nullptr, GString(), GString(std::getenv(kStartNameVar)));
+    testenv::PeerReport("exit " + std::to_string(code));
+    _exit(0);
+}
+
+TEST_F(MainWindowTest, ASecondInstanceHandsItsFileToTheStartedOneAndEndsAtOnce)
+{
+    const std::string skins = SkinsFolder();
+    if (skins.empty() || !fs::exists(skins + "Main.skin"))
+        GTEST_SKIP() << "the generated skin set is not built";
+    const std::string program = testenv::MakeScratchDir("fullprogram");
+    const std::string data = testenv::MakeScratchDir("fulldata");
+    for (const char* name : {"albums", "brushes", "fx", "gradients", "scripts"})
+        fs::create_directories(program + "default/" + name);
+    fs::create_directories(program + "skins/bv/classic");
+    for (const fs::directory_entry& entry : fs::directory_iterator(skins))
+        fs::create_symlink(entry.path(), program + "skins/bv/classic/" + entry.path().filename().string());
+    const std::string name = "BrovistaTest fullstart " + std::to_string(getpid());
+    const char* ns = std::getenv("BROVISTA_IPC_NAMESPACE");
+    if (!ns || !*ns)
+        ns = std::getenv("XDG_RUNTIME_DIR");
+    const std::map<std::string, std::string> env = {{"BROVISTA_RUNTIME_DIR", win32::ipc::RuntimeFolder()},
+                                                    {"BROVISTA_IPC_NAMESPACE", ns ? ns : ""},
+                                                    {"BROVISTA_PROGRAM_DIR", program},
+                                                    {"XDG_DATA_HOME", data},
+                                                    {kStartNameVar, name}};
+
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    testenv::PeerProcess first("MainWindowStartPeer.Run", kStartRoleVar, "first", env, {"BROVISTA_MAINWINDOW_TEST_"});
+    ASSERT_TRUE(first.Started());
+    IPCInfo record{GString(name.c_str())};
+    HWND window = nullptr;
+    while (Clock::now() - started < std::chrono::seconds(20))
+    {
+        if (record.GetState() == IPCInfo::kRunning && (window = record.GetMainWindow()) != nullptr)
+            break;
+        usleep(10000);
+    }
+    ASSERT_NE(window, nullptr) << "the first instance published its window";
+    const long startMs = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count());
+    std::printf("[ bench    ] first instance up (process start to published main window): %ld ms\n", startMs);
+    EXPECT_TRUE(IsWindow(window));
+
+    // The second instance, in this process: it hands photo.png over and ends with 0 at once.
+    const Clock::time_point second = Clock::now();
+    EXPECT_EQ(WinMain(nullptr, "photo.png", GString(name.c_str())), 0);
+    EXPECT_LT(Clock::now() - second, std::chrono::seconds(1));
+
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    std::string line;
+    do
+    {
+        std::optional<std::string> next = first.ReadLine(15000);
+        ASSERT_TRUE(next) << "the first instance ends when its window closes";
+        line = *next;
+        EXPECT_EQ(line.rfind("box ", 0), std::string::npos) << line;
+    } while (line.rfind("exit ", 0) != 0);
+    EXPECT_EQ(line, "exit 0");
+    EXPECT_EQ(record.GetState(), IPCInfo::kClosing);
+}
+
+} // namespace
