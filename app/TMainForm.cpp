@@ -1,5 +1,8 @@
 #include "TMainForm.h"
 
+#include "BuildEffectsMenu.h"
+#include "GcNFC.h"
+
 #include "BorderLayout.h"
 #include "Clipboard.h"
 #include "ColorVCL.h"
@@ -40,12 +43,6 @@
 #include <memory>
 #include <unistd.h>
 #include <vector>
-
-// The effects menu comes with a file of its own; the constructor builds it once that is there.
-#if __has_include("BuildEffectsMenu.h")
-#include "BuildEffectsMenu.h"
-#define BROVISTA_HAS_EFFECTS_MENU 1
-#endif
 
 TMainForm* MainForm = nullptr;
 
@@ -164,9 +161,7 @@ TMainForm::TMainForm(TComponent* owner)
     }
     BuildColorSwatchPalette();
 
-#ifdef BROVISTA_HAS_EFFECTS_MENU
     BuildEffectsMenu(*this, FindMenuItem("EffectsMI"));
-#endif
 
     CreateToolBars();
     if (SkinSrv* skins = Core::GetSkinSrv())
@@ -175,8 +170,9 @@ TMainForm::TMainForm(TComponent* owner)
         SetBounds(settings.bounds.left, settings.bounds.top, settings.bounds.GetWidth(), settings.bounds.GetHeight());
     if (settings.maximized)
         Maximize();
-    // Scanning is not part of this program yet.
+    // Whether a scanner is there is asked off this thread; the items follow the answer.
     EnableScanMenuItems(false);
+    StartScanQuery();
     SetServiceMenuItems();
     if (MainMenu1)
         SetMenu(MainMenu1);
@@ -204,7 +200,15 @@ TMainForm::~TMainForm()
     if (Gradients::GetCurrentGradient() && m_gradients &&
         m_gradients->IndexOf(Gradients::GetCurrentGradient()) < m_gradients->GetCount())
         Gradients::SetCurrentGradient(nullptr);
-    // The component tree goes with its root; the parameter bar may have been replaced.
+    // The picture windows go first: they leave the picture area and let go of their pictures.
+    if (FramePanel)
+        while (!FramePanel->GetFrames().empty())
+            delete FramePanel->GetFrames().back();
+    // The bars and the news centre have no owner; the rest of the component tree goes with its
+    // root (the parameter bar may have been replaced).
+    DestroyToolBars();
+    delete NewsCenter;
+    NewsCenter = nullptr;
     delete RootPanel;
     RootPanel = nullptr;
     delete ClipboardService;

@@ -2,6 +2,8 @@
 
 #include "GCanvas.h"
 
+#include <algorithm>
+
 namespace
 {
 // Room kept at the right for the right item, and its top.
@@ -10,6 +12,14 @@ constexpr int kRightItemTop = 11;
 } // namespace
 
 GcMainToolBarPanel::GcMainToolBarPanel(GcComponent* owner) : GcToolBarPanel(owner) {}
+
+GcComponent* GcMainToolBarPanel::GetRightItem() const
+{
+    // The right item counts only while it is a child: one that left the panel (or was deleted)
+    // is never touched again.
+    const GcComponentVector& children = GetChildren();
+    return std::find(children.begin(), children.end(), m_rightItem) != children.end() ? m_rightItem : nullptr;
+}
 
 void GcMainToolBarPanel::SetRightItem(GcComponent* item)
 {
@@ -20,20 +30,22 @@ void GcMainToolBarPanel::SetRightItem(GcComponent* item)
 void GcMainToolBarPanel::DoLayout()
 {
     GcToolBarPanel::DoLayout();
-    if (!m_rightItem)
+    GcComponent* right = GetRightItem();
+    if (!right)
         return;
     int others = 0;
     for (GcComponent* child : GetChildren())
-        if (child != m_rightItem && child->IsVisible())
+        if (child != right && child->IsVisible())
             others += child->GetWidth();
     const int x = GetWidth() - kRightItemReserve > others ? GetWidth() - kRightItemReserve : others;
-    m_rightItem->SetPosition(x, kRightItemTop);
+    right->SetPosition(x, kRightItemTop);
 }
 
 GPoint GcMainToolBarPanel::GetPreferredSize()
 {
     GPoint size = GcToolBarPanel::GetPreferredSize();
-    if (m_rightItem && m_rightItem->GetHeight() == size.y)
+    GcComponent* right = GetRightItem();
+    if (right && right->GetHeight() == size.y)
         size.y = 0;
     return size;
 }

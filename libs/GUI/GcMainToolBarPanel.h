@@ -14,7 +14,8 @@ class GcMainToolBarPanel : public GcToolBarPanel
 
     // The item must also be one of the panel's children.
     void SetRightItem(GcComponent* item);
-    GcComponent* GetRightItem() const { return m_rightItem; }
+    // None once the item has left the panel.
+    GcComponent* GetRightItem() const;
 
   private:
     GcComponent* m_rightItem = nullptr;

@@ -36,6 +36,14 @@ namespace twain
 
 bool HasLocalScanDevice()
 {
+    // Asked once per process: every start and init of SANE loads its backends again, and some
+    // (libusb's) take resources they never give back.
+    static const bool answer = QueryLocalScanDevice();
+    return answer;
+}
+
+bool QueryLocalScanDevice()
+{
     std::lock_guard<std::mutex> lock(g_mutex);
     // The library stays loaded: backends may leave threads or handlers behind that an unload
     // would pull out from under them.

@@ -7,7 +7,9 @@ namespace twain
 {
 
 // True when SANE lists at least one local device; false when the library is not installed, does
-// not start or lists none. Calls from several threads are taken one at a time.
+// not start or lists none. The first call of the process asks; later calls give its answer.
 bool HasLocalScanDevice();
+// Asks SANE now. Calls from several threads are taken one at a time.
+bool QueryLocalScanDevice();
 
 } // namespace twain

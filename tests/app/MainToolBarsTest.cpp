@@ -142,8 +142,10 @@ class MainToolBarsTest : public guitest::GuiFixture
         MainForm = m_form.get();
         g_coreHost.toolSelected = [](ToolModeId tool) { MainForm->SelectToolButton(tool); };
         g_coreHost.activePicture = [] { return MainForm->GetActivePicture(); };
-        m_form->CreateToolBars();
-        m_form->CreateToolButtons();
+        // The window's construction built the effects menu from the effect service and chose the
+        // start-up tool: the tests begin after it.
+        m_effects.requests.clear();
+        m_toolAtStart = m_tools.GetCurrentModeId();
     }
 
     void TearDown() override
@@ -182,9 +184,14 @@ class MainToolBarsTest : public guitest::GuiFixture
         return picture;
     }
 
-    // The five main bars in a row on top, the tools bar down the left, in the host window.
+    // The five main bars in a row on top, the tools bar down the left, in the host window: the
+    // bars leave the main window's panels for a layout of their own.
     void LayOutBars(int width, int height)
     {
+        for (GcToolBar* bar : {m_form->StandardToolBar, m_form->ZoomToolBar, m_form->PanelsToolBar,
+                               m_form->OneClickToolBar, m_form->EffectsToolBar})
+            m_form->MainToolBarPanel->Remove(bar);
+        m_form->LeftPanel->Remove(m_form->ToolsToolBar);
         m_host->SetBounds(kHostX, kHostY, width, height);
         // The main window's colours.
         m_layout = std::make_unique<GcContainer>(nullptr, new BorderLayout, 0);
@@ -193,11 +200,15 @@ class MainToolBarsTest : public guitest::GuiFixture
         top->SetBackgroundColor(g_config.colors[kMainTbBgColor]);
         for (GcToolBar* bar : {m_form->StandardToolBar, m_form->ZoomToolBar, m_form->PanelsToolBar,
                                m_form->OneClickToolBar, m_form->EffectsToolBar})
+        {
             top->Add(bar);
+            bar->Show(); // leaving a container hid it
+        }
         top->SetLayoutPosition(1);
         m_layout->Add(top);
         auto* left = new GcToolWinPanel(m_layout.get());
         left->Add(m_form->ToolsToolBar);
+        m_form->ToolsToolBar->Show();
         left->SetLayoutPosition(0);
         m_layout->Add(left);
         m_layout->SetBounds(0, 0, width, height);
@@ -273,6 +284,7 @@ class MainToolBarsTest : public guitest::GuiFixture
     sessiontest::TestEffectSrv m_effects;
     ToolModeSrv m_tools;
     std::unique_ptr<TMainForm> m_form;
+    ToolModeId m_toolAtStart = 0;
     std::vector<std::unique_ptr<BV::Picture>> m_pictures;
     std::unique_ptr<GcContainer> m_layout;
 };
@@ -654,7 +666,7 @@ TEST_F(MainToolBarsTest, WhiteBalanceAndPaintingStartWithTheSelectionToolShown)
     m_form->OneClickButton->OpenPanel();
     m_form->OneClickButton->GetPanel()->ItemSelected(2);
     EXPECT_TRUE(m_effects.requests.empty());
-    EXPECT_EQ(m_tools.GetCurrentModeId(), 0);
+    EXPECT_EQ(m_tools.GetCurrentModeId(), m_toolAtStart);
 
     BV::Picture* picture = OpenPicture();
     m_form->SetToolButtonDown(6); // the lasso shows

@@ -18,6 +18,7 @@
 #include "InstallHosts.h"
 #include "JpegSkinLoader.h"
 #include "PeerProcess.h"
+#include "Png.h"
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
 #include "SessionSrv.h"
@@ -555,9 +556,12 @@ TEST_F(MainWindowTest, ASecondInstanceHandsItsFileToTheStartedOneAndEndsAtOnce)
     std::printf("[ bench    ] first instance up (process start to published main window): %ld ms\n", startMs);
     EXPECT_TRUE(IsWindow(window));
 
-    // The second instance, in this process: it hands photo.png over and ends with 0 at once.
+    // The second instance, in this process: it hands photo.png over and ends with 0 at once; the
+    // first opens it without a message.
+    const std::string photo = data + "photo.png";
+    ASSERT_TRUE(display::SavePng(raster::OwnedSurface(40, 30, 0xFF3060A0u), photo, display::PngAlpha::Opaque));
     const Clock::time_point second = Clock::now();
-    EXPECT_EQ(WinMain(nullptr, "photo.png", GString(name.c_str())), 0);
+    EXPECT_EQ(WinMain(nullptr, GString(photo.c_str()), GString(name.c_str())), 0);
     EXPECT_LT(Clock::now() - second, std::chrono::seconds(1));
 
     PostMessageA(window, WM_CLOSE, 0, 0);

@@ -8,13 +8,13 @@
 #include "GuiTestSupport.h"
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
+#include "ScratchProgramFolder.h"
 #include "TMainForm.h"
 #include "TestEnv.h"
 
 #include <sys/stat.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,7 +32,7 @@ class NewsCenterTest : public guitest::GuiFixture
         if (!GetModuleInstance())
             InitModule(GetModuleHandleA(nullptr));
         m_savedConfig = g_config;
-        m_program = testenv::MakeScratchDir("nfcprogram");
+        m_program = apptest::MakeScratchProgramFolder("nfcprogram");
         m_programEnv.emplace("BROVISTA_PROGRAM_DIR", m_program.c_str());
         m_dataEnv.emplace("XDG_DATA_HOME", testenv::MakeScratchDir("nfcdata").c_str());
         m_form = std::make_unique<TMainForm>(nullptr);

@@ -91,6 +91,19 @@ TEST_F(GcMainToolBarPanelTest, PreferredHeightIsDroppedWhenTheRightItemSetsIt)
     EXPECT_EQ(m_panel->GetPreferredSize(), GPoint(30, 40));
 }
 
+TEST_F(GcMainToolBarPanelTest, ADeletedRightItemIsNeverTouchedAgain)
+{
+    // The main window deletes its news centre before its panels; the panel lays out again as
+    // the item leaves, and must not reach for it afterwards.
+    Make({100, 60});
+    delete m_right;
+    m_right = nullptr;
+    EXPECT_EQ(m_panel->GetRightItem(), nullptr);
+    m_panel->InvalidateLayout();
+    Pump();
+    EXPECT_EQ(m_panel->GetPreferredSize(), GPoint(160, 40));
+}
+
 TEST_F(GcMainToolBarPanelTest, LinesAlongTopAndBottom)
 {
     Make({100}, false);

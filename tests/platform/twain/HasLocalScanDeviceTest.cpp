@@ -56,13 +56,22 @@ TEST_F(HasLocalScanDeviceTest, TheTestBackendsDeviceCounts)
 TEST_F(HasLocalScanDeviceTest, NoBackendNoDevice)
 {
     UseBackends("# no backend\n");
-    EXPECT_FALSE(twain::HasLocalScanDevice());
+    EXPECT_FALSE(twain::QueryLocalScanDevice());
     // A backend that is not installed lists nothing either.
     UseBackends("no_such_backend\n");
-    EXPECT_FALSE(twain::HasLocalScanDevice());
+    EXPECT_FALSE(twain::QueryLocalScanDevice());
     // And asking again after a found device starts SANE afresh.
     UseBackends("test\n");
+    EXPECT_TRUE(twain::QueryLocalScanDevice());
+}
+
+TEST_F(HasLocalScanDeviceTest, TheProcessKeepsItsFirstAnswer)
+{
+    UseBackends("test\n");
+    ASSERT_TRUE(twain::HasLocalScanDevice());
+    UseBackends("# no backend\n");
     EXPECT_TRUE(twain::HasLocalScanDevice());
+    EXPECT_FALSE(twain::QueryLocalScanDevice());
 }
 
 TEST_F(HasLocalScanDeviceTest, ThreadsAskOneAtATime)
@@ -70,7 +79,7 @@ TEST_F(HasLocalScanDeviceTest, ThreadsAskOneAtATime)
     UseBackends("test\n");
     std::vector<std::future<bool>> answers;
     for (int i = 0; i < 4; ++i)
-        answers.push_back(std::async(std::launch::async, [] { return twain::HasLocalScanDevice(); }));
+        answers.push_back(std::async(std::launch::async, [] { return twain::QueryLocalScanDevice(); }));
     for (std::future<bool>& answer : answers)
         EXPECT_TRUE(answer.get());
 }
