@@ -69,36 +69,35 @@ std::string PathOfModule(HMODULE handle)
 {
     if (!handle)
         return {};
-    struct Search
+    // The loader's list is read first and looked up afterwards: asking dladdr from within
+    // dl_iterate_phdr takes the loader's locks in the order opposite to a dlopen on another thread,
+    // and the two threads wait for each other for ever.
+    struct Entry
     {
-        HMODULE handle;
-        std::string path;
-        bool found = false;
-        bool first = true;
-    } search{handle, {}};
+        const void* start;
+        std::string name;
+        bool isProgram;
+    };
+    std::vector<Entry> entries;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) -> int
         {
-            auto* s = static_cast<Search*>(data);
-            bool isProgram = s->first;
-            s->first = false;
+            auto* list = static_cast<std::vector<Entry>*>(data);
             for (int i = 0; i < info->dlpi_phnum; ++i)
             {
                 if (info->dlpi_phdr[i].p_type != PT_LOAD)
                     continue;
-                const void* start =
-                    reinterpret_cast<const void*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
-                if (win32::ModuleHandleOfAddress(start) != s->handle)
-                    return 0;
-                s->found = true;
-                s->path =
-                    isProgram ? win32::ProgramPath() : std::string(info->dlpi_name ? info->dlpi_name : "");
-                return 1;
+                list->push_back({reinterpret_cast<const void*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr),
+                                 info->dlpi_name ? info->dlpi_name : "", list->empty()});
+                break;
             }
             return 0;
         },
-        &search);
-    return search.found ? search.path : std::string();
+        &entries);
+    for (const Entry& entry : entries)
+        if (win32::ModuleHandleOfAddress(entry.start) == handle)
+            return entry.isProgram ? win32::ProgramPath() : entry.name;
+    return {};
 }
 
 bool EndsWithNoCase(const std::string& s, const char* suffix)
@@ -218,10 +217,11 @@ HMODULE GetModuleHandleA(LPCSTR lpModuleName)
     std::string wanted = RealPath(win32::ResolveModulePath(lpModuleName));
     if (wanted == RealPath(win32::ProgramPath()))
         return GetModuleHandleA(nullptr);
+    // The address is looked up after the walk (see PathOfModule).
     struct Search
     {
         std::string wanted;
-        HMODULE found = nullptr;
+        const void* start = nullptr;
     } search{wanted};
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) -> int
@@ -232,16 +232,16 @@ HMODULE GetModuleHandleA(LPCSTR lpModuleName)
             for (int i = 0; i < info->dlpi_phnum; ++i)
                 if (info->dlpi_phdr[i].p_type == PT_LOAD)
                 {
-                    s->found = win32::ModuleHandleOfAddress(
-                        reinterpret_cast<const void*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr));
+                    s->start = reinterpret_cast<const void*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
                     return 1;
                 }
             return 0;
         },
         &search);
-    if (!search.found)
+    const HMODULE found = search.start ? win32::ModuleHandleOfAddress(search.start) : nullptr;
+    if (!found)
         SetLastError(ERROR_MOD_NOT_FOUND);
-    return search.found;
+    return found;
 }
 
 DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize)

@@ -8,9 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <csignal>
+#include <dlfcn.h>
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -227,4 +233,51 @@ TEST(Module, SystemModulesAreBuiltIn)
     EXPECT_EQ(GetModuleHandleA("USER32.DLL"), user); // never unloaded
     char buf[16];
     EXPECT_EQ(LoadStringA(user, 1, buf, sizeof buf), 0); // no resources of ours behind it
+}
+
+// Looking up a module's path while another thread loads and unloads libraries: the two must never
+// wait for each other. The work runs in a child, so a hang fails the test instead of stopping it.
+TEST(ModuleLocks, PathLookupsBesideLoadsOnAnotherThreadNeverHang)
+{
+    HMODULE module = LoadLibraryA("libTestModule.so");
+    ASSERT_NE(module, nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::atomic<bool> stop{false};
+        std::thread loader(
+            [&]
+            {
+                while (!stop)
+                    if (void* handle = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL))
+                        dlclose(handle);
+            });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        bool same = true;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            same = same && ModulePath(module).find("libTestModule.so") != std::string::npos;
+            same = same && GetModuleHandleA("libTestModule.so") == module;
+        }
+        stop = true;
+        loader.join();
+        _exit(same ? 0 : 1);
+    }
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; waited < 10000 && !ended; waited += 10)
+    {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!ended)
+            usleep(10000);
+    }
+    if (!ended)
+    {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "a path lookup and a library load waited for each other";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    FreeLibrary(module);
 }
