@@ -366,7 +366,7 @@ TEST_F(TMainFormMenuTest, TutorialVideoItemShowsOnlyWithAnInstalledVideo)
 namespace
 {
 
-class MenuBarTest : public TMainFormMenuTest
+class TMainFormMenuBarTest : public TMainFormMenuTest
 {
   protected:
     // The skins come from the Core's skin service, as at the program's start.
@@ -463,7 +463,7 @@ class MenuBarTest : public TMainFormMenuTest
 
 } // namespace
 
-TEST_F(MenuBarTest, NumericPadKeysZoomWithoutModifiers)
+TEST_F(TMainFormMenuBarTest, NumericPadKeysZoomWithoutModifiers)
 {
     std::vector<std::string> log;
     Find("ZoomInItem")->OnClick = [&log](TObject*) { log.push_back("in"); };
@@ -481,7 +481,7 @@ TEST_F(MenuBarTest, NumericPadKeysZoomWithoutModifiers)
     EXPECT_EQ(log, (std::vector<std::string>{"100"}));
 }
 
-TEST_F(MenuBarTest, BarButtonsForTheVisibleTopItemsAndAScreenshot)
+TEST_F(TMainFormMenuBarTest, BarButtonsForTheVisibleTopItemsAndAScreenshot)
 {
     std::vector<std::string> texts;
     for (const NcButton* button : m_form->GetMenuButtons())
@@ -508,7 +508,7 @@ TEST_F(MenuBarTest, BarButtonsForTheVisibleTopItemsAndAScreenshot)
     Save(file, "mainform-menu-file");
 }
 
-TEST_F(MenuBarTest, EffectsMenuDroppedDown)
+TEST_F(TMainFormMenuBarTest, EffectsMenuDroppedDown)
 {
     testfx::FakeFactory factory({{6, {"Brightness/Contrast", 1000}},
                                  {9, {"Gamma", 1000}},
@@ -554,7 +554,7 @@ namespace
 {
 
 // The form made while SANE's test backend, which lists devices, is the configured one.
-class SaneScanTest : public TMainFormMenuTest
+class TMainFormMenuSaneTest : public TMainFormMenuTest
 {
   protected:
     std::string SaneBackends() const override { return "test\n"; }
@@ -562,7 +562,7 @@ class SaneScanTest : public TMainFormMenuTest
 
 } // namespace
 
-TEST_F(SaneScanTest, ScanningAnswerArrivesFromSane)
+TEST_F(TMainFormMenuSaneTest, ScanningAnswerArrivesFromSane)
 {
     if (void* library = dlopen("libsane.so.1", RTLD_NOW | RTLD_LOCAL))
         dlclose(library);
@@ -577,10 +577,11 @@ TEST_F(SaneScanTest, ScanningAnswerArrivesFromSane)
     const char* const kAloneVar = "BROVISTA_SANE_TEST_ALONE";
     if (::testing::UnitTest::GetInstance()->test_to_run_count() > 1)
     {
-        testenv::PeerProcess alone("SaneScanTest.ScanningAnswerArrivesFromSane", kAloneVar, "1", {}, {"SANE_"});
+        testenv::PeerProcess alone("TMainFormMenuSaneTest.ScanningAnswerArrivesFromSane", kAloneVar, "1", {},
+                                   {"SANE_"});
         ASSERT_TRUE(alone.Started());
         EXPECT_EQ(alone.Expect("result", 60000), "passed")
-            << "run SaneScanTest.ScanningAnswerArrivesFromSane alone to see which check failed";
+            << "run TMainFormMenuSaneTest.ScanningAnswerArrivesFromSane alone to see which check failed";
         return;
     }
     EXPECT_TRUE(twain::HasLocalScanDevice()) << "the first question of the process went to the test backend";
