@@ -104,10 +104,16 @@ class TMainForm : public MainSkinForm, public HandOverTarget
 
     // ---- Menu (TMainFormMenu.cpp)
 
-    // Makes MainMenu1 with every item of the menu tree, named, with its shortcut and state.
+    // Makes MainMenu1 with every item of the menu tree, named, with its shortcut and state, and the
+    // mask dialogs.
     void CreateMainMenu();
+    // The menu tree alone: the menu and its items owned by owner, where they are found by name;
+    // the items' commands go to this form. CreateMainMenu makes it with the form as owner.
+    TMainMenu* CreateMenuTree(TComponent& owner);
     // Gives the items and the mask dialogs their texts from the string table.
     void SetMenuTexts();
+    // The texts of the menu tree's items owned by owner alone.
+    void SetMenuTexts(TComponent& owner);
     // The task-assistant items get their page numbers as tags.
     void SetTutorMenuTags();
     // The services submenu stays hidden; the weblog item shows in this build.
@@ -115,8 +121,9 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     // Enables the scanning items when scanning is available.
     void EnableScanMenuItems(bool available);
     // Asks on a thread of its own whether scanning is available, so that the start does not wait;
-    // EnableScanMenuItems gets the answer on this thread when it arrives.
-    void StartScanQuery();
+    // EnableScanMenuItems gets the answer on this thread when it arrives. The question is ask, or
+    // the process's one answer (twain::HasLocalScanDevice) without one.
+    void StartScanQuery(bool (*ask)() = nullptr);
     // The menu item of the component name; none when there is none.
     TMenuItem* FindMenuItem(const AnsiString& name) const;
 

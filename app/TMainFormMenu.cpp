@@ -297,7 +297,7 @@ const char* const kTutorItems[] = {
 class ScanQuery : public TComponent
 {
   public:
-    explicit ScanQuery(TMainForm* form) : TComponent(form), m_thread(std::make_unique<Thread>(*this))
+    ScanQuery(TMainForm* form, bool (*ask)()) : TComponent(form), m_thread(std::make_unique<Thread>(*this, ask))
     {
         m_thread->Start();
     }
@@ -307,7 +307,7 @@ class ScanQuery : public TComponent
     class Thread : public TThread
     {
       public:
-        explicit Thread(ScanQuery& query) : TThread(true), m_query(query) {}
+        Thread(ScanQuery& query, bool (*ask)()) : TThread(true), m_query(query), m_ask(ask) {}
         ~Thread() override
         {
             Terminate();
@@ -317,7 +317,7 @@ class ScanQuery : public TComponent
       protected:
         void Execute() override
         {
-            const bool available = twain::HasLocalScanDevice();
+            const bool available = m_ask();
             Queue(
                 [this, available]
                 {
@@ -330,6 +330,7 @@ class ScanQuery : public TComponent
 
       private:
         ScanQuery& m_query;
+        bool (*m_ask)();
     };
 
     std::unique_ptr<Thread> m_thread;
@@ -339,14 +340,23 @@ class ScanQuery : public TComponent
 
 void TMainForm::CreateMainMenu()
 {
-    MainMenu1 = new TMainMenu(this);
-    MainMenu1->SetName("MainMenu1");
+    MainMenu1 = CreateMenuTree(*this);
+    MaskLoadDlg = new TOpenDialog(this);
+    MaskLoadDlg->SetName("MaskLoadDlg");
+    MaskSaveDlg = new TSaveDialog(this);
+    MaskSaveDlg->SetName("MaskSaveDlg");
+}
+
+TMainMenu* TMainForm::CreateMenuTree(TComponent& owner)
+{
+    auto* menu = new TMainMenu(&owner);
+    menu->SetName("MainMenu1");
     // The open item at each depth; an entry goes below the last item one level up.
-    std::vector<TMenuItem*> parents{MainMenu1->GetItems()};
+    std::vector<TMenuItem*> parents{menu->GetItems()};
     for (const MenuEntry& entry : kMenuTree)
     {
         parents.resize(static_cast<size_t>(entry.depth) + 1);
-        auto* item = new TMenuItem(this);
+        auto* item = new TMenuItem(&owner);
         if (entry.name)
             item->SetName(entry.name);
         item->SetCaption(entry.design);
@@ -358,17 +368,30 @@ void TMainForm::CreateMainMenu()
         parents.back()->Add(item);
         parents.push_back(item);
     }
-    MaskLoadDlg = new TOpenDialog(this);
-    MaskLoadDlg->SetName("MaskLoadDlg");
-    MaskSaveDlg = new TSaveDialog(this);
-    MaskSaveDlg->SetName("MaskSaveDlg");
+    return menu;
 }
 
 void TMainForm::SetMenuTexts()
 {
+    SetMenuTexts(*this);
+    if (MaskLoadDlg)
+    {
+        MaskLoadDlg->SetFilter(FormatWithProductTitle(kMaskLoadFilter, false).GetData());
+        MaskLoadDlg->SetTitle(LoadRStr(kMaskLoadTitle));
+    }
+    if (MaskSaveDlg)
+    {
+        MaskSaveDlg->SetFilter(FormatWithProductTitle(kMaskSaveFilter, false).GetData());
+        MaskSaveDlg->SetTitle(LoadRStr(kMaskSaveTitle));
+    }
+}
+
+void TMainForm::SetMenuTexts(TComponent& owner)
+{
+    const auto find = [&owner](const char* name) { return dynamic_cast<TMenuItem*>(owner.FindComponent(name)); };
     for (const MenuEntry& entry : kMenuTree)
     {
-        TMenuItem* item = entry.name ? FindMenuItem(entry.name) : nullptr;
+        TMenuItem* item = entry.name ? find(entry.name) : nullptr;
         if (!item)
             continue;
         if (entry.captionId)
@@ -381,34 +404,23 @@ void TMainForm::SetMenuTexts()
         if (entry.hintId)
             item->SetHint(LoadRStr(entry.hintId));
     }
-    if (TMenuItem* exit = FindMenuItem("FileExitItem"))
+    if (TMenuItem* exit = find("FileExitItem"))
         exit->SetHint(FormatWithProductTitle(kExitHint, true).GetData());
-    if (TMenuItem* about = FindMenuItem("HelpAboutItem"))
+    if (TMenuItem* about = find("HelpAboutItem"))
         about->SetCaption(AnsiString(FormatWithProductTitle(kAboutCaption, true).GetData()) + "...");
 
     if (HasTutorialVideos())
-        if (TMenuItem* video = FindMenuItem("TutorialVideoMI"))
+        if (TMenuItem* video = find("TutorialVideoMI"))
         {
             video->SetVisible(true);
             video->SetCaption(LoadRStr(kTutorialVideoCaption));
         }
 
     // The zoom items answer to the bare numeric-pad keys, like the zoom tool.
-    if (TMenuItem* zoomIn = FindMenuItem("ZoomInItem"))
+    if (TMenuItem* zoomIn = find("ZoomInItem"))
         zoomIn->SetShortCut(VK_ADD);
-    if (TMenuItem* zoomOut = FindMenuItem("ZoomOutItem"))
+    if (TMenuItem* zoomOut = find("ZoomOutItem"))
         zoomOut->SetShortCut(VK_SUBTRACT);
-
-    if (MaskLoadDlg)
-    {
-        MaskLoadDlg->SetFilter(FormatWithProductTitle(kMaskLoadFilter, false).GetData());
-        MaskLoadDlg->SetTitle(LoadRStr(kMaskLoadTitle));
-    }
-    if (MaskSaveDlg)
-    {
-        MaskSaveDlg->SetFilter(FormatWithProductTitle(kMaskSaveFilter, false).GetData());
-        MaskSaveDlg->SetTitle(LoadRStr(kMaskSaveTitle));
-    }
 }
 
 void TMainForm::SetTutorMenuTags()
@@ -439,9 +451,9 @@ void TMainForm::EnableScanMenuItems(bool available)
             item->SetEnabled(available);
 }
 
-void TMainForm::StartScanQuery()
+void TMainForm::StartScanQuery(bool (*ask)())
 {
-    new ScanQuery(this);
+    new ScanQuery(this, ask ? ask : twain::HasLocalScanDevice);
 }
 
 TMenuItem* TMainForm::FindMenuItem(const AnsiString& name) const

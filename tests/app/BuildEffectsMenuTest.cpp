@@ -8,6 +8,7 @@
 #include "FakeEffectFactory.h"
 #include "GModule.h"
 #include "GuiTestSupport.h"
+#include "NcTextButton.h"
 #include "TMainForm.h"
 #include "TMenuItem.h"
 #include "windows.h"
@@ -51,7 +52,12 @@ class BuildEffectsMenuTest : public guitest::GuiFixture
     {
         GuiFixture::SetUp();
         InitModule(GetModuleHandleA(nullptr));
+        ASSERT_EQ(Core::GetEffectSrv(), nullptr);
         m_form = std::make_unique<TMainForm>(nullptr);
+        // Without an effect service the constructor builds no effects menu of the form's own, so
+        // what the tests read is their own build.
+        ASSERT_EQ(m_form->PluginMenuItem, nullptr);
+        ASSERT_EQ(m_form->EffectsMenuEnd, 0);
         m_effectsMI = new TMenuItem(m_form.get());
         m_effectsMI->SetCaption("Effects");
     }
@@ -185,6 +191,21 @@ void CollectTags(const TMenuItem* item, std::vector<intptr_t>& tags)
     }
 }
 
+// The ids of the program's effects that show in menus, sorted.
+std::vector<intptr_t> ShownLibraryEffects()
+{
+    std::vector<intptr_t> ids;
+    for (const EffectRegistration& registration : GetLibraryEffects())
+    {
+        std::unique_ptr<Effect> effect(registration.create());
+        EXPECT_NE(effect, nullptr) << registration.id;
+        if (effect && !effect->IsMenuHidden())
+            ids.push_back(registration.id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 } // namespace
 
 // The program's own list through the Core's effect service: every effect that shows in menus is
@@ -200,19 +221,36 @@ TEST_F(BuildEffectsMenuTest, TheProgramsEffectsThroughTheCoresService)
     Core::SetEffectSrv(&service);
     BuildEffectsMenu(*m_form, m_effectsMI);
     Core::SetEffectSrv(nullptr);
-    std::vector<intptr_t> expected;
-    for (const EffectRegistration& registration : GetLibraryEffects())
-    {
-        std::unique_ptr<Effect> effect(registration.create());
-        ASSERT_NE(effect, nullptr);
-        if (!effect->IsMenuHidden())
-            expected.push_back(registration.id);
-    }
+    const std::vector<intptr_t> expected = ShownLibraryEffects();
     ASSERT_FALSE(expected.empty());
     std::vector<intptr_t> tags;
     CollectTags(m_effectsMI, tags);
     std::sort(tags.begin(), tags.end());
-    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(tags, expected);
     EXPECT_NE(m_form->PluginMenuItem, nullptr);
+}
+
+// The window's constructor builds its own effects menu from the Core's service before the bar is
+// made: the bar's effects popup holds it.
+TEST_F(BuildEffectsMenuTest, TheConstructorBuildsTheFormsEffectsMenu)
+{
+    m_form.reset();
+    EffectSrv service(GetLibraryEffects());
+    Core::SetEffectSrv(&service);
+    TMainForm form(nullptr);
+    Core::SetEffectSrv(nullptr);
+    TMenuItem* effectsMI = form.FindMenuItem("EffectsMI");
+    ASSERT_NE(effectsMI, nullptr);
+    EXPECT_EQ(effectsMI->GetCount(), 0) << "the bar's popup holds the items";
+    ASSERT_GT(form.GetMenuButtons().size(), 5u);
+    EXPECT_EQ(std::string(static_cast<const NcTextButton*>(form.GetMenuButtons()[5])->GetText().GetData()), "Effects");
+    TMenuItem* items = form.GetMenuButtonItems(5);
+    std::vector<intptr_t> tags;
+    CollectTags(items, tags);
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(tags, ShownLibraryEffects());
+    ASSERT_NE(form.PluginMenuItem, nullptr);
+    EXPECT_EQ(form.PluginMenuItem->GetParent(), items);
+    EXPECT_EQ(form.EffectsMenuFirst, 2);
+    EXPECT_EQ(form.EffectsMenuEnd, items->IndexOf(form.PluginMenuItem) - 1);
 }

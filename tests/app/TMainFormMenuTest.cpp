@@ -4,21 +4,24 @@
 #include "TMainForm.h"
 
 #include "Config.h"
-#include "GFormSkin.h"
+#include "Core.h"
 #include "GModule.h"
 #include "BuildEffectsMenu.h"
 #include "FakeEffectFactory.h"
 #include "GuiTestSupport.h"
+#include "HasLocalScanDevice.h"
 #include "JpegSkinLoader.h"
-#include "LoadSkin.h"
 #include "NcTextButton.h"
 #include "RStr.h"
 #include "ScopedEnv.h"
+#include "ScratchProgramFolder.h"
+#include "SkinSrv.h"
 #include "TMainMenu.h"
 #include "TMenuItem.h"
 #include "TOpenDialog.h"
 #include "TSaveDialog.h"
 #include "OracleTools.h"
+#include "PeerProcess.h"
 #include "TThread.h"
 #include "TestEnv.h"
 #include "scripted.h"
@@ -64,6 +67,8 @@ std::string SkinsFolder()
 #endif
 }
 
+// The main window as its constructor leaves it: the menu built, its texts set, the bar made from
+// it and the scanning question asked.
 class TMainFormMenuTest : public guitest::GuiFixture
 {
   protected:
@@ -71,54 +76,83 @@ class TMainFormMenuTest : public guitest::GuiFixture
     {
         GuiFixture::SetUp();
         InitModule(GetModuleHandleA(nullptr));
-        const std::string folder = testenv::MakeScratchDir("program");
+        m_workingFolder = std::filesystem::current_path();
+        // The tool bars read their images from the program's skins.
+        const std::string folder = apptest::MakeScratchProgramFolder("program");
         ASSERT_TRUE(testenv::WriteFile(folder + "Version.cfg", "[Version]\nVendor=Acme\nAppName=Pixo\n"));
         m_programDir.emplace("BROVISTA_PROGRAM_DIR", folder.c_str());
         m_programFolder = folder;
+        // SANE with the backends of the test's own: the form asks it at construction.
+        m_saneFolder = testenv::MakeScratchDir("sane");
+        ASSERT_TRUE(testenv::WriteFile(m_saneFolder + "dll.conf", SaneBackends()));
+        m_saneConfig.emplace("SANE_CONFIG_DIR", m_saneFolder.c_str());
+        BeforeForm();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_form = std::make_unique<TMainForm>(nullptr);
     }
     void TearDown() override
     {
         m_form.reset();
+        m_saneConfig.reset();
         m_programDir.reset();
+        // The window makes the program folder the current one.
+        std::filesystem::current_path(m_workingFolder);
         GuiFixture::TearDown();
     }
 
-    // The menu as the constructor leaves it before the bar is built.
-    void BuildMenu()
-    {
-        m_form->CreateMainMenu();
-        m_form->SetMenuTexts();
-        m_form->SetServiceMenuItems();
-        m_form->SetTutorMenuTags();
-    }
+    // The lines of SANE's "dll.conf" while the form is made: no backend.
+    virtual std::string SaneBackends() const { return "# none\n"; }
+    // Runs before the form is made; a skip or failure there leaves the form unmade.
+    virtual void BeforeForm() {}
+
     TMenuItem* Find(const char* name)
     {
         TMenuItem* item = m_form->FindMenuItem(name);
         EXPECT_NE(item, nullptr) << name;
         return item;
     }
+    // The item holding the sub-items of the named one: SetMenu moved those of each shown top-level
+    // item into the popup of its bar button, the buttons in the order of the shown items.
+    TMenuItem* Below(const char* name)
+    {
+        TMenuItem* item = Find(name);
+        TMenuItem* root = m_form->MainMenu1->GetItems();
+        if (!item || item->GetParent() != root || !item->GetVisible())
+            return item;
+        size_t button = 0;
+        for (int i = 0; i < root->IndexOf(item); ++i)
+            if (root->GetItem(i)->GetVisible())
+                ++button;
+        EXPECT_EQ(item->GetCount(), 0) << name << " kept items the bar's popup should hold";
+        return m_form->GetMenuButtonItems(button);
+    }
 
     std::unique_ptr<TMainForm> m_form;
     std::optional<testenv::ScopedEnv> m_programDir;
+    std::optional<testenv::ScopedEnv> m_saneConfig;
     std::string m_programFolder;
+    std::string m_saneFolder;
+    std::filesystem::path m_workingFolder;
 };
 
 } // namespace
 
 TEST_F(TMainFormMenuTest, TopLevelItemsAndTheirOrder)
 {
-    BuildMenu();
     EXPECT_EQ(Children(m_form->MainMenu1->GetItems()),
               (std::vector<std::string>{"FileMI", "EditMI", "PictureMI", "LayerMI", "SelectionMI", "EffectsMI",
                                         "ViewMI", "WindowsMI", "ServicesMI", "TasksMI", "HelpMI"}));
-    // The effects menu is built apart; the form's menu has nothing below it.
-    EXPECT_EQ(Find("EffectsMI")->GetCount(), 0);
+    // A bar button for each shown one: the services menu is hidden.
+    EXPECT_EQ(m_form->GetMenuButtons().size(), 10u);
+    // The effects menu is built from the Core's effect service; without one nothing is below it.
+    ASSERT_EQ(Core::GetEffectSrv(), nullptr);
+    EXPECT_EQ(Below("EffectsMI")->GetCount(), 0);
+    EXPECT_EQ(m_form->PluginMenuItem, nullptr);
 }
 
 TEST_F(TMainFormMenuTest, SubmenusInMenuOrder)
 {
-    BuildMenu();
     struct Case
     {
         const char* parent;
@@ -145,7 +179,7 @@ TEST_F(TMainFormMenuTest, SubmenusInMenuOrder)
         {"Tutor02MI", {"Tutor0201MI", "Tutor0202MI", "Tutor0203MI", "Tutor0204MI", "Tutor0205MI", "Tutor0206MI"}},
     };
     for (const Case& c : cases)
-        if (TMenuItem* parent = Find(c.parent))
+        if (TMenuItem* parent = Below(c.parent))
         {
             EXPECT_EQ(Children(parent), c.children) << c.parent;
         }
@@ -153,7 +187,6 @@ TEST_F(TMainFormMenuTest, SubmenusInMenuOrder)
 
 TEST_F(TMainFormMenuTest, ShortCuts)
 {
-    BuildMenu();
     const std::pair<const char*, const char*> cases[] = {
         {"FileNewItem", "Ctrl+N"},           {"FileSaveAsItem", "Ctrl+U"},
         {"JPEGWizardItem", "Alt+I"},         {"SelectSourceItem", "Ctrl+Shift+Q"},
@@ -177,7 +210,6 @@ TEST_F(TMainFormMenuTest, ShortCuts)
 
 TEST_F(TMainFormMenuTest, HiddenAndDisabledItems)
 {
-    BuildMenu();
     const char* hidden[] = {"OpenWithMasterAppMI", "OptimizeWithMasterAppMI", "OpenWithBrovistaMI", "HQRenderingMI",
                             "ViewerAboutMI", "DeleteMI", "ClearClipboardMI", "LoadLayerMI", "SaveLayerMI",
                             "ViewNoZoomMI", "Lineale1", "Raster1", "WindowMinimizeItem", "EffectTwMI",
@@ -199,7 +231,7 @@ TEST_F(TMainFormMenuTest, HiddenAndDisabledItems)
             EXPECT_TRUE(item->GetEnabled()) << name;
         }
     // The separator before the hidden items of the edit menu goes with them.
-    TMenuItem* edit = Find("EditMI");
+    TMenuItem* edit = Below("EditMI");
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->GetItem(edit->IndexOf(Find("DeleteMI")) + 1)->IsLine());
     EXPECT_FALSE(edit->GetItem(edit->IndexOf(Find("DeleteMI")) + 1)->GetVisible());
@@ -210,7 +242,6 @@ TEST_F(TMainFormMenuTest, HiddenAndDisabledItems)
 
 TEST_F(TMainFormMenuTest, CaptionsAndHintsFromTheEnglishTable)
 {
-    BuildMenu();
     struct Case
     {
         const char* name;
@@ -256,18 +287,31 @@ TEST_F(TMainFormMenuTest, CaptionsAndHintsFromTheEnglishTable)
 // is the empty text (with its "..." where it has one), never the design text.
 TEST_F(TMainFormMenuTest, AMissingStringGivesAnEmptyCaption)
 {
-    m_form->CreateMainMenu();
+    // A second tree of its own owner: the form's menu already has its texts.
+    TComponent owner(nullptr);
+    TMainMenu* menu = m_form->CreateMenuTree(owner);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetOwner(), &owner);
+    const auto find = [&owner](const char* name)
+    {
+        auto* item = dynamic_cast<TMenuItem*>(owner.FindComponent(name));
+        EXPECT_NE(item, nullptr) << name;
+        return item;
+    };
+    ASSERT_EQ(Caption(find("FileMI")), "&Datei") << "the design text before the texts are set";
     // A module that has no strings at all.
     InitModule(reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x7e570)));
     ::testing::internal::CaptureStderr();
-    m_form->SetMenuTexts();
+    m_form->SetMenuTexts(owner);
     const std::string log = ::testing::internal::GetCapturedStderr();
     InitModule(GetModuleHandleA(nullptr));
-    EXPECT_EQ(Caption(Find("FileMI")), "");
-    EXPECT_EQ(Caption(Find("CutItem")), "");
-    EXPECT_EQ(std::string(Find("CutItem")->GetHint().c_str()), "");
-    EXPECT_EQ(Caption(Find("FileOpenItem")), "...");
-    EXPECT_EQ(Caption(Find("OpenWithMasterAppMI")), "Bild mit Master öffnen...");
+    EXPECT_EQ(Caption(find("FileMI")), "");
+    EXPECT_EQ(Caption(find("CutItem")), "");
+    EXPECT_EQ(std::string(find("CutItem")->GetHint().c_str()), "");
+    EXPECT_EQ(Caption(find("FileOpenItem")), "...");
+    EXPECT_EQ(Caption(find("OpenWithMasterAppMI")), "Bild mit Master öffnen...");
+    // The form's own items keep their texts.
+    EXPECT_EQ(Caption(Find("FileMI")), "File");
     // Each missing id is logged once, though several items share it.
     EXPECT_NE(log.find("LoadRStr(49356)"), std::string::npos);
     EXPECT_EQ(log.find("LoadRStr(49175)"), log.rfind("LoadRStr(49175)"));
@@ -275,8 +319,7 @@ TEST_F(TMainFormMenuTest, AMissingStringGivesAnEmptyCaption)
 
 TEST_F(TMainFormMenuTest, TaskAssistantItemsCarryTheirPages)
 {
-    BuildMenu();
-    TMenuItem* tasks = Find("TasksMI");
+    TMenuItem* tasks = Below("TasksMI");
     ASSERT_NE(tasks, nullptr);
     std::vector<intptr_t> tags;
     for (int i = 0; i < tasks->GetCount(); ++i)
@@ -293,7 +336,6 @@ TEST_F(TMainFormMenuTest, TaskAssistantItemsCarryTheirPages)
 
 TEST_F(TMainFormMenuTest, ScanItemsFollowTheAnswer)
 {
-    BuildMenu();
     for (bool available : {true, false, true})
     {
         m_form->EnableScanMenuItems(available);
@@ -305,7 +347,6 @@ TEST_F(TMainFormMenuTest, ScanItemsFollowTheAnswer)
 
 TEST_F(TMainFormMenuTest, TutorialVideoItemShowsOnlyWithAnInstalledVideo)
 {
-    BuildMenu();
     EXPECT_FALSE(Find("TutorialVideoMI")->GetVisible());
     EXPECT_EQ(Caption(Find("TutorialVideoMI")), "Video-Tutorial");
 
@@ -315,8 +356,8 @@ TEST_F(TMainFormMenuTest, TutorialVideoItemShowsOnlyWithAnInstalledVideo)
         std::filesystem::path(m_programFolder).parent_path().parent_path() / "Camtasia" / "CamPlay.exe";
     std::filesystem::create_directories(player.parent_path());
     ASSERT_TRUE(testenv::WriteFile(player.string(), "player"));
+    m_form.reset();
     m_form = std::make_unique<TMainForm>(nullptr);
-    BuildMenu();
     std::filesystem::remove(player);
     EXPECT_TRUE(Find("TutorialVideoMI")->GetVisible());
     EXPECT_EQ(Caption(Find("TutorialVideoMI")), "Video tutorial");
@@ -325,34 +366,42 @@ TEST_F(TMainFormMenuTest, TutorialVideoItemShowsOnlyWithAnInstalledVideo)
 namespace
 {
 
-class MenuBarTest : public TMainFormMenuTest
+class TMainFormMenuBarTest : public TMainFormMenuTest
 {
   protected:
-    void SetUp() override
+    // The skins come from the Core's skin service, as at the program's start.
+    void BeforeForm() override
     {
-        TMainFormMenuTest::SetUp();
         const std::string folder = SkinsFolder();
         if (folder.empty() || !std::filesystem::exists(folder + "Main.skin"))
             GTEST_SKIP() << "the generated skin set is not built";
-        m_skin.reset(LoadFormSkin((folder + "Main.skin").c_str()));
-        ASSERT_NE(m_skin, nullptr);
         // The skin's colours, as the program reads them at start from its skin folder.
-        std::filesystem::create_directories(m_programFolder + "skins/bv");
-        std::filesystem::create_directory_symlink(folder, m_programFolder + "skins/bv/classic");
         std::copy(std::begin(g_config.colors), std::end(g_config.colors), m_savedColors);
+        m_colorsSaved = true;
         g_config.ReadSkinColors();
-        ASSERT_TRUE(m_form->SetFormSkin(m_skin.get()));
+        m_skins = std::make_unique<SkinSrv>(GFileName(folder.c_str()));
+        m_previousSkins = Core::GetSkinSrv();
+        Core::SetSkinSrv(m_skins.get());
+    }
+    void SetUp() override
+    {
+        TMainFormMenuTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_form->IsSkinApplied());
         m_form->Show();
         Pump();
         m_form->SetBounds(20, 20, 560, 640);
         m_form->SetCaption("Acme Pixo");
-        BuildMenu();
     }
     void TearDown() override
     {
         m_form.reset();
-        m_skin.reset();
-        std::copy(std::begin(m_savedColors), std::end(m_savedColors), g_config.colors);
+        if (m_skins)
+            Core::SetSkinSrv(m_previousSkins);
+        m_skins.reset();
+        if (m_colorsSaved)
+            std::copy(std::begin(m_savedColors), std::end(m_savedColors), g_config.colors);
         TMainFormMenuTest::TearDown();
     }
 
@@ -406,15 +455,16 @@ class MenuBarTest : public TMainFormMenuTest
     }
 
     JpegSkinLoader m_loader;
-    std::unique_ptr<GFormSkin> m_skin;
+    std::unique_ptr<SkinSrv> m_skins;
+    SkinSrv* m_previousSkins = nullptr;
     GColor m_savedColors[kConfigColorCount];
+    bool m_colorsSaved = false;
 };
 
 } // namespace
 
-TEST_F(MenuBarTest, NumericPadKeysZoomWithoutModifiers)
+TEST_F(TMainFormMenuBarTest, NumericPadKeysZoomWithoutModifiers)
 {
-    ASSERT_TRUE(m_form->SetMenu(m_form->MainMenu1));
     std::vector<std::string> log;
     Find("ZoomInItem")->OnClick = [&log](TObject*) { log.push_back("in"); };
     Find("ZoomOutItem")->OnClick = [&log](TObject*) { log.push_back("out"); };
@@ -431,9 +481,8 @@ TEST_F(MenuBarTest, NumericPadKeysZoomWithoutModifiers)
     EXPECT_EQ(log, (std::vector<std::string>{"100"}));
 }
 
-TEST_F(MenuBarTest, BarButtonsForTheVisibleTopItemsAndAScreenshot)
+TEST_F(TMainFormMenuBarTest, BarButtonsForTheVisibleTopItemsAndAScreenshot)
 {
-    ASSERT_TRUE(m_form->SetMenu(m_form->MainMenu1));
     std::vector<std::string> texts;
     for (const NcButton* button : m_form->GetMenuButtons())
         texts.push_back(static_cast<const NcTextButton*>(button)->GetText().GetData());
@@ -459,7 +508,7 @@ TEST_F(MenuBarTest, BarButtonsForTheVisibleTopItemsAndAScreenshot)
     Save(file, "mainform-menu-file");
 }
 
-TEST_F(MenuBarTest, EffectsMenuDroppedDown)
+TEST_F(TMainFormMenuBarTest, EffectsMenuDroppedDown)
 {
     testfx::FakeFactory factory({{6, {"Brightness/Contrast", 1000}},
                                  {9, {"Gamma", 1000}},
@@ -471,10 +520,10 @@ TEST_F(MenuBarTest, EffectsMenuDroppedDown)
                                  {24, {"Wave", 7000}},
                                  {25, {"Soft focus", 12000}}});
     const EffectId ids[] = {6, 9, 7, 30, 31, 20, 21, 24, 25};
-    BuildEffectsMenu(*m_form, Find("EffectsMI"), factory, ids);
-    m_form->FindMenuItem("EffectsMI")->GetItem(0)->SetCaption("Previous effect");
-    ASSERT_TRUE(m_form->SetMenu(m_form->MainMenu1));
-    TMenuItem* items = m_form->GetMenuButtonItems(5);
+    // Built where the bar holds the effects menu.
+    TMenuItem* items = Below("EffectsMI");
+    BuildEffectsMenu(*m_form, items, factory, ids);
+    items->GetItem(0)->SetCaption("Previous effect");
     ASSERT_EQ(items->GetCount(), 13);
     EXPECT_EQ(Caption(items->GetItem(2)), "Auto levels");
     EXPECT_EQ(Caption(items->GetItem(m_form->EffectsMenuEnd - 1)), "Soften filter");
@@ -501,8 +550,19 @@ bool WaitForScanState(TMainForm& form, bool enabled)
 
 } // namespace
 
-// SANE's test backend through a configuration folder of the test's own.
-TEST_F(TMainFormMenuTest, ScanningAnswerArrivesFromSane)
+namespace
+{
+
+// The form made while SANE's test backend, which lists devices, is the configured one.
+class TMainFormMenuSaneTest : public TMainFormMenuTest
+{
+  protected:
+    std::string SaneBackends() const override { return "test\n"; }
+};
+
+} // namespace
+
+TEST_F(TMainFormMenuSaneTest, ScanningAnswerArrivesFromSane)
 {
     if (void* library = dlopen("libsane.so.1", RTLD_NOW | RTLD_LOCAL))
         dlclose(library);
@@ -510,20 +570,34 @@ TEST_F(TMainFormMenuTest, ScanningAnswerArrivesFromSane)
         GTEST_FAIL() << "libsane1 is not installed; CI needs it (make deps)";
     else
         GTEST_SKIP() << "libsane1 is not installed";
-    BuildMenu();
-    const std::string folder = testenv::MakeScratchDir("sane");
-    ASSERT_TRUE(testenv::WriteFile(folder + "dll.conf", "test\n"));
+    // SANE reads its configuration folder at the process's first question and keeps it, and the
+    // constructor's question gets the process's one answer: only a process whose first question is
+    // this test's form's follows the test's backends. Run among other tests, the test runs again
+    // alone in a process of its own.
+    const char* const kAloneVar = "BROVISTA_SANE_TEST_ALONE";
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() > 1)
     {
-        testenv::ScopedEnv config("SANE_CONFIG_DIR", folder.c_str());
-        m_form->StartScanQuery();
-        EXPECT_TRUE(WaitForScanState(*m_form, true));
+        testenv::PeerProcess alone("TMainFormMenuSaneTest.ScanningAnswerArrivesFromSane", kAloneVar, "1", {},
+                                   {"SANE_"});
+        ASSERT_TRUE(alone.Started());
+        EXPECT_EQ(alone.Expect("result", 60000), "passed")
+            << "run TMainFormMenuSaneTest.ScanningAnswerArrivesFromSane alone to see which check failed";
+        return;
     }
+    EXPECT_TRUE(twain::HasLocalScanDevice()) << "the first question of the process went to the test backend";
+    EXPECT_TRUE(WaitForScanState(*m_form, true));
+
+    // Asked anew, each answer follows the backends configured at the time.
+    m_form->EnableScanMenuItems(false);
+    m_form->StartScanQuery(twain::QueryLocalScanDevice);
+    EXPECT_TRUE(WaitForScanState(*m_form, true));
     // No device: the items that were enabled go off when the answer comes.
-    ASSERT_TRUE(testenv::WriteFile(folder + "dll.conf", "# none\n"));
-    testenv::ScopedEnv config("SANE_CONFIG_DIR", folder.c_str());
-    m_form->StartScanQuery();
+    ASSERT_TRUE(testenv::WriteFile(m_saneFolder + "dll.conf", "# none\n"));
+    m_form->StartScanQuery(twain::QueryLocalScanDevice);
     EXPECT_TRUE(WaitForScanState(*m_form, false));
     // A form destroyed while a question runs waits for it and takes no answer.
-    m_form->StartScanQuery();
+    m_form->StartScanQuery(twain::QueryLocalScanDevice);
     m_form.reset();
+    if (std::getenv(kAloneVar))
+        testenv::PeerReport(HasFailure() ? "result failed" : "result passed");
 }
