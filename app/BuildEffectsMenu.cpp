@@ -30,8 +30,9 @@ struct CategoryName
 };
 
 const CategoryName kCategoryNames[] = {
-    {1000, 49476}, {1100, 49622}, {2000, 49661},  {3000, 49707},  {4000, 49952},  {5000, 49982},  {6000, 50058},
-    {7000, 50060}, {8000, 50065}, {9000, 50131}, {10000, 50155}, {11000, 50156}, {12000, 50177}, {13000, 50202},
+    {1000, 49476},  {1100, 49622},  {2000, 49661},  {3000, 49707},  {4000, 49952},
+    {5000, 49982},  {6000, 50058},  {7000, 50060},  {8000, 50065},  {9000, 50131},
+    {10000, 50155}, {11000, 50156}, {12000, 50177}, {13000, 50202},
 };
 constexpr int kOtherFilters = 50025;
 
@@ -120,7 +121,8 @@ GString CategoryPresetPrefix(int category)
     return LoadRStrGString(kOtherFilters);
 }
 
-void BuildEffectsMenu(TMainForm& form, TMenuItem* effectsMI, EffectFactory& effects, std::span<const EffectId> ids)
+void BuildEffectsMenu(TMainForm& form, TMenuItem* effectsMI, EffectFactory& effects,
+                      std::span<const EffectId> ids)
 {
     for (EffectId id : ids)
     {

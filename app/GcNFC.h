@@ -11,8 +11,9 @@ class GcNFCListener;
 class GcNFC : public GcComponent
 {
   public:
+    // It sits 11 pixels below the top of the main tool-bar panel, inside the panel's 32 pixels.
     static constexpr int kWidth = 80;
-    static constexpr int kHeight = 32;
+    static constexpr int kHeight = 20;
     // The host library's name; the platform finds it as libNVNFCHost.so in the program's folder.
     static constexpr const char* kHostLibrary = "NVNFCHost";
 

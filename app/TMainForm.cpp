@@ -19,8 +19,8 @@
 #include "GcToolBarPanel.h"
 #include "GcToolWinPanel.h"
 #include "Gradients.h"
-#include "MainFormSettings.h"
 #include "LoaderSrv.h"
+#include "MainFormSettings.h"
 #include "ModalSession.h"
 #include "OpenDialogEx.h"
 #include "OpenFileDlgFilter.h"
@@ -109,9 +109,10 @@ struct VisibleKey
 };
 
 constexpr VisibleKey kVisibleKeys[] = {
-    {35, "ToolsTb", true}, {36, "ToolParameterTb", true}, {30, "StandardTb", true}, {31, "ZoomTb", true},
-    {32, "PanelsTb", true}, {33, "1ClickTb", true},       {34, "EffectTb", true},   {40, "UniBrowser", true},
-    {41, "StatusBar", true}, {38, "ObjectTw", false},     {37, "BrushTw", false},
+    {35, "ToolsTb", true},   {36, "ToolParameterTb", true}, {30, "StandardTb", true},
+    {31, "ZoomTb", true},    {32, "PanelsTb", true},        {33, "1ClickTb", true},
+    {34, "EffectTb", true},  {40, "UniBrowser", true},      {41, "StatusBar", true},
+    {38, "ObjectTw", false}, {37, "BrushTw", false},
 };
 
 } // namespace
@@ -167,7 +168,8 @@ TMainForm::TMainForm(TComponent* owner)
     if (SkinSrv* skins = Core::GetSkinSrv())
         SetFormSkin(skins->GetMainSkin());
     if (!settings.bounds.IsEmpty())
-        SetBounds(settings.bounds.left, settings.bounds.top, settings.bounds.GetWidth(), settings.bounds.GetHeight());
+        SetBounds(settings.bounds.left, settings.bounds.top, settings.bounds.GetWidth(),
+                  settings.bounds.GetHeight());
     if (settings.maximized)
         Maximize();
     // Whether a scanner is there is asked off this thread; the items follow the answer.
@@ -308,7 +310,8 @@ bool TMainForm::RestoreToolBarLayout()
     auto session = std::make_unique<BV::DefaultSession>();
     std::unique_ptr<GIniFile> ini(OpenUserIni());
     for (const VisibleKey& key : kVisibleKeys)
-        session->SetControlVisible(key.control, ini ? ini->ReadBool("Visible", key.key, key.shown) : key.shown);
+        session->SetControlVisible(key.control,
+                                   ini ? ini->ReadBool("Visible", key.key, key.shown) : key.shown);
     m_maximizeFrames = ini ? ini->ReadBool("Frames", "Maximize", true) : true;
     ini.reset();
     RootPanel->InvalidateLayout();
@@ -479,9 +482,9 @@ void TMainForm::RefreshSessionState(TPicFrame*, bool)
 void TMainForm::ApplyControlVisibility()
 {
     const std::pair<GcComponent*, int> members[] = {
-        {StatusBar, 41},       {TutorPanel, 42},        {ToolsToolBar, 35},      {StandardToolBar, 30},
-        {ZoomToolBar, 31},     {PanelsToolBar, 32},     {OneClickToolBar, 33},   {EffectsToolBar, 34},
-        {ToolParamsBar, 36},   {EffectParamsPanel, 39}, {BrushPanel, 37},        {ObjectManagerPanel, 38},
+        {StatusBar, 41},     {TutorPanel, 42},        {ToolsToolBar, 35},    {StandardToolBar, 30},
+        {ZoomToolBar, 31},   {PanelsToolBar, 32},     {OneClickToolBar, 33}, {EffectsToolBar, 34},
+        {ToolParamsBar, 36}, {EffectParamsPanel, 39}, {BrushPanel, 37},      {ObjectManagerPanel, 38},
     };
     bool changed = false;
     for (const auto& [member, control] : members)

@@ -188,7 +188,8 @@ const MenuEntry kMenuTree[] = {
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "ViewAllItem", "Ganzes Bild", 49529, 0, VK_F10, 0, nullptr},
     {1, "ViewNoZoomMI", "Ausgabegröße", 49250, 0, 0, kHidden, nullptr},
-    {1, "Zoom100MI", "Tatsächliche Pixel", 50277, 0, static_cast<TShortCut>(scCtrl | scAlt | '0'), 0, nullptr},
+    {1, "Zoom100MI", "Tatsächliche Pixel", 50277, 0, static_cast<TShortCut>(scCtrl | scAlt | '0'), 0,
+     nullptr},
     {1, "ZoomToSelectionMI", "Auswahl", 49260, 0, 0, 0, nullptr},
     {1, "ZoomToObjectMI", "Objekt", 49816, 0, 0, 0, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
@@ -297,7 +298,8 @@ const char* const kTutorItems[] = {
 class ScanQuery : public TComponent
 {
   public:
-    ScanQuery(TMainForm* form, bool (*ask)()) : TComponent(form), m_thread(std::make_unique<Thread>(*this, ask))
+    ScanQuery(TMainForm* form, bool (*ask)())
+        : TComponent(form), m_thread(std::make_unique<Thread>(*this, ask))
     {
         m_thread->Start();
     }
@@ -388,7 +390,8 @@ void TMainForm::SetMenuTexts()
 
 void TMainForm::SetMenuTexts(TComponent& owner)
 {
-    const auto find = [&owner](const char* name) { return dynamic_cast<TMenuItem*>(owner.FindComponent(name)); };
+    const auto find = [&owner](const char* name)
+    { return dynamic_cast<TMenuItem*>(owner.FindComponent(name)); };
     for (const MenuEntry& entry : kMenuTree)
     {
         TMenuItem* item = entry.name ? find(entry.name) : nullptr;

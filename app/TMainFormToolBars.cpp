@@ -70,7 +70,8 @@ IPBItem Item(int caption, const char* icon, int hint, std::function<void()> comm
     if (hint != 0)
         item.hint = Text(hint);
     if (command)
-        item.action = std::make_shared<Call1<GcIconPopupButton*>>([command](GcIconPopupButton*) { command(); });
+        item.action =
+            std::make_shared<Call1<GcIconPopupButton*>>([command](GcIconPopupButton*) { command(); });
     return item;
 }
 
@@ -93,8 +94,8 @@ GcButton* AddButton(GcToolBar* bar, GSkin* skin, const char* image, int hint)
     return button;
 }
 
-GcIconPopupButton* AddIconPopupButton(GcToolBar* bar, GSkin* skin, const GString& image, const IPBItemVector& items,
-                                      GSkin* itemSkin)
+GcIconPopupButton* AddIconPopupButton(GcToolBar* bar, GSkin* skin, const GString& image,
+                                      const IPBItemVector& items, GSkin* itemSkin)
 {
     auto* button = new GcIconPopupButton(bar, items, itemSkin);
     button->SetPhases(Phases(skin, image));
@@ -143,12 +144,14 @@ void TMainForm::DestroyToolBars()
     ToolButtonGroup = nullptr;
     ColorChooser = nullptr;
     for (GcButton** button :
-         {&ZoomOutButton, &ZoomInButton, &Zoom100Button, &ZoomFitButton, &UniBrowserButton, &TaskAssistantButton,
-          &LayerWinButton, &MoverButton, &ZoomToolButton, &MagicWandButton, &CropButton, &HorizonButton,
-          &TextButton, &RedEyesButton, &CloneButton, &FloodFillButton, &GradientButton, &PipetteButton})
+         {&ZoomOutButton, &ZoomInButton, &Zoom100Button, &ZoomFitButton, &UniBrowserButton,
+          &TaskAssistantButton, &LayerWinButton, &MoverButton, &ZoomToolButton, &MagicWandButton, &CropButton,
+          &HorizonButton, &TextButton, &RedEyesButton, &CloneButton, &FloodFillButton, &GradientButton,
+          &PipetteButton})
         *button = nullptr;
-    for (GcIconPopupButton** button : {&NewButton, &OpenButton, &SaveButton, &PrintButton, &UndoButton, &RedoButton,
-                                       &OneClickButton, &FxButton, &ProjectsButton, &ServicesButton})
+    for (GcIconPopupButton** button :
+         {&NewButton, &OpenButton, &SaveButton, &PrintButton, &UndoButton, &RedoButton, &OneClickButton,
+          &FxButton, &ProjectsButton, &ServicesButton})
         *button = nullptr;
     for (GcToolPopupButton** button : {&SelectionButton, &SmoothButton, &LightenButton, &PaintButton})
         *button = nullptr;
@@ -174,31 +177,34 @@ void TMainForm::CreateStandardButtons()
 
     // New, scanning, panorama, screenshot, browsing, searching, saving and printing are handlers
     // still to come: their items do nothing yet.
-    NewButton = AddIconPopupButton(bar, icons, "New",
-                                   {Item(49804, "IconNew", 49804, nullptr), Item(50405, "IconScan", 50405, nullptr),
-                                    Item(50345, "IconPanorama", 49880, nullptr),
-                                    Item(50000, "IconScreenshot", 50000, nullptr)},
-                                   icons);
+    NewButton = AddIconPopupButton(
+        bar, icons, "New",
+        {Item(49804, "IconNew", 49804, nullptr), Item(50405, "IconScan", 50405, nullptr),
+         Item(50345, "IconPanorama", 49880, nullptr), Item(50000, "IconScreenshot", 50000, nullptr)},
+        icons);
     OpenButton = AddIconPopupButton(bar, icons, "Open",
                                     {Item(49306, "IconOpen", 49306, [this] { FileOpen1Execute(nullptr); }),
                                      Item(50406, "IconFileBrowser", 49360, nullptr),
                                      Item(49412, "IconSearch", 49412, nullptr)},
                                     icons);
     SaveButton = AddIconPopupButton(bar, icons, "Save",
-                                    {Item(50032, "IconSave", 50407, nullptr), Item(50034, "IconSaveAs", 50408, nullptr),
+                                    {Item(50032, "IconSave", 50407, nullptr),
+                                     Item(50034, "IconSaveAs", 50408, nullptr),
                                      Item(50409, "IconSaveCopy", 50410, nullptr)},
                                     icons);
     PrintButton = AddIconPopupButton(
-        bar, icons, "Print", {Item(50411, "IconPrint", 50411, nullptr), Item(50412, "IconMultiPrint", 0, nullptr)},
-        icons);
+        bar, icons, "Print",
+        {Item(50411, "IconPrint", 50411, nullptr), Item(50412, "IconMultiPrint", 0, nullptr)}, icons);
 
     // The undo and redo lists are made each time they open; the click takes one step.
     UndoButton = AddIconPopupButton(bar, icons, "Undo", {}, nullptr);
     UndoButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { UndoSteps(1, false); }));
-    UndoButton->SetOnPopup(new GFunctor1_void<TMainForm, GcIconPopupButton*>(this, &TMainForm::FillUndoPopup));
+    UndoButton->SetOnPopup(
+        new GFunctor1_void<TMainForm, GcIconPopupButton*>(this, &TMainForm::FillUndoPopup));
     RedoButton = AddIconPopupButton(bar, icons, "Redo", {}, nullptr);
     RedoButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { UndoSteps(1, true); }));
-    RedoButton->SetOnPopup(new GFunctor1_void<TMainForm, GcIconPopupButton*>(this, &TMainForm::FillRedoPopup));
+    RedoButton->SetOnPopup(
+        new GFunctor1_void<TMainForm, GcIconPopupButton*>(this, &TMainForm::FillRedoPopup));
 }
 
 void TMainForm::CreateZoomControls()
@@ -230,10 +236,12 @@ void TMainForm::CreateZoomControls()
     ZoomComboBox->SetHint(Text(50132));
     ZoomComboBox->SetItemHeight(13);
     ZoomComboBox->SetDropDownCount(20);
-    ZoomComboBox->SetItemsText("10%\r\n25%\r\n33%\r\n50%\r\n66%\r\n75%\r\n100%\r\n150%\r\n200%\r\n300%\r\n400%\r\n"
-                               "500%\r\n600%\r\n700%\r\n800%\r\n900%\r\n1000%\r\n1200%\r\n1600%\r\n2000%\r\n");
+    ZoomComboBox->SetItemsText(
+        "10%\r\n25%\r\n33%\r\n50%\r\n66%\r\n75%\r\n100%\r\n150%\r\n200%\r\n300%\r\n400%\r\n"
+        "500%\r\n600%\r\n700%\r\n800%\r\n900%\r\n1000%\r\n1200%\r\n1600%\r\n2000%\r\n");
     ZoomComboBox->SetFlags(ZoomComboBox->GetFlags() | GcToolBar::kNoDividerFlag);
-    ZoomComboBox->SetOnChange(new GFunctor1_void<TMainForm, GcComboBox*>(this, &TMainForm::ZoomComboBoxChanged));
+    ZoomComboBox->SetOnChange(
+        new GFunctor1_void<TMainForm, GcComboBox*>(this, &TMainForm::ZoomComboBoxChanged));
     bar->Add(ZoomComboBox);
 
     Zoom100Button = AddButton(bar, icons, "Zoom100", 50277);
@@ -266,7 +274,8 @@ void TMainForm::CreateOneClickButton()
         OneClickToolBar, icons, "OneClick",
         {Item(50294, "IconAutoContrast", 50294, onActivePicture(&PictureCommands::AutoContrast)),
          Item(50295, "IconAutoColor", 50295, onActivePicture(&PictureCommands::AutoColor)),
-         Item(50361, "IconWhiteBalance", 50361, [this] { StartEffect(SelectionButton, kWhiteBalanceEffect); })},
+         Item(50361, "IconWhiteBalance", 50361,
+              [this] { StartEffect(SelectionButton, kWhiteBalanceEffect); })},
         icons);
     OneClickButton->SetIconPosition(GPoint(1, 1));
 }
@@ -279,31 +288,30 @@ void TMainForm::CreateEffectsButtons()
 
     // The effect browser, the warp dialog, the sibling program and the web links come later: their
     // buttons and items do nothing yet, and the buttons' clicks run no item in their place.
-    FxButton = AddIconPopupButton(bar, icons, "FX",
-                                  {Item(49508, "IconWarp", 49508, nullptr),
-                                   Item(49606, "IconCanvoria", 49606,
-                                        [this] { StartEffect(SelectionButton, kPaintingEffect); })},
-                                  icons);
+    FxButton = AddIconPopupButton(
+        bar, icons, "FX",
+        {Item(49508, "IconWarp", 49508, nullptr),
+         Item(49606, "IconCanvoria", 49606, [this] { StartEffect(SelectionButton, kPaintingEffect); })},
+        icons);
     FxButton->SetHint(Text(49421));
     FxButton->SetOnClick(nullptr);
 
-    ProjectsButton = AddIconPopupButton(bar, icons, GetVantorStarterName(),
-                                        {Item(50413, "IconGreetingCard", 0, nullptr),
-                                         Item(50414, "IconNewsPaper", 0, nullptr),
-                                         Item(50415, "IconPhotoAlbum", 0, nullptr),
-                                         Item(50416, "IconCalendar", 0, nullptr)},
-                                        icons);
+    ProjectsButton = AddIconPopupButton(
+        bar, icons, GetVantorStarterName(),
+        {Item(50413, "IconGreetingCard", 0, nullptr), Item(50414, "IconNewsPaper", 0, nullptr),
+         Item(50415, "IconPhotoAlbum", 0, nullptr), Item(50416, "IconCalendar", 0, nullptr)},
+        icons);
     ProjectsButton->SetHint(Text(50418).Replace("%s", GetProgramTitle()));
     ProjectsButton->SetOnClick(nullptr);
 
     // This build lists the weblog after the website.
-    ServicesButton = AddIconPopupButton(
-        bar, icons, "Services",
-        {Item(50419, "IconWIK", 50419, nullptr), Item(50420, "IconREB", 50420, nullptr),
-         Item(50421, "IconTIL", 50421, nullptr), Item(50422, "IconLUB", 50422, nullptr),
-         Item(50423, "IconNVC", 50423, nullptr), Item(50424, "IconJUV", 50424, nullptr),
-         Item(50425, "IconDEZ", 50425, nullptr)},
-        icons);
+    ServicesButton =
+        AddIconPopupButton(bar, icons, "Services",
+                           {Item(50419, "IconWIK", 50419, nullptr), Item(50420, "IconREB", 50420, nullptr),
+                            Item(50421, "IconTIL", 50421, nullptr), Item(50422, "IconLUB", 50422, nullptr),
+                            Item(50423, "IconNVC", 50423, nullptr), Item(50424, "IconJUV", 50424, nullptr),
+                            Item(50425, "IconDEZ", 50425, nullptr)},
+                           icons);
     ServicesButton->SetHint(Text(50444));
     ServicesButton->SetOnClick(nullptr);
 }
@@ -367,8 +375,10 @@ void TMainForm::CreateToolsButtons()
 
     ColorChooser = new CtColorChooser(bar);
     ColorChooser->SetHint(Text(49716));
-    ColorChooser->SetColor(ApplyChannelTables(g_config.colors[kPaintColor].GetRGB(), MonitorGammaTable.data()));
-    ColorChooser->SetOnChange(new GFunctor1_void<TMainForm, CtColorChooser*>(this, &TMainForm::PaintColorChanged));
+    ColorChooser->SetColor(
+        ApplyChannelTables(g_config.colors[kPaintColor].GetRGB(), MonitorGammaTable.data()));
+    ColorChooser->SetOnChange(
+        new GFunctor1_void<TMainForm, CtColorChooser*>(this, &TMainForm::PaintColorChanged));
     bar->Add(ColorChooser);
 
     // A popup button registers the shortcuts of all its items.

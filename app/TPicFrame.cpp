@@ -159,8 +159,10 @@ void TPicFrame::Paint(GCanvas* canvas)
         const auto toPicture = [this](int v, int offset) { return (v + offset) / m_zoom; };
         const int sx0 = std::clamp(static_cast<int>(std::floor(toPicture(shown.left, scroll.x))), 0, size.x);
         const int sy0 = std::clamp(static_cast<int>(std::floor(toPicture(shown.top, scroll.y))), 0, size.y);
-        const int sx1 = std::clamp(static_cast<int>(std::ceil(toPicture(shown.right, scroll.x))), sx0, size.x);
-        const int sy1 = std::clamp(static_cast<int>(std::ceil(toPicture(shown.bottom, scroll.y))), sy0, size.y);
+        const int sx1 =
+            std::clamp(static_cast<int>(std::ceil(toPicture(shown.right, scroll.x))), sx0, size.x);
+        const int sy1 =
+            std::clamp(static_cast<int>(std::ceil(toPicture(shown.bottom, scroll.y))), sy0, size.y);
         const GRect source(sx0, sy0, sx1, sy1);
         const GRect dest(static_cast<int>(std::lround(sx0 * m_zoom)) - scroll.x,
                          static_cast<int>(std::lround(sy0 * m_zoom)) - scroll.y,
@@ -177,7 +179,8 @@ void TPicFrame::Paint(GCanvas* canvas)
     if (shown.right < client.right)
         canvas->FillRect(GRect(std::max(shown.right, 0), 0, client.right, client.bottom), kAreaColor);
     if (shown.bottom < client.bottom)
-        canvas->FillRect(GRect(0, std::max(shown.bottom, 0), std::max(shown.right, 0), client.bottom), kAreaColor);
+        canvas->FillRect(GRect(0, std::max(shown.bottom, 0), std::max(shown.right, 0), client.bottom),
+                         kAreaColor);
 }
 
 void TPicFrame::Activated()

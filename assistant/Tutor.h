@@ -15,10 +15,7 @@ class Tutor : public GcPanel, public TutorPages
     // The panel's width beside the tools bar.
     static constexpr int kWidth = 200;
 
-    explicit Tutor(GcComponent* owner = nullptr) : GcPanel(owner, new FlowLayout(1, 0, 0, 0, 0))
-    {
-        Hide();
-    }
+    explicit Tutor(GcComponent* owner = nullptr) : GcPanel(owner, new FlowLayout(1, 0, 0, 0, 0)) { Hide(); }
 
     GPoint GetPreferredSize() override { return GPoint(kWidth, GcPanel::GetPreferredSize().y); }
 

@@ -92,12 +92,13 @@ TEST_F(BuildEffectsMenuTest, CategorySubmenusBetweenTheRepeatItemAndThePlugins)
     Build(factory, {6, 9, 7, 20, 21, 22, 23, 24, 99});
     // No category-0 effect: no separator of its own; the submenus start at index 2.
     EXPECT_EQ(Captions(m_effectsMI),
-              (std::vector<std::string>{"", "-", "Art filter", "Color filter", "Distortion filter", "Drawing filter",
-                                        "Other filters", "-", "Plug-in filter", "-"}));
+              (std::vector<std::string>{"", "-", "Art filter", "Color filter", "Distortion filter",
+                                        "Drawing filter", "Other filters", "-", "Plug-in filter", "-"}));
     EXPECT_EQ(m_form->EffectsMenuFirst, 2);
     EXPECT_EQ(m_form->EffectsMenuEnd, 7);
     // 13000 shares the 3000 submenu in this build.
-    EXPECT_EQ(Captions(Child(m_effectsMI, "Drawing filter")), (std::vector<std::string>{"Charcoal", "Pencil"}));
+    EXPECT_EQ(Captions(Child(m_effectsMI, "Drawing filter")),
+              (std::vector<std::string>{"Charcoal", "Pencil"}));
     // The channels inside the colour submenu, sorted with the effects.
     TMenuItem* color = Child(m_effectsMI, "Color filter");
     EXPECT_EQ(Captions(color), (std::vector<std::string>{"Brightness/Contrast", "Channels", "Gamma"}));
@@ -110,7 +111,8 @@ TEST_F(BuildEffectsMenuTest, CategorySubmenusBetweenTheRepeatItemAndThePlugins)
 
 TEST_F(BuildEffectsMenuTest, EffectItemsCarryTheirIdsAndFunctionKeys)
 {
-    FakeFactory factory({{6, {"Brightness", 1000}}, {9, {"Gamma", 1000}}, {7, {"RGB", 1000}}, {8, {"Hue", 1000}}});
+    FakeFactory factory(
+        {{6, {"Brightness", 1000}}, {9, {"Gamma", 1000}}, {7, {"RGB", 1000}}, {8, {"Hue", 1000}}});
     Build(factory, {6, 9, 7, 8});
     TMenuItem* color = Child(m_effectsMI, "Color filter");
     const struct
@@ -144,7 +146,8 @@ TEST_F(BuildEffectsMenuTest, BasicEffectsAreLiftedToTheTopAboveASeparator)
 
 TEST_F(BuildEffectsMenuTest, ByteOrderAndEqualNames)
 {
-    FakeFactory factory({{40, {"bright", 5000}}, {41, {"Zebra", 5000}}, {42, {"Same", 5000}}, {43, {"Same", 5000}}});
+    FakeFactory factory(
+        {{40, {"bright", 5000}}, {41, {"Zebra", 5000}}, {42, {"Same", 5000}}, {43, {"Same", 5000}}});
     Build(factory, {40, 41, 42, 43});
     TMenuItem* sharpen = Child(m_effectsMI, "Sharpen filter");
     ASSERT_NE(sharpen, nullptr);
@@ -159,19 +162,31 @@ TEST_F(BuildEffectsMenuTest, MenuHiddenEffectsNeverShow)
     // The clone and the red-eye removal, whatever their category.
     FakeFactory factory({{50, {"Clone", 0, true}}, {51, {"Red eye", 3000, true}}, {52, {"Emboss", 6000}}});
     Build(factory, {50, 51, 52});
-    EXPECT_EQ(Captions(m_effectsMI), (std::vector<std::string>{"", "-", "Stylization filter", "-",
-                                                               "Plug-in filter", "-"}));
+    EXPECT_EQ(Captions(m_effectsMI),
+              (std::vector<std::string>{"", "-", "Stylization filter", "-", "Plug-in filter", "-"}));
     EXPECT_EQ(factory.made, 3);
 }
 
 TEST_F(BuildEffectsMenuTest, CategoryNames)
 {
     const std::pair<int, const char*> cases[] = {
-        {0, "_base_"},           {1000, "Color filter"},     {1100, "Channels"},        {2000, "Art filter"},
-        {3000, "Drawing filter"}, {4000, "Rendering filter"}, {5000, "Sharpen filter"},  {6000, "Stylization filter"},
-        {7000, "Distortion filter"}, {8000, "Structuring filter"}, {9000, "Coarsening filter"},
-        {10000, "Deformation filter"}, {11000, "Video filter"}, {12000, "Soften filter"}, {13000, "Drawing filter"},
-        {1, "Other filters"},    {-1, "Other filters"},
+        {0, "_base_"},
+        {1000, "Color filter"},
+        {1100, "Channels"},
+        {2000, "Art filter"},
+        {3000, "Drawing filter"},
+        {4000, "Rendering filter"},
+        {5000, "Sharpen filter"},
+        {6000, "Stylization filter"},
+        {7000, "Distortion filter"},
+        {8000, "Structuring filter"},
+        {9000, "Coarsening filter"},
+        {10000, "Deformation filter"},
+        {11000, "Video filter"},
+        {12000, "Soften filter"},
+        {13000, "Drawing filter"},
+        {1, "Other filters"},
+        {-1, "Other filters"},
     };
     for (const auto& [category, name] : cases)
         EXPECT_EQ(std::string(CategoryPresetPrefix(category).GetData()), name) << category;
@@ -243,7 +258,8 @@ TEST_F(BuildEffectsMenuTest, TheConstructorBuildsTheFormsEffectsMenu)
     ASSERT_NE(effectsMI, nullptr);
     EXPECT_EQ(effectsMI->GetCount(), 0) << "the bar's popup holds the items";
     ASSERT_GT(form.GetMenuButtons().size(), 5u);
-    EXPECT_EQ(std::string(static_cast<const NcTextButton*>(form.GetMenuButtons()[5])->GetText().GetData()), "Effects");
+    EXPECT_EQ(std::string(static_cast<const NcTextButton*>(form.GetMenuButtons()[5])->GetText().GetData()),
+              "Effects");
     TMenuItem* items = form.GetMenuButtonItems(5);
     std::vector<intptr_t> tags;
     CollectTags(items, tags);

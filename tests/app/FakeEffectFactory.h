@@ -55,7 +55,8 @@ class FakeFactory : public EffectFactory
     class CountedEffect : public FakeEffect
     {
       public:
-        CountedEffect(EffectId id, const FakeEffectInfo& info, int& alive) : FakeEffect(id, info), m_alive(alive)
+        CountedEffect(EffectId id, const FakeEffectInfo& info, int& alive)
+            : FakeEffect(id, info), m_alive(alive)
         {
             ++m_alive;
         }

@@ -33,9 +33,9 @@
 #include "ShortCut.h"
 #include "SkinSrv.h"
 #include "TApplication.h"
+#include "TMainForm.h"
 #include "TMyColorDialog.h"
 #include "TScreen.h"
-#include "TMainForm.h"
 #include "ToolModeSrv.h"
 
 #include <cmath>
@@ -112,8 +112,12 @@ class MainToolBarsTest : public guitest::GuiFixture
         if (m_skinsFolder.empty() || !std::filesystem::exists(m_skinsFolder + "MainTbIcons.skin"))
             GTEST_SKIP() << "the generated skin set is not built";
         // The track bar reads its images from the program's skins folder.
-        const std::string program =
-            std::filesystem::path(m_skinsFolder).parent_path().parent_path().parent_path().parent_path().string();
+        const std::string program = std::filesystem::path(m_skinsFolder)
+                                        .parent_path()
+                                        .parent_path()
+                                        .parent_path()
+                                        .parent_path()
+                                        .string();
         m_programDir.emplace("BROVISTA_PROGRAM_DIR", program.c_str());
         m_loader = std::make_unique<JpegSkinLoader>();
         m_skins = std::make_unique<SkinSrv>(GFileName(m_skinsFolder.c_str()));
@@ -221,7 +225,8 @@ class MainToolBarsTest : public guitest::GuiFixture
     // Presses and releases the left button in the middle of the component.
     void ClickOn(GcComponent* component)
     {
-        const GPoint p = component->ClientToScreen(GPoint(component->GetWidth() / 2, component->GetHeight() / 2));
+        const GPoint p =
+            component->ClientToScreen(GPoint(component->GetWidth() / 2, component->GetHeight() / 2));
         m_display->InjectMouseMove(p.x, p.y);
         Pump();
         m_display->InjectButton(p.x, p.y, 1, true);
@@ -309,9 +314,9 @@ TEST(MainToolBarsZoom, ComboTextsAreReadAsPercent)
         double factor;
     };
     const Case cases[] = {
-        {"150%", true, 1.5}, {"10%", true, 0.1},  {"2000%", true, 20.0}, {" 33 %", true, 0.33},
-        {"12.5", true, 0.125}, {"abc", false, 0}, {"", false, 0},        {"%150", false, 0},
-        {"0%", false, 0},    {"-50%", false, 0},  {"nan", false, 0},     {"inf", false, 0},
+        {"150%", true, 1.5},   {"10%", true, 0.1}, {"2000%", true, 20.0}, {" 33 %", true, 0.33},
+        {"12.5", true, 0.125}, {"abc", false, 0},  {"", false, 0},        {"%150", false, 0},
+        {"0%", false, 0},      {"-50%", false, 0}, {"nan", false, 0},     {"inf", false, 0},
     };
     for (const Case& c : cases)
     {
@@ -329,23 +334,23 @@ TEST_F(MainToolBarsTest, TheBarsHoldTheirButtonsInOrderWithTheirCaptions)
 {
     const auto children = [](GcToolBar* bar) { return bar->GetChildren(); };
     EXPECT_EQ(children(m_form->StandardToolBar),
-              (GcComponentVector{m_form->NewButton, m_form->OpenButton, m_form->SaveButton, m_form->PrintButton,
-                                 m_form->UndoButton, m_form->RedoButton}));
+              (GcComponentVector{m_form->NewButton, m_form->OpenButton, m_form->SaveButton,
+                                 m_form->PrintButton, m_form->UndoButton, m_form->RedoButton}));
     EXPECT_EQ(children(m_form->ZoomToolBar),
               (GcComponentVector{m_form->ZoomOutButton, m_form->ZoomTrackBar, m_form->ZoomInButton,
                                  m_form->ZoomComboBox, m_form->Zoom100Button, m_form->ZoomFitButton}));
-    EXPECT_EQ(children(m_form->PanelsToolBar),
-              (GcComponentVector{m_form->TaskAssistantButton, m_form->UniBrowserButton, m_form->LayerWinButton}));
+    EXPECT_EQ(
+        children(m_form->PanelsToolBar),
+        (GcComponentVector{m_form->TaskAssistantButton, m_form->UniBrowserButton, m_form->LayerWinButton}));
     EXPECT_EQ(children(m_form->OneClickToolBar), (GcComponentVector{m_form->OneClickButton}));
     EXPECT_EQ(children(m_form->EffectsToolBar),
               (GcComponentVector{m_form->FxButton, m_form->ProjectsButton, m_form->ServicesButton}));
     EXPECT_EQ(children(m_form->ToolsToolBar),
-              (GcComponentVector{m_form->MoverButton, m_form->SelectionButton, m_form->MagicWandButton,
-                                 m_form->CropButton, m_form->HorizonButton, m_form->TextButton,
-                                 m_form->RedEyesButton, m_form->SmoothButton, m_form->LightenButton,
-                                 m_form->CloneButton, m_form->FloodFillButton, m_form->GradientButton,
-                                 m_form->PaintButton, m_form->PipetteButton, m_form->ZoomToolButton,
-                                 m_form->ColorChooser}));
+              (GcComponentVector{
+                  m_form->MoverButton, m_form->SelectionButton, m_form->MagicWandButton, m_form->CropButton,
+                  m_form->HorizonButton, m_form->TextButton, m_form->RedEyesButton, m_form->SmoothButton,
+                  m_form->LightenButton, m_form->CloneButton, m_form->FloodFillButton, m_form->GradientButton,
+                  m_form->PaintButton, m_form->PipetteButton, m_form->ZoomToolButton, m_form->ColorChooser}));
     EXPECT_EQ(Str(m_form->StandardToolBar->GetCaption()), "Default");
     EXPECT_EQ(Str(m_form->ZoomToolBar->GetCaption()), "Zoom");
     EXPECT_EQ(Str(m_form->PanelsToolBar->GetCaption()), "");
@@ -411,9 +416,9 @@ TEST_F(MainToolBarsTest, EveryButtonShowsItsSkinImage)
         EXPECT_FALSE(c.button->IsTextMode());
     }
     // Every popup item's image, of both kinds.
-    for (GcIconPopupButton* button : {m_form->NewButton, m_form->OpenButton, m_form->SaveButton, m_form->PrintButton,
-                                      m_form->OneClickButton, m_form->FxButton, m_form->ProjectsButton,
-                                      m_form->ServicesButton})
+    for (GcIconPopupButton* button :
+         {m_form->NewButton, m_form->OpenButton, m_form->SaveButton, m_form->PrintButton,
+          m_form->OneClickButton, m_form->FxButton, m_form->ProjectsButton, m_form->ServicesButton})
     {
         ASSERT_FALSE(button->GetItems().empty());
         for (const IPBItem& item : button->GetItems())
@@ -479,12 +484,18 @@ TEST_F(MainToolBarsTest, HintsAndShortCutsOfTheButtons)
         const char* caption;
     };
     const Item items[] = {
-        {m_form->SelectionButton, 4, 'R', "Selection rectangle"}, {m_form->SelectionButton, 5, 'E', "Selection ellipse"},
-        {m_form->SelectionButton, 6, 'L', "Lasso"},               {m_form->SelectionButton, 7, 'M', "Magnetic lasso"},
-        {m_form->SelectionButton, 8, 'U', "Selection brush"},     {m_form->SmoothButton, 102, 'W', "Soft-focus effect"},
-        {m_form->SmoothButton, 103, 'S', "Sharpen"},              {m_form->LightenButton, 105, 'N', "Brightener"},
-        {m_form->LightenButton, 106, 'D', "Darkener"},            {m_form->LightenButton, 107, 'Q', "Decolorer"},
-        {m_form->PaintButton, 13, 'B', "Brush"},                  {m_form->PaintButton, 14, 'P', "Crayon"},
+        {m_form->SelectionButton, 4, 'R', "Selection rectangle"},
+        {m_form->SelectionButton, 5, 'E', "Selection ellipse"},
+        {m_form->SelectionButton, 6, 'L', "Lasso"},
+        {m_form->SelectionButton, 7, 'M', "Magnetic lasso"},
+        {m_form->SelectionButton, 8, 'U', "Selection brush"},
+        {m_form->SmoothButton, 102, 'W', "Soft-focus effect"},
+        {m_form->SmoothButton, 103, 'S', "Sharpen"},
+        {m_form->LightenButton, 105, 'N', "Brightener"},
+        {m_form->LightenButton, 106, 'D', "Darkener"},
+        {m_form->LightenButton, 107, 'Q', "Decolorer"},
+        {m_form->PaintButton, 13, 'B', "Brush"},
+        {m_form->PaintButton, 14, 'P', "Crayon"},
     };
     std::vector<std::string> seen;
     for (const Item& item : items)
@@ -569,7 +580,8 @@ TEST_F(MainToolBarsTest, ShortCutKeysThroughTheFormChooseEveryPopupItem)
     Pump();
     const auto press = [&](char key)
     {
-        m_display->InjectKey(static_cast<uint32_t>(key), true, std::string(1, static_cast<char>(key - 'A' + 'a')));
+        m_display->InjectKey(static_cast<uint32_t>(key), true,
+                             std::string(1, static_cast<char>(key - 'A' + 'a')));
         m_display->InjectKey(static_cast<uint32_t>(key), false);
         // The program's own loop, which offers every key to the form's shortcuts.
         Application->ProcessMessages();
@@ -589,10 +601,12 @@ TEST_F(MainToolBarsTest, ShortCutKeysThroughTheFormChooseEveryPopupItem)
         GcButton* button;
     };
     const Case cases[] = {
-        {'W', 102, m_form->SmoothButton},    {'U', 8, m_form->SelectionButton}, {'E', 5, m_form->SelectionButton},
-        {'Q', 107, m_form->LightenButton},   {'P', 14, m_form->PaintButton},    {'B', 13, m_form->PaintButton},
-        {'V', 1, m_form->MoverButton},       {'Z', 3, m_form->ZoomToolButton},  {'A', 101, m_form->RedEyesButton},
-        {'K', 104, m_form->CloneButton},     {'I', 15, m_form->PipetteButton},  {'H', 16, m_form->HorizonButton},
+        {'W', 102, m_form->SmoothButton},  {'U', 8, m_form->SelectionButton},
+        {'E', 5, m_form->SelectionButton}, {'Q', 107, m_form->LightenButton},
+        {'P', 14, m_form->PaintButton},    {'B', 13, m_form->PaintButton},
+        {'V', 1, m_form->MoverButton},     {'Z', 3, m_form->ZoomToolButton},
+        {'A', 101, m_form->RedEyesButton}, {'K', 104, m_form->CloneButton},
+        {'I', 15, m_form->PipetteButton},  {'H', 16, m_form->HorizonButton},
     };
     for (const Case& c : cases)
     {
@@ -624,8 +638,8 @@ TEST_F(MainToolBarsTest, UndoPopupListsTheNewestTenStepsAndUndoesUpToTheChosenOn
     }
     m_form->UndoButton->OpenPanel();
     EXPECT_EQ(ItemTexts(m_form->UndoButton),
-              (std::vector<std::string>{"Step 12", "Step 11", "Step 10", "Step 9", "Step 8", "Step 7", "Step 6",
-                                        "Step 5", "Step 4", "Step 3"}));
+              (std::vector<std::string>{"Step 12", "Step 11", "Step 10", "Step 9", "Step 8", "Step 7",
+                                        "Step 6", "Step 5", "Step 4", "Step 3"}));
     EXPECT_TRUE(m_form->UndoButton->GetPanel()->IsVisible());
     Pump();
     Save(win32::ReadWindowPixels(m_form->UndoButton->GetPanel()->GetPeer()->GetHandle()), "undo-popup");
@@ -770,8 +784,9 @@ TEST_F(MainToolBarsTest, TheBarsWithTheRealSkins)
     EXPECT_LE(right, 820);
     EXPECT_GT(m_form->ToolsToolBar->GetHeight(), 15 * 24);
     // Every button shows its normal image where the bar put it.
-    for (GcButton* button : {static_cast<GcButton*>(m_form->MoverButton), static_cast<GcButton*>(m_form->NewButton),
-                             static_cast<GcButton*>(m_form->ZoomFitButton)})
+    for (GcButton* button :
+         {static_cast<GcButton*>(m_form->MoverButton), static_cast<GcButton*>(m_form->NewButton),
+          static_cast<GcButton*>(m_form->ZoomFitButton)})
     {
         GBitmap* normal = button->GetPhases()->GetNormal();
         const GPoint at = button->ClientToScreen(GPoint(0, 0)) - GPoint(kHostX, kHostY);
@@ -779,7 +794,8 @@ TEST_F(MainToolBarsTest, TheBarsWithTheRealSkins)
         for (int y = 0; y < normal->GetHeight(); ++y)
             for (int x = 0; x < normal->GetWidth(); ++x)
                 same += PixelAt(shot, at.x + x, at.y + y) ==
-                        (reinterpret_cast<const uint32_t*>(normal->GetPixels())[y * normal->GetWidth() + x] & 0xFFFFFF);
+                        (reinterpret_cast<const uint32_t*>(normal->GetPixels())[y * normal->GetWidth() + x] &
+                         0xFFFFFF);
         EXPECT_GT(same, normal->GetWidth() * normal->GetHeight() * 9 / 10);
     }
 }

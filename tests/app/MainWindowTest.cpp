@@ -7,6 +7,7 @@
 #include "Config.h"
 #include "Core.h"
 #include "DefaultSession.h"
+#include "Exception.h"
 #include "ForwardCommandLine.h"
 #include "GIniFile.h"
 #include "GcMainToolBarPanel.h"
@@ -15,6 +16,7 @@
 #include "GcToolBarPanel.h"
 #include "GcToolWinPanel.h"
 #include "GuiTestSupport.h"
+#include "IPCInfo.h"
 #include "InstallHosts.h"
 #include "JpegSkinLoader.h"
 #include "PeerProcess.h"
@@ -23,11 +25,10 @@
 #include "ScopedEnv.h"
 #include "SessionSrv.h"
 #include "SkinSrv.h"
+#include "TAboutBox.h"
 #include "TApplication.h"
 #include "TBitmap.h"
 #include "TCanvas.h"
-#include "Exception.h"
-#include "TAboutBox.h"
 #include "TEffectParameterDlg.h"
 #include "THistogrammDialog.h"
 #include "TImage.h"
@@ -35,13 +36,12 @@
 #include "TPanel.h"
 #include "TScreen.h"
 #include "TestEnv.h"
-#include "UndoTestSupport.h"
 #include "ToolParamsTb.h"
 #include "Tutor.h"
-#include "IPCInfo.h"
+#include "UndoTestSupport.h"
 #include "WinMain.h"
-#include "ipc.h"
 #include "dropfiles.h"
+#include "ipc.h"
 #include "msgbox.h"
 
 #include <chrono>
@@ -135,10 +135,12 @@ TEST_F(MainWindowTest, TheContainerTreeStandsBeforeTheLayoutIsSwitchedOn)
         GcComponent* member;
         int region;
     };
-    for (const Region& r : {Region{form.TopColumn, 1}, Region{form.BottomColumn, 3}, Region{form.LeftPanel, 0},
-                            Region{form.RightPanel, 2}, Region{form.FramePanel, 4}, Region{form.TutorPanel, 0}})
+    for (const Region& r :
+         {Region{form.TopColumn, 1}, Region{form.BottomColumn, 3}, Region{form.LeftPanel, 0},
+          Region{form.RightPanel, 2}, Region{form.FramePanel, 4}, Region{form.TutorPanel, 0}})
         EXPECT_EQ(r.member->GetLayoutPosition(), r.region);
-    EXPECT_EQ(Children(form.TopColumn), (std::vector<GcComponent*>{form.MainToolBarPanel, form.ToolParamsBar}));
+    EXPECT_EQ(Children(form.TopColumn),
+              (std::vector<GcComponent*>{form.MainToolBarPanel, form.ToolParamsBar}));
     EXPECT_EQ(Children(form.RightPanel), (std::vector<GcComponent*>{form.EffectParamsPanel}));
     EXPECT_FALSE(form.EffectParamsPanel->IsVisible());
     EXPECT_EQ(std::string(form.EffectParamsPanel->GetCaption().GetData()), "Effect parameters");
@@ -149,7 +151,8 @@ TEST_F(MainWindowTest, TheContainerTreeStandsBeforeTheLayoutIsSwitchedOn)
     EXPECT_EQ(form.TutorPanel->GetParent(), form.LeftPanel);
     EXPECT_FALSE(form.TutorPanel->IsVisible());
     EXPECT_FALSE(form.IsVisible());
-    EXPECT_EQ(form.GetPictureArea(), nullptr) << "no picture window can open before the frame panel is in place";
+    EXPECT_EQ(form.GetPictureArea(), nullptr)
+        << "no picture window can open before the frame panel is in place";
     EXPECT_EQ(form.FramePanel->GetFrames().size(), 0u);
 }
 
@@ -282,7 +285,8 @@ TEST_F(MainWindowTest, FilesDroppedOnThePictureAreaReachTheWindow)
     Pump();
     form.SetWindowProc(inner);
     ASSERT_EQ(drops.size(), 1u) << "the window accepts files from construction on";
-    EXPECT_EQ(DragQueryFileA(drops[0], 0xFFFFFFFF, nullptr, 0), 0u) << "the window read the names and let the drop go";
+    EXPECT_EQ(DragQueryFileA(drops[0], 0xFFFFFFFF, nullptr, 0), 0u)
+        << "the window read the names and let the drop go";
     // Whatever opening a missing file shows names that file; it never names another.
     for (const std::string& text : boxes)
         EXPECT_NE(text.find("not there.png"), std::string::npos) << text;
@@ -365,7 +369,8 @@ TEST_F(MainWindowTest, LooksWithTheRealSkins)
         const int statusY = margins.top + form.BottomColumn->GetTop() + form.StatusBar->GetTop() + 4;
         EXPECT_EQ(form.BottomColumn->GetBoundsRect().bottom, form.RootPanel->GetHeight());
         // Drawn there: the bar's face differs from the picture area just above it.
-        EXPECT_EQ(PixelAt(shot, 400, statusY - 10), ColorVCL::ToTColor(g_config.colors[kDialogBgColor]) & 0xFFFFFFu);
+        EXPECT_EQ(PixelAt(shot, 400, statusY - 10),
+                  ColorVCL::ToTColor(g_config.colors[kDialogBgColor]) & 0xFFFFFFu);
         EXPECT_NE(PixelAt(shot, 400, statusY), PixelAt(shot, 400, statusY - 10));
     }
     Application->SetTitle(title);
@@ -464,7 +469,8 @@ int RunStartUp(const std::string& program, const std::string& data)
             std::fprintf(stderr, "box: %s\n", text);
             return IDOK;
         });
-    const int code = WinMain(nullptr, GString(), GString(("BrovistaStartTest" + std::to_string(getpid())).c_str()));
+    const int code =
+        WinMain(nullptr, GString(), GString(("BrovistaStartTest" + std::to_string(getpid())).c_str()));
     return (code & 0xF) * 16 + (boxes & 0xF);
 }
 
@@ -540,7 +546,8 @@ TEST_F(MainWindowTest, ASecondInstanceHandsItsFileToTheStartedOneAndEndsAtOnce)
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point started = Clock::now();
-    testenv::PeerProcess first("MainWindowStartPeer.Run", kStartRoleVar, "first", env, {"BROVISTA_MAINWINDOW_TEST_"});
+    testenv::PeerProcess first("MainWindowStartPeer.Run", kStartRoleVar, "first", env,
+                               {"BROVISTA_MAINWINDOW_TEST_"});
     ASSERT_TRUE(first.Started());
     IPCInfo record{GString(name.c_str())};
     HWND window = nullptr;
@@ -559,7 +566,8 @@ TEST_F(MainWindowTest, ASecondInstanceHandsItsFileToTheStartedOneAndEndsAtOnce)
     // The second instance, in this process: it hands photo.png over and ends with 0 at once; the
     // first opens it without a message.
     const std::string photo = data + "photo.png";
-    ASSERT_TRUE(display::SavePng(raster::OwnedSurface(40, 30, 0xFF3060A0u), photo, display::PngAlpha::Opaque));
+    ASSERT_TRUE(
+        display::SavePng(raster::OwnedSurface(40, 30, 0xFF3060A0u), photo, display::PngAlpha::Opaque));
     const Clock::time_point second = Clock::now();
     EXPECT_EQ(WinMain(nullptr, GString(photo.c_str()), GString(name.c_str())), 0);
     EXPECT_LT(Clock::now() - second, std::chrono::seconds(1));

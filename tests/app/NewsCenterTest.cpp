@@ -61,7 +61,10 @@ class NewsCenterTest : public guitest::GuiFixture
         GuiFixture::TearDown();
     }
 
-    void WriteInstallCfg(const std::string& text) { ASSERT_TRUE(testenv::WriteFile(m_program + "Install.cfg", text)); }
+    void WriteInstallCfg(const std::string& text)
+    {
+        ASSERT_TRUE(testenv::WriteFile(m_program + "Install.cfg", text));
+    }
     void WriteUserIni(const std::string& text)
     {
         const std::string folder = GetUserDataFolder().GetData();

@@ -126,14 +126,12 @@ class OpenFileTest : public guitest::GuiFixture
     {
         const std::string path = m_dir + name;
         std::unique_ptr<BV::Picture> owned(picture);
-        EXPECT_EQ(m_loader->Save(GFileName(path.c_str()), picture, format, nullptr, true, false), LoaderSrv::ResultOk)
+        EXPECT_EQ(m_loader->Save(GFileName(path.c_str()), picture, format, nullptr, true, false),
+                  LoaderSrv::ResultOk)
             << path;
         return path;
     }
-    TPicFrame* Open(const std::string& path)
-    {
-        return m_form->OpenFile(GFileName(path.c_str()));
-    }
+    TPicFrame* Open(const std::string& path) { return m_form->OpenFile(GFileName(path.c_str())); }
     // The window's pixels once painted, read at points of its client area.
     struct ClientPixels
     {
@@ -353,8 +351,12 @@ class FixedResultLoader : public LoaderService
     explicit FixedResultLoader(unsigned char result) : m_result(result) {}
     bool LoadMask(const GFileName&, BV::Picture*) override { return false; }
     bool SaveMask(const GFileName&, BV::Picture*) override { return false; }
-    bool ReadImageInfo(const GFileName&, Thumbnail&, bool, const GPoint&, unsigned char*) override { return false; }
-    unsigned char Load(const GFileName&, BV::Picture*& picture, unsigned char, bool, bool, const GParamSet*) override
+    bool ReadImageInfo(const GFileName&, Thumbnail&, bool, const GPoint&, unsigned char*) override
+    {
+        return false;
+    }
+    unsigned char Load(const GFileName&, BV::Picture*& picture, unsigned char, bool, bool,
+                       const GParamSet*) override
     {
         picture = nullptr;
         return m_result;
@@ -378,7 +380,8 @@ TEST_F(OpenFileTest, EachLoadResultHasItsMessage)
         unsigned char result;
         std::string message;
     } cases[] = {
-        {1, "The picture cannot be loaded as the properties of the necessary picture format are not supported."},
+        {1,
+         "The picture cannot be loaded as the properties of the necessary picture format are not supported."},
         {2, "Application has run out of memory!"},
         {3, "No suitable load plug-in found!"},
         {4, "No suitable load plug-in found!"},

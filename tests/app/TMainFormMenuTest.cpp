@@ -3,15 +3,17 @@
 // items and the skinned bar built from it.
 #include "TMainForm.h"
 
+#include "BuildEffectsMenu.h"
 #include "Config.h"
 #include "Core.h"
-#include "GModule.h"
-#include "BuildEffectsMenu.h"
 #include "FakeEffectFactory.h"
+#include "GModule.h"
 #include "GuiTestSupport.h"
 #include "HasLocalScanDevice.h"
 #include "JpegSkinLoader.h"
 #include "NcTextButton.h"
+#include "OracleTools.h"
+#include "PeerProcess.h"
 #include "RStr.h"
 #include "ScopedEnv.h"
 #include "ScratchProgramFolder.h"
@@ -20,8 +22,6 @@
 #include "TMenuItem.h"
 #include "TOpenDialog.h"
 #include "TSaveDialog.h"
-#include "OracleTools.h"
-#include "PeerProcess.h"
 #include "TThread.h"
 #include "TestEnv.h"
 #include "scripted.h"
@@ -51,7 +51,9 @@ std::vector<std::string> Children(const TMenuItem* item)
     for (int i = 0; i < item->GetCount(); ++i)
     {
         const TMenuItem* child = item->GetItem(i);
-        names.push_back(child->IsLine() ? "-" : child->GetName().IsEmpty() ? Caption(child) : child->GetName().c_str());
+        names.push_back(child->IsLine()              ? "-"
+                        : child->GetName().IsEmpty() ? Caption(child)
+                                                     : child->GetName().c_str());
     }
     return names;
 }
@@ -140,9 +142,10 @@ class TMainFormMenuTest : public guitest::GuiFixture
 
 TEST_F(TMainFormMenuTest, TopLevelItemsAndTheirOrder)
 {
-    EXPECT_EQ(Children(m_form->MainMenu1->GetItems()),
-              (std::vector<std::string>{"FileMI", "EditMI", "PictureMI", "LayerMI", "SelectionMI", "EffectsMI",
-                                        "ViewMI", "WindowsMI", "ServicesMI", "TasksMI", "HelpMI"}));
+    EXPECT_EQ(
+        Children(m_form->MainMenu1->GetItems()),
+        (std::vector<std::string>{"FileMI", "EditMI", "PictureMI", "LayerMI", "SelectionMI", "EffectsMI",
+                                  "ViewMI", "WindowsMI", "ServicesMI", "TasksMI", "HelpMI"}));
     // A bar button for each shown one: the services menu is hidden.
     EXPECT_EQ(m_form->GetMenuButtons().size(), 10u);
     // The effects menu is built from the Core's effect service; without one nothing is below it.
@@ -160,10 +163,36 @@ TEST_F(TMainFormMenuTest, SubmenusInMenuOrder)
     };
     const Case cases[] = {
         {"FileMI",
-         {"FileNewItem", "FileOpenItem", "SearchImageMI", "MRUFilesMI", "-", "OpenWithMasterAppMI",
-          "OptimizeWithMasterAppMI", "OpenWithBrovistaMI", "-", "FileCloseItem", "FileSaveItem", "FileSaveAsItem",
-          "JPEGWizardItem", "-", "PicMergeItem", "-", "FileCaptureItem", "-", "TWAINItem", "-", "BatchItem", "-",
-          "PrintItem", "LayoutPrintItem", "-", "PrefsItem", "HQRenderingMI", "-", "ViewerAboutMI", "-",
+         {"FileNewItem",
+          "FileOpenItem",
+          "SearchImageMI",
+          "MRUFilesMI",
+          "-",
+          "OpenWithMasterAppMI",
+          "OptimizeWithMasterAppMI",
+          "OpenWithBrovistaMI",
+          "-",
+          "FileCloseItem",
+          "FileSaveItem",
+          "FileSaveAsItem",
+          "JPEGWizardItem",
+          "-",
+          "PicMergeItem",
+          "-",
+          "FileCaptureItem",
+          "-",
+          "TWAINItem",
+          "-",
+          "BatchItem",
+          "-",
+          "PrintItem",
+          "LayoutPrintItem",
+          "-",
+          "PrefsItem",
+          "HQRenderingMI",
+          "-",
+          "ViewerAboutMI",
+          "-",
           "FileExitItem"}},
         {"TWAINItem", {"SelectSourceItem", "ScanItem"}},
         {"PasteMenu", {"PasteObjItem", "PastePicItem", "PastePicObjItem"}},
@@ -172,11 +201,13 @@ TEST_F(TMainFormMenuTest, SubmenusInMenuOrder)
          {"ZoomInItem", "ZoomOutItem", "AdaptWindowSizeMI", "-", "ViewAllItem", "ViewNoZoomMI", "Zoom100MI",
           "ZoomToSelectionMI", "ZoomToObjectMI", "-", "FullScreenItem", "-", "Lineale1", "Raster1"}},
         {"ArrangeWindowsMI",
-         {"CascadeFramesMI", "TileFramesHorzMI", "TileFramesVertMI", "TileFramesMatrixMI", "WindowMinimizeItem"}},
+         {"CascadeFramesMI", "TileFramesHorzMI", "TileFramesVertMI", "TileFramesMatrixMI",
+          "WindowMinimizeItem"}},
         {"HelpMI",
          {"Hilfethemen1", "-", "TutorialVideoMI", "-", "NorvaneInfoMI", "OnlineWorkshopsMI", "-", "-",
           "HelpAboutItem"}},
-        {"Tutor02MI", {"Tutor0201MI", "Tutor0202MI", "Tutor0203MI", "Tutor0204MI", "Tutor0205MI", "Tutor0206MI"}},
+        {"Tutor02MI",
+         {"Tutor0201MI", "Tutor0202MI", "Tutor0203MI", "Tutor0204MI", "Tutor0205MI", "Tutor0206MI"}},
     };
     for (const Case& c : cases)
         if (TMenuItem* parent = Below(c.parent))
@@ -188,18 +219,30 @@ TEST_F(TMainFormMenuTest, SubmenusInMenuOrder)
 TEST_F(TMainFormMenuTest, ShortCuts)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"FileNewItem", "Ctrl+N"},           {"FileSaveAsItem", "Ctrl+U"},
-        {"JPEGWizardItem", "Alt+I"},         {"SelectSourceItem", "Ctrl+Shift+Q"},
-        {"ScanItem", "Ctrl+Q"},              {"PastePicItem", "Ctrl+Shift+V"},
-        {"Pic90LeftItem", "Shift+W"},        {"PicFlipVertItem", "Ctrl+J"},
-        {"MaskToObjItem", "Ctrl+Up"},        {"DelObjItem", "Del"},
-        {"ObjUpItem", "Shift+PgUp"},         {"ObjOneDownItem", "Ctrl+PgDn"},
-        {"MergeAllObjItem", "Ctrl+Shift+Down"}, {"ObjShadowItem", "Alt+S"},
-        {"DelMaskItem", "Shift+Del"},        {"ViewAllItem", "F10"},
-        {"Zoom100MI", "Ctrl+Alt+0"},         {"FullScreenItem", "F9"},
-        {"BrowserItem", "Ctrl+B"},           {"Hilfethemen1", "F1"},
-        {"ZoomInItem", "Num +"},             {"ZoomOutItem", "Num -"},
-        {"PicInfoItem", ""},                 {"FileExitItem", ""},
+        {"FileNewItem", "Ctrl+N"},
+        {"FileSaveAsItem", "Ctrl+U"},
+        {"JPEGWizardItem", "Alt+I"},
+        {"SelectSourceItem", "Ctrl+Shift+Q"},
+        {"ScanItem", "Ctrl+Q"},
+        {"PastePicItem", "Ctrl+Shift+V"},
+        {"Pic90LeftItem", "Shift+W"},
+        {"PicFlipVertItem", "Ctrl+J"},
+        {"MaskToObjItem", "Ctrl+Up"},
+        {"DelObjItem", "Del"},
+        {"ObjUpItem", "Shift+PgUp"},
+        {"ObjOneDownItem", "Ctrl+PgDn"},
+        {"MergeAllObjItem", "Ctrl+Shift+Down"},
+        {"ObjShadowItem", "Alt+S"},
+        {"DelMaskItem", "Shift+Del"},
+        {"ViewAllItem", "F10"},
+        {"Zoom100MI", "Ctrl+Alt+0"},
+        {"FullScreenItem", "F9"},
+        {"BrowserItem", "Ctrl+B"},
+        {"Hilfethemen1", "F1"},
+        {"ZoomInItem", "Num +"},
+        {"ZoomOutItem", "Num -"},
+        {"PicInfoItem", ""},
+        {"FileExitItem", ""},
     };
     for (const auto& [name, text] : cases)
         if (TMenuItem* item = Find(name))
@@ -210,10 +253,23 @@ TEST_F(TMainFormMenuTest, ShortCuts)
 
 TEST_F(TMainFormMenuTest, HiddenAndDisabledItems)
 {
-    const char* hidden[] = {"OpenWithMasterAppMI", "OptimizeWithMasterAppMI", "OpenWithBrovistaMI", "HQRenderingMI",
-                            "ViewerAboutMI", "DeleteMI", "ClearClipboardMI", "LoadLayerMI", "SaveLayerMI",
-                            "ViewNoZoomMI", "Lineale1", "Raster1", "WindowMinimizeItem", "EffectTwMI",
-                            "ServicesMI", "OnlineWorkshopsMI", "TutorialVideoMI"};
+    const char* hidden[] = {"OpenWithMasterAppMI",
+                            "OptimizeWithMasterAppMI",
+                            "OpenWithBrovistaMI",
+                            "HQRenderingMI",
+                            "ViewerAboutMI",
+                            "DeleteMI",
+                            "ClearClipboardMI",
+                            "LoadLayerMI",
+                            "SaveLayerMI",
+                            "ViewNoZoomMI",
+                            "Lineale1",
+                            "Raster1",
+                            "WindowMinimizeItem",
+                            "EffectTwMI",
+                            "ServicesMI",
+                            "OnlineWorkshopsMI",
+                            "TutorialVideoMI"};
     for (const char* name : hidden)
         if (TMenuItem* item = Find(name))
         {
@@ -224,7 +280,8 @@ TEST_F(TMainFormMenuTest, HiddenAndDisabledItems)
         {
             EXPECT_FALSE(item->GetEnabled()) << name;
         }
-    for (const char* name : {"FileMI", "FileOpenItem", "CutItem", "ServiceTILMI", "StatusBarMI", "HelpAboutItem"})
+    for (const char* name :
+         {"FileMI", "FileOpenItem", "CutItem", "ServiceTILMI", "StatusBarMI", "HelpAboutItem"})
         if (TMenuItem* item = Find(name))
         {
             EXPECT_TRUE(item->GetVisible()) << name;
@@ -487,8 +544,8 @@ TEST_F(TMainFormMenuBarTest, BarButtonsForTheVisibleTopItemsAndAScreenshot)
     for (const NcButton* button : m_form->GetMenuButtons())
         texts.push_back(static_cast<const NcTextButton*>(button)->GetText().GetData());
     // The services menu is hidden and gets no button.
-    EXPECT_EQ(texts, (std::vector<std::string>{"File", "Edit", "Image", "Object", "Selection", "Effects", "View",
-                                               "Window", "Tasks", "Help"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"File", "Edit", "Image", "Object", "Selection", "Effects",
+                                               "View", "Window", "Tasks", "Help"}));
     EXPECT_EQ(m_form->GetMenuButtonItems(0)->GetItem(1), Find("FileOpenItem"));
 
     m_form->SetActive(true);

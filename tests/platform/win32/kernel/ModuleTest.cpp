@@ -12,8 +12,8 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
-#include <dlfcn.h>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>

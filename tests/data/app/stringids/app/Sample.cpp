@@ -17,7 +17,7 @@ void Use()
 {
     LoadRStr(49204);
     LoadRStrGString(7);
-    FormatRStr(  49205, "x");
+    FormatRStr(49205, "x");
     /* 49998 in a block comment */
     int notAnId = 52000;
 }

@@ -1,0 +1,121 @@
+// The program's start as a user meets it, beside an image viewer of Debian (ImageMagick's display)
+// on the same picture: from starting the process to its window showing the picture on a private
+// Xvfb, the resident memory then, and the time a second instance takes to hand a file over and end.
+//
+//   build-bench/bin/bench-startup [RUNS]      (default 7; medians are printed)
+#include "BenchScratch.h"
+#include "ScenarioSupport.h"
+
+#include <cstdio>
+
+namespace
+{
+
+constexpr uint32_t kPhoto = 0xD82020;
+
+struct Run
+{
+    long shownMs = -1;
+    long residentKb = 0;
+};
+
+// Starts the command, waits for the picture's colour on screen, reads the memory, kills it.
+Run Measure(scenario::Scenario& s, const std::function<pid_t()>& start)
+{
+    Run run;
+    const scenario::Clock::time_point t0 = scenario::Clock::now();
+    const pid_t pid = start();
+    if (pid <= 0)
+        return run;
+    if (scenario::WaitFor([&] { return scenario::Scenario::CountColour(s.Screen(), kPhoto, 24) > 20000 || !s.Running(pid); },
+                          20000) &&
+        s.Running(pid))
+    {
+        run.shownMs = scenario::MillisecondsSince(t0);
+        run.residentKb = scenario::Scenario::ResidentKb(pid);
+    }
+    s.Kill(pid);
+    scenario::WaitFor([&] { return s.TopWindows(50, 50).empty(); }, 5000);
+    return run;
+}
+
+long Median(std::vector<long> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    benchscratch::Scratch scratch("bench-startup");
+    scenario::Scenario s(scratch.dir, "1280x800x24");
+    if (!s.Ready())
+    {
+        std::fprintf(stderr, "bench-startup: Xvfb is missing\n");
+        return 1;
+    }
+    raster::OwnedSurface photo(360, 240, 0xFF000000u | kPhoto);
+    display::SavePng(photo, s.Home() + "photo.png", display::PngAlpha::Opaque);
+    raster::OwnedSurface other(300, 200, 0xFF2040D0u);
+    display::SavePng(other, s.Home() + "other.png", display::PngAlpha::Opaque);
+
+    std::vector<long> oursMs, oursKb, theirsMs, theirsKb, handOverMs;
+    for (int i = 0; i <= runs; ++i) // the first pair warms the caches and is not counted
+    {
+        const Run ours = Measure(s, [&] { return s.Start({"photo.png"}); });
+        const Run theirs = Measure(s,
+                                   [&]
+                                   {
+                                       const pid_t pid = fork();
+                                       if (pid == 0)
+                                       {
+                                           if (chdir(s.Home().c_str()) != 0)
+                                               _exit(126);
+                                           execlp("display-im6.q16", "display-im6.q16", "photo.png",
+                                                  static_cast<char*>(nullptr));
+                                           _exit(127);
+                                       }
+                                       return pid;
+                                   });
+        // A second instance handing a file to a running first.
+        const pid_t first = s.Start({});
+        long handOver = -1;
+        if (scenario::WaitFor([&] { return !s.TopWindows(600, 400).empty(); }, 20000))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const scenario::Clock::time_point t0 = scenario::Clock::now();
+            const pid_t second = s.Start({"other.png"});
+            if (s.WaitExit(second, 5000) == 0)
+                handOver = scenario::MillisecondsSince(t0);
+        }
+        s.Kill(first);
+        scenario::WaitFor([&] { return s.TopWindows(50, 50).empty(); }, 5000);
+        if (i == 0)
+            continue;
+        if (ours.shownMs >= 0)
+        {
+            oursMs.push_back(ours.shownMs);
+            oursKb.push_back(ours.residentKb);
+        }
+        if (theirs.shownMs >= 0)
+        {
+            theirsMs.push_back(theirs.shownMs);
+            theirsKb.push_back(theirs.residentKb);
+        }
+        if (handOver >= 0)
+            handOverMs.push_back(handOver);
+    }
+    const long om = Median(oursMs), tm = Median(theirsMs);
+    std::printf("start to picture shown (median of %zu / %zu runs): Brovista %ld ms, display %ld ms, ratio %.2f\n",
+                oursMs.size(), theirsMs.size(), om, tm, tm > 0 ? double(om) / double(tm) : 0.0);
+    std::printf("resident memory then: Brovista %.1f MB, display %.1f MB\n", Median(oursKb) / 1024.0,
+                Median(theirsKb) / 1024.0);
+    std::printf("second instance handing a file over and ending (median of %zu): %ld ms\n", handOverMs.size(),
+                Median(handOverMs));
+    return oursMs.empty() ? 1 : 0;
+}

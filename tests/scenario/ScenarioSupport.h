@@ -1,0 +1,291 @@
+// The real program on a private Xvfb, as a user meets it: started with a command line in a
+// scratch home of its own, looked at through the X server (top-level windows, screen pixels,
+// screenshots kept as test artefacts) and driven with input injected through XTEST.
+#pragma once
+#include "../platform/display/XvfbServer.h"
+#include "Png.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace scenario
+{
+
+using Clock = std::chrono::steady_clock;
+
+inline long MillisecondsSince(Clock::time_point start)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// Polls the condition every 20 ms; false when it did not come true in time.
+inline bool WaitFor(const std::function<bool()>& condition, int milliseconds)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (true)
+    {
+        if (condition())
+            return true;
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+struct TopWindow
+{
+    Window id = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class Scenario
+{
+  public:
+    // home: an empty scratch folder, ending in a slash.
+    explicit Scenario(const std::string& home, const std::string& screen = "1280x800x24")
+        : m_server(screen), m_home(home)
+    {
+        m_runtime = m_home + "run";
+        mkdir(m_runtime.c_str(), 0700);
+        if (m_server.Running())
+            m_x = XOpenDisplay(m_server.Name().c_str());
+    }
+    ~Scenario()
+    {
+        for (pid_t pid : m_started)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (m_x)
+            XCloseDisplay(m_x);
+    }
+    Scenario(const Scenario&) = delete;
+    Scenario& operator=(const Scenario&) = delete;
+
+    // False when Xvfb is missing or does not come up.
+    bool Ready() const { return m_x != nullptr; }
+    ::Display* X() const { return m_x; }
+    // The scratch home of the program; its files and the working folder of the commands.
+    const std::string& Home() const { return m_home; }
+    const std::string& RuntimeDir() const { return m_runtime; }
+
+    // Starts the program with the arguments in the scratch home as its working folder.
+    pid_t Start(const std::vector<std::string>& arguments, uid_t uid = 0)
+    {
+        const pid_t pid = fork();
+        if (pid == 0)
+        {
+            if (chdir(m_home.c_str()) != 0)
+                _exit(126);
+            setenv("DISPLAY", m_server.Name().c_str(), 1);
+            setenv("BROVISTA_DISPLAY", "x11", 1);
+            setenv("HOME", m_home.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (m_home + ".config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (m_home + ".local/share").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+            unsetenv("BROVISTA_RUNTIME_DIR");
+            unsetenv("BROVISTA_IPC_NAMESPACE");
+            if (uid != 0 && setuid(uid) != 0)
+                _exit(125);
+            std::vector<char*> argv;
+            static std::string program = BROVISTA_PROGRAM;
+            argv.push_back(program.data());
+            for (const std::string& a : arguments)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        if (pid > 0)
+            m_started.push_back(pid);
+        return pid;
+    }
+
+    // The exit code of the process, -1 when it did not end in time or not normally.
+    int WaitExit(pid_t pid, int milliseconds)
+    {
+        if (!WaitFor([&] { return Exited(pid); }, milliseconds))
+            return -1;
+        std::erase(m_started, pid);
+        const int status = m_exited[pid];
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    bool Running(pid_t pid) { return kill(pid, 0) == 0 && !Exited(pid); }
+
+    // The resident memory of the process in kilobytes; 0 when it cannot be read.
+    static long ResidentKb(pid_t pid)
+    {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmRSS:", 0) == 0)
+                return std::strtol(line.c_str() + 6, nullptr, 10);
+        return 0;
+    }
+
+    void Kill(pid_t pid)
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        std::erase(m_started, pid);
+    }
+
+    // The viewable top-level windows at least the size given, largest first.
+    std::vector<TopWindow> TopWindows(int minWidth = 1, int minHeight = 1)
+    {
+        std::vector<TopWindow> out;
+        Window root = DefaultRootWindow(m_x), parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        XSync(m_x, False);
+        if (!XQueryTree(m_x, root, &root, &parent, &children, &count))
+            return out;
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(m_x, children[i], &a) || a.map_state != IsViewable)
+                continue;
+            if (a.width >= minWidth && a.height >= minHeight)
+                out.push_back({children[i], a.x, a.y, a.width, a.height});
+        }
+        if (children)
+            XFree(children);
+        std::sort(out.begin(), out.end(),
+                  [](const TopWindow& a, const TopWindow& b) { return a.width * a.height > b.width * b.height; });
+        return out;
+    }
+
+    // The whole screen as it shows now.
+    raster::OwnedSurface Screen()
+    {
+        const int w = DisplayWidth(m_x, DefaultScreen(m_x)), h = DisplayHeight(m_x, DefaultScreen(m_x));
+        raster::OwnedSurface out(w, h, 0);
+        XImage* image = XGetImage(m_x, DefaultRootWindow(m_x), 0, 0, w, h, AllPlanes, ZPixmap);
+        if (!image)
+            return out;
+        const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+        for (int y = 0; y < h; ++y)
+        {
+            const auto* row = reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
+            for (int x = 0; x < w; ++x)
+                out.Row(y)[x] = 0xFF000000u | ((direct ? row[x] : static_cast<uint32_t>(XGetPixel(image, x, y))) & 0xFFFFFFu);
+        }
+        XDestroyImage(image);
+        return out;
+    }
+
+    // Keeps the screen as a test artefact (and in $BROVISTA_SHOTS when set); false when it could
+    // not be written.
+    static bool Keep(const raster::Surface& screen, const std::string& name)
+    {
+        mkdir(BROVISTA_ARTIFACTS, 0755);
+        const bool kept = display::SavePng(screen, std::string(BROVISTA_ARTIFACTS) + "/" + name + ".png",
+                                           display::PngAlpha::Opaque);
+        if (const char* shots = std::getenv("BROVISTA_SHOTS"); shots && *shots)
+            display::SavePng(screen, std::string(shots) + "/" + name + ".png", display::PngAlpha::Opaque);
+        return kept;
+    }
+
+    // Pixels within the rectangle whose colour is within tolerance of rgb in every channel.
+    static int CountColour(const raster::Surface& s, uint32_t rgb, int tolerance, int left = 0, int top = 0,
+                           int right = 1 << 30, int bottom = 1 << 30)
+    {
+        int n = 0;
+        for (int y = std::max(0, top); y < std::min(s.height, bottom); ++y)
+            for (int x = std::max(0, left); x < std::min(s.width, right); ++x)
+            {
+                const uint32_t p = s.Row(y)[x];
+                bool near = true;
+                for (int shift : {0, 8, 16})
+                    near = near && std::abs(int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) <= tolerance;
+                n += near;
+            }
+        return n;
+    }
+
+    void MoveTo(int x, int y)
+    {
+        XTestFakeMotionEvent(m_x, DefaultScreen(m_x), x, y, 0);
+        XFlush(m_x);
+    }
+    // Input comes at a person's pace: a button or key is held for a moment, as a hand does.
+    static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
+
+    void Click(int x, int y)
+    {
+        MoveTo(x, y);
+        Pause();
+        XTestFakeButtonEvent(m_x, 1, True, 0);
+        XFlush(m_x);
+        Pause();
+        XTestFakeButtonEvent(m_x, 1, False, 0);
+        XFlush(m_x);
+        Pause();
+    }
+    // The key with the modifier held (0: none).
+    void Key(KeySym sym, KeySym modifier)
+    {
+        const KeyCode mod = modifier ? XKeysymToKeycode(m_x, modifier) : 0;
+        if (mod)
+        {
+            XTestFakeKeyEvent(m_x, mod, True, 0);
+            XFlush(m_x);
+            Pause();
+        }
+        Key(sym);
+        if (mod)
+        {
+            XTestFakeKeyEvent(m_x, mod, False, 0);
+            XFlush(m_x);
+            Pause();
+        }
+    }
+    void Key(KeySym sym)
+    {
+        const KeyCode code = XKeysymToKeycode(m_x, sym);
+        XTestFakeKeyEvent(m_x, code, True, 0);
+        XFlush(m_x);
+        Pause();
+        XTestFakeKeyEvent(m_x, code, False, 0);
+        XFlush(m_x);
+        Pause();
+    }
+
+  private:
+    // Reaps the process when it has ended; its status is kept for WaitExit.
+    bool Exited(pid_t pid)
+    {
+        if (m_exited.count(pid))
+            return true;
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) != pid)
+            return false;
+        m_exited[pid] = status;
+        return true;
+    }
+
+    testenv::XvfbServer m_server;
+    std::string m_home;
+    std::map<pid_t, int> m_exited;
+    ::Display* m_x = nullptr;
+    std::string m_runtime;
+    std::vector<pid_t> m_started;
+};
+
+} // namespace scenario
