@@ -1,6 +1,8 @@
-// The program's start as a user meets it, beside an image viewer of Debian (ImageMagick's display)
-// on the same picture: from starting the process to its window showing the picture on a private
-// Xvfb, the resident memory then, and the time a second instance takes to hand a file over and end.
+// The program's start as a user meets it on a private Xvfb: from starting the process to its main
+// window painted, and to its window showing a picture beside an image viewer of Debian
+// (ImageMagick's display) on the same picture, the resident memory then, and the time a second
+// instance takes to hand a file over and end. The screen is read every 20 ms, which the figures
+// include.
 //
 //   build-bench/bin/bench-startup [RUNS]      (default 7; medians are printed)
 #include "BenchScratch.h"
@@ -27,9 +29,44 @@ Run Measure(scenario::Scenario& s, const std::function<pid_t()>& start)
     const pid_t pid = start();
     if (pid <= 0)
         return run;
-    if (scenario::WaitFor([&] { return scenario::Scenario::CountColour(s.Screen(), kPhoto, 24) > 20000 || !s.Running(pid); },
-                          20000) &&
+    if (scenario::WaitFor(
+            [&]
+            { return scenario::Scenario::CountColour(s.Screen(), kPhoto, 24) > 20000 || !s.Running(pid); },
+            20000) &&
         s.Running(pid))
+    {
+        run.shownMs = scenario::MillisecondsSince(t0);
+        run.residentKb = scenario::Scenario::ResidentKb(pid);
+    }
+    s.Kill(pid);
+    scenario::WaitFor([&] { return s.TopWindows(50, 50).empty(); }, 5000);
+    return run;
+}
+
+// Starts the program without a file and waits until its main window is mapped and painted (no
+// longer the black of the empty screen where it lies); reads the memory, kills it.
+Run MeasureEmptyStart(scenario::Scenario& s)
+{
+    Run run;
+    const scenario::Clock::time_point t0 = scenario::Clock::now();
+    const pid_t pid = s.Start({});
+    if (pid <= 0)
+        return run;
+    const bool painted = scenario::WaitFor(
+        [&]
+        {
+            const auto windows = s.TopWindows(600, 400);
+            if (windows.empty())
+                return !s.Running(pid);
+            const scenario::TopWindow& w = windows.front();
+            const raster::OwnedSurface screen = s.Screen();
+            const int area = w.width * w.height;
+            const int black =
+                scenario::Scenario::CountColour(screen, 0x000000, 0, w.x, w.y, w.x + w.width, w.y + w.height);
+            return black < area / 100;
+        },
+        20000);
+    if (painted && s.Running(pid))
     {
         run.shownMs = scenario::MillisecondsSince(t0);
         run.residentKb = scenario::Scenario::ResidentKb(pid);
@@ -64,9 +101,10 @@ int main(int argc, char** argv)
     raster::OwnedSurface other(300, 200, 0xFF2040D0u);
     display::SavePng(other, s.Home() + "other.png", display::PngAlpha::Opaque);
 
-    std::vector<long> oursMs, oursKb, theirsMs, theirsKb, handOverMs;
+    std::vector<long> emptyMs, emptyKb, oursMs, oursKb, theirsMs, theirsKb, handOverMs;
     for (int i = 0; i <= runs; ++i) // the first pair warms the caches and is not counted
     {
+        const Run empty = MeasureEmptyStart(s);
         const Run ours = Measure(s, [&] { return s.Start({"photo.png"}); });
         const Run theirs = Measure(s,
                                    [&]
@@ -76,6 +114,7 @@ int main(int argc, char** argv)
                                        {
                                            if (chdir(s.Home().c_str()) != 0)
                                                _exit(126);
+                                           setenv("DISPLAY", s.DisplayName().c_str(), 1);
                                            execlp("display-im6.q16", "display-im6.q16", "photo.png",
                                                   static_cast<char*>(nullptr));
                                            _exit(127);
@@ -97,6 +136,11 @@ int main(int argc, char** argv)
         scenario::WaitFor([&] { return s.TopWindows(50, 50).empty(); }, 5000);
         if (i == 0)
             continue;
+        if (empty.shownMs >= 0)
+        {
+            emptyMs.push_back(empty.shownMs);
+            emptyKb.push_back(empty.residentKb);
+        }
         if (ours.shownMs >= 0)
         {
             oursMs.push_back(ours.shownMs);
@@ -110,9 +154,13 @@ int main(int argc, char** argv)
         if (handOver >= 0)
             handOverMs.push_back(handOver);
     }
+    std::printf(
+        "start to main window painted, no file (median of %zu runs): Brovista %ld ms, resident %.1f MB\n",
+        emptyMs.size(), Median(emptyMs), Median(emptyKb) / 1024.0);
     const long om = Median(oursMs), tm = Median(theirsMs);
-    std::printf("start to picture shown (median of %zu / %zu runs): Brovista %ld ms, display %ld ms, ratio %.2f\n",
-                oursMs.size(), theirsMs.size(), om, tm, tm > 0 ? double(om) / double(tm) : 0.0);
+    std::printf(
+        "start to picture shown (median of %zu / %zu runs): Brovista %ld ms, display %ld ms, ratio %.2f\n",
+        oursMs.size(), theirsMs.size(), om, tm, tm > 0 ? double(om) / double(tm) : 0.0);
     std::printf("resident memory then: Brovista %.1f MB, display %.1f MB\n", Median(oursKb) / 1024.0,
                 Median(theirsKb) / 1024.0);
     std::printf("second instance handing a file over and ending (median of %zu): %ld ms\n", handOverMs.size(),

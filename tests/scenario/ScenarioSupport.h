@@ -30,7 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 inline long MillisecondsSince(Clock::time_point start)
 {
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
 // Polls the condition every 20 ms; false when it did not come true in time.
@@ -64,6 +65,9 @@ class Scenario
         mkdir(m_runtime.c_str(), 0700);
         if (m_server.Running())
             m_x = XOpenDisplay(m_server.Name().c_str());
+        // Windows come and go while they are looked at: a window gone between the listing and the
+        // question about it is no error of the test.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
     }
     ~Scenario()
     {
@@ -81,6 +85,8 @@ class Scenario
     // False when Xvfb is missing or does not come up.
     bool Ready() const { return m_x != nullptr; }
     ::Display* X() const { return m_x; }
+    // The X display's name, ":N".
+    const std::string& DisplayName() const { return m_server.Name(); }
     // The scratch home of the program; its files and the working folder of the commands.
     const std::string& Home() const { return m_home; }
     const std::string& RuntimeDir() const { return m_runtime; }
@@ -167,7 +173,8 @@ class Scenario
         if (children)
             XFree(children);
         std::sort(out.begin(), out.end(),
-                  [](const TopWindow& a, const TopWindow& b) { return a.width * a.height > b.width * b.height; });
+                  [](const TopWindow& a, const TopWindow& b)
+                  { return a.width * a.height > b.width * b.height; });
         return out;
     }
 
@@ -182,9 +189,12 @@ class Scenario
         const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
         for (int y = 0; y < h; ++y)
         {
-            const auto* row = reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line);
+            const auto* row = reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) *
+                                                                                  image->bytes_per_line);
             for (int x = 0; x < w; ++x)
-                out.Row(y)[x] = 0xFF000000u | ((direct ? row[x] : static_cast<uint32_t>(XGetPixel(image, x, y))) & 0xFFFFFFu);
+                out.Row(y)[x] =
+                    0xFF000000u |
+                    ((direct ? row[x] : static_cast<uint32_t>(XGetPixel(image, x, y))) & 0xFFFFFFu);
         }
         XDestroyImage(image);
         return out;
@@ -213,7 +223,8 @@ class Scenario
                 const uint32_t p = s.Row(y)[x];
                 bool near = true;
                 for (int shift : {0, 8, 16})
-                    near = near && std::abs(int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) <= tolerance;
+                    near =
+                        near && std::abs(int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) <= tolerance;
                 n += near;
             }
         return n;

@@ -88,8 +88,9 @@ class StartupScenario : public ::testing::Test
     // Polls the screen until at least `minimum` pixels of the colour show.
     bool WaitForColour(uint32_t rgb, int minimum, int milliseconds)
     {
-        return scenario::WaitFor([&] { return scenario::Scenario::CountColour(S().Screen(), rgb, kTolerance) >= minimum; },
-                                 milliseconds);
+        return scenario::WaitFor(
+            [&] { return scenario::Scenario::CountColour(S().Screen(), rgb, kTolerance) >= minimum; },
+            milliseconds);
     }
 
     // The main window: the largest viewable top-level window.
@@ -146,8 +147,8 @@ TEST_F(StartupScenario, OpensItsPictureAndTakesOverTheFileOfASecondInstance)
     EXPECT_TRUE(S().Keep(screen, "startup-main-window"));
     RecordProperty("StartToPictureMs", std::to_string(shown));
     // The picture lies inside the main window.
-    EXPECT_GE(scenario::Scenario::CountColour(screen, kPhotoColour, kTolerance, main.x, main.y, main.x + main.width,
-                                              main.y + main.height),
+    EXPECT_GE(scenario::Scenario::CountColour(screen, kPhotoColour, kTolerance, main.x, main.y,
+                                              main.x + main.width, main.y + main.height),
               20000);
 
     const scenario::Clock::time_point handOver = scenario::Clock::now();
