@@ -174,7 +174,7 @@ TMainForm::TMainForm(TComponent* owner)
         Maximize();
     // Whether a scanner is there is asked off this thread; the items follow the answer.
     EnableScanMenuItems(false);
-    StartScanQuery();
+    StartScanQuery(nullptr, kScanQueryDelayMs);
     SetServiceMenuItems();
     if (MainMenu1)
         SetMenu(MainMenu1);

@@ -122,8 +122,10 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void EnableScanMenuItems(bool available);
     // Asks on a thread of its own whether scanning is available, so that the start does not wait;
     // EnableScanMenuItems gets the answer on this thread when it arrives. The question is ask, or
-    // the process's one answer (twain::HasLocalScanDevice) without one.
-    void StartScanQuery(bool (*ask)() = nullptr);
+    // the process's one answer (twain::HasLocalScanDevice) without one, asked after delayMs.
+    void StartScanQuery(bool (*ask)() = nullptr, int delayMs = 0);
+    // SANE loads every backend it knows when asked: the start-up asks once the window is up.
+    static constexpr int kScanQueryDelayMs = 1500;
     // The menu item of the component name; none when there is none.
     TMenuItem* FindMenuItem(const AnsiString& name) const;
 

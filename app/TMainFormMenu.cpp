@@ -298,8 +298,8 @@ const char* const kTutorItems[] = {
 class ScanQuery : public TComponent
 {
   public:
-    ScanQuery(TMainForm* form, bool (*ask)())
-        : TComponent(form), m_thread(std::make_unique<Thread>(*this, ask))
+    ScanQuery(TMainForm* form, bool (*ask)(), int delayMs)
+        : TComponent(form), m_thread(std::make_unique<Thread>(*this, ask, delayMs))
     {
         m_thread->Start();
     }
@@ -309,7 +309,10 @@ class ScanQuery : public TComponent
     class Thread : public TThread
     {
       public:
-        Thread(ScanQuery& query, bool (*ask)()) : TThread(true), m_query(query), m_ask(ask) {}
+        Thread(ScanQuery& query, bool (*ask)(), int delayMs)
+            : TThread(true), m_query(query), m_ask(ask), m_delayMs(delayMs)
+        {
+        }
         ~Thread() override
         {
             Terminate();
@@ -319,6 +322,13 @@ class ScanQuery : public TComponent
       protected:
         void Execute() override
         {
+            // The wait ends early when the form goes, so that closing never waits for it.
+            for (int waited = 0; waited < m_delayMs; waited += 20)
+            {
+                if (GetTerminated())
+                    return;
+                Sleep(20);
+            }
             const bool available = m_ask();
             Queue(
                 [this, available]
@@ -333,6 +343,7 @@ class ScanQuery : public TComponent
       private:
         ScanQuery& m_query;
         bool (*m_ask)();
+        int m_delayMs;
     };
 
     std::unique_ptr<Thread> m_thread;
@@ -454,9 +465,9 @@ void TMainForm::EnableScanMenuItems(bool available)
             item->SetEnabled(available);
 }
 
-void TMainForm::StartScanQuery(bool (*ask)())
+void TMainForm::StartScanQuery(bool (*ask)(), int delayMs)
 {
-    new ScanQuery(this, ask ? ask : twain::HasLocalScanDevice);
+    new ScanQuery(this, ask ? ask : twain::HasLocalScanDevice, delayMs);
 }
 
 TMenuItem* TMainForm::FindMenuItem(const AnsiString& name) const
