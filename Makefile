@@ -34,6 +34,7 @@ bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DBROVISTA_BENCH=ON -DBROVISTA_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bin/bench_*; do echo "== $$b"; $$b; done
+	@echo "== start-up beside ImageMagick's display"; $(BUILD)-bench/bin/bench-startup
 	bash bench/compare.sh $(BUILD)-bench
 
 # The decoders' fuzz targets: a clang build with the sanitizers in $(BUILD)-fuzz, seed files, then
