@@ -32,6 +32,7 @@
 #include "SessionTestSupport.h"
 #include "ShortCut.h"
 #include "SkinSrv.h"
+#include "SkinsFolder.h"
 #include "TApplication.h"
 #include "TMainForm.h"
 #include "TMyColorDialog.h"
@@ -50,17 +51,7 @@
 namespace
 {
 
-// The program's generated skins: the build's folder, or the one BROVISTA_SKINS_DIR names.
-std::string SkinsFolder()
-{
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        return std::string(dir) + "/";
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 std::string Str(const GString& text)
 {

@@ -25,6 +25,7 @@
 #include "ScopedEnv.h"
 #include "SessionSrv.h"
 #include "SkinSrv.h"
+#include "SkinsFolder.h"
 #include "TAboutBox.h"
 #include "TApplication.h"
 #include "TBitmap.h"
@@ -60,14 +61,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::string SkinsFolder()
-{
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 class MainWindowTest : public guitest::GuiFixture
 {

@@ -21,6 +21,7 @@
 #include "ScopedEnv.h"
 #include "SessionSrv.h"
 #include "SkinSrv.h"
+#include "SkinsFolder.h"
 #include "TMainForm.h"
 #include "TestEnv.h"
 #include "msgbox.h"
@@ -51,17 +52,7 @@ BV::Picture* TwoColourPicture(int width, int height, int split)
     return picture;
 }
 
-// The program's generated skins: the build's folder, or the one BROVISTA_SKINS_DIR names.
-std::string SkinsFolder()
-{
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        return std::string(dir) + "/";
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 class OpenFileTest : public guitest::GuiFixture
 {

@@ -13,6 +13,7 @@
 #include "JpegSkinLoader.h"
 #include "ScopedEnv.h"
 #include "SkinSrv.h"
+#include "SkinsFolder.h"
 #include "TLabel.h"
 #include "TPanel.h"
 #include "TestEnv.h"
@@ -215,17 +216,7 @@ TEST(TAboutBoxMemoryLine, WholeKilobytesWithoutGrouping)
                  "Swap memory: 0 kB, 0 kB free");
 }
 
-// The program's generated skins: the build's folder, or the one BROVISTA_SKINS_DIR names.
-std::string SkinsFolder()
-{
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        return std::string(dir) + "/";
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 TEST_F(TAboutBoxTest, LooksWithTheRealSkins)
 {

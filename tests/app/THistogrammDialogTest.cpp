@@ -13,6 +13,7 @@
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
 #include "SkinSrv.h"
+#include "SkinsFolder.h"
 #include "TCheckBox.h"
 #include "THistogram.h"
 
@@ -227,17 +228,7 @@ TEST_F(THistogrammDialogTest, ControlMapsColumnsToLevelsAndScalesWithoutOverflow
     EXPECT_EQ(control.CurveHeight(THistogram::CurveGray, 189), 1000000000 * 62LL / 2000000000);
 }
 
-// The program's generated skins: the build's folder, or the one BROVISTA_SKINS_DIR names.
-std::string SkinsFolder()
-{
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        return std::string(dir) + "/";
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 TEST_F(THistogrammDialogTest, LooksWithTheRealSkins)
 {

@@ -18,6 +18,7 @@
 #include "ScopedEnv.h"
 #include "ScratchProgramFolder.h"
 #include "SkinSrv.h"
+#include "SkinsFolder.h"
 #include "TMainMenu.h"
 #include "TMenuItem.h"
 #include "TOpenDialog.h"
@@ -58,16 +59,7 @@ std::vector<std::string> Children(const TMenuItem* item)
     return names;
 }
 
-std::string SkinsFolder()
-{
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        return std::string(dir) + "/";
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 // The main window as its constructor leaves it: the menu built, its texts set, the bar made from
 // it and the scanning question asked.

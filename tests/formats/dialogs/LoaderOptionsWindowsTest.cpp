@@ -6,6 +6,7 @@
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
 #include "SkinSrv.h"
+#include "SkinsFolder.h"
 #include "TCheckBox.h"
 #include "TIntEdit.h"
 #include "TLoaderGIFEncOptsDlg.h"
@@ -387,17 +388,7 @@ TEST_F(LoaderOptionsWindows, JpegEditTypedMovesTheBar)
     EXPECT_TRUE(BoolOf(set, "Progressive"));
 }
 
-// The program's generated skins: the build's folder, or the one BROVISTA_SKINS_DIR names.
-std::string SkinsFolder()
-{
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        return std::string(dir) + "/";
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 TEST_F(LoaderOptionsWindows, LookWithTheRealSkins)
 {

@@ -15,6 +15,7 @@
 #include "windows.h"
 
 #include "../../platform/win32/user/XvfbDriverSupport.h"
+#include "SkinsFolder.h"
 
 #include <X11/Xutil.h>
 
@@ -29,14 +30,7 @@ using namespace service_test;
 namespace
 {
 
-std::string SkinsFolder()
-{
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 using JPEGWizardX11 = LoaderTest;
 

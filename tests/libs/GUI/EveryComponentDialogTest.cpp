@@ -24,6 +24,7 @@
 #include "windows.h"
 
 #include "../../platform/win32/user/XvfbDriverSupport.h"
+#include "SkinsFolder.h"
 
 #include <X11/Xutil.h>
 
@@ -108,16 +109,7 @@ class EveryComponentDialog : public GcDialog
     }
 };
 
-std::string SkinsFolder()
-{
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        return std::string(dir) + "/";
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 // The program's skins and skin colours while it lives.
 class RealSkins

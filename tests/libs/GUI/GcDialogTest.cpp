@@ -13,6 +13,7 @@
 #include "JpegSkinLoader.h"
 #include "SkinFixtures.h"
 #include "SkinSrv.h"
+#include "SkinsFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -255,17 +256,7 @@ TEST_F(GcDialogTest, NothingRequiredBindsTrue)
     EXPECT_TRUE(dialog.BindComponents());
 }
 
-// The program's generated skins: the build's folder, or the one BROVISTA_SKINS_DIR names.
-std::string SkinsFolder()
-{
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        return std::string(dir) + "/";
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 TEST_F(GcDialogTest, ButtonsTakeTheirPhasesFromTheRealTutorSkin)
 {

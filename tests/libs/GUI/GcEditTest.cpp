@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
 #include "SkinSrv.h"
+#include "SkinsFolder.h"
 #include "XEdit.h"
 
 #include <cstdlib>
@@ -47,16 +48,7 @@ class ProbeEdit : public GcEdit
     char consumedChar = 0;
 };
 
-std::string SkinsFolder()
-{
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        return std::string(dir) + "/";
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 class GcEditTest : public guitest::GuiFixture
 {

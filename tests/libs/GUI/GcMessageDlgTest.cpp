@@ -14,6 +14,7 @@
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
 #include "SkinSrv.h"
+#include "SkinsFolder.h"
 #include "TApplication.h"
 #include "TScreen.h"
 #include "TestEnv.h"
@@ -316,17 +317,7 @@ TEST_F(GcMessageDlgTest, PlacedOverTheMainWindowWithItsComponentsInTheDialog)
     EXPECT_EQ(Application->GetMainForm(), nullptr);
 }
 
-// The program's generated skins: the build's folder, or the one BROVISTA_SKINS_DIR names.
-std::string SkinsFolder()
-{
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        return std::string(dir) + "/";
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 TEST_F(GcMessageDlgTest, WarningIconFromTheRealSkins)
 {

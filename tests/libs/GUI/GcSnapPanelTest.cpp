@@ -10,6 +10,7 @@
 #include "JpegSkinLoader.h"
 #include "SkinFixtures.h"
 #include "SkinSrv.h"
+#include "SkinsFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,16 +20,7 @@
 namespace
 {
 
-std::string SkinsFolder()
-{
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        return std::string(dir) + "/";
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 constexpr int kContentHeight = 100;
 

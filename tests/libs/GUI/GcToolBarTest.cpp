@@ -11,6 +11,7 @@
 #include "JpegSkinLoader.h"
 #include "LoadSkin.h"
 #include "SkinFixtures.h"
+#include "SkinsFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -190,17 +191,7 @@ TEST_F(GcToolBarTest, TurnsVerticalInTheWestRegion)
     EXPECT_EQ(at(3, 30), Image(kButtonX, 0));
 }
 
-// The program's generated skins: the build's folder, or the one BROVISTA_SKINS_DIR names.
-std::string SkinsFolder()
-{
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        return std::string(dir) + "/";
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 // The main window's upper tool bar with the program's own skins.
 TEST_F(GcToolBarTest, RealMainToolBar)

@@ -4,6 +4,7 @@
 #include "GSkin.h"
 #include "JpegSkinLoader.h"
 #include "LoadSkin.h"
+#include "SkinsFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,16 +14,7 @@
 namespace popuptest
 {
 
-inline std::string SkinsFolder()
-{
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        return std::string(dir) + "/";
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 // The named skin of the set, or none.
 inline std::unique_ptr<GSkin> RealSkin(const std::string& name)

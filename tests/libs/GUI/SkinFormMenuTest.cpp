@@ -16,6 +16,7 @@
 #include "TPopupMenu.h"
 #include "TScreen.h"
 
+#include "SkinsFolder.h"
 #include "scripted.h"
 
 #include <algorithm>
@@ -382,17 +383,7 @@ TEST_F(SkinFormMenuTest, AShortCutGoesToTheMenuThenTheComponentThenTheHookThenTh
 
 namespace
 {
-// The program's generated skins: the build's folder, or the one BROVISTA_SKINS_DIR names.
-std::string SkinsFolder()
-{
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        return std::string(dir) + "/";
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 } // namespace
 
 // The main window with the program's own skin: menu bar and both scroll bars, active and inactive.

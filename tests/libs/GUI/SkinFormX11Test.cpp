@@ -15,6 +15,7 @@
 #include "windows.h"
 
 #include "../../platform/win32/user/XvfbDriverSupport.h"
+#include "SkinsFolder.h"
 
 #include <X11/Xutil.h>
 
@@ -40,16 +41,7 @@ class FilledMainForm : public MainSkinForm
     }
 };
 
-std::string SkinsFolder()
-{
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        return std::string(dir) + "/";
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 TEST(SkinFormX11, TheServerShowsTheSkinnedMainWindow)
 {

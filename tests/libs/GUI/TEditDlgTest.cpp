@@ -6,6 +6,7 @@
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
 #include "SkinSrv.h"
+#include "SkinsFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -116,17 +117,7 @@ TEST_F(TEditDlgTest, EmptyEditGivesEmptyText)
     EXPECT_EQ(dialog.GetClientHeight(), 85);
 }
 
-// The program's generated skins: the build's folder, or the one BROVISTA_SKINS_DIR names.
-std::string SkinsFolder()
-{
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        return std::string(dir) + "/";
-#ifdef BROVISTA_SKINS_DIR
-    return std::string(BROVISTA_SKINS_DIR) + "/";
-#else
-    return std::string();
-#endif
-}
+using testenv::SkinsFolder;
 
 TEST_F(TEditDlgTest, LooksWithTheRealSkins)
 {
