@@ -387,6 +387,24 @@ void TMenuItem::FillInfo(MENUITEMINFOA& info, std::string& text)
         info.hSubMenu = GetHandle();
 }
 
+std::vector<TMenuItem*> TMenuItem::ShownItems() const
+{
+    // Hidden items leave lines behind that would stand at an end of the menu or next to each other:
+    // a line is shown only between two shown items, and only once there.
+    std::vector<TMenuItem*> shown;
+    for (TMenuItem* item : m_items)
+    {
+        if (!item->m_visible)
+            continue;
+        if (item->IsLine() && (shown.empty() || shown.back()->IsLine()))
+            continue;
+        shown.push_back(item);
+    }
+    if (!shown.empty() && shown.back()->IsLine())
+        shown.pop_back();
+    return shown;
+}
+
 void TMenuItem::RebuildHandle()
 {
     if (m_handle)
@@ -395,10 +413,8 @@ void TMenuItem::RebuildHandle()
         while (GetMenuItemCount(m_handle) > 0)
             RemoveMenu(m_handle, 0, MF_BYPOSITION);
         UINT position = 0;
-        for (TMenuItem* item : m_items)
+        for (TMenuItem* item : ShownItems())
         {
-            if (!item->m_visible)
-                continue;
             MENUITEMINFOA info;
             std::string text;
             item->FillInfo(info, text);

@@ -97,6 +97,8 @@ class TMenuItem : public TComponent
     void Changed();
     // Lays the platform menu out anew from the sub-items.
     void RebuildHandle();
+    // The visible sub-items the platform menu shows, without the lines that would separate nothing.
+    std::vector<TMenuItem*> ShownItems() const;
     void FillInfo(MENUITEMINFOA& info, std::string& text);
     bool DrawsItself() const;
     bool HasImage() const;

@@ -557,6 +557,54 @@ TEST_F(TMainFormMenuBarTest, BarButtonsForTheVisibleTopItemsAndAScreenshot)
     Save(file, "mainform-menu-file");
 }
 
+TEST_F(TMainFormMenuBarTest, HiddenItemsLeaveNoDoubleOrEndLinesInTheDroppedMenus)
+{
+    // What each bar popup shows, read from its platform menu: "-" for a line, else the item's name.
+    const auto shown = [](TMenuItem* items)
+    {
+        std::vector<std::string> names;
+        HMENU menu = items->GetParentMenu()->GetHandle();
+        for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        {
+            MENUITEMINFOA info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE | MIIM_DATA;
+            EXPECT_TRUE(GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info));
+            const auto* item = reinterpret_cast<const TMenuItem*>(info.dwItemData);
+            names.push_back((info.fType & MFT_SEPARATOR) ? "-" : item->GetName().c_str());
+        }
+        return names;
+    };
+    using V = std::vector<std::string>;
+    // File: the hidden items between lines and before Exit; Help: two lines in a row around a
+    // hidden item and two more before About.
+    EXPECT_EQ(shown(Below("FileMI")),
+              (V{"FileNewItem", "FileOpenItem", "SearchImageMI", "MRUFilesMI", "-", "FileCloseItem", "FileSaveItem",
+                 "FileSaveAsItem", "JPEGWizardItem", "-", "PicMergeItem", "-", "FileCaptureItem", "-", "TWAINItem",
+                 "-", "BatchItem", "-", "PrintItem", "LayoutPrintItem", "-", "PrefsItem", "-", "FileExitItem"}));
+    EXPECT_EQ(shown(Below("HelpMI")), (V{"Hilfethemen1", "-", "NorvaneInfoMI", "-", "HelpAboutItem"}));
+    // Edit and Object end with hidden items after a hidden line.
+    EXPECT_EQ(shown(Below("EditMI")).back(), "PasteMenu");
+    EXPECT_EQ(shown(Below("LayerMI")).back(), "ObjShadowItem");
+    // No popup of the bar shows a line first, last or twice in a row.
+    for (size_t button = 0; button < m_form->GetMenuButtons().size(); ++button)
+    {
+        const V names = shown(m_form->GetMenuButtonItems(button));
+        SCOPED_TRACE(button);
+        if (names.empty())
+            continue;
+        EXPECT_NE(names.front(), "-");
+        EXPECT_NE(names.back(), "-");
+        EXPECT_EQ(std::adjacent_find(names.begin(), names.end(),
+                                     [](const std::string& a, const std::string& b) { return a == "-" && b == "-"; }),
+                  names.end());
+    }
+
+    const raster::OwnedSurface help = DropDownShot(9);
+    ASSERT_GT(help.width, 0);
+    Save(help, "mainform-menu-help");
+}
+
 TEST_F(TMainFormMenuBarTest, EffectsMenuDroppedDown)
 {
     testfx::FakeFactory factory({{6, {"Brightness/Contrast", 1000}},

@@ -212,12 +212,126 @@ TEST_F(MenuItems, ThePlatformMenuFollowsTheItems)
 
     // Destroying an item takes it and its sub-items out.
     delete recent;
-    EXPECT_EQ(Entries(handle), (V{"&Quit\tCtrl+Q", "-"}));
+    // The line left at the end separates nothing and is not shown, but stays an item.
+    EXPECT_EQ(Entries(handle), (V{"&Quit\tCtrl+Q"}));
+    EXPECT_EQ(root->GetCount(), 2);
     EXPECT_EQ(menu.FindComponent("x"), nullptr);
     EXPECT_EQ(menu.GetComponentCount(), 2); // quit and the line: recent's sub-item went with it
     root->Clear();
     EXPECT_EQ(GetMenuItemCount(handle), 0);
     EXPECT_EQ(menu.GetComponentCount(), 0);
+}
+
+// What the platform menu shows, read through the menu functions: the texts, "-" for separators.
+std::string Shown(HMENU menu)
+{
+    std::string out;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i)
+    {
+        char text[64] = {};
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = sizeof text;
+        EXPECT_TRUE(GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info));
+        out += (out.empty() ? "" : " ") + std::string((info.fType & MFT_SEPARATOR) ? "-" : text);
+    }
+    return out;
+}
+
+// Items written "a - (b) -": "-" a separator, in brackets a hidden item.
+std::vector<TMenuItem*> AddItems(TComponent* owner, TMenuItem* parent, const std::string& spec)
+{
+    std::vector<TMenuItem*> items;
+    size_t start = 0;
+    while (start < spec.size())
+    {
+        size_t end = spec.find(' ', start);
+        if (end == std::string::npos)
+            end = spec.size();
+        std::string word = spec.substr(start, end - start);
+        const bool hidden = word.front() == '(';
+        if (hidden)
+            word = word.substr(1, word.size() - 2);
+        TMenuItem* item = NewItem(owner, word.c_str());
+        item->SetVisible(!hidden);
+        parent->Add(item);
+        items.push_back(item);
+        start = end + 1;
+    }
+    return items;
+}
+
+TEST_F(MenuItems, SeparatorsShowOnlyBetweenShownItems)
+{
+    struct Case
+    {
+        const char* items;
+        const char* shown;
+    } cases[] = {
+        {"a - (b) - c", "a - c"},
+        {"a - (b) (c) - (d) - e", "a - e"},
+        {"a - - b", "a - b"},
+        {"- a - b -", "a - b"},
+        {"(a) - b", "b"},
+        {"a - (b) (c)", "a"},
+        {"a (-) b", "a b"},
+        {"a (-) - b", "a - b"},
+        {"- - -", ""},
+        {"(a) (-)", ""},
+        {"a - b - c", "a - b - c"},
+    };
+    for (const Case& c : cases)
+    {
+        TPopupMenu menu(nullptr);
+        const std::vector<TMenuItem*> items = AddItems(&menu, menu.GetItems(), c.items);
+        EXPECT_EQ(Shown(menu.GetHandle()), c.shown) << c.items;
+        // The items stay in the tree as they are.
+        EXPECT_EQ(menu.GetItems()->GetCount(), static_cast<int>(items.size())) << c.items;
+        for (size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(menu.GetItems()->GetItem(static_cast<int>(i)), items[i]) << c.items;
+    }
+}
+
+TEST_F(MenuItems, SeparatorsFollowTheItemsShownAndTheirPlaces)
+{
+    TPopupMenu menu(nullptr);
+    TMenuItem* root = menu.GetItems();
+    HMENU handle = menu.GetHandle();
+    const std::vector<TMenuItem*> items = AddItems(&menu, root, "a - (b) - c - (d)");
+    TMenuItem* b = items[2];
+    TMenuItem* d = items[6];
+    EXPECT_EQ(Shown(handle), "a - c");
+    b->SetVisible(true);
+    EXPECT_EQ(Shown(handle), "a - b - c");
+    d->SetVisible(true);
+    EXPECT_EQ(Shown(handle), "a - b - c - d");
+    items[0]->SetVisible(false);
+    EXPECT_EQ(Shown(handle), "b - c - d");
+    b->SetVisible(false);
+    EXPECT_EQ(Shown(handle), "c - d");
+    // Moving an item, taking one out and adding a line at the end lay the menu out anew.
+    d->SetMenuIndex(0);
+    EXPECT_EQ(Shown(handle), "d - c");
+    root->Remove(items[3]);
+    EXPECT_EQ(Shown(handle), "d - c");
+    delete items[3];
+    root->Delete(root->IndexOf(items[1]));
+    EXPECT_EQ(Shown(handle), "d c");
+    delete items[1];
+    root->Add(NewItem(&menu, "-"));
+    EXPECT_EQ(Shown(handle), "d c");
+
+    // A submenu's own platform menu keeps the same rule.
+    TMenuItem* sub = NewItem(&menu, "sub");
+    root->Add(sub);
+    const std::vector<TMenuItem*> subItems = AddItems(&menu, sub, "- x (y) - - z -");
+    EXPECT_EQ(Shown(handle), "d c - sub");
+    EXPECT_EQ(Shown(sub->GetHandle()), "x - z");
+    subItems[2]->SetVisible(true);
+    EXPECT_EQ(Shown(sub->GetHandle()), "x y - z");
 }
 
 TEST_F(MenuItems, ItemsAreFoundAndPlacedOnce)
@@ -257,7 +371,8 @@ TEST_F(MenuItems, ItemsWithPicturesAreDrawnByTheMenuUntilTheImagesGo)
     TMenuItem* own = NewItem(&menu, "Own");
     TMenuItem* plain = NewItem(&menu, "Plain");
     TMenuItem* line = NewItem(&menu, "-");
-    for (TMenuItem* item : {listed, own, plain, line})
+    // The line between items, where the platform menu shows it.
+    for (TMenuItem* item : {listed, own, line, plain})
         menu.GetItems()->Add(item);
     auto drawn = [&]
     {
