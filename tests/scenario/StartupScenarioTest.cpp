@@ -1,7 +1,8 @@
 // The program as a user starts it: `Brovista photo.png` under X shows the main window with the
 // picture; a second `Brovista other.jpg` hands its file to the first and ends at once; a file sent
-// by another user's process is refused; a killed first instance does not stop the next start; a
-// start-up that cannot find its skins says so once and ends with a failure code.
+// by another user's process is refused; a menu shortcut works at once and after clicks into the
+// window; a killed first instance does not stop the next start; a start-up that cannot find its
+// skins says so once and ends with a failure code.
 // The program's headers come before X11's, whose macros would clash with them.
 #include "ForwardCommandLine.h"
 #include "IPCInfo.h"
