@@ -150,6 +150,12 @@ bool TApplication::IsKeyMsg(MSG& msg)
         TWMKey key{msg.message, static_cast<WORD>(msg.wParam), msg.lParam, 0};
         if (form->IsShortCut(key))
             return true;
+        // The main form's shortcuts count in every form of the program (a form inside it, a tool
+        // window), but not while a modal form has it disabled.
+        if (m_mainForm && m_mainForm != form && m_mainForm->HandleAllocated() &&
+            IsWindowEnabled(m_mainForm->GetHandle()) && IsWindowVisible(m_mainForm->GetHandle()) &&
+            m_mainForm->IsShortCut(key))
+            return true;
     }
     return TWinControl::IsKeyMsg(msg);
 }

@@ -81,8 +81,8 @@ class TApplication : public TComponent
     // The hint window while a hint shows; null otherwise.
     THintWindow* GetHintWindow() const;
 
-    // Offers a key message to forms with KeyPreview, to OnShortCut and to the controls; true
-    // when taken (the loop leaves it then).
+    // Offers a key message to forms with KeyPreview, to OnShortCut (the focused control's form,
+    // then the enabled main form) and to the controls; true when taken (the loop leaves it then).
     bool IsKeyMsg(MSG& msg);
 
     TIdleEvent OnIdle;

@@ -1,7 +1,8 @@
 // The program as a user starts it: `Brovista photo.png` under X shows the main window with the
 // picture; a second `Brovista other.jpg` hands its file to the first and ends at once; a file sent
-// by another user's process is refused; a killed first instance does not stop the next start; a
-// start-up that cannot find its skins says so once and ends with a failure code.
+// by another user's process is refused; a menu shortcut works at once and after clicks into the
+// window; a killed first instance does not stop the next start; a start-up that cannot find its
+// skins says so once and ends with a failure code.
 // The program's headers come before X11's, whose macros would clash with them.
 #include "ForwardCommandLine.h"
 #include "IPCInfo.h"
@@ -198,6 +199,54 @@ TEST_F(StartupScenario, TheHistogramAndExitThroughTheMenus)
     EXPECT_TRUE(S().Keep(S().Screen(), "file-menu"));
     S().Click(fileMenu.x + 40, fileMenu.y + fileMenu.height - 12);
     EXPECT_EQ(S().WaitExit(first, 10000), 0) << "Exit did not end the program";
+}
+
+// The menu shortcuts work as soon as the main window shows, and after a click into the picture
+// window (a form of its own inside the main window) or into the empty area around it.
+TEST_F(StartupScenario, CtrlHOpensTheHistogramRightAfterTheStartAndAfterClicks)
+{
+    const pid_t first = S().Start({"photo.png"});
+    ASSERT_GT(first, 0);
+    scenario::TopWindow main;
+    ASSERT_TRUE(WaitForMainWindow(first, 15000, main));
+    ASSERT_TRUE(WaitForColour(kPhotoColour, 20000, 15000));
+    const int cx = main.x + main.width / 2, cy = main.y + main.height / 2;
+    const raster::OwnedSurface before = S().Screen();
+    const uint32_t background = before.Row(cy)[cx] & 0xFFFFFF;
+    const auto plainAroundCentre = [&](const raster::Surface& screen)
+    { return scenario::Scenario::CountColour(screen, background, 2, cx - 100, cy - 50, cx + 100, cy + 50); };
+    ASSERT_EQ(plainAroundCentre(before), 200 * 100);
+    // The middle of the picture: the median of its pixels on the screen.
+    std::vector<int> xs, ys;
+    for (int y = main.y; y < main.y + main.height; ++y)
+        for (int x = main.x; x < main.x + main.width; ++x)
+            if (scenario::Scenario::CountColour(before, kPhotoColour, kTolerance, x, y, x + 1, y + 1))
+            {
+                xs.push_back(x);
+                ys.push_back(y);
+            }
+    ASSERT_GE(xs.size(), 20000u);
+    std::nth_element(xs.begin(), xs.begin() + xs.size() / 2, xs.end());
+    std::nth_element(ys.begin(), ys.begin() + ys.size() / 2, ys.end());
+    const int pictureX = xs[xs.size() / 2], pictureY = ys[ys.size() / 2];
+    const auto histogramWithCtrlH = [&](const char* after)
+    {
+        S().Key(XK_h, XK_Control_L);
+        const bool opened = scenario::WaitFor([&] { return plainAroundCentre(S().Screen()) < 200 * 100 / 2; }, 5000);
+        EXPECT_TRUE(S().Keep(S().Screen(), std::string("ctrl-h-") + after));
+        if (!opened)
+            return false;
+        // Its one button, at the middle of its bottom edge, closes it.
+        S().Click(cx, cy + 77);
+        return scenario::WaitFor([&] { return plainAroundCentre(S().Screen()) == 200 * 100; }, 5000);
+    };
+    EXPECT_TRUE(histogramWithCtrlH("start")) << "Ctrl+H right after the start";
+    S().Click(pictureX, pictureY);
+    EXPECT_TRUE(histogramWithCtrlH("picture-click")) << "Ctrl+H after a click into the picture";
+    // The empty area around the picture window.
+    S().Click(cx, cy);
+    EXPECT_TRUE(histogramWithCtrlH("empty-click")) << "Ctrl+H after a click into the empty area";
+    EXPECT_TRUE(S().Running(first));
 }
 
 TEST_F(StartupScenario, RefusesAFileSentByAnotherUsersProcess)

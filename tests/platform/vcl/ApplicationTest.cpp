@@ -1,14 +1,18 @@
 // The application: CreateForm's order and main form, Run ending when the main form closes,
-// idle processing, OnMessage, exceptions that reach the loop, the message box, and stay-on-top
-// forms stepping back while another window is in front.
+// idle processing, OnMessage, exceptions that reach the loop, the message box, stay-on-top
+// forms stepping back while another window is in front, and the main form's shortcuts taken in
+// any form of the program.
 #include "ControlTestSupport.h"
 #include "EConvertError.h"
+#include "ShortCut.h"
+#include "TCustomControl.h"
 #include "TApplication.h"
 #include "TForm.h"
 #include "TScreen.h"
 #include "TThread.h"
 #include "scripted.h"
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,6 +116,124 @@ class Closer : public TThread
             });
     }
 };
+
+// A control that takes the focus and counts the plain keys it sees.
+class KeyBox : public TCustomControl
+{
+  public:
+    explicit KeyBox(TWinControl* parent) : TCustomControl(parent)
+    {
+        SetBounds(10, 10, 80, 40);
+        SetTabStop(true);
+        SetParent(parent);
+        OnKeyDown = [this](TObject*, WORD& key, TShiftState)
+        {
+            if (key == 'S')
+                ++keys;
+        };
+    }
+    int keys = 0;
+};
+
+// Ctrl+S taken by the form's OnShortCut, counted.
+void TakeCtrlS(TCustomForm& form, int& count)
+{
+    form.OnShortCut = [&count](TWMKey& key, bool& handled)
+    {
+        if (ShortCut(key.CharCode, KeyDataToShiftState(key.KeyData)) == ShortCut('S', TShiftState() << ssCtrl))
+        {
+            ++count;
+            handled = true;
+        }
+    };
+}
+
+TEST_F(ApplicationTest, TheMainFormsShortCutsWorkInEveryFormUnlessAModalFormRuns)
+{
+    enum Where
+    {
+        InMain,
+        InForm,      // a form inside the main form, as a document window
+        InToolForm,  // a top-level form of its own
+    };
+    struct Case
+    {
+        const char* name;
+        Where where;
+        bool innerTakesIt;
+        bool mainDisabled;
+        int mainExpected;
+        int innerExpected;
+    };
+    const Case cases[] = {
+        {"main form", InMain, false, false, 1, 0},
+        {"form inside", InForm, false, false, 1, 0},
+        {"form inside, its own shortcut", InForm, true, false, 0, 1},
+        {"tool form", InToolForm, false, false, 1, 0},
+        {"tool form, its own shortcut", InToolForm, true, false, 0, 1},
+        {"tool form, main form disabled", InToolForm, false, true, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        OrderForm* main = nullptr;
+        Application->CreateForm(main);
+        ASSERT_EQ(Application->GetMainForm(), main);
+        std::unique_ptr<OrderForm> mainOwned(main); // goes last, after the forms and boxes in it
+        main->SetBounds(20, 20, 500, 400);
+        KeyBox mainBox(main);
+        TForm inner(nullptr);
+        inner.SetBorderStyle(bsNone);
+        inner.SetBounds(120, 80, 200, 150);
+        inner.SetParentWindow(main->GetHandle());
+        KeyBox innerBox(&inner);
+        TForm tool(nullptr);
+        tool.SetBounds(560, 40, 200, 150);
+        KeyBox toolBox(&tool);
+        int mainKeys = 0, innerKeys = 0;
+        TakeCtrlS(*main, mainKeys);
+        main->Show();
+        inner.Show();
+        KeyBox* focused = &mainBox;
+        if (c.where == InForm)
+            focused = &innerBox;
+        if (c.where == InToolForm)
+        {
+            tool.Show();
+            focused = &toolBox;
+        }
+        if (c.innerTakesIt)
+            TakeCtrlS(c.where == InForm ? static_cast<TCustomForm&>(inner) : tool, innerKeys);
+        Application->ProcessMessages();
+        focused->SetFocus();
+        Application->ProcessMessages();
+        ASSERT_EQ(GetFocus(), focused->GetHandle()) << c.name;
+        if (c.mainDisabled)
+            EnableWindow(main->GetHandle(), FALSE);
+
+        m_display->InjectKey(VK_CONTROL, true);
+        m_display->InjectKey('S', true);
+        Application->ProcessMessages();
+        m_display->InjectKey('S', false);
+        m_display->InjectKey(VK_CONTROL, false);
+        Application->ProcessMessages();
+        EXPECT_EQ(mainKeys, c.mainExpected) << c.name;
+        EXPECT_EQ(innerKeys, c.innerExpected) << c.name;
+        // A key no form takes is not lost: the control has it.
+        EXPECT_EQ(focused->keys, c.mainExpected + c.innerExpected == 0 ? 1 : 0) << c.name;
+        EXPECT_EQ(mainBox.keys + innerBox.keys + toolBox.keys, focused->keys) << c.name;
+
+        // A plain key is no shortcut: it goes to the focused control.
+        if (c.mainDisabled)
+            EnableWindow(main->GetHandle(), TRUE);
+        const int before = focused->keys;
+        m_display->InjectKey('S', true);
+        Application->ProcessMessages();
+        m_display->InjectKey('S', false);
+        Application->ProcessMessages();
+        EXPECT_EQ(focused->keys, before + 1) << c.name;
+        EXPECT_EQ(mainKeys, c.mainExpected) << c.name;
+    }
+}
 
 TEST_F(ApplicationTest, RunServesAThreadsSynchronizeCalls)
 {
