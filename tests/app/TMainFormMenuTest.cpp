@@ -578,10 +578,30 @@ TEST_F(TMainFormMenuBarTest, HiddenItemsLeaveNoDoubleOrEndLinesInTheDroppedMenus
     using V = std::vector<std::string>;
     // File: the hidden items between lines and before Exit; Help: two lines in a row around a
     // hidden item and two more before About.
-    EXPECT_EQ(shown(Below("FileMI")),
-              (V{"FileNewItem", "FileOpenItem", "SearchImageMI", "MRUFilesMI", "-", "FileCloseItem", "FileSaveItem",
-                 "FileSaveAsItem", "JPEGWizardItem", "-", "PicMergeItem", "-", "FileCaptureItem", "-", "TWAINItem",
-                 "-", "BatchItem", "-", "PrintItem", "LayoutPrintItem", "-", "PrefsItem", "-", "FileExitItem"}));
+    EXPECT_EQ(shown(Below("FileMI")), (V{"FileNewItem",
+                                         "FileOpenItem",
+                                         "SearchImageMI",
+                                         "MRUFilesMI",
+                                         "-",
+                                         "FileCloseItem",
+                                         "FileSaveItem",
+                                         "FileSaveAsItem",
+                                         "JPEGWizardItem",
+                                         "-",
+                                         "PicMergeItem",
+                                         "-",
+                                         "FileCaptureItem",
+                                         "-",
+                                         "TWAINItem",
+                                         "-",
+                                         "BatchItem",
+                                         "-",
+                                         "PrintItem",
+                                         "LayoutPrintItem",
+                                         "-",
+                                         "PrefsItem",
+                                         "-",
+                                         "FileExitItem"}));
     EXPECT_EQ(shown(Below("HelpMI")), (V{"Hilfethemen1", "-", "NorvaneInfoMI", "-", "HelpAboutItem"}));
     // Edit and Object end with hidden items after a hidden line.
     EXPECT_EQ(shown(Below("EditMI")).back(), "PasteMenu");
@@ -596,7 +616,8 @@ TEST_F(TMainFormMenuBarTest, HiddenItemsLeaveNoDoubleOrEndLinesInTheDroppedMenus
         EXPECT_NE(names.front(), "-");
         EXPECT_NE(names.back(), "-");
         EXPECT_EQ(std::adjacent_find(names.begin(), names.end(),
-                                     [](const std::string& a, const std::string& b) { return a == "-" && b == "-"; }),
+                                     [](const std::string& a, const std::string& b)
+                                     { return a == "-" && b == "-"; }),
                   names.end());
     }
 

@@ -232,7 +232,8 @@ TEST_F(StartupScenario, CtrlHOpensTheHistogramRightAfterTheStartAndAfterClicks)
     const auto histogramWithCtrlH = [&](const char* after)
     {
         S().Key(XK_h, XK_Control_L);
-        const bool opened = scenario::WaitFor([&] { return plainAroundCentre(S().Screen()) < 200 * 100 / 2; }, 5000);
+        const bool opened =
+            scenario::WaitFor([&] { return plainAroundCentre(S().Screen()) < 200 * 100 / 2; }, 5000);
         EXPECT_TRUE(S().Keep(S().Screen(), std::string("ctrl-h-") + after));
         if (!opened)
             return false;

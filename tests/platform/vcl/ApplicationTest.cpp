@@ -5,8 +5,8 @@
 #include "ControlTestSupport.h"
 #include "EConvertError.h"
 #include "ShortCut.h"
-#include "TCustomControl.h"
 #include "TApplication.h"
+#include "TCustomControl.h"
 #include "TForm.h"
 #include "TScreen.h"
 #include "TThread.h"
@@ -140,7 +140,8 @@ void TakeCtrlS(TCustomForm& form, int& count)
 {
     form.OnShortCut = [&count](TWMKey& key, bool& handled)
     {
-        if (ShortCut(key.CharCode, KeyDataToShiftState(key.KeyData)) == ShortCut('S', TShiftState() << ssCtrl))
+        if (ShortCut(key.CharCode, KeyDataToShiftState(key.KeyData)) ==
+            ShortCut('S', TShiftState() << ssCtrl))
         {
             ++count;
             handled = true;
@@ -153,8 +154,8 @@ TEST_F(ApplicationTest, TheMainFormsShortCutsWorkInEveryFormUnlessAModalFormRuns
     enum Where
     {
         InMain,
-        InForm,      // a form inside the main form, as a document window
-        InToolForm,  // a top-level form of its own
+        InForm,     // a form inside the main form, as a document window
+        InToolForm, // a top-level form of its own
     };
     struct Case
     {
