@@ -351,4 +351,38 @@ TEST_F(StartupScenario, AStartWithoutItsSkinsSaysSoOnceAndFails)
     EXPECT_NE(code, -1) << "the program did not end after its message";
 }
 
+// Without an X display the program does not run unseen: it says why and ends with a failure code.
+TEST(StartupWithoutDisplay, SaysWhyAndFails)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const std::string home = testenv::MakeScratchDir("nodisplay");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        dup2(out[1], 2);
+        close(out[0]);
+        unsetenv("DISPLAY");
+        unsetenv("BROVISTA_DISPLAY");
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+        // A program that ran on unseen would be stopped after ten seconds and fail the test.
+        execl("/usr/bin/timeout", "timeout", "10", BROVISTA_PROGRAM, "photo.png",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(said.find("no X display"), std::string::npos) << said;
+}
+
 } // namespace
