@@ -88,6 +88,8 @@ class OpenFileTest : public guitest::GuiFixture
         m_panel = new GcPictureFramePanel(nullptr, m_form.get());
         m_panel->SetParentWindow(m_form.get());
         m_panel->SetBounds(0, 0, 640, 480);
+        // As a main window whose setting keeps new picture windows restored.
+        m_panel->SetMaximizedMode(false);
         m_form->FramePanel = m_panel;
         Pump();
     }
@@ -482,7 +484,7 @@ TEST_F(OpenFileTest, WindowsOpenMaximisedWhileTheAreaIsMaximised)
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->IsMaximized());
     first->Maximize();
-    ASSERT_TRUE(m_panel->IsMaximized());
+    ASSERT_TRUE(m_panel->IsMaximizedMode());
     TPicFrame* second = m_form->OpenPictureWindow(TwoColourPicture(30, 30, 10));
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->IsMaximized());
