@@ -353,6 +353,18 @@ void TMainForm::OnCloseTimer(GTimer* timer)
     CloseWindow();
 }
 
+void TMainForm::RestoreChild()
+{
+    if (FramePanel)
+        FramePanel->RestoreAllFrames();
+}
+
+void TMainForm::CloseChild()
+{
+    if (FramePanel)
+        FramePanel->CloseActiveFrame();
+}
+
 void TMainForm::SetActivePicture(BV::Picture* picture, TPicFrame* frame)
 {
     m_activePicture = picture;
