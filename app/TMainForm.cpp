@@ -336,7 +336,8 @@ bool TMainForm::RestoreToolBarLayout()
         session->SetControlVisible(key.control,
                                    ini ? ini->ReadBool("Visible", key.key, key.shown) : key.shown);
     m_maximizeFrames = ini ? ini->ReadBool("Frames", "Maximize", true) : true;
-    FramePanel->SetMaximizedMode(m_maximizeFrames);
+    if (FramePanel)
+        FramePanel->SetMaximizedMode(m_maximizeFrames);
     ini.reset();
     RootPanel->InvalidateLayout();
 

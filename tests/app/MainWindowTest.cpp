@@ -170,6 +170,7 @@ TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSes
     EXPECT_TRUE(form.IsLayoutReady());
     EXPECT_TRUE(form.RootPanel->IsLayoutActive());
     EXPECT_FALSE(form.GetMaximizeFrames());
+    EXPECT_FALSE(form.FramePanel->IsMaximizedMode()) << "new picture windows would open maximized";
     EXPECT_EQ(Children(form.BottomColumn), (std::vector<GcComponent*>{form.StatusBar}));
     ASSERT_NE(form.ObjectManagerPanel, nullptr);
     ASSERT_NE(form.BrushPanel, nullptr);
