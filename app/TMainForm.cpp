@@ -35,6 +35,7 @@
 #include "TForm.h"
 #include "THistogrammDialog.h"
 #include "TMyColorDialog.h"
+#include "TPicFrame.h"
 #include "TScreen.h"
 #include "ToolParamsTb.h"
 #include "Tutor.h"
@@ -115,6 +116,27 @@ constexpr VisibleKey kVisibleKeys[] = {
     {38, "ObjectTw", false}, {37, "BrushTw", false},
 };
 
+// The picture area's activation listener: the newly active window's picture becomes the active
+// picture.
+class FrameActivation : public GcPictureFramePanel::CbPicFrame
+{
+  public:
+    explicit FrameActivation(TMainForm* form) : m_form(form) {}
+    void Invoke(SkinForm* frame) override
+    {
+        if (auto* picFrame = dynamic_cast<TPicFrame*>(frame); picFrame && picFrame->GetPicture())
+            m_form->SetActivePicture(picFrame->GetPicture(), picFrame);
+    }
+    bool IsEqual(const GcPictureFramePanel::CbPicFrame& other) const override
+    {
+        auto* o = dynamic_cast<const FrameActivation*>(&other);
+        return o && o->m_form == m_form;
+    }
+
+  private:
+    TMainForm* m_form;
+};
+
 } // namespace
 
 TMainForm::TMainForm(TComponent* owner)
@@ -132,6 +154,7 @@ TMainForm::TMainForm(TComponent* owner)
 
     FramePanel = new GcPictureFramePanel(RootPanel, this);
     FramePanel->SetLayoutPosition(kCentre);
+    FramePanel->SetActivationListener(new FrameActivation(this));
     RootPanel->Add(FramePanel);
     Help.SetHelpFile("hn.chm");
     RegisterCursors();
@@ -313,6 +336,8 @@ bool TMainForm::RestoreToolBarLayout()
         session->SetControlVisible(key.control,
                                    ini ? ini->ReadBool("Visible", key.key, key.shown) : key.shown);
     m_maximizeFrames = ini ? ini->ReadBool("Frames", "Maximize", true) : true;
+    if (FramePanel)
+        FramePanel->SetMaximizedMode(m_maximizeFrames);
     ini.reset();
     RootPanel->InvalidateLayout();
 
@@ -327,6 +352,18 @@ void TMainForm::OnCloseTimer(GTimer* timer)
 {
     timer->Stop();
     CloseWindow();
+}
+
+void TMainForm::RestoreChild()
+{
+    if (FramePanel)
+        FramePanel->RestoreAllFrames();
+}
+
+void TMainForm::CloseChild()
+{
+    if (FramePanel)
+        FramePanel->CloseActiveFrame();
 }
 
 void TMainForm::SetActivePicture(BV::Picture* picture, TPicFrame* frame)

@@ -233,6 +233,9 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     // Called when a picture window is activated (null when the last one closed). The window must
     // call it with null before its picture goes.
     void SetActivePicture(BV::Picture* picture, TPicFrame* frame = nullptr);
+    // The caption buttons of a maximized picture window: restore all windows, close the active one.
+    void RestoreChild() override;
+    void CloseChild() override;
 
     // ---- News centre (TMainFormNews.cpp)
 

@@ -63,15 +63,6 @@ void FitPictureToWindow(TPicFrame* frame, const GPoint& area)
     FitWindowToPicture(frame, area);
 }
 
-// Deactivates the area's active window and activates the frame.
-void ActivateFrame(GcPictureFramePanel* area, TPicFrame* frame)
-{
-    for (SkinForm* other : area->GetFrames())
-        if (other != frame && other->IsActive())
-            other->SetActive(false);
-    frame->SetActive(true);
-}
-
 } // namespace
 
 TPicFrame* TMainForm::FindFrameByFileName(const GFileName& fileName) const
@@ -92,7 +83,7 @@ TPicFrame* TMainForm::OpenFile(const GFileName& fileName)
 {
     if (TPicFrame* open = FindFrameByFileName(fileName))
     {
-        ActivateFrame(FramePanel, open);
+        FramePanel->SetActiveFrame(open);
         return open;
     }
     if (!fileName.FileExists())
@@ -138,7 +129,7 @@ TPicFrame* TMainForm::OpenPictureWindow(BV::Picture* picture)
     }
 
     const unsigned char topType = currentTop ? currentTop->GetType() : 0xFF;
-    if (FramePanel->IsMaximized() || topType == BV::Session::TypeTutorMenu ||
+    if (FramePanel->IsMaximizedMode() || topType == BV::Session::TypeTutorMenu ||
         topType == BV::Session::TypeTutorPageModal)
         frame->Maximize();
     const GPoint area = FramePanel->GetSize();
@@ -147,7 +138,10 @@ TPicFrame* TMainForm::OpenPictureWindow(BV::Picture* picture)
     else
         FitWindowToPicture(frame, area);
     frame->Show();
-    ActivateFrame(FramePanel, frame);
+    // Already active since it joined the area, but only now can it come to the front and take the focus.
+    FramePanel->SetActiveFrame(frame);
+    frame->BringToFront();
+    frame->FocusWindow();
     return frame;
 }
 

@@ -30,7 +30,7 @@ class TPicFrame : public PictureFrameSkinForm
     ~TPicFrame() override;
     AnsiString ClassName() const override { return "TPicFrame"; }
 
-    BV::Picture* GetPicture() const { return m_picture; }
+    BV::Picture* GetPicture() const override { return m_picture; }
 
     // Screen pixels per picture pixel, kept within kMinZoom..kMaxZoom (a value that is not a
     // number counts as kMinZoom); highQuality smooths the scaled picture.

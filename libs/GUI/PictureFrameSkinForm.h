@@ -3,9 +3,16 @@
 #pragma once
 #include "ResizeSkinForm.h"
 
+namespace BV
+{
+class Picture;
+}
+
 class PictureFrameSkinForm : public ResizeSkinForm
 {
   public:
     PictureFrameSkinForm(TComponent* owner, GcPictureFramePanel* pictureArea);
     AnsiString ClassName() const override { return "PictureFrameSkinForm"; }
+    // The picture the window shows, by which the picture area finds it; none here.
+    virtual BV::Picture* GetPicture() const { return nullptr; }
 };

@@ -170,6 +170,7 @@ TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSes
     EXPECT_TRUE(form.IsLayoutReady());
     EXPECT_TRUE(form.RootPanel->IsLayoutActive());
     EXPECT_FALSE(form.GetMaximizeFrames());
+    EXPECT_FALSE(form.FramePanel->IsMaximizedMode()) << "new picture windows would open maximized";
     EXPECT_EQ(Children(form.BottomColumn), (std::vector<GcComponent*>{form.StatusBar}));
     ASSERT_NE(form.ObjectManagerPanel, nullptr);
     ASSERT_NE(form.BrushPanel, nullptr);
@@ -353,7 +354,7 @@ TEST_F(MainWindowTest, LooksWithTheRealSkins)
         const raster::OwnedSurface shot = win32::ReadWindowPixels(form.GetHandle());
         Save(shot, "main-window");
         ASSERT_EQ(shot.width, 800);
-        // The picture area shows the dialog background between the bars.
+        // The picture area shows its own skin colour between the bars.
         const GRect frames = form.FramePanel->GetBoundsRect();
         const GRect margins = form.GetFrameMargins();
         EXPECT_GT(frames.GetHeight(), 200);
@@ -364,7 +365,7 @@ TEST_F(MainWindowTest, LooksWithTheRealSkins)
         EXPECT_EQ(form.BottomColumn->GetBoundsRect().bottom, form.RootPanel->GetHeight());
         // Drawn there: the bar's face differs from the picture area just above it.
         EXPECT_EQ(PixelAt(shot, 400, statusY - 10),
-                  ColorVCL::ToTColor(g_config.colors[kDialogBgColor]) & 0xFFFFFFu);
+                  ColorVCL::ToTColor(g_config.colors[kPicFramePanelColor]) & 0xFFFFFFu);
         EXPECT_NE(PixelAt(shot, 400, statusY), PixelAt(shot, 400, statusY - 10));
     }
     Application->SetTitle(title);

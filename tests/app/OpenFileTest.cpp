@@ -15,6 +15,7 @@
 #include "LoaderService.h"
 #include "LoaderSrv.h"
 #include "MonitorGammaTable.h"
+#include "NcGcButton.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PixelMemory.h"
@@ -88,6 +89,8 @@ class OpenFileTest : public guitest::GuiFixture
         m_panel = new GcPictureFramePanel(nullptr, m_form.get());
         m_panel->SetParentWindow(m_form.get());
         m_panel->SetBounds(0, 0, 640, 480);
+        // As a main window whose setting keeps new picture windows restored.
+        m_panel->SetMaximizedMode(false);
         m_form->FramePanel = m_panel;
         Pump();
     }
@@ -482,7 +485,7 @@ TEST_F(OpenFileTest, WindowsOpenMaximisedWhileTheAreaIsMaximised)
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->IsMaximized());
     first->Maximize();
-    ASSERT_TRUE(m_panel->IsMaximized());
+    ASSERT_TRUE(m_panel->IsMaximizedMode());
     TPicFrame* second = m_form->OpenPictureWindow(TwoColourPicture(30, 30, 10));
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->IsMaximized());
@@ -506,6 +509,32 @@ TEST_F(OpenFileTest, ClosingAWindowDeletesItsPictureAndActivatesTheNext)
     EXPECT_EQ(m_form->GetActiveFrame(), nullptr);
     Pump();
     EXPECT_TRUE(m_panel->GetFrames().empty());
+}
+
+TEST_F(OpenFileTest, TheCaptionButtonsOfAMaximizedWindowRestoreAllAndCloseTheActiveOne)
+{
+    TPicFrame* first = m_form->OpenPictureWindow(TwoColourPicture(30, 30, 10));
+    TPicFrame* second = m_form->OpenPictureWindow(TwoColourPicture(30, 30, 10));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->Maximize();
+    ASSERT_TRUE(second->IsMaximized());
+    ASSERT_TRUE(m_form->GetChildRestoreButton()->visible);
+    m_form->GetChildRestoreButton()->clickHandler(m_form->GetChildRestoreButton());
+    EXPECT_TRUE(first->IsRestored());
+    EXPECT_TRUE(second->IsRestored());
+    EXPECT_FALSE(m_panel->IsMaximizedMode()) << "the next window would open maximized";
+    EXPECT_FALSE(m_form->GetChildRestoreButton()->visible);
+
+    second->Maximize();
+    ASSERT_EQ(m_form->GetActiveFrame(), second);
+    BV::Picture* remaining = first->GetPicture();
+    m_form->GetChildCloseButton()->clickHandler(m_form->GetChildCloseButton());
+    Pump();
+    EXPECT_EQ(m_panel->GetFrames(), std::vector<SkinForm*>{first});
+    EXPECT_EQ(m_form->GetActiveFrame(), first);
+    EXPECT_EQ(m_form->GetActivePicture(), remaining);
+    EXPECT_EQ(m_panel->FindFrameOfPicture(remaining), first);
 }
 
 TEST_F(OpenFileTest, LooksWithTheRealSkins)

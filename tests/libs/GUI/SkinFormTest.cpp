@@ -274,6 +274,7 @@ TEST_F(SkinFormTest, PictureWindowsFollowEachOtherInThePictureArea)
     GcPictureFramePanel area(nullptr, &main);
     area.SetParentWindow(&main);
     area.SetBounds(0, 0, 480, 330);
+    area.SetMaximizedMode(false);
     PictureFrameSkinForm a(nullptr, &area);
     PictureFrameSkinForm b(nullptr, &area);
     for (PictureFrameSkinForm* f : {&a, &b})
@@ -292,7 +293,7 @@ TEST_F(SkinFormTest, PictureWindowsFollowEachOtherInThePictureArea)
     a.Maximize();
     EXPECT_TRUE(a.IsMaximized());
     EXPECT_TRUE(b.IsMaximized());
-    EXPECT_TRUE(area.IsMaximized());
+    EXPECT_TRUE(area.IsMaximizedMode());
     EXPECT_TRUE(main.IsChildMaximized());
     EXPECT_TRUE(main.GetChildCloseButton()->visible);
     EXPECT_EQ(a.GetBoundsRect(), GRect(0, 0, 480, 330));
