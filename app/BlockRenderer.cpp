@@ -58,6 +58,14 @@ uint32_t* Row(const BlockContext& context, int y)
     return context.scratchMap->GetPixelPtr(0, y);
 }
 
+// The usual case, an opaque sample laid normally and fully, needs no blending.
+inline uint32_t Blend(uint32_t below, uint32_t sample, signed char mixOp, int transparency)
+{
+    if ((sample >> 24) == 0xFF && mixOp == PixMapARGB32::MixNormal && transparency == 0)
+        return sample & 0x00FFFFFF;
+    return BlendPixel(below, sample, mixOp, transparency);
+}
+
 } // namespace
 
 void BlockRenderer::SetBlockGeometry(int shift, int width, int height)
@@ -122,6 +130,7 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
     const int transparency = layer->GetTransparency();
     // The background stretches its edge pixels over the rest; objects are drawn only over themselves.
     const bool background = context.picture && context.picture->GetLayer(0) == layer;
+    const uint32_t* base = pixels.GetPixelPtr(0, 0);
     const GRect& part = context.picturePart;
     int64_t fy = context.yStart - (int64_t(rect.top) << 16);
     for (int y = part.top; y < part.bottom; ++y, fy += context.step)
@@ -131,7 +140,7 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
             sy = std::clamp<int64_t>(sy, 0, height - 1);
         else if (sy < 0 || sy >= height)
             continue;
-        const uint32_t* source = pixels.GetPixelPtr(0, int(sy));
+        const uint32_t* source = base + size_t(sy) * size_t(width);
         uint32_t* row = Row(context, y);
         int64_t fx = context.xStart - (int64_t(rect.left) << 16);
         for (int x = part.left; x < part.right; ++x, fx += context.step)
@@ -144,7 +153,7 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
             const uint32_t sample = source[sx];
             if ((sample >> 24) == 0)
                 continue;
-            row[x] = BlendPixel(row[x], sample, mixOp, transparency);
+            row[x] = Blend(row[x], sample, mixOp, transparency);
         }
     }
 }
@@ -158,6 +167,13 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
     const signed char mixOp = layer->GetMixOp();
     const int transparency = layer->GetTransparency();
     const GRect& part = context.picturePart;
+    const uint32_t* base = pixels.GetPixelPtr(0, 0);
+    // The columns are the same for every row of the block.
+    BoxSpan columnSpans[256];
+    const int partWidth = std::min(part.GetWidth(), 256);
+    int64_t fx = context.xStart - (int64_t(rect.left) << 16);
+    for (int i = 0; i < partWidth; ++i, fx += context.step)
+        columnSpans[i] = MakeSpan(fx, context.step, width);
     int64_t fy = context.yStart - (int64_t(rect.top) << 16);
     for (int y = part.top; y < part.bottom; ++y, fy += context.step)
     {
@@ -167,16 +183,15 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
         if (rows.count == 0)
             continue;
         uint32_t* row = Row(context, y);
-        int64_t fx = context.xStart - (int64_t(rect.left) << 16);
-        for (int x = part.left; x < part.right; ++x, fx += context.step)
+        for (int x = part.left; x < part.left + partWidth; ++x)
         {
-            const BoxSpan columns = MakeSpan(fx, context.step, width);
+            const BoxSpan& columns = columnSpans[x - part.left];
             if (columns.count == 0)
                 continue;
             uint64_t sum[4] = {};
             for (int j = 0; j < rows.count; ++j)
             {
-                const uint32_t* source = pixels.GetPixelPtr(columns.first, rows.first + j);
+                const uint32_t* source = base + size_t(rows.first + j) * size_t(width) + size_t(columns.first);
                 for (int i = 0; i < columns.count; ++i)
                 {
                     const uint64_t weight = uint64_t(rows.weights[j]) * columns.weights[i];
@@ -193,7 +208,7 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
             const uint64_t total = uint64_t(rows.total) * columns.total;
             const uint32_t average = uint32_t(sum[3] / total) << 24 | uint32_t(sum[2] / total) << 16 |
                                      uint32_t(sum[1] / total) << 8 | uint32_t(sum[0] / total);
-            row[x] = BlendPixel(row[x], average, mixOp, transparency);
+            row[x] = Blend(row[x], average, mixOp, transparency);
         }
     }
 }

@@ -1,6 +1,7 @@
 // The picture view: block loop, coordinate mapping, back buffer, and the composed picture against
 // ImageMagick at several zooms.
 #include "Config.h"
+#include "GCanvas.h"
 #include "Layer.h"
 #include "Object.h"
 #include "OracleTools.h"
@@ -321,6 +322,73 @@ TEST_F(PictureViewTest, ThumbnailFitsThePictureAtTheOrigin)
     EXPECT_EQ(*destination.GetPixelPtr(4, 7), 0x12345678u);
     EXPECT_EQ(*destination.GetPixelPtr(25, 7), 0x12345678u) << "cut to the thumbnail's width";
     EXPECT_EQ(*destination.GetPixelPtr(5, 17), 0x12345678u);
+}
+
+// A memory device context with a bitmap of the size selected.
+struct MemoryDC
+{
+    MemoryDC(int w, int h)
+    {
+        dc = CreateCompatibleDC(nullptr);
+        HDC screen = GetDC(nullptr);
+        bitmap = CreateCompatibleBitmap(screen, w, h);
+        ReleaseDC(nullptr, screen);
+        old = SelectObject(dc, bitmap);
+    }
+    ~MemoryDC()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+};
+
+uint32_t PixelOnDC(HDC dc, int x, int y)
+{
+    const COLORREF c = GetPixel(dc, x, y);
+    return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+TEST_F(PictureViewTest, FramesReachTheCanvasAndSelectionRedrawsComeFromTheBackBuffer)
+{
+    BV::Picture picture(GPoint(200, 100));
+    FillLayer(*picture.GetLayer(0), Varied);
+    ASSERT_TRUE(picture.SelectRectangleNow(0, GRect(10, 10, 30, 20), 0));
+    MemoryDC mem(300, 140);
+    GCanvas canvas(mem.dc);
+    ASSERT_TRUE(view.ResizeBackBuffer(GPoint(300, 140)));
+    ViewRequest request;
+    request.picture = &picture;
+    request.canvas = &canvas;
+    request.clipRect = GRect(0, 0, 300, 140);
+    request.clientSize = GPoint(300, 140);
+    request.scrollOffset = GPoint(-20, -10);
+    view.RenderFrame(request);
+    // Picture pixel (p) at window (p + 20, 10 + p); the outline on the selection's edge; outside beyond.
+    EXPECT_EQ(PixelOnDC(mem.dc, 20 + 50, 10 + 40), Varied(50, 40) & 0x00FFFFFF);
+    EXPECT_EQ(PixelOnDC(mem.dc, 20 + 199, 10 + 99), Varied(199, 99) & 0x00FFFFFF) << "across the block border";
+    EXPECT_EQ(PixelOnDC(mem.dc, 250, 130), kOutside);
+    const int wx = 20 + 10, wy = 10 + 12;
+    const uint32_t stripe = ((wx + wy) / 4 % 2) ? 0x00FFFFFFu : 0u;
+    EXPECT_EQ(PixelOnDC(mem.dc, wx, wy), stripe);
+    EXPECT_EQ(*view.GetBackBuffer()->GetPixelPtr(wx, wy), Varied(10, 12) & 0x00FFFFFF)
+        << "the back buffer keeps the picture without the outline";
+    // The layers change but are not composed again: the next phase of the outline over the kept picture.
+    FillLayer(*picture.GetLayer(0), [](int, int) { return 0xFF000000u; });
+    request.animationPhase = 1;
+    request.clipRect = GRect(0, 0, 100, 60);
+    view.RenderSelection(request);
+    EXPECT_EQ(PixelOnDC(mem.dc, 20 + 5, 10 + 5), Varied(5, 5) & 0x00FFFFFF);
+    EXPECT_EQ(PixelOnDC(mem.dc, wx, wy), ((wx + wy - 1) / 4 % 2) ? 0x00FFFFFFu : 0u);
+    // A frame without a canvas only refreshes the back buffer.
+    request.canvas = nullptr;
+    request.clipRect = GRect(0, 0, 300, 140);
+    view.RenderFrame(request);
+    EXPECT_EQ(*view.GetBackBuffer()->GetPixelPtr(20 + 50, 10 + 40), 0u);
+    EXPECT_EQ(PixelOnDC(mem.dc, 20 + 50, 10 + 40), Varied(50, 40) & 0x00FFFFFF);
 }
 
 } // namespace
