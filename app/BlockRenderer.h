@@ -1,0 +1,57 @@
+// Composes one block of a picture view in the view's scratch map. The drawing operations here are shared
+// by the renderers of picture windows, of selection redraws and of thumbnails, which differ in RenderBlock.
+#pragma once
+#include "BlockContext.h"
+
+#include <cstdint>
+
+namespace BV
+{
+class Layer;
+}
+
+class BlockRenderer
+{
+  public:
+    BlockRenderer() = default;
+    BlockRenderer(const BlockRenderer&) = delete;
+    BlockRenderer& operator=(const BlockRenderer&) = delete;
+    virtual ~BlockRenderer() = default;
+
+    virtual void RenderBlock(const BlockContext& context) = 0;
+
+    // The view's block geometry, copied before rendering.
+    void SetBlockGeometry(int shift, int width, int height);
+    int GetBlockShift() const { return m_blockShift; }
+    int GetBlockWidth() const { return m_blockWidth; }
+    int GetBlockHeight() const { return m_blockHeight; }
+
+    // The three 256-entry curves (red, green, blue) through which blocks are shown; null: gamma off.
+    void SetMonitorGamma(const unsigned char* tables) { m_gammaTables = tables; }
+    const unsigned char* GetMonitorGamma() const { return m_gammaTables; }
+
+    // The checkerboard under the picture part (squares of 1 << checkerShift pixels fixed to the picture's
+    // corner), then the layers the context's selector names.
+    void DrawLayers(const BlockContext& context, int checkerShift);
+    // One layer over the picture part: nearest sampling, or a box filter when high quality is asked
+    // for below zoom 1.
+    void DrawLayer(const BlockContext& context, BV::Layer* layer);
+    // The whole block through the gamma curves; alpha bytes become 0.
+    void ApplyMonitorGamma(const BlockContext& context);
+    // The marching-ants outline of the picture's selection.
+    void DrawSelection(const BlockContext& context, bool draw, int phase);
+    // The tools' visible overlay objects that meet the visible part.
+    void DrawOverlays(const BlockContext& context);
+
+    // A picture rectangle in window coordinates with the context's sampling.
+    static GRect PictureToWindow(const BlockContext& context, const GRect& rect);
+
+  private:
+    void DrawLayerNearest(const BlockContext& context, BV::Layer* layer);
+    void DrawLayerBoxFiltered(const BlockContext& context, BV::Layer* layer);
+
+    int m_blockShift = 8;
+    int m_blockWidth = 256;
+    int m_blockHeight = 256;
+    const unsigned char* m_gammaTables = nullptr;
+};

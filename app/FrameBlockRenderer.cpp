@@ -1,0 +1,100 @@
+#include "FrameBlockRenderer.h"
+
+#include "Core.h"
+#include "DVDLayoutBackgroundPicture.h"
+#include "EffectFactory.h"
+#include "Picture.h"
+#include "PixMapARGB32.h"
+#include "ViewEffect.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+
+constexpr EffectId kNegativeEffectId = 0;
+
+} // namespace
+
+FrameBlockRenderer::FrameBlockRenderer(bool drawForeground, int phase, PixMapARGB32* backBuffer, bool cacheOnly,
+                                       uint32_t outsideColor, EffectFactory* effects)
+    : m_drawForeground(drawForeground), m_phase(phase), m_backBuffer(backBuffer), m_cacheOnly(cacheOnly),
+      m_outsideColor(outsideColor), m_effects(effects)
+{
+}
+
+void FrameBlockRenderer::RenderBlock(const BlockContext& context)
+{
+    PixMapARGB32& scratch = *context.scratchMap;
+    for (int y = 0; y < GetBlockHeight(); ++y)
+        std::fill_n(scratch.GetPixelPtr(0, y), GetBlockWidth(), m_outsideColor);
+    if (!context.picturePart.IsEmpty() && context.picture)
+    {
+        DrawLayers(context, 3);
+        if (m_drawForeground && context.picture->GetKind() == DVDLayoutBackgroundPicture::Kind)
+        {
+            auto* dvd = static_cast<DVDLayoutBackgroundPicture*>(context.picture);
+            DrawLayer(context, dvd->GetOverlay());
+        }
+        if (m_drawShapeRects && !context.picture->GetShapeRects().empty())
+            DrawShapeRects(context);
+        if (context.viewEffects && !context.viewEffects->empty())
+            ApplyViewEffects(context);
+    }
+    ApplyMonitorGamma(context);
+    if (m_backBuffer)
+        m_backBuffer->CopyRect(scratch, context.visiblePart, context.blockOrigin + context.visiblePart.GetTopLeft());
+    if (m_cacheOnly)
+        return;
+    if (!context.picturePart.IsEmpty())
+        DrawSelection(context, m_drawSelection, m_phase);
+    DrawOverlays(context);
+}
+
+void FrameBlockRenderer::DrawShapeRects(const BlockContext& context)
+{
+    EffectFactory* factory = m_effects ? m_effects : Core::GetEffectSrv();
+    if (!factory || !context.picture)
+        return;
+    // One negative effect serves every rectangle of the block.
+    std::unique_ptr<Effect> negative;
+    PixMapARGB32& scratch = *context.scratchMap;
+    const GRect bounds = GRect::FromSize(scratch.GetSize());
+    for (ShapeRectVector* list : context.picture->GetShapeRects())
+    {
+        if (!list)
+            continue;
+        for (ShapeRect* shape : *list)
+        {
+            if (!shape)
+                continue;
+            const GRect pictureRect(shape->point.x, shape->point.y, shape->point.x + shape->second.x,
+                                    shape->point.y + shape->second.y);
+            const GRect rect = (PictureToWindow(context, pictureRect) - context.blockOrigin).Intersect(bounds);
+            if (rect.IsEmpty())
+                continue;
+            if (!negative)
+                negative.reset(factory->CreateEffect(kNegativeEffectId, true, -1));
+            if (!negative)
+                return;
+            negative->Apply(rect, scratch, scratch, nullptr);
+        }
+    }
+}
+
+void FrameBlockRenderer::ApplyViewEffects(const BlockContext& context)
+{
+    if (!context.viewEffects)
+        return;
+    PixMapARGB32& scratch = *context.scratchMap;
+    const GRect bounds = GRect::FromSize(scratch.GetSize());
+    for (ViewEffect* effect : *context.viewEffects)
+    {
+        if (!effect)
+            continue;
+        const GRect rect = (PictureToWindow(context, effect->GetRect()) - context.blockOrigin).Intersect(bounds);
+        if (!rect.IsEmpty())
+            effect->Apply(rect, scratch);
+    }
+}

@@ -1,0 +1,7 @@
+#include "OverlayObject.h"
+
+void OverlayObject::DrawInBlock(const BlockContext& context)
+{
+    Draw(context);
+    m_lastDrawn = GetWindowRect();
+}

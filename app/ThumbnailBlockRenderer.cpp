@@ -1,0 +1,8 @@
+#include "ThumbnailBlockRenderer.h"
+
+void ThumbnailBlockRenderer::RenderBlock(const BlockContext& context)
+{
+    DrawLayers(context, 2);
+    if (!context.picturePart.IsEmpty())
+        ApplyMonitorGamma(context);
+}
