@@ -2,9 +2,9 @@
 
 #include "Layer.h"
 #include "OverlayObject.h"
+#include "Picture.h"
 #include "PixMapARGB32.h"
 #include "PixelBlend.h"
-#include "Picture.h"
 #include "Selection.h"
 
 #include <algorithm>
@@ -191,7 +191,8 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
             uint64_t sum[4] = {};
             for (int j = 0; j < rows.count; ++j)
             {
-                const uint32_t* source = base + size_t(rows.first + j) * size_t(width) + size_t(columns.first);
+                const uint32_t* source =
+                    base + size_t(rows.first + j) * size_t(width) + size_t(columns.first);
                 for (int i = 0; i < columns.count; ++i)
                 {
                     const uint64_t weight = uint64_t(rows.weights[j]) * columns.weights[i];
@@ -226,7 +227,8 @@ void BlockRenderer::ApplyMonitorGamma(const BlockContext& context)
         for (int x = 0; x < m_blockWidth; ++x)
         {
             const uint32_t p = row[x];
-            row[x] = uint32_t(red[p >> 16 & 0xFF]) << 16 | uint32_t(green[p >> 8 & 0xFF]) << 8 | blue[p & 0xFF];
+            row[x] =
+                uint32_t(red[p >> 16 & 0xFF]) << 16 | uint32_t(green[p >> 8 & 0xFF]) << 8 | blue[p & 0xFF];
         }
     }
 }
@@ -285,7 +287,8 @@ void BlockRenderer::DrawOverlays(const BlockContext& context)
         {
             if (!object || !object->IsVisible())
                 continue;
-            const GRect inBlock = (object->GetWindowRect() - context.blockOrigin).Intersect(context.visiblePart);
+            const GRect inBlock =
+                (object->GetWindowRect() - context.blockOrigin).Intersect(context.visiblePart);
             if (!inBlock.IsEmpty())
                 object->DrawInBlock(context);
         }
@@ -295,6 +298,6 @@ void BlockRenderer::DrawOverlays(const BlockContext& context)
 GRect BlockRenderer::PictureToWindow(const BlockContext& context, const GRect& rect)
 {
     const auto map = [&](int p, int64_t offset) { return int(((int64_t(p) << 16) - offset) / context.step); };
-    return GRect(map(rect.left, context.xOffset), map(rect.top, context.yOffset), map(rect.right, context.xOffset),
-                 map(rect.bottom, context.yOffset));
+    return GRect(map(rect.left, context.xOffset), map(rect.top, context.yOffset),
+                 map(rect.right, context.xOffset), map(rect.bottom, context.yOffset));
 }

@@ -17,8 +17,8 @@ constexpr EffectId kNegativeEffectId = 0;
 
 } // namespace
 
-FrameBlockRenderer::FrameBlockRenderer(bool drawForeground, int phase, PixMapARGB32* backBuffer, bool cacheOnly,
-                                       uint32_t outsideColor, EffectFactory* effects)
+FrameBlockRenderer::FrameBlockRenderer(bool drawForeground, int phase, PixMapARGB32* backBuffer,
+                                       bool cacheOnly, uint32_t outsideColor, EffectFactory* effects)
     : m_drawForeground(drawForeground), m_phase(phase), m_backBuffer(backBuffer), m_cacheOnly(cacheOnly),
       m_outsideColor(outsideColor), m_effects(effects)
 {
@@ -44,7 +44,8 @@ void FrameBlockRenderer::RenderBlock(const BlockContext& context)
     }
     ApplyMonitorGamma(context);
     if (m_backBuffer)
-        m_backBuffer->CopyRect(scratch, context.visiblePart, context.blockOrigin + context.visiblePart.GetTopLeft());
+        m_backBuffer->CopyRect(scratch, context.visiblePart,
+                               context.blockOrigin + context.visiblePart.GetTopLeft());
     if (m_cacheOnly)
         return;
     if (!context.picturePart.IsEmpty())
@@ -71,7 +72,8 @@ void FrameBlockRenderer::DrawShapeRects(const BlockContext& context)
                 continue;
             const GRect pictureRect(shape->point.x, shape->point.y, shape->point.x + shape->second.x,
                                     shape->point.y + shape->second.y);
-            const GRect rect = (PictureToWindow(context, pictureRect) - context.blockOrigin).Intersect(bounds);
+            const GRect rect =
+                (PictureToWindow(context, pictureRect) - context.blockOrigin).Intersect(bounds);
             if (rect.IsEmpty())
                 continue;
             if (!negative)
@@ -93,7 +95,8 @@ void FrameBlockRenderer::ApplyViewEffects(const BlockContext& context)
     {
         if (!effect)
             continue;
-        const GRect rect = (PictureToWindow(context, effect->GetRect()) - context.blockOrigin).Intersect(bounds);
+        const GRect rect =
+            (PictureToWindow(context, effect->GetRect()) - context.blockOrigin).Intersect(bounds);
         if (!rect.IsEmpty())
             effect->Apply(rect, scratch);
     }

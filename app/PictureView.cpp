@@ -147,7 +147,8 @@ void PictureView::RenderThumbnail(const ViewRequest& request)
     params.picture = request.picture;
     params.canvas = request.canvas;
     params.destinationMap = request.destinationMap;
-    params.zoom = std::min(double(request.thumbnailSize.x) / size.x, double(request.thumbnailSize.y) / size.y);
+    params.zoom =
+        std::min(double(request.thumbnailSize.x) / size.x, double(request.thumbnailSize.y) / size.y);
     params.layerSelector = request.layerSelector;
     const GRect& clip = request.clipRect;
     const GPoint& origin = request.destinationOrigin;
@@ -198,7 +199,8 @@ void PictureView::RenderBlocks(const BlockParams& params, BlockRenderer& rendere
                 { return window * mapping.step + offset; };
                 const int64_t left = sample(x + part.left, mapping.xOffset);
                 const int64_t top = sample(y + part.top, mapping.yOffset);
-                GRect source(int(left >> 16), int(top >> 16), int(sample(x + part.right, mapping.xOffset) >> 16),
+                GRect source(int(left >> 16), int(top >> 16),
+                             int(sample(x + part.right, mapping.xOffset) >> 16),
                              int(sample(y + part.bottom, mapping.yOffset) >> 16));
                 // A part narrower than one picture pixel still samples that pixel.
                 if (source.right == source.left)

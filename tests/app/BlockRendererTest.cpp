@@ -91,9 +91,9 @@ TEST_F(BlockRendererTest, CheckerboardFollowsThePictureCornerAndLeavesTheRestAlo
     {
         int x, y;
         uint32_t expected;
-    } cases[] = {{0, 0, kGrey},   {4, 0, kGrey}, {5, 0, kWhite}, {0, 2, kGrey},  {0, 3, kWhite},
-                 {5, 3, kGrey},   {12, 3, kGrey}, {13, 3, kWhite}, {36, 34, kGrey}, {37, 0, kMarker},
-                 {0, 35, kMarker}};
+    } cases[] = {{0, 0, kGrey},   {4, 0, kGrey},    {5, 0, kWhite},  {0, 2, kGrey},
+                 {0, 3, kWhite},  {5, 3, kGrey},    {12, 3, kGrey},  {13, 3, kWhite},
+                 {36, 34, kGrey}, {37, 0, kMarker}, {0, 35, kMarker}};
     for (const Case& k : cases)
         EXPECT_EQ(At(k.x, k.y), k.expected) << k.x << "," << k.y;
     // Thumbnails use 4-pixel squares.
@@ -164,7 +164,8 @@ TEST_F(BlockRendererTest, BoxFilterAveragesAndDrawsTheLastColumnAndRow)
 {
     // 5 x 5 at zoom 0.5: window pixel 2 covers only the layer's last column (and row).
     BV::Picture picture(GPoint(5, 5));
-    FillLayer(*picture.GetLayer(0), [](int x, int y) { return 0xFF000000u | uint32_t(x * 40) << 16 | uint32_t(y * 50); });
+    FillLayer(*picture.GetLayer(0),
+              [](int x, int y) { return 0xFF000000u | uint32_t(x * 40) << 16 | uint32_t(y * 50); });
     BlockContext c = Context(picture, 0x20000);
     c.picturePart = GRect(0, 0, 3, 3);
     c.highQuality = true;
@@ -237,7 +238,8 @@ TEST_F(BlockRendererTest, OnePixelSelectionAtZoom4IsOutlinedWithMovingStripes)
                 const bool inner = x >= 5 && x < 7 && y >= 5 && y < 7;
                 const int wx = 100 + x, wy = 50 + y;
                 const uint32_t stripe = ((wx + wy - phase) / 4 % 2) ? kWhite : 0u;
-                EXPECT_EQ(At(x, y), inSquare && !inner ? stripe : kMarker) << x << "," << y << " phase " << phase;
+                EXPECT_EQ(At(x, y), inSquare && !inner ? stripe : kMarker)
+                    << x << "," << y << " phase " << phase;
             }
     }
     // Not drawn when asked not to.
@@ -267,7 +269,8 @@ class RecordingOverlay : public OverlayObject
 TEST_F(BlockRendererTest, OverlaysDrawWhenVisibleAndInsideTheVisiblePart)
 {
     BV::Picture picture(GPoint(4, 4));
-    RecordingOverlay inside(GRect(110, 60, 120, 70)), outside(GRect(400, 60, 410, 70)), hidden(GRect(100, 50, 104, 54));
+    RecordingOverlay inside(GRect(110, 60, 120, 70)), outside(GRect(400, 60, 410, 70)),
+        hidden(GRect(100, 50, 104, 54));
     hidden.SetVisible(false);
     OverlayObjectVector tool;
     tool.push_back(&inside);

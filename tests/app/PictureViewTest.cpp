@@ -1,5 +1,6 @@
 // The picture view: block loop, coordinate mapping, back buffer, and the composed picture against
 // ImageMagick at several zooms.
+#include "PictureView.h"
 #include "Config.h"
 #include "GCanvas.h"
 #include "Layer.h"
@@ -7,7 +8,6 @@
 #include "OracleTools.h"
 #include "OverlayObject.h"
 #include "Picture.h"
-#include "PictureView.h"
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
 #include "TestEnv.h"
@@ -37,8 +37,8 @@ class PictureViewTest : public ::testing::Test
     }
 
     // The composed picture of the client area, as the back buffer keeps it.
-    std::vector<uint32_t> RenderToBuffer(BV::Picture& picture, const GPoint& client, double zoom, const GPoint& scroll,
-                                         bool highQuality)
+    std::vector<uint32_t> RenderToBuffer(BV::Picture& picture, const GPoint& client, double zoom,
+                                         const GPoint& scroll, bool highQuality)
     {
         EXPECT_TRUE(view.ResizeBackBuffer(client));
         ViewRequest request;
@@ -90,7 +90,8 @@ void WriteRgba(const std::string& path, const BV::Layer& layer)
 std::vector<uint32_t> ReadRgb(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
     std::vector<uint32_t> pixels;
     for (size_t i = 0; i + 2 < bytes.size(); i += 3)
         pixels.push_back(uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2]);
@@ -130,12 +131,14 @@ TEST_F(PictureViewTest, TwoLayersAtZoom1MatchImageMagicksOver)
     BV::Picture picture(GPoint(48, 40));
     FillLayer(*picture.GetLayer(0), Varied);
     auto* object = new BV::Object(GPoint(0, 0), GPoint(48, 40), &picture);
-    FillLayer(*object, [](int x, int y) { return uint32_t(0x80 + (x + y) % 100) << 24 | 0x20E0 | uint32_t(x * 5) << 16; });
+    FillLayer(*object, [](int x, int y)
+              { return uint32_t(0x80 + (x + y) % 100) << 24 | 0x20E0 | uint32_t(x * 5) << 16; });
     ASSERT_TRUE(picture.InsertLayer(object, -1));
     const std::string dir = testenv::MakeScratchDir("view");
     WriteRgba(dir + "/bg.rgba", *picture.GetLayer(0));
     WriteRgba(dir + "/obj.rgba", *object);
-    const std::vector<uint32_t> expected = Oracle(dir, picture.GetSize(), "bg.rgba obj.rgba", "-compose over -composite");
+    const std::vector<uint32_t> expected =
+        Oracle(dir, picture.GetSize(), "bg.rgba obj.rgba", "-compose over -composite");
     const std::vector<uint32_t> got = RenderToBuffer(picture, picture.GetSize(), 1.0, GPoint(0, 0), false);
     ASSERT_EQ(expected.size(), got.size());
     for (size_t i = 0; i < got.size(); ++i)
@@ -175,7 +178,8 @@ TEST_F(PictureViewTest, HighQualityHalfMatchesBoxResize)
     FillLayer(*picture.GetLayer(0), Varied);
     const std::string dir = testenv::MakeScratchDir("view");
     WriteRgba(dir + "/bg.rgba", *picture.GetLayer(0));
-    const std::vector<uint32_t> expected = Oracle(dir, picture.GetSize(), "bg.rgba", "-filter box -resize 50%");
+    const std::vector<uint32_t> expected =
+        Oracle(dir, picture.GetSize(), "bg.rgba", "-filter box -resize 50%");
     const std::vector<uint32_t> got = RenderToBuffer(picture, GPoint(32, 24), 0.5, GPoint(0, 0), true);
     ASSERT_EQ(expected.size(), got.size());
     for (size_t i = 0; i < got.size(); ++i)
@@ -250,7 +254,8 @@ TEST_F(PictureViewTest, CoordinatesRoundTripAtZoom2WithScrolling)
         // Every window pixel of the square samples the picture pixel.
         for (int dy = 0; dy < 2; ++dy)
             for (int dx = 0; dx < 2; ++dx)
-                EXPECT_EQ(PictureView::WindowToPicture(mapping, GPoint(window.left + dx, window.top + dy)), p);
+                EXPECT_EQ(PictureView::WindowToPicture(mapping, GPoint(window.left + dx, window.top + dy)),
+                          p);
     }
     EXPECT_EQ(PictureView::PictureExtent(GPoint(50, 30), 2.0, scroll), GRect(-37, -11, 63, 49));
 }
@@ -258,7 +263,8 @@ TEST_F(PictureViewTest, CoordinatesRoundTripAtZoom2WithScrolling)
 TEST_F(PictureViewTest, WidePicturesRenderBeyond32767Pixels)
 {
     BV::Picture picture(GPoint(40000, 4));
-    FillLayer(*picture.GetLayer(0), [](int x, int y) { return 0xFF000000u | uint32_t(x) << 4 | uint32_t(y); });
+    FillLayer(*picture.GetLayer(0),
+              [](int x, int y) { return 0xFF000000u | uint32_t(x) << 4 | uint32_t(y); });
     const std::vector<uint32_t> got = RenderToBuffer(picture, GPoint(300, 4), 1.0, GPoint(39700, 0), false);
     for (int x : {0, 150, 299})
         EXPECT_EQ(got[size_t(2) * 300 + x], (uint32_t(39700 + x) << 4 | 2) & 0x00FFFFFF) << x;
@@ -306,7 +312,8 @@ TEST_F(PictureViewTest, ViewEffectsAreListedInOrderAndRemovedOnce)
 TEST_F(PictureViewTest, ThumbnailFitsThePictureAtTheOrigin)
 {
     BV::Picture picture(GPoint(40, 20));
-    FillLayer(*picture.GetLayer(0), [](int x, int y) { return 0xFF000000u | uint32_t(x) << 8 | uint32_t(y); });
+    FillLayer(*picture.GetLayer(0),
+              [](int x, int y) { return 0xFF000000u | uint32_t(x) << 8 | uint32_t(y); });
     PixMapARGB32 destination(GPoint(40, 30));
     for (int y = 0; y < 30; ++y)
         std::fill_n(destination.GetPixelPtr(0, y), 40, 0x12345678u);
@@ -369,7 +376,8 @@ TEST_F(PictureViewTest, FramesReachTheCanvasAndSelectionRedrawsComeFromTheBackBu
     view.RenderFrame(request);
     // Picture pixel (p) at window (p + 20, 10 + p); the outline on the selection's edge; outside beyond.
     EXPECT_EQ(PixelOnDC(mem.dc, 20 + 50, 10 + 40), Varied(50, 40) & 0x00FFFFFF);
-    EXPECT_EQ(PixelOnDC(mem.dc, 20 + 199, 10 + 99), Varied(199, 99) & 0x00FFFFFF) << "across the block border";
+    EXPECT_EQ(PixelOnDC(mem.dc, 20 + 199, 10 + 99), Varied(199, 99) & 0x00FFFFFF)
+        << "across the block border";
     EXPECT_EQ(PixelOnDC(mem.dc, 250, 130), kOutside);
     const int wx = 20 + 10, wy = 10 + 12;
     const uint32_t stripe = ((wx + wy) / 4 % 2) ? 0x00FFFFFFu : 0u;

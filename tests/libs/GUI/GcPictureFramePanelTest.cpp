@@ -1,9 +1,9 @@
 // The picture area: activation order and listener, closing, the common window state, the
 // arrangements and the paint, with picture windows on the headless display.
+#include "GcPictureFramePanel.h"
 #include "Config.h"
 #include "Core.h"
 #include "GCanvas.h"
-#include "GcPictureFramePanel.h"
 #include "JpegSkinLoader.h"
 #include "MainSkinForm.h"
 #include "PictureFrameSkinForm.h"
@@ -28,7 +28,8 @@ using Order = GcPictureFramePanel::FrameVector;
 class Frame : public PictureFrameSkinForm
 {
   public:
-    Frame(GcPictureFramePanel* area, BV::Picture* picture) : PictureFrameSkinForm(nullptr, area), m_picture(picture)
+    Frame(GcPictureFramePanel* area, BV::Picture* picture)
+        : PictureFrameSkinForm(nullptr, area), m_picture(picture)
     {
     }
     BV::Picture* GetPicture() const override { return m_picture; }
@@ -42,7 +43,10 @@ class Frame : public PictureFrameSkinForm
     void Deactivated() override { ++deactivations; }
 
     // The client in one colour, as a picture window covers it with its picture.
-    void Paint(GCanvas* canvas) override { canvas->FillRect(GRect(0, 0, GetWidth(), GetHeight()), clientColour); }
+    void Paint(GCanvas* canvas) override
+    {
+        canvas->FillRect(GRect(0, 0, GetWidth(), GetHeight()), clientColour);
+    }
 
     GColor clientColour{255, 255, 255, 255};
     bool allowClose = true;
@@ -72,7 +76,8 @@ class GcPictureFramePanelTest : public SkinFormFixture
         m_area = std::make_unique<GcPictureFramePanel>(nullptr, m_main.get());
         m_area->SetParentWindow(m_main.get());
         m_area->SetBounds(0, 0, 480, 330);
-        m_area->SetActivationListener(new GFunctor1_void<ListenerLog, SkinForm*>(&m_log, &ListenerLog::Heard));
+        m_area->SetActivationListener(
+            new GFunctor1_void<ListenerLog, SkinForm*>(&m_log, &ListenerLog::Heard));
         Pump();
     }
     void TearDown() override
@@ -197,8 +202,8 @@ TEST_F(GcPictureFramePanelTest, FindsTheFirstWindowOfAPicture)
 // Which window is active after one closes, from the activation order C, B, A (C active).
 struct CloseCase
 {
-    int closed;           // index in the order added
-    int expectedActive;   // index in the order added
+    int closed;         // index in the order added
+    int expectedActive; // index in the order added
     Order (*expectedOrder)(const std::vector<Frame*>&);
 };
 
@@ -206,11 +211,20 @@ TEST_F(GcPictureFramePanelTest, ClosingAWindowActivatesTheSecondOfTheOrderButNev
 {
     const CloseCase cases[] = {
         // The active one: the one active before it takes over.
-        {2, 1, [](const std::vector<Frame*>& f) { return Order{f[1], f[0]}; }},
+        {2, 1,
+         [](const std::vector<Frame*>& f) {
+             return Order{f[1], f[0]};
+         }},
         // A window that is not active and not second: the second becomes active.
-        {0, 1, [](const std::vector<Frame*>& f) { return Order{f[1], f[2]}; }},
+        {0, 1,
+         [](const std::vector<Frame*>& f) {
+             return Order{f[1], f[2]};
+         }},
         // The second itself: the next remaining one, never the window that leaves.
-        {1, 0, [](const std::vector<Frame*>& f) { return Order{f[0], f[2]}; }},
+        {1, 0,
+         [](const std::vector<Frame*>& f) {
+             return Order{f[0], f[2]};
+         }},
     };
     for (const CloseCase& c : cases)
     {
