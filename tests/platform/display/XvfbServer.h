@@ -7,9 +7,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -25,17 +22,13 @@ class XvfbServer
         std::string program = FindProgram("Xvfb");
         if (program.empty())
             return;
-        // Several test programs start servers at once: begin at a number of our own and step on
-        // when a display is taken or the server does not come up.
-        int start = 100 + static_cast<int>(getpid() % 800);
-        for (int n = start, tries = 0; tries < 40; ++n, ++tries)
-        {
-            if (Exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-                Exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            if (Launch(program, n, screen))
+        // Several test programs start servers at once. The server picks a free display itself and
+        // says which once it accepts connections, so no test can take another's server for its own
+        // (two servers launched on one number: the loser connected to the winner's, and lost it when
+        // the winner's test ended).
+        for (int tries = 0; tries < 3; ++tries)
+            if (Launch(program, screen))
                 return;
-        }
     }
 
     ~XvfbServer()
@@ -74,31 +67,18 @@ class XvfbServer
     }
 
   private:
-    static bool Exists(const std::string& path)
+    bool Launch(const std::string& program, const std::string& screen)
     {
-        struct stat st;
-        return lstat(path.c_str(), &st) == 0;
-    }
-
-    static bool CanConnect(const std::string& socketPath)
-    {
-        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC | O_NONBLOCK) != 0)
             return false;
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        socketPath.copy(addr.sun_path, sizeof addr.sun_path - 1);
-        bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        close(fd);
-        return ok;
-    }
-
-    bool Launch(const std::string& program, int n, const std::string& screen)
-    {
-        std::string display = ":" + std::to_string(n);
         pid_t pid = fork();
         if (pid < 0)
+        {
+            close(ready[0]);
+            close(ready[1]);
             return false;
+        }
         if (pid == 0)
         {
             prctl(PR_SET_PDEATHSIG, SIGTERM); // never outlive the test
@@ -109,28 +89,49 @@ class XvfbServer
                 dup2(null, 1);
                 dup2(null, 2);
             }
-            execl(program.c_str(), program.c_str(), display.c_str(), "-screen", "0", screen.c_str(),
+            // The write end survives the exec as descriptor 3, where the server writes its number.
+            if (ready[1] == 3)
+                fcntl(3, F_SETFD, 0);
+            else
+                dup2(ready[1], 3);
+            execl(program.c_str(), program.c_str(), "-displayfd", "3", "-screen", "0", screen.c_str(),
                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
-        std::string socketPath = "/tmp/.X11-unix/X" + std::to_string(n);
+        close(ready[1]);
+        std::string number;
         for (int waited = 0; waited < 10000; waited += 20)
         {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-                return false; // display taken after all, or Xvfb failed
-            if (CanConnect(socketPath))
+            char buffer[16];
+            const ssize_t n = read(ready[0], buffer, sizeof buffer);
+            if (n > 0)
             {
-                m_pid = pid;
-                m_name = display;
-                return true;
+                number.append(buffer, static_cast<size_t>(n));
+                if (number.find('\n') != std::string::npos)
+                    break;
+                continue;
             }
+            if (n == 0)
+                break; // the server ended without a number
+            if (errno != EAGAIN && errno != EINTR)
+                break;
             timespec pause{0, 20 * 1000 * 1000};
             nanosleep(&pause, nullptr);
         }
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        return false;
+        close(ready[0]);
+        while (!number.empty() && (number.back() == '\n' || number.back() == ' '))
+            number.pop_back();
+        int status = 0;
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos ||
+            waitpid(pid, &status, WNOHANG) == pid)
+        {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            return false;
+        }
+        m_pid = pid;
+        m_name = ":" + number;
+        return true;
     }
 
     pid_t m_pid = -1;
