@@ -11,6 +11,7 @@
 #include "PictureView.h"
 #include "PixMapARGB32.h"
 #include "Selection.h"
+#include "SkinScrollBar.h"
 #include "TMainForm.h"
 #include "ViewRequest.h"
 
@@ -81,6 +82,9 @@ TPicFrame::TPicFrame(BV::Picture* picture, GcPictureFramePanel* pictureArea)
     m_outlineTimer = std::make_unique<GTimer>(new GFunctor1_void<TPicFrame, GTimer*>(this, &TPicFrame::OutlineTimer),
                                               kOutlineInterval);
     SetBounds(0, 0, 500, 400);
+    // Shown whenever the zoomed picture is larger than the drawing area.
+    GetHorzScrollBar()->SetVisible(true);
+    GetVertScrollBar()->SetVisible(true);
     if (m_picture)
     {
         const GPoint size = m_picture->GetSize();
@@ -330,9 +334,6 @@ void TPicFrame::RedrawFromBackBuffer(const GRect& window)
         return;
     {
         GCanvas canvas(dc);
-        // The drawing area starts inside the frame.
-        const GRect margins = GetFrameMargins();
-        ::SetViewportOrgEx(dc, margins.left, margins.top, nullptr);
         ViewRequest request;
         FillRequest(request);
         request.canvas = &canvas;

@@ -207,20 +207,26 @@ TEST_F(OpenFileTest, ZoomScalesThePictureWithinItsLimits)
     TPicFrame* frame = m_form->OpenPictureWindow(TwoColourPicture(40, 30, 10));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(Pixels(frame)(15, 5), kBlue);
-    frame->SetZoom(2.0, false);
+    // Zoomed about the picture's top-left corner, which stays at the window's.
+    frame->SetZoom(2.0, GPoint(0, 0), false);
     EXPECT_EQ(frame->GetZoomedSize(), GPoint(80, 60));
     ClientPixels shot = Pixels(frame);
-    // Picture column 7 is red, column 12 blue.
+    // Picture column 7 is red, column 10 blue (the scroll bar takes the window's right side now).
     EXPECT_EQ(shot(15, 5), kRed);
-    EXPECT_EQ(shot(25, 5), kBlue);
+    EXPECT_EQ(shot(21, 5), kBlue);
     TPicFrame::SetHighQualityRendering(true);
     frame->SetZoom(0.5, false);
     EXPECT_TRUE(TPicFrame::IsHighQuality());
+    // The half-size picture is smaller than the window, which shows it in its middle.
+    const GPoint origin = frame->PictureToWindow(GPoint(0, 0));
+    EXPECT_GT(origin.x, 0);
     shot = Pixels(frame);
-    EXPECT_EQ(shot(2, 5), kRed);
-    EXPECT_EQ(shot(12, 5), kBlue);
+    EXPECT_EQ(shot(origin.x + 2, origin.y + 5), kRed);
+    EXPECT_EQ(shot(origin.x + 12, origin.y + 5), kBlue);
     // Beside the half-size picture, the outside colour.
-    EXPECT_EQ(shot(30, 20), g_config.colors[kPicFrameOutsideColor].GetARGB() & 0xFFFFFFu);
+    const uint32_t outside = g_config.colors[kPicFrameOutsideColor].GetARGB() & 0xFFFFFFu;
+    EXPECT_EQ(shot(origin.x + 20, origin.y + 5), outside);
+    EXPECT_EQ(shot(origin.x - 1, origin.y + 5), outside);
 
     const struct
     {
@@ -494,7 +500,13 @@ TEST_F(OpenFileTest, NewWindowsAreSizedByTheAutoSizeSetting)
     EXPECT_EQ(unscaled->GetZoom(), 1.0);
     EXPECT_EQ(unscaled->GetSize(), GPoint(640, 480));
     EXPECT_EQ(unscaled->GetScrollRanges(), GPoint(2000, 1500));
-    EXPECT_EQ(Pixels(unscaled)(300, 100), kRed);
+    // The window opens on the picture's middle, where red meets blue.
+    const int edge = unscaled->PictureToWindow(GPoint(1000, 0)).x;
+    ASSERT_GT(edge, 10);
+    ASSERT_LT(edge, unscaled->GetSkinClientWidth() - 10);
+    shot = Pixels(unscaled);
+    EXPECT_EQ(shot(edge - 3, 100), kRed);
+    EXPECT_EQ(shot(edge + 3, 100), kBlue);
 }
 
 TEST_F(OpenFileTest, WindowsOpenMaximisedWhileTheAreaIsMaximised)
