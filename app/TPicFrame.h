@@ -103,8 +103,8 @@ class TPicFrame : public PictureFrameSkinForm
 
     // The picture's visible layers composed bottom up, seen through the monitor gamma curves and
     // over white where they are transparent: one 0x00RRGGBB word per pixel, rows top down. Empty
-    // when the picture cannot be composed. For exports of the composed look; the window itself
-    // draws through the view.
+    // when the picture cannot be composed. For the composed pixels without a window; the window
+    // itself draws through the view.
     static std::vector<uint32_t> ComposeForDisplay(const BV::Picture& picture);
 
   protected:
