@@ -298,6 +298,13 @@ TEST_F(TPicFrameTest, ScrollingShowsTheRightPartOfThePicture)
         for (const GPoint& p : points)
             EXPECT_EQ(shot(p.x, p.y), PatternAt(p.x + expected.x, p.y + expected.y))
                 << "scrolled to (" << expected.x << ", " << expected.y << ") at (" << p.x << ", " << p.y << ")";
+        // The back buffer moved with the window: redrawn from it alone, the window shows the same.
+        frame->InvalidateAll();
+        frame->DrawOverlays();
+        const ClientPixels redrawn{win32::ReadWindowPixels(frame->GetHandle()), frame->GetFrameMargins()};
+        for (const GPoint& p : points)
+            EXPECT_EQ(redrawn(p.x, p.y), PatternAt(p.x + expected.x, p.y + expected.y))
+                << "back buffer at (" << expected.x << ", " << expected.y << ") at (" << p.x << ", " << p.y << ")";
     }
 }
 
@@ -430,6 +437,15 @@ TEST_F(TPicFrameTest, AdaptSizesARestoredWindowToThePicture)
     const GPoint size = frame->GetSize();
     frame->SetZoom(2, false);
     EXPECT_EQ(frame->GetSize(), size);
+    // A maximized window keeps its size; only the scroll state follows the zoom.
+    frame->Maximize();
+    ASSERT_TRUE(frame->IsMaximized());
+    const GPoint maximized = frame->GetSize();
+    frame->SetZoom(4, GPoint(150, 100), true);
+    EXPECT_EQ(frame->GetSize(), maximized);
+    EXPECT_EQ(frame->GetScrollRanges(), GPoint(1200, 800));
+    frame->SetZoom(0.5, true);
+    EXPECT_EQ(frame->GetSize(), maximized);
 }
 
 } // namespace
