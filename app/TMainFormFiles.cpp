@@ -56,10 +56,10 @@ void FitPictureToWindow(TPicFrame* frame, const GPoint& area)
     const int frameWidth = frame->GetFrameWidth(false);
     const int frameHeight = frame->GetFrameHeight(false);
     if (size.x + frameWidth < area.x && size.y + frameHeight < area.y)
-        frame->SetZoom(1.0, frame->IsHighQuality());
+        frame->SetZoom(1.0, false);
     else
         frame->SetZoom(std::min(double(area.x - frameWidth) / size.x, double(area.y - frameHeight) / size.y),
-                       frame->IsHighQuality());
+                       false);
     FitWindowToPicture(frame, area);
 }
 

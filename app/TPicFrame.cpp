@@ -1,23 +1,30 @@
 #include "TPicFrame.h"
 
+#include "Config.h"
+#include "Effect.h"
 #include "GCanvas.h"
+#include "GTimer.h"
 #include "GcPictureFramePanel.h"
 #include "Layer.h"
 #include "MonitorGammaTable.h"
 #include "Picture.h"
+#include "PictureView.h"
 #include "PixMapARGB32.h"
+#include "Selection.h"
+#include "SkinScrollBar.h"
 #include "TMainForm.h"
+#include "ViewRequest.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <new>
 
+bool TPicFrame::s_highQuality = false;
+
 namespace
 {
-
-// Around the picture inside the window.
-const GColor kAreaColor(128, 128, 128, 255);
 
 // The layer's pixels over white, through the gamma curves.
 void ToDisplay(const PixMapARGB32& pixels, std::vector<uint32_t>& out)
@@ -38,12 +45,31 @@ void ToDisplay(const PixMapARGB32& pixels, std::vector<uint32_t>& out)
     }
 }
 
+// The zoom as a percentage: whole factors without decimals, small ones with more.
+GString ZoomText(double zoom)
+{
+    const double percent = zoom * 100;
+    char text[32];
+    if (zoom == std::trunc(zoom))
+        std::snprintf(text, sizeof text, "%4d%%", int(percent));
+    else if (zoom < 0.1)
+        std::snprintf(text, sizeof text, "%1.3f%%", percent);
+    else if (zoom < 1)
+        std::snprintf(text, sizeof text, "%2.2f%%", percent);
+    else if (zoom < 10)
+        std::snprintf(text, sizeof text, "%3.1f%%", percent);
+    else
+        std::snprintf(text, sizeof text, "%d%%", int(percent));
+    return GString(text);
+}
+
 } // namespace
 
 TPicFrame::TPicFrame(BV::Picture* picture, GcPictureFramePanel* pictureArea)
     : PictureFrameSkinForm(nullptr, pictureArea), m_picture(picture)
 {
     OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
+    OnResize = [this](TObject*) { FormResize(); };
     // A child window of the area, placed in its coordinates; a window the skin made already
     // is made anew as one.
     if (pictureArea && pictureArea->GetPeer())
@@ -52,16 +78,29 @@ TPicFrame::TPicFrame(BV::Picture* picture, GcPictureFramePanel* pictureArea)
         if (HandleAllocated())
             RecreateWnd();
     }
+    m_overlayLists.push_back(&m_overlays);
+    m_outlineTimer = std::make_unique<GTimer>(new GFunctor1_void<TPicFrame, GTimer*>(this, &TPicFrame::OutlineTimer),
+                                              kOutlineInterval);
     SetBounds(0, 0, 500, 400);
-    UpdateCaption();
+    // Shown whenever the zoomed picture is larger than the drawing area.
+    GetHorzScrollBar()->SetVisible(true);
+    GetVertScrollBar()->SetVisible(true);
+    if (m_picture)
+    {
+        const GPoint size = m_picture->GetSize();
+        m_centre = GPoint(size.x / 2, size.y / 2);
+    }
     SetZoom(1.0, false);
+    FormResize();
 }
 
 TPicFrame::~TPicFrame()
 {
+    m_outlineTimer.reset();
     LetGoOfPicture();
     delete m_picture;
     m_picture = nullptr;
+    m_zoomListeners.clear();
 }
 
 void TPicFrame::LetGoOfPicture()
@@ -73,41 +112,334 @@ void TPicFrame::LetGoOfPicture()
         m_pictureArea->RemoveFrame(this);
 }
 
-void TPicFrame::UpdateCaption()
+PictureView* TPicFrame::GetView() const
 {
-    SetCaption(m_picture ? m_picture->GetName() : GString());
+    return m_picture ? m_picture->GetView() : nullptr;
 }
+
+// ---- zoom and scrolling
 
 GPoint TPicFrame::GetZoomedSize() const
 {
     if (!m_picture)
         return GPoint(0, 0);
     const GPoint size = m_picture->GetSize();
-    return GPoint(static_cast<int>(size.x * m_zoom), static_cast<int>(size.y * m_zoom));
+    return GPoint(int(size.x * m_zoom), int(size.y * m_zoom));
 }
 
-void TPicFrame::SetZoom(double factor, bool highQuality)
+void TPicFrame::SetHighQualityRendering(bool on)
+{
+    s_highQuality = on;
+}
+
+bool TPicFrame::IsHighQuality()
+{
+    return s_highQuality;
+}
+
+void TPicFrame::AddZoomListener(CbPicFrame* listener)
+{
+    if (listener)
+        m_zoomListeners.emplace_back(listener);
+}
+
+void TPicFrame::StoreZoom(double factor)
 {
     // A comparison with NaN is false, so it lands on the lower limit.
     m_zoom = factor >= kMinZoom ? std::min(factor, kMaxZoom) : kMinZoom;
-    m_highQuality = highQuality;
-    SetScrollState(GetZoomedSize(), GetScrollPositions());
+    for (const auto& listener : m_zoomListeners)
+        listener->Invoke(this);
+    UpdateCaption();
+}
+
+GPoint TPicFrame::ZoomedWindowSize(bool adapt) const
+{
+    if (!adapt || IsMaximized() || !m_picture)
+        return GetSize();
+    const GPoint zoomed = GetZoomedSize();
+    int width = int(zoomed.x + GetFrameWidth(false));
+    int height = int(zoomed.y + GetFrameHeight(false));
+    if (m_pictureArea)
+    {
+        const GPoint area = m_pictureArea->GetSize();
+        width = std::min(width, area.x - GetLeft());
+        height = std::min(height, area.y - GetTop());
+    }
+    return GPoint(width, height);
+}
+
+void TPicFrame::SetZoom(double factor, bool adapt)
+{
+    SetZoom(factor, m_centre, adapt);
+}
+
+void TPicFrame::SetZoom(double factor, const GPoint& centre, bool adapt)
+{
+    StoreZoom(factor);
+    const GPoint size = ZoomedWindowSize(adapt);
+    const int halfHeight = (size.y - GetFrameHeight(false)) / 2;
+    const int halfWidth = (size.x - GetFrameWidth(false)) / 2;
+    const GPoint scroll(int((centre.x - halfWidth / m_zoom) * m_zoom), int((centre.y - halfHeight / m_zoom) * m_zoom));
+    SetSizeAndScrollState(size, GetZoomedSize(), scroll);
+    m_centre = centre;
+    InvalidateAll();
     if (HandleAllocated())
         InvalidateWindow();
 }
 
+void TPicFrame::SetZoomAtPoint(double factor, const GPoint& window, bool adapt)
+{
+    const double oldZoom = m_zoom;
+    StoreZoom(factor);
+    const GPoint size = ZoomedWindowSize(adapt);
+    const GPoint positions = GetScrollPositions();
+    const GPoint scroll(int((positions.x + window.x) / oldZoom * m_zoom - window.x),
+                        int((positions.y + window.y) / oldZoom * m_zoom - window.y));
+    SetSizeAndScrollState(size, GetZoomedSize(), scroll);
+    m_centre = WindowToPicture(MiddleOfDrawingArea());
+    InvalidateAll();
+    if (HandleAllocated())
+        InvalidateWindow();
+}
+
+void TPicFrame::UpdateScrollRanges()
+{
+    SetScrollState(GetZoomedSize(), GetScrollPositions());
+}
+
+GPoint TPicFrame::MiddleOfDrawingArea() const
+{
+    return GPoint(GetSkinClientWidth() / 2, GetSkinClientHeight() / 2);
+}
+
+bool TPicFrame::ScrollWindowContents(int dx, int dy)
+{
+    // The form has its new positions already; it moves the window's pixels and repaints the band.
+    m_centre = WindowToPicture(MiddleOfDrawingArea());
+    if (PictureView* view = GetView())
+        view->ScrollBackBuffer(dx, dy);
+    return false;
+}
+
+// ---- coordinates
+
+GPoint TPicFrame::WindowToPicture(const GPoint& window) const
+{
+    const GPoint scroll = GetScrollPositions();
+    return GPoint(int((scroll.x + window.x) / m_zoom), int((scroll.y + window.y) / m_zoom));
+}
+
+GPoint TPicFrame::PictureToWindow(const GPoint& picture) const
+{
+    return PictureToWindow(double(picture.x), double(picture.y));
+}
+
+GPoint TPicFrame::PictureToWindow(double x, double y) const
+{
+    const GPoint scroll = GetScrollPositions();
+    return GPoint(int(x * m_zoom - scroll.x), int(y * m_zoom - scroll.y));
+}
+
+GRect TPicFrame::PictureRectToWindow(const GRect& picture, bool outline) const
+{
+    const GPoint topLeft = PictureToWindow(GPoint(picture.left, picture.top));
+    const GPoint bottomRight = PictureToWindow(GPoint(picture.right, picture.bottom));
+    if (topLeft == bottomRight)
+        return GRect(0, 0, 0, 0);
+    if (outline)
+        return GRect(topLeft.x - 1, topLeft.y - 1, bottomRight.x + 2, bottomRight.y + 2);
+    return GRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+}
+
+GPoint TPicFrame::GetVisibleOrigin() const
+{
+    const GPoint scroll = GetScrollPositions();
+    return GPoint(int(scroll.x / m_zoom), int(scroll.y / m_zoom));
+}
+
+// ---- repainting
+
+void TPicFrame::FillRequest(ViewRequest& request)
+{
+    request.picture = m_picture;
+    request.overlayLists = &m_overlayLists;
+    request.clientSize = GetSkinClientSize();
+    request.zoom = m_zoom;
+    request.scrollOffset = GetScrollPositions();
+    request.animationPhase = m_phase;
+}
+
+void TPicFrame::Paint(GCanvas* canvas)
+{
+    PictureView* view = GetView();
+    if (!view)
+    {
+        canvas->FillRect(GetSkinClientRect(), g_config.colors[kPicFrameOutsideColor]);
+        return;
+    }
+    ViewRequest request;
+    FillRequest(request);
+    request.canvas = canvas;
+    request.clipRect = canvas->GetClipRect();
+    request.highQuality = s_highQuality;
+    view->RenderFrame(request);
+}
+
+void TPicFrame::RenderToBackBuffer(const GRect& window)
+{
+    PictureView* view = GetView();
+    if (!view)
+        return;
+    ViewRequest request;
+    FillRequest(request);
+    request.clipRect = window;
+    request.highQuality = s_highQuality;
+    view->RenderFrame(request);
+}
+
+void TPicFrame::InvalidateAll()
+{
+    m_damaged.Unite(ClipRect(0, 0, GetWidth(), GetHeight()));
+}
+
+void TPicFrame::InvalidateRect(const GRect& window)
+{
+    m_damaged.Unite(ClipRect(window.Intersect(GRect(0, 0, GetWidth(), GetHeight()))));
+}
+
+void TPicFrame::ResetDamagedRect()
+{
+    m_damaged.Clear();
+}
+
+void TPicFrame::FlushDamagedRect()
+{
+    if (m_picture && !m_picture->GetChangedArea().IsEmpty())
+    {
+        const GRect window = PictureRectToWindow(m_picture->GetChangedArea(), true);
+        RenderToBackBuffer(window);
+        m_damaged.Unite(ClipRect(window));
+        m_picture->ClearChangedArea();
+    }
+    DrawOverlays();
+}
+
+void TPicFrame::RedrawFromBackBuffer(const GRect& window)
+{
+    PictureView* view = GetView();
+    if (!view || !HandleAllocated() || window.IsEmpty())
+        return;
+    HDC dc = ::GetDC(GetHandle());
+    if (!dc)
+        return;
+    {
+        GCanvas canvas(dc);
+        ViewRequest request;
+        FillRequest(request);
+        request.canvas = &canvas;
+        request.clipRect = window;
+        view->RenderSelection(request);
+    }
+    ::ReleaseDC(GetHandle(), dc);
+}
+
+void TPicFrame::DrawOverlays()
+{
+    if (!m_damaged.IsEmpty())
+        RedrawFromBackBuffer(m_damaged);
+    m_damaged.Clear();
+}
+
+void TPicFrame::AddOverlayObject(OverlayObject* object)
+{
+    if (!object)
+        return;
+    m_damaged.Unite(ClipRect(object->GetWindowRect()));
+    m_overlays.push_back(object);
+}
+
+void TPicFrame::RemoveOverlayObject(OverlayObject* object)
+{
+    if (!object)
+        return;
+    const auto it = std::find(m_overlays.begin(), m_overlays.end(), object);
+    if (it != m_overlays.end())
+        m_overlays.erase(it);
+    m_damaged.Unite(ClipRect(object->GetWindowRect()));
+}
+
+void TPicFrame::UpdateCaption()
+{
+    if (!m_picture)
+    {
+        SetCaption(GString());
+        return;
+    }
+    const GPoint size = m_picture->GetSize();
+    GString dimensions;
+    dimensions.Format(", [%dx%d] ", size.x, size.y);
+    GString caption = m_picture->GetName() + (m_picture->IsModified() ? "*" : "") + dimensions + ZoomText(m_zoom);
+    if (const BV::Layer* layer = m_picture->GetCurrentLayer())
+        if (Effect* effect = layer->GetEffect())
+            caption += " <" + effect->GetDisplayName() + ">";
+    SetCaption(caption);
+}
+
 void TPicFrame::PictureChanged()
 {
-    m_composedValid = false;
+    InvalidateAll();
     if (HandleAllocated())
         InvalidateWindow();
 }
 
 void TPicFrame::OnPictureChanged(BV::Picture*, PictureAction*)
 {
-    SetScrollState(GetZoomedSize(), GetScrollPositions());
+    UpdateScrollRanges();
     UpdateCaption();
     PictureChanged();
+}
+
+// ---- selection outline
+
+bool TPicFrame::IsOutlineAnimating() const
+{
+    return m_outlineTimer && m_outlineTimer->IsRunning();
+}
+
+void TPicFrame::OutlineTimer(GTimer*)
+{
+    OutlineTick();
+}
+
+void TPicFrame::OutlineTick()
+{
+    if (!m_picture || !HandleAllocated())
+        return;
+    const BV::Layer* object = m_picture->GetCurrentObject();
+    if (!object && !m_picture->HasSelection())
+        return;
+    GRect rect;
+    if (object)
+        rect = object->GetRect();
+    else if (const Selection* selection = m_picture->GetSelection())
+        rect = selection->GetBoundingRect();
+    HDC probe = ::GetDC(GetHandle());
+    if (!probe)
+        return;
+    ::ReleaseDC(GetHandle(), probe);
+    RedrawFromBackBuffer(PictureRectToWindow(rect, true));
+    ++m_phase;
+}
+
+// ---- size, activation, closing
+
+void TPicFrame::FormResize()
+{
+    if (PictureView* view = GetView())
+        view->ResizeBackBuffer(GetSkinClientSize());
+    InvalidateAll();
+    if (HandleAllocated())
+        InvalidateWindow();
 }
 
 std::vector<uint32_t> TPicFrame::ComposeForDisplay(const BV::Picture& picture)
@@ -135,64 +467,24 @@ std::vector<uint32_t> TPicFrame::ComposeForDisplay(const BV::Picture& picture)
     return out;
 }
 
-void TPicFrame::Paint(GCanvas* canvas)
-{
-    const GRect client = GetSkinClientRect();
-    if (!m_picture)
-    {
-        canvas->FillRect(client, kAreaColor);
-        return;
-    }
-    if (!m_composedValid)
-    {
-        m_composed = ComposeForDisplay(*m_picture);
-        m_composedValid = true;
-    }
-    const GPoint size = m_picture->GetSize();
-    const GPoint zoomed = GetZoomedSize();
-    const GPoint scroll = GetScrollPositions();
-    // The part of the zoomed picture inside the window, widened to whole picture pixels.
-    GRect shown(-scroll.x, -scroll.y, zoomed.x - scroll.x, zoomed.y - scroll.y);
-    shown = shown.Intersect(client);
-    if (m_composed.size() == size_t(size.x) * size_t(size.y) && !shown.IsEmpty())
-    {
-        const auto toPicture = [this](int v, int offset) { return (v + offset) / m_zoom; };
-        const int sx0 = std::clamp(static_cast<int>(std::floor(toPicture(shown.left, scroll.x))), 0, size.x);
-        const int sy0 = std::clamp(static_cast<int>(std::floor(toPicture(shown.top, scroll.y))), 0, size.y);
-        const int sx1 =
-            std::clamp(static_cast<int>(std::ceil(toPicture(shown.right, scroll.x))), sx0, size.x);
-        const int sy1 =
-            std::clamp(static_cast<int>(std::ceil(toPicture(shown.bottom, scroll.y))), sy0, size.y);
-        const GRect source(sx0, sy0, sx1, sy1);
-        const GRect dest(static_cast<int>(std::lround(sx0 * m_zoom)) - scroll.x,
-                         static_cast<int>(std::lround(sy0 * m_zoom)) - scroll.y,
-                         static_cast<int>(std::lround(sx1 * m_zoom)) - scroll.x,
-                         static_cast<int>(std::lround(sy1 * m_zoom)) - scroll.y);
-        const int previousMode = SetStretchBltMode(canvas->GetDC(), m_highQuality ? HALFTONE : COLORONCOLOR);
-        canvas->StretchDib(dest, source, m_composed.data(), size);
-        if (previousMode)
-            SetStretchBltMode(canvas->GetDC(), previousMode);
-    }
-    else
-        shown = GRect();
-    // The area beside and below the picture.
-    if (shown.right < client.right)
-        canvas->FillRect(GRect(std::max(shown.right, 0), 0, client.right, client.bottom), kAreaColor);
-    if (shown.bottom < client.bottom)
-        canvas->FillRect(GRect(0, std::max(shown.bottom, 0), std::max(shown.right, 0), client.bottom),
-                         kAreaColor);
-}
-
 void TPicFrame::Activated()
 {
     if (m_pictureArea)
         m_pictureArea->SetActiveFrame(this);
     if (MainForm && m_picture)
         MainForm->SetActivePicture(m_picture, this);
+    if (m_picture)
+        m_outlineTimer->Start();
+}
+
+void TPicFrame::Deactivated()
+{
+    m_outlineTimer->Stop();
 }
 
 void TPicFrame::BeforeClose()
 {
+    m_outlineTimer->Stop();
     if (MainForm && m_picture && MainForm->GetActivePicture() == m_picture)
         MainForm->SetActivePicture(nullptr, nullptr);
 }

@@ -1,5 +1,5 @@
 // Files opened into picture windows of the main window's picture area: the window shows the
-// picture's layers composed, zoomed and through the gamma curves; an open file is found by its
+// picture's layers composed over the checkerboard, zoomed and through the gamma curves; an open file is found by its
 // exact name; missing and broken files are reported without a window; untitled pictures are
 // numbered.
 #include "TPicFrame.h"
@@ -18,6 +18,8 @@
 #include "NcGcButton.h"
 #include "Object.h"
 #include "Picture.h"
+#include "PictureHost.h"
+#include "PictureView.h"
 #include "PixelMemory.h"
 #include "ScopedEnv.h"
 #include "SessionSrv.h"
@@ -64,6 +66,10 @@ class OpenFileTest : public guitest::GuiFixture
         testenv::UsePixelMemory();
         m_savedConfig = g_config;
         g_config.autoSize = true;
+        // Every picture makes its view, as the program's start-up arranges.
+        m_savedPictureHost = g_pictureHost;
+        g_pictureHost.makeView = []
+        { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
         m_dir = testenv::MakeScratchDir("open");
         m_loader = std::make_unique<LoaderSrv>(GFileName((m_dir + "ImportExport.ini").c_str()));
         Core::SetLoaderSrv(m_loader.get());
@@ -112,6 +118,8 @@ class OpenFileTest : public guitest::GuiFixture
         win32::SetMessageBoxHandler(m_previousHandler);
         BuildGammaTables(false, 1, 1, 1);
         g_config = m_savedConfig;
+        g_pictureHost = m_savedPictureHost;
+        TPicFrame::SetHighQualityRendering(false);
         GuiFixture::TearDown();
     }
 
@@ -147,6 +155,7 @@ class OpenFileTest : public guitest::GuiFixture
     GcPictureFramePanel* m_panel = nullptr;
     std::vector<std::string> m_boxes;
     Config m_savedConfig;
+    PictureHost m_savedPictureHost;
     std::unique_ptr<SkinSrv> m_skins;
     SkinSrv* m_previousSkins = nullptr;
 
@@ -165,7 +174,8 @@ TEST_F(OpenFileTest, PngAndJpegOpenIntoWindowsThatShowThem)
     EXPECT_EQ(m_form->GetActivePicture(), first->GetPicture());
     EXPECT_EQ(m_form->GetActiveFrame(), first);
     EXPECT_EQ(std::string(first->GetPicture()->GetFileName().GetData()), png);
-    EXPECT_EQ(std::string(first->GetCaption().GetData()), png);
+    // The name, the size and the zoom.
+    EXPECT_EQ(std::string(first->GetCaption().GetData()), png + ", [40x30]  100%");
     EXPECT_TRUE(first->IsVisible());
     // Small enough to be shown whole at 100 %, in a window just large enough.
     EXPECT_EQ(first->GetZoom(), 1.0);
@@ -197,19 +207,26 @@ TEST_F(OpenFileTest, ZoomScalesThePictureWithinItsLimits)
     TPicFrame* frame = m_form->OpenPictureWindow(TwoColourPicture(40, 30, 10));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(Pixels(frame)(15, 5), kBlue);
-    frame->SetZoom(2.0, false);
+    // Zoomed about the picture's top-left corner, which stays at the window's.
+    frame->SetZoom(2.0, GPoint(0, 0), false);
     EXPECT_EQ(frame->GetZoomedSize(), GPoint(80, 60));
     ClientPixels shot = Pixels(frame);
-    // Picture column 7 is red, column 12 blue.
+    // Picture column 7 is red, column 10 blue (the scroll bar takes the window's right side now).
     EXPECT_EQ(shot(15, 5), kRed);
-    EXPECT_EQ(shot(25, 5), kBlue);
-    frame->SetZoom(0.5, true);
-    EXPECT_TRUE(frame->IsHighQuality());
+    EXPECT_EQ(shot(21, 5), kBlue);
+    TPicFrame::SetHighQualityRendering(true);
+    frame->SetZoom(0.5, false);
+    EXPECT_TRUE(TPicFrame::IsHighQuality());
+    // The half-size picture is smaller than the window, which shows it in its middle.
+    const GPoint origin = frame->PictureToWindow(GPoint(0, 0));
+    EXPECT_GT(origin.x, 0);
     shot = Pixels(frame);
-    EXPECT_EQ(shot(2, 5), kRed);
-    EXPECT_EQ(shot(12, 5), kBlue);
-    // Beside the half-size picture, the window's grey area.
-    EXPECT_EQ(shot(30, 20), 0x808080u);
+    EXPECT_EQ(shot(origin.x + 2, origin.y + 5), kRed);
+    EXPECT_EQ(shot(origin.x + 12, origin.y + 5), kBlue);
+    // Beside the half-size picture, the outside colour.
+    const uint32_t outside = g_config.colors[kPicFrameOutsideColor].GetARGB() & 0xFFFFFFu;
+    EXPECT_EQ(shot(origin.x + 20, origin.y + 5), outside);
+    EXPECT_EQ(shot(origin.x - 1, origin.y + 5), outside);
 
     const struct
     {
@@ -249,11 +266,17 @@ TEST_F(OpenFileTest, LayersAreComposedAndSeenThroughTheGammaCurves)
     EXPECT_EQ(gamma[19 * 20 + 19], uint32_t(MonitorGammaTable[127]) << 16 | 0x7F7Fu);
     EXPECT_EQ(MonitorGammaTable[127], 179);
 
+    g_config.monitorGammaOn = true;
     TPicFrame* frame = m_form->OpenPictureWindow(picture);
     ASSERT_NE(frame, nullptr);
     ClientPixels shot = Pixels(frame);
     EXPECT_EQ(shot(6, 6), 0x008000u);
-    EXPECT_EQ(shot(19, 19), 0xB37F7Fu);
+    // The window shows the half-transparent black over the checkerboard's grey square (0xD0) there.
+    const uint32_t over = shot(19, 19);
+    const int grey = (0xD0 * (255 - 0x80) + 127) / 255;
+    EXPECT_NEAR(int(over >> 16 & 0xFF), MonitorGammaTable[grey], 1);
+    EXPECT_NEAR(int(over >> 8 & 0xFF), grey, 1);
+    EXPECT_NEAR(int(over & 0xFF), grey, 1);
 }
 
 TEST_F(OpenFileTest, AChangedPictureIsShownAnew)
@@ -410,7 +433,8 @@ TEST_F(OpenFileTest, UntitledPicturesAreNumberedAndModified)
         auto* frame = dynamic_cast<TPicFrame*>(m_panel->GetFrames()[i]);
         ASSERT_NE(frame, nullptr);
         EXPECT_STREQ(frame->GetPicture()->GetFileName().GetData(), names[i]);
-        EXPECT_STREQ(frame->GetCaption().GetData(), names[i]);
+        // Marked as modified in the caption, beside its size and zoom.
+        EXPECT_EQ(std::string(frame->GetCaption().GetData()), std::string(names[i]) + "*, [8x8]  100%");
         EXPECT_TRUE(frame->GetPicture()->IsModified());
     }
     // The counter went on only for the two pictures.
@@ -476,7 +500,13 @@ TEST_F(OpenFileTest, NewWindowsAreSizedByTheAutoSizeSetting)
     EXPECT_EQ(unscaled->GetZoom(), 1.0);
     EXPECT_EQ(unscaled->GetSize(), GPoint(640, 480));
     EXPECT_EQ(unscaled->GetScrollRanges(), GPoint(2000, 1500));
-    EXPECT_EQ(Pixels(unscaled)(300, 100), kRed);
+    // The window opens on the picture's middle, where red meets blue.
+    const int edge = unscaled->PictureToWindow(GPoint(1000, 0)).x;
+    ASSERT_GT(edge, 10);
+    ASSERT_LT(edge, unscaled->GetSkinClientWidth() - 10);
+    shot = Pixels(unscaled);
+    EXPECT_EQ(shot(edge - 3, 100), kRed);
+    EXPECT_EQ(shot(edge + 3, 100), kBlue);
 }
 
 TEST_F(OpenFileTest, WindowsOpenMaximisedWhileTheAreaIsMaximised)
