@@ -79,8 +79,8 @@ TPicFrame::TPicFrame(BV::Picture* picture, GcPictureFramePanel* pictureArea)
             RecreateWnd();
     }
     m_overlayLists.push_back(&m_overlays);
-    m_outlineTimer = std::make_unique<GTimer>(new GFunctor1_void<TPicFrame, GTimer*>(this, &TPicFrame::OutlineTimer),
-                                              kOutlineInterval);
+    m_outlineTimer = std::make_unique<GTimer>(
+        new GFunctor1_void<TPicFrame, GTimer*>(this, &TPicFrame::OutlineTimer), kOutlineInterval);
     SetBounds(0, 0, 500, 400);
     // Shown whenever the zoomed picture is larger than the drawing area.
     GetHorzScrollBar()->SetVisible(true);
@@ -179,7 +179,8 @@ void TPicFrame::SetZoom(double factor, const GPoint& centre, bool adapt)
     const GPoint size = ZoomedWindowSize(adapt);
     const int halfHeight = (size.y - GetFrameHeight(false)) / 2;
     const int halfWidth = (size.x - GetFrameWidth(false)) / 2;
-    const GPoint scroll(int((centre.x - halfWidth / m_zoom) * m_zoom), int((centre.y - halfHeight / m_zoom) * m_zoom));
+    const GPoint scroll(int((centre.x - halfWidth / m_zoom) * m_zoom),
+                        int((centre.y - halfHeight / m_zoom) * m_zoom));
     SetSizeAndScrollState(size, GetZoomedSize(), scroll);
     m_centre = centre;
     InvalidateAll();
@@ -378,7 +379,8 @@ void TPicFrame::UpdateCaption()
     const GPoint size = m_picture->GetSize();
     GString dimensions;
     dimensions.Format(", [%dx%d] ", size.x, size.y);
-    GString caption = m_picture->GetName() + (m_picture->IsModified() ? "*" : "") + dimensions + ZoomText(m_zoom);
+    GString caption =
+        m_picture->GetName() + (m_picture->IsModified() ? "*" : "") + dimensions + ZoomText(m_zoom);
     if (const BV::Layer* layer = m_picture->GetCurrentLayer())
         if (Effect* effect = layer->GetEffect())
             caption += " <" + effect->GetDisplayName() + ">";

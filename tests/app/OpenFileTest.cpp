@@ -1,7 +1,6 @@
 // Files opened into picture windows of the main window's picture area: the window shows the
-// picture's layers composed over the checkerboard, zoomed and through the gamma curves; an open file is found by its
-// exact name; missing and broken files are reported without a window; untitled pictures are
-// numbered.
+// picture's layers composed over the checkerboard, zoomed and through the gamma curves; an open file is found
+// by its exact name; missing and broken files are reported without a window; untitled pictures are numbered.
 #include "TPicFrame.h"
 
 #include "Config.h"

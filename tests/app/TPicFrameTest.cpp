@@ -34,7 +34,8 @@ namespace
 // A colour that tells the picture point it was taken from: x and y in 16-bit parts.
 uint32_t PatternAt(int x, int y)
 {
-    return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t((x >> 8 & 0x0F) | (y >> 8 & 0x0F) << 4);
+    return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 |
+           uint32_t((x >> 8 & 0x0F) | (y >> 8 & 0x0F) << 4);
 }
 
 BV::Picture* PatternPicture(int width, int height)
@@ -145,8 +146,8 @@ class TPicFrameTest : public guitest::GuiFixture
         for (int dy = -1; dy <= 1 && !found; ++dy)
             for (int dx = -1; dx <= 1 && !found; ++dx)
                 found = seen == PatternAt(p.x + dx, p.y + dy);
-        EXPECT_TRUE(found) << "window (" << window.x << ", " << window.y << ") picture (" << p.x << ", " << p.y
-                           << ") shows " << std::hex << seen << " zoom " << frame->GetZoom();
+        EXPECT_TRUE(found) << "window (" << window.x << ", " << window.y << ") picture (" << p.x << ", "
+                           << p.y << ") shows " << std::hex << seen << " zoom " << frame->GetZoom();
     }
     void SaveShot(const ClientPixels& shot, const std::string& name)
     {
@@ -175,7 +176,7 @@ TEST_F(TPicFrameTest, CaptionHasNameModifiedMarkSizeAndZoom)
         bool modified;
         const char* expected;
     } cases[] = {
-        {1, false, "holiday.png, [80x60]  100%"},   {2, true, "holiday.png*, [80x60]  200%"},
+        {1, false, "holiday.png, [80x60]  100%"},    {2, true, "holiday.png*, [80x60]  200%"},
         {0.5, false, "holiday.png, [80x60] 50.00%"}, {0.333, false, "holiday.png, [80x60] 33.30%"},
         {1.5, true, "holiday.png*, [80x60] 150.0%"}, {12.5, false, "holiday.png, [80x60] 1250%"},
         {20, false, "holiday.png, [80x60] 2000%"},
@@ -206,7 +207,8 @@ TEST_F(TPicFrameTest, ZoomIsClampedListenersHearAndTheCentreStaysInTheMiddle)
     {
         double asked;
         double kept;
-    } limits[] = {{50, 20}, {0.01, 0.1}, {0, 0.1}, {-2, 0.1}, {std::nan(""), 0.1}, {20, 20}, {0.1, 0.1}, {3, 3}};
+    } limits[] = {{50, 20}, {0.01, 0.1}, {0, 0.1}, {-2, 0.1}, {std::nan(""), 0.1},
+                  {20, 20}, {0.1, 0.1},  {3, 3}};
     for (const auto& l : limits)
     {
         frame->SetZoom(l.asked, false);
@@ -268,8 +270,8 @@ TEST_F(TPicFrameTest, CoordinatesFollowZoomAndScrollPositions)
     EXPECT_EQ(frame->PictureRectToWindow(GRect(55, 25, 60, 30), false), GRect(10, 10, 20, 20));
     EXPECT_EQ(frame->PictureRectToWindow(GRect(55, 25, 60, 30), true), GRect(9, 9, 22, 22));
     // The centre follows the scrolling: the middle of the drawing area.
-    EXPECT_EQ(frame->GetCentre(),
-              frame->WindowToPicture(GPoint(frame->GetSkinClientWidth() / 2, frame->GetSkinClientHeight() / 2)));
+    EXPECT_EQ(frame->GetCentre(), frame->WindowToPicture(GPoint(frame->GetSkinClientWidth() / 2,
+                                                                frame->GetSkinClientHeight() / 2)));
 
     // A one-pixel rectangle at zoom 0.1 lands on one point: empty, also with the outline.
     frame->SetZoom(0.1, GPoint(0, 0), false);
@@ -284,8 +286,12 @@ TEST_F(TPicFrameTest, ScrollingShowsTheRightPartOfThePicture)
     const GPoint client = frame->GetSkinClientSize();
     ASSERT_GT(client.x, 200);
     ASSERT_GT(client.y, 200);
-    const std::vector<GPoint> points = {{0, 0}, {client.x - 1, 0}, {0, client.y - 1}, {client.x - 1, client.y - 1},
-                                        {client.x / 2, client.y / 3}, {17, client.y - 5}};
+    const std::vector<GPoint> points = {{0, 0},
+                                        {client.x - 1, 0},
+                                        {0, client.y - 1},
+                                        {client.x - 1, client.y - 1},
+                                        {client.x / 2, client.y / 3},
+                                        {17, client.y - 5}};
     // Small steps move the back buffer and render the uncovered band; a big one renders everything.
     const GPoint steps[] = {{0, 0}, {37, 0}, {0, 23}, {-11, 5}, {300, 250}, {-5, -7}};
     GPoint expected(0, 0);
@@ -297,14 +303,16 @@ TEST_F(TPicFrameTest, ScrollingShowsTheRightPartOfThePicture)
         const ClientPixels shot = Pixels(frame);
         for (const GPoint& p : points)
             EXPECT_EQ(shot(p.x, p.y), PatternAt(p.x + expected.x, p.y + expected.y))
-                << "scrolled to (" << expected.x << ", " << expected.y << ") at (" << p.x << ", " << p.y << ")";
+                << "scrolled to (" << expected.x << ", " << expected.y << ") at (" << p.x << ", " << p.y
+                << ")";
         // The back buffer moved with the window: redrawn from it alone, the window shows the same.
         frame->InvalidateAll();
         frame->DrawOverlays();
         const ClientPixels redrawn{win32::ReadWindowPixels(frame->GetHandle()), frame->GetFrameMargins()};
         for (const GPoint& p : points)
             EXPECT_EQ(redrawn(p.x, p.y), PatternAt(p.x + expected.x, p.y + expected.y))
-                << "back buffer at (" << expected.x << ", " << expected.y << ") at (" << p.x << ", " << p.y << ")";
+                << "back buffer at (" << expected.x << ", " << expected.y << ") at (" << p.x << ", " << p.y
+                << ")";
     }
 }
 
@@ -325,15 +333,18 @@ TEST_F(TPicFrameTest, ALargePhotoIsShownAtSeveralZooms)
     {
         frame->SetZoom(v.zoom, v.centre, false);
         const ClientPixels shot = Pixels(frame);
-        const GRect extent = PictureView::PictureExtent(GPoint(6000, 4000), v.zoom, frame->GetScrollPositions());
+        const GRect extent =
+            PictureView::PictureExtent(GPoint(6000, 4000), v.zoom, frame->GetScrollPositions());
         for (int y = 3; y < client.y; y += 41)
             for (int x = 2; x < client.x; x += 37)
             {
                 if (x < extent.right - 1 && y < extent.bottom - 1)
                     ExpectShowsPattern(frame, shot, GPoint(x, y));
                 else if (x >= extent.right || y >= extent.bottom)
+                {
                     EXPECT_EQ(shot(x, y), g_config.colors[kPicFrameOutsideColor].GetARGB() & 0xFFFFFFu)
                         << x << ", " << y << " zoom " << v.zoom;
+                }
             }
         SaveShot(shot, v.shot);
     }
