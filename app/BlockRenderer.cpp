@@ -66,6 +66,44 @@ inline uint32_t Blend(uint32_t below, uint32_t sample, signed char mixOp, int tr
     return BlendPixel(below, sample, mixOp, transparency);
 }
 
+// A layer's blend, with the normal mix done here: per sample, the share of what is below depends only on
+// the sample's alpha, so it is looked up instead of called for. The arithmetic is BlendPixel's.
+class LayerBlend
+{
+  public:
+    LayerBlend(signed char mixOp, int transparency)
+        : m_mixOp(mixOp), m_transparency(transparency), m_normal(mixOp == PixMapARGB32::MixNormal)
+    {
+        if (!m_normal)
+            return;
+        const int k = std::clamp(transparency, 0, 100) * 256 / 100;
+        for (int alpha = 0; alpha < 256; ++alpha)
+        {
+            const int a = alpha + (alpha >> 7);
+            m_below[alpha] = 255 - (((255 - k) * a) >> 8);
+        }
+    }
+
+    uint32_t operator()(uint32_t below, uint32_t sample) const
+    {
+        if (!m_normal)
+            return Blend(below, sample, m_mixOp, m_transparency);
+        const int w = m_below[sample >> 24];
+        if (w == 0)
+            return sample & 0x00FFFFFF;
+        const auto weigh = [w](uint32_t rc, uint32_t dc)
+        { return uint32_t((int(rc) * 256 + w * (int(dc) - int(rc))) >> 8); };
+        return weigh(sample >> 16 & 0xFF, below >> 16 & 0xFF) << 16 | weigh(sample >> 8 & 0xFF, below >> 8 & 0xFF) << 8 |
+               weigh(sample & 0xFF, below & 0xFF);
+    }
+
+  private:
+    signed char m_mixOp;
+    int m_transparency;
+    bool m_normal;
+    int m_below[256] = {};
+};
+
 } // namespace
 
 void BlockRenderer::SetBlockGeometry(int shift, int width, int height)
@@ -126,12 +164,31 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
     const int width = pixels.GetWidth();
     const int height = pixels.GetSize().y;
     const GRect rect = layer->GetRect();
-    const signed char mixOp = layer->GetMixOp();
-    const int transparency = layer->GetTransparency();
+    const LayerBlend blend(layer->GetMixOp(), layer->GetTransparency());
     // The background stretches its edge pixels over the rest; objects are drawn only over themselves.
     const bool background = context.picture && context.picture->GetLayer(0) == layer;
     const uint32_t* base = pixels.GetPixelPtr(0, 0);
     const GRect& part = context.picturePart;
+    // The source column of each block column is the same for every row.
+    int columns[256];
+    const int partWidth = std::min(part.GetWidth(), 256);
+    int first = part.left, end = part.left;
+    int64_t fx = context.xStart - (int64_t(rect.left) << 16);
+    for (int i = 0; i < partWidth; ++i, fx += context.step)
+    {
+        int64_t sx = fx >> 16;
+        if (background)
+            sx = std::clamp<int64_t>(sx, 0, width - 1);
+        else if (sx < 0 || sx >= width)
+        {
+            columns[i] = -1;
+            continue;
+        }
+        columns[i] = int(sx);
+        if (first == end)
+            first = part.left + i;
+        end = part.left + i + 1;
+    }
     int64_t fy = context.yStart - (int64_t(rect.top) << 16);
     for (int y = part.top; y < part.bottom; ++y, fy += context.step)
     {
@@ -142,18 +199,13 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
             continue;
         const uint32_t* source = base + size_t(sy) * size_t(width);
         uint32_t* row = Row(context, y);
-        int64_t fx = context.xStart - (int64_t(rect.left) << 16);
-        for (int x = part.left; x < part.right; ++x, fx += context.step)
+        // Columns outside an object lie only at the ends of the run, as the samples step monotonically.
+        for (int x = first; x < end; ++x)
         {
-            int64_t sx = fx >> 16;
-            if (background)
-                sx = std::clamp<int64_t>(sx, 0, width - 1);
-            else if (sx < 0 || sx >= width)
-                continue;
-            const uint32_t sample = source[sx];
+            const uint32_t sample = source[columns[x - part.left]];
             if ((sample >> 24) == 0)
                 continue;
-            row[x] = Blend(row[x], sample, mixOp, transparency);
+            row[x] = blend(row[x], sample);
         }
     }
 }
@@ -164,16 +216,30 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
     const int width = pixels.GetWidth();
     const int height = pixels.GetSize().y;
     const GRect rect = layer->GetRect();
-    const signed char mixOp = layer->GetMixOp();
-    const int transparency = layer->GetTransparency();
+    const LayerBlend blend(layer->GetMixOp(), layer->GetTransparency());
     const GRect& part = context.picturePart;
     const uint32_t* base = pixels.GetPixelPtr(0, 0);
     // The columns are the same for every row of the block.
     BoxSpan columnSpans[256];
     const int partWidth = std::min(part.GetWidth(), 256);
+    int firstColumn = width, endColumn = 0;
     int64_t fx = context.xStart - (int64_t(rect.left) << 16);
     for (int i = 0; i < partWidth; ++i, fx += context.step)
+    {
         columnSpans[i] = MakeSpan(fx, context.step, width);
+        if (columnSpans[i].count == 0)
+            continue;
+        firstColumn = std::min(firstColumn, columnSpans[i].first);
+        endColumn = std::max(endColumn, columnSpans[i].first + columnSpans[i].count);
+    }
+    if (endColumn <= firstColumn)
+        return;
+    // Each block row sums its source rows once per source column (four channels each); the screen pixels
+    // then weigh those sums by their columns. The weighted sums are the same integers as a sum over every
+    // source pixel, and fit 32 bits: at most 255 * 1536 * 1536.
+    const int columnCount = endColumn - firstColumn;
+    m_columnSums.resize(size_t(columnCount) * 4);
+    uint32_t* sums = m_columnSums.data();
     int64_t fy = context.yStart - (int64_t(rect.top) << 16);
     for (int y = part.top; y < part.bottom; ++y, fy += context.step)
     {
@@ -182,34 +248,37 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
         const BoxSpan rows = MakeSpan(fy, context.step, height);
         if (rows.count == 0)
             continue;
+        std::fill_n(sums, size_t(columnCount) * 4, 0u);
+        for (int j = 0; j < rows.count; ++j)
+        {
+            const uint32_t* source = base + size_t(rows.first + j) * size_t(width) + size_t(firstColumn);
+            const uint32_t weight = rows.weights[j];
+            for (int c = 0; c < columnCount; ++c)
+            {
+                const uint32_t p = source[c];
+                sums[4 * c] += (p & 0xFF) * weight;
+                sums[4 * c + 1] += (p >> 8 & 0xFF) * weight;
+                sums[4 * c + 2] += (p >> 16 & 0xFF) * weight;
+                sums[4 * c + 3] += (p >> 24) * weight;
+            }
+        }
         uint32_t* row = Row(context, y);
         for (int x = part.left; x < part.left + partWidth; ++x)
         {
             const BoxSpan& columns = columnSpans[x - part.left];
             if (columns.count == 0)
                 continue;
-            uint64_t sum[4] = {};
-            for (int j = 0; j < rows.count; ++j)
-            {
-                const uint32_t* source =
-                    base + size_t(rows.first + j) * size_t(width) + size_t(columns.first);
-                for (int i = 0; i < columns.count; ++i)
-                {
-                    const uint64_t weight = uint64_t(rows.weights[j]) * columns.weights[i];
-                    const uint32_t p = source[i];
-                    sum[0] += (p & 0xFF) * weight;
-                    sum[1] += (p >> 8 & 0xFF) * weight;
-                    sum[2] += (p >> 16 & 0xFF) * weight;
-                    sum[3] += (p >> 24) * weight;
-                }
-            }
+            const uint32_t* column = sums + size_t(columns.first - firstColumn) * 4;
+            uint32_t sum[4] = {};
+            for (int i = 0; i < columns.count; ++i)
+                for (int k = 0; k < 4; ++k)
+                    sum[k] += column[4 * i + k] * columns.weights[i];
             // Fully transparent areas leave the block as it is.
             if (sum[3] == 0)
                 continue;
-            const uint64_t total = uint64_t(rows.total) * columns.total;
-            const uint32_t average = uint32_t(sum[3] / total) << 24 | uint32_t(sum[2] / total) << 16 |
-                                     uint32_t(sum[1] / total) << 8 | uint32_t(sum[0] / total);
-            row[x] = Blend(row[x], average, mixOp, transparency);
+            const uint32_t total = rows.total * columns.total;
+            const uint32_t average = sum[3] / total << 24 | sum[2] / total << 16 | sum[1] / total << 8 | sum[0] / total;
+            row[x] = blend(row[x], average);
         }
     }
 }
