@@ -9,6 +9,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -51,6 +55,44 @@ BoxSpan MakeSpan(int64_t from, int64_t step, int size)
         span.total += weight;
     }
     return span;
+}
+
+// sums[4 * c + k] = the sum over the rows of channel k of row[c] times the row's weight (at most 256). Byte k
+// of a pixel is its channel k, so the product of a byte and a weight fits 16 bits.
+void SumWeightedRows(uint32_t* sums, const uint32_t* const* rows, const uint32_t* weights, int rowCount,
+                     int count)
+{
+    const size_t byteCount = size_t(count) * 4;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= byteCount; i += 16)
+    {
+        __m128i parts[4] = {zero, zero, zero, zero};
+        for (int j = 0; j < rowCount; ++j)
+        {
+            const __m128i in =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const unsigned char*>(rows[j]) + i));
+            const __m128i factor = _mm_set1_epi16(short(weights[j]));
+            const __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(in, zero), factor);
+            const __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(in, zero), factor);
+            parts[0] = _mm_add_epi32(parts[0], _mm_unpacklo_epi16(low, zero));
+            parts[1] = _mm_add_epi32(parts[1], _mm_unpackhi_epi16(low, zero));
+            parts[2] = _mm_add_epi32(parts[2], _mm_unpacklo_epi16(high, zero));
+            parts[3] = _mm_add_epi32(parts[3], _mm_unpackhi_epi16(high, zero));
+        }
+        auto* out = reinterpret_cast<__m128i*>(sums + i);
+        for (int k = 0; k < 4; ++k)
+            _mm_storeu_si128(out + k, parts[k]);
+    }
+#endif
+    for (; i < byteCount; ++i)
+    {
+        uint32_t sum = 0;
+        for (int j = 0; j < rowCount; ++j)
+            sum += reinterpret_cast<const unsigned char*>(rows[j])[i] * weights[j];
+        sums[i] = sum;
+    }
 }
 
 uint32_t* Row(const BlockContext& context, int y)
@@ -248,20 +290,10 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
         const BoxSpan rows = MakeSpan(fy, context.step, height);
         if (rows.count == 0)
             continue;
-        std::fill_n(sums, size_t(columnCount) * 4, 0u);
+        const uint32_t* sourceRows[kMaxBoxSpan];
         for (int j = 0; j < rows.count; ++j)
-        {
-            const uint32_t* source = base + size_t(rows.first + j) * size_t(width) + size_t(firstColumn);
-            const uint32_t weight = rows.weights[j];
-            for (int c = 0; c < columnCount; ++c)
-            {
-                const uint32_t p = source[c];
-                sums[4 * c] += (p & 0xFF) * weight;
-                sums[4 * c + 1] += (p >> 8 & 0xFF) * weight;
-                sums[4 * c + 2] += (p >> 16 & 0xFF) * weight;
-                sums[4 * c + 3] += (p >> 24) * weight;
-            }
-        }
+            sourceRows[j] = base + size_t(rows.first + j) * size_t(width) + size_t(firstColumn);
+        SumWeightedRows(sums, sourceRows, rows.weights, rows.count, columnCount);
         uint32_t* row = Row(context, y);
         for (int x = part.left; x < part.left + partWidth; ++x)
         {
