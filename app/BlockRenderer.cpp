@@ -139,6 +139,34 @@ class LayerBlend
                weigh(sample & 0xFF, below & 0xFF);
     }
 
+    bool IsNormal() const { return m_normal; }
+
+#if defined(__SSE2__)
+    // Four samples of the normal mix at once; fully transparent samples leave what is below.
+    __m128i Normal4(__m128i below, __m128i samples) const
+    {
+        alignas(16) uint32_t packed[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(packed), samples);
+        const short w0 = short(m_below[packed[0] >> 24]), w1 = short(m_below[packed[1] >> 24]);
+        const short w2 = short(m_below[packed[2] >> 24]), w3 = short(m_below[packed[3] >> 24]);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi16(256);
+        // (256 - w) * sample + w * below never exceeds 256 * 255, so 16-bit lanes hold it.
+        const auto weigh = [&](__m128i s, __m128i d, __m128i w)
+        {
+            return _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, w), s), _mm_mullo_epi16(w, d)), 8);
+        };
+        const __m128i low = weigh(_mm_unpacklo_epi8(samples, zero), _mm_unpacklo_epi8(below, zero),
+                                  _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0));
+        const __m128i high = weigh(_mm_unpackhi_epi8(samples, zero), _mm_unpackhi_epi8(below, zero),
+                                   _mm_set_epi16(w3, w3, w3, w3, w2, w2, w2, w2));
+        const __m128i mixed = _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
+        const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(samples, 24), zero);
+        return _mm_or_si128(_mm_and_si128(clear, below), _mm_andnot_si128(clear, mixed));
+    }
+#endif
+
   private:
     signed char m_mixOp;
     int m_transparency;
@@ -242,7 +270,20 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
         const uint32_t* source = base + size_t(sy) * size_t(width);
         uint32_t* row = Row(context, y);
         // Columns outside an object lie only at the ends of the run, as the samples step monotonically.
-        for (int x = first; x < end; ++x)
+        int x = first;
+#if defined(__SSE2__)
+        if (blend.IsNormal())
+            for (; x + 4 <= end; x += 4)
+            {
+                const int* column = columns + (x - part.left);
+                const __m128i samples =
+                    _mm_set_epi32(int(source[column[3]]), int(source[column[2]]), int(source[column[1]]),
+                                  int(source[column[0]]));
+                auto* at = reinterpret_cast<__m128i*>(row + x);
+                _mm_storeu_si128(at, blend.Normal4(_mm_loadu_si128(at), samples));
+            }
+#endif
+        for (; x < end; ++x)
         {
             const uint32_t sample = source[columns[x - part.left]];
             if ((sample >> 24) == 0)
