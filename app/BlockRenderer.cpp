@@ -145,6 +145,11 @@ class LayerBlend
     // Four samples of the normal mix at once; fully transparent samples leave what is below.
     __m128i Normal4(__m128i below, __m128i samples) const
     {
+        const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
+        // Opaque samples laid fully replace what is below.
+        if (m_below[255] == 0 &&
+            _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(samples, mask), _mm_set1_epi32(-1))) == 0xFFFF)
+            return _mm_and_si128(samples, mask);
         alignas(16) uint32_t packed[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(packed), samples);
         const short w0 = short(m_below[packed[0] >> 24]), w1 = short(m_below[packed[1] >> 24]);
@@ -161,7 +166,7 @@ class LayerBlend
                                   _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0));
         const __m128i high = weigh(_mm_unpackhi_epi8(samples, zero), _mm_unpackhi_epi8(below, zero),
                                    _mm_set_epi16(w3, w3, w3, w3, w2, w2, w2, w2));
-        const __m128i mixed = _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
+        const __m128i mixed = _mm_and_si128(_mm_packus_epi16(low, high), mask);
         const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(samples, 24), zero);
         return _mm_or_si128(_mm_and_si128(clear, below), _mm_andnot_si128(clear, mixed));
     }
@@ -276,9 +281,12 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
             for (; x + 4 <= end; x += 4)
             {
                 const int* column = columns + (x - part.left);
+                // At zoom 1 and in runs of a zoom below it the four samples lie side by side.
                 const __m128i samples =
-                    _mm_set_epi32(int(source[column[3]]), int(source[column[2]]), int(source[column[1]]),
-                                  int(source[column[0]]));
+                    column[1] == column[0] + 1 && column[2] == column[0] + 2 && column[3] == column[0] + 3
+                        ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + column[0]))
+                        : _mm_set_epi32(int(source[column[3]]), int(source[column[2]]), int(source[column[1]]),
+                                        int(source[column[0]]));
                 auto* at = reinterpret_cast<__m128i*>(row + x);
                 _mm_storeu_si128(at, blend.Normal4(_mm_loadu_si128(at), samples));
             }

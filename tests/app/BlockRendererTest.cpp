@@ -433,9 +433,13 @@ TEST_F(BlockRendererTest, LayersEqualSampleBySampleBlendingAtEveryZoomMixAndTran
         bool highQuality;
         signed char mixOp;
         int transparency;
+        // The block's first sample, in 16.16 picture columns: left of the picture, the background's edge
+        // column stretches.
+        int64_t xStart = (5 << 16) + 0x3A7F;
     } cases[] = {{1.0, false, 0, 0},   {1.0, false, 0, 30},  {3.0, false, 0, 100}, {0.37, false, 3, 0},
                  {0.5, true, 0, 0},    {0.27, true, 0, 45},  {0.37, true, 3, 10},  {0.9, true, 0, 0},
-                 {0.1, true, 0, 70},   {2.0, true, 14, 0}};
+                 {0.1, true, 0, 70},   {2.0, true, 14, 0},   {0.3, false, 0, 0},   {0.45, false, 0, 20},
+                 {0.5, false, 0, 0, -(3 << 16)}};
     auto* first = new BV::Object(GPoint(-30, 40), GPoint(400, 300), &picture);
     auto* second = new BV::Object(GPoint(150, -20), GPoint(600, 520), &picture);
     for (BV::Layer* layer : {static_cast<BV::Layer*>(first), static_cast<BV::Layer*>(second)})
@@ -453,7 +457,7 @@ TEST_F(BlockRendererTest, LayersEqualSampleBySampleBlendingAtEveryZoomMixAndTran
         }
         BlockContext c = Context(picture, int64_t(65536 / test.zoom));
         c.highQuality = test.highQuality;
-        c.xStart = (5 << 16) + 0x3A7F;
+        c.xStart = test.xStart;
         c.yStart = (9 << 16) + 0x9001;
         c.picturePart = GRect(0, 0, 256, 256);
         TestRenderer renderer;
