@@ -123,6 +123,7 @@ class LayerBlend
         {
             const int a = alpha + (alpha >> 7);
             m_below[alpha] = 255 - (((255 - k) * a) >> 8);
+            m_belowPairs[alpha] = int(uint32_t(m_below[alpha]) * 0x10001u);
         }
     }
 
@@ -150,11 +151,15 @@ class LayerBlend
         if (m_below[255] == 0 &&
             _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(samples, mask), _mm_set1_epi32(-1))) == 0xFFFF)
             return _mm_and_si128(samples, mask);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(samples, 24), zero);
+        if (_mm_movemask_epi8(clear) == 0xFFFF)
+            return below;
         alignas(16) uint32_t packed[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(packed), samples);
-        const short w0 = short(m_below[packed[0] >> 24]), w1 = short(m_below[packed[1] >> 24]);
-        const short w2 = short(m_below[packed[2] >> 24]), w3 = short(m_below[packed[3] >> 24]);
-        const __m128i zero = _mm_setzero_si128();
+        // Each pixel's share in two 16-bit lanes, then in the four lanes of its channels.
+        const __m128i shares = _mm_set_epi32(m_belowPairs[packed[3] >> 24], m_belowPairs[packed[2] >> 24],
+                                             m_belowPairs[packed[1] >> 24], m_belowPairs[packed[0] >> 24]);
         const __m128i full = _mm_set1_epi16(256);
         // (256 - w) * sample + w * below never exceeds 256 * 255, so 16-bit lanes hold it.
         const auto weigh = [&](__m128i s, __m128i d, __m128i w)
@@ -163,11 +168,10 @@ class LayerBlend
                 _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, w), s), _mm_mullo_epi16(w, d)), 8);
         };
         const __m128i low = weigh(_mm_unpacklo_epi8(samples, zero), _mm_unpacklo_epi8(below, zero),
-                                  _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0));
+                                  _mm_unpacklo_epi32(shares, shares));
         const __m128i high = weigh(_mm_unpackhi_epi8(samples, zero), _mm_unpackhi_epi8(below, zero),
-                                   _mm_set_epi16(w3, w3, w3, w3, w2, w2, w2, w2));
+                                   _mm_unpackhi_epi32(shares, shares));
         const __m128i mixed = _mm_and_si128(_mm_packus_epi16(low, high), mask);
-        const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(samples, 24), zero);
         return _mm_or_si128(_mm_and_si128(clear, below), _mm_andnot_si128(clear, mixed));
     }
 #endif
@@ -177,6 +181,7 @@ class LayerBlend
     int m_transparency;
     bool m_normal;
     int m_below[256] = {};
+    int m_belowPairs[256] = {};
 };
 
 } // namespace
@@ -194,15 +199,19 @@ void BlockRenderer::DrawLayers(const BlockContext& context, int checkerShift)
     if (part.IsEmpty() || !context.picture)
         return;
     // The squares stay fixed to the picture's corner whatever the scroll position and zoom.
+    // Rows differ only in the parity of their square row: both row patterns are made once.
+    const int partWidth = std::min(part.GetWidth(), 256);
+    uint32_t patterns[2][256];
+    for (int x = part.left; x < part.left + partWidth; ++x)
+    {
+        const int rx = context.blockOrigin.x + x - context.pictureExtent.left;
+        for (int parity = 0; parity < 2; ++parity)
+            patterns[parity][x - part.left] = ((rx >> checkerShift) ^ parity) & 1 ? 0x00FFFFFFu : 0x00D0D0D0u;
+    }
     for (int y = part.top; y < part.bottom; ++y)
     {
-        uint32_t* row = Row(context, y);
         const int ry = context.blockOrigin.y + y - context.pictureExtent.top;
-        for (int x = part.left; x < part.right; ++x)
-        {
-            const int rx = context.blockOrigin.x + x - context.pictureExtent.left;
-            row[x] = ((rx >> checkerShift) ^ (ry >> checkerShift)) & 1 ? 0x00FFFFFFu : 0x00D0D0D0u;
-        }
+        std::copy_n(patterns[(ry >> checkerShift) & 1], partWidth, Row(context, y) + part.left);
     }
     BV::Picture& picture = *context.picture;
     if (context.layerSelector == -1)
@@ -277,6 +286,20 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
         // Columns outside an object lie only at the ends of the run, as the samples step monotonically.
         int x = first;
 #if defined(__SSE2__)
+        // Rows lie a picture width apart, too far for the hardware to guess: fetch the next row's run early.
+        if (first < end && y + 1 < part.bottom)
+        {
+            const int64_t next = (fy + context.step) >> 16;
+            if (next != sy && next >= 0 && next < height)
+            {
+                const char* from = reinterpret_cast<const char*>(base + size_t(next) * size_t(width) +
+                                                                 size_t(columns[first - part.left]));
+                const char* to = reinterpret_cast<const char*>(base + size_t(next) * size_t(width) +
+                                                               size_t(columns[end - 1 - part.left]));
+                for (; from <= to; from += 64)
+                    _mm_prefetch(from, _MM_HINT_T0);
+            }
+        }
         if (blend.IsNormal())
             for (; x + 4 <= end; x += 4)
             {
