@@ -286,20 +286,6 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
         // Columns outside an object lie only at the ends of the run, as the samples step monotonically.
         int x = first;
 #if defined(__SSE2__)
-        // Rows lie a picture width apart, too far for the hardware to guess: fetch the next row's run early.
-        if (first < end && y + 1 < part.bottom)
-        {
-            const int64_t next = (fy + context.step) >> 16;
-            if (next != sy && next >= 0 && next < height)
-            {
-                const char* from = reinterpret_cast<const char*>(base + size_t(next) * size_t(width) +
-                                                                 size_t(columns[first - part.left]));
-                const char* to = reinterpret_cast<const char*>(base + size_t(next) * size_t(width) +
-                                                               size_t(columns[end - 1 - part.left]));
-                for (; from <= to; from += 64)
-                    _mm_prefetch(from, _MM_HINT_T0);
-            }
-        }
         if (blend.IsNormal())
             for (; x + 4 <= end; x += 4)
             {
