@@ -359,10 +359,24 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
             if (columns.count == 0)
                 continue;
             const uint32_t* column = sums + size_t(columns.first - firstColumn) * 4;
-            uint32_t sum[4] = {};
+            alignas(16) uint32_t sum[4] = {};
+#if defined(__SSE2__)
+            // A column's sums stay below 2^19 and its weight at most 256: the products are made of 16-bit
+            // halves, the high half's product fitting 16 bits.
+            __m128i total4 = _mm_setzero_si128();
+            for (int i = 0; i < columns.count; ++i)
+            {
+                const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + 4 * i));
+                const __m128i weight = _mm_set1_epi16(short(columns.weights[i]));
+                total4 = _mm_add_epi32(total4, _mm_add_epi32(_mm_mullo_epi16(value, weight),
+                                                             _mm_slli_epi32(_mm_mulhi_epu16(value, weight), 16)));
+            }
+            _mm_store_si128(reinterpret_cast<__m128i*>(sum), total4);
+#else
             for (int i = 0; i < columns.count; ++i)
                 for (int k = 0; k < 4; ++k)
                     sum[k] += column[4 * i + k] * columns.weights[i];
+#endif
             // Fully transparent areas leave the block as it is.
             if (sum[3] == 0)
                 continue;
