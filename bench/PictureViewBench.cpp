@@ -101,6 +101,28 @@ void BM_ViewMemcpyWindow(benchmark::State& state)
 }
 BENCHMARK(BM_ViewMemcpyWindow)->Unit(benchmark::kMillisecond);
 
+// The floor of a fitted repaint with the box filter, which reads every pixel of every layer: one pass
+// over the layers' bytes.
+void BM_ViewReadAllLayers(benchmark::State& state)
+{
+    BV::Picture& picture = ThreeLayerPicture();
+    for (auto _ : state)
+    {
+        uint32_t mix = 0;
+        for (int i = 0; i < picture.GetLayerCount(); ++i)
+        {
+            const PixMapARGB32& pixels = *picture.GetLayer(i)->GetPixels(false);
+            const uint32_t* p = pixels.GetPixelPtr(0, 0);
+            const size_t count = size_t(pixels.GetWidth()) * size_t(pixels.GetSize().y);
+            for (size_t j = 0; j < count; ++j)
+                mix ^= p[j];
+        }
+        benchmark::DoNotOptimize(mix);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(picture.GetLayerCount()) * kPictureWidth * kPictureHeight * 4);
+}
+BENCHMARK(BM_ViewReadAllLayers)->Unit(benchmark::kMillisecond);
+
 // A full repaint at 100 %, scrolled into the middle of the picture.
 void BM_ViewRepaintZoom100(benchmark::State& state)
 {
