@@ -155,11 +155,20 @@ class LayerBlend
         const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(samples, 24), zero);
         if (_mm_movemask_epi8(clear) == 0xFFFF)
             return below;
-        alignas(16) uint32_t packed[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(packed), samples);
-        // Each pixel's share in two 16-bit lanes, then in the four lanes of its channels.
-        const __m128i shares = _mm_set_epi32(m_belowPairs[packed[3] >> 24], m_belowPairs[packed[2] >> 24],
-                                             m_belowPairs[packed[1] >> 24], m_belowPairs[packed[0] >> 24]);
+        // Each pixel's share in two 16-bit lanes, then in the four lanes of its channels; one lookup when the
+        // four alphas are the same, as in evenly translucent layers.
+        const __m128i alphas = _mm_srli_epi32(samples, 24);
+        const int firstAlpha = _mm_cvtsi128_si32(alphas);
+        __m128i shares;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_set1_epi32(firstAlpha))) == 0xFFFF)
+            shares = _mm_set1_epi32(m_belowPairs[firstAlpha]);
+        else
+        {
+            alignas(16) uint32_t packed[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(packed), alphas);
+            shares = _mm_set_epi32(m_belowPairs[packed[3]], m_belowPairs[packed[2]], m_belowPairs[packed[1]],
+                                   m_belowPairs[packed[0]]);
+        }
         const __m128i full = _mm_set1_epi16(256);
         // (256 - w) * sample + w * below never exceeds 256 * 255, so 16-bit lanes hold it.
         const auto weigh = [&](__m128i s, __m128i d, __m128i w)
