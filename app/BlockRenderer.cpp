@@ -9,6 +9,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 
@@ -53,6 +57,44 @@ BoxSpan MakeSpan(int64_t from, int64_t step, int size)
     return span;
 }
 
+// sums[4 * c + k] = the sum over the rows of channel k of row[c] times the row's weight (at most 256). Byte k
+// of a pixel is its channel k, so the product of a byte and a weight fits 16 bits.
+void SumWeightedRows(uint32_t* sums, const uint32_t* const* rows, const uint32_t* weights, int rowCount,
+                     int count)
+{
+    const size_t byteCount = size_t(count) * 4;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= byteCount; i += 16)
+    {
+        __m128i parts[4] = {zero, zero, zero, zero};
+        for (int j = 0; j < rowCount; ++j)
+        {
+            const __m128i in =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const unsigned char*>(rows[j]) + i));
+            const __m128i factor = _mm_set1_epi16(short(weights[j]));
+            const __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(in, zero), factor);
+            const __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(in, zero), factor);
+            parts[0] = _mm_add_epi32(parts[0], _mm_unpacklo_epi16(low, zero));
+            parts[1] = _mm_add_epi32(parts[1], _mm_unpackhi_epi16(low, zero));
+            parts[2] = _mm_add_epi32(parts[2], _mm_unpacklo_epi16(high, zero));
+            parts[3] = _mm_add_epi32(parts[3], _mm_unpackhi_epi16(high, zero));
+        }
+        auto* out = reinterpret_cast<__m128i*>(sums + i);
+        for (int k = 0; k < 4; ++k)
+            _mm_storeu_si128(out + k, parts[k]);
+    }
+#endif
+    for (; i < byteCount; ++i)
+    {
+        uint32_t sum = 0;
+        for (int j = 0; j < rowCount; ++j)
+            sum += reinterpret_cast<const unsigned char*>(rows[j])[i] * weights[j];
+        sums[i] = sum;
+    }
+}
+
 uint32_t* Row(const BlockContext& context, int y)
 {
     return context.scratchMap->GetPixelPtr(0, y);
@@ -65,6 +107,91 @@ inline uint32_t Blend(uint32_t below, uint32_t sample, signed char mixOp, int tr
         return sample & 0x00FFFFFF;
     return BlendPixel(below, sample, mixOp, transparency);
 }
+
+// A layer's blend, with the normal mix done here: per sample, the share of what is below depends only on
+// the sample's alpha, so it is looked up instead of called for. The arithmetic is BlendPixel's.
+class LayerBlend
+{
+  public:
+    LayerBlend(signed char mixOp, int transparency)
+        : m_mixOp(mixOp), m_transparency(transparency), m_normal(mixOp == PixMapARGB32::MixNormal)
+    {
+        if (!m_normal)
+            return;
+        const int k = std::clamp(transparency, 0, 100) * 256 / 100;
+        for (int alpha = 0; alpha < 256; ++alpha)
+        {
+            const int a = alpha + (alpha >> 7);
+            m_below[alpha] = 255 - (((255 - k) * a) >> 8);
+            m_belowPairs[alpha] = int(uint32_t(m_below[alpha]) * 0x10001u);
+        }
+    }
+
+    uint32_t operator()(uint32_t below, uint32_t sample) const
+    {
+        if (!m_normal)
+            return Blend(below, sample, m_mixOp, m_transparency);
+        const int w = m_below[sample >> 24];
+        if (w == 0)
+            return sample & 0x00FFFFFF;
+        const auto weigh = [w](uint32_t rc, uint32_t dc)
+        { return uint32_t((int(rc) * 256 + w * (int(dc) - int(rc))) >> 8); };
+        return weigh(sample >> 16 & 0xFF, below >> 16 & 0xFF) << 16 | weigh(sample >> 8 & 0xFF, below >> 8 & 0xFF) << 8 |
+               weigh(sample & 0xFF, below & 0xFF);
+    }
+
+    bool IsNormal() const { return m_normal; }
+
+#if defined(__SSE2__)
+    // Four samples of the normal mix at once; fully transparent samples leave what is below.
+    __m128i Normal4(__m128i below, __m128i samples) const
+    {
+        const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
+        // Opaque samples laid fully replace what is below.
+        if (m_below[255] == 0 &&
+            _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(samples, mask), _mm_set1_epi32(-1))) == 0xFFFF)
+            return _mm_and_si128(samples, mask);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(samples, 24), zero);
+        if (_mm_movemask_epi8(clear) == 0xFFFF)
+            return below;
+        // Each pixel's share in two 16-bit lanes, then in the four lanes of its channels; one lookup when the
+        // four alphas are the same, as in evenly translucent layers.
+        const __m128i alphas = _mm_srli_epi32(samples, 24);
+        const int firstAlpha = _mm_cvtsi128_si32(alphas);
+        __m128i shares;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_set1_epi32(firstAlpha))) == 0xFFFF)
+            shares = _mm_set1_epi32(m_belowPairs[firstAlpha]);
+        else
+        {
+            alignas(16) uint32_t packed[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(packed), alphas);
+            shares = _mm_set_epi32(m_belowPairs[packed[3]], m_belowPairs[packed[2]], m_belowPairs[packed[1]],
+                                   m_belowPairs[packed[0]]);
+        }
+        const __m128i full = _mm_set1_epi16(256);
+        // (256 - w) * sample + w * below never exceeds 256 * 255, so 16-bit lanes hold it.
+        const auto weigh = [&](__m128i s, __m128i d, __m128i w)
+        {
+            return _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, w), s), _mm_mullo_epi16(w, d)), 8);
+        };
+        const __m128i low = weigh(_mm_unpacklo_epi8(samples, zero), _mm_unpacklo_epi8(below, zero),
+                                  _mm_unpacklo_epi32(shares, shares));
+        const __m128i high = weigh(_mm_unpackhi_epi8(samples, zero), _mm_unpackhi_epi8(below, zero),
+                                   _mm_unpackhi_epi32(shares, shares));
+        const __m128i mixed = _mm_and_si128(_mm_packus_epi16(low, high), mask);
+        return _mm_or_si128(_mm_and_si128(clear, below), _mm_andnot_si128(clear, mixed));
+    }
+#endif
+
+  private:
+    signed char m_mixOp;
+    int m_transparency;
+    bool m_normal;
+    int m_below[256] = {};
+    int m_belowPairs[256] = {};
+};
 
 } // namespace
 
@@ -81,15 +208,19 @@ void BlockRenderer::DrawLayers(const BlockContext& context, int checkerShift)
     if (part.IsEmpty() || !context.picture)
         return;
     // The squares stay fixed to the picture's corner whatever the scroll position and zoom.
+    // Rows differ only in the parity of their square row: both row patterns are made once.
+    const int partWidth = std::min(part.GetWidth(), 256);
+    uint32_t patterns[2][256];
+    for (int x = part.left; x < part.left + partWidth; ++x)
+    {
+        const int rx = context.blockOrigin.x + x - context.pictureExtent.left;
+        for (int parity = 0; parity < 2; ++parity)
+            patterns[parity][x - part.left] = ((rx >> checkerShift) ^ parity) & 1 ? 0x00FFFFFFu : 0x00D0D0D0u;
+    }
     for (int y = part.top; y < part.bottom; ++y)
     {
-        uint32_t* row = Row(context, y);
         const int ry = context.blockOrigin.y + y - context.pictureExtent.top;
-        for (int x = part.left; x < part.right; ++x)
-        {
-            const int rx = context.blockOrigin.x + x - context.pictureExtent.left;
-            row[x] = ((rx >> checkerShift) ^ (ry >> checkerShift)) & 1 ? 0x00FFFFFFu : 0x00D0D0D0u;
-        }
+        std::copy_n(patterns[(ry >> checkerShift) & 1], partWidth, Row(context, y) + part.left);
     }
     BV::Picture& picture = *context.picture;
     if (context.layerSelector == -1)
@@ -126,12 +257,31 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
     const int width = pixels.GetWidth();
     const int height = pixels.GetSize().y;
     const GRect rect = layer->GetRect();
-    const signed char mixOp = layer->GetMixOp();
-    const int transparency = layer->GetTransparency();
+    const LayerBlend blend(layer->GetMixOp(), layer->GetTransparency());
     // The background stretches its edge pixels over the rest; objects are drawn only over themselves.
     const bool background = context.picture && context.picture->GetLayer(0) == layer;
     const uint32_t* base = pixels.GetPixelPtr(0, 0);
     const GRect& part = context.picturePart;
+    // The source column of each block column is the same for every row.
+    int columns[256];
+    const int partWidth = std::min(part.GetWidth(), 256);
+    int first = part.left, end = part.left;
+    int64_t fx = context.xStart - (int64_t(rect.left) << 16);
+    for (int i = 0; i < partWidth; ++i, fx += context.step)
+    {
+        int64_t sx = fx >> 16;
+        if (background)
+            sx = std::clamp<int64_t>(sx, 0, width - 1);
+        else if (sx < 0 || sx >= width)
+        {
+            columns[i] = -1;
+            continue;
+        }
+        columns[i] = int(sx);
+        if (first == end)
+            first = part.left + i;
+        end = part.left + i + 1;
+    }
     int64_t fy = context.yStart - (int64_t(rect.top) << 16);
     for (int y = part.top; y < part.bottom; ++y, fy += context.step)
     {
@@ -142,18 +292,29 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
             continue;
         const uint32_t* source = base + size_t(sy) * size_t(width);
         uint32_t* row = Row(context, y);
-        int64_t fx = context.xStart - (int64_t(rect.left) << 16);
-        for (int x = part.left; x < part.right; ++x, fx += context.step)
+        // Columns outside an object lie only at the ends of the run, as the samples step monotonically.
+        int x = first;
+#if defined(__SSE2__)
+        if (blend.IsNormal())
+            for (; x + 4 <= end; x += 4)
+            {
+                const int* column = columns + (x - part.left);
+                // At zoom 1 and in runs of a zoom below it the four samples lie side by side.
+                const __m128i samples =
+                    column[1] == column[0] + 1 && column[2] == column[0] + 2 && column[3] == column[0] + 3
+                        ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + column[0]))
+                        : _mm_set_epi32(int(source[column[3]]), int(source[column[2]]), int(source[column[1]]),
+                                        int(source[column[0]]));
+                auto* at = reinterpret_cast<__m128i*>(row + x);
+                _mm_storeu_si128(at, blend.Normal4(_mm_loadu_si128(at), samples));
+            }
+#endif
+        for (; x < end; ++x)
         {
-            int64_t sx = fx >> 16;
-            if (background)
-                sx = std::clamp<int64_t>(sx, 0, width - 1);
-            else if (sx < 0 || sx >= width)
-                continue;
-            const uint32_t sample = source[sx];
+            const uint32_t sample = source[columns[x - part.left]];
             if ((sample >> 24) == 0)
                 continue;
-            row[x] = Blend(row[x], sample, mixOp, transparency);
+            row[x] = blend(row[x], sample);
         }
     }
 }
@@ -164,16 +325,30 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
     const int width = pixels.GetWidth();
     const int height = pixels.GetSize().y;
     const GRect rect = layer->GetRect();
-    const signed char mixOp = layer->GetMixOp();
-    const int transparency = layer->GetTransparency();
+    const LayerBlend blend(layer->GetMixOp(), layer->GetTransparency());
     const GRect& part = context.picturePart;
     const uint32_t* base = pixels.GetPixelPtr(0, 0);
     // The columns are the same for every row of the block.
     BoxSpan columnSpans[256];
     const int partWidth = std::min(part.GetWidth(), 256);
+    int firstColumn = width, endColumn = 0;
     int64_t fx = context.xStart - (int64_t(rect.left) << 16);
     for (int i = 0; i < partWidth; ++i, fx += context.step)
+    {
         columnSpans[i] = MakeSpan(fx, context.step, width);
+        if (columnSpans[i].count == 0)
+            continue;
+        firstColumn = std::min(firstColumn, columnSpans[i].first);
+        endColumn = std::max(endColumn, columnSpans[i].first + columnSpans[i].count);
+    }
+    if (endColumn <= firstColumn)
+        return;
+    // Each block row sums its source rows once per source column (four channels each); the screen pixels
+    // then weigh those sums by their columns. The weighted sums are the same integers as a sum over every
+    // source pixel, and fit 32 bits: at most 255 * 1536 * 1536.
+    const int columnCount = endColumn - firstColumn;
+    m_columnSums.resize(size_t(columnCount) * 4);
+    uint32_t* sums = m_columnSums.data();
     int64_t fy = context.yStart - (int64_t(rect.top) << 16);
     for (int y = part.top; y < part.bottom; ++y, fy += context.step)
     {
@@ -182,34 +357,41 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
         const BoxSpan rows = MakeSpan(fy, context.step, height);
         if (rows.count == 0)
             continue;
+        const uint32_t* sourceRows[kMaxBoxSpan];
+        for (int j = 0; j < rows.count; ++j)
+            sourceRows[j] = base + size_t(rows.first + j) * size_t(width) + size_t(firstColumn);
+        SumWeightedRows(sums, sourceRows, rows.weights, rows.count, columnCount);
         uint32_t* row = Row(context, y);
         for (int x = part.left; x < part.left + partWidth; ++x)
         {
             const BoxSpan& columns = columnSpans[x - part.left];
             if (columns.count == 0)
                 continue;
-            uint64_t sum[4] = {};
-            for (int j = 0; j < rows.count; ++j)
+            const uint32_t* column = sums + size_t(columns.first - firstColumn) * 4;
+            alignas(16) uint32_t sum[4] = {};
+#if defined(__SSE2__)
+            // A column's sums stay below 2^19 and its weight at most 256: the products are made of 16-bit
+            // halves, the high half's product fitting 16 bits.
+            __m128i total4 = _mm_setzero_si128();
+            for (int i = 0; i < columns.count; ++i)
             {
-                const uint32_t* source =
-                    base + size_t(rows.first + j) * size_t(width) + size_t(columns.first);
-                for (int i = 0; i < columns.count; ++i)
-                {
-                    const uint64_t weight = uint64_t(rows.weights[j]) * columns.weights[i];
-                    const uint32_t p = source[i];
-                    sum[0] += (p & 0xFF) * weight;
-                    sum[1] += (p >> 8 & 0xFF) * weight;
-                    sum[2] += (p >> 16 & 0xFF) * weight;
-                    sum[3] += (p >> 24) * weight;
-                }
+                const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + 4 * i));
+                const __m128i weight = _mm_set1_epi16(short(columns.weights[i]));
+                total4 = _mm_add_epi32(total4, _mm_add_epi32(_mm_mullo_epi16(value, weight),
+                                                             _mm_slli_epi32(_mm_mulhi_epu16(value, weight), 16)));
             }
+            _mm_store_si128(reinterpret_cast<__m128i*>(sum), total4);
+#else
+            for (int i = 0; i < columns.count; ++i)
+                for (int k = 0; k < 4; ++k)
+                    sum[k] += column[4 * i + k] * columns.weights[i];
+#endif
             // Fully transparent areas leave the block as it is.
             if (sum[3] == 0)
                 continue;
-            const uint64_t total = uint64_t(rows.total) * columns.total;
-            const uint32_t average = uint32_t(sum[3] / total) << 24 | uint32_t(sum[2] / total) << 16 |
-                                     uint32_t(sum[1] / total) << 8 | uint32_t(sum[0] / total);
-            row[x] = Blend(row[x], average, mixOp, transparency);
+            const uint32_t total = rows.total * columns.total;
+            const uint32_t average = sum[3] / total << 24 | sum[2] / total << 16 | sum[1] / total << 8 | sum[0] / total;
+            row[x] = blend(row[x], average);
         }
     }
 }

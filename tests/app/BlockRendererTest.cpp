@@ -15,6 +15,7 @@
 #include <EffectFactory.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -360,6 +361,128 @@ TEST_F(BlockRendererTest, ShapeRectanglesAndViewEffectsApplyToTheirWindowRectang
     EXPECT_EQ(At(130, 0), 0x00C0C0C0u) << "outside colour beside the picture";
     EXPECT_TRUE(darken.Apply(GRect(), *scratch));
     EXPECT_TRUE(darken.Apply(GRect(300, 300, 310, 310), *scratch)) << "nothing inside the map";
+}
+
+// Each layer sample blended one by one, with the box filter summing every covered source pixel by its share
+// (in 1/256, at most six per axis, zero shares left out): what the renderer's faster loops must equal.
+std::vector<int64_t> ReferenceSpan(int64_t from, int64_t step, int size, std::vector<int64_t>& weights)
+{
+    std::vector<int64_t> cells;
+    weights.clear();
+    const int64_t first = std::max<int64_t>(0, from >> 16);
+    for (int64_t c = first; c < first + 6 && c < size && (c << 16) < from + step; ++c)
+    {
+        const int64_t share = (std::min(from + step, (c + 1) << 16) - std::max(from, c << 16)) >> 8;
+        if (share <= 0 && !cells.empty())
+            break;
+        if (share <= 0)
+            continue;
+        cells.push_back(c);
+        weights.push_back(share);
+    }
+    return cells;
+}
+
+uint32_t ReferenceSample(const BV::Layer& layer, bool background, bool box, int64_t fx, int64_t fy, int64_t step,
+                         bool& drawn)
+{
+    const PixMapARGB32& pixels = *layer.GetPixels(false);
+    const int w = pixels.GetWidth(), h = pixels.GetSize().y;
+    drawn = false;
+    if (!box)
+    {
+        int64_t sx = fx >> 16, sy = fy >> 16;
+        if (background)
+            sx = std::clamp<int64_t>(sx, 0, w - 1), sy = std::clamp<int64_t>(sy, 0, h - 1);
+        if (sx < 0 || sy < 0 || sx >= w || sy >= h)
+            return 0;
+        // Nearest samples that are fully transparent are skipped; box averages only when nothing is covered.
+        const uint32_t p = *pixels.GetPixelPtr(int(sx), int(sy));
+        drawn = p >> 24 != 0;
+        return p;
+    }
+    std::vector<int64_t> xw, yw;
+    const std::vector<int64_t> xs = ReferenceSpan(fx, step, w, xw), ys = ReferenceSpan(fy, step, h, yw);
+    uint64_t sum[4] = {}, total = 0;
+    for (size_t j = 0; j < ys.size(); ++j)
+        for (size_t i = 0; i < xs.size(); ++i)
+        {
+            const uint32_t p = *pixels.GetPixelPtr(int(xs[i]), int(ys[j]));
+            const uint64_t weight = uint64_t(xw[i] * yw[j]);
+            total += weight;
+            for (int k = 0; k < 4; ++k)
+                sum[k] += (p >> (8 * k) & 0xFF) * weight;
+        }
+    if (sum[3] == 0)
+        return 0;
+    drawn = true;
+    return uint32_t(sum[3] / total) << 24 | uint32_t(sum[2] / total) << 16 | uint32_t(sum[1] / total) << 8 |
+           uint32_t(sum[0] / total);
+}
+
+TEST_F(BlockRendererTest, LayersEqualSampleBySampleBlendingAtEveryZoomMixAndTransparency)
+{
+    // Objects off the corner and partly outside the picture, with every alpha, over a background with
+    // stretched edges; the block starts scrolled by a fraction of a pixel.
+    BV::Picture picture(GPoint(700, 500));
+    FillLayer(*picture.GetLayer(0), [](int x, int y) { return 0xFF000000u | (uint32_t(x * 7919 + y * 104729) & 0xFFFFFF); });
+    const auto varied = [](int x, int y) { return uint32_t(x * 2654435761u ^ y * 40503u) * 2246822519u; };
+    struct Case
+    {
+        double zoom;
+        bool highQuality;
+        signed char mixOp;
+        int transparency;
+        // The block's first sample, in 16.16 picture columns: left of the picture, the background's edge
+        // column stretches.
+        int64_t xStart = (5 << 16) + 0x3A7F;
+    } cases[] = {{1.0, false, 0, 0},   {1.0, false, 0, 30},  {3.0, false, 0, 100}, {0.37, false, 3, 0},
+                 {0.5, true, 0, 0},    {0.27, true, 0, 45},  {0.37, true, 3, 10},  {0.9, true, 0, 0},
+                 {0.1, true, 0, 70},   {2.0, true, 14, 0},   {0.3, false, 0, 0},   {0.45, false, 0, 20},
+                 {0.5, false, 0, 0, -(3 << 16)}};
+    auto* first = new BV::Object(GPoint(-30, 40), GPoint(400, 300), &picture);
+    auto* second = new BV::Object(GPoint(150, -20), GPoint(600, 520), &picture);
+    for (BV::Layer* layer : {static_cast<BV::Layer*>(first), static_cast<BV::Layer*>(second)})
+        for (int y = 0; y < layer->GetHeight(); ++y)
+            for (int x = 0; x < layer->GetWidth(); ++x)
+                *layer->GetPixels()->GetPixelPtr(x, y) = varied(x + layer->GetWidth(), y);
+    ASSERT_TRUE(picture.InsertLayer(first, -1));
+    ASSERT_TRUE(picture.InsertLayer(second, -1));
+    for (const Case& test : cases)
+    {
+        for (BV::Layer* layer : {static_cast<BV::Layer*>(first), static_cast<BV::Layer*>(second)})
+        {
+            layer->SetMixOp(test.mixOp);
+            layer->SetTransparency(test.transparency);
+        }
+        BlockContext c = Context(picture, int64_t(65536 / test.zoom));
+        c.highQuality = test.highQuality;
+        c.xStart = test.xStart;
+        c.yStart = (9 << 16) + 0x9001;
+        c.picturePart = GRect(0, 0, 256, 256);
+        TestRenderer renderer;
+        renderer.DrawLayers(c, 3);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+            {
+                uint32_t expected = (x >> 3 ^ y >> 3) & 1 ? kWhite : kGrey;
+                for (int i = 0; i < picture.GetLayerCount(); ++i)
+                {
+                    const BV::Layer& layer = *picture.GetLayer(i);
+                    const bool box = test.highQuality && c.step > 0x10000;
+                    bool drawn = false;
+                    const uint32_t sample = ReferenceSample(layer, i == 0, box,
+                                                            c.xStart + x * c.step - (int64_t(layer.GetRect().left) << 16),
+                                                            c.yStart + y * c.step - (int64_t(layer.GetRect().top) << 16),
+                                                            c.step, drawn);
+                    if (drawn)
+                        expected = BlendPixel(expected, sample, layer.GetMixOp(), layer.GetTransparency());
+                }
+                ASSERT_EQ(At(x, y), expected) << "zoom " << test.zoom << (test.highQuality ? " high quality" : "")
+                                              << " mix " << int(test.mixOp) << " transparency " << test.transparency
+                                              << " at " << x << "," << y;
+            }
+    }
 }
 
 } // namespace
