@@ -71,8 +71,8 @@ void SumWeightedRows(uint32_t* sums, const uint32_t* const* rows, const uint32_t
         __m128i parts[4] = {zero, zero, zero, zero};
         for (int j = 0; j < rowCount; ++j)
         {
-            const __m128i in =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const unsigned char*>(rows[j]) + i));
+            const __m128i in = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(reinterpret_cast<const unsigned char*>(rows[j]) + i));
             const __m128i factor = _mm_set1_epi16(short(weights[j]));
             const __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(in, zero), factor);
             const __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(in, zero), factor);
@@ -136,8 +136,8 @@ class LayerBlend
             return sample & 0x00FFFFFF;
         const auto weigh = [w](uint32_t rc, uint32_t dc)
         { return uint32_t((int(rc) * 256 + w * (int(dc) - int(rc))) >> 8); };
-        return weigh(sample >> 16 & 0xFF, below >> 16 & 0xFF) << 16 | weigh(sample >> 8 & 0xFF, below >> 8 & 0xFF) << 8 |
-               weigh(sample & 0xFF, below & 0xFF);
+        return weigh(sample >> 16 & 0xFF, below >> 16 & 0xFF) << 16 |
+               weigh(sample >> 8 & 0xFF, below >> 8 & 0xFF) << 8 | weigh(sample & 0xFF, below & 0xFF);
     }
 
     bool IsNormal() const { return m_normal; }
@@ -303,8 +303,8 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
                 const __m128i samples =
                     column[1] == column[0] + 1 && column[2] == column[0] + 2 && column[3] == column[0] + 3
                         ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + column[0]))
-                        : _mm_set_epi32(int(source[column[3]]), int(source[column[2]]), int(source[column[1]]),
-                                        int(source[column[0]]));
+                        : _mm_set_epi32(int(source[column[3]]), int(source[column[2]]),
+                                        int(source[column[1]]), int(source[column[0]]));
                 auto* at = reinterpret_cast<__m128i*>(row + x);
                 _mm_storeu_si128(at, blend.Normal4(_mm_loadu_si128(at), samples));
             }
@@ -377,8 +377,9 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
             {
                 const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + 4 * i));
                 const __m128i weight = _mm_set1_epi16(short(columns.weights[i]));
-                total4 = _mm_add_epi32(total4, _mm_add_epi32(_mm_mullo_epi16(value, weight),
-                                                             _mm_slli_epi32(_mm_mulhi_epu16(value, weight), 16)));
+                total4 =
+                    _mm_add_epi32(total4, _mm_add_epi32(_mm_mullo_epi16(value, weight),
+                                                        _mm_slli_epi32(_mm_mulhi_epu16(value, weight), 16)));
             }
             _mm_store_si128(reinterpret_cast<__m128i*>(sum), total4);
 #else
@@ -390,7 +391,8 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
             if (sum[3] == 0)
                 continue;
             const uint32_t total = rows.total * columns.total;
-            const uint32_t average = sum[3] / total << 24 | sum[2] / total << 16 | sum[1] / total << 8 | sum[0] / total;
+            const uint32_t average =
+                sum[3] / total << 24 | sum[2] / total << 16 | sum[1] / total << 8 | sum[0] / total;
             row[x] = blend(row[x], average);
         }
     }

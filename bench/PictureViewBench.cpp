@@ -31,7 +31,8 @@ uint32_t PhotoPixel(int x, int y, unsigned seed)
     uint32_t noise = uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u ^ seed * 97u;
     noise ^= noise >> 13;
     return uint32_t((x / 24 + y / 16 + (noise & 15)) & 0xFF) << 16 |
-           uint32_t((x / 12 + seed * 40 + (noise >> 4 & 15)) & 0xFF) << 8 | uint32_t((y / 20 + (noise >> 8 & 15)) & 0xFF);
+           uint32_t((x / 12 + seed * 40 + (noise >> 4 & 15)) & 0xFF) << 8 |
+           uint32_t((y / 20 + (noise >> 8 & 15)) & 0xFF);
 }
 
 // An opaque background, a half-transparent object over all of it, and an object with opaque, partly and
@@ -52,13 +53,19 @@ BV::Picture& ThreeLayerPicture()
                 row[x] = alpha(x, y) << 24 | PhotoPixel(x, y, seed);
         }
     };
-    fill(*picture->GetLayer(0), [](int, int) { return 0xFFu; }, 1);
+    fill(
+        *picture->GetLayer(0), [](int, int) { return 0xFFu; }, 1);
     auto* veil = new BV::Object(GPoint(0, 0), GPoint(kPictureWidth, kPictureHeight), picture.get());
-    fill(*veil, [](int, int) { return 0x80u; }, 2);
+    fill(
+        *veil, [](int, int) { return 0x80u; }, 2);
     picture->InsertLayer(veil, -1);
     auto* patches = new BV::Object(GPoint(0, 0), GPoint(kPictureWidth, kPictureHeight), picture.get());
-    fill(*patches, [](int x, int y) { return uint32_t((x / 300 + y / 200) % 3 == 0 ? 0xFF : (x / 300) % 3 == 1 ? 0x40 : 0); },
-         3);
+    fill(
+        *patches,
+        [](int x, int y) {
+            return uint32_t((x / 300 + y / 200) % 3 == 0 ? 0xFF : (x / 300) % 3 == 1 ? 0x40 : 0);
+        },
+        3);
     picture->InsertLayer(patches, -1);
     return *picture;
 }
@@ -119,7 +126,8 @@ void BM_ViewReadAllLayers(benchmark::State& state)
         }
         benchmark::DoNotOptimize(mix);
     }
-    state.SetBytesProcessed(state.iterations() * int64_t(picture.GetLayerCount()) * kPictureWidth * kPictureHeight * 4);
+    state.SetBytesProcessed(state.iterations() * int64_t(picture.GetLayerCount()) * kPictureWidth *
+                            kPictureHeight * 4);
 }
 BENCHMARK(BM_ViewReadAllLayers)->Unit(benchmark::kMillisecond);
 
@@ -164,7 +172,8 @@ void BM_ViewScroll100(benchmark::State& state)
         const int dy = 100 * direction;
         window.request.scrollOffset.y += dy;
         window.view.ScrollBackBuffer(0, -dy);
-        window.request.clipRect = dy > 0 ? GRect(0, kClient.y - dy, kClient.x, kClient.y) : GRect(0, 0, kClient.x, -dy);
+        window.request.clipRect =
+            dy > 0 ? GRect(0, kClient.y - dy, kClient.x, kClient.y) : GRect(0, 0, kClient.x, -dy);
         window.view.RenderFrame(window.request);
         benchmark::ClobberMemory();
         direction = -direction;

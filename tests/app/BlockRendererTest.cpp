@@ -383,8 +383,8 @@ std::vector<int64_t> ReferenceSpan(int64_t from, int64_t step, int size, std::ve
     return cells;
 }
 
-uint32_t ReferenceSample(const BV::Layer& layer, bool background, bool box, int64_t fx, int64_t fy, int64_t step,
-                         bool& drawn)
+uint32_t ReferenceSample(const BV::Layer& layer, bool background, bool box, int64_t fx, int64_t fy,
+                         int64_t step, bool& drawn)
 {
     const PixMapARGB32& pixels = *layer.GetPixels(false);
     const int w = pixels.GetWidth(), h = pixels.GetSize().y;
@@ -425,7 +425,8 @@ TEST_F(BlockRendererTest, LayersEqualSampleBySampleBlendingAtEveryZoomMixAndTran
     // Objects off the corner and partly outside the picture, with every alpha, over a background with
     // stretched edges; the block starts scrolled by a fraction of a pixel.
     BV::Picture picture(GPoint(700, 500));
-    FillLayer(*picture.GetLayer(0), [](int x, int y) { return 0xFF000000u | (uint32_t(x * 7919 + y * 104729) & 0xFFFFFF); });
+    FillLayer(*picture.GetLayer(0),
+              [](int x, int y) { return 0xFF000000u | (uint32_t(x * 7919 + y * 104729) & 0xFFFFFF); });
     const auto varied = [](int x, int y) { return uint32_t(x * 2654435761u ^ y * 40503u) * 2246822519u; };
     struct Case
     {
@@ -436,9 +437,18 @@ TEST_F(BlockRendererTest, LayersEqualSampleBySampleBlendingAtEveryZoomMixAndTran
         // The block's first sample, in 16.16 picture columns: left of the picture, the background's edge
         // column stretches.
         int64_t xStart = (5 << 16) + 0x3A7F;
-    } cases[] = {{1.0, false, 0, 0},   {1.0, false, 0, 30},  {3.0, false, 0, 100}, {0.37, false, 3, 0},
-                 {0.5, true, 0, 0},    {0.27, true, 0, 45},  {0.37, true, 3, 10},  {0.9, true, 0, 0},
-                 {0.1, true, 0, 70},   {2.0, true, 14, 0},   {0.3, false, 0, 0},   {0.45, false, 0, 20},
+    } cases[] = {{1.0, false, 0, 0},
+                 {1.0, false, 0, 30},
+                 {3.0, false, 0, 100},
+                 {0.37, false, 3, 0},
+                 {0.5, true, 0, 0},
+                 {0.27, true, 0, 45},
+                 {0.37, true, 3, 10},
+                 {0.9, true, 0, 0},
+                 {0.1, true, 0, 70},
+                 {2.0, true, 14, 0},
+                 {0.3, false, 0, 0},
+                 {0.45, false, 0, 20},
                  {0.5, false, 0, 0, -(3 << 16)}};
     auto* first = new BV::Object(GPoint(-30, 40), GPoint(400, 300), &picture);
     auto* second = new BV::Object(GPoint(150, -20), GPoint(600, 520), &picture);
@@ -471,16 +481,15 @@ TEST_F(BlockRendererTest, LayersEqualSampleBySampleBlendingAtEveryZoomMixAndTran
                     const BV::Layer& layer = *picture.GetLayer(i);
                     const bool box = test.highQuality && c.step > 0x10000;
                     bool drawn = false;
-                    const uint32_t sample = ReferenceSample(layer, i == 0, box,
-                                                            c.xStart + x * c.step - (int64_t(layer.GetRect().left) << 16),
-                                                            c.yStart + y * c.step - (int64_t(layer.GetRect().top) << 16),
-                                                            c.step, drawn);
+                    const uint32_t sample = ReferenceSample(
+                        layer, i == 0, box, c.xStart + x * c.step - (int64_t(layer.GetRect().left) << 16),
+                        c.yStart + y * c.step - (int64_t(layer.GetRect().top) << 16), c.step, drawn);
                     if (drawn)
                         expected = BlendPixel(expected, sample, layer.GetMixOp(), layer.GetTransparency());
                 }
-                ASSERT_EQ(At(x, y), expected) << "zoom " << test.zoom << (test.highQuality ? " high quality" : "")
-                                              << " mix " << int(test.mixOp) << " transparency " << test.transparency
-                                              << " at " << x << "," << y;
+                ASSERT_EQ(At(x, y), expected)
+                    << "zoom " << test.zoom << (test.highQuality ? " high quality" : "") << " mix "
+                    << int(test.mixOp) << " transparency " << test.transparency << " at " << x << "," << y;
             }
     }
 }
