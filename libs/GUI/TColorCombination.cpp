@@ -31,35 +31,8 @@ TColorCombination::TColorCombination(TComponent* owner) : TColorPickerControl(ow
 {
     SetBounds(GetLeft(), GetTop(), 132, 132);
     SetControlStyle(GetControlStyle() & ~csDoubleClicks);
-    m_infoMemory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER));
-    m_info = static_cast<BITMAPINFOHEADER*>(GlobalLock(m_infoMemory));
-    if (m_info)
-    {
-        m_info->biSize = sizeof(BITMAPINFOHEADER);
-        m_info->biWidth = 512;
-        m_info->biHeight = 1;
-        m_info->biPlanes = 1;
-        m_info->biBitCount = 32;
-    }
+    MakeRowInfo(512);
     s_backgroundColor = SwapRedBlue(GetSysColor(COLOR_BTNFACE));
-}
-
-TColorCombination::~TColorCombination()
-{
-    if (m_infoMemory)
-    {
-        GlobalUnlock(m_infoMemory);
-        GlobalFree(m_infoMemory);
-    }
-    FreeRowBitmap();
-}
-
-void TColorCombination::FreeRowBitmap()
-{
-    if (m_rowBitmap)
-        DeleteObject(m_rowBitmap);
-    m_rowBitmap = nullptr;
-    m_rowPixels = nullptr;
 }
 
 void TColorCombination::GetHSB(float& hue, float& saturation, float& brightness) const

@@ -11,7 +11,6 @@ class TColorCombination : public TColorPickerControl
 {
   public:
     explicit TColorCombination(TComponent* owner);
-    ~TColorCombination() override;
     AnsiString ClassName() const override { return "TColorCombination"; }
 
     void SetHSB(float hue, float saturation, float brightness);
@@ -36,16 +35,11 @@ class TColorCombination : public TColorPickerControl
     };
 
     void DrawMarkers();
-    void FreeRowBitmap();
     // The ring's colours (before the gamma curves) and where the square and the background lie
     // depend on the size only, so they are worked out once per size instead of at every paint.
     void BuildLayout(int width);
 
     Zone m_zone = Zone::Ring;
-    HGLOBAL m_infoMemory = nullptr;
-    BITMAPINFOHEADER* m_info = nullptr;
-    HBITMAP m_rowBitmap = nullptr;
-    uint32_t* m_rowPixels = nullptr;
     float m_hue = 0.0f;
     float m_saturation = 1.0f;
     float m_brightness = 1.0f;

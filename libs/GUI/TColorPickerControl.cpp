@@ -94,3 +94,35 @@ void TColorPickerControl::MouseMove(TShiftState shift, int x, int y)
     if (!m_dragging)
         TGraphicControl::MouseMove(shift, x, y);
 }
+
+TColorPickerControl::~TColorPickerControl()
+{
+    if (m_infoMemory)
+    {
+        GlobalUnlock(m_infoMemory);
+        GlobalFree(m_infoMemory);
+    }
+    FreeRowBitmap();
+}
+
+void TColorPickerControl::MakeRowInfo(int width)
+{
+    m_infoMemory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER));
+    m_info = static_cast<BITMAPINFOHEADER*>(GlobalLock(m_infoMemory));
+    if (m_info)
+    {
+        m_info->biSize = sizeof(BITMAPINFOHEADER);
+        m_info->biWidth = width;
+        m_info->biHeight = 1;
+        m_info->biPlanes = 1;
+        m_info->biBitCount = 32;
+    }
+}
+
+void TColorPickerControl::FreeRowBitmap()
+{
+    if (m_rowBitmap)
+        DeleteObject(m_rowBitmap);
+    m_rowBitmap = nullptr;
+    m_rowPixels = nullptr;
+}

@@ -22,10 +22,21 @@ class TColorPickerControl : public TGraphicControl
 {
   public:
     explicit TColorPickerControl(TComponent* owner) : TGraphicControl(owner) {}
+    ~TColorPickerControl() override;
 
     TNotifyEvent OnChange;
 
   protected:
+    // The controls draw their pictures a row at a time through a 32-bit bitmap of width pixels and
+    // one row: its header is made here, the bitmap by the control.
+    void MakeRowInfo(int width);
+    void FreeRowBitmap();
+
+    HGLOBAL m_infoMemory = nullptr;
+    BITMAPINFOHEADER* m_info = nullptr;
+    HBITMAP m_rowBitmap = nullptr;
+    uint32_t* m_rowPixels = nullptr;
+
     void WndProc(TMessage& message) override;
     // The press and drag steps raise OnMouseDown and OnMouseMove themselves.
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

@@ -16,34 +16,7 @@ TColorRect::TColorRect(TComponent* owner) : TColorPickerControl(owner)
 {
     SetBounds(GetLeft(), GetTop(), 134, 134);
     SetControlStyle(GetControlStyle() & ~csDoubleClicks);
-    m_infoMemory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER));
-    m_info = static_cast<BITMAPINFOHEADER*>(GlobalLock(m_infoMemory));
-    if (m_info)
-    {
-        m_info->biSize = sizeof(BITMAPINFOHEADER);
-        m_info->biWidth = 256;
-        m_info->biHeight = 1;
-        m_info->biPlanes = 1;
-        m_info->biBitCount = 32;
-    }
-}
-
-TColorRect::~TColorRect()
-{
-    if (m_infoMemory)
-    {
-        GlobalUnlock(m_infoMemory);
-        GlobalFree(m_infoMemory);
-    }
-    FreeRowBitmap();
-}
-
-void TColorRect::FreeRowBitmap()
-{
-    if (m_rowBitmap)
-        DeleteObject(m_rowBitmap);
-    m_rowBitmap = nullptr;
-    m_rowPixels = nullptr;
+    MakeRowInfo(256);
 }
 
 void TColorRect::GetHSB(float& hue, float& saturation, float& brightness) const

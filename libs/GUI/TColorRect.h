@@ -10,7 +10,6 @@ class TColorRect : public TColorPickerControl
 {
   public:
     explicit TColorRect(TComponent* owner);
-    ~TColorRect() override;
     AnsiString ClassName() const override { return "TColorRect"; }
 
     void SetHSB(float hue, float saturation, float brightness);
@@ -28,12 +27,7 @@ class TColorRect : public TColorPickerControl
 
   private:
     void DrawMarker();
-    void FreeRowBitmap();
 
-    HGLOBAL m_infoMemory = nullptr;
-    BITMAPINFOHEADER* m_info = nullptr;
-    HBITMAP m_rowBitmap = nullptr;
-    uint32_t* m_rowPixels = nullptr;
     float m_hue = 0.0f;
     float m_saturation = 1.0f;
     float m_brightness = 1.0f;

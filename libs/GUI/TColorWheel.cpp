@@ -13,35 +13,8 @@ TColorWheel::TColorWheel(TComponent* owner) : TColorPickerControl(owner)
     SetBounds(GetLeft(), GetTop(), 132, 132);
     // Every press picks, however fast it follows the last one.
     SetControlStyle(GetControlStyle() & ~csDoubleClicks);
-    m_infoMemory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER));
-    m_info = static_cast<BITMAPINFOHEADER*>(GlobalLock(m_infoMemory));
-    if (m_info)
-    {
-        m_info->biSize = sizeof(BITMAPINFOHEADER);
-        m_info->biWidth = 256;
-        m_info->biHeight = 1;
-        m_info->biPlanes = 1;
-        m_info->biBitCount = 32;
-    }
+    MakeRowInfo(256);
     m_backgroundColor = SwapRedBlue(GetSysColor(COLOR_BTNFACE));
-}
-
-TColorWheel::~TColorWheel()
-{
-    if (m_infoMemory)
-    {
-        GlobalUnlock(m_infoMemory);
-        GlobalFree(m_infoMemory);
-    }
-    FreeRowBitmap();
-}
-
-void TColorWheel::FreeRowBitmap()
-{
-    if (m_rowBitmap)
-        DeleteObject(m_rowBitmap);
-    m_rowBitmap = nullptr;
-    m_rowPixels = nullptr;
 }
 
 void TColorWheel::GetHSB(float& hue, float& saturation, float& brightness) const

@@ -10,7 +10,6 @@ class TColorWheel : public TColorPickerControl
 {
   public:
     explicit TColorWheel(TComponent* owner);
-    ~TColorWheel() override;
     AnsiString ClassName() const override { return "TColorWheel"; }
 
     void SetHSB(float hue, float saturation, float brightness);
@@ -30,15 +29,10 @@ class TColorWheel : public TColorPickerControl
 
   private:
     void DrawMarker();
-    void FreeRowBitmap();
     // The hue and saturation of every pixel depend on the size only; a brightness drag repaints
     // the whole disc at every step, so they are worked out once per size.
     void BuildLayout(int width);
 
-    HGLOBAL m_infoMemory = nullptr;
-    BITMAPINFOHEADER* m_info = nullptr;
-    HBITMAP m_rowBitmap = nullptr;
-    uint32_t* m_rowPixels = nullptr;
     float m_hue = 0.0f;
     float m_saturation = 0.0f;
     float m_brightness = 1.0f;
