@@ -15,6 +15,7 @@
 #include "MainSkinForm.h"
 #include "NFCListener.h"
 
+#include "ToolModeId.h"
 #include <bitset>
 #include <memory>
 
@@ -147,6 +148,10 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     // The zoom factor of a track-bar position: 0.1 at the minimum, 1 in the middle, 10 at the
     // maximum.
     static double TrackBarZoomFactor(int position, int minimum, int maximum);
+    // Makes the mover (tool 1) the current tool, as its button does.
+    void SelectMoverTool();
+    // The tool chosen in the selection tools' popup button; 0 before the buttons exist.
+    ToolModeId GetSelectedSelectionTool() const;
     // The zoom factor of a zoom text in percent ("150%" gives 1.5); false, factor untouched, when
     // the text does not start with a positive number.
     static bool ZoomTextFactor(const GString& text, double& factor);
