@@ -141,6 +141,38 @@ class WindowsMenuTest : public guitest::GuiFixture
         return entries;
     }
 
+    // Clicks the Windows button of the menu bar; the scripted answers see the popup.
+    void DropWindowsMenu()
+    {
+        RECT form{};
+        GetWindowRect(m_form->GetHandle(), &form);
+        const NcButton* button = m_form->GetMenuButtons().at(7);
+        const int x = form.left + button->left + button->width / 2;
+        const int y = form.top + button->top + button->height / 2;
+        m_display->InjectMouseMove(x, y);
+        Pump();
+        m_display->InjectButton(x, y, 1, true);
+        Pump();
+        m_display->InjectButton(x, y, 1, false);
+        Pump();
+    }
+    // Chooses the item from the Windows menu dropped from the bar, as the user does.
+    void ChooseFromWindowsMenu(TMenuItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        const UINT command = item->GetCommand();
+        int asked = 0;
+        win32::SetScriptedAnswers(
+            [&](HWND, win32::ModalKind) -> std::optional<INT_PTR>
+            {
+                ++asked;
+                return static_cast<INT_PTR>(command);
+            });
+        DropWindowsMenu();
+        win32::SetScriptedAnswers(nullptr);
+        EXPECT_EQ(asked, 1) << "the menu dropped";
+    }
+
     fs::path m_workingFolder;
     std::optional<testenv::ScopedEnv> m_programDir;
     std::optional<testenv::ScopedEnv> m_data;
@@ -310,6 +342,29 @@ TEST_F(WindowsMenuTest, AnActiveWindowDeletedWithAnotherOpenHandsOverTheActivati
     EXPECT_EQ(PictureList(), (std::vector<ListEntry>{{"/photos/one.png", true}}));
 }
 
+TEST_F(WindowsMenuTest, ChosenFromTheMenuBarTheItemsDoTheirWork)
+{
+    TPicFrame* beach = Open("/photos/beach.jpg", 20, 20);
+    Open("/photos/city.png", 20, 20);
+    m_form->UpdateWindowsMenu();
+    ChooseFromWindowsMenu(Find("PicWinsMI")->GetItem(0));
+    EXPECT_EQ(m_form->GetActiveFrame(), beach);
+
+    struct Case
+    {
+        const char* item;
+        GcComponent* control;
+    };
+    for (const Case& c : {Case{"StatusBarMI", m_form->StatusBar}, Case{"ToolsToolBarMI", m_form->ToolsToolBar},
+                          Case{"ObjectManagerTwMI", m_form->ObjectManagerPanel}})
+    {
+        SCOPED_TRACE(c.item);
+        const bool before = c.control->IsVisible();
+        ChooseFromWindowsMenu(Find(c.item));
+        EXPECT_EQ(c.control->IsVisible(), !before);
+    }
+}
+
 // The window's pixels with the Windows menu dropped from its bar and the picture list open beside
 // its first item, as the headless display would show them together.
 TEST_F(WindowsMenuTest, TheMenuWithTwoPictureWindows)
@@ -351,15 +406,7 @@ TEST_F(WindowsMenuTest, TheMenuWithTwoPictureWindows)
                 paste(window);
             return 0;
         });
-    const NcButton* button = m_form->GetMenuButtons().at(7);
-    const int x = form.left + button->left + button->width / 2;
-    const int y = form.top + button->top + button->height / 2;
-    m_display->InjectMouseMove(x, y);
-    Pump();
-    m_display->InjectButton(x, y, 1, true);
-    Pump();
-    m_display->InjectButton(x, y, 1, false);
-    Pump();
+    DropWindowsMenu();
     win32::SetScriptedAnswers(nullptr);
     ASSERT_EQ(popups, 2) << "the Windows menu and its picture list";
     Save(shot, "windows-menu-two-pictures");
