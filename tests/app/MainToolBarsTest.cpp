@@ -589,6 +589,17 @@ TEST_F(MainToolBarsTest, AToolSwitchedElsewherePressesItsButton)
     }
 }
 
+TEST_F(MainToolBarsTest, FinishingTheLayoutShowsTheToolChosenWhileTheWindowWasMade)
+{
+    // A switch the window did not see, as the one made at construction, before the hooks reach it.
+    m_tools.SwitchMode(10);
+    m_form->SetToolButtonDown(2);
+    ASSERT_TRUE(DownToolButtons().empty());
+    ASSERT_TRUE(m_form->RestoreToolBarLayout());
+    EXPECT_EQ(m_tools.GetCurrentModeId(), 10);
+    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->CropButton});
+}
+
 TEST_F(MainToolBarsTest, TheMoverAndTheSelectionToolOfThePopup)
 {
     Core::SetToolMode(12, false);
