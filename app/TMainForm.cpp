@@ -38,6 +38,7 @@
 #include "TPicFrame.h"
 #include "TScreen.h"
 #include "ToolParamsTb.h"
+#include "ToolService.h"
 #include "Tutor.h"
 #include "dropfiles.h"
 
@@ -318,6 +319,9 @@ GcForm* MakeSidePanel(GcContainer* column, int caption)
 
 bool TMainForm::RestoreToolBarLayout()
 {
+    // Chosen while the window was being made, the tool could not reach its button and options yet.
+    if (const ToolService* tools = Core::GetToolModeSrv())
+        Core::SetToolMode(tools->GetCurrentModeId(), true);
     // Their windows, the object manager and the brush dialog, come with their own parts.
     ObjectManagerPanel = MakeSidePanel(RightPanel, 49855);
     BrushPanel = MakeSidePanel(RightPanel, 49891);

@@ -6,6 +6,7 @@
 //   TMainFormMenu.cpp      the menu tree and its texts
 //   BuildEffectsMenu.cpp   the effects menu
 //   TMainFormToolBars.cpp  the tool bars, their buttons and the current tool's button
+//   TMainFormWindows.cpp   the Windows menu: the picture list, the bars' and panels' toggles
 //   TMainFormFiles.cpp     opening files into picture windows
 //   TMainFormNews.cpp      the news centre at the right of the tool-bar panel
 #pragma once
@@ -14,6 +15,7 @@
 #include "HandOverReceiver.h"
 #include "MainSkinForm.h"
 #include "NFCListener.h"
+#include "ToolModeId.h"
 
 #include <bitset>
 #include <memory>
@@ -22,6 +24,7 @@ class Clipboard;
 class CtColorChooser;
 class GcButton;
 class GcButtonGroup;
+class GcComponent;
 class GcComboBox;
 class GcForm;
 class GcIconPopupButton;
@@ -41,6 +44,7 @@ class TEffectParameterDlg;
 class TMainMenu;
 class TMenuItem;
 class TOpenDialog;
+class TCustomForm;
 class TPicFrame;
 class TSaveDialog;
 class ToolParamsTb;
@@ -144,6 +148,10 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void SetToolButtonDown(unsigned char tool);
     // Deletes the six bars with their buttons (the bars have no owner); the destructor's to call.
     void DestroyToolBars();
+    // Makes the mover (tool 1) the current tool, as its button does.
+    void SelectMoverTool();
+    // The tool chosen in the selection tools' popup button; 0 before the buttons exist.
+    ToolModeId GetSelectedSelectionTool() const;
     // The zoom factor of a track-bar position: 0.1 at the minimum, 1 in the middle, 10 at the
     // maximum.
     static double TrackBarZoomFactor(int position, int minimum, int maximum);
@@ -211,6 +219,36 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     // Undoes (redoes) up to count steps of the active picture, stopping at the first that fails.
     void UndoSteps(int count, bool redo);
     void PaintColorChanged(CtColorChooser* chooser);
+
+  public:
+    // ---- Windows menu (TMainFormWindows.cpp)
+
+    // The picture list and the check marks of the Windows menu, for when it opens: one item per
+    // picture window in the picture area's order, the active one checked; each bar and panel
+    // item checked while its bar or panel shows.
+    void UpdateWindowsMenu();
+    // An item of the picture list: makes the window in its tag the active one.
+    void PicWinsItemClick(TObject* sender);
+    // Show the bar or panel when hidden, else hide it, and keep the choice in the default session.
+    void StandardToolBarMIClick(TObject* sender);
+    void ZoomToolBarMIClick(TObject* sender);
+    void PanelsToolBarOnMIClick(TObject* sender);
+    void OneClickTooBarMIClick(TObject* sender);
+    void EffectsToolBarMIClick(TObject* sender);
+    void ToolsToolBarMIClick(TObject* sender);
+    void StatusBarMIClick(TObject* sender);
+    // Hidden this way, the object manager no longer shows by itself for the rest of the run.
+    void ObjectManagerTwMIClick(TObject* sender);
+    // Shows or hides the picture browser window; nothing while there is none.
+    void BrowserItemClick(TObject* sender);
+
+    // The separate picture browser window; none until the browser makes it.
+    TCustomForm* ImageBrowser = nullptr;
+
+  private:
+    // Shows the control when hidden, else hides it, and stores the state it ends up in under
+    // its id in the default session; false for none.
+    bool ToggleControl(GcComponent* control, unsigned char controlId);
 
   public:
     // ---- Picture windows (TMainFormFiles.cpp)

@@ -36,6 +36,8 @@ namespace
 // Effects the one-click and effects bars start.
 constexpr EffectId kWhiteBalanceEffect = 39;
 constexpr EffectId kPaintingEffect = 47;
+// The selection and shape tool.
+constexpr ToolModeId kMoverTool = 1;
 // The undo and redo popups list no more steps than this.
 constexpr size_t kListedSteps = 10;
 
@@ -103,11 +105,10 @@ GcIconPopupButton* AddIconPopupButton(GcToolBar* bar, GSkin* skin, const GString
     return button;
 }
 
-void StartEffect(GcToolPopupButton* selection, EffectId effect)
+void StartEffect(ToolModeId tool, EffectId effect)
 {
-    const int tool = selection ? selection->GetSelectedItemId() : -1;
-    if (tool >= 0)
-        Core::StartEffectSession(static_cast<ToolModeId>(tool), effect, -1);
+    if (tool != 0)
+        Core::StartEffectSession(tool, effect, -1);
 }
 
 } // namespace
@@ -275,7 +276,7 @@ void TMainForm::CreateOneClickButton()
         {Item(50294, "IconAutoContrast", 50294, onActivePicture(&PictureCommands::AutoContrast)),
          Item(50295, "IconAutoColor", 50295, onActivePicture(&PictureCommands::AutoColor)),
          Item(50361, "IconWhiteBalance", 50361,
-              [this] { StartEffect(SelectionButton, kWhiteBalanceEffect); })},
+              [this] { StartEffect(GetSelectedSelectionTool(), kWhiteBalanceEffect); })},
         icons);
     OneClickButton->SetIconPosition(GPoint(1, 1));
 }
@@ -291,7 +292,7 @@ void TMainForm::CreateEffectsButtons()
     FxButton = AddIconPopupButton(
         bar, icons, "FX",
         {Item(49508, "IconWarp", 49508, nullptr),
-         Item(49606, "IconCanvoria", 49606, [this] { StartEffect(SelectionButton, kPaintingEffect); })},
+         Item(49606, "IconCanvoria", 49606, [this] { StartEffect(GetSelectedSelectionTool(), kPaintingEffect); })},
         icons);
     FxButton->SetHint(Text(49421));
     FxButton->SetOnClick(nullptr);
@@ -354,7 +355,7 @@ void TMainForm::CreateToolsButtons()
         return button;
     };
 
-    MoverButton = tool("Mover", 49852, 'V', 1);
+    MoverButton = tool("Mover", 49852, 'V', kMoverTool);
     SelectionButton = popup({ToolItem(4, "SelRect", 50426, 'R'), ToolItem(5, "SelEllipse", 50427, 'E'),
                              ToolItem(6, "SelLasso", 49668, 'L'), ToolItem(7, "SelMagnLasso", 50298, 'M'),
                              ToolItem(8, "SelPaint", 50428, 'U')});
@@ -460,6 +461,17 @@ void TMainForm::SetToolButtonDown(unsigned char tool)
     const GcButtonVector members = ToolButtonGroup->GetMembers();
     for (GcButton* member : members)
         member->SetDown(false);
+}
+
+void TMainForm::SelectMoverTool()
+{
+    Core::SetToolMode(kMoverTool, false);
+}
+
+ToolModeId TMainForm::GetSelectedSelectionTool() const
+{
+    const int tool = SelectionButton ? SelectionButton->GetSelectedItemId() : -1;
+    return tool > 0 && tool <= 0xFF ? static_cast<ToolModeId>(tool) : 0;
 }
 
 // ---- zoom

@@ -96,8 +96,9 @@ TPicFrame::TPicFrame(BV::Picture* picture, GcPictureFramePanel* pictureArea)
 
 TPicFrame::~TPicFrame()
 {
-    m_outlineTimer.reset();
+    // Leaving the area deactivates the window when it was the active one: its timer is still there.
     LetGoOfPicture();
+    m_outlineTimer.reset();
     delete m_picture;
     m_picture = nullptr;
     m_zoomListeners.clear();

@@ -563,6 +563,67 @@ TEST_F(MainToolBarsTest, PressingAToolButtonSwitchesToItsTool)
     EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->PaintButton});
 }
 
+TEST_F(MainToolBarsTest, AToolSwitchedElsewherePressesItsButton)
+{
+    // The tool service's switch, by whoever asks for it, shows on the bar.
+    struct Case
+    {
+        ToolModeId tool;
+        GcButton* button;
+    };
+    const Case cases[] = {
+        {10, m_form->CropButton},     {6, m_form->SelectionButton}, {103, m_form->SmoothButton},
+        {3, m_form->ZoomToolButton},  {14, m_form->PaintButton},    {106, m_form->LightenButton},
+        {100, m_form->FloodFillButton}, {1, m_form->MoverButton},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.tool));
+        Core::SetToolMode(c.tool, false);
+        EXPECT_EQ(m_tools.GetCurrentModeId(), c.tool);
+        EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{c.button});
+        if (auto* popup = dynamic_cast<GcToolPopupButton*>(c.button))
+        {
+            EXPECT_EQ(popup->GetSelectedItemId(), c.tool) << "the popup shows the tool's item";
+        }
+    }
+}
+
+TEST_F(MainToolBarsTest, FinishingTheLayoutShowsTheToolChosenWhileTheWindowWasMade)
+{
+    // A switch the window did not see, as the one made at construction, before the hooks reach it.
+    m_tools.SwitchMode(10);
+    m_form->SetToolButtonDown(2);
+    ASSERT_TRUE(DownToolButtons().empty());
+    ASSERT_TRUE(m_form->RestoreToolBarLayout());
+    EXPECT_EQ(m_tools.GetCurrentModeId(), 10);
+    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->CropButton});
+}
+
+TEST_F(MainToolBarsTest, TheMoverAndTheSelectionToolOfThePopup)
+{
+    Core::SetToolMode(12, false);
+    m_form->SelectMoverTool();
+    EXPECT_EQ(m_tools.GetCurrentModeId(), 1);
+    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->MoverButton});
+
+    // The popup's chosen selection tool, whether or not a selection tool is current.
+    Core::SetToolMode(5, false);
+    EXPECT_EQ(m_form->GetSelectedSelectionTool(), 5);
+    Core::SetToolMode(7, false);
+    EXPECT_EQ(m_form->GetSelectedSelectionTool(), 7);
+    Core::SetToolMode(13, false);
+    EXPECT_EQ(m_form->GetSelectedSelectionTool(), 7);
+    m_form->SelectMoverTool();
+    EXPECT_EQ(m_form->GetSelectedSelectionTool(), 7);
+
+    // Without the buttons there is none.
+    m_form->DestroyToolBars();
+    EXPECT_EQ(m_form->GetSelectedSelectionTool(), 0);
+    m_form->SelectMoverTool();
+    EXPECT_EQ(m_tools.GetCurrentModeId(), 1);
+}
+
 TEST_F(MainToolBarsTest, ShortCutKeysThroughTheFormChooseEveryPopupItem)
 {
     m_form->SetBounds(50, 50, 300, 200);
