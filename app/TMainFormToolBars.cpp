@@ -213,8 +213,8 @@ void TMainForm::CreateZoomControls()
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     GcToolBar* bar = ZoomToolBar;
 
-    // The zoom buttons' handlers are still to come.
     ZoomOutButton = AddButton(bar, icons, "ZoomOut", 49266);
+    ZoomOutButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { ZoomOutItemClick(this); }));
 
     ZoomTrackBar = new GcTrackBar(bar);
     ZoomTrackBar->SetFixedSize(GPoint(81, 20));
@@ -229,6 +229,7 @@ void TMainForm::CreateZoomControls()
     bar->Add(ZoomTrackBar);
 
     ZoomInButton = AddButton(bar, icons, "ZoomIn", 49443);
+    ZoomInButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { ZoomInItemClick(this); }));
 
     ZoomComboBox = new GcComboBox(bar);
     ZoomComboBox->SetFixedSize(GPoint(60, 21));
@@ -245,7 +246,9 @@ void TMainForm::CreateZoomControls()
     bar->Add(ZoomComboBox);
 
     Zoom100Button = AddButton(bar, icons, "Zoom100", 50277);
+    Zoom100Button->SetOnClick(new Call1<GcButton*>([this](GcButton*) { Zoom100ButtonClick(this); }));
     ZoomFitButton = AddButton(bar, icons, "ZoomFit", 49529);
+    ZoomFitButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { ViewAllItemClick(this); }));
 }
 
 void TMainForm::CreatePanelsButtons()
