@@ -564,6 +564,25 @@ TEST_F(MainFormViewTest, FullScreenViewAndTheKeysOfTheMainWindow)
     EXPECT_TRUE(m_form->FormShortCut(120));
     EXPECT_FALSE(fullScreen());
 
+    // Through the form's own key dispatch: Esc reaches it when no menu item has the key.
+    const auto press = [this](WORD key)
+    {
+        TWMKey message;
+        message.Msg = WM_KEYDOWN;
+        message.CharCode = key;
+        bool handled = false;
+        m_form->OnShortCut(message, handled);
+        return handled;
+    };
+    Click("FullScreenItem");
+    ASSERT_TRUE(fullScreen());
+    EXPECT_TRUE(press(VK_ESCAPE));
+    EXPECT_FALSE(fullScreen());
+    EXPECT_TRUE(press(VK_ADD));
+    EXPECT_EQ(frame->GetZoom(), 2.0);
+    EXPECT_TRUE(press(VK_SUBTRACT));
+    EXPECT_EQ(frame->GetZoom(), 1.0);
+
     // The keypad's plus and minus zoom; other keys are not taken.
     EXPECT_TRUE(m_form->FormShortCut(107));
     EXPECT_EQ(frame->GetZoom(), 2.0);
