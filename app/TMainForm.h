@@ -203,8 +203,8 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void CreateOneClickButton();
     void CreateEffectsButtons();
     void CreateToolsButtons();
-    void ZoomTrackBarChanged(GcTrackBar* trackBar, bool dragging);
-    void ZoomComboBoxChanged(GcComboBox* comboBox);
+    void OnZoomTrackChange(GcTrackBar* trackBar, bool dragging);
+    void OnZoomComboChange(GcComboBox* comboBox);
     void ZoomActiveFrame(double factor);
     void FillUndoPopup(GcIconPopupButton* button);
     void FillRedoPopup(GcIconPopupButton* button);

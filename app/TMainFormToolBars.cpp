@@ -225,7 +225,7 @@ void TMainForm::CreateZoomControls()
     ZoomTrackBar->SetHint(Text(50219));
     ZoomTrackBar->SetFlags(ZoomTrackBar->GetFlags() | GcToolBar::kNoDividerFlag);
     ZoomTrackBar->SetOnChange(
-        new GFunctor2_void<TMainForm, GcTrackBar*, bool>(this, &TMainForm::ZoomTrackBarChanged));
+        new GFunctor2_void<TMainForm, GcTrackBar*, bool>(this, &TMainForm::OnZoomTrackChange));
     bar->Add(ZoomTrackBar);
 
     ZoomInButton = AddButton(bar, icons, "ZoomIn", 49443);
@@ -242,7 +242,7 @@ void TMainForm::CreateZoomControls()
         "500%\r\n600%\r\n700%\r\n800%\r\n900%\r\n1000%\r\n1200%\r\n1600%\r\n2000%\r\n");
     ZoomComboBox->SetFlags(ZoomComboBox->GetFlags() | GcToolBar::kNoDividerFlag);
     ZoomComboBox->SetOnChange(
-        new GFunctor1_void<TMainForm, GcComboBox*>(this, &TMainForm::ZoomComboBoxChanged));
+        new GFunctor1_void<TMainForm, GcComboBox*>(this, &TMainForm::OnZoomComboChange));
     bar->Add(ZoomComboBox);
 
     Zoom100Button = AddButton(bar, icons, "Zoom100", 50277);
@@ -483,12 +483,12 @@ bool TMainForm::ZoomTextFactor(const GString& text, double& factor)
     return true;
 }
 
-void TMainForm::ZoomTrackBarChanged(GcTrackBar* trackBar, bool /*dragging*/)
+void TMainForm::OnZoomTrackChange(GcTrackBar* trackBar, bool /*dragging*/)
 {
     ZoomActiveFrame(TrackBarZoomFactor(trackBar->GetPos(), trackBar->GetMin(), trackBar->GetMax()));
 }
 
-void TMainForm::ZoomComboBoxChanged(GcComboBox* comboBox)
+void TMainForm::OnZoomComboChange(GcComboBox* comboBox)
 {
     double factor = 0;
     if (ZoomTextFactor(comboBox->GetText(), factor))
