@@ -9,6 +9,7 @@
 //   TMainFormWindows.cpp   the Windows menu: the picture list, the bars' and panels' toggles
 //   TMainFormFiles.cpp     opening files into picture windows
 //   TMainFormNews.cpp      the news centre at the right of the tool-bar panel
+//   TMainFormView.cpp      the view commands, the zoom display, window fitting and tiling
 #pragma once
 #include "GHtmlHelp.h"
 #include "GTimer.h"
@@ -210,8 +211,8 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void CreateOneClickButton();
     void CreateEffectsButtons();
     void CreateToolsButtons();
-    void ZoomTrackBarChanged(GcTrackBar* trackBar, bool dragging);
-    void ZoomComboBoxChanged(GcComboBox* comboBox);
+    void OnZoomTrackChange(GcTrackBar* trackBar, bool dragging);
+    void OnZoomComboChange(GcComboBox* comboBox);
     void ZoomActiveFrame(double factor);
     void FillUndoPopup(GcIconPopupButton* button);
     void FillRedoPopup(GcIconPopupButton* button);
@@ -251,6 +252,51 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     bool ToggleControl(GcComponent* control, unsigned char controlId);
 
   public:
+
+    // ---- View and zoom (TMainFormView.cpp)
+
+    // The next zoom of the zoom-in and zoom-out commands: 0.1, 0.25, 0.5, 1, 2, 3 and on in whole
+    // steps; zooming out stays at 0.1.
+    static double ZoomInStep(double zoom);
+    static double ZoomOutStep(double zoom);
+    // The menu commands; each works on the active picture window and does nothing without one.
+    void ZoomInItemClick(TObject* sender);
+    void ZoomOutItemClick(TObject* sender);
+    void Zoom100ButtonClick(TObject* sender);
+    void ViewAllItemClick(TObject* sender);
+    void FullScreenItemClick(TObject* sender);
+    void AdaptWindowSizeMIClick(TObject* sender);
+    void HQRenderingMIClick(TObject* sender);
+    void ZoomToSelectionClick(TObject* sender);
+    void ZoomToObjectClick(TObject* sender);
+    void CascadeFramesMIClick(TObject* sender);
+    void TileFramesMatrixMIClick(TObject* sender);
+    void TileFramesHorzMIClick(TObject* sender);
+    void TileFramesVertMIClick(TObject* sender);
+    // The automatic fixes of the active picture's current layer, one undo step each.
+    void AutoContrastMIClick(TObject* sender);
+    void OnAutoColorMIClick(TObject* sender);
+    // The active window shows the selection's bounds, or the current layer's.
+    void ZoomToSelection();
+    void ZoomToObject();
+    // Zooms the window so that the picture rectangle fills four fifths of it, centred; nothing for
+    // an empty rectangle.
+    void ZoomToRect(TPicFrame* frame, const GRect& rect);
+    // The zoom listener of every picture window: the zoom bar's list box and slider show its zoom.
+    void OnZoomChanged(TPicFrame* frame);
+    // A new window is fitted to the picture area when [Misc] AutoSize is on, else sized to its picture.
+    void FitNewPictureWindow(TPicFrame* frame);
+    // Zooms the picture to the picture area from its top-left corner; unless forced, a picture that
+    // fits at 100 % is shown so in a window just large enough.
+    void FitPictureToWindow(TPicFrame* frame, bool forced);
+    // A restored window takes the size of its zoomed picture, as far as the picture area allows.
+    void FitWindowToPicture(TPicFrame* frame);
+    // Keypad plus and minus zoom the active window; Esc and F9 leave full-screen view.
+    bool FormShortCut(uint16_t shortCut);
+    bool HandleShortCut(uint16_t shortCut) override;
+    // At least 800 x 600 (640 x 480 while a template is edited), at most the whole virtual screen.
+    GcSizeConstraints GetMinimumSize() override;
+
     // ---- Picture windows (TMainFormFiles.cpp)
 
     // The window of the file, compared exactly; none when it is not open.
@@ -311,6 +357,9 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     // Nothing when unchanged.
     void SetFullScreen(bool fullScreen) { m_fullScreen = fullScreen; }
     bool IsFullScreen() const { return m_fullScreen; }
+    // Starts a full-screen session; LeaveFullScreen ends it (filled in by states).
+    void EnterFullScreen();
+    void LeaveFullScreen();
 
     // ---- Tools
 

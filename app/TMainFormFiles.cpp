@@ -36,33 +36,6 @@ GString FillIn(const GString& text, const GString& value)
     return at < 0 ? text : text.Left(at) + value + text.Mid(at + 2);
 }
 
-// The window's outer size for its zoomed picture, kept inside the picture area from its place.
-void FitWindowToPicture(TPicFrame* frame, const GPoint& area)
-{
-    if (frame->IsMaximized())
-        return;
-    const GPoint zoomed = frame->GetZoomedSize();
-    const int width = std::min(zoomed.x + frame->GetFrameWidth(false), area.x - frame->GetLeft());
-    const int height = std::min(zoomed.y + frame->GetFrameHeight(false), area.y - frame->GetTop());
-    frame->SetSizeAndScrollState(GPoint(width, height), zoomed, frame->GetScrollPositions());
-}
-
-// At the area's top-left corner; a picture that does not fit at 100 % is zoomed to fit.
-void FitPictureToWindow(TPicFrame* frame, const GPoint& area)
-{
-    if (frame->IsRestored())
-        frame->SetPosition(GPoint(0, 0));
-    const GPoint size = frame->GetPicture()->GetSize();
-    const int frameWidth = frame->GetFrameWidth(false);
-    const int frameHeight = frame->GetFrameHeight(false);
-    if (size.x + frameWidth < area.x && size.y + frameHeight < area.y)
-        frame->SetZoom(1.0, false);
-    else
-        frame->SetZoom(std::min(double(area.x - frameWidth) / size.x, double(area.y - frameHeight) / size.y),
-                       false);
-    FitWindowToPicture(frame, area);
-}
-
 } // namespace
 
 TPicFrame* TMainForm::FindFrameByFileName(const GFileName& fileName) const
@@ -132,11 +105,8 @@ TPicFrame* TMainForm::OpenPictureWindow(BV::Picture* picture)
     if (FramePanel->IsMaximizedMode() || topType == BV::Session::TypeTutorMenu ||
         topType == BV::Session::TypeTutorPageModal)
         frame->Maximize();
-    const GPoint area = FramePanel->GetSize();
-    if (g_config.autoSize)
-        FitPictureToWindow(frame, area);
-    else
-        FitWindowToPicture(frame, area);
+    frame->AddZoomListener(new GFunctor1_void<TMainForm, TPicFrame*>(this, &TMainForm::OnZoomChanged));
+    FitNewPictureWindow(frame);
     frame->Show();
     // Already active since it joined the area, but only now can it come to the front and take the focus.
     FramePanel->SetActiveFrame(frame);

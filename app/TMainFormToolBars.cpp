@@ -214,8 +214,8 @@ void TMainForm::CreateZoomControls()
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     GcToolBar* bar = ZoomToolBar;
 
-    // The zoom buttons' handlers are still to come.
     ZoomOutButton = AddButton(bar, icons, "ZoomOut", 49266);
+    ZoomOutButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { ZoomOutItemClick(this); }));
 
     ZoomTrackBar = new GcTrackBar(bar);
     ZoomTrackBar->SetFixedSize(GPoint(81, 20));
@@ -226,10 +226,11 @@ void TMainForm::CreateZoomControls()
     ZoomTrackBar->SetHint(Text(50219));
     ZoomTrackBar->SetFlags(ZoomTrackBar->GetFlags() | GcToolBar::kNoDividerFlag);
     ZoomTrackBar->SetOnChange(
-        new GFunctor2_void<TMainForm, GcTrackBar*, bool>(this, &TMainForm::ZoomTrackBarChanged));
+        new GFunctor2_void<TMainForm, GcTrackBar*, bool>(this, &TMainForm::OnZoomTrackChange));
     bar->Add(ZoomTrackBar);
 
     ZoomInButton = AddButton(bar, icons, "ZoomIn", 49443);
+    ZoomInButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { ZoomInItemClick(this); }));
 
     ZoomComboBox = new GcComboBox(bar);
     ZoomComboBox->SetFixedSize(GPoint(60, 21));
@@ -242,11 +243,13 @@ void TMainForm::CreateZoomControls()
         "500%\r\n600%\r\n700%\r\n800%\r\n900%\r\n1000%\r\n1200%\r\n1600%\r\n2000%\r\n");
     ZoomComboBox->SetFlags(ZoomComboBox->GetFlags() | GcToolBar::kNoDividerFlag);
     ZoomComboBox->SetOnChange(
-        new GFunctor1_void<TMainForm, GcComboBox*>(this, &TMainForm::ZoomComboBoxChanged));
+        new GFunctor1_void<TMainForm, GcComboBox*>(this, &TMainForm::OnZoomComboChange));
     bar->Add(ZoomComboBox);
 
     Zoom100Button = AddButton(bar, icons, "Zoom100", 50277);
+    Zoom100Button->SetOnClick(new Call1<GcButton*>([this](GcButton*) { Zoom100ButtonClick(this); }));
     ZoomFitButton = AddButton(bar, icons, "ZoomFit", 49529);
+    ZoomFitButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { ViewAllItemClick(this); }));
 }
 
 void TMainForm::CreatePanelsButtons()
@@ -492,12 +495,12 @@ bool TMainForm::ZoomTextFactor(const GString& text, double& factor)
     return true;
 }
 
-void TMainForm::ZoomTrackBarChanged(GcTrackBar* trackBar, bool /*dragging*/)
+void TMainForm::OnZoomTrackChange(GcTrackBar* trackBar, bool /*dragging*/)
 {
     ZoomActiveFrame(TrackBarZoomFactor(trackBar->GetPos(), trackBar->GetMin(), trackBar->GetMax()));
 }
 
-void TMainForm::ZoomComboBoxChanged(GcComboBox* comboBox)
+void TMainForm::OnZoomComboChange(GcComboBox* comboBox)
 {
     double factor = 0;
     if (ZoomTextFactor(comboBox->GetText(), factor))

@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Effect.h"
+#include "FormatZoomPercent.h"
 #include "GCanvas.h"
 #include "GTimer.h"
 #include "GcPictureFramePanel.h"
@@ -43,24 +44,6 @@ void ToDisplay(const PixMapARGB32& pixels, std::vector<uint32_t>& out)
         const uint32_t b = over(p & 0xFF);
         out[i] = uint32_t(gamma[r]) << 16 | uint32_t(gamma[256 + g]) << 8 | gamma[512 + b];
     }
-}
-
-// The zoom as a percentage: whole factors without decimals, small ones with more.
-GString ZoomText(double zoom)
-{
-    const double percent = zoom * 100;
-    char text[32];
-    if (zoom == std::trunc(zoom))
-        std::snprintf(text, sizeof text, "%4d%%", int(percent));
-    else if (zoom < 0.1)
-        std::snprintf(text, sizeof text, "%1.3f%%", percent);
-    else if (zoom < 1)
-        std::snprintf(text, sizeof text, "%2.2f%%", percent);
-    else if (zoom < 10)
-        std::snprintf(text, sizeof text, "%3.1f%%", percent);
-    else
-        std::snprintf(text, sizeof text, "%d%%", int(percent));
-    return GString(text);
 }
 
 } // namespace
@@ -381,7 +364,7 @@ void TPicFrame::UpdateCaption()
     GString dimensions;
     dimensions.Format(", [%dx%d] ", size.x, size.y);
     GString caption =
-        m_picture->GetName() + (m_picture->IsModified() ? "*" : "") + dimensions + ZoomText(m_zoom);
+        m_picture->GetName() + (m_picture->IsModified() ? "*" : "") + dimensions + FormatZoomPercent(m_zoom);
     if (const BV::Layer* layer = m_picture->GetCurrentLayer())
         if (Effect* effect = layer->GetEffect())
             caption += " <" + effect->GetDisplayName() + ">";
