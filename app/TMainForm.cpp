@@ -165,6 +165,7 @@ TMainForm::TMainForm(TComponent* owner)
     if (ini)
         settings.Read(*ini, g_config);
     LoadGradients(settings.gradient);
+    UpdateRecentMenu();
 
     DragAcceptFiles(GetHandle(), TRUE);
     m_wndProcLink = std::make_shared<WndProcLink>(WndProcLink{this, GetWindowProc()});
