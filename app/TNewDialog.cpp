@@ -10,7 +10,7 @@
 #include "TGroupBox.h"
 #include "TLabel.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace
 {
@@ -24,6 +24,14 @@ TLabel* MakeLabel(TWinControl* parent, TComponent* owner, int left, int top, con
     label->SetLeft(left);
     label->SetTop(top);
     label->SetCaption(text.GetData());
+    return label;
+}
+
+// A label ending just before the control at controlLeft, whatever the text's width.
+TLabel* MakeLabelBefore(TWinControl* parent, TComponent* owner, int controlLeft, int top, const GString& text)
+{
+    TLabel* label = MakeLabel(parent, owner, 0, top, text);
+    label->SetLeft(std::max(2, controlLeft - 4 - label->GetWidth()));
     return label;
 }
 
@@ -83,7 +91,7 @@ TNewDialog::TNewDialog(TComponent* owner) : DialogSkinForm(owner)
     GroupBox1->SetParent(this);
     GroupBox1->SetBounds(4, 4, 245, 149);
     GroupBox1->SetCaption(LoadRStrGString(49318).GetData());
-    Label7 = MakeLabel(GroupBox1, this, 20, 22, Colon(50043));
+    Label7 = MakeLabelBefore(GroupBox1, this, 100, 22, Colon(50043));
     StandardBox = new TComboBox(this);
     StandardBox->SetParent(GroupBox1);
     StandardBox->SetStyle(csDropDownList);
@@ -94,13 +102,13 @@ TNewDialog::TNewDialog(TComponent* owner) : DialogSkinForm(owner)
     StandardBox->SetItemIndex(remembered.standardIndex);
     StandardBox->OnChange = [this](TObject* sender) { StandardBoxChange(sender); };
     Label8 = MakeLabel(GroupBox1, this, 200, 22, LoadRStrGString(kPixels));
-    Label2 = MakeLabel(GroupBox1, this, 63, 50, Colon(49341));
+    Label2 = MakeLabelBefore(GroupBox1, this, 100, 52, Colon(49341));
     WidthEdit = MakeEdit(GroupBox1, 100, 48, 32000, remembered.width);
     Label6 = MakeLabel(GroupBox1, this, 152, 52, LoadRStrGString(kPixels));
-    Label3 = MakeLabel(GroupBox1, this, 64, 78, Colon(49579));
+    Label3 = MakeLabelBefore(GroupBox1, this, 100, 80, Colon(49579));
     HeightEdit = MakeEdit(GroupBox1, 100, 76, 32000, remembered.height);
-    Label9 = MakeLabel(GroupBox1, this, 152, 78, LoadRStrGString(kPixels));
-    Label1 = MakeLabel(GroupBox1, this, 44, 120, Colon(49878));
+    Label9 = MakeLabel(GroupBox1, this, 152, 80, LoadRStrGString(kPixels));
+    Label1 = MakeLabelBefore(GroupBox1, this, 116, 122, Colon(49878));
     ColorChooser = std::make_unique<CtColorChooser>(nullptr);
     ColorChooser->SetParentWindow(GroupBox1);
     ColorChooser->SetBounds(116, 116, ColorChooser->GetWidth(), ColorChooser->GetHeight());
