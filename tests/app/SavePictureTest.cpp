@@ -16,6 +16,10 @@
 #include "PeerProcess.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
+#include "RecentFiles.h"
+#include "dialogs/filedialog.h"
+#include "scripted.h"
+#include "windows.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -250,6 +254,48 @@ TEST_F(SavePictureTest, AFailedSaveOfALayoutPictureKeepsItsLayersNameAndFile)
     EXPECT_EQ(*written->GetLayer(0)->GetPixels()->GetPixelPtr(6, 6) & 0xFFFFFFu, kGreen);
     // Layout pictures are never renamed to a copy.
     EXPECT_FALSE(std::filesystem::exists(m_dir + "layout2_copy.png"));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SavePictureTest, AnUntitledPictureIsSavedThroughTheSaveAsDialog)
+{
+    auto* picture = TwoColourPicture(12, 8, 4);
+    picture->SetFileName("Unnamed1");
+    ASSERT_NE(m_form->OpenPictureWindow(picture), nullptr);
+    g_config.defaultSaveFormat = ImageFormatPNG;
+    g_config.saveDir = m_dir.c_str();
+    const GFileName before = GetCurrentDir();
+    std::string offered;
+    std::string folder;
+    win32::SetScriptedAnswers(
+        [&](HWND dlg, win32::ModalKind kind) -> std::optional<INT_PTR>
+        {
+            if (kind != win32::ModalKind::Dialog)
+                return std::nullopt;
+            char text[MAX_PATH] = "";
+            GetDlgItemTextA(dlg, edt1, text, sizeof text);
+            offered = text;
+            folder = GetCurrentDir().GetData();
+            // A bare name: in the folder of the last Save As, with the chosen type's extension.
+            SetDlgItemTextA(dlg, edt1, "drawing");
+            PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+            return std::nullopt;
+        });
+    m_form->FileSaveItemClick(nullptr);
+    win32::SetScriptedAnswers(nullptr);
+
+    EXPECT_EQ(offered, "Unnamed1.png");
+    EXPECT_EQ(folder, m_dir);
+    const std::string drawing = m_dir + "drawing.png";
+    EXPECT_EQ(Name(picture), drawing);
+    EXPECT_EQ(picture->GetFormatId(), ImageFormatPNG);
+    std::unique_ptr<BV::Picture> written(Load(drawing));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->GetSize(), GPoint(12, 8));
+    EXPECT_EQ(std::string(GetCurrentDir().GetData()), std::string(before.GetData()));
+    std::unique_ptr<GIniFile> ini(OpenUserIni());
+    ASSERT_TRUE(ini);
+    EXPECT_EQ(RecentFiles(*ini, 10).GetEntries().at(0).second, GString(drawing.c_str()));
     EXPECT_TRUE(m_boxes.empty());
 }
 
