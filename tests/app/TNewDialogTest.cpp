@@ -256,4 +256,21 @@ TEST_F(TNewDialogTest, NewUsesUpANumberEvenWhenCancelled)
     EXPECT_TRUE(m_boxes.empty());
 }
 
+TEST_F(TNewDialogTest, APictureTooLargeForMemoryIsReportedWithoutAWindow)
+{
+    // 32000 x 32000 pixels take 4 GB, more than a pixel block may hold.
+    EXPECT_EQ(WhileModal([this] { m_form->FileNew1Execute(nullptr); },
+                         [&](TCustomForm* form)
+                         {
+                             TNewDialog* dialog = Dialog(form);
+                             ASSERT_NE(dialog, nullptr);
+                             TypeInto(dialog->WidthEdit.get(), "32000");
+                             TypeInto(dialog->HeightEdit.get(), "32000");
+                             ClickButton(dialog, dialog->OkButton.get());
+                         }),
+              1);
+    EXPECT_TRUE(m_panel->GetFrames().empty());
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"Insufficient memory for selected operation."});
+}
+
 } // namespace
