@@ -12,13 +12,12 @@ namespace BV
 class Picture;
 }
 
-// Picture kinds that are written flattened (Picture::GetKind); the layout pictures are 1 and 2.
+// The picture kinds written flattened (Picture::GetKind): the two layout pictures and the picture
+// handed over by the sibling program. The others go through the overwrite-or-copy rule.
 enum : unsigned char
 {
     kPictureKindLayoutAlpha = 1,
     kPictureKindLayoutBackground = 2,
-    kPictureKindSkinEditor = 3,
-    kPictureKindTemplateEditor = 4,
     kPictureKindHandedOver = 5,
 };
 

@@ -185,8 +185,9 @@ TEST_F(RecentFilesTest, TheLengthReadAtStartIsClamped)
     for (const Case& c : {Case{"2000000000", 30}, Case{"-1", 0}, Case{"4", 4}, Case{"", 10}})
     {
         const std::string path = testenv::MakeScratchDir("startini") + "Brovista.ini";
-        ASSERT_TRUE(testenv::WriteFile(path, *c.value ? std::string("[RecentFiles]\nRecentFilesNumber=") + c.value + "\n"
-                                                      : std::string("[Misc]\n")));
+        const std::string text =
+            *c.value ? std::string("[RecentFiles]\nRecentFilesNumber=") + c.value + "\n" : std::string("[Misc]\n");
+        ASSERT_TRUE(testenv::WriteFile(path, text));
         Config config;
         config.ReadUserSettings(GIniFile(GFileName(path.c_str())));
         EXPECT_EQ(config.recentFilesNumber, c.expected) << c.value;
