@@ -1,9 +1,15 @@
 // The File menu's open, close and exit roads: Open starts in the folder of the last Open and
 // remembers the new one, Close closes the active picture window, and the main window's close
-// query closes the picture windows in their order, stopping at one that refuses.
+// query closes the picture windows in their order, stopping at one that refuses; the standard
+// bar's New and Save buttons run their commands.
 #include "GImageLoaderPNG.h"
+#include "GIniFile.h"
+#include "GcIconPopupButton.h"
+#include "Layer.h"
 #include "MainFormFilesFixture.h"
 #include "Picture.h"
+#include "PixMapARGB32.h"
+#include "TNewDialog.h"
 #include "dialogs/filedialog.h"
 #include "scripted.h"
 #include "windows.h"
@@ -117,6 +123,29 @@ TEST_F(MainFormFileCommandsTest, TheCloseQueryStopsAtAWindowThatRefuses)
     EXPECT_TRUE(m_form->QueryClose());
     Pump();
     EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(MainFormFileCommandsTest, TheStandardBarsNewAndSaveButtonsRunTheCommands)
+{
+    const int newDialogs = WhileModal([this] { m_form->NewButton->HandleShortCut(0); },
+                                      [](TCustomForm* form)
+                                      {
+                                          EXPECT_NE(dynamic_cast<TNewDialog*>(form), nullptr);
+                                          form->SetModalResult(mrCancel);
+                                      });
+    EXPECT_EQ(newDialogs, 1);
+
+    const std::string a = PngFile("p", "a.png");
+    const std::string original = testenv::ReadFile(a);
+    TPicFrame* frame = m_form->OpenFile(GFileName(a.c_str()));
+    ASSERT_NE(frame, nullptr);
+    *frame->GetPicture()->GetLayer(0)->GetPixels()->GetPixelPtr(0, 0) = 0xFF123456u;
+    // "Overwrite" remembered: the Save button writes the file itself without asking.
+    std::unique_ptr<GIniFile> ini(OpenUserIni());
+    ASSERT_TRUE(ini && ini->WriteInt("MessageDlgResult", "1", 3));
+    EXPECT_EQ(WhileModal([this] { m_form->SaveButton->HandleShortCut(0); }, [](TCustomForm*) {}), 0);
+    EXPECT_NE(testenv::ReadFile(a), original);
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "p/a_copy.png"));
 }
 
 } // namespace
