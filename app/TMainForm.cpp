@@ -166,6 +166,7 @@ TMainForm::TMainForm(TComponent* owner)
     if (ini)
         settings.Read(*ini, g_config);
     LoadGradients(settings.gradient);
+    UpdateRecentMenu();
 
     DragAcceptFiles(GetHandle(), TRUE);
     m_wndProcLink = std::make_shared<WndProcLink>(WndProcLink{this, GetWindowProc()});
@@ -479,15 +480,25 @@ void TMainForm::FileOpen1Execute(TObject*)
     auto* loader = dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv());
     if (!loader)
         return;
+    // The dialog starts in the current folder: the folder of the last Open while it runs.
+    const GFileName previous = GetCurrentDir();
+    if (!g_config.loadDir.IsEmpty())
+        g_config.loadDir.SetCurrentDir();
     OpenDialogEx dialog(*loader, true, true);
     const OpenFileDlgFilter filter(*loader, true);
     dialog.SetFilter(filter.GetFilterText());
     // "All supported graphic formats".
     dialog.SetFilterIndex(2);
     bool browserPressed = false;
-    if (!dialog.Execute(browserPressed))
+    const bool chosen = dialog.Execute(browserPressed);
+    if (!previous.IsEmpty())
+        previous.SetCurrentDir();
+    if (!chosen)
         return;
-    for (const GFileName& file : dialog.GetFileNames())
+    const std::vector<GFileName> files = dialog.GetFileNames();
+    if (!files.empty())
+        g_config.loadDir = files.front().GetDirectory();
+    for (const GFileName& file : files)
         OpenFile(file);
 }
 

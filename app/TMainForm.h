@@ -7,7 +7,7 @@
 //   BuildEffectsMenu.cpp   the effects menu
 //   TMainFormToolBars.cpp  the tool bars, their buttons and the current tool's button
 //   TMainFormWindows.cpp   the Windows menu: the picture list, the bars' and panels' toggles
-//   TMainFormFiles.cpp     opening files into picture windows
+//   TMainFormFiles.cpp     new pictures, opening and saving files, the recent files
 //   TMainFormNews.cpp      the news centre at the right of the tool-bar panel
 //   TMainFormView.cpp      the view commands, the zoom display, window fitting and tiling
 #pragma once
@@ -309,6 +309,28 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     TPicFrame* OpenPictureWindow(BV::Picture* picture);
     // Names the picture "Screenshot<n>", marks it modified and opens a window for it.
     void OpenUntitledPicture(BV::Picture* picture, bool bringToFront);
+
+    // New picture: "Unnamed<n>" (the number is used up even when the dialog is cancelled) of the
+    // size, resolution and paper colour chosen in the new-picture dialog.
+    void FileNew1Execute(TObject* sender);
+    // Closes the active picture window; the window asks about its changes itself.
+    void FileClose1Execute(TObject* sender);
+    // Saves the active picture under its name, asking whether to overwrite or create a copy; a
+    // layout picture is not saved by name: its window closes instead.
+    void FileSaveItemClick(TObject* sender);
+    void FileSaveAsItemClick(TObject* sender);
+    // Asks every picture window to close, in the panel's order; false as soon as one refuses.
+    bool QueryClose() override;
+
+    // Puts the path at the top of the recent files, or with remove takes it out; the submenu follows.
+    void AddRecentFile(const GFileName& path, bool remove);
+    // Rebuilds the recent-files submenu from the user settings; hidden when the list is empty.
+    void UpdateRecentMenu();
+    // The list's new length clamped to what the preferences offer; the slots beyond a lowered length
+    // are deleted. The result is the length from now on.
+    int updateRecentFiles(int newCount, int oldCount);
+    // Opens the file of the recent-files item.
+    void RecentFileClick(TObject* sender);
 
     // The active picture window; none while no picture window is open.
     TPicFrame* GetActiveFrame() const { return m_activeFrame; }

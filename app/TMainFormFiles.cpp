@@ -1,4 +1,4 @@
-// Opening files and pictures into picture windows.
+// New pictures, opening files and pictures into picture windows, saving them, the recent files.
 #include "TMainForm.h"
 
 #include "Config.h"
@@ -6,17 +6,27 @@
 #include "DefaultSession.h"
 #include "GFileName.h"
 #include "GFunctor.h"
+#include "GIniFile.h"
 #include "GcForm.h"
 #include "GcPictureFramePanel.h"
 #include "LoaderService.h"
 #include "ModalSession.h"
+#include "Layer.h"
 #include "Picture.h"
+#include "PixMapARGB32.h"
+#include "ProgramFolders.h"
 #include "RStr.h"
+#include "RecentFiles.h"
+#include "SavePicture.h"
 #include "SessionSrv.h"
 #include "ShowMessageBox.h"
+#include "TMenuItem.h"
+#include "TNewDialog.h"
 #include "TPicFrame.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -26,6 +36,8 @@ constexpr int kFormatNotSupported = 50342;
 constexpr int kOutOfMemory = 50477;
 constexpr int kNoLoader = 49630;
 constexpr int kUntitledPrefix = 50000;
+constexpr int kNewPicturePrefix = 50105;
+constexpr int kNoMemoryForPicture = 50381;
 // The object manager's control.
 constexpr BV::ControlID kObjectManagerControl = 38;
 
@@ -62,15 +74,22 @@ TPicFrame* TMainForm::OpenFile(const GFileName& fileName)
     if (!fileName.FileExists())
     {
         ShowErrorBox(FillIn(LoadRStrGString(kFileNotFound), "\"" + fileName + "\""));
+        AddRecentFile(fileName, true);
         return nullptr;
     }
     BV::Picture* picture = nullptr;
     LoaderService* loader = Core::GetLoaderSrv();
     const unsigned char result = loader ? loader->Load(fileName, picture, 0, true, true, nullptr) : 0xFF;
     if (result == 0 && picture)
-        return OpenPictureWindow(picture);
+    {
+        TPicFrame* frame = OpenPictureWindow(picture);
+        if (frame)
+            AddRecentFile(fileName, false);
+        return frame;
+    }
     delete picture;
     ShowErrorBox(LoadRStrGString(result == 1 ? kFormatNotSupported : result == 2 ? kOutOfMemory : kNoLoader));
+    AddRecentFile(fileName, true);
     return nullptr;
 }
 
@@ -130,4 +149,142 @@ void TMainForm::OpenUntitledPicture(BV::Picture* picture, bool bringToFront)
             Restore();
         BringToFront();
     }
+}
+
+void TMainForm::FileNew1Execute(TObject*)
+{
+    GString number;
+    number.Format("%d", NextUntitledNumber());
+    const GString name = LoadRStrGString(kNewPicturePrefix) + number;
+    std::unique_ptr<TNewDialog> dialog(new TNewDialog(this));
+    if (dialog->RunModal() != mrOk)
+        return;
+    std::unique_ptr<BV::Picture> picture;
+    try
+    {
+        picture = std::make_unique<BV::Picture>(GPoint(dialog->GetNewWidth(), dialog->GetNewHeight()));
+    }
+    catch (...)
+    {
+        ShowErrorBox(LoadRStrGString(kNoMemoryForPicture));
+        return;
+    }
+    picture->SetResolution(dialog->GetDpiX(), dialog->GetDpiY());
+    picture->SetFileName(name);
+    if (PixMapARGB32* pixels = picture->GetLayer(0)->GetPixels())
+    {
+        const uint32_t paper = 0xFF000000u | dialog->GetPaperColor();
+        const GPoint size = picture->GetSize();
+        for (int y = 0; y < size.y; ++y)
+            std::fill_n(pixels->GetPixelPtr(0, y), size.x, paper);
+    }
+    dialog.reset();
+    OpenPictureWindow(picture.release());
+}
+
+void TMainForm::FileClose1Execute(TObject*)
+{
+    if (TPicFrame* frame = GetActiveFrame())
+        frame->CloseWindow();
+}
+
+void TMainForm::FileSaveItemClick(TObject*)
+{
+    TPicFrame* frame = GetActiveFrame();
+    BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    if (!picture)
+        return;
+    const unsigned char kind = picture->GetKind();
+    // A layout picture belongs to the program that handed it over: closing hands it back.
+    if (kind == kPictureKindLayoutAlpha || kind == kPictureKindLayoutBackground)
+    {
+        FileClose1Execute(nullptr);
+        return;
+    }
+    if (SavePictureInPlace(*this, picture, kSaveAsk) == kSaveFailed)
+        ShowSaveErrorBox();
+}
+
+void TMainForm::FileSaveAsItemClick(TObject*)
+{
+    TPicFrame* frame = GetActiveFrame();
+    BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    if (!picture)
+        return;
+    if (SavePictureAs(*this, picture) == kSaveFailed)
+        ShowSaveErrorBox();
+    // The frame may have gone while the dialog ran.
+    if (GetActiveFrame() == frame)
+        frame->UpdateCaption();
+}
+
+bool TMainForm::QueryClose()
+{
+    if (FramePanel)
+    {
+        // Closing a window changes the panel's list.
+        const std::vector<SkinForm*> frames(FramePanel->GetFrames().begin(), FramePanel->GetFrames().end());
+        for (SkinForm* frame : frames)
+            if (!frame->CloseWindow())
+                return false;
+    }
+    return MainSkinForm::QueryClose();
+}
+
+void TMainForm::AddRecentFile(const GFileName& path, bool remove)
+{
+    std::unique_ptr<GIniFile> ini(OpenUserIni());
+    if (!ini)
+        return;
+    RecentFiles list(*ini, g_config.recentFilesNumber);
+    if (remove)
+    {
+        list.Remove(path);
+        UpdateRecentMenu();
+    }
+    else if (list.Add(path))
+        UpdateRecentMenu();
+}
+
+void TMainForm::UpdateRecentMenu()
+{
+    TMenuItem* menu = FindMenuItem("MRUFilesMI");
+    if (!menu)
+        return;
+    menu->Clear();
+    std::unique_ptr<GIniFile> ini(OpenUserIni());
+    if (ini)
+    {
+        const RecentFiles list(*ini, g_config.recentFilesNumber);
+        for (const auto& [number, path] : list.GetEntries())
+        {
+            auto* item = new TMenuItem(this);
+            item->SetCaption(RecentFiles::MenuCaption(number, path).GetData());
+            item->SetTag(number);
+            item->OnClick = [this](TObject* sender) { RecentFileClick(sender); };
+            menu->Add(item);
+        }
+    }
+    menu->SetVisible(menu->GetCount() > 0);
+}
+
+int TMainForm::updateRecentFiles(int newCount, int oldCount)
+{
+    int count = RecentFiles::ClampCount(newCount);
+    if (std::unique_ptr<GIniFile> ini(OpenUserIni()); ini)
+        count = RecentFiles::ChangeCount(*ini, newCount, oldCount);
+    g_config.recentFilesNumber = count;
+    if (count < oldCount)
+        UpdateRecentMenu();
+    return count;
+}
+
+void TMainForm::RecentFileClick(TObject* sender)
+{
+    auto* item = dynamic_cast<TMenuItem*>(sender);
+    if (!item)
+        return;
+    const GString path = RecentFiles::PathOfCaption(GString(item->GetCaption().c_str()));
+    if (!path.IsEmpty())
+        OpenFile(GFileName(path));
 }

@@ -64,7 +64,7 @@ constexpr TShortCut CtrlShift(int key)
 // are left empty; their items are in place and take their handlers when the commands come.
 const MenuEntry kMenuTree[] = {
     {0, "FileMI", "&Datei", 49356, 0, 0, 0, nullptr},
-    {1, "FileNewItem", "&Neu", 49790, 0, Ctrl('N'), 0, nullptr},
+    {1, "FileNewItem", "&Neu", 49790, 0, Ctrl('N'), 0, &TMainForm::FileNew1Execute},
     {1, "FileOpenItem", "Ö&ffnen", 49856, 0, Ctrl('O'), kDots, &TMainForm::FileOpen1Execute},
     {1, "SearchImageMI", "Suchen", 49412, 0, 0, kDots, nullptr},
     {1, "MRUFilesMI", "Zuletzt geöffnete Dateien", 49676, 0, 0, 0, nullptr},
@@ -73,9 +73,9 @@ const MenuEntry kMenuTree[] = {
     {1, "OptimizeWithMasterAppMI", "Bild mit Master optimieren...", 0, 0, 0, kHidden, nullptr},
     {1, "OpenWithBrovistaMI", "Bild mit Brovista öffnen...", 0, 0, 0, kHidden, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "FileCloseItem", "S&chließen", 49989, 0, 0, 0, nullptr},
-    {1, "FileSaveItem", "&Speichern", 50032, 0, Ctrl('S'), 0, nullptr},
-    {1, "FileSaveAsItem", "Speichern &unter...", 50034, 0, Ctrl('U'), 0, nullptr},
+    {1, "FileCloseItem", "S&chließen", 49989, 0, 0, 0, &TMainForm::FileClose1Execute},
+    {1, "FileSaveItem", "&Speichern", 50032, 0, Ctrl('S'), 0, &TMainForm::FileSaveItemClick},
+    {1, "FileSaveAsItem", "Speichern &unter...", 50034, 0, Ctrl('U'), 0, &TMainForm::FileSaveAsItemClick},
     {1, "JPEGWizardItem", "Für das Internet speichern", 49522, 50037, Alt('I'), kDots, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "PicMergeItem", "Panoramabilder erstellen", 49880, 0, 0, kDots, nullptr},

@@ -176,11 +176,11 @@ void TMainForm::CreateStandardButtons()
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     GcToolBar* bar = StandardToolBar;
 
-    // New, scanning, panorama, screenshot, browsing, searching, saving and printing are handlers
+    // Scanning, panorama, screenshot, browsing, searching, saving a copy and printing are handlers
     // still to come: their items do nothing yet.
     NewButton = AddIconPopupButton(
         bar, icons, "New",
-        {Item(49804, "IconNew", 49804, nullptr), Item(50405, "IconScan", 50405, nullptr),
+        {Item(49804, "IconNew", 49804, [this] { FileNew1Execute(nullptr); }), Item(50405, "IconScan", 50405, nullptr),
          Item(50345, "IconPanorama", 49880, nullptr), Item(50000, "IconScreenshot", 50000, nullptr)},
         icons);
     OpenButton = AddIconPopupButton(bar, icons, "Open",
@@ -189,8 +189,8 @@ void TMainForm::CreateStandardButtons()
                                      Item(49412, "IconSearch", 49412, nullptr)},
                                     icons);
     SaveButton = AddIconPopupButton(bar, icons, "Save",
-                                    {Item(50032, "IconSave", 50407, nullptr),
-                                     Item(50034, "IconSaveAs", 50408, nullptr),
+                                    {Item(50032, "IconSave", 50407, [this] { FileSaveItemClick(nullptr); }),
+                                     Item(50034, "IconSaveAs", 50408, [this] { FileSaveAsItemClick(nullptr); }),
                                      Item(50409, "IconSaveCopy", 50410, nullptr)},
                                     icons);
     PrintButton = AddIconPopupButton(

@@ -103,7 +103,8 @@ void Config::ReadUserSettings(const GIniFile& ini)
     filterPluginType = ini.ReadBool("FilterPlugins", "Type", true);
     readExif = ini.ReadBool("Misc", "ReadExif", true);
     autoSize = ini.ReadBool("Misc", "AutoSize", true);
-    recentFilesNumber = ini.ReadInt("RecentFiles", "RecentFilesNumber", 10);
+    // The preferences offer 0 to 30 entries.
+    recentFilesNumber = std::clamp(ini.ReadInt("RecentFiles", "RecentFilesNumber", 10), 0, 30);
     slideshowInterval = std::clamp(ini.ReadInt("Slideshow", "Interval", 5), 1, 180);
     slideshowDisplay = ini.ReadInt("Slideshow", "Display", 1);
     slideshowLoop = ini.ReadBool("Slideshow", "Loop", true);

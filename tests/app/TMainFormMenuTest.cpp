@@ -576,12 +576,11 @@ TEST_F(TMainFormMenuBarTest, HiddenItemsLeaveNoDoubleOrEndLinesInTheDroppedMenus
         return names;
     };
     using V = std::vector<std::string>;
-    // File: the hidden items between lines and before Exit; Help: two lines in a row around a
-    // hidden item and two more before About.
+    // File: the hidden items between lines and before Exit (the recent files too while the
+    // list is empty); Help: two lines in a row around a hidden item and two more before About.
     EXPECT_EQ(shown(Below("FileMI")), (V{"FileNewItem",
                                          "FileOpenItem",
                                          "SearchImageMI",
-                                         "MRUFilesMI",
                                          "-",
                                          "FileCloseItem",
                                          "FileSaveItem",

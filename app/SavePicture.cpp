@@ -1,0 +1,210 @@
+#include "SavePicture.h"
+
+#include "Config.h"
+#include "Core.h"
+#include "GParamSet.h"
+#include "GcMessageDlg.h"
+#include "GcPictureFramePanel.h"
+#include "LoaderSrv.h"
+#include "Picture.h"
+#include "RStr.h"
+#include "SaveDialogEx.h"
+#include "SaveFileDlgFilter.h"
+#include "ShowMessageBox.h"
+#include "TMainForm.h"
+#include "TPicFrame.h"
+
+#include <memory>
+
+namespace
+{
+
+constexpr int kSaveError = 49495;
+constexpr int kOutOfMemory = 50381;
+constexpr int kCopyWord = 50432;
+constexpr int kOverwriteQuestion = 50383;
+constexpr int kOverwrite = 50446;
+constexpr int kCreateCopy = 50447;
+constexpr int kCancel = 49185;
+constexpr int kQuestionWidth = 350;
+constexpr GImageFormat kFormatPNG = 10;
+
+LoaderSrv* Loader()
+{
+    return dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv());
+}
+
+void UpdateCaptionOf(TMainForm& form, const BV::Picture* picture)
+{
+    if (!form.FramePanel)
+        return;
+    for (SkinForm* window : form.FramePanel->GetFrames())
+        if (auto* frame = dynamic_cast<TPicFrame*>(window); frame && frame->GetPicture() == picture)
+            frame->UpdateCaption();
+}
+
+// Overwrite, create copy or cancel; a remembered answer is taken without asking.
+int AskOverwriteOrCopy(TMainForm& form)
+{
+    const GcMessageDlg::ButtonVector buttons = {{GcMessageDlg::Yes, LoadRStrGString(kOverwrite)},
+                                                {GcMessageDlg::No, LoadRStrGString(kCreateCopy)},
+                                                {GcMessageDlg::Cancel, LoadRStrGString(kCancel)}};
+    try
+    {
+        GcMessageDlg dialog(&form, kQuestionWidth, buttons, 0, kOverwriteQuestionId,
+                            LoadRStrGString(kOverwriteQuestion));
+        return dialog.Execute();
+    }
+    catch (...)
+    {
+        // A question that cannot be shown keeps the original safe.
+        return GcMessageDlg::No;
+    }
+}
+
+// The options the kind is written with; none for the kinds written as they are.
+std::unique_ptr<GParamSet> OptionsOfKind(unsigned char kind, GImageFormat format)
+{
+    if (kind != kPictureKindLayoutAlpha && kind != kPictureKindHandedOver)
+        return nullptr;
+    auto options = std::make_unique<GParamSet>();
+    options->SetBool("EncodeAlpha", true);
+    if (kind == kPictureKindHandedOver && format == kFormatPNG)
+        options->SetInt("CompressionLevel", 0);
+    return options;
+}
+
+bool IsWrittenFlattened(unsigned char kind)
+{
+    return kind == kPictureKindLayoutAlpha || kind == kPictureKindLayoutBackground ||
+           kind == kPictureKindHandedOver;
+}
+
+} // namespace
+
+void ShowSaveErrorBox()
+{
+    ShowErrorBox(LoadRStrGString(kSaveError));
+}
+
+GFileName CopyFileName(const GFileName& name)
+{
+    const GString suffix = "_" + LoadRStrGString(kCopyWord);
+    const GString title = name.GetFileName(false);
+    if (title.GetLength() >= suffix.GetLength() && title.Right(suffix.GetLength()) == suffix)
+        return name;
+    const GString extension = name.GetFileName(true).Mid(title.GetLength());
+    return GFileName(name.GetDirectory() + title + suffix + extension);
+}
+
+unsigned char SavePicture(TMainForm& form, BV::Picture* picture, const GFileName& name, GImageFormat format,
+                          unsigned char mode, bool remember)
+{
+    LoaderSrv* loader = Loader();
+    if (!picture || !loader)
+        return kSaveFailed;
+    if (!loader->CanSave(format))
+        return SavePictureAs(form, picture);
+
+    const unsigned char kind = picture->GetKind();
+    GFileName target = name;
+    BV::Picture* written = picture;
+    std::unique_ptr<BV::Picture> flattened;
+    if (IsWrittenFlattened(kind))
+    {
+        // The open picture keeps its objects: a failed or cancelled save must not cost them.
+        if (picture->GetLayerCount() > 1)
+        {
+            flattened.reset(picture->Clone());
+            if (!flattened || !flattened->FlattenLayers())
+            {
+                ShowErrorBox(LoadRStrGString(kOutOfMemory));
+                return kSaveFailed;
+            }
+            written = flattened.get();
+        }
+    }
+    else if (mode == kSaveAsCopy || mode == kSaveAsk)
+    {
+        const GFileName copy = CopyFileName(name);
+        if (copy != name)
+        {
+            const int answer = mode == kSaveAsCopy ? int(GcMessageDlg::No) : AskOverwriteOrCopy(form);
+            if (answer == GcMessageDlg::Cancel)
+                return kSaveCancelled;
+            if (answer != GcMessageDlg::Yes)
+                target = copy;
+        }
+    }
+
+    const std::unique_ptr<GParamSet> options = OptionsOfKind(kind, format);
+    // A flattened copy does not hold the picture: the picture stays modified.
+    const unsigned char result =
+        loader->Save(target, written, format, options.get(), false, remember && written == picture);
+    if (result != kSaveDone)
+        return result == kSaveCancelled ? kSaveCancelled : kSaveFailed;
+    if (remember)
+    {
+        picture->SetFormatId(format);
+        picture->SetFileName(target);
+        UpdateCaptionOf(form, picture);
+    }
+    return kSaveDone;
+}
+
+unsigned char SavePictureInPlace(TMainForm& form, BV::Picture* picture, unsigned char mode)
+{
+    if (!picture)
+        return kSaveFailed;
+    return SavePicture(form, picture, picture->GetFileName(), picture->GetFormatId(), mode, true);
+}
+
+unsigned char SavePictureAs(TMainForm& form, BV::Picture* picture)
+{
+    LoaderSrv* loader = Loader();
+    if (!picture || !loader)
+        return kSaveFailed;
+    std::unique_ptr<SaveFileDlgFilter> filter;
+    std::unique_ptr<SaveDialogEx> dialog;
+    try
+    {
+        filter = std::make_unique<SaveFileDlgFilter>(*loader);
+        dialog = std::make_unique<SaveDialogEx>(*loader, *filter);
+    }
+    catch (...)
+    {
+        return kSaveFailed;
+    }
+    const GFileName& fileName = picture->GetFileName();
+    const GImageFormat remembered = picture->GetFormatId();
+    if (remembered != 0 && loader->CanSave(remembered))
+    {
+        dialog->SetFileName(fileName);
+        dialog->SetFilterIndex(filter->IndexOfFormat(remembered));
+    }
+    else
+    {
+        dialog->SetFileName(GFileName(fileName.GetDirectory() + fileName.GetFileName(false)));
+        const int index = filter->IndexOfFormat(static_cast<GImageFormat>(g_config.defaultSaveFormat));
+        dialog->SetFilterIndex(index >= 0 ? index : 0);
+    }
+    // The dialog starts in the current folder.
+    const GFileName previous = GetCurrentDir();
+    const GFileName folder = fileName.GetDirectory().IsEmpty() ? g_config.saveDir : GFileName(fileName.GetDirectory());
+    if (!folder.IsEmpty())
+        folder.SetCurrentDir();
+    unsigned char result = kSaveCancelled;
+    if (dialog->Execute())
+    {
+        const GImageFormat format = filter->FormatAt(dialog->GetFilterIndex());
+        const GFileName chosen = dialog->GetFileName();
+        g_config.defaultSaveFormat = format;
+        g_config.saveDir = chosen.GetDirectory();
+        result = SavePicture(form, picture, chosen, format, kSaveUnderName, true);
+        if (result == kSaveDone)
+            form.AddRecentFile(chosen, false);
+    }
+    if (!previous.IsEmpty())
+        previous.SetCurrentDir();
+    return result;
+}

@@ -1,0 +1,151 @@
+// The File menu's open, close and exit roads: Open starts in the folder of the last Open and
+// remembers the new one, Close closes the active picture window, and the main window's close
+// query closes the picture windows in their order, stopping at one that refuses; the standard
+// bar's New and Save buttons run their commands.
+#include "GImageLoaderPNG.h"
+#include "GIniFile.h"
+#include "GcIconPopupButton.h"
+#include "Layer.h"
+#include "MainFormFilesFixture.h"
+#include "Picture.h"
+#include "PixMapARGB32.h"
+#include "TNewDialog.h"
+#include "dialogs/filedialog.h"
+#include "scripted.h"
+#include "windows.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A picture window that will not close, as one whose user cancels the question about its changes.
+class StubbornFrame : public TPicFrame
+{
+  public:
+    using TPicFrame::TPicFrame;
+    bool QueryClose() override
+    {
+        ++asked;
+        return !refuse;
+    }
+    int asked = 0;
+    bool refuse = true;
+};
+
+class MainFormFileCommandsTest : public apptest::MainFormFilesFixture
+{
+  protected:
+    std::string PngFile(const std::string& folder, const std::string& name)
+    {
+        std::filesystem::create_directories(m_dir + folder);
+        return Write(folder + "/" + name, new BV::Picture(GPoint(8, 6)), ImageFormatPNG);
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (SkinForm* form : m_panel->GetFrames())
+            names.push_back(dynamic_cast<TPicFrame*>(form)->GetPicture()->GetFileName().GetData());
+        return names;
+    }
+};
+
+TEST_F(MainFormFileCommandsTest, OpenStartsInTheLastOpenFolderAndRemembersTheNewOne)
+{
+    const std::string first = PngFile("first", "a.png");
+    const std::string second = PngFile("second", "b.png");
+    g_config.loadDir = (m_dir + "first/").c_str();
+    const GFileName before = GetCurrentDir();
+    std::vector<std::string> folders;
+    std::string typed = "a.png";
+    win32::SetScriptedAnswers(
+        [&](HWND dlg, win32::ModalKind kind) -> std::optional<INT_PTR>
+        {
+            if (kind != win32::ModalKind::Dialog)
+                return std::nullopt;
+            folders.push_back(GetCurrentDir().GetData());
+            SetDlgItemTextA(dlg, edt1, typed.c_str());
+            PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+            return std::nullopt;
+        });
+    m_form->FileOpen1Execute(nullptr);
+    typed = second;
+    m_form->FileOpen1Execute(nullptr);
+    typed = "b.png";
+    m_form->FileOpen1Execute(nullptr);
+    win32::SetScriptedAnswers(nullptr);
+
+    EXPECT_EQ(folders, (std::vector<std::string>{m_dir + "first/", m_dir + "first/", m_dir + "second/"}));
+    EXPECT_EQ(std::string(g_config.loadDir.GetData()), m_dir + "second/");
+    // The second file once: opening it again brought its window to the front.
+    EXPECT_EQ(Names(), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(std::string(GetCurrentDir().GetData()), std::string(before.GetData()));
+}
+
+TEST_F(MainFormFileCommandsTest, CloseClosesTheActiveWindow)
+{
+    const std::string a = PngFile("p", "a.png");
+    const std::string b = PngFile("p", "b.png");
+    ASSERT_NE(m_form->OpenFile(GFileName(a.c_str())), nullptr);
+    ASSERT_NE(m_form->OpenFile(GFileName(b.c_str())), nullptr);
+    m_form->FileClose1Execute(nullptr);
+    Pump();
+    EXPECT_EQ(Names(), std::vector<std::string>{a});
+    m_form->FileClose1Execute(nullptr);
+    Pump();
+    EXPECT_TRUE(Names().empty());
+    // Nothing to close: nothing happens.
+    m_form->FileClose1Execute(nullptr);
+    EXPECT_EQ(m_form->GetActiveFrame(), nullptr);
+}
+
+TEST_F(MainFormFileCommandsTest, TheCloseQueryStopsAtAWindowThatRefuses)
+{
+    const std::string a = PngFile("p", "a.png");
+    const std::string c = PngFile("p", "c.png");
+    ASSERT_NE(m_form->OpenFile(GFileName(a.c_str())), nullptr);
+    auto* stubbornPicture = new BV::Picture(GPoint(5, 5));
+    stubbornPicture->SetFileName("stubborn");
+    auto* stubborn = new StubbornFrame(stubbornPicture, m_panel);
+    m_panel->AddFrame(stubborn);
+    ASSERT_NE(m_form->OpenFile(GFileName(c.c_str())), nullptr);
+    ASSERT_EQ(Names(), (std::vector<std::string>{a, "stubborn", c}));
+
+    EXPECT_FALSE(m_form->QueryClose());
+    Pump();
+    // The windows before it closed, the one after it was not asked.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"stubborn", c}));
+    EXPECT_EQ(stubborn->asked, 1);
+
+    stubborn->refuse = false;
+    EXPECT_TRUE(m_form->QueryClose());
+    Pump();
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(MainFormFileCommandsTest, TheStandardBarsNewAndSaveButtonsRunTheCommands)
+{
+    const int newDialogs = WhileModal([this] { m_form->NewButton->HandleShortCut(0); },
+                                      [](TCustomForm* form)
+                                      {
+                                          EXPECT_NE(dynamic_cast<TNewDialog*>(form), nullptr);
+                                          form->SetModalResult(mrCancel);
+                                      });
+    EXPECT_EQ(newDialogs, 1);
+
+    const std::string a = PngFile("p", "a.png");
+    const std::string original = testenv::ReadFile(a);
+    TPicFrame* frame = m_form->OpenFile(GFileName(a.c_str()));
+    ASSERT_NE(frame, nullptr);
+    *frame->GetPicture()->GetLayer(0)->GetPixels()->GetPixelPtr(0, 0) = 0xFF123456u;
+    // "Overwrite" remembered: the Save button writes the file itself without asking.
+    std::unique_ptr<GIniFile> ini(OpenUserIni());
+    ASSERT_TRUE(ini && ini->WriteInt("MessageDlgResult", "1", 3));
+    EXPECT_EQ(WhileModal([this] { m_form->SaveButton->HandleShortCut(0); }, [](TCustomForm*) {}), 0);
+    EXPECT_NE(testenv::ReadFile(a), original);
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "p/a_copy.png"));
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// A main window with its picture area, the loader service and the program's skins, for the tests
+// of its file commands; the user settings go to a scratch folder of each test. Message boxes are
+// recorded and answered OK; modal dialogs are driven by a script once they show.
+#pragma once
+#include "Config.h"
+#include "Core.h"
+#include "GcPictureFramePanel.h"
+#include "GuiTestSupport.h"
+#include "LoaderSrv.h"
+#include "MonitorGammaTable.h"
+#include "PictureHost.h"
+#include "PictureView.h"
+#include "PixelMemory.h"
+#include "ProgramFolders.h"
+#include "ScopedEnv.h"
+#include "SkinSrv.h"
+#include "SkinsFolder.h"
+#include "TCustomForm.h"
+#include "TMainForm.h"
+#include "TPicFrame.h"
+#include "TScreen.h"
+#include "TestEnv.h"
+#include "msgbox.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace apptest
+{
+
+class MainFormFilesFixture : public guitest::GuiFixture
+{
+  protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        testenv::UsePixelMemory();
+        m_savedConfig = g_config;
+        g_config.autoSize = true;
+        g_config.recentFilesNumber = 10;
+        m_savedPictureHost = g_pictureHost;
+        g_pictureHost.makeView = []
+        { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
+        m_dataHome = std::make_unique<testenv::ScopedEnv>("XDG_DATA_HOME", testenv::MakeScratchDir("data").c_str());
+        std::filesystem::create_directories(GetUserDataFolder().GetData());
+        m_dir = testenv::MakeScratchDir("files");
+        m_loader = std::make_unique<LoaderSrv>(GFileName((m_dir + "ImportExport.ini").c_str()));
+        Core::SetLoaderSrv(m_loader.get());
+        m_previousHandler = win32::SetMessageBoxHandler(
+            [this](HWND, const char* text, const char*, UINT)
+            {
+                m_boxes.push_back(text);
+                return IDOK;
+            });
+        const std::string skins = testenv::SkinsFolder();
+        ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
+        m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
+        m_previousSkins = Core::GetSkinSrv();
+        Core::SetSkinSrv(m_skins.get());
+        m_form = std::make_unique<TMainForm>(nullptr);
+        MainForm = m_form.get();
+        ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
+        m_form->Show();
+        Pump();
+        m_form->SetBounds(0, 0, 700, 600);
+        m_panel = new GcPictureFramePanel(nullptr, m_form.get());
+        m_panel->SetParentWindow(m_form.get());
+        m_panel->SetBounds(0, 0, 640, 480);
+        m_panel->SetMaximizedMode(false);
+        m_form->FramePanel = m_panel;
+        Pump();
+    }
+    void TearDown() override
+    {
+        if (m_panel)
+        {
+            while (!m_panel->GetFrames().empty())
+                m_panel->GetFrames().back()->CloseWindow();
+            Pump();
+            m_form->FramePanel = nullptr;
+            delete m_panel;
+        }
+        MainForm = nullptr;
+        m_form.reset();
+        Core::SetLoaderSrv(nullptr);
+        m_loader.reset();
+        Core::SetSkinSrv(m_previousSkins);
+        m_skins.reset();
+        win32::SetMessageBoxHandler(m_previousHandler);
+        BuildGammaTables(false, 1, 1, 1);
+        g_config = m_savedConfig;
+        g_pictureHost = m_savedPictureHost;
+        m_dataHome.reset();
+        GuiFixture::TearDown();
+    }
+
+    // Runs action, which shows a modal dialog; once it shows, script gets the active form. A guard
+    // timer, due only after the script's input, cancels a dialog the script left open. The number
+    // of dialogs the script saw.
+    int WhileModal(const std::function<void()>& action, const std::function<void(TCustomForm*)>& script)
+    {
+        int seen = 0;
+        TCustomForm* dialog = nullptr;
+        TWndMethod previous = m_host->GetWindowProc();
+        m_host->SetWindowProc(
+            [&, previous](TMessage& m)
+            {
+                if (m.Msg == kScript)
+                {
+                    dialog = Screen->GetActiveForm();
+                    if (dialog == m_form.get() || dialog == m_host.get())
+                        dialog = nullptr;
+                    if (dialog)
+                    {
+                        ++seen;
+                        script(dialog);
+                    }
+                    SetTimer(m_host->GetHandle(), kGuard, 10, nullptr);
+                    m_clock.Advance(1000);
+                    return;
+                }
+                if (m.Msg == WM_TIMER && m.WParam == kGuard)
+                {
+                    KillTimer(m_host->GetHandle(), kGuard);
+                    if (dialog)
+                        dialog->SetModalResult(mrCancel);
+                    return;
+                }
+                previous(m);
+            });
+        PostMessageA(m_host->GetHandle(), kScript, 0, 0);
+        action();
+        KillTimer(m_host->GetHandle(), kGuard);
+        MSG msg;
+        while (PeekMessageA(&msg, m_host->GetHandle(), kScript, kScript, PM_REMOVE))
+        {
+        }
+        m_host->SetWindowProc(previous);
+        return seen;
+    }
+
+    // A click at a point of a form's client area.
+    void ClickAt(TCustomForm* form, POINT p)
+    {
+        ClientToScreen(form->GetHandle(), &p);
+        m_display->InjectMouseMove(p.x, p.y);
+        m_display->InjectButton(p.x, p.y, 1, true);
+        m_display->InjectButton(p.x, p.y, 1, false);
+    }
+    void ClickCentre(TCustomForm* form, const GRect& r)
+    {
+        ClickAt(form, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+
+    // Writes the picture with the format's saver; the picture is deleted.
+    std::string Write(const std::string& name, BV::Picture* picture, GImageFormat format)
+    {
+        const std::string path = m_dir + name;
+        std::unique_ptr<BV::Picture> owned(picture);
+        EXPECT_EQ(m_loader->Save(GFileName(path.c_str()), picture, format, nullptr, true, false),
+                  LoaderSrv::ResultOk)
+            << path;
+        return path;
+    }
+
+    static constexpr UINT kScript = WM_APP + 61;
+    static constexpr UINT_PTR kGuard = 61;
+
+    std::string m_dir;
+    std::unique_ptr<LoaderSrv> m_loader;
+    std::unique_ptr<TMainForm> m_form;
+    GcPictureFramePanel* m_panel = nullptr;
+    std::vector<std::string> m_boxes;
+    Config m_savedConfig;
+    PictureHost m_savedPictureHost;
+    std::unique_ptr<SkinSrv> m_skins;
+    SkinSrv* m_previousSkins = nullptr;
+    std::unique_ptr<testenv::ScopedEnv> m_dataHome;
+
+  private:
+    win32::MessageBoxHandler m_previousHandler;
+};
+
+} // namespace apptest

@@ -1,0 +1,366 @@
+// Saving pictures from the main window: the overwrite-or-copy question and its remembered answer,
+// the copy's name, and the kinds written flattened, which flatten a copy so that the open picture
+// keeps its layers whether the save succeeds or fails. Failing saves are made with read-only
+// targets, which the loader service refuses for every user.
+#include "SavePicture.h"
+
+#include "GImageLoaderJPG.h"
+#include "GImageLoaderPNG.h"
+#include "GIniFile.h"
+#include "GcButton.h"
+#include "GcMessageDlg.h"
+#include "Layer.h"
+#include "MainFormFilesFixture.h"
+#include "Object.h"
+#include "OracleTools.h"
+#include "PeerProcess.h"
+#include "Picture.h"
+#include "PixMapARGB32.h"
+#include "RecentFiles.h"
+#include "dialogs/filedialog.h"
+#include "scripted.h"
+#include "windows.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kBlue = 0x0000FF;
+constexpr uint32_t kGreen = 0x00FF00;
+
+BV::Picture* TwoColourPicture(int width, int height, int split)
+{
+    auto* picture = new BV::Picture(GPoint(width, height));
+    PixMapARGB32* pixels = picture->GetLayer(0)->GetPixels();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            *pixels->GetPixelPtr(x, y) = 0xFF000000u | (x < split ? kRed : kBlue);
+    return picture;
+}
+
+// A layout picture handed over by the sibling program: written flattened, with its alpha.
+class LayoutPicture : public BV::Picture
+{
+  public:
+    using BV::Picture::Picture;
+    unsigned char GetKind() const override { return kPictureKindLayoutAlpha; }
+};
+
+// A red picture with a green object at (4, 4), 6 x 6.
+template <class P> P* PictureWithObject(int width, int height)
+{
+    auto* picture = new P(GPoint(width, height));
+    PixMapARGB32* pixels = picture->GetLayer(0)->GetPixels();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            *pixels->GetPixelPtr(x, y) = 0xFF000000u | kRed;
+    auto* object = new BV::Object(GPoint(4, 4), GPoint(6, 6), picture);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            *object->GetPixels()->GetPixelPtr(x, y) = 0xFF000000u | kGreen;
+    EXPECT_TRUE(picture->InsertLayer(object, 1));
+    return picture;
+}
+
+std::string Name(const BV::Picture* picture)
+{
+    return picture->GetFileName().GetData();
+}
+
+class SavePictureTest : public apptest::MainFormFilesFixture
+{
+  protected:
+    // Presses the question's button of the answer; fails when the dialog is not the question.
+    std::function<void(TCustomForm*)> Answer(int answer)
+    {
+        return [this, answer](TCustomForm* form)
+        {
+            auto* question = dynamic_cast<GcMessageDlg*>(form);
+            ASSERT_NE(question, nullptr);
+            m_questionIds.push_back(question->GetMessageId());
+            for (const auto& button : question->GetButtons())
+            {
+                m_buttonCaptions.push_back(button->GetButtonCaption().GetData());
+                if (static_cast<int>(button->GetFlags()) == answer)
+                    ClickCentre(question, button->GetBoundsRect());
+            }
+        };
+    }
+    static void Remember(int answer)
+    {
+        std::unique_ptr<GIniFile> ini(OpenUserIni());
+        ASSERT_TRUE(ini);
+        ASSERT_TRUE(ini->WriteInt("MessageDlgResult", "1", answer));
+    }
+    // Saves the active picture with the Save command while the script answers what shows.
+    int SaveCommand(const std::function<void(TCustomForm*)>& script)
+    {
+        return WhileModal([this] { m_form->FileSaveItemClick(nullptr); }, script);
+    }
+    BV::Picture* Load(const std::string& path)
+    {
+        BV::Picture* picture = nullptr;
+        EXPECT_EQ(m_loader->Load(GFileName(path.c_str()), picture, 0, false, false, nullptr), LoaderSrv::ResultOk);
+        return picture;
+    }
+
+    std::vector<int> m_questionIds;
+    std::vector<std::string> m_buttonCaptions;
+};
+
+TEST_F(SavePictureTest, TheCopyNameFollowsTheTitle)
+{
+    struct Case
+    {
+        const char* name;
+        const char* copy;
+    };
+    for (const Case& c : {Case{"/p/beach.jpg", "/p/beach_copy.jpg"}, Case{"/p/beach_copy.jpg", "/p/beach_copy.jpg"},
+                          Case{"/p/beach_Copy.JPG", "/p/beach_Copy_copy.JPG"}, Case{"/p.d/readme", "/p.d/readme_copy"},
+                          Case{"/p/x.tar.gz", "/p/x.tar_copy.gz"}, Case{"Unnamed1", "Unnamed1_copy"}})
+        EXPECT_STREQ(CopyFileName(GFileName(c.name)).GetData(), c.copy) << c.name;
+}
+
+TEST_F(SavePictureTest, CreateCopyWritesTheCopyAndTheWindowTakesItsName)
+{
+    REQUIRE_TOOLS("identify");
+    const std::string beach = Write("beach.jpg", TwoColourPicture(64, 48, 32), ImageFormatJPG);
+    const std::string original = testenv::ReadFile(beach);
+    TPicFrame* frame = m_form->OpenFile(GFileName(beach.c_str()));
+    ASSERT_NE(frame, nullptr);
+
+    EXPECT_EQ(SaveCommand(Answer(GcMessageDlg::No)), 1);
+    EXPECT_EQ(m_questionIds, std::vector<int>{kOverwriteQuestionId});
+    EXPECT_EQ(m_buttonCaptions, (std::vector<std::string>{"Overwrite", "Create copy", "Cancel"}));
+    const std::string copy = m_dir + "beach_copy.jpg";
+    int status = 0;
+    EXPECT_EQ(testenv::RunCommand("identify -format '%m %wx%h' '" + copy + "'", &status), "JPEG 64x48");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(testenv::ReadFile(beach), original);
+    EXPECT_EQ(Name(frame->GetPicture()), copy);
+    EXPECT_EQ(frame->GetPicture()->GetFormatId(), ImageFormatJPG);
+    EXPECT_EQ(std::string(frame->GetCaption().GetData()).rfind(copy + ",", 0), 0u) << frame->GetCaption().GetData();
+    EXPECT_TRUE(m_boxes.empty());
+
+    // Now named as a copy: saved again without a question, over the copy.
+    std::filesystem::remove(copy);
+    EXPECT_EQ(SaveCommand(Answer(GcMessageDlg::No)), 0);
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "beach_copy_copy.jpg"));
+}
+
+TEST_F(SavePictureTest, TheRememberedAnswerIsTakenWithoutAsking)
+{
+    const std::string beach = Write("beach.jpg", TwoColourPicture(64, 48, 32), ImageFormatJPG);
+    const std::string original = testenv::ReadFile(beach);
+    TPicFrame* frame = m_form->OpenFile(GFileName(beach.c_str()));
+    ASSERT_NE(frame, nullptr);
+
+    Remember(GcMessageDlg::No);
+    EXPECT_EQ(SaveCommand(Answer(GcMessageDlg::Cancel)), 0);
+    EXPECT_TRUE(std::filesystem::exists(m_dir + "beach_copy.jpg"));
+    EXPECT_EQ(Name(frame->GetPicture()), m_dir + "beach_copy.jpg");
+    EXPECT_EQ(testenv::ReadFile(beach), original);
+
+    // "Overwrite" remembered: the original is written again.
+    frame->GetPicture()->SetFileName(beach.c_str());
+    *frame->GetPicture()->GetLayer(0)->GetPixels()->GetPixelPtr(0, 0) = 0xFF00FF00u;
+    Remember(GcMessageDlg::Yes);
+    EXPECT_EQ(SaveCommand(Answer(GcMessageDlg::Cancel)), 0);
+    EXPECT_NE(testenv::ReadFile(beach), original);
+    EXPECT_EQ(Name(frame->GetPicture()), beach);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SavePictureTest, CancelWritesNothingAndKeepsTheName)
+{
+    const std::string beach = Write("beach.png", TwoColourPicture(20, 10, 5), ImageFormatPNG);
+    const std::string original = testenv::ReadFile(beach);
+    BV::Picture* picture = m_form->OpenFile(GFileName(beach.c_str()))->GetPicture();
+    unsigned char result = 0xFF;
+    EXPECT_EQ(WhileModal([&] { result = SavePictureInPlace(*m_form, picture, kSaveAsk); },
+                         Answer(GcMessageDlg::Cancel)),
+              1);
+    EXPECT_EQ(result, kSaveCancelled);
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "beach_copy.png"));
+    EXPECT_EQ(testenv::ReadFile(beach), original);
+    EXPECT_EQ(Name(picture), beach);
+    EXPECT_TRUE(m_boxes.empty());
+
+    // Saving as a copy asks nothing.
+    EXPECT_EQ(WhileModal([&] { result = SavePictureInPlace(*m_form, picture, kSaveAsCopy); },
+                         Answer(GcMessageDlg::Cancel)),
+              0);
+    EXPECT_EQ(result, kSaveDone);
+    EXPECT_EQ(Name(picture), m_dir + "beach_copy.png");
+}
+
+TEST_F(SavePictureTest, ACopyThatCannotBeWrittenLeavesThePictureItsName)
+{
+    const std::string beach = Write("beach.png", TwoColourPicture(20, 10, 5), ImageFormatPNG);
+    const std::string blocker = Write("beach_copy.png", TwoColourPicture(3, 3, 1), ImageFormatPNG);
+    const std::string blockerBytes = testenv::ReadFile(blocker);
+    ASSERT_EQ(chmod(blocker.c_str(), 0444), 0);
+    TPicFrame* frame = m_form->OpenFile(GFileName(beach.c_str()));
+    ASSERT_NE(frame, nullptr);
+    const std::string caption = frame->GetCaption().GetData();
+
+    EXPECT_EQ(SaveCommand(Answer(GcMessageDlg::No)), 1);
+    EXPECT_EQ(Name(frame->GetPicture()), beach);
+    EXPECT_EQ(std::string(frame->GetCaption().GetData()), caption);
+    EXPECT_EQ(testenv::ReadFile(blocker), blockerBytes);
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"Error while saving! Image has not been saved."});
+    chmod(blocker.c_str(), 0644);
+}
+
+TEST_F(SavePictureTest, AFailedSaveOfALayoutPictureKeepsItsLayersNameAndFile)
+{
+    const std::string layout = Write("layout.png", TwoColourPicture(16, 16, 8), ImageFormatPNG);
+    const std::string original = testenv::ReadFile(layout);
+    ASSERT_EQ(chmod(layout.c_str(), 0444), 0);
+    std::unique_ptr<LayoutPicture> picture(PictureWithObject<LayoutPicture>(16, 16));
+    picture->SetFileName(layout.c_str());
+    picture->SetFormatId(ImageFormatPNG);
+    picture->SetModified(true);
+
+    EXPECT_EQ(SavePicture(*m_form, picture.get(), GFileName(layout.c_str()), ImageFormatPNG, kSaveAsk, true),
+              kSaveFailed);
+    ASSERT_EQ(picture->GetLayerCount(), 2);
+    EXPECT_EQ(*picture->GetLayer(1)->GetPixels()->GetPixelPtr(0, 0), 0xFF000000u | kGreen);
+    EXPECT_EQ(Name(picture.get()), layout);
+    EXPECT_TRUE(picture->IsModified());
+    EXPECT_EQ(testenv::ReadFile(layout), original);
+
+    // Written once the file may be replaced: flattened in the file, the picture still in layers.
+    ASSERT_EQ(chmod(layout.c_str(), 0644), 0);
+    const std::string other = m_dir + "layout2.png";
+    EXPECT_EQ(SavePicture(*m_form, picture.get(), GFileName(other.c_str()), ImageFormatPNG, kSaveAsk, true),
+              kSaveDone);
+    EXPECT_EQ(picture->GetLayerCount(), 2);
+    EXPECT_TRUE(picture->IsModified());
+    EXPECT_EQ(Name(picture.get()), other);
+    std::unique_ptr<BV::Picture> written(Load(other));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->GetLayerCount(), 1);
+    EXPECT_EQ(*written->GetLayer(0)->GetPixels()->GetPixelPtr(1, 1) & 0xFFFFFFu, kRed);
+    EXPECT_EQ(*written->GetLayer(0)->GetPixels()->GetPixelPtr(6, 6) & 0xFFFFFFu, kGreen);
+    // Layout pictures are never renamed to a copy.
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "layout2_copy.png"));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SavePictureTest, AnUntitledPictureIsSavedThroughTheSaveAsDialog)
+{
+    auto* picture = TwoColourPicture(12, 8, 4);
+    picture->SetFileName("Unnamed1");
+    ASSERT_NE(m_form->OpenPictureWindow(picture), nullptr);
+    g_config.defaultSaveFormat = ImageFormatPNG;
+    g_config.saveDir = m_dir.c_str();
+    const GFileName before = GetCurrentDir();
+    std::string offered;
+    std::string folder;
+    win32::SetScriptedAnswers(
+        [&](HWND dlg, win32::ModalKind kind) -> std::optional<INT_PTR>
+        {
+            if (kind != win32::ModalKind::Dialog)
+                return std::nullopt;
+            char text[MAX_PATH] = "";
+            GetDlgItemTextA(dlg, edt1, text, sizeof text);
+            offered = text;
+            folder = GetCurrentDir().GetData();
+            // A bare name: in the folder of the last Save As, with the chosen type's extension.
+            SetDlgItemTextA(dlg, edt1, "drawing");
+            PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+            return std::nullopt;
+        });
+    m_form->FileSaveItemClick(nullptr);
+    win32::SetScriptedAnswers(nullptr);
+
+    EXPECT_EQ(offered, "Unnamed1.png");
+    EXPECT_EQ(folder, m_dir);
+    const std::string drawing = m_dir + "drawing.png";
+    EXPECT_EQ(Name(picture), drawing);
+    EXPECT_EQ(picture->GetFormatId(), ImageFormatPNG);
+    std::unique_ptr<BV::Picture> written(Load(drawing));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->GetSize(), GPoint(12, 8));
+    EXPECT_EQ(std::string(GetCurrentDir().GetData()), std::string(before.GetData()));
+    std::unique_ptr<GIniFile> ini(OpenUserIni());
+    ASSERT_TRUE(ini);
+    EXPECT_EQ(RecentFiles(*ini, 10).GetEntries().at(0).second, GString(drawing.c_str()));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// The address space this process has mapped, in bytes.
+uint64_t MappedBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(SavePictureTest, ALayoutPictureThatCannotBeCopiedIsReportedAndNothingIsWritten)
+{
+    const std::string layout = Write("layout.png", TwoColourPicture(16, 16, 8), ImageFormatPNG);
+    const std::string original = testenv::ReadFile(layout);
+    // Large enough that its copy cannot come from what the heap keeps at hand.
+    std::unique_ptr<LayoutPicture> picture(PictureWithObject<LayoutPicture>(2000, 2000));
+    picture->SetFileName(layout.c_str());
+    picture->SetFormatId(ImageFormatPNG);
+    PixMapARGB32::GetMemSrv()->DropCache();
+    Pump();
+    // In a child whose address space has room for little more than it holds: the copy fails there.
+    testenv::ForkedChild child(
+        [&]
+        {
+            PixMapARGB32::GetMemSrv()->SetCacheLimits({0, 0, 0});
+            const rlimit limit{MappedBytes() + (8u << 20), MappedBytes() + (8u << 20)};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                return 10;
+            const unsigned char result =
+                SavePicture(*m_form, picture.get(), GFileName(layout.c_str()), ImageFormatPNG, kSaveAsk, true);
+            if (result != kSaveFailed)
+                return 11;
+            if (picture->GetLayerCount() != 2 || Name(picture.get()) != layout)
+                return 12;
+            if (m_boxes != std::vector<std::string>{"Insufficient memory for selected operation."})
+                return 13;
+            return testenv::ReadFile(layout) == original ? 0 : 14;
+        },
+        false);
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Result(), 0);
+    // Here, with memory, the same save goes through and the picture keeps its object.
+    EXPECT_EQ(SavePicture(*m_form, picture.get(), GFileName(layout.c_str()), ImageFormatPNG, kSaveAsk, true),
+              kSaveDone);
+    EXPECT_EQ(picture->GetLayerCount(), 2);
+    EXPECT_NE(testenv::ReadFile(layout), original);
+}
+
+TEST_F(SavePictureTest, SaveOnALayoutPictureClosesItsWindowAndWritesNothing)
+{
+    const std::string layout = Write("layout.png", TwoColourPicture(16, 16, 8), ImageFormatPNG);
+    const std::string original = testenv::ReadFile(layout);
+    LayoutPicture* picture = PictureWithObject<LayoutPicture>(16, 16);
+    picture->SetFileName(layout.c_str());
+    picture->SetFormatId(ImageFormatPNG);
+    ASSERT_NE(m_form->OpenPictureWindow(picture), nullptr);
+    ASSERT_EQ(m_panel->GetFrames().size(), 1u);
+
+    EXPECT_EQ(SaveCommand(Answer(GcMessageDlg::No)), 0);
+    Pump();
+    EXPECT_TRUE(m_panel->GetFrames().empty());
+    EXPECT_EQ(testenv::ReadFile(layout), original);
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "layout_copy.png"));
+}
+
+} // namespace
