@@ -117,7 +117,9 @@ TPicFrame* TMainForm::OpenPictureWindow(BV::Picture* picture)
     auto* frame = new TPicFrame(picture, FramePanel);
     FramePanel->AddFrame(frame);
     picture->SetPictureChangedCallback(
-        new GFunctor2_void<TPicFrame, BV::Picture*, PictureAction*>(frame, &TPicFrame::OnPictureChanged));
+        new GFunctor2_void<TMainForm, BV::Picture*, PictureAction*>(this, &TMainForm::OnPictureAction));
+    picture->SetCurrentLayerCallback(
+        new GFunctor1_void<TMainForm, BV::Picture*>(this, &TMainForm::OnCurrentLayerChanged));
 
     if (picture->GetLayerCount() > 1)
     {
@@ -134,7 +136,7 @@ TPicFrame* TMainForm::OpenPictureWindow(BV::Picture* picture)
         frame->Maximize();
     const GPoint area = FramePanel->GetSize();
     if (g_config.autoSize)
-        FitPictureToWindow(frame, area);
+        ::FitPictureToWindow(frame, area);
     else
         FitWindowToPicture(frame, area);
     frame->Show();
@@ -160,4 +162,10 @@ void TMainForm::OpenUntitledPicture(BV::Picture* picture, bool bringToFront)
             Restore();
         BringToFront();
     }
+}
+
+// Filled in by files: nothing is saved yet.
+int SavePictureInPlace(TMainForm*, BV::Picture*, unsigned char)
+{
+    return 3;
 }
