@@ -95,8 +95,12 @@ void TMainForm::OnPictureAction(BV::Picture* picture, PictureAction* action)
         {
             BV::Layer* current = picture->GetCurrentLayer();
             picture->AddChangedRect(rect);
+            // The changed area in the layer's coordinates.
             const auto renderAgain = [picture](BV::Layer* layer)
-            { layer->ApplyEffectToRect(ClipRect::MovedBy(picture->GetChangedArea(), GPoint(0, 0) - layer->GetPosition())); };
+            {
+                const GPoint back = GPoint(0, 0) - layer->GetPosition();
+                layer->ApplyEffectToRect(ClipRect::MovedBy(picture->GetChangedArea(), back));
+            };
             if (target == otSelection && current && current->GetEffect() && !current->GetFxPaintMode())
                 renderAgain(current);
             else if (target != otSelection && action->ChangesPaintMask() && current && current->GetFxPaintMode())
@@ -271,8 +275,10 @@ HWND TMainForm::FindTemplateEditorCaller() const
 
 bool TMainForm::IsLayoutPicture(const BV::Picture* picture)
 {
-    return picture &&
-           (picture->GetKind() == DVDLayoutAlphaPicture::Kind || picture->GetKind() == DVDLayoutBackgroundPicture::Kind);
+    if (!picture)
+        return false;
+    const unsigned char kind = picture->GetKind();
+    return kind == DVDLayoutAlphaPicture::Kind || kind == DVDLayoutBackgroundPicture::Kind;
 }
 
 bool TMainForm::IsLayoutOrSiblingPicture(const BV::Picture* picture) const

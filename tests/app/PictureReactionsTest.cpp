@@ -7,6 +7,8 @@
 #include "Clipboard.h"
 #include "Config.h"
 #include "Core.h"
+#include "DVDLayoutAlphaPicture.h"
+#include "DVDLayoutBackgroundPicture.h"
 #include "CoreHost.h"
 #include "CorePictureHost.h"
 #include "DefaultSession.h"
@@ -33,6 +35,7 @@
 #include "TPicFrame.h"
 #include "TScreen.h"
 #include "UndoTestSupport.h"
+#include "VantorPicture.h"
 #include "msgbox.h"
 
 #include <algorithm>
@@ -744,4 +747,31 @@ TEST_F(PictureReactionsTest, ASelectionChangeRendersTheRunningEffectAgainInTheCh
     ASSERT_TRUE(Core::EndEffectSession(Core::EndDrop, false));
     ASSERT_FALSE(Core::IsEffectSessionActive());
     Core::SetEffectSrv(nullptr);
+}
+
+TEST_F(PictureReactionsTest, LayoutAndSiblingPicturesAreToldApart)
+{
+    const BV::Picture plain(GPoint(8, 8));
+    const DVDLayoutAlphaPicture alpha(plain);
+    const DVDLayoutBackgroundPicture background(plain, plain);
+    const BV::VantorPicture sibling(GPoint(8, 8), "Vantor");
+    struct Case
+    {
+        const BV::Picture* picture;
+        bool layout;
+    } cases[] = {{nullptr, false}, {&plain, false}, {&alpha, true}, {&background, true}, {&sibling, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.picture ? int(c.picture->GetKind()) : -1);
+        EXPECT_EQ(TMainForm::IsLayoutPicture(c.picture), c.layout);
+        // Without an active picture only the picture's own kind counts.
+        EXPECT_EQ(m_form->IsLayoutOrSiblingPicture(c.picture), c.layout);
+    }
+    // While a picture of the sibling program is active, every picture counts.
+    TPicFrame* frame = Open(new BV::VantorPicture(GPoint(8, 8), "Vantor"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(m_form->GetActivePicture(), frame->GetPicture());
+    EXPECT_FALSE(TMainForm::IsLayoutPicture(frame->GetPicture()));
+    EXPECT_TRUE(m_form->IsLayoutOrSiblingPicture(&plain));
+    EXPECT_TRUE(m_form->IsLayoutOrSiblingPicture(nullptr));
 }
