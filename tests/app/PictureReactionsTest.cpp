@@ -775,3 +775,36 @@ TEST_F(PictureReactionsTest, LayoutAndSiblingPicturesAreToldApart)
     EXPECT_TRUE(m_form->IsLayoutOrSiblingPicture(&plain));
     EXPECT_TRUE(m_form->IsLayoutOrSiblingPicture(nullptr));
 }
+
+TEST_F(PictureReactionsTest, ClosingDuringAnEffectAsksAboutTheEffectFirst)
+{
+    sessiontest::TestEffectSrv effects;
+    Core::SetEffectSrv(&effects);
+    int answer = CoreHost::KeepEffectSession;
+    int asked = 0;
+    g_coreHost.askApplyEffect = [&](const GString&, bool, bool)
+    {
+        ++asked;
+        return answer;
+    };
+    TPicFrame* frame = Open(PlainPicture(GPoint(40, 30), kRed, "effect.png"));
+    ASSERT_NE(frame, nullptr);
+    BV::Picture* picture = frame->GetPicture();
+    ASSERT_TRUE(Core::StartEffectSessionOnLayer(picture->GetLayer(0), false, sessiontest::kInvertId, -1));
+    picture->SetModified(false);
+
+    // Kept: the window stays with its effect.
+    EXPECT_FALSE(frame->CloseWindow());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(IsOpen(frame));
+    EXPECT_TRUE(Core::IsEffectSessionActive());
+
+    // Dropped: the picture is as before, so nothing more is asked and the window closes.
+    answer = CoreHost::DoNotApplyEffect;
+    EXPECT_TRUE(frame->CloseWindow());
+    Pump();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(IsOpen(frame));
+    EXPECT_FALSE(Core::IsEffectSessionActive());
+    Core::SetEffectSrv(nullptr);
+}
