@@ -117,8 +117,7 @@ constexpr VisibleKey kVisibleKeys[] = {
     {38, "ObjectTw", false}, {37, "BrushTw", false},
 };
 
-// The picture area's activation listener: the newly active window's picture becomes the active
-// picture.
+// The picture area's activation listener: the main window's reaction to the newly active window.
 class FrameActivation : public GcPictureFramePanel::CbPicFrame
 {
   public:
@@ -126,7 +125,7 @@ class FrameActivation : public GcPictureFramePanel::CbPicFrame
     void Invoke(SkinForm* frame) override
     {
         if (auto* picFrame = dynamic_cast<TPicFrame*>(frame); picFrame && picFrame->GetPicture())
-            m_form->SetActivePicture(picFrame->GetPicture(), picFrame);
+            m_form->OnFrameActivated(picFrame);
     }
     bool IsEqual(const GcPictureFramePanel::CbPicFrame& other) const override
     {

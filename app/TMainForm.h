@@ -8,6 +8,7 @@
 //   TMainFormToolBars.cpp  the tool bars, their buttons and the current tool's button
 //   TMainFormWindows.cpp   the Windows menu: the picture list, the bars' and panels' toggles
 //   TMainFormFiles.cpp     new pictures, opening and saving files, the recent files
+//   TMainFormReactions.cpp reactions to picture changes, window activation, closing and drops
 //   TMainFormNews.cpp      the news centre at the right of the tool-bar panel
 //   TMainFormView.cpp      the view commands, the zoom display, window fitting and tiling
 #pragma once
@@ -19,6 +20,7 @@
 #include "ToolModeId.h"
 
 #include <bitset>
+#include <cstddef>
 #include <memory>
 
 class Clipboard;
@@ -40,7 +42,9 @@ class GcToolPopupButton;
 class GcToolWinPanel;
 class GcTrackBar;
 class GFileName;
+class GPoint;
 class Gradients;
+class PictureAction;
 class TEffectParameterDlg;
 class TMainMenu;
 class TMenuItem;
@@ -52,8 +56,9 @@ class ToolParamsTb;
 class Tutor;
 namespace BV
 {
+class Layer;
 class Picture;
-}
+} // namespace BV
 
 class TMainForm : public MainSkinForm, public HandOverTarget
 {
@@ -342,6 +347,57 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     // The caption buttons of a maximized picture window: restore all windows, close the active one.
     void RestoreChild() override;
     void CloseChild() override;
+
+    // ---- Reactions to picture changes (TMainFormReactions.cpp)
+
+    // An action done, undone or redone on the picture: its windows repaint what it touched, the
+    // undo buttons, menus and captions follow, and the object manager shows once there are objects.
+    void OnPictureAction(BV::Picture* picture, PictureAction* action);
+    // The picture's current layer changed: the active window redraws its overlays.
+    void OnCurrentLayerChanged(BV::Picture* picture);
+    // The window became active (the picture area's listener, and the window itself): its picture
+    // becomes the active one and the command states follow.
+    void OnFrameActivated(TPicFrame* frame);
+    // The window lost the activation: its picture's modal sessions end, down to the default one,
+    // unless a task-assistant page is open on it.
+    void EndPictureSessions(TPicFrame* frame);
+    // Whether the window may close: a running effect may be applied or dropped, a modified picture
+    // saved; false when the user cancels or the save fails.
+    bool QueryClosePictureWindow(TPicFrame* frame);
+    // True, with the error shown, while the active picture is in a mode that must end before more
+    // pictures are opened.
+    bool IsPictureInMode();
+    // The active picture's top modal session is the task assistant's.
+    bool IsTaskPageActive() const;
+    // Activates every window of the picture in the order they were added; the last stays active.
+    void ShowPictureWindow(BV::Picture* picture);
+    // The owner window of the first open template-editor picture that has one; none otherwise.
+    HWND FindTemplateEditorCaller() const;
+    // Kinds 1 and 2; false for none.
+    static bool IsLayoutPicture(const BV::Picture* picture);
+    // A layout picture, or the active picture was handed over by the sibling program.
+    bool IsLayoutOrSiblingPicture(const BV::Picture* picture) const;
+    // Shows or hides the layer and repaints the active window.
+    void SetLayerVisible(BV::Layer* layer, bool visible);
+    // Data kinds of the drops.
+    static constexpr int kDropLayerBlock = 1;
+    static constexpr int kDropDib = -3;
+    // A dropped layer block or bitmap of `length` bytes becomes a new object on top of the window's
+    // picture, centred on the point (picture coordinates) and kept inside the picture. A layer block
+    // dropped onto the active window is its own layer coming back and is ignored.
+    void DropLayerOnWindow(TPicFrame* frame, int kind, const void* data, size_t length, const GPoint& point);
+    // The same for the window of the picture, the object centred in the picture; nothing when no
+    // window shows it.
+    void DropLayerOnPicture(BV::Picture* picture, int kind, const void* data, size_t length);
+
+    // ---- Used by the reactions; filled in by their owners (states, edit)
+
+    // Filled in by states: the tool bars, buttons and panels by the session stack.
+    void UpdateCommandStates(TPicFrame* frame, bool closing);
+    // Filled in by states: every main menu's items by the session stack.
+    void UpdateMenuStates();
+    // Filled in by edit: the undo and redo buttons by the active picture.
+    void UpdateUndoRedoButtons();
 
     // ---- News centre (TMainFormNews.cpp)
 

@@ -109,7 +109,9 @@ TPicFrame* TMainForm::OpenPictureWindow(BV::Picture* picture)
     auto* frame = new TPicFrame(picture, FramePanel);
     FramePanel->AddFrame(frame);
     picture->SetPictureChangedCallback(
-        new GFunctor2_void<TPicFrame, BV::Picture*, PictureAction*>(frame, &TPicFrame::OnPictureChanged));
+        new GFunctor2_void<TMainForm, BV::Picture*, PictureAction*>(this, &TMainForm::OnPictureAction));
+    picture->SetCurrentLayerCallback(
+        new GFunctor1_void<TMainForm, BV::Picture*>(this, &TMainForm::OnCurrentLayerChanged));
 
     if (picture->GetLayerCount() > 1)
     {

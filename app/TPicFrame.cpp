@@ -458,14 +458,23 @@ void TPicFrame::Activated()
     if (m_pictureArea)
         m_pictureArea->SetActiveFrame(this);
     if (MainForm && m_picture)
-        MainForm->SetActivePicture(m_picture, this);
+        MainForm->OnFrameActivated(this);
     if (m_picture)
         m_outlineTimer->Start();
 }
 
 void TPicFrame::Deactivated()
 {
-    m_outlineTimer->Stop();
+    // Also while the window is taken down, its timer gone.
+    if (m_outlineTimer)
+        m_outlineTimer->Stop();
+    if (MainForm && m_picture)
+        MainForm->EndPictureSessions(this);
+}
+
+bool TPicFrame::QueryClose()
+{
+    return !MainForm || MainForm->QueryClosePictureWindow(this);
 }
 
 void TPicFrame::BeforeClose()

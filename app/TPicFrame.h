@@ -112,6 +112,8 @@ class TPicFrame : public PictureFrameSkinForm
     bool ScrollWindowContents(int dx, int dy) override;
     void Activated() override;
     void Deactivated() override;
+    // The main window may keep the window open (a save question cancelled, a save failed).
+    bool QueryClose() override;
     void BeforeClose() override;
 
   private:

@@ -102,6 +102,10 @@ struct BlockLayout
     int ow = 0, oh = 0;
 };
 
+// How far a deformation corner may lie outside the deformed pixels it bounds: the layer's place
+// is the corners' bounds cut toward zero.
+constexpr double kCornerSlack = 2.0;
+
 bool ReadBlockLayout(const unsigned char* p, size_t length, BlockLayout& out)
 {
     if (!p || length < Clipboard::BlockHeaderSize)
@@ -109,13 +113,26 @@ bool ReadBlockLayout(const unsigned char* p, size_t length, BlockLayout& out)
     const int32_t w = Get32(p, AtWidth), h = Get32(p, AtHeight);
     if (!SideFits(w) || !SideFits(h))
         return false;
+    // Values no layer can have: the block is not one this program wrote.
+    const int32_t mixOp = Get32(p, AtMixOp), transparency = Get32(p, AtTransparency), flag = Get32(p, AtFlag);
+    if (mixOp < 0 || mixOp > 18 || transparency < 0 || transparency > 100 || (flag != 0 && flag != 1))
+        return false;
     uint64_t need = Clipboard::BlockHeaderSize + 4 * uint64_t(w) * uint64_t(h);
-    out = BlockLayout{w, h, Get32(p, AtFlag) == 1, 0, 0};
+    out = BlockLayout{w, h, flag == 1, 0, 0};
     if (out.undeformed)
     {
         const int32_t ow = Get32(p, AtDeformedWidth), oh = Get32(p, AtDeformedHeight);
-        if (ow < 0 || oh < 0 || ow > Clipboard::kMaxSide || oh > Clipboard::kMaxSide)
+        if (!SideFits(ow) || !SideFits(oh))
             return false;
+        // The corners bound the deformed pixels; any other would make the next deformation
+        // render a map of any size.
+        for (int i = 0; i < 4; ++i)
+        {
+            const double x = GetDouble(p, AtCorners + size_t(i) * 16);
+            const double y = GetDouble(p, AtCorners + size_t(i) * 16 + 8);
+            if (!(x >= -kCornerSlack && x <= w + kCornerSlack && y >= -kCornerSlack && y <= h + kCornerSlack))
+                return false;
+        }
         out.ow = ow;
         out.oh = oh;
         need += 4 * uint64_t(ow) * uint64_t(oh);
@@ -159,7 +176,9 @@ bool ReadDibLayout(const unsigned char* p, size_t length, DibLayout& out)
     if (bitfields)
     {
         // Three masks right behind the 40 bytes (inside the longer headers): each non-empty,
-        // none sharing a bit with another.
+        // none sharing a bit with another. A longer header too short to hold them is no header.
+        if (header.biSize > sizeof header && header.biSize < sizeof header + 12)
+            return false;
         const uint32_t r = uint32_t(Get32(p, 40)), g = uint32_t(Get32(p, 44)), b = uint32_t(Get32(p, 48));
         if (!r || !g || !b || (r & g) || (r & b) || (g & b))
             return false;
@@ -442,7 +461,19 @@ BV::Object* Clipboard::ObjectFromPrivateBlock(BV::Picture* picture, const void* 
         return nullptr;
     object->SetMixOp(static_cast<signed char>(p[AtMixOp]));
     object->SetTransparency(Get32(p, AtTransparency));
-    if (!layout.undeformed || layout.ow == 0 || layout.oh == 0)
+    if (!layout.undeformed)
+        return object;
+    LayerDeformation deformation;
+    deformation.width = layout.ow;
+    deformation.height = layout.oh;
+    for (int i = 0; i < 4; ++i)
+    {
+        const size_t at = AtCorners + size_t(i) * 16;
+        deformation.corners[i] = P2D(GetDouble(p, at), GetDouble(p, at + 8));
+    }
+    deformation.UpdateMatrices();
+    // Undeformed pixels are of use only with a deformation that can render them.
+    if (!deformation.IsValid())
         return object;
     try
     {
@@ -457,15 +488,6 @@ BV::Object* Clipboard::ObjectFromPrivateBlock(BV::Picture* picture, const void* 
     {
         return object; // the object without its undeformed pixels
     }
-    LayerDeformation deformation;
-    deformation.width = layout.ow;
-    deformation.height = layout.oh;
-    for (int i = 0; i < 4; ++i)
-    {
-        const size_t at = AtCorners + size_t(i) * 16;
-        deformation.corners[i] = P2D(GetDouble(p, at), GetDouble(p, at + 8));
-    }
-    deformation.UpdateMatrices();
     object->SetDeformation(deformation);
     return object;
 }

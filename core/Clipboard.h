@@ -62,7 +62,9 @@ class Clipboard
     static HGLOBAL MakeLayerBlock(BV::Picture* picture);
     // An object from a layer block of `length` bytes with its mix operation, transparency and,
     // when the block carries them, undeformed pixels and deformation; null when the block's sizes
-    // do not fit its length.
+    // do not fit its length or it holds a value no layer has (mix operation, transparency, flag,
+    // deformation corners outside the pixels). Corners that make no convex shape only cost the
+    // undeformed pixels.
     static BV::Object* ObjectFromPrivateBlock(BV::Picture* picture, const void* block, size_t length);
     // A top-down 32-bit device-independent bitmap (movable global memory) of the layer's pixels,
     // alpha included; null on failure.

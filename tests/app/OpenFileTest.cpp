@@ -438,6 +438,9 @@ TEST_F(OpenFileTest, UntitledPicturesAreNumberedAndModified)
     }
     // The counter went on only for the two pictures.
     EXPECT_EQ(m_form->NextUntitledNumber(), 3);
+    // Closed without the question that a modified picture's window asks.
+    for (SkinForm* form : m_panel->GetFrames())
+        dynamic_cast<TPicFrame*>(form)->GetPicture()->SetModified(false);
 }
 
 TEST_F(OpenFileTest, ANewWindowGetsTheUndoSettingsAndItsSessions)

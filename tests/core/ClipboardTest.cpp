@@ -14,12 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <future>
 #include <memory>
 #include <string>
 #include <thread>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -78,6 +80,11 @@ double Double(const std::string& block, size_t at)
 void PutInt(std::string& block, size_t at, int32_t v)
 {
     std::memcpy(&block[at], &v, 4);
+}
+
+void PutDouble(std::string& block, size_t at, double v)
+{
+    std::memcpy(&block[at], &v, 8);
 }
 
 uint32_t Pixel(const PixMapARGB32& map, int x, int y)
@@ -648,4 +655,164 @@ TEST_F(ClipboardTest, CutTakesTheObjectOutOnlyWhenItWentOntoTheClipboard)
     ASSERT_TRUE(m_picture->Undo());
     EXPECT_EQ(m_picture->GetLayerCount(), 2);
     EXPECT_FALSE(m_clipboard->Cut(nullptr));
+}
+
+namespace
+{
+
+// Bytes copied to the very end of a readable page whose next page cannot be read: a reader that
+// goes one byte past the block stops the test with a fault instead of reading what lies behind.
+class PageEndBlock
+{
+  public:
+    explicit PageEndBlock(const std::string& bytes)
+    {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        m_mapped = (bytes.size() + page - 1) / page * page + page;
+        void* base = mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        EXPECT_NE(base, MAP_FAILED);
+        m_base = static_cast<unsigned char*>(base);
+        EXPECT_EQ(mprotect(m_base + m_mapped - page, page, PROT_NONE), 0);
+        m_data = m_base + m_mapped - page - bytes.size();
+        std::memcpy(m_data, bytes.data(), bytes.size());
+        m_size = bytes.size();
+    }
+    PageEndBlock(const PageEndBlock&) = delete;
+    PageEndBlock& operator=(const PageEndBlock&) = delete;
+    ~PageEndBlock() { munmap(m_base, m_mapped); }
+    const void* data() const { return m_data; }
+    size_t size() const { return m_size; }
+
+  private:
+    unsigned char* m_base = nullptr;
+    unsigned char* m_data = nullptr;
+    size_t m_mapped = 0;
+    size_t m_size = 0;
+};
+
+} // namespace
+
+TEST_F(ClipboardTest, LayerBlocksWithValuesNoLayerHasAreRefused)
+{
+    // A deformed 3 x 2 object with 2 x 2 undeformed pixels; the corners bound the deformed pixels.
+    std::string good(424 + 4 * 3 * 2 + 4 * 2 * 2, '\0');
+    PutInt(good, 0, 3);
+    PutInt(good, 4, 2);
+    PutInt(good, 8, 100);
+    PutInt(good, 12, 18);
+    PutInt(good, 348, 1);
+    PutInt(good, 352, 2);
+    PutInt(good, 356, 2);
+    const double corners[8] = {0, 0, 3, 0, 3, 2, 0, 2};
+    std::memcpy(&good[360], corners, sizeof corners);
+    using Change = void (*)(std::string&);
+    struct Case
+    {
+        const char* what;
+        Change change;
+        bool made;
+        bool undeformed;
+    } cases[] = {
+        {"fits", [](std::string&) {}, true, true},
+        {"mix operation below 0", [](std::string& b) { PutInt(b, 12, -1); }, false, false},
+        {"mix operation above 18", [](std::string& b) { PutInt(b, 12, 19); }, false, false},
+        {"mix operation far out", [](std::string& b) { PutInt(b, 12, 0x7F000000); }, false, false},
+        {"transparency below 0", [](std::string& b) { PutInt(b, 8, -1); }, false, false},
+        {"transparency above 100", [](std::string& b) { PutInt(b, 8, 101); }, false, false},
+        {"flag neither 0 nor 1", [](std::string& b) { PutInt(b, 348, 2); }, false, false},
+        {"flag set without undeformed pixels", [](std::string& b) { PutInt(b, 352, 0); }, false, false},
+        {"corner not a number", [](std::string& b) { PutDouble(b, 360, std::nan("")); }, false, false},
+        {"corner infinite", [](std::string& b) { PutDouble(b, 368, HUGE_VAL); }, false, false},
+        {"corner far outside the pixels", [](std::string& b) { PutDouble(b, 376, 1e12); }, false, false},
+        {"corner far left of the pixels", [](std::string& b) { PutDouble(b, 360, -1e6); }, false, false},
+        {"corner just off the truncated edge", [](std::string& b) { PutDouble(b, 376, 4.5); }, true, true},
+        // Finite and inside, but the edges cross: the object without its undeformed pixels.
+        {"corners crossed",
+         [](std::string& b)
+         {
+             PutDouble(b, 360, 3);
+             PutDouble(b, 376, 0);
+         },
+         true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        c.change(bytes);
+        PageEndBlock block(bytes);
+        std::unique_ptr<BV::Object> object(
+            Clipboard::ObjectFromPrivateBlock(m_target.get(), block.data(), block.size()));
+        EXPECT_EQ(object != nullptr, c.made);
+        if (object)
+        {
+            EXPECT_EQ(object->GetUndeformedPixels() != nullptr, c.undeformed);
+            EXPECT_EQ(object->GetMixOp(), 18);
+            EXPECT_EQ(object->GetTransparency(), 100);
+        }
+        // The clipboard's size agrees with what a paste makes.
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        SetClipboardData(GetClipboardFormatId(1), GlobalOf(bytes));
+        CloseClipboard();
+        EXPECT_EQ(Clipboard::GetContentSize(), c.made ? GPoint(3, 2) : GPoint(0, 0));
+    }
+}
+
+TEST_F(ClipboardTest, EveryTruncationOfABlockIsRefusedWithoutReadingPastIt)
+{
+    AddObject(GRect(20, 10, 28, 14), 6);
+    BV::Object* deformed = dynamic_cast<BV::Object*>(m_picture->GetCurrentLayer());
+    LayerDeformation d = deformed->GetDeformation();
+    d.SetCorners(0, P2D(20, 10), P2D(30, 10), P2D(30, 15), P2D(20, 14));
+    ASSERT_TRUE(deformed->ApplyDeformation(d, true));
+    const std::string block = Block();
+    {
+        PageEndBlock whole(block);
+        std::unique_ptr<BV::Object> object(
+            Clipboard::ObjectFromPrivateBlock(m_target.get(), whole.data(), whole.size()));
+        ASSERT_NE(object, nullptr);
+        EXPECT_NE(object->GetUndeformedPixels(), nullptr);
+    }
+    for (size_t n = 0; n < block.size(); ++n)
+    {
+        PageEndBlock cut(block.substr(0, n));
+        EXPECT_EQ(Clipboard::ObjectFromPrivateBlock(m_target.get(), cut.data(), cut.size()), nullptr) << n;
+    }
+
+    const std::string dib = MakeDib(3, -2, 24);
+    for (size_t n = 0; n < dib.size(); ++n)
+    {
+        PageEndBlock cut(dib.substr(0, n));
+        EXPECT_EQ(Clipboard::ObjectFromDib(m_target.get(), cut.data(), cut.size()), nullptr) << n;
+    }
+}
+
+TEST_F(ClipboardTest, BitfieldMasksMustLieInsideTheHeaderOrBehindIt)
+{
+    // A 1 x 1 bitmap of 16 bits whose header claims 44 bytes: the masks (bytes 40 to 51) would
+    // reach past the block, which ends with the pixel row at byte 48.
+    BITMAPINFOHEADER header{};
+    header.biSize = 44;
+    header.biWidth = 1;
+    header.biHeight = 1;
+    header.biPlanes = 1;
+    header.biBitCount = 16;
+    header.biCompression = BI_BITFIELDS;
+    std::string dib(reinterpret_cast<const char*>(&header), sizeof header);
+    dib += std::string(4, '\0'); // the rest of the claimed header
+    dib += std::string("\xff\x7f\0\0", 4); // the row
+    PageEndBlock shortHeader(dib);
+    EXPECT_EQ(Clipboard::ObjectFromDib(m_target.get(), shortHeader.data(), shortHeader.size()), nullptr);
+
+    // The same pixel with the 40-byte header and the masks behind it is read (5-5-5 masks).
+    header.biSize = 40;
+    std::string good(reinterpret_cast<const char*>(&header), sizeof header);
+    const uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
+    good.append(reinterpret_cast<const char*>(masks), sizeof masks);
+    good += std::string("\xff\x7f\0\0", 4);
+    PageEndBlock fits(good);
+    std::unique_ptr<BV::Object> object(Clipboard::ObjectFromDib(m_target.get(), fits.data(), fits.size()));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(Pixel(*object->GetPixels(), 0, 0), 0xFFFFFFFFu);
 }

@@ -1,0 +1,346 @@
+// How the main window answers its pictures and picture windows: actions done, undone and redone,
+// a new current layer, a window activated, deactivated or closing, and layers dropped onto a
+// picture.
+#include "TMainForm.h"
+#include "SavePicture.h"
+
+#include "Clipboard.h"
+#include "Core.h"
+#include "DVDLayoutAlphaPicture.h"
+#include "DVDLayoutBackgroundPicture.h"
+#include "GcForm.h"
+#include "GcMessageDlg.h"
+#include "GcPictureFramePanel.h"
+#include "Layer.h"
+#include "ModalSession.h"
+#include "Object.h"
+#include "Picture.h"
+#include "PictureAction.h"
+#include "PictureCommands.h"
+#include "RStr.h"
+#include "SessionSrv.h"
+#include "ShowMessageBox.h"
+#include "TApplication.h"
+#include "TPicFrame.h"
+#include "TemplateEditorPicture.h"
+#include "Tutor.h"
+#include "VantorPicture.h"
+
+#include <vector>
+
+namespace
+{
+
+constexpr int kSaveChangesText = 49225;
+constexpr int kSaveButton = 50032;
+constexpr int kDoNotSaveButton = 50435;
+constexpr int kCancelButton = 49185;
+constexpr int kModeMustEndText = 50337;
+constexpr int kQuestionMinWidth = 350;
+// The question's warning icon.
+constexpr int kExclamationIcon = 1;
+
+// The picture's windows in the order they were added.
+std::vector<TPicFrame*> FramesOf(const GcPictureFramePanel* panel, const BV::Picture* picture)
+{
+    std::vector<TPicFrame*> frames;
+    if (!panel || !picture)
+        return frames;
+    for (SkinForm* form : panel->GetFrames())
+        if (auto* frame = dynamic_cast<TPicFrame*>(form); frame && frame->GetPicture() == picture)
+            frames.push_back(frame);
+    return frames;
+}
+
+// The top-left corner that centres a w x h object on the point, halves cut toward zero.
+GPoint CentredOn(const GPoint& point, const GPoint& size)
+{
+    return GPoint(point.x - size.x / 2, point.y - size.y / 2);
+}
+
+} // namespace
+
+// ---- Picture changes
+
+void TMainForm::OnPictureAction(BV::Picture* picture, PictureAction* action)
+{
+    if (!picture || !action)
+        return;
+    // Every window of the picture, not only the active one: a picture changes also while another
+    // window is active (its sessions ending when it was left, a drop onto it).
+    const std::vector<TPicFrame*> frames = FramesOf(FramePanel, picture);
+    if (frames.empty())
+        return;
+
+    const OperationTargetRects targets = action->GetTargetRects();
+    const LayersChanges layers = action->GetLayersChanges();
+    const bool whole = targets.count(otPicture) != 0;
+    const int n = layers.size() == 1 ? layers.begin()->first : -1;
+    // Undoing the creation of an object reports the object's index after it has gone.
+    const BV::Layer* layerN = n >= 0 ? picture->GetLayer(n) : nullptr;
+    bool resized = false;
+
+    for (const auto& [target, rect] : targets)
+    {
+        if (target == otLayer && !whole && layerN && n != picture->GetCurrentLayerIndex())
+        {
+            if (picture->GetCurrentLayerIndex() == 0)
+                for (TPicFrame* frame : frames)
+                    frame->InvalidateAll();
+            picture->SetCurrentLayer(n);
+        }
+        if (Core::IsEffectSessionActive())
+        {
+            BV::Layer* current = picture->GetCurrentLayer();
+            picture->AddChangedRect(rect);
+            // The changed area in the layer's coordinates.
+            const auto renderAgain = [picture](BV::Layer* layer)
+            {
+                const GPoint back = GPoint(0, 0) - layer->GetPosition();
+                layer->ApplyEffectToRect(ClipRect::MovedBy(picture->GetChangedArea(), back));
+            };
+            if (target == otSelection && current && current->GetEffect() && !current->GetFxPaintMode())
+                renderAgain(current);
+            else if (target != otSelection && action->ChangesPaintMask() && current && current->GetFxPaintMode())
+                if (BV::Layer* layer = picture->GetLayer(n); layer && layer->GetEffect())
+                    renderAgain(layer);
+        }
+        if (target == otPicture || target == otLayer)
+        {
+            if (action->ChangesPictureSize())
+            {
+                for (TPicFrame* frame : frames)
+                    FitPictureToWindow(frame, false);
+                resized = true;
+            }
+            else
+                picture->AddChangedRect(rect);
+        }
+        else
+            for (TPicFrame* frame : frames)
+                frame->InvalidateRect(frame->PictureRectToWindow(rect, true));
+    }
+
+    if (resized)
+    {
+        // The fitting has drawn the windows anew.
+        picture->ClearChangedArea();
+        for (TPicFrame* frame : frames)
+            frame->ResetDamagedRect();
+    }
+    else
+    {
+        // Each window recomposes the changed area into its back buffer; the last one empties it.
+        const ClipRect changed = picture->GetChangedArea();
+        for (TPicFrame* frame : frames)
+        {
+            if (!changed.IsEmpty())
+            {
+                const GRect window = frame->PictureRectToWindow(changed, true);
+                frame->RenderToBackBuffer(window);
+                frame->InvalidateRect(window);
+            }
+            frame->DrawOverlays();
+        }
+        picture->ClearChangedArea();
+    }
+
+    UpdateUndoRedoButtons();
+    UpdateMenuStates();
+    for (TPicFrame* frame : frames)
+        frame->UpdateCaption();
+
+    const bool tutorShown = TutorPanel && TutorPanel->IsVisible();
+    if (AutoShowObjectManager && picture->GetLayerCount() > 1 && ObjectManagerPanel &&
+        !ObjectManagerPanel->IsVisible() && !tutorShown)
+        ObjectManagerTwMIClick(nullptr);
+}
+
+void TMainForm::OnCurrentLayerChanged(BV::Picture*)
+{
+    // The tool's cursor and the object manager's row follow once those exist.
+    if (TPicFrame* frame = GetActiveFrame())
+        frame->DrawOverlays();
+}
+
+// ---- Activation
+
+void TMainForm::OnFrameActivated(TPicFrame* frame)
+{
+    if (!frame || !frame->GetPicture())
+        return;
+    // The picture area's listener follows the window's own hook for the same activation.
+    if (frame == m_activeFrame && frame->GetPicture() == m_activePicture)
+        return;
+    if (FramePanel)
+        FramePanel->SetActiveFrame(frame);
+    SetActivePicture(frame->GetPicture(), frame);
+    UpdateCommandStates(frame, false);
+}
+
+void TMainForm::EndPictureSessions(TPicFrame* frame)
+{
+    BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    if (!picture)
+        return;
+    const ModalSession* top = picture->GetTopModalSession();
+    if (top && top->GetType() == BV::Session::TypeTutorPageModal)
+        return;
+    while ((top = picture->GetTopModalSession()) && top->GetType() != BV::Session::TypeDefaultModal)
+        if (!picture->PopModalSession(top->GetAutoCloseMode()))
+            break;
+}
+
+void TMainForm::ShowPictureWindow(BV::Picture* picture)
+{
+    if (!FramePanel)
+        return;
+    for (TPicFrame* frame : FramesOf(FramePanel, picture))
+        FramePanel->SetActiveFrame(frame);
+}
+
+// ---- Closing
+
+bool TMainForm::QueryClosePictureWindow(TPicFrame* frame)
+{
+    BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    if (!picture)
+        return true;
+    if (Core::IsEffectSessionActive() && GetActivePicture() == picture &&
+        !Core::EndEffectSession(Core::EndAsk, false))
+        return false;
+    if (picture->IsModified())
+    {
+        const GcMessageDlg::ButtonVector buttons = {{GcMessageDlg::Yes, LoadRStrGString(kSaveButton)},
+                                                    {GcMessageDlg::No, LoadRStrGString(kDoNotSaveButton)},
+                                                    {GcMessageDlg::Cancel, LoadRStrGString(kCancelButton)}};
+        const GString text = LoadRStrGString(kSaveChangesText).Replace("%s", picture->GetName());
+        GcMessageDlg question(this, kQuestionMinWidth, buttons, kExclamationIcon, 0, text);
+        switch (question.Execute())
+        {
+        case GcMessageDlg::Yes:
+            if (SavePictureInPlace(*this, picture, kSaveAsk) != kSaveDone)
+                return false;
+            break;
+        case GcMessageDlg::No:
+            break;
+        default:
+            // Cancel, and a question closed without an answer.
+            return false;
+        }
+    }
+    UpdateCommandStates(frame, true);
+    if (FramePanel && FramePanel->GetFrameCount() <= 1)
+        if (BV::SessionSrv* sessions = Core::GetSessionSrv())
+            if (BV::Session* menu = sessions->FindSession(BV::Session::TypeTutorMenu))
+                sessions->EndSession(menu);
+    return true;
+}
+
+// ---- Queries
+
+bool TMainForm::IsPictureInMode()
+{
+    const BV::Picture* picture = GetActivePicture();
+    const ModalSession* top = picture ? picture->GetTopModalSession() : nullptr;
+    if (!top || top->GetType() == BV::Session::TypeDefaultModal)
+        return false;
+    if (Application)
+        Application->BringToFront();
+    ShowErrorBox(LoadRStrGString(kModeMustEndText).Replace("%s", top->GetTitle()));
+    return true;
+}
+
+bool TMainForm::IsTaskPageActive() const
+{
+    const BV::Picture* picture = GetActivePicture();
+    const ModalSession* top = picture ? picture->GetTopModalSession() : nullptr;
+    return top &&
+           (top->GetType() == BV::Session::TypeTutorMenu || top->GetType() == BV::Session::TypeTutorPageModal);
+}
+
+HWND TMainForm::FindTemplateEditorCaller() const
+{
+    if (!FramePanel)
+        return nullptr;
+    for (SkinForm* form : FramePanel->GetFrames())
+        if (auto* frame = dynamic_cast<TPicFrame*>(form))
+            if (auto* picture = dynamic_cast<const TemplateEditorPicture*>(frame->GetPicture()))
+                if (picture->GetOwnerWindow())
+                    return picture->GetOwnerWindow();
+    return nullptr;
+}
+
+bool TMainForm::IsLayoutPicture(const BV::Picture* picture)
+{
+    if (!picture)
+        return false;
+    const unsigned char kind = picture->GetKind();
+    return kind == DVDLayoutAlphaPicture::Kind || kind == DVDLayoutBackgroundPicture::Kind;
+}
+
+bool TMainForm::IsLayoutOrSiblingPicture(const BV::Picture* picture) const
+{
+    const BV::Picture* active = GetActivePicture();
+    return IsLayoutPicture(picture) || (active && active->GetKind() == BV::VantorPicture::Kind);
+}
+
+// ---- Layers
+
+void TMainForm::SetLayerVisible(BV::Layer* layer, bool visible)
+{
+    if (!layer)
+        return;
+    layer->SetVisible(visible);
+    TPicFrame* frame = GetActiveFrame();
+    if (!frame || !frame->GetPicture())
+        return;
+    frame->GetPicture()->AddChangedRect(ClipRect(frame->GetPicture()->GetRect()));
+    frame->FlushDamagedRect();
+    frame->UpdateCaption();
+}
+
+namespace
+{
+
+// The object a drop makes for the picture; none for a kind that is not taken or data that does not
+// hold together.
+BV::Object* ObjectOfDrop(BV::Picture* picture, int kind, const void* data, size_t length)
+{
+    if (kind == TMainForm::kDropDib)
+        return Clipboard::ObjectFromDib(picture, data, length);
+    if (kind == TMainForm::kDropLayerBlock)
+        return Clipboard::ObjectFromPrivateBlock(picture, data, length);
+    return nullptr;
+}
+
+} // namespace
+
+void TMainForm::DropLayerOnWindow(TPicFrame* frame, int kind, const void* data, size_t length, const GPoint& point)
+{
+    BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    if (!picture || (kind == kDropLayerBlock && frame == GetActiveFrame()))
+        return;
+    BV::Object* object = ObjectOfDrop(picture, kind, data, length);
+    if (!object)
+        return;
+    if (FramePanel)
+        FramePanel->SetActiveFrame(frame);
+    const GPoint at = CentredOn(point, object->GetSize());
+    // Takes the object over, deleting it when it cannot be added.
+    PictureCommands::AddLayer(*picture, object, true, at.x, at.y, -1);
+}
+
+void TMainForm::DropLayerOnPicture(BV::Picture* picture, int kind, const void* data, size_t length)
+{
+    const std::vector<TPicFrame*> frames = FramesOf(FramePanel, picture);
+    if (frames.empty() || (kind == kDropLayerBlock && picture == GetActivePicture()))
+        return;
+    BV::Object* object = ObjectOfDrop(picture, kind, data, length);
+    if (!object)
+        return;
+    FramePanel->SetActiveFrame(frames.front());
+    const GPoint size = object->GetSize();
+    const GPoint picSize = picture->GetSize();
+    PictureCommands::AddLayer(*picture, object, true, (picSize.x - size.x) / 2, (picSize.y - size.y) / 2, -1);
+}
