@@ -179,8 +179,15 @@ class MainFormViewTest : public guitest::GuiFixture
     void CloseAll()
     {
         GcPictureFramePanel* panel = m_form->FramePanel;
+        // Closed without the question that a modified picture's window asks.
         while (panel && !panel->GetFrames().empty())
-            panel->GetFrames().back()->CloseWindow();
+        {
+            SkinForm* last = panel->GetFrames().back();
+            if (auto* frame = dynamic_cast<TPicFrame*>(last); frame && frame->GetPicture())
+                frame->GetPicture()->SetModified(false);
+            if (!last->CloseWindow())
+                break;
+        }
         Pump();
     }
     TPicFrame* Open(BV::Picture* picture)
@@ -667,7 +674,9 @@ TEST_F(MainFormViewTest, TiledWindowsAndTheZoomBarWithTheRealSkins)
         EXPECT_LT(PixelAt(shot, dark.x, dark.y) >> 16 & 0xFF, 40u);
         // The zoomed picture's right end is scrolled out of sight.
         if (frame->GetZoom() == 1.0)
+        {
             EXPECT_GT(PixelAt(shot, light.x, light.y) >> 16 & 0xFF, 215u);
+        }
     }
 }
 
