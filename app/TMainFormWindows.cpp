@@ -1,0 +1,5 @@
+// The main window's Windows menu.
+#include "TMainForm.h"
+
+// Filled in by toolbars.
+void TMainForm::UpdateWindowsMenu() {}
