@@ -13,6 +13,7 @@
 #include "GcIconPopupButton.h"
 #include "GcStatusBar.h"
 #include "GcToolBar.h"
+#include "NcGcButton.h"
 #include "Png.h"
 #include "TForm.h"
 #include "TMenuItem.h"
@@ -291,3 +292,53 @@ TEST_F(MainFormStatesTest, APictureBrowserHiddenByASessionStaysHiddenAfterItEnds
 }
 
 } // namespace
+
+class MainFormShortCutTest : public MainFormStatesTest
+{
+  protected:
+    // The key with Ctrl held, through the window's short-cut handling; whether it was handled.
+    bool PressCtrl(UINT vk)
+    {
+        m_display->InjectKey(VK_CONTROL, true);
+        Pump();
+        TWMKey message{WM_KEYDOWN, static_cast<WORD>(vk), 0, 0};
+        const bool handled = m_form->IsShortCut(message);
+        m_display->InjectKey(VK_CONTROL, false);
+        Pump();
+        return handled;
+    }
+};
+
+TEST_F(MainFormShortCutTest, TheWindowsShortCutsAndChildButtonsFollowTheirCommandAndControl)
+{
+    TMainForm& form = MakeForm(10, 10, 800, 560);
+    form.Show();
+    SetActiveWindow(form.GetHandle());
+    TPicFrame* first = form.OpenPictureWindow(new BV::Picture(GPoint(10, 10)));
+    TPicFrame* second = form.OpenPictureWindow(new BV::Picture(GPoint(10, 10)));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    second->Maximize();
+    Pump();
+    ASSERT_TRUE(form.IsChildMaximized());
+    auto* close = form.GetChildCloseButton();
+    auto* restore = form.GetChildRestoreButton();
+    ASSERT_NE(close, nullptr);
+    ASSERT_NE(restore, nullptr);
+    EXPECT_TRUE(close->visible);
+    EXPECT_TRUE(restore->visible);
+    ASSERT_EQ(form.FramePanel->GetActiveFrame(), second);
+    EXPECT_TRUE(PressCtrl(VK_TAB));
+    EXPECT_EQ(form.FramePanel->GetActiveFrame(), first);
+
+    auto* session = new BlockingSession({129}, {128});
+    ASSERT_TRUE(m_sessions.StartSession(session));
+    EXPECT_FALSE(close->visible);
+    EXPECT_FALSE(restore->visible);
+    EXPECT_FALSE(PressCtrl(VK_TAB)) << "the window's short cuts are off";
+    EXPECT_EQ(form.FramePanel->GetActiveFrame(), first);
+
+    ASSERT_TRUE(m_sessions.EndSession(session));
+    EXPECT_TRUE(PressCtrl(VK_TAB));
+    EXPECT_EQ(form.FramePanel->GetActiveFrame(), second);
+}
