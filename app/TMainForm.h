@@ -263,7 +263,8 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void FileOpen1Execute(TObject* sender);
     void FileExit1Execute(TObject* sender);
 
-    // ---- Called by the command states, built by their own parts
+    // ---- Called by the command states; filled in by edit, toolbars and view
+
     // The zoom bar shows the window's zoom (TMainFormView.cpp).
     void OnZoomChanged(TPicFrame* frame);
     // The undo and redo buttons and menu items follow the active picture (TMainFormEdit.cpp).
