@@ -117,7 +117,7 @@ constexpr VisibleKey kVisibleKeys[] = {
 };
 
 // The picture area's activation listener: the newly active window's picture becomes the active
-// picture.
+// picture and the commands follow it.
 class FrameActivation : public GcPictureFramePanel::CbPicFrame
 {
   public:
@@ -125,7 +125,11 @@ class FrameActivation : public GcPictureFramePanel::CbPicFrame
     void Invoke(SkinForm* frame) override
     {
         if (auto* picFrame = dynamic_cast<TPicFrame*>(frame); picFrame && picFrame->GetPicture())
+        {
             m_form->SetActivePicture(picFrame->GetPicture(), picFrame);
+            // What the commands need may be there now.
+            m_form->UpdateCommandStates(picFrame, false);
+        }
     }
     bool IsEqual(const GcPictureFramePanel::CbPicFrame& other) const override
     {

@@ -146,7 +146,7 @@ TEST_F(MainFormStatesTest, ASessionDisablingCommandsAndHidingControlsRulesMenusB
         EXPECT_TRUE(c.control->IsVisible()) << c.name;
 }
 
-TEST_F(MainFormStatesTest, WithoutAPictureTheDefaultSessionsRulesReachTheMenus)
+TEST_F(MainFormStatesTest, TheDefaultSessionsPictureRulesReachTheMenusWhenAWindowIsActivated)
 {
     TMainForm& form = MakeForm(10, 10, 800, 560);
     // The default session's own rules: a picture is needed to save, not to open.
@@ -155,9 +155,8 @@ TEST_F(MainFormStatesTest, WithoutAPictureTheDefaultSessionsRulesReachTheMenus)
     EXPECT_FALSE(Item("ZoomInItem")->GetEnabled());
     EXPECT_FALSE(form.SaveButton->IsEnabled());
     EXPECT_TRUE(form.OpenButton->IsEnabled());
+    // The new window's activation refreshes the commands.
     ASSERT_NE(form.OpenPictureWindow(new BV::Picture(GPoint(20, 20))), nullptr);
-    // As the window's activation refreshes.
-    form.UpdateCommandStates(form.GetActiveFrame(), false);
     EXPECT_TRUE(Item("FileSaveItem")->GetEnabled());
     EXPECT_TRUE(Item("ZoomInItem")->GetEnabled());
     EXPECT_TRUE(form.SaveButton->IsEnabled());
