@@ -97,7 +97,7 @@ void InstallCoreHost()
     g_coreHost.refreshSessionState = []
     {
         if (MainForm)
-            MainForm->RefreshSessionState(MainForm->GetActiveFrame(), false);
+            MainForm->UpdateCommandStates(MainForm->GetActiveFrame(), false);
     };
     g_coreHost.getWindowState = []() -> unsigned char
     { return MainForm ? MainForm->GetSkinWindowState() : 0; };

@@ -352,12 +352,6 @@ bool TMainForm::RestoreToolBarLayout()
     return sessions->StartSession(session.release());
 }
 
-void TMainForm::OnCloseTimer(GTimer* timer)
-{
-    timer->Stop();
-    CloseWindow();
-}
-
 void TMainForm::RestoreChild()
 {
     if (FramePanel)
@@ -504,46 +498,4 @@ void TMainForm::FileOpen1Execute(TObject*)
 void TMainForm::FileExit1Execute(TObject*)
 {
     CloseWindow();
-}
-
-void TMainForm::RefreshSessionState(TPicFrame*, bool)
-{
-    if (!LayoutReady)
-        return;
-    const BV::SessionSrv* sessions = Core::GetSessionSrv();
-    if (!sessions)
-        return;
-    ++m_refreshCount;
-    const auto readCommand = [&](int id)
-    { m_commandEnabled.set(id, sessions->IsCommandEnabled(static_cast<BV::CommandID>(id))); };
-    for (int id = 0; id <= 40; ++id)
-        readCommand(id);
-    for (int id : {121, 122, 129, 130})
-        readCommand(id);
-    const auto readControl = [&](int id)
-    { m_controlVisible.set(id, sessions->IsControlVisible(static_cast<BV::ControlID>(id))); };
-    for (int id = 30; id <= 43; ++id)
-        readControl(id);
-    readControl(128);
-    ApplyControlVisibility();
-    // A modal session that ended lets the waiting requests go on.
-    ResumeHandOver();
-}
-
-void TMainForm::ApplyControlVisibility()
-{
-    const std::pair<GcComponent*, int> members[] = {
-        {StatusBar, 41},     {TutorPanel, 42},        {ToolsToolBar, 35},    {StandardToolBar, 30},
-        {ZoomToolBar, 31},   {PanelsToolBar, 32},     {OneClickToolBar, 33}, {EffectsToolBar, 34},
-        {ToolParamsBar, 36}, {EffectParamsPanel, 39}, {BrushPanel, 37},      {ObjectManagerPanel, 38},
-    };
-    bool changed = false;
-    for (const auto& [member, control] : members)
-        if (member && member->IsVisible() != m_controlVisible.test(control))
-        {
-            member->SetVisible(m_controlVisible.test(control));
-            changed = true;
-        }
-    if (changed && RootPanel)
-        RootPanel->InvalidateLayout();
 }

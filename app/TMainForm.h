@@ -2,7 +2,9 @@
 // option bar, the side panels, the picture area with the picture windows, the browser and the
 // status bar. The constructor builds all of it in code; RestoreToolBarLayout finishes it once every
 // main form exists. Its parts live in files of their own:
-//   TMainForm.cpp          construction, container tree, window procedure, session state
+//   TMainForm.cpp          construction, container tree, window procedure
+//   TMainFormStates.cpp    command states of the menus, tool bars and panels
+//   TMainFormPanels.cpp    tool-window toggles, full screen, embedded forms, window hooks
 //   TMainFormMenu.cpp      the menu tree and its texts
 //   BuildEffectsMenu.cpp   the effects menu
 //   TMainFormToolBars.cpp  the tool bars, their buttons and the current tool's button
@@ -21,7 +23,9 @@
 
 #include <bitset>
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class Clipboard;
 class CtColorChooser;
@@ -58,6 +62,7 @@ namespace BV
 {
 class Layer;
 class Picture;
+class Session;
 } // namespace BV
 
 class TMainForm : public MainSkinForm, public HandOverTarget
@@ -298,7 +303,6 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void FitWindowToPicture(TPicFrame* frame);
     // Keypad plus and minus zoom the active window; Esc and F9 leave full-screen view.
     bool FormShortCut(uint16_t shortCut);
-    bool HandleShortCut(uint16_t shortCut) override;
     // At least 800 x 600 (640 x 480 while a template is edited), at most the whole virtual screen.
     GcSizeConstraints GetMinimumSize() override;
 
@@ -390,15 +394,6 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     // window shows it.
     void DropLayerOnPicture(BV::Picture* picture, int kind, const void* data, size_t length);
 
-    // ---- Used by the reactions; filled in by their owners (states, edit)
-
-    // Filled in by states: the tool bars, buttons and panels by the session stack.
-    void UpdateCommandStates(TPicFrame* frame, bool closing);
-    // Filled in by states: every main menu's items by the session stack.
-    void UpdateMenuStates();
-    // Filled in by edit: the undo and redo buttons by the active picture.
-    void UpdateUndoRedoButtons();
-
     // ---- News centre (TMainFormNews.cpp)
 
     // Creates the news centre at the right end of the tool-bar panel; always 0.
@@ -419,26 +414,104 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void FileOpen1Execute(TObject* sender);
     void FileExit1Execute(TObject* sender);
 
-    // ---- Session state
+    // ---- Called by the command states; filled in by edit
 
-    // Re-reads from the Core's session service whether each tool-bar button and tool bar is
-    // enabled (commands 0 to 40, 121, 122, 129, 130) and each tool bar and window visible
-    // (controls 30 to 43, 128); does nothing until the layout is ready.
-    void RefreshSessionState(TPicFrame* frame, bool flag);
+    // The undo and redo buttons and menu items follow the active picture (TMainFormEdit.cpp).
+    void UpdateUndoRedoButtons();
+    void UpdateUndoRedoMenuItems();
+
+    // ---- Command states (TMainFormStates.cpp)
+
+    // Re-reads from the session service which commands and controls the sessions allow and applies
+    // the answers to the menus, the tool bars, their buttons and the panels. frame: the picture
+    // window the refresh is for, none for no window; closing: that window is about to close. Does
+    // nothing until the layout is ready.
+    void UpdateCommandStates(TPicFrame* frame, bool closing);
+    // Runs the ten top-level menus' handlers, File to Help.
+    void UpdateMenuStates();
+    // The top-level menus' OnClick: each enables its items by their commands as it opens.
+    void FileMIClick(TObject* sender);
+    void EditMIClick(TObject* sender);
+    void PictureMIClick(TObject* sender);
+    void LayerMIClick(TObject* sender);
+    void SelectionMIClick(TObject* sender);
+    void EffectsMIClick(TObject* sender);
+    void ViewMIClick(TObject* sender);
+    void WindowsMIClick(TObject* sender);
+    void TasksMIClick(TObject* sender);
+    void HelpMIClick(TObject* sender);
     // The states read by the last refresh; everything enabled and visible before the first.
     bool IsCommandButtonEnabled(unsigned char command) const { return m_commandEnabled.test(command); }
     bool IsControlShown(unsigned char control) const { return m_controlVisible.test(control); }
     int GetSessionRefreshCount() const { return m_refreshCount; }
 
-    // ---- Window state
+    // The separate picture browser window, shown and hidden by control 43; none until it is made.
+    TForm* PictureBrowserWindow = nullptr;
 
-    // Nothing when unchanged.
-    void SetFullScreen(bool fullScreen) { m_fullScreen = fullScreen; }
-    bool IsFullScreen() const { return m_fullScreen; }
-    // Starts a full-screen session; LeaveFullScreen ends it (filled in by states).
+  private:
+    // Whether the sessions allow the command; true without a session service.
+    static bool IsCommandAllowed(int command);
+    // The item that holds the menu's items: the menu itself, or its popup once the menu bar took
+    // them over.
+    TMenuItem* SubItems(TMenuItem* menu) const;
+    // Enables each named menu item by its command.
+    void EnableMenuItems(std::initializer_list<std::pair<const char*, int>> items);
+    // Enables the tool bars and buttons by their commands as the last refresh read them.
+    void ApplyCommandStates();
+    // Shows and hides the members by their control ids as the last refresh read them.
+    void ApplyControlVisibility();
+
+    std::bitset<256> m_commandEnabled;
+    std::bitset<256> m_controlVisible;
+    int m_refreshCount = 0;
+
+  public:
+    // ---- Panels, window sessions and embedded forms (TMainFormPanels.cpp)
+
+    // Toggle the tool-parameter bar (36) and the brush panel (37) and store the new state in the
+    // default session. The effect window's item is not shown and does nothing.
+    void ToolParamsMIClick(TObject* sender);
+    void BrushTwMIClick(TObject* sender);
+    void EffectTwMIClick(TObject* sender);
+    // Shows the object manager (38) and stores it as visible.
+    void ShowObjectManager();
+
+    // Full-screen view: a full-screen session kept while it is on the session stack.
     void EnterFullScreen();
     void LeaveFullScreen();
+    // The window side of the full-screen session: frameless and maximised while on; nothing when
+    // unchanged.
+    void SetFullScreen(bool fullScreen);
+    bool IsFullScreen() const { return m_fullScreen; }
 
+    // Puts a tool form into the centre of the main container in place of the picture area, with
+    // the zoom bar disabled, until ReleaseEmbeddedForm; the form stays the caller's. Nothing for
+    // none or while another form is embedded.
+    void EmbedForm(TForm* form);
+    void ReleaseEmbeddedForm();
+    GcForm* GetEmbeddedForm() const { return m_embeddedForm; }
+
+    // The picture area's size, for fitting pictures and windows.
+    GPoint GetPictureAreaSize() const;
+    // Lays the tool-parameter bar out again after its content changed, and repaints it.
+    void RelayoutToolParams();
+    // The view's keys (FormShortCut) first; then Ctrl+Tab and Ctrl+Shift+Tab step through the
+    // picture windows, handled even with none open; then the skinned form's own.
+    bool HandleShortCut(uint16_t shortCut) override;
+    // The main container fills the skinned client area.
+    void AlignControls(TControl* control, TRect& rect) override;
+
+  private:
+    // The main window's 500 ms timer: closes the main window once.
+    void OnCloseTimer(GTimer* timer);
+    // Stores the flag in the default session; nothing without one.
+    static void StoreControlVisible(unsigned char control, bool visible);
+
+    BV::Session* m_fullScreenSession = nullptr;
+    bool m_fullScreen = false;
+    GcForm* m_embeddedForm = nullptr;
+
+  public:
     // ---- Tools
 
     // Presses the tool-bar button of the tool.
@@ -454,7 +527,6 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void SubClassWndProc(TMessage& message);
 
   private:
-    void OnCloseTimer(GTimer* timer);
     void BuildContainerTree();
     void RegisterCursors();
     void LoadGradients(int selected);
@@ -462,17 +534,11 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void ResumeHandOver();
     // Opens every file of a drop, then lets the drop go.
     void OpenDroppedFiles(WPARAM drop);
-    // Shows and hides the members by their control ids as the last refresh read them.
-    void ApplyControlVisibility();
 
     // Starts at 1.
     int m_untitledCounter = 1;
     TPicFrame* m_activeFrame = nullptr;
     BV::Picture* m_activePicture = nullptr;
-    std::bitset<256> m_commandEnabled;
-    std::bitset<256> m_controlVisible;
-    int m_refreshCount = 0;
-    bool m_fullScreen = false;
     unsigned char m_selectedTool = 0;
     bool m_maximizeFrames = true;
     std::unique_ptr<Gradients> m_gradients;

@@ -13,3 +13,6 @@ void TMainForm::UpdateUndoRedoButtons()
     if (RedoButton)
         RedoButton->SetEnabled(picture && picture->CanRedo());
 }
+
+// Filled in by edit.
+void TMainForm::UpdateUndoRedoMenuItems() {}

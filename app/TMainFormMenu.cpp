@@ -63,7 +63,7 @@ constexpr TShortCut CtrlShift(int key)
 // The form's menu as designed, in menu order. The handlers of commands that are not built yet
 // are left empty; their items are in place and take their handlers when the commands come.
 const MenuEntry kMenuTree[] = {
-    {0, "FileMI", "&Datei", 49356, 0, 0, 0, nullptr},
+    {0, "FileMI", "&Datei", 49356, 0, 0, 0, &TMainForm::FileMIClick},
     {1, "FileNewItem", "&Neu", 49790, 0, Ctrl('N'), 0, &TMainForm::FileNew1Execute},
     {1, "FileOpenItem", "Ö&ffnen", 49856, 0, Ctrl('O'), kDots, &TMainForm::FileOpen1Execute},
     {1, "SearchImageMI", "Suchen", 49412, 0, 0, kDots, nullptr},
@@ -98,7 +98,7 @@ const MenuEntry kMenuTree[] = {
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "FileExitItem", "&Beenden", 49273, 49274, 0, 0, &TMainForm::FileExit1Execute},
 
-    {0, "EditMI", "&Bearbeiten", 49272, 0, 0, 0, nullptr},
+    {0, "EditMI", "&Bearbeiten", 49272, 0, 0, 0, &TMainForm::EditMIClick},
     {1, "UndoItem", "&Rückgängig", 49969, 0, Ctrl('Z'), kDisabled, nullptr},
     {1, "RedoItem", "&Wiederherstellen", 50187, 0, Ctrl('Y'), kDisabled, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
@@ -112,7 +112,7 @@ const MenuEntry kMenuTree[] = {
     {1, nullptr, "-", 0, 0, 0, kHidden, nullptr},
     {1, "ClearClipboardMI", "Zwischenablage leeren", 50224, 0, 0, kHidden, nullptr},
 
-    {0, "PictureMI", "B&ild", 49297, 0, 0, 0, nullptr},
+    {0, "PictureMI", "B&ild", 49297, 0, 0, 0, &TMainForm::PictureMIClick},
     {1, "PicRotFlipItem", "Drehen/Spiegeln", 49397, 0, 0, 0, nullptr},
     {2, "PicRotateItem", "Frei drehen", 49517, 49395, Ctrl('R'), kDots, nullptr},
     {2, "Pic90LeftItem", "90° Drehung links", 49175, 49176, Shift('W'), 0, nullptr},
@@ -136,7 +136,7 @@ const MenuEntry kMenuTree[] = {
     {1, "HistogramItem", "Histogramm", 49574, 49576, Ctrl('H'), kDots, &TMainForm::HistogramItemClick},
     {1, "PicInfoItem", "Bildinformation", 49321, 49322, 0, kDots, nullptr},
 
-    {0, "LayerMI", "&Objekt", 49816, 0, 0, 0, nullptr},
+    {0, "LayerMI", "&Objekt", 49816, 0, 0, 0, &TMainForm::LayerMIClick},
     {1, "ObjCreateItem", "Erzeugen", 49468, 0, 0, 0, nullptr},
     {2, "MaskToObjItem", "Aus Maske", 49247, 49823, Ctrl(VK_UP), 0, nullptr},
     {2, "PicToObjItem", "Aus Bild", 49246, 49821, 0, 0, nullptr},
@@ -166,7 +166,7 @@ const MenuEntry kMenuTree[] = {
     {1, "LoadLayerMI", "Ebene laden", 49413, 0, 0, kHidden | kDots, nullptr},
     {1, "SaveLayerMI", "Ebene speichern", 49414, 0, 0, kHidden | kDots, nullptr},
 
-    {0, "SelectionMI", "&Auswahl", 49260, 0, 0, 0, nullptr},
+    {0, "SelectionMI", "&Auswahl", 49260, 0, 0, 0, &TMainForm::SelectionMIClick},
     {1, "SelectAllMI", "Alles auswählen", 50347, 0, 0, 0, nullptr},
     {1, "DelMaskItem", "Maske entfernen", 49725, 49726, Shift(VK_DELETE), 0, nullptr},
     {1, "MaskInvertItem", "Maske umkehren", 49728, 49729, Ctrl('I'), 0, nullptr},
@@ -178,9 +178,9 @@ const MenuEntry kMenuTree[] = {
     {1, "MaskLoadItem", "Maske laden", 49730, 0, 0, kDots, nullptr},
     {1, "MaskSaveItem", "Maske speichern...", 49737, 0, 0, 0, nullptr},
 
-    {0, "EffectsMI", "&Effekte", 49426, 0, 0, 0, nullptr},
+    {0, "EffectsMI", "&Effekte", 49426, 0, 0, 0, &TMainForm::EffectsMIClick},
 
-    {0, "ViewMI", "&Ansicht", 49229, 0, 0, 0, nullptr},
+    {0, "ViewMI", "&Ansicht", 49229, 0, 0, 0, &TMainForm::ViewMIClick},
     // The numeric-pad keys replace these when the texts are set.
     {1, "ZoomInItem", "Vergrößern", 49443, 49444, Ctrl(VK_ADD), 0, &TMainForm::ZoomInItemClick},
     {1, "ZoomOutItem", "Verkleinern", 49266, 49267, Ctrl(VK_SUBTRACT), 0, &TMainForm::ZoomOutItemClick},
@@ -198,7 +198,7 @@ const MenuEntry kMenuTree[] = {
     {1, "Lineale1", "Lineale", 0, 0, 0, kHidden, nullptr},
     {1, "Raster1", "Raster", 0, 0, 0, kHidden, nullptr},
 
-    {0, "WindowsMI", "&Fenster", 49497, 0, 0, 0, nullptr},
+    {0, "WindowsMI", "&Fenster", 49497, 0, 0, 0, &TMainForm::WindowsMIClick},
     {1, "PicWinsMI", "Bilder", 50278, 0, 0, 0, nullptr},
     {1, "ArrangeWindowsMI", "Anordnen", 49227, 0, 0, 0, nullptr},
     {2, "CascadeFramesMI", "Überlappend", 50099, 0, 0, 0, &TMainForm::CascadeFramesMIClick},
@@ -210,7 +210,7 @@ const MenuEntry kMenuTree[] = {
     {1, "BrowserItem", "Dateibrowser", 49360, 0, Ctrl('B'), 0, &TMainForm::BrowserItemClick},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "ToolsToolBarMI", "Werkzeugleiste", 50186, 0, 0, 0, &TMainForm::ToolsToolBarMIClick},
-    {1, "ToolParamsMI", "Werkzeugoptionen", 50291, 0, 0, 0, nullptr},
+    {1, "ToolParamsMI", "Werkzeugoptionen", 50291, 0, 0, 0, &TMainForm::ToolParamsMIClick},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "StandardToolBarMI", "Standardleiste", 50044, 0, 0, 0, &TMainForm::StandardToolBarMIClick},
     {1, "ZoomToolBarMI", "Zoomleiste", 50220, 0, 0, 0, &TMainForm::ZoomToolBarMIClick},
@@ -218,9 +218,9 @@ const MenuEntry kMenuTree[] = {
     {1, "OneClickToolBarMI", "1 Klick", 50374, 0, 0, 0, &TMainForm::OneClickTooBarMIClick},
     {1, "EffectsToolBarMI", "Effekte", 49426, 0, 0, 0, &TMainForm::EffectsToolBarMIClick},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "EffectTwMI", "Effekt", 49420, 0, 0, kHidden, nullptr},
+    {1, "EffectTwMI", "Effekt", 49420, 0, 0, kHidden, &TMainForm::EffectTwMIClick},
     {1, "ObjectManagerTwMI", "Objektmanager", 49855, 0, 0, 0, &TMainForm::ObjectManagerTwMIClick},
-    {1, "BrushTwMI", "Pinsel", 49891, 0, 0, 0, nullptr},
+    {1, "BrushTwMI", "Pinsel", 49891, 0, 0, 0, &TMainForm::BrushTwMIClick},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "PicBrowserTwMI", "Filmstreifen", 50293, 0, 0, 0, nullptr},
     {1, "EffectBrowserTwMI", "Effektbrowser", 49424, 0, 0, 0, nullptr},
@@ -236,7 +236,7 @@ const MenuEntry kMenuTree[] = {
     {1, "ServiceJUVMI", "JUV", 50424, 0, 0, kDots, nullptr},
     {1, "ServiceDEZMI", "DEZ", 50425, 0, 0, kDots, nullptr},
 
-    {0, "TasksMI", "Au&fgaben", 49240, 0, 0, 0, nullptr},
+    {0, "TasksMI", "Au&fgaben", 49240, 0, 0, 0, &TMainForm::TasksMIClick},
     {1, "OpenTutorMI", "Aufgabenassistent", 49241, 0, 0, 0, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "Tutor01MI", "Schnelle Bildoptimierungen", 50279, 0, 0, 0, nullptr},
@@ -263,7 +263,7 @@ const MenuEntry kMenuTree[] = {
     {2, "Tutor0404MI", "Bild skalieren", 49307, 0, 0, 0, nullptr},
     {2, "Tutor0405MI", "Seitenformat ändern", 50007, 0, 0, 0, nullptr},
 
-    {0, "HelpMI", "&Hilfe", 49562, 0, 0, 0, nullptr},
+    {0, "HelpMI", "&Hilfe", 49562, 0, 0, 0, &TMainForm::HelpMIClick},
     {1, "Hilfethemen1", "Hilfethemen", 49563, 49564, VK_F1, 0, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     // Its caption is set only when a tutorial video is installed.

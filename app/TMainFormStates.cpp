@@ -1,14 +1,338 @@
-// Command states of the menus, tool bars and panels.
+// Which commands and controls the main window offers: the sessions on the session stack decide,
+// and the menus, tool bars, buttons and panels follow their answers.
 #include "TMainForm.h"
 
-// Filled in by states.
-void TMainForm::UpdateCommandStates(TPicFrame* frame, bool closing)
+#include "TPicFrame.h"
+
+#include "Core.h"
+#include "CtColorChooser.h"
+#include "DefaultSession.h"
+#include "GcButton.h"
+#include "GcForm.h"
+#include "GcIconPopupButton.h"
+#include "GcPictureFramePanel.h"
+#include "GcStatusBar.h"
+#include "GcToolBar.h"
+#include "GcToolPopupButton.h"
+#include "Picture.h"
+#include "SessionSrv.h"
+#include "TEffectParameterDlg.h"
+#include "NcButton.h"
+#include "TMenuItem.h"
+#include "TPopupMenu.h"
+#include "ToolParamsTb.h"
+#include "Tutor.h"
+
+namespace
 {
-    RefreshSessionState(frame, closing);
-    UpdateUndoRedoButtons();
+
+// Picture kinds whose last window closing ends the program: the layout pictures and the one
+// handed over by the sibling program.
+constexpr unsigned char kLayoutAlphaPicture = 1;
+constexpr unsigned char kLayoutBackgroundPicture = 2;
+constexpr unsigned char kSiblingPicture = 5;
+
+// The picture browser window's control; when a session hides it, it stays hidden afterwards.
+constexpr unsigned char kPictureBrowserControl = 43;
+// The close and restore buttons of a maximised picture window in the main window's frame.
+constexpr unsigned char kChildButtonsControl = 128;
+constexpr int kShortCutsCommand = 129;
+constexpr int kUndoRedoButtonsCommand = 130;
+constexpr int kZoomBarCommand = 31;
+// The last effect before any was started.
+constexpr EffectId kNoEffect = 100;
+
+} // namespace
+
+bool TMainForm::IsCommandAllowed(int command)
+{
+    const BV::SessionSrv* sessions = Core::GetSessionSrv();
+    return !sessions || sessions->IsCommandEnabled(static_cast<BV::CommandID>(command));
 }
 
-// Filled in by states.
+void TMainForm::UpdateCommandStates(TPicFrame* frame, bool closing)
+{
+    if (!LayoutReady)
+        return;
+    const BV::SessionSrv* sessions = Core::GetSessionSrv();
+    if (!sessions)
+        return;
+    UpdateMenuStates();
+    if (frame)
+        OnZoomChanged(frame);
+    if (frame && closing)
+    {
+        // Closing one of several windows changes nothing the sessions decide.
+        if (!FramePanel || FramePanel->GetFrames().size() != 1)
+            return;
+        const BV::Picture* closingPicture = frame->GetPicture();
+        const BV::Picture* active = GetActivePicture();
+        const bool layout = closingPicture && (closingPicture->GetKind() == kLayoutAlphaPicture ||
+                                               closingPicture->GetKind() == kLayoutBackgroundPicture);
+        if (layout || (active && active->GetKind() == kSiblingPicture))
+            CloseTimer.Start();
+        // From here on the closing window counts as gone.
+    }
+
+    ++m_refreshCount;
+    const auto readCommand = [&](int id)
+    { m_commandEnabled.set(id, sessions->IsCommandEnabled(static_cast<BV::CommandID>(id))); };
+    for (int id = 0; id <= 40; ++id)
+        readCommand(id);
+    for (int id : {121, 122, kShortCutsCommand, kUndoRedoButtonsCommand})
+        readCommand(id);
+    const auto readControl = [&](int id)
+    { m_controlVisible.set(id, sessions->IsControlVisible(static_cast<BV::ControlID>(id))); };
+    for (int id = 30; id <= 43; ++id)
+        readControl(id);
+    readControl(kChildButtonsControl);
+
+    ApplyCommandStates();
+    ApplyControlVisibility();
+
+    if (PictureBrowserWindow)
+    {
+        const bool shown = m_controlVisible.test(kPictureBrowserControl);
+        PictureBrowserWindow->SetVisible(shown);
+        // Recorded, so that the window does not come back when the hiding session ends.
+        if (!shown)
+            if (auto* session = dynamic_cast<BV::DefaultSession*>(sessions->GetDefaultSession()))
+                session->SetControlVisible(kPictureBrowserControl, false);
+    }
+    SetShowChildButtons(m_controlVisible.test(kChildButtonsControl));
+    SetShortCutsEnabled(m_commandEnabled.test(kShortCutsCommand));
+    // A modal session that ended lets the waiting requests go on.
+    ResumeHandOver();
+}
+
+void TMainForm::ApplyCommandStates()
+{
+    const auto apply = [this](GcComponent* control, int command)
+    {
+        if (control)
+            control->SetEnabled(m_commandEnabled.test(command));
+    };
+    // In the order the controls are refreshed; the browser's own tab buttons come with the browser.
+    apply(NewButton, 0);
+    apply(OpenButton, 1);
+    apply(SaveButton, 3);
+    apply(PrintButton, 4);
+    apply(TaskAssistantButton, 7);
+    apply(UniBrowserButton, 8);
+    apply(LayerWinButton, 9);
+    apply(OneClickToolBar, 33);
+    apply(OneClickButton, 10);
+    apply(FxButton, 11);
+    // An embedded tool form keeps the zoom bar disabled while it is there.
+    if (ZoomToolBar)
+        ZoomToolBar->SetEnabled(m_commandEnabled.test(kZoomBarCommand) && !m_embeddedForm);
+    apply(PanelsToolBar, 32);
+    apply(ToolsToolBar, 35);
+    if (m_commandEnabled.test(kUndoRedoButtonsCommand))
+        UpdateUndoRedoButtons();
+    apply(ZoomToolButton, 13);
+    apply(SelectionButton, 14);
+    apply(MagicWandButton, 15);
+    apply(MoverButton, 12);
+    apply(CropButton, 16);
+    apply(HorizonButton, 17);
+    apply(TextButton, 18);
+    apply(RedEyesButton, 19);
+    apply(SmoothButton, 20);
+    apply(LightenButton, 21);
+    apply(CloneButton, 22);
+    apply(FloodFillButton, 23);
+    apply(GradientButton, 24);
+    apply(PaintButton, 25);
+    apply(PipetteButton, 26);
+    apply(ColorChooser, 27);
+    apply(ObjectManagerPanel, 38);
+    apply(ToolParamsBar, 36);
+}
+
+void TMainForm::ApplyControlVisibility()
+{
+    const std::pair<GcComponent*, int> members[] = {
+        {ToolsToolBar, 35},     {StandardToolBar, 30},   {ZoomToolBar, 31}, {PanelsToolBar, 32},
+        {OneClickToolBar, 33},  {EffectsToolBar, 34},    {ToolParamsBar, 36}, {BrushPanel, 37},
+        {ObjectManagerPanel, 38}, {EffectParamsPanel, 39}, {StatusBar, 41},   {TutorPanel, 42},
+    };
+    bool changed = false;
+    for (const auto& [member, control] : members)
+        if (member && member->IsVisible() != m_controlVisible.test(control))
+        {
+            member->SetVisible(m_controlVisible.test(control));
+            changed = true;
+        }
+    if (changed && RootPanel)
+        RootPanel->InvalidateLayout();
+}
+
 void TMainForm::UpdateMenuStates()
 {
+    FileMIClick(this);
+    EditMIClick(this);
+    PictureMIClick(this);
+    LayerMIClick(this);
+    SelectionMIClick(this);
+    EffectsMIClick(this);
+    ViewMIClick(this);
+    WindowsMIClick(this);
+    TasksMIClick(this);
+    HelpMIClick(this);
+}
+
+TMenuItem* TMainForm::SubItems(TMenuItem* menu) const
+{
+    if (!menu || menu->GetCount() > 0)
+        return menu;
+    // The menu bar moved the items of its menus into their buttons' popups.
+    const NcButtonRefVector& buttons = GetMenuButtons();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->popupMenu && buttons[i]->popupMenu->GetTag() == reinterpret_cast<intptr_t>(menu))
+            return GetMenuButtonItems(i);
+    return menu;
+}
+
+void TMainForm::EnableMenuItems(std::initializer_list<std::pair<const char*, int>> items)
+{
+    for (const auto& [name, command] : items)
+        if (TMenuItem* item = FindMenuItem(name))
+            item->SetEnabled(IsCommandAllowed(command));
+}
+
+void TMainForm::FileMIClick(TObject*)
+{
+    EnableMenuItems({{"FileNewItem", 44},
+                     {"FileOpenItem", 45},
+                     {"SearchImageMI", 46},
+                     {"MRUFilesMI", 47},
+                     {"PicMergeItem", 48},
+                     {"FileCloseItem", 49},
+                     {"FileSaveItem", 50},
+                     {"FileSaveAsItem", 51},
+                     {"JPEGWizardItem", 52},
+                     {"FileCaptureItem", 53},
+                     {"TWAINItem", 54},
+                     {"BatchItem", 55},
+                     {"PrintItem", 56},
+                     {"LayoutPrintItem", 57},
+                     {"PrefsItem", 58},
+                     {"FileExitItem", 59}});
+}
+
+void TMainForm::EditMIClick(TObject*)
+{
+    EnableMenuItems({{"CutItem", 63}, {"CopyItem", 64}, {"PasteMenu", 65}});
+    UpdateUndoRedoMenuItems();
+}
+
+void TMainForm::PictureMIClick(TObject*)
+{
+    EnableMenuItems({{"PicRotFlipItem", 66},
+                     {"CropToMaskItem", 67},
+                     {"PicResizeItem", 68},
+                     {"PageSizeItem", 69},
+                     {"PicWallpaperItem", 70},
+                     {"AutoContrastMI", 71},
+                     {"AutoColorMI", 72},
+                     {"HistogramItem", 73},
+                     {"PicInfoItem", 74}});
+}
+
+void TMainForm::LayerMIClick(TObject*)
+{
+    EnableMenuItems({{"ObjCreateItem", 75},
+                     {"MaskToObjItem", 76},
+                     {"PicToObjItem", 77},
+                     {"DuplObjItem", 78},
+                     {"DelObjItem", 79},
+                     {"ObjOrderItem", 80},
+                     {"MergeObjItem", 81},
+                     {"MergeAllObjItem", 82},
+                     {"ObjRotItem", 83},
+                     {"ObjFlipItem", 84},
+                     {"ObjSkewItem", 85},
+                     {"ObjVignetteItem", 86},
+                     {"ObjShadowItem", 87}});
+}
+
+void TMainForm::SelectionMIClick(TObject*)
+{
+    EnableMenuItems({{"SelectAllMI", 88},
+                     {"DelMaskItem", 89},
+                     {"MaskInvertItem", 90},
+                     {"MaskOfObjItem", 91},
+                     {"MaskMaxItem", 92},
+                     {"MaskMinItem", 93},
+                     {"MaskVignetteItem", 94},
+                     {"MaskLoadItem", 95},
+                     {"MaskSaveItem", 96}});
+}
+
+void TMainForm::EffectsMIClick(TObject*)
+{
+    TMenuItem* menu = FindMenuItem("EffectsMI");
+    TMenuItem* effects = SubItems(menu);
+    if (!menu || !menu->GetVisible() || !effects || effects->GetCount() == 0)
+        return;
+    // The repeat item needs an effect to repeat; the effect items and the plug-ins their commands.
+    effects->GetItem(0)->SetEnabled(Core::GetLastEffect() != kNoEffect && IsCommandAllowed(97));
+    const bool effectsAllowed = IsCommandAllowed(98);
+    for (int i = 1; i < effects->GetCount(); ++i)
+        effects->GetItem(i)->SetEnabled(effectsAllowed);
+    if (PluginMenuItem)
+        PluginMenuItem->SetEnabled(IsCommandAllowed(99));
+}
+
+void TMainForm::ViewMIClick(TObject*)
+{
+    EnableMenuItems({{"ZoomInItem", 100},
+                     {"ZoomOutItem", 101},
+                     {"AdaptWindowSizeMI", 102},
+                     {"ViewAllItem", 103},
+                     {"Zoom100MI", 104},
+                     {"ZoomToSelectionMI", 105},
+                     {"ZoomToObjectMI", 106},
+                     {"FullScreenItem", 107}});
+    if (Core* core = Core::GetCore())
+        if (TMenuItem* adapt = FindMenuItem("AdaptWindowSizeMI"))
+            adapt->SetChecked(core->GetAdaptWindowSize().Get());
+}
+
+void TMainForm::WindowsMIClick(TObject*)
+{
+    EnableMenuItems({{"PicWinsMI", 108},
+                     {"ArrangeWindowsMI", 109},
+                     {"BrowserItem", 110},
+                     {"ToolsToolBarMI", 111},
+                     {"ToolParamsMI", 112},
+                     {"StandardToolBarMI", 113},
+                     {"ZoomToolBarMI", 114},
+                     {"PanelsToolBarMI", 115},
+                     {"OneClickToolBarMI", 116},
+                     {"EffectsToolBarMI", 117},
+                     {"EffectTwMI", 118},
+                     {"ObjectManagerTwMI", 119},
+                     {"BrushTwMI", 120},
+                     {"PicBrowserTwMI", 121},
+                     {"EffectBrowserTwMI", 122},
+                     {"StatusBarMI", 123}});
+    UpdateWindowsMenu();
+}
+
+void TMainForm::TasksMIClick(TObject*)
+{
+    TMenuItem* tasks = FindMenuItem("TasksMI");
+    TMenuItem* items = SubItems(tasks);
+    if (!tasks || !tasks->GetVisible() || !items)
+        return;
+    // The assistant itself, then every task.
+    for (int i = 0; i < items->GetCount(); ++i)
+        items->GetItem(i)->SetEnabled(IsCommandAllowed(i == 0 ? 124 : 125));
+}
+
+void TMainForm::HelpMIClick(TObject*)
+{
+    // Help is always there.
 }

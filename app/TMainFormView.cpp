@@ -284,11 +284,6 @@ bool TMainForm::FormShortCut(uint16_t shortCut)
     return false;
 }
 
-bool TMainForm::HandleShortCut(uint16_t shortCut)
-{
-    return FormShortCut(shortCut) || MainSkinForm::HandleShortCut(shortCut);
-}
-
 GcSizeConstraints TMainForm::GetMinimumSize()
 {
     bool editingTemplate = false;

@@ -161,7 +161,7 @@ TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSes
     MainForm = &form;
     ASSERT_FALSE(form.IsMaximized());
     // Before the layout is ready a refresh changes nothing of the window.
-    form.RefreshSessionState(nullptr, false);
+    form.UpdateCommandStates(nullptr, false);
     EXPECT_EQ(form.GetSessionRefreshCount(), 0);
     EXPECT_TRUE(form.IsControlShown(39));
     EXPECT_FALSE(form.EffectParamsPanel->IsVisible());
@@ -218,7 +218,7 @@ TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSes
     ASSERT_NE(session, nullptr);
     ASSERT_EQ(m_sessions.GetSessionCount(), 1);
     session->SetControlVisible(41, true);
-    form.RefreshSessionState(nullptr, false);
+    form.UpdateCommandStates(nullptr, false);
     EXPECT_TRUE(form.StatusBar->IsVisible());
     Pump();
     EXPECT_EQ(form.BottomColumn->GetBoundsRect().bottom, client.GetHeight());

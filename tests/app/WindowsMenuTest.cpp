@@ -30,6 +30,7 @@
 #include "ToolParamsTb.h"
 #include "scripted.h"
 
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -160,13 +161,18 @@ class WindowsMenuTest : public guitest::GuiFixture
     void ChooseFromWindowsMenu(TMenuItem* item)
     {
         ASSERT_NE(item, nullptr);
-        const UINT command = item->GetCommand();
+        ChooseFromWindowsMenu([item] { return item; });
+    }
+    // The item as the menu has it once dropped: opening the menu makes the picture list anew.
+    void ChooseFromWindowsMenu(const std::function<TMenuItem*()>& item)
+    {
         int asked = 0;
         win32::SetScriptedAnswers(
             [&](HWND, win32::ModalKind) -> std::optional<INT_PTR>
             {
                 ++asked;
-                return static_cast<INT_PTR>(command);
+                TMenuItem* chosen = item();
+                return static_cast<INT_PTR>(chosen ? chosen->GetCommand() : 0);
             });
         DropWindowsMenu();
         win32::SetScriptedAnswers(nullptr);
@@ -228,7 +234,7 @@ TEST_F(WindowsMenuTest, EveryToggleFlipsItsBarOrPanelAndKeepsTheChoiceInTheDefau
             EXPECT_EQ(Session()->GetControlVisibilityMap().count(c.id), 1u);
             EXPECT_EQ(Session()->GetControlVisible(c.id), expected);
             // The sessions agree with the click: the next refresh leaves the control as it is.
-            m_form->RefreshSessionState(nullptr, false);
+            m_form->UpdateCommandStates(nullptr, false);
             EXPECT_EQ(c.control->IsVisible(), expected);
         }
     }
@@ -346,8 +352,7 @@ TEST_F(WindowsMenuTest, ChosenFromTheMenuBarTheItemsDoTheirWork)
 {
     TPicFrame* beach = Open("/photos/beach.jpg", 20, 20);
     Open("/photos/city.png", 20, 20);
-    m_form->UpdateWindowsMenu();
-    ChooseFromWindowsMenu(Find("PicWinsMI")->GetItem(0));
+    ChooseFromWindowsMenu([this] { return Find("PicWinsMI")->GetItem(0); });
     EXPECT_EQ(m_form->GetActiveFrame(), beach);
 
     struct Case
