@@ -315,6 +315,16 @@ TEST_F(EditCommandsTest, IntoAnotherPictureThePasteCentresOnTheMouseOrInTheWindo
     EXPECT_EQ(TopLayer(picture)->GetPosition(), expected);
     EXPECT_EQ(picture.GetLayerCount(), 3);
 
+    // Zoomed in, the window shows fewer picture pixels: centred among those.
+    target->SetZoom(2.0, false);
+    Pump();
+    m_form->EditPaste1Execute(nullptr);
+    const GPoint zoomedOrigin = target->GetVisibleOrigin();
+    const GPoint seen(int(target->GetSkinClientWidth() / 2.0), int(target->GetSkinClientHeight() / 2.0));
+    EXPECT_EQ(TopLayer(picture)->GetPosition(),
+              GPoint(zoomedOrigin.x + (seen.x - 21 + 1) / 2, zoomedOrigin.y + (seen.y - 11 + 1) / 2));
+    target->SetZoom(1.0, false);
+
     // Near the edge: the object is kept inside the picture.
     MouseAt(*target, target->PictureToWindow(GPoint(2, 2)));
     m_form->EditPaste1Execute(nullptr);
@@ -363,6 +373,15 @@ TEST_F(EditCommandsTest, PastingWithoutAPictureMakesNumberedUnnamedPictures)
     EXPECT_EQ(grey >> 24, 0xFFu);
     EXPECT_NEAR(int(grey & 0xFF), 127, 1);
     EXPECT_EQ(Pixel(*second->GetLayer(0), 30, 5), Pattern(30, 5, 6));
+    // Its window shows the pasted pixels, not the white it was made with.
+    TPicFrame* secondFrame = m_form->GetActiveFrame();
+    Pump();
+    UpdateWindow(secondFrame->GetHandle());
+    Pump();
+    const raster::OwnedSurface shot = win32::ReadWindowPixels(secondFrame->GetHandle());
+    const GRect margins = secondFrame->GetFrameMargins();
+    const GPoint shown = secondFrame->PictureToWindow(GPoint(30, 5));
+    EXPECT_EQ(PixelAt(shot, margins.left + shown.x, margins.top + shown.y), Pattern(30, 5, 6) & 0xFFFFFF);
 
     // As an object into a new picture, at its window's top left; the tool stays.
     Core::SetToolMode(4, false);
