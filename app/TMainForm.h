@@ -13,6 +13,7 @@
 //   TMainFormReactions.cpp reactions to picture changes, window activation, closing and drops
 //   TMainFormNews.cpp      the news centre at the right of the tool-bar panel
 //   TMainFormView.cpp      the view commands, the zoom display, window fitting and tiling
+//   TMainFormEdit.cpp      the Edit and Selection menus' commands, undo and redo captions
 #pragma once
 #include "GHtmlHelp.h"
 #include "GTimer.h"
@@ -401,6 +402,53 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     GcNFC* NewsCenter = nullptr;
     NFCListener NewsListener{Help, this};
 
+    // ---- Edit, selection and undo commands (TMainFormEdit.cpp)
+
+    // Each works on the active picture window's picture; without one they do nothing, except the
+    // paste commands, which make a new picture of the clipboard's size.
+    void UndoItemClick(TObject* sender);
+    void RedoItemClick(TObject* sender);
+    void CutItemClick(TObject* sender);
+    void EditCopy1Execute(TObject* sender);
+    // Pastes as an object: where it was copied from in the same picture, else centred on the mouse
+    // over the picture, else centred in the window; then the mover tool.
+    void EditPaste1Execute(TObject* sender);
+    // Pastes into a new picture of one layer.
+    void PastePicItemClick(TObject* sender);
+    // Pastes as an object into a new picture.
+    void PastePicObjItemClick(TObject* sender);
+    void SelectAllMIClick(TObject* sender);
+    void DelMaskMIClick(TObject* sender);
+    void InvertMaskMIClick(TObject* sender);
+    void MaskOfObjItemClick(TObject* sender);
+    // Grow, reduce and vignette ask for the pixels; nothing without a selection.
+    void MaskMaxItemClick(TObject* sender);
+    void MaskMinItemClick(TObject* sender);
+    void MaskVignetteItemClick(TObject* sender);
+    void MaskLoadItemClick(TObject* sender);
+    void MaskSaveItemClick(TObject* sender);
+    // "Undo" ("Redo"), followed by ": " and the name of the action it would take when there is one.
+    static GString GetUndoCaption(const BV::Picture* picture);
+    static GString GetRedoCaption(const BV::Picture* picture);
+    // The command followed by ": " and the action's name, lower-cased unless keepCase.
+    static GString FormatUndoCaption(const GString& command, const GString& actionName, bool keepCase);
+    // The undo and redo buttons' states and hints for the active picture.
+    void UpdateUndoRedoButtons();
+    // The Edit menu's undo and redo items' states and captions for the active picture.
+    void UpdateUndoRedoMenuItems();
+    // "Unnamed" followed by the number of open picture windows plus one.
+    GString ClipboardPictureName() const;
+    // Whether the window point lies on the picture within the window.
+    static bool PointOverPicture(const TPicFrame& frame, const GPoint& window);
+
+  private:
+    // A white picture of the clipboard's size in a new window; none when it cannot be shown.
+    TPicFrame* OpenClipboardPicture();
+    // Runs the pixel dialog with the captions (title 0 keeps "Vignette"); false on Cancel.
+    bool AskSelectionPixels(int groupCaption, int title, int maximum, int& pixels);
+
+  public:
+
     // ---- Requests of other instances and dropped files (TMainForm.cpp)
 
     HandOverReceiver& GetHandOverReceiver() { return m_handOver; }
@@ -413,12 +461,6 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void HistogramItemClick(TObject* sender);
     void FileOpen1Execute(TObject* sender);
     void FileExit1Execute(TObject* sender);
-
-    // ---- Called by the command states; filled in by edit
-
-    // The undo and redo buttons and menu items follow the active picture (TMainFormEdit.cpp).
-    void UpdateUndoRedoButtons();
-    void UpdateUndoRedoMenuItems();
 
     // ---- Command states (TMainFormStates.cpp)
 

@@ -288,6 +288,10 @@ bool Clipboard::Copy(BV::Picture* picture)
             DeleteObject(bitmap);
     }
     CloseClipboard();
+    m_copied = blockPlaced;
+    m_copiedSequence = GetClipboardSequenceNumber();
+    if (const BV::Layer* layer = picture->GetCurrentLayer())
+        m_copiedLayerPosition = layer->GetPosition();
     return blockPlaced && bitmapPlaced;
 }
 
@@ -317,6 +321,9 @@ BV::Object* Clipboard::Paste(BV::Picture* picture, ClipboardBitmapSourceInfo& in
             {
                 info.sourceFile = FieldText(p + AtFileName, BlockFileNameSize);
                 info.sourcePosition = GPoint(Get32(p, AtX), Get32(p, AtY));
+                if (m_copied && GetClipboardSequenceNumber() == m_copiedSequence)
+                    info.sourcePosition = GPoint(info.sourcePosition.x + m_copiedLayerPosition.x,
+                                                 info.sourcePosition.y + m_copiedLayerPosition.y);
             }
             GlobalUnlock(block);
         }

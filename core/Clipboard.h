@@ -49,7 +49,9 @@ class Clipboard
     bool Cut(BV::Picture* picture);
 
     // A new object from the layer block (the info gets its source file and position) or else from
-    // the bitmap on the clipboard; null when there is neither or it does not hold together.
+    // the bitmap on the clipboard; null when there is neither or it does not hold together. While
+    // the clipboard still holds what this object's Copy placed, the position is the copied area's
+    // place in its picture, an object's own position added.
     BV::Object* Paste(BV::Picture* picture, ClipboardBitmapSourceInfo& info);
     // Width and height of what the clipboard holds, from the layer block or a device-independent
     // bitmap; (0, 0) when it holds neither, it does not hold together or it cannot be opened.
@@ -91,4 +93,9 @@ class Clipboard
     HWND GetOwnerWindow();
 
     HWND m_window = nullptr;
+    // What the last Copy placed: the clipboard's sequence number after it and the copied layer's
+    // position, which the block (layer coordinates) does not carry.
+    DWORD m_copiedSequence = 0;
+    bool m_copied = false;
+    GPoint m_copiedLayerPosition;
 };

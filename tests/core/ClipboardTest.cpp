@@ -361,6 +361,25 @@ TEST_F(ClipboardTest, AnObjectPastesWithEverythingThatMakesItsLayer)
     }
 }
 
+TEST_F(ClipboardTest, AnObjectCopiedHereTellsItsPlaceInThePicture)
+{
+    AddObject(GRect(7, 9, 17, 14), 5);
+    ASSERT_TRUE(m_clipboard->Copy(m_picture.get()));
+    ClipboardBitmapSourceInfo info;
+    ASSERT_NE(Paste(&info), nullptr);
+    EXPECT_EQ(info.sourcePosition, GPoint(7, 9)) << "the block says (0, 0); this copy knows the object's place";
+
+    // The same block placed anew (as another program would) no longer counts as this copy's.
+    const std::string block = Block();
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(GetClipboardFormatId(1), GlobalOf(block));
+    CloseClipboard();
+    ClipboardBitmapSourceInfo foreign;
+    ASSERT_NE(Paste(&foreign), nullptr);
+    EXPECT_EQ(foreign.sourcePosition, GPoint(0, 0));
+}
+
 TEST_F(ClipboardTest, CopyEmptiesTheClipboardAndOwnsWhatItPlaces)
 {
     ASSERT_TRUE(OpenClipboard(nullptr));
