@@ -257,6 +257,23 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void FileOpen1Execute(TObject* sender);
     void FileExit1Execute(TObject* sender);
 
+    // ---- Called by the picture windows' input; filled in by edit (TMainFormEdit.cpp), view
+    // (TMainFormView.cpp), reactions (TMainFormReactions.cpp) and toolbars (TMainFormToolBars.cpp)
+
+    void CutItemClick(TObject* sender);
+    void EditCopy1Execute(TObject* sender);
+    void EditPaste1Execute(TObject* sender);
+    void PastePicItemClick(TObject* sender);
+    void PastePicObjItemClick(TObject* sender);
+    void ViewAllItemClick(TObject* sender);
+    void Zoom100ButtonClick(TObject* sender);
+    void ZoomInItemClick(TObject* sender);
+    void ZoomOutItemClick(TObject* sender);
+    // Places dropped data (format key 1 a layer block, -3 a bitmap) as a new object centred on the
+    // picture point; true when it was placed.
+    bool DropLayerOnWindow(TPicFrame* frame, int kind, const void* data, size_t length, const GPoint& point);
+    void SelectMoverTool();
+
     // ---- Session state
 
     // Re-reads from the Core's session service whether each tool-bar button and tool bar is

@@ -118,6 +118,7 @@ TPicFrame* TMainForm::OpenPictureWindow(BV::Picture* picture)
     FramePanel->AddFrame(frame);
     picture->SetPictureChangedCallback(
         new GFunctor2_void<TPicFrame, BV::Picture*, PictureAction*>(frame, &TPicFrame::OnPictureChanged));
+    frame->RegisterDropTargets();
 
     if (picture->GetLayerCount() > 1)
     {

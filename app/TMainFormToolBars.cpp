@@ -559,3 +559,9 @@ void TMainForm::PaintColorChanged(CtColorChooser* chooser)
     paint = GColor(static_cast<uint8_t>(chosen >> 16), static_cast<uint8_t>(chosen >> 8),
                    static_cast<uint8_t>(chosen), static_cast<uint8_t>(paint.alpha >> 8));
 }
+
+// Filled in by toolbars.
+void TMainForm::SelectMoverTool()
+{
+    Core::SetToolMode(1, false);
+}

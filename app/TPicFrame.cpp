@@ -1,6 +1,7 @@
 #include "TPicFrame.h"
 
 #include "Config.h"
+#include "Core.h"
 #include "Effect.h"
 #include "GCanvas.h"
 #include "GTimer.h"
@@ -13,6 +14,7 @@
 #include "Selection.h"
 #include "SkinScrollBar.h"
 #include "TMainForm.h"
+#include "ToolModeSrv.h"
 #include "ViewRequest.h"
 
 #include <algorithm>
@@ -78,7 +80,7 @@ TPicFrame::TPicFrame(BV::Picture* picture, GcPictureFramePanel* pictureArea)
         if (HandleAllocated())
             RecreateWnd();
     }
-    m_overlayLists.push_back(&m_overlays);
+    InitInput();
     m_outlineTimer = std::make_unique<GTimer>(
         new GFunctor1_void<TPicFrame, GTimer*>(this, &TPicFrame::OutlineTimer), kOutlineInterval);
     SetBounds(0, 0, 500, 400);
@@ -262,6 +264,13 @@ GPoint TPicFrame::GetVisibleOrigin() const
 
 void TPicFrame::FillRequest(ViewRequest& request)
 {
+    // The window's own overlays, then, while it is the active window, the current tool's.
+    m_overlayLists.clear();
+    m_overlayLists.push_back(&m_overlays);
+    if (IsActive())
+        if (const auto* tools = dynamic_cast<const ToolModeSrv*>(Core::GetToolModeSrv()))
+            if (ToolMode* tool = tools->GetCurrentMode(false))
+                m_overlayLists.push_back(&tool->GetOverlays());
     request.picture = m_picture;
     request.overlayLists = &m_overlayLists;
     request.clientSize = GetSkinClientSize();
@@ -487,6 +496,7 @@ void TPicFrame::Deactivated()
 void TPicFrame::BeforeClose()
 {
     m_outlineTimer->Stop();
+    RevokeDropTarget();
     if (MainForm && m_picture && MainForm->GetActivePicture() == m_picture)
         MainForm->SetActivePicture(nullptr, nullptr);
 }
