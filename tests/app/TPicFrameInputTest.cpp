@@ -22,7 +22,9 @@
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TMainForm.h"
+#include "TEditDlg.h"
 #include "TMenuItem.h"
+#include "TScreen.h"
 #include "TStatusBar.h"
 #include "TestEnv.h"
 #include "ToolMode.h"
@@ -31,6 +33,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,16 +210,16 @@ class TPicFrameInputTest : public guitest::GuiFixture
         return frame;
     }
     // Input at a point of the frame's drawing area. Buttons: 1 left, 2 right, 3 middle.
-    GPoint Screen(int x, int y) { return m_frame->ClientToScreen(GPoint(x, y)); }
+    GPoint ScreenAt(int x, int y) { return m_frame->ClientToScreen(GPoint(x, y)); }
     void MoveTo(int x, int y)
     {
-        const GPoint s = Screen(x, y);
+        const GPoint s = ScreenAt(x, y);
         m_display->InjectMouseMove(s.x, s.y);
         Pump();
     }
     void Button(int x, int y, int button, bool down)
     {
-        const GPoint s = Screen(x, y);
+        const GPoint s = ScreenAt(x, y);
         m_display->InjectButton(s.x, s.y, button, down);
         Pump();
     }
@@ -400,7 +403,7 @@ TEST_F(TPicFrameInputTest, TheWheelZoomsByAStepKeepingThePointedPicturePoint)
     TPicFrame* frame = Open(PlainPicture(3000, 2000));
     frame->SetZoom(1, GPoint(1500, 1000), false);
     const GPoint pointer(130, 95);
-    const GPoint screen = Screen(pointer.x, pointer.y);
+    const GPoint screen = ScreenAt(pointer.x, pointer.y);
     MoveTo(pointer.x, pointer.y);
     double expected = 1;
     const int deltas[] = {120, 120, -120, 120, -120, -120, -120};
@@ -675,6 +678,70 @@ TEST_F(TPicFrameInputTest, TheObjectMenuFollowsTheSessionsCommandStates)
     ASSERT_EQ(seen.size(), 14u);
     for (const auto& item : seen)
         EXPECT_EQ(item.second, item.first != "Cut" && item.first != "Arrange") << item.first;
+}
+
+} // namespace
+
+namespace
+{
+
+constexpr UINT kScript = WM_USER + 43;
+
+// Runs the script once the rename dialog runs modally: the dialog is the active form then.
+class TPicFrameRenameTest : public TPicFrameInputTest
+{
+  protected:
+    void RenameWith(std::function<void(TEditDlg&)> script)
+    {
+        TWndMethod previous = m_host->GetWindowProc();
+        m_host->SetWindowProc(
+            [previous, script](TMessage& m)
+            {
+                if (m.Msg != kScript)
+                {
+                    previous(m);
+                    return;
+                }
+                auto* dialog = Screen ? dynamic_cast<TEditDlg*>(Screen->GetActiveForm()) : nullptr;
+                ASSERT_NE(dialog, nullptr) << "no rename dialog runs";
+                script(*dialog);
+            });
+        PostMessageA(m_host->GetHandle(), kScript, 0, 0);
+        m_frame->RenameCurrentLayer();
+        m_host->SetWindowProc(previous);
+    }
+};
+
+TEST_F(TPicFrameRenameTest, RenamingTheCurrentLayerTakesTheTextOnlyOnOk)
+{
+    BV::Picture* picture = PlainPicture(200, 150);
+    auto* object = new BV::Object(GPoint(10, 10), GPoint(50, 40), picture);
+    object->SetName("Balloon");
+    ASSERT_TRUE(picture->InsertLayer(object, -1));
+    ASSERT_TRUE(picture->SetCurrentLayer(1));
+    Open(picture);
+    const struct
+    {
+        const char* typed;
+        int result;
+        const char* kept;
+    } cases[] = {{"Sky", 2, "Balloon"}, {"Sky", 1, "Sky"}, {"", 1, ""}};
+    for (const auto& c : cases)
+    {
+        const std::string before = object->GetName().GetData();
+        std::string caption, shown;
+        RenameWith(
+            [&](TEditDlg& dialog)
+            {
+                caption = dialog.GetCaption().GetData();
+                shown = dialog.GetText().GetData();
+                dialog.SetText(GString(c.typed));
+                dialog.SetModalResult(c.result);
+            });
+        EXPECT_EQ(caption, "Rename object");
+        EXPECT_EQ(shown, before);
+        EXPECT_EQ(std::string(object->GetName().GetData()), c.kept) << c.typed << " " << c.result;
+    }
 }
 
 } // namespace
