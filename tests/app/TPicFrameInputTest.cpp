@@ -29,6 +29,7 @@
 #include "TestEnv.h"
 #include "ToolMode.h"
 #include "ToolModeSrv.h"
+#include "ole.h"
 #include "scripted.h"
 
 #include <cstdlib>
@@ -742,6 +743,34 @@ TEST_F(TPicFrameRenameTest, RenamingTheCurrentLayerTakesTheTextOnlyOnOk)
         EXPECT_EQ(shown, before);
         EXPECT_EQ(std::string(object->GetName().GetData()), c.kept) << c.typed << " " << c.result;
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(TPicFrameInputTest, TheWindowTakesDropsOfLayersThenBitmapsUntilItCloses)
+{
+    // As the program's start does.
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    TPicFrame* frame = Open(PlainPicture(200, 150));
+    const HWND window = frame->GetHandle();
+    EXPECT_EQ(win32::ole::RegisteredTarget(window), nullptr) << "registered only when asked";
+    frame->RegisterDropTargets();
+    EXPECT_NE(win32::ole::RegisteredTarget(window), nullptr);
+    // The layer format is offered first, so it wins over a bitmap of the same drop.
+    PicFrameDropBVLayer1Handler layer(frame);
+    PicFrameDropDIBHandler bitmap(frame);
+    EXPECT_EQ(layer.GetFormat(), 1);
+    EXPECT_EQ(bitmap.GetFormat(), -3);
+    EXPECT_EQ(GetClipboardFormatId(1), RegisterClipboardFormatA("Brovista Layer 1.0"));
+    // A drop without a point is refused before anything is read.
+    EXPECT_FALSE(bitmap.Drop(nullptr, 0, nullptr));
+    frame->CloseWindow();
+    Pump();
+    EXPECT_EQ(win32::ole::RegisteredTarget(window), nullptr) << "closing revokes it";
+    OleUninitialize();
 }
 
 } // namespace
