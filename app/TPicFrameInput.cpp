@@ -19,6 +19,7 @@
 #include "ToolMode.h"
 #include "ToolModeSrv.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -420,7 +421,7 @@ void TPicFrame::AutoScrollTick()
 void TPicFrame::SprayRepeatTick()
 {
     ToolMode* tool = CurrentTool(false);
-    auto* brush = tool ? dynamic_cast<Brush*>(tool->GetBrush()) : nullptr;
+    Brush* brush = tool ? tool->GetBrush() : nullptr;
     if (!m_picture || !brush)
         return;
     const TShiftState buttons = GetShiftState();
@@ -503,13 +504,13 @@ void TPicFrame::ObjectMenuPopup()
 {
     const BV::SessionSrv* sessions = Core::GetSessionSrv();
     TMenuItem* root = m_objectMenu->GetItems();
-    for (int i = 0; i < root->GetCount(); ++i)
+    // The layer items above the menu's own have no command.
+    for (int i = std::max(root->IndexOf(m_objectFromMaskItem), 0); i < root->GetCount(); ++i)
     {
         TMenuItem* item = root->GetItem(i);
         const intptr_t command = item->GetTag();
-        if (item == m_objectFromMaskItem || root->IndexOf(m_objectFromMaskItem) <= i)
-            if (command >= 0)
-                item->SetEnabled(!sessions || sessions->IsCommandEnabled(BV::CommandID(command)));
+        if (command >= 0)
+            item->SetEnabled(!sessions || sessions->IsCommandEnabled(BV::CommandID(command)));
     }
 }
 
