@@ -1,6 +1,7 @@
 // The window of one picture inside the main window's picture area: it owns the picture, keeps the
 // zoom and the scroll state, and repaints through the picture's view, whose back buffer keeps the
 // composed picture so that overlays and the selection outline redraw without composing again.
+// Mouse, wheel and keys, the window's menus and drops live in TPicFrameInput.cpp.
 #pragma once
 #include "ClipRect.h"
 #include "GFunctor.h"
