@@ -16,6 +16,7 @@
 #include "Picture.h"
 #include "PictureHost.h"
 #include "PictureView.h"
+#include "PixMapARGB32.h"
 #include "PixelMemory.h"
 #include "Png.h"
 #include "SessionSrv.h"
@@ -107,7 +108,13 @@ class SolidOverlay : public OverlayObject
   public:
     explicit SolidOverlay(const GRect& rect) : m_rect(rect) {}
     GRect GetWindowRect() const override { return m_rect; }
-    void Draw(const BlockContext&) override { ++draws; }
+    void Draw(const BlockContext& context) override
+    {
+        ++draws;
+        context.scratchMap->FillRect((m_rect - context.blockOrigin).Intersect(context.visiblePart), GColor(kMarker));
+    }
+    // Red and blue alike, whichever order the colour takes.
+    static constexpr uint32_t kMarker = 0x00E050E0u;
     int draws = 0;
 
   private:
@@ -546,22 +553,37 @@ TEST_F(TPicFrameInputTest, ADragInTheBorderBandScrollsByThePointersDepth)
 
 TEST_F(TPicFrameInputTest, TheCurrentToolsOverlaysAreDrawnInTheActiveWindowOnly)
 {
+    const auto shownAt = [this](TPicFrame* frame, const GPoint& p)
+    {
+        Pump();
+        const raster::OwnedSurface shot = win32::ReadWindowPixels(frame->GetHandle());
+        const GRect margins = frame->GetFrameMargins();
+        return PixelAt(shot, margins.left + p.x, margins.top + p.y) & 0xFFFFFFu;
+    };
     TPicFrame* first = Open(PlainPicture(200, 150));
     SolidOverlay mark(GRect(10, 10, 40, 40));
     m_tool->GetOverlays().push_back(&mark);
     first->InvalidateAll();
     first->DrawOverlays();
     EXPECT_GT(mark.draws, 0) << "the active window draws the tool's overlay";
+    EXPECT_EQ(shownAt(first, GPoint(20, 20)), SolidOverlay::kMarker);
+    EXPECT_NE(shownAt(first, GPoint(60, 20)), SolidOverlay::kMarker);
+    SaveShot(win32::ReadWindowPixels(first->GetHandle()), "tool-overlay.png");
 
     TPicFrame* second = Open(PlainPicture(200, 150));
+    // Beside the first, which stays uncovered where it is looked at.
+    second->SetBounds(360, 0, 500, 400);
+    Pump();
     ASSERT_EQ(m_panel->GetActiveFrame(), second);
     mark.draws = 0;
     first->InvalidateAll();
     first->DrawOverlays();
     EXPECT_EQ(mark.draws, 0) << "an inactive window leaves the tool's overlay out";
+    EXPECT_NE(shownAt(first, GPoint(20, 20)), SolidOverlay::kMarker);
     second->InvalidateAll();
     second->DrawOverlays();
     EXPECT_GT(mark.draws, 0);
+    EXPECT_EQ(shownAt(second, GPoint(20, 20)), SolidOverlay::kMarker);
     m_tool->GetOverlays().clear();
 }
 
