@@ -9,6 +9,7 @@
 #include "Core.h"
 #include "GDropSource.h"
 #include "GDropSourceTypeHandler.h"
+#include "GDropTargetTypeHandler.h"
 #include "GcPictureFramePanel.h"
 #include "GcStatusBar.h"
 #include "GuiTestSupport.h"
@@ -34,6 +35,7 @@
 #include "scripted.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -792,6 +794,81 @@ TEST_F(TPicFrameInputTest, TheWindowTakesDropsOfLayersThenBitmapsUntilItCloses)
     frame->CloseWindow();
     Pump();
     EXPECT_EQ(win32::ole::RegisteredTarget(window), nullptr) << "closing revokes it";
+    OleUninitialize();
+}
+
+} // namespace
+
+namespace
+{
+
+// Keeps what reaches it after the window's own handlers.
+class LaterHandler : public GDropTargetTypeHandler
+{
+  public:
+    explicit LaterHandler(GClipboardFormat key) : m_key(key) {}
+    GClipboardFormat GetFormat() override { return m_key; }
+    bool Drop(void* data, size_t length, const POINTL* point) override
+    {
+        drops.emplace_back(static_cast<const char*>(data), length);
+        at = GPoint(point->x, point->y);
+        return true;
+    }
+    std::vector<std::string> drops;
+    GPoint at;
+
+  private:
+    GClipboardFormat m_key;
+};
+
+TEST_F(TPicFrameInputTest, ADragOntoTheWindowGivesLayersAndBitmapsToItsOwnHandlers)
+{
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    ASSERT_TRUE(RegisterClipboardFormatName(1, "Brovista Layer 1.0"));
+    TPicFrame* frame = Open(PlainPicture(200, 150));
+    frame->RegisterDropTargets();
+    // Handlers added after the window's own see only what those leave.
+    LaterHandler text(kClipboardText), bitmap(kClipboardDib), layer(1);
+    ASSERT_TRUE(frame->AddDropTargetHandler(&text));
+    ASSERT_TRUE(frame->AddDropTargetHandler(&bitmap));
+    ASSERT_TRUE(frame->AddDropTargetHandler(&layer));
+    const struct
+    {
+        std::vector<GClipboardFormat> offered;
+        bool reachesText;
+    } cases[] = {{{kClipboardText}, true}, {{kClipboardDib, kClipboardText}, false}, {{1, kClipboardText}, false},
+                 {{kClipboardText, 1, kClipboardDib}, false}};
+    for (const auto& c : cases)
+    {
+        std::vector<std::unique_ptr<SourceBlock>> blocks;
+        GDropSource source;
+        for (GClipboardFormat key : c.offered)
+        {
+            blocks.push_back(std::make_unique<SourceBlock>(key, "DATA" + std::to_string(key)));
+            ASSERT_TRUE(source.AddHandler(blocks.back().get()));
+        }
+        text.drops.clear();
+        // Pressed, moved onto the window and let go there; the drag loop reads that input.
+        Later();
+        const GPoint from = ScreenAt(20, 20), to = ScreenAt(120, 90);
+        m_display->InjectButton(from.x, from.y, 1, true);
+        Pump();
+        m_display->InjectMouseMove(to.x, to.y);
+        m_display->InjectButton(to.x, to.y, 1, false);
+        DWORD effect = 99;
+        EXPECT_EQ(source.DoDragDrop(effect), 0);
+        Pump();
+        EXPECT_EQ(text.drops.size(), c.reachesText ? 1u : 0u) << c.offered.size();
+        if (c.reachesText)
+        {
+            EXPECT_EQ(text.drops[0], "DATA-1");
+            EXPECT_EQ(text.at, to);
+        }
+        EXPECT_TRUE(bitmap.drops.empty());
+        EXPECT_TRUE(layer.drops.empty());
+    }
+    frame->CloseWindow();
+    Pump();
     OleUninitialize();
 }
 
