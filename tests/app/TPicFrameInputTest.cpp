@@ -494,8 +494,10 @@ TEST_F(TPicFrameInputTest, AHeldSprayBrushRepeatsAtItsIntervalWithoutMoving)
         m_frame->SprayRepeatTick();
         const Log log = TakeLog();
         EXPECT_EQ(log.size(), c.repeats ? 1u : 0u) << "spray " << c.spray << " after " << c.wait;
-        if (c.repeats)
+        if (c.repeats && !log.empty())
+        {
             EXPECT_EQ(log[0], "tool move 41,40 s8");
+        }
     }
     Button(41, 40, 1, false);
     // Without a button held nothing repeats.
