@@ -24,6 +24,7 @@
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TMainForm.h"
+#include "TApplication.h"
 #include "TEditDlg.h"
 #include "TMenuItem.h"
 #include "TScreen.h"
@@ -468,6 +469,17 @@ TEST_F(TPicFrameInputTest, KeypadPlusAndMinusShowThePointersPicturePointInTheSta
         const std::string expected = c.inside ? std::to_string(p.x) + "," + std::to_string(p.y) : "before";
         EXPECT_EQ(std::string(m_form->StatusBar->GetStatusBar()->GetSimpleText().c_str()), expected) << c.key;
     }
+    // Typed on the focused window, the key comes the same way through the program's message loop.
+    m_form->StatusBar->SetCaption(GString("before"));
+    MoveTo(60, 50);
+    frame->FocusWindow();
+    Pump();
+    m_display->InjectKey(VK_ADD, true);
+    m_display->InjectKey(VK_ADD, false);
+    Application->ProcessMessages();
+    const GPoint p = frame->WindowToPicture(GPoint(60, 50));
+    EXPECT_EQ(std::string(m_form->StatusBar->GetStatusBar()->GetSimpleText().c_str()),
+              std::to_string(p.x) + "," + std::to_string(p.y));
 }
 
 TEST_F(TPicFrameInputTest, AHeldSprayBrushRepeatsAtItsIntervalWithoutMoving)
