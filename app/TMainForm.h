@@ -389,8 +389,8 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     static constexpr int kDropDib = -3;
     // A dropped layer block or bitmap of `length` bytes becomes a new object on top of the window's
     // picture, centred on the point (picture coordinates) and kept inside the picture. A layer block
-    // dropped onto the active window is its own layer coming back and is ignored.
-    void DropLayerOnWindow(TPicFrame* frame, int kind, const void* data, size_t length, const GPoint& point);
+    // dropped onto the active window is its own layer coming back and is ignored. True when placed.
+    bool DropLayerOnWindow(TPicFrame* frame, int kind, const void* data, size_t length, const GPoint& point);
     // The same for the window of the picture, the object centred in the picture; nothing when no
     // window shows it.
     void DropLayerOnPicture(BV::Picture* picture, int kind, const void* data, size_t length);

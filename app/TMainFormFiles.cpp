@@ -112,6 +112,7 @@ TPicFrame* TMainForm::OpenPictureWindow(BV::Picture* picture)
         new GFunctor2_void<TMainForm, BV::Picture*, PictureAction*>(this, &TMainForm::OnPictureAction));
     picture->SetCurrentLayerCallback(
         new GFunctor1_void<TMainForm, BV::Picture*>(this, &TMainForm::OnCurrentLayerChanged));
+    frame->RegisterDropTargets();
 
     if (picture->GetLayerCount() > 1)
     {

@@ -316,19 +316,19 @@ BV::Object* ObjectOfDrop(BV::Picture* picture, int kind, const void* data, size_
 
 } // namespace
 
-void TMainForm::DropLayerOnWindow(TPicFrame* frame, int kind, const void* data, size_t length, const GPoint& point)
+bool TMainForm::DropLayerOnWindow(TPicFrame* frame, int kind, const void* data, size_t length, const GPoint& point)
 {
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     if (!picture || (kind == kDropLayerBlock && frame == GetActiveFrame()))
-        return;
+        return false;
     BV::Object* object = ObjectOfDrop(picture, kind, data, length);
     if (!object)
-        return;
+        return false;
     if (FramePanel)
         FramePanel->SetActiveFrame(frame);
     const GPoint at = CentredOn(point, object->GetSize());
     // Takes the object over, deleting it when it cannot be added.
-    PictureCommands::AddLayer(*picture, object, true, at.x, at.y, -1);
+    return PictureCommands::AddLayer(*picture, object, true, at.x, at.y, -1);
 }
 
 void TMainForm::DropLayerOnPicture(BV::Picture* picture, int kind, const void* data, size_t length)

@@ -1,6 +1,7 @@
 #include "TPicFrame.h"
 
 #include "Config.h"
+#include "Core.h"
 #include "Effect.h"
 #include "FormatZoomPercent.h"
 #include "GCanvas.h"
@@ -14,6 +15,7 @@
 #include "Selection.h"
 #include "SkinScrollBar.h"
 #include "TMainForm.h"
+#include "ToolModeSrv.h"
 #include "ViewRequest.h"
 
 #include <algorithm>
@@ -61,7 +63,7 @@ TPicFrame::TPicFrame(BV::Picture* picture, GcPictureFramePanel* pictureArea)
         if (HandleAllocated())
             RecreateWnd();
     }
-    m_overlayLists.push_back(&m_overlays);
+    InitInput();
     m_outlineTimer = std::make_unique<GTimer>(
         new GFunctor1_void<TPicFrame, GTimer*>(this, &TPicFrame::OutlineTimer), kOutlineInterval);
     SetBounds(0, 0, 500, 400);
@@ -246,6 +248,13 @@ GPoint TPicFrame::GetVisibleOrigin() const
 
 void TPicFrame::FillRequest(ViewRequest& request)
 {
+    // The window's own overlays, then, while it is the active window, the current tool's.
+    m_overlayLists.clear();
+    m_overlayLists.push_back(&m_overlays);
+    if (IsActive())
+        if (const auto* tools = dynamic_cast<const ToolModeSrv*>(Core::GetToolModeSrv()))
+            if (ToolMode* tool = tools->GetCurrentMode(false))
+                m_overlayLists.push_back(&tool->GetOverlays());
     request.picture = m_picture;
     request.overlayLists = &m_overlayLists;
     request.clientSize = GetSkinClientSize();
@@ -480,6 +489,7 @@ bool TPicFrame::QueryClose()
 void TPicFrame::BeforeClose()
 {
     m_outlineTimer->Stop();
+    RevokeDropTarget();
     if (MainForm && m_picture && MainForm->GetActivePicture() == m_picture)
         MainForm->SetActivePicture(nullptr, nullptr);
 }

@@ -1,12 +1,18 @@
 // The window of one picture inside the main window's picture area: it owns the picture, keeps the
 // zoom and the scroll state, and repaints through the picture's view, whose back buffer keeps the
 // composed picture so that overlays and the selection outline redraw without composing again.
+// Mouse, wheel and keys, the window's menus and drops live in TPicFrameInput.cpp.
 #pragma once
 #include "ClipRect.h"
 #include "GFunctor.h"
 #include "GPoint.h"
 #include "OverlayObject.h"
+#include "PicFrameDropBVLayer1Handler.h"
+#include "PicFrameDropDIBHandler.h"
 #include "PictureFrameSkinForm.h"
+#include "TPopupMenu.h"
+#include "ToolModeId.h"
+#include "ToolView.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,13 +22,14 @@ class GcPictureFramePanel;
 class GTimer;
 class PictureAction;
 class PictureView;
+class TMenuItem;
 struct ViewRequest;
 namespace BV
 {
 class Picture;
 }
 
-class TPicFrame : public PictureFrameSkinForm
+class TPicFrame : public PictureFrameSkinForm, public ToolView
 {
   public:
     static constexpr double kMinZoom = 0.1;
@@ -69,7 +76,7 @@ class TPicFrame : public PictureFrameSkinForm
     GPoint PictureToWindow(const GPoint& picture) const;
     GPoint PictureToWindow(double x, double y) const;
     // Empty when both corners land on the same window point; outline widens it by the outline's pixels.
-    GRect PictureRectToWindow(const GRect& picture, bool outline) const;
+    GRect PictureRectToWindow(const GRect& picture, bool outline) const override;
     // The picture point at the window's top-left corner.
     GPoint GetVisibleOrigin() const;
 
@@ -77,11 +84,11 @@ class TPicFrame : public PictureFrameSkinForm
     // Recomposes that window area into the view's back buffer only.
     void RenderToBackBuffer(const GRect& window);
     void InvalidateAll();
-    void InvalidateRect(const GRect& window);
+    void InvalidateRect(const GRect& window) override;
     void ResetDamagedRect();
     const ClipRect& GetDamagedRect() const { return m_damaged; }
     // The picture's changed area into the back buffer and onto the screen, then the overlays.
-    void FlushDamagedRect();
+    void FlushDamagedRect() override;
     // The damaged area redrawn from the back buffer with the outline and the overlays.
     void DrawOverlays();
     // The window's own overlays; neither redraws, the caller flushes.
@@ -107,6 +114,52 @@ class TPicFrame : public PictureFrameSkinForm
     // itself draws through the view.
     static std::vector<uint32_t> ComposeForDisplay(const BV::Picture& picture);
 
+    // ---- Input (TPicFrameInput.cpp)
+    // Every event goes to the current tool (the one lent for a moment included) with the window
+    // point and the picture point; the window keeps a pan tool while the middle button or the
+    // space bar is held, a drag threshold, auto-scroll at the border and the spray repeat.
+    static constexpr ToolModeId kPanTool = 2;
+    static constexpr int kAutoScrollInterval = 50;
+    static constexpr int kSprayInterval = 5;
+    // The band along the drawing area's border in which a tool's drag scrolls.
+    static constexpr int kAutoScrollBorder = 30;
+    // A press moves this far in each direction before it counts as a drag.
+    static constexpr int kDragThreshold = 4;
+    static constexpr double kWheelZoomStep = 1.3;
+    // Format keys of the drop handlers.
+    static constexpr int kDropLayerFormat = 1;
+    static constexpr int kDropBitmapFormat = -3;
+
+    void FormMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void FormMouseMove(TObject* sender, TShiftState shift, int x, int y);
+    void FormMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void FormDblClick(TObject* sender);
+    void FormMouseWheel(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled);
+    void FormKeyPress(TObject* sender, char& key);
+    // Keypad plus and minus show the pointer's picture point in the status bar; the key is left
+    // to the main window's zoom shortcuts.
+    void FormShortCut(TWMKey& message, bool& handled);
+    // Lends the tool for the time a button or key is held; nothing when it is the tool already.
+    void SetOverrideTool(ToolModeId id);
+    void ClearOverrideTool();
+    void SimulateMouseMove(bool flush) override;
+    void SetSprayRepeat(bool on) override;
+    bool IsSprayRepeating() const;
+    bool IsAutoScrolling() const;
+    void ShowLayerMenu(const GPoint& point, bool pointIsScreen) override;
+    void ShowViewMenu(const GPoint& window) override;
+    TPopupMenu* GetObjectMenu() const { return m_objectMenu.get(); }
+    TPopupMenu* GetViewMenu() const { return m_viewMenu.get(); }
+    // The current layer's name through a text dialog; not undoable.
+    void RenameCurrentLayer();
+    // Layers in the program's own format, then bitmaps; once, by the main window.
+    void RegisterDropTargets();
+    // A drop on the window: to picture coordinates and on to the main window.
+    bool DropData(int formatKey, void* data, size_t length, const POINTL* screen);
+    // One tick of each timer.
+    void AutoScrollTick();
+    void SprayRepeatTick();
+
   protected:
     void Paint(GCanvas* canvas) override;
     bool ScrollWindowContents(int dx, int dy) override;
@@ -115,8 +168,29 @@ class TPicFrame : public PictureFrameSkinForm
     // The main window may keep the window open (a save question cancelled, a save failed).
     bool QueryClose() override;
     void BeforeClose() override;
+    // Input (TPicFrameInput.cpp): keys and the pointer entering and leaving.
+    bool KeyDown(SkinKeyEvent& event) override;
+    bool KeyUp(SkinKeyEvent& event) override;
+    void MouseEnter() override;
+    void MouseLeave() override;
+    void CaptureEnter(TShiftState shift) override;
+    void CaptureLeave(TShiftState shift) override;
 
   private:
+    // Input (TPicFrameInput.cpp)
+    // Hooks the form's events, makes the timers and the menus; by the constructor.
+    void InitInput();
+    void BuildObjectMenu();
+    void BuildViewMenu();
+    // The object menu's items enabled as the sessions say.
+    void ObjectMenuPopup();
+    // Pans as the middle button does, unless another button is down or a tool is lent already.
+    void BeginPan(TShiftState shift);
+    // The pointer in window coordinates.
+    GPoint PointerInWindow();
+    void AutoScrollTimer(GTimer* timer);
+    void SprayTimer(GTimer* timer);
+
     // The next window of the picture area becomes active once this one has left it.
     void FormClose(TObject* sender, TCloseAction& action);
     void FormResize();
@@ -143,6 +217,21 @@ class TPicFrame : public PictureFrameSkinForm
     std::vector<std::unique_ptr<CbPicFrame>> m_zoomListeners;
     int m_phase = 0;
     std::unique_ptr<GTimer> m_outlineTimer;
+    // Input (TPicFrameInput.cpp)
+    GPoint m_autoScrollPoint;
+    bool m_doubleClicked = false;
+    // Milliseconds of the tick clock at the last mouse move or spray repeat.
+    uint32_t m_lastMoveTime = 0;
+    GPoint m_mouseDownPoint;
+    bool m_dragStarted = false;
+    std::unique_ptr<GTimer> m_autoScrollTimer;
+    std::unique_ptr<GTimer> m_sprayTimer;
+    std::unique_ptr<TPopupMenu> m_objectMenu;
+    std::unique_ptr<TPopupMenu> m_viewMenu;
+    // The first item of the object menu's own; the layer items go above it.
+    TMenuItem* m_objectFromMaskItem = nullptr;
+    std::unique_ptr<PicFrameDropBVLayer1Handler> m_layerDropHandler;
+    std::unique_ptr<PicFrameDropDIBHandler> m_bitmapDropHandler;
 
     static bool s_highQuality;
 };

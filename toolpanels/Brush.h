@@ -24,6 +24,9 @@ class Brush : public LayerBrush
     // Distance between dabs in percent of the tip size (at least 1 % is used).
     int GetStep() const { return m_step; }
     void SetStep(int step);
+    // Dabs repeated while the brush is held still, 0 for none.
+    int GetSpray() const { return m_spray; }
+    void SetSpray(int spray) { m_spray = spray; }
 
     // The working tip: GetTipWidth() x GetTipHeight() bytes, row by row, 0 transparent to 255
     // opaque; full inside, falling off linearly over the soft border.
@@ -64,4 +67,5 @@ class Brush : public LayerBrush
     int m_tipSize = 1;
     int m_softBorder = 0;
     int m_step = 0;
+    int m_spray = 0;
 };

@@ -57,8 +57,11 @@ class ToolModeSrv : public ToolService
         return withOverride && m_override ? m_override : m_current;
     }
     ToolModeId GetCurrentModeId() const override { return m_current ? m_current->GetId() : 0; }
-    void SetOverrideMode(ToolMode* mode) { m_override = mode; }
-    // The tool belongs to the selection tools.
+    // Lends the tool of the id for a moment (the pan tool while the middle button is held); an
+    // unknown id lends none.
+    void SetOverrideMode(ToolModeId id) { m_override = GetMode(id); }
+    void ClearOverrideMode() { m_override = nullptr; }
+    // The tool belongs to the selection tools (tool group 4).
     bool IsSelectionMode(ToolModeId id) const override
     {
         const ToolMode* mode = GetMode(id);

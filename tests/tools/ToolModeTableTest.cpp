@@ -53,10 +53,10 @@ TEST(ToolModeTable, TheCoreSwitchesAndEndsTheTextEditThroughItsInterface)
     ToolService& service = tools;
     service.SwitchMode(CropToolMode::kId);
     EXPECT_EQ(service.GetCurrentModeId(), CropToolMode::kId);
-    EXPECT_TRUE(tools.GetMode(CropToolMode::kId)->IsActive());
+    EXPECT_TRUE(tools.GetMode(CropToolMode::kId)->IsCurrent());
     service.SwitchMode(TextToolMode::kId);
     EXPECT_EQ(service.GetCurrentModeId(), TextToolMode::kId);
-    EXPECT_FALSE(tools.GetMode(CropToolMode::kId)->IsActive());
+    EXPECT_FALSE(tools.GetMode(CropToolMode::kId)->IsCurrent());
     // An unknown tool changes nothing.
     service.SwitchMode(200);
     EXPECT_EQ(service.GetCurrentModeId(), TextToolMode::kId);

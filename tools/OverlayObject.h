@@ -6,6 +6,7 @@
 #include <vector>
 
 struct BlockContext;
+class ToolView;
 
 class OverlayObject
 {
@@ -26,9 +27,13 @@ class OverlayObject
 
     bool IsVisible() const { return m_visible; }
     void SetVisible(bool visible) { m_visible = visible; }
+    // The picture window the object belongs to, not owned; none before it is placed.
+    ToolView* GetView() const { return m_view; }
+    void SetView(ToolView* view) { m_view = view; }
 
   private:
     bool m_visible = true;
+    ToolView* m_view = nullptr;
     GRect m_lastDrawn;
 };
 

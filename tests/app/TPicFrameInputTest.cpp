@@ -1,0 +1,889 @@
+// The picture window's input, driven by injected mouse and key events against a tool that records
+// what reaches it: the drag threshold, the swallowed release of a double click, the middle-button
+// and space-bar pan, the wheel zoom around the pointer, the keypad's status text, the spray repeat,
+// the auto-scroll, the current tool's overlays, the layer and view menus and drops on the window.
+#include "TPicFrame.h"
+
+#include "Brush.h"
+#include "Config.h"
+#include "Core.h"
+#include "GDropSource.h"
+#include "GDropSourceTypeHandler.h"
+#include "GDropTargetTypeHandler.h"
+#include "GcPictureFramePanel.h"
+#include "GcStatusBar.h"
+#include "GuiTestSupport.h"
+#include "Object.h"
+#include "Picture.h"
+#include "PictureHost.h"
+#include "PictureView.h"
+#include "PixMapARGB32.h"
+#include "PixelMemory.h"
+#include "Png.h"
+#include "SessionSrv.h"
+#include "SkinSrv.h"
+#include "SkinsFolder.h"
+#include "TMainForm.h"
+#include "TApplication.h"
+#include "TEditDlg.h"
+#include "TMenuItem.h"
+#include "TScreen.h"
+#include "TStatusBar.h"
+#include "TestEnv.h"
+#include "ToolMode.h"
+#include "ToolModeSrv.h"
+#include "ole.h"
+#include "scripted.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Writes down every call the window makes of it, with the points and the shift state.
+class RecordingTool : public ToolMode
+{
+  public:
+    RecordingTool(ToolModeId id, std::vector<std::string>& log) : ToolMode(id, 0), m_log(log) {}
+
+    bool UsesDragThreshold() const override { return threshold; }
+    bool CapturesMouse() const override { return captures; }
+    bool IsActive() const override { return active; }
+    bool AllowsSpacePan() const override { return spacePan; }
+
+    void OnMouseDown(ToolView*, const GPoint& w, const GPoint& p, unsigned char shift, int button) override
+    {
+        Note("down", w, p, shift, button);
+    }
+    void OnMouseMove(ToolView*, const GPoint& w, const GPoint& p, unsigned char shift) override
+    {
+        Note("move", w, p, shift, -1);
+    }
+    void OnMouseUp(ToolView*, const GPoint& w, const GPoint& p, unsigned char shift, int button) override
+    {
+        Note("up", w, p, shift, button);
+    }
+    void OnDoubleClick(ToolView*, const GPoint& w, const GPoint& p) override { Note("double", w, p, 0, -1); }
+    bool OnKeyDown(ToolView*, const ToolKeyRecord& key) override
+    {
+        m_log.push_back(Name() + " keydown " + std::to_string(key.key) + (key.firstPress ? " first" : " repeat"));
+        return true;
+    }
+    bool OnKeyUp(ToolView*, const ToolKeyRecord& key) override
+    {
+        m_log.push_back(Name() + " keyup " + std::to_string(key.key));
+        return false;
+    }
+    void OnKeyPress(ToolView*, char c) override { m_log.push_back(Name() + " char " + std::string(1, c)); }
+
+    bool threshold = false;
+    bool captures = false;
+    bool active = false;
+    bool spacePan = false;
+    GPoint lastWindow;
+    GPoint lastPicture;
+
+  private:
+    std::string Name() const { return GetId() == TPicFrame::kPanTool ? "pan" : "tool"; }
+    void Note(const char* what, const GPoint& w, const GPoint& p, unsigned char shift, int button)
+    {
+        lastWindow = w;
+        lastPicture = p;
+        std::string line = Name() + " " + what + " " + std::to_string(w.x) + "," + std::to_string(w.y);
+        if (button >= 0)
+            line += " b" + std::to_string(button);
+        if (shift)
+            line += " s" + std::to_string(shift);
+        m_log.push_back(line);
+    }
+    std::vector<std::string>& m_log;
+};
+
+// An overlay that fills its window rectangle with one colour and counts its blocks.
+class SolidOverlay : public OverlayObject
+{
+  public:
+    explicit SolidOverlay(const GRect& rect) : m_rect(rect) {}
+    GRect GetWindowRect() const override { return m_rect; }
+    void Draw(const BlockContext& context) override
+    {
+        ++draws;
+        context.scratchMap->FillRect((m_rect - context.blockOrigin).Intersect(context.visiblePart), GColor(kMarker));
+    }
+    // Red and blue alike, whichever order the colour takes.
+    static constexpr uint32_t kMarker = 0x00E050E0u;
+    int draws = 0;
+
+  private:
+    GRect m_rect;
+};
+
+class SourceBlock : public GDropSourceTypeHandler
+{
+  public:
+    SourceBlock(GClipboardFormat key, const std::string& bytes) : m_key(key)
+    {
+        m_block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+        std::memcpy(GlobalLock(m_block), bytes.data(), bytes.size());
+        GlobalUnlock(m_block);
+    }
+    ~SourceBlock() override { GlobalFree(m_block); }
+    GClipboardFormat GetFormat() override { return m_key; }
+    HGLOBAL GetData() override { return m_block; }
+
+  private:
+    HGLOBAL m_block;
+    GClipboardFormat m_key;
+};
+
+BV::Picture* PlainPicture(int width, int height)
+{
+    auto* picture = new BV::Picture(GPoint(width, height));
+    PixMapARGB32* pixels = picture->GetLayer(0)->GetPixels();
+    for (int y = 0; y < height; ++y)
+    {
+        uint32_t* row = pixels->GetPixelPtr(0, y);
+        for (int x = 0; x < width; ++x)
+            row[x] = 0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | 0x40;
+    }
+    return picture;
+}
+
+class TPicFrameInputTest : public guitest::GuiFixture
+{
+  protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        testenv::UsePixelMemory();
+        m_savedConfig = g_config;
+        g_config.monitorGammaOn = false;
+        m_savedPictureHost = g_pictureHost;
+        g_pictureHost.makeView = []
+        { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
+        const std::string skins = testenv::SkinsFolder();
+        ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
+        m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
+        m_previousSkins = Core::GetSkinSrv();
+        Core::SetSkinSrv(m_skins.get());
+        m_previousTools = Core::GetToolModeSrv();
+        m_tool = new RecordingTool(5, m_log);
+        m_pan = new RecordingTool(TPicFrame::kPanTool, m_log);
+        m_tools.AddMode(m_tool);
+        m_tools.AddMode(m_pan);
+        m_tools.SwitchMode(5);
+        Core::SetToolModeSrv(&m_tools);
+        m_form = std::make_unique<TMainForm>(nullptr);
+        MainForm = m_form.get();
+        ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
+        m_form->Show();
+        Pump();
+        m_form->SetBounds(0, 0, 900, 700);
+        m_panel = new GcPictureFramePanel(nullptr, m_form.get());
+        m_panel->SetParentWindow(m_form.get());
+        m_panel->SetBounds(0, 0, 860, 660);
+        m_panel->SetMaximizedMode(false);
+        m_form->FramePanel = m_panel;
+        Pump();
+    }
+    void TearDown() override
+    {
+        win32::SetScriptedAnswers({});
+        while (!m_panel->GetFrames().empty())
+            m_panel->GetFrames().back()->CloseWindow();
+        Pump();
+        m_form->FramePanel = nullptr;
+        delete m_panel;
+        MainForm = nullptr;
+        m_form.reset();
+        Core::SetToolModeSrv(m_previousTools);
+        Core::SetSkinSrv(m_previousSkins);
+        m_skins.reset();
+        g_pictureHost = m_savedPictureHost;
+        g_config = m_savedConfig;
+        GuiFixture::TearDown();
+    }
+
+    TPicFrame* Open(BV::Picture* picture)
+    {
+        auto* frame = new TPicFrame(picture, m_panel);
+        m_panel->AddFrame(frame);
+        frame->Show();
+        m_panel->SetActiveFrame(frame);
+        Pump();
+        m_frame = frame;
+        return frame;
+    }
+    // Input at a point of the frame's drawing area. Buttons: 1 left, 2 right, 3 middle.
+    GPoint ScreenAt(int x, int y) { return m_frame->ClientToScreen(GPoint(x, y)); }
+    void MoveTo(int x, int y)
+    {
+        const GPoint s = ScreenAt(x, y);
+        m_display->InjectMouseMove(s.x, s.y);
+        Pump();
+    }
+    void Button(int x, int y, int button, bool down)
+    {
+        const GPoint s = ScreenAt(x, y);
+        m_display->InjectButton(s.x, s.y, button, down);
+        Pump();
+    }
+    void Click(int x, int y, int button = 1)
+    {
+        Button(x, y, button, true);
+        Button(x, y, button, false);
+    }
+    void Key(UINT key, bool down, bool repeat = false)
+    {
+        m_display->InjectKey(key, down, {}, repeat);
+        Pump();
+    }
+    // A pause long enough that the next press is not the second of a double click.
+    void Later() { m_clock.Advance(2000); }
+    std::vector<std::string> TakeLog()
+    {
+        std::vector<std::string> out;
+        out.swap(m_log);
+        return out;
+    }
+    void SaveShot(const raster::Surface& shot, const std::string& name)
+    {
+        const std::string dir = testenv::MakeScratchDir("picwin-input-shots");
+        ASSERT_TRUE(display::SavePng(shot, dir + name, display::PngAlpha::Opaque));
+        if (const char* keep = std::getenv("BROVISTA_SHOTS_DIR"))
+            display::SavePng(shot, std::string(keep) + "/" + name, display::PngAlpha::Opaque);
+    }
+
+    std::vector<std::string> m_log;
+    ToolModeSrv m_tools;
+    RecordingTool* m_tool = nullptr;
+    RecordingTool* m_pan = nullptr;
+    ToolService* m_previousTools = nullptr;
+    std::unique_ptr<TMainForm> m_form;
+    GcPictureFramePanel* m_panel = nullptr;
+    TPicFrame* m_frame = nullptr;
+    Config m_savedConfig;
+    PictureHost m_savedPictureHost;
+    std::unique_ptr<SkinSrv> m_skins;
+    SkinSrv* m_previousSkins = nullptr;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(TPicFrameInputTest, MovesWithinFourPixelsOfThePressAreSwallowedUntilTheDragStarts)
+{
+    Open(PlainPicture(300, 200));
+    m_tool->threshold = true;
+    Button(100, 100, 1, true);
+    TakeLog();
+    // Left and up by 4 lie inside the rectangle, right and down by 4 outside (right and bottom
+    // exclusive); once outside, every move goes on, back inside included.
+    const struct
+    {
+        int x, y;
+        bool passed;
+    } moves[] = {{96, 100, false}, {100, 96, false}, {103, 103, false}, {96, 96, false},
+                 {104, 100, true}, {100, 100, true}, {101, 101, true}};
+    for (const auto& m : moves)
+    {
+        MoveTo(m.x, m.y);
+        const Log log = TakeLog();
+        EXPECT_EQ(log.size(), m.passed ? 1u : 0u) << m.x << "," << m.y;
+    }
+    Button(101, 101, 1, false);
+    EXPECT_EQ(TakeLog(), (Log{"tool up 101,101 b0"}));
+
+    // The next press starts below the threshold again; downwards by 4 is outside.
+    Later();
+    Button(50, 50, 1, true);
+    MoveTo(50, 53);
+    MoveTo(50, 54);
+    Button(50, 54, 1, false);
+    EXPECT_EQ(TakeLog(), (Log{"tool move 50,50", "tool down 50,50 b0 s8", "tool move 50,54 s8", "tool up 50,54 b0"}));
+
+    // A tool without the threshold, or a move without a button, sees every move.
+    m_tool->threshold = false;
+    Later();
+    Button(50, 50, 1, true);
+    MoveTo(51, 50);
+    Button(51, 50, 1, false);
+    m_tool->threshold = true;
+    MoveTo(52, 50);
+    EXPECT_EQ(TakeLog(), (Log{"tool move 50,50", "tool down 50,50 b0 s8", "tool move 51,50 s8", "tool up 51,50 b0",
+                              "tool move 52,50"}));
+}
+
+TEST_F(TPicFrameInputTest, ADoubleClicksSecondPressAndReleaseDoNotReachTheTool)
+{
+    TPicFrame* frame = Open(PlainPicture(300, 200));
+    frame->SetZoom(2, GPoint(100, 80), false);
+    TakeLog();
+    Click(60, 40);
+    Click(60, 40);
+    const GPoint picture = frame->WindowToPicture(GPoint(60, 40));
+    // The pointer's arrival, the first click, then the double click alone.
+    EXPECT_EQ(TakeLog(), (Log{"tool move 60,40", "tool down 60,40 b0 s8", "tool up 60,40 b0", "tool double 60,40"}));
+    EXPECT_EQ(m_tool->lastPicture, picture);
+    // The flag went with that release: the next click is whole again.
+    Later();
+    Click(70, 40);
+    EXPECT_EQ(TakeLog(), (Log{"tool move 70,40", "tool down 70,40 b0 s8", "tool up 70,40 b0"}));
+}
+
+TEST_F(TPicFrameInputTest, TheMiddleButtonLendsThePanToolWhileItIsHeld)
+{
+    Open(PlainPicture(300, 200));
+    MoveTo(40, 40);
+    TakeLog();
+    Button(40, 40, 3, true);
+    EXPECT_EQ(m_tools.GetCurrentMode(true), m_pan);
+    MoveTo(50, 45);
+    Button(50, 45, 3, false);
+    EXPECT_EQ(m_tools.GetCurrentMode(true), m_tool);
+    // The pan tool hears of the pointer at once, takes the press, the drag and the release; the
+    // tool itself the pointer again once the pan is over.
+    EXPECT_EQ(TakeLog(), (Log{"pan move 40,40 s32", "pan down 40,40 b2 s32", "pan move 50,45 s32", "pan up 50,45 b2",
+                              "tool move 50,45"}));
+
+    // With the left button down the middle button does not pan.
+    Later();
+    Button(60, 60, 1, true);
+    Button(60, 60, 3, true);
+    EXPECT_EQ(m_tools.GetCurrentMode(true), m_tool);
+    Button(60, 60, 3, false);
+    Button(60, 60, 1, false);
+    TakeLog();
+
+    // Released with Shift held, the pan tool stays until it is cleared otherwise.
+    Later();
+    Button(70, 70, 3, true);
+    Key(VK_SHIFT, true);
+    Button(70, 70, 3, false);
+    Key(VK_SHIFT, false);
+    EXPECT_EQ(m_tools.GetCurrentMode(true), m_pan);
+    m_frame->ClearOverrideTool();
+    EXPECT_EQ(m_tools.GetCurrentMode(true), m_tool);
+}
+
+TEST_F(TPicFrameInputTest, TheSpaceBarPansForToolsThatAllowIt)
+{
+    Open(PlainPicture(300, 200));
+    MoveTo(30, 30);
+    m_frame->FocusWindow();
+    Pump();
+    TakeLog();
+    // A tool without space panning gets the key itself, with first press and repeat told apart.
+    Key(VK_SPACE, true);
+    Key(VK_SPACE, true, true);
+    Key(VK_SPACE, false);
+    const Log keys = TakeLog();
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_EQ(keys[0], "tool keydown 32 first");
+    EXPECT_EQ(keys[1], "tool keydown 32 repeat");
+    EXPECT_EQ(keys.back(), "tool keyup 32");
+
+    m_tool->spacePan = true;
+    m_pan->spacePan = true;
+    Key(VK_SPACE, true);
+    EXPECT_EQ(m_tools.GetCurrentMode(true), m_pan);
+    Key(VK_SPACE, true, true);
+    EXPECT_EQ(m_tools.GetCurrentMode(true), m_pan);
+    Key(VK_SPACE, false);
+    EXPECT_EQ(m_tools.GetCurrentMode(true), m_tool);
+    for (const std::string& line : TakeLog())
+        EXPECT_EQ(line.find("key"), std::string::npos) << line << ": the pan keys stay with the window";
+
+    // Other keys and typed characters reach the tool.
+    Key('A', true);
+    Key('A', false);
+    m_display->InjectChar("a");
+    Pump();
+    const Log typed = TakeLog();
+    EXPECT_NE(std::find(typed.begin(), typed.end(), "tool keydown 65 first"), typed.end());
+    EXPECT_NE(std::find(typed.begin(), typed.end(), "tool char a"), typed.end());
+}
+
+TEST_F(TPicFrameInputTest, TheWheelZoomsByAStepKeepingThePointedPicturePoint)
+{
+    TPicFrame* frame = Open(PlainPicture(3000, 2000));
+    frame->SetZoom(1, GPoint(1500, 1000), false);
+    const GPoint pointer(130, 95);
+    const GPoint screen = ScreenAt(pointer.x, pointer.y);
+    MoveTo(pointer.x, pointer.y);
+    double expected = 1;
+    const int deltas[] = {120, 120, -120, 120, -120, -120, -120};
+    GPoint under = frame->WindowToPicture(pointer);
+    for (int delta : deltas)
+    {
+        under = frame->WindowToPicture(pointer);
+        m_display->InjectWheel(screen.x, screen.y, delta);
+        Pump();
+        expected = delta > 0 ? expected * 1.3 : expected * 0.76923076923076923;
+        EXPECT_DOUBLE_EQ(frame->GetZoom(), expected) << delta;
+        const GPoint now = frame->WindowToPicture(pointer);
+        EXPECT_LE(std::abs(now.x - under.x), 1) << frame->GetZoom();
+        EXPECT_LE(std::abs(now.y - under.y), 1) << frame->GetZoom();
+    }
+    // At the limits the zoom stays.
+    frame->SetZoom(20, false);
+    m_display->InjectWheel(screen.x, screen.y, 120);
+    Pump();
+    EXPECT_EQ(frame->GetZoom(), 20);
+    frame->SetZoom(0.1, false);
+    m_display->InjectWheel(screen.x, screen.y, -120);
+    Pump();
+    EXPECT_EQ(frame->GetZoom(), 0.1);
+}
+
+TEST_F(TPicFrameInputTest, KeypadPlusAndMinusShowThePointersPicturePointInTheStatusBar)
+{
+    TPicFrame* frame = Open(PlainPicture(600, 400));
+    frame->SetZoom(2, GPoint(300, 200), false);
+    ASSERT_NE(m_form->StatusBar, nullptr);
+    // As the layout puts it in place at start.
+    m_form->BottomColumn->Add(m_form->StatusBar);
+    m_form->StatusBar->CreateBars();
+    ASSERT_NE(m_form->StatusBar->GetStatusBar(), nullptr);
+    const struct
+    {
+        WORD key;
+        GPoint pointer;
+        bool inside;
+    } cases[] = {{107, {40, 30}, true}, {109, {90, 70}, true}, {107, {-5, 30}, false}, {65, {40, 30}, false}};
+    for (const auto& c : cases)
+    {
+        m_form->StatusBar->SetCaption(GString("before"));
+        MoveTo(c.pointer.x, c.pointer.y);
+        TWMKey key;
+        key.CharCode = c.key;
+        bool handled = false;
+        frame->FormShortCut(key, handled);
+        EXPECT_FALSE(handled) << "the main window's zoom shortcut still runs";
+        const GPoint p = frame->WindowToPicture(c.pointer);
+        const std::string expected = c.inside ? std::to_string(p.x) + "," + std::to_string(p.y) : "before";
+        EXPECT_EQ(std::string(m_form->StatusBar->GetStatusBar()->GetSimpleText().c_str()), expected) << c.key;
+    }
+    // Typed on the focused window, the key comes the same way through the program's message loop.
+    m_form->StatusBar->SetCaption(GString("before"));
+    MoveTo(60, 50);
+    frame->FocusWindow();
+    Pump();
+    m_display->InjectKey(VK_ADD, true);
+    m_display->InjectKey(VK_ADD, false);
+    Application->ProcessMessages();
+    const GPoint p = frame->WindowToPicture(GPoint(60, 50));
+    EXPECT_EQ(std::string(m_form->StatusBar->GetStatusBar()->GetSimpleText().c_str()),
+              std::to_string(p.x) + "," + std::to_string(p.y));
+}
+
+TEST_F(TPicFrameInputTest, AHeldSprayBrushRepeatsAtItsIntervalWithoutMoving)
+{
+    Open(PlainPicture(300, 200));
+    Brush brush;
+    m_tool->SetBrush(&brush);
+    Later();
+    Button(40, 40, 1, true);
+    const struct
+    {
+        int spray;
+        int wait;
+        bool repeats;
+    } cases[] = {{10, 99, false}, {10, 100, true}, {1, 9999, false}, {1, 10000, true},
+                 {100, 1, true},  {0, 50000, false}};
+    for (const auto& c : cases)
+    {
+        brush.SetSpray(c.spray);
+        // A real move sets the time the interval counts from.
+        MoveTo(41, 40);
+        TakeLog();
+        m_clock.Advance(c.wait);
+        m_frame->SprayRepeatTick();
+        const Log log = TakeLog();
+        EXPECT_EQ(log.size(), c.repeats ? 1u : 0u) << "spray " << c.spray << " after " << c.wait;
+        if (c.repeats && !log.empty())
+        {
+            EXPECT_EQ(log[0], "tool move 41,40 s8");
+        }
+    }
+    Button(41, 40, 1, false);
+    // Without a button held nothing repeats.
+    brush.SetSpray(100);
+    TakeLog();
+    m_clock.Advance(1000);
+    m_frame->SprayRepeatTick();
+    EXPECT_TRUE(TakeLog().empty());
+    m_frame->SetSprayRepeat(true);
+    EXPECT_TRUE(m_frame->IsSprayRepeating());
+    m_frame->SetSprayRepeat(false);
+    EXPECT_FALSE(m_frame->IsSprayRepeating());
+    m_tool->SetBrush(nullptr);
+}
+
+TEST_F(TPicFrameInputTest, ADragInTheBorderBandScrollsByThePointersDepth)
+{
+    TPicFrame* frame = Open(PlainPicture(3000, 2000));
+    frame->SetZoom(1, GPoint(1500, 1000), false);
+    m_tool->active = true;
+    const GRect client = frame->GetSkinClientRect();
+    // In the middle nothing scrolls.
+    Later();
+    Button(200, 150, 1, true);
+    MoveTo(200, 150);
+    EXPECT_FALSE(frame->IsAutoScrolling());
+    // 10 pixels deep into the right band, 5 into the bottom one.
+    MoveTo(client.right - 30 + 10, client.bottom - 30 + 5);
+    EXPECT_TRUE(frame->IsAutoScrolling());
+    const GPoint before = frame->GetScrollPositions();
+    frame->AutoScrollTick();
+    const GPoint after = frame->GetScrollPositions();
+    EXPECT_EQ(after.x - before.x, 10);
+    EXPECT_EQ(after.y - before.y, 5);
+    // Back in the middle the timer stops; the release stops it too.
+    MoveTo(200, 150);
+    EXPECT_FALSE(frame->IsAutoScrolling());
+    MoveTo(client.left + 3, 150);
+    EXPECT_TRUE(frame->IsAutoScrolling());
+    const GPoint left = frame->GetScrollPositions();
+    frame->AutoScrollTick();
+    EXPECT_EQ(frame->GetScrollPositions().x - left.x, -27);
+    Button(client.left + 3, 150, 1, false);
+    EXPECT_FALSE(frame->IsAutoScrolling());
+    // With the tool's operation over, a tick stops the timer.
+    Later();
+    Button(200, 150, 1, true);
+    MoveTo(client.right - 5, 150);
+    ASSERT_TRUE(frame->IsAutoScrolling());
+    m_tool->active = false;
+    const GPoint still = frame->GetScrollPositions();
+    frame->AutoScrollTick();
+    EXPECT_FALSE(frame->IsAutoScrolling());
+    EXPECT_EQ(frame->GetScrollPositions(), still);
+    Button(client.right - 5, 150, 1, false);
+}
+
+TEST_F(TPicFrameInputTest, TheCurrentToolsOverlaysAreDrawnInTheActiveWindowOnly)
+{
+    const auto shownAt = [this](TPicFrame* frame, const GPoint& p)
+    {
+        Pump();
+        const raster::OwnedSurface shot = win32::ReadWindowPixels(frame->GetHandle());
+        const GRect margins = frame->GetFrameMargins();
+        return PixelAt(shot, margins.left + p.x, margins.top + p.y) & 0xFFFFFFu;
+    };
+    TPicFrame* first = Open(PlainPicture(200, 150));
+    SolidOverlay mark(GRect(10, 10, 40, 40));
+    m_tool->GetOverlays().push_back(&mark);
+    first->InvalidateAll();
+    first->DrawOverlays();
+    EXPECT_GT(mark.draws, 0) << "the active window draws the tool's overlay";
+    EXPECT_EQ(shownAt(first, GPoint(20, 20)), SolidOverlay::kMarker);
+    EXPECT_NE(shownAt(first, GPoint(60, 20)), SolidOverlay::kMarker);
+    SaveShot(win32::ReadWindowPixels(first->GetHandle()), "tool-overlay.png");
+
+    TPicFrame* second = Open(PlainPicture(200, 150));
+    // Beside the first, which stays uncovered where it is looked at.
+    second->SetBounds(360, 0, 500, 400);
+    Pump();
+    ASSERT_EQ(m_panel->GetActiveFrame(), second);
+    mark.draws = 0;
+    first->InvalidateAll();
+    first->DrawOverlays();
+    EXPECT_EQ(mark.draws, 0) << "an inactive window leaves the tool's overlay out";
+    EXPECT_NE(shownAt(first, GPoint(20, 20)), SolidOverlay::kMarker);
+    second->InvalidateAll();
+    second->DrawOverlays();
+    EXPECT_GT(mark.draws, 0);
+    EXPECT_EQ(shownAt(second, GPoint(20, 20)), SolidOverlay::kMarker);
+    m_tool->GetOverlays().clear();
+}
+
+TEST_F(TPicFrameInputTest, TheLayerMenuListsTheLayersUnderThePointTopmostFirst)
+{
+    BV::Picture* picture = PlainPicture(300, 200);
+    auto* low = new BV::Object(GPoint(20, 20), GPoint(100, 80), picture);
+    low->SetName("Low");
+    auto* high = new BV::Object(GPoint(60, 40), GPoint(100, 80), picture);
+    high->SetName("High");
+    ASSERT_TRUE(picture->InsertLayer(low, -1));
+    ASSERT_TRUE(picture->InsertLayer(high, -1));
+    picture->GetLayer(0)->SetName("Background");
+    TPicFrame* frame = Open(picture);
+    frame->SetZoom(1, GPoint(150, 100), false);
+
+    std::vector<std::string> shown;
+    std::string choose;
+    win32::SetScriptedAnswers(
+        [&](HWND window, win32::ModalKind kind) -> std::optional<INT_PTR>
+        {
+            EXPECT_EQ(kind, win32::ModalKind::Menu);
+            shown.clear();
+            INT_PTR chosen = 0;
+            TMenuItem* root = frame->GetObjectMenu()->GetItems();
+            for (int i = 0; i < root->GetCount(); ++i)
+            {
+                shown.push_back(root->GetItem(i)->GetCaption().c_str());
+                if (shown.back() == choose)
+                    chosen = root->GetItem(i)->GetCommand();
+            }
+            if (shown.front() == "High")
+                SaveShot(win32::ReadWindowPixels(window), "layer-menu.png");
+            return chosen;
+        });
+    const std::vector<std::string> rest = {"Object from mask", "-", "Cut", "Copy", "Paste", "-", "Rename",
+                                           "Duplicate", "Arrange", "Delete", "Merge", "Merge all"};
+    const auto with = [&](std::vector<std::string> layers)
+    {
+        layers.push_back("-");
+        layers.insert(layers.end(), rest.begin(), rest.end());
+        return layers;
+    };
+    // Over both objects and the background, in window coordinates; the lower object is chosen.
+    choose = "Low";
+    frame->ShowLayerMenu(frame->PictureToWindow(GPoint(80, 60)), false);
+    EXPECT_EQ(shown, with({"High", "Low", "Background"}));
+    EXPECT_EQ(picture->GetCurrentLayer(), low);
+
+    // In screen coordinates over one object: the items of the last call are gone.
+    choose = "Background";
+    frame->ShowLayerMenu(frame->ClientToScreen(frame->PictureToWindow(GPoint(30, 30))), true);
+    EXPECT_EQ(shown, with({"Low", "Background"}));
+    EXPECT_EQ(picture->GetCurrentLayerIndex(), 0);
+
+    // Outside the picture: the object menu alone, without separator.
+    choose.clear();
+    frame->ShowLayerMenu(GPoint(450, 10), false);
+    EXPECT_EQ(shown, rest);
+}
+
+TEST_F(TPicFrameInputTest, TheViewMenuRunsTheMainWindowsZoomCommands)
+{
+    TPicFrame* frame = Open(PlainPicture(300, 200));
+    std::vector<std::string> shown;
+    RECT at{};
+    win32::SetScriptedAnswers(
+        [&](HWND window, win32::ModalKind) -> std::optional<INT_PTR>
+        {
+            TMenuItem* root = frame->GetViewMenu()->GetItems();
+            for (int i = 0; i < root->GetCount(); ++i)
+                shown.push_back(root->GetItem(i)->GetCaption().c_str());
+            GetWindowRect(window, &at);
+            SaveShot(win32::ReadWindowPixels(window), "view-menu.png");
+            return 0;
+        });
+    frame->ShowViewMenu(GPoint(40, 30));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Entire image", "Actual pixels", "Zoom in", "Zoom out"}));
+    const GPoint screen = frame->ClientToScreen(GPoint(40, 30));
+    EXPECT_EQ(at.left, screen.x);
+    EXPECT_EQ(at.top, screen.y);
+    EXPECT_EQ(std::string(frame->GetViewMenu()->GetItems()->GetItem(2)->GetHint().c_str()),
+              "Zoom in|Zoom in view of current image");
+}
+
+TEST_F(TPicFrameInputTest, TheObjectMenuFollowsTheSessionsCommandStates)
+{
+    TPicFrame* frame = Open(PlainPicture(300, 200));
+    std::vector<std::pair<std::string, bool>> seen;
+    win32::SetScriptedAnswers(
+        [&](HWND, win32::ModalKind) -> std::optional<INT_PTR>
+        {
+            TMenuItem* root = frame->GetObjectMenu()->GetItems();
+            seen.clear();
+            for (int i = 0; i < root->GetCount(); ++i)
+                seen.emplace_back(root->GetItem(i)->GetCaption().c_str(), root->GetItem(i)->GetEnabled());
+            return 0;
+        });
+    // A session that blocks Cut (63) and Arrange (80); the layer items have no command.
+    struct Blocking : BV::Session
+    {
+        unsigned char GetType() const override { return 0; }
+        bool Start() override { return true; }
+        void End() override {}
+        bool EnablesCommand(BV::CommandID) const override { return true; }
+        bool DisablesCommand(BV::CommandID command) const override { return command == 63 || command == 80; }
+    } blocking;
+    BV::SessionSrv sessions;
+    sessions.AddSession(&blocking);
+    BV::SessionSrv* previous = Core::GetSessionSrv();
+    Core::SetSessionSrv(&sessions);
+    frame->ShowLayerMenu(frame->PictureToWindow(GPoint(10, 10)), false);
+    Core::SetSessionSrv(previous);
+    sessions.RemoveSession(&blocking);
+    ASSERT_EQ(seen.size(), 14u);
+    for (const auto& item : seen)
+        EXPECT_EQ(item.second, item.first != "Cut" && item.first != "Arrange") << item.first;
+}
+
+} // namespace
+
+namespace
+{
+
+constexpr UINT kScript = WM_USER + 43;
+
+// Runs the script once the rename dialog runs modally: the dialog is the active form then.
+class TPicFrameRenameTest : public TPicFrameInputTest
+{
+  protected:
+    void RenameWith(std::function<void(TEditDlg&)> script)
+    {
+        TWndMethod previous = m_host->GetWindowProc();
+        m_host->SetWindowProc(
+            [previous, script](TMessage& m)
+            {
+                if (m.Msg != kScript)
+                {
+                    previous(m);
+                    return;
+                }
+                auto* dialog = Screen ? dynamic_cast<TEditDlg*>(Screen->GetActiveForm()) : nullptr;
+                ASSERT_NE(dialog, nullptr) << "no rename dialog runs";
+                script(*dialog);
+            });
+        PostMessageA(m_host->GetHandle(), kScript, 0, 0);
+        m_frame->RenameCurrentLayer();
+        m_host->SetWindowProc(previous);
+    }
+};
+
+TEST_F(TPicFrameRenameTest, RenamingTheCurrentLayerTakesTheTextOnlyOnOk)
+{
+    BV::Picture* picture = PlainPicture(200, 150);
+    auto* object = new BV::Object(GPoint(10, 10), GPoint(50, 40), picture);
+    object->SetName("Balloon");
+    ASSERT_TRUE(picture->InsertLayer(object, -1));
+    ASSERT_TRUE(picture->SetCurrentLayer(1));
+    Open(picture);
+    const struct
+    {
+        const char* typed;
+        int result;
+        const char* kept;
+    } cases[] = {{"Sky", 2, "Balloon"}, {"Sky", 1, "Sky"}, {"", 1, ""}};
+    for (const auto& c : cases)
+    {
+        const std::string before = object->GetName().GetData();
+        std::string caption, shown;
+        RenameWith(
+            [&](TEditDlg& dialog)
+            {
+                caption = dialog.GetCaption().GetData();
+                shown = dialog.GetText().GetData();
+                dialog.SetText(GString(c.typed));
+                dialog.SetModalResult(c.result);
+            });
+        EXPECT_EQ(caption, "Rename object");
+        EXPECT_EQ(shown, before);
+        EXPECT_EQ(std::string(object->GetName().GetData()), c.kept) << c.typed << " " << c.result;
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(TPicFrameInputTest, TheWindowTakesDropsOfLayersThenBitmapsUntilItCloses)
+{
+    // As the program's start does.
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    TPicFrame* frame = Open(PlainPicture(200, 150));
+    const HWND window = frame->GetHandle();
+    EXPECT_EQ(win32::ole::RegisteredTarget(window), nullptr) << "registered only when asked";
+    frame->RegisterDropTargets();
+    EXPECT_NE(win32::ole::RegisteredTarget(window), nullptr);
+    // The layer format is offered first, so it wins over a bitmap of the same drop.
+    PicFrameDropBVLayer1Handler layer(frame);
+    PicFrameDropDIBHandler bitmap(frame);
+    EXPECT_EQ(layer.GetFormat(), 1);
+    EXPECT_EQ(bitmap.GetFormat(), -3);
+    EXPECT_EQ(GetClipboardFormatId(1), RegisterClipboardFormatA("Brovista Layer 1.0"));
+    // A drop without a point is refused before anything is read.
+    EXPECT_FALSE(bitmap.Drop(nullptr, 0, nullptr));
+    frame->CloseWindow();
+    Pump();
+    EXPECT_EQ(win32::ole::RegisteredTarget(window), nullptr) << "closing revokes it";
+    OleUninitialize();
+}
+
+} // namespace
+
+namespace
+{
+
+// Keeps what reaches it after the window's own handlers.
+class LaterHandler : public GDropTargetTypeHandler
+{
+  public:
+    explicit LaterHandler(GClipboardFormat key) : m_key(key) {}
+    GClipboardFormat GetFormat() override { return m_key; }
+    bool Drop(void* data, size_t length, const POINTL* point) override
+    {
+        drops.emplace_back(static_cast<const char*>(data), length);
+        at = GPoint(point->x, point->y);
+        return true;
+    }
+    std::vector<std::string> drops;
+    GPoint at;
+
+  private:
+    GClipboardFormat m_key;
+};
+
+TEST_F(TPicFrameInputTest, ADragOntoTheWindowGivesLayersAndBitmapsToItsOwnHandlers)
+{
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    ASSERT_TRUE(RegisterClipboardFormatName(1, "Brovista Layer 1.0"));
+    TPicFrame* frame = Open(PlainPicture(200, 150));
+    frame->RegisterDropTargets();
+    // Handlers added after the window's own see only what those leave.
+    LaterHandler text(kClipboardText), bitmap(kClipboardDib), layer(1);
+    ASSERT_TRUE(frame->AddDropTargetHandler(&text));
+    ASSERT_TRUE(frame->AddDropTargetHandler(&bitmap));
+    ASSERT_TRUE(frame->AddDropTargetHandler(&layer));
+    const struct
+    {
+        std::vector<GClipboardFormat> offered;
+        bool reachesText;
+    } cases[] = {{{kClipboardText}, true}, {{kClipboardDib, kClipboardText}, false}, {{1, kClipboardText}, false},
+                 {{kClipboardText, 1, kClipboardDib}, false}};
+    for (const auto& c : cases)
+    {
+        std::vector<std::unique_ptr<SourceBlock>> blocks;
+        GDropSource source;
+        for (GClipboardFormat key : c.offered)
+        {
+            blocks.push_back(std::make_unique<SourceBlock>(key, "DATA" + std::to_string(key)));
+            ASSERT_TRUE(source.AddHandler(blocks.back().get()));
+        }
+        text.drops.clear();
+        // Pressed, moved onto the window and let go there; the drag loop reads that input.
+        Later();
+        const GPoint from = ScreenAt(20, 20), to = ScreenAt(120, 90);
+        m_display->InjectButton(from.x, from.y, 1, true);
+        Pump();
+        m_display->InjectMouseMove(to.x, to.y);
+        m_display->InjectButton(to.x, to.y, 1, false);
+        DWORD effect = 99;
+        EXPECT_EQ(source.DoDragDrop(effect), 0);
+        Pump();
+        EXPECT_EQ(text.drops.size(), c.reachesText ? 1u : 0u) << c.offered.size();
+        if (c.reachesText)
+        {
+            EXPECT_EQ(text.drops[0], "DATA-1");
+            EXPECT_EQ(text.at, to);
+        }
+        EXPECT_TRUE(bitmap.drops.empty());
+        EXPECT_TRUE(layer.drops.empty());
+    }
+    frame->CloseWindow();
+    Pump();
+    OleUninitialize();
+}
+
+} // namespace

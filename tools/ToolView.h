@@ -1,0 +1,39 @@
+// The picture window as a tool sees it: the calls a tool makes of the window it works in. The
+// picture window fills it in.
+#pragma once
+#include "GPoint.h"
+#include "GRect.h"
+
+namespace BV
+{
+class Picture;
+}
+
+class ToolView
+{
+  public:
+    ToolView() = default;
+    ToolView(const ToolView&) = delete;
+    ToolView& operator=(const ToolView&) = delete;
+
+    // The picture shown; none while the window has none.
+    virtual BV::Picture* GetPicture() const = 0;
+    // Empty when both corners land on the same window point; outline widens it by the outline's pixels.
+    virtual GRect PictureRectToWindow(const GRect& picture, bool outline) const = 0;
+    // That window area is redrawn from the back buffer at the next flush.
+    virtual void InvalidateRect(const GRect& window) = 0;
+    // The picture's changed area onto the screen, then the overlays.
+    virtual void FlushDamagedRect() = 0;
+    // The tool's mouse move handler once more at the pointer's place, after the tool changed
+    // something that depends on it; flush then shows the result.
+    virtual void SimulateMouseMove(bool flush) = 0;
+    // Starts or stops the repeat of a held spray brush.
+    virtual void SetSprayRepeat(bool on) = 0;
+    // The object menu with the layers under the point.
+    virtual void ShowLayerMenu(const GPoint& point, bool pointIsScreen) = 0;
+    // The view menu at the window point.
+    virtual void ShowViewMenu(const GPoint& window) = 0;
+
+  protected:
+    ~ToolView() = default;
+};
