@@ -1,5 +1,6 @@
 #include "BlockRenderer.h"
 
+#include "BoxDivisor.h"
 #include "Layer.h"
 #include "OverlayObject.h"
 #include "Picture.h"
@@ -8,6 +9,7 @@
 #include "Selection.h"
 
 #include <algorithm>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -65,21 +67,32 @@ void SumWeightedRows(uint32_t* sums, const uint32_t* const* rows, const uint32_t
     const size_t byteCount = size_t(count) * 4;
     size_t i = 0;
 #if defined(__SSE2__)
+    // Rows go in pairs: their bytes interleaved as 16-bit lanes, one multiply-add weighs both and sums them
+    // in 32 bits (255 * 256 * 2 fits the signed lanes). An odd last row pairs with zeros.
     const __m128i zero = _mm_setzero_si128();
+    __m128i pairWeights[kMaxBoxSpan / 2];
+    for (int j = 0; j < rowCount; j += 2)
+    {
+        const uint32_t second = j + 1 < rowCount ? weights[j + 1] : 0;
+        pairWeights[j / 2] = _mm_set1_epi32(int(weights[j] | second << 16));
+    }
     for (; i + 16 <= byteCount; i += 16)
     {
         __m128i parts[4] = {zero, zero, zero, zero};
-        for (int j = 0; j < rowCount; ++j)
+        for (int j = 0; j < rowCount; j += 2)
         {
-            const __m128i in = _mm_loadu_si128(
+            const __m128i a = _mm_loadu_si128(
                 reinterpret_cast<const __m128i*>(reinterpret_cast<const unsigned char*>(rows[j]) + i));
-            const __m128i factor = _mm_set1_epi16(short(weights[j]));
-            const __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(in, zero), factor);
-            const __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(in, zero), factor);
-            parts[0] = _mm_add_epi32(parts[0], _mm_unpacklo_epi16(low, zero));
-            parts[1] = _mm_add_epi32(parts[1], _mm_unpackhi_epi16(low, zero));
-            parts[2] = _mm_add_epi32(parts[2], _mm_unpacklo_epi16(high, zero));
-            parts[3] = _mm_add_epi32(parts[3], _mm_unpackhi_epi16(high, zero));
+            const __m128i b = j + 1 < rowCount ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                                     reinterpret_cast<const unsigned char*>(rows[j + 1]) + i))
+                                               : zero;
+            const __m128i factor = pairWeights[j / 2];
+            const __m128i aLow = _mm_unpacklo_epi8(a, zero), bLow = _mm_unpacklo_epi8(b, zero);
+            const __m128i aHigh = _mm_unpackhi_epi8(a, zero), bHigh = _mm_unpackhi_epi8(b, zero);
+            parts[0] = _mm_add_epi32(parts[0], _mm_madd_epi16(_mm_unpacklo_epi16(aLow, bLow), factor));
+            parts[1] = _mm_add_epi32(parts[1], _mm_madd_epi16(_mm_unpackhi_epi16(aLow, bLow), factor));
+            parts[2] = _mm_add_epi32(parts[2], _mm_madd_epi16(_mm_unpacklo_epi16(aHigh, bHigh), factor));
+            parts[3] = _mm_add_epi32(parts[3], _mm_madd_epi16(_mm_unpackhi_epi16(aHigh, bHigh), factor));
         }
         auto* out = reinterpret_cast<__m128i*>(sums + i);
         for (int k = 0; k < 4; ++k)
@@ -95,9 +108,25 @@ void SumWeightedRows(uint32_t* sums, const uint32_t* const* rows, const uint32_t
     }
 }
 
+// The box filter's per-column sums of one block row; each thread renders its blocks with its own.
+thread_local std::vector<uint32_t> t_columnSums;
+
 uint32_t* Row(const BlockContext& context, int y)
 {
     return context.scratchMap->GetPixelPtr(0, y);
+}
+
+// Asks for the pixels [from, to] of a layer row ahead of their use: the rows of a layer lie far apart, so each
+// starts with cache misses that the hardware does not foresee.
+inline void Prefetch(const uint32_t* from, const uint32_t* to)
+{
+#if defined(__SSE2__)
+    const uintptr_t end = reinterpret_cast<uintptr_t>(to) + 63;
+    for (uintptr_t at = reinterpret_cast<uintptr_t>(from); at <= end; at += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+#else
+    (void)from, (void)to;
+#endif
 }
 
 // The usual case, an opaque sample laid normally and fully, needs no blending.
@@ -291,6 +320,18 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
         else if (sy < 0 || sy >= height)
             continue;
         const uint32_t* source = base + size_t(sy) * size_t(width);
+        // Two rows ahead; sparse samples touch few of the lines between them.
+        if (end > first && context.step <= (int64_t(16) << 16))
+        {
+            int64_t ahead = (fy + 2 * context.step) >> 16;
+            if (background)
+                ahead = std::clamp<int64_t>(ahead, 0, height - 1);
+            if (ahead >= 0 && ahead < height)
+            {
+                const uint32_t* aheadRow = base + size_t(ahead) * size_t(width);
+                Prefetch(aheadRow + columns[first - part.left], aheadRow + columns[end - 1 - part.left]);
+            }
+        }
         uint32_t* row = Row(context, y);
         // Columns outside an object lie only at the ends of the run, as the samples step monotonically.
         int x = first;
@@ -330,6 +371,10 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
     const uint32_t* base = pixels.GetPixelPtr(0, 0);
     // The columns are the same for every row of the block.
     BoxSpan columnSpans[256];
+    // The columns' weight totals take few distinct values: each row makes one divisor per value.
+    uint32_t columnTotals[256];
+    uint8_t totalIndex[256];
+    int totalCount = 0;
     const int partWidth = std::min(part.GetWidth(), 256);
     int firstColumn = width, endColumn = 0;
     int64_t fx = context.xStart - (int64_t(rect.left) << 16);
@@ -340,6 +385,13 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
             continue;
         firstColumn = std::min(firstColumn, columnSpans[i].first);
         endColumn = std::max(endColumn, columnSpans[i].first + columnSpans[i].count);
+        const uint32_t total = columnSpans[i].total;
+        int t = 0;
+        while (t < totalCount && columnTotals[t] != total)
+            ++t;
+        if (t == totalCount)
+            columnTotals[totalCount++] = total;
+        totalIndex[i] = uint8_t(t);
     }
     if (endColumn <= firstColumn)
         return;
@@ -347,8 +399,9 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
     // then weigh those sums by their columns. The weighted sums are the same integers as a sum over every
     // source pixel, and fit 32 bits: at most 255 * 1536 * 1536.
     const int columnCount = endColumn - firstColumn;
-    m_columnSums.resize(size_t(columnCount) * 4);
-    uint32_t* sums = m_columnSums.data();
+    t_columnSums.resize(size_t(columnCount) * 4);
+    uint32_t* sums = t_columnSums.data();
+    BoxDivisor divisors[256];
     int64_t fy = context.yStart - (int64_t(rect.top) << 16);
     for (int y = part.top; y < part.bottom; ++y, fy += context.step)
     {
@@ -360,7 +413,16 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
         const uint32_t* sourceRows[kMaxBoxSpan];
         for (int j = 0; j < rows.count; ++j)
             sourceRows[j] = base + size_t(rows.first + j) * size_t(width) + size_t(firstColumn);
+        // The next block row's source rows, while this one is summed.
+        const BoxSpan next = MakeSpan(fy + context.step, context.step, height);
+        for (int j = 0; j < next.count; ++j)
+        {
+            const uint32_t* aheadRow = base + size_t(next.first + j) * size_t(width);
+            Prefetch(aheadRow + firstColumn, aheadRow + endColumn - 1);
+        }
         SumWeightedRows(sums, sourceRows, rows.weights, rows.count, columnCount);
+        for (int t = 0; t < totalCount; ++t)
+            divisors[t] = BoxDivisor(rows.total * columnTotals[t]);
         uint32_t* row = Row(context, y);
         for (int x = part.left; x < part.left + partWidth; ++x)
         {
@@ -390,9 +452,9 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
             // Fully transparent areas leave the block as it is.
             if (sum[3] == 0)
                 continue;
-            const uint32_t total = rows.total * columns.total;
-            const uint32_t average =
-                sum[3] / total << 24 | sum[2] / total << 16 | sum[1] / total << 8 | sum[0] / total;
+            const BoxDivisor& divisor = divisors[totalIndex[x - part.left]];
+            const uint32_t average = divisor.Divide(sum[3]) << 24 | divisor.Divide(sum[2]) << 16 |
+                                     divisor.Divide(sum[1]) << 8 | divisor.Divide(sum[0]);
             row[x] = blend(row[x], average);
         }
     }

@@ -4,7 +4,6 @@
 #include "BlockContext.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace BV
 {
@@ -55,6 +54,4 @@ class BlockRenderer
     int m_blockWidth = 256;
     int m_blockHeight = 256;
     const unsigned char* m_gammaTables = nullptr;
-    // The box filter's per-column sums of one block row, kept between blocks.
-    std::vector<uint32_t> m_columnSums;
 };

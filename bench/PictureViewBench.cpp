@@ -1,7 +1,8 @@
 // A picture window's repaints through the picture view: a 1920 x 1080 window over a 3-layer 6000 x 4000
 // picture at 100 %, fitted to the window with high quality, and a scroll by 100 pixels that renders only
 // the uncovered band; beside a memcpy of the window's bytes as the floor. The view renders into its back
-// buffer, the pixel map the window blits from.
+// buffer, the pixel map the window blits from. Each repaint runs on the shared worker pool (argument 0) and
+// on the calling thread alone (argument 1).
 #include "Config.h"
 #include "Layer.h"
 #include "Object.h"
@@ -75,8 +76,10 @@ struct Window
     PictureView view;
     ViewRequest request;
 
-    Window(double zoom, bool highQuality, const GPoint& scroll)
+    Window(double zoom, bool highQuality, const GPoint& scroll, const benchmark::State& state)
     {
+        if (state.range(0) == 1)
+            view.SetWorkerPool(nullptr);
         g_config.monitorGammaOn = false;
         view.ResizeBackBuffer(kClient);
         request.picture = &ThreeLayerPicture();
@@ -135,7 +138,7 @@ BENCHMARK(BM_ViewReadAllLayers)->Unit(benchmark::kMillisecond);
 void BM_ViewRepaintZoom100(benchmark::State& state)
 {
     ThreeLayerPicture();
-    Window window(1.0, false, GPoint(2000, 1500));
+    Window window(1.0, false, GPoint(2000, 1500), state);
     for (auto _ : state)
     {
         window.view.RenderFrame(window.request);
@@ -143,13 +146,13 @@ void BM_ViewRepaintZoom100(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kClient.x) * kClient.y);
 }
-BENCHMARK(BM_ViewRepaintZoom100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewRepaintZoom100)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A full repaint of the whole picture fitted to the window, box-filtered.
 void BM_ViewRepaintFitHighQuality(benchmark::State& state)
 {
     ThreeLayerPicture();
-    Window window(FitZoom(), true, GPoint(0, 0));
+    Window window(FitZoom(), true, GPoint(0, 0), state);
     for (auto _ : state)
     {
         window.view.RenderFrame(window.request);
@@ -157,14 +160,14 @@ void BM_ViewRepaintFitHighQuality(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kClient.x) * kClient.y);
 }
-BENCHMARK(BM_ViewRepaintFitHighQuality)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewRepaintFitHighQuality)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Scrolling by 100 pixels at 100 %, down and back up in turn: the back buffer moves and only the band that
 // comes into view is rendered.
 void BM_ViewScroll100(benchmark::State& state)
 {
     ThreeLayerPicture();
-    Window window(1.0, false, GPoint(2000, 1500));
+    Window window(1.0, false, GPoint(2000, 1500), state);
     window.view.RenderFrame(window.request);
     int direction = 1;
     for (auto _ : state)
@@ -179,7 +182,7 @@ void BM_ViewScroll100(benchmark::State& state)
         direction = -direction;
     }
 }
-BENCHMARK(BM_ViewScroll100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewScroll100)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
