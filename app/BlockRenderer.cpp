@@ -108,8 +108,138 @@ void SumWeightedRows(uint32_t* sums, const uint32_t* const* rows, const uint32_t
     }
 }
 
+// The pixel of four channel sums over the same total.
+inline uint32_t Average(const uint32_t* sum, const BoxDivisor& divisor)
+{
+    return divisor.Divide(sum[3]) << 24 | divisor.Divide(sum[2]) << 16 | divisor.Divide(sum[1]) << 8 |
+           divisor.Divide(sum[0]);
+}
+
+// The screen pixels of one block row from the column sums (spans' first columns relative to sums): each one
+// weighs its columns' sums and divides by its total. Pixels with no alpha at all are not drawn, and leave
+// the block as it is; nor are those to skip (when given).
+void AverageColumns(uint32_t* averages, uint8_t* drawn, const uint32_t* sums, const BoxSpan* spans,
+                    const uint8_t* totalIndex, const BoxDivisor* divisors, const uint8_t* skip, int count)
+{
+    for (int x = 0; x < count; ++x)
+    {
+        const BoxSpan& columns = spans[x];
+        drawn[x] = false;
+        if (columns.count == 0 || (skip && skip[x]))
+            continue;
+        const uint32_t* column = sums + size_t(columns.first) * 4;
+        alignas(16) uint32_t sum[4] = {};
+#if defined(__SSE2__)
+        // A column's sums stay below 2^19 and its weight at most 256: the products are made of 16-bit
+        // halves, the high half's product fitting 16 bits.
+        __m128i total4 = _mm_setzero_si128();
+        for (int i = 0; i < columns.count; ++i)
+        {
+            const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + 4 * i));
+            const __m128i weight = _mm_set1_epi16(short(columns.weights[i]));
+            total4 = _mm_add_epi32(total4, _mm_add_epi32(_mm_mullo_epi16(value, weight),
+                                                         _mm_slli_epi32(_mm_mulhi_epu16(value, weight), 16)));
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(sum), total4);
+#else
+        for (int i = 0; i < columns.count; ++i)
+            for (int k = 0; k < 4; ++k)
+                sum[k] += column[4 * i + k] * columns.weights[i];
+#endif
+        drawn[x] = sum[3] != 0;
+        averages[x] = Average(sum, divisors[totalIndex[x]]);
+    }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define BOX_FILTER_AVX2 1
+#include <immintrin.h>
+
+// SumWeightedRows eight pixels at a time. The in-lane unpacks leave pixels i and i + 4 in one register: the
+// halves are put back in order when stored.
+__attribute__((target("avx2"))) void SumWeightedRowsAvx2(uint32_t* sums, const uint32_t* const* rows,
+                                                         const uint32_t* weights, int rowCount, int count)
+{
+    const size_t byteCount = size_t(count) * 4;
+    size_t i = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i pairWeights[kMaxBoxSpan / 2];
+    for (int j = 0; j < rowCount; j += 2)
+    {
+        const uint32_t second = j + 1 < rowCount ? weights[j + 1] : 0;
+        pairWeights[j / 2] = _mm256_set1_epi32(int(weights[j] | second << 16));
+    }
+    for (; i + 32 <= byteCount; i += 32)
+    {
+        __m256i parts[4] = {zero, zero, zero, zero};
+        for (int j = 0; j < rowCount; j += 2)
+        {
+            const __m256i a = _mm256_loadu_si256(
+                reinterpret_cast<const __m256i*>(reinterpret_cast<const unsigned char*>(rows[j]) + i));
+            const __m256i b = j + 1 < rowCount ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+                                                     reinterpret_cast<const unsigned char*>(rows[j + 1]) + i))
+                                               : zero;
+            const __m256i factor = pairWeights[j / 2];
+            const __m256i aLow = _mm256_unpacklo_epi8(a, zero), bLow = _mm256_unpacklo_epi8(b, zero);
+            const __m256i aHigh = _mm256_unpackhi_epi8(a, zero), bHigh = _mm256_unpackhi_epi8(b, zero);
+            parts[0] = _mm256_add_epi32(parts[0], _mm256_madd_epi16(_mm256_unpacklo_epi16(aLow, bLow), factor));
+            parts[1] = _mm256_add_epi32(parts[1], _mm256_madd_epi16(_mm256_unpackhi_epi16(aLow, bLow), factor));
+            parts[2] = _mm256_add_epi32(parts[2], _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), factor));
+            parts[3] = _mm256_add_epi32(parts[3], _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), factor));
+        }
+        auto* out = reinterpret_cast<__m256i*>(sums + i);
+        _mm256_storeu_si256(out, _mm256_permute2x128_si256(parts[0], parts[1], 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(parts[2], parts[3], 0x20));
+        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(parts[0], parts[1], 0x31));
+        _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(parts[2], parts[3], 0x31));
+    }
+    if (i == byteCount)
+        return;
+    const uint32_t* rest[kMaxBoxSpan];
+    for (int j = 0; j < rowCount; ++j)
+        rest[j] = rows[j] + i / 4;
+    SumWeightedRows(sums + i, rest, weights, rowCount, int((byteCount - i) / 4));
+}
+
+// AverageColumns (below) with SSE4.1's 32-bit multiply, which AVX2 includes.
+__attribute__((target("avx2"))) void AverageColumnsAvx2(uint32_t* averages, uint8_t* drawn, const uint32_t* sums,
+                                                        const BoxSpan* spans, const uint8_t* totalIndex,
+                                                        const BoxDivisor* divisors, const uint8_t* skip, int count)
+{
+    for (int x = 0; x < count; ++x)
+    {
+        const BoxSpan& columns = spans[x];
+        drawn[x] = false;
+        if (columns.count == 0 || (skip && skip[x]))
+            continue;
+        const uint32_t* column = sums + size_t(columns.first) * 4;
+        __m128i total4 = _mm_setzero_si128();
+        for (int i = 0; i < columns.count; ++i)
+            total4 = _mm_add_epi32(total4, _mm_mullo_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(column + 4 * i)),
+                                                           _mm_set1_epi32(int(columns.weights[i]))));
+        alignas(16) uint32_t sum[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sum), total4);
+        drawn[x] = sum[3] != 0;
+        averages[x] = Average(sum, divisors[totalIndex[x]]);
+    }
+}
+
+bool g_avx2Allowed = true;
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && g_avx2Allowed;
+}
+#endif
+
 // The box filter's per-column sums of one block row; each thread renders its blocks with its own.
 thread_local std::vector<uint32_t> t_columnSums;
+// The top layer's box-filtered block, kept while the layers below are drawn, and where it hides them.
+constexpr int kBlockSide = 256;
+thread_local std::vector<uint32_t> t_topAverages;
+thread_local std::vector<uint8_t> t_topDrawn;
+thread_local std::vector<uint8_t> t_covered;
 
 uint32_t* Row(const BlockContext& context, int y)
 {
@@ -170,6 +300,8 @@ class LayerBlend
     }
 
     bool IsNormal() const { return m_normal; }
+    // Whether the sample replaces what is below whatever it is.
+    bool Covers(uint32_t sample) const { return m_normal && m_below[sample >> 24] == 0; }
 
 #if defined(__SSE2__)
     // Four samples of the normal mix at once; fully transparent samples leave what is below.
@@ -224,6 +356,15 @@ class LayerBlend
 
 } // namespace
 
+void BlockRenderer::AllowAvx2(bool allow)
+{
+#if defined(BOX_FILTER_AVX2)
+    g_avx2Allowed = allow;
+#else
+    (void)allow;
+#endif
+}
+
 void BlockRenderer::SetBlockGeometry(int shift, int width, int height)
 {
     m_blockShift = shift;
@@ -252,7 +393,27 @@ void BlockRenderer::DrawLayers(const BlockContext& context, int checkerShift)
         std::copy_n(patterns[(ry >> checkerShift) & 1], partWidth, Row(context, y) + part.left);
     }
     BV::Picture& picture = *context.picture;
-    if (context.layerSelector == -1)
+    if (context.layerSelector != -1)
+    {
+        DrawLayer(context, picture.GetLayer(context.layerSelector));
+        return;
+    }
+    int top = -1, visibleCount = 0;
+    for (int i = 0; i < picture.GetLayerCount(); ++i)
+    {
+        BV::Layer* layer = picture.GetLayer(i);
+        if (layer && layer->IsVisible())
+        {
+            top = i;
+            ++visibleCount;
+        }
+    }
+    // Box-filtered, the top layer goes first when it is laid normally and fully: where its averages are
+    // opaque they replace whatever is below, so the layers below are neither read nor drawn there.
+    BV::Layer* topLayer = top >= 0 ? picture.GetLayer(top) : nullptr;
+    const bool boxFiltered = context.highQuality && context.step > kOne;
+    if (visibleCount < 2 || !boxFiltered || part.bottom > kBlockSide || !HasPixelsInBlock(context, topLayer) ||
+        !LayerBlend(topLayer->GetMixOp(), topLayer->GetTransparency()).Covers(0xFF000000u))
     {
         for (int i = 0; i < picture.GetLayerCount(); ++i)
         {
@@ -260,19 +421,50 @@ void BlockRenderer::DrawLayers(const BlockContext& context, int checkerShift)
             if (layer && layer->IsVisible())
                 DrawLayer(context, layer);
         }
+        return;
     }
-    else
-        DrawLayer(context, picture.GetLayer(context.layerSelector));
+    const size_t blockPixels = size_t(kBlockSide) * kBlockSide;
+    t_topAverages.resize(blockPixels);
+    t_topDrawn.resize(blockPixels);
+    t_covered.resize(blockPixels);
+    std::fill_n(t_topDrawn.begin(), blockPixels, uint8_t(0));
+    DrawLayerBoxFiltered(context, topLayer, nullptr, t_topAverages.data(), t_topDrawn.data());
+    for (int y = part.top; y < part.bottom; ++y)
+    {
+        const size_t at = size_t(y) * kBlockSide + size_t(part.left);
+        for (int x = 0; x < partWidth; ++x)
+            t_covered[at + x] = t_topDrawn[at + x] && (t_topAverages[at + x] >> 24) == 0xFF;
+    }
+    for (int i = 0; i < top; ++i)
+    {
+        BV::Layer* layer = picture.GetLayer(i);
+        if (layer && layer->IsVisible() && HasPixelsInBlock(context, layer))
+            DrawLayerBoxFiltered(context, layer, t_covered.data());
+    }
+    const LayerBlend blend(topLayer->GetMixOp(), topLayer->GetTransparency());
+    for (int y = part.top; y < part.bottom; ++y)
+    {
+        const size_t at = size_t(y) * kBlockSide + size_t(part.left);
+        uint32_t* row = Row(context, y) + part.left;
+        for (int x = 0; x < partWidth; ++x)
+            if (t_topDrawn[at + x])
+                row[x] = blend(row[x], t_topAverages[at + x]);
+    }
+}
+
+bool BlockRenderer::HasPixelsInBlock(const BlockContext& context, BV::Layer* layer)
+{
+    if (!layer || context.picturePart.IsEmpty())
+        return false;
+    if (layer->GetRect().Intersect(context.sourceRect).IsEmpty())
+        return false;
+    const PixMapARGB32* pixels = layer->GetPixels(false);
+    return pixels && pixels->GetWidth() > 0 && pixels->GetSize().y > 0;
 }
 
 void BlockRenderer::DrawLayer(const BlockContext& context, BV::Layer* layer)
 {
-    if (!layer || context.picturePart.IsEmpty())
-        return;
-    if (layer->GetRect().Intersect(context.sourceRect).IsEmpty())
-        return;
-    const PixMapARGB32* pixels = layer->GetPixels(false);
-    if (!pixels || pixels->GetWidth() <= 0 || pixels->GetSize().y <= 0)
+    if (!HasPixelsInBlock(context, layer))
         return;
     if (context.highQuality && context.step > kOne)
         DrawLayerBoxFiltered(context, layer);
@@ -360,7 +552,8 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
     }
 }
 
-void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer* layer)
+void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer* layer, const uint8_t* covered,
+                                         uint32_t* kept, uint8_t* drawnKept)
 {
     const PixMapARGB32& pixels = *layer->GetPixels(false);
     const int width = pixels.GetWidth();
@@ -395,6 +588,14 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
     }
     if (endColumn <= firstColumn)
         return;
+    // From here on the spans count their columns from the first one summed.
+    for (int i = 0; i < partWidth; ++i)
+        columnSpans[i].first -= firstColumn;
+    uint32_t averages[256];
+    uint8_t drawn[256];
+#if defined(BOX_FILTER_AVX2)
+    const bool avx2 = HasAvx2();
+#endif
     // Each block row sums its source rows once per source column (four channels each); the screen pixels
     // then weigh those sums by their columns. The weighted sums are the same integers as a sum over every
     // source pixel, and fit 32 bits: at most 255 * 1536 * 1536.
@@ -408,55 +609,71 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
         // The spans cover every source pixel under the screen pixel, the layer's last row and column
         // included, with the share each one has.
         const BoxSpan rows = MakeSpan(fy, context.step, height);
+        const size_t at = size_t(y) * kBlockSide + size_t(part.left);
         if (rows.count == 0)
             continue;
         const uint32_t* sourceRows[kMaxBoxSpan];
         for (int j = 0; j < rows.count; ++j)
             sourceRows[j] = base + size_t(rows.first + j) * size_t(width) + size_t(firstColumn);
-        // The next block row's source rows, while this one is summed.
-        const BoxSpan next = MakeSpan(fy + context.step, context.step, height);
-        for (int j = 0; j < next.count; ++j)
+        const auto sum = [&](int from, int to)
         {
-            const uint32_t* aheadRow = base + size_t(next.first + j) * size_t(width);
-            Prefetch(aheadRow + firstColumn, aheadRow + endColumn - 1);
+            const uint32_t* shifted[kMaxBoxSpan];
+            for (int j = 0; j < rows.count; ++j)
+                shifted[j] = sourceRows[j] + from;
+#if defined(BOX_FILTER_AVX2)
+            if (avx2)
+                SumWeightedRowsAvx2(sums + size_t(from) * 4, shifted, rows.weights, rows.count, to - from);
+            else
+#endif
+                SumWeightedRows(sums + size_t(from) * 4, shifted, rows.weights, rows.count, to - from);
+        };
+        const uint8_t* skip = covered ? covered + at : nullptr;
+        if (!skip)
+        {
+            // The next block row's source rows, while this one is summed.
+            const BoxSpan next = MakeSpan(fy + context.step, context.step, height);
+            for (int j = 0; j < next.count; ++j)
+            {
+                const uint32_t* aheadRow = base + size_t(next.first + j) * size_t(width);
+                Prefetch(aheadRow + firstColumn, aheadRow + endColumn - 1);
+            }
+            sum(0, columnCount);
         }
-        SumWeightedRows(sums, sourceRows, rows.weights, rows.count, columnCount);
+        else
+        {
+            // Only the columns under runs of pixels still to draw.
+            for (int i = 0; i < partWidth;)
+            {
+                while (i < partWidth && (skip[i] || columnSpans[i].count == 0))
+                    ++i;
+                if (i == partWidth)
+                    break;
+                const int from = columnSpans[i].first;
+                int to = from;
+                for (; i < partWidth && !skip[i]; ++i)
+                    if (columnSpans[i].count > 0)
+                        to = columnSpans[i].first + columnSpans[i].count;
+                sum(from, to);
+            }
+        }
         for (int t = 0; t < totalCount; ++t)
             divisors[t] = BoxDivisor(rows.total * columnTotals[t]);
-        uint32_t* row = Row(context, y);
-        for (int x = part.left; x < part.left + partWidth; ++x)
-        {
-            const BoxSpan& columns = columnSpans[x - part.left];
-            if (columns.count == 0)
-                continue;
-            const uint32_t* column = sums + size_t(columns.first - firstColumn) * 4;
-            alignas(16) uint32_t sum[4] = {};
-#if defined(__SSE2__)
-            // A column's sums stay below 2^19 and its weight at most 256: the products are made of 16-bit
-            // halves, the high half's product fitting 16 bits.
-            __m128i total4 = _mm_setzero_si128();
-            for (int i = 0; i < columns.count; ++i)
-            {
-                const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + 4 * i));
-                const __m128i weight = _mm_set1_epi16(short(columns.weights[i]));
-                total4 =
-                    _mm_add_epi32(total4, _mm_add_epi32(_mm_mullo_epi16(value, weight),
-                                                        _mm_slli_epi32(_mm_mulhi_epu16(value, weight), 16)));
-            }
-            _mm_store_si128(reinterpret_cast<__m128i*>(sum), total4);
-#else
-            for (int i = 0; i < columns.count; ++i)
-                for (int k = 0; k < 4; ++k)
-                    sum[k] += column[4 * i + k] * columns.weights[i];
+#if defined(BOX_FILTER_AVX2)
+        if (avx2)
+            AverageColumnsAvx2(averages, drawn, sums, columnSpans, totalIndex, divisors, skip, partWidth);
+        else
 #endif
-            // Fully transparent areas leave the block as it is.
-            if (sum[3] == 0)
-                continue;
-            const BoxDivisor& divisor = divisors[totalIndex[x - part.left]];
-            const uint32_t average = divisor.Divide(sum[3]) << 24 | divisor.Divide(sum[2]) << 16 |
-                                     divisor.Divide(sum[1]) << 8 | divisor.Divide(sum[0]);
-            row[x] = blend(row[x], average);
+            AverageColumns(averages, drawn, sums, columnSpans, totalIndex, divisors, skip, partWidth);
+        if (kept)
+        {
+            std::copy_n(averages, partWidth, kept + at);
+            std::copy_n(drawn, partWidth, drawnKept + at);
+            continue;
         }
+        uint32_t* row = Row(context, y) + part.left;
+        for (int x = 0; x < partWidth; ++x)
+            if (drawn[x])
+                row[x] = blend(row[x], averages[x]);
     }
 }
 

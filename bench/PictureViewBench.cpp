@@ -10,6 +10,7 @@
 #include "PictureView.h"
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
+#include "WorkerPool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -133,6 +134,36 @@ void BM_ViewReadAllLayers(benchmark::State& state)
                             kPictureHeight * 4);
 }
 BENCHMARK(BM_ViewReadAllLayers)->Unit(benchmark::kMillisecond);
+
+// The same pass shared by the worker pool's threads in bands of rows: the floor of a threaded fitted repaint.
+void BM_ViewReadAllLayersThreaded(benchmark::State& state)
+{
+    BV::Picture& picture = ThreeLayerPicture();
+    WorkerPool& pool = WorkerPool::Shared();
+    constexpr int kBands = 64;
+    for (auto _ : state)
+    {
+        std::vector<uint32_t> mixes(size_t(picture.GetLayerCount()) * kBands);
+        pool.Run(mixes.size(),
+                 [&](size_t index, unsigned)
+                 {
+                     const PixMapARGB32& pixels = *picture.GetLayer(int(index / kBands))->GetPixels(false);
+                     const int band = int(index % kBands);
+                     const int top = pixels.GetSize().y * band / kBands;
+                     const int bottom = pixels.GetSize().y * (band + 1) / kBands;
+                     const uint32_t* p = pixels.GetPixelPtr(0, top);
+                     const size_t count = size_t(pixels.GetWidth()) * size_t(bottom - top);
+                     uint32_t mix = 0;
+                     for (size_t j = 0; j < count; ++j)
+                         mix ^= p[j];
+                     mixes[index] = mix;
+                 });
+        benchmark::DoNotOptimize(mixes.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(picture.GetLayerCount()) * kPictureWidth *
+                            kPictureHeight * 4);
+}
+BENCHMARK(BM_ViewReadAllLayersThreaded)->Unit(benchmark::kMillisecond);
 
 // A full repaint at 100 %, scrolled into the middle of the picture.
 void BM_ViewRepaintZoom100(benchmark::State& state)
