@@ -408,11 +408,11 @@ void BlockRenderer::DrawLayers(const BlockContext& context, int checkerShift)
             ++visibleCount;
         }
     }
-    // Box-filtered, the top layer goes first when it is laid normally and fully: where its averages are
+    // The top layer goes first when it is laid normally and fully: where its samples (or averages) are
     // opaque they replace whatever is below, so the layers below are neither read nor drawn there.
     BV::Layer* topLayer = top >= 0 ? picture.GetLayer(top) : nullptr;
     const bool boxFiltered = context.highQuality && context.step > kOne;
-    if (visibleCount < 2 || !boxFiltered || part.bottom > kBlockSide || !HasPixelsInBlock(context, topLayer) ||
+    if (visibleCount < 2 || part.bottom > kBlockSide || !HasPixelsInBlock(context, topLayer) ||
         !LayerBlend(topLayer->GetMixOp(), topLayer->GetTransparency()).Covers(0xFF000000u))
     {
         for (int i = 0; i < picture.GetLayerCount(); ++i)
@@ -424,9 +424,26 @@ void BlockRenderer::DrawLayers(const BlockContext& context, int checkerShift)
         return;
     }
     const size_t blockPixels = size_t(kBlockSide) * kBlockSide;
+    t_covered.resize(blockPixels);
+    if (!boxFiltered)
+    {
+        // Sampled, the top layer's opaque pixels are found first, and the layer drawn as usual after the
+        // others: its pixels are still in the cache then.
+        for (int y = part.top; y < part.bottom; ++y)
+            std::fill_n(t_covered.begin() + size_t(y) * kBlockSide + part.left, partWidth, uint8_t(0));
+        DrawLayerNearest(context, topLayer, nullptr, t_covered.data());
+        for (int i = 0; i < top; ++i)
+        {
+            BV::Layer* layer = picture.GetLayer(i);
+            if (layer && layer->IsVisible() && HasPixelsInBlock(context, layer))
+                DrawLayerNearest(context, layer, t_covered.data());
+        }
+        DrawLayerNearest(context, topLayer);
+        return;
+    }
+    // Box-filtered, its averages are kept while the others are drawn: they are dear to make again.
     t_topAverages.resize(blockPixels);
     t_topDrawn.resize(blockPixels);
-    t_covered.resize(blockPixels);
     std::fill_n(t_topDrawn.begin(), blockPixels, uint8_t(0));
     DrawLayerBoxFiltered(context, topLayer, nullptr, t_topAverages.data(), t_topDrawn.data());
     for (int y = part.top; y < part.bottom; ++y)
@@ -472,7 +489,8 @@ void BlockRenderer::DrawLayer(const BlockContext& context, BV::Layer* layer)
         DrawLayerNearest(context, layer);
 }
 
-void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* layer)
+void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* layer, const uint8_t* covered,
+                                     uint8_t* opaque)
 {
     const PixMapARGB32& pixels = *layer->GetPixels(false);
     const int width = pixels.GetWidth();
@@ -524,6 +542,14 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
                 Prefetch(aheadRow + columns[first - part.left], aheadRow + columns[end - 1 - part.left]);
             }
         }
+        const size_t at = size_t(y) * kBlockSide;
+        if (opaque)
+        {
+            for (int x = first; x < end; ++x)
+                opaque[at + x] = (source[columns[x - part.left]] >> 24) == 0xFF;
+            continue;
+        }
+        const uint8_t* skip = covered ? covered + at : nullptr;
         uint32_t* row = Row(context, y);
         // Columns outside an object lie only at the ends of the run, as the samples step monotonically.
         int x = first;
@@ -531,6 +557,8 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
         if (blend.IsNormal())
             for (; x + 4 <= end; x += 4)
             {
+                if (skip && skip[x] && skip[x + 1] && skip[x + 2] && skip[x + 3])
+                    continue;
                 const int* column = columns + (x - part.left);
                 // At zoom 1 and in runs of a zoom below it the four samples lie side by side.
                 const __m128i samples =
@@ -544,6 +572,8 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
 #endif
         for (; x < end; ++x)
         {
+            if (skip && skip[x])
+                continue;
             const uint32_t sample = source[columns[x - part.left]];
             if ((sample >> 24) == 0)
                 continue;

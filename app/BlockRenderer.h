@@ -51,7 +51,10 @@ class BlockRenderer
     static GRect PictureToWindow(const BlockContext& context, const GRect& rect);
 
   private:
-    void DrawLayerNearest(const BlockContext& context, BV::Layer* layer);
+    // covered as for the box filter below; with opaque given, nothing is drawn, but the pixels whose
+    // samples are opaque are marked there (rows of 256).
+    void DrawLayerNearest(const BlockContext& context, BV::Layer* layer, const uint8_t* covered = nullptr,
+                          uint8_t* opaque = nullptr);
     // Whether DrawLayer would draw anything of the layer.
     static bool HasPixelsInBlock(const BlockContext& context, BV::Layer* layer);
     // The box filter over the picture part. covered (a byte per block pixel, rows of 256) marks the pixels

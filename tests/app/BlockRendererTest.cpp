@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -201,9 +202,9 @@ TEST_F(BlockRendererTest, BoxFilterSkipsFullyTransparentAreasAndCapsItsSpan)
     EXPECT_EQ(At(6, 0), 0x00000000u);
 }
 
-// Box-filtered, the layers under the top layer's opaque averages are left out: the block must equal the one
+// The layers under the top layer's opaque samples or box averages are left out: the block must equal the one
 // drawn layer by layer, on AVX2 and on SSE2, with the top layer's opaque areas not on its sample grid.
-TEST_F(BlockRendererTest, LayersUnderOpaqueTopAveragesAreLeftOutWithTheSameResult)
+TEST_F(BlockRendererTest, LayersUnderTheOpaqueTopLayerAreLeftOutWithTheSameResult)
 {
     BV::Picture picture(GPoint(700, 650));
     FillLayer(*picture.GetLayer(0), Distinct);
@@ -230,15 +231,17 @@ TEST_F(BlockRendererTest, LayersUnderOpaqueTopAveragesAreLeftOutWithTheSameResul
     for (const bool avx2 : {true, false})
     {
         BlockRenderer::AllowAvx2(avx2);
-        for (const double zoom : {0.66, 0.37, 0.27, 0.17})
+        // Box-filtered, then sampled.
+        for (const double zoom : {0.66, 0.37, 0.27, 0.17, -1.0, -0.5, -2.3})
         {
             SCOPED_TRACE(testing::Message() << "zoom " << zoom << (avx2 ? " AVX2 allowed" : " SSE2"));
-            BlockContext c = Context(picture, int64_t(65536 / zoom));
-            c.highQuality = true;
+            BlockContext c = Context(picture, int64_t(65536 / std::abs(zoom)));
+            c.highQuality = zoom > 0;
             // A block inside the picture, not at its corner.
             c.xStart += 3 * c.step;
             c.yStart += 5 * c.step;
-            c.picturePart = GRect(0, 0, std::min(256, int(700 * zoom) - 3), std::min(256, int(650 * zoom) - 5));
+            c.picturePart =
+                GRect(0, 0, std::min(256, int(700 * std::abs(zoom)) - 3), std::min(256, int(650 * std::abs(zoom)) - 5));
             c.sourceRect = GRect(0, 0, 700, 650);
             renderer.DrawLayers(c, 3);
             // The same layers one by one: the background with the checkerboard, then each visible one.
