@@ -245,18 +245,25 @@ bool PictureView::ComposeInParallel(const BlockParams& params, BlockRenderer& co
         return false;
     }
     const Mapping mapping = MakeMapping(params.zoom, params.scrollOffset);
-    std::vector<GPoint> origins;
+    std::vector<BlockContext> blocks;
     for (int y = target.top; y < target.bottom; y += m_blockSize.y)
         for (int x = target.left; x < target.right; x += m_blockSize.x)
-            origins.emplace_back(x, y);
+        {
+            BlockContext context;
+            if (MakeBlockContext(params, mapping, m_blockSize, x, y, context))
+                blocks.push_back(context);
+        }
+    // The blocks with the most picture first, so that no thread is left with a big one at the end.
+    const auto work = [](const BlockContext& block)
+    { return int64_t(block.picturePart.GetWidth()) * block.picturePart.GetHeight(); };
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [&](const BlockContext& a, const BlockContext& b) { return work(a) > work(b); });
     // Blocks write disjoint parts of the back buffer, each thread composing in its own scratch map; the
     // picture is only read, and this thread waits until all are done.
-    pool->Run(origins.size(),
+    pool->Run(blocks.size(),
               [&](size_t index, unsigned worker)
               {
-                  BlockContext context;
-                  if (!MakeBlockContext(params, mapping, m_blockSize, origins[index].x, origins[index].y, context))
-                      return;
+                  BlockContext context = blocks[index];
                   context.scratchMap = worker == 0 ? m_scratch.get() : m_workerScratch[worker - 1].get();
                   composer.RenderBlock(context);
               });
