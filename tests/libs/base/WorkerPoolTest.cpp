@@ -40,7 +40,9 @@ TEST(WorkerPoolTest, EveryIndexRunsOnceOnTheCallerAndTheWorkers)
             distinct.insert(threads[i]);
         }
         if (count == 200)
+        {
             EXPECT_GT(distinct.size(), 1u) << "the work was not shared";
+        }
     }
 }
 
