@@ -215,8 +215,10 @@ __attribute__((target("avx2"))) void AverageColumnsAvx2(uint32_t* averages, uint
         const uint32_t* column = sums + size_t(columns.first) * 4;
         __m128i total4 = _mm_setzero_si128();
         for (int i = 0; i < columns.count; ++i)
-            total4 = _mm_add_epi32(total4, _mm_mullo_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(column + 4 * i)),
-                                                           _mm_set1_epi32(int(columns.weights[i]))));
+        {
+            const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + 4 * i));
+            total4 = _mm_add_epi32(total4, _mm_mullo_epi32(value, _mm_set1_epi32(int(columns.weights[i]))));
+        }
         alignas(16) uint32_t sum[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(sum), total4);
         drawn[x] = sum[3] != 0;
