@@ -356,6 +356,35 @@ class LayerBlend
     int m_belowPairs[256] = {};
 };
 
+// Lays the drawn samples of a row over it. Normal mixes go four at a time where all four are drawn and not
+// clear: Normal4 leaves clear samples out, whereas a drawn average whose alpha rounds to 0 still blends.
+void BlendRow(const LayerBlend& blend, uint32_t* row, const uint32_t* samples, const uint8_t* drawn, int count)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    if (blend.IsNormal())
+        for (; x + 4 <= count; x += 4)
+        {
+            bool together = true;
+            for (int k = 0; k < 4; ++k)
+                together = together && drawn[x + k] && (samples[x + k] >> 24) != 0;
+            if (!together)
+            {
+                for (int k = x; k < x + 4; ++k)
+                    if (drawn[k])
+                        row[k] = blend(row[k], samples[k]);
+                continue;
+            }
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            _mm_storeu_si128(
+                at, blend.Normal4(_mm_loadu_si128(at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + x))));
+        }
+#endif
+    for (; x < count; ++x)
+        if (drawn[x])
+            row[x] = blend(row[x], samples[x]);
+}
+
 } // namespace
 
 void BlockRenderer::AllowAvx2(bool allow)
@@ -464,10 +493,7 @@ void BlockRenderer::DrawLayers(const BlockContext& context, int checkerShift)
     for (int y = part.top; y < part.bottom; ++y)
     {
         const size_t at = size_t(y) * kBlockSide + size_t(part.left);
-        uint32_t* row = Row(context, y) + part.left;
-        for (int x = 0; x < partWidth; ++x)
-            if (t_topDrawn[at + x])
-                row[x] = blend(row[x], t_topAverages[at + x]);
+        BlendRow(blend, Row(context, y) + part.left, t_topAverages.data() + at, t_topDrawn.data() + at, partWidth);
     }
 }
 
@@ -702,10 +728,7 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
             std::copy_n(drawn, partWidth, drawnKept + at);
             continue;
         }
-        uint32_t* row = Row(context, y) + part.left;
-        for (int x = 0; x < partWidth; ++x)
-            if (drawn[x])
-                row[x] = blend(row[x], averages[x]);
+        BlendRow(blend, Row(context, y) + part.left, averages, drawn, partWidth);
     }
 }
 
