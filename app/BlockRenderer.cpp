@@ -1,5 +1,6 @@
 #include "BlockRenderer.h"
 
+#include "BoxDivisor.h"
 #include "Layer.h"
 #include "OverlayObject.h"
 #include "Picture.h"
@@ -8,6 +9,7 @@
 #include "Selection.h"
 
 #include <algorithm>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -65,21 +67,32 @@ void SumWeightedRows(uint32_t* sums, const uint32_t* const* rows, const uint32_t
     const size_t byteCount = size_t(count) * 4;
     size_t i = 0;
 #if defined(__SSE2__)
+    // Rows go in pairs: their bytes interleaved as 16-bit lanes, one multiply-add weighs both and sums them
+    // in 32 bits (255 * 256 * 2 fits the signed lanes). An odd last row pairs with zeros.
     const __m128i zero = _mm_setzero_si128();
+    __m128i pairWeights[kMaxBoxSpan / 2];
+    for (int j = 0; j < rowCount; j += 2)
+    {
+        const uint32_t second = j + 1 < rowCount ? weights[j + 1] : 0;
+        pairWeights[j / 2] = _mm_set1_epi32(int(weights[j] | second << 16));
+    }
     for (; i + 16 <= byteCount; i += 16)
     {
         __m128i parts[4] = {zero, zero, zero, zero};
-        for (int j = 0; j < rowCount; ++j)
+        for (int j = 0; j < rowCount; j += 2)
         {
-            const __m128i in = _mm_loadu_si128(
+            const __m128i a = _mm_loadu_si128(
                 reinterpret_cast<const __m128i*>(reinterpret_cast<const unsigned char*>(rows[j]) + i));
-            const __m128i factor = _mm_set1_epi16(short(weights[j]));
-            const __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(in, zero), factor);
-            const __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(in, zero), factor);
-            parts[0] = _mm_add_epi32(parts[0], _mm_unpacklo_epi16(low, zero));
-            parts[1] = _mm_add_epi32(parts[1], _mm_unpackhi_epi16(low, zero));
-            parts[2] = _mm_add_epi32(parts[2], _mm_unpacklo_epi16(high, zero));
-            parts[3] = _mm_add_epi32(parts[3], _mm_unpackhi_epi16(high, zero));
+            const __m128i b = j + 1 < rowCount ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                                     reinterpret_cast<const unsigned char*>(rows[j + 1]) + i))
+                                               : zero;
+            const __m128i factor = pairWeights[j / 2];
+            const __m128i aLow = _mm_unpacklo_epi8(a, zero), bLow = _mm_unpacklo_epi8(b, zero);
+            const __m128i aHigh = _mm_unpackhi_epi8(a, zero), bHigh = _mm_unpackhi_epi8(b, zero);
+            parts[0] = _mm_add_epi32(parts[0], _mm_madd_epi16(_mm_unpacklo_epi16(aLow, bLow), factor));
+            parts[1] = _mm_add_epi32(parts[1], _mm_madd_epi16(_mm_unpackhi_epi16(aLow, bLow), factor));
+            parts[2] = _mm_add_epi32(parts[2], _mm_madd_epi16(_mm_unpacklo_epi16(aHigh, bHigh), factor));
+            parts[3] = _mm_add_epi32(parts[3], _mm_madd_epi16(_mm_unpackhi_epi16(aHigh, bHigh), factor));
         }
         auto* out = reinterpret_cast<__m128i*>(sums + i);
         for (int k = 0; k < 4; ++k)
@@ -95,9 +108,157 @@ void SumWeightedRows(uint32_t* sums, const uint32_t* const* rows, const uint32_t
     }
 }
 
+// The pixel of four channel sums over the same total.
+inline uint32_t Average(const uint32_t* sum, const BoxDivisor& divisor)
+{
+    return divisor.Divide(sum[3]) << 24 | divisor.Divide(sum[2]) << 16 | divisor.Divide(sum[1]) << 8 |
+           divisor.Divide(sum[0]);
+}
+
+// The screen pixels of one block row from the column sums (spans' first columns relative to sums): each one
+// weighs its columns' sums and divides by its total. Pixels with no alpha at all are not drawn, and leave
+// the block as it is; nor are those to skip (when given).
+void AverageColumns(uint32_t* averages, uint8_t* drawn, const uint32_t* sums, const BoxSpan* spans,
+                    const uint8_t* totalIndex, const BoxDivisor* divisors, const uint8_t* skip, int count)
+{
+    for (int x = 0; x < count; ++x)
+    {
+        const BoxSpan& columns = spans[x];
+        drawn[x] = false;
+        if (columns.count == 0 || (skip && skip[x]))
+            continue;
+        const uint32_t* column = sums + size_t(columns.first) * 4;
+        alignas(16) uint32_t sum[4] = {};
+#if defined(__SSE2__)
+        // A column's sums stay below 2^19 and its weight at most 256: the products are made of 16-bit
+        // halves, the high half's product fitting 16 bits.
+        __m128i total4 = _mm_setzero_si128();
+        for (int i = 0; i < columns.count; ++i)
+        {
+            const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + 4 * i));
+            const __m128i weight = _mm_set1_epi16(short(columns.weights[i]));
+            total4 = _mm_add_epi32(total4, _mm_add_epi32(_mm_mullo_epi16(value, weight),
+                                                         _mm_slli_epi32(_mm_mulhi_epu16(value, weight), 16)));
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(sum), total4);
+#else
+        for (int i = 0; i < columns.count; ++i)
+            for (int k = 0; k < 4; ++k)
+                sum[k] += column[4 * i + k] * columns.weights[i];
+#endif
+        drawn[x] = sum[3] != 0;
+        averages[x] = Average(sum, divisors[totalIndex[x]]);
+    }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define BOX_FILTER_AVX2 1
+#include <immintrin.h>
+
+// SumWeightedRows eight pixels at a time. The in-lane unpacks leave pixels i and i + 4 in one register: the
+// halves are put back in order when stored.
+__attribute__((target("avx2"))) void SumWeightedRowsAvx2(uint32_t* sums, const uint32_t* const* rows,
+                                                         const uint32_t* weights, int rowCount, int count)
+{
+    const size_t byteCount = size_t(count) * 4;
+    size_t i = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i pairWeights[kMaxBoxSpan / 2];
+    for (int j = 0; j < rowCount; j += 2)
+    {
+        const uint32_t second = j + 1 < rowCount ? weights[j + 1] : 0;
+        pairWeights[j / 2] = _mm256_set1_epi32(int(weights[j] | second << 16));
+    }
+    for (; i + 32 <= byteCount; i += 32)
+    {
+        __m256i parts[4] = {zero, zero, zero, zero};
+        for (int j = 0; j < rowCount; j += 2)
+        {
+            const __m256i a = _mm256_loadu_si256(
+                reinterpret_cast<const __m256i*>(reinterpret_cast<const unsigned char*>(rows[j]) + i));
+            const __m256i b = j + 1 < rowCount ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+                                                     reinterpret_cast<const unsigned char*>(rows[j + 1]) + i))
+                                               : zero;
+            const __m256i factor = pairWeights[j / 2];
+            const __m256i aLow = _mm256_unpacklo_epi8(a, zero), bLow = _mm256_unpacklo_epi8(b, zero);
+            const __m256i aHigh = _mm256_unpackhi_epi8(a, zero), bHigh = _mm256_unpackhi_epi8(b, zero);
+            parts[0] = _mm256_add_epi32(parts[0], _mm256_madd_epi16(_mm256_unpacklo_epi16(aLow, bLow), factor));
+            parts[1] = _mm256_add_epi32(parts[1], _mm256_madd_epi16(_mm256_unpackhi_epi16(aLow, bLow), factor));
+            parts[2] = _mm256_add_epi32(parts[2], _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), factor));
+            parts[3] = _mm256_add_epi32(parts[3], _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), factor));
+        }
+        auto* out = reinterpret_cast<__m256i*>(sums + i);
+        _mm256_storeu_si256(out, _mm256_permute2x128_si256(parts[0], parts[1], 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(parts[2], parts[3], 0x20));
+        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(parts[0], parts[1], 0x31));
+        _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(parts[2], parts[3], 0x31));
+    }
+    if (i == byteCount)
+        return;
+    const uint32_t* rest[kMaxBoxSpan];
+    for (int j = 0; j < rowCount; ++j)
+        rest[j] = rows[j] + i / 4;
+    SumWeightedRows(sums + i, rest, weights, rowCount, int((byteCount - i) / 4));
+}
+
+// AverageColumns (below) with SSE4.1's 32-bit multiply, which AVX2 includes.
+__attribute__((target("avx2"))) void AverageColumnsAvx2(uint32_t* averages, uint8_t* drawn, const uint32_t* sums,
+                                                        const BoxSpan* spans, const uint8_t* totalIndex,
+                                                        const BoxDivisor* divisors, const uint8_t* skip, int count)
+{
+    for (int x = 0; x < count; ++x)
+    {
+        const BoxSpan& columns = spans[x];
+        drawn[x] = false;
+        if (columns.count == 0 || (skip && skip[x]))
+            continue;
+        const uint32_t* column = sums + size_t(columns.first) * 4;
+        __m128i total4 = _mm_setzero_si128();
+        for (int i = 0; i < columns.count; ++i)
+        {
+            const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + 4 * i));
+            total4 = _mm_add_epi32(total4, _mm_mullo_epi32(value, _mm_set1_epi32(int(columns.weights[i]))));
+        }
+        alignas(16) uint32_t sum[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sum), total4);
+        drawn[x] = sum[3] != 0;
+        averages[x] = Average(sum, divisors[totalIndex[x]]);
+    }
+}
+
+bool g_avx2Allowed = true;
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && g_avx2Allowed;
+}
+#endif
+
+// The box filter's per-column sums of one block row; each thread renders its blocks with its own.
+thread_local std::vector<uint32_t> t_columnSums;
+// The top layer's box-filtered block, kept while the layers below are drawn, and where it hides them.
+constexpr int kBlockSide = 256;
+thread_local std::vector<uint32_t> t_topAverages;
+thread_local std::vector<uint8_t> t_topDrawn;
+thread_local std::vector<uint8_t> t_covered;
+
 uint32_t* Row(const BlockContext& context, int y)
 {
     return context.scratchMap->GetPixelPtr(0, y);
+}
+
+// Asks for the pixels [from, to] of a layer row ahead of their use: the rows of a layer lie far apart, so each
+// starts with cache misses that the hardware does not foresee.
+inline void Prefetch(const uint32_t* from, const uint32_t* to)
+{
+#if defined(__SSE2__)
+    const uintptr_t end = reinterpret_cast<uintptr_t>(to) + 63;
+    for (uintptr_t at = reinterpret_cast<uintptr_t>(from); at <= end; at += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(at), _MM_HINT_T0);
+#else
+    (void)from, (void)to;
+#endif
 }
 
 // The usual case, an opaque sample laid normally and fully, needs no blending.
@@ -141,6 +302,8 @@ class LayerBlend
     }
 
     bool IsNormal() const { return m_normal; }
+    // Whether the sample replaces what is below whatever it is.
+    bool Covers(uint32_t sample) const { return m_normal && m_below[sample >> 24] == 0; }
 
 #if defined(__SSE2__)
     // Four samples of the normal mix at once; fully transparent samples leave what is below.
@@ -193,7 +356,45 @@ class LayerBlend
     int m_belowPairs[256] = {};
 };
 
+// Lays the drawn samples of a row over it. Normal mixes go four at a time where all four are drawn and not
+// clear: Normal4 leaves clear samples out, whereas a drawn average whose alpha rounds to 0 still blends.
+void BlendRow(const LayerBlend& blend, uint32_t* row, const uint32_t* samples, const uint8_t* drawn, int count)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    if (blend.IsNormal())
+        for (; x + 4 <= count; x += 4)
+        {
+            bool together = true;
+            for (int k = 0; k < 4; ++k)
+                together = together && drawn[x + k] && (samples[x + k] >> 24) != 0;
+            if (!together)
+            {
+                for (int k = x; k < x + 4; ++k)
+                    if (drawn[k])
+                        row[k] = blend(row[k], samples[k]);
+                continue;
+            }
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            _mm_storeu_si128(
+                at, blend.Normal4(_mm_loadu_si128(at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + x))));
+        }
+#endif
+    for (; x < count; ++x)
+        if (drawn[x])
+            row[x] = blend(row[x], samples[x]);
+}
+
 } // namespace
+
+void BlockRenderer::AllowAvx2(bool allow)
+{
+#if defined(BOX_FILTER_AVX2)
+    g_avx2Allowed = allow;
+#else
+    (void)allow;
+#endif
+}
 
 void BlockRenderer::SetBlockGeometry(int shift, int width, int height)
 {
@@ -223,7 +424,27 @@ void BlockRenderer::DrawLayers(const BlockContext& context, int checkerShift)
         std::copy_n(patterns[(ry >> checkerShift) & 1], partWidth, Row(context, y) + part.left);
     }
     BV::Picture& picture = *context.picture;
-    if (context.layerSelector == -1)
+    if (context.layerSelector != -1)
+    {
+        DrawLayer(context, picture.GetLayer(context.layerSelector));
+        return;
+    }
+    int top = -1, visibleCount = 0;
+    for (int i = 0; i < picture.GetLayerCount(); ++i)
+    {
+        BV::Layer* layer = picture.GetLayer(i);
+        if (layer && layer->IsVisible())
+        {
+            top = i;
+            ++visibleCount;
+        }
+    }
+    // The top layer goes first when it is laid normally and fully: where its samples (or averages) are
+    // opaque they replace whatever is below, so the layers below are neither read nor drawn there.
+    BV::Layer* topLayer = top >= 0 ? picture.GetLayer(top) : nullptr;
+    const bool boxFiltered = context.highQuality && context.step > kOne;
+    if (visibleCount < 2 || part.bottom > kBlockSide || !HasPixelsInBlock(context, topLayer) ||
+        !LayerBlend(topLayer->GetMixOp(), topLayer->GetTransparency()).Covers(0xFF000000u))
     {
         for (int i = 0; i < picture.GetLayerCount(); ++i)
         {
@@ -231,19 +452,64 @@ void BlockRenderer::DrawLayers(const BlockContext& context, int checkerShift)
             if (layer && layer->IsVisible())
                 DrawLayer(context, layer);
         }
+        return;
     }
-    else
-        DrawLayer(context, picture.GetLayer(context.layerSelector));
+    const size_t blockPixels = size_t(kBlockSide) * kBlockSide;
+    t_covered.resize(blockPixels);
+    if (!boxFiltered)
+    {
+        // Sampled, the top layer's opaque pixels are found first, and the layer drawn as usual after the
+        // others: its pixels are still in the cache then.
+        for (int y = part.top; y < part.bottom; ++y)
+            std::fill_n(t_covered.begin() + size_t(y) * kBlockSide + part.left, partWidth, uint8_t(0));
+        DrawLayerNearest(context, topLayer, nullptr, t_covered.data());
+        for (int i = 0; i < top; ++i)
+        {
+            BV::Layer* layer = picture.GetLayer(i);
+            if (layer && layer->IsVisible() && HasPixelsInBlock(context, layer))
+                DrawLayerNearest(context, layer, t_covered.data());
+        }
+        DrawLayerNearest(context, topLayer);
+        return;
+    }
+    // Box-filtered, its averages are kept while the others are drawn: they are dear to make again.
+    t_topAverages.resize(blockPixels);
+    t_topDrawn.resize(blockPixels);
+    std::fill_n(t_topDrawn.begin(), blockPixels, uint8_t(0));
+    DrawLayerBoxFiltered(context, topLayer, nullptr, t_topAverages.data(), t_topDrawn.data());
+    for (int y = part.top; y < part.bottom; ++y)
+    {
+        const size_t at = size_t(y) * kBlockSide + size_t(part.left);
+        for (int x = 0; x < partWidth; ++x)
+            t_covered[at + x] = t_topDrawn[at + x] && (t_topAverages[at + x] >> 24) == 0xFF;
+    }
+    for (int i = 0; i < top; ++i)
+    {
+        BV::Layer* layer = picture.GetLayer(i);
+        if (layer && layer->IsVisible() && HasPixelsInBlock(context, layer))
+            DrawLayerBoxFiltered(context, layer, t_covered.data());
+    }
+    const LayerBlend blend(topLayer->GetMixOp(), topLayer->GetTransparency());
+    for (int y = part.top; y < part.bottom; ++y)
+    {
+        const size_t at = size_t(y) * kBlockSide + size_t(part.left);
+        BlendRow(blend, Row(context, y) + part.left, t_topAverages.data() + at, t_topDrawn.data() + at, partWidth);
+    }
+}
+
+bool BlockRenderer::HasPixelsInBlock(const BlockContext& context, BV::Layer* layer)
+{
+    if (!layer || context.picturePart.IsEmpty())
+        return false;
+    if (layer->GetRect().Intersect(context.sourceRect).IsEmpty())
+        return false;
+    const PixMapARGB32* pixels = layer->GetPixels(false);
+    return pixels && pixels->GetWidth() > 0 && pixels->GetSize().y > 0;
 }
 
 void BlockRenderer::DrawLayer(const BlockContext& context, BV::Layer* layer)
 {
-    if (!layer || context.picturePart.IsEmpty())
-        return;
-    if (layer->GetRect().Intersect(context.sourceRect).IsEmpty())
-        return;
-    const PixMapARGB32* pixels = layer->GetPixels(false);
-    if (!pixels || pixels->GetWidth() <= 0 || pixels->GetSize().y <= 0)
+    if (!HasPixelsInBlock(context, layer))
         return;
     if (context.highQuality && context.step > kOne)
         DrawLayerBoxFiltered(context, layer);
@@ -251,7 +517,8 @@ void BlockRenderer::DrawLayer(const BlockContext& context, BV::Layer* layer)
         DrawLayerNearest(context, layer);
 }
 
-void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* layer)
+void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* layer, const uint8_t* covered,
+                                     uint8_t* opaque)
 {
     const PixMapARGB32& pixels = *layer->GetPixels(false);
     const int width = pixels.GetWidth();
@@ -291,6 +558,26 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
         else if (sy < 0 || sy >= height)
             continue;
         const uint32_t* source = base + size_t(sy) * size_t(width);
+        // Two rows ahead; sparse samples touch few of the lines between them.
+        if (end > first && context.step <= (int64_t(16) << 16))
+        {
+            int64_t ahead = (fy + 2 * context.step) >> 16;
+            if (background)
+                ahead = std::clamp<int64_t>(ahead, 0, height - 1);
+            if (ahead >= 0 && ahead < height)
+            {
+                const uint32_t* aheadRow = base + size_t(ahead) * size_t(width);
+                Prefetch(aheadRow + columns[first - part.left], aheadRow + columns[end - 1 - part.left]);
+            }
+        }
+        const size_t at = size_t(y) * kBlockSide;
+        if (opaque)
+        {
+            for (int x = first; x < end; ++x)
+                opaque[at + x] = (source[columns[x - part.left]] >> 24) == 0xFF;
+            continue;
+        }
+        const uint8_t* skip = covered ? covered + at : nullptr;
         uint32_t* row = Row(context, y);
         // Columns outside an object lie only at the ends of the run, as the samples step monotonically.
         int x = first;
@@ -298,6 +585,8 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
         if (blend.IsNormal())
             for (; x + 4 <= end; x += 4)
             {
+                if (skip && skip[x] && skip[x + 1] && skip[x + 2] && skip[x + 3])
+                    continue;
                 const int* column = columns + (x - part.left);
                 // At zoom 1 and in runs of a zoom below it the four samples lie side by side.
                 const __m128i samples =
@@ -311,6 +600,8 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
 #endif
         for (; x < end; ++x)
         {
+            if (skip && skip[x])
+                continue;
             const uint32_t sample = source[columns[x - part.left]];
             if ((sample >> 24) == 0)
                 continue;
@@ -319,7 +610,8 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
     }
 }
 
-void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer* layer)
+void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer* layer, const uint8_t* covered,
+                                         uint32_t* kept, uint8_t* drawnKept)
 {
     const PixMapARGB32& pixels = *layer->GetPixels(false);
     const int width = pixels.GetWidth();
@@ -330,6 +622,10 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
     const uint32_t* base = pixels.GetPixelPtr(0, 0);
     // The columns are the same for every row of the block.
     BoxSpan columnSpans[256];
+    // The columns' weight totals take few distinct values: each row makes one divisor per value.
+    uint32_t columnTotals[256];
+    uint8_t totalIndex[256];
+    int totalCount = 0;
     const int partWidth = std::min(part.GetWidth(), 256);
     int firstColumn = width, endColumn = 0;
     int64_t fx = context.xStart - (int64_t(rect.left) << 16);
@@ -340,61 +636,99 @@ void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer*
             continue;
         firstColumn = std::min(firstColumn, columnSpans[i].first);
         endColumn = std::max(endColumn, columnSpans[i].first + columnSpans[i].count);
+        const uint32_t total = columnSpans[i].total;
+        int t = 0;
+        while (t < totalCount && columnTotals[t] != total)
+            ++t;
+        if (t == totalCount)
+            columnTotals[totalCount++] = total;
+        totalIndex[i] = uint8_t(t);
     }
     if (endColumn <= firstColumn)
         return;
+    // From here on the spans count their columns from the first one summed.
+    for (int i = 0; i < partWidth; ++i)
+        columnSpans[i].first -= firstColumn;
+    uint32_t averages[256];
+    uint8_t drawn[256];
+#if defined(BOX_FILTER_AVX2)
+    const bool avx2 = HasAvx2();
+#endif
     // Each block row sums its source rows once per source column (four channels each); the screen pixels
     // then weigh those sums by their columns. The weighted sums are the same integers as a sum over every
     // source pixel, and fit 32 bits: at most 255 * 1536 * 1536.
     const int columnCount = endColumn - firstColumn;
-    m_columnSums.resize(size_t(columnCount) * 4);
-    uint32_t* sums = m_columnSums.data();
+    t_columnSums.resize(size_t(columnCount) * 4);
+    uint32_t* sums = t_columnSums.data();
+    BoxDivisor divisors[256];
     int64_t fy = context.yStart - (int64_t(rect.top) << 16);
     for (int y = part.top; y < part.bottom; ++y, fy += context.step)
     {
         // The spans cover every source pixel under the screen pixel, the layer's last row and column
         // included, with the share each one has.
         const BoxSpan rows = MakeSpan(fy, context.step, height);
+        const size_t at = size_t(y) * kBlockSide + size_t(part.left);
         if (rows.count == 0)
             continue;
         const uint32_t* sourceRows[kMaxBoxSpan];
         for (int j = 0; j < rows.count; ++j)
             sourceRows[j] = base + size_t(rows.first + j) * size_t(width) + size_t(firstColumn);
-        SumWeightedRows(sums, sourceRows, rows.weights, rows.count, columnCount);
-        uint32_t* row = Row(context, y);
-        for (int x = part.left; x < part.left + partWidth; ++x)
+        const auto sum = [&](int from, int to)
         {
-            const BoxSpan& columns = columnSpans[x - part.left];
-            if (columns.count == 0)
-                continue;
-            const uint32_t* column = sums + size_t(columns.first - firstColumn) * 4;
-            alignas(16) uint32_t sum[4] = {};
-#if defined(__SSE2__)
-            // A column's sums stay below 2^19 and its weight at most 256: the products are made of 16-bit
-            // halves, the high half's product fitting 16 bits.
-            __m128i total4 = _mm_setzero_si128();
-            for (int i = 0; i < columns.count; ++i)
-            {
-                const __m128i value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + 4 * i));
-                const __m128i weight = _mm_set1_epi16(short(columns.weights[i]));
-                total4 =
-                    _mm_add_epi32(total4, _mm_add_epi32(_mm_mullo_epi16(value, weight),
-                                                        _mm_slli_epi32(_mm_mulhi_epu16(value, weight), 16)));
-            }
-            _mm_store_si128(reinterpret_cast<__m128i*>(sum), total4);
-#else
-            for (int i = 0; i < columns.count; ++i)
-                for (int k = 0; k < 4; ++k)
-                    sum[k] += column[4 * i + k] * columns.weights[i];
+            const uint32_t* shifted[kMaxBoxSpan];
+            for (int j = 0; j < rows.count; ++j)
+                shifted[j] = sourceRows[j] + from;
+#if defined(BOX_FILTER_AVX2)
+            if (avx2)
+                SumWeightedRowsAvx2(sums + size_t(from) * 4, shifted, rows.weights, rows.count, to - from);
+            else
 #endif
-            // Fully transparent areas leave the block as it is.
-            if (sum[3] == 0)
-                continue;
-            const uint32_t total = rows.total * columns.total;
-            const uint32_t average =
-                sum[3] / total << 24 | sum[2] / total << 16 | sum[1] / total << 8 | sum[0] / total;
-            row[x] = blend(row[x], average);
+                SumWeightedRows(sums + size_t(from) * 4, shifted, rows.weights, rows.count, to - from);
+        };
+        const uint8_t* skip = covered ? covered + at : nullptr;
+        if (!skip)
+        {
+            // The next block row's source rows, while this one is summed.
+            const BoxSpan next = MakeSpan(fy + context.step, context.step, height);
+            for (int j = 0; j < next.count; ++j)
+            {
+                const uint32_t* aheadRow = base + size_t(next.first + j) * size_t(width);
+                Prefetch(aheadRow + firstColumn, aheadRow + endColumn - 1);
+            }
+            sum(0, columnCount);
         }
+        else
+        {
+            // Only the columns under runs of pixels still to draw.
+            for (int i = 0; i < partWidth;)
+            {
+                while (i < partWidth && (skip[i] || columnSpans[i].count == 0))
+                    ++i;
+                if (i == partWidth)
+                    break;
+                const int from = columnSpans[i].first;
+                int to = from;
+                for (; i < partWidth && !skip[i]; ++i)
+                    if (columnSpans[i].count > 0)
+                        to = columnSpans[i].first + columnSpans[i].count;
+                sum(from, to);
+            }
+        }
+        for (int t = 0; t < totalCount; ++t)
+            divisors[t] = BoxDivisor(rows.total * columnTotals[t]);
+#if defined(BOX_FILTER_AVX2)
+        if (avx2)
+            AverageColumnsAvx2(averages, drawn, sums, columnSpans, totalIndex, divisors, skip, partWidth);
+        else
+#endif
+            AverageColumns(averages, drawn, sums, columnSpans, totalIndex, divisors, skip, partWidth);
+        if (kept)
+        {
+            std::copy_n(averages, partWidth, kept + at);
+            std::copy_n(drawn, partWidth, drawnKept + at);
+            continue;
+        }
+        BlendRow(blend, Row(context, y) + part.left, averages, drawn, partWidth);
     }
 }
 

@@ -4,7 +4,6 @@
 #include "BlockContext.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace BV
 {
@@ -44,17 +43,28 @@ class BlockRenderer
     // The tools' visible overlay objects that meet the visible part.
     void DrawOverlays(const BlockContext& context);
 
+    // The box filter runs on AVX2 where the processor has it, else on SSE2, with the same results; false
+    // keeps it to SSE2 (to compare the two). Set it while nothing renders.
+    static void AllowAvx2(bool allow);
+
     // A picture rectangle in window coordinates with the context's sampling.
     static GRect PictureToWindow(const BlockContext& context, const GRect& rect);
 
   private:
-    void DrawLayerNearest(const BlockContext& context, BV::Layer* layer);
-    void DrawLayerBoxFiltered(const BlockContext& context, BV::Layer* layer);
+    // covered as for the box filter below; with opaque given, nothing is drawn, but the pixels whose
+    // samples are opaque are marked there (rows of 256).
+    void DrawLayerNearest(const BlockContext& context, BV::Layer* layer, const uint8_t* covered = nullptr,
+                          uint8_t* opaque = nullptr);
+    // Whether DrawLayer would draw anything of the layer.
+    static bool HasPixelsInBlock(const BlockContext& context, BV::Layer* layer);
+    // The box filter over the picture part. covered (a byte per block pixel, rows of 256) marks the pixels
+    // that a layer above decides alone: they are neither read nor drawn. With kept given, the averages are
+    // stored there (rows of 256) instead of drawn, drawn flagging those that would be.
+    void DrawLayerBoxFiltered(const BlockContext& context, BV::Layer* layer, const uint8_t* covered = nullptr,
+                              uint32_t* kept = nullptr, uint8_t* drawn = nullptr);
 
     int m_blockShift = 8;
     int m_blockWidth = 256;
     int m_blockHeight = 256;
     const unsigned char* m_gammaTables = nullptr;
-    // The box filter's per-column sums of one block row, kept between blocks.
-    std::vector<uint32_t> m_columnSums;
 };

@@ -27,8 +27,21 @@ FrameBlockRenderer::FrameBlockRenderer(bool drawForeground, int phase, PixMapARG
 void FrameBlockRenderer::RenderBlock(const BlockContext& context)
 {
     PixMapARGB32& scratch = *context.scratchMap;
+    // The checkerboard covers the picture part (at most 256 wide): the outside colour goes around it.
+    const GRect& part = context.picturePart;
+    const bool checkered = !part.IsEmpty() && context.picture && part.GetWidth() <= 256;
     for (int y = 0; y < GetBlockHeight(); ++y)
-        std::fill_n(scratch.GetPixelPtr(0, y), GetBlockWidth(), m_outsideColor);
+    {
+        uint32_t* row = scratch.GetPixelPtr(0, y);
+        if (!checkered || y < part.top || y >= part.bottom)
+            std::fill_n(row, GetBlockWidth(), m_outsideColor);
+        else
+        {
+            std::fill_n(row, std::min(part.left, GetBlockWidth()), m_outsideColor);
+            if (part.right < GetBlockWidth())
+                std::fill_n(row + part.right, GetBlockWidth() - part.right, m_outsideColor);
+        }
+    }
     if (!context.picturePart.IsEmpty() && context.picture)
     {
         DrawLayers(context, 3);

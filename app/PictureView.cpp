@@ -8,11 +8,13 @@
 #include "PixMapARGB32.h"
 #include "SelectionBlockRenderer.h"
 #include "ThumbnailBlockRenderer.h"
+#include "WorkerPool.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 PictureView::PictureView()
     : m_blockShift(8), m_blockSize(1 << 8, 1 << 8), m_scratch(std::make_unique<PixMapARGB32>(m_blockSize))
@@ -49,6 +51,12 @@ bool PictureView::ScrollBackBuffer(int dx, int dy)
                                                GPoint(size.x - std::abs(dx), size.y - std::abs(dy)));
     m_backBuffer->CopyRect(*m_backBuffer, source, GPoint(std::max(dx, 0), std::max(dy, 0)));
     return true;
+}
+
+void PictureView::SetWorkerPool(WorkerPool* pool)
+{
+    m_pool = pool;
+    m_poolSet = true;
 }
 
 void PictureView::AddViewEffect(ViewEffect* effect)
@@ -112,9 +120,24 @@ void PictureView::RenderFrame(const ViewRequest& request)
     params.zoom = request.zoom;
     params.scrollOffset = request.scrollOffset;
     params.target = request.clipRect.Intersect(GRect::FromSize(request.clientSize));
+    const uint32_t outsideColor = g_config.colors[kPicFrameOutsideColor].GetARGB();
+    FrameBlockRenderer composer(request.drawForeground, request.animationPhase, m_backBuffer.get(), true,
+                                outsideColor, m_effects);
+    PrepareRenderer(composer);
+    if (ComposeInParallel(params, composer))
+    {
+        // The selection outline and the overlays go over the composed blocks on this thread, as the
+        // selection redraws do: the tools' overlays are not made for other threads.
+        if (request.canvas)
+        {
+            SelectionBlockRenderer finisher(request.animationPhase, m_backBuffer.get());
+            PrepareRenderer(finisher);
+            RenderBlocks(params, finisher);
+        }
+        return;
+    }
     FrameBlockRenderer renderer(request.drawForeground, request.animationPhase, m_backBuffer.get(),
-                                request.canvas == nullptr, g_config.colors[kPicFrameOutsideColor].GetARGB(),
-                                m_effects);
+                                request.canvas == nullptr, outsideColor, m_effects);
     PrepareRenderer(renderer);
     RenderBlocks(params, renderer);
 }
@@ -161,16 +184,13 @@ void PictureView::RenderThumbnail(const ViewRequest& request)
     RenderBlocks(params, renderer);
 }
 
-void PictureView::RenderBlocks(const BlockParams& params, BlockRenderer& renderer)
+bool PictureView::MakeBlockContext(const BlockParams& params, const Mapping& mapping, const GPoint& blockSize,
+                                   int x, int y, BlockContext& context)
 {
-    const GRect& target = params.target;
-    if (target.IsEmpty() || target.right <= target.left || target.bottom <= target.top || !params.picture ||
-        !(params.zoom > 0))
-        return;
-    const Mapping mapping = MakeMapping(params.zoom, params.scrollOffset);
-    BlockContext context;
+    const GRect visible = GRect(x, y, x + blockSize.x, y + blockSize.y).Intersect(params.target);
+    if (visible.IsEmpty())
+        return false;
     context.picture = params.picture;
-    context.scratchMap = m_scratch.get();
     context.layerSelector = params.layerSelector;
     context.overlayLists = params.overlayLists;
     context.viewEffects = params.viewEffects;
@@ -179,6 +199,84 @@ void PictureView::RenderBlocks(const BlockParams& params, BlockRenderer& rendere
     context.step = mapping.step;
     context.xOffset = mapping.xOffset;
     context.yOffset = mapping.yOffset;
+    const GPoint origin(x, y);
+    context.blockOrigin = origin;
+    GRect part = visible.Intersect(context.pictureExtent);
+    part = part.IsEmpty() ? GRect() : part - origin;
+    context.picturePart = part;
+    context.visiblePart = visible - origin;
+    const auto sample = [&](int window, int64_t offset) { return window * mapping.step + offset; };
+    const int64_t left = sample(x + part.left, mapping.xOffset);
+    const int64_t top = sample(y + part.top, mapping.yOffset);
+    GRect source(int(left >> 16), int(top >> 16), int(sample(x + part.right, mapping.xOffset) >> 16),
+                 int(sample(y + part.bottom, mapping.yOffset) >> 16));
+    // A part narrower than one picture pixel still samples that pixel.
+    if (source.right == source.left)
+        ++source.right;
+    if (source.bottom == source.top)
+        ++source.bottom;
+    context.sourceRect = source;
+    context.xStart = left;
+    context.yStart = top;
+    return true;
+}
+
+bool PictureView::ComposeInParallel(const BlockParams& params, BlockRenderer& composer)
+{
+    WorkerPool* pool = m_poolSet ? m_pool : &WorkerPool::Shared();
+    const GRect& target = params.target;
+    if (!pool || pool->GetThreadCount() < 2 || !m_backBuffer || !params.picture || !(params.zoom > 0) ||
+        target.IsEmpty() || target.right <= target.left || target.bottom <= target.top)
+        return false;
+    // The selection outline and the overlays are drawn afterwards from the back buffer: it must hold all
+    // of the target.
+    if (!GRect::FromSize(m_backBuffer->GetSize()).Contains(target))
+        return false;
+    // Shape rectangles and view effects run effects, which are not made for other threads.
+    if (!m_viewEffects.empty() || !params.picture->GetShapeRects().empty())
+        return false;
+    try
+    {
+        while (m_workerScratch.size() + 1 < pool->GetThreadCount())
+            m_workerScratch.push_back(std::make_unique<PixMapARGB32>(m_blockSize));
+    }
+    catch (...)
+    {
+        return false;
+    }
+    const Mapping mapping = MakeMapping(params.zoom, params.scrollOffset);
+    std::vector<BlockContext> blocks;
+    for (int y = target.top; y < target.bottom; y += m_blockSize.y)
+        for (int x = target.left; x < target.right; x += m_blockSize.x)
+        {
+            BlockContext context;
+            if (MakeBlockContext(params, mapping, m_blockSize, x, y, context))
+                blocks.push_back(context);
+        }
+    // The blocks with the most picture first, so that no thread is left with a big one at the end.
+    const auto work = [](const BlockContext& block)
+    { return int64_t(block.picturePart.GetWidth()) * block.picturePart.GetHeight(); };
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [&](const BlockContext& a, const BlockContext& b) { return work(a) > work(b); });
+    // Blocks write disjoint parts of the back buffer, each thread composing in its own scratch map; the
+    // picture is only read, and this thread waits until all are done.
+    pool->Run(blocks.size(),
+              [&](size_t index, unsigned worker)
+              {
+                  BlockContext context = blocks[index];
+                  context.scratchMap = worker == 0 ? m_scratch.get() : m_workerScratch[worker - 1].get();
+                  composer.RenderBlock(context);
+              });
+    return true;
+}
+
+void PictureView::RenderBlocks(const BlockParams& params, BlockRenderer& renderer)
+{
+    const GRect& target = params.target;
+    if (target.IsEmpty() || target.right <= target.left || target.bottom <= target.top || !params.picture ||
+        !(params.zoom > 0))
+        return;
+    const Mapping mapping = MakeMapping(params.zoom, params.scrollOffset);
     const int blockWidth = m_blockSize.x;
     const int blockHeight = m_blockSize.y;
     // Blocks start at the target's corner, not on a fixed grid.
@@ -186,30 +284,10 @@ void PictureView::RenderBlocks(const BlockParams& params, BlockRenderer& rendere
     {
         for (int x = target.left; x < target.right; x += blockWidth)
         {
-            const GRect visible = GRect(x, y, x + blockWidth, y + blockHeight).Intersect(target);
-            if (!visible.IsEmpty())
+            BlockContext context;
+            if (MakeBlockContext(params, mapping, m_blockSize, x, y, context))
             {
-                const GPoint origin(x, y);
-                context.blockOrigin = origin;
-                GRect part = visible.Intersect(context.pictureExtent);
-                part = part.IsEmpty() ? GRect() : part - origin;
-                context.picturePart = part;
-                context.visiblePart = visible - origin;
-                const auto sample = [&](int window, int64_t offset)
-                { return window * mapping.step + offset; };
-                const int64_t left = sample(x + part.left, mapping.xOffset);
-                const int64_t top = sample(y + part.top, mapping.yOffset);
-                GRect source(int(left >> 16), int(top >> 16),
-                             int(sample(x + part.right, mapping.xOffset) >> 16),
-                             int(sample(y + part.bottom, mapping.yOffset) >> 16));
-                // A part narrower than one picture pixel still samples that pixel.
-                if (source.right == source.left)
-                    ++source.right;
-                if (source.bottom == source.top)
-                    ++source.bottom;
-                context.sourceRect = source;
-                context.xStart = left;
-                context.yStart = top;
+                context.scratchMap = m_scratch.get();
                 renderer.RenderBlock(context);
             }
             if (!params.canvas && !params.destinationMap)

@@ -9,10 +9,12 @@
 #include "ViewRequest.h"
 
 #include <memory>
+#include <vector>
 
 class BlockRenderer;
 class EffectFactory;
 class PixMapARGB32;
+class WorkerPool;
 
 class PictureView
 {
@@ -52,6 +54,10 @@ class PictureView
     // Makes the shape rectangles' negative effect in frames; the Core's effect service when none is set.
     void SetEffectFactory(EffectFactory* factory) { m_effects = factory; }
 
+    // The threads that compose a frame's blocks into the back buffer: the shared pool until one is set,
+    // null for the calling thread alone. The result is the same pixels either way.
+    void SetWorkerPool(WorkerPool* pool);
+
     // The 16.16 sampling of a zoom and scroll offset, and the mapping of points and rectangles.
     struct Mapping
     {
@@ -82,7 +88,13 @@ class PictureView
         GPoint destinationOffset;
         GPoint sizeLimit;
     };
+    // The context of the block at (x, y); false when no part of it is in the target.
+    static bool MakeBlockContext(const BlockParams& params, const Mapping& mapping, const GPoint& blockSize,
+                                 int x, int y, BlockContext& context);
     void RenderBlocks(const BlockParams& params, BlockRenderer& renderer);
+    // Composes the frame's blocks into the back buffer on the worker pool; false, nothing drawn, when
+    // this frame must be rendered on the calling thread.
+    bool ComposeInParallel(const BlockParams& params, BlockRenderer& composer);
     void PrepareRenderer(BlockRenderer& renderer) const;
 
     int m_blockShift;
@@ -91,4 +103,8 @@ class PictureView
     std::unique_ptr<PixMapARGB32> m_backBuffer;
     ViewEffectVector m_viewEffects;
     EffectFactory* m_effects = nullptr;
+    WorkerPool* m_pool = nullptr;
+    bool m_poolSet = false;
+    // The scratch maps of the pool's threads but the caller's, made on the first parallel frame.
+    std::vector<std::unique_ptr<PixMapARGB32>> m_workerScratch;
 };

@@ -1,7 +1,8 @@
 // A picture window's repaints through the picture view: a 1920 x 1080 window over a 3-layer 6000 x 4000
 // picture at 100 %, fitted to the window with high quality, and a scroll by 100 pixels that renders only
 // the uncovered band; beside a memcpy of the window's bytes as the floor. The view renders into its back
-// buffer, the pixel map the window blits from.
+// buffer, the pixel map the window blits from. Each repaint runs on the shared worker pool (argument 0) and
+// on the calling thread alone (argument 1).
 #include "Config.h"
 #include "Layer.h"
 #include "Object.h"
@@ -9,6 +10,7 @@
 #include "PictureView.h"
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
+#include "WorkerPool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,8 +77,10 @@ struct Window
     PictureView view;
     ViewRequest request;
 
-    Window(double zoom, bool highQuality, const GPoint& scroll)
+    Window(double zoom, bool highQuality, const GPoint& scroll, const benchmark::State& state)
     {
+        if (state.range(0) == 1)
+            view.SetWorkerPool(nullptr);
         g_config.monitorGammaOn = false;
         view.ResizeBackBuffer(kClient);
         request.picture = &ThreeLayerPicture();
@@ -131,11 +135,41 @@ void BM_ViewReadAllLayers(benchmark::State& state)
 }
 BENCHMARK(BM_ViewReadAllLayers)->Unit(benchmark::kMillisecond);
 
+// The same pass shared by the worker pool's threads in bands of rows: the floor of a threaded fitted repaint.
+void BM_ViewReadAllLayersThreaded(benchmark::State& state)
+{
+    BV::Picture& picture = ThreeLayerPicture();
+    WorkerPool& pool = WorkerPool::Shared();
+    constexpr int kBands = 64;
+    for (auto _ : state)
+    {
+        std::vector<uint32_t> mixes(size_t(picture.GetLayerCount()) * kBands);
+        pool.Run(mixes.size(),
+                 [&](size_t index, unsigned)
+                 {
+                     const PixMapARGB32& pixels = *picture.GetLayer(int(index / kBands))->GetPixels(false);
+                     const int band = int(index % kBands);
+                     const int top = pixels.GetSize().y * band / kBands;
+                     const int bottom = pixels.GetSize().y * (band + 1) / kBands;
+                     const uint32_t* p = pixels.GetPixelPtr(0, top);
+                     const size_t count = size_t(pixels.GetWidth()) * size_t(bottom - top);
+                     uint32_t mix = 0;
+                     for (size_t j = 0; j < count; ++j)
+                         mix ^= p[j];
+                     mixes[index] = mix;
+                 });
+        benchmark::DoNotOptimize(mixes.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(picture.GetLayerCount()) * kPictureWidth *
+                            kPictureHeight * 4);
+}
+BENCHMARK(BM_ViewReadAllLayersThreaded)->Unit(benchmark::kMillisecond);
+
 // A full repaint at 100 %, scrolled into the middle of the picture.
 void BM_ViewRepaintZoom100(benchmark::State& state)
 {
     ThreeLayerPicture();
-    Window window(1.0, false, GPoint(2000, 1500));
+    Window window(1.0, false, GPoint(2000, 1500), state);
     for (auto _ : state)
     {
         window.view.RenderFrame(window.request);
@@ -143,13 +177,13 @@ void BM_ViewRepaintZoom100(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kClient.x) * kClient.y);
 }
-BENCHMARK(BM_ViewRepaintZoom100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewRepaintZoom100)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A full repaint of the whole picture fitted to the window, box-filtered.
 void BM_ViewRepaintFitHighQuality(benchmark::State& state)
 {
     ThreeLayerPicture();
-    Window window(FitZoom(), true, GPoint(0, 0));
+    Window window(FitZoom(), true, GPoint(0, 0), state);
     for (auto _ : state)
     {
         window.view.RenderFrame(window.request);
@@ -157,14 +191,14 @@ void BM_ViewRepaintFitHighQuality(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kClient.x) * kClient.y);
 }
-BENCHMARK(BM_ViewRepaintFitHighQuality)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewRepaintFitHighQuality)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Scrolling by 100 pixels at 100 %, down and back up in turn: the back buffer moves and only the band that
 // comes into view is rendered.
 void BM_ViewScroll100(benchmark::State& state)
 {
     ThreeLayerPicture();
-    Window window(1.0, false, GPoint(2000, 1500));
+    Window window(1.0, false, GPoint(2000, 1500), state);
     window.view.RenderFrame(window.request);
     int direction = 1;
     for (auto _ : state)
@@ -179,7 +213,7 @@ void BM_ViewScroll100(benchmark::State& state)
         direction = -direction;
     }
 }
-BENCHMARK(BM_ViewScroll100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewScroll100)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -199,6 +200,63 @@ TEST_F(BlockRendererTest, BoxFilterSkipsFullyTransparentAreasAndCapsItsSpan)
     renderer.DrawLayers(one, 3);
     EXPECT_EQ(At(5, 0), 0x00C8C8C8u);
     EXPECT_EQ(At(6, 0), 0x00000000u);
+}
+
+// The layers under the top layer's opaque samples or box averages are left out: the block must equal the one
+// drawn layer by layer, on AVX2 and on SSE2, with the top layer's opaque areas not on its sample grid.
+TEST_F(BlockRendererTest, LayersUnderTheOpaqueTopLayerAreLeftOutWithTheSameResult)
+{
+    BV::Picture picture(GPoint(700, 650));
+    FillLayer(*picture.GetLayer(0), Distinct);
+    auto* veil = new BV::Object(GPoint(-20, 30), GPoint(600, 500), &picture);
+    FillLayer(*veil, [](int x, int y) { return uint32_t(x + 2 * y) % 256 << 24 | (Distinct(y, x) & 0xFFFFFF); });
+    veil->SetMixOp(PixMapARGB32::MixMultiplication);
+    ASSERT_TRUE(picture.InsertLayer(veil, -1));
+    auto* hidden = new BV::Object(GPoint(0, 0), GPoint(700, 650), &picture);
+    FillLayer(*hidden, [](int, int) { return 0xFF00FF00u; });
+    hidden->SetVisible(false);
+    ASSERT_TRUE(picture.InsertLayer(hidden, -1));
+    auto* patches = new BV::Object(GPoint(37, 11), GPoint(640, 600), &picture);
+    FillLayer(*patches,
+              [](int x, int y)
+              {
+                  // Opaque squares with a translucent or clear pixel here and there, translucent and clear ones.
+                  const int kind = (x / 23 + y / 17) % 3;
+                  const uint32_t alpha = kind == 0 ? ((x * 7 + y) % 97 == 0 ? 0x80 : 0xFF) : kind == 1 ? 0x60 : 0;
+                  return alpha << 24 | (Distinct(x + 5, y) & 0xFFFFFF);
+              });
+    ASSERT_TRUE(picture.InsertLayer(patches, -1));
+    PixMapARGB32 expected(GPoint(256, 256));
+    TestRenderer renderer;
+    for (const bool avx2 : {true, false})
+    {
+        BlockRenderer::AllowAvx2(avx2);
+        // Box-filtered, then sampled.
+        for (const double zoom : {0.66, 0.37, 0.27, 0.17, -1.0, -0.5, -2.3})
+        {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << (avx2 ? " AVX2 allowed" : " SSE2"));
+            BlockContext c = Context(picture, int64_t(65536 / std::abs(zoom)));
+            c.highQuality = zoom > 0;
+            // A block inside the picture, not at its corner.
+            c.xStart += 3 * c.step;
+            c.yStart += 5 * c.step;
+            c.picturePart =
+                GRect(0, 0, std::min(256, int(700 * std::abs(zoom)) - 3), std::min(256, int(650 * std::abs(zoom)) - 5));
+            c.sourceRect = GRect(0, 0, 700, 650);
+            renderer.DrawLayers(c, 3);
+            // The same layers one by one: the background with the checkerboard, then each visible one.
+            BlockContext one = c;
+            one.scratchMap = &expected;
+            one.layerSelector = 0;
+            renderer.DrawLayers(one, 3);
+            renderer.DrawLayer(one, veil);
+            renderer.DrawLayer(one, patches);
+            for (int y = c.picturePart.top; y < c.picturePart.bottom; ++y)
+                for (int x = c.picturePart.left; x < c.picturePart.right; ++x)
+                    ASSERT_EQ(At(x, y), *expected.GetPixelPtr(x, y)) << x << "," << y;
+        }
+    }
+    BlockRenderer::AllowAvx2(true);
 }
 
 TEST_F(BlockRendererTest, MonitorGammaMapsEveryPixelAndDropsAlpha)

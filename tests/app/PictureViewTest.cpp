@@ -11,6 +11,7 @@
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
 #include "TestEnv.h"
+#include "WorkerPool.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -397,6 +400,123 @@ TEST_F(PictureViewTest, FramesReachTheCanvasAndSelectionRedrawsComeFromTheBackBu
     view.RenderFrame(request);
     EXPECT_EQ(*view.GetBackBuffer()->GetPixelPtr(20 + 50, 10 + 40), 0u);
     EXPECT_EQ(PixelOnDC(mem.dc, 20 + 50, 10 + 40), Varied(50, 40) & 0x00FFFFFF);
+}
+
+// Inverts its rectangle in the blocks and notes the threads it was drawn on.
+class InvertingOverlay : public OverlayObject
+{
+  public:
+    explicit InvertingOverlay(const GRect& rect) : m_rect(rect) {}
+    GRect GetWindowRect() const override { return m_rect; }
+    void Draw(const BlockContext& context) override
+    {
+        threads.push_back(std::this_thread::get_id());
+        const GRect in = (m_rect - context.blockOrigin).Intersect(context.visiblePart);
+        for (int y = in.top; y < in.bottom; ++y)
+            for (int x = in.left; x < in.right; ++x)
+                *context.scratchMap->GetPixelPtr(x, y) ^= 0x00FFFFFFu;
+    }
+    std::vector<std::thread::id> threads;
+
+  private:
+    GRect m_rect;
+};
+
+TEST_F(PictureViewTest, ThreadedFramesEqualOneThreadPixelForPixel)
+{
+    // An opaque background; a translucent object hanging over the top-left edge; an object with opaque,
+    // translucent and clear pixels in another mix over the top; a hidden layer; a selection and an overlay.
+    BV::Picture picture(GPoint(700, 450));
+    FillLayer(*picture.GetLayer(0), Varied);
+    auto* veil = new BV::Object(GPoint(-30, 40), GPoint(500, 300), &picture);
+    FillLayer(*veil, [](int x, int y) { return uint32_t(x * 7 + y * 3) % 256 << 24 | (Varied(y, x) & 0xFFFFFF); });
+    veil->SetTransparency(30);
+    picture.InsertLayer(veil, -1);
+    auto* patches = new BV::Object(GPoint(200, -20), GPoint(400, 420), &picture);
+    FillLayer(*patches,
+              [](int x, int y)
+              {
+                  const uint32_t alpha = (x / 40 + y / 30) % 3 == 0 ? 0xFF : (x / 40) % 3 == 1 ? 0x50 : 0;
+                  return alpha << 24 | (Varied(x + 3, y) & 0xFFFFFF);
+              });
+    patches->SetMixOp(PixMapARGB32::MixDifference);
+    picture.InsertLayer(patches, -1);
+    auto* hidden = new BV::Object(GPoint(0, 0), GPoint(700, 450), &picture);
+    FillLayer(*hidden, [](int, int) { return 0xFF00FF00u; });
+    hidden->SetVisible(false);
+    picture.InsertLayer(hidden, -1);
+    ASSERT_TRUE(picture.SelectRectangleNow(0, GRect(100, 80, 420, 300), 0));
+    InvertingOverlay overlay(GRect(250, 100, 520, 180));
+    OverlayObjectVector tool;
+    tool.push_back(&overlay);
+    OverlayObjectVectors lists;
+    lists.push_back(&tool);
+
+    const GPoint client(600, 400);
+    WorkerPool pool(4);
+    PictureView threaded;
+    threaded.SetWorkerPool(&pool);
+    view.SetWorkerPool(nullptr);
+    ASSERT_TRUE(view.ResizeBackBuffer(client));
+    ASSERT_TRUE(threaded.ResizeBackBuffer(client));
+    MemoryDC oneDC(client.x, client.y), manyDC(client.x, client.y);
+    GCanvas oneCanvas(oneDC.dc), manyCanvas(manyDC.dc);
+    struct Case
+    {
+        double zoom;
+        bool highQuality;
+        GPoint scroll;
+        GRect clip;
+        bool gamma;
+    };
+    const Case cases[] = {
+        {1.0, false, GPoint(0, 0), GRect(0, 0, 600, 400), false},
+        {1.0, false, GPoint(-40, -30), GRect(5, 7, 590, 395), true},
+        {0.37, true, GPoint(0, 0), GRect(0, 0, 600, 400), false},
+        {0.37, false, GPoint(-10, 0), GRect(0, 0, 600, 400), false},
+        {0.2, true, GPoint(-50, -60), GRect(3, 0, 600, 390), true},
+        {2.5, false, GPoint(100, 50), GRect(0, 0, 600, 400), false},
+        {3.0, true, GPoint(700, 500), GRect(0, 0, 600, 400), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << (c.highQuality ? " high quality" : "")
+                                        << " scroll " << c.scroll.x << "," << c.scroll.y);
+        g_config.monitorGammaOn = c.gamma;
+        ViewRequest request;
+        request.picture = &picture;
+        request.overlayLists = &lists;
+        request.clipRect = c.clip;
+        request.clientSize = client;
+        request.zoom = c.zoom;
+        request.highQuality = c.highQuality;
+        request.scrollOffset = c.scroll;
+        request.animationPhase = 3;
+        // Without a canvas the back buffer alone; with one, the outline and the overlay too.
+        for (const bool withCanvas : {false, true})
+        {
+            overlay.threads.clear();
+            request.canvas = withCanvas ? &oneCanvas : nullptr;
+            view.RenderFrame(request);
+            request.canvas = withCanvas ? &manyCanvas : nullptr;
+            threaded.RenderFrame(request);
+            for (const std::thread::id& thread : overlay.threads)
+                ASSERT_EQ(thread, std::this_thread::get_id()) << "overlays draw on the calling thread only";
+            EXPECT_EQ(overlay.threads.empty(), !withCanvas) << "overlays go only where a canvas is";
+            for (int y = 0; y < client.y; ++y)
+                for (int x = 0; x < client.x; ++x)
+                    ASSERT_EQ(*threaded.GetBackBuffer()->GetPixelPtr(x, y), *view.GetBackBuffer()->GetPixelPtr(x, y))
+                        << "back buffer at " << x << "," << y;
+        }
+        for (int y = 0; y < client.y; ++y)
+            for (int x = 0; x < client.x; ++x)
+                ASSERT_EQ(PixelOnDC(manyDC.dc, x, y), PixelOnDC(oneDC.dc, x, y)) << "canvas at " << x << "," << y;
+        std::set<uint32_t> shades;
+        for (int x = 0; x < client.x; ++x)
+            shades.insert(PixelOnDC(manyDC.dc, x, 100));
+        EXPECT_GT(shades.size(), 20u) << "the canvas shows the picture";
+    }
+    g_config.monitorGammaOn = false;
 }
 
 } // namespace
