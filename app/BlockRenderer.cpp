@@ -182,10 +182,14 @@ __attribute__((target("avx2"))) void SumWeightedRowsAvx2(uint32_t* sums, const u
             const __m256i factor = pairWeights[j / 2];
             const __m256i aLow = _mm256_unpacklo_epi8(a, zero), bLow = _mm256_unpacklo_epi8(b, zero);
             const __m256i aHigh = _mm256_unpackhi_epi8(a, zero), bHigh = _mm256_unpackhi_epi8(b, zero);
-            parts[0] = _mm256_add_epi32(parts[0], _mm256_madd_epi16(_mm256_unpacklo_epi16(aLow, bLow), factor));
-            parts[1] = _mm256_add_epi32(parts[1], _mm256_madd_epi16(_mm256_unpackhi_epi16(aLow, bLow), factor));
-            parts[2] = _mm256_add_epi32(parts[2], _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), factor));
-            parts[3] = _mm256_add_epi32(parts[3], _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), factor));
+            parts[0] =
+                _mm256_add_epi32(parts[0], _mm256_madd_epi16(_mm256_unpacklo_epi16(aLow, bLow), factor));
+            parts[1] =
+                _mm256_add_epi32(parts[1], _mm256_madd_epi16(_mm256_unpackhi_epi16(aLow, bLow), factor));
+            parts[2] =
+                _mm256_add_epi32(parts[2], _mm256_madd_epi16(_mm256_unpacklo_epi16(aHigh, bHigh), factor));
+            parts[3] =
+                _mm256_add_epi32(parts[3], _mm256_madd_epi16(_mm256_unpackhi_epi16(aHigh, bHigh), factor));
         }
         auto* out = reinterpret_cast<__m256i*>(sums + i);
         _mm256_storeu_si256(out, _mm256_permute2x128_si256(parts[0], parts[1], 0x20));
@@ -202,9 +206,10 @@ __attribute__((target("avx2"))) void SumWeightedRowsAvx2(uint32_t* sums, const u
 }
 
 // AverageColumns (below) with SSE4.1's 32-bit multiply, which AVX2 includes.
-__attribute__((target("avx2"))) void AverageColumnsAvx2(uint32_t* averages, uint8_t* drawn, const uint32_t* sums,
-                                                        const BoxSpan* spans, const uint8_t* totalIndex,
-                                                        const BoxDivisor* divisors, const uint8_t* skip, int count)
+__attribute__((target("avx2"))) void AverageColumnsAvx2(uint32_t* averages, uint8_t* drawn,
+                                                        const uint32_t* sums, const BoxSpan* spans,
+                                                        const uint8_t* totalIndex, const BoxDivisor* divisors,
+                                                        const uint8_t* skip, int count)
 {
     for (int x = 0; x < count; ++x)
     {
@@ -248,8 +253,8 @@ uint32_t* Row(const BlockContext& context, int y)
     return context.scratchMap->GetPixelPtr(0, y);
 }
 
-// Asks for the pixels [from, to] of a layer row ahead of their use: the rows of a layer lie far apart, so each
-// starts with cache misses that the hardware does not foresee.
+// Asks for the pixels [from, to] of a layer row ahead of their use: the rows of a layer lie far apart, so
+// each starts with cache misses that the hardware does not foresee.
 inline void Prefetch(const uint32_t* from, const uint32_t* to)
 {
 #if defined(__SSE2__)
@@ -358,7 +363,8 @@ class LayerBlend
 
 // Lays the drawn samples of a row over it. Normal mixes go four at a time where all four are drawn and not
 // clear: Normal4 leaves clear samples out, whereas a drawn average whose alpha rounds to 0 still blends.
-void BlendRow(const LayerBlend& blend, uint32_t* row, const uint32_t* samples, const uint8_t* drawn, int count)
+void BlendRow(const LayerBlend& blend, uint32_t* row, const uint32_t* samples, const uint8_t* drawn,
+              int count)
 {
     int x = 0;
 #if defined(__SSE2__)
@@ -376,8 +382,9 @@ void BlendRow(const LayerBlend& blend, uint32_t* row, const uint32_t* samples, c
                 continue;
             }
             auto* at = reinterpret_cast<__m128i*>(row + x);
-            _mm_storeu_si128(
-                at, blend.Normal4(_mm_loadu_si128(at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + x))));
+            _mm_storeu_si128(at,
+                             blend.Normal4(_mm_loadu_si128(at),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + x))));
         }
 #endif
     for (; x < count; ++x)
@@ -493,7 +500,8 @@ void BlockRenderer::DrawLayers(const BlockContext& context, int checkerShift)
     for (int y = part.top; y < part.bottom; ++y)
     {
         const size_t at = size_t(y) * kBlockSide + size_t(part.left);
-        BlendRow(blend, Row(context, y) + part.left, t_topAverages.data() + at, t_topDrawn.data() + at, partWidth);
+        BlendRow(blend, Row(context, y) + part.left, t_topAverages.data() + at, t_topDrawn.data() + at,
+                 partWidth);
     }
 }
 
@@ -610,8 +618,8 @@ void BlockRenderer::DrawLayerNearest(const BlockContext& context, BV::Layer* lay
     }
 }
 
-void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer* layer, const uint8_t* covered,
-                                         uint32_t* kept, uint8_t* drawnKept)
+void BlockRenderer::DrawLayerBoxFiltered(const BlockContext& context, BV::Layer* layer,
+                                         const uint8_t* covered, uint32_t* kept, uint8_t* drawnKept)
 {
     const PixMapARGB32& pixels = *layer->GetPixels(false);
     const int width = pixels.GetWidth();

@@ -23,9 +23,7 @@ int RecentFiles::ClampCount(int count)
     return std::clamp(count, 0, kMaxCount);
 }
 
-RecentFiles::RecentFiles(GIniFile& ini, int count) : m_ini(ini), m_count(ClampCount(count))
-{
-}
+RecentFiles::RecentFiles(GIniFile& ini, int count) : m_ini(ini), m_count(ClampCount(count)) {}
 
 GString RecentFiles::Read(int number) const
 {

@@ -190,7 +190,8 @@ unsigned char SavePictureAs(TMainForm& form, BV::Picture* picture)
     }
     // The dialog starts in the current folder.
     const GFileName previous = GetCurrentDir();
-    const GFileName folder = fileName.GetDirectory().IsEmpty() ? g_config.saveDir : GFileName(fileName.GetDirectory());
+    const GFileName folder =
+        fileName.GetDirectory().IsEmpty() ? g_config.saveDir : GFileName(fileName.GetDirectory());
     if (!folder.IsEmpty())
         folder.SetCurrentDir();
     unsigned char result = kSaveCancelled;

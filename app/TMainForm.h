@@ -263,7 +263,6 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     bool ToggleControl(GcComponent* control, unsigned char controlId);
 
   public:
-
     // ---- View and zoom (TMainFormView.cpp)
 
     // The next zoom of the zoom-in and zoom-out commands: 0.1, 0.25, 0.5, 1, 2, 3 and on in whole
@@ -448,7 +447,6 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     bool AskSelectionPixels(int groupCaption, int title, int maximum, int& pixels);
 
   public:
-
     // ---- Requests of other instances and dropped files (TMainForm.cpp)
 
     HandOverReceiver& GetHandOverReceiver() { return m_handOver; }

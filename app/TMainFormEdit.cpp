@@ -80,13 +80,15 @@ GString TMainForm::FormatUndoCaption(const GString& command, const GString& acti
 
 GString TMainForm::GetUndoCaption(const BV::Picture* picture)
 {
-    return FormatUndoCaption(LoadRStrGString(kUndo), picture && picture->CanUndo() ? picture->GetUndoName() : "",
+    return FormatUndoCaption(LoadRStrGString(kUndo),
+                             picture && picture->CanUndo() ? picture->GetUndoName() : "",
                              kKeepActionNameCase);
 }
 
 GString TMainForm::GetRedoCaption(const BV::Picture* picture)
 {
-    return FormatUndoCaption(LoadRStrGString(kRedo), picture && picture->CanRedo() ? picture->GetRedoName() : "",
+    return FormatUndoCaption(LoadRStrGString(kRedo),
+                             picture && picture->CanRedo() ? picture->GetRedoName() : "",
                              kKeepActionNameCase);
 }
 
@@ -228,7 +230,8 @@ void TMainForm::EditPaste1Execute(TObject*)
         const GPoint window = frame->GetSkinClientSize();
         const double zoom = frame->GetZoom();
         const GPoint origin = frame->GetVisibleOrigin();
-        at = GPoint(origin.x + Half(int(window.x / zoom) - size.x), origin.y + Half(int(window.y / zoom) - size.y));
+        at = GPoint(origin.x + Half(int(window.x / zoom) - size.x),
+                    origin.y + Half(int(window.y / zoom) - size.y));
     }
     if (PictureCommands::AddLayer(*picture, object, true, at.x, at.y, -1))
         Core::SetToolMode(kMoverTool, false);
@@ -239,9 +242,11 @@ bool TMainForm::PointOverPicture(const TPicFrame& frame, const GPoint& window)
     const BV::Picture* picture = frame.GetPicture();
     if (!picture)
         return false;
-    const GRect shown = frame.PictureRectToWindow(GRect(0, 0, picture->GetWidth(), picture->GetHeight()), false)
-                            .Intersect(frame.GetSkinClientRect());
-    return window.x >= shown.left && window.x < shown.right && window.y >= shown.top && window.y < shown.bottom;
+    const GRect shown =
+        frame.PictureRectToWindow(GRect(0, 0, picture->GetWidth(), picture->GetHeight()), false)
+            .Intersect(frame.GetSkinClientRect());
+    return window.x >= shown.left && window.x < shown.right && window.y >= shown.top &&
+           window.y < shown.bottom;
 }
 
 void TMainForm::PastePicItemClick(TObject*)
@@ -257,7 +262,8 @@ void TMainForm::PastePicItemClick(TObject*)
     if (!object)
         return;
     // Onto the white background, so that the new picture has one layer.
-    picture->GetLayer(0)->GetPixels()->BlendFrom(*object->GetPixels(), GPoint(0, 0), 0, PixMapARGB32::MixNormal);
+    picture->GetLayer(0)->GetPixels()->BlendFrom(*object->GetPixels(), GPoint(0, 0), 0,
+                                                 PixMapARGB32::MixNormal);
     frame->InvalidateAll();
 }
 

@@ -1,8 +1,8 @@
 // How the main window answers its pictures and picture windows: actions done, undone and redone,
 // a new current layer, a window activated, deactivated or closing, and layers dropped onto a
 // picture.
-#include "TMainForm.h"
 #include "SavePicture.h"
+#include "TMainForm.h"
 
 #include "Clipboard.h"
 #include "Core.h"
@@ -101,7 +101,8 @@ void TMainForm::OnPictureAction(BV::Picture* picture, PictureAction* action)
             };
             if (target == otSelection && current && current->GetEffect() && !current->GetFxPaintMode())
                 renderAgain(current);
-            else if (target != otSelection && action->ChangesPaintMask() && current && current->GetFxPaintMode())
+            else if (target != otSelection && action->ChangesPaintMask() && current &&
+                     current->GetFxPaintMode())
                 if (BV::Layer* layer = picture->GetLayer(n); layer && layer->GetEffect())
                     renderAgain(layer);
         }
@@ -255,8 +256,8 @@ bool TMainForm::IsTaskPageActive() const
 {
     const BV::Picture* picture = GetActivePicture();
     const ModalSession* top = picture ? picture->GetTopModalSession() : nullptr;
-    return top &&
-           (top->GetType() == BV::Session::TypeTutorMenu || top->GetType() == BV::Session::TypeTutorPageModal);
+    return top && (top->GetType() == BV::Session::TypeTutorMenu ||
+                   top->GetType() == BV::Session::TypeTutorPageModal);
 }
 
 HWND TMainForm::FindTemplateEditorCaller() const
@@ -316,7 +317,8 @@ BV::Object* ObjectOfDrop(BV::Picture* picture, int kind, const void* data, size_
 
 } // namespace
 
-bool TMainForm::DropLayerOnWindow(TPicFrame* frame, int kind, const void* data, size_t length, const GPoint& point)
+bool TMainForm::DropLayerOnWindow(TPicFrame* frame, int kind, const void* data, size_t length,
+                                  const GPoint& point)
 {
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     if (!picture || (kind == kDropLayerBlock && frame == GetActiveFrame()))

@@ -14,10 +14,10 @@
 #include "GcStatusBar.h"
 #include "GcToolBar.h"
 #include "GcToolPopupButton.h"
+#include "NcButton.h"
 #include "Picture.h"
 #include "SessionSrv.h"
 #include "TEffectParameterDlg.h"
-#include "NcButton.h"
 #include "TMenuItem.h"
 #include "TPopupMenu.h"
 #include "ToolParamsTb.h"
@@ -153,9 +153,9 @@ void TMainForm::ApplyCommandStates()
 void TMainForm::ApplyControlVisibility()
 {
     const std::pair<GcComponent*, int> members[] = {
-        {ToolsToolBar, 35},     {StandardToolBar, 30},   {ZoomToolBar, 31}, {PanelsToolBar, 32},
-        {OneClickToolBar, 33},  {EffectsToolBar, 34},    {ToolParamsBar, 36}, {BrushPanel, 37},
-        {ObjectManagerPanel, 38}, {EffectParamsPanel, 39}, {StatusBar, 41},   {TutorPanel, 42},
+        {ToolsToolBar, 35},       {StandardToolBar, 30},   {ZoomToolBar, 31},   {PanelsToolBar, 32},
+        {OneClickToolBar, 33},    {EffectsToolBar, 34},    {ToolParamsBar, 36}, {BrushPanel, 37},
+        {ObjectManagerPanel, 38}, {EffectParamsPanel, 39}, {StatusBar, 41},     {TutorPanel, 42},
     };
     bool changed = false;
     for (const auto& [member, control] : members)

@@ -178,21 +178,23 @@ void TMainForm::CreateStandardButtons()
 
     // Scanning, panorama, screenshot, browsing, searching, saving a copy and printing are handlers
     // still to come: their items do nothing yet.
-    NewButton = AddIconPopupButton(
-        bar, icons, "New",
-        {Item(49804, "IconNew", 49804, [this] { FileNew1Execute(nullptr); }), Item(50405, "IconScan", 50405, nullptr),
-         Item(50345, "IconPanorama", 49880, nullptr), Item(50000, "IconScreenshot", 50000, nullptr)},
-        icons);
+    NewButton = AddIconPopupButton(bar, icons, "New",
+                                   {Item(49804, "IconNew", 49804, [this] { FileNew1Execute(nullptr); }),
+                                    Item(50405, "IconScan", 50405, nullptr),
+                                    Item(50345, "IconPanorama", 49880, nullptr),
+                                    Item(50000, "IconScreenshot", 50000, nullptr)},
+                                   icons);
     OpenButton = AddIconPopupButton(bar, icons, "Open",
                                     {Item(49306, "IconOpen", 49306, [this] { FileOpen1Execute(nullptr); }),
                                      Item(50406, "IconFileBrowser", 49360, nullptr),
                                      Item(49412, "IconSearch", 49412, nullptr)},
                                     icons);
-    SaveButton = AddIconPopupButton(bar, icons, "Save",
-                                    {Item(50032, "IconSave", 50407, [this] { FileSaveItemClick(nullptr); }),
-                                     Item(50034, "IconSaveAs", 50408, [this] { FileSaveAsItemClick(nullptr); }),
-                                     Item(50409, "IconSaveCopy", 50410, nullptr)},
-                                    icons);
+    SaveButton =
+        AddIconPopupButton(bar, icons, "Save",
+                           {Item(50032, "IconSave", 50407, [this] { FileSaveItemClick(nullptr); }),
+                            Item(50034, "IconSaveAs", 50408, [this] { FileSaveAsItemClick(nullptr); }),
+                            Item(50409, "IconSaveCopy", 50410, nullptr)},
+                           icons);
     PrintButton = AddIconPopupButton(
         bar, icons, "Print",
         {Item(50411, "IconPrint", 50411, nullptr), Item(50412, "IconMultiPrint", 0, nullptr)}, icons);
@@ -292,11 +294,12 @@ void TMainForm::CreateEffectsButtons()
 
     // The effect browser, the warp dialog, the sibling program and the web links come later: their
     // buttons and items do nothing yet, and the buttons' clicks run no item in their place.
-    FxButton = AddIconPopupButton(
-        bar, icons, "FX",
-        {Item(49508, "IconWarp", 49508, nullptr),
-         Item(49606, "IconCanvoria", 49606, [this] { StartEffect(GetSelectedSelectionTool(), kPaintingEffect); })},
-        icons);
+    FxButton =
+        AddIconPopupButton(bar, icons, "FX",
+                           {Item(49508, "IconWarp", 49508, nullptr),
+                            Item(49606, "IconCanvoria", 49606,
+                                 [this] { StartEffect(GetSelectedSelectionTool(), kPaintingEffect); })},
+                           icons);
     FxButton->SetHint(Text(49421));
     FxButton->SetOnClick(nullptr);
 

@@ -27,7 +27,7 @@ namespace
 {
 
 // The zoom list box's fixed entries, in percent; one more entry shows any other zoom.
-constexpr int kZoomPercents[] = {10, 25, 33, 50, 66, 75, 100, 150, 200, 300,
+constexpr int kZoomPercents[] = {10,  25,  33,  50,  66,  75,  100,  150,  200,  300,
                                  400, 500, 600, 700, 800, 900, 1000, 1200, 1600, 2000};
 constexpr int kFixedZoomEntries = static_cast<int>(std::size(kZoomPercents));
 
@@ -190,7 +190,8 @@ void TMainForm::FitPictureToWindow(TPicFrame* frame, bool forced)
         FitWindowToPicture(frame);
         return;
     }
-    frame->SetZoom(std::min(double(area.x - frameWidth) / size.x, double(area.y - frameHeight) / size.y), true);
+    frame->SetZoom(std::min(double(area.x - frameWidth) / size.x, double(area.y - frameHeight) / size.y),
+                   true);
 }
 
 void TMainForm::FitWindowToPicture(TPicFrame* frame)
@@ -216,8 +217,8 @@ void TMainForm::ZoomToRect(TPicFrame* frame, const GRect& rect)
     const int height = rect.GetHeight();
     if (!frame || width <= 0 || height <= 0)
         return;
-    const double zoom = std::min(double(frame->GetSkinClientWidth()) / width,
-                                 double(frame->GetSkinClientHeight()) / height);
+    const double zoom =
+        std::min(double(frame->GetSkinClientWidth()) / width, double(frame->GetSkinClientHeight()) / height);
     const GPoint centre((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     frame->SetZoom(zoom * kZoomToRectFill, centre, AdaptWindowSize());
 }
@@ -290,7 +291,8 @@ GcSizeConstraints TMainForm::GetMinimumSize()
     if (FramePanel)
         for (SkinForm* form : FramePanel->GetFrames())
             if (const auto* frame = dynamic_cast<TPicFrame*>(form))
-                editingTemplate = editingTemplate || dynamic_cast<TemplateEditorPicture*>(frame->GetPicture());
+                editingTemplate =
+                    editingTemplate || dynamic_cast<TemplateEditorPicture*>(frame->GetPicture());
     return GcSizeConstraints(editingTemplate ? 640 : 800, editingTemplate ? 480 : 600,
                              GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
 }

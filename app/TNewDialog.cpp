@@ -65,8 +65,8 @@ std::unique_ptr<GcButton> MakeButton(TWinControl* parent, int left, int textId)
 } // namespace
 
 const TNewDialog::StandardSize TNewDialog::kStandardSizes[kStandardSizeCount] = {
-    {"32 x 32", 32, 32},     {"64 x 64", 64, 64},       {"120 x 100", 120, 100},
-    {"320 x 200", 320, 200}, {"640 x 480", 640, 480},   {"800 x 600", 800, 600},
+    {"32 x 32", 32, 32},       {"64 x 64", 64, 64},         {"120 x 100", 120, 100},
+    {"320 x 200", 320, 200},   {"640 x 480", 640, 480},     {"800 x 600", 800, 600},
     {"1024 x 768", 1024, 768}, {"1280 x 1024", 1280, 1024}, {"1600 x 1200", 1600, 1200}};
 
 TNewDialog::Remembered& TNewDialog::RememberedValues()

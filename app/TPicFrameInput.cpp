@@ -85,9 +85,9 @@ unsigned char ShiftByte(TShiftState shift)
     {
         TShiftStateFlag flag;
         unsigned char bit;
-    } kBits[] = {{ssShift, ToolMode::ShiftKey},        {ssAlt, ToolMode::AltKey},
-                 {ssCtrl, ToolMode::CtrlKey},          {ssLeft, ToolMode::LeftButton},
-                 {ssRight, ToolMode::RightButton},     {ssMiddle, ToolMode::MiddleButton},
+    } kBits[] = {{ssShift, ToolMode::ShiftKey},    {ssAlt, ToolMode::AltKey},
+                 {ssCtrl, ToolMode::CtrlKey},      {ssLeft, ToolMode::LeftButton},
+                 {ssRight, ToolMode::RightButton}, {ssMiddle, ToolMode::MiddleButton},
                  {ssDouble, ToolMode::DoubleClick}};
     unsigned char byte = 0;
     for (const auto& b : kBits)
@@ -128,7 +128,8 @@ void TPicFrame::InitInput()
 {
     OnMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y)
     { FormMouseDown(sender, button, shift, x, y); };
-    OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) { FormMouseMove(sender, shift, x, y); };
+    OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y)
+    { FormMouseMove(sender, shift, x, y); };
     OnMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y)
     { FormMouseUp(sender, button, shift, x, y); };
     OnDblClick = [this](TObject* sender) { FormDblClick(sender); };
@@ -141,8 +142,8 @@ void TPicFrame::InitInput()
 
     m_autoScrollTimer = std::make_unique<GTimer>(
         new GFunctor1_void<TPicFrame, GTimer*>(this, &TPicFrame::AutoScrollTimer), kAutoScrollInterval);
-    m_sprayTimer = std::make_unique<GTimer>(new GFunctor1_void<TPicFrame, GTimer*>(this, &TPicFrame::SprayTimer),
-                                            kSprayInterval);
+    m_sprayTimer = std::make_unique<GTimer>(
+        new GFunctor1_void<TPicFrame, GTimer*>(this, &TPicFrame::SprayTimer), kSprayInterval);
     m_layerDropHandler = std::make_unique<PicFrameDropBVLayer1Handler>(this);
     m_bitmapDropHandler = std::make_unique<PicFrameDropDIBHandler>(this);
     BuildObjectMenu();
@@ -200,7 +201,8 @@ void TPicFrame::FormMouseMove(TObject*, TShiftState shift, int x, int y)
             m_autoScrollTimer->Stop();
     }
     bool swallowed = false;
-    if ((shift.Contains(ssLeft) || shift.Contains(ssMiddle)) && tool && tool->UsesDragThreshold() && !m_dragStarted)
+    if ((shift.Contains(ssLeft) || shift.Contains(ssMiddle)) && tool && tool->UsesDragThreshold() &&
+        !m_dragStarted)
     {
         const GRect still(m_mouseDownPoint.x - kDragThreshold, m_mouseDownPoint.y - kDragThreshold,
                           m_mouseDownPoint.x + kDragThreshold, m_mouseDownPoint.y + kDragThreshold);
@@ -325,7 +327,8 @@ bool TPicFrame::KeyDown(SkinKeyEvent& event)
         BeginPan(event.shift);
         return true;
     }
-    const bool handled = tool->OnKeyDown(this, ToolKeyRecord{event.key, event.firstPress, ShiftByte(event.shift)});
+    const bool handled =
+        tool->OnKeyDown(this, ToolKeyRecord{event.key, event.firstPress, ShiftByte(event.shift)});
     FlushDamagedRect();
     return handled;
 }
@@ -453,15 +456,15 @@ void TPicFrame::BuildObjectMenu()
         parent->Add(item);
         return item;
     };
-    m_objectFromMaskItem = add(root,
-                               NewItem(menu, kObjectFromMaskText,
-                                       [this]
-                                       {
-                                           if (m_picture && PictureCommands::CreateObjectFromSelection(*m_picture) &&
-                                               MainForm)
-                                               MainForm->SelectMoverTool();
-                                       }),
-                               76);
+    m_objectFromMaskItem =
+        add(root,
+            NewItem(menu, kObjectFromMaskText,
+                    [this]
+                    {
+                        if (m_picture && PictureCommands::CreateObjectFromSelection(*m_picture) && MainForm)
+                            MainForm->SelectMoverTool();
+                    }),
+            76);
     add(root, NewSeparator(menu), -1);
     const auto main = [](void (TMainForm::*command)(TObject*))
     {

@@ -209,7 +209,8 @@ TEST_F(BlockRendererTest, LayersUnderTheOpaqueTopLayerAreLeftOutWithTheSameResul
     BV::Picture picture(GPoint(700, 650));
     FillLayer(*picture.GetLayer(0), Distinct);
     auto* veil = new BV::Object(GPoint(-20, 30), GPoint(600, 500), &picture);
-    FillLayer(*veil, [](int x, int y) { return uint32_t(x + 2 * y) % 256 << 24 | (Distinct(y, x) & 0xFFFFFF); });
+    FillLayer(*veil,
+              [](int x, int y) { return uint32_t(x + 2 * y) % 256 << 24 | (Distinct(y, x) & 0xFFFFFF); });
     veil->SetMixOp(PixMapARGB32::MixMultiplication);
     ASSERT_TRUE(picture.InsertLayer(veil, -1));
     auto* hidden = new BV::Object(GPoint(0, 0), GPoint(700, 650), &picture);
@@ -217,14 +218,15 @@ TEST_F(BlockRendererTest, LayersUnderTheOpaqueTopLayerAreLeftOutWithTheSameResul
     hidden->SetVisible(false);
     ASSERT_TRUE(picture.InsertLayer(hidden, -1));
     auto* patches = new BV::Object(GPoint(37, 11), GPoint(640, 600), &picture);
-    FillLayer(*patches,
-              [](int x, int y)
-              {
-                  // Opaque squares with a translucent or clear pixel here and there, translucent and clear ones.
-                  const int kind = (x / 23 + y / 17) % 3;
-                  const uint32_t alpha = kind == 0 ? ((x * 7 + y) % 97 == 0 ? 0x80 : 0xFF) : kind == 1 ? 0x60 : 0;
-                  return alpha << 24 | (Distinct(x + 5, y) & 0xFFFFFF);
-              });
+    FillLayer(
+        *patches,
+        [](int x, int y)
+        {
+            // Opaque squares with a translucent or clear pixel here and there, translucent and clear ones.
+            const int kind = (x / 23 + y / 17) % 3;
+            const uint32_t alpha = kind == 0 ? ((x * 7 + y) % 97 == 0 ? 0x80 : 0xFF) : kind == 1 ? 0x60 : 0;
+            return alpha << 24 | (Distinct(x + 5, y) & 0xFFFFFF);
+        });
     ASSERT_TRUE(picture.InsertLayer(patches, -1));
     PixMapARGB32 expected(GPoint(256, 256));
     TestRenderer renderer;
@@ -240,8 +242,8 @@ TEST_F(BlockRendererTest, LayersUnderTheOpaqueTopLayerAreLeftOutWithTheSameResul
             // A block inside the picture, not at its corner.
             c.xStart += 3 * c.step;
             c.yStart += 5 * c.step;
-            c.picturePart =
-                GRect(0, 0, std::min(256, int(700 * std::abs(zoom)) - 3), std::min(256, int(650 * std::abs(zoom)) - 5));
+            c.picturePart = GRect(0, 0, std::min(256, int(700 * std::abs(zoom)) - 3),
+                                  std::min(256, int(650 * std::abs(zoom)) - 5));
             c.sourceRect = GRect(0, 0, 700, 650);
             renderer.DrawLayers(c, 3);
             // The same layers one by one: the background with the checkerboard, then each visible one.

@@ -40,8 +40,8 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -205,7 +205,8 @@ class EditCommandsTest : public guitest::GuiFixture
         Pump();
     }
     // Runs the command; once its pixel dialog is up, answer sees it and returns whether to press OK.
-    void RunWithPixelDialog(void (TMainForm::*command)(TObject*), std::function<bool(TVignetteDialog&)> answer)
+    void RunWithPixelDialog(void (TMainForm::*command)(TObject*),
+                            std::function<bool(TVignetteDialog&)> answer)
     {
         constexpr UINT kAnswer = WM_APP + 23;
         TWndMethod inner = m_host->GetWindowProc();
@@ -221,7 +222,8 @@ class EditCommandsTest : public guitest::GuiFixture
                     {
                         ++m_dialogsSeen;
                         // The buttons pressed as the user presses them.
-                        GcButton* button = answer(*dialog) ? dialog->OkButton.get() : dialog->CancelButton.get();
+                        GcButton* button =
+                            answer(*dialog) ? dialog->OkButton.get() : dialog->CancelButton.get();
                         POINT p{button->GetLeft() + 10, button->GetTop() + 10};
                         ClientToScreen(dialog->GetHandle(), &p);
                         m_display->InjectMouseMove(p.x, p.y);
@@ -287,8 +289,8 @@ TEST_F(EditCommandsTest, ACopyPastedIntoItsOwnPictureLandsOverTheCopiedArea)
         ASSERT_EQ(pasted->GetSize(), c.area.GetSize());
         for (int y = 0; y < c.area.GetHeight(); ++y)
             for (int x = 0; x < c.area.GetWidth(); ++x)
-                ASSERT_EQ(Pixel(*pasted, x, y), c.object ? Pixel(*source, x, y)
-                                                         : Pixel(*source, c.area.left + x, c.area.top + y))
+                ASSERT_EQ(Pixel(*pasted, x, y),
+                          c.object ? Pixel(*source, x, y) : Pixel(*source, c.area.left + x, c.area.top + y))
                     << x << "," << y;
         EXPECT_EQ(picture.GetCurrentLayer(), pasted);
         EXPECT_EQ(m_tools.GetCurrentModeId(), 1) << "the mover follows a paste";
@@ -526,9 +528,11 @@ TEST_F(EditCommandsTest, SelectionCommandsOnAPictureInItsWindow)
         GRect after;
     };
     const Case cases[] = {
-        {"reduce by 5 grows by -5", &TMainForm::MaskMinItemClick, 49264, 49722, 5, true, GRect(45, 35, 95, 75)},
+        {"reduce by 5 grows by -5", &TMainForm::MaskMinItemClick, 49264, 49722, 5, true,
+         GRect(45, 35, 95, 75)},
         {"grow by 7", &TMainForm::MaskMaxItemClick, 49263, 49722, 7, true, GRect(38, 28, 102, 82)},
-        {"cancel changes nothing", &TMainForm::MaskMaxItemClick, 49263, 49722, 20, false, GRect(38, 28, 102, 82)},
+        {"cancel changes nothing", &TMainForm::MaskMaxItemClick, 49263, 49722, 20, false,
+         GRect(38, 28, 102, 82)},
     };
     for (const Case& c : cases)
     {

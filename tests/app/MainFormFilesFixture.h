@@ -44,7 +44,8 @@ class MainFormFilesFixture : public guitest::GuiFixture
         m_savedPictureHost = g_pictureHost;
         g_pictureHost.makeView = []
         { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
-        m_dataHome = std::make_unique<testenv::ScopedEnv>("XDG_DATA_HOME", testenv::MakeScratchDir("data").c_str());
+        m_dataHome =
+            std::make_unique<testenv::ScopedEnv>("XDG_DATA_HOME", testenv::MakeScratchDir("data").c_str());
         std::filesystem::create_directories(GetUserDataFolder().GetData());
         m_dir = testenv::MakeScratchDir("files");
         m_loader = std::make_unique<LoaderSrv>(GFileName((m_dir + "ImportExport.ini").c_str()));

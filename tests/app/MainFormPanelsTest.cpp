@@ -34,7 +34,8 @@ TEST_F(MainFormPanelsTest, ToolWindowCommandsToggleAndAreRememberedAcrossRefresh
         unsigned char control;
         bool shownAtFirst;
     };
-    for (const Case& c : {Case{"ToolParamsMI", form.ToolParamsBar, 36, true}, Case{"BrushTwMI", form.BrushPanel, 37, false}})
+    for (const Case& c :
+         {Case{"ToolParamsMI", form.ToolParamsBar, 36, true}, Case{"BrushTwMI", form.BrushPanel, 37, false}})
     {
         SCOPED_TRACE(c.item);
         TMenuItem* item = form.FindMenuItem(c.item);
@@ -156,7 +157,8 @@ TEST_F(MainFormPanelsTest, AnEmbeddedFormTakesThePictureAreaAndGoesBackToItsOwne
     Save(shot, "main-window-embedded-form");
     const GRect margins = form.GetFrameMargins();
     const GRect place = form.GetEmbeddedForm()->GetBoundsRect();
-    EXPECT_EQ(PixelAt(shot, margins.left + place.left + place.GetWidth() / 2, margins.top + place.top + place.GetHeight() / 2),
+    EXPECT_EQ(PixelAt(shot, margins.left + place.left + place.GetWidth() / 2,
+                      margins.top + place.top + place.GetHeight() / 2),
               0x906030u);
 
     // A second form waits for the first.
@@ -201,8 +203,9 @@ TEST_F(MainFormPanelsTest, CtrlTabStepsThroughThePictureWindowsAndIsAlwaysHandle
     TPicFrame* third = form.OpenPictureWindow(new BV::Picture(GPoint(10, 10)));
     ASSERT_EQ(form.FramePanel->GetActiveFrame(), third);
     const std::vector<TPicFrame*> frames = {only, second, third};
-    ASSERT_EQ(std::vector<SkinForm*>(form.FramePanel->GetFrames().begin(), form.FramePanel->GetFrames().end()),
-              std::vector<SkinForm*>(frames.begin(), frames.end()));
+    ASSERT_EQ(
+        std::vector<SkinForm*>(form.FramePanel->GetFrames().begin(), form.FramePanel->GetFrames().end()),
+        std::vector<SkinForm*>(frames.begin(), frames.end()));
     EXPECT_TRUE(form.HandleShortCut(next));
     EXPECT_EQ(form.FramePanel->GetActiveFrame(), only) << "after the last comes the first";
     EXPECT_EQ(form.GetActiveFrame(), only);

@@ -5,9 +5,9 @@
 
 #include "CtColorChooser.h"
 #include "DVDLayoutAlphaPicture.h"
+#include "DVDLayoutBackgroundPicture.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
-#include "DVDLayoutBackgroundPicture.h"
 #include "GcButton.h"
 #include "GcForm.h"
 #include "GcIconPopupButton.h"
@@ -70,13 +70,13 @@ TEST_F(MainFormStatesTest, ASessionDisablingCommandsAndHidingControlsRulesMenusB
         return c.item ? Item(c.item) : c.command == 99 ? form.PluginMenuItem : firstEffect;
     };
     const std::vector<MenuCase> menuCases = {
-        {"FileMI", "FileOpenItem", 45},          {"FileMI", "FileSaveAsItem", 51},
-        {"EditMI", "CutItem", 63},               {"PictureMI", "HistogramItem", 73},
-        {"LayerMI", "ObjCreateItem", 75},        {"SelectionMI", "MaskLoadItem", 95},
-        {"ViewMI", "ZoomInItem", 100},           {"ViewMI", "FullScreenItem", 107},
-        {"WindowsMI", "BrushTwMI", 120},         {"WindowsMI", "StatusBarMI", 123},
-        {"TasksMI", "OpenTutorMI", 124},         {"TasksMI", "Tutor01MI", 125},
-        {"EffectsMI", nullptr, 98},              {"EffectsMI", nullptr, 99},
+        {"FileMI", "FileOpenItem", 45},   {"FileMI", "FileSaveAsItem", 51},
+        {"EditMI", "CutItem", 63},        {"PictureMI", "HistogramItem", 73},
+        {"LayerMI", "ObjCreateItem", 75}, {"SelectionMI", "MaskLoadItem", 95},
+        {"ViewMI", "ZoomInItem", 100},    {"ViewMI", "FullScreenItem", 107},
+        {"WindowsMI", "BrushTwMI", 120},  {"WindowsMI", "StatusBarMI", 123},
+        {"TasksMI", "OpenTutorMI", 124},  {"TasksMI", "Tutor01MI", 125},
+        {"EffectsMI", nullptr, 98},       {"EffectsMI", nullptr, 99},
     };
     // The tool bars and their buttons by command, the bars and panels by control.
     struct ControlCase
@@ -86,9 +86,9 @@ TEST_F(MainFormStatesTest, ASessionDisablingCommandsAndHidingControlsRulesMenusB
         int id;
     };
     const std::vector<ControlCase> commandCases = {
-        {"open button", form.OpenButton, 1},      {"save button", form.SaveButton, 3},
-        {"crop button", form.CropButton, 16},     {"colour chooser", form.ColorChooser, 27},
-        {"tools bar", form.ToolsToolBar, 35},     {"one-click bar", form.OneClickToolBar, 33},
+        {"open button", form.OpenButton, 1},         {"save button", form.SaveButton, 3},
+        {"crop button", form.CropButton, 16},        {"colour chooser", form.ColorChooser, 27},
+        {"tools bar", form.ToolsToolBar, 35},        {"one-click bar", form.OneClickToolBar, 33},
         {"tool-option bar", form.ToolParamsBar, 36},
     };
     const std::vector<ControlCase> visibilityCases = {
@@ -132,7 +132,8 @@ TEST_F(MainFormStatesTest, ASessionDisablingCommandsAndHidingControlsRulesMenusB
     {
         find(c)->SetEnabled(true);
         Item(c.menu)->Click();
-        EXPECT_FALSE(find(c)->GetEnabled()) << c.menu << " opening sets " << (c.item ? c.item : "effects item");
+        EXPECT_FALSE(find(c)->GetEnabled())
+            << c.menu << " opening sets " << (c.item ? c.item : "effects item");
     }
     const raster::OwnedSurface shot = win32::ReadWindowPixels(form.GetHandle());
     Save(shot, "main-window-blocked");
@@ -195,8 +196,8 @@ TEST_F(MainFormStatesTest, TheLastWindowOfALayoutPictureEndsTheProgramHalfASecon
     const auto plain = [] { return new BV::Picture(GPoint(16, 16)); };
     const std::vector<Case> cases = {
         {"plain picture", plain, 0, false},
-        {"layout picture", [plain] { return new DVDLayoutAlphaPicture(*std::unique_ptr<BV::Picture>(plain())); },
-         0, true},
+        {"layout picture",
+         [plain] { return new DVDLayoutAlphaPicture(*std::unique_ptr<BV::Picture>(plain())); }, 0, true},
         {"layout background",
          [plain]
          {
@@ -205,8 +206,8 @@ TEST_F(MainFormStatesTest, TheLastWindowOfALayoutPictureEndsTheProgramHalfASecon
          },
          0, true},
         {"sibling picture", [] { return new BV::VantorPicture(GPoint(16, 16), GString("Vantor")); }, 0, true},
-        {"layout picture among three", [plain] { return new DVDLayoutAlphaPicture(*std::unique_ptr<BV::Picture>(plain())); },
-         2, false},
+        {"layout picture among three",
+         [plain] { return new DVDLayoutAlphaPicture(*std::unique_ptr<BV::Picture>(plain())); }, 2, false},
     };
     for (const Case& c : cases)
     {

@@ -10,10 +10,9 @@
 #include "GIniFile.h"
 #include "GObsBool.h"
 #include "GcButton.h"
-#include "GcToolBar.h"
 #include "GcComboBox.h"
-#include "XComboBox.h"
 #include "GcPictureFramePanel.h"
+#include "GcToolBar.h"
 #include "GcTrackBar.h"
 #include "GuiTestSupport.h"
 #include "InstallHosts.h"
@@ -35,6 +34,7 @@
 #include "TPicFrame.h"
 #include "TemplateEditorPicture.h"
 #include "TestEnv.h"
+#include "XComboBox.h"
 #include "windows.h"
 
 #include <cmath>
@@ -78,9 +78,9 @@ TEST(MainFormViewSteps, ZoomInAndOutGoThroughTheFixedStepsThenWholeFactors)
         double in;
         double out;
     } steps[] = {
-        {0.05, 0.1, 0.05}, {0.1, 0.25, 0.1}, {0.2, 0.25, 0.1}, {0.25, 0.5, 0.1},  {0.3, 0.5, 0.25},
-        {0.5, 1, 0.25},    {0.75, 1, 0.5},   {1, 2, 0.5},      {1.5, 2, 1},       {2, 3, 1},
-        {2.5, 3, 1},       {3, 4, 2},        {7.9, 8, 6},      {19.5, 20, 18},    {20, 21, 19},
+        {0.05, 0.1, 0.05}, {0.1, 0.25, 0.1}, {0.2, 0.25, 0.1}, {0.25, 0.5, 0.1}, {0.3, 0.5, 0.25},
+        {0.5, 1, 0.25},    {0.75, 1, 0.5},   {1, 2, 0.5},      {1.5, 2, 1},      {2, 3, 1},
+        {2.5, 3, 1},       {3, 4, 2},        {7.9, 8, 6},      {19.5, 20, 18},   {20, 21, 19},
     };
     for (const auto& s : steps)
     {
@@ -208,7 +208,8 @@ class MainFormViewTest : public guitest::GuiFixture
     std::string ComboText() { return Str(m_form->ZoomComboBox->GetText()); }
     void ClickOn(GcComponent* component)
     {
-        const GPoint p = component->ClientToScreen(GPoint(component->GetWidth() / 2, component->GetHeight() / 2));
+        const GPoint p =
+            component->ClientToScreen(GPoint(component->GetWidth() / 2, component->GetHeight() / 2));
         m_display->InjectMouseMove(p.x, p.y);
         Pump();
         m_display->InjectButton(p.x, p.y, 1, true);
@@ -263,7 +264,8 @@ TEST_F(MainFormViewTest, ZoomCommandsStepTheActiveWindowAndNothingWithoutOne)
     // With adaptation on, a restored window follows the zoomed picture; off, it keeps its size.
     ASSERT_TRUE(m_core->GetAdaptWindowSize().Get());
     Click("ZoomInItem");
-    EXPECT_EQ(frame->GetSize(), GPoint(400 + frame->GetFrameWidth(false), 200 + frame->GetFrameHeight(false)));
+    EXPECT_EQ(frame->GetSize(),
+              GPoint(400 + frame->GetFrameWidth(false), 200 + frame->GetFrameHeight(false)));
     Click("AdaptWindowSizeMI");
     EXPECT_FALSE(m_core->GetAdaptWindowSize().Get());
     const GPoint kept = frame->GetSize();
@@ -346,7 +348,8 @@ TEST_F(MainFormViewTest, NewWindowsAndTheEntirePictureCommandFitPictureAndWindow
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(small->GetZoom(), 1.0);
     EXPECT_EQ(small->GetPosition(), GPoint(0, 0));
-    EXPECT_EQ(small->GetSize(), GPoint(300 + small->GetFrameWidth(false), 200 + small->GetFrameHeight(false)));
+    EXPECT_EQ(small->GetSize(),
+              GPoint(300 + small->GetFrameWidth(false), 200 + small->GetFrameHeight(false)));
     EXPECT_EQ(small->GetSkinClientSize(), GPoint(300, 200));
     EXPECT_EQ(Str(small->GetCaption()).substr(Str(small->GetCaption()).size() - 5), " 100%");
 
@@ -441,7 +444,8 @@ TEST_F(MainFormViewTest, ZoomToSelectionAndObjectShowTheirAreaCentred)
     ASSERT_TRUE(picture->SetCurrentLayer(1));
     ASSERT_EQ(picture->GetCurrentLayer(), object);
     frame->SetZoom(1.0, false);
-    const double client = std::min(double(frame->GetSkinClientWidth()) / 40, double(frame->GetSkinClientHeight()) / 20);
+    const double client =
+        std::min(double(frame->GetSkinClientWidth()) / 40, double(frame->GetSkinClientHeight()) / 20);
     Click("ZoomToObjectMI");
     EXPECT_DOUBLE_EQ(frame->GetZoom(), std::min(client * 0.8, 20.0));
     EXPECT_EQ(frame->GetCentre(), GPoint(620, 510));
@@ -476,7 +480,8 @@ TEST_F(MainFormViewTest, TilingArrangesTheWindowsInTheArea)
             frames.push_back(Open(RampPicture(50 + 10 * i, 40)));
         Click("TileFramesMatrixMI");
         for (size_t i = 0; i < frames.size(); ++i)
-            EXPECT_EQ(frames[i]->GetBoundsRect(), c.bounds[i]) << c.width << " x " << c.height << ", window " << i;
+            EXPECT_EQ(frames[i]->GetBoundsRect(), c.bounds[i])
+                << c.width << " x " << c.height << ", window " << i;
     }
 
     UsePanel(900, 600);
@@ -492,8 +497,8 @@ TEST_F(MainFormViewTest, TilingArrangesTheWindowsInTheArea)
     Click("CascadeFramesMI");
     const int step = GcPictureFramePanel::kCascadeStep;
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(frames[i]->GetBoundsRect(), GRect(step * i, step * i, 900 - 2 * step + step * i,
-                                                    600 - 2 * step + step * i))
+        EXPECT_EQ(frames[i]->GetBoundsRect(),
+                  GRect(step * i, step * i, 900 - 2 * step + step * i, 600 - 2 * step + step * i))
             << i;
 }
 
@@ -668,7 +673,8 @@ TEST_F(MainFormViewTest, TiledWindowsAndTheZoomBarWithTheRealSkins)
     {
         const GPoint size = frame->GetPicture()->GetSize();
         const GRect margins = frame->GetFrameMargins();
-        const GPoint client = frame->ClientToScreen(GPoint(0, 0)) - formAt + GPoint(margins.left, margins.top);
+        const GPoint client =
+            frame->ClientToScreen(GPoint(0, 0)) - formAt + GPoint(margins.left, margins.top);
         const GPoint dark = client + frame->PictureToWindow(GPoint(1, size.y / 2));
         const GPoint light = client + frame->PictureToWindow(GPoint(size.x - 2, size.y / 2));
         EXPECT_LT(PixelAt(shot, dark.x, dark.y) >> 16 & 0xFF, 40u);

@@ -572,8 +572,8 @@ TEST_F(MainToolBarsTest, AToolSwitchedElsewherePressesItsButton)
         GcButton* button;
     };
     const Case cases[] = {
-        {10, m_form->CropButton},     {6, m_form->SelectionButton}, {103, m_form->SmoothButton},
-        {3, m_form->ZoomToolButton},  {14, m_form->PaintButton},    {106, m_form->LightenButton},
+        {10, m_form->CropButton},       {6, m_form->SelectionButton}, {103, m_form->SmoothButton},
+        {3, m_form->ZoomToolButton},    {14, m_form->PaintButton},    {106, m_form->LightenButton},
         {100, m_form->FloodFillButton}, {1, m_form->MoverButton},
     };
     for (const Case& c : cases)

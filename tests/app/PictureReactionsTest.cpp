@@ -7,10 +7,10 @@
 #include "Clipboard.h"
 #include "Config.h"
 #include "Core.h"
-#include "DVDLayoutAlphaPicture.h"
-#include "DVDLayoutBackgroundPicture.h"
 #include "CoreHost.h"
 #include "CorePictureHost.h"
+#include "DVDLayoutAlphaPicture.h"
+#include "DVDLayoutBackgroundPicture.h"
 #include "DefaultSession.h"
 #include "GcButton.h"
 #include "GcMessageDlg.h"
@@ -466,15 +466,18 @@ TEST_F(PictureReactionsTest, LeavingAWindowEndsItsPicturesModesExceptATaskPage)
     ASSERT_NE(second, nullptr);
     BV::Picture* picture = second->GetPicture();
     int ended = 0;
-    ASSERT_TRUE(picture->PushModalSession(new undotest::TestSession(picture, BV::Session::TypeCropModal, &ended)));
-    ASSERT_TRUE(picture->PushModalSession(new undotest::TestSession(picture, BV::Session::TypeToolModal, &ended)));
+    ASSERT_TRUE(
+        picture->PushModalSession(new undotest::TestSession(picture, BV::Session::TypeCropModal, &ended)));
+    ASSERT_TRUE(
+        picture->PushModalSession(new undotest::TestSession(picture, BV::Session::TypeToolModal, &ended)));
     m_panel->SetActiveFrame(first);
     EXPECT_EQ(ended, 2);
     EXPECT_EQ(picture->GetTopModalSession()->GetType(), BV::Session::TypeDefaultModal);
 
     // A task-assistant page stays, with what lies above it.
     m_panel->SetActiveFrame(second);
-    ASSERT_TRUE(picture->PushModalSession(new undotest::TestSession(picture, BV::Session::TypeTutorPageModal, &ended)));
+    ASSERT_TRUE(picture->PushModalSession(
+        new undotest::TestSession(picture, BV::Session::TypeTutorPageModal, &ended)));
     m_panel->SetActiveFrame(first);
     EXPECT_EQ(ended, 2);
     EXPECT_EQ(picture->GetTopModalSession()->GetType(), BV::Session::TypeTutorPageModal);
@@ -624,11 +627,14 @@ TEST_F(PictureReactionsTest, DroppedLayersAreCentredAndKeptInsideThePicture)
         GPoint position;
     } cases[] = {
         {"bitmap centred on the point", TMainForm::kDropDib, false, GPoint(200, 150), true, GPoint(100, 100)},
-        {"bitmap onto the active window", TMainForm::kDropDib, true, GPoint(200, 150), true, GPoint(100, 100)},
+        {"bitmap onto the active window", TMainForm::kDropDib, true, GPoint(200, 150), true,
+         GPoint(100, 100)},
         // (-50, 0) before the picture keeps it inside.
         {"bitmap near the corner", TMainForm::kDropDib, false, GPoint(50, 50), true, GPoint(0, 0)},
-        {"layer onto another window", TMainForm::kDropLayerBlock, false, GPoint(300, 250), true, GPoint(200, 200)},
-        {"layer back onto its own window", TMainForm::kDropLayerBlock, true, GPoint(200, 150), false, GPoint()},
+        {"layer onto another window", TMainForm::kDropLayerBlock, false, GPoint(300, 250), true,
+         GPoint(200, 200)},
+        {"layer back onto its own window", TMainForm::kDropLayerBlock, true, GPoint(200, 150), false,
+         GPoint()},
         {"a kind that is not taken", 7, false, GPoint(200, 150), false, GPoint()},
     };
     for (const Case& c : cases)

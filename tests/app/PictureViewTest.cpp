@@ -429,7 +429,8 @@ TEST_F(PictureViewTest, ThreadedFramesEqualOneThreadPixelForPixel)
     BV::Picture picture(GPoint(700, 450));
     FillLayer(*picture.GetLayer(0), Varied);
     auto* veil = new BV::Object(GPoint(-30, 40), GPoint(500, 300), &picture);
-    FillLayer(*veil, [](int x, int y) { return uint32_t(x * 7 + y * 3) % 256 << 24 | (Varied(y, x) & 0xFFFFFF); });
+    FillLayer(*veil,
+              [](int x, int y) { return uint32_t(x * 7 + y * 3) % 256 << 24 | (Varied(y, x) & 0xFFFFFF); });
     veil->SetTransparency(30);
     picture.InsertLayer(veil, -1);
     auto* patches = new BV::Object(GPoint(200, -20), GPoint(400, 420), &picture);
@@ -505,12 +506,14 @@ TEST_F(PictureViewTest, ThreadedFramesEqualOneThreadPixelForPixel)
             EXPECT_EQ(overlay.threads.empty(), !withCanvas) << "overlays go only where a canvas is";
             for (int y = 0; y < client.y; ++y)
                 for (int x = 0; x < client.x; ++x)
-                    ASSERT_EQ(*threaded.GetBackBuffer()->GetPixelPtr(x, y), *view.GetBackBuffer()->GetPixelPtr(x, y))
+                    ASSERT_EQ(*threaded.GetBackBuffer()->GetPixelPtr(x, y),
+                              *view.GetBackBuffer()->GetPixelPtr(x, y))
                         << "back buffer at " << x << "," << y;
         }
         for (int y = 0; y < client.y; ++y)
             for (int x = 0; x < client.x; ++x)
-                ASSERT_EQ(PixelOnDC(manyDC.dc, x, y), PixelOnDC(oneDC.dc, x, y)) << "canvas at " << x << "," << y;
+                ASSERT_EQ(PixelOnDC(manyDC.dc, x, y), PixelOnDC(oneDC.dc, x, y))
+                    << "canvas at " << x << "," << y;
         std::set<uint32_t> shades;
         for (int x = 0; x < client.x; ++x)
             shades.insert(PixelOnDC(manyDC.dc, x, 100));

@@ -45,8 +45,8 @@ class RecentFilesTest : public ::testing::Test
         const std::string scriptPath = testenv::SandboxDir() + "read_ini.py";
         testenv::WriteFile(scriptPath, script);
         int status = 0;
-        const std::string out =
-            testenv::RunCommand("python3 '" + scriptPath + "' '" + m_path + "' '" + section + "' 2>&1", &status);
+        const std::string out = testenv::RunCommand(
+            "python3 '" + scriptPath + "' '" + m_path + "' '" + section + "' 2>&1", &status);
         if (status != 0)
             return {"ERROR " + out};
         std::vector<std::string> lines;
@@ -131,7 +131,8 @@ TEST_F(RecentFilesTest, RemovingClosesTheGapAndEmptiesTheLastSlot)
     EXPECT_TRUE(list.Remove("/b"));
     EXPECT_EQ(Entries(Read(list)), (Lines{"File1=/a", "File2=/c", "File3=/d"}));
     const Lines section = Section();
-    EXPECT_NE(std::find(section.begin(), section.end(), "File4="), section.end()) << testing::PrintToString(section);
+    EXPECT_NE(std::find(section.begin(), section.end(), "File4="), section.end())
+        << testing::PrintToString(section);
     EXPECT_FALSE(list.Remove("/missing"));
     EXPECT_EQ(Entries(Read(list)), (Lines{"File1=/a", "File2=/c", "File3=/d"}));
 }
@@ -150,7 +151,8 @@ TEST_F(RecentFilesTest, LoweringTheLengthDeletesTheSlotsBeyondItAndRaisingShowsN
     EXPECT_EQ(Entries(Read(raised)), (Lines{"File1=/f1", "File2=/f2", "File3=/f3", "File4=/f4"}));
     // The first new file fills the next slot: the oldest still there is kept.
     raised.Add("/new");
-    EXPECT_EQ(Entries(Read(raised)), (Lines{"File1=/new", "File2=/f1", "File3=/f2", "File4=/f3", "File5=/f4"}));
+    EXPECT_EQ(Entries(Read(raised)),
+              (Lines{"File1=/new", "File2=/f1", "File3=/f2", "File4=/f3", "File5=/f4"}));
 }
 
 TEST_F(RecentFilesTest, LengthsBeyondThePreferencesRangeAreClamped)
@@ -185,8 +187,8 @@ TEST_F(RecentFilesTest, TheLengthReadAtStartIsClamped)
     for (const Case& c : {Case{"2000000000", 30}, Case{"-1", 0}, Case{"4", 4}, Case{"", 10}})
     {
         const std::string path = testenv::MakeScratchDir("startini") + "Brovista.ini";
-        const std::string text =
-            *c.value ? std::string("[RecentFiles]\nRecentFilesNumber=") + c.value + "\n" : std::string("[Misc]\n");
+        const std::string text = *c.value ? std::string("[RecentFiles]\nRecentFilesNumber=") + c.value + "\n"
+                                          : std::string("[Misc]\n");
         ASSERT_TRUE(testenv::WriteFile(path, text));
         Config config;
         config.ReadUserSettings(GIniFile(GFileName(path.c_str())));
@@ -202,8 +204,9 @@ TEST_F(RecentFilesTest, MenuCaptionsDoubleTheAmpersandsAndGiveThePathBack)
         const char* path;
         const char* caption;
     };
-    for (const Case& c : {Case{1, "/p/a.jpg", "&1 /p/a.jpg"}, Case{12, "/p/Tom & Jerry.png", "&12 /p/Tom && Jerry.png"},
-                          Case{3, "/p/a b&&c.jpg", "&3 /p/a b&&&&c.jpg"}})
+    for (const Case& c :
+         {Case{1, "/p/a.jpg", "&1 /p/a.jpg"}, Case{12, "/p/Tom & Jerry.png", "&12 /p/Tom && Jerry.png"},
+          Case{3, "/p/a b&&c.jpg", "&3 /p/a b&&&&c.jpg"}})
     {
         const GString caption = RecentFiles::MenuCaption(c.number, c.path);
         EXPECT_STREQ(caption.GetData(), c.caption);

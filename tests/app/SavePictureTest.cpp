@@ -108,7 +108,8 @@ class SavePictureTest : public apptest::MainFormFilesFixture
     BV::Picture* Load(const std::string& path)
     {
         BV::Picture* picture = nullptr;
-        EXPECT_EQ(m_loader->Load(GFileName(path.c_str()), picture, 0, false, false, nullptr), LoaderSrv::ResultOk);
+        EXPECT_EQ(m_loader->Load(GFileName(path.c_str()), picture, 0, false, false, nullptr),
+                  LoaderSrv::ResultOk);
         return picture;
     }
 
@@ -123,9 +124,10 @@ TEST_F(SavePictureTest, TheCopyNameFollowsTheTitle)
         const char* name;
         const char* copy;
     };
-    for (const Case& c : {Case{"/p/beach.jpg", "/p/beach_copy.jpg"}, Case{"/p/beach_copy.jpg", "/p/beach_copy.jpg"},
-                          Case{"/p/beach_Copy.JPG", "/p/beach_Copy_copy.JPG"}, Case{"/p.d/readme", "/p.d/readme_copy"},
-                          Case{"/p/x.tar.gz", "/p/x.tar_copy.gz"}, Case{"Unnamed1", "Unnamed1_copy"}})
+    for (const Case& c :
+         {Case{"/p/beach.jpg", "/p/beach_copy.jpg"}, Case{"/p/beach_copy.jpg", "/p/beach_copy.jpg"},
+          Case{"/p/beach_Copy.JPG", "/p/beach_Copy_copy.JPG"}, Case{"/p.d/readme", "/p.d/readme_copy"},
+          Case{"/p/x.tar.gz", "/p/x.tar_copy.gz"}, Case{"Unnamed1", "Unnamed1_copy"}})
         EXPECT_STREQ(CopyFileName(GFileName(c.name)).GetData(), c.copy) << c.name;
 }
 
@@ -147,7 +149,8 @@ TEST_F(SavePictureTest, CreateCopyWritesTheCopyAndTheWindowTakesItsName)
     EXPECT_EQ(testenv::ReadFile(beach), original);
     EXPECT_EQ(Name(frame->GetPicture()), copy);
     EXPECT_EQ(frame->GetPicture()->GetFormatId(), ImageFormatJPG);
-    EXPECT_EQ(std::string(frame->GetCaption().GetData()).rfind(copy + ",", 0), 0u) << frame->GetCaption().GetData();
+    EXPECT_EQ(std::string(frame->GetCaption().GetData()).rfind(copy + ",", 0), 0u)
+        << frame->GetCaption().GetData();
     EXPECT_TRUE(m_boxes.empty());
 
     // Now named as a copy: saved again without a question, over the copy.
@@ -326,8 +329,8 @@ TEST_F(SavePictureTest, ALayoutPictureThatCannotBeCopiedIsReportedAndNothingIsWr
             const rlimit limit{MappedBytes() + (8u << 20), MappedBytes() + (8u << 20)};
             if (setrlimit(RLIMIT_AS, &limit) != 0)
                 return 10;
-            const unsigned char result =
-                SavePicture(*m_form, picture.get(), GFileName(layout.c_str()), ImageFormatPNG, kSaveAsk, true);
+            const unsigned char result = SavePicture(*m_form, picture.get(), GFileName(layout.c_str()),
+                                                     ImageFormatPNG, kSaveAsk, true);
             if (result != kSaveFailed)
                 return 11;
             if (picture->GetLayerCount() != 2 || Name(picture.get()) != layout)

@@ -46,8 +46,12 @@ class TNewDialogTest : public apptest::MainFormFilesFixture
     };
     static Shown Read(TNewDialog& dialog)
     {
-        return {dialog.StandardBox->GetItemIndex(), dialog.GetNewWidth(), dialog.GetNewHeight(), dialog.GetDpiX(),
-                dialog.GetDpiY(), dialog.GetPaperColor()};
+        return {dialog.StandardBox->GetItemIndex(),
+                dialog.GetNewWidth(),
+                dialog.GetNewHeight(),
+                dialog.GetDpiX(),
+                dialog.GetDpiY(),
+                dialog.GetPaperColor()};
     }
     static TNewDialog* Dialog(TCustomForm* form)
     {

@@ -23,9 +23,9 @@
 #include "SessionSrv.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
-#include "TMainForm.h"
 #include "TApplication.h"
 #include "TEditDlg.h"
+#include "TMainForm.h"
 #include "TMenuItem.h"
 #include "TScreen.h"
 #include "TStatusBar.h"
@@ -72,7 +72,8 @@ class RecordingTool : public ToolMode
     void OnDoubleClick(ToolView*, const GPoint& w, const GPoint& p) override { Note("double", w, p, 0, -1); }
     bool OnKeyDown(ToolView*, const ToolKeyRecord& key) override
     {
-        m_log.push_back(Name() + " keydown " + std::to_string(key.key) + (key.firstPress ? " first" : " repeat"));
+        m_log.push_back(Name() + " keydown " + std::to_string(key.key) +
+                        (key.firstPress ? " first" : " repeat"));
         return true;
     }
     bool OnKeyUp(ToolView*, const ToolKeyRecord& key) override
@@ -114,7 +115,8 @@ class SolidOverlay : public OverlayObject
     void Draw(const BlockContext& context) override
     {
         ++draws;
-        context.scratchMap->FillRect((m_rect - context.blockOrigin).Intersect(context.visiblePart), GColor(kMarker));
+        context.scratchMap->FillRect((m_rect - context.blockOrigin).Intersect(context.visiblePart),
+                                     GColor(kMarker));
     }
     // Red and blue alike, whichever order the colour takes.
     static constexpr uint32_t kMarker = 0x00E050E0u;
@@ -305,7 +307,8 @@ TEST_F(TPicFrameInputTest, MovesWithinFourPixelsOfThePressAreSwallowedUntilTheDr
     MoveTo(50, 53);
     MoveTo(50, 54);
     Button(50, 54, 1, false);
-    EXPECT_EQ(TakeLog(), (Log{"tool move 50,50", "tool down 50,50 b0 s8", "tool move 50,54 s8", "tool up 50,54 b0"}));
+    EXPECT_EQ(TakeLog(),
+              (Log{"tool move 50,50", "tool down 50,50 b0 s8", "tool move 50,54 s8", "tool up 50,54 b0"}));
 
     // A tool without the threshold, or a move without a button, sees every move.
     m_tool->threshold = false;
@@ -315,8 +318,8 @@ TEST_F(TPicFrameInputTest, MovesWithinFourPixelsOfThePressAreSwallowedUntilTheDr
     Button(51, 50, 1, false);
     m_tool->threshold = true;
     MoveTo(52, 50);
-    EXPECT_EQ(TakeLog(), (Log{"tool move 50,50", "tool down 50,50 b0 s8", "tool move 51,50 s8", "tool up 51,50 b0",
-                              "tool move 52,50"}));
+    EXPECT_EQ(TakeLog(), (Log{"tool move 50,50", "tool down 50,50 b0 s8", "tool move 51,50 s8",
+                              "tool up 51,50 b0", "tool move 52,50"}));
 }
 
 TEST_F(TPicFrameInputTest, ADoubleClicksSecondPressAndReleaseDoNotReachTheTool)
@@ -328,7 +331,8 @@ TEST_F(TPicFrameInputTest, ADoubleClicksSecondPressAndReleaseDoNotReachTheTool)
     Click(60, 40);
     const GPoint picture = frame->WindowToPicture(GPoint(60, 40));
     // The pointer's arrival, the first click, then the double click alone.
-    EXPECT_EQ(TakeLog(), (Log{"tool move 60,40", "tool down 60,40 b0 s8", "tool up 60,40 b0", "tool double 60,40"}));
+    EXPECT_EQ(TakeLog(),
+              (Log{"tool move 60,40", "tool down 60,40 b0 s8", "tool up 60,40 b0", "tool double 60,40"}));
     EXPECT_EQ(m_tool->lastPicture, picture);
     // The flag went with that release: the next click is whole again.
     Later();
@@ -348,8 +352,8 @@ TEST_F(TPicFrameInputTest, TheMiddleButtonLendsThePanToolWhileItIsHeld)
     EXPECT_EQ(m_tools.GetCurrentMode(true), m_tool);
     // The pan tool hears of the pointer at once, takes the press, the drag and the release; the
     // tool itself the pointer again once the pan is over.
-    EXPECT_EQ(TakeLog(), (Log{"pan move 40,40 s32", "pan down 40,40 b2 s32", "pan move 50,45 s32", "pan up 50,45 b2",
-                              "tool move 50,45"}));
+    EXPECT_EQ(TakeLog(), (Log{"pan move 40,40 s32", "pan down 40,40 b2 s32", "pan move 50,45 s32",
+                              "pan up 50,45 b2", "tool move 50,45"}));
 
     // With the left button down the middle button does not pan.
     Later();
@@ -494,8 +498,8 @@ TEST_F(TPicFrameInputTest, AHeldSprayBrushRepeatsAtItsIntervalWithoutMoving)
         int spray;
         int wait;
         bool repeats;
-    } cases[] = {{10, 99, false}, {10, 100, true}, {1, 9999, false}, {1, 10000, true},
-                 {100, 1, true},  {0, 50000, false}};
+    } cases[] = {{10, 99, false},  {10, 100, true}, {1, 9999, false},
+                 {1, 10000, true}, {100, 1, true},  {0, 50000, false}};
     for (const auto& c : cases)
     {
         brush.SetSpray(c.spray);
@@ -635,8 +639,9 @@ TEST_F(TPicFrameInputTest, TheLayerMenuListsTheLayersUnderThePointTopmostFirst)
                 SaveShot(win32::ReadWindowPixels(window), "layer-menu.png");
             return chosen;
         });
-    const std::vector<std::string> rest = {"Object from mask", "-", "Cut", "Copy", "Paste", "-", "Rename",
-                                           "Duplicate", "Arrange", "Delete", "Merge", "Merge all"};
+    const std::vector<std::string> rest = {
+        "Object from mask", "-",         "Cut",     "Copy",   "Paste", "-",
+        "Rename",           "Duplicate", "Arrange", "Delete", "Merge", "Merge all"};
     const auto with = [&](std::vector<std::string> layers)
     {
         layers.push_back("-");
@@ -850,7 +855,9 @@ TEST_F(TPicFrameInputTest, ADragOntoTheWindowGivesLayersAndBitmapsToItsOwnHandle
     {
         std::vector<GClipboardFormat> offered;
         bool reachesText;
-    } cases[] = {{{kClipboardText}, true}, {{kClipboardDib, kClipboardText}, false}, {{1, kClipboardText}, false},
+    } cases[] = {{{kClipboardText}, true},
+                 {{kClipboardDib, kClipboardText}, false},
+                 {{1, kClipboardText}, false},
                  {{kClipboardText, 1, kClipboardDib}, false}};
     for (const auto& c : cases)
     {

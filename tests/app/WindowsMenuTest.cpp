@@ -30,8 +30,8 @@
 #include "ToolParamsTb.h"
 #include "scripted.h"
 
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -217,10 +217,14 @@ TEST_F(WindowsMenuTest, EveryToggleFlipsItsBarOrPanelAndKeepsTheChoiceInTheDefau
         BV::ControlID id;
     };
     const Case cases[] = {
-        {"StandardToolBarMI", m_form->StandardToolBar, 30}, {"ZoomToolBarMI", m_form->ZoomToolBar, 31},
-        {"PanelsToolBarMI", m_form->PanelsToolBar, 32},     {"OneClickToolBarMI", m_form->OneClickToolBar, 33},
-        {"EffectsToolBarMI", m_form->EffectsToolBar, 34},   {"ToolsToolBarMI", m_form->ToolsToolBar, 35},
-        {"ObjectManagerTwMI", m_form->ObjectManagerPanel, 38}, {"StatusBarMI", m_form->StatusBar, 41},
+        {"StandardToolBarMI", m_form->StandardToolBar, 30},
+        {"ZoomToolBarMI", m_form->ZoomToolBar, 31},
+        {"PanelsToolBarMI", m_form->PanelsToolBar, 32},
+        {"OneClickToolBarMI", m_form->OneClickToolBar, 33},
+        {"EffectsToolBarMI", m_form->EffectsToolBar, 34},
+        {"ToolsToolBarMI", m_form->ToolsToolBar, 35},
+        {"ObjectManagerTwMI", m_form->ObjectManagerPanel, 38},
+        {"StatusBarMI", m_form->StatusBar, 41},
     };
     for (const Case& c : cases)
     {
@@ -360,8 +364,9 @@ TEST_F(WindowsMenuTest, ChosenFromTheMenuBarTheItemsDoTheirWork)
         const char* item;
         GcComponent* control;
     };
-    for (const Case& c : {Case{"StatusBarMI", m_form->StatusBar}, Case{"ToolsToolBarMI", m_form->ToolsToolBar},
-                          Case{"ObjectManagerTwMI", m_form->ObjectManagerPanel}})
+    for (const Case& c :
+         {Case{"StatusBarMI", m_form->StatusBar}, Case{"ToolsToolBarMI", m_form->ToolsToolBar},
+          Case{"ObjectManagerTwMI", m_form->ObjectManagerPanel}})
     {
         SCOPED_TRACE(c.item);
         const bool before = c.control->IsVisible();

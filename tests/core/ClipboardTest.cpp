@@ -20,8 +20,8 @@
 #include <future>
 #include <memory>
 #include <string>
-#include <thread>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -367,7 +367,8 @@ TEST_F(ClipboardTest, AnObjectCopiedHereTellsItsPlaceInThePicture)
     ASSERT_TRUE(m_clipboard->Copy(m_picture.get()));
     ClipboardBitmapSourceInfo info;
     ASSERT_NE(Paste(&info), nullptr);
-    EXPECT_EQ(info.sourcePosition, GPoint(7, 9)) << "the block says (0, 0); this copy knows the object's place";
+    EXPECT_EQ(info.sourcePosition, GPoint(7, 9))
+        << "the block says (0, 0); this copy knows the object's place";
 
     // The same block placed anew (as another program would) no longer counts as this copy's.
     const std::string block = Block();
@@ -819,7 +820,7 @@ TEST_F(ClipboardTest, BitfieldMasksMustLieInsideTheHeaderOrBehindIt)
     header.biBitCount = 16;
     header.biCompression = BI_BITFIELDS;
     std::string dib(reinterpret_cast<const char*>(&header), sizeof header);
-    dib += std::string(4, '\0'); // the rest of the claimed header
+    dib += std::string(4, '\0');           // the rest of the claimed header
     dib += std::string("\xff\x7f\0\0", 4); // the row
     PageEndBlock shortHeader(dib);
     EXPECT_EQ(Clipboard::ObjectFromDib(m_target.get(), shortHeader.data(), shortHeader.size()), nullptr);

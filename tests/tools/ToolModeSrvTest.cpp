@@ -1,8 +1,8 @@
 // The tool service's lent tool and the defaults of a tool mode that the picture window relies on.
+#include "ToolModeSrv.h"
 #include "BlockContext.h"
 #include "OverlayObject.h"
 #include "ToolMode.h"
-#include "ToolModeSrv.h"
 
 #include <gtest/gtest.h>
 
