@@ -11,6 +11,7 @@
 #include "SaveDialogEx.h"
 #include "SaveFileDlgFilter.h"
 #include "ShowMessageBox.h"
+#include "TJPEGWizard.h"
 #include "TMainForm.h"
 #include "TPicFrame.h"
 
@@ -28,6 +29,11 @@ constexpr int kCreateCopy = 50447;
 constexpr int kCancel = 49185;
 constexpr int kQuestionWidth = 350;
 constexpr GImageFormat kFormatPNG = 10;
+constexpr GImageFormat kFormatJPEG = 5;
+constexpr int kMergeButton = 49432;
+constexpr int kDoNotInclude = 50434;
+constexpr int kObjectsNotSaved = 49854;
+constexpr int kIncludeObjects = 50433;
 
 LoaderSrv* Loader()
 {
@@ -159,53 +165,153 @@ unsigned char SavePictureInPlace(TMainForm& form, BV::Picture* picture, unsigned
     return SavePicture(form, picture, picture->GetFileName(), picture->GetFormatId(), mode, true);
 }
 
+namespace
+{
+
+// The save dialog on the name with the format's filter entry chosen, opened in the folder of the
+// name (or SaveDir), which becomes the current folder. On OK: true with the chosen name and format,
+// DefaultSaveFormat and SaveDir updated. failed: the dialog could not be made.
+bool AskSaveName(LoaderSrv& loader, const GFileName& name, GImageFormat preselected, GFileName& chosen,
+                 GImageFormat& format, bool& failed)
+{
+    std::unique_ptr<SaveFileDlgFilter> filter;
+    std::unique_ptr<SaveDialogEx> dialog;
+    try
+    {
+        filter = std::make_unique<SaveFileDlgFilter>(loader);
+        dialog = std::make_unique<SaveDialogEx>(loader, *filter);
+    }
+    catch (...)
+    {
+        failed = true;
+        return false;
+    }
+    failed = false;
+    dialog->SetFileName(name);
+    const int index = filter->IndexOfFormat(preselected);
+    dialog->SetFilterIndex(index >= 0 ? index : 0);
+    // The dialog starts in the current folder.
+    const GFileName folder =
+        name.GetDirectory().IsEmpty() ? g_config.saveDir : GFileName(name.GetDirectory());
+    if (!folder.IsEmpty())
+        folder.SetCurrentDir();
+    if (!dialog->Execute())
+        return false;
+    format = filter->FormatAt(dialog->GetFilterIndex());
+    chosen = dialog->GetFileName();
+    g_config.defaultSaveFormat = format;
+    g_config.saveDir = chosen.GetDirectory();
+    return true;
+}
+
+} // namespace
+
 unsigned char SavePictureAs(TMainForm& form, BV::Picture* picture)
 {
     LoaderSrv* loader = Loader();
     if (!picture || !loader)
         return kSaveFailed;
-    std::unique_ptr<SaveFileDlgFilter> filter;
-    std::unique_ptr<SaveDialogEx> dialog;
-    try
-    {
-        filter = std::make_unique<SaveFileDlgFilter>(*loader);
-        dialog = std::make_unique<SaveDialogEx>(*loader, *filter);
-    }
-    catch (...)
-    {
-        return kSaveFailed;
-    }
     const GFileName& fileName = picture->GetFileName();
     const GImageFormat remembered = picture->GetFormatId();
-    if (remembered != 0 && loader->CanSave(remembered))
-    {
-        dialog->SetFileName(fileName);
-        dialog->SetFilterIndex(filter->IndexOfFormat(remembered));
-    }
-    else
-    {
-        dialog->SetFileName(GFileName(fileName.GetDirectory() + fileName.GetFileName(false)));
-        const int index = filter->IndexOfFormat(static_cast<GImageFormat>(g_config.defaultSaveFormat));
-        dialog->SetFilterIndex(index >= 0 ? index : 0);
-    }
-    // The dialog starts in the current folder.
+    const bool known = remembered != 0 && loader->CanSave(remembered);
+    const GFileName name =
+        known ? fileName : GFileName(fileName.GetDirectory() + fileName.GetFileName(false));
     const GFileName previous = GetCurrentDir();
-    const GFileName folder =
-        fileName.GetDirectory().IsEmpty() ? g_config.saveDir : GFileName(fileName.GetDirectory());
-    if (!folder.IsEmpty())
-        folder.SetCurrentDir();
+    GFileName chosen;
+    GImageFormat format = 0;
+    bool failed = false;
     unsigned char result = kSaveCancelled;
-    if (dialog->Execute())
+    if (AskSaveName(*loader, name, known ? remembered : static_cast<GImageFormat>(g_config.defaultSaveFormat),
+                    chosen, format, failed))
     {
-        const GImageFormat format = filter->FormatAt(dialog->GetFilterIndex());
-        const GFileName chosen = dialog->GetFileName();
-        g_config.defaultSaveFormat = format;
-        g_config.saveDir = chosen.GetDirectory();
         result = SavePicture(form, picture, chosen, format, kSaveUnderName, true);
         if (result == kSaveDone)
             form.AddRecentFile(chosen, false);
     }
+    else if (failed)
+        result = kSaveFailed;
     if (!previous.IsEmpty())
         previous.SetCurrentDir();
+    return result;
+}
+
+unsigned char SavePictureForWeb(TMainForm& form, BV::Picture* picture)
+{
+    LoaderSrv* loader = Loader();
+    if (!picture || !loader)
+        return kSaveFailed;
+    BV::Picture* working = picture;
+    std::unique_ptr<BV::Picture> flattened;
+    if (picture->GetLayerCount() > 1)
+    {
+        const GcMessageDlg::ButtonVector buttons = {{GcMessageDlg::Yes, LoadRStrGString(kMergeButton)},
+                                                    {GcMessageDlg::No, LoadRStrGString(kDoNotInclude)},
+                                                    {GcMessageDlg::Cancel, LoadRStrGString(kCancel)}};
+        int answer = GcMessageDlg::Cancel;
+        try
+        {
+            GcMessageDlg question(&form, kQuestionWidth, buttons, 0, 0,
+                                  LoadRStrGString(kObjectsNotSaved) + "\n" +
+                                      LoadRStrGString(kIncludeObjects));
+            answer = question.Execute();
+        }
+        catch (...)
+        {
+            return kSaveFailed;
+        }
+        if (answer != GcMessageDlg::Yes && answer != GcMessageDlg::No)
+            return kSaveCancelled;
+        if (answer == GcMessageDlg::Yes)
+        {
+            // Merged in a copy; without memory for one, the picture goes as it is.
+            try
+            {
+                flattened.reset(picture->Clone());
+            }
+            catch (...)
+            {
+                flattened.reset();
+            }
+            if (flattened && flattened->FlattenLayers())
+                working = flattened.get();
+        }
+    }
+    {
+        std::unique_ptr<TJPEGWizard> wizard;
+        try
+        {
+            wizard = std::make_unique<TJPEGWizard>(&form, working, loader);
+        }
+        catch (...)
+        {
+            return kSaveFailed;
+        }
+        if (wizard->RunModal() != mrOk)
+            return kSaveCancelled;
+    }
+    const GFileName previous = GetCurrentDir();
+    GFileName chosen;
+    GImageFormat format = 0;
+    bool failed = false;
+    unsigned char result = kSaveCancelled;
+    if (AskSaveName(*loader, picture->GetFileName(), kFormatJPEG, chosen, format, failed))
+    {
+        // The picture keeps its own name and format: this is a copy for the web.
+        if (loader->Save(chosen, working, format, nullptr, false, false) == 0)
+        {
+            result = kSaveDone;
+            form.AddRecentFile(chosen, false);
+        }
+        else
+        {
+            result = kSaveFailed;
+            ShowSaveErrorBox();
+        }
+    }
+    else if (failed)
+        result = kSaveFailed;
+    if (!previous.IsEmpty())
+        previous.SetCurrentDir();
+    UpdateCaptionOf(form, picture);
     return result;
 }

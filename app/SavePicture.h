@@ -52,6 +52,10 @@ unsigned char SavePictureInPlace(TMainForm& form, BV::Picture* picture, unsigned
 // Asks for name and format in the save dialog, then SavePicture under that name; kSaveFailed when
 // the dialog cannot be made, kSaveCancelled when the user cancels it.
 unsigned char SavePictureAs(TMainForm& form, BV::Picture* picture);
+// Saves a copy for the web: a picture with objects asks whether to merge them (in a copy) or leave
+// them out; the JPEG wizard chooses the quality, then the save dialog the name, JPEG preselected.
+// The picture keeps its own name, format and modified flag; a failed write is reported here.
+unsigned char SavePictureForWeb(TMainForm& form, BV::Picture* picture);
 // "Error while saving! Image has not been saved."
 void ShowSaveErrorBox();
 

@@ -328,6 +328,8 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     // layout picture is not saved by name: its window closes instead.
     void FileSaveItemClick(TObject* sender);
     void FileSaveAsItemClick(TObject* sender);
+    // Save for web: the JPEG wizard, then a copy written under a name the user chooses.
+    void JPEGWizardItemClick(TObject* sender);
     // Asks every picture window to close, in the panel's order; false as soon as one refuses.
     bool QueryClose() override;
 

@@ -221,6 +221,13 @@ void TMainForm::FileSaveAsItemClick(TObject*)
         frame->UpdateCaption();
 }
 
+void TMainForm::JPEGWizardItemClick(TObject*)
+{
+    TPicFrame* frame = GetActiveFrame();
+    if (BV::Picture* picture = frame ? frame->GetPicture() : nullptr)
+        SavePictureForWeb(*this, picture);
+}
+
 bool TMainForm::QueryClose()
 {
     if (FramePanel)

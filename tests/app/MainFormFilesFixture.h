@@ -103,31 +103,43 @@ class MainFormFilesFixture : public guitest::GuiFixture
     // of dialogs the script saw.
     int WhileModal(const std::function<void()>& action, const std::function<void(TCustomForm*)>& script)
     {
-        int seen = 0;
+        return WhileModals(action, {script});
+    }
+    // The same for dialogs shown one after the other: each new one gets the next script. The guard
+    // cancels a dialog left open once the scripts are used up.
+    int WhileModals(const std::function<void()>& action,
+                    const std::vector<std::function<void(TCustomForm*)>>& scripts)
+    {
+        size_t seen = 0;
         TCustomForm* dialog = nullptr;
         TWndMethod previous = m_host->GetWindowProc();
         m_host->SetWindowProc(
             [&, previous](TMessage& m)
             {
-                if (m.Msg == kScript)
+                if (m.Msg == kScript || (m.Msg == WM_TIMER && m.WParam == kRescan))
                 {
-                    dialog = Screen->GetActiveForm();
-                    if (dialog == m_form.get() || dialog == m_host.get())
-                        dialog = nullptr;
-                    if (dialog)
+                    KillTimer(m_host->GetHandle(), kRescan);
+                    TCustomForm* active = Screen->GetActiveForm();
+                    if (active == m_form.get() || active == m_host.get())
+                        active = nullptr;
+                    if (active && active != dialog && seen < scripts.size())
                     {
-                        ++seen;
-                        script(dialog);
+                        dialog = active;
+                        scripts[seen++](dialog);
                     }
-                    SetTimer(m_host->GetHandle(), kGuard, 10, nullptr);
+                    if (seen < scripts.size())
+                        SetTimer(m_host->GetHandle(), kRescan, 20, nullptr);
+                    else
+                        SetTimer(m_host->GetHandle(), kGuard, 10, nullptr);
                     m_clock.Advance(1000);
                     return;
                 }
                 if (m.Msg == WM_TIMER && m.WParam == kGuard)
                 {
                     KillTimer(m_host->GetHandle(), kGuard);
-                    if (dialog)
-                        dialog->SetModalResult(mrCancel);
+                    if (TCustomForm* left = Screen->GetActiveForm();
+                        left && left != m_form.get() && left != m_host.get())
+                        left->SetModalResult(mrCancel);
                     return;
                 }
                 previous(m);
@@ -135,12 +147,13 @@ class MainFormFilesFixture : public guitest::GuiFixture
         PostMessageA(m_host->GetHandle(), kScript, 0, 0);
         action();
         KillTimer(m_host->GetHandle(), kGuard);
+        KillTimer(m_host->GetHandle(), kRescan);
         MSG msg;
         while (PeekMessageA(&msg, m_host->GetHandle(), kScript, kScript, PM_REMOVE))
         {
         }
         m_host->SetWindowProc(previous);
-        return seen;
+        return static_cast<int>(seen);
     }
 
     // A click at a point of a form's client area.
@@ -169,6 +182,7 @@ class MainFormFilesFixture : public guitest::GuiFixture
 
     static constexpr UINT kScript = WM_APP + 61;
     static constexpr UINT_PTR kGuard = 61;
+    static constexpr UINT_PTR kRescan = 62;
 
     std::string m_dir;
     std::unique_ptr<LoaderSrv> m_loader;

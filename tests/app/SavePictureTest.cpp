@@ -17,6 +17,7 @@
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "RecentFiles.h"
+#include "TJPEGWizard.h"
 #include "dialogs/filedialog.h"
 #include "scripted.h"
 #include "windows.h"
@@ -367,3 +368,91 @@ TEST_F(SavePictureTest, SaveOnALayoutPictureClosesItsWindowAndWritesNothing)
 }
 
 } // namespace
+
+// Save for web: the question for pictures with objects, the JPEG wizard, then the save dialog with
+// JPEG chosen. The copy is written; the picture keeps its name, format, layers and modified flag.
+TEST_F(SavePictureTest, SaveForWebWritesAJpegCopyAndLeavesThePictureAsItWas)
+{
+    REQUIRE_TOOLS("identify");
+    struct Case
+    {
+        const char* name;
+        bool withObject;
+        int answer; // to the objects question; 0: none asked
+        bool written;
+    };
+    for (const Case& c : {Case{"one layer", false, 0, true}, Case{"merged", true, GcMessageDlg::Yes, true},
+                          Case{"cancelled", true, GcMessageDlg::Cancel, false}})
+    {
+        SCOPED_TRACE(c.name);
+        const std::string own = m_dir + "beach.png";
+        BV::Picture* picture =
+            c.withObject ? PictureWithObject<BV::Picture>(64, 48) : TwoColourPicture(64, 48, 32);
+        picture->SetFileName(own.c_str());
+        picture->SetFormatId(ImageFormatPNG);
+        picture->SetModified(true);
+        TPicFrame* frame = m_form->OpenPictureWindow(picture);
+        ASSERT_NE(frame, nullptr);
+        const std::string web = m_dir + "web.jpg";
+        std::filesystem::remove(web);
+        std::string offered;
+        int wizards = 0;
+        win32::SetScriptedAnswers(
+            [&](HWND dlg, win32::ModalKind kind) -> std::optional<INT_PTR>
+            {
+                if (kind != win32::ModalKind::Dialog)
+                    return std::nullopt;
+                char text[MAX_PATH] = "";
+                GetDlgItemTextA(dlg, edt1, text, sizeof text);
+                offered = text;
+                SetDlgItemTextA(dlg, edt1, web.c_str());
+                PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+                return std::nullopt;
+            });
+        const auto wizardOk = [&](TCustomForm* form)
+        {
+            ASSERT_NE(dynamic_cast<TJPEGWizard*>(form), nullptr);
+            ++wizards;
+            form->SetModalResult(mrOk);
+        };
+        m_buttonCaptions.clear();
+        std::vector<std::function<void(TCustomForm*)>> scripts;
+        if (c.answer)
+            scripts.push_back(Answer(c.answer));
+        scripts.push_back(wizardOk);
+        WhileModals([this] { m_form->JPEGWizardItemClick(nullptr); }, scripts);
+        win32::SetScriptedAnswers(nullptr);
+
+        if (c.answer)
+        {
+            EXPECT_EQ(m_buttonCaptions, (std::vector<std::string>{"Merge", "Do not include", "Cancel"}));
+        }
+        EXPECT_EQ(wizards, c.written ? 1 : 0);
+        EXPECT_EQ(std::filesystem::exists(web), c.written);
+        if (c.written)
+        {
+            EXPECT_EQ(offered, "beach.jpg");
+            int status = 0;
+            EXPECT_EQ(testenv::RunCommand("identify -format '%m %wx%h' '" + web + "'", &status),
+                      "JPEG 64x48");
+            std::unique_ptr<BV::Picture> copy(Load(web));
+            ASSERT_TRUE(copy);
+            // The object merged in: green where it lies (red without one), red around it.
+            const uint32_t inside = *copy->GetLayer(0)->GetPixels()->GetPixelPtr(6, 6) & 0xFFFFFF;
+            const uint32_t outside = *copy->GetLayer(0)->GetPixels()->GetPixelPtr(1, 1) & 0xFFFFFF;
+            EXPECT_GT(inside >> (c.withObject ? 8 : 16) & 0xFF, 200u) << std::hex << inside;
+            EXPECT_GT(outside >> 16 & 0xFF, 200u);
+            std::unique_ptr<GIniFile> ini(OpenUserIni());
+            ASSERT_TRUE(ini);
+            EXPECT_EQ(RecentFiles(*ini, 10).GetEntries().at(0).second, GString(web.c_str()));
+        }
+        EXPECT_EQ(Name(picture), own);
+        EXPECT_EQ(picture->GetFormatId(), ImageFormatPNG);
+        EXPECT_EQ(picture->GetLayerCount(), c.withObject ? 2 : 1);
+        EXPECT_TRUE(picture->IsModified());
+        EXPECT_TRUE(m_boxes.empty());
+        picture->SetModified(false);
+        frame->CloseWindow();
+        Pump();
+    }
+}

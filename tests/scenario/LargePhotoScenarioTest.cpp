@@ -184,7 +184,8 @@ TEST_F(LargePhotoScenario, TheStripesAndMarksShowAtTheSizeOfEachZoom)
 
     // Zoomed out one step: 10 %, the stripes 75 pixels wide.
     S().Click(main.x + kZoomOutX, main.y + kZoomBarY);
-    view = WaitForRow(main, [&](const RowView& v) { return v.order == all && std::abs(v.Width(3) - 75) <= 2; });
+    view =
+        WaitForRow(main, [&](const RowView& v) { return v.order == all && std::abs(v.Width(3) - 75) <= 2; });
     S().Keep(S().Screen(), "large-photo-10");
     ASSERT_EQ(view.order, all);
     for (int i = 0; i < 8; ++i)
@@ -197,8 +198,9 @@ TEST_F(LargePhotoScenario, TheStripesAndMarksShowAtTheSizeOfEachZoom)
     {
         SCOPED_TRACE(zoom);
         S().Click(main.x + (zoom == 1 ? kActualPixelsX : kZoomInX), main.y + kZoomBarY);
-        view = WaitForRow(main, [&](const RowView& v)
-                          { return v.order == middle && std::abs(MarkSpacing(v) - kMarkSpacing * zoom) <= 2; });
+        view =
+            WaitForRow(main, [&](const RowView& v)
+                       { return v.order == middle && std::abs(MarkSpacing(v) - kMarkSpacing * zoom) <= 2; });
         S().Keep(S().Screen(), "large-photo-" + std::to_string(zoom * 100));
         ASSERT_EQ(view.order, middle);
         EXPECT_GE(view.marks.size(), 2u);
