@@ -23,6 +23,7 @@
 #include "TApplication.h"
 #include "TPicFrame.h"
 #include "TemplateEditorPicture.h"
+#include "ToolModeSrv.h"
 #include "Tutor.h"
 #include "VantorPicture.h"
 
@@ -39,6 +40,13 @@ constexpr int kModeMustEndText = 50337;
 constexpr int kQuestionMinWidth = 350;
 // The question's warning icon.
 constexpr int kExclamationIcon = 1;
+
+// The current tool mode, without a temporary override; none without the tool service.
+ToolMode* CurrentToolMode()
+{
+    auto* tools = dynamic_cast<ToolModeSrv*>(Core::GetToolModeSrv());
+    return tools ? tools->GetCurrentMode(false) : nullptr;
+}
 
 // The picture's windows in the order they were added.
 std::vector<TPicFrame*> FramesOf(const GcPictureFramePanel* panel, const BV::Picture* picture)
@@ -159,9 +167,13 @@ void TMainForm::OnPictureAction(BV::Picture* picture, PictureAction* action)
 
 void TMainForm::OnCurrentLayerChanged(BV::Picture*)
 {
-    // The tool's cursor and the object manager's row follow once those exist.
-    if (TPicFrame* frame = GetActiveFrame())
-        frame->DrawOverlays();
+    TPicFrame* frame = GetActiveFrame();
+    if (!frame)
+        return;
+    // The object manager's row follows once it exists.
+    if (ToolMode* tool = CurrentToolMode())
+        tool->UpdateCursor(frame);
+    frame->DrawOverlays();
 }
 
 // ---- Activation
@@ -177,6 +189,9 @@ void TMainForm::OnFrameActivated(TPicFrame* frame)
         FramePanel->SetActiveFrame(frame);
     SetActivePicture(frame->GetPicture(), frame);
     UpdateCommandStates(frame, false);
+    // The picture browser and the object manager follow once they exist.
+    if (ToolMode* tool = CurrentToolMode())
+        tool->OnViewActivated(frame);
 }
 
 void TMainForm::EndPictureSessions(TPicFrame* frame)

@@ -34,6 +34,7 @@
 #include "SkinsFolder.h"
 #include "TPicFrame.h"
 #include "TScreen.h"
+#include "ToolModeSrv.h"
 #include "UndoTestSupport.h"
 #include "VantorPicture.h"
 #include "msgbox.h"
@@ -813,4 +814,43 @@ TEST_F(PictureReactionsTest, ClosingDuringAnEffectAsksAboutTheEffectFirst)
     EXPECT_FALSE(IsOpen(frame));
     EXPECT_FALSE(Core::IsEffectSessionActive());
     Core::SetEffectSrv(nullptr);
+}
+
+// The current tool hears of a newly active window and sets its cursor when the current layer of
+// the active window's picture changes.
+TEST_F(PictureReactionsTest, TheCurrentToolFollowsActivationAndTheCurrentLayer)
+{
+    struct RecordingTool : ToolMode
+    {
+        RecordingTool() : ToolMode(77, 0) {}
+        void OnViewActivated(ToolView* view) override { activated.push_back(view); }
+        void UpdateCursor(ToolView* view) override { cursors.push_back(view); }
+        std::vector<ToolView*> activated;
+        std::vector<ToolView*> cursors;
+    };
+    ToolModeSrv tools;
+    auto* tool = new RecordingTool;
+    ASSERT_TRUE(tools.AddMode(tool));
+    tools.SwitchMode(77);
+    ToolService* previous = Core::GetToolModeSrv();
+    Core::SetToolModeSrv(&tools);
+
+    TPicFrame* first = Open(PlainPicture(GPoint(40, 30), kRed, "first.png"));
+    TPicFrame* second = Open(PlainPicture(GPoint(40, 30), kRed, "second.png"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    tool->activated.clear();
+    m_panel->SetActiveFrame(first);
+    EXPECT_EQ(tool->activated, std::vector<ToolView*>{first});
+
+    // A new object becomes the current layer of the active window's picture.
+    BV::Picture* picture = first->GetPicture();
+    ASSERT_TRUE(picture->InsertLayer(new BV::Object(GPoint(2, 2), GPoint(5, 5), picture), 1));
+    tool->cursors.clear();
+    ASSERT_TRUE(picture->SetCurrentLayer(1));
+    EXPECT_FALSE(tool->cursors.empty());
+    EXPECT_TRUE(std::all_of(tool->cursors.begin(), tool->cursors.end(),
+                            [&](ToolView* view) { return view == first; }));
+    picture->SetModified(false);
+    Core::SetToolModeSrv(previous);
 }
