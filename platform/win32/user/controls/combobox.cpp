@@ -319,7 +319,7 @@ void Paint(Combo* cb)
                 std::string text = ItemText(cb, sel);
                 RECT textRect{field.left + 2, field.top, field.right - 1, field.bottom};
                 DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
-                          DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+                          DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
             }
             if (hot)
                 DrawFocusRect(dc, &field);
