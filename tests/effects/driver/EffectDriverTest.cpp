@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -44,6 +46,19 @@ bool Convert(const std::string& args)
     int status = 0;
     testenv::RunCommand(std::string(kConvert) + " " + args + " 2>/dev/null", &status);
     return status == 0;
+}
+
+// The largest difference of red, green or blue between two RGBA dumps; 256 when their sizes differ
+// or they are empty.
+int MaxColourDifference(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size() || a.empty())
+        return 256;
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (i % 4 != 3)
+            worst = std::max(worst, std::abs((unsigned char)a[i] - (unsigned char)b[i]));
+    return worst;
 }
 
 class EffectDriverTest : public ::testing::Test
@@ -293,6 +308,32 @@ TEST_F(EffectDriverTest, TheProgramRunsTheLibraryEffects)
         const std::string errors = testenv::RunCommand(program + " " + c.args + " 2>&1 >/dev/null", &status);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(errors.rfind("fxdriver: ", 0), 0u) << errors;
+    }
+}
+
+// Pictures pass through the program's own JPEG and TIFF codecs as they would in the program.
+TEST_F(EffectDriverTest, TheProgramReadsAndWritesJpegAndTiff)
+{
+    const std::string program = Quote(FXDRIVER_PATH);
+    const std::string jpeg = dir + "in.jpg";
+    ASSERT_TRUE(Convert("-size " + Size() + " -seed 7 plasma: -quality 90 " + Quote(jpeg)));
+    struct Case
+    {
+        std::string from, to;
+        // JPEG's loss, bounded; decoding is exact (the same decoder as the oracle's).
+        int tolerance;
+    } cases[] = {
+        {jpeg, dir + "jpeg.png", 0},
+        {jpeg, dir + "jpeg.tif", 0},
+        {dir + "jpeg.png", dir + "png.jpg", 16}, // the opaque picture the first case wrote
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.to);
+        int status = -1;
+        testenv::RunCommand(program + " --effect 36 " + Quote(c.from) + " " + Quote(c.to), &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_LE(MaxColourDifference(Rgba(c.to), Rgba(c.from)), c.tolerance);
     }
 }
 
