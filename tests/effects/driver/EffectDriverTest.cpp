@@ -61,6 +61,22 @@ int MaxColourDifference(const std::string& a, const std::string& b)
     return worst;
 }
 
+// A PNG whose header claims width x height pixels, followed by no pixel data.
+std::string PngHeaderOnly(uint32_t width, uint32_t height)
+{
+    auto be32 = [](uint32_t v)
+    { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    const std::string chunk = "IHDR" + be32(width) + be32(height) + std::string("\x08\x06\x00\x00\x00", 5);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : chunk)
+    {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return std::string("\x89PNG\r\n\x1a\n", 8) + be32(13) + chunk + be32(~crc);
+}
+
 class EffectDriverTest : public ::testing::Test
 {
   protected:
@@ -196,6 +212,8 @@ TEST_F(EffectDriverTest, BadArgumentsAndUnreadableFilesExitWithTwoAndSayWhy)
     const std::string png = testenv::ReadFile(input);
     const std::string cut = dir + "cut.png";
     ASSERT_TRUE(testenv::WriteFile(cut, png.substr(0, png.size() / 2)));
+    const std::string huge = dir + "huge.png";
+    ASSERT_TRUE(testenv::WriteFile(huge, PngHeaderOnly(100000, 100000)));
     const std::string smallMask = dir + "small.png";
     ASSERT_TRUE(Convert("-size 10x10 xc:white " + Quote(smallMask)));
     const std::string noSection = WriteIni("nosection.ini", "Strength=Int[1]:5\n");
@@ -224,6 +242,7 @@ TEST_F(EffectDriverTest, BadArgumentsAndUnreadableFilesExitWithTwoAndSayWhy)
         {{"--effect", "200", dir + "missing.png", out}, "missing.png: not a readable picture"},
         {{"--effect", "200", text, out}, "text.png: not a readable picture"},
         {{"--effect", "200", cut, out}, "cut.png"},
+        {{"--effect", "200", huge, out}, "huge.png: not a readable picture"},
         {{"--effect", "200", "--mask", dir + "nomask.png", input, out}, "nomask.png: not a readable picture"},
         {{"--effect", "200", "--mask", smallMask, input, out}, "the mask is 10x10, the picture 40x30"},
         {{"--effect", "200", "--params", dir + "none.ini", input, out}, "none.ini: cannot be read"},
