@@ -39,6 +39,8 @@ LAYERS = [
     ("formats/dialogs", 60),
     ("effects/framework", 61),
     ("effects/library", 62),
+    # The effect test driver (tests only): runs any effect of the library on picture files.
+    ("effects/driver", 63),
     ("toolpanels", 62),
     ("browser", 63),
     ("assistant", 64),
