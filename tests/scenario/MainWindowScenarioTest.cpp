@@ -237,7 +237,20 @@ TEST_F(MainWindowScenario, OpenEditSaveReopenAndTile)
         << "undo did not bring the photo back";
     Keep("undone");
     // Paste: the cut pixels come back as an object in the same place.
+    // The new object opens the object manager at the main window's right side, which the photo's
+    // window gives room for.
+    const raster::OwnedSurface beforePaste = S().Screen();
+    const auto changedAtRight = [&](const raster::Surface& screen)
+    {
+        int changed = 0;
+        for (int y = m_area.top; y < m_area.bottom; ++y)
+            for (int x = m_main.x + m_main.width * 3 / 4; x < m_area.right; ++x)
+                changed += screen.Row(y)[x] != beforePaste.Row(y)[x];
+        return changed;
+    };
     S().Key(XK_v, XK_Control_L);
+    EXPECT_TRUE(scenario::WaitFor([&] { return changedAtRight(S().Screen()) > 10000; }, 5000))
+        << "no object manager: nothing pasted";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(WaitForQuadrants([](int n) { return std::abs(n - kQuadrantArea) <= kQuadrantArea / 50; }, 5000));
     // The window may have moved (a panel opens beside it); the photo's quadrants still meet as
