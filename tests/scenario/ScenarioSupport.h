@@ -5,6 +5,7 @@
 #include "../platform/display/XvfbServer.h"
 #include "Png.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -276,6 +278,114 @@ class Scenario
         XTestFakeKeyEvent(m_x, code, False, 0);
         XFlush(m_x);
         Pause();
+    }
+
+    // The title of a top-level window; empty when it has none or is gone.
+    std::string Title(Window id)
+    {
+        char* name = nullptr;
+        std::string out;
+        if (XFetchName(m_x, id, &name) && name)
+        {
+            out = name;
+            XFree(name);
+        }
+        return out;
+    }
+
+    // Waits for a viewable top-level window the test accepts; id 0 when none came in time.
+    TopWindow WaitForWindow(const std::function<bool(const TopWindow&)>& accept, int milliseconds)
+    {
+        TopWindow found;
+        WaitFor(
+            [&]
+            {
+                for (const TopWindow& w : TopWindows())
+                    if (accept(w))
+                    {
+                        found = w;
+                        return true;
+                    }
+                return false;
+            },
+            milliseconds);
+        return found;
+    }
+    // The window with this title.
+    TopWindow WaitForTitle(const std::string& title, int milliseconds)
+    {
+        return WaitForWindow([&](const TopWindow& w) { return Title(w.id) == title; }, milliseconds);
+    }
+    // A window at least the size given that is none of the known ones.
+    TopWindow WaitForNewWindow(const std::set<Window>& known, int minWidth, int minHeight, int milliseconds)
+    {
+        return WaitForWindow([&](const TopWindow& w)
+                             { return !known.count(w.id) && w.width >= minWidth && w.height >= minHeight; },
+                             milliseconds);
+    }
+    // Waits until the window is no longer viewable.
+    bool WaitGone(Window id, int milliseconds)
+    {
+        return WaitFor(
+            [&]
+            {
+                for (const TopWindow& w : TopWindows())
+                    if (w.id == id)
+                        return false;
+                return true;
+            },
+            milliseconds);
+    }
+    std::set<Window> TopWindowIds()
+    {
+        std::set<Window> ids;
+        for (const TopWindow& w : TopWindows())
+            ids.insert(w.id);
+        return ids;
+    }
+
+    // Clicks the menu bar of the window x pixels in (the bar's middle is 34 pixels below its top)
+    // and gives the popup that opens; id 0 when none does.
+    TopWindow OpenMenu(const TopWindow& main, int x)
+    {
+        const std::set<Window> known = TopWindowIds();
+        Click(main.x + x, main.y + 34);
+        return WaitForNewWindow(known, 50, 20, 5000);
+    }
+    // Clicks the item whose middle lies y pixels below the top of the popup; when it opens a
+    // submenu, gives that (else id 0, after a short look).
+    TopWindow ClickMenuItem(const TopWindow& popup, int y, bool opensSubmenu = false)
+    {
+        const std::set<Window> known = TopWindowIds();
+        Click(popup.x + 40, popup.y + y);
+        if (!opensSubmenu)
+            return {};
+        return WaitForNewWindow(known, 50, 20, 5000);
+    }
+
+    // Types the text as a person does, one key at a time, with Shift where the character needs it.
+    // Characters without a key in the server's keyboard map are typed as nothing and make it false.
+    bool Type(const std::string& text)
+    {
+        bool all = true;
+        for (const char c : text)
+        {
+            const KeySym sym = c == '\n' ? XK_Return : static_cast<KeySym>(static_cast<unsigned char>(c));
+            const KeyCode code = XKeysymToKeycode(m_x, sym);
+            if (!code)
+            {
+                all = false;
+                continue;
+            }
+            const bool shifted = XkbKeycodeToKeysym(m_x, code, 0, 0) != sym;
+            if (shifted && XkbKeycodeToKeysym(m_x, code, 0, 1) != sym)
+            {
+                all = false;
+                continue;
+            }
+            Key(sym, shifted ? XK_Shift_L : 0);
+        }
+        return all;
     }
 
   private:
