@@ -12,6 +12,7 @@
 #include "ProgramFolders.h"
 #include "RStr.h"
 #include "SkinSrv.h"
+#include "windows.h"
 
 #include <algorithm>
 
@@ -66,12 +67,20 @@ GcMessageDlg::GcMessageDlg(TComponent* owner, int minWidth, const ButtonVector& 
 
     const int n = static_cast<int>(buttons.size());
     const int rowWidth = (n + 1) * kMargin + n * kButtonWidth;
-    const int width = std::max(minWidth, rowWidth);
 
     m_textBlock = std::make_unique<GcTextBlock>(nullptr);
     m_textBlock->SetParentWindow(this);
     m_textBlock->SetCaption(text);
     m_textBlock->SetBackgroundColor(bg);
+    // The text wraps only between words: a word wider than a line (a file's path) widens the box,
+    // as far as the screen allows, so that it shows whole.
+    int widestWord = 0;
+    for (const auto& segment : m_textBlock->GetSegments())
+        if (segment->kind == TextSegment::Word)
+            widestWord = std::max(widestWord, segment->width);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN) - 2 * kMargin;
+    const int wordWidth = std::min(widestWord + iconAreaWidth + 2 * kMargin + 1, screenWidth);
+    const int width = std::max({minWidth, rowWidth, wordWidth});
     const int textWidth = std::max(1, width - (iconAreaWidth + 2 * kMargin));
     const int textHeight = m_textBlock->GetHeightForWidth(textWidth);
     const int textLeft = iconImage ? kMargin + iconImage->GetWidth() + kMargin : kMargin;

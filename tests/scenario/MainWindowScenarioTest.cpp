@@ -117,8 +117,7 @@ class MainWindowScenario : public ::testing::Test
 
     // Runs the file dialog the menu item opens: types the full name and Enter; false when no
     // dialog came or it did not go.
-    bool ThroughFileDialog(int menuX, int itemY, const std::string& path,
-                           const std::string& step)
+    bool ThroughFileDialog(int menuX, int itemY, const std::string& path, const std::string& step)
     {
         const scenario::TopWindow menu = S().OpenMenu(m_main, menuX);
         if (!menu.id)
@@ -197,7 +196,8 @@ TEST_F(MainWindowScenario, OpenEditSaveReopenAndTile)
         EXPECT_NEAR(zoomedYellow.top, yellow.top, 2) << "the zoom moved the photo's middle";
     }
     S().Key(XK_KP_Subtract);
-    EXPECT_TRUE(WaitForQuadrants([](int n) { return std::abs(n - kQuadrantArea) <= kQuadrantArea / 50; }, 5000))
+    EXPECT_TRUE(
+        WaitForQuadrants([](int n) { return std::abs(n - kQuadrantArea) <= kQuadrantArea / 50; }, 5000))
         << "zoom out did not give 100 % again";
     Keep("zoomed-out");
     const raster::OwnedSurface unselected = S().Screen();
@@ -214,8 +214,8 @@ TEST_F(MainWindowScenario, OpenEditSaveReopenAndTile)
         for (int y = photo.top - 2; y < photo.bottom + 2; ++y)
             for (int x = photo.left - 2; x < photo.right + 2; ++x)
             {
-                const bool edge = x < photo.left + 2 || x >= photo.right - 2 || y < photo.top + 2 ||
-                                  y >= photo.bottom - 2;
+                const bool edge =
+                    x < photo.left + 2 || x >= photo.right - 2 || y < photo.top + 2 || y >= photo.bottom - 2;
                 changed += edge && screen.Row(y)[x] != unselected.Row(y)[x];
             }
         return changed;
@@ -226,14 +226,16 @@ TEST_F(MainWindowScenario, OpenEditSaveReopenAndTile)
 
     // Cut: the photo's pixels are gone from the screen; Undo brings them back.
     S().Key(XK_x, XK_Control_L);
-    EXPECT_TRUE(WaitForQuadrants([](int n) { return n < kQuadrantArea / 100; }, 5000)) << "cut left the photo";
+    EXPECT_TRUE(WaitForQuadrants([](int n) { return n < kQuadrantArea / 100; }, 5000))
+        << "cut left the photo";
     Keep("cut");
     // The cut area is filled with black, all of it (inside the selection's outline).
     EXPECT_EQ(scenario::Scenario::CountColour(S().Screen(), 0x000000, 8, photo.left + 2, photo.top + 2,
                                               photo.right - 2, photo.bottom - 2),
               (photo.Width() - 4) * (photo.Height() - 4));
     S().Key(XK_z, XK_Control_L);
-    EXPECT_TRUE(WaitForQuadrants([](int n) { return std::abs(n - kQuadrantArea) <= kQuadrantArea / 50; }, 5000))
+    EXPECT_TRUE(
+        WaitForQuadrants([](int n) { return std::abs(n - kQuadrantArea) <= kQuadrantArea / 50; }, 5000))
         << "undo did not bring the photo back";
     Keep("undone");
     // Paste: the cut pixels come back as an object in the same place.
@@ -252,12 +254,15 @@ TEST_F(MainWindowScenario, OpenEditSaveReopenAndTile)
     EXPECT_TRUE(scenario::WaitFor([&] { return changedAtRight(S().Screen()) > 10000; }, 5000))
         << "no object manager: nothing pasted";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(WaitForQuadrants([](int n) { return std::abs(n - kQuadrantArea) <= kQuadrantArea / 50; }, 5000));
+    EXPECT_TRUE(
+        WaitForQuadrants([](int n) { return std::abs(n - kQuadrantArea) <= kQuadrantArea / 50; }, 5000));
     // The window may have moved (a panel opens beside it); the photo's quadrants still meet as
     // they did: an object pasted elsewhere would stretch or split them.
     const raster::OwnedSurface pasted = S().Screen();
-    const Box pastedRed = BoxOf(pasted, kQuadrants[0], m_area), pastedGreen = BoxOf(pasted, kQuadrants[1], m_area),
-              pastedBlue = BoxOf(pasted, kQuadrants[2], m_area), pastedYellow = BoxOf(pasted, kQuadrants[3], m_area);
+    const Box pastedRed = BoxOf(pasted, kQuadrants[0], m_area),
+              pastedGreen = BoxOf(pasted, kQuadrants[1], m_area),
+              pastedBlue = BoxOf(pasted, kQuadrants[2], m_area),
+              pastedYellow = BoxOf(pasted, kQuadrants[3], m_area);
     EXPECT_EQ(pastedRed.Width(), red.Width());
     EXPECT_EQ(pastedRed.Height(), red.Height());
     EXPECT_EQ(pastedGreen.left, pastedRed.right);
@@ -276,8 +281,11 @@ TEST_F(MainWindowScenario, OpenEditSaveReopenAndTile)
     // Enter: its default, Yes.
     ASSERT_TRUE(Answer([&](const scenario::TopWindow&) { S().Key(XK_Return); }, "flatten-question"))
         << "no question about the objects";
-    struct stat st{};
-    const bool written = scenario::WaitFor([&] { return stat(saved.c_str(), &st) == 0 && st.st_size > 0; }, 5000);
+    struct stat st
+    {
+    };
+    const bool written =
+        scenario::WaitFor([&] { return stat(saved.c_str(), &st) == 0 && st.st_size > 0; }, 5000);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Keep("saved");
     ASSERT_TRUE(written) << "nothing saved";
@@ -312,7 +320,8 @@ TEST_F(MainWindowScenario, OpenEditSaveReopenAndTile)
     ASSERT_NE(recent.id, 0u) << "the recent files did not open";
     Keep("recent-menu");
     S().ClickMenuItem(recent, kFirstItem);
-    EXPECT_TRUE(WaitForQuadrants([](int n) { return std::abs(n - kQuadrantArea) <= kQuadrantArea / 50; }, 10000))
+    EXPECT_TRUE(
+        WaitForQuadrants([](int n) { return std::abs(n - kQuadrantArea) <= kQuadrantArea / 50; }, 10000))
         << "the saved file did not open from the recent files";
     Keep("reopened");
 
@@ -322,8 +331,9 @@ TEST_F(MainWindowScenario, OpenEditSaveReopenAndTile)
     EXPECT_TRUE(scenario::WaitFor(
         [&]
         {
-            return scenario::Scenario::CountColour(S().Screen(), kThirdColour, kTolerance, m_area.left, m_area.top,
-                                                   m_area.right, m_area.bottom) >= 300 * 200 * 95 / 100;
+            return scenario::Scenario::CountColour(S().Screen(), kThirdColour, kTolerance, m_area.left,
+                                                   m_area.top, m_area.right,
+                                                   m_area.bottom) >= 300 * 200 * 95 / 100;
         },
         10000));
     Keep("three-open");

@@ -32,7 +32,8 @@ bool ParseRect(const std::string& text, DriverOptions& options)
             parts.back() += c;
     }
     return parts.size() == 4 && ParseInt(parts[0], 0, INT_MAX, options.rectX) &&
-           ParseInt(parts[1], 0, INT_MAX, options.rectY) && ParseInt(parts[2], 1, INT_MAX, options.rectWidth) &&
+           ParseInt(parts[1], 0, INT_MAX, options.rectY) &&
+           ParseInt(parts[2], 1, INT_MAX, options.rectWidth) &&
            ParseInt(parts[3], 1, INT_MAX, options.rectHeight);
 }
 
@@ -120,7 +121,8 @@ bool ParseDriverOptions(const std::vector<std::string>& args, DriverOptions& opt
     }
     if (files.size() != 2)
     {
-        error = "expected an input and an output picture, got " + std::to_string(files.size()) + " file names";
+        error =
+            "expected an input and an output picture, got " + std::to_string(files.size()) + " file names";
         return false;
     }
     options.input = files[0];

@@ -98,8 +98,8 @@ int Run(const DriverOptions& options, std::span<const EffectRegistration> effect
     {
         if (options.rectX > size.x - options.rectWidth || options.rectY > size.y - options.rectHeight)
             return Fail(err, kDriverBadArgument,
-                        "--rect does not lie inside the " + std::to_string(size.x) + "x" + std::to_string(size.y) +
-                            " picture");
+                        "--rect does not lie inside the " + std::to_string(size.x) + "x" +
+                            std::to_string(size.y) + " picture");
         rect = GRect(options.rectX, options.rectY, options.rectX + options.rectWidth,
                      options.rectY + options.rectHeight);
     }
@@ -120,8 +120,8 @@ int Run(const DriverOptions& options, std::span<const EffectRegistration> effect
     const int applied = effect->Apply(rect, destination, *source, mask.get());
     if (applied != 0)
         return Fail(err, kDriverEffectFailed,
-                    "effect " + std::to_string(options.effectId) + " failed (result " + std::to_string(applied) +
-                        ")");
+                    "effect " + std::to_string(options.effectId) + " failed (result " +
+                        std::to_string(applied) + ")");
 
     if (!WriteDriverPicture(options.output, destination, error))
         return Fail(err, kDriverBadArgument, error);
@@ -144,7 +144,8 @@ int RunEffectDriver(const std::vector<std::string>& args, std::span<const Effect
     {
         out << DriverUsage() << "\n"
             << "Applies effect N (its parameters from the ini section, the first one when none is named) to\n"
-               "in.png, within the mask (grey: 0 untouched, 255 full) and the rectangle, and writes out.png.\n"
+               "in.png, within the mask (grey: 0 untouched, 255 full) and the rectangle, and writes "
+               "out.png.\n"
                "Exit 0 done, 2 bad argument or unreadable file, 3 unknown or failing effect.\n";
         return kDriverOk;
     }
@@ -163,6 +164,7 @@ int RunEffectDriver(const std::vector<std::string>& args, std::span<const Effect
     catch (...)
     {
         // An effect that throws is a failing effect, never a crashed test run.
-        return Fail(err, kDriverEffectFailed, "effect " + std::to_string(options.effectId) + " raised an error");
+        return Fail(err, kDriverEffectFailed,
+                    "effect " + std::to_string(options.effectId) + " raised an error");
     }
 }

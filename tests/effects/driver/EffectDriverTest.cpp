@@ -36,8 +36,8 @@ std::string Quote(const std::string& text)
 std::string Rgba(const std::string& path)
 {
     int status = 0;
-    const std::string bytes =
-        testenv::RunCommand(std::string(kConvert) + " " + Quote(path) + " -depth 8 rgba:- 2>/dev/null", &status);
+    const std::string bytes = testenv::RunCommand(
+        std::string(kConvert) + " " + Quote(path) + " -depth 8 rgba:- 2>/dev/null", &status);
     return status == 0 ? bytes : std::string();
 }
 
@@ -64,8 +64,7 @@ int MaxColourDifference(const std::string& a, const std::string& b)
 // A PNG whose header claims width x height pixels, followed by no pixel data.
 std::string PngHeaderOnly(uint32_t width, uint32_t height)
 {
-    auto be32 = [](uint32_t v)
-    { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
     const std::string chunk = "IHDR" + be32(width) + be32(height) + std::string("\x08\x06\x00\x00\x00", 5);
     uint32_t crc = 0xFFFFFFFFu;
     for (unsigned char byte : chunk)
@@ -88,7 +87,8 @@ class EffectDriverTest : public ::testing::Test
         input = dir + "in.png";
         mask = dir + "mask.png";
         // Colours with an alpha ramp from top to bottom, and a grey mask ramp from left to right.
-        ASSERT_TRUE(Convert("-size " + Size() + " -seed 7 plasma: \\( +clone -fx j/h \\) -alpha off -compose "
+        ASSERT_TRUE(Convert("-size " + Size() +
+                            " -seed 7 plasma: \\( +clone -fx j/h \\) -alpha off -compose "
                             "CopyOpacity -composite -depth 8 " +
                             Quote(input)));
         ASSERT_TRUE(Convert("-size " + std::to_string(kHeight) + "x" + std::to_string(kWidth) +
@@ -118,8 +118,8 @@ class EffectDriverTest : public ::testing::Test
 
 // The expected output of the test invert at the given strength: the inverted colours mixed in by
 // strength and mask inside the rectangle, the source elsewhere, alpha always the source's.
-std::string ExpectedInvert(const std::string& source, const std::string& maskRgba, int strength, int left, int top,
-                           int right, int bottom)
+std::string ExpectedInvert(const std::string& source, const std::string& maskRgba, int strength, int left,
+                           int top, int right, int bottom)
 {
     std::string expected = source;
     for (int y = top; y < bottom; ++y)
@@ -151,7 +151,8 @@ long FirstDifference(const std::string& a, const std::string& b)
 
 TEST_F(EffectDriverTest, AppliesTheEffectWithParamsMaskAndRectangleInEveryLosslessFormat)
 {
-    const std::string params = WriteIni("invert.ini", "[Other]\nStrength=Int[1]:0\n[Invert]\nStrength=Int[1]:60\n");
+    const std::string params =
+        WriteIni("invert.ini", "[Other]\nStrength=Int[1]:0\n[Invert]\nStrength=Int[1]:60\n");
     const std::string source = Rgba(input);
     const std::string maskRgba = Rgba(mask);
     ASSERT_EQ(maskRgba.size(), source.size());
@@ -167,8 +168,8 @@ TEST_F(EffectDriverTest, AppliesTheEffectWithParamsMaskAndRectangleInEveryLossle
     {
         SCOPED_TRACE(format.extension);
         const std::string output = dir + "out." + format.extension;
-        ASSERT_EQ(Run({"--effect", "200", "--params", params + ":Invert", "--mask", mask, "--rect", "3,4,30,20",
-                       input, output}),
+        ASSERT_EQ(Run({"--effect", "200", "--params", params + ":Invert", "--mask", mask, "--rect",
+                       "3,4,30,20", input, output}),
                   kDriverOk)
             << err.str();
         std::string expected = ExpectedInvert(source, maskRgba, 60, 3, 4, 33, 24);
@@ -181,7 +182,8 @@ TEST_F(EffectDriverTest, AppliesTheEffectWithParamsMaskAndRectangleInEveryLossle
 
 TEST_F(EffectDriverTest, ParamsComeFromTheNamedSectionOrElseTheFirst)
 {
-    const std::string params = WriteIni("two.ini", "; comment\n[Weak]\nStrength=Int[1]:25\n[Full]\nStrength=Int[1]:100\n");
+    const std::string params =
+        WriteIni("two.ini", "; comment\n[Weak]\nStrength=Int[1]:25\n[Full]\nStrength=Int[1]:100\n");
     const std::string source = Rgba(input);
     struct Case
     {
@@ -201,7 +203,8 @@ TEST_F(EffectDriverTest, ParamsComeFromTheNamedSectionOrElseTheFirst)
         args.push_back(dir + "out.png");
         SCOPED_TRACE(c.strength);
         ASSERT_EQ(Run(args), kDriverOk) << err.str();
-        EXPECT_EQ(FirstDifference(Rgba(dir + "out.png"), ExpectedInvert(source, "", c.strength, 0, 0, kWidth, kHeight)),
+        EXPECT_EQ(FirstDifference(Rgba(dir + "out.png"),
+                                  ExpectedInvert(source, "", c.strength, 0, 0, kWidth, kHeight)),
                   -1);
     }
 }
@@ -318,7 +321,8 @@ TEST_F(EffectDriverTest, TheProgramRunsTheLibraryEffects)
         int status;
     } cases[] = {
         {"--effect 249 " + Quote(input) + " " + Quote(dir + "unknown.png"), kDriverEffectFailed},
-        {"--effect 36 " + Quote(dir + "missing.png") + " " + Quote(dir + "missing-out.png"), kDriverBadArgument},
+        {"--effect 36 " + Quote(dir + "missing.png") + " " + Quote(dir + "missing-out.png"),
+         kDriverBadArgument},
         {"--effect 36", kDriverBadArgument},
     };
     for (const Case& c : cases)

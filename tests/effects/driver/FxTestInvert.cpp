@@ -33,7 +33,8 @@ int FxTestInvert::Apply(const GRect& rect, PixMapARGB32& destination, const PixM
             unsigned char* to = reinterpret_cast<unsigned char*>(destination.GetPixelPtr(x, y));
             const int weight = m_strength * (mask ? mask->GetBits()[y * mask->GetSize().x + x] : 255);
             for (int c = 0; c < 3; ++c)
-                to[c] = (unsigned char)((from[c] * (25500 - weight) + (255 - from[c]) * weight + 12750) / 25500);
+                to[c] =
+                    (unsigned char)((from[c] * (25500 - weight) + (255 - from[c]) * weight + 12750) / 25500);
             to[3] = from[3];
         }
     }

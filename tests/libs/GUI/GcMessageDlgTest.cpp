@@ -281,6 +281,20 @@ TEST_F(GcMessageDlgTest, Layout)
     GcMessageDlg tall(nullptr, 350, kYesNoCancel, 0, 0, longText.c_str());
     EXPECT_GT(tall.GetTextBlock()->GetHeight(), 3 * th);
     EXPECT_EQ(clientHeight(tall) - clientHeight(withoutBox), tall.GetTextBlock()->GetHeight() - th);
+    // A word wider than the line (a long path) widens the box so that it shows whole, on one line.
+    const std::string path =
+        "Save changes in /tmp/a-long-folder-name/another-long-folder/" + std::string(40, 'x') + ".png?";
+    GcMessageDlg withPath(nullptr, 350, kYesNoCancel, 0, 0, path.c_str());
+    int widest = 0;
+    for (const auto& segment : withPath.GetTextBlock()->GetSegments())
+        widest = std::max(widest, segment->width);
+    ASSERT_GT(widest, 370) << "the path must be wider than the plain box's line";
+    EXPECT_GE(withPath.GetTextBlock()->GetWidth(), widest);
+    EXPECT_EQ(withPath.GetTextBlock()->GetHeight(), 2 * th) << "\"Save changes in\", then the path alone";
+    EXPECT_EQ(clientWidth(withPath), withPath.GetTextBlock()->GetWidth() + 40);
+    // The buttons stay centred under it.
+    const int row = 3 * 110 + 2 * 20;
+    EXPECT_EQ(withPath.GetButtons()[0]->GetLeft(), (clientWidth(withPath) - row) / 2);
     // No icon without a skin, whatever the kind asks.
     GcMessageDlg noSkin(nullptr, 350, kYesNoCancel, 1, 0, "x");
     EXPECT_EQ(noSkin.GetIcon(), nullptr);
