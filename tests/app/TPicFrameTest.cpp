@@ -20,7 +20,6 @@
 #include "PictureView.h"
 #include "PixelMemory.h"
 #include "Png.h"
-#include "RStr.h"
 #include "SkinScrollBar.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
@@ -530,7 +529,7 @@ TEST_F(TPicFrameTest, TheForegroundButtonShowsAndHidesTheLayoutsForeground)
     EXPECT_EQ(button->GetPhases(), phases);
     EXPECT_EQ(button->GetSize(), GPoint(phases->GetNormal()->GetWidth(), phases->GetNormal()->GetHeight()));
     ASSERT_NE(button->GetPeer(), nullptr);
-    EXPECT_EQ(std::string(button->GetPeer()->GetHint().c_str()), std::string(LoadRStrGString(50339).GetData()));
+    EXPECT_EQ(std::string(button->GetPeer()->GetHint().c_str()), "Switch on/off foreground");
 
     // Window pixels of picture points: on the foreground's bars, and in its clear middle.
     const GPoint left = frame->PictureToWindow(GPoint(110, 100));
