@@ -52,7 +52,7 @@ void FrameBlockRenderer::RenderBlock(const BlockContext& context)
         }
         if (m_drawShapeRects && !context.picture->GetShapeRects().empty())
             DrawShapeRects(context);
-        if (context.viewEffects && !context.viewEffects->empty())
+        if (m_viewEffects && !m_viewEffects->empty())
             ApplyViewEffects(context);
     }
     ApplyMonitorGamma(context);
@@ -100,11 +100,11 @@ void FrameBlockRenderer::DrawShapeRects(const BlockContext& context)
 
 void FrameBlockRenderer::ApplyViewEffects(const BlockContext& context)
 {
-    if (!context.viewEffects)
+    if (!m_viewEffects)
         return;
     PixMapARGB32& scratch = *context.scratchMap;
     const GRect bounds = GRect::FromSize(scratch.GetSize());
-    for (ViewEffect* effect : *context.viewEffects)
+    for (ViewEffect* effect : *m_viewEffects)
     {
         if (!effect)
             continue;

@@ -5,6 +5,7 @@
 
 class EffectFactory;
 class PixMapARGB32;
+class ViewEffectVector;
 
 class FrameBlockRenderer : public BlockRenderer
 {
@@ -13,6 +14,9 @@ class FrameBlockRenderer : public BlockRenderer
     // of the shape rectangles (the Core's effect service when null).
     FrameBlockRenderer(bool drawForeground, int phase, PixMapARGB32* backBuffer, bool cacheOnly,
                        uint32_t outsideColor, EffectFactory* effects = nullptr);
+
+    // The view's effects, laid over the picture part of every block; none by default.
+    void SetViewEffects(const ViewEffectVector* effects) { m_viewEffects = effects; }
 
     void RenderBlock(const BlockContext& context) override;
 
@@ -29,4 +33,5 @@ class FrameBlockRenderer : public BlockRenderer
     bool m_cacheOnly;
     uint32_t m_outsideColor;
     EffectFactory* m_effects;
+    const ViewEffectVector* m_viewEffects = nullptr;
 };

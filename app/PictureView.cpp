@@ -115,7 +115,6 @@ void PictureView::RenderFrame(const ViewRequest& request)
     params.picture = request.picture;
     params.canvas = request.canvas;
     params.overlayLists = request.overlayLists;
-    params.viewEffects = &m_viewEffects;
     params.highQuality = request.highQuality;
     params.zoom = request.zoom;
     params.scrollOffset = request.scrollOffset;
@@ -123,6 +122,7 @@ void PictureView::RenderFrame(const ViewRequest& request)
     const uint32_t outsideColor = g_config.colors[kPicFrameOutsideColor].GetARGB();
     FrameBlockRenderer composer(request.drawForeground, request.animationPhase, m_backBuffer.get(), true,
                                 outsideColor, m_effects);
+    composer.SetViewEffects(&m_viewEffects);
     PrepareRenderer(composer);
     if (ComposeInParallel(params, composer))
     {
@@ -138,6 +138,7 @@ void PictureView::RenderFrame(const ViewRequest& request)
     }
     FrameBlockRenderer renderer(request.drawForeground, request.animationPhase, m_backBuffer.get(),
                                 request.canvas == nullptr, outsideColor, m_effects);
+    renderer.SetViewEffects(&m_viewEffects);
     PrepareRenderer(renderer);
     RenderBlocks(params, renderer);
 }
@@ -193,7 +194,6 @@ bool PictureView::MakeBlockContext(const BlockParams& params, const Mapping& map
     context.picture = params.picture;
     context.layerSelector = params.layerSelector;
     context.overlayLists = params.overlayLists;
-    context.viewEffects = params.viewEffects;
     context.highQuality = params.highQuality;
     context.pictureExtent = PictureExtent(params.picture->GetSize(), params.zoom, params.scrollOffset);
     context.step = mapping.step;

@@ -79,7 +79,6 @@ class PictureView
         GCanvas* canvas = nullptr;
         PixMapARGB32* destinationMap = nullptr;
         OverlayObjectVectors* overlayLists = nullptr;
-        ViewEffectVector* viewEffects = nullptr;
         bool highQuality = false;
         double zoom = 1.0;
         GPoint scrollOffset;

@@ -2,18 +2,23 @@
 
 #include "Config.h"
 #include "Core.h"
+#include "DVDLayoutBackgroundPicture.h"
 #include "Effect.h"
 #include "FormatZoomPercent.h"
 #include "GCanvas.h"
+#include "GSkin.h"
 #include "GTimer.h"
+#include "GcButton.h"
 #include "GcPictureFramePanel.h"
 #include "Layer.h"
 #include "MonitorGammaTable.h"
 #include "Picture.h"
 #include "PictureView.h"
 #include "PixMapARGB32.h"
+#include "RStr.h"
 #include "Selection.h"
 #include "SkinScrollBar.h"
+#include "SkinSrv.h"
 #include "TMainForm.h"
 #include "ToolModeSrv.h"
 #include "ViewRequest.h"
@@ -28,6 +33,10 @@ bool TPicFrame::s_highQuality = false;
 
 namespace
 {
+
+constexpr int kForegroundHint = 50339;
+constexpr int kForegroundButtonLeft = 10;
+constexpr int kForegroundButtonTop = 10;
 
 // The layer's pixels over white, through the gamma curves.
 void ToDisplay(const PixMapARGB32& pixels, std::vector<uint32_t>& out)
@@ -64,6 +73,7 @@ TPicFrame::TPicFrame(BV::Picture* picture, GcPictureFramePanel* pictureArea)
             RecreateWnd();
     }
     InitInput();
+    CreateForegroundButton();
     m_outlineTimer = std::make_unique<GTimer>(
         new GFunctor1_void<TPicFrame, GTimer*>(this, &TPicFrame::OutlineTimer), kOutlineInterval);
     SetBounds(0, 0, 500, 400);
@@ -83,10 +93,50 @@ TPicFrame::~TPicFrame()
 {
     // Leaving the area deactivates the window when it was the active one: its timer is still there.
     LetGoOfPicture();
-    m_outlineTimer.reset();
+    // The menus and the button go while the window is still there, the picture before its timers.
+    m_objectMenu.reset();
+    m_viewMenu.reset();
+    m_foregroundButton.reset();
     delete m_picture;
     m_picture = nullptr;
+    m_autoScrollTimer.reset();
+    m_sprayTimer.reset();
+    m_outlineTimer.reset();
     m_zoomListeners.clear();
+}
+
+void TPicFrame::CreateForegroundButton()
+{
+    if (!m_picture || m_picture->GetKind() != DVDLayoutBackgroundPicture::Kind)
+        return;
+    m_foregroundButton = std::make_unique<GcButton>(nullptr);
+    m_foregroundButton->SetParentWindow(this);
+    if (SkinSrv* skins = Core::GetSkinSrv())
+        if (GSkin* icons = skins->GetIconsSkin())
+            m_foregroundButton->SetPhases(icons->GetButtonPhases("Foreground"));
+    m_foregroundButton->SetToggle(true);
+    m_foregroundButton->SetDown(true);
+    m_foregroundButton->SetHint(LoadRStrGString(kForegroundHint));
+    m_foregroundButton->SetPosition(kForegroundButtonLeft, kForegroundButtonTop);
+    m_foregroundButton->SetOnClick(new GFunctor1_void<TPicFrame, GcButton*>(this, &TPicFrame::ForegroundClick));
+    m_foregroundButton->Show();
+}
+
+void TPicFrame::ForegroundClick(GcButton*)
+{
+    PictureChanged();
+}
+
+bool TPicFrame::IsForegroundShown() const
+{
+    return m_picture && m_picture->GetKind() == DVDLayoutBackgroundPicture::Kind && m_foregroundButton &&
+           m_foregroundButton->IsDown();
+}
+
+GcSizeConstraints TPicFrame::GetMinimumSize()
+{
+    return GcSizeConstraints(kMinWindowSide, kMinWindowSide, GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                             GetSystemMetrics(SM_CYVIRTUALSCREEN));
 }
 
 void TPicFrame::LetGoOfPicture()
@@ -261,6 +311,7 @@ void TPicFrame::FillRequest(ViewRequest& request)
     request.zoom = m_zoom;
     request.scrollOffset = GetScrollPositions();
     request.animationPhase = m_phase;
+    request.drawForeground = IsForegroundShown();
 }
 
 void TPicFrame::Paint(GCanvas* canvas)

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class GcButton;
 class GcPictureFramePanel;
 class GTimer;
 class PictureAction;
@@ -67,6 +68,10 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     // Owned; each is called with the window after every zoom change.
     void AddZoomListener(CbPicFrame* listener);
 
+    // At least 128 x 128, at most the whole virtual screen.
+    static constexpr int kMinWindowSide = 128;
+    GcSizeConstraints GetMinimumSize() override;
+
     // The smoothing of zooms below 1, shared by all picture windows.
     static void SetHighQualityRendering(bool on);
     static bool IsHighQuality();
@@ -102,6 +107,11 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     void OnPictureChanged(BV::Picture* picture, PictureAction* action);
     // The picture's composition is drawn anew at the next painting.
     void PictureChanged();
+
+    // Only for a DVD layout's background: the toggle that shows or hides the layout's foreground.
+    GcButton* GetForegroundButton() const { return m_foregroundButton.get(); }
+    // The frames draw the foreground: a DVD layout's background with its button down.
+    bool IsForegroundShown() const;
 
     // One step of the selection outline's animation (the outline timer's tick).
     void OutlineTick();
@@ -207,6 +217,8 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     // The outline and the overlays over the back buffer in that window area, on the window itself.
     void RedrawFromBackBuffer(const GRect& window);
     void OutlineTimer(GTimer* timer);
+    void CreateForegroundButton();
+    void ForegroundClick(GcButton* button);
 
     BV::Picture* m_picture;
     OverlayObjectVector m_overlays;
@@ -232,6 +244,7 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     TMenuItem* m_objectFromMaskItem = nullptr;
     std::unique_ptr<PicFrameDropBVLayer1Handler> m_layerDropHandler;
     std::unique_ptr<PicFrameDropDIBHandler> m_bitmapDropHandler;
+    std::unique_ptr<GcButton> m_foregroundButton;
 
     static bool s_highQuality;
 };

@@ -8,7 +8,6 @@
 
 class OverlayObjectVectors;
 class PixMapARGB32;
-class ViewEffectVector;
 namespace BV
 {
 class Picture;
@@ -23,7 +22,6 @@ struct BlockContext
     // -1 draws every visible layer; another value only that layer, visible or not.
     int layerSelector = -1;
     OverlayObjectVectors* overlayLists = nullptr;
-    ViewEffectVector* viewEffects = nullptr;
     bool highQuality = false;
     // The part of the block inside the target, and the part of that over the picture (block coordinates).
     GRect visiblePart;

@@ -408,7 +408,7 @@ TEST_F(BlockRendererTest, ShapeRectanglesAndViewEffectsApplyToTheirWindowRectang
     c.xStart = c.xOffset;
     c.pictureExtent = GRect(-2, 0, 126, 128);
     c.picturePart = GRect(0, 0, 126, 128);
-    c.viewEffects = &effects;
+    renderer.SetViewEffects(&effects);
     renderer.RenderBlock(c);
     picture.GetShapeRects().clear();
     ASSERT_EQ(InvertEffect::rects.size(), 3u);

@@ -378,15 +378,16 @@ TEST_F(MainFormViewTest, NewWindowsAndTheEntirePictureCommandFitPictureAndWindow
 
     // Without AutoSize a new window takes its picture's size at 100 %, within the area from its place.
     g_config.autoSize = false;
-    TPicFrame* plain = Open(RampPicture(120, 90));
+    // (Sizes above the picture window's least size of 128 x 128.)
+    TPicFrame* plain = Open(RampPicture(160, 120));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->GetZoom(), 1.0);
-    EXPECT_EQ(plain->GetSkinClientSize(), GPoint(120, 90));
+    EXPECT_EQ(plain->GetSkinClientSize(), GPoint(160, 120));
     // A window placed near the area's edge is cut there.
-    plain->SetPosition(GPoint(950, 650));
+    plain->SetPosition(GPoint(850, 520));
     plain->SetZoom(2.0, false);
     m_form->FitWindowToPicture(plain);
-    EXPECT_EQ(plain->GetSize(), GPoint(50, 50));
+    EXPECT_EQ(plain->GetSize(), GPoint(150, 180));
     // A maximized window keeps its size.
     plain->Maximize();
     Pump();

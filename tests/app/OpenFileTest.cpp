@@ -147,6 +147,16 @@ class OpenFileTest : public guitest::GuiFixture
         Pump();
         return ClientPixels{win32::ReadWindowPixels(frame->GetHandle()), frame->GetFrameMargins()};
     }
+    // The same counted from the picture's top-left corner: a picture smaller than the window's least
+    // size lies in the middle of its window.
+    ClientPixels PicturePixels(TPicFrame* frame)
+    {
+        ClientPixels pixels = Pixels(frame);
+        const GPoint origin = frame->PictureToWindow(GPoint(0, 0));
+        pixels.margins.left += origin.x;
+        pixels.margins.top += origin.y;
+        return pixels;
+    }
 
     std::string m_dir;
     std::unique_ptr<LoaderSrv> m_loader;
@@ -176,10 +186,10 @@ TEST_F(OpenFileTest, PngAndJpegOpenIntoWindowsThatShowThem)
     // The name, the size and the zoom.
     EXPECT_EQ(std::string(first->GetCaption().GetData()), png + ", [40x30]  100%");
     EXPECT_TRUE(first->IsVisible());
-    // Small enough to be shown whole at 100 %, in a window just large enough.
+    // Small enough to be shown whole at 100 %, in a window of the least size.
     EXPECT_EQ(first->GetZoom(), 1.0);
-    EXPECT_EQ(first->GetSkinClientSize(), GPoint(40, 30));
-    ClientPixels shot = Pixels(first);
+    EXPECT_EQ(first->GetSize(), GPoint(TPicFrame::kMinWindowSide, TPicFrame::kMinWindowSide));
+    ClientPixels shot = PicturePixels(first);
     EXPECT_EQ(shot(2, 2), kRed);
     EXPECT_EQ(shot(15, 20), kBlue);
     EXPECT_EQ(shot(39, 29), kBlue);
@@ -190,7 +200,7 @@ TEST_F(OpenFileTest, PngAndJpegOpenIntoWindowsThatShowThem)
     EXPECT_EQ(m_form->GetActivePicture(), second->GetPicture());
     EXPECT_TRUE(second->IsActive());
     EXPECT_FALSE(first->IsActive());
-    shot = Pixels(second);
+    shot = PicturePixels(second);
     // JPEG is lossy: near the colours, away from the edge between them.
     const uint32_t left = shot(8, 24);
     const uint32_t right = shot(56, 24);
@@ -205,11 +215,11 @@ TEST_F(OpenFileTest, ZoomScalesThePictureWithinItsLimits)
 {
     TPicFrame* frame = m_form->OpenPictureWindow(TwoColourPicture(40, 30, 10));
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(Pixels(frame)(15, 5), kBlue);
-    // Zoomed about the picture's top-left corner, which stays at the window's.
+    EXPECT_EQ(PicturePixels(frame)(15, 5), kBlue);
+    // Zoomed about the picture's top-left corner.
     frame->SetZoom(2.0, GPoint(0, 0), false);
     EXPECT_EQ(frame->GetZoomedSize(), GPoint(80, 60));
-    ClientPixels shot = Pixels(frame);
+    ClientPixels shot = PicturePixels(frame);
     // Picture column 7 is red, column 10 blue (the scroll bar takes the window's right side now).
     EXPECT_EQ(shot(15, 5), kRed);
     EXPECT_EQ(shot(21, 5), kBlue);
@@ -268,7 +278,7 @@ TEST_F(OpenFileTest, LayersAreComposedAndSeenThroughTheGammaCurves)
     g_config.monitorGammaOn = true;
     TPicFrame* frame = m_form->OpenPictureWindow(picture);
     ASSERT_NE(frame, nullptr);
-    ClientPixels shot = Pixels(frame);
+    ClientPixels shot = PicturePixels(frame);
     EXPECT_EQ(shot(6, 6), 0x008000u);
     // The window shows the half-transparent black over the checkerboard's grey square (0xD0) there.
     const uint32_t over = shot(19, 19);
@@ -282,12 +292,12 @@ TEST_F(OpenFileTest, AChangedPictureIsShownAnew)
 {
     TPicFrame* frame = m_form->OpenPictureWindow(TwoColourPicture(20, 20, 20));
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(Pixels(frame)(5, 5), kRed);
+    EXPECT_EQ(PicturePixels(frame)(5, 5), kRed);
     BV::Picture* picture = frame->GetPicture();
     *picture->GetLayer(0)->GetPixels()->GetPixelPtr(5, 5) = 0xFF00FF00u;
     picture->NotifyPictureChanged(false);
-    EXPECT_EQ(Pixels(frame)(5, 5), 0x00FF00u);
-    EXPECT_EQ(Pixels(frame)(6, 5), kRed);
+    EXPECT_EQ(PicturePixels(frame)(5, 5), 0x00FF00u);
+    EXPECT_EQ(PicturePixels(frame)(6, 5), kRed);
 }
 
 TEST_F(OpenFileTest, TheSameFileTwiceOnlyBringsItsWindowToTheFront)
@@ -323,9 +333,9 @@ TEST_F(OpenFileTest, NamesDifferingInCaseAreDifferentFiles)
     EXPECT_NE(second, first);
     EXPECT_EQ(m_panel->GetFrames().size(), 2u);
     // Each shows its own file.
-    EXPECT_EQ(Pixels(second)(5, 5), kBlue);
+    EXPECT_EQ(PicturePixels(second)(5, 5), kBlue);
     EXPECT_EQ(Open(lower), first);
-    EXPECT_EQ(Pixels(first)(5, 5), kRed);
+    EXPECT_EQ(PicturePixels(first)(5, 5), kRed);
 }
 
 TEST_F(OpenFileTest, MissingAndBrokenFilesAreReportedWithoutAWindow)

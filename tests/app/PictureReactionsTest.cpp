@@ -209,12 +209,14 @@ class PictureReactionsTest : public guitest::GuiFixture
         return frame;
     }
 
-    // The window's client pixels as they are on the screen, without painting first.
+    // The window's client pixels as they are on the screen, without painting first, counted from the
+    // picture's top-left corner (a small picture lies in the middle of a window of the least size).
     uint32_t ScreenPixel(TPicFrame* frame, int x, int y)
     {
         const raster::OwnedSurface shot = win32::ReadWindowPixels(frame->GetHandle());
         const GRect margins = frame->GetFrameMargins();
-        return PixelAt(shot, margins.left + x, margins.top + y);
+        const GPoint origin = frame->PictureToWindow(GPoint(0, 0));
+        return PixelAt(shot, margins.left + origin.x + x, margins.top + origin.y + y);
     }
     // Paints over the window's client area without telling the window: only what the window
     // draws again afterwards comes back.

@@ -2,6 +2,8 @@
 // ImageMagick at several zooms.
 #include "PictureView.h"
 #include "Config.h"
+#include "DVDLayoutBackgroundPicture.h"
+#include "FakeEffectFactory.h"
 #include "GCanvas.h"
 #include "Layer.h"
 #include "Object.h"
@@ -11,6 +13,7 @@
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
 #include "TestEnv.h"
+#include "ViewEffect.h"
 #include "WorkerPool.h"
 
 #include <gtest/gtest.h>
@@ -523,3 +526,95 @@ TEST_F(PictureViewTest, ThreadedFramesEqualOneThreadPixelForPixel)
 }
 
 } // namespace
+
+namespace
+{
+
+// Inverts the colour of every pixel it is run on and keeps the rectangles it was given.
+class InvertingEffect : public testfx::FakeEffect
+{
+  public:
+    InvertingEffect() : FakeEffect(6, testfx::FakeEffectInfo{"Invert", 0}) {}
+    int Apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32&, const PixChannel*) override
+    {
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                *destination.GetPixelPtr(x, y) ^= 0x00FFFFFFu;
+        return 1;
+    }
+};
+
+class InvertingFactory : public EffectFactory
+{
+  public:
+    Effect* CreateEffect(EffectId, bool, int) override { return new InvertingEffect; }
+};
+
+} // namespace
+
+TEST_F(PictureViewTest, FramesLayTheViewEffectsOverTheirPictureRectangles)
+{
+    BV::Picture picture(GPoint(100, 60));
+    FillLayer(*picture.GetLayer(0), Varied);
+    InvertingFactory factory;
+    bool ok = false;
+    ViewEffect darken(6, GRect(10, 5, 30, 20), ok, &factory);
+    ASSERT_TRUE(ok);
+    const GPoint client(150, 100);
+    const GPoint scroll(6, 4);
+    // Zoom 2 scrolled by (6, 4): picture point p shows at window 2p - scroll.
+    const std::vector<uint32_t> plain = RenderToBuffer(picture, client, 2.0, scroll, false);
+    view.AddViewEffect(&darken);
+    const std::vector<uint32_t> effected = RenderToBuffer(picture, client, 2.0, scroll, false);
+    view.RemoveViewEffect(&darken);
+    const GRect window(2 * 10 - 6, 2 * 5 - 4, 2 * 30 - 6, 2 * 20 - 4);
+    for (int y = 0; y < client.y; ++y)
+        for (int x = 0; x < client.x; ++x)
+        {
+            const size_t i = size_t(y) * client.x + x;
+            const bool inside = window.Contains(GPoint(x, y));
+            ASSERT_EQ(effected[i], inside ? plain[i] ^ 0x00FFFFFFu : plain[i]) << x << ", " << y;
+        }
+    // Without the effect the frame is the plain picture again.
+    EXPECT_EQ(RenderToBuffer(picture, client, 2.0, scroll, false), plain);
+}
+
+TEST_F(PictureViewTest, TheForegroundOfADvdLayoutIsDrawnOnlyWhenAsked)
+{
+    BV::Picture source(GPoint(80, 50));
+    FillLayer(*source.GetLayer(0), Varied);
+    // The foreground: opaque red in a square, clear elsewhere.
+    BV::Picture foreground(GPoint(80, 50));
+    FillLayer(*foreground.GetLayer(0),
+              [](int x, int y) { return x >= 20 && x < 40 && y >= 10 && y < 30 ? 0xFFFF0000u : 0x00000000u; });
+    DVDLayoutBackgroundPicture layout(source, foreground);
+    const GPoint client(100, 70);
+    for (WorkerPool* pool : {static_cast<WorkerPool*>(nullptr), &WorkerPool::Shared()})
+    {
+        view.SetWorkerPool(pool);
+        SCOPED_TRACE(pool ? "threaded" : "one thread");
+        EXPECT_TRUE(view.ResizeBackBuffer(client));
+        for (const bool draw : {true, false})
+        {
+            ViewRequest request;
+            request.picture = &layout;
+            request.clipRect = GRect::FromSize(client);
+            request.clientSize = client;
+            request.drawForeground = draw;
+            view.RenderFrame(request);
+            const PixMapARGB32& shown = *view.GetBackBuffer();
+            EXPECT_EQ(*shown.GetPixelPtr(25, 15) & 0xFFFFFFu, draw ? 0xFF0000u : Varied(25, 15) & 0xFFFFFFu);
+            EXPECT_EQ(*shown.GetPixelPtr(39, 29) & 0xFFFFFFu, draw ? 0xFF0000u : Varied(39, 29) & 0xFFFFFFu);
+            EXPECT_EQ(*shown.GetPixelPtr(40, 29) & 0xFFFFFFu, Varied(40, 29) & 0xFFFFFFu);
+            EXPECT_EQ(*shown.GetPixelPtr(5, 5) & 0xFFFFFFu, Varied(5, 5) & 0xFFFFFFu);
+        }
+    }
+    // Other pictures have no foreground: the flag leaves them as they are.
+    ViewRequest request;
+    request.picture = &source;
+    request.clipRect = GRect::FromSize(client);
+    request.clientSize = client;
+    request.drawForeground = true;
+    view.RenderFrame(request);
+    EXPECT_EQ(*view.GetBackBuffer()->GetPixelPtr(25, 15) & 0xFFFFFFu, Varied(25, 15) & 0xFFFFFFu);
+}

@@ -1,12 +1,18 @@
 // The picture window: its caption, the zoom within its limits with the centre kept, the coordinate
 // conversions, scrolling that shows the right part of the picture, a large picture at several zooms,
-// the overlays' damaged area and the selection outline's animation.
+// the overlays' damaged area, the selection outline's animation, the size limits and the foreground
+// button of a DVD layout's background.
 #include "TPicFrame.h"
 
 #include "Config.h"
 #include "Core.h"
+#include "DVDLayoutBackgroundPicture.h"
+#include "GButtonPhases.h"
+#include "GSkin.h"
+#include "GcButton.h"
 #include "GcPictureFramePanel.h"
 #include "GuiTestSupport.h"
+#include "JpegSkinLoader.h"
 #include "Layer.h"
 #include "OverlayObject.h"
 #include "Picture.h"
@@ -77,6 +83,8 @@ class TPicFrameTest : public guitest::GuiFixture
         { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
         const std::string skins = testenv::SkinsFolder();
         ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
+        // The skins' images, so that the window's frame and buttons look as in the program.
+        m_loader = std::make_unique<JpegSkinLoader>();
         m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
         m_previousSkins = Core::GetSkinSrv();
         Core::SetSkinSrv(m_skins.get());
@@ -104,6 +112,7 @@ class TPicFrameTest : public guitest::GuiFixture
         m_form.reset();
         Core::SetSkinSrv(m_previousSkins);
         m_skins.reset();
+        m_loader.reset();
         g_pictureHost = m_savedPictureHost;
         g_config = m_savedConfig;
         TPicFrame::SetHighQualityRendering(false);
@@ -161,6 +170,7 @@ class TPicFrameTest : public guitest::GuiFixture
     GcPictureFramePanel* m_panel = nullptr;
     Config m_savedConfig;
     PictureHost m_savedPictureHost;
+    std::unique_ptr<JpegSkinLoader> m_loader;
     std::unique_ptr<SkinSrv> m_skins;
     SkinSrv* m_previousSkins = nullptr;
 };
@@ -457,6 +467,112 @@ TEST_F(TPicFrameTest, AdaptSizesARestoredWindowToThePicture)
     EXPECT_EQ(frame->GetScrollRanges(), GPoint(1200, 800));
     frame->SetZoom(0.5, true);
     EXPECT_EQ(frame->GetSize(), maximized);
+}
+
+TEST_F(TPicFrameTest, TheWindowStaysWithinItsSizeLimits)
+{
+    TPicFrame* frame = Open(PatternPicture(20, 10));
+    EXPECT_EQ(frame->GetMinimumSize(), GcSizeConstraints(128, 128, GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                                                          GetSystemMetrics(SM_CYVIRTUALSCREEN)));
+    // A small picture adapted at zoom 1 would ask for less than the frame's least size.
+    frame->SetZoom(1, true);
+    EXPECT_EQ(frame->GetSize(), GPoint(128, 128));
+    frame->SetZoom(2, true);
+    EXPECT_EQ(frame->GetSize(), GPoint(128, 128));
+
+    // Sized with the mouse from the bottom-right corner far inward.
+    frame->SetBounds(0, 0, 400, 300);
+    Pump();
+    RECT r{};
+    GetWindowRect(frame->GetHandle(), &r);
+    m_display->InjectMouseMove(r.right - 2, r.bottom - 2);
+    Pump();
+    m_display->InjectButton(r.right - 2, r.bottom - 2, 1, true);
+    Pump();
+    ASSERT_EQ(frame->GetDragMode(), SkinForm::DragSize);
+    m_display->InjectMouseMove(r.right - 200, r.bottom - 150);
+    Pump();
+    m_display->InjectMouseMove(r.right - 390, r.bottom - 290);
+    Pump();
+    m_display->InjectButton(r.right - 390, r.bottom - 290, 1, false);
+    Pump();
+    EXPECT_EQ(frame->GetSize(), GPoint(128, 128));
+}
+
+TEST_F(TPicFrameTest, TheForegroundButtonShowsAndHidesTheLayoutsForeground)
+{
+    // A plain picture has no button.
+    TPicFrame* plain = Open(PatternPicture(60, 40));
+    EXPECT_EQ(plain->GetForegroundButton(), nullptr);
+    EXPECT_FALSE(plain->IsForegroundShown());
+
+    const std::unique_ptr<BV::Picture> source(PatternPicture(300, 200));
+    // The foreground: an opaque red frame around clear space, away from the button.
+    const std::unique_ptr<BV::Picture> overlay(new BV::Picture(GPoint(300, 200)));
+    PixMapARGB32* pixels = overlay->GetLayer(0)->GetPixels();
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+        {
+            const bool bar = x >= 100 && x < 260 && y >= 60 && y < 160 && (x < 120 || x >= 240 || y < 80 || y >= 140);
+            *pixels->GetPixelPtr(x, y) = bar ? 0xFFE02020u : 0x00000000u;
+        }
+    TPicFrame* frame = Open(new DVDLayoutBackgroundPicture(*source, *overlay));
+    frame->SetZoom(1, GPoint(0, 0), false);
+    GcButton* button = frame->GetForegroundButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->IsToggle());
+    EXPECT_TRUE(button->IsDown());
+    EXPECT_TRUE(frame->IsForegroundShown());
+    EXPECT_EQ(button->GetPosition(), GPoint(10, 10));
+    GButtonPhases* phases = m_skins->GetIconsSkin()->GetButtonPhases("Foreground");
+    ASSERT_NE(phases, nullptr);
+    EXPECT_EQ(button->GetPhases(), phases);
+    EXPECT_EQ(button->GetSize(), GPoint(phases->GetNormal()->GetWidth(), phases->GetNormal()->GetHeight()));
+    ASSERT_NE(button->GetPeer(), nullptr);
+    EXPECT_EQ(std::string(button->GetPeer()->GetHint().c_str()), "Switch on/off foreground");
+
+    // Window pixels of picture points: on the foreground's bars, and in its clear middle.
+    const GPoint left = frame->PictureToWindow(GPoint(110, 100));
+    const GPoint top = frame->PictureToWindow(GPoint(150, 65));
+    const GPoint middle = frame->PictureToWindow(GPoint(150, 100));
+    ClientPixels shot = Pixels(frame);
+    SaveShot(shot, "foreground-down.png");
+    EXPECT_EQ(shot(left.x, left.y), 0xE02020u);
+    EXPECT_EQ(shot(top.x, top.y), 0xE02020u);
+    EXPECT_EQ(shot(middle.x, middle.y), PatternAt(150, 100)) << "clear foreground shows the picture";
+    // The button is drawn over the window's corner.
+    EXPECT_NE(shot(12, 12), shot(4, 4));
+
+    // Each click on the button repaints the window with or without the foreground.
+    RECT r{};
+    GetWindowRect(button->GetPeer()->GetHandle(), &r);
+    const int cx = (r.left + r.right) / 2;
+    const int cy = (r.top + r.bottom) / 2;
+    const auto click = [&]
+    {
+        m_display->InjectMouseMove(cx, cy);
+        Pump();
+        m_display->InjectButton(cx, cy, 1, true);
+        Pump();
+        m_display->InjectButton(cx, cy, 1, false);
+        Pump();
+    };
+    click();
+    EXPECT_FALSE(button->IsDown());
+    EXPECT_FALSE(frame->IsForegroundShown());
+    shot = Pixels(frame);
+    SaveShot(shot, "foreground-up.png");
+    EXPECT_EQ(shot(left.x, left.y), PatternAt(110, 100));
+    EXPECT_EQ(shot(top.x, top.y), PatternAt(150, 65));
+    click();
+    EXPECT_TRUE(button->IsDown());
+    shot = Pixels(frame);
+    EXPECT_EQ(shot(left.x, left.y), 0xE02020u);
+
+    // The window goes with its button and its picture.
+    frame->CloseWindow();
+    Pump();
+    EXPECT_EQ(m_panel->GetFrames().size(), 1u);
 }
 
 } // namespace
