@@ -5,8 +5,10 @@
 #include "TMyColorDialog.h"
 #include "TThread.h"
 #include "keyboard.h"
+#include "message.h"
 
 #include <atomic>
+#include <thread>
 
 namespace
 {
@@ -21,6 +23,11 @@ void ReportEffectProgress(int value, int maximum)
 
 bool IsCancelRequested()
 {
+    // A render on the user-interface thread keeps it from reading the display's input: take the
+    // waiting input in (key states follow it; the messages wait in their queues). Elsewhere the
+    // user-interface thread keeps the key states current.
+    if (std::this_thread::get_id() == TThread::MainThreadID())
+        GetInputState();
     return GetAsyncKeyState(VK_ESCAPE) < 0;
 }
 
