@@ -76,7 +76,7 @@ class Effect : public GProgressListener
                       const PixChannel* mask) = 0;
     // Takes the value fields of a descriptor table of this effect into the parameters, each kept
     // within its entry's range; a table of another effect or layout changes nothing.
-    virtual void TakeDescriptorValues(const EffectParamTable& table) { (void)table; }
+    virtual void TakeDescriptorValues(const EffectParamTable&) {}
     // The parameter panel, made on first use and owned by the effect; none without one.
     virtual TForm* GetPanel() { return nullptr; }
     // Back to the parameters of the first stored set, the panel following.
@@ -85,9 +85,9 @@ class Effect : public GProgressListener
     virtual void UpdatePanel() = 0;
     // Takes the parameters of another effect of the same kind without telling the listener;
     // false (nothing changed) for another kind or an effect without parameters.
-    virtual bool CopyParamsFrom(Effect* other) { (void)other; return false; }
+    virtual bool CopyParamsFrom(Effect*) { return false; }
     // Sets the parameters of a built-in preset and refreshes the panel.
-    virtual void SelectPreset(int preset) { (void)preset; }
+    virtual void SelectPreset(int) {}
     // True when the parameters would change nothing.
     virtual bool IsNeutral() = 0;
     // Sets parameters that change nothing; false when the effect has none.
@@ -95,9 +95,9 @@ class Effect : public GProgressListener
     // Tells the listener when the parameters differ from those it was last told of.
     virtual void NotifyParamsChanged();
     // Progress of a render: a total of 0 switches the progress display off for good.
-    virtual void ProgressBegin(unsigned total) { (void)total; }
+    virtual void ProgressBegin(unsigned) {}
     // False asks the render to stop.
-    virtual bool ProgressStep(unsigned step) { (void)step; return true; }
+    virtual bool ProgressStep(unsigned) { return true; }
     // Ends the effect's progress display.
     virtual void ProgressEnd() = 0;
     virtual void ProgressClear() {}

@@ -59,7 +59,7 @@ class InternEffect : public Effect
 
   protected:
     // The parameters of built-in preset n; indices without a preset change nothing.
-    virtual void LoadPreset(int preset) { (void)preset; }
+    virtual void LoadPreset(int) {}
     // A new panel for this effect; none for an effect without one.
     virtual InternEffectPanel* CreatePanel() = 0;
     // Renders the rectangle (see Effect::Apply); never called with neutral parameters.

@@ -23,6 +23,29 @@ TEST(EffectParamTable, AnEffectWithoutParametersHasTheBareHeader)
     const std::vector<unsigned char> expected = {16, 0, 0, 0, 1, 0, 0, 0, 23, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(bytes, expected);
 }
+
+TEST(EffectParamTable, EntriesLaidOutWithTheirLabelsEndedByNul)
+{
+    EffectParamTable table(7);
+    EffectParamTable::Label full;
+    full.fill('z');
+    table.AddInteger(-3, 9, 4, MakeLabel("Size"));
+    table.AddSwitch(true, full);
+    const std::vector<unsigned char> bytes = table.ToBytes();
+    ASSERT_EQ(bytes.size(), 16u + 80u + 72u);
+    EXPECT_EQ(table.GetSize(), 168);
+    // Integer entry: type 0, minimum -3, maximum 9, value 4, then the label.
+    const std::vector<unsigned char> entry(bytes.begin() + 16, bytes.begin() + 36);
+    const std::vector<unsigned char> expected = {0, 0, 0, 0, 0xFD, 0xFF, 0xFF, 0xFF, 9, 0, 0, 0, 4, 0, 0, 0, 'S', 'i', 'z', 'e'};
+    EXPECT_EQ(entry, expected);
+    EXPECT_EQ(bytes[36], 0);
+    // Switch entry: type 1, value 1, 63 characters and the NUL.
+    EXPECT_EQ(bytes[96], 1);
+    EXPECT_EQ(bytes[100], 1);
+    EXPECT_EQ(bytes[104], 'z');
+    EXPECT_EQ(bytes[104 + 62], 'z');
+    EXPECT_EQ(bytes[104 + 63], 0);
+}
 } // namespace
 
 namespace
