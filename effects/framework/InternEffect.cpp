@@ -1,0 +1,268 @@
+#include "InternEffect.h"
+
+#include "InternEffectPanel.h"
+#include "PixChannel.h"
+#include "PixMapARGB32.h"
+#include "RStr.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <vector>
+
+namespace
+{
+// The rectangle within the maps; none when the maps do not fit each other.
+std::optional<GRect> FitRect(const GRect& rect, const PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel* mask)
+{
+    const int w = destination.GetWidth();
+    const int h = destination.GetHeight();
+    if (source.GetWidth() != w || source.GetHeight() != h || !destination.GetBits() || !source.GetBits())
+        return std::nullopt;
+    if (mask && (mask->GetWidth() != w || mask->GetHeight() != h || !mask->GetBits()))
+        return std::nullopt;
+    const GRect n = rect.Normalized();
+    return GRect(std::max(n.left, 0), std::max(n.top, 0), std::min(n.right, w), std::min(n.bottom, h));
+}
+
+long long Area(const GRect& r)
+{
+    return (long long)(r.right - r.left) * (r.bottom - r.top);
+}
+
+// Copies the rectangle's pixels out of the map or back into it.
+void CopyRect(const PixMapARGB32& map, const GRect& r, uint32_t* saved, bool restore)
+{
+    const size_t rowPixels = size_t(r.right - r.left);
+    for (int y = r.top; y < r.bottom; ++y, saved += rowPixels)
+    {
+        uint32_t* row = map.GetPixelPtr(r.left, y);
+        if (restore)
+            std::memcpy(row, saved, rowPixels * sizeof(uint32_t));
+        else
+            std::memcpy(saved, row, rowPixels * sizeof(uint32_t));
+    }
+}
+} // namespace
+
+InternEffect::InternEffect() : m_env(this) {}
+
+InternEffect::~InternEffect()
+{
+    m_panel.reset();
+}
+
+int InternEffect::Apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+                        const PixChannel* mask)
+{
+    const std::optional<GRect> fitted = FitRect(rect, destination, source, mask);
+    if (!fitted)
+        return kEffectFailed;
+    const GRect r = *fitted;
+    if (r.right <= r.left || r.bottom <= r.top)
+        return kEffectDone;
+    if (IsNeutral())
+    {
+        for (int y = r.top; y < r.bottom; ++y)
+        {
+            uint32_t* d = destination.GetPixelPtr(r.left, y);
+            const uint32_t* s = source.GetPixelPtr(r.left, y);
+            for (int x = r.left; x < r.right; ++x, ++d, ++s)
+                *d = (*d & 0xFF000000u) | (*s & 0x00FFFFFFu);
+        }
+        return kEffectDone;
+    }
+    // Only renders large enough to report progress can be cancelled; they keep the rows they may
+    // overwrite so that a cancelled render leaves the picture as it was. Without memory for that
+    // copy the render runs to its end.
+    std::vector<uint32_t> saved;
+    if (Area(r) > kProgressArea)
+    {
+        try
+        {
+            saved.resize(size_t(Area(r)));
+            CopyRect(destination, r, saved.data(), false);
+        }
+        catch (const std::bad_alloc&)
+        {
+            saved = std::vector<uint32_t>();
+        }
+    }
+    m_cancelAllowed = !saved.empty();
+    int result = Render(r, destination, source, mask);
+    m_cancelAllowed = false;
+    if (result == kEffectCancelled)
+    {
+        if (saved.empty())
+            result = kEffectDone;
+        else
+            CopyRect(destination, r, saved.data(), true);
+    }
+    return result;
+}
+
+TForm* InternEffect::GetPanel()
+{
+    return GetEffectPanel();
+}
+
+InternEffectPanel* InternEffect::GetEffectPanel()
+{
+    // Asked once: an effect without panel answers none every time without asking again.
+    if (!m_panelMade)
+    {
+        m_panelMade = true;
+        m_panel.reset(CreatePanel());
+    }
+    return m_panel.get();
+}
+
+void InternEffect::RestoreLastParams()
+{
+    if (!HasParams())
+        return;
+    RestoreParams(1);
+    UpdatePanel();
+}
+
+void InternEffect::UpdatePanel()
+{
+    InternEffectPanel* panel = GetEffectPanel();
+    if (!panel || !HasParams())
+        return;
+    // The controls' change events record the parameters without telling the listener.
+    const bool wasLocked = IsNotificationLocked();
+    SetNotificationLock(true);
+    panel->UpdateControls();
+    SetNotificationLock(wasLocked);
+}
+
+bool InternEffect::CopyParamsFrom(Effect* other)
+{
+    if (!HasParams() || !other || other->GetId() != GetId())
+        return false;
+    GParamSet params;
+    other->SaveParamsToSet(params);
+    LoadParamsFromSet(params);
+    // As this effect stores them (clamped), so that the copy is not reported as a change.
+    GParamSet taken;
+    SaveParamsToSet(taken);
+    SetLastNotified(taken);
+    return true;
+}
+
+void InternEffect::SelectPreset(int preset)
+{
+    LoadPreset(preset);
+    UpdatePanel();
+}
+
+void InternEffect::ProgressBegin(unsigned total)
+{
+    if (total == 0)
+    {
+        ProgressClear();
+        return;
+    }
+    m_progressTotal = total;
+    m_env.Progress(0, int(total));
+}
+
+bool InternEffect::ProgressStep(unsigned step)
+{
+    const unsigned total = m_progressTotal;
+    if (total == 0)
+        return true;
+    const unsigned long long percent = (unsigned long long)step * 100 / total;
+    if (percent % 2 != 0)
+        return true;
+    const bool goOn = m_env.Progress(int(step), int(total));
+    // Only Apply can put the rows back; other callers are never asked to stop.
+    return goOn || !m_cancelAllowed;
+}
+
+void InternEffect::ProgressEnd()
+{
+    m_progressTotal = 0;
+    m_env.Progress(0, 1);
+}
+
+void InternEffect::ProgressClear()
+{
+    m_progressTotal = 0;
+    m_env.DisableProgress();
+}
+
+bool InternEffect::InitParams(bool neutralWanted)
+{
+    bool neutral = false;
+    if (neutralWanted && SetNeutralParams())
+        neutral = true;
+    else
+        ResetParams();
+    StoreParams(1);
+    StoreParams(2);
+    if (m_panel)
+        m_panel->UpdateControls();
+    SetNotificationLock(false);
+    return neutral;
+}
+
+bool InternEffect::LoadParamName(EffectParamTable::Label& field, int stringId)
+{
+    return CopyParamName(field, LoadRStrGString(stringId));
+}
+
+bool InternEffect::CopyParamName(EffectParamTable::Label& field, const GString& text)
+{
+    field.fill(0);
+    const size_t length = size_t(std::max(text.GetLength(), 0));
+    std::memcpy(field.data(), text.GetData(), std::min(length, field.size() - 1));
+    return length < field.size();
+}
+
+EffectParamTable::Label InternEffect::ParamName(int stringId)
+{
+    EffectParamTable::Label label{};
+    LoadParamName(label, stringId);
+    return label;
+}
+
+void InternEffect::BeginRowProgress(const GRect& rect)
+{
+    // A single row has no steps to show; a total of 0 would switch the display off for good.
+    if (Area(rect) > kProgressArea && rect.bottom - rect.top > 1)
+        ProgressBegin(unsigned(rect.bottom - rect.top - 1));
+}
+
+bool InternEffect::IsOwnTable(const EffectParamTable& table)
+{
+    const std::optional<EffectParamTable> own = GetParamDescriptors();
+    return own && own->HasLayoutOf(table);
+}
+
+void InternEffect::LoadInt(const GParamSet& params, const char* key, int& value, int minimum, int maximum)
+{
+    int stored = 0;
+    if (params.GetInt(GString(key), stored))
+        value = std::clamp(stored, std::min(minimum, maximum), std::max(minimum, maximum));
+}
+
+void InternEffect::LoadBool(const GParamSet& params, const char* key, bool& value)
+{
+    bool stored = false;
+    if (params.GetBool(GString(key), stored))
+        value = stored;
+}
+
+void InternEffect::LoadFloat(const GParamSet& params, const char* key, float& value, float minimum, float maximum)
+{
+    float stored = 0.0f;
+    if (!params.GetFloat(GString(key), stored))
+        return;
+    // Not a number is no value within any range.
+    if (stored != stored)
+        stored = minimum;
+    value = std::clamp(stored, std::min(minimum, maximum), std::max(minimum, maximum));
+}
