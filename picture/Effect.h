@@ -1,8 +1,11 @@
 // The interface of an effect object as layers and sessions hold it. A layer that owns an attached
 // effect deletes it through the virtual destructor.
 #pragma once
+#include "GFunctor.h"
 #include "GRect.h"
 #include "GString.h"
+
+#include <memory>
 
 class GParamSet;
 class PixMapARGB32;
@@ -43,4 +46,16 @@ class Effect
     virtual bool IsNeutral() = 0;
     // Ends the effect's progress display.
     virtual void ProgressEnd() = 0;
+
+    // ---- Made by the effect service (the defaults serve effects without parameters)
+
+    // False when the effect cannot be used; the service then deletes it.
+    virtual bool Init() { return true; }
+    // Sets the defaults (or, when wanted and possible, neutral parameters), keeps them as both
+    // stored sets and lets changes reach the listener; true when neutral parameters were set.
+    virtual bool InitParams(bool /*neutralWanted*/) { return false; }
+    // Takes over the callback told when the parameters change.
+    virtual void SetListener(std::unique_ptr<GFunctorBase1_void<Effect*>> /*listener*/) {}
+    // Sets the parameters of the built-in preset and refreshes the panel.
+    virtual void SelectPreset(int /*preset*/) {}
 };
