@@ -270,3 +270,34 @@ TEST_F(BuildEffectsMenuTest, TheConstructorBuildsTheFormsEffectsMenu)
     EXPECT_EQ(form.EffectsMenuFirst, 2);
     EXPECT_EQ(form.EffectsMenuEnd, items->IndexOf(form.PluginMenuItem) - 1);
 }
+
+namespace
+{
+
+template <EffectId id> Effect* MakeSharpen()
+{
+    return new FakeEffect(id, {"Sharpen", 5000});
+}
+
+// The plain sharpen (13) and the bidirectional one (57) under one caption.
+const EffectRegistration kSharpenEffects[] = {{13, &MakeSharpen<13>}, {57, &MakeSharpen<57>}};
+
+} // namespace
+
+// The Core's effect service gives the menu its own list: an effect it makes but does not list (the
+// plain sharpen, reached through tools) stays out of the menu.
+TEST_F(BuildEffectsMenuTest, TheCoresServiceGivesItsListOfMenuEffects)
+{
+    EffectSrv service(kSharpenEffects);
+    std::unique_ptr<Effect> plain(service.CreateEffect(13, true, -1));
+    ASSERT_NE(plain, nullptr);
+    Core::SetEffectSrv(&service);
+    BuildEffectsMenu(*m_form, m_effectsMI);
+    Core::SetEffectSrv(nullptr);
+    EXPECT_EQ(Captions(m_effectsMI),
+              (std::vector<std::string>{"", "-", "Sharpen filter", "-", "Plug-in filter", "-"}));
+    TMenuItem* sharpen = Child(m_effectsMI, "Sharpen filter");
+    ASSERT_NE(sharpen, nullptr);
+    ASSERT_EQ(sharpen->GetCount(), 1);
+    EXPECT_EQ(sharpen->GetItem(0)->GetTag(), 57);
+}
