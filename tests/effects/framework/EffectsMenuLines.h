@@ -13,7 +13,8 @@ namespace fxmenu
 
 // One line per item in menu order: the submenu path, the caption and, for an effect, its id and
 // function key.
-inline void Flatten(const std::vector<EffectsMenuModel::Item>& items, const std::string& path, std::vector<std::string>& out)
+inline void Flatten(const std::vector<EffectsMenuModel::Item>& items, const std::string& path,
+                    std::vector<std::string>& out)
 {
     for (const EffectsMenuModel::Item& item : items)
     {

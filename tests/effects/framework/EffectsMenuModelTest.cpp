@@ -119,7 +119,8 @@ TEST(EffectsMenuModel, OnlyWhatTheFactoryMakesAndShows)
     StandInFactory factory({{34, kEffects.at(34)}, {38, kEffects.at(38)}, {2, kEffects.at(2)}});
     const EffectId ids[] = {34, 43, 38, 2, 99};
     EXPECT_EQ(Build(factory, ids),
-              (std::vector<std::string>{"Color filter", "Color filter > Channels", "Color filter > Channels > RGB<->BRG #2"}));
+              (std::vector<std::string>{"Color filter", "Color filter > Channels",
+                                        "Color filter > Channels > RGB<->BRG #2"}));
     StandInFactory none({});
     EXPECT_TRUE(Build(none, ids).empty());
 }
