@@ -118,7 +118,8 @@ void TPicFrame::CreateForegroundButton()
     m_foregroundButton->SetDown(true);
     m_foregroundButton->SetHint(LoadRStrGString(kForegroundHint));
     m_foregroundButton->SetPosition(kForegroundButtonLeft, kForegroundButtonTop);
-    m_foregroundButton->SetOnClick(new GFunctor1_void<TPicFrame, GcButton*>(this, &TPicFrame::ForegroundClick));
+    m_foregroundButton->SetOnClick(
+        new GFunctor1_void<TPicFrame, GcButton*>(this, &TPicFrame::ForegroundClick));
     m_foregroundButton->Show();
 }
 

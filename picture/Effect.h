@@ -115,8 +115,12 @@ class Effect : public GProgressListener
     // The display name of a category code ("_base_" for 0, the other filters for unknown codes).
     static GString CategoryName(int category);
 
+    // Sets the defaults (or, when wanted and possible, neutral parameters), keeps them as both
+    // stored sets and lets changes reach the listener; true when neutral parameters were set. The
+    // effect service calls it on every effect it makes; effects without parameters keep this.
+    virtual bool InitParams(bool /*neutralWanted*/) { return false; }
     // The one listener, owned; none removes it.
-    void SetListener(std::unique_ptr<Listener> listener);
+    virtual void SetListener(std::unique_ptr<Listener> listener);
     // While locked, changes are recorded but the listener is not told.
     void SetNotificationLock(bool locked) { m_notificationLock = locked; }
     bool IsNotificationLocked() const { return m_notificationLock; }

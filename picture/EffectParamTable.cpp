@@ -122,7 +122,8 @@ std::optional<EffectParamTable> EffectParamTable::FromBytes(std::span<const unsi
         Label label{};
         std::memcpy(label.data(), bytes.data() + offset + entrySize - kLabelSize, kLabelSize);
         if (type == kInteger)
-            table.AddInteger(GetInt(bytes, offset + 4), GetInt(bytes, offset + 8), GetInt(bytes, offset + 12), label);
+            table.AddInteger(GetInt(bytes, offset + 4), GetInt(bytes, offset + 8), GetInt(bytes, offset + 12),
+                             label);
         else
         {
             table.AddSwitch(false, label);

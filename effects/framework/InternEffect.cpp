@@ -14,7 +14,8 @@
 namespace
 {
 // The rectangle within the maps; none when the maps do not fit each other.
-std::optional<GRect> FitRect(const GRect& rect, const PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel* mask)
+std::optional<GRect> FitRect(const GRect& rect, const PixMapARGB32& destination, const PixMapARGB32& source,
+                             const PixChannel* mask)
 {
     const int w = destination.GetWidth();
     const int h = destination.GetHeight();
@@ -256,7 +257,8 @@ void InternEffect::LoadBool(const GParamSet& params, const char* key, bool& valu
         value = stored;
 }
 
-void InternEffect::LoadFloat(const GParamSet& params, const char* key, float& value, float minimum, float maximum)
+void InternEffect::LoadFloat(const GParamSet& params, const char* key, float& value, float minimum,
+                             float maximum)
 {
     float stored = 0.0f;
     if (!params.GetFloat(GString(key), stored))

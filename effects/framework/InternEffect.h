@@ -46,7 +46,7 @@ class InternEffect : public Effect
     // Called once by the effect service after creating the effect: the defaults (or, when wanted
     // and possible, neutral parameters) in both stored sets and the panel, then notifications on.
     // True when neutral parameters were set.
-    bool InitParams(bool neutralWanted);
+    bool InitParams(bool neutralWanted) override;
 
     // The localised text of the string id cut to 63 characters, NUL-padded; true when it fit.
     static bool LoadParamName(EffectParamTable::Label& field, int stringId);
@@ -79,7 +79,8 @@ class InternEffect : public Effect
     // another type) keeps the member.
     static void LoadInt(const GParamSet& params, const char* key, int& value, int minimum, int maximum);
     static void LoadBool(const GParamSet& params, const char* key, bool& value);
-    static void LoadFloat(const GParamSet& params, const char* key, float& value, float minimum, float maximum);
+    static void LoadFloat(const GParamSet& params, const char* key, float& value, float minimum,
+                          float maximum);
 
   private:
     EffectEnvStd m_env;

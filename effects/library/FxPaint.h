@@ -17,6 +17,8 @@ class FxPaint : public Effect
     EffectId GetId() override { return kEffectIdPaint; }
     // "Paint".
     GString GetDisplayName() override;
+    // The basic effects' category: the paint effect stands at the top of the effects menu.
+    int GetCategory() override { return 0; }
     // Leaves the destination as it is; done.
     int Apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
               const PixChannel* mask) override;

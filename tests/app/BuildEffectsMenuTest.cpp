@@ -206,15 +206,19 @@ void CollectTags(const TMenuItem* item, std::vector<intptr_t>& tags)
     }
 }
 
-// The ids of the program's effects that show in menus, sorted.
+// The ids of the program's effects that show in menus, sorted: those on the service's menu list
+// that are not for tools only.
 std::vector<intptr_t> ShownLibraryEffects()
 {
     std::vector<intptr_t> ids;
+    const EffectSrv service(GetLibraryEffects());
+    const EffectIdVector& listed = service.GetBuiltInEffects();
     for (const EffectRegistration& registration : GetLibraryEffects())
     {
         std::unique_ptr<Effect> effect(registration.create());
         EXPECT_NE(effect, nullptr) << registration.id;
-        if (effect && !effect->IsMenuHidden())
+        const bool onList = std::find(listed.begin(), listed.end(), registration.id) != listed.end();
+        if (effect && onList && !effect->IsMenuHidden())
             ids.push_back(registration.id);
     }
     std::sort(ids.begin(), ids.end());
@@ -269,4 +273,35 @@ TEST_F(BuildEffectsMenuTest, TheConstructorBuildsTheFormsEffectsMenu)
     EXPECT_EQ(form.PluginMenuItem->GetParent(), items);
     EXPECT_EQ(form.EffectsMenuFirst, 2);
     EXPECT_EQ(form.EffectsMenuEnd, items->IndexOf(form.PluginMenuItem) - 1);
+}
+
+namespace
+{
+
+template <EffectId id> Effect* MakeSharpen()
+{
+    return new FakeEffect(id, {"Sharpen", 5000});
+}
+
+// The plain sharpen (13) and the bidirectional one (57) under one caption.
+const EffectRegistration kSharpenEffects[] = {{13, &MakeSharpen<13>}, {57, &MakeSharpen<57>}};
+
+} // namespace
+
+// The Core's effect service gives the menu its own list: an effect it makes but does not list (the
+// plain sharpen, reached through tools) stays out of the menu.
+TEST_F(BuildEffectsMenuTest, TheCoresServiceGivesItsListOfMenuEffects)
+{
+    EffectSrv service(kSharpenEffects);
+    std::unique_ptr<Effect> plain(service.CreateEffect(13, true, -1));
+    ASSERT_NE(plain, nullptr);
+    Core::SetEffectSrv(&service);
+    BuildEffectsMenu(*m_form, m_effectsMI);
+    Core::SetEffectSrv(nullptr);
+    EXPECT_EQ(Captions(m_effectsMI),
+              (std::vector<std::string>{"", "-", "Sharpen filter", "-", "Plug-in filter", "-"}));
+    TMenuItem* sharpen = Child(m_effectsMI, "Sharpen filter");
+    ASSERT_NE(sharpen, nullptr);
+    ASSERT_EQ(sharpen->GetCount(), 1);
+    EXPECT_EQ(sharpen->GetItem(0)->GetTag(), 57);
 }

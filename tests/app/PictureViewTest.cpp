@@ -585,8 +585,8 @@ TEST_F(PictureViewTest, TheForegroundOfADvdLayoutIsDrawnOnlyWhenAsked)
     FillLayer(*source.GetLayer(0), Varied);
     // The foreground: opaque red in a square, clear elsewhere.
     BV::Picture foreground(GPoint(80, 50));
-    FillLayer(*foreground.GetLayer(0),
-              [](int x, int y) { return x >= 20 && x < 40 && y >= 10 && y < 30 ? 0xFFFF0000u : 0x00000000u; });
+    FillLayer(*foreground.GetLayer(0), [](int x, int y)
+              { return x >= 20 && x < 40 && y >= 10 && y < 30 ? 0xFFFF0000u : 0x00000000u; });
     DVDLayoutBackgroundPicture layout(source, foreground);
     const GPoint client(100, 70);
     for (WorkerPool* pool : {static_cast<WorkerPool*>(nullptr), &WorkerPool::Shared()})

@@ -473,7 +473,7 @@ TEST_F(TPicFrameTest, TheWindowStaysWithinItsSizeLimits)
 {
     TPicFrame* frame = Open(PatternPicture(20, 10));
     EXPECT_EQ(frame->GetMinimumSize(), GcSizeConstraints(128, 128, GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                                                          GetSystemMetrics(SM_CYVIRTUALSCREEN)));
+                                                         GetSystemMetrics(SM_CYVIRTUALSCREEN)));
     // A small picture adapted at zoom 1 would ask for less than the frame's least size.
     frame->SetZoom(1, true);
     EXPECT_EQ(frame->GetSize(), GPoint(128, 128));
@@ -513,7 +513,8 @@ TEST_F(TPicFrameTest, TheForegroundButtonShowsAndHidesTheLayoutsForeground)
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 300; ++x)
         {
-            const bool bar = x >= 100 && x < 260 && y >= 60 && y < 160 && (x < 120 || x >= 240 || y < 80 || y >= 140);
+            const bool bar =
+                x >= 100 && x < 260 && y >= 60 && y < 160 && (x < 120 || x >= 240 || y < 80 || y >= 140);
             *pixels->GetPixelPtr(x, y) = bar ? 0xFFE02020u : 0x00000000u;
         }
     TPicFrame* frame = Open(new DVDLayoutBackgroundPicture(*source, *overlay));

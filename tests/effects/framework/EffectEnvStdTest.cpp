@@ -30,13 +30,15 @@ TEST(EffectEnvStd, StringsAreTheCallersOwnOnEveryThread)
     std::vector<std::thread> threads;
     std::atomic<int> wrong{0};
     for (int t = 0; t < 2; ++t)
-        threads.emplace_back([&env, &wrong, t] {
-            const int id = t == 0 ? 50049 : 49378;
-            const std::string expected = t == 0 ? "Strength" : "Density";
-            for (int i = 0; i < 2000; ++i)
-                if (env.LoadString(id).GetData() != expected)
-                    ++wrong;
-        });
+        threads.emplace_back(
+            [&env, &wrong, t]
+            {
+                const int id = t == 0 ? 50049 : 49378;
+                const std::string expected = t == 0 ? "Strength" : "Density";
+                for (int i = 0; i < 2000; ++i)
+                    if (env.LoadString(id).GetData() != expected)
+                        ++wrong;
+            });
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(wrong.load(), 0);
@@ -50,11 +52,13 @@ TEST(EffectEnvStd, AGradientIsPickedOnlyThroughTheInstalledDialog)
     TestEffect effect;
     effect.GetEnv().PickGradient(table);
     EXPECT_EQ(table[0], 0x12345678u);
-    SetGradientPicker([](uint32_t* t) {
-        for (int i = 0; i < 256; ++i)
-            t[i] = uint32_t(i);
-        return true;
-    });
+    SetGradientPicker(
+        [](uint32_t* t)
+        {
+            for (int i = 0; i < 256; ++i)
+                t[i] = uint32_t(i);
+            return true;
+        });
     effect.GetEnv().PickGradient(table);
     SetGradientPicker(nullptr);
     EXPECT_EQ(table[0], 0u);
@@ -72,22 +76,25 @@ class DialogCloser
     {
         m_host->SetBounds(0, 0, 50, 50);
         TWndMethod previous = m_host->GetWindowProc();
-        m_host->SetWindowProc([this, previous](TMessage& m) {
-            if (m.Msg != kScript)
+        m_host->SetWindowProc(
+            [this, previous](TMessage& m)
             {
-                previous(m);
-                return;
-            }
-            for (int i = 0; i < Screen->GetFormCount(); ++i)
-                if (auto* dialog = dynamic_cast<TMyColorDialog*>(Screen->GetForm(i)); dialog && dialog->GetVisible())
+                if (m.Msg != kScript)
                 {
-                    dialog->SetModalResult(m_result);
+                    previous(m);
                     return;
                 }
-            // Not open yet: look again later, within bounds.
-            if (++m_tries < 1000)
-                PostMessageA(m_host->GetHandle(), kScript, 0, 0);
-        });
+                for (int i = 0; i < Screen->GetFormCount(); ++i)
+                    if (auto* dialog = dynamic_cast<TMyColorDialog*>(Screen->GetForm(i));
+                        dialog && dialog->GetVisible())
+                    {
+                        dialog->SetModalResult(m_result);
+                        return;
+                    }
+                // Not open yet: look again later, within bounds.
+                if (++m_tries < 1000)
+                    PostMessageA(m_host->GetHandle(), kScript, 0, 0);
+            });
     }
     // The next dialog closes with the result (1 OK, 2 cancel).
     void CloseNextWith(int result)

@@ -36,7 +36,8 @@ TEST(EffectParamTable, EntriesLaidOutWithTheirLabelsEndedByNul)
     EXPECT_EQ(table.GetSize(), 168);
     // Integer entry: type 0, minimum -3, maximum 9, value 4, then the label.
     const std::vector<unsigned char> entry(bytes.begin() + 16, bytes.begin() + 36);
-    const std::vector<unsigned char> expected = {0, 0, 0, 0, 0xFD, 0xFF, 0xFF, 0xFF, 9, 0, 0, 0, 4, 0, 0, 0, 'S', 'i', 'z', 'e'};
+    const std::vector<unsigned char> expected = {0, 0, 0, 0, 0xFD, 0xFF, 0xFF, 0xFF, 9,   0,
+                                                 0, 0, 4, 0, 0,    0,    'S',  'i',  'z', 'e'};
     EXPECT_EQ(entry, expected);
     EXPECT_EQ(bytes[36], 0);
     // Switch entry: type 1, value 1, 63 characters and the NUL.
@@ -95,15 +96,9 @@ TEST(EffectParamTable, BrokenRecordsAreRefused)
         size_t offset;
         int32_t value;
     } cases[] = {
-        {"version 2", 4, 2},
-        {"size past the end", 0, 249},
-        {"size short of the entries", 0, 240},
-        {"negative size", 0, -1},
-        {"count past the entries", 12, 4},
-        {"huge count", 12, 0x7FFFFFFF},
-        {"negative count", 12, -3},
-        {"unknown entry type", 16, 2},
-        {"id beyond a byte", 8, 300},
+        {"version 2", 4, 2},        {"size past the end", 0, 249},     {"size short of the entries", 0, 240},
+        {"negative size", 0, -1},   {"count past the entries", 12, 4}, {"huge count", 12, 0x7FFFFFFF},
+        {"negative count", 12, -3}, {"unknown entry type", 16, 2},     {"id beyond a byte", 8, 300},
     };
     for (const auto& c : cases)
     {

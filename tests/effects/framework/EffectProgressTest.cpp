@@ -5,11 +5,11 @@
 #include "Headless.h"
 #include "PixelMemory.h"
 #include "ReportProgress.h"
+#include "TForm.h"
 #include "TThread.h"
+#include "focus.h"
 #include "keyboard.h"
 #include "message.h"
-#include "TForm.h"
-#include "focus.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -83,7 +83,8 @@ TEST_F(EffectProgress, OnlyStepsOfEvenPercentagesAreShown)
         shown.push_back(r.value);
     }
     // The begin's (0, total), then steps 0-9 (0 %) and 20-29 (2 %), not 10-19 (1 %).
-    const std::vector<int> expected = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+    const std::vector<int> expected = {0,  0,  1,  2,  3,  4,  5,  6,  7,  8, 9,
+                                       20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
     EXPECT_EQ(shown, expected);
 }
 
@@ -130,11 +131,13 @@ TEST_F(EffectProgress, ARenderOfAtMost160000PixelsReportsNothing)
 
 TEST_F(EffectProgress, ReportsFromAnotherThreadReachTheDisplayOnlyOnTheUserInterfaceThread)
 {
-    std::thread worker([this] {
-        effect.ProgressBegin(1000);
-        for (unsigned step = 0; step < 30; ++step)
-            effect.ProgressStep(step);
-    });
+    std::thread worker(
+        [this]
+        {
+            effect.ProgressBegin(1000);
+            for (unsigned step = 0; step < 30; ++step)
+                effect.ProgressStep(step);
+        });
     worker.join();
     // Queued, not shown from the worker.
     EXPECT_TRUE(Reports().empty());
@@ -182,10 +185,12 @@ TEST_F(EffectProgress, EscHalfWayPutsBackTheRowsAlreadyWritten)
             *destination.GetPixelPtr(x, y) = uint32_t(x ^ y * 3);
     const PixMapARGB32 before(destination);
     // The display presses Esc once the render is a quarter through.
-    SetProgressDisplay([](int value, int) {
-        if (value >= 100)
-            display::UseHeadless().InjectKey(VK_ESCAPE, true);
-    });
+    SetProgressDisplay(
+        [](int value, int)
+        {
+            if (value >= 100)
+                display::UseHeadless().InjectKey(VK_ESCAPE, true);
+        });
     EXPECT_EQ(effect.Apply(GRect(0, 0, 500, 400), destination, source, nullptr), kEffectCancelled);
     EXPECT_GE(effect.rowsRendered, 100);
     EXPECT_LT(effect.rowsRendered, 400);

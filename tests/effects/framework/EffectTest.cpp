@@ -110,9 +110,14 @@ TEST(EffectCategory, NamesByCode)
         int code;
         const char* name;
     } cases[] = {
-        {0, "_base_"},          {1000, "Color filter"},    {1100, "Channels"},
-        {7000, "Distortion filter"}, {13000, "Drawing filter"}, {14000, "Other filters"},
-        {15000, "Other filters"}, {-1, "Other filters"},
+        {0, "_base_"},
+        {1000, "Color filter"},
+        {1100, "Channels"},
+        {7000, "Distortion filter"},
+        {13000, "Drawing filter"},
+        {14000, "Other filters"},
+        {15000, "Other filters"},
+        {-1, "Other filters"},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(Effect::CategoryName(c.code).GetData(), c.name) << c.code;

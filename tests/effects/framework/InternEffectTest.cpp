@@ -6,9 +6,9 @@
 #include "MonitorGammaTable.h"
 #include "PixelMemory.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace
@@ -51,7 +51,8 @@ TEST_F(InternEffectTest, NeutralParametersCopyColoursAndKeepTheDestinationAlphaD
         for (int x = 0; x < 4; ++x)
         {
             const bool inside = x >= 1 && x < 3 && y >= 1;
-            const uint32_t expected = inside ? (0x11000000u | (*source.GetPixelPtr(x, y) & 0xFFFFFFu)) : 0x11777777u;
+            const uint32_t expected =
+                inside ? (0x11000000u | (*source.GetPixelPtr(x, y) & 0xFFFFFFu)) : 0x11777777u;
             EXPECT_EQ(*destination.GetPixelPtr(x, y), expected) << x << "," << y;
         }
     EXPECT_EQ(effect.rowsRendered, 0);
@@ -220,7 +221,10 @@ TEST_F(InternEffectTest, StoredValuesAreKeptWithinThePanelRange)
         int amount, size;
         int expectedAmount, expectedSize;
     } cases[] = {
-        {1000, 0, 100, 1}, {-5, -2147483647 - 1, 0, 1}, {2147483647, 21, 100, 20}, {37, 7, 37, 7},
+        {1000, 0, 100, 1},
+        {-5, -2147483647 - 1, 0, 1},
+        {2147483647, 21, 100, 20},
+        {37, 7, 37, 7},
     };
     for (const auto& c : cases)
     {
@@ -305,7 +309,8 @@ TEST_F(InternEffectTest, GammaCorrectedSwatchColoursUseEachChannelsCurve)
     BuildGammaTables(true, 2.0, 1.5, 0.8);
     TestEffect effect;
     auto* panel = static_cast<TestEffectPanel*>(effect.GetPanel());
-    const auto curve = [](int value, double gamma) { return uint32_t(std::pow(value / 255.0, 1.0 / gamma) * 255.0); };
+    const auto curve = [](int value, double gamma)
+    { return uint32_t(std::pow(value / 255.0, 1.0 / gamma) * 255.0); };
     const uint32_t expected = curve(0x10, 2.0) << 16 | curve(0x20, 1.5) << 8 | curve(0x30, 0.8);
     ASSERT_NE(expected, 0x102030u);
     // The top byte is dropped.

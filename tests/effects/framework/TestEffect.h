@@ -19,8 +19,8 @@ class TestEffect : public InternEffect
   public:
     explicit TestEffect(EffectId id = kTestEffectId) : m_id(id) {}
 
-    int amount = 50;   // 0..100; 0 changes nothing
-    int size = 5;      // 1..20; renders would divide by it
+    int amount = 50; // 0..100; 0 changes nothing
+    int size = 5;    // 1..20; renders would divide by it
     bool invert = true;
     // Rows rendered by the last render, and the panel refreshes seen.
     int rowsRendered = 0;
@@ -155,5 +155,8 @@ class NoParamsEffect : public InternEffectNoParams
     GString GetDisplayName() override { return GString("No parameters"); }
 
   protected:
-    int Render(const GRect&, PixMapARGB32&, const PixMapARGB32&, const PixChannel*) override { return kEffectDone; }
+    int Render(const GRect&, PixMapARGB32&, const PixMapARGB32&, const PixChannel*) override
+    {
+        return kEffectDone;
+    }
 };
