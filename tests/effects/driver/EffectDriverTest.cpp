@@ -168,7 +168,7 @@ TEST_F(EffectDriverTest, AppliesTheEffectWithParamsMaskAndRectangleInEveryLossle
     {
         SCOPED_TRACE(format.extension);
         const std::string output = dir + "out." + format.extension;
-        ASSERT_EQ(Run({"--effect", "200", "--params", params + ":Invert", "--mask", mask, "--rect",
+        ASSERT_EQ(Run({"--effect", "57", "--params", params + ":Invert", "--mask", mask, "--rect",
                        "3,4,30,20", input, output}),
                   kDriverOk)
             << err.str();
@@ -197,7 +197,7 @@ TEST_F(EffectDriverTest, ParamsComeFromTheNamedSectionOrElseTheFirst)
     };
     for (const Case& c : cases)
     {
-        std::vector<std::string> args = {"--effect", "200"};
+        std::vector<std::string> args = {"--effect", "57"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         args.push_back(input);
         args.push_back(dir + "out.png");
@@ -232,28 +232,28 @@ TEST_F(EffectDriverTest, BadArgumentsAndUnreadableFilesExitWithTwoAndSayWhy)
         {{"--effect", "x", input, out}, "effect id"},
         {{"--effect", "256", input, out}, "effect id"},
         {{"--effect", "-1", input, out}, "effect id"},
-        {{"--effect", "200", input}, "got 1 file"},
-        {{"--effect", "200", input, out, out}, "got 3 file"},
-        {{"--effect", "200", "--colour", "red", input, out}, "unknown option --colour"},
-        {{"--effect", "200", "--rect", "1,2,3", input, out}, "--rect takes"},
-        {{"--effect", "200", "--rect", "0,0,0,5", input, out}, "--rect takes"},
-        {{"--effect", "200", "--rect", "-1,0,2,2", input, out}, "--rect takes"},
-        {{"--effect", "200", "--rect", "1,1,2,2x", input, out}, "--rect takes"},
-        {{"--effect", "200", "--rect", "30,0,11,5", input, out}, "does not lie inside"},
-        {{"--effect", "200", "--rect", "0,1,40,30", input, out}, "does not lie inside"},
-        {{"--effect", "200", "--rect", "0,0,2147483647,1", input, out}, "does not lie inside"},
-        {{"--effect", "200", dir + "missing.png", out}, "missing.png: not a readable picture"},
-        {{"--effect", "200", text, out}, "text.png: not a readable picture"},
-        {{"--effect", "200", cut, out}, "cut.png"},
-        {{"--effect", "200", huge, out}, "huge.png: not a readable picture"},
-        {{"--effect", "200", "--mask", dir + "nomask.png", input, out}, "nomask.png: not a readable picture"},
-        {{"--effect", "200", "--mask", smallMask, input, out}, "the mask is 10x10, the picture 40x30"},
-        {{"--effect", "200", "--params", dir + "none.ini", input, out}, "none.ini: cannot be read"},
-        {{"--effect", "200", "--params", noSection, input, out}, "no section"},
-        {{"--effect", "200", "--params", untyped + ":Other", input, out}, "no parameters in section [Other]"},
-        {{"--effect", "200", "--params", untyped, input, out}, "Strength: not a parameter line"},
-        {{"--effect", "200", input, dir + "out.xyz"}, "cannot write pictures of that file extension"},
-        {{"--effect", "200", input, dir + "no/such/folder/out.png"}, "cannot be written"},
+        {{"--effect", "57", input}, "got 1 file"},
+        {{"--effect", "57", input, out, out}, "got 3 file"},
+        {{"--effect", "57", "--colour", "red", input, out}, "unknown option --colour"},
+        {{"--effect", "57", "--rect", "1,2,3", input, out}, "--rect takes"},
+        {{"--effect", "57", "--rect", "0,0,0,5", input, out}, "--rect takes"},
+        {{"--effect", "57", "--rect", "-1,0,2,2", input, out}, "--rect takes"},
+        {{"--effect", "57", "--rect", "1,1,2,2x", input, out}, "--rect takes"},
+        {{"--effect", "57", "--rect", "30,0,11,5", input, out}, "does not lie inside"},
+        {{"--effect", "57", "--rect", "0,1,40,30", input, out}, "does not lie inside"},
+        {{"--effect", "57", "--rect", "0,0,2147483647,1", input, out}, "does not lie inside"},
+        {{"--effect", "57", dir + "missing.png", out}, "missing.png: not a readable picture"},
+        {{"--effect", "57", text, out}, "text.png: not a readable picture"},
+        {{"--effect", "57", cut, out}, "cut.png"},
+        {{"--effect", "57", huge, out}, "huge.png: not a readable picture"},
+        {{"--effect", "57", "--mask", dir + "nomask.png", input, out}, "nomask.png: not a readable picture"},
+        {{"--effect", "57", "--mask", smallMask, input, out}, "the mask is 10x10, the picture 40x30"},
+        {{"--effect", "57", "--params", dir + "none.ini", input, out}, "none.ini: cannot be read"},
+        {{"--effect", "57", "--params", noSection, input, out}, "no section"},
+        {{"--effect", "57", "--params", untyped + ":Other", input, out}, "no parameters in section [Other]"},
+        {{"--effect", "57", "--params", untyped, input, out}, "Strength: not a parameter line"},
+        {{"--effect", "57", input, dir + "out.xyz"}, "cannot write pictures of that file extension"},
+        {{"--effect", "57", input, dir + "no/such/folder/out.png"}, "cannot be written"},
     };
     for (const Case& c : cases)
     {
@@ -278,8 +278,8 @@ TEST_F(EffectDriverTest, UnknownAndFailingEffectsExitWithThreeAndWriteNothing)
     } cases[] = {
         {{"--effect", "250", input, out}, "effect 250 is unknown"},
         {{"--effect", "0", input, out}, "effect 0 is unknown"},
-        {{"--effect", "201", input, out}, "effect 201 failed (result 2)"},
-        {{"--effect", "201", "--params", raise, input, out}, "out of memory"},
+        {{"--effect", "58", input, out}, "effect 58 failed (result 2)"},
+        {{"--effect", "58", "--params", raise, input, out}, "out of memory"},
     };
     for (const Case& c : cases)
     {
@@ -292,7 +292,7 @@ TEST_F(EffectDriverTest, UnknownAndFailingEffectsExitWithThreeAndWriteNothing)
 
 TEST_F(EffectDriverTest, HelpPrintsTheUsage)
 {
-    EXPECT_EQ(Run({"--effect", "200", "--help"}), kDriverOk);
+    EXPECT_EQ(Run({"--effect", "57", "--help"}), kDriverOk);
     EXPECT_EQ(out.str().rfind("usage: fxdriver --effect N [--params file.ini[:section]] [--mask mask.png] "
                               "[--rect x,y,w,h] in.png out.png\n",
                               0),

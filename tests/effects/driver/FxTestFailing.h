@@ -6,7 +6,7 @@
 class FxTestFailing : public Effect
 {
   public:
-    static constexpr EffectId kId = 201;
+    static constexpr EffectId kId = 58;
     static Effect* Create();
 
     void SaveParamsToSet(GParamSet& params) override;

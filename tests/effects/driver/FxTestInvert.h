@@ -6,7 +6,7 @@
 class FxTestInvert : public Effect
 {
   public:
-    static constexpr EffectId kId = 200;
+    static constexpr EffectId kId = 57;
     static Effect* Create();
 
     void SaveParamsToSet(GParamSet& params) override;
