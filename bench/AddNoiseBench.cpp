@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,8 @@ struct Pictures
         PixChannel::SetMemSrv(&memory);
         source = std::make_unique<PixMapARGB32>(GPoint(kW, kH));
         destination = std::make_unique<PixMapARGB32>(GPoint(kW, kH));
+        // Touched once here, so that the first timed render does not pay for fresh pages.
+        std::memset(destination->GetBits(), 0xFF, size_t(destination->GetByteSize()));
         uint32_t s = 1;
         uint32_t* p = reinterpret_cast<uint32_t*>(source->GetBits());
         for (size_t i = 0; i < size_t(kW) * kH; ++i)
@@ -72,7 +75,8 @@ bool PrepareRaw()
     return done == 1;
 }
 
-// The effect as the program applies it: Amount 100, Density 50, coloured noise.
+// The effect as the program applies it: Amount 100, Density 50 (and 100), coloured noise. The
+// figure includes Apply's copy of the rectangle that lets a cancelled render be undone.
 void BM_AddNoise(benchmark::State& state)
 {
     Pictures& p = Shared();
@@ -88,7 +92,7 @@ void BM_AddNoise(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
 }
-BENCHMARK(BM_AddNoise)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AddNoise)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 void RunConvert(benchmark::State& state, const std::string& operation)
 {

@@ -18,6 +18,20 @@ const int kColoredNoiseId = 49479;
 // Fixed, so that the same picture always gets the same noise.
 const std::int32_t kSeed = 0x23081973;
 
+// x % d for x below 2^24 and d in 1..255 by a multiplication instead of a division per channel:
+// with m = floor(2^32 / d) + 1, x * m / 2^32 exceeds x / d by at most x / 2^32 < 1/256, too little
+// to reach the next whole number, so the quotient is exact.
+struct SmallModulo
+{
+    explicit SmallModulo(uint32_t d) : divisor(d), multiplier((uint64_t(1) << 32) / d + 1) {}
+    uint32_t operator()(uint32_t x) const
+    {
+        return x - uint32_t((uint64_t(x) * multiplier) >> 32) * divisor;
+    }
+    uint32_t divisor;
+    uint64_t multiplier;
+};
+
 inline uint32_t Darken(uint32_t value, uint32_t noise)
 {
     const int v = int(value) - int(noise >> 1);
@@ -115,6 +129,7 @@ int FxAddNoise::Render(const GRect& rect, PixMapARGB32& destination, const PixMa
     if (scale == 0)
         return kEffectDone;
     const GRandom random(kSeed);
+    const SmallModulo modulo(scale);
 
     const int width = destination.GetWidth();
     uint32_t* d = reinterpret_cast<uint32_t*>(destination.GetBits());
@@ -137,9 +152,9 @@ int FxAddNoise::Render(const GRect& rect, PixMapARGB32& destination, const PixMa
                 if (color)
                 {
                     const uint32_t g = random.Get(16777216, index);
-                    nr = g % scale;
-                    ng = (g >> 8) % scale;
-                    nb = (g >> 16) % scale;
+                    nr = modulo(g);
+                    ng = modulo(g >> 8);
+                    nb = modulo(g >> 16);
                 }
                 else
                 {

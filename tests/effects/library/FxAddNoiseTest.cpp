@@ -5,6 +5,7 @@
 
 #include "Config.h"
 #include "GFunctor.h"
+#include "GRandom.h"
 #include "GRect.h"
 #include "Headless.h"
 #include "PixelMemory.h"
@@ -143,6 +144,51 @@ TEST_F(FxAddNoiseTest, MaskAlphaAndTheNoiseBounds)
     EXPECT_LT(noisy, open * 55 / 100);
     // Coloured noise darkens the channels by different amounts.
     EXPECT_GT(unequal, noisy * 9 / 10);
+}
+
+// The noise recomputed from its definition with plain remainders, pixel by pixel.
+uint32_t ReferenceNoise(uint32_t colour, int i, int amount, int density, bool color)
+{
+    const GRandom random(0x23081973);
+    const uint32_t a = uint32_t(amount * 255 / 100);
+    if (int(random.Get(100, i) % 100) >= density)
+        return colour & 0xFFFFFF;
+    uint32_t noise[3]; // blue, green, red
+    if (color)
+    {
+        const uint32_t g = random.Get(16777216, i);
+        noise[2] = g % a;
+        noise[1] = (g >> 8) % a;
+        noise[0] = (g >> 16) % a;
+    }
+    else
+        noise[0] = noise[1] = noise[2] = random.Get(a, i);
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c)
+    {
+        const int v = int(colour >> (8 * c) & 0xFF) - int(noise[c] >> 1);
+        out |= uint32_t(v < 0 ? 0 : v) << (8 * c);
+    }
+    return out;
+}
+
+TEST_F(FxAddNoiseTest, EveryPixelAsTheNoiseIsDefined)
+{
+    const struct
+    {
+        int amount, density;
+        bool color;
+    } cases[] = {{100, 50, true}, {37, 90, true}, {3, 100, true}, {64, 100, true}, {100, 70, false}, {51, 100, false}};
+    for (const auto& c : cases)
+    {
+        effect.Amount = c.amount;
+        effect.Density = c.density;
+        effect.Color = c.color;
+        const std::vector<uint32_t> out = Render({GRect(0, 0, kWidth, kHeight)}, nullptr);
+        for (int i = 0; i < kWidth * kHeight; ++i)
+            ASSERT_EQ(out[i] & 0xFFFFFF, ReferenceNoise(Source(i), i, c.amount, c.density, c.color))
+                << "pixel " << i << " amount " << c.amount << " density " << c.density << " color " << c.color;
+    }
 }
 
 TEST_F(FxAddNoiseTest, GreyNoiseDarkensTheChannelsAlike)
