@@ -1,5 +1,7 @@
 #include "EffectTable.h"
 
+#include "FxAddNoise.h"
+#include "FxChannelSwap.h"
 #include "FxPaint.h"
 
 namespace
@@ -9,6 +11,12 @@ namespace
 // than registrars in each file: the linker drops object files of a static library that nothing
 // references, and their registrars with them.
 const EffectRegistration kLibraryEffects[] = {
+    {kEffectIdChannelRGB2GBR, &FxChannelRGB2GBR::Create},
+    {kEffectIdChannelRGB2BRG, &FxChannelRGB2BRG::Create},
+    {kEffectIdChannelG2B, &FxChannelG2B::Create},
+    {kEffectIdChannelR2G, &FxChannelR2G::Create},
+    {kEffectIdChannelR2B, &FxChannelR2B::Create},
+    {kEffectIdAddNoise, &FxAddNoise::Create},
     {kEffectIdPaint, &FxPaint::Create},
 };
 
