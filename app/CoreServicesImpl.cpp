@@ -9,6 +9,7 @@
 #include "GcComboBox.h"
 #include "LoaderSrv.h"
 #include "MemSrv.h"
+#include "PresetSrv.h"
 #include "SessionSrv.h"
 #include "ShowMessageBox.h"
 #include "SkinSrv.h"
@@ -21,7 +22,7 @@
 
 bool CoreServicesImpl::Provides(Service service) const
 {
-    return service != Service::Brush && service != Service::Preset;
+    return service != Service::Brush;
 }
 
 MemSrv* CoreServicesImpl::MakeMemSrv()
@@ -52,6 +53,16 @@ EffectFactory* CoreServicesImpl::MakeEffectSrv()
 void CoreServicesImpl::DeleteEffectSrv(EffectFactory* effectSrv)
 {
     delete effectSrv;
+}
+
+PresetSrv* CoreServicesImpl::MakePresetSrv(const GFileName& folder)
+{
+    return new (std::nothrow) PresetSrv(folder);
+}
+
+void CoreServicesImpl::DeletePresetSrv(PresetSrv* presetSrv)
+{
+    delete presetSrv;
 }
 
 LoaderService* CoreServicesImpl::MakeLoaderSrv(const GFileName& settings)

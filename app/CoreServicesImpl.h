@@ -18,8 +18,8 @@ class CoreServicesImpl : public CoreServices
     void DeleteBrushSrv(BrushSrv*) override {}
     EffectFactory* MakeEffectSrv() override;
     void DeleteEffectSrv(EffectFactory* effectSrv) override;
-    PresetSrv* MakePresetSrv(const GFileName&) override { return nullptr; }
-    void DeletePresetSrv(PresetSrv*) override {}
+    PresetSrv* MakePresetSrv(const GFileName& folder) override;
+    void DeletePresetSrv(PresetSrv* presetSrv) override;
     LoaderService* MakeLoaderSrv(const GFileName& settings) override;
     void DeleteLoaderSrv(LoaderService* loaderSrv) override;
     // Also registers the service with the buttons, so that template buttons find their phases.

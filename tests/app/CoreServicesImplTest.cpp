@@ -8,6 +8,7 @@
 #include "GSkin.h"
 #include "LoaderSrv.h"
 #include "PixMapARGB32.h"
+#include "PresetSrv.h"
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
 #include "SessionSrv.h"
@@ -78,9 +79,12 @@ TEST_F(CoreServicesImplTest, MakesTheProgramsServicesAndTakesThemAwayAgain)
         ASSERT_NE(core.GetMemSrv(), nullptr);
         EXPECT_EQ(PixMapARGB32::GetMemSrv(), core.GetMemSrv());
         EXPECT_NE(core.GetBridge(), nullptr);
+        // The user's presets folder.
+        ASSERT_NE(core.GetPresetSrv(), nullptr);
+        EXPECT_EQ(std::string(core.GetPresetSrv()->GetFolder().GetData()),
+                  std::string(GetUserDataFolder().GetData()) + "presets");
         // Not part of this program yet.
         EXPECT_EQ(core.GetBrushSrv(), nullptr);
-        EXPECT_EQ(core.GetPresetSrv(), nullptr);
         // The user's folders were made from the default content.
         EXPECT_TRUE(fs::exists(std::string(GetUserDataFolder().GetData()) + "brushes/readme.txt"));
     }

@@ -1,0 +1,3 @@
+#include "PresetSrv.h"
+
+PresetSrv::PresetSrv(const GFileName& folder) : m_folder(folder) {}
