@@ -68,7 +68,12 @@ class Effect : public GProgressListener
     virtual bool Init() { return true; }
     virtual bool HasParams() { return false; }
     // Pixels by which a layer grows every rectangle it asks the effect to render.
-    virtual int GetMargin() { return 0; }
+    virtual int GetInflate() { return 0; }
+    // The margin the effect wants around a picture of the size; nobody asks it yet.
+    virtual std::pair<int, int> GetMargin(const GPoint* /*size*/) { return {0, 0}; }
+    // Further information of an effect; none for the built-in ones.
+    virtual void* GetExtraInfo() { return nullptr; }
+    virtual void Reserved() {}
     // Renders the rectangle (right and bottom exclusive) from the source into the destination,
     // limited by the mask when one is given. The maps are the whole layer's, all of one size.
     // kEffectDone, kEffectCancelled (the destination is left as it was) or kEffectFailed.

@@ -485,7 +485,7 @@ void Layer::ApplyEffect(const GRect& rect, const PixChannel* mask)
     if (!m_effect)
         return;
     const GRect n = rect.Normalized();
-    const int64_t margin = std::max(m_effect->GetMargin(), 0);
+    const int64_t margin = std::max(m_effect->GetInflate(), 0);
     const GRect r = ClipToEffectMaps(
         GRect(ClampToInt(int64_t(n.left) - margin), ClampToInt(int64_t(n.top) - margin),
               ClampToInt(int64_t(n.right) + margin), ClampToInt(int64_t(n.bottom) + margin)));

@@ -91,7 +91,7 @@ GRect Brush::GetSegmentRect(const GPoint& from, const GPoint& to, Effect* effect
     // Widened by the whole tip, not half of it: that covers a dab wherever the tip is anchored.
     int64_t widen = int64_t(m_softBorder) + m_step;
     if (effect)
-        widen += std::max(effect->GetMargin(), 0);
+        widen += std::max(effect->GetInflate(), 0);
     const int64_t wx = widen + m_tipSize;
     const int64_t wy = widen + m_tipSize;
     return GRect(ClampToInt(int64_t(std::min(from.x, to.x)) - wx),

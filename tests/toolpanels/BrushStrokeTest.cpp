@@ -18,7 +18,7 @@ class MarginEffect : public Effect
     void LoadParamsFromSet(const GParamSet&) override {}
     EffectId GetId() override { return 1; }
     GString GetDisplayName() override { return "margin"; }
-    int GetMargin() override { return m_margin; }
+    int GetInflate() override { return m_margin; }
     int Apply(const GRect&, PixMapARGB32&, const PixMapARGB32&, const PixChannel*) override { return 0; }
     void UpdatePanel() override {}
     bool IsNeutral() override { return true; }

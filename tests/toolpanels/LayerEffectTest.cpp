@@ -65,7 +65,7 @@ class XorEffect : public Effect
     }
     EffectId GetId() override { return m_id; }
     GString GetDisplayName() override { return "Xor"; }
-    int GetMargin() override { return m_margin; }
+    int GetInflate() override { return m_margin; }
     int Apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
               const PixChannel* mask) override
     {
