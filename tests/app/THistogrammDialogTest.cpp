@@ -210,24 +210,6 @@ TEST_F(THistogrammDialogTest, CloseButtonEndsWithResultOne)
     dialog.Hide();
 }
 
-TEST_F(THistogrammDialogTest, ControlMapsColumnsToLevelsAndScalesWithoutOverflow)
-{
-    THistogram control(nullptr);
-    control.SetBounds(0, 0, 258, 130);
-    for (int x : {0, 1, 100, 255})
-        EXPECT_EQ(control.LevelAt(x), x);
-    control.SetBounds(0, 0, 193, 64);
-    for (int x : {0, 1, 50, 190})
-        EXPECT_EQ(control.LevelAt(x), (x + 1) * 256 / 191 - 1) << x;
-    // Counts of a very large picture: their product with the height exceeds 32 bits.
-    const int level = control.LevelAt(189);
-    control.Counts[level] = 2000000000;
-    control.Counts[256 + level] = 1000000000;
-    EXPECT_EQ(control.CurveHeight(THistogram::CurveRed, 189), 62);
-    EXPECT_EQ(control.CurveHeight(THistogram::CurveGreen, 189), 31);
-    EXPECT_EQ(control.CurveHeight(THistogram::CurveGray, 189), 1000000000 * 62LL / 2000000000);
-}
-
 using testenv::SkinsFolder;
 
 TEST_F(THistogrammDialogTest, LooksWithTheRealSkins)

@@ -78,6 +78,9 @@ void THistogram::Paint()
     canvas->LineTo(w - 1, h - 1);
     canvas->LineTo(0, h - 1);
 
+    for (int channel = 0; channel < 3; ++channel)
+        Maxima[channel] = *std::max_element(Counts + channel * 256, Counts + channel * 256 + 256);
+
     const int plotWidth = w - 2;
     for (Curve curve : {CurveGray, CurveRed, CurveGreen, CurveBlue})
     {
@@ -98,4 +101,6 @@ void THistogram::Paint()
                 canvas->LineTo(x + 1, top);
         }
     }
+    if (OnPaint)
+        OnPaint(this);
 }
