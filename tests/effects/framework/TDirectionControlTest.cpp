@@ -162,8 +162,10 @@ TEST_F(DirectionControl, EveryPointGivesItsAngleClockwiseFromUp)
 TEST_F(DirectionControl, ADragFollowsTheMouseEvenOutsideAndStopsWithTheButton)
 {
     Move(19, 3);
+    EXPECT_NE(GetFocus(), m_dial->GetHandle());
     Button(19, 3, true);
     EXPECT_EQ(m_dial->GetDirection(), 0);
+    EXPECT_EQ(GetFocus(), m_dial->GetHandle());
     m_events.clear();
     Move(35, 19);
     EXPECT_EQ(m_dial->GetDirection(), 9000);
