@@ -52,7 +52,8 @@ POINT TDirectionControl::PointAt(int direction, int q) const
 {
     const int r = GetWidth() / 2;
     const double d = direction * 2 * kPi / 36000;
-    return POINT{r + static_cast<LONG>(std::trunc(std::sin(d) * q)), r - static_cast<LONG>(std::trunc(std::cos(d) * q))};
+    return POINT{r + static_cast<LONG>(std::trunc(std::sin(d) * q)),
+                 r - static_cast<LONG>(std::trunc(std::cos(d) * q))};
 }
 
 int TDirectionControl::DirectionAt(int x, int y) const

@@ -1,6 +1,7 @@
 // The direction dial: the directions of presses and drags, the change notification and its order,
 // SetDirection's remainder, and the ticks, hub and pointer in the pixels.
 #include "TDirectionControl.h"
+#include "GuiTestSupport.h"
 
 #include "Headless.h"
 #include "Png.h"
@@ -35,52 +36,35 @@ uint32_t SysRgb(int index)
 constexpr uint32_t kBackgroundRgb = 0xEBECEE;
 constexpr uint32_t kBlack = 0x000000;
 
-// A border-less form on the headless display holding one dial at kLeft, kTop.
-class DirectionControl : public ::testing::Test
+// The toolkit tests' border-less host form on the headless display, holding one dial at kLeft, kTop.
+class DirectionControl : public guitest::GuiFixture
 {
   protected:
-    void SetUp() override { Make(0); }
-    void TearDown() override
+    void SetUp() override
     {
-        m_host.reset();
-        Pump();
-        win32::input::Reset();
+        GuiFixture::SetUp();
+        Make(0);
     }
+    // A new dial of the mode in place of the one there.
     void Make(int mode)
     {
-        m_host.reset();
-        display::SetEventClock([] { return win32::ClockMs(); });
-        m_display = &display::UseHeadless();
-        win32::input::Reset();
-        m_host = std::make_unique<TForm>(nullptr, 0);
-        m_host->SetBorderStyle(bsNone);
-        m_host->SetBounds(kHostX, kHostY, 200, 150);
+        delete m_dial;
         m_dial = new TDirectionControl(m_host.get(), mode);
         m_dial->SetLeft(kLeft);
         m_dial->SetTop(kTop);
         m_dial->SetParent(m_host.get());
-        m_dial->OnChange = [this](TObject*) { m_events.push_back("change " + std::to_string(m_dial->GetDirection())); };
-        m_dial->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { m_events.push_back("down"); };
+        m_dial->OnChange = [this](TObject*)
+        { m_events.push_back("change " + std::to_string(m_dial->GetDirection())); };
+        m_dial->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int)
+        { m_events.push_back("down"); };
         m_dial->OnMouseMove = [this](TObject*, TShiftState, int, int) { m_events.push_back("move"); };
-        m_host->Show();
         SetActiveWindow(m_host->GetHandle());
         Pump();
-    }
-    void Pump()
-    {
-        MSG msg;
-        for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
-        {
-            if (TWinControl::IsKeyMsg(msg))
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
     }
     // Input in the dial's client coordinates.
     void Move(int x, int y)
     {
-        m_display->InjectMouseMove(kHostX + kLeft + x, kHostY + kTop + y);
+        GuiFixture::Move(kLeft + x, kTop + y);
         Pump();
     }
     void Button(int x, int y, bool down)
@@ -88,25 +72,14 @@ class DirectionControl : public ::testing::Test
         m_display->InjectButton(kHostX + kLeft + x, kHostY + kTop + y, 1, down);
         Pump();
     }
+    // The dial's own pixels.
     raster::OwnedSurface Shot()
     {
-        Pump();
-        UpdateWindow(m_host->GetHandle());
-        Pump();
+        GuiFixture::Shot();
         return win32::ReadWindowPixels(m_dial->GetHandle());
     }
-    static uint32_t At(const raster::Surface& s, int x, int y) { return s.Row(y)[x] & 0xFFFFFFu; }
-    void Save(const raster::Surface& s, const std::string& name)
-    {
-        const char* dir = std::getenv("BROVISTA_SHOTS");
-        if (dir)
-        {
-            EXPECT_TRUE(display::SavePng(s, std::string(dir) + "/" + name + ".png", display::PngAlpha::Opaque));
-        }
-    }
+    static uint32_t At(const raster::Surface& s, int x, int y) { return PixelAt(s, x, y); }
 
-    display::Headless* m_display = nullptr;
-    std::unique_ptr<TForm> m_host;
     TDirectionControl* m_dial = nullptr; // owned by the host
     std::vector<std::string> m_events;
 };
@@ -125,7 +98,7 @@ TEST_F(DirectionControl, APressTurnsThePointerToTheMouse)
         int x, y, direction;
     };
     // The centre of the 39-wide dial is 19, 19.
-    const Case cases[] = {{19, 3, 0},     {3, 19, 27000},  {19, 35, 18000}, {35, 19, 9000},  {19, 19, 9000},
+    const Case cases[] = {{19, 3, 0},      {3, 19, 27000},  {19, 35, 18000}, {35, 19, 9000},  {19, 19, 9000},
                           {24, 24, 13500}, {14, 14, 31500}, {24, 14, 4500},  {14, 24, 22500}, {22, 9, 1669}};
     for (const Case& c : cases)
     {
@@ -182,7 +155,8 @@ TEST_F(DirectionControl, ADragFollowsTheMouseEvenOutsideAndStopsWithTheButton)
 
 TEST_F(DirectionControl, SetDirectionKeepsTheSignedRemainderAndIsSilent)
 {
-    const int cases[][2] = {{36000, 0}, {13500, 13500}, {-45000, -9000}, {72001, 1}, {-36000, 0}, {35999, 35999}};
+    const int cases[][2] = {{36000, 0}, {13500, 13500}, {-45000, -9000},
+                            {72001, 1}, {-36000, 0},    {35999, 35999}};
     m_events.clear();
     for (const auto& c : cases)
     {
@@ -208,7 +182,7 @@ TEST_F(DirectionControl, DrawsTheRingTicksHubAndPointer)
     Save(s, "direction-up");
     ASSERT_EQ(s.width, 39);
     EXPECT_EQ(At(s, 0, 0), kBackgroundRgb);
-    EXPECT_EQ(At(s, 0, 19), light);  // the ring's upper-left half
+    EXPECT_EQ(At(s, 0, 19), light);   // the ring's upper-left half
     EXPECT_EQ(At(s, 38, 19), shadow); // its lower-right half
     EXPECT_EQ(At(s, 19, 2), shadow);  // the tick straight up
     EXPECT_EQ(At(s, 9, 9), shadow);   // the tick up and left
@@ -216,7 +190,7 @@ TEST_F(DirectionControl, DrawsTheRingTicksHubAndPointer)
     EXPECT_EQ(At(s, 18, 18), shadow); // the hub
     EXPECT_EQ(At(s, 18, 12), kBlack); // the needle, two pixels wide
     EXPECT_EQ(At(s, 19, 12), kBlack);
-    EXPECT_EQ(At(s, 17, 5), kBlack);  // the dot beside the needle's tip
+    EXPECT_EQ(At(s, 17, 5), kBlack);          // the dot beside the needle's tip
     EXPECT_EQ(At(s, 18, 28), kBackgroundRgb); // no axis below the centre
 
     // A drag to the right erases the old needle and dot and draws the new one.

@@ -36,7 +36,10 @@ class THistogramTest : public guitest::GuiFixture
         return control;
     }
     // The control's pixel at x, y.
-    static uint32_t At(const raster::Surface& shot, int x, int y) { return PixelAt(shot, kLeft + x, kTop + y); }
+    static uint32_t At(const raster::Surface& shot, int x, int y)
+    {
+        return PixelAt(shot, kLeft + x, kTop + y);
+    }
 
     static constexpr int kLeft = 20;
     static constexpr int kTop = 30;
@@ -55,9 +58,9 @@ TEST_F(THistogramTest, ColumnsMapToLevelsForNarrowFullAndWidePlots)
     // 258 wide: one level per column. 193 wide (plot 191): ((x + 1) * 256) / 191 - 1, skipping levels.
     // Wider than 258: the first columns would give -1; they show level 0.
     for (const Case& c : {Case{258, 0, 0}, Case{258, 1, 1}, Case{258, 100, 100}, Case{258, 255, 255},
-                          Case{193, 0, 0}, Case{193, 1, 1}, Case{193, 2, 3}, Case{193, 50, 67}, Case{193, 190, 255},
-                          Case{400, 0, 0}, Case{400, 1, 0}, Case{400, 2, 0}, Case{400, 3, 1}, Case{400, 397, 255},
-                          Case{1000, 0, 0}, Case{1000, 997, 255}})
+                          Case{193, 0, 0}, Case{193, 1, 1}, Case{193, 2, 3}, Case{193, 50, 67},
+                          Case{193, 190, 255}, Case{400, 0, 0}, Case{400, 1, 0}, Case{400, 2, 0},
+                          Case{400, 3, 1}, Case{400, 397, 255}, Case{1000, 0, 0}, Case{1000, 997, 255}})
     {
         control.SetBounds(0, 0, c.width, 64);
         EXPECT_EQ(control.LevelAt(c.column), c.level) << c.width << " wide, column " << c.column;
