@@ -322,14 +322,18 @@ TEST_F(WindowsMenuTest, ThePictureListFollowsTheOpenWindowsWithTheActiveOneCheck
                                                      {"/photos/Tom && Jerry.png", false},
                                                      {"/photos/city.png", false}}));
 
-    // An item left from before a window closed does nothing; nor does one without a window.
+    // An item left from before a window closed does nothing; nor does one without a window. (The
+    // list itself is made anew at every refresh of the states, so an item like it is made here.)
     ASSERT_EQ(list->GetCount(), 3);
-    TMenuItem* stale = list->GetItem(1);
+    ASSERT_EQ(list->GetItem(1)->GetTag(), reinterpret_cast<intptr_t>(static_cast<SkinForm*>(tom)));
+    TMenuItem stale(nullptr);
+    stale.SetTag(list->GetItem(1)->GetTag());
+    stale.OnClick = [this](TObject* sender) { m_form->PicWinsItemClick(sender); };
     tom->CloseWindow();
     Pump();
     ASSERT_EQ(m_form->FramePanel->GetFrameCount(), 2);
     const auto active = m_form->FramePanel->GetActiveFrame();
-    stale->Click();
+    stale.Click();
     EXPECT_EQ(m_form->FramePanel->GetActiveFrame(), active);
     TMenuItem empty(nullptr);
     empty.OnClick = [this](TObject* sender) { m_form->PicWinsItemClick(sender); };
