@@ -228,7 +228,8 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void FillUndoPopup(GcIconPopupButton* button);
     void FillRedoPopup(GcIconPopupButton* button);
     void FillStepsPopup(GcIconPopupButton* button, bool redo);
-    // Undoes (redoes) up to count steps of the active picture, stopping at the first that fails.
+    // Undoes (redoes) up to count steps of the active picture, stopping at the first that fails; the
+    // window's caption and scroll ranges follow when a step was taken.
     void UndoSteps(int count, bool redo);
     void PaintColorChanged(CtColorChooser* chooser);
 

@@ -126,28 +126,12 @@ void TMainForm::UpdateUndoRedoMenuItems()
 
 void TMainForm::UndoItemClick(TObject*)
 {
-    TPicFrame* frame = GetActiveFrame();
-    if (!frame || !frame->GetPicture())
-        return;
-    GTmpWaitCursor wait;
-    if (frame->GetPicture()->Undo())
-    {
-        frame->UpdateCaption();
-        frame->UpdateScrollRanges();
-    }
+    UndoSteps(1, false);
 }
 
 void TMainForm::RedoItemClick(TObject*)
 {
-    TPicFrame* frame = GetActiveFrame();
-    if (!frame || !frame->GetPicture())
-        return;
-    GTmpWaitCursor wait;
-    if (frame->GetPicture()->Redo())
-    {
-        frame->UpdateCaption();
-        frame->UpdateScrollRanges();
-    }
+    UndoSteps(1, true);
 }
 
 // ---- clipboard

@@ -559,9 +559,14 @@ void TMainForm::UndoSteps(int count, bool redo)
     if (!picture)
         return;
     GTmpWaitCursor wait;
-    for (int i = 0; i < count; ++i)
-        if (!(redo ? picture->Redo() : picture->Undo()))
-            break;
+    int done = 0;
+    while (done < count && (redo ? picture->Redo() : picture->Undo()))
+        ++done;
+    if (TPicFrame* frame = GetActiveFrame(); done > 0 && frame && frame->GetPicture() == picture)
+    {
+        frame->UpdateCaption();
+        frame->UpdateScrollRanges();
+    }
 }
 
 // ---- painting colour
