@@ -25,3 +25,17 @@ TEffectParameterDlg::TEffectParameterDlg(GcComponent* owner) : GcForm(owner, Mak
 }
 
 TEffectParameterDlg::~TEffectParameterDlg() = default;
+
+// Placeholders until the panel is built: binding only remembers the layer.
+void TEffectParameterDlg::SetLayer(BV::Layer* layer)
+{
+    m_layer = layer;
+}
+
+void TEffectParameterDlg::RefreshPreview()
+{
+}
+
+void TEffectParameterDlg::ClosePreview(bool)
+{
+}
