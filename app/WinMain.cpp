@@ -3,7 +3,6 @@
 #include "Core.h"
 #include "CoreServicesImpl.h"
 #include "CreateMainForms.h"
-#include "Exception.h"
 #include "FindRunningInstance.h"
 #include "ForwardCommandLine.h"
 #include "GEx.h"
