@@ -118,7 +118,7 @@ void InstallCoreHost()
     };
     g_coreHost.askApplyEffect = [](const GString& effectName, bool painted, bool offerKeepPaintLayer)
     {
-        TNotFixedDialog dialog(effectName, painted, offerKeepPaintLayer);
+        TNotFixedDialog dialog(MainForm, effectName, painted, offerKeepPaintLayer);
         switch (dialog.RunModal())
         {
         case TNotFixedDialog::ResultApply:

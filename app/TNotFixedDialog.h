@@ -1,10 +1,18 @@
-// The question of an effect session whether to apply its effect before it ends. Until the
-// skinned form exists, the question is asked with a message box: Yes applies, No does not,
-// Cancel keeps the session.
+// The question of an effect session whether to apply its effect before it ends: Apply, Do not
+// apply or Cancel (the session goes on), and a check box whether the paint layer is kept for the
+// next effect, which mirrors the configuration's remembered value.
 #pragma once
+#include "DialogSkinForm.h"
 #include "GString.h"
 
-class TNotFixedDialog
+#include <memory>
+
+class GcButton;
+class GcCheckBox;
+class GcImage;
+class TLabel;
+
+class TNotFixedDialog : public DialogSkinForm
 {
   public:
     // Modal results.
@@ -15,21 +23,28 @@ class TNotFixedDialog
         ResultDoNotApply = 7
     };
 
-    // painted: the effect was painted on through a paint mask. offerKeepPaintLayer: the user may
-    // keep the paint layer for the next effect.
-    TNotFixedDialog(const GString& effectName, bool painted, bool offerKeepPaintLayer);
-    TNotFixedDialog(const TNotFixedDialog&) = delete;
-    TNotFixedDialog& operator=(const TNotFixedDialog&) = delete;
-    virtual ~TNotFixedDialog();
+    // painted: the effect was painted on through a paint mask. showCheckBox: the user may keep the
+    // paint layer for the next effect.
+    TNotFixedDialog(TComponent* owner, const GString& effectName, bool painted, bool showCheckBox);
+    ~TNotFixedDialog() override;
+    AnsiString ClassName() const override { return "TNotFixedDialog"; }
 
-    // The text: "Do you want to fix the painted effect %s?" or "Do you want to apply the
-    // effect %s?" with the effect's name.
+    // The question, with the effect's name in single quotes.
     GString GetText() const;
-    // Asks and returns ResultApply, ResultDoNotApply or ResultCancel.
-    int RunModal();
+
+    void ButtonClick(GcButton* button);
+
+    // None when the skins have no warning icon.
+    std::unique_ptr<GcImage> Image1;
+    TLabel* Label1 = nullptr;
+    std::unique_ptr<GcCheckBox> CheckBox;
+    std::unique_ptr<GcButton> ApplyButton;
+    std::unique_ptr<GcButton> DoNotApplyButton;
+    std::unique_ptr<GcButton> CancelButton;
 
   private:
-    GString m_effectName;
-    bool m_painted;
-    bool m_offerKeepPaintLayer;
+    void FormShow();
+    void FormClose();
+
+    GString m_text;
 };

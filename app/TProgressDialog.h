@@ -1,47 +1,47 @@
 // The progress window of long operations: a bar with a status line and an optional Cancel
 // button. The callers show and hide it themselves and poll IsCancelled between their steps.
-// What exists so far keeps the bar's state; the skinned window that shows it comes with the
-// toolkit.
 #pragma once
+#include "DialogSkinForm.h"
 #include "GString.h"
 
-class TComponent;
+#include <memory>
 
-class TProgressDialog
+class GcButton;
+class TLabel;
+class TProgressBar;
+
+class TProgressDialog : public DialogSkinForm
 {
   public:
+    // Centred on the owner when it is a form, else over the main window.
     TProgressDialog(TComponent* owner, bool withCancel);
-    TProgressDialog(const TProgressDialog&) = delete;
-    TProgressDialog& operator=(const TProgressDialog&) = delete;
-    virtual ~TProgressDialog();
+    ~TProgressDialog() override;
+    AnsiString ClassName() const override { return "TProgressDialog"; }
 
     // The bar's maximum (100 at first).
     void SetMax(int maximum);
-    int GetMax() const { return m_max; }
+    int GetMax() const;
     // The bar's position; then the pending window messages are processed.
     void SetPosition(int position);
-    int GetPosition() const { return m_position; }
+    int GetPosition() const;
     // Adds the amount to the position and returns the new position; no message processing, so
     // it is cheap enough to call once per row.
     int StepBy(int amount);
     // The status line; then the pending window messages are processed.
     void SetStatusText(const GString& text);
-    const GString& GetStatusText() const { return m_statusText; }
+    GString GetStatusText() const;
     // Set when the user pressed Cancel; the dialog itself stops nothing.
     bool IsCancelled() const { return m_cancelled; }
-    bool HasCancelButton() const { return m_withCancel; }
+    bool HasCancelButton() const { return CancelButton != nullptr; }
 
-    void Show();
-    void Close();
-    bool IsShowing() const { return m_showing; }
+    void CancelClick(GcButton* button);
+
+    TProgressBar* ProgressBar = nullptr;
+    TLabel* StatusLabel = nullptr;
+    std::unique_ptr<GcButton> CancelButton;
 
   private:
     void ProcessMessages();
 
-    bool m_withCancel;
     bool m_cancelled = false;
-    bool m_showing = false;
-    int m_max = 100;
-    int m_position = 0;
-    GString m_statusText;
 };

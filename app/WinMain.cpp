@@ -3,7 +3,6 @@
 #include "Core.h"
 #include "CoreServicesImpl.h"
 #include "CreateMainForms.h"
-#include "Exception.h"
 #include "FindRunningInstance.h"
 #include "ForwardCommandLine.h"
 #include "GEx.h"
@@ -21,6 +20,7 @@
 #include "TNervDialog.h"
 #include "TPanel.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
@@ -53,6 +53,23 @@ GString CurrentFolder()
     return GString(folder.c_str());
 }
 
+// The splash window, or none when its bitmap is missing or unreadable: the picture is only a
+// greeting, so the program starts without it and says why on the error output.
+std::unique_ptr<TNervDialog> MakeSplash()
+{
+    try
+    {
+        return std::make_unique<TNervDialog>(nullptr);
+    }
+    catch (const std::exception& e)
+    {
+        GFileName file = GetSkinsFolder();
+        file += "splash.bmp";
+        std::fprintf(stderr, "Brovista starts without its splash window: %s (%s).\n", e.what(), file.GetData());
+        return nullptr;
+    }
+}
+
 // What the running instance does between the splash and the end of the message loop. Returns the
 // failure to show; empty when all went well or the failure was shown already.
 GString RunInstance(const GStringVector& args, IPCInfo& record, bool& failed)
@@ -62,23 +79,24 @@ GString RunInstance(const GStringVector& args, IPCInfo& record, bool& failed)
     // Help runs through the program's own help viewer.
     Application->SetHelpFile("");
 
-    std::unique_ptr<TNervDialog> splash;
-    try
+    // Without a splash the combo-box peers still need a hidden window to live in; it outlives the
+    // Core, which deletes the panel.
+    std::unique_ptr<TNervDialog> splash = MakeSplash();
+    std::unique_ptr<TForm> panelHost;
+    TPanel* hostPanel = nullptr;
+    if (splash)
     {
-        splash = std::make_unique<TNervDialog>(nullptr);
+        splash->Show();
+        splash->Update();
+        hostPanel = splash->GetHiddenPanel();
     }
-    catch (const Exception& e)
+    else
     {
-        GFileName file = GetSkinsFolder();
-        file += "splash.bmp";
-        GString reason(e.Message().c_str());
-        reason += " (";
-        reason += file;
-        reason += ").";
-        return StartFailure(reason);
+        panelHost = std::make_unique<TForm>(nullptr, 0);
+        hostPanel = new TPanel(nullptr);
+        hostPanel->SetVisible(false);
+        hostPanel->SetParent(panelHost.get());
     }
-    splash->Show();
-    splash->Update();
 
     CoreServicesImpl services;
     GString failure;
@@ -86,7 +104,7 @@ GString RunInstance(const GStringVector& args, IPCInfo& record, bool& failed)
         auto core = std::make_unique<Core>(services);
         Application->SetTitle(GetProductTitle(true).GetData());
         core->SetSplashDialog(splash.get());
-        core->SetHostPanel(splash->GetHiddenPanel());
+        core->SetHostPanel(hostPanel);
         InstallHosts();
         if (!core->Init())
             failure = core->GetInitFailure();
@@ -115,6 +133,7 @@ GString RunInstance(const GStringVector& args, IPCInfo& record, bool& failed)
         RemoveHosts();
     }
     splash.reset();
+    panelHost.reset();
     return failure;
 }
 

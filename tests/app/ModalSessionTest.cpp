@@ -4,6 +4,7 @@
 #include "ActnPaintModalSessionResult.h"
 #include "Brush.h"
 #include "Config.h"
+#include "CoreHost.h"
 #include "CropModalSession.h"
 #include "CropToolMode.h"
 #include "DefaultModalSession.h"
@@ -11,6 +12,7 @@
 #include "GTmpFileStream.h"
 #include "PaintModalSession.h"
 #include "SessionServices.h"
+#include "TNotFixedDialog.h"
 #include "TextToolModalSession.h"
 #include "TextToolMode.h"
 #include "Tutor.h"
@@ -26,6 +28,30 @@ namespace
 {
 
 const char kNotKept[] = "Insufficient memory for selected operation.";
+
+// Stands in for the user at the apply-effect question: keeps the question the program's dialog
+// would ask and its title, and answers (one of the CoreHost answers) without showing it.
+class ApplyQuestionCatcher
+{
+  public:
+    explicit ApplyQuestionCatcher(int answer) : m_previous(g_coreHost.askApplyEffect)
+    {
+        g_coreHost.askApplyEffect = [this, answer](const GString& effectName, bool painted, bool offerKeepPaintLayer)
+        {
+            TNotFixedDialog dialog(nullptr, effectName, painted, offerKeepPaintLayer);
+            texts.push_back(dialog.GetText().GetData());
+            captions.push_back(dialog.GetCaption().GetData());
+            return answer;
+        };
+    }
+    ~ApplyQuestionCatcher() { g_coreHost.askApplyEffect = m_previous; }
+
+    std::vector<std::string> texts;
+    std::vector<std::string> captions;
+
+  private:
+    decltype(CoreHost::askApplyEffect) m_previous;
+};
 
 class ModalSessionTest : public ::testing::Test
 {
@@ -259,7 +285,7 @@ TEST_F(ModalSessionTest, ASelectionToolOnAnObjectSelectsTheBrushButPaintsNothing
     EXPECT_TRUE(Core::StartEffectSessionOnLayer(object, false, kInvertId, -1));
     EXPECT_EQ(m_picture->GetTopModalSession(), session);
     EXPECT_EQ(m_services.effects.requests.size(), 1u);
-    MessageBoxCatcher boxes(IDNO);
+    ApplyQuestionCatcher boxes(CoreHost::DoNotApplyEffect);
     EXPECT_TRUE(Core::StartEffectSessionOnLayer(object, false, kInvertId, 2));
     EXPECT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(m_services.effects.lastPreset, 2);
@@ -276,7 +302,7 @@ TEST_F(ModalSessionTest, EndingAnEffectAsksOnlyWhenItWouldChangeSomething)
     ASSERT_TRUE(Core::StartEffectSession(4, kInvertId, -1));
     EXPECT_EQ(m_services.tools.GetCurrentMode(false)->GetId(), 4);
     {
-        MessageBoxCatcher boxes(IDCANCEL);
+        ApplyQuestionCatcher boxes(CoreHost::KeepEffectSession);
         ASSERT_TRUE(Core::EndEffectSession(Core::EndAsk, false));
         EXPECT_TRUE(boxes.texts.empty());
     }
@@ -286,10 +312,10 @@ TEST_F(ModalSessionTest, EndingAnEffectAsksOnlyWhenItWouldChangeSomething)
     const PictureState before = StateOf(m_picture);
     ASSERT_TRUE(Core::StartEffectSession(4, kInvertId, -1));
     {
-        MessageBoxCatcher boxes(IDCANCEL);
+        ApplyQuestionCatcher boxes(CoreHost::KeepEffectSession);
         EXPECT_FALSE(Core::EndEffectSession(Core::EndAsk, false));
         ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_EQ(boxes.texts[0], "Do you want to apply the effect Invert?");
+        EXPECT_EQ(boxes.texts[0], "Do you want to apply the effect 'Invert'?");
         EXPECT_EQ(boxes.captions[0], "Warning!");
         // Cancelled: the session goes on, and no other effect starts over it.
         EXPECT_EQ(m_picture->GetTopModalSession()->GetType(), BV::Session::TypeEffectModal);
@@ -297,7 +323,7 @@ TEST_F(ModalSessionTest, EndingAnEffectAsksOnlyWhenItWouldChangeSomething)
         EXPECT_EQ(m_picture->GetTopModalSession()->GetType(), BV::Session::TypeEffectModal);
     }
     {
-        MessageBoxCatcher boxes(IDYES);
+        ApplyQuestionCatcher boxes(CoreHost::ApplyEffect);
         ASSERT_TRUE(Core::EndEffectSession(Core::EndAsk, false));
     }
     EXPECT_EQ(UndoCount(), 1u);
