@@ -2,6 +2,7 @@
 
 #include "FxAddNoise.h"
 #include "FxChannelSwap.h"
+#include "FxColorGradient.h"
 #include "FxLevelBalance.h"
 #include "FxPaint.h"
 
@@ -20,6 +21,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdAddNoise, &FxAddNoise::Create},
     {kEffectIdPaint, &FxPaint::Create},
     {kEffectIdLevelBalance, &FxLevelBalance::Create},
+    {kEffectIdColorGradient, &FxColorGradient::Create},
 };
 
 } // namespace

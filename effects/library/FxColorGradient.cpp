@@ -1,0 +1,162 @@
+#include "FxColorGradient.h"
+
+#include "PixChannel.h"
+#include "PixMapARGB32.h"
+#include "RStr.h"
+#include "TFxColorGradientDlg.h"
+
+#include <algorithm>
+#include <new>
+
+namespace
+{
+const int kNameId = 49755;
+
+void GreyRamp(uint32_t* map)
+{
+    for (uint32_t i = 0; i < 256; ++i)
+        map[i] = i * 0x010101u;
+}
+
+inline int HueIndex(int r, int g, int b)
+{
+    const int high = std::max(r, std::max(g, b));
+    const int low = std::min(r, std::min(g, b));
+    const int d = high - low;
+    if (d == 0)
+        return 0;
+    float hue;
+    if (r == high)
+        hue = float(g - b) * 60.0f / float(d);
+    else if (g == high)
+        hue = float(b - r) * 60.0f / float(d) + 120.0f;
+    else
+        hue = float(r - g) * 60.0f / float(d) + 240.0f;
+    if (hue < 0.0f)
+        hue += 360.0f;
+    if (hue >= 360.0f)
+        hue -= 360.0f;
+    const float index = hue * 255.0f * (1.0f / 360.0f);
+    return std::clamp(int(index), 0, 255);
+}
+} // namespace
+
+Effect* FxColorGradient::Create()
+{
+    return new (std::nothrow) FxColorGradient();
+}
+
+FxColorGradient::FxColorGradient()
+{
+    GreyRamp(Map);
+}
+
+int FxColorGradient::IndexOf(uint32_t rgb, int mode)
+{
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    switch (mode)
+    {
+    case ModeBrightness:
+        return std::max(r, std::max(g, b));
+    case ModeHue:
+        return HueIndex(r, g, b);
+    case ModeSaturation:
+    {
+        const int high = std::max(r, std::max(g, b));
+        const int low = std::min(r, std::min(g, b));
+        return high == 0 ? 0 : (high - low) * 255 / high;
+    }
+    case ModeRed:
+        return r;
+    case ModeGreen:
+        return g;
+    case ModeBlue:
+        return b;
+    default:
+        return 0;
+    }
+}
+
+void FxColorGradient::SaveParamsToSet(GParamSet& params)
+{
+    params.SetUInts("Map", Map, 256);
+    params.SetInt("Mode", Mode);
+    params.SetBool("Reverse", Reverse);
+}
+
+void FxColorGradient::LoadParamsFromSet(const GParamSet& params)
+{
+    // A map of another length is no gradient of this effect: the current one stays.
+    uint32_t map[256];
+    if (params.GetUInts("Map", map, 256))
+        std::copy(map, map + 256, Map);
+    LoadInt(params, "Mode", Mode, ModeBrightness, ModeBlue);
+    LoadBool(params, "Reverse", Reverse);
+}
+
+void FxColorGradient::ResetParams()
+{
+    GreyRamp(Map);
+    Mode = ModeBrightness;
+    Reverse = false;
+}
+
+GString FxColorGradient::GetInternalName()
+{
+    return GString("ColorGradient");
+}
+
+GString FxColorGradient::GetDisplayName()
+{
+    return LoadRStrGString(kNameId);
+}
+
+void FxColorGradient::LoadPreset(int preset)
+{
+    if (preset == 0)
+        Reverse = true;
+}
+
+InternEffectPanel* FxColorGradient::CreatePanel()
+{
+    return new (std::nothrow) TFxColorGradientDlg(this);
+}
+
+int FxColorGradient::Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+                            const PixChannel* mask)
+{
+    // The colours by index as the pixels hold them (red high), reversal included, taken once: the
+    // panel may change the members while a preview renders.
+    uint32_t colours[256];
+    const bool reverse = Reverse;
+    const int mode = Mode;
+    for (int i = 0; i < 256; ++i)
+    {
+        const uint32_t entry = Map[reverse ? 255 - i : i];
+        colours[i] = (entry & 0xFF) << 16 | (entry & 0xFF00) | (entry >> 16 & 0xFF);
+    }
+
+    const int width = destination.GetWidth();
+    uint32_t* d = reinterpret_cast<uint32_t*>(destination.GetBits());
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(source.GetBits());
+    const unsigned char* m = mask ? mask->GetBits() : nullptr;
+    BeginRowProgress(rect);
+    for (int y = rect.top; y < rect.bottom; ++y)
+    {
+        if (!ProgressStep(unsigned(y - rect.top)))
+            return kEffectCancelled;
+        const size_t rowStart = size_t(y) * size_t(width);
+        uint32_t* dRow = d + rowStart;
+        const uint32_t* sRow = s + rowStart;
+        const unsigned char* mRow = m ? m + rowStart : nullptr;
+        for (int x = rect.left; x < rect.right; ++x)
+        {
+            const uint32_t colour = sRow[x];
+            uint32_t out = colour & 0x00FFFFFFu;
+            if (!mRow || mRow[x])
+                out = colours[IndexOf(colour, mode)];
+            dRow[x] = (dRow[x] & 0xFF000000u) | out;
+        }
+    }
+    return kEffectDone;
+}
