@@ -1,8 +1,10 @@
-// Level balance on a 6000 x 4000 picture, one thread, beside ImageMagick's -level with one thread
-// on the same picture. ImageMagick's figure includes reading and writing the raw RGBA file in the
+// Level balance and the colour-gradient mapping on a 6000 x 4000 picture, one thread, beside
+// ImageMagick's -level and its brightness grey mapped through a colour table (-clut), with one
+// thread on the same picture. ImageMagick's figure includes reading and writing the raw RGBA file in the
 // temporary folder; its plain copy of the same file is timed too, so that the levels themselves
 // can be told apart.
 #include "BenchScratch.h"
+#include "FxColorGradient.h"
 #include "FxLevelBalance.h"
 #include "GRect.h"
 #include "MemSrv.h"
@@ -117,6 +119,43 @@ void BM_ImageMagickLevel(benchmark::State& state)
     RunLevelsConvert(state, "-channel RGB -level 7.843137%,90.196078%,1.4 +level 3.921569%,94.117647%");
 }
 BENCHMARK(BM_ImageMagickLevel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The gradient mapping by brightness and by hue, an orange-to-blue gradient.
+void BM_ColorGradient(benchmark::State& state)
+{
+    LevelsPictures& p = LevelsShared();
+    FxColorGradient effect;
+    effect.InitParams(false);
+    for (uint32_t i = 0; i < 256; ++i)
+        effect.Map[i] = i << 16 | (128 + i / 2) << 8 | (255 - i);
+    effect.Mode = int(state.range(0));
+    for (auto _ : state)
+    {
+        const int result = effect.Apply(GRect(0, 0, kW, kH), *p.destination, *p.source, nullptr);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
+}
+BENCHMARK(BM_ColorGradient)
+    ->Arg(FxColorGradient::ModeBrightness)
+    ->Arg(FxColorGradient::ModeHue)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
+
+void BM_ImageMagickBrightnessClut(benchmark::State& state)
+{
+    const std::string table = LevelsScratch() + "gradient.png";
+    if (!LevelsScratch().empty() &&
+        !benchscratch::Run("convert-im6.q16 -size 1x256 gradient:'rgb(255,128,0)'-'rgb(0,255,255)' -rotate 90 " +
+                           table + " >/dev/null 2>&1"))
+    {
+        state.SkipWithError("convert-im6.q16 cannot make the gradient");
+        return;
+    }
+    RunLevelsConvert(state, "-grayscale Brightness " + table + " -clut");
+}
+BENCHMARK(BM_ImageMagickBrightnessClut)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Reading and writing the raw file only: ImageMagick's share that is not levels.
 void BM_ImageMagickLevelsCopy(benchmark::State& state)

@@ -8,6 +8,7 @@
 #include "Config.h"
 #include "GColor.h"
 #include "GFunctor.h"
+#include "GcButton.h"
 #include "GRect.h"
 #include "Headless.h"
 #include "OracleTools.h"
@@ -591,6 +592,21 @@ TEST_F(TFxLevelBalanceDlgTest, EachControlWritesTheShownSlotAndItsPartners)
         EXPECT_EQ(effect.OutHigh[slot], 255);
         EXPECT_EQ(effect.Gamma[slot], 1.0);
     }
+}
+
+TEST_F(TFxLevelBalanceDlgTest, TheWhitePointButtonIsAToggleThePickerReleases)
+{
+    GcButton* button = panel->WhitePointButton.get();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->IsToggle());
+    EXPECT_EQ(std::string(button->GetPeer()->GetHint().c_str()), "Set white point");
+    EXPECT_EQ(button->GetLeft(), 150);
+    EXPECT_EQ(button->GetTop(), 1);
+    button->SetDown(true);
+    EXPECT_TRUE(button->IsDown());
+    panel->ReleaseWhitePointButton();
+    EXPECT_FALSE(button->IsDown());
+    EXPECT_EQ(told, 0);
 }
 
 TEST_F(TFxLevelBalanceDlgTest, ScreenshotWithAPhotosHistogram)
