@@ -122,20 +122,10 @@ InternEffectPanel* FxColorGradient::CreatePanel()
     return new (std::nothrow) TFxColorGradientDlg(this);
 }
 
-int FxColorGradient::Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
-                            const PixChannel* mask)
+template <int kMode>
+int FxColorGradient::RenderRows(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+                                const PixChannel* mask, const uint32_t* colours)
 {
-    // The colours by index as the pixels hold them (red high), reversal included, taken once: the
-    // panel may change the members while a preview renders.
-    uint32_t colours[256];
-    const bool reverse = Reverse;
-    const int mode = Mode;
-    for (int i = 0; i < 256; ++i)
-    {
-        const uint32_t entry = Map[reverse ? 255 - i : i];
-        colours[i] = (entry & 0xFF) << 16 | (entry & 0xFF00) | (entry >> 16 & 0xFF);
-    }
-
     const int width = destination.GetWidth();
     uint32_t* d = reinterpret_cast<uint32_t*>(destination.GetBits());
     const uint32_t* s = reinterpret_cast<const uint32_t*>(source.GetBits());
@@ -154,9 +144,41 @@ int FxColorGradient::Render(const GRect& rect, PixMapARGB32& destination, const 
             const uint32_t colour = sRow[x];
             uint32_t out = colour & 0x00FFFFFFu;
             if (!mRow || mRow[x])
-                out = colours[IndexOf(colour, mode)];
+                out = colours[IndexOf(colour, kMode)];
             dRow[x] = (dRow[x] & 0xFF000000u) | out;
         }
     }
     return kEffectDone;
+}
+
+int FxColorGradient::Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+                            const PixChannel* mask)
+{
+    // The colours by index as the pixels hold them (red high), reversal included, taken once: the
+    // panel may change the members while a preview renders.
+    uint32_t colours[256];
+    const bool reverse = Reverse;
+    for (int i = 0; i < 256; ++i)
+    {
+        const uint32_t entry = Map[reverse ? 255 - i : i];
+        colours[i] = (entry & 0xFF) << 16 | (entry & 0xFF00) | (entry >> 16 & 0xFF);
+    }
+    // One loop per mode, so that the choice is not made again for every pixel.
+    switch (Mode)
+    {
+    case ModeBrightness:
+        return RenderRows<ModeBrightness>(rect, destination, source, mask, colours);
+    case ModeHue:
+        return RenderRows<ModeHue>(rect, destination, source, mask, colours);
+    case ModeSaturation:
+        return RenderRows<ModeSaturation>(rect, destination, source, mask, colours);
+    case ModeRed:
+        return RenderRows<ModeRed>(rect, destination, source, mask, colours);
+    case ModeGreen:
+        return RenderRows<ModeGreen>(rect, destination, source, mask, colours);
+    case ModeBlue:
+        return RenderRows<ModeBlue>(rect, destination, source, mask, colours);
+    default:
+        return RenderRows<-1>(rect, destination, source, mask, colours);
+    }
 }

@@ -53,4 +53,9 @@ class FxColorGradient : public InternEffect
     InternEffectPanel* CreatePanel() override;
     int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
                const PixChannel* mask) override;
+
+  private:
+    template <int kMode>
+    int RenderRows(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel* mask,
+                   const uint32_t* colours);
 };
