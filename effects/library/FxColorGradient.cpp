@@ -39,6 +39,29 @@ inline int HueIndex(int r, int g, int b)
     const float index = hue * 255.0f * (1.0f / 360.0f);
     return std::clamp(int(index), 0, 255);
 }
+// The index of a colour (0x00RRGGBB) in one mode, made for the render's inner loop.
+template <int kMode> inline int IndexIn(uint32_t rgb)
+{
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    if constexpr (kMode == FxColorGradient::ModeBrightness)
+        return std::max(r, std::max(g, b));
+    else if constexpr (kMode == FxColorGradient::ModeHue)
+        return HueIndex(r, g, b);
+    else if constexpr (kMode == FxColorGradient::ModeSaturation)
+    {
+        const int high = std::max(r, std::max(g, b));
+        const int low = std::min(r, std::min(g, b));
+        return high == 0 ? 0 : (high - low) * 255 / high;
+    }
+    else if constexpr (kMode == FxColorGradient::ModeRed)
+        return r;
+    else if constexpr (kMode == FxColorGradient::ModeGreen)
+        return g;
+    else if constexpr (kMode == FxColorGradient::ModeBlue)
+        return b;
+    else
+        return 0;
+}
 } // namespace
 
 Effect* FxColorGradient::Create()
@@ -53,25 +76,20 @@ FxColorGradient::FxColorGradient()
 
 int FxColorGradient::IndexOf(uint32_t rgb, int mode)
 {
-    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
     switch (mode)
     {
     case ModeBrightness:
-        return std::max(r, std::max(g, b));
+        return IndexIn<ModeBrightness>(rgb);
     case ModeHue:
-        return HueIndex(r, g, b);
+        return IndexIn<ModeHue>(rgb);
     case ModeSaturation:
-    {
-        const int high = std::max(r, std::max(g, b));
-        const int low = std::min(r, std::min(g, b));
-        return high == 0 ? 0 : (high - low) * 255 / high;
-    }
+        return IndexIn<ModeSaturation>(rgb);
     case ModeRed:
-        return r;
+        return IndexIn<ModeRed>(rgb);
     case ModeGreen:
-        return g;
+        return IndexIn<ModeGreen>(rgb);
     case ModeBlue:
-        return b;
+        return IndexIn<ModeBlue>(rgb);
     default:
         return 0;
     }
@@ -139,14 +157,16 @@ int FxColorGradient::RenderRows(const GRect& rect, PixMapARGB32& destination, co
         uint32_t* dRow = d + rowStart;
         const uint32_t* sRow = s + rowStart;
         const unsigned char* mRow = m ? m + rowStart : nullptr;
-        for (int x = rect.left; x < rect.right; ++x)
-        {
-            const uint32_t colour = sRow[x];
-            uint32_t out = colour & 0x00FFFFFFu;
-            if (!mRow || mRow[x])
-                out = colours[IndexOf(colour, kMode)];
-            dRow[x] = (dRow[x] & 0xFF000000u) | out;
-        }
+        if (!mRow)
+            for (int x = rect.left; x < rect.right; ++x)
+                dRow[x] = (dRow[x] & 0xFF000000u) | colours[IndexIn<kMode>(sRow[x])];
+        else
+            for (int x = rect.left; x < rect.right; ++x)
+            {
+                const uint32_t colour = sRow[x];
+                const uint32_t out = mRow[x] ? colours[IndexIn<kMode>(colour)] : colour & 0x00FFFFFFu;
+                dRow[x] = (dRow[x] & 0xFF000000u) | out;
+            }
     }
     return kEffectDone;
 }

@@ -198,15 +198,23 @@ int FxLevelBalance::Render(const GRect& rect, PixMapARGB32& destination, const P
         uint32_t* dRow = d + rowStart;
         const uint32_t* sRow = s + rowStart;
         const unsigned char* mRow = m ? m + rowStart : nullptr;
-        for (int x = rect.left; x < rect.right; ++x)
-        {
-            const uint32_t colour = sRow[x];
-            uint32_t out = colour & 0x00FFFFFFu;
-            if (!mRow || mRow[x])
-                out = uint32_t(red[colour >> 16 & 0xFF]) << 16 | uint32_t(green[colour >> 8 & 0xFF]) << 8 |
-                      blue[colour & 0xFF];
-            dRow[x] = (dRow[x] & 0xFF000000u) | out;
-        }
+        if (!mRow)
+            for (int x = rect.left; x < rect.right; ++x)
+            {
+                const uint32_t colour = sRow[x];
+                dRow[x] = (dRow[x] & 0xFF000000u) | uint32_t(red[colour >> 16 & 0xFF]) << 16 |
+                          uint32_t(green[colour >> 8 & 0xFF]) << 8 | blue[colour & 0xFF];
+            }
+        else
+            for (int x = rect.left; x < rect.right; ++x)
+            {
+                const uint32_t colour = sRow[x];
+                uint32_t out = colour & 0x00FFFFFFu;
+                if (mRow[x])
+                    out = uint32_t(red[colour >> 16 & 0xFF]) << 16 | uint32_t(green[colour >> 8 & 0xFF]) << 8 |
+                          blue[colour & 0xFF];
+                dRow[x] = (dRow[x] & 0xFF000000u) | out;
+            }
     }
     return kEffectDone;
 }
