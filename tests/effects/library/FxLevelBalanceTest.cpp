@@ -11,6 +11,8 @@
 #include "GcButton.h"
 #include "GRect.h"
 #include "Headless.h"
+#include "clock.h"
+#include "input.h"
 #include "OracleTools.h"
 #include "PixelMemory.h"
 #include "TComboBox.h"
@@ -443,7 +445,9 @@ class TFxLevelBalanceDlgTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        display::UseHeadless();
+        display::SetEventClock([] { return win32::ClockMs(); });
+        screen = &display::UseHeadless();
+        win32::input::Reset();
         testenv::UsePixelMemory();
         g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
         effect.InitParams(false);
@@ -461,6 +465,7 @@ class TFxLevelBalanceDlgTest : public ::testing::Test
         edit->Perform(CM_EXIT, 0, 0);
     }
 
+    display::Headless* screen = nullptr;
     FxLevelBalance effect;
     TFxLevelBalanceDlg* panel = nullptr;
     int told = 0;
@@ -592,6 +597,63 @@ TEST_F(TFxLevelBalanceDlgTest, EachControlWritesTheShownSlotAndItsPartners)
         EXPECT_EQ(effect.OutHigh[slot], 255);
         EXPECT_EQ(effect.Gamma[slot], 1.0);
     }
+}
+
+// Pressing the arrows and dragging a marker with the mouse, as a user does.
+TEST_F(TFxLevelBalanceDlgTest, TheArrowsAndTheMarkersUnderTheMouse)
+{
+    effect.Mode = 3; // blue: slot 2
+    effect.UpdatePanel();
+    panel->Show();
+    SetActiveWindow(panel->GetHandle());
+    const auto pump = []
+    {
+        MSG msg;
+        for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+        {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    };
+    const auto click = [&](TControl* control, int x, int y, bool release)
+    {
+        const TPoint at = control->ClientToScreen(TPoint(x, y));
+        screen->InjectMouseMove(at.x, at.y);
+        pump();
+        screen->InjectButton(at.x, at.y, 1, true);
+        pump();
+        if (release)
+        {
+            screen->InjectButton(at.x, at.y, 1, false);
+            pump();
+        }
+    };
+    pump();
+    // The lower arrow of the input high value steps it down, the upper one of the low value up.
+    click(panel->InHiEditA, 5, 16, true);
+    EXPECT_EQ(effect.InHigh[2], 254);
+    EXPECT_EQ(panel->InHiEdit->GetPosition(), 254);
+    EXPECT_EQ(panel->InBar->GetPositionHi(), 254);
+    EXPECT_EQ(told, 1);
+    click(panel->InLowEditA, 5, 4, true);
+    EXPECT_EQ(effect.InLow[2], 1);
+    EXPECT_EQ(told, 2);
+
+    // The output low marker dragged to the middle of its bar.
+    const int from = panel->OutBar->ColumnOf(0);
+    click(panel->OutBar, from, 5, false);
+    const TPoint to = panel->OutBar->ClientToScreen(TPoint(panel->OutBar->ColumnOf(128), 5));
+    screen->InjectMouseMove(to.x, to.y);
+    pump();
+    screen->InjectButton(to.x, to.y, 1, false);
+    pump();
+    EXPECT_EQ(effect.OutLow[2], panel->OutBar->GetPositionLo());
+    EXPECT_GT(effect.OutLow[2], 120);
+    EXPECT_EQ(panel->OutLowEdit->GetPosition(), effect.OutLow[2]);
+    EXPECT_EQ(panel->OutLowEditA->GetPosition(), effect.OutLow[2]);
+    EXPECT_EQ(effect.OutLow[3], 0);
+    panel->Hide();
+    win32::input::Reset();
 }
 
 TEST_F(TFxLevelBalanceDlgTest, TheWhitePointButtonIsAToggleThePickerReleases)
