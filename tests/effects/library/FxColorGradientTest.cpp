@@ -8,12 +8,14 @@
 #include "GFunctor.h"
 #include "GRect.h"
 #include "Headless.h"
+#include "OracleTools.h"
 #include "PixelMemory.h"
 #include "TBitBtn.h"
 #include "TCheckBox.h"
 #include "TColor.h"
 #include "TComboBox.h"
 #include "TLabel.h"
+#include "TestEnv.h"
 #include "window.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +277,81 @@ TEST(FxColorGradient, ThePanelFollowsTheEffectAndDrawsTheGradientOverACheckerboa
     if (const char* dir = std::getenv("BROVISTA_SHOTS"))
         win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/color-gradient-panel.png");
     panel->Hide();
+}
+
+std::string Quote(const std::string& text)
+{
+    std::string out = "'";
+    for (char ch : text)
+        out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return out + "'";
+}
+
+std::string Bytes(const std::string& path, const std::string& operation, const std::string& format)
+{
+    int status = 0;
+    const std::string bytes = testenv::RunCommand(
+        "convert-im6.q16 " + Quote(path) + " " + operation + " -depth 8 " + format + ":- 2>/dev/null", &status);
+    return status == 0 ? bytes : std::string();
+}
+
+// The grey gradient through the effect driver on a photo, beside ImageMagick's own reduction of
+// each pixel to its largest channel, one channel, or its HSB hue and saturation.
+TEST(FxColorGradientDriver, TheGreyGradientAgreesWithImageMagicksChannels)
+{
+    REQUIRE_TOOLS("convert-im6.q16");
+    const std::string dir = testenv::MakeScratchDir("color-gradient");
+    const std::string input = dir + "photo.png";
+    int status = 0;
+    testenv::RunCommand("convert-im6.q16 rose: -resize 200% -depth 8 " + Quote(input) + " 2>&1", &status);
+    ASSERT_EQ(status, 0);
+    const struct
+    {
+        int mode;
+        bool reverse;
+        const char* operation; // ImageMagick's grey picture of the same index
+        int tolerance;
+    } cases[] = {
+        {0, false, "-grayscale Brightness", 0},
+        {0, true, "-grayscale Brightness -negate", 0},
+        {3, false, "-channel R -separate", 0},
+        {4, true, "-channel G -separate +channel -negate", 0},
+        {5, false, "-channel B -separate", 0},
+        // ImageMagick computes in double precision and rounds; the effect truncates.
+        {1, false, "-colorspace HSB -channel R -separate", 1},
+        {2, false, "-colorspace HSB -channel G -separate", 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("mode ") + std::to_string(c.mode) + (c.reverse ? " reversed" : ""));
+        const std::string ini = dir + "mode.ini";
+        ASSERT_TRUE(testenv::WriteFile(ini, "[Gradient]\nMode=Int[1]:" + std::to_string(c.mode) +
+                                                "\nReverse=Bool[1]:" + (c.reverse ? "1" : "0") + "\n"));
+        const std::string ours = dir + "ours.png";
+        const std::string log = testenv::RunCommand(std::string(FXDRIVER_PATH) + " --effect 40 --params " +
+                                                        Quote(ini) + " " + Quote(input) + " " + Quote(ours) + " 2>&1",
+                                                    &status);
+        ASSERT_EQ(status, 0) << log;
+        const std::string got = Bytes(ours, "", "rgb");
+        const std::string want = Bytes(input, c.operation, "gray");
+        ASSERT_EQ(got.size(), size_t(140 * 92 * 3));
+        ASSERT_EQ(want.size(), got.size() / 3);
+        int differing = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+        {
+            const int r = (unsigned char)got[3 * i], g = (unsigned char)got[3 * i + 1], b = (unsigned char)got[3 * i + 2];
+            ASSERT_TRUE(r == g && g == b) << "pixel " << i << " is not grey";
+            int expected = (unsigned char)want[i];
+            int diff = std::abs(r - expected);
+            // Hue runs round: 255 and 0 lie next to each other.
+            if (c.mode == 1)
+                diff = std::min(diff, 256 - diff);
+            differing += diff != 0;
+            ASSERT_LE(diff, c.tolerance) << "pixel " << i;
+        }
+        if (c.tolerance == 0)
+            EXPECT_EQ(differing, 0);
+    }
 }
 
 } // namespace
