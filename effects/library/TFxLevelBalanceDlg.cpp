@@ -63,6 +63,8 @@ TUpDown* MakeArrows(TFxLevelBalanceDlg* panel, TIntEdit* partner, int left, int 
     arrows->SetMin(0);
     arrows->SetMax(255);
     arrows->SetAssociate(partner);
+    // The window attaches itself when it is made: make it now, then put both back.
+    arrows->GetHandle();
     arrows->SetBounds(left, top, 10, 21);
     partner->SetBounds(left - 33, top, 33, 21);
     return arrows;

@@ -481,6 +481,22 @@ TEST_F(TFxLevelBalanceDlgTest, CaptionsAndTheGammaScale)
     ASSERT_EQ(panel->Channel->GetItems()->GetCount(), 4);
     EXPECT_EQ(std::string(panel->Channel->GetItems()->GetStrings(0).c_str()), "Gray");
     EXPECT_EQ(std::string(panel->Channel->GetItems()->GetStrings(3).c_str()), "Blue");
+    // The arrows sit at their designed places beside their edits, also once shown.
+    panel->Show();
+    const struct
+    {
+        TControl* control;
+        int left, top, width;
+    } places[] = {{panel->InLowEdit, 8, 48, 33},   {panel->InLowEditA, 41, 48, 10}, {panel->InHiEdit, 152, 48, 33},
+                  {panel->InHiEditA, 185, 48, 10}, {panel->OutLowEdit, 8, 184, 33}, {panel->OutLowEditA, 41, 184, 10},
+                  {panel->OutHiEdit, 152, 184, 33}, {panel->OutHiEditA, 185, 184, 10}};
+    for (const auto& p : places)
+    {
+        EXPECT_EQ(p.control->GetLeft(), p.left) << p.left << "," << p.top;
+        EXPECT_EQ(p.control->GetTop(), p.top) << p.left << "," << p.top;
+        EXPECT_EQ(p.control->GetWidth(), p.width) << p.left << "," << p.top;
+    }
+    panel->Hide();
     EXPECT_TRUE(panel->InBar->GetDown());
     EXPECT_FALSE(panel->OutBar->GetDown());
     const struct
