@@ -160,9 +160,9 @@ TEST_F(FxColorGradientTest, TilesCopiesAndWholeRendersGiveTheSameBytes)
     for (const PixChannel* withMask : {(const PixChannel*)nullptr, (const PixChannel*)&mask})
     {
         const std::vector<uint32_t> whole = Render(effect, {GRect(0, 0, kWidth, kHeight)}, withMask);
-        EXPECT_EQ(Render(effect, {GRect(0, 0, 100, kHeight), GRect(100, 0, kWidth, 250), GRect(100, 250, kWidth, kHeight)},
-                         withMask),
-                  whole);
+        const std::vector<GRect> tiles = {GRect(0, 0, 100, kHeight), GRect(100, 0, kWidth, 250),
+                                          GRect(100, 250, kWidth, kHeight)};
+        EXPECT_EQ(Render(effect, tiles, withMask), whole);
         FxColorGradient copy;
         copy.InitParams(false);
         ASSERT_TRUE(copy.CopyParamsFrom(&effect));
@@ -339,7 +339,9 @@ TEST(FxColorGradientDriver, TheGreyGradientAgreesWithImageMagicksChannels)
         int differing = 0;
         for (size_t i = 0; i < want.size(); ++i)
         {
-            const int r = (unsigned char)got[3 * i], g = (unsigned char)got[3 * i + 1], b = (unsigned char)got[3 * i + 2];
+            const int r = (unsigned char)got[3 * i];
+            const int g = (unsigned char)got[3 * i + 1];
+            const int b = (unsigned char)got[3 * i + 2];
             ASSERT_TRUE(r == g && g == b) << "pixel " << i << " is not grey";
             int expected = (unsigned char)want[i];
             int diff = std::abs(r - expected);
