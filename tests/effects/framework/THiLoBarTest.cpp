@@ -151,7 +151,9 @@ TEST_F(THiLoBarTest, ADragMovesTheGrabbedMarkerUntilTheRelease)
     m_bar->SetPositionLo(50);
     m_bar->SetPositionHi(200);
     const int start = m_bar->ColumnOf(200);
+    EXPECT_NE(GetFocus(), m_bar->GetHandle());
     Down(start);
+    EXPECT_EQ(GetFocus(), m_bar->GetHandle());
     // The press itself puts the marker on the level of its column.
     EXPECT_EQ(m_bar->GetPositionHi(), m_bar->LevelAt(start));
     m_events.clear();
