@@ -2,6 +2,8 @@
 
 #include "FxAddNoise.h"
 #include "FxChannelSwap.h"
+#include "FxColorGradient.h"
+#include "FxLevelBalance.h"
 #include "FxPaint.h"
 
 namespace
@@ -18,6 +20,8 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdChannelR2B, &FxChannelR2B::Create},
     {kEffectIdAddNoise, &FxAddNoise::Create},
     {kEffectIdPaint, &FxPaint::Create},
+    {kEffectIdLevelBalance, &FxLevelBalance::Create},
+    {kEffectIdColorGradient, &FxColorGradient::Create},
 };
 
 } // namespace
