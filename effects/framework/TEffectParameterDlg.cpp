@@ -221,6 +221,8 @@ void TEffectParameterDlg::SetLayer(BV::Layer* layer)
     SetCaption(effect->GetDisplayName());
     if (TForm* panel = effect->GetPanel())
     {
+        // A panel made after the effect's parameters were set has not shown them yet.
+        effect->UpdatePanel();
         panel->SetParent(GetForm());
         panel->SetEnabled(true);
         panel->Show();

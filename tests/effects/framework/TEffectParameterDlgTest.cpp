@@ -557,6 +557,18 @@ TEST_F(TEffectParameterDlgTest, TheLayerGoingAwayUnbindsThePanel)
     EXPECT_EQ(m_panel->GetLayer(), m_plain);
 }
 
+TEST_F(TEffectParameterDlgTest, AnEffectDeletedWhileBoundTakesItsPanelWithIt)
+{
+    m_panel->SetLayer(m_first);
+    ASSERT_NE(m_panel->GetEmbeddedPanel(), nullptr);
+    m_first->DetachEffect(false, false, true);
+    EXPECT_EQ(m_panel->GetEmbeddedPanel(), nullptr);
+    m_panel->SetLayer(m_first);
+    EXPECT_FALSE(m_panel->IsEnabled());
+    m_panel->SetLayer(nullptr);
+    EXPECT_EQ(m_panel->GetLayer(), nullptr);
+}
+
 TEST_F(TEffectParameterDlgTest, BindingTheSameLayerAgainKeepsOneRemovalListener)
 {
     const size_t listeners = m_first->GetDestroyListeners().size();
