@@ -78,7 +78,7 @@ std::unique_ptr<GcButton> MakeImageButton(const char* phases, int hint)
     return button;
 }
 
-// Deletes the listener it is given when the functor itself goes.
+// A layer callback into one of the panel's operations; the layer owns it.
 using LayerCallback = GFunctor1_void<TEffectParameterDlg, BV::Layer*>;
 } // namespace
 

@@ -3,6 +3,7 @@
 // panel embedded, and the buttons Paint, Fast preview, Reset, Apply and Cancel. It stays hidden
 // until an effect session shows it.
 #pragma once
+#include "GFunctor.h"
 #include "GcForm.h"
 
 #include <memory>
@@ -90,7 +91,7 @@ class TEffectParameterDlg : public GcForm
     // The transparency a drag of the track bar started from; -1 outside a drag.
     int m_dragStart = -1;
     // The removal listener in the bound layer's list, which owns it.
-    void* m_removalListener = nullptr;
+    GFunctorBase1_void<BV::Layer*>* m_removalListener = nullptr;
     // The effect service the refresh was registered with.
     EffectSrv* m_effectSrv = nullptr;
 
