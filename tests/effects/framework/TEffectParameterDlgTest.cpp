@@ -521,6 +521,23 @@ TEST_F(TEffectParameterDlgTest, FastPreviewOkTakesTheCopysParametersAndRestartsT
     EXPECT_EQ(shown->AmountBar->GetPosition(), 33);
 }
 
+TEST_F(TEffectParameterDlgTest, FastPreviewOfAnEffectTheServiceCannotMakeLeavesThePanelAsItWas)
+{
+    SkinForm mainWindow(nullptr);
+    m_main.window = &mainWindow;
+    // An id the service has no effect for.
+    auto* stranger = new TestEffect;
+    stranger->InitParams(false);
+    ASSERT_TRUE(m_plain->AttachEffect(stranger, 0));
+    m_panel->SetLayer(m_plain);
+    ASSERT_TRUE(m_panel->GetFastPreviewButton()->IsVisible());
+    Click(m_panel->GetFastPreviewButton());
+    EXPECT_EQ(m_panel->GetPreviewWindow(), nullptr);
+    EXPECT_TRUE(mainWindow.GetEnabled());
+    EXPECT_TRUE(m_panel->GetApplyButton()->IsEnabled());
+    EXPECT_TRUE(m_panel->GetFastPreviewButton()->IsEnabled());
+}
+
 TEST_F(TEffectParameterDlgTest, ResetWithThePreviewOpenAsksThePreviewNotTheTimer)
 {
     m_panel->SetLayer(m_first);
