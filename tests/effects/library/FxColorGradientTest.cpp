@@ -352,7 +352,9 @@ TEST(FxColorGradientDriver, TheGreyGradientAgreesWithImageMagicksChannels)
             ASSERT_LE(diff, c.tolerance) << "pixel " << i;
         }
         if (c.tolerance == 0)
+        {
             EXPECT_EQ(differing, 0);
+        }
     }
 }
 
