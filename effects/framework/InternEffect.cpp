@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
@@ -77,28 +78,24 @@ int InternEffect::Apply(const GRect& rect, PixMapARGB32& destination, const PixM
     // Only renders large enough to report progress can be cancelled; they keep the rows they may
     // overwrite so that a cancelled render leaves the picture as it was. Without memory for that
     // copy the render runs to its end.
-    std::vector<uint32_t> saved;
+    // The copy is left uninitialised: it is overwritten at once, and clearing a whole photo's
+    // worth of memory first would cost as much as the copy itself.
+    std::unique_ptr<uint32_t[]> saved;
     if (Area(r) > kProgressArea)
     {
-        try
-        {
-            saved.resize(size_t(Area(r)));
-            CopyRect(destination, r, saved.data(), false);
-        }
-        catch (const std::bad_alloc&)
-        {
-            saved = std::vector<uint32_t>();
-        }
+        saved.reset(new (std::nothrow) uint32_t[size_t(Area(r))]);
+        if (saved)
+            CopyRect(destination, r, saved.get(), false);
     }
-    m_cancelAllowed = !saved.empty();
+    m_cancelAllowed = saved != nullptr;
     int result = Render(r, destination, source, mask);
     m_cancelAllowed = false;
     if (result == kEffectCancelled)
     {
-        if (saved.empty())
+        if (!saved)
             result = kEffectDone;
         else
-            CopyRect(destination, r, saved.data(), true);
+            CopyRect(destination, r, saved.get(), true);
     }
     return result;
 }
