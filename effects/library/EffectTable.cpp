@@ -2,6 +2,7 @@
 
 #include "FxAddNoise.h"
 #include "FxChannelSwap.h"
+#include "FxHSB.h"
 #include "FxPaint.h"
 #include "FxRGB.h"
 
@@ -20,6 +21,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdAddNoise, &FxAddNoise::Create},
     {kEffectIdPaint, &FxPaint::Create},
     {kEffectIdRGB, &FxRGB::Create},
+    {kEffectIdHSB, &FxHSB::Create},
 };
 
 } // namespace
