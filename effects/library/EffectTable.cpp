@@ -2,6 +2,7 @@
 
 #include "FxAddNoise.h"
 #include "FxChannelSwap.h"
+#include "FxColorize.h"
 #include "FxHSB.h"
 #include "FxPaint.h"
 #include "FxRGB.h"
@@ -22,6 +23,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdPaint, &FxPaint::Create},
     {kEffectIdRGB, &FxRGB::Create},
     {kEffectIdHSB, &FxHSB::Create},
+    {kEffectIdColorize, &FxColorize::Create},
 };
 
 } // namespace
