@@ -2,6 +2,7 @@
 
 #include "FxAddNoise.h"
 #include "FxChannelSwap.h"
+#include "FxColorBalance.h"
 #include "FxColorize.h"
 #include "FxHSB.h"
 #include "FxPaint.h"
@@ -24,6 +25,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdRGB, &FxRGB::Create},
     {kEffectIdHSB, &FxHSB::Create},
     {kEffectIdColorize, &FxColorize::Create},
+    {kEffectIdColorBalance, &FxColorBalance::Create},
 };
 
 } // namespace
