@@ -163,4 +163,49 @@ inline void CheckRender(Effect& effect, const Expected& expected, const std::str
     EXPECT_EQ(p.RenderWhole(*copy, &p.mask), withMask) << "the copy";
 }
 
+// Counts the progress calls of a render and cancels at a chosen row.
+template <class Fx> class CountingProgress : public Fx
+{
+  public:
+    void ProgressBegin(unsigned total) override
+    {
+        ++begins;
+        lastTotal = total;
+    }
+    bool ProgressStep(unsigned step) override
+    {
+        ++steps;
+        return int(step) != cancelAt;
+    }
+    int begins = 0, steps = 0, cancelAt = -1;
+    unsigned lastTotal = 0;
+};
+
+// Only rectangles of more than 160000 pixels report progress, once per row; a cancelled render
+// says so and leaves the destination as it was. `configure` sets parameters that change pixels.
+template <class Fx> void CheckRowProgress(const std::function<void(Fx&)>& configure)
+{
+    Pictures p;
+    CountingProgress<Fx> effect;
+    effect.InitParams(false);
+    configure(effect);
+    ASSERT_FALSE(effect.IsNeutral());
+    PixMapARGB32 destination(GPoint(kWidth, kHeight));
+    EXPECT_EQ(effect.Apply(GRect(0, 0, 400, 400), destination, p.source, nullptr), kEffectDone);
+    EXPECT_EQ(effect.begins, 0);
+    effect.steps = 0;
+    EXPECT_EQ(effect.Apply(GRect(0, 0, 401, 400), destination, p.source, nullptr), kEffectDone);
+    EXPECT_EQ(effect.begins, 1);
+    EXPECT_EQ(effect.lastTotal, 399u);
+    EXPECT_EQ(effect.steps, 400);
+
+    uint32_t* d = Pictures::Bits(destination);
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        d[i] = Pictures::DestinationStart(i);
+    effect.cancelAt = 10;
+    EXPECT_EQ(effect.Apply(GRect(0, 0, 401, 400), destination, p.source, nullptr), kEffectCancelled);
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        ASSERT_EQ(d[i], Pictures::DestinationStart(i)) << "pixel " << i << " after the cancel";
+}
+
 } // namespace colourcheck

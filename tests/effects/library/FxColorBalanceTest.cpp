@@ -307,4 +307,9 @@ TEST(FxColorBalance, ThePanelLinksTheChannelsAndShowsTheSelectedRange)
     panel->Hide();
 }
 
+TEST(FxColorBalance, OnlyLargeRectanglesReportProgressAndACancelLeavesThePicture)
+{
+    CheckRowProgress<FxColorBalance>([](FxColorBalance& e) { e.KeepLum = true; });
+}
+
 } // namespace

@@ -168,4 +168,9 @@ TEST(FxColorize, ThePanelShowsTheColourInItsSwatch)
     panel->Hide();
 }
 
+TEST(FxColorize, OnlyLargeRectanglesReportProgressAndACancelLeavesThePicture)
+{
+    CheckRowProgress<FxColorize>([](FxColorize& e) { e.Color = 0x336699; });
+}
+
 } // namespace

@@ -303,4 +303,9 @@ TEST(FxHSBDriver, APhotoAgreesWithImageMagicksModulation)
     }
 }
 
+TEST(FxHSB, OnlyLargeRectanglesReportProgressAndACancelLeavesThePicture)
+{
+    CheckRowProgress<FxHSB>([](FxHSB& e) { e.Hue = 30; });
+}
+
 } // namespace

@@ -187,4 +187,9 @@ TEST(FxRGB, ThePanelFollowsTheEffectAndWritesItsParameters)
     panel->Hide();
 }
 
+TEST(FxRGB, OnlyLargeRectanglesReportProgressAndACancelLeavesThePicture)
+{
+    CheckRowProgress<FxRGB>([](FxRGB& e) { e.Green = -20; });
+}
+
 } // namespace
