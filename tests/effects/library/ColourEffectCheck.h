@@ -10,6 +10,7 @@
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
+#include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,22 @@ inline void CheckRender(Effect& effect, const Expected& expected, const std::str
     ASSERT_NE(copy, nullptr);
     ASSERT_TRUE(copy->CopyParamsFrom(&effect));
     EXPECT_EQ(p.RenderWhole(*copy, &p.mask), withMask) << "the copy";
+}
+
+// The effect's descriptor table in its stored byte form as an independent reader prints it.
+inline std::string TableAsReadByScript(Effect& effect)
+{
+    const std::optional<EffectParamTable> table = effect.GetParamDescriptors();
+    if (!table)
+        return "no table";
+    const std::vector<unsigned char> bytes = table->ToBytes();
+    const std::string path =
+        testenv::MakeScratchDir("colour-table") + std::string(effect.GetInternalName().GetData()) + ".bin";
+    if (!testenv::WriteFile(path, std::string(bytes.begin(), bytes.end())))
+        return "not written";
+    int status = -1;
+    const std::string out = testenv::RunCommand("python3 " PARAM_TABLE_SCRIPT " " + path, &status);
+    return status == 0 ? out : "reader failed: " + out;
 }
 
 // Counts the progress calls of a render and cancels at a chosen row.

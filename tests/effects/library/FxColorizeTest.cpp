@@ -173,4 +173,15 @@ TEST(FxColorize, OnlyLargeRectanglesReportProgressAndACancelLeavesThePicture)
     CheckRowProgress<FxColorize>([](FxColorize& e) { e.Color = 0x336699; });
 }
 
+TEST(FxColorize, TheDescriptorTableReadByAnIndependentReader)
+{
+    std::unique_ptr<Effect> effect = Make(kEffectIdColorize);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(TableAsReadByScript(*effect),
+              "size=256 version=1 id=51 count=3\n"
+              "int 0 255 128 Red\n"
+              "int 0 255 80 Green\n"
+              "int 0 255 60 Blue\n");
+}
+
 } // namespace

@@ -308,4 +308,15 @@ TEST(FxHSB, OnlyLargeRectanglesReportProgressAndACancelLeavesThePicture)
     CheckRowProgress<FxHSB>([](FxHSB& e) { e.Hue = 30; });
 }
 
+TEST(FxHSB, TheDescriptorTableReadByAnIndependentReader)
+{
+    std::unique_ptr<Effect> effect = Make(kEffectIdHSB);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(TableAsReadByScript(*effect),
+              "size=256 version=1 id=8 count=3\n"
+              "int 0 360 0 Hue\n"
+              "int -100 100 0 Saturation\n"
+              "int -100 100 0 Brightness\n");
+}
+
 } // namespace

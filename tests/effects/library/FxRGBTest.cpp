@@ -192,4 +192,15 @@ TEST(FxRGB, OnlyLargeRectanglesReportProgressAndACancelLeavesThePicture)
     CheckRowProgress<FxRGB>([](FxRGB& e) { e.Green = -20; });
 }
 
+TEST(FxRGB, TheDescriptorTableReadByAnIndependentReader)
+{
+    std::unique_ptr<Effect> effect = Make(kEffectIdRGB);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(TableAsReadByScript(*effect),
+              "size=256 version=1 id=7 count=3\n"
+              "int -255 255 0 Red\n"
+              "int -255 255 0 Green\n"
+              "int -255 255 0 Blue\n");
+}
+
 } // namespace
