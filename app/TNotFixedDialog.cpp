@@ -25,7 +25,8 @@ constexpr int kCancel = 49185;
 
 } // namespace
 
-TNotFixedDialog::TNotFixedDialog(TComponent* owner, const GString& effectName, bool painted, bool showCheckBox)
+TNotFixedDialog::TNotFixedDialog(TComponent* owner, const GString& effectName, bool painted,
+                                 bool showCheckBox)
     : DialogSkinForm(owner)
 {
     // The client size is measured inside the frame the window really has, skinned or not.
@@ -74,7 +75,8 @@ TNotFixedDialog::TNotFixedDialog(TComponent* owner, const GString& effectName, b
         button->SetBounds(left, 72, 100, 25);
         button->SetCaption(LoadRStrGString(textId));
         button->SetFlags(static_cast<uint32_t>(result));
-        button->SetOnClick(new GFunctor1_void<TNotFixedDialog, GcButton*>(this, &TNotFixedDialog::ButtonClick));
+        button->SetOnClick(
+            new GFunctor1_void<TNotFixedDialog, GcButton*>(this, &TNotFixedDialog::ButtonClick));
         button->Show();
         return button;
     };

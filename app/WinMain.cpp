@@ -65,7 +65,8 @@ std::unique_ptr<TNervDialog> MakeSplash()
     {
         GFileName file = GetSkinsFolder();
         file += "splash.bmp";
-        std::fprintf(stderr, "Brovista starts without its splash window: %s (%s).\n", e.what(), file.GetData());
+        std::fprintf(stderr, "Brovista starts without its splash window: %s (%s).\n", e.what(),
+                     file.GetData());
         return nullptr;
     }
 }

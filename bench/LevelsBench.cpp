@@ -147,8 +147,9 @@ void BM_ImageMagickBrightnessClut(benchmark::State& state)
 {
     const std::string table = LevelsScratch() + "gradient.png";
     if (!LevelsScratch().empty() &&
-        !benchscratch::Run("convert-im6.q16 -size 1x256 gradient:'rgb(255,128,0)'-'rgb(0,255,255)' -rotate 90 " +
-                           table + " >/dev/null 2>&1"))
+        !benchscratch::Run(
+            "convert-im6.q16 -size 1x256 gradient:'rgb(255,128,0)'-'rgb(0,255,255)' -rotate 90 " + table +
+            " >/dev/null 2>&1"))
     {
         state.SkipWithError("convert-im6.q16 cannot make the gradient");
         return;

@@ -96,7 +96,8 @@ TEffectParameterDlg::TEffectParameterDlg(GcComponent* owner) : GcForm(owner, Mak
     m_mixCombo->SetDropDownCount(19);
     m_mixCombo->SetItemHeight(13);
     m_mixCombo->SetItemIndex(0, false);
-    m_mixCombo->SetOnChange(new GFunctor1_void<TEffectParameterDlg, GcComboBox*>(this, &TEffectParameterDlg::MixChanged));
+    m_mixCombo->SetOnChange(
+        new GFunctor1_void<TEffectParameterDlg, GcComboBox*>(this, &TEffectParameterDlg::MixChanged));
 
     m_transparencyBar = std::make_unique<GcTrackBar>(nullptr);
     Dock(m_transparencyBar, form);
@@ -105,8 +106,8 @@ TEffectParameterDlg::TEffectParameterDlg(GcComponent* owner) : GcForm(owner, Mak
     m_transparencyBar->SetMax(100);
     m_transparencyBar->SetPos(0, false);
     m_transparencyBar->SetHint(LoadRStrGString(50091));
-    m_transparencyBar->SetOnChange(
-        new GFunctor2_void<TEffectParameterDlg, GcTrackBar*, bool>(this, &TEffectParameterDlg::TransparencyChanged));
+    m_transparencyBar->SetOnChange(new GFunctor2_void<TEffectParameterDlg, GcTrackBar*, bool>(
+        this, &TEffectParameterDlg::TransparencyChanged));
 
     m_fastPreviewButton = MakeImageButton("FastPreview", 49988);
     Dock(m_fastPreviewButton, form);
@@ -351,7 +352,8 @@ void TEffectParameterDlg::MixChanged(GcComboBox* box)
     const int index = box->GetItemIndex();
     if (!m_layer || !m_layer->GetPicture() || index < 0)
         return;
-    PictureCommands::ChangeFxMixOp(*m_layer->GetPicture(), m_layer->GetIndex(), static_cast<signed char>(index));
+    PictureCommands::ChangeFxMixOp(*m_layer->GetPicture(), m_layer->GetIndex(),
+                                   static_cast<signed char>(index));
 }
 
 void TEffectParameterDlg::TransparencyChanged(GcTrackBar* bar, bool dragging)

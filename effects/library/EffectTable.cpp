@@ -2,9 +2,13 @@
 
 #include "FxAddNoise.h"
 #include "FxChannelSwap.h"
+#include "FxColorBalance.h"
 #include "FxColorGradient.h"
+#include "FxColorize.h"
+#include "FxHSB.h"
 #include "FxLevelBalance.h"
 #include "FxPaint.h"
+#include "FxRGB.h"
 
 namespace
 {
@@ -22,6 +26,10 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdPaint, &FxPaint::Create},
     {kEffectIdLevelBalance, &FxLevelBalance::Create},
     {kEffectIdColorGradient, &FxColorGradient::Create},
+    {kEffectIdRGB, &FxRGB::Create},
+    {kEffectIdHSB, &FxHSB::Create},
+    {kEffectIdColorize, &FxColorize::Create},
+    {kEffectIdColorBalance, &FxColorBalance::Create},
 };
 
 } // namespace

@@ -56,6 +56,6 @@ class FxColorGradient : public InternEffect
 
   private:
     template <int kMode>
-    int RenderRows(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel* mask,
-                   const uint32_t* colours);
+    int RenderRows(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+                   const PixChannel* mask, const uint32_t* colours);
 };

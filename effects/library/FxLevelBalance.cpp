@@ -211,8 +211,8 @@ int FxLevelBalance::Render(const GRect& rect, PixMapARGB32& destination, const P
                 const uint32_t colour = sRow[x];
                 uint32_t out = colour & 0x00FFFFFFu;
                 if (mRow[x])
-                    out = uint32_t(red[colour >> 16 & 0xFF]) << 16 | uint32_t(green[colour >> 8 & 0xFF]) << 8 |
-                          blue[colour & 0xFF];
+                    out = uint32_t(red[colour >> 16 & 0xFF]) << 16 |
+                          uint32_t(green[colour >> 8 & 0xFF]) << 8 | blue[colour & 0xFF];
                 dRow[x] = (dRow[x] & 0xFF000000u) | out;
             }
     }

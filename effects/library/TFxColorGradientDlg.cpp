@@ -69,8 +69,7 @@ uint32_t TFxColorGradientDlg::GlyphPixel(int x, int y)
     const uint32_t entry = m_effect->Map[x & 0xFF];
     const uint32_t t = entry >> 24;
     // The entry holds red low; the gamma tables take red high.
-    const uint32_t shown =
-        GammaCorrectColor((entry & 0xFF) << 16 | (entry & 0xFF00) | (entry >> 16 & 0xFF));
+    const uint32_t shown = GammaCorrectColor((entry & 0xFF) << 16 | (entry & 0xFF00) | (entry >> 16 & 0xFF));
     const bool upper = y < 8;
     const uint32_t checker = ((x & 8) != 0) == upper ? 255 : 136;
     uint32_t out = 0;

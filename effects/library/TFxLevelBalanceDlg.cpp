@@ -33,7 +33,8 @@ const int kOutputId = 49251;
 const int kGammaId = 49524;
 const int kWhitePointHintId = 50360;
 
-TLabel* MakeLabel(TFxLevelBalanceDlg* panel, int left, int top, int width, TAlignment alignment, AnsiString caption)
+TLabel* MakeLabel(TFxLevelBalanceDlg* panel, int left, int top, int width, TAlignment alignment,
+                  AnsiString caption)
 {
     TLabel* label = new TLabel(panel);
     label->SetParent(panel);

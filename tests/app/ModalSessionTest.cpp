@@ -36,7 +36,8 @@ class ApplyQuestionCatcher
   public:
     explicit ApplyQuestionCatcher(int answer) : m_previous(g_coreHost.askApplyEffect)
     {
-        g_coreHost.askApplyEffect = [this, answer](const GString& effectName, bool painted, bool offerKeepPaintLayer)
+        g_coreHost.askApplyEffect =
+            [this, answer](const GString& effectName, bool painted, bool offerKeepPaintLayer)
         {
             TNotFixedDialog dialog(nullptr, effectName, painted, offerKeepPaintLayer);
             texts.push_back(dialog.GetText().GetData());

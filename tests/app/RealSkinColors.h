@@ -15,7 +15,9 @@ namespace apptest
 class RealSkinColors
 {
   public:
-    RealSkinColors() : m_program(testenv::MakeScratchDir("skincolors")), m_folder("BROVISTA_PROGRAM_DIR", m_program.c_str())
+    RealSkinColors()
+        : m_program(testenv::MakeScratchDir("skincolors")),
+          m_folder("BROVISTA_PROGRAM_DIR", m_program.c_str())
     {
         std::filesystem::create_directories(m_program + "skins/bv");
         std::filesystem::create_directory_symlink(testenv::SkinsFolder(), m_program + "skins/bv/classic");

@@ -24,7 +24,8 @@ class TNotFixedDialogTest : public apptest::MainFormFilesFixture
 {
   protected:
     // Runs a dialog; the script gets it once it shows. Its modal result.
-    int Run(const GString& name, bool painted, bool showCheckBox, const std::function<void(TNotFixedDialog*)>& script)
+    int Run(const GString& name, bool painted, bool showCheckBox,
+            const std::function<void(TNotFixedDialog*)>& script)
     {
         int result = -1;
         WhileModal(
@@ -41,7 +42,10 @@ class TNotFixedDialogTest : public apptest::MainFormFilesFixture
             });
         return result;
     }
-    void Click(TNotFixedDialog* dialog, GcComponent* control) { ClickCentre(dialog, control->GetBoundsRect()); }
+    void Click(TNotFixedDialog* dialog, GcComponent* control)
+    {
+        ClickCentre(dialog, control->GetBoundsRect());
+    }
     raster::OwnedSurface Shoot(TNotFixedDialog* dialog, const std::string& name)
     {
         Pump();
@@ -103,11 +107,13 @@ TEST_F(TNotFixedDialogTest, HasItsControlsInPlace)
         EXPECT_EQ(Bounds(dialog.Image1.get()), (std::vector<int>{8, 8, 32, 32}));
         TLabel* label = dialog.Label1;
         EXPECT_TRUE(label->GetWordWrap());
-        EXPECT_EQ((std::vector<int>{label->GetLeft(), label->GetTop(), label->GetWidth(), label->GetHeight()}),
-                  (std::vector<int>{48, 8, 297, 33}));
+        EXPECT_EQ(
+            (std::vector<int>{label->GetLeft(), label->GetTop(), label->GetWidth(), label->GetHeight()}),
+            (std::vector<int>{48, 8, 297, 33}));
         EXPECT_EQ(dialog.CheckBox->IsVisible(), showCheckBox);
         EXPECT_EQ(Bounds(dialog.CheckBox.get()), (std::vector<int>{48, 42, 297, 25}));
-        EXPECT_EQ(std::string(dialog.CheckBox->GetCheckBox()->GetCaption().c_str()), "Take over drawing layer");
+        EXPECT_EQ(std::string(dialog.CheckBox->GetCheckBox()->GetCaption().c_str()),
+                  "Take over drawing layer");
         EXPECT_EQ(std::string(dialog.CheckBox->GetPeer()->GetHint().c_str()),
                   "Drawing layer is used for the next effect.");
         struct Expected
@@ -172,9 +178,9 @@ TEST_F(TNotFixedDialogTest, TheCheckBoxMirrorsTheRememberedValue)
         bool after;
     };
     const Case cases[] = {
-        {false, false, false, 6, false}, {true, false, false, 6, true}, {true, false, false, 2, true},
+        {false, false, false, 6, false}, {true, false, false, 6, true},  {true, false, false, 2, true},
         {true, false, false, 7, true},   {false, true, false, 7, false}, {true, true, false, 6, true},
-        {false, true, true, 6, true},    {true, true, true, 7, false},  {false, true, true, 2, true},
+        {false, true, true, 6, true},    {true, true, true, 7, false},   {false, true, true, 2, true},
     };
     for (const Case& c : cases)
     {
@@ -213,8 +219,9 @@ TEST_F(TNotFixedDialogTest, TheCoresQuestionIsAnsweredThroughTheDialog)
         int button; // 0 apply, 1 do not apply, 2 cancel
         int answer;
     };
-    for (const Case& c : {Case{false, false, 0, CoreHost::ApplyEffect}, Case{true, true, 1, CoreHost::DoNotApplyEffect},
-                          Case{true, false, 2, CoreHost::KeepEffectSession}})
+    for (const Case& c :
+         {Case{false, false, 0, CoreHost::ApplyEffect}, Case{true, true, 1, CoreHost::DoNotApplyEffect},
+          Case{true, false, 2, CoreHost::KeepEffectSession}})
     {
         std::string question;
         bool boxShown = !c.offer;

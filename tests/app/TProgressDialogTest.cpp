@@ -69,8 +69,9 @@ TEST_F(TProgressDialogTest, HasItsControlsInPlaceAndNoCloseBox)
         EXPECT_EQ(bar->GetStep(), 1);
         EXPECT_TRUE(bar->GetSmooth());
         TLabel* label = dialog.StatusLabel;
-        EXPECT_EQ((std::vector<int>{label->GetLeft(), label->GetTop(), label->GetWidth(), label->GetHeight()}),
-                  (std::vector<int>{19, 44, 281, 13}));
+        EXPECT_EQ(
+            (std::vector<int>{label->GetLeft(), label->GetTop(), label->GetWidth(), label->GetHeight()}),
+            (std::vector<int>{19, 44, 281, 13}));
         // A long status keeps the label's size.
         dialog.SetStatusText(GString(std::string(200, 'W').c_str()));
         EXPECT_EQ(label->GetWidth(), 281);

@@ -1,6 +1,7 @@
 // The effect parameter panel on a real picture whose layers carry real effects: binding and the
 // layer's callbacks, the transparency drag as one undo step, the mix operation, Reset and the fast
 // preview, the layout with and without parameters, and the layer going away.
+#include "TEffectParameterDlg.h"
 #include "ColorVCL.h"
 #include "Config.h"
 #include "Core.h"
@@ -19,7 +20,6 @@
 #include "SkinForm.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
-#include "TEffectParameterDlg.h"
 #include "TPreviewBoxDlg.h"
 #include "TestEffect.h"
 #include "ToolView.h"
@@ -142,7 +142,8 @@ class TEffectParameterDlgTest : public guitest::GuiFixture
         ASSERT_TRUE(m_picture->PushDefaultModalSession());
         for (const GRect& r : {GRect(4, 4, 24, 20), GRect(30, 20, 50, 40), GRect(0, 30, 10, 40)})
         {
-            auto* object = new BV::Object(GPoint(r.left, r.top), GPoint(r.GetWidth(), r.GetHeight()), nullptr);
+            auto* object =
+                new BV::Object(GPoint(r.left, r.top), GPoint(r.GetWidth(), r.GetHeight()), nullptr);
             object->Fill(GColor(0x204080u));
             ASSERT_TRUE(m_picture->InsertLayer(object, -1));
         }
@@ -477,8 +478,9 @@ TEST_F(TEffectParameterDlgTest, FastPreviewWorksOnACopyAndCancelLeavesTheEffect)
     EXPECT_NE(copy, effect);
     EXPECT_EQ(copy->amount, 70);
     EXPECT_FALSE(mainWindow.GetEnabled());
-    for (GcButton* button : {m_panel->GetPaintButton(), m_panel->GetFastPreviewButton(), m_panel->GetResetButton(),
-                             m_panel->GetApplyButton(), m_panel->GetCancelButton()})
+    for (GcButton* button :
+         {m_panel->GetPaintButton(), m_panel->GetFastPreviewButton(), m_panel->GetResetButton(),
+          m_panel->GetApplyButton(), m_panel->GetCancelButton()})
         EXPECT_FALSE(button->IsEnabled());
     EXPECT_EQ(m_panel->GetEmbeddedPanel(), effect->GetPanel()) << "the panel never shows the copy's panel";
 

@@ -26,7 +26,10 @@ class THiLoBarTest : public guitest::GuiFixture
         m_bar->SetParent(m_host.get());
         m_bar->SetBounds(kLeft, kTop, 197, 11);
         m_bar->OnChange = [this](TObject*)
-        { m_events.push_back(std::to_string(m_bar->GetPositionLo()) + "/" + std::to_string(m_bar->GetPositionHi())); };
+        {
+            m_events.push_back(std::to_string(m_bar->GetPositionLo()) + "/" +
+                               std::to_string(m_bar->GetPositionHi()));
+        };
         Pump();
     }
     // Input in the bar's client coordinates.
@@ -123,14 +126,14 @@ TEST_F(THiLoBarTest, APressGrabsTheNearMarkerLowFirst)
     struct Case
     {
         int lo, hi, column; // of the press
-        const char* after; // lo/hi after the press
+        const char* after;  // lo/hi after the press
     };
     const Case cases[] = {
-        {3, 255, 5, "0/255"},     // level 0: the low marker within 5 of the press
-        {6, 255, 5, "6/255"},     // 6 away: nothing
-        {94, 101, 76, "97/101"},  // level 97, both within 5: the low one
-        {0, 255, 98, "0/255"},    // level 127, far from both
-        {0, 250, 191, "0/255"},   // level 255: the high marker
+        {3, 255, 5, "0/255"},       // level 0: the low marker within 5 of the press
+        {6, 255, 5, "6/255"},       // 6 away: nothing
+        {94, 101, 76, "97/101"},    // level 97, both within 5: the low one
+        {0, 255, 98, "0/255"},      // level 127, far from both
+        {0, 250, 191, "0/255"},     // level 255: the high marker
         {252, 200, 191, "255/200"}, // the low one, standing above the high one
     };
     for (const Case& c : cases)

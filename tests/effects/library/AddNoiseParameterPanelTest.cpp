@@ -16,10 +16,10 @@
 #include "ScopedEnv.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
-#include "TEffectParameterDlg.h"
-#include "TFxAddNoiseDlg.h"
 #include "TCheckBox.h"
+#include "TEffectParameterDlg.h"
 #include "TForm.h"
+#include "TFxAddNoiseDlg.h"
 #include "TTrackBar.h"
 #include "window.h"
 
@@ -85,13 +85,13 @@ TEST(AddNoiseParameterPanel, EmbedsTheNoisePanelAndPassesItsChangesOn)
             auto* noise = dynamic_cast<TFxAddNoiseDlg*>(panel.GetEmbeddedPanel());
             ASSERT_NE(noise, nullptr);
             EXPECT_EQ(std::string(panel.GetCaption().GetData()), "Add noise");
-            EXPECT_EQ(panel.GetPreferredSize().y,
-                      panel.GetMixComboBox()->GetHeight() + noise->GetHeight() + 15 +
-                          panel.GetPaintButton()->GetHeight() + 35);
+            EXPECT_EQ(panel.GetPreferredSize().y, panel.GetMixComboBox()->GetHeight() + noise->GetHeight() +
+                                                      15 + panel.GetPaintButton()->GetHeight() + 35);
             EXPECT_TRUE(panel.GetFastPreviewButton()->IsVisible());
             EXPECT_TRUE(panel.GetResetButton()->IsVisible());
             // The buttons come below the noise panel, not over it.
-            EXPECT_GE(panel.GetPaintButton()->GetTop(), panel.GetMixComboBox()->GetHeight() + noise->GetHeight());
+            EXPECT_GE(panel.GetPaintButton()->GetTop(),
+                      panel.GetMixComboBox()->GetHeight() + noise->GetHeight());
 
             // The noise panel shows the effect's parameters, not its controls' own defaults.
             auto* effect = dynamic_cast<FxAddNoise*>(background->GetEffect());
@@ -104,10 +104,12 @@ TEST(AddNoiseParameterPanel, EmbedsTheNoisePanelAndPassesItsChangesOn)
             noise->DensityBar->SetPosition(20);
             EXPECT_EQ(main.restarts, 1);
 
-            RedrawWindow(host.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            RedrawWindow(host.GetHandle(), nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             const raster::OwnedSurface shot = win32::ReadWindowPixels(host.GetHandle());
             if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-                win32::SaveWindowPng(host.GetHandle(), std::string(dir) + "/effect-parameter-panel-add-noise.png");
+                win32::SaveWindowPng(host.GetHandle(),
+                                     std::string(dir) + "/effect-parameter-panel-add-noise.png");
             // Below the noise panel's colour box, beside the Paint button: the dialog background.
             const int y = panel.GetPaintButton()->GetTop() - 3;
             const uint32_t c = uint32_t(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));

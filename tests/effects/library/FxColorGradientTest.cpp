@@ -36,11 +36,11 @@ TEST(FxColorGradientIndex, HueIndicesOfPureAndMixedColours)
         uint32_t rgb;
         int index;
     } cases[] = {
-        {0xFF0000, 0},   {0x00FF00, 85},  {0x0000FF, 170}, // the three primaries
-        {0xFFFF00, 42},  {0x00FFFF, 127}, {0xFF00FF, 212}, // equal largest channels: red, then green wins
-        {0xFF8000, 21},  {0x0080FF, 148}, {0xFF0080, 233}, // 30.1, 209.9 and 329.9 degrees
-        {0x808080, 0},   {0x000000, 0},   {0xFFFFFF, 0},   // no saturation: hue 0
-        {0x010000, 0},   {0x000001, 170},
+        {0xFF0000, 0},  {0x00FF00, 85},  {0x0000FF, 170}, // the three primaries
+        {0xFFFF00, 42}, {0x00FFFF, 127}, {0xFF00FF, 212}, // equal largest channels: red, then green wins
+        {0xFF8000, 21}, {0x0080FF, 148}, {0xFF0080, 233}, // 30.1, 209.9 and 329.9 degrees
+        {0x808080, 0},  {0x000000, 0},   {0xFFFFFF, 0},   // no saturation: hue 0
+        {0x010000, 0},  {0x000001, 170},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FxColorGradient::IndexOf(c.rgb, FxColorGradient::ModeHue), c.index) << std::hex << c.rgb;
@@ -53,17 +53,22 @@ TEST(FxColorGradientIndex, TheOtherModes)
         uint32_t rgb;
         int mode, index;
     } cases[] = {
-        {0x1E64C8, FxColorGradient::ModeBrightness, 200}, {0xC8641E, FxColorGradient::ModeBrightness, 200},
+        {0x1E64C8, FxColorGradient::ModeBrightness, 200},
+        {0xC8641E, FxColorGradient::ModeBrightness, 200},
         {0xC86432, FxColorGradient::ModeSaturation, 191}, // (200 - 50) * 255 / 200
-        {0x808080, FxColorGradient::ModeSaturation, 0},   {0x000000, FxColorGradient::ModeSaturation, 0},
-        {0x0000FF, FxColorGradient::ModeSaturation, 255}, {0x030201, FxColorGradient::ModeSaturation, 170},
-        {0x123456, FxColorGradient::ModeRed, 0x12},       {0x123456, FxColorGradient::ModeGreen, 0x34},
-        {0x123456, FxColorGradient::ModeBlue, 0x56},      {0x123456, 6, 0},
+        {0x808080, FxColorGradient::ModeSaturation, 0},
+        {0x000000, FxColorGradient::ModeSaturation, 0},
+        {0x0000FF, FxColorGradient::ModeSaturation, 255},
+        {0x030201, FxColorGradient::ModeSaturation, 170},
+        {0x123456, FxColorGradient::ModeRed, 0x12},
+        {0x123456, FxColorGradient::ModeGreen, 0x34},
+        {0x123456, FxColorGradient::ModeBlue, 0x56},
+        {0x123456, 6, 0},
         {0x123456, -1, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FxColorGradient::IndexOf(c.rgb, c.mode), c.index) << std::hex << c.rgb << std::dec << " mode "
-                                                                      << c.mode;
+        EXPECT_EQ(FxColorGradient::IndexOf(c.rgb, c.mode), c.index)
+            << std::hex << c.rgb << std::dec << " mode " << c.mode;
 }
 
 class FxColorGradientTest : public ::testing::Test
@@ -87,7 +92,8 @@ class FxColorGradientTest : public ::testing::Test
             m[i] = (i / 5 + i / 300) % 4 == 0 ? 0 : (unsigned char)(1 + i % 250);
     }
 
-    std::vector<uint32_t> Render(FxColorGradient& fx, const std::vector<GRect>& parts, const PixChannel* withMask)
+    std::vector<uint32_t> Render(FxColorGradient& fx, const std::vector<GRect>& parts,
+                                 const PixChannel* withMask)
     {
         PixMapARGB32 destination(GPoint(kWidth, kHeight));
         uint32_t* d = reinterpret_cast<uint32_t*>(destination.GetBits());
@@ -146,7 +152,8 @@ TEST_F(FxColorGradientTest, EachModeTakesItsEntryInTheGradientsColourOrder)
                 const int e = FxColorGradient::IndexOf(s, mode);
                 const uint32_t entry = effect.Map[reverse ? 255 - e : e];
                 const uint32_t want = (entry & 0xFF) << 16 | (entry >> 8 & 0xFF) << 8 | (entry >> 16 & 0xFF);
-                ASSERT_EQ(out[i] & 0xFFFFFF, want) << "pixel " << i << " mode " << mode << " reverse " << reverse;
+                ASSERT_EQ(out[i] & 0xFFFFFF, want)
+                    << "pixel " << i << " mode " << mode << " reverse " << reverse;
             }
         }
 }
@@ -290,8 +297,9 @@ std::string Quote(const std::string& text)
 std::string Bytes(const std::string& path, const std::string& operation, const std::string& format)
 {
     int status = 0;
-    const std::string bytes = testenv::RunCommand(
-        "convert-im6.q16 " + Quote(path) + " " + operation + " -depth 8 " + format + ":- 2>/dev/null", &status);
+    const std::string bytes = testenv::RunCommand("convert-im6.q16 " + Quote(path) + " " + operation +
+                                                      " -depth 8 " + format + ":- 2>/dev/null",
+                                                  &status);
     return status == 0 ? bytes : std::string();
 }
 
@@ -328,9 +336,10 @@ TEST(FxColorGradientDriver, TheGreyGradientAgreesWithImageMagicksChannels)
         ASSERT_TRUE(testenv::WriteFile(ini, "[Gradient]\nMode=Int[1]:" + std::to_string(c.mode) +
                                                 "\nReverse=Bool[1]:" + (c.reverse ? "1" : "0") + "\n"));
         const std::string ours = dir + "ours.png";
-        const std::string log = testenv::RunCommand(std::string(FXDRIVER_PATH) + " --effect 40 --params " +
-                                                        Quote(ini) + " " + Quote(input) + " " + Quote(ours) + " 2>&1",
-                                                    &status);
+        const std::string log =
+            testenv::RunCommand(std::string(FXDRIVER_PATH) + " --effect 40 --params " + Quote(ini) + " " +
+                                    Quote(input) + " " + Quote(ours) + " 2>&1",
+                                &status);
         ASSERT_EQ(status, 0) << log;
         const std::string got = Bytes(ours, "", "rgb");
         const std::string want = Bytes(input, c.operation, "gray");

@@ -8,11 +8,9 @@
 #include "Config.h"
 #include "GColor.h"
 #include "GFunctor.h"
-#include "GcButton.h"
 #include "GRect.h"
+#include "GcButton.h"
 #include "Headless.h"
-#include "clock.h"
-#include "input.h"
 #include "OracleTools.h"
 #include "PixelMemory.h"
 #include "TComboBox.h"
@@ -24,6 +22,8 @@
 #include "TTrackBar.h"
 #include "TUpDown.h"
 #include "TestEnv.h"
+#include "clock.h"
+#include "input.h"
 #include "window.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +48,8 @@ void FillLevels(PixMapARGB32& map)
         for (int x = 0; x < w; ++x)
         {
             const uint32_t i = uint32_t(x + y * w);
-            *map.GetPixelPtr(x, y) = (i * 7 & 0xFF) << 24 | (i & 0xFF) << 16 | ((i * 3 + 11) & 0xFF) << 8 |
-                                     ((255 - i) & 0xFF);
+            *map.GetPixelPtr(x, y) =
+                (i * 7 & 0xFF) << 24 | (i & 0xFF) << 16 | ((i * 3 + 11) & 0xFF) << 8 | ((255 - i) & 0xFF);
         }
 }
 
@@ -88,25 +88,25 @@ TEST(FxLevelBalanceTables, TheCurveGoesOnPastTheOutputRange)
         int low, high, outLow, outHigh;
         double gamma;
         int input, output;
-    } cases[] = {
-        {0, 200, 0, 100, 1.0, 255, 127},  // t = 325: past the output high of 100
-        {0, 200, 0, 100, 1.0, 200, 100},
-        {50, 255, 20, 255, 1.0, 0, 0},    // t = -62, v = -37: limited to 0, not 20
-        {50, 255, 20, 255, 1.0, 50, 20},
-        {128, 128, 0, 255, 1.0, 127, 0},  // a reversed range: low = high - 1, a hard threshold
-        {128, 128, 0, 255, 1.0, 128, 255},
-        {200, 100, 0, 255, 1.0, 99, 0},
-        {200, 100, 0, 255, 1.0, 100, 255},
-        {0, 255, 255, 255, 1.0, 0, 254},  // output low limited to output high - 1
-        {0, 255, 0, 255, 2.0, 64, 128},   // the square root of a quarter
-        {0, 255, 0, 255, 0.5, 128, 64},
-    };
+    } cases[] =
+        {
+            {0, 200, 0, 100, 1.0, 255, 127}, // t = 325: past the output high of 100
+            {0, 200, 0, 100, 1.0, 200, 100},
+            {50, 255, 20, 255, 1.0, 0, 0}, // t = -62, v = -37: limited to 0, not 20
+            {50, 255, 20, 255, 1.0, 50, 20},
+            {128, 128, 0, 255, 1.0, 127, 0}, // a reversed range: low = high - 1, a hard threshold
+            {128, 128, 0, 255, 1.0, 128, 255},
+            {200, 100, 0, 255, 1.0, 99, 0},
+            {200, 100, 0, 255, 1.0, 100, 255},
+            {0, 255, 255, 255, 1.0, 0, 254}, // output low limited to output high - 1
+            {0, 255, 0, 255, 2.0, 64, 128},  // the square root of a quarter
+            {0, 255, 0, 255, 0.5, 128, 64},
+        };
     for (const Case& c : cases)
     {
         const Table table = FxLevelBalance::BuildTable(c.low, c.high, c.outLow, c.outHigh, c.gamma);
-        EXPECT_EQ(table[size_t(c.input)], c.output)
-            << c.low << "/" << c.high << "/" << c.outLow << "/" << c.outHigh << " gamma " << c.gamma << " at "
-            << c.input;
+        EXPECT_EQ(table[size_t(c.input)], c.output) << c.low << "/" << c.high << "/" << c.outLow << "/"
+                                                    << c.outHigh << " gamma " << c.gamma << " at " << c.input;
     }
 }
 
@@ -133,11 +133,14 @@ TEST(FxLevelBalanceTables, GammasOutsideTheRangeStillBuildEveryEntry)
 {
     const Table identity = FxLevelBalance::BuildTable(0, 255, 0, 255, 1.0);
     // No gamma at all counts as the neutral one.
-    for (double gamma : {0.0, -2.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    for (double gamma :
+         {0.0, -2.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
         EXPECT_EQ(FxLevelBalance::BuildTable(0, 255, 0, 255, gamma), identity) << gamma;
     // Others keep to 0.1 .. 10.
-    EXPECT_EQ(FxLevelBalance::BuildTable(0, 255, 0, 255, 0.001), FxLevelBalance::BuildTable(0, 255, 0, 255, 0.1));
-    EXPECT_EQ(FxLevelBalance::BuildTable(0, 255, 0, 255, 1e9), FxLevelBalance::BuildTable(0, 255, 0, 255, 10.0));
+    EXPECT_EQ(FxLevelBalance::BuildTable(0, 255, 0, 255, 0.001),
+              FxLevelBalance::BuildTable(0, 255, 0, 255, 0.1));
+    EXPECT_EQ(FxLevelBalance::BuildTable(0, 255, 0, 255, 1e9),
+              FxLevelBalance::BuildTable(0, 255, 0, 255, 10.0));
     // Levels far outside 0..255 are limited like the others.
     EXPECT_EQ(FxLevelBalance::BuildTable(-900, 4000, -5, 999, 1.0), identity);
 }
@@ -154,7 +157,8 @@ class FxLevelBalanceTest : public ::testing::Test
             m[i] = (i / 7 + i / 301) % 3 == 0 ? 0 : (unsigned char)(1 + i % 255);
     }
 
-    std::vector<uint32_t> Render(FxLevelBalance& fx, const std::vector<GRect>& parts, const PixChannel* withMask)
+    std::vector<uint32_t> Render(FxLevelBalance& fx, const std::vector<GRect>& parts,
+                                 const PixChannel* withMask)
     {
         PixMapARGB32 destination(GPoint(kWidth, kHeight));
         uint32_t* d = reinterpret_cast<uint32_t*>(destination.GetBits());
@@ -223,10 +227,11 @@ TEST_F(FxLevelBalanceTest, TilesCopiesAndWholeRendersGiveTheSameBytes)
     for (const PixChannel* withMask : {(const PixChannel*)nullptr, (const PixChannel*)&mask})
     {
         const std::vector<uint32_t> whole = Render(effect, {GRect(0, 0, kWidth, kHeight)}, withMask);
-        EXPECT_EQ(Render(effect, {GRect(0, 0, kWidth, 133), GRect(0, 133, 250, kHeight),
-                                  GRect(250, 133, kWidth, kHeight)},
-                         withMask),
-                  whole);
+        EXPECT_EQ(
+            Render(effect,
+                   {GRect(0, 0, kWidth, 133), GRect(0, 133, 250, kHeight), GRect(250, 133, kWidth, kHeight)},
+                   withMask),
+            whole);
         // The preview renders with a copy of the effect.
         FxLevelBalance copy;
         copy.InitParams(false);
@@ -386,19 +391,19 @@ TEST(FxLevelBalanceOracle, AgreesWithImageMagicksLevelsInsideTheInputRange)
     ASSERT_EQ(rgb.size(), size_t(width * height * 3));
     PixMapARGB32 source(GPoint(width, height));
     for (int i = 0; i < width * height; ++i)
-        reinterpret_cast<uint32_t*>(source.GetBits())[i] = 0xFF000000u | uint32_t((unsigned char)rgb[3 * i]) << 16 |
-                                                          uint32_t((unsigned char)rgb[3 * i + 1]) << 8 |
-                                                          (unsigned char)rgb[3 * i + 2];
+        reinterpret_cast<uint32_t*>(source.GetBits())[i] =
+            0xFF000000u | uint32_t((unsigned char)rgb[3 * i]) << 16 |
+            uint32_t((unsigned char)rgb[3 * i + 1]) << 8 | (unsigned char)rgb[3 * i + 2];
     const struct
     {
         int low, high, outLow, outHigh;
         double gamma;
-    } cases[] = {{0, 255, 0, 255, 1.8}, {20, 230, 0, 255, 1.0}, {35, 200, 10, 240, 0.6},
+    } cases[] = {{0, 255, 0, 255, 1.8}, {20, 230, 0, 255, 1.0},  {35, 200, 10, 240, 0.6},
                  {0, 200, 0, 100, 1.0}, {60, 180, 40, 210, 2.5}, {5, 250, 30, 90, 0.3}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.low) + "/" + std::to_string(c.high) + "/" + std::to_string(c.outLow) + "/" +
-                     std::to_string(c.outHigh) + " gamma " + std::to_string(c.gamma));
+        SCOPED_TRACE(std::to_string(c.low) + "/" + std::to_string(c.high) + "/" + std::to_string(c.outLow) +
+                     "/" + std::to_string(c.outHigh) + " gamma " + std::to_string(c.gamma));
         FxLevelBalance effect;
         effect.InitParams(false);
         effect.InLow[3] = c.low;
@@ -412,10 +417,11 @@ TEST(FxLevelBalanceOracle, AgreesWithImageMagicksLevelsInsideTheInputRange)
         char gamma[32];
         std::snprintf(gamma, sizeof gamma, "%.8f", c.gamma);
         int status = 0;
-        const std::string theirs = testenv::RunCommand(
-            "convert-im6.q16 " + Quote(dir + "photo.png") + " -level " + Percent(c.low) + "," + Percent(c.high) +
-                "," + gamma + " +level " + Percent(c.outLow) + "," + Percent(c.outHigh) + " -depth 8 rgb:- 2>/dev/null",
-            &status);
+        const std::string theirs =
+            testenv::RunCommand("convert-im6.q16 " + Quote(dir + "photo.png") + " -level " + Percent(c.low) +
+                                    "," + Percent(c.high) + "," + gamma + " +level " + Percent(c.outLow) +
+                                    "," + Percent(c.outHigh) + " -depth 8 rgb:- 2>/dev/null",
+                                &status);
         ASSERT_EQ(status, 0);
         ASSERT_EQ(theirs.size(), rgb.size());
         int compared = 0;
@@ -487,8 +493,9 @@ TEST_F(TFxLevelBalanceDlgTest, CaptionsAndTheGammaScale)
     {
         TControl* control;
         int left, top, width;
-    } places[] = {{panel->InLowEdit, 8, 48, 33},   {panel->InLowEditA, 41, 48, 10}, {panel->InHiEdit, 152, 48, 33},
-                  {panel->InHiEditA, 185, 48, 10}, {panel->OutLowEdit, 8, 184, 33}, {panel->OutLowEditA, 41, 184, 10},
+    } places[] = {{panel->InLowEdit, 8, 48, 33},    {panel->InLowEditA, 41, 48, 10},
+                  {panel->InHiEdit, 152, 48, 33},   {panel->InHiEditA, 185, 48, 10},
+                  {panel->OutLowEdit, 8, 184, 33},  {panel->OutLowEditA, 41, 184, 10},
                   {panel->OutHiEdit, 152, 184, 33}, {panel->OutHiEditA, 185, 184, 10}};
     for (const auto& p : places)
     {

@@ -1,0 +1,44 @@
+// Hue, saturation and brightness: turns each pixel's hue, scales its saturation and lifts or
+// lowers its brightness in the hexcone model, in single precision.
+#pragma once
+#include "InternEffect.h"
+
+#include <cstdint>
+
+constexpr EffectId kEffectIdHSB = 8;
+
+class FxHSB : public InternEffect
+{
+  public:
+    // The factory of the effect table; null without memory.
+    static Effect* Create();
+
+    // Degrees the hue turns backwards, 0..360.
+    int Hue = 0;
+    // -100..100: below 0 scales towards grey, above 0 up to three times the saturation.
+    int Saturation = 0;
+    // -100..100: below 0 towards black, above 0 towards the brightest colour of the same hue.
+    int Brightness = 0;
+
+    void SaveParamsToSet(GParamSet& params) override;
+    void LoadParamsFromSet(const GParamSet& params) override;
+    void ResetParams() override;
+    EffectId GetId() override { return kEffectIdHSB; }
+    GString GetInternalName() override;
+    int GetCategory() override { return 1000; }
+    GString GetDisplayName() override;
+    std::optional<EffectParamTable> GetParamDescriptors() override;
+    bool HasParams() override { return true; }
+    void TakeDescriptorValues(const EffectParamTable& table) override;
+    bool IsNeutral() override { return Hue == 0 && Saturation == 0 && Brightness == 0; }
+    bool SetNeutralParams() override;
+
+    // One colour (0x00RRGGBB) through the adjustment.
+    static uint32_t Adjust(uint32_t colour, int hue, int saturation, int brightness);
+
+  protected:
+    void LoadPreset(int preset) override;
+    InternEffectPanel* CreatePanel() override;
+    int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+               const PixChannel* mask) override;
+};
