@@ -3,6 +3,7 @@
 #include "FxAddNoise.h"
 #include "FxChannelSwap.h"
 #include "FxPaint.h"
+#include "FxToneCurve.h"
 
 namespace
 {
@@ -18,6 +19,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdChannelR2B, &FxChannelR2B::Create},
     {kEffectIdAddNoise, &FxAddNoise::Create},
     {kEffectIdPaint, &FxPaint::Create},
+    {kEffectIdToneCurve, &FxToneCurve::Create},
 };
 
 } // namespace
