@@ -6,6 +6,7 @@
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
 #include "RStr.h"
+#include "TFxToneCurveDlg.h"
 
 #include <algorithm>
 #include <new>
@@ -125,7 +126,7 @@ bool FxToneCurve::SetNeutralParams()
 
 InternEffectPanel* FxToneCurve::CreatePanel()
 {
-    return nullptr;
+    return new (std::nothrow) TFxToneCurveDlg(this);
 }
 
 int FxToneCurve::Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
