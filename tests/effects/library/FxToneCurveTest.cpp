@@ -7,6 +7,8 @@
 #include "GColor.h"
 #include "GParamSet.h"
 #include "GRect.h"
+#include "OracleTools.h"
+#include "TestEnv.h"
 #include "PixelMemory.h"
 
 #include <gtest/gtest.h>
@@ -374,6 +376,58 @@ TEST_F(FxToneCurveTest, ACopyRendersTheSameBytes)
     effect.Channels[0].table.fill(0);
     effect.Channels[0].table[0] = std::uint8_t(copied[0] + 1);
     EXPECT_EQ(copy.Channels[0].table, copied);
+}
+
+TEST(FxToneCurve, APhotoAsImageMagicksClutMapsIt)
+{
+    REQUIRE_TOOLS("convert-im6.q16");
+    testenv::UsePixelMemory();
+    const std::string dir = testenv::MakeScratchDir("tone-curve-clut");
+    int status = -1;
+    testenv::RunCommand("convert-im6.q16 rose: -resize 300% -depth 8 rgba:" + dir + "in.raw", &status);
+    ASSERT_EQ(status, 0);
+    const std::string in = testenv::ReadFile(dir + "in.raw");
+    const int w = 210, h = 138;
+    ASSERT_EQ(in.size(), size_t(w * h * 4));
+
+    FxToneCurve effect;
+    effect.InitParams(false);
+    MakeDistinct(effect);
+    effect.Channels[2].points.assign({GPoint(0, 30), GPoint(100, 90), GPoint(200, 250), GPoint(255, 240)});
+    effect.Channels[2].ComputeTable(CurveChannel::ModeSpline);
+    // The curves as ImageMagick's colour lookup table: 256 x 1, entry v holding each channel's output.
+    std::string clut;
+    const auto& t = effect.Channels;
+    for (size_t v = 0; v < 256; ++v)
+        for (size_t c : {1, 2, 3})
+            clut += char(t[0].table[t[c].table[v]]);
+    ASSERT_TRUE(testenv::WriteFile(dir + "clut.raw", clut));
+    testenv::RunCommand("convert-im6.q16 -size 210x138 -depth 8 rgba:" + dir + "in.raw -channel RGB \\( -size 256x1 " +
+                            "-depth 8 rgb:" + dir + "clut.raw \\) -clut -depth 8 rgba:" + dir + "out.raw",
+                        &status);
+    ASSERT_EQ(status, 0);
+    const std::string expected = testenv::ReadFile(dir + "out.raw");
+    ASSERT_EQ(expected.size(), in.size());
+
+    PixMapARGB32 source(GPoint(w, h)), out(GPoint(w, h));
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    for (int i = 0; i < w * h; ++i)
+        reinterpret_cast<uint32_t*>(source.GetBits())[i] =
+            0xFF000000u | uint32_t(p[4 * i]) << 16 | uint32_t(p[4 * i + 1]) << 8 | p[4 * i + 2];
+    ASSERT_EQ(effect.Apply(GRect(0, 0, w, h), out, source, nullptr), kEffectDone);
+    const auto* e = reinterpret_cast<const unsigned char*>(expected.data());
+    int changed = 0;
+    for (int i = 0; i < w * h; ++i)
+    {
+        const uint32_t o = reinterpret_cast<const uint32_t*>(out.GetBits())[i];
+        const int got[3] = {int(o >> 16 & 0xFF), int(o >> 8 & 0xFF), int(o & 0xFF)};
+        for (int c = 0; c < 3; ++c)
+        {
+            ASSERT_EQ(got[c], e[4 * i + c]) << "pixel " << i << " channel " << c;
+            changed += got[c] != p[4 * i + c];
+        }
+    }
+    EXPECT_GT(changed, w * h);
 }
 
 } // namespace
