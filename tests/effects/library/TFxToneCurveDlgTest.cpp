@@ -187,6 +187,28 @@ TEST_F(ToneCurvePanel, ResetAndSmoothActOnTheShownChannel)
     EXPECT_FALSE(panel->SmButton->GetEnabled());
 }
 
+TEST_F(ToneCurvePanel, DrawingOnTheEditorChangesTheShownCurveAndTellsTheListener)
+{
+    TFxToneCurveDlg* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    panel->SelectChannel(1);
+    const HWND edit = panel->CurveEdit->GetHandle();
+    const int before = told;
+    // The mouse messages the window system sends the editor for a press, a drag and a release.
+    SendMessageA(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(88, 40));
+    SendMessageA(edit, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 30));
+    SendMessageA(edit, WM_LBUTTONUP, 0, MAKELPARAM(100, 30));
+    SendMessageA(edit, WM_MOUSEMOVE, 0, MAKELPARAM(120, 60));
+    EXPECT_EQ(told, before + 2);
+    // A point where the drag ended, on the red curve only; the others keep the identity.
+    ASSERT_EQ(effect.Channels[1].points.size(), 3u);
+    const GPoint p = effect.Channels[1].points[1];
+    EXPECT_EQ(p, GPoint(100 * 256 / 177 - 1, 256 - 30 * 256 / 177));
+    EXPECT_EQ(effect.Channels[1].table[size_t(p.x)], p.y);
+    EXPECT_TRUE(effect.Channels[0].IsIdentity());
+    EXPECT_TRUE(effect.Channels[2].IsIdentity());
+}
+
 TEST_F(ToneCurvePanel, TheWhitePointButtonIsPutUpByTheTool)
 {
     TFxToneCurveDlg* panel = Panel();
@@ -256,7 +278,9 @@ TEST_F(ToneCurvePanel, ScreenshotBesideAPhoto)
             sheet.Row(y + 297 - h)[216 + x] = *out.GetPixelPtr(x, y) | 0xFF000000u;
         }
     if (const char* shots = std::getenv("BROVISTA_SHOTS"))
+    {
         EXPECT_TRUE(display::SavePng(sheet, std::string(shots) + "/tone-curve-panel.png", display::PngAlpha::Opaque));
+    }
     panel->Hide();
 }
 
