@@ -9,6 +9,7 @@
 #include "FxLevelBalance.h"
 #include "FxPaint.h"
 #include "FxRGB.h"
+#include "FxToneCurve.h"
 
 namespace
 {
@@ -30,6 +31,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdHSB, &FxHSB::Create},
     {kEffectIdColorize, &FxColorize::Create},
     {kEffectIdColorBalance, &FxColorBalance::Create},
+    {kEffectIdToneCurve, &FxToneCurve::Create},
 };
 
 } // namespace
