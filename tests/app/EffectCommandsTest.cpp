@@ -243,6 +243,10 @@ TEST_F(EffectCommandsTest, TheEffectPanelFollowsTheActiveWindowsCurrentLayer)
     ASSERT_NE(secondFrame, firstFrame);
     form.UpdateCommandStates(secondFrame, false);
     EXPECT_EQ(form.EffectParamsPanel->GetLayer(), second->GetCurrentLayer());
+    // The panel's way to the windows: the main window and the active picture window's view.
+    EffectParamsDlgListener& listener = form;
+    EXPECT_EQ(listener.GetMainWindow(), static_cast<SkinForm*>(&form));
+    EXPECT_EQ(listener.GetActiveView(), static_cast<ToolView*>(secondFrame));
 
     form.UpdateCommandStates(nullptr, false);
     EXPECT_EQ(form.EffectParamsPanel->GetLayer(), nullptr);
