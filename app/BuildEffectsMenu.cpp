@@ -17,8 +17,6 @@ namespace
 
 constexpr int kPluginMenuCaption = 49904;
 constexpr int kPluginSettingsCaption = 49453;
-// The effect started last is none yet.
-constexpr EffectId kNoEffect = 100;
 
 TMenuItem* NewItem(TMainForm& form, const AnsiString& caption)
 {
@@ -58,7 +56,7 @@ void BuildEffectsMenu(TMainForm& form, TMenuItem* effectsMI, EffectFactory& effe
     AddItems(form, effectsMI, model.GetItems());
 
     TMenuItem* repeat = NewItem(form, "");
-    repeat->OnClick = [&form](TObject* sender) { form.RepeatEffectClick(sender); };
+    repeat->OnClick = [&form](TObject*) { form.RepeatLastEffect(); };
     effectsMI->Insert(0, repeat);
     effectsMI->Insert(1, NewItem(form, "-"));
     form.EffectsMenuFirst = 2;
@@ -67,7 +65,11 @@ void BuildEffectsMenu(TMainForm& form, TMenuItem* effectsMI, EffectFactory& effe
     effectsMI->Add(NewItem(form, "-"));
     form.PluginMenuItem = NewItem(form, LoadRStr(kPluginMenuCaption));
     effectsMI->Add(form.PluginMenuItem);
-    form.PluginMenuItem->Add(NewItem(form, LoadRStr(kPluginSettingsCaption) + "..."));
+    TMenuItem* settings = NewItem(form, LoadRStr(kPluginSettingsCaption) + "...");
+    settings->OnClick = [&form](TObject* sender) { form.PluginPrefsItemClick(sender); };
+    // The plug-in settings dialog comes with the plug-in host; until then there is nothing to set.
+    settings->SetEnabled(false);
+    form.PluginMenuItem->Add(settings);
     effectsMI->Add(NewItem(form, "-"));
 }
 
@@ -86,17 +88,4 @@ void BuildEffectsMenu(TMainForm& form, TMenuItem* effectsMI)
     for (const EffectRegistration& registration : GetLibraryEffects())
         ids.push_back(registration.id);
     BuildEffectsMenu(form, effectsMI, *effects, ids);
-}
-
-void TMainForm::EffectMIClicked(TObject* sender)
-{
-    if (auto* item = dynamic_cast<TMenuItem*>(sender))
-        Core::StartEffectSession(GetSelectedToolButton(), static_cast<EffectId>(item->GetTag()), -1);
-}
-
-void TMainForm::RepeatEffectClick(TObject*)
-{
-    const EffectId last = Core::GetLastEffect();
-    if (last != kNoEffect)
-        Core::StartEffectSession(GetSelectedToolButton(), last, -1);
 }

@@ -37,6 +37,7 @@
 #include "TMyColorDialog.h"
 #include "TPicFrame.h"
 #include "TScreen.h"
+#include "TTimer.h"
 #include "ToolParamsTb.h"
 #include "ToolService.h"
 #include "Tutor.h"
@@ -145,6 +146,7 @@ TMainForm::TMainForm(TComponent* owner)
 {
     m_commandEnabled.set();
     m_controlVisible.set();
+    CreateParamsTimer();
 
     BuildContainerTree();
     SetCaption(Application ? GString(Application->GetTitle().c_str()) : GString());
@@ -222,6 +224,7 @@ TMainForm::~TMainForm()
     if (MainForm == this)
         MainForm = nullptr;
     CloseTimer.Stop();
+    FreeParamsTimer();
     m_wndProcLink->form = nullptr;
     if (Gradients::GetCurrentGradient() && m_gradients &&
         m_gradients->IndexOf(Gradients::GetCurrentGradient()) < m_gradients->GetCount())
@@ -274,6 +277,7 @@ void TMainForm::BuildContainerTree()
     // Restoring the layout puts the status bar into the bottom column.
     StatusBar = new GcStatusBar(BottomColumn);
     EffectParamsPanel = new TEffectParameterDlg(RightPanel);
+    EffectParamsPanel->SetListener(this);
     RightPanel->Add(EffectParamsPanel);
     EffectParamsPanel->Hide();
     TutorPanel = new Tutor(LeftPanel);

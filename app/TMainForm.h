@@ -7,6 +7,7 @@
 //   TMainFormPanels.cpp    tool-window toggles, full screen, embedded forms, window hooks
 //   TMainFormMenu.cpp      the menu tree and its texts
 //   BuildEffectsMenu.cpp   the effects menu
+//   TMainFormEffects.cpp   the effect commands, the effect parameter timer, the plug-in items
 //   TMainFormToolBars.cpp  the tool bars, their buttons and the current tool's button
 //   TMainFormWindows.cpp   the Windows menu: the picture list, the bars' and panels' toggles
 //   TMainFormFiles.cpp     new pictures, opening and saving files, the recent files
@@ -15,6 +16,8 @@
 //   TMainFormView.cpp      the view commands, the zoom display, window fitting and tiling
 //   TMainFormEdit.cpp      the Edit and Selection menus' commands, undo and redo captions
 #pragma once
+#include "Effect.h"
+#include "EffectParamsDlgListener.h"
 #include "GHtmlHelp.h"
 #include "GTimer.h"
 #include "HandOverReceiver.h"
@@ -57,6 +60,7 @@ class TOpenDialog;
 class TCustomForm;
 class TPicFrame;
 class TSaveDialog;
+class TTimer;
 class ToolParamsTb;
 class Tutor;
 namespace BV
@@ -66,7 +70,7 @@ class Picture;
 class Session;
 } // namespace BV
 
-class TMainForm : public MainSkinForm, public HandOverTarget
+class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public HandOverTarget
 {
   public:
     // Builds the whole window, invisible; RestoreToolBarLayout completes it.
@@ -145,11 +149,53 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     // The menu item of the component name; none when there is none.
     TMenuItem* FindMenuItem(const AnsiString& name) const;
 
-    // ---- Effects menu (BuildEffectsMenu.cpp)
+    // ---- Effect commands (TMainFormEffects.cpp)
 
+    // An effect item of the effects menu (its tag is the effect id): the effect's session on the
+    // active picture under the tool of ToolModeForEffect, no preset; nothing without a picture.
     void EffectMIClicked(TObject* sender);
-    void RepeatEffectClick(TObject* sender);
+    // The first item of the effects menu: the effect started last, again, without preset;
+    // nothing before any effect ran.
+    void RepeatLastEffect();
+    // The tool an effect's session runs under: the paint brush for removing spots, painting and
+    // removing red eyes; else the current tool when it selects; else the selection tools' choice.
+    ToolModeId ToolModeForEffect(EffectId effect) const;
+    // The effect browser's thumbnail n (1 to 67) starts its effect with its preset; other numbers
+    // do nothing.
+    void StartEffectFromBrowserItem(int item);
+    // A filter plug-in item (its tag is the plug-in's index): runs the plug-in on the active
+    // picture's current layer, inside the selection or on the whole picture, as one undo step.
+    void PluginMIClicked(TObject* sender);
+    // The plug-in submenu's settings item.
+    void PluginPrefsItemClick(TObject* sender);
+    // On the first start only: the sibling picture editor's plug-in folder joins the plug-in
+    // folders, searched with its sub-folders.
+    void AddSiblingFilterPlugins();
 
+    // The effect parameter timer: 350 ms after the last parameter change the change becomes one
+    // undo step. Made disabled with the window, freed with it.
+    void CreateParamsTimer();
+    void FreeParamsTimer();
+    bool IsParamsTimerRunning() const;
+    static constexpr unsigned kParamsTimerInterval = 350;
+
+    // What the effect parameter panel asks of the window.
+    void RestartParamsTimer() override;
+    void FlushParamsTimer() override;
+    void FinishEffectApply() override;
+    void FinishEffectClose() override;
+    void SetEffectPaintMode(int mode) override;
+    SkinForm* GetMainWindow() override;
+    ToolView* GetActiveView() override;
+
+  private:
+    // The timer's tick: the current layer's effect parameters, when they differ from those the
+    // layer last took, are given to it through one undoable action.
+    void OnParamsTimer(TObject* sender);
+
+    std::unique_ptr<TTimer> m_paramsTimer;
+
+  public:
     // ---- Tool bars (TMainFormToolBars.cpp)
 
     // Makes the six bars without buttons.
@@ -225,15 +271,24 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     void OnZoomTrackChange(GcTrackBar* trackBar, bool dragging);
     void OnZoomComboChange(GcComboBox* comboBox);
     void ZoomActiveFrame(double factor);
-    void FillUndoPopup(GcIconPopupButton* button);
-    void FillRedoPopup(GcIconPopupButton* button);
-    void FillStepsPopup(GcIconPopupButton* button, bool redo);
-    // Undoes (redoes) up to count steps of the active picture, stopping at the first that fails; the
-    // window's caption and scroll ranges follow when a step was taken.
-    void UndoSteps(int count, bool redo);
-    void PaintColorChanged(CtColorChooser* chooser);
+    // Steps count times through the active picture's history, stopping at the first step that
+    // takes nothing; the window's caption and scroll ranges follow when a step was taken.
+    void TakeSteps(int count, bool redo);
 
   public:
+    // The undo (redo) button's list, just before it opens: the names of the active picture's 10
+    // newest undoable (redoable) actions, newest first. Without a picture the list stays as it was.
+    void FillUndoHistory(GcIconPopupButton* button);
+    void FillRedoHistory(GcIconPopupButton* button);
+    // A chosen history entry (0 = the newest): undoes (redoes) entry + 1 steps, fewer when the
+    // history runs out first.
+    void UndoSteps(int entry);
+    void RedoSteps(int entry);
+    // The save-a-copy button: the active picture saved as its copy, without a question.
+    void SaveCopyButtonClick();
+    // The tools bar's colour chooser: its colour becomes the paint colour.
+    void OnPaintColorChosen(CtColorChooser* chooser);
+
     // ---- Windows menu (TMainFormWindows.cpp)
 
     // The picture list and the check marks of the Windows menu, for when it opens: one item per
@@ -499,6 +554,9 @@ class TMainForm : public MainSkinForm, public HandOverTarget
     TMenuItem* SubItems(TMenuItem* menu) const;
     // Enables each named menu item by its command.
     void EnableMenuItems(std::initializer_list<std::pair<const char*, int>> items);
+    // Checks every item below item, at any depth, that has no items of its own and carries the
+    // effect's id in its tag, and unchecks the others.
+    static void CheckEffectMenuItems(TMenuItem* item, EffectId effect);
     // Enables the tool bars and buttons by their commands as the last refresh read them.
     void ApplyCommandStates();
     // Shows and hides the members by their control ids as the last refresh read them.

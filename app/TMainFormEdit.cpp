@@ -126,12 +126,13 @@ void TMainForm::UpdateUndoRedoMenuItems()
 
 void TMainForm::UndoItemClick(TObject*)
 {
-    UndoSteps(1, false);
+    // The newest entry of the history: one step.
+    UndoSteps(0);
 }
 
 void TMainForm::RedoItemClick(TObject*)
 {
-    UndoSteps(1, true);
+    RedoSteps(0);
 }
 
 // ---- clipboard

@@ -7,6 +7,7 @@
 #include "Core.h"
 #include "CtColorChooser.h"
 #include "DefaultSession.h"
+#include "EffectFactory.h"
 #include "GcButton.h"
 #include "GcForm.h"
 #include "GcIconPopupButton.h"
@@ -14,14 +15,18 @@
 #include "GcStatusBar.h"
 #include "GcToolBar.h"
 #include "GcToolPopupButton.h"
+#include "Layer.h"
 #include "NcButton.h"
 #include "Picture.h"
+#include "RStr.h"
 #include "SessionSrv.h"
 #include "TEffectParameterDlg.h"
 #include "TMenuItem.h"
 #include "TPopupMenu.h"
 #include "ToolParamsTb.h"
 #include "Tutor.h"
+
+#include <memory>
 
 namespace
 {
@@ -39,8 +44,10 @@ constexpr unsigned char kChildButtonsControl = 128;
 constexpr int kShortCutsCommand = 129;
 constexpr int kUndoRedoButtonsCommand = 130;
 constexpr int kZoomBarCommand = 31;
-// The last effect before any was started.
+// The last effect before any was started, and a layer without effect.
 constexpr EffectId kNoEffect = 100;
+// "Previous effect".
+constexpr int kPreviousEffectCaption = 50336;
 
 } // namespace
 
@@ -88,6 +95,12 @@ void TMainForm::UpdateCommandStates(TPicFrame* frame, bool closing)
     readControl(kChildButtonsControl);
 
     ApplyCommandStates();
+    // The effect panel works on the window's current layer; a closing window counts as none.
+    if (EffectParamsPanel)
+    {
+        const BV::Picture* picture = frame && !closing ? frame->GetPicture() : nullptr;
+        EffectParamsPanel->SetLayer(picture ? picture->GetCurrentLayer() : nullptr);
+    }
     ApplyControlVisibility();
 
     if (PictureBrowserWindow)
@@ -276,13 +289,48 @@ void TMainForm::EffectsMIClick(TObject*)
     TMenuItem* effects = SubItems(menu);
     if (!menu || !menu->GetVisible() || !effects || effects->GetCount() == 0)
         return;
-    // The repeat item needs an effect to repeat; the effect items and the plug-ins their commands.
-    effects->GetItem(0)->SetEnabled(Core::GetLastEffect() != kNoEffect && IsCommandAllowed(97));
+    // The repeat item shows the name of the effect it repeats.
+    TMenuItem* repeat = effects->GetItem(0);
+    const EffectId last = Core::GetLastEffect();
+    if (last == kNoEffect)
+    {
+        repeat->SetCaption(LoadRStr(kPreviousEffectCaption));
+        repeat->SetEnabled(false);
+    }
+    else
+    {
+        EffectFactory* factory = Core::GetEffectSrv();
+        const std::unique_ptr<Effect> effect(factory ? factory->CreateEffect(last, false, -1) : nullptr);
+        const GString name = effect ? effect->GetDisplayName() : GString();
+        repeat->SetCaption(name.IsEmpty() ? LoadRStr(kPreviousEffectCaption) : AnsiString(name.GetData()));
+        repeat->SetEnabled(IsCommandAllowed(97));
+    }
     const bool effectsAllowed = IsCommandAllowed(98);
     for (int i = 1; i < effects->GetCount(); ++i)
         effects->GetItem(i)->SetEnabled(effectsAllowed);
+
+    // The check mark goes to the current layer's effect in its category's submenu.
+    EffectId current = kNoEffect;
+    if (const BV::Picture* picture = GetActivePicture())
+        if (const BV::Layer* layer = picture->GetCurrentLayer(); layer && layer->GetEffect())
+            current = layer->GetEffect()->GetId();
+    for (int i = EffectsMenuFirst; i < EffectsMenuEnd && i < effects->GetCount(); ++i)
+        CheckEffectMenuItems(effects->GetItem(i), current);
+
     if (PluginMenuItem)
         PluginMenuItem->SetEnabled(IsCommandAllowed(99));
+}
+
+void TMainForm::CheckEffectMenuItems(TMenuItem* item, EffectId effect)
+{
+    for (int i = 0; i < item->GetCount(); ++i)
+    {
+        TMenuItem* child = item->GetItem(i);
+        const bool submenu = child->GetCount() > 0;
+        child->SetChecked(!submenu && child->GetTag() == effect);
+        if (submenu)
+            CheckEffectMenuItems(child, effect);
+    }
 }
 
 void TMainForm::ViewMIClick(TObject*)

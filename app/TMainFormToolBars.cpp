@@ -21,6 +21,7 @@
 #include "PictureCommands.h"
 #include "ProgramFolders.h"
 #include "RStr.h"
+#include "SavePicture.h"
 #include "ShortCut.h"
 #include "SkinSrv.h"
 
@@ -176,38 +177,39 @@ void TMainForm::CreateStandardButtons()
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     GcToolBar* bar = StandardToolBar;
 
-    // Scanning, panorama, screenshot, browsing, searching, saving a copy and printing are handlers
-    // still to come: their items do nothing yet.
+    // Scanning, panorama, screenshot, searching and printing are handlers still to come: their
+    // items do nothing yet.
     NewButton = AddIconPopupButton(bar, icons, "New",
                                    {Item(49804, "IconNew", 49804, [this] { FileNew1Execute(nullptr); }),
                                     Item(50405, "IconScan", 50405, nullptr),
                                     Item(50345, "IconPanorama", 49880, nullptr),
                                     Item(50000, "IconScreenshot", 50000, nullptr)},
                                    icons);
-    OpenButton = AddIconPopupButton(bar, icons, "Open",
-                                    {Item(49306, "IconOpen", 49306, [this] { FileOpen1Execute(nullptr); }),
-                                     Item(50406, "IconFileBrowser", 49360, nullptr),
-                                     Item(49412, "IconSearch", 49412, nullptr)},
-                                    icons);
+    OpenButton =
+        AddIconPopupButton(bar, icons, "Open",
+                           {Item(49306, "IconOpen", 49306, [this] { FileOpen1Execute(nullptr); }),
+                            Item(50406, "IconFileBrowser", 49360, [this] { BrowserItemClick(nullptr); }),
+                            Item(49412, "IconSearch", 49412, nullptr)},
+                           icons);
     SaveButton =
         AddIconPopupButton(bar, icons, "Save",
                            {Item(50032, "IconSave", 50407, [this] { FileSaveItemClick(nullptr); }),
                             Item(50034, "IconSaveAs", 50408, [this] { FileSaveAsItemClick(nullptr); }),
-                            Item(50409, "IconSaveCopy", 50410, nullptr)},
+                            Item(50409, "IconSaveCopy", 50410, [this] { SaveCopyButtonClick(); })},
                            icons);
     PrintButton = AddIconPopupButton(
         bar, icons, "Print",
         {Item(50411, "IconPrint", 50411, nullptr), Item(50412, "IconMultiPrint", 0, nullptr)}, icons);
 
-    // The undo and redo lists are made each time they open; the click takes one step.
+    // The undo and redo lists are made each time they open; the click runs the menu's command.
     UndoButton = AddIconPopupButton(bar, icons, "Undo", {}, nullptr);
-    UndoButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { UndoSteps(1, false); }));
+    UndoButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { UndoItemClick(nullptr); }));
     UndoButton->SetOnPopup(
-        new GFunctor1_void<TMainForm, GcIconPopupButton*>(this, &TMainForm::FillUndoPopup));
+        new GFunctor1_void<TMainForm, GcIconPopupButton*>(this, &TMainForm::FillUndoHistory));
     RedoButton = AddIconPopupButton(bar, icons, "Redo", {}, nullptr);
-    RedoButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { UndoSteps(1, true); }));
+    RedoButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { RedoItemClick(nullptr); }));
     RedoButton->SetOnPopup(
-        new GFunctor1_void<TMainForm, GcIconPopupButton*>(this, &TMainForm::FillRedoPopup));
+        new GFunctor1_void<TMainForm, GcIconPopupButton*>(this, &TMainForm::FillRedoHistory));
 }
 
 void TMainForm::CreateZoomControls()
@@ -258,10 +260,11 @@ void TMainForm::CreatePanelsButtons()
 {
     SkinSrv* skins = Core::GetSkinSrv();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
-    // The task assistant, the browser and the object manager come later: no commands yet.
+    // The task assistant and the browser come later: no commands yet.
     TaskAssistantButton = AddButton(PanelsToolBar, icons, "TaskAssistant", 49241);
     UniBrowserButton = AddButton(PanelsToolBar, icons, "UniBrowser", 50293);
     LayerWinButton = AddButton(PanelsToolBar, icons, "LayerWin", 49855);
+    LayerWinButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { ObjectManagerTwMIClick(nullptr); }));
 }
 
 void TMainForm::CreateOneClickButton()
@@ -385,7 +388,7 @@ void TMainForm::CreateToolsButtons()
     ColorChooser->SetColor(
         ApplyChannelTables(g_config.colors[kPaintColor].GetRGB(), MonitorGammaTable.data()));
     ColorChooser->SetOnChange(
-        new GFunctor1_void<TMainForm, CtColorChooser*>(this, &TMainForm::PaintColorChanged));
+        new GFunctor1_void<TMainForm, CtColorChooser*>(this, &TMainForm::OnPaintColorChosen));
     bar->Add(ColorChooser);
 
     // A popup button registers the shortcuts of all its items.
@@ -520,43 +523,66 @@ void TMainForm::ZoomActiveFrame(double factor)
     frame->SetZoom(factor, core && core->GetAdaptWindowSize().Get());
 }
 
-// ---- undo and redo popups
+// ---- undo and redo histories
 
-void TMainForm::FillUndoPopup(GcIconPopupButton* button)
+namespace
 {
-    FillStepsPopup(button, false);
-}
 
-void TMainForm::FillRedoPopup(GcIconPopupButton* button)
+// The names of the newest actions of the list, newest first; every entry runs the one callback,
+// which learns the chosen entry from the button.
+void FillHistory(GcIconPopupButton& button, const PictureActionVector& actions,
+                 const std::shared_ptr<IPBItem::Action>& choose)
 {
-    FillStepsPopup(button, true);
-}
-
-void TMainForm::FillStepsPopup(GcIconPopupButton* button, bool redo)
-{
-    button->ClearItems();
-    BV::Picture* picture = GetActivePicture();
-    const ModalSession* session = picture ? picture->GetTopModalSession() : nullptr;
-    if (!session)
-        return;
-    const PictureActionVector& steps = redo ? session->GetRedoList() : session->GetUndoList();
-    const size_t count = std::min(steps.size(), kListedSteps);
+    button.ClearItems();
+    const size_t count = std::min(actions.size(), kListedSteps);
     for (size_t i = 0; i < count; ++i)
     {
         IPBItem item;
-        // The newest step is at the back.
-        item.text = steps[steps.size() - 1 - i]->GetName();
-        const int stepCount = static_cast<int>(i) + 1;
-        item.action = std::make_shared<Call1<GcIconPopupButton*>>([this, stepCount, redo](GcIconPopupButton*)
-                                                                  { UndoSteps(stepCount, redo); });
-        button->GetItems().push_back(item);
+        // The newest action is at the back.
+        item.text = actions[actions.size() - 1 - i]->GetName();
+        item.action = choose;
+        button.GetItems().push_back(item);
     }
 }
 
-void TMainForm::UndoSteps(int count, bool redo)
+} // namespace
+
+void TMainForm::FillUndoHistory(GcIconPopupButton* button)
+{
+    const BV::Picture* picture = GetActivePicture();
+    const ModalSession* session = picture ? picture->GetTopModalSession() : nullptr;
+    if (!button || !session)
+        return;
+    FillHistory(*button, session->GetUndoList(),
+                std::make_shared<Call1<GcIconPopupButton*>>([this](GcIconPopupButton* chosen)
+                                                            { UndoSteps(chosen->GetSelectedIndex()); }));
+}
+
+void TMainForm::FillRedoHistory(GcIconPopupButton* button)
+{
+    const BV::Picture* picture = GetActivePicture();
+    const ModalSession* session = picture ? picture->GetTopModalSession() : nullptr;
+    if (!button || !session)
+        return;
+    FillHistory(*button, session->GetRedoList(),
+                std::make_shared<Call1<GcIconPopupButton*>>([this](GcIconPopupButton* chosen)
+                                                            { RedoSteps(chosen->GetSelectedIndex()); }));
+}
+
+void TMainForm::UndoSteps(int entry)
+{
+    TakeSteps(entry + 1, false);
+}
+
+void TMainForm::RedoSteps(int entry)
+{
+    TakeSteps(entry + 1, true);
+}
+
+void TMainForm::TakeSteps(int count, bool redo)
 {
     BV::Picture* picture = GetActivePicture();
-    if (!picture)
+    if (!picture || count <= 0)
         return;
     GTmpWaitCursor wait;
     int done = 0;
@@ -569,9 +595,20 @@ void TMainForm::UndoSteps(int count, bool redo)
     }
 }
 
+// ---- saving a copy
+
+void TMainForm::SaveCopyButtonClick()
+{
+    BV::Picture* picture = GetActivePicture();
+    if (!picture)
+        return;
+    if (SavePictureInPlace(*this, picture, kSaveAsCopy) == kSaveFailed)
+        ShowSaveErrorBox();
+}
+
 // ---- painting colour
 
-void TMainForm::PaintColorChanged(CtColorChooser* chooser)
+void TMainForm::OnPaintColorChosen(CtColorChooser* chooser)
 {
     // The chooser shows the painting colour through the gamma curves: a dialog that changed
     // nothing must not write that shown colour back.
@@ -579,6 +616,6 @@ void TMainForm::PaintColorChanged(CtColorChooser* chooser)
     const uint32_t chosen = chooser->GetColor();
     if (chosen == ApplyChannelTables(paint.GetRGB(), MonitorGammaTable.data()))
         return;
-    paint = GColor(static_cast<uint8_t>(chosen >> 16), static_cast<uint8_t>(chosen >> 8),
-                   static_cast<uint8_t>(chosen), static_cast<uint8_t>(paint.alpha >> 8));
+    // The chooser has no alpha: the painting colour keeps its own.
+    paint.SetARGB((uint32_t(paint.alpha >> 8) << 24) | (chosen & 0xFFFFFFu));
 }

@@ -119,6 +119,8 @@ GString RunInstance(const GStringVector& args, IPCInfo& record, bool& failed)
                 failure = StartFailure("its main window could not be finished.");
             else
             {
+                // A sibling editor's plug-in folder is offered once, on the first start.
+                MainForm->AddSiblingFilterPlugins();
                 MainForm->Show();
                 MainForm->Update();
                 core->CloseSplashDialog();

@@ -164,6 +164,8 @@ class Layer
     // False without effect or when the set equals the parameters last given; otherwise the effect
     // takes the set, refreshes its panel and renders over the effect rectangle.
     bool SetEffectParams(const GParamSet& params);
+    // The parameters the effect last took through SetEffectParams (or had when attached).
+    const GParamSet& GetStoredEffectParams() const { return m_effectParams; }
 
     // Renders the rectangle (grown by the effect's margin, clipped to the layer) and composes it.
     // FxPaint renders its colour only outside paint mode; in paint mode its pixels are the brush's.

@@ -1,0 +1,67 @@
+// Tool-bar buttons that run the handler of their menu item: the object manager's button and the
+// open button's file-browser entry do what the Windows menu's items do.
+#include "MainFormFixture.h"
+
+#include "GcButton.h"
+#include "GcForm.h"
+#include "GcIconPopupButton.h"
+#include "GcItemPopupButtonPanel.h"
+#include "TForm.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+class ToolBarBindingsTest : public mainformtest::MainFormFixture
+{
+};
+
+TEST_F(ToolBarBindingsTest, TheObjectManagerButtonTogglesThePanelAsItsMenuItemDoes)
+{
+    TMainForm& form = MakeForm(10, 10, 800, 560);
+    form.Show();
+    Pump();
+    ASSERT_NE(form.LayerWinButton, nullptr);
+    ASSERT_FALSE(form.ObjectManagerPanel->IsVisible());
+    for (const bool expected : {true, false, true})
+    {
+        form.LayerWinButton->HandleShortCut(0);
+        EXPECT_EQ(form.ObjectManagerPanel->IsVisible(), expected);
+        EXPECT_EQ(Default()->GetControlVisible(38), expected);
+    }
+    EXPECT_FALSE(form.AutoShowObjectManager) << "hidden by the user once";
+}
+
+TEST_F(ToolBarBindingsTest, TheFileBrowserEntryTogglesThePictureBrowserWindow)
+{
+    TMainForm& form = MakeForm(10, 10, 800, 560);
+    form.Show();
+    Pump();
+    GcIconPopupButton* open = form.OpenButton;
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(std::string(open->GetItems().at(1).iconName.GetData()), "IconFileBrowser");
+    const auto choose = [open]
+    {
+        open->OpenPanel();
+        open->GetPanel()->ItemSelected(1);
+        open->GetPanel()->Hide();
+    };
+    // No browser window yet: nothing happens.
+    choose();
+    EXPECT_EQ(Default()->GetControlVisibilityMap().count(43), 0u);
+
+    TForm browser(nullptr);
+    form.ImageBrowser = &browser;
+    for (const bool expected : {true, false})
+    {
+        choose();
+        EXPECT_EQ(browser.GetVisible(), expected);
+        EXPECT_EQ(Default()->GetControlVisible(43), expected);
+    }
+    form.ImageBrowser = nullptr;
+}
+
+} // namespace
