@@ -85,14 +85,13 @@ inline const std::vector<EffectRegistration>& TestEffects()
 {
     static const std::vector<EffectRegistration> effects = []
     {
-        std::vector<EffectRegistration> table(GetLibraryEffects().begin(), GetLibraryEffects().end());
-        for (const EffectRegistration& standIn :
-             {EffectRegistration{0, &MakeStandIn<0>}, EffectRegistration{6, &MakeStandIn<6>},
-              EffectRegistration{7, &MakeStandIn<7>}, EffectRegistration{8, &MakeStandIn<8>},
-              EffectRegistration{15, &MakeStandIn<15>}, EffectRegistration{22, &MakeStandIn<22>},
-              EffectRegistration{38, &MakeStandIn<38>}, EffectRegistration{39, &MakeStandIn<39>},
-              EffectRegistration{41, &MakeStandIn<41>}, EffectRegistration{47, &MakeStandIn<47>}})
-            table.push_back(standIn);
+        // The stand-ins come first, so that they serve their ids also once the library has an
+        // effect of the same id: the tests rely on their names and submenus.
+        std::vector<EffectRegistration> table{
+            {0, &MakeStandIn<0>},   {6, &MakeStandIn<6>},   {7, &MakeStandIn<7>},   {8, &MakeStandIn<8>},
+            {15, &MakeStandIn<15>}, {22, &MakeStandIn<22>}, {38, &MakeStandIn<38>}, {39, &MakeStandIn<39>},
+            {41, &MakeStandIn<41>}, {47, &MakeStandIn<47>}};
+        table.insert(table.end(), GetLibraryEffects().begin(), GetLibraryEffects().end());
         return table;
     }();
     return effects;

@@ -32,11 +32,6 @@ std::string Str(const AnsiString& text)
     return text.c_str();
 }
 
-std::string Str(const GString& text)
-{
-    return text.GetData() ? text.GetData() : "";
-}
-
 void CollectChecked(TMenuItem* item, std::set<TMenuItem*>& checked)
 {
     for (int i = 0; i < item->GetCount(); ++i)
