@@ -2,6 +2,7 @@
 
 #include "FxAddNoise.h"
 #include "FxChannelSwap.h"
+#include "FxNegative.h"
 #include "FxPaint.h"
 
 namespace
@@ -18,6 +19,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdChannelR2B, &FxChannelR2B::Create},
     {kEffectIdAddNoise, &FxAddNoise::Create},
     {kEffectIdPaint, &FxPaint::Create},
+    {kEffectIdNegative, &FxNegative::Create},
 };
 
 } // namespace
