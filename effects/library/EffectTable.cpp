@@ -4,6 +4,7 @@
 #include "FxChannelSwap.h"
 #include "FxNegative.h"
 #include "FxPaint.h"
+#include "FxThreshold.h"
 
 namespace
 {
@@ -19,6 +20,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdChannelR2B, &FxChannelR2B::Create},
     {kEffectIdAddNoise, &FxAddNoise::Create},
     {kEffectIdPaint, &FxPaint::Create},
+    {kEffectIdThreshold, &FxThreshold::Create},
     {kEffectIdNegative, &FxNegative::Create},
 };
 
