@@ -4,6 +4,7 @@
 #include "FxChannelSwap.h"
 #include "FxNegative.h"
 #include "FxPaint.h"
+#include "FxPosterize.h"
 #include "FxThreshold.h"
 
 namespace
@@ -20,6 +21,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdChannelR2B, &FxChannelR2B::Create},
     {kEffectIdAddNoise, &FxAddNoise::Create},
     {kEffectIdPaint, &FxPaint::Create},
+    {kEffectIdPosterize, &FxPosterize::Create},
     {kEffectIdThreshold, &FxThreshold::Create},
     {kEffectIdNegative, &FxNegative::Create},
 };
