@@ -1,6 +1,7 @@
 #include "EffectTable.h"
 
 #include "FxAddNoise.h"
+#include "FxBrightContrast.h"
 #include "FxChannelSwap.h"
 #include "FxNegative.h"
 #include "FxPaint.h"
@@ -21,6 +22,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdChannelR2B, &FxChannelR2B::Create},
     {kEffectIdAddNoise, &FxAddNoise::Create},
     {kEffectIdPaint, &FxPaint::Create},
+    {kEffectIdBrightContrast, &FxBrightContrast::Create},
     {kEffectIdPosterize, &FxPosterize::Create},
     {kEffectIdThreshold, &FxThreshold::Create},
     {kEffectIdNegative, &FxNegative::Create},
