@@ -3,6 +3,7 @@
 #include "FxAddNoise.h"
 #include "FxBrightContrast.h"
 #include "FxChannelSwap.h"
+#include "FxGamma.h"
 #include "FxNegative.h"
 #include "FxPaint.h"
 #include "FxPosterize.h"
@@ -23,6 +24,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdAddNoise, &FxAddNoise::Create},
     {kEffectIdPaint, &FxPaint::Create},
     {kEffectIdBrightContrast, &FxBrightContrast::Create},
+    {kEffectIdGamma, &FxGamma::Create},
     {kEffectIdPosterize, &FxPosterize::Create},
     {kEffectIdThreshold, &FxThreshold::Create},
     {kEffectIdNegative, &FxNegative::Create},
