@@ -205,3 +205,49 @@ TEST(FxPosterize, ThePanelFollowsTheEffectAndWritesItsParameters)
 }
 
 } // namespace
+
+namespace
+{
+
+// Counts the progress of a render and cancels at a given step.
+class CancellingPosterize : public FxPosterize
+{
+  public:
+    void ProgressBegin(unsigned total) override
+    {
+        ++begins;
+        lastTotal = total;
+    }
+    bool ProgressStep(unsigned step) override
+    {
+        ++steps;
+        return int(step) != cancelAt;
+    }
+    int begins = 0, steps = 0, cancelAt = -1;
+    unsigned lastTotal = 0;
+};
+
+TEST(FxPosterizeProgress, LargeRectanglesReportRowsAndACancelLeavesThePicture)
+{
+    testenv::UsePixelMemory();
+    PixMapARGB32 source(GPoint(kWidth, kHeight)), destination(GPoint(kWidth, kHeight));
+    FillSource(source);
+    FillDestination(destination);
+    const std::vector<uint32_t> before = Pixels(destination);
+    CancellingPosterize effect;
+    effect.InitParams(false);
+    EXPECT_EQ(effect.Apply(GRect(0, 0, 400, 400), destination, source, nullptr), kEffectDone);
+    EXPECT_EQ(effect.begins, 0);
+    EXPECT_EQ(effect.Apply(GRect(0, 0, 401, 400), destination, source, nullptr), kEffectDone);
+    EXPECT_EQ(effect.begins, 1);
+    EXPECT_EQ(effect.lastTotal, 399u);
+
+    FillDestination(destination);
+    effect.cancelAt = 7;
+    effect.steps = 0;
+    EXPECT_EQ(effect.Apply(GRect(0, 0, kWidth, kHeight), destination, source, nullptr), kEffectCancelled);
+    EXPECT_EQ(effect.steps, 8);
+    EXPECT_EQ(Pixels(destination), before);
+}
+
+} // namespace
