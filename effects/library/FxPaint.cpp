@@ -26,5 +26,5 @@ GString FxPaint::GetDisplayName()
 
 int FxPaint::Render(const GRect&, PixMapARGB32&, const PixMapARGB32&, const PixChannel*)
 {
-    return kEffectFailed;
+    return kEffectDone;
 }

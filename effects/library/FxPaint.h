@@ -18,8 +18,8 @@ class FxPaint : public InternEffectNoParams
     GString GetDisplayName() override;
 
   protected:
-    // Writes nothing: the layer never asks the effect for its pixels. kEffectFailed, so that a
-    // caller that does ask learns that nothing was rendered.
+    // Writes nothing: the layer never asks the effect for its pixels. Done, so that a caller that
+    // does ask (the effect driver's pass-through) keeps the destination as it is.
     int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
                const PixChannel* mask) override;
 };

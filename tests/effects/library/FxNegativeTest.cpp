@@ -96,8 +96,8 @@ TEST(FxPaint, NamesAndARenderThatWritesNothing)
     FillDestination(destination);
     const std::vector<uint32_t> before = Pixels(destination);
     // Small and large rectangles alike: nothing rendered, nothing written.
-    EXPECT_EQ(effect->Apply(GRect(3, 4, 50, 60), destination, source, nullptr), kEffectFailed);
-    EXPECT_EQ(effect->Apply(GRect(0, 0, kWidth, kHeight), destination, source, nullptr), kEffectFailed);
+    EXPECT_EQ(effect->Apply(GRect(3, 4, 50, 60), destination, source, nullptr), kEffectDone);
+    EXPECT_EQ(effect->Apply(GRect(0, 0, kWidth, kHeight), destination, source, nullptr), kEffectDone);
     EXPECT_EQ(Pixels(destination), before);
 }
 
