@@ -150,6 +150,28 @@ class FxGammaPanel : public ::testing::Test
 
     void Told(Effect*) { ++told; }
 
+    // Types the text into the edit and leaves it for the other one, as the user does.
+    void Type(TFloatEdit* edit, const char* text, TFloatEdit* next)
+    {
+        panel->Show();
+        SetActiveWindow(panel->GetHandle());
+        edit->SetFocus();
+        Pump();
+        edit->SetText(text);
+        next->SetFocus();
+        Pump();
+    }
+
+    void Pump()
+    {
+        MSG msg;
+        for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+        {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+
     FxGamma effect;
     TFxGammaDlg* panel = nullptr;
     int told = 0;
@@ -210,6 +232,25 @@ TEST_F(FxGammaPanel, LinkedChannelsMoveTogetherAndStopAtTheirLimit)
     EXPECT_FLOAT_EQ(effect.Red, 1.5f);
     EXPECT_FLOAT_EQ(effect.Blue, 7.0f);
     EXPECT_EQ(told, 2);
+}
+
+TEST_F(FxGammaPanel, ATypedGammaStaysAsTypedAndTheLinkedOnesEndInHundredths)
+{
+    Type(panel->RedEdit, "2.345", panel->BlueEdit);
+    EXPECT_EQ(effect.Red, 2.345f);
+    EXPECT_EQ(panel->RedBar->GetPosition(), 234);
+    // 1 + 1.345 through the edit, then the bar's whole hundredths.
+    EXPECT_FLOAT_EQ(effect.Green, 2.34f);
+    EXPECT_FLOAT_EQ(effect.Blue, 2.34f);
+    EXPECT_EQ(panel->GreenBar->GetPosition(), 234);
+    EXPECT_EQ(told, 1);
+    // A typed 1 in every channel makes the effect neutral again.
+    panel->Channels->SetChecked(false);
+    Type(panel->RedEdit, "1", panel->GreenEdit);
+    Type(panel->GreenEdit, "1", panel->BlueEdit);
+    Type(panel->BlueEdit, "1", panel->RedEdit);
+    EXPECT_TRUE(effect.IsNeutral());
+    panel->Hide();
 }
 
 TEST(FxGammaImageMagick, EveryPixelOfAPhotoWithinOneOfGamma)
