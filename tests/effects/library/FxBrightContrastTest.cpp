@@ -129,8 +129,9 @@ TEST_F(FxBrightContrastTest, WholeTilesMaskAlphaAndCopy)
         const std::array<int, 256> first = FxBrightContrast::BuildContrastTable(c.contrast, c.brightness);
         const std::array<int, 256> second = BuildGammaTable(c.gamma);
         auto level = [&](uint32_t v) { return uint32_t(second[size_t(first[v])]); };
-        CheckRender(effect, source, mask,
-                    [&](uint32_t p) { return level(p >> 16 & 0xFF) << 16 | level(p >> 8 & 0xFF) << 8 | level(p & 0xFF); });
+        CheckRender(effect, source, mask, [&](uint32_t p) {
+            return level(p >> 16 & 0xFF) << 16 | level(p >> 8 & 0xFF) << 8 | level(p & 0xFF);
+        });
     }
     FxBrightContrast copy;
     copy.InitParams(false);

@@ -99,8 +99,9 @@ TEST_F(FxPosterizeTest, WholeTilesMaskAlphaAndCopy)
         // Each channel through the table whose levels the tests above pin down.
         const std::array<uint8_t, 256> table = FxPosterize::BuildTable(levels);
         auto level = [&](uint32_t v) { return uint32_t(table[v]); };
-        CheckRender(effect, source, mask,
-                    [&](uint32_t c) { return level(c >> 16 & 0xFF) << 16 | level(c >> 8 & 0xFF) << 8 | level(c & 0xFF); });
+        CheckRender(effect, source, mask, [&](uint32_t c) {
+            return level(c >> 16 & 0xFF) << 16 | level(c >> 8 & 0xFF) << 8 | level(c & 0xFF);
+        });
     }
     FxPosterize copy;
     copy.InitParams(false);
