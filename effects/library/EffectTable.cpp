@@ -1,14 +1,19 @@
 #include "EffectTable.h"
 
 #include "FxAddNoise.h"
+#include "FxBrightContrast.h"
 #include "FxChannelSwap.h"
 #include "FxColorBalance.h"
 #include "FxColorGradient.h"
 #include "FxColorize.h"
+#include "FxGamma.h"
 #include "FxHSB.h"
 #include "FxLevelBalance.h"
+#include "FxNegative.h"
 #include "FxPaint.h"
+#include "FxPosterize.h"
 #include "FxRGB.h"
+#include "FxThreshold.h"
 #include "FxToneCurve.h"
 
 namespace
@@ -32,6 +37,11 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdColorize, &FxColorize::Create},
     {kEffectIdColorBalance, &FxColorBalance::Create},
     {kEffectIdToneCurve, &FxToneCurve::Create},
+    {kEffectIdBrightContrast, &FxBrightContrast::Create},
+    {kEffectIdGamma, &FxGamma::Create},
+    {kEffectIdPosterize, &FxPosterize::Create},
+    {kEffectIdThreshold, &FxThreshold::Create},
+    {kEffectIdNegative, &FxNegative::Create},
 };
 
 } // namespace

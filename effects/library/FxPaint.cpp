@@ -9,25 +9,22 @@ namespace
 const int kNameId = 49715;
 }
 
-FxPaint::FxPaint() = default;
-
 Effect* FxPaint::Create()
 {
     return new (std::nothrow) FxPaint();
 }
 
-FxPaint::~FxPaint() = default;
-
-void FxPaint::SaveParamsToSet(GParamSet&) {}
-
-void FxPaint::LoadParamsFromSet(const GParamSet&) {}
+GString FxPaint::GetInternalName()
+{
+    return GString("Paint");
+}
 
 GString FxPaint::GetDisplayName()
 {
     return LoadRStrGString(kNameId);
 }
 
-int FxPaint::Apply(const GRect&, PixMapARGB32&, const PixMapARGB32&, const PixChannel*)
+int FxPaint::Render(const GRect&, PixMapARGB32&, const PixMapARGB32&, const PixChannel*)
 {
-    return 0;
+    return kEffectDone;
 }

@@ -2,28 +2,24 @@
 // current paint colour into its effect pixels, and the brushes lay their dabs there, so the
 // effect only gives the layer its id.
 #pragma once
-#include "Effect.h"
+#include "InternEffectNoParams.h"
 
-class FxPaint : public Effect
+class FxPaint : public InternEffectNoParams
 {
   public:
-    FxPaint();
     // The factory of the effect table; null without memory.
     static Effect* Create();
-    ~FxPaint() override;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
     EffectId GetId() override { return kEffectIdPaint; }
-    // "Paint".
-    GString GetDisplayName() override;
+    GString GetInternalName() override;
     // The basic effects' category: the paint effect stands at the top of the effects menu.
     int GetCategory() override { return 0; }
-    // Leaves the destination as it is; done.
-    int Apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
-              const PixChannel* mask) override;
-    void UpdatePanel() override {}
-    // Painting always changes the layer.
-    bool IsNeutral() override { return false; }
-    void ProgressEnd() override {}
+    // "Paint".
+    GString GetDisplayName() override;
+
+  protected:
+    // Writes nothing: the layer never asks the effect for its pixels. Done, so that a caller that
+    // does ask (the effect driver's pass-through) keeps the destination as it is.
+    int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+               const PixChannel* mask) override;
 };

@@ -200,7 +200,9 @@ void CollectTags(const TMenuItem* item, std::vector<intptr_t>& tags)
     for (int i = 0; i < item->GetCount(); ++i)
     {
         const TMenuItem* child = item->GetItem(i);
-        if (child->GetTag() != 0)
+        // Effect items by what they are, not by a tag other than 0: the negative's id is 0. The
+        // previous-effect item has no caption yet, the plug-in items no handler.
+        if (child->GetCount() == 0 && child->OnClick && !(child->GetCaption() == ""))
             tags.push_back(child->GetTag());
         CollectTags(child, tags);
     }

@@ -1,0 +1,46 @@
+// Brightness, contrast and gamma: every colour channel through a contrast-and-brightness table
+// and then a gamma table.
+#pragma once
+#include "InternEffect.h"
+
+#include <array>
+#include <cstdint>
+
+constexpr EffectId kEffectIdBrightContrast = 6;
+
+class FxBrightContrast : public InternEffect
+{
+  public:
+    // The factory of the effect table; null without memory.
+    static Effect* Create();
+
+    // -255..255, added after the contrast.
+    int Brightness = 0;
+    // -128..127: below 0 a flatter ramp (-128 a uniform grey), above 0 a steeper one.
+    int Contrast = 0;
+    // 0.25..2.5; 1 keeps the levels.
+    float Gamma = 1.0f;
+
+    // The contrast-and-brightness table.
+    static std::array<int, 256> BuildContrastTable(int contrast, int brightness);
+
+    void SaveParamsToSet(GParamSet& params) override;
+    void LoadParamsFromSet(const GParamSet& params) override;
+    void ResetParams() override;
+    EffectId GetId() override { return kEffectIdBrightContrast; }
+    GString GetInternalName() override;
+    int GetCategory() override { return 1000; }
+    GString GetDisplayName() override;
+    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    std::optional<EffectParamTable> GetParamDescriptors() override;
+    bool HasParams() override { return true; }
+    void TakeDescriptorValues(const EffectParamTable& table) override;
+    bool IsNeutral() override { return Brightness == 0 && Contrast == 0 && Gamma == 1.0f; }
+    bool SetNeutralParams() override;
+
+  protected:
+    void LoadPreset(int preset) override;
+    InternEffectPanel* CreatePanel() override;
+    int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+               const PixChannel* mask) override;
+};

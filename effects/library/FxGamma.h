@@ -1,0 +1,39 @@
+// Gamma correction: a separate gamma curve for red, green and blue.
+#pragma once
+#include "InternEffect.h"
+
+constexpr EffectId kEffectIdGamma = 9;
+
+class FxGamma : public InternEffect
+{
+  public:
+    // The factory of the effect table; null without memory.
+    static Effect* Create();
+
+    // The gamma of each channel, 0.25..7; 1 keeps the channel.
+    float Red = 1.0f;
+    float Green = 1.0f;
+    float Blue = 1.0f;
+    // The panel moves the three channels together.
+    bool Bind = true;
+
+    void SaveParamsToSet(GParamSet& params) override;
+    void LoadParamsFromSet(const GParamSet& params) override;
+    void ResetParams() override;
+    EffectId GetId() override { return kEffectIdGamma; }
+    GString GetInternalName() override;
+    int GetCategory() override { return 1000; }
+    GString GetDisplayName() override;
+    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    std::optional<EffectParamTable> GetParamDescriptors() override;
+    bool HasParams() override { return true; }
+    void TakeDescriptorValues(const EffectParamTable& table) override;
+    bool IsNeutral() override { return Red == 1.0f && Green == 1.0f && Blue == 1.0f; }
+    bool SetNeutralParams() override;
+
+  protected:
+    void LoadPreset(int preset) override;
+    InternEffectPanel* CreatePanel() override;
+    int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+               const PixChannel* mask) override;
+};

@@ -1,0 +1,100 @@
+#include "FxPosterize.h"
+
+#include "RStr.h"
+#include "TFxPosterizeDlg.h"
+#include "ToneLookupRender.h"
+
+#include <algorithm>
+#include <new>
+
+namespace
+{
+const int kNameId = 49913;
+const int kLayersId = 49677;
+} // namespace
+
+Effect* FxPosterize::Create()
+{
+    return new (std::nothrow) FxPosterize();
+}
+
+std::array<uint8_t, 256> FxPosterize::BuildTable(int levels)
+{
+    // Fewer than 2 levels would divide by zero below.
+    const int l = std::clamp(levels, 2, 256);
+    const int step = 255 / (l - 1);
+    // Maps 0..255 onto 0..255 + step, so that the top inputs reach the last multiple of step.
+    const int scale = (step + 255) * 65536 / 255;
+    std::array<uint8_t, 256> table;
+    for (int i = 0; i < 256; ++i)
+    {
+        int v = (i * scale) >> 16;
+        v -= v % step;
+        table[size_t(i)] = uint8_t(std::min(v, 255));
+    }
+    return table;
+}
+
+void FxPosterize::SaveParamsToSet(GParamSet& params)
+{
+    params.SetInt("Levels", Levels);
+}
+
+void FxPosterize::LoadParamsFromSet(const GParamSet& params)
+{
+    LoadInt(params, "Levels", Levels, 2, 256);
+}
+
+void FxPosterize::ResetParams()
+{
+    Levels = 3;
+}
+
+GString FxPosterize::GetInternalName()
+{
+    return GString("Posterize");
+}
+
+GString FxPosterize::GetDisplayName()
+{
+    return LoadRStrGString(kNameId);
+}
+
+std::optional<EffectParamTable> FxPosterize::GetParamDescriptors()
+{
+    EffectParamTable table(kEffectIdPosterize);
+    table.AddInteger(2, 256, 3, ParamName(kLayersId));
+    return table;
+}
+
+void FxPosterize::TakeDescriptorValues(const EffectParamTable& table)
+{
+    if (IsOwnTable(table))
+        Levels = table.GetClampedValue(0);
+}
+
+bool FxPosterize::SetNeutralParams()
+{
+    Levels = 256;
+    return true;
+}
+
+void FxPosterize::LoadPreset(int preset)
+{
+    if (preset == 0)
+        Levels = 3;
+}
+
+InternEffectPanel* FxPosterize::CreatePanel()
+{
+    return new (std::nothrow) TFxPosterizeDlg(this);
+}
+
+int FxPosterize::Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+                        const PixChannel* mask)
+{
+    // Built from one reading of the levels: the panel may change them while a preview renders.
+    ToneTables tables;
+    tables.SetAll(BuildTable(Levels));
+    return RenderToneTables(*this, tables, rect, destination, source, mask);
+}
