@@ -195,16 +195,19 @@ TEST_F(BuildEffectsMenuTest, CategoryNames)
 namespace
 {
 
-void CollectTags(const TMenuItem* item, std::vector<intptr_t>& tags)
+// The effects menu's own items: after the previous-effect item and its separator, and outside
+// the plug-in submenu (whose items carry plug-in indices).
+void CollectTags(const TMenuItem* item, const TMenuItem* plugins, std::vector<intptr_t>& tags, int first = 2)
 {
-    for (int i = 0; i < item->GetCount(); ++i)
+    for (int i = first; i < item->GetCount(); ++i)
     {
         const TMenuItem* child = item->GetItem(i);
-        // Effect items by what they are, not by a tag other than 0: the negative's id is 0. The
-        // previous-effect item has no caption yet, the plug-in items no handler.
+        if (child == plugins)
+            continue;
+        // Effect items by what they are, not by a tag other than 0: the negative's id is 0.
         if (child->GetCount() == 0 && child->OnClick && !(child->GetCaption() == ""))
             tags.push_back(child->GetTag());
-        CollectTags(child, tags);
+        CollectTags(child, plugins, tags, 0);
     }
 }
 
@@ -245,7 +248,7 @@ TEST_F(BuildEffectsMenuTest, TheProgramsEffectsThroughTheCoresService)
     const std::vector<intptr_t> expected = ShownLibraryEffects();
     ASSERT_FALSE(expected.empty());
     std::vector<intptr_t> tags;
-    CollectTags(m_effectsMI, tags);
+    CollectTags(m_effectsMI, m_form->PluginMenuItem, tags);
     std::sort(tags.begin(), tags.end());
     EXPECT_EQ(tags, expected);
     EXPECT_NE(m_form->PluginMenuItem, nullptr);
@@ -268,7 +271,7 @@ TEST_F(BuildEffectsMenuTest, TheConstructorBuildsTheFormsEffectsMenu)
               "Effects");
     TMenuItem* items = form.GetMenuButtonItems(5);
     std::vector<intptr_t> tags;
-    CollectTags(items, tags);
+    CollectTags(items, form.PluginMenuItem, tags);
     std::sort(tags.begin(), tags.end());
     EXPECT_EQ(tags, ShownLibraryEffects());
     ASSERT_NE(form.PluginMenuItem, nullptr);

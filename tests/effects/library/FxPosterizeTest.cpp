@@ -61,7 +61,9 @@ TEST(FxPosterizeTable, EveryCountGivesARisingTableFromBlackToWhite)
         {
             values.insert(table[size_t(i)]);
             if (i)
+            {
                 ASSERT_GE(table[size_t(i)], table[size_t(i - 1)]) << levels << " at " << i;
+            }
         }
         const int l = std::min(std::max(levels, 2), 256);
         // The step's multiples, and 255 where the last multiple falls short of it.

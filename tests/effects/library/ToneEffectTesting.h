@@ -117,7 +117,9 @@ inline void CheckRender(Effect& effect, const PixMapARGB32& source, const PixCha
             ASSERT_EQ(whole[i] & 0xFFFFFF, want) << "pixel " << i << " from " << std::hex << in[i];
         }
         if (withMask)
+        {
             EXPECT_GT(masked, 0);
+        }
         const std::vector<std::vector<GRect>> splits = {
             {GRect(0, 0, w, h / 2), GRect(0, h / 2, w, h)},
             {GRect(0, 0, 201, h), GRect(201, 0, w, h)},
