@@ -11,6 +11,7 @@
 #include "TButton.h"
 #include "TComboBox.h"
 #include "TCurveEdit.h"
+#include "TGradientBar.h"
 #include "TLabel.h"
 
 namespace
@@ -67,6 +68,13 @@ TFxToneCurveDlg::TFxToneCurveDlg(FxToneCurve* effect) : InternEffectPanel(nullpt
     CurveEdit->SetParent(this);
     CurveEdit->SetBounds(24, 4, 177, 177);
     CurveEdit->OnChange = [this](TObject*) { CurveEditChange(); };
+    OutputBar = new TGradientBar(this);
+    OutputBar->SetParent(this);
+    OutputBar->SetOrientation(gbVertical);
+    OutputBar->SetBounds(6, 4, 18, 177);
+    InputBar = new TGradientBar(this);
+    InputBar->SetParent(this);
+    InputBar->SetBounds(24, 182, 177, 18);
 
     Label1 = MakeLabel(this, 12, 208, LoadRStr(kChannelId));
     ChannelBox = MakeList(this, 224, kChannelItemsId, 0);

@@ -11,6 +11,7 @@ class GcButton;
 class TButton;
 class TComboBox;
 class TCurveEdit;
+class TGradientBar;
 class TLabel;
 
 class TFxToneCurveDlg : public InternEffectPanel
@@ -41,6 +42,9 @@ class TFxToneCurveDlg : public InternEffectPanel
     void ReleaseWhitePointButton();
 
     TCurveEdit* CurveEdit = nullptr;
+    // Grey ramps along the output (left) and input (bottom) axes of the curve.
+    TGradientBar* OutputBar = nullptr;
+    TGradientBar* InputBar = nullptr;
     TLabel* Label1 = nullptr;
     TLabel* Label2 = nullptr;
     TComboBox* ChannelBox = nullptr;
