@@ -251,6 +251,23 @@ class Scenario
         XFlush(m_x);
         Pause();
     }
+    // Presses the left button at the first point, moves in steps to the second, releases there.
+    void Drag(int x0, int y0, int x1, int y1, int steps = 8)
+    {
+        MoveTo(x0, y0);
+        Pause();
+        XTestFakeButtonEvent(m_x, 1, True, 0);
+        XFlush(m_x);
+        Pause();
+        for (int i = 1; i <= steps; ++i)
+        {
+            MoveTo(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+            Pause();
+        }
+        XTestFakeButtonEvent(m_x, 1, False, 0);
+        XFlush(m_x);
+        Pause();
+    }
     // The key with the modifier held (0: none).
     void Key(KeySym sym, KeySym modifier)
     {

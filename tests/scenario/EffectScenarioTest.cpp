@@ -1,0 +1,199 @@
+// Effects as a user works with them: a photo opened, Add noise started from the Effects menu, its
+// amount changed in the effect's panel (the picture changes at once), applied, undone, redone and
+// repeated from the first item of the Effects menu. Each step is checked on the screen.
+// The program's headers come before X11's, whose macros would clash with them.
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+// clang-format off
+#include "ScenarioSupport.h"
+// clang-format on
+
+namespace
+{
+
+constexpr int kPhotoWidth = 320, kPhotoHeight = 240;
+constexpr uint32_t kGrey = 0x808080;
+// The Effects menu's place in the menu bar; the middles of its items below the popup's top.
+constexpr int kEffectsMenu = 245, kFirstItem = 10, kDistortionItem = 85;
+// The parameter panel's column: its left edge from the main window's right, and in it the strength
+// slider's right end and the Apply button (from the panel's left, from the main window's top).
+constexpr int kPanelFromRight = 212, kStrengthThumbX = 119, kStrengthEndX = 180, kStrengthY = 158, kApplyX = 55, kApplyY = 271;
+
+struct Box
+{
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    bool Empty() const { return right <= left; }
+    int Area() const { return Empty() ? 0 : (right - left) * (bottom - top); }
+};
+
+bool Near(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+// The bounding box of the pixels inside the area that differ from its background (the colour at
+// its top left corner).
+Box PictureBox(const raster::Surface& s, const Box& area)
+{
+    const uint32_t background = s.Row(area.top)[area.left] & 0xFFFFFF;
+    Box b;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (!Near(s.Row(y)[x] & 0xFFFFFF, background, 2))
+            {
+                b.left = std::min(b.left, x);
+                b.top = std::min(b.top, y);
+                b.right = std::max(b.right, x + 1);
+                b.bottom = std::max(b.bottom, y + 1);
+            }
+    return b;
+}
+
+// Pixels of the box further than the tolerance from the photo's grey in some channel.
+int Noisy(const raster::Surface& s, const Box& box, int tolerance)
+{
+    int n = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            n += !Near(s.Row(y)[x] & 0xFFFFFF, kGrey, tolerance);
+    return n;
+}
+
+// The mean distance of the box's channels from the photo's grey.
+double Deviation(const raster::Surface& s, const Box& box)
+{
+    double sum = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            for (int shift : {0, 8, 16})
+                sum += std::abs(int((s.Row(y)[x] >> shift) & 0xFF) - int((kGrey >> shift) & 0xFF));
+    return box.Empty() ? 0 : sum / (3.0 * box.Area());
+}
+
+class EffectScenario : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        m_scenario = std::make_unique<scenario::Scenario>(testenv::MakeScratchDir("effects"));
+        if (!m_scenario->Ready())
+        {
+            if (std::getenv("CI"))
+                FAIL() << "Xvfb is needed for the scenario tests";
+            GTEST_SKIP() << "no Xvfb";
+        }
+        ASSERT_TRUE(display::SavePng(raster::OwnedSurface(kPhotoWidth, kPhotoHeight, 0xFF000000u | kGrey),
+                                     S().Home() + "grey.png", display::PngAlpha::Opaque));
+    }
+
+    scenario::Scenario& S() { return *m_scenario; }
+    void Keep(const std::string& step) { EXPECT_TRUE(S().Keep(S().Screen(), "effects-" + step)); }
+
+    std::unique_ptr<scenario::Scenario> m_scenario;
+    scenario::TopWindow m_main;
+};
+
+TEST_F(EffectScenario, AddNoiseFromTheMenuAppliedUndoneRedoneAndRepeated)
+{
+    const pid_t program = S().Start({"grey.png"});
+    ASSERT_GT(program, 0);
+    m_main = S().WaitForWindow([](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; },
+                               15000);
+    ASSERT_NE(m_main.id, 0u) << "no main window";
+    // The picture area: below the tool bars, right of the tools, left of the panels' column.
+    const Box area{m_main.x + 40, m_main.y + 115, m_main.x + m_main.width - 220, m_main.y + m_main.height - 30};
+    const int photoArea = kPhotoWidth * kPhotoHeight;
+    ASSERT_TRUE(scenario::WaitFor(
+        [&] { return scenario::Scenario::CountColour(S().Screen(), kGrey, 0) >= photoArea; }, 10000));
+    Keep("opened");
+
+    // Effects > Distortion filter > Add noise: the parameter panel opens at the right and the photo
+    // shows the noise at once.
+    const scenario::TopWindow menu = S().OpenMenu(m_main, kEffectsMenu);
+    ASSERT_NE(menu.id, 0u) << "the Effects menu did not open";
+    S().MoveTo(menu.x + 40, menu.y + kDistortionItem);
+    const scenario::TopWindow noiseMenu = S().WaitForNewWindow({m_main.id, menu.id}, 40, 10, 3000);
+    ASSERT_NE(noiseMenu.id, 0u) << "no Distortion filter submenu";
+    Keep("menu");
+    S().Click(noiseMenu.x + 30, noiseMenu.y + kFirstItem);
+    Box photo;
+    double started = 0;
+    ASSERT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            const raster::OwnedSurface screen = S().Screen();
+            photo = PictureBox(screen, area);
+            started = Deviation(screen, photo);
+            return photo.Area() == photoArea && Noisy(screen, photo, 24) > photoArea / 10;
+        },
+        10000))
+        << "no noise on the photo";
+    Keep("started");
+
+    // The strength slider's thumb dragged to its far end: stronger noise, more pixels far from the
+    // grey.
+    const int panelLeft = m_main.x + m_main.width - kPanelFromRight;
+    S().Drag(panelLeft + kStrengthThumbX, m_main.y + kStrengthY, panelLeft + kStrengthEndX, m_main.y + kStrengthY);
+    double stronger = 0;
+    EXPECT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            stronger = Deviation(S().Screen(), photo);
+            return stronger > started * 1.25;
+        },
+        5000))
+        << "moving the slider did not change the picture: " << started << " then " << stronger;
+    Keep("stronger");
+
+    // Apply: the panel goes, the noise stays.
+    S().Click(panelLeft + kApplyX, m_main.y + kApplyY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    raster::OwnedSurface applied = S().Screen();
+    photo = PictureBox(applied, {area.left, area.top, m_main.x + m_main.width - 4, area.bottom});
+    EXPECT_EQ(photo.Area(), photoArea) << "the picture is not where it should be once the panel went";
+    EXPECT_NEAR(Deviation(applied, photo), stronger, 0.5) << "applying lost the noise";
+    Keep("applied");
+
+    // Undo: the grey photo again, every pixel; redo: the same noise as applied.
+    S().Key(XK_z, XK_Control_L);
+    EXPECT_TRUE(scenario::WaitFor([&] { return Noisy(S().Screen(), photo, 0) == 0; }, 5000))
+        << "undo did not bring the grey back";
+    Keep("undone");
+    S().Key(XK_y, XK_Control_L);
+    EXPECT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            const raster::OwnedSurface screen = S().Screen();
+            for (int y = photo.top; y < photo.bottom; ++y)
+                for (int x = photo.left; x < photo.right; ++x)
+                    if (screen.Row(y)[x] != applied.Row(y)[x])
+                        return false;
+            return true;
+        },
+        5000))
+        << "redo did not give the applied noise back";
+    Keep("redone");
+
+    // Effects > Add noise again through the first item: the panel comes back with the effect.
+    const scenario::TopWindow again = S().OpenMenu(m_main, kEffectsMenu);
+    ASSERT_NE(again.id, 0u);
+    Keep("menu-repeat");
+    S().ClickMenuItem(again, kFirstItem);
+    EXPECT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            const raster::OwnedSurface screen = S().Screen();
+            const Box now = PictureBox(screen, area);
+            return now.Area() == photoArea && Deviation(screen, now) > stronger * 1.1;
+        },
+        10000))
+        << "repeating the effect did not add more noise";
+    Keep("repeated");
+    S().Kill(program);
+}
+
+} // namespace
