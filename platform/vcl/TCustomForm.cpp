@@ -23,6 +23,8 @@ void TCustomForm::Init()
     m_borderIcons << biSystemMenu << biMinimize << biMaximize;
     SetControlStyle(GetControlStyle() | csAcceptsControls);
     SetParentColor(false);
+    // A form brings its own font, also when it is placed inside another window.
+    SetParentFont(false);
     SetColor(clBtnFace);
     SetVisible(false);
     SetBounds(0, 0, 320, 240);

@@ -18,7 +18,8 @@ constexpr uint32_t kGrey = 0x808080;
 constexpr int kEffectsMenu = 245, kFirstItem = 10, kDistortionItem = 85;
 // The parameter panel's column: its left edge from the main window's right, and in it the strength
 // slider's right end and the Apply button (from the panel's left, from the main window's top).
-constexpr int kPanelFromRight = 212, kStrengthThumbX = 119, kStrengthEndX = 180, kStrengthY = 158, kApplyX = 55, kApplyY = 271;
+constexpr int kPanelFromRight = 212, kStrengthThumbX = 119, kStrengthEndX = 180, kStrengthY = 158,
+              kApplyX = 55, kApplyY = 271;
 
 struct Box
 {
@@ -105,7 +106,8 @@ TEST_F(EffectScenario, AddNoiseFromTheMenuAppliedUndoneRedoneAndRepeated)
                                15000);
     ASSERT_NE(m_main.id, 0u) << "no main window";
     // The picture area: below the tool bars, right of the tools, left of the panels' column.
-    const Box area{m_main.x + 40, m_main.y + 115, m_main.x + m_main.width - 220, m_main.y + m_main.height - 30};
+    const Box area{m_main.x + 40, m_main.y + 115, m_main.x + m_main.width - 220,
+                   m_main.y + m_main.height - 30};
     const int photoArea = kPhotoWidth * kPhotoHeight;
     ASSERT_TRUE(scenario::WaitFor(
         [&] { return scenario::Scenario::CountColour(S().Screen(), kGrey, 0) >= photoArea; }, 10000));
@@ -137,7 +139,8 @@ TEST_F(EffectScenario, AddNoiseFromTheMenuAppliedUndoneRedoneAndRepeated)
     // The strength slider's thumb dragged to its far end: stronger noise, more pixels far from the
     // grey.
     const int panelLeft = m_main.x + m_main.width - kPanelFromRight;
-    S().Drag(panelLeft + kStrengthThumbX, m_main.y + kStrengthY, panelLeft + kStrengthEndX, m_main.y + kStrengthY);
+    S().Drag(panelLeft + kStrengthThumbX, m_main.y + kStrengthY, panelLeft + kStrengthEndX,
+             m_main.y + kStrengthY);
     double stronger = 0;
     EXPECT_TRUE(scenario::WaitFor(
         [&]

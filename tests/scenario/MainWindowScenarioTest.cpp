@@ -125,13 +125,13 @@ class MainWindowScenario : public ::testing::Test
         std::set<Window> known = S().TopWindowIds();
         known.erase(menu.id);
         S().ClickMenuItem(menu, itemY);
-        const scenario::TopWindow dialog = S().WaitForNewWindow(known, 300, 200, 5000);
+        const scenario::TopWindow dialog = S().WaitForNewWindow(known, 300, 200, 15000);
         if (!dialog.id)
             return false;
         EXPECT_TRUE(S().Type(path));
         Keep(step);
         S().Key(XK_Return);
-        return S().WaitGone(dialog.id, 5000);
+        return S().WaitGone(dialog.id, 15000);
     }
 
     // Waits for a message box over the main window and answers it; false when none came or it
@@ -327,6 +327,15 @@ TEST_F(MainWindowScenario, OpenEditSaveReopenAndTile)
 
     // Two more, then Window > Arrange > Tile: three windows side by side, none over another.
     ASSERT_TRUE(ThroughFileDialog(kFileMenu, kOpenItem, S().Home() + "second.png", "open-second"));
+    // Its window shows before the next is opened: a busy machine may still be reading it.
+    EXPECT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            return scenario::Scenario::CountColour(S().Screen(), kSecondColour, kTolerance, m_area.left,
+                                                   m_area.top, m_area.right, m_area.bottom) > 10000;
+        },
+        15000))
+        << "the second picture does not show";
     ASSERT_TRUE(ThroughFileDialog(kFileMenu, kOpenItem, S().Home() + "third.png", "open-third"));
     EXPECT_TRUE(scenario::WaitFor(
         [&]

@@ -713,3 +713,27 @@ TEST_F(FormTest, AScaledFormMadeForAnotherResolutionScalesOnceWhenItFirstShows)
 }
 
 } // namespace
+
+// A form placed inside another window keeps its own font, and so do the controls that take
+// theirs from it; a plain control takes its parent's.
+TEST_F(FormTest, AFormInsideAnotherKeepsItsOwnFont)
+{
+    auto host = std::make_unique<TForm>(nullptr, 0);
+    host->GetFont()->SetSize(14);
+    host->GetFont()->SetStyle(TFontStyles() << fsBold);
+    auto* inner = new TForm(nullptr, 0);
+    auto* child = new TCustomControl(inner);
+    child->SetParent(inner);
+    auto* plain = new TCustomControl(host.get());
+    plain->SetParent(host.get());
+
+    inner->SetParent(host.get());
+    EXPECT_FALSE(inner->GetParentFont());
+    EXPECT_EQ(inner->GetFont()->GetSize(), 8);
+    EXPECT_FALSE(inner->GetFont()->GetStyle().Contains(fsBold));
+    EXPECT_EQ(child->GetFont()->GetSize(), 8);
+    EXPECT_EQ(plain->GetFont()->GetSize(), 14);
+    EXPECT_TRUE(plain->GetFont()->GetStyle().Contains(fsBold));
+    inner->SetParent(nullptr);
+    delete inner;
+}
