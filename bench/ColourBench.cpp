@@ -3,60 +3,36 @@
 // writing the raw RGBA file in the temporary folder; its plain copy of the file is timed too, so
 // that the operation itself can be told apart. The picture is a smooth gradient with grain, as a
 // photo has, so that neighbouring pixels differ as they do in photos.
-#include "BenchScratch.h"
+#include "EffectBench.h"
 #include "FxColorBalance.h"
 #include "FxColorize.h"
 #include "FxHSB.h"
 #include "FxRGB.h"
-#include "GRect.h"
-#include "MemSrv.h"
-#include "PixChannel.h"
-#include "PixMapARGB32.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-#include <string>
 
 namespace
 {
 
-constexpr int kW = 6000;
-constexpr int kH = 4000;
+using namespace effectbench;
 
-struct Pictures
+// A smooth gradient with grain, as a photo has.
+void FillPhotoLike(uint32_t* p)
 {
-    MemSrv memory;
-    std::unique_ptr<PixMapARGB32> source, destination;
-    Pictures()
-    {
-        PixMapARGB32::SetMemSrv(&memory);
-        PixChannel::SetMemSrv(&memory);
-        source = std::make_unique<PixMapARGB32>(GPoint(kW, kH));
-        destination = std::make_unique<PixMapARGB32>(GPoint(kW, kH));
-        // Touched once here, so that the first timed render does not pay for fresh pages.
-        std::memset(destination->GetBits(), 0xFF, size_t(destination->GetByteSize()));
-        uint32_t s = 1;
-        uint32_t* p = reinterpret_cast<uint32_t*>(source->GetBits());
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-            {
-                s = s * 1664525u + 1013904223u;
-                const uint32_t grain = s >> 29;
-                const uint32_t r = (uint32_t(x) * 255 / kW + grain) & 0xFF;
-                const uint32_t g = (uint32_t(y) * 255 / kH + (grain >> 1)) & 0xFF;
-                const uint32_t b = (uint32_t(x + y) * 127 / (kW + kH) + 64 + (s >> 30)) & 0xFF;
-                p[size_t(y) * kW + size_t(x)] = 0xFF000000u | r << 16 | g << 8 | b;
-            }
-    }
-};
+    uint32_t s = 1;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+        {
+            s = s * 1664525u + 1013904223u;
+            const uint32_t grain = s >> 29;
+            const uint32_t r = (uint32_t(x) * 255 / kW + grain) & 0xFF;
+            const uint32_t g = (uint32_t(y) * 255 / kH + (grain >> 1)) & 0xFF;
+            const uint32_t b = (uint32_t(x + y) * 127 / (kW + kH) + 64 + (s >> 30)) & 0xFF;
+            p[size_t(y) * kW + size_t(x)] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+}
 
-Pictures& Shared()
+Pictures& PhotoLike()
 {
-    static Pictures pictures;
+    static Pictures pictures(FillPhotoLike);
     return pictures;
 }
 
@@ -73,7 +49,7 @@ template <class Fx> class RenderOnly : public Fx
 // Arg 0: the effect as the program applies it; 1: its render alone.
 template <class Fx> void Run(benchmark::State& state, RenderOnly<Fx>& effect)
 {
-    Pictures& p = Shared();
+    Pictures& p = PhotoLike();
     const bool renderOnly = state.range(0) != 0;
     for (auto _ : state)
     {
@@ -144,81 +120,36 @@ BENCHMARK(BM_ColorBalanceKeepBrightness)
     ->MinTime(2.0)
     ->UseRealTime();
 
-const std::string& Scratch()
-{
-    return benchscratch::ScratchFolder("colour-bench");
-}
-
-// The same picture as raw RGBA for ImageMagick, written once.
-bool PrepareRaw()
-{
-    static int done = -1;
-    if (done >= 0)
-        return done == 1;
-    done = 0;
-    if (Scratch().empty() || !benchscratch::Run("command -v convert-im6.q16 >/dev/null 2>&1"))
-        return false;
-    const PixMapARGB32& source = *Shared().source;
-    FILE* f = std::fopen((Scratch() + "in.raw").c_str(), "wb");
-    if (!f)
-        return false;
-    const size_t size = size_t(source.GetByteSize());
-    const bool ok = std::fwrite(source.GetBits(), 1, size, f) == size;
-    done = std::fclose(f) == 0 && ok ? 1 : 0;
-    return done == 1;
-}
-
-void RunConvert(benchmark::State& state, const std::string& operation)
-{
-    if (!PrepareRaw())
-    {
-        state.SkipWithError("convert-im6.q16 is not available");
-        return;
-    }
-    const std::string dir = Scratch();
-    const std::string cmd = "convert-im6.q16 -limit thread 1 -size " + std::to_string(kW) + "x" +
-                            std::to_string(kH) + " -depth 8 rgba:" + dir + "in.raw " + operation +
-                            " -depth 8 rgba:" + dir + "out.raw";
-    for (auto _ : state)
-        if (!benchscratch::Run(cmd))
-            state.SkipWithError("convert-im6.q16 failed");
-}
-
 // An offset per channel.
 void BM_ImageMagickEvaluateAdd(benchmark::State& state)
 {
-    RunConvert(state,
-               "-channel R -evaluate Add 30% -channel G -evaluate Add 4% -channel B -evaluate Subtract 58% "
-               "+channel");
+    TimeConvert(state,
+                "-channel R -evaluate Add 30% -channel G -evaluate Add 4% -channel B -evaluate Subtract 58% "
+                "+channel",
+                PhotoLike(), "photo.raw");
 }
 BENCHMARK(BM_ImageMagickEvaluateAdd)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ImageMagickModulateHSB(benchmark::State& state)
 {
-    RunConvert(state, "-define modulate:colorspace=HSB -modulate 70,60,78");
+    TimeConvert(state, "-define modulate:colorspace=HSB -modulate 70,60,78", PhotoLike(), "photo.raw");
 }
 BENCHMARK(BM_ImageMagickModulateHSB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // Mid tones towards one colour.
 void BM_ImageMagickTint(benchmark::State& state)
 {
-    RunConvert(state, "-fill '#80503C' -tint 100");
+    TimeConvert(state, "-fill '#80503C' -tint 100", PhotoLike(), "photo.raw");
 }
 BENCHMARK(BM_ImageMagickTint)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // A level per channel: a table per channel, as the balance without keeping brightness.
 void BM_ImageMagickChannelLevels(benchmark::State& state)
 {
-    RunConvert(state,
-               "-channel R +level 10%,100% -channel G -level 0%,95% -channel B +level 0%,90% +channel");
+    TimeConvert(state,
+                "-channel R +level 10%,100% -channel G -level 0%,95% -channel B +level 0%,90% +channel",
+                PhotoLike(), "photo.raw");
 }
 BENCHMARK(BM_ImageMagickChannelLevels)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-// Reading and writing the raw file only: ImageMagick's share that is not the operation.
-void BM_ImageMagickCopy(benchmark::State& state)
-{
-    RunConvert(state, "");
-}
-BENCHMARK(BM_ImageMagickCopy)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
