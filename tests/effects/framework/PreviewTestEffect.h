@@ -6,6 +6,8 @@
 #include "EffectRegistration.h"
 #include "EffectSrv.h"
 #include "InternEffect.h"
+#include "InternEffectPanel.h"
+#include "TTrackBar.h"
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
 
@@ -24,13 +26,20 @@ class PreviewTestEffect : public InternEffect
     static inline std::atomic<int> delayUs{0};
     static inline std::atomic<bool> rendering{false};
     static inline std::atomic<int> panelsMade{0};
+    static inline std::atomic<int> alive{0};
+    // New instances make a parameter panel when asked.
+    static inline bool withPanel = false;
     static void ResetCounters()
     {
         applies = 0;
         delayUs = 0;
         rendering = false;
         panelsMade = 0;
+        withPanel = false;
     }
+
+    PreviewTestEffect() { ++alive; }
+    ~PreviewTestEffect() override { --alive; }
 
     int key = 0x30; // 0..255
 
@@ -43,11 +52,7 @@ class PreviewTestEffect : public InternEffect
     bool IsNeutral() override { return key == 0; }
 
   protected:
-    InternEffectPanel* CreatePanel() override
-    {
-        ++panelsMade;
-        return nullptr;
-    }
+    InternEffectPanel* CreatePanel() override;
     int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel*) override
     {
         rendering = true;
@@ -62,6 +67,36 @@ class PreviewTestEffect : public InternEffect
         return kEffectDone;
     }
 };
+
+// A panel of 208 x 120 with one track bar for the key.
+class PreviewTestPanel : public InternEffectPanel
+{
+  public:
+    explicit PreviewTestPanel(PreviewTestEffect* effect) : InternEffectPanel(nullptr, effect), m_effect(effect)
+    {
+        SetBounds(0, 0, 208, 120);
+        KeyBar = new TTrackBar(this);
+        KeyBar->SetParent(this);
+        KeyBar->SetBounds(20, 40, 168, 25);
+        KeyBar->SetMax(255);
+        KeyBar->OnChange = [this](TObject*) {
+            m_effect->key = KeyBar->GetPosition();
+            ParamsChanged();
+        };
+    }
+    void UpdateControls() override { KeyBar->SetPosition(m_effect->key); }
+
+    TTrackBar* KeyBar = nullptr;
+
+  private:
+    PreviewTestEffect* m_effect;
+};
+
+inline InternEffectPanel* PreviewTestEffect::CreatePanel()
+{
+    ++panelsMade;
+    return withPanel ? new PreviewTestPanel(this) : nullptr;
+}
 
 inline Effect* MakePreviewTestEffect()
 {
