@@ -17,10 +17,12 @@
 #include "TSpeedButton.h"
 #include "TThread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -433,6 +435,33 @@ TEST_F(PreviewBoxTest, DestroyingTheBoxWaitsForTheRunningPass)
         TThread::CheckSynchronize(1);
     }
     EXPECT_EQ(PreviewTestEffect::applies.load(), 30);
+}
+
+TEST_F(PreviewBoxTest, TheButtonsShowTheirGlyphs)
+{
+    MakeBox();
+    TSpeedButton* buttons[] = {m_box->GetZoomInButton(), m_box->GetZoomOutButton(), m_box->GetSingleButton(),
+                               m_box->GetDoubleButton()};
+    std::vector<std::vector<uint32_t>> glyphs;
+    for (TSpeedButton* button : buttons)
+    {
+        TBitmap* glyph = button->GetGlyph();
+        ASSERT_EQ(glyph->GetWidth(), 16);
+        ASSERT_EQ(glyph->GetHeight(), 16);
+        glyph->SetPixelFormat(pf32bit);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                pixels.push_back(static_cast<uint32_t*>(glyph->GetScanLine(y))[x] & 0xFFFFFFu);
+        // Drawn on the colour the button leaves out (the bottom-left pixel's).
+        const uint32_t back = pixels[15 * 16];
+        EXPECT_GT(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) { return p != back; }), 40);
+        glyphs.push_back(pixels);
+    }
+    // Four different pictures.
+    for (size_t a = 0; a < glyphs.size(); ++a)
+        for (size_t b = a + 1; b < glyphs.size(); ++b)
+            EXPECT_NE(glyphs[a], glyphs[b]) << a << " " << b;
 }
 
 TEST_F(PreviewBoxTest, OneViewIsSharedByTheNextBoxes)
