@@ -133,6 +133,15 @@ class PreviewBoxTest : public guitest::GuiFixture
         }
     }
 
+    // The maps outlive the box, whose worker may still be rendering when a test body ends.
+    PixMapARGB32* Keep(std::unique_ptr<PixMapARGB32> map)
+    {
+        m_maps.push_back(std::move(map));
+        return m_maps.back().get();
+    }
+
+    std::vector<std::unique_ptr<PixMapARGB32>> m_maps;
+    std::unique_ptr<PixChannel> m_mask;
     EffectSrv m_service{kPreviewTestEffects};
     std::unique_ptr<::Effect> m_effect;
     std::unique_ptr<EffectProvider> m_provider;
@@ -195,8 +204,8 @@ TEST_F(PreviewBoxTest, TheStartFitsTheRegionIntoTheView)
 
 TEST_F(PreviewBoxTest, ASmallSourceIsCentredOnTheCheckerboardAndCannotBePanned)
 {
-    auto source = Pattern(40, 20);
-    StartCallback(source.get(), 400, 200, nullptr);
+    PixMapARGB32* source = Keep(Pattern(40, 20));
+    StartCallback(source, 400, 200, nullptr);
     ASSERT_EQ(m_box->GetZoom(), 6); // 1:10 fills the width
     for (int i = 0; i < 2; ++i)
         m_box->GetZoomOutButton()->OnClick(nullptr);
@@ -230,8 +239,8 @@ TEST_F(PreviewBoxTest, ASmallSourceIsCentredOnTheCheckerboardAndCannotBePanned)
 
 TEST_F(PreviewBoxTest, ALargeSourceIsPannedWithinItsEdges)
 {
-    auto source = Pattern(600, 400);
-    StartCallback(source.get(), 300, 200, nullptr);
+    PixMapARGB32* source = Keep(Pattern(600, 400));
+    StartCallback(source, 300, 200, nullptr);
     ASSERT_EQ(m_box->GetZoom(), 17); // r = 2 starts at 3:1
     m_box->GetZoomInButton()->OnClick(nullptr);
     m_box->GetZoomInButton()->OnClick(nullptr);
@@ -260,7 +269,7 @@ TEST_F(PreviewBoxTest, ALargeSourceIsPannedWithinItsEdges)
 TEST_F(PreviewBoxTest, TransparentPixelsShowTheCheckerboardAndOpaqueOnesTheGammaCurves)
 {
     CurveEnv env;
-    PixMapARGB32 source(GPoint(64, 32));
+    PixMapARGB32& source = *Keep(std::make_unique<PixMapARGB32>(GPoint(64, 32)));
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x)
             *source.GetPixelPtr(x, y) = x < 32 ? 0x00FFFFFFu : 0xFF000000u | 0x40u << 16 | 0x80u << 8 | 0xC0u;
@@ -281,13 +290,14 @@ TEST_F(PreviewBoxTest, TransparentPixelsShowTheCheckerboardAndOpaqueOnesTheGamma
 
 TEST_F(PreviewBoxTest, TheAfterViewEqualsTheSameRectangleOfAWholeRender)
 {
-    auto source = Pattern(900, 600);
+    PixMapARGB32* source = Keep(Pattern(900, 600));
     // The mask lets the left half through fully, the right half a little.
-    PixChannel mask(GPoint(900, 600));
+    m_mask = std::make_unique<PixChannel>(GPoint(900, 600));
+    PixChannel& mask = *m_mask;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 900; ++x)
             mask.GetBits()[size_t(y) * 900 + x] = x < 450 ? 255 : 60;
-    StartEffect(source.get(), &mask, 30, 300, 200);
+    StartEffect(source, &mask, 30, 300, 200);
     ASSERT_EQ(m_box->GetZoom(), 18);
     Effect()->key = 0x5A;
     // The whole layer rendered and mixed the way layers do it.
@@ -333,8 +343,8 @@ TEST_F(PreviewBoxTest, TheAfterViewEqualsTheSameRectangleOfAWholeRender)
 
 TEST_F(PreviewBoxTest, TenRequestsDuringAPassGiveExactlyOneFurtherPassWithTheLastParameters)
 {
-    auto source = Pattern(300, 20);
-    StartEffect(source.get(), nullptr, 0, 300, 20);
+    PixMapARGB32* source = Keep(Pattern(300, 20));
+    StartEffect(source, nullptr, 0, 300, 20);
     ASSERT_EQ(m_box->GetZoom(), 15);
     ASSERT_TRUE(PumpUntil([&] { return m_box->GetShownCount() == 1; }))
         << m_box->GetShownCount() << " " << m_box->GetThread()->GetPassCount();
@@ -397,8 +407,8 @@ TEST_F(PreviewBoxTest, AProviderWithoutItsRenderInstanceIsNotMade)
 
 TEST_F(PreviewBoxTest, ResizesRenderTheAfterViewOnceAfterThePause)
 {
-    auto source = Pattern(300, 200);
-    StartEffect(source.get(), nullptr, 0, 300, 200);
+    PixMapARGB32* source = Keep(Pattern(300, 200));
+    StartEffect(source, nullptr, 0, 300, 200);
     ASSERT_TRUE(PumpUntil([&] { return m_box->GetShownCount() == 1; }));
     Settle();
     const int passes = m_box->GetThread()->GetPassCount();
@@ -420,9 +430,9 @@ TEST_F(PreviewBoxTest, ResizesRenderTheAfterViewOnceAfterThePause)
 
 TEST_F(PreviewBoxTest, DestroyingTheBoxWaitsForTheRunningPass)
 {
-    auto source = Pattern(200, 30);
+    PixMapARGB32* source = Keep(Pattern(200, 30));
     PreviewTestEffect::delayUs = 10000;
-    StartEffect(source.get(), nullptr, 0, 200, 30);
+    StartEffect(source, nullptr, 0, 200, 30);
     ASSERT_TRUE(PumpUntil([&] { return PreviewTestEffect::applies.load() > 0; }));
     m_box.reset();
     // The pass ran to its end before the box went; nothing renders any more.
@@ -466,8 +476,8 @@ TEST_F(PreviewBoxTest, TheButtonsShowTheirGlyphs)
 
 TEST_F(PreviewBoxTest, OneViewIsSharedByTheNextBoxes)
 {
-    auto source = Pattern(100, 100);
-    StartCallback(source.get(), 200, 200, nullptr);
+    PixMapARGB32* source = Keep(Pattern(100, 100));
+    StartCallback(source, 200, 200, nullptr);
     EXPECT_TRUE(m_box->GetBeforeImage()->GetVisible());
     EXPECT_TRUE(m_box->GetDoubleButton()->GetDown());
     m_box->GetSingleButton()->OnClick(nullptr);
