@@ -4,7 +4,7 @@ JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build check test run bench fuzz asan clean
+.PHONY: all deps configure build check test run bench fuzz asan tsan clean
 
 all: build
 
@@ -62,6 +62,20 @@ asan: deps
 	@for t in $(ASAN_TESTS); do echo "== $$t"; \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp $(BUILD)-asan/bin/$$t --gtest_brief=1 \
 	  --gtest_filter='$(ASAN_GTEST_FILTER)' || exit 1; done
+
+# The preview box's tests built with ThreadSanitizer in $(BUILD)-tsan: its worker thread and the
+# user-interface thread share nothing outside the box's lock. Function entries are not instrumented:
+# the resolvers of the pixel loops' CPU variants run before the sanitizer's runtime is ready (races
+# are still found, their reports show fewer frames).
+TSAN_GTEST_FILTER ?= PreviewBox*:PreviewWindow*
+tsan: deps
+	cmake -S . -B $(BUILD)-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=thread --param=tsan-instrument-func-entry-exit=0 -fno-omit-frame-pointer" \
+	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
+	  -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target test_effects_framework
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(BUILD)-tsan/bin/test_effects_framework --gtest_brief=1 \
+	  --gtest_filter='$(TSAN_GTEST_FILTER)'
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan

@@ -116,8 +116,9 @@ inline void TimeConvert(benchmark::State& state, const std::string& operation, c
         return;
     }
     const std::string dir = Scratch();
-    const std::string cmd = "convert-im6.q16 -limit thread 1 -size " + std::to_string(kW) + "x" + std::to_string(kH) +
-                            " -depth 8 rgba:" + dir + name + " " + operation + " -depth 8 rgba:" + dir + "out.raw";
+    const std::string cmd = "convert-im6.q16 -limit thread 1 -size " + std::to_string(kW) + "x" +
+                            std::to_string(kH) + " -depth 8 rgba:" + dir + name + " " + operation +
+                            " -depth 8 rgba:" + dir + "out.raw";
     for (auto _ : state)
         if (!benchscratch::Run(cmd))
             state.SkipWithError("convert-im6.q16 failed");
