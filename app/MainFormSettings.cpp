@@ -4,6 +4,7 @@
 #include "GIniFile.h"
 #include "GSystem.h"
 #include "MonitorGammaTable.h"
+#include "TPreviewBoxEx3.h"
 
 #include <climits>
 
@@ -14,6 +15,8 @@ void MainFormSettings::Read(const GIniFile& ini, Config& config, const GRect& wo
     gradient = ini.ReadInt("Gradients", "Gradient", kDefaultGradient);
     FitBounds(ini, workArea, bounds, maximized);
     startupTool = ini.ReadInt("Misc", "StartupTool", kDefaultStartupTool);
+    // One view or two in every effect preview.
+    TPreviewBoxEx3::SetSinglePreview(ini.ReadBool("Misc", "SinglePreview", false));
 }
 
 void MainFormSettings::Read(const GIniFile& ini, Config& config)

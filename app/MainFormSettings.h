@@ -1,6 +1,7 @@
 // What the main window takes from the user settings file when it is built: every program-wide
 // setting (into the Config, clamped to its limits, and the monitor gamma curves built from it),
-// and its own: the current gradient's number, its bounds and window state, and the start-up tool.
+// and its own: the current gradient's number, its bounds and window state, the start-up tool, and
+// whether effect previews show one view or two.
 #pragma once
 #include "GRect.h"
 

@@ -7,6 +7,7 @@
 #include "GSystem.h"
 #include "GuiTestSupport.h"
 #include "MonitorGammaTable.h"
+#include "TPreviewBoxEx3.h"
 #include "TestEnv.h"
 
 #include <functional>
@@ -100,6 +101,18 @@ TEST_F(MainFormSettingsTest, GradientAndStartupTool)
     EXPECT_EQ(m_settings.SelectGradient(44), 0);
     Read("[Gradients]\nGradient=-2\n");
     EXPECT_EQ(m_settings.SelectGradient(50), 0);
+}
+
+// The effect previews' one-or-two views setting: two views unless the file says one.
+TEST_F(MainFormSettingsTest, PreviewViews)
+{
+    TPreviewBoxEx3::SetSinglePreview(true);
+    Read("");
+    EXPECT_FALSE(TPreviewBoxEx3::GetSinglePreview());
+    Read("[Misc]\nSinglePreview=1\n");
+    EXPECT_TRUE(TPreviewBoxEx3::GetSinglePreview());
+    Read("[Misc]\nSinglePreview=0\n");
+    EXPECT_FALSE(TPreviewBoxEx3::GetSinglePreview());
 }
 
 // Each case: the "Form" section, the rectangle the window gets (empty: none), whether it starts

@@ -52,6 +52,8 @@ class PreviewWindowTest : public guitest::GuiFixture
         ASSERT_TRUE(m_layer->AttachEffect(m_service.CreateEffect(kPreviewTestEffectId, true, -1), 0));
         LayerEffect()->key = 0x21;
         m_panel = std::make_unique<TEffectParameterDlg>(nullptr);
+        // The panel lives in a window, as in the main window's column.
+        m_panel->SetParentWindow(m_host.get());
         m_panel->SetLayer(m_layer.get());
     }
     void TearDown() override
