@@ -78,4 +78,4 @@ tsan: deps
 	  --gtest_filter='$(TSAN_GTEST_FILTER)'
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan $(BUILD)-tsan

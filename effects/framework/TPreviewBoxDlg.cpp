@@ -68,7 +68,10 @@ TPreviewBoxDlg::TPreviewBoxDlg(TComponent* owner, TEffectParameterDlg* panel, Ef
         if (!m_workingCopy || !m_layer)
             throw GEx();
         SetFormStyle(fsStayOnTop);
+        // The client area around the box and the panel in the dialogs' colour: a resizable skinned
+        // form leaves its background to the window, which fills it from this colour.
         SetColor(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+        m_eraseBackground = true;
         SetCaption(LoadRStrGString(49988));
         m_previewBox = new TPreviewBoxEx3(this);
         m_previewBox->SetParent(this);

@@ -19,7 +19,7 @@ constexpr int kEffectsMenu = 245, kFirstItem = 10, kDistortionItem = 85;
 // The parameter panel's column: its left edge from the main window's right, and in it the strength
 // slider's right end and the Apply button (from the panel's left, from the main window's top).
 constexpr int kPanelFromRight = 212, kStrengthThumbX = 119, kStrengthEndX = 180, kStrengthY = 158,
-              kApplyX = 55, kApplyY = 271;
+              kApplyX = 55, kApplyY = 271, kFastPreviewX = 122, kFastPreviewY = 241;
 
 struct Box
 {
@@ -151,6 +151,20 @@ TEST_F(EffectScenario, AddNoiseFromTheMenuAppliedUndoneRedoneAndRepeated)
         5000))
         << "moving the slider did not change the picture: " << started << " then " << stronger;
     Keep("stronger");
+
+    // Fast preview: a window of its own with the picture before and after; Esc closes it and leaves
+    // the picture as it was.
+    const raster::OwnedSurface beforePreview = S().Screen();
+    S().Click(panelLeft + kFastPreviewX, m_main.y + kFastPreviewY);
+    const scenario::TopWindow preview = S().WaitForNewWindow({m_main.id}, 700, 500, 10000);
+    ASSERT_NE(preview.id, 0u) << "no fast-preview window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Keep("fast-preview");
+    S().Key(XK_Escape);
+    EXPECT_TRUE(S().WaitGone(preview.id, 5000)) << "Esc did not close the fast preview";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_NEAR(Deviation(S().Screen(), photo), Deviation(beforePreview, photo), 0.5)
+        << "closing the fast preview changed the picture";
 
     // Apply: the panel goes, the noise stays.
     S().Click(panelLeft + kApplyX, m_main.y + kApplyY);
