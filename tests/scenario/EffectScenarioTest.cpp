@@ -15,7 +15,7 @@ namespace
 constexpr int kPhotoWidth = 320, kPhotoHeight = 240;
 constexpr uint32_t kGrey = 0x808080;
 // The Effects menu's place in the menu bar; the middles of its items below the popup's top.
-constexpr int kEffectsMenu = 245, kFirstItem = 10, kDistortionItem = 85;
+constexpr int kEffectsMenu = 245, kFirstItem = 10, kPaintItem = 38, kDistortionItem = 85;
 // The parameter panel's column: its left edge from the main window's right, and in it the strength
 // slider's right end and the Apply button (from the panel's left, from the main window's top).
 constexpr int kPanelFromRight = 212, kStrengthThumbX = 119, kStrengthEndX = 180, kStrengthY = 158,
@@ -210,6 +210,30 @@ TEST_F(EffectScenario, AddNoiseFromTheMenuAppliedUndoneRedoneAndRepeated)
         10000))
         << "repeating the effect did not add more noise";
     Keep("repeated");
+
+    // Another effect while this one is not applied: the program asks first. Do not apply drops the
+    // noise added last and starts the other effect.
+    const raster::OwnedSurface repeated = S().Screen();
+    const scenario::TopWindow third = S().OpenMenu(m_main, kEffectsMenu);
+    ASSERT_NE(third.id, 0u);
+    S().ClickMenuItem(third, kPaintItem);
+    const scenario::TopWindow question = S().WaitForNewWindow({m_main.id}, 300, 90, 10000);
+    ASSERT_NE(question.id, 0u) << "no question whether to apply the effect";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Keep("apply-question");
+    S().Click(question.x + question.width / 2, question.y + question.height - 20);
+    EXPECT_TRUE(S().WaitGone(question.id, 5000));
+    EXPECT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            const raster::OwnedSurface screen = S().Screen();
+            const Box now = PictureBox(screen, area);
+            return now.Area() == photoArea &&
+                   std::abs(Deviation(screen, now) - Deviation(applied, photo)) < 0.5;
+        },
+        10000))
+        << "not applying did not give the applied picture back";
+    Keep("not-applied");
     S().Kill(program);
 }
 
