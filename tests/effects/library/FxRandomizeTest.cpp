@@ -320,6 +320,17 @@ TEST(FxRandomize, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(panel->HorzEdit->GetPosition(), 3);
     EXPECT_EQ(counter.calls, 2);
 
+    // What the user types moves the bar; a value set by the program does not run the handler.
+    panel->HorzEdit->SetText("42");
+    panel->HorzEdit->SetModified(true);
+    panel->HorzEdit->Perform(CM_EXIT, 0, 0);
+    EXPECT_EQ(effect.X, 42);
+    EXPECT_EQ(panel->HorzBar->GetPosition(), 42);
+    EXPECT_EQ(counter.calls, 3);
+    panel->VertEdit->SetPosition(9);
+    EXPECT_EQ(effect.Y, 60);
+    EXPECT_EQ(counter.calls, 3);
+
     panel->Show();
     if (const char* dir = std::getenv("BROVISTA_SHOTS"))
         win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/diffuse-panel.png");
