@@ -3,15 +3,18 @@
 #include "FxAddNoise.h"
 #include "FxBrightContrast.h"
 #include "FxChannelSwap.h"
+#include "FxClone.h"
 #include "FxColorBalance.h"
 #include "FxColorGradient.h"
 #include "FxColorize.h"
+#include "FxDeinterlace.h"
 #include "FxGamma.h"
 #include "FxHSB.h"
 #include "FxLevelBalance.h"
 #include "FxNegative.h"
 #include "FxPaint.h"
 #include "FxPosterize.h"
+#include "FxRandomize.h"
 #include "FxRGB.h"
 #include "FxThreshold.h"
 #include "FxToneCurve.h"
@@ -42,6 +45,9 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdPosterize, &FxPosterize::Create},
     {kEffectIdThreshold, &FxThreshold::Create},
     {kEffectIdNegative, &FxNegative::Create},
+    {kEffectIdClone, &FxClone::Create},
+    {kEffectIdDeinterlace, &FxDeinterlace::Create},
+    {kEffectIdRandomize, &FxRandomize::Create},
 };
 
 } // namespace

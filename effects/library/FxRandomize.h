@@ -1,0 +1,38 @@
+// The diffuse effect: every pixel is replaced by a source pixel at a seeded random offset within a
+// horizontal and a vertical reach, the same for a pixel whatever part of the picture is rendered.
+#pragma once
+#include "InternEffect.h"
+
+constexpr EffectId kEffectIdRandomize = 24;
+
+class FxRandomize : public InternEffect
+{
+  public:
+    // The factory of the effect table; null without memory.
+    static Effect* Create();
+
+    // Horizontal reach in pixels, 0..100.
+    int X = 5;
+    // Vertical reach in pixels, 0..100.
+    int Y = 5;
+
+    void SaveParamsToSet(GParamSet& params) override;
+    void LoadParamsFromSet(const GParamSet& params) override;
+    void ResetParams() override;
+    EffectId GetId() override { return kEffectIdRandomize; }
+    GString GetInternalName() override;
+    int GetCategory() override { return 7000; }
+    GString GetDisplayName() override;
+    std::optional<EffectParamTable> GetParamDescriptors() override;
+    bool HasParams() override { return true; }
+    void TakeDescriptorValues(const EffectParamTable& table) override;
+    bool IsNeutral() override { return X == 0 && Y == 0; }
+    bool SetNeutralParams() override;
+
+  protected:
+    void LoadPreset(int preset) override;
+    InternEffectPanel* CreatePanel() override;
+    // Writes all four bytes of a pixel, alpha included; a masked-out pixel is the source pixel.
+    int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+               const PixChannel* mask) override;
+};

@@ -1,0 +1,23 @@
+// The parameter panel of the deinterlace effect: which rows are replaced, and how.
+#pragma once
+#include "InternEffectPanel.h"
+
+class FxDeinterlace;
+class TRadioGroup;
+
+class TFxDeinterlaceDlg : public InternEffectPanel
+{
+  public:
+    explicit TFxDeinterlaceDlg(FxDeinterlace* effect);
+
+    void UpdateControls() override;
+
+    void LinesClick();
+    void InterpolClick();
+
+    TRadioGroup* Lines = nullptr;
+    TRadioGroup* Interpol = nullptr;
+
+  private:
+    FxDeinterlace* m_effect;
+};
