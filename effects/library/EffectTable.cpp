@@ -14,8 +14,8 @@
 #include "FxNegative.h"
 #include "FxPaint.h"
 #include "FxPosterize.h"
-#include "FxRandomize.h"
 #include "FxRGB.h"
+#include "FxRandomize.h"
 #include "FxThreshold.h"
 #include "FxToneCurve.h"
 

@@ -25,7 +25,8 @@ TRadioGroup* MakeGroup(TFxDeinterlaceDlg* panel, int top, int captionId, int ite
 }
 } // namespace
 
-TFxDeinterlaceDlg::TFxDeinterlaceDlg(FxDeinterlace* effect) : InternEffectPanel(nullptr, effect), m_effect(effect)
+TFxDeinterlaceDlg::TFxDeinterlaceDlg(FxDeinterlace* effect)
+    : InternEffectPanel(nullptr, effect), m_effect(effect)
 {
     GetFont()->SetName("MS Sans Serif");
     GetFont()->SetSize(8);

@@ -87,7 +87,8 @@ TEST(FxClone, PixelsComeFromTheSourceLayerAtTheOffsetOrShowThePictureThrough)
                         cloned += inside && open;
                     }
                     ASSERT_EQ(*destination.GetPixelPtr(x, y), want)
-                        << "pixel " << x << "," << y << " offset " << o.dx << "," << o.dy << " mask " << withMask;
+                        << "pixel " << x << "," << y << " offset " << o.dx << "," << o.dy << " mask "
+                        << withMask;
                 }
             if (o.dx == 3)
             {

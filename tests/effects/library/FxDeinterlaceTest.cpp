@@ -175,8 +175,10 @@ TEST(FxDeinterlace, TilesMaskAlphaAndACopyOnAMixedPicture)
                     tiles.push_back(GRect(x, y, std::min(x + 64, colourcheck::kWidth),
                                           std::min(y + 64, colourcheck::kHeight)));
             const std::vector<std::vector<GRect>> splits = {
-                {GRect(0, 0, colourcheck::kWidth, 199), GRect(0, 199, colourcheck::kWidth, colourcheck::kHeight)},
-                rows, tiles};
+                {GRect(0, 0, colourcheck::kWidth, 199),
+                 GRect(0, 199, colourcheck::kWidth, colourcheck::kHeight)},
+                rows,
+                tiles};
             for (size_t s = 0; s < splits.size(); ++s)
             {
                 EXPECT_EQ(p.Render(*effect, splits[s], nullptr), whole) << "split " << s;

@@ -168,9 +168,12 @@ TEST_F(FxRandomizeTest, PartsRowsAndACopyGiveTheBytesOfTheWholeRender)
                 tiles.push_back(GRect(x, y, std::min(x + 64, kWidth), std::min(y + 64, kHeight)));
         const std::vector<std::vector<GRect>> splits = {
             {GRect(0, 0, kWidth, 200), GRect(0, 200, kWidth, kHeight)},
-            {GRect(0, 0, 201, kHeight), GRect(201, 0, kWidth, kHeight)}, rows, tiles};
+            {GRect(0, 0, 201, kHeight), GRect(201, 0, kWidth, kHeight)},
+            rows,
+            tiles};
         for (size_t s = 0; s < splits.size(); ++s)
-            EXPECT_EQ(p.Render(*effect, splits[s], withMask), whole) << "split " << s << (withMask ? " mask" : "");
+            EXPECT_EQ(p.Render(*effect, splits[s], withMask), whole)
+                << "split " << s << (withMask ? " mask" : "");
 
         std::unique_ptr<Effect> copy = colourcheck::Make(kEffectIdRandomize);
         ASSERT_TRUE(copy->CopyParamsFrom(effect.get()));
@@ -275,10 +278,12 @@ TEST(FxRandomize, ParametersNamesTableAndNeutral)
 
 TEST(FxRandomize, OnlyLargeRectanglesReportProgressAndACancelLeavesTheDestination)
 {
-    colourcheck::CheckRowProgress<FxRandomize>([](FxRandomize& e) {
-        e.X = 4;
-        e.Y = 2;
-    });
+    colourcheck::CheckRowProgress<FxRandomize>(
+        [](FxRandomize& e)
+        {
+            e.X = 4;
+            e.Y = 2;
+        });
 }
 
 TEST(FxRandomize, ThePanelFollowsTheEffectAndWritesItsParameters)
