@@ -1,6 +1,7 @@
 #include "EffectTable.h"
 
 #include "FxAddNoise.h"
+#include "FxBlur.h"
 #include "FxBrightContrast.h"
 #include "FxChannelSwap.h"
 #include "FxColorBalance.h"
@@ -42,6 +43,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdPosterize, &FxPosterize::Create},
     {kEffectIdThreshold, &FxThreshold::Create},
     {kEffectIdNegative, &FxNegative::Create},
+    {kEffectIdBlur, &FxBlur::Create},
 };
 
 } // namespace
