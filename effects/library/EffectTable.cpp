@@ -8,6 +8,8 @@
 #include "FxColorGradient.h"
 #include "FxColorize.h"
 #include "FxGamma.h"
+#include "FxGaussBlur.h"
+#include "FxGaussBlurSel.h"
 #include "FxHSB.h"
 #include "FxLevelBalance.h"
 #include "FxNegative.h"
@@ -44,6 +46,8 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdThreshold, &FxThreshold::Create},
     {kEffectIdNegative, &FxNegative::Create},
     {kEffectIdBlur, &FxBlur::Create},
+    {kEffectIdGaussBlur, &FxGaussBlur::Create},
+    {kEffectIdGaussBlurSel, &FxGaussBlurSel::Create},
 };
 
 } // namespace
