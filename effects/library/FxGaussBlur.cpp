@@ -15,28 +15,26 @@ const int kNameId = 49530;
 const int kRadiusId = 49921;
 
 // Weight of the opaque pixels, then the weighted blue, green and red, in one vector so that each
-// tap is one multiply and one add of four lanes.
-using Sums = double __attribute__((vector_size(32)));
+// tap is one multiply and one add of four lanes. Single precision: four lanes fill one SSE
+// register; the sums of at most 201 × 201 taps keep far more digits than an 8-bit level needs.
+using Sums = float __attribute__((vector_size(16)));
 
 // Windows whose opaque pixels weigh no more than this come out black.
 const double kLeastWeight = 0.001;
 // Rounding in the sums may leave a flat colour a hair below its value; truncation must not turn
 // that into the level below.
-const double kRoundingGuard = 1e-9;
+const double kRoundingGuard = 1e-3;
 
-// Written through a reference: a vector of this size in a return value or argument changes the
-// calling convention without AVX.
-inline void Load(uint32_t pixel, Sums& sums)
+inline Sums Load(uint32_t pixel)
 {
     if ((pixel >> 24) == 0)
-        sums = Sums{0.0, 0.0, 0.0, 0.0};
-    else
-        sums = Sums{1.0, double(pixel & 0xFF), double(pixel >> 8 & 0xFF), double(pixel >> 16 & 0xFF)};
+        return Sums{0.0f, 0.0f, 0.0f, 0.0f};
+    return Sums{1.0f, float(pixel & 0xFF), float(pixel >> 8 & 0xFF), float(pixel >> 16 & 0xFF)};
 }
 
-inline uint32_t Level(double sum, double weight)
+inline uint32_t Level(float sum, float weight)
 {
-    const double v = sum / weight + kRoundingGuard;
+    const double v = double(sum) / double(weight) + kRoundingGuard;
     return v >= 255.0 ? 255u : uint32_t(v);
 }
 } // namespace
@@ -139,7 +137,8 @@ int FxGaussBlur::Render(const GRect& rect, PixMapARGB32& destination, const PixM
         return kEffectDone;
     BeginRowProgress(area);
 
-    const std::vector<double> kernel = Kernel(r);
+    const std::vector<double> weights = Kernel(r);
+    const std::vector<float> kernel(weights.begin(), weights.end());
     const int taps = 2 * r + 1;
     // Every column a pixel of the rectangle reaches; the sums of a column over the window's rows
     // are the same whichever rectangle asks for them, so tiles give the bytes of a whole render.
@@ -150,6 +149,8 @@ int FxGaussBlur::Render(const GRect& rect, PixMapARGB32& destination, const PixM
     std::vector<Sums> rows(span * size_t(taps));
     std::vector<Sums> columns(span);
     int loaded = std::max(area.top - r, 0); // the next row to load
+    std::vector<const Sums*> rowSlots(static_cast<size_t>(taps));
+    std::vector<float> rowWeights(static_cast<size_t>(taps));
 
     const uint32_t* s = reinterpret_cast<const uint32_t*>(source.GetBits());
     uint32_t* d = reinterpret_cast<uint32_t*>(destination.GetBits());
@@ -164,37 +165,88 @@ int FxGaussBlur::Render(const GRect& rect, PixMapARGB32& destination, const PixM
             Sums* slot = rows.data() + size_t(loaded % taps) * span;
             const uint32_t* sr = s + size_t(loaded) * size_t(width) + first;
             for (size_t c = 0; c < span; ++c)
-                Load(sr[c], slot[c]);
+                slot[c] = Load(sr[c]);
         }
 
-        std::fill(columns.begin(), columns.end(), Sums{0.0, 0.0, 0.0, 0.0});
+        // Column sums over the window's rows, four columns at a time so that four independent
+        // sums hide the latency of each addition; every column adds its rows in the same order.
+        const int count = y1 - y0 + 1;
         for (int i = y0; i <= y1; ++i)
         {
-            const double k = kernel[size_t(i - (y - r))];
-            const Sums* slot = rows.data() + size_t(i % taps) * span;
-            Sums* col = columns.data();
-            for (size_t c = 0; c < span; ++c)
-                col[c] += k * slot[c];
+            rowSlots[size_t(i - y0)] = rows.data() + size_t(i % taps) * span;
+            rowWeights[size_t(i - y0)] = kernel[size_t(i - (y - r))];
+        }
+        size_t c = 0;
+        for (; c + 4 <= span; c += 4)
+        {
+            Sums a0 = {}, a1 = {}, a2 = {}, a3 = {};
+            for (int i = 0; i < count; ++i)
+            {
+                const Sums* slot = rowSlots[size_t(i)] + c;
+                const float k = rowWeights[size_t(i)];
+                a0 += k * slot[0];
+                a1 += k * slot[1];
+                a2 += k * slot[2];
+                a3 += k * slot[3];
+            }
+            columns[c] = a0;
+            columns[c + 1] = a1;
+            columns[c + 2] = a2;
+            columns[c + 3] = a3;
+        }
+        for (; c < span; ++c)
+        {
+            Sums a = {};
+            for (int i = 0; i < count; ++i)
+                a += rowWeights[size_t(i)] * rowSlots[size_t(i)][c];
+            columns[c] = a;
         }
 
         const size_t row = size_t(y) * size_t(width);
-        for (int x = area.left; x < area.right; ++x)
+        auto write = [&](int x, const Sums& total)
         {
             const size_t i = row + size_t(x);
             uint32_t colour = s[i];
             if (!m || m[i])
             {
-                const int c0 = std::max(x - r, 0), c1 = std::min(x + r, width - 1);
-                const double* k = kernel.data() + (c0 - (x - r));
-                const Sums* col = columns.data() + (c0 - first);
-                Sums t = {0.0, 0.0, 0.0, 0.0};
-                for (int c = 0; c <= c1 - c0; ++c)
-                    t += k[c] * col[c];
                 colour = 0;
-                if (t[0] > kLeastWeight)
-                    colour = Level(t[3], t[0]) << 16 | Level(t[2], t[0]) << 8 | Level(t[1], t[0]);
+                if (total[0] > kLeastWeight)
+                    colour = Level(total[3], total[0]) << 16 | Level(total[2], total[0]) << 8 |
+                             Level(total[1], total[0]);
             }
             d[i] = (d[i] & 0xFF000000u) | (colour & 0x00FFFFFFu);
+        };
+        for (int x = area.left; x < area.right;)
+        {
+            // Four pixels whose windows lie inside the picture together; each adds its taps in
+            // the same order as on its own, so the grouping changes no byte.
+            if (x - r >= 0 && x + 3 + r <= width - 1 && x + 3 < area.right)
+            {
+                const Sums* col = columns.data() + (x - r - first);
+                Sums t0 = {}, t1 = {}, t2 = {}, t3 = {};
+                for (int j = 0; j < taps; ++j)
+                {
+                    const float k = kernel[size_t(j)];
+                    t0 += k * col[j];
+                    t1 += k * col[j + 1];
+                    t2 += k * col[j + 2];
+                    t3 += k * col[j + 3];
+                }
+                write(x, t0);
+                write(x + 1, t1);
+                write(x + 2, t2);
+                write(x + 3, t3);
+                x += 4;
+                continue;
+            }
+            const int c0 = std::max(x - r, 0), c1 = std::min(x + r, width - 1);
+            const float* k = kernel.data() + (c0 - (x - r));
+            const Sums* col = columns.data() + (c0 - first);
+            Sums total = {};
+            for (int j = 0; j <= c1 - c0; ++j)
+                total += k[j] * col[j];
+            write(x, total);
+            ++x;
         }
     }
     return kEffectDone;
