@@ -20,10 +20,10 @@ const int kRadiusId = 49921;
 using Sums = float __attribute__((vector_size(16)));
 
 // Windows whose opaque pixels weigh no more than this come out black.
-const double kLeastWeight = 0.001;
+const float kLeastWeight = 0.001f;
 // Rounding in the sums may leave a flat colour a hair below its value; truncation must not turn
 // that into the level below.
-const double kRoundingGuard = 1e-3;
+const float kRoundingGuard = 1e-3f;
 
 inline Sums Load(uint32_t pixel)
 {
@@ -32,10 +32,10 @@ inline Sums Load(uint32_t pixel)
     return Sums{1.0f, float(pixel & 0xFF), float(pixel >> 8 & 0xFF), float(pixel >> 16 & 0xFF)};
 }
 
-inline uint32_t Level(float sum, float weight)
+inline uint32_t Level(float sum, float inverse)
 {
-    const double v = double(sum) / double(weight) + kRoundingGuard;
-    return v >= 255.0 ? 255u : uint32_t(v);
+    const float v = sum * inverse + kRoundingGuard;
+    return v >= 255.0f ? 255u : uint32_t(v);
 }
 } // namespace
 
@@ -211,8 +211,11 @@ int FxGaussBlur::Render(const GRect& rect, PixMapARGB32& destination, const PixM
             {
                 colour = 0;
                 if (total[0] > kLeastWeight)
-                    colour = Level(total[3], total[0]) << 16 | Level(total[2], total[0]) << 8 |
-                             Level(total[1], total[0]);
+                {
+                    const float inverse = 1.0f / total[0];
+                    colour = Level(total[3], inverse) << 16 | Level(total[2], inverse) << 8 |
+                             Level(total[1], inverse);
+                }
             }
             d[i] = (d[i] & 0xFF000000u) | (colour & 0x00FFFFFFu);
         };
