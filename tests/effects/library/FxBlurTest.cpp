@@ -191,33 +191,38 @@ TEST(FxBlur, ThePanelFollowsTheEffectAndWritesItsParameters)
     panel->Hide();
 }
 
+// The program's whole path: a picture file through the effect driver with a stored parameter set.
 TEST(FxBlurImageMagick, TheMeanOfSevenBySevenAwayFromTheBorders)
 {
     REQUIRE_TOOLS("convert-im6.q16");
-    testenv::UsePixelMemory();
-    const std::string input = "rose: -resize 200%";
-    ASSERT_EQ(tonetest::ImageMagickSize(input), "140x92");
+    const std::string dir = testenv::MakeScratchDir("blur-mean");
+    const std::string input = dir + "photo.png";
+    int status = 0;
+    std::string log = testenv::RunCommand(
+        "convert-im6.q16 rose: -resize 200% -depth 8 " + tonetest::Quote(input) + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << log;
     const int w = 140, h = 92;
-    const std::string rgb = tonetest::ImageMagickRgb(input);
+    const std::string rgb = tonetest::ImageMagickRgb(tonetest::Quote(input));
     ASSERT_EQ(rgb.size(), size_t(w * h * 3));
-    PixMapARGB32 photo(GPoint(w, h));
-    tonetest::FromRgb(photo, rgb);
-    FxBlur effect;
-    effect.InitParams(false);
-    effect.X = 3;
-    effect.Y = 3;
-    const std::vector<uint32_t> ours = tonetest::RenderWhole(effect, photo, nullptr);
-    const std::string theirs = tonetest::ImageMagickRgb(input, "-statistic Mean 7x7");
+    const std::string ini = dir + "blur.ini";
+    ASSERT_TRUE(testenv::WriteFile(ini, "[Blur]\nX=Int[1]:3\nY=Int[1]:3\n"));
+    const std::string output = dir + "ours.png";
+    ASSERT_TRUE(tonetest::RunDriver(15, input, output, log, ini)) << log;
+    const std::string ours = tonetest::ImageMagickRgb(tonetest::Quote(output));
+    const std::string theirs = tonetest::ImageMagickRgb(tonetest::Quote(input), "-statistic Mean 7x7");
+    ASSERT_EQ(ours.size(), rgb.size());
     ASSERT_EQ(theirs.size(), rgb.size());
     int compared = 0, exact = 0;
     for (int y = 3; y < h - 3; ++y)
         for (int x = 3; x < w - 3; ++x)
             for (int ch = 0; ch < 3; ++ch)
             {
-                const size_t i = size_t(y * w + x);
-                const int mine = int(ours[i] >> (16 - 8 * ch) & 0xFF);
-                const int im = (unsigned char)theirs[i * 3 + size_t(ch)];
-                ASSERT_LE(std::abs(mine - im), 1) << x << "," << y << " channel " << ch;
+                const size_t i = size_t(y * w + x) * 3 + size_t(ch);
+                const int mine = (unsigned char)ours[i];
+                const int im = (unsigned char)theirs[i];
+                // The mean truncated here, rounded there.
+                ASSERT_TRUE(im - mine == 0 || im - mine == 1)
+                    << x << "," << y << " channel " << ch << ": " << mine << " against " << im;
                 ++compared;
                 exact += mine == im;
             }
