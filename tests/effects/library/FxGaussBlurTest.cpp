@@ -306,9 +306,9 @@ TEST(FxGaussBlurVips, CloseToVipsWithTheMatchingStandardDeviation)
                     largest = std::max(largest, d);
                     ++compared;
                 }
-        // Truncation against rounding accounts for about half a level.
-        EXPECT_LT(difference / compared, 1.0);
-        EXPECT_LE(largest, 3);
+        // Both end in a truncation: only a rare level lands on the other side of a whole number.
+        EXPECT_LT(difference / compared, 0.05);
+        EXPECT_LE(largest, 1);
         EXPECT_NE(theirs, rgb);
     }
 }
