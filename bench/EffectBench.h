@@ -1,7 +1,7 @@
 // What the effect benchmarks share: 6000 x 4000 pictures made once per program, timing an
 // effect's Apply on the whole of one, and ImageMagick (one thread) on the same pixels as a raw
-// RGBA file in the scratch folder. ImageMagick's figures include reading and writing that file;
-// timing the operation "" (a plain copy) tells that share apart.
+// RGBA file in the scratch folder (and vips on its own format). ImageMagick's figures include reading and
+// writing that file; timing the operation "" (a plain copy) tells that share apart.
 #pragma once
 #include "BenchScratch.h"
 #include "Effect.h"
@@ -85,11 +85,11 @@ inline const std::string& Scratch()
     return benchscratch::ScratchFolder("effect-bench");
 }
 
-// The picture's source as raw RGBA in the scratch folder under the name, written once; false
-// without ImageMagick or when it cannot be written.
-inline bool WriteRaw(const Pictures& p, const std::string& name)
+// The picture's source as raw RGBA in the scratch folder under the name, written once; false when
+// it cannot be written.
+inline bool WriteRawFile(const Pictures& p, const std::string& name)
 {
-    if (Scratch().empty() || !benchscratch::Run("command -v convert-im6.q16 >/dev/null 2>&1"))
+    if (Scratch().empty())
         return false;
     const std::string path = Scratch() + name;
     if (FILE* existing = std::fopen(path.c_str(), "rb"))
@@ -103,6 +103,45 @@ inline bool WriteRaw(const Pictures& p, const std::string& name)
     const size_t size = size_t(p.source->GetByteSize());
     const bool ok = std::fwrite(p.source->GetBits(), 1, size, f) == size;
     return std::fclose(f) == 0 && ok;
+}
+
+// The same for ImageMagick: false without it.
+inline bool WriteRaw(const Pictures& p, const std::string& name)
+{
+    return benchscratch::Run("command -v convert-im6.q16 >/dev/null 2>&1") && WriteRawFile(p, name);
+}
+
+// The picture's source in vips' own format ("<name>.v" beside "<name>.raw"), made once; false
+// without vips.
+inline bool WriteVips(const Pictures& p, const std::string& name)
+{
+    if (!benchscratch::Run("command -v vips >/dev/null 2>&1") || !WriteRawFile(p, name + ".raw"))
+        return false;
+    const std::string v = Scratch() + name + ".v";
+    if (FILE* existing = std::fopen(v.c_str(), "rb"))
+    {
+        std::fclose(existing);
+        return true;
+    }
+    return benchscratch::Run("vips rawload " + Scratch() + name + ".raw " + v + " " + std::to_string(kW) +
+                             " " + std::to_string(kH) + " 4 >/dev/null 2>&1");
+}
+
+// vips on one thread: "vips <operation> <in.v> <out.v> <arguments>" on the picture.
+inline void TimeVips(benchmark::State& state, const std::string& operation, const std::string& arguments = "",
+                     const Pictures& p = Random(), const std::string& name = "in")
+{
+    if (!WriteVips(p, name))
+    {
+        state.SkipWithError("vips is not available");
+        return;
+    }
+    const std::string dir = Scratch();
+    const std::string cmd =
+        "VIPS_CONCURRENCY=1 vips " + operation + " " + dir + name + ".v " + dir + "out.v " + arguments;
+    for (auto _ : state)
+        if (!benchscratch::Run(cmd))
+            state.SkipWithError("vips failed");
 }
 
 // convert-im6.q16 with one thread on the raw picture of the name: the operation between reading

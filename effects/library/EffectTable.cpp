@@ -1,6 +1,7 @@
 #include "EffectTable.h"
 
 #include "FxAddNoise.h"
+#include "FxBlur.h"
 #include "FxBrightContrast.h"
 #include "FxChannelSwap.h"
 #include "FxClone.h"
@@ -9,6 +10,8 @@
 #include "FxColorize.h"
 #include "FxDeinterlace.h"
 #include "FxGamma.h"
+#include "FxGaussBlur.h"
+#include "FxGaussBlurSel.h"
 #include "FxHSB.h"
 #include "FxLevelBalance.h"
 #include "FxNegative.h"
@@ -48,6 +51,9 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdClone, &FxClone::Create},
     {kEffectIdDeinterlace, &FxDeinterlace::Create},
     {kEffectIdRandomize, &FxRandomize::Create},
+    {kEffectIdBlur, &FxBlur::Create},
+    {kEffectIdGaussBlur, &FxGaussBlur::Create},
+    {kEffectIdGaussBlurSel, &FxGaussBlurSel::Create},
 };
 
 } // namespace

@@ -34,7 +34,8 @@ TEST(EffectTable, ThePaintEffectIsFound)
 TEST(EffectTable, AnUnknownIdOrAnEmptyServiceMakesNothing)
 {
     EffectSrv effects(GetLibraryEffects());
-    EXPECT_EQ(effects.CreateEffect(EffectId(9999), true, -1), nullptr);
+    // An id is one byte: 9999 would be 15, the box blur.
+    EXPECT_EQ(effects.CreateEffect(EffectId(200), true, -1), nullptr);
     EffectSrv none;
     EXPECT_EQ(none.CreateEffect(kEffectIdPaint, true, -1), nullptr);
 }
