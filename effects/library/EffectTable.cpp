@@ -13,6 +13,7 @@
 #include "FxPaint.h"
 #include "FxPosterize.h"
 #include "FxRGB.h"
+#include "FxSharpen.h"
 #include "FxThreshold.h"
 #include "FxToneCurve.h"
 
@@ -42,6 +43,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdPosterize, &FxPosterize::Create},
     {kEffectIdThreshold, &FxThreshold::Create},
     {kEffectIdNegative, &FxNegative::Create},
+    {kEffectIdSharpen, &FxSharpen::Create},
 };
 
 } // namespace
