@@ -1,6 +1,7 @@
 #include "EffectTable.h"
 
 #include "FxAddNoise.h"
+#include "FxBiDirSharpen.h"
 #include "FxBrightContrast.h"
 #include "FxChannelSwap.h"
 #include "FxColorBalance.h"
@@ -44,6 +45,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdThreshold, &FxThreshold::Create},
     {kEffectIdNegative, &FxNegative::Create},
     {kEffectIdSharpen, &FxSharpen::Create},
+    {kEffectIdBiDirSharpen, &FxBiDirSharpen::Create},
 };
 
 } // namespace
