@@ -17,6 +17,7 @@
 #include "FxSharpen.h"
 #include "FxThreshold.h"
 #include "FxToneCurve.h"
+#include "FxUnsharpMask.h"
 
 namespace
 {
@@ -46,6 +47,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdNegative, &FxNegative::Create},
     {kEffectIdSharpen, &FxSharpen::Create},
     {kEffectIdBiDirSharpen, &FxBiDirSharpen::Create},
+    {kEffectIdUnsharpMask, &FxUnsharpMask::Create},
 };
 
 } // namespace

@@ -73,13 +73,13 @@ void CheckMaskAndAlpha(Effect& effect, const PixMapARGB32& source, const PixChan
     EXPECT_GT(changed, int(in.size() / 4));
 }
 
-// Blocks of flat colour, each 40 x 30, opaque.
-inline void FillBlocks(PixMapARGB32& map)
+// Blocks of flat colour, each blockW x blockH, opaque.
+inline void FillBlocks(PixMapARGB32& map, int blockW = 40, int blockH = 30)
 {
     for (int y = 0; y < map.GetHeight(); ++y)
         for (int x = 0; x < map.GetWidth(); ++x)
         {
-            const uint32_t b = uint32_t(x / 40 * 7 + y / 30 * 13);
+            const uint32_t b = uint32_t(x / blockW * 7 + y / blockH * 13);
             *map.GetPixelPtr(x, y) = 0xFF000000u | (b * 37 & 0xFF) << 16 | (b * 101 & 0xFF) << 8 | (b * 59 & 0xFF);
         }
 }
