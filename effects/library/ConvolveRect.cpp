@@ -41,7 +41,7 @@ int ConvolveRect(int size, const int* kernel, int divisor, int bias, Effect* eff
         const int half = size / 2;
         for (int j = 0; j < size; ++j)
             for (int i = 0; i < size; ++i)
-                if (const int weight = kernel[j * size + i])
+                if (const int weight = kernel[size_t(j) * size_t(size) + size_t(i)])
                     taps.push_back({i - half, j - half, weight});
     }
     catch (const std::bad_alloc&)
