@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace
@@ -16,16 +17,13 @@ const int kNameId = 50115;
 const int kRadiusId = 49921;
 const int kThresholdId = 49541;
 
-// The channel moved away from its blur by the difference beyond the threshold.
+// The channel moved away from its blur by the difference beyond the threshold (T >= 0), written
+// without branches: the differences of a photo change sign at random.
 inline uint32_t Sharpened(int s, int blur, int threshold)
 {
     const int d = blur - s;
-    int out = s;
-    if (d > threshold)
-        out = s - d + threshold;
-    else if (d < -threshold)
-        out = s - d - threshold;
-    return uint32_t(out < 0 ? 0 : out > 255 ? 255 : out);
+    const int beyond = std::max(d - threshold, 0) + std::min(d + threshold, 0);
+    return uint32_t(std::clamp(s - beyond, 0, 255));
 }
 
 // Rounded rather than truncated: the float sums of a flat area come out a hair below its value.
@@ -33,6 +31,65 @@ inline int Blur(float sum)
 {
     return int(sum + 0.5f);
 }
+
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef uint32_t Pixels4 __attribute__((vector_size(16)));
+typedef int32_t Ints4 __attribute__((vector_size(16)));
+
+inline Floats4 Load(const float* p)
+{
+    Floats4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// sum[0..3] += k * v, a product then a sum, as the single-pixel loops do.
+inline void AddProduct(float* sum, Floats4 k, Floats4 v)
+{
+    const Floats4 total = Load(sum) + k * v;
+    std::memcpy(sum, &total, sizeof total);
+}
+
+// One pixel from its blurred channels; masked-out pixels keep the source's colour.
+inline void Finish(uint32_t* d, const uint32_t* s, const unsigned char* mr, int x, float br, float bg, float bb,
+                   int threshold)
+{
+    uint32_t colour = s[x] & 0xFFFFFFu;
+    if (!mr || mr[x])
+        colour = Sharpened(int(colour >> 16), Blur(br), threshold) << 16 |
+                 Sharpened(int(colour >> 8 & 0xFF), Blur(bg), threshold) << 8 |
+                 Sharpened(int(colour & 0xFF), Blur(bb), threshold);
+    d[x] = (d[x] & 0xFF000000u) | colour;
+}
+// Four pixels from their blurred channels, as Finish makes each of them.
+inline void FinishFour(uint32_t* d, const uint32_t* s, const unsigned char* mr, int x, Floats4 br, Floats4 bg,
+                       Floats4 bb, int threshold)
+{
+    Pixels4 source;
+    std::memcpy(&source, s + x, sizeof source);
+    const Ints4 zero = {0, 0, 0, 0}, top = {255, 255, 255, 255};
+    const Ints4 t = {threshold, threshold, threshold, threshold};
+    const Floats4 half = {0.5f, 0.5f, 0.5f, 0.5f};
+    const auto channel = [&](Ints4 value, Floats4 blur) {
+        const Ints4 difference = __builtin_convertvector(blur + half, Ints4) - value;
+        Ints4 above = difference - t;
+        above = above > zero ? above : zero;
+        Ints4 below = difference + t;
+        below = below < zero ? below : zero;
+        Ints4 out = value - (above + below);
+        out = out < zero ? zero : out;
+        out = out > top ? top : out;
+        return Pixels4(out);
+    };
+    const Pixels4 sharpened = channel(Ints4(source >> 16 & 0xFFu), br) << 16 |
+                              channel(Ints4(source >> 8 & 0xFFu), bg) << 8 | channel(Ints4(source & 0xFFu), bb);
+    for (int j = 0; j < 4; ++j)
+    {
+        const uint32_t colour = !mr || mr[x + j] ? sharpened[j] : source[j] & 0xFFFFFFu;
+        d[x + j] = (d[x + j] & 0xFF000000u) | colour;
+    }
+}
+
 } // namespace
 
 Effect* FxUnsharpMask::Create()
@@ -170,7 +227,17 @@ int FxUnsharpMask::Render(const GRect& rect, PixMapARGB32& destination, const Pi
             const uint32_t* row = source.GetPixelPtr(0, std::clamp(y - radius + t, 0, h - 1));
             const float k = kernel[size_t(t)];
             const int offset = left - radius;
-            for (int c = inFrom; c < inTo; ++c)
+            int c = inFrom;
+            const Floats4 k4 = {k, k, k, k};
+            for (; c + 4 <= inTo; c += 4)
+            {
+                Pixels4 p;
+                std::memcpy(&p, row + c, sizeof p);
+                AddProduct(vb + (c - offset), k4, __builtin_convertvector(Ints4(p & 0xFFu), Floats4));
+                AddProduct(vg + (c - offset), k4, __builtin_convertvector(Ints4(p >> 8 & 0xFFu), Floats4));
+                AddProduct(vr + (c - offset), k4, __builtin_convertvector(Ints4(p >> 16 & 0xFFu), Floats4));
+            }
+            for (; c < inTo; ++c)
             {
                 const uint32_t p = row[c];
                 vb[c - offset] += k * float(p & 0xFF);
@@ -193,24 +260,34 @@ int FxUnsharpMask::Render(const GRect& rect, PixMapARGB32& destination, const Pi
             vr[i] = vr[edge];
         }
 
-        for (int x = left; x < right; ++x)
+        // The horizontal pass, four pixels at a time where it can; each pixel's sum is made in the
+        // same order either way.
+        int x = left;
+        for (; x + 4 <= right; x += 4)
         {
-            uint32_t colour = s[x] & 0xFFFFFFu;
-            if (!mr || mr[x])
+            const int i = x - left;
+            Floats4 bb = {}, bg = {}, br = {};
+            for (int t = 0; t < n; ++t)
             {
-                const int i = x - left;
-                float bb = 0.0f, bg = 0.0f, br = 0.0f;
-                for (int t = 0; t < n; ++t)
-                {
-                    bb += kernel[size_t(t)] * vb[i + t];
-                    bg += kernel[size_t(t)] * vg[i + t];
-                    br += kernel[size_t(t)] * vr[i + t];
-                }
-                colour = Sharpened(int(colour >> 16), Blur(br), threshold) << 16 |
-                         Sharpened(int(colour >> 8 & 0xFF), Blur(bg), threshold) << 8 |
-                         Sharpened(int(colour & 0xFF), Blur(bb), threshold);
+                const float k = kernel[size_t(t)];
+                const Floats4 k4 = {k, k, k, k};
+                bb += k4 * Load(vb + i + t);
+                bg += k4 * Load(vg + i + t);
+                br += k4 * Load(vr + i + t);
             }
-            d[x] = (d[x] & 0xFF000000u) | colour;
+            FinishFour(d, s, mr, x, br, bg, bb, threshold);
+        }
+        for (; x < right; ++x)
+        {
+            const int i = x - left;
+            float bb = 0.0f, bg = 0.0f, br = 0.0f;
+            for (int t = 0; t < n; ++t)
+            {
+                bb += kernel[size_t(t)] * vb[i + t];
+                bg += kernel[size_t(t)] * vg[i + t];
+                br += kernel[size_t(t)] * vr[i + t];
+            }
+            Finish(d, s, mr, x, br, bg, bb, threshold);
         }
     }
     return kEffectDone;
