@@ -1,6 +1,7 @@
 #include "EffectTable.h"
 
 #include "FxAddNoise.h"
+#include "FxBiDirSharpen.h"
 #include "FxBlur.h"
 #include "FxBrightContrast.h"
 #include "FxChannelSwap.h"
@@ -19,8 +20,10 @@
 #include "FxPosterize.h"
 #include "FxRGB.h"
 #include "FxRandomize.h"
+#include "FxSharpen.h"
 #include "FxThreshold.h"
 #include "FxToneCurve.h"
+#include "FxUnsharpMask.h"
 
 namespace
 {
@@ -54,6 +57,9 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdBlur, &FxBlur::Create},
     {kEffectIdGaussBlur, &FxGaussBlur::Create},
     {kEffectIdGaussBlurSel, &FxGaussBlurSel::Create},
+    {kEffectIdSharpen, &FxSharpen::Create},
+    {kEffectIdBiDirSharpen, &FxBiDirSharpen::Create},
+    {kEffectIdUnsharpMask, &FxUnsharpMask::Create},
 };
 
 } // namespace

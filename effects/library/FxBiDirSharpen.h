@@ -1,0 +1,43 @@
+// The bidirectional sharpen effect: one slider from softening (negative) through no change (0) to
+// sharpening (positive), all of it one square convolution whose size and weights follow from the
+// slider.
+#pragma once
+#include "InternEffect.h"
+
+#include <vector>
+
+constexpr EffectId kEffectIdBiDirSharpen = 57;
+
+class FxBiDirSharpen : public InternEffect
+{
+  public:
+    static constexpr int kMinSharp = -32768;
+    static constexpr int kMaxSharp = 32767;
+
+    // The factory of the effect table; null without memory.
+    static Effect* Create();
+
+    // Negative softens, positive sharpens.
+    int Sharp = 2;
+
+    // The n x n weights (row by row) of a slider value; n is 3, 5, 7 or 9.
+    static std::vector<float> MakeKernel(int sharp);
+
+    void SaveParamsToSet(GParamSet& params) override;
+    void LoadParamsFromSet(const GParamSet& params) override;
+    void ResetParams() override { Sharp = 2; }
+    EffectId GetId() override { return kEffectIdBiDirSharpen; }
+    GString GetInternalName() override;
+    int GetCategory() override { return 5000; }
+    GString GetDisplayName() override;
+    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    bool HasParams() override { return true; }
+    bool IsNeutral() override { return Sharp == 0; }
+    bool SetNeutralParams() override;
+
+  protected:
+    void LoadPreset(int preset) override;
+    InternEffectPanel* CreatePanel() override;
+    int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+               const PixChannel* mask) override;
+};

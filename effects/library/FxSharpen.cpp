@@ -1,0 +1,80 @@
+#include "FxSharpen.h"
+
+#include "ConvolveRect.h"
+#include "RStr.h"
+#include "TFxSharpenDlg.h"
+
+#include <algorithm>
+#include <new>
+
+namespace
+{
+const int kNameId = 49976;
+const int kIntensityId = 49978;
+
+// Each kernel's weights add up to its divisor, so that a flat area keeps its colour.
+const int kKernels[3][9] = {
+    {0, -1, 0, -1, 8, -1, 0, -1, 0},
+    {0, -1, 0, -1, 6, -1, 0, -1, 0},
+    {0, -1, 0, -1, 5, -1, 0, -1, 0},
+};
+const int kDivisors[3] = {4, 2, 1};
+} // namespace
+
+Effect* FxSharpen::Create()
+{
+    return new (std::nothrow) FxSharpen();
+}
+
+void FxSharpen::SaveParamsToSet(GParamSet& params)
+{
+    params.SetInt("Sharp", Sharp);
+}
+
+void FxSharpen::LoadParamsFromSet(const GParamSet& params)
+{
+    LoadInt(params, "Sharp", Sharp, 0, 2);
+}
+
+GString FxSharpen::GetInternalName()
+{
+    return GString("Sharpen");
+}
+
+GString FxSharpen::GetDisplayName()
+{
+    return LoadRStrGString(kNameId);
+}
+
+std::optional<EffectParamTable> FxSharpen::GetParamDescriptors()
+{
+    EffectParamTable table(kEffectIdSharpen);
+    table.AddInteger(0, 2, 0, ParamName(kIntensityId));
+    return table;
+}
+
+void FxSharpen::TakeDescriptorValues(const EffectParamTable& table)
+{
+    if (!IsOwnTable(table))
+        return;
+    Sharp = table.GetClampedValue(0);
+}
+
+void FxSharpen::LoadPreset(int preset)
+{
+    if (preset == 0)
+        Sharp = 0;
+}
+
+InternEffectPanel* FxSharpen::CreatePanel()
+{
+    return new (std::nothrow) TFxSharpenDlg(this);
+}
+
+int FxSharpen::Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+                      const PixChannel* mask)
+{
+    // Read once; a strength from outside the range counts as the nearest one.
+    const int strength = std::clamp(Sharp, 0, 2);
+    return ConvolveRect(3, kKernels[strength], kDivisors[strength], 0, this, rect, destination, source, mask);
+}

@@ -1,0 +1,34 @@
+// The sharpen effect: one of three fixed 3x3 kernels, slight, medium or strong. The sharpen brush
+// uses the same effect.
+#pragma once
+#include "InternEffect.h"
+
+constexpr EffectId kEffectIdSharpen = 13;
+
+class FxSharpen : public InternEffect
+{
+  public:
+    // The factory of the effect table; null without memory.
+    static Effect* Create();
+
+    // 0 slightly, 1 medium, 2 strong.
+    int Sharp = 2;
+
+    void SaveParamsToSet(GParamSet& params) override;
+    void LoadParamsFromSet(const GParamSet& params) override;
+    void ResetParams() override { Sharp = 2; }
+    EffectId GetId() override { return kEffectIdSharpen; }
+    GString GetInternalName() override;
+    int GetCategory() override { return 5000; }
+    GString GetDisplayName() override;
+    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    std::optional<EffectParamTable> GetParamDescriptors() override;
+    bool HasParams() override { return true; }
+    void TakeDescriptorValues(const EffectParamTable& table) override;
+
+  protected:
+    void LoadPreset(int preset) override;
+    InternEffectPanel* CreatePanel() override;
+    int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+               const PixChannel* mask) override;
+};

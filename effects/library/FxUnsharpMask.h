@@ -1,0 +1,45 @@
+// The unsharp mask effect: each channel compared with a Gaussian blur of its surroundings; where
+// it differs from the blur by more than the threshold, the difference beyond the threshold is
+// added once more.
+#pragma once
+#include "InternEffect.h"
+
+#include <vector>
+
+constexpr EffectId kEffectIdUnsharpMask = 12;
+
+class FxUnsharpMask : public InternEffect
+{
+  public:
+    static constexpr float kMaxSigma = 30.0f;
+
+    // The factory of the effect table; null without memory.
+    static Effect* Create();
+
+    // The blur's radius in pixels, 0..30; the window of 2R + 1 taps (R = Sigma rounded down)
+    // spans 3.3 standard deviations each way.
+    float Sigma = 2.0f;
+    // 0..255.
+    int Threshold = 0;
+
+    // The 2R + 1 weights of a radius, symmetric about the centre and adding up to 1.
+    static std::vector<float> MakeKernel(int radius);
+
+    void SaveParamsToSet(GParamSet& params) override;
+    void LoadParamsFromSet(const GParamSet& params) override;
+    void ResetParams() override;
+    EffectId GetId() override { return kEffectIdUnsharpMask; }
+    GString GetInternalName() override;
+    int GetCategory() override { return 5000; }
+    GString GetDisplayName() override;
+    std::optional<EffectParamTable> GetParamDescriptors() override;
+    bool HasParams() override { return true; }
+    void TakeDescriptorValues(const EffectParamTable& table) override;
+    bool IsNeutral() override { return Sigma == 0.0f; }
+    bool SetNeutralParams() override;
+
+  protected:
+    InternEffectPanel* CreatePanel() override;
+    int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+               const PixChannel* mask) override;
+};

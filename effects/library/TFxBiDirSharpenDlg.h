@@ -1,0 +1,24 @@
+// The parameter panel of the bidirectional sharpen effect: one bar from soft focus to sharpen.
+#pragma once
+#include "InternEffectPanel.h"
+
+class FxBiDirSharpen;
+class TLabel;
+class TTrackBar;
+
+class TFxBiDirSharpenDlg : public InternEffectPanel
+{
+  public:
+    explicit TFxBiDirSharpenDlg(FxBiDirSharpen* effect);
+
+    void UpdateControls() override;
+
+    void SharpenBarChange();
+
+    TTrackBar* SharpenBar = nullptr;
+    TLabel* Label1 = nullptr;
+    TLabel* Label3 = nullptr;
+
+  private:
+    FxBiDirSharpen* m_effect;
+};

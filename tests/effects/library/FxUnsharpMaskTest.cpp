@@ -1,0 +1,381 @@
+// The unsharp mask effect: flat areas kept exactly, no shift, small and large radii, the threshold
+// per channel, ImageMagick's unsharp mask, the mask, alpha, tilings, a copy, its parameters, table
+// and panel.
+#include "FxUnsharpMask.h"
+#include "TFxUnsharpMaskDlg.h"
+
+#include "ColourEffectCheck.h"
+#include "Config.h"
+#include "GFunctor.h"
+#include "Headless.h"
+#include "NeighbourhoodTesting.h"
+#include "TIntEdit.h"
+#include "TLabel.h"
+#include "TTrackBar.h"
+#include "window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+using tonetest::FillMask;
+using tonetest::FillSource;
+using tonetest::RenderWhole;
+
+int Channel(uint32_t colour, int shift)
+{
+    return int(colour >> shift & 0xFF);
+}
+
+class FxUnsharpMaskTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override { effect.InitParams(false); }
+    bool m_memory = (testenv::UsePixelMemory(), true);
+    FxUnsharpMask effect;
+};
+
+TEST_F(FxUnsharpMaskTest, FlatAreasStayExactlyAsTheyAre)
+{
+    PixMapARGB32 blocks(GPoint(303, 251));
+    neighbourtest::FillBlocks(blocks, 100, 80);
+    for (const float sigma : {1.0f, 2.0f, 4.5f, 13.0f, 30.0f})
+    {
+        effect.Sigma = sigma;
+        const int reach = int(sigma + 0.001f);
+        const std::vector<uint32_t> out = RenderWhole(effect, blocks, nullptr);
+        int flat = 0;
+        for (int y = 0; y < blocks.GetHeight(); ++y)
+            for (int x = 0; x < blocks.GetWidth(); ++x)
+                if (neighbourtest::FlatAround(blocks, x, y, reach))
+                {
+                    ++flat;
+                    ASSERT_EQ(out[size_t(y * 303 + x)] & 0xFFFFFF, *blocks.GetPixelPtr(x, y) & 0xFFFFFF)
+                        << x << "," << y << " sigma " << sigma;
+                }
+        EXPECT_GT(flat, 0) << sigma;
+        // A picture of one colour, however small, keeps it everywhere.
+        for (const GPoint size : {GPoint(1, 1), GPoint(2, 40), GPoint(40, 3)})
+        {
+            PixMapARGB32 one(size);
+            for (int i = 0; i < size.x * size.y; ++i)
+                reinterpret_cast<uint32_t*>(one.GetBits())[i] = 0xFFFE0180u;
+            for (const uint32_t c : RenderWhole(effect, one, nullptr))
+                ASSERT_EQ(c & 0xFFFFFF, 0xFE0180u) << sigma;
+        }
+    }
+}
+
+// A single bright pixel stays where it is: the result is symmetric about it, left and right, up
+// and down.
+TEST_F(FxUnsharpMaskTest, TheResultIsSymmetricAboutABrightPixel)
+{
+    const int size = 41, centre = 20;
+    PixMapARGB32 dot(GPoint(size, size));
+    for (int i = 0; i < size * size; ++i)
+        reinterpret_cast<uint32_t*>(dot.GetBits())[i] = 0xFF505050u;
+    *dot.GetPixelPtr(centre, centre) = 0xFFFFFFFFu;
+    for (const float sigma : {1.0f, 2.0f, 3.0f, 7.0f})
+    {
+        effect.Sigma = sigma;
+        const std::vector<uint32_t> out = RenderWhole(effect, dot, nullptr);
+        int changed = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+            {
+                const int v = Channel(out[size_t(y * size + x)], 8);
+                changed += v != 0x50;
+                ASSERT_LE(std::abs(v - Channel(out[size_t(y * size + 2 * centre - x)], 8)), 1)
+                    << x << "," << y << " sigma " << sigma;
+                ASSERT_LE(std::abs(v - Channel(out[size_t((2 * centre - y) * size + x)], 8)), 1)
+                    << x << "," << y << " sigma " << sigma;
+            }
+        // The neighbourhood darkened round the brightened pixel.
+        EXPECT_GT(changed, 4) << sigma;
+        EXPECT_LT(Channel(out[size_t(centre * size + centre + 1)], 8), 0x50) << sigma;
+    }
+}
+
+// Radii below one pixel blur nothing, so nothing changes; radii beyond the range are held at its
+// end.
+TEST_F(FxUnsharpMaskTest, RadiiBelowOneChangeNothingAndLargeOnesAreHeld)
+{
+    PixMapARGB32 source(GPoint(120, 90));
+    FillSource(source);
+    const std::vector<uint32_t> in = tonetest::Pixels(source);
+    for (const float sigma : {0.001f, 0.5f, 0.998f})
+    {
+        GParamSet params;
+        params.SetFloat("Sigma", sigma);
+        params.SetInt("Threshold", 0);
+        effect.LoadParamsFromSet(params);
+        ASSERT_FALSE(effect.IsNeutral());
+        const std::vector<uint32_t> out = RenderWhole(effect, source, nullptr);
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i] & 0xFFFFFF, in[i] & 0xFFFFFF) << "sigma " << sigma << " pixel " << i;
+    }
+    effect.Sigma = 30.0f;
+    const std::vector<uint32_t> largest = RenderWhole(effect, source, nullptr);
+    for (const float sigma : {31.0f, 200.0f, 1e9f, std::numeric_limits<float>::infinity()})
+    {
+        effect.Sigma = sigma;
+        EXPECT_EQ(RenderWhole(effect, source, nullptr), largest) << sigma;
+        GParamSet params;
+        params.SetFloat("Sigma", sigma);
+        effect.LoadParamsFromSet(params);
+        EXPECT_EQ(effect.Sigma, 30.0f) << sigma;
+    }
+}
+
+// The blur of each channel, read back from the render with threshold 0 (2s - b), decides the
+// renders with other thresholds: only channels differing from their blur by more than the
+// threshold move, by the difference beyond it.
+TEST_F(FxUnsharpMaskTest, TheThresholdActsOnEachChannelAlone)
+{
+    PixMapARGB32 source(GPoint(150, 100));
+    FillSource(source);
+    const std::vector<uint32_t> in = tonetest::Pixels(source);
+    effect.Sigma = 3.0f;
+    effect.Threshold = 0;
+    const std::vector<uint32_t> plain = RenderWhole(effect, source, nullptr);
+    for (const int threshold : {1, 20, 90, 255})
+    {
+        effect.Threshold = threshold;
+        const std::vector<uint32_t> out = RenderWhole(effect, source, nullptr);
+        int checked = 0, kept = 0, moved = 0;
+        for (size_t i = 0; i < out.size(); ++i)
+            for (int shift = 0; shift < 24; shift += 8)
+            {
+                const int s = Channel(in[i], shift), sharpened = Channel(plain[i], shift);
+                if (sharpened == 0 || sharpened == 255)
+                    continue; // clamped: the blur cannot be read back
+                ++checked;
+                const int d = s - sharpened; // the blur minus s
+                int want = s;
+                if (d > threshold)
+                    want = std::clamp(s - d + threshold, 0, 255);
+                else if (d < -threshold)
+                    want = std::clamp(s - d - threshold, 0, 255);
+                ASSERT_EQ(Channel(out[i], shift), want)
+                    << "pixel " << i << " shift " << shift << " threshold " << threshold;
+                kept += want == s;
+                moved += want != s;
+            }
+        EXPECT_GT(checked, int(out.size()));
+        EXPECT_GT(kept, 0) << threshold;
+        if (threshold < 255)
+        {
+            EXPECT_GT(moved, 0) << threshold;
+        }
+        else
+        {
+            // Threshold 255 leaves every pixel, clamped or not, as it was.
+            for (size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ(out[i] & 0xFFFFFF, in[i] & 0xFFFFFF) << i;
+        }
+    }
+}
+
+TEST_F(FxUnsharpMaskTest, TilingsMaskAlphaAndACopy)
+{
+    PixMapARGB32 source(GPoint(tonetest::kWidth, tonetest::kHeight));
+    FillSource(source);
+    PixChannel mask(source.GetSize());
+    FillMask(mask);
+    for (const auto& [sigma, threshold] : {std::pair{2.0f, 0}, std::pair{11.0f, 30}})
+    {
+        SCOPED_TRACE(sigma);
+        effect.Sigma = sigma;
+        effect.Threshold = threshold;
+        neighbourtest::CheckTilings(effect, source, nullptr);
+        neighbourtest::CheckTilings(effect, source, &mask);
+        neighbourtest::CheckMaskAndAlpha(effect, source, mask, [](uint32_t c) { return c; });
+        std::unique_ptr<Effect> copy = colourcheck::Make(kEffectIdUnsharpMask);
+        ASSERT_NE(copy, nullptr);
+        tonetest::CheckCopyRendersAlike(effect, *copy, source);
+    }
+}
+
+TEST_F(FxUnsharpMaskTest, ProgressAndCancel)
+{
+    colourcheck::CheckRowProgress<FxUnsharpMask>([](FxUnsharpMask& e) { e.Sigma = 2.0f; });
+}
+
+// A picture of flat blocks with one block of noise, as PPM bytes and as a map.
+void MakeTestPicture(PixMapARGB32& map, std::string& ppm)
+{
+    neighbourtest::FillBlocks(map, 80, 60);
+    uint32_t state = 99;
+    for (int y = 60; y < 120; ++y)
+        for (int x = 80; x < 160; ++x)
+        {
+            state = state * 1664525u + 1013904223u;
+            *map.GetPixelPtr(x, y) = 0xFF000000u | (state >> 8 & 0xFFFFFF);
+        }
+    const int w = map.GetWidth(), h = map.GetHeight();
+    ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const uint32_t c = *map.GetPixelPtr(x, y);
+            ppm += char(c >> 16 & 0xFF);
+            ppm += char(c >> 8 & 0xFF);
+            ppm += char(c & 0xFF);
+        }
+}
+
+// ImageMagick's unsharp mask with amount 1 and threshold 0 is 2s - blur too; our radius R spans
+// 3.3 standard deviations each way over 2R + 1 taps, so its standard deviation is (2R + 1) / 6.6.
+// Their rounding and kernel length differ from ours: close on the whole, equal on flat areas.
+TEST_F(FxUnsharpMaskTest, CloseToImageMagicksUnsharpMask)
+{
+    const int kW = 240, kH = 180;
+    REQUIRE_TOOLS("convert-im6.q16");
+    PixMapARGB32 picture(GPoint(kW, kH));
+    std::string ppm;
+    MakeTestPicture(picture, ppm);
+    const std::string path = testenv::MakeScratchDir("unsharp-im") + "blocks.ppm";
+    ASSERT_TRUE(testenv::WriteFile(path, ppm));
+    for (const int radius : {1, 2, 5})
+    {
+        const double deviation = (2 * radius + 1) / 6.6;
+        SCOPED_TRACE(radius);
+        effect.Sigma = float(radius);
+        effect.Threshold = 0;
+        const std::vector<uint32_t> ours = RenderWhole(effect, picture, nullptr);
+        const std::string theirs = tonetest::ImageMagickRgb(
+            tonetest::Quote(path), "-unsharp 0x" + std::to_string(deviation) + "+1+0");
+        ASSERT_EQ(theirs.size(), ours.size() * 3);
+        long long total = 0;
+        int flat = 0, changed = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+            {
+                const size_t i = size_t(y * kW + x);
+                const bool isFlat = neighbourtest::FlatAround(picture, x, y, 3 * radius + 4);
+                flat += isFlat;
+                changed += (ours[i] & 0xFFFFFF) != (*picture.GetPixelPtr(x, y) & 0xFFFFFF);
+                for (int ch = 0; ch < 3; ++ch)
+                {
+                    const int mine = Channel(ours[i], 16 - 8 * ch);
+                    const int im = (unsigned char)theirs[i * 3 + size_t(ch)];
+                    if (isFlat)
+                    {
+                        ASSERT_EQ(mine, im) << x << "," << y;
+                    }
+                    total += std::abs(mine - im);
+                }
+            }
+        EXPECT_GT(flat, kW * kH / 4);
+        EXPECT_GT(changed, kW * kH / 10);
+        const double mean = double(total) / (double(kW) * kH * 3.0);
+        EXPECT_LT(mean, 3.0);
+        std::printf("radius %d: mean absolute difference from ImageMagick %.3f\n", radius, mean);
+    }
+}
+
+TEST(FxUnsharpMask, ParametersNamesTableAndNeutral)
+{
+    std::unique_ptr<Effect> made = colourcheck::Make(kEffectIdUnsharpMask);
+    ASSERT_NE(made, nullptr);
+    auto& effect = dynamic_cast<FxUnsharpMask&>(*made);
+    EXPECT_EQ(effect.Sigma, 2.0f);
+    EXPECT_EQ(effect.Threshold, 0);
+    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "UnsharpMask");
+    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Unsharp mask");
+    EXPECT_EQ(effect.GetCategory(), 5000);
+    EXPECT_EQ(effect.GetInfoPair(), std::make_pair(0, 0));
+    EXPECT_FALSE(effect.IsNeutral());
+
+    GParamSet params;
+    params.SetFloat("Sigma", -4.0f);
+    params.SetInt("Threshold", 900);
+    effect.LoadParamsFromSet(params);
+    EXPECT_EQ(effect.Sigma, 0.0f);
+    EXPECT_EQ(effect.Threshold, 255);
+    EXPECT_TRUE(effect.IsNeutral());
+    effect.Sigma = 7.0f;
+    effect.Threshold = 12;
+    GParamSet saved;
+    effect.SaveParamsToSet(saved);
+    FxUnsharpMask other;
+    other.LoadParamsFromSet(saved);
+    EXPECT_EQ(other.Sigma, 7.0f);
+    EXPECT_EQ(other.Threshold, 12);
+
+    EXPECT_TRUE(effect.SetNeutralParams());
+    EXPECT_TRUE(effect.IsNeutral());
+    EXPECT_EQ(effect.Threshold, 0);
+    effect.Sigma = 3.0f;
+    effect.SelectPreset(0);
+    EXPECT_EQ(effect.Sigma, 3.0f);
+
+    std::optional<EffectParamTable> table = effect.GetParamDescriptors();
+    ASSERT_TRUE(table);
+    table->SetValue(0, 45);
+    table->SetValue(1, 17);
+    effect.TakeDescriptorValues(*table);
+    EXPECT_EQ(effect.Sigma, 30.0f);
+    EXPECT_EQ(effect.Threshold, 17);
+    const std::string read = colourcheck::TableAsReadByScript(effect);
+    const size_t firstLine = read.find('\n');
+    ASSERT_NE(firstLine, std::string::npos) << read;
+    EXPECT_NE(read.find("version=1 id=12 count=2"), std::string::npos) << read;
+    EXPECT_EQ(read.substr(firstLine + 1), "int 0 30 2 Radius\nint 0 255 0 Threshold\n");
+}
+
+TEST(FxUnsharpMask, ThePanelFollowsTheEffectAndWritesItsParameters)
+{
+    display::UseHeadless();
+    testenv::UsePixelMemory();
+    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    FxUnsharpMask effect;
+    effect.InitParams(false);
+    struct Counter
+    {
+        void Told(Effect*) { ++calls; }
+        int calls = 0;
+    } counter;
+    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    auto* panel = dynamic_cast<TFxUnsharpMaskDlg*>(effect.GetPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Unsharp mask");
+    EXPECT_EQ(std::string(panel->Label1->GetCaption().c_str()), "Radius:");
+    EXPECT_EQ(std::string(panel->Label2->GetCaption().c_str()), "Threshold:");
+    EXPECT_EQ(panel->ValueBar->GetMax(), 30);
+    EXPECT_EQ(panel->ThresBar->GetMax(), 255);
+
+    // The refresh shows the radius cut to a whole number, and tells no one.
+    effect.Sigma = 6.7f;
+    effect.Threshold = 40;
+    effect.UpdatePanel();
+    EXPECT_EQ(panel->ValueBar->GetPosition(), 6);
+    EXPECT_EQ(panel->ValueEdit->GetPosition(), 6);
+    EXPECT_EQ(panel->ThresBar->GetPosition(), 40);
+    EXPECT_EQ(panel->ThresEdit->GetPosition(), 40);
+    EXPECT_EQ(counter.calls, 0);
+
+    panel->ValueBar->SetPosition(9);
+    EXPECT_EQ(effect.Sigma, 9.0f);
+    EXPECT_EQ(panel->ValueEdit->GetPosition(), 9);
+    panel->ThresBar->SetPosition(100);
+    EXPECT_EQ(effect.Threshold, 100);
+    EXPECT_EQ(panel->ThresEdit->GetPosition(), 100);
+    EXPECT_EQ(counter.calls, 2);
+
+    panel->Show();
+    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
+        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/unsharp-mask-panel.png");
+    panel->Hide();
+}
+
+} // namespace
