@@ -6,6 +6,8 @@
 #include "FxColorBalance.h"
 #include "FxColorGradient.h"
 #include "FxColorize.h"
+#include "FxConvolution.h"
+#include "FxEdges.h"
 #include "FxGamma.h"
 #include "FxHSB.h"
 #include "FxLevelBalance.h"
@@ -42,6 +44,8 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdPosterize, &FxPosterize::Create},
     {kEffectIdThreshold, &FxThreshold::Create},
     {kEffectIdNegative, &FxNegative::Create},
+    {kEffectIdConvolution, &FxConvolution::Create},
+    {kEffectIdEdges, &FxEdges::Create},
 };
 
 } // namespace
