@@ -4,6 +4,7 @@
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
 #include "RStr.h"
+#include "TFxEdgesDlg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +90,7 @@ void FxEdges::FillToneTable(int intensity, unsigned char table[256])
 
 InternEffectPanel* FxEdges::CreatePanel()
 {
-    return nullptr;
+    return new (std::nothrow) TFxEdgesDlg(this);
 }
 
 int FxEdges::Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,

@@ -1,10 +1,22 @@
 // Find edges: each channel minus its window minimum through the tone curve, the window clamped to
 // the picture, contours inverted, the same bytes in any tiling, and ImageMagick's inner edge.
 #include "FxEdges.h"
+#include "TFxEdgesDlg.h"
 #include "ToneEffectTesting.h"
+
+#include "Config.h"
+#include "GFunctor.h"
+#include "Headless.h"
+#include "TCheckBox.h"
+#include "TIntEdit.h"
+#include "TLabel.h"
+#include "TTrackBar.h"
+#include "window.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -273,6 +285,64 @@ TEST(FxEdgesImageMagick, TheInnerEdgeOfASevenBySevenRectangle)
     for (size_t i = 0; i < a.size(); ++i)
         differ += a[i] != b[i];
     EXPECT_EQ(differ, 0);
+}
+
+TEST(FxEdges, ThePanelFollowsTheEffectAndWritesItsParameters)
+{
+    display::UseHeadless();
+    testenv::UsePixelMemory();
+    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    FxEdges effect;
+    effect.InitParams(false);
+    struct Counter
+    {
+        void Told(Effect*) { ++calls; }
+        int calls = 0;
+    } counter;
+    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    auto* panel = dynamic_cast<TFxEdgesDlg*>(effect.GetPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Find edges");
+    EXPECT_EQ(std::string(panel->Konturen->GetCaption().c_str()), "Contours");
+    EXPECT_EQ(std::string(panel->Label1->GetCaption().c_str()), "Horizontal edges:");
+    EXPECT_EQ(std::string(panel->Label2->GetCaption().c_str()), "Vertical edges:");
+    EXPECT_EQ(std::string(panel->Label3->GetCaption().c_str()), "Intensity:");
+    EXPECT_EQ(panel->VertBar->GetMax(), 7);
+    EXPECT_EQ(panel->IntensBar->GetMax(), 100);
+
+    // The refresh sets every control and tells no one.
+    effect.X = 6;
+    effect.Y = 2;
+    effect.Intensity = 35;
+    effect.Contour = true;
+    effect.UpdatePanel();
+    EXPECT_EQ(panel->VertBar->GetPosition(), 2);
+    EXPECT_EQ(panel->VertEdit->GetPosition(), 2);
+    EXPECT_EQ(panel->HorzBar->GetPosition(), 6);
+    EXPECT_EQ(panel->HorzEdit->GetPosition(), 6);
+    EXPECT_EQ(panel->IntensBar->GetPosition(), 35);
+    EXPECT_EQ(panel->IntensEdit->GetPosition(), 35);
+    EXPECT_TRUE(panel->Konturen->GetChecked());
+    EXPECT_EQ(counter.calls, 0);
+
+    // The vertical bar writes the vertical radius, the horizontal one the horizontal radius.
+    panel->VertBar->SetPosition(5);
+    EXPECT_EQ(effect.Y, 5);
+    EXPECT_EQ(effect.X, 6);
+    EXPECT_EQ(panel->VertEdit->GetPosition(), 5);
+    panel->HorzBar->SetPosition(1);
+    EXPECT_EQ(effect.X, 1);
+    panel->IntensBar->SetPosition(90);
+    EXPECT_EQ(effect.Intensity, 90);
+    EXPECT_EQ(panel->IntensEdit->GetPosition(), 90);
+    panel->Konturen->SetChecked(false);
+    EXPECT_FALSE(effect.Contour);
+    EXPECT_EQ(counter.calls, 4);
+
+    panel->Show();
+    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
+        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/find-edges-panel.png");
+    panel->Hide();
 }
 
 } // namespace
