@@ -5,6 +5,7 @@
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
 #include "RStr.h"
+#include "TFxConvolutionDlg.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -81,7 +82,7 @@ bool FxConvolution::SetNeutralParams()
 
 InternEffectPanel* FxConvolution::CreatePanel()
 {
-    return nullptr;
+    return new (std::nothrow) TFxConvolutionDlg(this);
 }
 
 int FxConvolution::Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,

@@ -3,11 +3,25 @@
 // and its filter file written in the record layout and read back with every damage refused.
 #include "ConvolutionFilterFile.h"
 #include "FxConvolution.h"
+#include "TFxConvolutionDlg.h"
 #include "ToneEffectTesting.h"
+
+#include "Config.h"
+#include "GFunctor.h"
+#include "Headless.h"
+#include "TButton.h"
+#include "TColor.h"
+#include "TEdit.h"
+#include "TGroupBox.h"
+#include "TLabel.h"
+#include "TListBox.h"
+#include "window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -485,6 +499,163 @@ TEST(ConvolutionFilterFile, AFileOfTooManyRecordsStopsAtTheBound)
     GParamSetVector filters;
     EXPECT_EQ(file.Read(filters), FilterFileResult::Damaged);
     EXPECT_EQ(int(filters.size()), ConvolutionFilterFile::kMaxRecords);
+}
+
+// ---- the panel
+
+class TFxConvolutionDlgTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        display::UseHeadless();
+        g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+        const int extremes[25] = {-255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        // Two filters and a torn third record, as a crash in the middle of a write leaves it.
+        ASSERT_TRUE(testenv::WriteFile(folder + "filtermatrix.dat", Record("soft", kBlur, 25, 0) +
+                                                                         Record("hard", extremes, 9, -3) +
+                                                                         Record("torn", kBlur, 25, 0).substr(0, 200)));
+        effect.InitParams(false);
+        effect.SetListener(std::make_unique<GFunctor1_void<TFxConvolutionDlgTest, Effect*>>(
+            this, &TFxConvolutionDlgTest::Told));
+        panel = dynamic_cast<TFxConvolutionDlg*>(effect.GetPanel());
+        ASSERT_NE(panel, nullptr);
+        panel->Show();
+        SetActiveWindow(panel->GetHandle());
+    }
+    void TearDown() override
+    {
+        if (panel)
+            panel->Hide();
+    }
+    void Told(Effect*) { ++told; }
+
+    // Replaces the edit's text as the user does: selected whole, the new text put in its place.
+    void Type(TEdit* edit, const char* text)
+    {
+        edit->SetFocus();
+        SendMessageA(edit->GetHandle(), EM_SETSEL, 0, -1);
+        SendMessageA(edit->GetHandle(), EM_REPLACESEL, TRUE, LPARAM(text));
+    }
+
+    std::string Text(TEdit* edit) { return edit->GetText().c_str(); }
+
+    bool m_memory = (testenv::UsePixelMemory(), true);
+    std::string folder = testenv::MakeScratchDir("convolution-panel");
+    FxConvolution effect{GFileName(folder.c_str())};
+    TFxConvolutionDlg* panel = nullptr;
+    int told = 0;
+};
+
+TEST_F(TFxConvolutionDlgTest, CaptionsMatrixAndTheFiltersOfTheFile)
+{
+    EXPECT_EQ(std::string(panel->GetCaption().c_str()), "User filter");
+    EXPECT_EQ(std::string(panel->MatrixGroupBox->GetCaption().c_str()), "Matrix");
+    EXPECT_EQ(std::string(panel->DivisorLabel->GetCaption().c_str()), "Divisor");
+    EXPECT_EQ(std::string(panel->BiasLabel->GetCaption().c_str()), "Equalization");
+    EXPECT_EQ(std::string(panel->PresetsBox->GetCaption().c_str()), "Saved settings");
+    EXPECT_EQ(std::string(panel->DeletePresetButton->GetCaption().c_str()), "Delete");
+    EXPECT_EQ(std::string(panel->SavePresetButton->GetCaption().c_str()), "Save");
+    for (int i = 0; i < 25; ++i)
+    {
+        TEdit* edit = panel->MatrixEdits[i];
+        EXPECT_EQ(edit->GetLeft(), 8 + 36 * (i % 5)) << i;
+        EXPECT_EQ(edit->GetTop(), 18 + 24 * (i / 5)) << i;
+        EXPECT_EQ(edit->GetTag(), i);
+        EXPECT_EQ(Text(edit), i == 12 ? "1" : "0") << i;
+    }
+    EXPECT_EQ(panel->MatrixEdits[12]->GetColor(), clInfoBk);
+    EXPECT_NE(panel->MatrixEdits[11]->GetColor(), clInfoBk);
+    // The torn record is refused, the two whole ones listed in file order.
+    EXPECT_EQ(panel->GetReadResult(), FilterFileResult::Damaged);
+    ASSERT_EQ(panel->PresetListBox->GetItems()->GetCount(), 2);
+    EXPECT_EQ(std::string(panel->PresetListBox->GetItems()->GetStrings(0).c_str()), "soft");
+    EXPECT_EQ(std::string(panel->PresetListBox->GetItems()->GetStrings(1).c_str()), "hard");
+    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
+        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/user-filter-panel.png");
+}
+
+TEST_F(TFxConvolutionDlgTest, TypedNumbersAreKeptInTheirRanges)
+{
+    TEdit* weight = panel->MatrixEdits[3];
+    const struct
+    {
+        TEdit* edit;
+        const char* typed;
+        const char* shown;
+        int value;
+    } cases[] = {
+        {weight, "-", "-", 0},       {weight, "-0", "-0", 0},         {weight, "-17", "-17", -17},
+        {weight, "300", "255", 255}, {weight, "-999999999999", "-255", -255}, {weight, "", "", 0},
+        {weight, "1x", "0", 0},      {panel->DivisorEdit, "0", "1", 1}, {panel->DivisorEdit, "-", "1", 1},
+        {panel->DivisorEdit, "77", "77", 77}, {panel->DivisorEdit, "256", "255", 255},
+        {panel->BiasEdit, "-300", "-255", -255}, {panel->BiasEdit, "12", "12", 12},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("typed ") + c.typed);
+        Type(c.edit, c.typed);
+        EXPECT_EQ(Text(c.edit), c.shown);
+        const int value = c.edit == weight ? effect.Kernel[3] : c.edit == panel->BiasEdit ? effect.Bias : effect.Divisor;
+        EXPECT_EQ(value, c.value);
+    }
+    EXPECT_GT(told, 0);
+    // A refresh shows the values and tells no one.
+    const int before = told;
+    effect.Kernel[24] = -8;
+    effect.Divisor = 5;
+    effect.UpdatePanel();
+    EXPECT_EQ(Text(panel->MatrixEdits[24]), "-8");
+    EXPECT_EQ(Text(panel->DivisorEdit), "5");
+    EXPECT_EQ(effect.Kernel[24], -8);
+    EXPECT_EQ(told, before);
+}
+
+TEST_F(TFxConvolutionDlgTest, SavedFiltersAreLoadedSavedAndDeleted)
+{
+    panel->PresetListBox->SetItemIndex(1);
+    panel->OnPresetClick();
+    EXPECT_EQ(effect.Kernel[0], -255);
+    EXPECT_EQ(effect.Kernel[1], 255);
+    EXPECT_EQ(effect.Kernel[12], 9);
+    EXPECT_EQ(effect.Divisor, 9);
+    EXPECT_EQ(effect.Bias, -3);
+    EXPECT_EQ(Text(panel->MatrixEdits[0]), "-255");
+    EXPECT_EQ(Text(panel->BiasEdit), "-3");
+    EXPECT_EQ(panel->PresetListBox->GetItemIndex(), 1);
+    EXPECT_EQ(told, 1);
+    // A typed change leaves the saved filter: the selection goes.
+    Type(panel->MatrixEdits[6], "4");
+    EXPECT_EQ(panel->PresetListBox->GetItemIndex(), -1);
+    EXPECT_EQ(told, 2);
+
+    // Saving twice under one name gives two entries and two records; the torn tail is gone.
+    panel->SaveFilter(GString("mine"));
+    panel->SaveFilter(GString("mine"));
+    ASSERT_EQ(panel->PresetListBox->GetItems()->GetCount(), 4);
+    const std::string file = folder + "filtermatrix.dat";
+    EXPECT_EQ(testenv::ReadFile(file).size(), size_t(4 * 368));
+    int mine[25];
+    std::memcpy(mine, effect.Kernel, sizeof(mine));
+    EXPECT_EQ(mine[6], 4);
+    const int extremes[25] = {-255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(ParseWithPython(file), RecordLine("soft", kBlur, 25, 0) + RecordLine("hard", extremes, 9, -3) +
+                                         RecordLine("mine", mine, 9, -3) + RecordLine("mine", mine, 9, -3) +
+                                         "rest 0\n");
+
+    // Deleting the first removes it from the list and the file at once.
+    panel->PresetListBox->SetItemIndex(0);
+    panel->DeletePresetClick();
+    ASSERT_EQ(panel->PresetListBox->GetItems()->GetCount(), 3);
+    EXPECT_EQ(std::string(panel->PresetListBox->GetItems()->GetStrings(0).c_str()), "hard");
+    GParamSetVector back;
+    EXPECT_EQ(ConvolutionFilterFile(GFileName(folder.c_str())).Read(back), FilterFileResult::Read);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(std::string(back[0]->name.GetData()), "hard");
+    // Nothing selected: nothing deleted.
+    panel->PresetListBox->SetItemIndex(-1);
+    panel->DeletePresetClick();
+    EXPECT_EQ(panel->PresetListBox->GetItems()->GetCount(), 3);
 }
 
 } // namespace
