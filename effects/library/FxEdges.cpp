@@ -13,6 +13,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 const int kNameId = 49626;
@@ -20,6 +24,22 @@ const int kHorizontalId = 49582;
 const int kVerticalId = 50144;
 const int kIntensityId = 49608;
 const int kContourId = 49646;
+
+// a[i] = min(a[i], b[i]) for n bytes; sixteen at a time where the processor has the instruction.
+void MinBytes(unsigned char* a, const unsigned char* b, size_t n)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16)
+    {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i), _mm_min_epu8(x, y));
+    }
+#endif
+    for (; i < n; ++i)
+        a[i] = std::min(a[i], b[i]);
+}
 } // namespace
 
 Effect* FxEdges::Create()
@@ -144,26 +164,20 @@ int FxEdges::Render(const GRect& rect, PixMapARGB32& destination, const PixMapAR
         const size_t bytes = size_t(columns) * 4;
         std::memcpy(cm, sb + size_t(r0) * stride + size_t(c0) * 4, bytes);
         for (int r = r0 + 1; r <= r1; ++r)
-        {
-            const unsigned char* row = sb + size_t(r) * stride + size_t(c0) * 4;
-            for (size_t i = 0; i < bytes; ++i)
-                cm[i] = std::min(cm[i], row[i]);
-        }
+            MinBytes(cm, sb + size_t(r) * stride + size_t(c0) * 4, bytes);
+        // The columns' minima with the first and last repeated where the window leaves the picture.
         unsigned char* ext = extended.data();
-        for (int i = 0; i < padded; ++i)
-        {
-            const int c = std::clamp(rect.left - rx + i, 0, width - 1) - c0;
-            std::memcpy(ext + size_t(i) * 4, cm + size_t(c) * 4, 4);
-        }
+        const int before = c0 - (rect.left - rx);
+        for (int i = 0; i < before; ++i)
+            std::memcpy(ext + size_t(i) * 4, cm, 4);
+        std::memcpy(ext + size_t(before) * 4, cm, bytes);
+        for (int i = before + columns; i < padded; ++i)
+            std::memcpy(ext + size_t(i) * 4, cm + bytes - 4, 4);
         unsigned char* wm = windowMin.data();
         const size_t out = size_t(rectWidth) * 4;
         std::memcpy(wm, ext, out);
         for (int dx = 1; dx <= 2 * rx; ++dx)
-        {
-            const unsigned char* shifted = ext + size_t(dx) * 4;
-            for (size_t i = 0; i < out; ++i)
-                wm[i] = std::min(wm[i], shifted[i]);
-        }
+            MinBytes(wm, ext + size_t(dx) * 4, out);
         const size_t rowStart = size_t(y) * size_t(width);
         for (int x = rect.left; x < rect.right; ++x)
         {

@@ -205,6 +205,51 @@ TEST_F(FxConvolutionTest, BiasDivisorAndClampingOfTheSums)
     }
 }
 
+// The definition at one pixel of an opaque picture: the weighted sum over the window with the edge
+// pixels repeated, divided toward zero, biased and clamped.
+uint32_t Convolved(const PixMapARGB32& map, int x, int y, const int (&kernel)[25], int divisor, int bias)
+{
+    const int w = map.GetWidth(), h = map.GetHeight();
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        long long sum = 0;
+        for (int i = 0; i < 25; ++i)
+            sum += (long long)kernel[i] * (long long)(Channel(*map.GetPixelPtr(std::clamp(x + i % 5 - 2, 0, w - 1),
+                                                                   std::clamp(y + i / 5 - 2, 0, h - 1)),
+                                                  shift));
+        out |= uint32_t(std::clamp<long long>(sum / divisor + bias, 0, 255)) << shift;
+    }
+    return out;
+}
+
+TEST_F(FxConvolutionTest, LargeWeightsAndEveryDivisorAsDefined)
+{
+    PixMapARGB32 source(GPoint(23, 11));
+    FillSource(source);
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 23; ++x)
+            *source.GetPixelPtr(x, y) |= 0xFF000000u;
+    uint32_t state = 99;
+    int kernel[25];
+    for (int divisor = 1; divisor <= 255; ++divisor)
+    {
+        // Weights up to the limits, of both signs, so that the sums reach far and cancel.
+        for (int& weight : kernel)
+        {
+            state = state * 1664525u + 1013904223u;
+            weight = int(state >> 23) % 511 - 255;
+        }
+        const int bias = divisor % 2 ? 128 : -60;
+        SetKernel(kernel, divisor, bias);
+        const std::vector<uint32_t> out = RenderWhole(effect, source, nullptr);
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < 23; ++x)
+                ASSERT_EQ(out[size_t(y * 23 + x)] & 0xFFFFFF, Convolved(source, x, y, kernel, divisor, bias))
+                    << x << "," << y << " divisor " << divisor;
+    }
+}
+
 TEST_F(FxConvolutionTest, TransparentTapsAreCompensatedAndAllTransparentKeepsTheSource)
 {
     // Opaque grey columns beside fully transparent red ones.
