@@ -443,7 +443,8 @@ TEST(ConvolutionFilterFile, TwoFiltersWrittenAsRecordsAnIndependentReaderParses)
     // A folder that does not exist yet, as the effect user folder on a first save.
     const ConvolutionFilterFile file(GFileName((dir + "fx/").c_str()));
     EXPECT_EQ(std::string(file.GetName().GetData()), dir + "fx/filtermatrix.dat");
-    const int extremes[25] = {-255, 255, 0, 1, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, -21};
+    const int extremes[25] = {-255, 255, 0,  1,  -1, 2,  3,  4,  5,  6,  7,  8,  9,
+                              10,   11,  12, 13, 14, 15, 16, 17, 18, 19, 20, -21};
     GParamSetVector filters;
     filters.push_back(MakeFilter("Edges, sharp", kEdge, 3, -40));
     filters.push_back(MakeFilter("Edges, sharp", extremes, 255, 255));
@@ -641,7 +642,8 @@ TEST_F(TFxConvolutionDlgTest, TypedNumbersAreKeptInTheirRanges)
         SCOPED_TRACE(std::string("typed ") + c.typed);
         Type(c.edit, c.typed);
         EXPECT_EQ(Text(c.edit), c.shown);
-        const int value = c.edit == weight ? effect.Kernel[3] : c.edit == panel->BiasEdit ? effect.Bias : effect.Divisor;
+        const int value =
+            c.edit == weight ? effect.Kernel[3] : c.edit == panel->BiasEdit ? effect.Bias : effect.Divisor;
         EXPECT_EQ(value, c.value);
     }
     EXPECT_GT(told, 0);
