@@ -419,9 +419,9 @@ std::string RecordLine(const char* name, const int (&kernel)[25], int divisor, i
 
 std::string ParseWithPython(const std::string& path)
 {
-    const std::string script = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/')) + "/filter_records.py";
     int status = -1;
-    const std::string out = testenv::RunCommand("python3 " + Quote(script) + " " + Quote(path) + " 2>&1", &status);
+    const std::string out =
+        testenv::RunCommand("python3 " + Quote(FILTER_RECORDS_SCRIPT) + " " + Quote(path) + " 2>&1", &status);
     return status == 0 ? out : "reader failed: " + out;
 }
 
