@@ -250,6 +250,26 @@ TEST_F(FxConvolutionTest, LargeWeightsAndEveryDivisorAsDefined)
     }
 }
 
+TEST_F(FxConvolutionTest, PicturesNarrowerAndLowerThanTheMatrix)
+{
+    const GPoint sizes[] = {GPoint(1, 1), GPoint(2, 3), GPoint(4, 1), GPoint(1, 6), GPoint(5, 2)};
+    for (const GPoint& size : sizes)
+    {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        PixMapARGB32 source(size);
+        FillSource(source);
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+                *source.GetPixelPtr(x, y) |= 0xFF000000u;
+        SetKernel(kEdge, 4, 33);
+        const std::vector<uint32_t> out = RenderWhole(effect, source, nullptr);
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+                ASSERT_EQ(out[size_t(y * size.x + x)] & 0xFFFFFF, Convolved(source, x, y, kEdge, 4, 33))
+                    << x << "," << y;
+    }
+}
+
 TEST_F(FxConvolutionTest, TransparentTapsAreCompensatedAndAllTransparentKeepsTheSource)
 {
     // Opaque grey columns beside fully transparent red ones.
