@@ -9,7 +9,9 @@
 #include "FxColorBalance.h"
 #include "FxColorGradient.h"
 #include "FxColorize.h"
+#include "FxConvolution.h"
 #include "FxDeinterlace.h"
+#include "FxEdges.h"
 #include "FxGamma.h"
 #include "FxGaussBlur.h"
 #include "FxGaussBlurSel.h"
@@ -60,6 +62,8 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdSharpen, &FxSharpen::Create},
     {kEffectIdBiDirSharpen, &FxBiDirSharpen::Create},
     {kEffectIdUnsharpMask, &FxUnsharpMask::Create},
+    {kEffectIdConvolution, &FxConvolution::Create},
+    {kEffectIdEdges, &FxEdges::Create},
 };
 
 } // namespace
