@@ -203,6 +203,8 @@ void TPreviewBoxEx3::StartEffectPreview(const GRect& region, PixMapARGB32* sourc
         m_transparency = std::clamp(transparency, 0, 100);
         m_mixOp = mixOp;
         m_provider = provider;
+        // The new provider's copies have taken no snapshot yet: a pass before it renders in one band.
+        m_snapshotCopies = 1;
         m_ownDestination.reset(source ? new PixMapARGB32(*source) : nullptr);
         m_destination = m_ownDestination.get();
         EffectEnv* env = provider ? provider->GetEnv() : nullptr;
@@ -228,6 +230,7 @@ void TPreviewBoxEx3::StartCallbackPreview(const GRect& region, PixMapARGB32* sou
         m_ownDestination.reset();
         m_mask = nullptr;
         m_provider = nullptr;
+        m_snapshotCopies = 1;
         if (env && env->GetGammaTable())
             std::memcpy(m_gamma.data(), env->GetGammaTable(), m_gamma.size());
     }

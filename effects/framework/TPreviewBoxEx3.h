@@ -1,7 +1,8 @@
 // The zoomable before/after preview: a region of a source map as it is ("Before") and as an
 // effect makes it ("After"), at 31 zoom steps, panned with the mouse. The "After" view is
 // rendered by the box's own worker thread into a buffer of its own, its rows spread in bands over
-// the shared worker pool; the user-interface thread copies the finished view into the image. Everything else runs on the user-interface thread.
+// the shared worker pool; the user-interface thread copies the finished view into the image.
+// Everything else runs on the user-interface thread.
 #pragma once
 #include "GRect.h"
 #include "TCustomPanel.h"
