@@ -1,8 +1,10 @@
 // The live preview of an effect: time from a change of Add noise's Amount (the effect tells the
 // effect service, which asks the preview for a new pass, as its panel's track bar does) to the
 // finished "After" view copied into the preview's image, for a 6000 x 4000 picture in a preview
-// of two 400 x 300 views at the zoom that fits the picture. Beside it, the whole picture rendered
-// by the effect once, which a preview without a worker of its own would have to wait for.
+// of two 400 x 300 views at the zoom that fits the picture; the argument limits the row bands a
+// pass renders in at once (0: one per thread of the shared pool, 1: the whole pass on the preview's
+// own worker). Beside it, the whole picture rendered by the effect once, which a preview without a
+// worker of its own would have to wait for.
 #include "EffectProvider.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
@@ -85,21 +87,34 @@ void BM_PreviewAfterSliderChange(benchmark::State& state)
         state.SkipWithError("no Add noise or a view of another size");
         return;
     }
-    for (auto _ : state)
+    // Always a real change, also across the library's repeated runs of this function.
+    auto change = [&]
     {
-        // Always a real change, also across the library's repeated runs of this function.
-        const int amount = noise->Amount == 40 ? 60 : 40;
         const int shown = s.box->GetShownCount();
-        const auto start = std::chrono::steady_clock::now();
-        noise->Amount = amount;
+        noise->Amount = noise->Amount == 40 ? 60 : 40;
         noise->NotifyParamsChanged();
         s.WaitForView(shown);
+    };
+    s.box->SetBandLimit(int(state.range(0)));
+    // The first snapshot with more bands makes their copies of the effect: not timed.
+    change();
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        change();
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["zoom"] = s.box->GetZoom();
+    state.counters["bands"] = s.box->GetLastPassBands();
 }
-BENCHMARK(BM_PreviewAfterSliderChange)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_PreviewAfterSliderChange)
+    ->ArgName("bands")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
 
 // The whole picture through the effect, as the layer renders it.
 void BM_WholePictureAddNoise(benchmark::State& state)

@@ -1,10 +1,12 @@
 // The preview box's view of one effect. Renders never touch the effect itself, which the user
-// changes in its panel meanwhile: they run on a private instance of the same kind that takes the
-// effect's parameters at each snapshot. The private instance tells no listener and has no panel.
+// changes in its panel meanwhile: they run on private instances of the same kind that take the
+// effect's parameters at each snapshot, one per row band rendered at once. The private instances
+// tell no listener and have no panel.
 #pragma once
 #include "EffectCallbackProvider.h"
 
 #include <memory>
+#include <vector>
 
 class Effect;
 class EffectFactory;
@@ -21,12 +23,24 @@ class EffectProvider : public EffectCallbackProvider
     // The effect's own environment; none for an effect without one.
     EffectEnv* GetEnv() override;
     void TakeSnapshot() override;
+    // Makes the missing copies (on the user-interface thread, as effects are made); fewer when the
+    // factory makes no more.
+    int TakeSnapshots(int copies) override;
+    int ApplyCopy(int copy, const GRect& rect, PixMapARGB32* destination, PixMapARGB32* source,
+                  PixChannel* mask) override;
 
     Effect* GetEffect() const { return m_effect; }
-    // The instance the renders run on.
-    Effect* GetRenderEffect() const { return m_render.get(); }
+    // The instance the one-band renders run on.
+    Effect* GetRenderEffect() const { return m_copies.front().get(); }
+    // The private instances made so far, the first being GetRenderEffect.
+    int GetCopyCount() const { return int(m_copies.size()); }
+    Effect* GetCopy(int copy) const { return m_copies[size_t(copy)].get(); }
 
   private:
+    // A private instance with the effect's parameters; none when the factory makes none.
+    std::unique_ptr<Effect> MakeCopy();
+
     Effect* m_effect;
-    std::unique_ptr<Effect> m_render;
+    EffectFactory* m_factory;
+    std::vector<std::unique_ptr<Effect>> m_copies;
 };

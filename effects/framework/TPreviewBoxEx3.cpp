@@ -15,6 +15,7 @@
 #include "TScrollBar.h"
 #include "TSpeedButton.h"
 #include "TTimer.h"
+#include "WorkerPool.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -26,6 +27,10 @@
 namespace
 {
 bool g_singlePreview = false;
+
+// A band renders at least this many source pixels: a smaller pass is quick on one thread, and a
+// small view needs no copies of the effect beside the first.
+constexpr int64_t kBandPixels = 65536;
 
 // The names of the layer mix operations, as the parameter panel's combo box lists them.
 constexpr int kMixNameIds[19] = {49809, 49191, 50067, 49772, 49386, 49385, 50182, 50181, 49477, 49481,
@@ -198,6 +203,8 @@ void TPreviewBoxEx3::StartEffectPreview(const GRect& region, PixMapARGB32* sourc
         m_transparency = std::clamp(transparency, 0, 100);
         m_mixOp = mixOp;
         m_provider = provider;
+        // The new provider's copies have taken no snapshot yet: a pass before it renders in one band.
+        m_snapshotCopies = 1;
         m_ownDestination.reset(source ? new PixMapARGB32(*source) : nullptr);
         m_destination = m_ownDestination.get();
         EffectEnv* env = provider ? provider->GetEnv() : nullptr;
@@ -223,6 +230,7 @@ void TPreviewBoxEx3::StartCallbackPreview(const GRect& region, PixMapARGB32* sou
         m_ownDestination.reset();
         m_mask = nullptr;
         m_provider = nullptr;
+        m_snapshotCopies = 1;
         if (env && env->GetGammaTable())
             std::memcpy(m_gamma.data(), env->GetGammaTable(), m_gamma.size());
     }
@@ -353,7 +361,7 @@ void TPreviewBoxEx3::RequestPreview()
     }
     m_snapshotPending = false;
     if (m_effectMode && m_provider)
-        m_provider->TakeSnapshot();
+        m_snapshotCopies = std::max(1, m_provider->TakeSnapshots(PassBands()));
     lock.unlock();
     m_thread->Signal();
 }
@@ -388,7 +396,7 @@ void TPreviewBoxEx3::RenderBefore()
     auto* first = static_cast<uint32_t*>(bitmap->GetScanLine(0));
     const int stride =
         view.height > 1 ? int(static_cast<uint32_t*>(bitmap->GetScanLine(1)) - first) : view.width;
-    RenderView(view, m_source, false, first, stride);
+    RenderView(view, m_source, false, first, stride, 0, view.height, 0);
     m_beforeImage->Invalidate();
 }
 
@@ -400,8 +408,68 @@ bool TPreviewBoxEx3::RenderAfterPass()
     m_afterPixels.resize(size_t(view.width) * size_t(view.height));
     m_afterWidth = view.width;
     m_afterHeight = view.height;
-    RenderView(view, m_destination, m_effectMode, m_afterPixels.data(), view.width);
+    const bool render = m_effectMode && m_provider;
+    const int bands = render ? std::min(m_snapshotCopies, PassBands()) : 1;
+    m_lastPassBands = bands;
+    uint32_t* out = m_afterPixels.data();
+    if (bands == 1)
+    {
+        RenderView(view, m_destination, render, out, view.width, 0, view.height, 0);
+        return true;
+    }
+    // Each band renders its own source rows on its own copy of the effect, and writes its own
+    // destination and view rows: the bands share nothing they write.
+    const std::vector<int> starts = BandStarts(view, bands);
+    WorkerPool::Shared().Run(size_t(bands),
+                             [&](size_t band, unsigned)
+                             {
+                                 RenderView(view, m_destination, true, out, view.width, starts[band],
+                                            starts[band + 1], int(band));
+                             });
     return true;
+}
+
+void TPreviewBoxEx3::SetBandLimit(int bands)
+{
+    std::lock_guard<std::mutex> lock(m_thread->GetMutex());
+    m_bandLimit = std::max(0, bands);
+}
+
+// Called with the thread's lock held.
+int TPreviewBoxEx3::PassBands() const
+{
+    if (!m_effectMode || !m_provider || !m_destination || m_viewHeight <= 0)
+        return 1;
+    const int limit = m_bandLimit > 0 ? m_bandLimit : int(WorkerPool::Shared().GetThreadCount());
+    // The source rows and columns the view shows.
+    const int64_t step = StepOf(m_zoom);
+    const int mapWidth = m_destination->GetWidth(), mapHeight = m_destination->GetHeight();
+    const int top = std::max(0, int((int64_t(m_offsetY) * step) >> 16));
+    const int bottom = std::min(mapHeight, int((int64_t(m_offsetY + m_viewHeight - 1) * step) >> 16) + 1);
+    const int left = std::max(0, int((int64_t(m_offsetX) * step) >> 16));
+    const int right = std::min(mapWidth, int((int64_t(m_offsetX + m_viewWidth - 1) * step) >> 16) + 1);
+    if (bottom <= top || right <= left)
+        return 1;
+    const int rows = std::min(bottom - top, m_viewHeight);
+    const int64_t byWork = int64_t(rows) * (right - left) / kBandPixels;
+    return int(std::clamp<int64_t>(std::min<int64_t>(byWork, rows), 1, limit));
+}
+
+std::vector<int> TPreviewBoxEx3::BandStarts(const View& view, int bands) const
+{
+    const int64_t step = StepOf(view.zoom);
+    auto sourceRow = [&](int i) { return int((int64_t(view.offsetY + i) * step) >> 16); };
+    std::vector<int> starts(size_t(bands) + 1, view.height);
+    starts[0] = 0;
+    for (int k = 1; k < bands; ++k)
+    {
+        // Magnified, several view rows show one source row: they all go to the band that renders it.
+        int i = std::max(int(int64_t(k) * view.height / bands), starts[size_t(k) - 1]);
+        while (i > 0 && i < view.height && sourceRow(i) == sourceRow(i - 1))
+            ++i;
+        starts[size_t(k)] = i;
+    }
+    return starts;
 }
 
 void TPreviewBoxEx3::ShowAfter()
@@ -429,7 +497,7 @@ void TPreviewBoxEx3::ShowAfter()
 }
 
 void TPreviewBoxEx3::RenderView(const View& view, const PixMapARGB32* map, bool render, uint32_t* out,
-                                int stride)
+                                int stride, int first, int end, int copy)
 {
     // Display pixel j shows source column ((offset + j) * step) >> 16: the same as stepping from the
     // offset's column when a source pixel covers whole display pixels, and no half-pixel shift
@@ -443,7 +511,7 @@ void TPreviewBoxEx3::RenderView(const View& view, const PixMapARGB32* map, bool 
     const unsigned char* blue = red + 512;
     const GRect mapRect(0, 0, mapWidth, mapHeight);
     int lastRendered = INT32_MIN;
-    for (int i = 0; i < view.height; ++i)
+    for (int i = first; i < end; ++i)
     {
         const int e = int((int64_t(view.offsetY + i) * step) >> 16);
         if (render && e != lastRendered)
@@ -453,7 +521,7 @@ void TPreviewBoxEx3::RenderView(const View& view, const PixMapARGB32* map, bool 
             const GRect rect = GRect(columnOrigin, e, right, e + 1).Intersect(mapRect);
             if (rect.right > rect.left && rect.bottom > rect.top)
             {
-                m_provider->Apply(rect, m_destination, m_source, m_mask);
+                m_provider->ApplyCopy(copy, rect, m_destination, m_source, m_mask);
                 m_destination->Compose(*m_source, *m_destination, m_mask, m_transparency,
                                        static_cast<signed char>(m_mixOp), rect.left, rect.top, rect.right,
                                        rect.bottom);

@@ -1,12 +1,14 @@
 // The zoomable before/after preview: a region of a source map as it is ("Before") and as an
 // effect makes it ("After"), at 31 zoom steps, panned with the mouse. The "After" view is
-// rendered by the box's own worker thread into a buffer of its own; the user-interface thread
-// copies the finished view into the image. Everything else runs on the user-interface thread.
+// rendered by the box's own worker thread into a buffer of its own, its rows spread in bands over
+// the shared worker pool; the user-interface thread copies the finished view into the image.
+// Everything else runs on the user-interface thread.
 #pragma once
 #include "GRect.h"
 #include "TCustomPanel.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -83,6 +85,12 @@ class TPreviewBoxEx3 : public TCustomPanel
     TPreviewBoxEx3Thread* GetThread() const { return m_thread.get(); }
     // "After" views shown so far (copied from a finished pass into the image).
     int GetShownCount() const { return m_shown; }
+    // Passes render at most this many row bands at once, each on a copy of the effect of its own;
+    // 0 (the start) takes one per thread of the shared worker pool. Small views use fewer.
+    void SetBandLimit(int bands);
+    int GetBandLimit() const { return m_bandLimit; }
+    // The bands the last pass rendered in.
+    int GetLastPassBands() const { return m_lastPassBands.load(); }
 
     // The worker's pass, under the thread's lock: renders the "After" view into the box's buffer;
     // false when there is nothing to render.
@@ -108,9 +116,14 @@ class TPreviewBoxEx3 : public TCustomPanel
     void UpdateZoom();
     void Refresh();
     void RenderBefore();
-    // Renders the map's view into rows of 0x00RRGGBB; in effect mode with render, each visible
-    // source row is rendered by the provider first.
-    void RenderView(const View& view, const PixMapARGB32* map, bool render, uint32_t* out, int stride);
+    // Renders the view's rows first ... end - 1 of the map into rows of 0x00RRGGBB; with render,
+    // each visible source row is rendered by the provider's copy first.
+    void RenderView(const View& view, const PixMapARGB32* map, bool render, uint32_t* out, int stride,
+                    int first, int end, int copy);
+    // The first view row of each band and the end; different bands render different source rows.
+    std::vector<int> BandStarts(const View& view, int bands) const;
+    // The bands a pass of the current view renders in, before the provider's copies limit them.
+    int PassBands() const;
     void ZoomBy(int delta);
     void ViewButtonClick(bool single);
     void ImageMouseMove(TShiftState shift, int x, int y);
@@ -148,6 +161,9 @@ class TPreviewBoxEx3 : public TCustomPanel
     int m_transparency = 0;
     int m_mixOp = 0;
     EffectCallbackProvider* m_provider = nullptr;
+    int m_bandLimit = 0;
+    // The provider's copies that took the last snapshot.
+    int m_snapshotCopies = 1;
     // The monitor gamma, copied at the start so that passes never read the program's table.
     std::array<unsigned char, 768> m_gamma{};
 
@@ -155,6 +171,7 @@ class TPreviewBoxEx3 : public TCustomPanel
     std::vector<uint32_t> m_afterPixels;
     int m_afterWidth = 0;
     int m_afterHeight = 0;
+    std::atomic<int> m_lastPassBands{0};
 
     // User-interface thread only.
     std::optional<TPoint> m_lastMouse;

@@ -4,6 +4,7 @@
 #include "PreviewTestEffect.h"
 
 #include "EffectEnv.h"
+#include "EffectFactory.h"
 #include "EffectProvider.h"
 #include "GuiTestSupport.h"
 #include "MonitorGammaTable.h"
@@ -373,6 +374,81 @@ TEST_F(PreviewBoxTest, TenRequestsDuringAPassGiveExactlyOneFurtherPassWithTheLas
     EXPECT_EQ(ViewPixel(m_box->GetAfterImage(), 7, 3), (*source->GetPixelPtr(7, 3) ^ 0xA0A0A0u) & 0xFFFFFFu);
 }
 
+TEST_F(PreviewBoxTest, ABandedPassGivesTheSameBytesAsAOneBandPass)
+{
+    PixMapARGB32* source = Keep(Pattern(2400, 1400));
+    TPreviewBoxEx3::SetSinglePreview(true);
+    m_effect.reset(m_service.CreateEffect(kPreviewTestEffectId, true, -1));
+    ASSERT_TRUE(m_effect);
+    m_provider = std::make_unique<EffectProvider>(m_effect.get(), &m_service);
+    MakeBox()->StartEffectPreview(GRect(0, 0, 2400, 1400), source, nullptr, 0, 0, m_provider.get(), 1040, 650, 0,
+                                  0);
+    ASSERT_EQ(m_box->GetViewWidth(), 1000);
+    ASSERT_EQ(m_box->GetViewHeight(), 600);
+    ASSERT_EQ(m_box->GetZoom(), 17);
+    struct Pass
+    {
+        std::vector<uint32_t> pixels;
+        int bands = 0;
+        int applies = 0;
+    };
+    auto pass = [&](int bandLimit, int key)
+    {
+        Settle();
+        m_box->SetBandLimit(bandLimit);
+        Effect()->key = key;
+        const int shown = m_box->GetShownCount();
+        const int applies = PreviewTestEffect::applies.load();
+        m_box->RequestPreview();
+        EXPECT_TRUE(PumpUntil([&] { return m_box->GetShownCount() > shown; }));
+        Settle();
+        Pass result;
+        result.bands = m_box->GetLastPassBands();
+        result.applies = PreviewTestEffect::applies.load() - applies;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 1000; ++x)
+                result.pixels.push_back(ViewPixel(m_box->GetAfterImage(), x, y));
+        return result;
+    };
+    // Shrunk with rows outside the source, then 1:1 and magnified after a pan; magnified, two view
+    // rows show one source row, and the odd offset puts the middle band edge inside such a pair.
+    for (int zoom : {17, 15, 14})
+    {
+        while (m_box->GetZoom() > zoom)
+            m_box->GetZoomInButton()->OnClick(nullptr);
+        ASSERT_EQ(m_box->GetZoom(), zoom);
+        if (zoom < 17)
+        {
+            TImage* after = m_box->GetAfterImage();
+            after->OnMouseMove(after, TShiftState{ssLeft}, 100, 100);
+            after->OnMouseMove(after, TShiftState{ssLeft}, 90, 100 - 1 + (m_box->GetOffsetY() & 1));
+            after->OnMouseUp(after, mbLeft, TShiftState{}, 0, 0);
+            ASSERT_EQ(m_box->GetOffsetY() & 1, 1);
+        }
+        // Every visible source row is rendered once a pass, whatever the bands.
+        const int64_t step = TPreviewBoxEx3::StepOf(zoom);
+        std::vector<int> rows;
+        for (int i = 0; i < 600; ++i)
+        {
+            const int e = int((int64_t(m_box->GetOffsetY() + i) * step) >> 16);
+            if (e >= 0 && e < 1400 && (rows.empty() || rows.back() != e))
+                rows.push_back(e);
+        }
+
+        const Pass before = pass(7, 0x21);
+        const Pass one = pass(1, 0x5A);
+        const Pass banded = pass(7, 0x5A);
+        EXPECT_EQ(one.bands, 1) << "zoom " << zoom;
+        EXPECT_GT(banded.bands, 1) << "zoom " << zoom;
+        EXPECT_LE(banded.bands, m_provider->GetCopyCount());
+        EXPECT_EQ(one.applies, int(rows.size())) << "zoom " << zoom;
+        EXPECT_EQ(banded.applies, int(rows.size())) << "zoom " << zoom;
+        // Every copy took the new key.
+        EXPECT_NE(before.pixels, banded.pixels) << "zoom " << zoom;
+        EXPECT_TRUE(one.pixels == banded.pixels) << "zoom " << zoom;
+    }
+}
+
 TEST_F(PreviewBoxTest, TheRenderInstanceTellsNoListener)
 {
     int refreshes = 0;
@@ -395,6 +471,44 @@ TEST_F(PreviewBoxTest, TheRenderInstanceTellsNoListener)
     m_effect->NotifyParamsChanged();
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(PreviewTestEffect::panelsMade.load(), 0);
+}
+
+TEST_F(PreviewBoxTest, EachBandCopyTakesTheParametersAndTheFactoryLimitsTheCopies)
+{
+    // Makes three effects, then none.
+    struct LimitedFactory : EffectFactory
+    {
+        EffectSrv* service = nullptr;
+        int left = 3;
+        ::Effect* CreateEffect(EffectId id, bool prepare, int preset) override
+        {
+            return left-- > 0 ? service->CreateEffect(id, prepare, preset) : nullptr;
+        }
+    } factory;
+    factory.service = &m_service;
+    int refreshes = 0;
+    m_service.SetParameterPanelRefresh([&] { ++refreshes; });
+    m_effect.reset(m_service.CreateEffect(kPreviewTestEffectId, true, -1));
+    EffectProvider provider(m_effect.get(), &factory);
+    for (int key : {0x11, 0x77})
+    {
+        Effect()->key = key;
+        ASSERT_EQ(provider.TakeSnapshots(5), 3);
+        ASSERT_EQ(provider.GetCopyCount(), 3);
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* copy = static_cast<PreviewTestEffect*>(provider.GetCopy(i));
+            ASSERT_NE(copy, m_effect.get());
+            EXPECT_EQ(copy->key, key) << i;
+            copy->NotifyParamsChanged();
+        }
+    }
+    EXPECT_NE(provider.GetCopy(1), provider.GetCopy(2));
+    EXPECT_EQ(refreshes, 0);
+    // A copy that was never made renders nothing.
+    PixMapARGB32 map(GPoint(4, 4));
+    EXPECT_EQ(provider.ApplyCopy(3, GRect(0, 0, 4, 1), &map, &map, nullptr), kEffectFailed);
+    EXPECT_EQ(provider.ApplyCopy(2, GRect(0, 0, 4, 1), &map, &map, nullptr), kEffectDone);
 }
 
 TEST_F(PreviewBoxTest, AProviderWithoutItsRenderInstanceIsNotMade)
