@@ -421,8 +421,7 @@ bool TPreviewBoxEx3::RenderAfterPass()
     // destination and view rows: the bands share nothing they write.
     const std::vector<int> starts = BandStarts(view, bands);
     WorkerPool::Shared().Run(size_t(bands),
-                             [&](size_t band, unsigned)
-                             {
+                             [&](size_t band, unsigned) {
                                  RenderView(view, m_destination, true, out, view.width, starts[band],
                                             starts[band + 1], int(band));
                              });

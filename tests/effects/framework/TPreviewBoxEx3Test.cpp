@@ -381,8 +381,8 @@ TEST_F(PreviewBoxTest, ABandedPassGivesTheSameBytesAsAOneBandPass)
     m_effect.reset(m_service.CreateEffect(kPreviewTestEffectId, true, -1));
     ASSERT_TRUE(m_effect);
     m_provider = std::make_unique<EffectProvider>(m_effect.get(), &m_service);
-    MakeBox()->StartEffectPreview(GRect(0, 0, 2400, 1400), source, nullptr, 0, 0, m_provider.get(), 1040, 650, 0,
-                                  0);
+    MakeBox()->StartEffectPreview(GRect(0, 0, 2400, 1400), source, nullptr, 0, 0, m_provider.get(), 1040, 650,
+                                  0, 0);
     ASSERT_EQ(m_box->GetViewWidth(), 1000);
     ASSERT_EQ(m_box->GetViewHeight(), 600);
     ASSERT_EQ(m_box->GetZoom(), 17);
