@@ -9,6 +9,7 @@
 #include "FxGamma.h"
 #include "FxHSB.h"
 #include "FxLevelBalance.h"
+#include "FxMotionBlur.h"
 #include "FxNegative.h"
 #include "FxPaint.h"
 #include "FxPosterize.h"
@@ -42,6 +43,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdPosterize, &FxPosterize::Create},
     {kEffectIdThreshold, &FxThreshold::Create},
     {kEffectIdNegative, &FxNegative::Create},
+    {kEffectIdMotionBlur, &FxMotionBlur::Create},
 };
 
 } // namespace
