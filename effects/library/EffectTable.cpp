@@ -14,8 +14,10 @@
 #include "FxPaint.h"
 #include "FxPosterize.h"
 #include "FxRGB.h"
+#include "FxRotationBlur.h"
 #include "FxThreshold.h"
 #include "FxToneCurve.h"
+#include "FxZoomBlur.h"
 
 namespace
 {
@@ -44,6 +46,8 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdThreshold, &FxThreshold::Create},
     {kEffectIdNegative, &FxNegative::Create},
     {kEffectIdMotionBlur, &FxMotionBlur::Create},
+    {kEffectIdRotationBlur, &FxRotationBlur::Create},
+    {kEffectIdZoomBlur, &FxZoomBlur::Create},
 };
 
 } // namespace
