@@ -132,10 +132,9 @@ int FxMotionBlur::Render(const GRect& rect, PixMapARGB32& destination, const Pix
     if (left >= right)
         return kEffectDone;
     const int span = right - left;
-    // Sums of one row of the rectangle, per channel, and the number of samples inside the picture.
-    const size_t columns = size_t(span);
-    std::vector<uint16_t> blue(columns), green(columns), red(columns);
-    std::vector<uint8_t> count(columns);
+    // Sums of one row of the rectangle in 16-bit lanes of one word per pixel: blue, green, red and
+    // the number of samples inside the picture (at most 63 × 255, so no lane overflows).
+    std::vector<uint64_t> sums(static_cast<size_t>(span));
 
     uint32_t* d = reinterpret_cast<uint32_t*>(destination.GetBits());
     const uint32_t* src = reinterpret_cast<const uint32_t*>(source.GetBits());
@@ -145,10 +144,7 @@ int FxMotionBlur::Render(const GRect& rect, PixMapARGB32& destination, const Pix
     {
         if (!ProgressStep(unsigned(y - rect.top)))
             return kEffectCancelled;
-        std::fill(blue.begin(), blue.end(), 0);
-        std::fill(green.begin(), green.end(), 0);
-        std::fill(red.begin(), red.end(), 0);
-        std::fill(count.begin(), count.end(), 0);
+        std::fill(sums.begin(), sums.end(), 0);
         // Whole shifted rows at a time: the samples of a pixel are the same offsets everywhere, and
         // those outside the picture are left out of the mean.
         for (const Offset& o : offsets)
@@ -157,15 +153,12 @@ int FxMotionBlur::Render(const GRect& rect, PixMapARGB32& destination, const Pix
             if (sy < 0 || sy >= height)
                 continue;
             const int from = std::max(left, -o.dx), to = std::min(right, width - o.dx);
-            const uint32_t* row = src + size_t(sy) * size_t(width) + o.dx;
-            for (int x = from; x < to; ++x)
+            const uint32_t* row = src + size_t(sy) * size_t(width) + (from + o.dx);
+            uint64_t* sum = sums.data() + (from - left);
+            for (int i = 0; i < to - from; ++i)
             {
-                const uint32_t p = row[x];
-                const size_t i = size_t(x - left);
-                blue[i] = uint16_t(blue[i] + (p & 0xFF));
-                green[i] = uint16_t(green[i] + (p >> 8 & 0xFF));
-                red[i] = uint16_t(red[i] + (p >> 16 & 0xFF));
-                ++count[i];
+                const uint64_t p = row[i];
+                sum[i] += (p & 0xFF) | (p & 0xFF00) << 8 | (p & 0xFF0000) << 16 | uint64_t(1) << 48;
             }
         }
         const size_t rowStart = size_t(y) * size_t(width);
@@ -174,14 +167,14 @@ int FxMotionBlur::Render(const GRect& rect, PixMapARGB32& destination, const Pix
         const unsigned char* mr = m ? m + rowStart : nullptr;
         for (int x = left; x < right; ++x)
         {
-            const size_t i = size_t(x - left);
             uint32_t colour = sr[x];
             // The pixel itself is always a sample, so the count is at least 1.
             if (!mr || mr[x])
             {
-                const uint64_t r = reciprocal[count[i]];
-                colour = uint32_t((red[i] * r) >> 24) << 16 | uint32_t((green[i] * r) >> 24) << 8 |
-                         uint32_t((blue[i] * r) >> 24);
+                const uint64_t t = sums[size_t(x - left)];
+                const uint64_t r = reciprocal[t >> 48];
+                colour = uint32_t(((t >> 32 & 0xFFFF) * r) >> 24) << 16 | uint32_t(((t >> 16 & 0xFFFF) * r) >> 24) << 8 |
+                         uint32_t(((t & 0xFFFF) * r) >> 24);
             }
             dr[x] = (dr[x] & 0xFF000000u) | (colour & 0x00FFFFFFu);
         }
