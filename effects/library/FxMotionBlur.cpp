@@ -173,8 +173,9 @@ int FxMotionBlur::Render(const GRect& rect, PixMapARGB32& destination, const Pix
             {
                 const uint64_t t = sums[size_t(x - left)];
                 const uint64_t r = reciprocal[t >> 48];
-                colour = uint32_t(((t >> 32 & 0xFFFF) * r) >> 24) << 16 | uint32_t(((t >> 16 & 0xFFFF) * r) >> 24) << 8 |
-                         uint32_t(((t & 0xFFFF) * r) >> 24);
+                const uint32_t red = uint32_t(((t >> 32 & 0xFFFF) * r) >> 24);
+                const uint32_t green = uint32_t(((t >> 16 & 0xFFFF) * r) >> 24);
+                colour = red << 16 | green << 8 | uint32_t(((t & 0xFFFF) * r) >> 24);
             }
             dr[x] = (dr[x] & 0xFF000000u) | (colour & 0x00FFFFFFu);
         }

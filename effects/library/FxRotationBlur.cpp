@@ -135,10 +135,10 @@ int FxRotationBlur::Render(const GRect& rect, PixMapARGB32& destination, const P
     // smaller render runs to its end rather than leave a half-blurred picture.
     const bool cancellable = area > kProgressArea;
 
-    // cos and sin of k * step for the k of the current step count n, from index 0 = -n; pixels
-    // next to each other mostly share n.
-    std::vector<float> cosines, sines;
-    int tableSteps = -1;
+    // cos and sin of k * step for each step count n, from index 0 = -n, made when first needed: the
+    // pixels of one circle share them.
+    const int maxSteps = int(float(radius) * angle);
+    std::vector<std::vector<float>> cosines(size_t(maxSteps) + 1), sines(size_t(maxSteps) + 1);
     for (int y = top; y < bottom; ++y)
     {
         if (!ProgressStep(unsigned(y - rect.top)) && cancellable)
@@ -151,22 +151,24 @@ int FxRotationBlur::Render(const GRect& rect, PixMapARGB32& destination, const P
             uint32_t colour = src[i];
             if (!m || m[i])
             {
-                const int r = std::min(radius, int(std::sqrt(double(cx - x) * (cx - x) + double(cy - y) * (cy - y))));
+                const double dx = cx - x, dy = cy - y;
+                const int r = std::min(radius, int(std::sqrt(dx * dx + dy * dy)));
                 const int n = int(float(r) * angle);
                 if (n != 0)
                 {
-                    if (n != tableSteps)
+                    std::vector<float>& cosine = cosines[size_t(n)];
+                    std::vector<float>& sine = sines[size_t(n)];
+                    if (cosine.empty())
                     {
                         const float step = angle / float(n);
-                        cosines.resize(size_t(2 * n + 1));
-                        sines.resize(size_t(2 * n + 1));
+                        cosine.resize(size_t(2 * n + 1));
+                        sine.resize(size_t(2 * n + 1));
                         for (int k = -n; k <= n; ++k)
                         {
                             const float theta = float(k) * step;
-                            cosines[size_t(k + n)] = float(std::cos(double(theta)));
-                            sines[size_t(k + n)] = float(std::sin(double(theta)));
+                            cosine[size_t(k + n)] = float(std::cos(double(theta)));
+                            sine[size_t(k + n)] = float(std::sin(double(theta)));
                         }
-                        tableSteps = n;
                     }
                     const int from = mode == 1 ? 0 : -n;
                     const int to = mode == 2 ? 0 : n;
@@ -174,7 +176,7 @@ int FxRotationBlur::Render(const GRect& rect, PixMapARGB32& destination, const P
                     uint32_t sb = 0, sg = 0, sr = 0, samples = 0;
                     for (int k = from; k <= to; ++k)
                     {
-                        const float c = cosines[size_t(k + n)], s = sines[size_t(k + n)];
+                        const float c = cosine[size_t(k + n)], s = sine[size_t(k + n)];
                         const float ax = fx * c;
                         const float bx = fy * s;
                         const float ay = fx * s;
