@@ -17,15 +17,18 @@
 #include "FxGaussBlurSel.h"
 #include "FxHSB.h"
 #include "FxLevelBalance.h"
+#include "FxMotionBlur.h"
 #include "FxNegative.h"
 #include "FxPaint.h"
 #include "FxPosterize.h"
 #include "FxRGB.h"
 #include "FxRandomize.h"
+#include "FxRotationBlur.h"
 #include "FxSharpen.h"
 #include "FxThreshold.h"
 #include "FxToneCurve.h"
 #include "FxUnsharpMask.h"
+#include "FxZoomBlur.h"
 
 namespace
 {
@@ -64,6 +67,9 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdUnsharpMask, &FxUnsharpMask::Create},
     {kEffectIdConvolution, &FxConvolution::Create},
     {kEffectIdEdges, &FxEdges::Create},
+    {kEffectIdMotionBlur, &FxMotionBlur::Create},
+    {kEffectIdRotationBlur, &FxRotationBlur::Create},
+    {kEffectIdZoomBlur, &FxZoomBlur::Create},
 };
 
 } // namespace

@@ -1,0 +1,39 @@
+// The rotation blur: every pixel becomes the mean of samples on its circle around the picture's
+// centre, over a fixed angle in both directions or in one; about one sample per pixel of arc.
+#pragma once
+#include "InternEffect.h"
+
+constexpr EffectId kEffectIdRotationBlur = 18;
+
+class FxRotationBlur : public InternEffect
+{
+  public:
+    // The factory of the effect table; null without memory.
+    static Effect* Create();
+
+    // Amount, 1..100: the angle swept on each side, in steps of pi / 1600. 1 leaves the picture as
+    // it is.
+    int Distance = 10;
+    // 0 both directions, 1 left-rotate, 2 right-rotate.
+    int Mode = 0;
+
+    void SaveParamsToSet(GParamSet& params) override;
+    void LoadParamsFromSet(const GParamSet& params) override;
+    void ResetParams() override;
+    EffectId GetId() override { return kEffectIdRotationBlur; }
+    GString GetInternalName() override;
+    int GetCategory() override { return 12000; }
+    GString GetDisplayName() override;
+    std::optional<EffectParamTable> GetParamDescriptors() override;
+    bool HasParams() override { return true; }
+    std::pair<int, int> GetMargin(const GPoint* size) override;
+    void TakeDescriptorValues(const EffectParamTable& table) override;
+    bool IsNeutral() override { return Distance == 1; }
+    bool SetNeutralParams() override;
+
+  protected:
+    void LoadPreset(int preset) override;
+    InternEffectPanel* CreatePanel() override;
+    int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+               const PixChannel* mask) override;
+};
