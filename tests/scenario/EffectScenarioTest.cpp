@@ -15,7 +15,8 @@ namespace
 constexpr int kPhotoWidth = 320, kPhotoHeight = 240;
 constexpr uint32_t kGrey = 0x808080;
 // The Effects menu's place in the menu bar; the middles of its items below the popup's top.
-constexpr int kEffectsMenu = 245, kFirstItem = 10, kPaintItem = 38, kDistortionItem = 85;
+constexpr int kEffectsMenu = 245, kFirstItem = 10, kSecondItem = 29, kPaintItem = 38, kDistortionItem = 85,
+              kSharpenItem = 123, kSoftenItem = 142;
 // The parameter panel's column: its left edge from the main window's right, and in it the strength
 // slider's right end and the Apply button (from the panel's left, from the main window's top).
 constexpr int kPanelFromRight = 212, kStrengthThumbX = 119, kStrengthEndX = 180, kStrengthY = 158,
@@ -234,6 +235,87 @@ TEST_F(EffectScenario, AddNoiseFromTheMenuAppliedUndoneRedoneAndRepeated)
         10000))
         << "not applying did not give the applied picture back";
     Keep("not-applied");
+    S().Kill(program);
+}
+
+// Pixels of the box whose grey lies strictly between the two levels.
+int Between(const raster::Surface& s, const Box& box, int low, int high)
+{
+    int n = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+        {
+            const int v = int(s.Row(y)[x] & 0xFF);
+            n += v > low && v < high;
+        }
+    return n;
+}
+
+// A photo of a dark and a light half: Effects > Soften filter > Gaussian blur softens the edge between
+// them at once; Effects > Sharpen filter > Unsharp mask asks whether to apply the blur first (Apply),
+// then sharpens the softened edge past both halves' levels.
+TEST_F(EffectScenario, GaussianBlurAppliedThenUnsharpMaskFromTheMenu)
+{
+    constexpr uint32_t kDark = 0x303030, kLight = 0xD0D0D0;
+    raster::OwnedSurface halves(kPhotoWidth, kPhotoHeight, 0);
+    for (int y = 0; y < kPhotoHeight; ++y)
+        for (int x = 0; x < kPhotoWidth; ++x)
+            halves.Row(y)[x] = 0xFF000000u | (x < kPhotoWidth / 2 ? kDark : kLight);
+    ASSERT_TRUE(display::SavePng(halves, S().Home() + "halves.png", display::PngAlpha::Opaque));
+    const pid_t program = S().Start({"halves.png"});
+    ASSERT_GT(program, 0);
+    m_main = S().WaitForWindow([](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; },
+                               15000);
+    ASSERT_NE(m_main.id, 0u) << "no main window";
+    const Box area{m_main.x + 40, m_main.y + 115, m_main.x + m_main.width - 220,
+                   m_main.y + m_main.height - 30};
+    const int photoArea = kPhotoWidth * kPhotoHeight;
+    ASSERT_TRUE(scenario::WaitFor(
+        [&] { return scenario::Scenario::CountColour(S().Screen(), kDark, 0) >= photoArea / 2; }, 10000));
+    EXPECT_EQ(Between(S().Screen(), PictureBox(S().Screen(), area), 0x32, 0xCE), 0)
+        << "the edge is not sharp";
+
+    // The blur: the edge's columns take the levels between the halves.
+    const scenario::TopWindow menu = S().OpenMenu(m_main, kEffectsMenu);
+    ASSERT_NE(menu.id, 0u) << "the Effects menu did not open";
+    S().MoveTo(menu.x + 40, menu.y + kSoftenItem);
+    const scenario::TopWindow soften = S().WaitForNewWindow({m_main.id, menu.id}, 40, 10, 3000);
+    ASSERT_NE(soften.id, 0u) << "no Soften filter submenu";
+    S().Click(soften.x + 30, soften.y + kSecondItem);
+    Box photo;
+    ASSERT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            const raster::OwnedSurface screen = S().Screen();
+            photo = PictureBox(screen, area);
+            return photo.Area() == photoArea && Between(screen, photo, 0x32, 0xCE) >= 2 * kPhotoHeight;
+        },
+        10000))
+        << "the Gaussian blur did not soften the edge";
+    Keep("gaussian-blur");
+
+    // The unsharp mask: first the question for the blur (Apply), then the sharpened edge overshoots.
+    const scenario::TopWindow again = S().OpenMenu(m_main, kEffectsMenu);
+    ASSERT_NE(again.id, 0u);
+    S().MoveTo(again.x + 40, again.y + kSharpenItem);
+    const scenario::TopWindow sharpen = S().WaitForNewWindow({m_main.id, again.id}, 40, 10, 3000);
+    ASSERT_NE(sharpen.id, 0u) << "no Sharpen filter submenu";
+    S().Click(sharpen.x + 30, sharpen.y + kSecondItem);
+    const scenario::TopWindow question = S().WaitForNewWindow({m_main.id}, 300, 90, 10000);
+    ASSERT_NE(question.id, 0u) << "no question whether to apply the blur";
+    S().Click(question.x + question.width / 6, question.y + question.height - 20);
+    EXPECT_TRUE(S().WaitGone(question.id, 5000));
+    EXPECT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            const raster::OwnedSurface screen = S().Screen();
+            const Box now = PictureBox(screen, area);
+            return now.Area() == photoArea &&
+                   Between(screen, now, 0, 0x2E) + Between(screen, now, 0xD2, 0x100) >= kPhotoHeight;
+        },
+        10000))
+        << "the unsharp mask did not sharpen the softened edge";
+    Keep("unsharp-mask");
     S().Kill(program);
 }
 
