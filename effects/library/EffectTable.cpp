@@ -9,9 +9,13 @@
 #include "FxGamma.h"
 #include "FxHSB.h"
 #include "FxLevelBalance.h"
+#include "FxMaximum.h"
+#include "FxMedian.h"
+#include "FxMinimum.h"
 #include "FxNegative.h"
 #include "FxPaint.h"
 #include "FxPosterize.h"
+#include "FxRemoveSpots.h"
 #include "FxRGB.h"
 #include "FxThreshold.h"
 #include "FxToneCurve.h"
@@ -42,6 +46,10 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdPosterize, &FxPosterize::Create},
     {kEffectIdThreshold, &FxThreshold::Create},
     {kEffectIdNegative, &FxNegative::Create},
+    {kEffectIdMedian, &FxMedian::Create},
+    {kEffectIdMinimum, &FxMinimum::Create},
+    {kEffectIdMaximum, &FxMaximum::Create},
+    {kEffectIdRemoveSpots, &FxRemoveSpots::Create},
 };
 
 } // namespace
