@@ -13,6 +13,8 @@
 #include "FxMedian.h"
 #include "FxMinimum.h"
 #include "FxNegative.h"
+#include "FxNoiseSurp.h"
+#include "FxNoiseSurpSel.h"
 #include "FxPaint.h"
 #include "FxPosterize.h"
 #include "FxRemoveSpots.h"
@@ -50,6 +52,8 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdMinimum, &FxMinimum::Create},
     {kEffectIdMaximum, &FxMaximum::Create},
     {kEffectIdRemoveSpots, &FxRemoveSpots::Create},
+    {kEffectIdNoiseSurp, &FxNoiseSurp::Create},
+    {kEffectIdNoiseSurpSel, &FxNoiseSurpSel::Create},
 };
 
 } // namespace
