@@ -17,7 +17,8 @@ TFxNoiseSurpSelDlg::TFxNoiseSurpSelDlg(FxNoiseSurpSel* effect) : InternEffectPan
 {
     GetFont()->SetName("MS Sans Serif");
     GetFont()->SetSize(8);
-    SetBounds(0, 0, 208, 78);
+    // 16 wider than the slider row needs: the check box's caption takes 214 pixels in the panel font.
+    SetBounds(0, 0, 224, 78);
     SetCaption(effect->GetDisplayName().GetData());
 
     Label1 = new TLabel(this);
@@ -39,7 +40,7 @@ TFxNoiseSurpSelDlg::TFxNoiseSurpSelDlg(FxNoiseSurpSel* effect) : InternEffectPan
     AmountEdit->SetMin(0);
     HighBox = new TCheckBox(this);
     HighBox->SetParent(this);
-    HighBox->SetBounds(8, 56, 196, 17);
+    HighBox->SetBounds(8, 56, 216, 17);
     HighBox->SetCaption(LoadRStr(kVeryStrongId));
 
     AmountBar->OnChange = [this](TObject*) { AmountBarChange(); };

@@ -242,3 +242,70 @@ TEST(FxNoiseSurp, ProgressOnLargeRectanglesAndCancel)
 }
 
 } // namespace
+
+namespace
+{
+
+struct Counter
+{
+    void Told(Effect*) { ++calls; }
+    int calls = 0;
+};
+
+TEST(FxNoiseSurpPanels, FollowTheEffectsAndWriteTheirParameters)
+{
+    display::UseHeadless();
+    testenv::UsePixelMemory();
+    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+
+    FxNoiseSurp plain;
+    plain.InitParams(false);
+    Counter told;
+    plain.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&told, &Counter::Told));
+    auto* panel = dynamic_cast<TFxNoiseSurpDlg*>(plain.GetPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Noise reduction");
+    EXPECT_EQ(std::string(panel->Label1->GetCaption().c_str()), "Strength:");
+    EXPECT_EQ(panel->AmountBar->GetMax(), 100);
+    plain.Amount = 33;
+    plain.UpdatePanel();
+    EXPECT_EQ(panel->AmountBar->GetPosition(), 33);
+    EXPECT_EQ(panel->AmountEdit->GetPosition(), 33);
+    EXPECT_EQ(told.calls, 0);
+    panel->AmountBar->SetPosition(70);
+    EXPECT_EQ(plain.Amount, 70);
+    EXPECT_EQ(panel->AmountEdit->GetPosition(), 70);
+    EXPECT_EQ(told.calls, 1);
+    panel->Show();
+    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
+        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/noise-panel.png");
+    panel->Hide();
+
+    FxNoiseSurpSel selective;
+    selective.InitParams(false);
+    Counter toldSelective;
+    selective.SetListener(
+        std::make_unique<GFunctor1_void<Counter, Effect*>>(&toldSelective, &Counter::Told));
+    auto* sel = dynamic_cast<TFxNoiseSurpSelDlg*>(selective.GetPanel());
+    ASSERT_NE(sel, nullptr);
+    EXPECT_EQ(std::string(sel->GetCaption().c_str()), "Noise reduction (selective)");
+    EXPECT_EQ(std::string(sel->HighBox->GetCaption().c_str()), "Very strong correction (very slow)");
+    selective.Amount = 12;
+    selective.HQ = true;
+    selective.UpdatePanel();
+    EXPECT_EQ(sel->AmountBar->GetPosition(), 12);
+    EXPECT_TRUE(sel->HighBox->GetChecked());
+    EXPECT_EQ(toldSelective.calls, 0);
+    sel->HighBox->SetChecked(false);
+    EXPECT_FALSE(selective.HQ);
+    sel->AmountBar->SetPosition(45);
+    EXPECT_EQ(selective.Amount, 45);
+    EXPECT_EQ(sel->AmountEdit->GetPosition(), 45);
+    EXPECT_EQ(toldSelective.calls, 2);
+    sel->Show();
+    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
+        win32::SaveWindowPng(sel->GetHandle(), std::string(dir) + "/noise-selective-panel.png");
+    sel->Hide();
+}
+
+} // namespace
