@@ -184,52 +184,54 @@ int RenderHistogramFilter(const GRect& rect, PixMapARGB32& destination, const Pi
 namespace
 {
 
-template <bool Maximum> inline uint32_t Pick(uint32_t a, uint32_t b)
+// Byte by byte over whole rows, so that the compiler turns the loops into vector minima or maxima;
+// the alpha bytes are reduced along and dropped when written.
+template <bool Maximum> inline void Reduce(uint8_t* into, const uint8_t* from, size_t bytes)
 {
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-    {
-        const uint32_t x = a >> shift & 0xFF, y = b >> shift & 0xFF;
-        out |= (Maximum ? std::max(x, y) : std::min(x, y)) << shift;
-    }
-    return out;
+    for (size_t k = 0; k < bytes; ++k)
+        into[k] = Maximum ? std::max(into[k], from[k]) : std::min(into[k], from[k]);
 }
 
+// Repeating the border pixels leaves every minimum and maximum as the cut window has it, so the
+// window is clamped into the picture and every pixel reduces the same number of columns and rows.
 template <bool Maximum>
 int MinMax(const GRect& rect, const Frame& f, int rx, int ry, const RankRowStep& step)
 {
     const size_t w = size_t(f.width);
-    // The window's columns of one row of results, each reduced over the window's rows first.
-    const int first = std::max(rect.left - rx, 0), last = std::min(rect.right - 1 + rx, f.width - 1);
-    std::vector<uint32_t> columns(size_t(std::max(last - first + 1, 0)));
-    const uint32_t start = Maximum ? 0u : 0x00FFFFFFu;
+    const int span = rect.right - rect.left;
+    if (span <= 0)
+        return kEffectDone;
+    // The reduced columns left - rx .. right - 1 + rx, border columns repeated, then the results.
+    std::vector<uint32_t> columns(size_t(span + 2 * rx));
+    std::vector<uint32_t> row(static_cast<size_t>(span));
     for (int y = rect.top; y < rect.bottom; ++y)
     {
         if (!step(unsigned(y - rect.top)))
             return kEffectCancelled;
         const int y0 = std::max(y - ry, 0), y1 = std::min(y + ry, f.height - 1);
-        for (int c = first; c <= last; ++c)
+        const int inner0 = std::max(rect.left - rx, 0), inner1 = std::min(rect.right - 1 + rx, f.width - 1);
+        const size_t innerCount = size_t(inner1 - inner0 + 1);
+        uint32_t* inner = columns.data() + (inner0 - (rect.left - rx));
+        std::copy_n(f.s + size_t(y0) * w + size_t(inner0), innerCount, inner);
+        for (int j = y0 + 1; j <= y1; ++j)
+            Reduce<Maximum>(reinterpret_cast<uint8_t*>(inner),
+                            reinterpret_cast<const uint8_t*>(f.s + size_t(j) * w + size_t(inner0)), innerCount * 4);
+        std::fill(columns.data(), inner, inner[0]);
+        std::fill(inner + innerCount, columns.data() + columns.size(), inner[innerCount - 1]);
+
+        std::copy_n(columns.data(), size_t(span), row.data());
+        for (int i = 1; i <= 2 * rx; ++i)
+            Reduce<Maximum>(reinterpret_cast<uint8_t*>(row.data()),
+                            reinterpret_cast<const uint8_t*>(columns.data() + i), size_t(span) * 4);
+
+        const size_t start = size_t(y) * w + size_t(rect.left);
+        uint32_t* d = f.d + start;
+        const uint32_t* s = f.s + start;
+        const unsigned char* m = f.m ? f.m + start : nullptr;
+        for (int x = 0; x < span; ++x)
         {
-            uint32_t v = start;
-            const uint32_t* p = f.s + size_t(y0) * w + size_t(c);
-            for (int j = y0; j <= y1; ++j, p += w)
-                v = Pick<Maximum>(v, *p);
-            columns[size_t(c - first)] = v;
-        }
-        const size_t row = size_t(y) * w;
-        for (int x = rect.left; x < rect.right; ++x)
-        {
-            const uint32_t src = f.s[row + size_t(x)];
-            uint32_t out = src & 0x00FFFFFFu;
-            if (!f.m || f.m[row + size_t(x)])
-            {
-                out = start;
-                const int c1 = std::min(x + rx, f.width - 1);
-                for (int c = std::max(x - rx, 0); c <= c1; ++c)
-                    out = Pick<Maximum>(out, columns[size_t(c - first)]);
-            }
-            uint32_t& d = f.d[row + size_t(x)];
-            d = (d & 0xFF000000u) | out;
+            const uint32_t out = (!m || m[x]) ? row[size_t(x)] : s[x];
+            d[x] = (d[x] & 0xFF000000u) | (out & 0x00FFFFFFu);
         }
     }
     return kEffectDone;

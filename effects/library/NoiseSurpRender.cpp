@@ -11,20 +11,34 @@
 namespace
 {
 
-// Ascending; the lists hold at most 25 values.
-inline void SortSmall(uint8_t* v, int n)
+// Ascending, by a fixed network of 25 exchanges without branches: data-dependent branches of a
+// plain sort mispredict on nearly every pixel.
+inline void Sort9(int* v)
 {
-    for (int i = 1; i < n; ++i)
+    static constexpr int kPairs[25][2] = {{0, 3}, {1, 7}, {2, 5}, {4, 8}, {0, 7}, {2, 4}, {3, 8}, {5, 6}, {0, 2},
+                                          {1, 3}, {4, 5}, {7, 8}, {1, 4}, {3, 6}, {5, 7}, {0, 1}, {2, 4}, {3, 5},
+                                          {6, 8}, {2, 3}, {4, 5}, {6, 7}, {1, 2}, {3, 4}, {5, 6}};
+    for (const auto& pair : kPairs)
     {
-        const uint8_t x = v[i];
-        int j = i - 1;
-        while (j >= 0 && v[j] > x)
-        {
-            v[j + 1] = v[j];
-            --j;
-        }
-        v[j + 1] = x;
+        const int a = v[pair[0]], b = v[pair[1]];
+        v[pair[0]] = std::min(a, b);
+        v[pair[1]] = std::max(a, b);
     }
+}
+
+// The value at `position` of the ascending order of the values whose flag is set (ties in list
+// order), found by counting for each value how many flagged ones precede it: no branches on data.
+inline int Select(const int* v, const int* flag, int count, int position)
+{
+    int found = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        int rank = 0;
+        for (int j = 0; j < count; ++j)
+            rank += flag[j] & int(v[j] < v[i] || (v[j] == v[i] && j < i));
+        found = (flag[i] && rank == position) ? v[i] : found;
+    }
+    return found;
 }
 
 struct Frame
@@ -82,12 +96,12 @@ int RenderNoiseSurp(const GRect& rect, PixMapARGB32& destination, const PixMapAR
                             bool standsOut = false;
                             for (int shift = 0; shift < 24; shift += 8)
                             {
-                                uint8_t v[9];
+                                int v[9];
                                 int n = 0;
                                 for (int j = 0; j < 3; ++j)
                                     for (int i = 0; i < 3; ++i)
-                                        v[n++] = uint8_t(rows[j][cols[i]] >> shift);
-                                SortSmall(v, 9);
+                                        v[n++] = int(rows[j][cols[i]] >> shift & 0xFF);
+                                Sort9(v);
                                 const int diff = int(own >> shift & 0xFF) - int(v[5]);
                                 standsOut = standsOut || diff > tolerance || -diff > tolerance;
                                 ranked |= uint32_t(v[5]) << shift;
@@ -113,17 +127,17 @@ int RenderNoiseSurpSel(const GRect& rect, PixMapARGB32& destination, const PixMa
                             for (int shift = 0; shift < 24; shift += 8)
                             {
                                 const int c = int(own >> shift & 0xFF);
-                                uint8_t v[25];
-                                int n = 0;
+                                int v[25], close[25];
+                                int k = 0, n = 0;
                                 for (int j = 0; j <= 2 * r; ++j)
-                                    for (int i = 0; i <= 2 * r; ++i)
+                                    for (int i = 0; i <= 2 * r; ++i, ++k)
                                     {
-                                        const int value = int(rows[j][cols[i]] >> shift & 0xFF);
-                                        if (c - value <= tolerance && value - c <= tolerance)
-                                            v[n++] = uint8_t(value);
+                                        v[k] = int(rows[j][cols[i]] >> shift & 0xFF);
+                                        close[k] = int(c - v[k] <= tolerance && v[k] - c <= tolerance);
+                                        n += close[k];
                                     }
-                                SortSmall(v, n);
-                                out |= uint32_t(n >= 2 ? v[(n + 1) >> 1] : v[0]) << shift;
+                                // The pixel itself always counts, so n >= 1.
+                                out |= uint32_t(Select(v, close, k, n >= 2 ? (n + 1) >> 1 : 0)) << shift;
                             }
                             return out;
                         });
