@@ -121,9 +121,8 @@ int RenderHistogramFilter(const GRect& rect, PixMapARGB32& destination, const Pi
     const bool spots = spotThreshold >= 0;
     const Frame f = FrameOf(destination, source, mask);
     const size_t w = size_t(f.width);
-    // Large (about 1.5 KB): one per render, not per row.
-    std::vector<RankWindow> state(1);
-    RankWindow& window = state[0];
+    // On the stack, so that the compiler keeps the medians and their counts below in registers.
+    RankWindow window;
     for (int y = rect.top; y < rect.bottom; ++y)
     {
         if (!step(unsigned(y - rect.top)))
