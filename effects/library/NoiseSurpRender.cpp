@@ -11,30 +11,35 @@
 namespace
 {
 
+inline void Exchange(int& a, int& b)
+{
+    const int low = std::min(a, b);
+    b = std::max(a, b);
+    a = low;
+}
+
 // Ascending, by a fixed network of 25 exchanges without branches: data-dependent branches of a
-// plain sort mispredict on nearly every pixel.
+// plain sort mispredict on nearly every pixel. Written out so that the values stay in registers.
 inline void Sort9(int* v)
 {
-    static constexpr int kPairs[25][2] = {{0, 3}, {1, 7}, {2, 5}, {4, 8}, {0, 7}, {2, 4}, {3, 8}, {5, 6}, {0, 2},
-                                          {1, 3}, {4, 5}, {7, 8}, {1, 4}, {3, 6}, {5, 7}, {0, 1}, {2, 4}, {3, 5},
-                                          {6, 8}, {2, 3}, {4, 5}, {6, 7}, {1, 2}, {3, 4}, {5, 6}};
-    for (const auto& pair : kPairs)
-    {
-        const int a = v[pair[0]], b = v[pair[1]];
-        v[pair[0]] = std::min(a, b);
-        v[pair[1]] = std::max(a, b);
-    }
+    Exchange(v[0], v[3]), Exchange(v[1], v[7]), Exchange(v[2], v[5]), Exchange(v[4], v[8]);
+    Exchange(v[0], v[7]), Exchange(v[2], v[4]), Exchange(v[3], v[8]), Exchange(v[5], v[6]);
+    Exchange(v[0], v[2]), Exchange(v[1], v[3]), Exchange(v[4], v[5]), Exchange(v[7], v[8]);
+    Exchange(v[1], v[4]), Exchange(v[3], v[6]), Exchange(v[5], v[7]);
+    Exchange(v[0], v[1]), Exchange(v[2], v[4]), Exchange(v[3], v[5]), Exchange(v[6], v[8]);
+    Exchange(v[2], v[3]), Exchange(v[4], v[5]), Exchange(v[6], v[7]);
+    Exchange(v[1], v[2]), Exchange(v[3], v[4]), Exchange(v[5], v[6]);
 }
 
 // The value at `position` of the ascending order of the values whose flag is set (ties in list
 // order), found by counting for each value how many flagged ones precede it: no branches on data.
-inline int Select(const int* v, const int* flag, int count, int position)
+template <int Count> inline int Select(const int* v, const int* flag, int position)
 {
     int found = 0;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < Count; ++i)
     {
         int rank = 0;
-        for (int j = 0; j < count; ++j)
+        for (int j = 0; j < Count; ++j)
             rank += flag[j] & int(v[j] < v[i] || (v[j] == v[i] && j < i));
         found = (flag[i] && rank == position) ? v[i] : found;
     }
@@ -137,7 +142,10 @@ int RenderNoiseSurpSel(const GRect& rect, PixMapARGB32& destination, const PixMa
                                         n += close[k];
                                     }
                                 // The pixel itself always counts, so n >= 1.
-                                out |= uint32_t(Select(v, close, k, n >= 2 ? (n + 1) >> 1 : 0)) << shift;
+                                const int position = n >= 2 ? (n + 1) >> 1 : 0;
+                                out |= uint32_t(k == 9 ? Select<9>(v, close, position)
+                                                       : Select<25>(v, close, position))
+                                       << shift;
                             }
                             return out;
                         });
