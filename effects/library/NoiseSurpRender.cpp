@@ -7,20 +7,24 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
 
-inline void Exchange(int& a, int& b)
+// Four byte lanes of one pixel, compared lane by lane.
+typedef uint8_t Lanes __attribute__((vector_size(4)));
+
+inline void Exchange(Lanes& a, Lanes& b)
 {
-    const int low = std::min(a, b);
-    b = std::max(a, b);
+    const Lanes low = a < b ? a : b;
+    b = a < b ? b : a;
     a = low;
 }
 
-// Ascending, by a fixed network of 25 exchanges without branches: data-dependent branches of a
-// plain sort mispredict on nearly every pixel. Written out so that the values stay in registers.
-inline void Sort9(int* v)
+// Each lane ascending, by a fixed network of 25 exchanges without branches: data-dependent branches
+// of a plain sort mispredict on nearly every pixel. Written out so that the values stay in registers.
+inline void Sort9(Lanes* v)
 {
     Exchange(v[0], v[3]), Exchange(v[1], v[7]), Exchange(v[2], v[5]), Exchange(v[4], v[8]);
     Exchange(v[0], v[7]), Exchange(v[2], v[4]), Exchange(v[3], v[8]), Exchange(v[5], v[6]);
@@ -97,20 +101,24 @@ int RenderNoiseSurp(const GRect& rect, PixMapARGB32& destination, const PixMapAR
                         {
                             const int cols[3] = {std::max(x - 1, 0), x, std::min(x + 1, last)};
                             const uint32_t own = rows[1][x];
-                            uint32_t ranked = 0;
+                            Lanes v[9];
+                            int n = 0;
+                            for (int j = 0; j < 3; ++j)
+                                for (int i = 0; i < 3; ++i)
+                                {
+                                    const uint32_t p = rows[j][cols[i]];
+                                    std::memcpy(&v[n++], &p, 4);
+                                }
+                            Sort9(v);
+                            uint32_t ranked;
+                            std::memcpy(&ranked, &v[5], 4);
                             bool standsOut = false;
                             for (int shift = 0; shift < 24; shift += 8)
                             {
-                                int v[9];
-                                int n = 0;
-                                for (int j = 0; j < 3; ++j)
-                                    for (int i = 0; i < 3; ++i)
-                                        v[n++] = int(rows[j][cols[i]] >> shift & 0xFF);
-                                Sort9(v);
-                                const int diff = int(own >> shift & 0xFF) - int(v[5]);
+                                const int diff = int(own >> shift & 0xFF) - int(ranked >> shift & 0xFF);
                                 standsOut = standsOut || diff > tolerance || -diff > tolerance;
-                                ranked |= uint32_t(v[5]) << shift;
                             }
+                            ranked &= 0x00FFFFFFu;
                             return standsOut ? ranked : own & 0x00FFFFFFu;
                         });
 }
