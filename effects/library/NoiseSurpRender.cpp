@@ -36,16 +36,20 @@ inline void Sort9(Lanes* v)
 }
 
 // The value at `position` of the ascending order of the values whose flag is set (ties in list
-// order), found by counting for each value how many flagged ones precede it: no branches on data.
+// order), found by counting for each value how many flagged ones precede it. Value and list index
+// make one key, so that a single comparison without branches orders two entries.
 template <int Count> inline int Select(const int* v, const int* flag, int position)
 {
+    int key[Count];
+    for (int i = 0; i < Count; ++i)
+        key[i] = v[i] * 32 + i;
     int found = 0;
     for (int i = 0; i < Count; ++i)
     {
         int rank = 0;
         for (int j = 0; j < Count; ++j)
-            rank += flag[j] & int(v[j] < v[i] || (v[j] == v[i] && j < i));
-        found = (flag[i] && rank == position) ? v[i] : found;
+            rank += flag[j] & int(key[j] < key[i]);
+        found = (flag[i] & int(rank == position)) ? v[i] : found;
     }
     return found;
 }
