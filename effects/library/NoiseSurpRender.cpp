@@ -15,16 +15,19 @@ namespace
 // Four byte lanes of one pixel, compared lane by lane.
 typedef uint8_t Lanes __attribute__((vector_size(4)));
 
-inline void Exchange(Lanes& a, Lanes& b)
+// Blue, green, red and a spare lane of 16 bits: room for values that sort after every byte.
+typedef uint16_t WideLanes __attribute__((vector_size(8)));
+
+template <class V> inline void Exchange(V& a, V& b)
 {
-    const Lanes low = a < b ? a : b;
+    const V low = a < b ? a : b;
     b = a < b ? b : a;
     a = low;
 }
 
 // Each lane ascending, by a fixed network of 25 exchanges without branches: data-dependent branches
 // of a plain sort mispredict on nearly every pixel. Written out so that the values stay in registers.
-inline void Sort9(Lanes* v)
+template <class V> inline void Sort9(V* v)
 {
     Exchange(v[0], v[3]), Exchange(v[1], v[7]), Exchange(v[2], v[5]), Exchange(v[4], v[8]);
     Exchange(v[0], v[7]), Exchange(v[2], v[4]), Exchange(v[3], v[8]), Exchange(v[5], v[6]);
@@ -133,6 +136,43 @@ int RenderNoiseSurpSel(const GRect& rect, PixMapARGB32& destination, const PixMa
     const Frame f = FrameOf(destination, source, mask);
     const int r = std::clamp(radius, 1, 2);
     const int last = f.width - 1;
+    if (r == 1)
+        // Per lane, values out of the tolerance are moved past 255, so that the sorted lane starts
+        // with its n close values and the network of nine serves all three bytes at once.
+        return ForEachPixel(rect, f, 1, step,
+                            [&](const uint32_t* const* rows, int x)
+                            {
+                                const int cols[3] = {std::max(x - 1, 0), x, std::min(x + 1, last)};
+                                const uint32_t own = rows[1][x];
+                                const WideLanes c = {uint16_t(own & 0xFF), uint16_t(own >> 8 & 0xFF),
+                                                     uint16_t(own >> 16 & 0xFF), 0};
+                                const WideLanes limit = {uint16_t(tolerance), uint16_t(tolerance),
+                                                         uint16_t(tolerance), 0};
+                                WideLanes v[9];
+                                WideLanes n = {0, 0, 0, 0};
+                                int k = 0;
+                                for (int j = 0; j < 3; ++j)
+                                    for (int i = 0; i < 3; ++i, ++k)
+                                    {
+                                        const uint32_t q = rows[j][cols[i]];
+                                        const WideLanes p = {uint16_t(q & 0xFF), uint16_t(q >> 8 & 0xFF),
+                                                             uint16_t(q >> 16 & 0xFF), 0};
+                                        const WideLanes distance = c > p ? c - p : p - c;
+                                        const WideLanes far = distance > limit ? WideLanes{256, 256, 256, 256}
+                                                                               : WideLanes{0, 0, 0, 0};
+                                        v[k] = p + far;
+                                        n += far == 0 ? WideLanes{1, 1, 1, 1} : WideLanes{0, 0, 0, 0};
+                                    }
+                                Sort9(v);
+                                uint32_t out = 0;
+                                for (int lane = 0; lane < 3; ++lane)
+                                {
+                                    const int count = n[lane];
+                                    const int position = count >= 2 ? (count + 1) >> 1 : 0;
+                                    out |= uint32_t(v[position][lane] & 0xFF) << (8 * lane);
+                                }
+                                return out;
+                            });
     return ForEachPixel(rect, f, r, step,
                         [&](const uint32_t* const* rows, int x)
                         {
