@@ -1,5 +1,6 @@
 #include "MedianRender.h"
 
+#include "ByteLanes.h"
 #include "Effect.h"
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
@@ -112,6 +113,77 @@ Frame FrameOf(PixMapARGB32& destination, const PixMapARGB32& source, const PixCh
 
 } // namespace
 
+namespace
+{
+
+// The 3 x 3 window directly, without counts: nine opaque pixels are sorted lane by lane by the
+// network of nine (rank 4 is the fourth value); a window cut at the border or holding transparent
+// pixels ranks its opaque values one byte at a time.
+int Median3x3(const GRect& rect, const Frame& f, int spotThreshold, const RankRowStep& step)
+{
+    using namespace bytelanes;
+    const size_t w = size_t(f.width);
+    for (int y = rect.top; y < rect.bottom; ++y)
+    {
+        if (!step(unsigned(y - rect.top)))
+            return kEffectCancelled;
+        const int y0 = std::max(y - 1, 0), y1 = std::min(y + 1, f.height - 1);
+        const size_t row = size_t(y) * w;
+        for (int x = rect.left; x < rect.right; ++x)
+        {
+            const uint32_t src = f.s[row + size_t(x)];
+            uint32_t out = src & 0x00FFFFFFu;
+            if (!f.m || f.m[row + size_t(x)])
+            {
+                const int x0 = std::max(x - 1, 0), x1 = std::min(x + 1, f.width - 1);
+                uint32_t opaque[9];
+                int n = 0;
+                for (int j = y0; j <= y1; ++j)
+                    for (int i = x0; i <= x1; ++i)
+                    {
+                        const uint32_t p = f.s[size_t(j) * w + size_t(i)];
+                        opaque[n] = p;
+                        n += (p >> 24) != 0;
+                    }
+                int median[3] = {256, 256, 256};
+                if (n == 9)
+                {
+                    Lanes v[9];
+                    for (int k = 0; k < 9; ++k)
+                        std::memcpy(&v[k], &opaque[k], 4);
+                    Sort9(v);
+                    for (int c = 0; c < 3; ++c)
+                        median[c] = v[3][c];
+                }
+                else if (n > 0)
+                {
+                    const int rank = std::max(n / 2, 1);
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        uint8_t bytes[9];
+                        for (int k = 0; k < n; ++k)
+                            bytes[k] = uint8_t(opaque[k] >> (8 * c));
+                        std::nth_element(bytes, bytes + rank - 1, bytes + n);
+                        median[c] = bytes[rank - 1];
+                    }
+                }
+                if (spotThreshold >= 0)
+                    out = SpotByte(src >> 16 & 0xFF, median[2], spotThreshold) << 16 |
+                          SpotByte(src >> 8 & 0xFF, median[1], spotThreshold) << 8 |
+                          SpotByte(src & 0xFF, median[0], spotThreshold);
+                else
+                    out = uint32_t(median[2] & 0xFF) << 16 | uint32_t(median[1] & 0xFF) << 8 |
+                          uint32_t(median[0] & 0xFF);
+            }
+            uint32_t& d = f.d[row + size_t(x)];
+            d = (d & 0xFF000000u) | out;
+        }
+    }
+    return kEffectDone;
+}
+
+} // namespace
+
 int RenderHistogramFilter(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
                           const PixChannel* mask, int radiusX, int radiusY, int spotThreshold,
                           const RankRowStep& step)
@@ -120,6 +192,8 @@ int RenderHistogramFilter(const GRect& rect, PixMapARGB32& destination, const Pi
     const int ry = std::clamp(radiusY, 0, kMedianMaxRadius);
     const bool spots = spotThreshold >= 0;
     const Frame f = FrameOf(destination, source, mask);
+    if (rx == 1 && ry == 1)
+        return Median3x3(rect, f, spotThreshold, step);
     const size_t w = size_t(f.width);
     // On the stack, so that the compiler keeps the medians and their counts below in registers.
     RankWindow window;

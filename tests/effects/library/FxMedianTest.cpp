@@ -95,16 +95,17 @@ TEST_F(MedianFamilyTest, TheMedianOfTheOpaquePixelsOfEachCutWindowInEveryTiling)
 
 TEST_F(MedianFamilyTest, SpotRemovalKeepsBytesWithinTheThresholdOfTheMedian)
 {
-    for (const int threshold : {0, 10, 60})
-    {
-        SCOPED_TRACE(testing::Message() << "threshold " << threshold);
-        FxRemoveSpots effect, copy;
-        effect.InitParams(false);
-        copy.InitParams(false);
-        effect.Radius = 2;
-        effect.Threshold = threshold;
-        ranktest::CheckAgainst(effect, copy, source, mask, Reference(source, 2, 2, threshold));
-    }
+    for (const int radius : {1, 2})
+        for (const int threshold : {0, 10, 60})
+        {
+            SCOPED_TRACE(testing::Message() << "radius " << radius << " threshold " << threshold);
+            FxRemoveSpots effect, copy;
+            effect.InitParams(false);
+            copy.InitParams(false);
+            effect.Radius = radius;
+            effect.Threshold = threshold;
+            ranktest::CheckAgainst(effect, copy, source, mask, Reference(source, radius, radius, threshold));
+        }
 }
 
 // Nine opaque pixels whose blue bytes are 1..9: the centre takes the 4th smallest, not the 5th; the
