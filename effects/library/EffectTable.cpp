@@ -17,12 +17,18 @@
 #include "FxGaussBlurSel.h"
 #include "FxHSB.h"
 #include "FxLevelBalance.h"
+#include "FxMaximum.h"
+#include "FxMedian.h"
+#include "FxMinimum.h"
 #include "FxMotionBlur.h"
 #include "FxNegative.h"
+#include "FxNoiseSurp.h"
+#include "FxNoiseSurpSel.h"
 #include "FxPaint.h"
 #include "FxPosterize.h"
 #include "FxRGB.h"
 #include "FxRandomize.h"
+#include "FxRemoveSpots.h"
 #include "FxRotationBlur.h"
 #include "FxSharpen.h"
 #include "FxThreshold.h"
@@ -70,6 +76,12 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdMotionBlur, &FxMotionBlur::Create},
     {kEffectIdRotationBlur, &FxRotationBlur::Create},
     {kEffectIdZoomBlur, &FxZoomBlur::Create},
+    {kEffectIdMedian, &FxMedian::Create},
+    {kEffectIdMinimum, &FxMinimum::Create},
+    {kEffectIdMaximum, &FxMaximum::Create},
+    {kEffectIdRemoveSpots, &FxRemoveSpots::Create},
+    {kEffectIdNoiseSurp, &FxNoiseSurp::Create},
+    {kEffectIdNoiseSurpSel, &FxNoiseSurpSel::Create},
 };
 
 } // namespace

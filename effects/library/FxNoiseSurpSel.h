@@ -1,0 +1,37 @@
+// Selective noise reduction: each colour byte takes the middle of those neighbourhood values that
+// lie within a tolerance of its own, so that edges of a larger contrast stay as they are.
+#pragma once
+#include "InternEffect.h"
+
+constexpr EffectId kEffectIdNoiseSurpSel = 54;
+
+class FxNoiseSurpSel : public InternEffect
+{
+  public:
+    // The factory of the effect table; null without memory.
+    static Effect* Create();
+
+    // Strength, 0..100: the tolerance is Amount * 128 / 100.
+    int Amount = 60;
+    // A 5 x 5 neighbourhood instead of 3 x 3.
+    bool HQ = false;
+
+    void SaveParamsToSet(GParamSet& params) override;
+    void LoadParamsFromSet(const GParamSet& params) override;
+    void ResetParams() override;
+    EffectId GetId() override { return kEffectIdNoiseSurpSel; }
+    GString GetInternalName() override;
+    int GetCategory() override { return 7000; }
+    GString GetDisplayName() override;
+    std::optional<EffectParamTable> GetParamDescriptors() override;
+    bool HasParams() override { return true; }
+    void TakeDescriptorValues(const EffectParamTable& table) override;
+    bool IsNeutral() override { return Amount == 0; }
+    bool SetNeutralParams() override;
+
+  protected:
+    void LoadPreset(int preset) override;
+    InternEffectPanel* CreatePanel() override;
+    int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+               const PixChannel* mask) override;
+};
