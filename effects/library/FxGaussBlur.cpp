@@ -25,17 +25,31 @@ const float kLeastWeight = 0.001f;
 // that into the level below.
 const float kRoundingGuard = 1e-3f;
 
+using Lanes = int32_t __attribute__((vector_size(16)));
+
+// Lanes blue, green, red, then weight: 1 for a pixel that is not fully transparent, else all 0.
+// Branch-free: min(alpha, 1) is that weight, and multiplying by 1 or 0 keeps or clears exactly.
 inline Sums Load(uint32_t pixel)
 {
-    if ((pixel >> 24) == 0)
-        return Sums{0.0f, 0.0f, 0.0f, 0.0f};
-    return Sums{1.0f, float(pixel & 0xFF), float(pixel >> 8 & 0xFF), float(pixel >> 16 & 0xFF)};
+    const Lanes bytes = Lanes{int32_t(pixel), int32_t(pixel >> 8), int32_t(pixel >> 16), int32_t(pixel >> 24)} & 0xFF;
+    Sums v = __builtin_convertvector(bytes, Sums);
+    const Sums cap = {255.0f, 255.0f, 255.0f, 1.0f};
+    v = v < cap ? v : cap;
+    return v * v[3];
 }
 
-inline uint32_t Level(float sum, float inverse)
+// The three levels of a window's sums in the pixel's low 24 bits; black when the opaque pixels
+// weigh too little. Each lane rounds as a scalar sum * inverse + guard would, then truncates.
+inline uint32_t Colour(const Sums& total)
 {
-    const float v = sum * inverse + kRoundingGuard;
-    return v >= 255.0f ? 255u : uint32_t(v);
+    if (!(total[3] > kLeastWeight))
+        return 0;
+    const float inverse = 1.0f / total[3];
+    Sums v = total * inverse + kRoundingGuard;
+    const Sums top = {255.0f, 255.0f, 255.0f, 255.0f};
+    v = v < top ? v : top;
+    const Lanes levels = __builtin_convertvector(v, Lanes);
+    return uint32_t(levels[2]) << 16 | uint32_t(levels[1]) << 8 | uint32_t(levels[0]);
 }
 } // namespace
 
@@ -138,8 +152,11 @@ int FxGaussBlur::Render(const GRect& rect, PixMapARGB32& destination, const PixM
     BeginRowProgress(area);
 
     const std::vector<double> weights = Kernel(r);
-    const std::vector<float> kernel(weights.begin(), weights.end());
     const int taps = 2 * r + 1;
+    // Each weight in all four lanes, so that a tap is one multiply and one add without a shuffle.
+    std::vector<Sums> kernel(static_cast<size_t>(taps));
+    for (int j = 0; j < taps; ++j)
+        kernel[size_t(j)] = Sums{} + float(weights[size_t(j)]);
     // Every column a pixel of the rectangle reaches; the sums of a column over the window's rows
     // are the same whichever rectangle asks for them, so tiles give the bytes of a whole render.
     const int first = std::max(area.left - r, 0);
@@ -150,7 +167,6 @@ int FxGaussBlur::Render(const GRect& rect, PixMapARGB32& destination, const PixM
     std::vector<Sums> columns(span);
     int loaded = std::max(area.top - r, 0); // the next row to load
     std::vector<const Sums*> rowSlots(static_cast<size_t>(taps));
-    std::vector<float> rowWeights(static_cast<size_t>(taps));
 
     const uint32_t* s = reinterpret_cast<const uint32_t*>(source.GetBits());
     uint32_t* d = reinterpret_cast<uint32_t*>(destination.GetBits());
@@ -168,37 +184,45 @@ int FxGaussBlur::Render(const GRect& rect, PixMapARGB32& destination, const PixM
                 slot[c] = Load(sr[c]);
         }
 
-        // Column sums over the window's rows, four columns at a time so that four independent
-        // sums hide the latency of each addition; every column adds its rows in the same order.
+        // Column sums over the window's rows, eight columns at a time so that independent sums
+        // hide the latency of each addition; every column adds its rows in the same order.
         const int count = y1 - y0 + 1;
         for (int i = y0; i <= y1; ++i)
-        {
             rowSlots[size_t(i - y0)] = rows.data() + size_t(i % taps) * span;
-            rowWeights[size_t(i - y0)] = kernel[size_t(i - (y - r))];
-        }
+        const Sums* rowWeights = kernel.data() + (y0 - (y - r));
+        const Sums* const* slots = rowSlots.data();
         size_t c = 0;
-        for (; c + 4 <= span; c += 4)
+        for (; c + 8 <= span; c += 8)
         {
-            Sums a0 = {}, a1 = {}, a2 = {}, a3 = {};
+            Sums a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
             for (int i = 0; i < count; ++i)
             {
-                const Sums* slot = rowSlots[size_t(i)] + c;
-                const float k = rowWeights[size_t(i)];
+                const Sums* slot = slots[i] + c;
+                const Sums k = rowWeights[i];
                 a0 += k * slot[0];
                 a1 += k * slot[1];
                 a2 += k * slot[2];
                 a3 += k * slot[3];
+                a4 += k * slot[4];
+                a5 += k * slot[5];
+                a6 += k * slot[6];
+                a7 += k * slot[7];
             }
-            columns[c] = a0;
-            columns[c + 1] = a1;
-            columns[c + 2] = a2;
-            columns[c + 3] = a3;
+            Sums* out = columns.data() + c;
+            out[0] = a0;
+            out[1] = a1;
+            out[2] = a2;
+            out[3] = a3;
+            out[4] = a4;
+            out[5] = a5;
+            out[6] = a6;
+            out[7] = a7;
         }
         for (; c < span; ++c)
         {
             Sums a = {};
             for (int i = 0; i < count; ++i)
-                a += rowWeights[size_t(i)] * rowSlots[size_t(i)][c];
+                a += rowWeights[i] * slots[i][c];
             columns[c] = a;
         }
 
@@ -206,17 +230,7 @@ int FxGaussBlur::Render(const GRect& rect, PixMapARGB32& destination, const PixM
         auto write = [&](int x, const Sums& total)
         {
             const size_t i = row + size_t(x);
-            uint32_t colour = s[i];
-            if (!m || m[i])
-            {
-                colour = 0;
-                if (total[0] > kLeastWeight)
-                {
-                    const float inverse = 1.0f / total[0];
-                    colour = Level(total[3], inverse) << 16 | Level(total[2], inverse) << 8 |
-                             Level(total[1], inverse);
-                }
-            }
+            const uint32_t colour = !m || m[i] ? Colour(total) : s[i];
             d[i] = (d[i] & 0xFF000000u) | (colour & 0x00FFFFFFu);
         };
         for (int x = area.left; x < area.right;)
@@ -229,7 +243,7 @@ int FxGaussBlur::Render(const GRect& rect, PixMapARGB32& destination, const PixM
                 Sums t0 = {}, t1 = {}, t2 = {}, t3 = {};
                 for (int j = 0; j < taps; ++j)
                 {
-                    const float k = kernel[size_t(j)];
+                    const Sums k = kernel[size_t(j)];
                     t0 += k * col[j];
                     t1 += k * col[j + 1];
                     t2 += k * col[j + 2];
@@ -243,7 +257,7 @@ int FxGaussBlur::Render(const GRect& rect, PixMapARGB32& destination, const PixM
                 continue;
             }
             const int c0 = std::max(x - r, 0), c1 = std::min(x + r, width - 1);
-            const float* k = kernel.data() + (c0 - (x - r));
+            const Sums* k = kernel.data() + (c0 - (x - r));
             const Sums* col = columns.data() + (c0 - first);
             Sums total = {};
             for (int j = 0; j <= c1 - c0; ++j)
