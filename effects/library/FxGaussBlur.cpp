@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace
@@ -50,6 +51,140 @@ inline uint32_t Colour(const Sums& total)
     v = v < top ? v : top;
     const Lanes levels = __builtin_convertvector(v, Lanes);
     return uint32_t(levels[2]) << 16 | uint32_t(levels[1]) << 8 | uint32_t(levels[0]);
+}
+// The passes below work on V: one or more whole Sums side by side. Each lane still multiplies and
+// adds the same numbers in the same order as one Sums would, so the width changes no byte.
+template <class V> constexpr size_t kPixelsOf = sizeof(V) / sizeof(Sums);
+
+// Through a reference: a wide vector passed by value would change the calling convention.
+template <class V> __attribute__((always_inline)) inline void LoadWide(V& v, const Sums* p)
+{
+    std::memcpy(&v, p, sizeof(V));
+}
+
+template <class V> __attribute__((always_inline)) inline void StoreWide(Sums* p, const V& v)
+{
+    std::memcpy(p, &v, sizeof(V));
+}
+
+// Column sums over count rows for columns [c, span) in steps of eight V; returns the first column
+// left over.
+template <class V>
+__attribute__((always_inline)) inline size_t VerticalSteps(const Sums* const* slots, const Sums* weights, int count,
+                                                          Sums* columns, size_t c, size_t span)
+{
+    constexpr size_t P = kPixelsOf<V>;
+    for (; c + 8 * P <= span; c += 8 * P)
+    {
+        V a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
+        for (int i = 0; i < count; ++i)
+        {
+            const Sums* slot = slots[i] + c;
+            const V k = V{} + weights[i][0];
+            V v;
+            LoadWide(v, slot);
+            a0 += k * v;
+            LoadWide(v, slot + P);
+            a1 += k * v;
+            LoadWide(v, slot + 2 * P);
+            a2 += k * v;
+            LoadWide(v, slot + 3 * P);
+            a3 += k * v;
+            LoadWide(v, slot + 4 * P);
+            a4 += k * v;
+            LoadWide(v, slot + 5 * P);
+            a5 += k * v;
+            LoadWide(v, slot + 6 * P);
+            a6 += k * v;
+            LoadWide(v, slot + 7 * P);
+            a7 += k * v;
+        }
+        Sums* out = columns + c;
+        StoreWide(out, a0);
+        StoreWide(out + P, a1);
+        StoreWide(out + 2 * P, a2);
+        StoreWide(out + 3 * P, a3);
+        StoreWide(out + 4 * P, a4);
+        StoreWide(out + 5 * P, a5);
+        StoreWide(out + 6 * P, a6);
+        StoreWide(out + 7 * P, a7);
+    }
+    return c;
+}
+
+// Window sums of n pixels whose windows lie inside the picture, in steps of four V; col points at
+// the first pixel's first column. Returns the number of pixels done.
+template <class V>
+__attribute__((always_inline)) inline size_t HorizontalSteps(const Sums* col, const Sums* kernel, int taps,
+                                                            Sums* totals, size_t n)
+{
+    constexpr size_t P = kPixelsOf<V>;
+    size_t x = 0;
+    for (; x + 4 * P <= n; x += 4 * P)
+    {
+        V t0 = {}, t1 = {}, t2 = {}, t3 = {};
+        const Sums* c = col + x;
+        for (int j = 0; j < taps; ++j)
+        {
+            const V k = V{} + kernel[j][0];
+            V v;
+            LoadWide(v, c + j);
+            t0 += k * v;
+            LoadWide(v, c + j + P);
+            t1 += k * v;
+            LoadWide(v, c + j + 2 * P);
+            t2 += k * v;
+            LoadWide(v, c + j + 3 * P);
+            t3 += k * v;
+        }
+        StoreWide(totals + x, t0);
+        StoreWide(totals + x + P, t1);
+        StoreWide(totals + x + 2 * P, t2);
+        StoreWide(totals + x + 3 * P, t3);
+    }
+    return x;
+}
+
+// Both passes of one row, at the width a processor offers: two Sums per register with AVX.
+struct Passes
+{
+    size_t (*vertical)(const Sums* const*, const Sums*, int, Sums*, size_t, size_t);
+    size_t (*horizontal)(const Sums*, const Sums*, int, Sums*, size_t);
+};
+
+size_t VerticalNarrow(const Sums* const* slots, const Sums* weights, int count, Sums* columns, size_t c, size_t span)
+{
+    return VerticalSteps<Sums>(slots, weights, count, columns, c, span);
+}
+
+size_t HorizontalNarrow(const Sums* col, const Sums* kernel, int taps, Sums* totals, size_t n)
+{
+    return HorizontalSteps<Sums>(col, kernel, taps, totals, n);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+using Pair = float __attribute__((vector_size(32)));
+
+__attribute__((target("avx"))) size_t VerticalWide(const Sums* const* slots, const Sums* weights, int count,
+                                                   Sums* columns, size_t c, size_t span)
+{
+    return VerticalSteps<Pair>(slots, weights, count, columns, c, span);
+}
+
+__attribute__((target("avx"))) size_t HorizontalWide(const Sums* col, const Sums* kernel, int taps, Sums* totals,
+                                                     size_t n)
+{
+    return HorizontalSteps<Pair>(col, kernel, taps, totals, n);
+}
+#endif
+
+Passes ChoosePasses()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx"))
+        return {VerticalWide, HorizontalWide};
+#endif
+    return {VerticalNarrow, HorizontalNarrow};
 }
 } // namespace
 
@@ -167,6 +302,8 @@ int FxGaussBlur::Render(const GRect& rect, PixMapARGB32& destination, const PixM
     std::vector<Sums> columns(span);
     int loaded = std::max(area.top - r, 0); // the next row to load
     std::vector<const Sums*> rowSlots(static_cast<size_t>(taps));
+    std::vector<Sums> totals(size_t(area.right - area.left));
+    static const Passes passes = ChoosePasses();
 
     const uint32_t* s = reinterpret_cast<const uint32_t*>(source.GetBits());
     uint32_t* d = reinterpret_cast<uint32_t*>(destination.GetBits());
@@ -191,33 +328,8 @@ int FxGaussBlur::Render(const GRect& rect, PixMapARGB32& destination, const PixM
             rowSlots[size_t(i - y0)] = rows.data() + size_t(i % taps) * span;
         const Sums* rowWeights = kernel.data() + (y0 - (y - r));
         const Sums* const* slots = rowSlots.data();
-        size_t c = 0;
-        for (; c + 8 <= span; c += 8)
-        {
-            Sums a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
-            for (int i = 0; i < count; ++i)
-            {
-                const Sums* slot = slots[i] + c;
-                const Sums k = rowWeights[i];
-                a0 += k * slot[0];
-                a1 += k * slot[1];
-                a2 += k * slot[2];
-                a3 += k * slot[3];
-                a4 += k * slot[4];
-                a5 += k * slot[5];
-                a6 += k * slot[6];
-                a7 += k * slot[7];
-            }
-            Sums* out = columns.data() + c;
-            out[0] = a0;
-            out[1] = a1;
-            out[2] = a2;
-            out[3] = a3;
-            out[4] = a4;
-            out[5] = a5;
-            out[6] = a6;
-            out[7] = a7;
-        }
+        size_t c = passes.vertical(slots, rowWeights, count, columns.data(), 0, span);
+        c = VerticalNarrow(slots, rowWeights, count, columns.data(), c, span);
         for (; c < span; ++c)
         {
             Sums a = {};
@@ -233,27 +345,23 @@ int FxGaussBlur::Render(const GRect& rect, PixMapARGB32& destination, const PixM
             const uint32_t colour = !m || m[i] ? Colour(total) : s[i];
             d[i] = (d[i] & 0xFF000000u) | (colour & 0x00FFFFFFu);
         };
-        for (int x = area.left; x < area.right;)
+        // The pixels whose windows lie inside the picture, [inside, beyond), in the wide passes;
+        // the rest renormalise their windows one by one.
+        const int inside = std::max(area.left, r);
+        const int beyond = std::max(std::min(area.right, width - r), inside);
+        size_t done = 0;
+        if (beyond > inside)
         {
-            // Four pixels whose windows lie inside the picture together; each adds its taps in
-            // the same order as on its own, so the grouping changes no byte.
-            if (x - r >= 0 && x + 3 + r <= width - 1 && x + 3 < area.right)
+            const Sums* col = columns.data() + (inside - r - first);
+            const size_t n = size_t(beyond - inside);
+            done = passes.horizontal(col, kernel.data(), taps, totals.data(), n);
+            done += HorizontalNarrow(col + done, kernel.data(), taps, totals.data() + done, n - done);
+        }
+        for (int x = area.left; x < area.right; ++x)
+        {
+            if (x >= inside && x < inside + int(done))
             {
-                const Sums* col = columns.data() + (x - r - first);
-                Sums t0 = {}, t1 = {}, t2 = {}, t3 = {};
-                for (int j = 0; j < taps; ++j)
-                {
-                    const Sums k = kernel[size_t(j)];
-                    t0 += k * col[j];
-                    t1 += k * col[j + 1];
-                    t2 += k * col[j + 2];
-                    t3 += k * col[j + 3];
-                }
-                write(x, t0);
-                write(x + 1, t1);
-                write(x + 2, t2);
-                write(x + 3, t3);
-                x += 4;
+                write(x, totals[size_t(x - inside)]);
                 continue;
             }
             const int c0 = std::max(x - r, 0), c1 = std::min(x + r, width - 1);
@@ -263,7 +371,6 @@ int FxGaussBlur::Render(const GRect& rect, PixMapARGB32& destination, const PixM
             for (int j = 0; j <= c1 - c0; ++j)
                 total += k[j] * col[j];
             write(x, total);
-            ++x;
         }
     }
     return kEffectDone;
