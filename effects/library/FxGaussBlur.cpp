@@ -10,6 +10,10 @@
 #include <cstring>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 const int kNameId = 49530;
@@ -49,8 +53,43 @@ inline uint32_t Colour(const Sums& total)
     Sums v = total * inverse + kRoundingGuard;
     const Sums top = {255.0f, 255.0f, 255.0f, 255.0f};
     v = v < top ? v : top;
+#ifdef __SSE2__
+    // Levels 0..255 survive both saturating packs; the weight lane lands in the top byte.
+    __m128i levels = _mm_cvttps_epi32(__m128(v));
+    levels = _mm_packs_epi32(levels, levels);
+    levels = _mm_packus_epi16(levels, levels);
+    return uint32_t(_mm_cvtsi128_si32(levels)) & 0x00FFFFFFu;
+#else
     const Lanes levels = __builtin_convertvector(v, Lanes);
     return uint32_t(levels[2]) << 16 | uint32_t(levels[1]) << 8 | uint32_t(levels[0]);
+#endif
+}
+
+// Load over n pixels; four at a time where SSE2 can widen their bytes together.
+inline void LoadRow(const uint32_t* source, Sums* out, size_t n)
+{
+    size_t c = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 cap = _mm_setr_ps(255.0f, 255.0f, 255.0f, 1.0f);
+    auto one = [&](__m128i lanes, Sums* to)
+    {
+        __m128 v = _mm_min_ps(_mm_cvtepi32_ps(lanes), cap);
+        v = _mm_mul_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
+        _mm_storeu_ps(reinterpret_cast<float*>(to), v);
+    };
+    for (; c + 4 <= n; c += 4)
+    {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + c));
+        const __m128i low = _mm_unpacklo_epi8(pixels, zero), high = _mm_unpackhi_epi8(pixels, zero);
+        one(_mm_unpacklo_epi16(low, zero), out + c);
+        one(_mm_unpackhi_epi16(low, zero), out + c + 1);
+        one(_mm_unpacklo_epi16(high, zero), out + c + 2);
+        one(_mm_unpackhi_epi16(high, zero), out + c + 3);
+    }
+#endif
+    for (; c < n; ++c)
+        out[c] = Load(source[c]);
 }
 // The passes below work on V: one or more whole Sums side by side. Each lane still multiplies and
 // adds the same numbers in the same order as one Sums would, so the width changes no byte.
@@ -316,9 +355,7 @@ int FxGaussBlur::Render(const GRect& rect, PixMapARGB32& destination, const PixM
         for (; loaded <= y1; ++loaded)
         {
             Sums* slot = rows.data() + size_t(loaded % taps) * span;
-            const uint32_t* sr = s + size_t(loaded) * size_t(width) + first;
-            for (size_t c = 0; c < span; ++c)
-                slot[c] = Load(sr[c]);
+            LoadRow(s + size_t(loaded) * size_t(width) + first, slot, span);
         }
 
         // Column sums over the window's rows, eight columns at a time so that independent sums
