@@ -65,6 +65,46 @@ inline uint32_t Colour(const Sums& total)
 #endif
 }
 
+#ifdef __SSE2__
+// Colour of four pixels at once: one division for four weights, the same multiply, add and
+// truncation per lane as Colour, the levels packed to four pixels. d keeps its alpha; where the
+// mask is 0 the source's colour stays.
+inline void WriteFour(const Sums* totals, const uint32_t* source, const unsigned char* mask, uint32_t* d)
+{
+    const __m128 t0 = __m128(totals[0]), t1 = __m128(totals[1]), t2 = __m128(totals[2]), t3 = __m128(totals[3]);
+    // The four weights side by side: the top lanes of t0..t3.
+    const __m128 w01 = _mm_unpackhi_ps(t0, t1), w23 = _mm_unpackhi_ps(t2, t3);
+    const __m128 weights = _mm_movehl_ps(w23, w01);
+    const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), weights);
+    const __m128 guard = _mm_set1_ps(kRoundingGuard), top = _mm_set1_ps(255.0f);
+    auto levels = [&](__m128 t, __m128 k)
+    {
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_add_ps(_mm_mul_ps(t, k), guard), top));
+    };
+    const __m128i l0 = levels(t0, _mm_shuffle_ps(inverse, inverse, _MM_SHUFFLE(0, 0, 0, 0)));
+    const __m128i l1 = levels(t1, _mm_shuffle_ps(inverse, inverse, _MM_SHUFFLE(1, 1, 1, 1)));
+    const __m128i l2 = levels(t2, _mm_shuffle_ps(inverse, inverse, _MM_SHUFFLE(2, 2, 2, 2)));
+    const __m128i l3 = levels(t3, _mm_shuffle_ps(inverse, inverse, _MM_SHUFFLE(3, 3, 3, 3)));
+    __m128i colours = _mm_packus_epi16(_mm_packs_epi32(l0, l1), _mm_packs_epi32(l2, l3));
+    const __m128i heavy = _mm_castps_si128(_mm_cmpgt_ps(weights, _mm_set1_ps(kLeastWeight)));
+    const __m128i low = _mm_set1_epi32(0x00FFFFFF);
+    colours = _mm_and_si128(colours, _mm_and_si128(heavy, low));
+    if (mask)
+    {
+        uint32_t bytes;
+        std::memcpy(&bytes, mask, 4);
+        __m128i kept = _mm_cvtsi32_si128(int(bytes));
+        kept = _mm_unpacklo_epi8(kept, _mm_setzero_si128());
+        kept = _mm_unpacklo_epi16(kept, _mm_setzero_si128());
+        kept = _mm_cmpeq_epi32(kept, _mm_setzero_si128());
+        const __m128i old = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source)), low);
+        colours = _mm_or_si128(_mm_andnot_si128(kept, colours), _mm_and_si128(kept, old));
+    }
+    const __m128i alpha = _mm_andnot_si128(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(alpha, colours));
+}
+#endif
+
 // Load over n pixels; four at a time where SSE2 can widen their bytes together.
 inline void LoadRow(const uint32_t* source, Sums* out, size_t n)
 {
@@ -398,6 +438,15 @@ int FxGaussBlur::Render(const GRect& rect, PixMapARGB32& destination, const PixM
         {
             if (x >= inside && x < inside + int(done))
             {
+#ifdef __SSE2__
+                if (x + 4 <= inside + int(done))
+                {
+                    const size_t i = row + size_t(x);
+                    WriteFour(totals.data() + (x - inside), s + i, m ? m + i : nullptr, d + i);
+                    x += 3;
+                    continue;
+                }
+#endif
                 write(x, totals[size_t(x - inside)]);
                 continue;
             }
