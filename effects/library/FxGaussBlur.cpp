@@ -36,7 +36,8 @@ using Lanes = int32_t __attribute__((vector_size(16)));
 // Branch-free: min(alpha, 1) is that weight, and multiplying by 1 or 0 keeps or clears exactly.
 inline Sums Load(uint32_t pixel)
 {
-    const Lanes bytes = Lanes{int32_t(pixel), int32_t(pixel >> 8), int32_t(pixel >> 16), int32_t(pixel >> 24)} & 0xFF;
+    const Lanes bytes =
+        Lanes{int32_t(pixel), int32_t(pixel >> 8), int32_t(pixel >> 16), int32_t(pixel >> 24)} & 0xFF;
     Sums v = __builtin_convertvector(bytes, Sums);
     const Sums cap = {255.0f, 255.0f, 255.0f, 1.0f};
     v = v < cap ? v : cap;
@@ -71,16 +72,15 @@ inline uint32_t Colour(const Sums& total)
 // mask is 0 the source's colour stays.
 inline void WriteFour(const Sums* totals, const uint32_t* source, const unsigned char* mask, uint32_t* d)
 {
-    const __m128 t0 = __m128(totals[0]), t1 = __m128(totals[1]), t2 = __m128(totals[2]), t3 = __m128(totals[3]);
+    const __m128 t0 = __m128(totals[0]), t1 = __m128(totals[1]), t2 = __m128(totals[2]),
+                 t3 = __m128(totals[3]);
     // The four weights side by side: the top lanes of t0..t3.
     const __m128 w01 = _mm_unpackhi_ps(t0, t1), w23 = _mm_unpackhi_ps(t2, t3);
     const __m128 weights = _mm_movehl_ps(w23, w01);
     const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), weights);
     const __m128 guard = _mm_set1_ps(kRoundingGuard), top = _mm_set1_ps(255.0f);
     auto levels = [&](__m128 t, __m128 k)
-    {
-        return _mm_cvttps_epi32(_mm_min_ps(_mm_add_ps(_mm_mul_ps(t, k), guard), top));
-    };
+    { return _mm_cvttps_epi32(_mm_min_ps(_mm_add_ps(_mm_mul_ps(t, k), guard), top)); };
     const __m128i l0 = levels(t0, _mm_shuffle_ps(inverse, inverse, _MM_SHUFFLE(0, 0, 0, 0)));
     const __m128i l1 = levels(t1, _mm_shuffle_ps(inverse, inverse, _MM_SHUFFLE(1, 1, 1, 1)));
     const __m128i l2 = levels(t2, _mm_shuffle_ps(inverse, inverse, _MM_SHUFFLE(2, 2, 2, 2)));
@@ -149,8 +149,8 @@ template <class V> __attribute__((always_inline)) inline void StoreWide(Sums* p,
 // Column sums over count rows for columns [c, span) in steps of eight V; returns the first column
 // left over.
 template <class V>
-__attribute__((always_inline)) inline size_t VerticalSteps(const Sums* const* slots, const Sums* weights, int count,
-                                                          Sums* columns, size_t c, size_t span)
+__attribute__((always_inline)) inline size_t VerticalSteps(const Sums* const* slots, const Sums* weights,
+                                                           int count, Sums* columns, size_t c, size_t span)
 {
     constexpr size_t P = kPixelsOf<V>;
     for (; c + 8 * P <= span; c += 8 * P)
@@ -195,7 +195,7 @@ __attribute__((always_inline)) inline size_t VerticalSteps(const Sums* const* sl
 // the first pixel's first column. Returns the number of pixels done.
 template <class V>
 __attribute__((always_inline)) inline size_t HorizontalSteps(const Sums* col, const Sums* kernel, int taps,
-                                                            Sums* totals, size_t n)
+                                                             Sums* totals, size_t n)
 {
     constexpr size_t P = kPixelsOf<V>;
     size_t x = 0;
@@ -231,7 +231,8 @@ struct Passes
     size_t (*horizontal)(const Sums*, const Sums*, int, Sums*, size_t);
 };
 
-size_t VerticalNarrow(const Sums* const* slots, const Sums* weights, int count, Sums* columns, size_t c, size_t span)
+size_t VerticalNarrow(const Sums* const* slots, const Sums* weights, int count, Sums* columns, size_t c,
+                      size_t span)
 {
     return VerticalSteps<Sums>(slots, weights, count, columns, c, span);
 }
@@ -250,8 +251,8 @@ __attribute__((target("avx"))) size_t VerticalWide(const Sums* const* slots, con
     return VerticalSteps<Pair>(slots, weights, count, columns, c, span);
 }
 
-__attribute__((target("avx"))) size_t HorizontalWide(const Sums* col, const Sums* kernel, int taps, Sums* totals,
-                                                     size_t n)
+__attribute__((target("avx"))) size_t HorizontalWide(const Sums* col, const Sums* kernel, int taps,
+                                                     Sums* totals, size_t n)
 {
     return HorizontalSteps<Pair>(col, kernel, taps, totals, n);
 }
