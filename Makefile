@@ -59,7 +59,11 @@ asan: deps
 	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address \
 	  -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address
 	cmake --build $(BUILD)-asan -j $(JOBS) --target $(ASAN_TESTS)
+	@mkdir -p $(BUILD)-asan/no-scanners
+	@# The scanner library's backends, loaded when a window asks whether a scanner is there, keep
+	@# memory that is lost once the library unloads them: not ours to find, so none are configured.
 	@for t in $(ASAN_TESTS); do echo "== $$t"; \
+	  SANE_CONFIG_DIR=$(CURDIR)/$(BUILD)-asan/no-scanners \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp $(BUILD)-asan/bin/$$t --gtest_brief=1 \
 	  --gtest_filter='$(ASAN_GTEST_FILTER)' || exit 1; done
 
