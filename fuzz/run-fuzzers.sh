@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every decoder's fuzz target of a fuzz build for the given seconds, FUZZ_JOBS at a time
+# Runs every decoder's fuzz target (and the painting effect's brush and paper reader, "charmap") of a fuzz build for the given seconds, FUZZ_JOBS at a time
 # (default: half the cores), and prints per target the executions and whether it found a crash.
 # Corpora grow in FOLDER/corpus/<format> from run to run; crash, timeout, leak and out-of-memory
 # inputs stay in FOLDER/crashes/<format>; each run's output is FOLDER/logs/<format>.log; the
@@ -11,10 +11,11 @@ build=$(cd "${1:?usage: run-fuzzers.sh FOLDER SECONDS}" && pwd)
 seconds=${2:?usage: run-fuzzers.sh FOLDER SECONDS}
 jobs=${FUZZ_JOBS:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
 # FUZZ_FORMATS="wmf nvb" runs only those targets.
-formats=${FUZZ_FORMATS:-"bmp hni pcd pcx ppm pgm pbm ras lbm tga jpg nvb png psd tif gif ico wmf"}
+formats=${FUZZ_FORMATS:-"bmp hni pcd pcx ppm pgm pbm ras lbm tga jpg nvb png psd tif gif ico wmf charmap"}
 
-# Inputs up to 16 KB hold pictures of every variant; a Photo CD file is refused below 786432 bytes.
-max_len() { case $1 in pcd) echo 1048576 ;; *) echo 16384 ;; esac; }
+# Inputs up to 16 KB hold pictures of every variant; a Photo CD file is refused below 786432 bytes;
+# the drawn papers among the brush and paper seeds are 17 KB.
+max_len() { case $1 in pcd) echo 1048576 ;; charmap) echo 32768 ;; *) echo 16384 ;; esac; }
 
 mkdir -p "$build/logs"
 stamp=$build/logs/.run-start

@@ -10,7 +10,7 @@ for tool in $C ppmtoilbm pnmtorast ppmtopcx ppmtotga pnmquant; do
   command -v "$tool" >/dev/null || { echo "make-fuzz-seeds: $tool is missing (make deps)" >&2; exit 1; }
 done
 rm -rf "$out"
-mkdir -p "$out"/{bmp,hni,pcd,pcx,ppm,pgm,pbm,ras,lbm,tga,jpg,nvb,png,psd,tif,gif,ico,wmf}
+mkdir -p "$out"/{bmp,hni,pcd,pcx,ppm,pgm,pbm,ras,lbm,tga,jpg,nvb,png,psd,tif,gif,ico,wmf,charmap}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -33,6 +33,19 @@ $C "$src" -define bmp:subtype=RGB555 bmp3:$d/rgb555.bmp
 $C "$src" -define bmp:subtype=RGB565 bmp:$d/rgb565-v5.bmp
 $C "$src" bmp2:$d/os2.bmp
 $C "$src" "${alpha[@]}" bmp:$d/argb32-v5.bmp
+
+# The painting effect's brush and paper reader takes 40-byte headers only: those BMP seeds, a
+# top-down and a 4-bit run-length picture put together by hand, and a drawn brush and paper.
+d=$out/charmap
+cp $out/bmp/{rgb24,pal8,rle8,pal4,bw1,rgb555}.bmp $d/
+# 4 x 2, 4 bits, RLE4 (compression 2): a run, an end of line, a delta, a literal, the end.
+printf 'BM\x4c\0\0\0\0\0\0\0\x3e\0\0\0\x28\0\0\0\x04\0\0\0\x02\0\0\0\x01\0\x04\0\x02\0\0\0\x10\0\0\0\0\0\0\0\0\0\0\0\x02\0\0\0\0\0\0\0\0\0\0\0\xff\xff\xff\0\x05\x12\0\0\0\x02\x01\0\0\x03\xab\xc0\0\x01' >$d/rle4.bmp
+# 2 x 2, 24 bits, top-down (negative height).
+printf 'BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\xfe\xff\xff\xff\x01\0\x18\0\0\0\0\0\x10\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x10\x20\x30\x40\x50\x60\0\0\x70\x80\x90\xa0\xb0\xc0\0\0' >$d/topdown24.bmp
+media=$out/../bin/media/fx
+for f in art_brushes/t_brush2.bmp art_paper/canvas.bmp; do
+  [ -f "$media/$f" ] && cp "$media/$f" $d/ || echo "make-fuzz-seeds: no $f (build art_media first)" >&2
+done
 
 d=$out/pcx
 $C "$src" $d/rgb24.pcx
