@@ -46,8 +46,12 @@ TFxFishEyeDlg::TFxFishEyeDlg(FxFishEye* effect) : InternEffectPanel(nullptr, eff
 
 void TFxFishEyeDlg::UpdateControls()
 {
-    HorzBar->SetPosition(m_effect->Value);
-    HorzEdit->SetPosition(m_effect->Value);
+    // A negative strength (from the descriptor table or a stored set) lies below the bar's range:
+    // the bar shows 0, and its change event must not overwrite the strength with that.
+    const int value = m_effect->Value;
+    HorzBar->SetPosition(value);
+    HorzEdit->SetPosition(value);
+    m_effect->Value = value;
 }
 
 void TFxFishEyeDlg::HorzBarChange()

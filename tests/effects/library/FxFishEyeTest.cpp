@@ -174,6 +174,11 @@ TEST(FxFishEye, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(panel->HorzBar->GetPosition(), 64);
     EXPECT_EQ(panel->HorzEdit->GetPosition(), 64);
     EXPECT_EQ(counter.calls, 0);
+    // A negative strength from a stored set survives a refresh of the panel, whose bar starts at 0.
+    effect.Value = -30;
+    effect.UpdatePanel();
+    EXPECT_EQ(effect.Value, -30);
+    EXPECT_EQ(panel->HorzBar->GetPosition(), 0);
     panel->HorzBar->SetPosition(5);
     EXPECT_EQ(effect.Value, 5);
     EXPECT_EQ(panel->HorzEdit->GetPosition(), 5);
