@@ -139,6 +139,11 @@ TEST(FxBarrelPin, TheSameBytesInEveryTilingWithAndWithoutMaskAndInACopy)
     }
 }
 
+TEST(FxBarrelPin, OnlyRectanglesOfMoreThan160000PixelsReportProgressAndACancelLeavesThePicture)
+{
+    colourcheck::CheckRowProgress<FxBarrelPin>([](FxBarrelPin& e) { e.Value = 30; });
+}
+
 TEST(FxBarrelPin, ParametersNamesNeutralAndClampedStoredSets)
 {
     FxBarrelPin effect;

@@ -97,6 +97,11 @@ TEST(FxChromAbber, TheSameBytesInEveryTilingMaskedOutColoursKeptAlphaKept)
     }
 }
 
+TEST(FxChromAbber, OnlyRectanglesOfMoreThan160000PixelsReportProgressAndACancelLeavesThePicture)
+{
+    colourcheck::CheckRowProgress<FxChromAbber>([](FxChromAbber& e) { e.Value = 30; });
+}
+
 TEST(FxChromAbber, ParametersPresetNeutralAndClampedStoredSets)
 {
     FxChromAbber effect;

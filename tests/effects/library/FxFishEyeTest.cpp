@@ -114,6 +114,11 @@ TEST(FxFishEye, TheSameBytesInEveryTilingWithAndWithoutMaskAndInACopy)
     }
 }
 
+TEST(FxFishEye, OnlyRectanglesOfMoreThan160000PixelsReportProgressAndACancelLeavesThePicture)
+{
+    colourcheck::CheckRowProgress<FxFishEye>([](FxFishEye& e) { e.Value = 30; });
+}
+
 TEST(FxFishEye, ParametersMarginNeutralAndClampedStoredSets)
 {
     FxFishEye effect;

@@ -150,6 +150,11 @@ TEST(FxTwirl, TheSameBytesInEveryTilingWithAndWithoutMaskAndInACopy)
     }
 }
 
+TEST(FxTwirl, OnlyRectanglesOfMoreThan160000PixelsReportProgressAndACancelLeavesThePicture)
+{
+    colourcheck::CheckRowProgress<FxTwirl>([](FxTwirl& e) { e.Factor = 30; });
+}
+
 TEST(FxTwirl, ParametersNamesNeutralAndClampedStoredSets)
 {
     FxTwirl effect;
