@@ -1,10 +1,12 @@
 #include "EffectTable.h"
 
 #include "FxAddNoise.h"
+#include "FxBarrelPin.h"
 #include "FxBiDirSharpen.h"
 #include "FxBlur.h"
 #include "FxBrightContrast.h"
 #include "FxChannelSwap.h"
+#include "FxChromAbber.h"
 #include "FxClone.h"
 #include "FxColorBalance.h"
 #include "FxColorGradient.h"
@@ -12,6 +14,7 @@
 #include "FxConvolution.h"
 #include "FxDeinterlace.h"
 #include "FxEdges.h"
+#include "FxFishEye.h"
 #include "FxGamma.h"
 #include "FxGaussBlur.h"
 #include "FxGaussBlurSel.h"
@@ -33,6 +36,7 @@
 #include "FxSharpen.h"
 #include "FxThreshold.h"
 #include "FxToneCurve.h"
+#include "FxTwirl.h"
 #include "FxUnsharpMask.h"
 #include "FxZoomBlur.h"
 
@@ -82,6 +86,10 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdRemoveSpots, &FxRemoveSpots::Create},
     {kEffectIdNoiseSurp, &FxNoiseSurp::Create},
     {kEffectIdNoiseSurpSel, &FxNoiseSurpSel::Create},
+    {kEffectIdBarrelPin, &FxBarrelPin::Create},
+    {kEffectIdChromAbber, &FxChromAbber::Create},
+    {kEffectIdFishEye, &FxFishEye::Create},
+    {kEffectIdTwirl, &FxTwirl::Create},
 };
 
 } // namespace

@@ -1,0 +1,107 @@
+#include "FxBarrelPin.h"
+
+#include "PixChannel.h"
+#include "PixMapARGB32.h"
+#include "RStr.h"
+#include "RadialMapRender.h"
+#include "TFxBarrelPinDlg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace
+{
+const int kNameId = 50086;
+const int kEffectLabelId = 50195;
+const int kNoBordersId = 49632;
+} // namespace
+
+Effect* FxBarrelPin::Create()
+{
+    return new (std::nothrow) FxBarrelPin();
+}
+
+void FxBarrelPin::SaveParamsToSet(GParamSet& params)
+{
+    params.SetInt("Value", Value);
+    params.SetBool("AvoidBorders", AvoidBorders);
+    params.SetInt("Color", int(Color));
+}
+
+void FxBarrelPin::LoadParamsFromSet(const GParamSet& params)
+{
+    LoadInt(params, "Value", Value, -100, 100);
+    LoadBool(params, "AvoidBorders", AvoidBorders);
+    int stored = 0;
+    if (params.GetInt(GString("Color"), stored))
+        Color = uint32_t(stored) & 0x00FFFFFFu;
+}
+
+void FxBarrelPin::ResetParams()
+{
+    Value = 0;
+    AvoidBorders = false;
+    Color = kDefaultColor;
+}
+
+GString FxBarrelPin::GetInternalName()
+{
+    return GString("BarrelPin");
+}
+
+GString FxBarrelPin::GetDisplayName()
+{
+    return LoadRStrGString(kNameId);
+}
+
+std::optional<EffectParamTable> FxBarrelPin::GetParamDescriptors()
+{
+    EffectParamTable table(kEffectIdBarrelPin);
+    table.AddInteger(-100, 100, 0, ParamName(kEffectLabelId));
+    table.AddSwitch(false, ParamName(kNoBordersId));
+    return table;
+}
+
+void FxBarrelPin::TakeDescriptorValues(const EffectParamTable& table)
+{
+    if (!IsOwnTable(table))
+        return;
+    Value = table.GetClampedValue(0);
+    AvoidBorders = table.GetClampedValue(1) != 0;
+    Color = kDefaultColor;
+}
+
+bool FxBarrelPin::SetNeutralParams()
+{
+    Value = 0;
+    return true;
+}
+
+InternEffectPanel* FxBarrelPin::CreatePanel()
+{
+    return new (std::nothrow) TFxBarrelPinDlg(this);
+}
+
+int FxBarrelPin::Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+                        const PixChannel* mask)
+{
+    // Read once: the panel may change the members while a preview renders.
+    const int value = std::clamp(Value, -100, 100);
+    const bool avoidBorders = AvoidBorders;
+    const double w = destination.GetWidth(), h = destination.GetHeight();
+    RadialMap map;
+    map.strength = value * (1.0 / 750);
+    const double cx = w * 0.5, cy = h * 0.5;
+    // The half diagonal keeps the background out of a barrel with borders avoided, and out of a
+    // pincushion otherwise; else half the smaller side.
+    if ((avoidBorders && map.strength > 0) || (!avoidBorders && map.strength < 0))
+        map.radius = std::sqrt(cx * cx + cy * cy);
+    else
+        map.radius = w < h ? w * 0.5 : h * 0.5;
+    if (map.radius == 0)
+        map.radius = 1;
+    map.background = 0xFF000000u | (Color & 0x00FFFFFFu);
+    BeginRowProgress(rect);
+    return RenderRadialMap(map, *this, rect, destination, source, mask);
+}
