@@ -58,7 +58,8 @@ std::pair<int, int> FxFishEye::GetMargin(const GPoint* size)
 {
     if (!size)
         return {0, 0};
-    const int m = int(std::max(size->x, size->y) / 2 * Value * 0.01);
+    // A negative strength pulls the picture inwards and needs no margin.
+    const int m = std::max(0, int(std::max(size->x, size->y) / 2 * Value * 0.01));
     return {m, m};
 }
 

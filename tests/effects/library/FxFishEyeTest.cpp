@@ -133,6 +133,10 @@ TEST(FxFishEye, ParametersMarginNeutralAndClampedStoredSets)
     const GPoint size(1001, 600);
     // 1001 / 2 = 500, × 33 × 0.01 = 165.
     EXPECT_EQ(effect.GetMargin(&size), std::make_pair(165, 165));
+    // A negative strength pulls the picture inwards: no margin, never a negative one.
+    effect.Value = -40;
+    EXPECT_EQ(effect.GetMargin(&size), std::make_pair(0, 0));
+    effect.Value = 33;
 
     GParamSet params;
     params.SetInt("Value", 700);
