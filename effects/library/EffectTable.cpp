@@ -4,6 +4,7 @@
 #include "FxBiDirSharpen.h"
 #include "FxBlur.h"
 #include "FxBrightContrast.h"
+#include "FxBumpMap.h"
 #include "FxChannelSwap.h"
 #include "FxClone.h"
 #include "FxColorBalance.h"
@@ -12,6 +13,7 @@
 #include "FxConvolution.h"
 #include "FxDeinterlace.h"
 #include "FxEdges.h"
+#include "FxEmboss.h"
 #include "FxGamma.h"
 #include "FxGaussBlur.h"
 #include "FxGaussBlurSel.h"
@@ -28,6 +30,7 @@
 #include "FxPosterize.h"
 #include "FxRGB.h"
 #include "FxRandomize.h"
+#include "FxRelief.h"
 #include "FxRemoveSpots.h"
 #include "FxRotationBlur.h"
 #include "FxSharpen.h"
@@ -82,6 +85,9 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdRemoveSpots, &FxRemoveSpots::Create},
     {kEffectIdNoiseSurp, &FxNoiseSurp::Create},
     {kEffectIdNoiseSurpSel, &FxNoiseSurpSel::Create},
+    {kEffectIdEmboss, &FxEmboss::Create},
+    {kEffectIdRelief, &FxRelief::Create},
+    {kEffectIdBumpMap, &FxBumpMap::Create},
 };
 
 } // namespace
