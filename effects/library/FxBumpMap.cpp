@@ -138,9 +138,12 @@ int FxBumpMap::Render(const GRect& rect, PixMapARGB32& destination, const PixMap
     {
         if (!ProgressStep(unsigned(y - rect.top)))
             return kEffectCancelled;
-        HeightRow(s, width, height, y, x0, rect.right, here.data());
-        if (y > 0)
+        // The row above is the last row's heights, made again only for the first row.
+        if (y > rect.top)
+            here.swap(up);
+        else if (y > 0)
             HeightRow(s, width, height, y - 1, x0, rect.right, up.data());
+        HeightRow(s, width, height, y, x0, rect.right, here.data());
         const size_t row = size_t(y) * size_t(width);
         const uint32_t* above = y > 0 ? s + row - width : nullptr;
         for (int x = rect.left; x < rect.right; ++x)
