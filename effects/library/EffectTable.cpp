@@ -5,6 +5,7 @@
 #include "FxBiDirSharpen.h"
 #include "FxBlur.h"
 #include "FxBrightContrast.h"
+#include "FxBumpMap.h"
 #include "FxChannelSwap.h"
 #include "FxChromAbber.h"
 #include "FxClone.h"
@@ -15,6 +16,7 @@
 #include "FxDeinterlace.h"
 #include "FxEdges.h"
 #include "FxFishEye.h"
+#include "FxEmboss.h"
 #include "FxGamma.h"
 #include "FxGaussBlur.h"
 #include "FxGaussBlurSel.h"
@@ -31,6 +33,7 @@
 #include "FxPosterize.h"
 #include "FxRGB.h"
 #include "FxRandomize.h"
+#include "FxRelief.h"
 #include "FxRemoveSpots.h"
 #include "FxRotationBlur.h"
 #include "FxSharpen.h"
@@ -90,6 +93,9 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdChromAbber, &FxChromAbber::Create},
     {kEffectIdFishEye, &FxFishEye::Create},
     {kEffectIdTwirl, &FxTwirl::Create},
+    {kEffectIdEmboss, &FxEmboss::Create},
+    {kEffectIdRelief, &FxRelief::Create},
+    {kEffectIdBumpMap, &FxBumpMap::Create},
 };
 
 } // namespace

@@ -1,0 +1,220 @@
+#include "FxEmboss.h"
+
+#include "GParamSet.h"
+#include "PixChannel.h"
+#include "PixMapARGB32.h"
+#include "RStr.h"
+#include "TFxEmbossDlg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace
+{
+const int kNameId = 49914;
+// Slopes run -255..255 in both directions.
+const int kSlopes = 511;
+// Below this many pixels the shade of each pixel is computed directly; above it a table of every
+// slope pays for itself. Both give the same bytes.
+const long long kTableArea = 200000;
+
+inline int Brightest(uint32_t c)
+{
+    return std::max({int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)});
+}
+
+// The heights of row py for columns x0..x1 (x1 may be the width: coordinates are clamped).
+// colSum and centre hold x1 - x0 + 3 entries.
+void HeightRow(const uint32_t* s, int w, int h, int py, int x0, int x1, int s255, int* colSum,
+               int* centre, int* out)
+{
+    const size_t r0 = size_t(std::clamp(py - 1, 0, h - 1)) * size_t(w);
+    const size_t r1 = size_t(std::clamp(py, 0, h - 1)) * size_t(w);
+    const size_t r2 = size_t(std::clamp(py + 1, 0, h - 1)) * size_t(w);
+    for (int c = x0 - 1; c <= x1 + 1; ++c)
+    {
+        const size_t cc = size_t(std::clamp(c, 0, w - 1));
+        const int mid = Brightest(s[r1 + cc]);
+        centre[c - x0 + 1] = mid;
+        colSum[c - x0 + 1] = Brightest(s[r0 + cc]) + mid + Brightest(s[r2 + cc]);
+    }
+    const unsigned sharp = unsigned(255 - s255), smooth = unsigned(s255);
+    for (int px = x0; px <= x1; ++px)
+    {
+        const int i = px - x0 + 1;
+        const unsigned sum = unsigned(colSum[i - 1] + colSum[i] + colSum[i + 1]);
+        // The sum is divided by 25, not 9: full smoothing flattens the relief.
+        out[px - x0] = int((unsigned(centre[i]) * sharp + sum / 25 * smooth) / 255);
+    }
+}
+} // namespace
+
+Effect* FxEmboss::Create()
+{
+    return new (std::nothrow) FxEmboss();
+}
+
+void FxEmboss::SaveParamsToSet(GParamSet& params)
+{
+    params.SetInt("Direction", Direction);
+    params.SetInt("Depth", Depth);
+    params.SetInt("EnvLight", EnvLight);
+    params.SetInt("Smooth", Smooth);
+    params.SetInt("Glanz", Glanz);
+    params.SetInt("Inclination", Inclination);
+    params.SetInt("Metal", Metal);
+    params.SetInt("Color", int(Color & 0xFFFFFF));
+}
+
+void FxEmboss::LoadParamsFromSet(const GParamSet& params)
+{
+    LoadInt(params, "Direction", Direction, 0, 36000);
+    LoadInt(params, "Depth", Depth, 1, 100);
+    LoadInt(params, "EnvLight", EnvLight, 1, 100);
+    LoadInt(params, "Smooth", Smooth, 0, 100);
+    LoadInt(params, "Glanz", Glanz, 0, 300);
+    LoadInt(params, "Inclination", Inclination, 0, 90);
+    LoadInt(params, "Metal", Metal, 0, 255);
+    int color = int(Color & 0xFFFFFF);
+    LoadInt(params, "Color", color, 0, 0xFFFFFF);
+    Color = uint32_t(color);
+}
+
+void FxEmboss::ResetParams()
+{
+    Direction = 0;
+    Depth = 75;
+    EnvLight = 50;
+    Smooth = 100;
+    Glanz = 100;
+    Inclination = 0;
+    Metal = 0;
+    Color = 0xFFFFFF;
+}
+
+GString FxEmboss::GetInternalName()
+{
+    return GString("Emboss");
+}
+
+GString FxEmboss::GetDisplayName()
+{
+    return LoadRStrGString(kNameId);
+}
+
+InternEffectPanel* FxEmboss::CreatePanel()
+{
+    return new (std::nothrow) TFxEmbossDlg(this);
+}
+
+FxEmboss::Shade::Shade(int direction, int depth, int envLight, int glanz, int inclination, int metal)
+{
+    // Single-precision values computed in double: the bytes depend on these roundings.
+    const float theta = float(360 - direction * 0.01);
+    m_k = float((141 - depth) * 0.0025);
+    m_e = 101 - envLight;
+    const float gl = float((glanz + 10) * 0.01);
+    const float m = float(metal * 0.0078125 + 1);
+    const float iota = float(inclination * 255 * (1.0 / 90));
+    const double radians = double(theta) * M_PI / 180;
+    m_lx = float(std::sin(radians) * double(m_k) * (255 - double(iota)));
+    m_ly = float(std::cos(radians) * double(m_k) * (255 - double(iota)));
+    const double quarter = double(1.5707964f);
+    for (int i = 0; i < 256; ++i)
+    {
+        const float t = float(std::sin(i * M_PI * (1.0 / 255) * double(m) - quarter));
+        const float u = float((double(t) + 1) * 0.5);
+        const double g = std::pow(double(u), 1.0 / double(gl)) * 255;
+        m_gloss[i] = (unsigned char)std::clamp(int(g), 0, 255);
+    }
+}
+
+int FxEmboss::Shade::operator()(int hx, int hy) const
+{
+    const float gx = float(hx / double(m_k) + double(m_lx));
+    const float gy = float(hy / double(m_k) + double(m_ly));
+    const long double len = std::sqrt((long double)gx * gx + (long double)gy * gy);
+    const long double shade = 255 - len * 0.525L / (long double)m_k;
+    const int v = shade < 1 ? 0 : int(shade);
+    const int e = (m_e + 50) * 255 / 100;
+    int i = v * 255 / e * 2;
+    if (i > 255)
+        i = m_gloss[std::min(i, 511) - 256] + 255;
+    return i / 2 - 128;
+}
+
+int FxEmboss::Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+                     const PixChannel* mask)
+{
+    // Read once and kept in range: the panel may change the members while a preview renders, and
+    // a depth of 141 or more or an ambient light of 151 or more would divide by zero.
+    const Shade shade(std::clamp(Direction, 0, 36000), std::clamp(Depth, 1, 100), std::clamp(EnvLight, 1, 100),
+                      std::clamp(Glanz, 0, 300), std::clamp(Inclination, 0, 90), std::clamp(Metal, 0, 255));
+    const int s255 = std::clamp(Smooth, 0, 100) * 255 / 100;
+    const uint32_t color = Color;
+    const int addRed = int(color >> 16 & 0xFF) - 255, addGreen = int(color >> 8 & 0xFF) - 255,
+              addBlue = int(color & 0xFF) - 255;
+
+    const int width = destination.GetWidth(), height = destination.GetHeight();
+    if (rect.right <= rect.left || rect.bottom <= rect.top || width <= 0 || height <= 0)
+        return kEffectDone;
+    const int left = rect.left, right = rect.right;
+    const int columns = right - left + 1;
+    const long long area = (long long)(right - left) * (rect.bottom - rect.top);
+    std::vector<int> colSum, centre, upper, lower;
+    std::vector<signed char> table;
+    try
+    {
+        colSum.resize(size_t(columns) + 2);
+        centre.resize(size_t(columns) + 2);
+        upper.resize(size_t(columns));
+        lower.resize(size_t(columns));
+        if (area > kTableArea)
+            table.resize(size_t(kSlopes) * kSlopes);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return kEffectFailed;
+    }
+    if (!table.empty())
+        for (int hx = -255; hx <= 255; ++hx)
+            for (int hy = -255; hy <= 255; ++hy)
+                table[size_t(hx + 255) * kSlopes + size_t(hy + 255)] = (signed char)shade(hx, hy);
+
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(source.GetBits());
+    uint32_t* d = reinterpret_cast<uint32_t*>(destination.GetBits());
+    const unsigned char* m = mask ? mask->GetBits() : nullptr;
+    BeginRowProgress(rect);
+    HeightRow(s, width, height, rect.top, left, right, s255, colSum.data(), centre.data(), upper.data());
+    for (int y = rect.top; y < rect.bottom; ++y)
+    {
+        if (!ProgressStep(unsigned(y - rect.top)))
+            return kEffectCancelled;
+        HeightRow(s, width, height, y + 1, left, right, s255, colSum.data(), centre.data(), lower.data());
+        const size_t row = size_t(y) * size_t(width);
+        const int* h0 = upper.data();
+        const int* h1 = lower.data();
+        for (int x = left; x < right; ++x)
+        {
+            const size_t i = row + size_t(x);
+            const uint32_t c = s[i];
+            uint32_t out = c;
+            if (!m || m[i])
+            {
+                const int j = x - left;
+                const int hx = h0[j + 1] - h0[j], hy = h1[j] - h0[j];
+                const int a = table.empty() ? shade(hx, hy)
+                                            : table[size_t(hx + 255) * kSlopes + size_t(hy + 255)];
+                const int red = std::clamp(int(c >> 16 & 0xFF) + addRed + a, 0, 255);
+                const int green = std::clamp(int(c >> 8 & 0xFF) + addGreen + a, 0, 255);
+                const int blue = std::clamp(int(c & 0xFF) + addBlue + a, 0, 255);
+                out = uint32_t(red) << 16 | uint32_t(green) << 8 | uint32_t(blue);
+            }
+            d[i] = (d[i] & 0xFF000000u) | (out & 0x00FFFFFFu);
+        }
+        upper.swap(lower);
+    }
+    return kEffectDone;
+}

@@ -1,0 +1,46 @@
+// Relief: a directional difference filter. Along a direction it subtracts the pixels behind each
+// pixel from those ahead of it, up to a depth, and shows the result as grey or coloured edges or
+// added onto the picture.
+#pragma once
+#include "InternEffect.h"
+
+constexpr EffectId kEffectIdRelief = 31;
+
+class FxRelief : public InternEffect
+{
+  public:
+    static constexpr int kMaxDistance = 20;
+    enum Modes
+    {
+        kEdgesGray = 0,
+        kEdgesColored = 1,
+        kAddToImage = 2,
+    };
+
+    static Effect* Create();
+
+    // Depth in pixels, 0..20.
+    int Distance = 2;
+    // Degrees, 0..359; 0 looks right, 90 down.
+    int Direction = 0;
+    int Mode = kEdgesGray;
+
+    void SaveParamsToSet(GParamSet& params) override;
+    void LoadParamsFromSet(const GParamSet& params) override;
+    void ResetParams() override;
+    EffectId GetId() override { return kEffectIdRelief; }
+    GString GetInternalName() override;
+    int GetCategory() override { return 6000; }
+    GString GetDisplayName() override;
+    std::optional<EffectParamTable> GetParamDescriptors() override;
+    bool HasParams() override { return true; }
+    void TakeDescriptorValues(const EffectParamTable& table) override;
+    bool IsNeutral() override { return Distance == 0 && Mode == kAddToImage; }
+    bool SetNeutralParams() override;
+
+  protected:
+    void LoadPreset(int preset) override;
+    InternEffectPanel* CreatePanel() override;
+    int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+               const PixChannel* mask) override;
+};
