@@ -16,6 +16,7 @@
 #include "FxGaussBlur.h"
 #include "FxGaussBlurSel.h"
 #include "FxHSB.h"
+#include "FxHighlight.h"
 #include "FxLevelBalance.h"
 #include "FxMaximum.h"
 #include "FxMedian.h"
@@ -82,6 +83,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdRemoveSpots, &FxRemoveSpots::Create},
     {kEffectIdNoiseSurp, &FxNoiseSurp::Create},
     {kEffectIdNoiseSurpSel, &FxNoiseSurpSel::Create},
+    {kEffectIdHighlight, &FxHighlight::Create},
 };
 
 } // namespace
