@@ -5,6 +5,7 @@
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
 #include "RStr.h"
+#include "TFxHighlightDlg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,7 +277,7 @@ GString FxHighlight::GetDisplayName()
 
 InternEffectPanel* FxHighlight::CreatePanel()
 {
-    return nullptr;
+    return new (std::nothrow) TFxHighlightDlg(this);
 }
 
 int FxHighlight::Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
