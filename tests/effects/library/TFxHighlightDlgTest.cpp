@@ -9,6 +9,9 @@
 #include "TButton.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
+#include "TEdit.h"
+#include "TLabel.h"
+#include "TPSaveDialog.h"
 #include "TIntEdit.h"
 #include "TPageControl.h"
 #include "TTrackBar.h"
@@ -149,6 +152,22 @@ TEST_F(TFxHighlightDlgTest, ProfileBarsAndBordersChangeTheEffect)
     EXPECT_GE(told, 3);
     panel->PageControl1->SetActivePageIndex(2);
     Shot("highlight-panel-profile.png");
+}
+
+// The name dialog offers "Unnamed" and takes no more than the record's name field holds.
+TEST_F(TFxHighlightDlgTest, TheNameDialogOffersUnnamed)
+{
+    TPSaveDialog dialog(panel);
+    EXPECT_EQ(std::string(dialog.GetCaption().GetData()), "Save settings as..");
+    EXPECT_EQ(std::string(dialog.Label1->GetCaption().c_str()), "Name:");
+    EXPECT_EQ(std::string(dialog.GetPresetName().GetData()), "Unnamed");
+    EXPECT_EQ(dialog.PresetName->GetMaxLength(), 63);
+    EXPECT_EQ(dialog.GetClientWidth(), 226);
+    EXPECT_EQ(dialog.GetClientHeight(), 70);
+    dialog.Show();
+    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
+        win32::SaveWindowPng(dialog.GetHandle(), std::string(dir) + "/highlight-name-dialog.png");
+    dialog.Hide();
 }
 
 } // namespace
