@@ -105,8 +105,13 @@ class DistanceField
         const int first = x0 - m_bw;
         const int columns = count + 2 * m_bw;
         vertical.resize(size_t(columns));
+        // Without a mask every column of the picture has the same vertical distance: search once.
+        const int inPicture = m_mask || m_width <= 0 ? 0 : Vertical(0, y);
         for (int i = 0; i < columns; ++i)
-            vertical[size_t(i)] = Vertical(first + i, y);
+        {
+            const int c = first + i;
+            vertical[size_t(i)] = m_mask || c < 0 || c >= m_width ? Vertical(c, y) : inPicture;
+        }
         const int limit = m_bw * m_bw;
         for (int i = 0; i < count; ++i)
         {

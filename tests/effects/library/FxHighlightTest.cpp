@@ -127,6 +127,27 @@ TEST_F(FxHighlightTest, BevelRunsAlongThePictureBorders)
     EXPECT_NE(At(out, w, 32, 4) > flat, At(out, w, 32, h - 5) > flat);
 }
 
+// A mask that lets everything through as inside is no mask at all, whatever the settings.
+TEST_F(FxHighlightTest, AFullMaskGivesTheBytesOfNoMask)
+{
+    const int w = 97, h = 71;
+    PixMapARGB32 source(GPoint(w, h));
+    neighbourtest::FillBlocks(source, 13, 11);
+    PixChannel full(GPoint(w, h));
+    for (int i = 0; i < w * h; ++i)
+        full.GetBits()[i] = (unsigned char)(128 + i % 128);
+    for (int width : {1, 10, 32})
+        for (bool edge : {true, false})
+        {
+            SCOPED_TRACE("width " + std::to_string(width) + (edge ? " with edges" : " without edges"));
+            effect.ResetParams();
+            effect.BevelW = width;
+            effect.Edge = edge;
+            effect.BevelNr = 2;
+            EXPECT_EQ(RenderWhole(effect, source, &full), RenderWhole(effect, source, nullptr));
+        }
+}
+
 // The area is the mask's bytes of 128 and more: its inside away from the edge is flat, the bevel
 // follows the area's edge; bytes below 128 are shaded as outside of it, zeros stay as they were.
 TEST_F(FxHighlightTest, TheMaskTopBitShapesTheArea)
