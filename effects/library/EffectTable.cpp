@@ -21,6 +21,7 @@
 #include "FxGaussBlur.h"
 #include "FxGaussBlurSel.h"
 #include "FxHSB.h"
+#include "FxHighlight.h"
 #include "FxLevelBalance.h"
 #include "FxMaximum.h"
 #include "FxMedian.h"
@@ -96,6 +97,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdEmboss, &FxEmboss::Create},
     {kEffectIdRelief, &FxRelief::Create},
     {kEffectIdBumpMap, &FxBumpMap::Create},
+    {kEffectIdHighlight, &FxHighlight::Create},
 };
 
 } // namespace

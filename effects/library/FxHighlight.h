@@ -1,0 +1,75 @@
+// Bevel highlight: the selected area (or the whole picture) gets a lit bevel along its border. The
+// distance of each pixel to the nearest pixel outside the area, up to the bevel width, becomes a
+// height through one of seven profiles, and that relief is lit as the emboss effect lights its own.
+#pragma once
+#include "GFileName.h"
+#include "InternEffect.h"
+
+constexpr EffectId kEffectIdHighlight = 45;
+
+class FxHighlight : public InternEffect
+{
+  public:
+    static constexpr int kProfiles = 7;
+    static constexpr int kProfileLength = 32;
+    static constexpr int kMaxBevelWidth = 32;
+    static constexpr int kMaxDirection = 36000;
+    static constexpr int kNameSize = 64;
+
+    // The factory of the effect table: the effect user folder of the effect service.
+    static Effect* Create();
+
+    explicit FxHighlight(const GFileName& userFolder);
+
+    // Light direction in hundredths of a degree.
+    int Direction = 0;
+    // Bevel width in pixels, 1..32.
+    int BevelW = 10;
+    // 1..100.
+    int Depth = 75;
+    // Luminous intensity, 1..100.
+    int EnvLight = 50;
+    // 0..100.
+    int Smooth = 100;
+    // Gloss, 0..300.
+    int Glanz = 100;
+    // Angle of incidence in degrees, 0..90.
+    int Inclination = 0;
+    // 0..255.
+    int Metal = 0;
+    // Light colour, 0x00RRGGBB.
+    int Color = 0xFFFFFF;
+    // Bevel profile, 0..6.
+    int BevelNr = 0;
+    // The picture's borders count as outside the area.
+    bool Edge = true;
+    // Settings the user saved (and may delete) rather than ones that came with the program.
+    bool Userdefined = true;
+    // The name of the chosen saved settings, NUL-padded; only travels with the saved settings.
+    char Name[kNameSize] = {};
+
+    // The heights of profile n at distances 0, 8, 16 ... 248.
+    static const unsigned char kProfileTable[kProfiles][kProfileLength];
+
+    const GFileName& GetUserFolder() const { return m_userFolder; }
+    // Every parameter into its panel's range: values from a stored set or a settings file.
+    void ClampParams();
+
+    void SaveParamsToSet(GParamSet& params) override;
+    void LoadParamsFromSet(const GParamSet& params) override;
+    void ResetParams() override;
+    EffectId GetId() override { return kEffectIdHighlight; }
+    GString GetInternalName() override;
+    int GetCategory() override { return 14000; }
+    GString GetDisplayName() override;
+    bool HasParams() override { return true; }
+    bool IsNeutral() override { return false; }
+
+  protected:
+    InternEffectPanel* CreatePanel() override;
+    int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+               const PixChannel* mask) override;
+
+  private:
+    GFileName m_userFolder;
+};

@@ -1,0 +1,350 @@
+#include "TFxHighlightDlg.h"
+
+#include "FxHighlight.h"
+#include "RStr.h"
+#include "TBitBtn.h"
+#include "TBitmap.h"
+#include "TButton.h"
+#include "TCanvas.h"
+#include "TCheckBox.h"
+#include "TComboBox.h"
+#include "TDirectionControl.h"
+#include "TIntEdit.h"
+#include "TLabel.h"
+#include "TMenuItem.h"
+#include "TPSaveDialog.h"
+#include "TPageControl.h"
+#include "TPopupMenu.h"
+#include "TSpeedButton.h"
+#include "TTabSheet.h"
+#include "TTrackBar.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+const int kLightId = 49678;
+const int kPropertiesId = 49445;
+const int kEdgeShapeId = 49929;
+const int kDirectionId = 49956;
+const int kLightColorId = 49680;
+const int kIntensityId = 49682;
+const int kShineId = 49536;
+const int kIncidenceId = 49433;
+const int kWidthId = 49341;
+const int kDepthId = 50078;
+const int kReflectionId = 50316;
+const int kSmoothId = 49538;
+const int kObserveBordersId = 49927;
+const int kSettingsId = 49453;
+const int kSaveId = 50032;
+const int kDeleteId = 49700;
+const int kModalOk = 1;
+const int kGlyphWidth = 25, kGlyphHeight = 17;
+const TRect kSwatch(3, 2, 22, 15);
+const int kProfileSize = 32;
+
+TColor WindowColour(uint32_t rgb)
+{
+    return TColor((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16);
+}
+
+TLabel* MakeLabel(TWinControl* parent, int left, int top, const AnsiString& caption)
+{
+    TLabel* label = new TLabel(parent);
+    label->SetParent(parent);
+    label->SetLeft(left);
+    label->SetTop(top);
+    label->SetCaption(caption);
+    return label;
+}
+
+TTabSheet* MakePage(TPageControl* pages, int stringId)
+{
+    TTabSheet* page = new TTabSheet(pages);
+    page->SetPageControl(pages);
+    page->SetCaption(LoadRStr(stringId));
+    return page;
+}
+} // namespace
+
+TFxHighlightDlg::TFxHighlightDlg(FxHighlight* effect)
+    : InternEffectPanel(nullptr, effect), m_effect(effect), m_settings(effect->GetUserFolder())
+{
+    GetFont()->SetName("MS Sans Serif");
+    GetFont()->SetSize(8);
+    SetClientWidth(210);
+    SetClientHeight(302);
+    SetCaption(effect->GetDisplayName().GetData());
+
+    PageControl1 = new TPageControl(this);
+    PageControl1->SetParent(this);
+    PageControl1->SetBounds(0, 0, 209, 221);
+    TabSheet1 = MakePage(PageControl1, kLightId);
+    TabSheet2 = MakePage(PageControl1, kPropertiesId);
+    TabSheet3 = MakePage(PageControl1, kEdgeShapeId);
+
+    // The light.
+    MakeLabel(TabSheet1, 8, 14, LoadRStr(kDirectionId) + ":");
+    Direction = new TDirectionControl(TabSheet1, 0);
+    Direction->SetParent(TabSheet1);
+    Direction->SetBounds(64, 12, 39, 39);
+    Direction->OnChange = [this](TObject*) { DirectionChange(); };
+    DirEdit = new TIntEdit(TabSheet1);
+    DirEdit->SetParent(TabSheet1);
+    DirEdit->SetBounds(16, 32, 29, 21);
+    DirEdit->SetTabOrder(0);
+    DirEdit->SetMin(0);
+    DirEdit->SetMax(359);
+    DirEdit->OnChange = [this](TObject*) { DirEditChange(); };
+    MakeLabel(TabSheet1, 48, 36, "\xB0");
+    MakeLabel(TabSheet1, 136, 16, LoadRStr(kLightColorId) + ":");
+    ColorButton = new TBitBtn(TabSheet1);
+    ColorButton->SetParent(TabSheet1);
+    ColorButton->SetBounds(144, 36, 29, 21);
+    ColorButton->OnClick = [this](TObject*) { ColorButtonClick(); };
+    AddSlider(TabSheet1, 64, 80, kIntensityId, 1, 100, 10, 5, &FxHighlight::EnvLight, EnvBar, EnvEdit);
+    AddSlider(TabSheet1, 104, 120, kShineId, 0, 300, 21, 6, &FxHighlight::Glanz, GlanzBar, GlanzEdit, "%");
+    AddSlider(TabSheet1, 148, 164, kIncidenceId, 0, 90, 5, 7, &FxHighlight::Inclination, InclBar, InclEdit,
+              "\xB0");
+
+    // The properties.
+    AddSlider(TabSheet2, 8, 24, kWidthId, 1, FxHighlight::kMaxBevelWidth, 3, 7, &FxHighlight::BevelW, BevelWBar,
+              BevelWEdit);
+    BevelWBar->SetPageSize(10);
+    AddSlider(TabSheet2, 52, 66, kDepthId, 1, 100, 10, 6, &FxHighlight::Depth, DepthBar, DepthEdit);
+    AddSlider(TabSheet2, 96, 110, kReflectionId, 0, 255, 16, 5, &FxHighlight::Metal, MetalBar, MetalEdit);
+    AddSlider(TabSheet2, 140, 154, kSmoothId, 0, 100, 10, 4, &FxHighlight::Smooth, SmoothBar, SmoothEdit);
+
+    // The edge shape.
+    MakeLabel(TabSheet3, 16, 28, LoadRStr(kEdgeShapeId) + ":");
+    BevelBtn = new TSpeedButton(TabSheet3);
+    BevelBtn->SetParent(TabSheet3);
+    BevelBtn->SetBounds(128, 12, 41, 41);
+    BevelBtn->OnClick = [this](TObject*) { BevelBtnClick(); };
+    EdgeBox = new TCheckBox(TabSheet3);
+    EdgeBox->SetParent(TabSheet3);
+    EdgeBox->SetBounds(8, 68, 185, 17);
+    EdgeBox->SetCaption(LoadRStr(kObserveBordersId));
+    EdgeBox->SetChecked(true);
+    EdgeBox->OnClick = [this](TObject*) { EdgeBoxClick(); };
+    PopupMenu1 = new TPopupMenu(this);
+    for (int i = 0; i < FxHighlight::kProfiles; ++i)
+    {
+        TMenuItem* item = new TMenuItem(PopupMenu1);
+        item->SetCaption(AnsiString(std::to_string(i + 1).c_str()));
+        const std::unique_ptr<TBitmap> picture = ProfilePicture(i);
+        item->SetBitmap(picture.get());
+        item->OnClick = [this, i](TObject*) { ItemClick(i); };
+        PopupMenu1->GetItems()->Add(item);
+    }
+
+    // The saved settings.
+    Label14 = MakeLabel(this, 12, 226, LoadRStr(kSettingsId) + ":");
+    PresetList = new TComboBox(this);
+    PresetList->SetParent(this);
+    PresetList->SetStyle(csDropDownList);
+    PresetList->SetBounds(12, 246, 185, 21);
+    PresetList->OnChange = [this](TObject*) { PresetListChange(); };
+    SaveButton = new TButton(this);
+    SaveButton->SetParent(this);
+    SaveButton->SetBounds(12, 276, 89, 21);
+    SaveButton->SetCaption(LoadRStr(kSaveId) + "...");
+    SaveButton->OnClick = [this](TObject*) { SaveButtonClick(); };
+    DelButton = new TButton(this);
+    DelButton->SetParent(this);
+    DelButton->SetBounds(108, 276, 89, 21);
+    DelButton->SetCaption(LoadRStr(kDeleteId));
+    DelButton->SetEnabled(false);
+    DelButton->OnClick = [this](TObject*) { DelButtonClick(); };
+
+    Fill(-1);
+    UpdateControls();
+}
+
+TFxHighlightDlg::~TFxHighlightDlg() = default;
+
+void TFxHighlightDlg::AddSlider(TTabSheet* page, int labelTop, int barTop, int stringId, int minimum, int maximum,
+                                int frequency, int tabOrder, int FxHighlight::*member, TTrackBar*& bar,
+                                TIntEdit*& edit, const char* unit)
+{
+    MakeLabel(page, 8, labelTop, LoadRStr(stringId) + (stringId == kShineId ? "" : ":"));
+    bar = new TTrackBar(page);
+    bar->SetParent(page);
+    bar->SetBounds(4, barTop, 149, 25);
+    bar->SetMin(minimum);
+    bar->SetMax(maximum);
+    bar->SetFrequency(frequency);
+    edit = new TIntEdit(page);
+    edit->SetParent(page);
+    edit->SetBounds(156, barTop, 29, 21);
+    edit->SetTabOrder(tabOrder);
+    edit->SetMin(minimum);
+    edit->SetMax(maximum);
+    if (unit)
+        MakeLabel(page, 188, barTop + 4, unit);
+    TTrackBar* b = bar;
+    TIntEdit* e = edit;
+    bar->OnChange = [this, b, e, member](TObject*)
+    {
+        if (m_refreshing)
+            return;
+        m_effect->*member = b->GetPosition();
+        e->SetPosition(m_effect->*member);
+        ParamsChanged();
+    };
+    // The edit fires only for what the user typed.
+    edit->OnChange = [this, b, e, member](TObject*)
+    {
+        if (m_refreshing)
+            return;
+        m_effect->*member = e->GetPosition();
+        b->SetPosition(m_effect->*member);
+        ParamsChanged();
+    };
+    HideTrackBarSelection(bar->GetHandle());
+    m_bindings.push_back({bar, edit, member});
+}
+
+std::unique_ptr<TBitmap> TFxHighlightDlg::ProfilePicture(int profile)
+{
+    auto picture = std::make_unique<TBitmap>();
+    picture->SetSize(kProfileSize, kProfileSize);
+    TCanvas* canvas = picture->GetCanvas();
+    canvas->GetBrush()->SetColor(clWhite);
+    canvas->FillRect(TRect(0, 0, kProfileSize, kProfileSize));
+    // The height over the distance from the border, the border on the left.
+    canvas->GetBrush()->SetColor(clGray);
+    const unsigned char* heights = FxHighlight::kProfileTable[std::clamp(profile, 0, FxHighlight::kProfiles - 1)];
+    for (int x = 0; x < kProfileSize; ++x)
+    {
+        const int top = kProfileSize - 2 - heights[x] * (kProfileSize - 4) / 255;
+        canvas->FillRect(TRect(x, top, x + 1, kProfileSize - 1));
+    }
+    return picture;
+}
+
+void TFxHighlightDlg::UpdateControls()
+{
+    // The controls report what is set here as changes of their own: not the user's.
+    m_refreshing = true;
+    Direction->SetDirection(m_effect->Direction);
+    DirEdit->SetPosition(m_effect->Direction / 100 % 360);
+    for (const Binding& binding : m_bindings)
+    {
+        binding.bar->SetPosition(m_effect->*binding.member);
+        binding.edit->SetPosition(m_effect->*binding.member);
+    }
+    EdgeBox->SetChecked(m_effect->Edge);
+    ShowProfile();
+    DrawSwatch();
+    m_refreshing = false;
+}
+
+void TFxHighlightDlg::DrawSwatch()
+{
+    auto glyph = std::make_unique<TBitmap>();
+    glyph->SetSize(kGlyphWidth, kGlyphHeight);
+    TCanvas* canvas = glyph->GetCanvas();
+    canvas->GetBrush()->SetColor(clBtnFace);
+    canvas->FillRect(TRect(0, 0, kGlyphWidth, kGlyphHeight));
+    canvas->GetBrush()->SetColor(WindowColour(GammaCorrectColor(uint32_t(m_effect->Color) & 0x00FFFFFFu)));
+    canvas->FillRect(kSwatch);
+    ColorButton->SetGlyph(glyph.get());
+}
+
+void TFxHighlightDlg::ShowProfile()
+{
+    const std::unique_ptr<TBitmap> picture = ProfilePicture(m_effect->BevelNr);
+    BevelBtn->SetGlyph(picture.get());
+}
+
+void TFxHighlightDlg::DirectionChange()
+{
+    if (m_refreshing)
+        return;
+    m_effect->Direction = Direction->GetDirection();
+    DirEdit->SetPosition(m_effect->Direction / 100 % 360);
+    ParamsChanged();
+}
+
+void TFxHighlightDlg::DirEditChange()
+{
+    if (m_refreshing)
+        return;
+    m_effect->Direction = DirEdit->GetPosition() * 100;
+    Direction->SetDirection(m_effect->Direction);
+    ParamsChanged();
+}
+
+void TFxHighlightDlg::ColorButtonClick()
+{
+    m_effect->Color = int(PickColor(uint32_t(m_effect->Color)) & 0x00FFFFFFu);
+    DrawSwatch();
+    ParamsChanged();
+}
+
+void TFxHighlightDlg::EdgeBoxClick()
+{
+    if (m_refreshing)
+        return;
+    m_effect->Edge = EdgeBox->GetChecked();
+    ParamsChanged();
+}
+
+void TFxHighlightDlg::BevelBtnClick()
+{
+    const TPoint corner = BevelBtn->ClientToScreen(TPoint(0, 0));
+    PopupMenu1->Popup(corner.x, corner.y);
+}
+
+void TFxHighlightDlg::ItemClick(int profile)
+{
+    m_effect->BevelNr = std::clamp(profile, 0, FxHighlight::kProfiles - 1);
+    ShowProfile();
+    ParamsChanged();
+}
+
+void TFxHighlightDlg::Fill(int index)
+{
+    m_refreshing = true;
+    TStrings* items = PresetList->GetItems();
+    items->Clear();
+    for (int i = 0; i < m_settings.GetCount(); ++i)
+        items->Add(m_settings.GetRecord(i).GetName().GetData());
+    if (index >= -1 && index < m_settings.GetCount())
+        PresetList->SetItemIndex(index);
+    DelButton->SetEnabled(m_settings.CanDelete(index));
+    m_refreshing = false;
+}
+
+void TFxHighlightDlg::PresetListChange()
+{
+    if (m_refreshing)
+        return;
+    const int index = PresetList->GetItemIndex();
+    if (!m_settings.Choose(index, *m_effect))
+        return;
+    DelButton->SetEnabled(m_settings.CanDelete(index));
+    UpdateControls();
+    ParamsChanged();
+}
+
+void TFxHighlightDlg::SaveButtonClick()
+{
+    TPSaveDialog dialog(this);
+    if (dialog.ShowModal() == kModalOk)
+        SaveAs(dialog.GetPresetName());
+}
+
+void TFxHighlightDlg::SaveAs(const GString& name)
+{
+    Fill(m_settings.Save(*m_effect, name));
+}
+
+void TFxHighlightDlg::DelButtonClick()
+{
+    if (m_settings.Delete(PresetList->GetItemIndex()))
+        Fill(-1);
+}

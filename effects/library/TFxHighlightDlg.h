@@ -1,0 +1,100 @@
+// The parameter panel of the bevel highlight: light, properties and edge shape on three pages,
+// and below them the list of named settings kept in the effect user folder.
+#pragma once
+#include "BevelSettingsList.h"
+#include "InternEffectPanel.h"
+
+#include <vector>
+#include <memory>
+
+class FxHighlight;
+class TBitBtn;
+class TBitmap;
+class TButton;
+class TCheckBox;
+class TComboBox;
+class TDirectionControl;
+class TIntEdit;
+class TLabel;
+class TMenuItem;
+class TPageControl;
+class TPopupMenu;
+class TSpeedButton;
+class TTabSheet;
+class TTrackBar;
+
+class TFxHighlightDlg : public InternEffectPanel
+{
+  public:
+    explicit TFxHighlightDlg(FxHighlight* effect);
+    ~TFxHighlightDlg() override;
+
+    void UpdateControls() override;
+
+    void DirectionChange();
+    void DirEditChange();
+    void ColorButtonClick();
+    void EdgeBoxClick();
+    void BevelBtnClick();
+    // Profile n (0..6) of the popup menu.
+    void ItemClick(int profile);
+    void PresetListChange();
+    void SaveButtonClick();
+    void DelButtonClick();
+    // Fills the settings list and selects entry index (-1: none).
+    void Fill(int index);
+    // Saves the current parameters under the name as a new entry, selected.
+    void SaveAs(const GString& name);
+
+    const BevelSettingsList& GetSettings() const { return m_settings; }
+    // The picture of profile n, 32 x 32, as the edge shape button and the menu show it.
+    static std::unique_ptr<TBitmap> ProfilePicture(int profile);
+
+    TPageControl* PageControl1 = nullptr;
+    TTabSheet* TabSheet1 = nullptr;
+    TTabSheet* TabSheet2 = nullptr;
+    TTabSheet* TabSheet3 = nullptr;
+    TDirectionControl* Direction = nullptr;
+    TIntEdit* DirEdit = nullptr;
+    TBitBtn* ColorButton = nullptr;
+    TTrackBar* EnvBar = nullptr;
+    TIntEdit* EnvEdit = nullptr;
+    TTrackBar* GlanzBar = nullptr;
+    TIntEdit* GlanzEdit = nullptr;
+    TTrackBar* InclBar = nullptr;
+    TIntEdit* InclEdit = nullptr;
+    TTrackBar* BevelWBar = nullptr;
+    TIntEdit* BevelWEdit = nullptr;
+    TTrackBar* DepthBar = nullptr;
+    TIntEdit* DepthEdit = nullptr;
+    TTrackBar* MetalBar = nullptr;
+    TIntEdit* MetalEdit = nullptr;
+    TTrackBar* SmoothBar = nullptr;
+    TIntEdit* SmoothEdit = nullptr;
+    TSpeedButton* BevelBtn = nullptr;
+    TCheckBox* EdgeBox = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TLabel* Label14 = nullptr;
+    TComboBox* PresetList = nullptr;
+    TButton* SaveButton = nullptr;
+    TButton* DelButton = nullptr;
+
+  private:
+    void AddSlider(TTabSheet* page, int labelTop, int barTop, int stringId, int minimum, int maximum,
+                   int frequency, int tabOrder, int FxHighlight::*member, TTrackBar*& bar, TIntEdit*& edit,
+                   const char* unit = nullptr);
+    void DrawSwatch();
+    void ShowProfile();
+
+    FxHighlight* m_effect;
+    BevelSettingsList m_settings;
+    struct Binding
+    {
+        TTrackBar* bar;
+        TIntEdit* edit;
+        int FxHighlight::*member;
+    };
+    std::vector<Binding> m_bindings;
+    // Set while the controls are set from the effect.
+    bool m_refreshing = false;
+};
