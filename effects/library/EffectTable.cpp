@@ -12,6 +12,7 @@
 #include "FxConvolution.h"
 #include "FxDeinterlace.h"
 #include "FxEdges.h"
+#include "FxFlipPage.h"
 #include "FxGamma.h"
 #include "FxGaussBlur.h"
 #include "FxGaussBlurSel.h"
@@ -25,6 +26,8 @@
 #include "FxNoiseSurp.h"
 #include "FxNoiseSurpSel.h"
 #include "FxPaint.h"
+#include "FxPerspective.h"
+#include "FxPixelize.h"
 #include "FxPosterize.h"
 #include "FxRGB.h"
 #include "FxRandomize.h"
@@ -82,6 +85,9 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdRemoveSpots, &FxRemoveSpots::Create},
     {kEffectIdNoiseSurp, &FxNoiseSurp::Create},
     {kEffectIdNoiseSurpSel, &FxNoiseSurpSel::Create},
+    {kEffectIdFlipPage, &FxFlipPage::Create},
+    {kEffectIdPerspective, &FxPerspective::Create},
+    {kEffectIdPixelize, &FxPixelize::Create},
 };
 
 } // namespace
