@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -78,6 +79,70 @@ TEST(FxFlipPage, WithTheDefaultsTheHalfAboveTheDiagonalTurns)
             }
         }
     EXPECT_GT(changedAbove, above * 9 / 10);
+}
+
+// The folder of this test's scripts, known from the one beside it that the build names.
+std::string ScriptFolder()
+{
+    const std::string known = FILTER_RECORDS_SCRIPT;
+    return known.substr(0, known.rfind('/') + 1);
+}
+
+// Every pixel of small pictures against the render computed by an independent script straight
+// from the effect's formulas: shading, curl, shadow and the softened borders, byte for byte.
+TEST(FxFlipPage, EveryPixelAsTheIndependentScriptComputesIt)
+{
+    testenv::UsePixelMemory();
+    const struct
+    {
+        int width, height, edge, widthPercent, heightPercent;
+        bool vertical;
+        int background, paper;
+    } cases[] = {
+        {61, 43, 0, 100, 100, false, 0xFFFFFF, 0x6C7C84}, {61, 43, 1, 79, 68, true, 0xFFFFFF, 0x6C7C84},
+        {50, 70, 2, 50, 30, false, 0x204080, 0xF0E0D0},   {50, 70, 3, 35, 90, true, 0x000000, 0x808080},
+        {40, 40, 0, 100, 40, true, 0x123456, 0xFFFFFF},   {33, 20, 3, 1, 1, false, 0xFFFFFF, 0x6C7C84},
+        {64, 48, 1, 60, 100, false, 0x00FF00, 0x000000},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string args = std::to_string(c.width) + " " + std::to_string(c.height) + " " +
+                                 std::to_string(c.edge) + " " + std::to_string(c.widthPercent) + " " +
+                                 std::to_string(c.heightPercent) + " " + (c.vertical ? "1" : "0") + " " +
+                                 std::to_string(c.background) + " " + std::to_string(c.paper);
+        SCOPED_TRACE(args);
+        int status = -1;
+        const std::string out =
+            testenv::RunCommand("python3 " + ScriptFolder() + "flip_page_reference.py " + args, &status);
+        ASSERT_EQ(status, 0) << out;
+        PixMapARGB32 source(GPoint(c.width, c.height)), destination(GPoint(c.width, c.height));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+            {
+                *source.GetPixelPtr(x, y) =
+                    0xFF000000u | uint32_t(x * 7 & 255) << 16 | uint32_t(y * 5 & 255) << 8 | uint32_t(x + y & 255);
+                *destination.GetPixelPtr(x, y) = 0x7F000000u;
+            }
+        auto effect = MakeFlip(c.edge, c.widthPercent, c.heightPercent, c.vertical);
+        effect->BackgroundColor = c.background;
+        effect->PaperColor = c.paper;
+        ASSERT_EQ(effect->Apply(GRect(0, 0, c.width, c.height), destination, source, nullptr), kEffectDone);
+        std::string ours;
+        int differences = 0;
+        size_t at = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+            {
+                char word[8];
+                std::snprintf(word, sizeof word, "%06x", *destination.GetPixelPtr(x, y) & 0xFFFFFFu);
+                const std::string expected = out.substr(at, 6);
+                at += 7;
+                if (expected != word && ++differences <= 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << word << ", expected " << expected;
+                ASSERT_EQ(*destination.GetPixelPtr(x, y) >> 24, 0x7Fu);
+            }
+        EXPECT_EQ(differences, 0);
+    }
 }
 
 TEST(FxFlipPage, TheCornerButtonsNameTheSameCornerInBothDirections)
