@@ -113,7 +113,8 @@ struct Curl
         else
         {
             const bool edge2 = b == hc;
-            const int shade = dx == 0 ? 128 : std::clamp(Trunc((std::atan(double(b) / dx) - g) * 255 / (alpha - g)), 0, 255);
+            const int shade =
+                dx == 0 ? 128 : std::clamp(Trunc((std::atan(double(b) / dx) - g) * 255 / (alpha - g)), 0, 255);
             const double ddx = dx - bigC, ddb = b - bigB;
             const double dist = std::sqrt(ddx * ddx + ddb * ddb);
             const int id = Trunc(dist);
