@@ -17,6 +17,7 @@
 #include "FxEdges.h"
 #include "FxFishEye.h"
 #include "FxEmboss.h"
+#include "FxFlipPage.h"
 #include "FxGamma.h"
 #include "FxGaussBlur.h"
 #include "FxGaussBlurSel.h"
@@ -31,6 +32,8 @@
 #include "FxNoiseSurp.h"
 #include "FxNoiseSurpSel.h"
 #include "FxPaint.h"
+#include "FxPerspective.h"
+#include "FxPixelize.h"
 #include "FxPosterize.h"
 #include "FxRGB.h"
 #include "FxRandomize.h"
@@ -98,6 +101,9 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdRelief, &FxRelief::Create},
     {kEffectIdBumpMap, &FxBumpMap::Create},
     {kEffectIdHighlight, &FxHighlight::Create},
+    {kEffectIdFlipPage, &FxFlipPage::Create},
+    {kEffectIdPerspective, &FxPerspective::Create},
+    {kEffectIdPixelize, &FxPixelize::Create},
 };
 
 } // namespace

@@ -1,0 +1,37 @@
+// The parameter panel of the perspective effect: the tilt as a vertical slider with its edit, the
+// direction as two radio buttons and the background colour button.
+#pragma once
+#include "InternEffectPanel.h"
+
+class FxPerspective;
+class TBitBtn;
+class TIntEdit;
+class TLabel;
+class TRadioButton;
+class TTrackBar;
+
+class TFxPerspectiveDlg : public InternEffectPanel
+{
+  public:
+    explicit TFxPerspectiveDlg(FxPerspective* effect);
+
+    void UpdateControls() override;
+
+    void RBarChange();
+    void REditChange();
+    void FrontRadioClick();
+    void BackButtonClick();
+
+    TTrackBar* RBar = nullptr;
+    TIntEdit* REdit = nullptr;
+    TLabel* Label1 = nullptr;
+    TRadioButton* FrontRadio = nullptr;
+    TRadioButton* BackRadio = nullptr;
+    TLabel* Label7 = nullptr;
+    TBitBtn* BackButton = nullptr;
+
+  private:
+    void DrawSwatch();
+
+    FxPerspective* m_effect;
+};
