@@ -159,12 +159,12 @@ void FxFlipPage::LoadParamsFromSet(const GParamSet& params)
     LoadInt(params, "Edge", Edge, 0, 3);
     LoadInt(params, "Width", Width, 1, 100);
     LoadInt(params, "Height", Height, 1, 100);
-    int colour = BackgroundColor;
-    LoadInt(params, "BackgroundColor", colour, 0, 0xFFFFFF);
-    BackgroundColor = colour;
-    colour = PaperColor;
-    LoadInt(params, "PaperColor", colour, 0, 0xFFFFFF);
-    PaperColor = colour;
+    // A colour is its low 24 bits, as a stored -1 (all bits set) is white.
+    int colour = 0;
+    if (params.GetInt(GString("BackgroundColor"), colour))
+        BackgroundColor = colour & 0xFFFFFF;
+    if (params.GetInt(GString("PaperColor"), colour))
+        PaperColor = colour & 0xFFFFFF;
     LoadBool(params, "Vertical", Vertical);
 }
 

@@ -265,8 +265,8 @@ TEST(FxFlipPage, StoredSetsAreClampedToTheirRanges)
     EXPECT_EQ(effect.Edge, 3);
     EXPECT_EQ(effect.Width, 1);
     EXPECT_EQ(effect.Height, 100);
-    EXPECT_EQ(effect.BackgroundColor, 0);
-    EXPECT_EQ(effect.PaperColor, 0xFFFFFF);
+    EXPECT_EQ(effect.BackgroundColor, 0xFFFFFF);
+    EXPECT_EQ(effect.PaperColor, 0x123456);
     EXPECT_TRUE(effect.Vertical);
     params.SetInt("Edge", -2);
     effect.LoadParamsFromSet(params);
