@@ -48,6 +48,14 @@ TLabel* MakeLabel(TWinControl* parent, TComponent* owner, int left, int top, con
     return label;
 }
 
+// A label ending just before the control at controlLeft, whatever the text's width.
+TLabel* MakeLabelBefore(TWinControl* parent, TComponent* owner, int controlLeft, int top, const GString& text)
+{
+    TLabel* label = MakeLabel(parent, owner, 0, top, text);
+    label->SetLeft(std::max(2, controlLeft - 4 - label->GetWidth()));
+    return label;
+}
+
 GString Colon(int id)
 {
     return LoadRStrGString(id) + ":";
@@ -152,7 +160,7 @@ TPageSizeDialog::TPageSizeDialog(TComponent* owner) : DialogSkinForm(owner)
     GroupBox1->SetBounds(4, 4, 293, 161);
     GroupBox1->SetCaption(LoadRStrGString(kNewSize).GetData());
     SizeLabel = MakeLabel(GroupBox1, this, 24, 22, GString(""));
-    MakeLabel(GroupBox1, this, 41, 44, Colon(kPlacement));
+    MakeLabelBefore(GroupBox1, this, 104, 44, Colon(kPlacement));
     PositionBox = new TComboBox(this);
     PositionBox->SetParent(GroupBox1);
     PositionBox->SetStyle(csDropDownList);
@@ -160,9 +168,9 @@ TPageSizeDialog::TPageSizeDialog(TComponent* owner) : DialogSkinForm(owner)
     PositionBox->GetItems()->SetText(LoadRStrGString(kPlacementItems).Replace("\\n", "\r\n").GetData());
     PositionBox->SetDropDownCount(9);
     PositionBox->SetItemIndex(std::clamp(remembered.placement, 0, 8));
-    MakeLabel(GroupBox1, this, 40, 76, LoadRStrGString(kWidth));
+    MakeLabelBefore(GroupBox1, this, 72, 76, LoadRStrGString(kWidth));
     WidthEdit = MakeEdit(GroupBox1, this, 72, 72);
-    MakeLabel(GroupBox1, this, 144, 76, LoadRStrGString(kHeight));
+    MakeLabelBefore(GroupBox1, this, 176, 76, LoadRStrGString(kHeight));
     HeightEdit = MakeEdit(GroupBox1, this, 176, 72);
     MakeLabel(GroupBox1, this, 232, 76, LoadRStrGString(kPixels));
     SizeRelation = new TCheckBox(this);
@@ -170,7 +178,7 @@ TPageSizeDialog::TPageSizeDialog(TComponent* owner) : DialogSkinForm(owner)
     SizeRelation->SetBounds(16, 104, 265, 17);
     SizeRelation->SetCaption(LoadRStrGString(kKeepRatio).GetData());
     SizeRelation->SetChecked(remembered.keepRatio);
-    MakeLabel(GroupBox1, this, 32, 132, Colon(kPaperColor));
+    MakeLabelBefore(GroupBox1, this, 96, 132, Colon(kPaperColor));
     PaperColor = std::make_unique<CtColorChooser>(nullptr);
     PaperColor->SetParentWindow(GroupBox1);
     PaperColor->SetBounds(96, 128, PaperColor->GetWidth(), PaperColor->GetHeight());

@@ -18,7 +18,9 @@
 #include "TPageControl.h"
 #include "TTabSheet.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 namespace
@@ -59,7 +61,8 @@ TGroupBox* MakeGroup(TWinControl* parent, TComponent* owner, int left, int top, 
     return group;
 }
 
-// A caption at (8, top) and its value at (valueLeft, top), which is returned.
+// A caption at (8, top) and its value at (valueLeft, top), which is returned. The value moves
+// left up to just after its caption, so that long values keep room in the group.
 TLabel* MakeRow(TWinControl* parent, TComponent* owner, int top, int valueLeft, const GString& caption)
 {
     auto* label = new TLabel(owner);
@@ -72,6 +75,20 @@ TLabel* MakeRow(TWinControl* parent, TComponent* owner, int top, int valueLeft, 
     value->SetLeft(valueLeft);
     value->SetTop(top);
     return value;
+}
+
+// The values of a group start together, 8 pixels after the widest caption, at most at valueLeft.
+void AlignValues(std::initializer_list<TLabel*> values, int valueLeft)
+{
+    int left = 0;
+    for (TLabel* value : values)
+        if (TWinControl* parent = value->GetParent())
+            for (int i = 0; i < parent->GetControlCount(); ++i)
+                if (auto* caption = dynamic_cast<TLabel*>(parent->GetControl(i));
+                    caption && caption->GetLeft() == 8 && caption->GetTop() == value->GetTop())
+                    left = std::max(left, 8 + caption->GetWidth() + 8);
+    for (TLabel* value : values)
+        value->SetLeft(std::min(valueLeft, left));
 }
 
 // The byte offsets at which the UTF-8 characters of the text start; a stray continuation byte
@@ -146,6 +163,7 @@ TPicInfoDialog::TPicInfoDialog(TComponent* owner, BV::Picture* picture) : Dialog
     TGroupBox* picBox = MakeGroup(TabSheet1, this, 0, 64, 217, 89, kImage);
     Size = MakeRow(picBox, this, 16, 104, Colon(kSize));
     Resolution = MakeRow(picBox, this, 32, 104, Colon(kResolution));
+    AlignValues({Size, Resolution}, 104);
     TGroupBox* statusBox = MakeGroup(TabSheet1, this, 224, 64, 169, 89, kState);
     Saved = MakeRow(statusBox, this, 16, 96, LoadRStrGString(kSaved));
     Mask = MakeRow(statusBox, this, 32, 96, Colon(kMask));

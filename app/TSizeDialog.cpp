@@ -47,6 +47,15 @@ TLabel* MakeLabel(TWinControl* parent, TComponent* owner, int left, int top, con
     return label;
 }
 
+// A label ending just before the control at controlLeft, starting no further left than minLeft.
+TLabel* MakeLabelBefore(TWinControl* parent, TComponent* owner, int minLeft, int controlLeft, int top,
+                        const GString& text)
+{
+    TLabel* label = MakeLabel(parent, owner, minLeft, top, text);
+    label->SetLeft(std::max(minLeft, std::min(label->GetLeft(), controlLeft - 3 - label->GetWidth())));
+    return label;
+}
+
 TEdit* MakeEdit(TWinControl* parent, TComponent* owner, int left, int top)
 {
     auto* edit = new TEdit(owner);
@@ -128,8 +137,8 @@ TSizeDialog::TSizeDialog(TComponent* owner) : DialogSkinForm(owner)
     MakeLabel(GroupBox1, this, 8, 60, LoadRStrGString(kWidth));
     PixelX = MakeEdit(GroupBox1, this, 64, 24);
     PixelY = MakeEdit(GroupBox1, this, 160, 24);
-    MakeLabel(GroupBox1, this, 112, 28, height);
-    MakeLabel(GroupBox1, this, 112, 60, height);
+    MakeLabelBefore(GroupBox1, this, 107, 160, 28, height);
+    MakeLabelBefore(GroupBox1, this, 107, 160, 60, height);
     MakeLabel(GroupBox1, this, 208, 28, LoadRStrGString(kPixels));
     ProzX = MakeEdit(GroupBox1, this, 64, 56);
     ProzY = MakeEdit(GroupBox1, this, 160, 56);

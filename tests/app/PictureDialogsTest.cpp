@@ -12,6 +12,7 @@
 #include "TLabel.h"
 #include "TListItems.h"
 #include "TListView.h"
+#include "TPageControl.h"
 #include "TPageSizeDialog.h"
 #include "TPicInfoDialog.h"
 #include "TRadioButton.h"
@@ -303,6 +304,8 @@ TEST_F(PictureDialogsTest, TheInformationDialogShowsThePicturesState)
     EXPECT_EQ(std::string(dialog.ExifGrid->GetItems()->GetItem(0)->GetCaption().c_str()), "Make");
     EXPECT_EQ(std::string(dialog.ExifGrid->GetItems()->GetItem(1)->GetSubItems()->GetStrings(0).c_str()),
               "Camera X");
+    dialog.PageControl->SetActivePage(dialog.TabSheet2);
+    Shoot(dialog, "picture-info-exif");
     dialog.Hide();
 }
 
