@@ -15,6 +15,7 @@
 //   TMainFormNews.cpp      the news centre at the right of the tool-bar panel
 //   TMainFormView.cpp      the view commands, the zoom display, window fitting and tiling
 //   TMainFormEdit.cpp      the Edit and Selection menus' commands, undo and redo captions
+//   TMainFormPicture.cpp   the Picture and Object menus' commands, the desktop wallpaper
 #pragma once
 #include "Effect.h"
 #include "EffectParamsDlgListener.h"
