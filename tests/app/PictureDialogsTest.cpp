@@ -310,3 +310,26 @@ TEST_F(PictureDialogsTest, TheInformationDialogShowsThePicturesState)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(PictureDialogsTest, WithoutAPictureTheInformationDialogClosesAtOnce)
+{
+    int result = -1;
+    WhileModal(
+        [&]
+        {
+            TPicInfoDialog dialog(m_form.get(), nullptr);
+            result = dialog.RunModal();
+        },
+        [&](TCustomForm* form)
+        {
+            // Still open, it would close with OK.
+            if (auto* dialog = dynamic_cast<TPicInfoDialog*>(form))
+                ClickCentre(dialog, dialog->OkButton->GetBoundsRect());
+        });
+    EXPECT_EQ(result, mrCancel);
+}
+
+} // namespace
