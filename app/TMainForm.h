@@ -15,6 +15,7 @@
 //   TMainFormNews.cpp      the news centre at the right of the tool-bar panel
 //   TMainFormView.cpp      the view commands, the zoom display, window fitting and tiling
 //   TMainFormEdit.cpp      the Edit and Selection menus' commands, undo and redo captions
+//   TMainFormPicture.cpp   the Picture and Object menus' commands, the desktop wallpaper
 #pragma once
 #include "Effect.h"
 #include "EffectParamsDlgListener.h"
@@ -50,6 +51,7 @@ class GcToolPopupButton;
 class GcToolWinPanel;
 class GcTrackBar;
 class GFileName;
+class GRect;
 class GPoint;
 class Gradients;
 class PictureAction;
@@ -518,6 +520,57 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     void FileOpen1Execute(TObject* sender);
     void FileExit1Execute(TObject* sender);
 
+    // ---- Picture and Object menus (TMainFormPicture.cpp)
+
+    void Pic90LeftItemClick(TObject* sender);
+    void Pic90RightItemClick(TObject* sender);
+    void Pic180ItemClick(TObject* sender);
+    void PicFlipHorzItemClick(TObject* sender);
+    void PicFlipVertItemClick(TObject* sender);
+    void CropToMaskItemClick(TObject* sender);
+    void PicResizeItemClick(TObject* sender);
+    void PageSizeItemClick(TObject* sender);
+    // The three wallpaper items; the sender tells centred, tiled or stretched.
+    void PicWallpaperCenterClick(TObject* sender);
+    void PicInfoItemClick(TObject* sender);
+    void MaskToObjItemClick(TObject* sender);
+    void PicToObjItemClick(TObject* sender);
+    void DuplObjItemClick(TObject* sender);
+    void DelObjItemClick(TObject* sender);
+    void ObjUpItemClick(TObject* sender);
+    void ObjDownItemClick(TObject* sender);
+    void ObjOneUpItemClick(TObject* sender);
+    void ObjOneDownItemClick(TObject* sender);
+    void MergeObjItemClick(TObject* sender);
+    void MergeAllObjItemClick(TObject* sender);
+    void Obj90LeftItemClick(TObject* sender);
+    void Obj90RightItemClick(TObject* sender);
+    void Obj180RotItemClick(TObject* sender);
+    void ObjFlipHorzItemClick(TObject* sender);
+    void ObjFlipVertItemClick(TObject* sender);
+    // The mover tool with its skew or its rotation; nothing without a current object.
+    void ObjSkewItemClick(TObject* sender);
+    void ObjRotFreeItemClick(TObject* sender);
+    void ObjVignetteItemClick(TObject* sender);
+    // Crops the active picture to its selection's bounds; false without a selection.
+    bool CropToSelection();
+    // Crops the active picture to the rectangle (picture coordinates), under a wait cursor.
+    bool CropPictureToRect(const GRect& rect);
+    // The BMP file the wallpaper commands write: in the program's Windows folder, named after the
+    // product and "Background".
+    static GFileName GetWallpaperFileName();
+
+  private:
+    // The active window's caption and scroll ranges after the picture's size changed.
+    void RefreshPictureSize();
+    // The current object's layer index; -1 without an active picture or current object.
+    int CurrentObjectIndex() const;
+    void MoveCurrentLayer(unsigned char how);
+    void SelectDeformKind(unsigned char kind);
+    // Runs the object command on the current object; the mover tool follows its success.
+    void TurnCurrentObject(bool (*command)(BV::Picture&, int));
+
+  public:
     // ---- Command states (TMainFormStates.cpp)
 
     // Re-reads from the session service which commands and controls the sessions allow and applies
