@@ -172,6 +172,8 @@ class EditControl
     UINT m_limit = kDefaultLimit;
     char m_passwordChar = '*';
     bool m_modified = false;
+    // True while WM_SETTEXT replaces the text: no user's change, so the modified flag stays clear.
+    bool m_settingText = false;
     bool m_focused = false;
     bool m_caretOn = true;
     bool m_dragging = false;
@@ -715,7 +717,7 @@ bool EditControl::Replace(int from, int to, std::string text, bool fromUser, boo
     // The old caret and selection lie on the changed line, which alone is redrawn then.
     const bool local = std::min(m_anchor, m_caret) >= from && std::max(m_anchor, m_caret) <= to;
     m_widest = -1;
-    m_modified = true;
+    m_modified = !m_settingText;
     m_anchor = m_caret = newTo;
     m_caretEnd = false;
     m_wantX = -1;
@@ -1182,9 +1184,13 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
         m_typing = false;
         m_xOffset = 0;
         m_firstLine = 0;
-        // A multi-line edit given its text says nothing of the change, as on Windows.
-        if (!Replace(0, Length(), text ? text : "", false, false, !Multi()))
+        // A multi-line edit given its text says nothing of the change, as on Windows. The text
+        // given is no user's change: the flag is clear already when the change is told.
+        m_settingText = true;
+        const bool alive = Replace(0, Length(), text ? text : "", false, false, !Multi());
+        if (!alive)
             return TRUE;
+        m_settingText = false;
         m_modified = false;
         SetSel(0, 0);
         return TRUE;

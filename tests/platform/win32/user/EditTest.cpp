@@ -194,6 +194,27 @@ int CountColour(const raster::Surface& s, RECT r, uint32_t rgb)
     return n;
 }
 
+// A program that sets an edit's text hears of the change, and the edit then tells it that no user
+// changed it, even after the user typed in it before.
+TEST_F(Edit, TextSetByTheProgramIsToldAsUnmodified)
+{
+    HWND edit = MakeEdit(ES_AUTOHSCROLL);
+    Type("12");
+    ASSERT_EQ(SendMessageA(edit, EM_GETMODIFY, 0, 0), TRUE);
+    std::vector<LRESULT> modifiedAtChange;
+    Hook() = [&](HWND e, WORD code)
+    {
+        if (code == EN_CHANGE)
+            modifiedAtChange.push_back(SendMessageA(e, EM_GETMODIFY, 0, 0));
+    };
+    SetWindowTextA(edit, "34");
+    Type("5");
+    Hook() = nullptr;
+    EXPECT_EQ(modifiedAtChange, (std::vector<LRESULT>{FALSE, TRUE}));
+    // The text set puts the caret at its start, as on Windows.
+    EXPECT_EQ(Text(edit), "534");
+}
+
 TEST_F(Edit, TypingGivesTheTextAndGetTextKeepsToTheGivenSize)
 {
     HWND edit = MakeEdit(ES_AUTOHSCROLL);
