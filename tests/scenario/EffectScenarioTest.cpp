@@ -14,9 +14,29 @@ namespace
 
 constexpr int kPhotoWidth = 320, kPhotoHeight = 240;
 constexpr uint32_t kGrey = 0x808080;
-// The Effects menu's place in the menu bar; the middles of its items below the popup's top.
-constexpr int kEffectsMenu = 245, kFirstItem = 10, kSecondItem = 29, kPaintItem = 38, kDistortionItem = 123,
-              kSharpenItem = 161, kSoftenItem = 180;
+// The Effects menu's place in the menu bar; the middles of its items below the popup's top. Below
+// Paint and a separator come the effect categories, one item each, in this order.
+constexpr int kEffectsMenu = 245, kFirstItem = 10, kSecondItem = 29, kPaintItem = 38, kFirstCategory = 66,
+              kItemStep = 19;
+const char* const kCategories[] = {"Coarsening", "Color", "Deformation", "Distortion", "Other",
+                                   "Sharpen", "Soften", "Stylization", "Video"};
+
+// The middle of a category's item below the popup's top.
+int CategoryItem(const std::string& name)
+{
+    for (size_t i = 0; i < std::size(kCategories); ++i)
+        if (name == kCategories[i])
+            return kFirstCategory + int(i) * kItemStep;
+    ADD_FAILURE() << "no category " << name;
+    return 0;
+}
+
+// The middle of the n-th item (from 0) of a submenu below its top.
+int SubmenuItem(int n)
+{
+    return kFirstItem + n * kItemStep;
+}
+
 // The parameter panel's column: its left edge from the main window's right, and in it the strength
 // slider's right end and the Apply button (from the panel's left, from the main window's top).
 constexpr int kPanelFromRight = 212, kStrengthThumbX = 119, kStrengthEndX = 180, kStrengthY = 158,
@@ -118,7 +138,7 @@ TEST_F(EffectScenario, AddNoiseFromTheMenuAppliedUndoneRedoneAndRepeated)
     // shows the noise at once.
     const scenario::TopWindow menu = S().OpenMenu(m_main, kEffectsMenu);
     ASSERT_NE(menu.id, 0u) << "the Effects menu did not open";
-    S().MoveTo(menu.x + 40, menu.y + kDistortionItem);
+    S().MoveTo(menu.x + 40, menu.y + CategoryItem("Distortion"));
     const scenario::TopWindow noiseMenu = S().WaitForNewWindow({m_main.id, menu.id}, 40, 10, 3000);
     ASSERT_NE(noiseMenu.id, 0u) << "no Distortion filter submenu";
     Keep("menu");
@@ -278,7 +298,7 @@ TEST_F(EffectScenario, GaussianBlurAppliedThenUnsharpMaskFromTheMenu)
     // The blur: the edge's columns take the levels between the halves.
     const scenario::TopWindow menu = S().OpenMenu(m_main, kEffectsMenu);
     ASSERT_NE(menu.id, 0u) << "the Effects menu did not open";
-    S().MoveTo(menu.x + 40, menu.y + kSoftenItem);
+    S().MoveTo(menu.x + 40, menu.y + CategoryItem("Soften"));
     const scenario::TopWindow soften = S().WaitForNewWindow({m_main.id, menu.id}, 40, 10, 3000);
     ASSERT_NE(soften.id, 0u) << "no Soften filter submenu";
     S().Click(soften.x + 30, soften.y + kSecondItem);
@@ -297,7 +317,7 @@ TEST_F(EffectScenario, GaussianBlurAppliedThenUnsharpMaskFromTheMenu)
     // The unsharp mask: first the question for the blur (Apply), then the sharpened edge overshoots.
     const scenario::TopWindow again = S().OpenMenu(m_main, kEffectsMenu);
     ASSERT_NE(again.id, 0u);
-    S().MoveTo(again.x + 40, again.y + kSharpenItem);
+    S().MoveTo(again.x + 40, again.y + CategoryItem("Sharpen"));
     const scenario::TopWindow sharpen = S().WaitForNewWindow({m_main.id, again.id}, 40, 10, 3000);
     ASSERT_NE(sharpen.id, 0u) << "no Sharpen filter submenu";
     S().Click(sharpen.x + 30, sharpen.y + kSecondItem);
@@ -320,3 +340,169 @@ TEST_F(EffectScenario, GaussianBlurAppliedThenUnsharpMaskFromTheMenu)
 }
 
 } // namespace
+
+// The colour of the gradient photo at a pixel: red across, green down, a little blue everywhere, so
+// that no pixel is the grey of the window behind it.
+uint32_t GradientAt(int x, int y)
+{
+    return uint32_t(x * 255 / (kPhotoWidth - 1)) << 16 | uint32_t(y * 255 / (kPhotoHeight - 1)) << 8 | 0x20;
+}
+
+// Pixels of the box that differ from the gradient photo drawn at the box's top left.
+int OffGradient(const raster::Surface& s, const Box& box)
+{
+    int n = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            n += (s.Row(y)[x] & 0xFFFFFF) != GradientAt(x - box.left, y - box.top);
+    return n;
+}
+
+// Cells of size × size from the box's top left whose pixels are not all of one colour.
+int MixedCells(const raster::Surface& s, const Box& box, int size)
+{
+    int mixed = 0;
+    for (int top = box.top; top < box.bottom; top += size)
+        for (int left = box.left; left < box.right; left += size)
+        {
+            const uint32_t first = s.Row(top)[left] & 0xFFFFFF;
+            bool same = true;
+            for (int y = top; y < std::min(top + size, box.bottom) && same; ++y)
+                for (int x = left; x < std::min(left + size, box.right) && same; ++x)
+                    same = (s.Row(y)[x] & 0xFFFFFF) == first;
+            mixed += !same;
+        }
+    return mixed;
+}
+
+bool SamePixels(const raster::Surface& a, const raster::Surface& b, const Box& box)
+{
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if (a.Row(y)[x] != b.Row(y)[x])
+                return false;
+    return true;
+}
+
+// A gradient photo twirled from Effects > Deformation filter > Warp, applied, undone (the photo
+// exactly) and redone (the twirl exactly); then Effects > Coarsening filter > Mosaic turns it into
+// cells of one colour each; last the bevel highlight's panel from Effects > Other filters.
+TEST_F(EffectScenario, TwirlAndMosaicFromTheMenuAppliedUndoneAndRedone)
+{
+    raster::OwnedSurface gradient(kPhotoWidth, kPhotoHeight, 0);
+    for (int y = 0; y < kPhotoHeight; ++y)
+        for (int x = 0; x < kPhotoWidth; ++x)
+            gradient.Row(y)[x] = 0xFF000000u | GradientAt(x, y);
+    ASSERT_TRUE(display::SavePng(gradient, S().Home() + "gradient.png", display::PngAlpha::Opaque));
+    const pid_t program = S().Start({"gradient.png"});
+    ASSERT_GT(program, 0);
+    m_main = S().WaitForWindow([](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; },
+                               15000);
+    ASSERT_NE(m_main.id, 0u) << "no main window";
+    const Box area{m_main.x + 40, m_main.y + 115, m_main.x + m_main.width - 220,
+                   m_main.y + m_main.height - 30};
+    const Box wide{area.left, area.top, m_main.x + m_main.width - 4, area.bottom};
+    const int photoArea = kPhotoWidth * kPhotoHeight;
+    Box photo;
+    ASSERT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            const raster::OwnedSurface screen = S().Screen();
+            photo = PictureBox(screen, wide);
+            return photo.Area() == photoArea && OffGradient(screen, photo) == 0;
+        },
+        10000))
+        << "the gradient photo is not shown as it is";
+
+    // The twirl turns the middle of the photo at once.
+    const scenario::TopWindow menu = S().OpenMenu(m_main, kEffectsMenu);
+    ASSERT_NE(menu.id, 0u) << "the Effects menu did not open";
+    S().MoveTo(menu.x + 40, menu.y + CategoryItem("Deformation"));
+    const scenario::TopWindow deformation = S().WaitForNewWindow({m_main.id, menu.id}, 40, 10, 3000);
+    ASSERT_NE(deformation.id, 0u) << "no Deformation filter submenu";
+    Keep("deformation-menu");
+    S().Click(deformation.x + 30, deformation.y + SubmenuItem(6));
+    ASSERT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            const raster::OwnedSurface screen = S().Screen();
+            photo = PictureBox(screen, area);
+            return photo.Area() == photoArea && OffGradient(screen, photo) > photoArea / 4;
+        },
+        10000))
+        << "the twirl did not turn the photo";
+    Keep("twirl");
+
+    // Apply (the button sits below the twirl's panel, which is 25 pixels lower than Add noise's),
+    // undo, redo.
+    const int panelLeft = m_main.x + m_main.width - kPanelFromRight;
+    S().Click(panelLeft + kApplyX, m_main.y + kApplyY + (59 - 84));
+    raster::OwnedSurface applied;
+    ASSERT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            applied = S().Screen();
+            photo = PictureBox(applied, wide);
+            return photo.Area() == photoArea && OffGradient(applied, photo) > photoArea / 4 &&
+                   PictureBox(applied, {wide.right - 200, wide.top, wide.right, wide.bottom}).Empty();
+        },
+        10000))
+        << "the twirl was not applied, or its panel stayed";
+    S().Key(XK_z, XK_Control_L);
+    EXPECT_TRUE(scenario::WaitFor([&] { return OffGradient(S().Screen(), photo) == 0; }, 5000))
+        << "undo did not give the photo back exactly";
+    S().Key(XK_y, XK_Control_L);
+    EXPECT_TRUE(scenario::WaitFor([&] { return SamePixels(S().Screen(), applied, photo); }, 5000))
+        << "redo did not give the twirl back exactly";
+    Keep("twirl-redone");
+
+    // The mosaic: cells of 5 × 5 pixels from the photo's top left, each of one colour.
+    const scenario::TopWindow again = S().OpenMenu(m_main, kEffectsMenu);
+    ASSERT_NE(again.id, 0u);
+    S().MoveTo(again.x + 40, again.y + CategoryItem("Coarsening"));
+    const scenario::TopWindow coarsening = S().WaitForNewWindow({m_main.id, again.id}, 40, 10, 3000);
+    ASSERT_NE(coarsening.id, 0u) << "no Coarsening filter submenu";
+    S().Click(coarsening.x + 30, coarsening.y + SubmenuItem(0));
+    EXPECT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            const raster::OwnedSurface screen = S().Screen();
+            photo = PictureBox(screen, area);
+            return photo.Area() == photoArea && MixedCells(screen, photo, 5) == 0;
+        },
+        10000))
+        << "the mosaic did not make cells of one colour";
+    Keep("mosaic");
+    S().Click(panelLeft + kApplyX, m_main.y + kApplyY + (64 - 84));
+    EXPECT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            const raster::OwnedSurface screen = S().Screen();
+            photo = PictureBox(screen, wide);
+            return photo.Area() == photoArea && MixedCells(screen, photo, 5) == 0 &&
+                   PictureBox(screen, {wide.right - 200, wide.top, wide.right, wide.bottom}).Empty();
+        },
+        10000))
+        << "the mosaic was not applied";
+
+    // The bevel highlight: its panel with the light's direction and the saved settings.
+    const scenario::TopWindow third = S().OpenMenu(m_main, kEffectsMenu);
+    ASSERT_NE(third.id, 0u);
+    S().MoveTo(third.x + 40, third.y + CategoryItem("Other"));
+    const scenario::TopWindow other = S().WaitForNewWindow({m_main.id, third.id}, 40, 10, 3000);
+    ASSERT_NE(other.id, 0u) << "no Other filters submenu";
+    S().Click(other.x + 30, other.y + SubmenuItem(1));
+    const raster::OwnedSurface mosaic = S().Screen();
+    EXPECT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            const raster::OwnedSurface screen = S().Screen();
+            const Box now = PictureBox(screen, area);
+            return now.Area() == photoArea && MixedCells(screen, now, 5) > 0;
+        },
+        10000))
+        << "the bevel did not change the photo's edges";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Keep("bevel");
+    S().Kill(program);
+}
