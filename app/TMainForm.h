@@ -459,6 +459,13 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     GcNFC* NewsCenter = nullptr;
     NFCListener NewsListener{Help, this};
 
+    // ---- Free rotation and object shadow (TMainFormObjects.cpp)
+
+    // Asks for the angle and turns the active picture by it; an angle of 0 does nothing.
+    void PicRotateItemClick(TObject* sender);
+    // Runs the shadow dialog for the active window's current object, which the dialog applies.
+    void ObjShadowItemClick(TObject* sender);
+
     // ---- Edit, selection and undo commands (TMainFormEdit.cpp)
 
     // Each works on the active picture window's picture; without one they do nothing, except the
