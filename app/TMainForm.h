@@ -54,6 +54,7 @@ class GPoint;
 class Gradients;
 class PictureAction;
 class TEffectParameterDlg;
+class TObjectManager;
 class TMainMenu;
 class TMenuItem;
 class TOpenDialog;
@@ -111,6 +112,8 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     Clipboard* ClipboardService = nullptr;
     ToolParamsTb* ToolParamsBar = nullptr;
     GcForm* ObjectManagerPanel = nullptr;
+    // The same window as ObjectManagerPanel, with its own operations.
+    TObjectManager* ObjectManager = nullptr;
     GcForm* BrushPanel = nullptr;
     TEffectParameterDlg* EffectParamsPanel = nullptr;
     GTimer CloseTimer;
@@ -583,6 +586,8 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     void EffectTwMIClick(TObject* sender);
     // Shows the object manager (38) and stores it as visible.
     void ShowObjectManager();
+    // Makes the object manager, hidden, at the end of the right-hand column; it is the panel.
+    GcForm* CreateObjectManager();
 
     // Full-screen view: a full-screen session kept while it is on the session stack.
     void EnterFullScreen();
