@@ -17,6 +17,7 @@
 #include "TLabel.h"
 #include "TMainForm.h"
 #include "TPicFrame.h"
+#include "TScrollBar.h"
 #include "ViewRequest.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ constexpr int kTransparencyHint = 50091;
 constexpr int kOneMustShow = 49748;
 constexpr int kThumbWidth = 32;
 constexpr int kThumbHeight = 20;
+constexpr int kScrollWidth = 16;
 
 TForm* MakeBackgroundForm()
 {
@@ -88,15 +90,14 @@ TObjectManager::TObjectManager(GcComponent* owner, TMainForm* main)
     };
     ObjectGrid->OnMouseWheel = [this](TObject*, TShiftState, int delta, TPoint, bool& handled)
     {
-        const int visible = std::max(1, ObjectGrid->GetClientHeight() / kRowHeight);
-        const int top = std::clamp(m_topRow + (delta > 0 ? -1 : 1), 0, std::max(0, m_rows - visible));
         handled = true;
-        if (top != m_topRow)
-        {
-            m_topRow = top;
-            ObjectGrid->Invalidate();
-        }
+        SetTopRow(m_topRow + (delta > 0 ? -1 : 1));
     };
+    GridScroll = new TScrollBar(form);
+    GridScroll->SetParent(form);
+    GridScroll->SetKind(sbVertical);
+    GridScroll->SetVisible(false);
+    GridScroll->OnChange = [this](TObject*) { SetTopRow(GridScroll->GetPosition()); };
 
     Label1 = new TLabel(form);
     Label1->SetParent(form);
@@ -150,6 +151,7 @@ void TObjectManager::DoLayout()
 {
     GcForm::DoLayout();
     FormSize();
+    UpdateScrollBar();
 }
 
 void TObjectManager::FormSize()
@@ -160,7 +162,9 @@ void TObjectManager::FormSize()
         return;
     const int w = form->GetClientWidth();
     const int h = form->GetClientHeight();
-    ObjectGrid->SetBounds(2, 2, std::max(0, w - 4), std::max(0, h - 64));
+    const int scroll = GridScroll->GetVisible() ? kScrollWidth : 0;
+    ObjectGrid->SetBounds(2, 2, std::max(0, w - 4 - scroll), std::max(0, h - 64));
+    GridScroll->SetBounds(w - 2 - kScrollWidth, 2, kScrollWidth, std::max(0, h - 64));
     Label1->SetBounds(2, h - 53, std::max(0, w - 110), 13);
     ModeBox->SetBounds(w - 105, h - 55, 100, 21);
     Label2->SetBounds(2, h - 29, std::max(0, w - 110), 13);
@@ -239,8 +243,8 @@ void TObjectManager::SetPicture(BV::Picture* picture)
         m_current = -1;
         m_rows = 0;
     }
-    const int visible = std::max(1, ObjectGrid->GetClientHeight() / kRowHeight);
-    m_topRow = std::clamp(m_topRow, 0, std::max(0, m_rows - visible));
+    UpdateScrollBar();
+    SetTopRow(m_topRow);
     if (picture && m_current >= 0)
         ScrollIntoView(RowOfLayer(m_current));
     ObjectGrid->Invalidate();
@@ -252,19 +256,47 @@ void TObjectManager::Refresh()
     SetPicture(GetPicture());
 }
 
+int TObjectManager::VisibleRows() const
+{
+    return std::max(1, ObjectGrid->GetHeight() / kRowHeight);
+}
+
 bool TObjectManager::RowFullyVisible(int row) const
 {
-    const int visible = ObjectGrid->GetClientHeight() / kRowHeight;
-    return row >= m_topRow && row < m_topRow + visible;
+    return row >= m_topRow && row < m_topRow + ObjectGrid->GetHeight() / kRowHeight;
+}
+
+void TObjectManager::UpdateScrollBar()
+{
+    const bool needed = m_rows > VisibleRows();
+    if (needed != GridScroll->GetVisible())
+    {
+        GridScroll->SetVisible(needed);
+        FormSize();
+    }
+    if (needed)
+    {
+        GridScroll->SetParams(std::clamp(m_topRow, 0, m_rows - VisibleRows()), 0, m_rows - VisibleRows());
+        GridScroll->SetLargeChange(VisibleRows());
+    }
+}
+
+void TObjectManager::SetTopRow(int row)
+{
+    const int top = std::clamp(row, 0, std::max(0, m_rows - VisibleRows()));
+    if (GridScroll->GetVisible() && GridScroll->GetPosition() != top)
+        GridScroll->SetPosition(top);
+    if (top == m_topRow)
+        return;
+    m_topRow = top;
+    ObjectGrid->Invalidate();
 }
 
 void TObjectManager::ScrollIntoView(int row)
 {
     if (row < 0 || row >= m_rows || RowFullyVisible(row))
         return;
-    const int visible = std::max(1, ObjectGrid->GetClientHeight() / kRowHeight);
-    m_topRow = row > m_topRow ? std::max(0, row + 1 - visible) : row;
-    ObjectGrid->Invalidate();
+    SetTopRow(row > m_topRow ? row + 1 - VisibleRows() : row);
 }
 
 void TObjectManager::InvalidateRow(int row)
@@ -402,8 +434,7 @@ void TObjectManager::PaintGrid(TCanvas& canvas)
     canvas.FillRect(TRect(0, 0, ObjectGrid->GetClientWidth(), ObjectGrid->GetClientHeight()));
     if (!GetPicture())
         return;
-    const int visible = ObjectGrid->GetClientHeight() / kRowHeight + 1;
-    for (int row = m_topRow; row < m_rows && row < m_topRow + visible; ++row)
+    for (int row = m_topRow; row < m_rows && row <= m_topRow + VisibleRows(); ++row)
         DrawRow(canvas, row, clip);
 }
 

@@ -16,6 +16,7 @@ class TCanvas;
 class TCustomControl;
 class TIntEdit;
 class TLabel;
+class TScrollBar;
 class TMainForm;
 namespace BV
 {
@@ -75,6 +76,8 @@ class TObjectManager : public GcForm
     void DoLayout() override;
 
     TCustomControl* ObjectGrid = nullptr;
+    // Beside the grid while not all rows fit.
+    TScrollBar* GridScroll = nullptr;
     TLabel* Label1 = nullptr;
     TLabel* Label2 = nullptr;
     TIntEdit* TransEdit = nullptr;
@@ -84,6 +87,11 @@ class TObjectManager : public GcForm
   private:
     void FormSize();
     void ScrollIntoView(int row);
+    // Scrolls so that the row is the top one, kept within the rows.
+    void SetTopRow(int row);
+    int VisibleRows() const;
+    // Shows the scroll bar exactly when not all rows fit, and sets its range.
+    void UpdateScrollBar();
     void InvalidateRow(int row);
     void DrawRow(TCanvas& canvas, int row, const TRect& clip);
     void DrawEye(TCanvas& canvas, const TRect& cell, bool visible);

@@ -13,6 +13,7 @@
 #include "TForm.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
+#include "TScrollBar.h"
 #include "windows.h"
 
 #include <string>
@@ -168,6 +169,46 @@ TEST_F(TObjectManagerTest, TheGridShowsEachLayersThumbnailAndTheCurrentMark)
     // the background's thumbnail shows its painted pixels.
     EXPECT_NE(rgb(left + 1, 2 + 1), rgb(left + 1, 2 * 24 + 2 + 1));
     EXPECT_NE(rgb(left + size.x - 2, 2 + size.y - 2), rgb(left + 1, 2 + 1));
+}
+
+TEST_F(TObjectManagerTest, ManyLayersScrollAndTheCurrentRowIsScrolledIntoView)
+{
+    TPicFrame* frame = Open(GPoint(200, 200));
+    ASSERT_NE(frame, nullptr);
+    BV::Picture* picture = frame->GetPicture();
+    for (int i = 0; i < 11; ++i)
+        AddObject(*picture, GRect(i * 10, i * 10, i * 10 + 50, i * 10 + 50), 5 + i);
+    m_manager->SetPicture(picture);
+    Pump();
+    ASSERT_EQ(m_manager->GetRowCount(), 12);
+    const int visible = m_manager->ObjectGrid->GetHeight() / TObjectManager::kRowHeight;
+    ASSERT_LT(visible, 12);
+    EXPECT_TRUE(m_manager->GridScroll->GetVisible());
+    EXPECT_EQ(m_manager->GetTopRow(), 0);
+
+    // The background, in the bottom row, becomes the last visible row.
+    picture->SetCurrentLayer(0);
+    Pump();
+    EXPECT_EQ(m_manager->GetTopRow(), 12 - visible);
+    EXPECT_EQ(m_manager->GridScroll->GetPosition(), 12 - visible);
+    // Back to the topmost object: its row becomes the top row.
+    picture->SetCurrentLayer(11);
+    Pump();
+    EXPECT_EQ(m_manager->GetTopRow(), 0);
+
+    // A click lands on the row shown there, scrolled or not.
+    m_manager->GridScroll->SetPosition(3);
+    Pump();
+    EXPECT_EQ(m_manager->GetTopRow(), 3);
+    Click(1, 4);
+    EXPECT_EQ(picture->GetCurrentLayerIndex(), m_manager->LayerOfRow(4));
+    if (const char* shots = std::getenv("BROVISTA_SHOTS"))
+    {
+        m_manager->GetForm()->Repaint();
+        Pump();
+        EXPECT_TRUE(display::SavePng(win32::ReadWindowPixels(m_manager->GetForm()->GetHandle()),
+                                     std::string(shots) + "/object-manager-scrolled.png", display::PngAlpha::Opaque));
+    }
 }
 
 TEST_F(TObjectManagerTest, TheOnlyVisibleCurrentBackgroundStaysVisibleWithAWarning)
