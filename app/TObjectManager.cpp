@@ -268,17 +268,27 @@ bool TObjectManager::RowFullyVisible(int row) const
 
 void TObjectManager::UpdateScrollBar()
 {
-    const bool needed = m_rows > VisibleRows();
-    if (needed != GridScroll->GetVisible())
+    // The first layout gives the grid its height: the rows that fit are counted after it.
+    for (int pass = 0; pass < 2; ++pass)
     {
+        const bool needed = m_rows > VisibleRows();
+        if (needed == GridScroll->GetVisible())
+            break;
         GridScroll->SetVisible(needed);
         FormSize();
     }
-    if (needed)
+    const int highest = m_rows - VisibleRows();
+    if (highest <= 0)
     {
-        GridScroll->SetParams(std::clamp(m_topRow, 0, m_rows - VisibleRows()), 0, m_rows - VisibleRows());
-        GridScroll->SetLargeChange(VisibleRows());
+        if (GridScroll->GetVisible())
+        {
+            GridScroll->SetVisible(false);
+            FormSize();
+        }
+        return;
     }
+    GridScroll->SetParams(std::clamp(m_topRow, 0, highest), 0, highest);
+    GridScroll->SetLargeChange(VisibleRows());
 }
 
 void TObjectManager::SetTopRow(int row)

@@ -97,7 +97,8 @@ TEST_F(TObjectManagerTest, LongNamesAreCutAtWholeCharactersToFitTheirRoom)
     // "Größenänderung": the cut never splits a two-byte character.
     EXPECT_EQ(TObjectManager::FitName("Gr\xC3\xB6\xC3\x9F" "en\xC3\xA4nderung", 36, measure), "Gr\xC3\xB6...");
     EXPECT_EQ(TObjectManager::FitName("Gr\xC3\xB6\xC3\x9F" "en\xC3\xA4nderung", 42, measure), "Gr\xC3\xB6\xC3\x9F...");
-    for (const std::string& name : {std::string("A rather long name"), std::string("\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4")})
+    const std::string umlauts = "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4";
+    for (const std::string& name : {std::string("A rather long name"), umlauts})
         for (int room = 1; room < 80; ++room)
         {
             const std::string fitted = TObjectManager::FitName(name, room, measure);
@@ -209,6 +210,31 @@ TEST_F(TObjectManagerTest, ManyLayersScrollAndTheCurrentRowIsScrolledIntoView)
         EXPECT_TRUE(display::SavePng(win32::ReadWindowPixels(m_manager->GetForm()->GetHandle()),
                                      std::string(shots) + "/object-manager-scrolled.png", display::PngAlpha::Opaque));
     }
+}
+
+TEST_F(TObjectManagerTest, APictureShownBeforeTheFirstLayoutGetsItsScrollBarAfterIt)
+{
+    TPicFrame* frame = Open(GPoint(200, 200));
+    ASSERT_NE(frame, nullptr);
+    BV::Picture* picture = frame->GetPicture();
+    AddObject(*picture, GRect(10, 10, 60, 60), 5);
+    TObjectManager manager(nullptr, m_form.get());
+    manager.SetParentWindow(m_form.get());
+    ASSERT_NO_THROW(manager.SetPicture(picture));
+    manager.SetBounds(680, 300, 189, 244);
+    ASSERT_NO_THROW(manager.DoLayout());
+    EXPECT_FALSE(manager.GridScroll->GetVisible()) << "two rows fit";
+    for (int i = 0; i < 10; ++i)
+        AddObject(*picture, GRect(i, i, i + 40, i + 40), 6 + i);
+    ASSERT_NO_THROW(manager.SetPicture(picture));
+    EXPECT_TRUE(manager.GridScroll->GetVisible());
+    // Shrunk below one row and grown again.
+    manager.SetBounds(680, 300, 189, 70);
+    ASSERT_NO_THROW(manager.DoLayout());
+    manager.SetBounds(680, 300, 189, 600);
+    ASSERT_NO_THROW(manager.DoLayout());
+    EXPECT_FALSE(manager.GridScroll->GetVisible());
+    EXPECT_EQ(manager.GetTopRow(), 0);
 }
 
 TEST_F(TObjectManagerTest, TheOnlyVisibleCurrentBackgroundStaysVisibleWithAWarning)
