@@ -327,7 +327,7 @@ bool TMainForm::RestoreToolBarLayout()
     if (const ToolService* tools = Core::GetToolModeSrv())
         Core::SetToolMode(tools->GetCurrentModeId(), true);
     // Their windows, the object manager and the brush dialog, come with their own parts.
-    ObjectManagerPanel = MakeSidePanel(RightPanel, 49855);
+    ObjectManagerPanel = CreateObjectManager();
     BrushPanel = MakeSidePanel(RightPanel, 49891);
     BottomColumn->Add(StatusBar);
     // Its bars need a window to live in.

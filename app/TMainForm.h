@@ -56,6 +56,7 @@ class GPoint;
 class Gradients;
 class PictureAction;
 class TEffectParameterDlg;
+class TObjectManager;
 class TMainMenu;
 class TMenuItem;
 class TOpenDialog;
@@ -113,6 +114,8 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     Clipboard* ClipboardService = nullptr;
     ToolParamsTb* ToolParamsBar = nullptr;
     GcForm* ObjectManagerPanel = nullptr;
+    // The same window as ObjectManagerPanel, with its own operations.
+    TObjectManager* ObjectManager = nullptr;
     GcForm* BrushPanel = nullptr;
     TEffectParameterDlg* EffectParamsPanel = nullptr;
     GTimer CloseTimer;
@@ -461,6 +464,13 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     GcNFC* NewsCenter = nullptr;
     NFCListener NewsListener{Help, this};
 
+    // ---- Free rotation and object shadow (TMainFormObjects.cpp)
+
+    // Asks for the angle and turns the active picture by it; an angle of 0 does nothing.
+    void PicRotateItemClick(TObject* sender);
+    // Runs the shadow dialog for the active window's current object, which the dialog applies.
+    void ObjShadowItemClick(TObject* sender);
+
     // ---- Edit, selection and undo commands (TMainFormEdit.cpp)
 
     // Each works on the active picture window's picture; without one they do nothing, except the
@@ -629,6 +639,8 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     void EffectTwMIClick(TObject* sender);
     // Shows the object manager (38) and stores it as visible.
     void ShowObjectManager();
+    // Makes the object manager, hidden, at the end of the right-hand column; it is the panel.
+    GcForm* CreateObjectManager();
 
     // Full-screen view: a full-screen session kept while it is on the session stack.
     void EnterFullScreen();

@@ -115,7 +115,7 @@ const MenuEntry kMenuTree[] = {
 
     {0, "PictureMI", "B&ild", 49297, 0, 0, 0, &TMainForm::PictureMIClick},
     {1, "PicRotFlipItem", "Drehen/Spiegeln", 49397, 0, 0, 0, nullptr},
-    {2, "PicRotateItem", "Frei drehen", 49517, 49395, Ctrl('R'), kDots, nullptr},
+    {2, "PicRotateItem", "Frei drehen", 49517, 49395, Ctrl('R'), kDots, &TMainForm::PicRotateItemClick},
     {2, "Pic90LeftItem", "90° Drehung links", 49175, 49176, Shift('W'), 0, &TMainForm::Pic90LeftItemClick},
     {2, "Pic90RightItem", "90° Drehung rechts", 49177, 49178, Shift('R'), 0, &TMainForm::Pic90RightItemClick},
     {2, "Pic180Item", "180° Drehung", 49179, 49180, Shift('E'), 0, &TMainForm::Pic180ItemClick},
@@ -162,7 +162,7 @@ const MenuEntry kMenuTree[] = {
     {2, "ObjFlipVertItem", "Vertikal", 50144, 49845, 0, 0, &TMainForm::ObjFlipVertItemClick},
     {1, "ObjSkewItem", "Verzerren", 49785, 49840, 0, 0, &TMainForm::ObjSkewItemClick},
     {1, "ObjVignetteItem", "Vignette", 50157, 0, 0, kDots, &TMainForm::ObjVignetteItemClick},
-    {1, "ObjShadowItem", "Schatten anwenden", 49984, 0, Alt('S'), kDots, nullptr},
+    {1, "ObjShadowItem", "Schatten anwenden", 49984, 0, Alt('S'), kDots, &TMainForm::ObjShadowItemClick},
     {1, nullptr, "-", 0, 0, 0, kHidden, nullptr},
     {1, "LoadLayerMI", "Ebene laden", 49413, 0, 0, kHidden | kDots, nullptr},
     {1, "SaveLayerMI", "Ebene speichern", 49414, 0, 0, kHidden | kDots, nullptr},

@@ -8,9 +8,11 @@
 #include "GcForm.h"
 #include "GcPictureFramePanel.h"
 #include "GcToolBar.h"
+#include "GcToolWinPanel.h"
 #include "SessionSrv.h"
 #include "ShortCut.h"
 #include "TForm.h"
+#include "TObjectManager.h"
 #include "ToolParamsTb.h"
 
 namespace
@@ -54,6 +56,14 @@ void TMainForm::ShowObjectManager()
     StoreControlVisible(kObjectManagerControl, true);
     if (RootPanel)
         RootPanel->InvalidateLayout();
+}
+
+GcForm* TMainForm::CreateObjectManager()
+{
+    ObjectManager = new TObjectManager(RightPanel, this);
+    ObjectManager->Hide();
+    RightPanel->Add(ObjectManager);
+    return ObjectManager;
 }
 
 void TMainForm::EnterFullScreen()

@@ -21,6 +21,7 @@
 #include "SessionSrv.h"
 #include "ShowMessageBox.h"
 #include "TApplication.h"
+#include "TObjectManager.h"
 #include "TPicFrame.h"
 #include "TemplateEditorPicture.h"
 #include "ToolModeSrv.h"
@@ -128,6 +129,13 @@ void TMainForm::OnPictureAction(BV::Picture* picture, PictureAction* action)
         else
             for (TPicFrame* frame : frames)
                 frame->InvalidateRect(frame->PictureRectToWindow(rect, true));
+        if (ObjectManager && picture == GetActivePicture())
+        {
+            if (target == otLayer && layerN)
+                ObjectManager->LayerChanged(n, false);
+            else if (target == otPicture || target == otLayer)
+                ObjectManager->Refresh();
+        }
     }
 
     if (resized)
@@ -170,10 +178,11 @@ void TMainForm::OnCurrentLayerChanged(BV::Picture*)
     TPicFrame* frame = GetActiveFrame();
     if (!frame)
         return;
-    // The object manager's row follows once it exists.
     if (ToolMode* tool = CurrentToolMode())
         tool->UpdateCursor(frame);
     frame->DrawOverlays();
+    if (ObjectManager && frame->GetPicture())
+        ObjectManager->SetCurrentLayer(frame->GetPicture()->GetCurrentLayerIndex());
 }
 
 // ---- Activation
@@ -189,9 +198,11 @@ void TMainForm::OnFrameActivated(TPicFrame* frame)
         FramePanel->SetActiveFrame(frame);
     SetActivePicture(frame->GetPicture(), frame);
     UpdateCommandStates(frame, false);
-    // The picture browser and the object manager follow once they exist.
+    // The picture browser follows once it exists.
     if (ToolMode* tool = CurrentToolMode())
         tool->OnViewActivated(frame);
+    if (ObjectManager)
+        ObjectManager->SetPicture(frame->GetPicture());
 }
 
 void TMainForm::EndPictureSessions(TPicFrame* frame)
@@ -245,6 +256,8 @@ bool TMainForm::QueryClosePictureWindow(TPicFrame* frame)
             return false;
         }
     }
+    if (ObjectManager)
+        ObjectManager->SetPicture(nullptr);
     UpdateCommandStates(frame, true);
     if (FramePanel && FramePanel->GetFrameCount() <= 1)
         if (BV::SessionSrv* sessions = Core::GetSessionSrv())

@@ -15,6 +15,7 @@
 #include "SessionSrv.h"
 #include "TEditDlg.h"
 #include "TMainForm.h"
+#include "TObjectManager.h"
 #include "TMenuItem.h"
 #include "ToolMode.h"
 #include "ToolModeSrv.h"
@@ -597,7 +598,8 @@ void TPicFrame::RenameCurrentLayer()
     dialog->SetText(layer->GetName());
     if (dialog->RunModal() == 1)
         layer->SetName(dialog->GetText());
-    // The object manager refreshes once it exists.
+    if (MainForm && MainForm->ObjectManager)
+        MainForm->ObjectManager->Refresh();
 }
 
 // ---- drops

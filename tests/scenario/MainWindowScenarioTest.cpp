@@ -254,6 +254,22 @@ TEST_F(MainWindowScenario, OpenEditSaveReopenAndTile)
     EXPECT_TRUE(scenario::WaitFor([&] { return changedAtRight(S().Screen()) > 10000; }, 5000))
         << "no object manager: nothing pasted";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // From here on the photo is looked for left of the object manager, whose thumbnails show its
+    // colours too: the panel starts at the first column that changed in most rows.
+    {
+        const raster::OwnedSurface opened = S().Screen();
+        for (int x = m_main.x + m_main.width * 3 / 4; x < m_area.right; ++x)
+        {
+            int changed = 0;
+            for (int y = m_area.top; y < m_area.bottom; ++y)
+                changed += opened.Row(y)[x] != beforePaste.Row(y)[x];
+            if (changed > (m_area.bottom - m_area.top) / 2)
+            {
+                m_area.right = x;
+                break;
+            }
+        }
+    }
     EXPECT_TRUE(
         WaitForQuadrants([](int n) { return std::abs(n - kQuadrantArea) <= kQuadrantArea / 50; }, 5000));
     // The window may have moved (a panel opens beside it); the photo's quadrants still meet as
