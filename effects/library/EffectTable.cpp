@@ -9,8 +9,10 @@
 #include "FxColorBalance.h"
 #include "FxColorGradient.h"
 #include "FxColorize.h"
+#include "FxConcentricWaves.h"
 #include "FxConvolution.h"
 #include "FxDeinterlace.h"
+#include "FxDentBump.h"
 #include "FxEdges.h"
 #include "FxGamma.h"
 #include "FxGaussBlur.h"
@@ -25,6 +27,7 @@
 #include "FxNoiseSurp.h"
 #include "FxNoiseSurpSel.h"
 #include "FxPaint.h"
+#include "FxPlanarWaves.h"
 #include "FxPosterize.h"
 #include "FxRGB.h"
 #include "FxRandomize.h"
@@ -82,6 +85,9 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdRemoveSpots, &FxRemoveSpots::Create},
     {kEffectIdNoiseSurp, &FxNoiseSurp::Create},
     {kEffectIdNoiseSurpSel, &FxNoiseSurpSel::Create},
+    {kEffectIdConcentricWaves, &FxConcentricWaves::Create},
+    {kEffectIdDentBump, &FxDentBump::Create},
+    {kEffectIdPlanarWaves, &FxPlanarWaves::Create},
 };
 
 } // namespace
