@@ -73,32 +73,33 @@ TFxPlanarWavesDlg::TFxPlanarWavesDlg(FxPlanarWaves* effect) : InternEffectPanel(
     SetCaption(LoadRStr(kCaptionId));
 
     GroupBox1 = MakeGroup(this, 2, 115, kHorizontalId);
-    Horizontal = MakeLabel(this, GroupBox1, 20, LoadRStr(kFrequencyId) + ":");
     HorzBar = MakeBar(this, GroupBox1, 16);
     HorzEdit = MakeEdit(this, GroupBox1, 16, 1);
-    Label2 = MakeLabel(this, GroupBox1, 52, LoadRStr(kAmplitudeId) + ":");
+    Horizontal = MakeLabel(this, GroupBox1, 20, LoadRStr(kFrequencyId) + ":");
     HorzABar = MakeBar(this, GroupBox1, 48);
     HorzAEdit = MakeEdit(this, GroupBox1, 48, 3);
-    Label5 = MakeLabel(this, GroupBox1, 84, LoadRStr(kPhaseId) + ":");
+    Label2 = MakeLabel(this, GroupBox1, 52, LoadRStr(kAmplitudeId) + ":");
     HorzOffsetBar = MakeBar(this, GroupBox1, 80);
     HorzOffsetEdit = MakeEdit(this, GroupBox1, 80, 5);
+    Label5 = MakeLabel(this, GroupBox1, 84, LoadRStr(kPhaseId) + ":");
 
     GroupBox2 = MakeGroup(this, 120, 113, kVerticalId);
-    Label1 = MakeLabel(this, GroupBox2, 20, LoadRStr(kFrequencyId));
     VertBar = MakeBar(this, GroupBox2, 16);
     VertEdit = MakeEdit(this, GroupBox2, 16, 1);
-    Label3 = MakeLabel(this, GroupBox2, 52, LoadRStr(kAmplitudeId) + ":");
+    Label1 = MakeLabel(this, GroupBox2, 20, LoadRStr(kFrequencyId));
     VertABar = MakeBar(this, GroupBox2, 48);
     VertAEdit = MakeEdit(this, GroupBox2, 48, 3);
-    Offset = MakeLabel(this, GroupBox2, 84, LoadRStr(kPhaseId) + ":");
+    Label3 = MakeLabel(this, GroupBox2, 52, LoadRStr(kAmplitudeId) + ":");
     VertOffsetBar = MakeBar(this, GroupBox2, 80);
     VertOffsetEdit = MakeEdit(this, GroupBox2, 80, 5);
+    Offset = MakeLabel(this, GroupBox2, 84, LoadRStr(kPhaseId) + ":");
 
     Label4 = new TLabel(this);
     Label4->SetParent(this);
+    Label4->SetAutoSize(false);
     Label4->SetAlignment(taRightJustify);
-    Label4->SetLeft(55);
-    Label4->SetTop(244);
+    // Right edge at 104 as designed, wide enough for the caption in this font.
+    Label4->SetBounds(8, 244, 96, 13);
     Label4->SetCaption(LoadRStr(kBorderPixelsId) + ":");
     BorderPixels = new TComboBox(this);
     BorderPixels->SetParent(this);
