@@ -12,8 +12,10 @@
 #include "FxColorBalance.h"
 #include "FxColorGradient.h"
 #include "FxColorize.h"
+#include "FxConcentricWaves.h"
 #include "FxConvolution.h"
 #include "FxDeinterlace.h"
+#include "FxDentBump.h"
 #include "FxEdges.h"
 #include "FxFishEye.h"
 #include "FxEmboss.h"
@@ -34,6 +36,7 @@
 #include "FxPaint.h"
 #include "FxPerspective.h"
 #include "FxPixelize.h"
+#include "FxPlanarWaves.h"
 #include "FxPosterize.h"
 #include "FxRGB.h"
 #include "FxRandomize.h"
@@ -104,6 +107,9 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdFlipPage, &FxFlipPage::Create},
     {kEffectIdPerspective, &FxPerspective::Create},
     {kEffectIdPixelize, &FxPixelize::Create},
+    {kEffectIdConcentricWaves, &FxConcentricWaves::Create},
+    {kEffectIdDentBump, &FxDentBump::Create},
+    {kEffectIdPlanarWaves, &FxPlanarWaves::Create},
 };
 
 } // namespace

@@ -1,0 +1,39 @@
+// Concentric waves: rings around the picture's centre. Every pixel samples the source at a radius
+// displaced by a sine of its distance from the centre; the mask scales the displacement.
+#pragma once
+#include "InternEffect.h"
+
+constexpr EffectId kEffectIdConcentricWaves = 27;
+
+class FxConcentricWaves : public InternEffect
+{
+  public:
+    // The factory of the effect table; null without memory.
+    static Effect* Create();
+
+    // Wavelength, 1..100.
+    int Wave = 20;
+    // Displacement in pixels, 0..100.
+    int Amplitude = 10;
+    // Bilinear sampling instead of the nearest pixel.
+    bool HQ = true;
+
+    void SaveParamsToSet(GParamSet& params) override;
+    void LoadParamsFromSet(const GParamSet& params) override;
+    void ResetParams() override;
+    EffectId GetId() override { return kEffectIdConcentricWaves; }
+    GString GetInternalName() override;
+    int GetCategory() override { return 10000; }
+    GString GetDisplayName() override;
+    std::optional<EffectParamTable> GetParamDescriptors() override;
+    bool HasParams() override { return true; }
+    void TakeDescriptorValues(const EffectParamTable& table) override;
+    bool IsNeutral() override { return Amplitude == 0; }
+    bool SetNeutralParams() override;
+    std::pair<int, int> GetMargin(const GPoint*) override { return {Amplitude, Amplitude}; }
+
+  protected:
+    InternEffectPanel* CreatePanel() override;
+    int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+               const PixChannel* mask) override;
+};
