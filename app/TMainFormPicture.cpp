@@ -49,7 +49,8 @@ constexpr unsigned char kOneDown = 3;
 
 void WriteDesktopValue(HKEY desktop, const char* name, const char* value)
 {
-    RegSetValueExA(desktop, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), DWORD(std::strlen(value) + 1));
+    RegSetValueExA(desktop, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                   DWORD(std::strlen(value) + 1));
 }
 
 } // namespace
@@ -160,7 +161,8 @@ void TMainForm::PageSizeItemClick(TObject*)
     const uint32_t rgb = dialog.GetPaperColorValue();
     const GColor fill(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255);
     const auto anchor = static_cast<unsigned char>(std::max(0, dialog.PositionBox->GetItemIndex()));
-    if (PictureCommands::ResizePicture(*picture, GPoint(dialog.GetNewWidth(), dialog.GetNewHeight()), anchor, fill))
+    if (PictureCommands::ResizePicture(*picture, GPoint(dialog.GetNewWidth(), dialog.GetNewHeight()), anchor,
+                                       fill))
         RefreshPictureSize();
 }
 
@@ -178,7 +180,8 @@ void TMainForm::PicInfoItemClick(TObject*)
 GFileName TMainForm::GetWallpaperFileName()
 {
     char folder[MAX_PATH] = {};
-    if (SHGetFolderPathA(nullptr, CSIDL_WINDOWS | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)
+    if (SHGetFolderPathA(nullptr, CSIDL_WINDOWS | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, folder) !=
+        S_OK)
         return GFileName();
     std::string path = folder;
     if (path.empty() || path.back() != '/')
@@ -194,7 +197,8 @@ void TMainForm::PicWallpaperCenterClick(TObject* sender)
     if (!picture || !loader)
         return;
     const GFileName file = GetWallpaperFileName();
-    if (file.IsEmpty() || loader->Save(file, picture, kBmpFormat, nullptr, true, false) != LoaderSrv::ResultOk)
+    if (file.IsEmpty() ||
+        loader->Save(file, picture, kBmpFormat, nullptr, true, false) != LoaderSrv::ResultOk)
     {
         ShowSaveErrorBox();
         return;
@@ -210,8 +214,8 @@ void TMainForm::PicWallpaperCenterClick(TObject* sender)
     if (tile)
     {
         HKEY desktop = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\desktop", 0, nullptr, 0, KEY_WRITE, nullptr, &desktop,
-                            nullptr) == ERROR_SUCCESS)
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\desktop", 0, nullptr, 0, KEY_WRITE, nullptr,
+                            &desktop, nullptr) == ERROR_SUCCESS)
         {
             WriteDesktopValue(desktop, "TileWallpaper", tile);
             WriteDesktopValue(desktop, "WallpaperStyle", style);
@@ -240,7 +244,8 @@ void TMainForm::MaskToObjItemClick(TObject*)
 
 void TMainForm::PicToObjItemClick(TObject*)
 {
-    if (BV::Picture* picture = GetActivePicture(); picture && PictureCommands::CreateObjectFromBackground(*picture))
+    if (BV::Picture* picture = GetActivePicture();
+        picture && PictureCommands::CreateObjectFromBackground(*picture))
         SelectMoverTool();
 }
 

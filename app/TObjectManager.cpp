@@ -113,7 +113,8 @@ TObjectManager::TObjectManager(GcComponent* owner, TMainForm* main)
     ModeBox->SetItemsText(LoadRStrGString(kMixOps).Replace("\\n", "\r\n") + "\r\n");
     ModeBox->SetDropDownCount(19);
     ModeBox->SetItemIndex(0, false);
-    ModeBox->SetOnChange(new GFunctor1_void<TObjectManager, GcComboBox*>(this, &TObjectManager::ModeBoxChange));
+    ModeBox->SetOnChange(
+        new GFunctor1_void<TObjectManager, GcComboBox*>(this, &TObjectManager::ModeBoxChange));
     ModeBox->Show();
 
     TransEdit = new TIntEdit(form);
@@ -313,7 +314,8 @@ void TObjectManager::InvalidateRow(int row)
 {
     if (!ObjectGrid->HandleAllocated())
         return;
-    const TRect r(0, (row - m_topRow) * kRowHeight, ObjectGrid->GetClientWidth(), (row - m_topRow + 1) * kRowHeight);
+    const TRect r(0, (row - m_topRow) * kRowHeight, ObjectGrid->GetClientWidth(),
+                  (row - m_topRow + 1) * kRowHeight);
     ::InvalidateRect(ObjectGrid->GetHandle(), &r, FALSE);
 }
 
@@ -472,7 +474,8 @@ void TObjectManager::DrawRow(TCanvas& canvas, int row, const TRect& clip)
 
     canvas.FillRect(TRect(cellInside.left, cellInside.top, cellInside.left + kThumbStrip, cellInside.bottom));
     const GPoint size = ThumbnailSize(picture->GetWidth(), picture->GetHeight());
-    const GPoint origin(cell.left + (kThumbWidth - size.x) / 2 + 4, cell.top + (kThumbHeight - size.y) / 2 + 2);
+    const GPoint origin(cell.left + (kThumbWidth - size.x) / 2 + 4,
+                        cell.top + (kThumbHeight - size.y) / 2 + 2);
     if (layer)
     {
         GCanvas target(canvas.GetHandle());

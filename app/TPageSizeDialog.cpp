@@ -315,9 +315,9 @@ void TPageSizeDialog::AspectListChange(TObject*)
 
 void TPageSizeDialog::FormShow(TObject*)
 {
-    SizeLabel->SetCaption((LoadRStrGString(kOriginalSize) + " " + GString(std::to_string(m_initialWidth).c_str()) +
-                           " x " + GString(std::to_string(m_initialHeight).c_str()) + " " +
-                           LoadRStrGString(kPixels))
+    SizeLabel->SetCaption((LoadRStrGString(kOriginalSize) + " " +
+                           GString(std::to_string(m_initialWidth).c_str()) + " x " +
+                           GString(std::to_string(m_initialHeight).c_str()) + " " + LoadRStrGString(kPixels))
                               .GetData());
     ShowSize();
     const bool aspect = AspectList->GetItemIndex() >= 0;

@@ -15,8 +15,8 @@
 #include "SessionSrv.h"
 #include "TEditDlg.h"
 #include "TMainForm.h"
-#include "TObjectManager.h"
 #include "TMenuItem.h"
+#include "TObjectManager.h"
 #include "ToolMode.h"
 #include "ToolModeSrv.h"
 

@@ -52,7 +52,8 @@ GString Colon(int id)
     return LoadRStrGString(id) + ":";
 }
 
-TGroupBox* MakeGroup(TWinControl* parent, TComponent* owner, int left, int top, int width, int height, int textId)
+TGroupBox* MakeGroup(TWinControl* parent, TComponent* owner, int left, int top, int width, int height,
+                     int textId)
 {
     auto* group = new TGroupBox(owner);
     group->SetParent(parent);
@@ -97,8 +98,7 @@ std::vector<size_t> CharStarts(const std::string& text)
 {
     std::vector<size_t> starts;
     for (size_t i = 0; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 || starts.empty() ||
-            i - starts.back() >= 4)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 || starts.empty() || i - starts.back() >= 4)
             starts.push_back(i);
     return starts;
 }
@@ -133,7 +133,8 @@ std::string TPicInfoDialog::ShortenFileName(const std::string& path)
     return path;
 }
 
-TPicInfoDialog::TPicInfoDialog(TComponent* owner, BV::Picture* picture) : DialogSkinForm(owner), m_picture(picture)
+TPicInfoDialog::TPicInfoDialog(TComponent* owner, BV::Picture* picture)
+    : DialogSkinForm(owner), m_picture(picture)
 {
     SetColor(clBtnFace);
     // The client size is measured inside the frame the window really has, skinned or not.
@@ -203,11 +204,13 @@ void TPicInfoDialog::FormShow(TObject*)
         return;
     }
     const BV::Picture& picture = *m_picture;
-    Size->SetCaption((std::to_string(picture.GetWidth()) + " x " + std::to_string(picture.GetHeight())).c_str());
+    Size->SetCaption(
+        (std::to_string(picture.GetWidth()) + " x " + std::to_string(picture.GetHeight())).c_str());
     FileName->SetCaption(ShortenFileName(Str(picture.GetFileName())).c_str());
     auto* loader = dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv());
-    const GString type = picture.GetFormatId() != 0 && loader ? loader->GetFormatDescription(picture.GetFormatId())
-                                                               : LoadRStrGString(kUnknown);
+    const GString type = picture.GetFormatId() != 0 && loader
+                             ? loader->GetFormatDescription(picture.GetFormatId())
+                             : LoadRStrGString(kUnknown);
     DataType->SetCaption(Str(type).c_str());
     char resolution[64];
     std::snprintf(resolution, sizeof resolution, "%.2f", picture.GetResolutionX());

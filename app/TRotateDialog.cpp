@@ -44,8 +44,8 @@ TPanel* MakePanel(TComponent* owner, TWinControl* parent)
 
 } // namespace
 
-RotatePreviewGeometry RotatePreviewGeometry::Compute(int width, int height, int previewWidth, int previewHeight,
-                                                     double angle)
+RotatePreviewGeometry RotatePreviewGeometry::Compute(int width, int height, int previewWidth,
+                                                     int previewHeight, double angle)
 {
     RotatePreviewGeometry g;
     // The scale divides by the room inside the frame: a preview of two pixels or less has none.
@@ -55,7 +55,8 @@ RotatePreviewGeometry RotatePreviewGeometry::Compute(int width, int height, int 
     const double s = std::sin(angle);
     const double cx = width / 2.0;
     const double cy = height / 2.0;
-    const double in[4][2] = {{0, 0}, {double(width), 0}, {double(width), double(height)}, {0, double(height)}};
+    const double in[4][2] = {
+        {0, 0}, {double(width), 0}, {double(width), double(height)}, {0, double(height)}};
     double out[4][2];
     double minX = 1e300, minY = 1e300;
     for (int i = 0; i < 4; ++i)
@@ -197,7 +198,8 @@ TRotateDialog::TRotateDialog(TComponent* owner) : ResizeSkinForm(owner)
     AngleEdit->SetRange(0, 360);
     AngleEdit->SetStep(1);
     AngleEdit->SetValue(0);
-    AngleEdit->SetOnChange(new GFunctor1_void<TRotateDialog, GcNumEdit*>(this, &TRotateDialog::AngleEditChange));
+    AngleEdit->SetOnChange(
+        new GFunctor1_void<TRotateDialog, GcNumEdit*>(this, &TRotateDialog::AngleEditChange));
     AngleEdit->Show();
 
     Label2 = new TLabel(this);
@@ -308,9 +310,10 @@ void TRotateDialog::DrawPreviewRow(int row, uint32_t* pixels)
     const int pw = Preview->GetWidth();
     const int ph = Preview->GetHeight();
     if (row == 0)
-        m_geometry = m_picture ? RotatePreviewGeometry::Compute(m_picture->GetWidth(), m_picture->GetHeight(), pw,
-                                                                ph, m_angle * 3.141592653589793 * (1.0 / 180))
-                               : RotatePreviewGeometry();
+        m_geometry = m_picture
+                         ? RotatePreviewGeometry::Compute(m_picture->GetWidth(), m_picture->GetHeight(), pw,
+                                                          ph, m_angle * 3.141592653589793 * (1.0 / 180))
+                         : RotatePreviewGeometry();
     std::fill(pixels, pixels + pw, m_background);
     const RotatePreviewGeometry& g = m_geometry;
     if (!g.valid || row < g.top - 1 || row > g.bottom)

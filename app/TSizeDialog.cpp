@@ -153,7 +153,8 @@ TSizeDialog::TSizeDialog(TComponent* owner) : DialogSkinForm(owner)
     InterpolationGroup->SetParent(this);
     InterpolationGroup->SetBounds(4, 128, 141, 73);
     InterpolationGroup->SetCaption(LoadRStrGString(kInterpolation).GetData());
-    InterpolationGroup->GetItems()->SetText(LoadRStrGString(kInterpolationItems).Replace("\\n", "\r\n").GetData());
+    InterpolationGroup->GetItems()->SetText(
+        LoadRStrGString(kInterpolationItems).Replace("\\n", "\r\n").GetData());
     InterpolationGroup->SetItemIndex(std::clamp(remembered.interpolation, 0, 2));
     Label9 = new TLabel(this);
     Label9->SetParent(this);
@@ -187,8 +188,10 @@ TSizeDialog::TSizeDialog(TComponent* owner) : DialogSkinForm(owner)
     DpiXEdit->OnChange = [this](TObject*) { DpiX = DpiXEdit->GetPosition(); };
     DpiYEdit->OnChange = [this](TObject*) { DpiY = DpiYEdit->GetPosition(); };
     // The up-down keeps itself within 1..10000; its position is the value.
-    DpiXEditA->OnClick = [this](TObject*, TUDBtnType) { DpiX = std::clamp(DpiXEditA->GetPosition(), 1, kMaxDpi); };
-    DpiYEditA->OnClick = [this](TObject*, TUDBtnType) { DpiY = std::clamp(DpiYEditA->GetPosition(), 1, kMaxDpi); };
+    DpiXEditA->OnClick = [this](TObject*, TUDBtnType)
+    { DpiX = std::clamp(DpiXEditA->GetPosition(), 1, kMaxDpi); };
+    DpiYEditA->OnClick = [this](TObject*, TUDBtnType)
+    { DpiY = std::clamp(DpiYEditA->GetPosition(), 1, kMaxDpi); };
     OnShow = [this](TObject* sender) { FormShow(sender); };
     OnClose = [this](TObject* sender, TCloseAction&) { FormClose(sender); };
 }

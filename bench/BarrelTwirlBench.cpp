@@ -39,8 +39,8 @@ void BM_ImageMagickBarrel(benchmark::State& state)
     const double s = 50.0 / 750;
     char operation[200];
     std::snprintf(operation, sizeof operation,
-                  "-background white -virtual-pixel background -distort Barrel '0 %.12f 0 %.12f %.1f %.1f'", s, 1 - s,
-                  kW * 0.5 + 0.5, kH * 0.5 + 0.5);
+                  "-background white -virtual-pixel background -distort Barrel '0 %.12f 0 %.12f %.1f %.1f'",
+                  s, 1 - s, kW * 0.5 + 0.5, kH * 0.5 + 0.5);
     TimeConvert(state, operation);
 }
 BENCHMARK(BM_ImageMagickBarrel)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

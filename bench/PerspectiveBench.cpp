@@ -47,8 +47,9 @@ BENCHMARK(BM_ImageMagickCopy)->Unit(benchmark::kMillisecond)->Iterations(1)->Use
 // The top edge narrowed to three quarters of the width, the bottom edge kept.
 void BM_ImageMagickPerspective(benchmark::State& state)
 {
-    TimeConvert(state, "-virtual-pixel background -background white -interpolate bilinear -distort Perspective "
-                       "'0,0 750,1000 6000,0 5250,1000 0,4000 0,4000 6000,4000 6000,4000'");
+    TimeConvert(state,
+                "-virtual-pixel background -background white -interpolate bilinear -distort Perspective "
+                "'0,0 750,1000 6000,0 5250,1000 0,4000 0,4000 6000,4000 6000,4000'");
 }
 BENCHMARK(BM_ImageMagickPerspective)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -17,7 +17,8 @@ const std::string& TempFileName()
     static const std::string name = []
     {
         const char* dir = std::getenv("TMPDIR");
-        return std::string(dir && *dir ? dir : "/tmp") + "/brovista-fuzz-charmap-" + std::to_string(getpid()) + ".bmp";
+        return std::string(dir && *dir ? dir : "/tmp") + "/brovista-fuzz-charmap-" +
+               std::to_string(getpid()) + ".bmp";
     }();
     return name;
 }

@@ -98,7 +98,8 @@ BevelRecord BevelRecord::Parse(const unsigned char* bytes)
 void BevelRecord::Format(unsigned char* bytes) const
 {
     std::memset(bytes, 0, kFileSize);
-    const int fields[] = {Direction, BevelW, Depth, EnvLight, Smooth, Glanz, Inclination, Metal, Color, BevelNr};
+    const int fields[] = {Direction, BevelW,      Depth, EnvLight, Smooth,
+                          Glanz,     Inclination, Metal, Color,    BevelNr};
     for (size_t i = 0; i < std::size(fields); ++i)
         PutLe32(bytes + 4 * i, fields[i]);
     // Up to the first NUL only: whatever followed it in memory stays out of the file.

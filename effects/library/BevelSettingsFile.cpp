@@ -46,8 +46,8 @@ std::vector<BevelRecord> BevelSettingsFile::Read() const
     unsigned char header[8];
     if (!ReadFully(*stream, header, 8) || std::memcmp(header, kMagic, 4) != 0)
         return records;
-    const uint32_t count =
-        uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 | uint32_t(header[7]) << 24;
+    const uint32_t count = uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 |
+                           uint32_t(header[7]) << 24;
     unsigned char bytes[BevelRecord::kFileSize];
     for (uint32_t i = 0; i < count && i < uint32_t(kMaxRecords); ++i)
     {
@@ -55,7 +55,8 @@ std::vector<BevelRecord> BevelSettingsFile::Read() const
             break;
         records.push_back(BevelRecord::Parse(bytes));
         // The padding; a last record without it is still whole.
-        if (!ReadFully(*stream, bytes + BevelRecord::kDataSize, BevelRecord::kFileSize - BevelRecord::kDataSize))
+        if (!ReadFully(*stream, bytes + BevelRecord::kDataSize,
+                       BevelRecord::kFileSize - BevelRecord::kDataSize))
             break;
     }
     return records;

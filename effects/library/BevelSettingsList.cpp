@@ -4,9 +4,7 @@
 
 #include <cstring>
 
-BevelSettingsList::BevelSettingsList(const GFileName& folder) : m_file(folder), m_records(m_file.Read())
-{
-}
+BevelSettingsList::BevelSettingsList(const GFileName& folder) : m_file(folder), m_records(m_file.Read()) {}
 
 bool BevelSettingsList::CanDelete(int index) const
 {

@@ -51,7 +51,10 @@ inline int MixByte(int p00, int p10, int p01, int p11, double fx, double fy)
 class Sampler
 {
   public:
-    Sampler(const uint32_t* pixels, int width, int height) : m_pixels(pixels), m_width(width), m_height(height) {}
+    Sampler(const uint32_t* pixels, int width, int height)
+        : m_pixels(pixels), m_width(width), m_height(height)
+    {
+    }
 
     // All four bytes at (sx, sy); background for neighbours outside the picture.
     uint32_t Sample(double sx, double sy, uint32_t background) const
@@ -64,8 +67,8 @@ class Sampler
         uint32_t result = 0;
         for (int shift = 0; shift < 32; shift += 8)
         {
-            const int v = MixByte(int(p00 >> shift & 0xFF), int(p10 >> shift & 0xFF), int(p01 >> shift & 0xFF),
-                                  int(p11 >> shift & 0xFF), c.fx, c.fy);
+            const int v = MixByte(int(p00 >> shift & 0xFF), int(p10 >> shift & 0xFF),
+                                  int(p01 >> shift & 0xFF), int(p11 >> shift & 0xFF), c.fx, c.fy);
             result |= uint32_t(v) << shift;
         }
         return result;

@@ -153,7 +153,8 @@ void ReadRunLength(BufferedReader& in, unsigned char* bits, int width, int bitCo
     const int perByte = 8 / bitCount;
     int64_t fileRow = 0;
     int64_t column = 0;
-    auto put = [&](unsigned char value) {
+    auto put = [&](unsigned char value)
+    {
         if (column < width)
             bits[size_t(order.ImageRow(fileRow)) * size_t(width) + size_t(column)] = value;
         ++column;

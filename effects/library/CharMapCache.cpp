@@ -17,7 +17,8 @@ CharMapCache::FileStamp CharMapCache::StampOf(const std::string& path)
     return stamp;
 }
 
-std::shared_ptr<const CharMap> CharMapCache::Get(const GString& fileName, int kind, const GFileName& mediaFolder)
+std::shared_ptr<const CharMap> CharMapCache::Get(const GString& fileName, int kind,
+                                                 const GFileName& mediaFolder)
 {
     return Get(CharMap::MakePath(fileName, kind, mediaFolder));
 }

@@ -36,22 +36,26 @@ void DrawBrushPreview(const CharMap& brush, TBitmap& bitmap)
     // 16.16 fixed-point steps through the map.
     const int64_t fx = int64_t(brush.GetWidth()) * 65536 / w;
     const int64_t fy = int64_t(brush.GetHeight()) * 65536 / h;
-    DrawGrey(bitmap, [&](int c, int r) -> unsigned char {
-        const int64_t x = fx * c >> 16;
-        const int64_t y = fy * r >> 16;
-        if (x >= brush.GetWidth() || y >= brush.GetHeight())
-            return 0;
-        return brush.At(int(x), int(y));
-    });
+    DrawGrey(bitmap,
+             [&](int c, int r) -> unsigned char
+             {
+                 const int64_t x = fx * c >> 16;
+                 const int64_t y = fy * r >> 16;
+                 if (x >= brush.GetWidth() || y >= brush.GetHeight())
+                     return 0;
+                 return brush.At(int(x), int(y));
+             });
 }
 
 void DrawPaperPreview(const CharMap& paper, TBitmap& bitmap)
 {
     if (bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0)
         return;
-    DrawGrey(bitmap, [&](int c, int r) -> unsigned char {
-        if (paper.IsEmpty())
-            return 0;
-        return paper.At(c % paper.GetWidth(), r % paper.GetHeight());
-    });
+    DrawGrey(bitmap,
+             [&](int c, int r) -> unsigned char
+             {
+                 if (paper.IsEmpty())
+                     return 0;
+                 return paper.At(c % paper.GetWidth(), r % paper.GetHeight());
+             });
 }

@@ -116,7 +116,8 @@ int FxBumpMap::Render(const GRect& rect, PixMapARGB32& destination, const PixMap
     const float k = float(std::clamp(Intensity, 1, 100) * 0.1);
     const bool metallic = Metallic;
     const uint32_t color = Color;
-    const int lightRed = int(color >> 16 & 0xFF), lightGreen = int(color >> 8 & 0xFF), lightBlue = int(color & 0xFF);
+    const int lightRed = int(color >> 16 & 0xFF), lightGreen = int(color >> 8 & 0xFF),
+              lightBlue = int(color & 0xFF);
 
     // Heights of the row and of the row above, from the column left of the rectangle.
     const int x0 = std::max(rect.left - 1, 0);

@@ -124,7 +124,8 @@ int FxChromAbber::Render(const GRect& rect, PixMapARGB32& destination, const Pix
                 {
                     const double dist = factor[channel] * (d / radius) * radius;
                     const int byte = 2 - channel;
-                    colour |= uint32_t(sampler.SampleByte(cx + dist * ux, cy + dist * uy, byte, 255)) << (byte * 8);
+                    colour |= uint32_t(sampler.SampleByte(cx + dist * ux, cy + dist * uy, byte, 255))
+                              << (byte * 8);
                 }
             }
             dst[i] = (dst[i] & 0xFF000000u) | colour;

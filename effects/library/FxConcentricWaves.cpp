@@ -33,8 +33,8 @@ uint32_t SampleHQ(const uint32_t* s, int width, int height, int x, int y, float 
     if (y1 < 0 || y1 >= height)
         y1 = y;
     const size_t w = size_t(width);
-    uint32_t p[4] = {s[size_t(y0) * w + size_t(x0)], s[size_t(y0) * w + size_t(x1)], s[size_t(y1) * w + size_t(x0)],
-                     s[size_t(y1) * w + size_t(x1)]};
+    uint32_t p[4] = {s[size_t(y0) * w + size_t(x0)], s[size_t(y0) * w + size_t(x1)],
+                     s[size_t(y1) * w + size_t(x0)], s[size_t(y1) * w + size_t(x1)]};
     int first = 0;
     while (first < 4 && (p[first] >> 24) == 0)
         ++first;
@@ -46,7 +46,8 @@ uint32_t SampleHQ(const uint32_t* s, int width, int height, int x, int y, float 
             q = p[first];
     const uint32_t colour = wavesampling::MixColour(p[0], p[1], p[2], p[3], c.fx, c.fy);
     // The alpha mix takes the first neighbour's own alpha, the others as replaced.
-    const int alpha = wavesampling::MixByte(int(alpha00), int(p[1] >> 24), int(p[2] >> 24), int(p[3] >> 24), c.fx, c.fy);
+    const int alpha =
+        wavesampling::MixByte(int(alpha00), int(p[1] >> 24), int(p[2] >> 24), int(p[3] >> 24), c.fx, c.fy);
     return uint32_t(alpha) << 24 | colour;
 }
 } // namespace
@@ -158,7 +159,8 @@ int FxConcentricWaves::Render(const GRect& rect, PixMapARGB32& destination, cons
                 uy = float(double(y - iy) / dist);
                 ux = float(double(x - ix) / dist);
             }
-            const float shift = float(std::sin(dist / double(q))) * amplitude * float(weight) * (1.0f / 255.0f);
+            const float shift =
+                float(std::sin(dist / double(q))) * amplitude * float(weight) * (1.0f / 255.0f);
             const float r = float(dist) + shift;
             const float sx = r * ux + fx0;
             const float sy = r * uy + fy0;

@@ -163,9 +163,9 @@ int FxDentBump::Render(const GRect& rect, PixMapARGB32& destination, const PixMa
                     y0 = y;
                 if (y1 < 0 || y1 >= height)
                     y1 = y;
-                const uint32_t colour =
-                    wavesampling::MixColour(s[size_t(y0) * w + size_t(x0)], s[size_t(y0) * w + size_t(x1)],
-                                            s[size_t(y1) * w + size_t(x0)], s[size_t(y1) * w + size_t(x1)], c.fx, c.fy);
+                const uint32_t colour = wavesampling::MixColour(
+                    s[size_t(y0) * w + size_t(x0)], s[size_t(y0) * w + size_t(x1)],
+                    s[size_t(y1) * w + size_t(x0)], s[size_t(y1) * w + size_t(x1)], c.fx, c.fy);
                 d[i] = (d[i] & 0xFF000000u) | colour;
                 continue;
             }

@@ -27,8 +27,8 @@ inline int Brightest(uint32_t c)
 
 // The heights of row py for columns x0..x1 (x1 may be the width: coordinates are clamped).
 // colSum and centre hold x1 - x0 + 3 entries.
-void HeightRow(const uint32_t* s, int w, int h, int py, int x0, int x1, int s255, int* colSum,
-               int* centre, int* out)
+void HeightRow(const uint32_t* s, int w, int h, int py, int x0, int x1, int s255, int* colSum, int* centre,
+               int* out)
 {
     const size_t r0 = size_t(std::clamp(py - 1, 0, h - 1)) * size_t(w);
     const size_t r1 = size_t(std::clamp(py, 0, h - 1)) * size_t(w);
@@ -150,8 +150,9 @@ int FxEmboss::Render(const GRect& rect, PixMapARGB32& destination, const PixMapA
 {
     // Read once and kept in range: the panel may change the members while a preview renders, and
     // a depth of 141 or more or an ambient light of 151 or more would divide by zero.
-    const Shade shade(std::clamp(Direction, 0, 36000), std::clamp(Depth, 1, 100), std::clamp(EnvLight, 1, 100),
-                      std::clamp(Glanz, 0, 300), std::clamp(Inclination, 0, 90), std::clamp(Metal, 0, 255));
+    const Shade shade(std::clamp(Direction, 0, 36000), std::clamp(Depth, 1, 100),
+                      std::clamp(EnvLight, 1, 100), std::clamp(Glanz, 0, 300), std::clamp(Inclination, 0, 90),
+                      std::clamp(Metal, 0, 255));
     const int s255 = std::clamp(Smooth, 0, 100) * 255 / 100;
     const uint32_t color = Color;
     const int addRed = int(color >> 16 & 0xFF) - 255, addGreen = int(color >> 8 & 0xFF) - 255,
@@ -205,8 +206,8 @@ int FxEmboss::Render(const GRect& rect, PixMapARGB32& destination, const PixMapA
             {
                 const int j = x - left;
                 const int hx = h0[j + 1] - h0[j], hy = h1[j] - h0[j];
-                const int a = table.empty() ? shade(hx, hy)
-                                            : table[size_t(hx + 255) * kSlopes + size_t(hy + 255)];
+                const int a =
+                    table.empty() ? shade(hx, hy) : table[size_t(hx + 255) * kSlopes + size_t(hy + 255)];
                 const int red = std::clamp(int(c >> 16 & 0xFF) + addRed + a, 0, 255);
                 const int green = std::clamp(int(c >> 8 & 0xFF) + addGreen + a, 0, 255);
                 const int blue = std::clamp(int(c & 0xFF) + addBlue + a, 0, 255);

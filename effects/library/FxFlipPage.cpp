@@ -61,8 +61,8 @@ struct Curl
     uint32_t background;
     uint32_t paper[256];
 
-    Curl(double length, double side, int widthPercent, int heightPercent, bool vertical, uint32_t backgroundColour,
-         uint32_t paperColour)
+    Curl(double length, double side, int widthPercent, int heightPercent, bool vertical,
+         uint32_t backgroundColour, uint32_t paperColour)
     {
         background = backgroundColour & 0xFFFFFF;
         // The shading of the back of the page: a sheen of five bands.
@@ -114,7 +114,8 @@ struct Curl
         {
             const bool edge2 = b == hc;
             const int shade =
-                dx == 0 ? 128 : std::clamp(Trunc((std::atan(double(b) / dx) - g) * 255 / (alpha - g)), 0, 255);
+                dx == 0 ? 128
+                        : std::clamp(Trunc((std::atan(double(b) / dx) - g) * 255 / (alpha - g)), 0, 255);
             const double ddx = dx - bigC, ddb = b - bigB;
             const double dist = std::sqrt(ddx * ddx + ddb * ddb);
             const int id = Trunc(dist);

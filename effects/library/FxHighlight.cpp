@@ -127,7 +127,10 @@ class DistanceField
     }
 
   private:
-    bool Inside(int x, int y) const { return !m_mask || m_mask[size_t(y) * size_t(m_width) + size_t(x)] >= 128; }
+    bool Inside(int x, int y) const
+    {
+        return !m_mask || m_mask[size_t(y) * size_t(m_width) + size_t(x)] >= 128;
+    }
 
     int Vertical(int c, int y) const
     {
@@ -191,7 +194,7 @@ const unsigned char FxHighlight::kProfileTable[kProfiles][kProfileLength] = {
      185, 193, 202, 209, 216, 223, 229, 234, 239, 243, 247, 250, 252, 254, 255, 255},
     {0,   1,   3,   6,   10,  16,  23,  31,  40,  49,  60,  71,  83,  96,  108, 121,
      134, 147, 159, 172, 184, 195, 206, 215, 224, 232, 239, 245, 249, 252, 254, 255},
-    {0,  0,  1,  1,  2,  3,  5,  7,  9,   11,  14,  17,  20,  24,  27,  32,
+    {0,  0,  1,  1,  2,  3,  5,  7,  9,  11,  14,  17,  20,  24,  27,  32,
      37, 42, 47, 54, 60, 67, 75, 84, 94, 104, 116, 130, 146, 165, 191, 255},
     {0,   90,  125, 151, 171, 188, 201, 213, 223, 231, 238, 244, 248, 252, 254, 255,
      255, 254, 252, 248, 244, 238, 231, 223, 213, 201, 188, 171, 151, 125, 90,  0},
@@ -209,7 +212,8 @@ FxHighlight::FxHighlight(const GFileName& userFolder) : m_userFolder(userFolder)
 
 void FxHighlight::ClampParams()
 {
-    Settings settings{Direction, BevelW, Depth, EnvLight, Smooth, Glanz, Inclination, Metal, Color, BevelNr, Edge};
+    Settings settings{Direction,   BevelW, Depth, EnvLight, Smooth, Glanz,
+                      Inclination, Metal,  Color, BevelNr,  Edge};
     settings.Clamp();
     Direction = settings.Direction, BevelW = settings.BevelW, Depth = settings.Depth;
     EnvLight = settings.EnvLight, Smooth = settings.Smooth, Glanz = settings.Glanz;
@@ -290,7 +294,8 @@ int FxHighlight::Render(const GRect& rect, PixMapARGB32& destination, const PixM
 {
     // Read once and kept in range: the panel may change the members while a preview renders, and a
     // stored set or a settings file may hold anything.
-    Settings params{Direction, BevelW, Depth, EnvLight, Smooth, Glanz, Inclination, Metal, Color, BevelNr, Edge};
+    Settings params{Direction,   BevelW, Depth, EnvLight, Smooth, Glanz,
+                    Inclination, Metal,  Color, BevelNr,  Edge};
     params.Clamp();
 
     const int width = destination.GetWidth(), height = destination.GetHeight();
@@ -339,7 +344,8 @@ int FxHighlight::Render(const GRect& rect, PixMapARGB32& destination, const PixM
             return kEffectCancelled;
         if (y < -2 || y > height + 3 || cx0 > cx1)
             continue;
-        field.Row(y, cx0, cx1 - cx0 + 1, vertical, raw.data() + size_t(j) * size_t(rawW) + size_t(cx0 - rawX0));
+        field.Row(y, cx0, cx1 - cx0 + 1, vertical,
+                  raw.data() + size_t(j) * size_t(rawW) + size_t(cx0 - rawX0));
     }
 
     const int s255 = light.s255;

@@ -175,7 +175,8 @@ int FxPlanarWaves::Render(const GRect& rect, PixMapARGB32& destination, const Pi
     if (!columnShift)
         return kEffectFailed;
     for (int x = rect.left; x < rect.right; ++x)
-        columnShift[size_t(x - rect.left)] = std::sin(x * double(ky) * kPi / 180 + double(py)) / double(q) * double(ay);
+        columnShift[size_t(x - rect.left)] =
+            std::sin(x * double(ky) * kPi / 180 + double(py)) / double(q) * double(ay);
 
     uint32_t* d = reinterpret_cast<uint32_t*>(destination.GetBits());
     const uint32_t* s = reinterpret_cast<const uint32_t*>(source.GetBits());

@@ -94,7 +94,8 @@ int FxTwirl::Render(const GRect& rect, PixMapARGB32& destination, const PixMapAR
                 return kEffectCancelled;
             const size_t row = size_t(y) * size_t(width);
             for (int x = rect.left; x < rect.right; ++x)
-                dst[row + size_t(x)] = (dst[row + size_t(x)] & 0xFF000000u) | (src[row + size_t(x)] & 0x00FFFFFFu);
+                dst[row + size_t(x)] =
+                    (dst[row + size_t(x)] & 0xFF000000u) | (src[row + size_t(x)] & 0x00FFFFFFu);
         }
         return kEffectDone;
     }

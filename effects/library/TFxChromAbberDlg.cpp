@@ -11,7 +11,8 @@ namespace
 const int kEffectLabelId = 50195;
 } // namespace
 
-TFxChromAbberDlg::TFxChromAbberDlg(FxChromAbber* effect) : InternEffectPanel(nullptr, effect), m_effect(effect)
+TFxChromAbberDlg::TFxChromAbberDlg(FxChromAbber* effect)
+    : InternEffectPanel(nullptr, effect), m_effect(effect)
 {
     GetFont()->SetName("MS Sans Serif");
     GetFont()->SetSize(8);

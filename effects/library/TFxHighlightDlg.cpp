@@ -110,8 +110,8 @@ TFxHighlightDlg::TFxHighlightDlg(FxHighlight* effect)
               "\xB0");
 
     // The properties.
-    AddSlider(TabSheet2, 8, 24, kWidthId, 1, FxHighlight::kMaxBevelWidth, 3, 7, &FxHighlight::BevelW, BevelWBar,
-              BevelWEdit);
+    AddSlider(TabSheet2, 8, 24, kWidthId, 1, FxHighlight::kMaxBevelWidth, 3, 7, &FxHighlight::BevelW,
+              BevelWBar, BevelWEdit);
     BevelWBar->SetPageSize(10);
     AddSlider(TabSheet2, 52, 66, kDepthId, 1, 100, 10, 6, &FxHighlight::Depth, DepthBar, DepthEdit);
     AddSlider(TabSheet2, 96, 110, kReflectionId, 0, 255, 16, 5, &FxHighlight::Metal, MetalBar, MetalEdit);
@@ -165,9 +165,9 @@ TFxHighlightDlg::TFxHighlightDlg(FxHighlight* effect)
 
 TFxHighlightDlg::~TFxHighlightDlg() = default;
 
-void TFxHighlightDlg::AddSlider(TTabSheet* page, int labelTop, int barTop, int stringId, int minimum, int maximum,
-                                int frequency, int tabOrder, int FxHighlight::*member, TTrackBar*& bar,
-                                TIntEdit*& edit, const char* unit)
+void TFxHighlightDlg::AddSlider(TTabSheet* page, int labelTop, int barTop, int stringId, int minimum,
+                                int maximum, int frequency, int tabOrder, int FxHighlight::*member,
+                                TTrackBar*& bar, TIntEdit*& edit, const char* unit)
 {
     MakeLabel(page, 8, labelTop, LoadRStr(stringId) + (stringId == kShineId ? "" : ":"));
     bar = new TTrackBar(page);
@@ -216,7 +216,8 @@ std::unique_ptr<TBitmap> TFxHighlightDlg::ProfilePicture(int profile)
     canvas->FillRect(TRect(0, 0, kProfileSize, kProfileSize));
     // The height over the distance from the border, the border on the left.
     canvas->GetBrush()->SetColor(clGray);
-    const unsigned char* heights = FxHighlight::kProfileTable[std::clamp(profile, 0, FxHighlight::kProfiles - 1)];
+    const unsigned char* heights =
+        FxHighlight::kProfileTable[std::clamp(profile, 0, FxHighlight::kProfiles - 1)];
     for (int x = 0; x < kProfileSize; ++x)
     {
         const int top = kProfileSize - 2 - heights[x] * (kProfileSize - 4) / 255;

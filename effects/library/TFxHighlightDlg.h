@@ -4,8 +4,8 @@
 #include "BevelSettingsList.h"
 #include "InternEffectPanel.h"
 
-#include <vector>
 #include <memory>
+#include <vector>
 
 class FxHighlight;
 class TBitBtn;

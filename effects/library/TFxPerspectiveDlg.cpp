@@ -34,7 +34,8 @@ TRadioButton* MakeRadio(TFxPerspectiveDlg* panel, int top, int stringId)
 }
 } // namespace
 
-TFxPerspectiveDlg::TFxPerspectiveDlg(FxPerspective* effect) : InternEffectPanel(nullptr, effect), m_effect(effect)
+TFxPerspectiveDlg::TFxPerspectiveDlg(FxPerspective* effect)
+    : InternEffectPanel(nullptr, effect), m_effect(effect)
 {
     GetFont()->SetName("MS Sans Serif");
     GetFont()->SetSize(8);

@@ -65,7 +65,8 @@ TIntEdit* MakeEdit(TFxPlanarWavesDlg* panel, TGroupBox* group, int top, int tabO
 }
 } // namespace
 
-TFxPlanarWavesDlg::TFxPlanarWavesDlg(FxPlanarWaves* effect) : InternEffectPanel(nullptr, effect), m_effect(effect)
+TFxPlanarWavesDlg::TFxPlanarWavesDlg(FxPlanarWaves* effect)
+    : InternEffectPanel(nullptr, effect), m_effect(effect)
 {
     GetFont()->SetName("MS Sans Serif");
     GetFont()->SetSize(8);

@@ -157,18 +157,26 @@ TEST_F(PictureDialogsTest, StandardFormatsKeepOrCutThePicture)
         int newWidth, newHeight;
     };
     const Case cases[] = {
-        {1024, 768, 1, false, 1152, 768}, {1024, 768, 1, true, 1024, 683}, {1024, 768, 2, false, 1024, 768},
-        {1024, 768, 2, true, 1024, 768},  {768, 1024, 4, false, 1820, 1024}, {768, 1024, 4, true, 768, 432},
-        {1, 1000, 8, true, 1, 2},         {1000, 1, 0, true, 1, 1},
+        {1024, 768, 1, false, 1152, 768},
+        {1024, 768, 1, true, 1024, 683},
+        {1024, 768, 2, false, 1024, 768},
+        {1024, 768, 2, true, 1024, 768},
+        {768, 1024, 4, false, 1820, 1024},
+        {768, 1024, 4, true, 768, 432},
+        {1, 1000, 8, true, 1, 2},
+        {1000, 1, 0, true, 1, 1},
         // A format result beyond the size limit is held at it.
-        {30000, 100, 8, false, 30000, 32000}, {100, 30000, 4, false, 32000, 30000},
+        {30000, 100, 8, false, 30000, 32000},
+        {100, 30000, 4, false, 32000, 30000},
     };
     for (const Case& c : cases)
     {
         int width = 0, height = 0;
         TPageSizeDialog::AspectSize(c.width, c.height, c.aspect, c.cut, width, height);
-        EXPECT_EQ(width, c.newWidth) << c.width << "x" << c.height << " entry " << c.aspect << " cut " << c.cut;
-        EXPECT_EQ(height, c.newHeight) << c.width << "x" << c.height << " entry " << c.aspect << " cut " << c.cut;
+        EXPECT_EQ(width, c.newWidth) << c.width << "x" << c.height << " entry " << c.aspect << " cut "
+                                     << c.cut;
+        EXPECT_EQ(height, c.newHeight)
+            << c.width << "x" << c.height << " entry " << c.aspect << " cut " << c.cut;
     }
 }
 
@@ -254,8 +262,22 @@ TEST_F(PictureDialogsTest, LongNamesAreShortenedBetweenCharacters)
         {"/pictures/holiday/short.png", "/pictures/holiday/short.png"},
         {"/pictures/holidays/summer/beach.png", "/pi...olidays/summer/beach.png"},
         // Twenty-eight two-byte characters: cut after whole characters only.
-        {"/x/" + [] { std::string s; for (int i = 0; i < 28; ++i) s += "\xC3\xA4"; return s; }(),
-         "..." + [] { std::string s; for (int i = 0; i < 27; ++i) s += "\xC3\xA4"; return s; }()},
+        {"/x/" +
+             []
+             {
+                 std::string s;
+                 for (int i = 0; i < 28; ++i)
+                     s += "\xC3\xA4";
+                 return s;
+             }(),
+         "..." +
+             []
+             {
+                 std::string s;
+                 for (int i = 0; i < 27; ++i)
+                     s += "\xC3\xA4";
+                 return s;
+             }()},
         {"/\xE6\x97\xA5\xE6\x9C\xAC/" + std::string(27, 'n'),
          "/\xE6\x97\xA5\xE6\x9C\xAC..." + std::string(24, 'n')},
     };

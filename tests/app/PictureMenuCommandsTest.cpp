@@ -109,8 +109,10 @@ TEST_F(PictureMenuCommandsTest, TurnsAndFlipsChangeThePictureInOneUndoStep)
         GPoint (*to)(int x, int y);
     };
     const Case cases[] = {
-        {"90 left", &TMainForm::Pic90LeftItemClick, GPoint(4, 6), [](int x, int y) { return GPoint(y, 5 - x); }},
-        {"90 right", &TMainForm::Pic90RightItemClick, GPoint(4, 6), [](int x, int y) { return GPoint(3 - y, x); }},
+        {"90 left", &TMainForm::Pic90LeftItemClick, GPoint(4, 6),
+         [](int x, int y) { return GPoint(y, 5 - x); }},
+        {"90 right", &TMainForm::Pic90RightItemClick, GPoint(4, 6),
+         [](int x, int y) { return GPoint(3 - y, x); }},
         {"180", &TMainForm::Pic180ItemClick, GPoint(6, 4), [](int x, int y) { return GPoint(5 - x, 3 - y); }},
         {"flip horizontally", &TMainForm::PicFlipHorzItemClick, GPoint(6, 4),
          [](int x, int y) { return GPoint(5 - x, y); }},
@@ -132,8 +134,8 @@ TEST_F(PictureMenuCommandsTest, TurnsAndFlipsChangeThePictureInOneUndoStep)
                 EXPECT_EQ(Pixel(*picture.GetLayer(0), at.x, at.y), Pattern(x, y)) << x << "," << y;
             }
         // The window shows the new size.
-        EXPECT_NE(std::string(m_form->GetActiveFrame()->GetCaption().GetData()).find(
-                      "[" + std::to_string(c.size.x) + "x" + std::to_string(c.size.y) + "]"),
+        EXPECT_NE(std::string(m_form->GetActiveFrame()->GetCaption().GetData())
+                      .find("[" + std::to_string(c.size.x) + "x" + std::to_string(c.size.y) + "]"),
                   std::string::npos)
             << m_form->GetActiveFrame()->GetCaption().GetData();
         picture.SetModified(false);
@@ -263,11 +265,11 @@ TEST_F(PictureMenuCommandsTest, TheStretchedWallpaperWritesItsStyleAndGoesThroug
         const char* tile;
         const char* style;
     };
-    const Case cases[] = {{"PicWallpaperStretch", "0", "2"}, {"PicWallpaperTile", "1", "0"},
-                          {"PicWallpaperCenter", "0", "0"}};
+    const Case cases[] = {
+        {"PicWallpaperStretch", "0", "2"}, {"PicWallpaperTile", "1", "0"}, {"PicWallpaperCenter", "0", "0"}};
     const std::string file = m_form->GetWallpaperFileName().GetData();
-    EXPECT_EQ(file, std::string(std::getenv("BROVISTA_WINDOWS_DIR")) +
-                        GetProductTitle(true).GetData() + " Background.bmp");
+    EXPECT_EQ(file, std::string(std::getenv("BROVISTA_WINDOWS_DIR")) + GetProductTitle(true).GetData() +
+                        " Background.bmp");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.item);
@@ -279,7 +281,8 @@ TEST_F(PictureMenuCommandsTest, TheStretchedWallpaperWritesItsStyleAndGoesThroug
     }
     // The file is the picture as a BMP.
     BV::Picture* written = nullptr;
-    ASSERT_EQ(m_loader->Load(GFileName(file.c_str()), written, 0, false, false, nullptr), LoaderSrv::ResultOk);
+    ASSERT_EQ(m_loader->Load(GFileName(file.c_str()), written, 0, false, false, nullptr),
+              LoaderSrv::ResultOk);
     EXPECT_EQ(written->GetSize(), GPoint(8, 6));
     EXPECT_EQ(Pixel(*written->GetLayer(0), 7, 5), Pattern(7, 5));
     delete written;
@@ -291,9 +294,9 @@ TEST_F(PictureMenuCommandsTest, ObjectCommandsNeedACurrentObjectAndThenSelectThe
     BV::Picture& picture = Open(GPoint(60, 40));
     // On the background the object commands do nothing.
     const int steps = UndoSteps(picture);
-    for (auto command : {&TMainForm::DuplObjItemClick, &TMainForm::DelObjItemClick, &TMainForm::MergeObjItemClick,
-                         &TMainForm::Obj90LeftItemClick, &TMainForm::ObjFlipHorzItemClick,
-                         &TMainForm::MaskToObjItemClick})
+    for (auto command :
+         {&TMainForm::DuplObjItemClick, &TMainForm::DelObjItemClick, &TMainForm::MergeObjItemClick,
+          &TMainForm::Obj90LeftItemClick, &TMainForm::ObjFlipHorzItemClick, &TMainForm::MaskToObjItemClick})
         (m_form.get()->*command)(nullptr);
     EXPECT_EQ(UndoSteps(picture), steps);
     EXPECT_EQ(picture.GetLayerCount(), 1);
@@ -388,13 +391,15 @@ TEST_F(PictureMenuCommandsTest, TheObjectVignetteAsksAroundTheObject)
 
 TEST_F(PictureMenuCommandsTest, EveryPictureAndObjectItemHasItsCommand)
 {
-    for (const char* name : {"Pic90LeftItem", "Pic90RightItem", "Pic180Item", "PicFlipHorzItem", "PicFlipVertItem",
-                             "CropToMaskItem", "PicResizeItem", "PageSizeItem", "PicWallpaperCenter",
-                             "PicWallpaperTile", "PicWallpaperStretch", "PicInfoItem", "MaskToObjItem",
-                             "PicToObjItem", "DuplObjItem", "DelObjItem", "ObjUpItem", "ObjDownItem", "ObjOneUpItem",
-                             "ObjOneDownItem", "MergeObjItem", "MergeAllObjItem", "Obj90LeftItem", "Obj90RightItem",
-                             "Obj180RotItem", "ObjFlipHorzItem", "ObjFlipVertItem", "ObjVignetteItem", "ObjSkewItem",
-                             "ObjRotFreeItem"})
+    for (const char* name :
+         {"Pic90LeftItem",      "Pic90RightItem",   "Pic180Item",          "PicFlipHorzItem",
+          "PicFlipVertItem",    "CropToMaskItem",   "PicResizeItem",       "PageSizeItem",
+          "PicWallpaperCenter", "PicWallpaperTile", "PicWallpaperStretch", "PicInfoItem",
+          "MaskToObjItem",      "PicToObjItem",     "DuplObjItem",         "DelObjItem",
+          "ObjUpItem",          "ObjDownItem",      "ObjOneUpItem",        "ObjOneDownItem",
+          "MergeObjItem",       "MergeAllObjItem",  "Obj90LeftItem",       "Obj90RightItem",
+          "Obj180RotItem",      "ObjFlipHorzItem",  "ObjFlipVertItem",     "ObjVignetteItem",
+          "ObjSkewItem",        "ObjRotFreeItem"})
     {
         TMenuItem* item = m_form->FindMenuItem(name);
         ASSERT_NE(item, nullptr) << name;

@@ -95,8 +95,14 @@ TEST_F(TObjectManagerTest, LongNamesAreCutAtWholeCharactersToFitTheirRoom)
     EXPECT_EQ(TObjectManager::FitName("A rather long name", 60, measure), "A rathe...");
     EXPECT_EQ(TObjectManager::FitName("Anything", 0, measure), "Anything");
     // "Größenänderung": the cut never splits a two-byte character.
-    EXPECT_EQ(TObjectManager::FitName("Gr\xC3\xB6\xC3\x9F" "en\xC3\xA4nderung", 36, measure), "Gr\xC3\xB6...");
-    EXPECT_EQ(TObjectManager::FitName("Gr\xC3\xB6\xC3\x9F" "en\xC3\xA4nderung", 42, measure), "Gr\xC3\xB6\xC3\x9F...");
+    EXPECT_EQ(TObjectManager::FitName("Gr\xC3\xB6\xC3\x9F"
+                                      "en\xC3\xA4nderung",
+                                      36, measure),
+              "Gr\xC3\xB6...");
+    EXPECT_EQ(TObjectManager::FitName("Gr\xC3\xB6\xC3\x9F"
+                                      "en\xC3\xA4nderung",
+                                      42, measure),
+              "Gr\xC3\xB6\xC3\x9F...");
     const std::string umlauts = "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4";
     for (const std::string& name : {std::string("A rather long name"), umlauts})
         for (int room = 1; room < 80; ++room)
@@ -208,7 +214,8 @@ TEST_F(TObjectManagerTest, ManyLayersScrollAndTheCurrentRowIsScrolledIntoView)
         m_manager->GetForm()->Repaint();
         Pump();
         EXPECT_TRUE(display::SavePng(win32::ReadWindowPixels(m_manager->GetForm()->GetHandle()),
-                                     std::string(shots) + "/object-manager-scrolled.png", display::PngAlpha::Opaque));
+                                     std::string(shots) + "/object-manager-scrolled.png",
+                                     display::PngAlpha::Opaque));
     }
 }
 

@@ -6,11 +6,11 @@
 #include "Config.h"
 #include "GcNumEdit.h"
 #include "ObjectDialogsFixture.h"
+#include "Png.h"
+#include "TBitmap.h"
 #include "TCallbackPreview.h"
 #include "TCheckBox.h"
 #include "TDirectionControl.h"
-#include "Png.h"
-#include "TBitmap.h"
 #include "TPicture.h"
 #include "windows.h"
 
@@ -92,7 +92,8 @@ TEST_F(TRotateDialogTest, PreviewGeometryOfA400x300PictureMatchesTheIndependentC
     {
         SCOPED_TRACE(degrees);
         const Expected e = FromScript(400, 300, 250, 266, degrees);
-        const RotatePreviewGeometry g = RotatePreviewGeometry::Compute(400, 300, 250, 266, degrees * M_PI / 180);
+        const RotatePreviewGeometry g =
+            RotatePreviewGeometry::Compute(400, 300, 250, 266, degrees * M_PI / 180);
         ASSERT_TRUE(g.valid);
         EXPECT_EQ(g.left, e.left);
         EXPECT_EQ(g.top, e.top);

@@ -69,7 +69,8 @@ TEST_F(TShadowDialogTest, OpensWithTheDefaultsAndKeepsDirectionAndDialInStep)
                 dialog->PreviewClick(nullptr);
                 Pump();
                 EXPECT_TRUE(display::SavePng(win32::ReadWindowPixels(dialog->GetHandle()),
-                                             std::string(shots) + "/shadow-dialog.png", display::PngAlpha::Opaque));
+                                             std::string(shots) + "/shadow-dialog.png",
+                                             display::PngAlpha::Opaque));
                 EXPECT_TRUE(display::SavePng(win32::ReadWindowPixels(m_frame->GetHandle()),
                                              std::string(shots) + "/shadow-preview.png",
                                              display::PngAlpha::Opaque));

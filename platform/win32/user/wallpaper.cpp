@@ -63,6 +63,7 @@ BOOL SetDesktopWallpaper(const char* path)
     }
     if (handler)
         return handler(path) ? TRUE : FALSE;
-    SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, const_cast<char*>(path), SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+    SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, const_cast<char*>(path),
+                          SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
     return SetThroughDesktopTool(path) ? TRUE : FALSE;
 }

@@ -92,7 +92,8 @@ TEST_F(BevelSettingsTest, SavedSettingsAreWrittenInTheFileLayoutAndReadBack)
     EXPECT_EQ(list.GetCount(), 0);
 
     effect.Direction = 27050, effect.BevelW = 32, effect.Depth = 1, effect.EnvLight = 100, effect.Smooth = 0;
-    effect.Glanz = 300, effect.Inclination = 90, effect.Metal = 255, effect.Color = 0x123456, effect.BevelNr = 6;
+    effect.Glanz = 300, effect.Inclination = 90, effect.Metal = 255, effect.Color = 0x123456,
+    effect.BevelNr = 6;
     effect.Edge = false;
     EXPECT_EQ(list.Save(effect, GString("Wide & bright")), 0);
     effect.ResetParams();

@@ -65,10 +65,11 @@ struct BmpFile
             const char grey = char(reversedPalette ? 255 - i : i);
             palette += std::string{grey, grey, grey, 0};
         }
-        const uint32_t offset = offsetOverride >= 0 ? uint32_t(offsetOverride) : uint32_t(14 + 40 + palette.size());
+        const uint32_t offset =
+            offsetOverride >= 0 ? uint32_t(offsetOverride) : uint32_t(14 + 40 + palette.size());
         std::string info = Le32(headerSize) + Le32(uint32_t(width)) + Le32(uint32_t(height)) + Le16(planes) +
-                           Le16(bits) + Le32(compression) + Le32(uint32_t(pixels.size())) + Le32(2835) + Le32(2835) +
-                           Le32(coloursUsed) + Le32(0);
+                           Le16(bits) + Le32(compression) + Le32(uint32_t(pixels.size())) + Le32(2835) +
+                           Le32(2835) + Le32(coloursUsed) + Le32(0);
         const uint32_t size = uint32_t(14 + info.size() + palette.size() + pixels.size());
         return "BM" + Le32(size) + Le32(0) + Le32(offset) + info + palette + pixels;
     }
@@ -83,7 +84,8 @@ std::string Write(const std::string& dir, const std::string& name, const std::st
 
 std::string Texels(const CharMap& map)
 {
-    return std::string(reinterpret_cast<const char*>(map.GetBits()), size_t(map.GetWidth()) * map.GetHeight());
+    return std::string(reinterpret_cast<const char*>(map.GetBits()),
+                       size_t(map.GetWidth()) * map.GetHeight());
 }
 
 CharMap Read(const std::string& path)
@@ -123,18 +125,20 @@ TEST(CharMapOracleTest, ReadsTheTexelsOfImageMagickAndNetpbmFiles)
     const std::string dir = testenv::MakeScratchDir("charmap-oracle");
     int status = -1;
     // An odd width, so that row padding and run-length padding come into play.
-    testenv::RunCommand("cd " + Quote(dir) +
-                            " && convert-im6.q16 -size 23x13 plasma:fractal -seed 7 -depth 8 src.ppm"
-                            " && convert-im6.q16 src.ppm -colorspace gray -ordered-dither o2x2 -monochrome bw.pbm"
-                            " && pnmquant 16 src.ppm >q16.ppm 2>/dev/null && pnmquant 200 src.ppm >q200.ppm 2>/dev/null",
-                        &status);
+    testenv::RunCommand(
+        "cd " + Quote(dir) +
+            " && convert-im6.q16 -size 23x13 plasma:fractal -seed 7 -depth 8 src.ppm"
+            " && convert-im6.q16 src.ppm -colorspace gray -ordered-dither o2x2 -monochrome bw.pbm"
+            " && pnmquant 16 src.ppm >q16.ppm 2>/dev/null && pnmquant 200 src.ppm >q200.ppm 2>/dev/null",
+        &status);
     ASSERT_EQ(status, 0);
     const OracleCase cases[] = {
         {"ImageMagick 24-bit", "convert-im6.q16 src.ppm BMP3:out.bmp", 24, 0},
-        {"ImageMagick 8-bit palette", "convert-im6.q16 src.ppm -type palette -compress none BMP3:out.bmp", 8, 0},
+        {"ImageMagick 8-bit palette", "convert-im6.q16 src.ppm -type palette -compress none BMP3:out.bmp", 8,
+         0},
         {"ImageMagick RLE8", "convert-im6.q16 src.ppm -type palette -compress RLE BMP3:out.bmp", 8, 1},
-        {"ImageMagick 4-bit palette", "convert-im6.q16 src.ppm -colors 16 -type palette -compress none BMP3:out.bmp",
-         4, 0},
+        {"ImageMagick 4-bit palette",
+         "convert-im6.q16 src.ppm -colors 16 -type palette -compress none BMP3:out.bmp", 4, 0},
         {"ImageMagick 1-bit", "convert-im6.q16 bw.pbm -type bilevel BMP3:out.bmp", 1, 0},
         {"ImageMagick 16-bit 555", "convert-im6.q16 src.ppm -define bmp:subtype=RGB555 BMP3:out.bmp", 16, 3},
         {"netpbm 24-bit", "ppmtobmp -windows -bpp=24 src.ppm >out.bmp 2>/dev/null", 24, 0},
@@ -286,7 +290,8 @@ std::vector<EdgeCase> EdgeCases()
     // padding) and zeros above.
     f = BmpFile{};
     f.width = 1, f.height = 4, f.bits = 24;
-    f.pixels = std::string{9, 9, 9, 0} + std::string{6, 6, 6, 0} + std::string{3, 3, 3, 0} + std::string(4, '\x01');
+    f.pixels =
+        std::string{9, 9, 9, 0} + std::string{6, 6, 6, 0} + std::string{3, 3, 3, 0} + std::string(4, '\x01');
     add("truncated rows", f, 1, 4, {0, 3, 6, 9}, 5);
 
     // Run-length coding.
@@ -369,7 +374,8 @@ TEST(CharMapReadTest, AMissingFileOrANonBmpLeavesTheMapEmpty)
 {
     const std::string dir = testenv::MakeScratchDir("charmap-missing");
     EXPECT_TRUE(Read(dir + "none.bmp").IsEmpty());
-    EXPECT_TRUE(Read(Write(dir, "text.bmp", "just some text that is no picture at all, long enough")).IsEmpty());
+    EXPECT_TRUE(
+        Read(Write(dir, "text.bmp", "just some text that is no picture at all, long enough")).IsEmpty());
     // A second read replaces the first map.
     BmpFile f;
     f.pixels = std::string(4, '\x20');
@@ -403,7 +409,8 @@ TEST(CharMapPathTest, TheDefaultBrushIsReadFromTheBrushFolderAndAFullPathFromTha
     ASSERT_EQ(::mkdir((media + "art_brushes").c_str(), 0700), 0);
     ASSERT_EQ(::mkdir((media + "art_paper").c_str(), 0700), 0);
     // The same name in three folders, each with its own grey.
-    auto grey = [](int value) {
+    auto grey = [](int value)
+    {
         BmpFile f;
         f.pixels = std::string{char(value), char(value), char(value), 0};
         return f.Bytes();
@@ -477,13 +484,15 @@ TEST(CharMapMediaTest, TheDrawnBrushesAndPapersAreReadableAndLookTheirPart)
             const double mean = double(sum) / (w * h);
             EXPECT_NEAR(mean, 128.0, 8.0);
             EXPECT_GE(hi - lo, 80);
-            auto columnJump = [&](int a, int b) {
+            auto columnJump = [&](int a, int b)
+            {
                 int64_t d = 0;
                 for (int y = 0; y < h; ++y)
                     d += std::abs(map.At(a, y) - map.At(b, y));
                 return double(d) / h;
             };
-            auto rowJump = [&](int a, int b) {
+            auto rowJump = [&](int a, int b)
+            {
                 int64_t d = 0;
                 for (int x = 0; x < w; ++x)
                     d += std::abs(map.At(x, a) - map.At(x, b));
@@ -645,15 +654,17 @@ TEST(CharMapCacheTest, KeepsOnlyItsCapacityAndServesManyThreads)
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t)
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < 300; ++i)
+        threads.emplace_back(
+            [&, t]
             {
-                const int k = (t + i) % 4;
-                const auto map = cache.Get(GFileName(paths[size_t(k)].c_str()));
-                if (!map || map->GetWidth() != 2 || map->At(1, 0) != 10 * (k + 1))
-                    ++wrong;
-            }
-        });
+                for (int i = 0; i < 300; ++i)
+                {
+                    const int k = (t + i) % 4;
+                    const auto map = cache.Get(GFileName(paths[size_t(k)].c_str()));
+                    if (!map || map->GetWidth() != 2 || map->At(1, 0) != 10 * (k + 1))
+                        ++wrong;
+                }
+            });
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(wrong.load(), 0);

@@ -60,7 +60,8 @@ TEST(FxBarrelPin, SamplesWhereTheRadialMappingSays)
     {
         effect.Value = c.value;
         effect.AvoidBorders = c.avoidBorders;
-        const std::vector<uint32_t> out = tonetest::Render(effect, source, {GRect(c.x, c.y, c.x + 1, c.y + 1)}, nullptr);
+        const std::vector<uint32_t> out =
+            tonetest::Render(effect, source, {GRect(c.x, c.y, c.x + 1, c.y + 1)}, nullptr);
         EXPECT_EQ(At(out, 200, c.x, c.y), c.expected) << c.value << " at " << c.x << "," << c.y;
     }
 }
@@ -82,7 +83,8 @@ TEST(FxBarrelPin, TheCentreOfAnEvenPictureKeepsItsColourAndBordersShowOnlyWhereT
         int value;
         bool avoidBorders;
         bool backgroundShows;
-    } cases[] = {{100, true, false}, {100, false, true}, {1, false, false}, {-100, false, true}, {-100, true, false}};
+    } cases[] = {
+        {100, true, false}, {100, false, true}, {1, false, false}, {-100, false, true}, {-100, true, false}};
     for (const Case& c : cases)
     {
         effect.Value = c.value;
@@ -188,8 +190,8 @@ TEST(FxBarrelPin, TheDescriptorTableReadByAnIndependentReader)
 {
     FxBarrelPin effect;
     EXPECT_EQ(tonetest::ReadDescriptors(effect, "barrel"), "size=168 version=1 id=55 count=2\n"
-                                                            "int -100 100 0 Effect\n"
-                                                            "switch 0 No borders\n");
+                                                           "int -100 100 0 Effect\n"
+                                                           "switch 0 No borders\n");
     std::optional<EffectParamTable> table = effect.GetParamDescriptors();
     ASSERT_TRUE(table);
     table->SetValue(0, -300);
@@ -269,7 +271,8 @@ TEST(FxBarrelPinImageMagick, WithinACoupleOfLevelsOfTheBarrelDistortionWithMatch
         int value;
         bool avoidBorders;
         double radius;
-    } cases[] = {{50, false, halfSide}, {-50, false, halfDiagonal}, {100, true, halfDiagonal}, {-80, true, halfSide}};
+    } cases[] = {
+        {50, false, halfSide}, {-50, false, halfDiagonal}, {100, true, halfDiagonal}, {-80, true, halfSide}};
     FxBarrelPin effect;
     effect.InitParams(false);
     effect.Color = 0xFFFFFF;
@@ -280,16 +283,18 @@ TEST(FxBarrelPinImageMagick, WithinACoupleOfLevelsOfTheBarrelDistortionWithMatch
         const double s = c.value / 750.0;
         const double b = s * (halfSide / c.radius) * (halfSide / c.radius);
         char coefficients[160];
-        std::snprintf(coefficients, sizeof coefficients, "'0 %.12f 0 %.12f %.1f %.1f'", b, 1 - s, w * 0.5 + 0.5,
-                      h * 0.5 + 0.5);
+        std::snprintf(coefficients, sizeof coefficients, "'0 %.12f 0 %.12f %.1f %.1f'", b, 1 - s,
+                      w * 0.5 + 0.5, h * 0.5 + 0.5);
         const std::string theirs = tonetest::ImageMagickRgb(
-            input, std::string("-background white -virtual-pixel background -distort Barrel ") + coefficients);
+            input,
+            std::string("-background white -virtual-pixel background -distort Barrel ") + coefficients);
         ASSERT_EQ(theirs.size(), rgb.size()) << coefficients;
         const std::vector<uint32_t> ours = tonetest::RenderWhole(effect, source, nullptr);
         double total = 0;
         for (size_t i = 0; i < ours.size(); ++i)
             for (int ch = 0; ch < 3; ++ch)
-                total += std::abs(int(ours[i] >> (16 - 8 * ch) & 0xFF) - int((unsigned char)theirs[i * 3 + size_t(ch)]));
+                total += std::abs(int(ours[i] >> (16 - 8 * ch) & 0xFF) -
+                                  int((unsigned char)theirs[i * 3 + size_t(ch)]));
         const double mean = total / double(ours.size() * 3);
         EXPECT_LT(mean, 2.0) << "value " << c.value << " coefficients " << coefficients;
         std::printf("barrel %d: mean difference %.3f\n", c.value, mean);

@@ -211,11 +211,11 @@ TEST(FxBumpMap, StoredParametersAreKeptInTheirRanges)
         int stored, kept;
         int FxBumpMap::*member;
     } cases[] = {
-        {"HorzPos", 101, 100, &FxBumpMap::HorzPos},         {"HorzPos", -1, 0, &FxBumpMap::HorzPos},
-        {"VertPos", INT_MAX, 100, &FxBumpMap::VertPos},     {"LightWidth", 0, 1, &FxBumpMap::LightWidth},
-        {"LightWidth", 102, 100, &FxBumpMap::LightWidth},   {"LightHeight", 0, 1, &FxBumpMap::LightHeight},
-        {"Roughness", 0, 1, &FxBumpMap::Roughness},         {"Roughness", 101, 100, &FxBumpMap::Roughness},
-        {"Intensity", INT_MIN, 1, &FxBumpMap::Intensity},   {"Intensity", 100, 100, &FxBumpMap::Intensity},
+        {"HorzPos", 101, 100, &FxBumpMap::HorzPos},       {"HorzPos", -1, 0, &FxBumpMap::HorzPos},
+        {"VertPos", INT_MAX, 100, &FxBumpMap::VertPos},   {"LightWidth", 0, 1, &FxBumpMap::LightWidth},
+        {"LightWidth", 102, 100, &FxBumpMap::LightWidth}, {"LightHeight", 0, 1, &FxBumpMap::LightHeight},
+        {"Roughness", 0, 1, &FxBumpMap::Roughness},       {"Roughness", 101, 100, &FxBumpMap::Roughness},
+        {"Intensity", INT_MIN, 1, &FxBumpMap::Intensity}, {"Intensity", 100, 100, &FxBumpMap::Intensity},
     };
     for (const auto& c : cases)
     {

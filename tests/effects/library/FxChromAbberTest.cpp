@@ -52,11 +52,13 @@ TEST(FxChromAbber, EachChannelSamplesAtItsOwnFactorOfTheDistance)
     for (const Case& c : cases)
     {
         effect.Value = c.value;
-        const std::vector<uint32_t> out = tonetest::Render(effect, source, {GRect(c.x, 100, c.x + 1, 101)}, nullptr);
+        const std::vector<uint32_t> out =
+            tonetest::Render(effect, source, {GRect(c.x, 100, c.x + 1, 101)}, nullptr);
         PixMapARGB32 before(source.GetSize());
         tonetest::FillDestination(before);
         const uint32_t alpha = *before.GetPixelPtr(c.x, 100) & 0xFF000000u;
-        EXPECT_EQ(radialcheck::At(out, 200, c.x, 100), alpha | c.red << 16 | c.green << 8 | c.blue) << c.value;
+        EXPECT_EQ(radialcheck::At(out, 200, c.x, 100), alpha | c.red << 16 | c.green << 8 | c.blue)
+            << c.value;
     }
 }
 

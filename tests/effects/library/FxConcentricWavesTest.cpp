@@ -65,7 +65,10 @@ TEST_F(FxConcentricWavesTest, NearestPixelMatchesVipsMapimWithTheRingsCoordinate
         int w, h, wave, amplitude;
         bool masked;
     };
-    const Case cases[] = {{96, 64, 20, 10, false}, {97, 63, 7, 25, false}, {80, 81, 100, 100, false}, {81, 80, 60, 8, false},
+    const Case cases[] = {{96, 64, 20, 10, false},
+                          {97, 63, 7, 25, false},
+                          {80, 81, 100, 100, false},
+                          {81, 80, 60, 8, false},
                           {97, 63, 7, 25, true}};
     for (const Case& c : cases)
     {
@@ -86,8 +89,8 @@ TEST_F(FxConcentricWavesTest, NearestPixelMatchesVipsMapimWithTheRingsCoordinate
                 const unsigned m = c.masked ? mask.GetBits()[y * c.w + x] : 255u;
                 // A masked-out pixel keeps its own source pixel.
                 const MapPoint p = m == 0 ? MapPoint{float(x), float(y)}
-                                          : NearestPixel(RingPosition(x, y, c.w, c.h, c.wave, c.amplitude, m), x,
-                                                         y, c.w, c.h);
+                                          : NearestPixel(RingPosition(x, y, c.w, c.h, c.wave, c.amplitude, m),
+                                                         x, y, c.w, c.h);
                 moved += p.x != float(x) || p.y != float(y);
                 map.push_back(p);
             }

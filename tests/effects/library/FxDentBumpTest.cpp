@@ -80,8 +80,8 @@ TEST_F(FxDentBumpTest, NearestPixelMatchesVipsMapimWithTheDeformationsCoordinate
                           {81, 96, -37, false}, {97, 63, 70, true},  {90, 91, -92, true}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " strength " + std::to_string(c.faktor) +
-                     (c.masked ? " masked" : ""));
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " strength " +
+                     std::to_string(c.faktor) + (c.masked ? " masked" : ""));
         PixMapARGB32 source(GPoint(c.w, c.h));
         tonetest::FillSource(source);
         PixChannel mask(GPoint(c.w, c.h));

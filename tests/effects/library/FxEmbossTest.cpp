@@ -50,7 +50,8 @@ uint32_t Clamped(int r, int g, int b)
 int Height(const PixMapARGB32& map, int px, int py, int smooth)
 {
     const int w = map.GetWidth(), h = map.GetHeight();
-    auto brightest = [&](int x, int y) {
+    auto brightest = [&](int x, int y)
+    {
         const uint32_t c = *map.GetPixelPtr(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
         return int(std::max({c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF}));
     };
@@ -76,14 +77,10 @@ TEST(FxEmboss, FlatAreasTakeTheWorkedShade)
         uint32_t light;
         int a;
     } cases[] = {
-        {"defaults", 75, 50, 0, 0, 0xFFFFFF, -8},
-        {"depth 1", 1, 50, 0, 0, 0xFFFFFF, -8},
-        {"depth 100", 100, 50, 0, 9000, 0xFFFFFF, -8},
-        {"incidence 90", 75, 50, 90, 0, 0xFFFFFF, 126},
-        {"bright ambient", 75, 100, 0, 0, 0xFFFFFF, 121},
-        {"dim ambient", 75, 1, 0, 0, 0xFFFFFF, -48},
-        {"coloured light", 75, 50, 0, 0, 0x80C020, -8},
-        {"black light", 75, 50, 90, 0, 0x000000, 126},
+        {"defaults", 75, 50, 0, 0, 0xFFFFFF, -8},         {"depth 1", 1, 50, 0, 0, 0xFFFFFF, -8},
+        {"depth 100", 100, 50, 0, 9000, 0xFFFFFF, -8},    {"incidence 90", 75, 50, 90, 0, 0xFFFFFF, 126},
+        {"bright ambient", 75, 100, 0, 0, 0xFFFFFF, 121}, {"dim ambient", 75, 1, 0, 0, 0xFFFFFF, -48},
+        {"coloured light", 75, 50, 0, 0, 0x80C020, -8},   {"black light", 75, 50, 90, 0, 0x000000, 126},
     };
     const uint32_t colour = 0xFF64C80Au; // red 100, green 200, blue 10
     const PixMapARGB32 source = Uniform(23, 17, colour);
@@ -142,7 +139,8 @@ TEST(FxEmboss, EveryPixelFollowsItsClampedHeightField)
             for (int x = 0; x < 90; ++x)
             {
                 const int h0 = Height(source, x, y, smooth);
-                const int a = shade(Height(source, x + 1, y, smooth) - h0, Height(source, x, y + 1, smooth) - h0);
+                const int a =
+                    shade(Height(source, x + 1, y, smooth) - h0, Height(source, x, y + 1, smooth) - h0);
                 const uint32_t c = *source.GetPixelPtr(x, y);
                 const uint32_t want = Clamped(int(c >> 16 & 0xFF) + 0xE0 + a - 255, int(c >> 8 & 0xFF) + a,
                                               int(c & 0xFF) + 0x90 + a - 255);
@@ -159,15 +157,24 @@ TEST(FxEmboss, StoredParametersAreKeptInTheirRanges)
         int stored, kept;
         int FxEmboss::*member;
     } cases[] = {
-        {"Depth", 141, 100, &FxEmboss::Depth},     {"Depth", 1000, 100, &FxEmboss::Depth},
-        {"Depth", 0, 1, &FxEmboss::Depth},         {"Depth", 100, 100, &FxEmboss::Depth},
-        {"Depth", 1, 1, &FxEmboss::Depth},         {"EnvLight", 151, 100, &FxEmboss::EnvLight},
-        {"EnvLight", 0, 1, &FxEmboss::EnvLight},   {"EnvLight", INT_MIN, 1, &FxEmboss::EnvLight},
-        {"Direction", -1, 0, &FxEmboss::Direction}, {"Direction", 36001, 36000, &FxEmboss::Direction},
-        {"Smooth", 101, 100, &FxEmboss::Smooth},   {"Smooth", -1, 0, &FxEmboss::Smooth},
-        {"Glanz", 301, 300, &FxEmboss::Glanz},     {"Glanz", -10, 0, &FxEmboss::Glanz},
-        {"Inclination", 91, 90, &FxEmboss::Inclination}, {"Inclination", -1, 0, &FxEmboss::Inclination},
-        {"Metal", 256, 255, &FxEmboss::Metal},     {"Metal", INT_MAX, 255, &FxEmboss::Metal},
+        {"Depth", 141, 100, &FxEmboss::Depth},
+        {"Depth", 1000, 100, &FxEmboss::Depth},
+        {"Depth", 0, 1, &FxEmboss::Depth},
+        {"Depth", 100, 100, &FxEmboss::Depth},
+        {"Depth", 1, 1, &FxEmboss::Depth},
+        {"EnvLight", 151, 100, &FxEmboss::EnvLight},
+        {"EnvLight", 0, 1, &FxEmboss::EnvLight},
+        {"EnvLight", INT_MIN, 1, &FxEmboss::EnvLight},
+        {"Direction", -1, 0, &FxEmboss::Direction},
+        {"Direction", 36001, 36000, &FxEmboss::Direction},
+        {"Smooth", 101, 100, &FxEmboss::Smooth},
+        {"Smooth", -1, 0, &FxEmboss::Smooth},
+        {"Glanz", 301, 300, &FxEmboss::Glanz},
+        {"Glanz", -10, 0, &FxEmboss::Glanz},
+        {"Inclination", 91, 90, &FxEmboss::Inclination},
+        {"Inclination", -1, 0, &FxEmboss::Inclination},
+        {"Metal", 256, 255, &FxEmboss::Metal},
+        {"Metal", INT_MAX, 255, &FxEmboss::Metal},
     };
     for (const auto& c : cases)
     {
@@ -219,8 +226,8 @@ TEST(FxEmboss, MembersOutOfRangeRenderAsTheirLimits)
     const struct
     {
         int depth, envLight, limitDepth, limitEnv;
-    } cases[] = {{141, 50, 100, 50}, {200, 50, 100, 50}, {INT_MAX, 151, 100, 100},
-                 {-5, INT_MIN, 1, 1},  {75, 151, 75, 100}, {0, 0, 1, 1}};
+    } cases[] = {{141, 50, 100, 50},  {200, 50, 100, 50}, {INT_MAX, 151, 100, 100},
+                 {-5, INT_MIN, 1, 1}, {75, 151, 75, 100}, {0, 0, 1, 1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.depth) + " " + std::to_string(c.envLight));

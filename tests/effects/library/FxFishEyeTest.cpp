@@ -46,7 +46,8 @@ TEST(FxFishEye, SamplesWhereTheRadialMappingSays)
     for (const Case& c : cases)
     {
         effect.Value = c.value;
-        const std::vector<uint32_t> out = tonetest::Render(effect, source, {GRect(c.x, c.y, c.x + 1, c.y + 1)}, nullptr);
+        const std::vector<uint32_t> out =
+            tonetest::Render(effect, source, {GRect(c.x, c.y, c.x + 1, c.y + 1)}, nullptr);
         EXPECT_EQ(At(out, 200, c.x, c.y), c.expected) << c.value << " at " << c.x << "," << c.y;
     }
 }

@@ -119,8 +119,8 @@ TEST(FxFlipPage, EveryPixelAsTheIndependentScriptComputesIt)
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x)
             {
-                *source.GetPixelPtr(x, y) =
-                    0xFF000000u | uint32_t(x * 7 & 255) << 16 | uint32_t(y * 5 & 255) << 8 | uint32_t(x + y & 255);
+                *source.GetPixelPtr(x, y) = 0xFF000000u | uint32_t(x * 7 & 255) << 16 |
+                                            uint32_t(y * 5 & 255) << 8 | uint32_t(x + y & 255);
                 *destination.GetPixelPtr(x, y) = 0x7F000000u;
             }
         auto effect = MakeFlip(c.edge, c.widthPercent, c.heightPercent, c.vertical);
@@ -283,7 +283,8 @@ TEST(FxFlipPage, ParametersNamesAndThePreset)
     EXPECT_EQ(effect.GetCategory(), 14000);
     EXPECT_TRUE(effect.HasParams());
     EXPECT_FALSE(effect.GetParamDescriptors());
-    EXPECT_EQ(Saved(effect), "Edge=0 Width=100 Height=100 BackgroundColor=16777215 PaperColor=7109764 horizontal");
+    EXPECT_EQ(Saved(effect),
+              "Edge=0 Width=100 Height=100 BackgroundColor=16777215 PaperColor=7109764 horizontal");
     EXPECT_FALSE(effect.IsNeutral());
 
     effect.Edge = 2;
@@ -300,7 +301,8 @@ TEST(FxFlipPage, ParametersNamesAndThePreset)
     EXPECT_EQ(Saved(other), Saved(effect));
 
     effect.SelectPreset(0);
-    EXPECT_EQ(Saved(effect), "Edge=1 Width=79 Height=68 BackgroundColor=16777215 PaperColor=7109764 vertical");
+    EXPECT_EQ(Saved(effect),
+              "Edge=1 Width=79 Height=68 BackgroundColor=16777215 PaperColor=7109764 vertical");
     effect.Width = 5;
     effect.SelectPreset(1);
     EXPECT_EQ(effect.Width, 5);

@@ -50,7 +50,9 @@ void FillAreaMask(PixChannel& mask, int left, int top, int right, int bottom)
         {
             const bool inside = x >= left && x < right && y >= top && y < bottom;
             const bool frame = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
-            m[y * w + x] = inside ? (unsigned char)(128 + (x * 7 + y) % 128) : frame ? 0 : (unsigned char)(1 + x % 127);
+            m[y * w + x] = inside  ? (unsigned char)(128 + (x * 7 + y) % 128)
+                           : frame ? 0
+                                   : (unsigned char)(1 + x % 127);
         }
 }
 
@@ -177,9 +179,12 @@ struct Setting
 const Setting kSettings[] = {
     {"defaults", [](FxHighlight&) {}},
     {"no edges, no smoothing", [](FxHighlight& f) { f.Edge = false, f.Smooth = 0; }},
-    {"widest, profile 6, lit aslant", [](FxHighlight& f) { f.BevelW = 32, f.BevelNr = 6, f.Direction = 13500; }},
-    {"width 1, profile 5, glossy", [](FxHighlight& f) { f.BevelW = 1, f.BevelNr = 5, f.Glanz = 300, f.Metal = 255; }},
-    {"profile 1, coloured", [](FxHighlight& f) { f.BevelNr = 1, f.Color = 0x40C0FF, f.Inclination = 45, f.Smooth = 37; }},
+    {"widest, profile 6, lit aslant",
+     [](FxHighlight& f) { f.BevelW = 32, f.BevelNr = 6, f.Direction = 13500; }},
+    {"width 1, profile 5, glossy",
+     [](FxHighlight& f) { f.BevelW = 1, f.BevelNr = 5, f.Glanz = 300, f.Metal = 255; }},
+    {"profile 1, coloured",
+     [](FxHighlight& f) { f.BevelNr = 1, f.Color = 0x40C0FF, f.Inclination = 45, f.Smooth = 37; }},
 };
 
 // The distances of a tile are those of the whole picture, smoothing included: halves, 64 x 64 tiles
@@ -268,15 +273,24 @@ TEST_F(FxHighlightTest, ValuesOutOfRangeAreKeptToTheirRanges)
         int expected;
     };
     const Case cases[] = {
-        {"BevelW", 64, &FxHighlight::BevelW, 32},     {"BevelW", 1000, &FxHighlight::BevelW, 32},
-        {"BevelW", 0, &FxHighlight::BevelW, 1},       {"BevelW", -7, &FxHighlight::BevelW, 1},
-        {"BevelNr", 7, &FxHighlight::BevelNr, 6},     {"BevelNr", -1, &FxHighlight::BevelNr, 0},
-        {"Depth", 141, &FxHighlight::Depth, 100},     {"Depth", 0, &FxHighlight::Depth, 1},
-        {"EnvLight", 151, &FxHighlight::EnvLight, 100}, {"EnvLight", -40, &FxHighlight::EnvLight, 1},
-        {"Smooth", 400, &FxHighlight::Smooth, 100},   {"Glanz", -10, &FxHighlight::Glanz, 0},
-        {"Glanz", 9999, &FxHighlight::Glanz, 300},    {"Inclination", 91, &FxHighlight::Inclination, 90},
-        {"Metal", 256, &FxHighlight::Metal, 255},     {"Direction", -100, &FxHighlight::Direction, 0},
-        {"Direction", 90000, &FxHighlight::Direction, 36000}, {"Color", -1, &FxHighlight::Color, 0xFFFFFF},
+        {"BevelW", 64, &FxHighlight::BevelW, 32},
+        {"BevelW", 1000, &FxHighlight::BevelW, 32},
+        {"BevelW", 0, &FxHighlight::BevelW, 1},
+        {"BevelW", -7, &FxHighlight::BevelW, 1},
+        {"BevelNr", 7, &FxHighlight::BevelNr, 6},
+        {"BevelNr", -1, &FxHighlight::BevelNr, 0},
+        {"Depth", 141, &FxHighlight::Depth, 100},
+        {"Depth", 0, &FxHighlight::Depth, 1},
+        {"EnvLight", 151, &FxHighlight::EnvLight, 100},
+        {"EnvLight", -40, &FxHighlight::EnvLight, 1},
+        {"Smooth", 400, &FxHighlight::Smooth, 100},
+        {"Glanz", -10, &FxHighlight::Glanz, 0},
+        {"Glanz", 9999, &FxHighlight::Glanz, 300},
+        {"Inclination", 91, &FxHighlight::Inclination, 90},
+        {"Metal", 256, &FxHighlight::Metal, 255},
+        {"Direction", -100, &FxHighlight::Direction, 0},
+        {"Direction", 90000, &FxHighlight::Direction, 36000},
+        {"Color", -1, &FxHighlight::Color, 0xFFFFFF},
     };
     PixMapARGB32 source(GPoint(70, 60));
     neighbourtest::FillBlocks(source, 19, 13);

@@ -114,8 +114,10 @@ class TiltedPicture : public ::testing::Test
                     ++inside;
                     // Positions a rounding away from a whole pixel mix in a trace of the neighbour.
                     EXPECT_GE(c >> 24, 254u) << x << "," << y;
-                    EXPECT_LE(std::abs(int(c >> 16 & 0xFF) - int(2 * p.v)), 1) << x << "," << y << " v " << p.v;
-                    EXPECT_LE(std::abs(int(c >> 8 & 0xFF) - int(2 * p.u)), 1) << x << "," << y << " u " << p.u;
+                    EXPECT_LE(std::abs(int(c >> 16 & 0xFF) - int(2 * p.v)), 1)
+                        << x << "," << y << " v " << p.v;
+                    EXPECT_LE(std::abs(int(c >> 8 & 0xFF) - int(2 * p.u)), 1)
+                        << x << "," << y << " u " << p.u;
                     EXPECT_LE(std::abs(int(c & 0xFF) - 77), 1) << x << "," << y;
                 }
                 else if (p.u < -1.01 || p.u > kSize + 0.01 || p.v < -1.01 || p.v > kSize + 0.01)

@@ -66,7 +66,8 @@ TEST(FxPixelize, TilesMaskAlphaAndTheCopy)
     for (const auto& c : {std::pair{8, 8}, std::pair{13, 70}, std::pair{1, 9}})
     {
         auto effect = MakePixelize(c.first, c.second);
-        movedcheck::CheckTilesMaskAndCopy(*effect, false, std::to_string(c.first) + "x" + std::to_string(c.second));
+        movedcheck::CheckTilesMaskAndCopy(*effect, false,
+                                          std::to_string(c.first) + "x" + std::to_string(c.second));
     }
 }
 
@@ -198,8 +199,8 @@ TEST(FxPixelizeDriver, EightByEightCellsEqualImageMagicksSampling)
     ASSERT_EQ(status, 0) << log;
     const std::string theirs = dir + "im.png";
     log = testenv::RunCommand("convert-im6.q16 " + Quote(input) +
-                                  " -define sample:offset=1 -sample 12.5% -scale 800% -depth 8 " + Quote(theirs) +
-                                  " 2>&1",
+                                  " -define sample:offset=1 -sample 12.5% -scale 800% -depth 8 " +
+                                  Quote(theirs) + " 2>&1",
                               &status);
     ASSERT_EQ(status, 0) << log;
     const std::string expected = RgbBytes(theirs);

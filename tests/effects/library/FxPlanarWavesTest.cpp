@@ -46,8 +46,9 @@ std::vector<uint32_t> ApplyOnCopy(FxPlanarWaves& effect, const PixMapARGB32& sou
     const std::vector<uint32_t> in = tonetest::Pixels(source);
     std::copy(in.begin(), in.end(), reinterpret_cast<uint32_t*>(destination.GetBits()));
     const GRect all(0, 0, source.GetWidth(), source.GetHeight());
-    const int result = direct ? static_cast<DirectPlanarWaves&>(effect).Render(all, destination, source, nullptr)
-                              : effect.Apply(all, destination, source, nullptr);
+    const int result = direct
+                           ? static_cast<DirectPlanarWaves&>(effect).Render(all, destination, source, nullptr)
+                           : effect.Apply(all, destination, source, nullptr);
     EXPECT_EQ(result, kEffectDone);
     return tonetest::Pixels(destination);
 }
@@ -82,9 +83,9 @@ TEST_F(FxPlanarWavesTest, TheNeutralShortCutGivesWhatTheRenderGives)
                                     const std::vector<uint32_t> applied = ApplyOnCopy(effect, source, false);
                                     const std::vector<uint32_t> rendered = ApplyOnCopy(effect, source, true);
                                     ASSERT_EQ(applied, rendered)
-                                        << "HWL " << hwl << " HA " << ha << " HOffset " << hOffset << " VWL " << vwl
-                                        << " VA " << va << " VOffset " << vOffset << " border " << border
-                                        << " hq " << hq << " neutral " << effect.IsNeutral();
+                                        << "HWL " << hwl << " HA " << ha << " HOffset " << hOffset << " VWL "
+                                        << vwl << " VA " << va << " VOffset " << vOffset << " border "
+                                        << border << " hq " << hq << " neutral " << effect.IsNeutral();
                                     neutral += effect.IsNeutral();
                                     shifted += applied != tonetest::Pixels(source);
                                 }
@@ -254,9 +255,11 @@ TEST_F(FxPlanarWavesTest, ParametersDescriptorsMarginAndStoredSetsClamped)
         for (int border : {0, 1, 2})
         {
             SetAll(effect, 100, 100, 100, 100, 100, 100, border, true);
-            EXPECT_EQ(tonetest::RenderWhole(effect, picture, nullptr).size(), size_t(tiny.x) * size_t(tiny.y));
+            EXPECT_EQ(tonetest::RenderWhole(effect, picture, nullptr).size(),
+                      size_t(tiny.x) * size_t(tiny.y));
             effect.HQ = false;
-            EXPECT_EQ(tonetest::RenderWhole(effect, picture, nullptr).size(), size_t(tiny.x) * size_t(tiny.y));
+            EXPECT_EQ(tonetest::RenderWhole(effect, picture, nullptr).size(),
+                      size_t(tiny.x) * size_t(tiny.y));
         }
     }
 }

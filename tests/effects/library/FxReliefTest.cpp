@@ -42,7 +42,8 @@ uint32_t Expected(const PixMapARGB32& map, int x, int y, int depth, int dx, int 
     int sum[3] = {0, 0, 0};
     for (int k = -depth; k < depth; ++k)
     {
-        const uint32_t p = *map.GetPixelPtr(std::clamp(x + k * dx, 0, w - 1), std::clamp(y + k * dy, 0, h - 1));
+        const uint32_t p =
+            *map.GetPixelPtr(std::clamp(x + k * dx, 0, w - 1), std::clamp(y + k * dy, 0, h - 1));
         for (int c = 0; c < 3; ++c)
             sum[c] += (k < 0 ? -1 : 1) * int(p >> (8 * c) & 0xFF);
     }
@@ -50,8 +51,9 @@ uint32_t Expected(const PixMapARGB32& map, int x, int y, int depth, int dx, int 
     uint32_t out = 0;
     for (int c = 0; c < 3; ++c)
     {
-        int v = mode == 0 ? (sum[0] + sum[1] + sum[2]) / 3 + 128
-                          : mode == 1 ? sum[c] + 128 : sum[c] + int(own >> (8 * c) & 0xFF);
+        int v = mode == 0   ? (sum[0] + sum[1] + sum[2]) / 3 + 128
+                : mode == 1 ? sum[c] + 128
+                            : sum[c] + int(own >> (8 * c) & 0xFF);
         out |= uint32_t(std::clamp(v, 0, 255)) << (8 * c);
     }
     return out;
@@ -71,8 +73,8 @@ TEST(FxRelief, AxisDirectionsSubtractThePixelsBehindFromThoseAhead)
         for (int depth : {0, 1, 2, 5, 20})
             for (int mode : {0, 1, 2})
             {
-                SCOPED_TRACE(std::to_string(dir.degrees) + " degrees, depth " + std::to_string(depth) + ", mode " +
-                             std::to_string(mode));
+                SCOPED_TRACE(std::to_string(dir.degrees) + " degrees, depth " + std::to_string(depth) +
+                             ", mode " + std::to_string(mode));
                 OpenRelief effect;
                 effect.Direction = dir.degrees;
                 effect.Distance = depth;
@@ -178,9 +180,12 @@ TEST(FxRelief, ParametersAreKeptInTheirRanges)
         int stored, kept;
         int FxRelief::*member;
     } cases[] = {
-        {"Distance", 21, 20, &FxRelief::Distance}, {"Distance", -1, 0, &FxRelief::Distance},
-        {"Distance", 20, 20, &FxRelief::Distance}, {"Direction", 360, 359, &FxRelief::Direction},
-        {"Direction", -90, 0, &FxRelief::Direction}, {"Mode", 3, 2, &FxRelief::Mode},
+        {"Distance", 21, 20, &FxRelief::Distance},
+        {"Distance", -1, 0, &FxRelief::Distance},
+        {"Distance", 20, 20, &FxRelief::Distance},
+        {"Direction", 360, 359, &FxRelief::Direction},
+        {"Direction", -90, 0, &FxRelief::Direction},
+        {"Mode", 3, 2, &FxRelief::Mode},
         {"Mode", -1, 0, &FxRelief::Mode},
     };
     for (const auto& c : cases)

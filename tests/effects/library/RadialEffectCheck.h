@@ -25,7 +25,8 @@ inline PixMapARGB32 PositionRamps(int w, int h)
     PixMapARGB32 map(GPoint(w, h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            *map.GetPixelPtr(x, y) = 0xFF000000u | uint32_t(7 * (x % 32)) << 16 | uint32_t(7 * (y % 32)) << 8 | 77u;
+            *map.GetPixelPtr(x, y) =
+                0xFF000000u | uint32_t(7 * (x % 32)) << 16 | uint32_t(7 * (y % 32)) << 8 | 77u;
     return map;
 }
 
@@ -88,7 +89,8 @@ inline void CheckRender(Effect& effect, const PixMapARGB32& source, const Kept& 
     for (size_t s = 0; s < splits.size(); ++s)
     {
         EXPECT_EQ(tonetest::Render(effect, source, splits[s], nullptr), whole) << "split " << s;
-        EXPECT_EQ(tonetest::Render(effect, source, splits[s], &mask), masked) << "split " << s << " with mask";
+        EXPECT_EQ(tonetest::Render(effect, source, splits[s], &mask), masked)
+            << "split " << s << " with mask";
     }
 
     // The preview renders a private copy of the effect.

@@ -1,21 +1,21 @@
 // The bevel highlight's panel: its pages and captions, the settings list filled from the file,
 // choosing an entry loads it, settings saved after a shipped entry are the user's and deletable.
-#include "FxHighlight.h"
 #include "TFxHighlightDlg.h"
+#include "FxHighlight.h"
 
 #include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PixelMemory.h"
 #include "TButton.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
 #include "TEdit.h"
+#include "TIntEdit.h"
 #include "TLabel.h"
 #include "TPSaveDialog.h"
-#include "TIntEdit.h"
 #include "TPageControl.h"
 #include "TTrackBar.h"
-#include "PixelMemory.h"
 #include "TestEnv.h"
 #include "window.h"
 

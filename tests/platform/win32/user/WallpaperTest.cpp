@@ -1,10 +1,10 @@
 // The desktop wallpaper call: a handler in place gets the path and nothing else happens; without
 // one the desktop's setting tool is started with the path as one argument of its own, so that no
 // character of a file name can form a command.
+#include "wallpaper.h"
 #include "ScopedEnv.h"
 #include "TestEnv.h"
 #include "sysmetrics.h"
-#include "wallpaper.h"
 
 #include <gtest/gtest.h>
 
