@@ -75,7 +75,7 @@ size_t CharLength(unsigned char lead)
 } // namespace
 
 TObjectManager::TObjectManager(GcComponent* owner, TMainForm* main)
-    : GcForm(owner, MakeBackgroundForm()), m_main(main), m_view(std::make_unique<PictureView>())
+    : GcForm(owner, MakeBackgroundForm()), m_main(main)
 {
     SetCaption(LoadRStrGString(kCaption));
     SetBackgroundColor(g_config.colors[kDialogBgColor]);
@@ -487,6 +487,10 @@ void TObjectManager::DrawRow(TCanvas& canvas, int row, const TRect& clip)
         request.destinationOrigin = origin;
         request.thumbnailSize = size;
         request.layerSelector = index;
+        // Made with the first thumbnail: its scratch block needs the program's pixel memory, which
+        // a window made before the Core does not have yet.
+        if (!m_view)
+            m_view = std::make_unique<PictureView>();
         m_view->RenderThumbnail(request);
     }
     // The mark: a red double frame for the current layer, black inside white for the others.
