@@ -129,3 +129,22 @@ GString FxCanvoria::GetDisplayName()
 {
     return LoadRStrGString(kNameId);
 }
+
+// Placeholders until the preset files and the panel are built (this branch only).
+void FxCanvoria::LoadPreset(int)
+{
+}
+
+void FxCanvoria::LoadPresetFile(const GString&)
+{
+}
+
+bool FxCanvoria::SavePresetFile(const GFileName&)
+{
+    return false;
+}
+
+InternEffectPanel* FxCanvoria::CreatePanel()
+{
+    return nullptr;
+}
