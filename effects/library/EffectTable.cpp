@@ -4,6 +4,7 @@
 #include "FxBiDirSharpen.h"
 #include "FxBlur.h"
 #include "FxBrightContrast.h"
+#include "FxCanvoria.h"
 #include "FxChannelSwap.h"
 #include "FxClone.h"
 #include "FxColorBalance.h"
@@ -82,6 +83,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdRemoveSpots, &FxRemoveSpots::Create},
     {kEffectIdNoiseSurp, &FxNoiseSurp::Create},
     {kEffectIdNoiseSurpSel, &FxNoiseSurpSel::Create},
+    {kEffectIdCanvoria, &FxCanvoria::Create},
 };
 
 } // namespace

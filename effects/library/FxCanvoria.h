@@ -8,6 +8,12 @@
 #include "GString.h"
 #include "InternEffect.h"
 
+#include <cstdint>
+#include <memory>
+
+class CharMap;
+class CharMapCache;
+
 constexpr EffectId kEffectIdCanvoria = 47;
 
 // The integer parameters, in the order of the preset file.
@@ -104,4 +110,24 @@ class FxCanvoria : public InternEffect
   private:
     GFileName m_userFolder;
     GFileName m_mediaFolder;
+
+    // The stroke painter. Its working state lives in a PaintState of the render, so that a render
+    // changes no member and copies of the effect may render at once.
+    struct PaintState;
+    int PaintAll(PaintState& state);
+    static void FillPaper(PaintState& state);
+    static void GetCellCenter(const PaintState& state, int cell, int& x, int& y);
+    // False when the cell has no paint under it (its alpha is 0).
+    static bool SampleColor(const PaintState& state, int x, int y, unsigned char colour[3]);
+    static void DisplacePoint(const PaintState& state, int& x, int& y, const unsigned char colour[3]);
+    static int GetSourceValue(const PaintState& state, int kind, int x, int y, const unsigned char colour[3]);
+    static int Vary(const PaintState& state, int value, int variation, std::int32_t index);
+    static void JitterColor(const PaintState& state, unsigned char colour[3], int x, int y);
+    static void PaintStroke(PaintState& state, int size, int angle, int transparency, int x, int y,
+                            const unsigned char colour[3]);
+    static void ApplyPaper(PaintState& state);
+    static std::shared_ptr<CharMapCache> MakeMapCache();
+
+    // Brush and paper maps read once per file, shared by copies of the effect.
+    std::shared_ptr<CharMapCache> m_maps = MakeMapCache();
 };
