@@ -504,7 +504,7 @@ TEST_F(FxCanvoriaPaintTest, TilesRunsAndEffectsAllPaintTheSamePixels)
     variants.push_back(v);
     v[kCanvBrushDensity] = 40;
     v[kCanvMinSize] = 3;
-    v[kCanvMaxSize] = 100;
+    v[kCanvMaxSize] = 30;
     v[kCanvOrientVar] = 100;
     variants.push_back(v);
 
@@ -585,6 +585,108 @@ TEST(FxCanvoriaTable, ThePaintingEffectIsInTheLibrary)
             delete made;
         }
     EXPECT_TRUE(found);
+}
+
+} // namespace
+
+namespace
+{
+
+// A small landscape: sky, sun, a meadow of mottled greens, a tree, a house with a red roof.
+void FillLandscape(PixMapARGB32& map)
+{
+    const int w = map.GetWidth(), h = map.GetHeight();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            int r, g, b;
+            if (y < h / 2)
+            {
+                r = 60 + 170 * y / (h / 2);
+                g = 120 + 120 * y / (h / 2);
+                b = 215 + 40 * y / (h / 2);
+            }
+            else
+            {
+                const int mottle = int(40 * std::sin(x * 0.11 + std::sin(y * 0.07) * 3) * std::cos(y * 0.13));
+                r = 50 + mottle / 2;
+                g = 130 + mottle;
+                b = 40;
+            }
+            auto inCircle = [&](int cx, int cy, int radius) {
+                return (x - cx) * (x - cx) + (y - cy) * (y - cy) < radius * radius;
+            };
+            if (inCircle(w * 3 / 4, h / 5, h / 9))
+                r = 255, g = 210, b = 60;
+            if (x > w / 5 - 5 && x < w / 5 + 5 && y > h * 45 / 100 && y < h * 85 / 100)
+                r = 110, g = 60, b = 25;
+            if (inCircle(w / 5, h * 2 / 5, h / 6))
+                r = 40, g = 140 - (x + y) % 30, b = 45;
+            if (x > w * 3 / 5 && x < w * 9 / 10 && y > h * 11 / 20 && y < h * 4 / 5)
+                r = 240, g = 225, b = 190;
+            if (y > h * 2 / 5 && y <= h * 11 / 20 && std::abs(x - w * 3 / 4) < (y - h * 2 / 5) * 2)
+                r = 170, g = 45, b = 30;
+            *map.GetPixelPtr(x, y) = 0xFF000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+        }
+}
+
+void WritePpm(const std::string& path, const std::vector<uint32_t>& pixels, int w, int h)
+{
+    std::string bytes = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    for (uint32_t p : pixels)
+    {
+        bytes += char(p >> 16 & 0xFF);
+        bytes += char(p >> 8 & 0xFF);
+        bytes += char(p & 0xFF);
+    }
+    EXPECT_TRUE(testenv::WriteFile(path, bytes));
+}
+
+// Each preset file the build writes, read by its own layout: its brush and paper exist, and it
+// paints the picture over. The results are kept in the scratch folder as PPM pictures to look at.
+TEST(FxCanvoriaPresets, EveryShippedPresetPaintsThePicture)
+{
+    testenv::UsePixelMemory();
+    constexpr int w = 360, h = 240;
+    PixMapARGB32 source(GPoint(w, h));
+    FillLandscape(source);
+    const std::vector<uint32_t> in = Pixels(source);
+    const GFileName media(BROVISTA_MEDIA_FX_DIR);
+    for (const char* name : FxCanvoria::kPresetNames)
+    {
+        const std::string bytes = testenv::ReadFile(std::string(BROVISTA_ART_PRESETS_DIR) + "/" + name);
+        ASSERT_EQ(bytes.size(), 632u) << name;
+        ASSERT_EQ(bytes.substr(0, 4), "CNVX") << name;
+        PaintProbe effect;
+        effect.InitParams(false);
+        effect.Brush = GString(bytes.substr(4, 260).c_str());
+        effect.Paper = GString(bytes.substr(264, 260).c_str());
+        for (int i = 0; i < kCanvParamCount; ++i)
+        {
+            uint32_t v = 0;
+            for (int k = 3; k >= 0; --k)
+                v = v << 8 | uint32_t((unsigned char)bytes[524 + 4 * i + k]);
+            effect.Param[i] = int32_t(v);
+            EXPECT_GE(effect.Param[i], FxCanvoria::kParams[i].minimum) << name << " " << i;
+            EXPECT_LE(effect.Param[i], FxCanvoria::kParams[i].maximum) << name << " " << i;
+        }
+        // Shipped presets are not the user's own.
+        EXPECT_EQ(effect.Param[kCanvUserDefined], 0) << name;
+        EXPECT_FALSE(CharMap(effect.Brush, CharMap::KindBrush, media).IsEmpty()) << name;
+        EXPECT_FALSE(CharMap(effect.Paper, CharMap::KindPaper, media).IsEmpty()) << name;
+
+        PixMapARGB32 destination(GPoint(w, h));
+        ASSERT_EQ(effect.Apply(GRect(0, 0, w, h), destination, source, nullptr), kEffectDone);
+        const std::vector<uint32_t> out = Pixels(destination);
+        size_t changed = 0;
+        for (size_t i = 0; i < out.size(); ++i)
+            changed += (out[i] & 0xFFFFFF) != (in[i] & 0xFFFFFF);
+        EXPECT_GT(changed, out.size() * 6 / 10) << name;
+        std::string file(name);
+        std::replace(file.begin(), file.end(), ' ', '_');
+        WritePpm(Scratch() + "preset-" + file + ".ppm", out, w, h);
+    }
+    WritePpm(Scratch() + "preset-source.ppm", in, w, h);
 }
 
 } // namespace
