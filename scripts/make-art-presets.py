@@ -77,11 +77,11 @@ PRESETS = [
         BrushDensity=34, BgType=1, MinSize=14, MaxSize=20, PaperRelief=90)),
     ("Leinwand (grob)", "t_brush3.bmp", "canvas_coarse.bmp", dict(
         BrushDensity=30, BgType=1, MinSize=20, MaxSize=28, BrushRelief=1, PaperRelief=110)),
-    # Big spotted blobs of shifted colours in every direction.
-    ("ModernArt", "spotted.bmp", "woodchip.bmp", dict(
-        BrushDensity=24, BgType=1, BrushRelief=2, MinSize=30, MaxSize=56, SizeType=RANDOM,
-        MinOrient=0, MaxOrient=359, OrientType=RANDOM, OrientVar=0, ColorHVar=50, ColorSVar=70,
-        ColorBVar=30, PaperRelief=40)),
+    # Big strokes of shifted colours in every direction.
+    ("ModernArt", "t_brush3.bmp", "woodchip.bmp", dict(
+        BrushDensity=22, BgType=1, BrushRelief=2, MinSize=36, MaxSize=64, SizeType=RANDOM,
+        MinOrient=0, MaxOrient=359, OrientType=RANDOM, OrientVar=0, ColorHVar=35, ColorSVar=60,
+        ColorBVar=20, PaperRelief=40)),
     # Square tiles in a grid with dark joints between them.
     ("Mosaik", "tile.bmp", "canvas_fine.bmp", dict(
         BrushDensity=33, BgColor=0x303030, BrushRelief=1, MinSize=10, MaxSize=10,
@@ -136,7 +136,7 @@ PRESETS = [
         ColorBVar=15, PaperRelief=170)),
     # Round dabs scattered over white paper.
     ("Tupfer", "dab.bmp", "canvas_fine.bmp", dict(
-        BrushDensity=31, BrushRelief=1, MinSize=14, MaxSize=22, PlaceVert=100, PlaceHorz=100,
+        BrushDensity=31, BrushRelief=1, MinSize=26, MaxSize=36, PlaceVert=100, PlaceHorz=100,
         ColorBVar=20, PaperRelief=30)),
     # Waxy crayon: the paper's low grain stays white.
     ("Wachsmalkreide", "chalk.bmp", "watercolour.bmp", dict(
