@@ -15,7 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -189,6 +192,23 @@ TEST_F(FxCanvoriaPaintTest, ATransparentSourceGetsThePaperAndItsTextureOnly)
             }
             ASSERT_EQ(out[size_t(y) * 37 + x], expected) << x << "," << y;
         }
+    // A mask blends the paper with the source by its bytes.
+    PixChannel mask(GPoint(37, 23));
+    for (int i = 0; i < 37 * 23; ++i)
+        mask.GetBits()[i] = (unsigned char)(i * 29 % 256);
+    const std::vector<uint32_t> masked = RenderWhole(source, nullptr, &mask);
+    const int src[3] = {0x00, 0x00, 0xFF};
+    for (int i = 0; i < 37 * 23; ++i)
+    {
+        const int m = mask.GetBits()[i];
+        uint32_t expected = 0x5A000000u;
+        for (int k = 0; k < 3; ++k)
+        {
+            const int paper = int(out[size_t(i)] >> (8 * k) & 0xFF);
+            expected |= uint32_t((paper * m + (255 - m) * src[k]) / 255) << (8 * k);
+        }
+        ASSERT_EQ(masked[size_t(i)], expected) << "pixel " << i << " mask " << m;
+    }
 }
 
 // The painted pixels of a picture whose strokes are size 2: a stroke at (x, y) covers (x - 1, y - 1)
@@ -570,6 +590,30 @@ TEST_F(FxCanvoriaPaintTest, TilesRunsAndEffectsAllPaintTheSamePixels)
                 }
         }
     }
+}
+
+TEST_F(FxCanvoriaPaintTest, BrushesAreReadOncePerFileNotOnEveryRender)
+{
+    // The file changes in place with its size, inode and time kept: a cached map still paints.
+    const std::string path = Scratch() + "cached.bmp";
+    ASSERT_TRUE(testenv::WriteFile(path, GreyBmp(16, 16, [](int, int) { return 255; })));
+    const auto time = std::filesystem::last_write_time(path);
+    effect.Brush = GString(path.c_str());
+    P(kCanvMinSize) = P(kCanvMaxSize) = 6;
+    PixMapARGB32 source(GPoint(60, 50));
+    Fill(source, 0xFF336699u);
+    const std::vector<uint32_t> first = RenderWhole(source);
+    ASSERT_FALSE(Painted(first, 60).empty());
+    {
+        const std::string empty = GreyBmp(16, 16, [](int, int) { return 0; });
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.write(empty.data(), std::streamsize(empty.size()));
+    }
+    std::filesystem::last_write_time(path, time);
+    EXPECT_EQ(RenderWhole(source), first);
+    // A new time makes it read again: the empty brush paints nothing.
+    std::filesystem::last_write_time(path, time + std::chrono::seconds(5));
+    EXPECT_TRUE(Painted(RenderWhole(source), 60).empty());
 }
 
 TEST(FxCanvoriaTable, ThePaintingEffectIsInTheLibrary)
