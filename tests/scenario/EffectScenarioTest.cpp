@@ -14,9 +14,10 @@ namespace
 
 constexpr int kPhotoWidth = 320, kPhotoHeight = 240;
 constexpr uint32_t kGrey = 0x808080;
-// The Effects menu's place in the menu bar; the middles of its items below the popup's top.
-constexpr int kEffectsMenu = 245, kFirstItem = 10, kSecondItem = 29, kPaintItem = 38, kDistortionItem = 85,
-              kSharpenItem = 123, kSoftenItem = 142;
+// The Effects menu's place in the menu bar; the middles of its items below the popup's top (the
+// submenus follow "Art filter", the first of them).
+constexpr int kEffectsMenu = 245, kFirstItem = 10, kSecondItem = 29, kPaintItem = 38, kDistortionItem = 104,
+              kSharpenItem = 142, kSoftenItem = 161;
 // The parameter panel's column: its left edge from the main window's right, and in it the strength
 // slider's right end and the Apply button (from the panel's left, from the main window's top).
 constexpr int kPanelFromRight = 212, kStrengthThumbX = 119, kStrengthEndX = 180, kStrengthY = 158,
