@@ -58,7 +58,7 @@ PRESETS = [
         PlaceVert=60, PlaceHorz=60, PaperRelief=45)),
     ("duenne Farbstifte", "pencil.bmp", "watercolour.bmp", dict(
         BrushDensity=38, MinSize=10, MaxSize=16, MinOrient=20, MaxOrient=70, OrientType=RANDOM,
-        OrientVar=20, MinTransp=0, MaxTransp=60, TranspType=BRIGHTNESS, ColorSVar=20,
+        OrientVar=20, MinTransp=0, MaxTransp=40, TranspType=BRIGHTNESS, ColorSVar=20,
         PlaceVert=70, PlaceHorz=70, PaperRelief=35)),
     ("duenne Farbstifte (2)", "pencil.bmp", "laid.bmp", dict(
         BrushDensity=39, MinSize=8, MaxSize=14, MinOrient=0, MaxOrient=180, OrientType=HUE,
@@ -110,7 +110,7 @@ PRESETS = [
         PaperRelief=60)),
     ("Pastell duenn", "chalk.bmp", "watercolour.bmp", dict(
         BrushDensity=38, BgColor=0xF6F6F6, MinSize=8, MaxSize=12, MinOrient=20, MaxOrient=70,
-        OrientType=RANDOM, OrientVar=20, MinTransp=40, MaxTransp=70, TranspType=RANDOM,
+        OrientType=RANDOM, OrientVar=20, MinTransp=15, MaxTransp=40, TranspType=RANDOM,
         PaperRelief=60)),
     # Woodchip wallpaper under small dabs.
     ("Rauhe Tapete", "dab.bmp", "woodchip.bmp", dict(
