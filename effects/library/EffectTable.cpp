@@ -6,6 +6,7 @@
 #include "FxBlur.h"
 #include "FxBrightContrast.h"
 #include "FxBumpMap.h"
+#include "FxCanvoria.h"
 #include "FxChannelSwap.h"
 #include "FxChromAbber.h"
 #include "FxClone.h"
@@ -110,6 +111,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdConcentricWaves, &FxConcentricWaves::Create},
     {kEffectIdDentBump, &FxDentBump::Create},
     {kEffectIdPlanarWaves, &FxPlanarWaves::Create},
+    {kEffectIdCanvoria, &FxCanvoria::Create},
 };
 
 } // namespace

@@ -18,8 +18,8 @@ constexpr uint32_t kGrey = 0x808080;
 // Paint and a separator come the effect categories, one item each, in this order.
 constexpr int kEffectsMenu = 245, kFirstItem = 10, kSecondItem = 29, kPaintItem = 38, kFirstCategory = 66,
               kItemStep = 19;
-const char* const kCategories[] = {"Coarsening", "Color",  "Deformation", "Distortion", "Other",
-                                   "Sharpen",    "Soften", "Stylization", "Video"};
+const char* const kCategories[] = {"Art",   "Coarsening", "Color",  "Deformation", "Distortion",
+                                   "Other", "Sharpen",    "Soften", "Stylization", "Video"};
 
 // The middle of a category's item below the popup's top.
 int CategoryItem(const std::string& name)
