@@ -12,15 +12,17 @@ using namespace effectbench;
 // A smooth picture with colour in every direction, closer to a photo than random pixels.
 Pictures& Smooth()
 {
-    static Pictures pictures([](uint32_t* p) {
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-            {
-                const uint32_t r = uint32_t(x * 255 / kW), g = uint32_t(y * 255 / kH);
-                const uint32_t b = uint32_t((x / 40 + y / 30) % 2 ? 200 : 60);
-                p[size_t(y) * kW + x] = 0xFF000000u | r << 16 | g << 8 | b;
-            }
-    });
+    static Pictures pictures(
+        [](uint32_t* p)
+        {
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                {
+                    const uint32_t r = uint32_t(x * 255 / kW), g = uint32_t(y * 255 / kH);
+                    const uint32_t b = uint32_t((x / 40 + y / 30) % 2 ? 200 : 60);
+                    p[size_t(y) * kW + x] = 0xFF000000u | r << 16 | g << 8 | b;
+                }
+        });
     return pictures;
 }
 

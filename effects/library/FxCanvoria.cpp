@@ -131,13 +131,9 @@ GString FxCanvoria::GetDisplayName()
 }
 
 // Placeholders until the preset files and the panel are built (this branch only).
-void FxCanvoria::LoadPreset(int)
-{
-}
+void FxCanvoria::LoadPreset(int) {}
 
-void FxCanvoria::LoadPresetFile(const GString&)
-{
-}
+void FxCanvoria::LoadPresetFile(const GString&) {}
 
 bool FxCanvoria::SavePresetFile(const GFileName&)
 {

@@ -100,7 +100,8 @@ int FxCanvoria::PaintAll(PaintState& state)
         const int lastColumn = std::clamp(state.clipRight / b + margin + 1, 0, state.columns - 1);
         const int firstRow = std::clamp(state.clipTop / b - margin - 1, 0, state.rows - 1);
         const int lastRow = std::clamp(state.clipBottom / b + margin + 1, 0, state.rows - 1);
-        if ((long long)(state.clipRight - state.clipLeft) * (state.clipBottom - state.clipTop) > kProgressPixels)
+        if ((long long)(state.clipRight - state.clipLeft) * (state.clipBottom - state.clipTop) >
+            kProgressPixels)
             ProgressBegin(unsigned(lastRow - firstRow + 1));
         for (int i = firstRow; i <= lastRow; ++i)
         {
@@ -118,13 +119,16 @@ int FxCanvoria::PaintAll(PaintState& state)
                 const int vo = GetSourceValue(state, state.p[kCanvOrientType], x, y, c);
                 const int vt = GetSourceValue(state, state.p[kCanvTranspType], x, y, c);
                 const std::uint32_t s3 = std::uint32_t(c[0] + c[1] + c[2]);
-                const std::uint32_t ux = std::uint32_t(x), uy = std::uint32_t(y), w = std::uint32_t(state.width);
+                const std::uint32_t ux = std::uint32_t(x), uy = std::uint32_t(y),
+                                    w = std::uint32_t(state.width);
                 const int o = Vary(state, vs, state.p[kCanvSizeVar], Wrap((s3 + ux + uy * w) * 28475u));
                 const int t = Vary(state, vo, state.p[kCanvOrientVar], Wrap((s3 + ux * w + uy) * 1897u));
-                const int u = Vary(state, vt, state.p[kCanvTranspVar], Wrap((s3 + ux * w - 2u * uy) * 35322u));
+                const int u =
+                    Vary(state, vt, state.p[kCanvTranspVar], Wrap((s3 + ux * w - 2u * uy) * 35322u));
                 const int* p = state.p;
                 const int size = o * (p[kCanvMaxSize] - p[kCanvMinSize]) / 255 + p[kCanvMinSize];
-                const int angle = (t * 359 / 255) * (p[kCanvMaxOrient] - p[kCanvMinOrient]) / 359 + p[kCanvMinOrient];
+                const int angle =
+                    (t * 359 / 255) * (p[kCanvMaxOrient] - p[kCanvMinOrient]) / 359 + p[kCanvMinOrient];
                 const int t0 = p[kCanvMinTransp] * 255 / 100, t1 = p[kCanvMaxTransp] * 255 / 100;
                 const int transparency = t0 + u * (t1 - t0) / 255;
                 if (p[kCanvBrushType] == 1)
@@ -267,7 +271,8 @@ int FxCanvoria::GetSourceValue(const PaintState& state, int kind, int x, int y, 
         const int cx = w / 2, cy = h / 2;
         if (x == cx)
             return 0;
-        return Clamp255(int((std::atan2(double(cy - y), double(cx - x)) + std::numbers::pi) * 255.0 / (2.0 * std::numbers::pi)));
+        return Clamp255(int((std::atan2(double(cy - y), double(cx - x)) + std::numbers::pi) * 255.0 /
+                            (2.0 * std::numbers::pi)));
     }
     case 8:
         return colour[0];
@@ -304,9 +309,8 @@ void FxCanvoria::JitterColor(const PaintState& state, unsigned char colour[3], i
     HSBFloat hsb = RGBToHSB(colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f);
     const std::uint32_t s3 = std::uint32_t(colour[0] + colour[1] + colour[2]);
     const std::uint32_t ux = std::uint32_t(x), uy = std::uint32_t(y), w = std::uint32_t(state.width);
-    auto draw = [&](int variation, std::uint32_t index) {
-        return int(state.random.Get(std::uint32_t(2 * variation + 1), Wrap(index))) - variation;
-    };
+    auto draw = [&](int variation, std::uint32_t index)
+    { return int(state.random.Get(std::uint32_t(2 * variation + 1), Wrap(index))) - variation; };
     hsb.hue += 359.0f * float(draw(hv, s3 + ux + uy * w)) / 255.0f;
     if (hsb.hue < 0)
         hsb.hue += 359.0f;
@@ -363,7 +367,8 @@ void FxCanvoria::PaintStroke(PaintState& state, int size, int angle, int transpa
     const int bw = brush.GetWidth(), bh = brush.GetHeight();
     const float fbw = float(bw), fbh = float(bh);
     const unsigned char* texels = brush.GetBits();
-    auto texel = [&](float u, float v) -> int {
+    auto texel = [&](float u, float v) -> int
+    {
         const int tx = int(fbw * u / wd), ty = int(fbh * v / wd);
         if (tx < 0 || tx >= bw || ty < 0 || ty >= bh)
             return 0;
@@ -405,7 +410,9 @@ void FxCanvoria::PaintStroke(PaintState& state, int size, int angle, int transpa
             {
                 const int shade = (t1 - texel(u2, v2)) / q;
                 for (int k = 0; k < 3; ++k)
-                    pixel[k] = (unsigned char)((alpha * Clamp255(colour[k] - shade) + (255 - alpha) * pixel[k]) / 255);
+                    pixel[k] =
+                        (unsigned char)((alpha * Clamp255(colour[k] - shade) + (255 - alpha) * pixel[k]) /
+                                        255);
             }
         }
     }
@@ -421,7 +428,8 @@ void FxCanvoria::ApplyPaper(PaintState& state)
     for (int y = state.top; y < state.bottom; ++y)
     {
         const size_t row = size_t(y) * size_t(state.width);
-        const unsigned char* paperRow = texture ? paper.GetBits() + size_t(y % paper.GetHeight()) * paper.GetWidth() : nullptr;
+        const unsigned char* paperRow =
+            texture ? paper.GetBits() + size_t(y % paper.GetHeight()) * paper.GetWidth() : nullptr;
         for (int x = state.left; x < state.right; ++x)
         {
             const size_t i = row + size_t(x);

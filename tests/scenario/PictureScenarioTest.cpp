@@ -107,8 +107,8 @@ TEST_F(PictureScenario, RotatedCroppedScaledUndoneAndRedone)
 {
     const pid_t program = S().Start({"quadrants.png"});
     ASSERT_GT(program, 0);
-    const scenario::TopWindow main =
-        S().WaitForWindow([](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
+    const scenario::TopWindow main = S().WaitForWindow(
+        [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
     ASSERT_NE(main.id, 0u) << "no main window";
     // The picture area: below the tool bars, right of the tools.
     const Box area{main.x + 40, main.y + 115, main.x + main.width - 4, main.y + main.height - 30};
@@ -118,7 +118,8 @@ TEST_F(PictureScenario, RotatedCroppedScaledUndoneAndRedone)
         {
             const raster::OwnedSurface screen = S().Screen();
             photo = PictureBox(screen, area);
-            return photo.Width() == kPhotoWidth && photo.Height() == kPhotoHeight && OffPhoto(screen, photo) == 0;
+            return photo.Width() == kPhotoWidth && photo.Height() == kPhotoHeight &&
+                   OffPhoto(screen, photo) == 0;
         },
         10000))
         << "the photo is not shown as it is";
@@ -180,7 +181,8 @@ TEST_F(PictureScenario, RotatedCroppedScaledUndoneAndRedone)
         [&]
         {
             photo = PictureBox(S().Screen(), area);
-            return photo.Width() == rotated.Width() - 2 * kInset && photo.Height() == rotated.Height() - 2 * kInset;
+            return photo.Width() == rotated.Width() - 2 * kInset &&
+                   photo.Height() == rotated.Height() - 2 * kInset;
         },
         10000))
         << "the crop did not make the picture the selected rectangle: " << photo.Width() << " x "
@@ -190,9 +192,9 @@ TEST_F(PictureScenario, RotatedCroppedScaledUndoneAndRedone)
     {
         const raster::OwnedSurface screen = S().Screen();
         const int dx = photo.Width() / 2, dy = photo.Height() / 2;
-        EXPECT_TRUE(scenario::Scenario::CountColour(screen, beforeCrop.Row(cropTop + dy)[cropLeft + dx] & 0xFFFFFF,
-                                                    8, photo.left + dx, photo.top + dy, photo.left + dx + 1,
-                                                    photo.top + dy + 1))
+        EXPECT_TRUE(scenario::Scenario::CountColour(
+            screen, beforeCrop.Row(cropTop + dy)[cropLeft + dx] & 0xFFFFFF, 8, photo.left + dx,
+            photo.top + dy, photo.left + dx + 1, photo.top + dy + 1))
             << "the cropped picture does not show the selected part";
     }
     const Box cropped = photo;

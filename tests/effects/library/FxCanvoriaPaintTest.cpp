@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -26,12 +26,12 @@ namespace
 {
 
 // A 24-bit BMP whose texel (x, y) is grey value(x, y), rows stored bottom up.
-template <typename F>
-std::string GreyBmp(int w, int h, F value)
+template <typename F> std::string GreyBmp(int w, int h, F value)
 {
     const int rowSize = (w * 3 + 3) / 4 * 4;
     std::string bytes(54 + size_t(rowSize) * h, '\0');
-    auto put32 = [&](size_t at, uint32_t v) {
+    auto put32 = [&](size_t at, uint32_t v)
+    {
         for (int k = 0; k < 4; ++k)
             bytes[at + k] = char(v >> (8 * k) & 0xFF);
     };
@@ -60,8 +60,7 @@ const std::string& Scratch()
 }
 
 // The path of a BMP file written once into the scratch folder.
-template <typename F>
-GString WriteBmp(const std::string& name, int w, int h, F value)
+template <typename F> GString WriteBmp(const std::string& name, int w, int h, F value)
 {
     const std::string path = Scratch() + name;
     EXPECT_TRUE(testenv::WriteFile(path, GreyBmp(w, h, value)));
@@ -119,7 +118,8 @@ class FxCanvoriaPaintTest : public ::testing::Test
         PixMapARGB32 destination(GPoint(source.GetWidth(), source.GetHeight()));
         std::fill_n(reinterpret_cast<uint32_t*>(destination.GetBits()),
                     size_t(source.GetWidth()) * source.GetHeight(), 0x5A808080u);
-        const int r = effect.Render(GRect(0, 0, source.GetWidth(), source.GetHeight()), destination, source, mask);
+        const int r =
+            effect.Render(GRect(0, 0, source.GetWidth(), source.GetHeight()), destination, source, mask);
         if (result)
             *result = r;
         return Pixels(destination);
@@ -528,7 +528,8 @@ TEST_F(FxCanvoriaPaintTest, TilesRunsAndEffectsAllPaintTheSamePixels)
     v[kCanvOrientVar] = 100;
     variants.push_back(v);
 
-    auto render = [&](FxCanvoria& fx, const std::vector<GRect>& parts, const PixChannel* withMask) {
+    auto render = [&](FxCanvoria& fx, const std::vector<GRect>& parts, const PixChannel* withMask)
+    {
         PixMapARGB32 destination(GPoint(w, h));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -657,9 +658,8 @@ void FillLandscape(PixMapARGB32& map)
                 g = 130 + mottle;
                 b = 40;
             }
-            auto inCircle = [&](int cx, int cy, int radius) {
-                return (x - cx) * (x - cx) + (y - cy) * (y - cy) < radius * radius;
-            };
+            auto inCircle = [&](int cx, int cy, int radius)
+            { return (x - cx) * (x - cx) + (y - cy) * (y - cy) < radius * radius; };
             if (inCircle(w * 3 / 4, h / 5, h / 9))
                 r = 255, g = 210, b = 60;
             if (x > w / 5 - 5 && x < w / 5 + 5 && y > h * 45 / 100 && y < h * 85 / 100)
