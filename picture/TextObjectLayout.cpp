@@ -2,6 +2,7 @@
 // a coverage mask, and the mask painted in the text colour, over a drop shadow and lit as a relief.
 #include "TextObject.h"
 
+#include "EdgeProfiles.h"
 #include "GEx.h"
 #include "LayerDeformation.h"
 #include "PixChannel.h"
@@ -21,27 +22,6 @@ namespace BV
 
 namespace
 {
-
-// Height profiles of the relief's edge, from the glyph's edge (entry 0) to the width of the lit
-// edge and beyond (entry 31).
-// clang-format off
-const unsigned char kEdgeProfiles[7][32] = {
-    {0, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96, 104, 112, 120,
-     128, 136, 144, 152, 160, 168, 176, 184, 192, 200, 208, 216, 224, 232, 240, 248},
-    {0, 24, 46, 70, 92, 116, 140, 162, 186, 210, 232, 255, 255, 255, 255, 255,
-     255, 255, 255, 255, 255, 232, 210, 186, 162, 140, 116, 92, 70, 46, 24, 0},
-    {0, 16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240,
-     255, 240, 224, 208, 192, 176, 160, 144, 128, 112, 96, 80, 64, 48, 32, 16},
-    {0, 13, 26, 39, 51, 64, 76, 89, 101, 112, 124, 135, 146, 156, 166, 176,
-     185, 193, 202, 209, 216, 223, 229, 234, 239, 243, 247, 250, 252, 254, 255, 255},
-    {0, 1, 3, 6, 10, 16, 23, 31, 40, 49, 60, 71, 83, 96, 108, 121,
-     134, 147, 159, 172, 184, 195, 206, 215, 224, 232, 239, 245, 249, 252, 254, 255},
-    {0, 0, 1, 1, 2, 3, 5, 7, 9, 11, 14, 17, 20, 24, 27, 32,
-     37, 42, 47, 54, 60, 67, 75, 84, 94, 104, 116, 130, 146, 165, 191, 255},
-    {0, 90, 125, 151, 171, 188, 201, 213, 223, 231, 238, 244, 248, 252, 254, 255,
-     255, 254, 252, 248, 244, 238, 231, 223, 213, 201, 188, 171, 151, 125, 90, 0},
-};
-// clang-format on
 
 const double kPi = 3.14159265358979323846;
 
@@ -294,7 +274,7 @@ bool TextObject::DrawHighlighting(PixMapARGB32& pixels, const PixChannel& mask, 
     const unsigned char* maskBits = mask.GetBits();
     // The style's ranges; values outside them would index past the tables or divide by zero.
     const int w = Clamp(m_style.bevelWidth, 1, 32);
-    const unsigned char* profile = kEdgeProfiles[Clamp(m_style.bevelShape, 0, 6)];
+    const unsigned char* profile = kEdgeProfiles[Clamp(m_style.bevelShape, 0, kEdgeProfileCount - 1)];
     const int depth = Clamp(m_style.bevelDepth, 1, 100);
     const int incidence = Clamp(m_style.lightIncidence, 0, 90);
     const int shineValue = Clamp(m_style.bevelShine, 0, 1000);

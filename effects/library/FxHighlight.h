@@ -2,6 +2,7 @@
 // distance of each pixel to the nearest pixel outside the area, up to the bevel width, becomes a
 // height through one of seven profiles, and that relief is lit as the emboss effect lights its own.
 #pragma once
+#include "EdgeProfiles.h"
 #include "GFileName.h"
 #include "InternEffect.h"
 
@@ -10,8 +11,8 @@ constexpr EffectId kEffectIdHighlight = 45;
 class FxHighlight : public InternEffect
 {
   public:
-    static constexpr int kProfiles = 7;
-    static constexpr int kProfileLength = 32;
+    static constexpr int kProfiles = kEdgeProfileCount;
+    static constexpr int kProfileLength = kEdgeProfileLength;
     static constexpr int kMaxBevelWidth = 32;
     static constexpr int kMaxDirection = 36000;
     static constexpr int kNameSize = 64;
@@ -47,9 +48,6 @@ class FxHighlight : public InternEffect
     bool Userdefined = true;
     // The name of the chosen saved settings, NUL-padded; only travels with the saved settings.
     char Name[kNameSize] = {};
-
-    // The heights of profile n at distances 0, 8, 16 ... 248.
-    static const unsigned char kProfileTable[kProfiles][kProfileLength];
 
     const GFileName& GetUserFolder() const { return m_userFolder; }
     // Every parameter into its panel's range: values from a stored set or a settings file.

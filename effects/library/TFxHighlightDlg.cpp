@@ -216,8 +216,7 @@ std::unique_ptr<TBitmap> TFxHighlightDlg::ProfilePicture(int profile)
     canvas->FillRect(TRect(0, 0, kProfileSize, kProfileSize));
     // The height over the distance from the border, the border on the left.
     canvas->GetBrush()->SetColor(clGray);
-    const unsigned char* heights =
-        FxHighlight::kProfileTable[std::clamp(profile, 0, FxHighlight::kProfiles - 1)];
+    const unsigned char* heights = kEdgeProfiles[std::clamp(profile, 0, FxHighlight::kProfiles - 1)];
     for (int x = 0; x < kProfileSize; ++x)
     {
         const int top = kProfileSize - 2 - heights[x] * (kProfileSize - 4) / 255;
