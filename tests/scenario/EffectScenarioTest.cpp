@@ -42,37 +42,18 @@ int SubmenuItem(int n)
 constexpr int kPanelFromRight = 212, kStrengthThumbX = 119, kStrengthEndX = 180, kStrengthY = 158,
               kApplyX = 55, kApplyY = 271, kFastPreviewX = 122, kFastPreviewY = 241;
 
-struct Box
-{
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    bool Empty() const { return right <= left; }
-    int Area() const { return Empty() ? 0 : (right - left) * (bottom - top); }
-};
+using scenario::Box;
+using scenario::SamePixels;
 
 bool Near(uint32_t a, uint32_t b, int tolerance)
 {
-    for (int shift : {0, 8, 16})
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
-            return false;
-    return true;
+    return scenario::NearColour(a, b, tolerance);
 }
 
-// The bounding box of the pixels inside the area that differ from its background (the colour at
-// its top left corner).
+// The picture inside the area: what differs from the grey behind it.
 Box PictureBox(const raster::Surface& s, const Box& area)
 {
-    const uint32_t background = s.Row(area.top)[area.left] & 0xFFFFFF;
-    Box b;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            if (!Near(s.Row(y)[x] & 0xFFFFFF, background, 2))
-            {
-                b.left = std::min(b.left, x);
-                b.top = std::min(b.top, y);
-                b.right = std::max(b.right, x + 1);
-                b.bottom = std::max(b.bottom, y + 1);
-            }
-    return b;
+    return scenario::PictureBox(s, area, 2);
 }
 
 // Pixels of the box further than the tolerance from the photo's grey in some channel.
@@ -116,6 +97,17 @@ class EffectScenario : public ::testing::Test
     void Keep(const std::string& step) { EXPECT_TRUE(S().Keep(S().Screen(), "effects-" + step)); }
 
     std::unique_ptr<scenario::Scenario> m_scenario;
+    // Effects > the category: its submenu, opened by pointing at the category's item; none when the
+    // menu or the submenu did not open.
+    scenario::TopWindow OpenCategory(const std::string& name)
+    {
+        const scenario::TopWindow menu = S().OpenMenu(m_main, kEffectsMenu);
+        if (!menu.id)
+            return {};
+        S().MoveTo(menu.x + 40, menu.y + CategoryItem(name));
+        return S().WaitForNewWindow({m_main.id, menu.id}, 40, 10, 3000);
+    }
+
     scenario::TopWindow m_main;
 };
 
@@ -136,10 +128,7 @@ TEST_F(EffectScenario, AddNoiseFromTheMenuAppliedUndoneRedoneAndRepeated)
 
     // Effects > Distortion filter > Add noise: the parameter panel opens at the right and the photo
     // shows the noise at once.
-    const scenario::TopWindow menu = S().OpenMenu(m_main, kEffectsMenu);
-    ASSERT_NE(menu.id, 0u) << "the Effects menu did not open";
-    S().MoveTo(menu.x + 40, menu.y + CategoryItem("Distortion"));
-    const scenario::TopWindow noiseMenu = S().WaitForNewWindow({m_main.id, menu.id}, 40, 10, 3000);
+    const scenario::TopWindow noiseMenu = OpenCategory("Distortion");
     ASSERT_NE(noiseMenu.id, 0u) << "no Distortion filter submenu";
     Keep("menu");
     S().Click(noiseMenu.x + 30, noiseMenu.y + kFirstItem);
@@ -203,15 +192,7 @@ TEST_F(EffectScenario, AddNoiseFromTheMenuAppliedUndoneRedoneAndRepeated)
     Keep("undone");
     S().Key(XK_y, XK_Control_L);
     EXPECT_TRUE(scenario::WaitFor(
-        [&]
-        {
-            const raster::OwnedSurface screen = S().Screen();
-            for (int y = photo.top; y < photo.bottom; ++y)
-                for (int x = photo.left; x < photo.right; ++x)
-                    if (screen.Row(y)[x] != applied.Row(y)[x])
-                        return false;
-            return true;
-        },
+        [&] { return SamePixels(S().Screen(), applied, photo); },
         5000))
         << "redo did not give the applied noise back";
     Keep("redone");
@@ -296,10 +277,7 @@ TEST_F(EffectScenario, GaussianBlurAppliedThenUnsharpMaskFromTheMenu)
         << "the edge is not sharp";
 
     // The blur: the edge's columns take the levels between the halves.
-    const scenario::TopWindow menu = S().OpenMenu(m_main, kEffectsMenu);
-    ASSERT_NE(menu.id, 0u) << "the Effects menu did not open";
-    S().MoveTo(menu.x + 40, menu.y + CategoryItem("Soften"));
-    const scenario::TopWindow soften = S().WaitForNewWindow({m_main.id, menu.id}, 40, 10, 3000);
+    const scenario::TopWindow soften = OpenCategory("Soften");
     ASSERT_NE(soften.id, 0u) << "no Soften filter submenu";
     S().Click(soften.x + 30, soften.y + kSecondItem);
     Box photo;
@@ -315,10 +293,7 @@ TEST_F(EffectScenario, GaussianBlurAppliedThenUnsharpMaskFromTheMenu)
     Keep("gaussian-blur");
 
     // The unsharp mask: first the question for the blur (Apply), then the sharpened edge overshoots.
-    const scenario::TopWindow again = S().OpenMenu(m_main, kEffectsMenu);
-    ASSERT_NE(again.id, 0u);
-    S().MoveTo(again.x + 40, again.y + CategoryItem("Sharpen"));
-    const scenario::TopWindow sharpen = S().WaitForNewWindow({m_main.id, again.id}, 40, 10, 3000);
+    const scenario::TopWindow sharpen = OpenCategory("Sharpen");
     ASSERT_NE(sharpen.id, 0u) << "no Sharpen filter submenu";
     S().Click(sharpen.x + 30, sharpen.y + kSecondItem);
     const scenario::TopWindow question = S().WaitForNewWindow({m_main.id}, 300, 90, 10000);
@@ -375,15 +350,6 @@ int MixedCells(const raster::Surface& s, const Box& box, int size)
     return mixed;
 }
 
-bool SamePixels(const raster::Surface& a, const raster::Surface& b, const Box& box)
-{
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            if (a.Row(y)[x] != b.Row(y)[x])
-                return false;
-    return true;
-}
-
 // A gradient photo twirled from Effects > Deformation filter > Warp, applied, undone (the photo
 // exactly) and redone (the twirl exactly); then Effects > Coarsening filter > Mosaic turns it into
 // cells of one colour each; last the bevel highlight's panel from Effects > Other filters.
@@ -415,10 +381,7 @@ TEST_F(EffectScenario, TwirlAndMosaicFromTheMenuAppliedUndoneAndRedone)
         << "the gradient photo is not shown as it is";
 
     // The twirl turns the middle of the photo at once.
-    const scenario::TopWindow menu = S().OpenMenu(m_main, kEffectsMenu);
-    ASSERT_NE(menu.id, 0u) << "the Effects menu did not open";
-    S().MoveTo(menu.x + 40, menu.y + CategoryItem("Deformation"));
-    const scenario::TopWindow deformation = S().WaitForNewWindow({m_main.id, menu.id}, 40, 10, 3000);
+    const scenario::TopWindow deformation = OpenCategory("Deformation");
     ASSERT_NE(deformation.id, 0u) << "no Deformation filter submenu";
     Keep("deformation-menu");
     S().Click(deformation.x + 30, deformation.y + SubmenuItem(6));
@@ -457,10 +420,7 @@ TEST_F(EffectScenario, TwirlAndMosaicFromTheMenuAppliedUndoneAndRedone)
     Keep("twirl-redone");
 
     // The mosaic: cells of 5 × 5 pixels from the photo's top left, each of one colour.
-    const scenario::TopWindow again = S().OpenMenu(m_main, kEffectsMenu);
-    ASSERT_NE(again.id, 0u);
-    S().MoveTo(again.x + 40, again.y + CategoryItem("Coarsening"));
-    const scenario::TopWindow coarsening = S().WaitForNewWindow({m_main.id, again.id}, 40, 10, 3000);
+    const scenario::TopWindow coarsening = OpenCategory("Coarsening");
     ASSERT_NE(coarsening.id, 0u) << "no Coarsening filter submenu";
     S().Click(coarsening.x + 30, coarsening.y + SubmenuItem(0));
     EXPECT_TRUE(scenario::WaitFor(
@@ -486,10 +446,7 @@ TEST_F(EffectScenario, TwirlAndMosaicFromTheMenuAppliedUndoneAndRedone)
         << "the mosaic was not applied";
 
     // The bevel highlight: its panel with the light's direction and the saved settings.
-    const scenario::TopWindow third = S().OpenMenu(m_main, kEffectsMenu);
-    ASSERT_NE(third.id, 0u);
-    S().MoveTo(third.x + 40, third.y + CategoryItem("Other"));
-    const scenario::TopWindow other = S().WaitForNewWindow({m_main.id, third.id}, 40, 10, 3000);
+    const scenario::TopWindow other = OpenCategory("Other");
     ASSERT_NE(other.id, 0u) << "no Other filters submenu";
     S().Click(other.x + 30, other.y + SubmenuItem(1));
     const raster::OwnedSurface mosaic = S().Screen();

@@ -36,13 +36,7 @@ uint32_t PhotoPixel(int x, int y)
     return kQuadrants[(y >= kPhotoHeight / 2) * 2 + (x >= kPhotoWidth / 2)];
 }
 
-struct Box
-{
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    bool Empty() const { return right < left; }
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
+using scenario::Box;
 
 // The bounding box of the pixels of the colour inside the area.
 Box BoxOf(const raster::Surface& s, uint32_t rgb, const Box& area)

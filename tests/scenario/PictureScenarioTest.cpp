@@ -23,30 +23,13 @@ uint32_t PhotoPixel(int x, int y)
     return kQuadrants[(y >= kPhotoHeight / 2) * 2 + (x >= kPhotoWidth / 2)];
 }
 
-struct Box
-{
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-    bool Empty() const { return right <= left; }
-    int Width() const { return Empty() ? 0 : right - left; }
-    int Height() const { return Empty() ? 0 : bottom - top; }
-};
+using scenario::Box;
+using scenario::SamePixels;
 
-// The bounding box of the pixels inside the area that differ from the colour at its top left corner
-// (the grey behind the picture).
+// The picture inside the area: every pixel that is not the grey behind it.
 Box PictureBox(const raster::Surface& s, const Box& area)
 {
-    const uint32_t background = s.Row(area.top)[area.left] & 0xFFFFFF;
-    Box b;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            if ((s.Row(y)[x] & 0xFFFFFF) != background)
-            {
-                b.left = std::min(b.left, x);
-                b.top = std::min(b.top, y);
-                b.right = std::max(b.right, x + 1);
-                b.bottom = std::max(b.bottom, y + 1);
-            }
-    return b;
+    return scenario::PictureBox(s, area, 0);
 }
 
 // Pixels of the box that differ from the photo drawn at the box's top left.
@@ -67,15 +50,6 @@ int FirstGreen(const raster::Surface& s, const Box& box, int y)
         if (scenario::Scenario::CountColour(s, kQuadrants[1], 24, x, y, x + 1, y + 1))
             return x - box.left;
     return -1;
-}
-
-bool SamePixels(const raster::Surface& a, const raster::Surface& b, const Box& box)
-{
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            if (a.Row(y)[x] != b.Row(y)[x])
-                return false;
-    return true;
 }
 
 class PictureScenario : public ::testing::Test

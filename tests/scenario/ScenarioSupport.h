@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -48,6 +49,55 @@ inline bool WaitFor(const std::function<bool()>& condition, int milliseconds)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+// A rectangle of screen pixels, right and bottom exclusive; empty until a pixel widens it.
+struct Box
+{
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    bool Empty() const { return right <= left; }
+    int Width() const { return Empty() ? 0 : right - left; }
+    int Height() const { return Empty() ? 0 : bottom - top; }
+    int Area() const { return Width() * Height(); }
+    void Widen(int x, int y)
+    {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + 1);
+        bottom = std::max(bottom, y + 1);
+    }
+};
+
+// True when each of the three colour channels lies within the tolerance.
+inline bool NearColour(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+// The bounding box of the pixels inside the area further than the tolerance from the colour at its
+// top left corner (the grey behind a picture).
+inline Box PictureBox(const raster::Surface& s, const Box& area, int tolerance)
+{
+    const uint32_t background = s.Row(area.top)[area.left] & 0xFFFFFF;
+    Box b;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (!NearColour(s.Row(y)[x] & 0xFFFFFF, background, tolerance))
+                b.Widen(x, y);
+    return b;
+}
+
+// True when the two screens show the same pixels inside the box.
+inline bool SamePixels(const raster::Surface& a, const raster::Surface& b, const Box& box)
+{
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if (a.Row(y)[x] != b.Row(y)[x])
+                return false;
+    return true;
 }
 
 struct TopWindow
