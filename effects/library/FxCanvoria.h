@@ -1,0 +1,107 @@
+// The painting effect: repaints the picture as strokes of a brush image laid on a paper image, each
+// stroke's size, angle, transparency, place and colour driven by the picture or by chance. Its
+// parameters are 27 integers and two image names; named parameter sets are kept as small files in
+// the preset folder of the effect user folder, the brush and paper images lie in the effect media
+// folder.
+#pragma once
+#include "GFileName.h"
+#include "GString.h"
+#include "InternEffect.h"
+
+constexpr EffectId kEffectIdCanvoria = 47;
+
+// The integer parameters, in the order of the preset file.
+enum CanvoriaParam
+{
+    kCanvUserDefined,
+    kCanvBrushDensity,
+    kCanvBgType,
+    kCanvBgColor,
+    kCanvBrushType,
+    kCanvBrushRelief,
+    kCanvBrushColor,
+    kCanvMinSize,
+    kCanvMaxSize,
+    kCanvSizeType,
+    kCanvSizeVar,
+    kCanvMinOrient,
+    kCanvMaxOrient,
+    kCanvOrientType,
+    kCanvOrientVar,
+    kCanvMinTransp,
+    kCanvMaxTransp,
+    kCanvTranspType,
+    kCanvTranspVar,
+    kCanvColorHVar,
+    kCanvColorSVar,
+    kCanvColorBVar,
+    kCanvPlaceVert,
+    kCanvPlaceHorz,
+    kCanvPlaceType,
+    kCanvPaperRelief,
+    kCanvPaperThreshold,
+    kCanvParamCount
+};
+
+class FxCanvoria : public InternEffect
+{
+  public:
+    // The built-in presets, by index; each is a preset file of that name.
+    static constexpr int kPresetCount = 27;
+    static constexpr int kDefaultPreset = 26;
+    static const char* const kPresetNames[kPresetCount];
+
+    // Key, range and default of each integer parameter.
+    struct ParamInfo
+    {
+        const char* key;
+        int minimum;
+        int maximum;
+        int defaultValue;
+    };
+    static const ParamInfo kParams[kCanvParamCount];
+
+    // The factory of the effect table: the effect user and media folders of the effect service.
+    static Effect* Create();
+
+    FxCanvoria(const GFileName& userFolder, const GFileName& mediaFolder);
+
+    // The integer parameters, indexed by CanvoriaParam; always within their ranges.
+    int Param[kCanvParamCount] = {};
+    // The brush and paper images: a bare file name for an image of the kind's folder below the media
+    // folder, a full path otherwise.
+    GString Brush;
+    GString Paper;
+
+    const GFileName& GetUserFolder() const { return m_userFolder; }
+    const GFileName& GetMediaFolder() const { return m_mediaFolder; }
+    // The folder of the preset files: "art_presets" below the effect user folder.
+    GFileName GetPresetFolder() const;
+
+    // Reads the preset file of that name from the preset folder; a missing, foreign or short file
+    // leaves the parameters as they were.
+    void LoadPresetFile(const GString& presetName);
+    // Writes the parameters to the file (a full path), marking them the user's own; false when a name
+    // is empty or the file was not written completely.
+    bool SavePresetFile(const GFileName& path);
+
+    void SaveParamsToSet(GParamSet& params) override;
+    void LoadParamsFromSet(const GParamSet& params) override;
+    void ResetParams() override;
+    EffectId GetId() override { return kEffectIdCanvoria; }
+    GString GetInternalName() override;
+    int GetCategory() override { return 2000; }
+    GString GetDisplayName() override;
+    bool HasParams() override { return true; }
+    bool Init() override { return true; }
+
+  protected:
+    void LoadPreset(int preset) override;
+    InternEffectPanel* CreatePanel() override;
+    int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+               const PixChannel* mask) override;
+
+  private:
+    GFileName m_userFolder;
+    GFileName m_mediaFolder;
+};
