@@ -8,6 +8,8 @@
 #include "GString.h"
 #include "InternEffect.h"
 
+class TFxCanvoriaDlg;
+
 constexpr EffectId kEffectIdCanvoria = 47;
 
 // The integer parameters, in the order of the preset file.
@@ -82,7 +84,7 @@ class FxCanvoria : public InternEffect
     // leaves the parameters as they were.
     void LoadPresetFile(const GString& presetName);
     // Writes the parameters to the file (a full path), marking them the user's own; false when a name
-    // is empty or the file was not written completely.
+    // is empty or too long for its field, or the file was not written completely.
     bool SavePresetFile(const GFileName& path);
 
     void SaveParamsToSet(GParamSet& params) override;
@@ -95,6 +97,15 @@ class FxCanvoria : public InternEffect
     bool HasParams() override { return true; }
     bool Init() override { return true; }
 
+    // The preset file: magic, the two names in fixed fields, the 27 integers.
+    static constexpr size_t kPresetFileSize = 632;
+    static constexpr size_t kPresetNameField = 260;
+    // Whether a preset name can be a file of the preset folder: not empty, no folder separator,
+    // no "..", not hidden, no control characters, not longer than a file name may be.
+    static bool IsValidPresetName(const GString& name);
+    // The full path of the preset of that name (which must be valid).
+    GFileName GetPresetPath(const GString& presetName) const;
+
   protected:
     void LoadPreset(int preset) override;
     InternEffectPanel* CreatePanel() override;
@@ -104,4 +115,7 @@ class FxCanvoria : public InternEffect
   private:
     GFileName m_userFolder;
     GFileName m_mediaFolder;
+    // The panel once made (the base owns it); it clears this when it goes.
+    friend class TFxCanvoriaDlg;
+    TFxCanvoriaDlg* m_canvoriaDlg = nullptr;
 };
