@@ -90,6 +90,12 @@ FxCanvoria::FxCanvoria(const GFileName& userFolder, const GFileName& mediaFolder
     Paper = GString("canvas.bmp");
 }
 
+FxCanvoria::~FxCanvoria()
+{
+    if (m_canvoriaDlg)
+        m_canvoriaDlg->ForgetEffect();
+}
+
 GFileName FxCanvoria::GetPresetFolder() const
 {
     GFileName folder(m_userFolder);

@@ -67,6 +67,8 @@ class FxCanvoria : public InternEffect
     static Effect* Create();
 
     FxCanvoria(const GFileName& userFolder, const GFileName& mediaFolder);
+    // Tells a panel still there (the base deletes it later) that the effect is gone.
+    ~FxCanvoria() override;
 
     // The integer parameters, indexed by CanvoriaParam; always within their ranges.
     int Param[kCanvParamCount] = {};

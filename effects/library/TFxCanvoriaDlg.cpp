@@ -224,8 +224,16 @@ TFxCanvoriaDlg::TFxCanvoriaDlg(FxCanvoria* effect)
 
 TFxCanvoriaDlg::~TFxCanvoriaDlg()
 {
-    if (m_effect->m_canvoriaDlg == this)
+    // Controls going away may still report (an edit losing the focus).
+    m_updating = true;
+    if (m_effect && m_effect->m_canvoriaDlg == this)
         m_effect->m_canvoriaDlg = nullptr;
+}
+
+void TFxCanvoriaDlg::ForgetEffect()
+{
+    m_updating = true;
+    m_effect = nullptr;
 }
 
 TTrackBar* TFxCanvoriaDlg::AddSlider(TGroupBox* box, int labelLeft, int top, int labelId, const char* suffix,
@@ -535,8 +543,10 @@ void TFxCanvoriaDlg::PickImage(int kind)
     if (OpenDialog->Execute())
     {
         const GFileName chosen(OpenDialog->GetFileName().c_str());
-        const bool inFolder =
-            Lower(chosen.GetDirectory().GetData()) == Lower(folder.GetData());
+        // Compared as written, in lower case, after "." and ".." and doubled separators are resolved.
+        const auto normal = [](const char* path)
+        { return Lower(std::filesystem::path(path).lexically_normal().string()); };
+        const bool inFolder = normal(chosen.GetDirectory().GetData()) == normal(folder.GetData());
         const GString name = inFolder ? chosen.GetFileName(true) : GString(chosen);
         if (kind == CharMap::KindBrush)
         {

@@ -35,6 +35,8 @@ class TFxCanvoriaDlg : public InternEffectPanel
     // A change by the user: the parameters are no longer the selected preset's.
     void ParamsChanged() override;
 
+    // The effect is being destroyed: the controls' last reports go nowhere.
+    void ForgetEffect();
     // The effect loaded the preset of that name: selected in the list, previews and controls
     // follow.
     void ShowLoadedPreset(const GString& name);

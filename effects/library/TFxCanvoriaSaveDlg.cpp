@@ -1,5 +1,6 @@
 #include "TFxCanvoriaSaveDlg.h"
 
+#include "Controls.h"
 #include "GcButton.h"
 #include "RStr.h"
 #include "TEdit.h"
@@ -62,6 +63,17 @@ TFxCanvoriaSaveDlg::~TFxCanvoriaSaveDlg()
 GString TFxCanvoriaSaveDlg::GetPresetName() const
 {
     return GString(PresetName->GetText().c_str());
+}
+
+void TFxCanvoriaSaveDlg::WndProc(TMessage& message)
+{
+    if (message.Msg == CM_DIALOGKEY && (message.WParam == VK_RETURN || message.WParam == VK_ESCAPE))
+    {
+        SetModalResult(message.WParam == VK_RETURN ? 1 : 2);
+        message.Result = 1;
+        return;
+    }
+    DialogSkinForm::WndProc(message);
 }
 
 void TFxCanvoriaSaveDlg::OkClicked(GcButton*)

@@ -27,6 +27,10 @@ class TFxCanvoriaSaveDlg : public DialogSkinForm
     std::unique_ptr<GcButton> OkButton;
     std::unique_ptr<GcButton> CancelButton;
 
+  protected:
+    // Enter answers OK and Escape Cancel, wherever the focus is.
+    void WndProc(TMessage& message) override;
+
   private:
     void OkClicked(GcButton* button);
     void CancelClicked(GcButton* button);

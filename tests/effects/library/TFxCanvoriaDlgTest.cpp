@@ -325,7 +325,20 @@ TEST_F(CanvoriaPanel, SaveButtonAsksForTheNameAndDeleteAsksFirst)
                        dialog->SetModalResult(2);
                    });
     EXPECT_FALSE(std::filesystem::exists(presets + "Other"));
-    EXPECT_EQ(Items(panel->PresetListBox), (std::vector<std::string>{"Typed", "Unnamed"}));
+    // The keys: Escape cancels, Enter answers OK.
+    for (const WPARAM key : {WPARAM(VK_ESCAPE), WPARAM(VK_RETURN)})
+    {
+        WithSaveDialog(panel,
+                       [key](TFxCanvoriaSaveDlg* dialog)
+                       {
+                           dialog->PresetName->SetText("Keyed");
+                           dialog->PresetName->SetFocus();
+                           PostMessageA(dialog->PresetName->GetHandle(), WM_KEYDOWN, key, 0);
+                       });
+        EXPECT_EQ(std::filesystem::exists(presets + "Keyed"), key == VK_RETURN) << key;
+    }
+    std::filesystem::remove(presets + "Keyed");
+    EXPECT_EQ(Items(panel->PresetListBox), (std::vector<std::string>{"Keyed", "Typed", "Unnamed"}));
     std::filesystem::remove(presets + "Unnamed");
     std::filesystem::remove(presets + "Typed");
 
