@@ -5,6 +5,7 @@
 #include "FxBiDirSharpen.h"
 #include "FxBlur.h"
 #include "FxBrightContrast.h"
+#include "FxCanvoria.h"
 #include "FxChannelSwap.h"
 #include "FxChromAbber.h"
 #include "FxClone.h"
@@ -90,6 +91,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdChromAbber, &FxChromAbber::Create},
     {kEffectIdFishEye, &FxFishEye::Create},
     {kEffectIdTwirl, &FxTwirl::Create},
+    {kEffectIdCanvoria, &FxCanvoria::Create},
 };
 
 } // namespace
