@@ -17,6 +17,8 @@
 #include "TComboBox.h"
 #include "TFxCanvoriaSaveDlg.h"
 #include "TEdit.h"
+#include "TBitmap.h"
+#include "TImage.h"
 #include "TIntEdit.h"
 #include "TListBox.h"
 #include "TPageControl.h"
@@ -36,6 +38,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -466,6 +469,42 @@ TEST_F(CanvoriaPanel, Screenshots)
     }
     effect.reset();
     Core::SetSkinSrv(nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// The distinct bytes of a 24-bit preview bitmap.
+std::set<int> PreviewBytes(TImage* image)
+{
+    TBitmap* bitmap = image->GetPicture()->GetBitmap();
+    std::set<int> values;
+    for (int y = 0; y < bitmap->GetHeight(); ++y)
+    {
+        const auto* row = static_cast<const unsigned char*>(bitmap->GetScanLine(y));
+        for (int x = 0; x < bitmap->GetWidth() * 3; ++x)
+            values.insert(row[x]);
+    }
+    return values;
+}
+
+TEST_F(CanvoriaPanel, PreviewsShowTheImagesAndNothingForAMissingFile)
+{
+    WritePreset("Missing", 1, 10, "no such brush.bmp");
+    TFxCanvoriaDlg* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->BrushImage->GetWidth(), 64);
+    EXPECT_EQ(panel->PaperImage->GetWidth(), 96);
+    // The shipped brush and paper: shades, not one colour.
+    EXPECT_GT(PreviewBytes(panel->BrushImage).size(), 8u);
+    EXPECT_GT(PreviewBytes(panel->PaperImage).size(), 8u);
+    Select(panel, "Missing");
+    EXPECT_EQ(std::string(effect->Brush.GetData()), "no such brush.bmp");
+    EXPECT_TRUE(panel->GetBrushMap().IsEmpty());
+    EXPECT_EQ(PreviewBytes(panel->BrushImage), (std::set<int>{0}));
+    EXPECT_GT(PreviewBytes(panel->PaperImage).size(), 8u);
 }
 
 } // namespace
