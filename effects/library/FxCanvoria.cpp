@@ -3,9 +3,14 @@
 #include "EffectSrv.h"
 #include "GParamSet.h"
 #include "RStr.h"
+#include "TFxCanvoriaDlg.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <new>
+#include <string>
 
 namespace
 {
@@ -85,6 +90,12 @@ FxCanvoria::FxCanvoria(const GFileName& userFolder, const GFileName& mediaFolder
     Paper = GString("canvas.bmp");
 }
 
+FxCanvoria::~FxCanvoria()
+{
+    if (m_canvoriaDlg)
+        m_canvoriaDlg->ForgetEffect();
+}
+
 GFileName FxCanvoria::GetPresetFolder() const
 {
     GFileName folder(m_userFolder);
@@ -130,17 +141,110 @@ GString FxCanvoria::GetDisplayName()
     return LoadRStrGString(kNameId);
 }
 
-// Placeholders until the preset files and the panel are built (this branch only).
-void FxCanvoria::LoadPreset(int) {}
-
-void FxCanvoria::LoadPresetFile(const GString&) {}
-
-bool FxCanvoria::SavePresetFile(const GFileName&)
+void FxCanvoria::LoadPreset(int preset)
 {
-    return false;
+    if (preset < 0 || preset >= kPresetCount)
+        return;
+    const GString name(kPresetNames[preset]);
+    LoadPresetFile(name);
+    if (m_canvoriaDlg)
+        m_canvoriaDlg->ShowLoadedPreset(name);
+}
+
+bool FxCanvoria::IsValidPresetName(const GString& name)
+{
+    const std::string text(name.GetData());
+    // A preset name becomes a file name in the preset folder: it must not lead out of it, nor be
+    // a name the folder listing skips.
+    if (text.empty() || text.size() > 255 || text[0] == '.' || text.find("..") != std::string::npos)
+        return false;
+    for (const char c : text)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+GFileName FxCanvoria::GetPresetPath(const GString& presetName) const
+{
+    GFileName path(GetPresetFolder());
+    path += presetName;
+    return path;
+}
+
+namespace
+{
+const char kPresetMagic[4] = {'C', 'N', 'V', 'X'};
+const size_t kNamesOffset = 4;
+const size_t kParamsOffset = kNamesOffset + 2 * FxCanvoria::kPresetNameField;
+
+// A name field: the text up to its first NUL, at most one less than the field holds.
+GString NameField(const unsigned char* field)
+{
+    size_t length = 0;
+    while (length + 1 < FxCanvoria::kPresetNameField && field[length] != 0)
+        ++length;
+    return GString(std::string(reinterpret_cast<const char*>(field), length).c_str());
+}
+
+int32_t ReadInt32(const unsigned char* p)
+{
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+void WriteInt32(unsigned char* p, int32_t value)
+{
+    const uint32_t v = uint32_t(value);
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+bool FitsNameField(const GString& name)
+{
+    return name.GetLength() > 0 && size_t(name.GetLength()) < FxCanvoria::kPresetNameField;
+}
+} // namespace
+
+void FxCanvoria::LoadPresetFile(const GString& presetName)
+{
+    // Opened by its full path: a missing preset folder loads nothing, whatever the current folder.
+    if (!IsValidPresetName(presetName))
+        return;
+    std::FILE* file = std::fopen(GetPresetPath(presetName).GetData(), "rb");
+    if (!file)
+        return;
+    unsigned char record[kPresetFileSize] = {};
+    const size_t got = std::fread(record, 1, sizeof record, file);
+    std::fclose(file);
+    // A short file is refused whole: nothing of it is taken.
+    if (got != sizeof record || std::memcmp(record, kPresetMagic, sizeof kPresetMagic) != 0)
+        return;
+    Brush = NameField(record + kNamesOffset);
+    Paper = NameField(record + kNamesOffset + kPresetNameField);
+    for (int i = 0; i < kCanvParamCount; ++i)
+        Param[i] = std::clamp<int32_t>(ReadInt32(record + kParamsOffset + 4 * size_t(i)), kParams[i].minimum,
+                                       kParams[i].maximum);
+}
+
+bool FxCanvoria::SavePresetFile(const GFileName& path)
+{
+    if (!FitsNameField(Brush) || !FitsNameField(Paper))
+        return false;
+    Param[kCanvUserDefined] = 1;
+    unsigned char record[kPresetFileSize] = {};
+    std::memcpy(record, kPresetMagic, sizeof kPresetMagic);
+    std::memcpy(record + kNamesOffset, Brush.GetData(), size_t(Brush.GetLength()));
+    std::memcpy(record + kNamesOffset + kPresetNameField, Paper.GetData(), size_t(Paper.GetLength()));
+    for (int i = 0; i < kCanvParamCount; ++i)
+        WriteInt32(record + kParamsOffset + 4 * size_t(i), Param[i]);
+    std::FILE* file = std::fopen(path.GetData(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(record, 1, sizeof record, file) == sizeof record;
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
 }
 
 InternEffectPanel* FxCanvoria::CreatePanel()
 {
-    return nullptr;
+    return new (std::nothrow) TFxCanvoriaDlg(this);
 }

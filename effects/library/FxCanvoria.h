@@ -13,6 +13,7 @@
 
 class CharMap;
 class CharMapCache;
+class TFxCanvoriaDlg;
 
 constexpr EffectId kEffectIdCanvoria = 47;
 
@@ -71,6 +72,8 @@ class FxCanvoria : public InternEffect
     static Effect* Create();
 
     FxCanvoria(const GFileName& userFolder, const GFileName& mediaFolder);
+    // Tells a panel still there (the base deletes it later) that the effect is gone.
+    ~FxCanvoria() override;
 
     // The integer parameters, indexed by CanvoriaParam; always within their ranges.
     int Param[kCanvParamCount] = {};
@@ -88,7 +91,7 @@ class FxCanvoria : public InternEffect
     // leaves the parameters as they were.
     void LoadPresetFile(const GString& presetName);
     // Writes the parameters to the file (a full path), marking them the user's own; false when a name
-    // is empty or the file was not written completely.
+    // is empty or too long for its field, or the file was not written completely.
     bool SavePresetFile(const GFileName& path);
 
     void SaveParamsToSet(GParamSet& params) override;
@@ -100,6 +103,15 @@ class FxCanvoria : public InternEffect
     GString GetDisplayName() override;
     bool HasParams() override { return true; }
     bool Init() override { return true; }
+
+    // The preset file: magic, the two names in fixed fields, the 27 integers.
+    static constexpr size_t kPresetFileSize = 632;
+    static constexpr size_t kPresetNameField = 260;
+    // Whether a preset name can be a file of the preset folder: not empty, no folder separator,
+    // no "..", not hidden, no control characters, not longer than a file name may be.
+    static bool IsValidPresetName(const GString& name);
+    // The full path of the preset of that name (which must be valid).
+    GFileName GetPresetPath(const GString& presetName) const;
 
   protected:
     void LoadPreset(int preset) override;
@@ -130,4 +142,7 @@ class FxCanvoria : public InternEffect
 
     // Brush and paper maps read once per file, shared by copies of the effect.
     std::shared_ptr<CharMapCache> m_maps = MakeMapCache();
+    // The panel once made (the base owns it); it clears this when it goes.
+    friend class TFxCanvoriaDlg;
+    TFxCanvoriaDlg* m_canvoriaDlg = nullptr;
 };

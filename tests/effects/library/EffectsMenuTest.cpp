@@ -80,3 +80,29 @@ TEST(EffectsMenu, OnlyUsedRegisteredIdsMakeEffects)
         }
     }
 }
+
+TEST(EffectsMenu, WithEveryEffectRegisteredTheMenuIsTheWholeMenu)
+{
+    std::set<int> registered;
+    for (const EffectRegistration& entry : GetLibraryEffects())
+        registered.insert(entry.id);
+    std::string missing;
+    int effects = 0;
+    for (const std::string& line : fxmenu::FullMenu())
+        if (IsEffectLine(line))
+        {
+            ++effects;
+            const int id = std::stoi(line.substr(line.find(" #") + 2));
+            if (!registered.count(id))
+                missing += " " + std::to_string(id);
+        }
+    EXPECT_EQ(effects, 52);
+    // The painting effect comes last; until every effect is in the table the check above covers
+    // the part registered.
+    if (!missing.empty())
+        GTEST_SKIP() << "effects not registered yet:" << missing;
+    EffectSrv service(GetLibraryEffects());
+    const EffectsMenuModel model(service, service.GetBuiltInEffects());
+    // Every category and item, in order, nothing more.
+    EXPECT_EQ(fxmenu::Lines(model), fxmenu::FullMenu());
+}
