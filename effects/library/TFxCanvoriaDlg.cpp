@@ -132,7 +132,8 @@ TTabSheet* MakeSheet(TPageControl* pages, TComponent* owner, int captionId)
     return sheet;
 }
 
-TButton* MakeButton(TWinControl* parent, TComponent* owner, int left, int top, int width, const AnsiString& caption)
+TButton* MakeButton(TWinControl* parent, TComponent* owner, int left, int top, int width,
+                    const AnsiString& caption)
 {
     TButton* button = new TButton(owner);
     button->SetParent(parent);
@@ -296,8 +297,10 @@ void TFxCanvoriaDlg::BuildBrushSheet()
     PlacementBox = MakeBox(BrushSheet, this, 184, 196, 124, kPlacementId);
     // The longer captions of this box and of the deviation box push their bars right.
     m_barLeft = 66;
-    PlaceHorzBar = AddSlider(PlacementBox, 8, 20, kHorizontalId, "", kCanvPlaceHorz, 10, &PlaceHorzEdit, 152, 1);
-    PlaceVertBar = AddSlider(PlacementBox, 8, 52, kVerticalId, "", kCanvPlaceVert, 10, &PlaceVertEdit, 152, 3);
+    PlaceHorzBar =
+        AddSlider(PlacementBox, 8, 20, kHorizontalId, "", kCanvPlaceHorz, 10, &PlaceHorzEdit, 152, 1);
+    PlaceVertBar =
+        AddSlider(PlacementBox, 8, 52, kVerticalId, "", kCanvPlaceVert, 10, &PlaceVertEdit, 152, 3);
     MakeLabel(PlacementBox, this, 186, 24, "%");
     MakeLabel(PlacementBox, this, 186, 56, "%");
     PlaceType = AddSourceList(PlacementBox, 80, kPlaceById, "", kCanvPlaceType);
@@ -318,7 +321,8 @@ void TFxCanvoriaDlg::BuildDirectionSheet()
     OrientationBox = MakeBox(DirectionSheet, this, 2, 198, 178, kAngleId);
     OrientMinBar =
         AddSlider(OrientationBox, 8, 20, kSmallestAngleId, "", kCanvMinOrient, 30, &OrientMinEdit, 160, 1);
-    OrientMaxBar = AddSlider(OrientationBox, 8, 52, kLargestId, "", kCanvMaxOrient, 30, &OrientMaxEdit, 160, 3);
+    OrientMaxBar =
+        AddSlider(OrientationBox, 8, 52, kLargestId, "", kCanvMaxOrient, 30, &OrientMaxEdit, 160, 3);
     OrientType = AddSourceList(OrientationBox, 86, kAngleById, "", kCanvOrientType);
     OrientVarBar =
         AddSlider(OrientationBox, 8, 144, kVariationId, "", kCanvOrientVar, 10, &OrientVarEdit, 160, 6);
@@ -360,8 +364,10 @@ void TFxCanvoriaDlg::BuildColorSheet()
 void TFxCanvoriaDlg::BuildTransparencySheet()
 {
     TransparencyBox = MakeBox(TransparencySheet, this, 2, 196, 178, kBrushTranspId);
-    TranspMinBar = AddSlider(TransparencyBox, 8, 20, kLowestId, "", kCanvMinTransp, 10, &TranspMinEdit, 152, 1);
-    TranspMaxBar = AddSlider(TransparencyBox, 8, 52, kHighestId, "", kCanvMaxTransp, 10, &TranspMaxEdit, 152, 3);
+    TranspMinBar =
+        AddSlider(TransparencyBox, 8, 20, kLowestId, "", kCanvMinTransp, 10, &TranspMinEdit, 152, 1);
+    TranspMaxBar =
+        AddSlider(TransparencyBox, 8, 52, kHighestId, "", kCanvMaxTransp, 10, &TranspMaxEdit, 152, 3);
     TranspType = AddSourceList(TransparencyBox, 86, kTranspById, ":", kCanvTranspType);
     TranspVarBar =
         AddSlider(TransparencyBox, 8, 144, kVariationId, "", kCanvTranspVar, 10, &TranspVarEdit, 152, 6);
@@ -447,7 +453,8 @@ void TFxCanvoriaDlg::ParamsChanged()
 
 void TFxCanvoriaDlg::UpdateDeleteButton()
 {
-    DeletePresetButton->SetEnabled(PresetListBox->GetItemIndex() >= 0 && m_effect->Param[kCanvUserDefined] != 0);
+    DeletePresetButton->SetEnabled(PresetListBox->GetItemIndex() >= 0 &&
+                                   m_effect->Param[kCanvUserDefined] != 0);
 }
 
 void TFxCanvoriaDlg::BarChange(const Slider& slider)
@@ -480,7 +487,8 @@ void TFxCanvoriaDlg::SourceChange(TComboBox* list, int param)
     const int index = list->GetItemIndex();
     if (index < 0)
         return;
-    m_effect->Param[param] = std::clamp(index, FxCanvoria::kParams[param].minimum, FxCanvoria::kParams[param].maximum);
+    m_effect->Param[param] =
+        std::clamp(index, FxCanvoria::kParams[param].minimum, FxCanvoria::kParams[param].maximum);
     ParamsChanged();
 }
 
@@ -491,14 +499,16 @@ void TFxCanvoriaDlg::DrawSwatch(TBitBtn* button, int param)
     TCanvas* canvas = glyph->GetCanvas();
     canvas->GetBrush()->SetColor(clBtnFace);
     canvas->FillRect(TRect(0, 0, kGlyphWidth, kGlyphHeight));
-    canvas->GetBrush()->SetColor(WindowColour(GammaCorrectColor(uint32_t(m_effect->Param[param]) & 0x00FFFFFFu)));
+    canvas->GetBrush()->SetColor(
+        WindowColour(GammaCorrectColor(uint32_t(m_effect->Param[param]) & 0x00FFFFFFu)));
     canvas->FillRect(kSwatch);
     button->SetGlyph(glyph.get());
 }
 
 void TFxCanvoriaDlg::BrushColorButtonClick()
 {
-    m_effect->Param[kCanvBrushColor] = int(PickColor(uint32_t(m_effect->Param[kCanvBrushColor])) & 0x00FFFFFFu);
+    m_effect->Param[kCanvBrushColor] =
+        int(PickColor(uint32_t(m_effect->Param[kCanvBrushColor])) & 0x00FFFFFFu);
     DrawSwatch(BrushColorButton, kCanvBrushColor);
     ParamsChanged();
 }
@@ -569,7 +579,8 @@ void TFxCanvoriaDlg::FillPresetList()
     // Listed by full path: the process's current folder is never changed.
     std::vector<std::string> names;
     std::error_code error;
-    std::filesystem::directory_iterator it(std::filesystem::path(m_effect->GetPresetFolder().GetData()), error);
+    std::filesystem::directory_iterator it(std::filesystem::path(m_effect->GetPresetFolder().GetData()),
+                                           error);
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error))
     {
         std::error_code kindError;

@@ -40,7 +40,8 @@ TFxCanvoriaSaveDlg::TFxCanvoriaSaveDlg(TComponent* owner) : DialogSkinForm(owner
     OkButton->SetParentWindow(this);
     OkButton->SetBounds(32, 38, 75, 25);
     OkButton->SetCaption(LoadRStrGString(kOkId));
-    OkButton->SetOnClick(new GFunctor1_void<TFxCanvoriaSaveDlg, GcButton*>(this, &TFxCanvoriaSaveDlg::OkClicked));
+    OkButton->SetOnClick(
+        new GFunctor1_void<TFxCanvoriaSaveDlg, GcButton*>(this, &TFxCanvoriaSaveDlg::OkClicked));
     OkButton->Show();
 
     CancelButton = std::make_unique<GcButton>(nullptr);

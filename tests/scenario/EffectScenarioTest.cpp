@@ -4,6 +4,7 @@
 // The program's headers come before X11's, whose macros would clash with them.
 #include "TestEnv.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 // clang-format off
 #include "ScenarioSupport.h"
@@ -191,9 +192,7 @@ TEST_F(EffectScenario, AddNoiseFromTheMenuAppliedUndoneRedoneAndRepeated)
         << "undo did not bring the grey back";
     Keep("undone");
     S().Key(XK_y, XK_Control_L);
-    EXPECT_TRUE(scenario::WaitFor(
-        [&] { return SamePixels(S().Screen(), applied, photo); },
-        5000))
+    EXPECT_TRUE(scenario::WaitFor([&] { return SamePixels(S().Screen(), applied, photo); }, 5000))
         << "redo did not give the applied noise back";
     Keep("redone");
 
@@ -461,5 +460,99 @@ TEST_F(EffectScenario, TwirlAndMosaicFromTheMenuAppliedUndoneAndRedone)
         << "the bevel did not change the photo's edges";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Keep("bevel");
+    S().Kill(program);
+}
+
+// A small landscape: a sky that lightens towards the horizon, a sun, green hills, a darker field.
+uint32_t LandscapeAt(int x, int y)
+{
+    const double hill = 150 + 25 * std::sin(x / 40.0) + 10 * std::sin(x / 13.0);
+    if (y > 200)
+        return 0x2E5A1E + uint32_t((x / 8 % 2) * 0x060A04);
+    if (y > hill)
+        return uint32_t(0x30 + (y - int(hill)) / 2) << 16 | uint32_t(0x90 + x / 8) << 8 | 0x30;
+    const int dx = x - 240, dy = y - 60;
+    if (dx * dx + dy * dy < 30 * 30)
+        return 0xF8E060;
+    return uint32_t(0x60 + y / 2) << 16 | uint32_t(0x90 + y / 3) << 8 | 0xF0;
+}
+
+// Effects > Art filter > Painting with its default preset: the landscape is repainted in brush
+// strokes on paper at once; applied, undone (the landscape exactly) and redone.
+TEST_F(EffectScenario, PaintingFromTheMenuAppliedUndoneAndRedone)
+{
+    raster::OwnedSurface landscape(kPhotoWidth, kPhotoHeight, 0);
+    for (int y = 0; y < kPhotoHeight; ++y)
+        for (int x = 0; x < kPhotoWidth; ++x)
+            landscape.Row(y)[x] = 0xFF000000u | LandscapeAt(x, y);
+    ASSERT_TRUE(display::SavePng(landscape, S().Home() + "landscape.png", display::PngAlpha::Opaque));
+    const pid_t program = S().Start({"landscape.png"});
+    ASSERT_GT(program, 0);
+    m_main = S().WaitForWindow([](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; },
+                               15000);
+    ASSERT_NE(m_main.id, 0u) << "no main window";
+    const Box area{m_main.x + 40, m_main.y + 115, m_main.x + m_main.width - 220,
+                   m_main.y + m_main.height - 30};
+    const Box wide{area.left, area.top, m_main.x + m_main.width - 4, area.bottom};
+    const int photoArea = kPhotoWidth * kPhotoHeight;
+    // Pixels of the box that differ from the landscape drawn at its top left.
+    const auto offLandscape = [](const raster::Surface& s, const Box& box)
+    {
+        int n = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                n += (s.Row(y)[x] & 0xFFFFFF) != LandscapeAt(x - box.left, y - box.top);
+        return n;
+    };
+    Box photo;
+    ASSERT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            const raster::OwnedSurface screen = S().Screen();
+            photo = PictureBox(screen, wide);
+            return photo.Area() == photoArea && offLandscape(screen, photo) == 0;
+        },
+        10000))
+        << "the landscape is not shown as it is";
+
+    const scenario::TopWindow menu = S().OpenMenu(m_main, kEffectsMenu);
+    ASSERT_NE(menu.id, 0u) << "the Effects menu did not open";
+    S().MoveTo(menu.x + 40, menu.y + CategoryItem("Art"));
+    const scenario::TopWindow art = S().WaitForNewWindow({m_main.id, menu.id}, 40, 10, 3000);
+    ASSERT_NE(art.id, 0u) << "no Art filter submenu";
+    S().Click(art.x + 30, art.y + SubmenuItem(0));
+    ASSERT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            const raster::OwnedSurface screen = S().Screen();
+            photo = PictureBox(screen, area);
+            return photo.Area() == photoArea && offLandscape(screen, photo) > photoArea * 3 / 4;
+        },
+        20000))
+        << "the painting effect did not repaint the landscape";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Keep("painting");
+
+    // Apply: the button sits below the painting panel, 277 pixels taller than Add noise's.
+    const int panelLeft = m_main.x + m_main.width - kPanelFromRight;
+    S().Click(panelLeft + kApplyX, m_main.y + kApplyY + (361 - 84));
+    raster::OwnedSurface applied;
+    ASSERT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            applied = S().Screen();
+            photo = PictureBox(applied, wide);
+            return photo.Area() == photoArea && offLandscape(applied, photo) > photoArea * 3 / 4 &&
+                   PictureBox(applied, {wide.right - 200, wide.top, wide.right, wide.bottom}).Empty();
+        },
+        10000))
+        << "the painting was not applied, or its panel stayed";
+    Keep("painting-applied");
+    S().Key(XK_z, XK_Control_L);
+    EXPECT_TRUE(scenario::WaitFor([&] { return offLandscape(S().Screen(), photo) == 0; }, 5000))
+        << "undo did not give the landscape back exactly";
+    S().Key(XK_y, XK_Control_L);
+    EXPECT_TRUE(scenario::WaitFor([&] { return SamePixels(S().Screen(), applied, photo); }, 5000))
+        << "redo did not give the painting back exactly";
     S().Kill(program);
 }

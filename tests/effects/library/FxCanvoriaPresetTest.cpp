@@ -63,7 +63,10 @@ class CanvoriaPresetFile : public ::testing::Test
         presets = user + "art_presets/";
         std::filesystem::create_directories(presets);
     }
-    FxCanvoria Make() const { return FxCanvoria(GFileName(user.c_str()), GFileName(BROVISTA_MEDIA_FX_DIR "/")); }
+    FxCanvoria Make() const
+    {
+        return FxCanvoria(GFileName(user.c_str()), GFileName(BROVISTA_MEDIA_FX_DIR "/"));
+    }
 
     std::string user;
     std::string presets;
@@ -72,8 +75,8 @@ class CanvoriaPresetFile : public ::testing::Test
 TEST_F(CanvoriaPresetFile, WrittenFileIsTheRecordAnIndependentReaderReads)
 {
     FxCanvoria effect = Make();
-    const int values[kCanvParamCount] = {0, 12, 1, 0x123456, 1, 3, 0xABCDEF, 5, 77, 4, 50, 10, 300, 7, 60,
-                                         20, 90, 11, 5, 200, 100, 30, 0, 100, 8, 255, 256};
+    const int values[kCanvParamCount] = {0,  12, 1,  0x123456, 1, 3,   0xABCDEF, 5,  77, 4,   50, 10,  300, 7,
+                                         60, 20, 90, 11,       5, 200, 100,      30, 0,  100, 8,  255, 256};
     std::copy(values, values + kCanvParamCount, effect.Param);
     effect.Brush = GString("/somewhere/else/my brush.bmp");
     effect.Paper = GString("canvas.bmp");
@@ -82,7 +85,8 @@ TEST_F(CanvoriaPresetFile, WrittenFileIsTheRecordAnIndependentReaderReads)
     EXPECT_EQ(effect.Param[kCanvUserDefined], 1);
     EXPECT_EQ(std::filesystem::file_size(path), 632u);
     EXPECT_EQ(testenv::ReadFile(path).substr(0, 4), "CNVX");
-    EXPECT_EQ(ReadByScript(path), "632|CNVX|/somewhere/else/my brush.bmp|canvas.bmp|" + Numbers(effect) + "|clear\n");
+    EXPECT_EQ(ReadByScript(path),
+              "632|CNVX|/somewhere/else/my brush.bmp|canvas.bmp|" + Numbers(effect) + "|clear\n");
 
     // Read back into a fresh effect: the same names and integers.
     FxCanvoria other = Make();
@@ -94,8 +98,9 @@ TEST_F(CanvoriaPresetFile, WrittenFileIsTheRecordAnIndependentReaderReads)
 
 TEST_F(CanvoriaPresetFile, PresetWrittenByAnIndependentWriterLoads)
 {
-    const std::vector<long long> numbers = {0, 3, 1, 0xFF00FF, 1, 2, 0x00FF00, 9, 99, 11, 98, 359, 0, 5, 100,
-                                            100, 0, 6, 1, 255, 1, 128, 33, 44, 10, 0, 129};
+    const std::vector<long long> numbers = {0,  3,   1,   0xFF00FF, 1,  2,   0x00FF00, 9, 99,
+                                            11, 98,  359, 0,        5,  100, 100,      0, 6,
+                                            1,  255, 1,   128,      33, 44,  10,       0, 129};
     WriteByScript(presets + "Pastell", "t_brush2.bmp", "rough paper.bmp", numbers);
     FxCanvoria effect = Make();
     effect.LoadPresetFile(GString("Pastell"));
@@ -141,11 +146,8 @@ TEST_F(CanvoriaPresetFile, RefusedFilesLeaveEveryParameter)
         std::string bytes;
     };
     const Case cases[] = {
-        {"Short", good.substr(0, 631)},
-        {"MagicOnly", good.substr(0, 4)},
-        {"Empty", ""},
-        {"NulMagic", nulMagic},
-        {"LowerMagic", lowerMagic},
+        {"Short", good.substr(0, 631)}, {"MagicOnly", good.substr(0, 4)}, {"Empty", ""},
+        {"NulMagic", nulMagic},         {"LowerMagic", lowerMagic},
     };
     for (const Case& c : cases)
     {
@@ -231,7 +233,8 @@ TEST_F(CanvoriaPresetFile, SavingRefusesNamesThatDoNotFit)
         EXPECT_EQ(effect.Param[kCanvUserDefined], c.saved ? 1 : 0) << path;
         if (c.saved)
         {
-            EXPECT_EQ(ReadByScript(path), "632|CNVX|" + c.brush + "|" + c.paper + "|" + Numbers(effect) + "|clear\n");
+            EXPECT_EQ(ReadByScript(path),
+                      "632|CNVX|" + c.brush + "|" + c.paper + "|" + Numbers(effect) + "|clear\n");
         }
     }
     // A folder that does not exist: false, nothing made.
@@ -244,8 +247,8 @@ TEST_F(CanvoriaPresetFile, PresetNames)
 {
     for (const char* name : {"Pastell", "Oel (dick)", "Zeitungsdruck (farbig)", "a.b", "x"})
         EXPECT_TRUE(FxCanvoria::IsValidPresetName(GString(name))) << name;
-    for (const char* name : {"", ".", "..", "../../x", "a/b", "a\\b", "/abs", ".hidden", "a..b", "tab\there",
-                             "new\nline"})
+    for (const char* name :
+         {"", ".", "..", "../../x", "a/b", "a\\b", "/abs", ".hidden", "a..b", "tab\there", "new\nline"})
         EXPECT_FALSE(FxCanvoria::IsValidPresetName(GString(name))) << name;
     EXPECT_TRUE(FxCanvoria::IsValidPresetName(GString(std::string(255, 'n').c_str())));
     EXPECT_FALSE(FxCanvoria::IsValidPresetName(GString(std::string(256, 'n').c_str())));

@@ -13,11 +13,11 @@
 #include "ScopedEnv.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
+#include "TBitmap.h"
 #include "TButton.h"
 #include "TComboBox.h"
-#include "TFxCanvoriaSaveDlg.h"
 #include "TEdit.h"
-#include "TBitmap.h"
+#include "TFxCanvoriaSaveDlg.h"
 #include "TImage.h"
 #include "TIntEdit.h"
 #include "TListBox.h"
@@ -81,7 +81,8 @@ class CanvoriaPanel : public ::testing::Test
         Pump();
     }
     // A preset file of the form the program writes, with its UserDefined value.
-    void WritePreset(const std::string& name, int userDefined, int density, const char* brush = "t_brush2.bmp")
+    void WritePreset(const std::string& name, int userDefined, int density,
+                     const char* brush = "t_brush2.bmp")
     {
         FxCanvoria maker(GFileName(user.c_str()), GFileName(BROVISTA_MEDIA_FX_DIR "/"));
         maker.Brush = GString(brush);
@@ -174,7 +175,8 @@ TEST_F(CanvoriaPanel, ListsThePresetFolderSortedWithoutCase)
     std::filesystem::create_directories(presets + "Folder");
     TFxCanvoriaDlg* panel = Panel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(Items(panel->PresetListBox), (std::vector<std::string>{"duenne Farbstifte", "Oel (dick)", "Pastell"}));
+    EXPECT_EQ(Items(panel->PresetListBox),
+              (std::vector<std::string>{"duenne Farbstifte", "Oel (dick)", "Pastell"}));
     EXPECT_EQ(panel->PresetListBox->GetItemIndex(), -1);
     EXPECT_FALSE(panel->DeletePresetButton->GetEnabled());
     EXPECT_EQ(panel->PageControl->GetPageCount(), 7);
@@ -435,7 +437,8 @@ TEST_F(CanvoriaPanel, Screenshots)
         for (int page = 0; page < panel->PageControl->GetPageCount(); ++page)
         {
             panel->PageControl->SetActivePageIndex(page);
-            RedrawWindow(panel->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            RedrawWindow(panel->GetHandle(), nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             Pump();
             const raster::OwnedSurface shot = win32::ReadWindowPixels(panel->GetHandle());
             EXPECT_EQ(shot.width, 210);
