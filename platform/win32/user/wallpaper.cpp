@@ -2,6 +2,7 @@
 
 #include "sysmetrics.h"
 
+#include <cctype>
 #include <cerrno>
 #include <mutex>
 #include <spawn.h>
@@ -16,10 +17,30 @@ namespace
 std::mutex g_lock;
 win32::WallpaperHandler g_handler;
 
+// The path as a file URI: every byte but the unreserved characters and the slashes percent-encoded,
+// so spaces and quotes in a name reach the desktop as they are.
+std::string FileUri(const std::string& path)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const unsigned char c : path)
+    {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/')
+            uri += char(c);
+        else
+        {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
 // The desktop's own tool, given the file as a URI in an argument of its own.
 bool SetThroughDesktopTool(const std::string& path)
 {
-    std::string uri = "file://" + path;
+    std::string uri = FileUri(path);
     std::vector<std::string> args = {"gsettings", "set", "org.gnome.desktop.background", "picture-uri", uri};
     std::vector<char*> argv;
     for (std::string& arg : args)

@@ -59,7 +59,13 @@ TEST(Wallpaper, TheDesktopToolGetsTheNameAsOneArgumentNeverThroughAShell)
     testenv::ScopedEnv path("PATH", (dir + ":" + std::getenv("PATH")).c_str());
     const std::string hostile = dir + "x'; touch " + marker + "; echo '$(touch " + marker + ").bmp";
     EXPECT_TRUE(SetDesktopWallpaper(hostile.c_str()));
-    EXPECT_EQ(ReadFile(log), "set\norg.gnome.desktop.background\npicture-uri\nfile://" + hostile + "\n");
+    // The name reaches the tool as one file URI, its quotes, blanks and parentheses percent-encoded
+    // (the scratch folder's own name needs no encoding).
+    ASSERT_EQ(dir.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-._~/"),
+              std::string::npos);
+    const std::string encoded =
+        dir + "x%27%3B%20touch%20" + dir + "marker%3B%20echo%20%27%24%28touch%20" + dir + "marker%29.bmp";
+    EXPECT_EQ(ReadFile(log), "set\norg.gnome.desktop.background\npicture-uri\nfile://" + encoded + "\n");
     EXPECT_FALSE(std::filesystem::exists(marker));
     // The system's own record follows too.
     char kept[512] = {};
