@@ -120,7 +120,7 @@ TEST(FxFlipPage, EveryPixelAsTheIndependentScriptComputesIt)
             for (int x = 0; x < c.width; ++x)
             {
                 *source.GetPixelPtr(x, y) = 0xFF000000u | uint32_t(x * 7 & 255) << 16 |
-                                            uint32_t(y * 5 & 255) << 8 | uint32_t(x + y & 255);
+                                            uint32_t(y * 5 & 255) << 8 | uint32_t((x + y) & 255);
                 *destination.GetPixelPtr(x, y) = 0x7F000000u;
             }
         auto effect = MakeFlip(c.edge, c.widthPercent, c.heightPercent, c.vertical);

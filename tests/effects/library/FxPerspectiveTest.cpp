@@ -121,7 +121,9 @@ class TiltedPicture : public ::testing::Test
                     EXPECT_LE(std::abs(int(c & 0xFF) - 77), 1) << x << "," << y;
                 }
                 else if (p.u < -1.01 || p.u > kSize + 0.01 || p.v < -1.01 || p.v > kSize + 0.01)
+                {
                     EXPECT_EQ(c, kBackground) << x << "," << y << " at " << p.u << "," << p.v;
+                }
             }
         return inside;
     }
