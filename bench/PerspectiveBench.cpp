@@ -1,5 +1,5 @@
-// Perspective, mosaic and page flip on a 6000 x 4000 picture, one thread, beside ImageMagick's
-// perspective distortion and its point sampling scaled back up (one thread, from and to raw files;
+// The tilt, mosaic and page flip on a 6000 x 4000 picture, one thread, beside ImageMagick's
+// four-point distortion and its point sampling scaled back up (one thread, from and to raw files;
 // the plain copy of the same files tells reading and writing apart).
 #include "EffectBench.h"
 #include "FxFlipPage.h"

@@ -1,4 +1,4 @@
-// The perspective effect: tilts the picture about its bottom edge, towards the viewer or away
+// The tilting effect: tilts the picture about its bottom edge, towards the viewer or away
 // from the viewer; what the tilted picture no longer covers takes a background colour. Writes all
 // four bytes of a pixel.
 #pragma once

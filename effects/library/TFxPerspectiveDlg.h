@@ -1,4 +1,4 @@
-// The parameter panel of the perspective effect: the tilt as a vertical slider with its edit, the
+// The parameter panel of the tilting effect: the tilt as a vertical slider with its edit, the
 // direction as two radio buttons and the background colour button.
 #pragma once
 #include "InternEffectPanel.h"

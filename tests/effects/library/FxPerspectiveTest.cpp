@@ -1,4 +1,4 @@
-// The perspective effect: depth 0 maps every pixel to itself, the tilted picture keeps its bottom
+// The tilting effect: depth 0 maps every pixel to itself, the tilted picture keeps its bottom
 // edge and shows the background where it no longer covers the frame, all four bytes written, the
 // same bytes in any tiling, stored sets clamped, its table and its panel.
 #include "FxPerspective.h"
