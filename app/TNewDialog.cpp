@@ -1,6 +1,7 @@
 #include "TNewDialog.h"
 
 #include "CtColorChooser.h"
+#include "DialogControls.h"
 #include "GFunctor.h"
 #include "GcButton.h"
 #include "GcNumEdit.h"
@@ -17,29 +18,6 @@ namespace
 
 constexpr int kPixels = 50284;
 
-TLabel* MakeLabel(TWinControl* parent, TComponent* owner, int left, int top, const GString& text)
-{
-    auto* label = new TLabel(owner);
-    label->SetParent(parent);
-    label->SetLeft(left);
-    label->SetTop(top);
-    label->SetCaption(text.GetData());
-    return label;
-}
-
-// A label ending just before the control at controlLeft, whatever the text's width.
-TLabel* MakeLabelBefore(TWinControl* parent, TComponent* owner, int controlLeft, int top, const GString& text)
-{
-    TLabel* label = MakeLabel(parent, owner, 0, top, text);
-    label->SetLeft(std::max(2, controlLeft - 4 - label->GetWidth()));
-    return label;
-}
-
-GString Colon(int id)
-{
-    return LoadRStrGString(id) + ":";
-}
-
 std::unique_ptr<GcNumEdit> MakeEdit(TWinControl* parent, int left, int top, double maximum, int value)
 {
     auto edit = std::make_unique<GcNumEdit>(nullptr);
@@ -50,16 +28,6 @@ std::unique_ptr<GcNumEdit> MakeEdit(TWinControl* parent, int left, int top, doub
     edit->SetBounds(left, top, 47, 23);
     edit->Show();
     return edit;
-}
-
-std::unique_ptr<GcButton> MakeButton(TWinControl* parent, int left, int textId)
-{
-    auto button = std::make_unique<GcButton>(nullptr);
-    button->SetParentWindow(parent);
-    button->SetBounds(left, 256, 73, 25);
-    button->SetCaption(LoadRStrGString(textId));
-    button->Show();
-    return button;
 }
 
 } // namespace
@@ -127,9 +95,9 @@ TNewDialog::TNewDialog(TComponent* owner) : DialogSkinForm(owner)
     DpiYEdit = MakeEdit(ResBox, 36, 52, 10000, remembered.dpiY);
     Label5 = MakeLabel(ResBox, this, 88, 56, LoadRStrGString(49391));
 
-    OkButton = MakeButton(this, 46, 49860);
+    OkButton = MakeButton(this, 46, 256, 73, 49860);
     OkButton->SetOnClick(new GFunctor1_void<TNewDialog, GcButton*>(this, &TNewDialog::OkClick));
-    CancelButton = MakeButton(this, 138, 49185);
+    CancelButton = MakeButton(this, 138, 256, 73, 49185);
     CancelButton->SetShortCut(27);
     CancelButton->SetOnClick(new GFunctor1_void<TNewDialog, GcButton*>(this, &TNewDialog::CancelClick));
 

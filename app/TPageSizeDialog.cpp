@@ -2,6 +2,7 @@
 
 #include "ClampIntEdit.h"
 #include "CtColorChooser.h"
+#include "DialogControls.h"
 #include "GFunctor.h"
 #include "GcButton.h"
 #include "MonitorGammaTable.h"
@@ -38,29 +39,6 @@ constexpr int kOriginalSize = 50122;
 constexpr int kOk = 49860;
 constexpr int kCancel = 49185;
 
-TLabel* MakeLabel(TWinControl* parent, TComponent* owner, int left, int top, const GString& text)
-{
-    auto* label = new TLabel(owner);
-    label->SetParent(parent);
-    label->SetLeft(left);
-    label->SetTop(top);
-    label->SetCaption(text.GetData());
-    return label;
-}
-
-// A label ending just before the control at controlLeft, whatever the text's width.
-TLabel* MakeLabelBefore(TWinControl* parent, TComponent* owner, int controlLeft, int top, const GString& text)
-{
-    TLabel* label = MakeLabel(parent, owner, 0, top, text);
-    label->SetLeft(std::max(2, controlLeft - 4 - label->GetWidth()));
-    return label;
-}
-
-GString Colon(int id)
-{
-    return LoadRStrGString(id) + ":";
-}
-
 TEdit* MakeEdit(TWinControl* parent, TComponent* owner, int left, int top)
 {
     auto* edit = new TEdit(owner);
@@ -78,36 +56,11 @@ TRadioButton* MakeRadio(TWinControl* parent, TComponent* owner, int top, int tex
     return radio;
 }
 
-std::unique_ptr<GcButton> MakeButton(TWinControl* parent, int left, int textId)
-{
-    auto button = std::make_unique<GcButton>(nullptr);
-    button->SetParentWindow(parent);
-    button->SetBounds(left, 304, 75, 25);
-    button->SetCaption(LoadRStrGString(textId));
-    button->Show();
-    return button;
-}
-
 int Side(double value)
 {
     return std::clamp(int(std::min(std::trunc(value + 0.5), double(TPageSizeDialog::kMaxSize))), 1,
                       TPageSizeDialog::kMaxSize);
 }
-
-// Marks the dialog busy with its own changes: texts it sets are no typing, whatever the edit
-// reports while its text is being replaced.
-class Updating
-{
-  public:
-    explicit Updating(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-    ~Updating() { m_flag = m_was; }
-    Updating(const Updating&) = delete;
-    Updating& operator=(const Updating&) = delete;
-
-  private:
-    bool& m_flag;
-    bool m_was;
-};
 
 } // namespace
 
@@ -208,9 +161,9 @@ TPageSizeDialog::TPageSizeDialog(TComponent* owner) : DialogSkinForm(owner)
     RadioKeep->SetEnabled(aspect);
     RadioCrop->SetEnabled(aspect);
 
-    OkButton = MakeButton(this, 74, kOk);
+    OkButton = MakeButton(this, 74, 304, 75, kOk);
     OkButton->SetOnClick(new GFunctor1_void<TPageSizeDialog, GcButton*>(this, &TPageSizeDialog::OkClick));
-    CancelButton = MakeButton(this, 154, kCancel);
+    CancelButton = MakeButton(this, 154, 304, 75, kCancel);
     CancelButton->SetShortCut(27);
     CancelButton->SetOnClick(
         new GFunctor1_void<TPageSizeDialog, GcButton*>(this, &TPageSizeDialog::CancelClick));
@@ -243,7 +196,6 @@ void TPageSizeDialog::SetInitialSize(int width, int height)
 
 void TPageSizeDialog::ShowSize()
 {
-    const Updating updating(m_updating);
     HeightEdit->SetText(std::to_string(m_height).c_str());
     HeightEdit->SetModified(false);
     WidthEdit->SetText(std::to_string(m_width).c_str());
@@ -259,9 +211,8 @@ void TPageSizeDialog::DropAspect()
 
 void TPageSizeDialog::WidthEditChange(TObject*)
 {
-    if (m_updating || !WidthEdit->GetModified())
+    if (!WidthEdit->GetModified())
         return;
-    const Updating updating(m_updating);
     m_width = ClampIntEdit(*WidthEdit, 1, kMaxSize, m_width);
     if (SizeRelation->GetChecked() && m_initialWidth > 0 && m_initialHeight > 0)
     {
@@ -274,9 +225,8 @@ void TPageSizeDialog::WidthEditChange(TObject*)
 
 void TPageSizeDialog::HeightEditChange(TObject*)
 {
-    if (m_updating || !HeightEdit->GetModified())
+    if (!HeightEdit->GetModified())
         return;
-    const Updating updating(m_updating);
     m_height = ClampIntEdit(*HeightEdit, 1, kMaxSize, m_height);
     if (SizeRelation->GetChecked() && m_initialWidth > 0 && m_initialHeight > 0)
     {
@@ -289,7 +239,6 @@ void TPageSizeDialog::HeightEditChange(TObject*)
 
 void TPageSizeDialog::SizeRelationClick(TObject*)
 {
-    const Updating updating(m_updating);
     if (!SizeRelation->GetChecked())
         return;
     if (m_initialWidth > 0 && m_initialHeight > 0)

@@ -82,8 +82,6 @@ class TPageSizeDialog : public DialogSkinForm
     void ShowSize();
     void DropAspect();
 
-    // Set while the dialog changes its own fields.
-    bool m_updating = false;
     int m_width = 0;
     int m_height = 0;
     int m_initialWidth = 0;

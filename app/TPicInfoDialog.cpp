@@ -1,6 +1,7 @@
 #include "TPicInfoDialog.h"
 
 #include "Core.h"
+#include "DialogControls.h"
 #include "ExifTags.h"
 #include "GFileName.h"
 #include "GFunctor.h"
@@ -46,11 +47,6 @@ constexpr int kDpiX = 49389;
 constexpr int kDpiY = 49391;
 constexpr int kOk = 49860;
 constexpr size_t kMaxNameChars = 30;
-
-GString Colon(int id)
-{
-    return LoadRStrGString(id) + ":";
-}
 
 TGroupBox* MakeGroup(TWinControl* parent, TComponent* owner, int left, int top, int width, int height,
                      int textId)

@@ -1,6 +1,7 @@
 #include "TSizeDialog.h"
 
 #include "ClampIntEdit.h"
+#include "DialogControls.h"
 #include "GFunctor.h"
 #include "GcButton.h"
 #include "RStr.h"
@@ -36,16 +37,6 @@ constexpr int kCancel = 49185;
 constexpr int kMinSize = 1;
 constexpr int kMaxSize = 32000;
 constexpr int kMaxDpi = 10000;
-
-TLabel* MakeLabel(TWinControl* parent, TComponent* owner, int left, int top, const GString& text)
-{
-    auto* label = new TLabel(owner);
-    label->SetParent(parent);
-    label->SetLeft(left);
-    label->SetTop(top);
-    label->SetCaption(text.GetData());
-    return label;
-}
 
 // A label ending just before the control at controlLeft, starting no further left than minLeft.
 TLabel* MakeLabelBefore(TWinControl* parent, TComponent* owner, int minLeft, int controlLeft, int top,
@@ -83,31 +74,6 @@ TIntEdit* MakeDpiEdit(TWinControl* parent, TComponent* owner, int top, TUpDown*&
     upDown->SetBounds(65, top, 10, 21);
     return edit;
 }
-
-std::unique_ptr<GcButton> MakeButton(TWinControl* parent, int left, int textId)
-{
-    auto button = std::make_unique<GcButton>(nullptr);
-    button->SetParentWindow(parent);
-    button->SetBounds(left, 288, 65, 25);
-    button->SetCaption(LoadRStrGString(textId));
-    button->Show();
-    return button;
-}
-
-// Marks the dialog busy with its own changes: texts it sets are no typing, whatever the edit
-// reports while its text is being replaced.
-class Updating
-{
-  public:
-    explicit Updating(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-    ~Updating() { m_flag = m_was; }
-    Updating(const Updating&) = delete;
-    Updating& operator=(const Updating&) = delete;
-
-  private:
-    bool& m_flag;
-    bool m_was;
-};
 
 } // namespace
 
@@ -174,9 +140,9 @@ TSizeDialog::TSizeDialog(TComponent* owner) : DialogSkinForm(owner)
     MakeLabel(ResBox, this, 80, 24, LoadRStrGString(kDpiX));
     MakeLabel(ResBox, this, 80, 48, LoadRStrGString(kDpiY));
 
-    OkButton = MakeButton(this, 53, kOk);
+    OkButton = MakeButton(this, 53, 288, 65, kOk);
     OkButton->SetOnClick(new GFunctor1_void<TSizeDialog, GcButton*>(this, &TSizeDialog::OkClick));
-    CancelButton = MakeButton(this, 149, kCancel);
+    CancelButton = MakeButton(this, 149, 288, 65, kCancel);
     CancelButton->SetShortCut(27);
     CancelButton->SetOnClick(new GFunctor1_void<TSizeDialog, GcButton*>(this, &TSizeDialog::CancelClick));
 
@@ -241,7 +207,6 @@ int TSizeDialog::Percent(float size, float initial) const
 
 void TSizeDialog::SetField(TEdit* edit, int value)
 {
-    const Updating updating(m_updating);
     edit->SetText(std::to_string(value).c_str());
     edit->SetModified(false);
 }
@@ -272,9 +237,8 @@ void TSizeDialog::WidthFromHeight()
 
 void TSizeDialog::PixelXChange(TObject*)
 {
-    if (m_updating || !PixelX->GetModified())
+    if (!PixelX->GetModified())
         return;
-    const Updating updating(m_updating);
     m_width = float(ClampIntEdit(*PixelX, kMinSize, kMaxSize, int(m_width)));
     SetField(ProzX, Percent(m_width, m_initialWidth));
     if (!RatioBox->GetChecked())
@@ -286,9 +250,8 @@ void TSizeDialog::PixelXChange(TObject*)
 
 void TSizeDialog::PixelYChange(TObject*)
 {
-    if (m_updating || !PixelY->GetModified())
+    if (!PixelY->GetModified())
         return;
-    const Updating updating(m_updating);
     m_height = float(ClampIntEdit(*PixelY, kMinSize, kMaxSize, int(m_height)));
     SetField(ProzY, Percent(m_height, m_initialHeight));
     if (!RatioBox->GetChecked())
@@ -300,9 +263,8 @@ void TSizeDialog::PixelYChange(TObject*)
 
 void TSizeDialog::ProzXChange(TObject*)
 {
-    if (m_updating || !ProzX->GetModified())
+    if (!ProzX->GetModified())
         return;
-    const Updating updating(m_updating);
     const int percent = ClampIntEdit(*ProzX, kMinSize, kMaxSize, Percent(m_width, m_initialWidth));
     m_width = std::max(1.0f, float(percent) * m_initialWidth * 0.01f);
     SetField(PixelX, int(m_width));
@@ -315,9 +277,8 @@ void TSizeDialog::ProzXChange(TObject*)
 
 void TSizeDialog::ProzYChange(TObject*)
 {
-    if (m_updating || !ProzY->GetModified())
+    if (!ProzY->GetModified())
         return;
-    const Updating updating(m_updating);
     const int percent = ClampIntEdit(*ProzY, kMinSize, kMaxSize, Percent(m_height, m_initialHeight));
     m_height = std::max(1.0f, float(percent) * m_initialHeight * 0.01f);
     SetField(PixelY, int(m_height));

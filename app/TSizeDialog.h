@@ -75,8 +75,6 @@ class TSizeDialog : public DialogSkinForm
     int Percent(float size, float initial) const;
     void SetField(TEdit* edit, int value);
 
-    // Set while the dialog changes its own fields.
-    bool m_updating = false;
     float m_initialWidth = 0;
     float m_initialHeight = 0;
     float m_width = 0;
