@@ -13,7 +13,8 @@ class TWinControl;
 
 TLabel* MakeLabel(TWinControl* parent, TComponent* owner, int left, int top, const GString& text);
 // A label ending just before the control at controlLeft, whatever the text's width.
-TLabel* MakeLabelBefore(TWinControl* parent, TComponent* owner, int controlLeft, int top, const GString& text);
+TLabel* MakeLabelBefore(TWinControl* parent, TComponent* owner, int controlLeft, int top,
+                        const GString& text);
 // The string's text followed by ":".
 GString Colon(int id);
 // A shown button of the string's text.
