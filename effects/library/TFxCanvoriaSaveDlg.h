@@ -1,37 +1,13 @@
-// Asks for the name under which the painting effect's parameters are saved as a preset: a skinned
-// modal dialog with a name edit, OK (modal result 1) and Cancel (2).
+// Asks for the name under which the painting effect's parameters are saved as a preset.
 #pragma once
-#include "DialogSkinForm.h"
-#include "GString.h"
+#include "SettingsNameDialog.h"
 
-#include <memory>
-
-class GcButton;
-class TEdit;
-class TLabel;
-
-class TFxCanvoriaSaveDlg : public DialogSkinForm
+class TFxCanvoriaSaveDlg : public SettingsNameDialog
 {
   public:
     // The longest name the edit takes.
     static constexpr int kMaxNameLength = 64;
 
     explicit TFxCanvoriaSaveDlg(TComponent* owner);
-    ~TFxCanvoriaSaveDlg() override;
     AnsiString ClassName() const override { return "TFxCanvoriaSaveDlg"; }
-
-    GString GetPresetName() const;
-
-    TLabel* Label1 = nullptr;
-    TEdit* PresetName = nullptr;
-    std::unique_ptr<GcButton> OkButton;
-    std::unique_ptr<GcButton> CancelButton;
-
-  protected:
-    // Enter answers OK and Escape Cancel, wherever the focus is.
-    void WndProc(TMessage& message) override;
-
-  private:
-    void OkClicked(GcButton* button);
-    void CancelClicked(GcButton* button);
 };

@@ -1,31 +1,13 @@
-// The name dialog of the bevel settings list: a name (preset "Unnamed") and OK or Cancel. OK ends
-// the modal run with 1, Cancel with 2.
+// The name dialog of the bevel settings list.
 #pragma once
-#include "DialogSkinForm.h"
-#include "GString.h"
+#include "SettingsNameDialog.h"
 
-#include <memory>
-
-class GcButton;
-class TEdit;
-class TLabel;
-
-class TPSaveDialog : public DialogSkinForm
+class TPSaveDialog : public SettingsNameDialog
 {
   public:
+    // The name field of a settings record holds 63 characters and its terminator.
+    static constexpr int kMaxNameLength = 63;
+
     explicit TPSaveDialog(TComponent* owner);
-    ~TPSaveDialog() override;
     AnsiString ClassName() const override { return "TPSaveDialog"; }
-
-    GString GetPresetName();
-    void SetPresetName(const GString& text);
-
-    TLabel* Label1 = nullptr;
-    TEdit* PresetName = nullptr;
-    std::unique_ptr<GcButton> OkButton;
-    std::unique_ptr<GcButton> CancelButton;
-
-  private:
-    void OkClicked(GcButton* button);
-    void CancelClicked(GcButton* button);
 };
