@@ -136,8 +136,14 @@ TEST_F(FontList, EveryFamilyOnceWithTheWindowsFacesUnderTheirNames)
     {
         const std::string name = e.elf.elfLogFont.lfFaceName;
         EXPECT_TRUE(names.insert(Lower(name)).second) << name << " listed twice";
-        // One entry per family: its upright style.
-        EXPECT_FALSE(e.elf.elfLogFont.lfItalic) << name;
+        // One entry per family: its upright style, where the family has one (some families,
+        // such as a chancery script, come in italic alone).
+        if (e.elf.elfLogFont.lfItalic)
+        {
+            for (const Entry& style : List(name.c_str()).entries)
+                EXPECT_TRUE(style.elf.elfLogFont.lfItalic)
+                    << name << " listed italic beside an upright style";
+        }
     }
     for (const char* face : {"Arial", "Arial Black", "Times New Roman", "Courier New", "MS Sans Serif",
                              "Tahoma", "Verdana", "Norvane Corpid", "Liberation Sans", "DejaVu Sans"})
