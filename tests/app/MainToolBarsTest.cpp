@@ -753,11 +753,13 @@ TEST_F(MainToolBarsTest, WhiteBalanceAndPaintingStartWithTheSelectionToolShown)
     EXPECT_EQ(Hint(m_form->OneClickButton), "White balance");
     m_form->OneClickButton->GetPanel()->Hide();
 
+    // The popup showing another tool than the selection tool in use does not switch: the effect
+    // runs under the tool in use, as from the effects menu.
     m_form->SetToolButtonDown(8);
     m_form->FxButton->OpenPanel();
     m_form->FxButton->GetPanel()->ItemSelected(1);
     EXPECT_EQ(m_effects.requests.back(), 47);
-    EXPECT_EQ(m_tools.GetCurrentModeId(), 8);
+    EXPECT_EQ(m_tools.GetCurrentModeId(), 6);
     EXPECT_EQ(Core::GetLastEffect(), 47);
     m_form->FxButton->GetPanel()->Hide();
 }

@@ -3,6 +3,7 @@
 // behind it. The help topics item and F1 open the help on its start page.
 #include "MainFormFixture.h"
 
+#include "CtColorChooser.h"
 #include "GcButton.h"
 #include "GcButtonGroup.h"
 #include "GcIconPopupButton.h"
@@ -100,7 +101,9 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
     {
         SCOPED_TRACE(picture ? "with a picture" : "without a picture");
         if (picture)
+        {
             ASSERT_NE(form.OpenPictureWindow(new BV::Picture(GPoint(40, 30))), nullptr);
+        }
         form.UpdateCommandStates(form.GetActiveFrame(), false);
         OpenEveryMenu();
         int enabled = 0;
@@ -116,9 +119,13 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
                 ++enabled;
             }
             if (UnbuiltCommands::Contains(name))
+            {
                 EXPECT_FALSE(item->GetEnabled());
+            }
             if (!leaf && !TMainForm::IsMenuItemBuilt(item))
+            {
                 EXPECT_FALSE(item->GetEnabled()) << "a submenu of commands still to come";
+            }
         }
         EXPECT_GT(enabled, picture ? 60 : 10) << "the check found the items";
     }
@@ -149,7 +156,9 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
         }
         // A button whose items all wait, and that has no click of its own, is disabled.
         if (!button->GetItems().empty() && !anyItem && button != form.FxButton)
-            EXPECT_FALSE(button->IsEnabled()) << button->GetHint().GetData();
+        {
+            EXPECT_FALSE(button->IsEnabled()) << button->GetPeer()->GetHint().c_str();
+        }
     }
     for (GcComponent* control :
          {static_cast<GcComponent*>(form.PrintButton), static_cast<GcComponent*>(form.ProjectsButton),
@@ -188,7 +197,7 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
         bool built = false;
         for (int id : t.tools)
             built = built || !UnbuiltCommands::Contains(UnbuiltCommands::ToolCommand(ToolModeId(id)));
-        EXPECT_EQ(t.button->IsEnabled(), built) << t.button->GetHint().GetData();
+        EXPECT_EQ(t.button->IsEnabled(), built) << t.button->GetPeer()->GetHint().c_str();
     }
 
     // Until the effect browser comes, the effects button's click shows its list, whose painting

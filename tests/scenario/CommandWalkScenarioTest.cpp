@@ -86,9 +86,9 @@ std::vector<Row> MenuRows(const raster::Surface& s, const TopWindow& popup)
             background = colour;
         }
     const int left = popup.x + 18, right = popup.x + popup.width - 18;
-    int bandTop = -1;
+    int bandTop = -1, bandBottom = -1;
     bool dark = false;
-    for (int y = popup.y + 2; y <= popup.y + popup.height - 2; ++y)
+    for (int y = popup.y + 2; y <= popup.y + popup.height + 3; ++y)
     {
         int ink = 0, darkInk = 0;
         if (y < popup.y + popup.height - 2)
@@ -101,21 +101,27 @@ std::vector<Row> MenuRows(const raster::Surface& s, const TopWindow& popup)
                     darkInk += Dark(p);
                 }
             }
-        const bool text = ink > 0 && ink < (right - left) * 2 / 3;
+        // A separator's line runs through nearly every pixel of its row; text never does.
+        const bool text = ink > 0 && ink < (right - left) * 9 / 10;
         if (text && bandTop < 0)
         {
             bandTop = y;
             dark = false;
         }
         if (text)
+        {
             dark = dark || darkInk > 0;
-        if (!text && bandTop >= 0)
+            bandBottom = y + 1;
+        }
+        // A line of text may have a blank row or two inside (a grey text's light edge): a band
+        // ends only after a few blank rows.
+        if (!text && bandTop >= 0 && y - bandBottom >= 4)
         {
             Row row;
-            row.y = (bandTop + y) / 2;
+            row.y = (bandTop + bandBottom) / 2;
             row.enabled = dark;
             // The submenu arrow at the right edge.
-            for (int ay = bandTop; ay < y; ++ay)
+            for (int ay = bandTop; ay < bandBottom; ++ay)
                 for (int x = popup.x + popup.width - 14; x < popup.x + popup.width - 3; ++x)
                     row.submenu = row.submenu || Ink(s.Row(ay)[x], background);
             rows.push_back(row);
