@@ -1,9 +1,11 @@
 // Every command the main window offers does something or is disabled: the real program, with a
 // photo open at half size, has each of its menus walked item by item (submenus too) and each of
-// its tool-bar buttons and popup items pressed. An enabled item or button must open a window,
-// change the screen, change what its menu shows when it opens again, start the help or end the
-// program; after each the test closes what opened and puts the program back as it was (undo, or
-// a new start). A disabled one shows grey and is left alone. F1 opens the help.
+// its tool-bar buttons and popup items pressed (a tool then gets a drag across the photo). An
+// enabled item or button must open a window, change the screen, change what its menu shows when
+// it opens again, write a file, start the help or end the program; after each the test closes what
+// opened and puts the program back as it was (undo, or a new start). A disabled one shows grey (and
+// a button does not light up under the mouse) and is left alone. F1 opens the help.
+// BROVISTA_WALK_DEBUG=1 prints what the walk reads and does.
 // The program's headers come before X11's, whose macros would clash with them.
 #include "ScopedEnv.h"
 #include "TestEnv.h"
@@ -43,10 +45,19 @@ struct TopMenu
     const char* part = "";
     int first = 0, last = 99; // the menu's own rows walked
 };
-constexpr TopMenu kMenus[] = {
-    {"File", 19},       {"Edit", 52},       {"Image", 91},     {"Object", 138},   {"Selection", 192},
-    {"Effects", 248, "1", 0, 3}, {"Effects", 248, "2", 4, 6}, {"Effects", 248, "3", 7, 9},
-    {"Effects", 248, "4", 10, 12}, {"View", 292},   {"Window", 339},   {"Tasks", 389},    {"Help", 430}};
+constexpr TopMenu kMenus[] = {{"File", 19},
+                              {"Edit", 52},
+                              {"Image", 91},
+                              {"Object", 138},
+                              {"Selection", 192},
+                              {"Effects", 248, "1", 0, 3},
+                              {"Effects", 248, "2", 4, 6},
+                              {"Effects", 248, "3", 7, 9},
+                              {"Effects", 248, "4", 10, 12},
+                              {"View", 292},
+                              {"Window", 339},
+                              {"Tasks", 389},
+                              {"Help", 430}};
 
 // A popup's item row: its middle, whether it is enabled and whether it opens a submenu.
 struct Row
@@ -143,12 +154,14 @@ class CommandWalk : public ::testing::Test
                 FAIL() << "Xvfb is needed for the scenario tests";
             GTEST_SKIP() << "no Xvfb";
         }
-        ASSERT_TRUE(display::SavePng(raster::OwnedSurface(kPhotoWidth, kPhotoHeight, 0xFF000000u | kPhotoColour),
-                                     S().Home() + "photo.png", display::PngAlpha::Opaque));
+        ASSERT_TRUE(
+            display::SavePng(raster::OwnedSurface(kPhotoWidth, kPhotoHeight, 0xFF000000u | kPhotoColour),
+                             S().Home() + "photo.png", display::PngAlpha::Opaque));
         // The help is opened with the desktop's opener: here one that notes the page.
         m_openerLog = S().Home() + "opened.txt";
         const std::string script = S().Home() + "opener.sh";
-        ASSERT_TRUE(testenv::WriteFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + m_openerLog + "'\n"));
+        ASSERT_TRUE(
+            testenv::WriteFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + m_openerLog + "'\n"));
         ASSERT_EQ(chmod(script.c_str(), 0755), 0);
         m_opener.emplace("BROVISTA_OPENER", script.c_str());
     }
@@ -163,7 +176,8 @@ class CommandWalk : public ::testing::Test
             S().Kill(m_program);
         m_program = S().Start({"photo.png"});
         ASSERT_GT(m_program, 0);
-        m_main = S().WaitForWindow([](const TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
+        m_main =
+            S().WaitForWindow([](const TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
         ASSERT_NE(m_main.id, 0u) << "no main window";
         const int full = kPhotoWidth * kPhotoHeight;
         ASSERT_TRUE(scenario::WaitFor([&] { return PhotoPixels() >= full * 95 / 100; }, 10000))
@@ -204,7 +218,8 @@ class CommandWalk : public ::testing::Test
     int ChangedPixels(const raster::Surface& a, const raster::Surface& b) const
     {
         int changed = 0;
-        const int top = std::max(0, m_main.y), bottom = std::min(a.height, m_main.y + m_main.height - kStatusBarHeight);
+        const int top = std::max(0, m_main.y),
+                  bottom = std::min(a.height, m_main.y + m_main.height - kStatusBarHeight);
         const int left = std::max(0, m_main.x), right = std::min(a.width, m_main.x + m_main.width);
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
@@ -267,7 +282,7 @@ class CommandWalk : public ::testing::Test
     // Closes what the command opened and takes back what it changed; a new start when that fails.
     void PutBack(Outcome outcome)
     {
-        if (std::getenv("WALK_DEBUG"))
+        if (std::getenv("BROVISTA_WALK_DEBUG"))
         {
             std::printf("outcome %d\n", int(outcome));
             std::fflush(stdout);
@@ -294,7 +309,7 @@ class CommandWalk : public ::testing::Test
         S().Key(XK_z, XK_Control_L);
         if (scenario::WaitFor([&] { return AtBaseline(); }, 1000))
             return;
-        if (std::getenv("WALK_DEBUG"))
+        if (std::getenv("BROVISTA_WALK_DEBUG"))
         {
             std::printf("restart: %d pixels differ\n", ChangedPixels(S().Screen(), m_baseline));
             S().Keep(S().Screen(), "walk-restart-" + std::to_string(m_starts));
@@ -368,7 +383,8 @@ class CommandWalk : public ::testing::Test
     static bool IsOpenPictureEntry(const TopMenu& menu, const std::vector<int>& at)
     {
         const std::string name = menu.name;
-        return at.size() == 2 && at[1] == 0 && ((name == "File" && at[0] == 3) || (name == "Window" && at[0] == 0));
+        return at.size() == 2 && at[1] == 0 &&
+               ((name == "File" && at[0] == 3) || (name == "Window" && at[0] == 0));
     }
 
     static std::string Where(const std::string& menu, const std::vector<int>& path)
@@ -406,7 +422,7 @@ class CommandWalk : public ::testing::Test
             std::vector<int> at = path;
             at.push_back(index);
             const Row row = rows[index];
-            if (std::getenv("WALK_DEBUG"))
+            if (std::getenv("BROVISTA_WALK_DEBUG"))
             {
                 std::printf("%s rows:", Where(menu.name, path).c_str());
                 for (const Row& r : rows)
@@ -457,8 +473,7 @@ class CommandWalk : public ::testing::Test
                         S().MoveTo(kRestX, kRestY);
                     }
                     const TopWindow check = OpenPath(menu.x, path);
-                    const bool restored =
-                        check.id && scenario::SamePixels(S().Screen(), opened, box);
+                    const bool restored = check.id && scenario::SamePixels(S().Screen(), opened, box);
                     CloseMenus();
                     if (!restored)
                         Launch();
@@ -519,22 +534,38 @@ struct ToolBarButton
 };
 constexpr int kBarY = 64;
 constexpr ToolBarButton kButtons[] = {
-    {"New", 25, kBarY, true, false},          {"Open", 56, kBarY, true, false},
-    {"Save", 86, kBarY, true, false},         {"Print", 117, kBarY, true, false},
-    {"Undo", 148, kBarY, true, false},        {"Redo", 180, kBarY, true, false},
-    {"Zoom out", 221, kBarY, false, false},   {"Zoom in", 336, kBarY, false, false},
-    {"Actual pixels", 431, kBarY, false, false}, {"Entire image", 461, kBarY, false, false},
-    {"Task assistant", 503, kBarY, false, false}, {"Filmstrip", 535, kBarY, false, false},
-    {"Object manager", 566, kBarY, false, false}, {"One click", 605, kBarY, true, false},
-    {"Effects", 649, kBarY, true, false},     {"Projects", 680, kBarY, true, false},
-    {"Services", 711, kBarY, true, false},    {"Mover", 20, 132, false, true},
-    {"Selection", 20, 164, false, true},      {"Magic wand", 20, 195, false, true},
-    {"Crop", 20, 226, false, true},           {"Horizon", 20, 257, false, true},
-    {"Text", 20, 288, false, true},           {"Red eyes", 20, 319, false, true},
-    {"Smooth", 20, 350, false, true},         {"Lighten", 20, 381, false, true},
-    {"Clone", 20, 412, false, true},          {"Fill", 20, 443, false, true},
-    {"Gradient", 20, 474, false, true},       {"Paint", 20, 505, false, true},
-    {"Pipette", 20, 536, false, true},        {"Zoom tool", 20, 567, false, true},
+    {"New", 25, kBarY, true, false},
+    {"Open", 56, kBarY, true, false},
+    {"Save", 86, kBarY, true, false},
+    {"Print", 117, kBarY, true, false},
+    {"Undo", 148, kBarY, true, false},
+    {"Redo", 180, kBarY, true, false},
+    {"Zoom out", 221, kBarY, false, false},
+    {"Zoom in", 336, kBarY, false, false},
+    {"Actual pixels", 431, kBarY, false, false},
+    {"Entire image", 461, kBarY, false, false},
+    {"Task assistant", 503, kBarY, false, false},
+    {"Filmstrip", 535, kBarY, false, false},
+    {"Object manager", 566, kBarY, false, false},
+    {"One click", 605, kBarY, true, false},
+    {"Effects", 649, kBarY, true, false},
+    {"Projects", 680, kBarY, true, false},
+    {"Services", 711, kBarY, true, false},
+    {"Mover", 20, 132, false, true},
+    {"Selection", 20, 164, false, true},
+    {"Magic wand", 20, 195, false, true},
+    {"Crop", 20, 226, false, true},
+    {"Horizon", 20, 257, false, true},
+    {"Text", 20, 288, false, true},
+    {"Red eyes", 20, 319, false, true},
+    {"Smooth", 20, 350, false, true},
+    {"Lighten", 20, 381, false, true},
+    {"Clone", 20, 412, false, true},
+    {"Fill", 20, 443, false, true},
+    {"Gradient", 20, 474, false, true},
+    {"Paint", 20, 505, false, true},
+    {"Pipette", 20, 536, false, true},
+    {"Zoom tool", 20, 567, false, true},
     {"Colour", 20, 596, false, false},
 };
 // Half the size of a button.
@@ -546,8 +577,8 @@ struct ButtonRange
     const char* name;
     int first, last;
 };
-constexpr ButtonRange kBarParts[] = {{"Standard", 0, 5}, {"ZoomAndPanels", 6, 12}, {"OneClickAndEffects", 13, 16},
-                                     {"Tools", 17, 32}};
+constexpr ButtonRange kBarParts[] = {
+    {"Standard", 0, 5}, {"ZoomAndPanels", 6, 12}, {"OneClickAndEffects", 13, 16}, {"Tools", 17, 32}};
 
 class ToolBarWalk : public CommandWalk, public ::testing::WithParamInterface<ButtonRange>
 {
@@ -618,7 +649,7 @@ class ToolBarWalk : public CommandWalk, public ::testing::WithParamInterface<But
             texts.x += 30;
             texts.width -= 30;
             const std::vector<Row> rows = MenuRows(opened, texts);
-            if (std::getenv("WALK_DEBUG"))
+            if (std::getenv("BROVISTA_WALK_DEBUG"))
             {
                 std::printf("%s list rows:", b.name);
                 for (const Row& r : rows)
@@ -696,13 +727,14 @@ TEST_P(ToolBarWalk, EveryEnabledButtonAndListItemDoesSomething)
             WalkList(b);
     }
     m_ignore.clear();
-    std::printf("%s: %d acted, %d disabled, %d idle, %d starts\n", GetParam().name, m_acted, m_disabled, m_idle,
-                m_starts);
+    std::printf("%s: %d acted, %d disabled, %d idle, %d starts\n", GetParam().name, m_acted, m_disabled,
+                m_idle, m_starts);
     EXPECT_GT(m_acted + m_disabled, GetParam().last - GetParam().first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bars, ToolBarWalk, ::testing::ValuesIn(kBarParts),
-                         [](const ::testing::TestParamInfo<ButtonRange>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ButtonRange>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(CommandWalk, F1OpensTheHelpOnItsStartPage)
 {
