@@ -526,6 +526,8 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     // ---- Commands built so far
 
     void HelpAbout1Execute(TObject* sender);
+    // Opens the help on its start page.
+    void Hilfethemen1Click(TObject* sender);
     void HistogramItemClick(TObject* sender);
     void FileOpen1Execute(TObject* sender);
     void FileExit1Execute(TObject* sender);
@@ -601,6 +603,8 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     void WindowsMIClick(TObject* sender);
     void TasksMIClick(TObject* sender);
     void HelpMIClick(TObject* sender);
+    // Whether the item's command is built (UnbuiltCommands); a submenu is when any of its items is.
+    static bool IsMenuItemBuilt(const TMenuItem* item);
     // The states read by the last refresh; everything enabled and visible before the first.
     bool IsCommandButtonEnabled(unsigned char command) const { return m_commandEnabled.test(command); }
     bool IsControlShown(unsigned char control) const { return m_controlVisible.test(control); }

@@ -10,6 +10,7 @@
 #include "TOpenDialog.h"
 #include "TSaveDialog.h"
 #include "TThread.h"
+#include "UnbuiltCommands.h"
 #include "windows.h"
 
 #include <memory>
@@ -61,7 +62,8 @@ constexpr TShortCut CtrlShift(int key)
 }
 
 // The form's menu as designed, in menu order. The handlers of commands that are not built yet
-// are left empty; their items are in place and take their handlers when the commands come.
+// are left empty; their items are in place, disabled (UnbuiltCommands), and take their handlers
+// when the commands come.
 const MenuEntry kMenuTree[] = {
     {0, "FileMI", "&Datei", 49356, 0, 0, 0, &TMainForm::FileMIClick},
     {1, "FileNewItem", "&Neu", 49790, 0, Ctrl('N'), 0, &TMainForm::FileNew1Execute},
@@ -269,7 +271,7 @@ const MenuEntry kMenuTree[] = {
     {2, "Tutor0405MI", "Seitenformat ändern", 50007, 0, 0, 0, nullptr},
 
     {0, "HelpMI", "&Hilfe", 49562, 0, 0, 0, &TMainForm::HelpMIClick},
-    {1, "Hilfethemen1", "Hilfethemen", 49563, 49564, VK_F1, 0, nullptr},
+    {1, "Hilfethemen1", "Hilfethemen", 49563, 49564, VK_F1, 0, &TMainForm::Hilfethemen1Click},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     // Its caption is set only when a tutorial video is installed.
     {1, "TutorialVideoMI", "Video-Tutorial", 0, 0, 0, kHidden, nullptr},
@@ -380,7 +382,8 @@ TMainMenu* TMainForm::CreateMenuTree(TComponent& owner)
         item->SetCaption(entry.design);
         item->SetShortCut(entry.shortCut);
         item->SetVisible(!(entry.flags & kHidden));
-        item->SetEnabled(!(entry.flags & kDisabled));
+        item->SetEnabled(!(entry.flags & kDisabled) &&
+                         !(entry.name && UnbuiltCommands::Contains(entry.name)));
         if (entry.onClick)
             item->OnClick = [this, onClick = entry.onClick](TObject* sender) { (this->*onClick)(sender); };
         parents.back()->Add(item);
@@ -467,7 +470,7 @@ void TMainForm::EnableScanMenuItems(bool available)
 {
     for (const char* name : {"ScanItem", "SelectSourceItem"})
         if (TMenuItem* item = FindMenuItem(name))
-            item->SetEnabled(available);
+            item->SetEnabled(available && !UnbuiltCommands::Contains(name));
 }
 
 void TMainForm::StartScanQuery(bool (*ask)(), int delayMs)
@@ -478,4 +481,9 @@ void TMainForm::StartScanQuery(bool (*ask)(), int delayMs)
 TMenuItem* TMainForm::FindMenuItem(const AnsiString& name) const
 {
     return dynamic_cast<TMenuItem*>(FindComponent(name));
+}
+
+void TMainForm::Hilfethemen1Click(TObject*)
+{
+    Help.ShowTopic(GetHandle(), GString());
 }

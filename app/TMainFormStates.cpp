@@ -25,7 +25,9 @@
 #include "TPopupMenu.h"
 #include "ToolParamsTb.h"
 #include "Tutor.h"
+#include "UnbuiltCommands.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -120,47 +122,62 @@ void TMainForm::UpdateCommandStates(TPicFrame* frame, bool closing)
 
 void TMainForm::ApplyCommandStates()
 {
-    const auto apply = [this](GcComponent* control, int command)
+    // A control whose command is still to come stays disabled whatever the sessions say.
+    const auto apply = [this](GcComponent* control, int command, bool built = true)
     {
         if (control)
-            control->SetEnabled(m_commandEnabled.test(command));
+            control->SetEnabled(m_commandEnabled.test(command) && built);
     };
-    // In the order the controls are refreshed; the browser's own tab buttons come with the browser.
-    apply(NewButton, 0);
-    apply(OpenButton, 1);
-    apply(SaveButton, 3);
-    apply(PrintButton, 4);
-    apply(TaskAssistantButton, 7);
-    apply(UniBrowserButton, 8);
-    apply(LayerWinButton, 9);
+    const auto tool = [](ToolModeId id)
+    { return !UnbuiltCommands::Contains(UnbuiltCommands::ToolCommand(id)); };
+    // A popup button of tools offers what any of its tools offers.
+    const auto anyTool = [&tool](std::initializer_list<ToolModeId> ids)
+    { return std::any_of(ids.begin(), ids.end(), tool); };
+    const auto built = [](const char* command) { return !UnbuiltCommands::Contains(command); };
+
+    // The bars first: enabling a bar enables its buttons, which then take their own states.
     apply(OneClickToolBar, 33);
-    apply(OneClickButton, 10);
-    apply(FxButton, 11);
     // An embedded tool form keeps the zoom bar disabled while it is there.
     if (ZoomToolBar)
         ZoomToolBar->SetEnabled(m_commandEnabled.test(kZoomBarCommand) && !m_embeddedForm);
     apply(PanelsToolBar, 32);
     apply(ToolsToolBar, 35);
+    // In the order the controls are refreshed; the browser's own tab buttons come with the browser.
+    apply(NewButton, 0);
+    apply(OpenButton, 1);
+    apply(SaveButton, 3);
+    // Its click runs the single print.
+    apply(PrintButton, 4, built("PrintItem"));
+    apply(TaskAssistantButton, 7, built("OpenTutorMI"));
+    apply(UniBrowserButton, 8, built("PicBrowserTwMI"));
+    apply(LayerWinButton, 9);
+    apply(OneClickButton, 10);
+    apply(FxButton, 11);
     if (m_commandEnabled.test(kUndoRedoButtonsCommand))
         UpdateUndoRedoButtons();
-    apply(ZoomToolButton, 13);
-    apply(SelectionButton, 14);
-    apply(MagicWandButton, 15);
-    apply(MoverButton, 12);
-    apply(CropButton, 16);
-    apply(HorizonButton, 17);
-    apply(TextButton, 18);
-    apply(RedEyesButton, 19);
-    apply(SmoothButton, 20);
-    apply(LightenButton, 21);
-    apply(CloneButton, 22);
-    apply(FloodFillButton, 23);
-    apply(GradientButton, 24);
-    apply(PaintButton, 25);
-    apply(PipetteButton, 26);
+    apply(ZoomToolButton, 13, tool(3));
+    apply(SelectionButton, 14, anyTool({4, 5, 6, 7, 8}));
+    apply(MagicWandButton, 15, tool(9));
+    apply(MoverButton, 12, tool(1));
+    apply(CropButton, 16, tool(10));
+    apply(HorizonButton, 17, tool(16));
+    apply(TextButton, 18, tool(11));
+    apply(RedEyesButton, 19, tool(101));
+    apply(SmoothButton, 20, anyTool({102, 103}));
+    apply(LightenButton, 21, anyTool({105, 106, 107}));
+    apply(CloneButton, 22, tool(104));
+    apply(FloodFillButton, 23, tool(100));
+    apply(GradientButton, 24, tool(12));
+    apply(PaintButton, 25, anyTool({13, 14}));
+    apply(PipetteButton, 26, tool(15));
     apply(ColorChooser, 27);
     apply(ObjectManagerPanel, 38);
     apply(ToolParamsBar, 36);
+    // No session rules these two: only whether they are built.
+    if (ProjectsButton)
+        ProjectsButton->SetEnabled(built("ProjectsButton"));
+    if (ServicesButton)
+        ServicesButton->SetEnabled(built("ServicesButton"));
 }
 
 void TMainForm::ApplyControlVisibility()
@@ -211,7 +228,25 @@ void TMainForm::EnableMenuItems(std::initializer_list<std::pair<const char*, int
 {
     for (const auto& [name, command] : items)
         if (TMenuItem* item = FindMenuItem(name))
-            item->SetEnabled(IsCommandAllowed(command));
+            item->SetEnabled(IsCommandAllowed(command) && IsMenuItemBuilt(item));
+}
+
+bool TMainForm::IsMenuItemBuilt(const TMenuItem* item)
+{
+    if (!item || UnbuiltCommands::Contains(item->GetName().c_str()))
+        return false;
+    // A submenu offers what any of its items offers.
+    bool any = false;
+    for (int i = 0; i < item->GetCount(); ++i)
+    {
+        const TMenuItem* child = item->GetItem(i);
+        if (child->IsLine())
+            continue;
+        if (IsMenuItemBuilt(child))
+            return true;
+        any = true;
+    }
+    return !any;
 }
 
 void TMainForm::FileMIClick(TObject*)
@@ -377,7 +412,8 @@ void TMainForm::TasksMIClick(TObject*)
         return;
     // The assistant itself, then every task.
     for (int i = 0; i < items->GetCount(); ++i)
-        items->GetItem(i)->SetEnabled(IsCommandAllowed(i == 0 ? 124 : 125));
+        items->GetItem(i)->SetEnabled(IsCommandAllowed(i == 0 ? 124 : 125) &&
+                                      IsMenuItemBuilt(items->GetItem(i)));
 }
 
 void TMainForm::HelpMIClick(TObject*)

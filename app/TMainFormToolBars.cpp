@@ -24,6 +24,7 @@
 #include "SavePicture.h"
 #include "ShortCut.h"
 #include "SkinSrv.h"
+#include "UnbuiltCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,18 +65,26 @@ GButtonPhases* Phases(GSkin* skin, const GString& name)
     return skin ? skin->GetButtonPhases(name) : nullptr;
 }
 
-// A popup item; hint 0 for none, no command for an item that does nothing yet.
-IPBItem Item(int caption, const char* icon, int hint, std::function<void()> command)
+// A popup item; hint 0 for none. Its command goes by the name given (UnbuiltCommands), or by its
+// button and image when none is given; one still to come leaves the item disabled.
+IPBItem Item(int caption, const char* icon, int hint, std::function<void()> command,
+             const std::string& name = std::string())
 {
     IPBItem item;
     item.text = Text(caption);
     item.iconName = icon;
     if (hint != 0)
         item.hint = Text(hint);
-    if (command)
+    item.enabled = command && !UnbuiltCommands::Contains(name);
+    if (item.enabled)
         item.action =
             std::make_shared<Call1<GcIconPopupButton*>>([command](GcIconPopupButton*) { command(); });
     return item;
+}
+
+std::string ItemOf(const char* button, const char* image)
+{
+    return UnbuiltCommands::PopupItemCommand(button, image);
 }
 
 TPBItem ToolItem(int id, const char* image, int caption, char key)
@@ -111,6 +120,9 @@ void StartEffect(ToolModeId tool, EffectId effect)
     if (tool != 0)
         Core::StartEffectSession(tool, effect, -1);
 }
+
+// Stands for a command still to come in a popup item: the item shows disabled.
+const std::function<void()> kNotYet;
 
 } // namespace
 
@@ -177,29 +189,30 @@ void TMainForm::CreateStandardButtons()
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     GcToolBar* bar = StandardToolBar;
 
-    // Scanning, panorama, screenshot, searching and printing are handlers still to come: their
-    // items do nothing yet.
+    // The items that run a menu command go by the menu item's name.
     NewButton = AddIconPopupButton(bar, icons, "New",
                                    {Item(49804, "IconNew", 49804, [this] { FileNew1Execute(nullptr); }),
-                                    Item(50405, "IconScan", 50405, nullptr),
-                                    Item(50345, "IconPanorama", 49880, nullptr),
-                                    Item(50000, "IconScreenshot", 50000, nullptr)},
+                                    Item(50405, "IconScan", 50405, kNotYet, "ScanItem"),
+                                    Item(50345, "IconPanorama", 49880, kNotYet, "PicMergeItem"),
+                                    Item(50000, "IconScreenshot", 50000, kNotYet, "FileCaptureItem")},
                                    icons);
-    OpenButton =
-        AddIconPopupButton(bar, icons, "Open",
-                           {Item(49306, "IconOpen", 49306, [this] { FileOpen1Execute(nullptr); }),
-                            Item(50406, "IconFileBrowser", 49360, [this] { BrowserItemClick(nullptr); }),
-                            Item(49412, "IconSearch", 49412, nullptr)},
-                           icons);
+    OpenButton = AddIconPopupButton(
+        bar, icons, "Open",
+        {Item(49306, "IconOpen", 49306, [this] { FileOpen1Execute(nullptr); }),
+         Item(
+             50406, "IconFileBrowser", 49360, [this] { BrowserItemClick(nullptr); }, "BrowserItem"),
+         Item(49412, "IconSearch", 49412, kNotYet, "SearchImageMI")},
+        icons);
     SaveButton =
         AddIconPopupButton(bar, icons, "Save",
                            {Item(50032, "IconSave", 50407, [this] { FileSaveItemClick(nullptr); }),
                             Item(50034, "IconSaveAs", 50408, [this] { FileSaveAsItemClick(nullptr); }),
                             Item(50409, "IconSaveCopy", 50410, [this] { SaveCopyButtonClick(); })},
                            icons);
-    PrintButton = AddIconPopupButton(
-        bar, icons, "Print",
-        {Item(50411, "IconPrint", 50411, nullptr), Item(50412, "IconMultiPrint", 0, nullptr)}, icons);
+    PrintButton = AddIconPopupButton(bar, icons, "Print",
+                                     {Item(50411, "IconPrint", 50411, kNotYet, "PrintItem"),
+                                      Item(50412, "IconMultiPrint", 0, kNotYet, "LayoutPrintItem")},
+                                     icons);
 
     // The undo and redo lists are made each time they open; the click runs the menu's command.
     UndoButton = AddIconPopupButton(bar, icons, "Undo", {}, nullptr);
@@ -260,9 +273,12 @@ void TMainForm::CreatePanelsButtons()
 {
     SkinSrv* skins = Core::GetSkinSrv();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
-    // The task assistant and the browser come later: no commands yet.
+    // The task assistant and the browser come later (UnbuiltCommands): no commands yet, and the
+    // command states keep the buttons disabled.
     TaskAssistantButton = AddButton(PanelsToolBar, icons, "TaskAssistant", 49241);
+    TaskAssistantButton->SetEnabled(!UnbuiltCommands::Contains("OpenTutorMI"));
     UniBrowserButton = AddButton(PanelsToolBar, icons, "UniBrowser", 50293);
+    UniBrowserButton->SetEnabled(!UnbuiltCommands::Contains("PicBrowserTwMI"));
     LayerWinButton = AddButton(PanelsToolBar, icons, "LayerWin", 49855);
     LayerWinButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { ObjectManagerTwMIClick(nullptr); }));
 }
@@ -283,8 +299,10 @@ void TMainForm::CreateOneClickButton()
         OneClickToolBar, icons, "OneClick",
         {Item(50294, "IconAutoContrast", 50294, onActivePicture(&PictureCommands::AutoContrast)),
          Item(50295, "IconAutoColor", 50295, onActivePicture(&PictureCommands::AutoColor)),
-         Item(50361, "IconWhiteBalance", 50361,
-              [this] { StartEffect(GetSelectedSelectionTool(), kWhiteBalanceEffect); })},
+         Item(
+             50361, "IconWhiteBalance", 50361,
+             [this] { StartEffect(ToolModeForEffect(kWhiteBalanceEffect), kWhiteBalanceEffect); },
+             ItemOf("OneClickButton", "IconWhiteBalance"))},
         icons);
     OneClickButton->SetIconPosition(GPoint(1, 1));
 }
@@ -295,35 +313,45 @@ void TMainForm::CreateEffectsButtons()
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     GcToolBar* bar = EffectsToolBar;
 
-    // The effect browser, the warp dialog, the sibling program and the web links come later: their
-    // buttons and items do nothing yet, and the buttons' clicks run no item in their place.
-    FxButton =
-        AddIconPopupButton(bar, icons, "FX",
-                           {Item(49508, "IconWarp", 49508, nullptr),
-                            Item(49606, "IconCanvoria", 49606,
-                                 [this] { StartEffect(GetSelectedSelectionTool(), kPaintingEffect); })},
-                           icons);
-    FxButton->SetHint(Text(49421));
-    FxButton->SetOnClick(nullptr);
-
-    ProjectsButton = AddIconPopupButton(
-        bar, icons, GetVantorStarterName(),
-        {Item(50413, "IconGreetingCard", 0, nullptr), Item(50414, "IconNewsPaper", 0, nullptr),
-         Item(50415, "IconPhotoAlbum", 0, nullptr), Item(50416, "IconCalendar", 0, nullptr)},
+    // The effect browser, the warp dialog, the sibling program and the web links come later
+    // (UnbuiltCommands): their items show disabled and the buttons' clicks run no item in their
+    // place. Until the effect browser is there, the effects button's click shows its list.
+    FxButton = AddIconPopupButton(
+        bar, icons, "FX",
+        {Item(49508, "IconWarp", 49508, kNotYet, ItemOf("FxButton", "IconWarp")),
+         Item(49606, "IconCanvoria", 49606,
+              [this] { StartEffect(ToolModeForEffect(kPaintingEffect), kPaintingEffect); })},
         icons);
+    FxButton->SetHint(Text(49421));
+    if (UnbuiltCommands::Contains("EffectBrowserTwMI"))
+        FxButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { FxButton->OpenPanel(); }));
+    else
+        FxButton->SetOnClick(nullptr);
+
+    // The sibling program's start options are one command.
+    ProjectsButton = AddIconPopupButton(bar, icons, GetVantorStarterName(),
+                                        {Item(50413, "IconGreetingCard", 0, kNotYet, "ProjectsButton"),
+                                         Item(50414, "IconNewsPaper", 0, kNotYet, "ProjectsButton"),
+                                         Item(50415, "IconPhotoAlbum", 0, kNotYet, "ProjectsButton"),
+                                         Item(50416, "IconCalendar", 0, kNotYet, "ProjectsButton")},
+                                        icons);
     ProjectsButton->SetHint(Text(50418).Replace("%s", GetProgramTitle()));
     ProjectsButton->SetOnClick(nullptr);
+    ProjectsButton->SetEnabled(!UnbuiltCommands::Contains("ProjectsButton"));
 
-    // This build lists the weblog after the website.
-    ServicesButton =
-        AddIconPopupButton(bar, icons, "Services",
-                           {Item(50419, "IconWIK", 50419, nullptr), Item(50420, "IconREB", 50420, nullptr),
-                            Item(50421, "IconTIL", 50421, nullptr), Item(50422, "IconLUB", 50422, nullptr),
-                            Item(50423, "IconNVC", 50423, nullptr), Item(50424, "IconJUV", 50424, nullptr),
-                            Item(50425, "IconDEZ", 50425, nullptr)},
-                           icons);
+    // This build lists the weblog after the website. The entries run the services menu's commands.
+    ServicesButton = AddIconPopupButton(bar, icons, "Services",
+                                        {Item(50419, "IconWIK", 50419, kNotYet, "ServiceWIKMI"),
+                                         Item(50420, "IconREB", 50420, kNotYet, "ServiceREBMI"),
+                                         Item(50421, "IconTIL", 50421, kNotYet, "ServiceTILMI"),
+                                         Item(50422, "IconLUB", 50422, kNotYet, "ServiceLUBMI"),
+                                         Item(50423, "IconNVC", 50423, kNotYet, "ServiceNVCMI"),
+                                         Item(50424, "IconJUV", 50424, kNotYet, "ServiceJUVMI"),
+                                         Item(50425, "IconDEZ", 50425, kNotYet, "ServiceDEZMI")},
+                                        icons);
     ServicesButton->SetHint(Text(50444));
     ServicesButton->SetOnClick(nullptr);
+    ServicesButton->SetEnabled(!UnbuiltCommands::Contains("ServicesButton"));
 }
 
 void TMainForm::CreateToolsButtons()
@@ -347,6 +375,7 @@ void TMainForm::CreateToolsButtons()
         button->SetShortCut(ShortCut(static_cast<uint16_t>(key), TShiftState()));
         button->SetOnClick(new Call1<GcButton*>([id](GcButton*) { Core::SetToolMode(id, false); }));
         join(button);
+        button->SetEnabled(!UnbuiltCommands::Contains(UnbuiltCommands::ToolCommand(id)));
         return button;
     };
     // A popup's button stands for its selected item.
@@ -361,6 +390,11 @@ void TMainForm::CreateToolsButtons()
                     Core::SetToolMode(static_cast<ToolModeId>(id), false);
             }));
         join(button);
+        // It offers what any of its tools offers.
+        bool built = false;
+        for (const TPBItem& item : items)
+            built = built || !UnbuiltCommands::Contains(UnbuiltCommands::ToolCommand(ToolModeId(item.id)));
+        button->SetEnabled(built);
         return button;
     };
 

@@ -339,11 +339,13 @@ bool Core::Init()
 bool Core::SetToolMode(ToolModeId tool, bool force)
 {
     if (!s_toolModeSrv)
-        return true;
+        return false;
     const ToolModeId current = s_toolModeSrv->GetCurrentModeId();
     if (!force && current != 0 && current == tool)
         return true;
-    s_toolModeSrv->SwitchMode(tool);
+    // No tool has the id: the current tool stays, and so do its button and options.
+    if (!s_toolModeSrv->SwitchMode(tool))
+        return false;
     g_coreHost.ToolSelected(tool);
     if (s_toolModeSrv->IsSelectionMode(tool))
         if (BV::Picture* picture = ActivePicture())

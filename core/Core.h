@@ -103,9 +103,11 @@ class Core
 
     // Makes the tool current (unless it already is and force is false), presses its button and
     // shows its parameters; a selection tool makes the background of the active picture the
-    // current layer. Always true.
+    // current layer. False, with nothing changed, when no tool has the id (or there is no tool
+    // service).
     static bool SetToolMode(ToolModeId tool, bool force);
-    // Remembers the current tool (only one is remembered) and switches to the given one.
+    // Remembers the current tool (only one is remembered) and switches to the given one; false as
+    // SetToolMode.
     static bool PushToolMode(ToolModeId tool);
     // Switches back to the remembered tool and forgets it; nothing when none is remembered.
     static void PopToolMode();

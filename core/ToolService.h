@@ -15,8 +15,9 @@ class ToolService
 
     // The id of the current tool (without the one lent for a moment); 0 for none.
     virtual ToolModeId GetCurrentModeId() const = 0;
-    // Deactivates the current tool and activates the one of the id; nothing for an unknown id.
-    virtual void SwitchMode(ToolModeId id) = 0;
+    // Deactivates the current tool and activates the one of the id; false, and nothing changed,
+    // for an id no tool has.
+    virtual bool SwitchMode(ToolModeId id) = 0;
     // The tool belongs to the selection tools.
     virtual bool IsSelectionMode(ToolModeId id) const = 0;
     // Ends the text tool's editing: with commit the action for the edited text (the caller owns

@@ -67,16 +67,18 @@ class ToolModeSrv : public ToolService
         const ToolMode* mode = GetMode(id);
         return mode && mode->GetGroup() == ToolMode::GroupSelection;
     }
-    // Deactivates the current mode and activates the one of the id; nothing for an unknown id.
-    void SwitchMode(ToolModeId id) override
+    // Deactivates the current mode and activates the one of the id; false, and nothing changed,
+    // for an unknown id.
+    bool SwitchMode(ToolModeId id) override
     {
         ToolMode* mode = GetMode(id);
         if (!mode)
-            return;
+            return false;
         if (m_current)
             m_current->Deactivate();
         m_current = mode;
         m_current->Activate();
+        return true;
     }
 
     // Ends the editing of the text tool, when one is registered.

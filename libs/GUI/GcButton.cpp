@@ -238,7 +238,9 @@ void GcButton::MouseUp(TShiftState /*shift*/, const GPoint& point)
         click = true;
         if (m_toggle)
             state = m_state == Down ? Hot : Down;
-        else if (m_group)
+        // A group member that acts on the press is put down by what its click runs: a command
+        // that refuses leaves the group as it was.
+        else if (m_group && !m_clickOnPress)
         {
             state = Down;
             m_group->ReleaseOthers(this);

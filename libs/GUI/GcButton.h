@@ -54,6 +54,8 @@ class GcButton : public GcComponent
     void SetGlyph(TGraphic* glyph);
     void SetToggle(bool toggle) { m_toggle = toggle; }
     bool IsToggle() const { return m_toggle; }
+    // The click runs on the press; in a group such a button goes down only when its click puts it
+    // down (SetDown), so that a refused command leaves the group as it was.
     void SetClickOnPress(bool clickOnPress) { m_clickOnPress = clickOnPress; }
     // Joins the group once, leaving the one it was in; none leaves.
     void SetGroup(GcButtonGroup* group);

@@ -52,7 +52,7 @@ bool GcIconPopupButton::IsInArrowZone(const GPoint& point)
 void GcIconPopupButton::Clicked(GcButton* /*button*/)
 {
     const int index = m_iconMode ? m_selected : 0;
-    if (index < 0 || index >= static_cast<int>(m_items.size()))
+    if (index < 0 || index >= static_cast<int>(m_items.size()) || !m_items[index].enabled)
         return;
     // Held here: the action may clear the list.
     const std::shared_ptr<IPBItem::Action> action = m_items[index].action;

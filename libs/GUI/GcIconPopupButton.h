@@ -1,6 +1,6 @@
 // A button with a list of text items, each with an optional icon and an action, shown in a popup
 // panel below it when its right edge is pressed or when it is held down. Choosing an item selects
-// it and runs its action; clicking the button runs an item's action.
+// it and runs its action; clicking the button runs an item's action. A disabled item does neither.
 #pragma once
 #include "GcButton.h"
 #include "IPBItemVector.h"

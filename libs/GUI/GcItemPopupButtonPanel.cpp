@@ -61,11 +61,16 @@ void GcItemPopupButtonPanel::PaintItem(GCanvas* canvas, int index, const GRect& 
 {
     if (index < 0 || index >= GetItemCount())
         return;
+    const bool enabled = m_items[index].enabled;
+    // A disabled item never lights up.
+    highlighted = highlighted && enabled;
     canvas->FillRect(rect, highlighted ? GColor(123, 186, 234, 255) : GColor(235, 237, 243, 255));
     int textLeft = rect.left + kMargin;
     if (GButtonPhases* icon = Icon(index))
     {
-        GBitmap* image = highlighted ? icon->GetPressed() : icon->GetNormal();
+        GBitmap* image = !enabled && icon->GetDisabled() ? icon->GetDisabled()
+                         : highlighted                   ? icon->GetPressed()
+                                                         : icon->GetNormal();
         if (image)
         {
             canvas->DrawBitmap(GPoint(rect.left + kIconGap, rect.top), *image);
@@ -74,12 +79,12 @@ void GcItemPopupButtonPanel::PaintItem(GCanvas* canvas, int index, const GRect& 
     }
     canvas->SelectFont(kFontFace, kFontHeight, false);
     canvas->DrawText(m_items[index].text, GPoint(textLeft, rect.top + (rect.GetHeight() - kFontHeight) / 2),
-                     GColor(0, 0, 0, 255));
+                     enabled ? GColor(0, 0, 0, 255) : GColor(150, 150, 150, 255));
 }
 
 void GcItemPopupButtonPanel::ItemSelected(int index)
 {
-    if (index < 0 || index >= GetItemCount())
+    if (index < 0 || index >= GetItemCount() || !m_items[index].enabled)
         return;
     m_button->SelectIndex(index, m_button->IsIconMode());
     // Held here: the action may refill the button's list and so this panel's.

@@ -19,6 +19,7 @@
 #include "TMenuItem.h"
 #include "TPicFrame.h"
 #include "ToolParamsTb.h"
+#include "UnbuiltCommands.h"
 #include "VantorPicture.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,9 @@ using mainformtest::BlockingSession;
 class MainFormStatesTest : public mainformtest::MainFormFixture
 {
   protected:
+    // The sessions' rules as they hold once every command is built.
+    UnbuiltCommands::AllBuiltScope m_allBuilt;
+
     TMenuItem* Item(const char* name) const
     {
         TMenuItem* item = m_form->FindMenuItem(name);

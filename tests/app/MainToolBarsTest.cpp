@@ -38,6 +38,7 @@
 #include "TMyColorDialog.h"
 #include "TScreen.h"
 #include "ToolModeSrv.h"
+#include "UnbuiltCommands.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -133,6 +134,8 @@ class MainToolBarsTest : public guitest::GuiFixture
         m_effects.standIns = {39, 47};
         m_effects.neutral = true;
 
+        // The buttons' commands as they work once built: this program's tools and effects stand in.
+        m_allBuilt.emplace();
         m_form = std::make_unique<TMainForm>(nullptr);
         MainForm = m_form.get();
         g_coreHost.toolSelected = [](ToolModeId tool) { MainForm->SelectToolButton(tool); };
@@ -163,6 +166,7 @@ class MainToolBarsTest : public guitest::GuiFixture
             Core::SetSkinSrv(m_previousSkins);
             BuildGammaTables(false, 1, 1, 1);
         }
+        m_allBuilt.reset();
         m_skins.reset();
         m_loader.reset();
         m_programDir.reset();
@@ -283,6 +287,7 @@ class MainToolBarsTest : public guitest::GuiFixture
     ToolModeId m_toolAtStart = 0;
     std::vector<std::unique_ptr<BV::Picture>> m_pictures;
     std::unique_ptr<GcContainer> m_layout;
+    std::optional<UnbuiltCommands::AllBuiltScope> m_allBuilt;
 };
 
 TEST(MainToolBarsZoom, TrackBarPositionsGiveTenthToTenfold)
@@ -748,13 +753,66 @@ TEST_F(MainToolBarsTest, WhiteBalanceAndPaintingStartWithTheSelectionToolShown)
     EXPECT_EQ(Hint(m_form->OneClickButton), "White balance");
     m_form->OneClickButton->GetPanel()->Hide();
 
+    // The popup showing another tool than the selection tool in use does not switch: the effect
+    // runs under the tool in use, as from the effects menu.
     m_form->SetToolButtonDown(8);
     m_form->FxButton->OpenPanel();
     m_form->FxButton->GetPanel()->ItemSelected(1);
     EXPECT_EQ(m_effects.requests.back(), 47);
-    EXPECT_EQ(m_tools.GetCurrentModeId(), 8);
+    EXPECT_EQ(m_tools.GetCurrentModeId(), 6);
     EXPECT_EQ(Core::GetLastEffect(), 47);
     m_form->FxButton->GetPanel()->Hide();
+}
+
+TEST_F(MainToolBarsTest, WhiteBalanceAndPaintingRunUnderTheToolOfTheirEffect)
+{
+    LayOutBars(820, 560);
+    // The magic wand selects too, but has no place in the selection tools' popup.
+    m_tools.AddMode(new ToolMode(9, ToolMode::GroupSelection));
+    OpenPicture();
+    m_form->SetToolButtonDown(6); // the lasso shows in the popup
+    ASSERT_TRUE(Core::SetToolMode(9, false));
+    ASSERT_EQ(m_form->GetSelectedSelectionTool(), 6);
+    ASSERT_EQ(m_form->ToolModeForEffect(39), 9);
+
+    m_form->OneClickButton->OpenPanel();
+    m_form->OneClickButton->GetPanel()->ItemSelected(2);
+    m_form->OneClickButton->GetPanel()->Hide();
+    EXPECT_EQ(m_effects.requests, std::vector<EffectId>{39});
+    EXPECT_EQ(m_tools.GetCurrentModeId(), 9) << "the selection tool in use stays";
+
+    m_form->FxButton->OpenPanel();
+    m_form->FxButton->GetPanel()->ItemSelected(1);
+    m_form->FxButton->GetPanel()->Hide();
+    EXPECT_EQ(m_effects.requests.back(), 47);
+    EXPECT_EQ(m_tools.GetCurrentModeId(), 9);
+}
+
+TEST_F(MainToolBarsTest, AToolButtonWithoutItsToolLeavesTheToolAndTheButtons)
+{
+    LayOutBars(820, 560);
+    // A service that has only the zoom and the crop tools.
+    ToolModeSrv few;
+    few.AddMode(new ToolMode(3, 0));
+    few.AddMode(new ToolMode(10, 0));
+    Core::SetToolModeSrv(&few);
+    ASSERT_TRUE(Core::SetToolMode(3, false));
+    ASSERT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->ZoomToolButton});
+
+    ClickOn(m_form->TextButton);
+    EXPECT_EQ(few.GetCurrentModeId(), 3);
+    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->ZoomToolButton})
+        << "the text button stays up";
+    // Its key neither.
+    EXPECT_TRUE(m_form->TextButton->HandleShortCut(0));
+    EXPECT_EQ(few.GetCurrentModeId(), 3);
+    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->ZoomToolButton});
+
+    // A tool that is there goes down as before.
+    ClickOn(m_form->CropButton);
+    EXPECT_EQ(few.GetCurrentModeId(), 10);
+    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->CropButton});
+    Core::SetToolModeSrv(&m_tools);
 }
 
 TEST_F(MainToolBarsTest, OneClickCorrectionsWorkOnTheActivePictureOnly)

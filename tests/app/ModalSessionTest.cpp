@@ -347,6 +347,33 @@ TEST_F(ModalSessionTest, TheEffectSessionLendsItsToolBack)
     EXPECT_EQ(m_services.tools.GetCurrentMode(false)->GetId(), 1);
 }
 
+TEST_F(ModalSessionTest, AToolNoToolHasIsNotSelectedAndChangesNothing)
+{
+    std::vector<ToolModeId> shown;
+    const auto savedHook = g_coreHost.toolSelected;
+    g_coreHost.toolSelected = [&shown](ToolModeId tool) { shown.push_back(tool); };
+    AddObject(m_picture, GPoint(3, 2), GPoint(8, 6), 11);
+    m_picture->SetCurrentLayer(1);
+    ASSERT_TRUE(Core::SetToolMode(3, false));
+    ASSERT_EQ(shown, std::vector<ToolModeId>{3});
+    // 7 and 8 would be selection tools: the object stays current all the same.
+    for (bool force : {false, true})
+        for (ToolModeId id : {0, 2, 7, 8, 11, 200, 255})
+        {
+            SCOPED_TRACE(int(id));
+            EXPECT_FALSE(Core::SetToolMode(id, force));
+            EXPECT_EQ(m_services.tools.GetCurrentModeId(), 3);
+            EXPECT_TRUE(m_services.tools.GetMode(3)->IsCurrent());
+            EXPECT_EQ(m_picture->GetCurrentLayerIndex(), 1);
+        }
+    EXPECT_EQ(shown, std::vector<ToolModeId>{3}) << "no button is pressed for a missing tool";
+    // A known tool still switches, forced or not.
+    EXPECT_TRUE(Core::SetToolMode(1, false));
+    EXPECT_TRUE(Core::SetToolMode(1, true));
+    EXPECT_EQ(shown, (std::vector<ToolModeId>{3, 1, 1}));
+    g_coreHost.toolSelected = savedHook;
+}
+
 TEST_F(ModalSessionTest, ASelectionToolMakesTheBackgroundCurrent)
 {
     AddObject(m_picture, GPoint(3, 2), GPoint(8, 6), 11);
@@ -593,6 +620,33 @@ TEST_F(TutorPageTest, PagesOutsideTheStepsDoNotStart)
     EXPECT_NE(m_picture->FindModalSession(BV::Session::TypeTutorPageModal), nullptr);
     EXPECT_EQ(m_services.tools.GetCurrentMode(false)->GetId(), 4);
     EXPECT_EQ(m_tutor.GetPage(), 3);
+}
+
+TEST_F(TutorPageTest, AToolPageStartsOnlyWhenItsToolIsThere)
+{
+    // The test's tools are 1, 3, 4, 5, 6, 13, 101 and 104.
+    const struct
+    {
+        unsigned char step;
+        ToolModeId tool;
+        bool starts;
+    } cases[] = {{1, 101, true},  {6, 6, true},  {9, 11, false},
+                 {10, 104, true}, {15, 3, true}, {17, 10, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.step));
+        ASSERT_TRUE(Core::SetToolMode(1, false));
+        EXPECT_EQ(m_picture->PushModalSession(new TutorPageModalSession(m_picture, c.step, &m_tutor)),
+                  c.starts);
+        EXPECT_EQ(m_services.sessions.HasSession(BV::Session::TypeTutorPageModal), c.starts);
+        EXPECT_EQ(m_services.tools.GetCurrentModeId(), c.starts ? c.tool : 1);
+        EXPECT_EQ(m_tutor.GetPage(), c.starts ? c.step : 0);
+        if (c.starts)
+        {
+            ASSERT_TRUE(m_picture->PopModalSession(Picture::PopCancel));
+        }
+        EXPECT_EQ(m_picture->GetModalSessionCount(), 1);
+    }
 }
 
 // ---- The picture goes with its sessions

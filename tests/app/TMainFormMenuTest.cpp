@@ -25,6 +25,7 @@
 #include "TSaveDialog.h"
 #include "TThread.h"
 #include "TestEnv.h"
+#include "UnbuiltCommands.h"
 #include "scripted.h"
 
 #include <dlfcn.h>
@@ -277,7 +278,8 @@ TEST_F(TMainFormMenuTest, HiddenAndDisabledItems)
         if (TMenuItem* item = Find(name))
         {
             EXPECT_TRUE(item->GetVisible()) << name;
-            EXPECT_TRUE(item->GetEnabled()) << name;
+            // The weblog's command is still to come.
+            EXPECT_EQ(item->GetEnabled(), !UnbuiltCommands::Contains(name)) << name;
         }
     // The separator before the hidden items of the edit menu goes with them.
     TMenuItem* edit = Below("EditMI");
@@ -385,6 +387,8 @@ TEST_F(TMainFormMenuTest, TaskAssistantItemsCarryTheirPages)
 
 TEST_F(TMainFormMenuTest, ScanItemsFollowTheAnswer)
 {
+    // The handlers as they work once their commands are built.
+    UnbuiltCommands::AllBuiltScope built;
     for (bool available : {true, false, true})
     {
         m_form->EnableScanMenuItems(available);
@@ -681,6 +685,8 @@ class TMainFormMenuSaneTest : public TMainFormMenuTest
 
 TEST_F(TMainFormMenuSaneTest, ScanningAnswerArrivesFromSane)
 {
+    // The handlers as they work once their commands are built.
+    UnbuiltCommands::AllBuiltScope built;
     if (void* library = dlopen("libsane.so.1", RTLD_NOW | RTLD_LOCAL))
         dlclose(library);
     else if (testenv::OraclesRequired())

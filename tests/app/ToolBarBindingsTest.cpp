@@ -7,6 +7,7 @@
 #include "GcIconPopupButton.h"
 #include "GcItemPopupButtonPanel.h"
 #include "TForm.h"
+#include "UnbuiltCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,8 @@ TEST_F(ToolBarBindingsTest, TheObjectManagerButtonTogglesThePanelAsItsMenuItemDo
 
 TEST_F(ToolBarBindingsTest, TheFileBrowserEntryTogglesThePictureBrowserWindow)
 {
+    // The handlers as they work once their commands are built.
+    UnbuiltCommands::AllBuiltScope built;
     TMainForm& form = MakeForm(10, 10, 800, 560);
     form.Show();
     Pump();

@@ -28,6 +28,7 @@
 #include "TPicFrame.h"
 #include "TestEnv.h"
 #include "ToolParamsTb.h"
+#include "UnbuiltCommands.h"
 #include "scripted.h"
 
 #include <filesystem>
@@ -281,6 +282,9 @@ TEST_F(WindowsMenuTest, HidingTheObjectManagerStopsItShowingByItself)
 
 TEST_F(WindowsMenuTest, ThePictureBrowserWindowTogglesOnlyWhenThereIsOne)
 {
+    // The handlers as they work once their commands are built.
+    UnbuiltCommands::AllBuiltScope built;
+    m_form->WindowsMIClick(nullptr);
     // None yet: the item does nothing and shows no check mark.
     Find("BrowserItem")->Click();
     EXPECT_FALSE(Checked("BrowserItem"));

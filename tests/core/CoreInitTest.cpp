@@ -30,7 +30,7 @@ class FakeTools : public ToolService
 {
   public:
     ToolModeId GetCurrentModeId() const override { return 0; }
-    void SwitchMode(ToolModeId) override {}
+    bool SwitchMode(ToolModeId) override { return false; }
     bool IsSelectionMode(ToolModeId) const override { return false; }
     PictureAction* CommitText(bool) override { return nullptr; }
 };

@@ -130,6 +130,9 @@ const StateCase kStates[] = {
     {"a down group member clicked does nothing", Grouped | StartDown, "p10,10 r10,10", 3, 0, 0, 0},
     {"click on press fires once, on the press", OnPress, "p10,10", 2, 1},
     {"click on press does not fire again on release", OnPress, "p10,10 r10,10", 1, 1},
+    // Its click did not put it down: the group stays as it was.
+    {"a group member clicking on press is put down only by its click", Grouped | OnPress, "p10,10 r10,10", 1,
+     1, 0, 3},
     {"an arrow-zone press calls the arrow", Arrow, "p58,22", 2, 0, 1},
     {"an arrow-zone press does not click", Arrow, "p58,22 r58,22", 1, 0, 1},
     {"a press held still calls the arrow", Arrow, "p10,10 h", 2, 0, 1},
@@ -177,6 +180,31 @@ TEST_F(GcButtonTest, StateTable)
         Release(300, 230);
         Pump();
     }
+}
+
+TEST_F(GcButtonTest, AGroupMemberClickingOnPressStaysDownWhenItsClickPutsItDown)
+{
+    // As the tool buttons: the command presses the button of the tool it made current.
+    class DownCallback : public GFunctorBase1_void<GcButton*>
+    {
+      public:
+        void Invoke(GcButton* button) override { button->SetDown(true); }
+        bool IsEqual(const GFunctorBase1_void<GcButton*>& other) const override { return &other == this; }
+    };
+    auto button = Docked();
+    auto other = Docked(200, 30);
+    auto* group = new GcButtonGroup;
+    other->SetGroup(group);
+    button->SetGroup(group);
+    other->SetDown(true);
+    button->SetClickOnPress(true);
+    button->SetOnClick(new DownCallback);
+    Run(*button, "p10,10");
+    EXPECT_TRUE(button->IsDown());
+    EXPECT_FALSE(other->IsDown());
+    Run(*button, "r10,10");
+    EXPECT_TRUE(button->IsDown());
+    EXPECT_FALSE(other->IsDown());
 }
 
 TEST_F(GcButtonTest, ArrowZoneIsTheBottomRightTriangle)

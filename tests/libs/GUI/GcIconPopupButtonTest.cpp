@@ -195,6 +195,48 @@ TEST_F(GcIconPopupButtonTest, InIconModeAClickRunsTheSelectedItem)
     EXPECT_EQ(m_button->GetSelectedIndex(), 2);
 }
 
+TEST_F(GcIconPopupButtonTest, ADisabledItemShowsGreyAndRunsNeitherOnChoiceNorOnClick)
+{
+    IPBItemVector items = Items();
+    items[1].enabled = false;
+    Make(items, nullptr, true);
+    m_button->OpenPanel();
+    Pump();
+    GcItemPopupButtonPanel* panel = m_button->GetPanel();
+    // The enabled items' texts are black, the disabled one's grey, also under the mouse.
+    const GRect second = panel->GetItemRect(1);
+    m_display->InjectMouseMove(panel->GetLeft() + second.left + 3, panel->GetTop() + second.top + 3);
+    Pump();
+    const raster::OwnedSurface screen = m_display->ComposeScreen(
+        display::Rect{panel->GetLeft(), panel->GetTop(), panel->GetLeft() + panel->GetWidth(),
+                      panel->GetTop() + panel->GetHeight()});
+    Save(screen, "iconpopup-disabled-item");
+    const auto count = [&](int index, uint32_t rgb)
+    {
+        const GRect r = panel->GetItemRect(index);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += (screen.Row(y)[x] & 0xFFFFFFu) == rgb;
+        return n;
+    };
+    EXPECT_GT(count(0, 0x000000), 20);
+    EXPECT_EQ(count(1, 0x000000), 0);
+    EXPECT_GT(count(1, 0x969696), 20);
+    EXPECT_EQ(count(1, 0x7BBAEA), 0) << "a disabled item does not light up";
+
+    Choose(1);
+    EXPECT_TRUE(m_log.empty());
+    EXPECT_EQ(m_button->GetSelectedIndex(), 0);
+    // Selected by the program, it still does nothing on a click.
+    m_button->SelectIndex(1, true);
+    ClickAt(5, 5);
+    EXPECT_TRUE(m_log.empty());
+    m_button->SelectIndex(0, true);
+    ClickAt(5, 5);
+    EXPECT_EQ(m_log, std::vector<std::string>({"new"}));
+}
+
 TEST_F(GcIconPopupButtonTest, AHeldPressOpensTheList)
 {
     Make(Items(), nullptr);

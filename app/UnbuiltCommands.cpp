@@ -1,0 +1,108 @@
+#include "UnbuiltCommands.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+
+// One line per command still to come, grouped by the feature that will bring it.
+constexpr std::string_view kUnbuilt[] = {
+    // The picture browser and its search.
+    "BrowserItem", "SearchImageMI",
+    // Panorama pictures.
+    "PicMergeItem",
+    // Screen capture.
+    "FileCaptureItem",
+    // Scanning (the items also wait for a scanner).
+    "SelectSourceItem", "ScanItem",
+    // Batch processing.
+    "BatchItem",
+    // Printing.
+    "PrintItem", "LayoutPrintItem",
+    // The preferences dialog.
+    "PrefsItem",
+    // The browser panel under the picture area and the effect browser (also the effects button's
+    // own click).
+    "PicBrowserTwMI", "EffectBrowserTwMI",
+    // The warp dialog.
+    "FxButton/IconWarp",
+    // The white balance effect.
+    "OneClickButton/IconWhiteBalance",
+    // The sibling program, with each of its start options.
+    "ProjectsButton",
+    // The web links: the services button and its entries, the community and workshop pages.
+    "ServicesButton", "ServiceLUBMI", "ServiceWIKMI", "ServiceNVCMI", "ServiceREBMI", "ServiceTILMI",
+    "ServiceJUVMI", "ServiceDEZMI", "NorvaneInfoMI", "OnlineWorkshopsMI",
+    // The introduction video.
+    "TutorialVideoMI",
+    // The task assistant (also its tool-bar button) and its task pages.
+    "OpenTutorMI", "Tutor0101MI", "Tutor0102MI", "Tutor0103MI", "Tutor0104MI", "Tutor0201MI", "Tutor0202MI",
+    "Tutor0203MI", "Tutor0204MI", "Tutor0205MI", "Tutor0206MI", "Tutor0301MI", "Tutor0302MI", "Tutor0303MI",
+    "Tutor0304MI", "Tutor0401MI", "Tutor0402MI", "Tutor0403MI", "Tutor0404MI", "Tutor0405MI",
+    // The tools of the picture windows; the object menu's skew and free rotation hand the object
+    // to the mover.
+    "Tool1", // mover
+    "ObjSkewItem", "ObjRotFreeItem",
+    "Tool3",   // zoom
+    "Tool4",   // selection rectangle
+    "Tool5",   // selection ellipse
+    "Tool6",   // lasso
+    "Tool7",   // magnetic lasso
+    "Tool8",   // selection brush
+    "Tool9",   // magic wand
+    "Tool10",  // crop
+    "Tool11",  // text
+    "Tool12",  // gradient
+    "Tool13",  // brush
+    "Tool14",  // crayon
+    "Tool15",  // pipette
+    "Tool16",  // horizon
+    "Tool100", // flood fill
+    "Tool101", // red eyes
+    "Tool102", // soft focus
+    "Tool103", // sharpen
+    "Tool104", // clone
+    "Tool105", // brightener
+    "Tool106", // darkener
+    "Tool107", // decolorer
+};
+
+int s_allBuiltScopes = 0;
+
+} // namespace
+
+bool UnbuiltCommands::Contains(std::string_view command)
+{
+    if (s_allBuiltScopes > 0)
+        return false;
+    return std::find(std::begin(kUnbuilt), std::end(kUnbuilt), command) != std::end(kUnbuilt);
+}
+
+std::span<const std::string_view> UnbuiltCommands::GetAll()
+{
+    return kUnbuilt;
+}
+
+std::string UnbuiltCommands::ToolCommand(ToolModeId tool)
+{
+    return "Tool" + std::to_string(tool);
+}
+
+std::string UnbuiltCommands::PopupItemCommand(std::string_view button, std::string_view image)
+{
+    std::string name(button);
+    name += '/';
+    name += image;
+    return name;
+}
+
+UnbuiltCommands::AllBuiltScope::AllBuiltScope()
+{
+    ++s_allBuiltScopes;
+}
+
+UnbuiltCommands::AllBuiltScope::~AllBuiltScope()
+{
+    --s_allBuiltScopes;
+}
