@@ -270,12 +270,25 @@ TEST_F(ToneCurvePanel, TablesStoredWithoutPointsSurviveBeingShownInEveryMode)
     panel->SelectChannel(0);
     const auto& points = effect.Channels[0].points;
     ASSERT_GE(points.size(), 5u);
+    // The editor draws the stored curve (black at level 64) and the traced points on it.
+    panel->Show();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    const raster::OwnedSurface shot = win32::ReadWindowPixels(panel->GetHandle());
+    const double s = 177 / 256.0;
+    EXPECT_EQ(shot.Row(4 + int((256 - tables[64]) * s))[24 + int(65 * s)] & 0xFFFFFF, 0u);
+    if (const char* shots = std::getenv("BROVISTA_SHOTS"))
+    {
+        EXPECT_TRUE(display::SavePng(shot, std::string(shots) + "/tone-curve-stored-tables.png",
+                                     display::PngAlpha::Opaque));
+    }
+    panel->Hide();
     ASSERT_LE(int(points.size()), TCurveEdit::kMaxPoints);
     const size_t k = points.size() / 2;
     const int from = points[k - 2].x, to = points[k + 2].x;
-    const double scale = 177 / 256.0;
-    const int px = int(std::lround((points[k].x + 1.5) * scale));
-    const int py = int(std::lround((256 - points[k].y + 0.5) * scale));
+    const int px = int(std::lround((points[k].x + 1.5) * s));
+    const int py = int(std::lround((256 - points[k].y + 0.5) * s));
     const HWND edit = panel->CurveEdit->GetHandle();
     SendMessageA(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(px, py));
     SendMessageA(edit, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(px, py + 10));
