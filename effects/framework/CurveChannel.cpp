@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -59,8 +60,40 @@ void CurveChannel::SetWhitePoint(int v)
     ComputeTable(ModeLinear);
 }
 
+void CurveChannel::TakeTable(const std::array<std::uint8_t, 256>& stored, int maxPoints)
+{
+    // The end points, then, one at a time, the level where straight lines through the points so
+    // far stray farthest from the table.
+    CurveChannel traced(m_channel);
+    traced.points.assign({GPoint(0, stored[0]), GPoint(255, stored[255])});
+    for (;;)
+    {
+        traced.ComputeTable(ModeLinear);
+        int worst = -1, worstError = 1;
+        for (int x = 1; x < 255; ++x)
+        {
+            const int error = std::abs(int(traced.table[size_t(x)]) - int(stored[size_t(x)]));
+            if (error > worstError)
+            {
+                worst = x;
+                worstError = error;
+            }
+        }
+        if (worst < 0 || int(traced.points.size()) >= std::max(maxPoints, 2))
+            break;
+        const auto at = std::find_if(traced.points.begin(), traced.points.end(),
+                                     [worst](const GPoint& p) { return p.x > worst; });
+        traced.points.insert(at, GPoint(worst, stored[size_t(worst)]));
+    }
+    points = std::move(traced.points);
+    table = stored;
+    m_saved = stored;
+    m_tableStands = true;
+}
+
 void CurveChannel::ComputeTable(int mode)
 {
+    m_tableStands = false;
     const int n = int(points.size());
     if (n == 0)
         return;
@@ -173,5 +206,6 @@ bool CurveChannel::Read(GStream& stream)
     }
     table = newTable;
     points = std::move(newPoints);
+    m_tableStands = false;
     return true;
 }

@@ -30,6 +30,13 @@ class CurveChannel
     void SetDefaultPoints();
     // Points (0, 0), (v, 255), (255, 255) with straight lines: level v and above become 255.
     void SetWhitePoint(int v);
+    // Takes a table stored without its points: the points are traced from it (at most maxPoints,
+    // joined by straight lines they come within a level of it where that many suffice), and the
+    // table itself stands, in every mode, until the points are edited (ComputeTable).
+    void TakeTable(const std::array<std::uint8_t, 256>& stored, int maxPoints);
+    // Whether the table is one taken without its points that no edit has replaced yet: showing
+    // the channel in another mode must not rebuild it from the traced points.
+    bool TableStands() const { return m_tableStands; }
     // The table from the points in spline or linear mode.
     void ComputeTable(int mode);
     bool IsIdentity() const;
@@ -53,4 +60,5 @@ class CurveChannel
   private:
     std::array<std::uint8_t, 256> m_saved{};
     int m_channel;
+    bool m_tableStands = false;
 };

@@ -49,7 +49,7 @@ void TCurveEdit::SetMode(int mode)
     m_mode = mode;
     if (mode == ModeFreehand)
         m_channel->RestoreSavedEntry();
-    else
+    else if (!m_channel->TableStands())
         m_channel->ComputeTable(mode);
     if (HandleAllocated())
         Repaint();

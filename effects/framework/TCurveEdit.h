@@ -29,7 +29,8 @@ class TCurveEdit : public TCustomControl
     // whose freehand tables a recompute from the points would lose.
     void ShowChannel(CurveChannel* channel, int mode);
     // Freehand puts back the channel's kept first entry; the other modes recompute the table from
-    // the points. Nothing without a channel.
+    // the points, except a table stored without its points, which stands until a point is
+    // edited. Nothing without a channel.
     void SetMode(int mode);
     int GetMode() const { return m_mode; }
     CurveChannel* GetChannel() const { return m_channel; }

@@ -53,6 +53,19 @@ class BufferedReader
         return done;
     }
 
+    // The bytes taken from the file so far.
+    int64_t Position() const { return m_filled - int64_t(m_end - m_pos); }
+
+    // Starts again at the position; false when the file cannot go there.
+    bool Rewind(int64_t position)
+    {
+        if (position < 0 || position > INT32_MAX || !m_stream.Seek(int(position), GStream::SeekStart))
+            return false;
+        m_pos = m_end = 0;
+        m_filled = position;
+        return true;
+    }
+
     // Skips up to count bytes; false when the file ended first.
     bool Skip(size_t count)
     {
@@ -73,6 +86,7 @@ class BufferedReader
         const int got = m_stream.Read(m_buffer, int(sizeof m_buffer));
         m_pos = 0;
         m_end = got > 0 ? size_t(got) : 0;
+        m_filled += int64_t(m_end);
         return m_end > 0;
     }
 
@@ -80,6 +94,7 @@ class BufferedReader
     unsigned char m_buffer[65536];
     size_t m_pos = 0;
     size_t m_end = 0;
+    int64_t m_filled = 0;
 };
 
 // Where the pixels of one file row go: rows are stored from the bottom up, or from the top down
@@ -147,24 +162,28 @@ void ReadTrueColour(BufferedReader& in, unsigned char* bits, int width, int bitC
 // The run-length coding of 8-, 4- (and, the same way, 1-) bit pixels. Every write is checked
 // against the row and the map: pixels past the end of the row are dropped (encoders pad rows to an
 // even width), a move or row past the map ends the decoding, as do the end marker and the end of
-// the file.
-void ReadRunLength(BufferedReader& in, unsigned char* bits, int width, int bitCount, const RowOrder& order)
+// the file. Without bits the codes are only followed. True when the codes are whole: they end with
+// the end marker or past the last row, or the file ends after the last row's pixels; false when the
+// file ends before that.
+bool ReadRunLength(BufferedReader& in, unsigned char* bits, int width, int bitCount, const RowOrder& order)
 {
     const int perByte = 8 / bitCount;
     int64_t fileRow = 0;
     int64_t column = 0;
     auto put = [&](unsigned char value)
     {
-        if (column < width)
+        if (bits && column < width)
             bits[size_t(order.ImageRow(fileRow)) * size_t(width) + size_t(column)] = value;
         ++column;
     };
+    // Where the file ends: whole only when the last row is complete.
+    auto cut = [&] { return fileRow == order.height - 1 && column >= width; };
     for (;;)
     {
         const int count = in.Get();
         const int value = in.Get();
         if (count < 0 || value < 0)
-            return;
+            return cut();
         if (count > 0)
         {
             for (int i = 0; i < count; ++i)
@@ -177,20 +196,20 @@ void ReadRunLength(BufferedReader& in, unsigned char* bits, int width, int bitCo
             ++fileRow;
             column = 0;
             if (fileRow >= order.height)
-                return;
+                return true;
             break;
         case 1: // end of bitmap
-            return;
+            return true;
         case 2: // delta
         {
             const int dx = in.Get();
             const int dy = in.Get();
             if (dx < 0 || dy < 0)
-                return;
+                return cut();
             column += dx;
             fileRow += dy;
             if (fileRow >= order.height)
-                return;
+                return true;
             break;
         }
         default: // literal pixels, their bytes padded to an even number
@@ -201,12 +220,12 @@ void ReadRunLength(BufferedReader& in, unsigned char* bits, int width, int bitCo
             {
                 const int packed = in.Get();
                 if (packed < 0)
-                    return;
+                    return cut();
                 for (int i = 0; i < perByte && pixel < value; ++i, ++pixel)
                     put(PackedPixel(unsigned(packed), bitCount, i));
             }
             if (bytes % 2 != 0 && in.Get() < 0)
-                return;
+                return cut();
             break;
         }
         }
@@ -257,6 +276,13 @@ void CharMap::ReadBmp(const GFileName& path)
     {
         return;
     }
+    // The file's length, to tell before the map is made whether the file holds its pixels. One
+    // longer than a position can say holds any map the reader takes.
+    int64_t fileSize = INT64_MAX;
+    if (stream->Seek(0, GStream::SeekEnd))
+        fileSize = stream->Tell();
+    if (!stream->Seek(0, GStream::SeekStart))
+        return;
     BufferedReader in(*stream);
 
     unsigned char header[kFileHeaderSize + kInfoHeaderSize];
@@ -288,21 +314,34 @@ void CharMap::ReadBmp(const GFileName& path)
     if (!in.Skip(size_t(paletteEntries) * 4))
         return;
 
+    // The map is made only for a file that holds the pixels it declares: every row (the last one
+    // without its padding), or run-length codes that are whole. A short file is refused before
+    // width x height bytes are taken for it.
+    const RowOrder order{int(rows), height < 0};
+    const int64_t rowBytes = ((int64_t(bitCount) * width - 1) / 32) * 4 + 4;
+    const bool runLength = (bitCount == 1 || bitCount == 4 || bitCount == 8) && compression != 0;
+    const int64_t dataStart = in.Position();
+    if (runLength)
+    {
+        if (!ReadRunLength(in, nullptr, int(width), int(bitCount), order) || !in.Rewind(dataStart))
+            return;
+    }
+    else if (fileSize - dataStart < rowBytes * (rows - 1) + (int64_t(bitCount) * width + 7) / 8)
+        return;
+
     m_width = int(width);
     m_height = int(rows);
     m_bits.assign(size_t(width) * size_t(rows), 0);
-    const RowOrder order{m_height, height < 0};
-    const int64_t rowBytes = ((int64_t(bitCount) * width - 1) / 32) * 4 + 4;
 
     switch (bitCount)
     {
     case 1:
     case 4:
     case 8:
-        if (compression == 0)
-            ReadPacked(in, m_bits.data(), m_width, int(bitCount), rowBytes, order);
-        else
+        if (runLength)
             ReadRunLength(in, m_bits.data(), m_width, int(bitCount), order);
+        else
+            ReadPacked(in, m_bits.data(), m_width, int(bitCount), rowBytes, order);
         break;
     case 16:
     case 24:

@@ -27,7 +27,8 @@ class CharMap
     // The full path CharMap reads for a name and kind.
     static GFileName MakePath(const GString& fileName, int kind, const GFileName& mediaFolder);
 
-    // Replaces the map by the file's texels; a refused file leaves it empty.
+    // Replaces the map by the file's texels; a refused file leaves it empty, and so does one that
+    // ends before the pixels it declares (a cut file), which is refused before its map is made.
     void ReadBmp(const GFileName& path);
 
     int GetWidth() const { return m_width; }

@@ -1,5 +1,6 @@
 #include "ConvolutionFilterFile.h"
 
+#include "FileReplacement.h"
 #include "FxConvolution.h"
 #include "GEx.h"
 #include "GFileStream.h"
@@ -103,8 +104,11 @@ void ConvolutionFilterFile::FormatRecord(const GParamSet& filter, unsigned char*
     PutLe32(record + kBiasOffset, bias);
 }
 
-FilterFileResult ConvolutionFilterFile::Read(GParamSetVector& filters) const
+FilterFileResult ConvolutionFilterFile::Read(GParamSetVector& filters)
 {
+    m_keptRecords.clear();
+    m_keptTail.clear();
+    m_keptAll = true;
     std::unique_ptr<GFileStream> stream;
     try
     {
@@ -115,50 +119,71 @@ FilterFileResult ConvolutionFilterFile::Read(GParamSetVector& filters) const
         return FilterFileResult::Missing;
     }
     bool damaged = false;
+    int shown = 0;
     unsigned char record[kRecordSize];
-    for (int count = 0;; ++count)
+    for (;;)
     {
         const int got = ReadFully(*stream, record, kRecordSize);
         if (got == 0)
             break;
-        if (got < kRecordSize || count == kMaxRecords)
+        if (got < kRecordSize)
         {
             damaged = true;
+            m_keptTail.assign(record, record + got);
             break;
         }
-        GParamSet* filter = ParseRecord(record);
-        if (!filter)
+        GParamSet* filter = shown < kMaxRecords ? ParseRecord(record) : nullptr;
+        if (filter)
         {
-            damaged = true;
+            filters.push_back(filter);
+            ++shown;
             continue;
         }
-        filters.push_back(filter);
+        damaged = true;
+        if (m_keptRecords.size() >= size_t(kMaxRecords) * kRecordSize)
+        {
+            m_keptAll = false;
+            break;
+        }
+        m_keptRecords.insert(m_keptRecords.end(), record, record + kRecordSize);
     }
     return damaged ? FilterFileResult::Damaged : FilterFileResult::Read;
 }
 
 bool ConvolutionFilterFile::Write(const GParamSetVector& filters) const
 {
+    if (!m_keptAll)
+        return false;
     GFileName folder(m_name.GetDirectory());
     if (!folder.IsEmpty() && !folder.DirExists())
         folder.CreateDirectories();
-    std::unique_ptr<GFileStream> stream;
+    FileReplacement replacement(m_name);
+    if (!replacement.IsValid())
+        return false;
+    // The stream opens the new file by its name.
+    replacement.CloseDescriptor();
     try
     {
-        stream = std::make_unique<GFileStream>(m_name, GFileStream::CreateAlways, GStream::AccessReadWrite);
+        GFileStream stream(GFileName(replacement.GetName().c_str()), GFileStream::CreateAlways,
+                           GStream::AccessReadWrite);
+        unsigned char record[kRecordSize];
+        for (const GParamSet* filter : filters)
+        {
+            if (!filter)
+                continue;
+            FormatRecord(*filter, record);
+            if (stream.Write(record, kRecordSize) != kRecordSize)
+                return false;
+        }
+        for (const std::vector<unsigned char>* kept : {&m_keptRecords, &m_keptTail})
+            if (!kept->empty() && stream.Write(kept->data(), int(kept->size())) != int(kept->size()))
+                return false;
+        if (!stream.Flush() || stream.HasError() || !stream.Close())
+            return false;
     }
     catch (const GEx&)
     {
         return false;
     }
-    unsigned char record[kRecordSize];
-    for (const GParamSet* filter : filters)
-    {
-        if (!filter)
-            continue;
-        FormatRecord(*filter, record);
-        if (stream->Write(record, kRecordSize) != kRecordSize)
-            return false;
-    }
-    return stream->Close();
+    return replacement.Commit();
 }

@@ -4,11 +4,14 @@
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
 #include "RStr.h"
+#include "RotationSteps.h"
 #include "TFxRotationBlurDlg.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <numbers>
 #include <vector>
@@ -103,6 +106,24 @@ void FxRotationBlur::LoadPreset(int preset)
     }
 }
 
+std::shared_ptr<const RotationSteps> FxRotationBlur::StepsFor(float angle, int maxSteps)
+{
+    std::lock_guard<std::mutex> lock(m_stepsLock);
+    if (!m_steps || !m_steps->Serves(angle, maxSteps))
+    {
+        // The old tables go first: only one set is ever held.
+        m_steps.reset();
+        m_steps = std::make_shared<const RotationSteps>(angle, maxSteps);
+    }
+    return m_steps;
+}
+
+std::shared_ptr<const RotationSteps> FxRotationBlur::GetStepTables()
+{
+    std::lock_guard<std::mutex> lock(m_stepsLock);
+    return m_steps;
+}
+
 InternEffectPanel* FxRotationBlur::CreatePanel()
 {
     return new (std::nothrow) TFxRotationBlurDlg(this);
@@ -135,10 +156,20 @@ int FxRotationBlur::Render(const GRect& rect, PixMapARGB32& destination, const P
     // smaller render runs to its end rather than leave a half-blurred picture.
     const bool cancellable = area > kProgressArea;
 
-    // cos and sin of k * step for each step count n, from index 0 = -n, made when first needed: the
-    // pixels of one circle share them.
+    // cos and sin of k * step for each step count n, made once for all renders of this angle and
+    // size (the preview renders a row at a time) and bounded; counts beyond the bound go through
+    // the render's own scratch, one at a time.
     const int maxSteps = int(float(radius) * angle);
-    std::vector<std::vector<float>> cosines(size_t(maxSteps) + 1), sines(size_t(maxSteps) + 1);
+    std::shared_ptr<const RotationSteps> steps;
+    RotationSteps::Scratch scratch;
+    try
+    {
+        steps = StepsFor(angle, maxSteps);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return kEffectFailed;
+    }
     for (int y = top; y < bottom; ++y)
     {
         if (!ProgressStep(unsigned(y - rect.top)) && cancellable)
@@ -156,19 +187,16 @@ int FxRotationBlur::Render(const GRect& rect, PixMapARGB32& destination, const P
                 const int n = int(float(r) * angle);
                 if (n != 0)
                 {
-                    std::vector<float>& cosine = cosines[size_t(n)];
-                    std::vector<float>& sine = sines[size_t(n)];
-                    if (cosine.empty())
+                    const float* cosine;
+                    const float* sine;
+                    try
                     {
-                        const float step = angle / float(n);
-                        cosine.resize(size_t(2 * n + 1));
-                        sine.resize(size_t(2 * n + 1));
-                        for (int k = -n; k <= n; ++k)
-                        {
-                            const float theta = float(k) * step;
-                            cosine[size_t(k + n)] = float(std::cos(double(theta)));
-                            sine[size_t(k + n)] = float(std::sin(double(theta)));
-                        }
+                        cosine = steps->Cosines(n, scratch);
+                        sine = steps->Sines(n, scratch);
+                    }
+                    catch (const std::bad_alloc&)
+                    {
+                        return kEffectFailed;
                     }
                     const int from = mode == 1 ? 0 : -n;
                     const int to = mode == 2 ? 0 : n;
@@ -176,7 +204,7 @@ int FxRotationBlur::Render(const GRect& rect, PixMapARGB32& destination, const P
                     uint32_t sb = 0, sg = 0, sr = 0, samples = 0;
                     for (int k = from; k <= to; ++k)
                     {
-                        const float c = cosine[size_t(k + n)], s = sine[size_t(k + n)];
+                        const float c = cosine[k + n], s = sine[k + n];
                         const float ax = fx * c;
                         const float bx = fy * s;
                         const float ay = fx * s;

@@ -3,6 +3,11 @@
 #pragma once
 #include "InternEffect.h"
 
+#include <memory>
+#include <mutex>
+
+class RotationSteps;
+
 constexpr EffectId kEffectIdRotationBlur = 18;
 
 class FxRotationBlur : public InternEffect
@@ -30,10 +35,21 @@ class FxRotationBlur : public InternEffect
     void TakeDescriptorValues(const EffectParamTable& table) override;
     bool IsNeutral() override { return Distance == 1; }
     bool SetNeutralParams() override;
+    // The step tables the last render used, kept for the next; null before the first.
+    std::shared_ptr<const RotationSteps> GetStepTables();
 
   protected:
     void LoadPreset(int preset) override;
     InternEffectPanel* CreatePanel() override;
     int Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
                const PixChannel* mask) override;
+
+  private:
+    // The kept tables when they serve the angle and largest step count, or new ones that replace
+    // them. Raises std::bad_alloc without memory.
+    std::shared_ptr<const RotationSteps> StepsFor(float angle, int maxSteps);
+
+    // Renders run on the user-interface and the preview threads.
+    std::mutex m_stepsLock;
+    std::shared_ptr<const RotationSteps> m_steps;
 };

@@ -6,6 +6,7 @@
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
 #include "RStr.h"
+#include "TCurveEdit.h"
 #include "TFxToneCurveDlg.h"
 
 #include <algorithm>
@@ -60,15 +61,16 @@ void FxToneCurve::LoadParamsFromSet(const GParamSet& params)
     unsigned size = 0;
     if (!params.GetUInt("DataSize", size))
     {
-        // The older form: the four tables alone. Their points are unknown, so each channel gets
-        // the two end points; the tables stay as stored.
+        // The older form: the four tables alone. Their points are unknown: each channel traces
+        // points from its table for editing, and keeps the table as stored until they are edited.
         std::vector<unsigned char> tables(kTablesOnlySize);
         if (!params.GetUChars("Data", tables.data(), int(tables.size())))
             return;
         for (size_t c = 0; c < Channels.size(); ++c)
         {
-            Channels[c].points.assign({GPoint(0, 0), GPoint(255, 255)});
-            std::copy_n(tables.begin() + long(c * 256), 256, Channels[c].table.begin());
+            std::array<std::uint8_t, 256> table;
+            std::copy_n(tables.begin() + long(c * 256), 256, table.begin());
+            Channels[c].TakeTable(table, TCurveEdit::kMaxPoints);
         }
         return;
     }
@@ -86,11 +88,10 @@ void FxToneCurve::LoadParamsFromSet(const GParamSet& params)
             return;
     if (stream.Tell() != int(size))
         return;
-    for (size_t c = 0; c < Channels.size(); ++c)
-    {
-        Channels[c].table = read[c].table;
-        Channels[c].points = std::move(read[c].points);
-    }
+    // Sound: read again into the channels themselves, which then hold the curves as stored.
+    GMemStream again(data.data(), int(size), GStream::AccessRead);
+    for (CurveChannel& channel : Channels)
+        channel.Read(again);
 }
 
 void FxToneCurve::ResetParams()

@@ -16,6 +16,8 @@ namespace
 const int kNameId = 50115;
 const int kRadiusId = 49921;
 const int kThresholdId = 49541;
+// 1 / (2 pi): no effect on the blur, which is divided by the weights' sum.
+const double kGaussScale = 0.15915494309189535;
 
 // The channel moved away from its blur by the difference beyond the threshold (T >= 0), written
 // without branches: the differences of a photo change sign at random.
@@ -26,10 +28,14 @@ inline uint32_t Sharpened(int s, int blur, int threshold)
     return uint32_t(std::clamp(s - beyond, 0, 255));
 }
 
-// Rounded rather than truncated: the float sums of a flat area come out a hair below its value.
+// The blur is truncated, as the exact sum would be, after a tolerance: the float sums of a flat
+// area come out up to 2^-13 below its value (every radius, every level), and a flat area must
+// stay as it is. Plain rounding would do that too, but moves half of all other values up by one.
+constexpr float kBlurTolerance = 1.0f / 4096.0f;
+
 inline int Blur(float sum)
 {
-    return int(sum + 0.5f);
+    return int(sum + kBlurTolerance);
 }
 
 typedef float Floats4 __attribute__((vector_size(16)));
@@ -69,10 +75,10 @@ inline void FinishFour(uint32_t* d, const uint32_t* s, const unsigned char* mr, 
     std::memcpy(&source, s + x, sizeof source);
     const Ints4 zero = {0, 0, 0, 0}, top = {255, 255, 255, 255};
     const Ints4 t = {threshold, threshold, threshold, threshold};
-    const Floats4 half = {0.5f, 0.5f, 0.5f, 0.5f};
+    const Floats4 tolerance = {kBlurTolerance, kBlurTolerance, kBlurTolerance, kBlurTolerance};
     const auto channel = [&](Ints4 value, Floats4 blur)
     {
-        const Ints4 difference = __builtin_convertvector(blur + half, Ints4) - value;
+        const Ints4 difference = __builtin_convertvector(blur + tolerance, Ints4) - value;
         Ints4 above = difference - t;
         above = above > zero ? above : zero;
         Ints4 below = difference + t;
@@ -101,17 +107,19 @@ Effect* FxUnsharpMask::Create()
 
 std::vector<float> FxUnsharpMask::MakeKernel(int radius)
 {
+    // The Gaussian from -3.3 to 3.3 in 1024 steps; tap j takes the step where its slice of the
+    // window begins, j / n of the way, so the taps lean half a slice to the left.
     const int n = 2 * radius + 1;
-    // Tap j sits at the centre of its slice of the window from -3.3 to 3.3: (j - R) * 6.6 / n,
-    // the same distance on both sides, so that the picture does not shift.
     std::vector<double> weights(static_cast<size_t>(n));
     double sum = 0.0;
     for (int j = 0; j < n; ++j)
     {
-        const double x = double(j - radius) * 6.6 / double(n);
-        weights[size_t(j)] = std::exp(-x * x / 2.0);
+        const int step = int(double(j) / double(n) * 1024.0);
+        const double x = step * 6.6 / 1024.0 - 3.3;
+        weights[size_t(j)] = std::exp(-x * x / 2.0) * kGaussScale;
         sum += weights[size_t(j)];
     }
+    // Dividing each pass by the sum is dividing the blur by its square.
     std::vector<float> kernel(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j)
         kernel[size_t(j)] = float(weights[size_t(j)] / sum);

@@ -22,7 +22,8 @@ class FxUnsharpMask : public InternEffect
     // 0..255.
     int Threshold = 0;
 
-    // The 2R + 1 weights of a radius, symmetric about the centre and adding up to 1.
+    // The 2R + 1 weights of a radius: the Gaussian over -3.3 to 3.3 sampled where each of the 2R + 1
+    // slices of the window begins (so not quite symmetric), divided by their sum.
     static std::vector<float> MakeKernel(int radius);
 
     void SaveParamsToSet(GParamSet& params) override;

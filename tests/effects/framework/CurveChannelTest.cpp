@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -252,4 +255,74 @@ TEST(CurveChannel, ResetKeepsTheFirstEntryForFreehandMode)
     EXPECT_EQ(channel.points.size(), 2u);
 }
 
+TEST(CurveChannel, ATableTakenWithoutPointsTracesThemAndStandsUntilTheyAreEdited)
+{
+    struct Case
+    {
+        const char* name;
+        double (*curve)(double); // level 0..1 to level 0..1
+        size_t mostPoints;       // traced points when the editor allows 20
+    };
+    const Case cases[] = {
+        {"gamma", [](double v) { return std::pow(v, 0.45); }, 20},
+        {"two lines", [](double v) { return v < 0.5 ? v * 0.4 : 0.2 + (v - 0.5) * 1.6; }, 4},
+        {"inverse", [](double v) { return 1.0 - v; }, 2},
+        {"sine", [](double v) { return 0.5 + 0.4 * std::sin(v * 6.0); }, 20},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::array<std::uint8_t, 256> stored;
+        for (int i = 0; i < 256; ++i)
+            stored[size_t(i)] = std::uint8_t(std::lround(255.0 * c.curve(i / 255.0)));
+        CurveChannel channel(2);
+        channel.TakeTable(stored, 20);
+        EXPECT_EQ(channel.table, stored);
+        EXPECT_TRUE(channel.TableStands());
+        const auto& points = channel.points;
+        ASSERT_GE(points.size(), 2u);
+        EXPECT_LE(points.size(), c.mostPoints);
+        EXPECT_EQ(points.front(), GPoint(0, stored[0]));
+        EXPECT_EQ(points.back(), GPoint(255, stored[255]));
+        for (size_t p = 1; p < points.size(); ++p)
+        {
+            EXPECT_LT(points[p - 1].x, points[p].x);
+            EXPECT_EQ(points[p].y, stored[size_t(points[p].x)]);
+        }
+        // Freehand mode starts from the stored table.
+        channel.RestoreSavedEntry();
+        EXPECT_EQ(channel.table, stored);
+
+        // Lines through the traced points come within a level of the table where the editor's
+        // points suffice, and close to it where they do not.
+        CurveChannel lines(2);
+        lines.points = points;
+        lines.ComputeTable(CurveChannel::ModeLinear);
+        int worst = 0;
+        for (int i = 0; i < 256; ++i)
+            worst = std::max(worst, std::abs(int(lines.table[size_t(i)]) - int(stored[size_t(i)])));
+        if (points.size() < 20)
+            EXPECT_LE(worst, 1);
+        else
+            EXPECT_LE(worst, 3);
+
+        // An edit of the points rebuilds the table from them; so does reading a record.
+        channel.ComputeTable(CurveChannel::ModeLinear);
+        EXPECT_FALSE(channel.TableStands());
+        EXPECT_EQ(channel.table, lines.table);
+        channel.TakeTable(stored, 20);
+        const std::vector<unsigned char> bytes = Record(CurveChannel(1));
+        GMemStream in(const_cast<unsigned char*>(bytes.data()), int(bytes.size()), GStream::AccessRead);
+        ASSERT_TRUE(channel.Read(in));
+        EXPECT_FALSE(channel.TableStands());
+    }
+    // The editor's limit of points holds even for a table that needs more.
+    std::array<std::uint8_t, 256> noise;
+    for (int i = 0; i < 256; ++i)
+        noise[size_t(i)] = std::uint8_t((i * 97) % 256);
+    CurveChannel channel(0);
+    channel.TakeTable(noise, 20);
+    EXPECT_EQ(channel.points.size(), 20u);
+    EXPECT_EQ(channel.table, noise);
+}
 } // namespace

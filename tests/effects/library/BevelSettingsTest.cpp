@@ -1,8 +1,10 @@
 // The bevel settings list and its file: records written in the file's layout as an independent
 // reader sees them, read back alike, damaged files giving only their complete records, stored
-// values kept to the effect's ranges, and the user's own settings always deletable.
+// values kept to the effect's ranges, the user's own settings always deletable, records it does not
+// show written back as they were, and a failed write leaving the file as it was.
 #include "BevelSettingsFile.h"
 #include "BevelSettingsList.h"
+#include "FileSaveTesting.h"
 #include "FxHighlight.h"
 #include "ToneEffectTesting.h"
 
@@ -218,6 +220,86 @@ TEST_F(BevelSettingsTest, DamagedFilesGiveOnlyTheirCompleteRecords)
     }
     std::remove(FilePath().c_str());
     EXPECT_EQ(BevelSettingsList(effect.GetUserFolder()).GetCount(), 0);
+}
+
+// Records the list does not show, beyond the bound or a last one cut short, are written back as
+// they were after the list's records, and counted, so that they read as before.
+TEST_F(BevelSettingsTest, RecordsItDoesNotShowAreWrittenBackUnchanged)
+{
+    const std::string one = RecordBytes(kShipped, "one", 1, 0);
+    const std::string two = RecordBytes(kShipped, "two", 0, 1);
+    const std::string cut = RecordBytes(kShipped, "three", 1, 1).substr(0, 50);
+    std::filesystem::create_directories(folder);
+    WriteBytes(FilePath(), Header(5) + one + two + cut);
+    {
+        BevelSettingsList list(effect.GetUserFolder());
+        ASSERT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(list.Save(effect, GString("mine")), 2);
+        BevelRecord mine = BevelRecord::FromEffect(effect);
+        mine.SetName(GString("mine"));
+        mine.Userdefined = true;
+        unsigned char bytes[BevelRecord::kFileSize];
+        mine.Format(bytes);
+        const std::string minesBytes(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        EXPECT_EQ(FileBytes(FilePath()), Header(4) + one + two + minesBytes + cut);
+        ASSERT_TRUE(list.Delete(0));
+        ASSERT_TRUE(list.Delete(0));
+        EXPECT_EQ(FileBytes(FilePath()), Header(2) + minesBytes + cut);
+    }
+    BevelSettingsList again(effect.GetUserFolder());
+    ASSERT_EQ(again.GetCount(), 1);
+    EXPECT_EQ(std::string(again.GetRecord(0).GetName().GetData()), "mine");
+
+    // Records beyond the bound.
+    std::string many = Header(BevelSettingsFile::kMaxRecords + 2);
+    for (int i = 0; i < BevelSettingsFile::kMaxRecords; ++i)
+        many += one;
+    const std::string beyond = two + RecordBytes(kShipped, "last", 0, 1);
+    WriteBytes(FilePath(), many + beyond);
+    {
+        BevelSettingsList list(effect.GetUserFolder());
+        ASSERT_EQ(list.GetCount(), BevelSettingsFile::kMaxRecords);
+        ASSERT_TRUE(list.Delete(5));
+        const std::string now = FileBytes(FilePath());
+        EXPECT_EQ(now.substr(0, 8), Header(BevelSettingsFile::kMaxRecords + 1));
+        EXPECT_EQ(now.size(), many.size() + beyond.size() - one.size());
+        EXPECT_EQ(now.substr(now.size() - beyond.size()), beyond);
+    }
+
+    // A file holding more than can be kept is not replaced at all.
+    std::string huge = Header(3 * BevelSettingsFile::kMaxRecords);
+    for (int i = 0; i < 2 * BevelSettingsFile::kMaxRecords + 1; ++i)
+        huge += one;
+    WriteBytes(FilePath(), huge);
+    BevelSettingsFile file(effect.GetUserFolder());
+    const std::vector<BevelRecord> records = file.Read();
+    EXPECT_EQ(int(records.size()), BevelSettingsFile::kMaxRecords);
+    EXPECT_FALSE(file.Write(records));
+    EXPECT_EQ(FileBytes(FilePath()), huge);
+}
+
+// A write that fails part-way (here the file size limit, as a full disk would) leaves the file as
+// it was and no new file beside it.
+TEST_F(BevelSettingsTest, AWriteThatFailsPartWayLeavesTheFileAsItWas)
+{
+    std::filesystem::create_directories(folder);
+    const std::string before =
+        Header(2) + RecordBytes(kShipped, "one", 1, 0) + RecordBytes(kShipped, "two", 0, 1);
+    WriteBytes(FilePath(), before);
+    BevelSettingsFile file(effect.GetUserFolder());
+    std::vector<BevelRecord> records = file.Read();
+    ASSERT_EQ(records.size(), 2u);
+    records.resize(60, records[0]);
+    {
+        const savetest::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_FALSE(file.Write(records));
+    }
+    EXPECT_EQ(FileBytes(FilePath()), before);
+    EXPECT_EQ(savetest::ListFolder(folder), std::vector<std::string>{"bevel1.dat"});
+    ASSERT_TRUE(file.Write(records));
+    EXPECT_EQ(FileBytes(FilePath()).size(), size_t(8 + 60 * 108));
+    EXPECT_EQ(savetest::ListFolder(folder), std::vector<std::string>{"bevel1.dat"});
 }
 
 // A foreign file is replaced by a valid one on the first save.

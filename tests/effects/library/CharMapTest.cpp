@@ -286,13 +286,26 @@ std::vector<EdgeCase> EdgeCases()
     f.pixels = std::string{30, 30, 30, 0} + std::string{60, 60, 60, 0};
     add("negative height reads top-down", f, 1, 2, {30, 60});
 
-    // A file that ends early keeps the rows it has (the bottom ones; the last one without its
-    // padding) and zeros above.
+    // A file must hold the pixels it declares, the last row's padding excepted; one that ends
+    // early is refused before its map is made.
     f = BmpFile{};
     f.width = 1, f.height = 4, f.bits = 24;
     f.pixels =
         std::string{9, 9, 9, 0} + std::string{6, 6, 6, 0} + std::string{3, 3, 3, 0} + std::string(4, '\x01');
-    add("truncated rows", f, 1, 4, {0, 3, 6, 9}, 5);
+    add("truncated rows", f, 0, 0, {}, 5);
+    add("one byte short of the last row", f, 0, 0, {}, 2);
+    add("the last row without its padding", f, 1, 4, {1, 3, 6, 9}, 1);
+    f = BmpFile{};
+    f.width = 16384, f.height = 16384, f.bits = 1, f.paletteEntries = 2;
+    add("62 bytes declaring 16384 x 16384", f, 0, 0, {});
+    f = BmpFile{};
+    f.width = 16384, f.height = 16384, f.bits = 2, f.paletteEntries = 4;
+    f.pixels = std::string(4096, '\0');
+    add("another depth declaring more than it holds", f, 0, 0, {});
+    f = BmpFile{};
+    f.width = 3, f.height = 2, f.bits = 8, f.paletteEntries = 4;
+    f.pixels = std::string{1, 2, 3, 0, 4, 5, 6};
+    add("8-bit, the last row without its padding", f, 3, 2, {4, 5, 6, 1, 2, 3});
 
     // Run-length coding.
     BmpFile rle;
@@ -320,7 +333,20 @@ std::vector<EdgeCase> EdgeCases()
     add("RLE8 end of line past the last row stops", f, 4, 2, {0, 0, 0, 0, 0, 0, 0, 0});
     f = rle;
     f.pixels = std::string{0, 5, 1, 2};
-    add("RLE8 literal cut by the end of the file", f, 4, 2, {0, 0, 0, 0, 1, 2, 0, 0});
+    add("RLE8 literal cut by the end of the file", f, 0, 0, {});
+    f = rle;
+    f.pixels = std::string{4, 1, 0, 0};
+    add("RLE8 codes ending as the last row begins", f, 0, 0, {});
+    f = rle;
+    f.pixels = std::string{4, 1, 0, 0, 3, 2};
+    add("RLE8 codes ending within the last row", f, 0, 0, {});
+    f = rle;
+    f.pixels = std::string{4, 1, 0, 0, 4, 2};
+    add("RLE8 codes ending after the last row's pixels", f, 4, 2, {2, 2, 2, 2, 1, 1, 1, 1});
+    f = rle;
+    f.width = 16384, f.height = 16384;
+    f.pixels = std::string{char(255), 7, char(255), 7};
+    add("RLE8 of a few bytes declaring 16384 x 16384", f, 0, 0, {});
     f = rle;
     f.bits = 4, f.paletteEntries = 16, f.compression = 2;
     f.pixels = std::string{5, 0x12, 0, 0, 0, 3, char(0xAB), char(0xC0), 0, 1};

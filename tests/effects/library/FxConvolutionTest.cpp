@@ -1,8 +1,10 @@
 // The user filter: edge pixels repeated, transparent taps compensated and never left unwritten, a
 // divisor that cannot be 0, the same bytes in any tiling, agreement with ImageMagick's correlation,
-// and its filter file written in the record layout and read back with every damage refused.
+// and its filter file written in the record layout and read back with every damage refused, what it
+// refused written back as it was, and a failed write leaving the file as it was.
 #include "FxConvolution.h"
 #include "ConvolutionFilterFile.h"
+#include "FileSaveTesting.h"
 #include "TFxConvolutionDlg.h"
 #include "ToneEffectTesting.h"
 
@@ -464,7 +466,7 @@ TEST(ConvolutionFilterFile, TwoFiltersWrittenAsRecordsAnIndependentReaderParses)
 {
     const std::string dir = testenv::MakeScratchDir("filter-file");
     // A folder that does not exist yet, as the effect user folder on a first save.
-    const ConvolutionFilterFile file(GFileName((dir + "fx/").c_str()));
+    ConvolutionFilterFile file(GFileName((dir + "fx/").c_str()));
     EXPECT_EQ(std::string(file.GetName().GetData()), dir + "fx/filtermatrix.dat");
     const int extremes[25] = {-255, 255, 0,  1,  -1, 2,  3,  4,  5,  6,  7,  8,  9,
                               10,   11,  12, 13, 14, 15, 16, 17, 18, 19, 20, -21};
@@ -511,7 +513,7 @@ std::string Record(const std::string& name, const int (&kernel)[25], int divisor
 TEST(ConvolutionFilterFile, DamagedFilesAreRefusedRecordByRecord)
 {
     const std::string dir = testenv::MakeScratchDir("filter-damage");
-    const ConvolutionFilterFile file(GFileName(dir.c_str()));
+    ConvolutionFilterFile file(GFileName(dir.c_str()));
     const std::string path = file.GetName().GetData();
     int wild[25];
     std::memcpy(wild, kEdge, sizeof(wild));
@@ -552,7 +554,7 @@ TEST(ConvolutionFilterFile, DamagedFilesAreRefusedRecordByRecord)
     EXPECT_EQ(std::string(filters[0]->name.GetData()), std::string(255, 'n'));
 
     // No file at all.
-    const ConvolutionFilterFile missing(GFileName((dir + "nowhere/").c_str()));
+    ConvolutionFilterFile missing(GFileName((dir + "nowhere/").c_str()));
     GParamSetVector none;
     EXPECT_EQ(missing.Read(none), FilterFileResult::Missing);
     EXPECT_TRUE(none.empty());
@@ -561,7 +563,7 @@ TEST(ConvolutionFilterFile, DamagedFilesAreRefusedRecordByRecord)
 TEST(ConvolutionFilterFile, AFileOfTooManyRecordsStopsAtTheBound)
 {
     const std::string dir = testenv::MakeScratchDir("filter-many");
-    const ConvolutionFilterFile file(GFileName(dir.c_str()));
+    ConvolutionFilterFile file(GFileName(dir.c_str()));
     std::string bytes;
     const std::string one = Record("many", kBlur, 25, 0);
     for (int i = 0; i < ConvolutionFilterFile::kMaxRecords + 3; ++i)
@@ -570,6 +572,89 @@ TEST(ConvolutionFilterFile, AFileOfTooManyRecordsStopsAtTheBound)
     GParamSetVector filters;
     EXPECT_EQ(file.Read(filters), FilterFileResult::Damaged);
     EXPECT_EQ(int(filters.size()), ConvolutionFilterFile::kMaxRecords);
+}
+
+// The records the list cannot show (weights, divisors or biases out of range, names without their
+// end, records beyond the bound) and a short last record are written back as they were, after the
+// list's records.
+TEST(ConvolutionFilterFile, RecordsItCannotShowAreWrittenBackUnchanged)
+{
+    const std::string dir = testenv::MakeScratchDir("filter-kept");
+    ConvolutionFilterFile file(GFileName(dir.c_str()));
+    const std::string path = file.GetName().GetData();
+    int wild[25];
+    std::memcpy(wild, kEdge, sizeof(wild));
+    wild[7] = 256;
+    const std::string shown1 = Record("first", kEdge, 2, 5), shown2 = Record("second", kBlur, 25, 0);
+    const std::string refused = Record("wild", wild, 1, 0) + Record("zero", kBlur, 0, 0) +
+                                Record(std::string(256, 'n'), kBlur, 25, 0);
+    const std::string tail = Record("torn", kBlur, 25, 0).substr(0, 90);
+    ASSERT_TRUE(testenv::WriteFile(path, shown1 + Record("wild", wild, 1, 0) + shown2 +
+                                             Record("zero", kBlur, 0, 0) +
+                                             Record(std::string(256, 'n'), kBlur, 25, 0) + tail));
+    GParamSetVector filters;
+    EXPECT_EQ(file.Read(filters), FilterFileResult::Damaged);
+    ASSERT_EQ(filters.size(), 2u);
+    filters.push_back(MakeFilter("third", kEdge, 3, -40));
+    ASSERT_TRUE(file.Write(filters));
+    EXPECT_EQ(testenv::ReadFile(path), shown1 + shown2 + Record("third", kEdge, 3, -40) + refused + tail);
+    // Deleting every shown filter still keeps them.
+    GParamSetVector none;
+    ASSERT_TRUE(file.Write(none));
+    EXPECT_EQ(testenv::ReadFile(path), refused + tail);
+    GParamSetVector back;
+    EXPECT_EQ(file.Read(back), FilterFileResult::Damaged);
+    EXPECT_TRUE(back.empty());
+    ASSERT_TRUE(file.Write(back));
+    EXPECT_EQ(testenv::ReadFile(path), refused + tail);
+
+    // Records beyond the bound are kept as well.
+    const std::string many = Record("many", kBlur, 25, 0);
+    std::string bytes;
+    for (int i = 0; i < ConvolutionFilterFile::kMaxRecords + 3; ++i)
+        bytes += many;
+    ASSERT_TRUE(testenv::WriteFile(path, bytes));
+    GParamSetVector bounded;
+    EXPECT_EQ(file.Read(bounded), FilterFileResult::Damaged);
+    ASSERT_EQ(int(bounded.size()), ConvolutionFilterFile::kMaxRecords);
+    bounded.erase(bounded.begin());
+    ASSERT_TRUE(file.Write(bounded));
+    EXPECT_EQ(testenv::ReadFile(path).size(), bytes.size() - many.size());
+
+    // A file holding more than can be kept is not replaced at all.
+    bytes.clear();
+    for (int i = 0; i < 2 * ConvolutionFilterFile::kMaxRecords + 1; ++i)
+        bytes += i < ConvolutionFilterFile::kMaxRecords ? many : Record("zero", kBlur, 0, 0);
+    ASSERT_TRUE(testenv::WriteFile(path, bytes));
+    GParamSetVector huge;
+    EXPECT_EQ(file.Read(huge), FilterFileResult::Damaged);
+    EXPECT_FALSE(file.Write(huge));
+    EXPECT_EQ(testenv::ReadFile(path), bytes);
+}
+
+// A write that fails part-way (here the file size limit, as a full disk would) leaves the file as it
+// was and no new file beside it.
+TEST(ConvolutionFilterFile, AWriteThatFailsPartWayLeavesTheFileAsItWas)
+{
+    const std::string dir = testenv::MakeScratchDir("filter-full");
+    ConvolutionFilterFile file(GFileName(dir.c_str()));
+    const std::string path = file.GetName().GetData();
+    const std::string before = Record("one", kEdge, 2, 5) + Record("two", kBlur, 25, 0);
+    ASSERT_TRUE(testenv::WriteFile(path, before));
+    GParamSetVector filters;
+    ASSERT_EQ(file.Read(filters), FilterFileResult::Read);
+    for (int i = 0; i < 20; ++i)
+        filters.push_back(MakeFilter("more", kBlur, 25, i));
+    {
+        const savetest::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        EXPECT_FALSE(file.Write(filters));
+    }
+    EXPECT_EQ(testenv::ReadFile(path), before);
+    EXPECT_EQ(savetest::ListFolder(dir), std::vector<std::string>{"filtermatrix.dat"});
+    ASSERT_TRUE(file.Write(filters));
+    EXPECT_EQ(testenv::ReadFile(path).size(), size_t(22 * 368));
+    EXPECT_EQ(savetest::ListFolder(dir), std::vector<std::string>{"filtermatrix.dat"});
 }
 
 // ---- the panel
@@ -711,19 +796,22 @@ TEST_F(TFxConvolutionDlgTest, SavedFiltersAreLoadedSavedAndDeleted)
     EXPECT_EQ(panel->PresetListBox->GetItemIndex(), -1);
     EXPECT_EQ(told, 2);
 
-    // Saving twice under one name gives two entries and two records; the torn tail is gone.
+    // Saving twice under one name gives two entries and two records; the torn tail, which the list
+    // cannot show, stays at the end as it was.
     panel->SaveFilter(GString("mine"));
     panel->SaveFilter(GString("mine"));
     ASSERT_EQ(panel->PresetListBox->GetItems()->GetCount(), 4);
     const std::string file = folder + "filtermatrix.dat";
-    EXPECT_EQ(testenv::ReadFile(file).size(), size_t(4 * 368));
+    const std::string torn = Record("torn", kBlur, 25, 0).substr(0, 200);
+    EXPECT_EQ(testenv::ReadFile(file).size(), size_t(4 * 368 + 200));
+    EXPECT_EQ(testenv::ReadFile(file).substr(4 * 368), torn);
     int mine[25];
     std::memcpy(mine, effect.Kernel, sizeof(mine));
     EXPECT_EQ(mine[6], 4);
     const int extremes[25] = {-255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(ParseWithPython(file), RecordLine("soft", kBlur, 25, 0) + RecordLine("hard", extremes, 9, -3) +
                                          RecordLine("mine", mine, 9, -3) + RecordLine("mine", mine, 9, -3) +
-                                         "rest 0\n");
+                                         "rest 200\n");
 
     // Deleting the first removes it from the list and the file at once.
     panel->PresetListBox->SetItemIndex(0);
@@ -731,8 +819,9 @@ TEST_F(TFxConvolutionDlgTest, SavedFiltersAreLoadedSavedAndDeleted)
     ASSERT_EQ(panel->PresetListBox->GetItems()->GetCount(), 3);
     EXPECT_EQ(std::string(panel->PresetListBox->GetItems()->GetStrings(0).c_str()), "hard");
     GParamSetVector back;
-    EXPECT_EQ(ConvolutionFilterFile(GFileName(folder.c_str())).Read(back), FilterFileResult::Read);
+    EXPECT_EQ(ConvolutionFilterFile(GFileName(folder.c_str())).Read(back), FilterFileResult::Damaged);
     ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(testenv::ReadFile(file).substr(3 * 368), torn);
     EXPECT_EQ(std::string(back[0]->name.GetData()), "hard");
     // Nothing selected: nothing deleted.
     panel->PresetListBox->SetItemIndex(-1);

@@ -9,6 +9,7 @@
 #include "GRect.h"
 #include "OracleTools.h"
 #include "PixelMemory.h"
+#include "TCurveEdit.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -275,8 +276,21 @@ TEST(FxToneCurve, TheOlderFormOfFourTablesIsRead)
         EXPECT_TRUE(std::equal(effect.Channels[c].table.begin(), effect.Channels[c].table.end(),
                                tables.begin() + long(c * 256)))
             << "channel " << c;
-        ASSERT_EQ(effect.Channels[c].points.size(), 2u);
-        EXPECT_EQ(effect.Channels[c].points[1], GPoint(255, 255));
+        // Points traced from the table for editing: from level 0 to 255, in order, on the table.
+        const auto& points = effect.Channels[c].points;
+        ASSERT_GE(points.size(), 2u);
+        EXPECT_LE(int(points.size()), TCurveEdit::kMaxPoints);
+        EXPECT_EQ(points.front().x, 0);
+        EXPECT_EQ(points.back().x, 255);
+        for (size_t p = 0; p < points.size(); ++p)
+        {
+            EXPECT_EQ(points[p].y, effect.Channels[c].table[size_t(points[p].x)]) << c << " " << p;
+            if (p > 0)
+            {
+                EXPECT_LT(points[p - 1].x, points[p].x);
+            }
+        }
+        EXPECT_TRUE(effect.Channels[c].TableStands());
     }
 
     // Without "DataSize", "Data" of any other size changes no curve.

@@ -1,6 +1,6 @@
-// The unsharp mask effect: flat areas kept exactly, no shift, small and large radii, the threshold
-// per channel, ImageMagick's unsharp mask, the mask, alpha, tilings, a copy, its parameters, table
-// and panel.
+// The unsharp mask effect: flat areas kept exactly at every level and radius, the written
+// algorithm followed on a photo, small and large radii, the threshold per channel, ImageMagick's
+// unsharp mask, the mask, alpha, tilings, a copy, its parameters, table and panel.
 #include "FxUnsharpMask.h"
 #include "TFxUnsharpMaskDlg.h"
 
@@ -75,33 +75,164 @@ TEST_F(FxUnsharpMaskTest, FlatAreasStayExactlyAsTheyAre)
     }
 }
 
-// A single bright pixel stays where it is: the result is symmetric about it, left and right, up
-// and down.
-TEST_F(FxUnsharpMaskTest, TheResultIsSymmetricAboutABrightPixel)
+// Every level keeps its value in a flat area at every radius: the float sums of a flat area fall
+// short of it by less than the tolerance the blur is truncated after.
+TEST_F(FxUnsharpMaskTest, EveryLevelStaysFlatAtEveryRadius)
 {
-    const int size = 41, centre = 20;
-    PixMapARGB32 dot(GPoint(size, size));
-    for (int i = 0; i < size * size; ++i)
-        reinterpret_cast<uint32_t*>(dot.GetBits())[i] = 0xFF505050u;
-    *dot.GetPixelPtr(centre, centre) = 0xFFFFFFFFu;
-    for (const float sigma : {1.0f, 2.0f, 3.0f, 7.0f})
+    PixMapARGB32 flat(GPoint(3, 2));
+    for (int radius = 1; radius <= 30; ++radius)
     {
-        effect.Sigma = sigma;
-        const std::vector<uint32_t> out = RenderWhole(effect, dot, nullptr);
-        int changed = 0;
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
+        effect.Sigma = float(radius);
+        for (int v = 0; v < 256; v += 3)
+        {
+            const uint32_t colour =
+                uint32_t(v) << 16 | uint32_t(std::min(v + 1, 255)) << 8 | uint32_t(std::min(v + 2, 255));
+            for (int i = 0; i < 6; ++i)
+                reinterpret_cast<uint32_t*>(flat.GetBits())[i] = 0xFF000000u | colour;
+            for (const uint32_t c : RenderWhole(effect, flat, nullptr))
+                ASSERT_EQ(c & 0xFFFFFF, colour) << "radius " << radius << " level " << v;
+        }
+    }
+}
+
+// The algorithm as written down, in double precision: the Gaussian table of 1024 entries, the
+// kernel sampled at trunc(j / n * 1024), each column's weighted sum, then the row's, divided by the
+// square of the weights' sum and truncated.
+std::vector<uint32_t> Transcription(const PixMapARGB32& source, float sigma, int threshold)
+{
+    const int w = source.GetWidth(), h = source.GetHeight();
+    const int R = int(sigma + 0.001f), n = 2 * R + 1;
+    double g[1024];
+    for (int i = 0; i < 1024; ++i)
+    {
+        const double x = i * 6.6 / 1024 - 3.3;
+        g[i] = std::exp(-x * x / 2) * 0.15915494309189535;
+    }
+    std::vector<double> k(static_cast<size_t>(n));
+    double S = 0;
+    for (int j = 0; j < n; ++j)
+    {
+        k[size_t(j)] = g[int(double(j) / double(n) * 1024)];
+        S += k[size_t(j)];
+    }
+    std::vector<uint32_t> out(size_t(w) * size_t(h));
+    std::vector<double> columns(size_t(w + 2 * R) * 3);
+    for (int y = 0; y < h; ++y)
+    {
+        for (int c = -R; c < w + R; ++c)
+            for (int ch = 0; ch < 3; ++ch)
             {
-                const int v = Channel(out[size_t(y * size + x)], 8);
-                changed += v != 0x50;
-                ASSERT_LE(std::abs(v - Channel(out[size_t(y * size + 2 * centre - x)], 8)), 1)
-                    << x << "," << y << " sigma " << sigma;
-                ASSERT_LE(std::abs(v - Channel(out[size_t((2 * centre - y) * size + x)], 8)), 1)
-                    << x << "," << y << " sigma " << sigma;
+                double sum = 0;
+                for (int t = 0; t < n; ++t)
+                    sum += k[size_t(t)] * Channel(*source.GetPixelPtr(std::clamp(c, 0, w - 1),
+                                                                      std::clamp(y - R + t, 0, h - 1)),
+                                                  8 * ch);
+                columns[size_t(c + R) * 3 + size_t(ch)] = sum;
             }
-        // The neighbourhood darkened round the brightened pixel.
-        EXPECT_GT(changed, 4) << sigma;
-        EXPECT_LT(Channel(out[size_t(centre * size + centre + 1)], 8), 0x50) << sigma;
+        for (int x = 0; x < w; ++x)
+        {
+            const uint32_t s = *source.GetPixelPtr(x, y);
+            uint32_t result = 0;
+            for (int ch = 0; ch < 3; ++ch)
+            {
+                double sum = 0;
+                for (int t = 0; t < n; ++t)
+                    sum += columns[size_t(x + t) * 3 + size_t(ch)] * k[size_t(t)];
+                const int b = S * S <= 0.001 ? 0 : int(sum / (S * S));
+                const int v = Channel(s, 8 * ch), d = b - v;
+                int o = v;
+                if (std::abs(d) > threshold)
+                    o = std::clamp(d > 0 ? v - d + threshold : v - d - threshold, 0, 255);
+                result |= uint32_t(o) << (8 * ch);
+            }
+            out[size_t(y * w + x)] = result;
+        }
+    }
+    return out;
+}
+
+// How far the effect lies from the transcription: values that differ, and the largest difference.
+struct Departure
+{
+    long differing = 0;
+    int largest = 0;
+};
+
+Departure Compare(const std::vector<uint32_t>& ours, const std::vector<uint32_t>& written)
+{
+    Departure d;
+    for (size_t i = 0; i < ours.size(); ++i)
+        for (int ch = 0; ch < 3; ++ch)
+        {
+            const int delta = std::abs(Channel(ours[i], 8 * ch) - Channel(written[i], 8 * ch));
+            d.differing += delta != 0;
+            d.largest = std::max(d.largest, delta);
+        }
+    return d;
+}
+
+// The kernel leans half a slice to the left, as the sampled table makes it: the result follows the
+// transcription on a photo and on noise, one level off for the rare values whose blur the
+// transcription truncates from just below a whole number (a float sum lands on or above it).
+TEST_F(FxUnsharpMaskTest, FollowsTheWrittenAlgorithmOnAPhotoAndOnNoise)
+{
+    REQUIRE_TOOLS("convert-im6.q16");
+    const std::string dir = testenv::MakeScratchDir("unsharp-photo");
+    int status = -1;
+    testenv::RunCommand("convert-im6.q16 rose: -resize 300% -depth 8 rgb:" + dir + "rose.raw", &status);
+    ASSERT_EQ(status, 0);
+    const std::string raw = testenv::ReadFile(dir + "rose.raw");
+    const int w = 210, h = 138;
+    ASSERT_EQ(raw.size(), size_t(w * h * 3));
+    PixMapARGB32 photo(GPoint(w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const auto* p = reinterpret_cast<const unsigned char*>(raw.data()) + (y * w + x) * 3;
+            *photo.GetPixelPtr(x, y) = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+    PixMapARGB32 noise(GPoint(97, 61));
+    FillSource(noise);
+    for (const PixMapARGB32* picture : {&photo, &noise})
+        for (const float sigma : {1.0f, 2.0f, 3.0f, 5.0f, 10.0f, 30.0f})
+            for (const int threshold : {0, 12})
+            {
+                effect.Sigma = sigma;
+                effect.Threshold = threshold;
+                const Departure d = Compare(RenderWhole(effect, *picture, nullptr),
+                                            Transcription(*picture, sigma, threshold));
+                const long values = long(picture->GetWidth()) * picture->GetHeight() * 3;
+                SCOPED_TRACE(testing::Message() << (picture == &photo ? "photo" : "noise") << " sigma "
+                                                << sigma << " threshold " << threshold);
+                EXPECT_LE(d.largest, 1);
+                EXPECT_LE(d.differing, values / 200);
+                if (picture == &photo)
+                    std::printf("photo, radius %g, threshold %d: %ld of %ld values differ from the written "
+                                "algorithm (%.3f%%), by at most %d\n",
+                                double(sigma), threshold, d.differing, values,
+                                100.0 * double(d.differing) / double(values), d.largest);
+            }
+}
+
+TEST(FxUnsharpMask, TheKernelSamplesTheGaussianTableWhereEachSliceBegins)
+{
+    for (const int radius : {1, 2, 5, 30})
+    {
+        const int n = 2 * radius + 1;
+        const std::vector<float> kernel = FxUnsharpMask::MakeKernel(radius);
+        ASSERT_EQ(int(kernel.size()), n);
+        std::vector<double> sampled(static_cast<size_t>(n));
+        double sum = 0;
+        for (int j = 0; j < n; ++j)
+        {
+            const double x = int(double(j) / n * 1024) * 6.6 / 1024 - 3.3;
+            sampled[size_t(j)] = std::exp(-x * x / 2);
+            sum += sampled[size_t(j)];
+        }
+        for (int j = 0; j < n; ++j)
+            EXPECT_NEAR(kernel[size_t(j)], sampled[size_t(j)] / sum, 1e-7) << radius << " tap " << j;
+        // Not symmetric: the first tap sits at -3.3, the last short of +3.3.
+        EXPECT_LT(kernel.front(), kernel.back()) << radius;
     }
 }
 

@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -208,6 +211,95 @@ TEST_F(ToneCurvePanel, DrawingOnTheEditorChangesTheShownCurveAndTellsTheListener
     EXPECT_EQ(effect.Channels[1].table[size_t(p.x)], p.y);
     EXPECT_TRUE(effect.Channels[0].IsIdentity());
     EXPECT_TRUE(effect.Channels[2].IsIdentity());
+}
+
+TEST_F(ToneCurvePanel, TablesStoredWithoutPointsSurviveBeingShownInEveryMode)
+{
+    // The older stored form: the four tables alone. Master a gamma curve, green an S-curve, red a
+    // level cut; none of them is a straight line between its ends.
+    std::vector<unsigned char> tables(1024);
+    for (int i = 0; i < 256; ++i)
+    {
+        tables[size_t(i)] = (unsigned char)std::lround(255.0 * std::pow(i / 255.0, 0.45));
+        tables[size_t(256 + i)] = (unsigned char)std::min(255, i * 2);
+        tables[size_t(512 + i)] = (unsigned char)std::lround(127.5 + 127.5 * std::tanh((i - 127.5) / 40.0) /
+                                                                         std::tanh(127.5 / 40.0));
+        tables[size_t(768 + i)] = (unsigned char)(255 - i);
+    }
+    auto stored = [&](size_t c)
+    {
+        std::array<std::uint8_t, 256> t;
+        std::copy_n(tables.begin() + long(c * 256), 256, t.begin());
+        return t;
+    };
+    GParamSet params;
+    params.SetInt("Mode", FxToneCurve::ModeSpline);
+    params.SetUChars("Data", tables.data(), 1024);
+    effect.LoadParamsFromSet(params);
+
+    TFxToneCurveDlg* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    // Every channel shown in Curve, then in Linear mode, then in Curve again: no table changes,
+    // and the preview is told nothing.
+    for (int mode : {FxToneCurve::ModeSpline, FxToneCurve::ModeLinear, FxToneCurve::ModeSpline})
+    {
+        panel->ModeBox->SetItemIndex(mode);
+        panel->ModeBoxChange();
+        for (int c : {0, 1, 2, 3, 0})
+        {
+            panel->ChannelBox->SetItemIndex(c);
+            panel->ChannelBoxChange();
+            for (size_t k = 0; k < 4; ++k)
+                ASSERT_EQ(effect.Channels[k].table, stored(k))
+                    << "mode " << mode << ", shown " << c << ", channel " << k;
+        }
+    }
+    // Saved and read back, the tables are still the stored ones.
+    GParamSet saved;
+    effect.SaveParamsToSet(saved);
+    FxToneCurve back;
+    back.InitParams(false);
+    back.LoadParamsFromSet(saved);
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(back.Channels[k].table, stored(k)) << k;
+
+    // The points the editor shows follow the stored curve: dragging one in Linear mode rebuilds the
+    // table from them, which stays within a level of the stored curve away from the dragged point.
+    panel->SetMode(FxToneCurve::ModeLinear);
+    ASSERT_EQ(effect.Channels[0].table, stored(0));
+    panel->SelectChannel(0);
+    const auto& points = effect.Channels[0].points;
+    ASSERT_GE(points.size(), 5u);
+    // The editor draws the stored curve (black at level 64) and the traced points on it.
+    panel->Show();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    const raster::OwnedSurface shot = win32::ReadWindowPixels(panel->GetHandle());
+    const double s = 177 / 256.0;
+    EXPECT_EQ(shot.Row(4 + int((256 - tables[64]) * s))[24 + int(65 * s)] & 0xFFFFFF, 0u);
+    if (const char* shots = std::getenv("BROVISTA_SHOTS"))
+    {
+        EXPECT_TRUE(display::SavePng(shot, std::string(shots) + "/tone-curve-stored-tables.png",
+                                     display::PngAlpha::Opaque));
+    }
+    panel->Hide();
+    ASSERT_LE(int(points.size()), TCurveEdit::kMaxPoints);
+    const size_t k = points.size() / 2;
+    const int from = points[k - 2].x, to = points[k + 2].x;
+    const int px = int(std::lround((points[k].x + 1.5) * s));
+    const int py = int(std::lround((256 - points[k].y + 0.5) * s));
+    const HWND edit = panel->CurveEdit->GetHandle();
+    SendMessageA(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(px, py));
+    SendMessageA(edit, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(px, py + 10));
+    SendMessageA(edit, WM_LBUTTONUP, 0, MAKELPARAM(px, py + 10));
+    const auto& edited = effect.Channels[0].table;
+    ASSERT_NE(edited, stored(0)); // the drag did change the curve
+    for (int i = 0; i < 256; ++i)
+        if (i < from || i > to)
+        {
+            EXPECT_NEAR(int(edited[size_t(i)]), int(tables[size_t(i)]), 1) << i;
+        }
 }
 
 TEST_F(ToneCurvePanel, TheWhitePointButtonIsPutUpByTheTool)
