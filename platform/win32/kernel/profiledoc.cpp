@@ -1,6 +1,8 @@
 #include "profiledoc.h"
 #include "error.h"
+#include "regularfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -106,41 +108,16 @@ DWORD SaveError(int err)
 
 } // namespace
 
-bool ProfileDoc::Load(const std::string& path)
+bool ProfileDoc::Load(const std::string& path, struct stat* info)
 {
     m_lines.clear();
     m_crlf = false;
     m_bom = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-    {
-        if (errno == ENOENT || errno == ENOTDIR)
-        {
-            SetLastError(ERROR_FILE_NOT_FOUND);
-            return true;
-        }
-        SetLastError(ErrnoToWin32(errno));
-        return false;
-    }
+    if (info)
+        *info = {};
     std::string data;
-    char buf[16384];
-    for (;;)
-    {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            int err = errno;
-            ::close(fd);
-            SetLastError(ErrnoToWin32(err));
-            return false;
-        }
-        if (n == 0)
-            break;
-        data.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
+    if (!ReadRegularFile(path, kMaxProfileFileBytes, data, nullptr, info))
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
 
     std::string_view rest(data);
     if (rest.substr(0, 3) == "\xEF\xBB\xBF")
@@ -148,14 +125,17 @@ bool ProfileDoc::Load(const std::string& path)
         m_bom = true;
         rest.remove_prefix(3);
     }
+    m_lines.reserve(static_cast<size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1);
     while (!rest.empty())
     {
         size_t nl = rest.find('\n');
         std::string_view line = rest.substr(0, nl);
-        if (nl != std::string_view::npos && !line.empty() && line.back() == '\r')
+        // A last line may end in a carriage return alone; it ends the line there too.
+        if (!line.empty() && line.back() == '\r')
         {
             line.remove_suffix(1);
-            m_crlf = true;
+            if (nl != std::string_view::npos)
+                m_crlf = true;
         }
         m_lines.emplace_back(line);
         if (nl == std::string_view::npos)
@@ -177,7 +157,15 @@ bool ProfileDoc::Save(const std::string& path) const
     mode_t mode = NewFileMode();
     struct stat st;
     if (::stat(target.c_str(), &st) == 0)
+    {
+        // Renaming over a pipe or a device would put a file where the system keeps something else.
+        if (!S_ISREG(st.st_mode))
+        {
+            SetLastError(ERROR_BAD_FILE_TYPE);
+            return false;
+        }
         mode = st.st_mode & 07777;
+    }
 
     size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);

@@ -4,21 +4,30 @@
 #pragma once
 #include "wintypes.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace win32
 {
+
+// Settings files and registry hives are read whole; a larger file is refused rather than read.
+constexpr std::uint64_t kMaxProfileFileBytes = std::uint64_t(32) << 20;
 
 class ProfileDoc
 {
   public:
     // Reads the file. A missing file gives an empty document and true; any other read error false,
-    // with the last error set.
-    bool Load(const std::string& path);
+    // with the last error set. Only a regular file of at most kMaxProfileFileBytes is read (see
+    // regularfile.h); *info, when given, receives what the file was when read (st_nlink 0 for a
+    // missing file).
+    bool Load(const std::string& path, struct stat* info = nullptr);
     // Writes the document to a temporary file beside the target and renames it over the target,
-    // so a crash never leaves half a file. False with the last error set on failure.
+    // so a crash never leaves half a file. False with the last error set on failure; a target
+    // that is there but no regular file (a pipe, a device) is never replaced.
     bool Save(const std::string& path) const;
 
     // Section names and key names in file order. A name that occurs twice is listed once: only
