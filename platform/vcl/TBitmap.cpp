@@ -1,9 +1,11 @@
 #include "TBitmap.h"
 
+#include "error.h"
+#include "regularfile.h"
+
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 // The bitmap's canvas: its DC is a memory DC the bitmap makes with its section selected.
@@ -398,13 +400,14 @@ void TBitmap::LoadFromFileData(std::span<const uint8_t> file)
 
 void TBitmap::LoadFromFile(const AnsiString& fileName)
 {
-    std::ifstream in(fileName.c_str(), std::ios::binary);
-    if (!in)
-        Invalid("the bitmap file cannot be opened");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        Invalid("the bitmap file cannot be read");
-    LoadFromFileData(bytes);
+    std::string bytes, why;
+    if (!win32::ReadRegularFile(fileName.c_str(), kMaxFileBytes, bytes, &why))
+    {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND)
+            Invalid(("the bitmap file \"" + std::string(fileName.c_str()) + "\" is missing").c_str());
+        Invalid(("the bitmap file " + why).c_str());
+    }
+    LoadFromFileData(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 void TBitmap::LoadFromStream(TStream* stream)
