@@ -4,6 +4,7 @@
 #include "regularfile.h"
 
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>

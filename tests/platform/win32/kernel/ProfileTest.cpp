@@ -368,8 +368,7 @@ TEST_F(ProfileTest, BadBuffersAreRefused)
 namespace
 {
 
-// Sets the file's modification time some seconds into the past, as a file that was not written
-// just now.
+// Sets the file's modification time some seconds into the past.
 void Age(const std::string& path, int seconds)
 {
     struct stat st;
@@ -387,7 +386,8 @@ class OpenCounter
     {
         m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (m_fd >= 0)
-            inotify_add_watch(m_fd, dir.c_str(), IN_OPEN);
+            // Closes as well: the kernel folds repeated events that follow each other into one.
+            inotify_add_watch(m_fd, dir.c_str(), IN_OPEN | IN_CLOSE);
     }
     ~OpenCounter()
     {
@@ -404,7 +404,7 @@ class OpenCounter
             for (char* p = buffer; p < buffer + n;)
             {
                 const auto* event = reinterpret_cast<const inotify_event*>(p);
-                if (event->len && m_name == event->name)
+                if ((event->mask & IN_OPEN) && event->len && m_name == event->name)
                     ++count;
                 p += sizeof(inotify_event) + event->len;
             }
@@ -452,7 +452,10 @@ TEST_F(ProfileTest, EachFileIsReadOnceUntilItChanges)
     for (int i = 0; i < 100; ++i)
         text += "Key" + std::to_string(i) + "=" + std::to_string(i * 3) + "\n";
     ASSERT_TRUE(testenv::WriteFile(file, text));
-    Age(file, 10);
+    // A file changed in the second it is read is read again until a later second: begin after it.
+    const time_t written = time(nullptr);
+    while (time(nullptr) == written)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     opens.Take();
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(GetPrivateProfileIntA("Main", ("Key" + std::to_string(i)).c_str(), -1, file.c_str()),
