@@ -29,6 +29,14 @@ static char LowerAscii(char c)
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
+static std::string LowerCase(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = LowerAscii(c);
+    return out;
+}
+
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -111,6 +119,8 @@ DWORD SaveError(int err)
 bool ProfileDoc::Load(const std::string& path, struct stat* info)
 {
     m_lines.clear();
+    m_sections.clear();
+    m_indexed = false;
     m_crlf = false;
     m_bom = false;
     if (info)
@@ -235,14 +245,35 @@ bool ProfileDoc::Save(const std::string& path) const
 
 size_t ProfileDoc::FindSection(std::string_view section) const
 {
-    std::string_view want = TrimBlanks(section);
-    for (size_t i = 0; i < m_lines.size(); ++i)
+    if (!m_indexed)
     {
-        std::string_view name;
-        if (ParseHeader(m_lines[i], name) && EqualNoCase(name, want))
-            return i;
+        m_sections.clear();
+        for (size_t i = 0; i < m_lines.size(); ++i)
+        {
+            std::string_view name;
+            if (ParseHeader(m_lines[i], name))
+                m_sections.emplace(LowerCase(name), i);
+        }
+        m_indexed = true;
     }
-    return npos;
+    auto it = m_sections.find(LowerCase(TrimBlanks(section)));
+    return it == m_sections.end() ? npos : it->second;
+}
+
+void ProfileDoc::Inserted(size_t at)
+{
+    if (m_indexed)
+        for (auto& entry : m_sections)
+            if (entry.second >= at)
+                ++entry.second;
+}
+
+void ProfileDoc::Erased(size_t at)
+{
+    if (m_indexed)
+        for (auto& entry : m_sections)
+            if (entry.second > at)
+                --entry.second;
 }
 
 size_t ProfileDoc::SectionEnd(size_t header) const
@@ -323,6 +354,7 @@ void ProfileDoc::SetValue(std::string_view section, std::string_view key, std::s
     if (header == npos)
     {
         m_lines.push_back("[" + std::string(TrimBlanks(section)) + "]");
+        m_sections.emplace(LowerCase(TrimBlanks(section)), m_lines.size() - 1);
         m_lines.push_back(std::string(k) + "=" + std::string(value));
         return;
     }
@@ -341,12 +373,15 @@ void ProfileDoc::SetValue(std::string_view section, std::string_view key, std::s
         --at;
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at),
                    std::string(k) + "=" + std::string(value));
+    Inserted(at);
 }
 
 void ProfileDoc::AddSection(std::string_view section)
 {
-    if (FindSection(section) == npos)
-        m_lines.push_back("[" + std::string(TrimBlanks(section)) + "]");
+    if (FindSection(section) != npos)
+        return;
+    m_lines.push_back("[" + std::string(TrimBlanks(section)) + "]");
+    m_sections.emplace(LowerCase(TrimBlanks(section)), m_lines.size() - 1);
 }
 
 bool ProfileDoc::DeleteKey(std::string_view section, std::string_view key)
@@ -358,6 +393,7 @@ bool ProfileDoc::DeleteKey(std::string_view section, std::string_view key)
     if (line == npos)
         return false;
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(line));
+    Erased(line);
     return true;
 }
 
@@ -369,6 +405,8 @@ bool ProfileDoc::DeleteSection(std::string_view section)
     size_t end = SectionEnd(header);
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(header),
                   m_lines.begin() + static_cast<std::ptrdiff_t>(end));
+    // A later section of the same name may now be the first: index anew.
+    m_indexed = false;
     return true;
 }
 

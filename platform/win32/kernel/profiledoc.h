@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct stat;
@@ -56,8 +57,15 @@ class ProfileDoc
     size_t FindSection(std::string_view section) const;
     size_t SectionEnd(size_t header) const;
     size_t FindKey(size_t header, std::string_view key) const;
+    // Keeps the index right when lines are put in or taken out before the end.
+    void Inserted(size_t at);
+    void Erased(size_t at);
 
     std::vector<std::string> m_lines; // without their line breaks
+    // The line of each section's first header by its name in lower case, made on first use: a
+    // large file is asked for many values in a row.
+    mutable std::unordered_map<std::string, size_t> m_sections;
+    mutable bool m_indexed = false;
     bool m_crlf = false;              // the file ended its lines with CR LF
     bool m_bom = false;               // the file began with a UTF-8 byte order mark
 };
