@@ -399,10 +399,14 @@ void TBitmap::LoadFromFileData(std::span<const uint8_t> file)
     LoadDib(file.subspan(sizeof fh), size_t(fh.bfOffBits) - sizeof fh);
 }
 
+// Only a regular file is read, and no more than this: a pipe or a device in a bitmap's place is
+// refused at once, its name in the message.
+constexpr uint64_t kMaxBitmapFileBytes = uint64_t(256) << 20;
+
 void TBitmap::LoadFromFile(const AnsiString& fileName)
 {
     std::string bytes, why;
-    if (!win32::ReadRegularFile(fileName.c_str(), kMaxFileBytes, bytes, &why))
+    if (!win32::ReadRegularFile(fileName.c_str(), kMaxBitmapFileBytes, bytes, &why))
     {
         if (GetLastError() == ERROR_FILE_NOT_FOUND)
             Invalid(("the bitmap file \"" + std::string(fileName.c_str()) + "\" is missing").c_str());

@@ -67,9 +67,7 @@ class TBitmap : public TGraphic
 
     // BMP files: a BITMAPFILEHEADER and a DIB of 1, 4, 8, 16, 24 or 32 bits (not compressed, or
     // colour masks for 16 and 32 bits), bottom-up or top-down. Raise EInvalidGraphic for a file
-    // that cannot be read or is not such a BMP; the bitmap then stays as it was. Only a regular
-    // file of at most kMaxFileBytes is read (a pipe or a device is refused, its name in the text).
-    static constexpr uint64_t kMaxFileBytes = uint64_t(256) << 20;
+    // that cannot be read or is not such a BMP; the bitmap then stays as it was.
     void LoadFromFile(const AnsiString& fileName) override;
     void SaveToFile(const AnsiString& fileName) override;
     // The same DIB from memory: a whole file, or a packed DIB without file header.

@@ -4,10 +4,7 @@
 // in the program's "Windows" folder ($XDG_CONFIG_HOME/brovista/windows/, or $BROVISTA_WINDOWS_DIR).
 // Writes replace the file atomically; all calls are serialised by one lock.
 #pragma once
-#include "regularfile.h"
 #include "wintypes.h"
-
-#include <string>
 
 // With a key: the value (blanks around it trimmed, one pair of surrounding quotes removed), cut to
 // nSize - 1 characters, or the default when missing. With a NULL key: the section's key names,
@@ -33,13 +30,3 @@ DWORD GetPrivateProfileSectionNamesA(LPSTR lpszReturnBuffer, DWORD nSize, LPCSTR
 #define GetPrivateProfileInt GetPrivateProfileIntA
 #define WritePrivateProfileString WritePrivateProfileStringA
 #define GetPrivateProfileSectionNames GetPrivateProfileSectionNamesA
-
-namespace win32
-{
-
-// Whether the profile functions can read the file (named as they take it): Missing and Ok are
-// fine; Refused and Unreadable come with a sentence naming the file. The functions themselves
-// read such a file as a missing one and never replace it.
-RegularFileCheck CheckProfileFile(LPCSTR fileName, std::string* why);
-
-} // namespace win32

@@ -2,6 +2,7 @@
 #include "error.h"
 #include "profilecache.h"
 #include "profiledoc.h"
+#include "settingsfiles.h"
 #include "regularfile.h"
 
 #include <cstdio>

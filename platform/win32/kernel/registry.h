@@ -7,10 +7,7 @@
 // Value names and key names are written with the same %XX escapes; "@" is the unnamed value.
 #pragma once
 #include "handle.h"
-#include "regularfile.h"
 #include "wintypes.h"
-
-#include <string>
 
 typedef DWORD REGSAM;
 
@@ -64,13 +61,3 @@ LONG RegCloseKey(HKEY hKey);
 #define RegQueryValueEx RegQueryValueExA
 #define RegSetValueEx RegSetValueExA
 #define RegDeleteValue RegDeleteValueA
-
-namespace win32
-{
-
-// Whether every hive's file can be read: the first that is there but is no regular file, is too
-// large or cannot be opened gives Refused or Unreadable with a sentence naming it. The store reads
-// such a hive as an empty one and never replaces its file.
-RegularFileCheck CheckRegistryStore(std::string* why);
-
-} // namespace win32

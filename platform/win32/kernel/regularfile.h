@@ -16,6 +16,13 @@
 #include <cstdio>
 #include <string>
 
+#ifndef ERROR_BAD_FILE_TYPE
+#define ERROR_BAD_FILE_TYPE 222L
+#endif
+#ifndef ERROR_FILE_TOO_LARGE
+#define ERROR_FILE_TOO_LARGE 223L
+#endif
+
 struct stat;
 
 namespace win32

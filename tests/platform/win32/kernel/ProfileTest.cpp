@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 #include "error.h"
 #include "profiledoc.h"
+#include "settingsfiles.h"
 
 #include <cstdlib>
 #include <fcntl.h>

@@ -2,6 +2,7 @@
 #include "BoundedChild.h"
 #include "TestEnv.h"
 #include "error.h"
+#include "settingsfiles.h"
 
 #include <cstdlib>
 #include <filesystem>
