@@ -69,7 +69,8 @@ void Config::ReadSkinColors()
         // A broken file counts as a missing one: the built-in colours stand, and the error output
         // says why.
         if (!e.GetReason().IsEmpty())
-            std::fprintf(stderr, "Brovista uses its own colours: the skin file %s.\n", e.GetReason().GetData());
+            std::fprintf(stderr, "Brovista uses its own colours: the skin file %s.\n",
+                         e.GetReason().GetData());
     }
     for (const SkinColor& row : kSkinColors)
     {

@@ -32,9 +32,10 @@ std::unique_ptr<TBitmap> LoadSkinBitmap(const char* name)
     {
         const std::string what = e.what();
         if (what.find(file.GetData()) != std::string::npos)
-            throw GExSkinFile(GString("The track bar's skin bitmap cannot be read: ") + what.c_str() + ".", file);
-        throw GExSkinFile("The track bar's skin bitmap \"" + file + "\" cannot be read: " + what.c_str() + ".",
-                          file);
+            throw GExSkinFile(GString("The track bar's skin bitmap cannot be read: ") + what.c_str() + ".",
+                              file);
+        throw GExSkinFile(
+            "The track bar's skin bitmap \"" + file + "\" cannot be read: " + what.c_str() + ".", file);
     }
     bitmap->SetTransparentColor(kMagenta);
     bitmap->SetTransparent(true);

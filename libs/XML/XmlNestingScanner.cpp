@@ -77,7 +77,8 @@ size_t Scanner::SkipWhite(size_t i) const
     {
         // A UTF-8 document's byte order marks count as blanks wherever they stand.
         if (m_encoding == Encoding::Utf8 && At(i) == 0xEF &&
-            ((At(i + 1) == 0xBB && At(i + 2) == 0xBF) || (At(i + 1) == 0xBF && (At(i + 2) == 0xBE || At(i + 2) == 0xBF))))
+            ((At(i + 1) == 0xBB && At(i + 2) == 0xBF) ||
+             (At(i + 1) == 0xBF && (At(i + 2) == 0xBE || At(i + 2) == 0xBF))))
         {
             i += 3;
             continue;
@@ -93,7 +94,8 @@ size_t Scanner::ReadName(size_t i) const
 {
     if (!(IsAlpha(At(i)) || At(i) == '_'))
         return kFail;
-    while (i < m_s.size() && (IsAlphaNum(At(i)) || At(i) == '_' || At(i) == '-' || At(i) == '.' || At(i) == ':'))
+    while (i < m_s.size() &&
+           (IsAlphaNum(At(i)) || At(i) == '_' || At(i) == '-' || At(i) == '.' || At(i) == ':'))
         ++i;
     return i;
 }
@@ -130,8 +132,8 @@ size_t Scanner::ReadText(size_t i, char end)
             for (size_t k = semicolon - 1; At(k) != (hex ? 'x' : '#'); --k)
             {
                 const unsigned char d = At(k);
-                const bool digit = (d >= '0' && d <= '9') ||
-                                   (hex && ((d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F')));
+                const bool digit =
+                    (d >= '0' && d <= '9') || (hex && ((d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F')));
                 if (!digit)
                     return kFail;
             }

@@ -14,9 +14,9 @@ class XmlNestingScanner
   public:
     enum class Result
     {
-        Within,     // no deeper than the limit (or the parser stops at an error first)
-        TooDeep,    // elements nest deeper than the limit
-        BrokenUtf8  // a UTF-8 document holds a broken multi-byte sequence
+        Within,    // no deeper than the limit (or the parser stops at an error first)
+        TooDeep,   // elements nest deeper than the limit
+        BrokenUtf8 // a UTF-8 document holds a broken multi-byte sequence
     };
 
     // The text as TinyXML parses it: line breaks already made "\n", ending at its first zero byte.

@@ -351,9 +351,9 @@ TEST_F(ProgramFolders, CheckSettingsFilesNamesAPipeOrADeviceInAnyPlace)
     const std::string user = m_appData + "Norvane/Tavelle/6.1/";
     fs::create_directories(user);
     const std::string registry = WithSlash(std::getenv("BROVISTA_REGISTRY_DIR"));
-    const std::string files[] = {m_program + "Version.cfg", m_program + "Install.cfg",
-                                 registry + "HKEY_LOCAL_MACHINE.ini", registry + "HKEY_CURRENT_USER.ini",
-                                 user + "test_core.ini", user + "ImportExport.ini"};
+    const std::string files[] = {
+        m_program + "Version.cfg",          m_program + "Install.cfg", registry + "HKEY_LOCAL_MACHINE.ini",
+        registry + "HKEY_CURRENT_USER.ini", user + "test_core.ini",    user + "ImportExport.ini"};
     for (const std::string& file : files)
     {
         SCOPED_TRACE(file);

@@ -17,10 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -106,12 +106,14 @@ const char* Said(Put put)
 // The size of the splash window: its bitmap's, read from the built program's skins.
 std::pair<int, int> SplashSize()
 {
-    const std::string bmp = testenv::ReadFile(std::string(BROVISTA_PROGRAM_DIR) + "/skins/bv/classic/splash.bmp");
+    const std::string bmp =
+        testenv::ReadFile(std::string(BROVISTA_PROGRAM_DIR) + "/skins/bv/classic/splash.bmp");
     if (bmp.size() < 26)
         return {0, 0};
     const auto at = [&](size_t i)
     {
-        return int(uint8_t(bmp[i]) | uint8_t(bmp[i + 1]) << 8 | uint8_t(bmp[i + 2]) << 16 | uint8_t(bmp[i + 3]) << 24);
+        return int(uint8_t(bmp[i]) | uint8_t(bmp[i + 1]) << 8 | uint8_t(bmp[i + 2]) << 16 |
+                   uint8_t(bmp[i + 3]) << 24);
     };
     return {at(18), std::abs(at(22))};
 }
@@ -122,6 +124,39 @@ int Count(const std::string& text, const std::string& part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++n;
     return n;
+}
+
+// The program on the headless display, in the home and with the program folder given: its exit
+// code (-1 when it did not end within 20 s) and what it wrote to its error output.
+int RunHeadless(const std::string& home, const std::string& program, std::string& said)
+{
+    const std::string output = home + "headless.txt";
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        if (chdir(home.c_str()) != 0)
+            _exit(126);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + ".config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + ".local/share").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (home + "run").c_str(), 1);
+        setenv("BROVISTA_DISPLAY", "headless", 1);
+        setenv("BROVISTA_PROGRAM_DIR", program.c_str(), 1);
+        unsetenv("DISPLAY");
+        const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || dup2(fd, 2) < 0)
+            _exit(125);
+        execl("/usr/bin/timeout", "timeout", "-s", "KILL", "20", BROVISTA_PROGRAM,
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid)
+        return -1;
+    said = testenv::ReadFile(output);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 124 || WEXITSTATUS(status) == 137)
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 class StartupFiles : public ::testing::TestWithParam<Case>
@@ -139,7 +174,8 @@ class StartupFiles : public ::testing::TestWithParam<Case>
         const std::string home = m_scenario->Home();
         // The program folder as links to the built one, so that one file can be put in its place.
         m_program = home + "program/";
-        ASSERT_EQ(system(("cp -rs '" + std::string(BROVISTA_PROGRAM_DIR) + "/.' '" + m_program + "'").c_str()), 0);
+        ASSERT_EQ(
+            system(("cp -rs '" + std::string(BROVISTA_PROGRAM_DIR) + "/.' '" + m_program + "'").c_str()), 0);
         m_userData = home + ".local/share/Norvane/Tavelle/5.1/";
         m_registry = home + ".config/brovista/registry/";
 
@@ -170,39 +206,6 @@ class StartupFiles : public ::testing::TestWithParam<Case>
     }
 
     scenario::Scenario& S() { return *m_scenario; }
-
-    // The program on the headless display: its exit code (-1 when it did not end within 20 s)
-    // and what it wrote to its error output.
-    int RunHeadless(std::string& said)
-    {
-        const std::string output = S().Home() + "headless.txt";
-        const pid_t pid = fork();
-        if (pid == 0)
-        {
-            const std::string home = S().Home();
-            if (chdir(home.c_str()) != 0)
-                _exit(126);
-            setenv("HOME", home.c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (home + ".config").c_str(), 1);
-            setenv("XDG_DATA_HOME", (home + ".local/share").c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", (home + "run").c_str(), 1);
-            setenv("BROVISTA_DISPLAY", "headless", 1);
-            setenv("BROVISTA_PROGRAM_DIR", m_program.c_str(), 1);
-            unsetenv("DISPLAY");
-            const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd < 0 || dup2(fd, 2) < 0)
-                _exit(125);
-            execl("/usr/bin/timeout", "timeout", "-s", "KILL", "20", BROVISTA_PROGRAM, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        if (pid < 0 || waitpid(pid, &status, 0) != pid)
-            return -1;
-        said = testenv::ReadFile(output);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) == 124 || WEXITSTATUS(status) == 137)
-            return -1;
-        return WEXITSTATUS(status);
-    }
 
     std::unique_ptr<scenario::Scenario> m_scenario;
     std::string m_program;
@@ -237,7 +240,8 @@ TEST_P(StartupFiles, SaysOnceWhatIsWrongWithTheFileAndEndsOrStartsAsUsual)
         [&]
         {
             windows = shown();
-            const bool main = !windows.empty() && windows.front().width >= 600 && windows.front().height >= 400;
+            const bool main =
+                !windows.empty() && windows.front().width >= 600 && windows.front().height >= 400;
             return (!windows.empty() && (main || c.file->needed)) || !S().Running(pid);
         },
         20000);
@@ -268,12 +272,65 @@ TEST_P(StartupFiles, SaysOnceWhatIsWrongWithTheFileAndEndsOrStartsAsUsual)
 
     // The same start on the headless display: the message's words, once.
     std::string said;
-    EXPECT_EQ(RunHeadless(said), 1) << said;
+    EXPECT_EQ(RunHeadless(S().Home(), m_program, said), 1) << said;
     EXPECT_EQ(Count(said, "Brovista cannot start"), 1) << said;
     EXPECT_EQ(Count(said, named), 1) << said;
     EXPECT_NE(said.find(std::string(c.file->label) + " " + named), std::string::npos) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFileReadAtStart, StartupFiles, ::testing::ValuesIn(AllCases()), CaseName);
+
+// The user's settings file grown large: one of 16 MiB is read once, not once a value, and the main
+// window comes up promptly; one larger than settings files may be is named and the start ends.
+TEST(LargeUserIni, SixteenMiBStartsPromptlyAndSixtyFourMiBIsNamed)
+{
+    scenario::Scenario s(testenv::MakeScratchDir("largeini"));
+    if (!s.Ready())
+    {
+        if (std::getenv("CI"))
+            FAIL() << "Xvfb is needed for the scenario tests";
+        GTEST_SKIP() << "no Xvfb";
+    }
+    const std::string folder = s.Home() + ".local/share/Norvane/Tavelle/5.1/";
+    ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+    const auto write = [&](size_t bytes)
+    {
+        std::string text = "[Statistics]\nStartCount=3\n[History]\n";
+        for (int i = 0; text.size() < bytes; ++i)
+            text += "Entry" + std::to_string(i) + "=/home/someone/Pictures/holiday/picture-" +
+                    std::to_string(i) + ".jpg\n";
+        return testenv::WriteFile(folder + "Brovista.ini", text);
+    };
+    ASSERT_TRUE(write(16u << 20));
+    const scenario::Clock::time_point start = scenario::Clock::now();
+    const pid_t pid = s.Start({});
+    ASSERT_GT(pid, 0);
+    bool shown = scenario::WaitFor(
+        [&]
+        {
+            const auto windows = s.TopWindows(600, 400);
+            return !windows.empty() || !s.Running(pid);
+        },
+        30000);
+    shown = shown && !s.TopWindows(600, 400).empty();
+    const long ms = scenario::MillisecondsSince(start);
+    RecordProperty("StartWithSixteenMiBIniMs", std::to_string(ms));
+    ASSERT_TRUE(shown) << "no main window";
+    EXPECT_LT(ms, 10000) << "the main window took " << ms << " ms";
+    EXPECT_TRUE(s.Keep(s.Screen(), "startfile-large-ini"));
+    s.Kill(pid);
+    // The start was counted in the file, the rest of it kept.
+    const std::string after = testenv::ReadFile(folder + "Brovista.ini");
+    EXPECT_NE(after.find("StartCount=4"), std::string::npos);
+    EXPECT_GE(after.size(), size_t(16u << 20));
+
+    ASSERT_TRUE(write(64u << 20));
+    std::string said;
+    EXPECT_EQ(RunHeadless(s.Home(), BROVISTA_PROGRAM_DIR, said), 1) << said;
+    EXPECT_EQ(Count(said, "Brovista cannot start"), 1) << said;
+    EXPECT_NE(said.find("the settings file \"" + folder + "Brovista.ini\" is larger than 32 MiB."),
+              std::string::npos)
+        << said;
+}
 
 } // namespace

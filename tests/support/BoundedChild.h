@@ -22,8 +22,8 @@ inline int RunBounded(const std::function<int()>& body, unsigned seconds = 10)
             // A gigabyte more than the child has mapped already.
             long pages = 0;
             std::ifstream("/proc/self/statm") >> pages;
-            const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
-                                 (rlim_t(1) << 30);
+            const rlim_t limit =
+                static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
             const rlimit memory{limit, limit};
             setrlimit(RLIMIT_AS, &memory);
             return body();

@@ -66,8 +66,8 @@ class ProfileDoc
     // large file is asked for many values in a row.
     mutable std::unordered_map<std::string, size_t> m_sections;
     mutable bool m_indexed = false;
-    bool m_crlf = false;              // the file ended its lines with CR LF
-    bool m_bom = false;               // the file began with a UTF-8 byte order mark
+    bool m_crlf = false; // the file ended its lines with CR LF
+    bool m_bom = false;  // the file began with a UTF-8 byte order mark
 };
 
 // Helpers shared with the profile functions.

@@ -2,8 +2,8 @@
 #include "error.h"
 #include "profilecache.h"
 #include "profiledoc.h"
-#include "settingsfiles.h"
 #include "regularfile.h"
+#include "settingsfiles.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -59,14 +59,15 @@ RegularFileCheck Refuse(const std::string& path, DWORD error, const std::string&
 }
 
 // Judges what stat or fstat said of the file.
-RegularFileCheck Judge(const std::string& path, const struct stat& st, std::uint64_t maxBytes, std::string* why)
+RegularFileCheck Judge(const std::string& path, const struct stat& st, std::uint64_t maxBytes,
+                       std::string* why)
 {
     if (!S_ISREG(st.st_mode))
         return Refuse(path, ERROR_BAD_FILE_TYPE,
                       Quoted(path) + " is " + KindOf(st.st_mode) + ", not a regular file", why);
     if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxBytes)
-        return Refuse(path, ERROR_FILE_TOO_LARGE, Quoted(path) + " is larger than " + DescribeFileSize(maxBytes),
-                      why);
+        return Refuse(path, ERROR_FILE_TOO_LARGE,
+                      Quoted(path) + " is larger than " + DescribeFileSize(maxBytes), why);
     return RegularFileCheck::Ok;
 }
 
@@ -180,7 +181,8 @@ bool ReadRegularFile(const std::string& path, std::uint64_t maxBytes, std::strin
         {
             ::close(fd);
             data.clear();
-            Refuse(path, ERROR_FILE_TOO_LARGE, Quoted(path) + " is larger than " + DescribeFileSize(maxBytes), why);
+            Refuse(path, ERROR_FILE_TOO_LARGE, Quoted(path) + " is larger than " + DescribeFileSize(maxBytes),
+                   why);
             return false;
         }
         data.append(buffer, static_cast<size_t>(n));

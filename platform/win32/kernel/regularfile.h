@@ -37,7 +37,8 @@ enum class RegularFileCheck
 };
 
 // Looks at the file without opening it.
-RegularFileCheck CheckRegularFile(const std::string& path, std::uint64_t maxBytes, std::string* why = nullptr);
+RegularFileCheck CheckRegularFile(const std::string& path, std::uint64_t maxBytes,
+                                  std::string* why = nullptr);
 
 // A descriptor open for reading (close-on-exec, blocking reads), or -1. *info, when given, holds
 // what fstat says of the opened file.

@@ -308,9 +308,9 @@ bool ReadResourceBlockFromFile(const std::string& path, std::vector<std::uint8_t
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return false;
     };
-    if (!ReadAt(fd, 0, &eh, sizeof eh) ||
-        std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
-        eh.e_ident[EI_DATA] != ELFDATA2LSB || eh.e_shentsize < sizeof(Elf64_Shdr) || eh.e_shoff == 0)
+    if (!ReadAt(fd, 0, &eh, sizeof eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 ||
+        eh.e_ident[EI_CLASS] != ELFCLASS64 || eh.e_ident[EI_DATA] != ELFDATA2LSB ||
+        eh.e_shentsize < sizeof(Elf64_Shdr) || eh.e_shoff == 0)
         return fail();
     const std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
     auto sectionHeader = [&](std::uint64_t index, Elf64_Shdr& sh)

@@ -7,9 +7,9 @@
 #include "GuiTestSupport.h"
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
-#include "TestEnv.h"
 #include "TBitmap.h"
 #include "TCanvas.h"
+#include "TestEnv.h"
 
 #include <tinyxml.h>
 

@@ -71,9 +71,11 @@ TEST(LoadSkinTest, PipesDevicesAndDeepNestingFailWithAMessageNamingTheFile)
     for (int i = 0; i < 200000; ++i)
         deep += "<General>";
     ASSERT_TRUE(testenv::WriteFile(dir + "Deep.skin", deep));
-    ASSERT_TRUE(testenv::WriteFile(dir + "PipeImage.skin", "<General><SkinImage>pipe.jpg</SkinImage></General>\n"));
+    ASSERT_TRUE(
+        testenv::WriteFile(dir + "PipeImage.skin", "<General><SkinImage>pipe.jpg</SkinImage></General>\n"));
     ASSERT_EQ(mkfifo((dir + "pipe.jpg").c_str(), 0600), 0);
-    ASSERT_TRUE(testenv::WriteFile(dir + "ZeroImage.skin", "<General><SkinImage>zero.jpg</SkinImage></General>\n"));
+    ASSERT_TRUE(
+        testenv::WriteFile(dir + "ZeroImage.skin", "<General><SkinImage>zero.jpg</SkinImage></General>\n"));
     ASSERT_EQ(symlink("/dev/zero", (dir + "zero.jpg").c_str()), 0);
     struct
     {
@@ -84,7 +86,8 @@ TEST(LoadSkinTest, PipesDevicesAndDeepNestingFailWithAMessageNamingTheFile)
         {"Zero.skin", "The skin file \"" + dir + "Zero.skin\" is a character device, not a regular file."},
         {"Deep.skin", "The skin file \"" + dir + "Deep.skin\" nests its elements more than 256 levels deep."},
         {"PipeImage.skin", "The skin image \"" + dir + "pipe.jpg\" is a named pipe, not a regular file."},
-        {"ZeroImage.skin", "The skin image \"" + dir + "zero.jpg\" is a character device, not a regular file."},
+        {"ZeroImage.skin",
+         "The skin image \"" + dir + "zero.jpg\" is a character device, not a regular file."},
     };
     for (const auto& c : cases)
     {

@@ -558,7 +558,9 @@ TEST_F(ProfileTest, PipesAndDevicesReadAsMissingAndAreNeverReplaced)
                   [&]
                   {
                       char buf[64];
-                      return GetPrivateProfileStringA("S", "K", "def", buf, sizeof buf, zero.c_str()) == 3 ? 0 : 1;
+                      return GetPrivateProfileStringA("S", "K", "def", buf, sizeof buf, zero.c_str()) == 3
+                                 ? 0
+                                 : 1;
                   }),
               0);
     // A settings file larger than the bound is refused the same way and left as it is.

@@ -335,7 +335,8 @@ TEST(VersionInfo, ABlockIsWalkedNoFurtherThanItsResource)
     // The caller's buffer is larger, and behind the block stands a node "Forged" with a text value.
     std::vector<char> block(size + 64, 0);
     ASSERT_TRUE(GetFileVersionInfoA(copy.c_str(), 0, size + 64, block.data()));
-    const unsigned char forged[20] = {20, 0, 4, 0, 1, 0, 'F', 'o', 'r', 'g', 'e', 'd', 0, 0, 0, 0, 'b', 'a', 'd', 0};
+    const unsigned char forged[20] = {20,  0,   4, 0, 1, 0, 'F', 'o', 'r', 'g',
+                                      'e', 'd', 0, 0, 0, 0, 'b', 'a', 'd', 0};
     std::memcpy(block.data() + size, forged, sizeof forged);
     char* text = nullptr;
     UINT length = 0;
@@ -355,5 +356,6 @@ TEST(VersionInfo, APipeNamedAsAModuleGivesNoVersion)
 {
     const std::string pipe = testenv::MakeScratchDir("version") + "plugin.so";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_EQ(testenv::RunBounded([&] { return GetFileVersionInfoSizeA(pipe.c_str(), nullptr) == 0 ? 0 : 1; }), 0);
+    EXPECT_EQ(
+        testenv::RunBounded([&] { return GetFileVersionInfoSizeA(pipe.c_str(), nullptr) == 0 ? 0 : 1; }), 0);
 }
