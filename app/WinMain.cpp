@@ -159,6 +159,8 @@ int WinMain(HINSTANCE instance, const GString& commandLine, const GString& recor
     // before anything reads it.
     if (const GString unreadable = CheckSettingsFiles(); !unreadable.IsEmpty())
     {
+        // The box bears the built-in product name: the settings that could rename it are suspect.
+        SetMessageBoxCaptions(GString(), GetAppName(true), GString());
         ReportFailure(StartFailure(unreadable));
         if (ownModule)
             ExitModule();
