@@ -312,7 +312,8 @@ TEST_F(GcTrackBarTest, ImagesThatCannotBeReadFailTheConstructionNamingTheFile)
         const char* said;
     } const cases[] = {
         {"missing", [] {}, "is missing"},
-        {"damaged", [&] { ASSERT_TRUE(testenv::WriteFile(skins + "TrackBarThumb.bmp", "this is no bitmap at all")); },
+        {"damaged",
+         [&] { ASSERT_TRUE(testenv::WriteFile(skins + "TrackBarThumb.bmp", "this is no bitmap at all")); },
          "not a bitmap file"},
         {"a pipe", [&] { ASSERT_EQ(mkfifo((skins + "TrackBarThumb.bmp").c_str(), 0600), 0); },
          "is a named pipe, not a regular file"},
