@@ -77,7 +77,9 @@ TEST(XmlNestingScanner, CountsNoFewerLevelsThanTheParserDescends)
         doc.Parse(c.text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
         const int depth = TreeDepth(&doc);
         if (depth >= 1)
+        {
             EXPECT_EQ(XmlNestingScanner::Scan(c.text, static_cast<size_t>(depth - 1)), Result::TooDeep);
+        }
         EXPECT_EQ(XmlNestingScanner::Scan(c.text, static_cast<size_t>(depth)), Result::Within);
     }
 }
