@@ -155,6 +155,17 @@ int WinMain(HINSTANCE instance, const GString& commandLine, const GString& recor
 
     int exitCode = 1;
     GString failure;
+    // A settings file that is a pipe, a device or far too large ends the start at once, named,
+    // before anything reads it.
+    if (const GString unreadable = CheckSettingsFiles(); !unreadable.IsEmpty())
+    {
+        // The box bears the built-in product name: the settings that could rename it are suspect.
+        SetMessageBoxCaptions(GString(), GetAppName(true), GString());
+        ReportFailure(StartFailure(unreadable));
+        if (ownModule)
+            ExitModule();
+        return exitCode;
+    }
     try
     {
         const GString name = recordName.IsEmpty() ? GetInstanceName() : recordName;

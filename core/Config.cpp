@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 // Made before every other static object, so that their constructors may already read it.
@@ -63,9 +64,13 @@ void Config::ReadSkinColors()
     {
         skin = std::make_unique<SkinFile>(GetSkinsFolder() + "General.skin");
     }
-    catch (const ExPathAccessXmlDoc&)
+    catch (const ExPathAccessXmlDoc& e)
     {
-        // A broken file counts as a missing one: the built-in colours stand.
+        // A broken file counts as a missing one: the built-in colours stand, and the error output
+        // says why.
+        if (!e.GetReason().IsEmpty())
+            std::fprintf(stderr, "Brovista uses its own colours: the skin file %s.\n",
+                         e.GetReason().GetData());
     }
     for (const SkinColor& row : kSkinColors)
     {

@@ -6,11 +6,13 @@
 #include "GSystem.h"
 #include "RStr.h"
 
+#include "settingsfiles.h"
 #include "windows.h"
 
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #ifndef BROVISTA_VENDOR_URL
@@ -74,6 +76,13 @@ bool ReadVantorValue(const char* name, GString& value)
     return ReadRegistryString(HKEY_LOCAL_MACHINE, VantorKey(), name, value);
 }
 
+GFileName UserIniFile()
+{
+    GFileName name = GetModulePath(false);
+    name.SetExtension("ini");
+    return GetUserDataFolder() + name;
+}
+
 GFileName ParentOfProgramFolder()
 {
     GFileName folder = GetProgramFolder();
@@ -134,9 +143,26 @@ GIniFile* OpenInstallCfg()
 
 GIniFile* OpenUserIni()
 {
-    GFileName name = GetModulePath(false);
-    name.SetExtension("ini");
-    return NewIniFile(GetUserDataFolder() + name);
+    return NewIniFile(UserIniFile());
+}
+
+GString CheckSettingsFiles()
+{
+    std::string why;
+    const auto refused = [&why](const GFileName& file)
+    { return win32::CheckProfileFile(file.GetData(), &why) == win32::RegularFileCheck::Refused; };
+    for (const char* name : {"Version.cfg", "Install.cfg"})
+        if (refused(ProgramFile(name)))
+            return GString("the settings file ") + why.c_str() + ".";
+    if (win32::CheckRegistryStore(&why) == win32::RegularFileCheck::Refused)
+        return GString("the registry file ") + why.c_str() + ".";
+    // Their folder's name comes from "Version.cfg", checked above.
+    if (GetUserDataFolder().IsEmpty())
+        return GString();
+    for (const GFileName& file : {UserIniFile(), GFileName(GetUserDataFolder() + "ImportExport.ini")})
+        if (refused(file))
+            return GString("the settings file ") + why.c_str() + ".";
+    return GString();
 }
 
 bool EnsureUserSubfolder(const GFileName& defaultContentFolder, const GFileName& userDataFolder,

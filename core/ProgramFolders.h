@@ -26,6 +26,12 @@ GIniFile* OpenInstallCfg();
 // The program's file name with the extension "ini", in the user data folder.
 GIniFile* OpenUserIni();
 
+// The first settings file the program reads at start-up ("Version.cfg", "Install.cfg", the
+// registry's files, the user ini, "ImportExport.ini") that is there but is no regular file or is
+// too large to be a settings file: a sentence naming it, for the start-up to show before it ends.
+// Empty when every one is a regular file of a fitting size or missing.
+GString CheckSettingsFiles();
+
 // Copies defaultContentFolder + name into the user data folder unless the user already has a
 // folder of that name (an existing one is never refreshed, even when empty).
 bool EnsureUserSubfolder(const GFileName& defaultContentFolder, const GFileName& userDataFolder,

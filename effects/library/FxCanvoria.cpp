@@ -4,6 +4,7 @@
 #include "GParamSet.h"
 #include "RStr.h"
 #include "TFxCanvoriaDlg.h"
+#include "regularfile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -209,7 +210,8 @@ void FxCanvoria::LoadPresetFile(const GString& presetName)
     // Opened by its full path: a missing preset folder loads nothing, whatever the current folder.
     if (!IsValidPresetName(presetName))
         return;
-    std::FILE* file = std::fopen(GetPresetPath(presetName).GetData(), "rb");
+    // Only a regular file: a pipe in a preset's place would hold the start-up for ever.
+    std::FILE* file = win32::OpenRegularFileStream(GetPresetPath(presetName).GetData(), 1 << 20);
     if (!file)
         return;
     unsigned char record[kPresetFileSize] = {};

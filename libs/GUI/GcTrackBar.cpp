@@ -1,12 +1,15 @@
 #include "GcTrackBar.h"
 
 #include "GCanvas.h"
+#include "GExSkinFile.h"
 #include "ProgramFolders.h"
 #include "TBitmap.h"
 #include "TCanvas.h"
 #include "XmlAttributes.h"
 
 #include <cstdint>
+#include <exception>
+#include <string>
 
 namespace
 {
@@ -16,10 +19,24 @@ constexpr int kCapWidth = 7;
 constexpr int kRailTop = 7;
 constexpr int kRailHeight = 5;
 
+// A skin bitmap that cannot be read ends the start-up; the message names the file.
 std::unique_ptr<TBitmap> LoadSkinBitmap(const char* name)
 {
+    const GFileName file = GetSkinsFolder() + name;
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->LoadFromFile(AnsiString((GetSkinsFolder() + name).GetData()));
+    try
+    {
+        bitmap->LoadFromFile(AnsiString(file.GetData()));
+    }
+    catch (const std::exception& e)
+    {
+        const std::string what = e.what();
+        if (what.find(file.GetData()) != std::string::npos)
+            throw GExSkinFile(GString("The track bar's skin bitmap cannot be read: ") + what.c_str() + ".",
+                              file);
+        throw GExSkinFile(
+            "The track bar's skin bitmap \"" + file + "\" cannot be read: " + what.c_str() + ".", file);
+    }
     bitmap->SetTransparentColor(kMagenta);
     bitmap->SetTransparent(true);
     return bitmap;

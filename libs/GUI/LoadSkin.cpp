@@ -4,14 +4,21 @@
 #include "ExPathAccessXmlDoc.h"
 #include "GExSkinFile.h"
 #include "GFileName.h"
-#include "GFileStream.h"
 #include "GFormSkin.h"
+#include "GMemStream.h"
 #include "GSkinDescriptor.h"
+#include "error.h"
+#include "regularfile.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace
 {
+// Skin images are small pictures; anything larger is no skin image.
+constexpr std::uint64_t kMaxSkinImageBytes = std::uint64_t(64) << 20;
+
 template <class Skin> Skin* Load(const GString& descriptorFileName)
 {
     const GFileName descriptorFile(descriptorFileName);
@@ -23,28 +30,28 @@ template <class Skin> Skin* Load(const GString& descriptorFileName)
     {
         descriptor = std::make_unique<GSkinDescriptor>(descriptorFile);
     }
-    catch (const ExPathAccessXmlDoc&)
+    catch (const ExPathAccessXmlDoc& e)
     {
-        throw GExSkinFile("The skin file \"" + descriptorFile + "\" cannot be read.", descriptorFile);
+        if (e.GetReason().IsEmpty())
+            throw GExSkinFile("The skin file \"" + descriptorFile + "\" cannot be read.", descriptorFile);
+        throw GExSkinFile("The skin file " + e.GetReason() + ".", descriptorFile);
     }
 
     const GString imageName = descriptor->GetString("General:SkinImage", "");
     if (imageName.GetLength() == 0)
         throw GExSkinFile("The skin file \"" + descriptorFile + "\" names no skin image.", descriptorFile);
     const GFileName imageFile(descriptorFile.GetDirectory() + imageName);
-    // A folder opens as a stream too, but is no image.
-    if (!imageFile.FileExists())
-        throw GExSkinFile("The skin image \"" + imageFile + "\" is missing.", imageFile);
-    std::unique_ptr<GFileStream> image;
-    try
+    // Read whole through the regular-file reader: a pipe or a device named as the image would
+    // otherwise hold the start-up for ever.
+    std::string bytes, why;
+    if (!win32::ReadRegularFile(imageFile.GetData(), kMaxSkinImageBytes, bytes, &why))
     {
-        image = std::make_unique<GFileStream>(imageFile, GFileStream::OpenExisting, GStream::AccessRead);
+        if (GetLastError() == ERROR_FILE_NOT_FOUND)
+            throw GExSkinFile("The skin image \"" + imageFile + "\" is missing.", imageFile);
+        throw GExSkinFile(GString("The skin image ") + why.c_str() + ".", imageFile);
     }
-    catch (const GExFileStreamError&)
-    {
-        throw GExSkinFile("The skin image \"" + imageFile + "\" cannot be opened.", imageFile);
-    }
-    return new Skin(*descriptor, *image, Core::GetLoaderSrv());
+    GMemStream image(bytes.data(), static_cast<int>(bytes.size()), GStream::AccessRead);
+    return new Skin(*descriptor, image, Core::GetLoaderSrv());
 }
 } // namespace
 

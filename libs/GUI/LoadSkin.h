@@ -1,7 +1,8 @@
 // Reading one skin from its descriptor file and the image the descriptor names (relative to the
-// descriptor's folder). A descriptor that is missing or broken, and an image that is not named or
-// cannot be opened, raise GExSkinFile naming the file; an image that cannot be decoded gives an
-// empty skin. The caller owns the result.
+// descriptor's folder). A descriptor that is missing, broken, nested too deeply or no regular file
+// (a pipe, a device), and an image that is not named, cannot be opened or is no regular file,
+// raise GExSkinFile naming the file and saying what is wrong; an image that cannot be decoded gives
+// an empty skin. The caller owns the result.
 #pragma once
 #include "GString.h"
 

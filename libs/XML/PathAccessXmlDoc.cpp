@@ -1,10 +1,19 @@
 #include "PathAccessXmlDoc.h"
 
-#include "GFileName.h"
 #include "RStr.h"
+#include "XmlNestingScanner.h"
+#include "error.h"
+#include "regularfile.h"
+
+#include <string>
 
 namespace
 {
+
+std::string Quoted(const std::string& path)
+{
+    return "\"" + path + "\"";
+}
 
 // The text the path leads to, or null. The pointer lives as long as the document is unchanged.
 const char* FindValue(const TiXmlNode& document, const GString& path)
@@ -53,21 +62,73 @@ PathAccessXmlDoc::~PathAccessXmlDoc() = default;
 
 void PathAccessXmlDoc::Load(const GString& fileName, MissingFile missing)
 {
-    const GFileName name(fileName);
-    bool loaded = false;
-    if (name.FileExists())
-        loaded = LoadFile(name.GetData()) && !Error();
-    else if (missing == MissingFile::Empty && !name.DirExists())
-        return;
-    else
-        // Never hand a folder to the parser: it would take the folder's size for a file's.
-        SetError(TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+    const std::string path(fileName.GetData(), static_cast<size_t>(fileName.GetLength()));
+    SetValue(path.c_str());
+    Clear();
+    location.Clear();
 
-    if (!loaded)
+    std::string text, why;
+    if (!win32::ReadRegularFile(path, kMaxFileBytes, text, &why))
     {
-        DebugTrace(ComposeErrorText(*this), __FILE__, __LINE__);
-        throw ExPathAccessXmlDoc();
+        if (GetLastError() == ERROR_FILE_NOT_FOUND && missing == MissingFile::Empty)
+            return;
+        SetError(TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        if (why.empty())
+            why = Quoted(path) + " is missing";
+        Fail(why, ComposeErrorText(*this));
     }
+
+    // As the parser's own file reading does: every line break becomes "\n", and the text ends at
+    // its first zero byte.
+    std::string normal;
+    normal.reserve(text.size());
+    for (size_t i = 0; i < text.size() && text[i] != 0; ++i)
+    {
+        if (text[i] != '\r')
+            normal += text[i];
+        else
+        {
+            normal += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        }
+    }
+    if (normal.empty())
+    {
+        SetError(TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        Fail(Quoted(path) + " is empty", ComposeErrorText(*this));
+    }
+
+    // The parser descends once a level: a document nested thousands deep would exhaust the stack.
+    switch (XmlNestingScanner::Scan(normal, kMaxDepth))
+    {
+    case XmlNestingScanner::Result::TooDeep:
+    {
+        const std::string reason =
+            Quoted(path) + " nests its elements more than " + std::to_string(kMaxDepth) + " levels deep";
+        Fail(reason, reason.c_str());
+    }
+    case XmlNestingScanner::Result::BrokenUtf8:
+    {
+        const std::string reason = Quoted(path) + " holds a broken UTF-8 sequence";
+        Fail(reason, reason.c_str());
+    }
+    case XmlNestingScanner::Result::Within:
+        break;
+    }
+
+    Parse(normal.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    if (Error())
+    {
+        const GString error = ComposeErrorText(*this);
+        Fail(Quoted(path) + " is not well-formed XML (" + error.GetData() + ")", error);
+    }
+}
+
+void PathAccessXmlDoc::Fail(const std::string& reason, const GString& trace)
+{
+    DebugTrace(trace, __FILE__, __LINE__);
+    throw ExPathAccessXmlDoc(GString(reason.c_str()));
 }
 
 GString PathAccessXmlDoc::ComposeErrorText(const TiXmlDocument& document)

@@ -7,12 +7,18 @@
 #include "ExPathAccessXmlDoc.h"
 #include "GString.h"
 
+#include <string>
 #include <tinyxml.h>
 
 class PathAccessXmlDoc : public TiXmlDocument
 {
   public:
-    // Loads and parses the file; raises ExPathAccessXmlDoc when either fails.
+    static constexpr size_t kMaxFileBytes = size_t(16) << 20;
+    static constexpr size_t kMaxDepth = 256;
+
+    // Loads and parses the file; raises ExPathAccessXmlDoc when either fails. Only a regular file of
+    // at most kMaxFileBytes is read, and only a document nested at most kMaxDepth levels deep is
+    // parsed.
     explicit PathAccessXmlDoc(const GString& fileName);
     ~PathAccessXmlDoc() override;
 
@@ -40,4 +46,6 @@ class PathAccessXmlDoc : public TiXmlDocument
 
   private:
     void Load(const GString& fileName, MissingFile missing);
+    // Traces the text and raises the reason, a sentence that names the file.
+    [[noreturn]] static void Fail(const std::string& reason, const GString& trace);
 };

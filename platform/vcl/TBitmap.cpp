@@ -1,9 +1,12 @@
 #include "TBitmap.h"
 
+#include "error.h"
+#include "regularfile.h"
+
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 // The bitmap's canvas: its DC is a memory DC the bitmap makes with its section selected.
@@ -396,15 +399,20 @@ void TBitmap::LoadFromFileData(std::span<const uint8_t> file)
     LoadDib(file.subspan(sizeof fh), size_t(fh.bfOffBits) - sizeof fh);
 }
 
+// Only a regular file is read, and no more than this: a pipe or a device in a bitmap's place is
+// refused at once, its name in the message.
+constexpr uint64_t kMaxBitmapFileBytes = uint64_t(256) << 20;
+
 void TBitmap::LoadFromFile(const AnsiString& fileName)
 {
-    std::ifstream in(fileName.c_str(), std::ios::binary);
-    if (!in)
-        Invalid("the bitmap file cannot be opened");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        Invalid("the bitmap file cannot be read");
-    LoadFromFileData(bytes);
+    std::string bytes, why;
+    if (!win32::ReadRegularFile(fileName.c_str(), kMaxBitmapFileBytes, bytes, &why))
+    {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND)
+            Invalid(("the bitmap file \"" + std::string(fileName.c_str()) + "\" is missing").c_str());
+        Invalid(("the bitmap file " + why).c_str());
+    }
+    LoadFromFileData(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 void TBitmap::LoadFromStream(TStream* stream)

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -335,6 +336,42 @@ TEST_F(ProgramFolders, FindPanoramaProgram)
     EXPECT_TRUE(FindPanoramaProgram(path, found));
     EXPECT_TRUE(found);
     EXPECT_EQ(S(path), folder + "Wendspan.exe");
+}
+
+} // namespace
+
+namespace
+{
+
+// A named pipe or a device in the place of any settings file read at start-up is named by the
+// check the start-up makes first; missing files and ordinary ones pass.
+TEST_F(ProgramFolders, CheckSettingsFilesNamesAPipeOrADeviceInAnyPlace)
+{
+    EXPECT_EQ(S(CheckSettingsFiles()), "");
+    const std::string user = m_appData + "Norvane/Tavelle/6.1/";
+    fs::create_directories(user);
+    const std::string registry = WithSlash(std::getenv("BROVISTA_REGISTRY_DIR"));
+    const std::string files[] = {
+        m_program + "Version.cfg",          m_program + "Install.cfg", registry + "HKEY_LOCAL_MACHINE.ini",
+        registry + "HKEY_CURRENT_USER.ini", user + "test_core.ini",    user + "ImportExport.ini"};
+    for (const std::string& file : files)
+    {
+        SCOPED_TRACE(file);
+        const std::string kind = file.find("registry") == std::string::npos ? "settings" : "registry";
+        ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        EXPECT_EQ(S(CheckSettingsFiles()),
+                  "the " + kind + " file \"" + file + "\" is a named pipe, not a regular file.");
+        ASSERT_EQ(unlink(file.c_str()), 0);
+        ASSERT_EQ(symlink("/dev/zero", file.c_str()), 0);
+        EXPECT_EQ(S(CheckSettingsFiles()),
+                  "the " + kind + " file \"" + file + "\" is a character device, not a regular file.");
+        ASSERT_EQ(unlink(file.c_str()), 0);
+        ASSERT_TRUE(testenv::WriteFile(file, "[Version]\n"));
+        EXPECT_EQ(S(CheckSettingsFiles()), "");
+    }
+    ASSERT_TRUE(testenv::WriteFile(user + "test_core.ini", std::string(33u << 20, ';')));
+    EXPECT_EQ(S(CheckSettingsFiles()),
+              "the settings file \"" + user + "test_core.ini\" is larger than 32 MiB.");
 }
 
 } // namespace

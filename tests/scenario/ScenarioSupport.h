@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -143,6 +144,10 @@ class Scenario
     const std::string& Home() const { return m_home; }
     const std::string& RuntimeDir() const { return m_runtime; }
 
+    // The file that the error output of the programs started from now on goes to; none keeps the
+    // test's own.
+    void SetErrorOutput(const std::string& path) { m_errorOutput = path; }
+
     // Starts the program with the arguments in the scratch home as its working folder.
     pid_t Start(const std::vector<std::string>& arguments, uid_t uid = 0)
     {
@@ -151,6 +156,12 @@ class Scenario
         {
             if (chdir(m_home.c_str()) != 0)
                 _exit(126);
+            if (!m_errorOutput.empty())
+            {
+                const int fd = open(m_errorOutput.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+                if (fd < 0 || dup2(fd, 2) < 0)
+                    _exit(124);
+            }
             setenv("DISPLAY", m_server.Name().c_str(), 1);
             setenv("BROVISTA_DISPLAY", "x11", 1);
             setenv("HOME", m_home.c_str(), 1);
@@ -473,6 +484,7 @@ class Scenario
     std::map<pid_t, int> m_exited;
     ::Display* m_x = nullptr;
     std::string m_runtime;
+    std::string m_errorOutput;
     std::vector<pid_t> m_started;
 };
 

@@ -1,6 +1,8 @@
 #include "profile.h"
 #include "error.h"
+#include "profilecache.h"
 #include "profiledoc.h"
+#include "settingsfiles.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,12 +11,21 @@
 #include <sys/stat.h>
 #include <vector>
 
+using win32::ProfileCache;
 using win32::ProfileDoc;
 
 namespace
 {
 
 std::mutex g_profileLock;
+
+// Each file is parsed once and kept until it changes: the program asks dozens of values of its
+// settings file in a row.
+ProfileCache& Documents()
+{
+    static ProfileCache cache(8);
+    return cache;
+}
 
 std::string WithSlash(std::string dir)
 {
@@ -137,10 +148,10 @@ bool ReadValue(LPCSTR section, LPCSTR key, LPCSTR file, std::string& value)
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    ProfileDoc doc;
-    if (!doc.Load(path))
+    const ProfileDoc* doc = Documents().Get(path);
+    if (!doc)
         return false;
-    if (!doc.GetValue(section, key, value))
+    if (!doc->GetValue(section, key, value))
     {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return false;
@@ -165,11 +176,11 @@ DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefa
     {
         std::string path;
         bool inWindowsDir;
-        ProfileDoc doc;
-        if (!ResolveFile(lpFileName, path, inWindowsDir) || !doc.Load(path))
+        const ProfileDoc* doc = ResolveFile(lpFileName, path, inWindowsDir) ? Documents().Get(path) : nullptr;
+        if (!doc)
             return CopyList({}, lpReturnedString, nSize);
         SetLastError(ERROR_SUCCESS);
-        return CopyList(lpAppName ? doc.KeyNames(lpAppName) : doc.SectionNames(), lpReturnedString, nSize);
+        return CopyList(lpAppName ? doc->KeyNames(lpAppName) : doc->SectionNames(), lpReturnedString, nSize);
     }
     std::string value;
     if (ReadValue(lpAppName, lpKeyName, lpFileName, value))
@@ -207,9 +218,13 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
 {
     if (!lpAppName)
     {
-        // All NULL asks to flush a cache; we keep none.
+        // All NULL asks to flush the cache: what we hold is read again on next use.
         if (!lpKeyName && !lpString)
+        {
+            std::lock_guard<std::mutex> hold(g_profileLock);
+            Documents().Clear();
             return TRUE;
+        }
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -228,17 +243,17 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
     }
 
     std::lock_guard<std::mutex> hold(g_profileLock);
-    ProfileDoc doc;
-    if (!doc.Load(path))
+    ProfileDoc* doc = Documents().Get(path);
+    if (!doc)
         return FALSE;
     bool changed;
     if (!lpKeyName)
-        changed = doc.DeleteSection(lpAppName);
+        changed = doc->DeleteSection(lpAppName);
     else if (!lpString)
-        changed = doc.DeleteKey(lpAppName, lpKeyName);
+        changed = doc->DeleteKey(lpAppName, lpKeyName);
     else
     {
-        doc.SetValue(lpAppName, lpKeyName, lpString);
+        doc->SetValue(lpAppName, lpKeyName, lpString);
         changed = true;
     }
     // Deleting what is not there neither creates nor rewrites the file.
@@ -249,7 +264,7 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
     }
     if (inWindowsDir)
         MakeFolders(WindowsDir());
-    if (!doc.Save(path))
+    if (!Documents().Save(path))
         return FALSE;
     SetLastError(ERROR_SUCCESS);
     return TRUE;
@@ -259,3 +274,20 @@ DWORD GetPrivateProfileSectionNamesA(LPSTR lpszReturnBuffer, DWORD nSize, LPCSTR
 {
     return GetPrivateProfileStringA(nullptr, nullptr, nullptr, lpszReturnBuffer, nSize, lpFileName);
 }
+
+namespace win32
+{
+
+RegularFileCheck CheckProfileFile(LPCSTR fileName, std::string* why)
+{
+    std::string path;
+    bool inWindowsDir;
+    if (!ResolveFile(fileName, path, inWindowsDir))
+    {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return RegularFileCheck::Missing;
+    }
+    return CheckRegularFile(path, kMaxProfileFileBytes, why);
+}
+
+} // namespace win32

@@ -1,6 +1,8 @@
 #include "profiledoc.h"
 #include "error.h"
+#include "regularfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -25,6 +27,14 @@ std::string_view TrimBlanks(std::string_view s)
 static char LowerAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+static std::string LowerCase(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = LowerAscii(c);
+    return out;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b)
@@ -106,41 +116,18 @@ DWORD SaveError(int err)
 
 } // namespace
 
-bool ProfileDoc::Load(const std::string& path)
+bool ProfileDoc::Load(const std::string& path, struct stat* info)
 {
     m_lines.clear();
+    m_sections.clear();
+    m_indexed = false;
     m_crlf = false;
     m_bom = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-    {
-        if (errno == ENOENT || errno == ENOTDIR)
-        {
-            SetLastError(ERROR_FILE_NOT_FOUND);
-            return true;
-        }
-        SetLastError(ErrnoToWin32(errno));
-        return false;
-    }
+    if (info)
+        *info = {};
     std::string data;
-    char buf[16384];
-    for (;;)
-    {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            int err = errno;
-            ::close(fd);
-            SetLastError(ErrnoToWin32(err));
-            return false;
-        }
-        if (n == 0)
-            break;
-        data.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
+    if (!ReadRegularFile(path, kMaxProfileFileBytes, data, nullptr, info))
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
 
     std::string_view rest(data);
     if (rest.substr(0, 3) == "\xEF\xBB\xBF")
@@ -148,14 +135,17 @@ bool ProfileDoc::Load(const std::string& path)
         m_bom = true;
         rest.remove_prefix(3);
     }
+    m_lines.reserve(static_cast<size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1);
     while (!rest.empty())
     {
         size_t nl = rest.find('\n');
         std::string_view line = rest.substr(0, nl);
-        if (nl != std::string_view::npos && !line.empty() && line.back() == '\r')
+        // A last line may end in a carriage return alone; it ends the line there too.
+        if (!line.empty() && line.back() == '\r')
         {
             line.remove_suffix(1);
-            m_crlf = true;
+            if (nl != std::string_view::npos)
+                m_crlf = true;
         }
         m_lines.emplace_back(line);
         if (nl == std::string_view::npos)
@@ -177,7 +167,15 @@ bool ProfileDoc::Save(const std::string& path) const
     mode_t mode = NewFileMode();
     struct stat st;
     if (::stat(target.c_str(), &st) == 0)
+    {
+        // Renaming over a pipe or a device would put a file where the system keeps something else.
+        if (!S_ISREG(st.st_mode))
+        {
+            SetLastError(ERROR_BAD_FILE_TYPE);
+            return false;
+        }
         mode = st.st_mode & 07777;
+    }
 
     size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
@@ -247,14 +245,35 @@ bool ProfileDoc::Save(const std::string& path) const
 
 size_t ProfileDoc::FindSection(std::string_view section) const
 {
-    std::string_view want = TrimBlanks(section);
-    for (size_t i = 0; i < m_lines.size(); ++i)
+    if (!m_indexed)
     {
-        std::string_view name;
-        if (ParseHeader(m_lines[i], name) && EqualNoCase(name, want))
-            return i;
+        m_sections.clear();
+        for (size_t i = 0; i < m_lines.size(); ++i)
+        {
+            std::string_view name;
+            if (ParseHeader(m_lines[i], name))
+                m_sections.emplace(LowerCase(name), i);
+        }
+        m_indexed = true;
     }
-    return npos;
+    auto it = m_sections.find(LowerCase(TrimBlanks(section)));
+    return it == m_sections.end() ? npos : it->second;
+}
+
+void ProfileDoc::Inserted(size_t at)
+{
+    if (m_indexed)
+        for (auto& entry : m_sections)
+            if (entry.second >= at)
+                ++entry.second;
+}
+
+void ProfileDoc::Erased(size_t at)
+{
+    if (m_indexed)
+        for (auto& entry : m_sections)
+            if (entry.second > at)
+                --entry.second;
 }
 
 size_t ProfileDoc::SectionEnd(size_t header) const
@@ -335,6 +354,7 @@ void ProfileDoc::SetValue(std::string_view section, std::string_view key, std::s
     if (header == npos)
     {
         m_lines.push_back("[" + std::string(TrimBlanks(section)) + "]");
+        m_sections.emplace(LowerCase(TrimBlanks(section)), m_lines.size() - 1);
         m_lines.push_back(std::string(k) + "=" + std::string(value));
         return;
     }
@@ -353,12 +373,15 @@ void ProfileDoc::SetValue(std::string_view section, std::string_view key, std::s
         --at;
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at),
                    std::string(k) + "=" + std::string(value));
+    Inserted(at);
 }
 
 void ProfileDoc::AddSection(std::string_view section)
 {
-    if (FindSection(section) == npos)
-        m_lines.push_back("[" + std::string(TrimBlanks(section)) + "]");
+    if (FindSection(section) != npos)
+        return;
+    m_lines.push_back("[" + std::string(TrimBlanks(section)) + "]");
+    m_sections.emplace(LowerCase(TrimBlanks(section)), m_lines.size() - 1);
 }
 
 bool ProfileDoc::DeleteKey(std::string_view section, std::string_view key)
@@ -370,6 +393,7 @@ bool ProfileDoc::DeleteKey(std::string_view section, std::string_view key)
     if (line == npos)
         return false;
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(line));
+    Erased(line);
     return true;
 }
 
@@ -381,6 +405,8 @@ bool ProfileDoc::DeleteSection(std::string_view section)
     size_t end = SectionEnd(header);
     m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(header),
                   m_lines.begin() + static_cast<std::ptrdiff_t>(end));
+    // A later section of the same name may now be the first: index anew.
+    m_indexed = false;
     return true;
 }
 

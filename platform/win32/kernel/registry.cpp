@@ -1,6 +1,9 @@
 #include "registry.h"
 #include "error.h"
+#include "profilecache.h"
 #include "profiledoc.h"
+#include "regularfile.h"
+#include "settingsfiles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+using win32::ProfileCache;
 using win32::ProfileDoc;
 
 namespace
@@ -31,6 +35,8 @@ struct OpenKey
 std::mutex g_registryLock;
 std::map<uintptr_t, OpenKey> g_openKeys;
 uintptr_t g_nextHandle = 0x100;
+// Each hive is parsed once and kept until its file changes.
+ProfileCache g_hives(kHiveCount);
 
 std::string RegistryDir()
 {
@@ -276,10 +282,16 @@ bool DecodeData(std::string_view text, DWORD& type, std::string& bytes)
     return false;
 }
 
-bool SaveHive(const ProfileDoc& doc, int hive)
+// Writes the hive's document as Hive gave it, changed in place.
+bool SaveHive(int hive)
 {
     MakeFolders(RegistryDir());
-    return doc.Save(HivePath(hive));
+    return g_hives.Save(HivePath(hive));
+}
+
+ProfileDoc* Hive(int hive)
+{
+    return g_hives.Get(HivePath(hive));
 }
 
 LONG OpenOrCreate(HKEY hKey, LPCSTR lpSubKey, REGSAM sam, PHKEY result, bool create, LPDWORD disposition)
@@ -292,10 +304,10 @@ LONG OpenOrCreate(HKEY hKey, LPCSTR lpSubKey, REGSAM sam, PHKEY result, bool cre
         return ERROR_INVALID_HANDLE;
     OpenKey key{base.hive, base.path, sam};
     AppendSubKey(key.path, lpSubKey);
-    ProfileDoc doc;
-    if (!doc.Load(HivePath(key.hive)))
+    ProfileDoc* doc = Hive(key.hive);
+    if (!doc)
         return static_cast<LONG>(GetLastError());
-    if (KeyExists(doc, key.path))
+    if (KeyExists(*doc, key.path))
     {
         if (disposition)
             *disposition = REG_OPENED_EXISTING_KEY;
@@ -304,8 +316,8 @@ LONG OpenOrCreate(HKEY hKey, LPCSTR lpSubKey, REGSAM sam, PHKEY result, bool cre
         return ERROR_FILE_NOT_FOUND;
     else
     {
-        doc.AddSection(key.path);
-        if (!SaveHive(doc, key.hive))
+        doc->AddSection(key.path);
+        if (!SaveHive(key.hive))
             return static_cast<LONG>(GetLastError());
         if (disposition)
             *disposition = REG_CREATED_NEW_KEY;
@@ -337,12 +349,12 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LP
         return ERROR_INVALID_HANDLE;
     if (!(key.access & KEY_QUERY_VALUE))
         return ERROR_ACCESS_DENIED;
-    ProfileDoc doc;
-    if (!doc.Load(HivePath(key.hive)))
+    ProfileDoc* doc = Hive(key.hive);
+    if (!doc)
         return static_cast<LONG>(GetLastError());
     std::string text, bytes;
     DWORD type = REG_NONE;
-    if (!doc.GetValue(key.path, ValueKey(lpValueName), text) || !DecodeData(text, type, bytes))
+    if (!doc->GetValue(key.path, ValueKey(lpValueName), text) || !DecodeData(text, type, bytes))
         return ERROR_FILE_NOT_FOUND;
     if (lpType)
         *lpType = type;
@@ -370,11 +382,11 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const BY
         return ERROR_INVALID_HANDLE;
     if (!(key.access & KEY_SET_VALUE))
         return ERROR_ACCESS_DENIED;
-    ProfileDoc doc;
-    if (!doc.Load(HivePath(key.hive)))
+    ProfileDoc* doc = Hive(key.hive);
+    if (!doc)
         return static_cast<LONG>(GetLastError());
-    doc.SetValue(key.path, ValueKey(lpValueName), EncodeData(dwType, lpData, cbData));
-    if (!SaveHive(doc, key.hive))
+    doc->SetValue(key.path, ValueKey(lpValueName), EncodeData(dwType, lpData, cbData));
+    if (!SaveHive(key.hive))
         return static_cast<LONG>(GetLastError());
     return ERROR_SUCCESS;
 }
@@ -387,12 +399,12 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName)
         return ERROR_INVALID_HANDLE;
     if (!(key.access & KEY_SET_VALUE))
         return ERROR_ACCESS_DENIED;
-    ProfileDoc doc;
-    if (!doc.Load(HivePath(key.hive)))
+    ProfileDoc* doc = Hive(key.hive);
+    if (!doc)
         return static_cast<LONG>(GetLastError());
-    if (!doc.DeleteKey(key.path, ValueKey(lpValueName)))
+    if (!doc->DeleteKey(key.path, ValueKey(lpValueName)))
         return ERROR_FILE_NOT_FOUND;
-    if (!SaveHive(doc, key.hive))
+    if (!SaveHive(key.hive))
         return static_cast<LONG>(GetLastError());
     return ERROR_SUCCESS;
 }
@@ -405,3 +417,19 @@ LONG RegCloseKey(HKEY hKey)
         return ERROR_SUCCESS;
     return g_openKeys.erase(id) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
+
+namespace win32
+{
+
+RegularFileCheck CheckRegistryStore(std::string* why)
+{
+    for (int hive = 0; hive < kHiveCount; ++hive)
+    {
+        const RegularFileCheck check = CheckRegularFile(HivePath(hive), kMaxProfileFileBytes, why);
+        if (check == RegularFileCheck::Refused || check == RegularFileCheck::Unreadable)
+            return check;
+    }
+    return RegularFileCheck::Ok;
+}
+
+} // namespace win32

@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "module.h"
+#include "regularfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -295,23 +296,21 @@ bool ReadResourceBlockFromFile(const std::string& path, std::vector<std::uint8_t
     static const char kSection[] = ".brovista.rsrc";
     constexpr std::uint64_t kMaxBlock = std::uint64_t(1) << 30;
     block.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-    {
-        SetLastError(ErrnoToWin32(errno));
-        return false;
-    }
-    std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) { close(*f); });
+    // Only sections are read, each bounded below; a pipe or a device in a module's place is refused.
     struct stat st;
+    int fd = win32::OpenRegularFile(path, UINT64_MAX, nullptr, &st);
+    if (fd < 0)
+        return false;
+    std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) { close(*f); });
     Elf64_Ehdr eh;
     auto fail = []
     {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return false;
     };
-    if (fstat(fd, &st) != 0 || !ReadAt(fd, 0, &eh, sizeof eh) ||
-        std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
-        eh.e_ident[EI_DATA] != ELFDATA2LSB || eh.e_shentsize < sizeof(Elf64_Shdr) || eh.e_shoff == 0)
+    if (!ReadAt(fd, 0, &eh, sizeof eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 ||
+        eh.e_ident[EI_CLASS] != ELFCLASS64 || eh.e_ident[EI_DATA] != ELFDATA2LSB ||
+        eh.e_shentsize < sizeof(Elf64_Shdr) || eh.e_shoff == 0)
         return fail();
     const std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
     auto sectionHeader = [&](std::uint64_t index, Elf64_Shdr& sh)

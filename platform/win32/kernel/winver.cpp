@@ -12,6 +12,11 @@
 namespace
 {
 
+std::size_t Read16(const std::uint8_t* p, std::size_t at)
+{
+    return p[at] | static_cast<std::size_t>(p[at + 1]) << 8;
+}
+
 // Reads the version resource (RT_VERSION, id 1) of a module file.
 bool ReadVersionBlock(LPCSTR fileName, std::vector<std::uint8_t>& version)
 {
@@ -34,6 +39,13 @@ bool ReadVersionBlock(LPCSTR fileName, std::vector<std::uint8_t>& version)
     }
     auto* p = static_cast<const std::uint8_t*>(data);
     version.assign(p, p + size);
+    // VerQueryValueA is handed the block alone and walks it by the root's own length: a root that
+    // claims more than the resource holds would lead it past the end of the caller's copy.
+    if (Read16(version.data(), 0) > size)
+    {
+        version[0] = static_cast<std::uint8_t>(size & 0xFF);
+        version[1] = static_cast<std::uint8_t>(size >> 8);
+    }
     return true;
 }
 
@@ -53,11 +65,6 @@ struct Node
 std::size_t Align4(std::size_t n)
 {
     return (n + 3) & ~std::size_t(3);
-}
-
-std::size_t Read16(const std::uint8_t* p, std::size_t at)
-{
-    return p[at] | static_cast<std::size_t>(p[at + 1]) << 8;
 }
 
 bool ReadNode(const std::uint8_t* p, std::size_t limit, std::size_t at, Node& node)

@@ -1,19 +1,25 @@
 // The skinned slider: clamping and callbacks, the wheel and arrow keys, pressing, dragging and the
 // double click, the bounds that leave the thumb no room, and its pixels against its two images.
 #include "GcTrackBar.h"
+#include "BoundedChild.h"
+#include "GExSkinFile.h"
 #include "GcComponentClasses.h"
 #include "GuiTestSupport.h"
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
 #include "TBitmap.h"
 #include "TCanvas.h"
+#include "TestEnv.h"
 
 #include <tinyxml.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -290,13 +296,57 @@ TEST_F(GcTrackBarTest, TemplateValuesAreStoredAsGiven)
     }
 }
 
-TEST_F(GcTrackBarTest, MissingImagesFailTheConstruction)
+// A skin image of the bar that is missing, damaged, a pipe or a device fails the construction
+// (and so the start-up) at once, with one message that names the file.
+TEST_F(GcTrackBarTest, ImagesThatCannotBeReadFailTheConstructionNamingTheFile)
 {
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "brovista-trackbar-noskins";
-    std::filesystem::create_directories(empty / "skins/bv/classic");
-    testenv::ScopedEnv program("BROVISTA_PROGRAM_DIR", empty.c_str());
-    EXPECT_THROW(GcTrackBar bar(nullptr), EInvalidGraphic);
-    std::filesystem::remove_all(empty);
+    const std::string rail = GetSkinsFolder().GetData() + std::string("TrackBarRail.bmp");
+    const std::string program = testenv::MakeScratchDir("trackbar");
+    const std::string skins = program + "skins/bv/classic/";
+    std::filesystem::create_directories(skins);
+    testenv::ScopedEnv folder("BROVISTA_PROGRAM_DIR", program.c_str());
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make; // puts the thumb image in place; the rail is a good one
+        const char* said;
+    } const cases[] = {
+        {"missing", [] {}, "is missing"},
+        {"damaged",
+         [&] { ASSERT_TRUE(testenv::WriteFile(skins + "TrackBarThumb.bmp", "this is no bitmap at all")); },
+         "not a bitmap file"},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo((skins + "TrackBarThumb.bmp").c_str(), 0600), 0); },
+         "is a named pipe, not a regular file"},
+        {"a device", [&] { ASSERT_EQ(symlink("/dev/zero", (skins + "TrackBarThumb.bmp").c_str()), 0); },
+         "is a character device, not a regular file"},
+    };
+    std::filesystem::copy_file(rail, skins + "TrackBarRail.bmp");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(skins + "TrackBarThumb.bmp");
+        c.make();
+        const int result = testenv::RunBounded(
+            [&]
+            {
+                try
+                {
+                    GcTrackBar bar(nullptr);
+                    return 1;
+                }
+                catch (const GExSkinFile& e)
+                {
+                    const std::string message = e.GetMessage().GetData();
+                    if (std::string(e.GetFileName().GetData()) != skins + "TrackBarThumb.bmp")
+                        return 2;
+                    if (message.find("\"" + skins + "TrackBarThumb.bmp\"") == std::string::npos ||
+                        message.find(c.said) == std::string::npos)
+                        return 3;
+                    return 0;
+                }
+            });
+        EXPECT_EQ(result, 0);
+    }
 }
 
 TEST_F(GcTrackBarTest, PixelsAreTheRailAndThumbOverTheBackground)

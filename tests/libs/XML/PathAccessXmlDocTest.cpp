@@ -1,11 +1,14 @@
 // Reading single values by path from XML files written into the sandbox.
 #include "PathAccessXmlDoc.h"
 
+#include "BoundedChild.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -180,6 +183,74 @@ TEST(PathAccessXmlDoc, FilesThatCannotBeLoadedRaise)
     ASSERT_TRUE(testenv::WriteFile(dir + "text.xml", "<a><b></a>"));
     for (const std::string& name : {dir + "missing.xml", dir + "empty.xml", dir + "text.xml", dir})
         EXPECT_THROW(PathAccessXmlDoc doc(name.c_str()), ExPathAccessXmlDoc) << name;
+}
+
+// The reason a file was refused, as the exception carries it; "<none>" when it was read.
+std::string Refusal(const std::string& file)
+{
+    try
+    {
+        PathAccessXmlDoc doc(file.c_str());
+        return "<none>";
+    }
+    catch (const ExPathAccessXmlDoc& e)
+    {
+        return S(e.GetReason());
+    }
+}
+
+// A document nested far deeper than any skin would run the parser out of stack: it is refused
+// before parsing, with the file's name. (The check runs in a child: a crash fails the test.)
+TEST(PathAccessXmlDoc, DeeplyNestedDocumentsAreRefusedBeforeParsing)
+{
+    const std::string dir = testenv::MakeScratchDir("xml");
+    std::string deep;
+    for (int i = 0; i < 200000; ++i)
+        deep += "<General>";
+    ASSERT_TRUE(testenv::WriteFile(dir + "General.skin", deep));
+    std::string fits = "<IntValues>";
+    for (size_t i = 1; i < PathAccessXmlDoc::kMaxDepth; ++i)
+        fits += "<A>";
+    ASSERT_TRUE(testenv::WriteFile(dir + "Fits.skin", fits + "7"));
+    const int result = testenv::RunBounded(
+        [&]
+        {
+            if (Refusal(dir + "General.skin") !=
+                "\"" + dir + "General.skin\" nests its elements more than 256 levels deep")
+                return 1;
+            // As deep as allowed, the parser runs (and finds the end tags missing).
+            if (Refusal(dir + "Fits.skin").find("is not well-formed XML") == std::string::npos)
+                return 2;
+            return 0;
+        });
+    EXPECT_EQ(result, 0);
+}
+
+// Pipes, devices and folders in a document's place are refused at once, the file named.
+TEST(PathAccessXmlDoc, PipesDevicesAndFoldersAreRefusedNamingTheFile)
+{
+    const std::string dir = testenv::MakeScratchDir("xml");
+    ASSERT_EQ(mkfifo((dir + "pipe.skin").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir + "zero.skin").c_str()), 0);
+    ASSERT_EQ(mkdir((dir + "folder.skin").c_str(), 0700), 0);
+    ASSERT_TRUE(testenv::WriteFile(dir + "huge.skin", std::string(PathAccessXmlDoc::kMaxFileBytes + 1, ' ')));
+    struct Case
+    {
+        const char* name;
+        const char* said;
+    } const cases[] = {
+        {"pipe.skin", "is a named pipe, not a regular file"},
+        {"zero.skin", "is a character device, not a regular file"},
+        {"folder.skin", "is a folder, not a regular file"},
+        {"huge.skin", "is larger than 16 MiB"},
+        {"missing.skin", "is missing"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string expected = "\"" + dir + c.name + "\" " + c.said;
+        EXPECT_EQ(testenv::RunBounded([&] { return Refusal(dir + c.name) == expected ? 0 : 1; }), 0);
+    }
 }
 
 } // namespace

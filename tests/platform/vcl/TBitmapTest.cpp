@@ -2,11 +2,15 @@
 // files, and transparent drawing.
 #include "Graphics.h"
 
+#include "BoundedChild.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -305,6 +309,49 @@ TEST(TBitmapTest, StretchDrawAndAssign)
     EXPECT_NE(copy.GetCanvas()->GetHandle(), nullptr);
     copy.Assign(nullptr);
     EXPECT_TRUE(copy.GetEmpty());
+}
+
+// A bitmap file is read only when it is an ordinary file: a pipe or a device in its place is
+// refused at once (a broken reader would wait or read for ever), the message naming the file, and
+// the bitmap stays as it was.
+TEST(TBitmapTest, PipesDevicesAndFoldersAreRefusedNamingTheFile)
+{
+    const std::string dir = testenv::MakeScratchDir("bmp");
+    ASSERT_EQ(mkfifo((dir + "pipe.bmp").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir + "zero.bmp").c_str()), 0);
+    ASSERT_EQ(mkdir((dir + "folder.bmp").c_str(), 0700), 0);
+    struct Case
+    {
+        const char* name;
+        const char* said;
+    } const cases[] = {
+        {"pipe.bmp", "is a named pipe, not a regular file"},
+        {"zero.bmp", "is a character device, not a regular file"},
+        {"folder.bmp", "is a folder, not a regular file"},
+        {"missing.bmp", "is missing"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + c.name;
+        const int result = testenv::RunBounded(
+            [&]
+            {
+                auto bitmap = Make(pf24bit, 3, 2);
+                try
+                {
+                    bitmap->LoadFromFile(path.c_str());
+                    return 1;
+                }
+                catch (const EInvalidGraphic& e)
+                {
+                    if (std::string(e.what()) != "the bitmap file \"" + path + "\" " + c.said)
+                        return 2;
+                }
+                return bitmap->GetWidth() == 3 && bitmap->GetHeight() == 2 ? 0 : 3;
+            });
+        EXPECT_EQ(result, 0);
+    }
 }
 
 } // namespace

@@ -1,13 +1,21 @@
 #include "profile.h"
+#include "BoundedChild.h"
 #include "TestEnv.h"
 #include "error.h"
+#include "profiledoc.h"
+#include "settingsfiles.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -357,3 +365,212 @@ TEST_F(ProfileTest, BadBuffersAreRefused)
 }
 
 } // namespace
+
+namespace
+{
+
+// Sets the file's modification time some seconds into the past.
+void Age(const std::string& path, int seconds)
+{
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    timespec times[2] = {st.st_atim, st.st_mtim};
+    times[1].tv_sec -= seconds;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Counts the times a file of the folder is opened, as the kernel tells it.
+class OpenCounter
+{
+  public:
+    OpenCounter(const std::string& dir, std::string name) : m_name(std::move(name))
+    {
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd >= 0)
+            // Closes as well: the kernel folds repeated events that follow each other into one.
+            inotify_add_watch(m_fd, dir.c_str(), IN_OPEN | IN_CLOSE);
+    }
+    ~OpenCounter()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool Ready() const { return m_fd >= 0; }
+    // The opens since the last call.
+    int Take()
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(m_fd, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if ((event->mask & IN_OPEN) && event->len && m_name == event->name)
+                    ++count;
+                p += sizeof(inotify_event) + event->len;
+            }
+        return count;
+    }
+
+  private:
+    std::string m_name;
+    int m_fd = -1;
+};
+
+} // namespace
+
+// A last line that ends in a carriage return alone still ends there: the return is no part of
+// the value, quotes around it are stripped, and a write leaves the line clean.
+TEST_F(ProfileTest, ACarriageReturnEndsTheLastLineToo)
+{
+    struct Case
+    {
+        const char* text;
+        const char* written; // the file after a write of another key
+    } const cases[] = {
+        {"[S]\nKey=value\r", "[S]\nKey=value\nOther=1\n"},
+        {"[S]\r\nKey=value\r", "[S]\r\nKey=value\r\nOther=1\r\n"},
+        {"[S]\nKey=\"value\"\r", "[S]\nKey=\"value\"\nOther=1\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(testenv::WriteFile(file, c.text));
+        EXPECT_EQ(Read("S", "Key"), "value");
+        ASSERT_TRUE(WritePrivateProfileStringA("S", "Other", "1", file.c_str()));
+        EXPECT_EQ(testenv::ReadFile(file), c.written);
+        EXPECT_EQ(Read("S", "Key"), "value");
+    }
+}
+
+// The program asks dozens of values of its settings file in a row: the file is read once, and
+// again only when it changed, whoever changed it.
+TEST_F(ProfileTest, EachFileIsReadOnceUntilItChanges)
+{
+    OpenCounter opens(dir, "test.ini");
+    ASSERT_TRUE(opens.Ready());
+    std::string text = "[Main]\n";
+    for (int i = 0; i < 100; ++i)
+        text += "Key" + std::to_string(i) + "=" + std::to_string(i * 3) + "\n";
+    ASSERT_TRUE(testenv::WriteFile(file, text));
+    // A file changed in the second it is read is read again until a later second: begin after it.
+    const time_t written = time(nullptr);
+    while (time(nullptr) == written)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    opens.Take();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(GetPrivateProfileIntA("Main", ("Key" + std::to_string(i)).c_str(), -1, file.c_str()),
+                  static_cast<UINT>(i * 3));
+    EXPECT_EQ(Read("Main", "Missing", "def"), "def");
+    EXPECT_EQ(opens.Take(), 1);
+
+    // Our own write is held as written: no read of the file follows it.
+    ASSERT_TRUE(WritePrivateProfileStringA("Main", "Key1", "41", file.c_str()));
+    EXPECT_EQ(Read("Main", "Key1"), "41");
+    EXPECT_EQ(Read("Main", "Key2"), "6");
+    EXPECT_EQ(opens.Take(), 0);
+
+    struct Change
+    {
+        const char* how;
+        std::function<void()> apply;
+        const char* key1;
+    } const changes[] = {
+        // Rewritten in place, one character longer.
+        {"longer in place", [&] { ASSERT_TRUE(testenv::WriteFile(file, "[Main]\nKey1=100\n")); }, "100"},
+        // Rewritten in place with the same size, the time set back to an older one.
+        {"same size, older time",
+         [&]
+         {
+             ASSERT_TRUE(testenv::WriteFile(file, "[Main]\nKey1=200\n"));
+             Age(file, 20);
+         },
+         "200"},
+        // Another file of the same size and time renamed over it.
+        {"renamed over",
+         [&]
+         {
+             struct stat st;
+             ASSERT_EQ(stat(file.c_str(), &st), 0);
+             ASSERT_TRUE(testenv::WriteFile(file + ".new", "[Main]\nKey1=300\n"));
+             const timespec times[2] = {st.st_atim, st.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, (file + ".new").c_str(), times, 0), 0);
+             ASSERT_EQ(rename((file + ".new").c_str(), file.c_str()), 0);
+         },
+         "300"},
+        // Rewritten at once with the same size, in the second it was read: its time may not tell.
+        {"same size at once", [&] { ASSERT_TRUE(testenv::WriteFile(file, "[Main]\nKey1=400\n")); }, "400"},
+        {"removed", [&] { ASSERT_EQ(unlink(file.c_str()), 0); }, "gone"},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.how);
+        change.apply();
+        EXPECT_EQ(Read("Main", "Key1", "gone"), change.key1);
+    }
+    // The file written just now, then again at once with the same size behind our back.
+    ASSERT_TRUE(testenv::WriteFile(file, "[Main]\nKey1=500\n"));
+    EXPECT_EQ(Read("Main", "Key1"), "500");
+    ASSERT_TRUE(testenv::WriteFile(file, "[Main]\nKey1=600\n"));
+    EXPECT_EQ(Read("Main", "Key1"), "600");
+}
+
+// A named pipe or a device in a settings file's place reads as a missing file at once, is never
+// replaced by a write, and is said to be what it is.
+TEST_F(ProfileTest, PipesAndDevicesReadAsMissingAndAreNeverReplaced)
+{
+    const std::string pipe = dir + "pipe.ini";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::vector<std::string> files = {pipe};
+    // A device of our own to write to (a copy of /dev/zero's numbers), when allowed to make one.
+    const std::string device = dir + "zero.ini";
+    if (mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0)
+        files.push_back(device);
+    for (const std::string& path : files)
+    {
+        SCOPED_TRACE(path);
+        const int result = testenv::RunBounded(
+            [&]
+            {
+                char buf[64] = "#";
+                if (GetPrivateProfileStringA("S", "K", "def", buf, sizeof buf, path.c_str()) != 3 ||
+                    std::string(buf) != "def")
+                    return 1;
+                if (GetPrivateProfileIntA("S", "K", 9, path.c_str()) != 9)
+                    return 2;
+                if (WritePrivateProfileStringA("S", "K", "v", path.c_str()) ||
+                    GetLastError() != static_cast<DWORD>(ERROR_BAD_FILE_TYPE))
+                    return 3;
+                return 0;
+            });
+        EXPECT_EQ(result, 0);
+        struct stat st;
+        ASSERT_EQ(lstat(path.c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << "replaced by a file";
+        std::string why;
+        EXPECT_EQ(win32::CheckProfileFile(path.c_str(), &why), win32::RegularFileCheck::Refused);
+        EXPECT_NE(why.find("\"" + path + "\""), std::string::npos) << why;
+    }
+    // A link to the system's own /dev/zero is only read, never written.
+    const std::string zero = dir + "linked.ini";
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    EXPECT_EQ(testenv::RunBounded(
+                  [&]
+                  {
+                      char buf[64];
+                      return GetPrivateProfileStringA("S", "K", "def", buf, sizeof buf, zero.c_str()) == 3
+                                 ? 0
+                                 : 1;
+                  }),
+              0);
+    // A settings file larger than the bound is refused the same way and left as it is.
+    const std::string large = dir + "large.ini";
+    ASSERT_TRUE(testenv::WriteFile(large, "[S]\nK=v\n" + std::string(win32::kMaxProfileFileBytes, ';')));
+    char buf[64];
+    EXPECT_EQ(GetPrivateProfileStringA("S", "K", "def", buf, sizeof buf, large.c_str()), 3u);
+    EXPECT_STREQ(buf, "def");
+    EXPECT_FALSE(WritePrivateProfileStringA("S", "K", "w", large.c_str()));
+    struct stat st;
+    ASSERT_EQ(stat(large.c_str(), &st), 0);
+    EXPECT_EQ(static_cast<uint64_t>(st.st_size), win32::kMaxProfileFileBytes + 8);
+}

@@ -1,11 +1,14 @@
 #include "registry.h"
+#include "BoundedChild.h"
 #include "TestEnv.h"
 #include "error.h"
+#include "settingsfiles.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -305,3 +308,57 @@ TEST_F(RegistryTest, StoreDefaultsBelowXdgConfig)
 }
 
 } // namespace
+
+// A named pipe in a hive's place: the store answers at once that it cannot be read, never replaces
+// it, and the check of the store names it.
+TEST_F(RegistryTest, APipeInAHivesPlaceIsRefusedAndKept)
+{
+    const std::string hive = dir + "HKEY_CURRENT_USER.ini";
+    ASSERT_EQ(mkfifo(hive.c_str(), 0600), 0);
+    const int result = testenv::RunBounded(
+        [&]
+        {
+            HKEY key = nullptr;
+            if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key) != ERROR_BAD_FILE_TYPE)
+                return 1;
+            if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                nullptr) != ERROR_BAD_FILE_TYPE)
+                return 2;
+            // The other hives work as before.
+            if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                nullptr) != ERROR_SUCCESS)
+                return 3;
+            RegCloseKey(key);
+            return 0;
+        });
+    EXPECT_EQ(result, 0);
+    struct stat st;
+    ASSERT_EQ(lstat(hive.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    std::string why;
+    EXPECT_EQ(win32::CheckRegistryStore(&why), win32::RegularFileCheck::Refused);
+    EXPECT_EQ(why, "\"" + hive + "\" is a named pipe, not a regular file");
+    ASSERT_EQ(unlink(hive.c_str()), 0);
+    EXPECT_EQ(win32::CheckRegistryStore(&why), win32::RegularFileCheck::Ok);
+}
+
+// Values are read from the hive as it was last read or written, and again when another program
+// changed it.
+TEST_F(RegistryTest, AHiveChangedByAnotherProgramIsReadAgain)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Test");
+    const DWORD one = 1;
+    ASSERT_EQ(RegSetValueExA(key, "Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one),
+              ERROR_SUCCESS);
+    const std::string hive = dir + "HKEY_CURRENT_USER.ini";
+    std::string text = testenv::ReadFile(hive);
+    const size_t at = text.find("dword:00000001");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 14, "dword:00000002");
+    ASSERT_TRUE(testenv::WriteFile(hive, text));
+    DWORD value = 0, size = sizeof value;
+    ASSERT_EQ(RegQueryValueExA(key, "Count", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, 2u);
+    RegCloseKey(key);
+}

@@ -1,5 +1,6 @@
 // Resources of the test program (tests/data/resources, compiled in by scripts/rescomp.py).
 #include "resource.h"
+#include "BoundedChild.h"
 #include "TestEnv.h"
 #include "error.h"
 #include "module.h"
@@ -7,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -303,4 +306,56 @@ TEST(VersionInfo, FilesWithoutVersionGiveZero)
         EXPECT_EQ(GetFileVersionInfoSizeA(name.c_str(), &handle), 0u) << name;
         EXPECT_NE(GetLastError(), 0u) << name;
     }
+}
+
+// A module whose version block claims to be longer than its resource: the block is walked no
+// further than the resource reaches, whatever lies in the caller's buffer after it.
+TEST(VersionInfo, ABlockIsWalkedNoFurtherThanItsResource)
+{
+    char path[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, path, sizeof path), 0u);
+    const DWORD size = GetFileVersionInfoSizeA(path, nullptr);
+    ASSERT_GT(size, 6u);
+    std::vector<char> original(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, original.data()));
+    ASSERT_EQ(size % 4, 0u);
+
+    // A copy of this program whose version root claims 20 bytes more than the resource holds.
+    std::string program = testenv::ReadFile(path);
+    const auto found = std::search(program.begin(), program.end(), original.begin(), original.end());
+    ASSERT_NE(found, program.end());
+    const DWORD claimed = size + 20;
+    ASSERT_LE(claimed, 0xFFFFu);
+    found[0] = static_cast<char>(claimed & 0xFF);
+    found[1] = static_cast<char>(claimed >> 8);
+    const std::string copy = testenv::MakeScratchDir("version") + "forged";
+    ASSERT_TRUE(testenv::WriteFile(copy, program));
+
+    ASSERT_EQ(GetFileVersionInfoSizeA(copy.c_str(), nullptr), size);
+    // The caller's buffer is larger, and behind the block stands a node "Forged" with a text value.
+    std::vector<char> block(size + 64, 0);
+    ASSERT_TRUE(GetFileVersionInfoA(copy.c_str(), 0, size + 64, block.data()));
+    const unsigned char forged[20] = {20,  0,   4, 0, 1, 0, 'F', 'o', 'r', 'g',
+                                      'e', 'd', 0, 0, 0, 0, 'b', 'a', 'd', 0};
+    std::memcpy(block.data() + size, forged, sizeof forged);
+    char* text = nullptr;
+    UINT length = 0;
+    EXPECT_FALSE(VerQueryValueA(block.data(), "\\Forged", reinterpret_cast<LPVOID*>(&text), &length));
+    EXPECT_EQ(text, nullptr);
+    // What lies within the resource is still found.
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<LPVOID*>(&fixed), &length));
+    EXPECT_EQ(fixed->dwSignature, VS_FFI_SIGNATURE);
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904E4\\CompanyName",
+                               reinterpret_cast<LPVOID*>(&text), &length));
+    EXPECT_STREQ(text, "Brovista Test Makers");
+}
+
+// A named pipe named as a module gives no version at once.
+TEST(VersionInfo, APipeNamedAsAModuleGivesNoVersion)
+{
+    const std::string pipe = testenv::MakeScratchDir("version") + "plugin.so";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(
+        testenv::RunBounded([&] { return GetFileVersionInfoSizeA(pipe.c_str(), nullptr) == 0 ? 0 : 1; }), 0);
 }
