@@ -1,16 +1,24 @@
 #include "BridgeAllocator.h"
 
 #include "BridgeImage.h"
+#include "ImageRegistry.h"
 
 #include <new>
 
-BridgeAllocator::BridgeAllocator(BridgeObject* owner) : m_owner(owner) {}
-
-BridgeAllocator::~BridgeAllocator()
+BridgeAllocator::BridgeAllocator(BridgeObject* owner) : m_owner(owner)
 {
-    for (BridgeImage* image : m_made)
-        image->Release();
+    // Without memory for the registry the allocator makes no images.
+    try
+    {
+        m_made = std::make_shared<ImageRegistry>();
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_made.reset();
+    }
 }
+
+BridgeAllocator::~BridgeAllocator() = default;
 
 HRESULT BridgeAllocator::QueryInterface(const CodecId& iid, void** object)
 {
@@ -30,27 +38,19 @@ ULONG BridgeAllocator::Release()
 HRESULT BridgeAllocator::CreateImage(ICodecImage** image, const ImageFormatRecord* format, int32_t a,
                                      int32_t b, int32_t c)
 {
-    if (!image)
+    if (!image || !m_made)
         return E_FAIL;
-    try
-    {
-        m_made.reserve(m_made.size() + 1);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return E_FAIL;
-    }
-    auto* made = new (std::nothrow) BridgeImage(m_owner);
+    auto* made = new (std::nothrow) BridgeImage(m_owner, m_made);
     if (!made)
         return E_FAIL;
     HRESULT status = made->Allocate(format, a, b, c);
+    if (status == S_OK && !m_made->Add(made))
+        status = E_FAIL;
     if (status != S_OK)
     {
         delete made;
         return status;
     }
-    made->AddRef();
-    m_made.push_back(made);
     made->AddRef();
     *image = made;
     return S_OK;
@@ -58,8 +58,5 @@ HRESULT BridgeAllocator::CreateImage(ICodecImage** image, const ImageFormatRecor
 
 BridgeImage* BridgeAllocator::Made(const ICodecImage* image) const
 {
-    for (BridgeImage* made : m_made)
-        if (static_cast<const ICodecImage*>(made) == image)
-            return made;
-    return nullptr;
+    return m_made ? m_made->Find(image) : nullptr;
 }

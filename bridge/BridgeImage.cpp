@@ -2,14 +2,23 @@
 
 #include "BridgeObject.h"
 #include "Dib24Layout.h"
+#include "ImageRegistry.h"
 #include "InitBitmapHeader.h"
 
 #include <cstring>
+#include <utility>
 
 BridgeImage::BridgeImage(BridgeObject* owner) : m_owner(owner) {}
 
+BridgeImage::BridgeImage(BridgeObject* owner, std::shared_ptr<ImageRegistry> registry)
+    : m_owner(owner), m_registry(std::move(registry))
+{
+}
+
 BridgeImage::~BridgeImage()
 {
+    if (m_registry)
+        m_registry->Remove(this);
     FreeBlock();
 }
 
@@ -104,6 +113,31 @@ HRESULT BridgeImage::GetFormat(ImageFormatRecord* format)
 int32_t BridgeImage::GetSpareWord()
 {
     return m_spare + 4;
+}
+
+HRESULT BridgeImage::Reserved11()
+{
+    return E_FAIL;
+}
+
+HRESULT BridgeImage::Reserved12()
+{
+    return E_FAIL;
+}
+
+HRESULT BridgeImage::Reserved13()
+{
+    return E_FAIL;
+}
+
+HRESULT BridgeImage::Reserved14()
+{
+    return E_FAIL;
+}
+
+HRESULT BridgeImage::Reserved15()
+{
+    return E_FAIL;
 }
 
 HRESULT BridgeImage::Allocate(const ImageFormatRecord* format, int32_t, int32_t, int32_t)

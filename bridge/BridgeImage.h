@@ -7,13 +7,17 @@
 #include "RefCountedBase.h"
 
 #include <cstdint>
+#include <memory>
 
 class BridgeObject;
+class ImageRegistry;
 
 class BridgeImage final : public ICodecImage, public RefCountedBase
 {
   public:
     explicit BridgeImage(BridgeObject* owner);
+    // An image that leaves the registry when it is destroyed; the caller puts it in.
+    BridgeImage(BridgeObject* owner, std::shared_ptr<ImageRegistry> registry);
     ~BridgeImage() override;
 
     // Either of the image's two interface identifiers gives this object with one more reference.
@@ -29,6 +33,11 @@ class BridgeImage final : public ICodecImage, public RefCountedBase
     HRESULT GetRect(int32_t rect[4]) override;
     HRESULT GetFormat(ImageFormatRecord* format) override;
     int32_t GetSpareWord() override;
+    HRESULT Reserved11() override;
+    HRESULT Reserved12() override;
+    HRESULT Reserved13() override;
+    HRESULT Reserved14() override;
+    HRESULT Reserved15() override;
     // Refuses sides beyond 1 << 16 and blocks beyond 1 GiB.
     HRESULT Allocate(const ImageFormatRecord* format, int32_t a, int32_t b, int32_t c) override;
 
@@ -39,6 +48,7 @@ class BridgeImage final : public ICodecImage, public RefCountedBase
     void FreeBlock();
 
     BridgeObject* m_owner;
+    std::shared_ptr<ImageRegistry> m_registry;
     BITMAPINFOHEADER m_header{};
     void* m_bits = nullptr;
     uint64_t m_blockSize = 0;

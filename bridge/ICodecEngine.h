@@ -2,6 +2,11 @@
 // callback objects the bridge hands it (the image allocator and the images). All are plain virtual
 // interfaces, reference counted in the COM manner; every status word is 0 on success.
 //
+// Engine modules are built on their own, from their own declarations: the position of each
+// operation in a table is what both sides agree on, so the tables below keep the codec's slot
+// numbers (noted at each operation), with placeholders where the codec has operations the bridge
+// never calls. Never reorder, insert or remove a virtual function here.
+//
 // An engine module exports "CreateCodecEngine" by name (CreateCodecEngineProc). Images travel as
 // 24-bit blue-green-red device-independent bitmaps: a 40-byte header and rows padded to a multiple
 // of 4 bytes. The bridge takes back only images made through its own allocator, bottom-up (positive
@@ -21,6 +26,9 @@
 #endif
 #ifndef E_NOINTERFACE
 #define E_NOINTERFACE ((HRESULT)0x80004002L)
+#endif
+#ifndef E_NOTIMPL
+#define E_NOTIMPL ((HRESULT)0x80004001L)
 #endif
 #ifndef E_POINTER
 #define E_POINTER ((HRESULT)0x80004003L)
@@ -62,9 +70,11 @@ enum : int32_t
 class ICodecUnknown
 {
   public:
+    // Slot 0.
     virtual HRESULT QueryInterface(const CodecId& iid, void** object) = 0;
+    // Slot 1.
     virtual ULONG AddRef() = 0;
-    // Destroys the object when the count reaches 0.
+    // Slot 2. Destroys the object when the count reaches 0.
     virtual ULONG Release() = 0;
 
   protected:
@@ -74,17 +84,25 @@ class ICodecUnknown
 class ICodecImage : public ICodecUnknown
 {
   public:
-    // The 40-byte header; null without one.
+    // Slot 3: the 40-byte header; null without one.
     virtual BITMAPINFOHEADER* GetHeader() = 0;
-    // The pixel block; null until allocated.
+    // Slot 4: the pixel block; null until allocated.
     virtual void* GetBits() = 0;
+    // Slots 5 to 10.
     virtual HRESULT GetSize(int32_t* width, int32_t* height) = 0;
     virtual double GetAspectRatio() = 0;
     virtual int32_t GetStride() = 0;
     virtual HRESULT GetRect(int32_t rect[4]) = 0;
     virtual HRESULT GetFormat(ImageFormatRecord* format) = 0;
     virtual int32_t GetSpareWord() = 0;
-    // A new block for the record's width and height; an earlier block is given back first.
+    // Slots 11 to 15: further operations of the codec's images, which ours do not offer; they
+    // answer E_FAIL.
+    virtual HRESULT Reserved11() = 0;
+    virtual HRESULT Reserved12() = 0;
+    virtual HRESULT Reserved13() = 0;
+    virtual HRESULT Reserved14() = 0;
+    virtual HRESULT Reserved15() = 0;
+    // Slot 16: a new block for the record's width and height; an earlier block is given back first.
     virtual HRESULT Allocate(const ImageFormatRecord* format, int32_t a, int32_t b, int32_t c) = 0;
 
   protected:
@@ -94,7 +112,7 @@ class ICodecImage : public ICodecUnknown
 class ICodecAllocator : public ICodecUnknown
 {
   public:
-    // A new allocated image with one reference for the caller.
+    // Slot 3: a new allocated image with one reference for the caller.
     virtual HRESULT CreateImage(ICodecImage** image, const ImageFormatRecord* format, int32_t a, int32_t b,
                                 int32_t c) = 0;
 
@@ -105,18 +123,28 @@ class ICodecAllocator : public ICodecUnknown
 class ICodecEngine : public ICodecUnknown
 {
   public:
-    // Fills *session with a new session's identity. The last argument is a word the caller ignores.
+    // Slot 3: fills *session with a new session's identity. The last argument is a word the
+    // caller ignores.
     virtual HRESULT OpenSession(CodecId kind, CodecId* session, CodecId stream, int32_t reserved,
                                 int32_t* extra) = 0;
+    // Slot 4.
     virtual HRESULT CloseSession(CodecId session, int32_t reserved) = 0;
+    // Slot 5: an operation of the codec the bridge never calls.
+    virtual HRESULT Unused5() = 0;
+    // Slot 6.
     virtual HRESULT Configure(CodecId session, CodecId settingA, CodecId settingB, int32_t reserved1,
                               int32_t reserved2, int32_t option) = 0;
+    // Slot 7: an operation of the codec the bridge never calls.
+    virtual HRESULT Unused7() = 0;
+    // Slot 8.
     virtual HRESULT SetInput(CodecId session, int32_t reserved, CodecId stream, ICodecImage* image) = 0;
-    // *data holds the data's address, *length its byte count.
+    // Slot 9: *data holds the data's address, *length its byte count.
     virtual HRESULT Transfer(CodecId session, CodecId item, int32_t kind, void** data, int32_t* length) = 0;
+    // Slot 10.
     virtual HRESULT SetAllocator(CodecId session, ICodecAllocator* allocator, int32_t reserved) = 0;
+    // Slot 11.
     virtual HRESULT Run(CodecId session, int32_t reserved, CodecId stream) = 0;
-    // The result image with one reference for the caller.
+    // Slot 12: the result image with one reference for the caller.
     virtual HRESULT GetOutput(CodecId session, int32_t reserved, ICodecImage** image) = 0;
 
   protected:

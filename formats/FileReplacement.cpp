@@ -1,5 +1,7 @@
 #include "FileReplacement.h"
 
+#include "SaveTemporaries.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -43,6 +45,10 @@ FileReplacement::FileReplacement(const GString& target, const std::string& prefe
         m_mode = 0666 & ~mask;
     }
 
+    // Saving into a folder clears what saves killed part-way left there.
+    const size_t slash = m_target.rfind('/');
+    SaveTemporaries::RemoveStale(slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1));
+
     if (!preferredName.empty())
     {
         m_fd = open(preferredName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -53,7 +59,7 @@ FileReplacement::FileReplacement(const GString& target, const std::string& prefe
     }
     if (m_fd < 0)
     {
-        std::string pattern = (preferredName.empty() ? m_target : preferredName) + ".XXXXXX";
+        std::string pattern = SaveTemporaries::Template(m_target);
         m_fd = mkostemp(pattern.data(), O_CLOEXEC);
         if (m_fd >= 0)
             m_name = pattern;

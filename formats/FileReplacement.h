@@ -1,8 +1,9 @@
 // Writing a file without ever losing the one it replaces: the new content goes to a file of its
 // own in the target's folder (so the final rename stays on one file system), which takes the
-// target's name in one step only once it is complete. A symbolic link stays a link: the file it
-// points to is the one replaced. A target that exists but may not be written is refused before
-// anything is created.
+// target's name in one step only once it is complete. That file is named as SaveTemporaries says,
+// and preparing one first removes the stale temporaries of killed saves from the folder. A symbolic link
+// stays a link: the file it points to is the one replaced. A target that exists but may not be written is
+// refused before anything is created.
 #pragma once
 #include "GString.h"
 
@@ -12,7 +13,7 @@ class FileReplacement
 {
   public:
     // Prepares the new file. preferredName, when given, is tried first for it (only when no file
-    // of that name exists); otherwise, or when it is taken, a unique name beside the target.
+    // of that name exists); otherwise, or when it is taken, a unique temporary beside the target.
     explicit FileReplacement(const GString& target, const std::string& preferredName = std::string());
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;

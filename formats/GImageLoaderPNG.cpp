@@ -101,6 +101,15 @@ unsigned char OpenForReading(PngJob& job, const GString& fileName)
     return LoaderOk;
 }
 
+// Chunks the loader never uses whose handlers in libpng take a buffer of the size the chunk
+// declares, clear it and only then read: a few bytes declaring 2 GiB of text would cost 2 GiB and
+// seconds before the read fails. Skipped, they are read past in small pieces, so a declared size
+// the file does not hold ends the read at the file's end. (libpng's own chunk-size limit only
+// warns about such chunks.)
+const png_byte kUnusedChunks[] = "tEXt\0zTXt\0iTXt\0sPLT\0pCAL\0sCAL\0eXIf\0iCCP";
+constexpr int kUnusedChunkCount = 8;
+static_assert(sizeof kUnusedChunks == 5 * kUnusedChunkCount);
+
 // Reads up to the image data. Plain data only from here on (see PngJob).
 unsigned char ReadInfo(PngJob& job)
 {
@@ -109,6 +118,7 @@ unsigned char ReadInfo(PngJob& job)
     png_init_io(job.png, job.file);
     png_set_sig_bytes(job.png, 4);
     png_set_user_limits(job.png, kMaxSide, kMaxSide);
+    png_set_keep_unknown_chunks(job.png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, kUnusedChunkCount);
     png_read_info(job.png, job.info);
     png_get_IHDR(job.png, job.info, &job.width, &job.height, &job.bitDepth, &job.colorType, &job.interlace,
                  nullptr, nullptr);

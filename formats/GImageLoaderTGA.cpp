@@ -64,7 +64,8 @@ unsigned LittleEndian16(const unsigned char* p)
 
 // Reads and checks the header, skips the identification field and reads the colour map, so the
 // reader stands at the first pixel. With describeInto the layer is described as soon as the image
-// type is known. Nothing is accepted that the rest of the file cannot back.
+// type is known. A file with no pixel data at all is refused; one cut short anywhere in its
+// pixels is taken (decoding repeats the last data read for the rows it lacks).
 unsigned char ReadTgaHeader(GStreamReader& in, TgaHeader& h, GImage* describeInto)
 {
     unsigned char b[TgaHeaderSize];
@@ -189,11 +190,7 @@ unsigned char ReadTgaHeader(GStreamReader& in, TgaHeader& h, GImage* describeInt
             return LoaderStreamError;
     }
 
-    // The least data that can fill the picture: raw, every pixel; run-length, one full run of
-    // 128 pixels per header byte and pixel.
-    const int64_t pixels = int64_t(h.width) * h.height;
-    const int64_t least = h.rle ? (pixels + 127) / 128 * (1 + h.bytesPerPixel) : pixels * h.bytesPerPixel;
-    if (knownSize && in.GetRemaining() < least)
+    if (knownSize && in.GetRemaining() <= 0)
         return LoaderStreamError;
     return LoaderOk;
 }
@@ -213,14 +210,54 @@ int16_t PixelFormatCode(int bytesPerPixel)
     }
 }
 
-// The next row of the file in file order; false when the data ended first.
-bool ReadTgaRow(GStreamReader& in, const TgaHeader& h, unsigned char* row, StateRLE& state)
+// The next row of the file in file order, over the start of the buffer; the bytes placed, fewer
+// than a row when the data ended first. The rest of the buffer keeps what it held.
+int64_t ReadTgaRow(GStreamReader& in, const TgaHeader& h, unsigned char* row, StateRLE& state)
 {
-    const int64_t bytes = h.RowBytes();
     if (h.rle)
-        return TgaReadRlePixels(in, row, h.bytesPerPixel, int(h.width), state) == bytes;
-    return in.Read(row, bytes) == bytes;
+        return TgaReadRlePixels(in, row, h.bytesPerPixel, int(h.width), state);
+    return std::max<int64_t>(in.Read(row, h.RowBytes()), 0);
 }
+
+// Reads the file's rows in order into one row buffer. Once a row comes back short no further row
+// is read: that row and every one after it are what the buffer then holds (the new bytes over
+// the last complete row), as a truncated file is shown.
+class TgaRowSource
+{
+  public:
+    TgaRowSource(GStreamReader& in, const TgaHeader& h) : m_in(in), m_h(h), m_start(in.Tell()) {}
+
+    // The buffer starts black; false without memory for it.
+    bool Start()
+    {
+        m_row.reset(new (std::nothrow) unsigned char[size_t(m_h.RowBytes())]());
+        return m_row != nullptr;
+    }
+    // The next file row; false when the file holds no pixel data at all. (Rows skipped past the
+    // end of the data, as a preview does, leave the buffer as it was.)
+    bool Next()
+    {
+        if (m_ended)
+            return true;
+        const int64_t got = ReadTgaRow(m_in, m_h, m_row.get(), m_state);
+        if (got < m_h.RowBytes())
+        {
+            if (got == 0 && m_in.Tell() == m_start)
+                return false;
+            m_ended = true;
+        }
+        return true;
+    }
+    const unsigned char* Row() const { return m_row.get(); }
+
+  private:
+    GStreamReader& m_in;
+    const TgaHeader& m_h;
+    std::unique_ptr<unsigned char[]> m_row;
+    const int64_t m_start; // where the pixel data begins
+    StateRLE m_state;
+    bool m_ended = false;
+};
 
 // One pixel of the file as blue, green, red and an opaque alpha: the loader keeps no alpha.
 inline void ConvertPixel(PixelKind kind, const unsigned char* palette, const unsigned char* src,
@@ -307,25 +344,25 @@ unsigned char RenderTgaPreview(GStreamReader& in, const TgaHeader& h, GPreviewRe
     const uint64_t sx = (uint64_t(h.width) << 16) / pw;
     const uint64_t sy = (uint64_t(h.height) << 16) / ph;
     const int64_t rowBytes = h.RowBytes();
-    std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[size_t(rowBytes)]);
-    if (!row)
+    TgaRowSource rows(in, h);
+    if (!rows.Start())
         return LoaderNoMemory;
-    StateRLE state;
     int64_t have = -1; // file row in the buffer
     for (uint32_t i = 0; i < ph; ++i)
     {
         const uint32_t y = h.bottomUp ? ph - 1 - i : i;
         const uint64_t source = std::min<uint64_t>((uint64_t(y) * sy) >> 16, h.height - 1);
         const int64_t fileRow = h.bottomUp ? int64_t(h.height) - 1 - int64_t(source) : int64_t(source);
+        // Raw rows before the one wanted are skipped; past the end of the data the skip stops
+        // there and the reads that follow come back short, as in decoding.
         if (!h.rle && have + 1 < fileRow)
         {
-            if (!in.Skip((fileRow - have - 1) * rowBytes))
-                return LoaderStreamError;
+            in.Skip((fileRow - have - 1) * rowBytes);
             have = fileRow - 1;
         }
         while (have < fileRow)
         {
-            if (!ReadTgaRow(in, h, row.get(), state))
+            if (!rows.Next())
                 return LoaderStreamError;
             ++have;
         }
@@ -334,7 +371,7 @@ unsigned char RenderTgaPreview(GStreamReader& in, const TgaHeader& h, GPreviewRe
         {
             const uint64_t column = std::min<uint64_t>((uint64_t(x) * sx) >> 16, h.width - 1);
             const uint64_t fileColumn = h.rightToLeft ? h.width - 1 - column : column;
-            ConvertPixel(h.kind, h.palette, row.get() + fileColumn * h.bytesPerPixel, out + uint64_t(x) * 4);
+            ConvertPixel(h.kind, h.palette, rows.Row() + fileColumn * h.bytesPerPixel, out + uint64_t(x) * 4);
         }
     }
     return LoaderOk;
@@ -380,17 +417,15 @@ unsigned char GImageLoaderTGA::Decode(const GLoaderFile& sourceFile, GImage& ima
     if (const unsigned char result = target.CheckTarget(h.width, h.height); result != LoaderOk)
         return result;
 
-    std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[size_t(h.RowBytes())]);
-    if (!row)
+    TgaRowSource rows(in, h);
+    if (!rows.Start())
         return LoaderNoMemory;
-    StateRLE state;
     return target.Rows(h.height,
                        [&](uint32_t r) -> unsigned char
                        {
-                           // A picture that ends early is damaged: it is not passed off as complete.
-                           if (!ReadTgaRow(in, h, row.get(), state))
+                           if (!rows.Next())
                                return LoaderStreamError;
-                           ConvertRow(h, row.get(), target.Row(h.bottomUp ? h.height - 1 - r : r));
+                           ConvertRow(h, rows.Row(), target.Row(h.bottomUp ? h.height - 1 - r : r));
                            return LoaderOk;
                        });
 }

@@ -41,9 +41,6 @@ struct DecompressContext
     jpeg_decompress_struct cinfo;
     JpegErrorTrap err;
     jpeg_progress_mgr progress;
-    // The picture comes in several scans (known once decompressing started).
-    bool multiScan = false;
-
     DecompressContext()
     {
         memset(&cinfo, 0, sizeof cinfo);
@@ -83,9 +80,6 @@ struct JpegHeader
     uint32_t vResolution = 0;
     // Four components: inverted (Adobe) or plain CMYK.
     bool adobe = false;
-    bool arithmetic = false;
-    // Largest number of 8 x 8 blocks of one component.
-    uint64_t blocks = 0;
 };
 
 // Creates the decompressor on the source and reads the header up to the first scan.
@@ -112,7 +106,6 @@ void DescribeHeader(const jpeg_decompress_struct& cinfo, JpegHeader& h)
     h.height = cinfo.image_height;
     h.components = cinfo.num_components;
     h.adobe = cinfo.saw_Adobe_marker != 0;
-    h.arithmetic = cinfo.arith_code != 0;
     switch (cinfo.density_unit)
     {
     case 1:
@@ -142,21 +135,6 @@ void DescribeHeader(const jpeg_decompress_struct& cinfo, JpegHeader& h)
         h.pixelFormat = 0;
         break;
     }
-    int maxH = 1, maxV = 1;
-    for (int i = 0; i < cinfo.num_components; ++i)
-    {
-        maxH = std::max(maxH, cinfo.comp_info[i].h_samp_factor);
-        maxV = std::max(maxV, cinfo.comp_info[i].v_samp_factor);
-    }
-    h.blocks = 0;
-    for (int i = 0; i < cinfo.num_components; ++i)
-    {
-        const uint64_t across =
-            (uint64_t(h.width) * cinfo.comp_info[i].h_samp_factor + maxH * 8 - 1) / (maxH * 8);
-        const uint64_t down =
-            (uint64_t(h.height) * cinfo.comp_info[i].v_samp_factor + maxV * 8 - 1) / (maxV * 8);
-        h.blocks = std::max(h.blocks, across * down);
-    }
 }
 
 // Bytes from the stream's position to its end, -1 when the stream cannot tell.
@@ -172,16 +150,29 @@ int64_t BytesFrom(GStream& stream, int64_t start)
     return int64_t(end) - start;
 }
 
+// Whether anything of the picture follows the header of the first scan, where the header read
+// stops. A file cut short anywhere in its scans is decoded as far as it goes (the library gives
+// the rest as blank blocks); one that ends right there, or whose scan holds nothing but the end
+// marker, has no picture to show.
+bool HasScanData(const jpeg_decompress_struct& cinfo, GStream& stream, int64_t start, int64_t available)
+{
+    const jpeg_source_mgr& src = *cinfo.src;
+    if (src.bytes_in_buffer >= 2)
+        return !(src.next_input_byte[0] == 0xFF && src.next_input_byte[1] == JPEG_EOI);
+    if (src.bytes_in_buffer == 1 || available < 0)
+        return true;
+    const int here = stream.Tell();
+    return here < 0 || int64_t(here) - start < available;
+}
+
 // What the rest of the program and the file must allow before anyone allocates for the picture.
-unsigned char CheckHeader(const JpegHeader& h, int64_t available)
+unsigned char CheckHeader(const JpegHeader& h, bool hasScanData)
 {
     if (h.components != 1 && h.components != 3 && h.components != 4)
         return LoaderUnsupported;
     if (!IsSanePictureSize(h.width, h.height))
         return LoaderBadHeader;
-    // Huffman coding spends at least one bit on every block of a component; arithmetic coding
-    // can spend almost nothing on a flat picture, so only the size limit holds there.
-    if (!h.arithmetic && available >= 0 && int64_t(h.blocks / 8) > available)
+    if (!hasScanData)
         return LoaderStreamError;
     return LoaderOk;
 }
@@ -265,7 +256,6 @@ unsigned char PreviewCore(DecompressContext& c, GPreviewRequest& request, bool r
     const bool cmyk = cinfo.num_components == 4;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     jpeg_start_decompress(&cinfo);
-    c.multiScan = jpeg_has_multiple_scans(&cinfo);
     const uint32_t outWidth = cinfo.output_width, outHeight = cinfo.output_height;
     if (refuseSmall && outWidth <= request.maxWidth && outHeight <= request.maxHeight)
         return LoaderCodecError;
@@ -326,7 +316,6 @@ unsigned char DecodeCore(DecompressContext& c, unsigned char* pixels, uint32_t w
     // pad byte 255.
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     jpeg_start_decompress(&cinfo);
-    c.multiScan = jpeg_has_multiple_scans(&cinfo);
     if (cinfo.output_width != width || cinfo.output_height != height)
         return LoaderBadHeader;
     if (listener)
@@ -446,8 +435,8 @@ unsigned char EncodeCore(CompressContext& c, CxFileJpg& destination, const unsig
 unsigned char ReadHeaderAndPreview(GStream& stream, JpegHeader& h, GPreviewRequest* request,
                                    bool tryThumbnail, const ExifTags* exif, GString& lastError)
 {
-    const int start = stream.Tell();
-    const int64_t available = BytesFrom(stream, start < 0 ? 0 : start);
+    const int start = std::max(stream.Tell(), 0);
+    const int64_t available = BytesFrom(stream, start);
     CxFileJpg source(stream);
     DecompressContext c;
     unsigned char result = ReadHeaderCore(c, source);
@@ -458,7 +447,7 @@ unsigned char ReadHeaderAndPreview(GStream& stream, JpegHeader& h, GPreviewReque
         return result;
     }
     DescribeHeader(c.cinfo, h);
-    if ((result = CheckHeader(h, available)) != LoaderOk)
+    if ((result = CheckHeader(h, HasScanData(c.cinfo, stream, start, available))) != LoaderOk)
         return result;
     if (!request || !request->pixels || request->maxWidth == 0 || request->maxHeight == 0)
         return LoaderOk;
@@ -485,9 +474,6 @@ unsigned char ReadHeaderAndPreview(GStream& stream, JpegHeader& h, GPreviewReque
     c.err.armed = false;
     if (result == LoaderCodecError)
         lastError = c.err.message;
-    else if (result == LoaderOk &&
-             (c.err.dataRanOut || (source.EndWasInserted() && (c.multiScan || h.arithmetic))))
-        result = LoaderStreamError;
     return result;
 }
 } // namespace
@@ -521,8 +507,8 @@ unsigned char JPGLoader::DecodeJpeg(GStream& stream, GImage& image)
         return result;
     const GLayerDesc& desc = descs[0];
 
-    const int start = stream.Tell();
-    const int64_t available = BytesFrom(stream, start < 0 ? 0 : start);
+    const int start = std::max(stream.Tell(), 0);
+    const int64_t available = BytesFrom(stream, start);
     CxFileJpg source(stream);
     DecompressContext c;
     unsigned char result = ReadHeaderCore(c, source);
@@ -534,19 +520,17 @@ unsigned char JPGLoader::DecodeJpeg(GStream& stream, GImage& image)
     }
     JpegHeader h;
     DescribeHeader(c.cinfo, h);
-    if ((result = CheckHeader(h, available)) != LoaderOk)
+    if ((result = CheckHeader(h, HasScanData(c.cinfo, stream, start, available))) != LoaderOk)
         return result;
     // The buffer was made for the header read before; another size would overrun it.
     if (h.width != desc.width || h.height != desc.height)
         return LoaderBadHeader;
     result = DecodeCore(c, desc.pixels, desc.width, desc.height, image.GetProgressListener(), h.adobe);
     c.err.armed = false;
+    // A file cut short gives its rows as far as it goes and the library's blank rows below: the
+    // picture is shown as the file holds it.
     if (result == LoaderCodecError)
         m_lastError = c.err.message;
-    // Rows the file did not hold are not passed off as a picture.
-    else if (result == LoaderOk &&
-             (c.err.dataRanOut || (source.EndWasInserted() && (c.multiScan || h.arithmetic))))
-        result = LoaderStreamError;
     return result;
 }
 

@@ -41,8 +41,6 @@ void CountWarnings(j_common_ptr cinfo, int level)
         return; // trace messages
     JpegErrorTrap* trap = reinterpret_cast<JpegErrorTrap*>(cinfo->err);
     trap->manager.num_warnings++;
-    if (trap->manager.msg_code == JWRN_HIT_MARKER)
-        trap->dataRanOut = true;
     if (MeansLostData(trap->manager.msg_code))
         trap->damageWarnings++;
 }
@@ -67,7 +65,6 @@ jpeg_error_mgr* JpegTrapErrors(JpegErrorTrap& trap)
     trap.manager.output_message = StayQuiet;
     trap.manager.emit_message = CountWarnings;
     trap.damageWarnings = 0;
-    trap.dataRanOut = false;
     trap.tooManyScans = false;
     trap.armed = true;
     trap.message[0] = 0;

@@ -18,8 +18,6 @@ struct JpegErrorTrap
     // Warnings that some of the picture data could not be read (a truncated file, corrupt entropy
     // data): the decoder goes on with blanks where the data was.
     int damageWarnings;
-    // The entropy-coded data ended before the picture did.
-    bool dataRanOut;
     // The decompressor passed JpegMaxScans.
     bool tooManyScans;
     // True while jump leads to a live frame. An owner whose codec objects outlive the function that

@@ -116,6 +116,17 @@ HRESULT JpxCodecEngine::CloseSession(CodecId id, int32_t)
     return S_OK;
 }
 
+// The codec's operations at slots 5 and 7 are not ones the bridge asks for.
+HRESULT JpxCodecEngine::Unused5()
+{
+    return E_NOTIMPL;
+}
+
+HRESULT JpxCodecEngine::Unused7()
+{
+    return E_NOTIMPL;
+}
+
 HRESULT JpxCodecEngine::Configure(CodecId id, CodecId settingA, CodecId settingB, int32_t, int32_t,
                                   int32_t option)
 {

@@ -21,8 +21,10 @@ class JpxCodecEngine final : public ICodecEngine
     HRESULT OpenSession(CodecId kind, CodecId* session, CodecId stream, int32_t reserved,
                         int32_t* extra) override;
     HRESULT CloseSession(CodecId session, int32_t reserved) override;
+    HRESULT Unused5() override;
     HRESULT Configure(CodecId session, CodecId settingA, CodecId settingB, int32_t reserved1,
                       int32_t reserved2, int32_t option) override;
+    HRESULT Unused7() override;
     HRESULT SetInput(CodecId session, int32_t reserved, CodecId stream, ICodecImage* image) override;
     HRESULT Transfer(CodecId session, CodecId item, int32_t kind, void** data, int32_t* length) override;
     HRESULT SetAllocator(CodecId session, ICodecAllocator* allocator, int32_t reserved) override;

@@ -156,10 +156,37 @@ TEST_F(BridgeImageTest, AllocatorHandsOutOneReferenceAndDropsFailedImages)
     EXPECT_EQ(allocator->Made(image), static_cast<BridgeImage*>(image));
     BridgeImage stranger(&owner);
     EXPECT_EQ(allocator->Made(&stranger), nullptr);
-    // The caller's reference goes; the block stays while the allocator keeps the image.
-    image->Release();
+    // The caller holds the only reference.
+    EXPECT_EQ(image->AddRef(), 2u);
+    EXPECT_EQ(image->Release(), 1u);
+    // Its last release gives the block back at once, while the allocator lives on; the image
+    // is no longer taken for one of the allocator's.
     EXPECT_EQ(listener.live, 1);
+    EXPECT_EQ(image->Release(), 0u);
+    EXPECT_EQ(listener.live, 0);
+    EXPECT_EQ(allocator->Made(image), nullptr);
+    EXPECT_EQ(ModuleLockCount::Value(), lockBefore + 3); // the allocator and the stranger
     allocator->Release();
+}
+
+TEST_F(BridgeImageTest, ImagesMayOutliveTheirAllocator)
+{
+    auto* allocator = new BridgeAllocator(&owner);
+    allocator->AddRef();
+    ImageFormatRecord format = Format(3, 3);
+    ICodecImage* kept = nullptr;
+    ICodecImage* dropped = nullptr;
+    ASSERT_EQ(allocator->CreateImage(&kept, &format, 0, 0, 0), S_OK);
+    ASSERT_EQ(allocator->CreateImage(&dropped, &format, 0, 0, 0), S_OK);
+    EXPECT_EQ(listener.live, 2);
+    EXPECT_EQ(dropped->Release(), 0u);
+    EXPECT_EQ(listener.live, 1);
+    // The allocator goes first; the image it made stays whole until its own last release.
+    EXPECT_EQ(allocator->Release(), 0u);
+    EXPECT_EQ(listener.live, 1);
+    ASSERT_NE(kept->GetBits(), nullptr);
+    EXPECT_EQ(kept->GetHeader()->biWidth, 3);
+    EXPECT_EQ(kept->Release(), 0u);
     EXPECT_EQ(listener.live, 0);
 }
 

@@ -293,6 +293,15 @@ std::string Command(const std::string& dir, const char* pattern, const std::stri
     return "cd " + Quote(dir) + " && " + command;
 }
 
+// Where the coded data of the first scan begins: behind the scan header. 0 without a scan.
+size_t ScanDataStart(const std::string& jpeg)
+{
+    const size_t sos = jpeg.find("\xff\xda");
+    if (sos == std::string::npos || sos + 4 > jpeg.size())
+        return 0;
+    return sos + 2 + (size_t((unsigned char)jpeg[sos + 2]) << 8 | (unsigned char)jpeg[sos + 3]);
+}
+
 // The accurate settings of the decoder are djpeg's defaults (integer DCT, fancy upsampling, block
 // smoothing): the same library must give the same pixels.
 TEST_F(JpegFiles, DecodesAsDjpegDoes)
@@ -738,9 +747,14 @@ TEST_F(JpegFiles, BadDataGivesResultCodes)
     const Case cases[] = {
         {"empty", "", 11, 0},
         {"not a JPEG", testenv::ReadFile(Path("pic.png")), 11, 0},
-        {"cut after the header", baseline.substr(0, 700), 0, 1},
-        {"cut in the middle", baseline.substr(0, baseline.size() / 2), 0, 1},
-        {"progressive cut", progressive.substr(0, progressive.size() * 2 / 3), 0, 1},
+        {"cut before the first scan", baseline.substr(0, baseline.find("\xff\xda")), 11, 0},
+        {"cut right after the scan header", baseline.substr(0, ScanDataStart(baseline)), 1, 0},
+        {"a scan of nothing but the end marker", baseline.substr(0, ScanDataStart(baseline)) + "\xff\xd9", 1,
+         0},
+        // Cut short in its data: decoded as far as the file goes.
+        {"cut after the header", baseline.substr(0, ScanDataStart(baseline) + 1), 0, 0},
+        {"cut in the middle", baseline.substr(0, baseline.size() / 2), 0, 0},
+        {"progressive cut", progressive.substr(0, progressive.size() * 2 / 3), 0, 0},
         {"only the end marker missing", baseline.substr(0, baseline.size() - 2), 0, 0},
         {"two components", testenv::ReadFile(Path("two.jpg")), 15, 0},
     };
@@ -757,14 +771,79 @@ TEST_F(JpegFiles, BadDataGivesResultCodes)
         }
         else
             EXPECT_TRUE(d.layers.empty());
-        if (c.header == 0 && c.decode == 0)
+        if (c.header == 0 && c.decode == 0 && c.bytes.size() + 2 >= baseline.size())
         {
             EXPECT_TRUE(d.layers[0].pixels == whole.layers[0].pixels);
         }
     }
 }
 
-// A header whose size the file cannot back is refused before anyone allocates.
+// Rows from the top that two decodes of one size have in common.
+uint32_t CommonTopRows(const fmt_test::Layer& a, const fmt_test::Layer& b)
+{
+    const size_t stride = size_t(a.desc.width) * 4;
+    uint32_t rows = 0;
+    while (rows < a.desc.height &&
+           std::memcmp(a.pixels.data() + rows * stride, b.pixels.data() + rows * stride, stride) == 0)
+        ++rows;
+    return rows;
+}
+
+// A file cut short in its data decodes to the end with 0: the rows the file holds as in the
+// whole file, the rows it does not hold grey as libjpeg gives blocks without data, every pixel as
+// ImageMagick reads the same cut file. The cuts are made as a user's would be, with head -c.
+TEST_F(JpegFiles, CutFilesDecodeAsFarAsTheyGo)
+{
+    for (const DecodeCase* made : {&kDecodeCases[0], &kDecodeCases[3]})
+    {
+        SCOPED_TRACE(made->name);
+        const bool progressive = std::string(made->name).find("progressive") == 0;
+        const std::string whole = Path(std::string(made->name) + "-whole.jpg");
+        ASSERT_TRUE(Shell(Command(*dir, made->command, whole)));
+        const std::string bytes = testenv::ReadFile(whole);
+        const size_t start = ScanDataStart(bytes);
+        ASSERT_GT(start, 0u);
+        const fmt_test::Decoded full = fmt_test::DecodeFile(whole);
+        ASSERT_TRUE(full.Ok());
+        uint32_t completeBefore = 0;
+        for (int percent : {10, 50, 90})
+        {
+            SCOPED_TRACE(std::to_string(percent) + " % of the data");
+            const size_t length = start + (bytes.size() - start) * size_t(percent) / 100;
+            const std::string cut = Path(std::string(made->name) + "-" + std::to_string(percent) + ".jpg");
+            ASSERT_TRUE(fmt_test::RunTool("head -c " + std::to_string(length) + " " + Quote(whole) + " > " +
+                                          Quote(cut)));
+            ASSERT_EQ(testenv::ReadFile(cut).size(), length);
+
+            const fmt_test::Decoded d = fmt_test::DecodeFile(cut);
+            ASSERT_EQ(int(d.headerResult), 0);
+            ASSERT_EQ(int(d.decodeResult), 0);
+            ASSERT_EQ(d.layers.size(), 1u);
+            const std::string oracle = fmt_test::Oracle(cut, 3);
+            ASSERT_FALSE(oracle.empty()) << "ImageMagick read nothing";
+            EXPECT_TRUE(fmt_test::PixelsMatch(d.layers[0], oracle, 3));
+            EXPECT_EQ(ReadPreview(cut, 40, 30).result, 0);
+            if (progressive)
+                continue;
+            // The rows the file holds are those of the whole picture, more of them the longer the
+            // file; the bottom ones it lacks are grey.
+            const uint32_t complete = CommonTopRows(d.layers[0], full.layers[0]);
+            EXPECT_LT(complete, 77u);
+            if (percent > 10)
+            {
+                EXPECT_GT(complete, completeBefore);
+            }
+            completeBefore = complete;
+            const unsigned char* bottomRight = d.layers[0].pixels.data() + (size_t(77) * 123 - 1) * 4;
+            EXPECT_EQ(bottomRight[0], 128);
+            EXPECT_EQ(bottomRight[1], 128);
+            EXPECT_EQ(bottomRight[2], 128);
+        }
+    }
+}
+
+// A size beyond what the program takes is refused before anyone allocates; a size the file's
+// data does not fill is a file cut short, decoded as far as it goes.
 TEST_F(JpegFiles, SizesAreCheckedBeforeAllocating)
 {
     ASSERT_TRUE(Shell(Command(*dir, "cjpeg -grayscale -outfile %s pic.ppm", Path("small.jpg"))));
@@ -787,9 +866,8 @@ TEST_F(JpegFiles, SizesAreCheckedBeforeAllocating)
     };
     const Case cases[] = {
         {60000, 60000, 10}, // beyond what the program takes
-        {16000, 16000, 1},  // 4 million blocks need at least half a megabyte of Huffman data
-        {1000, 1000, 1},
-        {240, 160, 0}, // 600 blocks: the file holds enough
+        {1000, 1000, 0},    // far more blocks than the file holds: the rest is blank
+        {240, 160, 0},
     };
     for (const Case& c : cases)
     {

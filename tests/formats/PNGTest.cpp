@@ -12,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -565,5 +569,120 @@ TEST(PngErrors, FailuresLeaveNothingBehind)
         const fmt_test::Decoded ok = fmt_test::DecodeFile(dir + "good.png");
         ASSERT_TRUE(ok.Ok());
     }
+}
+// What reading a file costs, measured in a child process: the results of the header read, the
+// decode and a preview, the most memory the child held (and what this process held when it
+// forked), and the time.
+struct ReadCost
+{
+    bool measured = false;
+    int header = -1;
+    int decode = -1;
+    int preview = -1;
+    long peakKilobytes = 0;
+    long forkedKilobytes = 0;
+    double seconds = 0;
+};
+
+long ResidentKilobytes()
+{
+    long pages = 0, resident = 0;
+    FILE* statm = fopen("/proc/self/statm", "r");
+    if (!statm)
+        return -1;
+    const bool read = fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+    fclose(statm);
+    return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+ReadCost MeasureRead(const std::string& path)
+{
+    ReadCost cost;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return cost;
+    const long before = ResidentKilobytes();
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(fds[0]);
+        const fmt_test::Decoded d = fmt_test::DecodeFile(path);
+        GImageLoaderPool pool;
+        std::unique_ptr<GImage> image(pool.NewImage());
+        std::vector<unsigned char> box(16 * 16 * 4);
+        GPreviewRequest request;
+        request.maxWidth = request.maxHeight = 16;
+        request.pixels = box.data();
+        const unsigned char results[3] = {d.headerResult, d.decodeResult,
+                                          image->ReadHeader(path.c_str(), &request)};
+        _exit(write(fds[1], results, 3) == 3 ? 0 : 1);
+    }
+    close(fds[1]);
+    if (child < 0)
+    {
+        close(fds[0]);
+        return cost;
+    }
+    unsigned char results[3] = {255, 255, 255};
+    const bool got = read(fds[0], results, 3) == 3;
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return cost;
+    cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cost.header = results[0];
+    cost.decode = results[1];
+    cost.preview = results[2];
+    cost.peakKilobytes = usage.ru_maxrss;
+    cost.forkedKilobytes = before;
+    cost.measured = true;
+    return cost;
+}
+
+// A few bytes that declare a chunk of 2 GiB must not make libpng take (and clear) 2 GiB, in the
+// header read or in the preview: the file browser meets such files by the hundred. Each is
+// refused at once, as the end of the file comes long before the chunk's end.
+TEST(PngErrors, HugeDeclaredChunksCostNeitherMemoryNorTime)
+{
+    const std::string dir = testenv::MakeScratchDir("pnghuge");
+    const std::string start = WithIhdr(1, 1, 8, 2);
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "eXIf", "sPLT"})
+    {
+        SCOPED_TRACE(type);
+        // 54 bytes: the signature, the header chunk and the start of a chunk of 2 GiB - 1 bytes.
+        std::string bytes = start + Be32(0x7fffffff) + type + std::string("Comment\0abcde", 13);
+        ASSERT_EQ(bytes.size(), 54u);
+        const std::string path = dir + type + ".png";
+        ASSERT_TRUE(testenv::WriteFile(path, bytes));
+        const ReadCost cost = MeasureRead(path);
+        ASSERT_TRUE(cost.measured) << "the measuring child failed";
+        EXPECT_EQ(cost.header, 11);
+        EXPECT_EQ(cost.preview, 11);
+        EXPECT_LT(cost.peakKilobytes, cost.forkedKilobytes + 64 * 1024);
+        EXPECT_LT(cost.seconds, 5.0);
+    }
+}
+
+// The chunks skipped unread change nothing of the picture.
+TEST(PngDecode, TextAndOtherUnusedChunksAreSkipped)
+{
+    const PngPicture picture = MakePicture(2, 8, false, 19, 7);
+    const std::string plain = picture.Bytes();
+    const size_t afterHeader = 8 + 25;
+    const std::string extras = Chunk("tEXt", std::string("Title\0Beach", 11)) +
+                               Chunk("zTXt", std::string("Note\0\0", 6) + ZlibStored("compressed text")) +
+                               Chunk("iTXt", std::string("Note\0\0\0en\0Note\0text", 19)) +
+                               Chunk("eXIf", "MM\0\x2a\0\0\0\x08\0\0");
+    const std::string withText = plain.substr(0, afterHeader) + extras + plain.substr(afterHeader);
+    const std::string dir = testenv::MakeScratchDir("pngtext");
+    ASSERT_TRUE(testenv::WriteFile(dir + "plain.png", plain));
+    ASSERT_TRUE(testenv::WriteFile(dir + "text.png", withText));
+    const fmt_test::Decoded a = fmt_test::DecodeFile(dir + "plain.png");
+    const fmt_test::Decoded b = fmt_test::DecodeFile(dir + "text.png");
+    ASSERT_TRUE(a.Ok());
+    ASSERT_TRUE(b.Ok());
+    EXPECT_TRUE(a.layers[0].pixels == b.layers[0].pixels);
 }
 } // namespace

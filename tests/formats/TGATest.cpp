@@ -277,6 +277,100 @@ TEST_F(TgaFiles, ImageMagickFilesDecodeAsImageMagickReadsThem)
     }
 }
 
+// Whether pixels [from, to) of a decoded row are those of row oracleRow of an "rgb:" oracle.
+bool RowPartMatches(const fmt_test::Layer& layer, uint32_t y, const std::string& oracle, uint32_t oracleRow,
+                    uint32_t from, uint32_t to)
+{
+    const uint32_t width = layer.desc.width;
+    for (uint32_t x = from; x < to; ++x)
+    {
+        const unsigned char* p = layer.pixels.data() + (size_t(y) * width + x) * 4;
+        const unsigned char* o =
+            reinterpret_cast<const unsigned char*>(oracle.data()) + (size_t(oracleRow) * width + x) * 3;
+        if (p[2] != o[0] || p[1] != o[1] || p[0] != o[2] || p[3] != 255)
+            return false;
+    }
+    return true;
+}
+
+// A file cut short in its pixels decodes with 0. The rows it holds are those of the picture
+// (ImageMagick refuses the cut file, so they are compared with its reading of the whole file); the
+// row being read when the data ended and every row after it are what the row buffer then held:
+// the bytes that came over the last complete row. The cuts are made with head -c.
+TEST_F(TgaFiles, CutFilesDecodeRepeatingTheLastDataRead)
+{
+    const uint32_t width = 150, height = 21;
+    for (bool rle : {false, true})
+    {
+        SCOPED_TRACE(rle ? "run-length" : "raw");
+        const std::string name = rle ? "cut_rle" : "cut_raw";
+        // Plasma only: no two rows alike, so a repeated row is never taken for the file's own.
+        ASSERT_TRUE(
+            fmt_test::Convert("-seed 3 -size 150x21 plasma:fractal " + fmt_test::Quote(*dir + "plasma.png")));
+        const std::string bytes =
+            Make(name, "plasma.png", std::string("-type truecolor") + (rle ? " -compress RLE" : ""));
+        ASSERT_GE(bytes.size(), 18u);
+        ASSERT_EQ(bytes[1], 0) << "no colour map";
+        ASSERT_EQ(bytes[16], 24);
+        const size_t start = 18 + (unsigned char)bytes[0];
+        const bool bottomUp = (bytes[17] & 0x20) == 0;
+        const std::string whole = *dir + name + ".tga";
+        const std::string oracle = OracleRgb(whole);
+        ASSERT_EQ(oracle.size(), size_t(width) * height * 3);
+        auto pictureRow = [&](uint32_t fileRow) { return bottomUp ? height - 1 - fileRow : fileRow; };
+        for (int percent : {10, 50, 90})
+        {
+            SCOPED_TRACE(std::to_string(percent) + " % of the data");
+            const size_t length = start + (bytes.size() - start) * size_t(percent) / 100;
+            const std::string cut = *dir + name + "-" + std::to_string(percent) + ".tga";
+            ASSERT_TRUE(fmt_test::RunTool("head -c " + std::to_string(length) + " " + fmt_test::Quote(whole) +
+                                          " > " + fmt_test::Quote(cut)));
+            ASSERT_EQ(testenv::ReadFile(cut).size(), length);
+            EXPECT_TRUE(OracleRgb(cut).empty()) << "ImageMagick now reads cut files: compare with that";
+
+            const fmt_test::Decoded d = fmt_test::DecodeFile(cut);
+            ASSERT_EQ(int(d.headerResult), 0);
+            ASSERT_EQ(int(d.decodeResult), 0);
+            ASSERT_EQ(d.layers.size(), 1u);
+            const fmt_test::Layer& layer = d.layers[0];
+            // The complete rows, in file order.
+            uint32_t complete = 0;
+            while (complete < height &&
+                   RowPartMatches(layer, pictureRow(complete), oracle, pictureRow(complete), 0, width))
+                ++complete;
+            ASSERT_GT(complete, 0u);
+            ASSERT_LT(complete, height);
+            const size_t rowBytes = size_t(width) * 3;
+            if (!rle)
+            {
+                const size_t data = length - start;
+                EXPECT_EQ(complete, data / rowBytes);
+                // The row being read: its whole pixels from the file, the rest still the row before.
+                const uint32_t given = uint32_t(data % rowBytes / 3);
+                const uint32_t y = pictureRow(complete);
+                EXPECT_TRUE(RowPartMatches(layer, y, oracle, y, 0, given));
+                EXPECT_TRUE(RowPartMatches(layer, y, oracle, pictureRow(complete - 1), given + 1, width));
+            }
+            // Every row after it repeats it.
+            const size_t stride = size_t(width) * 4;
+            const unsigned char* last = layer.pixels.data() + pictureRow(complete) * stride;
+            for (uint32_t fileRow = complete + 1; fileRow < height; ++fileRow)
+                EXPECT_EQ(std::memcmp(layer.pixels.data() + pictureRow(fileRow) * stride, last, stride), 0)
+                    << "file row " << fileRow;
+            // The preview is read from the cut file too.
+            GImageLoaderPool pool;
+            std::unique_ptr<GImage> image(pool.NewImage());
+            std::vector<unsigned char> box(40 * 10 * 4);
+            GPreviewRequest request;
+            request.maxWidth = 40;
+            request.maxHeight = 10;
+            request.pixels = box.data();
+            EXPECT_EQ(image->ReadHeader(cut.c_str(), &request), 0);
+            EXPECT_EQ(request.width, 40u);
+        }
+    }
+}
+
 // The same pictures stored from all four origins, with and without an identification field, raw
 // and with run-length packets that run across row ends.
 TEST_F(TgaFiles, EveryOriginCodingAndIdentificationField)
@@ -524,10 +618,14 @@ TEST(TgaDecode, ErrorCodes)
         {"identification field past the end", Header(2, 0, 0, 0, 0, 1, 1, 24, 0, 200) + "abc", 1, 255},
         {"short colour map", Header(1, 1, 0, 200, 24, 2, 2, 8, 0) + map24 + idx, 1, 255},
         {"size beyond the program's limit", Header(2, 0, 0, 0, 0, 65535, 65535, 24, 0) + px24, 10, 255},
-        {"raw pixels cut short", Header(2, 0, 0, 0, 0, 2, 2, 24, 0) + px24.substr(0, 11), 1, 255},
-        {"run-length data below the best ratio",
-         Header(10, 0, 0, 0, 0, 200, 200, 24, 0) + std::string(300, 0), 1, 255},
-        {"run-length data ending early", Header(10, 0, 0, 0, 0, 2, 2, 24, 0) + rleTwoRows, 0, 1},
+        {"no pixel data at all", Header(2, 0, 0, 0, 0, 2, 2, 24, 0), 1, 255},
+        {"no run-length data at all", Header(10, 0, 0, 0, 0, 2, 2, 24, 0), 1, 255},
+        {"colour map but no pixels", Header(1, 1, 0, 4, 24, 2, 2, 8, 0) + map24, 1, 255},
+        // Cut short: decoded as far as the data goes.
+        {"raw pixels cut short", Header(2, 0, 0, 0, 0, 2, 2, 24, 0) + px24.substr(0, 11), 0, 0},
+        {"run-length data far below the picture",
+         Header(10, 0, 0, 0, 0, 200, 200, 24, 0) + std::string(300, 0), 0, 0},
+        {"run-length data ending early", Header(10, 0, 0, 0, 0, 2, 2, 24, 0) + rleTwoRows, 0, 0},
         // Accepted: 32 bits with 4 descriptor alpha bits become 24 + 8.
         {"32 bits, 4 alpha bits", Header(2, 0, 0, 0, 0, 2, 2, 32, 4) + px24 + std::string(4, 0), 0, 0},
         // Accepted: 24 bits claiming 8 alpha bits have none.

@@ -49,6 +49,11 @@ class ForeignImage final : public ICodecImage
     HRESULT GetRect(int32_t[4]) override { return E_FAIL; }
     HRESULT GetFormat(ImageFormatRecord*) override { return E_FAIL; }
     int32_t GetSpareWord() override { return 0; }
+    HRESULT Reserved11() override { return E_FAIL; }
+    HRESULT Reserved12() override { return E_FAIL; }
+    HRESULT Reserved13() override { return E_FAIL; }
+    HRESULT Reserved14() override { return E_FAIL; }
+    HRESULT Reserved15() override { return E_FAIL; }
     HRESULT Allocate(const ImageFormatRecord*, int32_t, int32_t, int32_t) override { return E_FAIL; }
 
   private:
@@ -104,6 +109,8 @@ class FakeEngine final : public ICodecEngine
         m_sessions.erase(it);
         return S_OK;
     }
+    HRESULT Unused5() override { return E_NOTIMPL; }
+    HRESULT Unused7() override { return E_NOTIMPL; }
     HRESULT Configure(CodecId id, CodecId, CodecId, int32_t, int32_t, int32_t option) override
     {
         g_control.option = option;

@@ -129,29 +129,42 @@ TEST(TGARobustness, PreviewOfDamagedFiles)
                                 { fmt_test::PreviewFits(pool, data, ImageFormatTGA, 13, 7); });
 }
 
-// Headers that promise more than the file holds are refused before anything is allocated.
+// A size beyond the program's limit, and a file that holds no pixel data at all, are refused
+// before anyone allocates. A size the pixel data does not fill is a file cut short: the header is
+// taken and decoding shows what there is.
 TEST(TGARobustness, SizesAreCheckedAgainstTheFile)
 {
     struct Case
     {
         const char* what;
         std::string bytes;
-        unsigned char result;
+        unsigned char header;
+        unsigned char decode; // 255: not reached
     };
     const Case cases[] = {
-        {"raw, largest size", Header(2, 0, 0, 0, 0, 65535, 65535, 32, 8) + std::string(64, 0), 10},
-        {"raw, within the limit", Header(2, 0, 0, 0, 0, 16000, 16000, 32, 8) + std::string(64, 0), 1},
-        {"run-length, within the limit",
-         Header(10, 0, 0, 0, 0, 16000, 16000, 24, 0) + std::string(4000, '\xff'), 1},
-        {"colour map past the end", Header(1, 1, 0, 65535, 32, 4, 4, 8, 0) + std::string(64, 0), 1},
-        {"identification past the end", Header(3, 0, 0, 0, 0, 1, 1, 8, 0, 255) + std::string(10, 0), 1},
+        {"raw, largest size", Header(2, 0, 0, 0, 0, 65535, 65535, 32, 8) + std::string(64, 0), 10, 255},
+        {"raw, no pixel data", Header(2, 0, 0, 0, 0, 16000, 16000, 32, 8), 1, 255},
+        {"run-length, no pixel data", Header(10, 0, 0, 0, 0, 16000, 16000, 24, 0), 1, 255},
+        {"raw, far more than the file holds", Header(2, 0, 0, 0, 0, 2000, 2000, 32, 8) + std::string(64, 0),
+         0, 0},
+        {"run-length, far more than the file holds",
+         Header(10, 0, 0, 0, 0, 2000, 2000, 24, 0) + std::string(4000, '\xff'), 0, 0},
+        {"colour map past the end", Header(1, 1, 0, 65535, 32, 4, 4, 8, 0) + std::string(64, 0), 1, 255},
+        {"identification past the end", Header(3, 0, 0, 0, 0, 1, 1, 8, 0, 255) + std::string(10, 0), 1, 255},
     };
     for (const Case& c : cases)
     {
         const fmt_test::Decoded d = fmt_test::DecodeBytes(c.bytes, ImageFormatTGA);
-        EXPECT_EQ(int(d.headerResult), int(c.result)) << c.what;
+        EXPECT_EQ(int(d.headerResult), int(c.header)) << c.what;
         EXPECT_FALSE(d.insaneSize) << c.what;
-        EXPECT_TRUE(d.layers.empty()) << c.what;
+        if (c.decode == 255)
+        {
+            EXPECT_TRUE(d.layers.empty()) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ(int(d.decodeResult), int(c.decode)) << c.what;
+        }
     }
 }
 } // namespace

@@ -88,14 +88,14 @@ class LoaderTest : public ServiceTest
     std::unique_ptr<LoaderSrv> srv;
 };
 
-// The names in a folder, sorted, without the dot files.
+// The names in a folder, sorted, hidden ones included (a save's temporaries are hidden).
 inline std::vector<std::string> FilesIn(const std::string& folder)
 {
     std::vector<std::string> names;
     if (DIR* d = opendir(folder.c_str()))
     {
         while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
                 names.push_back(e->d_name);
         closedir(d);
     }
