@@ -230,14 +230,9 @@ void TMainForm::JPEGWizardItemClick(TObject*)
 
 bool TMainForm::QueryClose()
 {
-    if (FramePanel)
-    {
-        // Closing a window changes the panel's list.
-        const std::vector<SkinForm*> frames(FramePanel->GetFrames().begin(), FramePanel->GetFrames().end());
-        for (SkinForm* frame : frames)
-            if (!frame->CloseWindow())
-                return false;
-    }
+    // The most recently used window is asked first, as when the picture area closes them all.
+    if (FramePanel && !FramePanel->CloseAllFrames())
+        return false;
     return MainSkinForm::QueryClose();
 }
 
