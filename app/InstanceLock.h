@@ -1,6 +1,6 @@
-// Held by the running instance until it starts closing. The platform's named mutex passes to the next
-// taker when its owner ends or dies, so a record left behind by a crashed instance never keeps a
-// new one from starting.
+// Held by the running instance until it starts closing. The platform's named mutex passes to the
+// next taker when its owner ends or dies, so a record left behind by a crashed instance never keeps
+// a new one from starting.
 #pragma once
 #include "GString.h"
 
