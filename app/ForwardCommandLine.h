@@ -40,6 +40,7 @@ HandOverResult SendHandOverRequests(HWND window, const std::vector<HandOverReque
 
 // Sends one request; true when the window took it.
 bool SendHandOverRequest(HWND window, const HandOverRequest& request);
+// The same, telling a refusal from no answer.
 HandOverDelivery DeliverHandOverRequest(HWND window, const HandOverRequest& request);
 
 // Makes the file arguments of args absolute against currentFolder (which ends without "/"), so a
