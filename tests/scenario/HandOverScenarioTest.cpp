@@ -5,6 +5,7 @@
 // and blanks arrive whole, on the first instance's command line and through a second one.
 // The program's headers come before X11's, whose macros would clash with them.
 #include "IPCInfo.h"
+#include "PeerProcess.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +33,6 @@ class HandOverScenario : public ::testing::Test
         }
         Solid(S().Home() + "photo.png", kPhotoColour, 360, 240);
         Solid(S().Home() + "other.png", kOtherColour, 300, 200);
-        // This process reads the program's single-instance record where the program keeps it, in
-        // one folder for all the tests: the platform settles on its folder once per process.
-        static const std::string runtime = []
-        {
-            std::string folder = testenv::MakeScratchDir("handover-run");
-            folder.pop_back(); // without its closing slash
-            return folder;
-        }();
-        chmod(runtime.c_str(), 0700);
-        S().SetRuntimeDir(runtime);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        setenv("HOME", S().Home().c_str(), 1);
     }
     void TearDown() override
     {
@@ -76,6 +65,52 @@ class HandOverScenario : public ::testing::Test
         kill(pid, SIGSTOP);
         m_stopped.push_back(pid);
         return scenario::WaitFor([&] { return IsStopped(pid); }, 1000);
+    }
+    // The program's single-instance record is read by child processes: the platform settles on the
+    // place of its named objects once per process, and other tests of this program read the records
+    // of their own programs.
+    void AsThePrograms()
+    {
+        setenv("XDG_RUNTIME_DIR", S().RuntimeDir().c_str(), 1);
+        setenv("HOME", S().Home().c_str(), 1);
+        unsetenv("BROVISTA_RUNTIME_DIR");
+        unsetenv("BROVISTA_IPC_NAMESPACE");
+    }
+    int RecordState()
+    {
+        testenv::ForkedChild child(
+            [this]
+            {
+                AsThePrograms();
+                return static_cast<int>(IPCInfo().GetState());
+            },
+            false);
+        return child.Started() ? child.Result() : -1;
+    }
+    // Waits until the record says the program is closing, then holds the process still while it
+    // takes down its services; false when it did not close or had ended already.
+    bool StopWhenClosing(pid_t pid)
+    {
+        testenv::ForkedChild child(
+            [this, pid]
+            {
+                AsThePrograms();
+                IPCInfo record;
+                const scenario::Clock::time_point end = scenario::Clock::now() + std::chrono::seconds(10);
+                while (record.GetState() != IPCInfo::kClosing && scenario::Clock::now() < end)
+                {
+                }
+                if (record.GetState() != IPCInfo::kClosing)
+                    return 1;
+                // A moment for what belongs to the change of state.
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                kill(pid, SIGSTOP);
+                return 0;
+            },
+            false);
+        const bool closing = child.Started() && child.Result() == 0;
+        m_stopped.push_back(pid);
+        return closing && scenario::WaitFor([&] { return IsStopped(pid); }, 1000);
     }
     void Continue(pid_t pid)
     {
@@ -110,7 +145,7 @@ TEST_F(HandOverScenario, ASecondStartWaitsForASlowFirstAndHandsItsFileOver)
         const bool splash = scenario::WaitFor([&] { return !S().TopWindows(100, 100).empty(); }, 15000);
         ASSERT_TRUE(splash) << "the first instance showed no window";
         ASSERT_TRUE(Stop(started));
-        if (IPCInfo().GetState() == IPCInfo::kStarting)
+        if (RecordState() == IPCInfo::kStarting)
             first = started;
         else
         {
@@ -149,22 +184,12 @@ TEST_F(HandOverScenario, AStartWhileTheFirstIsClosingRunsOnItsOwn)
         const scenario::TopWindow main = MainWindow(15000);
         ASSERT_NE(main.id, 0u) << "no main window";
         ASSERT_TRUE(Shows(kPhotoColour, 20000, 15000));
-        IPCInfo record;
-        ASSERT_EQ(record.GetState(), IPCInfo::kRunning);
-        // File > Exit, then caught as soon as the record says it is closing.
+        ASSERT_EQ(RecordState(), IPCInfo::kRunning);
+        // File > Exit, then held still as soon as the record says it is closing.
         const scenario::TopWindow fileMenu = S().OpenMenu(main, 16);
         ASSERT_NE(fileMenu.id, 0u) << "no File menu";
         S().Click(fileMenu.x + 40, fileMenu.y + fileMenu.height - 12);
-        const scenario::Clock::time_point end = scenario::Clock::now() + std::chrono::seconds(10);
-        while (record.GetState() != IPCInfo::kClosing && scenario::Clock::now() < end)
-        {
-        }
-        // A moment for what belongs to the change of state, then held still while it takes down
-        // its services.
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        const bool stopped = Stop(started);
-        ASSERT_EQ(record.GetState(), IPCInfo::kClosing) << "the first instance did not close";
-        if (stopped)
+        if (StopWhenClosing(started))
             first = started;
         else
             Continue(started); // it had ended already
@@ -176,7 +201,7 @@ TEST_F(HandOverScenario, AStartWhileTheFirstIsClosingRunsOnItsOwn)
     EXPECT_TRUE(Shows(kOtherColour, 15000, 15000)) << "the new start did not show its own file";
     EXPECT_TRUE(S().Keep(S().Screen(), "handover-start-while-closing"));
     EXPECT_TRUE(S().Running(next));
-    EXPECT_EQ(IPCInfo().GetState(), IPCInfo::kRunning);
+    EXPECT_EQ(RecordState(), IPCInfo::kRunning);
 
     Continue(first);
     EXPECT_EQ(S().WaitExit(first, 10000), 0) << "the closing instance did not end";

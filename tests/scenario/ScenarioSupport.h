@@ -144,10 +144,6 @@ class Scenario
     // The scratch home of the program; its files and the working folder of the commands.
     const std::string& Home() const { return m_home; }
     const std::string& RuntimeDir() const { return m_runtime; }
-    // The programs started from now on keep their runtime files (the single-instance record among
-    // them) in this private folder instead of the scenario's own: a test process that reads the
-    // record itself can only ever read it in one folder.
-    void SetRuntimeDir(const std::string& folder) { m_runtime = folder; }
 
     // Starts the program with the arguments in the scratch home as its working folder.
     pid_t Start(const std::vector<std::string>& arguments, uid_t uid = 0)
