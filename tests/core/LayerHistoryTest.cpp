@@ -258,6 +258,16 @@ class History
     size_t m_at = 0;
 };
 
+// The picture's layers against the model's, with both stacks described when they differ.
+testing::AssertionResult SameAsModel(History& history)
+{
+    const Stack actual = FromPicture(history.P());
+    if (actual == history.Model())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "picture " << Describe(actual) << "\nmodel   " << Describe(history.Model());
+}
+
 class LayerHistoryTest : public ::testing::Test
 {
   protected:
@@ -266,54 +276,31 @@ class LayerHistoryTest : public ::testing::Test
 
 } // namespace
 
-// Short histories of the report. An object taken out and brought back by undo is a new object;
-// the object that took the memory of the one taken out is held by an undone paste, outside the
-// picture: the paste before must still take out its object, not look for the one it put in.
+// Short histories of the report, each done, then undone to its start, redone to its end and
+// undone again. An object taken out and brought back by undo is a new object; the object that took
+// the memory of the one taken out is held by an undone paste, outside the picture: the add before
+// must still take out its object, not look for the one it put in.
 TEST_F(LayerHistoryTest, AnAddUndoesAfterItsObjectCameBackFromADeleteCutOrMerge)
 {
     using Step = std::function<bool(History&)>;
-    const Step undo = [](History& h) { return h.Undo(); };
-    const Step redo = [](History& h) { return h.Redo(); };
     const Step paste = [](History& h) { return h.Paste(-1); };
+    const Step fromImage = [](History& h) { return h.ObjectFromImage(); };
+    const Step undo = [](History& h) { return h.Undo(); };
     struct Case
     {
         std::string name;
         std::vector<Step> steps;
     };
     const std::vector<Case> cases = {
-        {"paste, delete, paste",
-         {paste, [](History& h) { return h.Delete(1); }, paste, undo, undo, undo, redo, redo, redo, undo,
-          undo, undo}},
-        {"paste, cut, paste",
-         {paste, [](History& h) { return h.Cut(1); }, paste, undo, undo, undo, redo, redo, redo}},
+        {"paste, delete, paste", {paste, [](History& h) { return h.Delete(1); }, paste}},
+        {"paste, cut, paste", {paste, [](History& h) { return h.Cut(1); }, paste}},
         {"object from image, merge, object from image",
-         {[](History& h) { return h.ObjectFromImage(); }, [](History& h) { return h.Merge(1); },
-          [](History& h) { return h.ObjectFromImage(); }, undo, undo, undo, redo, redo, redo, undo, undo,
-          undo}},
-        {"paste, duplicate, merge all, duplicate",
-         {paste,
-          [](History& h) { return h.Duplicate(1, true); },
-          [](History& h) { return h.MergeAll(); },
-          paste,
-          [](History& h) { return h.Duplicate(1, false); },
-          undo,
-          undo,
-          undo,
-          undo,
-          undo,
-          redo,
-          redo,
-          redo,
-          redo,
-          redo,
-          undo,
-          undo,
-          undo,
-          undo,
-          undo}},
-        {"paste, delete, undo, paste below, undo, undo",
-         {paste, [](History& h) { return h.Delete(1); }, undo, [](History& h) { return h.Paste(1); }, undo,
-          undo, redo, redo, undo, undo}},
+         {fromImage, [](History& h) { return h.Merge(1); }, fromImage}},
+        {"paste, duplicate, merge all, paste, duplicate",
+         {paste, [](History& h) { return h.Duplicate(1, true); }, [](History& h) { return h.MergeAll(); },
+          paste, [](History& h) { return h.Duplicate(1, false); }}},
+        {"paste, delete, undo, paste below",
+         {paste, [](History& h) { return h.Delete(1); }, undo, [](History& h) { return h.Paste(1); }}},
     };
     for (const Case& c : cases)
     {
@@ -323,9 +310,17 @@ TEST_F(LayerHistoryTest, AnAddUndoesAfterItsObjectCameBackFromADeleteCutOrMerge)
         {
             SCOPED_TRACE("step " + std::to_string(i));
             ASSERT_TRUE(c.steps[i](history)) << "the picture did not do what the model did";
-            const Stack actual = FromPicture(history.P());
-            ASSERT_TRUE(actual == history.Model())
-                << "picture " << Describe(actual) << "\nmodel   " << Describe(history.Model());
+            ASSERT_TRUE(SameAsModel(history));
+        }
+        for (const bool back : {true, false, true})
+        {
+            SCOPED_TRACE(back ? "undoing" : "redoing");
+            while (back ? history.P().CanUndo() : history.P().CanRedo())
+            {
+                ASSERT_TRUE(back ? history.Undo() : history.Redo())
+                    << "the picture did not do what the model did";
+                ASSERT_TRUE(SameAsModel(history));
+            }
         }
     }
 }
@@ -357,15 +352,13 @@ TEST_F(LayerHistoryTest, RandomHistoriesEndAsTheModel)
             }
         }
         // Undone to the start the picture is the one it began as; redone to the end, the last.
-        for (bool back : {true, false})
+        for (const bool back : {true, false})
         {
             SCOPED_TRACE(back ? "undoing all" : "redoing all");
             while (back ? history.P().CanUndo() : history.P().CanRedo())
             {
                 ASSERT_TRUE(back ? history.Undo() : history.Redo());
-                const Stack actual = FromPicture(history.P());
-                ASSERT_TRUE(actual == history.Model())
-                    << "picture " << Describe(actual) << "\nmodel   " << Describe(history.Model());
+                ASSERT_TRUE(SameAsModel(history));
             }
         }
     }
