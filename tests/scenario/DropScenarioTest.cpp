@@ -73,7 +73,12 @@ TEST_F(DropScenario, ADropDuringAnEffectIsRefusedWithAMessageAndTheEffectStays)
         [&] { return scenario::Scenario::CountColour(S().Screen(), kGrey, 0) >= photoArea; }, 10000));
 
     // Effects > Distortion filter > Add noise: the effect runs on the photo, its panel at the right.
-    const scenario::TopWindow menu = S().OpenMenu(main, kEffectsMenu);
+    scenario::TopWindow menu;
+    // A click that came while the window was still busy finishing its start is clicked again.
+    for (int attempt = 0; attempt < 3 && !menu.id; ++attempt)
+        menu = S().OpenMenu(main, kEffectsMenu);
+    if (!menu.id)
+        Keep("no-effects-menu");
     ASSERT_NE(menu.id, 0u) << "no Effects menu";
     S().MoveTo(menu.x + 40, menu.y + kDistortionItem);
     const scenario::TopWindow submenu = S().WaitForNewWindow({main.id, menu.id}, 40, 10, 3000);
