@@ -1,13 +1,10 @@
 #include "FindRunningInstance.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
-InstanceDecision FindRunningInstance(InstanceLock& lock, IPCInfo& record, int timeoutMs, int pollMs)
+InstanceDecision FindRunningInstance(InstanceLock& lock, IPCInfo& record, int pollMs)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;)
     {
         if (lock.TryTake())
@@ -23,10 +20,7 @@ InstanceDecision FindRunningInstance(InstanceLock& lock, IPCInfo& record, int ti
             if (window && IsWindow(window))
                 return {InstanceRole::Second, window};
         }
-        const Clock::time_point now = Clock::now();
-        if (now >= end)
-            return {InstanceRole::Failed, nullptr};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
-        std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(pollMs)));
+        // Starting, or closing and about to let go of the lock: ask again shortly.
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs > 0 ? pollMs : 1));
     }
 }

@@ -151,42 +151,79 @@ bool IsFileArgument(const GStringVector& args, size_t i)
 
 } // namespace
 
-std::vector<HandOverRequest> BuildHandOverRequests(const GStringVector& args)
+std::vector<HandOverRequest> BuildHandOverRequests(const GStringVector& args, int* skipped)
 {
-    int skipped = 0;
-    return Build(args, skipped);
+    int left = 0;
+    std::vector<HandOverRequest> requests = Build(args, left);
+    if (skipped)
+        *skipped = left;
+    return requests;
 }
 
-bool SendHandOverRequest(HWND window, const HandOverRequest& request)
+HandOverDelivery DeliverHandOverRequest(HWND window, const HandOverRequest& request)
 {
     std::optional<std::vector<unsigned char>> record = request.ToRecord();
-    if (!window || !record)
-        return false;
+    if (!record)
+        return HandOverDelivery::Refused;
+    if (!window)
+        return HandOverDelivery::Unanswered;
     COPYDATASTRUCT cds;
     cds.dwData = request.code;
     cds.cbData = static_cast<DWORD>(record->size());
     cds.lpData = record->data();
     const LPARAM lParam = reinterpret_cast<LPARAM>(&cds);
     if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
-        return SendMessageA(window, WM_COPYDATA, 0, lParam) != 0;
+        return SendMessageA(window, WM_COPYDATA, 0, lParam) != 0 ? HandOverDelivery::Taken
+                                                                 : HandOverDelivery::Refused;
     DWORD_PTR result = 0;
+    SetLastError(0);
     if (!SendMessageTimeoutA(window, WM_COPYDATA, 0, lParam, SMTO_NORMAL, kSendTimeoutMs, &result))
-        return false;
-    return result != 0;
+    {
+        // Another user's process, or a request the platform cannot carry, stays refused however
+        // often it is sent; anything else may go through to the instance that answers next.
+        const DWORD error = GetLastError();
+        return error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_PARAMETER
+                   ? HandOverDelivery::Refused
+                   : HandOverDelivery::Unanswered;
+    }
+    return result != 0 ? HandOverDelivery::Taken : HandOverDelivery::Refused;
+}
+
+bool SendHandOverRequest(HWND window, const HandOverRequest& request)
+{
+    return DeliverHandOverRequest(window, request) == HandOverDelivery::Taken;
+}
+
+HandOverResult SendHandOverRequests(HWND window, const std::vector<HandOverRequest>& requests)
+{
+    HandOverResult result;
+    for (const HandOverRequest& r : requests)
+    {
+        switch (DeliverHandOverRequest(window, r))
+        {
+        case HandOverDelivery::Taken:
+            ++result.sent;
+            break;
+        case HandOverDelivery::Unanswered:
+            result.unanswered.push_back(r);
+            ++result.failed;
+            break;
+        case HandOverDelivery::Refused:
+            ++result.failed;
+            break;
+        }
+    }
+    return result;
 }
 
 HandOverResult ForwardCommandLine(HWND window, const GStringVector& args)
 {
-    HandOverResult result;
     if (!window || args.empty())
-        return result;
-    for (const HandOverRequest& r : Build(args, result.skipped))
-    {
-        if (SendHandOverRequest(window, r))
-            ++result.sent;
-        else
-            ++result.failed;
-    }
+        return HandOverResult();
+    int skipped = 0;
+    const std::vector<HandOverRequest> requests = BuildHandOverRequests(args, &skipped);
+    HandOverResult result = SendHandOverRequests(window, requests);
+    result.skipped = skipped;
     return result;
 }
 

@@ -24,3 +24,10 @@ bool InstanceLock::TryTake()
     m_held = r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
     return m_held;
 }
+
+void InstanceLock::Release()
+{
+    if (m_held)
+        ReleaseMutex(m_mutex);
+    m_held = false;
+}

@@ -1,6 +1,6 @@
-// Held by the running instance for its whole life. The platform's named mutex passes to the next
-// taker when its owner ends or dies, so a record left behind by a crashed instance never keeps a
-// new one from starting.
+// Held by the running instance until it starts closing. The platform's named mutex passes to the
+// next taker when its owner ends or dies, so a record left behind by a crashed instance never keeps
+// a new one from starting.
 #pragma once
 #include "GString.h"
 
@@ -17,6 +17,9 @@ class InstanceLock
 
     // Takes the lock without waiting; true when this thread holds it now.
     bool TryTake();
+    // Lets go of the lock, so that the next start need not wait for this process to end: the
+    // running instance does so once it starts closing.
+    void Release();
     bool IsHeld() const { return m_held; }
 
   private:

@@ -1,4 +1,5 @@
-// Entry of the main program: the arguments become the command line that the start-up takes.
+// Entry of the main program: the arguments, split by the system already, go to the start-up as
+// they are.
 #include "Display.h"
 #include "WinMain.h"
 
@@ -18,5 +19,5 @@ int main(int argc, char** argv)
                              "opened).\n");
         return 1;
     }
-    return WinMain(GetModuleHandleA(nullptr), JoinCommandLine(argc, argv));
+    return WinMain(GetModuleHandleA(nullptr), ProgramArguments(argc, argv));
 }

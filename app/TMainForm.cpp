@@ -421,6 +421,7 @@ void TMainForm::SubClassWndProc(TMessage& message)
     if (message.Msg == HandOverReceiver::DrainMessage())
     {
         m_handOver.Drain();
+        TellWhyHandOverWaits();
         message.Result = 0;
         return;
     }
@@ -443,9 +444,26 @@ void TMainForm::ResumeHandOver()
         PostMessageA(GetHandle(), HandOverReceiver::DrainMessage(), 0, 0);
 }
 
+void TMainForm::TellWhyHandOverWaits()
+{
+    if (m_handOver.Pending() == 0)
+    {
+        m_handOverWaitTold = false;
+        return;
+    }
+    // Not over an open dialog; the requests go on by themselves once the mode ends.
+    if (!m_handOverWaitTold && HandleAllocated() && IsWindowEnabled(GetHandle()))
+        m_handOverWaitTold = IsPictureInMode();
+}
+
 void TMainForm::OpenDroppedFiles(WPARAM wParam)
 {
     HDROP drop = reinterpret_cast<HDROP>(wParam);
+    if (IsPictureInMode())
+    {
+        DragFinish(drop);
+        return;
+    }
     const UINT count = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
     std::vector<GFileName> files;
     for (UINT i = 0; i < count; ++i)

@@ -702,7 +702,12 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     void LoadGradients(int selected);
     // Has the waiting requests of other instances handed on once the window handles messages.
     void ResumeHandOver();
-    // Opens every file of a drop, then lets the drop go.
+    // Requests that wait for the active picture's mode to end: the user is told once why their
+    // files do not open yet.
+    void TellWhyHandOverWaits();
+    // Opens every file of a drop, then lets the drop go. While the active picture is in a mode the
+    // drop is refused with a message: a new window would take the activation and end the mode,
+    // and the user's unfinished work with it.
     void OpenDroppedFiles(WPARAM drop);
 
     // Starts at 1.
@@ -722,6 +727,8 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     };
     std::shared_ptr<WndProcLink> m_wndProcLink;
     HandOverReceiver m_handOver{*this};
+    // The user was told that the waiting requests wait for a mode; cleared once none waits.
+    bool m_handOverWaitTold = false;
 };
 
 // The program's main window; null until the shell has made it and again after it is gone.

@@ -246,9 +246,11 @@ void TMainForm::PastePicItemClick(TObject*)
     std::unique_ptr<BV::Object> object(ClipboardService->Paste(picture, source));
     if (!object)
         return;
-    // Onto the white background, so that the new picture has one layer.
-    picture->GetLayer(0)->GetPixels()->BlendFrom(*object->GetPixels(), GPoint(0, 0), 0,
-                                                 PixMapARGB32::MixNormal);
+    // The pixels as they are, alpha included, so that the new picture has one layer and its
+    // transparent parts stay transparent.
+    const PixMapARGB32& pixels = *object->GetPixels();
+    picture->GetLayer(0)->GetPixels()->CopyRect(pixels, GRect(0, 0, pixels.GetWidth(), pixels.GetHeight()),
+                                                GPoint(0, 0));
     frame->InvalidateAll();
 }
 

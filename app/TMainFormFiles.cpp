@@ -105,6 +105,8 @@ TPicFrame* TMainForm::OpenPictureWindow(BV::Picture* picture)
     picture->SetUndoSettings(g_config.undoSettings);
     const BV::Picture* current = GetActivePicture();
     const ModalSession* currentTop = current ? current->GetTopModalSession() : nullptr;
+    // Read now: the new window's activation may end that session.
+    const unsigned char topType = currentTop ? currentTop->GetType() : 0xFF;
 
     auto* frame = new TPicFrame(picture, FramePanel);
     FramePanel->AddFrame(frame);
@@ -123,7 +125,6 @@ TPicFrame* TMainForm::OpenPictureWindow(BV::Picture* picture)
                 session->SetControlVisible(kObjectManagerControl, true);
     }
 
-    const unsigned char topType = currentTop ? currentTop->GetType() : 0xFF;
     if (FramePanel->IsMaximizedMode() || topType == BV::Session::TypeTutorMenu ||
         topType == BV::Session::TypeTutorPageModal)
         frame->Maximize();
@@ -230,14 +231,9 @@ void TMainForm::JPEGWizardItemClick(TObject*)
 
 bool TMainForm::QueryClose()
 {
-    if (FramePanel)
-    {
-        // Closing a window changes the panel's list.
-        const std::vector<SkinForm*> frames(FramePanel->GetFrames().begin(), FramePanel->GetFrames().end());
-        for (SkinForm* frame : frames)
-            if (!frame->CloseWindow())
-                return false;
-    }
+    // The most recently used window is asked first, as when the picture area closes them all.
+    if (FramePanel && !FramePanel->CloseAllFrames())
+        return false;
     return MainSkinForm::QueryClose();
 }
 

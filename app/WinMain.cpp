@@ -20,10 +20,13 @@
 #include "TNervDialog.h"
 #include "TPanel.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -71,9 +74,11 @@ std::unique_ptr<TNervDialog> MakeSplash()
     }
 }
 
-// What the running instance does between the splash and the end of the message loop. Returns the
-// failure to show; empty when all went well or the failure was shown already.
-GString RunInstance(const GStringVector& args, IPCInfo& record, bool& failed)
+// What the running instance does between the splash and the end of the message loop; requests
+// are its own command line. Returns the failure to show; empty when all went well or the failure
+// was shown already.
+GString RunInstance(const std::vector<HandOverRequest>& requests, IPCInfo& record, InstanceLock& lock,
+                    bool& failed)
 {
     failed = true;
     Application->Initialize();
@@ -126,13 +131,15 @@ GString RunInstance(const GStringVector& args, IPCInfo& record, bool& failed)
                 core->CloseSplashDialog();
                 GdiFlush();
                 // The own command line goes the way a second instance's does.
-                ForwardCommandLine(MainForm->GetHandle(), args);
+                SendHandOverRequests(MainForm->GetHandle(), requests);
                 Application->Run();
                 FreeMainForms();
                 failed = false;
             }
         }
+        // A start from now on runs on its own, without waiting for this process to end.
         record.SetState(IPCInfo::kClosing);
+        lock.Release();
         RemoveHosts();
     }
     splash.reset();
@@ -144,14 +151,22 @@ GString RunInstance(const GStringVector& args, IPCInfo& record, bool& failed)
 
 int WinMain(HINSTANCE instance, const GString& commandLine, const GString& recordName)
 {
+    GStringVector args;
+    SplitCommandLine(commandLine, args);
+    return WinMain(instance, args, recordName);
+}
+
+int WinMain(HINSTANCE instance, const GStringVector& arguments, const GString& recordName)
+{
     // A caller that set the module up keeps it.
     const bool ownModule = !GetModuleInstance();
     if (ownModule)
         InitModule(instance);
-    GStringVector args;
-    SplitCommandLine(commandLine, args);
+    GStringVector args = arguments;
     // The running instance changes its folder; what the user typed must name the same files.
     MakeFileArgumentsAbsolute(args, CurrentFolder());
+    int skipped = 0;
+    std::vector<HandOverRequest> requests = BuildHandOverRequests(args, &skipped);
 
     int exitCode = 1;
     GString failure;
@@ -171,28 +186,30 @@ int WinMain(HINSTANCE instance, const GString& commandLine, const GString& recor
         const GString name = recordName.IsEmpty() ? GetInstanceName() : recordName;
         IPCInfo record(name);
         InstanceLock lock(name);
-        const InstanceDecision decision = FindRunningInstance(lock, record, kInstanceWaitMs);
-        switch (decision.role)
+        bool refused = false;
+        for (;;)
         {
-        case InstanceRole::Second:
-        {
-            const HandOverResult result = HandOverToRunningInstance(decision.window, args);
-            if (result.Complete())
-                exitCode = 0;
-            else
-                failure = "The running Brovista did not take every file of the command line.";
-            break;
-        }
-        case InstanceRole::Failed:
-            failure = "Brovista is starting or closing already and does not answer; please try again.";
-            break;
-        case InstanceRole::First:
-        {
-            bool failed = true;
-            failure = RunInstance(args, record, failed);
-            exitCode = failed ? 1 : 0;
-            break;
-        }
+            const InstanceDecision decision = FindRunningInstance(lock, record);
+            if (decision.role == InstanceRole::First)
+            {
+                bool failed = true;
+                failure = RunInstance(requests, record, lock, failed);
+                exitCode = failed ? 1 : 0;
+                break;
+            }
+            HandOverResult result = HandOverToRunningInstance(decision.window, requests);
+            refused = refused || result.failed > static_cast<int>(result.unanswered.size());
+            // What the instance did not answer goes to the one that answers next: the same once it
+            // is less busy, or this process when that one was closing.
+            requests = std::move(result.unanswered);
+            if (requests.empty())
+            {
+                exitCode = refused || skipped != 0 ? 1 : 0;
+                if (exitCode != 0)
+                    failure = "The running Brovista did not take every file of the command line.";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
     catch (const GExSkinFile& e)
@@ -222,16 +239,10 @@ int WinMain(HINSTANCE instance, const GString& commandLine, const GString& recor
     return exitCode;
 }
 
-GString JoinCommandLine(int argc, const char* const* argv)
+GStringVector ProgramArguments(int argc, const char* const* argv)
 {
-    std::string line;
+    GStringVector args;
     for (int i = 1; i < argc; ++i)
-    {
-        if (i > 1)
-            line += ' ';
-        line += '"';
-        line += argv[i];
-        line += '"';
-    }
-    return GString(line.c_str());
+        args.push_back(GString(argv[i]));
+    return args;
 }

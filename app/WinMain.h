@@ -5,14 +5,15 @@
 #include "GString.h"
 #include "windows.h"
 
-// How long a new process waits for a running instance to show its main window before it gives up.
-constexpr int kInstanceWaitMs = 3000;
-
-// Runs the program for the command line. 0 when it ended normally or handed every argument over;
-// 1 after a failure, which it has shown in one message (on stderr when there is no display).
+// Runs the program for the command line, split into arguments first (blanks outside double
+// quotes separate them, the quotes are removed). 0 when it ended normally or handed every argument
+// over; 1 after a failure, which it has shown in one message (on stderr when there is no display).
 // recordName names the single-instance record; empty takes the program's own.
 int WinMain(HINSTANCE instance, const GString& commandLine, const GString& recordName = GString());
 
-// Joins the program's arguments into one command line as WinMain takes it: each argument in
-// double quotes, so blanks and empty arguments survive the split.
-GString JoinCommandLine(int argc, const char* const* argv);
+// The same for arguments that are split already, as the system hands them to a program: each one
+// is a whole argument as it stands, double quotes and blanks included.
+int WinMain(HINSTANCE instance, const GStringVector& args, const GString& recordName = GString());
+
+// The program's arguments (argv[1] on) as the argument list, each one unchanged.
+GStringVector ProgramArguments(int argc, const char* const* argv);

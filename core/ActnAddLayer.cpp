@@ -32,22 +32,26 @@ bool ActnAddLayer::Prepare()
 
 bool ActnAddLayer::Toggle()
 {
-    if (!m_layer)
-        return false;
     if (!m_done)
     {
-        if (!m_picture->InsertLayer(m_layer, m_insertIndex))
+        if (!m_layer || !m_picture->InsertLayer(m_layer, m_insertIndex))
             return false;
         // Where the layer went: an index beyond the stack puts it on top.
+        m_placedIndex = m_picture->IndexOfLayer(m_layer);
         if (m_makeCurrent)
-            m_picture->SetCurrentLayer(m_picture->IndexOfLayer(m_layer));
+            m_picture->SetCurrentLayer(m_placedIndex);
+        // The picture owns it now, and a later step may delete it: a delete or cut undone puts a
+        // new object back in its place.
+        m_layer = nullptr;
     }
     else
     {
-        // This very layer, not whatever now stands at the insert index: the action owns it
-        // from here on.
-        if (!m_picture->RemoveLayer(m_layer, false))
+        // The undo history is back where this action left it, so the object at that index is the
+        // one to take out, whichever object it is now.
+        BV::Layer* layer = m_picture->GetObject(m_placedIndex);
+        if (!layer || !m_picture->RemoveLayer(layer, false))
             return false;
+        m_layer = layer;
         if (m_makeCurrent)
             m_picture->SetCurrentLayer(m_previousIndex);
     }

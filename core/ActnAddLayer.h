@@ -26,8 +26,8 @@ class ActnAddLayer : public PictureAction
     GString GetName() const override;
     // Records the layer's rectangle; false without a layer.
     bool Prepare() override;
-    // Puts the layer in at the insert index, or takes it out again; false, nothing changed, when
-    // the picture refuses.
+    // Puts the layer in at the insert index, or takes the object at the index where it went out
+    // again; false, nothing changed, when the picture refuses.
     bool Toggle() override;
     bool Apply(bool) override { return false; }
     // Picture: the layer's rectangle; overlay: the picture's rectangle.
@@ -37,11 +37,13 @@ class ActnAddLayer : public PictureAction
     bool ChangesPictureSize() const override { return false; }
     bool ChangesPaintMask() const override { return false; }
 
+    // The layer while the action holds it, outside the picture; none while it is in the picture.
     BV::Layer* GetLayer() const { return m_layer; }
 
   private:
     BV::Layer* m_layer;
     int32_t m_insertIndex;
+    int32_t m_placedIndex = 0;
     int32_t m_previousIndex;
     unsigned char m_makeCurrent;
     GRect m_rect;

@@ -374,15 +374,15 @@ TEST_F(EditCommandsTest, PastingWithoutAPictureMakesNumberedUnnamedPictures)
     EXPECT_EQ(Pixel(*first->GetLayer(0), 0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(TopLayer(*first)->GetPosition(), GPoint(0, 0));
 
-    // Into a new picture of one layer: the half transparent part over white.
+    // Into a new picture of one layer: the pixels as they were copied, the half transparent part
+    // keeping its alpha.
     m_form->PastePicItemClick(nullptr);
     ASSERT_EQ(Frames().size(), 2u);
     BV::Picture* second = m_form->GetActivePicture();
     EXPECT_EQ(Str(second->GetFileName()), "Unnamed2");
     ASSERT_EQ(second->GetLayerCount(), 1);
-    const uint32_t grey = Pixel(*second->GetLayer(0), 5, 5);
-    EXPECT_EQ(grey >> 24, 0xFFu);
-    EXPECT_NEAR(int(grey & 0xFF), 127, 1);
+    EXPECT_EQ(Pixel(*second->GetLayer(0), 5, 5), 0x80000000u);
+    EXPECT_EQ(Pixel(*second->GetLayer(0), 19, 29), 0x80000000u);
     EXPECT_EQ(Pixel(*second->GetLayer(0), 30, 5), Pattern(30, 5, 6));
     // Its window shows the pasted pixels, not the white it was made with.
     TPicFrame* secondFrame = m_form->GetActiveFrame();

@@ -1,7 +1,8 @@
 // Two instances of the program as two processes: the second finds the running one through the
-// single-instance record and hands its command line over; a first instance that died or never
-// showed its window does not keep the next one waiting. The other process is this test program
-// started again with a role (HandOverPeer.Run); it reports on fd 3.
+// single-instance record and hands its command line over; it waits for a first instance that is
+// still starting, however long, and starts on its own once the first is closing or has died. The
+// other process is this test program started again with a role (HandOverPeer.Run); it reports on
+// fd 3.
 #include "FindRunningInstance.h"
 #include "ForwardCommandLine.h"
 #include "HandOverReceiver.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -33,6 +36,8 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kRoleVar = "BROVISTA_HANDOVER_TEST_ROLE";
 constexpr const char* kNameVar = "BROVISTA_HANDOVER_TEST_NAME";
 constexpr const char* kClass = "HandOverTestMain";
+// How long the "slow" peer takes to show its window.
+constexpr int kSlowStartMs = 3500;
 
 long Ms(Clock::duration d)
 {
@@ -100,6 +105,9 @@ void PumpFor(int ms, const std::function<bool()>& done)
 
 // "second": finds the running instance and hands "other.jpg" over, then sends a forged record.
 // "first" / "starting": takes the lock and opens the record; "first" also shows its window.
+// "slow": takes the lock, and shows its window only after a start longer than the 3 s a second
+// instance once waited. "closing": shows its window, and after a second starts closing as the
+// program does (the record says so and the lock goes) and lives on.
 [[noreturn]] void RunPeer(const std::string& role, const GString& name)
 {
     if (role == "second")
@@ -110,7 +118,7 @@ void PumpFor(int ms, const std::function<bool()>& done)
         MakeFileArgumentsAbsolute(args, CurrentFolder().c_str());
         InstanceLock lock(name);
         IPCInfo record(name);
-        const InstanceDecision d = FindRunningInstance(lock, record, 3000);
+        const InstanceDecision d = FindRunningInstance(lock, record);
         if (d.role != InstanceRole::Second)
         {
             testenv::PeerReport("role " + std::to_string(static_cast<int>(d.role)));
@@ -120,7 +128,7 @@ void PumpFor(int ms, const std::function<bool()>& done)
         const long us = static_cast<long>(
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
         testenv::PeerReport("handed " + std::to_string(r.sent) + " " + std::to_string(r.failed) + " " +
-                            std::to_string(us));
+                            std::to_string(us) + " " + std::to_string(r.unanswered.size()));
         std::vector<unsigned char> forged(100, 'x');
         COPYDATASTRUCT cds{kHandOverOpen, static_cast<DWORD>(forged.size()), forged.data()};
         DWORD_PTR result = 7;
@@ -133,13 +141,23 @@ void PumpFor(int ms, const std::function<bool()>& done)
     if (!lock.TryTake())
         _exit(2);
     IPCInfo record(name);
+    testenv::PeerReport("locked");
+    if (role == "slow")
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSlowStartMs));
     HWND window = MakeMainWindow();
-    if (role == "first")
+    if (role != "starting")
     {
         record.SetMainWindow(window);
         record.SetState(IPCInfo::kRunning);
     }
     testenv::PeerReport("hwnd " + std::to_string(reinterpret_cast<uintptr_t>(window)));
+    if (role == "closing")
+    {
+        PumpFor(1000, [] { return false; });
+        record.SetState(IPCInfo::kClosing);
+        lock.Release();
+        testenv::PeerReport("closing");
+    }
     MSG m;
     while (GetMessageA(&m, nullptr, 0, 0) > 0)
         DispatchMessageA(&m);
@@ -170,10 +188,21 @@ class Peer : public testenv::PeerProcess
         : PeerProcess("HandOverPeer.Run", kRoleVar, role, PeerEnv(name), {"BROVISTA_HANDOVER_TEST_"})
     {
     }
+    // The window the peer reported, passing over the lines before it.
     HWND Window()
     {
-        return reinterpret_cast<HWND>(
-            static_cast<uintptr_t>(std::strtoull(Expect("hwnd").c_str(), nullptr, 10)));
+        for (;;)
+        {
+            const std::optional<std::string> line = ReadLine(10000);
+            if (!line)
+            {
+                ADD_FAILURE() << "the peer reported no window";
+                return nullptr;
+            }
+            if (line->rfind("hwnd ", 0) == 0)
+                return reinterpret_cast<HWND>(
+                    static_cast<uintptr_t>(std::strtoull(line->c_str() + 5, nullptr, 10)));
+        }
     }
 };
 
@@ -190,7 +219,7 @@ TEST(FindRunningInstance, SecondInstanceHandsItsFileToTheFirst)
     const GString name = RecordName("handover");
     InstanceLock lock(name);
     IPCInfo record(name);
-    ASSERT_EQ(FindRunningInstance(lock, record, 1000).role, InstanceRole::First);
+    ASSERT_EQ(FindRunningInstance(lock, record).role, InstanceRole::First);
     EXPECT_EQ(record.GetState(), IPCInfo::kStarting);
     Target target;
     HandOverReceiver receiver(target);
@@ -250,7 +279,7 @@ TEST(FindRunningInstance, HandOverFromAnotherUserIsRefusedAndReported)
     const GString name = RecordName("otheruser");
     InstanceLock lock(name);
     IPCInfo record(name);
-    ASSERT_EQ(FindRunningInstance(lock, record, 1000).role, InstanceRole::First);
+    ASSERT_EQ(FindRunningInstance(lock, record).role, InstanceRole::First);
     Target target;
     HandOverReceiver receiver(target);
     g_receiver = &receiver;
@@ -270,10 +299,12 @@ TEST(FindRunningInstance, HandOverFromAnotherUserIsRefusedAndReported)
                     handed = *line;
                 return !handed.empty();
             });
-    long sent = -1, failed = -1, us = 0;
-    EXPECT_EQ(std::sscanf(handed.c_str(), "handed %ld %ld %ld", &sent, &failed, &us), 3) << handed;
+    long sent = -1, failed = -1, us = 0, unanswered = -1;
+    EXPECT_EQ(std::sscanf(handed.c_str(), "handed %ld %ld %ld %ld", &sent, &failed, &us, &unanswered), 4)
+        << handed;
     EXPECT_EQ(sent, 0);
     EXPECT_EQ(failed, 1);
+    EXPECT_EQ(unanswered, 0) << "a refusal is final: sending it again would change nothing";
     PumpFor(100, [] { return false; });
     EXPECT_TRUE(target.handled.empty());
     win32::ipc::test::SetPeerUidOverride(-1);
@@ -288,45 +319,88 @@ TEST(FindRunningInstance, KilledFirstInstanceDoesNotBlock)
     HWND window = first.Window();
     InstanceLock lock(name);
     IPCInfo record(name); // kept open, so the dead instance's record stays as it left it
-    InstanceDecision d = FindRunningInstance(lock, record, 2000);
+    InstanceDecision d = FindRunningInstance(lock, record);
     EXPECT_EQ(d.role, InstanceRole::Second);
     EXPECT_EQ(d.window, window);
 
     first.Kill();
     EXPECT_EQ(record.GetState(), IPCInfo::kRunning) << "the stale record";
     const Clock::time_point start = Clock::now();
-    d = FindRunningInstance(lock, record, 3000);
+    d = FindRunningInstance(lock, record);
     EXPECT_EQ(d.role, InstanceRole::First);
     EXPECT_LT(Ms(Clock::now() - start), 500);
     EXPECT_EQ(record.GetState(), IPCInfo::kStarting);
     EXPECT_EQ(record.GetMainWindow(), nullptr);
 }
 
-// An instance that holds the lock but never shows its window (stuck in start-up, or closing and
-// not ending): the wait ends after its time and says so; once that instance is gone, the next
-// start goes ahead.
-TEST(FindRunningInstance, InstanceWithoutWindowEndsTheWait)
+// An instance that takes longer to start than a user would wait: the next start waits for it and
+// finds its window once it shows.
+TEST(FindRunningInstance, ASlowStartIsWaitedFor)
+{
+    const GString name = RecordName("slow");
+    Peer first("slow", name);
+    first.Expect("locked");
+    InstanceLock lock(name);
+    IPCInfo record(name);
+    const Clock::time_point start = Clock::now();
+    const InstanceDecision d = FindRunningInstance(lock, record);
+    const long waited = Ms(Clock::now() - start);
+    EXPECT_EQ(d.role, InstanceRole::Second);
+    EXPECT_EQ(d.window, first.Window());
+    EXPECT_GE(waited, kSlowStartMs - 500);
+    EXPECT_LT(waited, kSlowStartMs + 2000);
+}
+
+// An instance that holds the lock and never shows its window is waited for as long as it lives;
+// once it is gone, the next start goes ahead.
+TEST(FindRunningInstance, AnInstanceThatNeverShowsItsWindowIsWaitedForWhileItLives)
 {
     const GString name = RecordName("starting");
     Peer first("starting", name);
     first.Window();
+    std::atomic<bool> done{false};
+    InstanceDecision d;
+    std::thread waiting(
+        [&]
+        {
+            InstanceLock lock(name);
+            IPCInfo record(name);
+            d = FindRunningInstance(lock, record);
+            done = true;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    EXPECT_FALSE(done) << "the wait ended while the instance lived";
+    const Clock::time_point killed = Clock::now();
+    first.Kill();
+    while (!done && Clock::now() - killed < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(done);
+    EXPECT_LT(Ms(Clock::now() - killed), 500);
+    waiting.join();
+    EXPECT_EQ(d.role, InstanceRole::First);
+}
+
+// An instance that starts closing lets go at once: the next start runs on its own while the old
+// one still takes down what it had.
+TEST(FindRunningInstance, AStartWhileTheInstanceIsClosingRunsOnItsOwn)
+{
+    const GString name = RecordName("closing");
+    Peer first("closing", name);
+    const HWND window = first.Window();
     InstanceLock lock(name);
     IPCInfo record(name);
-    EXPECT_EQ(record.GetState(), IPCInfo::kStarting);
-    Clock::time_point start = Clock::now();
-    EXPECT_EQ(FindRunningInstance(lock, record, 300).role, InstanceRole::Failed);
-    long waited = Ms(Clock::now() - start);
-    EXPECT_GE(waited, 290);
-    EXPECT_LT(waited, 1500);
+    InstanceDecision d = FindRunningInstance(lock, record);
+    EXPECT_EQ(d.role, InstanceRole::Second);
+    EXPECT_EQ(d.window, window);
 
-    record.SetState(IPCInfo::kClosing);
-    EXPECT_EQ(FindRunningInstance(lock, record, 200).role, InstanceRole::Failed)
-        << "a closing instance still holds the lock";
-
-    first.Kill();
-    start = Clock::now();
-    EXPECT_EQ(FindRunningInstance(lock, record, 3000).role, InstanceRole::First);
+    first.Expect("closing");
+    const Clock::time_point start = Clock::now();
+    d = FindRunningInstance(lock, record);
+    EXPECT_EQ(d.role, InstanceRole::First);
     EXPECT_LT(Ms(Clock::now() - start), 500);
+    EXPECT_EQ(kill(first.Pid(), 0), 0) << "the closing instance still lives";
+    EXPECT_EQ(record.GetState(), IPCInfo::kStarting);
+    EXPECT_EQ(record.GetMainWindow(), nullptr);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-// The command line from its text to the requests that go to the running instance: splitting,
-// the option table and the records (each request is read back from the bytes it travels as).
+// The command line from its text, or from the program's arguments, to the requests that go to the
+// running instance: splitting, the option table and the records (each request is read back from
+// the bytes it travels as).
 #include "ForwardCommandLine.h"
 #include "SplitCommandLine.h"
 #include "TestEnv.h"
+#include "WinMain.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,35 @@ TEST(ForwardCommandLine, FileArgumentsMadeAbsoluteOnly)
         ASSERT_EQ(args.size(), c.want.size());
         for (size_t i = 0; i < args.size(); ++i)
             EXPECT_EQ(std::string(args[i].GetData()), c.want[i]) << i;
+    }
+}
+
+// The program's own arguments come split by the system: each one travels whole, whatever double
+// quotes, blanks or nothing it holds.
+TEST(ForwardCommandLine, ProgramArgumentsTravelAsTheyStand)
+{
+    struct ArgvCase
+    {
+        std::vector<const char*> argv;
+        std::vector<std::string> want;
+    };
+    const std::vector<ArgvCase> cases = {
+        {{"Brovista"}, {}},
+        {{"Brovista", "my \"best\" photo.jpg"}, {"1 my \"best\" photo.jpg last=1"}},
+        {{"Brovista", "\"a b\"", "c \"d", ""}, {"1 \"a b\" last=0", "1 c \"d last=0", "1  last=1"}},
+        {{"Brovista", "-p", "x \"y\" z.png"}, {"2 x \"y\" z.png last=1"}},
+    };
+    for (const ArgvCase& c : cases)
+    {
+        SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "(none)");
+        const GStringVector args = ProgramArguments(static_cast<int>(c.argv.size()), c.argv.data());
+        ASSERT_EQ(args.size(), c.argv.size() - 1);
+        for (size_t i = 0; i < args.size(); ++i)
+            EXPECT_EQ(std::string(args[i].GetData()), c.argv[i + 1]);
+        std::vector<std::string> requests;
+        for (const HandOverRequest& r : BuildHandOverRequests(args))
+            requests.push_back(Describe(r));
+        EXPECT_EQ(requests, c.want);
     }
 }
 

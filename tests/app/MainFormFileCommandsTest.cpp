@@ -1,7 +1,7 @@
 // The File menu's open, close and exit roads: Open starts in the folder of the last Open and
 // remembers the new one, Close closes the active picture window, and the main window's close
-// query closes the picture windows in their order, stopping at one that refuses; the standard
-// bar's New and Save buttons run their commands.
+// query closes the picture windows the most recently active first, stopping at one that refuses;
+// the standard bar's New and Save buttons run their commands.
 #include "GImageLoaderPNG.h"
 #include "GIniFile.h"
 #include "GcIconPopupButton.h"
@@ -29,10 +29,14 @@ class StubbornFrame : public TPicFrame
     bool QueryClose() override
     {
         ++asked;
+        if (log)
+            log->push_back(GetPicture()->GetFileName().GetData());
         return !refuse;
     }
     int asked = 0;
     bool refuse = true;
+    // Where the windows note that they were asked, in turn.
+    std::vector<std::string>* log = nullptr;
 };
 
 class MainFormFileCommandsTest : public apptest::MainFormFilesFixture
@@ -101,28 +105,40 @@ TEST_F(MainFormFileCommandsTest, CloseClosesTheActiveWindow)
     EXPECT_EQ(m_form->GetActiveFrame(), nullptr);
 }
 
-TEST_F(MainFormFileCommandsTest, TheCloseQueryStopsAtAWindowThatRefuses)
+TEST_F(MainFormFileCommandsTest, TheCloseQueryAsksTheMostRecentlyActiveFirstAndStopsAtAWindowThatRefuses)
 {
     const std::string a = PngFile("p", "a.png");
     const std::string c = PngFile("p", "c.png");
+    std::vector<std::string> asked;
+    const auto addFrame = [&](const char* name, bool refuse)
+    {
+        auto* picture = new BV::Picture(GPoint(5, 5));
+        picture->SetFileName(name);
+        auto* frame = new StubbornFrame(picture, m_panel);
+        frame->refuse = refuse;
+        frame->log = &asked;
+        m_panel->AddFrame(frame);
+        return frame;
+    };
     ASSERT_NE(m_form->OpenFile(GFileName(a.c_str())), nullptr);
-    auto* stubbornPicture = new BV::Picture(GPoint(5, 5));
-    stubbornPicture->SetFileName("stubborn");
-    auto* stubborn = new StubbornFrame(stubbornPicture, m_panel);
-    m_panel->AddFrame(stubborn);
+    StubbornFrame* willing = addFrame("willing", false);
+    StubbornFrame* stubborn = addFrame("stubborn", true);
     ASSERT_NE(m_form->OpenFile(GFileName(c.c_str())), nullptr);
-    ASSERT_EQ(Names(), (std::vector<std::string>{a, "stubborn", c}));
+    // The order of use differs from the order of opening: willing, c, stubborn, a.
+    m_panel->SetActiveFrame(willing);
+    ASSERT_EQ(Names(), (std::vector<std::string>{a, "willing", "stubborn", c}));
 
     EXPECT_FALSE(m_form->QueryClose());
     Pump();
-    // The windows before it closed, the one after it was not asked.
-    EXPECT_EQ(Names(), (std::vector<std::string>{"stubborn", c}));
-    EXPECT_EQ(stubborn->asked, 1);
+    // The windows used more recently closed, the one used before it was not asked.
+    EXPECT_EQ(Names(), (std::vector<std::string>{a, "stubborn"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"willing", "stubborn"}));
 
     stubborn->refuse = false;
     EXPECT_TRUE(m_form->QueryClose());
     Pump();
     EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(stubborn->asked, 2);
 }
 
 TEST_F(MainFormFileCommandsTest, TheStandardBarsNewAndSaveButtonsRunTheCommands)

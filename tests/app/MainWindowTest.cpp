@@ -45,6 +45,7 @@
 #include "ipc.h"
 #include "msgbox.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -319,15 +320,31 @@ TEST_F(MainWindowTest, RequestsOfOtherInstancesAreTakenAndWaitWhileTheWindowIsBu
     ASSERT_TRUE(form.RestoreToolBarLayout());
     form.SetActivePicture(&picture);
     EXPECT_FALSE(form.IsHandOverBlocked()) << "the default session is no reason to wait";
+    // The user is told once why the files wait; the waiting requests do not end the mode.
+    std::vector<std::string> boxes;
+    win32::SetMessageBoxHandler(
+        [&](HWND, const char* text, const char*, UINT)
+        {
+            boxes.emplace_back(text);
+            return IDOK;
+        });
     ASSERT_TRUE(picture.PushModalSession(new undotest::TestSession(&picture, BV::Session::TypeCropModal)));
     EXPECT_TRUE(form.IsHandOverBlocked());
     EXPECT_TRUE(SendHandOverRequest(form.GetHandle(), request));
     Pump();
     EXPECT_EQ(form.GetHandOverReceiver().Pending(), 1u);
+    EXPECT_TRUE(SendHandOverRequest(form.GetHandle(), request));
+    Pump();
+    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 2u);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"To open more pictures the mode 'Test' must be finished!"}));
+    EXPECT_EQ(picture.GetTopModalSession()->GetType(), BV::Session::TypeCropModal);
     ASSERT_TRUE(picture.PopModalSession(BV::Picture::PopCancel));
     Pump();
-    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 0u) << "the request goes on once the session ended";
+    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 0u) << "the requests go on once the session ended";
+    // Opening them (the file is not there) says so; the mode is not named again.
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), boxes.front()), 1);
     form.SetActivePicture(nullptr);
+    win32::SetMessageBoxHandler(nullptr);
 }
 
 TEST_F(MainWindowTest, LooksWithTheRealSkins)

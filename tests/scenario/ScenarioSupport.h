@@ -11,9 +11,11 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -464,6 +466,96 @@ class Scenario
             Key(sym, shifted ? XK_Shift_L : 0);
         }
         return all;
+    }
+
+    // Drops the files on the top-level window at the screen point as a file manager does (XDND,
+    // offering a URI list). True when the window said it took them; false when it refused them or
+    // did not answer in time.
+    bool DropFiles(Window target, int x, int y, const std::vector<std::string>& paths)
+    {
+        const auto atom = [this](const char* name) { return XInternAtom(m_x, name, False); };
+        const Atom uriList = atom("text/uri-list"), copy = atom("XdndActionCopy"),
+                   selection = atom("XdndSelection");
+        std::string list;
+        for (const std::string& path : paths)
+        {
+            list += "file://";
+            for (const unsigned char c : path)
+            {
+                if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_')
+                    list += static_cast<char>(c);
+                else
+                {
+                    char escaped[4];
+                    std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+                    list += escaped;
+                }
+            }
+            list += "\r\n";
+        }
+        const Window source = XCreateSimpleWindow(m_x, DefaultRootWindow(m_x), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(m_x, selection, source, CurrentTime);
+        const auto send = [&](const char* type, long l1, long l2, long l3, long l4)
+        {
+            XEvent message{};
+            message.xclient.type = ClientMessage;
+            message.xclient.window = target;
+            message.xclient.message_type = atom(type);
+            message.xclient.format = 32;
+            message.xclient.data.l[0] = static_cast<long>(source);
+            message.xclient.data.l[1] = l1;
+            message.xclient.data.l[2] = l2;
+            message.xclient.data.l[3] = l3;
+            message.xclient.data.l[4] = l4;
+            XSendEvent(m_x, target, False, NoEventMask, &message);
+            XFlush(m_x);
+        };
+        // Serves the selection while waiting for the target's answer of the type.
+        const auto await = [&](const char* type, XEvent& answer)
+        {
+            const Clock::time_point end = Clock::now() + std::chrono::milliseconds(10000);
+            while (Clock::now() < end)
+            {
+                while (XPending(m_x))
+                {
+                    XNextEvent(m_x, &answer);
+                    if (answer.type == SelectionRequest)
+                    {
+                        XSelectionRequestEvent& request = answer.xselectionrequest;
+                        XChangeProperty(m_x, request.requestor, request.property, uriList, 8, PropModeReplace,
+                                        reinterpret_cast<const unsigned char*>(list.data()),
+                                        static_cast<int>(list.size()));
+                        XEvent reply{};
+                        reply.xselection.type = SelectionNotify;
+                        reply.xselection.requestor = request.requestor;
+                        reply.xselection.selection = request.selection;
+                        reply.xselection.target = request.target;
+                        reply.xselection.property = request.property;
+                        reply.xselection.time = request.time;
+                        XSendEvent(m_x, request.requestor, False, NoEventMask, &reply);
+                        XFlush(m_x);
+                    }
+                    else if (answer.type == ClientMessage && answer.xclient.message_type == atom(type))
+                        return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return false;
+        };
+        send("XdndEnter", 5L << 24, static_cast<long>(uriList), 0, 0);
+        send("XdndPosition", 0, (static_cast<long>(x) << 16) | y, CurrentTime, static_cast<long>(copy));
+        XEvent answer{};
+        bool taken = await("XdndStatus", answer) && (answer.xclient.data.l[1] & 1);
+        if (taken)
+        {
+            send("XdndDrop", 0, CurrentTime, 0, 0);
+            taken = await("XdndFinished", answer) && (answer.xclient.data.l[1] & 1);
+        }
+        else
+            send("XdndLeave", 0, 0, 0, 0);
+        XDestroyWindow(m_x, source);
+        XFlush(m_x);
+        return taken;
     }
 
   private:
