@@ -675,7 +675,7 @@ LoaderSrv::LoadProblem LoaderSrv::GetLastLoadProblem() const
             return LoadProblem::TooLarge;
         if (notThisFormat(m_lastLoaderCode))
             return LoadProblem::UnknownFormat;
-        return m_lastLoaderCode == LoaderBadHeader ? LoadProblem::Unsupported : LoadProblem::Damaged;
+        return m_lastLoaderCode == LoaderBadHeader ? LoadProblem::Unsupported : LoadProblem::BadHeader;
     case Reason::DecodeFailed:
         if (m_lastLoaderCode == LoaderNoMemory)
             return LoadProblem::TooLarge;

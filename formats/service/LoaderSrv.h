@@ -69,7 +69,9 @@ class LoaderSrv : public LoaderService
         Empty,         // the file holds nothing
         UnknownFormat, // no loader recognises the data as its format
         Unsupported,   // a variant or property of the format that is not supported
-        Damaged,       // the data is damaged or cut short
+        BadHeader,     // the loader of the file's format cannot read its header: damaged data,
+                       // or data of another kind behind the format's name
+        Damaged,       // the picture data is damaged or cut short
         TooLarge,      // the picture does not fit the memory the program may take
         Cancelled,     // the user cancelled the Photo CD dialog
         Error,         // an error was raised outside the layer step

@@ -248,7 +248,8 @@ TEST_F(LoaderSrvLoad, DamagedOrMissingFilesLeaveNoPictureAndSayWhy)
         {"text.png", "not a picture at all\n", Reason::NoLoader, Problem::UnknownFormat},
         {"unknown.xyz", "not a picture at all", Reason::NoLoader, Problem::UnknownFormat},
         {"cut.png", png.substr(0, png.size() / 2), Reason::DecodeFailed, Problem::Damaged},
-        {"header.png", png.substr(0, 20), Reason::NoLoader, Problem::Damaged},
+        {"header.png", png.substr(0, 20), Reason::NoLoader, Problem::BadHeader},
+        {"text.jpg", "not a picture at all\n", Reason::NoLoader, Problem::BadHeader},
         {"cut.jpg", jpeg.substr(0, jpeg.size() / 3), Reason::DecodeFailed, Problem::Damaged},
         {"huge.png", HugePngHeader(30000, 30000), Reason::NoLoader, Problem::TooLarge},
     };
