@@ -1,7 +1,9 @@
 #include "GImageLoaderJPG.h"
 
+#include "ExifResolution.h"
 #include "ExifTags.h"
 #include "GImage.h"
+#include "GImageLoader.h"
 
 #include <memory>
 
@@ -15,12 +17,14 @@ unsigned char GImageLoaderJPG::ReadHeader(const GLoaderFile& sourceFile, GImage&
 {
     GStream& source = sourceFile.Stream();
     const bool keepExif = image.GetReadExif() != 0;
-    if (!keepExif && !request)
-        return ReadJpegHeader(source, image, request, true, image.GetExifTags());
-
+    // Read also when not kept: a file without a JFIF density may give its resolution there.
     auto tags = std::make_unique<ExifTags>();
     tags->ReadFromJpeg(source);
     const unsigned char result = ReadJpegHeader(source, image, request, true, tags.get());
+    uint32_t horizontal = 0, vertical = 0;
+    if (result == LoaderOk && image.GetHorizontalResolution() == 0 && image.GetVerticalResolution() == 0 &&
+        ReadExifResolution(tags->GetRawBlock(), tags->GetRawLength(), horizontal, vertical))
+        image.SetResolution(horizontal, vertical);
     // The caller takes the tags over only from a header that was read and when it asked for them.
     if (result == LoaderOk && keepExif)
         image.AdoptExifTags(std::move(tags));
@@ -36,5 +40,12 @@ unsigned char GImageLoaderJPG::Decode(const GLoaderFile& sourceFile, GImage& ima
 unsigned char GImageLoaderJPG::Encode(const GLoaderFile& targetFile, GImage& image)
 {
     GStream& target = targetFile.Stream();
+    // The EXIF data written takes the place of the JFIF header, and with it carries the picture's
+    // resolution.
+    bool holdExif = false;
+    m_encodeOptions.GetBool("HoldExif", holdExif);
+    if (ExifTags* tags = image.GetExifTags(); holdExif && tags && tags->GetRawBlock())
+        WriteExifResolution(tags->RawBlock(), tags->GetRawLength(), image.GetHorizontalResolution(),
+                            image.GetVerticalResolution());
     return EncodeJpeg(target, image);
 }
