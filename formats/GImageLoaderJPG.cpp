@@ -4,6 +4,7 @@
 #include "ExifTags.h"
 #include "GImage.h"
 #include "GImageLoader.h"
+#include "GStream.h"
 
 #include <memory>
 
@@ -17,16 +18,33 @@ unsigned char GImageLoaderJPG::ReadHeader(const GLoaderFile& sourceFile, GImage&
 {
     GStream& source = sourceFile.Stream();
     const bool keepExif = image.GetReadExif() != 0;
-    // Read also when not kept: a file without a JFIF density may give its resolution there.
-    auto tags = std::make_unique<ExifTags>();
-    tags->ReadFromJpeg(source);
-    const unsigned char result = ReadJpegHeader(source, image, request, true, tags.get());
-    uint32_t horizontal = 0, vertical = 0;
+    // The tags are read from the start of the stream, which is where a file's JPEG begins.
+    const bool atStart = source.Tell() == 0;
+    std::unique_ptr<ExifTags> tags;
+    if (keepExif || request)
+    {
+        tags = std::make_unique<ExifTags>();
+        tags->ReadFromJpeg(source);
+    }
+    const unsigned char result =
+        ReadJpegHeader(source, image, request, true, tags ? tags.get() : image.GetExifTags());
     if (result == LoaderOk && image.GetHorizontalResolution() == 0 && image.GetVerticalResolution() == 0 &&
-        ReadExifResolution(tags->GetRawBlock(), tags->GetRawLength(), horizontal, vertical))
-        image.SetResolution(horizontal, vertical);
+        atStart)
+    {
+        // No JFIF density: a file that keeps EXIF data gives its resolution there.
+        if (!tags)
+        {
+            const int position = source.Tell();
+            tags = std::make_unique<ExifTags>();
+            tags->ReadFromJpeg(source);
+            source.Seek(position, GStream::SeekStart);
+        }
+        uint32_t horizontal = 0, vertical = 0;
+        if (ReadExifResolution(tags->GetRawBlock(), tags->GetRawLength(), horizontal, vertical))
+            image.SetResolution(horizontal, vertical);
+    }
     // The caller takes the tags over only from a header that was read and when it asked for them.
-    if (result == LoaderOk && keepExif)
+    if (result == LoaderOk && keepExif && tags)
         image.AdoptExifTags(std::move(tags));
     return result;
 }
