@@ -3,6 +3,7 @@
 #include "Core.h"
 #include "CoreHost.h"
 #include "CorePictureHost.h"
+#include "JpegWizardPreviewBox.h"
 #include "PictureHost.h"
 #include "PictureView.h"
 #include "ShowMessageBox.h"
@@ -137,6 +138,7 @@ void InstallHosts()
 {
     InstallPictureHost();
     InstallCoreHost();
+    JpegWizardPreviewBox::Install();
 }
 
 void RemoveHosts()
@@ -144,4 +146,5 @@ void RemoveHosts()
     s_progress.reset();
     g_pictureHost = PictureHost{};
     g_coreHost = CoreHost{};
+    JpegWizardPreview::SetMaker(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "GcPictureFramePanel.h"
 #include "Layer.h"
 #include "LoaderService.h"
+#include "LoaderSrv.h"
 #include "ModalSession.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
@@ -35,6 +36,13 @@ constexpr int kFileNotFound = 49357;
 constexpr int kFormatNotSupported = 50342;
 constexpr int kOutOfMemory = 50477;
 constexpr int kNoLoader = 49630;
+constexpr int kCannotOpen = 50520;
+constexpr int kNoPermission = 50521;
+constexpr int kEmptyFile = 50522;
+constexpr int kUnknownFormat = 50523;
+constexpr int kDamaged = 50524;
+constexpr int kTooLarge = 50525;
+constexpr int kBadHeader = 50526;
 constexpr int kUntitledPrefix = 50000;
 constexpr int kNewPicturePrefix = 50105;
 constexpr int kNoMemoryForPicture = 50381;
@@ -46,6 +54,49 @@ GString FillIn(const GString& text, const GString& value)
 {
     const int at = text.Find("%s");
     return at < 0 ? text : text.Left(at) + value + text.Mid(at + 2);
+}
+
+// What a failed load tells the user: the file named and the reason the loader service gives.
+// A loader service that gives no reason gets the plain message of its result.
+GString LoadFailureText(const GFileName& fileName, unsigned char result, const LoaderService* service)
+{
+    const auto* loader = dynamic_cast<const LoaderSrv*>(service);
+    if (!loader)
+        return LoadRStrGString(result == 1 ? kFormatNotSupported : result == 2 ? kOutOfMemory : kNoLoader);
+    int reason = 0;
+    switch (loader->GetLastLoadProblem())
+    {
+    case LoaderSrv::LoadProblem::NotFound:
+        return FillIn(LoadRStrGString(kFileNotFound), "\"" + fileName + "\"");
+    case LoaderSrv::LoadProblem::Cancelled:
+        return LoadRStrGString(kNoLoader);
+    case LoaderSrv::LoadProblem::NoPermission:
+        reason = kNoPermission;
+        break;
+    case LoaderSrv::LoadProblem::Empty:
+        reason = kEmptyFile;
+        break;
+    case LoaderSrv::LoadProblem::UnknownFormat:
+        reason = kUnknownFormat;
+        break;
+    case LoaderSrv::LoadProblem::Unsupported:
+        reason = kFormatNotSupported;
+        break;
+    case LoaderSrv::LoadProblem::BadHeader:
+        reason = kBadHeader;
+        break;
+    case LoaderSrv::LoadProblem::TooLarge:
+        reason = kTooLarge;
+        break;
+    case LoaderSrv::LoadProblem::Error:
+        reason = kOutOfMemory;
+        break;
+    case LoaderSrv::LoadProblem::None:
+    case LoaderSrv::LoadProblem::Damaged:
+        reason = kDamaged;
+        break;
+    }
+    return FillIn(LoadRStrGString(kCannotOpen), fileName) + "\n" + LoadRStrGString(reason);
 }
 
 } // namespace
@@ -88,7 +139,7 @@ TPicFrame* TMainForm::OpenFile(const GFileName& fileName)
         return frame;
     }
     delete picture;
-    ShowErrorBox(LoadRStrGString(result == 1 ? kFormatNotSupported : result == 2 ? kOutOfMemory : kNoLoader));
+    ShowErrorBox(LoadFailureText(fileName, result, loader));
     AddRecentFile(fileName, true);
     return nullptr;
 }

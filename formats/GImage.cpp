@@ -100,9 +100,14 @@ unsigned char GImage::ReadHeaderWith(GImageLoader& loader, const GString& fileNa
         if (raised)
             *raised = true;
     }
-    // A failed read leaves nothing behind for the caller or for the next loader to trip over.
+    // A failed read leaves nothing behind for the caller or for the next loader to trip over,
+    // but the size it had found, which tells why a picture was refused.
     if (result != LoaderOk)
+    {
+        m_refusedWidth = m_layerDescs.empty() ? 0 : m_layerDescs[0].width;
+        m_refusedHeight = m_layerDescs.empty() ? 0 : m_layerDescs[0].height;
         ResetHeader();
+    }
     return result;
 }
 
@@ -110,6 +115,7 @@ unsigned char GImage::ReadHeader(const GString& fileName, GPreviewRequest* reque
 {
     m_loader.reset();
     ResetHeader();
+    m_refusedWidth = m_refusedHeight = 0;
     m_loader.reset(m_pool.CreateLoaderForFile(fileName));
     if (m_loader)
         return ReadHeaderWith(*m_loader, fileName, request, nullptr);

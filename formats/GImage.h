@@ -83,6 +83,11 @@ class GImage
     // Alpha 255 in every pixel of every description when the loader keeps no alpha.
     void FixAlpha();
 
+    // The size the last failed header read had found before the loader gave up (0 x 0 when it
+    // found none): a picture beyond what the program opens is refused that way.
+    uint32_t GetRefusedWidth() const { return m_refusedWidth; }
+    uint32_t GetRefusedHeight() const { return m_refusedHeight; }
+
   private:
     // Forgets what a header read left: descriptions, resolution, pixel format, loader state.
     void ResetHeader();
@@ -101,4 +106,6 @@ class GImage
     std::unique_ptr<ExifTags> m_ownedExifTags; // m_exifTags when adopted
     GProgressListener* m_listener = nullptr;
     std::unique_ptr<GImageLoaderState> m_loaderState;
+    uint32_t m_refusedWidth = 0;
+    uint32_t m_refusedHeight = 0;
 };

@@ -78,6 +78,9 @@ class TPreviewBoxEx3 : public TCustomPanel
     TScrollBar* GetZoomBar() const { return m_zoomBar; }
     TLabel* GetRatioLabel() const { return m_ratioLabel; }
     TLabel* GetMixLabel() const { return m_mixLabel; }
+    // The captions above the two views.
+    TLabel* GetBeforeLabel() const { return m_beforeLabel; }
+    TLabel* GetAfterLabel() const { return m_afterLabel; }
     TSpeedButton* GetZoomInButton() const { return m_zoomIn; }
     TSpeedButton* GetZoomOutButton() const { return m_zoomOut; }
     TSpeedButton* GetSingleButton() const { return m_single; }

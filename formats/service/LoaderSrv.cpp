@@ -42,6 +42,8 @@
 #include <new>
 #include <string>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -329,7 +331,7 @@ unsigned char LoaderSrv::LoadSteps(const GFileName& fileName, BV::Picture*& out,
     const unsigned char header = image->ReadHeader(fileName, nullptr);
     if (header != 0 || image->GetLayerDescs().empty())
     {
-        SetReason(Reason::NoLoader, header);
+        SetHeaderReason(fileName, *image, header);
         return ResultFailed;
     }
     GLayerDescs& descs = image->GetLayerDescs();
@@ -417,6 +419,8 @@ unsigned char LoaderSrv::LoadFromStream(GStream& stream, GImageFormat format, BV
     if (header != 0 || image->GetLayerDescs().empty())
     {
         SetReason(Reason::NoLoader, header);
+        m_refusedSize = header == LoaderBadHeader &&
+                        !IsSanePictureSize(image->GetRefusedWidth(), image->GetRefusedHeight());
         return ResultFailed;
     }
     GLayerDescs& descs = image->GetLayerDescs();
@@ -612,6 +616,75 @@ unsigned char LoaderSrv::SaveSteps(const GFileName& fileName, BV::Picture* pictu
     return ResultOk;
 }
 
+void LoaderSrv::SetHeaderReason(const GFileName& fileName, const GImage& image, unsigned char code)
+{
+    // The file itself first: to a loader a missing, locked or empty file looks like a bad one.
+    const int descriptor = open(fileName.GetData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+    {
+        SetReason(errno == EACCES || errno == EPERM     ? Reason::NoPermission
+                  : errno == ENOENT || errno == ENOTDIR ? Reason::NotFound
+                                                        : Reason::FileError);
+        return;
+    }
+    struct stat info;
+    const bool statted = fstat(descriptor, &info) == 0;
+    close(descriptor);
+    if (statted && S_ISDIR(info.st_mode))
+    {
+        SetReason(Reason::NotFound);
+        return;
+    }
+    if (statted && S_ISREG(info.st_mode) && info.st_size == 0)
+    {
+        SetReason(Reason::EmptyFile);
+        return;
+    }
+    SetReason(Reason::NoLoader, code);
+    // A loader refuses a size beyond the program's limit as a bad header: the size tells.
+    const uint32_t width = image.GetRefusedWidth(), height = image.GetRefusedHeight();
+    m_refusedSize = code == LoaderBadHeader && width && height && !IsSanePictureSize(width, height);
+}
+
+LoaderSrv::LoadProblem LoaderSrv::GetLastLoadProblem() const
+{
+    // The loader's codes that say the data is not of its format, or that nothing could read it.
+    const auto notThisFormat = [](unsigned char code)
+    {
+        return code == LoaderWrongFormat || code == LoaderNoLoader || code == LoaderNoHeader ||
+               code == LoaderNoDecode || code == LoaderNeedsStream;
+    };
+    switch (m_lastReason)
+    {
+    case Reason::None:
+        return LoadProblem::None;
+    case Reason::NotFound:
+        return LoadProblem::NotFound;
+    case Reason::NoPermission:
+        return LoadProblem::NoPermission;
+    case Reason::EmptyFile:
+        return LoadProblem::Empty;
+    case Reason::DialogCancelled:
+        return LoadProblem::Cancelled;
+    case Reason::ErrorRaised:
+        return LoadProblem::Error;
+    case Reason::PictureNotCreated:
+        return LoadProblem::TooLarge;
+    case Reason::NoLoader:
+        if (m_refusedSize || m_lastLoaderCode == LoaderNoMemory)
+            return LoadProblem::TooLarge;
+        if (notThisFormat(m_lastLoaderCode))
+            return LoadProblem::UnknownFormat;
+        return m_lastLoaderCode == LoaderBadHeader ? LoadProblem::Unsupported : LoadProblem::BadHeader;
+    case Reason::DecodeFailed:
+        if (m_lastLoaderCode == LoaderNoMemory)
+            return LoadProblem::TooLarge;
+        return m_lastLoaderCode == LoaderBadHeader ? LoadProblem::Unsupported : LoadProblem::Damaged;
+    default:
+        return LoadProblem::Damaged;
+    }
+}
+
 // ---- Selection masks
 
 bool LoaderSrv::LoadMask(const GFileName& fileName, BV::Picture* picture)
@@ -781,6 +854,12 @@ GString LoaderSrv::GetLastReasonText() const
         return "the picture is too large for a mask file";
     case Reason::FileError:
         return "the file could not be opened, read or written";
+    case Reason::NotFound:
+        return "the file is not there";
+    case Reason::NoPermission:
+        return "the file may not be read";
+    case Reason::EmptyFile:
+        return "the file is empty";
     }
     return GString();
 }

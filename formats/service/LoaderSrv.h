@@ -55,6 +55,26 @@ class LoaderSrv : public LoaderService
         MaskTooShort,      // the file holds less than its header announces
         MaskTooLarge,      // the selection does not fit a mask file's header
         FileError,         // the file could not be opened, read or written
+        NotFound,          // the file to read is not there
+        NoPermission,      // the file to read may not be read
+        EmptyFile,         // the file to read holds nothing
+    };
+
+    // Why a load failed, in the terms the user is told.
+    enum class LoadProblem : unsigned char
+    {
+        None = 0,
+        NotFound,      // no such file
+        NoPermission,  // the file may not be read
+        Empty,         // the file holds nothing
+        UnknownFormat, // no loader recognises the data as its format
+        Unsupported,   // a variant or property of the format that is not supported
+        BadHeader,     // the loader of the file's format cannot read its header: damaged data,
+                       // or data of another kind behind the format's name
+        Damaged,       // the picture data is damaged or cut short
+        TooLarge,      // the picture does not fit the memory the program may take
+        Cancelled,     // the user cancelled the Photo CD dialog
+        Error,         // an error was raised outside the layer step
     };
 
     // Reads every registered loader's save options from the settings file when it exists.
@@ -121,6 +141,8 @@ class LoaderSrv : public LoaderService
     unsigned char GetLastLoaderCode() const { return m_lastLoaderCode; }
     // A short English description of the last reason, for reports and logs.
     GString GetLastReasonText() const;
+    // The problem behind the last failed Load or LoadFromStream; None after one that succeeded.
+    LoadProblem GetLastLoadProblem() const;
 
     GImageLoaderPool* GetPool() const { return m_pool.get(); }
 
@@ -135,11 +157,18 @@ class LoaderSrv : public LoaderService
     {
         m_lastReason = reason;
         m_lastLoaderCode = loaderCode;
+        m_refusedSize = false;
     }
+
+    // The reason a header that could not be read gives: the file itself, the size the loader
+    // refused, or the loader's code.
+    void SetHeaderReason(const GFileName& fileName, const GImage& image, unsigned char code);
 
     std::unique_ptr<GImageLoaderPool> m_pool;
     ProgressListener m_progress;
     GFileName m_settingsFile;
     Reason m_lastReason = Reason::None;
     unsigned char m_lastLoaderCode = 0;
+    // The last header read was refused for a size beyond what the program opens.
+    bool m_refusedSize = false;
 };

@@ -118,41 +118,111 @@ void SaveDialogEx::EnableOptions(HWND hook) const
     EnableWindow(GetDlgItem(hook, IdOptions), HasOptionsDialog(m_filter.FormatAt(GetFilterIndex())));
 }
 
-GFileName SaveDialogEx::NameInDialog(HWND dlg) const
+GString SaveDialogEx::TypedName(HWND dlg) const
 {
-    char folder[MAX_PATH] = "";
     char spec[MAX_PATH] = "";
-    if (SendMessageA(dlg, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder)) < 0)
-        folder[0] = '\0';
     if (SendMessageA(dlg, CDM_GETSPEC, sizeof spec, reinterpret_cast<LPARAM>(spec)) < 0)
         spec[0] = '\0';
-    GFileName name(folder);
-    name.AppendSeparator();
-    name += GFileName(spec).GetFileName(true);
-    return name;
+    // The dialog reads the name without the spaces around it.
+    std::string text = spec;
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    return first == std::string::npos ? GString() : GString(text.substr(first, last - first + 1).c_str());
+}
+
+void SaveDialogEx::RetypeAndConfirm(HWND dlg, const GString& text) const
+{
+    SendMessageA(dlg, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(text.GetData()));
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+}
+
+GImageFormat SaveDialogEx::FormatOfExtension(const GString& extension) const
+{
+    if (extension.IsEmpty())
+        return ImageFormatNone;
+    const std::string wanted = extension.ToLower().GetData();
+    for (GImageFormat format : m_filter)
+    {
+        const std::string list = m_srv.GetExtensions(format).GetData();
+        for (std::size_t at = 0; at <= list.size();)
+        {
+            const std::size_t end = std::min(list.find(';', at), list.size());
+            if (list.compare(at, end - at, wanted) == 0)
+                return format;
+            at = end + 1;
+        }
+    }
+    return ImageFormatNone;
+}
+
+void SaveDialogEx::ChooseType(HWND hook, int position)
+{
+    HWND dlg = GetParent(hook);
+    HWND types = GetDlgItem(dlg, cmb1);
+    // As if the user had picked it: the dialog lists that type's files and reports the change;
+    // the name stays as typed.
+    m_choosingType = true;
+    SendMessageA(types, CB_SETCURSEL, position, 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+    m_choosingType = false;
+    m_ofn.nFilterIndex = static_cast<DWORD>(position + 1);
+    EnableOptions(hook);
 }
 
 bool SaveDialogEx::Confirm(HWND hook)
 {
     HWND dlg = GetParent(hook);
-    GFileName name = NameInDialog(dlg);
-    if (!name.HasExtension())
+    // The dialog has put the file it hands back into the record: the typed name taken in the
+    // folder shown, or in the folder the user typed with it. Everything below is about that file.
+    const GFileName name(m_file);
+    const GString typed = TypedName(dlg);
+    const GString typeExtension = GetEntryExtension(static_cast<int>(m_ofn.nFilterIndex));
+    // A completed name is written back as the user typed it: a name alone, or with its folder.
+    const auto retype = [&](const GString& completed)
     {
-        const GString extension = GetEntryExtension(static_cast<int>(m_ofn.nFilterIndex));
-        if (!extension.IsEmpty())
+        const bool withFolder = typed.Find("/") >= 0;
+        RetypeAndConfirm(dlg, withFolder ? completed : GFileName(completed).GetFileName(true));
+    };
+    const GString extension = name.GetExtension();
+    if (extension.IsEmpty())
+    {
+        if (!typeExtension.IsEmpty())
         {
-            name.SetExtension(extension);
-            SendMessageA(dlg, CDM_SETCONTROLTEXT, edt1,
-                         reinterpret_cast<LPARAM>(name.GetFileName(true).GetData()));
-            // Again, so that the dialog checks the completed name.
-            PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+            GString completed = name;
+            // "photo." gets no second dot.
+            if (!completed.IsEmpty() && completed.GetData()[completed.GetLength() - 1] != '.')
+                completed += ".";
+            completed += typeExtension;
+            retype(completed);
             return false;
         }
     }
-    name = NameInDialog(dlg);
+    else
+    {
+        // The extension typed names the format written, so that a file's content never
+        // contradicts its name; an extension of no type the dialog writes keeps the chosen type,
+        // whose extension is added.
+        const int position = m_filter.IndexOfFormat(FormatOfExtension(extension));
+        if (position >= 0 && position != GetFilterIndex())
+            ChooseType(hook, position);
+        else if (position < 0 && !typeExtension.IsEmpty())
+        {
+            retype(GString(name) + "." + typeExtension);
+            return false;
+        }
+    }
     if (!name.FileExists())
         return true;
-    GString question = FormatRStr(50437, name.GetFileName(true));
+    // The name alone where the file lies in the folder shown; else the whole path, so that the
+    // question names the file that would be replaced.
+    char folder[MAX_PATH] = "";
+    if (SendMessageA(dlg, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder)) < 0)
+        folder[0] = '\0';
+    GFileName shown(folder);
+    shown.AppendSeparator();
+    const GString directory = name.GetDirectory();
+    const GString named = directory == GString(shown) ? name.GetFileName(true) : GString(name);
+    GString question = FormatRStr(50437, named);
     question.UnescapeNewlines();
     return MessageBoxA(dlg, question.GetData(), LoadRStrGString(50438).GetData(),
                        MB_OKCANCEL | MB_ICONEXCLAMATION) == IDOK;
@@ -184,14 +254,15 @@ UINT_PTR CALLBACK SaveDialogEx::Hook(HWND hook, UINT msg, WPARAM wParam, LPARAM 
             return TRUE;
         if (note->hdr.code == CDN_INITDONE)
             self->PlaceOptions(hook);
-        else if (note->hdr.code == CDN_TYPECHANGE)
+        else if (note->hdr.code == CDN_TYPECHANGE && !self->m_choosingType)
         {
-            GFileName name = self->NameInDialog(GetParent(hook));
+            // The name follows the type; a folder typed with it stays.
+            const GString typed = self->TypedName(GetParent(hook));
             const GString extension = self->GetEntryExtension(static_cast<int>(self->m_ofn.nFilterIndex));
-            GString spec = name.GetFileName(true);
-            if (!spec.IsEmpty() && !extension.IsEmpty())
+            if (!typed.IsEmpty() && !extension.IsEmpty() &&
+                GFileName(typed).GetFileName(true).GetLength() > 0)
             {
-                GFileName renamed(spec);
+                GFileName renamed(typed);
                 renamed.SetExtension(extension);
                 SendMessageA(GetParent(hook), CDM_SETCONTROLTEXT, edt1,
                              reinterpret_cast<LPARAM>(renamed.GetData()));

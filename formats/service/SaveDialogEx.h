@@ -47,7 +47,16 @@ class SaveDialogEx
     static UINT_PTR CALLBACK Hook(HWND hook, UINT msg, WPARAM wParam, LPARAM lParam);
     void PlaceOptions(HWND hook) const;
     void EnableOptions(HWND hook) const;
-    GFileName NameInDialog(HWND dlg) const;
+    // The text of the name box: a name, or a path relative to the folder shown or absolute.
+    GString TypedName(HWND dlg) const;
+    // Writes the text into the name box and presses OK again, so that the dialog checks the name
+    // as completed.
+    void RetypeAndConfirm(HWND dlg, const GString& text) const;
+    // The type whose extension list holds the extension; ImageFormatNone when no type of the
+    // filter does.
+    GImageFormat FormatOfExtension(const GString& extension) const;
+    // Makes the type at the 0-based position the chosen one, in the dialog and in the record.
+    void ChooseType(HWND hook, int position);
     // False when the confirmation is to be refused.
     bool Confirm(HWND hook);
 
@@ -58,4 +67,6 @@ class SaveDialogEx
     char m_fileTitle[260] = "";
     GString m_title;
     std::vector<char> m_convertedFilter;
+    // The hook itself changes the type: the name stays as typed.
+    bool m_choosingType = false;
 };

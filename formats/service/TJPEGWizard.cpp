@@ -6,6 +6,7 @@
 #include "GParamSet.h"
 #include "GcButton.h"
 #include "JpegMemory.h"
+#include "JpegWizardPreview.h"
 #include "Layer.h"
 #include "LoaderSrv.h"
 #include "Picture.h"
@@ -15,7 +16,6 @@
 #include "TGroupBox.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
-#include "TPaintBox.h"
 #include "TStaticText.h"
 #include "TTimer.h"
 #include "TTrackBar.h"
@@ -88,29 +88,6 @@ GString Tabs(GString text)
     return GString(out.c_str());
 }
 
-// The pixels fitted into a half of the preview with its caption above.
-void PaintHalf(TCanvas* canvas, const PixMapARGB32* pixels, int left, int width, const GString& caption)
-{
-    canvas->TextOut(left + 4, 2, caption.GetData());
-    if (!pixels || pixels->GetWidth() <= 0 || pixels->GetHeight() <= 0)
-        return;
-    const int top = 20;
-    const int boxW = width - 8;
-    const int boxH = kPreviewHeight - top - 4;
-    const double scale =
-        std::min({1.0, double(boxW) / pixels->GetWidth(), double(boxH) / pixels->GetHeight()});
-    const int w = std::max(1, int(pixels->GetWidth() * scale));
-    const int h = std::max(1, int(pixels->GetHeight() * scale));
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = pixels->GetWidth();
-    info.bmiHeader.biHeight = -pixels->GetHeight();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    StretchDIBits(canvas->GetHandle(), left + 4 + (boxW - w) / 2, top + (boxH - h) / 2, w, h, 0, 0,
-                  pixels->GetWidth(), pixels->GetHeight(), pixels->GetBits(), &info, DIB_RGB_COLORS, SRCCOPY);
-}
 } // namespace
 
 TJPEGWizard::TJPEGWizard(TComponent* owner, BV::Picture* picture, LoaderSrv* loaderSrv)
@@ -130,6 +107,14 @@ TJPEGWizard::TJPEGWizard(TComponent* owner, BV::Picture* picture, LoaderSrv* loa
         m_source = m_picture->GetLayer(0)->GetPixels();
     if (m_source)
         m_target.reset(PixMapARGB32::Clone(*m_source));
+    if (m_source && m_target)
+        if (const JpegWizardPreview::Maker& make = JpegWizardPreview::GetMaker())
+        {
+            m_view = make(this, 0, 0, kPreviewWidth, kPreviewHeight, LoadRStrGString(49875),
+                          LoadRStrGString(49642));
+            if (m_view)
+                m_view->Start(m_source, m_target.get());
+        }
 
     QualityBar->SetPosition(m_quality);
     m_qualityEdit->SetPosition(QualityBar->GetPosition());
@@ -138,10 +123,14 @@ TJPEGWizard::TJPEGWizard(TComponent* owner, BV::Picture* picture, LoaderSrv* loa
     // Setting the controls is no change of the user's.
     m_timer->SetEnabled(false);
     Compress();
+    // The figures of the first compression show at once, not only after a change.
+    FillTexts();
 }
 
 TJPEGWizard::~TJPEGWizard()
 {
+    // The view reads the target: it goes first.
+    m_view.reset();
     OkButton.reset();
     CancelButton.reset();
     std::free(m_exifBlock);
@@ -160,11 +149,6 @@ void TJPEGWizard::BuildForm()
     m_timer->SetEnabled(false);
     m_timer->SetInterval(kDelayMs);
     m_timer->OnTimer = [this](TObject* sender) { TimerTick(sender); };
-
-    m_preview = new TPaintBox(this);
-    m_preview->SetParent(this);
-    m_preview->SetBounds(0, 0, kPreviewWidth, kPreviewHeight);
-    m_preview->OnPaint = [this](TObject* sender) { PaintPreview(sender); };
 
     auto* group = new TGroupBox(this);
     group->SetName("GroupBox");
@@ -285,9 +269,19 @@ void TJPEGWizard::Compress()
             std::memcpy(exif, tags->GetRawBlock(), tags->GetRawLength());
     }
     uint32_t length = 0;
-    if (JpegRoundTrip(m_source->GetBits(), m_target->GetBits(), uint32_t(m_source->GetWidth()),
-                      uint32_t(m_source->GetHeight()), m_quality, m_progressive, length,
-                      exif ? &exif : nullptr))
+    bool done = false;
+    const auto roundTrip = [&]
+    {
+        done = JpegRoundTrip(m_source->GetBits(), m_target->GetBits(), uint32_t(m_source->GetWidth()),
+                             uint32_t(m_source->GetHeight()), m_quality, m_progressive, length,
+                             exif ? &exif : nullptr);
+    };
+    // The view's pass must not read the target while it is written.
+    if (m_view)
+        m_view->ChangeTarget(roundTrip);
+    else
+        roundTrip();
+    if (done)
     {
         m_size = int(length);
         std::free(m_exifBlock);
@@ -295,7 +289,6 @@ void TJPEGWizard::Compress()
         exif = nullptr;
     }
     std::free(exif);
-    m_preview->Invalidate();
 }
 
 GString TJPEGWizard::OutputText(int s)
@@ -328,17 +321,6 @@ void TJPEGWizard::FillTexts()
     CompressionLabel->SetCaption(CompressionText(m_size, w, h).GetData());
     for (int i = 1; i <= 4; ++i)
         m_downLabels[i - 1]->SetCaption(DownloadText(i, m_size).GetData());
-}
-
-void TJPEGWizard::PaintPreview(TObject*)
-{
-    TCanvas* canvas = m_preview->GetCanvas();
-    canvas->GetBrush()->SetColor(clBtnFace);
-    canvas->FillRect(TRect(0, 0, kPreviewWidth, kPreviewHeight));
-    canvas->GetBrush()->SetStyle(bsClear);
-    const int half = kPreviewWidth / 2;
-    PaintHalf(canvas, m_source, 0, half, LoadRStrGString(49875));
-    PaintHalf(canvas, m_target.get(), half, kPreviewWidth - half, LoadRStrGString(49642));
 }
 
 void TJPEGWizard::OkClicked(GcButton*)

@@ -1,7 +1,9 @@
 // "Save for Internet": the picture's background layer before and after JPEG compression at the
-// chosen quality, with the compressed size, the compression factor and download times. OK stores
-// the choice in the loader service's JPEG options and, when the EXIF data is kept, puts the EXIF
-// block rebuilt for the saved size (with a new thumbnail) into the picture; Cancel changes nothing.
+// chosen quality, side by side in the zoomable preview, with the compressed size, the compression
+// factor and download times, all shown from the start. OK stores the choice in the loader
+// service's JPEG options, which every later JPEG save uses, and, when the EXIF data is kept, puts
+// the EXIF block rebuilt for the saved size (with a new thumbnail) into the picture; Cancel changes
+// nothing.
 #pragma once
 #include "DialogSkinForm.h"
 #include "GString.h"
@@ -10,6 +12,7 @@
 #include <memory>
 
 class GcButton;
+class JpegWizardPreview;
 class LoaderSrv;
 class PixMapARGB32;
 class TCheckBox;
@@ -17,7 +20,6 @@ class TGroupBox;
 class TIntEdit;
 class TLabel;
 class TObject;
-class TPaintBox;
 class TStaticText;
 class TTimer;
 class TTrackBar;
@@ -44,6 +46,8 @@ class TJPEGWizard : public DialogSkinForm
     int GetCompressionCount() const { return m_compressions; }
     // The compressed pixels shown on the right.
     const PixMapARGB32* GetTarget() const { return m_target.get(); }
+    // The before/after view; none when the program gave no maker for it.
+    JpegWizardPreview* GetPreview() const { return m_view.get(); }
 
     TTrackBar* GetQualityBar() const { return QualityBar; }
     TIntEdit* GetQualityEdit() const { return m_qualityEdit; }
@@ -71,7 +75,6 @@ class TJPEGWizard : public DialogSkinForm
     void TimerTick(TObject* sender);
     void Compress();
     void FillTexts();
-    void PaintPreview(TObject* sender);
     void OkClicked(GcButton* button);
     void CancelClicked(GcButton* button);
 
@@ -80,6 +83,8 @@ class TJPEGWizard : public DialogSkinForm
     // The background layer's pixels (not owned) and their compressed look (owned).
     PixMapARGB32* m_source = nullptr;
     std::unique_ptr<PixMapARGB32> m_target;
+    // Reads the two maps: made after them, gone before them.
+    std::unique_ptr<JpegWizardPreview> m_view;
     int m_quality = 75;
     bool m_progressive = false;
     bool m_keepExif = false;
@@ -90,7 +95,6 @@ class TJPEGWizard : public DialogSkinForm
 
     // Owned by the form.
     TTimer* m_timer = nullptr;
-    TPaintBox* m_preview = nullptr;
     TTrackBar* QualityBar = nullptr;
     TIntEdit* m_qualityEdit = nullptr;
     TCheckBox* ProgressiveBox = nullptr;

@@ -16,6 +16,7 @@
 #include "MonitorGammaTable.h"
 #include "NcGcButton.h"
 #include "Object.h"
+#include "PeerProcess.h"
 #include "Picture.h"
 #include "PictureHost.h"
 #include "PictureView.h"
@@ -35,7 +36,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 namespace
 {
@@ -52,6 +56,42 @@ BV::Picture* TwoColourPicture(int width, int height, int split)
         for (int x = 0; x < width; ++x)
             *pixels->GetPixelPtr(x, y) = 0xFF000000u | (x < split ? kRed : kBlue);
     return picture;
+}
+
+// A valid PNG of the size, 1-bit grey and all black: small on disk, too large to open.
+std::string HugePng(uint32_t width, uint32_t height)
+{
+    const auto be32 = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    const auto chunk = [&](const std::string& type, const std::string& data)
+    {
+        const std::string body = type + data;
+        return be32(uint32_t(data.size())) + body +
+               be32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    };
+    // Row after row: the filter byte and the row's bits, deflated a row at a time.
+    z_stream z{};
+    deflateInit(&z, 9);
+    std::string row(1 + (width + 7) / 8, '\0'), data;
+    std::vector<unsigned char> out(1 << 16);
+    for (uint32_t y = 0; y <= height; ++y)
+    {
+        const bool last = y == height;
+        z.next_in = reinterpret_cast<Bytef*>(row.data());
+        z.avail_in = last ? 0 : uInt(row.size());
+        do
+        {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            data.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    const std::string ihdr = be32(width) + be32(height) + std::string("\x01\x00\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", data) +
+           chunk("IEND", "");
 }
 
 using testenv::SkinsFolder;
@@ -338,6 +378,7 @@ TEST_F(OpenFileTest, NamesDifferingInCaseAreDifferentFiles)
     EXPECT_EQ(PicturePixels(first)(5, 5), kRed);
 }
 
+// Each bad file: the message names it and tells why it cannot be opened.
 TEST_F(OpenFileTest, MissingAndBrokenFilesAreReportedWithoutAWindow)
 {
     const std::string missing = m_dir + "gone away.png";
@@ -348,15 +389,21 @@ TEST_F(OpenFileTest, MissingAndBrokenFilesAreReportedWithoutAWindow)
     const std::string png = Write("cut.png", TwoColourPicture(64, 64, 32), ImageFormatPNG);
     const std::string bytes = testenv::ReadFile(png);
     ASSERT_GT(bytes.size(), 60u);
+    const std::string damaged = "The file is damaged or incomplete.";
+    const std::string badHeader =
+        "The file is damaged, or it does not hold the kind of picture its name says.";
     const struct
     {
         std::string name;
         std::string content;
+        std::string reason;
     } broken[] = {
-        {"cut.png", bytes.substr(0, bytes.size() / 2)},
-        {"header.png", bytes.substr(0, 20)},
-        {"empty.png", ""},
-        {"text.jpg", "not a picture at all\n"},
+        {"cut.png", bytes.substr(0, bytes.size() / 2), damaged},
+        {"header.png", bytes.substr(0, 20), badHeader},
+        {"empty.png", "", "The file is empty."},
+        {"text.png", "not a picture at all\n", "The file holds no picture in a format that can be opened."},
+        {"text.jpg", "not a picture at all\n", badHeader},
+        {"huge.png", HugePng(30000, 30000), "The picture is too large for the memory available."},
     };
     for (const auto& b : broken)
     {
@@ -364,10 +411,49 @@ TEST_F(OpenFileTest, MissingAndBrokenFilesAreReportedWithoutAWindow)
         ASSERT_TRUE(testenv::WriteFile(m_dir + b.name, b.content));
         EXPECT_EQ(Open(m_dir + b.name), nullptr) << b.name;
         ASSERT_EQ(m_boxes.size(), 1u) << b.name;
-        EXPECT_EQ(m_boxes[0], "No suitable load plug-in found!") << b.name;
+        EXPECT_EQ(m_boxes[0], "The picture \"" + m_dir + b.name + "\" cannot be opened.\n" + b.reason)
+            << b.name;
     }
     EXPECT_TRUE(m_panel->GetFrames().empty());
     EXPECT_EQ(m_form->GetActivePicture(), nullptr);
+}
+
+// A file the user may not read: the message says so. Root reads every file, so then the file is
+// opened in a child process as nobody, from a folder outside the private test folder.
+TEST_F(OpenFileTest, AFileThatMayNotBeReadIsReportedAsSuch)
+{
+    char base[] = "/tmp/openfile-locked-XXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    chmod(base, 0755);
+    const std::string path = std::string(base) + "/locked.png";
+    ASSERT_TRUE(testenv::WriteFile(
+        path, testenv::ReadFile(Write("open.png", TwoColourPicture(8, 8, 4), ImageFormatPNG))));
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    const std::string expected =
+        "The picture \"" + path + "\" cannot be opened.\nYou have no permission to read the file.";
+    const auto body = [&]
+    {
+        m_boxes.clear();
+        const bool opened = Open(path) != nullptr;
+        return opened ? 1 : m_boxes.size() != 1 ? 2 : m_boxes[0] != expected ? 3 : 0;
+    };
+    int result = -1;
+    if (geteuid() == 0)
+    {
+        testenv::ForkedChild child(
+            [&]
+            {
+                if (setgid(65534) != 0 || setuid(65534) != 0)
+                    return 9;
+                return body();
+            },
+            false);
+        result = child.Result();
+    }
+    else
+        result = body();
+    std::filesystem::remove_all(base);
+    EXPECT_EQ(result, 0) << "1: opened, 2: not one message, 3: another message";
 }
 
 // A loader service that answers every load with one result.

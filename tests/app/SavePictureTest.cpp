@@ -9,6 +9,7 @@
 #include "GIniFile.h"
 #include "GcButton.h"
 #include "GcMessageDlg.h"
+#include "JpegWizardPreviewBox.h"
 #include "Layer.h"
 #include "MainFormFilesFixture.h"
 #include "Object.h"
@@ -17,7 +18,12 @@
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "RecentFiles.h"
+#include "TBitmap.h"
+#include "TImage.h"
 #include "TJPEGWizard.h"
+#include "TLabel.h"
+#include "TPreviewBoxEx3.h"
+#include "TStaticText.h"
 #include "dialogs/filedialog.h"
 #include "scripted.h"
 #include "windows.h"
@@ -29,6 +35,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -365,6 +372,77 @@ TEST_F(SavePictureTest, SaveOnALayoutPictureClosesItsWindowAndWritesNothing)
     EXPECT_TRUE(m_panel->GetFrames().empty());
     EXPECT_EQ(testenv::ReadFile(layout), original);
     EXPECT_FALSE(std::filesystem::exists(m_dir + "layout_copy.png"));
+}
+
+// The wizard's two views show the picture as it is and as the JPEG of the chosen quality holds it,
+// pixel for pixel, from the start: a small photo at 1:1 in the middle of each view.
+TEST_F(SavePictureTest, SaveForWebShowsThePictureBeforeAndAfterCompression)
+{
+    JpegWizardPreviewBox::Install();
+    const int width = 160, height = 120;
+    auto* picture = new BV::Picture(GPoint(width, height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            *picture->GetLayer(0)->GetPixels()->GetPixelPtr(x, y) =
+                0xFF000000u |
+                uint32_t((x * 255 / width) << 16 | (y * 255 / height) << 8 | ((x ^ y) & 0x3F) * 4);
+    picture->SetFileName((m_dir + "photo.png").c_str());
+    picture->SetFormatId(ImageFormatPNG);
+    TPicFrame* frame = m_form->OpenPictureWindow(picture);
+    ASSERT_NE(frame, nullptr);
+    m_loader->GetEncodeOptions(ImageFormatJPG)->SetInt("Quality", 30);
+    int wizards = 0;
+    const auto look = [&](TCustomForm* form)
+    {
+        auto* wizard = dynamic_cast<TJPEGWizard*>(form);
+        ASSERT_NE(wizard, nullptr);
+        ++wizards;
+        auto* view = dynamic_cast<JpegWizardPreviewBox*>(wizard->GetPreview());
+        ASSERT_NE(view, nullptr);
+        TPreviewBoxEx3* box = view->GetBox();
+        // The "After" view comes from the box's own thread.
+        for (int i = 0; i < 500 && box->GetShownCount() == 0; ++i)
+        {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_GT(box->GetShownCount(), 0);
+        EXPECT_EQ(box->GetZoom(), 15) << "not 1:1";
+        EXPECT_EQ(std::string(box->GetBeforeLabel()->GetCaption().c_str()), "Original");
+        EXPECT_EQ(std::string(box->GetAfterLabel()->GetCaption().c_str()), "Compressed");
+        EXPECT_FALSE(box->GetMixLabel()->GetVisible());
+        const PixMapARGB32* source = picture->GetLayer(0)->GetPixels();
+        const PixMapARGB32* target = wizard->GetTarget();
+        ASSERT_NE(target, nullptr);
+        // The compressed view differs from the picture: JPEG at 30 loses something.
+        EXPECT_NE(std::memcmp(source->GetBits(), target->GetBits(), size_t(width) * height * 4), 0);
+        const auto differing = [&](TImage* image, const PixMapARGB32* map)
+        {
+            TBitmap* bitmap = image->GetPicture()->GetBitmap();
+            int wrong = 0;
+            for (int y = 0; y < height; ++y)
+            {
+                const auto* row = static_cast<const uint32_t*>(bitmap->GetScanLine(y - box->GetOffsetY()));
+                for (int x = 0; x < width; ++x)
+                    wrong += (row[x - box->GetOffsetX()] & 0xFFFFFF) != (*map->GetPixelPtr(x, y) & 0xFFFFFF);
+            }
+            return wrong;
+        };
+        EXPECT_LT(box->GetOffsetX(), 0);
+        EXPECT_LT(box->GetOffsetY(), 0);
+        EXPECT_EQ(differing(box->GetBeforeImage(), source), 0);
+        EXPECT_EQ(differing(box->GetAfterImage(), target), 0);
+        // The figures show at once.
+        EXPECT_EQ(std::string(wizard->GetOutputLabel()->GetCaption().c_str()),
+                  std::string(TJPEGWizard::OutputText(wizard->GetCompressedSize()).GetData()));
+        Save(win32::ReadWindowPixels(wizard->GetHandle()), "jpeg-wizard-views");
+        wizard->SetModalResult(mrCancel);
+    };
+    WhileModals([this] { m_form->JPEGWizardItemClick(nullptr); }, {look});
+    JpegWizardPreview::SetMaker(nullptr);
+    EXPECT_EQ(wizards, 1);
+    frame->CloseWindow();
+    Pump();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Layer.h"
 #include "LoaderSrv.h"
 #include "Object.h"
+#include "OracleTools.h"
 #include "Png.h"
 #include "ServiceTestSupport.h"
 #include "TJPEGWizard.h"
@@ -248,6 +249,63 @@ TEST_F(JPEGWizardTest, OkStoresTheChoiceAndTheNewExifCancelNothing)
         else
             EXPECT_EQ(after, before);
         wizard.Hide();
+    }
+}
+
+// What the wizard shows as compressed is the picture as a JPEG of that quality holds it: the photo
+// written by cjpeg at the quality (no chroma subsampling, as the program saves) and read by djpeg.
+TEST_F(JPEGWizardTest, TheCompressedViewIsThePictureEncodedAndDecodedAgain)
+{
+    REQUIRE_TOOLS("cjpeg", "djpeg");
+    const int width = 97, height = 61;
+    std::unique_ptr<BV::Picture> picture = PhotoLike(width, height);
+    const PixMapARGB32* source = picture->GetLayer(0)->GetPixels();
+    std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned char* p = source->GetBits() + (size_t(y) * width + x) * 4;
+            ppm += {char(p[2]), char(p[1]), char(p[0])};
+        }
+    ASSERT_TRUE(testenv::WriteFile(dir + "photo.ppm", ppm));
+    for (int quality : {10, 50, 75, 95, 100})
+    {
+        SCOPED_TRACE(quality);
+        SetJpegOptions(quality, false, false);
+        TJPEGWizard wizard(nullptr, picture.get(), srv.get());
+        const std::string jpeg = dir + "oracle" + std::to_string(quality) + ".jpg";
+        int status = 0;
+        testenv::RunCommand("cjpeg -quality " + std::to_string(quality) +
+                                " -baseline -sample 1x1 -dct int -outfile " + jpeg + " " + dir + "photo.ppm",
+                            &status);
+        ASSERT_EQ(status, 0);
+        const std::string decoded = testenv::RunCommand("djpeg -dct int -pnm " + jpeg, &status);
+        ASSERT_EQ(status, 0);
+        const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+        ASSERT_EQ(decoded.substr(0, header.size()), header);
+        ASSERT_EQ(decoded.size(), header.size() + size_t(width) * height * 3);
+        const PixMapARGB32* target = wizard.GetTarget();
+        ASSERT_NE(target, nullptr);
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const unsigned char* p = target->GetBits() + (size_t(y) * width + x) * 4;
+                const char* o = decoded.data() + header.size() + (size_t(y) * width + x) * 3;
+                differing += p[2] != (unsigned char)o[0] || p[1] != (unsigned char)o[1] ||
+                             p[0] != (unsigned char)o[2] || p[3] != 255;
+            }
+        EXPECT_EQ(differing, 0);
+        // The figures of that compression show from the start, without a change of the user's.
+        EXPECT_EQ(wizard.GetCompressionCount(), 1);
+        EXPECT_EQ(std::string(wizard.GetOutputLabel()->GetCaption().c_str()),
+                  std::string(TJPEGWizard::OutputText(wizard.GetCompressedSize()).GetData()));
+        EXPECT_EQ(
+            std::string(wizard.GetCompressionLabel()->GetCaption().c_str()),
+            std::string(TJPEGWizard::CompressionText(wizard.GetCompressedSize(), width, height).GetData()));
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(std::string(wizard.GetDownLabel(i)->GetCaption().c_str()),
+                      std::string(TJPEGWizard::DownloadText(i, wizard.GetCompressedSize()).GetData()));
     }
 }
 

@@ -28,11 +28,18 @@
 #include "MetafileTestFiles.h"
 #include "Object.h"
 #include "PcdTestFile.h"
+#include "PeerProcess.h"
 #include "Selection.h"
 #include "ServiceTestSupport.h"
+
 #include "TemplateEditorPicture.h"
 #include "Thumbnail.h"
 #include "VantorPicture.h"
+#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <memory>
 
@@ -86,6 +93,23 @@ std::string PcdFile()
     content.first = [](int, int x, int) { return 100 + (x & 31); };
     content.second = [](int, int, int y) { return 150 - (y & 31); };
     return pcd_test::MakePcdFile(content);
+}
+
+// The signature and header of a PNG of the size, 1-bit grey, and the start of its data: more than
+// the program opens.
+std::string HugePngHeader(uint32_t width, uint32_t height)
+{
+    const auto be32 = [](uint32_t v) { return fmt_test::BigEndian32(v); };
+    const auto chunk = [&](const std::string& type, const std::string& data)
+    {
+        const std::string body = type + data;
+        const uint32_t crc =
+            uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
+        return be32(uint32_t(data.size())) + body + be32(crc);
+    };
+    const std::string ihdr = be32(width) + be32(height) + std::string("\x01\x00\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
+           chunk("IDAT", std::string("\x78\x01", 2)) + chunk("IEND", "");
 }
 
 // The picture holds what the loader itself decodes from the file: same layers, places, flags
@@ -201,35 +225,48 @@ TEST_F(LoaderSrvLoad, LayeredFilesOpenWithAllTheirLayers)
     }
 }
 
+// Each bad file: the reason the service records and the problem the user is told.
 TEST_F(LoaderSrvLoad, DamagedOrMissingFilesLeaveNoPictureAndSayWhy)
 {
     const std::string good = WriteThroughLoader(ImageFormatPNG, "good.png", 40, 30);
     const std::string png = testenv::ReadFile(good);
+    const std::string jpeg = testenv::ReadFile(WriteThroughLoader(ImageFormatJPG, "good.jpg", 40, 30));
+    using Problem = LoaderSrv::LoadProblem;
+    using Reason = LoaderSrv::Reason;
     struct Case
     {
         std::string name;
-        std::string bytes; // none: the file does not exist
-        LoaderSrv::Reason reason;
+        std::optional<std::string> bytes; // none: the file does not exist
+        Reason reason;
+        Problem problem;
     };
     const std::vector<Case> cases = {
-        {"missing.png", "", LoaderSrv::Reason::NoLoader},
-        {"noise.png", std::string(300, '\x5A'), LoaderSrv::Reason::NoLoader},
-        {"cut.png", png.substr(0, png.size() / 2), LoaderSrv::Reason::DecodeFailed},
-        {"unknown.xyz", "not a picture at all", LoaderSrv::Reason::NoLoader},
+        {"missing.png", std::nullopt, Reason::NotFound, Problem::NotFound},
+        {"empty.png", "", Reason::EmptyFile, Problem::Empty},
+        {"empty.jpg", "", Reason::EmptyFile, Problem::Empty},
+        {"noise.png", std::string(300, '\x5A'), Reason::NoLoader, Problem::UnknownFormat},
+        {"text.png", "not a picture at all\n", Reason::NoLoader, Problem::UnknownFormat},
+        {"unknown.xyz", "not a picture at all", Reason::NoLoader, Problem::UnknownFormat},
+        {"cut.png", png.substr(0, png.size() / 2), Reason::DecodeFailed, Problem::Damaged},
+        {"header.png", png.substr(0, 20), Reason::NoLoader, Problem::BadHeader},
+        {"text.jpg", "not a picture at all\n", Reason::NoLoader, Problem::BadHeader},
+        {"cut.jpg", jpeg.substr(0, jpeg.size() / 3), Reason::DecodeFailed, Problem::Damaged},
+        {"huge.png", HugePngHeader(30000, 30000), Reason::NoLoader, Problem::TooLarge},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         const std::string path = dir + c.name;
-        if (!c.bytes.empty())
+        if (c.bytes)
         {
-            ASSERT_TRUE(testenv::WriteFile(path, c.bytes));
+            ASSERT_TRUE(testenv::WriteFile(path, *c.bytes));
         }
         BV::Picture* picture = reinterpret_cast<BV::Picture*>(1);
         EXPECT_EQ(srv->Load(GFileName(path.c_str()), picture, 0, false, false, nullptr),
                   LoaderSrv::ResultFailed);
         EXPECT_EQ(picture, nullptr);
         EXPECT_EQ(srv->GetLastReason(), c.reason);
+        EXPECT_EQ(srv->GetLastLoadProblem(), c.problem);
         if (c.reason == LoaderSrv::Reason::DecodeFailed)
         {
             EXPECT_NE(srv->GetLastLoaderCode(), 0);
@@ -239,7 +276,45 @@ TEST_F(LoaderSrvLoad, DamagedOrMissingFilesLeaveNoPictureAndSayWhy)
     BV::Picture* loaded = nullptr;
     EXPECT_EQ(srv->Load(GFileName(good.c_str()), loaded, 0, false, false, nullptr), 0);
     EXPECT_EQ(srv->GetLastReason(), LoaderSrv::Reason::None);
+    EXPECT_EQ(srv->GetLastLoadProblem(), LoaderSrv::LoadProblem::None);
     delete loaded;
+}
+
+// A file the user may not read says so. Root reads everything: then the load runs in a child
+// process as nobody, on a file in a folder outside the private test folder.
+TEST_F(LoaderSrvLoad, AFileThatMayNotBeReadSaysSo)
+{
+    char base[] = "/tmp/loadsrv-locked-XXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    chmod(base, 0755);
+    const std::string path = std::string(base) + "/locked.png";
+    ASSERT_TRUE(
+        testenv::WriteFile(path, testenv::ReadFile(WriteThroughLoader(ImageFormatPNG, "open.png", 8, 8))));
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    const auto problemOfLoad = [&]
+    {
+        BV::Picture* picture = nullptr;
+        srv->Load(GFileName(path.c_str()), picture, 0, false, false, nullptr);
+        delete picture;
+        return int(srv->GetLastLoadProblem());
+    };
+    int problem = -1;
+    if (geteuid() == 0)
+    {
+        testenv::ForkedChild child(
+            [&]
+            {
+                if (setgid(65534) != 0 || setuid(65534) != 0)
+                    return 99;
+                return problemOfLoad();
+            },
+            false);
+        problem = child.Result();
+    }
+    else
+        problem = problemOfLoad();
+    std::filesystem::remove_all(base);
+    EXPECT_EQ(problem, int(LoaderSrv::LoadProblem::NoPermission));
 }
 
 TEST_F(LoaderSrvLoad, PhotoCdAsksTheResolution)

@@ -22,6 +22,7 @@
 #include "GParamSet.h"
 #include "LoaderSrv.h"
 #include "Object.h"
+#include "OracleTools.h"
 #include "PeerProcess.h"
 #include "RStr.h"
 #include "ServiceTestSupport.h"
@@ -346,6 +347,56 @@ TEST_F(LoaderSrvSave, JpegKeepsTheExifTagsOfItsPicture)
     ASSERT_EQ(srv->Load(GFileName(target.c_str()), again, 0, false, false, nullptr), 0);
     EXPECT_EQ(again->GetExifTags(), nullptr);
     delete again;
+}
+
+// A JPEG keeps the resolution of its picture, whether the file gave it in its JFIF header, in its
+// EXIF data or in both, and whether the EXIF data is read and written again or not.
+TEST_F(LoaderSrvSave, JpegKeepsTheResolutionOfItsPicture)
+{
+    REQUIRE_TOOLS("convert-im6.q16", "exiftool");
+    const auto run = [](const std::string& command)
+    {
+        int status = 0;
+        const std::string out = testenv::RunCommand(command + " 2>/dev/null", &status);
+        EXPECT_EQ(status, 0) << command;
+        return out;
+    };
+    const std::string jfif = dir + "jfif.jpg", both = dir + "both.jpg", exif = dir + "exif.jpg";
+    run("convert-im6.q16 -size 64x48 gradient:red-blue -density 300 -units PixelsPerInch " + jfif);
+    run("cp " + jfif + " " + both);
+    run("exiftool -q -overwrite_original -XResolution=300 -YResolution=300 -ResolutionUnit=inches "
+        "-Make=Cam " +
+        both);
+    run("cp " + both + " " + exif);
+    run("exiftool -q -overwrite_original -JFIF:all= " + exif);
+    for (const std::string& source : {jfif, both, exif})
+        for (bool readExif : {false, true})
+        {
+            SCOPED_TRACE(source + (readExif ? " with EXIF" : " without EXIF"));
+            g_config.readExif = readExif;
+            BV::Picture* loaded = nullptr;
+            ASSERT_EQ(srv->Load(GFileName(source.c_str()), loaded, 0, true, false, nullptr), 0);
+            std::unique_ptr<BV::Picture> picture(loaded);
+            EXPECT_EQ(picture->GetResolutionX(), 300);
+            EXPECT_EQ(picture->GetResolutionY(), 300);
+            const std::string target = dir + "saved.jpg";
+            ASSERT_EQ(
+                srv->Save(GFileName(target.c_str()), picture.get(), ImageFormatJPG, nullptr, true, true), 0);
+            EXPECT_EQ(run("exiftool -s3 -XResolution -YResolution " + target), "300\n300\n");
+            std::unique_ptr<BV::Picture> back = Reopen(target);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->GetResolutionX(), 300);
+            EXPECT_EQ(back->GetResolutionY(), 300);
+            // A resolution changed in the program is the one written, in the EXIF data too.
+            picture->SetResolution(150, 200);
+            ASSERT_EQ(
+                srv->Save(GFileName(target.c_str()), picture.get(), ImageFormatJPG, nullptr, true, true), 0);
+            EXPECT_EQ(run("exiftool -s3 -XResolution -YResolution " + target), "150\n200\n");
+            back = Reopen(target);
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->GetResolutionX(), 150);
+            EXPECT_EQ(back->GetResolutionY(), 200);
+        }
 }
 
 TEST_F(LoaderSrvSave, FormatsWithoutSaverAreRefused)

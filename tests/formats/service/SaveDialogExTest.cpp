@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using service_test::LoaderTest;
@@ -80,6 +81,13 @@ class SaveDialogTest : public LoaderTest
             if (HWND o = GetDlgItem(c, SaveDialogEx::IdOptions))
                 return o;
         return nullptr;
+    }
+    // A dialog still open a while after the test's input has refused a name it should have taken:
+    // it is cancelled then, rather than waiting for ever.
+    static void CancelLater(HWND dlg)
+    {
+        SetTimer(dlg, 0x5AFE, 2000,
+                 [](HWND hwnd, UINT, UINT_PTR, DWORD) { PostMessageA(hwnd, WM_COMMAND, IDCANCEL, 0); });
     }
     static std::string NameBox(HWND dlg)
     {
@@ -190,4 +198,138 @@ TEST_F(SaveDialogTest, ATypedNameGetsTheExtensionAndReplacingIsAskedFirst)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "File 'photo.jpg' already exists.\nDo you want to replace it?");
     EXPECT_EQ(testenv::ReadFile(dir + "photo.jpg"), "old"); // the dialog only chooses
+}
+
+// The question before replacing concerns the file the dialog hands back, wherever the typed name
+// puts it: a full path into another folder is asked about there, and a new file there is not
+// asked about because the folder shown has one of that name.
+TEST_F(SaveDialogTest, TheQuestionConcernsTheFileThatWillBeWritten)
+{
+    const std::string shown = dir + "shown/", other = dir + "other/";
+    ASSERT_EQ(mkdir(shown.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+    testenv::WriteFile(other + "taken.jpg", "other's");
+    testenv::WriteFile(shown + "fresh.jpg", "shown's");
+    const SaveFileDlgFilter filter(*srv);
+    struct Case
+    {
+        std::string typed;
+        std::vector<int> answers; // of the questions, in order
+        std::vector<std::string> questions;
+        std::string chosen;
+    };
+    const std::vector<Case> cases = {
+        // Over a file of the other folder: asked about it by its whole name; Cancel, then Replace.
+        {other + "taken.jpg",
+         {IDCANCEL, IDOK},
+         {"File '" + other + "taken.jpg' already exists.\nDo you want to replace it?",
+          "File '" + other + "taken.jpg' already exists.\nDo you want to replace it?"},
+         other + "taken.jpg"},
+        // Completed with the type's extension in the folder typed, then asked about there.
+        {other + "taken",
+         {IDOK},
+         {"File '" + other + "taken.jpg' already exists.\nDo you want to replace it?"},
+         other + "taken.jpg"},
+        // A new file in the other folder: nothing to ask, though the folder shown has one so named.
+        {other + "fresh.jpg", {}, {}, other + "fresh.jpg"},
+        {"../other/fresh", {}, {}, other + "fresh.jpg"},
+        // The folder shown: asked by the file's name alone.
+        {"fresh.jpg",
+         {IDOK},
+         {"File 'fresh.jpg' already exists.\nDo you want to replace it?"},
+         shown + "fresh.jpg"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        SaveDialogEx dialog(*srv, filter);
+        dialog.SetFileName(GFileName((shown + "start.jpg").c_str()));
+        dialog.SetFilterIndex(filter.IndexOfFormat(ImageFormatJPG));
+        Script(
+            [&](HWND dlg)
+            {
+                SetDlgItemTextA(dlg, edt1, c.typed.c_str());
+                // One OK per question and one more: a refused confirmation keeps the dialog open.
+                for (size_t i = 0; i <= c.answers.size(); ++i)
+                    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+                CancelLater(dlg);
+            });
+        boxes.clear();
+        answers.assign(c.answers.begin(), c.answers.end());
+        ASSERT_TRUE(dialog.Execute());
+        EXPECT_EQ(std::string(dialog.GetFileName().GetData()), c.chosen);
+        std::vector<std::string> asked;
+        for (const service_test::ShownBox& box : boxes)
+            asked.push_back(box.text);
+        EXPECT_EQ(asked, c.questions);
+    }
+    // The dialog only chooses: every file is as it was.
+    EXPECT_EQ(testenv::ReadFile(other + "taken.jpg"), "other's");
+    EXPECT_EQ(testenv::ReadFile(shown + "fresh.jpg"), "shown's");
+}
+
+// The extension typed picks the type among those the dialog writes; an extension of no such type
+// gets the chosen type's extension after it. The file's name and content never disagree.
+TEST_F(SaveDialogTest, TheTypedExtensionPicksTheFormat)
+{
+    const SaveFileDlgFilter filter(*srv);
+    struct Case
+    {
+        std::string typed;
+        GImageFormat type; // chosen in the dialog before typing
+        std::string chosen;
+        GImageFormat format;
+    };
+    const std::vector<Case> cases = {
+        {"x.png", ImageFormatJPG, "x.png", ImageFormatPNG},
+        {"x.PNG", ImageFormatJPG, "x.PNG", ImageFormatPNG},
+        {"x.jpeg", ImageFormatPNG, "x.jpeg", ImageFormatJPG},
+        {"x.tiff", ImageFormatJPG, "x.tiff", ImageFormatTIF},
+        {"x.jpg", ImageFormatJPG, "x.jpg", ImageFormatJPG},
+        {"x.foo", ImageFormatJPG, "x.foo.jpg", ImageFormatJPG},
+        {"2024.05.01", ImageFormatPNG, "2024.05.01.png", ImageFormatPNG},
+        // Photo CD is read, not written: its extension is no type of this dialog.
+        {"x.pcd", ImageFormatBMP, "x.pcd.bmp", ImageFormatBMP},
+        {"x.", ImageFormatJPG, "x.jpg", ImageFormatJPG},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        SaveDialogEx dialog(*srv, filter);
+        dialog.SetFileName(GFileName((dir + "start").c_str()));
+        dialog.SetFilterIndex(filter.IndexOfFormat(c.type));
+        std::string typeShown;
+        Script(
+            [&](HWND dlg)
+            {
+                SetDlgItemTextA(dlg, edt1, c.typed.c_str());
+                PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+                CancelLater(dlg);
+            });
+        boxes.clear();
+        ASSERT_TRUE(dialog.Execute());
+        EXPECT_EQ(std::string(dialog.GetFileName().GetData()), dir + c.chosen);
+        EXPECT_EQ(filter.FormatAt(dialog.GetFilterIndex()), c.format);
+        EXPECT_TRUE(boxes.empty());
+    }
+}
+
+// A type chosen while the name holds a folder keeps the folder and changes the extension only.
+TEST_F(SaveDialogTest, ATypeChangeKeepsTheTypedFolder)
+{
+    const SaveFileDlgFilter filter(*srv);
+    SaveDialogEx dialog(*srv, filter);
+    dialog.SetFileName(GFileName((dir + "start.png").c_str()));
+    dialog.SetFilterIndex(filter.IndexOfFormat(ImageFormatPNG));
+    std::string renamed;
+    Script(
+        [&](HWND dlg)
+        {
+            SetDlgItemTextA(dlg, edt1, "/elsewhere/photo.png");
+            ChooseType(dlg, filter.IndexOfFormat(ImageFormatTIF));
+            renamed = NameBox(dlg);
+            PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+        });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(renamed, "/elsewhere/photo.tif");
 }
