@@ -8,6 +8,8 @@
 #include "ActnChangeFxParams.h"
 #include "Config.h"
 #include "Core.h"
+#include "EffectModalSession.h"
+#include "EffectQuickPreview.h"
 #include "GIniFile.h"
 #include "GParamSet.h"
 #include "GcStatusBar.h"
@@ -207,10 +209,12 @@ void TMainForm::CreateParamsTimer()
     m_paramsTimer->SetEnabled(false);
     m_paramsTimer->SetInterval(kParamsTimerInterval);
     m_paramsTimer->OnTimer = [this](TObject* sender) { OnParamsTimer(sender); };
+    m_quickPreview = std::make_unique<EffectQuickPreview>([this] { RunQuickPreview(); });
 }
 
 void TMainForm::FreeParamsTimer()
 {
+    m_quickPreview.reset();
     m_paramsTimer.reset();
 }
 
@@ -225,6 +229,8 @@ void TMainForm::RestartParamsTimer()
         return;
     m_paramsTimer->SetEnabled(false);
     m_paramsTimer->SetEnabled(true);
+    if (m_quickPreview)
+        m_quickPreview->Request();
 }
 
 void TMainForm::FlushParamsTimer()
@@ -233,22 +239,65 @@ void TMainForm::FlushParamsTimer()
         OnParamsTimer(m_paramsTimer.get());
 }
 
+namespace
+{
+
+// The effect session of the layer, when one runs on its picture.
+EffectModalSession* SessionOfLayer(BV::Picture* picture, BV::Layer* layer)
+{
+    auto* session = picture ? dynamic_cast<EffectModalSession*>(picture->GetTopModalSession()) : nullptr;
+    return session && session->GetLayer() == layer ? session : nullptr;
+}
+
+} // namespace
+
 void TMainForm::OnParamsTimer(TObject*)
 {
     if (m_paramsTimer)
         m_paramsTimer->SetEnabled(false);
+    // The render below replaces any quick preview; one still to come would show older pixels.
+    if (m_quickPreview)
+        m_quickPreview->Cancel();
     BV::Picture* picture = GetActivePicture();
     BV::Layer* layer = picture ? picture->GetCurrentLayer() : nullptr;
     Effect* effect = layer ? layer->GetEffect() : nullptr;
     if (!effect)
         return;
+    EffectModalSession* session = SessionOfLayer(picture, layer);
+    const bool previewed = session && session->LayerShowsQuickPreview();
+    if (session)
+        session->SetLayerShowsQuickPreview(false);
     GParamSet current;
     effect->SaveParamsToSet(current);
     const GParamSet& stored = layer->GetStoredEffectParams();
     if (current == stored)
+    {
+        // Changed and changed back: no undo step, but the quick preview's pixels must go.
+        if (previewed)
+        {
+            layer->ApplyEffectToRect(layer->GetEffectRect());
+            if (TPicFrame* frame = GetActiveFrame(); frame && frame->GetPicture() == picture)
+                frame->PictureChanged();
+        }
         return;
+    }
     picture->Execute(new (std::nothrow)
                          ActnChangeFxParams(picture, picture->GetCurrentLayerIndex(), stored, current));
+}
+
+void TMainForm::RunQuickPreview()
+{
+    // Only for a change still waiting for its undo step, which renders the layer exactly.
+    if (!IsParamsTimerRunning())
+        return;
+    TPicFrame* frame = GetActiveFrame();
+    BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    BV::Layer* layer = picture ? picture->GetCurrentLayer() : nullptr;
+    EffectModalSession* session = SessionOfLayer(picture, layer);
+    if (!session || !layer->GetEffect())
+        return;
+    if (EffectQuickPreview::RenderInFrame(*frame, *layer))
+        session->SetLayerShowsQuickPreview(true);
 }
 
 // ---- the ends of an effect session and its paint mode
