@@ -12,7 +12,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class PixChannel;
+class PixMapARGB32;
 class TPicFrame;
 class TTimer;
 namespace BV
@@ -41,12 +44,31 @@ class EffectQuickPreview
     // of the client size samples at the mapping; the layer's pixels take the result there, its
     // other pixels stay. Returns the changed rectangle in picture coordinates (empty when the
     // layer has no effect, the effect is painted on by hand, or the window shows none of it).
-    static GRect Render(BV::Layer& layer, const PictureView::Mapping& mapping, const GPoint& clientSize);
+    // The maps of the sampled pixels are kept for the next call.
+    GRect Render(BV::Layer& layer, const PictureView::Mapping& mapping, const GPoint& clientSize);
     // Render for the frame's zoom and scroll position, and the changed area shown in the window
     // at once. True when the layer's pixels changed.
-    static bool RenderInFrame(TPicFrame& frame, BV::Layer& layer);
+    bool RenderInFrame(TPicFrame& frame, BV::Layer& layer);
+    // Takes the maps a preview of the layer's effect in the frame needs, their memory touched, so
+    // that the first move of a slider is as quick as the next (called as an effect session starts).
+    void Prepare(TPicFrame& frame, BV::Layer& layer);
+    // The same for a window of the client size at the mapping.
+    void Prepare(BV::Layer& layer, const PictureView::Mapping& mapping, const GPoint& clientSize);
+    // Gives the maps back (the effect session ended).
+    void Release();
 
   private:
+    // The layer columns and rows the window samples inside the effect's area, and the rectangle
+    // they span (layer coordinates); false when the window shows none of it.
+    static bool Sample(BV::Layer& layer, const PictureView::Mapping& mapping, const GPoint& clientSize,
+                       std::vector<int>& columns, std::vector<int>& rows, GRect& shown);
+    // The maps of the size, the ones kept when they fit. Throws GExNoMemory.
+    void TakeMaps(const GPoint& size, bool withMask);
+
     std::function<void()> m_run;
     std::unique_ptr<TTimer> m_timer;
+    // The sampled pixels before the effect, after it, and the sampled selection.
+    std::unique_ptr<PixMapARGB32> m_source;
+    std::unique_ptr<PixMapARGB32> m_rendered;
+    std::unique_ptr<PixChannel> m_mask;
 };

@@ -201,6 +201,8 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     // While a parameter change waits for its undo step: the active window shows the effect's new
     // parameters at once, rendered for the pixels it shows (the undo step renders the layer).
     void RunQuickPreview();
+    // Starts the effect's session as Core does, and readies the active window's quick preview.
+    void StartEffectSession(ToolModeId tool, EffectId effect, int preset);
 
     std::unique_ptr<TTimer> m_paramsTimer;
     std::unique_ptr<EffectQuickPreview> m_quickPreview;

@@ -116,7 +116,18 @@ void TMainForm::EffectMIClicked(TObject* sender)
     if (!item || !GetActivePicture())
         return;
     const auto effect = static_cast<EffectId>(item->GetTag());
-    Core::StartEffectSession(ToolModeForEffect(effect), effect, kNoPreset);
+    StartEffectSession(ToolModeForEffect(effect), effect, kNoPreset);
+}
+
+void TMainForm::StartEffectSession(ToolModeId tool, EffectId effect, int preset)
+{
+    if (!Core::StartEffectSession(tool, effect, preset) || !m_quickPreview)
+        return;
+    TPicFrame* frame = GetActiveFrame();
+    BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    BV::Layer* layer = picture ? picture->GetCurrentLayer() : nullptr;
+    if (layer)
+        m_quickPreview->Prepare(*frame, *layer);
 }
 
 void TMainForm::RepeatLastEffect()
@@ -125,7 +136,7 @@ void TMainForm::RepeatLastEffect()
     const EffectId last = Core::GetLastEffect();
     if (last == kNoEffect)
         return;
-    Core::StartEffectSession(ToolModeForEffect(last), last, kNoPreset);
+    StartEffectSession(ToolModeForEffect(last), last, kNoPreset);
 }
 
 void TMainForm::StartEffectFromBrowserItem(int item)
@@ -133,7 +144,7 @@ void TMainForm::StartEffectFromBrowserItem(int item)
     BrowserItem found{};
     if (!LookUpBrowserItem(item, found))
         return;
-    Core::StartEffectSession(ToolModeForEffect(found.effect), found.effect, found.preset);
+    StartEffectSession(ToolModeForEffect(found.effect), found.effect, found.preset);
 }
 
 // ---- filter plug-ins
@@ -295,8 +306,11 @@ void TMainForm::RunQuickPreview()
     BV::Layer* layer = picture ? picture->GetCurrentLayer() : nullptr;
     EffectModalSession* session = SessionOfLayer(picture, layer);
     if (!session || !layer->GetEffect())
+    {
+        m_quickPreview->Release();
         return;
-    if (EffectQuickPreview::RenderInFrame(*frame, *layer))
+    }
+    if (m_quickPreview->RenderInFrame(*frame, *layer))
         session->SetLayerShowsQuickPreview(true);
 }
 
@@ -307,12 +321,16 @@ void TMainForm::FinishEffectApply()
     // The last parameter change is recorded before the session ends.
     FlushParamsTimer();
     Core::EndEffectSession(Core::EndApply, false);
+    if (m_quickPreview)
+        m_quickPreview->Release();
 }
 
 void TMainForm::FinishEffectClose()
 {
     FlushParamsTimer();
     Core::EndEffectSession(Core::EndAsk, false);
+    if (m_quickPreview)
+        m_quickPreview->Release();
 }
 
 void TMainForm::SetEffectPaintMode(int mode)

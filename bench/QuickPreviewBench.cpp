@@ -33,8 +33,8 @@ constexpr double kParamsTimerMs = 350;
 void Report(const char* name, std::vector<double> ms, double added)
 {
     std::sort(ms.begin(), ms.end());
-    std::printf("%-46s median %8.1f ms   worst %8.1f ms   (%zu moves)\n", name, ms[ms.size() / 2] + added,
-                ms.back() + added, ms.size());
+    std::printf("%-46s median %8.1f ms   90 %% %8.1f ms   worst %8.1f ms   (%zu moves)\n", name,
+                ms[ms.size() / 2] + added, ms[ms.size() * 9 / 10] + added, ms.back() + added, ms.size());
 }
 
 std::vector<double> Time(const std::function<void(int)>& move)
@@ -87,15 +87,25 @@ int main()
     const PictureView::Mapping mapping = PictureView::MakeMapping(zoom, request.scrollOffset);
     std::printf("%d x %d photo, %d x %d window, zoom %.3f\n", kW, kH, kClient.x, kClient.y, zoom);
 
-    // With the quick preview: the sampled pixels through the effect, the changed window area repainted.
-    const std::vector<double> quick = Time(
-        [&](int i)
-        {
-            noise->Amount = 30 + i % 2 * 40;
-            const GRect changed = EffectQuickPreview::Render(layer, mapping, kClient);
-            request.clipRect = PictureView::PictureToWindow(mapping, changed);
-            view.RenderFrame(request);
-        });
+    // With the quick preview: the sampled pixels through the effect, the changed window area
+    // repainted. Once as the program does it, the preview's maps readied as the session starts,
+    // once without that, the first move taking fresh memory.
+    const auto previewMoves = [&](bool prepared)
+    {
+        EffectQuickPreview preview(nullptr);
+        if (prepared)
+            preview.Prepare(layer, mapping, kClient);
+        return Time(
+            [&](int i)
+            {
+                noise->Amount = 30 + i % 2 * 40;
+                const GRect changed = preview.Render(layer, mapping, kClient);
+                request.clipRect = PictureView::PictureToWindow(mapping, changed);
+                view.RenderFrame(request);
+            });
+    };
+    const std::vector<double> cold = previewMoves(false);
+    const std::vector<double> quick = previewMoves(true);
     // Before it: the undo step's render of the whole layer, then the window repainted.
     const std::vector<double> whole = Time(
         [&](int i)
@@ -108,6 +118,8 @@ int main()
             view.RenderFrame(request);
         });
     Report("quick preview: move to updated window", quick, 0);
+    Report("  the same without the maps readied", cold, 0);
+    std::printf("  first move: %.1f ms readied, %.1f ms without\n", quick.front(), cold.front());
     Report("before (350 ms timer + whole-layer render)", whole, kParamsTimerMs);
     Report("  of which the whole-layer render and repaint", whole, 0);
     layer.DetachEffect(false, false, true);
