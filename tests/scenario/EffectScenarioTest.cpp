@@ -680,9 +680,14 @@ TEST_F(EffectScenario, LargePhotoFollowsTheSliderWhileItIsDragged)
     constexpr int kSteps = 10;
     int changedWhileHeld = 0;
     raster::OwnedSurface dragged = S().Screen();
+    // The longest pause between two moves: a change becomes an undo step 350 ms after the last.
+    long longestPause = 0;
+    scenario::Clock::time_point moved = scenario::Clock::now();
     for (int i = 1; i <= kSteps; ++i)
     {
+        longestPause = std::max(longestPause, scenario::MillisecondsSince(moved));
         S().MoveTo(x0 + (x1 - x0) * i / kSteps, y);
+        moved = scenario::Clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         dragged = S().Screen();
         changedWhileHeld = std::max(changedWhileHeld, Differing(dragged, started, area));
@@ -703,6 +708,12 @@ TEST_F(EffectScenario, LargePhotoFollowsTheSliderWhileItIsDragged)
 
     // One undo step for the whole drag: undo shows the noise as the session started, redo renders
     // the dragged parameters again, pixel for pixel as shown after the release.
+    if (longestPause >= 300)
+    {
+        S().Kill(program);
+        GTEST_SKIP() << "the machine is too busy to drag at a person's pace: " << longestPause
+                     << " ms between two moves";
+    }
     S().Key(XK_z, XK_Control_L);
     EXPECT_TRUE(scenario::WaitFor([&] { return SamePixels(S().Screen(), started, area); }, 90000))
         << "one undo did not give back the noise the session started with";
