@@ -19,6 +19,7 @@
 #pragma once
 #include "Effect.h"
 #include "EffectParamsDlgListener.h"
+#include "EffectQuickPreview.h"
 #include "GHtmlHelp.h"
 #include "GTimer.h"
 #include "HandOverReceiver.h"
@@ -197,8 +198,14 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     // The timer's tick: the current layer's effect parameters, when they differ from those the
     // layer last took, are given to it through one undoable action.
     void OnParamsTimer(TObject* sender);
+    // While a parameter change waits for its undo step: the active window shows the effect's new
+    // parameters at once, rendered for the pixels it shows (the undo step renders the layer).
+    void RunQuickPreview();
+    // Starts the effect's session as Core does, and readies the active window's quick preview.
+    void StartEffectSession(ToolModeId tool, EffectId effect, int preset);
 
     std::unique_ptr<TTimer> m_paramsTimer;
+    std::unique_ptr<EffectQuickPreview> m_quickPreview;
 
   public:
     // ---- Tool bars (TMainFormToolBars.cpp)

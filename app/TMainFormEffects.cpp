@@ -8,6 +8,8 @@
 #include "ActnChangeFxParams.h"
 #include "Config.h"
 #include "Core.h"
+#include "EffectModalSession.h"
+#include "EffectQuickPreview.h"
 #include "GIniFile.h"
 #include "GParamSet.h"
 #include "GcStatusBar.h"
@@ -114,7 +116,18 @@ void TMainForm::EffectMIClicked(TObject* sender)
     if (!item || !GetActivePicture())
         return;
     const auto effect = static_cast<EffectId>(item->GetTag());
-    Core::StartEffectSession(ToolModeForEffect(effect), effect, kNoPreset);
+    StartEffectSession(ToolModeForEffect(effect), effect, kNoPreset);
+}
+
+void TMainForm::StartEffectSession(ToolModeId tool, EffectId effect, int preset)
+{
+    if (!Core::StartEffectSession(tool, effect, preset) || !m_quickPreview)
+        return;
+    TPicFrame* frame = GetActiveFrame();
+    BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    BV::Layer* layer = picture ? picture->GetCurrentLayer() : nullptr;
+    if (layer)
+        m_quickPreview->Prepare(*frame, *layer);
 }
 
 void TMainForm::RepeatLastEffect()
@@ -123,7 +136,7 @@ void TMainForm::RepeatLastEffect()
     const EffectId last = Core::GetLastEffect();
     if (last == kNoEffect)
         return;
-    Core::StartEffectSession(ToolModeForEffect(last), last, kNoPreset);
+    StartEffectSession(ToolModeForEffect(last), last, kNoPreset);
 }
 
 void TMainForm::StartEffectFromBrowserItem(int item)
@@ -131,7 +144,7 @@ void TMainForm::StartEffectFromBrowserItem(int item)
     BrowserItem found{};
     if (!LookUpBrowserItem(item, found))
         return;
-    Core::StartEffectSession(ToolModeForEffect(found.effect), found.effect, found.preset);
+    StartEffectSession(ToolModeForEffect(found.effect), found.effect, found.preset);
 }
 
 // ---- filter plug-ins
@@ -207,10 +220,12 @@ void TMainForm::CreateParamsTimer()
     m_paramsTimer->SetEnabled(false);
     m_paramsTimer->SetInterval(kParamsTimerInterval);
     m_paramsTimer->OnTimer = [this](TObject* sender) { OnParamsTimer(sender); };
+    m_quickPreview = std::make_unique<EffectQuickPreview>([this] { RunQuickPreview(); });
 }
 
 void TMainForm::FreeParamsTimer()
 {
+    m_quickPreview.reset();
     m_paramsTimer.reset();
 }
 
@@ -225,6 +240,8 @@ void TMainForm::RestartParamsTimer()
         return;
     m_paramsTimer->SetEnabled(false);
     m_paramsTimer->SetEnabled(true);
+    if (m_quickPreview)
+        m_quickPreview->Request();
 }
 
 void TMainForm::FlushParamsTimer()
@@ -233,22 +250,68 @@ void TMainForm::FlushParamsTimer()
         OnParamsTimer(m_paramsTimer.get());
 }
 
+namespace
+{
+
+// The effect session of the layer, when one runs on its picture.
+EffectModalSession* SessionOfLayer(BV::Picture* picture, BV::Layer* layer)
+{
+    auto* session = picture ? dynamic_cast<EffectModalSession*>(picture->GetTopModalSession()) : nullptr;
+    return session && session->GetLayer() == layer ? session : nullptr;
+}
+
+} // namespace
+
 void TMainForm::OnParamsTimer(TObject*)
 {
     if (m_paramsTimer)
         m_paramsTimer->SetEnabled(false);
+    // The render below replaces any quick preview; one still to come would show older pixels.
+    if (m_quickPreview)
+        m_quickPreview->Cancel();
     BV::Picture* picture = GetActivePicture();
     BV::Layer* layer = picture ? picture->GetCurrentLayer() : nullptr;
     Effect* effect = layer ? layer->GetEffect() : nullptr;
     if (!effect)
         return;
+    EffectModalSession* session = SessionOfLayer(picture, layer);
+    const bool previewed = session && session->LayerShowsQuickPreview();
+    if (session)
+        session->SetLayerShowsQuickPreview(false);
     GParamSet current;
     effect->SaveParamsToSet(current);
     const GParamSet& stored = layer->GetStoredEffectParams();
     if (current == stored)
+    {
+        // Changed and changed back: no undo step, but the quick preview's pixels must go.
+        if (previewed)
+        {
+            layer->ApplyEffectToRect(layer->GetEffectRect());
+            if (TPicFrame* frame = GetActiveFrame(); frame && frame->GetPicture() == picture)
+                frame->PictureChanged();
+        }
         return;
+    }
     picture->Execute(new (std::nothrow)
                          ActnChangeFxParams(picture, picture->GetCurrentLayerIndex(), stored, current));
+}
+
+void TMainForm::RunQuickPreview()
+{
+    // Only for a change still waiting for its undo step, which renders the layer exactly.
+    if (!IsParamsTimerRunning())
+        return;
+    TPicFrame* frame = GetActiveFrame();
+    BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    BV::Layer* layer = picture ? picture->GetCurrentLayer() : nullptr;
+    EffectModalSession* session = SessionOfLayer(picture, layer);
+    if (!session || !layer->GetEffect())
+    {
+        m_quickPreview->Release();
+        return;
+    }
+    if (m_quickPreview->RenderInFrame(*frame, *layer))
+        session->SetLayerShowsQuickPreview(true);
 }
 
 // ---- the ends of an effect session and its paint mode
@@ -258,12 +321,16 @@ void TMainForm::FinishEffectApply()
     // The last parameter change is recorded before the session ends.
     FlushParamsTimer();
     Core::EndEffectSession(Core::EndApply, false);
+    if (m_quickPreview)
+        m_quickPreview->Release();
 }
 
 void TMainForm::FinishEffectClose()
 {
     FlushParamsTimer();
     Core::EndEffectSession(Core::EndAsk, false);
+    if (m_quickPreview)
+        m_quickPreview->Release();
 }
 
 void TMainForm::SetEffectPaintMode(int mode)

@@ -331,7 +331,7 @@ void TPicFrame::Paint(GCanvas* canvas)
     view->RenderFrame(request);
 }
 
-void TPicFrame::RenderToBackBuffer(const GRect& window)
+void TPicFrame::RenderToBackBuffer(const GRect& window, bool sampled)
 {
     PictureView* view = GetView();
     if (!view)
@@ -339,7 +339,7 @@ void TPicFrame::RenderToBackBuffer(const GRect& window)
     ViewRequest request;
     FillRequest(request);
     request.clipRect = window;
-    request.highQuality = s_highQuality;
+    request.highQuality = s_highQuality && !sampled;
     view->RenderFrame(request);
 }
 
@@ -367,6 +367,16 @@ void TPicFrame::FlushDamagedRect()
         m_damaged.Unite(ClipRect(window));
         m_picture->ClearChangedArea();
     }
+    DrawOverlays();
+}
+
+void TPicFrame::ShowChangedArea(const GRect& picture, bool sampled)
+{
+    if (!m_picture || picture.IsEmpty())
+        return;
+    const GRect window = PictureRectToWindow(picture, true);
+    RenderToBackBuffer(window, sampled);
+    m_damaged.Unite(ClipRect(window));
     DrawOverlays();
 }
 

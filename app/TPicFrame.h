@@ -87,13 +87,17 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
 
     // ---- Repainting
     // Recomposes that window area into the view's back buffer only.
-    void RenderToBackBuffer(const GRect& window);
+    void RenderToBackBuffer(const GRect& window, bool sampled = false);
     void InvalidateAll();
     void InvalidateRect(const GRect& window) override;
     void ResetDamagedRect();
     const ClipRect& GetDamagedRect() const { return m_damaged; }
     // The picture's changed area into the back buffer and onto the screen, then the overlays.
     void FlushDamagedRect() override;
+    // Shows a changed area of the picture at once. sampled: every window pixel shows the one picture
+    // pixel it samples, also where the quality setting averages them (a quick preview changed
+    // only those).
+    void ShowChangedArea(const GRect& picture, bool sampled);
     // The damaged area redrawn from the back buffer with the outline and the overlays.
     void DrawOverlays();
     // The window's own overlays; neither redraws, the caller flushes.

@@ -54,6 +54,17 @@ bool EffectModalSession::Start()
     return true;
 }
 
+void EffectModalSession::RenderStoredParams()
+{
+    Effect* effect = m_layer->GetEffect();
+    if (!effect)
+        return;
+    // The parameters changed since are dropped with the session, as they would be without a preview.
+    effect->LoadParamsFromSet(m_layer->GetStoredEffectParams());
+    m_layer->ApplyEffectToRect(m_layer->GetEffectRect());
+    m_picture->AddChangedRect(m_picture->GetRect());
+}
+
 void EffectModalSession::RestoreSelection()
 {
     Selection* selection = m_picture->GetSelection(false);
@@ -64,6 +75,9 @@ void EffectModalSession::RestoreSelection()
 PictureAction* EffectModalSession::Finish(bool commit, bool undoable)
 {
     PictureAction* action = nullptr;
+    if (commit && m_quickPreview)
+        RenderStoredParams();
+    m_quickPreview = false;
     if (commit && undoable)
     {
         ActnEffectModalSessionResult* result = new (std::nothrow)

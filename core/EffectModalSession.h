@@ -48,6 +48,12 @@ class EffectModalSession : public ModalSession
     // The selection at the session's start; none before Start and after Finish.
     GTmpFileStream* GetSelectionBackup() const { return m_selectionBackup; }
 
+    // Whether some of the layer's pixels show a quick preview of parameters not rendered exactly
+    // yet (the picture window's preview while a slider moves). Finishing renders the layer
+    // exactly for the parameters it last took before it keeps the pixels.
+    bool LayerShowsQuickPreview() const { return m_quickPreview; }
+    void SetLayerShowsQuickPreview(bool shows) { m_quickPreview = shows; }
+
     // A part of the layer (picture coordinates) that changed inside the session without an
     // action on its undo list (a paint stroke whose result could not be kept); the result
     // action covers it too.
@@ -55,6 +61,8 @@ class EffectModalSession : public ModalSession
     const ClipRect& GetUnrecordedArea() const { return m_unrecordedArea; }
 
   private:
+    // The layer's pixels rendered exactly for the parameters the layer last took.
+    void RenderStoredParams();
     // Reads the selection back as it was at the start.
     void RestoreSelection();
 
@@ -63,6 +71,7 @@ class EffectModalSession : public ModalSession
     EffectId m_effect;
     int m_preset;
     bool m_keepPaintLayer = false;
+    bool m_quickPreview = false;
     GTmpFileStream* m_selectionBackup = nullptr;
     ClipRect m_unrecordedArea;
 };

@@ -5,7 +5,11 @@
 #include "TestEnv.h"
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <sstream>
 // clang-format off
 #include "ScenarioSupport.h"
 // clang-format on
@@ -554,5 +558,167 @@ TEST_F(EffectScenario, PaintingFromTheMenuAppliedUndoneAndRedone)
     S().Key(XK_y, XK_Control_L);
     EXPECT_TRUE(scenario::WaitFor([&] { return SamePixels(S().Screen(), applied, photo); }, 5000))
         << "redo did not give the painting back exactly";
+    S().Kill(program);
+}
+
+namespace
+{
+
+// The pixels of the box in which the two screens differ.
+int Differing(const raster::Surface& a, const raster::Surface& b, const Box& box)
+{
+    int n = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            n += (a.Row(y)[x] & 0xFFFFFF) != (b.Row(y)[x] & 0xFFFFFF);
+    return n;
+}
+
+// The processor time the process has used, in clock ticks; -1 when it cannot be read.
+long long CpuTicks(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+        return -1;
+    // After the name in parentheses: state and 10 more fields, then user and system time.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long long user = -1, system = -1;
+    for (int i = 0; i < 13 && fields >> field; ++i)
+        if (i == 11)
+            user = std::stoll(field);
+        else if (i == 12)
+            system = std::stoll(field);
+    return user < 0 || system < 0 ? -1 : user + system;
+}
+
+// Waits until the program has done its work: half a second without using the processor.
+bool WaitIdle(pid_t pid, int milliseconds)
+{
+    long long last = CpuTicks(pid);
+    return scenario::WaitFor(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const long long now = CpuTicks(pid);
+            const bool idle = now >= 0 && now == last;
+            last = now;
+            return idle;
+        },
+        milliseconds);
+}
+
+// A grey photo of 6000 x 4000 pixels as a camera writes it.
+void WriteLargeGreyJpeg(const std::string& path, int width, int height)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = JDIMENSION(width);
+    c.image_height = JDIMENSION(height);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 92, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(size_t(width) * 3, JSAMPLE(kGrey & 0xFF));
+    while (c.next_scanline < c.image_height)
+    {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::fclose(f);
+}
+
+} // namespace
+
+// Add noise on a 24-megapixel photo: while the strength slider is dragged, the picture follows it
+// (no parameter change is recorded while the button moves, and rendering the whole photo would
+// take seconds); once the slider is let go, the one undo step's render of the whole photo replaces
+// the quick preview, exactly as the same parameters render again on redo.
+TEST_F(EffectScenario, LargePhotoFollowsTheSliderWhileItIsDragged)
+{
+    constexpr int kLargeWidth = 6000, kLargeHeight = 4000;
+    WriteLargeGreyJpeg(S().Home() + "large.jpg", kLargeWidth, kLargeHeight);
+    const pid_t program = S().Start({"large.jpg"});
+    ASSERT_GT(program, 0);
+    m_main = S().WaitForWindow([](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; },
+                               15000);
+    ASSERT_NE(m_main.id, 0u) << "no main window";
+    const Box area{m_main.x + 40, m_main.y + 115, m_main.x + m_main.width - 220,
+                   m_main.y + m_main.height - 30};
+    ASSERT_TRUE(scenario::WaitFor(
+        [&] { return scenario::Scenario::CountColour(S().Screen(), kGrey, 0) >= area.Area() / 2; }, 30000))
+        << "the photo does not show";
+
+    // Effects > Distortion filter > Add noise: the whole photo is rendered once as the session starts.
+    const scenario::TopWindow noiseMenu = OpenCategory("Distortion");
+    ASSERT_NE(noiseMenu.id, 0u) << "no Distortion filter submenu";
+    S().Click(noiseMenu.x + 30, noiseMenu.y + kFirstItem);
+    ASSERT_TRUE(scenario::WaitFor([&] { return Noisy(S().Screen(), area, 24) > area.Area() / 10; }, 60000))
+        << "no noise on the photo";
+    ASSERT_TRUE(WaitIdle(program, 90000)) << "the program did not finish rendering the photo";
+    const raster::OwnedSurface started = S().Screen();
+    S().Keep(started, "effects-large-started");
+
+    // The thumb held and moved step by step to the slider's end, a step every tenth of a second:
+    // the picture changes before the button is let go.
+    const int panelLeft = m_main.x + m_main.width - kPanelFromRight;
+    const int x0 = panelLeft + kStrengthThumbX, x1 = panelLeft + kStrengthEndX, y = m_main.y + kStrengthY;
+    S().MoveTo(x0, y);
+    S().Pause();
+    XTestFakeButtonEvent(S().X(), 1, True, 0);
+    XFlush(S().X());
+    S().Pause();
+    constexpr int kSteps = 10;
+    int changedWhileHeld = 0;
+    raster::OwnedSurface dragged = S().Screen();
+    // The longest pause between two moves: a change becomes an undo step 350 ms after the last.
+    long longestPause = 0;
+    scenario::Clock::time_point moved = scenario::Clock::now();
+    for (int i = 1; i <= kSteps; ++i)
+    {
+        longestPause = std::max(longestPause, scenario::MillisecondsSince(moved));
+        S().MoveTo(x0 + (x1 - x0) * i / kSteps, y);
+        moved = scenario::Clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        dragged = S().Screen();
+        changedWhileHeld = std::max(changedWhileHeld, Differing(dragged, started, area));
+    }
+    S().Keep(dragged, "effects-large-dragged");
+    XTestFakeButtonEvent(S().X(), 1, False, 0);
+    XFlush(S().X());
+    EXPECT_GT(changedWhileHeld, area.Area() / 4) << "the picture did not follow the slider while it moved";
+    EXPECT_GT(Deviation(dragged, area), Deviation(started, area) * 1.25) << "the noise did not grow";
+
+    // Let go: the undo step renders the whole photo and replaces the preview's pixels.
+    ASSERT_TRUE(WaitIdle(program, 90000)) << "the program did not finish rendering the photo";
+    const raster::OwnedSurface exact = S().Screen();
+    EXPECT_GT(Differing(exact, dragged, area), area.Area() / 4)
+        << "the render of the whole photo did not replace the quick preview";
+    S().Keep(exact, "effects-large-released");
+    EXPECT_GT(Deviation(exact, area), Deviation(started, area) * 1.25) << "the stronger noise went";
+
+    // One undo step for the whole drag: undo shows the noise as the session started, redo renders
+    // the dragged parameters again, pixel for pixel as shown after the release.
+    if (longestPause >= 300)
+    {
+        S().Kill(program);
+        GTEST_SKIP() << "the machine is too busy to drag at a person's pace: " << longestPause
+                     << " ms between two moves";
+    }
+    S().Key(XK_z, XK_Control_L);
+    EXPECT_TRUE(scenario::WaitFor([&] { return SamePixels(S().Screen(), started, area); }, 90000))
+        << "one undo did not give back the noise the session started with";
+    S().Key(XK_y, XK_Control_L);
+    EXPECT_TRUE(scenario::WaitFor([&] { return SamePixels(S().Screen(), exact, area); }, 90000))
+        << "the screen after the release is not the exact render of the parameters";
     S().Kill(program);
 }
