@@ -4,6 +4,7 @@
 //
 // Beyond what the sanitizers catch, findings are: a name that does not end within its field, a
 // chosen setting outside the effect's ranges, and a list that does not read back after a save.
+#include "../tests/support/PixelMemory.h"
 #include "BevelSettingsList.h"
 #include "FuzzSupport.h"
 #include "FxHighlight.h"
@@ -15,7 +16,11 @@ namespace
 {
 const std::string& Folder()
 {
-    static const std::string folder = fuzz::SubFolder("fx");
+    static const std::string folder = []
+    {
+        testenv::UsePixelMemory();
+        return fuzz::SubFolder("fx");
+    }();
     return folder;
 }
 

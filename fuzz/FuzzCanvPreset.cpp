@@ -4,6 +4,7 @@
 //
 // Beyond what the sanitizers catch, findings are: a parameter outside its range, an image name
 // too long for its field, and a preset that does not load back as it was saved.
+#include "../tests/support/PixelMemory.h"
 #include "FuzzSupport.h"
 #include "FxCanvoria.h"
 
@@ -21,6 +22,7 @@ const Folders& TheFolders()
 {
     static const Folders folders = []
     {
+        testenv::UsePixelMemory();
         const std::string user = fuzz::SubFolder("fx");
         fuzz::SubFolder("fx/art_presets");
         return Folders{GFileName(user.c_str()), GFileName(fuzz::SubFolder("media").c_str())};

@@ -5,6 +5,7 @@
 //
 // Beyond what the sanitizers catch, findings are: an object larger than the block could describe,
 // and undeformed pixels without a deformation that can render them.
+#include "../tests/support/PixelMemory.h"
 #include "Clipboard.h"
 #include "FuzzSupport.h"
 #include "Object.h"
@@ -33,7 +34,12 @@ void Check(BV::Object* made, size_t size, const char* what)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static BV::Picture picture(GPoint(40, 30));
+    static BV::Picture& picture = []() -> BV::Picture&
+    {
+        // Pixel maps take their storage from the memory service the program sets at start-up.
+        testenv::UsePixelMemory();
+        return *new BV::Picture(GPoint(40, 30));
+    }();
     Check(Clipboard::ObjectFromPrivateBlock(&picture, data, size), size, "layer block");
     Check(Clipboard::ObjectFromDib(&picture, data, size), size, "bitmap");
     return 0;

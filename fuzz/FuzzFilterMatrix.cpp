@@ -4,6 +4,7 @@
 //
 // Beyond what the sanitizers catch, findings are: a matrix whose weights, divisor or bias lie
 // outside the effect's ranges, and matrices that do not read back as they were written.
+#include "../tests/support/PixelMemory.h"
 #include "ConvolutionFilterFile.h"
 #include "FuzzSupport.h"
 #include "FxConvolution.h"
@@ -14,7 +15,11 @@ namespace
 {
 const std::string& Folder()
 {
-    static const std::string folder = fuzz::SubFolder("fx");
+    static const std::string folder = []
+    {
+        testenv::UsePixelMemory();
+        return fuzz::SubFolder("fx");
+    }();
     return folder;
 }
 

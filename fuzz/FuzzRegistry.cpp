@@ -18,8 +18,8 @@
 
 namespace
 {
-constexpr size_t kMaxKeys = 16;
-constexpr size_t kMaxValues = 16;
+constexpr size_t kMaxKeys = 8;
+constexpr size_t kMaxValues = 8;
 
 const std::string& HivePath()
 {

@@ -6,6 +6,7 @@
 //
 // Beyond what the sanitizers catch (and a stack that the nesting of a descriptor exhausts),
 // findings are: a piece of the skin that lies outside the image it was cut from.
+#include "../tests/support/PixelMemory.h"
 #include "Core.h"
 #include "FuzzSupport.h"
 #include "GBitmap.h"
@@ -77,6 +78,8 @@ const std::string& DescriptorPath()
 {
     static const std::string path = []
     {
+        // Pixel maps take their storage from the memory service the program sets at start-up.
+        testenv::UsePixelMemory();
         static ImageLoader loader;
         Core::SetLoaderSrv(&loader);
         const std::string folder = fuzz::PrivateFolder();
