@@ -30,12 +30,13 @@ void CheckRange(const char* what, int value, int low, int high)
         fuzz::Finding("a chosen %s of %d", what, value);
 }
 
+// The name as far as its first zero byte: what follows it is not written.
 bool SameRecord(const BevelRecord& a, const BevelRecord& b)
 {
     return a.Direction == b.Direction && a.BevelW == b.BevelW && a.Depth == b.Depth &&
            a.EnvLight == b.EnvLight && a.Smooth == b.Smooth && a.Glanz == b.Glanz &&
            a.Inclination == b.Inclination && a.Metal == b.Metal && a.Color == b.Color &&
-           a.BevelNr == b.BevelNr && std::memcmp(a.Name, b.Name, sizeof a.Name) == 0 && a.Edge == b.Edge &&
+           a.BevelNr == b.BevelNr && a.GetName() == b.GetName() && a.Edge == b.Edge &&
            a.Userdefined == b.Userdefined;
 }
 } // namespace
