@@ -79,6 +79,7 @@ struct Entry
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::WriteFile(IniPath(), data, size);
+    const bool hasZero = size && std::memchr(data, 0, size);
     // A small buffer of the input's choosing, as well as the program's own sizes.
     const DWORD small = size ? 1 + data[size - 1] % 24 : 1;
 
@@ -103,8 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             bool found = false;
             const std::string value = ReadValue(section, key, 4094, found);
-            // A name with a zero byte reaches the caller cut short, and names another key.
-            if (!found && key.find('\0') == std::string::npos && section.find('\0') == std::string::npos)
+            // A name with a zero byte reaches the caller cut short (the list is split at zeros), and
+            // names another key: only files without zero bytes must read every listed key.
+            if (!found && !hasZero)
                 fuzz::Finding("the listed key \"%s\" of [%s] cannot be read", key.c_str(), section.c_str());
             ReadValue(section, key, small, found);
             GetPrivateProfileIntA(section.c_str(), key.c_str(), -7, IniPath().c_str());
@@ -130,8 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 fuzz::Finding("a written value does not read back in [%s]", section.c_str());
             for (const Entry& e : entries)
             {
-                if (win32::EqualNoCase(e.key, "FuzzWrittenKey") || e.key.find('\0') != std::string::npos ||
-                    e.section.find('\0') != std::string::npos)
+                if (win32::EqualNoCase(e.key, "FuzzWrittenKey") || hasZero)
                     continue;
                 if (ReadValue(e.section, e.key, 4094, found) != e.value)
                     fuzz::Finding("writing into [%s] changed \"%s\" of [%s]", section.c_str(), e.key.c_str(),

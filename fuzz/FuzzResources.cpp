@@ -59,7 +59,8 @@ void WalkType(const std::vector<uint8_t>& block, LPCSTR type, bool strings)
     for (const Item& item : items)
     {
         // A name "#<digits>" asks for the id, as on Windows: such a name is not found by itself.
-        if (item.named && item.name[0] == '#')
+        // Nor is an id 0, which no compiler writes: MAKEINTRESOURCE(0) is a null name.
+        if ((item.named && item.name[0] == '#') || (!item.named && item.id == 0))
             continue;
         const LPCSTR name = item.named ? item.name.c_str() : MAKEINTRESOURCEA(item.id);
         HRSRC info = FindResourceA(kModule, name, type);
