@@ -18,8 +18,8 @@
 namespace
 {
 // Enough names for every path of the readers, few enough to keep the executions fast.
-constexpr size_t kMaxSections = 16;
-constexpr size_t kMaxKeys = 16;
+constexpr size_t kMaxSections = 8;
+constexpr size_t kMaxKeys = 8;
 
 const std::string& IniPath()
 {

@@ -16,6 +16,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -38,6 +39,7 @@ namespace
 // Types the driver asks for beside those the clipboard lists.
 const char* const kAskedTypes[] = {"UTF8_STRING", "image/bmp"};
 constexpr size_t kMaxListedTypes = 4;
+constexpr size_t kMaxTargetsBytes = 256;
 constexpr int kDropTimeoutMs = 5000;
 
 // One answer of the other program to a selection request.
@@ -107,7 +109,8 @@ class OtherProgram
         return Atom(choice - m_atoms.size() + 1); // the predefined atoms from XA_PRIMARY on
     }
 
-    Answer ReadAnswer(Script& s) const
+    // An answer; its data at most `most` bytes long.
+    Answer ReadAnswer(Script& s, size_t most = 65535) const
     {
         Answer a;
         const uint8_t kind = s.Byte();
@@ -116,8 +119,9 @@ class OtherProgram
         static const int formats[4] = {8, 32, 16, 8};
         a.format = formats[s.Byte() % 4];
         const size_t length = size_t(s.Byte()) | size_t(s.Byte()) << 8;
-        a.data = s.Bytes(length);
-        a.piece = 1 + s.Byte() * 16;
+        a.data = s.Bytes(std::min(length, most));
+        // Pieces of a few bytes would make every input thousands of round trips.
+        a.piece = 64 + s.Byte() * 64;
         return a;
     }
 
@@ -321,7 +325,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The clipboard: the list of types, then the data of some of them.
     std::deque<Answer> answers;
-    for (int i = 0; i < 1 + int(kMaxListedTypes) + 2 && !script.AtEnd(); ++i)
+    // The driver asks the server for the name of every type listed, one round trip each: a
+    // clipboard offers a handful.
+    answers.push_back(other.ReadAnswer(script, kMaxTargetsBytes));
+    for (int i = 0; i < int(kMaxListedTypes) + 2 && !script.AtEnd(); ++i)
         answers.push_back(other.ReadAnswer(script));
     other.SetAnswers(std::move(answers));
     std::vector<std::string> types = driver.ClipboardTypes();

@@ -26,8 +26,16 @@ targets=${FUZZ_TARGETS:-${FUZZ_FORMATS:-$all}}
 
 # Inputs up to 16 KB hold pictures of every variant and every reader's records; a Photo CD file
 # is refused below 786432 bytes; the drawn papers among the brush and paper seeds are 17 KB; the
-# module files of the resource seeds are up to 40 KB.
-max_len() { case $1 in pcd) echo 1048576 ;; charmap) echo 32768 ;; resources) echo 65536 ;; *) echo 16384 ;; esac; }
+# module files of the resource seeds are up to 40 KB; skins nest elements 60000 deep in 180 KB.
+max_len() {
+  case $1 in
+    pcd) echo 1048576 ;;
+    charmap) echo 32768 ;;
+    resources) echo 65536 ;;
+    skin) echo 262144 ;;
+    *) echo 16384 ;;
+  esac
+}
 
 # A limit as libFuzzer's option: "-max_total_time=S" or "-runs=N".
 limit_option() {

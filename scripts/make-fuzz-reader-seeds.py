@@ -46,6 +46,8 @@ def registry_seeds(out):
 def skin_seeds(out, root):
     for path in sorted(glob.glob(os.path.join(root, "tests/data/libs/GUI/skins/*/*.skin"))):
         shutil.copy(path, os.path.join(out, os.path.basename(os.path.dirname(path)) + "-" + os.path.basename(path)))
+    # Elements nested 60000 deep: a parser that follows them down by recursion runs out of stack.
+    write(out, "deep-nesting.skin", "<General><SkinImage>sheet.jpg</SkinImage></General>" + "<a>" * 60000)
 
 
 def bitmap_seeds(out, root, seeds):
