@@ -3,6 +3,9 @@ BUILD    ?= build
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
+# What each fuzz target runs: seconds, or executions written "<n>runs" ("1Mruns"); FUZZ_LIMITS
+# gives targets limits of their own ("pcd=600 ini=2Mruns"), FUZZ_TARGETS picks targets.
+FUZZ_LIMIT ?= $(FUZZ_SECONDS)
 
 .PHONY: all deps configure build check test run bench fuzz asan tsan clean
 
@@ -37,14 +40,15 @@ bench: deps
 	@echo "== start-up beside ImageMagick's display"; $(BUILD)-bench/bin/bench-startup
 	bash bench/compare.sh $(BUILD)-bench
 
-# The decoders' fuzz targets: a clang build with the sanitizers in $(BUILD)-fuzz, seed files, then
-# every target for FUZZ_SECONDS; fails when a target found a crash (kept in $(BUILD)-fuzz/crashes).
+# The fuzz targets of the decoders and of the other readers of outside input: a clang build with the
+# sanitizers in $(BUILD)-fuzz, seed files, then every target for FUZZ_LIMIT; fails when a target
+# found a crash (kept in $(BUILD)-fuzz/crashes).
 fuzz: deps
 	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DBROVISTA_FUZZ=ON -DBROVISTA_TESTS=OFF
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
 	bash scripts/make-fuzz-seeds.sh $(BUILD)-fuzz
-	bash fuzz/run-fuzzers.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
+	bash fuzz/run-fuzzers.sh $(BUILD)-fuzz $(FUZZ_LIMIT)
 
 # The picture, core and upper layers' tests and the codec bridge's built with AddressSanitizer in
 # $(BUILD)-asan: no leak, no use after free, no read outside a block. The shared libraries the

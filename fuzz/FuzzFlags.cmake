@@ -7,4 +7,9 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined
                     -fno-omit-frame-pointer -g -O1)
+# The picture library's pixel code permutes vector lanes with GCC's __builtin_shuffle, which clang
+# lacks: a stand-in is forced into every source (it is empty for C), so that the readers above the picture model
+# (skins, clipboard blocks, effect settings) are fuzzed in the real libraries. Vectors passed by
+# value draw ABI notes that say nothing here.
+add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/GccShuffle.h" -Wno-psabi)
 add_link_options(-fsanitize=address,undefined)

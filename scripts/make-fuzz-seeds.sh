@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the seed files of the decoders' fuzz targets: small pictures of every variant that
-# ImageMagick and netpbm write, one folder per format under FOLDER/seeds (default build-fuzz).
-# HNI seeds come from the fuzz build's make_hni_seeds, which saves through the HNI saver.
+# Makes the seed files of the fuzz targets: for the decoders small pictures of every variant that
+# ImageMagick and netpbm write, one folder per format under FOLDER/seeds (default build-fuzz);
+# HNI seeds come from the fuzz build's make_hni_seeds, which saves through the HNI saver. The
+# seeds of the other readers come from make-fuzz-reader-seeds.py.
 # Usage: scripts/make-fuzz-seeds.sh [FOLDER]
 set -eu
 out=$(cd "${1:-build-fuzz}" && pwd)/seeds
@@ -168,6 +169,9 @@ done
 "$bin/make_nvb_seeds" "$out/nvb" "$out"/jpg/*.jpg
 "$bin/make_wmf_seeds" "$out/wmf"
 
+# The readers of settings, records and blocks; the bitmap reader's seeds include the BMP seeds.
+python3 "$(dirname "$0")/make-fuzz-reader-seeds.py" "$out" "$(cd "$(dirname "$0")/.." && pwd)"
+
 for f in "$out"/*; do
-  printf '%-4s %2d seeds\n' "$(basename "$f")" "$(find "$f" -type f | wc -l)"
+  printf '%-12s %2d seeds\n' "$(basename "$f")" "$(find "$f" -type f | wc -l)"
 done

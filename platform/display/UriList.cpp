@@ -86,7 +86,8 @@ std::vector<std::string> FilesFromUriList(const std::string& list, const std::st
         if (rest.empty() || rest[0] != '/')
             continue;
         std::string path;
-        if (PercentDecode(rest, path))
+        // A zero byte, escaped or not, would cut the path short wherever it goes.
+        if (PercentDecode(rest, path) && path.find('\0') == std::string::npos)
             files.push_back(path);
     }
     return files;

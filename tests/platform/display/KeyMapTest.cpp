@@ -186,6 +186,14 @@ TEST(UriList, FilesFromUriList)
     EXPECT_TRUE(FilesFromUriList("\r\n\r\n%%%").empty());
 }
 
+TEST(UriList, PathsHoldingAZeroByteAreLeftOut)
+{
+    using namespace std::string_literals;
+    // Escaped or raw: either would cut the path short in every file function it reaches.
+    const std::string list = "file:///raw\0zero\r\nfile:///escaped%00zero\r\nfile:///kept\r\n"s;
+    EXPECT_EQ(FilesFromUriList(list), std::vector<std::string>{"/kept"});
+}
+
 TEST(UriList, RoundTrip)
 {
     std::vector<std::string> files = {"/a b/c#d%e.png", "/\xC3\xBC/x", "relative/left/out", "/plain"};

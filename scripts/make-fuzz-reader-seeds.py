@@ -1,0 +1,317 @@
+#!/usr/bin/env python3
+"""Writes the seed files of the fuzz targets of the readers of settings, records and blocks
+(fuzz/Fuzz*.cpp other than the decoders'): a few well-formed inputs of every form each reader
+takes, one folder per target below SEEDS.
+
+Usage: make-fuzz-reader-seeds.py SEEDS SOURCE_ROOT
+The version blocks and resource blocks are made by the resource compiler's own functions
+(scripts/rescomp.py), the painting presets by scripts/make-art-presets.py, the skins are the
+toolkit tests' skins, and the bitmaps the BMP seeds already in SEEDS/bmp. The inputs kept in
+fuzz/regressions/<target> (each once found a fault) are added to their target's seeds.
+"""
+import glob
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+
+def write(folder, name, data):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
+
+
+def ini_seeds(out):
+    write(out, "settings.ini", "[Main]\nLeft=10\nTop=-20\nName=Brovista\nZoom=1.500000\nMaximized=1\n\n"
+          "[Recent]\nFile1=/home/u/a.jpg\nFile2=\"/home/u/b c.png\"\n")
+    write(out, "crlf-bom.ini", b"\xef\xbb\xbf; a comment\r\n[Section]\r\nKey = value with blanks \r\n"
+          b"\r\n[ Other ]\r\nnumber=+42x\r\nquoted='single'\r\n")
+    write(out, "duplicates.ini", "key=before any section\n[a]\nk=1\nK=2\n[A]\nk=3\n[b\nx=no closing bracket\n"
+          "[c]]\n=no key\n;k=comment\nlast=end")
+    write(out, "empty.ini", "")
+
+
+def registry_seeds(out):
+    write(out, "hive.ini", "[Software\\Norvane\\Brovista]\n@=sz:default value\nPath=sz:/usr/share/brovista\n"
+          "Count=dword:0000002a\nData=hex(3):00ff10a5\nMulti=hex(7):610062000000\n"
+          "Expand=expand_sz:%25HOME%25/x\nNoTerminator=hex(1):414243\n\n"
+          "[Software\\Norvane\\Brovista\\Settings%5B1%5D]\nName%3DX=sz:%20lead and trail%20\n"
+          "%40=sz:a value named @\nBroken=sz:%zz\nShort=dword:123\n")
+    write(out, "only-subkeys.ini", "[A\\B\\C]\nv=dword:ffffffff\n[A\\B\\C\\D]\nw=hex(b):0102030405060708\n")
+
+
+def skin_seeds(out, root):
+    for path in sorted(glob.glob(os.path.join(root, "tests/data/libs/GUI/skins/*/*.skin"))):
+        shutil.copy(path, os.path.join(out, os.path.basename(os.path.dirname(path)) + "-" + os.path.basename(path)))
+    # Elements nested 60000 deep: a parser that follows them down by recursion runs out of stack.
+    write(out, "deep-nesting.skin", "<General><SkinImage>sheet.jpg</SkinImage></General>" + "<a>" * 60000)
+
+
+def bitmap_seeds(out, root, seeds):
+    files = sorted(glob.glob(os.path.join(seeds, "bmp", "*.bmp")))
+    files += sorted(glob.glob(os.path.join(root, "resources/Brovista/BITMAP/*.bmp")))
+    for path in files:
+        data = open(path, "rb").read()
+        name = os.path.splitext(os.path.basename(path))[0]
+        write(out, name + ".bmp", data)
+        # The packed DIB of the same picture, as BITMAP resources hold it.
+        write(out, name + ".dib", data[14:])
+
+
+def resource_block(types):
+    """The block scripts/rescomp.py lays out for the types (rescomp.collect's result)."""
+    names = []
+    datas = []
+    header = bytearray(b"BVRS" + struct.pack("<III", 1, len(types), 20) + b"\0\0\0\0")
+    tables = bytearray()
+    type_entries = bytearray()
+    table_at = 20 + 16 * len(types)
+    for key, resources in types:
+        type_entries += key_ref(key, names)
+        type_entries += struct.pack("<II", len(resources), table_at + len(tables))
+        for res in resources:
+            data = res.data if res.data is not None else open(res.path, "rb").read()[res.skip:]
+            tables += key_ref(res.key, names)
+            tables += struct.pack("<II", len(datas), len(data))  # the data's index, made an offset below
+            datas.append(data)
+    block = bytearray(header + type_entries + tables)
+    name_offsets = []
+    for text in names:
+        name_offsets.append(len(block))
+        block += text.encode("utf-8") + b"\0"
+    data_offsets = []
+    for data in datas:
+        block += b"\0" * (-len(block) % 16)
+        data_offsets.append(len(block))
+        block += data
+    block += b"\0" * (-len(block) % 16)
+    struct.pack_into("<I", block, 16, len(block))
+
+    def patch(at):
+        kind, value = struct.unpack_from("<II", block, at)
+        if kind == 1:
+            struct.pack_into("<I", block, at + 4, name_offsets[value])
+
+    for t in range(len(types)):
+        patch(20 + 16 * t)
+    at = table_at
+    while at < table_at + len(tables):
+        patch(at)
+        index = struct.unpack_from("<I", block, at + 8)[0]
+        struct.pack_into("<I", block, at + 8, data_offsets[index])
+        at += 16
+    return bytes(block)
+
+
+def key_ref(key, names):
+    if isinstance(key, str):
+        names.append(key)
+        return struct.pack("<II", 1, len(names) - 1)  # the name's index, made an offset later
+    return struct.pack("<II", 0, key)
+
+
+def module_file(block):
+    """The smallest 64-bit ELF file with the block as its ".brovista.rsrc" section."""
+    names = b"\0.shstrtab\0.brovista.rsrc\0"
+    names_at = 64
+    block_at = (names_at + len(names) + 15) & ~15
+    headers_at = (block_at + len(block) + 7) & ~7
+    ident = b"\x7fELF" + bytes([2, 1, 1]) + b"\0" * 9
+    eh = ident + struct.pack("<HHIQQQIHHHHHH", 3, 62, 1, 0, 0, headers_at, 0, 64, 0, 0, 64, 3, 1)
+    data = bytearray(headers_at + 3 * 64)
+    data[0:64] = eh
+    data[names_at:names_at + len(names)] = names
+    data[block_at:block_at + len(block)] = block
+    sections = [struct.pack("<IIQQQQIIQQ", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+                struct.pack("<IIQQQQIIQQ", 1, 3, 0, 0, names_at, len(names), 0, 0, 1, 0),
+                struct.pack("<IIQQQQIIQQ", 11, 1, 2, 0, block_at, len(block), 0, 0, 16, 0)]
+    data[headers_at:] = b"".join(sections)
+    return bytes(data)
+
+
+def resource_seeds(out, version_out, root):
+    sys.path.insert(0, os.path.join(root, "scripts"))
+    import rescomp
+    with tempfile.TemporaryDirectory() as work:
+        small = os.path.join(work, "small")
+        os.makedirs(os.path.join(small, "RCDATA"))
+        os.makedirs(os.path.join(small, "PIPL"))
+        os.makedirs(os.path.join(small, "HTML"))
+        with open(os.path.join(small, "strings.txt"), "w") as f:
+            f.write("1\tOne\n2\tTwo\n17\tSeventeen in the second block\n40000\tfar\n")
+        with open(os.path.join(small, "version.txt"), "w") as f:
+            f.write("FileVersion=1.2.3.4\nProductVersion=5.6.7.8\nFileType=DLL\nTranslation=04070000\n"
+                    "CompanyName=Norvane\nComments=a plug-in\n")
+        with open(os.path.join(small, "RCDATA", "7.bin"), "wb") as f:
+            f.write(bytes(range(40)))
+        with open(os.path.join(small, "PIPL", "Filter.bin"), "wb") as f:
+            f.write(b"8BIM" + bytes(12))
+        with open(os.path.join(small, "HTML", "page.htm"), "w") as f:
+            f.write("<html></html>")
+        for name, folder in (("small", small), ("program", os.path.join(root, "resources/Brovista"))):
+            types = rescomp.collect([folder])
+            write(out, name + ".so", module_file(resource_block(types)))
+            for key, resources in types:
+                if key == rescomp.RT_VERSION:
+                    write(version_out, name + ".ver", resources[0].data)
+
+
+def jpx_seeds(out):
+    write(out, "all.jpx", "Brovista JPX 1\n# every key\ncrop 1 2 10 8\nmirror horizontal\nmirror vertical\n"
+          "rotate 90\nframe 2 ff8000\nlater-key 1 2 3\n")
+    write(out, "crlf.jpx", "\r\n# comment first\r\nBrovista JPX 1\r\n  rotate 270 \r\ncrop 0 0 1 1\r\n")
+    write(out, "frame.jpx", "Brovista JPX 1\nframe 100 000000\nrotate 180\n")
+
+
+def art_preset_seeds(out, root):
+    with tempfile.TemporaryDirectory() as work:
+        subprocess.run([sys.executable, os.path.join(root, "scripts/make-art-presets.py"), work], check=True)
+        for name in sorted(os.listdir(work))[:8]:
+            shutil.copy(os.path.join(work, name), os.path.join(out, name.replace(" ", "_")))
+
+
+def filter_record(name, kernel, divisor, bias):
+    return name.encode() + b"\0" * (256 - len(name)) + struct.pack("<25i", *kernel) + struct.pack("<ii", divisor,
+                                                                                                  bias) + b"\0" * 4
+
+
+def filter_seeds(out):
+    identity = [0] * 25
+    identity[12] = 1
+    sharpen = [0] * 25
+    for i in (7, 11, 13, 17):
+        sharpen[i] = -1
+    sharpen[12] = 5
+    write(out, "two.dat", filter_record("Identity", identity, 1, 0) + filter_record("Sharpen", sharpen, 1, 0))
+    write(out, "limits.dat", filter_record("Edges", [255] * 12 + [-255] * 13, 255, -255))
+    write(out, "short-tail.dat", filter_record("Blur", [1] * 25, 25, 10) + b"\0" * 100)
+
+
+def bevel_record(name, values, edge, user):
+    return struct.pack("<10i", *values) + name.encode() + b"\0" * (64 - len(name)) + bytes([edge, user, 0, 0])
+
+
+def bevel_seeds(out):
+    a = bevel_record("Soft", [4500, 10, 75, 50, 100, 100, 30, 0, 0xFFFFFF, 2], 1, 0)
+    b = bevel_record("Metal", [27000, 32, 100, 100, 0, 300, 90, 255, 0x808080, 6], 0, 1)
+    write(out, "two.dat", b"BEV1" + struct.pack("<I", 2) + a + b)
+    write(out, "count-lies.dat", b"BEV1" + struct.pack("<I", 5) + a + b[:106])
+    write(out, "empty.dat", b"BEV1" + struct.pack("<I", 0))
+
+
+def handover_seeds(out):
+    def text(s, field):
+        return s.encode() + b"\0" * (field - len(s))
+
+    write(out, "open.rec", bytes([1]) + text("/home/u/a.jpg", 260) + b"\1")
+    write(out, "print.rec", bytes([2]) + text("/home/u/b.png", 260) + b"\0")
+    write(out, "assistant.rec", bytes([3]) + text("", 260) + b"\7")
+    write(out, "dvd.rec", bytes([4]) + text("/x.jpg", 260) + text("layout", 256))
+    write(out, "background.rec", bytes([5]) + text("/1.jpg", 260) + text("/2.jpg", 260) + text("l", 256))
+    write(out, "skin.rec", bytes([10]) + text("/skins/a.skin", 260) + b"\0")
+    write(out, "template.rec", bytes([11]) + text("/t.tpl", 260) + struct.pack("<Iiiii", 0x1234, 50, 60, 10, 20))
+    write(out, "vantor.rec", bytes([12]) + text("/v.jpg", 260) + b"\2\3")
+    write(out, "full-field.rec", bytes([13]) + b"x" * 260 + b"\1\1")
+
+
+def layer_block(w, h, undeformed=None):
+    header = bytearray(424)
+    struct.pack_into("<iiii", header, 0, w, h, 70, 3)
+    header[16:16 + 5] = b"Layer"
+    header[80:80 + 7] = b"/a.jpg\0"
+    struct.pack_into("<ii", header, 340, 5, 6)
+    pixels = bytes((i * 37) & 0xFF for i in range(4 * w * h))
+    if undeformed is None:
+        return bytes(header) + pixels
+    ow, oh, corners = undeformed
+    struct.pack_into("<iii", header, 348, 1, ow, oh)
+    for i, (x, y) in enumerate(corners):
+        struct.pack_into("<dd", header, 360 + 16 * i, x, y)
+    return bytes(header) + pixels + bytes((i * 11) & 0xFF for i in range(4 * ow * oh))
+
+
+def dib(w, h, bits=32):
+    stride = (w * bits + 31) // 32 * 4
+    colours = b"".join(struct.pack("<I", 0x010101 * i) for i in range(1 << bits)) if bits <= 8 else b""
+    head = struct.pack("<IiiHHIIiiII", 40, w, h, 1, bits, 0, stride * abs(h), 0, 0, 0, 0)
+    return head + colours + bytes((i * 13) & 0xFF for i in range(stride * abs(h)))
+
+
+def clipboard_seeds(layer_out, share_out, seeds):
+    write(layer_out, "plain.blk", layer_block(5, 3))
+    write(layer_out, "undeformed.blk", layer_block(4, 4, (3, 2, [(0, 0), (4, 0), (4, 4), (0, 4)])))
+    write(layer_out, "top-down.dib", dib(3, -2))
+    write(layer_out, "palette.dib", dib(7, 3, 8))
+    write(layer_out, "mono.dib", dib(9, 2, 1))
+
+    def share(entries):
+        out = b"BVCLIP01" + struct.pack("<QII", 1, 0x1234, len(entries))
+        for kind, value in entries:
+            value = value if isinstance(value, bytes) else value.encode()
+            out += struct.pack("<I", len(kind)) + kind.encode() + struct.pack("<I", len(value)) + value
+        return out
+
+    bmp = sorted(glob.glob(os.path.join(seeds, "bmp", "*.bmp")))
+    picture = open(bmp[0], "rb").read() if bmp else b"BM" + dib(2, 2)
+    write(share_out, "text.clip", share([("UTF8_STRING", "gr\u00fc\u00dfe"), ("text/plain", "plain")]))
+    write(share_out, "bitmap.clip", share([("image/bmp", picture)]))
+    write(share_out, "layer.clip", share([("Brovista Layer 1.0", layer_block(3, 2)), ("image/bmp", picture)]))
+    write(share_out, "registered.clip", share([("text/uri-list", "file:///a\r\n"), ("image/png", b"\x89PNG"),
+                                               ("Preferred DropEffect", b"\1\0\0\0")]))
+    write(share_out, "nothing.clip", share([]))
+
+
+def urilist_seeds(out):
+    write(out, "files.txt", "# dropped\r\nfile:///home/u/a%20b.png\r\nfile://localhost/tmp/x\r\n"
+          "file://fuzzhost/srv/y\r\nFILE:/plain\nhttp://example.org/f.jpg\r\nfile:///%C3%BC\r\n")
+    write(out, "one.txt", "file:///last")
+
+
+def xselection_seeds(out):
+    def answer(kind, type_choice, fmt_choice, data, piece=0):
+        return bytes([kind, type_choice, fmt_choice]) + struct.pack("<H", len(data)) + data + bytes([piece])
+
+    # Types: choices below 14 are the target's own atoms (3 UTF8_STRING, 4 text/uri-list, 5
+    # image/bmp), 14 + k the predefined atom k + 1 (XA_ATOM 4 -> 17, XA_STRING 31 -> 44).
+    targets = answer(0, 17, 1, struct.pack("<III", 31, 1, 4))
+    text = answer(0, 3, 0, "gr\u00fc\u00dfe".encode())
+    pieces = answer(1, 44, 0, bytes(range(200)), 2)
+    drop = answer(0, 4, 0, b"file:///tmp/a%20b\r\nfile:///c\r\n")
+    type_list = answer(0, 17, 1, b"")
+    write(out, "clipboard-and-drop.bin", targets + text + pieces + answer(2, 0, 0, b"") + answer(0, 5, 0, b"BM") +
+          answer(2, 0, 0, b"") + answer(2, 0, 0, b"") + type_list + bytes([2]) + drop)
+    write(out, "list-on-window.bin", answer(2, 0, 0, b"") + type_list + bytes([1]) + drop)
+
+
+def main():
+    seeds, root = sys.argv[1], sys.argv[2]
+    folders = {}
+    for name in ("ini", "registry", "skin", "vclbitmap", "resources", "version", "jpx", "canvpreset",
+                 "filtermatrix", "bevel", "handover", "cliplayer", "clipshare", "urilist", "xselection"):
+        folders[name] = os.path.join(seeds, name)
+        shutil.rmtree(folders[name], ignore_errors=True)
+        os.makedirs(folders[name])
+    ini_seeds(folders["ini"])
+    registry_seeds(folders["registry"])
+    skin_seeds(folders["skin"], root)
+    bitmap_seeds(folders["vclbitmap"], root, seeds)
+    resource_seeds(folders["resources"], folders["version"], root)
+    jpx_seeds(folders["jpx"])
+    art_preset_seeds(folders["canvpreset"], root)
+    filter_seeds(folders["filtermatrix"])
+    bevel_seeds(folders["bevel"])
+    handover_seeds(folders["handover"])
+    clipboard_seeds(folders["cliplayer"], folders["clipshare"], seeds)
+    urilist_seeds(folders["urilist"])
+    xselection_seeds(folders["xselection"])
+    # Inputs that once found a fault stay seeds of their target.
+    for name, folder in folders.items():
+        for path in sorted(glob.glob(os.path.join(root, "fuzz", "regressions", name, "*"))):
+            shutil.copy(path, folder)
+
+
+if __name__ == "__main__":
+    main()
