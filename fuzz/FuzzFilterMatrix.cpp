@@ -58,7 +58,7 @@ bool SameSets(const GParamSetVector& a, const GParamSetVector& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const ConvolutionFilterFile file((GFileName(Folder().c_str())));
+    ConvolutionFilterFile file((GFileName(Folder().c_str())));
     fuzz::WriteFile(file.GetName().GetData(), data, size);
     GParamSetVector filters;
     file.Read(filters);

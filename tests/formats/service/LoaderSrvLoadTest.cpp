@@ -250,7 +250,9 @@ TEST_F(LoaderSrvLoad, DamagedOrMissingFilesLeaveNoPictureAndSayWhy)
         {"cut.png", png.substr(0, png.size() / 2), Reason::DecodeFailed, Problem::Damaged},
         {"header.png", png.substr(0, 20), Reason::NoLoader, Problem::BadHeader},
         {"text.jpg", "not a picture at all\n", Reason::NoLoader, Problem::BadHeader},
-        {"cut.jpg", jpeg.substr(0, jpeg.size() / 3), Reason::DecodeFailed, Problem::Damaged},
+        // A JPEG cut within its scan decodes as far as it goes; one that ends before its scan has no
+        // picture to read.
+        {"header.jpg", jpeg.substr(0, jpeg.find("\xFF\xDA")), Reason::NoLoader, Problem::BadHeader},
         {"huge.png", HugePngHeader(30000, 30000), Reason::NoLoader, Problem::TooLarge},
     };
     for (const Case& c : cases)
