@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 
 namespace
@@ -369,12 +370,17 @@ class CommandWalk : public ::testing::Test
     }
 
     // The files in the scratch home, less the help's note.
-    std::set<std::string> HomeFiles() const
+    // The files below the home folder (settings and the program's own folders among them) with the
+    // time each was last written: a command that writes a file again (the wallpaper, set centred and
+    // then tiled) changes its time, not its name.
+    std::map<std::string, std::filesystem::file_time_type> HomeFiles() const
     {
-        std::set<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(m_scenario->Home()))
-            if (entry.is_regular_file() && entry.path().filename() != "opened.txt")
-                files.insert(entry.path().filename().string());
+        std::map<std::string, std::filesystem::file_time_type> files;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                 m_scenario->Home(), std::filesystem::directory_options::skip_permission_denied, error))
+            if (entry.is_regular_file(error) && entry.path().filename() != "opened.txt")
+                files[entry.path().string()] = entry.last_write_time(error);
         return files;
     }
 
@@ -497,7 +503,7 @@ class CommandWalk : public ::testing::Test
     TopWindow m_main;
     raster::OwnedSurface m_baseline{1, 1, 0};
     std::set<Window> m_known;
-    std::set<std::string> m_files;
+    std::map<std::string, std::filesystem::file_time_type> m_files;
     std::vector<Box> m_ignore;
     int m_starts = 0;
     int m_acted = 0;
