@@ -10,6 +10,7 @@
 #include "FxConvolution.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -68,10 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         effect.LoadParamsFromSet(*filter);
         Check(effect);
     }
+    // What the list cannot show goes back unchanged behind what it shows.
+    const std::vector<unsigned char> keptRecords = file.GetKeptRecords();
+    const std::vector<unsigned char> keptTail = file.GetKeptTail();
     if (!file.Write(filters))
         fuzz::Fail("writing", file.GetName().GetData());
     GParamSetVector again;
-    if (file.Read(again) != FilterFileResult::Read || !SameSets(filters, again))
+    file.Read(again);
+    if (!SameSets(filters, again))
         fuzz::Finding("%zu matrices do not read back as they were written", filters.size());
+    if (file.GetKeptRecords() != keptRecords || file.GetKeptTail() != keptTail)
+        fuzz::Finding("the records the list cannot show did not come back unchanged");
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "ModuleFile.h"
 #include "winver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -64,8 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> block(blockSize);
     if (!GetFileVersionInfoA(ModulePath().c_str(), handle, blockSize, block.data()))
         return 0;
-    if (std::memcmp(block.data(), data, size) != 0)
+    // The copy is the resource as it stands, but for the root's length, which is kept within the
+    // resource so that no walk of the block reaches past it.
+    const size_t lengthBytes = std::min<size_t>(size, 2);
+    if (std::memcmp(block.data() + lengthBytes, data + lengthBytes, size - lengthBytes) != 0)
         fuzz::Finding("the version block was not copied as it is");
+    if (size >= 2)
+    {
+        const size_t stored = size_t(data[0]) | size_t(data[1]) << 8;
+        const size_t copied = size_t(block[0]) | size_t(block[1]) << 8;
+        if (copied != std::min(stored, size))
+            fuzz::Finding("the root length %zu became %zu in a resource of %zu bytes", stored, copied, size);
+    }
 
     const void* value = nullptr;
     UINT length = 0;
