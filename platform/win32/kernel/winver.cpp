@@ -151,6 +151,8 @@ BOOL VerQueryValueA(LPCVOID pBlock, LPCSTR lpSubBlock, LPVOID* lplpBuffer, UINT*
         return FALSE;
     std::string path = lpSubBlock;
     std::size_t pos = 0;
+    // Callers read what lies below "StringFileInfo" as zero-terminated text, whatever its type says.
+    bool strings = false;
     while (pos < path.size())
     {
         std::size_t next = path.find_first_of("\\/", pos);
@@ -174,10 +176,11 @@ BOOL VerQueryValueA(LPCVOID pBlock, LPCSTR lpSubBlock, LPVOID* lplpBuffer, UINT*
         }
         if (!found)
             return FALSE;
+        strings = strings || KeyEquals(child.key, "StringFileInfo");
         node = child;
     }
     // A node without a value has nothing to point at; a text must end within its value.
-    if (node.valueLength == 0 || (node.text && p[node.value + node.valueLength - 1] != 0))
+    if (node.valueLength == 0 || ((node.text || strings) && p[node.value + node.valueLength - 1] != 0))
         return FALSE;
     *lplpBuffer = const_cast<std::uint8_t*>(p + node.value);
     if (puLen)

@@ -285,6 +285,39 @@ TEST(VersionInfo, ReadsTheProgramsVersionBlock)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
+// A string value marked binary and not terminated is still read as text by its callers: it is
+// not handed out.
+TEST(VersionInfo, StringsThatDoNotEndWithinTheirValueAreRefusedWhateverTheirType)
+{
+    char path[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, path, sizeof path), 0u);
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path, &handle);
+    ASSERT_GT(size, 0u);
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, block.data()));
+    const std::string bytes(block.begin(), block.end());
+    const std::string key("CompanyName", sizeof "CompanyName");
+    const size_t at = bytes.find(key);
+    ASSERT_NE(at, std::string::npos);
+    const std::string value("Brovista Test Makers", sizeof "Brovista Test Makers");
+    const size_t valueAt = bytes.find(value, at);
+    ASSERT_NE(valueAt, std::string::npos);
+    block[at - 2] = 0; // the node's type: binary
+    block[at - 1] = 0;
+    block[valueAt + value.size() - 1] = 'X';
+
+    char* text = nullptr;
+    UINT length = 0;
+    EXPECT_FALSE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904E4\\CompanyName",
+                                reinterpret_cast<LPVOID*>(&text), &length));
+    EXPECT_EQ(text, nullptr);
+    // The rest of the block is read as before.
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904E4\\ProductVersion",
+                               reinterpret_cast<LPVOID*>(&text), &length));
+    EXPECT_STREQ(text, "5.1.0.27");
+}
+
 TEST(VersionInfo, FilesWithoutVersionGiveZero)
 {
     const std::string dir = testenv::MakeScratchDir("version");
