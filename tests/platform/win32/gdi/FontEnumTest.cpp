@@ -136,8 +136,13 @@ TEST_F(FontList, EveryFamilyOnceWithTheWindowsFacesUnderTheirNames)
     {
         const std::string name = e.elf.elfLogFont.lfFaceName;
         EXPECT_TRUE(names.insert(Lower(name)).second) << name << " listed twice";
-        // One entry per family: its upright style.
-        EXPECT_FALSE(e.elf.elfLogFont.lfItalic) << name;
+        // One entry per family: its upright style (a family made only of italics, as some
+        // calligraphic faces are, has none to list).
+        if (e.elf.elfLogFont.lfItalic)
+        {
+            for (const Entry& style : List(name.c_str()).entries)
+                EXPECT_TRUE(style.elf.elfLogFont.lfItalic) << name << " has an upright style to list";
+        }
     }
     for (const char* face : {"Arial", "Arial Black", "Times New Roman", "Courier New", "MS Sans Serif",
                              "Tahoma", "Verdana", "Norvane Corpid", "Liberation Sans", "DejaVu Sans"})
