@@ -100,6 +100,8 @@ TNewDialog::TNewDialog(TComponent* owner) : DialogSkinForm(owner)
     CancelButton = MakeButton(this, 138, 256, 73, 49185);
     CancelButton->SetShortCut(27);
     CancelButton->SetOnClick(new GFunctor1_void<TNewDialog, GcButton*>(this, &TNewDialog::CancelClick));
+    OkButton->SetDefault(true);
+    CancelButton->SetCancel(true);
 
     OnClose = [this](TObject* sender, TCloseAction&) { FormClose(sender); };
 }

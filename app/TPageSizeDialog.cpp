@@ -167,6 +167,8 @@ TPageSizeDialog::TPageSizeDialog(TComponent* owner) : DialogSkinForm(owner)
     CancelButton->SetShortCut(27);
     CancelButton->SetOnClick(
         new GFunctor1_void<TPageSizeDialog, GcButton*>(this, &TPageSizeDialog::CancelClick));
+    OkButton->SetDefault(true);
+    CancelButton->SetCancel(true);
 
     WidthEdit->OnChange = [this](TObject* sender) { WidthEditChange(sender); };
     HeightEdit->OnChange = [this](TObject* sender) { HeightEditChange(sender); };

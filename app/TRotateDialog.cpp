@@ -226,6 +226,9 @@ TRotateDialog::TRotateDialog(TComponent* owner) : ResizeSkinForm(owner)
     CancelButton->SetCaption(LoadRStrGString(kCancel));
     CancelButton->SetOnClick(new GFunctor1_void<TRotateDialog, GcButton*>(this, &TRotateDialog::CancelClick));
     CancelButton->Show();
+    // Enter and Escape, as in every dialog.
+    OkButton->SetDefault(true);
+    CancelButton->SetCancel(true);
 
     LayOut();
     OnResize = [this](TObject*) { LayOut(); };

@@ -112,6 +112,8 @@ TShadowDialog::TShadowDialog(TComponent* owner) : DialogSkinForm(owner)
     };
     OkButton = button(6, kOk, &TShadowDialog::OkClick);
     CancelButton = button(86, kCancel, &TShadowDialog::CancelClick);
+    OkButton->SetDefault(true);
+    CancelButton->SetCancel(true);
     PreviewButton = button(310, kPreview, &TShadowDialog::PreviewClick);
 
     OnShow = [this](TObject*) { FormShow(); };

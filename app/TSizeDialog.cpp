@@ -145,6 +145,9 @@ TSizeDialog::TSizeDialog(TComponent* owner) : DialogSkinForm(owner)
     CancelButton = MakeButton(this, 149, 288, 65, kCancel);
     CancelButton->SetShortCut(27);
     CancelButton->SetOnClick(new GFunctor1_void<TSizeDialog, GcButton*>(this, &TSizeDialog::CancelClick));
+    // Enter and Escape, as in every dialog.
+    OkButton->SetDefault(true);
+    CancelButton->SetCancel(true);
 
     PixelX->OnChange = [this](TObject* sender) { PixelXChange(sender); };
     PixelY->OnChange = [this](TObject* sender) { PixelYChange(sender); };

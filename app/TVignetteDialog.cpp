@@ -57,6 +57,8 @@ TVignetteDialog::TVignetteDialog(TComponent* owner) : DialogSkinForm(owner)
     CancelButton->SetOnClick(
         new GFunctor1_void<TVignetteDialog, GcButton*>(this, &TVignetteDialog::CancelClick));
     CancelButton->Show();
+    OkButton->SetDefault(true);
+    CancelButton->SetCancel(true);
 }
 
 TVignetteDialog::~TVignetteDialog()

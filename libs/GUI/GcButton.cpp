@@ -7,6 +7,7 @@
 #include "SkinSrv.h"
 #include "TCanvas.h"
 #include "TGraphic.h"
+#include "TWinControl.h"
 
 #include <tinyxml.h>
 
@@ -148,6 +149,15 @@ bool GcButton::HandleMessage(TMessage& message)
 {
     if (message.Msg == WM_ENABLE)
         Invalidate();
+    // The form offers Enter and Escape to its controls when the focused one does not take them.
+    if (message.Msg == CM_DIALOGKEY &&
+        ((message.WParam == VK_RETURN && m_default) || (message.WParam == VK_ESCAPE && m_cancel)) &&
+        IsEnabled() && GetPeer()->Showing())
+    {
+        RunClick();
+        message.Result = 1;
+        return true;
+    }
     return false;
 }
 

@@ -57,6 +57,12 @@ class GcButton : public GcComponent
     // The click runs on the press; in a group such a button goes down only when its click puts it
     // down (SetDown), so that a refused command leaves the group as it was.
     void SetClickOnPress(bool clickOnPress) { m_clickOnPress = clickOnPress; }
+    // A dialog's default and cancel buttons: Enter, or Escape, pressed anywhere in the form the
+    // button lies on clicks it, unless the control with the focus takes the key itself.
+    void SetDefault(bool value) { m_default = value; }
+    bool IsDefault() const { return m_default; }
+    void SetCancel(bool value) { m_cancel = value; }
+    bool IsCancel() const { return m_cancel; }
     // Joins the group once, leaving the one it was in; none leaves.
     void SetGroup(GcButtonGroup* group);
     GcButtonGroup* GetGroup() const { return m_group; }
@@ -87,6 +93,8 @@ class GcButton : public GcComponent
     bool m_toggle = false;
     bool m_clickOnPress = false;
     bool m_arrowHandled = false;
+    bool m_default = false;
+    bool m_cancel = false;
     std::unique_ptr<Callback> m_onClick;
     std::unique_ptr<Callback> m_onArrow;
     TGraphic* m_glyph = nullptr;

@@ -47,6 +47,8 @@ TEditDlg::TEditDlg(TComponent* owner, const GString& labelText, const GString& c
     CancelButton->SetCaption(LoadRStrGString(kTextCancel));
     CancelButton->SetOnClick(new GFunctor1_void<TEditDlg, GcButton*>(this, &TEditDlg::CancelClicked));
     CancelButton->Show();
+    OkButton->SetDefault(true);
+    CancelButton->SetCancel(true);
 
     // Typing starts at once.
     SetActiveControl(m_edit);

@@ -121,5 +121,9 @@ void TFloatEdit::WndProc(TMessage& message)
 {
     if (message.Msg == CM_EXIT && !Exit())
         return;
+    // Enter takes what was typed as leaving the field does, and still goes on to the form (its
+    // default button, if it has one).
+    if (message.Msg == CN_KEYDOWN && message.WParam == VK_RETURN)
+        Exit();
     TCustomEdit::WndProc(message);
 }

@@ -1,5 +1,6 @@
 // A plain VCL edit for a floating-point value within Min..Max, shown with two decimals in the
-// user's notation. What the user types is examined only when the field loses the focus.
+// user's notation. What the user types is examined only when the field loses the focus or Enter
+// is pressed in it.
 #pragma once
 #include "TCustomEdit.h"
 
@@ -17,7 +18,8 @@ class TFloatEdit : public TCustomEdit
     float GetMin() const { return m_min; }
     void SetMin(float value);
 
-    // Called after the field was left with a number in it; never when code sets the position.
+    // Called after the field was left (or Enter pressed) with a number in it; never when code sets
+    // the position.
     TNotifyEvent OnChange;
 
     // At most four significant digits, written with two decimals; exponent form from five digits

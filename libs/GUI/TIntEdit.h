@@ -1,5 +1,6 @@
 // A plain VCL edit for an integer within Min..Max. What the user types is examined only when the
-// field loses the focus; a text that is no number brings the previous value back.
+// field loses the focus or Enter is pressed in it; a text that is no number brings the previous
+// value back.
 #pragma once
 #include "TCustomEdit.h"
 
@@ -19,7 +20,8 @@ class TIntEdit : public TCustomEdit
     int32_t GetMin() const { return m_min; }
     void SetMin(int32_t value);
 
-    // Called after the field was left with a number in it; never when code sets the position.
+    // Called after the field was left (or Enter pressed) with a number in it; never when code sets
+    // the position.
     TNotifyEvent OnChange;
 
   protected:

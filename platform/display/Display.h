@@ -179,6 +179,11 @@ class Driver
     virtual void SetTitle(NativeId id, const std::string& title) = 0;
     virtual void SetStyle(NativeId id, const NativeWindowStyle& style) = 0;
     virtual void Raise(NativeId id) = 0; // to the front, and ask for the focus
+    // The program made the window its active one: it takes the keyboard focus, at once or as soon
+    // as it shows. Only while the keyboard is this program's (or has not been yet since the start):
+    // activating a window of its own never takes the keyboard from another program. Popups never
+    // take it.
+    virtual void Activate(NativeId id) = 0;
     // Minimising: `iconic` hands the window to the window manager's icons (task bar), false
     // brings it back. False when no window manager keeps icons: the window stays as it is and
     // the caller shows it minimised itself. The user bringing it back arrives as Restore.

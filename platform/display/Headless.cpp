@@ -1,6 +1,7 @@
 #include "Headless.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -198,7 +199,11 @@ void Headless::PlaceOnTop(NativeId id)
 NativeId Headless::Create(const Rect& rect, const NativeWindowStyle& style, const std::string& title)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    NativeId id = m_nextId++;
+    // Ids are unique across the drivers a process makes one after another (tests do), so a window
+    // left over from an earlier one is never taken for a new window.
+    static std::atomic<NativeId> s_nextId{1};
+    NativeId id = s_nextId++;
+    m_nextId = id + 1;
     Window& w = m_windows[id];
     w.info.rect = rect;
     w.info.style = style;
@@ -215,6 +220,8 @@ void Headless::Destroy(NativeId id)
     m_zOrder.erase(std::remove(m_zOrder.begin(), m_zOrder.end(), id), m_zOrder.end());
     if (m_focus == id)
         m_focus = 0;
+    if (m_focusWanted == id)
+        m_focusWanted = 0;
     if (m_grab == id)
         m_grab = 0;
     if (m_implicitGrab == id)
@@ -256,7 +263,16 @@ void Headless::ShowLocked(NativeId id, Window& window, bool visible)
         return;
     w->info.visible = visible;
     if (visible)
+    {
+        if (m_focusWanted == id)
+        {
+            m_focusWanted = 0;
+            SetFocusLocked(id);
+        }
         return;
+    }
+    if (m_focusWanted == id)
+        m_focusWanted = 0;
     if (m_focus == id)
         SetFocusLocked(0);
     if (m_grab == id) // a grab ends when its window can no longer be seen
@@ -306,6 +322,27 @@ void Headless::Raise(NativeId id)
     PlaceOnTop(id);
     if (w->info.visible && !w->info.style.popup)
         SetFocusLocked(id);
+}
+
+void Headless::Activate(NativeId id)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    Window* w = Find(id);
+    if (!w || w->info.style.popup)
+        return;
+    std::erase_if(m_events,
+                  [id](const Event& e)
+                  {
+                      return (e.kind == Event::Kind::FocusIn && e.window != id) ||
+                             (e.kind == Event::Kind::FocusOut && e.window == id);
+                  });
+    if (!w->info.visible)
+    {
+        m_focusWanted = id;
+        return;
+    }
+    m_focusWanted = 0;
+    SetFocusLocked(id);
 }
 
 void Headless::SetZOrder(const std::vector<NativeId>& topToBottom)

@@ -39,6 +39,9 @@ class Headless : public Driver
     // Brings the window to the top of its band (popups over topmost over the rest) and gives a
     // visible, non-popup window the keyboard focus (FocusOut / FocusIn when the focus changes).
     void Raise(NativeId id) override;
+    // Gives a visible, non-popup window the keyboard focus, a hidden one once it shows; focus
+    // events not yet polled that this overtakes are dropped, as the program has moved on.
+    void Activate(NativeId id) override;
     // The windows named go on top in that order; the others follow in their order.
     void SetZOrder(const std::vector<NativeId>& topToBottom) override;
     void SetShape(NativeId id, const std::vector<Rect>& rects) override;
@@ -151,7 +154,7 @@ class Headless : public Driver
     std::vector<Rect> m_monitors;
     bool m_windowManager = true;
 
-    NativeId m_nextId = 1;
+    NativeId m_nextId = 1; // past the last id handed out
     std::map<NativeId, Window> m_windows;
     std::vector<NativeId> m_zOrder; // top to bottom
 
@@ -162,6 +165,7 @@ class Headless : public Driver
     NativeId m_grab = 0;
     NativeId m_implicitGrab = 0;
     NativeId m_focus = 0;
+    NativeId m_focusWanted = 0; // activated while hidden
     uint32_t m_buttons = 0;
     bool m_shift = false, m_control = false, m_alt = false, m_win = false;
 

@@ -40,6 +40,7 @@ void ForgetErrors(::Display* dpy)
 const char* const kAtomNames[A_COUNT] = {
     "WM_PROTOCOLS",
     "WM_DELETE_WINDOW",
+    "WM_TAKE_FOCUS",
     "_MOTIF_WM_HINTS",
     "_NET_WM_STATE",
     "_NET_WM_STATE_ABOVE",

@@ -36,7 +36,13 @@ class X11 : public Driver
     void SetRect(NativeId id, const Rect& rect) override;
     void SetTitle(NativeId id, const std::string& title) override;
     void SetStyle(NativeId id, const NativeWindowStyle& style) override;
+    // Asks the window manager to activate the window (_NET_ACTIVE_WINDOW); without one it takes
+    // the keyboard itself.
     void Raise(NativeId id) override;
+    // Sets the X input focus, with and without a window manager; a window not yet viewable gets it
+    // when it is. Answering WM_TAKE_FOCUS and handing the focus to the owner of a window that goes
+    // belong to the same rule: the keyboard stays with the window the program made active.
+    void Activate(NativeId id) override;
     void SetZOrder(const std::vector<NativeId>& topToBottom) override;
     void SetShape(NativeId id, const std::vector<Rect>& rects) override;
     void Present(NativeId id, const raster::Surface& pixels, const Rect& dirty) override;

@@ -245,24 +245,16 @@ void X11::Impl::Translate(XEvent& xe, std::unique_lock<std::recursive_mutex>& he
         break;
     case XFocusIn:
     case XFocusOut:
-    {
-        Win* w = Find(xe.xfocus.window);
-        if (!w || xe.xfocus.mode == NotifyGrab || xe.xfocus.mode == NotifyUngrab ||
-            xe.xfocus.detail == NotifyInferior || xe.xfocus.detail == NotifyPointer)
-            break;
-        if (w->ic)
-            (xe.type == XFocusIn ? XSetICFocus : XUnsetICFocus)(w->ic);
-        Event e;
-        e.kind = xe.type == XFocusIn ? Event::Kind::FocusIn : Event::Kind::FocusOut;
-        e.window = static_cast<NativeId>(xe.xfocus.window);
-        Push(std::move(e));
+        OnFocusChange(xe.xfocus);
         break;
-    }
     case XExpose:
     {
         Win* w = Find(xe.xexpose.window);
         if (!w)
             break;
+        // Exposed means viewable, also inside a window manager's frame.
+        if (!w->viewable && w->mapped)
+            BecameViewable(xe.xexpose.window, *w);
         w->expose = Union(w->expose, {xe.xexpose.x, xe.xexpose.y, xe.xexpose.x + xe.xexpose.width,
                                       xe.xexpose.y + xe.xexpose.height});
         if (xe.xexpose.count > 0) // more of the same exposure follows
@@ -294,7 +286,14 @@ void X11::Impl::Translate(XEvent& xe, std::unique_lock<std::recursive_mutex>& he
             // A window shown is activated: without a window manager it takes the keyboard itself.
             if (!w->style.toolWindow && !xe.xmap.override_redirect)
                 TakeFocus(xe.xmap.window, *w, CurrentTime);
+            // On the root it is viewable now; in a frame, once the frame shows (its first exposure).
+            if (w->parent == root && w->mapped && !w->viewable)
+                BecameViewable(xe.xmap.window, *w);
         }
+        break;
+    case UnmapNotify:
+        if (Win* w = Find(xe.xunmap.window))
+            w->viewable = false;
         break;
     case ReparentNotify:
         if (Win* w = Find(xe.xreparent.window))
@@ -509,6 +508,33 @@ void X11::Impl::OnCrossing(XCrossingEvent& c)
         leaveCheck = pointerInside;
 }
 
+void X11::Impl::OnFocusChange(XFocusChangeEvent& f)
+{
+    Win* w = Find(f.window);
+    if (!w || f.mode == NotifyGrab || f.mode == NotifyUngrab || f.detail == NotifyInferior ||
+        f.detail == NotifyPointer)
+        return;
+    const bool in = f.type == XFocusIn;
+    if (w->ic)
+        (in ? XSetICFocus : XUnsetICFocus)(w->ic);
+    keyboardOurs = in;
+    everFocused = everFocused || in;
+    // A change the server made before our own later request was overtaken by it: the program has
+    // moved the keyboard on since, and hearing of it now would move it back.
+    const bool overtaken =
+        f.serial < focusRequest && (in ? f.window != focusRequested : f.window == focusRequested);
+    if (overtaken)
+        return;
+    if (in)
+        focused = f.window;
+    else if (focused == f.window)
+        focused = 0;
+    Event e;
+    e.kind = in ? Event::Kind::FocusIn : Event::Kind::FocusOut;
+    e.window = static_cast<NativeId>(f.window);
+    Push(std::move(e));
+}
+
 void X11::Impl::OnConfigure(XConfigureEvent& c)
 {
     Win* w = Find(c.window);
@@ -554,6 +580,15 @@ void X11::Impl::OnClientMessage(XClientMessageEvent& c)
             e.kind = Event::Kind::CloseRequest;
             e.window = static_cast<NativeId>(c.window);
             Push(std::move(e));
+        }
+        // The window manager offers the keyboard (with the time of what made it do so): the
+        // window takes it; the program hands it on to its modal window, if any, when it hears
+        // of it.
+        else if (static_cast<Atom>(l[0]) == A(A_WM_TAKE_FOCUS))
+        {
+            Win* w = Find(c.window);
+            if (w && w->mapped && !w->style.popup)
+                SetInputFocus(c.window, static_cast<Time>(l[1]));
         }
         return;
     }

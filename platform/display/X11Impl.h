@@ -71,6 +71,7 @@ enum AtomIndex
 {
     A_WM_PROTOCOLS,
     A_WM_DELETE_WINDOW,
+    A_WM_TAKE_FOCUS,
     A_MOTIF_WM_HINTS,
     A_NET_WM_STATE,
     A_NET_WM_STATE_ABOVE,
@@ -208,6 +209,7 @@ struct X11::Impl
         NativeWindowStyle style;
         bool visible = false;
         bool mapped = false;
+        bool viewable = false;         // mapped, and its frame too: it can take the input focus
         bool iconic = false;           // handed to the window manager's icons: it maps and unmaps the window
         unsigned long iconicSince = 0; // the request serial of that: older mappings are not restores
         ::Window parent = 0;
@@ -274,6 +276,24 @@ struct X11::Impl
     // Without a window manager nobody gives us the keyboard: we take it for a window that is
     // clicked, shown or raised (not for popups and tool windows, which never take it).
     void TakeFocus(::Window id, const Win& w, Time time);
+    // The keyboard: our window that has the input focus as we last asked for it or the server
+    // reported it since (0: none of ours); whether, as the server last reported, one of ours has
+    // it; whether one ever had it.
+    ::Window focused = 0;
+    bool keyboardOurs = false;
+    bool everFocused = false;
+    // The window the program activated before it could take the focus; it takes it once viewable.
+    ::Window focusWanted = 0;
+    // Our last request for the focus, or the activation of a window not yet shown (its serial and
+    // window): what the server reported before it about other windows was overtaken by it.
+    unsigned long focusRequest = 0;
+    ::Window focusRequested = 0;
+    void SetInputFocus(::Window id, Time time);
+    // From the next request on, the program wants the keyboard in the window: what the server
+    // reported before about others is out of date.
+    void Overtake(::Window id);
+    void BecameViewable(::Window id, Win& w);
+    void OnFocusChange(XFocusChangeEvent& e);
     Atom atoms[x11::A_COUNT] = {};
     XIM im = nullptr;
     ::Window utility = 0; // owns our selections and receives their replies
@@ -387,7 +407,9 @@ struct X11::Impl
     void OnSelectionRequest(XSelectionRequestEvent& r, std::unique_lock<std::recursive_mutex>& held);
     void OnSelectionNotify(XSelectionEvent& e);
     void OnPropertyNotify(XPropertyEvent& e);
-    void SendClientMessage(::Window to, Atom type, long l0, long l1, long l2, long l3, long l4);
+    // A client message sent to `to` about the window `about` (0: about `to` itself).
+    void SendClientMessage(::Window to, Atom type, long l0, long l1, long l2, long l3, long l4,
+                           ::Window about = 0);
     void DndFinish(bool accepted);
 
     bool ReadProperty(::Window w, Atom property, bool remove, std::string& data, Atom& type, int& format);

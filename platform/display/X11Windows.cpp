@@ -36,8 +36,9 @@ NativeId X11::Create(const Rect& rect, const NativeWindowStyle& style, const std
 
 void X11::Impl::PrepareWindow(::Window id, Win& w, const std::string& title)
 {
-    Atom protocols[] = {A(A_WM_DELETE_WINDOW)};
-    XSetWMProtocols(dpy, id, protocols, 1);
+    // WM_TAKE_FOCUS: a window manager that offers us the keyboard lets us say which window takes it.
+    Atom protocols[] = {A(A_WM_DELETE_WINDOW), A(A_WM_TAKE_FOCUS)};
+    XSetWMProtocols(dpy, id, protocols, 2);
     XClassHint cls{const_cast<char*>("brovista"), const_cast<char*>("Brovista")};
     XSetClassHint(dpy, id, &cls);
     long pid = getpid();
@@ -74,6 +75,10 @@ void X11::Destroy(NativeId id)
         m->grab = 0;
     if (m->pointerWindow == id)
         m->leaveCheck = m->pointerInside;
+    if (m->focusWanted == id)
+        m->focusWanted = 0;
+    if (m->focused == id)
+        m->focused = 0;
     XDestroyWindow(m->dpy, id);
     m->windows.erase(id);
     XFlush(m->dpy);
@@ -86,6 +91,7 @@ void X11::Impl::UpdateMapping(::Window id, Win& w)
         return;
     w.iconic = false;
     w.mapped = want;
+    w.viewable = false; // known once the server says so (mapped by us or by the window manager)
     if (want)
     {
         if (w.layering.layered && !HasCompositor())
@@ -96,15 +102,19 @@ void X11::Impl::UpdateMapping(::Window id, Win& w)
             XMapWindow(dpy, id);
         return;
     }
-    // Without a window manager the keyboard would fall back to the root: it goes to the owner.
-    if (!wmActivates && !w.style.popup && w.style.owner)
+    if (focusWanted == id)
+        focusWanted = 0;
+    // The keyboard goes back to the owner before the window goes: without a window manager it
+    // would fall back to the root, and a window manager that sees its focused window go picks a
+    // window by rules of its own (often none of ours).
+    if (!w.style.popup && w.style.owner)
     {
         ::Window focus = 0;
         int revert = 0;
         XGetInputFocus(dpy, &focus, &revert);
         auto owner = windows.find(w.style.owner);
-        if (focus == id && owner != windows.end() && owner->second.mapped)
-            XSetInputFocus(dpy, owner->first, RevertToParent, CurrentTime);
+        if (focus == id && owner != windows.end() && owner->second.viewable)
+            SetInputFocus(owner->first, CurrentTime);
     }
     if (w.style.popup)
         XUnmapWindow(dpy, id);
@@ -321,12 +331,36 @@ void X11::Raise(NativeId id)
     XRaiseWindow(m->dpy, id);
     if (w->mapped && !w->style.popup)
     {
+        // The message names the window to activate; it goes to the root, where the window
+        // manager listens (source 1: an application asks).
         if (m->wmActivates)
             m->SendClientMessage(m->root, m->A(A_NET_ACTIVE_WINDOW), 1, static_cast<long>(m->serverTime), 0,
-                                 0, 0);
+                                 0, 0, id);
         else
             m->TakeFocus(id, *w, CurrentTime);
     }
+    XFlush(m->dpy);
+}
+
+void X11::Activate(NativeId id)
+{
+    Impl::Hold hold(*m);
+    Impl::Win* w = m->Find(id);
+    // The keyboard is taken from no other program: only while one of ours has it, or before any
+    // had it (the first window of a program just started).
+    if (!w || w->style.popup || (!m->keyboardOurs && m->everFocused))
+        return;
+    // A window activated before it shows (a dialog focusing its first control while it is made)
+    // takes the keyboard once it does.
+    if (!w->viewable)
+    {
+        m->focusWanted = id;
+        m->Overtake(id);
+        return;
+    }
+    m->focusWanted = 0;
+    if (m->focused != id)
+        m->SetInputFocus(id, CurrentTime);
     XFlush(m->dpy);
 }
 
@@ -334,7 +368,31 @@ void X11::Impl::TakeFocus(::Window id, const Win& w, Time time)
 {
     if (wmActivates || w.style.popup || !w.mapped)
         return;
+    SetInputFocus(id, time);
+}
+
+void X11::Impl::SetInputFocus(::Window id, Time time)
+{
+    Overtake(id);
+    focused = id;
+    keyboardOurs = true;
     XSetInputFocus(dpy, id, RevertToParent, time);
+}
+
+void X11::Impl::Overtake(::Window id)
+{
+    focusRequest = NextRequest(dpy);
+    focusRequested = id;
+}
+
+void X11::Impl::BecameViewable(::Window id, Win& w)
+{
+    w.viewable = true;
+    if (focusWanted != id)
+        return;
+    focusWanted = 0;
+    if (focused != id && (keyboardOurs || !everFocused))
+        SetInputFocus(id, CurrentTime);
 }
 
 void X11::SetZOrder(const std::vector<NativeId>& topToBottom)
@@ -369,11 +427,12 @@ void X11::SetShape(NativeId id, const std::vector<Rect>& rects)
     XFlush(m->dpy);
 }
 
-void X11::Impl::SendClientMessage(::Window to, Atom type, long l0, long l1, long l2, long l3, long l4)
+void X11::Impl::SendClientMessage(::Window to, Atom type, long l0, long l1, long l2, long l3, long l4,
+                                  ::Window about)
 {
     XEvent e{};
     e.xclient.type = ClientMessage;
-    e.xclient.window = to;
+    e.xclient.window = about ? about : to;
     e.xclient.message_type = type;
     e.xclient.format = 32;
     e.xclient.data.l[0] = l0;

@@ -339,6 +339,16 @@ void TCustomForm::SetActiveControl(TWinControl* control)
         control->SetFocus();
 }
 
+void TCustomForm::SetFocusedControl(TWinControl* control)
+{
+    if (!control || control == this || control == m_activeControl || !ContainsControl(control))
+        return;
+    if (m_activeControl)
+        m_activeControl->RemoveFreeNotification(this);
+    m_activeControl = control;
+    control->FreeNotification(this);
+}
+
 void TCustomForm::Notification(TComponent* component, TOperation operation)
 {
     TScrollingWinControl::Notification(component, operation);

@@ -55,6 +55,10 @@ class TCustomForm : public TScrollingWinControl
     // is activated.
     TWinControl* GetActiveControl();
     void SetActiveControl(TWinControl* control);
+    // A control inside the form got the focus: it becomes the active control without being focused
+    // again, so that the form gives it the focus back when it is activated next (after a dialog,
+    // or when the user comes back from another program).
+    void SetFocusedControl(TWinControl* control);
     TCanvas* GetCanvas() { return &m_canvas; }
     // Before the window exists, the client area of the frame it will have.
     TRect GetClientRect() override;

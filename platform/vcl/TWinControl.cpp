@@ -2,6 +2,7 @@
 
 #include "ControlTracking.h"
 #include "EInvalidOperation.h"
+#include "TCustomForm.h"
 
 #include <algorithm>
 #include <string>
@@ -1123,9 +1124,17 @@ void TWinControl::WndProc(TMessage& message)
         SetCursorFor(message);
         return;
     case WM_SETFOCUS:
+    {
         DefaultHandler(message);
-        FocusChange(message, true);
+        // Every form around the control (a form may sit inside another) remembers it.
+        const std::shared_ptr<bool> alive = m_alive;
+        for (TWinControl* c = m_parent; c; c = c->m_parent)
+            if (auto* form = dynamic_cast<TCustomForm*>(c))
+                form->SetFocusedControl(this);
+        if (*alive)
+            FocusChange(message, true);
         return;
+    }
     case WM_KILLFOCUS:
         FocusChange(message, false);
         DefaultHandler(message);

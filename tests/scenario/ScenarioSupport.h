@@ -6,6 +6,7 @@
 #include "Png.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -188,6 +189,79 @@ class Scenario
         return pid;
     }
 
+    // Starts a window manager (openbox) on the display, as a user's desktop has one; false when it
+    // is not installed or did not come up in time. Windows made before it are not managed.
+    bool StartWindowManager(int milliseconds = 10000)
+    {
+        const std::string program = testenv::XvfbServer::FindProgram("openbox");
+        if (program.empty() || !m_x)
+            return false;
+        const pid_t pid = fork();
+        if (pid == 0)
+        {
+            if (chdir(m_home.c_str()) != 0)
+                _exit(126);
+            setenv("DISPLAY", m_server.Name().c_str(), 1);
+            setenv("HOME", m_home.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (m_home + ".config").c_str(), 1);
+            const int null = open("/dev/null", O_WRONLY);
+            if (null >= 0)
+            {
+                dup2(null, 1);
+                dup2(null, 2);
+            }
+            execl(program.c_str(), program.c_str(), "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid <= 0)
+            return false;
+        m_started.push_back(pid);
+        // A window manager announces itself with a window of its own named on the root.
+        const Atom check = XInternAtom(m_x, "_NET_SUPPORTING_WM_CHECK", False);
+        return WaitFor(
+            [&]
+            {
+                if (Exited(pid))
+                    return false;
+                Atom type = 0;
+                int format = 0;
+                unsigned long count = 0, after = 0;
+                unsigned char* data = nullptr;
+                const bool found =
+                    XGetWindowProperty(m_x, DefaultRootWindow(m_x), check, 0, 1, False, XA_WINDOW, &type,
+                                       &format, &count, &after, &data) == Success &&
+                    type == XA_WINDOW && count == 1;
+                if (data)
+                    XFree(data);
+                return found;
+            },
+            milliseconds);
+    }
+
+    // Whether the keyboard focus is in the top-level window (or in the window a window manager
+    // framed in it).
+    bool HasKeyboard(Window top)
+    {
+        Window focus = 0;
+        int revert = 0;
+        XSync(m_x, False);
+        XGetInputFocus(m_x, &focus, &revert);
+        const Window root = DefaultRootWindow(m_x);
+        for (int level = 0; level < 16 && focus && focus != PointerRoot && focus != root; ++level)
+        {
+            if (focus == top)
+                return true;
+            Window rootOut = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(m_x, focus, &rootOut, &parent, &children, &count))
+                return false;
+            if (children)
+                XFree(children);
+            focus = parent;
+        }
+        return false;
+    }
+
     // The exit code of the process, -1 when it did not end in time or not normally.
     int WaitExit(pid_t pid, int milliseconds)
     {
@@ -311,6 +385,18 @@ class Scenario
         XFlush(m_x);
         Pause();
         XTestFakeButtonEvent(m_x, 1, False, 0);
+        XFlush(m_x);
+        Pause();
+    }
+    // One notch of the wheel with the pointer at the point: away from the user (up) or towards.
+    void Wheel(int x, int y, bool up)
+    {
+        MoveTo(x, y);
+        Pause();
+        const unsigned button = up ? 4 : 5;
+        XTestFakeButtonEvent(m_x, button, True, 0);
+        XFlush(m_x);
+        XTestFakeButtonEvent(m_x, button, False, 0);
         XFlush(m_x);
         Pause();
     }

@@ -190,6 +190,11 @@ void Activate(HWND hwnd, int how)
     HWND focus = FocusOf(tid);
     if (focus && !IsSelfOrDescendant(ActiveOf(tid), focus))
         MoveFocus(nullptr);
+    // The display's keyboard follows: keys typed next go to the window the program made active
+    // (a dialog shown, the owner of one that went), not to whatever the window system picks.
+    if (hwnd && ActiveOf(tid) == hwnd)
+        if (display::NativeId native = win32::NativeIdOfWindow(hwnd))
+            display::GetDriver().Activate(native);
     --t_activationDepth;
 }
 

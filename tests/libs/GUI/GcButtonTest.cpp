@@ -10,6 +10,7 @@
 #include "SkinSrv.h"
 #include "TBitmap.h"
 #include "TCanvas.h"
+#include "TEdit.h"
 
 #include <tinyxml.h>
 
@@ -247,6 +248,65 @@ TEST_F(GcButtonTest, SelectAndShortCutRunTheClick)
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(a->HandleShortCut(0));
     EXPECT_EQ(clicks, 2);
+}
+
+// Enter and Escape pressed in the form, whichever of its controls has the focus, click its
+// default and cancel buttons, as long as they are enabled and shown; other buttons never.
+TEST_F(GcButtonTest, DefaultAndCancelButtonsAnswerEnterAndEscape)
+{
+    int okClicks = 0, cancelClicks = 0, plainClicks = 0;
+    auto ok = Docked(10, 30);
+    auto cancel = Docked(80, 30);
+    auto plain = Docked(150, 30);
+    ok->SetDefault(true);
+    cancel->SetCancel(true);
+    ok->SetOnClick(new CountCallback(&okClicks));
+    cancel->SetOnClick(new CountCallback(&cancelClicks));
+    plain->SetOnClick(new CountCallback(&plainClicks));
+    EXPECT_TRUE(ok->IsDefault());
+    EXPECT_FALSE(ok->IsCancel());
+    auto edit = std::make_unique<TEdit>(nullptr);
+    edit->SetParent(m_host.get());
+    edit->SetBounds(10, 100, 80, 21);
+    const auto tap = [this](UINT vk, const char* text)
+    {
+        m_display->InjectKey(vk, true, text);
+        m_display->InjectKey(vk, false);
+        Pump();
+    };
+    struct Case
+    {
+        const char* focus; // "edit" or "form"
+        UINT key;
+        const char* text;
+        int ok, cancel; // clicks after the key
+    };
+    const Case cases[] = {
+        {"edit", VK_RETURN, "\r", 1, 0},   {"edit", VK_ESCAPE, "\x1b", 1, 1}, {"form", VK_RETURN, "\r", 2, 1},
+        {"form", VK_ESCAPE, "\x1b", 2, 2}, {"edit", VK_SPACE, " ", 2, 2},
+    };
+    for (const Case& c : cases)
+    {
+        if (std::string(c.focus) == "edit")
+            edit->SetFocus();
+        else
+            ::SetFocus(m_host->GetHandle());
+        Pump();
+        tap(c.key, c.text);
+        EXPECT_EQ(okClicks, c.ok) << c.focus << " " << c.key;
+        EXPECT_EQ(cancelClicks, c.cancel) << c.focus << " " << c.key;
+    }
+    EXPECT_EQ(edit->GetText(), " ") << "Enter and Escape typed nothing into the edit";
+    // Disabled or hidden, they take no key.
+    ok->SetEnabled(false);
+    cancel->Hide();
+    edit->SetFocus();
+    Pump();
+    tap(VK_RETURN, "\r");
+    tap(VK_ESCAPE, "\x1b");
+    EXPECT_EQ(okClicks, 2);
+    EXPECT_EQ(cancelClicks, 2);
+    EXPECT_EQ(plainClicks, 0);
 }
 
 TEST_F(GcButtonTest, AButtonJoinsAGroupOnceAndLeavesTheOldOne)

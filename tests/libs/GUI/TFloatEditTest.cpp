@@ -122,6 +122,25 @@ TEST_F(TFloatEditTest, AHalfTypedNumberIsLeftAlone)
     EXPECT_EQ(m_exits, 0);
 }
 
+// Enter reads the text as leaving the field does; the focus stays in the field.
+TEST_F(TFloatEditTest, EnterTakesWhatWasTyped)
+{
+    m_edit->SetFocus();
+    Pump();
+    for (const char* typed : {"12.5", "250"})
+    {
+        m_edit->SetText(typed);
+        m_display->InjectKey(VK_RETURN, true, "\r");
+        m_display->InjectKey(VK_RETURN, false);
+        Pump();
+    }
+    EXPECT_FLOAT_EQ(m_edit->GetPosition(), 100) << "the second, limited to Max";
+    EXPECT_EQ(Text(), "100.00");
+    EXPECT_EQ(m_changes, 2);
+    EXPECT_EQ(GetFocus(), m_edit->GetHandle());
+    EXPECT_EQ(m_exits, 0);
+}
+
 TEST_F(TFloatEditTest, LimitsHoldThePosition)
 {
     m_edit->SetPosition(80);

@@ -1,5 +1,6 @@
 // The integer edit: its limits, and what leaving the field does with what the user typed.
 #include "TIntEdit.h"
+#include "GcButton.h"
 #include "GuiTestSupport.h"
 #include "TEdit.h"
 
@@ -8,6 +9,19 @@
 
 namespace
 {
+
+// A default button's click that reads the edit's position.
+class ReadPosition : public GFunctorBase1_void<GcButton*>
+{
+  public:
+    ReadPosition(TIntEdit* edit, int* out) : m_edit(edit), m_out(out) {}
+    void Invoke(GcButton*) override { *m_out = m_edit->GetPosition(); }
+    bool IsEqual(const GFunctorBase1_void<GcButton*>& other) const override { return &other == this; }
+
+  private:
+    TIntEdit* m_edit;
+    int* m_out;
+};
 
 class TIntEditTest : public guitest::GuiFixture
 {
@@ -103,6 +117,43 @@ TEST_F(TIntEditTest, AHalfTypedNumberIsLeftAlone)
     }
     EXPECT_EQ(m_changes, 0);
     EXPECT_EQ(m_exits, 0); // the base's exit handling does not run either
+}
+
+// Enter reads the text as leaving the field does, keeps the focus there, and goes on to the form:
+// its default button sees the value already taken.
+TEST_F(TIntEditTest, EnterTakesWhatWasTyped)
+{
+    m_edit->SetMax(32000);
+    m_edit->SetMin(1);
+    int seenByDefault = -1;
+    auto ok = std::make_unique<GcButton>(nullptr);
+    ok->SetParentWindow(m_host.get());
+    ok->SetBounds(100, 10, 60, 24);
+    ok->Show();
+    ok->SetDefault(true);
+    ok->SetOnClick(new ReadPosition(m_edit.get(), &seenByDefault));
+    const struct
+    {
+        const char* typed;
+        int position;
+        const char* shown;
+    } cases[] = {{"40000", 32000, "32000"}, {"250", 250, "250"}, {"x", 250, "250"}};
+    for (const auto& c : cases)
+    {
+        const int changes = m_changes;
+        m_edit->SetFocus();
+        Pump();
+        m_edit->SetText(c.typed);
+        m_display->InjectKey(VK_RETURN, true, "\r");
+        m_display->InjectKey(VK_RETURN, false);
+        Pump();
+        EXPECT_EQ(m_edit->GetPosition(), c.position) << c.typed;
+        EXPECT_EQ(Text(), c.shown) << c.typed;
+        EXPECT_EQ(m_changes, changes + 1) << c.typed;
+        EXPECT_EQ(GetFocus(), m_edit->GetHandle()) << c.typed;
+        EXPECT_EQ(seenByDefault, c.position) << c.typed;
+    }
+    EXPECT_EQ(m_exits, 0);
 }
 
 TEST_F(TIntEditTest, LimitsHoldThePosition)

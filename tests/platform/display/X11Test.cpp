@@ -23,6 +23,7 @@ constexpr long XNone = None;
 #undef FocusIn
 #undef FocusOut
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -884,6 +885,229 @@ TEST_F(X11Test, WithoutAWindowManagerShownAndClickedWindowsTakeTheKeyboard)
     D().Destroy(b);
     D().Sync();
     EXPECT_EQ(X11::ErrorCount(), m_errorsAtStart);
+}
+
+TEST_F(X11Test, WithoutAWindowManagerTheProgramsActiveWindowTakesTheKeyboard)
+{
+    auto focus = [&]
+    {
+        D().Sync();
+        ::Window f = 0;
+        int revert = 0;
+        XGetInputFocus(m_x, &f, &revert);
+        return f;
+    };
+    NativeId owner = ShownWindow(R(0, 0, 100, 100));
+    EXPECT_EQ(focus(), owner);
+    // An owned window (a dialog) does not take the keyboard by being shown: it takes it because
+    // the program activates it, also when that came first.
+    NativeWindowStyle owned;
+    owned.owner = owner;
+    owned.toolWindow = true;
+    NativeId dialog = D().Create(R(200, 0, 300, 100), owned, "dialog");
+    D().Activate(dialog);
+    EXPECT_EQ(focus(), owner) << "not before it shows";
+    D().SetVisible(dialog, true);
+    Event e;
+    ASSERT_TRUE(PumpFor(Event::Kind::FocusIn, dialog, e));
+    EXPECT_EQ(focus(), dialog);
+    NativeId other = ShownWindow(R(400, 0, 500, 100), owned);
+    PumpAll(50);
+    EXPECT_EQ(focus(), dialog) << "shown without being activated";
+    D().Activate(owner);
+    EXPECT_EQ(focus(), owner);
+    D().Activate(dialog);
+    EXPECT_EQ(focus(), dialog);
+    // Focus changes the server reported before the program's last request are overtaken by it.
+    std::vector<Event> events = PumpAll(100);
+    for (const Event& ev : events)
+        EXPECT_FALSE(ev.kind == Event::Kind::FocusIn && ev.window != dialog)
+            << "a stale focus-in of window " << ev.window;
+    D().Destroy(other);
+    D().Destroy(dialog);
+    D().Destroy(owner);
+    D().Sync();
+    EXPECT_EQ(X11::ErrorCount(), m_errorsAtStart);
+}
+
+// A window manager on a connection of its own that frames every window it maps (as real ones do),
+// announces _NET_ACTIVE_WINDOW and records the client messages it receives on the root.
+class FramingWindowManager
+{
+  public:
+    explicit FramingWindowManager(const std::string& display)
+    {
+        m_x = XOpenDisplay(display.c_str());
+        if (!m_x)
+            return;
+        m_root = DefaultRootWindow(m_x);
+        XSelectInput(m_x, m_root, SubstructureRedirectMask | SubstructureNotifyMask);
+        ::Atom active = Intern("_NET_ACTIVE_WINDOW");
+        XChangeProperty(m_x, m_root, Intern("_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&active), 1);
+        // Where the manager keeps the keyboard when it gives it to no client.
+        m_own = XCreateSimpleWindow(m_x, m_root, 900, 700, 10, 10, 0, 0, 0);
+        XMapWindow(m_x, m_own);
+        XSync(m_x, False);
+    }
+    ~FramingWindowManager()
+    {
+        if (!m_x)
+            return;
+        XDeleteProperty(m_x, m_root, Intern("_NET_SUPPORTED"));
+        XCloseDisplay(m_x);
+    }
+    bool Ok() const { return m_x != nullptr; }
+    ::Atom Intern(const char* name) { return XInternAtom(m_x, name, False); }
+    ::Window Own() const { return m_own; }
+
+    void Serve()
+    {
+        while (XPending(m_x) > 0)
+        {
+            XEvent e;
+            XNextEvent(m_x, &e);
+            if (e.type == MapRequest)
+            {
+                const ::Window client = e.xmaprequest.window;
+                XWindowAttributes a{};
+                XGetWindowAttributes(m_x, client, &a);
+                const ::Window frame = XCreateSimpleWindow(m_x, m_root, a.x, a.y, std::max(1, a.width),
+                                                           std::max(1, a.height), 0, 0, 0);
+                XReparentWindow(m_x, client, frame, 0, 0);
+                XMapWindow(m_x, client);
+                XMapWindow(m_x, frame);
+            }
+            else if (e.type == ClientMessage)
+                messages.push_back(e.xclient);
+        }
+        XSync(m_x, False);
+    }
+    // Gives the keyboard to the window as a window manager does, with the time of the user's act.
+    void Focus(::Window w)
+    {
+        XSetInputFocus(m_x, w, RevertToParent, CurrentTime);
+        XSync(m_x, False);
+    }
+    void OfferFocus(::Window client)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = client;
+        e.xclient.message_type = Intern("WM_PROTOCOLS");
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(Intern("WM_TAKE_FOCUS"));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_x, client, False, NoEventMask, &e);
+        XSync(m_x, False);
+    }
+
+    std::vector<XClientMessageEvent> messages;
+
+  private:
+    ::Display* m_x = nullptr;
+    ::Window m_root = 0;
+    ::Window m_own = 0;
+};
+
+// Under a window manager the keyboard follows the program's own activation: the active window
+// takes it once its frame shows, a dialog that goes hands it back to its owner before the window
+// manager picks a window of its own, the window offered the keyboard (WM_TAKE_FOCUS) takes it,
+// and no window takes it from another program.
+TEST_F(X11Test, UnderAWindowManagerTheKeyboardFollowsTheProgramsActiveWindow)
+{
+    FramingWindowManager wm(g_server->Name());
+    ASSERT_TRUE(wm.Ok());
+    std::unique_ptr<X11> driver = X11::Open(g_server->Name().c_str());
+    ASSERT_NE(driver, nullptr);
+    auto focus = [&]
+    {
+        driver->Sync();
+        ::Window f = 0;
+        int revert = 0;
+        XGetInputFocus(m_x, &f, &revert);
+        return f;
+    };
+    std::vector<Event> events;
+    auto until = [&](const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            wm.Serve();
+            Event e;
+            while (driver->Poll(e))
+                events.push_back(e);
+            if (done())
+                return true;
+            driver->Wait(10);
+        }
+        return false;
+    };
+    wm.Focus(wm.Own());
+
+    NativeId main = driver->Create(R(10, 10, 210, 160), {}, "main");
+    std::vector<long> protocols = LongProperty(main, "WM_PROTOCOLS");
+    EXPECT_NE(std::find(protocols.begin(), protocols.end(), static_cast<long>(AtomOf("WM_TAKE_FOCUS"))),
+              protocols.end());
+    driver->SetVisible(main, true);
+    driver->Activate(main); // the program's first window
+    EXPECT_TRUE(until([&] { return focus() == main; })) << "the first window once its frame shows";
+
+    NativeWindowStyle owned;
+    owned.owner = main;
+    owned.toolWindow = true;
+    NativeId dialog = driver->Create(R(40, 40, 140, 120), owned, "dialog");
+    driver->SetVisible(dialog, true);
+    driver->Activate(dialog);
+    EXPECT_TRUE(until([&] { return focus() == dialog; })) << "a dialog opens with the keyboard";
+    driver->SetVisible(dialog, false);
+    EXPECT_EQ(focus(), main) << "back to the owner before the window manager sees the dialog go";
+
+    // The window manager offers the keyboard to the window.
+    wm.Focus(wm.Own());
+    ASSERT_TRUE(until([&] { return focus() == wm.Own(); }));
+    wm.OfferFocus(main);
+    EXPECT_TRUE(until([&] { return focus() == main; })) << "WM_TAKE_FOCUS answered";
+    EXPECT_TRUE(until(
+        [&]
+        {
+            return std::any_of(events.begin(), events.end(),
+                               [&](const Event& e)
+                               { return e.kind == Event::Kind::FocusIn && e.window == main; });
+        }));
+
+    // Raising asks the window manager to activate that very window.
+    wm.messages.clear();
+    driver->Raise(main);
+    EXPECT_TRUE(until(
+        [&]
+        {
+            for (const XClientMessageEvent& m : wm.messages)
+                if (m.message_type == wm.Intern("_NET_ACTIVE_WINDOW"))
+                    return m.window == main && m.data.l[0] == 1;
+            return false;
+        }))
+        << "_NET_ACTIVE_WINDOW names the window";
+
+    // Another program has the keyboard now: activating a window of ours does not take it back.
+    wm.Focus(wm.Own());
+    ASSERT_TRUE(until(
+        [&]
+        {
+            return focus() == wm.Own() &&
+                   std::any_of(events.begin(), events.end(),
+                               [&](const Event& e)
+                               { return e.kind == Event::Kind::FocusOut && e.window == main; });
+        }));
+    driver->Activate(main);
+    driver->SetVisible(dialog, true);
+    driver->Activate(dialog);
+    until([] { return false; });
+    EXPECT_EQ(focus(), wm.Own());
+
+    driver->Destroy(dialog);
+    driver->Destroy(main);
+    driver.reset();
 }
 
 // ---- minimising ----

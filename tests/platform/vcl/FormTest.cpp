@@ -546,6 +546,46 @@ TEST_F(FormTest, ActiveControlGetsTheFocusWhenTheFormShows)
     EXPECT_EQ(Screen->GetActiveControl(), &first);
 }
 
+// A form gives the focus back to the control that last had it when it is activated again: after a
+// modal form closes, and after another window was active. A control inside a form inside the
+// form (a picture window in the main window) counts for both forms.
+TEST_F(FormTest, TheFocusComesBackToTheControlThatHadIt)
+{
+    TForm form(nullptr);
+    form.SetBounds(30, 30, 400, 300);
+    Box first(&form, Rect(10, 10, 60, 40));
+    TForm inner(nullptr);
+    inner.SetBorderStyle(bsNone);
+    inner.SetParent(&form);
+    inner.SetBounds(100, 10, 200, 150);
+    Box picture(&inner, Rect(10, 10, 100, 100));
+    inner.Show();
+    form.Show();
+    Application->ProcessMessages();
+    picture.SetFocus();
+    ASSERT_EQ(GetFocus(), picture.GetHandle());
+    EXPECT_EQ(inner.GetActiveControl(), &picture);
+
+    TForm dialog(&form);
+    dialog.SetBounds(60, 60, 150, 100);
+    Script(dialog, [&](WPARAM, LPARAM) { dialog.SetModalResult(mrOk); });
+    Post(dialog, 0);
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    Application->ProcessMessages();
+    EXPECT_EQ(GetActiveWindow(), form.GetHandle());
+    EXPECT_EQ(GetFocus(), picture.GetHandle()) << "after the modal form";
+
+    first.SetFocus();
+    TForm other(nullptr);
+    other.SetBounds(500, 30, 100, 100);
+    other.Show();
+    Application->ProcessMessages();
+    ASSERT_EQ(GetActiveWindow(), other.GetHandle());
+    SetActiveWindow(form.GetHandle());
+    Application->ProcessMessages();
+    EXPECT_EQ(GetFocus(), first.GetHandle()) << "after another form was active";
+}
+
 TEST_F(FormTest, OnPaintDrawsOnTheCanvasOverTheFormsColour)
 {
     TForm form(nullptr);

@@ -341,6 +341,38 @@ TEST_F(FocusInput, TheDisplaysKeyboardFocusActivatesAndDeactivates)
     EXPECT_GE(GetAsyncKeyState(VK_SHIFT), 0);
 }
 
+// The display's keyboard follows the program's own activation: a dialog shown takes it, also one
+// activated before it shows, and the owner gets it back when the dialog goes; a window shown
+// without activation does not take it. What the display reported before, and the program has
+// moved on from, does not move the activation back.
+TEST_F(FocusInput, TheDisplaysKeyboardFollowsTheProgramsActivation)
+{
+    HWND owner = Make(0, 0, 300, 300);
+    SetForegroundWindow(owner);
+    Pump();
+    ASSERT_EQ(m_display->FocusWindow(), win32::NativeIdOfWindow(owner));
+    HWND dialog = Make(50, 50, 100, 100, kPlainClass, WS_POPUP, owner);
+    SetActiveWindow(dialog); // still hidden: activated first, shown next
+    EXPECT_EQ(m_display->FocusWindow(), win32::NativeIdOfWindow(owner));
+    ShowWindow(dialog, SW_SHOW);
+    EXPECT_EQ(m_display->FocusWindow(), win32::NativeIdOfWindow(dialog));
+    HWND quiet = Make(400, 0, 100, 100, kPlainClass, WS_POPUP, owner);
+    ShowWindow(quiet, SW_SHOWNOACTIVATE);
+    EXPECT_EQ(m_display->FocusWindow(), win32::NativeIdOfWindow(dialog));
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    ShowWindow(dialog, SW_HIDE);
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(m_display->FocusWindow(), win32::NativeIdOfWindow(owner));
+    // Two activations in a row before the display's news of the first is read: the second holds.
+    SetActiveWindow(quiet);
+    SetActiveWindow(owner);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(m_display->FocusWindow(), win32::NativeIdOfWindow(owner));
+    EXPECT_EQ(GetFocus(), owner);
+}
+
 TEST_F(FocusInput, SetForegroundWindowOfANonWindowFails)
 {
     EXPECT_FALSE(SetForegroundWindow(nullptr));
