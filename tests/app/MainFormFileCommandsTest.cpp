@@ -9,6 +9,7 @@
 #include "MainFormFilesFixture.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
+#include "ScopedEnv.h"
 #include "TNewDialog.h"
 #include "dialogs/filedialog.h"
 #include "scripted.h"
@@ -81,6 +82,32 @@ TEST_F(MainFormFileCommandsTest, OpenStartsInTheLastOpenFolderAndRemembersTheNew
     EXPECT_EQ(std::string(g_config.loadDir.GetData()), m_dir + "second/");
     // The second file once: opening it again brought its window to the front.
     EXPECT_EQ(Names(), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(std::string(GetCurrentDir().GetData()), std::string(before.GetData()));
+}
+
+TEST_F(MainFormFileCommandsTest, WithoutAUsableLastFolderOpenStartsInThePicturesFolder)
+{
+    std::filesystem::create_directories(m_dir + "pictures");
+    const testenv::ScopedEnv pictures("XDG_PICTURES_DIR", (m_dir + "pictures").c_str());
+    const GFileName before = GetCurrentDir();
+    std::vector<std::string> folders;
+    win32::SetScriptedAnswers(
+        [&](HWND dlg, win32::ModalKind kind) -> std::optional<INT_PTR>
+        {
+            if (kind != win32::ModalKind::Dialog)
+                return std::nullopt;
+            folders.push_back(GetCurrentDir().GetData());
+            PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+            return std::nullopt;
+        });
+    // Never opened before, and a last folder that is gone since.
+    for (const std::string& last : {std::string(), m_dir + "gone/"})
+    {
+        g_config.loadDir = last.c_str();
+        m_form->FileOpen1Execute(nullptr);
+    }
+    win32::SetScriptedAnswers(nullptr);
+    EXPECT_EQ(folders, (std::vector<std::string>{m_dir + "pictures/", m_dir + "pictures/"}));
     EXPECT_EQ(std::string(GetCurrentDir().GetData()), std::string(before.GetData()));
 }
 
