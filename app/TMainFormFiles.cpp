@@ -234,6 +234,18 @@ bool TMainForm::QueryClose()
     {
         // Closing a window changes the panel's list.
         const std::vector<SkinForm*> frames(FramePanel->GetFrames().begin(), FramePanel->GetFrames().end());
+        // Every window's questions before any window closes: a Cancel at any of them leaves all
+        // pictures open.
+        struct Step
+        {
+            CloseStep& step;
+            ~Step() { step = CloseStep::None; }
+        } step{m_closeStep};
+        m_closeStep = CloseStep::Asking;
+        for (SkinForm* frame : frames)
+            if (!frame->QueryClose())
+                return false;
+        m_closeStep = CloseStep::Answered;
         for (SkinForm* frame : frames)
             if (!frame->CloseWindow())
                 return false;

@@ -430,6 +430,8 @@ void TPicFrame::UpdateCaption()
         if (Effect* effect = layer->GetEffect())
             caption += " <" + effect->GetDisplayName() + ">";
     SetCaption(caption);
+    if (MainForm && MainForm->GetActiveFrame() == this)
+        MainForm->UpdateTitle();
 }
 
 void TPicFrame::PictureChanged()
@@ -543,7 +545,10 @@ void TPicFrame::BeforeClose()
     m_outlineTimer->Stop();
     RevokeDropTarget();
     if (MainForm && m_picture && MainForm->GetActivePicture() == m_picture)
+    {
         MainForm->SetActivePicture(nullptr, nullptr);
+        MainForm->UpdateTitle();
+    }
 }
 
 void TPicFrame::FormClose(TObject*, TCloseAction& action)

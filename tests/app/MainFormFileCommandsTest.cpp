@@ -1,6 +1,6 @@
 // The File menu's open, close and exit roads: Open starts in the folder of the last Open and
 // remembers the new one, Close closes the active picture window, and the main window's close
-// query closes the picture windows in their order, stopping at one that refuses; the standard
+// query asks every picture window and closes them only when none refuses; the standard
 // bar's New and Save buttons run their commands.
 #include "GImageLoaderPNG.h"
 #include "GIniFile.h"
@@ -128,7 +128,7 @@ TEST_F(MainFormFileCommandsTest, CloseClosesTheActiveWindow)
     EXPECT_EQ(m_form->GetActiveFrame(), nullptr);
 }
 
-TEST_F(MainFormFileCommandsTest, TheCloseQueryStopsAtAWindowThatRefuses)
+TEST_F(MainFormFileCommandsTest, TheCloseQueryClosesNothingWhenAWindowRefuses)
 {
     const std::string a = PngFile("p", "a.png");
     const std::string c = PngFile("p", "c.png");
@@ -142,8 +142,8 @@ TEST_F(MainFormFileCommandsTest, TheCloseQueryStopsAtAWindowThatRefuses)
 
     EXPECT_FALSE(m_form->QueryClose());
     Pump();
-    // The windows before it closed, the one after it was not asked.
-    EXPECT_EQ(Names(), (std::vector<std::string>{"stubborn", c}));
+    // Every window is asked before any closes: the refusal leaves all of them open.
+    EXPECT_EQ(Names(), (std::vector<std::string>{a, "stubborn", c}));
     EXPECT_EQ(stubborn->asked, 1);
 
     stubborn->refuse = false;
