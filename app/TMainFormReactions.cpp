@@ -213,11 +213,13 @@ void TMainForm::UpdateTitle()
         title += (title.IsEmpty() ? GString("[") : GString(" - [")) + m_activeFrame->GetCaption() + "]";
     if (title == GetCaption())
         return;
-    SetCaption(title);
     // The skinned frame keeps the text it draws to itself; the system's text of the window (the
-    // task bar's) is set past it.
+    // task bar's) is set past it, and the skinned frame is drawn again over the system's.
     if (HandleAllocated())
         DefWindowProcA(GetHandle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title.GetData()));
+    SetCaption(title);
+    if (HandleAllocated())
+        RedrawWindow(GetHandle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void TMainForm::EndPictureSessions(TPicFrame* frame)
