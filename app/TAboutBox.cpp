@@ -139,9 +139,13 @@ TAboutBox::TAboutBox(TComponent* owner) : DialogSkinForm(owner)
     PhysicalMemoryLabel =
         MakeLabel(Panel, 16, 296, 72, 13,
                   MemoryLine(LoadRStrGString(49890), memory.GetTotalPhys(), memory.GetAvailPhys(), freeText));
-    SwapMemoryLabel = MakeLabel(
-        Panel, 16, 312, 84, 13,
-        MemoryLine(LoadRStrGString(49256), memory.GetTotalPageFile(), memory.GetAvailPageFile(), freeText));
+    // The page-file figures count the physical memory too: only the part beyond it is swap.
+    const auto beyond = [](std::uint64_t pageFile, std::uint64_t physical)
+    { return pageFile > physical ? pageFile - physical : 0; };
+    SwapMemoryLabel =
+        MakeLabel(Panel, 16, 312, 84, 13,
+                  MemoryLine(LoadRStrGString(49256), beyond(memory.GetTotalPageFile(), memory.GetTotalPhys()),
+                             beyond(memory.GetAvailPageFile(), memory.GetAvailPhys()), freeText));
 
     // No label stands without its link.
     if (WebSiteLink->GetCaption().IsEmpty())

@@ -42,6 +42,7 @@
 #include "ToolService.h"
 #include "Tutor.h"
 #include "dropfiles.h"
+#include "folders.h"
 
 #include <memory>
 #include <unistd.h>
@@ -495,10 +496,18 @@ void TMainForm::FileOpen1Execute(TObject*)
     auto* loader = dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv());
     if (!loader)
         return;
-    // The dialog starts in the current folder: the folder of the last Open while it runs.
+    // The dialog starts in the current folder: the folder of the last Open while it runs; before
+    // the first, or when that folder is gone, the user's pictures folder (else home), not the
+    // program's own folder, which the window made the current one.
     const GFileName previous = GetCurrentDir();
-    if (!g_config.loadDir.IsEmpty())
-        g_config.loadDir.SetCurrentDir();
+    if (g_config.loadDir.IsEmpty() || !g_config.loadDir.SetCurrentDir())
+        for (const int folder : {CSIDL_MYPICTURES, CSIDL_PROFILE})
+        {
+            char path[MAX_PATH] = {};
+            if (SHGetFolderPathA(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK &&
+                GFileName(path).SetCurrentDir())
+                break;
+        }
     OpenDialogEx dialog(*loader, true, true);
     const OpenFileDlgFilter filter(*loader, true);
     dialog.SetFilter(filter.GetFilterText());

@@ -432,6 +432,9 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     // The window became active (the picture area's listener, and the window itself): its picture
     // becomes the active one and the command states follow.
     void OnFrameActivated(TPicFrame* frame);
+    // The title names the active picture window's caption after the program's name, so that the
+    // name of a maximised picture, whose own title bar is hidden, stays in view.
+    void UpdateTitle();
     // The window lost the activation: its picture's modal sessions end, down to the default one,
     // unless a task-assistant page is open on it.
     void EndPictureSessions(TPicFrame* frame);
@@ -723,6 +726,15 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     BV::Picture* m_activePicture = nullptr;
     unsigned char m_selectedTool = 0;
     bool m_maximizeFrames = true;
+    // While the main window closes: first every picture window's questions are asked and nothing
+    // is closed, then the windows close without asking again.
+    enum class CloseStep
+    {
+        None,
+        Asking,
+        Answered
+    };
+    CloseStep m_closeStep = CloseStep::None;
     std::unique_ptr<Gradients> m_gradients;
     // The window procedure before SubClassWndProc, and the window while it lives. The skinned
     // form's hook keeps calling through this link while the form is taken down, after this part

@@ -282,9 +282,26 @@ void TMainForm::JPEGWizardItemClick(TObject*)
 
 bool TMainForm::QueryClose()
 {
-    // The most recently used window is asked first, as when the picture area closes them all.
-    if (FramePanel && !FramePanel->CloseAllFrames())
-        return false;
+    if (FramePanel)
+    {
+        // The most recently used window is asked first, as when the picture area closes them all;
+        // closing a window changes the panel's lists.
+        const std::vector<SkinForm*> frames = FramePanel->GetActivationOrder();
+        // Every window's questions before any window closes: a Cancel at any of them leaves all
+        // pictures open.
+        struct Step
+        {
+            CloseStep& step;
+            ~Step() { step = CloseStep::None; }
+        } step{m_closeStep};
+        m_closeStep = CloseStep::Asking;
+        for (SkinForm* frame : frames)
+            if (!frame->QueryClose())
+                return false;
+        m_closeStep = CloseStep::Answered;
+        if (!FramePanel->CloseAllFrames())
+            return false;
+    }
     return MainSkinForm::QueryClose();
 }
 

@@ -197,12 +197,29 @@ void TMainForm::OnFrameActivated(TPicFrame* frame)
     if (FramePanel)
         FramePanel->SetActiveFrame(frame);
     SetActivePicture(frame->GetPicture(), frame);
+    UpdateTitle();
     UpdateCommandStates(frame, false);
     // The picture browser follows once it exists.
     if (ToolMode* tool = CurrentToolMode())
         tool->OnViewActivated(frame);
     if (ObjectManager)
         ObjectManager->SetPicture(frame->GetPicture());
+}
+
+void TMainForm::UpdateTitle()
+{
+    GString title = Application ? GString(Application->GetTitle().c_str()) : GString();
+    if (m_activeFrame)
+        title += (title.IsEmpty() ? GString("[") : GString(" - [")) + m_activeFrame->GetCaption() + "]";
+    if (title == GetCaption())
+        return;
+    // The skinned frame keeps the text it draws to itself; the system's text of the window (the
+    // task bar's) is set past it, and the skinned frame is drawn again over the system's.
+    if (HandleAllocated())
+        DefWindowProcA(GetHandle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title.GetData()));
+    SetCaption(title);
+    if (HandleAllocated())
+        RedrawWindow(GetHandle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void TMainForm::EndPictureSessions(TPicFrame* frame)
@@ -233,10 +250,12 @@ bool TMainForm::QueryClosePictureWindow(TPicFrame* frame)
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     if (!picture)
         return true;
-    if (Core::IsEffectSessionActive() && GetActivePicture() == picture &&
+    // The main window's close has asked already.
+    const bool ask = m_closeStep != CloseStep::Answered;
+    if (ask && Core::IsEffectSessionActive() && GetActivePicture() == picture &&
         !Core::EndEffectSession(Core::EndAsk, false))
         return false;
-    if (picture->IsModified())
+    if (ask && picture->IsModified())
     {
         const GcMessageDlg::ButtonVector buttons = {{GcMessageDlg::Yes, LoadRStrGString(kSaveButton)},
                                                     {GcMessageDlg::No, LoadRStrGString(kDoNotSaveButton)},
@@ -256,6 +275,8 @@ bool TMainForm::QueryClosePictureWindow(TPicFrame* frame)
             return false;
         }
     }
+    if (m_closeStep == CloseStep::Asking)
+        return true;
     if (ObjectManager)
         ObjectManager->SetPicture(nullptr);
     UpdateCommandStates(frame, true);

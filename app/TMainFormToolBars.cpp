@@ -24,11 +24,14 @@
 #include "SavePicture.h"
 #include "ShortCut.h"
 #include "SkinSrv.h"
+#include "TFont.h"
 #include "UnbuiltCommands.h"
+#include "XComboBox.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -40,6 +43,8 @@ constexpr EffectId kWhiteBalanceEffect = 39;
 constexpr EffectId kPaintingEffect = 47;
 // The selection and shape tool.
 constexpr ToolModeId kMoverTool = 1;
+// Pixels of the zoom box beside its text and its arrow button.
+constexpr int kZoomBoxEdges = 12;
 // The undo and redo popups list no more steps than this.
 constexpr size_t kListedSteps = 10;
 
@@ -54,6 +59,28 @@ template <class A> class Call1 : public GFunctorBase1_void<A>
   private:
     std::function<void(A)> m_function;
 };
+
+// The width the zoom box needs to show each zoom text whole in its font: the text, the arrow
+// button and the edges the list box draws around them; never less than its usual 60 pixels.
+int ZoomBoxWidth(TFont* font)
+{
+    int widest = 0;
+    if (HDC dc = GetDC(nullptr))
+    {
+        const HGDIOBJ previous =
+            SelectObject(dc, font ? font->GetHandle() : GetStockObject(DEFAULT_GUI_FONT));
+        // The longest texts the zoom display writes.
+        for (const char* text : {"88.88%", "888.8%", "8888%"})
+        {
+            SIZE size{};
+            if (GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size))
+                widest = std::max(widest, static_cast<int>(size.cx));
+        }
+        SelectObject(dc, previous);
+        ReleaseDC(nullptr, dc);
+    }
+    return std::max(60, widest + GetSystemMetrics(SM_CXVSCROLL) + kZoomBoxEdges);
+}
 
 GString Text(int id)
 {
@@ -250,8 +277,9 @@ void TMainForm::CreateZoomControls()
     ZoomInButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { ZoomInItemClick(this); }));
 
     ZoomComboBox = new GcComboBox(bar);
-    ZoomComboBox->SetFixedSize(GPoint(60, 21));
-    ZoomComboBox->SetSize(60, 21);
+    const int zoomBoxWidth = ZoomBoxWidth(ZoomComboBox->GetComboBox()->GetFont());
+    ZoomComboBox->SetFixedSize(GPoint(zoomBoxWidth, 21));
+    ZoomComboBox->SetSize(zoomBoxWidth, 21);
     ZoomComboBox->SetHint(Text(50132));
     ZoomComboBox->SetItemHeight(13);
     ZoomComboBox->SetDropDownCount(20);

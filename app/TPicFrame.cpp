@@ -440,6 +440,8 @@ void TPicFrame::UpdateCaption()
         if (Effect* effect = layer->GetEffect())
             caption += " <" + effect->GetDisplayName() + ">";
     SetCaption(caption);
+    if (MainForm && MainForm->GetActiveFrame() == this)
+        MainForm->UpdateTitle();
 }
 
 void TPicFrame::PictureChanged()
@@ -553,7 +555,10 @@ void TPicFrame::BeforeClose()
     m_outlineTimer->Stop();
     RevokeDropTarget();
     if (MainForm && m_picture && MainForm->GetActivePicture() == m_picture)
+    {
         MainForm->SetActivePicture(nullptr, nullptr);
+        MainForm->UpdateTitle();
+    }
 }
 
 void TPicFrame::FormClose(TObject*, TCloseAction& action)

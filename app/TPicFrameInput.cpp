@@ -212,6 +212,15 @@ void TPicFrame::FormMouseMove(TObject*, TShiftState shift, int x, int y)
         else
             m_dragStarted = true;
     }
+    // The picture point under the pointer, as every tool's status text begins; a tool may put more.
+    const GPoint point = WindowToPicture(window);
+    if (MainForm && MainForm->StatusBar && m_picture && Inside(GetSkinClientRect(), window) &&
+        Inside(GRect(0, 0, m_picture->GetSize().x, m_picture->GetSize().y), point))
+    {
+        GString text;
+        text.Format("  (%d,%d)", point.x, point.y);
+        MainForm->StatusBar->SetCaption(text);
+    }
     if (!swallowed && tool)
         tool->OnMouseMove(this, window, WindowToPicture(window), ShiftByte(shift));
     FlushDamagedRect();

@@ -170,8 +170,12 @@ void GcPictureFramePanel::Cascade()
     if (m_frames.empty())
         return;
     SetAllWindowStates(SkinForm::StateNormal);
+    // Each window steps down by at least a title bar, so that every title stays in view.
+    int step = kCascadeStep;
+    for (SkinForm* frame : m_frames)
+        step = std::max(step, static_cast<int>(frame->GetFrameMargins().top));
     const int n = GetFrameCount();
-    const int reach = kCascadeStep * (std::min(n, 10) - 1);
+    const int reach = step * (std::min(n, 10) - 1);
     const GPoint size(GetWidth() - reach, GetHeight() - reach);
     int offset = 0;
     for (SkinForm* frame : m_frames)
@@ -179,7 +183,7 @@ void GcPictureFramePanel::Cascade()
         frame->SetBounds(offset, offset, size.x, size.y);
         frame->BringToFront();
         frame->InvalidateWindow();
-        offset += kCascadeStep;
+        offset += step;
         if (offset > reach)
             offset = 0;
     }

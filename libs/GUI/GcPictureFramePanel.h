@@ -20,6 +20,7 @@ class GcPictureFramePanel : public GcPanel
     typedef std::vector<SkinForm*> FrameVector;
     typedef GFunctorBase1_void<SkinForm*> CbPicFrame;
 
+    // The least step of a cascade; a taller title bar makes it larger.
     static constexpr int kCascadeStep = 20;
 
     // The main window is told through SetChildMaximized; it may be none.

@@ -1,7 +1,7 @@
 // The File menu's open, close and exit roads: Open starts in the folder of the last Open and
 // remembers the new one, Close closes the active picture window, and the main window's close
-// query closes the picture windows the most recently active first, stopping at one that refuses;
-// the standard bar's New and Save buttons run their commands.
+// query asks every picture window, the most recently active first, and closes them only when none
+// refuses; the standard bar's New and Save buttons run their commands.
 #include "GImageLoaderPNG.h"
 #include "GIniFile.h"
 #include "GcIconPopupButton.h"
@@ -9,6 +9,7 @@
 #include "MainFormFilesFixture.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
+#include "ScopedEnv.h"
 #include "TNewDialog.h"
 #include "dialogs/filedialog.h"
 #include "scripted.h"
@@ -88,6 +89,32 @@ TEST_F(MainFormFileCommandsTest, OpenStartsInTheLastOpenFolderAndRemembersTheNew
     EXPECT_EQ(std::string(GetCurrentDir().GetData()), std::string(before.GetData()));
 }
 
+TEST_F(MainFormFileCommandsTest, WithoutAUsableLastFolderOpenStartsInThePicturesFolder)
+{
+    std::filesystem::create_directories(m_dir + "pictures");
+    const testenv::ScopedEnv pictures("XDG_PICTURES_DIR", (m_dir + "pictures").c_str());
+    const GFileName before = GetCurrentDir();
+    std::vector<std::string> folders;
+    win32::SetScriptedAnswers(
+        [&](HWND dlg, win32::ModalKind kind) -> std::optional<INT_PTR>
+        {
+            if (kind != win32::ModalKind::Dialog)
+                return std::nullopt;
+            folders.push_back(GetCurrentDir().GetData());
+            PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+            return std::nullopt;
+        });
+    // Never opened before, and a last folder that is gone since.
+    for (const std::string& last : {std::string(), m_dir + "gone/"})
+    {
+        g_config.loadDir = last.c_str();
+        m_form->FileOpen1Execute(nullptr);
+    }
+    win32::SetScriptedAnswers(nullptr);
+    EXPECT_EQ(folders, (std::vector<std::string>{m_dir + "pictures/", m_dir + "pictures/"}));
+    EXPECT_EQ(std::string(GetCurrentDir().GetData()), std::string(before.GetData()));
+}
+
 TEST_F(MainFormFileCommandsTest, CloseClosesTheActiveWindow)
 {
     const std::string a = PngFile("p", "a.png");
@@ -105,7 +132,7 @@ TEST_F(MainFormFileCommandsTest, CloseClosesTheActiveWindow)
     EXPECT_EQ(m_form->GetActiveFrame(), nullptr);
 }
 
-TEST_F(MainFormFileCommandsTest, TheCloseQueryAsksTheMostRecentlyActiveFirstAndStopsAtAWindowThatRefuses)
+TEST_F(MainFormFileCommandsTest, TheCloseQueryAsksTheMostRecentlyActiveFirstAndClosesNothingWhenOneRefuses)
 {
     const std::string a = PngFile("p", "a.png");
     const std::string c = PngFile("p", "c.png");
@@ -130,9 +157,10 @@ TEST_F(MainFormFileCommandsTest, TheCloseQueryAsksTheMostRecentlyActiveFirstAndS
 
     EXPECT_FALSE(m_form->QueryClose());
     Pump();
-    // The windows used more recently closed, the one used before it was not asked.
-    EXPECT_EQ(Names(), (std::vector<std::string>{a, "stubborn"}));
+    // Asked the most recently used first, up to the refusal; the refusal leaves every window open.
     EXPECT_EQ(asked, (std::vector<std::string>{"willing", "stubborn"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{a, "willing", "stubborn", c}));
+    EXPECT_EQ(stubborn->asked, 1);
 
     stubborn->refuse = false;
     EXPECT_TRUE(m_form->QueryClose());

@@ -340,6 +340,31 @@ TEST_F(MainFormViewTest, TheZoomBarShowsEveryZoomAndItsOwnEntryOnlyWhileNeeded)
     EXPECT_EQ(box->GetItemIndex(), 6);
 }
 
+TEST_F(MainFormViewTest, TheZoomBoxShowsEveryZoomTextWhole)
+{
+    UsePanel(900, 700);
+    TPicFrame* frame = Open(RampPicture(300, 200));
+    ASSERT_NE(frame, nullptr);
+    HWND box = m_form->ZoomComboBox->GetComboBox()->GetHandle();
+    ASSERT_NE(box, nullptr);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(box, &client));
+    // The list box draws its text between its left edge and its arrow button.
+    const int room = client.right - GetSystemMetrics(SM_CXVSCROLL) - 11;
+    HDC dc = GetDC(box);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(box, WM_GETFONT, 0, 0)));
+    for (const double zoom : {0.317, 0.9999, 2.5, 7.77, 12.5})
+    {
+        frame->SetZoom(zoom, false);
+        const std::string text = ComboText();
+        SIZE size{};
+        ASSERT_TRUE(GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size));
+        EXPECT_LE(size.cx, room) << text << " is cut";
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(box, dc);
+}
+
 TEST_F(MainFormViewTest, NewWindowsAndTheEntirePictureCommandFitPictureAndWindow)
 {
     UsePanel(1000, 700);
@@ -496,7 +521,12 @@ TEST_F(MainFormViewTest, TilingArrangesTheWindowsInTheArea)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(frames[i]->GetBoundsRect(), GRect(0, 200 * i, 900, 200 * (i + 1))) << i;
     Click("CascadeFramesMI");
-    const int step = GcPictureFramePanel::kCascadeStep;
+    // Each window steps by its title bar at least, so that no window hides another's title.
+    const int title = frames[0]->GetFrameMargins().top;
+    ASSERT_GT(title, 0);
+    const int step = std::max(GcPictureFramePanel::kCascadeStep, title);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_GE(frames[i]->GetTop(), frames[i - 1]->GetTop() + title) << i;
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(frames[i]->GetBoundsRect(),
                   GRect(step * i, step * i, 900 - 2 * step + step * i, 600 - 2 * step + step * i))

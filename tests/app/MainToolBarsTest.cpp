@@ -513,7 +513,9 @@ TEST_F(MainToolBarsTest, HintsAndShortCutsOfTheButtons)
     EXPECT_EQ(m_form->ZoomTrackBar->GetPos(), 50);
     EXPECT_EQ(m_form->ZoomTrackBar->GetMax(), 100);
     EXPECT_EQ(m_form->ZoomTrackBar->GetSize(), GPoint(81, 20));
-    EXPECT_EQ(m_form->ZoomComboBox->GetSize(), GPoint(60, 21));
+    // 60 pixels wide at least, wider where its font needs room for the zoom texts.
+    EXPECT_GE(m_form->ZoomComboBox->GetSize().x, 60);
+    EXPECT_EQ(m_form->ZoomComboBox->GetSize().y, 21);
 }
 
 TEST_F(MainToolBarsTest, EveryToolShowsItsButtonDownAndOtherIdsReleaseAll)

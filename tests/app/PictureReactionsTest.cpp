@@ -234,6 +234,12 @@ class PictureReactionsTest : public guitest::GuiFixture
     // must not show). Returns whether the window closed; `text` gets the question's text.
     bool CloseAnswering(TPicFrame* frame, int answer, GString* text = nullptr, bool* asked = nullptr)
     {
+        return Answering([frame] { return frame->CloseWindow(); }, answer, text, asked);
+    }
+    // The same for any close: the main window's own, for one.
+    bool Answering(const std::function<bool()>& close, int answer, GString* text = nullptr,
+                   bool* asked = nullptr)
+    {
         bool shown = false;
         TWndMethod previous = m_form->GetWindowProc();
         m_form->SetWindowProc(
@@ -281,7 +287,7 @@ class PictureReactionsTest : public guitest::GuiFixture
                 previous(m);
             });
         PostMessageA(m_form->GetHandle(), kScript, 0, 0);
-        const bool closed = frame->CloseWindow();
+        const bool closed = close();
         KillTimer(m_form->GetHandle(), kGuard);
         Pump();
         m_form->SetWindowProc(previous);
@@ -530,6 +536,73 @@ TEST_F(PictureReactionsTest, ClosingAModifiedPictureAsks)
         // The last window gone, there is no active picture.
         EXPECT_EQ(m_form->GetActiveFrame(), nullptr);
         EXPECT_EQ(m_form->GetActivePicture(), nullptr);
+    }
+}
+
+TEST_F(PictureReactionsTest, TheTitleNamesTheActivePictureWindow)
+{
+    const std::string program = m_form->GetCaption().GetData();
+    const auto title = [this]
+    {
+        char text[512] = {};
+        GetWindowTextA(m_form->GetHandle(), text, sizeof text);
+        EXPECT_EQ(std::string(text), std::string(m_form->GetCaption().GetData()));
+        return std::string(text);
+    };
+    const auto naming = [&](TPicFrame* frame)
+    { return program + (program.empty() ? "[" : " - [") + std::string(frame->GetCaption().GetData()) + "]"; };
+    TPicFrame* first = Open(PlainPicture(GPoint(40, 30), kRed, "first.png"));
+    EXPECT_EQ(title(), naming(first));
+    EXPECT_NE(title().find("first.png"), std::string::npos);
+    // A change of the picture's caption shows at once.
+    first->GetPicture()->SetModified(true);
+    first->UpdateCaption();
+    EXPECT_NE(title().find("first.png*"), std::string::npos) << title();
+    first->GetPicture()->SetModified(false);
+    TPicFrame* second = Open(PlainPicture(GPoint(40, 30), kRed, "second.png"));
+    EXPECT_EQ(title(), naming(second));
+    ASSERT_TRUE(second->CloseWindow());
+    Pump();
+    EXPECT_EQ(title(), naming(first));
+    ASSERT_TRUE(first->CloseWindow());
+    Pump();
+    EXPECT_EQ(title(), program);
+}
+
+TEST_F(PictureReactionsTest, ClosingTheMainWindowAsksBeforeAnyPictureWindowCloses)
+{
+    // The changed picture lies between two unchanged ones: Cancel at its question leaves all three
+    // open, "Do not save" closes all three after the one question.
+    const struct
+    {
+        const char* what;
+        int answer;
+        bool closed;
+    } cases[] = {{"Cancel", GcMessageDlg::Cancel, false}, {"Do not save", GcMessageDlg::No, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TPicFrame* first = Open(PlainPicture(GPoint(40, 30), kRed, "first.png"));
+        TPicFrame* changed = Open(PlainPicture(GPoint(40, 30), kRed, "changed.png"));
+        TPicFrame* last = Open(PlainPicture(GPoint(40, 30), kRed, "last.png"));
+        changed->GetPicture()->SetModified(true);
+        GString text;
+        bool asked = false;
+        EXPECT_EQ(Answering([this] { return m_form->QueryClose(); }, c.answer, &text, &asked), c.closed);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(std::string(text.GetData()), "Save changes in changed.png?");
+        for (TPicFrame* frame : {first, changed, last})
+            EXPECT_EQ(IsOpen(frame), !c.closed);
+        if (!c.closed)
+        {
+            EXPECT_TRUE(changed->GetPicture()->IsModified());
+            // Asked again, the user may still close them all.
+            changed->GetPicture()->SetModified(false);
+            EXPECT_TRUE(m_form->QueryClose());
+            Pump();
+        }
+        EXPECT_TRUE(m_panel->GetFrames().empty());
+        EXPECT_EQ(m_form->GetActiveFrame(), nullptr);
     }
 }
 

@@ -19,12 +19,14 @@
 #include "TestEnv.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysinfo.h>
 #include <thread>
 
 namespace
@@ -118,6 +120,23 @@ TEST_F(TAboutBoxTest, ShowsTheVersionBlockAndTheVersionCfgTexts)
     EXPECT_EQ(Text(box.PhysicalMemoryLabel).rfind("Physical memory: ", 0), 0u);
     EXPECT_EQ(Text(box.SwapMemoryLabel).rfind("Swap memory: ", 0), 0u);
     EXPECT_EQ(std::string(box.OkButton->GetButtonCaption().GetData()), "OK");
+}
+
+TEST_F(TAboutBoxTest, SwapLineShowsTheSwapAloneNotThePhysicalMemory)
+{
+    TAboutBox box(nullptr);
+    struct sysinfo si
+    {
+    };
+    ASSERT_EQ(sysinfo(&si), 0);
+    const auto kilobytes = [&](unsigned long count)
+    { return std::to_string(std::uint64_t(count) * si.mem_unit / 1024); };
+    EXPECT_EQ(Text(box.PhysicalMemoryLabel).rfind("Physical memory: " + kilobytes(si.totalram) + " kB, ", 0),
+              0u)
+        << Text(box.PhysicalMemoryLabel);
+    // A machine without swap shows 0 here, not its physical memory again.
+    EXPECT_EQ(Text(box.SwapMemoryLabel).rfind("Swap memory: " + kilobytes(si.totalswap) + " kB, ", 0), 0u)
+        << Text(box.SwapMemoryLabel);
 }
 
 // Each case: the "Version.cfg" text, the first link's caption, the label in front of it.

@@ -462,8 +462,9 @@ TEST_F(TPicFrameInputTest, KeypadPlusAndMinusShowThePointersPicturePointInTheSta
     } cases[] = {{107, {40, 30}, true}, {109, {90, 70}, true}, {107, {-5, 30}, false}, {65, {40, 30}, false}};
     for (const auto& c : cases)
     {
-        m_form->StatusBar->SetCaption(GString("before"));
+        // The move shows the pointed point itself; the key is judged on a text set after it.
         MoveTo(c.pointer.x, c.pointer.y);
+        m_form->StatusBar->SetCaption(GString("before"));
         TWMKey key;
         key.CharCode = c.key;
         bool handled = false;
@@ -484,6 +485,33 @@ TEST_F(TPicFrameInputTest, KeypadPlusAndMinusShowThePointersPicturePointInTheSta
     const GPoint p = frame->WindowToPicture(GPoint(60, 50));
     EXPECT_EQ(std::string(m_form->StatusBar->GetStatusBar()->GetSimpleText().c_str()),
               std::to_string(p.x) + "," + std::to_string(p.y));
+}
+
+TEST_F(TPicFrameInputTest, MovingOverThePictureShowsThePointedPicturePointInTheStatusBar)
+{
+    TPicFrame* frame = Open(PlainPicture(600, 400));
+    m_form->BottomColumn->Add(m_form->StatusBar);
+    m_form->StatusBar->CreateBars();
+    ASSERT_NE(m_form->StatusBar->GetStatusBar(), nullptr);
+    const auto text = [&] { return std::string(m_form->StatusBar->GetStatusBar()->GetSimpleText().c_str()); };
+    // Zoomed in, every point of the drawing area lies on the picture.
+    frame->SetZoom(2, GPoint(300, 200), false);
+    for (const GPoint pointer : {GPoint(40, 30), GPoint(90, 70)})
+    {
+        m_form->StatusBar->SetCaption(GString("before"));
+        MoveTo(pointer.x, pointer.y);
+        const GPoint p = frame->WindowToPicture(pointer);
+        EXPECT_EQ(text(), "  (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")");
+    }
+    // Zoomed far out, the corner of the drawing area is beside the picture: no point to show.
+    frame->SetZoom(0.1, GPoint(300, 200), false);
+    Pump();
+    const GPoint corner(3, 3);
+    const GPoint beside = frame->WindowToPicture(corner);
+    ASSERT_TRUE(beside.x < 0 || beside.y < 0) << beside.x << "," << beside.y;
+    m_form->StatusBar->SetCaption(GString("before"));
+    MoveTo(corner.x, corner.y);
+    EXPECT_EQ(text(), "before");
 }
 
 TEST_F(TPicFrameInputTest, AHeldSprayBrushRepeatsAtItsIntervalWithoutMoving)

@@ -548,15 +548,15 @@ constexpr ToolBarButton kButtons[] = {
     {"Redo", 180, kBarY, true, false},
     {"Zoom out", 221, kBarY, false, false},
     {"Zoom in", 336, kBarY, false, false},
-    {"Actual pixels", 431, kBarY, false, false},
-    {"Entire image", 461, kBarY, false, false},
-    {"Task assistant", 503, kBarY, false, false},
-    {"Filmstrip", 535, kBarY, false, false},
-    {"Object manager", 566, kBarY, false, false},
-    {"One click", 605, kBarY, true, false},
-    {"Effects", 649, kBarY, true, false},
-    {"Projects", 680, kBarY, true, false},
-    {"Services", 711, kBarY, true, false},
+    {"Actual pixels", 441, kBarY, false, false},
+    {"Entire image", 471, kBarY, false, false},
+    {"Task assistant", 513, kBarY, false, false},
+    {"Filmstrip", 545, kBarY, false, false},
+    {"Object manager", 576, kBarY, false, false},
+    {"One click", 615, kBarY, true, false},
+    {"Effects", 659, kBarY, true, false},
+    {"Projects", 690, kBarY, true, false},
+    {"Services", 721, kBarY, true, false},
     {"Mover", 20, 132, false, true},
     {"Selection", 20, 164, false, true},
     {"Magic wand", 20, 195, false, true},
@@ -703,7 +703,10 @@ TEST_P(ToolBarWalk, EveryEnabledButtonAndListItemDoesSomething)
     {
         const ToolBarButton& b = kButtons[i];
         SCOPED_TRACE(b.name);
-        m_ignore = {ButtonBox(b)};
+        // The status bar shows where the pointer lies over the picture, not what a command does.
+        m_ignore = {
+            ButtonBox(b),
+            {m_main.x, m_main.y + m_main.height - 24, m_main.x + m_main.width, m_main.y + m_main.height}};
         if (b.tool)
         {
             // The tool's options and its button's look are not what the tool does.

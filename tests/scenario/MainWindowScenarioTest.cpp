@@ -390,4 +390,81 @@ TEST_F(MainWindowScenario, OpenEditSaveReopenAndTile)
     EXPECT_LT(total, 45000);
 }
 
+// File > Exit with one changed picture among unchanged ones, and Cancel at the save question: the
+// program goes on with every picture still open, the unchanged ones too.
+TEST_F(MainWindowScenario, ExitThenCancelLeavesEveryPictureOpen)
+{
+    const pid_t program = S().Start({"photo.png"});
+    ASSERT_GT(program, 0);
+    m_main = S().WaitForWindow([](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; },
+                               15000);
+    ASSERT_NE(m_main.id, 0u) << "no main window";
+    m_area = {m_main.x + 40, m_main.y + 80, m_main.x + m_main.width, m_main.y + m_main.height - 24};
+    ASSERT_TRUE(WaitForQuadrants([](int n) { return n >= kQuadrantArea * 95 / 100; }, 15000))
+        << "the photo does not show";
+    const auto shows = [&](uint32_t colour, int least)
+    {
+        return scenario::WaitFor(
+            [&]
+            {
+                return scenario::Scenario::CountColour(S().Screen(), colour, kTolerance, m_area.left,
+                                                       m_area.top, m_area.right, m_area.bottom) >= least;
+            },
+            15000);
+    };
+    ASSERT_TRUE(ThroughFileDialog(kFileMenu, kOpenItem, S().Home() + "second.png", "exit-open-second"));
+    ASSERT_TRUE(shows(kSecondColour, 10000)) << "the second picture does not show";
+    ASSERT_TRUE(ThroughFileDialog(kFileMenu, kOpenItem, S().Home() + "third.png", "exit-open-third"));
+    ASSERT_TRUE(shows(kThirdColour, 10000)) << "the third picture does not show";
+    // Image > Flip horizontally (Ctrl+M) changes the third, the active one; the others stay as read.
+    S().Key(XK_m, XK_Control_L);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The maximised picture has no title bar of its own: the main window's title names it, changed.
+    EXPECT_TRUE(
+        scenario::WaitFor([&] { return S().Title(m_main.id).find("third.png*") != std::string::npos; }, 5000))
+        << S().Title(m_main.id);
+    // The pointer over the picture: the status bar at the window's foot shows the point under it.
+    const auto statusInk = [&]
+    {
+        return scenario::Scenario::CountColour(S().Screen(), 0x000000, 60, m_main.x + 4,
+                                               m_main.y + m_main.height - 18, m_main.x + 200,
+                                               m_main.y + m_main.height - 2);
+    };
+    EXPECT_EQ(statusInk(), 0) << "the status bar is not empty at start";
+    const Box third = BoxOf(S().Screen(), kThirdColour, m_area);
+    ASSERT_FALSE(third.Empty());
+    S().MoveTo((third.left + third.right) / 2, (third.top + third.bottom) / 2);
+    EXPECT_TRUE(scenario::WaitFor([&] { return statusInk() > 20; }, 3000)) << "the status bar stays empty";
+    Keep("exit-title-and-status");
+
+    // File, then its last item, Exit: the question for the changed picture; its right button,
+    // Cancel.
+    const scenario::TopWindow fileMenu = S().OpenMenu(m_main, kFileMenu);
+    ASSERT_NE(fileMenu.id, 0u) << "the File menu did not open";
+    S().Click(fileMenu.x + 40, fileMenu.y + fileMenu.height - 12);
+    ASSERT_TRUE(Answer([&](const scenario::TopWindow& box)
+                       { S().Click(box.x + box.width * 4 / 5 + 2, box.y + 101); },
+                       "exit-save-question"))
+        << "no save question, or Cancel did not close it";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(S().Running(program)) << "the program ended although the question was cancelled";
+    Keep("exit-cancelled");
+
+    // All three are still there: tiled, each shows.
+    const scenario::TopWindow windowMenu = S().OpenMenu(m_main, kWindowMenu);
+    ASSERT_NE(windowMenu.id, 0u);
+    const scenario::TopWindow arrange = S().ClickMenuItem(windowMenu, kArrangeItem, true);
+    ASSERT_NE(arrange.id, 0u) << "the Arrange submenu did not open";
+    S().ClickMenuItem(arrange, kTileItem);
+    ASSERT_TRUE(S().WaitGone(arrange.id, 3000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const raster::OwnedSurface tiled = S().Screen();
+    S().Keep(tiled, "main-window-exit-cancelled-tiled");
+    EXPECT_FALSE(BoxOf(tiled, kQuadrants[0], m_area).Empty()) << "the unchanged photo was closed";
+    EXPECT_FALSE(BoxOf(tiled, kSecondColour, m_area).Empty()) << "the unchanged second picture was closed";
+    EXPECT_FALSE(BoxOf(tiled, kThirdColour, m_area).Empty()) << "the changed picture was closed";
+    EXPECT_TRUE(S().Running(program));
+    S().Kill(program);
+}
+
 } // namespace

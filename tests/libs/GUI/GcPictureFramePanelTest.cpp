@@ -330,23 +330,29 @@ TEST_F(GcPictureFramePanelTest, CascadingElevenWindowsStartsOverAtTheCorner)
     f[4]->Maximize();
     m_area->Cascade();
     Pump();
-    // Ten steps at most: reach 180.
+    // The step is the windows' title bar, as it is taller than the least step of 20: every title
+    // stays in view.
+    const int step = f[0]->GetFrameMargins().top;
+    ASSERT_GT(step, GcPictureFramePanel::kCascadeStep);
+    // Ten steps at most: reach 9 steps.
     for (int i = 0; i < 11; ++i)
     {
         SCOPED_TRACE(i);
         EXPECT_TRUE(f[i]->IsRestored());
-        const int offset = 20 * (i % 10);
-        EXPECT_EQ(f[i]->GetBoundsRect(), GRect(offset, offset, offset + 300, offset + 150));
+        const int offset = step * (i % 10);
+        EXPECT_EQ(f[i]->GetBoundsRect(),
+                  GRect(offset, offset, offset + 480 - 9 * step, offset + 330 - 9 * step));
     }
     EXPECT_FALSE(m_main->IsChildMaximized());
 
-    // Three windows: reach 40, and the last one lies on top.
+    // Three windows: reach 2 steps, and the last one lies on top.
     ClearFrames();
     const std::vector<Frame*> g = AddFrames(3);
     m_area->Cascade();
     Pump();
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(g[i]->GetBoundsRect(), GRect(20 * i, 20 * i, 20 * i + 440, 20 * i + 290));
+        EXPECT_EQ(g[i]->GetBoundsRect(),
+                  GRect(step * i, step * i, step * i + 480 - 2 * step, step * i + 330 - 2 * step));
     EXPECT_EQ(GetWindow(g[2]->GetHandle(), GW_HWNDPREV), nullptr) << "the last window is not on top";
 }
 
