@@ -166,7 +166,9 @@ TEST_F(MainFormFileCommandsTest, TheCloseQueryAsksTheMostRecentlyActiveFirstAndC
     EXPECT_TRUE(m_form->QueryClose());
     Pump();
     EXPECT_TRUE(Names().empty());
-    EXPECT_EQ(stubborn->asked, 2);
+    // Asked once more by the question round, and once as it closes: a real picture window answers
+    // that last call from the main window's answered round, this stand-in answers for itself.
+    EXPECT_EQ(stubborn->asked, 3);
 }
 
 TEST_F(MainFormFileCommandsTest, TheStandardBarsNewAndSaveButtonsRunTheCommands)
