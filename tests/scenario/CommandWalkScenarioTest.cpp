@@ -643,18 +643,36 @@ class ToolBarWalk : public CommandWalk, public ::testing::WithParamInterface<But
 
     void WalkList(const ToolBarButton& b)
     {
+        bool restarted = false;
         for (int index = 0;; ++index)
         {
             const TopWindow list = OpenList(b);
             if (!list.id)
                 S().Keep(S().Screen(), std::string("walk-nolist-") + b.name);
             ASSERT_NE(list.id, 0u) << b.name << ": no list";
-            const raster::OwnedSurface opened = S().Screen();
-            // The items' texts follow their icons.
+            // The items' texts follow their icons. A list shown just after a dialog closed may take a
+            // moment to be drawn.
             TopWindow texts = list;
             texts.x += 30;
             texts.width -= 30;
-            const std::vector<Row> rows = MenuRows(opened, texts);
+            raster::OwnedSurface opened = S().Screen();
+            std::vector<Row> rows = MenuRows(opened, texts);
+            for (int wait = 0; wait < 20 && rows.empty(); ++wait)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                opened = S().Screen();
+                rows = MenuRows(opened, texts);
+            }
+            // A list opened again after its item's dialog closed can stay blank on the X server: a
+            // new start shows it afresh, once.
+            if (rows.empty() && !restarted)
+            {
+                restarted = true;
+                CloseMenus();
+                Launch();
+                --index;
+                continue;
+            }
             if (std::getenv("BROVISTA_WALK_DEBUG"))
             {
                 std::printf("%s list rows:", b.name);
