@@ -1,11 +1,10 @@
 #include "SavePicture.h"
 
-#include "Config.h"
-#include "Core.h"
 #include "GParamSet.h"
 #include "GcMessageDlg.h"
 #include "GcPictureFramePanel.h"
 #include "LoaderSrv.h"
+#include "MainFormSettings.h"
 #include "Picture.h"
 #include "RStr.h"
 #include "SaveDialogEx.h"
@@ -34,11 +33,6 @@ constexpr int kMergeButton = 49432;
 constexpr int kDoNotInclude = 50434;
 constexpr int kObjectsNotSaved = 49854;
 constexpr int kIncludeObjects = 50433;
-
-LoaderSrv* Loader()
-{
-    return dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv());
-}
 
 void UpdateCaptionOf(TMainForm& form, const BV::Picture* picture)
 {
@@ -106,7 +100,7 @@ GFileName CopyFileName(const GFileName& name)
 unsigned char SavePicture(TMainForm& form, BV::Picture* picture, const GFileName& name, GImageFormat format,
                           unsigned char mode, bool remember)
 {
-    LoaderSrv* loader = Loader();
+    LoaderSrv* loader = form.GetServices().loader;
     if (!picture || !loader)
         return kSaveFailed;
     if (!loader->CanSave(format))
@@ -208,7 +202,7 @@ bool AskSaveName(LoaderSrv& loader, const GFileName& name, GImageFormat preselec
 
 unsigned char SavePictureAs(TMainForm& form, BV::Picture* picture)
 {
-    LoaderSrv* loader = Loader();
+    LoaderSrv* loader = form.GetServices().loader;
     if (!picture || !loader)
         return kSaveFailed;
     const GFileName& fileName = picture->GetFileName();
@@ -237,7 +231,7 @@ unsigned char SavePictureAs(TMainForm& form, BV::Picture* picture)
 
 unsigned char SavePictureForWeb(TMainForm& form, BV::Picture* picture)
 {
-    LoaderSrv* loader = Loader();
+    LoaderSrv* loader = form.GetServices().loader;
     if (!picture || !loader)
         return kSaveFailed;
     BV::Picture* working = picture;

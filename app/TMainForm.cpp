@@ -6,7 +6,6 @@
 #include "BorderLayout.h"
 #include "Clipboard.h"
 #include "ColorVCL.h"
-#include "Config.h"
 #include "Core.h"
 #include "DefaultSession.h"
 #include "FlowLayout.h"
@@ -28,6 +27,7 @@
 #include "ProgramFolders.h"
 #include "RStr.h"
 #include "SessionSrv.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "TAboutBox.h"
 #include "TApplication.h"
@@ -141,9 +141,10 @@ class FrameActivation : public GcPictureFramePanel::CbPicFrame
 
 } // namespace
 
-TMainForm::TMainForm(TComponent* owner)
+TMainForm::TMainForm(TComponent* owner, const MainFormServices& services)
     : MainSkinForm(owner),
-      CloseTimer(new GFunctor1_void<TMainForm, GTimer*>(this, &TMainForm::OnCloseTimer), 500)
+      CloseTimer(new GFunctor1_void<TMainForm, GTimer*>(this, &TMainForm::OnCloseTimer), 500),
+      m_services(services)
 {
     m_commandEnabled.set();
     m_controlVisible.set();
@@ -164,9 +165,9 @@ TMainForm::TMainForm(TComponent* owner)
 
     // The settings are read before the gradients so that the remembered one can be selected.
     std::unique_ptr<GIniFile> ini(OpenUserIni());
-    MainFormSettings settings;
+    MainFormSettings& settings = g_config;
     if (ini)
-        settings.Read(*ini, g_config);
+        settings.Read(*ini);
     LoadGradients(settings.gradient);
     UpdateRecentMenu();
 
@@ -192,7 +193,7 @@ TMainForm::TMainForm(TComponent* owner)
     BuildEffectsMenu(*this, FindMenuItem("EffectsMI"));
 
     CreateToolBars();
-    if (SkinSrv* skins = Core::GetSkinSrv())
+    if (SkinSrv* skins = SkinSrv::GetInstance())
         SetFormSkin(skins->GetMainSkin());
     if (!settings.bounds.IsEmpty())
         SetBounds(settings.bounds.left, settings.bounds.top, settings.bounds.GetWidth(),
@@ -249,7 +250,7 @@ void TMainForm::BuildContainerTree()
     auto* border = new BorderLayout();
     RootPanel = new GcPanel(nullptr, border);
     RootPanel->SetLayoutEnabled(false);
-    RootPanel->SetBackgroundColor(g_config.colors[kDialogBgColor]);
+    RootPanel->SetBackgroundColor(g_skinColors[kDialogBgColor]);
     RootPanel->GetPeer()->SetAlign(alClient);
     RootPanel->SetParentWindow(this);
 
@@ -261,7 +262,7 @@ void TMainForm::BuildContainerTree()
     RootPanel->Add(BottomColumn);
 
     MainToolBarPanel = new GcMainToolBarPanel(TopColumn);
-    MainToolBarPanel->SetBackgroundColor(g_config.colors[kMainTbBgColor]);
+    MainToolBarPanel->SetBackgroundColor(g_skinColors[kMainTbBgColor]);
     TopColumn->Add(MainToolBarPanel);
     ToolParamsBar = new ToolParamsTb(TopColumn);
     ToolParamsBar->SetCaption(LoadRStrGString(50296));
@@ -272,12 +273,12 @@ void TMainForm::BuildContainerTree()
     RootPanel->Add(LeftPanel);
     RightPanel = new GcToolWinPanel(RootPanel);
     RightPanel->SetLayoutPosition(kEast);
-    RightPanel->SetBackgroundColor(g_config.colors[kDialogBgColor]);
+    RightPanel->SetBackgroundColor(g_skinColors[kDialogBgColor]);
     RootPanel->Add(RightPanel);
 
     // Restoring the layout puts the status bar into the bottom column.
     StatusBar = new GcStatusBar(BottomColumn);
-    EffectParamsPanel = new TEffectParameterDlg(RightPanel);
+    EffectParamsPanel = new TEffectParameterDlg(RightPanel, m_services.effects);
     EffectParamsPanel->SetListener(this);
     RightPanel->Add(EffectParamsPanel);
     EffectParamsPanel->Hide();
@@ -313,7 +314,7 @@ GcForm* MakeSidePanel(GcContainer* column, int caption)
 {
     auto* form = new TForm(nullptr, 0);
     form->SetBorderStyle(bsNone);
-    form->SetColor(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+    form->SetColor(ColorVCL::ToTColor(g_skinColors[kDialogBgColor]));
     auto* panel = new GcForm(column, form);
     panel->SetCaption(LoadRStrGString(caption));
     panel->Hide();
@@ -493,7 +494,7 @@ void TMainForm::HistogramItemClick(TObject*)
 
 void TMainForm::FileOpen1Execute(TObject*)
 {
-    auto* loader = dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv());
+    LoaderSrv* loader = m_services.loader;
     if (!loader)
         return;
     // The dialog starts in the current folder: the folder of the last Open while it runs; before

@@ -23,6 +23,7 @@
 #include "GHtmlHelp.h"
 #include "GTimer.h"
 #include "HandOverReceiver.h"
+#include "MainFormServices.h"
 #include "MainSkinForm.h"
 #include "NFCListener.h"
 #include "ToolModeId.h"
@@ -77,8 +78,9 @@ class Session;
 class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public HandOverTarget
 {
   public:
-    // Builds the whole window, invisible; RestoreToolBarLayout completes it.
-    explicit TMainForm(TComponent* owner);
+    // Builds the whole window, invisible, with the services it and its windows use;
+    // RestoreToolBarLayout completes it.
+    TMainForm(TComponent* owner, const MainFormServices& services);
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
     ~TMainForm() override;
@@ -86,6 +88,8 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
 
     // The number for the next untitled picture; every call counts it up by one.
     int NextUntitledNumber();
+    // The services handed in at construction.
+    const MainFormServices& GetServices() const { return m_services; }
 
     // ---- Construction and layout (TMainForm.cpp)
 
@@ -720,6 +724,7 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     // and the user's unfinished work with it.
     void OpenDroppedFiles(WPARAM drop);
 
+    MainFormServices m_services;
     // Starts at 1.
     int m_untitledCounter = 1;
     TPicFrame* m_activeFrame = nullptr;

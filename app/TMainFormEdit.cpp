@@ -3,7 +3,6 @@
 #include "TMainForm.h"
 
 #include "Clipboard.h"
-#include "Config.h"
 #include "Core.h"
 #include "GFileName.h"
 #include "GTmpWaitCursor.h"
@@ -11,6 +10,7 @@
 #include "GcPictureFramePanel.h"
 #include "Layer.h"
 #include "LoaderService.h"
+#include "MainFormSettings.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PictureCommands.h"

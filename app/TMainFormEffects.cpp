@@ -6,7 +6,6 @@
 #include "TPicFrame.h"
 
 #include "ActnChangeFxParams.h"
-#include "Config.h"
 #include "Core.h"
 #include "EffectModalSession.h"
 #include "EffectQuickPreview.h"
@@ -14,6 +13,7 @@
 #include "GParamSet.h"
 #include "GcStatusBar.h"
 #include "Layer.h"
+#include "MainFormSettings.h"
 #include "Picture.h"
 #include "PictureCommands.h"
 #include "ProgramFolders.h"

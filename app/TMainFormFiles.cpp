@@ -1,7 +1,6 @@
 // New pictures, opening files and pictures into picture windows, saving them, the recent files.
 #include "TMainForm.h"
 
-#include "Config.h"
 #include "Core.h"
 #include "DefaultSession.h"
 #include "GFileName.h"
@@ -12,6 +11,7 @@
 #include "Layer.h"
 #include "LoaderService.h"
 #include "LoaderSrv.h"
+#include "MainFormSettings.h"
 #include "ModalSession.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
@@ -57,10 +57,9 @@ GString FillIn(const GString& text, const GString& value)
 }
 
 // What a failed load tells the user: the file named and the reason the loader service gives.
-// A loader service that gives no reason gets the plain message of its result.
-GString LoadFailureText(const GFileName& fileName, unsigned char result, const LoaderService* service)
+// Without the program's loader service (a stand-in loaded) the plain message of the result.
+GString LoadFailureText(const GFileName& fileName, unsigned char result, const LoaderSrv* loader)
 {
-    const auto* loader = dynamic_cast<const LoaderSrv*>(service);
     if (!loader)
         return LoadRStrGString(result == 1 ? kFormatNotSupported : result == 2 ? kOutOfMemory : kNoLoader);
     int reason = 0;
@@ -139,7 +138,9 @@ TPicFrame* TMainForm::OpenFile(const GFileName& fileName)
         return frame;
     }
     delete picture;
-    ShowErrorBox(LoadFailureText(fileName, result, loader));
+    // Only the program's own loader service tells why.
+    ShowErrorBox(LoadFailureText(fileName, result,
+                                 loader && loader == m_services.loader ? m_services.loader : nullptr));
     AddRecentFile(fileName, true);
     return nullptr;
 }
@@ -159,7 +160,7 @@ TPicFrame* TMainForm::OpenPictureWindow(BV::Picture* picture)
     // Read now: the new window's activation may end that session.
     const unsigned char topType = currentTop ? currentTop->GetType() : 0xFF;
 
-    auto* frame = new TPicFrame(picture, FramePanel);
+    auto* frame = new TPicFrame(picture, FramePanel, m_services.tools);
     FramePanel->AddFrame(frame);
     picture->SetPictureChangedCallback(
         new GFunctor2_void<TMainForm, BV::Picture*, PictureAction*>(this, &TMainForm::OnPictureAction));

@@ -3,7 +3,6 @@
 // the active picture through one undoable picture command.
 #include "TMainForm.h"
 
-#include "Core.h"
 #include "DeformationToolMode.h"
 #include "GFileName.h"
 #include "GTmpWaitCursor.h"
@@ -170,7 +169,7 @@ void TMainForm::PicInfoItemClick(TObject*)
 {
     if (BV::Picture* picture = GetActivePicture())
     {
-        TPicInfoDialog dialog(this, picture);
+        TPicInfoDialog dialog(this, picture, m_services.loader);
         dialog.RunModal();
     }
 }
@@ -193,7 +192,7 @@ GFileName TMainForm::GetWallpaperFileName()
 void TMainForm::PicWallpaperCenterClick(TObject* sender)
 {
     BV::Picture* picture = GetActivePicture();
-    auto* loader = dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv());
+    LoaderSrv* loader = m_services.loader;
     if (!picture || !loader)
         return;
     const GFileName file = GetWallpaperFileName();
@@ -336,7 +335,7 @@ void TMainForm::SelectDeformKind(unsigned char kind)
 {
     if (CurrentObjectIndex() < 0)
         return;
-    if (auto* tools = dynamic_cast<ToolModeSrv*>(Core::GetToolModeSrv()))
+    if (ToolModeSrv* tools = m_services.tools)
         if (auto* mover = dynamic_cast<DeformationToolMode*>(tools->GetMode(DeformationToolMode::kId)))
             mover->SetDeformKind(kind);
     SelectMoverTool();

@@ -43,9 +43,8 @@ constexpr int kQuestionMinWidth = 350;
 constexpr int kExclamationIcon = 1;
 
 // The current tool mode, without a temporary override; none without the tool service.
-ToolMode* CurrentToolMode()
+ToolMode* CurrentToolMode(const ToolModeSrv* tools)
 {
-    auto* tools = dynamic_cast<ToolModeSrv*>(Core::GetToolModeSrv());
     return tools ? tools->GetCurrentMode(false) : nullptr;
 }
 
@@ -178,7 +177,7 @@ void TMainForm::OnCurrentLayerChanged(BV::Picture*)
     TPicFrame* frame = GetActiveFrame();
     if (!frame)
         return;
-    if (ToolMode* tool = CurrentToolMode())
+    if (ToolMode* tool = CurrentToolMode(m_services.tools))
         tool->UpdateCursor(frame);
     frame->DrawOverlays();
     if (ObjectManager && frame->GetPicture())
@@ -200,7 +199,7 @@ void TMainForm::OnFrameActivated(TPicFrame* frame)
     UpdateTitle();
     UpdateCommandStates(frame, false);
     // The picture browser follows once it exists.
-    if (ToolMode* tool = CurrentToolMode())
+    if (ToolMode* tool = CurrentToolMode(m_services.tools))
         tool->OnViewActivated(frame);
     if (ObjectManager)
         ObjectManager->SetPicture(frame->GetPicture());

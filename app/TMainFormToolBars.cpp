@@ -3,7 +3,6 @@
 
 #include "TPicFrame.h"
 
-#include "Config.h"
 #include "Core.h"
 #include "CtColorChooser.h"
 #include "GSkin.h"
@@ -15,6 +14,7 @@
 #include "GcToolBar.h"
 #include "GcToolPopupButton.h"
 #include "GcTrackBar.h"
+#include "MainFormSettings.h"
 #include "ModalSession.h"
 #include "MonitorGammaTable.h"
 #include "Picture.h"
@@ -155,7 +155,7 @@ const std::function<void()> kNotYet;
 
 void TMainForm::CreateToolBars()
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* mainTb = skins ? skins->GetMainTbSkin() : nullptr;
     GSkin* toolsTb = skins ? skins->GetToolsTbSkin() : nullptr;
     const auto make = [](GSkin* skin, int caption)
@@ -212,7 +212,7 @@ void TMainForm::CreateToolButtons()
 
 void TMainForm::CreateStandardButtons()
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     GcToolBar* bar = StandardToolBar;
 
@@ -254,7 +254,7 @@ void TMainForm::CreateStandardButtons()
 
 void TMainForm::CreateZoomControls()
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     GcToolBar* bar = ZoomToolBar;
 
@@ -299,7 +299,7 @@ void TMainForm::CreateZoomControls()
 
 void TMainForm::CreatePanelsButtons()
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     // The task assistant and the browser come later (UnbuiltCommands): no commands yet, and the
     // command states keep the buttons disabled.
@@ -313,7 +313,7 @@ void TMainForm::CreatePanelsButtons()
 
 void TMainForm::CreateOneClickButton()
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     const auto onActivePicture = [this](bool (*command)(BV::Picture&))
     {
@@ -337,7 +337,7 @@ void TMainForm::CreateOneClickButton()
 
 void TMainForm::CreateEffectsButtons()
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     GcToolBar* bar = EffectsToolBar;
 
@@ -384,7 +384,7 @@ void TMainForm::CreateEffectsButtons()
 
 void TMainForm::CreateToolsButtons()
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* icons = skins ? skins->GetToolsTbIconsSkin() : nullptr;
     GcToolBar* bar = ToolsToolBar;
     ToolButtonGroup = new GcButtonGroup;
@@ -447,8 +447,7 @@ void TMainForm::CreateToolsButtons()
 
     ColorChooser = new CtColorChooser(bar);
     ColorChooser->SetHint(Text(49716));
-    ColorChooser->SetColor(
-        ApplyChannelTables(g_config.colors[kPaintColor].GetRGB(), MonitorGammaTable.data()));
+    ColorChooser->SetColor(ApplyChannelTables(g_config.paintColor.GetRGB(), MonitorGammaTable.data()));
     ColorChooser->SetOnChange(
         new GFunctor1_void<TMainForm, CtColorChooser*>(this, &TMainForm::OnPaintColorChosen));
     bar->Add(ColorChooser);
@@ -674,7 +673,7 @@ void TMainForm::OnPaintColorChosen(CtColorChooser* chooser)
 {
     // The chooser shows the painting colour through the gamma curves: a dialog that changed
     // nothing must not write that shown colour back.
-    GColor& paint = g_config.colors[kPaintColor];
+    GColor& paint = g_config.paintColor;
     const uint32_t chosen = chooser->GetColor();
     if (chosen == ApplyChannelTables(paint.GetRGB(), MonitorGammaTable.data()))
         return;

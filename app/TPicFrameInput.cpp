@@ -62,20 +62,13 @@ constexpr int kKeyKeypadPlus = 107;
 constexpr int kKeyKeypadMinus = 109;
 constexpr const char* kLayerFormatName = "Brovista Layer 1.0";
 
-ToolModeSrv* Tools()
+ToolMode* CurrentTool(ToolModeSrv* tools, bool withOverride)
 {
-    return dynamic_cast<ToolModeSrv*>(Core::GetToolModeSrv());
-}
-
-ToolMode* CurrentTool(bool withOverride)
-{
-    ToolModeSrv* tools = Tools();
     return tools ? tools->GetCurrentMode(withOverride) : nullptr;
 }
 
-bool IsOverrideSet()
+bool IsOverrideSet(ToolModeSrv* tools)
 {
-    ToolModeSrv* tools = Tools();
     return tools && tools->GetCurrentMode(true) != tools->GetCurrentMode(false);
 }
 
@@ -168,7 +161,7 @@ void TPicFrame::FormMouseDown(TObject*, TMouseButton button, TShiftState shift, 
         return;
     if (button == mbMiddle)
         BeginPan(shift);
-    ToolMode* tool = CurrentTool(true);
+    ToolMode* tool = CurrentTool(m_tools, true);
     if (tool && tool->CapturesMouse())
         CaptureMouse();
     const GPoint window(x, y);
@@ -180,7 +173,7 @@ void TPicFrame::FormMouseDown(TObject*, TMouseButton button, TShiftState shift, 
 
 void TPicFrame::BeginPan(TShiftState shift)
 {
-    if (shift.Contains(ssLeft) || shift.Contains(ssRight) || IsOverrideSet())
+    if (shift.Contains(ssLeft) || shift.Contains(ssRight) || IsOverrideSet(m_tools))
         return;
     SetOverrideTool(kPanTool);
 }
@@ -189,7 +182,7 @@ void TPicFrame::FormMouseMove(TObject*, TShiftState shift, int x, int y)
 {
     m_lastMoveTime = ::GetTickCount();
     const GPoint window(x, y);
-    ToolMode* tool = CurrentTool(true);
+    ToolMode* tool = CurrentTool(m_tools, true);
     if (tool && tool->IsActive())
     {
         const GRect client = GetSkinClientRect();
@@ -238,10 +231,10 @@ void TPicFrame::FormMouseUp(TObject*, TMouseButton button, TShiftState shift, in
     if (shift.Contains(ssLeft) || shift.Contains(ssRight))
         return;
     const GPoint window(x, y);
-    if (ToolMode* tool = CurrentTool(true))
+    if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnMouseUp(this, window, WindowToPicture(window), ShiftByte(shift), int(button));
     FlushDamagedRect();
-    if (ToolMode* tool = CurrentTool(true); tool && tool->CapturesMouse())
+    if (ToolMode* tool = CurrentTool(m_tools, true); tool && tool->CapturesMouse())
         ReleaseMouse();
     m_dragStarted = false;
     if (button == mbMiddle && !shift.Contains(ssShift))
@@ -251,7 +244,7 @@ void TPicFrame::FormMouseUp(TObject*, TMouseButton button, TShiftState shift, in
 void TPicFrame::FormDblClick(TObject*)
 {
     const GPoint window = PointerInWindow();
-    if (ToolMode* tool = CurrentTool(true))
+    if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnDoubleClick(this, window, WindowToPicture(window));
     FlushDamagedRect();
     m_doubleClicked = true;
@@ -268,21 +261,21 @@ void TPicFrame::FormMouseWheel(TObject*, TShiftState, int wheelDelta, TPoint mou
 
 void TPicFrame::MouseEnter()
 {
-    if (ToolMode* tool = CurrentTool(true))
+    if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnMouseEnterWindow(this);
     FlushDamagedRect();
 }
 
 void TPicFrame::MouseLeave()
 {
-    if (ToolMode* tool = CurrentTool(true))
+    if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnMouseLeaveWindow(this);
     FlushDamagedRect();
 }
 
 void TPicFrame::CaptureEnter(TShiftState)
 {
-    if (ToolMode* tool = CurrentTool(true))
+    if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnMouseEnterClient(this);
     FlushDamagedRect();
 }
@@ -290,7 +283,7 @@ void TPicFrame::CaptureEnter(TShiftState)
 void TPicFrame::CaptureLeave(TShiftState)
 {
     m_autoScrollTimer->Stop();
-    if (ToolMode* tool = CurrentTool(true))
+    if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnMouseLeaveClient(this);
     FlushDamagedRect();
 }
@@ -299,7 +292,7 @@ void TPicFrame::CaptureLeave(TShiftState)
 
 void TPicFrame::SetOverrideTool(ToolModeId id)
 {
-    ToolModeSrv* tools = Tools();
+    ToolModeSrv* tools = m_tools;
     if (!tools)
         return;
     ToolMode* tool = tools->GetCurrentMode(true);
@@ -311,7 +304,7 @@ void TPicFrame::SetOverrideTool(ToolModeId id)
 
 void TPicFrame::ClearOverrideTool()
 {
-    if (ToolModeSrv* tools = Tools())
+    if (ToolModeSrv* tools = m_tools)
         tools->ClearOverrideMode();
     SimulateMouseMove(true);
 }
@@ -319,7 +312,7 @@ void TPicFrame::ClearOverrideTool()
 void TPicFrame::SimulateMouseMove(bool flush)
 {
     const GPoint window = PointerInWindow();
-    if (ToolMode* tool = CurrentTool(true))
+    if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnMouseMove(this, window, WindowToPicture(window), ShiftByte(GetShiftState()));
     if (flush)
         FlushDamagedRect();
@@ -329,7 +322,7 @@ void TPicFrame::SimulateMouseMove(bool flush)
 
 bool TPicFrame::KeyDown(SkinKeyEvent& event)
 {
-    ToolMode* tool = CurrentTool(true);
+    ToolMode* tool = CurrentTool(m_tools, true);
     if (!tool)
         return false;
     if (tool->AllowsSpacePan() && event.key == kKeySpace)
@@ -345,7 +338,7 @@ bool TPicFrame::KeyDown(SkinKeyEvent& event)
 
 bool TPicFrame::KeyUp(SkinKeyEvent& event)
 {
-    ToolMode* tool = CurrentTool(true);
+    ToolMode* tool = CurrentTool(m_tools, true);
     if (!tool)
         return false;
     if (tool->AllowsSpacePan() && event.key == kKeySpace)
@@ -361,7 +354,7 @@ bool TPicFrame::KeyUp(SkinKeyEvent& event)
 
 void TPicFrame::FormKeyPress(TObject*, char& key)
 {
-    if (ToolMode* tool = CurrentTool(true))
+    if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnKeyPress(this, key);
 }
 
@@ -410,7 +403,7 @@ void TPicFrame::SprayTimer(GTimer*)
 
 void TPicFrame::AutoScrollTick()
 {
-    ToolMode* tool = CurrentTool(false);
+    ToolMode* tool = CurrentTool(m_tools, false);
     if (!tool || !tool->IsActive())
     {
         m_autoScrollTimer->Stop();
@@ -433,7 +426,7 @@ void TPicFrame::AutoScrollTick()
 
 void TPicFrame::SprayRepeatTick()
 {
-    ToolMode* tool = CurrentTool(false);
+    ToolMode* tool = CurrentTool(m_tools, false);
     Brush* brush = tool ? tool->GetBrush() : nullptr;
     if (!m_picture || !brush)
         return;

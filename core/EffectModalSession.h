@@ -5,9 +5,11 @@
 #pragma once
 #include "ClipRect.h"
 #include "Effect.h"
+#include "GTmpFileStream.h"
 #include "ModalSession.h"
 
-class GTmpFileStream;
+#include <memory>
+
 namespace BV
 {
 class Layer;
@@ -19,7 +21,7 @@ class EffectModalSession : public ModalSession
     // The layer is not owned. paint: the effect is painted on through the layer's paint mask.
     // preset: the effect's preset index, -1 for none.
     EffectModalSession(BV::Picture* picture, BV::Layer* layer, bool paint, EffectId effect, int preset);
-    // Deletes the selection backup when the session never finished.
+    // The selection backup goes with the session when it never finished.
     ~EffectModalSession() override;
 
     unsigned char GetType() const override { return TypeEffectModal; }
@@ -46,7 +48,7 @@ class EffectModalSession : public ModalSession
     bool GetKeepPaintLayer() const { return m_keepPaintLayer; }
     void SetKeepPaintLayer(bool keep) { m_keepPaintLayer = keep; }
     // The selection at the session's start; none before Start and after Finish.
-    GTmpFileStream* GetSelectionBackup() const { return m_selectionBackup; }
+    GTmpFileStream* GetSelectionBackup() const { return m_selectionBackup.get(); }
 
     // Whether some of the layer's pixels show a quick preview of parameters not rendered exactly
     // yet (the picture window's preview while a slider moves). Finishing renders the layer
@@ -72,6 +74,6 @@ class EffectModalSession : public ModalSession
     int m_preset;
     bool m_keepPaintLayer = false;
     bool m_quickPreview = false;
-    GTmpFileStream* m_selectionBackup = nullptr;
+    std::unique_ptr<GTmpFileStream> m_selectionBackup;
     ClipRect m_unrecordedArea;
 };

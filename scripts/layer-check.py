@@ -32,7 +32,7 @@ LAYERS = [
     # Layer 6 ranked by its build order: the framework on the toolkit, the library on the
     # framework, the tool panels on the tools, the framework and the toolkit, the assistant on
     # any of them.
-    ("libs/GUI", 60),
+    ("libs/GUI", 45),
     ("tools", 60),
     ("loaders", 60),
     ("formats/service", 60),

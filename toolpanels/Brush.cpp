@@ -1,9 +1,9 @@
 #include "Brush.h"
 
-#include "Config.h"
 #include "Effect.h"
 #include "Layer.h"
 #include "Picture.h"
+#include "PictureHost.h"
 #include "PixMapARGB32.h"
 #include "Selection.h"
 
@@ -77,7 +77,7 @@ void Brush::SetStep(int step)
 
 void Brush::BeginStroke()
 {
-    m_brushColor = g_config.colors[kPaintColor];
+    m_brushColor = g_pictureHost.GetPaintColor();
     m_hasLastPos = false;
 }
 

@@ -1,11 +1,11 @@
 #include "InternEffectPanel.h"
 
 #include "ColorVCL.h"
-#include "Config.h"
 #include "Effect.h"
 #include "EffectEnvProcs.h"
 #include "InternEffect.h"
 #include "MonitorGammaTable.h"
+#include "SkinColors.h"
 #include "window.h"
 
 namespace
@@ -17,7 +17,7 @@ constexpr LONG_PTR kSelectionRangeStyle = 0x20;
 InternEffectPanel::InternEffectPanel(TComponent* owner, Effect* effect) : TForm(owner, 0), m_effect(effect)
 {
     SetBorderStyle(bsNone);
-    SetColor(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+    SetColor(ColorVCL::ToTColor(g_skinColors[kDialogBgColor]));
 }
 
 InternEffectPanel::~InternEffectPanel() = default;

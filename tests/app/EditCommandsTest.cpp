@@ -2,7 +2,6 @@
 // land, the pictures the paste commands make, the undo and redo captions of the menu and the tool
 // bar, and the selection commands with their pixel dialog.
 #include "Clipboard.h"
-#include "Config.h"
 #include "Core.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
@@ -12,7 +11,9 @@
 #include "GcPictureFramePanel.h"
 #include "GuiTestSupport.h"
 #include "Layer.h"
+#include "LoaderImageSource.h"
 #include "LoaderSrv.h"
+#include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
 #include "Object.h"
 #include "Picture.h"
@@ -22,6 +23,7 @@
 #include "PixelMemory.h"
 #include "RStr.h"
 #include "Selection.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TGroupBox.h"
@@ -94,6 +96,7 @@ class EditCommandsTest : public guitest::GuiFixture
         EmptyClipboard();
         CloseClipboard();
         m_savedConfig = g_config;
+        m_savedColors = g_skinColors;
         g_config.autoSize = false;
         m_savedPictureHost = g_pictureHost;
         g_pictureHost.makeView = []
@@ -101,6 +104,9 @@ class EditCommandsTest : public guitest::GuiFixture
         m_dir = testenv::MakeScratchDir("edit");
         m_loader = std::make_unique<LoaderSrv>(GFileName((m_dir + "ImportExport.ini").c_str()));
         Core::SetLoaderSrv(m_loader.get());
+        // The skins are decoded by the loader service, as in the program.
+        m_images = std::make_unique<LoaderImageSource>(*m_loader);
+        GImageSource::SetInstance(m_images.get());
         // The background's cut fills through the paint effect.
         Core::SetEffectSrv(&m_effects);
         m_tools.AddMode(new ToolMode(1, 0));
@@ -116,9 +122,10 @@ class EditCommandsTest : public guitest::GuiFixture
         const std::string skins = SkinsFolder();
         ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
         m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
-        m_form = std::make_unique<TMainForm>(nullptr);
+        m_previousSkins = SkinSrv::GetInstance();
+        SkinSrv::SetInstance(m_skins.get());
+        m_form = std::make_unique<TMainForm>(
+            nullptr, MainFormServices{.loader = m_loader.get(), .tools = &m_tools, .effects = &m_effects});
         MainForm = m_form.get();
         ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
         m_form->Show();
@@ -147,13 +154,16 @@ class EditCommandsTest : public guitest::GuiFixture
         Core::SetToolModeSrv(nullptr);
         Core::SetEffectSrv(nullptr);
         Core::SetLoaderSrv(nullptr);
+        GImageSource::SetInstance(nullptr);
+        m_images.reset();
         m_loader.reset();
-        Core::SetSkinSrv(m_previousSkins);
+        SkinSrv::SetInstance(m_previousSkins);
         m_skins.reset();
         win32::SetMessageBoxHandler(m_previousHandler);
         win32::clipboard::Reset();
         BuildGammaTables(false, 1, 1, 1);
         g_config = m_savedConfig;
+        g_skinColors = m_savedColors;
         g_pictureHost = m_savedPictureHost;
         GuiFixture::TearDown();
     }
@@ -237,10 +247,13 @@ class EditCommandsTest : public guitest::GuiFixture
         Pump();
     }
 
-    Config m_savedConfig;
+    MainFormSettings m_savedConfig;
+
+    SkinColors m_savedColors;
     PictureHost m_savedPictureHost;
     std::string m_dir;
     std::unique_ptr<LoaderSrv> m_loader;
+    std::unique_ptr<LoaderImageSource> m_images;
     EffectSrv m_effects{GetLibraryEffects()};
     ToolModeSrv m_tools;
     win32::MessageBoxHandler m_previousHandler;

@@ -3,10 +3,10 @@
 // items, the sibling editor's plug-in folder and the effect's paint mode.
 #include "EffectCommandsFixture.h"
 
-#include "Config.h"
 #include "GIniFile.h"
 #include "GcStatusBar.h"
 #include "Layer.h"
+#include "MainFormSettings.h"
 #include "NcButton.h"
 #include "ScopedEnv.h"
 #include "Selection.h"

@@ -2,17 +2,19 @@
 // of its file commands; the user settings go to a scratch folder of each test. Message boxes are
 // recorded and answered OK; modal dialogs are driven by a script once they show.
 #pragma once
-#include "Config.h"
 #include "Core.h"
 #include "GcPictureFramePanel.h"
 #include "GuiTestSupport.h"
+#include "LoaderImageSource.h"
 #include "LoaderSrv.h"
+#include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
 #include "PictureHost.h"
 #include "PictureView.h"
 #include "PixelMemory.h"
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TCustomForm.h"
@@ -20,6 +22,7 @@
 #include "TPicFrame.h"
 #include "TScreen.h"
 #include "TestEnv.h"
+#include "ToolModeSrv.h"
 #include "msgbox.h"
 
 #include <filesystem>
@@ -39,6 +42,7 @@ class MainFormFilesFixture : public guitest::GuiFixture
         GuiFixture::SetUp();
         testenv::UsePixelMemory();
         m_savedConfig = g_config;
+        m_savedColors = g_skinColors;
         g_config.autoSize = true;
         g_config.recentFilesNumber = 10;
         m_savedPictureHost = g_pictureHost;
@@ -50,6 +54,9 @@ class MainFormFilesFixture : public guitest::GuiFixture
         m_dir = testenv::MakeScratchDir("files");
         m_loader = std::make_unique<LoaderSrv>(GFileName((m_dir + "ImportExport.ini").c_str()));
         Core::SetLoaderSrv(m_loader.get());
+        // The skins are decoded by the loader service, as in the program.
+        m_images = std::make_unique<LoaderImageSource>(*m_loader);
+        GImageSource::SetInstance(m_images.get());
         m_previousHandler = win32::SetMessageBoxHandler(
             [this](HWND, const char* text, const char*, UINT)
             {
@@ -59,9 +66,11 @@ class MainFormFilesFixture : public guitest::GuiFixture
         const std::string skins = testenv::SkinsFolder();
         ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
         m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
-        m_form = std::make_unique<TMainForm>(nullptr);
+        m_previousSkins = SkinSrv::GetInstance();
+        SkinSrv::SetInstance(m_skins.get());
+        // The window's tools: none registered unless a test adds them.
+        m_form = std::make_unique<TMainForm>(nullptr,
+                                             MainFormServices{.loader = m_loader.get(), .tools = &m_tools});
         MainForm = m_form.get();
         ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
         m_form->Show();
@@ -87,12 +96,15 @@ class MainFormFilesFixture : public guitest::GuiFixture
         MainForm = nullptr;
         m_form.reset();
         Core::SetLoaderSrv(nullptr);
+        GImageSource::SetInstance(nullptr);
+        m_images.reset();
         m_loader.reset();
-        Core::SetSkinSrv(m_previousSkins);
+        SkinSrv::SetInstance(m_previousSkins);
         m_skins.reset();
         win32::SetMessageBoxHandler(m_previousHandler);
         BuildGammaTables(false, 1, 1, 1);
         g_config = m_savedConfig;
+        g_skinColors = m_savedColors;
         g_pictureHost = m_savedPictureHost;
         m_dataHome.reset();
         GuiFixture::TearDown();
@@ -186,10 +198,13 @@ class MainFormFilesFixture : public guitest::GuiFixture
 
     std::string m_dir;
     std::unique_ptr<LoaderSrv> m_loader;
+    std::unique_ptr<LoaderImageSource> m_images;
+    ToolModeSrv m_tools;
     std::unique_ptr<TMainForm> m_form;
     GcPictureFramePanel* m_panel = nullptr;
     std::vector<std::string> m_boxes;
-    Config m_savedConfig;
+    MainFormSettings m_savedConfig;
+    SkinColors m_savedColors;
     PictureHost m_savedPictureHost;
     std::unique_ptr<SkinSrv> m_skins;
     SkinSrv* m_previousSkins = nullptr;

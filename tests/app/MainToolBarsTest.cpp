@@ -3,7 +3,6 @@
 // undo and redo popups, the effects the one-click and effects bars start, the painting colour
 // and the bars' look with the real skins.
 #include "BorderLayout.h"
-#include "Config.h"
 #include "Core.h"
 #include "CoreHost.h"
 #include "CorePictureHost.h"
@@ -23,6 +22,7 @@
 #include "GcTrackBar.h"
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
+#include "MainFormSettings.h"
 #include "ModalSession.h"
 #include "MonitorGammaTable.h"
 #include "PictureHost.h"
@@ -31,6 +31,7 @@
 #include "ScopedEnv.h"
 #include "SessionTestSupport.h"
 #include "ShortCut.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TApplication.h"
@@ -113,10 +114,11 @@ class MainToolBarsTest : public guitest::GuiFixture
         m_programDir.emplace("BROVISTA_PROGRAM_DIR", program.c_str());
         m_loader = std::make_unique<JpegSkinLoader>();
         m_skins = std::make_unique<SkinSrv>(GFileName(m_skinsFolder.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
+        m_previousSkins = SkinSrv::GetInstance();
+        SkinSrv::SetInstance(m_skins.get());
         m_savedConfig = g_config;
-        g_config.ReadSkinColors();
+        m_savedColors = g_skinColors;
+        g_skinColors.Read(GetSkinsFolder());
         m_savedHost = g_coreHost;
         // The pictures answer through the editing core, as in the program.
         m_savedPictureHost = g_pictureHost;
@@ -136,7 +138,7 @@ class MainToolBarsTest : public guitest::GuiFixture
 
         // The buttons' commands as they work once built: this program's tools and effects stand in.
         m_allBuilt.emplace();
-        m_form = std::make_unique<TMainForm>(nullptr);
+        m_form = std::make_unique<TMainForm>(nullptr, MainFormServices{.tools = &m_tools});
         MainForm = m_form.get();
         g_coreHost.toolSelected = [](ToolModeId tool) { MainForm->SelectToolButton(tool); };
         g_coreHost.activePicture = [] { return MainForm->GetActivePicture(); };
@@ -163,7 +165,8 @@ class MainToolBarsTest : public guitest::GuiFixture
             g_coreHost = m_savedHost;
             g_pictureHost = m_savedPictureHost;
             g_config = m_savedConfig;
-            Core::SetSkinSrv(m_previousSkins);
+            g_skinColors = m_savedColors;
+            SkinSrv::SetInstance(m_previousSkins);
             BuildGammaTables(false, 1, 1, 1);
         }
         m_allBuilt.reset();
@@ -194,9 +197,9 @@ class MainToolBarsTest : public guitest::GuiFixture
         m_host->SetBounds(kHostX, kHostY, width, height);
         // The main window's colours.
         m_layout = std::make_unique<GcContainer>(nullptr, new BorderLayout, 0);
-        m_layout->SetBackgroundColor(g_config.colors[kDialogBgColor]);
+        m_layout->SetBackgroundColor(g_skinColors[kDialogBgColor]);
         auto* top = new GcMainToolBarPanel(m_layout.get());
-        top->SetBackgroundColor(g_config.colors[kMainTbBgColor]);
+        top->SetBackgroundColor(g_skinColors[kMainTbBgColor]);
         for (GcToolBar* bar : {m_form->StandardToolBar, m_form->ZoomToolBar, m_form->PanelsToolBar,
                                m_form->OneClickToolBar, m_form->EffectsToolBar})
         {
@@ -277,7 +280,8 @@ class MainToolBarsTest : public guitest::GuiFixture
     std::unique_ptr<JpegSkinLoader> m_loader;
     std::unique_ptr<SkinSrv> m_skins;
     SkinSrv* m_previousSkins = nullptr;
-    Config m_savedConfig;
+    MainFormSettings m_savedConfig;
+    SkinColors m_savedColors;
     CoreHost m_savedHost;
     PictureHost m_savedPictureHost;
     BV::SessionSrv m_sessions;
@@ -839,7 +843,7 @@ TEST_F(MainToolBarsTest, OneClickCorrectionsWorkOnTheActivePictureOnly)
 TEST_F(MainToolBarsTest, TheColourChooserShowsThePaintingColourThroughTheGammaCurves)
 {
     m_form->DestroyToolBars();
-    g_config.colors[kPaintColor] = GColor(0x40, 0x80, 0xC0, 0xFF);
+    g_config.paintColor = GColor(0x40, 0x80, 0xC0, 0xFF);
     BuildGammaTables(true, 2.0, 1.0, 0.5);
     m_form->CreateToolBars();
     m_form->CreateToolButtons();
@@ -851,7 +855,7 @@ TEST_F(MainToolBarsTest, TheColourChooserShowsThePaintingColourThroughTheGammaCu
 TEST_F(MainToolBarsTest, AChosenColourBecomesThePaintingColourAndACancelledDialogChangesNothing)
 {
     m_form->DestroyToolBars();
-    g_config.colors[kPaintColor] = GColor(0x40, 0x80, 0xC0, 0xFF);
+    g_config.paintColor = GColor(0x40, 0x80, 0xC0, 0xFF);
     BuildGammaTables(true, 2.0, 1.0, 0.5);
     m_form->CreateToolBars();
     m_form->CreateToolButtons();
@@ -860,7 +864,7 @@ TEST_F(MainToolBarsTest, AChosenColourBecomesThePaintingColourAndACancelledDialo
     for (int i = 0; i < 2; ++i)
     {
         ChooseColour([](TMyColorDialog& dialog) { dialog.SetModalResult(2); });
-        EXPECT_EQ(g_config.colors[kPaintColor].GetRGB(), 0x004080C0u);
+        EXPECT_EQ(g_config.paintColor.GetRGB(), 0x004080C0u);
     }
     // Confirmed (the dialog works red-low).
     ChooseColour(
@@ -870,10 +874,10 @@ TEST_F(MainToolBarsTest, AChosenColourBecomesThePaintingColourAndACancelledDialo
             dialog.SetModalResult(1);
         });
     EXPECT_EQ(m_form->ColorChooser->GetColor(), 0x00996633u);
-    EXPECT_EQ(g_config.colors[kPaintColor].GetRGB(), 0x00996633u);
-    EXPECT_EQ(g_config.colors[kPaintColor].alpha >> 8, 0xFF);
+    EXPECT_EQ(g_config.paintColor.GetRGB(), 0x00996633u);
+    EXPECT_EQ(g_config.paintColor.alpha >> 8, 0xFF);
     ChooseColour([](TMyColorDialog& dialog) { dialog.SetModalResult(2); });
-    EXPECT_EQ(g_config.colors[kPaintColor].GetRGB(), 0x00996633u);
+    EXPECT_EQ(g_config.paintColor.GetRGB(), 0x00996633u);
 }
 
 TEST_F(MainToolBarsTest, TheBarsWithTheRealSkins)

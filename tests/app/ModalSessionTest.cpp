@@ -3,13 +3,13 @@
 #include "ActnEffectModalSessionResult.h"
 #include "ActnPaintModalSessionResult.h"
 #include "Brush.h"
-#include "Config.h"
 #include "CoreHost.h"
 #include "CropModalSession.h"
 #include "CropToolMode.h"
 #include "DefaultModalSession.h"
 #include "EffectModalSession.h"
 #include "GTmpFileStream.h"
+#include "MainFormSettings.h"
 #include "PaintModalSession.h"
 #include "SessionServices.h"
 #include "TNotFixedDialog.h"
@@ -391,7 +391,7 @@ class PaintSessionTest : public ModalSessionTest
     {
         ModalSessionTest::SetUp();
         m_brush.SetTipSize(3);
-        g_config.colors[kPaintColor] = GColor(0x40, 0x80, 0xC0, 0xFF);
+        g_config.paintColor = GColor(0x40, 0x80, 0xC0, 0xFF);
     }
 
     PaintModalSession* StartStroke()

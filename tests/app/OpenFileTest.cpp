@@ -3,7 +3,6 @@
 // by its exact name; missing and broken files are reported without a window; untitled pictures are numbered.
 #include "TPicFrame.h"
 
-#include "Config.h"
 #include "Core.h"
 #include "DefaultSession.h"
 #include "GImageLoaderJPG.h"
@@ -11,8 +10,10 @@
 #include "GcPictureFramePanel.h"
 #include "GuiTestSupport.h"
 #include "Layer.h"
+#include "LoaderImageSource.h"
 #include "LoaderService.h"
 #include "LoaderSrv.h"
+#include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
 #include "NcGcButton.h"
 #include "Object.h"
@@ -23,6 +24,7 @@
 #include "PixelMemory.h"
 #include "ScopedEnv.h"
 #include "SessionSrv.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TMainForm.h"
@@ -104,6 +106,7 @@ class OpenFileTest : public guitest::GuiFixture
         GuiFixture::SetUp();
         testenv::UsePixelMemory();
         m_savedConfig = g_config;
+        m_savedColors = g_skinColors;
         g_config.autoSize = true;
         // Every picture makes its view, as the program's start-up arranges.
         m_savedPictureHost = g_pictureHost;
@@ -112,6 +115,9 @@ class OpenFileTest : public guitest::GuiFixture
         m_dir = testenv::MakeScratchDir("open");
         m_loader = std::make_unique<LoaderSrv>(GFileName((m_dir + "ImportExport.ini").c_str()));
         Core::SetLoaderSrv(m_loader.get());
+        // The skins are decoded by the loader service, as in the program.
+        m_images = std::make_unique<LoaderImageSource>(*m_loader);
+        GImageSource::SetInstance(m_images.get());
         m_previousHandler = win32::SetMessageBoxHandler(
             [this](HWND, const char* text, const char*, UINT)
             {
@@ -122,9 +128,9 @@ class OpenFileTest : public guitest::GuiFixture
         const std::string skins = SkinsFolder();
         ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
         m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
-        m_form = std::make_unique<TMainForm>(nullptr);
+        m_previousSkins = SkinSrv::GetInstance();
+        SkinSrv::SetInstance(m_skins.get());
+        m_form = std::make_unique<TMainForm>(nullptr, MainFormServices{.loader = m_loader.get()});
         MainForm = m_form.get();
         ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
         // Placed once shown: a main form is placed when it first shows.
@@ -151,12 +157,15 @@ class OpenFileTest : public guitest::GuiFixture
         MainForm = nullptr;
         m_form.reset();
         Core::SetLoaderSrv(nullptr);
+        GImageSource::SetInstance(nullptr);
+        m_images.reset();
         m_loader.reset();
-        Core::SetSkinSrv(m_previousSkins);
+        SkinSrv::SetInstance(m_previousSkins);
         m_skins.reset();
         win32::SetMessageBoxHandler(m_previousHandler);
         BuildGammaTables(false, 1, 1, 1);
         g_config = m_savedConfig;
+        g_skinColors = m_savedColors;
         g_pictureHost = m_savedPictureHost;
         TPicFrame::SetHighQualityRendering(false);
         GuiFixture::TearDown();
@@ -200,10 +209,12 @@ class OpenFileTest : public guitest::GuiFixture
 
     std::string m_dir;
     std::unique_ptr<LoaderSrv> m_loader;
+    std::unique_ptr<LoaderImageSource> m_images;
     std::unique_ptr<TMainForm> m_form;
     GcPictureFramePanel* m_panel = nullptr;
     std::vector<std::string> m_boxes;
-    Config m_savedConfig;
+    MainFormSettings m_savedConfig;
+    SkinColors m_savedColors;
     PictureHost m_savedPictureHost;
     std::unique_ptr<SkinSrv> m_skins;
     SkinSrv* m_previousSkins = nullptr;
@@ -273,7 +284,7 @@ TEST_F(OpenFileTest, ZoomScalesThePictureWithinItsLimits)
     EXPECT_EQ(shot(origin.x + 2, origin.y + 5), kRed);
     EXPECT_EQ(shot(origin.x + 12, origin.y + 5), kBlue);
     // Beside the half-size picture, the outside colour.
-    const uint32_t outside = g_config.colors[kPicFrameOutsideColor].GetARGB() & 0xFFFFFFu;
+    const uint32_t outside = g_skinColors[kPicFrameOutsideColor].GetARGB() & 0xFFFFFFu;
     EXPECT_EQ(shot(origin.x + 20, origin.y + 5), outside);
     EXPECT_EQ(shot(origin.x - 1, origin.y + 5), outside);
 
@@ -315,7 +326,6 @@ TEST_F(OpenFileTest, LayersAreComposedAndSeenThroughTheGammaCurves)
     EXPECT_EQ(gamma[19 * 20 + 19], uint32_t(MonitorGammaTable[127]) << 16 | 0x7F7Fu);
     EXPECT_EQ(MonitorGammaTable[127], 179);
 
-    g_config.monitorGammaOn = true;
     TPicFrame* frame = m_form->OpenPictureWindow(picture);
     ASSERT_NE(frame, nullptr);
     ClientPixels shot = PicturePixels(frame);

@@ -5,7 +5,6 @@
 #include "TMainForm.h"
 
 #include "Clipboard.h"
-#include "Config.h"
 #include "Core.h"
 #include "CoreHost.h"
 #include "CorePictureHost.h"
@@ -19,6 +18,7 @@
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
 #include "Layer.h"
+#include "MainFormSettings.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PictureAction.h"
@@ -28,8 +28,10 @@
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
 #include "Png.h"
+#include "ProgramFolders.h"
 #include "SessionSrv.h"
 #include "SessionTestSupport.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TPicFrame.h"
@@ -138,6 +140,7 @@ class PictureReactionsTest : public guitest::GuiFixture
         GuiFixture::SetUp();
         testenv::UsePixelMemory();
         m_savedConfig = g_config;
+        m_savedColors = g_skinColors;
         m_savedPictureHost = g_pictureHost;
         m_savedCoreHost = g_coreHost;
         // The pictures' modal sessions join the session service; the Core's active picture is the
@@ -157,13 +160,14 @@ class PictureReactionsTest : public guitest::GuiFixture
         // The skins' images are read through the loader service.
         m_loader = std::make_unique<JpegSkinLoader>();
         m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
-        g_config.ReadSkinColors();
+        m_previousSkins = SkinSrv::GetInstance();
+        SkinSrv::SetInstance(m_skins.get());
+        g_skinColors.Read(GetSkinsFolder());
         Core::SetSessionSrv(&m_sessions);
         m_default = new BV::DefaultSession();
         ASSERT_TRUE(m_sessions.StartSession(m_default));
-        m_form = std::make_unique<TMainForm>(nullptr);
+        // The window's tools: none registered unless a test adds them.
+        m_form = std::make_unique<TMainForm>(nullptr, MainFormServices{.tools = &m_tools});
         MainForm = m_form.get();
         ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
         m_form->Show();
@@ -192,11 +196,12 @@ class PictureReactionsTest : public guitest::GuiFixture
         MainForm = nullptr;
         m_form.reset();
         Core::SetSessionSrv(nullptr);
-        Core::SetSkinSrv(m_previousSkins);
+        SkinSrv::SetInstance(m_previousSkins);
         m_skins.reset();
         m_loader.reset();
         win32::SetMessageBoxHandler(m_previousHandler);
         g_config = m_savedConfig;
+        g_skinColors = m_savedColors;
         g_pictureHost = m_savedPictureHost;
         g_coreHost = m_savedCoreHost;
         GuiFixture::TearDown();
@@ -304,10 +309,12 @@ class PictureReactionsTest : public guitest::GuiFixture
 
     BV::SessionSrv m_sessions;
     BV::DefaultSession* m_default = nullptr;
+    ToolModeSrv m_tools;
     std::unique_ptr<TMainForm> m_form;
     GcPictureFramePanel* m_panel = nullptr;
     std::vector<std::string> m_boxes;
-    Config m_savedConfig;
+    MainFormSettings m_savedConfig;
+    SkinColors m_savedColors;
     PictureHost m_savedPictureHost;
     CoreHost m_savedCoreHost;
     std::unique_ptr<JpegSkinLoader> m_loader;
@@ -903,12 +910,11 @@ TEST_F(PictureReactionsTest, TheCurrentToolFollowsActivationAndTheCurrentLayer)
         std::vector<ToolView*> activated;
         std::vector<ToolView*> cursors;
     };
-    ToolModeSrv tools;
     auto* tool = new RecordingTool;
-    ASSERT_TRUE(tools.AddMode(tool));
-    tools.SwitchMode(77);
+    ASSERT_TRUE(m_tools.AddMode(tool));
+    m_tools.SwitchMode(77);
     ToolService* previous = Core::GetToolModeSrv();
-    Core::SetToolModeSrv(&tools);
+    Core::SetToolModeSrv(&m_tools);
 
     TPicFrame* first = Open(PlainPicture(GPoint(40, 30), kRed, "first.png"));
     TPicFrame* second = Open(PlainPicture(GPoint(40, 30), kRed, "second.png"));

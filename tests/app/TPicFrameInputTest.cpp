@@ -5,7 +5,6 @@
 #include "TPicFrame.h"
 
 #include "Brush.h"
-#include "Config.h"
 #include "Core.h"
 #include "GDropSource.h"
 #include "GDropSourceTypeHandler.h"
@@ -13,6 +12,8 @@
 #include "GcPictureFramePanel.h"
 #include "GcStatusBar.h"
 #include "GuiTestSupport.h"
+#include "MainFormSettings.h"
+#include "MonitorGammaTable.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PictureHost.h"
@@ -21,6 +22,7 @@
 #include "PixelMemory.h"
 #include "Png.h"
 #include "SessionSrv.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TApplication.h"
@@ -165,15 +167,16 @@ class TPicFrameInputTest : public guitest::GuiFixture
         GuiFixture::SetUp();
         testenv::UsePixelMemory();
         m_savedConfig = g_config;
-        g_config.monitorGammaOn = false;
+        m_savedColors = g_skinColors;
+        BuildGammaTables(false, 1.0, 1.0, 1.0);
         m_savedPictureHost = g_pictureHost;
         g_pictureHost.makeView = []
         { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
         const std::string skins = testenv::SkinsFolder();
         ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
         m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
+        m_previousSkins = SkinSrv::GetInstance();
+        SkinSrv::SetInstance(m_skins.get());
         m_previousTools = Core::GetToolModeSrv();
         m_tool = new RecordingTool(5, m_log);
         m_pan = new RecordingTool(TPicFrame::kPanTool, m_log);
@@ -181,7 +184,7 @@ class TPicFrameInputTest : public guitest::GuiFixture
         m_tools.AddMode(m_pan);
         m_tools.SwitchMode(5);
         Core::SetToolModeSrv(&m_tools);
-        m_form = std::make_unique<TMainForm>(nullptr);
+        m_form = std::make_unique<TMainForm>(nullptr, MainFormServices{.tools = &m_tools});
         MainForm = m_form.get();
         ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
         m_form->Show();
@@ -205,16 +208,17 @@ class TPicFrameInputTest : public guitest::GuiFixture
         MainForm = nullptr;
         m_form.reset();
         Core::SetToolModeSrv(m_previousTools);
-        Core::SetSkinSrv(m_previousSkins);
+        SkinSrv::SetInstance(m_previousSkins);
         m_skins.reset();
         g_pictureHost = m_savedPictureHost;
         g_config = m_savedConfig;
+        g_skinColors = m_savedColors;
         GuiFixture::TearDown();
     }
 
     TPicFrame* Open(BV::Picture* picture)
     {
-        auto* frame = new TPicFrame(picture, m_panel);
+        auto* frame = new TPicFrame(picture, m_panel, &m_tools);
         m_panel->AddFrame(frame);
         frame->Show();
         m_panel->SetActiveFrame(frame);
@@ -270,7 +274,8 @@ class TPicFrameInputTest : public guitest::GuiFixture
     std::unique_ptr<TMainForm> m_form;
     GcPictureFramePanel* m_panel = nullptr;
     TPicFrame* m_frame = nullptr;
-    Config m_savedConfig;
+    MainFormSettings m_savedConfig;
+    SkinColors m_savedColors;
     PictureHost m_savedPictureHost;
     std::unique_ptr<SkinSrv> m_skins;
     SkinSrv* m_previousSkins = nullptr;

@@ -4,8 +4,6 @@
 // button of a DVD layout's background.
 #include "TPicFrame.h"
 
-#include "Config.h"
-#include "Core.h"
 #include "DVDLayoutBackgroundPicture.h"
 #include "GButtonPhases.h"
 #include "GSkin.h"
@@ -14,12 +12,15 @@
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
 #include "Layer.h"
+#include "MainFormSettings.h"
+#include "MonitorGammaTable.h"
 #include "OverlayObject.h"
 #include "Picture.h"
 #include "PictureHost.h"
 #include "PictureView.h"
 #include "PixelMemory.h"
 #include "Png.h"
+#include "SkinColors.h"
 #include "SkinScrollBar.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
@@ -77,7 +78,8 @@ class TPicFrameTest : public guitest::GuiFixture
         GuiFixture::SetUp();
         testenv::UsePixelMemory();
         m_savedConfig = g_config;
-        g_config.monitorGammaOn = false;
+        m_savedColors = g_skinColors;
+        BuildGammaTables(false, 1.0, 1.0, 1.0);
         m_savedPictureHost = g_pictureHost;
         g_pictureHost.makeView = []
         { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
@@ -86,9 +88,9 @@ class TPicFrameTest : public guitest::GuiFixture
         // The skins' images, so that the window's frame and buttons look as in the program.
         m_loader = std::make_unique<JpegSkinLoader>();
         m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
-        m_form = std::make_unique<TMainForm>(nullptr);
+        m_previousSkins = SkinSrv::GetInstance();
+        SkinSrv::SetInstance(m_skins.get());
+        m_form = std::make_unique<TMainForm>(nullptr, MainFormServices{});
         MainForm = m_form.get();
         ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
         m_form->Show();
@@ -110,11 +112,12 @@ class TPicFrameTest : public guitest::GuiFixture
         delete m_panel;
         MainForm = nullptr;
         m_form.reset();
-        Core::SetSkinSrv(m_previousSkins);
+        SkinSrv::SetInstance(m_previousSkins);
         m_skins.reset();
         m_loader.reset();
         g_pictureHost = m_savedPictureHost;
         g_config = m_savedConfig;
+        g_skinColors = m_savedColors;
         TPicFrame::SetHighQualityRendering(false);
         GuiFixture::TearDown();
     }
@@ -122,7 +125,7 @@ class TPicFrameTest : public guitest::GuiFixture
     // A restored window of 500 x 400 at the area's corner, shown and active.
     TPicFrame* Open(BV::Picture* picture)
     {
-        auto* frame = new TPicFrame(picture, m_panel);
+        auto* frame = new TPicFrame(picture, m_panel, nullptr);
         m_panel->AddFrame(frame);
         frame->Show();
         m_panel->SetActiveFrame(frame);
@@ -168,7 +171,8 @@ class TPicFrameTest : public guitest::GuiFixture
 
     std::unique_ptr<TMainForm> m_form;
     GcPictureFramePanel* m_panel = nullptr;
-    Config m_savedConfig;
+    MainFormSettings m_savedConfig;
+    SkinColors m_savedColors;
     PictureHost m_savedPictureHost;
     std::unique_ptr<JpegSkinLoader> m_loader;
     std::unique_ptr<SkinSrv> m_skins;
@@ -352,7 +356,7 @@ TEST_F(TPicFrameTest, ALargePhotoIsShownAtSeveralZooms)
                     ExpectShowsPattern(frame, shot, GPoint(x, y));
                 else if (x >= extent.right || y >= extent.bottom)
                 {
-                    EXPECT_EQ(shot(x, y), g_config.colors[kPicFrameOutsideColor].GetARGB() & 0xFFFFFFu)
+                    EXPECT_EQ(shot(x, y), g_skinColors[kPicFrameOutsideColor].GetARGB() & 0xFFFFFFu)
                         << x << ", " << y << " zoom " << v.zoom;
                 }
             }

@@ -3,8 +3,8 @@
 // rotates only by an angle other than 0.
 #include "TRotateDialog.h"
 
-#include "Config.h"
 #include "GcNumEdit.h"
+#include "MainFormSettings.h"
 #include "ObjectDialogsFixture.h"
 #include "Png.h"
 #include "TBitmap.h"

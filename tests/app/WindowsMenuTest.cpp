@@ -3,7 +3,6 @@
 // check marks and the choice kept in the default session; the menu's look with two pictures open.
 #include "TMainForm.h"
 
-#include "Config.h"
 #include "Core.h"
 #include "DefaultSession.h"
 #include "GIniFile.h"
@@ -14,6 +13,7 @@
 #include "GuiTestSupport.h"
 #include "InstallHosts.h"
 #include "JpegSkinLoader.h"
+#include "MainFormSettings.h"
 #include "NcButton.h"
 #include "Picture.h"
 #include "PixelMemory.h"
@@ -21,6 +21,7 @@
 #include "ScopedEnv.h"
 #include "ScratchProgramFolder.h"
 #include "SessionSrv.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TEffectParameterDlg.h"
@@ -61,10 +62,11 @@ class WindowsMenuTest : public guitest::GuiFixture
         fs::create_directories(GetUserDataFolder().GetData());
         testenv::UsePixelMemory();
         m_savedConfig = g_config;
-        g_config.ReadSkinColors();
+        m_savedColors = g_skinColors;
+        g_skinColors.Read(GetSkinsFolder());
         m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
+        m_previousSkins = SkinSrv::GetInstance();
+        SkinSrv::SetInstance(m_skins.get());
         Core::SetSessionSrv(&m_sessions);
         InstallHosts();
         // Picture windows open side by side, so that two of them show.
@@ -73,7 +75,7 @@ class WindowsMenuTest : public guitest::GuiFixture
         ASSERT_TRUE(ini->WriteInt("Frames", "Maximize", 0));
         ini.reset();
 
-        m_form = std::make_unique<TMainForm>(nullptr);
+        m_form = std::make_unique<TMainForm>(nullptr, MainFormServices{});
         MainForm = m_form.get();
         ASSERT_TRUE(m_form->RestoreToolBarLayout());
         m_form->Show();
@@ -92,8 +94,9 @@ class WindowsMenuTest : public guitest::GuiFixture
         Core::SetSessionSrv(nullptr);
         if (m_skins)
         {
-            Core::SetSkinSrv(m_previousSkins);
+            SkinSrv::SetInstance(m_previousSkins);
             g_config = m_savedConfig;
+            g_skinColors = m_savedColors;
         }
         m_skins.reset();
         m_data.reset();
@@ -183,7 +186,8 @@ class WindowsMenuTest : public guitest::GuiFixture
     fs::path m_workingFolder;
     std::optional<testenv::ScopedEnv> m_programDir;
     std::optional<testenv::ScopedEnv> m_data;
-    Config m_savedConfig;
+    MainFormSettings m_savedConfig;
+    SkinColors m_savedColors;
     JpegSkinLoader m_loader;
     std::unique_ptr<SkinSrv> m_skins;
     SkinSrv* m_previousSkins = nullptr;
