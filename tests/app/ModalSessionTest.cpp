@@ -504,6 +504,30 @@ TEST_F(PaintSessionTest, AStrokeInAnEffectSessionGoesToItsMaskAndItsHistory)
     ASSERT_TRUE(m_picture->PopModalSession(Picture::PopCancel));
 }
 
+// Ended because another effect follows, an effect hands its paint layer on only when the settings
+// say so (the apply question's check box sets them); ended for itself, the layer never keeps it.
+TEST_F(PaintSessionTest, TheNextEffectGetsThePaintLayerOnlyWhenTheSettingSaysSo)
+{
+    const struct
+    {
+        bool switching, setting, kept;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+    const bool saved = g_config.keepPaintLayerAtEffectSwitch;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "switching " << c.switching << ", setting " << c.setting);
+        ASSERT_NE(StartEffect(m_picture->GetLayer(0), true), nullptr);
+        ASSERT_NE(StartStroke(), nullptr);
+        ASSERT_TRUE(m_picture->DrawLine(GPoint(4, 4), GPoint(12, 6), &m_brush, Brush::DabPaint));
+        ASSERT_TRUE(m_picture->PopModalSession(Picture::PopCommit));
+        ASSERT_NE(m_picture->GetLayer(0)->GetPaintMask(), nullptr);
+        g_config.keepPaintLayerAtEffectSwitch = c.setting;
+        ASSERT_TRUE(Core::EndEffectSession(Core::EndDrop, c.switching));
+        EXPECT_EQ(m_picture->GetLayer(0)->GetPaintMask() != nullptr, c.kept);
+    }
+    g_config.keepPaintLayerAtEffectSwitch = saved;
+}
+
 // ---- Tool sessions
 
 TEST_F(ModalSessionTest, ACropSessionCropsOnlyWhenConfirmedInsideThePicture)
