@@ -12,6 +12,7 @@
 #include "GcPictureFramePanel.h"
 #include "Layer.h"
 #include "LoaderService.h"
+#include "ModalSession.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PictureCommands.h"
@@ -43,6 +44,8 @@ constexpr int kAroundMask = 50102;
 constexpr int kMaskTitle = 49722;
 constexpr int kMaskNotSaved = 49494;
 constexpr ToolModeId kMoverTool = 1;
+// The undo and redo popups list no more steps than this.
+constexpr size_t kListedSteps = 10;
 // The pixel field of the selection commands starts here.
 constexpr int kStartPixels = 10;
 constexpr int kGrowMaximum = 99;
@@ -133,12 +136,95 @@ void EditCommands::UpdateUndoRedoMenuItems()
 void EditCommands::UndoItemClick(TObject*)
 {
     // The newest entry of the history: one step.
-    m_form.ToolBars().UndoSteps(0);
+    UndoSteps(0);
 }
 
 void EditCommands::RedoItemClick(TObject*)
 {
-    m_form.ToolBars().RedoSteps(0);
+    RedoSteps(0);
+}
+
+// ---- undo and redo histories
+
+namespace
+{
+
+// The names of the newest actions of the list, newest first; every entry runs the one callback,
+// which learns the chosen entry from the button.
+void FillHistory(GcIconPopupButton& button, const PictureActionVector& actions,
+                 const std::shared_ptr<IPBItem::Action>& choose)
+{
+    button.ClearItems();
+    const size_t count = std::min(actions.size(), kListedSteps);
+    for (size_t i = 0; i < count; ++i)
+    {
+        IPBItem item;
+        // The newest action is at the back.
+        item.text = actions[actions.size() - 1 - i]->GetName();
+        item.action = choose;
+        button.GetItems().push_back(item);
+    }
+}
+
+// An entry of the undo or redo list: takes the steps up to the entry chosen in the button.
+class StepsToEntry : public IPBItem::Action
+{
+  public:
+    StepsToEntry(EditCommands& edit, void (EditCommands::*steps)(int)) : m_edit(edit), m_steps(steps) {}
+    void Invoke(GcIconPopupButton* chosen) override { (m_edit.*m_steps)(chosen->GetSelectedIndex()); }
+    bool IsEqual(const IPBItem::Action& other) const override { return &other == this; }
+
+  private:
+    EditCommands& m_edit;
+    void (EditCommands::*m_steps)(int);
+};
+
+} // namespace
+
+void EditCommands::FillUndoHistory(GcIconPopupButton* button)
+{
+    const BV::Picture* picture = m_form.GetActivePicture();
+    const ModalSession* session = picture ? picture->GetTopModalSession() : nullptr;
+    if (!button || !session)
+        return;
+    FillHistory(*button, session->GetUndoList(),
+                std::make_shared<StepsToEntry>(*this, &EditCommands::UndoSteps));
+}
+
+void EditCommands::FillRedoHistory(GcIconPopupButton* button)
+{
+    const BV::Picture* picture = m_form.GetActivePicture();
+    const ModalSession* session = picture ? picture->GetTopModalSession() : nullptr;
+    if (!button || !session)
+        return;
+    FillHistory(*button, session->GetRedoList(),
+                std::make_shared<StepsToEntry>(*this, &EditCommands::RedoSteps));
+}
+
+void EditCommands::UndoSteps(int entry)
+{
+    TakeSteps(entry + 1, false);
+}
+
+void EditCommands::RedoSteps(int entry)
+{
+    TakeSteps(entry + 1, true);
+}
+
+void EditCommands::TakeSteps(int count, bool redo)
+{
+    BV::Picture* picture = m_form.GetActivePicture();
+    if (!picture || count <= 0)
+        return;
+    GTmpWaitCursor wait;
+    int done = 0;
+    while (done < count && (redo ? picture->Redo() : picture->Undo()))
+        ++done;
+    if (TPicFrame* frame = m_form.GetActiveFrame(); done > 0 && frame && frame->GetPicture() == picture)
+    {
+        frame->UpdateCaption();
+        frame->UpdateScrollRanges();
+    }
 }
 
 // ---- clipboard

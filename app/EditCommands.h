@@ -1,9 +1,10 @@
-// The main window's Edit and Selection menus: undo and redo with their captions, the clipboard and
-// the selection commands.
+// The main window's Edit and Selection menus: undo and redo with their captions and the undo and
+// redo buttons' histories, the clipboard and the selection commands.
 #pragma once
 #include "GString.h"
 
 class GPoint;
+class GcIconPopupButton;
 class TMainForm;
 class TObject;
 class TPicFrame;
@@ -43,6 +44,14 @@ class EditCommands
     void MaskVignetteItemClick(TObject* sender);
     void MaskLoadItemClick(TObject* sender);
     void MaskSaveItemClick(TObject* sender);
+    // The undo (redo) button's list, just before it opens: the names of the active picture's 10
+    // newest undoable (redoable) actions, newest first. Without a picture the list stays as it was.
+    void FillUndoHistory(GcIconPopupButton* button);
+    void FillRedoHistory(GcIconPopupButton* button);
+    // A chosen history entry (0 = the newest): undoes (redoes) entry + 1 steps, fewer when the
+    // history runs out first.
+    void UndoSteps(int entry);
+    void RedoSteps(int entry);
     // "Undo" ("Redo"), followed by ": " and the name of the action it would take when there is one.
     static GString GetUndoCaption(const BV::Picture* picture);
     static GString GetRedoCaption(const BV::Picture* picture);
@@ -58,6 +67,9 @@ class EditCommands
     static bool PointOverPicture(const TPicFrame& frame, const GPoint& window);
 
   private:
+    // Steps count times through the active picture's history, stopping at the first step that
+    // takes nothing; the window's caption and scroll ranges follow when a step was taken.
+    void TakeSteps(int count, bool redo);
     // A white picture of the clipboard's size in a new window; none when it cannot be shown.
     TPicFrame* OpenClipboardPicture();
     // Runs the pixel dialog with the captions (title 0 keeps "Vignette"); false on Cancel.

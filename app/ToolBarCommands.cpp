@@ -4,7 +4,6 @@
 #include "EditCommands.h"
 #include "FileCommands.h"
 #include "TMainForm.h"
-#include "TPicFrame.h"
 #include "ViewCommands.h"
 #include "WindowsMenu.h"
 
@@ -12,7 +11,6 @@
 #include "Core.h"
 #include "CtColorChooser.h"
 #include "GSkin.h"
-#include "GTmpWaitCursor.h"
 #include "GcButton.h"
 #include "GcButtonGroup.h"
 #include "GcComboBox.h"
@@ -20,13 +18,11 @@
 #include "GcToolBar.h"
 #include "GcToolPopupButton.h"
 #include "GcTrackBar.h"
-#include "ModalSession.h"
 #include "MonitorGammaTable.h"
 #include "Picture.h"
 #include "PictureCommands.h"
 #include "ProgramFolders.h"
 #include "RStr.h"
-#include "SavePicture.h"
 #include "ShortCut.h"
 #include "SkinSrv.h"
 #include "TFont.h"
@@ -50,8 +46,6 @@ constexpr EffectId kPaintingEffect = 47;
 constexpr ToolModeId kMoverTool = 1;
 // Pixels of the zoom box beside its text and its arrow button.
 constexpr int kZoomBoxEdges = 12;
-// The undo and redo popups list no more steps than this.
-constexpr size_t kListedSteps = 10;
 
 // A callback of a lambda, for the buttons' functor slots.
 template <class A> class Call1 : public GFunctorBase1_void<A>
@@ -254,11 +248,11 @@ void ToolBarCommands::CreateStandardButtons()
     UndoButton = AddIconPopupButton(bar, icons, "Undo", {}, nullptr);
     UndoButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { m_form.Edit().UndoItemClick(nullptr); }));
     UndoButton->SetOnPopup(
-        new GFunctor1_void<ToolBarCommands, GcIconPopupButton*>(this, &ToolBarCommands::FillUndoHistory));
+        new GFunctor1_void<EditCommands, GcIconPopupButton*>(&m_form.Edit(), &EditCommands::FillUndoHistory));
     RedoButton = AddIconPopupButton(bar, icons, "Redo", {}, nullptr);
     RedoButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { m_form.Edit().RedoItemClick(nullptr); }));
     RedoButton->SetOnPopup(
-        new GFunctor1_void<ToolBarCommands, GcIconPopupButton*>(this, &ToolBarCommands::FillRedoHistory));
+        new GFunctor1_void<EditCommands, GcIconPopupButton*>(&m_form.Edit(), &EditCommands::FillRedoHistory));
 }
 
 void ToolBarCommands::CreateZoomControls()
@@ -563,78 +557,6 @@ ToolModeId ToolBarCommands::GetSelectedSelectionTool() const
 {
     const int tool = SelectionButton ? SelectionButton->GetSelectedItemId() : -1;
     return tool > 0 && tool <= 0xFF ? static_cast<ToolModeId>(tool) : 0;
-}
-
-// ---- undo and redo histories
-
-namespace
-{
-
-// The names of the newest actions of the list, newest first; every entry runs the one callback,
-// which learns the chosen entry from the button.
-void FillHistory(GcIconPopupButton& button, const PictureActionVector& actions,
-                 const std::shared_ptr<IPBItem::Action>& choose)
-{
-    button.ClearItems();
-    const size_t count = std::min(actions.size(), kListedSteps);
-    for (size_t i = 0; i < count; ++i)
-    {
-        IPBItem item;
-        // The newest action is at the back.
-        item.text = actions[actions.size() - 1 - i]->GetName();
-        item.action = choose;
-        button.GetItems().push_back(item);
-    }
-}
-
-} // namespace
-
-void ToolBarCommands::FillUndoHistory(GcIconPopupButton* button)
-{
-    const BV::Picture* picture = m_form.GetActivePicture();
-    const ModalSession* session = picture ? picture->GetTopModalSession() : nullptr;
-    if (!button || !session)
-        return;
-    FillHistory(*button, session->GetUndoList(),
-                std::make_shared<Call1<GcIconPopupButton*>>([this](GcIconPopupButton* chosen)
-                                                            { UndoSteps(chosen->GetSelectedIndex()); }));
-}
-
-void ToolBarCommands::FillRedoHistory(GcIconPopupButton* button)
-{
-    const BV::Picture* picture = m_form.GetActivePicture();
-    const ModalSession* session = picture ? picture->GetTopModalSession() : nullptr;
-    if (!button || !session)
-        return;
-    FillHistory(*button, session->GetRedoList(),
-                std::make_shared<Call1<GcIconPopupButton*>>([this](GcIconPopupButton* chosen)
-                                                            { RedoSteps(chosen->GetSelectedIndex()); }));
-}
-
-void ToolBarCommands::UndoSteps(int entry)
-{
-    TakeSteps(entry + 1, false);
-}
-
-void ToolBarCommands::RedoSteps(int entry)
-{
-    TakeSteps(entry + 1, true);
-}
-
-void ToolBarCommands::TakeSteps(int count, bool redo)
-{
-    BV::Picture* picture = m_form.GetActivePicture();
-    if (!picture || count <= 0)
-        return;
-    GTmpWaitCursor wait;
-    int done = 0;
-    while (done < count && (redo ? picture->Redo() : picture->Undo()))
-        ++done;
-    if (TPicFrame* frame = m_form.GetActiveFrame(); done > 0 && frame && frame->GetPicture() == picture)
-    {
-        frame->UpdateCaption();
-        frame->UpdateScrollRanges();
-    }
 }
 
 // ---- painting colour

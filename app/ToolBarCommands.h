@@ -1,5 +1,5 @@
 // The main window's six tool bars: their buttons bound to the window's commands, the current
-// tool's button, the undo and redo histories and the painting colour.
+// tool's button and the painting colour.
 #pragma once
 #include "ToolModeId.h"
 
@@ -36,14 +36,6 @@ class ToolBarCommands
     // Presses the tool-bar button of the tool.
     void SelectToolButton(unsigned char tool);
     unsigned char GetSelectedToolButton() const { return m_selectedTool; }
-    // The undo (redo) button's list, just before it opens: the names of the active picture's 10
-    // newest undoable (redoable) actions, newest first. Without a picture the list stays as it was.
-    void FillUndoHistory(GcIconPopupButton* button);
-    void FillRedoHistory(GcIconPopupButton* button);
-    // A chosen history entry (0 = the newest): undoes (redoes) entry + 1 steps, fewer when the
-    // history runs out first.
-    void UndoSteps(int entry);
-    void RedoSteps(int entry);
     // The tools bar's colour chooser: its colour becomes the paint colour.
     void OnPaintColorChosen(CtColorChooser* chooser);
 
@@ -98,9 +90,6 @@ class ToolBarCommands
     void CreateOneClickButton();
     void CreateEffectsButtons();
     void CreateToolsButtons();
-    // Steps count times through the active picture's history, stopping at the first step that
-    // takes nothing; the window's caption and scroll ranges follow when a step was taken.
-    void TakeSteps(int count, bool redo);
 
     TMainForm& m_form;
     unsigned char m_selectedTool = 0;

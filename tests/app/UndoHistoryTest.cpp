@@ -158,8 +158,8 @@ TEST_F(UndoHistoryTest, WithoutAPictureTheListIsNotRebuilt)
     ASSERT_EQ(before, (std::vector<std::string>{"Step 3", "Step 2", "Step 1"}));
 
     m_form->SetActivePicture(nullptr);
-    m_form->ToolBars().FillUndoHistory(m_form->ToolBars().UndoButton);
-    m_form->ToolBars().FillRedoHistory(m_form->ToolBars().RedoButton);
+    m_form->Edit().FillUndoHistory(m_form->ToolBars().UndoButton);
+    m_form->Edit().FillRedoHistory(m_form->ToolBars().RedoButton);
     EXPECT_EQ(Entries(m_form->ToolBars().UndoButton), before);
     // Its entries take no step without a picture.
     m_form->ToolBars().UndoButton->OpenPanel();
