@@ -2,7 +2,7 @@
 // option bar, the side panels, the picture area with the picture windows, the browser and the
 // status bar. The constructor builds all of it in code; RestoreToolBarLayout finishes it once every
 // main form exists. The form keeps the layout and the wiring; the commands live in objects of
-// their own, which the form owns and binds its menu items and buttons to:
+// their own, which the form owns and binds its menu items to (the tool bars bind their buttons):
 //   TMainForm.cpp          construction, container tree, window procedure, the Help menu
 //   TMainFormMenu.cpp      the menu tree, its texts and the items' bindings
 //   BuildEffectsMenu.cpp   the effects menu
@@ -89,7 +89,8 @@ class TMainForm : public MainSkinForm, public MainFormParts, public EffectParams
     // mask dialogs.
     void CreateMainMenu();
     // The menu tree alone: the menu and its items owned by owner, where they are found by name;
-    // the items' commands go to this form's command objects. CreateMainMenu makes it with the form as owner.
+    // the items' commands go to this form and its command objects. CreateMainMenu makes it with
+    // the form as owner.
     TMainMenu* CreateMenuTree(TComponent& owner);
     // Gives the items and the mask dialogs their texts from the string table.
     void SetMenuTexts();
@@ -165,7 +166,8 @@ class TMainForm : public MainSkinForm, public MainFormParts, public EffectParams
   public:
     // ---- Tools
 
-    // The tool chosen in the tool bars' selection tools' popup button; 0 before the buttons exist.
+    // The tool chosen in the selection tools' popup button of the tool bars, for the effects that
+    // run under it; 0 before the buttons exist.
     ToolModeId GetSelectedSelectionTool() const;
 
     // ---- The Help menu (TMainForm.cpp)
