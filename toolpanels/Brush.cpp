@@ -60,6 +60,16 @@ int OrbitNum(const BrushParams& p)
 {
     return std::clamp(p.orbitNum, 1, Brush::kMaxOrbits);
 }
+// The rest are held to the editor's ranges where they enter integer arithmetic, so that no value of
+// a damaged file overflows it; values in range are used as they are.
+int OrbitRadius(const BrushParams& p)
+{
+    return std::clamp(p.orbitRadius, 0, 100);
+}
+int Percent(int32_t v)
+{
+    return std::clamp(v, 0, 100);
+}
 
 } // namespace
 
@@ -169,7 +179,7 @@ void Brush::BeginStroke()
     for (int i = 0; i < num; ++i)
     {
         m_orbits[size_t(i)].angle = i * (360 / num);
-        m_orbits[size_t(i)].radius = m_params.orbitRadius * 32;
+        m_orbits[size_t(i)].radius = OrbitRadius(m_params) * 32;
         m_orbits[size_t(i)].growing = 0;
     }
     m_hasLastPos = false;
@@ -178,7 +188,7 @@ void Brush::BeginStroke()
 GRect Brush::GetSegmentRect(const GPoint& from, const GPoint& to, Effect* effect) const
 {
     const int64_t w = m_params.tipSize / 2;
-    int64_t l = int64_t(m_params.dotRadius) + m_params.orbitRadius + 1;
+    int64_t l = int64_t(Percent(m_params.dotRadius)) + OrbitRadius(m_params) + 1;
     if (effect)
         l += std::max(effect->GetInflate(), 0);
     const int64_t ax0 = int64_t(from.x) - w, ay0 = int64_t(from.y) - w;
@@ -310,7 +320,7 @@ GPoint Brush::JitterDot(const GPoint& p) const
 {
     if (m_params.dotRadius <= 0)
         return p;
-    const int d = ProgramRandom::Next() % (m_params.dotRadius + 1);
+    const int d = ProgramRandom::Next() % (Percent(m_params.dotRadius) + 1);
     const double angle = (ProgramRandom::Next() % 360) * 0.017453292519943295;
     return GPoint(p.x + static_cast<int>(std::sin(angle) * d), p.y + static_cast<int>(std::cos(angle) * d));
 }
@@ -321,10 +331,13 @@ bool Brush::NextOrbit(const GPoint& centre, GPoint& position)
     const double a = o.angle * 0.017453292519943295;
     position = GPoint(centre.x + (static_cast<int>(std::sin(a) * o.radius) >> 5),
                       centre.y + (static_cast<int>(std::cos(a) * o.radius) >> 5));
-    o.angle += m_params.orbitRotSpeed;
-    const int g = o.growing ? m_params.orbitSpeedGrow : -m_params.orbitSpeedGrow;
-    const int top = m_params.orbitRadius * 32;
-    const int l = (m_params.orbitRadius && m_params.orbitGrowAm) ? top * m_params.orbitGrowAm / 100 : 0;
+    // The angle only matters modulo 360; keeping it there lets it turn for ever.
+    o.angle = (o.angle + Percent(m_params.orbitRotSpeed)) % 360;
+    const int speed = Percent(m_params.orbitSpeedGrow);
+    const int g = o.growing ? speed : -speed;
+    const int top = OrbitRadius(m_params) * 32;
+    const int growAm = Percent(m_params.orbitGrowAm);
+    const int l = (top && growAm) ? top * growAm / 100 : 0;
     o.radius += g;
     if (g > 0 && o.radius > top)
         o.growing = 0;
@@ -357,12 +370,11 @@ uint32_t Brush::GetDabColor()
     const HSBFloat base =
         RGBToHSB((drawing.red >> 8) / 255.0f, (drawing.green >> 8) / 255.0f, (drawing.blue >> 8) / 255.0f);
     const float centre[3] = {base.hue, base.saturation, base.brightness};
-    const float range[3] = {p.dotHueMax ? p.dotHueMax * 360.0f / 255 : 0.0f,
-                            p.dotSatMax ? p.dotSatMax / 255.0f : 0.0f,
-                            p.dotBrightMax ? p.dotBrightMax / 255.0f : 0.0f};
     const float limit[3] = {360.0f, 1.0f, 1.0f};
-    const int fields[3] = {p.dotHueMax, p.dotSatMax, p.dotBrightMax};
-    const int speed[3] = {p.dotHue, p.dotSat, p.dotBright};
+    const int fields[3] = {std::clamp(p.dotHueMax, 0, 255), std::clamp(p.dotSatMax, 0, 255),
+                           std::clamp(p.dotBrightMax, 0, 255)};
+    const int speed[3] = {Percent(p.dotHue), Percent(p.dotSat), Percent(p.dotBright)};
+    const float range[3] = {fields[0] * 360.0f / 255, fields[1] / 255.0f, fields[2] / 255.0f};
     const float unit[3] = {0.1f, 0.002f, 0.002f};
     for (int c = 0; c < 3; ++c)
     {
@@ -387,8 +399,7 @@ uint32_t Brush::GetDabColor()
         }
         else
         {
-            const int field = std::max(fields[c], 0);
-            float d = float(ProgramRandom::Next() % (field + 1));
+            float d = float(ProgramRandom::Next() % (fields[c] + 1));
             d = c == 0 ? d * 360.0f / 255 : d / 255;
             if (ProgramRandom::Next() % 2)
                 v = std::min(v + d, hi);
@@ -519,8 +530,7 @@ void Brush::Dab(const DabTarget& target, int x, int y)
             }
         });
 
-    m_fadeAlpha = m_fadeAlpha > 255 ? m_fadeAlpha - m_params.fader : 0;
-    m_fadeAlpha = std::max(m_fadeAlpha, 0);
+    m_fadeAlpha = m_fadeAlpha > 255 ? std::max(m_fadeAlpha - Percent(m_params.fader), 0) : 0;
 
     if (!erase && m_params.change >= 1)
     {
