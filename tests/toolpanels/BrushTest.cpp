@@ -549,6 +549,23 @@ TEST_F(BrushDabTest, Change50MixesThePaintedColourIntoTheBrushColour)
     EXPECT_LT(got[2], 200); // the half row pulled red down
 }
 
+TEST_F(BrushDabTest, LinearBrightnessSwingsInsideItsWindow)
+{
+    // Brightness 200 / 255, range 51 / 255 = 0.2: the window 0.584 .. 0.984, walked 0.2 a dab,
+    // downwards first.
+    Brush brush = Solid(2);
+    brush.SetDotLinear(true);
+    brush.SetDotBright(100);
+    brush.SetDotBrightMax(51);
+    brush.BeginStroke();
+    const int expected[] = {149, 149, 200, 251, 251, 200};
+    for (int red : expected)
+        EXPECT_NEAR(int(brush.GetDabColor() >> 16), red, 1);
+    // Without a range the brush colour is the dab colour.
+    brush.SetDotBrightMax(0);
+    EXPECT_EQ(brush.GetDabColor(), 0xC86400u);
+}
+
 TEST(BrushName, StopsAtTheFirstDotAndKeeps64Characters)
 {
     Brush brush;
