@@ -5,7 +5,6 @@
 #include "CorePictureHost.h"
 #include "JpegWizardPreviewBox.h"
 #include "PictureHost.h"
-#include "PictureView.h"
 #include "ShowMessageBox.h"
 #include "TConsole.h"
 #include "TMainForm.h"
@@ -66,8 +65,6 @@ void InstallPictureHost()
             s_progress->Close();
         s_progress.reset();
     };
-    g_pictureHost.makeView = []
-    { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
 }
 
 void InstallCoreHost()

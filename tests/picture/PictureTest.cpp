@@ -242,8 +242,6 @@ TEST_F(PictureTest, NewPictureHasItsDefaults)
     EXPECT_EQ(picture.GetFormatId(), 0);
     EXPECT_EQ(picture.GetExifTags(), nullptr);
     EXPECT_EQ(picture.GetJPX(), nullptr);
-    // No picture windows without a host, so no view (the main window's view is tested with it).
-    EXPECT_EQ(picture.GetView(), nullptr);
     EXPECT_TRUE(picture.GetChangedArea().IsEmpty());
     EXPECT_TRUE(picture.GetBrushStroke().empty());
     EXPECT_TRUE(picture.GetShapeRects().empty());
@@ -884,25 +882,15 @@ TEST_F(PictureTest, LayersGoWithThePictureWhileItAnswersOneByOne)
     EXPECT_EQ(seen.sizes, (std::vector<GPoint>{GPoint(1, 1), GPoint(1, 1)}));
 }
 
-// The host's hooks are what the picture asks: the view maker once per picture, copies included,
-// and the session stack for every session that joins and leaves.
-TEST_F(PictureTest, AsksItsHostForViewAndSessionStack)
+// The host's hooks are what the picture asks: the session stack for every session that joins and
+// leaves.
+TEST_F(PictureTest, AsksItsHostForTheSessionStack)
 {
-    int views = 0;
     std::vector<BV::Session*> joined, left;
-    g_pictureHost.makeView = [&views]
-    {
-        ++views;
-        return PictureViewPtr(nullptr, nullptr);
-    };
     g_pictureHost.sessionStarted = [&joined](BV::Session* session) { joined.push_back(session); };
     g_pictureHost.sessionEnded = [&left](BV::Session* session) { left.push_back(session); };
     {
         Picture picture(GPoint(4, 4));
-        EXPECT_EQ(views, 1);
-        std::unique_ptr<Picture> copy(picture.Clone());
-        ASSERT_NE(copy, nullptr);
-        EXPECT_EQ(views, 2);
         ASSERT_TRUE(picture.PushDefaultModalSession());
         ASSERT_EQ(joined.size(), 1u);
         EXPECT_EQ(joined[0], picture.GetTopModalSession());
