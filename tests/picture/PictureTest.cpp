@@ -2,6 +2,8 @@
 #include "ActnPictureChanged.h"
 #include "ExifTags.h"
 #include "GEx.h"
+#include "GImageLoaderJPG.h"
+#include "GImageLoaderPNG.h"
 #include "JPXRecord.h"
 #include "ModalSession.h"
 #include "Object.h"
@@ -239,7 +241,7 @@ TEST_F(PictureTest, NewPictureHasItsDefaults)
     EXPECT_EQ(picture.GetCurrentLayerIndex(), 0);
     EXPECT_TRUE(picture.GetFileName().IsEmpty());
     EXPECT_TRUE(picture.GetName().IsEmpty());
-    EXPECT_EQ(picture.GetFormatId(), 0);
+    EXPECT_EQ(picture.GetFormatId(), ImageFormatNone);
     EXPECT_EQ(picture.GetExifTags(), nullptr);
     EXPECT_EQ(picture.GetJPX(), nullptr);
     EXPECT_TRUE(picture.GetChangedArea().IsEmpty());
@@ -271,8 +273,8 @@ TEST_F(PictureTest, AttributesAndName)
     picture.SetFileName("/pictures/holiday.jpg");
     EXPECT_EQ(picture.GetName(), GString("/pictures/holiday.jpg"));
     EXPECT_EQ(picture.GetFileName(), GString("/pictures/holiday.jpg"));
-    picture.SetFormatId(5);
-    EXPECT_EQ(picture.GetFormatId(), 5);
+    picture.SetFormatId(ImageFormatJPG);
+    EXPECT_EQ(picture.GetFormatId(), ImageFormatJPG);
     picture.SetModified(true);
     EXPECT_TRUE(picture.IsModified());
     // A layer whose visibility changes marks its picture modified.
@@ -294,7 +296,7 @@ TEST_F(PictureTest, CopyTakesLayersAndAttributesButNoSessionState)
     picture.SetModified(true);
     picture.SetResolution(200.0, 100.0);
     picture.SetFileName("/x/y.png");
-    picture.SetFormatId(10);
+    picture.SetFormatId(ImageFormatPNG);
     UndoSettings undo;
     undo.limitSteps = true;
     undo.maxSteps = 7;
@@ -334,7 +336,7 @@ TEST_F(PictureTest, CopyTakesLayersAndAttributesButNoSessionState)
     EXPECT_EQ(copy->GetResolutionX(), 200.0);
     EXPECT_EQ(copy->GetResolutionY(), 100.0);
     EXPECT_EQ(copy->GetFileName(), GString("/x/y.png"));
-    EXPECT_EQ(copy->GetFormatId(), 10);
+    EXPECT_EQ(copy->GetFormatId(), ImageFormatPNG);
     EXPECT_TRUE(copy->GetUndoSettings().limitSteps);
     EXPECT_EQ(copy->GetUndoSettings().maxSteps, 7);
     EXPECT_EQ(copy->GetUndoSteps(), 5);
