@@ -36,7 +36,9 @@ class XvfbServer
 
     ~XvfbServer()
     {
-        if (m_pid > 0)
+        // A child forked from the test (a peer body that returns) ends without taking the test's
+        // server along.
+        if (m_pid > 0 && getpid() == m_owner)
         {
             kill(m_pid, SIGTERM);
             int status = 0;
@@ -133,11 +135,13 @@ class XvfbServer
             return false;
         }
         m_pid = pid;
+        m_owner = getpid();
         m_name = ":" + number;
         return true;
     }
 
     pid_t m_pid = -1;
+    pid_t m_owner = -1;
     std::string m_name;
 };
 
