@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Core.h"
+#include "FileCommands.h"
 #include "GImageLoaderJPG.h"
 #include "GImageLoaderPNG.h"
 #include "GParamSet.h"
@@ -226,7 +227,7 @@ unsigned char SavePictureAs(TMainForm& form, BV::Picture* picture)
     {
         result = SavePicture(form, picture, chosen, format, kSaveUnderName, true);
         if (result == kSaveDone)
-            form.AddRecentFile(chosen, false);
+            form.Files().AddRecentFile(chosen, false);
     }
     else if (failed)
         result = kSaveFailed;
@@ -300,7 +301,7 @@ unsigned char SavePictureForWeb(TMainForm& form, BV::Picture* picture)
         if (loader->Save(chosen, working, format, nullptr, false, false) == 0)
         {
             result = kSaveDone;
-            form.AddRecentFile(chosen, false);
+            form.Files().AddRecentFile(chosen, false);
         }
         else
         {

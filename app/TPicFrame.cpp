@@ -13,6 +13,7 @@
 #include "Layer.h"
 #include "MonitorGammaTable.h"
 #include "Picture.h"
+#include "PictureReactions.h"
 #include "PictureView.h"
 #include "PixMapARGB32.h"
 #include "RStr.h"
@@ -449,7 +450,7 @@ void TPicFrame::UpdateCaption()
             caption += " <" + effect->GetDisplayName() + ">";
     SetCaption(caption);
     if (MainForm && MainForm->GetActiveFrame() == this)
-        MainForm->UpdateTitle();
+        MainForm->Reactions().UpdateTitle();
 }
 
 void TPicFrame::PictureChanged()
@@ -539,7 +540,7 @@ void TPicFrame::Activated()
     if (m_pictureArea)
         m_pictureArea->SetActiveFrame(this);
     if (MainForm && m_picture)
-        MainForm->OnFrameActivated(this);
+        MainForm->Reactions().OnFrameActivated(this);
     if (m_picture)
         m_outlineTimer->Start();
 }
@@ -550,12 +551,12 @@ void TPicFrame::Deactivated()
     if (m_outlineTimer)
         m_outlineTimer->Stop();
     if (MainForm && m_picture)
-        MainForm->EndPictureSessions(this);
+        MainForm->Reactions().EndPictureSessions(this);
 }
 
 bool TPicFrame::QueryClose()
 {
-    return !MainForm || MainForm->QueryClosePictureWindow(this);
+    return !MainForm || MainForm->Reactions().QueryClosePictureWindow(this);
 }
 
 void TPicFrame::BeforeClose()
@@ -565,7 +566,7 @@ void TPicFrame::BeforeClose()
     if (MainForm && m_picture && MainForm->GetActivePicture() == m_picture)
     {
         MainForm->SetActivePicture(nullptr, nullptr);
-        MainForm->UpdateTitle();
+        MainForm->Reactions().UpdateTitle();
     }
 }
 

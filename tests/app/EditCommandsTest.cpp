@@ -1,11 +1,13 @@
 // The Edit and Selection menus' commands on pictures in real picture windows: where pasted objects
 // land, the pictures the paste commands make, the undo and redo captions of the menu and the tool
 // bar, and the selection commands with their pixel dialog.
+#include "EditCommands.h"
 #include "Clipboard.h"
 #include "Config.h"
 #include "Core.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
+#include "FileCommands.h"
 #include "GcButton.h"
 #include "GcIconPopupButton.h"
 #include "GcNumEdit.h"
@@ -31,6 +33,7 @@
 #include "TScreen.h"
 #include "TVignetteDialog.h"
 #include "TestEnv.h"
+#include "ToolBarCommands.h"
 #include "ToolMode.h"
 #include "ToolModeSrv.h"
 #include "clipboard.h"
@@ -114,7 +117,7 @@ class EditCommandsTest : public apptest::MainFormFilesFixture
         auto* picture = new BV::Picture(size);
         Paint(*picture->GetLayer(0), seed);
         picture->SetFileName(name);
-        TPicFrame* frame = m_form->OpenPictureWindow(picture);
+        TPicFrame* frame = m_form->Files().OpenPictureWindow(picture);
         Pump();
         EXPECT_NE(frame, nullptr);
         EXPECT_EQ(m_form->GetActiveFrame(), frame);
@@ -155,7 +158,7 @@ class EditCommandsTest : public apptest::MainFormFilesFixture
         Pump();
     }
     // Runs the command; once its pixel dialog is up, answer sees it and returns whether to press OK.
-    void RunWithPixelDialog(void (TMainForm::*command)(TObject*),
+    void RunWithPixelDialog(void (EditCommands::*command)(TObject*),
                             std::function<bool(TVignetteDialog&)> answer)
     {
         constexpr UINT kAnswer = WM_APP + 23;
@@ -182,7 +185,7 @@ class EditCommandsTest : public apptest::MainFormFilesFixture
                     }
             });
         PostMessageA(m_host->GetHandle(), kAnswer, 0, 0);
-        (m_form.get()->*command)(nullptr);
+        (m_form->Edit().*command)(nullptr);
         m_host->SetWindowProc(inner);
         Pump();
     }
@@ -220,9 +223,9 @@ TEST_F(EditCommandsTest, ACopyPastedIntoItsOwnPictureLandsOverTheCopiedArea)
         const BV::Layer* source = picture.GetCurrentLayer();
         // The mouse over the picture must not matter: the copy knows its place.
         MouseAt(*frame, GPoint(5, 5));
-        m_form->EditCopy1Execute(nullptr);
+        m_form->Edit().EditCopy1Execute(nullptr);
         const int layers = picture.GetLayerCount();
-        m_form->EditPaste1Execute(nullptr);
+        m_form->Edit().EditPaste1Execute(nullptr);
         ASSERT_EQ(picture.GetLayerCount(), layers + 1);
         const BV::Layer* pasted = TopLayer(picture);
         EXPECT_EQ(pasted->GetPosition(), c.area.GetTopLeft());
@@ -245,7 +248,7 @@ TEST_F(EditCommandsTest, IntoAnotherPictureThePasteCentresOnTheMouseOrInTheWindo
     TPicFrame* source = Open("/pictures/source.png", GPoint(120, 90));
     ASSERT_NE(source, nullptr);
     AddObject(*source->GetPicture(), GRect(30, 20, 51, 31), 4); // 21 x 11: halves rounded up
-    m_form->EditCopy1Execute(nullptr);
+    m_form->Edit().EditCopy1Execute(nullptr);
 
     TPicFrame* target = Open("/pictures/target.png", GPoint(300, 200));
     ASSERT_NE(target, nullptr);
@@ -253,13 +256,13 @@ TEST_F(EditCommandsTest, IntoAnotherPictureThePasteCentresOnTheMouseOrInTheWindo
 
     // Over the picture: centred on the pointed picture point.
     MouseAt(*target, GPoint(100, 60));
-    m_form->EditPaste1Execute(nullptr);
+    m_form->Edit().EditPaste1Execute(nullptr);
     const GPoint pointed = target->WindowToPicture(GPoint(100, 60));
     EXPECT_EQ(TopLayer(picture)->GetPosition(), GPoint(pointed.x - 11, pointed.y - 6));
 
     // Away from the window: centred in the window's view of the picture.
     MouseBeside(*target);
-    m_form->EditPaste1Execute(nullptr);
+    m_form->Edit().EditPaste1Execute(nullptr);
     const GPoint client = target->GetSkinClientSize();
     const GPoint origin = target->GetVisibleOrigin();
     const GPoint expected(origin.x + (client.x - 21 + 1) / 2, origin.y + (client.y - 11 + 1) / 2);
@@ -269,7 +272,7 @@ TEST_F(EditCommandsTest, IntoAnotherPictureThePasteCentresOnTheMouseOrInTheWindo
     // Zoomed in, the window shows fewer picture pixels: centred among those.
     target->SetZoom(2.0, false);
     Pump();
-    m_form->EditPaste1Execute(nullptr);
+    m_form->Edit().EditPaste1Execute(nullptr);
     const GPoint zoomedOrigin = target->GetVisibleOrigin();
     const GPoint seen(int(target->GetSkinClientWidth() / 2.0), int(target->GetSkinClientHeight() / 2.0));
     EXPECT_EQ(TopLayer(picture)->GetPosition(),
@@ -278,16 +281,16 @@ TEST_F(EditCommandsTest, IntoAnotherPictureThePasteCentresOnTheMouseOrInTheWindo
 
     // Near the edge: the object is kept inside the picture.
     MouseAt(*target, target->PictureToWindow(GPoint(2, 2)));
-    m_form->EditPaste1Execute(nullptr);
+    m_form->Edit().EditPaste1Execute(nullptr);
     EXPECT_EQ(TopLayer(picture)->GetPosition(), GPoint(0, 0));
 }
 
 TEST_F(EditCommandsTest, PastingWithoutAPictureMakesNumberedUnnamedPictures)
 {
     // Nothing on the clipboard: nothing happens, without a message.
-    m_form->EditPaste1Execute(nullptr);
-    m_form->PastePicItemClick(nullptr);
-    m_form->PastePicObjItemClick(nullptr);
+    m_form->Edit().EditPaste1Execute(nullptr);
+    m_form->Edit().PastePicItemClick(nullptr);
+    m_form->Edit().PastePicObjItemClick(nullptr);
     EXPECT_TRUE(Frames().empty());
     EXPECT_TRUE(m_boxes.empty());
 
@@ -298,13 +301,13 @@ TEST_F(EditCommandsTest, PastingWithoutAPictureMakesNumberedUnnamedPictures)
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 20; ++x)
             *object->GetPixels()->GetPixelPtr(x, y) = 0x80000000u;
-    m_form->EditCopy1Execute(nullptr);
+    m_form->Edit().EditCopy1Execute(nullptr);
     CloseUnasked(source);
     Pump();
     ASSERT_EQ(m_form->GetActiveFrame(), nullptr);
 
     // As an object into a new white picture of the clipboard's size.
-    m_form->EditPaste1Execute(nullptr);
+    m_form->Edit().EditPaste1Execute(nullptr);
     ASSERT_EQ(Frames().size(), 1u);
     BV::Picture* first = m_form->GetActivePicture();
     ASSERT_NE(first, nullptr);
@@ -316,7 +319,7 @@ TEST_F(EditCommandsTest, PastingWithoutAPictureMakesNumberedUnnamedPictures)
 
     // Into a new picture of one layer: the pixels as they were copied, the half transparent part
     // keeping its alpha.
-    m_form->PastePicItemClick(nullptr);
+    m_form->Edit().PastePicItemClick(nullptr);
     ASSERT_EQ(Frames().size(), 2u);
     BV::Picture* second = m_form->GetActivePicture();
     EXPECT_EQ(Str(second->GetFileName()), "Unnamed2");
@@ -336,7 +339,7 @@ TEST_F(EditCommandsTest, PastingWithoutAPictureMakesNumberedUnnamedPictures)
 
     // As an object into a new picture, at its window's top left; the tool stays.
     Core::SetToolMode(4, false);
-    m_form->PastePicObjItemClick(nullptr);
+    m_form->Edit().PastePicObjItemClick(nullptr);
     ASSERT_EQ(Frames().size(), 3u);
     BV::Picture* third = m_form->GetActivePicture();
     EXPECT_EQ(Str(third->GetFileName()), "Unnamed3");
@@ -347,7 +350,7 @@ TEST_F(EditCommandsTest, PastingWithoutAPictureMakesNumberedUnnamedPictures)
     // The number counts the open windows, whatever names exist already.
     CloseUnasked(Frames().front());
     Pump();
-    m_form->PastePicItemClick(nullptr);
+    m_form->Edit().PastePicItemClick(nullptr);
     EXPECT_EQ(Str(m_form->GetActivePicture()->GetFileName()), "Unnamed3");
 }
 
@@ -357,52 +360,52 @@ TEST_F(EditCommandsTest, UndoAndRedoCaptionsFollowTheActivePicture)
     const auto hint = [](GcComponent* button) { return std::string(button->GetPeer()->GetHint().c_str()); };
 
     // No picture: the plain captions, disabled.
-    m_form->UpdateUndoRedoMenuItems();
-    m_form->UpdateUndoRedoButtons();
+    m_form->Edit().UpdateUndoRedoMenuItems();
+    m_form->Edit().UpdateUndoRedoButtons();
     EXPECT_EQ(item("UndoItem")->GetCaption(), "Undo");
     EXPECT_FALSE(item("UndoItem")->GetEnabled());
     EXPECT_EQ(item("RedoItem")->GetCaption(), "Redo");
     EXPECT_FALSE(item("RedoItem")->GetEnabled());
-    EXPECT_FALSE(m_form->UndoButton->IsEnabled());
-    EXPECT_FALSE(m_form->RedoButton->IsEnabled());
-    EXPECT_EQ(hint(m_form->UndoButton), "Undo");
+    EXPECT_FALSE(m_form->ToolBars().UndoButton->IsEnabled());
+    EXPECT_FALSE(m_form->ToolBars().RedoButton->IsEnabled());
+    EXPECT_EQ(hint(m_form->ToolBars().UndoButton), "Undo");
 
     TPicFrame* frame = Open("/pictures/beach.png", GPoint(100, 80));
     ASSERT_NE(frame, nullptr);
     AddObject(*frame->GetPicture(), GRect(10, 10, 30, 30), 2);
-    m_form->EditCopy1Execute(nullptr);
-    m_form->EditPaste1Execute(nullptr);
-    m_form->UpdateUndoRedoMenuItems();
-    m_form->UpdateUndoRedoButtons();
+    m_form->Edit().EditCopy1Execute(nullptr);
+    m_form->Edit().EditPaste1Execute(nullptr);
+    m_form->Edit().UpdateUndoRedoMenuItems();
+    m_form->Edit().UpdateUndoRedoButtons();
     EXPECT_EQ(item("UndoItem")->GetCaption(), "Undo: paste object");
     EXPECT_TRUE(item("UndoItem")->GetEnabled());
     EXPECT_EQ(item("RedoItem")->GetCaption(), "Redo");
     EXPECT_FALSE(item("RedoItem")->GetEnabled());
-    EXPECT_TRUE(m_form->UndoButton->IsEnabled());
-    EXPECT_FALSE(m_form->RedoButton->IsEnabled());
-    EXPECT_EQ(hint(m_form->UndoButton), "Undo: paste object");
+    EXPECT_TRUE(m_form->ToolBars().UndoButton->IsEnabled());
+    EXPECT_FALSE(m_form->ToolBars().RedoButton->IsEnabled());
+    EXPECT_EQ(hint(m_form->ToolBars().UndoButton), "Undo: paste object");
 
     // The menu's undo takes the paste back; its redo puts it in again.
     item("UndoItem")->Click();
     EXPECT_EQ(frame->GetPicture()->GetLayerCount(), 2);
-    m_form->UpdateUndoRedoMenuItems();
-    m_form->UpdateUndoRedoButtons();
+    m_form->Edit().UpdateUndoRedoMenuItems();
+    m_form->Edit().UpdateUndoRedoButtons();
     EXPECT_EQ(item("RedoItem")->GetCaption(), "Redo: paste object");
     EXPECT_TRUE(item("RedoItem")->GetEnabled());
-    EXPECT_TRUE(m_form->RedoButton->IsEnabled());
-    EXPECT_EQ(hint(m_form->RedoButton), "Redo: paste object");
+    EXPECT_TRUE(m_form->ToolBars().RedoButton->IsEnabled());
+    EXPECT_EQ(hint(m_form->ToolBars().RedoButton), "Redo: paste object");
     item("RedoItem")->Click();
     EXPECT_EQ(frame->GetPicture()->GetLayerCount(), 3);
 
     // The cut is named after its command.
-    m_form->CutItemClick(nullptr);
-    EXPECT_EQ(Str(TMainForm::GetUndoCaption(frame->GetPicture())),
+    m_form->Edit().CutItemClick(nullptr);
+    EXPECT_EQ(Str(EditCommands::GetUndoCaption(frame->GetPicture())),
               "Undo: " + Str(LoadRStrGString(49257).ToLower()));
     EXPECT_EQ(frame->GetPicture()->GetLayerCount(), 2);
 
     CloseUnasked(frame);
     Pump();
-    m_form->UpdateUndoRedoMenuItems();
+    m_form->Edit().UpdateUndoRedoMenuItems();
     EXPECT_EQ(item("UndoItem")->GetCaption(), "Undo");
     EXPECT_FALSE(item("UndoItem")->GetEnabled());
 }
@@ -423,7 +426,7 @@ TEST_F(EditCommandsTest, TheActionNameIsLowerCasedUnlessTheBuildKeepsItsCase)
         {"Undo", "", false, "Undo"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Str(TMainForm::FormatUndoCaption(c.command, c.action, c.keepCase)), c.caption);
+        EXPECT_EQ(Str(EditCommands::FormatUndoCaption(c.command, c.action, c.keepCase)), c.caption);
 }
 
 TEST_F(EditCommandsTest, SelectionCommandsOnAPictureInItsWindow)
@@ -433,25 +436,25 @@ TEST_F(EditCommandsTest, SelectionCommandsOnAPictureInItsWindow)
     BV::Picture& picture = *frame->GetPicture();
     const auto bounds = [&picture] { return picture.GetSelection()->GetBoundingRect(); };
 
-    m_form->SelectAllMIClick(nullptr);
+    m_form->Edit().SelectAllMIClick(nullptr);
     ASSERT_TRUE(picture.HasSelection());
     EXPECT_EQ(bounds(), GRect(0, 0, 160, 120));
-    m_form->InvertMaskMIClick(nullptr);
+    m_form->Edit().InvertMaskMIClick(nullptr);
     EXPECT_FALSE(picture.HasSelection());
-    m_form->InvertMaskMIClick(nullptr);
+    m_form->Edit().InvertMaskMIClick(nullptr);
     EXPECT_TRUE(picture.HasSelection());
-    m_form->DelMaskMIClick(nullptr);
+    m_form->Edit().DelMaskMIClick(nullptr);
     EXPECT_FALSE(picture.HasSelection());
 
     // Without a selection the pixel commands ask nothing.
-    RunWithPixelDialog(&TMainForm::MaskMaxItemClick, [](TVignetteDialog&) { return true; });
+    RunWithPixelDialog(&EditCommands::MaskMaxItemClick, [](TVignetteDialog&) { return true; });
     EXPECT_EQ(m_dialogsSeen, 0);
 
     // The selection of the current object; none for the background.
-    m_form->MaskOfObjItemClick(nullptr);
+    m_form->Edit().MaskOfObjItemClick(nullptr);
     EXPECT_FALSE(picture.HasSelection());
     BV::Object* object = AddObject(picture, GRect(40, 30, 100, 80), 5);
-    m_form->MaskOfObjItemClick(nullptr);
+    m_form->Edit().MaskOfObjItemClick(nullptr);
     ASSERT_TRUE(picture.HasSelection());
     EXPECT_EQ(bounds(), GRect(40, 30, 100, 80));
     picture.SetCurrentLayer(0);
@@ -460,7 +463,7 @@ TEST_F(EditCommandsTest, SelectionCommandsOnAPictureInItsWindow)
     struct Case
     {
         const char* name;
-        void (TMainForm::*command)(TObject*);
+        void (EditCommands::*command)(TObject*);
         int groupCaption;
         int title;
         int typed; // the value set in the dialog
@@ -468,10 +471,10 @@ TEST_F(EditCommandsTest, SelectionCommandsOnAPictureInItsWindow)
         GRect after;
     };
     const Case cases[] = {
-        {"reduce by 5 grows by -5", &TMainForm::MaskMinItemClick, 49264, 49722, 5, true,
+        {"reduce by 5 grows by -5", &EditCommands::MaskMinItemClick, 49264, 49722, 5, true,
          GRect(45, 35, 95, 75)},
-        {"grow by 7", &TMainForm::MaskMaxItemClick, 49263, 49722, 7, true, GRect(38, 28, 102, 82)},
-        {"cancel changes nothing", &TMainForm::MaskMaxItemClick, 49263, 49722, 20, false,
+        {"grow by 7", &EditCommands::MaskMaxItemClick, 49263, 49722, 7, true, GRect(38, 28, 102, 82)},
+        {"cancel changes nothing", &EditCommands::MaskMaxItemClick, 49263, 49722, 20, false,
          GRect(38, 28, 102, 82)},
     };
     for (const Case& c : cases)
@@ -502,7 +505,7 @@ TEST_F(EditCommandsTest, SelectionCommandsOnAPictureInItsWindow)
     std::string group, title;
     int limited = -1;
     const int steps = int(picture.GetTopModalSession()->GetUndoList().size());
-    RunWithPixelDialog(&TMainForm::MaskVignetteItemClick,
+    RunWithPixelDialog(&EditCommands::MaskVignetteItemClick,
                        [&](TVignetteDialog& dialog)
                        {
                            group = dialog.GroupBox->GetCaption().c_str();
@@ -516,7 +519,7 @@ TEST_F(EditCommandsTest, SelectionCommandsOnAPictureInItsWindow)
     EXPECT_EQ(title, "Vignette");
     EXPECT_EQ(limited, 63);
     EXPECT_EQ(int(picture.GetTopModalSession()->GetUndoList().size()), steps + 1);
-    EXPECT_EQ(Str(TMainForm::GetUndoCaption(&picture)).rfind("Undo: ", 0), 0u);
+    EXPECT_EQ(Str(EditCommands::GetUndoCaption(&picture)).rfind("Undo: ", 0), 0u);
 }
 
 TEST_F(EditCommandsTest, ThePixelDialogLooksAsDesigned)
@@ -564,24 +567,24 @@ TEST_F(EditCommandsTest, MasksAreSavedAndLoadedThroughTheirDialogs)
     const std::string folder = m_dir + "masks/";
     std::filesystem::create_directories(folder);
     typed = folder + "beach.hnm";
-    m_form->MaskSaveItemClick(nullptr);
+    m_form->Edit().MaskSaveItemClick(nullptr);
     EXPECT_TRUE(std::filesystem::exists(typed));
     EXPECT_EQ(Str(g_config.maskSaveDir), folder);
     EXPECT_TRUE(m_boxes.empty());
 
-    m_form->DelMaskMIClick(nullptr);
+    m_form->Edit().DelMaskMIClick(nullptr);
     ASSERT_FALSE(picture.HasSelection());
-    m_form->MaskLoadItemClick(nullptr);
+    m_form->Edit().MaskLoadItemClick(nullptr);
     EXPECT_EQ(Str(g_config.maskLoadDir), folder);
     ASSERT_TRUE(picture.HasSelection());
     EXPECT_EQ(picture.GetSelection()->GetBoundingRect(), GRect(20, 10, 90, 70));
 
     // Nothing to save without a selection: the error, and the folder remembered all the same.
-    m_form->DelMaskMIClick(nullptr);
+    m_form->Edit().DelMaskMIClick(nullptr);
     const std::string other = m_dir + "other/";
     std::filesystem::create_directories(other);
     typed = other + "empty.hnm";
-    m_form->MaskSaveItemClick(nullptr);
+    m_form->Edit().MaskSaveItemClick(nullptr);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], Str(LoadRStrGString(49494)));
     EXPECT_EQ(Str(g_config.maskSaveDir), other);

@@ -1,8 +1,15 @@
 // Which commands and controls the main window offers: the sessions on the session stack decide,
 // and the menus, tool bars, buttons and panels follow their answers.
-#include "TMainForm.h"
+#include "CommandStates.h"
 
+#include "EditCommands.h"
+#include "FileCommands.h"
+#include "PanelCommands.h"
+#include "TMainForm.h"
 #include "TPicFrame.h"
+#include "ToolBarCommands.h"
+#include "ViewCommands.h"
+#include "WindowsMenu.h"
 
 #include "Core.h"
 #include "CtColorChooser.h"
@@ -53,33 +60,39 @@ constexpr int kPreviousEffectCaption = 50336;
 
 } // namespace
 
-bool TMainForm::IsCommandAllowed(int command)
+CommandStates::CommandStates(TMainForm& form) : m_form(form)
+{
+    m_commandEnabled.set();
+    m_controlVisible.set();
+}
+
+bool CommandStates::IsCommandAllowed(int command)
 {
     const BV::SessionSrv* sessions = Core::GetSessionSrv();
     return !sessions || sessions->IsCommandEnabled(static_cast<BV::CommandID>(command));
 }
 
-void TMainForm::UpdateCommandStates(TPicFrame* frame, bool closing)
+void CommandStates::UpdateCommandStates(TPicFrame* frame, bool closing)
 {
-    if (!LayoutReady)
+    if (!m_form.LayoutReady)
         return;
     const BV::SessionSrv* sessions = Core::GetSessionSrv();
     if (!sessions)
         return;
     UpdateMenuStates();
     if (frame)
-        OnZoomChanged(frame);
+        m_form.View().OnZoomChanged(frame);
     if (frame && closing)
     {
         // Closing one of several windows changes nothing the sessions decide.
-        if (!FramePanel || FramePanel->GetFrames().size() != 1)
+        if (!m_form.FramePanel || m_form.FramePanel->GetFrames().size() != 1)
             return;
         const BV::Picture* closingPicture = frame->GetPicture();
-        const BV::Picture* active = GetActivePicture();
+        const BV::Picture* active = m_form.GetActivePicture();
         const bool layout = closingPicture && (closingPicture->GetKind() == kLayoutAlphaPicture ||
                                                closingPicture->GetKind() == kLayoutBackgroundPicture);
         if (layout || (active && active->GetKind() == kSiblingPicture))
-            CloseTimer.Start();
+            m_form.CloseTimer.Start();
         // From here on the closing window counts as gone.
     }
 
@@ -98,30 +111,31 @@ void TMainForm::UpdateCommandStates(TPicFrame* frame, bool closing)
 
     ApplyCommandStates();
     // The effect panel works on the window's current layer; a closing window counts as none.
-    if (EffectParamsPanel)
+    if (m_form.EffectParamsPanel)
     {
         const BV::Picture* picture = frame && !closing ? frame->GetPicture() : nullptr;
-        EffectParamsPanel->SetLayer(picture ? picture->GetCurrentLayer() : nullptr);
+        m_form.EffectParamsPanel->SetLayer(picture ? picture->GetCurrentLayer() : nullptr);
     }
     ApplyControlVisibility();
 
-    if (PictureBrowserWindow)
+    if (m_form.PictureBrowserWindow)
     {
         const bool shown = m_controlVisible.test(kPictureBrowserControl);
-        PictureBrowserWindow->SetVisible(shown);
+        m_form.PictureBrowserWindow->SetVisible(shown);
         // Recorded, so that the window does not come back when the hiding session ends.
         if (!shown)
             if (auto* session = dynamic_cast<BV::DefaultSession*>(sessions->GetDefaultSession()))
                 session->SetControlVisible(kPictureBrowserControl, false);
     }
-    SetShowChildButtons(m_controlVisible.test(kChildButtonsControl));
-    SetShortCutsEnabled(m_commandEnabled.test(kShortCutsCommand));
+    m_form.SetShowChildButtons(m_controlVisible.test(kChildButtonsControl));
+    m_form.SetShortCutsEnabled(m_commandEnabled.test(kShortCutsCommand));
     // A modal session that ended lets the waiting requests go on.
-    ResumeHandOver();
+    m_form.Files().ResumeHandOver();
 }
 
-void TMainForm::ApplyCommandStates()
+void CommandStates::ApplyCommandStates()
 {
+    const ToolBarCommands& bars = m_form.ToolBars();
     // A control whose command is still to come stays disabled whatever the sessions say.
     const auto apply = [this](GcComponent* control, int command, bool built = true)
     {
@@ -136,56 +150,59 @@ void TMainForm::ApplyCommandStates()
     const auto built = [](const char* command) { return !UnbuiltCommands::Contains(command); };
 
     // The bars first: enabling a bar enables its buttons, which then take their own states.
-    apply(OneClickToolBar, 33);
+    apply(bars.OneClickToolBar, 33);
     // An embedded tool form keeps the zoom bar disabled while it is there.
-    if (ZoomToolBar)
-        ZoomToolBar->SetEnabled(m_commandEnabled.test(kZoomBarCommand) && !m_embeddedForm);
-    apply(PanelsToolBar, 32);
-    apply(ToolsToolBar, 35);
+    if (bars.ZoomToolBar)
+        bars.ZoomToolBar->SetEnabled(m_commandEnabled.test(kZoomBarCommand) &&
+                                     !m_form.Panels().GetEmbeddedForm());
+    apply(bars.PanelsToolBar, 32);
+    apply(bars.ToolsToolBar, 35);
     // In the order the controls are refreshed; the browser's own tab buttons come with the browser.
-    apply(NewButton, 0);
-    apply(OpenButton, 1);
-    apply(SaveButton, 3);
+    apply(bars.NewButton, 0);
+    apply(bars.OpenButton, 1);
+    apply(bars.SaveButton, 3);
     // Its click runs the single print.
-    apply(PrintButton, 4, built("PrintItem"));
-    apply(TaskAssistantButton, 7, built("OpenTutorMI"));
-    apply(UniBrowserButton, 8, built("PicBrowserTwMI"));
-    apply(LayerWinButton, 9);
-    apply(OneClickButton, 10);
-    apply(FxButton, 11);
+    apply(bars.PrintButton, 4, built("PrintItem"));
+    apply(bars.TaskAssistantButton, 7, built("OpenTutorMI"));
+    apply(bars.UniBrowserButton, 8, built("PicBrowserTwMI"));
+    apply(bars.LayerWinButton, 9);
+    apply(bars.OneClickButton, 10);
+    apply(bars.FxButton, 11);
     if (m_commandEnabled.test(kUndoRedoButtonsCommand))
-        UpdateUndoRedoButtons();
-    apply(ZoomToolButton, 13, tool(3));
-    apply(SelectionButton, 14, anyTool({4, 5, 6, 7, 8}));
-    apply(MagicWandButton, 15, tool(9));
-    apply(MoverButton, 12, tool(1));
-    apply(CropButton, 16, tool(10));
-    apply(HorizonButton, 17, tool(16));
-    apply(TextButton, 18, tool(11));
-    apply(RedEyesButton, 19, tool(101));
-    apply(SmoothButton, 20, anyTool({102, 103}));
-    apply(LightenButton, 21, anyTool({105, 106, 107}));
-    apply(CloneButton, 22, tool(104));
-    apply(FloodFillButton, 23, tool(100));
-    apply(GradientButton, 24, tool(12));
-    apply(PaintButton, 25, anyTool({13, 14}));
-    apply(PipetteButton, 26, tool(15));
-    apply(ColorChooser, 27);
-    apply(ObjectManagerPanel, 38);
-    apply(ToolParamsBar, 36);
+        m_form.Edit().UpdateUndoRedoButtons();
+    apply(bars.ZoomToolButton, 13, tool(3));
+    apply(bars.SelectionButton, 14, anyTool({4, 5, 6, 7, 8}));
+    apply(bars.MagicWandButton, 15, tool(9));
+    apply(bars.MoverButton, 12, tool(1));
+    apply(bars.CropButton, 16, tool(10));
+    apply(bars.HorizonButton, 17, tool(16));
+    apply(bars.TextButton, 18, tool(11));
+    apply(bars.RedEyesButton, 19, tool(101));
+    apply(bars.SmoothButton, 20, anyTool({102, 103}));
+    apply(bars.LightenButton, 21, anyTool({105, 106, 107}));
+    apply(bars.CloneButton, 22, tool(104));
+    apply(bars.FloodFillButton, 23, tool(100));
+    apply(bars.GradientButton, 24, tool(12));
+    apply(bars.PaintButton, 25, anyTool({13, 14}));
+    apply(bars.PipetteButton, 26, tool(15));
+    apply(bars.ColorChooser, 27);
+    apply(m_form.ObjectManagerPanel, 38);
+    apply(m_form.ToolParamsBar, 36);
     // No session rules these two: only whether they are built.
-    if (ProjectsButton)
-        ProjectsButton->SetEnabled(built("ProjectsButton"));
-    if (ServicesButton)
-        ServicesButton->SetEnabled(built("ServicesButton"));
+    if (bars.ProjectsButton)
+        bars.ProjectsButton->SetEnabled(built("ProjectsButton"));
+    if (bars.ServicesButton)
+        bars.ServicesButton->SetEnabled(built("ServicesButton"));
 }
 
-void TMainForm::ApplyControlVisibility()
+void CommandStates::ApplyControlVisibility()
 {
+    const ToolBarCommands& bars = m_form.ToolBars();
     const std::pair<GcComponent*, int> members[] = {
-        {ToolsToolBar, 35},       {StandardToolBar, 30},   {ZoomToolBar, 31},   {PanelsToolBar, 32},
-        {OneClickToolBar, 33},    {EffectsToolBar, 34},    {ToolParamsBar, 36}, {BrushPanel, 37},
-        {ObjectManagerPanel, 38}, {EffectParamsPanel, 39}, {StatusBar, 41},     {TutorPanel, 42},
+        {bars.ToolsToolBar, 35},        {bars.StandardToolBar, 30}, {bars.ZoomToolBar, 31},
+        {bars.PanelsToolBar, 32},       {bars.OneClickToolBar, 33}, {bars.EffectsToolBar, 34},
+        {m_form.ToolParamsBar, 36},     {m_form.BrushPanel, 37},    {m_form.ObjectManagerPanel, 38},
+        {m_form.EffectParamsPanel, 39}, {m_form.StatusBar, 41},     {m_form.TutorPanel, 42},
     };
     bool changed = false;
     for (const auto& [member, control] : members)
@@ -194,44 +211,44 @@ void TMainForm::ApplyControlVisibility()
             member->SetVisible(m_controlVisible.test(control));
             changed = true;
         }
-    if (changed && RootPanel)
-        RootPanel->InvalidateLayout();
+    if (changed && m_form.RootPanel)
+        m_form.RootPanel->InvalidateLayout();
 }
 
-void TMainForm::UpdateMenuStates()
+void CommandStates::UpdateMenuStates()
 {
-    FileMIClick(this);
-    EditMIClick(this);
-    PictureMIClick(this);
-    LayerMIClick(this);
-    SelectionMIClick(this);
-    EffectsMIClick(this);
-    ViewMIClick(this);
-    WindowsMIClick(this);
-    TasksMIClick(this);
-    HelpMIClick(this);
+    FileMIClick(&m_form);
+    EditMIClick(&m_form);
+    PictureMIClick(&m_form);
+    LayerMIClick(&m_form);
+    SelectionMIClick(&m_form);
+    EffectsMIClick(&m_form);
+    ViewMIClick(&m_form);
+    WindowsMIClick(&m_form);
+    TasksMIClick(&m_form);
+    HelpMIClick(&m_form);
 }
 
-TMenuItem* TMainForm::SubItems(TMenuItem* menu) const
+TMenuItem* CommandStates::SubItems(TMenuItem* menu) const
 {
     if (!menu || menu->GetCount() > 0)
         return menu;
     // The menu bar moved the items of its menus into their buttons' popups.
-    const NcButtonRefVector& buttons = GetMenuButtons();
+    const NcButtonRefVector& buttons = m_form.GetMenuButtons();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (buttons[i]->popupMenu && buttons[i]->popupMenu->GetTag() == reinterpret_cast<intptr_t>(menu))
-            return GetMenuButtonItems(i);
+            return m_form.GetMenuButtonItems(i);
     return menu;
 }
 
-void TMainForm::EnableMenuItems(std::initializer_list<std::pair<const char*, int>> items)
+void CommandStates::EnableMenuItems(std::initializer_list<std::pair<const char*, int>> items)
 {
     for (const auto& [name, command] : items)
-        if (TMenuItem* item = FindMenuItem(name))
+        if (TMenuItem* item = m_form.FindMenuItem(name))
             item->SetEnabled(IsCommandAllowed(command) && IsMenuItemBuilt(item));
 }
 
-bool TMainForm::IsMenuItemBuilt(const TMenuItem* item)
+bool CommandStates::IsMenuItemBuilt(const TMenuItem* item)
 {
     if (!item || UnbuiltCommands::Contains(item->GetName().c_str()))
         return false;
@@ -249,7 +266,7 @@ bool TMainForm::IsMenuItemBuilt(const TMenuItem* item)
     return !any;
 }
 
-void TMainForm::FileMIClick(TObject*)
+void CommandStates::FileMIClick(TObject*)
 {
     EnableMenuItems({{"FileNewItem", 44},
                      {"FileOpenItem", 45},
@@ -269,13 +286,13 @@ void TMainForm::FileMIClick(TObject*)
                      {"FileExitItem", 59}});
 }
 
-void TMainForm::EditMIClick(TObject*)
+void CommandStates::EditMIClick(TObject*)
 {
     EnableMenuItems({{"CutItem", 63}, {"CopyItem", 64}, {"PasteMenu", 65}});
-    UpdateUndoRedoMenuItems();
+    m_form.Edit().UpdateUndoRedoMenuItems();
 }
 
-void TMainForm::PictureMIClick(TObject*)
+void CommandStates::PictureMIClick(TObject*)
 {
     EnableMenuItems({{"PicRotFlipItem", 66},
                      {"CropToMaskItem", 67},
@@ -288,7 +305,7 @@ void TMainForm::PictureMIClick(TObject*)
                      {"PicInfoItem", 74}});
 }
 
-void TMainForm::LayerMIClick(TObject*)
+void CommandStates::LayerMIClick(TObject*)
 {
     EnableMenuItems({{"ObjCreateItem", 75},
                      {"MaskToObjItem", 76},
@@ -305,7 +322,7 @@ void TMainForm::LayerMIClick(TObject*)
                      {"ObjShadowItem", 87}});
 }
 
-void TMainForm::SelectionMIClick(TObject*)
+void CommandStates::SelectionMIClick(TObject*)
 {
     EnableMenuItems({{"SelectAllMI", 88},
                      {"DelMaskItem", 89},
@@ -318,9 +335,9 @@ void TMainForm::SelectionMIClick(TObject*)
                      {"MaskSaveItem", 96}});
 }
 
-void TMainForm::EffectsMIClick(TObject*)
+void CommandStates::EffectsMIClick(TObject*)
 {
-    TMenuItem* menu = FindMenuItem("EffectsMI");
+    TMenuItem* menu = m_form.FindMenuItem("EffectsMI");
     TMenuItem* effects = SubItems(menu);
     if (!menu || !menu->GetVisible() || !effects || effects->GetCount() == 0)
         return;
@@ -346,17 +363,17 @@ void TMainForm::EffectsMIClick(TObject*)
 
     // The check mark goes to the current layer's effect in its category's submenu.
     EffectId current = kNoEffect;
-    if (const BV::Picture* picture = GetActivePicture())
+    if (const BV::Picture* picture = m_form.GetActivePicture())
         if (const BV::Layer* layer = picture->GetCurrentLayer(); layer && layer->GetEffect())
             current = layer->GetEffect()->GetId();
-    for (int i = EffectsMenuFirst; i < EffectsMenuEnd && i < effects->GetCount(); ++i)
+    for (int i = m_form.EffectsMenuFirst; i < m_form.EffectsMenuEnd && i < effects->GetCount(); ++i)
         CheckEffectMenuItems(effects->GetItem(i), current);
 
-    if (PluginMenuItem)
-        PluginMenuItem->SetEnabled(IsCommandAllowed(99));
+    if (m_form.PluginMenuItem)
+        m_form.PluginMenuItem->SetEnabled(IsCommandAllowed(99));
 }
 
-void TMainForm::CheckEffectMenuItems(TMenuItem* item, EffectId effect)
+void CommandStates::CheckEffectMenuItems(TMenuItem* item, EffectId effect)
 {
     for (int i = 0; i < item->GetCount(); ++i)
     {
@@ -368,7 +385,7 @@ void TMainForm::CheckEffectMenuItems(TMenuItem* item, EffectId effect)
     }
 }
 
-void TMainForm::ViewMIClick(TObject*)
+void CommandStates::ViewMIClick(TObject*)
 {
     EnableMenuItems({{"ZoomInItem", 100},
                      {"ZoomOutItem", 101},
@@ -379,11 +396,11 @@ void TMainForm::ViewMIClick(TObject*)
                      {"ZoomToObjectMI", 106},
                      {"FullScreenItem", 107}});
     if (Core* core = Core::GetCore())
-        if (TMenuItem* adapt = FindMenuItem("AdaptWindowSizeMI"))
+        if (TMenuItem* adapt = m_form.FindMenuItem("AdaptWindowSizeMI"))
             adapt->SetChecked(core->GetAdaptWindowSize().Get());
 }
 
-void TMainForm::WindowsMIClick(TObject*)
+void CommandStates::WindowsMIClick(TObject*)
 {
     EnableMenuItems({{"PicWinsMI", 108},
                      {"ArrangeWindowsMI", 109},
@@ -401,12 +418,12 @@ void TMainForm::WindowsMIClick(TObject*)
                      {"PicBrowserTwMI", 121},
                      {"EffectBrowserTwMI", 122},
                      {"StatusBarMI", 123}});
-    UpdateWindowsMenu();
+    m_form.Windows().UpdateWindowsMenu();
 }
 
-void TMainForm::TasksMIClick(TObject*)
+void CommandStates::TasksMIClick(TObject*)
 {
-    TMenuItem* tasks = FindMenuItem("TasksMI");
+    TMenuItem* tasks = m_form.FindMenuItem("TasksMI");
     TMenuItem* items = SubItems(tasks);
     if (!tasks || !tasks->GetVisible() || !items)
         return;
@@ -416,7 +433,7 @@ void TMainForm::TasksMIClick(TObject*)
                                       IsMenuItemBuilt(items->GetItem(i)));
 }
 
-void TMainForm::HelpMIClick(TObject*)
+void CommandStates::HelpMIClick(TObject*)
 {
     // Help is always there.
 }

@@ -1,8 +1,15 @@
 // How the main window answers its pictures and picture windows: actions done, undone and redone,
 // a new current layer, a window activated, deactivated or closing, and layers dropped onto a
 // picture.
+#include "PictureReactions.h"
+
+#include "CommandStates.h"
+#include "EditCommands.h"
+#include "PanelCommands.h"
 #include "SavePicture.h"
 #include "TMainForm.h"
+#include "ViewCommands.h"
+#include "WindowsMenu.h"
 
 #include "Clipboard.h"
 #include "Core.h"
@@ -69,15 +76,17 @@ GPoint CentredOn(const GPoint& point, const GPoint& size)
 
 } // namespace
 
+PictureReactions::PictureReactions(TMainForm& form) : m_form(form) {}
+
 // ---- Picture changes
 
-void TMainForm::OnPictureAction(BV::Picture* picture, PictureAction* action)
+void PictureReactions::OnPictureAction(BV::Picture* picture, PictureAction* action)
 {
     if (!picture || !action)
         return;
     // Every window of the picture, not only the active one: a picture changes also while another
     // window is active (its sessions ending when it was left, a drop onto it).
-    const std::vector<TPicFrame*> frames = FramesOf(FramePanel, picture);
+    const std::vector<TPicFrame*> frames = FramesOf(m_form.FramePanel, picture);
     if (frames.empty())
         return;
 
@@ -120,7 +129,7 @@ void TMainForm::OnPictureAction(BV::Picture* picture, PictureAction* action)
             if (action->ChangesPictureSize())
             {
                 for (TPicFrame* frame : frames)
-                    FitPictureToWindow(frame, false);
+                    m_form.View().FitPictureToWindow(frame, false);
                 resized = true;
             }
             else
@@ -129,12 +138,12 @@ void TMainForm::OnPictureAction(BV::Picture* picture, PictureAction* action)
         else
             for (TPicFrame* frame : frames)
                 frame->InvalidateRect(frame->PictureRectToWindow(rect, true));
-        if (ObjectManager && picture == GetActivePicture())
+        if (m_form.ObjectManager && picture == m_form.GetActivePicture())
         {
             if (target == otLayer && layerN)
-                ObjectManager->LayerChanged(n, false);
+                m_form.ObjectManager->LayerChanged(n, false);
             else if (target == otPicture || target == otLayer)
-                ObjectManager->Refresh();
+                m_form.ObjectManager->Refresh();
         }
     }
 
@@ -162,67 +171,68 @@ void TMainForm::OnPictureAction(BV::Picture* picture, PictureAction* action)
         picture->ClearChangedArea();
     }
 
-    UpdateUndoRedoButtons();
-    UpdateMenuStates();
+    m_form.Edit().UpdateUndoRedoButtons();
+    m_form.States().UpdateMenuStates();
     for (TPicFrame* frame : frames)
         frame->UpdateCaption();
 
-    const bool tutorShown = TutorPanel && TutorPanel->IsVisible();
-    if (AutoShowObjectManager && picture->GetLayerCount() > 1 && ObjectManagerPanel &&
-        !ObjectManagerPanel->IsVisible() && !tutorShown)
-        ObjectManagerTwMIClick(nullptr);
+    const bool tutorShown = m_form.TutorPanel && m_form.TutorPanel->IsVisible();
+    if (m_form.Panels().AutoShowObjectManager && picture->GetLayerCount() > 1 && m_form.ObjectManagerPanel &&
+        !m_form.ObjectManagerPanel->IsVisible() && !tutorShown)
+        m_form.Windows().ObjectManagerTwMIClick(nullptr);
 }
 
-void TMainForm::OnCurrentLayerChanged(BV::Picture*)
+void PictureReactions::OnCurrentLayerChanged(BV::Picture*)
 {
-    TPicFrame* frame = GetActiveFrame();
+    TPicFrame* frame = m_form.GetActiveFrame();
     if (!frame)
         return;
     if (ToolMode* tool = CurrentToolMode())
         tool->UpdateCursor(frame);
     frame->DrawOverlays();
-    if (ObjectManager && frame->GetPicture())
-        ObjectManager->SetCurrentLayer(frame->GetPicture()->GetCurrentLayerIndex());
+    if (m_form.ObjectManager && frame->GetPicture())
+        m_form.ObjectManager->SetCurrentLayer(frame->GetPicture()->GetCurrentLayerIndex());
 }
 
 // ---- Activation
 
-void TMainForm::OnFrameActivated(TPicFrame* frame)
+void PictureReactions::OnFrameActivated(TPicFrame* frame)
 {
     if (!frame || !frame->GetPicture())
         return;
     // The picture area's listener follows the window's own hook for the same activation.
-    if (frame == m_activeFrame && frame->GetPicture() == m_activePicture)
+    if (frame == m_form.GetActiveFrame() && frame->GetPicture() == m_form.GetActivePicture())
         return;
-    if (FramePanel)
-        FramePanel->SetActiveFrame(frame);
-    SetActivePicture(frame->GetPicture(), frame);
+    if (m_form.FramePanel)
+        m_form.FramePanel->SetActiveFrame(frame);
+    m_form.SetActivePicture(frame->GetPicture(), frame);
     UpdateTitle();
-    UpdateCommandStates(frame, false);
+    m_form.States().UpdateCommandStates(frame, false);
     // The picture browser follows once it exists.
     if (ToolMode* tool = CurrentToolMode())
         tool->OnViewActivated(frame);
-    if (ObjectManager)
-        ObjectManager->SetPicture(frame->GetPicture());
+    if (m_form.ObjectManager)
+        m_form.ObjectManager->SetPicture(frame->GetPicture());
 }
 
-void TMainForm::UpdateTitle()
+void PictureReactions::UpdateTitle()
 {
     GString title = Application ? GString(Application->GetTitle().c_str()) : GString();
-    if (m_activeFrame)
-        title += (title.IsEmpty() ? GString("[") : GString(" - [")) + m_activeFrame->GetCaption() + "]";
-    if (title == GetCaption())
+    if (m_form.GetActiveFrame())
+        title +=
+            (title.IsEmpty() ? GString("[") : GString(" - [")) + m_form.GetActiveFrame()->GetCaption() + "]";
+    if (title == m_form.GetCaption())
         return;
     // The skinned frame keeps the text it draws to itself; the system's text of the window (the
     // task bar's) is set past it, and the skinned frame is drawn again over the system's.
-    if (HandleAllocated())
-        DefWindowProcA(GetHandle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title.GetData()));
-    SetCaption(title);
-    if (HandleAllocated())
-        RedrawWindow(GetHandle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    if (m_form.HandleAllocated())
+        DefWindowProcA(m_form.GetHandle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title.GetData()));
+    m_form.SetCaption(title);
+    if (m_form.HandleAllocated())
+        RedrawWindow(m_form.GetHandle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-void TMainForm::EndPictureSessions(TPicFrame* frame)
+void PictureReactions::EndPictureSessions(TPicFrame* frame)
 {
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     if (!picture)
@@ -235,24 +245,49 @@ void TMainForm::EndPictureSessions(TPicFrame* frame)
             break;
 }
 
-void TMainForm::ShowPictureWindow(BV::Picture* picture)
+void PictureReactions::ShowPictureWindow(BV::Picture* picture)
 {
-    if (!FramePanel)
+    if (!m_form.FramePanel)
         return;
-    for (TPicFrame* frame : FramesOf(FramePanel, picture))
-        FramePanel->SetActiveFrame(frame);
+    for (TPicFrame* frame : FramesOf(m_form.FramePanel, picture))
+        m_form.FramePanel->SetActiveFrame(frame);
 }
 
 // ---- Closing
 
-bool TMainForm::QueryClosePictureWindow(TPicFrame* frame)
+bool PictureReactions::QueryCloseEveryWindow()
+{
+    if (m_form.FramePanel)
+    {
+        // The most recently used window is asked first, as when the picture area closes them all;
+        // closing a window changes the panel's lists.
+        const std::vector<SkinForm*> frames = m_form.FramePanel->GetActivationOrder();
+        // Every window's questions before any window closes: a Cancel at any of them leaves all
+        // pictures open.
+        struct Step
+        {
+            CloseStep& step;
+            ~Step() { step = CloseStep::None; }
+        } step{m_closeStep};
+        m_closeStep = CloseStep::Asking;
+        for (SkinForm* frame : frames)
+            if (!frame->QueryClose())
+                return false;
+        m_closeStep = CloseStep::Answered;
+        if (!m_form.FramePanel->CloseAllFrames())
+            return false;
+    }
+    return true;
+}
+
+bool PictureReactions::QueryClosePictureWindow(TPicFrame* frame)
 {
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     if (!picture)
         return true;
     // The main window's close has asked already.
     const bool ask = m_closeStep != CloseStep::Answered;
-    if (ask && Core::IsEffectSessionActive() && GetActivePicture() == picture &&
+    if (ask && Core::IsEffectSessionActive() && m_form.GetActivePicture() == picture &&
         !Core::EndEffectSession(Core::EndAsk, false))
         return false;
     if (ask && picture->IsModified())
@@ -261,11 +296,11 @@ bool TMainForm::QueryClosePictureWindow(TPicFrame* frame)
                                                     {GcMessageDlg::No, LoadRStrGString(kDoNotSaveButton)},
                                                     {GcMessageDlg::Cancel, LoadRStrGString(kCancelButton)}};
         const GString text = LoadRStrGString(kSaveChangesText).Replace("%s", picture->GetName());
-        GcMessageDlg question(this, kQuestionMinWidth, buttons, kExclamationIcon, 0, text);
+        GcMessageDlg question(&m_form, kQuestionMinWidth, buttons, kExclamationIcon, 0, text);
         switch (question.Execute())
         {
         case GcMessageDlg::Yes:
-            if (SavePictureInPlace(*this, picture, kSaveAsk) != kSaveDone)
+            if (SavePictureInPlace(m_form, picture, kSaveAsk) != kSaveDone)
                 return false;
             break;
         case GcMessageDlg::No:
@@ -277,10 +312,10 @@ bool TMainForm::QueryClosePictureWindow(TPicFrame* frame)
     }
     if (m_closeStep == CloseStep::Asking)
         return true;
-    if (ObjectManager)
-        ObjectManager->SetPicture(nullptr);
-    UpdateCommandStates(frame, true);
-    if (FramePanel && FramePanel->GetFrameCount() <= 1)
+    if (m_form.ObjectManager)
+        m_form.ObjectManager->SetPicture(nullptr);
+    m_form.States().UpdateCommandStates(frame, true);
+    if (m_form.FramePanel && m_form.FramePanel->GetFrameCount() <= 1)
         if (BV::SessionSrv* sessions = Core::GetSessionSrv())
             if (BV::Session* menu = sessions->FindSession(BV::Session::TypeTutorMenu))
                 sessions->EndSession(menu);
@@ -289,9 +324,9 @@ bool TMainForm::QueryClosePictureWindow(TPicFrame* frame)
 
 // ---- Queries
 
-bool TMainForm::IsPictureInMode()
+bool PictureReactions::IsPictureInMode()
 {
-    const BV::Picture* picture = GetActivePicture();
+    const BV::Picture* picture = m_form.GetActivePicture();
     const ModalSession* top = picture ? picture->GetTopModalSession() : nullptr;
     if (!top || top->GetType() == BV::Session::TypeDefaultModal)
         return false;
@@ -301,19 +336,19 @@ bool TMainForm::IsPictureInMode()
     return true;
 }
 
-bool TMainForm::IsTaskPageActive() const
+bool PictureReactions::IsTaskPageActive() const
 {
-    const BV::Picture* picture = GetActivePicture();
+    const BV::Picture* picture = m_form.GetActivePicture();
     const ModalSession* top = picture ? picture->GetTopModalSession() : nullptr;
     return top && (top->GetType() == BV::Session::TypeTutorMenu ||
                    top->GetType() == BV::Session::TypeTutorPageModal);
 }
 
-HWND TMainForm::FindTemplateEditorCaller() const
+HWND PictureReactions::FindTemplateEditorCaller() const
 {
-    if (!FramePanel)
+    if (!m_form.FramePanel)
         return nullptr;
-    for (SkinForm* form : FramePanel->GetFrames())
+    for (SkinForm* form : m_form.FramePanel->GetFrames())
         if (auto* frame = dynamic_cast<TPicFrame*>(form))
             if (auto* picture = dynamic_cast<const TemplateEditorPicture*>(frame->GetPicture()))
                 if (picture->GetOwnerWindow())
@@ -321,7 +356,7 @@ HWND TMainForm::FindTemplateEditorCaller() const
     return nullptr;
 }
 
-bool TMainForm::IsLayoutPicture(const BV::Picture* picture)
+bool PictureReactions::IsLayoutPicture(const BV::Picture* picture)
 {
     if (!picture)
         return false;
@@ -329,20 +364,20 @@ bool TMainForm::IsLayoutPicture(const BV::Picture* picture)
     return kind == DVDLayoutAlphaPicture::Kind || kind == DVDLayoutBackgroundPicture::Kind;
 }
 
-bool TMainForm::IsLayoutOrSiblingPicture(const BV::Picture* picture) const
+bool PictureReactions::IsLayoutOrSiblingPicture(const BV::Picture* picture) const
 {
-    const BV::Picture* active = GetActivePicture();
+    const BV::Picture* active = m_form.GetActivePicture();
     return IsLayoutPicture(picture) || (active && active->GetKind() == BV::VantorPicture::Kind);
 }
 
 // ---- Layers
 
-void TMainForm::SetLayerVisible(BV::Layer* layer, bool visible)
+void PictureReactions::SetLayerVisible(BV::Layer* layer, bool visible)
 {
     if (!layer)
         return;
     layer->SetVisible(visible);
-    TPicFrame* frame = GetActiveFrame();
+    TPicFrame* frame = m_form.GetActiveFrame();
     if (!frame || !frame->GetPicture())
         return;
     frame->GetPicture()->AddChangedRect(ClipRect(frame->GetPicture()->GetRect()));
@@ -357,40 +392,40 @@ namespace
 // hold together.
 BV::Object* ObjectOfDrop(BV::Picture* picture, int kind, const void* data, size_t length)
 {
-    if (kind == TMainForm::kDropDib)
+    if (kind == PictureReactions::kDropDib)
         return Clipboard::ObjectFromDib(picture, data, length);
-    if (kind == TMainForm::kDropLayerBlock)
+    if (kind == PictureReactions::kDropLayerBlock)
         return Clipboard::ObjectFromPrivateBlock(picture, data, length);
     return nullptr;
 }
 
 } // namespace
 
-bool TMainForm::DropLayerOnWindow(TPicFrame* frame, int kind, const void* data, size_t length,
-                                  const GPoint& point)
+bool PictureReactions::DropLayerOnWindow(TPicFrame* frame, int kind, const void* data, size_t length,
+                                         const GPoint& point)
 {
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
-    if (!picture || (kind == kDropLayerBlock && frame == GetActiveFrame()))
+    if (!picture || (kind == kDropLayerBlock && frame == m_form.GetActiveFrame()))
         return false;
     BV::Object* object = ObjectOfDrop(picture, kind, data, length);
     if (!object)
         return false;
-    if (FramePanel)
-        FramePanel->SetActiveFrame(frame);
+    if (m_form.FramePanel)
+        m_form.FramePanel->SetActiveFrame(frame);
     const GPoint at = CentredOn(point, object->GetSize());
     // Takes the object over, deleting it when it cannot be added.
     return PictureCommands::AddLayer(*picture, object, true, at.x, at.y, -1);
 }
 
-void TMainForm::DropLayerOnPicture(BV::Picture* picture, int kind, const void* data, size_t length)
+void PictureReactions::DropLayerOnPicture(BV::Picture* picture, int kind, const void* data, size_t length)
 {
-    const std::vector<TPicFrame*> frames = FramesOf(FramePanel, picture);
-    if (frames.empty() || (kind == kDropLayerBlock && picture == GetActivePicture()))
+    const std::vector<TPicFrame*> frames = FramesOf(m_form.FramePanel, picture);
+    if (frames.empty() || (kind == kDropLayerBlock && picture == m_form.GetActivePicture()))
         return;
     BV::Object* object = ObjectOfDrop(picture, kind, data, length);
     if (!object)
         return;
-    FramePanel->SetActiveFrame(frames.front());
+    m_form.FramePanel->SetActiveFrame(frames.front());
     const GPoint size = object->GetSize();
     const GPoint picSize = picture->GetSize();
     PictureCommands::AddLayer(*picture, object, true, (picSize.x - size.x) / 2, (picSize.y - size.y) / 2, -1);

@@ -1,6 +1,6 @@
 // The view commands: zoom steps, the zoom bar's display, fitting windows and pictures to each other,
 // zooming to an area, full-screen view, tiling the picture windows and the automatic fixes.
-#include "TMainForm.h"
+#include "ViewCommands.h"
 
 #include "Config.h"
 #include "Core.h"
@@ -10,17 +10,21 @@
 #include "GcPictureFramePanel.h"
 #include "GcTrackBar.h"
 #include "Layer.h"
+#include "PanelCommands.h"
 #include "Picture.h"
 #include "PictureCommands.h"
 #include "Selection.h"
 #include "SessionSrv.h"
+#include "TMainForm.h"
 #include "TMenuItem.h"
 #include "TPicFrame.h"
 #include "TemplateEditorPicture.h"
+#include "ToolBarCommands.h"
 #include "windows.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 
 namespace
@@ -53,9 +57,11 @@ bool FullScreenOn()
 
 } // namespace
 
+ViewCommands::ViewCommands(TMainForm& form) : m_form(form) {}
+
 // ---- zoom steps
 
-double TMainForm::ZoomInStep(double zoom)
+double ViewCommands::ZoomInStep(double zoom)
 {
     if (zoom < 0.1)
         return 0.1;
@@ -68,7 +74,7 @@ double TMainForm::ZoomInStep(double zoom)
     return std::floor(zoom + 1);
 }
 
-double TMainForm::ZoomOutStep(double zoom)
+double ViewCommands::ZoomOutStep(double zoom)
 {
     if (zoom <= 0.1)
         return zoom;
@@ -83,61 +89,62 @@ double TMainForm::ZoomOutStep(double zoom)
     return std::floor(zoom - 1);
 }
 
-void TMainForm::ZoomInItemClick(TObject*)
+void ViewCommands::ZoomInItemClick(TObject*)
 {
-    if (TPicFrame* frame = GetActiveFrame())
+    if (TPicFrame* frame = m_form.GetActiveFrame())
         frame->SetZoom(ZoomInStep(frame->GetZoom()), AdaptWindowSize());
 }
 
-void TMainForm::ZoomOutItemClick(TObject*)
+void ViewCommands::ZoomOutItemClick(TObject*)
 {
-    if (TPicFrame* frame = GetActiveFrame())
+    if (TPicFrame* frame = m_form.GetActiveFrame())
         frame->SetZoom(ZoomOutStep(frame->GetZoom()), AdaptWindowSize());
 }
 
-void TMainForm::Zoom100ButtonClick(TObject*)
+void ViewCommands::Zoom100ButtonClick(TObject*)
 {
-    if (TPicFrame* frame = GetActiveFrame())
+    if (TPicFrame* frame = m_form.GetActiveFrame())
         frame->SetZoom(1.0, AdaptWindowSize());
 }
 
-void TMainForm::ViewAllItemClick(TObject*)
+void ViewCommands::ViewAllItemClick(TObject*)
 {
-    TPicFrame* frame = GetActiveFrame();
+    TPicFrame* frame = m_form.GetActiveFrame();
     if (!frame || !frame->GetPicture())
         return;
     FitPictureToWindow(frame, true);
     frame->PictureChanged();
 }
 
-void TMainForm::AdaptWindowSizeMIClick(TObject*)
+void ViewCommands::AdaptWindowSizeMIClick(TObject*)
 {
     if (Core* core = Core::GetCore())
         core->GetAdaptWindowSize().Toggle();
 }
 
-void TMainForm::HQRenderingMIClick(TObject*)
+void ViewCommands::HQRenderingMIClick(TObject*)
 {
-    TMenuItem* item = FindMenuItem("HQRenderingMI");
+    TMenuItem* item = m_form.FindMenuItem("HQRenderingMI");
     const bool on = item ? !item->GetChecked() : !TPicFrame::IsHighQuality();
     if (item)
         item->SetChecked(on);
     TPicFrame::SetHighQualityRendering(on);
-    if (TPicFrame* frame = GetActiveFrame())
+    if (TPicFrame* frame = m_form.GetActiveFrame())
         frame->PictureChanged();
 }
 
 // ---- the zoom bar
 
-void TMainForm::OnZoomChanged(TPicFrame* frame)
+void ViewCommands::OnZoomChanged(TPicFrame* frame)
 {
     if (!frame)
         return;
     const double zoom = frame->GetZoom();
-    if (ZoomComboBox)
+    const ToolBarCommands& bars = m_form.ToolBars();
+    if (bars.ZoomComboBox)
     {
-        if (ZoomComboBox->GetItemCount() > kFixedZoomEntries)
-            ZoomComboBox->DeleteItem(kFixedZoomEntries);
+        if (bars.ZoomComboBox->GetItemCount() > kFixedZoomEntries)
+            bars.ZoomComboBox->DeleteItem(kFixedZoomEntries);
         const double percent = zoom * 100;
         const int* entry = std::end(kZoomPercents);
         if (std::isfinite(percent) && std::fabs(percent) < 1e6)
@@ -145,26 +152,65 @@ void TMainForm::OnZoomChanged(TPicFrame* frame)
         // Without notification: the box's own handler would zoom again to the entry's rounded
         // percentage (0.333 shows 33% but must stay 0.333).
         if (entry != std::end(kZoomPercents))
-            ZoomComboBox->SetItemIndex(static_cast<int>(entry - std::begin(kZoomPercents)), false);
+            bars.ZoomComboBox->SetItemIndex(static_cast<int>(entry - std::begin(kZoomPercents)), false);
         else
         {
-            ZoomComboBox->AddItem(FormatZoomPercent(zoom));
-            ZoomComboBox->SetItemIndex(kFixedZoomEntries, false);
+            bars.ZoomComboBox->AddItem(FormatZoomPercent(zoom));
+            bars.ZoomComboBox->SetItemIndex(kFixedZoomEntries, false);
         }
     }
-    if (ZoomTrackBar && zoom > 0)
+    if (bars.ZoomTrackBar && zoom > 0)
     {
-        const int minimum = ZoomTrackBar->GetMin();
-        const int maximum = ZoomTrackBar->GetMax();
+        const int minimum = bars.ZoomTrackBar->GetMin();
+        const int maximum = bars.ZoomTrackBar->GetMax();
         const double position = std::floor((std::log10(zoom) + 1) * ((maximum - minimum) * 0.5) + 0.5);
         // Clamped before the conversion, which a value beyond int's range would not survive.
-        ZoomTrackBar->SetPos(static_cast<int>(std::clamp(position, double(minimum), double(maximum))), false);
+        bars.ZoomTrackBar->SetPos(static_cast<int>(std::clamp(position, double(minimum), double(maximum))),
+                                  false);
     }
+}
+
+double ViewCommands::TrackBarZoomFactor(int position, int minimum, int maximum)
+{
+    if (maximum <= minimum)
+        return 1.0;
+    return std::pow(10.0, position / ((maximum - minimum) * 0.5) - 1.0);
+}
+
+bool ViewCommands::ZoomTextFactor(const GString& text, double& factor)
+{
+    float percent = 0;
+    if (std::sscanf(text.GetData(), "%f", &percent) != 1 || !std::isfinite(percent) || percent <= 0)
+        return false;
+    factor = percent * 0.01;
+    return true;
+}
+
+void ViewCommands::OnZoomTrackChange(GcTrackBar* trackBar, bool /*dragging*/)
+{
+    ZoomActiveFrame(TrackBarZoomFactor(trackBar->GetPos(), trackBar->GetMin(), trackBar->GetMax()));
+}
+
+void ViewCommands::OnZoomComboChange(GcComboBox* comboBox)
+{
+    double factor = 0;
+    if (ZoomTextFactor(comboBox->GetText(), factor))
+        ZoomActiveFrame(factor);
+}
+
+void ViewCommands::ZoomActiveFrame(double factor)
+{
+    TPicFrame* frame = m_form.GetActiveFrame();
+    if (!frame)
+        return;
+    // The Core's one observable flag is the one the picture windows read when they zoom.
+    Core* core = Core::GetCore();
+    frame->SetZoom(factor, core && core->GetAdaptWindowSize().Get());
 }
 
 // ---- fitting windows and pictures
 
-void TMainForm::FitNewPictureWindow(TPicFrame* frame)
+void ViewCommands::FitNewPictureWindow(TPicFrame* frame)
 {
     if (g_config.autoSize)
         FitPictureToWindow(frame, false);
@@ -172,11 +218,11 @@ void TMainForm::FitNewPictureWindow(TPicFrame* frame)
         FitWindowToPicture(frame);
 }
 
-void TMainForm::FitPictureToWindow(TPicFrame* frame, bool forced)
+void ViewCommands::FitPictureToWindow(TPicFrame* frame, bool forced)
 {
-    if (!frame || !frame->GetPicture() || !FramePanel)
+    if (!frame || !frame->GetPicture() || !m_form.FramePanel)
         return;
-    const GPoint area = FramePanel->GetSize();
+    const GPoint area = m_form.FramePanel->GetSize();
     if (frame->IsRestored())
         frame->SetPosition(GPoint(0, 0));
     const GPoint size = frame->GetPicture()->GetSize();
@@ -194,15 +240,15 @@ void TMainForm::FitPictureToWindow(TPicFrame* frame, bool forced)
                    true);
 }
 
-void TMainForm::FitWindowToPicture(TPicFrame* frame)
+void ViewCommands::FitWindowToPicture(TPicFrame* frame)
 {
     if (!frame || !frame->GetPicture() || frame->IsMaximized())
         return;
     const GPoint zoomed = frame->GetZoomedSize();
     GPoint size(zoomed.x + frame->GetFrameWidth(false), zoomed.y + frame->GetFrameHeight(false));
-    if (FramePanel)
+    if (m_form.FramePanel)
     {
-        const GPoint area = FramePanel->GetSize();
+        const GPoint area = m_form.FramePanel->GetSize();
         size.x = std::min(size.x, area.x - frame->GetLeft());
         size.y = std::min(size.y, area.y - frame->GetTop());
     }
@@ -211,7 +257,7 @@ void TMainForm::FitWindowToPicture(TPicFrame* frame)
 
 // ---- zoom to an area
 
-void TMainForm::ZoomToRect(TPicFrame* frame, const GRect& rect)
+void ViewCommands::ZoomToRect(TPicFrame* frame, const GRect& rect)
 {
     const int width = rect.GetWidth();
     const int height = rect.GetHeight();
@@ -223,9 +269,9 @@ void TMainForm::ZoomToRect(TPicFrame* frame, const GRect& rect)
     frame->SetZoom(zoom * kZoomToRectFill, centre, AdaptWindowSize());
 }
 
-void TMainForm::ZoomToSelection()
+void ViewCommands::ZoomToSelection()
 {
-    TPicFrame* frame = GetActiveFrame();
+    TPicFrame* frame = m_form.GetActiveFrame();
     const BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     if (!picture || !picture->HasSelection())
         return;
@@ -233,9 +279,9 @@ void TMainForm::ZoomToSelection()
         ZoomToRect(frame, selection->GetBoundingRect());
 }
 
-void TMainForm::ZoomToObject()
+void ViewCommands::ZoomToObject()
 {
-    TPicFrame* frame = GetActiveFrame();
+    TPicFrame* frame = m_form.GetActiveFrame();
     const BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     if (!picture)
         return;
@@ -243,53 +289,53 @@ void TMainForm::ZoomToObject()
         ZoomToRect(frame, layer->GetRect());
 }
 
-void TMainForm::ZoomToSelectionClick(TObject*)
+void ViewCommands::ZoomToSelectionClick(TObject*)
 {
     ZoomToSelection();
 }
 
-void TMainForm::ZoomToObjectClick(TObject*)
+void ViewCommands::ZoomToObjectClick(TObject*)
 {
     ZoomToObject();
 }
 
 // ---- full-screen view and keys
 
-void TMainForm::FullScreenItemClick(TObject*)
+void ViewCommands::FullScreenItemClick(TObject*)
 {
     if (FullScreenOn())
-        LeaveFullScreen();
+        m_form.Panels().LeaveFullScreen();
     else
-        EnterFullScreen();
+        m_form.Panels().EnterFullScreen();
 }
 
-bool TMainForm::FormShortCut(uint16_t shortCut)
+bool ViewCommands::FormShortCut(uint16_t shortCut)
 {
-    if (!GetActiveFrame())
+    if (!m_form.GetActiveFrame())
         return false;
     if (FullScreenOn() && (shortCut == kKeyEscape || shortCut == kKeyF9))
     {
-        LeaveFullScreen();
+        m_form.Panels().LeaveFullScreen();
         return true;
     }
     if (shortCut == kKeyPadPlus)
     {
-        ZoomInItemClick(this);
+        ZoomInItemClick(&m_form);
         return true;
     }
     if (shortCut == kKeyPadMinus)
     {
-        ZoomOutItemClick(this);
+        ZoomOutItemClick(&m_form);
         return true;
     }
     return false;
 }
 
-GcSizeConstraints TMainForm::GetMinimumSize()
+GcSizeConstraints ViewCommands::GetMinimumSize()
 {
     bool editingTemplate = false;
-    if (FramePanel)
-        for (SkinForm* form : FramePanel->GetFrames())
+    if (m_form.FramePanel)
+        for (SkinForm* form : m_form.FramePanel->GetFrames())
             if (const auto* frame = dynamic_cast<TPicFrame*>(form))
                 editingTemplate =
                     editingTemplate || dynamic_cast<TemplateEditorPicture*>(frame->GetPicture());
@@ -299,42 +345,42 @@ GcSizeConstraints TMainForm::GetMinimumSize()
 
 // ---- tiling
 
-void TMainForm::CascadeFramesMIClick(TObject*)
+void ViewCommands::CascadeFramesMIClick(TObject*)
 {
-    if (FramePanel)
-        FramePanel->Cascade();
+    if (m_form.FramePanel)
+        m_form.FramePanel->Cascade();
 }
 
-void TMainForm::TileFramesMatrixMIClick(TObject*)
+void ViewCommands::TileFramesMatrixMIClick(TObject*)
 {
-    if (FramePanel)
-        FramePanel->TileMatrix();
+    if (m_form.FramePanel)
+        m_form.FramePanel->TileMatrix();
 }
 
-void TMainForm::TileFramesHorzMIClick(TObject*)
+void ViewCommands::TileFramesHorzMIClick(TObject*)
 {
-    if (FramePanel)
-        FramePanel->TileSideBySide();
+    if (m_form.FramePanel)
+        m_form.FramePanel->TileSideBySide();
 }
 
-void TMainForm::TileFramesVertMIClick(TObject*)
+void ViewCommands::TileFramesVertMIClick(TObject*)
 {
-    if (FramePanel)
-        FramePanel->TileOneBelowOther();
+    if (m_form.FramePanel)
+        m_form.FramePanel->TileOneBelowOther();
 }
 
 // ---- automatic fixes
 
-void TMainForm::AutoContrastMIClick(TObject*)
+void ViewCommands::AutoContrastMIClick(TObject*)
 {
-    if (GetActiveFrame())
-        if (BV::Picture* picture = GetActiveFrame()->GetPicture())
+    if (m_form.GetActiveFrame())
+        if (BV::Picture* picture = m_form.GetActiveFrame()->GetPicture())
             PictureCommands::AutoContrast(*picture);
 }
 
-void TMainForm::OnAutoColorMIClick(TObject*)
+void ViewCommands::OnAutoColorMIClick(TObject*)
 {
-    if (GetActiveFrame())
-        if (BV::Picture* picture = GetActiveFrame()->GetPicture())
+    if (m_form.GetActiveFrame())
+        if (BV::Picture* picture = m_form.GetActiveFrame()->GetPicture())
             PictureCommands::AutoColor(*picture);
 }

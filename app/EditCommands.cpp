@@ -1,16 +1,18 @@
 // The Edit and Selection menus and the undo and redo buttons: each command works on the active
 // picture through an undoable picture command or the clipboard.
-#include "TMainForm.h"
+#include "EditCommands.h"
 
 #include "Clipboard.h"
 #include "Config.h"
 #include "Core.h"
+#include "FileCommands.h"
 #include "GFileName.h"
 #include "GTmpWaitCursor.h"
 #include "GcIconPopupButton.h"
 #include "GcPictureFramePanel.h"
 #include "Layer.h"
 #include "LoaderService.h"
+#include "ModalSession.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PictureCommands.h"
@@ -18,11 +20,13 @@
 #include "RStr.h"
 #include "ShowMessageBox.h"
 #include "TGroupBox.h"
+#include "TMainForm.h"
 #include "TMenuItem.h"
 #include "TOpenDialog.h"
 #include "TPicFrame.h"
 #include "TSaveDialog.h"
 #include "TVignetteDialog.h"
+#include "ToolBarCommands.h"
 #include "windows.h"
 
 #include <algorithm>
@@ -40,6 +44,8 @@ constexpr int kAroundMask = 50102;
 constexpr int kMaskTitle = 49722;
 constexpr int kMaskNotSaved = 49494;
 constexpr ToolModeId kMoverTool = 1;
+// The undo and redo popups list no more steps than this.
+constexpr size_t kListedSteps = 10;
 // The pixel field of the selection commands starts here.
 constexpr int kStartPixels = 10;
 constexpr int kGrowMaximum = 99;
@@ -69,53 +75,56 @@ void DropPendingMouseMessages()
 
 } // namespace
 
+EditCommands::EditCommands(TMainForm& form) : m_form(form) {}
+
 // ---- captions
 
-GString TMainForm::FormatUndoCaption(const GString& command, const GString& actionName, bool keepCase)
+GString EditCommands::FormatUndoCaption(const GString& command, const GString& actionName, bool keepCase)
 {
     if (actionName.IsEmpty())
         return command;
     return command + ": " + (keepCase ? actionName : actionName.ToLower());
 }
 
-GString TMainForm::GetUndoCaption(const BV::Picture* picture)
+GString EditCommands::GetUndoCaption(const BV::Picture* picture)
 {
     return FormatUndoCaption(LoadRStrGString(kUndo),
                              picture && picture->CanUndo() ? picture->GetUndoName() : "",
                              kKeepActionNameCase);
 }
 
-GString TMainForm::GetRedoCaption(const BV::Picture* picture)
+GString EditCommands::GetRedoCaption(const BV::Picture* picture)
 {
     return FormatUndoCaption(LoadRStrGString(kRedo),
                              picture && picture->CanRedo() ? picture->GetRedoName() : "",
                              kKeepActionNameCase);
 }
 
-void TMainForm::UpdateUndoRedoButtons()
+void EditCommands::UpdateUndoRedoButtons()
 {
-    const BV::Picture* picture = GetActiveFrame() ? GetActivePicture() : nullptr;
-    if (UndoButton)
+    const BV::Picture* picture = m_form.GetActiveFrame() ? m_form.GetActivePicture() : nullptr;
+    const ToolBarCommands& bars = m_form.ToolBars();
+    if (bars.UndoButton)
     {
-        UndoButton->SetEnabled(picture && picture->CanUndo());
-        UndoButton->SetHint(GetUndoCaption(picture));
+        bars.UndoButton->SetEnabled(picture && picture->CanUndo());
+        bars.UndoButton->SetHint(GetUndoCaption(picture));
     }
-    if (RedoButton)
+    if (bars.RedoButton)
     {
-        RedoButton->SetEnabled(picture && picture->CanRedo());
-        RedoButton->SetHint(GetRedoCaption(picture));
+        bars.RedoButton->SetEnabled(picture && picture->CanRedo());
+        bars.RedoButton->SetHint(GetRedoCaption(picture));
     }
 }
 
-void TMainForm::UpdateUndoRedoMenuItems()
+void EditCommands::UpdateUndoRedoMenuItems()
 {
-    const BV::Picture* picture = GetActiveFrame() ? GetActivePicture() : nullptr;
-    if (TMenuItem* undo = FindMenuItem("UndoItem"))
+    const BV::Picture* picture = m_form.GetActiveFrame() ? m_form.GetActivePicture() : nullptr;
+    if (TMenuItem* undo = m_form.FindMenuItem("UndoItem"))
     {
         undo->SetEnabled(picture && picture->CanUndo());
         undo->SetCaption(GetUndoCaption(picture).GetData());
     }
-    if (TMenuItem* redo = FindMenuItem("RedoItem"))
+    if (TMenuItem* redo = m_form.FindMenuItem("RedoItem"))
     {
         redo->SetEnabled(picture && picture->CanRedo());
         redo->SetCaption(GetRedoCaption(picture).GetData());
@@ -124,36 +133,119 @@ void TMainForm::UpdateUndoRedoMenuItems()
 
 // ---- undo and redo
 
-void TMainForm::UndoItemClick(TObject*)
+void EditCommands::UndoItemClick(TObject*)
 {
     // The newest entry of the history: one step.
     UndoSteps(0);
 }
 
-void TMainForm::RedoItemClick(TObject*)
+void EditCommands::RedoItemClick(TObject*)
 {
     RedoSteps(0);
 }
 
+// ---- undo and redo histories
+
+namespace
+{
+
+// The names of the newest actions of the list, newest first; every entry runs the one callback,
+// which learns the chosen entry from the button.
+void FillHistory(GcIconPopupButton& button, const PictureActionVector& actions,
+                 const std::shared_ptr<IPBItem::Action>& choose)
+{
+    button.ClearItems();
+    const size_t count = std::min(actions.size(), kListedSteps);
+    for (size_t i = 0; i < count; ++i)
+    {
+        IPBItem item;
+        // The newest action is at the back.
+        item.text = actions[actions.size() - 1 - i]->GetName();
+        item.action = choose;
+        button.GetItems().push_back(item);
+    }
+}
+
+// An entry of the undo or redo list: takes the steps up to the entry chosen in the button.
+class StepsToEntry : public IPBItem::Action
+{
+  public:
+    StepsToEntry(EditCommands& edit, void (EditCommands::*steps)(int)) : m_edit(edit), m_steps(steps) {}
+    void Invoke(GcIconPopupButton* chosen) override { (m_edit.*m_steps)(chosen->GetSelectedIndex()); }
+    bool IsEqual(const IPBItem::Action& other) const override { return &other == this; }
+
+  private:
+    EditCommands& m_edit;
+    void (EditCommands::*m_steps)(int);
+};
+
+} // namespace
+
+void EditCommands::FillUndoHistory(GcIconPopupButton* button)
+{
+    const BV::Picture* picture = m_form.GetActivePicture();
+    const ModalSession* session = picture ? picture->GetTopModalSession() : nullptr;
+    if (!button || !session)
+        return;
+    FillHistory(*button, session->GetUndoList(),
+                std::make_shared<StepsToEntry>(*this, &EditCommands::UndoSteps));
+}
+
+void EditCommands::FillRedoHistory(GcIconPopupButton* button)
+{
+    const BV::Picture* picture = m_form.GetActivePicture();
+    const ModalSession* session = picture ? picture->GetTopModalSession() : nullptr;
+    if (!button || !session)
+        return;
+    FillHistory(*button, session->GetRedoList(),
+                std::make_shared<StepsToEntry>(*this, &EditCommands::RedoSteps));
+}
+
+void EditCommands::UndoSteps(int entry)
+{
+    TakeSteps(entry + 1, false);
+}
+
+void EditCommands::RedoSteps(int entry)
+{
+    TakeSteps(entry + 1, true);
+}
+
+void EditCommands::TakeSteps(int count, bool redo)
+{
+    BV::Picture* picture = m_form.GetActivePicture();
+    if (!picture || count <= 0)
+        return;
+    GTmpWaitCursor wait;
+    int done = 0;
+    while (done < count && (redo ? picture->Redo() : picture->Undo()))
+        ++done;
+    if (TPicFrame* frame = m_form.GetActiveFrame(); done > 0 && frame && frame->GetPicture() == picture)
+    {
+        frame->UpdateCaption();
+        frame->UpdateScrollRanges();
+    }
+}
+
 // ---- clipboard
 
-void TMainForm::CutItemClick(TObject*)
+void EditCommands::CutItemClick(TObject*)
 {
-    if (BV::Picture* picture = GetActivePicture(); picture && ClipboardService)
-        ClipboardService->Cut(picture);
+    if (BV::Picture* picture = m_form.GetActivePicture(); picture && m_form.ClipboardService)
+        m_form.ClipboardService->Cut(picture);
 }
 
-void TMainForm::EditCopy1Execute(TObject*)
+void EditCommands::EditCopy1Execute(TObject*)
 {
-    if (BV::Picture* picture = GetActivePicture(); picture && ClipboardService)
-        ClipboardService->Copy(picture);
+    if (BV::Picture* picture = m_form.GetActivePicture(); picture && m_form.ClipboardService)
+        m_form.ClipboardService->Copy(picture);
 }
 
-GString TMainForm::ClipboardPictureName() const
+GString EditCommands::ClipboardPictureName() const
 {
     int windows = 0;
-    if (FramePanel)
-        for (SkinForm* form : FramePanel->GetFrames())
+    if (m_form.FramePanel)
+        for (SkinForm* form : m_form.FramePanel->GetFrames())
             if (dynamic_cast<TPicFrame*>(form))
                 ++windows;
     GString number;
@@ -161,7 +253,7 @@ GString TMainForm::ClipboardPictureName() const
     return LoadRStrGString(kUnnamed) + number;
 }
 
-TPicFrame* TMainForm::OpenClipboardPicture()
+TPicFrame* EditCommands::OpenClipboardPicture()
 {
     const GPoint size = Clipboard::GetContentSize();
     if (size.x <= 0 || size.y <= 0)
@@ -178,21 +270,21 @@ TPicFrame* TMainForm::OpenClipboardPicture()
     picture->SetFileName(ClipboardPictureName());
     picture->GetLayer(0)->GetPixels()->Fill(GColor(255, 255, 255, 255));
     // The window takes the picture over, or deletes it when it cannot be opened.
-    return OpenPictureWindow(picture.release());
+    return m_form.Files().OpenPictureWindow(picture.release());
 }
 
-void TMainForm::EditPaste1Execute(TObject*)
+void EditCommands::EditPaste1Execute(TObject*)
 {
-    if (!ClipboardService || Clipboard::IsEmpty())
+    if (!m_form.ClipboardService || Clipboard::IsEmpty())
         return;
-    TPicFrame* frame = GetActiveFrame();
+    TPicFrame* frame = m_form.GetActiveFrame();
     if (!frame)
         frame = OpenClipboardPicture();
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     if (!picture)
         return;
     ClipboardBitmapSourceInfo source;
-    BV::Object* object = ClipboardService->Paste(picture, source);
+    BV::Object* object = m_form.ClipboardService->Paste(picture, source);
     if (!object)
         return;
     const GPoint size = object->GetSize();
@@ -222,7 +314,7 @@ void TMainForm::EditPaste1Execute(TObject*)
         Core::SetToolMode(kMoverTool, false);
 }
 
-bool TMainForm::PointOverPicture(const TPicFrame& frame, const GPoint& window)
+bool EditCommands::PointOverPicture(const TPicFrame& frame, const GPoint& window)
 {
     const BV::Picture* picture = frame.GetPicture();
     if (!picture)
@@ -234,16 +326,16 @@ bool TMainForm::PointOverPicture(const TPicFrame& frame, const GPoint& window)
            window.y < shown.bottom;
 }
 
-void TMainForm::PastePicItemClick(TObject*)
+void EditCommands::PastePicItemClick(TObject*)
 {
-    if (!ClipboardService || Clipboard::IsEmpty())
+    if (!m_form.ClipboardService || Clipboard::IsEmpty())
         return;
     TPicFrame* frame = OpenClipboardPicture();
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     if (!picture)
         return;
     ClipboardBitmapSourceInfo source;
-    std::unique_ptr<BV::Object> object(ClipboardService->Paste(picture, source));
+    std::unique_ptr<BV::Object> object(m_form.ClipboardService->Paste(picture, source));
     if (!object)
         return;
     // The pixels as they are, alpha included, so that the new picture has one layer and its
@@ -254,16 +346,16 @@ void TMainForm::PastePicItemClick(TObject*)
     frame->InvalidateAll();
 }
 
-void TMainForm::PastePicObjItemClick(TObject*)
+void EditCommands::PastePicObjItemClick(TObject*)
 {
-    if (!ClipboardService || Clipboard::IsEmpty())
+    if (!m_form.ClipboardService || Clipboard::IsEmpty())
         return;
     TPicFrame* frame = OpenClipboardPicture();
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     if (!picture)
         return;
     ClipboardBitmapSourceInfo source;
-    BV::Object* object = ClipboardService->Paste(picture, source);
+    BV::Object* object = m_form.ClipboardService->Paste(picture, source);
     if (!object)
         return;
     const GPoint origin = frame->GetVisibleOrigin();
@@ -272,44 +364,44 @@ void TMainForm::PastePicObjItemClick(TObject*)
 
 // ---- selection
 
-void TMainForm::SelectAllMIClick(TObject*)
+void EditCommands::SelectAllMIClick(TObject*)
 {
-    if (BV::Picture* picture = GetActivePicture())
+    if (BV::Picture* picture = m_form.GetActivePicture())
     {
         GTmpWaitCursor wait;
         PictureCommands::SelectAll(*picture);
     }
 }
 
-void TMainForm::DelMaskMIClick(TObject*)
+void EditCommands::DelMaskMIClick(TObject*)
 {
-    if (BV::Picture* picture = GetActivePicture())
+    if (BV::Picture* picture = m_form.GetActivePicture())
     {
         GTmpWaitCursor wait;
         PictureCommands::ClearSelection(*picture);
     }
 }
 
-void TMainForm::InvertMaskMIClick(TObject*)
+void EditCommands::InvertMaskMIClick(TObject*)
 {
-    if (BV::Picture* picture = GetActivePicture())
+    if (BV::Picture* picture = m_form.GetActivePicture())
     {
         GTmpWaitCursor wait;
         PictureCommands::InvertSelection(*picture);
     }
 }
 
-void TMainForm::MaskOfObjItemClick(TObject*)
+void EditCommands::MaskOfObjItemClick(TObject*)
 {
-    BV::Picture* picture = GetActivePicture();
+    BV::Picture* picture = m_form.GetActivePicture();
     const int index = picture ? picture->GetCurrentLayerIndex() : 0;
     if (index > 0)
         PictureCommands::SelectionFromLayer(*picture, index);
 }
 
-bool TMainForm::AskSelectionPixels(int groupCaption, int title, int maximum, int& pixels)
+bool EditCommands::AskSelectionPixels(int groupCaption, int title, int maximum, int& pixels)
 {
-    TVignetteDialog dialog(this);
+    TVignetteDialog dialog(&m_form);
     dialog.SetMaxPixels(maximum);
     dialog.SetPixels(kStartPixels);
     dialog.GroupBox->SetCaption(LoadRStrGString(groupCaption).GetData());
@@ -321,62 +413,62 @@ bool TMainForm::AskSelectionPixels(int groupCaption, int title, int maximum, int
     return true;
 }
 
-void TMainForm::MaskMaxItemClick(TObject*)
+void EditCommands::MaskMaxItemClick(TObject*)
 {
-    BV::Picture* picture = GetActivePicture();
+    BV::Picture* picture = m_form.GetActivePicture();
     int pixels = 0;
     if (picture && picture->HasSelection() &&
         AskSelectionPixels(kGrowSelection, kMaskTitle, kGrowMaximum, pixels))
         PictureCommands::GrowSelection(*picture, pixels);
 }
 
-void TMainForm::MaskMinItemClick(TObject*)
+void EditCommands::MaskMinItemClick(TObject*)
 {
-    BV::Picture* picture = GetActivePicture();
+    BV::Picture* picture = m_form.GetActivePicture();
     int pixels = 0;
     if (picture && picture->HasSelection() &&
         AskSelectionPixels(kReduceSelection, kMaskTitle, kGrowMaximum, pixels))
         PictureCommands::GrowSelection(*picture, -pixels);
 }
 
-void TMainForm::MaskVignetteItemClick(TObject*)
+void EditCommands::MaskVignetteItemClick(TObject*)
 {
-    BV::Picture* picture = GetActivePicture();
+    BV::Picture* picture = m_form.GetActivePicture();
     int pixels = 0;
     if (picture && picture->HasSelection() && AskSelectionPixels(kAroundMask, 0, kVignetteMaximum, pixels))
         PictureCommands::VignetteSelection(*picture, pixels);
 }
 
-void TMainForm::MaskLoadItemClick(TObject*)
+void EditCommands::MaskLoadItemClick(TObject*)
 {
-    if (!GetActiveFrame() || !MaskLoadDlg)
+    if (!m_form.GetActiveFrame() || !m_form.MaskLoadDlg)
         return;
-    MaskLoadDlg->SetInitialDir(g_config.maskLoadDir.GetData());
-    MaskLoadDlg->SetFilterIndex(2);
-    MaskLoadDlg->SetOptions(TOpenOptions() << ofHideReadOnly << ofFileMustExist << ofEnableSizing);
-    if (!MaskLoadDlg->Execute())
+    m_form.MaskLoadDlg->SetInitialDir(g_config.maskLoadDir.GetData());
+    m_form.MaskLoadDlg->SetFilterIndex(2);
+    m_form.MaskLoadDlg->SetOptions(TOpenOptions() << ofHideReadOnly << ofFileMustExist << ofEnableSizing);
+    if (!m_form.MaskLoadDlg->Execute())
         return;
-    const GFileName file(MaskLoadDlg->GetFileName().c_str());
+    const GFileName file(m_form.MaskLoadDlg->GetFileName().c_str());
     g_config.maskLoadDir = file.GetDirectory();
     DropPendingMouseMessages();
     // The window may have gone while the dialog ran.
-    if (BV::Picture* picture = GetActivePicture())
+    if (BV::Picture* picture = m_form.GetActivePicture())
         PictureCommands::LoadSelection(*picture, file);
 }
 
-void TMainForm::MaskSaveItemClick(TObject*)
+void EditCommands::MaskSaveItemClick(TObject*)
 {
-    if (!GetActiveFrame() || !MaskSaveDlg)
+    if (!m_form.GetActiveFrame() || !m_form.MaskSaveDlg)
         return;
-    MaskSaveDlg->SetFileName("*.hnm");
+    m_form.MaskSaveDlg->SetFileName("*.hnm");
     // An empty setting leaves the dialog in the process's current folder.
-    MaskSaveDlg->SetInitialDir(g_config.maskSaveDir.GetData());
-    if (!MaskSaveDlg->Execute())
+    m_form.MaskSaveDlg->SetInitialDir(g_config.maskSaveDir.GetData());
+    if (!m_form.MaskSaveDlg->Execute())
         return;
-    const GFileName file(MaskSaveDlg->GetFileName().c_str());
+    const GFileName file(m_form.MaskSaveDlg->GetFileName().c_str());
     g_config.maskSaveDir = file.GetDirectory();
     DropPendingMouseMessages();
-    BV::Picture* picture = GetActivePicture();
+    BV::Picture* picture = m_form.GetActivePicture();
     LoaderService* loader = Core::GetLoaderSrv();
     if (!picture || !loader || !loader->SaveMask(file, picture))
         ShowErrorBox(LoadRStrGString(kMaskNotSaved));

@@ -1,6 +1,6 @@
 // The Windows menu: the list of picture windows, and the items that show and hide the tool bars
 // and panels, with their check marks.
-#include "TMainForm.h"
+#include "WindowsMenu.h"
 
 #include "Core.h"
 #include "DefaultSession.h"
@@ -9,12 +9,15 @@
 #include "GcPictureFramePanel.h"
 #include "GcStatusBar.h"
 #include "GcToolBar.h"
+#include "PanelCommands.h"
 #include "Picture.h"
 #include "PictureFrameSkinForm.h"
 #include "SessionSrv.h"
 #include "TEffectParameterDlg.h"
 #include "TForm.h"
+#include "TMainForm.h"
 #include "TMenuItem.h"
+#include "ToolBarCommands.h"
 #include "ToolParamsTb.h"
 
 #include <string>
@@ -62,57 +65,60 @@ bool IsShown(const GcComponent* component)
 
 } // namespace
 
-void TMainForm::UpdateWindowsMenu()
+WindowsMenu::WindowsMenu(TMainForm& form) : m_form(form) {}
+
+void WindowsMenu::UpdateWindowsMenu()
 {
-    if (TMenuItem* list = FindMenuItem("PicWinsMI"))
+    if (TMenuItem* list = m_form.FindMenuItem("PicWinsMI"))
     {
         list->Clear();
-        if (FramePanel)
-            for (SkinForm* frame : FramePanel->GetFrames())
+        if (m_form.FramePanel)
+            for (SkinForm* frame : m_form.FramePanel->GetFrames())
             {
                 auto* pictureFrame = dynamic_cast<PictureFrameSkinForm*>(frame);
                 const BV::Picture* picture = pictureFrame ? pictureFrame->GetPicture() : nullptr;
-                auto* item = new TMenuItem(this);
+                auto* item = new TMenuItem(&m_form);
                 item->SetCaption(picture ? MenuCaption(picture->GetName()) : AnsiString());
                 item->SetTag(reinterpret_cast<intptr_t>(frame));
-                item->SetChecked(frame == FramePanel->GetActiveFrame());
+                item->SetChecked(frame == m_form.FramePanel->GetActiveFrame());
                 item->OnClick = [this](TObject* sender) { PicWinsItemClick(sender); };
                 list->Add(item);
             }
     }
 
+    const ToolBarCommands& bars = m_form.ToolBars();
     const auto check = [this](const char* name, bool checked)
     {
-        if (TMenuItem* item = FindMenuItem(name))
+        if (TMenuItem* item = m_form.FindMenuItem(name))
             item->SetChecked(checked);
     };
-    check("BrowserItem", ImageBrowser && ImageBrowser->GetVisible());
-    check("ToolsToolBarMI", IsShown(ToolsToolBar));
-    check("ToolParamsMI", IsShown(ToolParamsBar));
-    check("StandardToolBarMI", IsShown(StandardToolBar));
-    check("ZoomToolBarMI", IsShown(ZoomToolBar));
-    check("PanelsToolBarMI", IsShown(PanelsToolBar));
-    check("OneClickToolBarMI", IsShown(OneClickToolBar));
-    check("EffectsToolBarMI", IsShown(EffectsToolBar));
-    check("EffectTwMI", IsShown(EffectParamsPanel));
-    check("ObjectManagerTwMI", IsShown(ObjectManagerPanel));
-    check("BrushTwMI", IsShown(BrushPanel));
-    check("StatusBarMI", IsShown(StatusBar));
+    check("BrowserItem", m_form.ImageBrowser && m_form.ImageBrowser->GetVisible());
+    check("ToolsToolBarMI", IsShown(bars.ToolsToolBar));
+    check("ToolParamsMI", IsShown(m_form.ToolParamsBar));
+    check("StandardToolBarMI", IsShown(bars.StandardToolBar));
+    check("ZoomToolBarMI", IsShown(bars.ZoomToolBar));
+    check("PanelsToolBarMI", IsShown(bars.PanelsToolBar));
+    check("OneClickToolBarMI", IsShown(bars.OneClickToolBar));
+    check("EffectsToolBarMI", IsShown(bars.EffectsToolBar));
+    check("EffectTwMI", IsShown(m_form.EffectParamsPanel));
+    check("ObjectManagerTwMI", IsShown(m_form.ObjectManagerPanel));
+    check("BrushTwMI", IsShown(m_form.BrushPanel));
+    check("StatusBarMI", IsShown(m_form.StatusBar));
     // The tabbed browser panel is not made yet: neither of its pages shows.
     check("PicBrowserTwMI", false);
     check("EffectBrowserTwMI", false);
 }
 
-void TMainForm::PicWinsItemClick(TObject* sender)
+void WindowsMenu::PicWinsItemClick(TObject* sender)
 {
     const auto* item = dynamic_cast<const TMenuItem*>(sender);
-    if (!item || item->GetTag() == 0 || !FramePanel)
+    if (!item || item->GetTag() == 0 || !m_form.FramePanel)
         return;
     // The panel only activates windows it holds: one closed since the menu was built is ignored.
-    FramePanel->SetActiveFrame(reinterpret_cast<SkinForm*>(item->GetTag()));
+    m_form.FramePanel->SetActiveFrame(reinterpret_cast<SkinForm*>(item->GetTag()));
 }
 
-bool TMainForm::ToggleControl(GcComponent* control, unsigned char controlId)
+bool WindowsMenu::ToggleControl(GcComponent* control, unsigned char controlId)
 {
     if (!control)
         return false;
@@ -121,58 +127,58 @@ bool TMainForm::ToggleControl(GcComponent* control, unsigned char controlId)
     const bool shown = control->IsVisible();
     if (BV::DefaultSession* session = GetDefaultSession())
         session->SetControlVisible(controlId, shown);
-    if (RootPanel)
-        RootPanel->InvalidateLayout();
+    if (m_form.RootPanel)
+        m_form.RootPanel->InvalidateLayout();
     return true;
 }
 
-void TMainForm::StandardToolBarMIClick(TObject*)
+void WindowsMenu::StandardToolBarMIClick(TObject*)
 {
-    ToggleControl(StandardToolBar, kStandardBar);
+    ToggleControl(m_form.ToolBars().StandardToolBar, kStandardBar);
 }
 
-void TMainForm::ZoomToolBarMIClick(TObject*)
+void WindowsMenu::ZoomToolBarMIClick(TObject*)
 {
-    ToggleControl(ZoomToolBar, kZoomBar);
+    ToggleControl(m_form.ToolBars().ZoomToolBar, kZoomBar);
 }
 
-void TMainForm::PanelsToolBarOnMIClick(TObject*)
+void WindowsMenu::PanelsToolBarOnMIClick(TObject*)
 {
-    ToggleControl(PanelsToolBar, kPanelsBar);
+    ToggleControl(m_form.ToolBars().PanelsToolBar, kPanelsBar);
 }
 
-void TMainForm::OneClickTooBarMIClick(TObject*)
+void WindowsMenu::OneClickTooBarMIClick(TObject*)
 {
-    ToggleControl(OneClickToolBar, kOneClickBar);
+    ToggleControl(m_form.ToolBars().OneClickToolBar, kOneClickBar);
 }
 
-void TMainForm::EffectsToolBarMIClick(TObject*)
+void WindowsMenu::EffectsToolBarMIClick(TObject*)
 {
-    ToggleControl(EffectsToolBar, kEffectsBar);
+    ToggleControl(m_form.ToolBars().EffectsToolBar, kEffectsBar);
 }
 
-void TMainForm::ToolsToolBarMIClick(TObject*)
+void WindowsMenu::ToolsToolBarMIClick(TObject*)
 {
-    ToggleControl(ToolsToolBar, kToolsBar);
+    ToggleControl(m_form.ToolBars().ToolsToolBar, kToolsBar);
 }
 
-void TMainForm::StatusBarMIClick(TObject*)
+void WindowsMenu::StatusBarMIClick(TObject*)
 {
-    ToggleControl(StatusBar, kStatusBar);
+    ToggleControl(m_form.StatusBar, kStatusBar);
 }
 
-void TMainForm::ObjectManagerTwMIClick(TObject*)
+void WindowsMenu::ObjectManagerTwMIClick(TObject*)
 {
-    if (ToggleControl(ObjectManagerPanel, kObjectManager) && !ObjectManagerPanel->IsVisible())
-        AutoShowObjectManager = false;
+    if (ToggleControl(m_form.ObjectManagerPanel, kObjectManager) && !m_form.ObjectManagerPanel->IsVisible())
+        m_form.Panels().AutoShowObjectManager = false;
 }
 
-void TMainForm::BrowserItemClick(TObject*)
+void WindowsMenu::BrowserItemClick(TObject*)
 {
     // The browser makes its window; until it exists there is nothing to show.
-    if (!ImageBrowser)
+    if (!m_form.ImageBrowser)
         return;
-    ImageBrowser->SetVisible(!ImageBrowser->GetVisible());
+    m_form.ImageBrowser->SetVisible(!m_form.ImageBrowser->GetVisible());
     if (BV::DefaultSession* session = GetDefaultSession())
-        session->SetControlVisible(kPictureBrowser, ImageBrowser->GetVisible());
+        session->SetControlVisible(kPictureBrowser, m_form.ImageBrowser->GetVisible());
 }

@@ -1,7 +1,7 @@
 // The Picture and Object menus: the whole picture's geometry, crop, scale, page size, the desktop
 // wallpaper and the picture information, and the commands on the current object. Each works on
 // the active picture through one undoable picture command.
-#include "TMainForm.h"
+#include "PictureMenuCommands.h"
 
 #include "Core.h"
 #include "DeformationToolMode.h"
@@ -18,12 +18,17 @@
 #include "Selection.h"
 #include "TComboBox.h"
 #include "TGroupBox.h"
+#include "THistogrammDialog.h"
+#include "TMainForm.h"
 #include "TMenuItem.h"
 #include "TPageSizeDialog.h"
 #include "TPicFrame.h"
 #include "TPicInfoDialog.h"
+#include "TRotateDialog.h"
+#include "TShadowDialog.h"
 #include "TSizeDialog.h"
 #include "TVignetteDialog.h"
+#include "ToolBarCommands.h"
 #include "ToolModeSrv.h"
 #include "folders.h"
 #include "registry.h"
@@ -31,6 +36,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace
@@ -55,55 +61,57 @@ void WriteDesktopValue(HKEY desktop, const char* name, const char* value)
 
 } // namespace
 
+PictureMenuCommands::PictureMenuCommands(TMainForm& form) : m_form(form) {}
+
 // ---- the picture's geometry
 
-void TMainForm::RefreshPictureSize()
+void PictureMenuCommands::RefreshPictureSize()
 {
-    if (TPicFrame* frame = GetActiveFrame())
+    if (TPicFrame* frame = m_form.GetActiveFrame())
     {
         frame->UpdateCaption();
         frame->UpdateScrollRanges();
     }
 }
 
-void TMainForm::Pic90LeftItemClick(TObject*)
+void PictureMenuCommands::Pic90LeftItemClick(TObject*)
 {
-    if (BV::Picture* picture = GetActivePicture(); picture && PictureCommands::RotateLeft90(*picture))
+    if (BV::Picture* picture = m_form.GetActivePicture(); picture && PictureCommands::RotateLeft90(*picture))
         RefreshPictureSize();
 }
 
-void TMainForm::Pic90RightItemClick(TObject*)
+void PictureMenuCommands::Pic90RightItemClick(TObject*)
 {
-    if (BV::Picture* picture = GetActivePicture(); picture && PictureCommands::RotateRight90(*picture))
+    if (BV::Picture* picture = m_form.GetActivePicture(); picture && PictureCommands::RotateRight90(*picture))
         RefreshPictureSize();
 }
 
-void TMainForm::Pic180ItemClick(TObject*)
+void PictureMenuCommands::Pic180ItemClick(TObject*)
 {
-    if (BV::Picture* picture = GetActivePicture())
+    if (BV::Picture* picture = m_form.GetActivePicture())
         PictureCommands::Rotate180(*picture);
 }
 
-void TMainForm::PicFlipHorzItemClick(TObject*)
+void PictureMenuCommands::PicFlipHorzItemClick(TObject*)
 {
-    if (BV::Picture* picture = GetActivePicture())
+    if (BV::Picture* picture = m_form.GetActivePicture())
         PictureCommands::FlipHorizontal(*picture);
 }
 
-void TMainForm::PicFlipVertItemClick(TObject*)
+void PictureMenuCommands::PicFlipVertItemClick(TObject*)
 {
-    if (BV::Picture* picture = GetActivePicture())
+    if (BV::Picture* picture = m_form.GetActivePicture())
         PictureCommands::FlipVertical(*picture);
 }
 
-void TMainForm::CropToMaskItemClick(TObject*)
+void PictureMenuCommands::CropToMaskItemClick(TObject*)
 {
     CropToSelection();
 }
 
-bool TMainForm::CropToSelection()
+bool PictureMenuCommands::CropToSelection()
 {
-    BV::Picture* picture = GetActivePicture();
+    BV::Picture* picture = m_form.GetActivePicture();
     if (!picture || !picture->HasSelection())
         return false;
     const GRect bounds = picture->GetSelection()->GetBoundingRect();
@@ -112,9 +120,9 @@ bool TMainForm::CropToSelection()
     return CropPictureToRect(bounds);
 }
 
-bool TMainForm::CropPictureToRect(const GRect& rect)
+bool PictureMenuCommands::CropPictureToRect(const GRect& rect)
 {
-    BV::Picture* picture = GetActivePicture();
+    BV::Picture* picture = m_form.GetActivePicture();
     if (!picture)
         return false;
     bool done = false;
@@ -127,19 +135,19 @@ bool TMainForm::CropPictureToRect(const GRect& rect)
     return done;
 }
 
-void TMainForm::PicResizeItemClick(TObject*)
+void PictureMenuCommands::PicResizeItemClick(TObject*)
 {
-    BV::Picture* picture = GetActivePicture();
+    BV::Picture* picture = m_form.GetActivePicture();
     if (!picture)
         return;
-    TSizeDialog dialog(this);
+    TSizeDialog dialog(&m_form);
     dialog.DpiX = int(picture->GetResolutionX());
     dialog.DpiY = int(picture->GetResolutionY());
     dialog.SetInitialSize(picture->GetWidth(), picture->GetHeight());
     if (dialog.RunModal() != mrOk)
         return;
     // The window may have gone while the dialog ran.
-    if (picture != GetActivePicture())
+    if (picture != m_form.GetActivePicture())
         return;
     const GPoint size(dialog.GetNewWidth(), dialog.GetNewHeight());
     // A picture that could not be scaled keeps its resolution too.
@@ -149,14 +157,14 @@ void TMainForm::PicResizeItemClick(TObject*)
     RefreshPictureSize();
 }
 
-void TMainForm::PageSizeItemClick(TObject*)
+void PictureMenuCommands::PageSizeItemClick(TObject*)
 {
-    BV::Picture* picture = GetActivePicture();
+    BV::Picture* picture = m_form.GetActivePicture();
     if (!picture)
         return;
-    TPageSizeDialog dialog(this);
+    TPageSizeDialog dialog(&m_form);
     dialog.SetInitialSize(picture->GetWidth(), picture->GetHeight());
-    if (dialog.RunModal() != mrOk || picture != GetActivePicture())
+    if (dialog.RunModal() != mrOk || picture != m_form.GetActivePicture())
         return;
     const uint32_t rgb = dialog.GetPaperColorValue();
     const GColor fill(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255);
@@ -166,18 +174,50 @@ void TMainForm::PageSizeItemClick(TObject*)
         RefreshPictureSize();
 }
 
-void TMainForm::PicInfoItemClick(TObject*)
+void PictureMenuCommands::PicInfoItemClick(TObject*)
 {
-    if (BV::Picture* picture = GetActivePicture())
+    if (BV::Picture* picture = m_form.GetActivePicture())
     {
-        TPicInfoDialog dialog(this, picture);
+        TPicInfoDialog dialog(&m_form, picture);
         dialog.RunModal();
     }
 }
 
+// ---- free rotation, the histogram
+
+void PictureMenuCommands::PicRotateItemClick(TObject*)
+{
+    TPicFrame* frame = m_form.GetActiveFrame();
+    BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    if (!picture)
+        return;
+    bool crop = false;
+    double angle = 0;
+    {
+        auto dialog = std::make_unique<TRotateDialog>(&m_form);
+        if (dialog->RunModal() != mrOk)
+            return;
+        crop = dialog->GetCrop();
+        angle = dialog->GetAngle() * 3.141592653589793 * (1.0 / 180);
+    }
+    if (angle == 0)
+        return;
+    if (PictureCommands::Rotate(*picture, crop ? 1 : 0, 0, angle))
+    {
+        frame->UpdateCaption();
+        frame->UpdateScrollRanges();
+    }
+}
+
+void PictureMenuCommands::HistogramItemClick(TObject*)
+{
+    std::unique_ptr<THistogrammDialog> dialog(new THistogrammDialog(&m_form));
+    dialog->RunModal();
+}
+
 // ---- the desktop wallpaper
 
-GFileName TMainForm::GetWallpaperFileName()
+GFileName PictureMenuCommands::GetWallpaperFileName()
 {
     char folder[MAX_PATH] = {};
     if (SHGetFolderPathA(nullptr, CSIDL_WINDOWS | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, folder) !=
@@ -190,9 +230,9 @@ GFileName TMainForm::GetWallpaperFileName()
     return GFileName((path + name.GetData()).c_str());
 }
 
-void TMainForm::PicWallpaperCenterClick(TObject* sender)
+void PictureMenuCommands::PicWallpaperCenterClick(TObject* sender)
 {
-    BV::Picture* picture = GetActivePicture();
+    BV::Picture* picture = m_form.GetActivePicture();
     auto* loader = dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv());
     if (!picture || !loader)
         return;
@@ -205,11 +245,11 @@ void TMainForm::PicWallpaperCenterClick(TObject* sender)
     }
     const char* tile = nullptr;
     const char* style = nullptr;
-    if (sender && sender == FindMenuItem("PicWallpaperCenter"))
+    if (sender && sender == m_form.FindMenuItem("PicWallpaperCenter"))
         tile = "0", style = "0";
-    else if (sender && sender == FindMenuItem("PicWallpaperTile"))
+    else if (sender && sender == m_form.FindMenuItem("PicWallpaperTile"))
         tile = "1", style = "0";
-    else if (sender && sender == FindMenuItem("PicWallpaperStretch"))
+    else if (sender && sender == m_form.FindMenuItem("PicWallpaperStretch"))
         tile = "0", style = "2";
     if (tile)
     {
@@ -227,137 +267,140 @@ void TMainForm::PicWallpaperCenterClick(TObject* sender)
 
 // ---- objects
 
-int TMainForm::CurrentObjectIndex() const
+int PictureMenuCommands::CurrentObjectIndex() const
 {
-    const BV::Picture* picture = GetActivePicture();
+    const BV::Picture* picture = m_form.GetActivePicture();
     if (!picture || !picture->GetCurrentObject())
         return -1;
     return picture->IndexOfLayer(picture->GetCurrentObject());
 }
 
-void TMainForm::MaskToObjItemClick(TObject*)
+void PictureMenuCommands::MaskToObjItemClick(TObject*)
 {
-    BV::Picture* picture = GetActivePicture();
+    BV::Picture* picture = m_form.GetActivePicture();
     if (picture && picture->HasSelection() && PictureCommands::CreateObjectFromSelection(*picture))
-        SelectMoverTool();
+        m_form.ToolBars().SelectMoverTool();
 }
 
-void TMainForm::PicToObjItemClick(TObject*)
+void PictureMenuCommands::PicToObjItemClick(TObject*)
 {
-    if (BV::Picture* picture = GetActivePicture();
+    if (BV::Picture* picture = m_form.GetActivePicture();
         picture && PictureCommands::CreateObjectFromBackground(*picture))
-        SelectMoverTool();
+        m_form.ToolBars().SelectMoverTool();
 }
 
-void TMainForm::DuplObjItemClick(TObject*)
+void PictureMenuCommands::DuplObjItemClick(TObject*)
 {
     const int index = CurrentObjectIndex();
-    if (index >= 0 && PictureCommands::CreateObjectFromObject(*GetActivePicture(), index, index + 1, 1, 1))
-        SelectMoverTool();
+    if (index >= 0 &&
+        PictureCommands::CreateObjectFromObject(*m_form.GetActivePicture(), index, index + 1, 1, 1))
+        m_form.ToolBars().SelectMoverTool();
 }
 
-void TMainForm::DelObjItemClick(TObject*)
+void PictureMenuCommands::DelObjItemClick(TObject*)
 {
     if (CurrentObjectIndex() >= 0)
-        PictureCommands::DeleteLayer(*GetActivePicture(), GetActivePicture()->GetCurrentObject());
+        PictureCommands::DeleteLayer(*m_form.GetActivePicture(),
+                                     m_form.GetActivePicture()->GetCurrentObject());
 }
 
-void TMainForm::MoveCurrentLayer(unsigned char how)
+void PictureMenuCommands::MoveCurrentLayer(unsigned char how)
 {
-    if (BV::Picture* picture = GetActivePicture())
+    if (BV::Picture* picture = m_form.GetActivePicture())
         PictureCommands::ChangeLayerOrder(*picture, picture->GetCurrentLayerIndex(), how);
 }
 
-void TMainForm::ObjUpItemClick(TObject*)
+void PictureMenuCommands::ObjUpItemClick(TObject*)
 {
     MoveCurrentLayer(kToTop);
 }
 
-void TMainForm::ObjDownItemClick(TObject*)
+void PictureMenuCommands::ObjDownItemClick(TObject*)
 {
     MoveCurrentLayer(kToBottom);
 }
 
-void TMainForm::ObjOneUpItemClick(TObject*)
+void PictureMenuCommands::ObjOneUpItemClick(TObject*)
 {
     MoveCurrentLayer(kOneUp);
 }
 
-void TMainForm::ObjOneDownItemClick(TObject*)
+void PictureMenuCommands::ObjOneDownItemClick(TObject*)
 {
     MoveCurrentLayer(kOneDown);
 }
 
-void TMainForm::MergeObjItemClick(TObject*)
+void PictureMenuCommands::MergeObjItemClick(TObject*)
 {
     if (CurrentObjectIndex() >= 0)
-        PictureCommands::MergeLayer(*GetActivePicture(), GetActivePicture()->GetCurrentObject());
+        PictureCommands::MergeLayer(*m_form.GetActivePicture(),
+                                    m_form.GetActivePicture()->GetCurrentObject());
 }
 
-void TMainForm::MergeAllObjItemClick(TObject*)
+void PictureMenuCommands::MergeAllObjItemClick(TObject*)
 {
-    if (BV::Picture* picture = GetActivePicture())
+    if (BV::Picture* picture = m_form.GetActivePicture())
         PictureCommands::MergeAllLayers(*picture);
 }
 
-void TMainForm::TurnCurrentObject(bool (*command)(BV::Picture&, int))
+void PictureMenuCommands::TurnCurrentObject(bool (*command)(BV::Picture&, int))
 {
     const int index = CurrentObjectIndex();
-    if (index >= 0 && command(*GetActivePicture(), index))
-        SelectMoverTool();
+    if (index >= 0 && command(*m_form.GetActivePicture(), index))
+        m_form.ToolBars().SelectMoverTool();
 }
 
-void TMainForm::Obj90LeftItemClick(TObject*)
+void PictureMenuCommands::Obj90LeftItemClick(TObject*)
 {
     TurnCurrentObject(&PictureCommands::TurnObjectLeft90);
 }
 
-void TMainForm::Obj90RightItemClick(TObject*)
+void PictureMenuCommands::Obj90RightItemClick(TObject*)
 {
     TurnCurrentObject(&PictureCommands::TurnObjectRight90);
 }
 
-void TMainForm::Obj180RotItemClick(TObject*)
+void PictureMenuCommands::Obj180RotItemClick(TObject*)
 {
     TurnCurrentObject(&PictureCommands::TurnObject180);
 }
 
-void TMainForm::ObjFlipHorzItemClick(TObject*)
+void PictureMenuCommands::ObjFlipHorzItemClick(TObject*)
 {
     TurnCurrentObject(&PictureCommands::MirrorObjectHorizontally);
 }
 
-void TMainForm::ObjFlipVertItemClick(TObject*)
+void PictureMenuCommands::ObjFlipVertItemClick(TObject*)
 {
     TurnCurrentObject(&PictureCommands::MirrorObjectVertically);
 }
 
-void TMainForm::SelectDeformKind(unsigned char kind)
+void PictureMenuCommands::SelectDeformKind(unsigned char kind)
 {
     if (CurrentObjectIndex() < 0)
         return;
     if (auto* tools = dynamic_cast<ToolModeSrv*>(Core::GetToolModeSrv()))
         if (auto* mover = dynamic_cast<DeformationToolMode*>(tools->GetMode(DeformationToolMode::kId)))
             mover->SetDeformKind(kind);
-    SelectMoverTool();
+    m_form.ToolBars().SelectMoverTool();
 }
 
-void TMainForm::ObjSkewItemClick(TObject*)
+void PictureMenuCommands::ObjSkewItemClick(TObject*)
 {
     SelectDeformKind(DeformationToolMode::KindSkew);
 }
 
-void TMainForm::ObjRotFreeItemClick(TObject*)
+void PictureMenuCommands::ObjRotFreeItemClick(TObject*)
 {
     // The object turns freely by the mover's rotation grip.
     SelectDeformKind(DeformationToolMode::KindRotate);
 }
 
-void TMainForm::ObjVignetteItemClick(TObject*)
+void PictureMenuCommands::ObjVignetteItemClick(TObject*)
 {
     if (CurrentObjectIndex() < 0)
         return;
-    TVignetteDialog dialog(this);
+    TVignetteDialog dialog(&m_form);
     dialog.SetPixels(kObjectVignettePixels);
     dialog.GroupBox->SetCaption(LoadRStrGString(kAroundObject).GetData());
     if (dialog.RunModal() != mrOk)
@@ -365,5 +408,16 @@ void TMainForm::ObjVignetteItemClick(TObject*)
     // The dialog may have outlived the object or its window.
     const int index = CurrentObjectIndex();
     if (index >= 0)
-        PictureCommands::VignetteObjectCentered(*GetActivePicture(), index, dialog.GetPixels());
+        PictureCommands::VignetteObjectCentered(*m_form.GetActivePicture(), index, dialog.GetPixels());
+}
+
+void PictureMenuCommands::ObjShadowItemClick(TObject*)
+{
+    TPicFrame* frame = m_form.GetActiveFrame();
+    BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    if (!picture || !picture->GetCurrentObject())
+        return;
+    auto dialog = std::make_unique<TShadowDialog>(&m_form);
+    dialog->SetPictureWindow(frame);
+    dialog->RunModal();
 }

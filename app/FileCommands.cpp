@@ -1,5 +1,5 @@
 // New pictures, opening files and pictures into picture windows, saving them, the recent files.
-#include "TMainForm.h"
+#include "FileCommands.h"
 
 #include "Config.h"
 #include "Core.h"
@@ -13,7 +13,10 @@
 #include "LoaderService.h"
 #include "LoaderSrv.h"
 #include "ModalSession.h"
+#include "OpenDialogEx.h"
+#include "OpenFileDlgFilter.h"
 #include "Picture.h"
+#include "PictureReactions.h"
 #include "PixMapARGB32.h"
 #include "ProgramFolders.h"
 #include "RStr.h"
@@ -21,9 +24,14 @@
 #include "SavePicture.h"
 #include "SessionSrv.h"
 #include "ShowMessageBox.h"
+#include "TMainForm.h"
 #include "TMenuItem.h"
 #include "TNewDialog.h"
 #include "TPicFrame.h"
+#include "TScreen.h"
+#include "ViewCommands.h"
+#include "dropfiles.h"
+#include "folders.h"
 
 #include <algorithm>
 #include <memory>
@@ -101,12 +109,19 @@ GString LoadFailureText(const GFileName& fileName, unsigned char result, const L
 
 } // namespace
 
-TPicFrame* TMainForm::FindFrameByFileName(const GFileName& fileName) const
+FileCommands::FileCommands(TMainForm& form) : m_form(form) {}
+
+int FileCommands::NextUntitledNumber()
 {
-    if (!FramePanel)
+    return m_untitledCounter++;
+}
+
+TPicFrame* FileCommands::FindFrameByFileName(const GFileName& fileName) const
+{
+    if (!m_form.FramePanel)
         return nullptr;
     // Exactly: names differing only in case are different files here.
-    for (SkinForm* form : FramePanel->GetFrames())
+    for (SkinForm* form : m_form.FramePanel->GetFrames())
     {
         auto* frame = dynamic_cast<TPicFrame*>(form);
         if (frame && frame->GetPicture() && frame->GetPicture()->GetFileName() == fileName)
@@ -115,11 +130,11 @@ TPicFrame* TMainForm::FindFrameByFileName(const GFileName& fileName) const
     return nullptr;
 }
 
-TPicFrame* TMainForm::OpenFile(const GFileName& fileName)
+TPicFrame* FileCommands::OpenFile(const GFileName& fileName)
 {
     if (TPicFrame* open = FindFrameByFileName(fileName))
     {
-        FramePanel->SetActiveFrame(open);
+        m_form.FramePanel->SetActiveFrame(open);
         return open;
     }
     if (!fileName.FileExists())
@@ -144,52 +159,53 @@ TPicFrame* TMainForm::OpenFile(const GFileName& fileName)
     return nullptr;
 }
 
-TPicFrame* TMainForm::OpenPictureWindow(BV::Picture* picture)
+TPicFrame* FileCommands::OpenPictureWindow(BV::Picture* picture)
 {
     if (!picture)
         return nullptr;
-    if (!FramePanel || !picture->PushDefaultModalSession())
+    if (!m_form.FramePanel || !picture->PushDefaultModalSession())
     {
         delete picture;
         return nullptr;
     }
     picture->SetUndoSettings(g_config.undoSettings);
-    const BV::Picture* current = GetActivePicture();
+    const BV::Picture* current = m_form.GetActivePicture();
     const ModalSession* currentTop = current ? current->GetTopModalSession() : nullptr;
     // Read now: the new window's activation may end that session.
     const unsigned char topType = currentTop ? currentTop->GetType() : 0xFF;
 
-    auto* frame = new TPicFrame(picture, FramePanel);
-    FramePanel->AddFrame(frame);
-    picture->SetPictureChangedCallback(
-        new GFunctor2_void<TMainForm, BV::Picture*, PictureAction*>(this, &TMainForm::OnPictureAction));
-    picture->SetCurrentLayerCallback(
-        new GFunctor1_void<TMainForm, BV::Picture*>(this, &TMainForm::OnCurrentLayerChanged));
+    auto* frame = new TPicFrame(picture, m_form.FramePanel);
+    m_form.FramePanel->AddFrame(frame);
+    picture->SetPictureChangedCallback(new GFunctor2_void<PictureReactions, BV::Picture*, PictureAction*>(
+        &m_form.Reactions(), &PictureReactions::OnPictureAction));
+    picture->SetCurrentLayerCallback(new GFunctor1_void<PictureReactions, BV::Picture*>(
+        &m_form.Reactions(), &PictureReactions::OnCurrentLayerChanged));
     frame->RegisterDropTargets();
 
     if (picture->GetLayerCount() > 1)
     {
-        if (ObjectManagerPanel)
-            ObjectManagerPanel->Show();
+        if (m_form.ObjectManagerPanel)
+            m_form.ObjectManagerPanel->Show();
         if (const BV::SessionSrv* sessions = Core::GetSessionSrv())
             if (auto* session = dynamic_cast<BV::DefaultSession*>(sessions->GetDefaultSession()))
                 session->SetControlVisible(kObjectManagerControl, true);
     }
 
-    if (FramePanel->IsMaximizedMode() || topType == BV::Session::TypeTutorMenu ||
+    if (m_form.FramePanel->IsMaximizedMode() || topType == BV::Session::TypeTutorMenu ||
         topType == BV::Session::TypeTutorPageModal)
         frame->Maximize();
-    frame->AddZoomListener(new GFunctor1_void<TMainForm, TPicFrame*>(this, &TMainForm::OnZoomChanged));
-    FitNewPictureWindow(frame);
+    frame->AddZoomListener(
+        new GFunctor1_void<ViewCommands, TPicFrame*>(&m_form.View(), &ViewCommands::OnZoomChanged));
+    m_form.View().FitNewPictureWindow(frame);
     frame->Show();
     // Already active since it joined the area, but only now can it come to the front and take the focus.
-    FramePanel->SetActiveFrame(frame);
+    m_form.FramePanel->SetActiveFrame(frame);
     frame->BringToFront();
     frame->FocusWindow();
     return frame;
 }
 
-void TMainForm::OpenUntitledPicture(BV::Picture* picture, bool bringToFront)
+void FileCommands::OpenUntitledPicture(BV::Picture* picture, bool bringToFront)
 {
     if (!picture)
         return;
@@ -200,18 +216,18 @@ void TMainForm::OpenUntitledPicture(BV::Picture* picture, bool bringToFront)
     OpenPictureWindow(picture);
     if (bringToFront)
     {
-        if (IsMinimized())
-            Restore();
-        BringToFront();
+        if (m_form.IsMinimized())
+            m_form.Restore();
+        m_form.BringToFront();
     }
 }
 
-void TMainForm::FileNew1Execute(TObject*)
+void FileCommands::FileNew1Execute(TObject*)
 {
     GString number;
     number.Format("%d", NextUntitledNumber());
     const GString name = LoadRStrGString(kNewPicturePrefix) + number;
-    std::unique_ptr<TNewDialog> dialog(new TNewDialog(this));
+    std::unique_ptr<TNewDialog> dialog(new TNewDialog(&m_form));
     if (dialog->RunModal() != mrOk)
         return;
     std::unique_ptr<BV::Picture> picture;
@@ -237,15 +253,15 @@ void TMainForm::FileNew1Execute(TObject*)
     OpenPictureWindow(picture.release());
 }
 
-void TMainForm::FileClose1Execute(TObject*)
+void FileCommands::FileClose1Execute(TObject*)
 {
-    if (TPicFrame* frame = GetActiveFrame())
+    if (TPicFrame* frame = m_form.GetActiveFrame())
         frame->CloseWindow();
 }
 
-void TMainForm::FileSaveItemClick(TObject*)
+void FileCommands::FileSaveItemClick(TObject*)
 {
-    TPicFrame* frame = GetActiveFrame();
+    TPicFrame* frame = m_form.GetActiveFrame();
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     if (!picture)
         return;
@@ -256,56 +272,40 @@ void TMainForm::FileSaveItemClick(TObject*)
         FileClose1Execute(nullptr);
         return;
     }
-    if (SavePictureInPlace(*this, picture, kSaveAsk) == kSaveFailed)
+    if (SavePictureInPlace(m_form, picture, kSaveAsk) == kSaveFailed)
         ShowSaveErrorBox();
 }
 
-void TMainForm::FileSaveAsItemClick(TObject*)
+void FileCommands::FileSaveAsItemClick(TObject*)
 {
-    TPicFrame* frame = GetActiveFrame();
+    TPicFrame* frame = m_form.GetActiveFrame();
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     if (!picture)
         return;
-    if (SavePictureAs(*this, picture) == kSaveFailed)
+    if (SavePictureAs(m_form, picture) == kSaveFailed)
         ShowSaveErrorBox();
     // The frame may have gone while the dialog ran.
-    if (GetActiveFrame() == frame)
+    if (m_form.GetActiveFrame() == frame)
         frame->UpdateCaption();
 }
 
-void TMainForm::JPEGWizardItemClick(TObject*)
+void FileCommands::JPEGWizardItemClick(TObject*)
 {
-    TPicFrame* frame = GetActiveFrame();
+    TPicFrame* frame = m_form.GetActiveFrame();
     if (BV::Picture* picture = frame ? frame->GetPicture() : nullptr)
-        SavePictureForWeb(*this, picture);
+        SavePictureForWeb(m_form, picture);
 }
 
-bool TMainForm::QueryClose()
+void FileCommands::SaveCopyButtonClick()
 {
-    if (FramePanel)
-    {
-        // The most recently used window is asked first, as when the picture area closes them all;
-        // closing a window changes the panel's lists.
-        const std::vector<SkinForm*> frames = FramePanel->GetActivationOrder();
-        // Every window's questions before any window closes: a Cancel at any of them leaves all
-        // pictures open.
-        struct Step
-        {
-            CloseStep& step;
-            ~Step() { step = CloseStep::None; }
-        } step{m_closeStep};
-        m_closeStep = CloseStep::Asking;
-        for (SkinForm* frame : frames)
-            if (!frame->QueryClose())
-                return false;
-        m_closeStep = CloseStep::Answered;
-        if (!FramePanel->CloseAllFrames())
-            return false;
-    }
-    return MainSkinForm::QueryClose();
+    BV::Picture* picture = m_form.GetActivePicture();
+    if (!picture)
+        return;
+    if (SavePictureInPlace(m_form, picture, kSaveAsCopy) == kSaveFailed)
+        ShowSaveErrorBox();
 }
 
-void TMainForm::AddRecentFile(const GFileName& path, bool remove)
+void FileCommands::AddRecentFile(const GFileName& path, bool remove)
 {
     std::unique_ptr<GIniFile> ini(OpenUserIni());
     if (!ini)
@@ -320,9 +320,9 @@ void TMainForm::AddRecentFile(const GFileName& path, bool remove)
         UpdateRecentMenu();
 }
 
-void TMainForm::UpdateRecentMenu()
+void FileCommands::UpdateRecentMenu()
 {
-    TMenuItem* menu = FindMenuItem("MRUFilesMI");
+    TMenuItem* menu = m_form.FindMenuItem("MRUFilesMI");
     if (!menu)
         return;
     menu->Clear();
@@ -332,7 +332,7 @@ void TMainForm::UpdateRecentMenu()
         const RecentFiles list(*ini, g_config.recentFilesNumber);
         for (const auto& [number, path] : list.GetEntries())
         {
-            auto* item = new TMenuItem(this);
+            auto* item = new TMenuItem(&m_form);
             item->SetCaption(RecentFiles::MenuCaption(number, path).GetData());
             item->SetTag(number);
             item->OnClick = [this](TObject* sender) { RecentFileClick(sender); };
@@ -342,7 +342,7 @@ void TMainForm::UpdateRecentMenu()
     menu->SetVisible(menu->GetCount() > 0);
 }
 
-int TMainForm::updateRecentFiles(int newCount, int oldCount)
+int FileCommands::updateRecentFiles(int newCount, int oldCount)
 {
     int count = RecentFiles::ClampCount(newCount);
     if (std::unique_ptr<GIniFile> ini(OpenUserIni()); ini)
@@ -353,7 +353,7 @@ int TMainForm::updateRecentFiles(int newCount, int oldCount)
     return count;
 }
 
-void TMainForm::RecentFileClick(TObject* sender)
+void FileCommands::RecentFileClick(TObject* sender)
 {
     auto* item = dynamic_cast<TMenuItem*>(sender);
     if (!item)
@@ -361,4 +361,117 @@ void TMainForm::RecentFileClick(TObject* sender)
     const GString path = RecentFiles::PathOfCaption(GString(item->GetCaption().c_str()));
     if (!path.IsEmpty())
         OpenFile(GFileName(path));
+}
+
+void FileCommands::FileOpen1Execute(TObject*)
+{
+    auto* loader = dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv());
+    if (!loader)
+        return;
+    // The dialog starts in the current folder: the folder of the last Open while it runs; before
+    // the first, or when that folder is gone, the user's pictures folder (else home), not the
+    // program's own folder, which the window made the current one.
+    const GFileName previous = GetCurrentDir();
+    if (g_config.loadDir.IsEmpty() || !g_config.loadDir.SetCurrentDir())
+        for (const int folder : {CSIDL_MYPICTURES, CSIDL_PROFILE})
+        {
+            char path[MAX_PATH] = {};
+            if (SHGetFolderPathA(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK &&
+                GFileName(path).SetCurrentDir())
+                break;
+        }
+    OpenDialogEx dialog(*loader, true, true);
+    const OpenFileDlgFilter filter(*loader, true);
+    dialog.SetFilter(filter.GetFilterText());
+    // "All supported graphic formats".
+    dialog.SetFilterIndex(2);
+    bool browserPressed = false;
+    const bool chosen = dialog.Execute(browserPressed);
+    if (!previous.IsEmpty())
+        previous.SetCurrentDir();
+    if (!chosen)
+        return;
+    const std::vector<GFileName> files = dialog.GetFileNames();
+    if (!files.empty())
+        g_config.loadDir = files.front().GetDirectory();
+    for (const GFileName& file : files)
+        OpenFile(file);
+}
+
+void FileCommands::FileExit1Execute(TObject*)
+{
+    m_form.CloseWindow();
+}
+
+// ---- requests of other instances and dropped files
+
+bool FileCommands::IsHandOverBlocked()
+{
+    // A modal dialog or a message box disables the main window; a modal form says so itself.
+    if (m_form.HandleAllocated() && !IsWindowEnabled(m_form.GetHandle()))
+        return true;
+    if (Screen)
+        for (int i = 0; i < Screen->GetFormCount(); ++i)
+            if (TCustomForm* form = Screen->GetForm(i); form && form != &m_form && form->IsModal())
+                return true;
+    if (BV::Picture* picture = m_form.GetActivePicture())
+        if (ModalSession* top = picture->GetTopModalSession())
+            return top->GetType() != BV::Session::TypeDefaultModal;
+    return false;
+}
+
+void FileCommands::HandleHandOverRequest(const HandOverRequest& request)
+{
+    if (m_form.IsMinimized())
+        m_form.Restore();
+    switch (request.code)
+    {
+    case kHandOverOpen:
+        OpenFile(GFileName(request.file));
+        break;
+    default:
+        // Print layouts, the task assistant's pages, DVD layouts and the editors come with their
+        // windows; their requests are taken and dropped until then.
+        break;
+    }
+}
+
+void FileCommands::ResumeHandOver()
+{
+    if (m_handOver.Pending() != 0 && m_form.HandleAllocated())
+        PostMessageA(m_form.GetHandle(), HandOverReceiver::DrainMessage(), 0, 0);
+}
+
+void FileCommands::TellWhyHandOverWaits()
+{
+    if (m_handOver.Pending() == 0)
+    {
+        m_handOverWaitTold = false;
+        return;
+    }
+    // Not over an open dialog; the requests go on by themselves once the mode ends.
+    if (!m_handOverWaitTold && m_form.HandleAllocated() && IsWindowEnabled(m_form.GetHandle()))
+        m_handOverWaitTold = m_form.Reactions().IsPictureInMode();
+}
+
+void FileCommands::OpenDroppedFiles(WPARAM wParam)
+{
+    HDROP drop = reinterpret_cast<HDROP>(wParam);
+    if (m_form.Reactions().IsPictureInMode())
+    {
+        DragFinish(drop);
+        return;
+    }
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
+    std::vector<GFileName> files;
+    for (UINT i = 0; i < count; ++i)
+    {
+        const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+        std::vector<char> name(length + 1, '\0');
+        DragQueryFileA(drop, i, name.data(), length + 1);
+        files.emplace_back(name.data());
+    }
+    DragFinish(drop);
+    for (const GFileName& file : files)
+        OpenFile(file);
 }

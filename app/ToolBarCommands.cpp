@@ -1,13 +1,16 @@
 // The main window's six tool bars and their buttons.
-#include "TMainForm.h"
+#include "ToolBarCommands.h"
 
-#include "TPicFrame.h"
+#include "EditCommands.h"
+#include "FileCommands.h"
+#include "TMainForm.h"
+#include "ViewCommands.h"
+#include "WindowsMenu.h"
 
 #include "Config.h"
 #include "Core.h"
 #include "CtColorChooser.h"
 #include "GSkin.h"
-#include "GTmpWaitCursor.h"
 #include "GcButton.h"
 #include "GcButtonGroup.h"
 #include "GcComboBox.h"
@@ -15,13 +18,11 @@
 #include "GcToolBar.h"
 #include "GcToolPopupButton.h"
 #include "GcTrackBar.h"
-#include "ModalSession.h"
 #include "MonitorGammaTable.h"
 #include "Picture.h"
 #include "PictureCommands.h"
 #include "ProgramFolders.h"
 #include "RStr.h"
-#include "SavePicture.h"
 #include "ShortCut.h"
 #include "SkinSrv.h"
 #include "TFont.h"
@@ -45,8 +46,6 @@ constexpr EffectId kPaintingEffect = 47;
 constexpr ToolModeId kMoverTool = 1;
 // Pixels of the zoom box beside its text and its arrow button.
 constexpr int kZoomBoxEdges = 12;
-// The undo and redo popups list no more steps than this.
-constexpr size_t kListedSteps = 10;
 
 // A callback of a lambda, for the buttons' functor slots.
 template <class A> class Call1 : public GFunctorBase1_void<A>
@@ -153,7 +152,9 @@ const std::function<void()> kNotYet;
 
 } // namespace
 
-void TMainForm::CreateToolBars()
+ToolBarCommands::ToolBarCommands(TMainForm& form) : m_form(form) {}
+
+void ToolBarCommands::CreateToolBars()
 {
     SkinSrv* skins = Core::GetSkinSrv();
     GSkin* mainTb = skins ? skins->GetMainTbSkin() : nullptr;
@@ -173,7 +174,7 @@ void TMainForm::CreateToolBars()
     ToolsToolBar = make(toolsTb, 50297);
 }
 
-void TMainForm::DestroyToolBars()
+void ToolBarCommands::DestroyToolBars()
 {
     // The buttons go with their bar; the tool button group with its last member.
     for (GcToolBar** bar :
@@ -200,7 +201,7 @@ void TMainForm::DestroyToolBars()
     ZoomComboBox = nullptr;
 }
 
-void TMainForm::CreateToolButtons()
+void ToolBarCommands::CreateToolButtons()
 {
     CreateStandardButtons();
     CreateZoomControls();
@@ -210,32 +211,34 @@ void TMainForm::CreateToolButtons()
     CreateToolsButtons();
 }
 
-void TMainForm::CreateStandardButtons()
+void ToolBarCommands::CreateStandardButtons()
 {
     SkinSrv* skins = Core::GetSkinSrv();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     GcToolBar* bar = StandardToolBar;
 
     // The items that run a menu command go by the menu item's name.
-    NewButton = AddIconPopupButton(bar, icons, "New",
-                                   {Item(49804, "IconNew", 49804, [this] { FileNew1Execute(nullptr); }),
-                                    Item(50405, "IconScan", 50405, kNotYet, "ScanItem"),
-                                    Item(50345, "IconPanorama", 49880, kNotYet, "PicMergeItem"),
-                                    Item(50000, "IconScreenshot", 50000, kNotYet, "FileCaptureItem")},
-                                   icons);
+    NewButton = AddIconPopupButton(
+        bar, icons, "New",
+        {Item(49804, "IconNew", 49804, [this] { m_form.Files().FileNew1Execute(nullptr); }),
+         Item(50405, "IconScan", 50405, kNotYet, "ScanItem"),
+         Item(50345, "IconPanorama", 49880, kNotYet, "PicMergeItem"),
+         Item(50000, "IconScreenshot", 50000, kNotYet, "FileCaptureItem")},
+        icons);
     OpenButton = AddIconPopupButton(
         bar, icons, "Open",
-        {Item(49306, "IconOpen", 49306, [this] { FileOpen1Execute(nullptr); }),
+        {Item(49306, "IconOpen", 49306, [this] { m_form.Files().FileOpen1Execute(nullptr); }),
          Item(
-             50406, "IconFileBrowser", 49360, [this] { BrowserItemClick(nullptr); }, "BrowserItem"),
+             50406, "IconFileBrowser", 49360, [this] { m_form.Windows().BrowserItemClick(nullptr); },
+             "BrowserItem"),
          Item(49412, "IconSearch", 49412, kNotYet, "SearchImageMI")},
         icons);
-    SaveButton =
-        AddIconPopupButton(bar, icons, "Save",
-                           {Item(50032, "IconSave", 50407, [this] { FileSaveItemClick(nullptr); }),
-                            Item(50034, "IconSaveAs", 50408, [this] { FileSaveAsItemClick(nullptr); }),
-                            Item(50409, "IconSaveCopy", 50410, [this] { SaveCopyButtonClick(); })},
-                           icons);
+    SaveButton = AddIconPopupButton(
+        bar, icons, "Save",
+        {Item(50032, "IconSave", 50407, [this] { m_form.Files().FileSaveItemClick(nullptr); }),
+         Item(50034, "IconSaveAs", 50408, [this] { m_form.Files().FileSaveAsItemClick(nullptr); }),
+         Item(50409, "IconSaveCopy", 50410, [this] { m_form.Files().SaveCopyButtonClick(); })},
+        icons);
     PrintButton = AddIconPopupButton(bar, icons, "Print",
                                      {Item(50411, "IconPrint", 50411, kNotYet, "PrintItem"),
                                       Item(50412, "IconMultiPrint", 0, kNotYet, "LayoutPrintItem")},
@@ -243,23 +246,24 @@ void TMainForm::CreateStandardButtons()
 
     // The undo and redo lists are made each time they open; the click runs the menu's command.
     UndoButton = AddIconPopupButton(bar, icons, "Undo", {}, nullptr);
-    UndoButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { UndoItemClick(nullptr); }));
+    UndoButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { m_form.Edit().UndoItemClick(nullptr); }));
     UndoButton->SetOnPopup(
-        new GFunctor1_void<TMainForm, GcIconPopupButton*>(this, &TMainForm::FillUndoHistory));
+        new GFunctor1_void<EditCommands, GcIconPopupButton*>(&m_form.Edit(), &EditCommands::FillUndoHistory));
     RedoButton = AddIconPopupButton(bar, icons, "Redo", {}, nullptr);
-    RedoButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { RedoItemClick(nullptr); }));
+    RedoButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { m_form.Edit().RedoItemClick(nullptr); }));
     RedoButton->SetOnPopup(
-        new GFunctor1_void<TMainForm, GcIconPopupButton*>(this, &TMainForm::FillRedoHistory));
+        new GFunctor1_void<EditCommands, GcIconPopupButton*>(&m_form.Edit(), &EditCommands::FillRedoHistory));
 }
 
-void TMainForm::CreateZoomControls()
+void ToolBarCommands::CreateZoomControls()
 {
     SkinSrv* skins = Core::GetSkinSrv();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     GcToolBar* bar = ZoomToolBar;
 
     ZoomOutButton = AddButton(bar, icons, "ZoomOut", 49266);
-    ZoomOutButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { ZoomOutItemClick(this); }));
+    ZoomOutButton->SetOnClick(
+        new Call1<GcButton*>([this](GcButton*) { m_form.View().ZoomOutItemClick(&m_form); }));
 
     ZoomTrackBar = new GcTrackBar(bar);
     ZoomTrackBar->SetFixedSize(GPoint(81, 20));
@@ -269,12 +273,13 @@ void TMainForm::CreateZoomControls()
     ZoomTrackBar->SetPos(50, false);
     ZoomTrackBar->SetHint(Text(50219));
     ZoomTrackBar->SetFlags(ZoomTrackBar->GetFlags() | GcToolBar::kNoDividerFlag);
-    ZoomTrackBar->SetOnChange(
-        new GFunctor2_void<TMainForm, GcTrackBar*, bool>(this, &TMainForm::OnZoomTrackChange));
+    ZoomTrackBar->SetOnChange(new GFunctor2_void<ViewCommands, GcTrackBar*, bool>(
+        &m_form.View(), &ViewCommands::OnZoomTrackChange));
     bar->Add(ZoomTrackBar);
 
     ZoomInButton = AddButton(bar, icons, "ZoomIn", 49443);
-    ZoomInButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { ZoomInItemClick(this); }));
+    ZoomInButton->SetOnClick(
+        new Call1<GcButton*>([this](GcButton*) { m_form.View().ZoomInItemClick(&m_form); }));
 
     ZoomComboBox = new GcComboBox(bar);
     const int zoomBoxWidth = ZoomBoxWidth(ZoomComboBox->GetComboBox()->GetFont());
@@ -288,16 +293,18 @@ void TMainForm::CreateZoomControls()
         "500%\r\n600%\r\n700%\r\n800%\r\n900%\r\n1000%\r\n1200%\r\n1600%\r\n2000%\r\n");
     ZoomComboBox->SetFlags(ZoomComboBox->GetFlags() | GcToolBar::kNoDividerFlag);
     ZoomComboBox->SetOnChange(
-        new GFunctor1_void<TMainForm, GcComboBox*>(this, &TMainForm::OnZoomComboChange));
+        new GFunctor1_void<ViewCommands, GcComboBox*>(&m_form.View(), &ViewCommands::OnZoomComboChange));
     bar->Add(ZoomComboBox);
 
     Zoom100Button = AddButton(bar, icons, "Zoom100", 50277);
-    Zoom100Button->SetOnClick(new Call1<GcButton*>([this](GcButton*) { Zoom100ButtonClick(this); }));
+    Zoom100Button->SetOnClick(
+        new Call1<GcButton*>([this](GcButton*) { m_form.View().Zoom100ButtonClick(&m_form); }));
     ZoomFitButton = AddButton(bar, icons, "ZoomFit", 49529);
-    ZoomFitButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { ViewAllItemClick(this); }));
+    ZoomFitButton->SetOnClick(
+        new Call1<GcButton*>([this](GcButton*) { m_form.View().ViewAllItemClick(&m_form); }));
 }
 
-void TMainForm::CreatePanelsButtons()
+void ToolBarCommands::CreatePanelsButtons()
 {
     SkinSrv* skins = Core::GetSkinSrv();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
@@ -308,10 +315,11 @@ void TMainForm::CreatePanelsButtons()
     UniBrowserButton = AddButton(PanelsToolBar, icons, "UniBrowser", 50293);
     UniBrowserButton->SetEnabled(!UnbuiltCommands::Contains("PicBrowserTwMI"));
     LayerWinButton = AddButton(PanelsToolBar, icons, "LayerWin", 49855);
-    LayerWinButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { ObjectManagerTwMIClick(nullptr); }));
+    LayerWinButton->SetOnClick(
+        new Call1<GcButton*>([this](GcButton*) { m_form.Windows().ObjectManagerTwMIClick(nullptr); }));
 }
 
-void TMainForm::CreateOneClickButton()
+void ToolBarCommands::CreateOneClickButton()
 {
     SkinSrv* skins = Core::GetSkinSrv();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
@@ -319,7 +327,7 @@ void TMainForm::CreateOneClickButton()
     {
         return [this, command]
         {
-            if (BV::Picture* picture = GetActivePicture())
+            if (BV::Picture* picture = m_form.GetActivePicture())
                 command(*picture);
         };
     };
@@ -329,13 +337,13 @@ void TMainForm::CreateOneClickButton()
          Item(50295, "IconAutoColor", 50295, onActivePicture(&PictureCommands::AutoColor)),
          Item(
              50361, "IconWhiteBalance", 50361,
-             [this] { StartEffect(ToolModeForEffect(kWhiteBalanceEffect), kWhiteBalanceEffect); },
+             [this] { StartEffect(m_form.ToolModeForEffect(kWhiteBalanceEffect), kWhiteBalanceEffect); },
              ItemOf("OneClickButton", "IconWhiteBalance"))},
         icons);
     OneClickButton->SetIconPosition(GPoint(1, 1));
 }
 
-void TMainForm::CreateEffectsButtons()
+void ToolBarCommands::CreateEffectsButtons()
 {
     SkinSrv* skins = Core::GetSkinSrv();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
@@ -348,7 +356,7 @@ void TMainForm::CreateEffectsButtons()
         bar, icons, "FX",
         {Item(49508, "IconWarp", 49508, kNotYet, ItemOf("FxButton", "IconWarp")),
          Item(49606, "IconCanvoria", 49606,
-              [this] { StartEffect(ToolModeForEffect(kPaintingEffect), kPaintingEffect); })},
+              [this] { StartEffect(m_form.ToolModeForEffect(kPaintingEffect), kPaintingEffect); })},
         icons);
     FxButton->SetHint(Text(49421));
     if (UnbuiltCommands::Contains("EffectBrowserTwMI"))
@@ -382,7 +390,7 @@ void TMainForm::CreateEffectsButtons()
     ServicesButton->SetEnabled(!UnbuiltCommands::Contains("ServicesButton"));
 }
 
-void TMainForm::CreateToolsButtons()
+void ToolBarCommands::CreateToolsButtons()
 {
     SkinSrv* skins = Core::GetSkinSrv();
     GSkin* icons = skins ? skins->GetToolsTbIconsSkin() : nullptr;
@@ -450,15 +458,15 @@ void TMainForm::CreateToolsButtons()
     ColorChooser->SetColor(
         ApplyChannelTables(g_config.colors[kPaintColor].GetRGB(), MonitorGammaTable.data()));
     ColorChooser->SetOnChange(
-        new GFunctor1_void<TMainForm, CtColorChooser*>(this, &TMainForm::OnPaintColorChosen));
+        new GFunctor1_void<ToolBarCommands, CtColorChooser*>(this, &ToolBarCommands::OnPaintColorChosen));
     bar->Add(ColorChooser);
 
     // A popup button registers the shortcuts of all its items.
     for (GcButton* button : ToolButtonGroup->GetMembers())
-        RegisterShortCuts(button);
+        m_form.RegisterShortCuts(button);
 }
 
-void TMainForm::SetToolButtonDown(unsigned char tool)
+void ToolBarCommands::SetToolButtonDown(unsigned char tool)
 {
     if (!ToolButtonGroup)
         return;
@@ -534,143 +542,26 @@ void TMainForm::SetToolButtonDown(unsigned char tool)
         member->SetDown(false);
 }
 
-void TMainForm::SelectMoverTool()
+void ToolBarCommands::SelectMoverTool()
 {
     Core::SetToolMode(kMoverTool, false);
 }
 
-ToolModeId TMainForm::GetSelectedSelectionTool() const
+void ToolBarCommands::SelectToolButton(unsigned char tool)
+{
+    m_selectedTool = tool;
+    SetToolButtonDown(tool);
+}
+
+ToolModeId ToolBarCommands::GetSelectedSelectionTool() const
 {
     const int tool = SelectionButton ? SelectionButton->GetSelectedItemId() : -1;
     return tool > 0 && tool <= 0xFF ? static_cast<ToolModeId>(tool) : 0;
 }
 
-// ---- zoom
-
-double TMainForm::TrackBarZoomFactor(int position, int minimum, int maximum)
-{
-    if (maximum <= minimum)
-        return 1.0;
-    return std::pow(10.0, position / ((maximum - minimum) * 0.5) - 1.0);
-}
-
-bool TMainForm::ZoomTextFactor(const GString& text, double& factor)
-{
-    float percent = 0;
-    if (std::sscanf(text.GetData(), "%f", &percent) != 1 || !std::isfinite(percent) || percent <= 0)
-        return false;
-    factor = percent * 0.01;
-    return true;
-}
-
-void TMainForm::OnZoomTrackChange(GcTrackBar* trackBar, bool /*dragging*/)
-{
-    ZoomActiveFrame(TrackBarZoomFactor(trackBar->GetPos(), trackBar->GetMin(), trackBar->GetMax()));
-}
-
-void TMainForm::OnZoomComboChange(GcComboBox* comboBox)
-{
-    double factor = 0;
-    if (ZoomTextFactor(comboBox->GetText(), factor))
-        ZoomActiveFrame(factor);
-}
-
-void TMainForm::ZoomActiveFrame(double factor)
-{
-    TPicFrame* frame = GetActiveFrame();
-    if (!frame)
-        return;
-    // The Core's one observable flag is the one the picture windows read when they zoom.
-    Core* core = Core::GetCore();
-    frame->SetZoom(factor, core && core->GetAdaptWindowSize().Get());
-}
-
-// ---- undo and redo histories
-
-namespace
-{
-
-// The names of the newest actions of the list, newest first; every entry runs the one callback,
-// which learns the chosen entry from the button.
-void FillHistory(GcIconPopupButton& button, const PictureActionVector& actions,
-                 const std::shared_ptr<IPBItem::Action>& choose)
-{
-    button.ClearItems();
-    const size_t count = std::min(actions.size(), kListedSteps);
-    for (size_t i = 0; i < count; ++i)
-    {
-        IPBItem item;
-        // The newest action is at the back.
-        item.text = actions[actions.size() - 1 - i]->GetName();
-        item.action = choose;
-        button.GetItems().push_back(item);
-    }
-}
-
-} // namespace
-
-void TMainForm::FillUndoHistory(GcIconPopupButton* button)
-{
-    const BV::Picture* picture = GetActivePicture();
-    const ModalSession* session = picture ? picture->GetTopModalSession() : nullptr;
-    if (!button || !session)
-        return;
-    FillHistory(*button, session->GetUndoList(),
-                std::make_shared<Call1<GcIconPopupButton*>>([this](GcIconPopupButton* chosen)
-                                                            { UndoSteps(chosen->GetSelectedIndex()); }));
-}
-
-void TMainForm::FillRedoHistory(GcIconPopupButton* button)
-{
-    const BV::Picture* picture = GetActivePicture();
-    const ModalSession* session = picture ? picture->GetTopModalSession() : nullptr;
-    if (!button || !session)
-        return;
-    FillHistory(*button, session->GetRedoList(),
-                std::make_shared<Call1<GcIconPopupButton*>>([this](GcIconPopupButton* chosen)
-                                                            { RedoSteps(chosen->GetSelectedIndex()); }));
-}
-
-void TMainForm::UndoSteps(int entry)
-{
-    TakeSteps(entry + 1, false);
-}
-
-void TMainForm::RedoSteps(int entry)
-{
-    TakeSteps(entry + 1, true);
-}
-
-void TMainForm::TakeSteps(int count, bool redo)
-{
-    BV::Picture* picture = GetActivePicture();
-    if (!picture || count <= 0)
-        return;
-    GTmpWaitCursor wait;
-    int done = 0;
-    while (done < count && (redo ? picture->Redo() : picture->Undo()))
-        ++done;
-    if (TPicFrame* frame = GetActiveFrame(); done > 0 && frame && frame->GetPicture() == picture)
-    {
-        frame->UpdateCaption();
-        frame->UpdateScrollRanges();
-    }
-}
-
-// ---- saving a copy
-
-void TMainForm::SaveCopyButtonClick()
-{
-    BV::Picture* picture = GetActivePicture();
-    if (!picture)
-        return;
-    if (SavePictureInPlace(*this, picture, kSaveAsCopy) == kSaveFailed)
-        ShowSaveErrorBox();
-}
-
 // ---- painting colour
 
-void TMainForm::OnPaintColorChosen(CtColorChooser* chooser)
+void ToolBarCommands::OnPaintColorChosen(CtColorChooser* chooser)
 {
     // The chooser shows the painting colour through the gamma curves: a dialog that changed
     // nothing must not write that shown colour back.
