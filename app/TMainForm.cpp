@@ -306,8 +306,9 @@ void TMainForm::RegisterCursors()
 
 void TMainForm::LoadGradients(int selected)
 {
-    // The set starts with the files of the user's folder; none can be read yet, so it is empty.
-    m_gradients = std::make_unique<Gradients>();
+    GFileName folder = GetUserDataFolder();
+    folder.AppendDirectory("gradients");
+    m_gradients = std::make_unique<Gradients>(folder);
     MainFormSettings choice;
     choice.gradient = selected;
     Gradients::SetCurrentGradient(m_gradients->GetGradient(choice.SelectGradient(m_gradients->GetCount())));
