@@ -8,6 +8,7 @@
 #include "PanelCommands.h"
 #include "PictureMenuCommands.h"
 #include "PictureReactions.h"
+#include "ProgramGradients.h"
 #include "ToolBarCommands.h"
 #include "ViewCommands.h"
 #include "WindowsMenu.h"
@@ -239,6 +240,7 @@ TMainForm::~TMainForm()
     CloseTimer.Stop();
     FreeParamsTimer();
     m_wndProcLink->form = nullptr;
+    RemoveGradientHooks();
     if (Gradients::GetCurrentGradient() && m_gradients &&
         m_gradients->IndexOf(Gradients::GetCurrentGradient()) < m_gradients->GetCount())
         Gradients::SetCurrentGradient(nullptr);
@@ -309,6 +311,7 @@ void TMainForm::LoadGradients(int selected)
     GFileName folder = GetUserDataFolder();
     folder.AppendDirectory("gradients");
     m_gradients = std::make_unique<Gradients>(folder);
+    InstallGradientHooks(&m_gradients, this);
     MainFormSettings choice;
     choice.gradient = selected;
     Gradients::SetCurrentGradient(m_gradients->GetGradient(choice.SelectGradient(m_gradients->GetCount())));

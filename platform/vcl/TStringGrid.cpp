@@ -5,6 +5,8 @@
 TStringGrid::TStringGrid(TComponent* owner) : TCustomControl(owner)
 {
     SetTabStop(true);
+    SetParentColor(false);
+    SetColor(clWindow);
     SetBounds(GetLeft(), GetTop(), 320, 120);
     m_colWidths.assign(m_colCount, m_defaultColWidth);
     m_cells.assign(static_cast<size_t>(m_colCount) * m_rowCount, AnsiString());
