@@ -8,7 +8,6 @@
 #include "JpegWizardPreviewBox.h"
 #include "PanelCommands.h"
 #include "PictureHost.h"
-#include "PictureView.h"
 #include "ShowMessageBox.h"
 #include "TConsole.h"
 #include "TMainForm.h"
@@ -70,8 +69,6 @@ void InstallPictureHost()
             s_progress->Close();
         s_progress.reset();
     };
-    g_pictureHost.makeView = []
-    { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
 }
 
 void InstallCoreHost()

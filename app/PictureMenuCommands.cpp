@@ -6,6 +6,7 @@
 #include "Core.h"
 #include "DeformationToolMode.h"
 #include "GFileName.h"
+#include "GImageLoaderBMP.h"
 #include "GTmpWaitCursor.h"
 #include "Layer.h"
 #include "LoaderSrv.h"
@@ -45,7 +46,6 @@ constexpr int kBackground = 49567;
 constexpr int kAroundObject = 50103;
 constexpr int kObjectVignettePixels = 10;
 constexpr int kMinResolution = 10;
-constexpr GImageFormat kBmpFormat = 1;
 
 // Move kinds of ChangeLayerOrder.
 constexpr unsigned char kToTop = 0;
@@ -238,7 +238,7 @@ void PictureMenuCommands::PicWallpaperCenterClick(TObject* sender)
         return;
     const GFileName file = GetWallpaperFileName();
     if (file.IsEmpty() ||
-        loader->Save(file, picture, kBmpFormat, nullptr, true, false) != LoaderSrv::ResultOk)
+        loader->Save(file, picture, ImageFormatBMP, nullptr, true, false) != LoaderSrv::ResultOk)
     {
         ShowSaveErrorBox();
         return;

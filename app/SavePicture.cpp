@@ -3,6 +3,8 @@
 #include "Config.h"
 #include "Core.h"
 #include "FileCommands.h"
+#include "GImageLoaderJPG.h"
+#include "GImageLoaderPNG.h"
 #include "GParamSet.h"
 #include "GcMessageDlg.h"
 #include "GcPictureFramePanel.h"
@@ -29,8 +31,6 @@ constexpr int kOverwrite = 50446;
 constexpr int kCreateCopy = 50447;
 constexpr int kCancel = 49185;
 constexpr int kQuestionWidth = 350;
-constexpr GImageFormat kFormatPNG = 10;
-constexpr GImageFormat kFormatJPEG = 5;
 constexpr int kMergeButton = 49432;
 constexpr int kDoNotInclude = 50434;
 constexpr int kObjectsNotSaved = 49854;
@@ -76,7 +76,7 @@ std::unique_ptr<GParamSet> OptionsOfKind(unsigned char kind, GImageFormat format
         return nullptr;
     auto options = std::make_unique<GParamSet>();
     options->SetBool("EncodeAlpha", true);
-    if (kind == kPictureKindHandedOver && format == kFormatPNG)
+    if (kind == kPictureKindHandedOver && format == ImageFormatPNG)
         options->SetInt("CompressionLevel", 0);
     return options;
 }
@@ -295,7 +295,7 @@ unsigned char SavePictureForWeb(TMainForm& form, BV::Picture* picture)
     GImageFormat format = 0;
     bool failed = false;
     unsigned char result = kSaveCancelled;
-    if (AskSaveName(*loader, picture->GetFileName(), kFormatJPEG, chosen, format, failed))
+    if (AskSaveName(*loader, picture->GetFileName(), ImageFormatJPG, chosen, format, failed))
     {
         // The picture keeps its own name and format: this is a copy for the web.
         if (loader->Save(chosen, working, format, nullptr, false, false) == 0)

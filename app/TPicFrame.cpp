@@ -63,6 +63,18 @@ void ToDisplay(const PixMapARGB32& pixels, std::vector<uint32_t>& out)
 TPicFrame::TPicFrame(BV::Picture* picture, GcPictureFramePanel* pictureArea)
     : PictureFrameSkinForm(nullptr, pictureArea), m_picture(picture)
 {
+    if (m_picture)
+    {
+        // Without memory for the view's block map the window shows nothing rather than losing the
+        // picture it was handed.
+        try
+        {
+            m_view = std::make_unique<PictureView>();
+        }
+        catch (...)
+        {
+        }
+    }
     OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
     OnResize = [this](TObject*) { FormResize(); };
     // A child window of the area, placed in its coordinates; a window the skin made already
@@ -100,6 +112,7 @@ TPicFrame::~TPicFrame()
     m_foregroundButton.reset();
     delete m_picture;
     m_picture = nullptr;
+    m_view.reset();
     m_autoScrollTimer.reset();
     m_sprayTimer.reset();
     m_outlineTimer.reset();
@@ -148,11 +161,6 @@ void TPicFrame::LetGoOfPicture()
     // A window deleted without closing leaves the picture area too.
     if (m_pictureArea)
         m_pictureArea->RemoveFrame(this);
-}
-
-PictureView* TPicFrame::GetView() const
-{
-    return m_picture ? m_picture->GetView() : nullptr;
 }
 
 // ---- zoom and scrolling

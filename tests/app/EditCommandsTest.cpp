@@ -15,12 +15,12 @@
 #include "GuiTestSupport.h"
 #include "Layer.h"
 #include "LoaderSrv.h"
+#include "MainFormFilesFixture.h"
 #include "MonitorGammaTable.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PictureCommands.h"
 #include "PictureHost.h"
-#include "PictureView.h"
 #include "PixelMemory.h"
 #include "RStr.h"
 #include "Selection.h"
@@ -50,8 +50,6 @@
 
 namespace
 {
-
-using testenv::SkinsFolder;
 
 std::string Str(const GString& text)
 {
@@ -84,81 +82,33 @@ bool CloseUnasked(SkinForm* form)
     return form->CloseWindow();
 }
 
-class EditCommandsTest : public guitest::GuiFixture
+class EditCommandsTest : public apptest::MainFormFilesFixture
 {
   protected:
-    void SetUp() override
+    void BeforeMainForm() override
     {
-        GuiFixture::SetUp();
-        testenv::UsePixelMemory();
         win32::clipboard::Reset();
         // What earlier tests shared through the display's clipboard goes too.
         ASSERT_TRUE(OpenClipboard(nullptr));
         EmptyClipboard();
         CloseClipboard();
-        m_savedConfig = g_config;
         g_config.autoSize = false;
-        m_savedPictureHost = g_pictureHost;
-        g_pictureHost.makeView = []
-        { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
-        m_dir = testenv::MakeScratchDir("edit");
-        m_loader = std::make_unique<LoaderSrv>(GFileName((m_dir + "ImportExport.ini").c_str()));
-        Core::SetLoaderSrv(m_loader.get());
         // The background's cut fills through the paint effect.
         Core::SetEffectSrv(&m_effects);
         m_tools.AddMode(new ToolMode(1, 0));
         m_tools.AddMode(new ToolMode(4, ToolMode::GroupSelection));
         Core::SetToolModeSrv(&m_tools);
         Core::SetToolMode(4, false);
-        m_previousHandler = win32::SetMessageBoxHandler(
-            [this](HWND, const char* text, const char*, UINT)
-            {
-                m_boxes.push_back(text);
-                return IDOK;
-            });
-        const std::string skins = SkinsFolder();
-        ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
-        m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
-        m_form = std::make_unique<TMainForm>(nullptr);
-        MainForm = m_form.get();
-        ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
-        m_form->Show();
-        Pump();
-        m_form->SetBounds(0, 0, 700, 600);
-        m_panel = new GcPictureFramePanel(nullptr, m_form.get());
-        m_panel->SetParentWindow(m_form.get());
-        m_panel->SetBounds(0, 0, 640, 480);
-        m_panel->SetMaximizedMode(false);
-        m_form->FramePanel = m_panel;
-        Pump();
     }
     void TearDown() override
     {
-        if (m_panel)
-        {
-            while (!m_panel->GetFrames().empty())
-                if (!CloseUnasked(m_panel->GetFrames().back()))
-                    break;
-            Pump();
-            m_form->FramePanel = nullptr;
-            delete m_panel;
-        }
-        MainForm = nullptr;
-        m_form.reset();
+        while (m_panel && !m_panel->GetFrames().empty())
+            if (!CloseUnasked(m_panel->GetFrames().back()))
+                break;
+        MainFormFilesFixture::TearDown();
         Core::SetToolModeSrv(nullptr);
         Core::SetEffectSrv(nullptr);
-        Core::SetLoaderSrv(nullptr);
-        m_loader.reset();
-        Core::SetSkinSrv(m_previousSkins);
-        m_skins.reset();
-        win32::SetMessageBoxHandler(m_previousHandler);
         win32::clipboard::Reset();
-        BuildGammaTables(false, 1, 1, 1);
-        g_config = m_savedConfig;
-        g_pictureHost = m_savedPictureHost;
-        GuiFixture::TearDown();
     }
 
     // A painted picture of the name in a new active window.
@@ -240,18 +190,8 @@ class EditCommandsTest : public guitest::GuiFixture
         Pump();
     }
 
-    Config m_savedConfig;
-    PictureHost m_savedPictureHost;
-    std::string m_dir;
-    std::unique_ptr<LoaderSrv> m_loader;
     EffectSrv m_effects{GetLibraryEffects()};
     ToolModeSrv m_tools;
-    win32::MessageBoxHandler m_previousHandler;
-    std::vector<std::string> m_boxes;
-    std::unique_ptr<SkinSrv> m_skins;
-    SkinSrv* m_previousSkins = nullptr;
-    std::unique_ptr<TMainForm> m_form;
-    GcPictureFramePanel* m_panel = nullptr;
     int m_dialogsSeen = 0;
 };
 

@@ -24,7 +24,6 @@
 #include "Picture.h"
 #include "PictureCommands.h"
 #include "PictureHost.h"
-#include "PictureView.h"
 #include "PixelMemory.h"
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
@@ -105,8 +104,6 @@ class MainFormViewTest : public guitest::GuiFixture
         m_savedConfig = g_config;
         g_config.autoSize = true;
         m_savedPictureHost = g_pictureHost;
-        g_pictureHost.makeView = []
-        { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
         const std::string skins = testenv::SkinsFolder();
         ASSERT_TRUE(fs::exists(skins + "Main.skin")) << "the generated skin set is not built";
         // The track bar reads its images from the program's skins folder.

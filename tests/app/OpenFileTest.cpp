@@ -14,13 +14,13 @@
 #include "Layer.h"
 #include "LoaderService.h"
 #include "LoaderSrv.h"
+#include "MainFormFilesFixture.h"
 #include "MonitorGammaTable.h"
 #include "NcGcButton.h"
 #include "Object.h"
 #include "PeerProcess.h"
 #include "Picture.h"
 #include "PictureHost.h"
-#include "PictureView.h"
 #include "PixelMemory.h"
 #include "ScopedEnv.h"
 #include "SessionSrv.h"
@@ -95,84 +95,20 @@ std::string HugePng(uint32_t width, uint32_t height)
            chunk("IEND", "");
 }
 
-using testenv::SkinsFolder;
-
-class OpenFileTest : public guitest::GuiFixture
+class OpenFileTest : public apptest::MainFormFilesFixture
 {
   protected:
-    void SetUp() override
-    {
-        GuiFixture::SetUp();
-        testenv::UsePixelMemory();
-        m_savedConfig = g_config;
-        g_config.autoSize = true;
-        // Every picture makes its view, as the program's start-up arranges.
-        m_savedPictureHost = g_pictureHost;
-        g_pictureHost.makeView = []
-        { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
-        m_dir = testenv::MakeScratchDir("open");
-        m_loader = std::make_unique<LoaderSrv>(GFileName((m_dir + "ImportExport.ini").c_str()));
-        Core::SetLoaderSrv(m_loader.get());
-        m_previousHandler = win32::SetMessageBoxHandler(
-            [this](HWND, const char* text, const char*, UINT)
-            {
-                m_boxes.push_back(text);
-                return IDOK;
-            });
-        // The picture windows wear the program's own frame, its images read by the loader service.
-        const std::string skins = SkinsFolder();
-        ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
-        m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
-        m_form = std::make_unique<TMainForm>(nullptr);
-        MainForm = m_form.get();
-        ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
-        // Placed once shown: a main form is placed when it first shows.
-        m_form->Show();
-        Pump();
-        m_form->SetBounds(0, 0, 700, 600);
-        m_panel = new GcPictureFramePanel(nullptr, m_form.get());
-        m_panel->SetParentWindow(m_form.get());
-        m_panel->SetBounds(0, 0, 640, 480);
-        // As a main window whose setting keeps new picture windows restored.
-        m_panel->SetMaximizedMode(false);
-        m_form->FramePanel = m_panel;
-        Pump();
-    }
     void TearDown() override
     {
         // Every window closed as the user closes it, its picture going with it.
-        while (!m_panel->GetFrames().empty())
+        while (m_panel && !m_panel->GetFrames().empty())
             m_panel->GetFrames().back()->CloseWindow();
         Pump();
         EXPECT_EQ(m_form->GetActivePicture(), nullptr);
-        m_form->FramePanel = nullptr;
-        delete m_panel;
-        MainForm = nullptr;
-        m_form.reset();
-        Core::SetLoaderSrv(nullptr);
-        m_loader.reset();
-        Core::SetSkinSrv(m_previousSkins);
-        m_skins.reset();
-        win32::SetMessageBoxHandler(m_previousHandler);
-        BuildGammaTables(false, 1, 1, 1);
-        g_config = m_savedConfig;
-        g_pictureHost = m_savedPictureHost;
+        MainFormFilesFixture::TearDown();
         TPicFrame::SetHighQualityRendering(false);
-        GuiFixture::TearDown();
     }
 
-    // Writes the picture with the format's saver; the picture is deleted.
-    std::string Write(const std::string& name, BV::Picture* picture, GImageFormat format)
-    {
-        const std::string path = m_dir + name;
-        std::unique_ptr<BV::Picture> owned(picture);
-        EXPECT_EQ(m_loader->Save(GFileName(path.c_str()), picture, format, nullptr, true, false),
-                  LoaderSrv::ResultOk)
-            << path;
-        return path;
-    }
     TPicFrame* Open(const std::string& path) { return m_form->Files().OpenFile(GFileName(path.c_str())); }
     // The window's pixels once painted, read at points of its client area.
     struct ClientPixels
@@ -198,19 +134,6 @@ class OpenFileTest : public guitest::GuiFixture
         pixels.margins.top += origin.y;
         return pixels;
     }
-
-    std::string m_dir;
-    std::unique_ptr<LoaderSrv> m_loader;
-    std::unique_ptr<TMainForm> m_form;
-    GcPictureFramePanel* m_panel = nullptr;
-    std::vector<std::string> m_boxes;
-    Config m_savedConfig;
-    PictureHost m_savedPictureHost;
-    std::unique_ptr<SkinSrv> m_skins;
-    SkinSrv* m_previousSkins = nullptr;
-
-  private:
-    win32::MessageBoxHandler m_previousHandler;
 };
 
 TEST_F(OpenFileTest, PngAndJpegOpenIntoWindowsThatShowThem)

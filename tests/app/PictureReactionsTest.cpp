@@ -22,12 +22,12 @@
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
 #include "Layer.h"
+#include "MainFormFilesFixture.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PictureAction.h"
 #include "PictureCommands.h"
 #include "PictureHost.h"
-#include "PictureView.h"
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
 #include "Png.h"
@@ -133,54 +133,30 @@ class ActivationToForm : public GcPictureFramePanel::CbPicFrame
     TMainForm* m_form;
 };
 
-constexpr UINT kScript = WM_USER + 61;
-constexpr UINT_PTR kGuard = 61;
-
-class PictureReactionsTest : public guitest::GuiFixture
+class PictureReactionsTest : public apptest::MainFormFilesFixture
 {
   protected:
-    void SetUp() override
+    void BeforeMainForm() override
     {
-        GuiFixture::SetUp();
-        testenv::UsePixelMemory();
-        m_savedConfig = g_config;
-        m_savedPictureHost = g_pictureHost;
+        // The skins' images are read with libjpeg, and no picture can be written: a save fails as into
+        // a folder that does not exist.
+        m_skinLoader = std::make_unique<JpegSkinLoader>();
         m_savedCoreHost = g_coreHost;
         // The pictures' modal sessions join the session service; the Core's active picture is the
         // main window's.
         InstallCorePictureHost();
         g_coreHost.activePicture = [] { return MainForm ? MainForm->GetActivePicture() : nullptr; };
-        g_pictureHost.makeView = []
-        { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
-        m_previousHandler = win32::SetMessageBoxHandler(
-            [this](HWND, const char* text, const char*, UINT)
-            {
-                m_boxes.push_back(text);
-                return IDOK;
-            });
-        const std::string skins = testenv::SkinsFolder();
-        ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
-        // The skins' images are read through the loader service.
-        m_loader = std::make_unique<JpegSkinLoader>();
-        m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
         g_config.ReadSkinColors();
         Core::SetSessionSrv(&m_sessions);
         m_default = new BV::DefaultSession();
         ASSERT_TRUE(m_sessions.StartSession(m_default));
-        m_form = std::make_unique<TMainForm>(nullptr);
-        MainForm = m_form.get();
-        ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
-        m_form->Show();
-        Pump();
-        m_form->SetBounds(0, 0, 700, 600);
-        m_panel = new GcPictureFramePanel(nullptr, m_form.get());
-        m_panel->SetParentWindow(m_form.get());
-        m_panel->SetBounds(0, 0, 640, 480);
-        m_panel->SetMaximizedMode(false);
+    }
+    void SetUp() override
+    {
+        MainFormFilesFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_panel->SetActivationListener(new ActivationToForm(m_form.get()));
-        m_form->FramePanel = m_panel;
         // The command states are read from the sessions from here on.
         m_form->LayoutReady = true;
         Pump();
@@ -188,24 +164,14 @@ class PictureReactionsTest : public guitest::GuiFixture
     void TearDown() override
     {
         // Let go without the save question.
-        for (SkinForm* form : m_panel->GetFrames())
-            dynamic_cast<TPicFrame*>(form)->GetPicture()->SetModified(false);
-        while (!m_panel->GetFrames().empty())
-            m_panel->GetFrames().back()->CloseWindow();
-        Pump();
-        m_form->FramePanel = nullptr;
-        delete m_panel;
-        MainForm = nullptr;
-        m_form.reset();
+        if (m_panel)
+            for (SkinForm* form : m_panel->GetFrames())
+                dynamic_cast<TPicFrame*>(form)->GetPicture()->SetModified(false);
+        // The fixture's loader service is the Core's again while the windows close.
+        m_skinLoader.reset();
+        MainFormFilesFixture::TearDown();
         Core::SetSessionSrv(nullptr);
-        Core::SetSkinSrv(m_previousSkins);
-        m_skins.reset();
-        m_loader.reset();
-        win32::SetMessageBoxHandler(m_previousHandler);
-        g_config = m_savedConfig;
-        g_pictureHost = m_savedPictureHost;
         g_coreHost = m_savedCoreHost;
-        GuiFixture::TearDown();
     }
 
     TPicFrame* Open(BV::Picture* picture)
@@ -310,19 +276,9 @@ class PictureReactionsTest : public guitest::GuiFixture
 
     BV::SessionSrv m_sessions;
     BV::DefaultSession* m_default = nullptr;
-    std::unique_ptr<TMainForm> m_form;
-    GcPictureFramePanel* m_panel = nullptr;
-    std::vector<std::string> m_boxes;
-    Config m_savedConfig;
-    PictureHost m_savedPictureHost;
     CoreHost m_savedCoreHost;
-    std::unique_ptr<JpegSkinLoader> m_loader;
-    std::unique_ptr<SkinSrv> m_skins;
-    SkinSrv* m_previousSkins = nullptr;
+    std::unique_ptr<JpegSkinLoader> m_skinLoader;
     bool m_shotTaken = false;
-
-  private:
-    win32::MessageBoxHandler m_previousHandler;
 };
 
 } // namespace

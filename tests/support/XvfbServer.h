@@ -1,10 +1,13 @@
-// A private Xvfb for one test program (or benchmark): started on a free display number, killed
-// when the object goes. Running() is false when Xvfb is not installed or does not come up.
+// A private Xvfb: started on a free display number, killed when the object goes. Running() is false
+// when Xvfb is not installed or does not come up. The X11 tests of a test program share one,
+// SharedXvfb(); a test that needs a server of its own (a window manager, the program under test)
+// makes one.
 #pragma once
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -33,7 +36,9 @@ class XvfbServer
 
     ~XvfbServer()
     {
-        if (m_pid > 0)
+        // A child forked from the test (a peer body that returns) ends without taking the test's
+        // server along.
+        if (m_pid > 0 && getpid() == m_owner)
         {
             kill(m_pid, SIGTERM);
             int status = 0;
@@ -130,12 +135,23 @@ class XvfbServer
             return false;
         }
         m_pid = pid;
+        m_owner = getpid();
         m_name = ":" + number;
         return true;
     }
 
     pid_t m_pid = -1;
+    pid_t m_owner = -1;
     std::string m_name;
 };
+
+// The test program's one private Xvfb (1024 x 768, 24 bits), started when a test first asks for it
+// and ended with the program; null when Xvfb is missing or did not come up. What a test shows there
+// goes with the connections it made.
+inline XvfbServer* SharedXvfb()
+{
+    static const std::unique_ptr<XvfbServer> server = std::make_unique<XvfbServer>();
+    return server->Running() ? server.get() : nullptr;
+}
 
 } // namespace testenv

@@ -1,6 +1,6 @@
 // The block-wise rendering view of one picture: the picture windows, the object manager and the
-// thumbnails compose the picture through it in square blocks. Every picture makes its own view
-// and deletes it with itself.
+// thumbnails compose the picture through it in square blocks. Every picture window owns the view
+// of its picture; the object manager keeps one for its thumbnails.
 #pragma once
 #include "BlockContext.h"
 #include "GPoint.h"

@@ -6,7 +6,16 @@
 #include "GEx.h"
 #include "GImage.h"
 #include "GImageLoader.h"
+#include "GImageLoaderBMP.h"
+#include "GImageLoaderGIF.h"
+#include "GImageLoaderJPG.h"
+#include "GImageLoaderPCD.h"
+#include "GImageLoaderPGM.h"
+#include "GImageLoaderPPM.h"
+#include "GImageLoaderPSD.h"
 #include "GImageLoaderPool.h"
+#include "GImageLoaderTGA.h"
+#include "GImageLoaderTIF.h"
 #include "GIniFile.h"
 #include "GParamSet.h"
 #include "GStream.h"
@@ -49,17 +58,6 @@
 
 namespace
 {
-// The formats the service treats apart.
-constexpr GImageFormat FormatBMP = 1;
-constexpr GImageFormat FormatGIF = 4;
-constexpr GImageFormat FormatJPG = 5;
-constexpr GImageFormat FormatPCD = 8;
-constexpr GImageFormat FormatPPM = 11;
-constexpr GImageFormat FormatPGM = 12;
-constexpr GImageFormat FormatPSD = 14;
-constexpr GImageFormat FormatTGA = 17;
-constexpr GImageFormat FormatTIF = 18;
-
 // Picture kinds Load can make.
 constexpr unsigned char KindGcEditor = 3;
 constexpr unsigned char KindTemplateEditor = 4;
@@ -236,7 +234,7 @@ bool LoaderSrv::CanSave(GImageFormat format) const
 
 bool LoaderSrv::HasEncodeOptions(GImageFormat format) const
 {
-    if (format == FormatBMP)
+    if (format == ImageFormatBMP)
         return false;
     bool answer = false;
     return m_pool->IsExportFormat(format) && m_pool->HasEncodeOptions(format, answer) && answer;
@@ -261,19 +259,19 @@ std::unique_ptr<TLoaderOptionsDlg> MakeEncodeOptionsDialog(GImageFormat format, 
 {
     switch (format)
     {
-    case FormatGIF:
+    case ImageFormatGIF:
         return std::make_unique<TLoaderGIFEncOptsDlg>(options);
-    case FormatJPG:
+    case ImageFormatJPG:
         return std::make_unique<TLoaderJPGEncOptsDlg>(options);
-    case FormatPPM:
+    case ImageFormatPPM:
         return std::make_unique<TLoaderPNMEncOptsDlg>(options, TLoaderPNMEncOptsDlg::Pixmap);
-    case FormatPGM:
+    case ImageFormatPGM:
         return std::make_unique<TLoaderPNMEncOptsDlg>(options, TLoaderPNMEncOptsDlg::Greymap);
-    case FormatPSD:
+    case ImageFormatPSD:
         return std::make_unique<TLoaderPSDEncOptsDlg>(options);
-    case FormatTGA:
+    case ImageFormatTGA:
         return std::make_unique<TLoaderTGAEncOptsDlg>(options);
-    case FormatTIF:
+    case ImageFormatTIF:
         return std::make_unique<TLoaderTIFEncOptsDlg>(options);
     default:
         return nullptr;
@@ -338,7 +336,7 @@ unsigned char LoaderSrv::LoadSteps(const GFileName& fileName, BV::Picture*& out,
     if (GParamSet* options = image->GetDecodeOptions())
     {
         options->Merge(decodeParams);
-        if (image->GetFormat() == FormatPCD)
+        if (image->GetFormat() == ImageFormatPCD)
         {
             GParamSet copy(*options);
             TLoaderPCDDecOptsDlg dialog(copy);
