@@ -1,5 +1,6 @@
 #include "MainFormSettings.h"
 
+#include "GImageLoaderJPG.h"
 #include "GIniFile.h"
 #include "GSystem.h"
 #include "MonitorGammaTable.h"
@@ -66,7 +67,7 @@ void MainFormSettings::ReadUserSettings(const GIniFile& ini)
     rotDlgHeight = ini.ReadInt("DialogSizes", "RotDlgHeight", 378);
     mergeDlgWidth = ini.ReadInt("DialogSizes", "MergeDlgWidth", 656);
     mergeDlgHeight = ini.ReadInt("DialogSizes", "MergeDlgHeight", 522);
-    defaultSaveFormat = ini.ReadInt("Export", "DefaultSaveFormat", 5);
+    defaultSaveFormat = ini.ReadInt("Export", "DefaultSaveFormat", ImageFormatJPG);
 }
 
 int MainFormSettings::SelectGradient(int gradientCount) const

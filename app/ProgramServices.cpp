@@ -1,6 +1,7 @@
 #include "ProgramServices.h"
 
 #include "Bridge.h"
+#include "BrushSrv.h"
 #include "Core.h"
 #include "CtColorChooser.h"
 #include "EffectSrv.h"
@@ -18,6 +19,7 @@
 #include "PixMapARGB32.h"
 #include "PresetSrv.h"
 #include "ProgramFolders.h"
+#include "RStr.h"
 #include "SessionSrv.h"
 #include "ShowMessageBox.h"
 #include "SkinColors.h"
@@ -30,6 +32,8 @@
 
 namespace
 {
+// Error box of a brush library that does not load.
+const int kBrushesNotFound = 49347;
 // Files an earlier run left in the temporary folder.
 const char* const kTempFilePrefix = "~brovista";
 
@@ -61,6 +65,16 @@ std::unique_ptr<MemSrv> ProgramServices::MakeMemSrv()
 std::unique_ptr<BV::SessionSrv> ProgramServices::MakeSessionSrv()
 {
     return MakeOrNone<BV::SessionSrv>();
+}
+
+std::unique_ptr<BrushSrv> ProgramServices::MakeBrushSrv()
+{
+    return MakeOrNone<BrushSrv>(std::filesystem::path(GetUserDataFolder().GetData()) / "brushes");
+}
+
+bool ProgramServices::LoadBrushes(BrushSrv& brushSrv)
+{
+    return brushSrv.Load() && brushSrv.GetCount() > 0;
 }
 
 std::unique_ptr<EffectSrv> ProgramServices::MakeEffectSrv()
@@ -137,6 +151,17 @@ bool ProgramServices::Make()
     if (!m_sessionSrv)
         return Fail(CannotMake("session service"));
     Core::SetSessionSrv(m_sessionSrv.get());
+
+    m_brushSrv = MakeBrushSrv();
+    if (!m_brushSrv)
+        return Fail(CannotMake("brush library"));
+    if (!LoadBrushes(*m_brushSrv))
+    {
+        // The box is the one message of this failure.
+        ShowErrorBox(LoadRStrGString(kBrushesNotFound));
+        TakeDown();
+        return false;
+    }
 
     m_effectSrv = MakeEffectSrv();
     if (!m_effectSrv)
@@ -222,6 +247,7 @@ void ProgramServices::TakeDown()
         Core::SetEffectSrv(nullptr);
         m_effectSrv.reset();
     }
+    m_brushSrv.reset();
     if (m_sessionSrv)
     {
         // Deletes the sessions still on its stack.

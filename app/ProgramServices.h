@@ -11,6 +11,7 @@
 #include <memory>
 
 class Bridge;
+class BrushSrv;
 class EffectSrv;
 class LoaderImageSource;
 class LoaderSrv;
@@ -30,20 +31,23 @@ class ProgramServices
     ProgramServices(const ProgramServices&) = delete;
     ProgramServices& operator=(const ProgramServices&) = delete;
     // Takes the services back from their users and deletes them: the tool service first, then
-    // the skins, the loader, the presets, the effects, the sessions (with the sessions still
-    // open), the codec bridge and last the memory service, when no picture holds memory any more.
+    // the skins, the loader, the presets, the effects, the brush library, the sessions (with the
+    // sessions still open), the codec bridge and last the memory service, when no picture holds
+    // memory any more.
     virtual ~ProgramServices();
 
     // Reads the skin colours and makes the services in their order: the user's folders, memory,
-    // sessions, effects, presets (the program goes on without them), then, once the temporary
-    // files of an earlier run are deleted, the loader with its options and the toolkit's image
-    // source, the skins, the tools and the codec bridge. False ends the program: what was made is
-    // taken down again and GetFailure says what to show.
+    // sessions, the brush library (loaded at once), effects, presets (the program goes on without
+    // them), then, once the temporary files of an earlier run are deleted, the loader with its
+    // options and the toolkit's image source, the skins, the tools and the codec bridge. False
+    // ends the program: what was made is taken down again and GetFailure says what to show (empty
+    // when the failure showed its own message: a brush library that does not load).
     bool Make();
     const GString& GetFailure() const { return m_failure; }
 
     MemSrv* GetMemSrv() const { return m_memSrv.get(); }
     BV::SessionSrv* GetSessionSrv() const { return m_sessionSrv.get(); }
+    BrushSrv* GetBrushSrv() const { return m_brushSrv.get(); }
     EffectSrv* GetEffectSrv() const { return m_effectSrv.get(); }
     PresetSrv* GetPresetSrv() const { return m_presetSrv.get(); }
     LoaderSrv* GetLoaderSrv() const { return m_loaderSrv.get(); }
@@ -57,6 +61,11 @@ class ProgramServices
     // Each gives a new service, or none when it could not be made; tests put their own in.
     virtual std::unique_ptr<MemSrv> MakeMemSrv();
     virtual std::unique_ptr<BV::SessionSrv> MakeSessionSrv();
+    // On "brushes" below the user data folder.
+    virtual std::unique_ptr<BrushSrv> MakeBrushSrv();
+    // Reads the user's brush file; false when it is missing or holds no brush (the tools could
+    // not start).
+    virtual bool LoadBrushes(BrushSrv& brushSrv);
     virtual std::unique_ptr<EffectSrv> MakeEffectSrv();
     virtual std::unique_ptr<PresetSrv> MakePresetSrv(const GFileName& folder);
     // On the settings file of the save options, read at once and written back when it goes.
@@ -75,6 +84,7 @@ class ProgramServices
     std::unique_ptr<MemSrv> m_memSrv;
     std::unique_ptr<Bridge> m_bridge;
     std::unique_ptr<BV::SessionSrv> m_sessionSrv;
+    std::unique_ptr<BrushSrv> m_brushSrv;
     std::unique_ptr<EffectSrv> m_effectSrv;
     std::unique_ptr<PresetSrv> m_presetSrv;
     std::unique_ptr<LoaderSrv> m_loaderSrv;

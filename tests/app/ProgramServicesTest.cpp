@@ -6,6 +6,7 @@
 #include "ProgramServices.h"
 
 #include "Bridge.h"
+#include "BrushSrv.h"
 #include "Core.h"
 #include "CtColorChooser.h"
 #include "EffectSrv.h"
@@ -25,6 +26,7 @@
 #include "SkinSrv.h"
 #include "TestEnv.h"
 #include "ToolModeSrv.h"
+#include "msgbox.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +63,9 @@ template <class Service> class Logged : public Service
     bool (*m_stillHeld)(const Service*);
 };
 
-// The real services, made through the recording: failAt names the step that gives none ("bridge
-// attach" makes a bridge on a library that does not attach).
+// The real services, made through the recording: failAt names the step that gives none ("load
+// brushes" fails the brush library's load, "bridge attach" makes a bridge on a library that does
+// not attach).
 class RecordingServices : public ProgramServices
 {
   public:
@@ -87,6 +90,18 @@ class RecordingServices : public ProgramServices
                    ? std::make_unique<Logged<BV::SessionSrv>>(
                          log, "session", [](const BV::SessionSrv* s) { return Core::GetSessionSrv() == s; })
                    : nullptr;
+    }
+    std::unique_ptr<BrushSrv> MakeBrushSrv() override
+    {
+        // The user's copy of the shipped brush file, as the program has it.
+        return Step("brush") ? std::make_unique<Logged<BrushSrv>>(
+                                   log, "brush", nullptr, fs::path(GetUserDataFolder().GetData()) / "brushes")
+                             : nullptr;
+    }
+    bool LoadBrushes(BrushSrv& brushSrv) override
+    {
+        log.push_back("load brushes");
+        return failAt != "load brushes" && ProgramServices::LoadBrushes(brushSrv);
     }
     std::unique_ptr<EffectSrv> MakeEffectSrv() override
     {
@@ -159,6 +174,7 @@ class ProgramServicesTest : public ::testing::Test
             fs::create_directories(m_program + "default/" + name);
             testenv::WriteFile(m_program + "default/" + name + "/readme.txt", name);
         }
+        fs::copy_file(BROVISTA_SHIPPED_BRUSHES, m_program + "default/brushes/brshs.dat");
         m_previousMemSrv = PixMapARGB32::GetMemSrv();
         m_savedColors = g_skinColors;
     }
@@ -196,10 +212,11 @@ class ProgramServicesTest : public ::testing::Test
     SkinColors m_savedColors;
 };
 
-const Log kMakeOrder = {"make memory", "make session", "make effect",    "make preset",
-                        "make loader", "make skin",    "make tool mode", "make bridge"};
-const Log kTakeDownOrder = {"delete tool mode", "delete skin",    "delete loader", "delete preset",
-                            "delete effect",    "delete session", "delete bridge", "delete memory"};
+const Log kMakeOrder = {"make memory", "make session", "make brush", "load brushes",   "make effect",
+                        "make preset", "make loader",  "make skin",  "make tool mode", "make bridge"};
+const Log kTakeDownOrder = {"delete tool mode", "delete skin",   "delete loader",
+                            "delete preset",    "delete effect", "delete brush",
+                            "delete session",   "delete bridge", "delete memory"};
 
 TEST_F(ProgramServicesTest, MakesTheServicesInOrderHandsThemOutAndTakesThemDownInTheirOwnOrder)
 {
@@ -236,8 +253,8 @@ TEST_F(ProgramServicesTest, MakesTheServicesInOrderHandsThemOutAndTakesThemDownI
 struct FailureCase
 {
     const char* failAt;
-    // The last step made; the failure message.
-    const char* lastMade;
+    // The last step taken; the failure message (none when the step showed its own error box).
+    const char* lastStep;
     std::string message;
 };
 
@@ -251,11 +268,19 @@ TEST_P(ProgramServicesFailure, TakesDownWhatWasMadeAndLeavesOneMessage)
 {
     const FailureCase& c = GetParam();
     CopySkins();
+    std::vector<std::string> boxes;
+    win32::SetMessageBoxHandler(
+        [&boxes](HWND, const char* text, const char*, UINT)
+        {
+            boxes.push_back(text);
+            return IDOK;
+        });
     Log log;
     RecordingServices services(log);
     services.failAt = c.failAt;
     EXPECT_FALSE(services.Make());
-    const auto last = std::find(kMakeOrder.begin(), kMakeOrder.end(), std::string("make ") + c.lastMade);
+    win32::SetMessageBoxHandler(nullptr);
+    const auto last = std::find(kMakeOrder.begin(), kMakeOrder.end(), std::string(c.lastStep));
     ASSERT_NE(last, kMakeOrder.end());
     const Log made(kMakeOrder.begin(), last + 1);
     ASSERT_GE(services.log.size(), made.size());
@@ -268,21 +293,28 @@ TEST_P(ProgramServicesFailure, TakesDownWhatWasMadeAndLeavesOneMessage)
     EXPECT_EQ(Log(services.log.begin() + static_cast<long>(made.size()), services.log.end()),
               expectedDeletes);
     EXPECT_EQ(std::string(services.GetFailure().GetData()), c.message);
+    // One message: the start-up's text, or the error box the step showed.
+    EXPECT_EQ(boxes.size(), c.message.empty() ? 1u : 0u);
     ExpectNothingHandedOut();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, ProgramServicesFailure,
     ::testing::Values(
-        FailureCase{"memory", "memory", "Brovista cannot start: the memory service could not be made."},
-        FailureCase{"session", "session", "Brovista cannot start: the session service could not be made."},
-        FailureCase{"effect", "effect", "Brovista cannot start: the effect service could not be made."},
-        FailureCase{"loader", "loader", "Brovista cannot start: the loader service could not be made."},
-        FailureCase{"skin", "skin", "Brovista cannot start: the skin service could not be made."},
-        FailureCase{"tool mode", "tool mode", "Brovista cannot start: the tool service could not be made."},
-        FailureCase{"bridge", "bridge", "Brovista cannot start: the codec bridge could not be made."},
+        FailureCase{"memory", "make memory", "Brovista cannot start: the memory service could not be made."},
+        FailureCase{"session", "make session",
+                    "Brovista cannot start: the session service could not be made."},
+        FailureCase{"brush", "make brush", "Brovista cannot start: the brush library could not be made."},
+        // The brush library that does not load shows its own box.
+        FailureCase{"load brushes", "load brushes", ""},
+        FailureCase{"effect", "make effect", "Brovista cannot start: the effect service could not be made."},
+        FailureCase{"loader", "make loader", "Brovista cannot start: the loader service could not be made."},
+        FailureCase{"skin", "make skin", "Brovista cannot start: the skin service could not be made."},
+        FailureCase{"tool mode", "make tool mode",
+                    "Brovista cannot start: the tool service could not be made."},
+        FailureCase{"bridge", "make bridge", "Brovista cannot start: the codec bridge could not be made."},
         // A bridge without its library fails the start; the object goes with the rest.
-        FailureCase{"bridge attach", "bridge",
+        FailureCase{"bridge attach", "make bridge",
                     "Brovista cannot start: the codec bridge could not be made."}));
 
 TEST_F(ProgramServicesTest, ASkinFileThatIsMissingEndsTheStartWithOneMessageNamingIt)

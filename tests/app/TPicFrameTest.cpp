@@ -10,8 +10,8 @@
 #include "GcButton.h"
 #include "GcPictureFramePanel.h"
 #include "GuiTestSupport.h"
-#include "JpegSkinLoader.h"
 #include "Layer.h"
+#include "MainFormFilesFixture.h"
 #include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
 #include "OverlayObject.h"
@@ -70,62 +70,26 @@ class Box : public OverlayObject
     GRect m_rect;
 };
 
-class TPicFrameTest : public guitest::GuiFixture
+class TPicFrameTest : public apptest::MainFormFilesFixture
 {
   protected:
     void SetUp() override
     {
-        GuiFixture::SetUp();
-        testenv::UsePixelMemory();
-        m_savedConfig = g_config;
-        m_savedColors = g_skinColors;
-        BuildGammaTables(false, 1.0, 1.0, 1.0);
-        m_savedPictureHost = g_pictureHost;
-        g_pictureHost.makeView = []
-        { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
-        const std::string skins = testenv::SkinsFolder();
-        ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
-        // The skins' images, so that the window's frame and buttons look as in the program.
-        m_loader = std::make_unique<JpegSkinLoader>();
-        m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = SkinSrv::GetInstance();
-        SkinSrv::SetInstance(m_skins.get());
-        m_form = std::make_unique<TMainForm>(nullptr, MainFormServices{});
-        MainForm = m_form.get();
-        ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
-        m_form->Show();
-        Pump();
-        m_form->SetBounds(0, 0, 900, 700);
-        m_panel = new GcPictureFramePanel(nullptr, m_form.get());
-        m_panel->SetParentWindow(m_form.get());
-        m_panel->SetBounds(0, 0, 860, 660);
-        m_panel->SetMaximizedMode(false);
-        m_form->FramePanel = m_panel;
-        Pump();
+        m_formSize = GPoint(900, 700);
+        m_areaSize = GPoint(860, 660);
+        MainFormFilesFixture::SetUp();
     }
+    void BeforeMainForm() override { BuildGammaTables(false, 1.0, 1.0, 1.0); }
     void TearDown() override
     {
-        while (!m_panel->GetFrames().empty())
-            m_panel->GetFrames().back()->CloseWindow();
-        Pump();
-        m_form->FramePanel = nullptr;
-        delete m_panel;
-        MainForm = nullptr;
-        m_form.reset();
-        SkinSrv::SetInstance(m_previousSkins);
-        m_skins.reset();
-        m_loader.reset();
-        g_pictureHost = m_savedPictureHost;
-        g_config = m_savedConfig;
-        g_skinColors = m_savedColors;
+        MainFormFilesFixture::TearDown();
         TPicFrame::SetHighQualityRendering(false);
-        GuiFixture::TearDown();
     }
 
     // A restored window of 500 x 400 at the area's corner, shown and active.
     TPicFrame* Open(BV::Picture* picture)
     {
-        auto* frame = new TPicFrame(picture, m_panel, nullptr);
+        auto* frame = new TPicFrame(picture, m_panel, &m_tools);
         m_panel->AddFrame(frame);
         frame->Show();
         m_panel->SetActiveFrame(frame);
@@ -168,15 +132,6 @@ class TPicFrameTest : public guitest::GuiFixture
         if (const char* keep = std::getenv("BROVISTA_SHOTS_DIR"))
             display::SavePng(shot.shot, std::string(keep) + "/" + name, display::PngAlpha::Opaque);
     }
-
-    std::unique_ptr<TMainForm> m_form;
-    GcPictureFramePanel* m_panel = nullptr;
-    MainFormSettings m_savedConfig;
-    SkinColors m_savedColors;
-    PictureHost m_savedPictureHost;
-    std::unique_ptr<JpegSkinLoader> m_loader;
-    std::unique_ptr<SkinSrv> m_skins;
-    SkinSrv* m_previousSkins = nullptr;
 };
 
 TEST_F(TPicFrameTest, CaptionHasNameModifiedMarkSizeAndZoom)
@@ -201,6 +156,30 @@ TEST_F(TPicFrameTest, CaptionHasNameModifiedMarkSizeAndZoom)
         frame->SetZoom(c.zoom, false);
         EXPECT_EQ(std::string(frame->GetCaption().GetData()), c.expected) << c.zoom;
     }
+}
+
+// Every window owns the view it renders through: two windows never share a back buffer, and a
+// window's back buffer holds its own picture at the size of its drawing area.
+TEST_F(TPicFrameTest, EachWindowRendersThroughAViewOfItsOwn)
+{
+    TPicFrame* first = Open(PatternPicture(80, 60));
+    TPicFrame* second = Open(PatternPicture(30, 20));
+    ASSERT_NE(first->GetView(), nullptr);
+    ASSERT_NE(second->GetView(), nullptr);
+    EXPECT_NE(first->GetView(), second->GetView());
+    const PixMapARGB32* back = first->GetView()->GetBackBuffer();
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back, second->GetView()->GetBackBuffer());
+    EXPECT_EQ(back->GetSize(), GPoint(first->GetSkinClientWidth(), first->GetSkinClientHeight()));
+    first->Update();
+    Pump();
+    // The picture's corner at zoom 1, centred in the drawing area.
+    const GPoint corner = first->PictureRectToWindow(GRect(0, 0, 1, 1), false).GetTopLeft();
+    EXPECT_EQ(back->GetPixelPtr(corner.x + 7, corner.y + 5)[0] & 0xFFFFFFu, PatternAt(7, 5));
+
+    // A window without a picture has nothing to render.
+    TPicFrame empty(nullptr, nullptr, nullptr);
+    EXPECT_EQ(empty.GetView(), nullptr);
 }
 
 TEST_F(TPicFrameTest, ZoomIsClampedListenersHearAndTheCentreStaysInTheMiddle)

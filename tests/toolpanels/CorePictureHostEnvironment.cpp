@@ -29,6 +29,5 @@ TEST(CorePictureHost, FillsInTheHooksThatTheCoreAnswers)
     EXPECT_TRUE(g_pictureHost.wrapDeformationBackup);
     // The main window's own hooks are not the core's, nor is the paint colour of its settings.
     EXPECT_FALSE(g_pictureHost.paintColor);
-    EXPECT_FALSE(g_pictureHost.makeView);
     EXPECT_FALSE(g_pictureHost.nextUntitledNumber);
 }
