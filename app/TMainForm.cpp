@@ -147,7 +147,7 @@ TMainForm::TMainForm(TComponent* owner)
 {
     m_commandEnabled.set();
     m_controlVisible.set();
-    CreateParamsTimer();
+    CreateQuickPreview();
 
     BuildContainerTree();
     SetCaption(Application ? GString(Application->GetTitle().c_str()) : GString());
@@ -225,7 +225,7 @@ TMainForm::~TMainForm()
     if (MainForm == this)
         MainForm = nullptr;
     CloseTimer.Stop();
-    FreeParamsTimer();
+    FreeQuickPreview();
     m_wndProcLink->form = nullptr;
     if (Gradients::GetCurrentGradient() && m_gradients &&
         m_gradients->IndexOf(Gradients::GetCurrentGradient()) < m_gradients->GetCount())

@@ -7,7 +7,7 @@
 //   TMainFormPanels.cpp    tool-window toggles, full screen, embedded forms, window hooks
 //   TMainFormMenu.cpp      the menu tree and its texts
 //   BuildEffectsMenu.cpp   the effects menu
-//   TMainFormEffects.cpp   the effect commands, the effect parameter timer, the plug-in items
+//   TMainFormEffects.cpp   the effect commands, the quick preview, the plug-in items
 //   TMainFormToolBars.cpp  the tool bars, their buttons and the current tool's button
 //   TMainFormWindows.cpp   the Windows menu: the picture list, the bars' and panels' toggles
 //   TMainFormFiles.cpp     new pictures, opening and saving files, the recent files
@@ -178,16 +178,13 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     // folders, searched with its sub-folders.
     void AddSiblingFilterPlugins();
 
-    // The effect parameter timer: 350 ms after the last parameter change the change becomes one
-    // undo step. Made disabled with the window, freed with it.
-    void CreateParamsTimer();
-    void FreeParamsTimer();
-    bool IsParamsTimerRunning() const;
-    static constexpr unsigned kParamsTimerInterval = 350;
+    // The quick preview of parameter changes, made with the window and freed with it.
+    void CreateQuickPreview();
+    void FreeQuickPreview();
 
     // What the effect parameter panel asks of the window.
-    void RestartParamsTimer() override;
-    void FlushParamsTimer() override;
+    // A change waiting for its undo step shows at once in the active window (quick preview).
+    void EffectParamsChanged() override;
     void FinishEffectApply() override;
     void FinishEffectClose() override;
     void SetEffectPaintMode(int mode) override;
@@ -195,16 +192,12 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     ToolView* GetActiveView() override;
 
   private:
-    // The timer's tick: the current layer's effect parameters, when they differ from those the
-    // layer last took, are given to it through one undoable action.
-    void OnParamsTimer(TObject* sender);
     // While a parameter change waits for its undo step: the active window shows the effect's new
     // parameters at once, rendered for the pixels it shows (the undo step renders the layer).
     void RunQuickPreview();
     // Starts the effect's session as Core does, and readies the active window's quick preview.
     void StartEffectSession(ToolModeId tool, EffectId effect, int preset);
 
-    std::unique_ptr<TTimer> m_paramsTimer;
     std::unique_ptr<EffectQuickPreview> m_quickPreview;
 
   public:

@@ -1,17 +1,15 @@
 // The main window's side of effects: starting effect sessions from the menu, the repeat item and
 // the effect browser, the filter plug-in items, and what the effect parameter panel asks of the
-// window (the parameter timer, the two ends of a session, the paint mode).
+// window (the quick preview of a change, the two ends of a session, the paint mode).
 #include "TMainForm.h"
 
 #include "TPicFrame.h"
 
-#include "ActnChangeFxParams.h"
 #include "Config.h"
 #include "Core.h"
 #include "EffectModalSession.h"
 #include "EffectQuickPreview.h"
 #include "GIniFile.h"
-#include "GParamSet.h"
 #include "GcStatusBar.h"
 #include "Layer.h"
 #include "Picture.h"
@@ -21,7 +19,6 @@
 #include "Selection.h"
 #include "TApplication.h"
 #include "TMenuItem.h"
-#include "TTimer.h"
 #include "ToolService.h"
 
 #include <filesystem>
@@ -212,42 +209,22 @@ void TMainForm::AddSiblingFilterPlugins()
     // The plug-in submenu is refilled by the plug-in host, which comes later.
 }
 
-// ---- the effect parameter timer
+// ---- the quick preview
 
-void TMainForm::CreateParamsTimer()
+void TMainForm::CreateQuickPreview()
 {
-    m_paramsTimer = std::make_unique<TTimer>(nullptr);
-    m_paramsTimer->SetEnabled(false);
-    m_paramsTimer->SetInterval(kParamsTimerInterval);
-    m_paramsTimer->OnTimer = [this](TObject* sender) { OnParamsTimer(sender); };
     m_quickPreview = std::make_unique<EffectQuickPreview>([this] { RunQuickPreview(); });
 }
 
-void TMainForm::FreeParamsTimer()
+void TMainForm::FreeQuickPreview()
 {
     m_quickPreview.reset();
-    m_paramsTimer.reset();
 }
 
-bool TMainForm::IsParamsTimerRunning() const
+void TMainForm::EffectParamsChanged()
 {
-    return m_paramsTimer && m_paramsTimer->GetEnabled();
-}
-
-void TMainForm::RestartParamsTimer()
-{
-    if (!m_paramsTimer)
-        return;
-    m_paramsTimer->SetEnabled(false);
-    m_paramsTimer->SetEnabled(true);
     if (m_quickPreview)
         m_quickPreview->Request();
-}
-
-void TMainForm::FlushParamsTimer()
-{
-    if (IsParamsTimerRunning())
-        OnParamsTimer(m_paramsTimer.get());
 }
 
 namespace
@@ -262,45 +239,8 @@ EffectModalSession* SessionOfLayer(BV::Picture* picture, BV::Layer* layer)
 
 } // namespace
 
-void TMainForm::OnParamsTimer(TObject*)
-{
-    if (m_paramsTimer)
-        m_paramsTimer->SetEnabled(false);
-    // The render below replaces any quick preview; one still to come would show older pixels.
-    if (m_quickPreview)
-        m_quickPreview->Cancel();
-    BV::Picture* picture = GetActivePicture();
-    BV::Layer* layer = picture ? picture->GetCurrentLayer() : nullptr;
-    Effect* effect = layer ? layer->GetEffect() : nullptr;
-    if (!effect)
-        return;
-    EffectModalSession* session = SessionOfLayer(picture, layer);
-    const bool previewed = session && session->LayerShowsQuickPreview();
-    if (session)
-        session->SetLayerShowsQuickPreview(false);
-    GParamSet current;
-    effect->SaveParamsToSet(current);
-    const GParamSet& stored = layer->GetStoredEffectParams();
-    if (current == stored)
-    {
-        // Changed and changed back: no undo step, but the quick preview's pixels must go.
-        if (previewed)
-        {
-            layer->ApplyEffectToRect(layer->GetEffectRect());
-            if (TPicFrame* frame = GetActiveFrame(); frame && frame->GetPicture() == picture)
-                frame->PictureChanged();
-        }
-        return;
-    }
-    picture->Execute(new (std::nothrow)
-                         ActnChangeFxParams(picture, picture->GetCurrentLayerIndex(), stored, current));
-}
-
 void TMainForm::RunQuickPreview()
 {
-    // Only for a change still waiting for its undo step, which renders the layer exactly.
-    if (!IsParamsTimerRunning())
-        return;
     TPicFrame* frame = GetActiveFrame();
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     BV::Layer* layer = picture ? picture->GetCurrentLayer() : nullptr;
@@ -310,7 +250,8 @@ void TMainForm::RunQuickPreview()
         m_quickPreview->Release();
         return;
     }
-    if (m_quickPreview->RenderInFrame(*frame, *layer))
+    // Only for a change still waiting for its undo step, which renders the layer exactly.
+    if (session->IsParamsStepPending() && m_quickPreview->RenderInFrame(*frame, *layer))
         session->SetLayerShowsQuickPreview(true);
 }
 
@@ -318,8 +259,7 @@ void TMainForm::RunQuickPreview()
 
 void TMainForm::FinishEffectApply()
 {
-    // The last parameter change is recorded before the session ends.
-    FlushParamsTimer();
+    // The session makes the last parameter change its undo step before it ends.
     Core::EndEffectSession(Core::EndApply, false);
     if (m_quickPreview)
         m_quickPreview->Release();
@@ -327,7 +267,6 @@ void TMainForm::FinishEffectApply()
 
 void TMainForm::FinishEffectClose()
 {
-    FlushParamsTimer();
     Core::EndEffectSession(Core::EndAsk, false);
     if (m_quickPreview)
         m_quickPreview->Release();
