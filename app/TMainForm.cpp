@@ -9,6 +9,7 @@
 #include "Config.h"
 #include "Core.h"
 #include "DefaultSession.h"
+#include "EffectCommands.h"
 #include "FlowLayout.h"
 #include "GIniFile.h"
 #include "GcForm.h"
@@ -147,7 +148,7 @@ TMainForm::TMainForm(TComponent* owner)
 {
     m_commandEnabled.set();
     m_controlVisible.set();
-    CreateQuickPreview();
+    m_effectCommands = std::make_unique<EffectCommands>(*this);
 
     BuildContainerTree();
     SetCaption(Application ? GString(Application->GetTitle().c_str()) : GString());
@@ -225,7 +226,10 @@ TMainForm::~TMainForm()
     if (MainForm == this)
         MainForm = nullptr;
     CloseTimer.Stop();
-    FreeQuickPreview();
+    // The effect parameter panel outlives this part of the window: it asks nothing of it any more.
+    if (EffectParamsPanel)
+        EffectParamsPanel->SetListener(nullptr);
+    m_effectCommands.reset();
     m_wndProcLink->form = nullptr;
     if (Gradients::GetCurrentGradient() && m_gradients &&
         m_gradients->IndexOf(Gradients::GetCurrentGradient()) < m_gradients->GetCount())
@@ -278,7 +282,7 @@ void TMainForm::BuildContainerTree()
     // Restoring the layout puts the status bar into the bottom column.
     StatusBar = new GcStatusBar(BottomColumn);
     EffectParamsPanel = new TEffectParameterDlg(RightPanel);
-    EffectParamsPanel->SetListener(this);
+    EffectParamsPanel->SetListener(m_effectCommands.get());
     RightPanel->Add(EffectParamsPanel);
     EffectParamsPanel->Hide();
     TutorPanel = new Tutor(LeftPanel);

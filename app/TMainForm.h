@@ -7,7 +7,8 @@
 //   TMainFormPanels.cpp    tool-window toggles, full screen, embedded forms, window hooks
 //   TMainFormMenu.cpp      the menu tree and its texts
 //   BuildEffectsMenu.cpp   the effects menu
-//   TMainFormEffects.cpp   the effect commands, the quick preview, the plug-in items
+//   EffectCommands.cpp     the effect commands, the quick preview, the plug-in items (an
+//                          object of its own, owned by the window)
 //   TMainFormToolBars.cpp  the tool bars, their buttons and the current tool's button
 //   TMainFormWindows.cpp   the Windows menu: the picture list, the bars' and panels' toggles
 //   TMainFormFiles.cpp     new pictures, opening and saving files, the recent files
@@ -18,8 +19,6 @@
 //   TMainFormPicture.cpp   the Picture and Object menus' commands, the desktop wallpaper
 #pragma once
 #include "Effect.h"
-#include "EffectParamsDlgListener.h"
-#include "EffectQuickPreview.h"
 #include "GHtmlHelp.h"
 #include "GTimer.h"
 #include "HandOverReceiver.h"
@@ -35,6 +34,7 @@
 
 class Clipboard;
 class CtColorChooser;
+class EffectCommands;
 class GcButton;
 class GcButtonGroup;
 class GcComponent;
@@ -74,7 +74,7 @@ class Picture;
 class Session;
 } // namespace BV
 
-class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public HandOverTarget
+class TMainForm : public MainSkinForm, public HandOverTarget
 {
   public:
     // Builds the whole window, invisible; RestoreToolBarLayout completes it.
@@ -155,50 +155,14 @@ class TMainForm : public MainSkinForm, public EffectParamsDlgListener, public Ha
     // The menu item of the component name; none when there is none.
     TMenuItem* FindMenuItem(const AnsiString& name) const;
 
-    // ---- Effect commands (TMainFormEffects.cpp)
+    // ---- Effect commands (EffectCommands.cpp)
 
-    // An effect item of the effects menu (its tag is the effect id): the effect's session on the
-    // active picture under the tool of ToolModeForEffect, no preset; nothing without a picture.
-    void EffectMIClicked(TObject* sender);
-    // The first item of the effects menu: the effect started last, again, without preset;
-    // nothing before any effect ran.
-    void RepeatLastEffect();
-    // The tool an effect's session runs under: the paint brush for removing spots, painting and
-    // removing red eyes; else the current tool when it selects; else the selection tools' choice.
-    ToolModeId ToolModeForEffect(EffectId effect) const;
-    // The effect browser's thumbnail n (1 to 67) starts its effect with its preset; other numbers
-    // do nothing.
-    void StartEffectFromBrowserItem(int item);
-    // A filter plug-in item (its tag is the plug-in's index): runs the plug-in on the active
-    // picture's current layer, inside the selection or on the whole picture, as one undo step.
-    void PluginMIClicked(TObject* sender);
-    // The plug-in submenu's settings item.
-    void PluginPrefsItemClick(TObject* sender);
-    // On the first start only: the sibling picture editor's plug-in folder joins the plug-in
-    // folders, searched with its sub-folders.
-    void AddSiblingFilterPlugins();
-
-    // The quick preview of parameter changes, made with the window and freed with it.
-    void CreateQuickPreview();
-    void FreeQuickPreview();
-
-    // What the effect parameter panel asks of the window.
-    // A change waiting for its undo step shows at once in the active window (quick preview).
-    void EffectParamsChanged() override;
-    void FinishEffectApply() override;
-    void FinishEffectClose() override;
-    void SetEffectPaintMode(int mode) override;
-    SkinForm* GetMainWindow() override;
-    ToolView* GetActiveView() override;
+    // The effect commands, made with the window; the effects menu, the tool bars and the effect
+    // parameter panel are bound to them.
+    EffectCommands& GetEffectCommands() const { return *m_effectCommands; }
 
   private:
-    // While a parameter change waits for its undo step: the active window shows the effect's new
-    // parameters at once, rendered for the pixels it shows (the undo step renders the layer).
-    void RunQuickPreview();
-    // Starts the effect's session as Core does, and readies the active window's quick preview.
-    void StartEffectSession(ToolModeId tool, EffectId effect, int preset);
-
-    std::unique_ptr<EffectQuickPreview> m_quickPreview;
+    std::unique_ptr<EffectCommands> m_effectCommands;
 
   public:
     // ---- Tool bars (TMainFormToolBars.cpp)

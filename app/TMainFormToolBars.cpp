@@ -6,6 +6,7 @@
 #include "Config.h"
 #include "Core.h"
 #include "CtColorChooser.h"
+#include "EffectCommands.h"
 #include "GSkin.h"
 #include "GTmpWaitCursor.h"
 #include "GcButton.h"
@@ -329,7 +330,8 @@ void TMainForm::CreateOneClickButton()
          Item(50295, "IconAutoColor", 50295, onActivePicture(&PictureCommands::AutoColor)),
          Item(
              50361, "IconWhiteBalance", 50361,
-             [this] { StartEffect(ToolModeForEffect(kWhiteBalanceEffect), kWhiteBalanceEffect); },
+             [this]
+             { StartEffect(m_effectCommands->ToolModeForEffect(kWhiteBalanceEffect), kWhiteBalanceEffect); },
              ItemOf("OneClickButton", "IconWhiteBalance"))},
         icons);
     OneClickButton->SetIconPosition(GPoint(1, 1));
@@ -348,7 +350,8 @@ void TMainForm::CreateEffectsButtons()
         bar, icons, "FX",
         {Item(49508, "IconWarp", 49508, kNotYet, ItemOf("FxButton", "IconWarp")),
          Item(49606, "IconCanvoria", 49606,
-              [this] { StartEffect(ToolModeForEffect(kPaintingEffect), kPaintingEffect); })},
+              [this]
+              { StartEffect(m_effectCommands->ToolModeForEffect(kPaintingEffect), kPaintingEffect); })},
         icons);
     FxButton->SetHint(Text(49421));
     if (UnbuiltCommands::Contains("EffectBrowserTwMI"))

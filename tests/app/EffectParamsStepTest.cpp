@@ -125,7 +125,7 @@ TEST_F(EffectParamsStepTest, AChangeJustBeforeApplyIsRecordedBeforeTheSessionEnd
     Wait(200);
     ASSERT_EQ(ParameterSteps(), 0);
     ASSERT_TRUE(StepPending());
-    m_form->FinishEffectApply();
+    m_form->GetEffectCommands().FinishEffectApply();
     EXPECT_EQ(m_recorded, std::vector<std::string>{"change"});
     EXPECT_EQ(TopEffectSession(m_picture), nullptr);
     EXPECT_TRUE(m_picture->CanUndo()) << "the session was applied";
@@ -147,7 +147,7 @@ TEST_F(EffectParamsStepTest, ClosingTheEffectRecordsAPendingChangeFirst)
         return int(CoreHost::DoNotApplyEffect);
     };
     Change(noise, 70);
-    m_form->FinishEffectClose();
+    m_form->GetEffectCommands().FinishEffectClose();
     g_coreHost.askApplyEffect = previous;
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(m_recorded, std::vector<std::string>{"change"});
@@ -160,13 +160,13 @@ TEST_F(EffectParamsStepTest, WithoutAnEffectSessionAChangeMakesNoStep)
 {
     MakeEffectsForm();
     // No picture at all: the window has nothing to preview.
-    m_form->EffectParamsChanged();
+    m_form->GetEffectCommands().EffectParamsChanged();
     Wait(400);
 
     // A picture whose layer carries no effect.
     BV::Picture* picture = OpenPicture(GPoint(8, 8));
     ASSERT_NE(picture, nullptr);
-    m_form->EffectParamsChanged();
+    m_form->GetEffectCommands().EffectParamsChanged();
     Wait(400);
     EXPECT_FALSE(picture->CanUndo());
 }

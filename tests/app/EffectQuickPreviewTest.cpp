@@ -176,7 +176,7 @@ TEST_P(EffectQuickPreviewTest, ApplyingWhileAQuickPreviewShowsKeepsTheFullRender
     Change(noise, 95);
     Wait(20);
     const PixMapARGB32 expected = FullRender();
-    m_form->FinishEffectApply();
+    m_form->GetEffectCommands().FinishEffectApply();
     Settle();
     BV::Layer& layer = *m_picture->GetLayer(0);
     ASSERT_EQ(layer.GetEffect(), nullptr);

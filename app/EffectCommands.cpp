@@ -1,8 +1,6 @@
-// The main window's side of effects: starting effect sessions from the menu, the repeat item and
-// the effect browser, the filter plug-in items, and what the effect parameter panel asks of the
-// window (the quick preview of a change, the two ends of a session, the paint mode).
-#include "TMainForm.h"
+#include "EffectCommands.h"
 
+#include "TMainForm.h"
 #include "TPicFrame.h"
 
 #include "Config.h"
@@ -92,9 +90,16 @@ std::filesystem::path SiblingPluginFolder()
 
 } // namespace
 
+EffectCommands::EffectCommands(TMainForm& form)
+    : m_form(form), m_quickPreview(std::make_unique<EffectQuickPreview>([this] { RunQuickPreview(); }))
+{
+}
+
+EffectCommands::~EffectCommands() = default;
+
 // ---- starting effects
 
-ToolModeId TMainForm::ToolModeForEffect(EffectId effect) const
+ToolModeId EffectCommands::ToolModeForEffect(EffectId effect) const
 {
     if (effect == kRemoveSpotsEffect || effect == kEffectIdPaint || effect == kRedEyeEffect)
         return kPaintBrushTool;
@@ -104,30 +109,30 @@ ToolModeId TMainForm::ToolModeForEffect(EffectId effect) const
         if (tools->IsSelectionMode(current))
             return current;
     }
-    return GetSelectedSelectionTool();
+    return m_form.GetSelectedSelectionTool();
 }
 
-void TMainForm::EffectMIClicked(TObject* sender)
+void EffectCommands::EffectMIClicked(TObject* sender)
 {
     auto* item = dynamic_cast<TMenuItem*>(sender);
-    if (!item || !GetActivePicture())
+    if (!item || !m_form.GetActivePicture())
         return;
     const auto effect = static_cast<EffectId>(item->GetTag());
     StartEffectSession(ToolModeForEffect(effect), effect, kNoPreset);
 }
 
-void TMainForm::StartEffectSession(ToolModeId tool, EffectId effect, int preset)
+void EffectCommands::StartEffectSession(ToolModeId tool, EffectId effect, int preset)
 {
     if (!Core::StartEffectSession(tool, effect, preset) || !m_quickPreview)
         return;
-    TPicFrame* frame = GetActiveFrame();
+    TPicFrame* frame = m_form.GetActiveFrame();
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     BV::Layer* layer = picture ? picture->GetCurrentLayer() : nullptr;
     if (layer)
         m_quickPreview->Prepare(*frame, *layer);
 }
 
-void TMainForm::RepeatLastEffect()
+void EffectCommands::RepeatLastEffect()
 {
     // Before the first effect there is nothing to repeat: "no effect" must not start as one.
     const EffectId last = Core::GetLastEffect();
@@ -136,7 +141,7 @@ void TMainForm::RepeatLastEffect()
     StartEffectSession(ToolModeForEffect(last), last, kNoPreset);
 }
 
-void TMainForm::StartEffectFromBrowserItem(int item)
+void EffectCommands::StartEffectFromBrowserItem(int item)
 {
     BrowserItem found{};
     if (!LookUpBrowserItem(item, found))
@@ -146,10 +151,10 @@ void TMainForm::StartEffectFromBrowserItem(int item)
 
 // ---- filter plug-ins
 
-void TMainForm::PluginMIClicked(TObject* sender)
+void EffectCommands::PluginMIClicked(TObject* sender)
 {
     auto* item = dynamic_cast<TMenuItem*>(sender);
-    TPicFrame* frame = GetActiveFrame();
+    TPicFrame* frame = m_form.GetActiveFrame();
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     if (!item || !picture || !picture->GetCurrentLayer())
         return;
@@ -159,8 +164,8 @@ void TMainForm::PluginMIClicked(TObject* sender)
     // The plug-in's own windows must not open behind ours.
     if (Application)
         Application->NormalizeTopMosts();
-    if (StatusBar)
-        StatusBar->SetCaption(LoadRStrGString(kAbortWithEscText));
+    if (m_form.StatusBar)
+        m_form.StatusBar->SetCaption(LoadRStrGString(kAbortWithEscText));
     GRect rect;
     if (const Selection* selection = picture->GetSelection(); selection && !selection->IsEmpty())
         rect = selection->GetBoundingRect();
@@ -169,10 +174,10 @@ void TMainForm::PluginMIClicked(TObject* sender)
     PictureCommands::ApplyPSPlugin(*picture, layerIndex, rect, pluginIndex);
     if (Application)
         Application->RestoreTopMosts();
-    if (StatusBar)
-        StatusBar->ClearText();
+    if (m_form.StatusBar)
+        m_form.StatusBar->ClearText();
     // The plug-in may have closed the window's picture on its way.
-    if (GetActiveFrame() == frame)
+    if (m_form.GetActiveFrame() == frame)
         frame->UpdateCaption();
     if (Application)
     {
@@ -181,13 +186,13 @@ void TMainForm::PluginMIClicked(TObject* sender)
     }
 }
 
-void TMainForm::PluginPrefsItemClick(TObject*)
+void EffectCommands::PluginPrefsItemClick(TObject*)
 {
     // The plug-in settings dialog and the menu it refills come with the plug-in host; the item
     // stays disabled until then.
 }
 
-void TMainForm::AddSiblingFilterPlugins()
+void EffectCommands::AddSiblingFilterPlugins()
 {
     if (Core::GetStartCount() != 1)
         return;
@@ -211,17 +216,7 @@ void TMainForm::AddSiblingFilterPlugins()
 
 // ---- the quick preview
 
-void TMainForm::CreateQuickPreview()
-{
-    m_quickPreview = std::make_unique<EffectQuickPreview>([this] { RunQuickPreview(); });
-}
-
-void TMainForm::FreeQuickPreview()
-{
-    m_quickPreview.reset();
-}
-
-void TMainForm::EffectParamsChanged()
+void EffectCommands::EffectParamsChanged()
 {
     if (m_quickPreview)
         m_quickPreview->Request();
@@ -239,9 +234,9 @@ EffectModalSession* SessionOfLayer(BV::Picture* picture, BV::Layer* layer)
 
 } // namespace
 
-void TMainForm::RunQuickPreview()
+void EffectCommands::RunQuickPreview()
 {
-    TPicFrame* frame = GetActiveFrame();
+    TPicFrame* frame = m_form.GetActiveFrame();
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     BV::Layer* layer = picture ? picture->GetCurrentLayer() : nullptr;
     EffectModalSession* session = SessionOfLayer(picture, layer);
@@ -257,7 +252,7 @@ void TMainForm::RunQuickPreview()
 
 // ---- the ends of an effect session and its paint mode
 
-void TMainForm::FinishEffectApply()
+void EffectCommands::FinishEffectApply()
 {
     // The session makes the last parameter change its undo step before it ends.
     Core::EndEffectSession(Core::EndApply, false);
@@ -265,29 +260,29 @@ void TMainForm::FinishEffectApply()
         m_quickPreview->Release();
 }
 
-void TMainForm::FinishEffectClose()
+void EffectCommands::FinishEffectClose()
 {
     Core::EndEffectSession(Core::EndAsk, false);
     if (m_quickPreview)
         m_quickPreview->Release();
 }
 
-void TMainForm::SetEffectPaintMode(int mode)
+void EffectCommands::SetEffectPaintMode(int mode)
 {
     Core::SetToolMode(kPaintBrushTool, false);
-    BV::Picture* picture = GetActivePicture();
+    BV::Picture* picture = m_form.GetActivePicture();
     if (!picture || !picture->GetCurrentLayer())
         return;
     PictureCommands::ChangeFxPaintMode(*picture, picture->GetCurrentLayerIndex(),
                                        static_cast<unsigned char>(mode != 0 ? 1 : 0));
 }
 
-SkinForm* TMainForm::GetMainWindow()
+SkinForm* EffectCommands::GetMainWindow()
 {
-    return this;
+    return &m_form;
 }
 
-ToolView* TMainForm::GetActiveView()
+ToolView* EffectCommands::GetActiveView()
 {
-    return GetActiveFrame();
+    return m_form.GetActiveFrame();
 }
