@@ -126,7 +126,7 @@ GString RunInstance(const std::vector<HandOverRequest>& requests, IPCInfo& recor
             else
             {
                 // A sibling editor's plug-in folder is offered once, on the first start.
-                MainForm->GetEffectCommands().AddSiblingFilterPlugins();
+                MainForm->Effects().AddSiblingFilterPlugins();
                 MainForm->Show();
                 MainForm->Update();
                 core->CloseSplashDialog();

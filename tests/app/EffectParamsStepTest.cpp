@@ -9,6 +9,7 @@
 #include "FxAddNoise.h"
 #include "Layer.h"
 #include "ModalSession.h"
+#include "PictureReactions.h"
 #include "TEffectParameterDlg.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ class EffectParamsStepTest : public effectstest::EffectCommandsFixture
         // A change recorded once the session is gone would be lost with it.
         if (dynamic_cast<ActnChangeFxParams*>(action))
             m_recorded.push_back(TopEffectSession(picture) ? "change" : "change after the session");
-        m_form->OnPictureAction(picture, action);
+        m_form->Reactions().OnPictureAction(picture, action);
     }
     // The parameter changes on the effect session's undo list.
     int ParameterSteps() const
@@ -125,7 +126,7 @@ TEST_F(EffectParamsStepTest, AChangeJustBeforeApplyIsRecordedBeforeTheSessionEnd
     Wait(200);
     ASSERT_EQ(ParameterSteps(), 0);
     ASSERT_TRUE(StepPending());
-    m_form->GetEffectCommands().FinishEffectApply();
+    m_form->Effects().FinishEffectApply();
     EXPECT_EQ(m_recorded, std::vector<std::string>{"change"});
     EXPECT_EQ(TopEffectSession(m_picture), nullptr);
     EXPECT_TRUE(m_picture->CanUndo()) << "the session was applied";
@@ -147,7 +148,7 @@ TEST_F(EffectParamsStepTest, ClosingTheEffectRecordsAPendingChangeFirst)
         return int(CoreHost::DoNotApplyEffect);
     };
     Change(noise, 70);
-    m_form->GetEffectCommands().FinishEffectClose();
+    m_form->Effects().FinishEffectClose();
     g_coreHost.askApplyEffect = previous;
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(m_recorded, std::vector<std::string>{"change"});
@@ -160,13 +161,13 @@ TEST_F(EffectParamsStepTest, WithoutAnEffectSessionAChangeMakesNoStep)
 {
     MakeEffectsForm();
     // No picture at all: the window has nothing to preview.
-    m_form->GetEffectCommands().EffectParamsChanged();
+    m_form->Effects().EffectParamsChanged();
     Wait(400);
 
     // A picture whose layer carries no effect.
     BV::Picture* picture = OpenPicture(GPoint(8, 8));
     ASSERT_NE(picture, nullptr);
-    m_form->GetEffectCommands().EffectParamsChanged();
+    m_form->Effects().EffectParamsChanged();
     Wait(400);
     EXPECT_FALSE(picture->CanUndo());
 }
