@@ -9,6 +9,7 @@
 #include "PanelCommands.h"
 #include "PictureMenuCommands.h"
 #include "PictureReactions.h"
+#include "ProgramGradients.h"
 #include "ToolBarCommands.h"
 #include "ViewCommands.h"
 #include "WindowsMenu.h"
@@ -243,6 +244,7 @@ TMainForm::~TMainForm()
         EffectParamsPanel->SetListener(nullptr);
     m_effects.reset();
     m_wndProcLink->form = nullptr;
+    RemoveGradientHooks();
     if (Gradients::GetCurrentGradient() && m_gradients &&
         m_gradients->IndexOf(Gradients::GetCurrentGradient()) < m_gradients->GetCount())
         Gradients::SetCurrentGradient(nullptr);
@@ -310,8 +312,10 @@ void TMainForm::RegisterCursors()
 
 void TMainForm::LoadGradients(int selected)
 {
-    // The set starts with the files of the user's folder; none can be read yet, so it is empty.
-    m_gradients = std::make_unique<Gradients>();
+    GFileName folder = GetUserDataFolder();
+    folder.AppendDirectory("gradients");
+    m_gradients = std::make_unique<Gradients>(folder);
+    InstallGradientHooks(&m_gradients, this);
     MainFormSettings choice;
     choice.gradient = selected;
     Gradients::SetCurrentGradient(m_gradients->GetGradient(choice.SelectGradient(m_gradients->GetCount())));

@@ -392,7 +392,7 @@ class PaintSessionTest : public ModalSessionTest
     void SetUp() override
     {
         ModalSessionTest::SetUp();
-        m_brush.SetTipSize(3);
+        m_brush.SetSize(3);
         g_config.colors[kPaintColor] = GColor(0x40, 0x80, 0xC0, 0xFF);
     }
 
