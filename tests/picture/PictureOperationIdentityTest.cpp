@@ -29,14 +29,15 @@ uint32_t Pattern(int seed, int x, int y)
 
 // A background, a feathered elliptic selection and two objects, one half transparent and
 // partly outside the picture.
-std::unique_ptr<BV::Picture> MakePicture()
+std::unique_ptr<BV::Picture> MakePicture(bool withSelection = true)
 {
     auto picture = std::make_unique<BV::Picture>(GPoint(211, 157));
     pictest::Paint(*picture->GetLayer(0), 1, Pattern);
     pictest::AddObject(*picture, GPoint(30, 20), GPoint(80, 60), 2, Pattern);
     BV::Object* second = pictest::AddObject(*picture, GPoint(150, -10), GPoint(90, 50), 3, Pattern);
     second->SetTransparency(50);
-    picture->GetSelection()->SelectEllipse(0, GRect(20, 15, 180, 140), 6);
+    if (withSelection)
+        picture->GetSelection()->SelectEllipse(0, GRect(20, 15, 180, 140), 6);
     return picture;
 }
 
@@ -109,6 +110,10 @@ TEST(PictureOperationIdentity, EveryOperationGivesThePictureItGaveBefore)
         std::unique_ptr<BV::Picture> picture = MakePicture();
         const bool result = op(*picture);
         table.Check(name, HashPicture(result, *picture));
+        // Without a selection, as a photo is scaled, turned and cut most of the time.
+        std::unique_ptr<BV::Picture> plain = MakePicture(false);
+        const bool plainResult = op(*plain);
+        table.Check(std::string(name) + "/no-selection", HashPicture(plainResult, *plain));
     }
     table.Finish();
 }
