@@ -74,9 +74,10 @@ make_file picture.pcx 'convert-im6.q16 {in} pcx:{out}'
 # Two more layers of other content for flattening.
 make_file layer1.ppm 'convert-im6.q16 {in} -flop ppm:{out}'
 make_file layer2.ppm 'convert-im6.q16 {in} -flip ppm:{out}'
-# vips' own format, for the effects beside vips; an opaque alpha plane for pnmtopng's RGBA files.
+# vips' own format, for the effects beside vips; an alpha plane for pnmtopng's RGBA files, at 254
+# so that pnmtopng writes RGBA as ours does (an alpha that is all opaque it leaves out: RGB).
 make_file picture.v 'vips copy {in} {out}.v && mv {out}.v {out}'
-make_file alpha.pgm "pgmmake 1 $W $H > {out}"
+make_file alpha254.pgm "pgmmake 0.996 $W $H > {out}"
 # A brightness lookup table, and the kernels of the emboss (3 x 3) and of a 27-pixel motion blur
 # along a row (27 x 1): integer masks, as the effects work in integers.
 make_file lut.v 'vips identity {out}.0.v && vips linear {out}.0.v {out}.v 1.2 10 --uchar && rm {out}.0.v && mv {out}.v {out}'
@@ -211,9 +212,10 @@ compare "JPEG encode q90" 1.2 - "$CLI_Q jpeg-encode $D/picture.ppm $S/ours.jpg" 
 compare "PNG encode RGB" 1.2 - "$CLI_Q png-encode $D/picture.ppm $S/ours.png rgb" \
     "pnmtopng $D/picture.ppm > $S/theirs.png"
 compare "PNG encode RGBA" 1.2 - "$CLI_Q png-encode $D/picture.ppm $S/ours.png rgba" \
-    "pnmtopng -alpha=$D/alpha.pgm $D/picture.ppm > $S/theirs.png"
+    "pnmtopng -alpha=$D/alpha254.pgm $D/picture.ppm > $S/theirs.png"
+# The loader service writes an opaque picture as RGBA, as the format's options have it.
 compare "save PNG" 1.2 - "$CLI_Q save-png $D/picture.ppm $S/saved.png" \
-    "pnmtopng -alpha=$D/alpha.pgm $D/picture.ppm > $S/theirs.png"
+    "pnmtopng -alpha=$D/alpha254.pgm $D/picture.ppm > $S/theirs.png"
 
 # The program's start under Xvfb to a small picture on screen, beside ImageMagick's display (its
 # own pairs and figures; BEFORE's program runs in the same rounds).
