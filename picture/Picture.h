@@ -29,7 +29,6 @@ class JPXRecord;
 class LayerDeformation;
 class ModalSession;
 class PictureAction;
-class PictureView;
 class PixChannel;
 class Selection;
 struct MagicWandParams;
@@ -121,9 +120,6 @@ class Picture
     // The JPX record of the picture's file, or null; owned as the EXIF tags.
     JPXRecord* GetJPX() const { return m_jpx.get(); }
     void SetJPX(JPXRecord* jpx);
-
-    // The view the picture windows render this picture through; none without picture windows.
-    PictureView* GetView() const { return m_view.get(); }
 
     // ---- Layers
 
@@ -389,7 +385,6 @@ class Picture
     GFileName m_fileName;
     std::unique_ptr<Selection> m_selection;
     std::unique_ptr<Selection> m_selectionSnapshot;
-    PictureViewPtr m_view{nullptr, nullptr};
     bool m_modified = false;
     Layer* m_currentObject = nullptr;
     bool m_closing = false;

@@ -1,6 +1,7 @@
 // The main window's effect commands: the effects menu's repeat item and check marks, the tool an
 // effect runs under, the effect browser's items, the effect panel's binding, the filter plug-in
 // items, the sibling editor's plug-in folder and the effect's paint mode.
+#include "CommandStates.h"
 #include "EffectCommandsFixture.h"
 
 #include "Config.h"
@@ -12,6 +13,7 @@
 #include "Selection.h"
 #include "TEffectParameterDlg.h"
 #include "TStatusBar.h"
+#include "ToolBarCommands.h"
 #include "scripted.h"
 #include "windows.h"
 
@@ -68,7 +70,7 @@ TEST_F(EffectCommandsTest, TheRepeatItemIsDisabledUntilAnEffectRanThenNamesIt)
     EXPECT_EQ(Core::GetLastEffect(), 100);
 
     BV::Picture* picture = OpenPicture(GPoint(40, 30));
-    form.EffectsMIClick(nullptr);
+    form.States().EffectsMIClick(nullptr);
     EXPECT_EQ(Str(RepeatItem()->GetCaption()), "Previous effect");
     EXPECT_FALSE(RepeatItem()->GetEnabled());
     // No effect to repeat: nothing starts, not even "no effect", and the tool stays.
@@ -86,7 +88,7 @@ TEST_F(EffectCommandsTest, TheRepeatItemIsDisabledUntilAnEffectRanThenNamesIt)
     EXPECT_EQ(session->GetPreset(), -1);
     EndEffect();
 
-    form.EffectsMIClick(nullptr);
+    form.States().EffectsMIClick(nullptr);
     EXPECT_EQ(Str(RepeatItem()->GetCaption()), "HSB");
     EXPECT_TRUE(RepeatItem()->GetEnabled());
     RepeatItem()->Click();
@@ -99,7 +101,7 @@ TEST_F(EffectCommandsTest, TheRepeatItemIsDisabledUntilAnEffectRanThenNamesIt)
     // A session that forbids repeating disables the named item.
     auto* blocking = new mainformtest::BlockingSession({97}, {});
     ASSERT_TRUE(m_sessions.StartSession(blocking));
-    form.EffectsMIClick(nullptr);
+    form.States().EffectsMIClick(nullptr);
     EXPECT_EQ(Str(RepeatItem()->GetCaption()), "HSB");
     EXPECT_FALSE(RepeatItem()->GetEnabled());
     EXPECT_TRUE(m_sessions.EndSession(blocking));
@@ -118,7 +120,7 @@ TEST_F(EffectCommandsTest, OnlyTheCurrentLayersEffectIsCheckedAndNeverASubmenu)
     ASSERT_EQ(rgb->GetParent()->GetParent(), hsb->GetParent());
     ASSERT_EQ(negative->GetParent(), EffectsItems());
 
-    form.EffectsMIClick(nullptr);
+    form.States().EffectsMIClick(nullptr);
     EXPECT_TRUE(CheckedItems().empty());
 
     const struct
@@ -131,13 +133,13 @@ TEST_F(EffectCommandsTest, OnlyTheCurrentLayersEffectIsCheckedAndNeverASubmenu)
         SCOPED_TRACE(int(c.effect));
         ASSERT_TRUE(Core::StartEffectSession(4, c.effect, -1));
         ASSERT_NE(picture->GetCurrentLayer()->GetEffect(), nullptr);
-        form.EffectsMIClick(nullptr);
+        form.States().EffectsMIClick(nullptr);
         // Effect 0 shares its id with the submenus' tags: still no submenu is checked, and the
         // item at the top of the menu is left alone.
         EXPECT_EQ(CheckedItems(), c.checked ? std::set<TMenuItem*>{c.checked} : std::set<TMenuItem*>{});
         EndEffect();
     }
-    form.EffectsMIClick(nullptr);
+    form.States().EffectsMIClick(nullptr);
     EXPECT_TRUE(CheckedItems().empty()) << "without effect every mark goes";
 }
 
@@ -146,7 +148,7 @@ TEST_F(EffectCommandsTest, TheToolAnEffectRunsUnder)
     TMainForm& form = MakeEffectsForm();
     BV::Picture* picture = OpenPicture(GPoint(40, 30));
     // The lasso is the selection tools' choice; the text tool is current.
-    form.SetToolButtonDown(6);
+    form.ToolBars().SetToolButtonDown(6);
     ASSERT_EQ(form.GetSelectedSelectionTool(), 6);
     Core::SetToolMode(11, false);
     ASSERT_EQ(m_tools.GetCurrentModeId(), 11);
@@ -171,7 +173,7 @@ TEST_F(EffectCommandsTest, TheToolAnEffectRunsUnder)
     // From the menu while the text tool is current: the effect runs with the lasso; removing
     // spots always with the paint brush.
     Core::SetToolMode(11, false);
-    form.SetToolButtonDown(6);
+    form.ToolBars().SetToolButtonDown(6);
     FindEffectItem(8)->Click();
     ASSERT_NE(TopEffectSession(picture), nullptr);
     EXPECT_EQ(m_tools.GetCurrentModeId(), 6);
@@ -187,7 +189,7 @@ TEST_F(EffectCommandsTest, BrowserItemsStartTheirEffectWithItsPreset)
 {
     TMainForm& form = MakeEffectsForm();
     BV::Picture* picture = OpenPicture(GPoint(40, 30));
-    form.SetToolButtonDown(5);
+    form.ToolBars().SetToolButtonDown(5);
     Core::SetToolMode(1, false);
 
     const struct
@@ -229,33 +231,33 @@ TEST_F(EffectCommandsTest, TheEffectPanelFollowsTheActiveWindowsCurrentLayer)
     ASSERT_NE(form.EffectParamsPanel, nullptr);
     BV::Picture* first = OpenPicture(GPoint(40, 30));
     TPicFrame* firstFrame = form.GetActiveFrame();
-    form.UpdateCommandStates(firstFrame, false);
+    form.States().UpdateCommandStates(firstFrame, false);
     EXPECT_EQ(form.EffectParamsPanel->GetLayer(), first->GetCurrentLayer());
 
     BV::Picture* second = OpenPicture(GPoint(20, 20));
     TPicFrame* secondFrame = form.GetActiveFrame();
     ASSERT_NE(secondFrame, firstFrame);
-    form.UpdateCommandStates(secondFrame, false);
+    form.States().UpdateCommandStates(secondFrame, false);
     EXPECT_EQ(form.EffectParamsPanel->GetLayer(), second->GetCurrentLayer());
     // The panel's way to the windows: the main window and the active picture window's view.
     EffectParamsDlgListener& listener = form;
     EXPECT_EQ(listener.GetMainWindow(), static_cast<SkinForm*>(&form));
     EXPECT_EQ(listener.GetActiveView(), static_cast<ToolView*>(secondFrame));
 
-    form.UpdateCommandStates(nullptr, false);
+    form.States().UpdateCommandStates(nullptr, false);
     EXPECT_EQ(form.EffectParamsPanel->GetLayer(), nullptr);
-    form.UpdateCommandStates(secondFrame, false);
+    form.States().UpdateCommandStates(secondFrame, false);
     // One of two windows closing changes nothing.
-    form.UpdateCommandStates(firstFrame, true);
+    form.States().UpdateCommandStates(firstFrame, true);
     EXPECT_EQ(form.EffectParamsPanel->GetLayer(), second->GetCurrentLayer());
     // The last window closing counts as none.
     first->SetModified(false);
     firstFrame->CloseWindow();
     Pump();
     ASSERT_EQ(form.FramePanel->GetFrames().size(), 1u);
-    form.UpdateCommandStates(secondFrame, false);
+    form.States().UpdateCommandStates(secondFrame, false);
     ASSERT_NE(form.EffectParamsPanel->GetLayer(), nullptr);
-    form.UpdateCommandStates(secondFrame, true);
+    form.States().UpdateCommandStates(secondFrame, true);
     EXPECT_EQ(form.EffectParamsPanel->GetLayer(), nullptr);
 }
 
@@ -351,7 +353,7 @@ TEST_F(EffectCommandsTest, ThePaintModeSwitchesToTheBrushAndIsOneUndoStep)
 {
     TMainForm& form = MakeEffectsForm();
     BV::Picture* picture = OpenPicture(GPoint(40, 30));
-    form.SetToolButtonDown(4);
+    form.ToolBars().SetToolButtonDown(4);
     ASSERT_TRUE(Core::StartEffectSession(4, 8, -1));
     BV::Layer* layer = picture->GetCurrentLayer();
     ASSERT_EQ(layer->GetFxPaintMode(), 0);

@@ -7,6 +7,7 @@
 #include "FxAddNoise.h"
 #include "Layer.h"
 #include "ModalSession.h"
+#include "PictureReactions.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ class EffectParamsTimerTest : public effectstest::EffectCommandsFixture
         // A change recorded once the session is gone would be lost with it.
         if (dynamic_cast<ActnChangeFxParams*>(action))
             m_recorded.push_back(TopEffectSession(picture) ? "change" : "change after the session");
-        m_form->OnPictureAction(picture, action);
+        m_form->Reactions().OnPictureAction(picture, action);
     }
     // The parameter changes on the effect session's undo list.
     int ParameterSteps() const

@@ -68,7 +68,7 @@ class EffectQuickPreviewTest : public effectstest::EffectCommandsFixture,
         Pump();
     }
     // What the window shows: the back buffer of its last renders.
-    PixMapARGB32 Screen() const { return PixMapARGB32(*m_picture->GetView()->GetBackBuffer()); }
+    PixMapARGB32 Screen() const { return PixMapARGB32(*m_frame->GetView()->GetBackBuffer()); }
     static bool Same(const PixMapARGB32& a, const PixMapARGB32& b)
     {
         return a.GetSize() == b.GetSize() &&

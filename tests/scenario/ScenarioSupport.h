@@ -2,8 +2,8 @@
 // scratch home of its own, looked at through the X server (top-level windows, screen pixels,
 // screenshots kept as test artefacts) and driven with input injected through XTEST.
 #pragma once
-#include "../platform/display/XvfbServer.h"
 #include "Png.h"
+#include "XvfbServer.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>

@@ -1,8 +1,8 @@
 // Windows on x11, against a private Xvfb: what the X server shows of a top-level window equals
 // what was drawn into it, after a present of the whole window, of a small dirty part and after a
 // resize (where the server shares memory with us, the window is drawn in that memory).
-#include "../../display/XvfbServer.h"
 #include "OracleTools.h"
+#include "XvfbServer.h"
 
 #include "Headless.h"
 #include "X11.h"
