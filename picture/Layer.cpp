@@ -279,9 +279,11 @@ bool Layer::Rotate(bool cropToFit, double angle, const GColor& background, Selec
 {
     if (angle == 0)
         return true;
-    const bool done = m_pixels->Rotate(cropToFit, angle, 0, 100, background, mask);
+    // An empty selection turns into an empty one without a byte written or read.
+    const bool empty = mask && mask->IsEmpty();
+    const bool done = m_pixels->Rotate(cropToFit, angle, 0, 100, background, mask, empty);
     // The turned mask has new bytes: its bounds must follow them.
-    if (done && mask)
+    if (done && mask && !empty)
         mask->UpdateBounds();
     ReportProgress(0, 1);
     return done;
