@@ -404,6 +404,10 @@ void RecordPanel(Factory factory, std::ostringstream& out)
     effect->LoadParamsFromSet(RandomSet(defaults, random));
     effect->UpdatePanel();
     out << "refreshed " << Saved(*effect) << " told " << counter.calls << "\n";
+    // Whether the refresh counted as told: a panel whose controls write back while it is
+    // refreshed records the values, and the listener then hears nothing of them.
+    effect->NotifyParamsChanged();
+    out << "notified after refresh told " << counter.calls << "\n";
     for (TControl* control : controls)
         out << "  control " << ControlText(control) << "\n";
     out << "pixels " << PanelPixels(panel, "panel-" + name + "-refreshed") << "\n";
