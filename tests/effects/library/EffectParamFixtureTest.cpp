@@ -274,6 +274,15 @@ void RecordParams(Factory factory, std::ostringstream& out)
         out << "reloaded " << k << " " << Saved(*again) << "\n";
         std::unique_ptr<Effect> copy = Make(factory);
         out << "copied " << k << " " << copy->CopyParamsFrom(e.get()) << " " << Saved(*copy) << "\n";
+        std::unique_ptr<Effect> neutral = Make(factory);
+        neutral->LoadParamsFromSet(raw);
+        const bool set = neutral->SetNeutralParams();
+        out << "neutral-over " << k << " " << set << " " << neutral->IsNeutral() << " " << Saved(*neutral)
+            << "\n";
+        std::unique_ptr<Effect> preset = Make(factory);
+        preset->LoadParamsFromSet(raw);
+        preset->SelectPreset(0);
+        out << "preset-over " << k << " " << Saved(*preset) << "\n";
         e->ResetParams();
         out << "reset " << k << " " << Saved(*e) << "\n";
     }
@@ -305,6 +314,11 @@ void RecordParams(Factory factory, std::ostringstream& out)
         std::unique_ptr<Effect> e = Make(factory);
         e->TakeDescriptorValues(values);
         out << "taken " << k << " " << Saved(*e) << "\n";
+        // Over other values: what the table leaves, and what it sets back.
+        std::unique_ptr<Effect> over = Make(factory);
+        over->LoadParamsFromSet(RandomSet(defaults, random));
+        over->TakeDescriptorValues(values);
+        out << "taken-over " << k << " " << Saved(*over) << "\n";
     }
 }
 
