@@ -116,6 +116,13 @@ class EffectParam
         p.m_describedSwitch = true;
         return p;
     }
+    // Back to the default whenever neutral parameters are set, though it has no neutral value.
+    constexpr EffectParam ResetWhenNeutral() const
+    {
+        EffectParam p = *this;
+        p.m_resetWhenNeutral = true;
+        return p;
+    }
     // Back to the default whenever descriptor values are taken, having no entry of its own there.
     constexpr EffectParam ResetWhenDescribed() const
     {
@@ -141,6 +148,7 @@ class EffectParam
     bool IsDescribed() const { return m_labelId != 0; }
     int GetLabelId() const { return m_labelId; }
     bool IsResetWhenDescribed() const { return m_resetWhenDescribed; }
+    bool IsResetWhenNeutral() const { return m_resetWhenNeutral; }
 
     // The member's value (a switch 0 or 1) and setting it; a value is converted to the member's
     // type as it is.
@@ -222,4 +230,5 @@ class EffectParam
     bool m_describedSwitch = false;
     int m_scale = 1;
     bool m_resetWhenDescribed = false;
+    bool m_resetWhenNeutral = false;
 };

@@ -357,10 +357,13 @@ bool InternEffect::SetNeutralParams()
     const std::span<const EffectParam> params = GetParams();
     if (std::none_of(params.begin(), params.end(), [](const EffectParam& p) { return p.HasNeutral(); }))
         return false;
-    ResetParams();
     for (const EffectParam& param : params)
+    {
         if (param.HasNeutral())
             param.Set(*this, param.GetNeutral());
+        else if (param.IsResetWhenNeutral())
+            param.Set(*this, param.GetDefault());
+    }
     return true;
 }
 

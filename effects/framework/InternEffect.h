@@ -58,7 +58,8 @@ class InternEffect : public Effect
     void TakeDescriptorValues(const EffectParamTable& table) override;
     // From the table: every parameter with a neutral value is at it (false when none has one).
     bool IsNeutral() override;
-    // From the table: the defaults with the neutral values; false when no parameter has one.
+    // From the table: the neutral values, and the defaults of the entries reset when neutral; the
+    // others stay. False when no parameter has a neutral value.
     bool SetNeutralParams() override;
 
     // A total of 0 switches the progress display off for good (ProgressClear).

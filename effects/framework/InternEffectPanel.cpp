@@ -191,6 +191,19 @@ TIntEdit* InternEffectPanel::AddIntEdit(int left, int top, int width, int minimu
     return edit;
 }
 
+TTrackBar* InternEffectPanel::AddTrackBar(int left, int top, int width, int height, const char* key,
+                                          int frequency)
+{
+    const EffectParam& param = Param(key);
+    return AddTrackBar(left, top, width, height, int(param.GetMinimum()), int(param.GetMaximum()), frequency);
+}
+
+TIntEdit* InternEffectPanel::AddIntEdit(int left, int top, int width, const char* key, int tabOrder)
+{
+    const EffectParam& param = Param(key);
+    return AddIntEdit(left, top, width, int(param.GetMinimum()), int(param.GetMaximum()), tabOrder);
+}
+
 TCheckBox* InternEffectPanel::AddCheckBox(int left, int top, int width, int captionId)
 {
     TCheckBox* box = new TCheckBox(this);

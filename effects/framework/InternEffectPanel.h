@@ -67,8 +67,11 @@ class InternEffectPanel : public TForm
     TLabel* AddRightLabel(int left, int top, int width, const AnsiString& caption);
     // A horizontal bar from minimum to maximum with a tick every `frequency` positions.
     TTrackBar* AddTrackBar(int left, int top, int width, int height, int minimum, int maximum, int frequency);
+    // The same over the range of the parameter under the key.
+    TTrackBar* AddTrackBar(int left, int top, int width, int height, const char* key, int frequency);
     // A numeric edit, 21 high, at the place in the tab order.
     TIntEdit* AddIntEdit(int left, int top, int width, int minimum, int maximum, int tabOrder);
+    TIntEdit* AddIntEdit(int left, int top, int width, const char* key, int tabOrder);
     // A check box, 17 high, captioned with the string id.
     TCheckBox* AddCheckBox(int left, int top, int width, int captionId);
     // A group captioned with the string id whose items are the lines of `itemsId` (its line breaks

@@ -66,7 +66,10 @@ class TableEffect : public InternEffect
 
 const EffectParam kTableParams[] = {
     EffectParam::Int<&TableEffect::amount>("Amount", 0, 100, 50).Neutral(0).Label(50049),
-    EffectParam::Int<&TableEffect::mode>("Mode", 0, 2, 1).Label(49763).Shown(ParamControl::kRadioGroup),
+    EffectParam::Int<&TableEffect::mode>("Mode", 0, 2, 1)
+        .ResetWhenNeutral()
+        .Label(49763)
+        .Shown(ParamControl::kRadioGroup),
     EffectParam::Bool<&TableEffect::smooth>("HQ", true).Label(49577),
     EffectParam::Bool<&TableEffect::borders>("AvoidBorders", false).Shown(ParamControl::kCheckBoxOff),
     EffectParam::Float<&TableEffect::sigma>("Sigma", 0.0f, 30.0f, 2.0f).Label(49921),
@@ -308,7 +311,8 @@ TEST(EffectParam, NeutralWhenEveryEntryWithANeutralValueIsAtIt)
     effect.gamma = 1.01f;
     EXPECT_FALSE(effect.IsNeutral());
 
-    // Neutral values over the defaults.
+    // The neutral values, the mode back to its default, the rest as it was.
+    effect.amount = 12;
     effect.mode = 0;
     effect.sigma = 9.0f;
     EXPECT_TRUE(effect.SetNeutralParams());
@@ -316,7 +320,7 @@ TEST(EffectParam, NeutralWhenEveryEntryWithANeutralValueIsAtIt)
     EXPECT_EQ(effect.amount, 0);
     EXPECT_EQ(effect.gamma, 1.0f);
     EXPECT_EQ(effect.mode, 1);
-    EXPECT_EQ(effect.sigma, 2.0f);
+    EXPECT_EQ(effect.sigma, 9.0f);
 
     // Without a neutral value nothing is neutral, and there is nothing to set; nor a descriptor
     // table without labels.
