@@ -16,26 +16,15 @@ namespace
 {
 const int kNameId = 49350;
 const int kEffectLabelId = 50195;
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxChromAbber::Value>("Value", -100, 100, 0).Neutral(0).Label(kEffectLabelId),
+};
 } // namespace
 
 Effect* FxChromAbber::Create()
 {
     return new (std::nothrow) FxChromAbber();
-}
-
-void FxChromAbber::SaveParamsToSet(GParamSet& params)
-{
-    params.SetInt("Value", Value);
-}
-
-void FxChromAbber::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Value", Value, -100, 100);
-}
-
-void FxChromAbber::ResetParams()
-{
-    Value = 0;
 }
 
 GString FxChromAbber::GetInternalName()
@@ -48,24 +37,9 @@ GString FxChromAbber::GetDisplayName()
     return LoadRStrGString(kNameId);
 }
 
-std::optional<EffectParamTable> FxChromAbber::GetParamDescriptors()
+std::span<const EffectParam> FxChromAbber::GetParams() const
 {
-    EffectParamTable table(kEffectIdChromAbber);
-    table.AddInteger(-100, 100, 0, ParamName(kEffectLabelId));
-    return table;
-}
-
-void FxChromAbber::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Value = table.GetClampedValue(0);
-}
-
-bool FxChromAbber::SetNeutralParams()
-{
-    Value = 0;
-    return true;
+    return kParams;
 }
 
 void FxChromAbber::LoadPreset(int preset)

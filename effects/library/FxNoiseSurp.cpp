@@ -11,26 +11,15 @@ namespace
 {
 const int kNameId = 49937;
 const int kStrengthId = 50049;
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxNoiseSurp::Amount>("Amount", 0, 100, 80).Neutral(0).Label(kStrengthId),
+};
 } // namespace
 
 Effect* FxNoiseSurp::Create()
 {
     return new (std::nothrow) FxNoiseSurp();
-}
-
-void FxNoiseSurp::SaveParamsToSet(GParamSet& params)
-{
-    params.SetInt("Amount", Amount);
-}
-
-void FxNoiseSurp::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Amount", Amount, 0, 100);
-}
-
-void FxNoiseSurp::ResetParams()
-{
-    Amount = 80;
 }
 
 GString FxNoiseSurp::GetInternalName()
@@ -43,24 +32,9 @@ GString FxNoiseSurp::GetDisplayName()
     return LoadRStrGString(kNameId);
 }
 
-std::optional<EffectParamTable> FxNoiseSurp::GetParamDescriptors()
+std::span<const EffectParam> FxNoiseSurp::GetParams() const
 {
-    EffectParamTable table(kEffectIdNoiseSurp);
-    table.AddInteger(0, 100, 80, ParamName(kStrengthId));
-    return table;
-}
-
-void FxNoiseSurp::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Amount = table.GetClampedValue(0);
-}
-
-bool FxNoiseSurp::SetNeutralParams()
-{
-    Amount = 0;
-    return true;
+    return kParams;
 }
 
 void FxNoiseSurp::LoadPreset(int preset)

@@ -12,29 +12,16 @@ namespace
 const int kNameId = 49938;
 const int kEffectNameId = 50195;
 const int kVeryStrongId = 50002;
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxNoiseSurpSel::Amount>("Amount", 0, 100, 60).Neutral(0).Label(kEffectNameId),
+    EffectParam::Bool<&FxNoiseSurpSel::HQ>("HQ", false).Label(kVeryStrongId),
+};
 } // namespace
 
 Effect* FxNoiseSurpSel::Create()
 {
     return new (std::nothrow) FxNoiseSurpSel();
-}
-
-void FxNoiseSurpSel::SaveParamsToSet(GParamSet& params)
-{
-    params.SetInt("Amount", Amount);
-    params.SetBool("HQ", HQ);
-}
-
-void FxNoiseSurpSel::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Amount", Amount, 0, 100);
-    LoadBool(params, "HQ", HQ);
-}
-
-void FxNoiseSurpSel::ResetParams()
-{
-    Amount = 60;
-    HQ = false;
 }
 
 GString FxNoiseSurpSel::GetInternalName()
@@ -47,26 +34,9 @@ GString FxNoiseSurpSel::GetDisplayName()
     return LoadRStrGString(kNameId);
 }
 
-std::optional<EffectParamTable> FxNoiseSurpSel::GetParamDescriptors()
+std::span<const EffectParam> FxNoiseSurpSel::GetParams() const
 {
-    EffectParamTable table(kEffectIdNoiseSurpSel);
-    table.AddInteger(0, 100, 60, ParamName(kEffectNameId));
-    table.AddSwitch(false, ParamName(kVeryStrongId));
-    return table;
-}
-
-void FxNoiseSurpSel::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Amount = table.GetClampedValue(0);
-    HQ = table.GetClampedValue(1) != 0;
-}
-
-bool FxNoiseSurpSel::SetNeutralParams()
-{
-    Amount = 0;
-    return true;
+    return kParams;
 }
 
 void FxNoiseSurpSel::LoadPreset(int preset)

@@ -11,6 +11,10 @@ namespace
 {
 const int kNameId = 49913;
 const int kLayersId = 49677;
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxPosterize::Levels>("Levels", 2, 256, 3).Neutral(256).Label(kLayersId),
+};
 } // namespace
 
 Effect* FxPosterize::Create()
@@ -35,21 +39,6 @@ std::array<uint8_t, 256> FxPosterize::BuildTable(int levels)
     return table;
 }
 
-void FxPosterize::SaveParamsToSet(GParamSet& params)
-{
-    params.SetInt("Levels", Levels);
-}
-
-void FxPosterize::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Levels", Levels, 2, 256);
-}
-
-void FxPosterize::ResetParams()
-{
-    Levels = 3;
-}
-
 GString FxPosterize::GetInternalName()
 {
     return GString("Posterize");
@@ -60,23 +49,9 @@ GString FxPosterize::GetDisplayName()
     return LoadRStrGString(kNameId);
 }
 
-std::optional<EffectParamTable> FxPosterize::GetParamDescriptors()
+std::span<const EffectParam> FxPosterize::GetParams() const
 {
-    EffectParamTable table(kEffectIdPosterize);
-    table.AddInteger(2, 256, 3, ParamName(kLayersId));
-    return table;
-}
-
-void FxPosterize::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (IsOwnTable(table))
-        Levels = table.GetClampedValue(0);
-}
-
-bool FxPosterize::SetNeutralParams()
-{
-    Levels = 256;
-    return true;
+    return kParams;
 }
 
 void FxPosterize::LoadPreset(int preset)

@@ -31,29 +31,16 @@ inline int Mirror(int moved, int own, int size)
         moved = 2 * size - moved - 1;
     return moved < 0 ? own : moved;
 }
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxRandomize::X>("X", 0, kMaxReach, 5).Neutral(0).Label(kHorizontalId),
+    EffectParam::Int<&FxRandomize::Y>("Y", 0, kMaxReach, 5).Neutral(0).Label(kVerticalId),
+};
 } // namespace
 
 Effect* FxRandomize::Create()
 {
     return new (std::nothrow) FxRandomize();
-}
-
-void FxRandomize::SaveParamsToSet(GParamSet& params)
-{
-    params.SetInt("X", X);
-    params.SetInt("Y", Y);
-}
-
-void FxRandomize::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "X", X, 0, kMaxReach);
-    LoadInt(params, "Y", Y, 0, kMaxReach);
-}
-
-void FxRandomize::ResetParams()
-{
-    X = 5;
-    Y = 5;
 }
 
 GString FxRandomize::GetInternalName()
@@ -66,27 +53,9 @@ GString FxRandomize::GetDisplayName()
     return LoadRStrGString(kNameId);
 }
 
-std::optional<EffectParamTable> FxRandomize::GetParamDescriptors()
+std::span<const EffectParam> FxRandomize::GetParams() const
 {
-    EffectParamTable table(kEffectIdRandomize);
-    table.AddInteger(0, kMaxReach, 5, ParamName(kHorizontalId));
-    table.AddInteger(0, kMaxReach, 5, ParamName(kVerticalId));
-    return table;
-}
-
-void FxRandomize::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    X = table.GetClampedValue(0);
-    Y = table.GetClampedValue(1);
-}
-
-bool FxRandomize::SetNeutralParams()
-{
-    X = 0;
-    Y = 0;
-    return true;
+    return kParams;
 }
 
 void FxRandomize::LoadPreset(int preset)

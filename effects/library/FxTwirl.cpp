@@ -16,26 +16,19 @@ namespace
 {
 const int kNameId = 50194;
 const int kRotateId = 49392;
+
+// The descriptor table starts from no twirl at all.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxTwirl::Factor>("Factor", -500, 500, -20)
+        .Neutral(0)
+        .Label(kRotateId)
+        .Described(-500, 500, 0),
+};
 } // namespace
 
 Effect* FxTwirl::Create()
 {
     return new (std::nothrow) FxTwirl();
-}
-
-void FxTwirl::SaveParamsToSet(GParamSet& params)
-{
-    params.SetInt("Factor", Factor);
-}
-
-void FxTwirl::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Factor", Factor, -500, 500);
-}
-
-void FxTwirl::ResetParams()
-{
-    Factor = -20;
 }
 
 GString FxTwirl::GetInternalName()
@@ -48,24 +41,9 @@ GString FxTwirl::GetDisplayName()
     return LoadRStrGString(kNameId);
 }
 
-std::optional<EffectParamTable> FxTwirl::GetParamDescriptors()
+std::span<const EffectParam> FxTwirl::GetParams() const
 {
-    EffectParamTable table(kEffectIdTwirl);
-    table.AddInteger(-500, 500, 0, ParamName(kRotateId));
-    return table;
-}
-
-void FxTwirl::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Factor = table.GetClampedValue(0);
-}
-
-bool FxTwirl::SetNeutralParams()
-{
-    Factor = 0;
-    return true;
+    return kParams;
 }
 
 InternEffectPanel* FxTwirl::CreatePanel()
