@@ -97,6 +97,14 @@ class EffectParam
         p.m_labelId = stringId;
         return p;
     }
+    // The same under a label of several lines, which the string table keeps on one line with "\n"
+    // (backslash, n) between them.
+    constexpr EffectParam LabelOfLines(int stringId) const
+    {
+        EffectParam p = Label(stringId);
+        p.m_labelLines = true;
+        return p;
+    }
     // A descriptor entry of another range or default than the parameter's own; a taken value is
     // divided by the scale and then kept within the parameter's range.
     constexpr EffectParam Described(int minimum, int maximum, int value, int scale = 1) const
@@ -147,6 +155,7 @@ class EffectParam
     double GetNeutral() const { return m_neutral; }
     bool IsDescribed() const { return m_labelId != 0; }
     int GetLabelId() const { return m_labelId; }
+    bool IsLabelOfLines() const { return m_labelLines; }
     bool IsResetWhenDescribed() const { return m_resetWhenDescribed; }
     bool IsResetWhenNeutral() const { return m_resetWhenNeutral; }
 
@@ -223,6 +232,7 @@ class EffectParam
     bool m_hasNeutral = false;
     double m_neutral = 0;
     int m_labelId = 0;
+    bool m_labelLines = false;
     bool m_describedOwn = false;
     int m_describedMin = 0;
     int m_describedMax = 0;

@@ -294,9 +294,11 @@ std::optional<EffectParamTable> InternEffect::GetParamDescriptors()
             continue;
         if (!table)
             table.emplace(GetId());
-        // A label of several lines is kept on one line in the string table.
         EffectParamTable::Label label{};
-        CopyParamName(label, LoadRStrGString(param.GetLabelId()).Replace("\\n", "\n"));
+        GString text = LoadRStrGString(param.GetLabelId());
+        if (param.IsLabelOfLines())
+            text.UnescapeNewlines();
+        CopyParamName(label, text);
         if (param.IsDescribedAsSwitch())
             table->AddSwitch(param.GetDescribedValue() != 0, label);
         else

@@ -219,7 +219,8 @@ TRadioGroup* InternEffectPanel::AddRadioGroup(int left, int top, int width, int 
     TRadioGroup* group = new TRadioGroup(this);
     group->SetParent(this);
     group->SetBounds(left, top, width, height);
-    group->SetCaption(LoadRStr(captionId));
+    if (captionId)
+        group->SetCaption(LoadRStr(captionId));
     group->GetItems()->SetText(Lines(itemsId));
     return group;
 }

@@ -74,8 +74,8 @@ class InternEffectPanel : public TForm
     TIntEdit* AddIntEdit(int left, int top, int width, const char* key, int tabOrder);
     // A check box, 17 high, captioned with the string id.
     TCheckBox* AddCheckBox(int left, int top, int width, int captionId);
-    // A group captioned with the string id whose items are the lines of `itemsId` (its line breaks
-    // written as "\n" in the string table).
+    // A group captioned with the string id (none for 0) whose items are the lines of `itemsId` (its
+    // line breaks written as "\n" in the string table).
     TRadioGroup* AddRadioGroup(int left, int top, int width, int height, int captionId, int itemsId);
     // A drop-down list, 21 high, of the lines of `itemsId`.
     TComboBox* AddComboBox(int left, int top, int width, int itemsId);

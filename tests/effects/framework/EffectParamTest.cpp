@@ -68,7 +68,7 @@ const EffectParam kTableParams[] = {
     EffectParam::Int<&TableEffect::amount>("Amount", 0, 100, 50).Neutral(0).Label(50049),
     EffectParam::Int<&TableEffect::mode>("Mode", 0, 2, 1)
         .ResetWhenNeutral()
-        .Label(49763)
+        .LabelOfLines(49765)
         .Shown(ParamControl::kRadioGroup),
     EffectParam::Bool<&TableEffect::smooth>("HQ", true).Label(49577),
     EffectParam::Bool<&TableEffect::borders>("AvoidBorders", false).Shown(ParamControl::kCheckBoxOff),
@@ -81,7 +81,7 @@ const EffectParam kTableParams[] = {
     EffectParam::Color<&TableEffect::paper>("PaperColor", 0xFFFFFF),
     EffectParam::Int<&TableEffect::odd>("Odd", 0, 1, 0).Label(50110).DescribedAsSwitch(),
     EffectParam::IntAt<&TableEffect::levels, 0>("Low", 0, 9, 1),
-    EffectParam::IntAt<&TableEffect::levels, 2>("High", 0, 9, 3),
+    EffectParam::IntAt<&TableEffect::levels, 2>("High", 0, 9, 3).Label(49767),
     EffectParam::Int<&TableEffect::background>("BackgroundColor", std::numeric_limits<int>::min(),
                                                std::numeric_limits<int>::max(), -1),
     EffectParam::Int<&TableEffect::twist>("Factor", -500, 500, -20).Label(49392).Described(-500, 500, 0),
@@ -216,16 +216,18 @@ TEST(EffectParam, TheDescriptorTableHoldsTheLabelledEntriesInTableOrder)
     int status = -1;
     const std::string out = testenv::RunCommand("python3 " PARAM_TABLE_SCRIPT " " + path, &status);
     ASSERT_EQ(status, 0) << out;
-    // The mode's label keeps its line breaks; the gamma in hundredths; the number 0 or 1 as a
-    // switch; the twist with its own default.
+    // The mode's label of several lines has its line breaks, the level's label is taken as it
+    // stands; the gamma in hundredths; the number 0 or 1 as a switch; the twist with its own
+    // default.
     EXPECT_EQ(out, "size=" + std::to_string(bytes.size()) +
-                       " version=1 id=204 count=7\n"
+                       " version=1 id=204 count=8\n"
                        "int 0 100 50 Strength\n"
-                       "int 0 2 1 Mode\n"
+                       "int 0 2 1 Mode\n0: Amount\n1: Left-rotate\n2: Right-rotate\n"
                        "switch 1 High quality\n"
                        "int 0 30 2 Radius\n"
                        "int 0 250 100 Gamma\n"
                        "switch 0 Double odd lines\n"
+                       "int 0 9 3 Mode\\n0: Edges gray\\n1: Edges colored\\n2: Add to image\n"
                        "int -500 500 0 Rotate\n");
 }
 
@@ -242,12 +244,12 @@ TEST(EffectParam, DescriptorValuesAreScaledKeptInTheRangesAndResetTheUndescribed
         int amount, mode;
         bool smooth;
         float sigma, gamma;
-        int odd, twist;
+        int odd, level, twist;
     } cases[] = {
-        {{20, 2, 0, 12, 150, 1, 300}, 20, 2, false, 12.0f, 1.5f, 1, 300},
+        {{20, 2, 0, 12, 150, 1, 4, 300}, 20, 2, false, 12.0f, 1.5f, 1, 4, 300},
         // The descriptor's own range first, then the parameter's: a gamma of 0 is the least gamma.
-        {{900, -3, 5, 31, 0, 7, -900}, 100, 0, true, 30.0f, 0.25f, 1, -500},
-        {{0, 1, 1, 0, 250, 0, 0}, 0, 1, true, 0.0f, 2.5f, 0, 0},
+        {{900, -3, 5, 31, 0, 7, 40, -900}, 100, 0, true, 30.0f, 0.25f, 1, 9, -500},
+        {{0, 1, 1, 0, 250, 0, 0, 0}, 0, 1, true, 0.0f, 2.5f, 0, 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -260,6 +262,7 @@ TEST(EffectParam, DescriptorValuesAreScaledKeptInTheRangesAndResetTheUndescribed
         EXPECT_EQ(effect.sigma, c.sigma);
         EXPECT_EQ(effect.gamma, c.gamma);
         EXPECT_EQ(effect.odd, c.odd);
+        EXPECT_EQ(effect.levels[2], c.level);
         EXPECT_EQ(effect.twist, c.twist);
         // The colour goes back to its default; the other undescribed entries stay.
         EXPECT_EQ(effect.colour, 0x336699u);
