@@ -21,6 +21,12 @@ int Channel(float sum)
     const int v = int(sum);
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
+
+// Soft below 0, sharp above.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxBiDirSharpen::Sharp>("Sharp", FxBiDirSharpen::kMinSharp, FxBiDirSharpen::kMaxSharp, 2)
+        .Neutral(0),
+};
 } // namespace
 
 Effect* FxBiDirSharpen::Create()
@@ -62,16 +68,6 @@ std::vector<float> FxBiDirSharpen::MakeKernel(int sharp)
     return kernel;
 }
 
-void FxBiDirSharpen::SaveParamsToSet(GParamSet& params)
-{
-    params.SetInt("Sharp", Sharp);
-}
-
-void FxBiDirSharpen::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Sharp", Sharp, kMinSharp, kMaxSharp);
-}
-
 GString FxBiDirSharpen::GetInternalName()
 {
     return GString("BiDirSharpen");
@@ -82,10 +78,9 @@ GString FxBiDirSharpen::GetDisplayName()
     return LoadRStrGString(kNameId);
 }
 
-bool FxBiDirSharpen::SetNeutralParams()
+std::span<const EffectParam> FxBiDirSharpen::GetParams() const
 {
-    Sharp = 0;
-    return true;
+    return kParams;
 }
 
 void FxBiDirSharpen::LoadPreset(int preset)

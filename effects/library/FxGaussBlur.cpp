@@ -266,6 +266,13 @@ Passes ChoosePasses()
 #endif
     return {VerticalNarrow, HorizontalNarrow};
 }
+
+// Whole radii in the descriptor table.
+const EffectParam kParams[] = {
+    EffectParam::Float<&FxGaussBlur::Sigma>("Sigma", 0.0f, FxGaussBlur::kMaxSigma, 2.0f)
+        .Neutral(0)
+        .Label(kRadiusId),
+};
 } // namespace
 
 Effect* FxGaussBlur::Create()
@@ -297,21 +304,6 @@ std::vector<double> FxGaussBlur::Kernel(int radius)
     return kernel;
 }
 
-void FxGaussBlur::SaveParamsToSet(GParamSet& params)
-{
-    params.SetFloat("Sigma", Sigma);
-}
-
-void FxGaussBlur::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadFloat(params, "Sigma", Sigma, 0.0f, kMaxSigma);
-}
-
-void FxGaussBlur::ResetParams()
-{
-    Sigma = 2.0f;
-}
-
 GString FxGaussBlur::GetInternalName()
 {
     return GString("GaussBlur");
@@ -322,24 +314,9 @@ GString FxGaussBlur::GetDisplayName()
     return LoadRStrGString(kNameId);
 }
 
-std::optional<EffectParamTable> FxGaussBlur::GetParamDescriptors()
+std::span<const EffectParam> FxGaussBlur::GetParams() const
 {
-    EffectParamTable table(kEffectIdGaussBlur);
-    table.AddInteger(0, int(kMaxSigma), 2, ParamName(kRadiusId));
-    return table;
-}
-
-void FxGaussBlur::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Sigma = float(table.GetClampedValue(0));
-}
-
-bool FxGaussBlur::SetNeutralParams()
-{
-    Sigma = 0.0f;
-    return true;
+    return kParams;
 }
 
 std::pair<int, int> FxGaussBlur::GetMargin(const GPoint*)

@@ -19,16 +19,10 @@ class FxMedian : public MedianEffect
     void SetHorzValue(int value) override { RadiusX = value; }
     void SetVertValue(int value) override { RadiusY = value; }
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
     EffectId GetId() override { return kEffectIdMedian; }
     GString GetInternalName() override;
     GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return RadiusX == 0 && RadiusY == 0; }
-    bool SetNeutralParams() override;
+    std::span<const EffectParam> GetParams() const override;
 
   protected:
     void LoadPreset(int preset) override;

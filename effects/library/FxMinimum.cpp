@@ -10,29 +10,16 @@ namespace
 const int kNameId = 50468;
 const int kHorizontalId = 49582;
 const int kVerticalId = 50144;
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxMinimum::RadiusX>("RadiusX", 0, kMedianMaxRadius, 2).Neutral(0).Label(kHorizontalId),
+    EffectParam::Int<&FxMinimum::RadiusY>("RadiusY", 0, kMedianMaxRadius, 2).Neutral(0).Label(kVerticalId),
+};
 } // namespace
 
 Effect* FxMinimum::Create()
 {
     return new (std::nothrow) FxMinimum();
-}
-
-void FxMinimum::SaveParamsToSet(GParamSet& params)
-{
-    params.SetInt("RadiusX", RadiusX);
-    params.SetInt("RadiusY", RadiusY);
-}
-
-void FxMinimum::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "RadiusX", RadiusX, 0, kMedianMaxRadius);
-    LoadInt(params, "RadiusY", RadiusY, 0, kMedianMaxRadius);
-}
-
-void FxMinimum::ResetParams()
-{
-    RadiusX = 2;
-    RadiusY = 2;
 }
 
 GString FxMinimum::GetInternalName()
@@ -45,27 +32,9 @@ GString FxMinimum::GetDisplayName()
     return LoadRStrGString(kNameId);
 }
 
-std::optional<EffectParamTable> FxMinimum::GetParamDescriptors()
+std::span<const EffectParam> FxMinimum::GetParams() const
 {
-    EffectParamTable table(kEffectIdMinimum);
-    table.AddInteger(0, kMedianMaxRadius, 2, ParamName(kHorizontalId));
-    table.AddInteger(0, kMedianMaxRadius, 2, ParamName(kVerticalId));
-    return table;
-}
-
-void FxMinimum::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    RadiusX = table.GetClampedValue(0);
-    RadiusY = table.GetClampedValue(1);
-}
-
-bool FxMinimum::SetNeutralParams()
-{
-    RadiusX = 0;
-    RadiusY = 0;
-    return true;
+    return kParams;
 }
 
 void FxMinimum::LoadPreset(int preset)

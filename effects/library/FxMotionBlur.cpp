@@ -25,29 +25,16 @@ uint32_t Reciprocal(uint32_t n)
 {
     return (uint32_t(1) << 24) / n + 1;
 }
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxMotionBlur::Degree>("Degree", 0, 359, 0).Label(kDirectionId),
+    EffectParam::Int<&FxMotionBlur::Distance>("Distance", 1, kMaxDistance, 4).Neutral(1).Label(kDistanceId),
+};
 } // namespace
 
 Effect* FxMotionBlur::Create()
 {
     return new (std::nothrow) FxMotionBlur();
-}
-
-void FxMotionBlur::SaveParamsToSet(GParamSet& params)
-{
-    params.SetInt("Degree", Degree);
-    params.SetInt("Distance", Distance);
-}
-
-void FxMotionBlur::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Degree", Degree, 0, 359);
-    LoadInt(params, "Distance", Distance, 1, kMaxDistance);
-}
-
-void FxMotionBlur::ResetParams()
-{
-    Degree = 0;
-    Distance = 4;
 }
 
 GString FxMotionBlur::GetInternalName()
@@ -60,31 +47,14 @@ GString FxMotionBlur::GetDisplayName()
     return LoadRStrGString(kNameId);
 }
 
-std::optional<EffectParamTable> FxMotionBlur::GetParamDescriptors()
+std::span<const EffectParam> FxMotionBlur::GetParams() const
 {
-    EffectParamTable table(kEffectIdMotionBlur);
-    table.AddInteger(0, 359, 0, ParamName(kDirectionId));
-    table.AddInteger(1, kMaxDistance, 4, ParamName(kDistanceId));
-    return table;
+    return kParams;
 }
 
 std::pair<int, int> FxMotionBlur::GetMargin(const GPoint*)
 {
     return {Distance, Distance};
-}
-
-void FxMotionBlur::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Degree = table.GetClampedValue(0);
-    Distance = table.GetClampedValue(1);
-}
-
-bool FxMotionBlur::SetNeutralParams()
-{
-    Distance = 1;
-    return true;
 }
 
 void FxMotionBlur::LoadPreset(int preset)

@@ -16,29 +16,22 @@ const int kNameId = 49507;
 const int kRadiusId = 49921;
 const int kThresholdId = 49541;
 const int kMaxThreshold = 255;
+
+// The descriptor table offers radii from 1, starting at 16.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxRemoveSpots::Radius>("Radius", 0, kMedianMaxRadius, 5)
+        .Neutral(0)
+        .Label(kRadiusId)
+        .Described(1, kMedianMaxRadius, 16),
+    EffectParam::Int<&FxRemoveSpots::Threshold>("Threshold", 0, kMaxThreshold, 10)
+        .ResetWhenNeutral()
+        .Label(kThresholdId),
+};
 } // namespace
 
 Effect* FxRemoveSpots::Create()
 {
     return new (std::nothrow) FxRemoveSpots();
-}
-
-void FxRemoveSpots::SaveParamsToSet(GParamSet& params)
-{
-    params.SetInt("Radius", Radius);
-    params.SetInt("Threshold", Threshold);
-}
-
-void FxRemoveSpots::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Radius", Radius, 0, kMedianMaxRadius);
-    LoadInt(params, "Threshold", Threshold, 0, kMaxThreshold);
-}
-
-void FxRemoveSpots::ResetParams()
-{
-    Radius = 5;
-    Threshold = 10;
 }
 
 GString FxRemoveSpots::GetInternalName()
@@ -51,27 +44,9 @@ GString FxRemoveSpots::GetDisplayName()
     return LoadRStrGString(kNameId);
 }
 
-std::optional<EffectParamTable> FxRemoveSpots::GetParamDescriptors()
+std::span<const EffectParam> FxRemoveSpots::GetParams() const
 {
-    EffectParamTable table(kEffectIdRemoveSpots);
-    table.AddInteger(1, kMedianMaxRadius, 16, ParamName(kRadiusId));
-    table.AddInteger(0, kMaxThreshold, 10, ParamName(kThresholdId));
-    return table;
-}
-
-void FxRemoveSpots::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Radius = table.GetClampedValue(0);
-    Threshold = table.GetClampedValue(1);
-}
-
-bool FxRemoveSpots::SetNeutralParams()
-{
-    Radius = 0;
-    Threshold = 10;
-    return true;
+    return kParams;
 }
 
 InternEffectPanel* FxRemoveSpots::CreatePanel()

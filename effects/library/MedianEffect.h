@@ -12,7 +12,6 @@ class MedianEffect : public InternEffect
     virtual void SetVertValue(int value) = 0;
 
     int GetCategory() override { return 7000; }
-    bool HasParams() override { return true; }
 
   protected:
     // The panel, captioned with the effect's name.
