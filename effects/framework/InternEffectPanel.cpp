@@ -13,6 +13,8 @@
 #include "TCanvas.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
+#include "TFloatEdit.h"
+#include "TGroupBox.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
 #include "TRadioGroup.h"
@@ -42,7 +44,7 @@ AnsiString Lines(int stringId)
 
 // Within the range whatever the order: a track bar refuses a minimum above its maximum, an edit
 // lifts a maximum below its minimum.
-template <class Control> void SetRange(Control* control, int minimum, int maximum)
+template <class Control, class Value> void SetRange(Control* control, Value minimum, Value maximum)
 {
     if (minimum > control->GetMax())
     {
@@ -140,29 +142,31 @@ AnsiString InternEffectPanel::FieldCaption(int stringId)
     return LoadRStr(stringId) + ":";
 }
 
-TLabel* InternEffectPanel::AddLabel(int left, int top, const AnsiString& caption)
+TLabel* InternEffectPanel::AddLabel(int left, int top, const AnsiString& caption, TWinControl* parent)
 {
     TLabel* label = new TLabel(this);
-    label->SetParent(this);
+    label->SetParent(parent ? parent : this);
     label->SetLeft(left);
     label->SetTop(top);
     label->SetCaption(caption);
     return label;
 }
 
-TLabel* InternEffectPanel::AddLabel(int left, int top, int width, const AnsiString& caption)
+TLabel* InternEffectPanel::AddLabel(int left, int top, int width, const AnsiString& caption,
+                                    TWinControl* parent)
 {
     TLabel* label = new TLabel(this);
-    label->SetParent(this);
+    label->SetParent(parent ? parent : this);
     label->SetBounds(left, top, width, 13);
     label->SetCaption(caption);
     return label;
 }
 
-TLabel* InternEffectPanel::AddRightLabel(int left, int top, int width, const AnsiString& caption)
+TLabel* InternEffectPanel::AddRightLabel(int left, int top, int width, const AnsiString& caption,
+                                         TWinControl* parent)
 {
     TLabel* label = new TLabel(this);
-    label->SetParent(this);
+    label->SetParent(parent ? parent : this);
     label->SetAutoSize(false);
     label->SetAlignment(taRightJustify);
     label->SetBounds(left, top, width, 13);
@@ -171,53 +175,77 @@ TLabel* InternEffectPanel::AddRightLabel(int left, int top, int width, const Ans
 }
 
 TTrackBar* InternEffectPanel::AddTrackBar(int left, int top, int width, int height, int minimum, int maximum,
-                                          int frequency)
+                                          int frequency, TWinControl* parent)
 {
     TTrackBar* bar = new TTrackBar(this);
-    bar->SetParent(this);
+    bar->SetParent(parent ? parent : this);
     bar->SetBounds(left, top, width, height);
     SetRange(bar, minimum, maximum);
     bar->SetFrequency(frequency);
     return bar;
 }
 
-TIntEdit* InternEffectPanel::AddIntEdit(int left, int top, int width, int minimum, int maximum, int tabOrder)
+TTrackBar* InternEffectPanel::AddTrackBar(int left, int top, int width, int height, const char* key,
+                                          int frequency, TWinControl* parent)
+{
+    const EffectParam& param = Param(key);
+    return AddTrackBar(left, top, width, height, int(param.GetMinimum()), int(param.GetMaximum()), frequency,
+                       parent);
+}
+
+TIntEdit* InternEffectPanel::AddIntEdit(int left, int top, int width, int minimum, int maximum, int tabOrder,
+                                        TWinControl* parent)
 {
     TIntEdit* edit = new TIntEdit(this);
-    edit->SetParent(this);
+    edit->SetParent(parent ? parent : this);
     edit->SetBounds(left, top, width, 21);
     edit->SetTabOrder(tabOrder);
     SetRange(edit, minimum, maximum);
     return edit;
 }
 
-TTrackBar* InternEffectPanel::AddTrackBar(int left, int top, int width, int height, const char* key,
-                                          int frequency)
+TIntEdit* InternEffectPanel::AddIntEdit(int left, int top, int width, const char* key, int tabOrder,
+                                        TWinControl* parent)
 {
     const EffectParam& param = Param(key);
-    return AddTrackBar(left, top, width, height, int(param.GetMinimum()), int(param.GetMaximum()), frequency);
+    return AddIntEdit(left, top, width, int(param.GetMinimum()), int(param.GetMaximum()), tabOrder, parent);
 }
 
-TIntEdit* InternEffectPanel::AddIntEdit(int left, int top, int width, const char* key, int tabOrder)
+TFloatEdit* InternEffectPanel::AddFloatEdit(int left, int top, int width, float minimum, float maximum,
+                                            int tabOrder, TWinControl* parent)
 {
-    const EffectParam& param = Param(key);
-    return AddIntEdit(left, top, width, int(param.GetMinimum()), int(param.GetMaximum()), tabOrder);
+    TFloatEdit* edit = new TFloatEdit(this);
+    edit->SetParent(parent ? parent : this);
+    edit->SetBounds(left, top, width, 21);
+    edit->SetTabOrder(tabOrder);
+    SetRange(edit, minimum, maximum);
+    return edit;
 }
 
-TCheckBox* InternEffectPanel::AddCheckBox(int left, int top, int width, int captionId)
+TCheckBox* InternEffectPanel::AddCheckBox(int left, int top, int width, int captionId, TWinControl* parent)
 {
     TCheckBox* box = new TCheckBox(this);
-    box->SetParent(this);
+    box->SetParent(parent ? parent : this);
     box->SetBounds(left, top, width, 17);
     box->SetCaption(LoadRStr(captionId));
     return box;
 }
 
+TGroupBox* InternEffectPanel::AddGroupBox(int left, int top, int width, int height, int captionId,
+                                          TWinControl* parent)
+{
+    TGroupBox* group = new TGroupBox(this);
+    group->SetParent(parent ? parent : this);
+    group->SetBounds(left, top, width, height);
+    group->SetCaption(LoadRStr(captionId));
+    return group;
+}
+
 TRadioGroup* InternEffectPanel::AddRadioGroup(int left, int top, int width, int height, int captionId,
-                                              int itemsId)
+                                              int itemsId, TWinControl* parent)
 {
     TRadioGroup* group = new TRadioGroup(this);
-    group->SetParent(this);
+    group->SetParent(parent ? parent : this);
     group->SetBounds(left, top, width, height);
     if (captionId)
         group->SetCaption(LoadRStr(captionId));
@@ -225,20 +253,20 @@ TRadioGroup* InternEffectPanel::AddRadioGroup(int left, int top, int width, int 
     return group;
 }
 
-TComboBox* InternEffectPanel::AddComboBox(int left, int top, int width, int itemsId)
+TComboBox* InternEffectPanel::AddComboBox(int left, int top, int width, int itemsId, TWinControl* parent)
 {
     TComboBox* box = new TComboBox(this);
-    box->SetParent(this);
+    box->SetParent(parent ? parent : this);
     box->SetStyle(csDropDownList);
     box->SetBounds(left, top, width, 21);
     box->GetItems()->SetText(Lines(itemsId));
     return box;
 }
 
-TBitBtn* InternEffectPanel::AddColorButton(int left, int top)
+TBitBtn* InternEffectPanel::AddColorButton(int left, int top, TWinControl* parent)
 {
     TBitBtn* button = new TBitBtn(this);
-    button->SetParent(this);
+    button->SetParent(parent ? parent : this);
     button->SetBounds(left, top, 29, 21);
     return button;
 }
@@ -287,12 +315,18 @@ void InternEffectPanel::BindBar(TTrackBar* bar, TIntEdit* edit, std::function<in
                 changed();
             ParamsChanged();
         };
-    // An edit fires only for what the user typed.
+    // An edit fires whenever the focus leaves it.
     if (edit)
         edit->OnChange = [this, bar, edit, get, set, changed](TObject*)
         {
             if (IsOwnChange())
                 return;
+            if (m_typingOnly)
+            {
+                if (!edit->GetModified())
+                    return;
+                edit->SetModified(false);
+            }
             set(edit->GetPosition());
             if (bar)
             {

@@ -24,10 +24,13 @@ class TCheckBox;
 class TComboBox;
 class TCustomComboBox;
 class TCustomRadioGroup;
+class TFloatEdit;
+class TGroupBox;
 class TIntEdit;
 class TLabel;
 class TRadioGroup;
 class TTrackBar;
+class TWinControl;
 
 class InternEffectPanel : public TForm
 {
@@ -59,28 +62,41 @@ class InternEffectPanel : public TForm
     static AnsiString Caption(int stringId);
     static AnsiString FieldCaption(int stringId);
 
+    // Each control is made on the panel, or on `parent` (a group of the panel) where one is given.
     // A label at (left, top) as wide as its text.
-    TLabel* AddLabel(int left, int top, const AnsiString& caption);
+    TLabel* AddLabel(int left, int top, const AnsiString& caption, TWinControl* parent = nullptr);
     // A label in a box of the width, 13 high.
-    TLabel* AddLabel(int left, int top, int width, const AnsiString& caption);
+    TLabel* AddLabel(int left, int top, int width, const AnsiString& caption, TWinControl* parent = nullptr);
     // Right aligned in its box, 13 high: its right edge stays where the layout puts it.
-    TLabel* AddRightLabel(int left, int top, int width, const AnsiString& caption);
+    TLabel* AddRightLabel(int left, int top, int width, const AnsiString& caption,
+                          TWinControl* parent = nullptr);
     // A horizontal bar from minimum to maximum with a tick every `frequency` positions.
-    TTrackBar* AddTrackBar(int left, int top, int width, int height, int minimum, int maximum, int frequency);
+    TTrackBar* AddTrackBar(int left, int top, int width, int height, int minimum, int maximum, int frequency,
+                           TWinControl* parent = nullptr);
     // The same over the range of the parameter under the key.
-    TTrackBar* AddTrackBar(int left, int top, int width, int height, const char* key, int frequency);
+    TTrackBar* AddTrackBar(int left, int top, int width, int height, const char* key, int frequency,
+                           TWinControl* parent = nullptr);
     // A numeric edit, 21 high, at the place in the tab order.
-    TIntEdit* AddIntEdit(int left, int top, int width, int minimum, int maximum, int tabOrder);
-    TIntEdit* AddIntEdit(int left, int top, int width, const char* key, int tabOrder);
+    TIntEdit* AddIntEdit(int left, int top, int width, int minimum, int maximum, int tabOrder,
+                         TWinControl* parent = nullptr);
+    TIntEdit* AddIntEdit(int left, int top, int width, const char* key, int tabOrder,
+                         TWinControl* parent = nullptr);
+    // An edit of a number with decimals, 21 high.
+    TFloatEdit* AddFloatEdit(int left, int top, int width, float minimum, float maximum, int tabOrder,
+                             TWinControl* parent = nullptr);
     // A check box, 17 high, captioned with the string id.
-    TCheckBox* AddCheckBox(int left, int top, int width, int captionId);
+    TCheckBox* AddCheckBox(int left, int top, int width, int captionId, TWinControl* parent = nullptr);
+    // A group box captioned with the string id.
+    TGroupBox* AddGroupBox(int left, int top, int width, int height, int captionId,
+                           TWinControl* parent = nullptr);
     // A group captioned with the string id (none for 0) whose items are the lines of `itemsId` (its
     // line breaks written as "\n" in the string table).
-    TRadioGroup* AddRadioGroup(int left, int top, int width, int height, int captionId, int itemsId);
+    TRadioGroup* AddRadioGroup(int left, int top, int width, int height, int captionId, int itemsId,
+                               TWinControl* parent = nullptr);
     // A drop-down list, 21 high, of the lines of `itemsId`.
-    TComboBox* AddComboBox(int left, int top, int width, int itemsId);
+    TComboBox* AddComboBox(int left, int top, int width, int itemsId, TWinControl* parent = nullptr);
     // A button, 29 by 21, that shows a colour.
-    TBitBtn* AddColorButton(int left, int top);
+    TBitBtn* AddColorButton(int left, int top, TWinControl* parent = nullptr);
 
     // The parameter under the key as a track bar and its edit (either may be missing): moving one
     // writes the parameter and moves the other; `changed` then updates what else shows it.
@@ -97,6 +113,9 @@ class InternEffectPanel : public TForm
     // A colour as a button showing it, whose click asks the user for another.
     void BindColorButton(const char* key, TBitBtn* button);
 
+    // A wired edit acts only when the user typed in it since it last acted, not whenever the focus
+    // leaves it.
+    void ActOnTypingOnly() { m_typingOnly = true; }
     // While the panel sets its own controls (refreshing them, or one from its partner), the
     // controls' change events are ignored: the parameters stay as they are and nothing is told.
     // Without this the events run as if the user made them.
@@ -132,4 +151,5 @@ class InternEffectPanel : public TForm
     std::vector<std::function<void()>> m_refresh;
     bool m_ignoreOwnChanges = false;
     bool m_settingControls = false;
+    bool m_typingOnly = false;
 };
