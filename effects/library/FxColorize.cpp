@@ -13,29 +13,16 @@ const int kNameId = 49435;
 const int kRedId = 49960;
 const int kGreenId = 49549;
 const int kBlueId = 49338;
+
+// The descriptor table holds the colour's three channels (GetParamDescriptors).
+const EffectParam kParams[] = {
+    EffectParam::Color<&FxColorize::Color>("Color", FxColorize::kDefaultColor),
+};
 } // namespace
 
 Effect* FxColorize::Create()
 {
     return new (std::nothrow) FxColorize();
-}
-
-void FxColorize::SaveParamsToSet(GParamSet& params)
-{
-    params.SetInt("Color", int(Color));
-}
-
-void FxColorize::LoadParamsFromSet(const GParamSet& params)
-{
-    int stored = 0;
-    // A colour from the colour dialog carries an alpha byte; only red, green and blue count.
-    if (params.GetInt(GString("Color"), stored))
-        Color = uint32_t(stored) & 0x00FFFFFFu;
-}
-
-void FxColorize::ResetParams()
-{
-    Color = kDefaultColor;
 }
 
 GString FxColorize::GetInternalName()
@@ -46,6 +33,11 @@ GString FxColorize::GetInternalName()
 GString FxColorize::GetDisplayName()
 {
     return LoadRStrGString(kNameId);
+}
+
+std::span<const EffectParam> FxColorize::GetParams() const
+{
+    return kParams;
 }
 
 std::optional<EffectParamTable> FxColorize::GetParamDescriptors()
