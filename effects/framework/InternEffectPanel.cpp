@@ -137,6 +137,11 @@ AnsiString InternEffectPanel::Caption(int stringId)
     return LoadRStr(stringId);
 }
 
+AnsiString InternEffectPanel::CaptionOfLines(int stringId)
+{
+    return Lines(stringId);
+}
+
 AnsiString InternEffectPanel::FieldCaption(int stringId)
 {
     return LoadRStr(stringId) + ":";
@@ -349,16 +354,18 @@ void InternEffectPanel::BindBar(TTrackBar* bar, TIntEdit* edit, std::function<in
         HideTrackBarSelection(bar->GetHandle());
 }
 
-void InternEffectPanel::BindCheckBox(const char* key, TCheckBox* box)
+void InternEffectPanel::BindCheckBox(const char* key, TCheckBox* box, std::function<void()> changed)
 {
     const EffectParam& param = Param(key);
     InternEffect& effect = Intern();
     const bool off = param.GetControl() == ParamControl::kCheckBoxOff;
-    box->OnClick = [this, box, &param, &effect, off](TObject*)
+    box->OnClick = [this, box, &param, &effect, off, changed](TObject*)
     {
         if (IsOwnChange())
             return;
         param.Set(effect, box->GetChecked() != off ? 1 : 0);
+        if (changed)
+            changed();
         ParamsChanged();
     };
     m_refresh.push_back([box, &param, &effect, off] { box->SetChecked((param.Get(effect) != 0) != off); });
@@ -384,7 +391,7 @@ void InternEffectPanel::BindComboBox(const char* key, TCustomComboBox* box)
     InternEffect& effect = Intern();
     box->OnChange = [this, box, &param, &effect](TObject*)
     {
-        if (IsOwnChange())
+        if (IsOwnChange() || box->GetItemIndex() < 0)
             return;
         param.Set(effect, box->GetItemIndex());
         ParamsChanged();
@@ -400,8 +407,9 @@ void InternEffectPanel::BindColorButton(const char* key, TBitBtn* button)
     button->OnClick = [this, button, &param, &effect, colour](TObject*)
     {
         uint32_t picked = PickColor(colour());
-        // A colour parameter keeps red, green and blue only.
-        if (param.GetKind() == EffectParam::kColor)
+        // A parameter of colours alone keeps red, green and blue only; one of whole pixels keeps
+        // the alpha byte the colour dialog gives.
+        if (param.GetMaximum() == 0xFFFFFF)
             picked &= 0x00FFFFFFu;
         param.Set(effect, picked);
         DrawColorButton(button, colour());

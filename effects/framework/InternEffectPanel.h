@@ -61,6 +61,8 @@ class InternEffectPanel : public TForm
     // The text of the string id; with a colon after it, as a field's caption.
     static AnsiString Caption(int stringId);
     static AnsiString FieldCaption(int stringId);
+    // The lines of a string that the string table keeps on one line with "\n" between them.
+    static AnsiString CaptionOfLines(int stringId);
 
     // Each control is made on the panel, or on `parent` (a group of the panel) where one is given.
     // A label at (left, top) as wide as its text.
@@ -104,11 +106,12 @@ class InternEffectPanel : public TForm
     // The same for a value the panel reads and writes itself.
     void BindBar(TTrackBar* bar, TIntEdit* edit, std::function<int()> get, std::function<void(int)> set,
                  std::function<void()> changed = {});
-    // A switch as a check box (checked while it is off for a ParamControl::kCheckBoxOff entry).
-    void BindCheckBox(const char* key, TCheckBox* box);
+    // A switch as a check box (checked while it is off for a ParamControl::kCheckBoxOff entry);
+    // `changed` then updates what depends on it.
+    void BindCheckBox(const char* key, TCheckBox* box, std::function<void()> changed = {});
     // A number as the checked item of a group; a group with none checked leaves it as it is.
     void BindRadioGroup(const char* key, TCustomRadioGroup* group);
-    // A number as the chosen item of a list.
+    // A number as the chosen item of a list; a list with none chosen leaves it as it is.
     void BindComboBox(const char* key, TCustomComboBox* box);
     // A colour as a button showing it, whose click asks the user for another.
     void BindColorButton(const char* key, TBitBtn* button);
