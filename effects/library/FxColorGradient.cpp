@@ -62,6 +62,14 @@ template <int kMode> inline int IndexIn(uint32_t rgb)
     else
         return 0;
 }
+
+// The gradient itself (Map) is stored beside the table's parameters.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxColorGradient::Mode>("Mode", FxColorGradient::ModeBrightness,
+                                             FxColorGradient::ModeBlue, FxColorGradient::ModeBrightness)
+        .Shown(ParamControl::kComboBox),
+    EffectParam::Bool<&FxColorGradient::Reverse>("Reverse", false),
+};
 } // namespace
 
 Effect* FxColorGradient::Create()
@@ -97,9 +105,8 @@ int FxColorGradient::IndexOf(uint32_t rgb, int mode)
 
 void FxColorGradient::SaveParamsToSet(GParamSet& params)
 {
+    InternEffect::SaveParamsToSet(params);
     params.SetUInts("Map", Map, 256);
-    params.SetInt("Mode", Mode);
-    params.SetBool("Reverse", Reverse);
 }
 
 void FxColorGradient::LoadParamsFromSet(const GParamSet& params)
@@ -108,15 +115,13 @@ void FxColorGradient::LoadParamsFromSet(const GParamSet& params)
     uint32_t map[256];
     if (params.GetUInts("Map", map, 256))
         std::copy(map, map + 256, Map);
-    LoadInt(params, "Mode", Mode, ModeBrightness, ModeBlue);
-    LoadBool(params, "Reverse", Reverse);
+    InternEffect::LoadParamsFromSet(params);
 }
 
 void FxColorGradient::ResetParams()
 {
+    InternEffect::ResetParams();
     GreyRamp(Map);
-    Mode = ModeBrightness;
-    Reverse = false;
 }
 
 GString FxColorGradient::GetInternalName()
@@ -127,6 +132,11 @@ GString FxColorGradient::GetInternalName()
 GString FxColorGradient::GetDisplayName()
 {
     return LoadRStrGString(kNameId);
+}
+
+std::span<const EffectParam> FxColorGradient::GetParams() const
+{
+    return kParams;
 }
 
 void FxColorGradient::LoadPreset(int preset)

@@ -138,45 +138,21 @@ struct Curl
         return out;
     }
 };
+
+// The corner is chosen with four buttons, the direction with two radio buttons.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxFlipPage::Edge>("Edge", 0, 3, 0).Shown(ParamControl::kNone),
+    EffectParam::Int<&FxFlipPage::Width>("Width", 1, 100, 100),
+    EffectParam::Int<&FxFlipPage::Height>("Height", 1, 100, 100),
+    EffectParam::Color<&FxFlipPage::BackgroundColor>("BackgroundColor", 0xFFFFFF),
+    EffectParam::Color<&FxFlipPage::PaperColor>("PaperColor", 0x6C7C84),
+    EffectParam::Bool<&FxFlipPage::Vertical>("Vertical", false).Shown(ParamControl::kNone),
+};
 } // namespace
 
 Effect* FxFlipPage::Create()
 {
     return new (std::nothrow) FxFlipPage();
-}
-
-void FxFlipPage::SaveParamsToSet(GParamSet& params)
-{
-    params.SetInt("Edge", Edge);
-    params.SetInt("Width", Width);
-    params.SetInt("Height", Height);
-    params.SetInt("BackgroundColor", BackgroundColor);
-    params.SetInt("PaperColor", PaperColor);
-    params.SetBool("Vertical", Vertical);
-}
-
-void FxFlipPage::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Edge", Edge, 0, 3);
-    LoadInt(params, "Width", Width, 1, 100);
-    LoadInt(params, "Height", Height, 1, 100);
-    // A colour is its low 24 bits, as a stored -1 (all bits set) is white.
-    int colour = 0;
-    if (params.GetInt(GString("BackgroundColor"), colour))
-        BackgroundColor = colour & 0xFFFFFF;
-    if (params.GetInt(GString("PaperColor"), colour))
-        PaperColor = colour & 0xFFFFFF;
-    LoadBool(params, "Vertical", Vertical);
-}
-
-void FxFlipPage::ResetParams()
-{
-    Edge = 0;
-    Width = 100;
-    Height = 100;
-    BackgroundColor = 0xFFFFFF;
-    PaperColor = 0x6C7C84;
-    Vertical = false;
 }
 
 GString FxFlipPage::GetInternalName()
@@ -187,6 +163,11 @@ GString FxFlipPage::GetInternalName()
 GString FxFlipPage::GetDisplayName()
 {
     return LoadRStrGString(kNameId);
+}
+
+std::span<const EffectParam> FxFlipPage::GetParams() const
+{
+    return kParams;
 }
 
 void FxFlipPage::LoadPreset(int preset)
