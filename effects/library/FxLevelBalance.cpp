@@ -30,6 +30,11 @@ void LoadLevels(const GParamSet& params, const char* key, int* values)
     for (int i = 0; i < 4; ++i)
         values[i] = std::clamp(stored[i], 0, 255);
 }
+
+// The channel the panel shows; the levels of all four channels are stored beside it.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxLevelBalance::Mode>("Mode", 0, 3, 0).Shown(ParamControl::kNone),
+};
 } // namespace
 
 Effect* FxLevelBalance::Create()
@@ -108,7 +113,7 @@ void FxLevelBalance::SaveParamsToSet(GParamSet& params)
     params.SetInts("OutLow", OutLow, 4);
     params.SetInts("OutHigh", OutHigh, 4);
     params.SetDoubles("Gamma", Gamma, 4);
-    params.SetInt("Mode", Mode);
+    InternEffect::SaveParamsToSet(params);
 }
 
 void FxLevelBalance::LoadParamsFromSet(const GParamSet& params)
@@ -123,7 +128,7 @@ void FxLevelBalance::LoadParamsFromSet(const GParamSet& params)
         for (int i = 0; i < 4; ++i)
             // A stored value that is no number at all keeps the neutral gamma.
             Gamma[i] = std::isnan(gamma[i]) ? 1.0 : std::clamp(gamma[i], kMinGamma, kMaxGamma);
-    LoadInt(params, "Mode", Mode, 0, 3);
+    InternEffect::LoadParamsFromSet(params);
 }
 
 void FxLevelBalance::ResetParams()
@@ -136,7 +141,7 @@ void FxLevelBalance::ResetParams()
         OutHigh[i] = 255;
         Gamma[i] = 1.0;
     }
-    Mode = 0;
+    InternEffect::ResetParams();
 }
 
 GString FxLevelBalance::GetInternalName()
@@ -147,6 +152,11 @@ GString FxLevelBalance::GetInternalName()
 GString FxLevelBalance::GetDisplayName()
 {
     return LoadRStrGString(kNameId);
+}
+
+std::span<const EffectParam> FxLevelBalance::GetParams() const
+{
+    return kParams;
 }
 
 bool FxLevelBalance::IsNeutral()
