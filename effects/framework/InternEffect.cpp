@@ -207,6 +207,42 @@ bool InternEffect::InitParams(bool neutralWanted)
     return neutral;
 }
 
+EffectId InternEffect::GetId()
+{
+    const EffectInfo* info = GetInfo();
+    return info ? info->id : EffectId(0);
+}
+
+GString InternEffect::GetInternalName()
+{
+    const EffectInfo* info = GetInfo();
+    return info ? GString(info->internalName) : GString();
+}
+
+int InternEffect::GetCategory()
+{
+    const EffectInfo* info = GetInfo();
+    return info ? info->category : -1;
+}
+
+GString InternEffect::GetDisplayName()
+{
+    const EffectInfo* info = GetInfo();
+    return info ? LoadRStrGString(info->nameId) : GString();
+}
+
+std::pair<int, int> InternEffect::GetInfoPair()
+{
+    const EffectInfo* info = GetInfo();
+    return info ? info->infoPair : std::pair<int, int>(0, 0);
+}
+
+std::span<const EffectParam> InternEffect::GetParams() const
+{
+    const EffectInfo* info = GetInfo();
+    return info ? info->params : std::span<const EffectParam>();
+}
+
 const EffectParam* InternEffect::FindParam(const char* key) const
 {
     for (const EffectParam& param : GetParams())

@@ -1,13 +1,15 @@
 // The base of every built-in effect: the neutral short cut of Apply, the cached parameter panel,
 // copying parameters between two effects of one kind, presets, the panel refresh and progress
 // through the effect's environment. Each effect is one class on this base that adds its
-// parameters as members and declares them once in its parameter table (GetParams), from which
-// this base saves, loads, resets, describes them and tells whether they are neutral; the effect
-// adds its names, Render and, with a panel, CreatePanel, and overrides the parameter operations
-// only for what a table cannot say (curves, matrices, file names), calling these for the rest.
+// parameters as members and declares them once in its parameter table, beside its id, names and
+// category (GetInfo): this base answers for those, and saves, loads, resets and describes the
+// parameters and tells whether they are neutral. The effect adds Render and, with a panel,
+// CreatePanel, and overrides the parameter operations only for what a table cannot say (curves,
+// matrices, file names), calling these for the rest.
 #pragma once
 #include "Effect.h"
 #include "EffectEnvStd.h"
+#include "EffectInfo.h"
 #include "EffectParam.h"
 
 #include <atomic>
@@ -39,8 +41,18 @@ class InternEffect : public Effect
     bool CopyParamsFrom(Effect* other) override;
     void SelectPreset(int preset) override;
 
-    // The effect's table of plain parameters; empty for an effect without any.
-    virtual std::span<const EffectParam> GetParams() const { return {}; }
+    // The effect's id, names, category and parameter table, declared once in its file; none for an
+    // effect that answers for each itself.
+    virtual const EffectInfo* GetInfo() const { return nullptr; }
+    // From the info (0, no names, no category without one).
+    EffectId GetId() override;
+    GString GetInternalName() override;
+    int GetCategory() override;
+    GString GetDisplayName() override;
+    std::pair<int, int> GetInfoPair() override;
+
+    // The effect's table of plain parameters (the info's); empty for an effect without any.
+    virtual std::span<const EffectParam> GetParams() const;
     // The table's entry under the key; none for a key it does not have.
     const EffectParam* FindParam(const char* key) const;
 

@@ -40,6 +40,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxAddNoise::Density>("Density", 0, 100, 80).Neutral(0).Label(kDensityId),
     EffectParam::Bool<&FxAddNoise::Color>("Color", true).ResetWhenNeutral().Label(kColoredNoiseId),
 };
+const EffectInfo kInfo{kEffectIdAddNoise, "AddNoise", 7000, kNameId, kParams};
 } // namespace
 
 Effect* FxAddNoise::Create()
@@ -47,19 +48,9 @@ Effect* FxAddNoise::Create()
     return new (std::nothrow) FxAddNoise();
 }
 
-GString FxAddNoise::GetInternalName()
+const EffectInfo* FxAddNoise::GetInfo() const
 {
-    return GString("AddNoise");
-}
-
-GString FxAddNoise::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxAddNoise::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxAddNoise::LoadPreset(int preset)

@@ -18,11 +18,7 @@ class FxAddNoise : public InternEffect
     // Three amounts per pixel rather than one grey amount.
     bool Color = true;
 
-    EffectId GetId() override { return kEffectIdAddNoise; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 7000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
     // No strength leaves the picture as it is, whatever the density.
     bool IsNeutral() override { return Amount == 0 || InternEffect::IsNeutral(); }
 

@@ -24,6 +24,7 @@ const EffectParam kParams[] = {
         .Shown(ParamControl::kCheckBoxOff),
     EffectParam::Color<&FxBarrelPin::Color>("Color", FxBarrelPin::kDefaultColor).ResetWhenDescribed(),
 };
+const EffectInfo kInfo{kEffectIdBarrelPin, "BarrelPin", 10000, kNameId, kParams};
 } // namespace
 
 Effect* FxBarrelPin::Create()
@@ -31,19 +32,9 @@ Effect* FxBarrelPin::Create()
     return new (std::nothrow) FxBarrelPin();
 }
 
-GString FxBarrelPin::GetInternalName()
+const EffectInfo* FxBarrelPin::GetInfo() const
 {
-    return GString("BarrelPin");
-}
-
-GString FxBarrelPin::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxBarrelPin::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 InternEffectPanel* FxBarrelPin::CreatePanel()

@@ -23,11 +23,7 @@ class FxBarrelPin : public InternEffect
     // Background, 0x00RRGGBB; drawn opaque.
     uint32_t Color = kDefaultColor;
 
-    EffectId GetId() override { return kEffectIdBarrelPin; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 10000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     InternEffectPanel* CreatePanel() override;

@@ -27,6 +27,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxBiDirSharpen::Sharp>("Sharp", FxBiDirSharpen::kMinSharp, FxBiDirSharpen::kMaxSharp, 2)
         .Neutral(0),
 };
+const EffectInfo kInfo{kEffectIdBiDirSharpen, "BiDirSharpen", 5000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxBiDirSharpen::Create()
@@ -68,19 +69,9 @@ std::vector<float> FxBiDirSharpen::MakeKernel(int sharp)
     return kernel;
 }
 
-GString FxBiDirSharpen::GetInternalName()
+const EffectInfo* FxBiDirSharpen::GetInfo() const
 {
-    return GString("BiDirSharpen");
-}
-
-GString FxBiDirSharpen::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxBiDirSharpen::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxBiDirSharpen::LoadPreset(int preset)

@@ -23,12 +23,7 @@ class FxBiDirSharpen : public InternEffect
     // The n x n weights (row by row) of a slider value; n is 3, 5, 7 or 9.
     static std::vector<float> MakeKernel(int sharp);
 
-    EffectId GetId() override { return kEffectIdBiDirSharpen; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 5000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

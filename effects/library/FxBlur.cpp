@@ -19,6 +19,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxBlur::X>("X", 0, FxBlur::kMaxRadius, 2).Neutral(0).Label(kHorizontalId),
     EffectParam::Int<&FxBlur::Y>("Y", 0, FxBlur::kMaxRadius, 2).Neutral(0).Label(kVerticalId),
 };
+const EffectInfo kInfo{kEffectIdBlur, "Blur", 12000, kNameId, kParams};
 } // namespace
 
 Effect* FxBlur::Create()
@@ -26,19 +27,9 @@ Effect* FxBlur::Create()
     return new (std::nothrow) FxBlur();
 }
 
-GString FxBlur::GetInternalName()
+const EffectInfo* FxBlur::GetInfo() const
 {
-    return GString("Blur");
-}
-
-GString FxBlur::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxBlur::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 std::pair<int, int> FxBlur::GetMargin(const GPoint*)

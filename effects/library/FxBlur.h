@@ -18,11 +18,7 @@ class FxBlur : public InternEffect
     // Vertical radius, 0..63.
     int Y = 2;
 
-    EffectId GetId() override { return kEffectIdBlur; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 12000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
     std::pair<int, int> GetMargin(const GPoint* size) override;
 
   protected:

@@ -44,6 +44,7 @@ const EffectParam kParams[] = {
         .Label(kGammaId)
         .Described(0, 250, 100, 100),
 };
+const EffectInfo kInfo{kEffectIdBrightContrast, "BrightContrast", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxBrightContrast::Create()
@@ -70,19 +71,9 @@ std::array<int, 256> FxBrightContrast::BuildContrastTable(int contrast, int brig
     return table;
 }
 
-GString FxBrightContrast::GetInternalName()
+const EffectInfo* FxBrightContrast::GetInfo() const
 {
-    return GString("BrightContrast");
-}
-
-GString FxBrightContrast::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxBrightContrast::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxBrightContrast::LoadPreset(int preset)

@@ -24,12 +24,7 @@ class FxBrightContrast : public InternEffect
     // The contrast-and-brightness table.
     static std::array<int, 256> BuildContrastTable(int contrast, int brightness);
 
-    EffectId GetId() override { return kEffectIdBrightContrast; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

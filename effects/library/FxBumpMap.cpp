@@ -53,6 +53,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxBumpMap::Color>("Color", 0, 0xFFFFFF, 0xFFFFFF).Shown(ParamControl::kColorButton),
     EffectParam::Bool<&FxBumpMap::Metallic>("Metallic", true),
 };
+const EffectInfo kInfo{kEffectIdBumpMap, "BumpMap", 6000, kNameId, kParams};
 } // namespace
 
 Effect* FxBumpMap::Create()
@@ -60,19 +61,9 @@ Effect* FxBumpMap::Create()
     return new (std::nothrow) FxBumpMap();
 }
 
-GString FxBumpMap::GetInternalName()
+const EffectInfo* FxBumpMap::GetInfo() const
 {
-    return GString("BumpMap");
-}
-
-GString FxBumpMap::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxBumpMap::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 InternEffectPanel* FxBumpMap::CreatePanel()

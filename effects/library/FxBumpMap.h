@@ -25,11 +25,7 @@ class FxBumpMap : public InternEffect
     // Light colour 0x00RRGGBB.
     uint32_t Color = 0xFFFFFF;
 
-    EffectId GetId() override { return kEffectIdBumpMap; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 6000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     InternEffectPanel* CreatePanel() override;

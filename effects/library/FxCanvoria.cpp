@@ -79,6 +79,11 @@ const EffectParam FxCanvoria::kParams[kCanvParamCount] = {
     EffectParam::IntAt<&FxCanvoria::Param, kCanvPaperThreshold>("PaperThreshold", 0, 256, 0),
 };
 
+namespace
+{
+const EffectInfo kInfo{kEffectIdCanvoria, "Canvoria", 2000, kNameId, FxCanvoria::kParams};
+} // namespace
+
 Effect* FxCanvoria::Create()
 {
     return new (std::nothrow) FxCanvoria(EffectSrv::GetUserFxFolder(), EffectSrv::GetMediaFxFolder());
@@ -130,14 +135,9 @@ void FxCanvoria::ResetParams()
     LoadPreset(kDefaultPreset);
 }
 
-GString FxCanvoria::GetInternalName()
+const EffectInfo* FxCanvoria::GetInfo() const
 {
-    return GString("Canvoria");
-}
-
-GString FxCanvoria::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
+    return &kInfo;
 }
 
 void FxCanvoria::LoadPreset(int preset)

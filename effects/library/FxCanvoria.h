@@ -92,11 +92,7 @@ class FxCanvoria : public InternEffect
     void LoadParamsFromSet(const GParamSet& params) override;
     // The table's defaults, then the standard preset over them.
     void ResetParams() override;
-    std::span<const EffectParam> GetParams() const override { return kParams; }
-    EffectId GetId() override { return kEffectIdCanvoria; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 2000; }
-    GString GetDisplayName() override;
+    const EffectInfo* GetInfo() const override;
     bool Init() override { return true; }
 
     // The preset file: magic, the two names in fixed fields, the 27 integers.

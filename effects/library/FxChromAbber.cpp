@@ -20,6 +20,7 @@ const int kEffectLabelId = 50195;
 const EffectParam kParams[] = {
     EffectParam::Int<&FxChromAbber::Value>("Value", -100, 100, 0).Neutral(0).Label(kEffectLabelId),
 };
+const EffectInfo kInfo{kEffectIdChromAbber, "ChromAbber", 1000, kNameId, kParams};
 } // namespace
 
 Effect* FxChromAbber::Create()
@@ -27,19 +28,9 @@ Effect* FxChromAbber::Create()
     return new (std::nothrow) FxChromAbber();
 }
 
-GString FxChromAbber::GetInternalName()
+const EffectInfo* FxChromAbber::GetInfo() const
 {
-    return GString("ChromAbber");
-}
-
-GString FxChromAbber::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxChromAbber::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxChromAbber::LoadPreset(int preset)

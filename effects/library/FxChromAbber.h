@@ -15,11 +15,7 @@ class FxChromAbber : public InternEffect
     // −100..100: positive enlarges blue and green about the centre, negative red and green.
     int Value = 0;
 
-    EffectId GetId() override { return kEffectIdChromAbber; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

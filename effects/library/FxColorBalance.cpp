@@ -32,6 +32,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxColorBalance::HighBlue>("HighBlue", -100, 100, 0).Neutral(0),
     EffectParam::Bool<&FxColorBalance::KeepLum>("KeepLum", false).Neutral(0),
 };
+const EffectInfo kInfo{kEffectIdColorBalance, "ColorBalance", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxColorBalance::Create()
@@ -39,19 +40,9 @@ Effect* FxColorBalance::Create()
     return new (std::nothrow) FxColorBalance();
 }
 
-GString FxColorBalance::GetInternalName()
+const EffectInfo* FxColorBalance::GetInfo() const
 {
-    return GString("ColorBalance");
-}
-
-GString FxColorBalance::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxColorBalance::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxColorBalance::ResetParams()

@@ -21,15 +21,10 @@ class FxColorBalance : public InternEffect
     // The tonal range the panel shows (0 shadows, 1 mid tones, 2 lights); not a stored parameter.
     int Range = 0;
 
-    EffectId GetId() override { return kEffectIdColorBalance; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
     // The panel's range goes back to the shadows with the defaults and with neutral parameters.
     void ResetParams() override;
     bool SetNeutralParams() override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
 
     // The weights of shadows, mid tones and lights at a level, 0..255.
     static int ShadowWeight(int level);

@@ -70,6 +70,7 @@ const EffectParam kParams[] = {
         .Shown(ParamControl::kComboBox),
     EffectParam::Bool<&FxColorGradient::Reverse>("Reverse", false),
 };
+const EffectInfo kInfo{kEffectIdColorGradient, "ColorGradient", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxColorGradient::Create()
@@ -124,19 +125,9 @@ void FxColorGradient::ResetParams()
     GreyRamp(Map);
 }
 
-GString FxColorGradient::GetInternalName()
+const EffectInfo* FxColorGradient::GetInfo() const
 {
-    return GString("ColorGradient");
-}
-
-GString FxColorGradient::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxColorGradient::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxColorGradient::LoadPreset(int preset)

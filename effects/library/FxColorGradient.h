@@ -40,12 +40,7 @@ class FxColorGradient : public InternEffect
     void SaveParamsToSet(GParamSet& params) override;
     void LoadParamsFromSet(const GParamSet& params) override;
     void ResetParams() override;
-    EffectId GetId() override { return kEffectIdColorGradient; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    const EffectInfo* GetInfo() const override;
     std::pair<int, int> GetMargin(const GPoint*) override { return {1, 1}; }
 
   protected:

@@ -18,6 +18,7 @@ const int kBlueId = 49338;
 const EffectParam kParams[] = {
     EffectParam::Color<&FxColorize::Color>("Color", FxColorize::kDefaultColor),
 };
+const EffectInfo kInfo{kEffectIdColorize, "Colorize", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxColorize::Create()
@@ -25,19 +26,9 @@ Effect* FxColorize::Create()
     return new (std::nothrow) FxColorize();
 }
 
-GString FxColorize::GetInternalName()
+const EffectInfo* FxColorize::GetInfo() const
 {
-    return GString("Colorize");
-}
-
-GString FxColorize::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxColorize::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 std::optional<EffectParamTable> FxColorize::GetParamDescriptors()

@@ -18,12 +18,7 @@ class FxColorize : public InternEffect
     // 0x00RRGGBB.
     uint32_t Color = kDefaultColor;
 
-    EffectId GetId() override { return kEffectIdColorize; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    const EffectInfo* GetInfo() const override;
     std::optional<EffectParamTable> GetParamDescriptors() override;
     void TakeDescriptorValues(const EffectParamTable& table) override;
 

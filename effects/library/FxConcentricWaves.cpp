@@ -56,6 +56,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxConcentricWaves::Amplitude>("Amplitude", 0, 100, 10).Neutral(0).Label(kAmplitudeId),
     EffectParam::Bool<&FxConcentricWaves::HQ>("HQ", true).ResetWhenNeutral().Label(kHighQualityId),
 };
+const EffectInfo kInfo{kEffectIdConcentricWaves, "ConcentricWaves", 10000, kNameId, kParams};
 } // namespace
 
 Effect* FxConcentricWaves::Create()
@@ -63,19 +64,9 @@ Effect* FxConcentricWaves::Create()
     return new (std::nothrow) FxConcentricWaves();
 }
 
-GString FxConcentricWaves::GetInternalName()
+const EffectInfo* FxConcentricWaves::GetInfo() const
 {
-    return GString("ConcentricWaves");
-}
-
-GString FxConcentricWaves::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxConcentricWaves::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 InternEffectPanel* FxConcentricWaves::CreatePanel()

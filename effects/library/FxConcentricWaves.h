@@ -18,11 +18,7 @@ class FxConcentricWaves : public InternEffect
     // Bilinear sampling instead of the nearest pixel.
     bool HQ = true;
 
-    EffectId GetId() override { return kEffectIdConcentricWaves; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 10000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
     std::pair<int, int> GetMargin(const GPoint*) override { return {Amplitude, Amplitude}; }
 
   protected:

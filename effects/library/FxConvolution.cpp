@@ -48,6 +48,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxConvolution::Bias>("Bias", -FxConvolution::kBiasLimit, FxConvolution::kBiasLimit, 0)
         .Shown(ParamControl::kNone),
 };
+const EffectInfo kInfo{kEffectIdConvolution, "FxConvolution", 14000, kNameId, kParams};
 } // namespace
 
 Effect* FxConvolution::Create()
@@ -82,19 +83,9 @@ void FxConvolution::ResetParams()
     Kernel[kCentre] = 1;
 }
 
-GString FxConvolution::GetInternalName()
+const EffectInfo* FxConvolution::GetInfo() const
 {
-    return GString("FxConvolution");
-}
-
-GString FxConvolution::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxConvolution::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 bool FxConvolution::IsNeutral()

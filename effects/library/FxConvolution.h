@@ -31,11 +31,7 @@ class FxConvolution : public InternEffect
     void SaveParamsToSet(GParamSet& params) override;
     void LoadParamsFromSet(const GParamSet& params) override;
     void ResetParams() override;
-    EffectId GetId() override { return kEffectIdConvolution; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 14000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
     // The identity: the centre weight equal to the divisor, every other weight and the bias 0.
     bool IsNeutral() override;
     bool SetNeutralParams() override;

@@ -30,6 +30,7 @@ const EffectParam kParams[] = {
         .DescribedAsSwitch()
         .Shown(ParamControl::kRadioGroup),
 };
+const EffectInfo kInfo{kEffectIdDeinterlace, "Deinterlace", 11000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxDeinterlace::Create()
@@ -37,19 +38,9 @@ Effect* FxDeinterlace::Create()
     return new (std::nothrow) FxDeinterlace();
 }
 
-GString FxDeinterlace::GetInternalName()
+const EffectInfo* FxDeinterlace::GetInfo() const
 {
-    return GString("Deinterlace");
-}
-
-GString FxDeinterlace::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxDeinterlace::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 InternEffectPanel* FxDeinterlace::CreatePanel()

@@ -16,12 +16,7 @@ class FxDeinterlace : public InternEffect
     // 0: a copy of the neighbouring row, 1: the mean of both neighbours where there are two.
     int Interp = 1;
 
-    EffectId GetId() override { return kEffectIdDeinterlace; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 11000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    const EffectInfo* GetInfo() const override;
 
   protected:
     InternEffectPanel* CreatePanel() override;

@@ -20,6 +20,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxDentBump::Faktor>("Faktor", -100, 100, 0).Neutral(0).Label(kNameId),
     EffectParam::Bool<&FxDentBump::HQ>("HQ", true).Label(kHighQualityId),
 };
+const EffectInfo kInfo{kEffectIdDentBump, "DentBump", 10000, kNameId, kParams};
 } // namespace
 
 Effect* FxDentBump::Create()
@@ -27,19 +28,9 @@ Effect* FxDentBump::Create()
     return new (std::nothrow) FxDentBump();
 }
 
-GString FxDentBump::GetInternalName()
+const EffectInfo* FxDentBump::GetInfo() const
 {
-    return GString("DentBump");
-}
-
-GString FxDentBump::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxDentBump::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxDentBump::LoadPreset(int preset)

@@ -16,11 +16,7 @@ class FxDentBump : public InternEffect
     // Bilinear sampling instead of the nearest pixel.
     bool HQ = true;
 
-    EffectId GetId() override { return kEffectIdDentBump; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 10000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

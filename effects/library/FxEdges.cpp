@@ -52,6 +52,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxEdges::Intensity>("Intensity", 0, 100, 80).Label(kIntensityId).Described(0, 100, 50),
     EffectParam::Bool<&FxEdges::Contour>("Contour", false).Label(kContourId),
 };
+const EffectInfo kInfo{kEffectIdEdges, "Edges", 6000, kNameId, kParams};
 } // namespace
 
 Effect* FxEdges::Create()
@@ -59,19 +60,9 @@ Effect* FxEdges::Create()
     return new (std::nothrow) FxEdges();
 }
 
-GString FxEdges::GetInternalName()
+const EffectInfo* FxEdges::GetInfo() const
 {
-    return GString("Edges");
-}
-
-GString FxEdges::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxEdges::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxEdges::FillToneTable(int intensity, unsigned char table[256])

@@ -20,11 +20,7 @@ class FxEdges : public InternEffect
     // Dark lines on white.
     bool Contour = false;
 
-    EffectId GetId() override { return kEffectIdEdges; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 6000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
     // The tone curve of an intensity: entry i = trunc((i / 255)^e * 255).
     static void FillToneTable(int intensity, unsigned char table[256]);

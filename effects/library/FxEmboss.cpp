@@ -61,6 +61,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxEmboss::Metal>("Metal", 0, 255, 0),
     EffectParam::Int<&FxEmboss::Color>("Color", 0, 0xFFFFFF, 0xFFFFFF).Shown(ParamControl::kColorButton),
 };
+const EffectInfo kInfo{kEffectIdEmboss, "Emboss", 6000, kNameId, kParams};
 } // namespace
 
 Effect* FxEmboss::Create()
@@ -68,19 +69,9 @@ Effect* FxEmboss::Create()
     return new (std::nothrow) FxEmboss();
 }
 
-GString FxEmboss::GetInternalName()
+const EffectInfo* FxEmboss::GetInfo() const
 {
-    return GString("Emboss");
-}
-
-GString FxEmboss::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxEmboss::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 InternEffectPanel* FxEmboss::CreatePanel()

@@ -19,6 +19,7 @@ const int kEffectLabelId = 50195;
 const EffectParam kParams[] = {
     EffectParam::Int<&FxFishEye::Value>("Value", -100, 100, 0).Neutral(0).Label(kEffectLabelId),
 };
+const EffectInfo kInfo{kEffectIdFishEye, "FishEye", 10000, kNameId, kParams};
 } // namespace
 
 Effect* FxFishEye::Create()
@@ -26,19 +27,9 @@ Effect* FxFishEye::Create()
     return new (std::nothrow) FxFishEye();
 }
 
-GString FxFishEye::GetInternalName()
+const EffectInfo* FxFishEye::GetInfo() const
 {
-    return GString("FishEye");
-}
-
-GString FxFishEye::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxFishEye::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 std::pair<int, int> FxFishEye::GetMargin(const GPoint* size)

@@ -15,11 +15,7 @@ class FxFishEye : public InternEffect
     // Strength: 0..100 on the panel, −100..100 from the descriptor table or a stored set.
     int Value = 0;
 
-    EffectId GetId() override { return kEffectIdFishEye; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 10000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
     std::pair<int, int> GetMargin(const GPoint* size) override;
 
   protected:

@@ -148,6 +148,7 @@ const EffectParam kParams[] = {
     EffectParam::Color<&FxFlipPage::PaperColor>("PaperColor", 0x6C7C84),
     EffectParam::Bool<&FxFlipPage::Vertical>("Vertical", false).Shown(ParamControl::kNone),
 };
+const EffectInfo kInfo{kEffectIdFlipPage, "FlipPage", 14000, kNameId, kParams};
 } // namespace
 
 Effect* FxFlipPage::Create()
@@ -155,19 +156,9 @@ Effect* FxFlipPage::Create()
     return new (std::nothrow) FxFlipPage();
 }
 
-GString FxFlipPage::GetInternalName()
+const EffectInfo* FxFlipPage::GetInfo() const
 {
-    return GString("FlipPage");
-}
-
-GString FxFlipPage::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxFlipPage::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxFlipPage::LoadPreset(int preset)

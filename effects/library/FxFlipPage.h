@@ -24,11 +24,7 @@ class FxFlipPage : public InternEffect
     // The page turns along the vertical direction.
     bool Vertical = false;
 
-    EffectId GetId() override { return kEffectIdFlipPage; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 14000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

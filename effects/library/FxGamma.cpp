@@ -42,6 +42,7 @@ const EffectParam kParams[] = {
         .Described(0, 700, 100, 100),
     EffectParam::Bool<&FxGamma::Bind>("Bind", true).ResetWhenNeutral(),
 };
+const EffectInfo kInfo{kEffectIdGamma, "Gamma", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxGamma::Create()
@@ -49,19 +50,9 @@ Effect* FxGamma::Create()
     return new (std::nothrow) FxGamma();
 }
 
-GString FxGamma::GetInternalName()
+const EffectInfo* FxGamma::GetInfo() const
 {
-    return GString("Gamma");
-}
-
-GString FxGamma::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxGamma::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxGamma::LoadPreset(int preset)

@@ -17,12 +17,7 @@ class FxGamma : public InternEffect
     // The panel moves the three channels together.
     bool Bind = true;
 
-    EffectId GetId() override { return kEffectIdGamma; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

@@ -273,6 +273,7 @@ const EffectParam kParams[] = {
         .Neutral(0)
         .Label(kRadiusId),
 };
+const EffectInfo kInfo{kEffectIdGaussBlur, "GaussBlur", 12000, kNameId, kParams};
 } // namespace
 
 Effect* FxGaussBlur::Create()
@@ -304,19 +305,9 @@ std::vector<double> FxGaussBlur::Kernel(int radius)
     return kernel;
 }
 
-GString FxGaussBlur::GetInternalName()
+const EffectInfo* FxGaussBlur::GetInfo() const
 {
-    return GString("GaussBlur");
-}
-
-GString FxGaussBlur::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxGaussBlur::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 std::pair<int, int> FxGaussBlur::GetMargin(const GPoint*)

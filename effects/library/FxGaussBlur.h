@@ -23,11 +23,7 @@ class FxGaussBlur : public InternEffect
     // The 2r + 1 weights of the window, symmetric about the middle one.
     static std::vector<double> Kernel(int radius);
 
-    EffectId GetId() override { return kEffectIdGaussBlur; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 12000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
     std::pair<int, int> GetMargin(const GPoint* size) override;
 
   protected:

@@ -30,6 +30,7 @@ const EffectParam kParams[] = {
         .Label(kThresholdId)
         .Described(1, 255, 40),
 };
+const EffectInfo kInfo{kEffectIdGaussBlurSel, "GaussBlurSel", 12000, kNameId, kParams};
 } // namespace
 
 Effect* FxGaussBlurSel::Create()
@@ -45,19 +46,9 @@ int FxGaussBlurSel::RadiusOf(float sigma)
     return int(std::min(sigma, kMaxSigma) + 0.001f);
 }
 
-GString FxGaussBlurSel::GetInternalName()
+const EffectInfo* FxGaussBlurSel::GetInfo() const
 {
-    return GString("GaussBlurSel");
-}
-
-GString FxGaussBlurSel::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxGaussBlurSel::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 InternEffectPanel* FxGaussBlurSel::CreatePanel()

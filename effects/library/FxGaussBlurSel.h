@@ -21,11 +21,7 @@ class FxGaussBlurSel : public InternEffect
     // The radius a render uses for the sigma: its whole part, within 0..20.
     static int RadiusOf(float sigma);
 
-    EffectId GetId() override { return kEffectIdGaussBlurSel; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 12000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     InternEffectPanel* CreatePanel() override;

@@ -26,6 +26,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxHSB::Saturation>("Saturation", -100, 100, 0).Neutral(0).Label(kSaturationId),
     EffectParam::Int<&FxHSB::Brightness>("Brightness", -100, 100, 0).Neutral(0).Label(kBrightnessId),
 };
+const EffectInfo kInfo{kEffectIdHSB, "HSB", 1000, kNameId, kParams};
 } // namespace
 
 Effect* FxHSB::Create()
@@ -33,19 +34,9 @@ Effect* FxHSB::Create()
     return new (std::nothrow) FxHSB();
 }
 
-GString FxHSB::GetInternalName()
+const EffectInfo* FxHSB::GetInfo() const
 {
-    return GString("HSB");
-}
-
-GString FxHSB::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxHSB::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxHSB::LoadPreset(int preset)

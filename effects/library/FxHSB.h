@@ -20,11 +20,7 @@ class FxHSB : public InternEffect
     // -100..100: below 0 towards black, above 0 towards the brightest colour of the same hue.
     int Brightness = 0;
 
-    EffectId GetId() override { return kEffectIdHSB; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
     // One colour (0x00RRGGBB) through the adjustment.
     static uint32_t Adjust(uint32_t colour, int hue, int saturation, int brightness);

@@ -197,6 +197,7 @@ const EffectParam kParams[] = {
     EffectParam::Bool<&FxHighlight::Edge>("Edge", true),
     EffectParam::Bool<&FxHighlight::Userdefined>("Userdefined", true),
 };
+const EffectInfo kInfo{kEffectIdHighlight, "Highlight", 14000, kNameId, kParams};
 } // namespace
 
 Effect* FxHighlight::Create()
@@ -228,19 +229,9 @@ void FxHighlight::ResetParams()
     std::memset(Name, 0, sizeof(Name));
 }
 
-GString FxHighlight::GetInternalName()
+const EffectInfo* FxHighlight::GetInfo() const
 {
-    return GString("Highlight");
-}
-
-GString FxHighlight::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxHighlight::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 InternEffectPanel* FxHighlight::CreatePanel()

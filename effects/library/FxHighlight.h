@@ -55,11 +55,7 @@ class FxHighlight : public InternEffect
 
     // The table's defaults, and no settings name.
     void ResetParams() override;
-    EffectId GetId() override { return kEffectIdHighlight; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 14000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     InternEffectPanel* CreatePanel() override;

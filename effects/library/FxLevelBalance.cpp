@@ -35,6 +35,7 @@ void LoadLevels(const GParamSet& params, const char* key, int* values)
 const EffectParam kParams[] = {
     EffectParam::Int<&FxLevelBalance::Mode>("Mode", 0, 3, 0).Shown(ParamControl::kNone),
 };
+const EffectInfo kInfo{kEffectIdLevelBalance, "LevelBalance", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxLevelBalance::Create()
@@ -144,19 +145,9 @@ void FxLevelBalance::ResetParams()
     InternEffect::ResetParams();
 }
 
-GString FxLevelBalance::GetInternalName()
+const EffectInfo* FxLevelBalance::GetInfo() const
 {
-    return GString("LevelBalance");
-}
-
-GString FxLevelBalance::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxLevelBalance::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 bool FxLevelBalance::IsNeutral()

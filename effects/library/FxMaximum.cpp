@@ -15,6 +15,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxMaximum::RadiusX>("RadiusX", 0, kMedianMaxRadius, 2).Neutral(0).Label(kHorizontalId),
     EffectParam::Int<&FxMaximum::RadiusY>("RadiusY", 0, kMedianMaxRadius, 2).Neutral(0).Label(kVerticalId),
 };
+const EffectInfo kInfo{kEffectIdMaximum, "Maximum", 7000, kNameId, kParams};
 } // namespace
 
 Effect* FxMaximum::Create()
@@ -22,19 +23,9 @@ Effect* FxMaximum::Create()
     return new (std::nothrow) FxMaximum();
 }
 
-GString FxMaximum::GetInternalName()
+const EffectInfo* FxMaximum::GetInfo() const
 {
-    return GString("Maximum");
-}
-
-GString FxMaximum::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxMaximum::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxMaximum::LoadPreset(int preset)

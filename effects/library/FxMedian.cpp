@@ -15,6 +15,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxMedian::RadiusX>("RadiusX", 0, kMedianMaxRadius, 2).Neutral(0).Label(kHorizontalId),
     EffectParam::Int<&FxMedian::RadiusY>("RadiusY", 0, kMedianMaxRadius, 2).Neutral(0).Label(kVerticalId),
 };
+const EffectInfo kInfo{kEffectIdMedian, "Median", 7000, kNameId, kParams};
 } // namespace
 
 Effect* FxMedian::Create()
@@ -22,19 +23,9 @@ Effect* FxMedian::Create()
     return new (std::nothrow) FxMedian();
 }
 
-GString FxMedian::GetInternalName()
+const EffectInfo* FxMedian::GetInfo() const
 {
-    return GString("Median");
-}
-
-GString FxMedian::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxMedian::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxMedian::LoadPreset(int preset)

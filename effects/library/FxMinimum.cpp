@@ -15,6 +15,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxMinimum::RadiusX>("RadiusX", 0, kMedianMaxRadius, 2).Neutral(0).Label(kHorizontalId),
     EffectParam::Int<&FxMinimum::RadiusY>("RadiusY", 0, kMedianMaxRadius, 2).Neutral(0).Label(kVerticalId),
 };
+const EffectInfo kInfo{kEffectIdMinimum, "Minimum", 7000, kNameId, kParams};
 } // namespace
 
 Effect* FxMinimum::Create()
@@ -22,19 +23,9 @@ Effect* FxMinimum::Create()
     return new (std::nothrow) FxMinimum();
 }
 
-GString FxMinimum::GetInternalName()
+const EffectInfo* FxMinimum::GetInfo() const
 {
-    return GString("Minimum");
-}
-
-GString FxMinimum::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxMinimum::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxMinimum::LoadPreset(int preset)

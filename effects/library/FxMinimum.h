@@ -19,10 +19,7 @@ class FxMinimum : public MedianEffect
     void SetHorzValue(int value) override { RadiusX = value; }
     void SetVertValue(int value) override { RadiusY = value; }
 
-    EffectId GetId() override { return kEffectIdMinimum; }
-    GString GetInternalName() override;
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

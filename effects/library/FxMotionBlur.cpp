@@ -30,6 +30,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxMotionBlur::Degree>("Degree", 0, 359, 0).Label(kDirectionId),
     EffectParam::Int<&FxMotionBlur::Distance>("Distance", 1, kMaxDistance, 4).Neutral(1).Label(kDistanceId),
 };
+const EffectInfo kInfo{kEffectIdMotionBlur, "MotionBlur", 12000, kNameId, kParams};
 } // namespace
 
 Effect* FxMotionBlur::Create()
@@ -37,19 +38,9 @@ Effect* FxMotionBlur::Create()
     return new (std::nothrow) FxMotionBlur();
 }
 
-GString FxMotionBlur::GetInternalName()
+const EffectInfo* FxMotionBlur::GetInfo() const
 {
-    return GString("MotionBlur");
-}
-
-GString FxMotionBlur::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxMotionBlur::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 std::pair<int, int> FxMotionBlur::GetMargin(const GPoint*)

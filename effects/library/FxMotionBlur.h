@@ -16,11 +16,7 @@ class FxMotionBlur : public InternEffect
     // Number of samples along the line, 1..63.
     int Distance = 4;
 
-    EffectId GetId() override { return kEffectIdMotionBlur; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 12000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
     std::pair<int, int> GetMargin(const GPoint* size) override;
 
     // The 16.16 fixed-point step (cos, sin) of a direction in degrees.

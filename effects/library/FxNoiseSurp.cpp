@@ -15,6 +15,7 @@ const int kStrengthId = 50049;
 const EffectParam kParams[] = {
     EffectParam::Int<&FxNoiseSurp::Amount>("Amount", 0, 100, 80).Neutral(0).Label(kStrengthId),
 };
+const EffectInfo kInfo{kEffectIdNoiseSurp, "NoiseSurp", 7000, kNameId, kParams};
 } // namespace
 
 Effect* FxNoiseSurp::Create()
@@ -22,19 +23,9 @@ Effect* FxNoiseSurp::Create()
     return new (std::nothrow) FxNoiseSurp();
 }
 
-GString FxNoiseSurp::GetInternalName()
+const EffectInfo* FxNoiseSurp::GetInfo() const
 {
-    return GString("NoiseSurp");
-}
-
-GString FxNoiseSurp::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxNoiseSurp::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxNoiseSurp::LoadPreset(int preset)

@@ -14,11 +14,7 @@ class FxNoiseSurp : public InternEffect
     // Strength, 0..100: the tolerance is 101 - Amount.
     int Amount = 80;
 
-    EffectId GetId() override { return kEffectIdNoiseSurp; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 7000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

@@ -17,6 +17,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxNoiseSurpSel::Amount>("Amount", 0, 100, 60).Neutral(0).Label(kEffectNameId),
     EffectParam::Bool<&FxNoiseSurpSel::HQ>("HQ", false).Label(kVeryStrongId),
 };
+const EffectInfo kInfo{kEffectIdNoiseSurpSel, "NoiseSurpSel", 7000, kNameId, kParams};
 } // namespace
 
 Effect* FxNoiseSurpSel::Create()
@@ -24,19 +25,9 @@ Effect* FxNoiseSurpSel::Create()
     return new (std::nothrow) FxNoiseSurpSel();
 }
 
-GString FxNoiseSurpSel::GetInternalName()
+const EffectInfo* FxNoiseSurpSel::GetInfo() const
 {
-    return GString("NoiseSurpSel");
-}
-
-GString FxNoiseSurpSel::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxNoiseSurpSel::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxNoiseSurpSel::LoadPreset(int preset)

@@ -16,11 +16,7 @@ class FxNoiseSurpSel : public InternEffect
     // A 5 x 5 neighbourhood instead of 3 x 3.
     bool HQ = false;
 
-    EffectId GetId() override { return kEffectIdNoiseSurpSel; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 7000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

@@ -40,6 +40,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxPerspective::BackgroundColor>("BackgroundColor", INT_MIN, INT_MAX, -1)
         .Shown(ParamControl::kColorButton),
 };
+const EffectInfo kInfo{kEffectIdPerspective, "Perspective", 10000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxPerspective::Create()
@@ -47,19 +48,9 @@ Effect* FxPerspective::Create()
     return new (std::nothrow) FxPerspective();
 }
 
-GString FxPerspective::GetInternalName()
+const EffectInfo* FxPerspective::GetInfo() const
 {
-    return GString("Perspective");
-}
-
-GString FxPerspective::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxPerspective::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 std::optional<EffectParamTable> FxPerspective::GetParamDescriptors()

@@ -21,12 +21,7 @@ class FxPerspective : public InternEffect
     // A whole pixel (blue, green, red, alpha from the low byte); -1 is opaque white.
     int32_t BackgroundColor = -1;
 
-    EffectId GetId() override { return kEffectIdPerspective; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 10000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    const EffectInfo* GetInfo() const override;
     std::optional<EffectParamTable> GetParamDescriptors() override;
     void TakeDescriptorValues(const EffectParamTable& table) override;
 

@@ -19,6 +19,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxPixelize::X>("X", kMinimum, kMaximum, 5).Neutral(1).Label(kColumnWidthId),
     EffectParam::Int<&FxPixelize::Y>("Y", kMinimum, kMaximum, 5).Neutral(1).Label(kLineHeightId),
 };
+const EffectInfo kInfo{kEffectIdPixelize, "Pixelize", 9000, kNameId, kParams};
 } // namespace
 
 Effect* FxPixelize::Create()
@@ -26,19 +27,9 @@ Effect* FxPixelize::Create()
     return new (std::nothrow) FxPixelize();
 }
 
-GString FxPixelize::GetInternalName()
+const EffectInfo* FxPixelize::GetInfo() const
 {
-    return GString("Pixelize");
-}
-
-GString FxPixelize::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxPixelize::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxPixelize::LoadPreset(int preset)

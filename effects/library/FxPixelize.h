@@ -15,11 +15,7 @@ class FxPixelize : public InternEffect
     int X = 5;
     int Y = 5;
 
-    EffectId GetId() override { return kEffectIdPixelize; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 9000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

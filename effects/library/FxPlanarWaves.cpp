@@ -58,6 +58,7 @@ const EffectParam kParams[] = {
         .Label(kModeId)
         .Shown(ParamControl::kComboBox),
 };
+const EffectInfo kInfo{kEffectIdPlanarWaves, "PlanarWaves", 10000, kNameId, kParams};
 } // namespace
 
 Effect* FxPlanarWaves::Create()
@@ -65,19 +66,9 @@ Effect* FxPlanarWaves::Create()
     return new (std::nothrow) FxPlanarWaves();
 }
 
-GString FxPlanarWaves::GetInternalName()
+const EffectInfo* FxPlanarWaves::GetInfo() const
 {
-    return GString("PlanarWaves");
-}
-
-GString FxPlanarWaves::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxPlanarWaves::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 bool FxPlanarWaves::IsNeutral()

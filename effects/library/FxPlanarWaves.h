@@ -25,11 +25,7 @@ class FxPlanarWaves : public InternEffect
     // Bilinear sampling instead of the nearest pixel.
     bool HQ = true;
 
-    EffectId GetId() override { return kEffectIdPlanarWaves; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 10000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
     // Only when neither wave shifts anything: a zero frequency with a phase still shifts every row
     // (or column) by the same amount.
     bool IsNeutral() override;

@@ -15,6 +15,7 @@ const int kLayersId = 49677;
 const EffectParam kParams[] = {
     EffectParam::Int<&FxPosterize::Levels>("Levels", 2, 256, 3).Neutral(256).Label(kLayersId),
 };
+const EffectInfo kInfo{kEffectIdPosterize, "Posterize", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxPosterize::Create()
@@ -39,19 +40,9 @@ std::array<uint8_t, 256> FxPosterize::BuildTable(int levels)
     return table;
 }
 
-GString FxPosterize::GetInternalName()
+const EffectInfo* FxPosterize::GetInfo() const
 {
-    return GString("Posterize");
-}
-
-GString FxPosterize::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxPosterize::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxPosterize::LoadPreset(int preset)

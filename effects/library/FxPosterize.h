@@ -21,12 +21,7 @@ class FxPosterize : public InternEffect
     // inputs clamped to 255.
     static std::array<uint8_t, 256> BuildTable(int levels);
 
-    EffectId GetId() override { return kEffectIdPosterize; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

@@ -20,6 +20,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxRGB::Green>("Green", -kLimit, kLimit, 0).Neutral(0).Label(kGreenId),
     EffectParam::Int<&FxRGB::Blue>("Blue", -kLimit, kLimit, 0).Neutral(0).Label(kBlueId),
 };
+const EffectInfo kInfo{kEffectIdRGB, "RGB", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxRGB::Create()
@@ -27,19 +28,9 @@ Effect* FxRGB::Create()
     return new (std::nothrow) FxRGB();
 }
 
-GString FxRGB::GetInternalName()
+const EffectInfo* FxRGB::GetInfo() const
 {
-    return GString("RGB");
-}
-
-GString FxRGB::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxRGB::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxRGB::LoadPreset(int preset)

@@ -17,12 +17,7 @@ class FxRGB : public InternEffect
     int Green = 0;
     int Blue = 0;
 
-    EffectId GetId() override { return kEffectIdRGB; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    const EffectInfo* GetInfo() const override;
 
     // The table of one channel: level + offset, clamped to 0..255.
     static void FillOffsetTable(uint8_t (&table)[256], int offset);

@@ -36,6 +36,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxRandomize::X>("X", 0, kMaxReach, 5).Neutral(0).Label(kHorizontalId),
     EffectParam::Int<&FxRandomize::Y>("Y", 0, kMaxReach, 5).Neutral(0).Label(kVerticalId),
 };
+const EffectInfo kInfo{kEffectIdRandomize, "Randomize", 7000, kNameId, kParams};
 } // namespace
 
 Effect* FxRandomize::Create()
@@ -43,19 +44,9 @@ Effect* FxRandomize::Create()
     return new (std::nothrow) FxRandomize();
 }
 
-GString FxRandomize::GetInternalName()
+const EffectInfo* FxRandomize::GetInfo() const
 {
-    return GString("Randomize");
-}
-
-GString FxRandomize::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxRandomize::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxRandomize::LoadPreset(int preset)

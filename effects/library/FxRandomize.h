@@ -16,11 +16,7 @@ class FxRandomize : public InternEffect
     // Vertical reach in pixels, 0..100.
     int Y = 5;
 
-    EffectId GetId() override { return kEffectIdRandomize; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 7000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

@@ -29,6 +29,7 @@ const EffectParam kParams[] = {
         .Label(kModeId)
         .Shown(ParamControl::kRadioGroup),
 };
+const EffectInfo kInfo{kEffectIdRelief, "Relief", 6000, kNameId, kParams};
 } // namespace
 
 Effect* FxRelief::Create()
@@ -36,19 +37,9 @@ Effect* FxRelief::Create()
     return new (std::nothrow) FxRelief();
 }
 
-GString FxRelief::GetInternalName()
+const EffectInfo* FxRelief::GetInfo() const
 {
-    return GString("Relief");
-}
-
-GString FxRelief::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxRelief::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxRelief::LoadPreset(int preset)

@@ -25,11 +25,7 @@ class FxRelief : public InternEffect
     int Direction = 0;
     int Mode = kEdgesGray;
 
-    EffectId GetId() override { return kEffectIdRelief; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 6000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

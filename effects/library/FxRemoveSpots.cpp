@@ -27,6 +27,7 @@ const EffectParam kParams[] = {
         .ResetWhenNeutral()
         .Label(kThresholdId),
 };
+const EffectInfo kInfo{kEffectIdRemoveSpots, "RemoveSpots", 7000, kNameId, kParams};
 } // namespace
 
 Effect* FxRemoveSpots::Create()
@@ -34,19 +35,9 @@ Effect* FxRemoveSpots::Create()
     return new (std::nothrow) FxRemoveSpots();
 }
 
-GString FxRemoveSpots::GetInternalName()
+const EffectInfo* FxRemoveSpots::GetInfo() const
 {
-    return GString("RemoveSpots");
-}
-
-GString FxRemoveSpots::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxRemoveSpots::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 InternEffectPanel* FxRemoveSpots::CreatePanel()

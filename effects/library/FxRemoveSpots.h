@@ -21,10 +21,7 @@ class FxRemoveSpots : public MedianEffect
     void SetHorzValue(int value) override { Radius = value; }
     void SetVertValue(int value) override { Threshold = value; }
 
-    EffectId GetId() override { return kEffectIdRemoveSpots; }
-    GString GetInternalName() override;
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     // The median family's panel offering radius and threshold, each 1..63.

@@ -31,6 +31,7 @@ const EffectParam kParams[] = {
         .LabelOfLines(kModeId)
         .Shown(ParamControl::kComboBox),
 };
+const EffectInfo kInfo{kEffectIdRotationBlur, "RotationBlur", 12000, kNameId, kParams};
 } // namespace
 
 Effect* FxRotationBlur::Create()
@@ -38,19 +39,9 @@ Effect* FxRotationBlur::Create()
     return new (std::nothrow) FxRotationBlur();
 }
 
-GString FxRotationBlur::GetInternalName()
+const EffectInfo* FxRotationBlur::GetInfo() const
 {
-    return GString("RotationBlur");
-}
-
-GString FxRotationBlur::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxRotationBlur::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 std::pair<int, int> FxRotationBlur::GetMargin(const GPoint* size)

@@ -22,11 +22,7 @@ class FxRotationBlur : public InternEffect
     // 0 both directions, 1 left-rotate, 2 right-rotate.
     int Mode = 0;
 
-    EffectId GetId() override { return kEffectIdRotationBlur; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 12000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
     std::pair<int, int> GetMargin(const GPoint* size) override;
     // The step tables the last render used, kept for the next; null before the first.
     std::shared_ptr<const RotationSteps> GetStepTables();

@@ -24,6 +24,7 @@ const int kDivisors[3] = {4, 2, 1};
 const EffectParam kParams[] = {
     EffectParam::Int<&FxSharpen::Sharp>("Sharp", 0, 2, 2).Label(kIntensityId).Described(0, 2, 0),
 };
+const EffectInfo kInfo{kEffectIdSharpen, "Sharpen", 5000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxSharpen::Create()
@@ -31,19 +32,9 @@ Effect* FxSharpen::Create()
     return new (std::nothrow) FxSharpen();
 }
 
-GString FxSharpen::GetInternalName()
+const EffectInfo* FxSharpen::GetInfo() const
 {
-    return GString("Sharpen");
-}
-
-GString FxSharpen::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxSharpen::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxSharpen::LoadPreset(int preset)

@@ -14,12 +14,7 @@ class FxSharpen : public InternEffect
     // 0 slightly, 1 medium, 2 strong.
     int Sharp = 2;
 
-    EffectId GetId() override { return kEffectIdSharpen; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 5000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

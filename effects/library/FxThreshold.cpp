@@ -21,6 +21,7 @@ const EffectParam kParams[] = {
     EffectParam::Int<&FxThreshold::Min>("Min", 0, 255, 0).Label(kMinimumId),
     EffectParam::Int<&FxThreshold::Threshold>("Threshold", 0, 256, 127).Label(kNameId),
 };
+const EffectInfo kInfo{kEffectIdThreshold, "Threshold", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxThreshold::Create()
@@ -28,19 +29,9 @@ Effect* FxThreshold::Create()
     return new (std::nothrow) FxThreshold();
 }
 
-GString FxThreshold::GetInternalName()
+const EffectInfo* FxThreshold::GetInfo() const
 {
-    return GString("Threshold");
-}
-
-GString FxThreshold::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxThreshold::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 void FxThreshold::LoadPreset(int preset)

@@ -18,12 +18,7 @@ class FxThreshold : public InternEffect
     // 0..256: 0 gives every pixel the maximum, 256 every pixel the minimum.
     int Threshold = 127;
 
-    EffectId GetId() override { return kEffectIdThreshold; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

@@ -23,6 +23,7 @@ const EffectParam kParams[] = {
                                          FxToneCurve::ModeSpline)
         .Shown(ParamControl::kNone),
 };
+const EffectInfo kInfo{kEffectIdToneCurve, "ToneCurve", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxToneCurve::Create()
@@ -108,19 +109,9 @@ void FxToneCurve::ResetParams()
         channel.Reset();
 }
 
-GString FxToneCurve::GetInternalName()
+const EffectInfo* FxToneCurve::GetInfo() const
 {
-    return GString("ToneCurve");
-}
-
-GString FxToneCurve::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxToneCurve::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 bool FxToneCurve::IsNeutral()

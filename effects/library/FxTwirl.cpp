@@ -24,6 +24,7 @@ const EffectParam kParams[] = {
         .Label(kRotateId)
         .Described(-500, 500, 0),
 };
+const EffectInfo kInfo{kEffectIdTwirl, "Twirl", 10000, kNameId, kParams};
 } // namespace
 
 Effect* FxTwirl::Create()
@@ -31,19 +32,9 @@ Effect* FxTwirl::Create()
     return new (std::nothrow) FxTwirl();
 }
 
-GString FxTwirl::GetInternalName()
+const EffectInfo* FxTwirl::GetInfo() const
 {
-    return GString("Twirl");
-}
-
-GString FxTwirl::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxTwirl::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 InternEffectPanel* FxTwirl::CreatePanel()

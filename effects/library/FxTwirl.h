@@ -15,11 +15,7 @@ class FxTwirl : public InternEffect
     // −500..500: positive turns the content clockwise on the screen, negative anticlockwise.
     int Factor = -20;
 
-    EffectId GetId() override { return kEffectIdTwirl; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 10000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     InternEffectPanel* CreatePanel() override;

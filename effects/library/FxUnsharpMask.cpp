@@ -107,6 +107,7 @@ const EffectParam kParams[] = {
         .ResetWhenNeutral()
         .Label(kThresholdId),
 };
+const EffectInfo kInfo{kEffectIdUnsharpMask, "UnsharpMask", 5000, kNameId, kParams};
 } // namespace
 
 Effect* FxUnsharpMask::Create()
@@ -135,19 +136,9 @@ std::vector<float> FxUnsharpMask::MakeKernel(int radius)
     return kernel;
 }
 
-GString FxUnsharpMask::GetInternalName()
+const EffectInfo* FxUnsharpMask::GetInfo() const
 {
-    return GString("UnsharpMask");
-}
-
-GString FxUnsharpMask::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxUnsharpMask::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 InternEffectPanel* FxUnsharpMask::CreatePanel()

@@ -26,11 +26,7 @@ class FxUnsharpMask : public InternEffect
     // slices of the window begins (so not quite symmetric), divided by their sum.
     static std::vector<float> MakeKernel(int radius);
 
-    EffectId GetId() override { return kEffectIdUnsharpMask; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 5000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     InternEffectPanel* CreatePanel() override;

@@ -24,6 +24,7 @@ const EffectParam kParams[] = {
         .LabelOfLines(kModeId)
         .Shown(ParamControl::kComboBox),
 };
+const EffectInfo kInfo{kEffectIdZoomBlur, "ZoomBlur", 12000, kNameId, kParams};
 } // namespace
 
 Effect* FxZoomBlur::Create()
@@ -31,19 +32,9 @@ Effect* FxZoomBlur::Create()
     return new (std::nothrow) FxZoomBlur();
 }
 
-GString FxZoomBlur::GetInternalName()
+const EffectInfo* FxZoomBlur::GetInfo() const
 {
-    return GString("ZoomBlur");
-}
-
-GString FxZoomBlur::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::span<const EffectParam> FxZoomBlur::GetParams() const
-{
-    return kParams;
+    return &kInfo;
 }
 
 std::pair<int, int> FxZoomBlur::GetMargin(const GPoint*)

@@ -17,11 +17,7 @@ class FxZoomBlur : public InternEffect
     // 0 both ways, 1 toward the centre (zoom in), 2 away from it (zoom out).
     int Mode = 0;
 
-    EffectId GetId() override { return kEffectIdZoomBlur; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 12000; }
-    GString GetDisplayName() override;
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
     std::pair<int, int> GetMargin(const GPoint* size) override;
 
   protected:

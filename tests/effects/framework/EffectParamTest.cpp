@@ -52,9 +52,7 @@ class TableEffect : public InternEffect
     int twist = -20;             // described with another default
     int notified = 0;
 
-    EffectId GetId() override { return kTableEffectId; }
-    GString GetDisplayName() override { return GString("Table effect"); }
-    std::span<const EffectParam> GetParams() const override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     InternEffectPanel* CreatePanel() override { return nullptr; }
@@ -87,9 +85,12 @@ const EffectParam kTableParams[] = {
     EffectParam::Int<&TableEffect::twist>("Factor", -500, 500, -20).Label(49392).Described(-500, 500, 0),
 };
 
-std::span<const EffectParam> TableEffect::GetParams() const
+// Named "Strength" in the string table.
+const EffectInfo kTableInfo{kTableEffectId, "TableEffect", 6000, 50049, kTableParams, {0, 1}};
+
+const EffectInfo* TableEffect::GetInfo() const
 {
-    return kTableParams;
+    return &kTableInfo;
 }
 
 std::string Text(const GParamSet& set)
@@ -99,6 +100,19 @@ std::string Text(const GParamSet& set)
         text += std::string(it->first.GetData()) + "=" + it->second->GetTypeText().GetData() + ":" +
                 it->second->ToText().GetData() + "\n";
     return text;
+}
+
+TEST(EffectParam, TheInfoNamesAndSortsTheEffectAndHoldsItsTable)
+{
+    TableEffect effect;
+    EXPECT_EQ(effect.GetId(), kTableEffectId);
+    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "TableEffect");
+    EXPECT_EQ(effect.GetCategory(), 6000);
+    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Strength");
+    EXPECT_EQ(effect.GetInfoPair(), std::make_pair(0, 1));
+    EXPECT_EQ(effect.GetParams().data(), kTableParams);
+    EXPECT_EQ(effect.GetParams().size(), std::size(kTableParams));
+    EXPECT_TRUE(effect.HasParams());
 }
 
 TEST(EffectParam, SavingWritesEveryEntryUnderItsKeyAsItsKindIsStored)
@@ -335,6 +349,11 @@ TEST(EffectParam, NeutralWhenEveryEntryWithANeutralValueIsAtIt)
     EXPECT_FALSE(plain.GetParamDescriptors());
     EXPECT_EQ(plain.FindParam("Value"), &kPlainParams[0]);
     EXPECT_EQ(plain.FindParam("value"), nullptr);
+    // Without an info, the effect answers for its names itself.
+    EXPECT_EQ(plain.GetId(), 205);
+    EXPECT_EQ(plain.GetCategory(), -1);
+    EXPECT_TRUE(plain.GetInternalName().IsEmpty());
+    EXPECT_EQ(plain.GetInfoPair(), std::make_pair(0, 0));
 }
 
 // A panel of every wired control over the table effect.
