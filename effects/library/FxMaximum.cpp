@@ -8,14 +8,7 @@
 namespace
 {
 const int kNameId = 50469;
-const int kHorizontalId = 49582;
-const int kVerticalId = 50144;
-
-const EffectParam kParams[] = {
-    EffectParam::Int<&FxMaximum::RadiusX>("RadiusX", 0, kMedianMaxRadius, 2).Neutral(0).Label(kHorizontalId),
-    EffectParam::Int<&FxMaximum::RadiusY>("RadiusY", 0, kMedianMaxRadius, 2).Neutral(0).Label(kVerticalId),
-};
-const EffectInfo kInfo{kEffectIdMaximum, "Maximum", 7000, kNameId, kParams};
+const EffectInfo kInfo{kEffectIdMaximum, "Maximum", 7000, kNameId, RankFilterEffect::kRadiiParams};
 } // namespace
 
 Effect* FxMaximum::Create()

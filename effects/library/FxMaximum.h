@@ -1,23 +1,14 @@
 // The local maximum: every colour byte becomes the largest of its window.
 #pragma once
-#include "MedianEffect.h"
+#include "RankFilterEffect.h"
 
 constexpr EffectId kEffectIdMaximum = 20;
 
-class FxMaximum : public MedianEffect
+class FxMaximum : public RankFilterEffect
 {
   public:
     // The factory of the effect table; null without memory.
     static Effect* Create();
-
-    // Window radii, 0..63 each.
-    int RadiusX = 2;
-    int RadiusY = 2;
-
-    int GetHorzValue() override { return RadiusX; }
-    int GetVertValue() override { return RadiusY; }
-    void SetHorzValue(int value) override { RadiusX = value; }
-    void SetVertValue(int value) override { RadiusY = value; }
 
     const EffectInfo* GetInfo() const override;
 

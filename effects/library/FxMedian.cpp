@@ -8,14 +8,7 @@
 namespace
 {
 const int kNameId = 49743;
-const int kHorizontalId = 49582;
-const int kVerticalId = 50144;
-
-const EffectParam kParams[] = {
-    EffectParam::Int<&FxMedian::RadiusX>("RadiusX", 0, kMedianMaxRadius, 2).Neutral(0).Label(kHorizontalId),
-    EffectParam::Int<&FxMedian::RadiusY>("RadiusY", 0, kMedianMaxRadius, 2).Neutral(0).Label(kVerticalId),
-};
-const EffectInfo kInfo{kEffectIdMedian, "Median", 7000, kNameId, kParams};
+const EffectInfo kInfo{kEffectIdMedian, "Median", 7000, kNameId, RankFilterEffect::kRadiiParams};
 } // namespace
 
 Effect* FxMedian::Create()

@@ -1,23 +1,14 @@
 // The median blur: every colour byte becomes the median of its window's opaque pixels.
 #pragma once
-#include "MedianEffect.h"
+#include "RankFilterEffect.h"
 
 constexpr EffectId kEffectIdMedian = 19;
 
-class FxMedian : public MedianEffect
+class FxMedian : public RankFilterEffect
 {
   public:
     // The factory of the effect table; null without memory.
     static Effect* Create();
-
-    // Window radii, 0..63 each.
-    int RadiusX = 2;
-    int RadiusY = 2;
-
-    int GetHorzValue() override { return RadiusX; }
-    int GetVertValue() override { return RadiusY; }
-    void SetHorzValue(int value) override { RadiusX = value; }
-    void SetVertValue(int value) override { RadiusY = value; }
 
     const EffectInfo* GetInfo() const override;
 

@@ -8,14 +8,7 @@
 namespace
 {
 const int kNameId = 50468;
-const int kHorizontalId = 49582;
-const int kVerticalId = 50144;
-
-const EffectParam kParams[] = {
-    EffectParam::Int<&FxMinimum::RadiusX>("RadiusX", 0, kMedianMaxRadius, 2).Neutral(0).Label(kHorizontalId),
-    EffectParam::Int<&FxMinimum::RadiusY>("RadiusY", 0, kMedianMaxRadius, 2).Neutral(0).Label(kVerticalId),
-};
-const EffectInfo kInfo{kEffectIdMinimum, "Minimum", 7000, kNameId, kParams};
+const EffectInfo kInfo{kEffectIdMinimum, "Minimum", 7000, kNameId, RankFilterEffect::kRadiiParams};
 } // namespace
 
 Effect* FxMinimum::Create()

@@ -1,23 +1,14 @@
 // The local minimum: every colour byte becomes the smallest of its window.
 #pragma once
-#include "MedianEffect.h"
+#include "RankFilterEffect.h"
 
 constexpr EffectId kEffectIdMinimum = 21;
 
-class FxMinimum : public MedianEffect
+class FxMinimum : public RankFilterEffect
 {
   public:
     // The factory of the effect table; null without memory.
     static Effect* Create();
-
-    // Window radii, 0..63 each.
-    int RadiusX = 2;
-    int RadiusY = 2;
-
-    int GetHorzValue() override { return RadiusX; }
-    int GetVertValue() override { return RadiusY; }
-    void SetHorzValue(int value) override { RadiusX = value; }
-    void SetVertValue(int value) override { RadiusY = value; }
 
     const EffectInfo* GetInfo() const override;
 
