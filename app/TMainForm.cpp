@@ -3,6 +3,7 @@
 #include "BuildEffectsMenu.h"
 #include "CommandStates.h"
 #include "EditCommands.h"
+#include "EffectCommands.h"
 #include "FileCommands.h"
 #include "GcNFC.h"
 #include "PanelCommands.h"
@@ -159,7 +160,7 @@ TMainForm::TMainForm(TComponent* owner, const MainFormServices& services)
     m_pictureMenu = std::make_unique<PictureMenuCommands>(*this);
     m_states = std::make_unique<CommandStates>(*this);
     m_reactions = std::make_unique<PictureReactions>(*this);
-    CreateParamsTimer();
+    m_effects = std::make_unique<EffectCommands>(*this);
 
     BuildContainerTree();
     SetCaption(Application ? GString(Application->GetTitle().c_str()) : GString());
@@ -239,7 +240,10 @@ TMainForm::~TMainForm()
     if (MainForm == this)
         MainForm = nullptr;
     CloseTimer.Stop();
-    FreeParamsTimer();
+    // The effect parameter panel outlives this part of the window: it asks nothing of it any more.
+    if (EffectParamsPanel)
+        EffectParamsPanel->SetListener(nullptr);
+    m_effects.reset();
     m_wndProcLink->form = nullptr;
     RemoveGradientHooks();
     if (Gradients::GetCurrentGradient() && m_gradients &&
@@ -293,7 +297,7 @@ void TMainForm::BuildContainerTree()
     // Restoring the layout puts the status bar into the bottom column.
     StatusBar = new GcStatusBar(BottomColumn);
     EffectParamsPanel = new TEffectParameterDlg(RightPanel, m_services.effects);
-    EffectParamsPanel->SetListener(this);
+    EffectParamsPanel->SetListener(m_effects.get());
     RightPanel->Add(EffectParamsPanel);
     EffectParamsPanel->Hide();
     TutorPanel = new Tutor(LeftPanel);

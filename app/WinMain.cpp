@@ -2,6 +2,7 @@
 
 #include "Core.h"
 #include "CreateMainForms.h"
+#include "EffectCommands.h"
 #include "FindRunningInstance.h"
 #include "ForwardCommandLine.h"
 #include "GEx.h"
@@ -86,8 +87,7 @@ GString RunInstance(const std::vector<HandOverRequest>& requests, IPCInfo& recor
     // Help runs through the program's own help viewer.
     Application->SetHelpFile("");
 
-    // Without a splash the combo-box peers still need a hidden window to live in. The panel that
-    // hosts them is deleted after the services and the Core, before its window.
+    // Without a splash the combo-box peers still need a hidden window to live in.
     std::unique_ptr<TNervDialog> splash = MakeSplash();
     std::unique_ptr<TForm> panelHost;
     std::unique_ptr<TWinControl> hostPanel;
@@ -105,6 +105,17 @@ GString RunInstance(const std::vector<HandOverRequest>& requests, IPCInfo& recor
         panel->SetParent(panelHost.get());
         hostPanel.reset(panel);
     }
+    // The panel hosts the combo boxes' peers until it goes, before its window, also when the
+    // start-up fails.
+    struct HostPanelScope
+    {
+        std::unique_ptr<TWinControl>& panel;
+        ~HostPanelScope()
+        {
+            GcComboBox::SetHostWindow(nullptr);
+            panel.reset();
+        }
+    } hostPanelScope{hostPanel};
     GcComboBox::SetHostWindow(hostPanel.get());
 
     GString failure;
@@ -127,7 +138,7 @@ GString RunInstance(const std::vector<HandOverRequest>& requests, IPCInfo& recor
             else
             {
                 // A sibling editor's plug-in folder is offered once, on the first start.
-                MainForm->AddSiblingFilterPlugins();
+                MainForm->Effects().AddSiblingFilterPlugins();
                 MainForm->Show();
                 MainForm->Update();
                 if (splash)
@@ -145,10 +156,6 @@ GString RunInstance(const std::vector<HandOverRequest>& requests, IPCInfo& recor
         lock.Release();
         RemoveHosts();
     }
-    GcComboBox::SetHostWindow(nullptr);
-    hostPanel.reset();
-    splash.reset();
-    panelHost.reset();
     return failure;
 }
 

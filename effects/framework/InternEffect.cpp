@@ -1,11 +1,13 @@
 #include "InternEffect.h"
 
 #include "InternEffectPanel.h"
+#include "MemSrv.h"
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
 #include "RStr.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -33,19 +35,87 @@ long long Area(const GRect& r)
     return (long long)(r.right - r.left) * (r.bottom - r.top);
 }
 
-// Copies the rectangle's pixels out of the map or back into it.
-void CopyRect(const PixMapARGB32& map, const GRect& r, uint32_t* saved, bool restore)
+// What a cancellable render may overwrite, kept so that a cancel can put it back. A row that holds
+// the source's pixels (as a layer's effect maps do before their first render) is taken back from
+// the source; the other rows are copied into one block of the memory service, made at the first
+// such row and left uncleared: its huge pages are touched only where rows are copied, and the
+// block of one application is reused by the next.
+class RowBackup
 {
-    const size_t rowPixels = size_t(r.right - r.left);
-    for (int y = r.top; y < r.bottom; ++y, saved += rowPixels)
+  public:
+    RowBackup(const PixMapARGB32& destination, const PixMapARGB32& source, const GRect& r)
+        : m_rect(r), m_rowPixels(size_t(r.right - r.left)), m_fromSource(size_t(r.bottom - r.top), 0)
     {
-        uint32_t* row = map.GetPixelPtr(r.left, y);
-        if (restore)
-            std::memcpy(row, saved, rowPixels * sizeof(uint32_t));
-        else
-            std::memcpy(saved, row, rowPixels * sizeof(uint32_t));
+        const size_t rowBytes = m_rowPixels * sizeof(uint32_t);
+        // A render in place has no other source to take rows from.
+        const bool inPlace = destination.GetBits() == source.GetBits();
+        for (int y = r.top; y < r.bottom; ++y)
+        {
+            const uint32_t* row = destination.GetPixelPtr(r.left, y);
+            if (!inPlace && std::memcmp(row, source.GetPixelPtr(r.left, y), rowBytes) == 0)
+            {
+                m_fromSource[size_t(y - r.top)] = 1;
+                continue;
+            }
+            if (!m_rows && !MakeBlock())
+                return;
+            std::memcpy(m_rows + size_t(y - r.top) * m_rowPixels, row, rowBytes);
+        }
+        m_ok = true;
     }
-}
+
+    ~RowBackup()
+    {
+        if (m_service && m_rows)
+            m_service->Release(m_rows, uint32_t(m_bytes));
+    }
+
+    RowBackup(const RowBackup&) = delete;
+    RowBackup& operator=(const RowBackup&) = delete;
+
+    // False when memory for the copied rows ran out: the render then cannot be undone.
+    bool Ok() const { return m_ok; }
+
+    void Restore(const PixMapARGB32& destination, const PixMapARGB32& source) const
+    {
+        const size_t rowBytes = m_rowPixels * sizeof(uint32_t);
+        for (int y = m_rect.top; y < m_rect.bottom; ++y)
+        {
+            const size_t i = size_t(y - m_rect.top);
+            const uint32_t* from =
+                m_fromSource[i] ? source.GetPixelPtr(m_rect.left, y) : m_rows + i * m_rowPixels;
+            std::memcpy(destination.GetPixelPtr(m_rect.left, y), from, rowBytes);
+        }
+    }
+
+  private:
+    bool MakeBlock()
+    {
+        m_bytes = m_rowPixels * m_fromSource.size() * sizeof(uint32_t);
+        m_service = PixMapARGB32::GetMemSrv();
+        if (m_service && m_bytes <= UINT32_MAX)
+        {
+            m_rows = static_cast<uint32_t*>(m_service->AllocateUncleared(uint32_t(m_bytes)));
+            if (!m_rows)
+                m_service = nullptr;
+            return m_rows != nullptr;
+        }
+        m_service = nullptr;
+        m_heap.reset(new (std::nothrow) uint32_t[m_bytes / sizeof(uint32_t)]);
+        m_rows = m_heap.get();
+        return m_rows != nullptr;
+    }
+
+    GRect m_rect;
+    size_t m_rowPixels;
+    // Per row: 1 when the source holds it.
+    std::vector<uint8_t> m_fromSource;
+    uint32_t* m_rows = nullptr;
+    size_t m_bytes = 0;
+    MemSrv* m_service = nullptr;
+    std::unique_ptr<uint32_t[]> m_heap;
+    bool m_ok = false;
+};
 } // namespace
 
 InternEffect::InternEffect() : m_env(this) {}
@@ -75,27 +145,22 @@ int InternEffect::Apply(const GRect& rect, PixMapARGB32& destination, const PixM
         }
         return kEffectDone;
     }
-    // Only renders large enough to report progress can be cancelled; they keep the rows they may
-    // overwrite so that a cancelled render leaves the picture as it was. Without memory for that
-    // copy the render runs to its end.
-    // The copy is left uninitialised: it is overwritten at once, and clearing a whole photo's
-    // worth of memory first would cost as much as the copy itself.
-    std::unique_ptr<uint32_t[]> saved;
-    if (Area(r) > kProgressArea)
-    {
-        saved.reset(new (std::nothrow) uint32_t[size_t(Area(r))]);
-        if (saved)
-            CopyRect(destination, r, saved.get(), false);
-    }
-    m_cancelAllowed = saved != nullptr;
+    // Only renders large enough to report progress, with the progress display on, can be
+    // cancelled; they keep the rows they may overwrite so that a cancelled render leaves the
+    // picture as it was. Without memory for that the render runs to its end.
+    std::optional<RowBackup> saved;
+    if (Area(r) > kProgressArea && m_env.IsProgressOn())
+        saved.emplace(destination, source, r);
+    m_cancelAllowed = saved && saved->Ok();
     int result = Render(r, destination, source, mask);
+    const bool undoable = m_cancelAllowed;
     m_cancelAllowed = false;
     if (result == kEffectCancelled)
     {
-        if (!saved)
+        if (!undoable)
             result = kEffectDone;
         else
-            CopyRect(destination, r, saved.get(), true);
+            saved->Restore(destination, source);
     }
     return result;
 }
@@ -205,6 +270,204 @@ bool InternEffect::InitParams(bool neutralWanted)
         m_panel->UpdateControls();
     SetNotificationLock(false);
     return neutral;
+}
+
+EffectId InternEffect::GetId()
+{
+    const EffectInfo* info = GetInfo();
+    return info ? info->id : EffectId(0);
+}
+
+GString InternEffect::GetInternalName()
+{
+    const EffectInfo* info = GetInfo();
+    return info ? GString(info->internalName) : GString();
+}
+
+int InternEffect::GetCategory()
+{
+    const EffectInfo* info = GetInfo();
+    return info ? info->category : -1;
+}
+
+GString InternEffect::GetDisplayName()
+{
+    const EffectInfo* info = GetInfo();
+    return info ? LoadRStrGString(info->nameId) : GString();
+}
+
+std::pair<int, int> InternEffect::GetInfoPair()
+{
+    const EffectInfo* info = GetInfo();
+    return info ? info->infoPair : std::pair<int, int>(0, 0);
+}
+
+std::span<const EffectParam> InternEffect::GetParams() const
+{
+    const EffectInfo* info = GetInfo();
+    return info ? info->params : std::span<const EffectParam>();
+}
+
+const EffectParam* InternEffect::FindParam(const char* key) const
+{
+    for (const EffectParam& param : GetParams())
+        if (std::strcmp(param.GetKey(), key) == 0)
+            return &param;
+    return nullptr;
+}
+
+void InternEffect::SaveParamsToSet(GParamSet& params)
+{
+    for (const EffectParam& param : GetParams())
+    {
+        const GString key(param.GetKey());
+        const double value = param.Get(*this);
+        switch (param.GetKind())
+        {
+        case EffectParam::kBool:
+            params.SetBool(key, value != 0);
+            break;
+        case EffectParam::kFloat:
+            params.SetFloat(key, float(value));
+            break;
+        case EffectParam::kInt:
+        case EffectParam::kColor:
+            // Through 64 bits: an unsigned member keeps its bits in the stored int.
+            params.SetInt(key, int(int64_t(value)));
+            break;
+        }
+    }
+}
+
+void InternEffect::LoadParamsFromSet(const GParamSet& params)
+{
+    for (const EffectParam& param : GetParams())
+    {
+        const GString key(param.GetKey());
+        const int minimum = int(param.GetMinimum()), maximum = int(param.GetMaximum());
+        switch (param.GetKind())
+        {
+        case EffectParam::kInt:
+        {
+            int stored = 0;
+            if (params.GetInt(key, stored))
+                param.Set(*this, std::clamp(stored, std::min(minimum, maximum), std::max(minimum, maximum)));
+            break;
+        }
+        case EffectParam::kColor:
+        {
+            // A colour from the colour dialog carries an alpha byte; only red, green and blue count.
+            int stored = 0;
+            if (params.GetInt(key, stored))
+                param.Set(*this, double(uint32_t(stored) & 0x00FFFFFFu));
+            break;
+        }
+        case EffectParam::kBool:
+        {
+            bool stored = false;
+            if (params.GetBool(key, stored))
+                param.Set(*this, stored ? 1 : 0);
+            break;
+        }
+        case EffectParam::kFloat:
+        {
+            float value = float(param.Get(*this));
+            LoadFloat(params, param.GetKey(), value, float(param.GetMinimum()), float(param.GetMaximum()));
+            param.Set(*this, value);
+            break;
+        }
+        }
+    }
+}
+
+void InternEffect::ResetParams()
+{
+    for (const EffectParam& param : GetParams())
+        param.Set(*this, param.GetDefault());
+}
+
+std::optional<EffectParamTable> InternEffect::GetParamDescriptors()
+{
+    std::optional<EffectParamTable> table;
+    for (const EffectParam& param : GetParams())
+    {
+        if (!param.IsDescribed())
+            continue;
+        if (!table)
+            table.emplace(GetId());
+        EffectParamTable::Label label{};
+        GString text = LoadRStrGString(param.GetLabelId());
+        if (param.IsLabelOfLines())
+            text.UnescapeNewlines();
+        CopyParamName(label, text);
+        if (param.IsDescribedAsSwitch())
+            table->AddSwitch(param.GetDescribedValue() != 0, label);
+        else
+            table->AddInteger(param.GetDescribedMin(), param.GetDescribedMax(), param.GetDescribedValue(),
+                              label);
+    }
+    return table;
+}
+
+void InternEffect::TakeDescriptorValues(const EffectParamTable& table)
+{
+    if (!IsOwnTable(table))
+        return;
+    int index = 0;
+    for (const EffectParam& param : GetParams())
+    {
+        if (!param.IsDescribed())
+        {
+            if (param.IsResetWhenDescribed())
+                param.Set(*this, param.GetDefault());
+            continue;
+        }
+        const int value = table.GetClampedValue(index++);
+        const int minimum = int(param.GetMinimum()), maximum = int(param.GetMaximum());
+        switch (param.GetKind())
+        {
+        case EffectParam::kBool:
+            param.Set(*this, value != 0 ? 1 : 0);
+            break;
+        case EffectParam::kFloat:
+            param.Set(*this, std::clamp(float(value) * (1.0f / float(param.GetScale())),
+                                        float(param.GetMinimum()), float(param.GetMaximum())));
+            break;
+        case EffectParam::kInt:
+        case EffectParam::kColor:
+            param.Set(*this, std::clamp(value, minimum, maximum));
+            break;
+        }
+    }
+}
+
+bool InternEffect::IsNeutral()
+{
+    bool any = false;
+    for (const EffectParam& param : GetParams())
+    {
+        if (!param.HasNeutral())
+            continue;
+        if (param.Get(*this) != param.GetNeutral())
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+bool InternEffect::SetNeutralParams()
+{
+    const std::span<const EffectParam> params = GetParams();
+    if (std::none_of(params.begin(), params.end(), [](const EffectParam& p) { return p.HasNeutral(); }))
+        return false;
+    for (const EffectParam& param : params)
+    {
+        if (param.HasNeutral())
+            param.Set(*this, param.GetNeutral());
+        else if (param.IsResetWhenNeutral())
+            param.Set(*this, param.GetDefault());
+    }
+    return true;
 }
 
 bool InternEffect::LoadParamName(EffectParamTable::Label& field, int stringId)

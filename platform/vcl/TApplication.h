@@ -9,6 +9,7 @@
 #include "TComponent.h"
 
 #include <functional>
+#include <utility>
 
 class TCustomForm;
 class THintWindow;

@@ -5,6 +5,7 @@
 #include "FileCommands.h"
 #include "MainFormFixture.h"
 
+#include "EffectCommands.h"
 #include "EffectModalSession.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"

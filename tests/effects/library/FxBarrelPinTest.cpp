@@ -238,7 +238,7 @@ TEST(FxBarrelPin, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(effect.Value, 35);
     EXPECT_EQ(panel->HorzEdit->GetPosition(), 35);
     panel->BorderBox->SetChecked(false);
-    panel->BorderBoxClick();
+    panel->BorderBox->OnClick(panel->BorderBox);
     EXPECT_TRUE(effect.AvoidBorders);
     EXPECT_GE(counter.calls, 2);
 

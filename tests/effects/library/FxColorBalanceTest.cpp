@@ -280,7 +280,7 @@ TEST(FxColorBalance, ThePanelLinksTheChannelsAndShowsTheSelectedRange)
     EXPECT_EQ(panel->GreenEdit->GetPosition(), 38);
     // Typed into an edit, linked.
     panel->GreenEdit->SetPosition(28);
-    panel->GreenEditChange();
+    panel->GreenEdit->OnChange(panel->GreenEdit);
     EXPECT_EQ(balance.HighGreen, 28);
     EXPECT_EQ(balance.HighRed, 37);
     EXPECT_EQ(balance.HighBlue, 90);

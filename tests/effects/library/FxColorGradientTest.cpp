@@ -254,7 +254,7 @@ TEST(FxColorGradient, ThePanelFollowsTheEffectAndDrawsTheGradientOverACheckerboa
     EXPECT_TRUE(panel->ReverseBox->GetChecked());
     EXPECT_EQ(counter.calls, 0);
     panel->ModeBox->SetItemIndex(1);
-    panel->ModeBoxChange();
+    panel->ModeBox->OnChange(panel->ModeBox);
     EXPECT_EQ(effect.Mode, 1);
     panel->ReverseBox->SetChecked(false);
     EXPECT_FALSE(effect.Reverse);

@@ -288,7 +288,7 @@ TEST(FxConcentricWavesPanel, ControlsFollowTheParametersAndSetThem)
     EXPECT_EQ(panel->WaveEdit->GetPosition(), 55);
     // As typed: the edit's handler acts on every change.
     panel->AmpEdit->SetPosition(33);
-    panel->AmpEditChange();
+    panel->AmpEdit->OnChange(panel->AmpEdit);
     EXPECT_EQ(effect.Amplitude, 33);
     EXPECT_EQ(panel->AmpBar->GetPosition(), 33);
     panel->HQBox->SetChecked(false);

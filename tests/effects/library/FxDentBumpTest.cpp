@@ -293,7 +293,7 @@ TEST(FxDentBumpPanel, ControlsFollowTheParametersAndSetThem)
     EXPECT_EQ(panel->FaktorEdit->GetPosition(), 75);
     // As typed: the edit's handler acts on every change.
     panel->FaktorEdit->SetPosition(-12);
-    panel->FaktorEditChange();
+    panel->FaktorEdit->OnChange(panel->FaktorEdit);
     EXPECT_EQ(effect.Faktor, -12);
     EXPECT_EQ(panel->FaktorBar->GetPosition(), -12);
     panel->HQBox->SetChecked(false);

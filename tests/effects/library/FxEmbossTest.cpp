@@ -325,7 +325,7 @@ TEST(FxEmboss, ThePanelFollowsTheEffect)
     EXPECT_EQ(counter.calls, 1);
     // What the user typed is taken when the field is left.
     panel->MetalEdit->SetPosition(77);
-    panel->MetalEditChange();
+    panel->MetalEdit->OnChange(panel->MetalEdit);
     EXPECT_EQ(effect.Metal, 77);
     EXPECT_EQ(panel->MetalBar->GetPosition(), 77);
 

@@ -219,7 +219,7 @@ TEST(FxHSB, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(hsb.Hue, 240);
     EXPECT_EQ(panel->HueEdit->GetPosition(), 240);
     panel->SatEdit->SetPosition(60);
-    panel->SatEditChange();
+    panel->SatEdit->OnChange(panel->SatEdit);
     EXPECT_EQ(hsb.Saturation, 60);
     EXPECT_EQ(panel->SatBar->GetPosition(), 60);
     EXPECT_EQ(counter.calls, 2);

@@ -293,14 +293,14 @@ TEST(FxPlanarWavesPanel, ControlsFollowTheParametersAndSetThem)
     // An edit acts only on what the user typed.
     panel->VertEdit->SetPosition(12);
     panel->VertEdit->SetModified(false);
-    panel->VertEditChange();
+    panel->VertEdit->OnChange(panel->VertEdit);
     EXPECT_EQ(effect.VWL, 30);
     panel->VertEdit->SetModified(true);
-    panel->VertEditChange();
+    panel->VertEdit->OnChange(panel->VertEdit);
     EXPECT_EQ(effect.VWL, 12);
     EXPECT_EQ(panel->VertBar->GetPosition(), 12);
     panel->BorderPixels->SetItemIndex(2);
-    panel->BorderPixelsChange();
+    panel->BorderPixels->OnChange(panel->BorderPixels);
     EXPECT_EQ(effect.Border, 2);
     panel->HQBox->SetChecked(false);
     EXPECT_FALSE(effect.HQ);

@@ -177,7 +177,7 @@ TEST(FxRGB, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(counter.calls, 1);
     // What the user typed (the edit's change event fires only then).
     panel->BlueEdit->SetPosition(-3);
-    panel->BlueEditChange();
+    panel->BlueEdit->OnChange(panel->BlueEdit);
     EXPECT_EQ(rgb.Blue, -3);
     EXPECT_EQ(panel->BlueBar->GetPosition(), -3);
     EXPECT_EQ(counter.calls, 2);

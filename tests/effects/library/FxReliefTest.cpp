@@ -282,7 +282,7 @@ TEST(FxRelief, ThePanelFollowsTheEffect)
     EXPECT_GE(counter.calls, 1);
     // What the user typed is taken when the field is left.
     panel->DistEdit->SetPosition(12);
-    panel->DistEditChange();
+    panel->DistEdit->OnChange(panel->DistEdit);
     EXPECT_EQ(effect.Distance, 12);
     EXPECT_EQ(panel->DistBar->GetPosition(), 12);
     panel->ModeGroup->SetItemIndex(2);

@@ -495,7 +495,7 @@ TEST(FxRotationBlur, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(effect.Distance, 20);
     EXPECT_EQ(panel->DistEdit->GetPosition(), 20);
     panel->ModeBox->SetItemIndex(2);
-    panel->ModeBoxChange();
+    panel->ModeBox->OnChange(panel->ModeBox);
     EXPECT_EQ(effect.Mode, 2);
     EXPECT_EQ(counter.calls, 2);
 

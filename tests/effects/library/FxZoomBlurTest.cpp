@@ -277,7 +277,7 @@ TEST(FxZoomBlur, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(effect.Distance, 5);
     EXPECT_EQ(panel->DistEdit->GetPosition(), 5);
     panel->ModeBox->SetItemIndex(1);
-    panel->ModeBoxChange();
+    panel->ModeBox->OnChange(panel->ModeBox);
     EXPECT_EQ(effect.Mode, 1);
     EXPECT_EQ(counter.calls, 2);
 

@@ -2,6 +2,11 @@
 // without, and asks for them again when it lost them.
 #include "X11Fixture.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <vector>
+
 using namespace display;
 using namespace x11test;
 
@@ -189,4 +194,24 @@ TEST_F(X11Test, ExposeAsksForPixelsAgain)
     EXPECT_EQ(e.rect.top, 30);
     EXPECT_EQ(e.rect.right, 60);
     EXPECT_EQ(e.rect.bottom, 50);
+}
+
+TEST_P(X11PresentTest, SurfaceMemoryComesWithItsPagesInPlace)
+{
+    const int w = 400, h = 300;
+    NativeId id = ShownWindow(R(20, 30, 20 + w, 30 + h));
+    std::unique_ptr<SurfaceMemory> memory = D().AllocSurface(id, w, h);
+    if (!GetParam())
+        return;
+    ASSERT_NE(memory, nullptr);
+    // Every page of the segment is there before the first pixel is drawn: a new window's surface
+    // is taken in one call rather than a page fault at a time.
+    const raster::Surface& s = memory->Pixels();
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(s.pixels) / page * page;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(s.pixels + size_t(s.stride) * size_t(s.height));
+    std::vector<unsigned char> resident((end - start + page - 1) / page);
+    ASSERT_EQ(mincore(reinterpret_cast<void*>(start), end - start, resident.data()), 0);
+    for (size_t i = 0; i < resident.size(); ++i)
+        ASSERT_TRUE(resident[i] & 1) << "page " << i << " of " << resident.size();
 }
