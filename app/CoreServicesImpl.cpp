@@ -1,6 +1,7 @@
 #include "CoreServicesImpl.h"
 
 #include "Bridge.h"
+#include "BrushSrv.h"
 #include "CtColorChooser.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
@@ -10,6 +11,7 @@
 #include "LoaderSrv.h"
 #include "MemSrv.h"
 #include "PresetSrv.h"
+#include "ProgramFolders.h"
 #include "SessionSrv.h"
 #include "ShowMessageBox.h"
 #include "SkinSrv.h"
@@ -20,9 +22,9 @@
 
 #include <new>
 
-bool CoreServicesImpl::Provides(Service service) const
+bool CoreServicesImpl::Provides(Service) const
 {
-    return service != Service::Brush;
+    return true;
 }
 
 MemSrv* CoreServicesImpl::MakeMemSrv()
@@ -43,6 +45,21 @@ BV::SessionSrv* CoreServicesImpl::MakeSessionSrv()
 void CoreServicesImpl::DeleteSessionSrv(BV::SessionSrv* sessionSrv)
 {
     delete sessionSrv;
+}
+
+BrushSrv* CoreServicesImpl::MakeBrushSrv()
+{
+    return new (std::nothrow) BrushSrv(std::filesystem::path(GetUserDataFolder().GetData()) / "brushes");
+}
+
+bool CoreServicesImpl::LoadBrushes(BrushSrv* brushSrv)
+{
+    return brushSrv->Load() && brushSrv->GetCount() > 0;
+}
+
+void CoreServicesImpl::DeleteBrushSrv(BrushSrv* brushSrv)
+{
+    delete brushSrv;
 }
 
 EffectFactory* CoreServicesImpl::MakeEffectSrv()

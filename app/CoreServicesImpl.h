@@ -1,6 +1,5 @@
 // The program's maker of the Core's services: the real memory, session, effect, loader, skin and
-// tool services and the codec bridge. The brush library and the preset service are not part of
-// this program yet, so the Core goes on without them.
+// tool services, the brush library and the codec bridge.
 #pragma once
 #include "CoreServices.h"
 
@@ -13,9 +12,11 @@ class CoreServicesImpl : public CoreServices
     void DeleteMemSrv(MemSrv* memSrv) override;
     BV::SessionSrv* MakeSessionSrv() override;
     void DeleteSessionSrv(BV::SessionSrv* sessionSrv) override;
-    BrushSrv* MakeBrushSrv() override { return nullptr; }
-    bool LoadBrushes(BrushSrv*) override { return false; }
-    void DeleteBrushSrv(BrushSrv*) override {}
+    // On "brushes/brshs.dat" below the user data folder.
+    BrushSrv* MakeBrushSrv() override;
+    // False also for a file without any brush: the tools could not start.
+    bool LoadBrushes(BrushSrv* brushSrv) override;
+    void DeleteBrushSrv(BrushSrv* brushSrv) override;
     EffectFactory* MakeEffectSrv() override;
     void DeleteEffectSrv(EffectFactory* effectSrv) override;
     PresetSrv* MakePresetSrv(const GFileName& folder) override;

@@ -1,16 +1,19 @@
 #include "InstallHosts.h"
 
+#include "CommandStates.h"
 #include "Core.h"
 #include "CoreHost.h"
 #include "CorePictureHost.h"
+#include "FileCommands.h"
 #include "JpegWizardPreviewBox.h"
+#include "PanelCommands.h"
 #include "PictureHost.h"
-#include "PictureView.h"
 #include "ShowMessageBox.h"
 #include "TConsole.h"
 #include "TMainForm.h"
 #include "TNotFixedDialog.h"
 #include "TProgressDialog.h"
+#include "ToolBarCommands.h"
 #include "ToolModeSrv.h"
 #include "ToolParamsTb.h"
 
@@ -45,7 +48,7 @@ void InstallPictureHost()
     g_pictureHost.showError = [](const GString& text)
     { ShowMessageBox(text, MsgButtonsOk, MsgIconError, false, GString()); };
     // No number without a main window (batch use).
-    g_pictureHost.nextUntitledNumber = [] { return MainForm ? MainForm->NextUntitledNumber() : 0; };
+    g_pictureHost.nextUntitledNumber = [] { return MainForm ? MainForm->Files().NextUntitledNumber() : 0; };
     g_pictureHost.mainWindow = []() -> HWND
     { return MainForm && MainForm->HandleAllocated() ? MainForm->GetHandle() : nullptr; };
     g_pictureHost.progressBegin = [](const GString& status, int maximum)
@@ -66,8 +69,6 @@ void InstallPictureHost()
             s_progress->Close();
         s_progress.reset();
     };
-    g_pictureHost.makeView = []
-    { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
 }
 
 void InstallCoreHost()
@@ -78,7 +79,7 @@ void InstallCoreHost()
     {
         if (!MainForm)
             return;
-        MainForm->SelectToolButton(tool);
+        MainForm->ToolBars().SelectToolButton(tool);
         if (ToolParamsTb* bar = ToolParams())
         {
             const auto* tools = dynamic_cast<const ToolModeSrv*>(Core::GetToolModeSrv());
@@ -98,7 +99,7 @@ void InstallCoreHost()
     g_coreHost.refreshSessionState = []
     {
         if (MainForm)
-            MainForm->UpdateCommandStates(MainForm->GetActiveFrame(), false);
+            MainForm->States().UpdateCommandStates(MainForm->GetActiveFrame(), false);
     };
     g_coreHost.getWindowState = []() -> unsigned char
     { return MainForm ? MainForm->GetSkinWindowState() : 0; };
@@ -110,7 +111,7 @@ void InstallCoreHost()
     g_coreHost.setFullScreen = [](bool fullScreen)
     {
         if (MainForm)
-            MainForm->SetFullScreen(fullScreen);
+            MainForm->Panels().SetFullScreen(fullScreen);
     };
     g_coreHost.consoleLine = [](const GString& text)
     {

@@ -2,6 +2,9 @@
 
 #include "Config.h"
 #include "Core.h"
+#include "FileCommands.h"
+#include "GImageLoaderJPG.h"
+#include "GImageLoaderPNG.h"
 #include "GParamSet.h"
 #include "GcMessageDlg.h"
 #include "GcPictureFramePanel.h"
@@ -28,8 +31,6 @@ constexpr int kOverwrite = 50446;
 constexpr int kCreateCopy = 50447;
 constexpr int kCancel = 49185;
 constexpr int kQuestionWidth = 350;
-constexpr GImageFormat kFormatPNG = 10;
-constexpr GImageFormat kFormatJPEG = 5;
 constexpr int kMergeButton = 49432;
 constexpr int kDoNotInclude = 50434;
 constexpr int kObjectsNotSaved = 49854;
@@ -75,7 +76,7 @@ std::unique_ptr<GParamSet> OptionsOfKind(unsigned char kind, GImageFormat format
         return nullptr;
     auto options = std::make_unique<GParamSet>();
     options->SetBool("EncodeAlpha", true);
-    if (kind == kPictureKindHandedOver && format == kFormatPNG)
+    if (kind == kPictureKindHandedOver && format == ImageFormatPNG)
         options->SetInt("CompressionLevel", 0);
     return options;
 }
@@ -226,7 +227,7 @@ unsigned char SavePictureAs(TMainForm& form, BV::Picture* picture)
     {
         result = SavePicture(form, picture, chosen, format, kSaveUnderName, true);
         if (result == kSaveDone)
-            form.AddRecentFile(chosen, false);
+            form.Files().AddRecentFile(chosen, false);
     }
     else if (failed)
         result = kSaveFailed;
@@ -294,13 +295,13 @@ unsigned char SavePictureForWeb(TMainForm& form, BV::Picture* picture)
     GImageFormat format = 0;
     bool failed = false;
     unsigned char result = kSaveCancelled;
-    if (AskSaveName(*loader, picture->GetFileName(), kFormatJPEG, chosen, format, failed))
+    if (AskSaveName(*loader, picture->GetFileName(), ImageFormatJPG, chosen, format, failed))
     {
         // The picture keeps its own name and format: this is a copy for the web.
         if (loader->Save(chosen, working, format, nullptr, false, false) == 0)
         {
             result = kSaveDone;
-            form.AddRecentFile(chosen, false);
+            form.Files().AddRecentFile(chosen, false);
         }
         else
         {

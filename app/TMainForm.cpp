@@ -1,7 +1,18 @@
 #include "TMainForm.h"
 
 #include "BuildEffectsMenu.h"
+#include "CommandStates.h"
+#include "EditCommands.h"
+#include "EffectCommands.h"
+#include "FileCommands.h"
 #include "GcNFC.h"
+#include "PanelCommands.h"
+#include "PictureMenuCommands.h"
+#include "PictureReactions.h"
+#include "ProgramGradients.h"
+#include "ToolBarCommands.h"
+#include "ViewCommands.h"
+#include "WindowsMenu.h"
 
 #include "BorderLayout.h"
 #include "Clipboard.h"
@@ -19,30 +30,23 @@
 #include "GcToolBarPanel.h"
 #include "GcToolWinPanel.h"
 #include "Gradients.h"
-#include "LoaderSrv.h"
 #include "MainFormSettings.h"
-#include "ModalSession.h"
-#include "OpenDialogEx.h"
-#include "OpenFileDlgFilter.h"
 #include "Picture.h"
 #include "ProgramFolders.h"
 #include "RStr.h"
 #include "SessionSrv.h"
+#include "ShortCut.h"
 #include "SkinSrv.h"
 #include "TAboutBox.h"
 #include "TApplication.h"
 #include "TEffectParameterDlg.h"
 #include "TForm.h"
-#include "THistogrammDialog.h"
 #include "TMyColorDialog.h"
 #include "TPicFrame.h"
-#include "TScreen.h"
 #include "TTimer.h"
 #include "ToolParamsTb.h"
 #include "ToolService.h"
 #include "Tutor.h"
-#include "dropfiles.h"
-#include "folders.h"
 
 #include <memory>
 #include <unistd.h>
@@ -127,7 +131,7 @@ class FrameActivation : public GcPictureFramePanel::CbPicFrame
     void Invoke(SkinForm* frame) override
     {
         if (auto* picFrame = dynamic_cast<TPicFrame*>(frame); picFrame && picFrame->GetPicture())
-            m_form->OnFrameActivated(picFrame);
+            m_form->Reactions().OnFrameActivated(picFrame);
     }
     bool IsEqual(const GcPictureFramePanel::CbPicFrame& other) const override
     {
@@ -145,9 +149,17 @@ TMainForm::TMainForm(TComponent* owner)
     : MainSkinForm(owner),
       CloseTimer(new GFunctor1_void<TMainForm, GTimer*>(this, &TMainForm::OnCloseTimer), 500)
 {
-    m_commandEnabled.set();
-    m_controlVisible.set();
-    CreateParamsTimer();
+    // The command objects only keep what they are given until the window calls on them.
+    m_files = std::make_unique<FileCommands>(*this);
+    m_view = std::make_unique<ViewCommands>(*this);
+    m_windows = std::make_unique<WindowsMenu>(*this);
+    m_toolBars = std::make_unique<ToolBarCommands>(*this);
+    m_panels = std::make_unique<PanelCommands>(*this);
+    m_edit = std::make_unique<EditCommands>(*this);
+    m_pictureMenu = std::make_unique<PictureMenuCommands>(*this);
+    m_states = std::make_unique<CommandStates>(*this);
+    m_reactions = std::make_unique<PictureReactions>(*this);
+    m_effects = std::make_unique<EffectCommands>(*this);
 
     BuildContainerTree();
     SetCaption(Application ? GString(Application->GetTitle().c_str()) : GString());
@@ -168,7 +180,7 @@ TMainForm::TMainForm(TComponent* owner)
     if (ini)
         settings.Read(*ini, g_config);
     LoadGradients(settings.gradient);
-    UpdateRecentMenu();
+    m_files->UpdateRecentMenu();
 
     DragAcceptFiles(GetHandle(), TRUE);
     m_wndProcLink = std::make_shared<WndProcLink>(WndProcLink{this, GetWindowProc()});
@@ -191,7 +203,8 @@ TMainForm::TMainForm(TComponent* owner)
 
     BuildEffectsMenu(*this, FindMenuItem("EffectsMI"));
 
-    CreateToolBars();
+    ToolBarCommands& bars = *m_toolBars;
+    bars.CreateToolBars();
     if (SkinSrv* skins = Core::GetSkinSrv())
         SetFormSkin(skins->GetMainSkin());
     if (!settings.bounds.IsEmpty())
@@ -205,13 +218,14 @@ TMainForm::TMainForm(TComponent* owner)
     SetServiceMenuItems();
     if (MainMenu1)
         SetMenu(MainMenu1);
-    CreateToolButtons();
+    bars.CreateToolButtons();
 
-    for (GcToolBar* bar : {StandardToolBar, ZoomToolBar, PanelsToolBar, OneClickToolBar, EffectsToolBar})
+    for (GcToolBar* bar : {bars.StandardToolBar, bars.ZoomToolBar, bars.PanelsToolBar, bars.OneClickToolBar,
+                           bars.EffectsToolBar})
         if (bar)
             MainToolBarPanel->Add(bar);
-    if (ToolsToolBar)
-        LeftPanel->Add(ToolsToolBar);
+    if (bars.ToolsToolBar)
+        LeftPanel->Add(bars.ToolsToolBar);
     LeftPanel->Add(TutorPanel);
 
     if (Core::GetToolModeSrv())
@@ -225,8 +239,12 @@ TMainForm::~TMainForm()
     if (MainForm == this)
         MainForm = nullptr;
     CloseTimer.Stop();
-    FreeParamsTimer();
+    // The effect parameter panel outlives this part of the window: it asks nothing of it any more.
+    if (EffectParamsPanel)
+        EffectParamsPanel->SetListener(nullptr);
+    m_effects.reset();
     m_wndProcLink->form = nullptr;
+    RemoveGradientHooks();
     if (Gradients::GetCurrentGradient() && m_gradients &&
         m_gradients->IndexOf(Gradients::GetCurrentGradient()) < m_gradients->GetCount())
         Gradients::SetCurrentGradient(nullptr);
@@ -236,7 +254,7 @@ TMainForm::~TMainForm()
             delete FramePanel->GetFrames().back();
     // The bars and the news centre have no owner; the rest of the component tree goes with its
     // root (the parameter bar may have been replaced).
-    DestroyToolBars();
+    m_toolBars->DestroyToolBars();
     delete NewsCenter;
     NewsCenter = nullptr;
     delete RootPanel;
@@ -278,7 +296,7 @@ void TMainForm::BuildContainerTree()
     // Restoring the layout puts the status bar into the bottom column.
     StatusBar = new GcStatusBar(BottomColumn);
     EffectParamsPanel = new TEffectParameterDlg(RightPanel);
-    EffectParamsPanel->SetListener(this);
+    EffectParamsPanel->SetListener(m_effects.get());
     RightPanel->Add(EffectParamsPanel);
     EffectParamsPanel->Hide();
     TutorPanel = new Tutor(LeftPanel);
@@ -294,16 +312,13 @@ void TMainForm::RegisterCursors()
 
 void TMainForm::LoadGradients(int selected)
 {
-    // The set starts with the files of the user's folder; none can be read yet, so it is empty.
-    m_gradients = std::make_unique<Gradients>();
+    GFileName folder = GetUserDataFolder();
+    folder.AppendDirectory("gradients");
+    m_gradients = std::make_unique<Gradients>(folder);
+    InstallGradientHooks(&m_gradients, this);
     MainFormSettings choice;
     choice.gradient = selected;
     Gradients::SetCurrentGradient(m_gradients->GetGradient(choice.SelectGradient(m_gradients->GetCount())));
-}
-
-int TMainForm::NextUntitledNumber()
-{
-    return m_untitledCounter++;
 }
 
 namespace
@@ -328,7 +343,7 @@ bool TMainForm::RestoreToolBarLayout()
     if (const ToolService* tools = Core::GetToolModeSrv())
         Core::SetToolMode(tools->GetCurrentModeId(), true);
     // Their windows, the object manager and the brush dialog, come with their own parts.
-    ObjectManagerPanel = CreateObjectManager();
+    ObjectManagerPanel = m_panels->CreateObjectManager();
     BrushPanel = MakeSidePanel(RightPanel, 49891);
     BottomColumn->Add(StatusBar);
     // Its bars need a window to live in.
@@ -369,66 +384,23 @@ void TMainForm::CloseChild()
         FramePanel->CloseActiveFrame();
 }
 
-void TMainForm::SetActivePicture(BV::Picture* picture, TPicFrame* frame)
-{
-    m_activePicture = picture;
-    m_activeFrame = frame;
-}
-
-void TMainForm::SelectToolButton(unsigned char tool)
-{
-    m_selectedTool = tool;
-    SetToolButtonDown(tool);
-}
-
-bool TMainForm::IsHandOverBlocked()
-{
-    // A modal dialog or a message box disables the main window; a modal form says so itself.
-    if (HandleAllocated() && !IsWindowEnabled(GetHandle()))
-        return true;
-    if (Screen)
-        for (int i = 0; i < Screen->GetFormCount(); ++i)
-            if (TCustomForm* form = Screen->GetForm(i); form && form != this && form->IsModal())
-                return true;
-    if (BV::Picture* picture = GetActivePicture())
-        if (ModalSession* top = picture->GetTopModalSession())
-            return top->GetType() != BV::Session::TypeDefaultModal;
-    return false;
-}
-
-void TMainForm::HandleHandOverRequest(const HandOverRequest& request)
-{
-    if (IsMinimized())
-        Restore();
-    switch (request.code)
-    {
-    case kHandOverOpen:
-        OpenFile(GFileName(request.file));
-        break;
-    default:
-        // Print layouts, the task assistant's pages, DVD layouts and the editors come with their
-        // windows; their requests are taken and dropped until then.
-        break;
-    }
-}
-
 void TMainForm::SubClassWndProc(TMessage& message)
 {
     if (message.Msg == WM_COPYDATA)
     {
-        message.Result = m_handOver.OnCopyData(GetHandle(), message.LParam);
+        message.Result = m_files->GetHandOverReceiver().OnCopyData(GetHandle(), message.LParam);
         return;
     }
     if (message.Msg == HandOverReceiver::DrainMessage())
     {
-        m_handOver.Drain();
-        TellWhyHandOverWaits();
+        m_files->GetHandOverReceiver().Drain();
+        m_files->TellWhyHandOverWaits();
         message.Result = 0;
         return;
     }
     if (message.Msg == WM_DROPFILES)
     {
-        OpenDroppedFiles(message.WParam);
+        m_files->OpenDroppedFiles(message.WParam);
         message.Result = 0;
         return;
     }
@@ -436,47 +408,7 @@ void TMainForm::SubClassWndProc(TMessage& message)
         m_wndProcLink->saved(message);
     // A modal dialog that closes enables the window again: the requests that waited go on.
     if (message.Msg == WM_ENABLE && message.WParam)
-        ResumeHandOver();
-}
-
-void TMainForm::ResumeHandOver()
-{
-    if (m_handOver.Pending() != 0 && HandleAllocated())
-        PostMessageA(GetHandle(), HandOverReceiver::DrainMessage(), 0, 0);
-}
-
-void TMainForm::TellWhyHandOverWaits()
-{
-    if (m_handOver.Pending() == 0)
-    {
-        m_handOverWaitTold = false;
-        return;
-    }
-    // Not over an open dialog; the requests go on by themselves once the mode ends.
-    if (!m_handOverWaitTold && HandleAllocated() && IsWindowEnabled(GetHandle()))
-        m_handOverWaitTold = IsPictureInMode();
-}
-
-void TMainForm::OpenDroppedFiles(WPARAM wParam)
-{
-    HDROP drop = reinterpret_cast<HDROP>(wParam);
-    if (IsPictureInMode())
-    {
-        DragFinish(drop);
-        return;
-    }
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
-    std::vector<GFileName> files;
-    for (UINT i = 0; i < count; ++i)
-    {
-        const UINT length = DragQueryFileA(drop, i, nullptr, 0);
-        std::vector<char> name(length + 1, '\0');
-        DragQueryFileA(drop, i, name.data(), length + 1);
-        files.emplace_back(name.data());
-    }
-    DragFinish(drop);
-    for (const GFileName& file : files)
-        OpenFile(file);
+        m_files->ResumeHandOver();
 }
 
 void TMainForm::HelpAbout1Execute(TObject*)
@@ -485,48 +417,54 @@ void TMainForm::HelpAbout1Execute(TObject*)
     box->RunModal();
 }
 
-void TMainForm::HistogramItemClick(TObject*)
+bool TMainForm::QueryClose()
 {
-    std::unique_ptr<THistogrammDialog> dialog(new THistogrammDialog(this));
-    dialog->RunModal();
+    return m_reactions->QueryCloseEveryWindow() && MainSkinForm::QueryClose();
 }
 
-void TMainForm::FileOpen1Execute(TObject*)
+GcSizeConstraints TMainForm::GetMinimumSize()
 {
-    auto* loader = dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv());
-    if (!loader)
-        return;
-    // The dialog starts in the current folder: the folder of the last Open while it runs; before
-    // the first, or when that folder is gone, the user's pictures folder (else home), not the
-    // program's own folder, which the window made the current one.
-    const GFileName previous = GetCurrentDir();
-    if (g_config.loadDir.IsEmpty() || !g_config.loadDir.SetCurrentDir())
-        for (const int folder : {CSIDL_MYPICTURES, CSIDL_PROFILE})
-        {
-            char path[MAX_PATH] = {};
-            if (SHGetFolderPathA(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK &&
-                GFileName(path).SetCurrentDir())
-                break;
-        }
-    OpenDialogEx dialog(*loader, true, true);
-    const OpenFileDlgFilter filter(*loader, true);
-    dialog.SetFilter(filter.GetFilterText());
-    // "All supported graphic formats".
-    dialog.SetFilterIndex(2);
-    bool browserPressed = false;
-    const bool chosen = dialog.Execute(browserPressed);
-    if (!previous.IsEmpty())
-        previous.SetCurrentDir();
-    if (!chosen)
-        return;
-    const std::vector<GFileName> files = dialog.GetFileNames();
-    if (!files.empty())
-        g_config.loadDir = files.front().GetDirectory();
-    for (const GFileName& file : files)
-        OpenFile(file);
+    return m_view->GetMinimumSize();
 }
 
-void TMainForm::FileExit1Execute(TObject*)
+ToolModeId TMainForm::GetSelectedSelectionTool() const
 {
+    return m_toolBars->GetSelectedSelectionTool();
+}
+
+bool TMainForm::HandleShortCut(uint16_t shortCut)
+{
+    if (m_view->FormShortCut(shortCut))
+        return true;
+    TShiftState ctrl;
+    ctrl << ssCtrl;
+    TShiftState ctrlShift = ctrl;
+    ctrlShift << ssShift;
+    if (shortCut == ShortCut(VK_TAB, ctrl))
+    {
+        if (FramePanel)
+            FramePanel->ActivateNextFrame();
+        return true;
+    }
+    if (shortCut == ShortCut(VK_TAB, ctrlShift))
+    {
+        if (FramePanel)
+            FramePanel->ActivatePreviousFrame();
+        return true;
+    }
+    return MainSkinForm::HandleShortCut(shortCut);
+}
+
+void TMainForm::AlignControls(TControl* control, TRect& rect)
+{
+    MainSkinForm::AlignControls(control, rect);
+    // Without a skin the window's own client area is the one the alignment used.
+    if (IsSkinApplied() && RootPanel && RootPanel->GetPeer())
+        RootPanel->GetPeer()->SetBounds(0, 0, GetSkinClientWidth(), GetSkinClientHeight());
+}
+
+void TMainForm::OnCloseTimer(GTimer* timer)
+{
+    timer->Stop();
     CloseWindow();
 }

@@ -1,8 +1,13 @@
 // The main window's menu tree and the texts of its items.
 #include "TMainForm.h"
 
+#include "CommandStates.h"
 #include "Core.h"
+#include "EditCommands.h"
+#include "FileCommands.h"
 #include "HasLocalScanDevice.h"
+#include "PanelCommands.h"
+#include "PictureMenuCommands.h"
 #include "ProgramFolders.h"
 #include "RStr.h"
 #include "TMainMenu.h"
@@ -11,6 +16,8 @@
 #include "TSaveDialog.h"
 #include "TThread.h"
 #include "UnbuiltCommands.h"
+#include "ViewCommands.h"
+#include "WindowsMenu.h"
 #include "windows.h"
 
 #include <memory>
@@ -21,7 +28,54 @@
 namespace
 {
 
-using Handler = void (TMainForm::*)(TObject*);
+// An item's command: a command of the form or of one of its command objects.
+using Handler = void (*)(TMainForm&, TObject*);
+
+template <class Commands> Commands& CommandsOf(TMainForm& form);
+template <> TMainForm& CommandsOf(TMainForm& form)
+{
+    return form;
+}
+template <> FileCommands& CommandsOf(TMainForm& form)
+{
+    return form.Files();
+}
+template <> ViewCommands& CommandsOf(TMainForm& form)
+{
+    return form.View();
+}
+template <> WindowsMenu& CommandsOf(TMainForm& form)
+{
+    return form.Windows();
+}
+template <> PanelCommands& CommandsOf(TMainForm& form)
+{
+    return form.Panels();
+}
+template <> EditCommands& CommandsOf(TMainForm& form)
+{
+    return form.Edit();
+}
+template <> PictureMenuCommands& CommandsOf(TMainForm& form)
+{
+    return form.PictureMenu();
+}
+template <> CommandStates& CommandsOf(TMainForm& form)
+{
+    return form.States();
+}
+
+template <class Method> struct CommandsOfMethod;
+template <class Commands> struct CommandsOfMethod<void (Commands::*)(TObject*)>
+{
+    using Type = Commands;
+};
+
+// The handler that runs the method on the form's object it belongs to.
+template <auto method> void On(TMainForm& form, TObject* sender)
+{
+    (CommandsOf<typename CommandsOfMethod<decltype(method)>::Type>(form).*method)(sender);
+}
 
 enum : unsigned
 {
@@ -65,9 +119,9 @@ constexpr TShortCut CtrlShift(int key)
 // are left empty; their items are in place, disabled (UnbuiltCommands), and take their handlers
 // when the commands come.
 const MenuEntry kMenuTree[] = {
-    {0, "FileMI", "&Datei", 49356, 0, 0, 0, &TMainForm::FileMIClick},
-    {1, "FileNewItem", "&Neu", 49790, 0, Ctrl('N'), 0, &TMainForm::FileNew1Execute},
-    {1, "FileOpenItem", "Ö&ffnen", 49856, 0, Ctrl('O'), kDots, &TMainForm::FileOpen1Execute},
+    {0, "FileMI", "&Datei", 49356, 0, 0, 0, On<&CommandStates::FileMIClick>},
+    {1, "FileNewItem", "&Neu", 49790, 0, Ctrl('N'), 0, On<&FileCommands::FileNew1Execute>},
+    {1, "FileOpenItem", "Ö&ffnen", 49856, 0, Ctrl('O'), kDots, On<&FileCommands::FileOpen1Execute>},
     {1, "SearchImageMI", "Suchen", 49412, 0, 0, kDots, nullptr},
     {1, "MRUFilesMI", "Zuletzt geöffnete Dateien", 49676, 0, 0, 0, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
@@ -75,11 +129,12 @@ const MenuEntry kMenuTree[] = {
     {1, "OptimizeWithMasterAppMI", "Bild mit Master optimieren...", 0, 0, 0, kHidden, nullptr},
     {1, "OpenWithBrovistaMI", "Bild mit Brovista öffnen...", 0, 0, 0, kHidden, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "FileCloseItem", "S&chließen", 49989, 0, 0, 0, &TMainForm::FileClose1Execute},
-    {1, "FileSaveItem", "&Speichern", 50032, 0, Ctrl('S'), 0, &TMainForm::FileSaveItemClick},
-    {1, "FileSaveAsItem", "Speichern &unter...", 50034, 0, Ctrl('U'), 0, &TMainForm::FileSaveAsItemClick},
+    {1, "FileCloseItem", "S&chließen", 49989, 0, 0, 0, On<&FileCommands::FileClose1Execute>},
+    {1, "FileSaveItem", "&Speichern", 50032, 0, Ctrl('S'), 0, On<&FileCommands::FileSaveItemClick>},
+    {1, "FileSaveAsItem", "Speichern &unter...", 50034, 0, Ctrl('U'), 0,
+     On<&FileCommands::FileSaveAsItemClick>},
     {1, "JPEGWizardItem", "Für das Internet speichern", 49522, 50037, Alt('I'), kDots,
-     &TMainForm::JPEGWizardItemClick},
+     On<&FileCommands::JPEGWizardItemClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "PicMergeItem", "Panoramabilder erstellen", 49880, 0, 0, kDots, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
@@ -95,144 +150,168 @@ const MenuEntry kMenuTree[] = {
     {1, "LayoutPrintItem", "Mehrere Bilder drucken", 49745, 0, 0, kDots, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "PrefsItem", "Einstellungen", 49217, 49457, 0, kDots, nullptr},
-    {1, "HQRenderingMI", "Hohe Darstellungsqualität", 0, 0, 0, kHidden, &TMainForm::HQRenderingMIClick},
+    {1, "HQRenderingMI", "Hohe Darstellungsqualität", 0, 0, 0, kHidden,
+     On<&ViewCommands::HQRenderingMIClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "ViewerAboutMI", "Über...", 0, 0, 0, kHidden, &TMainForm::HelpAbout1Execute},
+    {1, "ViewerAboutMI", "Über...", 0, 0, 0, kHidden, On<&TMainForm::HelpAbout1Execute>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "FileExitItem", "&Beenden", 49273, 49274, 0, 0, &TMainForm::FileExit1Execute},
+    {1, "FileExitItem", "&Beenden", 49273, 49274, 0, 0, On<&FileCommands::FileExit1Execute>},
 
-    {0, "EditMI", "&Bearbeiten", 49272, 0, 0, 0, &TMainForm::EditMIClick},
-    {1, "UndoItem", "&Rückgängig", 49969, 0, Ctrl('Z'), kDisabled, &TMainForm::UndoItemClick},
-    {1, "RedoItem", "&Wiederherstellen", 50187, 0, Ctrl('Y'), kDisabled, &TMainForm::RedoItemClick},
+    {0, "EditMI", "&Bearbeiten", 49272, 0, 0, 0, On<&CommandStates::EditMIClick>},
+    {1, "UndoItem", "&Rückgängig", 49969, 0, Ctrl('Z'), kDisabled, On<&EditCommands::UndoItemClick>},
+    {1, "RedoItem", "&Wiederherstellen", 50187, 0, Ctrl('Y'), kDisabled, On<&EditCommands::RedoItemClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "CutItem", "&Ausschneiden", 49257, 49258, Ctrl('X'), 0, &TMainForm::CutItemClick},
-    {1, "CopyItem", "&Kopieren", 49654, 49657, Ctrl('C'), 0, &TMainForm::EditCopy1Execute},
+    {1, "CutItem", "&Ausschneiden", 49257, 49258, Ctrl('X'), 0, On<&EditCommands::CutItemClick>},
+    {1, "CopyItem", "&Kopieren", 49654, 49657, Ctrl('C'), 0, On<&EditCommands::EditCopy1Execute>},
     {1, "PasteMenu", "&Einfügen", 49436, 0, 0, 0, nullptr},
-    {2, "PasteObjItem", "Als Objekt", 49219, 49220, Ctrl('V'), 0, &TMainForm::EditPaste1Execute},
-    {2, "PastePicItem", "In neues Bild", 49602, 49603, CtrlShift('V'), 0, &TMainForm::PastePicItemClick},
-    {2, "PastePicObjItem", "Als Objekt in neues Bild", 49221, 0, 0, 0, &TMainForm::PastePicObjItemClick},
+    {2, "PasteObjItem", "Als Objekt", 49219, 49220, Ctrl('V'), 0, On<&EditCommands::EditPaste1Execute>},
+    {2, "PastePicItem", "In neues Bild", 49602, 49603, CtrlShift('V'), 0,
+     On<&EditCommands::PastePicItemClick>},
+    {2, "PastePicObjItem", "Als Objekt in neues Bild", 49221, 0, 0, 0,
+     On<&EditCommands::PastePicObjItemClick>},
     {1, "DeleteMI", "Löschen", 49700, 0, 0, kHidden, nullptr},
     {1, nullptr, "-", 0, 0, 0, kHidden, nullptr},
     {1, "ClearClipboardMI", "Zwischenablage leeren", 50224, 0, 0, kHidden, nullptr},
 
-    {0, "PictureMI", "B&ild", 49297, 0, 0, 0, &TMainForm::PictureMIClick},
+    {0, "PictureMI", "B&ild", 49297, 0, 0, 0, On<&CommandStates::PictureMIClick>},
     {1, "PicRotFlipItem", "Drehen/Spiegeln", 49397, 0, 0, 0, nullptr},
-    {2, "PicRotateItem", "Frei drehen", 49517, 49395, Ctrl('R'), kDots, &TMainForm::PicRotateItemClick},
-    {2, "Pic90LeftItem", "90° Drehung links", 49175, 49176, Shift('W'), 0, &TMainForm::Pic90LeftItemClick},
-    {2, "Pic90RightItem", "90° Drehung rechts", 49177, 49178, Shift('R'), 0, &TMainForm::Pic90RightItemClick},
-    {2, "Pic180Item", "180° Drehung", 49179, 49180, Shift('E'), 0, &TMainForm::Pic180ItemClick},
+    {2, "PicRotateItem", "Frei drehen", 49517, 49395, Ctrl('R'), kDots,
+     On<&PictureMenuCommands::PicRotateItemClick>},
+    {2, "Pic90LeftItem", "90° Drehung links", 49175, 49176, Shift('W'), 0,
+     On<&PictureMenuCommands::Pic90LeftItemClick>},
+    {2, "Pic90RightItem", "90° Drehung rechts", 49177, 49178, Shift('R'), 0,
+     On<&PictureMenuCommands::Pic90RightItemClick>},
+    {2, "Pic180Item", "180° Drehung", 49179, 49180, Shift('E'), 0, On<&PictureMenuCommands::Pic180ItemClick>},
     {2, nullptr, "-", 0, 0, 0, 0, nullptr},
     {2, "PicFlipHorzItem", "Horizontal spiegeln", 49585, 49587, Ctrl('M'), 0,
-     &TMainForm::PicFlipHorzItemClick},
-    {2, "PicFlipVertItem", "Vertikal spiegeln", 50147, 50149, Ctrl('J'), 0, &TMainForm::PicFlipVertItemClick},
+     On<&PictureMenuCommands::PicFlipHorzItemClick>},
+    {2, "PicFlipVertItem", "Vertikal spiegeln", 50147, 50149, Ctrl('J'), 0,
+     On<&PictureMenuCommands::PicFlipVertItemClick>},
     {1, "CropToMaskItem", "Auf Maske zuschneiden", 49284, 49285, Shift('C'), 0,
-     &TMainForm::CropToMaskItemClick},
-    {1, "PicResizeItem", "Skalieren", 50015, 50017, Shift('S'), kDots, &TMainForm::PicResizeItemClick},
-    {1, "PageSizeItem", "Seitenformat", 50005, 50009, Shift('P'), kDots, &TMainForm::PageSizeItemClick},
+     On<&PictureMenuCommands::CropToMaskItemClick>},
+    {1, "PicResizeItem", "Skalieren", 50015, 50017, Shift('S'), kDots,
+     On<&PictureMenuCommands::PicResizeItemClick>},
+    {1, "PageSizeItem", "Seitenformat", 50005, 50009, Shift('P'), kDots,
+     On<&PictureMenuCommands::PageSizeItemClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "PicWallpaperItem", "Als Hintergrundbild", 49218, 0, 0, 0, nullptr},
-    {2, "PicWallpaperCenter", "Zentriert", 50214, 0, 0, 0, &TMainForm::PicWallpaperCenterClick},
-    {2, "PicWallpaperTile", "Nebeneinander", 49783, 0, 0, 0, &TMainForm::PicWallpaperCenterClick},
-    {2, "PicWallpaperStretch", "Gestreckt", 50061, 0, 0, 0, &TMainForm::PicWallpaperCenterClick},
+    {2, "PicWallpaperCenter", "Zentriert", 50214, 0, 0, 0, On<&PictureMenuCommands::PicWallpaperCenterClick>},
+    {2, "PicWallpaperTile", "Nebeneinander", 49783, 0, 0, 0,
+     On<&PictureMenuCommands::PicWallpaperCenterClick>},
+    {2, "PicWallpaperStretch", "Gestreckt", 50061, 0, 0, 0,
+     On<&PictureMenuCommands::PicWallpaperCenterClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "AutoContrastMI", "Auto-Belichtung", 50294, 0, 0, 0, &TMainForm::AutoContrastMIClick},
-    {1, "AutoColorMI", "Auto-Farbe", 50295, 0, 0, 0, &TMainForm::OnAutoColorMIClick},
+    {1, "AutoContrastMI", "Auto-Belichtung", 50294, 0, 0, 0, On<&ViewCommands::AutoContrastMIClick>},
+    {1, "AutoColorMI", "Auto-Farbe", 50295, 0, 0, 0, On<&ViewCommands::OnAutoColorMIClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "HistogramItem", "Histogramm", 49574, 49576, Ctrl('H'), kDots, &TMainForm::HistogramItemClick},
-    {1, "PicInfoItem", "Bildinformation", 49321, 49322, 0, kDots, &TMainForm::PicInfoItemClick},
+    {1, "HistogramItem", "Histogramm", 49574, 49576, Ctrl('H'), kDots,
+     On<&PictureMenuCommands::HistogramItemClick>},
+    {1, "PicInfoItem", "Bildinformation", 49321, 49322, 0, kDots, On<&PictureMenuCommands::PicInfoItemClick>},
 
-    {0, "LayerMI", "&Objekt", 49816, 0, 0, 0, &TMainForm::LayerMIClick},
+    {0, "LayerMI", "&Objekt", 49816, 0, 0, 0, On<&CommandStates::LayerMIClick>},
     {1, "ObjCreateItem", "Erzeugen", 49468, 0, 0, 0, nullptr},
-    {2, "MaskToObjItem", "Aus Maske", 49247, 49823, Ctrl(VK_UP), 0, &TMainForm::MaskToObjItemClick},
-    {2, "PicToObjItem", "Aus Bild", 49246, 49821, 0, 0, &TMainForm::PicToObjItemClick},
-    {1, "DuplObjItem", "Duplizieren", 49409, 49827, Ctrl('D'), 0, &TMainForm::DuplObjItemClick},
-    {1, "DelObjItem", "Löschen", 49700, 49837, VK_DELETE, 0, &TMainForm::DelObjItemClick},
+    {2, "MaskToObjItem", "Aus Maske", 49247, 49823, Ctrl(VK_UP), 0,
+     On<&PictureMenuCommands::MaskToObjItemClick>},
+    {2, "PicToObjItem", "Aus Bild", 49246, 49821, 0, 0, On<&PictureMenuCommands::PicToObjItemClick>},
+    {1, "DuplObjItem", "Duplizieren", 49409, 49827, Ctrl('D'), 0, On<&PictureMenuCommands::DuplObjItemClick>},
+    {1, "DelObjItem", "Löschen", 49700, 49837, VK_DELETE, 0, On<&PictureMenuCommands::DelObjItemClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "ObjOrderItem", "Anordnen", 49227, 0, 0, 0, nullptr},
-    {2, "ObjUpItem", "Nach vorne", 49777, 49839, Shift(VK_PRIOR), 0, &TMainForm::ObjUpItemClick},
-    {2, "ObjDownItem", "Nach hinten", 49773, 49838, Shift(VK_NEXT), 0, &TMainForm::ObjDownItemClick},
-    {2, "ObjOneUpItem", "Eins nach vorne", 49451, 49832, Ctrl(VK_PRIOR), 0, &TMainForm::ObjOneUpItemClick},
+    {2, "ObjUpItem", "Nach vorne", 49777, 49839, Shift(VK_PRIOR), 0,
+     On<&PictureMenuCommands::ObjUpItemClick>},
+    {2, "ObjDownItem", "Nach hinten", 49773, 49838, Shift(VK_NEXT), 0,
+     On<&PictureMenuCommands::ObjDownItemClick>},
+    {2, "ObjOneUpItem", "Eins nach vorne", 49451, 49832, Ctrl(VK_PRIOR), 0,
+     On<&PictureMenuCommands::ObjOneUpItemClick>},
     {2, "ObjOneDownItem", "Eins nach hinten", 49452, 49831, Ctrl(VK_NEXT), 0,
-     &TMainForm::ObjOneDownItemClick},
-    {1, "MergeObjItem", "Verschmelzen", 49432, 49829, Ctrl(VK_DOWN), 0, &TMainForm::MergeObjItemClick},
+     On<&PictureMenuCommands::ObjOneDownItemClick>},
+    {1, "MergeObjItem", "Verschmelzen", 49432, 49829, Ctrl(VK_DOWN), 0,
+     On<&PictureMenuCommands::MergeObjItemClick>},
     {1, "MergeAllObjItem", "Alle verschmelzen", 49209, 49214, CtrlShift(VK_DOWN), 0,
-     &TMainForm::MergeAllObjItemClick},
+     On<&PictureMenuCommands::MergeAllObjItemClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "ObjRotItem", "Drehen", 49392, 0, 0, 0, nullptr},
-    {2, "Obj90LeftItem", "90° Drehung links", 49175, 49818, 0, 0, &TMainForm::Obj90LeftItemClick},
-    {2, "Obj90RightItem", "90° Drehung rechts", 49177, 49819, 0, 0, &TMainForm::Obj90RightItemClick},
-    {2, "Obj180RotItem", "180° Drehung", 49179, 49817, 0, 0, &TMainForm::Obj180RotItemClick},
-    {2, "ObjRotFreeItem", "Frei drehen", 49517, 49825, 0, 0, &TMainForm::ObjRotFreeItemClick},
+    {2, "Obj90LeftItem", "90° Drehung links", 49175, 49818, 0, 0,
+     On<&PictureMenuCommands::Obj90LeftItemClick>},
+    {2, "Obj90RightItem", "90° Drehung rechts", 49177, 49819, 0, 0,
+     On<&PictureMenuCommands::Obj90RightItemClick>},
+    {2, "Obj180RotItem", "180° Drehung", 49179, 49817, 0, 0, On<&PictureMenuCommands::Obj180RotItemClick>},
+    {2, "ObjRotFreeItem", "Frei drehen", 49517, 49825, 0, 0, On<&PictureMenuCommands::ObjRotFreeItemClick>},
     {1, "ObjFlipItem", "Spiegeln", 50038, 0, 0, 0, nullptr},
-    {2, "ObjFlipHorzItem", "Horizontal", 49582, 49833, 0, 0, &TMainForm::ObjFlipHorzItemClick},
-    {2, "ObjFlipVertItem", "Vertikal", 50144, 49845, 0, 0, &TMainForm::ObjFlipVertItemClick},
-    {1, "ObjSkewItem", "Verzerren", 49785, 49840, 0, 0, &TMainForm::ObjSkewItemClick},
-    {1, "ObjVignetteItem", "Vignette", 50157, 0, 0, kDots, &TMainForm::ObjVignetteItemClick},
-    {1, "ObjShadowItem", "Schatten anwenden", 49984, 0, Alt('S'), kDots, &TMainForm::ObjShadowItemClick},
+    {2, "ObjFlipHorzItem", "Horizontal", 49582, 49833, 0, 0, On<&PictureMenuCommands::ObjFlipHorzItemClick>},
+    {2, "ObjFlipVertItem", "Vertikal", 50144, 49845, 0, 0, On<&PictureMenuCommands::ObjFlipVertItemClick>},
+    {1, "ObjSkewItem", "Verzerren", 49785, 49840, 0, 0, On<&PictureMenuCommands::ObjSkewItemClick>},
+    {1, "ObjVignetteItem", "Vignette", 50157, 0, 0, kDots, On<&PictureMenuCommands::ObjVignetteItemClick>},
+    {1, "ObjShadowItem", "Schatten anwenden", 49984, 0, Alt('S'), kDots,
+     On<&PictureMenuCommands::ObjShadowItemClick>},
     {1, nullptr, "-", 0, 0, 0, kHidden, nullptr},
     {1, "LoadLayerMI", "Ebene laden", 49413, 0, 0, kHidden | kDots, nullptr},
     {1, "SaveLayerMI", "Ebene speichern", 49414, 0, 0, kHidden | kDots, nullptr},
 
-    {0, "SelectionMI", "&Auswahl", 49260, 0, 0, 0, &TMainForm::SelectionMIClick},
-    {1, "SelectAllMI", "Alles auswählen", 50347, 0, 0, 0, &TMainForm::SelectAllMIClick},
-    {1, "DelMaskItem", "Maske entfernen", 49725, 49726, Shift(VK_DELETE), 0, &TMainForm::DelMaskMIClick},
-    {1, "MaskInvertItem", "Maske umkehren", 49728, 49729, Ctrl('I'), 0, &TMainForm::InvertMaskMIClick},
+    {0, "SelectionMI", "&Auswahl", 49260, 0, 0, 0, On<&CommandStates::SelectionMIClick>},
+    {1, "SelectAllMI", "Alles auswählen", 50347, 0, 0, 0, On<&EditCommands::SelectAllMIClick>},
+    {1, "DelMaskItem", "Maske entfernen", 49725, 49726, Shift(VK_DELETE), 0,
+     On<&EditCommands::DelMaskMIClick>},
+    {1, "MaskInvertItem", "Maske umkehren", 49728, 49729, Ctrl('I'), 0, On<&EditCommands::InvertMaskMIClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "MaskOfObjItem", "Maske aus Objekt erzeugen", 49724, 0, 0, 0, &TMainForm::MaskOfObjItemClick},
-    {1, "MaskMaxItem", "Auswahl vergrößern", 49263, 49735, 0, 0, &TMainForm::MaskMaxItemClick},
-    {1, "MaskMinItem", "Auswahl verkleinern", 49264, 49736, 0, 0, &TMainForm::MaskMinItemClick},
-    {1, "MaskVignetteItem", "Vignette", 50157, 0, 0, kDots, &TMainForm::MaskVignetteItemClick},
-    {1, "MaskLoadItem", "Maske laden", 49730, 0, 0, kDots, &TMainForm::MaskLoadItemClick},
-    {1, "MaskSaveItem", "Maske speichern...", 49737, 0, 0, 0, &TMainForm::MaskSaveItemClick},
+    {1, "MaskOfObjItem", "Maske aus Objekt erzeugen", 49724, 0, 0, 0, On<&EditCommands::MaskOfObjItemClick>},
+    {1, "MaskMaxItem", "Auswahl vergrößern", 49263, 49735, 0, 0, On<&EditCommands::MaskMaxItemClick>},
+    {1, "MaskMinItem", "Auswahl verkleinern", 49264, 49736, 0, 0, On<&EditCommands::MaskMinItemClick>},
+    {1, "MaskVignetteItem", "Vignette", 50157, 0, 0, kDots, On<&EditCommands::MaskVignetteItemClick>},
+    {1, "MaskLoadItem", "Maske laden", 49730, 0, 0, kDots, On<&EditCommands::MaskLoadItemClick>},
+    {1, "MaskSaveItem", "Maske speichern...", 49737, 0, 0, 0, On<&EditCommands::MaskSaveItemClick>},
 
-    {0, "EffectsMI", "&Effekte", 49426, 0, 0, 0, &TMainForm::EffectsMIClick},
+    {0, "EffectsMI", "&Effekte", 49426, 0, 0, 0, On<&CommandStates::EffectsMIClick>},
 
-    {0, "ViewMI", "&Ansicht", 49229, 0, 0, 0, &TMainForm::ViewMIClick},
+    {0, "ViewMI", "&Ansicht", 49229, 0, 0, 0, On<&CommandStates::ViewMIClick>},
     // The numeric-pad keys replace these when the texts are set.
-    {1, "ZoomInItem", "Vergrößern", 49443, 49444, Ctrl(VK_ADD), 0, &TMainForm::ZoomInItemClick},
-    {1, "ZoomOutItem", "Verkleinern", 49266, 49267, Ctrl(VK_SUBTRACT), 0, &TMainForm::ZoomOutItemClick},
-    {1, "AdaptWindowSizeMI", "Fenstergröße anpassen", 50292, 0, 0, 0, &TMainForm::AdaptWindowSizeMIClick},
+    {1, "ZoomInItem", "Vergrößern", 49443, 49444, Ctrl(VK_ADD), 0, On<&ViewCommands::ZoomInItemClick>},
+    {1, "ZoomOutItem", "Verkleinern", 49266, 49267, Ctrl(VK_SUBTRACT), 0,
+     On<&ViewCommands::ZoomOutItemClick>},
+    {1, "AdaptWindowSizeMI", "Fenstergröße anpassen", 50292, 0, 0, 0,
+     On<&ViewCommands::AdaptWindowSizeMIClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "ViewAllItem", "Ganzes Bild", 49529, 0, VK_F10, 0, &TMainForm::ViewAllItemClick},
+    {1, "ViewAllItem", "Ganzes Bild", 49529, 0, VK_F10, 0, On<&ViewCommands::ViewAllItemClick>},
     {1, "ViewNoZoomMI", "Ausgabegröße", 49250, 0, 0, kHidden, nullptr},
     {1, "Zoom100MI", "Tatsächliche Pixel", 50277, 0, static_cast<TShortCut>(scCtrl | scAlt | '0'), 0,
-     &TMainForm::Zoom100ButtonClick},
-    {1, "ZoomToSelectionMI", "Auswahl", 49260, 0, 0, 0, &TMainForm::ZoomToSelectionClick},
-    {1, "ZoomToObjectMI", "Objekt", 49816, 0, 0, 0, &TMainForm::ZoomToObjectClick},
+     On<&ViewCommands::Zoom100ButtonClick>},
+    {1, "ZoomToSelectionMI", "Auswahl", 49260, 0, 0, 0, On<&ViewCommands::ZoomToSelectionClick>},
+    {1, "ZoomToObjectMI", "Objekt", 49816, 0, 0, 0, On<&ViewCommands::ZoomToObjectClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "FullScreenItem", "Ganzseitige Bildansicht", 50162, 0, VK_F9, 0, &TMainForm::FullScreenItemClick},
+    {1, "FullScreenItem", "Ganzseitige Bildansicht", 50162, 0, VK_F9, 0,
+     On<&ViewCommands::FullScreenItemClick>},
     {1, nullptr, "-", 0, 0, 0, kHidden, nullptr},
     {1, "Lineale1", "Lineale", 0, 0, 0, kHidden, nullptr},
     {1, "Raster1", "Raster", 0, 0, 0, kHidden, nullptr},
 
-    {0, "WindowsMI", "&Fenster", 49497, 0, 0, 0, &TMainForm::WindowsMIClick},
+    {0, "WindowsMI", "&Fenster", 49497, 0, 0, 0, On<&CommandStates::WindowsMIClick>},
     {1, "PicWinsMI", "Bilder", 50278, 0, 0, 0, nullptr},
     {1, "ArrangeWindowsMI", "Anordnen", 49227, 0, 0, 0, nullptr},
-    {2, "CascadeFramesMI", "Überlappend", 50099, 0, 0, 0, &TMainForm::CascadeFramesMIClick},
-    {2, "TileFramesHorzMI", "Nebeneinander", 49783, 0, 0, 0, &TMainForm::TileFramesHorzMIClick},
-    {2, "TileFramesVertMI", "Untereinander", 50119, 0, 0, 0, &TMainForm::TileFramesVertMIClick},
-    {2, "TileFramesMatrixMI", "Kacheln", 50370, 0, 0, 0, &TMainForm::TileFramesMatrixMIClick},
+    {2, "CascadeFramesMI", "Überlappend", 50099, 0, 0, 0, On<&ViewCommands::CascadeFramesMIClick>},
+    {2, "TileFramesHorzMI", "Nebeneinander", 49783, 0, 0, 0, On<&ViewCommands::TileFramesHorzMIClick>},
+    {2, "TileFramesVertMI", "Untereinander", 50119, 0, 0, 0, On<&ViewCommands::TileFramesVertMIClick>},
+    {2, "TileFramesMatrixMI", "Kacheln", 50370, 0, 0, 0, On<&ViewCommands::TileFramesMatrixMIClick>},
     {2, "WindowMinimizeItem", "&Alle minimieren", 0, 0, 0, kHidden, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "BrowserItem", "Dateibrowser", 49360, 0, Ctrl('B'), 0, &TMainForm::BrowserItemClick},
+    {1, "BrowserItem", "Dateibrowser", 49360, 0, Ctrl('B'), 0, On<&WindowsMenu::BrowserItemClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "ToolsToolBarMI", "Werkzeugleiste", 50186, 0, 0, 0, &TMainForm::ToolsToolBarMIClick},
-    {1, "ToolParamsMI", "Werkzeugoptionen", 50291, 0, 0, 0, &TMainForm::ToolParamsMIClick},
+    {1, "ToolsToolBarMI", "Werkzeugleiste", 50186, 0, 0, 0, On<&WindowsMenu::ToolsToolBarMIClick>},
+    {1, "ToolParamsMI", "Werkzeugoptionen", 50291, 0, 0, 0, On<&PanelCommands::ToolParamsMIClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "StandardToolBarMI", "Standardleiste", 50044, 0, 0, 0, &TMainForm::StandardToolBarMIClick},
-    {1, "ZoomToolBarMI", "Zoomleiste", 50220, 0, 0, 0, &TMainForm::ZoomToolBarMIClick},
-    {1, "PanelsToolBarMI", "Dialogleiste", 50403, 0, 0, 0, &TMainForm::PanelsToolBarOnMIClick},
-    {1, "OneClickToolBarMI", "1 Klick", 50374, 0, 0, 0, &TMainForm::OneClickTooBarMIClick},
-    {1, "EffectsToolBarMI", "Effekte", 49426, 0, 0, 0, &TMainForm::EffectsToolBarMIClick},
+    {1, "StandardToolBarMI", "Standardleiste", 50044, 0, 0, 0, On<&WindowsMenu::StandardToolBarMIClick>},
+    {1, "ZoomToolBarMI", "Zoomleiste", 50220, 0, 0, 0, On<&WindowsMenu::ZoomToolBarMIClick>},
+    {1, "PanelsToolBarMI", "Dialogleiste", 50403, 0, 0, 0, On<&WindowsMenu::PanelsToolBarOnMIClick>},
+    {1, "OneClickToolBarMI", "1 Klick", 50374, 0, 0, 0, On<&WindowsMenu::OneClickTooBarMIClick>},
+    {1, "EffectsToolBarMI", "Effekte", 49426, 0, 0, 0, On<&WindowsMenu::EffectsToolBarMIClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "EffectTwMI", "Effekt", 49420, 0, 0, kHidden, &TMainForm::EffectTwMIClick},
-    {1, "ObjectManagerTwMI", "Objektmanager", 49855, 0, 0, 0, &TMainForm::ObjectManagerTwMIClick},
-    {1, "BrushTwMI", "Pinsel", 49891, 0, 0, 0, &TMainForm::BrushTwMIClick},
+    {1, "EffectTwMI", "Effekt", 49420, 0, 0, kHidden, On<&PanelCommands::EffectTwMIClick>},
+    {1, "ObjectManagerTwMI", "Objektmanager", 49855, 0, 0, 0, On<&WindowsMenu::ObjectManagerTwMIClick>},
+    {1, "BrushTwMI", "Pinsel", 49891, 0, 0, 0, On<&PanelCommands::BrushTwMIClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "PicBrowserTwMI", "Filmstreifen", 50293, 0, 0, 0, nullptr},
     {1, "EffectBrowserTwMI", "Effektbrowser", 49424, 0, 0, 0, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "StatusBarMI", "Statusleiste", 50056, 0, 0, 0, &TMainForm::StatusBarMIClick},
+    {1, "StatusBarMI", "Statusleiste", 50056, 0, 0, 0, On<&WindowsMenu::StatusBarMIClick>},
 
     {0, "ServicesMI", "Dienste", 50445, 0, 0, kHidden, nullptr},
     {1, "ServiceLUBMI", "LUB", 50422, 0, 0, kDots, nullptr},
@@ -243,7 +322,7 @@ const MenuEntry kMenuTree[] = {
     {1, "ServiceJUVMI", "JUV", 50424, 0, 0, kDots, nullptr},
     {1, "ServiceDEZMI", "DEZ", 50425, 0, 0, kDots, nullptr},
 
-    {0, "TasksMI", "Au&fgaben", 49240, 0, 0, 0, &TMainForm::TasksMIClick},
+    {0, "TasksMI", "Au&fgaben", 49240, 0, 0, 0, On<&CommandStates::TasksMIClick>},
     {1, "OpenTutorMI", "Aufgabenassistent", 49241, 0, 0, 0, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "Tutor01MI", "Schnelle Bildoptimierungen", 50279, 0, 0, 0, nullptr},
@@ -270,8 +349,8 @@ const MenuEntry kMenuTree[] = {
     {2, "Tutor0404MI", "Bild skalieren", 49307, 0, 0, 0, nullptr},
     {2, "Tutor0405MI", "Seitenformat ändern", 50007, 0, 0, 0, nullptr},
 
-    {0, "HelpMI", "&Hilfe", 49562, 0, 0, 0, &TMainForm::HelpMIClick},
-    {1, "Hilfethemen1", "Hilfethemen", 49563, 49564, VK_F1, 0, &TMainForm::Hilfethemen1Click},
+    {0, "HelpMI", "&Hilfe", 49562, 0, 0, 0, On<&CommandStates::HelpMIClick>},
+    {1, "Hilfethemen1", "Hilfethemen", 49563, 49564, VK_F1, 0, On<&TMainForm::Hilfethemen1Click>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     // Its caption is set only when a tutorial video is installed.
     {1, "TutorialVideoMI", "Video-Tutorial", 0, 0, 0, kHidden, nullptr},
@@ -281,7 +360,7 @@ const MenuEntry kMenuTree[] = {
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     // Caption and hint are formatted with the product title.
-    {1, "HelpAboutItem", "Über...", 0, 50098, 0, 0, &TMainForm::HelpAbout1Execute},
+    {1, "HelpAboutItem", "Über...", 0, 50098, 0, 0, On<&TMainForm::HelpAbout1Execute>},
 };
 
 constexpr int kTutorialVideoCaption = 50404;
@@ -385,7 +464,7 @@ TMainMenu* TMainForm::CreateMenuTree(TComponent& owner)
         item->SetEnabled(!(entry.flags & kDisabled) &&
                          !(entry.name && UnbuiltCommands::Contains(entry.name)));
         if (entry.onClick)
-            item->OnClick = [this, onClick = entry.onClick](TObject* sender) { (this->*onClick)(sender); };
+            item->OnClick = [this, onClick = entry.onClick](TObject* sender) { onClick(*this, sender); };
         parents.back()->Add(item);
         parents.push_back(item);
     }

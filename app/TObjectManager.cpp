@@ -8,6 +8,7 @@
 #include "Layer.h"
 #include "Picture.h"
 #include "PictureCommands.h"
+#include "PictureReactions.h"
 #include "PictureView.h"
 #include "RStr.h"
 #include "ShowMessageBox.h"
@@ -385,7 +386,7 @@ void TObjectManager::GridMouseDown(int button, int x, int y)
     auto setVisible = [this](BV::Layer* target, bool visible)
     {
         if (m_main)
-            m_main->SetLayerVisible(target, visible);
+            m_main->Reactions().SetLayerVisible(target, visible);
         else
             target->SetVisible(visible);
     };

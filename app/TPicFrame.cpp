@@ -13,6 +13,7 @@
 #include "Layer.h"
 #include "MonitorGammaTable.h"
 #include "Picture.h"
+#include "PictureReactions.h"
 #include "PictureView.h"
 #include "PixMapARGB32.h"
 #include "RStr.h"
@@ -62,6 +63,18 @@ void ToDisplay(const PixMapARGB32& pixels, std::vector<uint32_t>& out)
 TPicFrame::TPicFrame(BV::Picture* picture, GcPictureFramePanel* pictureArea)
     : PictureFrameSkinForm(nullptr, pictureArea), m_picture(picture)
 {
+    if (m_picture)
+    {
+        // Without memory for the view's block map the window shows nothing rather than losing the
+        // picture it was handed.
+        try
+        {
+            m_view = std::make_unique<PictureView>();
+        }
+        catch (...)
+        {
+        }
+    }
     OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
     OnResize = [this](TObject*) { FormResize(); };
     // A child window of the area, placed in its coordinates; a window the skin made already
@@ -99,6 +112,7 @@ TPicFrame::~TPicFrame()
     m_foregroundButton.reset();
     delete m_picture;
     m_picture = nullptr;
+    m_view.reset();
     m_autoScrollTimer.reset();
     m_sprayTimer.reset();
     m_outlineTimer.reset();
@@ -147,11 +161,6 @@ void TPicFrame::LetGoOfPicture()
     // A window deleted without closing leaves the picture area too.
     if (m_pictureArea)
         m_pictureArea->RemoveFrame(this);
-}
-
-PictureView* TPicFrame::GetView() const
-{
-    return m_picture ? m_picture->GetView() : nullptr;
 }
 
 // ---- zoom and scrolling
@@ -441,7 +450,7 @@ void TPicFrame::UpdateCaption()
             caption += " <" + effect->GetDisplayName() + ">";
     SetCaption(caption);
     if (MainForm && MainForm->GetActiveFrame() == this)
-        MainForm->UpdateTitle();
+        MainForm->Reactions().UpdateTitle();
 }
 
 void TPicFrame::PictureChanged()
@@ -531,7 +540,7 @@ void TPicFrame::Activated()
     if (m_pictureArea)
         m_pictureArea->SetActiveFrame(this);
     if (MainForm && m_picture)
-        MainForm->OnFrameActivated(this);
+        MainForm->Reactions().OnFrameActivated(this);
     if (m_picture)
         m_outlineTimer->Start();
 }
@@ -542,12 +551,12 @@ void TPicFrame::Deactivated()
     if (m_outlineTimer)
         m_outlineTimer->Stop();
     if (MainForm && m_picture)
-        MainForm->EndPictureSessions(this);
+        MainForm->Reactions().EndPictureSessions(this);
 }
 
 bool TPicFrame::QueryClose()
 {
-    return !MainForm || MainForm->QueryClosePictureWindow(this);
+    return !MainForm || MainForm->Reactions().QueryClosePictureWindow(this);
 }
 
 void TPicFrame::BeforeClose()
@@ -557,7 +566,7 @@ void TPicFrame::BeforeClose()
     if (MainForm && m_picture && MainForm->GetActivePicture() == m_picture)
     {
         MainForm->SetActivePicture(nullptr, nullptr);
-        MainForm->UpdateTitle();
+        MainForm->Reactions().UpdateTitle();
     }
 }
 

@@ -1,5 +1,5 @@
-// The window of one picture inside the main window's picture area: it owns the picture, keeps the
-// zoom and the scroll state, and repaints through the picture's view, whose back buffer keeps the
+// The window of one picture inside the main window's picture area: it owns the picture and its view,
+// keeps the zoom and the scroll state, and repaints through the view, whose back buffer keeps the
 // composed picture so that overlays and the selection outline redraw without composing again.
 // Mouse, wheel and keys, the window's menus and drops live in TPicFrameInput.cpp.
 #pragma once
@@ -88,6 +88,8 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     // ---- Repainting
     // Recomposes that window area into the view's back buffer only.
     void RenderToBackBuffer(const GRect& window, bool sampled = false);
+    // The window's own view of its picture; none without a picture.
+    PictureView* GetView() const { return m_view.get(); }
     void InvalidateAll();
     void InvalidateRect(const GRect& window) override;
     void ResetDamagedRect();
@@ -210,7 +212,6 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     void FormResize();
     // The main window forgets the picture before it goes.
     void LetGoOfPicture();
-    PictureView* GetView() const;
     // The fields every request of this window shares.
     void FillRequest(ViewRequest& request);
     // The window size a zoom asks for.
@@ -225,6 +226,7 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     void ForegroundClick(GcButton* button);
 
     BV::Picture* m_picture;
+    std::unique_ptr<PictureView> m_view;
     OverlayObjectVector m_overlays;
     OverlayObjectVectors m_overlayLists;
     ClipRect m_damaged;

@@ -5,20 +5,24 @@
 
 #include "Brush.h"
 #include "Core.h"
+#include "EditCommands.h"
 #include "GClipboardFormat.h"
 #include "GTimer.h"
 #include "GcStatusBar.h"
 #include "Layer.h"
 #include "Picture.h"
 #include "PictureCommands.h"
+#include "PictureReactions.h"
 #include "RStr.h"
 #include "SessionSrv.h"
 #include "TEditDlg.h"
 #include "TMainForm.h"
 #include "TMenuItem.h"
 #include "TObjectManager.h"
+#include "ToolBarCommands.h"
 #include "ToolMode.h"
 #include "ToolModeSrv.h"
+#include "ViewCommands.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -472,24 +476,24 @@ void TPicFrame::BuildObjectMenu()
                     [this]
                     {
                         if (m_picture && PictureCommands::CreateObjectFromSelection(*m_picture) && MainForm)
-                            MainForm->SelectMoverTool();
+                            MainForm->ToolBars().SelectMoverTool();
                     }),
             76);
     add(root, NewSeparator(menu), -1);
-    const auto main = [](void (TMainForm::*command)(TObject*))
+    const auto main = [](void (EditCommands::*command)(TObject*))
     {
         return [command]
         {
             if (MainForm)
-                (MainForm->*command)(MainForm);
+                (MainForm->Edit().*command)(MainForm);
         };
     };
-    add(root, NewItem(menu, kCutText, main(&TMainForm::CutItemClick)), 63);
-    add(root, NewItem(menu, kCopyText, main(&TMainForm::EditCopy1Execute)), 64);
+    add(root, NewItem(menu, kCutText, main(&EditCommands::CutItemClick)), 63);
+    add(root, NewItem(menu, kCopyText, main(&EditCommands::EditCopy1Execute)), 64);
     TMenuItem* paste = add(root, NewItem(menu, kPasteText, nullptr), 65);
-    add(paste, NewItem(menu, kPasteAsObjectText, main(&TMainForm::EditPaste1Execute)), -1);
-    add(paste, NewItem(menu, kPasteInNewImageText, main(&TMainForm::PastePicItemClick)), -1);
-    add(paste, NewItem(menu, kPasteAsObjectInNewPictureText, main(&TMainForm::PastePicObjItemClick)), -1);
+    add(paste, NewItem(menu, kPasteAsObjectText, main(&EditCommands::EditPaste1Execute)), -1);
+    add(paste, NewItem(menu, kPasteInNewImageText, main(&EditCommands::PastePicItemClick)), -1);
+    add(paste, NewItem(menu, kPasteAsObjectInNewPictureText, main(&EditCommands::PastePicObjItemClick)), -1);
     add(root, NewSeparator(menu), -1);
     add(root, NewItem(menu, kRenameText, [this] { RenameCurrentLayer(); }), -1);
     // Duplicate, delete and merge take their handlers when the object commands come.
@@ -532,20 +536,20 @@ void TPicFrame::BuildViewMenu()
     m_viewMenu = std::make_unique<TPopupMenu>(nullptr);
     TPopupMenu* menu = m_viewMenu.get();
     TMenuItem* root = menu->GetItems();
-    const auto main = [](void (TMainForm::*command)(TObject*))
+    const auto main = [](void (ViewCommands::*command)(TObject*))
     {
         return [command]
         {
             if (MainForm)
-                (MainForm->*command)(MainForm);
+                (MainForm->View().*command)(MainForm);
         };
     };
-    root->Add(NewItem(menu, kEntireImageText, main(&TMainForm::ViewAllItemClick)));
-    root->Add(NewItem(menu, kActualPixelsText, main(&TMainForm::Zoom100ButtonClick)));
-    TMenuItem* zoomIn = NewItem(menu, kZoomInText, main(&TMainForm::ZoomInItemClick));
+    root->Add(NewItem(menu, kEntireImageText, main(&ViewCommands::ViewAllItemClick)));
+    root->Add(NewItem(menu, kActualPixelsText, main(&ViewCommands::Zoom100ButtonClick)));
+    TMenuItem* zoomIn = NewItem(menu, kZoomInText, main(&ViewCommands::ZoomInItemClick));
     zoomIn->SetHint(LoadRStr(kZoomInHint));
     root->Add(zoomIn);
-    TMenuItem* zoomOut = NewItem(menu, kZoomOutText, main(&TMainForm::ZoomOutItemClick));
+    TMenuItem* zoomOut = NewItem(menu, kZoomOutText, main(&ViewCommands::ZoomOutItemClick));
     zoomOut->SetHint(LoadRStr(kZoomOutHint));
     root->Add(zoomOut);
 }
@@ -626,5 +630,5 @@ bool TPicFrame::DropData(int formatKey, void* data, size_t length, const POINTL*
     if (!screen || !MainForm)
         return false;
     const GPoint picture = WindowToPicture(ScreenToClient(GPoint(screen->x, screen->y)));
-    return MainForm->DropLayerOnWindow(this, formatKey, data, length, picture);
+    return MainForm->Reactions().DropLayerOnWindow(this, formatKey, data, length, picture);
 }

@@ -29,6 +29,15 @@ void BM_GaussBlur(benchmark::State& state)
 }
 BENCHMARK(BM_GaussBlur)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
+void BM_GaussBlurRenderOnly(benchmark::State& state)
+{
+    BareRender<FxGaussBlur> effect;
+    effect.InitParams(false);
+    effect.Sigma = float(state.range(0));
+    TimeRender(state, effect);
+}
+BENCHMARK(BM_GaussBlurRenderOnly)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
 void BM_BoxBlur(benchmark::State& state)
 {
     RunEffect<FxBlur>(state,

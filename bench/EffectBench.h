@@ -79,6 +79,28 @@ inline void TimeApply(benchmark::State& state, Effect& effect, Pictures& p = Ran
     state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
 }
 
+// The effect's render alone, without Apply's copy for undoing a cancel: Apply's share beyond it is
+// the difference of the two figures.
+template <class Fx> class BareRender : public Fx
+{
+  public:
+    int RenderWhole(PixMapARGB32& destination, const PixMapARGB32& source)
+    {
+        return this->Render(GRect(0, 0, kW, kH), destination, source, nullptr);
+    }
+};
+
+template <class Fx> void TimeRender(benchmark::State& state, BareRender<Fx>& effect, Pictures& p = Random())
+{
+    for (auto _ : state)
+    {
+        const int result = effect.RenderWhole(*p.destination, *p.source);
+        effect.ProgressEnd();
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
+}
+
 // The program's scratch folder, with a "/" at its end; empty when it cannot be made.
 inline const std::string& Scratch()
 {

@@ -44,6 +44,15 @@ void BM_Emboss(benchmark::State& state)
 }
 BENCHMARK(BM_Emboss)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+void BM_EmbossRenderOnly(benchmark::State& state)
+{
+    BareRender<FxEmboss> effect;
+    effect.InitParams(false);
+    effect.Direction = 13500;
+    TimeRender(state, effect, Source(int(state.range(0))));
+}
+BENCHMARK(BM_EmbossRenderOnly)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 void BM_EmbossSharp(benchmark::State& state)
 {
     FxEmboss effect;

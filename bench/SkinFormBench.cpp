@@ -2,7 +2,7 @@
 // 1280 x 800 window (border, title bar with its buttons, menu bar and both scroll bars) on the
 // headless display; and, on an Xvfb with our X11 driver, one step of a title-bar drag: from the
 // pointer's motion at the X server to the window standing at its new place there.
-#include "../tests/platform/display/XvfbServer.h"
+#include "../tests/support/XvfbServer.h"
 #include "Core.h"
 #include "GFileName.h"
 #include "Headless.h"

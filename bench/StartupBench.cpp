@@ -4,11 +4,19 @@
 // instance takes to hand a file over and end. The screen is read every 20 ms, which the figures
 // include.
 //
-//   build-bench/bin/bench-startup [RUNS]      (default 7; medians are printed)
+//   build-bench/bin/bench-startup [RUNS]      (default 7; medians are printed, and the smallest
+//                                             and largest ratio of the pairs)
+// With BENCH_STARTUP_BEFORE naming another build's program, that program is started on the picture
+// in the same rounds, between ours and display, and gets a line of its own.
 #include "BenchScratch.h"
 #include "ScenarioSupport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -76,6 +84,21 @@ Run MeasureEmptyStart(scenario::Scenario& s)
     return run;
 }
 
+// The smallest and largest ratio a[i] / b[i] of the runs both sides finished.
+std::pair<double, double> Spread(const std::vector<long>& a, const std::vector<long>& b)
+{
+    double lo = 0, hi = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        if (a[i] < 0 || b[i] <= 0)
+            continue;
+        const double r = double(a[i]) / double(b[i]);
+        lo = lo == 0 ? r : std::min(lo, r);
+        hi = std::max(hi, r);
+    }
+    return {lo, hi};
+}
+
 long Median(std::vector<long> values)
 {
     if (values.empty())
@@ -101,11 +124,22 @@ int main(int argc, char** argv)
     raster::OwnedSurface other(300, 200, 0xFF2040D0u);
     display::SavePng(other, s.Home() + "other.png", display::PngAlpha::Opaque);
 
-    std::vector<long> emptyMs, emptyKb, oursMs, oursKb, theirsMs, theirsKb, handOverMs;
+    const char* beforeEnv = std::getenv("BENCH_STARTUP_BEFORE");
+    const std::string beforeProgram = beforeEnv ? beforeEnv : "";
+    std::vector<long> emptyMs, emptyKb, oursMs, oursKb, theirsMs, theirsKb, handOverMs, beforeMs, beforeKb;
+    // Per round, -1 where a side did not show the picture: the ratios pair the same rounds.
+    std::vector<long> pairOurs, pairBefore, pairTheirs;
     for (int i = 0; i <= runs; ++i) // the first pair warms the caches and is not counted
     {
         const Run empty = MeasureEmptyStart(s);
         const Run ours = Measure(s, [&] { return s.Start({"photo.png"}); });
+        Run before;
+        if (!beforeProgram.empty())
+        {
+            s.SetProgram(beforeProgram);
+            before = Measure(s, [&] { return s.Start({"photo.png"}); });
+            s.SetProgram("");
+        }
         const Run theirs = Measure(s,
                                    [&]
                                    {
@@ -153,6 +187,14 @@ int main(int argc, char** argv)
         }
         if (handOver >= 0)
             handOverMs.push_back(handOver);
+        if (before.shownMs >= 0)
+        {
+            beforeMs.push_back(before.shownMs);
+            beforeKb.push_back(before.residentKb);
+        }
+        pairOurs.push_back(ours.shownMs);
+        pairBefore.push_back(before.shownMs);
+        pairTheirs.push_back(theirs.shownMs);
     }
     std::printf(
         "start to main window painted, no file (median of %zu runs): Brovista %ld ms, resident %.1f MB\n",
@@ -161,8 +203,19 @@ int main(int argc, char** argv)
     std::printf(
         "start to picture shown (median of %zu / %zu runs): Brovista %ld ms, display %ld ms, ratio %.2f\n",
         oursMs.size(), theirsMs.size(), om, tm, tm > 0 ? double(om) / double(tm) : 0.0);
+    const auto [lo, hi] = Spread(pairOurs, pairTheirs);
+    std::printf("ratios of the pairs: %.2f-%.2f\n", lo, hi);
     std::printf("resident memory then: Brovista %.1f MB, display %.1f MB\n", Median(oursKb) / 1024.0,
                 Median(theirsKb) / 1024.0);
+    if (!beforeProgram.empty())
+    {
+        const long bm = Median(beforeMs);
+        const auto [blo, bhi] = Spread(pairBefore, pairTheirs);
+        std::printf(
+            "before (%s, median of %zu runs): %ld ms, ratio %.2f, pairs %.2f-%.2f, resident %.1f MB\n",
+            beforeProgram.c_str(), beforeMs.size(), bm, tm > 0 ? double(bm) / double(tm) : 0.0, blo, bhi,
+            Median(beforeKb) / 1024.0);
+    }
     std::printf("second instance handing a file over and ending (median of %zu): %ld ms\n", handOverMs.size(),
                 Median(handOverMs));
     return oursMs.empty() ? 1 : 0;

@@ -26,6 +26,17 @@ void BM_BrightContrast(benchmark::State& state)
 }
 BENCHMARK(BM_BrightContrast)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
+void BM_BrightContrastRenderOnly(benchmark::State& state)
+{
+    BareRender<FxBrightContrast> effect;
+    effect.InitParams(false);
+    effect.Brightness = 20;
+    effect.Contrast = 30;
+    effect.Gamma = 1.4f;
+    TimeRender(state, effect);
+}
+BENCHMARK(BM_BrightContrastRenderOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
 void BM_Gamma(benchmark::State& state)
 {
     FxGamma effect;

@@ -9,11 +9,29 @@
 //   bench-cli open FILE                      the loader service opens the file as a picture
 //   bench-cli save-jpeg FILE OUT.jpg         the loader service opens the file, then saves the
 //                                            picture as JPEG at quality 90
+//   bench-cli png-encode FILE OUT.png rgb|rgba   decode, then the PNG saver with or without alpha
+//   bench-cli save-png FILE OUT.png          the loader service opens the file and saves it as PNG
+//                                            with its stored options (RGBA, as the format has it)
+//   bench-cli effect NAME FILE OUT.raw       decode, then the effect's Apply on the whole picture
+//                                            from a copy of it (as a layer's effect maps start),
+//                                            raw 32-bit pixels out; NAME: gauss5, brightcontrast,
+//                                            emboss, motion27
+//   bench-cli scale-picture FILE PERCENT OUT.raw    the picture document scaled (selection and
+//                                            background), raw 32-bit pixels out
+//   bench-cli rotate-picture FILE DEGREES OUT.raw   the picture document turned by an angle
+//   bench-cli pipeline FILE OUT.jpg          open, crop a tenth off each side, scale to 90 %, save
+//                                            as JPEG at quality 90, each step as the picture does it
+//   bench-cli start                          nothing: the cost of starting the process
 // Pixel maps take their storage from one memory service, as the Core sets it up at start-up.
 // Exit status 0 on success; a failure is reported on stderr.
+#include "FxBrightContrast.h"
+#include "FxEmboss.h"
+#include "FxGaussBlur.h"
+#include "FxMotionBlur.h"
 #include "GImage.h"
 #include "GImageLoader.h"
 #include "GImageLoaderJPG.h"
+#include "GImageLoaderPNG.h"
 #include "GImageLoaderPool.h"
 #include "GParamSet.h"
 #include "Layer.h"
@@ -26,6 +44,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -240,6 +259,145 @@ bool SaveJpeg(const std::string& path, const std::string& out)
     return result == 0 || Fail("Save answered " + std::to_string(result));
 }
 
+bool EncodePng(const std::string& path, const std::string& out, bool alpha)
+{
+    std::unique_ptr<PixMapARGB32> map = DecodeMap(path);
+    if (!map)
+        return false;
+    std::unique_ptr<GImage> image(Pool().NewImage());
+    image->SetFormat(ImageFormatPNG);
+    image->SetResolution(72, 72);
+    if (GParamSet* options = image->GetEncodeOptions())
+        options->SetBool("EncodeAlpha", alpha);
+    GLayerDesc desc;
+    desc.width = uint32_t(map->GetSize().x);
+    desc.height = uint32_t(map->GetSize().y);
+    desc.visible = 1;
+    desc.bitsPerPixel = 32;
+    desc.pixels = map->GetBits();
+    image->AddLayerDesc(desc);
+    const unsigned char result = image->Encode(out.c_str());
+    return result == LoaderOk || Fail("Encode answered " + std::to_string(result));
+}
+
+bool SavePng(const std::string& path, const std::string& out)
+{
+    std::unique_ptr<BV::Picture> picture = Open(path);
+    if (!picture)
+        return false;
+    const unsigned char result =
+        Service().Save(GFileName(out.c_str()), picture.get(), ImageFormatPNG, nullptr, true, false);
+    return result == 0 || Fail("Save answered " + std::to_string(result));
+}
+
+// The effects of the comparison with the parameters of the effect benchmarks.
+std::unique_ptr<Effect> MakeEffect(const std::string& name)
+{
+    if (name == "gauss5")
+    {
+        auto effect = std::make_unique<FxGaussBlur>();
+        effect->InitParams(false);
+        effect->Sigma = 5.0f;
+        return effect;
+    }
+    if (name == "brightcontrast")
+    {
+        auto effect = std::make_unique<FxBrightContrast>();
+        effect->InitParams(false);
+        effect->Brightness = 20;
+        effect->Contrast = 30;
+        effect->Gamma = 1.4f;
+        return effect;
+    }
+    if (name == "emboss")
+    {
+        auto effect = std::make_unique<FxEmboss>();
+        effect->InitParams(false);
+        return effect;
+    }
+    if (name == "motion27")
+    {
+        auto effect = std::make_unique<FxMotionBlur>();
+        effect->InitParams(false);
+        effect->Distance = 27;
+        effect->Degree = 0;
+        return effect;
+    }
+    return nullptr;
+}
+
+bool ApplyEffect(const std::string& name, const std::string& path, const std::string& out)
+{
+    std::unique_ptr<Effect> effect = MakeEffect(name);
+    if (!effect)
+        return Fail("unknown effect " + name);
+    std::unique_ptr<PixMapARGB32> source = DecodeMap(path);
+    if (!source)
+        return false;
+    // A layer's effect maps both start as copies of its pixels.
+    PixMapARGB32 destination(*source);
+    const GPoint size = source->GetSize();
+    const int result = effect->Apply(GRect(0, 0, size.x, size.y), destination, *source, nullptr);
+    if (result != kEffectDone)
+        return Fail("Apply answered " + std::to_string(result));
+    effect->ProgressEnd();
+    return WriteRaw(destination, out);
+}
+
+// The picture document of the file's first layer.
+std::unique_ptr<BV::Picture> DecodePicture(const std::string& path)
+{
+    std::unique_ptr<BV::Picture> picture;
+    const bool ok = DecodeInto(path,
+                               [&](size_t index, int width, int height) -> unsigned char*
+                               {
+                                   if (index != 0)
+                                       return nullptr;
+                                   picture = std::make_unique<BV::Picture>(GPoint(width, height));
+                                   return picture->GetLayer(0)->GetPixels()->GetBits();
+                               });
+    return ok ? std::move(picture) : nullptr;
+}
+
+bool ScalePicture(const std::string& path, int percent, const std::string& out)
+{
+    std::unique_ptr<BV::Picture> picture = DecodePicture(path);
+    if (!picture)
+        return false;
+    const GPoint size = picture->GetSize();
+    if (!picture->Scale(GPoint(std::max(1, size.x * percent / 100), std::max(1, size.y * percent / 100)), 1))
+        return Fail("Scale failed");
+    return WriteRaw(*picture->GetLayer(0)->GetPixels(), out);
+}
+
+bool RotatePicture(const std::string& path, double degrees, const std::string& out)
+{
+    std::unique_ptr<BV::Picture> picture = DecodePicture(path);
+    if (!picture)
+        return false;
+    if (!picture->ApplyRotation(false, degrees * std::acos(-1.0) / 180.0))
+        return Fail("ApplyRotation failed");
+    return WriteRaw(*picture->GetLayer(0)->GetPixels(), out);
+}
+
+bool Pipeline(const std::string& path, const std::string& out)
+{
+    std::unique_ptr<BV::Picture> picture = Open(path);
+    if (!picture)
+        return false;
+    const GPoint size = picture->GetSize();
+    if (!picture->Crop(GRect(size.x / 10, size.y / 10, size.x - size.x / 10, size.y - size.y / 10)))
+        return Fail("Crop failed");
+    const GPoint cropped = picture->GetSize();
+    if (!picture->Scale(GPoint(std::max(1, cropped.x * 9 / 10), std::max(1, cropped.y * 9 / 10)), 1))
+        return Fail("Scale failed");
+    GParamSet params;
+    params.SetInt("Quality", 90);
+    const unsigned char result =
+        Service().Save(GFileName(out.c_str()), picture.get(), ImageFormatJPG, &params, true, false);
+    return result == 0 || Fail("Save answered " + std::to_string(result));
+}
+
 int Usage()
 {
     std::fprintf(stderr, "usage: bench-cli decode FILE\n"
@@ -248,7 +406,14 @@ int Usage()
                          "       bench-cli flatten BACKGROUND LAYER1 LAYER2 OUT.raw\n"
                          "       bench-cli jpeg-encode FILE OUT.jpg\n"
                          "       bench-cli open FILE\n"
-                         "       bench-cli save-jpeg FILE OUT.jpg\n");
+                         "       bench-cli save-jpeg FILE OUT.jpg\n"
+                         "       bench-cli png-encode FILE OUT.png rgb|rgba\n"
+                         "       bench-cli save-png FILE OUT.png\n"
+                         "       bench-cli effect gauss5|brightcontrast|emboss|motion27 FILE OUT.raw\n"
+                         "       bench-cli scale-picture FILE PERCENT OUT.raw\n"
+                         "       bench-cli rotate-picture FILE DEGREES OUT.raw\n"
+                         "       bench-cli pipeline FILE OUT.jpg\n"
+                         "       bench-cli start\n");
     return 2;
 }
 
@@ -282,6 +447,20 @@ int main(int argc, char** argv)
             ok = Open(args[1]) != nullptr;
         else if (command == "save-jpeg" && args.size() == 3)
             ok = SaveJpeg(args[1], args[2]);
+        else if (command == "png-encode" && args.size() == 4 && (args[3] == "rgb" || args[3] == "rgba"))
+            ok = EncodePng(args[1], args[2], args[3] == "rgba");
+        else if (command == "save-png" && args.size() == 3)
+            ok = SavePng(args[1], args[2]);
+        else if (command == "effect" && args.size() == 4)
+            ok = ApplyEffect(args[1], args[2], args[3]);
+        else if (command == "scale-picture" && args.size() == 4 && std::atoi(args[2].c_str()) > 0)
+            ok = ScalePicture(args[1], std::atoi(args[2].c_str()), args[3]);
+        else if (command == "rotate-picture" && args.size() == 4)
+            ok = RotatePicture(args[1], std::atof(args[2].c_str()), args[3]);
+        else if (command == "pipeline" && args.size() == 3)
+            ok = Pipeline(args[1], args[2]);
+        else if (command == "start" && args.size() == 1)
+            ok = true;
         else
             return Usage();
         return ok ? 0 : 1;

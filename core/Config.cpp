@@ -1,5 +1,6 @@
 #include "Config.h"
 
+#include "GImageLoaderJPG.h"
 #include "GIniFile.h"
 #include "PathAccessXmlDoc.h"
 #include "ProgramFolders.h"
@@ -117,5 +118,5 @@ void Config::ReadUserSettings(const GIniFile& ini)
     rotDlgHeight = ini.ReadInt("DialogSizes", "RotDlgHeight", 378);
     mergeDlgWidth = ini.ReadInt("DialogSizes", "MergeDlgWidth", 656);
     mergeDlgHeight = ini.ReadInt("DialogSizes", "MergeDlgHeight", 522);
-    defaultSaveFormat = ini.ReadInt("Export", "DefaultSaveFormat", 5);
+    defaultSaveFormat = ini.ReadInt("Export", "DefaultSaveFormat", ImageFormatJPG);
 }

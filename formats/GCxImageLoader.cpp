@@ -15,25 +15,13 @@
 
 namespace
 {
-// The palette index of pixel x of a stored row of 1, 4 or 8 bits per pixel.
-inline uint8_t IndexAt(const uint8_t* row, uint32_t x, uint32_t bpp)
-{
-    switch (bpp)
-    {
-    case 8:
-        return row[x];
-    case 4:
-        return (row[x >> 1] >> ((~x & 1) * 4)) & 15;
-    default:
-        return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    }
-}
-
 // A palette picture without an alpha plane as drawing shows it over black: every index through a
-// table straight into the rows, the palette colour, black for the transparent index.
-void ExpandPalettePicture(const CxImage& kit, unsigned char* destination, GProgressListener* listener)
+// table straight into the rows, the palette colour, black for the transparent index. A GIF
+// picture is decoded from its file into the rows.
+unsigned char ExpandPalettePicture(const CxImage& kit, unsigned char* destination,
+                                   GProgressListener* listener)
 {
-    const uint32_t width = kit.GetWidth(), height = kit.GetHeight(), bpp = kit.GetBpp();
+    const uint32_t width = kit.GetWidth(), height = kit.GetHeight();
     const uint32_t colours = kit.GetNumColors();
     const RGBQUAD* palette = kit.GetPalette();
     uint32_t table[256] = {};
@@ -45,20 +33,13 @@ void ExpandPalettePicture(const CxImage& kit, unsigned char* destination, GProgr
         table[transparent] = 0xff000000u;
     if (listener)
         listener->progressBegin(int(height));
-    for (uint32_t y = 0; y < height; ++y)
-    {
-        // Rows are kept bottom first.
-        const uint8_t* in = kit.GetBits(height - 1 - y);
-        uint32_t* out = reinterpret_cast<uint32_t*>(destination + size_t(y) * width * 4);
-        if (bpp == 8)
-            for (uint32_t x = 0; x < width; ++x)
-                out[x] = table[in[x]];
-        else
-            for (uint32_t x = 0; x < width; ++x)
-                out[x] = table[IndexAt(in, x, bpp)];
-        if (listener)
-            listener->progressStep(int(y));
-    }
+    const bool ok = kit.CopyIndexedRows(reinterpret_cast<uint32_t*>(destination), width, table,
+                                        [&](uint32_t row)
+                                        {
+                                            if (listener)
+                                                listener->progressStep(int(row));
+                                        });
+    return ok ? LoaderOk : LoaderWrongFormat;
 }
 } // namespace
 
@@ -69,10 +50,7 @@ unsigned char CxImageToPixels(const CxImage& kit, unsigned char* destination, GP
     if (!kit.IsValid() || (!destination && !request))
         return LoaderNoMemory;
     if (!request && kit.GetBpp() <= 8 && !kit.AlphaIsValid())
-    {
-        ExpandPalettePicture(kit, destination, listener);
-        return LoaderOk;
-    }
+        return ExpandPalettePicture(kit, destination, listener);
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bmi.bmiHeader.biWidth = LONG(width);
@@ -92,9 +70,12 @@ unsigned char CxImageToPixels(const CxImage& kit, unsigned char* destination, GP
     HGDIOBJ old = SelectObject(dc, section);
     kit.Draw(dc, 0, 0);
     GdiFlush();
-    const unsigned char* drawn = static_cast<const unsigned char*>(bits);
+    const unsigned char* pixels = static_cast<const unsigned char*>(bits);
     unsigned char result = LoaderOk;
-    if (!request)
+    // A GIF picture whose data turns out damaged when it is first drawn is no picture.
+    if (!kit.IsValid())
+        result = LoaderWrongFormat;
+    else if (!request)
     {
         if (listener)
             listener->progressBegin(int(height));
@@ -102,7 +83,7 @@ unsigned char CxImageToPixels(const CxImage& kit, unsigned char* destination, GP
         for (uint32_t y = 0; y < height; ++y)
         {
             unsigned char* row = destination + y * rowBytes;
-            memcpy(row, drawn + y * rowBytes, rowBytes);
+            memcpy(row, pixels + y * rowBytes, rowBytes);
             for (size_t x = 0; x < width; ++x)
                 row[x * 4 + 3] = 255;
             if (listener)
@@ -115,7 +96,7 @@ unsigned char CxImageToPixels(const CxImage& kit, unsigned char* destination, GP
         const uint32_t pw = request->width, ph = request->height;
         std::unique_ptr<unsigned char[]> scaled(new (std::nothrow) unsigned char[size_t(pw) * ph * 4]);
         if (!scaled || !request->pixels ||
-            !ResampleImage(drawn, scaled.get(), int(pw), int(ph), int(width), int(height), 4, 1, nullptr))
+            !ResampleImage(pixels, scaled.get(), int(pw), int(ph), int(width), int(height), 4, 1, nullptr))
             result = LoaderNoMemory;
         else
             for (uint32_t y = 0; y < ph; ++y)
@@ -199,7 +180,10 @@ unsigned char GCxImageLoader::Decode(const GLoaderFile&, GImage& image)
     if (const unsigned char result = target.CheckTarget(kit->GetWidth(), kit->GetHeight());
         result != LoaderOk)
         return result;
-    return CxImageToPixels(*kit, target.Pixels(), nullptr, image.GetProgressListener());
+    const unsigned char result = CxImageToPixels(*kit, target.Pixels(), nullptr, image.GetProgressListener());
+    if (result != LoaderOk && *kit->GetLastError())
+        m_lastError = kit->GetLastError();
+    return result;
 }
 
 unsigned char GCxImageLoader::MakeKitImage(GImage& image, CxImage& kit)

@@ -5,6 +5,7 @@
 #include "GProgressListener.h"
 #include "GStreamReader.h"
 #include "RgbRow.h"
+#include "TiffLibrary.h"
 
 #include <tiffio.h>
 
@@ -18,6 +19,12 @@
 
 namespace
 {
+// The library's calls; the loader's entry points have made sure it is loaded.
+const TiffLibrary& Lib()
+{
+    return *TiffLibrary::Get();
+}
+
 // No single allocation of the library beyond a gigabyte, whatever a damaged tag asks for.
 constexpr tmsize_t kMaxSingleAlloc = tmsize_t(1) << 30;
 // The library maps the file for reading: its reading without the map refuses the padded edge tiles
@@ -67,23 +74,23 @@ class TiffFile
     void Discard()
     {
         if (m_tif)
-            TIFFClose(m_tif);
+            Lib().Close(m_tif);
         m_tif = nullptr;
         if (m_options)
-            TIFFOpenOptionsFree(m_options);
+            Lib().OpenOptionsFree(m_options);
         m_options = nullptr;
         m_messages = TiffMessages();
     }
 
     bool Open(const GString& fileName, const char* mode)
     {
-        m_options = TIFFOpenOptionsAlloc();
+        m_options = Lib().OpenOptionsAlloc();
         if (!m_options)
             return false;
-        TIFFOpenOptionsSetErrorHandlerExtR(m_options, TiffErrorSink, &m_messages);
-        TIFFOpenOptionsSetWarningHandlerExtR(m_options, TiffWarningSink, nullptr);
-        TIFFOpenOptionsSetMaxSingleMemAlloc(m_options, kMaxSingleAlloc);
-        m_tif = TIFFOpenExt(fileName.GetData(), mode, m_options);
+        Lib().OpenOptionsSetErrorHandlerExtR(m_options, TiffErrorSink, &m_messages);
+        Lib().OpenOptionsSetWarningHandlerExtR(m_options, TiffWarningSink, nullptr);
+        Lib().OpenOptionsSetMaxSingleMemAlloc(m_options, kMaxSingleAlloc);
+        m_tif = Lib().OpenExt(fileName.GetData(), mode, m_options);
         return m_tif != nullptr;
     }
 
@@ -91,8 +98,8 @@ class TiffFile
     bool Close()
     {
         const int before = m_messages.errors;
-        const bool flushed = TIFFFlush(m_tif) != 0;
-        TIFFClose(m_tif);
+        const bool flushed = Lib().Flush(m_tif) != 0;
+        Lib().Close(m_tif);
         m_tif = nullptr;
         return flushed && m_messages.errors == before;
     }
@@ -130,21 +137,21 @@ uint32_t ToDpi(double value)
 
 void ReadInfo(TIFF* tif, TiffInfo& info)
 {
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &info.width);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &info.height);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &info.orientation);
+    Lib().GetField(tif, TIFFTAG_IMAGEWIDTH, &info.width);
+    Lib().GetField(tif, TIFFTAG_IMAGELENGTH, &info.height);
+    Lib().GetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &info.orientation);
     if (info.orientation < ORIENTATION_TOPLEFT || info.orientation > ORIENTATION_LEFTBOT)
         info.orientation = ORIENTATION_TOPLEFT;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &info.samples);
-    info.tiled = TIFFIsTiled(tif) != 0;
+    Lib().GetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &info.samples);
+    info.tiled = Lib().IsTiled(tif) != 0;
 
     // Without a unit the standard's inch applies; without a resolution it stays unknown.
     uint16_t unit = RESUNIT_INCH;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    Lib().GetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
     float x = 0, y = 0;
-    if (!TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x))
+    if (!Lib().GetField(tif, TIFFTAG_XRESOLUTION, &x))
         x = 0;
-    if (!TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y))
+    if (!Lib().GetField(tif, TIFFTAG_YRESOLUTION, &y))
         y = 0;
     if (unit == RESUNIT_INCH)
     {
@@ -199,26 +206,26 @@ bool HasDataFor(TIFF* tif, const TiffInfo& info, bool& truncated)
 {
     truncated = false;
     struct stat st;
-    if (fstat(TIFFFileno(tif), &st) != 0)
+    if (fstat(Lib().Fileno(tif), &st) != 0)
         return false;
     const uint64_t fileSize = uint64_t(st.st_size);
 
     uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-    const uint64_t rowBytes = uint64_t(TIFFScanlineSize64(tif));
+    Lib().GetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    Lib().GetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    const uint64_t rowBytes = uint64_t(Lib().ScanlineSize64(tif));
     uint64_t decoded;
     uint32_t striles;
     if (info.tiled)
     {
-        decoded = SaturatingProduct(uint64_t(TIFFTileSize64(tif)), TIFFNumberOfTiles(tif));
-        striles = TIFFNumberOfTiles(tif);
+        decoded = SaturatingProduct(uint64_t(Lib().TileSize64(tif)), Lib().NumberOfTiles(tif));
+        striles = Lib().NumberOfTiles(tif);
     }
     else
     {
         decoded = SaturatingProduct(SaturatingProduct(rowBytes, info.height),
                                     planar == PLANARCONFIG_SEPARATE ? info.samples : 1);
-        striles = TIFFNumberOfStrips(tif);
+        striles = Lib().NumberOfStrips(tif);
     }
 
     // Every strip or tile takes an offset and a byte count in the file.
@@ -227,8 +234,8 @@ bool HasDataFor(TIFF* tif, const TiffInfo& info, bool& truncated)
     uint64_t available = 0;
     for (uint32_t i = 0; i < striles; ++i)
     {
-        const uint64_t offset = TIFFGetStrileOffset(tif, i);
-        const uint64_t count = TIFFGetStrileByteCount(tif, i);
+        const uint64_t offset = Lib().GetStrileOffset(tif, i);
+        const uint64_t count = Lib().GetStrileByteCount(tif, i);
         const uint64_t inFile = offset < fileSize ? fileSize - offset : 0;
         if (count > inFile)
             truncated = true;
@@ -298,12 +305,12 @@ class RgbaImage
     ~RgbaImage()
     {
         if (m_begun)
-            TIFFRGBAImageEnd(&m_image);
+            Lib().RGBAImageEnd(&m_image);
     }
     bool Begin(TIFF* tif)
     {
         char message[1024];
-        m_begun = TIFFRGBAImageOK(tif, message) && TIFFRGBAImageBegin(&m_image, tif, 0, message);
+        m_begun = Lib().RGBAImageOK(tif, message) && Lib().RGBAImageBegin(&m_image, tif, 0, message);
         return m_begun;
     }
     TIFFRGBAImage& Get() { return m_image; }
@@ -319,7 +326,7 @@ unsigned char RenderTiffPreview(TIFF* tif, const TiffInfo& info, GPreviewRequest
     if (info.tiled)
         return LoaderUnsupported;
     uint32_t rowsPerStrip = 0;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    Lib().GetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     if (rowsPerStrip == 0)
         return LoaderCodecError;
     const uint32_t t = std::min(rowsPerStrip, info.height);
@@ -359,7 +366,7 @@ unsigned char RenderTiffPreview(TIFF* tif, const TiffInfo& info, GPreviewRequest
                 image.row_offset = int(start);
                 image.col_offset = 0;
                 memset(strip.get(), 0, size_t(info.width) * t * 4);
-                TIFFRGBAImageGet(&image, strip.get(), info.width, loadedRows);
+                Lib().RGBAImageGet(&image, strip.get(), info.width, loadedRows);
                 loaded = start;
             }
             const uint32_t x = transposed ? i : j, y = transposed ? j : i;
@@ -409,22 +416,22 @@ bool IsPlainRgb(TIFF* tif, const TiffInfo& info)
     uint16_t bits = 1, planar = PLANARCONFIG_CONTIG, photometric = 0, format = SAMPLEFORMAT_UINT;
     uint16_t compression = COMPRESSION_NONE, extra = 0;
     uint16_t* extraTypes = nullptr;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
-    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric))
+    Lib().GetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    Lib().GetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    Lib().GetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    Lib().GetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    Lib().GetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
+    if (!Lib().GetField(tif, TIFFTAG_PHOTOMETRIC, &photometric))
         return false;
     // JPEG data has colour handling of its own in the RGBA interface.
     if (bits != 8 || planar != PLANARCONFIG_CONTIG || format != SAMPLEFORMAT_UINT || extra != 0 ||
         photometric != PHOTOMETRIC_RGB || compression == COMPRESSION_JPEG || compression == COMPRESSION_OJPEG)
         return false;
-    const tmsize_t stripSize = TIFFStripSize(tif);
+    const tmsize_t stripSize = Lib().StripSize(tif);
     if (stripSize <= 0 || stripSize > kMaxPlainStrip)
         return false;
     char message[1024];
-    return TIFFRGBAImageOK(tif, message) != 0;
+    return Lib().RGBAImageOK(tif, message) != 0;
 }
 
 // Reads the strips of a plain RGB picture into the rows, one strip in memory at a time. Like the
@@ -433,10 +440,10 @@ bool IsPlainRgb(TIFF* tif, const TiffInfo& info)
 unsigned char ReadPlainRgb(TIFF* tif, const TiffInfo& info, unsigned char* pixels)
 {
     uint32_t rowsPerStrip = 0;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    Lib().GetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
     rowsPerStrip = std::min(std::max<uint32_t>(rowsPerStrip, 1), info.height);
     const size_t rowBytes = size_t(info.width) * 3;
-    const tmsize_t stripSize = TIFFStripSize(tif);
+    const tmsize_t stripSize = Lib().StripSize(tif);
     if (stripSize <= 0 || size_t(stripSize) < rowBytes * rowsPerStrip)
         return LoaderCodecError;
     std::unique_ptr<unsigned char[]> strip(new (std::nothrow) unsigned char[size_t(stripSize)]());
@@ -446,8 +453,8 @@ unsigned char ReadPlainRgb(TIFF* tif, const TiffInfo& info, unsigned char* pixel
     for (uint32_t first = 0; first < info.height; first += rowsPerStrip)
     {
         const uint32_t rows = std::min(rowsPerStrip, info.height - first);
-        if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, first, 0), strip.get(),
-                                 tmsize_t(rowBytes * rows)) < 0)
+        if (Lib().ReadEncodedStrip(tif, Lib().ComputeStrip(tif, first, 0), strip.get(),
+                                   tmsize_t(rowBytes * rows)) < 0)
             return LoaderCodecError;
         for (uint32_t r = 0; r < rows; ++r)
             RgbRowToBgra(strip.get() + r * rowBytes, pixels + (first + r) * stride, info.width);
@@ -463,6 +470,11 @@ GImageLoaderTIF::GImageLoaderTIF()
 
 unsigned char GImageLoaderTIF::ReadHeader(const GLoaderFile& source, GImage& image, GPreviewRequest* request)
 {
+    if (!TiffLibrary::Get())
+    {
+        m_lastError = TiffLibrary::LoadError().c_str();
+        return LoaderWrongFormat;
+    }
     const GString& fileName = source.Name();
     TiffFile file;
     if (!file.Open(fileName, kReadMode))
@@ -503,6 +515,11 @@ unsigned char GImageLoaderTIF::ReadHeader(const GLoaderFile& source, GImage& ima
 
 unsigned char GImageLoaderTIF::Decode(const GLoaderFile& source, GImage& image)
 {
+    if (!TiffLibrary::Get())
+    {
+        m_lastError = TiffLibrary::LoadError().c_str();
+        return LoaderCodecError;
+    }
     const GString& fileName = source.Name();
     TiffFile file;
     TiffInfo info;
@@ -555,7 +572,7 @@ unsigned char GImageLoaderTIF::Decode(const GLoaderFile& source, GImage& image)
         std::unique_ptr<uint32_t[]> stored(new (std::nothrow) uint32_t[count]);
         if (!stored)
             return LoaderNoMemory;
-        if (!TIFFReadRGBAImageOriented(tif, info.width, info.height, stored.get(), info.orientation, 0))
+        if (!Lib().ReadRGBAImageOriented(tif, info.width, info.height, stored.get(), info.orientation, 0))
         {
             m_lastError = file.Messages().text;
             return truncated ? LoaderStreamError : LoaderCodecError;
@@ -564,7 +581,7 @@ unsigned char GImageLoaderTIF::Decode(const GLoaderFile& source, GImage& image)
     }
     else
     {
-        if (!TIFFReadRGBAImageOriented(tif, info.width, info.height, pixels, ORIENTATION_TOPLEFT, 0))
+        if (!Lib().ReadRGBAImageOriented(tif, info.width, info.height, pixels, ORIENTATION_TOPLEFT, 0))
         {
             m_lastError = file.Messages().text;
             return truncated ? LoaderStreamError : LoaderCodecError;
@@ -585,6 +602,11 @@ unsigned char GImageLoaderTIF::Decode(const GLoaderFile& source, GImage& image)
 
 unsigned char GImageLoaderTIF::Encode(const GLoaderFile& target, GImage& image)
 {
+    if (!TiffLibrary::Get())
+    {
+        m_lastError = TiffLibrary::LoadError().c_str();
+        return LoaderCodecError;
+    }
     const GString& fileName = target.Name();
     GLayerDescs& descs = image.GetLayerDescs();
     if (const unsigned char result = CheckSingleLayer(descs, true); result != LoaderOk)
@@ -617,25 +639,25 @@ unsigned char GImageLoaderTIF::Encode(const GLoaderFile& target, GImage& image)
     if (!file.Open(fileName, "wb"))
     {
         // Told to the program-wide handler as well: whoever installed one wants to hear of it.
-        TIFFError(fileName.GetData(), "Can not open output image");
+        Lib().Error(fileName.GetData(), "Can not open output image");
         m_lastError = "Can not open output image";
         return LoaderStreamError;
     }
     TIFF* tif = file.Get();
     const uint32_t width = desc.width, height = desc.height;
-    bool set = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width) &&
-               TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height) &&
-               TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
-               TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-               TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3) && TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    const uint32_t rowsPerStrip = std::max<uint32_t>(1, TIFFDefaultStripSize(tif, 0));
-    set = set && TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) &&
-          TIFFSetField(tif, TIFFTAG_COMPRESSION, compression) &&
-          (!predictor || TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL)) &&
-          TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
-          TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
-          TIFFSetField(tif, TIFFTAG_XRESOLUTION, double(image.GetHorizontalResolution())) &&
-          TIFFSetField(tif, TIFFTAG_YRESOLUTION, double(image.GetVerticalResolution()));
+    bool set =
+        Lib().SetField(tif, TIFFTAG_IMAGEWIDTH, width) && Lib().SetField(tif, TIFFTAG_IMAGELENGTH, height) &&
+        Lib().SetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
+        Lib().SetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+        Lib().SetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3) && Lib().SetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    const uint32_t rowsPerStrip = std::max<uint32_t>(1, Lib().DefaultStripSize(tif, 0));
+    set = set && Lib().SetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) &&
+          Lib().SetField(tif, TIFFTAG_COMPRESSION, compression) &&
+          (!predictor || Lib().SetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL)) &&
+          Lib().SetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) &&
+          Lib().SetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
+          Lib().SetField(tif, TIFFTAG_XRESOLUTION, double(image.GetHorizontalResolution())) &&
+          Lib().SetField(tif, TIFFTAG_YRESOLUTION, double(image.GetVerticalResolution()));
     if (!set)
     {
         m_lastError = file.Messages().text;
@@ -667,7 +689,7 @@ unsigned char GImageLoaderTIF::Encode(const GLoaderFile& target, GImage& image)
                 out[2] = in[0];
             }
         }
-        if (TIFFWriteEncodedStrip(tif, s, strip.get(), tmsize_t(rowBytes * rows)) < 0)
+        if (Lib().WriteEncodedStrip(tif, s, strip.get(), tmsize_t(rowBytes * rows)) < 0)
         {
             m_lastError = file.Messages().text;
             return LoaderStreamError;

@@ -9,7 +9,7 @@
 //
 // Beyond what the sanitizers catch, findings are: a drop that is never finished, a dropped path
 // that is not absolute or holds a zero byte, and a type name that is empty.
-#include "../tests/platform/display/XvfbServer.h"
+#include "../tests/support/XvfbServer.h"
 #include "Display.h"
 #include "FuzzSupport.h"
 #include "X11.h"

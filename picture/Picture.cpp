@@ -56,7 +56,6 @@ Picture::Picture(const GPoint& size) : m_streamRef(RegisterPicture(this))
     try
     {
         m_selection = std::make_unique<Selection>(size);
-        m_view = g_pictureHost.MakeView();
         auto background = std::make_unique<Object>(GPoint(0, 0), size, this);
         m_background = background.get();
         m_layers.push_back(std::move(background));
@@ -78,7 +77,6 @@ Picture::Picture(const Picture& other)
     try
     {
         m_selection = std::make_unique<Selection>(*other.m_selection);
-        m_view = g_pictureHost.MakeView();
         m_layers.reserve(other.m_layers.size());
         for (const auto& layer : other.m_layers)
         {
@@ -110,7 +108,6 @@ Picture::~Picture()
     // still look at.
     m_currentLayerCallback.reset();
     m_pictureChangedCallback.reset();
-    m_view.reset();
     m_jpx.reset();
 
     m_closing = true;
@@ -382,6 +379,9 @@ void Picture::DropSelectionSnapshot()
 
 void Picture::NotifyChange(PictureAction* action)
 {
+    if (action)
+        for (ModalSession* session : m_modalSessions)
+            session->OnPictureChange(*action);
     if (m_pictureChangedCallback)
         m_pictureChangedCallback->Invoke(this, action);
 }

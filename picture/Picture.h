@@ -29,7 +29,6 @@ class JPXRecord;
 class LayerDeformation;
 class ModalSession;
 class PictureAction;
-class PictureView;
 class PixChannel;
 class Selection;
 struct MagicWandParams;
@@ -122,9 +121,6 @@ class Picture
     JPXRecord* GetJPX() const { return m_jpx.get(); }
     void SetJPX(JPXRecord* jpx);
 
-    // The view the picture windows render this picture through; none without picture windows.
-    PictureView* GetView() const { return m_view.get(); }
-
     // ---- Layers
 
     int GetLayerCount() const { return static_cast<int>(m_layers.size()); }
@@ -197,7 +193,8 @@ class Picture
     void AddChangedRect(const ClipRect& rect) { m_changedArea.Unite(rect); }
     const ClipRect& GetChangedArea() const { return m_changedArea; }
     void ClearChangedArea() { m_changedArea.Clear(); }
-    // Passes the action to the picture-changed callback, when there is one.
+    // Passes the action to every modal session on the stack (ModalSession::OnPictureChange), then
+    // to the picture-changed callback, when there is one.
     void NotifyChange(PictureAction* action);
     // Reports a change of the whole picture through a passing ActnPictureChanged.
     void NotifyPictureChanged(bool sizeChanged);
@@ -389,7 +386,6 @@ class Picture
     GFileName m_fileName;
     std::unique_ptr<Selection> m_selection;
     std::unique_ptr<Selection> m_selectionSnapshot;
-    PictureViewPtr m_view{nullptr, nullptr};
     bool m_modified = false;
     Layer* m_currentObject = nullptr;
     bool m_closing = false;

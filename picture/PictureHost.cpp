@@ -15,8 +15,3 @@ bool PictureHost::NextUntitledNumber(int& number) const
     number = next;
     return true;
 }
-
-PictureViewPtr PictureHost::MakeView() const
-{
-    return makeView ? makeView() : PictureViewPtr(nullptr, nullptr);
-}

@@ -1,8 +1,8 @@
 // What the picture model asks of the program around it: the effect sessions, the paint effect and
 // colour, questions to the user, the main window's untitled-picture count and window handle, the
-// progress window, the picture windows' view, the session service and the backup of deformation
-// bases. The layers above fill in the hooks at start-up; a hook left empty gives the answer of a
-// program without that part (no effect session, no view, no progress, no question asked).
+// progress window, the session service and the backup of deformation bases. The layers above fill
+// in the hooks at start-up; a hook left empty gives the answer of a program without that part (no
+// effect session, no progress, no question asked).
 #pragma once
 #include "Effect.h"
 #include "GColor.h"
@@ -10,18 +10,13 @@
 #include "wintypes.h"
 
 #include <functional>
-#include <memory>
 
 class PictureAction;
-class PictureView;
 namespace BV
 {
 class Picture;
 class Session;
 } // namespace BV
-
-// The view of a picture, deleted by the part of the program that made it.
-using PictureViewPtr = std::unique_ptr<PictureView, void (*)(PictureView*)>;
 
 struct PictureHost
 {
@@ -54,8 +49,6 @@ struct PictureHost
     std::function<void(const GString& status, int maximum)> progressBegin;
     std::function<void(int amount)> progressStep;
     std::function<void()> progressEnd;
-    // The view that the picture windows render a new picture through.
-    std::function<PictureViewPtr()> makeView;
     // A modal session joins or leaves the program-wide session stack.
     std::function<void(BV::Session* session)> sessionStarted;
     std::function<void(BV::Session* session)> sessionEnded;
@@ -97,8 +90,6 @@ struct PictureHost
         if (progressEnd)
             progressEnd();
     }
-    // No view without picture windows.
-    PictureViewPtr MakeView() const;
     void SessionStarted(BV::Session* session) const
     {
         if (sessionStarted)

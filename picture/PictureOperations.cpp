@@ -97,9 +97,17 @@ bool Picture::ResizeCanvas(const GPoint& size, unsigned char anchor, const GColo
     std::unique_ptr<Selection> kept = KeepSelection();
     if (!kept)
         return false;
-    if (!m_selection->ResizeCanvas(size, a, 0))
-        return false;
-    m_selection->UpdateBounds();
+    if (m_selection->IsEmpty())
+    {
+        if (!m_selection->ClearToSize(size))
+            return false;
+    }
+    else
+    {
+        if (!m_selection->ResizeCanvas(size, a, 0))
+            return false;
+        m_selection->UpdateBounds();
+    }
     if (!m_background->ResizeCanvas(size, a, fill))
     {
         PutBackSelection(std::move(kept));
@@ -127,9 +135,18 @@ bool Picture::Scale(const GPoint& size, unsigned char mode)
         return false;
     ProgressListener progress;
     progress.SetRange(GPoint(0, 50));
-    if (!m_selection->ScaleTo(size, mode, &progress))
-        return false;
-    m_selection->UpdateBounds();
+    // Nothing selected scales to nothing selected: zeros resample to zeros.
+    if (m_selection->IsEmpty())
+    {
+        if (!m_selection->ClearToSize(size))
+            return false;
+    }
+    else
+    {
+        if (!m_selection->ScaleTo(size, mode, &progress))
+            return false;
+        m_selection->UpdateBounds();
+    }
     progress.SetRange(GPoint(50, 100));
     if (!m_background->Scale(size, mode, &progress))
     {
@@ -266,16 +283,19 @@ bool Picture::TurnQuarters(int quarters)
     const GPoint old = GetSize();
     // Half turns work in place and cannot fail; quarter turns need new storage for the selection
     // and the background, and a failure of the background puts the old selection back.
+    // Nothing selected turns into nothing selected, without a byte of the selection written.
+    const bool empty = m_selection->IsEmpty();
     std::unique_ptr<Selection> kept;
     if (quarters != 2)
     {
         kept = KeepSelection();
         if (!kept)
             return false;
-        if (!TurnMap(*m_selection, quarters))
+        const GPoint size = m_selection->GetSize();
+        if (empty ? !m_selection->ClearToSize(GPoint(size.y, size.x)) : !TurnMap(*m_selection, quarters))
             return false;
     }
-    else
+    else if (!empty)
         TurnMap(*m_selection, quarters);
     if (!TurnMap(*m_background->GetPixels(), quarters))
     {
@@ -283,7 +303,8 @@ bool Picture::TurnQuarters(int quarters)
             PutBackSelection(std::move(kept));
         return false;
     }
-    m_selection->UpdateBounds();
+    if (!empty)
+        m_selection->UpdateBounds();
     if (quarters != 2)
     {
         LayerDeformation identity;
@@ -322,17 +343,22 @@ bool Picture::Mirror(bool horizontal)
 {
     const GPoint size = GetSize();
     PixMapARGB32* background = m_background->GetPixels();
+    // Nothing selected stays so, its bytes untouched.
+    const bool empty = m_selection->IsEmpty();
     if (horizontal)
     {
         background->FlipHorizontal();
-        m_selection->FlipHorizontal();
+        if (!empty)
+            m_selection->FlipHorizontal();
     }
     else
     {
         background->FlipVertical();
-        m_selection->FlipVertical();
+        if (!empty)
+            m_selection->FlipVertical();
     }
-    m_selection->UpdateBounds();
+    if (!empty)
+        m_selection->UpdateBounds();
 
     for (int i = 1; i < GetLayerCount(); ++i)
     {
@@ -369,9 +395,9 @@ bool Picture::Crop(const GRect& rect)
     std::unique_ptr<Selection> kept = KeepSelection();
     if (!kept)
         return false;
-    if (!m_selection->Crop(r))
+    // The cropped picture has nothing selected: new zeros, the old bytes never copied.
+    if (!m_selection->ClearToSize(r.Intersect(GRect::FromSize(m_selection->GetSize())).GetSize()))
         return false;
-    m_selection->Clear();
     if (!m_background->Crop(r))
     {
         PutBackSelection(std::move(kept));

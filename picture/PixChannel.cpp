@@ -177,12 +177,14 @@ PixChannel::PixChannel(const GPoint& size) : PixMap(FormatChannel, size)
         throw GExNoMemory();
 }
 
-PixChannel::PixChannel(const PixChannel& other) : PixMap(other), PixMapChannel(other)
+PixChannel::PixChannel(const PixChannel& other) : PixChannel(other, true) {}
+
+PixChannel::PixChannel(const PixChannel& other, bool withBytes) : PixMap(other), PixMapChannel(other)
 {
-    m_storage = NewStorage(m_size);
+    m_storage = NewStorage(m_size, !withBytes);
     if (!m_storage)
         throw GExNoMemory();
-    if (other.GetData() && m_storage->GetSize() > 0)
+    if (withBytes && other.GetData() && m_storage->GetSize() > 0)
         std::memcpy(m_storage->GetData(), other.GetData(), size_t(m_storage->GetSize()));
 }
 
@@ -213,6 +215,15 @@ bool PixChannel::Assign(const PixChannel& other)
     if (other.GetData() && storage->GetSize() > 0)
         std::memcpy(storage->GetData(), other.GetData(), size_t(storage->GetSize()));
     ReplaceStorage(storage, other.m_size);
+    return true;
+}
+
+bool PixChannel::MakeZero(const GPoint& size)
+{
+    MemChunk* storage = NewStorage(size, true);
+    if (!storage)
+        return false;
+    ReplaceStorage(storage, size);
     return true;
 }
 

@@ -28,6 +28,10 @@ class PixChannel : public PixMap, public PixMapChannel
     bool Assign(const PixChannel& other);
     // Exchanges size and bytes with the other by handing over the storage: no memory needed.
     void Swap(PixChannel& other);
+    // Becomes a channel of zeros of the size. Its storage is new from the memory service and not
+    // written, so a large block's fresh pages stay untouched. False, channel unchanged, without
+    // memory.
+    bool MakeZero(const GPoint& size);
     // Byte copy clipped as PixMapARGB32::CopyRect clips; the source must be another channel.
     void CopyRect(const PixChannel& source, const GRect& sourceRect, const GPoint& destination);
     // The same, reading one byte lane of a 32-bit map (how an object's alpha becomes a selection).
@@ -65,6 +69,9 @@ class PixChannel : public PixMap, public PixMapChannel
     bool ReadRect(GStream& stream, const GRect& rect);
 
   protected:
+    // The other's size, and its bytes when withBytes; without them the bytes are zeros, their
+    // storage not written. Throws GExNoMemory.
+    PixChannel(const PixChannel& other, bool withBytes);
     MemSrv* GetStorageSrv() const override;
 
   private:

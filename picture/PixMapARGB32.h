@@ -83,10 +83,12 @@ class PixMapARGB32 : public PixMap
     // Turns by an angle in radians (positive turns clockwise on the screen) with bilinear
     // sampling; without cropToFit the output covers the whole turned map, with it the largest
     // centred rectangle of the map's aspect ratio inside. Uncovered pixels take the background;
-    // a given mask turns along (outside it reads 0). Progress runs from progressFrom to
-    // progressTo. False, map and mask unchanged, when no storage is had.
+    // a given mask turns along (outside it reads 0); maskIsZero tells that it holds only zeros,
+    // which turn into zeros: the turned mask is then made without reading or writing a byte.
+    // Progress runs from progressFrom to progressTo. False, map and mask unchanged, when no
+    // storage is had.
     bool Rotate(bool cropToFit, double angle, int progressFrom, int progressTo, const GColor& background,
-                PixChannel* mask);
+                PixChannel* mask, bool maskIsZero = false);
     // Keeps the pixels inside the rectangle (clipped to the map).
     bool Crop(const GRect& rect);
     // New size with the old pixels placed by the anchor (0 to 8: horizontal part anchor / 3, 0 left

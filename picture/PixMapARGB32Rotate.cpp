@@ -226,7 +226,7 @@ __attribute__((target_clones("avx2", "default"))) void RotateRow(const RotateJob
 } // namespace
 
 bool PixMapARGB32::Rotate(bool cropToFit, double angle, int progressFrom, int progressTo,
-                          const GColor& background, PixChannel* mask)
+                          const GColor& background, PixChannel* mask, bool maskIsZero)
 {
     if (angle == 0)
         return true;
@@ -309,10 +309,12 @@ bool PixMapARGB32::Rotate(bool cropToFit, double angle, int progressFrom, int pr
     job.bg[1] = static_cast<uint8_t>(background.green >> 8);
     job.bg[2] = static_cast<uint8_t>(background.red >> 8);
     job.bg[3] = static_cast<uint8_t>(background.alpha >> 8);
-    job.maskSrc = mask ? mask->GetBits() : nullptr;
+    // The new mask reads as zero: a mask of zeros needs no turning, and the pixels take the quick
+    // path, which gives the same bytes.
+    job.maskSrc = mask && !maskIsZero ? mask->GetBits() : nullptr;
     job.maskW = mask && job.maskSrc ? mask->GetWidth() : 0;
     job.maskH = mask && job.maskSrc ? mask->GetHeight() : 0;
-    job.maskDst = newMask ? newMask->GetBits() : nullptr;
+    job.maskDst = newMask && !maskIsZero ? newMask->GetBits() : nullptr;
     std::unique_ptr<double[]> coords(new (std::nothrow) double[size_t(newSize.x) * 2]);
     if (!coords)
         return false;

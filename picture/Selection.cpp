@@ -155,9 +155,9 @@ class Progress
 Selection::Selection(const GPoint& size) : PixChannel(size) {}
 
 Selection::Selection(const Selection& other)
-    : PixChannel(other), m_bounds(other.m_bounds), m_seedColor(other.m_seedColor), m_seedRed(other.m_seedRed),
-      m_seedGreen(other.m_seedGreen), m_seedBlue(other.m_seedBlue), m_seedHue(other.m_seedHue),
-      m_seedSaturation(other.m_seedSaturation),
+    : PixChannel(other, !other.IsEmpty()), m_bounds(other.m_bounds), m_seedColor(other.m_seedColor),
+      m_seedRed(other.m_seedRed), m_seedGreen(other.m_seedGreen), m_seedBlue(other.m_seedBlue),
+      m_seedHue(other.m_seedHue), m_seedSaturation(other.m_seedSaturation),
       m_seedBrightness(other.m_seedBrightness), m_tolerance{other.m_tolerance[0], other.m_tolerance[1],
                                                             other.m_tolerance[2]},
       m_toleranceD{other.m_toleranceD[0], other.m_toleranceD[1], other.m_toleranceD[2]},
@@ -204,6 +204,14 @@ void Selection::UpdateBounds()
 bool Selection::Clear()
 {
     Fill(0);
+    m_bounds = GRect(0, 0, 0, 0);
+    return true;
+}
+
+bool Selection::ClearToSize(const GPoint& size)
+{
+    if (!MakeZero(size))
+        return false;
     m_bounds = GRect(0, 0, 0, 0);
     return true;
 }

@@ -26,7 +26,7 @@ class Selection : public PixChannel
 
     // All bytes 0, bounds empty, seed colour black with alpha 0. Throws GExNoMemory.
     explicit Selection(const GPoint& size);
-    // Size, bytes and bounds.
+    // Size, bytes and bounds; the copy of an empty selection writes no byte.
     Selection(const Selection& other);
     // A 1 x 1 selection that then reads itself; *ok (when given) tells whether the read worked.
     Selection(GStream& stream, bool* ok);
@@ -50,6 +50,9 @@ class Selection : public PixChannel
 
     // Every byte 0, 255, or 255 - v; true.
     bool Clear();
+    // Every byte 0 at a new size, bounds empty: the storage is new and not written. False,
+    // selection unchanged, without memory.
+    bool ClearToSize(const GPoint& size);
     bool SelectAll();
     bool Invert();
 

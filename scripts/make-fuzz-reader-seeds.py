@@ -202,6 +202,30 @@ def bevel_seeds(out):
     write(out, "empty.dat", b"BEV1" + struct.pack("<I", 0))
 
 
+def brush_record(name, size, mask_size, **fields):
+    order = ["tipSize", "pressure", "r8", "spray", "step", "soft", "flat", "rotate", "r32", "hold", "change",
+             "userBrush", "size", "dots", "r56", "dotRadius", "dotHue", "dotSat", "dotBright", "dotLinear", "r80",
+             "fader", "smear", "dotHueMax", "dotSatMax", "dotBrightMax", "r104", "orbitsActive", "orbitNum",
+             "orbitRadius", "orbitRotSpeed", "centreExcluded", "orbitSpeedGrow", "orbitGrowAm", "maskSize"]
+    values = dict(tipSize=size, pressure=100, step=10, size=size, dots=1, orbitNum=1, maskSize=mask_size)
+    values.update(fields)
+    mask = bytes((x * 37 + y * 11) & 255 for y in range(mask_size) for x in range(mask_size))
+    return name.encode()[:64].ljust(64, b"\0") + struct.pack("<35i", *[values.get(k, 0) for k in order]) + mask
+
+
+def brush_seeds(out, root):
+    shipped = os.path.join(root, "resources", "default", "brushes", "brshs.dat")
+    with open(shipped, "rb") as f:
+        write(out, "first-brushes.dat", f.read()[:4 * 1165])
+    a = brush_record("Round.v2", 12, 9, soft=60, flat=30, rotate=45)
+    b = brush_record("Orbits", 5, 4, dots=3, dotRadius=2, orbitsActive=1, orbitNum=4, orbitRadius=3,
+                     orbitSpeedGrow=5, orbitGrowAm=50, dotHueMax=40, dotSatMax=20, change=50, hold=10)
+    c = brush_record("n" * 64, 3, 2, smear=60, fader=100, dotLinear=1, dotHue=10, dotBrightMax=100)
+    write(out, "three.dat", a + b + c)
+    write(out, "cut-mask.dat", a + b[:250])
+    write(out, "bad-side.dat", a + brush_record("Huge", 4, 0)[:204] + b"\0" * 64)
+
+
 def handover_seeds(out):
     def text(s, field):
         return s.encode() + b"\0" * (field - len(s))
@@ -290,7 +314,8 @@ def main():
     seeds, root = sys.argv[1], sys.argv[2]
     folders = {}
     for name in ("ini", "registry", "skin", "vclbitmap", "resources", "version", "jpx", "canvpreset",
-                 "filtermatrix", "bevel", "handover", "cliplayer", "clipshare", "urilist", "xselection"):
+                 "filtermatrix", "bevel", "brushfile", "gradient", "handover", "cliplayer", "clipshare", "urilist",
+                 "xselection"):
         folders[name] = os.path.join(seeds, name)
         shutil.rmtree(folders[name], ignore_errors=True)
         os.makedirs(folders[name])
@@ -303,6 +328,9 @@ def main():
     art_preset_seeds(folders["canvpreset"], root)
     filter_seeds(folders["filtermatrix"])
     bevel_seeds(folders["bevel"])
+    brush_seeds(folders["brushfile"], root)
+    for path in sorted(glob.glob(os.path.join(root, "resources", "default", "gradients", "*.pgr")))[:8]:
+        shutil.copy(path, folders["gradient"])
     handover_seeds(folders["handover"])
     clipboard_seeds(folders["cliplayer"], folders["clipshare"], seeds)
     urilist_seeds(folders["urilist"])

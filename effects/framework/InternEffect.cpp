@@ -1,11 +1,13 @@
 #include "InternEffect.h"
 
 #include "InternEffectPanel.h"
+#include "MemSrv.h"
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
 #include "RStr.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -33,19 +35,87 @@ long long Area(const GRect& r)
     return (long long)(r.right - r.left) * (r.bottom - r.top);
 }
 
-// Copies the rectangle's pixels out of the map or back into it.
-void CopyRect(const PixMapARGB32& map, const GRect& r, uint32_t* saved, bool restore)
+// What a cancellable render may overwrite, kept so that a cancel can put it back. A row that holds
+// the source's pixels (as a layer's effect maps do before their first render) is taken back from
+// the source; the other rows are copied into one block of the memory service, made at the first
+// such row and left uncleared: its huge pages are touched only where rows are copied, and the
+// block of one application is reused by the next.
+class RowBackup
 {
-    const size_t rowPixels = size_t(r.right - r.left);
-    for (int y = r.top; y < r.bottom; ++y, saved += rowPixels)
+  public:
+    RowBackup(const PixMapARGB32& destination, const PixMapARGB32& source, const GRect& r)
+        : m_rect(r), m_rowPixels(size_t(r.right - r.left)), m_fromSource(size_t(r.bottom - r.top), 0)
     {
-        uint32_t* row = map.GetPixelPtr(r.left, y);
-        if (restore)
-            std::memcpy(row, saved, rowPixels * sizeof(uint32_t));
-        else
-            std::memcpy(saved, row, rowPixels * sizeof(uint32_t));
+        const size_t rowBytes = m_rowPixels * sizeof(uint32_t);
+        // A render in place has no other source to take rows from.
+        const bool inPlace = destination.GetBits() == source.GetBits();
+        for (int y = r.top; y < r.bottom; ++y)
+        {
+            const uint32_t* row = destination.GetPixelPtr(r.left, y);
+            if (!inPlace && std::memcmp(row, source.GetPixelPtr(r.left, y), rowBytes) == 0)
+            {
+                m_fromSource[size_t(y - r.top)] = 1;
+                continue;
+            }
+            if (!m_rows && !MakeBlock())
+                return;
+            std::memcpy(m_rows + size_t(y - r.top) * m_rowPixels, row, rowBytes);
+        }
+        m_ok = true;
     }
-}
+
+    ~RowBackup()
+    {
+        if (m_service && m_rows)
+            m_service->Release(m_rows, uint32_t(m_bytes));
+    }
+
+    RowBackup(const RowBackup&) = delete;
+    RowBackup& operator=(const RowBackup&) = delete;
+
+    // False when memory for the copied rows ran out: the render then cannot be undone.
+    bool Ok() const { return m_ok; }
+
+    void Restore(const PixMapARGB32& destination, const PixMapARGB32& source) const
+    {
+        const size_t rowBytes = m_rowPixels * sizeof(uint32_t);
+        for (int y = m_rect.top; y < m_rect.bottom; ++y)
+        {
+            const size_t i = size_t(y - m_rect.top);
+            const uint32_t* from =
+                m_fromSource[i] ? source.GetPixelPtr(m_rect.left, y) : m_rows + i * m_rowPixels;
+            std::memcpy(destination.GetPixelPtr(m_rect.left, y), from, rowBytes);
+        }
+    }
+
+  private:
+    bool MakeBlock()
+    {
+        m_bytes = m_rowPixels * m_fromSource.size() * sizeof(uint32_t);
+        m_service = PixMapARGB32::GetMemSrv();
+        if (m_service && m_bytes <= UINT32_MAX)
+        {
+            m_rows = static_cast<uint32_t*>(m_service->AllocateUncleared(uint32_t(m_bytes)));
+            if (!m_rows)
+                m_service = nullptr;
+            return m_rows != nullptr;
+        }
+        m_service = nullptr;
+        m_heap.reset(new (std::nothrow) uint32_t[m_bytes / sizeof(uint32_t)]);
+        m_rows = m_heap.get();
+        return m_rows != nullptr;
+    }
+
+    GRect m_rect;
+    size_t m_rowPixels;
+    // Per row: 1 when the source holds it.
+    std::vector<uint8_t> m_fromSource;
+    uint32_t* m_rows = nullptr;
+    size_t m_bytes = 0;
+    MemSrv* m_service = nullptr;
+    std::unique_ptr<uint32_t[]> m_heap;
+    bool m_ok = false;
+};
 } // namespace
 
 InternEffect::InternEffect() : m_env(this) {}
@@ -75,27 +145,22 @@ int InternEffect::Apply(const GRect& rect, PixMapARGB32& destination, const PixM
         }
         return kEffectDone;
     }
-    // Only renders large enough to report progress can be cancelled; they keep the rows they may
-    // overwrite so that a cancelled render leaves the picture as it was. Without memory for that
-    // copy the render runs to its end.
-    // The copy is left uninitialised: it is overwritten at once, and clearing a whole photo's
-    // worth of memory first would cost as much as the copy itself.
-    std::unique_ptr<uint32_t[]> saved;
-    if (Area(r) > kProgressArea)
-    {
-        saved.reset(new (std::nothrow) uint32_t[size_t(Area(r))]);
-        if (saved)
-            CopyRect(destination, r, saved.get(), false);
-    }
-    m_cancelAllowed = saved != nullptr;
+    // Only renders large enough to report progress, with the progress display on, can be
+    // cancelled; they keep the rows they may overwrite so that a cancelled render leaves the
+    // picture as it was. Without memory for that the render runs to its end.
+    std::optional<RowBackup> saved;
+    if (Area(r) > kProgressArea && m_env.IsProgressOn())
+        saved.emplace(destination, source, r);
+    m_cancelAllowed = saved && saved->Ok();
     int result = Render(r, destination, source, mask);
+    const bool undoable = m_cancelAllowed;
     m_cancelAllowed = false;
     if (result == kEffectCancelled)
     {
-        if (!saved)
+        if (!undoable)
             result = kEffectDone;
         else
-            CopyRect(destination, r, saved.get(), true);
+            saved->Restore(destination, source);
     }
     return result;
 }

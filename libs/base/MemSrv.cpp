@@ -48,9 +48,19 @@ MemSrv::~MemSrv()
 
 void* MemSrv::Allocate(uint32_t size, bool zeroFill)
 {
+    return AllocateCounted(size, zeroFill, true);
+}
+
+void* MemSrv::AllocateUncleared(uint32_t size)
+{
+    return AllocateCounted(size, false, false);
+}
+
+void* MemSrv::AllocateCounted(uint32_t size, bool zeroFill, bool clearLarge)
+{
     if (size <= m_threshold)
         TrimIdle();
-    void* data = size > m_threshold ? AllocateLarge(size) : HeapAllocate(size, zeroFill);
+    void* data = size > m_threshold ? AllocateLarge(size, clearLarge) : HeapAllocate(size, zeroFill);
     if (!data)
         return nullptr;
     const uint64_t current = m_current.fetch_add(size) + size;
@@ -75,7 +85,7 @@ void MemSrv::Release(void* data, uint32_t size)
     m_current.fetch_sub(size);
 }
 
-void* MemSrv::AllocateLarge(uint32_t size)
+void* MemSrv::AllocateLarge(uint32_t size, bool clear)
 {
     const uint64_t length = ClassLength(size);
     uint64_t dirty = 0;
@@ -83,8 +93,16 @@ void* MemSrv::AllocateLarge(uint32_t size)
     {
         // Large blocks read as zero. The pages are still there, so clearing them is cheaper than
         // fresh pages, which are cleared by the system and touched for the first time.
-        std::memset(data, 0, static_cast<size_t>(dirty));
+        if (clear)
+            std::memset(data, 0, static_cast<size_t>(dirty));
+        else if (dirty > size)
+            // What lies beyond the new user's bytes stays zero, as the next release assumes.
+            std::memset(static_cast<char*>(data) + size, 0, static_cast<size_t>(dirty - size));
         return data;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_cacheLock);
+        KeepWithinPeak(length);
     }
     void* data = VirtualAlloc(nullptr, static_cast<SIZE_T>(length), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     // Blocks kept for reuse must not cost a picture its memory.
@@ -138,6 +156,13 @@ void* MemSrv::TakeCached(uint64_t length, uint64_t& dirty)
         return data;
     }
     return nullptr;
+}
+
+void MemSrv::KeepWithinPeak(uint64_t length)
+{
+    const uint64_t budget = std::max(m_peak.load(), kCacheFloor);
+    while (!m_cache.empty() && m_current.load() + m_cachedBytes + length > budget)
+        FreeOldest();
 }
 
 void MemSrv::TrimIdle()

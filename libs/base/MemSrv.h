@@ -6,7 +6,11 @@
 // size class (sizes rounded up to 2 MiB), so that a decode, an undo backup or an effect does not
 // pay for the first touch of fresh pages each time. The cache is bounded in blocks and bytes,
 // gives back blocks unused for a few seconds (checked on each Allocate and Release), and is
-// dropped when the system is short of memory or a fresh reservation fails.
+// dropped when the system is short of memory or a fresh reservation fails. It never makes the
+// process hold more than the most it had in use (or kCacheFloor, below which it does not count):
+// a request that needs fresh pages first gives back cached blocks, oldest first, while the blocks
+// in use, the cached ones and the new one together would exceed that peak (a picture operation's
+// steps then reuse what the step before let go instead of keeping it beside their new maps).
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -27,6 +31,9 @@ class MemSrv
         uint64_t idleMs;
     };
 
+    // Blocks in use and cached up to this many bytes never make the cache give any back.
+    static constexpr uint64_t kCacheFloor = uint64_t(64) << 20;
+
     MemSrv();
     // Releases nothing that is handed out: chunks still alive stay valid, so the service must
     // outlive them. Cached blocks go back to the system.
@@ -37,6 +44,9 @@ class MemSrv
     // Null when the system has no memory; the counts then stay. Large blocks always read as zero,
     // small ones only with zeroFill.
     void* Allocate(uint32_t size, bool zeroFill);
+    // As Allocate, for a block whose bytes the caller writes before it reads any: a large block
+    // taken from the cache is handed out as its last user left it, not cleared.
+    void* AllocateUncleared(uint32_t size);
     // The size must be the one the block was allocated with; releasing null does nothing.
     void Release(void* data, uint32_t size);
     // A chunk owned by the caller, or null. Sizes above the int range of a chunk are refused.
@@ -73,7 +83,11 @@ class MemSrv
         uint64_t releasedMs;
     };
 
-    void* AllocateLarge(uint32_t size);
+    void* AllocateCounted(uint32_t size, bool zeroFill, bool clearLarge);
+    void* AllocateLarge(uint32_t size, bool clear);
+    // Gives back cached blocks, oldest first, while they and the blocks in use would hold more
+    // than the peak in use once `length` more bytes are reserved. The lock is held.
+    void KeepWithinPeak(uint64_t length);
     void ReleaseLarge(void* data, uint32_t size);
     // Takes a block of the class out of the cache; null when there is none. The blocks idle for
     // too long go back to the system first.

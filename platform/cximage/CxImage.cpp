@@ -59,6 +59,7 @@ CxImage::CxImage(const char* fileName, uint32_t imageType) : m_type(imageType)
 
 void CxImage::Destroy()
 {
+    m_gif.reset();
     m_dib.clear();
     m_dib.shrink_to_fit();
     m_alpha.clear();
@@ -98,6 +99,8 @@ bool CxImage::Load(const char* fileName, uint32_t imageType)
         m_lastError = imageType == CXIMAGE_FORMAT_GIF ? "not a GIF file" : "not an icon file";
         return false;
     }
+    if (imageType == CXIMAGE_FORMAT_GIF)
+        return OpenGifFile(fileName);
     std::vector<uint8_t> data;
     try
     {
@@ -110,6 +113,112 @@ bool CxImage::Load(const char* fileName, uint32_t imageType)
         return false;
     }
     return Decode(data.data(), data.size(), imageType);
+}
+
+bool CxImage::OpenGifFile(const char* fileName)
+{
+    m_type = CXIMAGE_FORMAT_GIF;
+    m_lastError.clear();
+    try
+    {
+        cximage::GifFilePtr gif = cximage::OpenGif(*this, fileName);
+        uint32_t width = 0, height = 0, bpp = 0;
+        if (gif && cximage::GifDimensions(*gif, width, height, bpp))
+        {
+            // The limits the bitmap will be made under, checked now as making it would.
+            if (width > kMaxSide || height > kMaxSide || uint64_t(width) * height > kMaxPixels)
+                m_lastError = "the picture is too large";
+            else
+            {
+                m_width = width;
+                m_height = height;
+                m_bpp = uint16_t(bpp);
+                m_stride = uint32_t(((uint64_t(width) * bpp + 31) / 32) * 4);
+                m_transIndex = cximage::GifTransparentIndex(*gif);
+                m_gif = std::move(gif);
+                return true;
+            }
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_lastError = "out of memory";
+    }
+    if (m_lastError.empty())
+        m_lastError = "cannot read the file";
+    Destroy();
+    return false;
+}
+
+bool CxImage::MakeBitmap()
+{
+    if (!m_gif)
+        return !m_dib.empty();
+    // The resolution set meanwhile is the bitmap's.
+    const long xDpi = m_xDpi, yDpi = m_yDpi;
+    const cximage::GifFilePtr gif = std::move(m_gif);
+    bool ok = false;
+    try
+    {
+        ok = cximage::ReadGifPicture(*gif, *this);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_lastError = "out of memory";
+    }
+    if (!ok)
+    {
+        if (m_lastError.empty())
+            m_lastError = "cannot read the file";
+        Destroy();
+        return false;
+    }
+    m_xDpi = xDpi;
+    m_yDpi = yDpi;
+    SetHeaderFields();
+    return true;
+}
+
+bool CxImage::CopyIndexedRows(uint32_t* rows, size_t stride, const uint32_t (&table)[256],
+                              const std::function<void(uint32_t)>& rowDone) const
+{
+    // Reading the file moves only its position, and a failure sets the reason.
+    CxImage& self = const_cast<CxImage&>(*this);
+    if (!IsValid() || m_bpp > 8 || !rows)
+    {
+        self.m_lastError = "no palette picture to copy";
+        return false;
+    }
+    if (m_gif)
+    {
+        uint32_t done = 0;
+        const bool ok = cximage::ReadGifRows(*m_gif, self,
+                                             [&](int y, const uint8_t* indices)
+                                             {
+                                                 uint32_t* out = rows + size_t(y) * stride;
+                                                 for (uint32_t x = 0; x < m_width; ++x)
+                                                     out[x] = table[indices[x]];
+                                                 if (rowDone)
+                                                     rowDone(done);
+                                                 ++done;
+                                             });
+        return ok;
+    }
+    for (uint32_t y = 0; y < m_height; ++y)
+    {
+        // Rows are kept bottom first.
+        const uint8_t* in = GetBits(m_height - 1 - y);
+        uint32_t* out = rows + size_t(y) * stride;
+        if (m_bpp == 8)
+            for (uint32_t x = 0; x < m_width; ++x)
+                out[x] = table[in[x]];
+        else
+            for (uint32_t x = 0; x < m_width; ++x)
+                out[x] = table[GetPixelIndex(x, m_height - 1 - y)];
+        if (rowDone)
+            rowDone(y);
+    }
+    return true;
 }
 
 bool CxImage::Decode(const uint8_t* data, size_t size, uint32_t imageType)
@@ -152,7 +261,7 @@ bool CxImage::Decode(const uint8_t* data, size_t size, uint32_t imageType)
 
 bool CxImage::Save(const char* fileName, uint32_t imageType)
 {
-    if (!IsValid())
+    if (!IsValid() || !MakeBitmap())
     {
         m_lastError = "no image to save";
         return false;
@@ -262,25 +371,27 @@ bool CxImage::Create(uint32_t width, uint32_t height, uint32_t bpp, uint32_t ima
 void CxImage::SetXDPI(long dpi)
 {
     m_xDpi = dpi > 0 ? dpi : kDefaultDpi;
-    if (IsValid())
+    if (!m_dib.empty())
         SetHeaderFields();
 }
 
 void CxImage::SetYDPI(long dpi)
 {
     m_yDpi = dpi > 0 ? dpi : kDefaultDpi;
-    if (IsValid())
+    if (!m_dib.empty())
         SetHeaderFields();
 }
 
 const BITMAPINFOHEADER* CxImage::GetDIB() const
 {
-    return IsValid() ? reinterpret_cast<const BITMAPINFOHEADER*>(m_dib.data()) : nullptr;
+    if (!const_cast<CxImage*>(this)->MakeBitmap())
+        return nullptr;
+    return reinterpret_cast<const BITMAPINFOHEADER*>(m_dib.data());
 }
 
 uint8_t* CxImage::GetBits(uint32_t row)
 {
-    if (!IsValid() || row >= m_height)
+    if (!IsValid() || row >= m_height || !MakeBitmap())
         return nullptr;
     return m_dib.data() + sizeof(BITMAPINFOHEADER) + GetNumColors() * sizeof(RGBQUAD) +
            size_t(row) * m_stride;
@@ -293,13 +404,16 @@ const uint8_t* CxImage::GetBits(uint32_t row) const
 
 RGBQUAD* CxImage::GetPalette()
 {
-    if (!IsValid() || m_bpp > 8)
+    if (!IsValid() || m_bpp > 8 || !MakeBitmap())
         return nullptr;
     return reinterpret_cast<RGBQUAD*>(m_dib.data() + sizeof(BITMAPINFOHEADER));
 }
 
 const RGBQUAD* CxImage::GetPalette() const
 {
+    // The bitmap's colour table will hold the same entries.
+    if (m_gif && m_bpp <= 8)
+        return cximage::GifPalette(*m_gif);
     return const_cast<CxImage*>(this)->GetPalette();
 }
 
@@ -454,7 +568,7 @@ bool CxImage::CreateFromArray(const uint8_t* array, uint32_t width, uint32_t hei
 
 bool CxImage::DecreaseBpp(uint32_t nbit, bool errorDiffusion, const RGBQUAD* palette, uint32_t clrImportant)
 {
-    if (!IsValid() || !palette || (nbit != 1 && nbit != 4 && nbit != 8))
+    if (!IsValid() || !MakeBitmap() || !palette || (nbit != 1 && nbit != 4 && nbit != 8))
     {
         m_lastError = "cannot reduce the picture";
         return false;
@@ -561,7 +675,7 @@ uint32_t CxImage::GetCodecOption(uint32_t imageType) const
 
 long CxImage::Draw(HDC hdc, long x, long y, long cx, long cy) const
 {
-    if (!IsValid() || !hdc)
+    if (!IsValid() || !hdc || !const_cast<CxImage*>(this)->MakeBitmap())
         return 0;
     if (cx < 0)
         cx = long(m_width);

@@ -2,12 +2,16 @@
 // header, the colour table of 1-, 4- and 8-bit pictures and the rows, bottom row first, each
 // padded to 4 bytes), with an optional alpha plane and an optional transparent palette index.
 // It reads GIF (first frame), Windows icons and metafiles (WMF and EMF, played through GDI),
-// writes GIF and icons, reduces pictures to a given palette and draws them into a DC.
+// writes GIF and icons, reduces pictures to a given palette and draws them into a DC. A GIF file
+// is read as far as its picture's header and kept open; its pixels are decoded when something
+// first needs the bitmap, or straight into 32-bit rows by CopyIndexedRows without one.
 #pragma once
+#include "CxImageCodecs.h"
 #include "dib.h"
 #include "wintypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,7 +55,7 @@ class CxImage
                          uint32_t bytesPerLine, bool flip);
     void Destroy();
 
-    bool IsValid() const { return !m_dib.empty(); }
+    bool IsValid() const { return !m_dib.empty() || m_gif != nullptr; }
     uint32_t GetWidth() const { return m_width; }
     uint32_t GetHeight() const { return m_height; }
     uint16_t GetBpp() const { return m_bpp; }
@@ -71,6 +75,7 @@ class CxImage
     const uint8_t* GetBits(uint32_t row = 0) const;
     uint32_t GetNumColors() const { return m_bpp <= 8 ? 1u << m_bpp : 0; }
     RGBQUAD* GetPalette();
+    // Read without decoding the pixels of a GIF picture still in its file.
     const RGBQUAD* GetPalette() const;
     void SetPalette(const RGBQUAD* colours, uint32_t count);
     // The palette index of a pixel (x from the left, y from the bottom), 0 for deeper pictures.
@@ -89,6 +94,13 @@ class CxImage
     long GetTransIndex() const { return m_transIndex; }
     void SetTransIndex(long index) { m_transIndex = index; }
 
+    // Writes the palette index of every pixel through the table into 32-bit rows of `stride`
+    // pixels, the top row first, telling rowDone(n) after the n-th row (n from 0). A GIF picture
+    // still in its file is decoded straight into the rows, its bitmap never made. Pictures of 1,
+    // 4 or 8 bits only; false with the reason in GetLastError.
+    bool CopyIndexedRows(uint32_t* rows, size_t stride, const uint32_t (&table)[256],
+                         const std::function<void(uint32_t)>& rowDone) const;
+
     // Draws the picture with its top left at (x, y), at its own size unless cx and cy are given.
     // Transparent pixels leave the DC's pixels; alpha blends over them. Non-zero on success.
     long Draw(HDC hdc, long x = 0, long y = 0, long cx = -1, long cy = -1) const;
@@ -106,6 +118,11 @@ class CxImage
 
   private:
     void SetHeaderFields();
+    // Decodes a GIF picture still in its file into the bitmap; false (the image no longer valid,
+    // the reason in GetLastError) when its data is damaged.
+    bool MakeBitmap();
+    // Load of a GIF file: its picture's header now, the pixels later.
+    bool OpenGifFile(const char* fileName);
 
     std::vector<uint8_t> m_dib; // header, colour table, rows
     std::vector<uint8_t> m_alpha;
@@ -119,4 +136,6 @@ class CxImage
     uint32_t m_type = CXIMAGE_FORMAT_UNKNOWN;
     uint32_t m_gifOption = CXIMAGE_GIF_LZW;
     std::string m_lastError;
+    // The GIF file whose picture is not decoded yet.
+    cximage::GifFilePtr m_gif;
 };

@@ -6,7 +6,10 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
+#include <sys/stat.h>
 
 namespace cximage
 {
@@ -182,17 +185,27 @@ class SimpleGifCoder
 };
 } // namespace
 
-bool DecodeGif(CxImage& image, const uint8_t* data, size_t size)
+namespace
 {
-    MemoryInput in{data, size, 0};
-    int error = 0;
-    GifFileType* gif = DGifOpen(&in, ReadFromMemory, &error);
-    GifCloser closer{gif};
-    if (!gif)
-    {
-        image.SetLastError("not a GIF file");
-        return false;
-    }
+
+// What the records before the first picture and its descriptor tell.
+struct PictureHeader
+{
+    int width = 0, height = 0;
+    // The colour map's entries (256 grey levels without a map).
+    int colours = 0;
+    uint32_t bpp = 0;
+    RGBQUAD palette[256] = {};
+    // The transparent index when it is a colour of the map, else -1.
+    long transparent = -1;
+    bool interlaced = false;
+};
+
+// Walks the records to the first picture and reads its descriptor and colour map; `left` is the
+// number of bytes of the file after the descriptor. False with the image's last error set.
+bool ReadPictureHeader(GifFileType* gif, const std::function<uint64_t()>& left, CxImage& image,
+                       PictureHeader& h)
+{
     int transparent = -1;
     for (;;)
     {
@@ -229,82 +242,244 @@ bool DecodeGif(CxImage& image, const uint8_t* data, size_t size)
             }
             continue;
         }
-        if (type != IMAGE_DESC_RECORD_TYPE)
-            continue;
-
-        if (DGifGetImageDesc(gif) == GIF_ERROR)
-        {
-            image.SetLastError("damaged GIF picture header");
-            return false;
-        }
-        const int width = gif->Image.Width, height = gif->Image.Height;
-        if (width <= 0 || height <= 0)
-        {
-            image.SetLastError("empty GIF picture");
-            return false;
-        }
-        if (uint64_t(width) * uint64_t(height) > MostPixelsIn(in.size - in.pos))
-        {
-            image.SetLastError("the GIF picture data is too short for its size");
-            return false;
-        }
-        const ColorMapObject* map = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
-        const int colours = map ? std::clamp(map->ColorCount, 1, 256) : 256;
-        const uint32_t bpp = BitsForColours(colours);
-        if (!image.Create(uint32_t(width), uint32_t(height), bpp, CXIMAGE_FORMAT_GIF))
-            return false;
-        RGBQUAD palette[256] = {};
-        for (int i = 0; i < colours; ++i)
-        {
-            if (map)
-                palette[i] = RGBQUAD{map->Colors[i].Blue, map->Colors[i].Green, map->Colors[i].Red, 0};
-            else
-                palette[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
-        }
-        image.SetPalette(palette, uint32_t(colours));
-
-        std::vector<GifPixelType> line(static_cast<size_t>(width));
-        auto storeRow = [&](int row)
-        {
-            // Indices beyond the colour map take its first colour.
-            const uint32_t stored = uint32_t(height - 1 - row);
-            if (bpp == 8)
-            {
-                uint8_t* dst = image.GetBits(stored);
-                for (int x = 0; x < width; ++x)
-                    dst[x] = line[size_t(x)] < colours ? line[size_t(x)] : 0;
-                return;
-            }
-            for (int x = 0; x < width; ++x)
-                image.SetPixelIndex(uint32_t(x), stored, line[size_t(x)] < colours ? line[size_t(x)] : 0);
-        };
-        auto readRow = [&](int row)
-        {
-            if (DGifGetLine(gif, line.data(), width) == GIF_ERROR)
-            {
-                image.SetLastError("the GIF picture data is damaged or cut short");
-                return false;
-            }
-            storeRow(row);
-            return true;
-        };
-        if (gif->Image.Interlace)
-        {
-            static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-            for (int pass = 0; pass < 4; ++pass)
-                for (int row = start[pass]; row < height; row += step[pass])
-                    if (!readRow(row))
-                        return false;
-        }
+        if (type == IMAGE_DESC_RECORD_TYPE)
+            break;
+    }
+    if (DGifGetImageDesc(gif) == GIF_ERROR)
+    {
+        image.SetLastError("damaged GIF picture header");
+        return false;
+    }
+    h.width = gif->Image.Width;
+    h.height = gif->Image.Height;
+    if (h.width <= 0 || h.height <= 0)
+    {
+        image.SetLastError("empty GIF picture");
+        return false;
+    }
+    if (uint64_t(h.width) * uint64_t(h.height) > MostPixelsIn(left()))
+    {
+        image.SetLastError("the GIF picture data is too short for its size");
+        return false;
+    }
+    const ColorMapObject* map = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
+    h.colours = map ? std::clamp(map->ColorCount, 1, 256) : 256;
+    h.bpp = BitsForColours(h.colours);
+    for (int i = 0; i < h.colours; ++i)
+    {
+        if (map)
+            h.palette[i] = RGBQUAD{map->Colors[i].Blue, map->Colors[i].Green, map->Colors[i].Red, 0};
         else
+            h.palette[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+    }
+    h.transparent = transparent >= 0 && transparent < h.colours ? transparent : -1;
+    h.interlaced = gif->Image.Interlace;
+    return true;
+}
+
+// Reads the picture's rows in the file's order (interlaced pictures pass by pass): row(y, indices)
+// with the indices of picture row y, those beyond the colour map made 0 (its first colour).
+bool ReadRows(GifFileType* gif, const PictureHeader& h, CxImage& image,
+              const std::function<void(int, const GifPixelType*)>& row)
+{
+    std::vector<GifPixelType> line(static_cast<size_t>(h.width));
+    const auto readRow = [&](int y)
+    {
+        if (DGifGetLine(gif, line.data(), h.width) == GIF_ERROR)
         {
-            for (int row = 0; row < height; ++row)
-                if (!readRow(row))
-                    return false;
+            image.SetLastError("the GIF picture data is damaged or cut short");
+            return false;
         }
-        image.SetTransIndex(transparent >= 0 && transparent < colours ? transparent : -1);
+        if (h.colours < 256)
+            for (GifPixelType& index : line)
+                if (index >= h.colours)
+                    index = 0;
+        row(y, line.data());
+        return true;
+    };
+    if (h.interlaced)
+    {
+        static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = start[pass]; y < h.height; y += step[pass])
+                if (!readRow(y))
+                    return false;
         return true;
     }
+    for (int y = 0; y < h.height; ++y)
+        if (!readRow(y))
+            return false;
+    return true;
+}
+
+// The picture into the image's bitmap: its size and depth, palette, indices and transparent index.
+bool StorePicture(GifFileType* gif, const PictureHeader& h, CxImage& image)
+{
+    if (!image.Create(uint32_t(h.width), uint32_t(h.height), h.bpp, CXIMAGE_FORMAT_GIF))
+        return false;
+    image.SetPalette(h.palette, uint32_t(h.colours));
+    const bool ok = ReadRows(gif, h, image,
+                             [&](int y, const GifPixelType* indices)
+                             {
+                                 const uint32_t stored = uint32_t(h.height - 1 - y);
+                                 if (h.bpp == 8)
+                                 {
+                                     memcpy(image.GetBits(stored), indices, size_t(h.width));
+                                     return;
+                                 }
+                                 for (int x = 0; x < h.width; ++x)
+                                     image.SetPixelIndex(uint32_t(x), stored, indices[x]);
+                             });
+    if (ok)
+        image.SetTransIndex(h.transparent);
+    return ok;
+}
+
+int ReadFromFile(GifFileType* gif, GifByteType* buffer, int length)
+{
+    if (length <= 0)
+        return 0;
+    return int(std::fread(buffer, 1, size_t(length), static_cast<FILE*>(gif->UserData)));
+}
+
+// The bytes of the file after its current position.
+uint64_t BytesLeft(FILE* file)
+{
+    const long at = std::ftell(file);
+    struct stat st;
+    if (at < 0 || fstat(fileno(file), &st) != 0 || st.st_size < at)
+        return 0;
+    return uint64_t(st.st_size - at);
+}
+
+} // namespace
+
+bool DecodeGif(CxImage& image, const uint8_t* data, size_t size)
+{
+    MemoryInput in{data, size, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&in, ReadFromMemory, &error);
+    GifCloser closer{gif};
+    if (!gif)
+    {
+        image.SetLastError("not a GIF file");
+        return false;
+    }
+    PictureHeader h;
+    return ReadPictureHeader(
+               gif, [&] { return uint64_t(in.size - in.pos); }, image, h) &&
+           StorePicture(gif, h, image);
+}
+
+struct GifFile
+{
+    FILE* file = nullptr;
+    PictureHeader header;
+};
+
+void GifFileCloser::operator()(GifFile* gif) const
+{
+    if (gif && gif->file)
+        std::fclose(gif->file);
+    delete gif;
+}
+
+namespace
+{
+
+// The decoder on the open file from its start, walked to the first picture's data.
+GifFileType* OpenAtPicture(const GifFile& source, CxImage& image, PictureHeader& h)
+{
+    if (std::fseek(source.file, 0, SEEK_SET) != 0)
+    {
+        image.SetLastError("cannot read the file");
+        return nullptr;
+    }
+    int error = 0;
+    GifFileType* gif = DGifOpen(source.file, ReadFromFile, &error);
+    if (!gif)
+    {
+        image.SetLastError("not a GIF file");
+        return nullptr;
+    }
+    if (!ReadPictureHeader(
+            gif, [&] { return BytesLeft(source.file); }, image, h))
+    {
+        DGifCloseFile(gif, &error);
+        return nullptr;
+    }
+    return gif;
+}
+
+} // namespace
+
+GifFilePtr OpenGif(CxImage& image, const char* fileName)
+{
+    GifFilePtr source(new GifFile);
+    source->file = fileName ? std::fopen(fileName, "rb") : nullptr;
+    if (!source->file)
+    {
+        image.SetLastError("cannot open the file");
+        return nullptr;
+    }
+    // Whole blocks from the file: the decoder asks for a few bytes at a time.
+    std::setvbuf(source->file, nullptr, _IOFBF, 1 << 16);
+    GifFileType* gif = OpenAtPicture(*source, image, source->header);
+    GifCloser closer{gif};
+    if (!gif)
+        return nullptr;
+    // Every block of the picture's data must be there: a file cut short is refused now, as a
+    // file whose picture was read at once would be.
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
+    {
+        image.SetLastError("the GIF picture data is damaged or cut short");
+        return nullptr;
+    }
+    while (block)
+    {
+        if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
+        {
+            image.SetLastError("the GIF picture data is damaged or cut short");
+            return nullptr;
+        }
+    }
+    return source;
+}
+
+const RGBQUAD* GifPalette(const GifFile& source)
+{
+    return source.header.palette;
+}
+
+long GifTransparentIndex(const GifFile& source)
+{
+    return source.header.transparent;
+}
+
+bool GifDimensions(const GifFile& source, uint32_t& width, uint32_t& height, uint32_t& bpp)
+{
+    width = uint32_t(source.header.width);
+    height = uint32_t(source.header.height);
+    bpp = source.header.bpp;
+    return true;
+}
+
+bool ReadGifPicture(const GifFile& source, CxImage& image)
+{
+    PictureHeader h;
+    GifFileType* gif = OpenAtPicture(source, image, h);
+    GifCloser closer{gif};
+    return gif && StorePicture(gif, h, image);
+}
+
+bool ReadGifRows(const GifFile& source, CxImage& image, const std::function<void(int, const uint8_t*)>& row)
+{
+    PictureHeader h;
+    GifFileType* gif = OpenAtPicture(source, image, h);
+    GifCloser closer{gif};
+    return gif && ReadRows(gif, h, image, row);
 }
 
 bool EncodeGif(const CxImage& image, uint32_t option, std::vector<uint8_t>& out, std::string& error)

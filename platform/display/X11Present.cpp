@@ -4,6 +4,8 @@
 // window's own shared image first.
 #include "X11Impl.h"
 
+#include <sys/mman.h>
+
 namespace display
 {
 
@@ -35,6 +37,10 @@ XImage* X11::Impl::CreateShmImage(int width, int height, XShmSegmentInfo& segmen
         return nullptr;
     }
     image->data = segment.shmaddr;
+    // Every page of the segment is written (the window's surface is filled and drawn) - taking
+    // them all in one call costs a fraction of a fault per page, which under virtualisation is
+    // most of what a new window's surface costs.
+    madvise(segment.shmaddr, size, MADV_POPULATE_WRITE);
     segment.readOnly = False;
     unsigned long serial = NextRequest(dpy);
     Status attached = XShmAttach(dpy, &segment);

@@ -2,6 +2,7 @@
 // generated skins: every service the program has is made and reachable, and a skin file that is
 // missing ends the start with one message naming it instead of an exception.
 #include "CoreServicesImpl.h"
+#include "BrushSrv.h"
 #include "Core.h"
 #include "CtColorChooser.h"
 #include "EffectSrv.h"
@@ -38,6 +39,7 @@ class CoreServicesImplTest : public ::testing::Test
             fs::create_directories(m_program + "default/" + name);
             testenv::WriteFile(m_program + "default/" + name + "/readme.txt", name);
         }
+        fs::copy_file(BROVISTA_SHIPPED_BRUSHES, m_program + "default/brushes/brshs.dat");
         m_previousMemSrv = PixMapARGB32::GetMemSrv();
     }
 
@@ -83,8 +85,12 @@ TEST_F(CoreServicesImplTest, MakesTheProgramsServicesAndTakesThemAwayAgain)
         ASSERT_NE(core.GetPresetSrv(), nullptr);
         EXPECT_EQ(std::string(core.GetPresetSrv()->GetFolder().GetData()),
                   std::string(GetUserDataFolder().GetData()) + "presets");
-        // Not part of this program yet.
-        EXPECT_EQ(core.GetBrushSrv(), nullptr);
+        // The brush library of the user's copy of the shipped brush file, with every brush the
+        // tools take by index.
+        ASSERT_NE(core.GetBrushSrv(), nullptr);
+        EXPECT_EQ(core.GetBrushSrv()->GetFilePath().string(),
+                  std::string(GetUserDataFolder().GetData()) + "brushes/brshs.dat");
+        EXPECT_GE(core.GetBrushSrv()->GetCount(), size_t(BrushSrv::kToolBrushes));
         // The user's folders were made from the default content.
         EXPECT_TRUE(fs::exists(std::string(GetUserDataFolder().GetData()) + "brushes/readme.txt"));
     }
@@ -95,6 +101,24 @@ TEST_F(CoreServicesImplTest, MakesTheProgramsServicesAndTakesThemAwayAgain)
     EXPECT_EQ(PixMapARGB32::GetMemSrv(), m_previousMemSrv);
     // The loader service wrote its settings back when it went.
     EXPECT_TRUE(fs::exists(std::string(GetUserDataFolder().GetData()) + "ImportExport.ini"));
+}
+
+TEST_F(CoreServicesImplTest, AMissingOrEmptyBrushFileFailsTheBrushLoad)
+{
+    const fs::path folder = fs::path(m_data) / "brushes";
+    fs::create_directories(folder);
+    for (bool present : {false, true})
+    {
+        if (present)
+            testenv::WriteFile((folder / "brshs.dat").string(), "");
+        BrushSrv library(folder);
+        // A file without a brush loads, but the tools could not start with it.
+        EXPECT_EQ(library.Load(), present);
+        EXPECT_FALSE(m_services.LoadBrushes(&library));
+    }
+    fs::copy_file(BROVISTA_SHIPPED_BRUSHES, folder / "brshs.dat", fs::copy_options::overwrite_existing);
+    BrushSrv library(folder);
+    EXPECT_TRUE(m_services.LoadBrushes(&library));
 }
 
 TEST_F(CoreServicesImplTest, AMissingSkinFileEndsTheStartWithOneMessageNamingIt)

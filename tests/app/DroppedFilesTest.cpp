@@ -2,6 +2,7 @@
 // the active picture is in a mode (an effect not yet applied, a crop, a text): a new window would
 // take the activation and end that mode, and the user's unfinished work with it. The drop is
 // refused with a message that names the mode.
+#include "FileCommands.h"
 #include "GImageLoaderPNG.h"
 #include "MainFormFilesFixture.h"
 #include "Picture.h"
@@ -45,7 +46,7 @@ TEST_F(DroppedFilesTest, ADropWhileThePictureIsInAModeIsRefusedWithAMessageAndTh
     const std::string a = Write("a.png", new BV::Picture(GPoint(8, 6)), ImageFormatPNG);
     const std::string b = Write("b.png", new BV::Picture(GPoint(9, 7)), ImageFormatPNG);
     const std::string c = Write("c.png", new BV::Picture(GPoint(5, 4)), ImageFormatPNG);
-    TPicFrame* frame = m_form->OpenFile(GFileName(a.c_str()));
+    TPicFrame* frame = m_form->Files().OpenFile(GFileName(a.c_str()));
     ASSERT_NE(frame, nullptr);
     BV::Picture* picture = frame->GetPicture();
 

@@ -1,11 +1,13 @@
 // The Edit and Selection menus' commands on pictures in real picture windows: where pasted objects
 // land, the pictures the paste commands make, the undo and redo captions of the menu and the tool
 // bar, and the selection commands with their pixel dialog.
+#include "EditCommands.h"
 #include "Clipboard.h"
 #include "Config.h"
 #include "Core.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
+#include "FileCommands.h"
 #include "GcButton.h"
 #include "GcIconPopupButton.h"
 #include "GcNumEdit.h"
@@ -13,12 +15,12 @@
 #include "GuiTestSupport.h"
 #include "Layer.h"
 #include "LoaderSrv.h"
+#include "MainFormFilesFixture.h"
 #include "MonitorGammaTable.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PictureCommands.h"
 #include "PictureHost.h"
-#include "PictureView.h"
 #include "PixelMemory.h"
 #include "RStr.h"
 #include "Selection.h"
@@ -31,6 +33,7 @@
 #include "TScreen.h"
 #include "TVignetteDialog.h"
 #include "TestEnv.h"
+#include "ToolBarCommands.h"
 #include "ToolMode.h"
 #include "ToolModeSrv.h"
 #include "clipboard.h"
@@ -47,8 +50,6 @@
 
 namespace
 {
-
-using testenv::SkinsFolder;
 
 std::string Str(const GString& text)
 {
@@ -81,81 +82,33 @@ bool CloseUnasked(SkinForm* form)
     return form->CloseWindow();
 }
 
-class EditCommandsTest : public guitest::GuiFixture
+class EditCommandsTest : public apptest::MainFormFilesFixture
 {
   protected:
-    void SetUp() override
+    void BeforeMainForm() override
     {
-        GuiFixture::SetUp();
-        testenv::UsePixelMemory();
         win32::clipboard::Reset();
         // What earlier tests shared through the display's clipboard goes too.
         ASSERT_TRUE(OpenClipboard(nullptr));
         EmptyClipboard();
         CloseClipboard();
-        m_savedConfig = g_config;
         g_config.autoSize = false;
-        m_savedPictureHost = g_pictureHost;
-        g_pictureHost.makeView = []
-        { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
-        m_dir = testenv::MakeScratchDir("edit");
-        m_loader = std::make_unique<LoaderSrv>(GFileName((m_dir + "ImportExport.ini").c_str()));
-        Core::SetLoaderSrv(m_loader.get());
         // The background's cut fills through the paint effect.
         Core::SetEffectSrv(&m_effects);
         m_tools.AddMode(new ToolMode(1, 0));
         m_tools.AddMode(new ToolMode(4, ToolMode::GroupSelection));
         Core::SetToolModeSrv(&m_tools);
         Core::SetToolMode(4, false);
-        m_previousHandler = win32::SetMessageBoxHandler(
-            [this](HWND, const char* text, const char*, UINT)
-            {
-                m_boxes.push_back(text);
-                return IDOK;
-            });
-        const std::string skins = SkinsFolder();
-        ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
-        m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
-        m_form = std::make_unique<TMainForm>(nullptr);
-        MainForm = m_form.get();
-        ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
-        m_form->Show();
-        Pump();
-        m_form->SetBounds(0, 0, 700, 600);
-        m_panel = new GcPictureFramePanel(nullptr, m_form.get());
-        m_panel->SetParentWindow(m_form.get());
-        m_panel->SetBounds(0, 0, 640, 480);
-        m_panel->SetMaximizedMode(false);
-        m_form->FramePanel = m_panel;
-        Pump();
     }
     void TearDown() override
     {
-        if (m_panel)
-        {
-            while (!m_panel->GetFrames().empty())
-                if (!CloseUnasked(m_panel->GetFrames().back()))
-                    break;
-            Pump();
-            m_form->FramePanel = nullptr;
-            delete m_panel;
-        }
-        MainForm = nullptr;
-        m_form.reset();
+        while (m_panel && !m_panel->GetFrames().empty())
+            if (!CloseUnasked(m_panel->GetFrames().back()))
+                break;
+        MainFormFilesFixture::TearDown();
         Core::SetToolModeSrv(nullptr);
         Core::SetEffectSrv(nullptr);
-        Core::SetLoaderSrv(nullptr);
-        m_loader.reset();
-        Core::SetSkinSrv(m_previousSkins);
-        m_skins.reset();
-        win32::SetMessageBoxHandler(m_previousHandler);
         win32::clipboard::Reset();
-        BuildGammaTables(false, 1, 1, 1);
-        g_config = m_savedConfig;
-        g_pictureHost = m_savedPictureHost;
-        GuiFixture::TearDown();
     }
 
     // A painted picture of the name in a new active window.
@@ -164,7 +117,7 @@ class EditCommandsTest : public guitest::GuiFixture
         auto* picture = new BV::Picture(size);
         Paint(*picture->GetLayer(0), seed);
         picture->SetFileName(name);
-        TPicFrame* frame = m_form->OpenPictureWindow(picture);
+        TPicFrame* frame = m_form->Files().OpenPictureWindow(picture);
         Pump();
         EXPECT_NE(frame, nullptr);
         EXPECT_EQ(m_form->GetActiveFrame(), frame);
@@ -205,7 +158,7 @@ class EditCommandsTest : public guitest::GuiFixture
         Pump();
     }
     // Runs the command; once its pixel dialog is up, answer sees it and returns whether to press OK.
-    void RunWithPixelDialog(void (TMainForm::*command)(TObject*),
+    void RunWithPixelDialog(void (EditCommands::*command)(TObject*),
                             std::function<bool(TVignetteDialog&)> answer)
     {
         constexpr UINT kAnswer = WM_APP + 23;
@@ -232,23 +185,13 @@ class EditCommandsTest : public guitest::GuiFixture
                     }
             });
         PostMessageA(m_host->GetHandle(), kAnswer, 0, 0);
-        (m_form.get()->*command)(nullptr);
+        (m_form->Edit().*command)(nullptr);
         m_host->SetWindowProc(inner);
         Pump();
     }
 
-    Config m_savedConfig;
-    PictureHost m_savedPictureHost;
-    std::string m_dir;
-    std::unique_ptr<LoaderSrv> m_loader;
     EffectSrv m_effects{GetLibraryEffects()};
     ToolModeSrv m_tools;
-    win32::MessageBoxHandler m_previousHandler;
-    std::vector<std::string> m_boxes;
-    std::unique_ptr<SkinSrv> m_skins;
-    SkinSrv* m_previousSkins = nullptr;
-    std::unique_ptr<TMainForm> m_form;
-    GcPictureFramePanel* m_panel = nullptr;
     int m_dialogsSeen = 0;
 };
 
@@ -280,9 +223,9 @@ TEST_F(EditCommandsTest, ACopyPastedIntoItsOwnPictureLandsOverTheCopiedArea)
         const BV::Layer* source = picture.GetCurrentLayer();
         // The mouse over the picture must not matter: the copy knows its place.
         MouseAt(*frame, GPoint(5, 5));
-        m_form->EditCopy1Execute(nullptr);
+        m_form->Edit().EditCopy1Execute(nullptr);
         const int layers = picture.GetLayerCount();
-        m_form->EditPaste1Execute(nullptr);
+        m_form->Edit().EditPaste1Execute(nullptr);
         ASSERT_EQ(picture.GetLayerCount(), layers + 1);
         const BV::Layer* pasted = TopLayer(picture);
         EXPECT_EQ(pasted->GetPosition(), c.area.GetTopLeft());
@@ -305,7 +248,7 @@ TEST_F(EditCommandsTest, IntoAnotherPictureThePasteCentresOnTheMouseOrInTheWindo
     TPicFrame* source = Open("/pictures/source.png", GPoint(120, 90));
     ASSERT_NE(source, nullptr);
     AddObject(*source->GetPicture(), GRect(30, 20, 51, 31), 4); // 21 x 11: halves rounded up
-    m_form->EditCopy1Execute(nullptr);
+    m_form->Edit().EditCopy1Execute(nullptr);
 
     TPicFrame* target = Open("/pictures/target.png", GPoint(300, 200));
     ASSERT_NE(target, nullptr);
@@ -313,13 +256,13 @@ TEST_F(EditCommandsTest, IntoAnotherPictureThePasteCentresOnTheMouseOrInTheWindo
 
     // Over the picture: centred on the pointed picture point.
     MouseAt(*target, GPoint(100, 60));
-    m_form->EditPaste1Execute(nullptr);
+    m_form->Edit().EditPaste1Execute(nullptr);
     const GPoint pointed = target->WindowToPicture(GPoint(100, 60));
     EXPECT_EQ(TopLayer(picture)->GetPosition(), GPoint(pointed.x - 11, pointed.y - 6));
 
     // Away from the window: centred in the window's view of the picture.
     MouseBeside(*target);
-    m_form->EditPaste1Execute(nullptr);
+    m_form->Edit().EditPaste1Execute(nullptr);
     const GPoint client = target->GetSkinClientSize();
     const GPoint origin = target->GetVisibleOrigin();
     const GPoint expected(origin.x + (client.x - 21 + 1) / 2, origin.y + (client.y - 11 + 1) / 2);
@@ -329,7 +272,7 @@ TEST_F(EditCommandsTest, IntoAnotherPictureThePasteCentresOnTheMouseOrInTheWindo
     // Zoomed in, the window shows fewer picture pixels: centred among those.
     target->SetZoom(2.0, false);
     Pump();
-    m_form->EditPaste1Execute(nullptr);
+    m_form->Edit().EditPaste1Execute(nullptr);
     const GPoint zoomedOrigin = target->GetVisibleOrigin();
     const GPoint seen(int(target->GetSkinClientWidth() / 2.0), int(target->GetSkinClientHeight() / 2.0));
     EXPECT_EQ(TopLayer(picture)->GetPosition(),
@@ -338,16 +281,16 @@ TEST_F(EditCommandsTest, IntoAnotherPictureThePasteCentresOnTheMouseOrInTheWindo
 
     // Near the edge: the object is kept inside the picture.
     MouseAt(*target, target->PictureToWindow(GPoint(2, 2)));
-    m_form->EditPaste1Execute(nullptr);
+    m_form->Edit().EditPaste1Execute(nullptr);
     EXPECT_EQ(TopLayer(picture)->GetPosition(), GPoint(0, 0));
 }
 
 TEST_F(EditCommandsTest, PastingWithoutAPictureMakesNumberedUnnamedPictures)
 {
     // Nothing on the clipboard: nothing happens, without a message.
-    m_form->EditPaste1Execute(nullptr);
-    m_form->PastePicItemClick(nullptr);
-    m_form->PastePicObjItemClick(nullptr);
+    m_form->Edit().EditPaste1Execute(nullptr);
+    m_form->Edit().PastePicItemClick(nullptr);
+    m_form->Edit().PastePicObjItemClick(nullptr);
     EXPECT_TRUE(Frames().empty());
     EXPECT_TRUE(m_boxes.empty());
 
@@ -358,13 +301,13 @@ TEST_F(EditCommandsTest, PastingWithoutAPictureMakesNumberedUnnamedPictures)
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 20; ++x)
             *object->GetPixels()->GetPixelPtr(x, y) = 0x80000000u;
-    m_form->EditCopy1Execute(nullptr);
+    m_form->Edit().EditCopy1Execute(nullptr);
     CloseUnasked(source);
     Pump();
     ASSERT_EQ(m_form->GetActiveFrame(), nullptr);
 
     // As an object into a new white picture of the clipboard's size.
-    m_form->EditPaste1Execute(nullptr);
+    m_form->Edit().EditPaste1Execute(nullptr);
     ASSERT_EQ(Frames().size(), 1u);
     BV::Picture* first = m_form->GetActivePicture();
     ASSERT_NE(first, nullptr);
@@ -376,7 +319,7 @@ TEST_F(EditCommandsTest, PastingWithoutAPictureMakesNumberedUnnamedPictures)
 
     // Into a new picture of one layer: the pixels as they were copied, the half transparent part
     // keeping its alpha.
-    m_form->PastePicItemClick(nullptr);
+    m_form->Edit().PastePicItemClick(nullptr);
     ASSERT_EQ(Frames().size(), 2u);
     BV::Picture* second = m_form->GetActivePicture();
     EXPECT_EQ(Str(second->GetFileName()), "Unnamed2");
@@ -396,7 +339,7 @@ TEST_F(EditCommandsTest, PastingWithoutAPictureMakesNumberedUnnamedPictures)
 
     // As an object into a new picture, at its window's top left; the tool stays.
     Core::SetToolMode(4, false);
-    m_form->PastePicObjItemClick(nullptr);
+    m_form->Edit().PastePicObjItemClick(nullptr);
     ASSERT_EQ(Frames().size(), 3u);
     BV::Picture* third = m_form->GetActivePicture();
     EXPECT_EQ(Str(third->GetFileName()), "Unnamed3");
@@ -407,7 +350,7 @@ TEST_F(EditCommandsTest, PastingWithoutAPictureMakesNumberedUnnamedPictures)
     // The number counts the open windows, whatever names exist already.
     CloseUnasked(Frames().front());
     Pump();
-    m_form->PastePicItemClick(nullptr);
+    m_form->Edit().PastePicItemClick(nullptr);
     EXPECT_EQ(Str(m_form->GetActivePicture()->GetFileName()), "Unnamed3");
 }
 
@@ -417,52 +360,52 @@ TEST_F(EditCommandsTest, UndoAndRedoCaptionsFollowTheActivePicture)
     const auto hint = [](GcComponent* button) { return std::string(button->GetPeer()->GetHint().c_str()); };
 
     // No picture: the plain captions, disabled.
-    m_form->UpdateUndoRedoMenuItems();
-    m_form->UpdateUndoRedoButtons();
+    m_form->Edit().UpdateUndoRedoMenuItems();
+    m_form->Edit().UpdateUndoRedoButtons();
     EXPECT_EQ(item("UndoItem")->GetCaption(), "Undo");
     EXPECT_FALSE(item("UndoItem")->GetEnabled());
     EXPECT_EQ(item("RedoItem")->GetCaption(), "Redo");
     EXPECT_FALSE(item("RedoItem")->GetEnabled());
-    EXPECT_FALSE(m_form->UndoButton->IsEnabled());
-    EXPECT_FALSE(m_form->RedoButton->IsEnabled());
-    EXPECT_EQ(hint(m_form->UndoButton), "Undo");
+    EXPECT_FALSE(m_form->ToolBars().UndoButton->IsEnabled());
+    EXPECT_FALSE(m_form->ToolBars().RedoButton->IsEnabled());
+    EXPECT_EQ(hint(m_form->ToolBars().UndoButton), "Undo");
 
     TPicFrame* frame = Open("/pictures/beach.png", GPoint(100, 80));
     ASSERT_NE(frame, nullptr);
     AddObject(*frame->GetPicture(), GRect(10, 10, 30, 30), 2);
-    m_form->EditCopy1Execute(nullptr);
-    m_form->EditPaste1Execute(nullptr);
-    m_form->UpdateUndoRedoMenuItems();
-    m_form->UpdateUndoRedoButtons();
+    m_form->Edit().EditCopy1Execute(nullptr);
+    m_form->Edit().EditPaste1Execute(nullptr);
+    m_form->Edit().UpdateUndoRedoMenuItems();
+    m_form->Edit().UpdateUndoRedoButtons();
     EXPECT_EQ(item("UndoItem")->GetCaption(), "Undo: paste object");
     EXPECT_TRUE(item("UndoItem")->GetEnabled());
     EXPECT_EQ(item("RedoItem")->GetCaption(), "Redo");
     EXPECT_FALSE(item("RedoItem")->GetEnabled());
-    EXPECT_TRUE(m_form->UndoButton->IsEnabled());
-    EXPECT_FALSE(m_form->RedoButton->IsEnabled());
-    EXPECT_EQ(hint(m_form->UndoButton), "Undo: paste object");
+    EXPECT_TRUE(m_form->ToolBars().UndoButton->IsEnabled());
+    EXPECT_FALSE(m_form->ToolBars().RedoButton->IsEnabled());
+    EXPECT_EQ(hint(m_form->ToolBars().UndoButton), "Undo: paste object");
 
     // The menu's undo takes the paste back; its redo puts it in again.
     item("UndoItem")->Click();
     EXPECT_EQ(frame->GetPicture()->GetLayerCount(), 2);
-    m_form->UpdateUndoRedoMenuItems();
-    m_form->UpdateUndoRedoButtons();
+    m_form->Edit().UpdateUndoRedoMenuItems();
+    m_form->Edit().UpdateUndoRedoButtons();
     EXPECT_EQ(item("RedoItem")->GetCaption(), "Redo: paste object");
     EXPECT_TRUE(item("RedoItem")->GetEnabled());
-    EXPECT_TRUE(m_form->RedoButton->IsEnabled());
-    EXPECT_EQ(hint(m_form->RedoButton), "Redo: paste object");
+    EXPECT_TRUE(m_form->ToolBars().RedoButton->IsEnabled());
+    EXPECT_EQ(hint(m_form->ToolBars().RedoButton), "Redo: paste object");
     item("RedoItem")->Click();
     EXPECT_EQ(frame->GetPicture()->GetLayerCount(), 3);
 
     // The cut is named after its command.
-    m_form->CutItemClick(nullptr);
-    EXPECT_EQ(Str(TMainForm::GetUndoCaption(frame->GetPicture())),
+    m_form->Edit().CutItemClick(nullptr);
+    EXPECT_EQ(Str(EditCommands::GetUndoCaption(frame->GetPicture())),
               "Undo: " + Str(LoadRStrGString(49257).ToLower()));
     EXPECT_EQ(frame->GetPicture()->GetLayerCount(), 2);
 
     CloseUnasked(frame);
     Pump();
-    m_form->UpdateUndoRedoMenuItems();
+    m_form->Edit().UpdateUndoRedoMenuItems();
     EXPECT_EQ(item("UndoItem")->GetCaption(), "Undo");
     EXPECT_FALSE(item("UndoItem")->GetEnabled());
 }
@@ -483,7 +426,7 @@ TEST_F(EditCommandsTest, TheActionNameIsLowerCasedUnlessTheBuildKeepsItsCase)
         {"Undo", "", false, "Undo"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Str(TMainForm::FormatUndoCaption(c.command, c.action, c.keepCase)), c.caption);
+        EXPECT_EQ(Str(EditCommands::FormatUndoCaption(c.command, c.action, c.keepCase)), c.caption);
 }
 
 TEST_F(EditCommandsTest, SelectionCommandsOnAPictureInItsWindow)
@@ -493,25 +436,25 @@ TEST_F(EditCommandsTest, SelectionCommandsOnAPictureInItsWindow)
     BV::Picture& picture = *frame->GetPicture();
     const auto bounds = [&picture] { return picture.GetSelection()->GetBoundingRect(); };
 
-    m_form->SelectAllMIClick(nullptr);
+    m_form->Edit().SelectAllMIClick(nullptr);
     ASSERT_TRUE(picture.HasSelection());
     EXPECT_EQ(bounds(), GRect(0, 0, 160, 120));
-    m_form->InvertMaskMIClick(nullptr);
+    m_form->Edit().InvertMaskMIClick(nullptr);
     EXPECT_FALSE(picture.HasSelection());
-    m_form->InvertMaskMIClick(nullptr);
+    m_form->Edit().InvertMaskMIClick(nullptr);
     EXPECT_TRUE(picture.HasSelection());
-    m_form->DelMaskMIClick(nullptr);
+    m_form->Edit().DelMaskMIClick(nullptr);
     EXPECT_FALSE(picture.HasSelection());
 
     // Without a selection the pixel commands ask nothing.
-    RunWithPixelDialog(&TMainForm::MaskMaxItemClick, [](TVignetteDialog&) { return true; });
+    RunWithPixelDialog(&EditCommands::MaskMaxItemClick, [](TVignetteDialog&) { return true; });
     EXPECT_EQ(m_dialogsSeen, 0);
 
     // The selection of the current object; none for the background.
-    m_form->MaskOfObjItemClick(nullptr);
+    m_form->Edit().MaskOfObjItemClick(nullptr);
     EXPECT_FALSE(picture.HasSelection());
     BV::Object* object = AddObject(picture, GRect(40, 30, 100, 80), 5);
-    m_form->MaskOfObjItemClick(nullptr);
+    m_form->Edit().MaskOfObjItemClick(nullptr);
     ASSERT_TRUE(picture.HasSelection());
     EXPECT_EQ(bounds(), GRect(40, 30, 100, 80));
     picture.SetCurrentLayer(0);
@@ -520,7 +463,7 @@ TEST_F(EditCommandsTest, SelectionCommandsOnAPictureInItsWindow)
     struct Case
     {
         const char* name;
-        void (TMainForm::*command)(TObject*);
+        void (EditCommands::*command)(TObject*);
         int groupCaption;
         int title;
         int typed; // the value set in the dialog
@@ -528,10 +471,10 @@ TEST_F(EditCommandsTest, SelectionCommandsOnAPictureInItsWindow)
         GRect after;
     };
     const Case cases[] = {
-        {"reduce by 5 grows by -5", &TMainForm::MaskMinItemClick, 49264, 49722, 5, true,
+        {"reduce by 5 grows by -5", &EditCommands::MaskMinItemClick, 49264, 49722, 5, true,
          GRect(45, 35, 95, 75)},
-        {"grow by 7", &TMainForm::MaskMaxItemClick, 49263, 49722, 7, true, GRect(38, 28, 102, 82)},
-        {"cancel changes nothing", &TMainForm::MaskMaxItemClick, 49263, 49722, 20, false,
+        {"grow by 7", &EditCommands::MaskMaxItemClick, 49263, 49722, 7, true, GRect(38, 28, 102, 82)},
+        {"cancel changes nothing", &EditCommands::MaskMaxItemClick, 49263, 49722, 20, false,
          GRect(38, 28, 102, 82)},
     };
     for (const Case& c : cases)
@@ -562,7 +505,7 @@ TEST_F(EditCommandsTest, SelectionCommandsOnAPictureInItsWindow)
     std::string group, title;
     int limited = -1;
     const int steps = int(picture.GetTopModalSession()->GetUndoList().size());
-    RunWithPixelDialog(&TMainForm::MaskVignetteItemClick,
+    RunWithPixelDialog(&EditCommands::MaskVignetteItemClick,
                        [&](TVignetteDialog& dialog)
                        {
                            group = dialog.GroupBox->GetCaption().c_str();
@@ -576,7 +519,7 @@ TEST_F(EditCommandsTest, SelectionCommandsOnAPictureInItsWindow)
     EXPECT_EQ(title, "Vignette");
     EXPECT_EQ(limited, 63);
     EXPECT_EQ(int(picture.GetTopModalSession()->GetUndoList().size()), steps + 1);
-    EXPECT_EQ(Str(TMainForm::GetUndoCaption(&picture)).rfind("Undo: ", 0), 0u);
+    EXPECT_EQ(Str(EditCommands::GetUndoCaption(&picture)).rfind("Undo: ", 0), 0u);
 }
 
 TEST_F(EditCommandsTest, ThePixelDialogLooksAsDesigned)
@@ -624,24 +567,24 @@ TEST_F(EditCommandsTest, MasksAreSavedAndLoadedThroughTheirDialogs)
     const std::string folder = m_dir + "masks/";
     std::filesystem::create_directories(folder);
     typed = folder + "beach.hnm";
-    m_form->MaskSaveItemClick(nullptr);
+    m_form->Edit().MaskSaveItemClick(nullptr);
     EXPECT_TRUE(std::filesystem::exists(typed));
     EXPECT_EQ(Str(g_config.maskSaveDir), folder);
     EXPECT_TRUE(m_boxes.empty());
 
-    m_form->DelMaskMIClick(nullptr);
+    m_form->Edit().DelMaskMIClick(nullptr);
     ASSERT_FALSE(picture.HasSelection());
-    m_form->MaskLoadItemClick(nullptr);
+    m_form->Edit().MaskLoadItemClick(nullptr);
     EXPECT_EQ(Str(g_config.maskLoadDir), folder);
     ASSERT_TRUE(picture.HasSelection());
     EXPECT_EQ(picture.GetSelection()->GetBoundingRect(), GRect(20, 10, 90, 70));
 
     // Nothing to save without a selection: the error, and the folder remembered all the same.
-    m_form->DelMaskMIClick(nullptr);
+    m_form->Edit().DelMaskMIClick(nullptr);
     const std::string other = m_dir + "other/";
     std::filesystem::create_directories(other);
     typed = other + "empty.hnm";
-    m_form->MaskSaveItemClick(nullptr);
+    m_form->Edit().MaskSaveItemClick(nullptr);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], Str(LoadRStrGString(49494)));
     EXPECT_EQ(Str(g_config.maskSaveDir), other);

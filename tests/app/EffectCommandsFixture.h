@@ -2,9 +2,11 @@
 // effect has run yet), for the tests of the window's effect commands. The service makes the
 // library's effects and named stand-ins of its own for the ids the tests start.
 #pragma once
+#include "FileCommands.h"
 #include "MainFormFixture.h"
 
 #include "CoreServicesImpl.h"
+#include "EffectCommands.h"
 #include "EffectModalSession.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
@@ -141,7 +143,7 @@ class EffectCommandsFixture : public mainformtest::MainFormFixture
     // A picture window of a picture of the size, active.
     BV::Picture* OpenPicture(const GPoint& size)
     {
-        TPicFrame* frame = m_form->OpenPictureWindow(new BV::Picture(size));
+        TPicFrame* frame = m_form->Files().OpenPictureWindow(new BV::Picture(size));
         EXPECT_NE(frame, nullptr);
         return frame ? frame->GetPicture() : nullptr;
     }

@@ -1,6 +1,7 @@
 // The main window's effect commands: the effects menu's repeat item and check marks, the tool an
 // effect runs under, the effect browser's items, the effect panel's binding, the filter plug-in
 // items, the sibling editor's plug-in folder and the effect's paint mode.
+#include "CommandStates.h"
 #include "EffectCommandsFixture.h"
 
 #include "Config.h"
@@ -12,6 +13,7 @@
 #include "Selection.h"
 #include "TEffectParameterDlg.h"
 #include "TStatusBar.h"
+#include "ToolBarCommands.h"
 #include "scripted.h"
 #include "windows.h"
 
@@ -68,13 +70,13 @@ TEST_F(EffectCommandsTest, TheRepeatItemIsDisabledUntilAnEffectRanThenNamesIt)
     EXPECT_EQ(Core::GetLastEffect(), 100);
 
     BV::Picture* picture = OpenPicture(GPoint(40, 30));
-    form.EffectsMIClick(nullptr);
+    form.States().EffectsMIClick(nullptr);
     EXPECT_EQ(Str(RepeatItem()->GetCaption()), "Previous effect");
     EXPECT_FALSE(RepeatItem()->GetEnabled());
     // No effect to repeat: nothing starts, not even "no effect", and the tool stays.
     Core::SetToolMode(11, false);
     RepeatItem()->Click();
-    form.RepeatLastEffect();
+    form.Effects().RepeatLastEffect();
     EXPECT_EQ(TopEffectSession(picture), nullptr);
     EXPECT_EQ(Core::GetLastEffect(), 100);
     EXPECT_EQ(m_tools.GetCurrentModeId(), 11);
@@ -86,7 +88,7 @@ TEST_F(EffectCommandsTest, TheRepeatItemIsDisabledUntilAnEffectRanThenNamesIt)
     EXPECT_EQ(session->GetPreset(), -1);
     EndEffect();
 
-    form.EffectsMIClick(nullptr);
+    form.States().EffectsMIClick(nullptr);
     EXPECT_EQ(Str(RepeatItem()->GetCaption()), "HSB");
     EXPECT_TRUE(RepeatItem()->GetEnabled());
     RepeatItem()->Click();
@@ -99,7 +101,7 @@ TEST_F(EffectCommandsTest, TheRepeatItemIsDisabledUntilAnEffectRanThenNamesIt)
     // A session that forbids repeating disables the named item.
     auto* blocking = new mainformtest::BlockingSession({97}, {});
     ASSERT_TRUE(m_sessions.StartSession(blocking));
-    form.EffectsMIClick(nullptr);
+    form.States().EffectsMIClick(nullptr);
     EXPECT_EQ(Str(RepeatItem()->GetCaption()), "HSB");
     EXPECT_FALSE(RepeatItem()->GetEnabled());
     EXPECT_TRUE(m_sessions.EndSession(blocking));
@@ -118,7 +120,7 @@ TEST_F(EffectCommandsTest, OnlyTheCurrentLayersEffectIsCheckedAndNeverASubmenu)
     ASSERT_EQ(rgb->GetParent()->GetParent(), hsb->GetParent());
     ASSERT_EQ(negative->GetParent(), EffectsItems());
 
-    form.EffectsMIClick(nullptr);
+    form.States().EffectsMIClick(nullptr);
     EXPECT_TRUE(CheckedItems().empty());
 
     const struct
@@ -131,13 +133,13 @@ TEST_F(EffectCommandsTest, OnlyTheCurrentLayersEffectIsCheckedAndNeverASubmenu)
         SCOPED_TRACE(int(c.effect));
         ASSERT_TRUE(Core::StartEffectSession(4, c.effect, -1));
         ASSERT_NE(picture->GetCurrentLayer()->GetEffect(), nullptr);
-        form.EffectsMIClick(nullptr);
+        form.States().EffectsMIClick(nullptr);
         // Effect 0 shares its id with the submenus' tags: still no submenu is checked, and the
         // item at the top of the menu is left alone.
         EXPECT_EQ(CheckedItems(), c.checked ? std::set<TMenuItem*>{c.checked} : std::set<TMenuItem*>{});
         EndEffect();
     }
-    form.EffectsMIClick(nullptr);
+    form.States().EffectsMIClick(nullptr);
     EXPECT_TRUE(CheckedItems().empty()) << "without effect every mark goes";
 }
 
@@ -146,7 +148,7 @@ TEST_F(EffectCommandsTest, TheToolAnEffectRunsUnder)
     TMainForm& form = MakeEffectsForm();
     BV::Picture* picture = OpenPicture(GPoint(40, 30));
     // The lasso is the selection tools' choice; the text tool is current.
-    form.SetToolButtonDown(6);
+    form.ToolBars().SetToolButtonDown(6);
     ASSERT_EQ(form.GetSelectedSelectionTool(), 6);
     Core::SetToolMode(11, false);
     ASSERT_EQ(m_tools.GetCurrentModeId(), 11);
@@ -165,13 +167,14 @@ TEST_F(EffectCommandsTest, TheToolAnEffectRunsUnder)
         // Switched in the service only: the popup's choice stays the lasso.
         m_tools.SwitchMode(c.current);
         ASSERT_EQ(form.GetSelectedSelectionTool(), 6);
-        EXPECT_EQ(form.ToolModeForEffect(c.effect), c.tool) << int(c.current) << " " << int(c.effect);
+        EXPECT_EQ(form.Effects().ToolModeForEffect(c.effect), c.tool)
+            << int(c.current) << " " << int(c.effect);
     }
 
     // From the menu while the text tool is current: the effect runs with the lasso; removing
     // spots always with the paint brush.
     Core::SetToolMode(11, false);
-    form.SetToolButtonDown(6);
+    form.ToolBars().SetToolButtonDown(6);
     FindEffectItem(8)->Click();
     ASSERT_NE(TopEffectSession(picture), nullptr);
     EXPECT_EQ(m_tools.GetCurrentModeId(), 6);
@@ -187,7 +190,7 @@ TEST_F(EffectCommandsTest, BrowserItemsStartTheirEffectWithItsPreset)
 {
     TMainForm& form = MakeEffectsForm();
     BV::Picture* picture = OpenPicture(GPoint(40, 30));
-    form.SetToolButtonDown(5);
+    form.ToolBars().SetToolButtonDown(5);
     Core::SetToolMode(1, false);
 
     const struct
@@ -204,7 +207,7 @@ TEST_F(EffectCommandsTest, BrowserItemsStartTheirEffectWithItsPreset)
     {
         SCOPED_TRACE(c.item);
         Core::SetToolMode(1, false);
-        form.StartEffectFromBrowserItem(c.item);
+        form.Effects().StartEffectFromBrowserItem(c.item);
         const EffectModalSession* session = TopEffectSession(picture);
         ASSERT_NE(session, nullptr);
         EXPECT_EQ(session->GetEffectId(), c.effect);
@@ -217,7 +220,7 @@ TEST_F(EffectCommandsTest, BrowserItemsStartTheirEffectWithItsPreset)
     const EffectId last = Core::GetLastEffect();
     for (int item : {0, 68, -1, 255, 100000})
     {
-        form.StartEffectFromBrowserItem(item);
+        form.Effects().StartEffectFromBrowserItem(item);
         EXPECT_EQ(TopEffectSession(picture), nullptr) << item;
         EXPECT_EQ(Core::GetLastEffect(), last) << item;
     }
@@ -229,33 +232,33 @@ TEST_F(EffectCommandsTest, TheEffectPanelFollowsTheActiveWindowsCurrentLayer)
     ASSERT_NE(form.EffectParamsPanel, nullptr);
     BV::Picture* first = OpenPicture(GPoint(40, 30));
     TPicFrame* firstFrame = form.GetActiveFrame();
-    form.UpdateCommandStates(firstFrame, false);
+    form.States().UpdateCommandStates(firstFrame, false);
     EXPECT_EQ(form.EffectParamsPanel->GetLayer(), first->GetCurrentLayer());
 
     BV::Picture* second = OpenPicture(GPoint(20, 20));
     TPicFrame* secondFrame = form.GetActiveFrame();
     ASSERT_NE(secondFrame, firstFrame);
-    form.UpdateCommandStates(secondFrame, false);
+    form.States().UpdateCommandStates(secondFrame, false);
     EXPECT_EQ(form.EffectParamsPanel->GetLayer(), second->GetCurrentLayer());
     // The panel's way to the windows: the main window and the active picture window's view.
-    EffectParamsDlgListener& listener = form;
+    EffectParamsDlgListener& listener = form.Effects();
     EXPECT_EQ(listener.GetMainWindow(), static_cast<SkinForm*>(&form));
     EXPECT_EQ(listener.GetActiveView(), static_cast<ToolView*>(secondFrame));
 
-    form.UpdateCommandStates(nullptr, false);
+    form.States().UpdateCommandStates(nullptr, false);
     EXPECT_EQ(form.EffectParamsPanel->GetLayer(), nullptr);
-    form.UpdateCommandStates(secondFrame, false);
+    form.States().UpdateCommandStates(secondFrame, false);
     // One of two windows closing changes nothing.
-    form.UpdateCommandStates(firstFrame, true);
+    form.States().UpdateCommandStates(firstFrame, true);
     EXPECT_EQ(form.EffectParamsPanel->GetLayer(), second->GetCurrentLayer());
     // The last window closing counts as none.
     first->SetModified(false);
     firstFrame->CloseWindow();
     Pump();
     ASSERT_EQ(form.FramePanel->GetFrames().size(), 1u);
-    form.UpdateCommandStates(secondFrame, false);
+    form.States().UpdateCommandStates(secondFrame, false);
     ASSERT_NE(form.EffectParamsPanel->GetLayer(), nullptr);
-    form.UpdateCommandStates(secondFrame, true);
+    form.States().UpdateCommandStates(secondFrame, true);
     EXPECT_EQ(form.EffectParamsPanel->GetLayer(), nullptr);
 }
 
@@ -266,14 +269,14 @@ TEST_F(EffectCommandsTest, APlugInRunsInsideTheSelectionOrOnTheWholePicture)
     auto* plugin = new TMenuItem(&form);
     plugin->SetTag(3);
     // Without a picture nothing runs.
-    form.PluginMIClicked(plugin);
+    form.Effects().PluginMIClicked(plugin);
     EXPECT_TRUE(m_effects.pluginRuns.empty());
 
     BV::Picture* picture = OpenPicture(GPoint(40, 30));
     std::string statusDuringRun;
     const auto status = [&] { return Str(form.StatusBar->GetStatusBar()->GetSimpleText()); };
     m_effects.onRun = [&] { statusDuringRun = status(); };
-    form.PluginMIClicked(plugin);
+    form.Effects().PluginMIClicked(plugin);
     EXPECT_EQ(statusDuringRun, "Abort with ESC");
     ASSERT_EQ(m_effects.pluginRuns.size(), 1u);
     EXPECT_EQ(m_effects.pluginRuns[0].layer, picture->GetLayer(0));
@@ -284,7 +287,7 @@ TEST_F(EffectCommandsTest, APlugInRunsInsideTheSelectionOrOnTheWholePicture)
 
     ASSERT_TRUE(picture->GetSelection()->SelectRect(Selection::ModeNew, GRect(5, 6, 15, 20), 0));
     plugin->SetTag(0);
-    form.PluginMIClicked(plugin);
+    form.Effects().PluginMIClicked(plugin);
     ASSERT_EQ(m_effects.pluginRuns.size(), 2u);
     EXPECT_EQ(m_effects.pluginRuns[1].rect, GRect(5, 6, 15, 20));
     EXPECT_EQ(m_effects.pluginRuns[1].index, 0);
@@ -319,13 +322,13 @@ TEST_F(EffectCommandsTest, TheSiblingEditorsPlugInFolderIsAddedOnTheFirstStartOn
     };
 
     // No sibling editor: nothing changes.
-    form.AddSiblingFilterPlugins();
+    form.Effects().AddSiblingFilterPlugins();
     EXPECT_STREQ(g_config.filterPluginDirs.GetData(), "/opt/filters");
     EXPECT_FALSE(g_config.filterPluginSubdirs);
     EXPECT_EQ(read("Dirs"), "unset");
 
     std::filesystem::create_directories(plugins);
-    form.AddSiblingFilterPlugins();
+    form.Effects().AddSiblingFilterPlugins();
     const std::string expected = "/opt/filters;" + plugins.string();
     EXPECT_EQ(std::string(g_config.filterPluginDirs.GetData()), expected);
     EXPECT_TRUE(g_config.filterPluginSubdirs);
@@ -335,7 +338,7 @@ TEST_F(EffectCommandsTest, TheSiblingEditorsPlugInFolderIsAddedOnTheFirstStartOn
     // A later start adds nothing.
     Core::IncrementStartCount();
     g_config.filterPluginDirs = GFileName("");
-    form.AddSiblingFilterPlugins();
+    form.Effects().AddSiblingFilterPlugins();
     EXPECT_STREQ(g_config.filterPluginDirs.GetData(), "");
     EXPECT_EQ(read("Dirs"), expected);
 
@@ -343,7 +346,7 @@ TEST_F(EffectCommandsTest, TheSiblingEditorsPlugInFolderIsAddedOnTheFirstStartOn
     std::unique_ptr<GIniFile> ini(OpenUserIni());
     ASSERT_TRUE(ini->WriteInt("Statistics", "StartCount", 1));
     ini.reset();
-    form.AddSiblingFilterPlugins();
+    form.Effects().AddSiblingFilterPlugins();
     EXPECT_EQ(std::string(g_config.filterPluginDirs.GetData()), plugins.string());
 }
 
@@ -351,13 +354,13 @@ TEST_F(EffectCommandsTest, ThePaintModeSwitchesToTheBrushAndIsOneUndoStep)
 {
     TMainForm& form = MakeEffectsForm();
     BV::Picture* picture = OpenPicture(GPoint(40, 30));
-    form.SetToolButtonDown(4);
+    form.ToolBars().SetToolButtonDown(4);
     ASSERT_TRUE(Core::StartEffectSession(4, 8, -1));
     BV::Layer* layer = picture->GetCurrentLayer();
     ASSERT_EQ(layer->GetFxPaintMode(), 0);
     ASSERT_FALSE(picture->CanUndo());
 
-    form.SetEffectPaintMode(1);
+    form.Effects().SetEffectPaintMode(1);
     EXPECT_EQ(m_tools.GetCurrentModeId(), 13);
     EXPECT_EQ(layer->GetFxPaintMode(), 1);
     ASSERT_TRUE(picture->CanUndo());

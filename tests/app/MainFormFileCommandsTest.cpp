@@ -2,6 +2,7 @@
 // remembers the new one, Close closes the active picture window, and the main window's close
 // query asks every picture window, the most recently active first, and closes them only when none
 // refuses; the standard bar's New and Save buttons run their commands.
+#include "FileCommands.h"
 #include "GImageLoaderPNG.h"
 #include "GIniFile.h"
 #include "GcIconPopupButton.h"
@@ -11,6 +12,7 @@
 #include "PixMapARGB32.h"
 #include "ScopedEnv.h"
 #include "TNewDialog.h"
+#include "ToolBarCommands.h"
 #include "dialogs/filedialog.h"
 #include "scripted.h"
 #include "windows.h"
@@ -75,11 +77,11 @@ TEST_F(MainFormFileCommandsTest, OpenStartsInTheLastOpenFolderAndRemembersTheNew
             PostMessageA(dlg, WM_COMMAND, IDOK, 0);
             return std::nullopt;
         });
-    m_form->FileOpen1Execute(nullptr);
+    m_form->Files().FileOpen1Execute(nullptr);
     typed = second;
-    m_form->FileOpen1Execute(nullptr);
+    m_form->Files().FileOpen1Execute(nullptr);
     typed = "b.png";
-    m_form->FileOpen1Execute(nullptr);
+    m_form->Files().FileOpen1Execute(nullptr);
     win32::SetScriptedAnswers(nullptr);
 
     EXPECT_EQ(folders, (std::vector<std::string>{m_dir + "first/", m_dir + "first/", m_dir + "second/"}));
@@ -108,7 +110,7 @@ TEST_F(MainFormFileCommandsTest, WithoutAUsableLastFolderOpenStartsInThePictures
     for (const std::string& last : {std::string(), m_dir + "gone/"})
     {
         g_config.loadDir = last.c_str();
-        m_form->FileOpen1Execute(nullptr);
+        m_form->Files().FileOpen1Execute(nullptr);
     }
     win32::SetScriptedAnswers(nullptr);
     EXPECT_EQ(folders, (std::vector<std::string>{m_dir + "pictures/", m_dir + "pictures/"}));
@@ -119,16 +121,16 @@ TEST_F(MainFormFileCommandsTest, CloseClosesTheActiveWindow)
 {
     const std::string a = PngFile("p", "a.png");
     const std::string b = PngFile("p", "b.png");
-    ASSERT_NE(m_form->OpenFile(GFileName(a.c_str())), nullptr);
-    ASSERT_NE(m_form->OpenFile(GFileName(b.c_str())), nullptr);
-    m_form->FileClose1Execute(nullptr);
+    ASSERT_NE(m_form->Files().OpenFile(GFileName(a.c_str())), nullptr);
+    ASSERT_NE(m_form->Files().OpenFile(GFileName(b.c_str())), nullptr);
+    m_form->Files().FileClose1Execute(nullptr);
     Pump();
     EXPECT_EQ(Names(), std::vector<std::string>{a});
-    m_form->FileClose1Execute(nullptr);
+    m_form->Files().FileClose1Execute(nullptr);
     Pump();
     EXPECT_TRUE(Names().empty());
     // Nothing to close: nothing happens.
-    m_form->FileClose1Execute(nullptr);
+    m_form->Files().FileClose1Execute(nullptr);
     EXPECT_EQ(m_form->GetActiveFrame(), nullptr);
 }
 
@@ -147,10 +149,10 @@ TEST_F(MainFormFileCommandsTest, TheCloseQueryAsksTheMostRecentlyActiveFirstAndC
         m_panel->AddFrame(frame);
         return frame;
     };
-    ASSERT_NE(m_form->OpenFile(GFileName(a.c_str())), nullptr);
+    ASSERT_NE(m_form->Files().OpenFile(GFileName(a.c_str())), nullptr);
     StubbornFrame* willing = addFrame("willing", false);
     StubbornFrame* stubborn = addFrame("stubborn", true);
-    ASSERT_NE(m_form->OpenFile(GFileName(c.c_str())), nullptr);
+    ASSERT_NE(m_form->Files().OpenFile(GFileName(c.c_str())), nullptr);
     // The order of use differs from the order of opening: willing, c, stubborn, a.
     m_panel->SetActiveFrame(willing);
     ASSERT_EQ(Names(), (std::vector<std::string>{a, "willing", "stubborn", c}));
@@ -173,7 +175,7 @@ TEST_F(MainFormFileCommandsTest, TheCloseQueryAsksTheMostRecentlyActiveFirstAndC
 
 TEST_F(MainFormFileCommandsTest, TheStandardBarsNewAndSaveButtonsRunTheCommands)
 {
-    const int newDialogs = WhileModal([this] { m_form->NewButton->HandleShortCut(0); },
+    const int newDialogs = WhileModal([this] { m_form->ToolBars().NewButton->HandleShortCut(0); },
                                       [](TCustomForm* form)
                                       {
                                           EXPECT_NE(dynamic_cast<TNewDialog*>(form), nullptr);
@@ -183,13 +185,14 @@ TEST_F(MainFormFileCommandsTest, TheStandardBarsNewAndSaveButtonsRunTheCommands)
 
     const std::string a = PngFile("p", "a.png");
     const std::string original = testenv::ReadFile(a);
-    TPicFrame* frame = m_form->OpenFile(GFileName(a.c_str()));
+    TPicFrame* frame = m_form->Files().OpenFile(GFileName(a.c_str()));
     ASSERT_NE(frame, nullptr);
     *frame->GetPicture()->GetLayer(0)->GetPixels()->GetPixelPtr(0, 0) = 0xFF123456u;
     // "Overwrite" remembered: the Save button writes the file itself without asking.
     std::unique_ptr<GIniFile> ini(OpenUserIni());
     ASSERT_TRUE(ini && ini->WriteInt("MessageDlgResult", "1", 3));
-    EXPECT_EQ(WhileModal([this] { m_form->SaveButton->HandleShortCut(0); }, [](TCustomForm*) {}), 0);
+    EXPECT_EQ(WhileModal([this] { m_form->ToolBars().SaveButton->HandleShortCut(0); }, [](TCustomForm*) {}),
+              0);
     EXPECT_NE(testenv::ReadFile(a), original);
     EXPECT_FALSE(std::filesystem::exists(m_dir + "p/a_copy.png"));
 }

@@ -1,6 +1,8 @@
 // A main window with its picture area, the loader service and the program's skins, for the tests
-// of its file commands; the user settings go to a scratch folder of each test. Message boxes are
-// recorded and answered OK; modal dialogs are driven by a script once they show.
+// of its file commands and its picture windows; the user settings go to a scratch folder of each
+// test. Message boxes are recorded and answered OK; modal dialogs are driven by a script once they
+// show. A fixture built on it sets what the main window reads as it starts in BeforeMainForm, and
+// may choose the window's and the picture area's sizes before SetUp.
 #pragma once
 #include "Config.h"
 #include "Core.h"
@@ -9,7 +11,6 @@
 #include "LoaderSrv.h"
 #include "MonitorGammaTable.h"
 #include "PictureHost.h"
-#include "PictureView.h"
 #include "PixelMemory.h"
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
@@ -42,8 +43,6 @@ class MainFormFilesFixture : public guitest::GuiFixture
         g_config.autoSize = true;
         g_config.recentFilesNumber = 10;
         m_savedPictureHost = g_pictureHost;
-        g_pictureHost.makeView = []
-        { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
         m_dataHome =
             std::make_unique<testenv::ScopedEnv>("XDG_DATA_HOME", testenv::MakeScratchDir("data").c_str());
         std::filesystem::create_directories(GetUserDataFolder().GetData());
@@ -61,15 +60,20 @@ class MainFormFilesFixture : public guitest::GuiFixture
         m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
         m_previousSkins = Core::GetSkinSrv();
         Core::SetSkinSrv(m_skins.get());
+        BeforeMainForm();
+        if (HasFatalFailure())
+            return;
         m_form = std::make_unique<TMainForm>(nullptr);
         MainForm = m_form.get();
         ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
+        // Placed once shown: a main form is placed when it first shows.
         m_form->Show();
         Pump();
-        m_form->SetBounds(0, 0, 700, 600);
+        m_form->SetBounds(0, 0, m_formSize.x, m_formSize.y);
         m_panel = new GcPictureFramePanel(nullptr, m_form.get());
         m_panel->SetParentWindow(m_form.get());
-        m_panel->SetBounds(0, 0, 640, 480);
+        m_panel->SetBounds(0, 0, m_areaSize.x, m_areaSize.y);
+        // As a main window whose setting keeps new picture windows restored.
         m_panel->SetMaximizedMode(false);
         m_form->FramePanel = m_panel;
         Pump();
@@ -78,6 +82,7 @@ class MainFormFilesFixture : public guitest::GuiFixture
     {
         if (m_panel)
         {
+            // Every window closed as the user closes it, its picture going with it.
             while (!m_panel->GetFrames().empty())
                 m_panel->GetFrames().back()->CloseWindow();
             Pump();
@@ -97,6 +102,10 @@ class MainFormFilesFixture : public guitest::GuiFixture
         m_dataHome.reset();
         GuiFixture::TearDown();
     }
+
+    // The settings and services the main window reads as it starts; the settings are restored after
+    // each test.
+    virtual void BeforeMainForm() {}
 
     // Runs action, which shows a modal dialog; once it shows, script gets the active form. A guard
     // timer, due only after the script's input, cancels a dialog the script left open. The number
@@ -184,6 +193,8 @@ class MainFormFilesFixture : public guitest::GuiFixture
     static constexpr UINT_PTR kGuard = 61;
     static constexpr UINT_PTR kRescan = 62;
 
+    GPoint m_formSize{700, 600};
+    GPoint m_areaSize{640, 480};
     std::string m_dir;
     std::unique_ptr<LoaderSrv> m_loader;
     std::unique_ptr<TMainForm> m_form;

@@ -1,15 +1,19 @@
 // The main window's tool-window commands remembered in the default session, full-screen view, a tool
 // form embedded in place of the picture area, and Ctrl+Tab through the picture windows.
+#include "CommandStates.h"
+#include "FileCommands.h"
 #include "MainFormFixture.h"
 
 #include "GcForm.h"
 #include "GcStatusBar.h"
 #include "GcToolBar.h"
+#include "PanelCommands.h"
 #include "Png.h"
 #include "ShortCut.h"
 #include "TForm.h"
 #include "TMenuItem.h"
 #include "TPicFrame.h"
+#include "ToolBarCommands.h"
 #include "ToolParamsTb.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +52,7 @@ TEST_F(MainFormPanelsTest, ToolWindowCommandsToggleAndAreRememberedAcrossRefresh
             ASSERT_EQ(Default()->GetControlVisibilityMap().count(c.control), 1u);
             EXPECT_EQ(Default()->GetControlVisible(c.control), shown);
             // The sessions' next answer is the user's choice.
-            form.UpdateCommandStates(nullptr, false);
+            form.States().UpdateCommandStates(nullptr, false);
             EXPECT_EQ(c.member->IsVisible(), shown);
         }
     }
@@ -58,10 +62,10 @@ TEST_F(MainFormPanelsTest, OpeningTheObjectManagerStoresItAsVisible)
 {
     TMainForm& form = MakeForm(10, 10, 800, 560);
     ASSERT_FALSE(form.ObjectManagerPanel->IsVisible());
-    form.ShowObjectManager();
+    form.Panels().ShowObjectManager();
     EXPECT_TRUE(form.ObjectManagerPanel->IsVisible());
     EXPECT_TRUE(Default()->GetControlVisible(38));
-    form.UpdateCommandStates(nullptr, false);
+    form.States().UpdateCommandStates(nullptr, false);
     EXPECT_TRUE(form.ObjectManagerPanel->IsVisible());
 }
 
@@ -83,10 +87,10 @@ TEST_F(MainFormPanelsTest, FullScreenFillsTheScreenWithoutFrameOrStatusBarAndGiv
         ASSERT_GT(framed.top, 0) << "title and menu bar";
         ASSERT_TRUE(form.StatusBar->IsVisible());
 
-        form.EnterFullScreen();
+        form.Panels().EnterFullScreen();
         Pump();
         EXPECT_TRUE(m_sessions.HasSession(BV::Session::TypeFullScreen));
-        EXPECT_TRUE(form.IsFullScreen());
+        EXPECT_TRUE(form.Panels().IsFullScreen());
         EXPECT_TRUE(form.IsMaximized());
         EXPECT_EQ(form.GetFrameMargins().top, 0) << "no title or menu bar";
         // The whole work area, as a maximised window takes it.
@@ -100,13 +104,13 @@ TEST_F(MainFormPanelsTest, FullScreenFillsTheScreenWithoutFrameOrStatusBarAndGiv
         EXPECT_EQ(form.RootPanel->GetHeight(), form.GetSkinClientHeight());
         if (!maximized)
             Save(win32::ReadWindowPixels(form.GetHandle()), "main-window-full-screen");
-        form.EnterFullScreen();
+        form.Panels().EnterFullScreen();
         EXPECT_EQ(m_sessions.GetSessionCount(), 2) << "one full-screen session at a time";
 
-        form.LeaveFullScreen();
+        form.Panels().LeaveFullScreen();
         Pump();
         EXPECT_FALSE(m_sessions.HasSession(BV::Session::TypeFullScreen));
-        EXPECT_FALSE(form.IsFullScreen());
+        EXPECT_FALSE(form.Panels().IsFullScreen());
         EXPECT_EQ(form.IsMaximized(), maximized);
         EXPECT_EQ(form.GetFrameMargins().top, framed.top);
         EXPECT_EQ(form.GetBoundsRect(), before);
@@ -114,7 +118,7 @@ TEST_F(MainFormPanelsTest, FullScreenFillsTheScreenWithoutFrameOrStatusBarAndGiv
         EXPECT_TRUE(Default()->GetControlVisible(41)) << "the user's choice was never touched";
         if (!maximized)
             Save(win32::ReadWindowPixels(form.GetHandle()), "main-window-after-full-screen");
-        form.LeaveFullScreen();
+        form.Panels().LeaveFullScreen();
         CloseForm();
     }
 }
@@ -124,57 +128,57 @@ TEST_F(MainFormPanelsTest, AnEmbeddedFormTakesThePictureAreaAndGoesBackToItsOwne
     TMainForm& form = MakeForm(10, 10, 800, 560);
     form.Show();
     // The zoom bar is there for a picture.
-    ASSERT_NE(form.OpenPictureWindow(new BV::Picture(GPoint(10, 10))), nullptr);
-    form.UpdateCommandStates(form.GetActiveFrame(), false);
+    ASSERT_NE(form.Files().OpenPictureWindow(new BV::Picture(GPoint(10, 10))), nullptr);
+    form.States().UpdateCommandStates(form.GetActiveFrame(), false);
     Pump();
-    const GPoint area = form.GetPictureAreaSize();
+    const GPoint area = form.Panels().GetPictureAreaSize();
     EXPECT_EQ(area, GPoint(form.FramePanel->GetWidth(), form.FramePanel->GetHeight()));
     ASSERT_GT(area.x, 300);
-    ASSERT_TRUE(form.ZoomToolBar->IsEnabled());
+    ASSERT_TRUE(form.ToolBars().ZoomToolBar->IsEnabled());
 
     auto tool = std::make_unique<TForm>(nullptr, 0);
     tool->SetBorderStyle(bsNone);
     // Blue-green-red in the form's colour, red-green-blue on the screen.
     tool->SetColor(static_cast<TColor>(0x306090));
-    form.EmbedForm(tool.get());
+    form.Panels().EmbedForm(tool.get());
     Pump();
-    ASSERT_NE(form.GetEmbeddedForm(), nullptr);
-    EXPECT_EQ(form.GetEmbeddedForm()->GetParent(), form.RootPanel);
-    EXPECT_EQ(form.GetEmbeddedForm()->GetLayoutPosition(), 4);
+    ASSERT_NE(form.Panels().GetEmbeddedForm(), nullptr);
+    EXPECT_EQ(form.Panels().GetEmbeddedForm()->GetParent(), form.RootPanel);
+    EXPECT_EQ(form.Panels().GetEmbeddedForm()->GetLayoutPosition(), 4);
     EXPECT_FALSE(form.FramePanel->IsVisible());
-    EXPECT_FALSE(form.ZoomToolBar->IsEnabled());
+    EXPECT_FALSE(form.ToolBars().ZoomToolBar->IsEnabled());
     // It takes the picture area's place.
-    EXPECT_EQ(form.GetEmbeddedForm()->GetWidth(), area.x);
-    EXPECT_EQ(form.GetEmbeddedForm()->GetHeight(), area.y);
+    EXPECT_EQ(form.Panels().GetEmbeddedForm()->GetWidth(), area.x);
+    EXPECT_EQ(form.Panels().GetEmbeddedForm()->GetHeight(), area.y);
     EXPECT_EQ(tool->GetWidth(), area.x);
     EXPECT_TRUE(tool->GetVisible());
     EXPECT_TRUE(IsWindowVisible(tool->GetHandle()));
     // A refresh meanwhile keeps the zoom bar disabled.
-    form.UpdateCommandStates(nullptr, false);
-    EXPECT_FALSE(form.ZoomToolBar->IsEnabled());
+    form.States().UpdateCommandStates(nullptr, false);
+    EXPECT_FALSE(form.ToolBars().ZoomToolBar->IsEnabled());
     Pump();
     const raster::OwnedSurface shot = win32::ReadWindowPixels(form.GetHandle());
     Save(shot, "main-window-embedded-form");
     const GRect margins = form.GetFrameMargins();
-    const GRect place = form.GetEmbeddedForm()->GetBoundsRect();
+    const GRect place = form.Panels().GetEmbeddedForm()->GetBoundsRect();
     EXPECT_EQ(PixelAt(shot, margins.left + place.left + place.GetWidth() / 2,
                       margins.top + place.top + place.GetHeight() / 2),
               0x906030u);
 
     // A second form waits for the first.
     TForm other(nullptr, 0);
-    GcForm* embedded = form.GetEmbeddedForm();
-    form.EmbedForm(&other);
-    EXPECT_EQ(form.GetEmbeddedForm(), embedded);
+    GcForm* embedded = form.Panels().GetEmbeddedForm();
+    form.Panels().EmbedForm(&other);
+    EXPECT_EQ(form.Panels().GetEmbeddedForm(), embedded);
 
-    form.ReleaseEmbeddedForm();
+    form.Panels().ReleaseEmbeddedForm();
     Pump();
-    EXPECT_EQ(form.GetEmbeddedForm(), nullptr);
+    EXPECT_EQ(form.Panels().GetEmbeddedForm(), nullptr);
     EXPECT_TRUE(form.FramePanel->IsVisible());
-    EXPECT_TRUE(form.ZoomToolBar->IsEnabled());
+    EXPECT_TRUE(form.ToolBars().ZoomToolBar->IsEnabled());
     EXPECT_EQ(tool->GetParent(), nullptr) << "the caller's form is left to the caller";
-    EXPECT_EQ(form.GetPictureAreaSize(), area);
-    form.ReleaseEmbeddedForm();
+    EXPECT_EQ(form.Panels().GetPictureAreaSize(), area);
+    form.Panels().ReleaseEmbeddedForm();
     tool.reset();
 }
 
@@ -194,13 +198,13 @@ TEST_F(MainFormPanelsTest, CtrlTabStepsThroughThePictureWindowsAndIsAlwaysHandle
     EXPECT_FALSE(form.HandleShortCut(ShortCut(VK_TAB, TShiftState()))) << "other keys are not the window's";
     EXPECT_FALSE(form.HandleShortCut(ShortCut('T', ctrl)));
 
-    TPicFrame* only = form.OpenPictureWindow(new BV::Picture(GPoint(10, 10)));
+    TPicFrame* only = form.Files().OpenPictureWindow(new BV::Picture(GPoint(10, 10)));
     ASSERT_NE(only, nullptr);
     EXPECT_TRUE(form.HandleShortCut(next));
     EXPECT_EQ(form.FramePanel->GetActiveFrame(), only);
 
-    TPicFrame* second = form.OpenPictureWindow(new BV::Picture(GPoint(10, 10)));
-    TPicFrame* third = form.OpenPictureWindow(new BV::Picture(GPoint(10, 10)));
+    TPicFrame* second = form.Files().OpenPictureWindow(new BV::Picture(GPoint(10, 10)));
+    TPicFrame* third = form.Files().OpenPictureWindow(new BV::Picture(GPoint(10, 10)));
     ASSERT_EQ(form.FramePanel->GetActiveFrame(), third);
     const std::vector<TPicFrame*> frames = {only, second, third};
     ASSERT_EQ(

@@ -1,6 +1,8 @@
 // The main window's commands and controls follow the sessions on the session stack: menu items,
 // tool-bar buttons, tool bars and panels; a refresh for the last closing window of a layout picture
 // ends the program half a second later; the picture browser hidden by a session stays hidden.
+#include "CommandStates.h"
+#include "FileCommands.h"
 #include "MainFormFixture.h"
 
 #include "CtColorChooser.h"
@@ -14,10 +16,12 @@
 #include "GcStatusBar.h"
 #include "GcToolBar.h"
 #include "NcGcButton.h"
+#include "PanelCommands.h"
 #include "Png.h"
 #include "TForm.h"
 #include "TMenuItem.h"
 #include "TPicFrame.h"
+#include "ToolBarCommands.h"
 #include "ToolParamsTb.h"
 #include "UnbuiltCommands.h"
 #include "VantorPicture.h"
@@ -57,10 +61,10 @@ TEST_F(MainFormStatesTest, ASessionDisablingCommandsAndHidingControlsRulesMenusB
     ASSERT_NE(form.PluginMenuItem, nullptr);
     TMenuItem* firstEffect = form.PluginMenuItem->GetParent()->GetItem(form.EffectsMenuFirst);
     form.Show();
-    ASSERT_NE(form.OpenPictureWindow(new BV::Picture(GPoint(40, 30))), nullptr);
+    ASSERT_NE(form.Files().OpenPictureWindow(new BV::Picture(GPoint(40, 30))), nullptr);
     ASSERT_NE(form.GetActivePicture(), nullptr);
-    form.ShowObjectManager();
-    form.UpdateCommandStates(form.GetActiveFrame(), false);
+    form.Panels().ShowObjectManager();
+    form.States().UpdateCommandStates(form.GetActiveFrame(), false);
     Pump();
 
     // Each top-level menu's items, by the command the menu opens them with.
@@ -90,14 +94,19 @@ TEST_F(MainFormStatesTest, ASessionDisablingCommandsAndHidingControlsRulesMenusB
         int id;
     };
     const std::vector<ControlCase> commandCases = {
-        {"open button", form.OpenButton, 1},         {"save button", form.SaveButton, 3},
-        {"crop button", form.CropButton, 16},        {"colour chooser", form.ColorChooser, 27},
-        {"tools bar", form.ToolsToolBar, 35},        {"one-click bar", form.OneClickToolBar, 33},
+        {"open button", form.ToolBars().OpenButton, 1},
+        {"save button", form.ToolBars().SaveButton, 3},
+        {"crop button", form.ToolBars().CropButton, 16},
+        {"colour chooser", form.ToolBars().ColorChooser, 27},
+        {"tools bar", form.ToolBars().ToolsToolBar, 35},
+        {"one-click bar", form.ToolBars().OneClickToolBar, 33},
         {"tool-option bar", form.ToolParamsBar, 36},
     };
     const std::vector<ControlCase> visibilityCases = {
-        {"standard bar", form.StandardToolBar, 30}, {"effects bar", form.EffectsToolBar, 34},
-        {"brush panel", form.BrushPanel, 37},       {"object manager", form.ObjectManagerPanel, 38},
+        {"standard bar", form.ToolBars().StandardToolBar, 30},
+        {"effects bar", form.ToolBars().EffectsToolBar, 34},
+        {"brush panel", form.BrushPanel, 37},
+        {"object manager", form.ObjectManagerPanel, 38},
         {"status bar", form.StatusBar, 41},
     };
     std::set<int> commands;
@@ -114,10 +123,10 @@ TEST_F(MainFormStatesTest, ASessionDisablingCommandsAndHidingControlsRulesMenusB
         EXPECT_TRUE(find(c)->GetEnabled()) << (c.item ? c.item : "effects item");
     for (const ControlCase& c : commandCases)
         EXPECT_TRUE(c.control->IsEnabled()) << c.name;
-    form.BrushTwMIClick(nullptr);
+    form.Panels().BrushTwMIClick(nullptr);
     for (const ControlCase& c : visibilityCases)
         EXPECT_TRUE(c.control->IsVisible()) << c.name;
-    EXPECT_TRUE(form.ZoomToolBar->IsEnabled()) << "a command the session leaves alone";
+    EXPECT_TRUE(form.ToolBars().ZoomToolBar->IsEnabled()) << "a command the session leaves alone";
 
     auto* session = new BlockingSession(commands, controls);
     ASSERT_TRUE(m_sessions.StartSession(session));
@@ -127,8 +136,8 @@ TEST_F(MainFormStatesTest, ASessionDisablingCommandsAndHidingControlsRulesMenusB
         EXPECT_FALSE(c.control->IsEnabled()) << c.name;
     for (const ControlCase& c : visibilityCases)
         EXPECT_FALSE(c.control->IsVisible()) << c.name;
-    EXPECT_TRUE(form.ZoomToolBar->IsEnabled());
-    EXPECT_TRUE(form.ZoomToolBar->IsVisible());
+    EXPECT_TRUE(form.ToolBars().ZoomToolBar->IsEnabled());
+    EXPECT_TRUE(form.ToolBars().ZoomToolBar->IsVisible());
     EXPECT_TRUE(Item("FileNewItem")->GetEnabled()) << "a menu command the session leaves alone";
 
     // Each menu sets its items again as it opens.
@@ -158,13 +167,13 @@ TEST_F(MainFormStatesTest, TheDefaultSessionsPictureRulesReachTheMenusWhenAWindo
     EXPECT_TRUE(Item("FileOpenItem")->GetEnabled());
     EXPECT_FALSE(Item("FileSaveItem")->GetEnabled());
     EXPECT_FALSE(Item("ZoomInItem")->GetEnabled());
-    EXPECT_FALSE(form.SaveButton->IsEnabled());
-    EXPECT_TRUE(form.OpenButton->IsEnabled());
+    EXPECT_FALSE(form.ToolBars().SaveButton->IsEnabled());
+    EXPECT_TRUE(form.ToolBars().OpenButton->IsEnabled());
     // The new window's activation refreshes the commands.
-    ASSERT_NE(form.OpenPictureWindow(new BV::Picture(GPoint(20, 20))), nullptr);
+    ASSERT_NE(form.Files().OpenPictureWindow(new BV::Picture(GPoint(20, 20))), nullptr);
     EXPECT_TRUE(Item("FileSaveItem")->GetEnabled());
     EXPECT_TRUE(Item("ZoomInItem")->GetEnabled());
-    EXPECT_TRUE(form.SaveButton->IsEnabled());
+    EXPECT_TRUE(form.ToolBars().SaveButton->IsEnabled());
 }
 
 TEST_F(MainFormStatesTest, ARefreshBeforeThePanelsExistChangesNothing)
@@ -173,17 +182,17 @@ TEST_F(MainFormStatesTest, ARefreshBeforeThePanelsExistChangesNothing)
     Item("FileOpenItem")->SetEnabled(true);
     auto* session = new BlockingSession({1, 45}, {30, 41});
     ASSERT_TRUE(m_sessions.StartSession(session));
-    form.UpdateCommandStates(nullptr, false);
-    EXPECT_EQ(form.GetSessionRefreshCount(), 0);
-    EXPECT_TRUE(form.OpenButton->IsEnabled());
-    EXPECT_TRUE(form.IsCommandButtonEnabled(1));
+    form.States().UpdateCommandStates(nullptr, false);
+    EXPECT_EQ(form.States().GetSessionRefreshCount(), 0);
+    EXPECT_TRUE(form.ToolBars().OpenButton->IsEnabled());
+    EXPECT_TRUE(form.States().IsCommandButtonEnabled(1));
     EXPECT_TRUE(Item("FileOpenItem")->GetEnabled()) << "the menus wait for the layout too";
-    EXPECT_TRUE(form.StandardToolBar->IsVisible());
+    EXPECT_TRUE(form.ToolBars().StandardToolBar->IsVisible());
     // Once the layout is finished the next refresh applies the session.
     ASSERT_TRUE(form.RestoreToolBarLayout());
-    EXPECT_FALSE(form.OpenButton->IsEnabled());
+    EXPECT_FALSE(form.ToolBars().OpenButton->IsEnabled());
     EXPECT_FALSE(Item("FileOpenItem")->GetEnabled());
-    EXPECT_FALSE(form.StandardToolBar->IsVisible());
+    EXPECT_FALSE(form.ToolBars().StandardToolBar->IsVisible());
     EXPECT_FALSE(form.StatusBar->IsVisible());
 }
 
@@ -220,12 +229,12 @@ TEST_F(MainFormStatesTest, TheLastWindowOfALayoutPictureEndsTheProgramHalfASecon
         form.Show();
         Pump();
         for (int i = 0; i < c.otherWindows; ++i)
-            ASSERT_NE(form.OpenPictureWindow(plain()), nullptr);
-        TPicFrame* closing = form.OpenPictureWindow(c.make());
+            ASSERT_NE(form.Files().OpenPictureWindow(plain()), nullptr);
+        TPicFrame* closing = form.Files().OpenPictureWindow(c.make());
         ASSERT_NE(closing, nullptr);
         ASSERT_EQ(form.GetActiveFrame(), closing);
 
-        form.UpdateCommandStates(closing, true);
+        form.States().UpdateCommandStates(closing, true);
         EXPECT_EQ(form.CloseTimer.IsRunning(), c.closes);
         m_clock.Advance(400);
         Pump();
@@ -248,22 +257,22 @@ TEST_F(MainFormStatesTest, ClosingOneOfSeveralWindowsLeavesEveryStateAsItWas)
         TMainForm& form = MakeForm(10, 10, 700, 500);
         TPicFrame* closing = nullptr;
         for (int i = 0; i < windows; ++i)
-            closing = form.OpenPictureWindow(new BV::Picture(GPoint(16, 16)));
+            closing = form.Files().OpenPictureWindow(new BV::Picture(GPoint(16, 16)));
         ASSERT_NE(closing, nullptr);
         // A session the window has not heard of yet.
         MainForm = nullptr;
         auto* session = new BlockingSession({1, 16}, {30});
         ASSERT_TRUE(m_sessions.StartSession(session));
         MainForm = &form;
-        const int refreshes = form.GetSessionRefreshCount();
+        const int refreshes = form.States().GetSessionRefreshCount();
 
-        form.UpdateCommandStates(closing, true);
+        form.States().UpdateCommandStates(closing, true);
         // Several windows: the states stay; the last one: the window counts as gone and they follow.
         const bool followed = windows == 1;
-        EXPECT_EQ(form.GetSessionRefreshCount(), refreshes + (followed ? 1 : 0));
-        EXPECT_EQ(form.OpenButton->IsEnabled(), !followed);
-        EXPECT_EQ(form.CropButton->IsEnabled(), !followed);
-        EXPECT_EQ(form.StandardToolBar->IsVisible(), !followed);
+        EXPECT_EQ(form.States().GetSessionRefreshCount(), refreshes + (followed ? 1 : 0));
+        EXPECT_EQ(form.ToolBars().OpenButton->IsEnabled(), !followed);
+        EXPECT_EQ(form.ToolBars().CropButton->IsEnabled(), !followed);
+        EXPECT_EQ(form.ToolBars().StandardToolBar->IsVisible(), !followed);
         EXPECT_FALSE(form.CloseTimer.IsRunning()) << "a plain picture starts no timer";
         CloseForm();
     }
@@ -318,8 +327,8 @@ TEST_F(MainFormShortCutTest, TheWindowsShortCutsAndChildButtonsFollowTheirComman
     TMainForm& form = MakeForm(10, 10, 800, 560);
     form.Show();
     SetActiveWindow(form.GetHandle());
-    TPicFrame* first = form.OpenPictureWindow(new BV::Picture(GPoint(10, 10)));
-    TPicFrame* second = form.OpenPictureWindow(new BV::Picture(GPoint(10, 10)));
+    TPicFrame* first = form.Files().OpenPictureWindow(new BV::Picture(GPoint(10, 10)));
+    TPicFrame* second = form.Files().OpenPictureWindow(new BV::Picture(GPoint(10, 10)));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     second->Maximize();

@@ -1,6 +1,7 @@
 // The main window's view commands: the zoom steps, the zoom bar following every zoom, fitting
 // windows and pictures to each other, zooming to the selection or object, full-screen view, the
 // window size limits, tiling the picture windows and the automatic fixes as single undo steps.
+#include "FileCommands.h"
 #include "TMainForm.h"
 
 #include "Config.h"
@@ -23,7 +24,6 @@
 #include "Picture.h"
 #include "PictureCommands.h"
 #include "PictureHost.h"
-#include "PictureView.h"
 #include "PixelMemory.h"
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
@@ -34,6 +34,8 @@
 #include "TPicFrame.h"
 #include "TemplateEditorPicture.h"
 #include "TestEnv.h"
+#include "ToolBarCommands.h"
+#include "ViewCommands.h"
 #include "XComboBox.h"
 #include "windows.h"
 
@@ -84,8 +86,8 @@ TEST(MainFormViewSteps, ZoomInAndOutGoThroughTheFixedStepsThenWholeFactors)
     };
     for (const auto& s : steps)
     {
-        EXPECT_EQ(TMainForm::ZoomInStep(s.from), s.in) << s.from;
-        EXPECT_EQ(TMainForm::ZoomOutStep(s.from), s.out) << s.from;
+        EXPECT_EQ(ViewCommands::ZoomInStep(s.from), s.in) << s.from;
+        EXPECT_EQ(ViewCommands::ZoomOutStep(s.from), s.out) << s.from;
     }
 }
 
@@ -102,8 +104,6 @@ class MainFormViewTest : public guitest::GuiFixture
         m_savedConfig = g_config;
         g_config.autoSize = true;
         m_savedPictureHost = g_pictureHost;
-        g_pictureHost.makeView = []
-        { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
         const std::string skins = testenv::SkinsFolder();
         ASSERT_TRUE(fs::exists(skins + "Main.skin")) << "the generated skin set is not built";
         // The track bar reads its images from the program's skins folder.
@@ -192,7 +192,7 @@ class MainFormViewTest : public guitest::GuiFixture
     }
     TPicFrame* Open(BV::Picture* picture)
     {
-        TPicFrame* frame = m_form->OpenPictureWindow(picture);
+        TPicFrame* frame = m_form->Files().OpenPictureWindow(picture);
         Pump();
         return frame;
     }
@@ -205,7 +205,7 @@ class MainFormViewTest : public guitest::GuiFixture
         Pump();
     }
     // The zoom bar's list box: its entry count, selected entry and text.
-    std::string ComboText() { return Str(m_form->ZoomComboBox->GetText()); }
+    std::string ComboText() { return Str(m_form->ToolBars().ZoomComboBox->GetText()); }
     void ClickOn(GcComponent* component)
     {
         const GPoint p =
@@ -281,8 +281,8 @@ TEST_F(MainFormViewTest, TheZoomBarShowsEveryZoomAndItsOwnEntryOnlyWhileNeeded)
     UsePanel(900, 700);
     TPicFrame* frame = Open(RampPicture(300, 200));
     ASSERT_NE(frame, nullptr);
-    GcComboBox* box = m_form->ZoomComboBox;
-    GcTrackBar* slider = m_form->ZoomTrackBar;
+    GcComboBox* box = m_form->ToolBars().ZoomComboBox;
+    GcTrackBar* slider = m_form->ToolBars().ZoomTrackBar;
     ASSERT_EQ(box->GetItemCount(), 20);
     const struct
     {
@@ -345,7 +345,7 @@ TEST_F(MainFormViewTest, TheZoomBoxShowsEveryZoomTextWhole)
     UsePanel(900, 700);
     TPicFrame* frame = Open(RampPicture(300, 200));
     ASSERT_NE(frame, nullptr);
-    HWND box = m_form->ZoomComboBox->GetComboBox()->GetHandle();
+    HWND box = m_form->ToolBars().ZoomComboBox->GetComboBox()->GetHandle();
     ASSERT_NE(box, nullptr);
     RECT client{};
     ASSERT_TRUE(GetClientRect(box, &client));
@@ -388,7 +388,8 @@ TEST_F(MainFormViewTest, NewWindowsAndTheEntirePictureCommandFitPictureAndWindow
     EXPECT_LE(large->GetLeft() + large->GetWidth(), 1000);
     EXPECT_LE(large->GetTop() + large->GetHeight(), 700);
     EXPECT_EQ(large->GetZoomedSize(), GPoint(int(4000 * fit), int(3000 * fit)));
-    EXPECT_EQ(m_form->ZoomComboBox->GetItemCount(), 21) << "the fitted zoom is none of the entries";
+    EXPECT_EQ(m_form->ToolBars().ZoomComboBox->GetItemCount(), 21)
+        << "the fitted zoom is none of the entries";
 
     // The entire picture, forced: the small picture too fills the area.
     m_form->GetActiveFrame();
@@ -411,13 +412,13 @@ TEST_F(MainFormViewTest, NewWindowsAndTheEntirePictureCommandFitPictureAndWindow
     // A window placed near the area's edge is cut there.
     plain->SetPosition(GPoint(850, 520));
     plain->SetZoom(2.0, false);
-    m_form->FitWindowToPicture(plain);
+    m_form->View().FitWindowToPicture(plain);
     EXPECT_EQ(plain->GetSize(), GPoint(150, 180));
     // A maximized window keeps its size.
     plain->Maximize();
     Pump();
     const GPoint maximized = plain->GetSize();
-    m_form->FitWindowToPicture(plain);
+    m_form->View().FitWindowToPicture(plain);
     EXPECT_EQ(plain->GetSize(), maximized);
 }
 
@@ -478,10 +479,10 @@ TEST_F(MainFormViewTest, ZoomToSelectionAndObjectShowTheirAreaCentred)
 
     // An empty rectangle changes nothing.
     const double kept = frame->GetZoom();
-    m_form->ZoomToRect(frame, GRect(10, 10, 10, 60));
-    m_form->ZoomToRect(frame, GRect(10, 10, 60, 10));
-    m_form->ZoomToRect(frame, GRect(60, 60, 10, 10));
-    m_form->ZoomToRect(nullptr, GRect(0, 0, 10, 10));
+    m_form->View().ZoomToRect(frame, GRect(10, 10, 10, 60));
+    m_form->View().ZoomToRect(frame, GRect(10, 10, 60, 10));
+    m_form->View().ZoomToRect(frame, GRect(60, 60, 10, 10));
+    m_form->View().ZoomToRect(nullptr, GRect(0, 0, 10, 10));
     EXPECT_EQ(frame->GetZoom(), kept);
 }
 
@@ -589,7 +590,7 @@ TEST_F(MainFormViewTest, FullScreenViewAndTheKeysOfTheMainWindow)
     Click("FullScreenItem");
     EXPECT_TRUE(fullScreen());
     // Esc leaves full-screen view only while a picture window is active.
-    EXPECT_FALSE(m_form->FormShortCut(27));
+    EXPECT_FALSE(m_form->View().FormShortCut(27));
     EXPECT_TRUE(fullScreen());
     Click("FullScreenItem");
     EXPECT_FALSE(fullScreen());
@@ -599,12 +600,12 @@ TEST_F(MainFormViewTest, FullScreenViewAndTheKeysOfTheMainWindow)
     ASSERT_NE(frame, nullptr);
     Click("FullScreenItem");
     ASSERT_TRUE(fullScreen());
-    EXPECT_TRUE(m_form->FormShortCut(27));
+    EXPECT_TRUE(m_form->View().FormShortCut(27));
     EXPECT_FALSE(fullScreen());
     // Esc outside full-screen view is left to others; F9 leaves it too.
-    EXPECT_FALSE(m_form->FormShortCut(27));
+    EXPECT_FALSE(m_form->View().FormShortCut(27));
     Click("FullScreenItem");
-    EXPECT_TRUE(m_form->FormShortCut(120));
+    EXPECT_TRUE(m_form->View().FormShortCut(120));
     EXPECT_FALSE(fullScreen());
 
     // Through the form's own key dispatch: Esc reaches it when no menu item has the key.
@@ -627,12 +628,12 @@ TEST_F(MainFormViewTest, FullScreenViewAndTheKeysOfTheMainWindow)
     EXPECT_EQ(frame->GetZoom(), 1.0);
 
     // The keypad's plus and minus zoom; other keys are not taken.
-    EXPECT_TRUE(m_form->FormShortCut(107));
+    EXPECT_TRUE(m_form->View().FormShortCut(107));
     EXPECT_EQ(frame->GetZoom(), 2.0);
-    EXPECT_TRUE(m_form->FormShortCut(109));
-    EXPECT_TRUE(m_form->FormShortCut(109));
+    EXPECT_TRUE(m_form->View().FormShortCut(109));
+    EXPECT_TRUE(m_form->View().FormShortCut(109));
     EXPECT_EQ(frame->GetZoom(), 0.5);
-    EXPECT_FALSE(m_form->FormShortCut('A'));
+    EXPECT_FALSE(m_form->View().FormShortCut('A'));
 }
 
 TEST_F(MainFormViewTest, TheMainWindowKeepsItsSizeLimits)
@@ -678,18 +679,18 @@ TEST_F(MainFormViewTest, TiledWindowsAndTheZoomBarWithTheRealSkins)
     }
     // The last one active: the bar's buttons run the zoom commands, ending one step in.
     ASSERT_EQ(m_form->GetActiveFrame(), frames[2]);
-    ASSERT_TRUE(m_form->ZoomToolBar->IsVisible());
-    ClickOn(m_form->ZoomOutButton);
+    ASSERT_TRUE(m_form->ToolBars().ZoomToolBar->IsVisible());
+    ClickOn(m_form->ToolBars().ZoomOutButton);
     EXPECT_EQ(frames[2]->GetZoom(), 0.5);
-    ClickOn(m_form->ZoomFitButton);
+    ClickOn(m_form->ToolBars().ZoomFitButton);
     EXPECT_GT(frames[2]->GetZoom(), 1.0);
-    ClickOn(m_form->Zoom100Button);
+    ClickOn(m_form->ToolBars().Zoom100Button);
     EXPECT_EQ(frames[2]->GetZoom(), 1.0);
     Click("TileFramesMatrixMI");
-    ClickOn(m_form->ZoomInButton);
+    ClickOn(m_form->ToolBars().ZoomInButton);
     EXPECT_EQ(frames[2]->GetZoom(), 2.0);
     EXPECT_EQ(ComboText(), "200%");
-    EXPECT_EQ(m_form->ZoomTrackBar->GetPos(), 65);
+    EXPECT_EQ(m_form->ToolBars().ZoomTrackBar->GetPos(), 65);
     Pump();
     const raster::OwnedSurface shot = win32::ReadWindowPixels(m_form->GetHandle());
     Save(shot, "main-window-tiled");

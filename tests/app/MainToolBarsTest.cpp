@@ -8,6 +8,7 @@
 #include "CoreHost.h"
 #include "CorePictureHost.h"
 #include "CtColorChooser.h"
+#include "EffectCommands.h"
 #include "GButtonPhases.h"
 #include "GModule.h"
 #include "GSkin.h"
@@ -37,8 +38,10 @@
 #include "TMainForm.h"
 #include "TMyColorDialog.h"
 #include "TScreen.h"
+#include "ToolBarCommands.h"
 #include "ToolModeSrv.h"
 #include "UnbuiltCommands.h"
+#include "ViewCommands.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -138,7 +141,7 @@ class MainToolBarsTest : public guitest::GuiFixture
         m_allBuilt.emplace();
         m_form = std::make_unique<TMainForm>(nullptr);
         MainForm = m_form.get();
-        g_coreHost.toolSelected = [](ToolModeId tool) { MainForm->SelectToolButton(tool); };
+        g_coreHost.toolSelected = [](ToolModeId tool) { MainForm->ToolBars().SelectToolButton(tool); };
         g_coreHost.activePicture = [] { return MainForm->GetActivePicture(); };
         // The window's construction built the effects menu from the effect service and chose the
         // start-up tool: the tests begin after it.
@@ -152,7 +155,7 @@ class MainToolBarsTest : public guitest::GuiFixture
         {
             m_form->SetActivePicture(nullptr);
             m_pictures.clear();
-            m_form->DestroyToolBars();
+            m_form->ToolBars().DestroyToolBars();
             m_layout.reset();
             MainForm = nullptr;
             m_form.reset();
@@ -187,18 +190,20 @@ class MainToolBarsTest : public guitest::GuiFixture
     // bars leave the main window's panels for a layout of their own.
     void LayOutBars(int width, int height)
     {
-        for (GcToolBar* bar : {m_form->StandardToolBar, m_form->ZoomToolBar, m_form->PanelsToolBar,
-                               m_form->OneClickToolBar, m_form->EffectsToolBar})
+        for (GcToolBar* bar : {m_form->ToolBars().StandardToolBar, m_form->ToolBars().ZoomToolBar,
+                               m_form->ToolBars().PanelsToolBar, m_form->ToolBars().OneClickToolBar,
+                               m_form->ToolBars().EffectsToolBar})
             m_form->MainToolBarPanel->Remove(bar);
-        m_form->LeftPanel->Remove(m_form->ToolsToolBar);
+        m_form->LeftPanel->Remove(m_form->ToolBars().ToolsToolBar);
         m_host->SetBounds(kHostX, kHostY, width, height);
         // The main window's colours.
         m_layout = std::make_unique<GcContainer>(nullptr, new BorderLayout, 0);
         m_layout->SetBackgroundColor(g_config.colors[kDialogBgColor]);
         auto* top = new GcMainToolBarPanel(m_layout.get());
         top->SetBackgroundColor(g_config.colors[kMainTbBgColor]);
-        for (GcToolBar* bar : {m_form->StandardToolBar, m_form->ZoomToolBar, m_form->PanelsToolBar,
-                               m_form->OneClickToolBar, m_form->EffectsToolBar})
+        for (GcToolBar* bar : {m_form->ToolBars().StandardToolBar, m_form->ToolBars().ZoomToolBar,
+                               m_form->ToolBars().PanelsToolBar, m_form->ToolBars().OneClickToolBar,
+                               m_form->ToolBars().EffectsToolBar})
         {
             top->Add(bar);
             bar->Show(); // leaving a container hid it
@@ -206,8 +211,8 @@ class MainToolBarsTest : public guitest::GuiFixture
         top->SetLayoutPosition(1);
         m_layout->Add(top);
         auto* left = new GcToolWinPanel(m_layout.get());
-        left->Add(m_form->ToolsToolBar);
-        m_form->ToolsToolBar->Show();
+        left->Add(m_form->ToolBars().ToolsToolBar);
+        m_form->ToolBars().ToolsToolBar->Show();
         left->SetLayoutPosition(0);
         m_layout->Add(left);
         m_layout->SetBounds(0, 0, width, height);
@@ -250,7 +255,7 @@ class MainToolBarsTest : public guitest::GuiFixture
                     }
             });
         PostMessageA(m_host->GetHandle(), kScript, 0, 0);
-        m_form->ColorChooser->Choose();
+        m_form->ToolBars().ColorChooser->Choose();
         m_host->SetWindowProc(previous);
         EXPECT_TRUE(ran) << "no dialog opened";
     }
@@ -258,7 +263,7 @@ class MainToolBarsTest : public guitest::GuiFixture
     std::vector<GcButton*> DownToolButtons() const
     {
         std::vector<GcButton*> down;
-        for (GcButton* button : m_form->ToolButtonGroup->GetMembers())
+        for (GcButton* button : m_form->ToolBars().ToolButtonGroup->GetMembers())
             if (button->IsDown())
                 down.push_back(button);
         return down;
@@ -292,13 +297,13 @@ class MainToolBarsTest : public guitest::GuiFixture
 
 TEST(MainToolBarsZoom, TrackBarPositionsGiveTenthToTenfold)
 {
-    EXPECT_NEAR(TMainForm::TrackBarZoomFactor(25, 0, 100), std::pow(10.0, -0.5), 1e-12);
-    EXPECT_NEAR(TMainForm::TrackBarZoomFactor(0, 0, 100), 0.1, 1e-12);
-    EXPECT_NEAR(TMainForm::TrackBarZoomFactor(50, 0, 100), 1.0, 1e-12);
-    EXPECT_NEAR(TMainForm::TrackBarZoomFactor(100, 0, 100), 10.0, 1e-12);
-    EXPECT_NEAR(TMainForm::TrackBarZoomFactor(75, 0, 100), std::pow(10.0, 0.5), 1e-12);
+    EXPECT_NEAR(ViewCommands::TrackBarZoomFactor(25, 0, 100), std::pow(10.0, -0.5), 1e-12);
+    EXPECT_NEAR(ViewCommands::TrackBarZoomFactor(0, 0, 100), 0.1, 1e-12);
+    EXPECT_NEAR(ViewCommands::TrackBarZoomFactor(50, 0, 100), 1.0, 1e-12);
+    EXPECT_NEAR(ViewCommands::TrackBarZoomFactor(100, 0, 100), 10.0, 1e-12);
+    EXPECT_NEAR(ViewCommands::TrackBarZoomFactor(75, 0, 100), std::pow(10.0, 0.5), 1e-12);
     // An empty range gives no division by zero.
-    EXPECT_EQ(TMainForm::TrackBarZoomFactor(5, 10, 10), 1.0);
+    EXPECT_EQ(ViewCommands::TrackBarZoomFactor(5, 10, 10), 1.0);
 }
 
 TEST(MainToolBarsZoom, ComboTextsAreReadAsPercent)
@@ -318,7 +323,7 @@ TEST(MainToolBarsZoom, ComboTextsAreReadAsPercent)
     {
         SCOPED_TRACE(c.text);
         double factor = -7;
-        EXPECT_EQ(TMainForm::ZoomTextFactor(c.text, factor), c.read);
+        EXPECT_EQ(ViewCommands::ZoomTextFactor(c.text, factor), c.read);
         if (c.read)
             EXPECT_NEAR(factor, c.factor, 1e-6);
         else
@@ -329,34 +334,41 @@ TEST(MainToolBarsZoom, ComboTextsAreReadAsPercent)
 TEST_F(MainToolBarsTest, TheBarsHoldTheirButtonsInOrderWithTheirCaptions)
 {
     const auto children = [](GcToolBar* bar) { return bar->GetChildren(); };
-    EXPECT_EQ(children(m_form->StandardToolBar),
-              (GcComponentVector{m_form->NewButton, m_form->OpenButton, m_form->SaveButton,
-                                 m_form->PrintButton, m_form->UndoButton, m_form->RedoButton}));
-    EXPECT_EQ(children(m_form->ZoomToolBar),
-              (GcComponentVector{m_form->ZoomOutButton, m_form->ZoomTrackBar, m_form->ZoomInButton,
-                                 m_form->ZoomComboBox, m_form->Zoom100Button, m_form->ZoomFitButton}));
-    EXPECT_EQ(
-        children(m_form->PanelsToolBar),
-        (GcComponentVector{m_form->TaskAssistantButton, m_form->UniBrowserButton, m_form->LayerWinButton}));
-    EXPECT_EQ(children(m_form->OneClickToolBar), (GcComponentVector{m_form->OneClickButton}));
-    EXPECT_EQ(children(m_form->EffectsToolBar),
-              (GcComponentVector{m_form->FxButton, m_form->ProjectsButton, m_form->ServicesButton}));
-    EXPECT_EQ(children(m_form->ToolsToolBar),
-              (GcComponentVector{
-                  m_form->MoverButton, m_form->SelectionButton, m_form->MagicWandButton, m_form->CropButton,
-                  m_form->HorizonButton, m_form->TextButton, m_form->RedEyesButton, m_form->SmoothButton,
-                  m_form->LightenButton, m_form->CloneButton, m_form->FloodFillButton, m_form->GradientButton,
-                  m_form->PaintButton, m_form->PipetteButton, m_form->ZoomToolButton, m_form->ColorChooser}));
-    EXPECT_EQ(Str(m_form->StandardToolBar->GetCaption()), "Default");
-    EXPECT_EQ(Str(m_form->ZoomToolBar->GetCaption()), "Zoom");
-    EXPECT_EQ(Str(m_form->PanelsToolBar->GetCaption()), "");
-    EXPECT_EQ(Str(m_form->OneClickToolBar->GetCaption()), "");
-    EXPECT_EQ(Str(m_form->EffectsToolBar->GetCaption()), "Effects");
-    EXPECT_EQ(Str(m_form->ToolsToolBar->GetCaption()), "Tools");
+    EXPECT_EQ(children(m_form->ToolBars().StandardToolBar),
+              (GcComponentVector{m_form->ToolBars().NewButton, m_form->ToolBars().OpenButton,
+                                 m_form->ToolBars().SaveButton, m_form->ToolBars().PrintButton,
+                                 m_form->ToolBars().UndoButton, m_form->ToolBars().RedoButton}));
+    EXPECT_EQ(children(m_form->ToolBars().ZoomToolBar),
+              (GcComponentVector{m_form->ToolBars().ZoomOutButton, m_form->ToolBars().ZoomTrackBar,
+                                 m_form->ToolBars().ZoomInButton, m_form->ToolBars().ZoomComboBox,
+                                 m_form->ToolBars().Zoom100Button, m_form->ToolBars().ZoomFitButton}));
+    EXPECT_EQ(children(m_form->ToolBars().PanelsToolBar),
+              (GcComponentVector{m_form->ToolBars().TaskAssistantButton, m_form->ToolBars().UniBrowserButton,
+                                 m_form->ToolBars().LayerWinButton}));
+    EXPECT_EQ(children(m_form->ToolBars().OneClickToolBar),
+              (GcComponentVector{m_form->ToolBars().OneClickButton}));
+    EXPECT_EQ(children(m_form->ToolBars().EffectsToolBar),
+              (GcComponentVector{m_form->ToolBars().FxButton, m_form->ToolBars().ProjectsButton,
+                                 m_form->ToolBars().ServicesButton}));
+    EXPECT_EQ(children(m_form->ToolBars().ToolsToolBar),
+              (GcComponentVector{m_form->ToolBars().MoverButton, m_form->ToolBars().SelectionButton,
+                                 m_form->ToolBars().MagicWandButton, m_form->ToolBars().CropButton,
+                                 m_form->ToolBars().HorizonButton, m_form->ToolBars().TextButton,
+                                 m_form->ToolBars().RedEyesButton, m_form->ToolBars().SmoothButton,
+                                 m_form->ToolBars().LightenButton, m_form->ToolBars().CloneButton,
+                                 m_form->ToolBars().FloodFillButton, m_form->ToolBars().GradientButton,
+                                 m_form->ToolBars().PaintButton, m_form->ToolBars().PipetteButton,
+                                 m_form->ToolBars().ZoomToolButton, m_form->ToolBars().ColorChooser}));
+    EXPECT_EQ(Str(m_form->ToolBars().StandardToolBar->GetCaption()), "Default");
+    EXPECT_EQ(Str(m_form->ToolBars().ZoomToolBar->GetCaption()), "Zoom");
+    EXPECT_EQ(Str(m_form->ToolBars().PanelsToolBar->GetCaption()), "");
+    EXPECT_EQ(Str(m_form->ToolBars().OneClickToolBar->GetCaption()), "");
+    EXPECT_EQ(Str(m_form->ToolBars().EffectsToolBar->GetCaption()), "Effects");
+    EXPECT_EQ(Str(m_form->ToolBars().ToolsToolBar->GetCaption()), "Tools");
     // No divider in front of the track bar and the combo box.
-    EXPECT_TRUE(m_form->ZoomTrackBar->GetFlags() & GcToolBar::kNoDividerFlag);
-    EXPECT_TRUE(m_form->ZoomComboBox->GetFlags() & GcToolBar::kNoDividerFlag);
-    EXPECT_FALSE(m_form->ZoomInButton->GetFlags() & GcToolBar::kNoDividerFlag);
+    EXPECT_TRUE(m_form->ToolBars().ZoomTrackBar->GetFlags() & GcToolBar::kNoDividerFlag);
+    EXPECT_TRUE(m_form->ToolBars().ZoomComboBox->GetFlags() & GcToolBar::kNoDividerFlag);
+    EXPECT_FALSE(m_form->ToolBars().ZoomInButton->GetFlags() & GcToolBar::kNoDividerFlag);
 }
 
 TEST_F(MainToolBarsTest, EveryButtonShowsItsSkinImage)
@@ -370,38 +382,38 @@ TEST_F(MainToolBarsTest, EveryButtonShowsItsSkinImage)
         const char* image;
     };
     const Case cases[] = {
-        {m_form->NewButton, main, "New"},
-        {m_form->OpenButton, main, "Open"},
-        {m_form->SaveButton, main, "Save"},
-        {m_form->PrintButton, main, "Print"},
-        {m_form->UndoButton, main, "Undo"},
-        {m_form->RedoButton, main, "Redo"},
-        {m_form->ZoomOutButton, main, "ZoomOut"},
-        {m_form->ZoomInButton, main, "ZoomIn"},
-        {m_form->Zoom100Button, main, "Zoom100"},
-        {m_form->ZoomFitButton, main, "ZoomFit"},
-        {m_form->TaskAssistantButton, main, "TaskAssistant"},
-        {m_form->UniBrowserButton, main, "UniBrowser"},
-        {m_form->LayerWinButton, main, "LayerWin"},
-        {m_form->OneClickButton, main, "OneClick"},
-        {m_form->FxButton, main, "FX"},
-        {m_form->ProjectsButton, main, "VantorGraphicsStarter"}, // no sibling product here
-        {m_form->ServicesButton, main, "Services"},
-        {m_form->MoverButton, tools, "Mover"},
-        {m_form->SelectionButton, tools, "SelRect"},
-        {m_form->MagicWandButton, tools, "MagicWand"},
-        {m_form->CropButton, tools, "Crop"},
-        {m_form->HorizonButton, tools, "Horizon"},
-        {m_form->TextButton, tools, "Text"},
-        {m_form->RedEyesButton, tools, "RedEyes"},
-        {m_form->SmoothButton, tools, "Smooth"},
-        {m_form->LightenButton, tools, "Lighten"},
-        {m_form->CloneButton, tools, "Clone"},
-        {m_form->FloodFillButton, tools, "FloodFill"},
-        {m_form->GradientButton, tools, "Gradient"},
-        {m_form->PaintButton, tools, "Brush"},
-        {m_form->PipetteButton, tools, "Pipette"},
-        {m_form->ZoomToolButton, tools, "Zoom"},
+        {m_form->ToolBars().NewButton, main, "New"},
+        {m_form->ToolBars().OpenButton, main, "Open"},
+        {m_form->ToolBars().SaveButton, main, "Save"},
+        {m_form->ToolBars().PrintButton, main, "Print"},
+        {m_form->ToolBars().UndoButton, main, "Undo"},
+        {m_form->ToolBars().RedoButton, main, "Redo"},
+        {m_form->ToolBars().ZoomOutButton, main, "ZoomOut"},
+        {m_form->ToolBars().ZoomInButton, main, "ZoomIn"},
+        {m_form->ToolBars().Zoom100Button, main, "Zoom100"},
+        {m_form->ToolBars().ZoomFitButton, main, "ZoomFit"},
+        {m_form->ToolBars().TaskAssistantButton, main, "TaskAssistant"},
+        {m_form->ToolBars().UniBrowserButton, main, "UniBrowser"},
+        {m_form->ToolBars().LayerWinButton, main, "LayerWin"},
+        {m_form->ToolBars().OneClickButton, main, "OneClick"},
+        {m_form->ToolBars().FxButton, main, "FX"},
+        {m_form->ToolBars().ProjectsButton, main, "VantorGraphicsStarter"}, // no sibling product here
+        {m_form->ToolBars().ServicesButton, main, "Services"},
+        {m_form->ToolBars().MoverButton, tools, "Mover"},
+        {m_form->ToolBars().SelectionButton, tools, "SelRect"},
+        {m_form->ToolBars().MagicWandButton, tools, "MagicWand"},
+        {m_form->ToolBars().CropButton, tools, "Crop"},
+        {m_form->ToolBars().HorizonButton, tools, "Horizon"},
+        {m_form->ToolBars().TextButton, tools, "Text"},
+        {m_form->ToolBars().RedEyesButton, tools, "RedEyes"},
+        {m_form->ToolBars().SmoothButton, tools, "Smooth"},
+        {m_form->ToolBars().LightenButton, tools, "Lighten"},
+        {m_form->ToolBars().CloneButton, tools, "Clone"},
+        {m_form->ToolBars().FloodFillButton, tools, "FloodFill"},
+        {m_form->ToolBars().GradientButton, tools, "Gradient"},
+        {m_form->ToolBars().PaintButton, tools, "Brush"},
+        {m_form->ToolBars().PipetteButton, tools, "Pipette"},
+        {m_form->ToolBars().ZoomToolButton, tools, "Zoom"},
     };
     for (const Case& c : cases)
     {
@@ -413,15 +425,16 @@ TEST_F(MainToolBarsTest, EveryButtonShowsItsSkinImage)
     }
     // Every popup item's image, of both kinds.
     for (GcIconPopupButton* button :
-         {m_form->NewButton, m_form->OpenButton, m_form->SaveButton, m_form->PrintButton,
-          m_form->OneClickButton, m_form->FxButton, m_form->ProjectsButton, m_form->ServicesButton})
+         {m_form->ToolBars().NewButton, m_form->ToolBars().OpenButton, m_form->ToolBars().SaveButton,
+          m_form->ToolBars().PrintButton, m_form->ToolBars().OneClickButton, m_form->ToolBars().FxButton,
+          m_form->ToolBars().ProjectsButton, m_form->ToolBars().ServicesButton})
     {
         ASSERT_FALSE(button->GetItems().empty());
         for (const IPBItem& item : button->GetItems())
             EXPECT_NE(main->GetButtonPhases(item.iconName), nullptr) << Str(item.iconName);
     }
-    for (GcToolPopupButton* button :
-         {m_form->SelectionButton, m_form->SmoothButton, m_form->LightenButton, m_form->PaintButton})
+    for (GcToolPopupButton* button : {m_form->ToolBars().SelectionButton, m_form->ToolBars().SmoothButton,
+                                      m_form->ToolBars().LightenButton, m_form->ToolBars().PaintButton})
         for (const TPBItem& item : button->GetItems())
             EXPECT_NE(tools->GetButtonPhases(item.phasesName), nullptr) << Str(item.phasesName);
 }
@@ -434,42 +447,42 @@ TEST_F(MainToolBarsTest, HintsAndShortCutsOfTheButtons)
         const char* hint; // as the peer shows it, with the shortcut
     };
     const Case cases[] = {
-        {m_form->NewButton, "New image"},
-        {m_form->OpenButton, "Open image"},
-        {m_form->SaveButton, "Overwrite current image"},
-        {m_form->PrintButton, "Single print"},
-        {m_form->ZoomOutButton, "Zoom out"},
-        {m_form->ZoomTrackBar, "Zoom"},
-        {m_form->ZoomInButton, "Zoom in"},
-        {m_form->ZoomComboBox, "Zoom in"},
-        {m_form->Zoom100Button, "Actual pixels"},
-        {m_form->ZoomFitButton, "Entire image"},
-        {m_form->TaskAssistantButton, "Task Assistant"},
-        {m_form->UniBrowserButton, "Filmstrip view"},
-        {m_form->LayerWinButton, "Object manager"},
-        {m_form->OneClickButton, "Auto exposure"},
-        {m_form->FxButton, "Apply effect"},
-        {m_form->ServicesButton, "Norvane Online Services"},
-        {m_form->MoverButton, "Selection and shape tool (V)"},
-        {m_form->SelectionButton, "Selection rectangle (R)"},
-        {m_form->MagicWandButton, "Magic wand (Y)"},
-        {m_form->CropButton, "Crop tool (C)"},
-        {m_form->HorizonButton, "Level horizon (H)"},
-        {m_form->TextButton, "Text tool (T)"},
-        {m_form->SmoothButton, "Soft-focus effect (W)"},
-        {m_form->LightenButton, "Brightener (N)"},
-        {m_form->CloneButton, "Clone (K)"},
-        {m_form->FloodFillButton, "Fill tool (F)"},
-        {m_form->GradientButton, "Gradient tool (G)"},
-        {m_form->PaintButton, "Brush (B)"},
-        {m_form->PipetteButton, "Pipette (I)"},
-        {m_form->ZoomToolButton, "Magnifying glass (Z)"},
-        {m_form->ColorChooser, "Painting color|Opens color selection"},
+        {m_form->ToolBars().NewButton, "New image"},
+        {m_form->ToolBars().OpenButton, "Open image"},
+        {m_form->ToolBars().SaveButton, "Overwrite current image"},
+        {m_form->ToolBars().PrintButton, "Single print"},
+        {m_form->ToolBars().ZoomOutButton, "Zoom out"},
+        {m_form->ToolBars().ZoomTrackBar, "Zoom"},
+        {m_form->ToolBars().ZoomInButton, "Zoom in"},
+        {m_form->ToolBars().ZoomComboBox, "Zoom in"},
+        {m_form->ToolBars().Zoom100Button, "Actual pixels"},
+        {m_form->ToolBars().ZoomFitButton, "Entire image"},
+        {m_form->ToolBars().TaskAssistantButton, "Task Assistant"},
+        {m_form->ToolBars().UniBrowserButton, "Filmstrip view"},
+        {m_form->ToolBars().LayerWinButton, "Object manager"},
+        {m_form->ToolBars().OneClickButton, "Auto exposure"},
+        {m_form->ToolBars().FxButton, "Apply effect"},
+        {m_form->ToolBars().ServicesButton, "Norvane Online Services"},
+        {m_form->ToolBars().MoverButton, "Selection and shape tool (V)"},
+        {m_form->ToolBars().SelectionButton, "Selection rectangle (R)"},
+        {m_form->ToolBars().MagicWandButton, "Magic wand (Y)"},
+        {m_form->ToolBars().CropButton, "Crop tool (C)"},
+        {m_form->ToolBars().HorizonButton, "Level horizon (H)"},
+        {m_form->ToolBars().TextButton, "Text tool (T)"},
+        {m_form->ToolBars().SmoothButton, "Soft-focus effect (W)"},
+        {m_form->ToolBars().LightenButton, "Brightener (N)"},
+        {m_form->ToolBars().CloneButton, "Clone (K)"},
+        {m_form->ToolBars().FloodFillButton, "Fill tool (F)"},
+        {m_form->ToolBars().GradientButton, "Gradient tool (G)"},
+        {m_form->ToolBars().PaintButton, "Brush (B)"},
+        {m_form->ToolBars().PipetteButton, "Pipette (I)"},
+        {m_form->ToolBars().ZoomToolButton, "Magnifying glass (Z)"},
+        {m_form->ToolBars().ColorChooser, "Painting color|Opens color selection"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Hint(c.component), c.hint);
-    EXPECT_EQ(Hint(m_form->RedEyesButton), Str(LoadRStrGString(49968)) + " (A)");
-    EXPECT_EQ(Hint(m_form->ProjectsButton), "Start " + Str(GetProgramTitle()));
+    EXPECT_EQ(Hint(m_form->ToolBars().RedEyesButton), Str(LoadRStrGString(49968)) + " (A)");
+    EXPECT_EQ(Hint(m_form->ToolBars().ProjectsButton), "Start " + Str(GetProgramTitle()));
 
     // The popup items: id, shortcut, caption.
     struct Item
@@ -480,18 +493,18 @@ TEST_F(MainToolBarsTest, HintsAndShortCutsOfTheButtons)
         const char* caption;
     };
     const Item items[] = {
-        {m_form->SelectionButton, 4, 'R', "Selection rectangle"},
-        {m_form->SelectionButton, 5, 'E', "Selection ellipse"},
-        {m_form->SelectionButton, 6, 'L', "Lasso"},
-        {m_form->SelectionButton, 7, 'M', "Magnetic lasso"},
-        {m_form->SelectionButton, 8, 'U', "Selection brush"},
-        {m_form->SmoothButton, 102, 'W', "Soft-focus effect"},
-        {m_form->SmoothButton, 103, 'S', "Sharpen"},
-        {m_form->LightenButton, 105, 'N', "Brightener"},
-        {m_form->LightenButton, 106, 'D', "Darkener"},
-        {m_form->LightenButton, 107, 'Q', "Decolorer"},
-        {m_form->PaintButton, 13, 'B', "Brush"},
-        {m_form->PaintButton, 14, 'P', "Crayon"},
+        {m_form->ToolBars().SelectionButton, 4, 'R', "Selection rectangle"},
+        {m_form->ToolBars().SelectionButton, 5, 'E', "Selection ellipse"},
+        {m_form->ToolBars().SelectionButton, 6, 'L', "Lasso"},
+        {m_form->ToolBars().SelectionButton, 7, 'M', "Magnetic lasso"},
+        {m_form->ToolBars().SelectionButton, 8, 'U', "Selection brush"},
+        {m_form->ToolBars().SmoothButton, 102, 'W', "Soft-focus effect"},
+        {m_form->ToolBars().SmoothButton, 103, 'S', "Sharpen"},
+        {m_form->ToolBars().LightenButton, 105, 'N', "Brightener"},
+        {m_form->ToolBars().LightenButton, 106, 'D', "Darkener"},
+        {m_form->ToolBars().LightenButton, 107, 'Q', "Decolorer"},
+        {m_form->ToolBars().PaintButton, 13, 'B', "Brush"},
+        {m_form->ToolBars().PaintButton, 14, 'P', "Crayon"},
     };
     std::vector<std::string> seen;
     for (const Item& item : items)
@@ -508,38 +521,42 @@ TEST_F(MainToolBarsTest, HintsAndShortCutsOfTheButtons)
         EXPECT_TRUE(found);
     }
     // The combo box's zoom steps.
-    EXPECT_EQ(m_form->ZoomComboBox->GetItemCount(), 20);
-    EXPECT_EQ(Str(m_form->ZoomComboBox->GetItemsText()).substr(0, 15), "10%\r\n25%\r\n33%\r\n");
-    EXPECT_EQ(m_form->ZoomTrackBar->GetPos(), 50);
-    EXPECT_EQ(m_form->ZoomTrackBar->GetMax(), 100);
-    EXPECT_EQ(m_form->ZoomTrackBar->GetSize(), GPoint(81, 20));
+    EXPECT_EQ(m_form->ToolBars().ZoomComboBox->GetItemCount(), 20);
+    EXPECT_EQ(Str(m_form->ToolBars().ZoomComboBox->GetItemsText()).substr(0, 15), "10%\r\n25%\r\n33%\r\n");
+    EXPECT_EQ(m_form->ToolBars().ZoomTrackBar->GetPos(), 50);
+    EXPECT_EQ(m_form->ToolBars().ZoomTrackBar->GetMax(), 100);
+    EXPECT_EQ(m_form->ToolBars().ZoomTrackBar->GetSize(), GPoint(81, 20));
     // 60 pixels wide at least, wider where its font needs room for the zoom texts.
-    EXPECT_GE(m_form->ZoomComboBox->GetSize().x, 60);
-    EXPECT_EQ(m_form->ZoomComboBox->GetSize().y, 21);
+    EXPECT_GE(m_form->ToolBars().ZoomComboBox->GetSize().x, 60);
+    EXPECT_EQ(m_form->ToolBars().ZoomComboBox->GetSize().y, 21);
 }
 
 TEST_F(MainToolBarsTest, EveryToolShowsItsButtonDownAndOtherIdsReleaseAll)
 {
-    ASSERT_EQ(m_form->ToolButtonGroup->GetMembers().size(), 15u);
+    ASSERT_EQ(m_form->ToolBars().ToolButtonGroup->GetMembers().size(), 15u);
     struct Case
     {
         int tool;
         GcButton* button;
     };
     const Case cases[] = {
-        {1, m_form->MoverButton},       {3, m_form->ZoomToolButton},  {4, m_form->SelectionButton},
-        {5, m_form->SelectionButton},   {6, m_form->SelectionButton}, {7, m_form->SelectionButton},
-        {8, m_form->SelectionButton},   {9, m_form->MagicWandButton}, {10, m_form->CropButton},
-        {11, m_form->TextButton},       {12, m_form->GradientButton}, {13, m_form->PaintButton},
-        {14, m_form->PaintButton},      {15, m_form->PipetteButton},  {16, m_form->HorizonButton},
-        {100, m_form->FloodFillButton}, {101, m_form->RedEyesButton}, {102, m_form->SmoothButton},
-        {103, m_form->SmoothButton},    {104, m_form->CloneButton},   {105, m_form->LightenButton},
-        {106, m_form->LightenButton},   {107, m_form->LightenButton},
+        {1, m_form->ToolBars().MoverButton},     {3, m_form->ToolBars().ZoomToolButton},
+        {4, m_form->ToolBars().SelectionButton}, {5, m_form->ToolBars().SelectionButton},
+        {6, m_form->ToolBars().SelectionButton}, {7, m_form->ToolBars().SelectionButton},
+        {8, m_form->ToolBars().SelectionButton}, {9, m_form->ToolBars().MagicWandButton},
+        {10, m_form->ToolBars().CropButton},     {11, m_form->ToolBars().TextButton},
+        {12, m_form->ToolBars().GradientButton}, {13, m_form->ToolBars().PaintButton},
+        {14, m_form->ToolBars().PaintButton},    {15, m_form->ToolBars().PipetteButton},
+        {16, m_form->ToolBars().HorizonButton},  {100, m_form->ToolBars().FloodFillButton},
+        {101, m_form->ToolBars().RedEyesButton}, {102, m_form->ToolBars().SmoothButton},
+        {103, m_form->ToolBars().SmoothButton},  {104, m_form->ToolBars().CloneButton},
+        {105, m_form->ToolBars().LightenButton}, {106, m_form->ToolBars().LightenButton},
+        {107, m_form->ToolBars().LightenButton},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.tool);
-        m_form->SetToolButtonDown(static_cast<unsigned char>(c.tool));
+        m_form->ToolBars().SetToolButtonDown(static_cast<unsigned char>(c.tool));
         EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{c.button});
         if (auto* popup = dynamic_cast<GcToolPopupButton*>(c.button))
         {
@@ -549,25 +566,25 @@ TEST_F(MainToolBarsTest, EveryToolShowsItsButtonDownAndOtherIdsReleaseAll)
     for (int other : {2, 200, 0, 17, 108})
     {
         SCOPED_TRACE(other);
-        m_form->SetToolButtonDown(107);
-        m_form->SetToolButtonDown(static_cast<unsigned char>(other));
+        m_form->ToolBars().SetToolButtonDown(107);
+        m_form->ToolBars().SetToolButtonDown(static_cast<unsigned char>(other));
         EXPECT_TRUE(DownToolButtons().empty());
-        EXPECT_EQ(m_form->LightenButton->GetSelectedItemId(), 107) << "the popup keeps its item";
+        EXPECT_EQ(m_form->ToolBars().LightenButton->GetSelectedItemId(), 107) << "the popup keeps its item";
     }
 }
 
 TEST_F(MainToolBarsTest, PressingAToolButtonSwitchesToItsTool)
 {
     LayOutBars(820, 560);
-    ClickOn(m_form->CropButton);
+    ClickOn(m_form->ToolBars().CropButton);
     EXPECT_EQ(m_tools.GetCurrentModeId(), 10);
-    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->CropButton});
+    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->ToolBars().CropButton});
     // A popup button switches to the tool of its selected item.
-    m_form->SetToolButtonDown(14);
-    m_form->SetToolButtonDown(2);
-    ClickOn(m_form->PaintButton);
+    m_form->ToolBars().SetToolButtonDown(14);
+    m_form->ToolBars().SetToolButtonDown(2);
+    ClickOn(m_form->ToolBars().PaintButton);
     EXPECT_EQ(m_tools.GetCurrentModeId(), 14);
-    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->PaintButton});
+    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->ToolBars().PaintButton});
 }
 
 TEST_F(MainToolBarsTest, AToolSwitchedElsewherePressesItsButton)
@@ -579,9 +596,10 @@ TEST_F(MainToolBarsTest, AToolSwitchedElsewherePressesItsButton)
         GcButton* button;
     };
     const Case cases[] = {
-        {10, m_form->CropButton},       {6, m_form->SelectionButton}, {103, m_form->SmoothButton},
-        {3, m_form->ZoomToolButton},    {14, m_form->PaintButton},    {106, m_form->LightenButton},
-        {100, m_form->FloodFillButton}, {1, m_form->MoverButton},
+        {10, m_form->ToolBars().CropButton},       {6, m_form->ToolBars().SelectionButton},
+        {103, m_form->ToolBars().SmoothButton},    {3, m_form->ToolBars().ZoomToolButton},
+        {14, m_form->ToolBars().PaintButton},      {106, m_form->ToolBars().LightenButton},
+        {100, m_form->ToolBars().FloodFillButton}, {1, m_form->ToolBars().MoverButton},
     };
     for (const Case& c : cases)
     {
@@ -600,19 +618,19 @@ TEST_F(MainToolBarsTest, FinishingTheLayoutShowsTheToolChosenWhileTheWindowWasMa
 {
     // A switch the window did not see, as the one made at construction, before the hooks reach it.
     m_tools.SwitchMode(10);
-    m_form->SetToolButtonDown(2);
+    m_form->ToolBars().SetToolButtonDown(2);
     ASSERT_TRUE(DownToolButtons().empty());
     ASSERT_TRUE(m_form->RestoreToolBarLayout());
     EXPECT_EQ(m_tools.GetCurrentModeId(), 10);
-    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->CropButton});
+    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->ToolBars().CropButton});
 }
 
 TEST_F(MainToolBarsTest, TheMoverAndTheSelectionToolOfThePopup)
 {
     Core::SetToolMode(12, false);
-    m_form->SelectMoverTool();
+    m_form->ToolBars().SelectMoverTool();
     EXPECT_EQ(m_tools.GetCurrentModeId(), 1);
-    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->MoverButton});
+    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->ToolBars().MoverButton});
 
     // The popup's chosen selection tool, whether or not a selection tool is current.
     Core::SetToolMode(5, false);
@@ -621,13 +639,13 @@ TEST_F(MainToolBarsTest, TheMoverAndTheSelectionToolOfThePopup)
     EXPECT_EQ(m_form->GetSelectedSelectionTool(), 7);
     Core::SetToolMode(13, false);
     EXPECT_EQ(m_form->GetSelectedSelectionTool(), 7);
-    m_form->SelectMoverTool();
+    m_form->ToolBars().SelectMoverTool();
     EXPECT_EQ(m_form->GetSelectedSelectionTool(), 7);
 
     // Without the buttons there is none.
-    m_form->DestroyToolBars();
+    m_form->ToolBars().DestroyToolBars();
     EXPECT_EQ(m_form->GetSelectedSelectionTool(), 0);
-    m_form->SelectMoverTool();
+    m_form->ToolBars().SelectMoverTool();
     EXPECT_EQ(m_tools.GetCurrentModeId(), 1);
 }
 
@@ -646,12 +664,12 @@ TEST_F(MainToolBarsTest, ShortCutKeysThroughTheFormChooseEveryPopupItem)
         Application->ProcessMessages();
     };
     // S is the smoothing button's second item: not its selected one.
-    ASSERT_EQ(m_form->SmoothButton->GetSelectedItemId(), 102);
+    ASSERT_EQ(m_form->ToolBars().SmoothButton->GetSelectedItemId(), 102);
     press('S');
     EXPECT_EQ(m_tools.GetCurrentModeId(), 103);
-    EXPECT_EQ(m_form->SmoothButton->GetSelectedItemId(), 103);
-    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->SmoothButton});
-    EXPECT_EQ(Hint(m_form->SmoothButton), "Sharpen (S)");
+    EXPECT_EQ(m_form->ToolBars().SmoothButton->GetSelectedItemId(), 103);
+    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->ToolBars().SmoothButton});
+    EXPECT_EQ(Hint(m_form->ToolBars().SmoothButton), "Sharpen (S)");
 
     struct Case
     {
@@ -660,12 +678,12 @@ TEST_F(MainToolBarsTest, ShortCutKeysThroughTheFormChooseEveryPopupItem)
         GcButton* button;
     };
     const Case cases[] = {
-        {'W', 102, m_form->SmoothButton},  {'U', 8, m_form->SelectionButton},
-        {'E', 5, m_form->SelectionButton}, {'Q', 107, m_form->LightenButton},
-        {'P', 14, m_form->PaintButton},    {'B', 13, m_form->PaintButton},
-        {'V', 1, m_form->MoverButton},     {'Z', 3, m_form->ZoomToolButton},
-        {'A', 101, m_form->RedEyesButton}, {'K', 104, m_form->CloneButton},
-        {'I', 15, m_form->PipetteButton},  {'H', 16, m_form->HorizonButton},
+        {'W', 102, m_form->ToolBars().SmoothButton},  {'U', 8, m_form->ToolBars().SelectionButton},
+        {'E', 5, m_form->ToolBars().SelectionButton}, {'Q', 107, m_form->ToolBars().LightenButton},
+        {'P', 14, m_form->ToolBars().PaintButton},    {'B', 13, m_form->ToolBars().PaintButton},
+        {'V', 1, m_form->ToolBars().MoverButton},     {'Z', 3, m_form->ToolBars().ZoomToolButton},
+        {'A', 101, m_form->ToolBars().RedEyesButton}, {'K', 104, m_form->ToolBars().CloneButton},
+        {'I', 15, m_form->ToolBars().PipetteButton},  {'H', 16, m_form->ToolBars().HorizonButton},
     };
     for (const Case& c : cases)
     {
@@ -681,11 +699,11 @@ TEST_F(MainToolBarsTest, UndoPopupListsTheNewestTenStepsAndUndoesUpToTheChosenOn
 {
     LayOutBars(820, 560);
     // Without a picture the list stays empty and no panel opens.
-    m_form->UndoButton->OpenPanel();
-    EXPECT_TRUE(m_form->UndoButton->GetItems().empty());
-    EXPECT_FALSE(m_form->UndoButton->GetPanel()->IsVisible());
-    m_form->RedoButton->OpenPanel();
-    EXPECT_TRUE(m_form->RedoButton->GetItems().empty());
+    m_form->ToolBars().UndoButton->OpenPanel();
+    EXPECT_TRUE(m_form->ToolBars().UndoButton->GetItems().empty());
+    EXPECT_FALSE(m_form->ToolBars().UndoButton->GetPanel()->IsVisible());
+    m_form->ToolBars().RedoButton->OpenPanel();
+    EXPECT_TRUE(m_form->ToolBars().RedoButton->GetItems().empty());
 
     BV::Picture* picture = OpenPicture();
     std::vector<Step*> steps;
@@ -695,40 +713,42 @@ TEST_F(MainToolBarsTest, UndoPopupListsTheNewestTenStepsAndUndoesUpToTheChosenOn
         steps.push_back(step);
         ASSERT_TRUE(picture->Execute(step));
     }
-    m_form->UndoButton->OpenPanel();
-    EXPECT_EQ(ItemTexts(m_form->UndoButton),
+    m_form->ToolBars().UndoButton->OpenPanel();
+    EXPECT_EQ(ItemTexts(m_form->ToolBars().UndoButton),
               (std::vector<std::string>{"Step 12", "Step 11", "Step 10", "Step 9", "Step 8", "Step 7",
                                         "Step 6", "Step 5", "Step 4", "Step 3"}));
-    EXPECT_TRUE(m_form->UndoButton->GetPanel()->IsVisible());
+    EXPECT_TRUE(m_form->ToolBars().UndoButton->GetPanel()->IsVisible());
     Pump();
-    Save(win32::ReadWindowPixels(m_form->UndoButton->GetPanel()->GetPeer()->GetHandle()), "undo-popup");
+    Save(win32::ReadWindowPixels(m_form->ToolBars().UndoButton->GetPanel()->GetPeer()->GetHandle()),
+         "undo-popup");
     // The third item undoes three steps.
-    m_form->UndoButton->GetPanel()->ItemSelected(2);
+    m_form->ToolBars().UndoButton->GetPanel()->ItemSelected(2);
     EXPECT_EQ(Str(picture->GetUndoName()), "Step 9");
-    m_form->UndoButton->GetPanel()->Hide();
+    m_form->ToolBars().UndoButton->GetPanel()->Hide();
 
-    m_form->RedoButton->OpenPanel();
-    EXPECT_EQ(ItemTexts(m_form->RedoButton), (std::vector<std::string>{"Step 10", "Step 11", "Step 12"}));
-    m_form->RedoButton->GetPanel()->ItemSelected(1);
+    m_form->ToolBars().RedoButton->OpenPanel();
+    EXPECT_EQ(ItemTexts(m_form->ToolBars().RedoButton),
+              (std::vector<std::string>{"Step 10", "Step 11", "Step 12"}));
+    m_form->ToolBars().RedoButton->GetPanel()->ItemSelected(1);
     EXPECT_EQ(Str(picture->GetUndoName()), "Step 11");
     EXPECT_EQ(Str(picture->GetRedoName()), "Step 12");
-    m_form->RedoButton->GetPanel()->Hide();
+    m_form->ToolBars().RedoButton->GetPanel()->Hide();
 
     // A step that cannot be undone stops the run: the steps below it stay done.
     steps[7]->refuseUndo = true; // Step 8
-    m_form->UndoButton->OpenPanel();
-    m_form->UndoButton->GetPanel()->ItemSelected(5); // six steps: 11 down to 6
+    m_form->ToolBars().UndoButton->OpenPanel();
+    m_form->ToolBars().UndoButton->GetPanel()->ItemSelected(5); // six steps: 11 down to 6
     EXPECT_EQ(Str(picture->GetUndoName()), "Step 8");
     EXPECT_EQ(steps[7]->toggles, 2) << "done once, asked to undo once";
     EXPECT_TRUE(steps[6]->IsDone());
     EXPECT_EQ(steps[6]->toggles, 1);
-    m_form->UndoButton->GetPanel()->Hide();
+    m_form->ToolBars().UndoButton->GetPanel()->Hide();
 
     // The buttons' clicks take one step.
     steps[7]->refuseUndo = false;
-    m_form->UndoButton->HandleShortCut(0);
+    m_form->ToolBars().UndoButton->HandleShortCut(0);
     EXPECT_EQ(Str(picture->GetUndoName()), "Step 7");
-    m_form->RedoButton->HandleShortCut(0);
+    m_form->ToolBars().RedoButton->HandleShortCut(0);
     EXPECT_EQ(Str(picture->GetUndoName()), "Step 8");
 }
 
@@ -736,34 +756,34 @@ TEST_F(MainToolBarsTest, WhiteBalanceAndPaintingStartWithTheSelectionToolShown)
 {
     LayOutBars(820, 560);
     // Without a picture nothing starts.
-    m_form->OneClickButton->OpenPanel();
-    m_form->OneClickButton->GetPanel()->ItemSelected(2);
+    m_form->ToolBars().OneClickButton->OpenPanel();
+    m_form->ToolBars().OneClickButton->GetPanel()->ItemSelected(2);
     EXPECT_TRUE(m_effects.requests.empty());
     EXPECT_EQ(m_tools.GetCurrentModeId(), m_toolAtStart);
 
     BV::Picture* picture = OpenPicture();
-    m_form->SetToolButtonDown(6); // the lasso shows
-    m_form->SetToolButtonDown(2);
-    m_form->OneClickButton->GetPanel()->ItemSelected(2);
+    m_form->ToolBars().SetToolButtonDown(6); // the lasso shows
+    m_form->ToolBars().SetToolButtonDown(2);
+    m_form->ToolBars().OneClickButton->GetPanel()->ItemSelected(2);
     EXPECT_EQ(m_effects.requests, std::vector<EffectId>{39});
     EXPECT_EQ(m_tools.GetCurrentModeId(), 6);
     EXPECT_EQ(Core::GetLastEffect(), 39);
     ASSERT_NE(picture->GetTopModalSession(), nullptr);
     EXPECT_EQ(picture->GetTopModalSession()->GetType(), BV::Session::TypeEffectModal);
     // The button now shows the white balance and its click runs it again.
-    EXPECT_EQ(m_form->OneClickButton->GetSelectedIndex(), 2);
-    EXPECT_EQ(Hint(m_form->OneClickButton), "White balance");
-    m_form->OneClickButton->GetPanel()->Hide();
+    EXPECT_EQ(m_form->ToolBars().OneClickButton->GetSelectedIndex(), 2);
+    EXPECT_EQ(Hint(m_form->ToolBars().OneClickButton), "White balance");
+    m_form->ToolBars().OneClickButton->GetPanel()->Hide();
 
     // The popup showing another tool than the selection tool in use does not switch: the effect
     // runs under the tool in use, as from the effects menu.
-    m_form->SetToolButtonDown(8);
-    m_form->FxButton->OpenPanel();
-    m_form->FxButton->GetPanel()->ItemSelected(1);
+    m_form->ToolBars().SetToolButtonDown(8);
+    m_form->ToolBars().FxButton->OpenPanel();
+    m_form->ToolBars().FxButton->GetPanel()->ItemSelected(1);
     EXPECT_EQ(m_effects.requests.back(), 47);
     EXPECT_EQ(m_tools.GetCurrentModeId(), 6);
     EXPECT_EQ(Core::GetLastEffect(), 47);
-    m_form->FxButton->GetPanel()->Hide();
+    m_form->ToolBars().FxButton->GetPanel()->Hide();
 }
 
 TEST_F(MainToolBarsTest, WhiteBalanceAndPaintingRunUnderTheToolOfTheirEffect)
@@ -772,20 +792,20 @@ TEST_F(MainToolBarsTest, WhiteBalanceAndPaintingRunUnderTheToolOfTheirEffect)
     // The magic wand selects too, but has no place in the selection tools' popup.
     m_tools.AddMode(new ToolMode(9, ToolMode::GroupSelection));
     OpenPicture();
-    m_form->SetToolButtonDown(6); // the lasso shows in the popup
+    m_form->ToolBars().SetToolButtonDown(6); // the lasso shows in the popup
     ASSERT_TRUE(Core::SetToolMode(9, false));
     ASSERT_EQ(m_form->GetSelectedSelectionTool(), 6);
-    ASSERT_EQ(m_form->ToolModeForEffect(39), 9);
+    ASSERT_EQ(m_form->Effects().ToolModeForEffect(39), 9);
 
-    m_form->OneClickButton->OpenPanel();
-    m_form->OneClickButton->GetPanel()->ItemSelected(2);
-    m_form->OneClickButton->GetPanel()->Hide();
+    m_form->ToolBars().OneClickButton->OpenPanel();
+    m_form->ToolBars().OneClickButton->GetPanel()->ItemSelected(2);
+    m_form->ToolBars().OneClickButton->GetPanel()->Hide();
     EXPECT_EQ(m_effects.requests, std::vector<EffectId>{39});
     EXPECT_EQ(m_tools.GetCurrentModeId(), 9) << "the selection tool in use stays";
 
-    m_form->FxButton->OpenPanel();
-    m_form->FxButton->GetPanel()->ItemSelected(1);
-    m_form->FxButton->GetPanel()->Hide();
+    m_form->ToolBars().FxButton->OpenPanel();
+    m_form->ToolBars().FxButton->GetPanel()->ItemSelected(1);
+    m_form->ToolBars().FxButton->GetPanel()->Hide();
     EXPECT_EQ(m_effects.requests.back(), 47);
     EXPECT_EQ(m_tools.GetCurrentModeId(), 9);
 }
@@ -799,21 +819,21 @@ TEST_F(MainToolBarsTest, AToolButtonWithoutItsToolLeavesTheToolAndTheButtons)
     few.AddMode(new ToolMode(10, 0));
     Core::SetToolModeSrv(&few);
     ASSERT_TRUE(Core::SetToolMode(3, false));
-    ASSERT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->ZoomToolButton});
+    ASSERT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->ToolBars().ZoomToolButton});
 
-    ClickOn(m_form->TextButton);
+    ClickOn(m_form->ToolBars().TextButton);
     EXPECT_EQ(few.GetCurrentModeId(), 3);
-    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->ZoomToolButton})
+    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->ToolBars().ZoomToolButton})
         << "the text button stays up";
     // Its key neither.
-    EXPECT_TRUE(m_form->TextButton->HandleShortCut(0));
+    EXPECT_TRUE(m_form->ToolBars().TextButton->HandleShortCut(0));
     EXPECT_EQ(few.GetCurrentModeId(), 3);
-    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->ZoomToolButton});
+    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->ToolBars().ZoomToolButton});
 
     // A tool that is there goes down as before.
-    ClickOn(m_form->CropButton);
+    ClickOn(m_form->ToolBars().CropButton);
     EXPECT_EQ(few.GetCurrentModeId(), 10);
-    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->CropButton});
+    EXPECT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->ToolBars().CropButton});
     Core::SetToolModeSrv(&m_tools);
 }
 
@@ -821,40 +841,40 @@ TEST_F(MainToolBarsTest, OneClickCorrectionsWorkOnTheActivePictureOnly)
 {
     LayOutBars(820, 560);
     // Without a picture: nothing, and no crash.
-    m_form->OneClickButton->OpenPanel();
-    m_form->OneClickButton->GetPanel()->ItemSelected(0);
-    m_form->OneClickButton->GetPanel()->ItemSelected(1);
-    m_form->OneClickButton->GetPanel()->Hide();
+    m_form->ToolBars().OneClickButton->OpenPanel();
+    m_form->ToolBars().OneClickButton->GetPanel()->ItemSelected(0);
+    m_form->ToolBars().OneClickButton->GetPanel()->ItemSelected(1);
+    m_form->ToolBars().OneClickButton->GetPanel()->Hide();
 
     BV::Picture* picture = OpenPicture();
     sessiontest::PaintPattern(picture->GetLayer(0), 5);
-    m_form->OneClickButton->OpenPanel();
-    m_form->OneClickButton->GetPanel()->ItemSelected(0);
+    m_form->ToolBars().OneClickButton->OpenPanel();
+    m_form->ToolBars().OneClickButton->GetPanel()->ItemSelected(0);
     EXPECT_TRUE(picture->CanUndo()) << "auto exposure is an undoable step";
-    m_form->OneClickButton->GetPanel()->ItemSelected(1);
+    m_form->ToolBars().OneClickButton->GetPanel()->ItemSelected(1);
     EXPECT_FALSE(Str(picture->GetUndoName()).empty());
-    m_form->OneClickButton->GetPanel()->Hide();
+    m_form->ToolBars().OneClickButton->GetPanel()->Hide();
 }
 
 TEST_F(MainToolBarsTest, TheColourChooserShowsThePaintingColourThroughTheGammaCurves)
 {
-    m_form->DestroyToolBars();
+    m_form->ToolBars().DestroyToolBars();
     g_config.colors[kPaintColor] = GColor(0x40, 0x80, 0xC0, 0xFF);
     BuildGammaTables(true, 2.0, 1.0, 0.5);
-    m_form->CreateToolBars();
-    m_form->CreateToolButtons();
+    m_form->ToolBars().CreateToolBars();
+    m_form->ToolBars().CreateToolButtons();
     const uint32_t shown = ApplyChannelTables(0x004080C0, MonitorGammaTable.data());
     ASSERT_NE(shown, 0x004080C0u) << "the curves must change the colour for this test";
-    EXPECT_EQ(m_form->ColorChooser->GetColor(), shown);
+    EXPECT_EQ(m_form->ToolBars().ColorChooser->GetColor(), shown);
 }
 
 TEST_F(MainToolBarsTest, AChosenColourBecomesThePaintingColourAndACancelledDialogChangesNothing)
 {
-    m_form->DestroyToolBars();
+    m_form->ToolBars().DestroyToolBars();
     g_config.colors[kPaintColor] = GColor(0x40, 0x80, 0xC0, 0xFF);
     BuildGammaTables(true, 2.0, 1.0, 0.5);
-    m_form->CreateToolBars();
-    m_form->CreateToolButtons();
+    m_form->ToolBars().CreateToolBars();
+    m_form->ToolBars().CreateToolButtons();
     LayOutBars(820, 560);
     // Cancelled: the chooser's gamma-mapped colour is not taken for the painting colour.
     for (int i = 0; i < 2; ++i)
@@ -869,7 +889,7 @@ TEST_F(MainToolBarsTest, AChosenColourBecomesThePaintingColourAndACancelledDialo
             dialog.CurrentColor = 0x00336699;
             dialog.SetModalResult(1);
         });
-    EXPECT_EQ(m_form->ColorChooser->GetColor(), 0x00996633u);
+    EXPECT_EQ(m_form->ToolBars().ColorChooser->GetColor(), 0x00996633u);
     EXPECT_EQ(g_config.colors[kPaintColor].GetRGB(), 0x00996633u);
     EXPECT_EQ(g_config.colors[kPaintColor].alpha >> 8, 0xFF);
     ChooseColour([](TMyColorDialog& dialog) { dialog.SetModalResult(2); });
@@ -882,23 +902,24 @@ TEST_F(MainToolBarsTest, TheBarsWithTheRealSkins)
     const raster::OwnedSurface shot = Shot();
     Save(shot, "main-tool-bars");
     // The tools bar stands down the left, the five main bars lie in a row on top.
-    EXPECT_TRUE(m_form->ToolsToolBar->IsVertical());
-    EXPECT_FALSE(m_form->StandardToolBar->IsVertical());
+    EXPECT_TRUE(m_form->ToolBars().ToolsToolBar->IsVertical());
+    EXPECT_FALSE(m_form->ToolBars().StandardToolBar->IsVertical());
     int right = 0;
-    for (GcToolBar* bar : {m_form->StandardToolBar, m_form->ZoomToolBar, m_form->PanelsToolBar,
-                           m_form->OneClickToolBar, m_form->EffectsToolBar})
+    for (GcToolBar* bar : {m_form->ToolBars().StandardToolBar, m_form->ToolBars().ZoomToolBar,
+                           m_form->ToolBars().PanelsToolBar, m_form->ToolBars().OneClickToolBar,
+                           m_form->ToolBars().EffectsToolBar})
     {
-        EXPECT_EQ(bar->GetTop(), m_form->StandardToolBar->GetTop());
+        EXPECT_EQ(bar->GetTop(), m_form->ToolBars().StandardToolBar->GetTop());
         EXPECT_GE(bar->GetLeft(), right);
         right = bar->GetLeft() + bar->GetWidth();
         EXPECT_GT(bar->GetWidth(), 0);
     }
     EXPECT_LE(right, 820);
-    EXPECT_GT(m_form->ToolsToolBar->GetHeight(), 15 * 24);
+    EXPECT_GT(m_form->ToolBars().ToolsToolBar->GetHeight(), 15 * 24);
     // Every button shows its normal image where the bar put it.
-    for (GcButton* button :
-         {static_cast<GcButton*>(m_form->MoverButton), static_cast<GcButton*>(m_form->NewButton),
-          static_cast<GcButton*>(m_form->ZoomFitButton)})
+    for (GcButton* button : {static_cast<GcButton*>(m_form->ToolBars().MoverButton),
+                             static_cast<GcButton*>(m_form->ToolBars().NewButton),
+                             static_cast<GcButton*>(m_form->ToolBars().ZoomFitButton)})
     {
         GBitmap* normal = button->GetPhases()->GetNormal();
         const GPoint at = button->ClientToScreen(GPoint(0, 0)) - GPoint(kHostX, kHostY);

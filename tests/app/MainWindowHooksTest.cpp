@@ -1,11 +1,13 @@
 // The main window, the console and the message boxes as the core and the picture model reach them
 // through the hooks that the program fills in: the session-state refresh and full screen of the
 // session service, the close question of a modal session, the console lines.
+#include "CommandStates.h"
 #include "Core.h"
 #include "CoreHost.h"
 #include "DefaultSession.h"
 #include "EffectModalSession.h"
 #include "FullScreenSession.h"
+#include "PanelCommands.h"
 #include "SessionServices.h"
 #include "TConsole.h"
 #include "UndoTestSupport.h"
@@ -40,28 +42,28 @@ TEST_F(SessionSrvTest, TheMainWindowFollowsEveryChangeOfTheStack)
     form.SetActivePicture(&picture);
 
     ASSERT_TRUE(m_sessions.StartSession(new BV::DefaultSession()));
-    EXPECT_EQ(form.GetSessionRefreshCount(), 1);
-    EXPECT_TRUE(form.IsCommandButtonEnabled(0));
-    EXPECT_FALSE(form.IsControlShown(39));
+    EXPECT_EQ(form.States().GetSessionRefreshCount(), 1);
+    EXPECT_TRUE(form.States().IsCommandButtonEnabled(0));
+    EXPECT_FALSE(form.States().IsControlShown(39));
 
     EffectModalSession effect(&picture, picture.GetLayer(0), false, kInvertId, -1);
     m_sessions.AddSession(&effect);
-    EXPECT_EQ(form.GetSessionRefreshCount(), 2);
-    EXPECT_FALSE(form.IsCommandButtonEnabled(0));
-    EXPECT_TRUE(form.IsControlShown(39));
-    EXPECT_FALSE(form.IsControlShown(43));
+    EXPECT_EQ(form.States().GetSessionRefreshCount(), 2);
+    EXPECT_FALSE(form.States().IsCommandButtonEnabled(0));
+    EXPECT_TRUE(form.States().IsControlShown(39));
+    EXPECT_FALSE(form.States().IsControlShown(43));
 
     m_sessions.RemoveSession(&effect);
-    EXPECT_EQ(form.GetSessionRefreshCount(), 3);
-    EXPECT_TRUE(form.IsCommandButtonEnabled(0));
-    EXPECT_FALSE(form.IsControlShown(39));
+    EXPECT_EQ(form.States().GetSessionRefreshCount(), 3);
+    EXPECT_TRUE(form.States().IsCommandButtonEnabled(0));
+    EXPECT_FALSE(form.States().IsControlShown(39));
 
     auto* fullScreen = new BV::FullScreenSession();
     ASSERT_TRUE(m_sessions.StartSession(fullScreen));
-    EXPECT_FALSE(form.IsControlShown(41));
+    EXPECT_FALSE(form.States().IsControlShown(41));
     ASSERT_TRUE(m_sessions.EndSession(fullScreen));
-    EXPECT_TRUE(form.IsControlShown(41));
-    EXPECT_EQ(form.GetSessionRefreshCount(), 5);
+    EXPECT_TRUE(form.States().IsControlShown(41));
+    EXPECT_EQ(form.States().GetSessionRefreshCount(), 5);
     form.SetActivePicture(nullptr);
     MainForm = nullptr;
 }
@@ -73,10 +75,10 @@ TEST_F(SessionSrvTest, FullScreenRestoresTheWindowState)
     form.SetSkinWindowState(1);
     auto* session = new BV::FullScreenSession();
     ASSERT_TRUE(m_sessions.StartSession(session));
-    EXPECT_TRUE(form.IsFullScreen());
+    EXPECT_TRUE(form.Panels().IsFullScreen());
     form.SetSkinWindowState(0);
     ASSERT_TRUE(m_sessions.EndSession(session));
-    EXPECT_FALSE(form.IsFullScreen());
+    EXPECT_FALSE(form.Panels().IsFullScreen());
     EXPECT_EQ(form.GetSkinWindowState(), 1);
     MainForm = nullptr;
 }

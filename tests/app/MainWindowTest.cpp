@@ -1,6 +1,9 @@
 // The main window as the start-up builds it: its container tree before and after the layout is
 // finished, the cursors, dropped files and requests of other instances reaching it, its look with
 // the real skins; and the start-up itself failing with one message and a non-zero exit.
+#include "CommandStates.h"
+#include "FileCommands.h"
+#include "PictureMenuCommands.h"
 #include "TMainForm.h"
 
 #include "ColorVCL.h"
@@ -162,9 +165,9 @@ TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSes
     MainForm = &form;
     ASSERT_FALSE(form.IsMaximized());
     // Before the layout is ready a refresh changes nothing of the window.
-    form.UpdateCommandStates(nullptr, false);
-    EXPECT_EQ(form.GetSessionRefreshCount(), 0);
-    EXPECT_TRUE(form.IsControlShown(39));
+    form.States().UpdateCommandStates(nullptr, false);
+    EXPECT_EQ(form.States().GetSessionRefreshCount(), 0);
+    EXPECT_TRUE(form.States().IsControlShown(39));
     EXPECT_FALSE(form.EffectParamsPanel->IsVisible());
 
     ASSERT_TRUE(form.RestoreToolBarLayout());
@@ -182,17 +185,17 @@ TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSes
     // "ObjectTw" and "BrushTw" are off unless the user turned them on, the bars on unless turned off.
     EXPECT_FALSE(form.ObjectManagerPanel->IsVisible());
     EXPECT_TRUE(form.BrushPanel->IsVisible());
-    EXPECT_FALSE(form.IsControlShown(31));
-    EXPECT_TRUE(form.IsControlShown(30));
-    EXPECT_GT(form.GetSessionRefreshCount(), 0);
+    EXPECT_FALSE(form.States().IsControlShown(31));
+    EXPECT_TRUE(form.States().IsControlShown(30));
+    EXPECT_GT(form.States().GetSessionRefreshCount(), 0);
     // "StatusBar" = 0 hides it; the effect parameters and the task assistant stay hidden, the rest shows.
-    EXPECT_FALSE(form.IsControlShown(41));
+    EXPECT_FALSE(form.States().IsControlShown(41));
     EXPECT_FALSE(form.StatusBar->IsVisible());
-    EXPECT_FALSE(form.IsControlShown(39));
+    EXPECT_FALSE(form.States().IsControlShown(39));
     EXPECT_FALSE(form.EffectParamsPanel->IsVisible());
-    EXPECT_FALSE(form.IsControlShown(42));
+    EXPECT_FALSE(form.States().IsControlShown(42));
     EXPECT_FALSE(form.TutorPanel->IsVisible());
-    EXPECT_TRUE(form.IsControlShown(36));
+    EXPECT_TRUE(form.States().IsControlShown(36));
     EXPECT_TRUE(form.ToolParamsBar->IsVisible());
 
     // The regions share the window's client area.
@@ -219,7 +222,7 @@ TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSes
     ASSERT_NE(session, nullptr);
     ASSERT_EQ(m_sessions.GetSessionCount(), 1);
     session->SetControlVisible(41, true);
-    form.UpdateCommandStates(nullptr, false);
+    form.States().UpdateCommandStates(nullptr, false);
     EXPECT_TRUE(form.StatusBar->IsVisible());
     Pump();
     EXPECT_EQ(form.BottomColumn->GetBoundsRect().bottom, client.GetHeight());
@@ -299,18 +302,20 @@ TEST_F(MainWindowTest, RequestsOfOtherInstancesAreTakenAndWaitWhileTheWindowIsBu
     // Sent as another instance sends it: the skinned window procedure answers that it took it.
     EXPECT_TRUE(SendHandOverRequest(form.GetHandle(), request));
     Pump();
-    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 0u) << "drained once the window handled its messages";
+    EXPECT_EQ(form.Files().GetHandOverReceiver().Pending(), 0u)
+        << "drained once the window handled its messages";
 
     // A modal dialog disables the window: requests wait for it.
     EnableWindow(form.GetHandle(), FALSE);
-    EXPECT_TRUE(form.IsHandOverBlocked());
+    EXPECT_TRUE(form.Files().IsHandOverBlocked());
     EXPECT_TRUE(SendHandOverRequest(form.GetHandle(), request));
     Pump();
-    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 1u);
+    EXPECT_EQ(form.Files().GetHandOverReceiver().Pending(), 1u);
     EnableWindow(form.GetHandle(), TRUE);
-    EXPECT_FALSE(form.IsHandOverBlocked());
+    EXPECT_FALSE(form.Files().IsHandOverBlocked());
     Pump();
-    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 0u) << "the request goes on once the dialog closed";
+    EXPECT_EQ(form.Files().GetHandOverReceiver().Pending(), 0u)
+        << "the request goes on once the dialog closed";
 
     // A modal session on the active picture holds them back too, until it ends.
     testenv::UsePixelMemory();
@@ -319,7 +324,7 @@ TEST_F(MainWindowTest, RequestsOfOtherInstancesAreTakenAndWaitWhileTheWindowIsBu
     MainForm = &form;
     ASSERT_TRUE(form.RestoreToolBarLayout());
     form.SetActivePicture(&picture);
-    EXPECT_FALSE(form.IsHandOverBlocked()) << "the default session is no reason to wait";
+    EXPECT_FALSE(form.Files().IsHandOverBlocked()) << "the default session is no reason to wait";
     // The user is told once why the files wait; the waiting requests do not end the mode.
     std::vector<std::string> boxes;
     win32::SetMessageBoxHandler(
@@ -329,18 +334,19 @@ TEST_F(MainWindowTest, RequestsOfOtherInstancesAreTakenAndWaitWhileTheWindowIsBu
             return IDOK;
         });
     ASSERT_TRUE(picture.PushModalSession(new undotest::TestSession(&picture, BV::Session::TypeCropModal)));
-    EXPECT_TRUE(form.IsHandOverBlocked());
+    EXPECT_TRUE(form.Files().IsHandOverBlocked());
     EXPECT_TRUE(SendHandOverRequest(form.GetHandle(), request));
     Pump();
-    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 1u);
+    EXPECT_EQ(form.Files().GetHandOverReceiver().Pending(), 1u);
     EXPECT_TRUE(SendHandOverRequest(form.GetHandle(), request));
     Pump();
-    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 2u);
+    EXPECT_EQ(form.Files().GetHandOverReceiver().Pending(), 2u);
     EXPECT_EQ(boxes, (std::vector<std::string>{"To open more pictures the mode 'Test' must be finished!"}));
     EXPECT_EQ(picture.GetTopModalSession()->GetType(), BV::Session::TypeCropModal);
     ASSERT_TRUE(picture.PopModalSession(BV::Picture::PopCancel));
     Pump();
-    EXPECT_EQ(form.GetHandOverReceiver().Pending(), 0u) << "the requests go on once the session ended";
+    EXPECT_EQ(form.Files().GetHandOverReceiver().Pending(), 0u)
+        << "the requests go on once the session ended";
     // Opening them (the file is not there) says so; the mode is not named again.
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), boxes.front()), 1);
     form.SetActivePicture(nullptr);
@@ -413,15 +419,16 @@ TEST_F(MainWindowTest, TheAboutBoxAndTheHistogramRunModallyAndGo)
     const int forms = Screen->GetFormCount();
     struct Case
     {
-        void (TMainForm::*command)(TObject*);
+        void (*command)(TMainForm&);
         const char* form;
     };
-    for (const Case& c : {Case{&TMainForm::HelpAbout1Execute, "TAboutBox"},
-                          Case{&TMainForm::HistogramItemClick, "THistogrammDialog"}})
+    for (const Case& c :
+         {Case{[](TMainForm& f) { f.HelpAbout1Execute(nullptr); }, "TAboutBox"},
+          Case{[](TMainForm& f) { f.PictureMenu().HistogramItemClick(nullptr); }, "THistogrammDialog"}})
     {
         shown.clear();
         PostMessageA(m_host->GetHandle(), kEndModal, 0, 0);
-        (form.*c.command)(nullptr);
+        c.command(form);
         EXPECT_EQ(shown, (std::vector<std::string>{c.form}));
         EXPECT_EQ(Screen->GetFormCount(), forms) << c.form << " is deleted after it ran";
     }
@@ -543,6 +550,8 @@ TEST_F(MainWindowTest, ASecondInstanceHandsItsFileToTheStartedOneAndEndsAtOnce)
     const std::string data = testenv::MakeScratchDir("fulldata");
     for (const char* name : {"albums", "brushes", "fx", "gradients", "scripts"})
         fs::create_directories(program + "default/" + name);
+    // The start refuses to go on without a brush library.
+    fs::copy_file(BROVISTA_SHIPPED_BRUSHES, program + "default/brushes/brshs.dat");
     fs::create_directories(program + "skins/bv/classic");
     for (const fs::directory_entry& entry : fs::directory_iterator(skins))
         fs::create_symlink(entry.path(), program + "skins/bv/classic/" + entry.path().filename().string());

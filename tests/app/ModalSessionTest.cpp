@@ -3,6 +3,7 @@
 #include "ActnEffectModalSessionResult.h"
 #include "ActnPaintModalSessionResult.h"
 #include "Brush.h"
+#include "CommandStates.h"
 #include "Config.h"
 #include "CoreHost.h"
 #include "CropModalSession.h"
@@ -15,6 +16,7 @@
 #include "TNotFixedDialog.h"
 #include "TextToolModalSession.h"
 #include "TextToolMode.h"
+#include "ToolBarCommands.h"
 #include "Tutor.h"
 #include "TutorMenuSession.h"
 #include "TutorPageModalSession.h"
@@ -275,7 +277,7 @@ TEST_F(ModalSessionTest, ASelectionToolOnAnObjectSelectsTheBrushButPaintsNothing
     m_picture->SetCurrentLayer(1);
     ASSERT_TRUE(Core::StartEffectSession(4, kInvertId, -1));
     EXPECT_EQ(m_services.tools.GetCurrentMode(false)->GetId(), 13);
-    EXPECT_EQ(m_services.mainForm.GetSelectedToolButton(), 13);
+    EXPECT_EQ(m_services.mainForm.ToolBars().GetSelectedToolButton(), 13);
     auto* session = dynamic_cast<EffectModalSession*>(m_picture->GetTopModalSession());
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(session->GetLayer(), object);
@@ -390,7 +392,7 @@ class PaintSessionTest : public ModalSessionTest
     void SetUp() override
     {
         ModalSessionTest::SetUp();
-        m_brush.SetTipSize(3);
+        m_brush.SetSize(3);
         g_config.colors[kPaintColor] = GColor(0x40, 0x80, 0xC0, 0xFF);
     }
 
@@ -666,7 +668,7 @@ TEST_F(ModalSessionTest, AClosingPictureTakesAllItsSessionsOffTheService)
     EXPECT_FALSE(Core::IsEffectSessionActive());
     // The main window reads a stack of living sessions only.
     m_services.sessions.RefreshMainForm();
-    EXPECT_TRUE(m_services.mainForm.IsCommandButtonEnabled(0));
+    EXPECT_TRUE(m_services.mainForm.States().IsCommandButtonEnabled(0));
 }
 
 TEST_F(ModalSessionTest, ASessionDeletedByItsOwnerLeavesTheService)

@@ -1,6 +1,7 @@
 // A main window with picture windows of painted pictures, for the tests of the free rotation, the
 // shadow dialog and the object manager.
 #pragma once
+#include "FileCommands.h"
 #include "Layer.h"
 #include "MainFormFilesFixture.h"
 #include "Object.h"
@@ -51,7 +52,7 @@ class ObjectDialogsFixture : public MainFormFilesFixture
         auto* picture = new BV::Picture(size);
         Paint(*picture->GetLayer(0), seed);
         picture->SetFileName("/pictures/painted.png");
-        TPicFrame* frame = m_form->OpenPictureWindow(picture);
+        TPicFrame* frame = m_form->Files().OpenPictureWindow(picture);
         Pump();
         EXPECT_NE(frame, nullptr);
         return frame;

@@ -1,6 +1,7 @@
 // Files opened into picture windows of the main window's picture area: the window shows the
 // picture's layers composed over the checkerboard, zoomed and through the gamma curves; an open file is found
 // by its exact name; missing and broken files are reported without a window; untitled pictures are numbered.
+#include "FileCommands.h"
 #include "TPicFrame.h"
 
 #include "Config.h"
@@ -13,13 +14,13 @@
 #include "Layer.h"
 #include "LoaderService.h"
 #include "LoaderSrv.h"
+#include "MainFormFilesFixture.h"
 #include "MonitorGammaTable.h"
 #include "NcGcButton.h"
 #include "Object.h"
 #include "PeerProcess.h"
 #include "Picture.h"
 #include "PictureHost.h"
-#include "PictureView.h"
 #include "PixelMemory.h"
 #include "ScopedEnv.h"
 #include "SessionSrv.h"
@@ -94,85 +95,21 @@ std::string HugePng(uint32_t width, uint32_t height)
            chunk("IEND", "");
 }
 
-using testenv::SkinsFolder;
-
-class OpenFileTest : public guitest::GuiFixture
+class OpenFileTest : public apptest::MainFormFilesFixture
 {
   protected:
-    void SetUp() override
-    {
-        GuiFixture::SetUp();
-        testenv::UsePixelMemory();
-        m_savedConfig = g_config;
-        g_config.autoSize = true;
-        // Every picture makes its view, as the program's start-up arranges.
-        m_savedPictureHost = g_pictureHost;
-        g_pictureHost.makeView = []
-        { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
-        m_dir = testenv::MakeScratchDir("open");
-        m_loader = std::make_unique<LoaderSrv>(GFileName((m_dir + "ImportExport.ini").c_str()));
-        Core::SetLoaderSrv(m_loader.get());
-        m_previousHandler = win32::SetMessageBoxHandler(
-            [this](HWND, const char* text, const char*, UINT)
-            {
-                m_boxes.push_back(text);
-                return IDOK;
-            });
-        // The picture windows wear the program's own frame, its images read by the loader service.
-        const std::string skins = SkinsFolder();
-        ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
-        m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
-        m_form = std::make_unique<TMainForm>(nullptr);
-        MainForm = m_form.get();
-        ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
-        // Placed once shown: a main form is placed when it first shows.
-        m_form->Show();
-        Pump();
-        m_form->SetBounds(0, 0, 700, 600);
-        m_panel = new GcPictureFramePanel(nullptr, m_form.get());
-        m_panel->SetParentWindow(m_form.get());
-        m_panel->SetBounds(0, 0, 640, 480);
-        // As a main window whose setting keeps new picture windows restored.
-        m_panel->SetMaximizedMode(false);
-        m_form->FramePanel = m_panel;
-        Pump();
-    }
     void TearDown() override
     {
         // Every window closed as the user closes it, its picture going with it.
-        while (!m_panel->GetFrames().empty())
+        while (m_panel && !m_panel->GetFrames().empty())
             m_panel->GetFrames().back()->CloseWindow();
         Pump();
         EXPECT_EQ(m_form->GetActivePicture(), nullptr);
-        m_form->FramePanel = nullptr;
-        delete m_panel;
-        MainForm = nullptr;
-        m_form.reset();
-        Core::SetLoaderSrv(nullptr);
-        m_loader.reset();
-        Core::SetSkinSrv(m_previousSkins);
-        m_skins.reset();
-        win32::SetMessageBoxHandler(m_previousHandler);
-        BuildGammaTables(false, 1, 1, 1);
-        g_config = m_savedConfig;
-        g_pictureHost = m_savedPictureHost;
+        MainFormFilesFixture::TearDown();
         TPicFrame::SetHighQualityRendering(false);
-        GuiFixture::TearDown();
     }
 
-    // Writes the picture with the format's saver; the picture is deleted.
-    std::string Write(const std::string& name, BV::Picture* picture, GImageFormat format)
-    {
-        const std::string path = m_dir + name;
-        std::unique_ptr<BV::Picture> owned(picture);
-        EXPECT_EQ(m_loader->Save(GFileName(path.c_str()), picture, format, nullptr, true, false),
-                  LoaderSrv::ResultOk)
-            << path;
-        return path;
-    }
-    TPicFrame* Open(const std::string& path) { return m_form->OpenFile(GFileName(path.c_str())); }
+    TPicFrame* Open(const std::string& path) { return m_form->Files().OpenFile(GFileName(path.c_str())); }
     // The window's pixels once painted, read at points of its client area.
     struct ClientPixels
     {
@@ -197,19 +134,6 @@ class OpenFileTest : public guitest::GuiFixture
         pixels.margins.top += origin.y;
         return pixels;
     }
-
-    std::string m_dir;
-    std::unique_ptr<LoaderSrv> m_loader;
-    std::unique_ptr<TMainForm> m_form;
-    GcPictureFramePanel* m_panel = nullptr;
-    std::vector<std::string> m_boxes;
-    Config m_savedConfig;
-    PictureHost m_savedPictureHost;
-    std::unique_ptr<SkinSrv> m_skins;
-    SkinSrv* m_previousSkins = nullptr;
-
-  private:
-    win32::MessageBoxHandler m_previousHandler;
 };
 
 TEST_F(OpenFileTest, PngAndJpegOpenIntoWindowsThatShowThem)
@@ -253,7 +177,7 @@ TEST_F(OpenFileTest, PngAndJpegOpenIntoWindowsThatShowThem)
 
 TEST_F(OpenFileTest, ZoomScalesThePictureWithinItsLimits)
 {
-    TPicFrame* frame = m_form->OpenPictureWindow(TwoColourPicture(40, 30, 10));
+    TPicFrame* frame = m_form->Files().OpenPictureWindow(TwoColourPicture(40, 30, 10));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(PicturePixels(frame)(15, 5), kBlue);
     // Zoomed about the picture's top-left corner.
@@ -316,7 +240,7 @@ TEST_F(OpenFileTest, LayersAreComposedAndSeenThroughTheGammaCurves)
     EXPECT_EQ(MonitorGammaTable[127], 179);
 
     g_config.monitorGammaOn = true;
-    TPicFrame* frame = m_form->OpenPictureWindow(picture);
+    TPicFrame* frame = m_form->Files().OpenPictureWindow(picture);
     ASSERT_NE(frame, nullptr);
     ClientPixels shot = PicturePixels(frame);
     EXPECT_EQ(shot(6, 6), 0x008000u);
@@ -330,7 +254,7 @@ TEST_F(OpenFileTest, LayersAreComposedAndSeenThroughTheGammaCurves)
 
 TEST_F(OpenFileTest, AChangedPictureIsShownAnew)
 {
-    TPicFrame* frame = m_form->OpenPictureWindow(TwoColourPicture(20, 20, 20));
+    TPicFrame* frame = m_form->Files().OpenPictureWindow(TwoColourPicture(20, 20, 20));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(PicturePixels(frame)(5, 5), kRed);
     BV::Picture* picture = frame->GetPicture();
@@ -358,7 +282,7 @@ TEST_F(OpenFileTest, TheSameFileTwiceOnlyBringsItsWindowToTheFront)
     EXPECT_TRUE(first->IsActive());
     EXPECT_FALSE(second->IsActive());
     EXPECT_EQ(GetTopWindow(m_panel->GetPeer()->GetHandle()), first->GetHandle());
-    EXPECT_EQ(m_form->FindFrameByFileName(GFileName(b.c_str())), second);
+    EXPECT_EQ(m_form->Files().FindFrameByFileName(GFileName(b.c_str())), second);
 }
 
 TEST_F(OpenFileTest, NamesDifferingInCaseAreDifferentFiles)
@@ -367,7 +291,7 @@ TEST_F(OpenFileTest, NamesDifferingInCaseAreDifferentFiles)
     const std::string upper = Write("Photo.png", TwoColourPicture(10, 10, 0), ImageFormatPNG);
     TPicFrame* first = Open(lower);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(m_form->FindFrameByFileName(GFileName(upper.c_str())), nullptr);
+    EXPECT_EQ(m_form->Files().FindFrameByFileName(GFileName(upper.c_str())), nullptr);
     TPicFrame* second = Open(upper);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
@@ -518,9 +442,9 @@ TEST_F(OpenFileTest, EachLoadResultHasItsMessage)
 
 TEST_F(OpenFileTest, UntitledPicturesAreNumberedAndModified)
 {
-    m_form->OpenUntitledPicture(TwoColourPicture(8, 8, 4), false);
-    m_form->OpenUntitledPicture(TwoColourPicture(8, 8, 4), true);
-    m_form->OpenUntitledPicture(nullptr, true);
+    m_form->Files().OpenUntitledPicture(TwoColourPicture(8, 8, 4), false);
+    m_form->Files().OpenUntitledPicture(TwoColourPicture(8, 8, 4), true);
+    m_form->Files().OpenUntitledPicture(nullptr, true);
     ASSERT_EQ(m_panel->GetFrames().size(), 2u);
     const char* const names[] = {"Screenshot1", "Screenshot2"};
     for (size_t i = 0; i < 2; ++i)
@@ -533,7 +457,7 @@ TEST_F(OpenFileTest, UntitledPicturesAreNumberedAndModified)
         EXPECT_TRUE(frame->GetPicture()->IsModified());
     }
     // The counter went on only for the two pictures.
-    EXPECT_EQ(m_form->NextUntitledNumber(), 3);
+    EXPECT_EQ(m_form->Files().NextUntitledNumber(), 3);
     // Closed without the question that a modified picture's window asks.
     for (SkinForm* form : m_panel->GetFrames())
         dynamic_cast<TPicFrame*>(form)->GetPicture()->SetModified(false);
@@ -548,7 +472,7 @@ TEST_F(OpenFileTest, ANewWindowGetsTheUndoSettingsAndItsSessions)
     g_config.undoSettings.limitSteps = true;
     g_config.undoSettings.maxSteps = 7;
 
-    TPicFrame* plain = m_form->OpenPictureWindow(TwoColourPicture(8, 8, 4));
+    TPicFrame* plain = m_form->Files().OpenPictureWindow(TwoColourPicture(8, 8, 4));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->GetPicture()->GetModalSessionCount(), 1);
     EXPECT_EQ(plain->GetPicture()->GetTopModalSession()->GetType(), BV::Session::TypeDefaultModal);
@@ -559,7 +483,7 @@ TEST_F(OpenFileTest, ANewWindowGetsTheUndoSettingsAndItsSessions)
 
     BV::Picture* layered = TwoColourPicture(8, 8, 4);
     ASSERT_TRUE(layered->InsertLayer(new BV::Object(GPoint(1, 1), GPoint(2, 2), layered), 1));
-    ASSERT_NE(m_form->OpenPictureWindow(layered), nullptr);
+    ASSERT_NE(m_form->Files().OpenPictureWindow(layered), nullptr);
     EXPECT_TRUE(defaultSession->GetControlVisible(38));
 
     while (!m_panel->GetFrames().empty())
@@ -571,7 +495,7 @@ TEST_F(OpenFileTest, ANewWindowGetsTheUndoSettingsAndItsSessions)
 TEST_F(OpenFileTest, NewWindowsAreSizedByTheAutoSizeSetting)
 {
     // Too large for the 640 x 480 area: zoomed to fit whole, at the area's corner.
-    TPicFrame* large = m_form->OpenPictureWindow(TwoColourPicture(2000, 1500, 1000));
+    TPicFrame* large = m_form->Files().OpenPictureWindow(TwoColourPicture(2000, 1500, 1000));
     ASSERT_NE(large, nullptr);
     const int frameWidth = large->GetFrameWidth(false);
     const int frameHeight = large->GetFrameHeight(false);
@@ -593,7 +517,7 @@ TEST_F(OpenFileTest, NewWindowsAreSizedByTheAutoSizeSetting)
 
     // Off: at 100 %, the window as large as the area allows, the rest to scroll to.
     g_config.autoSize = false;
-    TPicFrame* unscaled = m_form->OpenPictureWindow(TwoColourPicture(2000, 1500, 1000));
+    TPicFrame* unscaled = m_form->Files().OpenPictureWindow(TwoColourPicture(2000, 1500, 1000));
     ASSERT_NE(unscaled, nullptr);
     EXPECT_EQ(unscaled->GetZoom(), 1.0);
     EXPECT_EQ(unscaled->GetSize(), GPoint(640, 480));
@@ -609,12 +533,12 @@ TEST_F(OpenFileTest, NewWindowsAreSizedByTheAutoSizeSetting)
 
 TEST_F(OpenFileTest, WindowsOpenMaximisedWhileTheAreaIsMaximised)
 {
-    TPicFrame* first = m_form->OpenPictureWindow(TwoColourPicture(30, 30, 10));
+    TPicFrame* first = m_form->Files().OpenPictureWindow(TwoColourPicture(30, 30, 10));
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->IsMaximized());
     first->Maximize();
     ASSERT_TRUE(m_panel->IsMaximizedMode());
-    TPicFrame* second = m_form->OpenPictureWindow(TwoColourPicture(30, 30, 10));
+    TPicFrame* second = m_form->Files().OpenPictureWindow(TwoColourPicture(30, 30, 10));
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->IsMaximized());
     EXPECT_EQ(second->GetBoundsRect(), GRect(0, 0, 640, 480));
@@ -622,8 +546,8 @@ TEST_F(OpenFileTest, WindowsOpenMaximisedWhileTheAreaIsMaximised)
 
 TEST_F(OpenFileTest, ClosingAWindowDeletesItsPictureAndActivatesTheNext)
 {
-    TPicFrame* first = m_form->OpenPictureWindow(TwoColourPicture(10, 10, 5));
-    TPicFrame* second = m_form->OpenPictureWindow(TwoColourPicture(10, 10, 5));
+    TPicFrame* first = m_form->Files().OpenPictureWindow(TwoColourPicture(10, 10, 5));
+    TPicFrame* second = m_form->Files().OpenPictureWindow(TwoColourPicture(10, 10, 5));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(m_form->GetActiveFrame(), second);
@@ -641,8 +565,8 @@ TEST_F(OpenFileTest, ClosingAWindowDeletesItsPictureAndActivatesTheNext)
 
 TEST_F(OpenFileTest, TheCaptionButtonsOfAMaximizedWindowRestoreAllAndCloseTheActiveOne)
 {
-    TPicFrame* first = m_form->OpenPictureWindow(TwoColourPicture(30, 30, 10));
-    TPicFrame* second = m_form->OpenPictureWindow(TwoColourPicture(30, 30, 10));
+    TPicFrame* first = m_form->Files().OpenPictureWindow(TwoColourPicture(30, 30, 10));
+    TPicFrame* second = m_form->Files().OpenPictureWindow(TwoColourPicture(30, 30, 10));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     first->Maximize();

@@ -1,7 +1,9 @@
 // The Picture and Object menus on a picture in its window: the geometry commands with their undo
 // step, crop, scale and page size through their dialogs, the wallpaper through the redirected
 // desktop call, and the object commands with and without a current object.
+#include "PictureMenuCommands.h"
 #include "DeformationToolMode.h"
+#include "FileCommands.h"
 #include "GcButton.h"
 #include "Layer.h"
 #include "MainFormFilesFixture.h"
@@ -73,7 +75,7 @@ class PictureMenuCommandsTest : public apptest::MainFormFilesFixture
             for (int x = 0; x < size.x; ++x)
                 *background.GetPixels()->GetPixelPtr(x, y) = Pattern(x, y);
         picture->SetFileName("/pictures/shore.png");
-        TPicFrame* frame = m_form->OpenPictureWindow(picture);
+        TPicFrame* frame = m_form->Files().OpenPictureWindow(picture);
         Pump();
         EXPECT_EQ(m_form->GetActivePicture(), picture);
         (void)frame;
@@ -103,20 +105,21 @@ TEST_F(PictureMenuCommandsTest, TurnsAndFlipsChangeThePictureInOneUndoStep)
     struct Case
     {
         const char* name;
-        void (TMainForm::*command)(TObject*);
+        void (PictureMenuCommands::*command)(TObject*);
         GPoint size;
         // Where the old pixel (x, y) of the 6 x 4 picture lands.
         GPoint (*to)(int x, int y);
     };
     const Case cases[] = {
-        {"90 left", &TMainForm::Pic90LeftItemClick, GPoint(4, 6),
+        {"90 left", &PictureMenuCommands::Pic90LeftItemClick, GPoint(4, 6),
          [](int x, int y) { return GPoint(y, 5 - x); }},
-        {"90 right", &TMainForm::Pic90RightItemClick, GPoint(4, 6),
+        {"90 right", &PictureMenuCommands::Pic90RightItemClick, GPoint(4, 6),
          [](int x, int y) { return GPoint(3 - y, x); }},
-        {"180", &TMainForm::Pic180ItemClick, GPoint(6, 4), [](int x, int y) { return GPoint(5 - x, 3 - y); }},
-        {"flip horizontally", &TMainForm::PicFlipHorzItemClick, GPoint(6, 4),
+        {"180", &PictureMenuCommands::Pic180ItemClick, GPoint(6, 4),
+         [](int x, int y) { return GPoint(5 - x, 3 - y); }},
+        {"flip horizontally", &PictureMenuCommands::PicFlipHorzItemClick, GPoint(6, 4),
          [](int x, int y) { return GPoint(5 - x, y); }},
-        {"flip vertically", &TMainForm::PicFlipVertItemClick, GPoint(6, 4),
+        {"flip vertically", &PictureMenuCommands::PicFlipVertItemClick, GPoint(6, 4),
          [](int x, int y) { return GPoint(x, 3 - y); }},
     };
     for (const Case& c : cases)
@@ -124,7 +127,7 @@ TEST_F(PictureMenuCommandsTest, TurnsAndFlipsChangeThePictureInOneUndoStep)
         SCOPED_TRACE(c.name);
         BV::Picture& picture = Open(GPoint(6, 4));
         const int steps = UndoSteps(picture);
-        (m_form.get()->*c.command)(nullptr);
+        (m_form->PictureMenu().*c.command)(nullptr);
         ASSERT_EQ(picture.GetSize(), c.size);
         EXPECT_EQ(UndoSteps(picture), steps + 1);
         for (int y = 0; y < 4; ++y)
@@ -143,20 +146,20 @@ TEST_F(PictureMenuCommandsTest, TurnsAndFlipsChangeThePictureInOneUndoStep)
         Pump();
     }
     // Without a picture nothing happens.
-    m_form->Pic90LeftItemClick(nullptr);
-    m_form->PicFlipVertItemClick(nullptr);
+    m_form->PictureMenu().Pic90LeftItemClick(nullptr);
+    m_form->PictureMenu().PicFlipVertItemClick(nullptr);
 }
 
 TEST_F(PictureMenuCommandsTest, CropTakesTheSelectionsBoundsAndNothingWithoutOne)
 {
     BV::Picture& picture = Open(GPoint(40, 30));
     const int steps = UndoSteps(picture);
-    m_form->CropToMaskItemClick(nullptr);
+    m_form->PictureMenu().CropToMaskItemClick(nullptr);
     EXPECT_EQ(picture.GetSize(), GPoint(40, 30));
     EXPECT_EQ(UndoSteps(picture), steps);
 
     ASSERT_TRUE(picture.GetSelection()->SelectRect(0, GRect(5, 7, 25, 17), 0));
-    m_form->CropToMaskItemClick(nullptr);
+    m_form->PictureMenu().CropToMaskItemClick(nullptr);
     ASSERT_EQ(picture.GetSize(), GPoint(20, 10));
     EXPECT_EQ(UndoSteps(picture), steps + 1);
     EXPECT_EQ(Pixel(*picture.GetLayer(0), 0, 0), Pattern(5, 7));
@@ -169,7 +172,7 @@ TEST_F(PictureMenuCommandsTest, ScalingSetsTheResolutionOnlyAfterItSucceeded)
     picture.SetResolution(150.7, 96.2);
     int dpiShown[2] = {};
     // 33 percent with the ratio kept, the horizontal resolution typed as 0.
-    ASSERT_EQ(WhileModal([&] { m_form->PicResizeItemClick(nullptr); },
+    ASSERT_EQ(WhileModal([&] { m_form->PictureMenu().PicResizeItemClick(nullptr); },
                          [&](TCustomForm* form)
                          {
                              auto* dialog = dynamic_cast<TSizeDialog*>(form);
@@ -190,7 +193,7 @@ TEST_F(PictureMenuCommandsTest, ScalingSetsTheResolutionOnlyAfterItSucceeded)
     EXPECT_EQ(picture.GetResolutionY(), 96);
 
     // A picture that refuses the change keeps its size and its resolution.
-    WhileModal([&] { m_form->PicResizeItemClick(nullptr); },
+    WhileModal([&] { m_form->PictureMenu().PicResizeItemClick(nullptr); },
                [&](TCustomForm* form)
                {
                    auto* dialog = dynamic_cast<TSizeDialog*>(form);
@@ -214,7 +217,7 @@ TEST_F(PictureMenuCommandsTest, PageSizePlacesThePictureOnTheNewCanvas)
 {
     BV::Picture& picture = Open(GPoint(40, 30));
     // 60 x 50, top right, red paper.
-    ASSERT_EQ(WhileModal([&] { m_form->PageSizeItemClick(nullptr); },
+    ASSERT_EQ(WhileModal([&] { m_form->PictureMenu().PageSizeItemClick(nullptr); },
                          [&](TCustomForm* form)
                          {
                              auto* dialog = dynamic_cast<TPageSizeDialog*>(form);
@@ -267,14 +270,14 @@ TEST_F(PictureMenuCommandsTest, TheStretchedWallpaperWritesItsStyleAndGoesThroug
     };
     const Case cases[] = {
         {"PicWallpaperStretch", "0", "2"}, {"PicWallpaperTile", "1", "0"}, {"PicWallpaperCenter", "0", "0"}};
-    const std::string file = m_form->GetWallpaperFileName().GetData();
+    const std::string file = m_form->PictureMenu().GetWallpaperFileName().GetData();
     EXPECT_EQ(file, std::string(std::getenv("BROVISTA_WINDOWS_DIR")) + GetProductTitle(true).GetData() +
                         " Background.bmp");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.item);
         set.clear();
-        m_form->PicWallpaperCenterClick(m_form->FindMenuItem(c.item));
+        m_form->PictureMenu().PicWallpaperCenterClick(m_form->FindMenuItem(c.item));
         EXPECT_EQ(value("TileWallpaper"), c.tile);
         EXPECT_EQ(value("WallpaperStyle"), c.style);
         EXPECT_EQ(set, std::vector<std::string>{file});
@@ -295,21 +298,22 @@ TEST_F(PictureMenuCommandsTest, ObjectCommandsNeedACurrentObjectAndThenSelectThe
     // On the background the object commands do nothing.
     const int steps = UndoSteps(picture);
     for (auto command :
-         {&TMainForm::DuplObjItemClick, &TMainForm::DelObjItemClick, &TMainForm::MergeObjItemClick,
-          &TMainForm::Obj90LeftItemClick, &TMainForm::ObjFlipHorzItemClick, &TMainForm::MaskToObjItemClick})
-        (m_form.get()->*command)(nullptr);
+         {&PictureMenuCommands::DuplObjItemClick, &PictureMenuCommands::DelObjItemClick,
+          &PictureMenuCommands::MergeObjItemClick, &PictureMenuCommands::Obj90LeftItemClick,
+          &PictureMenuCommands::ObjFlipHorzItemClick, &PictureMenuCommands::MaskToObjItemClick})
+        (m_form->PictureMenu().*command)(nullptr);
     EXPECT_EQ(UndoSteps(picture), steps);
     EXPECT_EQ(picture.GetLayerCount(), 1);
     EXPECT_EQ(Tool(), 4);
 
     // An object of the whole background.
-    m_form->PicToObjItemClick(nullptr);
+    m_form->PictureMenu().PicToObjItemClick(nullptr);
     ASSERT_EQ(picture.GetLayerCount(), 2);
     EXPECT_EQ(Tool(), 1);
     Core::SetToolMode(4, false);
 
     BV::Object* object = AddObject(picture, GRect(10, 10, 30, 20));
-    m_form->DuplObjItemClick(nullptr);
+    m_form->PictureMenu().DuplObjItemClick(nullptr);
     ASSERT_EQ(picture.GetLayerCount(), 4);
     EXPECT_EQ(picture.IndexOfLayer(object), 2);
     EXPECT_EQ(Tool(), 1);
@@ -318,31 +322,31 @@ TEST_F(PictureMenuCommandsTest, ObjectCommandsNeedACurrentObjectAndThenSelectThe
     EXPECT_EQ(picture.GetCurrentObject(), copy);
 
     // Order: the copy to the bottom of the objects, one up, back to the top.
-    m_form->ObjDownItemClick(nullptr);
+    m_form->PictureMenu().ObjDownItemClick(nullptr);
     EXPECT_EQ(picture.IndexOfLayer(copy), 1);
-    m_form->ObjOneUpItemClick(nullptr);
+    m_form->PictureMenu().ObjOneUpItemClick(nullptr);
     EXPECT_EQ(picture.IndexOfLayer(copy), 2);
-    m_form->ObjUpItemClick(nullptr);
+    m_form->PictureMenu().ObjUpItemClick(nullptr);
     EXPECT_EQ(picture.IndexOfLayer(copy), 3);
-    m_form->ObjOneDownItemClick(nullptr);
+    m_form->PictureMenu().ObjOneDownItemClick(nullptr);
     EXPECT_EQ(picture.IndexOfLayer(copy), 2);
 
     // Turning the 20 x 10 object makes it 10 x 20 about its centre.
     Core::SetToolMode(4, false);
     picture.SetCurrentLayer(picture.IndexOfLayer(object));
     const int before = UndoSteps(picture);
-    m_form->Obj90RightItemClick(nullptr);
+    m_form->PictureMenu().Obj90RightItemClick(nullptr);
     EXPECT_EQ(UndoSteps(picture), before + 1);
     EXPECT_EQ(Tool(), 1);
 
-    m_form->DelObjItemClick(nullptr);
+    m_form->PictureMenu().DelObjItemClick(nullptr);
     EXPECT_EQ(picture.GetLayerCount(), 3);
     EXPECT_EQ(picture.IndexOfLayer(object), -1);
 
     picture.SetCurrentLayer(2);
-    m_form->MergeObjItemClick(nullptr);
+    m_form->PictureMenu().MergeObjItemClick(nullptr);
     EXPECT_EQ(picture.GetLayerCount(), 2);
-    m_form->MergeAllObjItemClick(nullptr);
+    m_form->PictureMenu().MergeAllObjItemClick(nullptr);
     EXPECT_EQ(picture.GetLayerCount(), 1);
 }
 
@@ -352,15 +356,15 @@ TEST_F(PictureMenuCommandsTest, SkewAndFreeRotationSwitchTheMoverToTheirKind)
     ASSERT_NE(mover, nullptr);
     BV::Picture& picture = Open(GPoint(60, 40));
     // On the background: neither the kind nor the tool changes.
-    m_form->ObjSkewItemClick(nullptr);
+    m_form->PictureMenu().ObjSkewItemClick(nullptr);
     EXPECT_EQ(mover->GetDeformKind(), DeformationToolMode::KindScale);
     EXPECT_EQ(Tool(), 4);
     AddObject(picture, GRect(10, 10, 40, 30));
-    m_form->ObjSkewItemClick(nullptr);
+    m_form->PictureMenu().ObjSkewItemClick(nullptr);
     EXPECT_EQ(mover->GetDeformKind(), DeformationToolMode::KindSkew);
     EXPECT_EQ(Tool(), 1);
     Core::SetToolMode(4, false);
-    m_form->ObjRotFreeItemClick(nullptr);
+    m_form->PictureMenu().ObjRotFreeItemClick(nullptr);
     EXPECT_EQ(mover->GetDeformKind(), DeformationToolMode::KindRotate);
     EXPECT_EQ(Tool(), 1);
 }
@@ -369,12 +373,13 @@ TEST_F(PictureMenuCommandsTest, TheObjectVignetteAsksAroundTheObject)
 {
     BV::Picture& picture = Open(GPoint(60, 40));
     // Without an object no dialog.
-    EXPECT_EQ(WhileModal([&] { m_form->ObjVignetteItemClick(nullptr); }, [&](TCustomForm*) {}), 0);
+    EXPECT_EQ(WhileModal([&] { m_form->PictureMenu().ObjVignetteItemClick(nullptr); }, [&](TCustomForm*) {}),
+              0);
     AddObject(picture, GRect(10, 10, 40, 30));
     const int steps = UndoSteps(picture);
     std::string group;
     int start = -1;
-    ASSERT_EQ(WhileModal([&] { m_form->ObjVignetteItemClick(nullptr); },
+    ASSERT_EQ(WhileModal([&] { m_form->PictureMenu().ObjVignetteItemClick(nullptr); },
                          [&](TCustomForm* form)
                          {
                              auto* dialog = dynamic_cast<TVignetteDialog*>(form);

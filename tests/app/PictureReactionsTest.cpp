@@ -2,6 +2,9 @@
 // action repaints and which layer it makes current, the caption's modified mark, activation and
 // the command states, the save question when a window closes, the modes that block opening more
 // pictures, and layers dropped onto pictures.
+#include "PictureReactions.h"
+#include "CommandStates.h"
+#include "FileCommands.h"
 #include "TMainForm.h"
 
 #include "Clipboard.h"
@@ -19,12 +22,12 @@
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
 #include "Layer.h"
+#include "MainFormFilesFixture.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PictureAction.h"
 #include "PictureCommands.h"
 #include "PictureHost.h"
-#include "PictureView.h"
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
 #include "Png.h"
@@ -116,7 +119,10 @@ class ActivationToForm : public GcPictureFramePanel::CbPicFrame
 {
   public:
     explicit ActivationToForm(TMainForm* form) : m_form(form) {}
-    void Invoke(SkinForm* frame) override { m_form->OnFrameActivated(dynamic_cast<TPicFrame*>(frame)); }
+    void Invoke(SkinForm* frame) override
+    {
+        m_form->Reactions().OnFrameActivated(dynamic_cast<TPicFrame*>(frame));
+    }
     bool IsEqual(const GcPictureFramePanel::CbPicFrame& other) const override
     {
         auto* o = dynamic_cast<const ActivationToForm*>(&other);
@@ -127,54 +133,30 @@ class ActivationToForm : public GcPictureFramePanel::CbPicFrame
     TMainForm* m_form;
 };
 
-constexpr UINT kScript = WM_USER + 61;
-constexpr UINT_PTR kGuard = 61;
-
-class PictureReactionsTest : public guitest::GuiFixture
+class PictureReactionsTest : public apptest::MainFormFilesFixture
 {
   protected:
-    void SetUp() override
+    void BeforeMainForm() override
     {
-        GuiFixture::SetUp();
-        testenv::UsePixelMemory();
-        m_savedConfig = g_config;
-        m_savedPictureHost = g_pictureHost;
+        // The skins' images are read with libjpeg, and no picture can be written: a save fails as into
+        // a folder that does not exist.
+        m_skinLoader = std::make_unique<JpegSkinLoader>();
         m_savedCoreHost = g_coreHost;
         // The pictures' modal sessions join the session service; the Core's active picture is the
         // main window's.
         InstallCorePictureHost();
         g_coreHost.activePicture = [] { return MainForm ? MainForm->GetActivePicture() : nullptr; };
-        g_pictureHost.makeView = []
-        { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
-        m_previousHandler = win32::SetMessageBoxHandler(
-            [this](HWND, const char* text, const char*, UINT)
-            {
-                m_boxes.push_back(text);
-                return IDOK;
-            });
-        const std::string skins = testenv::SkinsFolder();
-        ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
-        // The skins' images are read through the loader service.
-        m_loader = std::make_unique<JpegSkinLoader>();
-        m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
         g_config.ReadSkinColors();
         Core::SetSessionSrv(&m_sessions);
         m_default = new BV::DefaultSession();
         ASSERT_TRUE(m_sessions.StartSession(m_default));
-        m_form = std::make_unique<TMainForm>(nullptr);
-        MainForm = m_form.get();
-        ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
-        m_form->Show();
-        Pump();
-        m_form->SetBounds(0, 0, 700, 600);
-        m_panel = new GcPictureFramePanel(nullptr, m_form.get());
-        m_panel->SetParentWindow(m_form.get());
-        m_panel->SetBounds(0, 0, 640, 480);
-        m_panel->SetMaximizedMode(false);
+    }
+    void SetUp() override
+    {
+        MainFormFilesFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_panel->SetActivationListener(new ActivationToForm(m_form.get()));
-        m_form->FramePanel = m_panel;
         // The command states are read from the sessions from here on.
         m_form->LayoutReady = true;
         Pump();
@@ -182,29 +164,19 @@ class PictureReactionsTest : public guitest::GuiFixture
     void TearDown() override
     {
         // Let go without the save question.
-        for (SkinForm* form : m_panel->GetFrames())
-            dynamic_cast<TPicFrame*>(form)->GetPicture()->SetModified(false);
-        while (!m_panel->GetFrames().empty())
-            m_panel->GetFrames().back()->CloseWindow();
-        Pump();
-        m_form->FramePanel = nullptr;
-        delete m_panel;
-        MainForm = nullptr;
-        m_form.reset();
+        if (m_panel)
+            for (SkinForm* form : m_panel->GetFrames())
+                dynamic_cast<TPicFrame*>(form)->GetPicture()->SetModified(false);
+        // The fixture's loader service is the Core's again while the windows close.
+        m_skinLoader.reset();
+        MainFormFilesFixture::TearDown();
         Core::SetSessionSrv(nullptr);
-        Core::SetSkinSrv(m_previousSkins);
-        m_skins.reset();
-        m_loader.reset();
-        win32::SetMessageBoxHandler(m_previousHandler);
-        g_config = m_savedConfig;
-        g_pictureHost = m_savedPictureHost;
         g_coreHost = m_savedCoreHost;
-        GuiFixture::TearDown();
     }
 
     TPicFrame* Open(BV::Picture* picture)
     {
-        TPicFrame* frame = m_form->OpenPictureWindow(picture);
+        TPicFrame* frame = m_form->Files().OpenPictureWindow(picture);
         Pump();
         return frame;
     }
@@ -304,19 +276,9 @@ class PictureReactionsTest : public guitest::GuiFixture
 
     BV::SessionSrv m_sessions;
     BV::DefaultSession* m_default = nullptr;
-    std::unique_ptr<TMainForm> m_form;
-    GcPictureFramePanel* m_panel = nullptr;
-    std::vector<std::string> m_boxes;
-    Config m_savedConfig;
-    PictureHost m_savedPictureHost;
     CoreHost m_savedCoreHost;
-    std::unique_ptr<JpegSkinLoader> m_loader;
-    std::unique_ptr<SkinSrv> m_skins;
-    SkinSrv* m_previousSkins = nullptr;
+    std::unique_ptr<JpegSkinLoader> m_skinLoader;
     bool m_shotTaken = false;
-
-  private:
-    win32::MessageBoxHandler m_previousHandler;
 };
 
 } // namespace
@@ -451,19 +413,19 @@ TEST_F(PictureReactionsTest, ActivationMakesTheWindowsPictureActiveAndReadsTheCo
     EXPECT_EQ(m_form->GetActiveFrame(), second);
     EXPECT_EQ(m_form->GetActivePicture(), second->GetPicture());
 
-    const int refreshes = m_form->GetSessionRefreshCount();
+    const int refreshes = m_form->States().GetSessionRefreshCount();
     m_panel->SetActiveFrame(first);
     EXPECT_EQ(m_form->GetActiveFrame(), first);
     EXPECT_EQ(m_form->GetActivePicture(), first->GetPicture());
     // Once for the activation, though both the window and the area report it.
-    EXPECT_EQ(m_form->GetSessionRefreshCount(), refreshes + 1);
+    EXPECT_EQ(m_form->States().GetSessionRefreshCount(), refreshes + 1);
     // Activating the active window again changes nothing.
-    m_form->OnFrameActivated(first);
-    EXPECT_EQ(m_form->GetSessionRefreshCount(), refreshes + 1);
+    m_form->Reactions().OnFrameActivated(first);
+    EXPECT_EQ(m_form->States().GetSessionRefreshCount(), refreshes + 1);
 
-    m_form->ShowPictureWindow(second->GetPicture());
+    m_form->Reactions().ShowPictureWindow(second->GetPicture());
     EXPECT_EQ(m_form->GetActiveFrame(), second);
-    m_form->ShowPictureWindow(nullptr);
+    m_form->Reactions().ShowPictureWindow(nullptr);
     EXPECT_EQ(m_form->GetActiveFrame(), second);
 }
 
@@ -636,12 +598,12 @@ TEST_F(PictureReactionsTest, ClosingTheLastWindowEndsTheTaskAssistantMenu)
 
 TEST_F(PictureReactionsTest, AModeOfTheActivePictureBlocksOpeningMorePictures)
 {
-    EXPECT_FALSE(m_form->IsPictureInMode());
-    EXPECT_FALSE(m_form->IsTaskPageActive());
+    EXPECT_FALSE(m_form->Reactions().IsPictureInMode());
+    EXPECT_FALSE(m_form->Reactions().IsTaskPageActive());
     TPicFrame* frame = Open(PlainPicture(GPoint(40, 30), kRed, "mode.png"));
     ASSERT_NE(frame, nullptr);
     BV::Picture* picture = frame->GetPicture();
-    EXPECT_FALSE(m_form->IsPictureInMode());
+    EXPECT_FALSE(m_form->Reactions().IsPictureInMode());
     EXPECT_TRUE(m_boxes.empty());
 
     struct Case
@@ -658,10 +620,10 @@ TEST_F(PictureReactionsTest, AModeOfTheActivePictureBlocksOpeningMorePictures)
         SCOPED_TRACE(int(c.type));
         m_boxes.clear();
         ASSERT_TRUE(picture->PushModalSession(new undotest::TestSession(picture, c.type)));
-        EXPECT_TRUE(m_form->IsPictureInMode());
+        EXPECT_TRUE(m_form->Reactions().IsPictureInMode());
         ASSERT_EQ(m_boxes.size(), 1u);
         EXPECT_EQ(m_boxes[0], "To open more pictures the mode 'Test' must be finished!");
-        EXPECT_EQ(m_form->IsTaskPageActive(), c.taskPage);
+        EXPECT_EQ(m_form->Reactions().IsTaskPageActive(), c.taskPage);
         ASSERT_TRUE(picture->PopModalSession(BV::Picture::PopCancel));
     }
 }
@@ -702,14 +664,15 @@ TEST_F(PictureReactionsTest, DroppedLayersAreCentredAndKeptInsideThePicture)
         bool added;
         GPoint position;
     } cases[] = {
-        {"bitmap centred on the point", TMainForm::kDropDib, false, GPoint(200, 150), true, GPoint(100, 100)},
-        {"bitmap onto the active window", TMainForm::kDropDib, true, GPoint(200, 150), true,
+        {"bitmap centred on the point", PictureReactions::kDropDib, false, GPoint(200, 150), true,
+         GPoint(100, 100)},
+        {"bitmap onto the active window", PictureReactions::kDropDib, true, GPoint(200, 150), true,
          GPoint(100, 100)},
         // (-50, 0) before the picture keeps it inside.
-        {"bitmap near the corner", TMainForm::kDropDib, false, GPoint(50, 50), true, GPoint(0, 0)},
-        {"layer onto another window", TMainForm::kDropLayerBlock, false, GPoint(300, 250), true,
+        {"bitmap near the corner", PictureReactions::kDropDib, false, GPoint(50, 50), true, GPoint(0, 0)},
+        {"layer onto another window", PictureReactions::kDropLayerBlock, false, GPoint(300, 250), true,
          GPoint(200, 200)},
-        {"layer back onto its own window", TMainForm::kDropLayerBlock, true, GPoint(200, 150), false,
+        {"layer back onto its own window", PictureReactions::kDropLayerBlock, true, GPoint(200, 150), false,
          GPoint()},
         {"a kind that is not taken", 7, false, GPoint(200, 150), false, GPoint()},
     };
@@ -719,8 +682,8 @@ TEST_F(PictureReactionsTest, DroppedLayersAreCentredAndKeptInsideThePicture)
         TPicFrame* target = Open(PlainPicture(GPoint(400, 300), kRed, "target.png"));
         TPicFrame* other = Open(PlainPicture(GPoint(40, 30), kRed, "other.png"));
         m_panel->SetActiveFrame(c.ontoActive ? target : other);
-        const std::vector<unsigned char>& data = c.kind == TMainForm::kDropLayerBlock ? block : dib;
-        m_form->DropLayerOnWindow(target, c.kind, data.data(), data.size(), c.point);
+        const std::vector<unsigned char>& data = c.kind == PictureReactions::kDropLayerBlock ? block : dib;
+        m_form->Reactions().DropLayerOnWindow(target, c.kind, data.data(), data.size(), c.point);
         BV::Picture* picture = target->GetPicture();
         ASSERT_EQ(picture->GetLayerCount(), c.added ? 2 : 1);
         if (c.added)
@@ -749,14 +712,17 @@ TEST_F(PictureReactionsTest, ALayerDroppedOnAPictureIsCentredInIt)
     ASSERT_EQ(m_form->GetActiveFrame(), other);
 
     // Onto the active picture: its own layer coming back.
-    m_form->DropLayerOnPicture(other->GetPicture(), TMainForm::kDropLayerBlock, block.data(), block.size());
+    m_form->Reactions().DropLayerOnPicture(other->GetPicture(), PictureReactions::kDropLayerBlock,
+                                           block.data(), block.size());
     EXPECT_EQ(other->GetPicture()->GetLayerCount(), 1);
     // A picture without a window takes nothing.
     BV::Picture loose(GPoint(400, 300));
-    m_form->DropLayerOnPicture(&loose, TMainForm::kDropLayerBlock, block.data(), block.size());
+    m_form->Reactions().DropLayerOnPicture(&loose, PictureReactions::kDropLayerBlock, block.data(),
+                                           block.size());
     EXPECT_EQ(loose.GetLayerCount(), 1);
 
-    m_form->DropLayerOnPicture(target->GetPicture(), TMainForm::kDropLayerBlock, block.data(), block.size());
+    m_form->Reactions().DropLayerOnPicture(target->GetPicture(), PictureReactions::kDropLayerBlock,
+                                           block.data(), block.size());
     ASSERT_EQ(target->GetPicture()->GetLayerCount(), 2);
     EXPECT_EQ(target->GetPicture()->GetLayer(1)->GetPosition(), GPoint(100, 100));
     EXPECT_EQ(m_form->GetActiveFrame(), target);
@@ -772,11 +738,11 @@ TEST_F(PictureReactionsTest, HostileDropsAddNothing)
     lying[1] = 0x7F;
     lying[4] = 2;
     std::vector<unsigned char> shortDib(39, 0);
-    for (int kind : {TMainForm::kDropLayerBlock, TMainForm::kDropDib})
+    for (int kind : {PictureReactions::kDropLayerBlock, PictureReactions::kDropDib})
     {
         for (const std::vector<unsigned char>* data : {&lying, &shortDib})
-            m_form->DropLayerOnWindow(target, kind, data->data(), data->size(), GPoint(10, 10));
-        m_form->DropLayerOnWindow(target, kind, nullptr, 0, GPoint(10, 10));
+            m_form->Reactions().DropLayerOnWindow(target, kind, data->data(), data->size(), GPoint(10, 10));
+        m_form->Reactions().DropLayerOnWindow(target, kind, nullptr, 0, GPoint(10, 10));
     }
     EXPECT_EQ(target->GetPicture()->GetLayerCount(), 1);
     // Nothing was made, so the window was not activated either.
@@ -793,11 +759,11 @@ TEST_F(PictureReactionsTest, HidingALayerRedrawsTheActiveWindow)
     ASSERT_NE(frame, nullptr);
     UpdateWindow(frame->GetHandle());
     EXPECT_EQ(ScreenPixel(frame, 5, 5), kGreen);
-    m_form->SetLayerVisible(object, false);
+    m_form->Reactions().SetLayerVisible(object, false);
     EXPECT_FALSE(object->IsVisible());
     EXPECT_EQ(ScreenPixel(frame, 5, 5), kRed);
     EXPECT_TRUE(picture->IsModified());
-    m_form->SetLayerVisible(object, true);
+    m_form->Reactions().SetLayerVisible(object, true);
     EXPECT_EQ(ScreenPixel(frame, 5, 5), kGreen);
 }
 
@@ -845,17 +811,17 @@ TEST_F(PictureReactionsTest, LayoutAndSiblingPicturesAreToldApart)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.picture ? int(c.picture->GetKind()) : -1);
-        EXPECT_EQ(TMainForm::IsLayoutPicture(c.picture), c.layout);
+        EXPECT_EQ(PictureReactions::IsLayoutPicture(c.picture), c.layout);
         // Without an active picture only the picture's own kind counts.
-        EXPECT_EQ(m_form->IsLayoutOrSiblingPicture(c.picture), c.layout);
+        EXPECT_EQ(m_form->Reactions().IsLayoutOrSiblingPicture(c.picture), c.layout);
     }
     // While a picture of the sibling program is active, every picture counts.
     TPicFrame* frame = Open(new BV::VantorPicture(GPoint(8, 8), "Vantor"));
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(m_form->GetActivePicture(), frame->GetPicture());
-    EXPECT_FALSE(TMainForm::IsLayoutPicture(frame->GetPicture()));
-    EXPECT_TRUE(m_form->IsLayoutOrSiblingPicture(&plain));
-    EXPECT_TRUE(m_form->IsLayoutOrSiblingPicture(nullptr));
+    EXPECT_FALSE(PictureReactions::IsLayoutPicture(frame->GetPicture()));
+    EXPECT_TRUE(m_form->Reactions().IsLayoutOrSiblingPicture(&plain));
+    EXPECT_TRUE(m_form->Reactions().IsLayoutOrSiblingPicture(nullptr));
 }
 
 TEST_F(PictureReactionsTest, ClosingDuringAnEffectAsksAboutTheEffectFirst)

@@ -2,6 +2,7 @@
 // into the File menu's submenu, a file that cannot be opened leaves both, an item opens its file
 // (ampersands and all), and the list's length changes from the preferences. The settings file is
 // read back by Python's configparser after each step.
+#include "FileCommands.h"
 #include "GImageLoaderPNG.h"
 #include "Layer.h"
 #include "MainFormFilesFixture.h"
@@ -26,7 +27,7 @@ class RecentFilesMenuTest : public apptest::MainFormFilesFixture
     {
         return Write(name, new BV::Picture(GPoint(8, 6)), ImageFormatPNG);
     }
-    TPicFrame* Open(const std::string& path) { return m_form->OpenFile(GFileName(path.c_str())); }
+    TPicFrame* Open(const std::string& path) { return m_form->Files().OpenFile(GFileName(path.c_str())); }
     void CloseAll()
     {
         while (!m_panel->GetFrames().empty())
@@ -144,15 +145,15 @@ TEST_F(RecentFilesMenuTest, TheLengthChangesFromThePreferences)
     EXPECT_EQ(Ini(), ten);
     EXPECT_EQ(Menu().size(), 11u);
 
-    EXPECT_EQ(m_form->updateRecentFiles(4, 10), 4);
+    EXPECT_EQ(m_form->Files().updateRecentFiles(4, 10), 4);
     EXPECT_EQ(Ini(), Lines(ten.begin(), ten.begin() + 4));
     EXPECT_EQ(Menu().size(), 5u);
-    EXPECT_EQ(m_form->updateRecentFiles(99, 4), 30);
+    EXPECT_EQ(m_form->Files().updateRecentFiles(99, 4), 30);
     EXPECT_EQ(Ini(), Lines(ten.begin(), ten.begin() + 4));
     EXPECT_EQ(Menu().size(), 5u);
 
     // No places: nothing is added, and what is there goes with the length.
-    EXPECT_EQ(m_form->updateRecentFiles(0, 30), 0);
+    EXPECT_EQ(m_form->Files().updateRecentFiles(0, 30), 0);
     EXPECT_EQ(Menu(), Lines{"<hidden>"});
     ASSERT_NE(Open(paths[0]), nullptr);
     EXPECT_EQ(Ini(), Lines{});

@@ -1,5 +1,6 @@
 // The save button's "save a copy" entry: the active picture written under its copy name without a
 // question, the error box when that fails, nothing without a picture.
+#include "FileCommands.h"
 #include "GImageLoaderPNG.h"
 #include "GcIconPopupButton.h"
 #include "GcItemPopupButtonPanel.h"
@@ -8,6 +9,7 @@
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "SavePicture.h"
+#include "ToolBarCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +37,7 @@ class SaveCopyButtonTest : public apptest::MainFormFilesFixture
     // The save button's third entry, chosen from its list.
     void ChooseSaveCopy()
     {
-        GcIconPopupButton* save = m_form->SaveButton;
+        GcIconPopupButton* save = m_form->ToolBars().SaveButton;
         ASSERT_NE(save, nullptr);
         ASSERT_EQ(save->GetItems().size(), 3u);
         ASSERT_EQ(std::string(save->GetItems()[2].iconName.GetData()), "IconSaveCopy");
@@ -53,7 +55,7 @@ TEST_F(SaveCopyButtonTest, TheCopyIsWrittenWithoutAQuestion)
 
     const std::string beach = Write("beach.png", StripedPicture(20, 10), ImageFormatPNG);
     const std::string original = testenv::ReadFile(beach);
-    TPicFrame* frame = m_form->OpenFile(GFileName(beach.c_str()));
+    TPicFrame* frame = m_form->Files().OpenFile(GFileName(beach.c_str()));
     ASSERT_NE(frame, nullptr);
     // Any dialog that showed would be counted: the copy asks nothing.
     EXPECT_EQ(WhileModal([this] { ChooseSaveCopy(); }, [](TCustomForm*) {}), 0);
@@ -78,7 +80,7 @@ TEST_F(SaveCopyButtonTest, ACopyThatCannotBeWrittenShowsTheErrorBox)
     const std::string blocker = Write("beach_copy.png", StripedPicture(3, 3), ImageFormatPNG);
     const std::string blockerBytes = testenv::ReadFile(blocker);
     ASSERT_EQ(chmod(blocker.c_str(), 0444), 0);
-    TPicFrame* frame = m_form->OpenFile(GFileName(beach.c_str()));
+    TPicFrame* frame = m_form->Files().OpenFile(GFileName(beach.c_str()));
     ASSERT_NE(frame, nullptr);
 
     ChooseSaveCopy();

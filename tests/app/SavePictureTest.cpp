@@ -3,6 +3,7 @@
 // keeps its layers whether the save succeeds or fails. Failing saves are made with read-only
 // targets, which the loader service refuses for every user.
 #include "SavePicture.h"
+#include "FileCommands.h"
 
 #include "GImageLoaderJPG.h"
 #include "GImageLoaderPNG.h"
@@ -111,7 +112,7 @@ class SavePictureTest : public apptest::MainFormFilesFixture
     // Saves the active picture with the Save command while the script answers what shows.
     int SaveCommand(const std::function<void(TCustomForm*)>& script)
     {
-        return WhileModal([this] { m_form->FileSaveItemClick(nullptr); }, script);
+        return WhileModal([this] { m_form->Files().FileSaveItemClick(nullptr); }, script);
     }
     BV::Picture* Load(const std::string& path)
     {
@@ -144,7 +145,7 @@ TEST_F(SavePictureTest, CreateCopyWritesTheCopyAndTheWindowTakesItsName)
     REQUIRE_TOOLS("identify");
     const std::string beach = Write("beach.jpg", TwoColourPicture(64, 48, 32), ImageFormatJPG);
     const std::string original = testenv::ReadFile(beach);
-    TPicFrame* frame = m_form->OpenFile(GFileName(beach.c_str()));
+    TPicFrame* frame = m_form->Files().OpenFile(GFileName(beach.c_str()));
     ASSERT_NE(frame, nullptr);
 
     EXPECT_EQ(SaveCommand(Answer(GcMessageDlg::No)), 1);
@@ -172,7 +173,7 @@ TEST_F(SavePictureTest, TheRememberedAnswerIsTakenWithoutAsking)
 {
     const std::string beach = Write("beach.jpg", TwoColourPicture(64, 48, 32), ImageFormatJPG);
     const std::string original = testenv::ReadFile(beach);
-    TPicFrame* frame = m_form->OpenFile(GFileName(beach.c_str()));
+    TPicFrame* frame = m_form->Files().OpenFile(GFileName(beach.c_str()));
     ASSERT_NE(frame, nullptr);
 
     Remember(GcMessageDlg::No);
@@ -195,7 +196,7 @@ TEST_F(SavePictureTest, CancelWritesNothingAndKeepsTheName)
 {
     const std::string beach = Write("beach.png", TwoColourPicture(20, 10, 5), ImageFormatPNG);
     const std::string original = testenv::ReadFile(beach);
-    BV::Picture* picture = m_form->OpenFile(GFileName(beach.c_str()))->GetPicture();
+    BV::Picture* picture = m_form->Files().OpenFile(GFileName(beach.c_str()))->GetPicture();
     unsigned char result = 0xFF;
     EXPECT_EQ(WhileModal([&] { result = SavePictureInPlace(*m_form, picture, kSaveAsk); },
                          Answer(GcMessageDlg::Cancel)),
@@ -220,7 +221,7 @@ TEST_F(SavePictureTest, ACopyThatCannotBeWrittenLeavesThePictureItsName)
     const std::string blocker = Write("beach_copy.png", TwoColourPicture(3, 3, 1), ImageFormatPNG);
     const std::string blockerBytes = testenv::ReadFile(blocker);
     ASSERT_EQ(chmod(blocker.c_str(), 0444), 0);
-    TPicFrame* frame = m_form->OpenFile(GFileName(beach.c_str()));
+    TPicFrame* frame = m_form->Files().OpenFile(GFileName(beach.c_str()));
     ASSERT_NE(frame, nullptr);
     const std::string caption = frame->GetCaption().GetData();
 
@@ -272,7 +273,7 @@ TEST_F(SavePictureTest, AnUntitledPictureIsSavedThroughTheSaveAsDialog)
 {
     auto* picture = TwoColourPicture(12, 8, 4);
     picture->SetFileName("Unnamed1");
-    ASSERT_NE(m_form->OpenPictureWindow(picture), nullptr);
+    ASSERT_NE(m_form->Files().OpenPictureWindow(picture), nullptr);
     g_config.defaultSaveFormat = ImageFormatPNG;
     g_config.saveDir = m_dir.c_str();
     const GFileName before = GetCurrentDir();
@@ -292,7 +293,7 @@ TEST_F(SavePictureTest, AnUntitledPictureIsSavedThroughTheSaveAsDialog)
             PostMessageA(dlg, WM_COMMAND, IDOK, 0);
             return std::nullopt;
         });
-    m_form->FileSaveItemClick(nullptr);
+    m_form->Files().FileSaveItemClick(nullptr);
     win32::SetScriptedAnswers(nullptr);
 
     EXPECT_EQ(offered, "Unnamed1.png");
@@ -364,7 +365,7 @@ TEST_F(SavePictureTest, SaveOnALayoutPictureClosesItsWindowAndWritesNothing)
     LayoutPicture* picture = PictureWithObject<LayoutPicture>(16, 16);
     picture->SetFileName(layout.c_str());
     picture->SetFormatId(ImageFormatPNG);
-    ASSERT_NE(m_form->OpenPictureWindow(picture), nullptr);
+    ASSERT_NE(m_form->Files().OpenPictureWindow(picture), nullptr);
     ASSERT_EQ(m_panel->GetFrames().size(), 1u);
 
     EXPECT_EQ(SaveCommand(Answer(GcMessageDlg::No)), 0);
@@ -388,7 +389,7 @@ TEST_F(SavePictureTest, SaveForWebShowsThePictureBeforeAndAfterCompression)
                 uint32_t((x * 255 / width) << 16 | (y * 255 / height) << 8 | ((x ^ y) & 0x3F) * 4);
     picture->SetFileName((m_dir + "photo.png").c_str());
     picture->SetFormatId(ImageFormatPNG);
-    TPicFrame* frame = m_form->OpenPictureWindow(picture);
+    TPicFrame* frame = m_form->Files().OpenPictureWindow(picture);
     ASSERT_NE(frame, nullptr);
     m_loader->GetEncodeOptions(ImageFormatJPG)->SetInt("Quality", 30);
     int wizards = 0;
@@ -438,7 +439,7 @@ TEST_F(SavePictureTest, SaveForWebShowsThePictureBeforeAndAfterCompression)
         Save(win32::ReadWindowPixels(wizard->GetHandle()), "jpeg-wizard-views");
         wizard->SetModalResult(mrCancel);
     };
-    WhileModals([this] { m_form->JPEGWizardItemClick(nullptr); }, {look});
+    WhileModals([this] { m_form->Files().JPEGWizardItemClick(nullptr); }, {look});
     JpegWizardPreview::SetMaker(nullptr);
     EXPECT_EQ(wizards, 1);
     frame->CloseWindow();
@@ -469,7 +470,7 @@ TEST_F(SavePictureTest, SaveForWebWritesAJpegCopyAndLeavesThePictureAsItWas)
         picture->SetFileName(own.c_str());
         picture->SetFormatId(ImageFormatPNG);
         picture->SetModified(true);
-        TPicFrame* frame = m_form->OpenPictureWindow(picture);
+        TPicFrame* frame = m_form->Files().OpenPictureWindow(picture);
         ASSERT_NE(frame, nullptr);
         const std::string web = m_dir + "web.jpg";
         std::filesystem::remove(web);
@@ -498,7 +499,7 @@ TEST_F(SavePictureTest, SaveForWebWritesAJpegCopyAndLeavesThePictureAsItWas)
         if (c.answer)
             scripts.push_back(Answer(c.answer));
         scripts.push_back(wizardOk);
-        WhileModals([this] { m_form->JPEGWizardItemClick(nullptr); }, scripts);
+        WhileModals([this] { m_form->Files().JPEGWizardItemClick(nullptr); }, scripts);
         win32::SetScriptedAnswers(nullptr);
 
         if (c.answer)

@@ -2,6 +2,7 @@
 #include "SaveScreenshot.h"
 
 #include "GFileName.h"
+#include "GImageLoaderBMP.h"
 #include "LoaderSrv.h"
 #include "Picture.h"
 #include "PixelMemory.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-
-constexpr GImageFormat kFormatBMP = 1;
 
 class SaveScreenshotTest : public ::testing::Test
 {
@@ -86,7 +85,7 @@ TEST_F(SaveScreenshotTest, SuccessiveCapturesCountOnPast999)
     for (const char* expected : {"Screenshot999.bmp", "Screenshot1000.bmp", "Screenshot1001.bmp"})
     {
         BV::Picture picture(GPoint(4, 3));
-        SaveScreenshot(nullptr, &picture, kFormatBMP, GFileName(dir.c_str()), *loader);
+        SaveScreenshot(nullptr, &picture, ImageFormatBMP, GFileName(dir.c_str()), *loader);
         EXPECT_TRUE(Exists(expected)) << expected;
         EXPECT_STREQ(picture.GetFileName().GetData(), (dir + expected).c_str());
     }
@@ -96,7 +95,7 @@ TEST_F(SaveScreenshotTest, SuccessiveCapturesCountOnPast999)
 TEST_F(SaveScreenshotTest, EmptyFolderGetsNumberTwoWithTheFormatsExtension)
 {
     BV::Picture picture(GPoint(4, 3));
-    SaveScreenshot(nullptr, &picture, kFormatBMP, GFileName(dir.c_str()), *loader);
+    SaveScreenshot(nullptr, &picture, ImageFormatBMP, GFileName(dir.c_str()), *loader);
     EXPECT_TRUE(Exists("Screenshot002.bmp"));
     BV::Picture* loaded = nullptr;
     ASSERT_EQ(loader->Load(GFileName((dir + "Screenshot002.bmp").c_str()), loaded, 0, false, false, nullptr),
@@ -108,7 +107,7 @@ TEST_F(SaveScreenshotTest, EmptyFolderGetsNumberTwoWithTheFormatsExtension)
 TEST_F(SaveScreenshotTest, MissingFolderShowsItsErrorAndWritesNothing)
 {
     BV::Picture picture(GPoint(4, 3));
-    SaveScreenshot(nullptr, &picture, kFormatBMP, GFileName((dir + "gone/").c_str()), *loader);
+    SaveScreenshot(nullptr, &picture, ImageFormatBMP, GFileName((dir + "gone/").c_str()), *loader);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Target directory invalid!");
     EXPECT_TRUE(picture.GetFileName().IsEmpty());
@@ -125,7 +124,7 @@ TEST_F(SaveScreenshotTest, FailedSaveShowsItsError)
 
 TEST_F(SaveScreenshotTest, NoPictureDoesNothing)
 {
-    SaveScreenshot(nullptr, nullptr, kFormatBMP, GFileName((dir + "gone/").c_str()), *loader);
+    SaveScreenshot(nullptr, nullptr, ImageFormatBMP, GFileName((dir + "gone/").c_str()), *loader);
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -2,6 +2,7 @@
 // what OK keeps for the next dialog and Cancel does not, the paper colour kept as chosen while
 // only its swatch goes through the monitor gamma, and the untitled numbers New uses up.
 #include "TNewDialog.h"
+#include "FileCommands.h"
 
 #include "CtColorChooser.h"
 #include "GcButton.h"
@@ -221,7 +222,7 @@ TEST_F(TNewDialogTest, NewUsesUpANumberEvenWhenCancelled)
 {
     const auto newCommand = [this](const std::function<void(TNewDialog*)>& script)
     {
-        return WhileModal([this] { m_form->FileNew1Execute(nullptr); },
+        return WhileModal([this] { m_form->Files().FileNew1Execute(nullptr); },
                           [&](TCustomForm* form)
                           {
                               if (TNewDialog* dialog = Dialog(form))
@@ -263,7 +264,7 @@ TEST_F(TNewDialogTest, NewUsesUpANumberEvenWhenCancelled)
 TEST_F(TNewDialogTest, APictureTooLargeForMemoryIsReportedWithoutAWindow)
 {
     // 32000 x 32000 pixels take 4 GB, more than a pixel block may hold.
-    EXPECT_EQ(WhileModal([this] { m_form->FileNew1Execute(nullptr); },
+    EXPECT_EQ(WhileModal([this] { m_form->Files().FileNew1Execute(nullptr); },
                          [&](TCustomForm* form)
                          {
                              TNewDialog* dialog = Dialog(form);

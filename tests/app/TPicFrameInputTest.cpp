@@ -4,6 +4,7 @@
 // the auto-scroll, the current tool's overlays, the layer and view menus and drops on the window.
 #include "TPicFrame.h"
 
+#include "BlockContext.h"
 #include "Brush.h"
 #include "Config.h"
 #include "Core.h"
@@ -13,10 +14,10 @@
 #include "GcPictureFramePanel.h"
 #include "GcStatusBar.h"
 #include "GuiTestSupport.h"
+#include "MainFormFilesFixture.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PictureHost.h"
-#include "PictureView.h"
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
 #include "Png.h"
@@ -157,23 +158,18 @@ BV::Picture* PlainPicture(int width, int height)
     return picture;
 }
 
-class TPicFrameInputTest : public guitest::GuiFixture
+class TPicFrameInputTest : public apptest::MainFormFilesFixture
 {
   protected:
     void SetUp() override
     {
-        GuiFixture::SetUp();
-        testenv::UsePixelMemory();
-        m_savedConfig = g_config;
+        m_formSize = GPoint(900, 700);
+        m_areaSize = GPoint(860, 660);
+        MainFormFilesFixture::SetUp();
+    }
+    void BeforeMainForm() override
+    {
         g_config.monitorGammaOn = false;
-        m_savedPictureHost = g_pictureHost;
-        g_pictureHost.makeView = []
-        { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
-        const std::string skins = testenv::SkinsFolder();
-        ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
-        m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
         m_previousTools = Core::GetToolModeSrv();
         m_tool = new RecordingTool(5, m_log);
         m_pan = new RecordingTool(TPicFrame::kPanTool, m_log);
@@ -181,35 +177,12 @@ class TPicFrameInputTest : public guitest::GuiFixture
         m_tools.AddMode(m_pan);
         m_tools.SwitchMode(5);
         Core::SetToolModeSrv(&m_tools);
-        m_form = std::make_unique<TMainForm>(nullptr);
-        MainForm = m_form.get();
-        ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
-        m_form->Show();
-        Pump();
-        m_form->SetBounds(0, 0, 900, 700);
-        m_panel = new GcPictureFramePanel(nullptr, m_form.get());
-        m_panel->SetParentWindow(m_form.get());
-        m_panel->SetBounds(0, 0, 860, 660);
-        m_panel->SetMaximizedMode(false);
-        m_form->FramePanel = m_panel;
-        Pump();
     }
     void TearDown() override
     {
         win32::SetScriptedAnswers({});
-        while (!m_panel->GetFrames().empty())
-            m_panel->GetFrames().back()->CloseWindow();
-        Pump();
-        m_form->FramePanel = nullptr;
-        delete m_panel;
-        MainForm = nullptr;
-        m_form.reset();
+        MainFormFilesFixture::TearDown();
         Core::SetToolModeSrv(m_previousTools);
-        Core::SetSkinSrv(m_previousSkins);
-        m_skins.reset();
-        g_pictureHost = m_savedPictureHost;
-        g_config = m_savedConfig;
-        GuiFixture::TearDown();
     }
 
     TPicFrame* Open(BV::Picture* picture)
@@ -267,13 +240,7 @@ class TPicFrameInputTest : public guitest::GuiFixture
     RecordingTool* m_tool = nullptr;
     RecordingTool* m_pan = nullptr;
     ToolService* m_previousTools = nullptr;
-    std::unique_ptr<TMainForm> m_form;
-    GcPictureFramePanel* m_panel = nullptr;
     TPicFrame* m_frame = nullptr;
-    Config m_savedConfig;
-    PictureHost m_savedPictureHost;
-    std::unique_ptr<SkinSrv> m_skins;
-    SkinSrv* m_previousSkins = nullptr;
 };
 
 using Log = std::vector<std::string>;
@@ -756,8 +723,6 @@ TEST_F(TPicFrameInputTest, TheObjectMenuFollowsTheSessionsCommandStates)
 
 namespace
 {
-
-constexpr UINT kScript = WM_USER + 43;
 
 // Runs the script once the rename dialog runs modally: the dialog is the active form then.
 class TPicFrameRenameTest : public TPicFrameInputTest

@@ -12,8 +12,8 @@
 #include "GcButton.h"
 #include "GcPictureFramePanel.h"
 #include "GuiTestSupport.h"
-#include "JpegSkinLoader.h"
 #include "Layer.h"
+#include "MainFormFilesFixture.h"
 #include "OverlayObject.h"
 #include "Picture.h"
 #include "PictureHost.h"
@@ -69,54 +69,20 @@ class Box : public OverlayObject
     GRect m_rect;
 };
 
-class TPicFrameTest : public guitest::GuiFixture
+class TPicFrameTest : public apptest::MainFormFilesFixture
 {
   protected:
     void SetUp() override
     {
-        GuiFixture::SetUp();
-        testenv::UsePixelMemory();
-        m_savedConfig = g_config;
-        g_config.monitorGammaOn = false;
-        m_savedPictureHost = g_pictureHost;
-        g_pictureHost.makeView = []
-        { return PictureViewPtr(new PictureView(), [](PictureView* view) { delete view; }); };
-        const std::string skins = testenv::SkinsFolder();
-        ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
-        // The skins' images, so that the window's frame and buttons look as in the program.
-        m_loader = std::make_unique<JpegSkinLoader>();
-        m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
-        m_form = std::make_unique<TMainForm>(nullptr);
-        MainForm = m_form.get();
-        ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
-        m_form->Show();
-        Pump();
-        m_form->SetBounds(0, 0, 900, 700);
-        m_panel = new GcPictureFramePanel(nullptr, m_form.get());
-        m_panel->SetParentWindow(m_form.get());
-        m_panel->SetBounds(0, 0, 860, 660);
-        m_panel->SetMaximizedMode(false);
-        m_form->FramePanel = m_panel;
-        Pump();
+        m_formSize = GPoint(900, 700);
+        m_areaSize = GPoint(860, 660);
+        MainFormFilesFixture::SetUp();
     }
+    void BeforeMainForm() override { g_config.monitorGammaOn = false; }
     void TearDown() override
     {
-        while (!m_panel->GetFrames().empty())
-            m_panel->GetFrames().back()->CloseWindow();
-        Pump();
-        m_form->FramePanel = nullptr;
-        delete m_panel;
-        MainForm = nullptr;
-        m_form.reset();
-        Core::SetSkinSrv(m_previousSkins);
-        m_skins.reset();
-        m_loader.reset();
-        g_pictureHost = m_savedPictureHost;
-        g_config = m_savedConfig;
+        MainFormFilesFixture::TearDown();
         TPicFrame::SetHighQualityRendering(false);
-        GuiFixture::TearDown();
     }
 
     // A restored window of 500 x 400 at the area's corner, shown and active.
@@ -165,14 +131,6 @@ class TPicFrameTest : public guitest::GuiFixture
         if (const char* keep = std::getenv("BROVISTA_SHOTS_DIR"))
             display::SavePng(shot.shot, std::string(keep) + "/" + name, display::PngAlpha::Opaque);
     }
-
-    std::unique_ptr<TMainForm> m_form;
-    GcPictureFramePanel* m_panel = nullptr;
-    Config m_savedConfig;
-    PictureHost m_savedPictureHost;
-    std::unique_ptr<JpegSkinLoader> m_loader;
-    std::unique_ptr<SkinSrv> m_skins;
-    SkinSrv* m_previousSkins = nullptr;
 };
 
 TEST_F(TPicFrameTest, CaptionHasNameModifiedMarkSizeAndZoom)
@@ -197,6 +155,30 @@ TEST_F(TPicFrameTest, CaptionHasNameModifiedMarkSizeAndZoom)
         frame->SetZoom(c.zoom, false);
         EXPECT_EQ(std::string(frame->GetCaption().GetData()), c.expected) << c.zoom;
     }
+}
+
+// Every window owns the view it renders through: two windows never share a back buffer, and a
+// window's back buffer holds its own picture at the size of its drawing area.
+TEST_F(TPicFrameTest, EachWindowRendersThroughAViewOfItsOwn)
+{
+    TPicFrame* first = Open(PatternPicture(80, 60));
+    TPicFrame* second = Open(PatternPicture(30, 20));
+    ASSERT_NE(first->GetView(), nullptr);
+    ASSERT_NE(second->GetView(), nullptr);
+    EXPECT_NE(first->GetView(), second->GetView());
+    const PixMapARGB32* back = first->GetView()->GetBackBuffer();
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back, second->GetView()->GetBackBuffer());
+    EXPECT_EQ(back->GetSize(), GPoint(first->GetSkinClientWidth(), first->GetSkinClientHeight()));
+    first->Update();
+    Pump();
+    // The picture's corner at zoom 1, centred in the drawing area.
+    const GPoint corner = first->PictureRectToWindow(GRect(0, 0, 1, 1), false).GetTopLeft();
+    EXPECT_EQ(back->GetPixelPtr(corner.x + 7, corner.y + 5)[0] & 0xFFFFFFu, PatternAt(7, 5));
+
+    // A window without a picture has nothing to render.
+    TPicFrame empty(nullptr, nullptr);
+    EXPECT_EQ(empty.GetView(), nullptr);
 }
 
 TEST_F(TPicFrameTest, ZoomIsClampedListenersHearAndTheCentreStaysInTheMiddle)

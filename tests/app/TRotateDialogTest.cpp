@@ -2,6 +2,7 @@
 // computation), the dial and the edit in step, the dialog's smallest size, and the command that
 // rotates only by an angle other than 0.
 #include "TRotateDialog.h"
+#include "PictureMenuCommands.h"
 
 #include "Config.h"
 #include "GcNumEdit.h"
@@ -71,7 +72,7 @@ class TRotateDialogTest : public apptest::ObjectDialogsFixture
     // Runs the rotate command; the script gets the dialog once it shows.
     void RunRotate(const std::function<void(TRotateDialog*)>& script)
     {
-        WhileModal([this] { m_form->PicRotateItemClick(nullptr); },
+        WhileModal([this] { m_form->PictureMenu().PicRotateItemClick(nullptr); },
                    [&](TCustomForm* form)
                    {
                        auto* dialog = dynamic_cast<TRotateDialog*>(form);

@@ -1,6 +1,7 @@
 // The shadow dialog: its first values, the direction edit and dial in step, previews that leave
 // no trace, and OK adding the shadow the dialog shows as one undoable step below the object.
 #include "TShadowDialog.h"
+#include "PictureMenuCommands.h"
 
 #include "GcNumEdit.h"
 #include "ObjectDialogsFixture.h"
@@ -27,7 +28,7 @@ class TShadowDialogTest : public apptest::ObjectDialogsFixture
     // Runs the shadow command; the script gets the dialog once it shows.
     void RunShadow(const std::function<void(TShadowDialog*)>& script)
     {
-        EXPECT_EQ(WhileModal([this] { m_form->ObjShadowItemClick(nullptr); },
+        EXPECT_EQ(WhileModal([this] { m_form->PictureMenu().ObjShadowItemClick(nullptr); },
                              [&](TCustomForm* form)
                              {
                                  auto* dialog = dynamic_cast<TShadowDialog*>(form);
@@ -144,7 +145,8 @@ TEST_F(TShadowDialogTest, OkWithoutPreviewAddsAShadowAndCancelAfterPreviewLeaves
 TEST_F(TShadowDialogTest, NoDialogWithoutACurrentObject)
 {
     ASSERT_TRUE(m_picture->SetCurrentLayer(0));
-    EXPECT_EQ(WhileModal([this] { m_form->ObjShadowItemClick(nullptr); }, [](TCustomForm*) {}), 0);
+    EXPECT_EQ(WhileModal([this] { m_form->PictureMenu().ObjShadowItemClick(nullptr); }, [](TCustomForm*) {}),
+              0);
     EXPECT_EQ(m_picture->GetLayerCount(), 2);
 }
 

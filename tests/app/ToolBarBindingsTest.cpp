@@ -6,7 +6,9 @@
 #include "GcForm.h"
 #include "GcIconPopupButton.h"
 #include "GcItemPopupButtonPanel.h"
+#include "PanelCommands.h"
 #include "TForm.h"
+#include "ToolBarCommands.h"
 #include "UnbuiltCommands.h"
 
 #include <gtest/gtest.h>
@@ -25,15 +27,15 @@ TEST_F(ToolBarBindingsTest, TheObjectManagerButtonTogglesThePanelAsItsMenuItemDo
     TMainForm& form = MakeForm(10, 10, 800, 560);
     form.Show();
     Pump();
-    ASSERT_NE(form.LayerWinButton, nullptr);
+    ASSERT_NE(form.ToolBars().LayerWinButton, nullptr);
     ASSERT_FALSE(form.ObjectManagerPanel->IsVisible());
     for (const bool expected : {true, false, true})
     {
-        form.LayerWinButton->HandleShortCut(0);
+        form.ToolBars().LayerWinButton->HandleShortCut(0);
         EXPECT_EQ(form.ObjectManagerPanel->IsVisible(), expected);
         EXPECT_EQ(Default()->GetControlVisible(38), expected);
     }
-    EXPECT_FALSE(form.AutoShowObjectManager) << "hidden by the user once";
+    EXPECT_FALSE(form.Panels().AutoShowObjectManager) << "hidden by the user once";
 }
 
 TEST_F(ToolBarBindingsTest, TheFileBrowserEntryTogglesThePictureBrowserWindow)
@@ -43,7 +45,7 @@ TEST_F(ToolBarBindingsTest, TheFileBrowserEntryTogglesThePictureBrowserWindow)
     TMainForm& form = MakeForm(10, 10, 800, 560);
     form.Show();
     Pump();
-    GcIconPopupButton* open = form.OpenButton;
+    GcIconPopupButton* open = form.ToolBars().OpenButton;
     ASSERT_NE(open, nullptr);
     ASSERT_EQ(std::string(open->GetItems().at(1).iconName.GetData()), "IconFileBrowser");
     const auto choose = [open]

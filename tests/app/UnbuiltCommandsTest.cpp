@@ -1,6 +1,8 @@
 // The commands still to come show disabled in the real window, whatever the sessions allow: no
 // menu item, tool-bar button or popup item of the main window is offered without a command
 // behind it. The help topics item and F1 open the help on its start page.
+#include "CommandStates.h"
+#include "FileCommands.h"
 #include "MainFormFixture.h"
 
 #include "CtColorChooser.h"
@@ -11,6 +13,7 @@
 #include "GcToolPopupButton.h"
 #include "TMenuItem.h"
 #include "TPicFrame.h"
+#include "ToolBarCommands.h"
 #include "UnbuiltCommands.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +52,10 @@ class UnbuiltCommandsTest : public mainformtest::MainFormFixture
     std::vector<GcIconPopupButton*> IconPopupButtons() const
     {
         TMainForm& f = *m_form;
-        return {f.NewButton,  f.OpenButton,     f.SaveButton, f.PrintButton,    f.UndoButton,
-                f.RedoButton, f.OneClickButton, f.FxButton,   f.ProjectsButton, f.ServicesButton};
+        return {f.ToolBars().NewButton,      f.ToolBars().OpenButton, f.ToolBars().SaveButton,
+                f.ToolBars().PrintButton,    f.ToolBars().UndoButton, f.ToolBars().RedoButton,
+                f.ToolBars().OneClickButton, f.ToolBars().FxButton,   f.ToolBars().ProjectsButton,
+                f.ToolBars().ServicesButton};
     }
 
     // Opens every top-level menu, as the user does before choosing.
@@ -102,9 +107,9 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         SCOPED_TRACE(picture ? "with a picture" : "without a picture");
         if (picture)
         {
-            ASSERT_NE(form.OpenPictureWindow(new BV::Picture(GPoint(40, 30))), nullptr);
+            ASSERT_NE(form.Files().OpenPictureWindow(new BV::Picture(GPoint(40, 30))), nullptr);
         }
-        form.UpdateCommandStates(form.GetActiveFrame(), false);
+        form.States().UpdateCommandStates(form.GetActiveFrame(), false);
         OpenEveryMenu();
         int enabled = 0;
         for (TMenuItem* item : ReachableItems())
@@ -122,7 +127,7 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
             {
                 EXPECT_FALSE(item->GetEnabled());
             }
-            if (!leaf && !TMainForm::IsMenuItemBuilt(item))
+            if (!leaf && !CommandStates::IsMenuItemBuilt(item))
             {
                 EXPECT_FALSE(item->GetEnabled()) << "a submenu of commands still to come";
             }
@@ -141,8 +146,8 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
 TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
 {
     TMainForm& form = MakeForm(10, 10, 800, 560);
-    ASSERT_NE(form.OpenPictureWindow(new BV::Picture(GPoint(40, 30))), nullptr);
-    form.UpdateCommandStates(form.GetActiveFrame(), false);
+    ASSERT_NE(form.Files().OpenPictureWindow(new BV::Picture(GPoint(40, 30))), nullptr);
+    form.States().UpdateCommandStates(form.GetActiveFrame(), false);
 
     for (GcIconPopupButton* button : IconPopupButtons())
     {
@@ -155,19 +160,20 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
             anyItem = anyItem || item.enabled;
         }
         // A button whose items all wait, and that has no click of its own, is disabled.
-        if (!button->GetItems().empty() && !anyItem && button != form.FxButton)
+        if (!button->GetItems().empty() && !anyItem && button != form.ToolBars().FxButton)
         {
             EXPECT_FALSE(button->IsEnabled()) << button->GetPeer()->GetHint().c_str();
         }
     }
-    for (GcComponent* control :
-         {static_cast<GcComponent*>(form.PrintButton), static_cast<GcComponent*>(form.ProjectsButton),
-          static_cast<GcComponent*>(form.ServicesButton), static_cast<GcComponent*>(form.TaskAssistantButton),
-          static_cast<GcComponent*>(form.UniBrowserButton)})
+    for (GcComponent* control : {static_cast<GcComponent*>(form.ToolBars().PrintButton),
+                                 static_cast<GcComponent*>(form.ToolBars().ProjectsButton),
+                                 static_cast<GcComponent*>(form.ToolBars().ServicesButton),
+                                 static_cast<GcComponent*>(form.ToolBars().TaskAssistantButton),
+                                 static_cast<GcComponent*>(form.ToolBars().UniBrowserButton)})
         EXPECT_FALSE(control->IsEnabled());
-    EXPECT_TRUE(form.NewButton->IsEnabled());
-    EXPECT_TRUE(form.LayerWinButton->IsEnabled());
-    EXPECT_TRUE(form.ColorChooser->IsEnabled());
+    EXPECT_TRUE(form.ToolBars().NewButton->IsEnabled());
+    EXPECT_TRUE(form.ToolBars().LayerWinButton->IsEnabled());
+    EXPECT_TRUE(form.ToolBars().ColorChooser->IsEnabled());
 
     // Each tool button is enabled exactly when a tool of it is built.
     const struct
@@ -175,23 +181,23 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
         GcButton* button;
         std::vector<int> tools;
     } tools[] = {
-        {form.MoverButton, {1}},
-        {form.ZoomToolButton, {3}},
-        {form.SelectionButton, {4, 5, 6, 7, 8}},
-        {form.MagicWandButton, {9}},
-        {form.CropButton, {10}},
-        {form.HorizonButton, {16}},
-        {form.TextButton, {11}},
-        {form.RedEyesButton, {101}},
-        {form.SmoothButton, {102, 103}},
-        {form.LightenButton, {105, 106, 107}},
-        {form.CloneButton, {104}},
-        {form.FloodFillButton, {100}},
-        {form.GradientButton, {12}},
-        {form.PaintButton, {13, 14}},
-        {form.PipetteButton, {15}},
+        {form.ToolBars().MoverButton, {1}},
+        {form.ToolBars().ZoomToolButton, {3}},
+        {form.ToolBars().SelectionButton, {4, 5, 6, 7, 8}},
+        {form.ToolBars().MagicWandButton, {9}},
+        {form.ToolBars().CropButton, {10}},
+        {form.ToolBars().HorizonButton, {16}},
+        {form.ToolBars().TextButton, {11}},
+        {form.ToolBars().RedEyesButton, {101}},
+        {form.ToolBars().SmoothButton, {102, 103}},
+        {form.ToolBars().LightenButton, {105, 106, 107}},
+        {form.ToolBars().CloneButton, {104}},
+        {form.ToolBars().FloodFillButton, {100}},
+        {form.ToolBars().GradientButton, {12}},
+        {form.ToolBars().PaintButton, {13, 14}},
+        {form.ToolBars().PipetteButton, {15}},
     };
-    ASSERT_EQ(std::size(tools), form.ToolButtonGroup->GetMembers().size());
+    ASSERT_EQ(std::size(tools), form.ToolBars().ToolButtonGroup->GetMembers().size());
     for (const auto& t : tools)
     {
         bool built = false;
@@ -204,13 +210,13 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
     // item works and whose warp item waits.
     form.Show();
     Pump();
-    form.FxButton->HandleShortCut(0);
+    form.ToolBars().FxButton->HandleShortCut(0);
     Pump();
-    ASSERT_NE(form.FxButton->GetPanel(), nullptr);
-    EXPECT_TRUE(form.FxButton->GetPanel()->IsVisible());
-    EXPECT_FALSE(form.FxButton->GetItems()[0].enabled);
-    EXPECT_TRUE(form.FxButton->GetItems()[1].enabled);
-    form.FxButton->GetPanel()->Hide();
+    ASSERT_NE(form.ToolBars().FxButton->GetPanel(), nullptr);
+    EXPECT_TRUE(form.ToolBars().FxButton->GetPanel()->IsVisible());
+    EXPECT_FALSE(form.ToolBars().FxButton->GetItems()[0].enabled);
+    EXPECT_TRUE(form.ToolBars().FxButton->GetItems()[1].enabled);
+    form.ToolBars().FxButton->GetPanel()->Hide();
 }
 
 TEST_F(UnbuiltCommandsTest, HelpTopicsAndF1OpenTheHelpOnItsStartPage)

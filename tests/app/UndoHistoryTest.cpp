@@ -1,5 +1,7 @@
 // The undo and redo buttons' history lists: the newest ten actions of the active picture, newest
 // first; a chosen entry takes that many steps, fewer when the history runs out first.
+#include "EditCommands.h"
+#include "FileCommands.h"
 #include "MainFormFixture.h"
 
 #include "GcIconPopupButton.h"
@@ -7,6 +9,7 @@
 #include "PictureAction.h"
 #include "PixelMemory.h"
 #include "TPicFrame.h"
+#include "ToolBarCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +55,7 @@ class UndoHistoryTest : public mainformtest::MainFormFixture
     }
     void TearDown() override
     {
-        for (GcIconPopupButton* button : {m_form->UndoButton, m_form->RedoButton})
+        for (GcIconPopupButton* button : {m_form->ToolBars().UndoButton, m_form->ToolBars().RedoButton})
             if (button && button->GetPanel())
                 button->GetPanel()->Hide();
         if (m_form->FramePanel)
@@ -64,7 +67,7 @@ class UndoHistoryTest : public mainformtest::MainFormFixture
     // A picture in a window of its own, active, with the named steps done.
     BV::Picture* OpenPictureWithSteps(const std::string& prefix, int count)
     {
-        TPicFrame* frame = m_form->OpenPictureWindow(new BV::Picture(GPoint(16, 12)));
+        TPicFrame* frame = m_form->Files().OpenPictureWindow(new BV::Picture(GPoint(16, 12)));
         EXPECT_NE(frame, nullptr);
         if (!frame)
             return nullptr;
@@ -98,27 +101,28 @@ TEST_F(UndoHistoryTest, FourteenActionsListTheTenNewestAndTheThirdUndoesThree)
 {
     BV::Picture* picture = OpenPictureWithSteps("Step ", 14);
     ASSERT_NE(picture, nullptr);
-    m_form->UndoButton->OpenPanel();
-    EXPECT_EQ(Entries(m_form->UndoButton),
+    m_form->ToolBars().UndoButton->OpenPanel();
+    EXPECT_EQ(Entries(m_form->ToolBars().UndoButton),
               (std::vector<std::string>{"Step 14", "Step 13", "Step 12", "Step 11", "Step 10", "Step 9",
                                         "Step 8", "Step 7", "Step 6", "Step 5"}));
-    m_form->UndoButton->GetPanel()->ItemSelected(2);
-    m_form->UndoButton->GetPanel()->Hide();
+    m_form->ToolBars().UndoButton->GetPanel()->ItemSelected(2);
+    m_form->ToolBars().UndoButton->GetPanel()->Hide();
     EXPECT_EQ(Str(picture->GetUndoName()), "Step 11");
 
-    m_form->RedoButton->OpenPanel();
-    EXPECT_EQ(Entries(m_form->RedoButton), (std::vector<std::string>{"Step 12", "Step 13", "Step 14"}));
-    m_form->RedoButton->GetPanel()->ItemSelected(1);
-    m_form->RedoButton->GetPanel()->Hide();
+    m_form->ToolBars().RedoButton->OpenPanel();
+    EXPECT_EQ(Entries(m_form->ToolBars().RedoButton),
+              (std::vector<std::string>{"Step 12", "Step 13", "Step 14"}));
+    m_form->ToolBars().RedoButton->GetPanel()->ItemSelected(1);
+    m_form->ToolBars().RedoButton->GetPanel()->Hide();
     EXPECT_EQ(Str(picture->GetUndoName()), "Step 13");
     EXPECT_EQ(Str(picture->GetRedoName()), "Step 14");
 
     // The newest entry takes exactly one step, as the button's click does.
-    Choose(m_form->UndoButton, 0);
+    Choose(m_form->ToolBars().UndoButton, 0);
     EXPECT_EQ(Str(picture->GetUndoName()), "Step 12");
-    m_form->UndoItemClick(nullptr);
+    m_form->Edit().UndoItemClick(nullptr);
     EXPECT_EQ(Str(picture->GetUndoName()), "Step 11");
-    m_form->RedoItemClick(nullptr);
+    m_form->Edit().RedoItemClick(nullptr);
     EXPECT_EQ(Str(picture->GetUndoName()), "Step 12");
 }
 
@@ -126,20 +130,20 @@ TEST_F(UndoHistoryTest, AnEntryChosenAfterTheListBecameShorterStopsWhereTheHisto
 {
     BV::Picture* first = OpenPictureWithSteps("A", 12);
     ASSERT_NE(first, nullptr);
-    m_form->UndoButton->OpenPanel();
-    ASSERT_EQ(m_form->UndoButton->GetItems().size(), 10u);
+    m_form->ToolBars().UndoButton->OpenPanel();
+    ASSERT_EQ(m_form->ToolBars().UndoButton->GetItems().size(), 10u);
 
     // Another picture with two steps becomes active while the first one's list is open.
     BV::Picture* second = OpenPictureWithSteps("B", 2);
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(m_form->GetActivePicture(), second);
-    m_form->UndoButton->GetPanel()->ItemSelected(6);
-    m_form->UndoButton->GetPanel()->Hide();
+    m_form->ToolBars().UndoButton->GetPanel()->ItemSelected(6);
+    m_form->ToolBars().UndoButton->GetPanel()->Hide();
     EXPECT_FALSE(second->CanUndo()) << "both steps undone, then the run stopped";
     EXPECT_EQ(Str(second->GetRedoName()), "B1");
     EXPECT_EQ(Str(first->GetUndoName()), "A12") << "the other picture is left alone";
 
-    Choose(m_form->RedoButton, 1);
+    Choose(m_form->ToolBars().RedoButton, 1);
     EXPECT_EQ(Str(second->GetUndoName()), "B2");
     EXPECT_FALSE(second->CanRedo());
 }
@@ -148,19 +152,19 @@ TEST_F(UndoHistoryTest, WithoutAPictureTheListIsNotRebuilt)
 {
     BV::Picture* picture = OpenPictureWithSteps("Step ", 3);
     ASSERT_NE(picture, nullptr);
-    m_form->UndoButton->OpenPanel();
-    m_form->UndoButton->GetPanel()->Hide();
-    const std::vector<std::string> before = Entries(m_form->UndoButton);
+    m_form->ToolBars().UndoButton->OpenPanel();
+    m_form->ToolBars().UndoButton->GetPanel()->Hide();
+    const std::vector<std::string> before = Entries(m_form->ToolBars().UndoButton);
     ASSERT_EQ(before, (std::vector<std::string>{"Step 3", "Step 2", "Step 1"}));
 
     m_form->SetActivePicture(nullptr);
-    m_form->FillUndoHistory(m_form->UndoButton);
-    m_form->FillRedoHistory(m_form->RedoButton);
-    EXPECT_EQ(Entries(m_form->UndoButton), before);
+    m_form->Edit().FillUndoHistory(m_form->ToolBars().UndoButton);
+    m_form->Edit().FillRedoHistory(m_form->ToolBars().RedoButton);
+    EXPECT_EQ(Entries(m_form->ToolBars().UndoButton), before);
     // Its entries take no step without a picture.
-    m_form->UndoButton->OpenPanel();
-    m_form->UndoButton->GetPanel()->ItemSelected(1);
-    m_form->UndoButton->GetPanel()->Hide();
+    m_form->ToolBars().UndoButton->OpenPanel();
+    m_form->ToolBars().UndoButton->GetPanel()->ItemSelected(1);
+    m_form->ToolBars().UndoButton->GetPanel()->Hide();
     EXPECT_EQ(Str(picture->GetUndoName()), "Step 3");
 }
 

@@ -1,6 +1,9 @@
 // The Windows menu of the main window: the list of picture windows with the active one checked,
 // choosing one activating it, and the items that show and hide the tool bars and panels, their
 // check marks and the choice kept in the default session; the menu's look with two pictures open.
+#include "CommandStates.h"
+#include "FileCommands.h"
+#include "PanelCommands.h"
 #include "TMainForm.h"
 
 #include "Config.h"
@@ -27,8 +30,10 @@
 #include "TMenuItem.h"
 #include "TPicFrame.h"
 #include "TestEnv.h"
+#include "ToolBarCommands.h"
 #include "ToolParamsTb.h"
 #include "UnbuiltCommands.h"
+#include "WindowsMenu.h"
 #include "scripted.h"
 
 #include <filesystem>
@@ -114,7 +119,7 @@ class WindowsMenuTest : public guitest::GuiFixture
     }
     bool Checked(const char* name) const
     {
-        m_form->UpdateWindowsMenu();
+        m_form->Windows().UpdateWindowsMenu();
         TMenuItem* item = Find(name);
         return item && item->GetChecked();
     }
@@ -122,7 +127,7 @@ class WindowsMenuTest : public guitest::GuiFixture
     {
         auto* picture = new BV::Picture(GPoint(width, height));
         picture->SetFileName(name);
-        TPicFrame* frame = m_form->OpenPictureWindow(picture);
+        TPicFrame* frame = m_form->Files().OpenPictureWindow(picture);
         EXPECT_NE(frame, nullptr) << name;
         Pump();
         return frame;
@@ -135,7 +140,7 @@ class WindowsMenuTest : public guitest::GuiFixture
     };
     std::vector<ListEntry> PictureList() const
     {
-        m_form->UpdateWindowsMenu();
+        m_form->Windows().UpdateWindowsMenu();
         std::vector<ListEntry> entries;
         TMenuItem* list = Find("PicWinsMI");
         for (int i = 0; list && i < list->GetCount(); ++i)
@@ -218,12 +223,12 @@ TEST_F(WindowsMenuTest, EveryToggleFlipsItsBarOrPanelAndKeepsTheChoiceInTheDefau
         BV::ControlID id;
     };
     const Case cases[] = {
-        {"StandardToolBarMI", m_form->StandardToolBar, 30},
-        {"ZoomToolBarMI", m_form->ZoomToolBar, 31},
-        {"PanelsToolBarMI", m_form->PanelsToolBar, 32},
-        {"OneClickToolBarMI", m_form->OneClickToolBar, 33},
-        {"EffectsToolBarMI", m_form->EffectsToolBar, 34},
-        {"ToolsToolBarMI", m_form->ToolsToolBar, 35},
+        {"StandardToolBarMI", m_form->ToolBars().StandardToolBar, 30},
+        {"ZoomToolBarMI", m_form->ToolBars().ZoomToolBar, 31},
+        {"PanelsToolBarMI", m_form->ToolBars().PanelsToolBar, 32},
+        {"OneClickToolBarMI", m_form->ToolBars().OneClickToolBar, 33},
+        {"EffectsToolBarMI", m_form->ToolBars().EffectsToolBar, 34},
+        {"ToolsToolBarMI", m_form->ToolBars().ToolsToolBar, 35},
         {"ObjectManagerTwMI", m_form->ObjectManagerPanel, 38},
         {"StatusBarMI", m_form->StatusBar, 41},
     };
@@ -239,15 +244,15 @@ TEST_F(WindowsMenuTest, EveryToggleFlipsItsBarOrPanelAndKeepsTheChoiceInTheDefau
             EXPECT_EQ(Session()->GetControlVisibilityMap().count(c.id), 1u);
             EXPECT_EQ(Session()->GetControlVisible(c.id), expected);
             // The sessions agree with the click: the next refresh leaves the control as it is.
-            m_form->UpdateCommandStates(nullptr, false);
+            m_form->States().UpdateCommandStates(nullptr, false);
             EXPECT_EQ(c.control->IsVisible(), expected);
         }
     }
     // The others are untouched by one toggle.
     Find("ZoomToolBarMI")->Click();
-    EXPECT_FALSE(m_form->ZoomToolBar->IsVisible());
-    EXPECT_TRUE(m_form->StandardToolBar->IsVisible());
-    EXPECT_TRUE(m_form->ToolsToolBar->IsVisible());
+    EXPECT_FALSE(m_form->ToolBars().ZoomToolBar->IsVisible());
+    EXPECT_TRUE(m_form->ToolBars().StandardToolBar->IsVisible());
+    EXPECT_TRUE(m_form->ToolBars().ToolsToolBar->IsVisible());
     EXPECT_TRUE(Session()->GetControlVisible(30));
 }
 
@@ -268,23 +273,23 @@ TEST_F(WindowsMenuTest, AHiddenBarGivesItsRoomToThePictureArea)
 
 TEST_F(WindowsMenuTest, HidingTheObjectManagerStopsItShowingByItself)
 {
-    EXPECT_TRUE(m_form->AutoShowObjectManager);
+    EXPECT_TRUE(m_form->Panels().AutoShowObjectManager);
     Find("ObjectManagerTwMI")->Click();
     EXPECT_TRUE(m_form->ObjectManagerPanel->IsVisible());
-    EXPECT_TRUE(m_form->AutoShowObjectManager) << "showing it keeps the automatic showing";
+    EXPECT_TRUE(m_form->Panels().AutoShowObjectManager) << "showing it keeps the automatic showing";
     Find("ObjectManagerTwMI")->Click();
     EXPECT_FALSE(m_form->ObjectManagerPanel->IsVisible());
-    EXPECT_FALSE(m_form->AutoShowObjectManager);
+    EXPECT_FALSE(m_form->Panels().AutoShowObjectManager);
     Find("ObjectManagerTwMI")->Click();
     EXPECT_TRUE(m_form->ObjectManagerPanel->IsVisible());
-    EXPECT_FALSE(m_form->AutoShowObjectManager) << "for the rest of the run";
+    EXPECT_FALSE(m_form->Panels().AutoShowObjectManager) << "for the rest of the run";
 }
 
 TEST_F(WindowsMenuTest, ThePictureBrowserWindowTogglesOnlyWhenThereIsOne)
 {
     // The handlers as they work once their commands are built.
     UnbuiltCommands::AllBuiltScope built;
-    m_form->WindowsMIClick(nullptr);
+    m_form->States().WindowsMIClick(nullptr);
     // None yet: the item does nothing and shows no check mark.
     Find("BrowserItem")->Click();
     EXPECT_FALSE(Checked("BrowserItem"));
@@ -332,7 +337,7 @@ TEST_F(WindowsMenuTest, ThePictureListFollowsTheOpenWindowsWithTheActiveOneCheck
     ASSERT_EQ(list->GetItem(1)->GetTag(), reinterpret_cast<intptr_t>(static_cast<SkinForm*>(tom)));
     TMenuItem stale(nullptr);
     stale.SetTag(list->GetItem(1)->GetTag());
-    stale.OnClick = [this](TObject* sender) { m_form->PicWinsItemClick(sender); };
+    stale.OnClick = [this](TObject* sender) { m_form->Windows().PicWinsItemClick(sender); };
     tom->CloseWindow();
     Pump();
     ASSERT_EQ(m_form->FramePanel->GetFrameCount(), 2);
@@ -340,7 +345,7 @@ TEST_F(WindowsMenuTest, ThePictureListFollowsTheOpenWindowsWithTheActiveOneCheck
     stale.Click();
     EXPECT_EQ(m_form->FramePanel->GetActiveFrame(), active);
     TMenuItem empty(nullptr);
-    empty.OnClick = [this](TObject* sender) { m_form->PicWinsItemClick(sender); };
+    empty.OnClick = [this](TObject* sender) { m_form->Windows().PicWinsItemClick(sender); };
     empty.Click();
     EXPECT_EQ(m_form->FramePanel->GetActiveFrame(), active);
     EXPECT_EQ(PictureList().size(), 2u);
@@ -373,7 +378,7 @@ TEST_F(WindowsMenuTest, ChosenFromTheMenuBarTheItemsDoTheirWork)
         GcComponent* control;
     };
     for (const Case& c :
-         {Case{"StatusBarMI", m_form->StatusBar}, Case{"ToolsToolBarMI", m_form->ToolsToolBar},
+         {Case{"StatusBarMI", m_form->StatusBar}, Case{"ToolsToolBarMI", m_form->ToolBars().ToolsToolBar},
           Case{"ObjectManagerTwMI", m_form->ObjectManagerPanel}})
     {
         SCOPED_TRACE(c.item);
@@ -390,7 +395,7 @@ TEST_F(WindowsMenuTest, TheMenuWithTwoPictureWindows)
     TPicFrame* beach = Open("/photos/beach.jpg", 160, 120);
     Open("/photos/harbour.png", 120, 160);
     m_form->FramePanel->SetActiveFrame(beach);
-    m_form->UpdateWindowsMenu();
+    m_form->Windows().UpdateWindowsMenu();
     Pump();
 
     RECT form{};

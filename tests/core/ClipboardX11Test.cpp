@@ -1,7 +1,6 @@
 // The clipboard of layers between two running copies on an X server: one copies a deformed
 // object, the other, a second process of this test program, pastes it through the CLIPBOARD
 // selection and reports what it got.
-#include "../platform/display/XvfbServer.h"
 #include "Clipboard.h"
 #include "Object.h"
 #include "OracleTools.h"
@@ -9,6 +8,7 @@
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
+#include "XvfbFixture.h"
 
 #include "X11.h"
 #include "windows.h"
@@ -89,14 +89,15 @@ std::string Describe(const BV::Layer& layer, const GString& file, const GPoint& 
 
 } // namespace
 
-TEST(ClipboardX11, ALayerCopiedInOneProcessPastesInAnother)
+// On the test program's shared Xvfb.
+class ClipboardX11 : public testenv::XvfbFixture
 {
-    REQUIRE_TOOLS("Xvfb");
-    testenv::XvfbServer server;
-    if (!server.Running())
-        ORACLE_UNAVAILABLE("Xvfb did not come up");
+};
+
+TEST_F(ClipboardX11, ALayerCopiedInOneProcessPastesInAnother)
+{
     testenv::UsePixelMemory();
-    auto driver = display::X11::Open(server.Name().c_str());
+    auto driver = display::X11::Open(DisplayName().c_str());
     ASSERT_NE(driver, nullptr);
     display::X11* ours = driver.get();
     display::SetDriver(std::move(driver));
@@ -126,7 +127,7 @@ TEST(ClipboardX11, ALayerCopiedInOneProcessPastesInAnother)
 
         Pump answering(*ours);
         testenv::PeerProcess peer("ClipboardX11Peer.PastesWhatTheOtherCopied", kRoleVar, "paste",
-                                  {{kDisplayVar, server.Name()}});
+                                  {{kDisplayVar, DisplayName()}});
         ASSERT_TRUE(peer.Started());
         EXPECT_EQ(peer.Expect("pasted", 60000), expected);
     }

@@ -326,6 +326,33 @@ TEST_F(GifFiles, CutFilesFailAndAreNeverReadAsPictures)
     }
 }
 
+TEST_F(GifFiles, APictureWhoseDataEndsTooSoonIsRefusedWhenDecodedOrPreviewed)
+{
+    // Two colours, 10 x 10, and image data of only a clear code and the end code.
+    const unsigned char bytes[] = {'G', 'I', 'F', '8', '9', 'a', 10, 0,  10, 0,  0x80, 0, 0, 0, 0,    0, 255,
+                                   255, 255, ',', 0,   0,   0,   0,  10, 0,  10, 0,    0, 2, 1, 0x2C, 0, ';'};
+    const std::string path = m_dir + "short.gif";
+    ASSERT_TRUE(testenv::WriteFile(path, std::string(reinterpret_cast<const char*>(bytes), sizeof bytes)));
+    GImageLoaderPool pool;
+    {
+        std::unique_ptr<GImage> image(pool.NewImage());
+        ASSERT_EQ(image->ReadHeader(path.c_str(), nullptr), LoaderOk);
+        std::vector<unsigned char> pixels(10 * 10 * 4, 0);
+        image->GetLayerDescs()[0].bitsPerPixel = 32;
+        image->GetLayerDescs()[0].pixels = pixels.data();
+        EXPECT_EQ(image->Decode(path.c_str()), LoaderWrongFormat);
+        EXPECT_FALSE(image->GetLoader()->GetLastError().IsEmpty());
+    }
+    {
+        std::vector<unsigned char> box(16 * 16 * 4, 0);
+        GPreviewRequest request;
+        request.maxWidth = request.maxHeight = 16;
+        request.pixels = box.data();
+        std::unique_ptr<GImage> image(pool.NewImage());
+        EXPECT_EQ(image->ReadHeader(path.c_str(), &request), LoaderWrongFormat);
+    }
+}
+
 TEST_F(GifFiles, UnknownExtensionIsRecognisedByItsSignature)
 {
     const std::string path = m_dir + "picture.data";

@@ -7,11 +7,15 @@
 #include "GPreviewRequest.h"
 #include "GProgressListener.h"
 #include "OracleTools.h"
+#include "ScopedEnv.h"
 #include "TestEnv.h"
+#include "TiffLibrary.h"
 #include "TiffTestWriter.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -428,10 +432,37 @@ void CountWarning(const char*, const char*, va_list)
     ++g_warnings;
 }
 
+// The program-wide calls of the library the loader loads, which the loader itself never makes.
+struct HandlerCalls
+{
+    decltype(&::TIFFSetErrorHandler) TIFFSetErrorHandler = nullptr;
+    decltype(&::TIFFSetWarningHandler) TIFFSetWarningHandler = nullptr;
+    decltype(&::TIFFError) TIFFError = nullptr;
+    decltype(&::TIFFWarning) TIFFWarning = nullptr;
+    HandlerCalls()
+    {
+        if (!TiffLibrary::Get())
+            return;
+        void* tiff = dlopen("libtiff.so.6", RTLD_NOW | RTLD_NOLOAD);
+        if (!tiff)
+            return;
+        TIFFSetErrorHandler =
+            reinterpret_cast<decltype(TIFFSetErrorHandler)>(dlsym(tiff, "TIFFSetErrorHandler"));
+        TIFFSetWarningHandler =
+            reinterpret_cast<decltype(TIFFSetWarningHandler)>(dlsym(tiff, "TIFFSetWarningHandler"));
+        TIFFError = reinterpret_cast<decltype(TIFFError)>(dlsym(tiff, "TIFFError"));
+        TIFFWarning = reinterpret_cast<decltype(TIFFWarning)>(dlsym(tiff, "TIFFWarning"));
+    }
+    bool Ok() const { return TIFFSetErrorHandler && TIFFSetWarningHandler && TIFFError && TIFFWarning; }
+};
+
 // Reading TIFF files leaves the program's own libtiff handlers in place: the library's messages
 // about the files read stay with the loader, everything else still reaches the handlers.
 TEST_F(TiffFiles, ReadingLeavesTheProgramsHandlersInPlace)
 {
+    const HandlerCalls calls;
+    ASSERT_TRUE(calls.Ok());
+    const auto& [TIFFSetErrorHandler, TIFFSetWarningHandler, TIFFError, TIFFWarning] = calls;
     const TIFFErrorHandler previousError = TIFFSetErrorHandler(CountError);
     const TIFFErrorHandler previousWarning = TIFFSetWarningHandler(CountWarning);
     g_errors = g_warnings = 0;
@@ -662,3 +693,37 @@ TEST_F(TiffFiles, DamagedDataIsAFailure)
     EXPECT_EQ(garbled.decodeResult, 11);
 }
 } // namespace
+
+// libtiff comes into the process when a TIFF file is first met, not with every program that can
+// read one; without it, TIFF files are refused with the reason and nothing else changes.
+TEST(TiffLibrary, IsLoadedWhenFirstNeededAndAMissingOneRefusesTiffFilesWithTheReason)
+{
+    int status = -1;
+    const std::string libraries =
+        testenv::RunCommand("ldd /proc/" + std::to_string(getpid()) + "/exe", &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NE(libraries.find("libc.so"), std::string::npos);
+    for (const char* name : {"libtiff.so", "libwebp.so", "libLerc.so", "libjbig.so"})
+        EXPECT_EQ(libraries.find(name), std::string::npos) << name << " is loaded at start";
+
+    const std::string dir = testenv::MakeScratchDir("notiff");
+    const std::string path = dir + "picture.tif";
+    fmt_test::Layer layer = fmt_test::MakeLayer(3, 2, std::vector<unsigned char>(24, 200));
+    {
+        testenv::ScopedEnv missing("BROVISTA_TIFF_LIBRARY", "/nonexistent/libtiff.so.6");
+        GImageLoaderPool pool;
+        std::unique_ptr<GImage> image(pool.NewImage());
+        image->SetFormat(ImageFormatTIF);
+        image->AddLayerDesc(layer.desc);
+        EXPECT_EQ(image->GetLoader()->Encode(path.c_str(), *image), LoaderCodecError);
+        const std::string reason = image->GetLoader()->GetLastError().GetData();
+        EXPECT_NE(reason.find("libtiff6"), std::string::npos) << reason;
+        EXPECT_NE(reason.find("/nonexistent/libtiff.so.6"), std::string::npos) << reason;
+    }
+    // With the library, the same file is written and read back.
+    std::vector<fmt_test::Layer> layers{layer};
+    ASSERT_EQ(fmt_test::EncodeFile(path, ImageFormatTIF, layers), LoaderOk);
+    EXPECT_TRUE(fmt_test::DecodeFile(path).Ok());
+    testenv::ScopedEnv missing("BROVISTA_TIFF_LIBRARY", "/nonexistent/libtiff.so.6");
+    EXPECT_EQ(fmt_test::DecodeFile(path).headerResult, LoaderWrongFormat);
+}

@@ -7,6 +7,7 @@
 #include "DVDLayoutBackgroundPicture.h"
 #include "DVDLayoutPicture.h"
 #include "GEx.h"
+#include "GImageLoaderHNI.h"
 #include "GcEditorPicture.h"
 #include "Layer.h"
 #include "Object.h"
@@ -85,7 +86,7 @@ std::unique_ptr<Picture> LoadedPicture(const GPoint& size, uint32_t seed, const 
     auto picture = std::make_unique<Picture>(size);
     PaintLayer(*picture->GetLayer(0), seed);
     picture->SetFileName(fileName);
-    picture->SetFormatId(7);
+    picture->SetFormatId(ImageFormatHNI);
     Object* object = new Object(GPoint(1, 1), GPoint(2, 2), picture.get());
     PaintLayer(*object, seed + 1);
     EXPECT_TRUE(picture->InsertLayer(object, -1));
@@ -148,7 +149,7 @@ TEST_F(PictureKinds, LayoutAlphaTakesNameFormatAndBackgroundOnly)
     DVDLayoutAlphaPicture layout(*source);
     EXPECT_EQ(layout.GetSize(), GPoint(7, 5));
     EXPECT_EQ(S(layout.GetFileName()), "/pictures/menu.png");
-    EXPECT_EQ(layout.GetFormatId(), 7);
+    EXPECT_EQ(layout.GetFormatId(), ImageFormatHNI);
     EXPECT_TRUE(SamePixels(*layout.GetLayer(0), *source->GetLayer(0)));
     EXPECT_EQ(layout.GetLayerCount(), 1);
     EXPECT_FALSE(layout.HasSelection());
@@ -171,7 +172,7 @@ TEST_F(PictureKinds, LayoutBackgroundKeepsACopyOfTheOverlaySourcesBackground)
     auto layout = std::make_unique<DVDLayoutBackgroundPicture>(*source, *overlaySource);
     EXPECT_EQ(layout->GetSize(), GPoint(8, 6));
     EXPECT_EQ(S(layout->GetFileName()), "/pictures/back.jpg");
-    EXPECT_EQ(layout->GetFormatId(), 7);
+    EXPECT_EQ(layout->GetFormatId(), ImageFormatHNI);
     EXPECT_TRUE(SamePixels(*layout->GetLayer(0), *source->GetLayer(0)));
     EXPECT_EQ(layout->GetLayerCount(), 1);
 

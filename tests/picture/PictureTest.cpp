@@ -2,6 +2,8 @@
 #include "ActnPictureChanged.h"
 #include "ExifTags.h"
 #include "GEx.h"
+#include "GImageLoaderJPG.h"
+#include "GImageLoaderPNG.h"
 #include "JPXRecord.h"
 #include "ModalSession.h"
 #include "Object.h"
@@ -239,11 +241,9 @@ TEST_F(PictureTest, NewPictureHasItsDefaults)
     EXPECT_EQ(picture.GetCurrentLayerIndex(), 0);
     EXPECT_TRUE(picture.GetFileName().IsEmpty());
     EXPECT_TRUE(picture.GetName().IsEmpty());
-    EXPECT_EQ(picture.GetFormatId(), 0);
+    EXPECT_EQ(picture.GetFormatId(), ImageFormatNone);
     EXPECT_EQ(picture.GetExifTags(), nullptr);
     EXPECT_EQ(picture.GetJPX(), nullptr);
-    // No picture windows without a host, so no view (the main window's view is tested with it).
-    EXPECT_EQ(picture.GetView(), nullptr);
     EXPECT_TRUE(picture.GetChangedArea().IsEmpty());
     EXPECT_TRUE(picture.GetBrushStroke().empty());
     EXPECT_TRUE(picture.GetShapeRects().empty());
@@ -273,8 +273,8 @@ TEST_F(PictureTest, AttributesAndName)
     picture.SetFileName("/pictures/holiday.jpg");
     EXPECT_EQ(picture.GetName(), GString("/pictures/holiday.jpg"));
     EXPECT_EQ(picture.GetFileName(), GString("/pictures/holiday.jpg"));
-    picture.SetFormatId(5);
-    EXPECT_EQ(picture.GetFormatId(), 5);
+    picture.SetFormatId(ImageFormatJPG);
+    EXPECT_EQ(picture.GetFormatId(), ImageFormatJPG);
     picture.SetModified(true);
     EXPECT_TRUE(picture.IsModified());
     // A layer whose visibility changes marks its picture modified.
@@ -296,7 +296,7 @@ TEST_F(PictureTest, CopyTakesLayersAndAttributesButNoSessionState)
     picture.SetModified(true);
     picture.SetResolution(200.0, 100.0);
     picture.SetFileName("/x/y.png");
-    picture.SetFormatId(10);
+    picture.SetFormatId(ImageFormatPNG);
     UndoSettings undo;
     undo.limitSteps = true;
     undo.maxSteps = 7;
@@ -336,7 +336,7 @@ TEST_F(PictureTest, CopyTakesLayersAndAttributesButNoSessionState)
     EXPECT_EQ(copy->GetResolutionX(), 200.0);
     EXPECT_EQ(copy->GetResolutionY(), 100.0);
     EXPECT_EQ(copy->GetFileName(), GString("/x/y.png"));
-    EXPECT_EQ(copy->GetFormatId(), 10);
+    EXPECT_EQ(copy->GetFormatId(), ImageFormatPNG);
     EXPECT_TRUE(copy->GetUndoSettings().limitSteps);
     EXPECT_EQ(copy->GetUndoSettings().maxSteps, 7);
     EXPECT_EQ(copy->GetUndoSteps(), 5);
@@ -884,25 +884,15 @@ TEST_F(PictureTest, LayersGoWithThePictureWhileItAnswersOneByOne)
     EXPECT_EQ(seen.sizes, (std::vector<GPoint>{GPoint(1, 1), GPoint(1, 1)}));
 }
 
-// The host's hooks are what the picture asks: the view maker once per picture, copies included,
-// and the session stack for every session that joins and leaves.
-TEST_F(PictureTest, AsksItsHostForViewAndSessionStack)
+// The host's hooks are what the picture asks: the session stack for every session that joins and
+// leaves.
+TEST_F(PictureTest, AsksItsHostForTheSessionStack)
 {
-    int views = 0;
     std::vector<BV::Session*> joined, left;
-    g_pictureHost.makeView = [&views]
-    {
-        ++views;
-        return PictureViewPtr(nullptr, nullptr);
-    };
     g_pictureHost.sessionStarted = [&joined](BV::Session* session) { joined.push_back(session); };
     g_pictureHost.sessionEnded = [&left](BV::Session* session) { left.push_back(session); };
     {
         Picture picture(GPoint(4, 4));
-        EXPECT_EQ(views, 1);
-        std::unique_ptr<Picture> copy(picture.Clone());
-        ASSERT_NE(copy, nullptr);
-        EXPECT_EQ(views, 2);
         ASSERT_TRUE(picture.PushDefaultModalSession());
         ASSERT_EQ(joined.size(), 1u);
         EXPECT_EQ(joined[0], picture.GetTopModalSession());

@@ -2,8 +2,8 @@
 // scratch home of its own, looked at through the X server (top-level windows, screen pixels,
 // screenshots kept as test artefacts) and driven with input injected through XTEST.
 #pragma once
-#include "../platform/display/XvfbServer.h"
 #include "Png.h"
+#include "XvfbServer.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -150,6 +150,8 @@ class Scenario
     // The file that the error output of the programs started from now on goes to; none keeps the
     // test's own.
     void SetErrorOutput(const std::string& path) { m_errorOutput = path; }
+    // The program that Start runs from now on; empty: the build's own.
+    void SetProgram(const std::string& path) { m_program = path; }
 
     // Starts the program with the arguments in the scratch home as its working folder.
     pid_t Start(const std::vector<std::string>& arguments, uid_t uid = 0)
@@ -176,7 +178,7 @@ class Scenario
             if (uid != 0 && setuid(uid) != 0)
                 _exit(125);
             std::vector<char*> argv;
-            static std::string program = BROVISTA_PROGRAM;
+            std::string program = m_program.empty() ? std::string(BROVISTA_PROGRAM) : m_program;
             argv.push_back(program.data());
             for (const std::string& a : arguments)
                 argv.push_back(const_cast<char*>(a.c_str()));
@@ -663,6 +665,7 @@ class Scenario
     ::Display* m_x = nullptr;
     std::string m_runtime;
     std::string m_errorOutput;
+    std::string m_program;
     std::vector<pid_t> m_started;
 };
 

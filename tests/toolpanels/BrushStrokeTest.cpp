@@ -28,20 +28,22 @@ class MarginEffect : public Effect
     int m_margin;
 };
 
-Brush MakeBrush(int tip, int border, int step)
+// A brush whose tip is tip x tip pixels (no rotation), with dots and orbits reaching out.
+Brush MakeBrush(int tip, int dotRadius, int orbitRadius)
 {
     Brush b;
-    b.SetTipSize(tip);
-    b.SetSoftBorder(border);
-    b.SetStep(step);
+    b.SetSize(tip);
+    b.SetDotRadius(dotRadius);
+    b.SetOrbitRadius(orbitRadius);
     return b;
 }
 
-// The points' rectangle (right and bottom one past the last pixel) widened by w.
-GRect Around(int x0, int y0, int x1, int y1, int w)
+// The tip squares around both centres, widened by l on every side: right and bottom one past.
+GRect Around(int x0, int y0, int x1, int y1, int tip, int l)
 {
-    return GRect(std::min(x0, x1) - w, std::min(y0, y1) - w, std::max(x0, x1) + 1 + w,
-                 std::max(y0, y1) + 1 + w);
+    const int w = tip / 2;
+    return GRect(std::min(x0, x1) - w - l, std::min(y0, y1) - w - l, std::max(x0, x1) - w + tip + l,
+                 std::max(y0, y1) - w + tip + l);
 }
 
 } // namespace
@@ -56,15 +58,16 @@ TEST(BrushStroke, FewerThanTwoPointsGiveTheEmptyRectangle)
     EXPECT_TRUE(stroke.GetBounds(brush, nullptr).IsEmpty());
 }
 
-TEST(BrushStroke, BoundsUniteTheSegmentsWidenedByTipBorderStepAndMargin)
+TEST(BrushStroke, BoundsUniteTheTipSquaresWidenedByDotsOrbitsAndMargin)
 {
     struct Case
     {
-        int tip, border, step, margin;
-    } cases[] = {{1, 0, 0, 0}, {9, 0, 0, 0}, {9, 3, 0, 0}, {9, 3, 4, 0}, {9, 3, 4, 6}, {20, 0, 0, 11}};
+        int tip, dotRadius, orbitRadius, margin;
+    } cases[] = {{1, 0, 0, 0}, {9, 0, 0, 0}, {10, 3, 0, 0}, {9, 3, 4, 0}, {9, 3, 4, 6}, {20, 0, 0, 11}};
     for (const Case& c : cases)
     {
-        Brush brush = MakeBrush(c.tip, c.border, c.step);
+        Brush brush = MakeBrush(c.tip, c.dotRadius, c.orbitRadius);
+        ASSERT_EQ(brush.GetTipSize(), c.tip);
         MarginEffect effect(c.margin);
         BrushStroke stroke;
         stroke.push_back(BrushStrokePoint(GPoint(100, 40), true));
@@ -73,10 +76,9 @@ TEST(BrushStroke, BoundsUniteTheSegmentsWidenedByTipBorderStepAndMargin)
         // A second stroke far from the first: the bounds span both.
         stroke.push_back(BrushStrokePoint(GPoint(400, 300), true));
         stroke.push_back(BrushStrokePoint(GPoint(410, 305), false));
-        const int w = c.tip + c.border + c.step + c.margin;
-        const GRect expected = Around(90, 35, 410, 305, w);
-        EXPECT_EQ(stroke.GetBounds(brush, &effect), expected) << c.tip << " " << c.margin;
-        EXPECT_EQ(stroke.GetBounds(brush, nullptr), Around(90, 35, 410, 305, w - c.margin));
+        const int l = c.dotRadius + c.orbitRadius + 1;
+        EXPECT_EQ(stroke.GetBounds(brush, &effect), Around(90, 35, 410, 305, c.tip, l + c.margin)) << c.tip;
+        EXPECT_EQ(stroke.GetBounds(brush, nullptr), Around(90, 35, 410, 305, c.tip, l));
         // Ends on a new stroke: the brush has no last position afterwards.
         EXPECT_TRUE(brush.IsStrokeStart());
     }
@@ -88,7 +90,7 @@ TEST(BrushStroke, ZeroLengthSegmentCoversOneDab)
     BrushStroke stroke;
     stroke.push_back(BrushStrokePoint(GPoint(-7, 3), true));
     stroke.push_back(BrushStrokePoint(GPoint(-7, 3), false));
-    EXPECT_EQ(stroke.GetBounds(brush), Around(-7, 3, -7, 3, 6));
+    EXPECT_EQ(stroke.GetBounds(brush), GRect(-7 - 2 - 2, 3 - 2 - 2, -7 - 2 + 5 + 2, 3 - 2 + 5 + 2));
 }
 
 TEST(BrushStroke, FarOffPointsGiveACutRectangleNeverAWrappedOne)
@@ -102,16 +104,11 @@ TEST(BrushStroke, FarOffPointsGiveACutRectangleNeverAWrappedOne)
     EXPECT_EQ(b, GRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX));
 }
 
-TEST(BrushStroke, BrushRefusesSizesBelowItsLimits)
+TEST(BrushStroke, ANegativeMarginDoesNotShrinkTheArea)
 {
-    Brush brush = MakeBrush(0, -4, -2);
-    EXPECT_EQ(brush.GetTipWidth(), 1);
-    EXPECT_EQ(brush.GetTipHeight(), 1);
-    EXPECT_EQ(brush.GetSoftBorder(), 0);
-    EXPECT_EQ(brush.GetStep(), 0);
-    // A negative margin does not shrink the area below the dab.
+    Brush brush = MakeBrush(1, 0, 0);
     MarginEffect effect(-50);
-    EXPECT_EQ(brush.GetSegmentRect(GPoint(0, 0), GPoint(0, 0), &effect), Around(0, 0, 0, 0, 1));
+    EXPECT_EQ(brush.GetSegmentRect(GPoint(0, 0), GPoint(0, 0), &effect), GRect(-1, -1, 2, 2));
 }
 
 TEST(Shape, PointsAndOwnership)

@@ -28,6 +28,5 @@ TEST(CorePictureHost, FillsInTheHooksThatTheCoreAnswers)
     EXPECT_TRUE(g_pictureHost.sessionEnded);
     EXPECT_TRUE(g_pictureHost.wrapDeformationBackup);
     // The main window's own hooks are not the core's.
-    EXPECT_FALSE(g_pictureHost.makeView);
     EXPECT_FALSE(g_pictureHost.nextUntitledNumber);
 }

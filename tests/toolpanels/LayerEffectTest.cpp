@@ -32,6 +32,17 @@ using testenv::UsePixelMemory;
 namespace
 {
 
+// A brush with an opaque n x n mask drawn at its own size: its tip is 255 but for the last row,
+// which flattening averages with the empty row below it.
+Brush SolidBrush(int n)
+{
+    Brush brush;
+    const std::vector<uint8_t> mask(size_t(n) * n, 255);
+    brush.SetTipMask(mask.data(), n);
+    brush.SetSize(n);
+    return brush;
+}
+
 // What the test effect was asked to do.
 struct EffectLog
 {
@@ -294,8 +305,7 @@ TEST_F(LayerEffectTest, MixOperationAndTransparencyRecomposeWithoutRunningTheEff
 TEST_F(LayerEffectTest, DetachWithoutCommitRestoresTheOriginalPixelsExactly)
 {
     ASSERT_TRUE(object->AttachEffect(new XorEffect(log), 1));
-    Brush brush;
-    brush.SetTipSize(3);
+    Brush brush = SolidBrush(3);
     brush.BeginStroke();
     ASSERT_TRUE(object->PaintStroke(GPoint(10, 8), GPoint(18, 8), &brush, Brush::DabPaint));
     object->ApplyEffectToRect(object->GetEffectRect());
@@ -467,8 +477,7 @@ TEST_F(LayerEffectTest, PaintModeShowsTheEffectExactlyWhereTheBrushPaintedTheMas
 
     // A 3 x 3 tip from picture (10, 6) to (16, 6): tip corners (4, 2) .. (9, 2) in the layer, the
     // end excluded, so columns 4 .. 11 and rows 2 .. 4 are painted.
-    Brush brush;
-    brush.SetTipSize(3);
+    Brush brush = SolidBrush(3);
     brush.SetStep(1);
     brush.BeginStroke();
     ASSERT_TRUE(object->PaintStroke(GPoint(10, 6), GPoint(16, 6), &brush, Brush::DabPaint));
@@ -478,16 +487,29 @@ TEST_F(LayerEffectTest, PaintModeShowsTheEffectExactlyWhereTheBrushPaintedTheMas
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 20; ++x)
         {
+            // The tip's last row is half strength (flattening averages it with the empty row below).
             const bool painted = x >= 4 && x < 12 && y >= 2 && y < 5;
-            ASSERT_EQ(mask->GetValueAt(GPoint(x, y)), painted ? 255 : 0) << x << "," << y;
-            ASSERT_EQ(Px(*object->GetPixels(), x, y), painted ? Inverted(Card(x, y)) : Card(x, y))
-                << x << "," << y;
+            const int value = mask->GetValueAt(GPoint(x, y));
+            ASSERT_EQ(value > 0, painted) << x << "," << y;
+            if (y < 4)
+            {
+                ASSERT_EQ(value, painted ? 255 : 0) << x << "," << y;
+            }
+            if (value == 0 || value == 255)
+            {
+                ASSERT_EQ(Px(*object->GetPixels(), x, y), painted ? Inverted(Card(x, y)) : Card(x, y))
+                    << x << "," << y;
+            }
         }
 
     // Erasing takes the tip out of the mask again; the bounds shrink with it.
     brush.BeginStroke();
     ASSERT_TRUE(object->PaintStroke(GPoint(10, 6), GPoint(13, 6), &brush, Brush::DabErase));
-    EXPECT_EQ(mask->GetBoundingRect(), GRect(9, 2, 12, 5));
+    // The half-strength last row had three dabs over columns 7 and 8 and loses only two: a rest
+    // stays there.
+    EXPECT_EQ(mask->GetBoundingRect(), GRect(7, 2, 12, 5));
+    EXPECT_EQ(mask->GetValueAt(GPoint(7, 3)), 0);
+    EXPECT_GT(mask->GetValueAt(GPoint(7, 4)), 0);
     object->ApplyEffectToRect(object->GetEffectRect());
     EXPECT_EQ(Px(*object->GetPixels(), 5, 3), Card(5, 3));
     EXPECT_EQ(Px(*object->GetPixels(), 10, 3), Inverted(Card(10, 3)));
@@ -575,8 +597,7 @@ TEST_F(LayerEffectTest, FxPaintBrushLaysTheColourAndEraseTakesItBack)
 {
     g_config.colors[kPaintColor] = GColor(30, 160, 220, 255);
     ASSERT_TRUE(object->AttachEffect(new XorEffect(log, kEffectIdPaint), 1));
-    Brush brush;
-    brush.SetTipSize(2);
+    Brush brush = SolidBrush(2);
     brush.BeginStroke();
     // Tip corners (2, 2) .. (5, 2) in layer coordinates: columns 2 .. 6, rows 2 .. 3.
     ASSERT_TRUE(object->PaintStroke(GPoint(8, 6), GPoint(12, 6), &brush, Brush::DabPaint));
@@ -587,7 +608,13 @@ TEST_F(LayerEffectTest, FxPaintBrushLaysTheColourAndEraseTakesItBack)
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 20; ++x)
         {
+            // Row 3 is the tip's half-strength last row: coloured, but only part of the way.
             const bool painted = x >= 2 && x < 7 && y >= 2 && y < 4;
+            if (painted && y == 3)
+            {
+                ASSERT_NE(Px(*object->GetPixels(), x, y), Card(x, y)) << x << "," << y;
+                continue;
+            }
             const uint32_t expected =
                 painted ? (paint & 0x00FFFFFFu) | (std::min(255u, (Card(x, y) >> 24) + 255u) << 24)
                         : Card(x, y);
@@ -596,7 +623,7 @@ TEST_F(LayerEffectTest, FxPaintBrushLaysTheColourAndEraseTakesItBack)
     // Erasing moves the colour back toward the pre-effect pixels; a full tip gets there at once.
     brush.BeginStroke();
     ASSERT_TRUE(object->PaintStroke(GPoint(8, 6), GPoint(8, 6), &brush, Brush::DabErase));
-    for (int y = 2; y < 4; ++y)
+    for (int y = 2; y < 3; ++y)
         for (int x = 2; x < 4; ++x)
         {
             EXPECT_EQ(Px(*object->GetFxPixels(), x, y) & 0x00FFFFFFu, Card(x, y) & 0x00FFFFFFu);
@@ -641,14 +668,15 @@ TEST_F(LayerEffectTest, FillPaintColorMixesTheColourByTheMask)
 
 TEST_F(LayerEffectTest, SelectionTargetsPaintThePictureSelection)
 {
-    Brush brush;
-    brush.SetTipSize(2);
+    Brush brush = SolidBrush(2);
     brush.BeginStroke();
     // An object at (5, 3): the tip lands in the picture at the object's position.
     EXPECT_TRUE(object->PaintStroke(GPoint(11, 9), GPoint(11, 9), &brush, Brush::DabAddSelection));
     Selection* selection = picture->GetSelection();
     EXPECT_EQ(selection->GetBoundingRect(), GRect(10, 8, 12, 10));
-    EXPECT_EQ(selection->GetValueAt(GPoint(11, 9)), 255);
+    // The tip's full top row; its last row is half strength.
+    EXPECT_EQ(selection->GetValueAt(GPoint(11, 8)), 255);
+    EXPECT_EQ(selection->GetValueAt(GPoint(11, 9)), brush.GetWorkTip()[3]);
     brush.BeginStroke();
     EXPECT_TRUE(object->PaintStroke(GPoint(11, 9), GPoint(11, 9), &brush, Brush::DabSubtractSelection));
     EXPECT_TRUE(selection->IsEmpty());
@@ -659,8 +687,7 @@ TEST_F(LayerEffectTest, SelectionTargetsPaintThePictureSelection)
 TEST_F(LayerEffectTest, DabsFollowTheStepAlongTheSegment)
 {
     ASSERT_TRUE(object->AttachEffect(new XorEffect(log), 1));
-    Brush brush;
-    brush.SetTipSize(1);
+    Brush brush = SolidBrush(1);
     brush.SetStep(500); // a dab every 5 pixels
     brush.BeginStroke();
     ASSERT_TRUE(object->PaintStroke(GPoint(5, 4), GPoint(22, 4), &brush, Brush::DabPaint));
@@ -680,7 +707,7 @@ TEST_F(LayerEffectTest, DabsFollowTheStepAlongTheSegment)
     // A new stroke dabs at once.
     brush.BeginStroke();
     ASSERT_TRUE(object->PaintStroke(GPoint(6, 4), GPoint(6, 4), &brush, Brush::DabPaint));
-    EXPECT_EQ(object->GetPaintMask()->GetValueAt(GPoint(1, 1)), 255);
+    EXPECT_EQ(object->GetPaintMask()->GetValueAt(GPoint(1, 1)), brush.GetWorkTip()[0]);
     object->DetachEffect(false, false, true);
 }
 
@@ -690,8 +717,7 @@ TEST_F(LayerEffectTest, PaintSnapshotsKeepTheStateFromTheStartOfAPaintSession)
 {
     g_config.colors[kPaintColor] = GColor(0, 0, 255, 255);
     ASSERT_TRUE(object->AttachEffect(new XorEffect(log, kEffectIdPaint), 1));
-    Brush brush;
-    brush.SetTipSize(3);
+    Brush brush = SolidBrush(3);
     brush.BeginStroke();
     ASSERT_TRUE(object->PaintStroke(GPoint(7, 5), GPoint(7, 5), &brush, Brush::DabPaint));
     const std::vector<unsigned char> maskBefore = Bytes(*object->GetPaintMask());
@@ -718,7 +744,10 @@ TEST_F(LayerEffectTest, PaintSnapshotsKeepTheStateFromTheStartOfAPaintSession)
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 20; ++x)
         {
-            const bool painted = x >= 1 && x < 4 && y >= 1 && y < 4;
+            // Rows 1 and 2 got the full tip; row 3, its half-strength last row, is left out.
+            if (y == 3 && x >= 1 && x < 4)
+                continue;
+            const bool painted = x >= 1 && x < 4 && y >= 1 && y < 3;
             ASSERT_EQ(Px(*object->GetPixels(), x, y) & 0x00FFFFFFu,
                       painted ? 0x0000FFu : Card(x, y) & 0x00FFFFFFu)
                 << x << "," << y;

@@ -914,7 +914,7 @@ TEST_F(PictureOperationsTest, DrawLineRecordsTheStroke)
 {
     Picture picture(GPoint(40, 30));
     Brush brush;
-    brush.SetTipSize(5);
+    brush.SetSize(5);
     brush.BeginStroke();
     ASSERT_TRUE(picture.DrawLine(GPoint(10, 10), GPoint(20, 10), &brush, Brush::DabAddSelection));
     ASSERT_TRUE(picture.DrawLine(GPoint(20, 10), GPoint(20, 20), &brush, Brush::DabAddSelection));
@@ -954,7 +954,7 @@ TEST_F(PictureOperationsTest, DrawLineDuringAnEffectSessionPaintsOnlyMasksAndSel
     ASSERT_TRUE(picture.GetLayer(0)->AttachEffect(effects.CreateEffect(kEffectIdPaint, true, -1), 0));
     const std::vector<uint32_t> before = PixelsOf(*picture.GetLayer(0)->GetPixels());
     Brush brush;
-    brush.SetTipSize(3);
+    brush.SetSize(3);
     brush.BeginStroke();
     EXPECT_FALSE(picture.DrawLine(GPoint(5, 5), GPoint(15, 5), &brush, Brush::DabPaint));
     EXPECT_TRUE(picture.GetBrushStroke().empty());

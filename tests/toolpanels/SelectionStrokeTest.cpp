@@ -24,7 +24,7 @@ TEST_F(PicOpBackupTest, SelectionStrokeTakesItsRectangleOnceFromTheBrush)
     std::unique_ptr<Picture> picture(MakePicture(GPoint(60, 40), {}, 1));
     ASSERT_TRUE(picture->PushDefaultModalSession());
     Brush brush;
-    brush.SetTipSize(5);
+    brush.SetSize(5);
     BrushStroke stroke;
     stroke.push_back(BrushStrokePoint(GPoint(10, 10), true));
     stroke.push_back(BrushStrokePoint(GPoint(30, 20), false));
@@ -44,7 +44,7 @@ TEST_F(PicOpBackupTest, SelectionStrokeTakesItsRectangleOnceFromTheBrush)
     EXPECT_EQ(std::string(picture->GetUndoName().GetData()), "Mask with brush");
 
     // The brush goes on to something else: a new tip and a stroke of its own in progress.
-    brush.SetTipSize(40);
+    brush.SetSize(40);
     std::unique_ptr<Picture> other(MakePicture(GPoint(60, 40), {}, 2));
     ASSERT_TRUE(brush.StrokeLine(*other->GetLayer(0), 1, 1, 20, 1, Brush::DabAddSelection, false));
     ASSERT_FALSE(brush.IsStrokeStart());

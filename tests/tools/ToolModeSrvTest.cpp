@@ -1,7 +1,5 @@
 // The tool service's lent tool and the defaults of a tool mode that the picture window relies on.
 #include "ToolModeSrv.h"
-#include "BlockContext.h"
-#include "OverlayObject.h"
 #include "ToolMode.h"
 
 #include <gtest/gtest.h>
@@ -66,30 +64,6 @@ TEST(ToolMode, TheDefaultsLeaveEveryEventToTheWindow)
     EXPECT_FALSE(mode.IsActive());
     mode.Deactivate();
     EXPECT_FALSE(mode.IsCurrent());
-}
-
-class Frame : public OverlayObject
-{
-  public:
-    GRect GetWindowRect() const override { return rect; }
-    void Draw(const BlockContext& context) override { drawnAt = context.blockOrigin; }
-    GRect rect{5, 6, 25, 16};
-    GPoint drawnAt{-1, -1};
-};
-
-TEST(OverlayObject, DrawingInABlockRemembersTheRectangleOfThatTime)
-{
-    Frame frame;
-    EXPECT_EQ(frame.GetView(), nullptr);
-    EXPECT_TRUE(frame.IsVisible());
-    BlockContext context;
-    context.blockOrigin = GPoint(64, 0);
-    frame.DrawInBlock(context);
-    EXPECT_EQ(frame.drawnAt, GPoint(64, 0));
-    EXPECT_EQ(frame.GetLastDrawnRect(), GRect(5, 6, 25, 16));
-    // Moved but not drawn yet: the last drawn place is what must be repainted.
-    frame.rect = GRect(50, 60, 70, 80);
-    EXPECT_EQ(frame.GetLastDrawnRect(), GRect(5, 6, 25, 16));
 }
 
 } // namespace

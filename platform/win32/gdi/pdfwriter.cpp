@@ -1,7 +1,6 @@
 #include "pdfwriter.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
+#include "printlibs.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -32,6 +31,13 @@ bool PdfWriter::Open(const std::string& path, const std::string& title)
 {
     if (m_pdf || m_fd >= 0)
         return false;
+    // cairo is loaded on the first page written anywhere; without it no file is started.
+    m_cairo = Cairo();
+    if (!m_cairo)
+    {
+        errno = ELIBACC;
+        return false;
+    }
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_fd < 0)
         return false;
@@ -39,14 +45,14 @@ bool PdfWriter::Open(const std::string& path, const std::string& title)
     m_writeFailed = false;
     m_pages = 0;
     // The size is set again for every page.
-    m_pdf = cairo_pdf_surface_create_for_stream(WriteToFile, this, 595, 842);
-    if (cairo_surface_status(m_pdf) != CAIRO_STATUS_SUCCESS)
+    m_pdf = m_cairo->pdfSurfaceCreateForStream(WriteToFile, this, 595, 842);
+    if (m_cairo->surfaceStatus(m_pdf) != CAIRO_STATUS_SUCCESS)
     {
         Abort();
         return false;
     }
-    cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_TITLE, title.c_str());
-    cairo_pdf_surface_set_metadata(m_pdf, CAIRO_PDF_METADATA_CREATOR, "Brovista");
+    m_cairo->pdfSurfaceSetMetadata(m_pdf, CAIRO_PDF_METADATA_TITLE, title.c_str());
+    m_cairo->pdfSurfaceSetMetadata(m_pdf, CAIRO_PDF_METADATA_CREATOR, "Brovista");
     return true;
 }
 
@@ -72,23 +78,24 @@ bool PdfWriter::AddPage(const raster::Surface& page, double widthPt, double heig
 {
     if (!m_pdf || page.IsEmpty() || !(widthPt > 0) || !(heightPt > 0))
         return false;
-    cairo_pdf_surface_set_size(m_pdf, widthPt, heightPt);
+    const CairoCalls& c = *m_cairo;
+    c.pdfSurfaceSetSize(m_pdf, widthPt, heightPt);
     // GDI leaves the fourth byte 0: the page is opaque RGB, as cairo's RGB24 reads it.
     cairo_surface_t* image =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(page.pixels), CAIRO_FORMAT_RGB24,
-                                            page.width, page.height, page.stride * 4);
-    cairo_t* cr = cairo_create(m_pdf);
-    cairo_scale(cr, widthPt / page.width, heightPt / page.height);
-    cairo_set_source_surface(cr, image, 0, 0);
+        c.imageSurfaceCreateForData(reinterpret_cast<unsigned char*>(page.pixels), CAIRO_FORMAT_RGB24,
+                                    page.width, page.height, page.stride * 4);
+    cairo_t* cr = c.create(m_pdf);
+    c.scale(cr, widthPt / page.width, heightPt / page.height);
+    c.setSourceSurface(cr, image, 0, 0);
     // Printer pixels stay sharp edged, as on paper.
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr);
-    cairo_show_page(cr);
-    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && !m_writeFailed;
-    cairo_destroy(cr);
+    c.patternSetFilter(c.getSource(cr), CAIRO_FILTER_NEAREST);
+    c.paint(cr);
+    c.showPage(cr);
+    const bool ok = c.status(cr) == CAIRO_STATUS_SUCCESS && !m_writeFailed;
+    c.destroy(cr);
     // Finishing the image makes cairo copy what it still holds before the page's memory goes.
-    cairo_surface_finish(image);
-    cairo_surface_destroy(image);
+    c.surfaceFinish(image);
+    c.surfaceDestroy(image);
     if (ok)
         ++m_pages;
     return ok;
@@ -98,9 +105,9 @@ bool PdfWriter::Close()
 {
     if (!m_pdf)
         return false;
-    cairo_surface_finish(m_pdf);
-    const bool ok = cairo_surface_status(m_pdf) == CAIRO_STATUS_SUCCESS && !m_writeFailed;
-    cairo_surface_destroy(m_pdf);
+    m_cairo->surfaceFinish(m_pdf);
+    const bool ok = m_cairo->surfaceStatus(m_pdf) == CAIRO_STATUS_SUCCESS && !m_writeFailed;
+    m_cairo->surfaceDestroy(m_pdf);
     m_pdf = nullptr;
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
@@ -123,8 +130,8 @@ void PdfWriter::Discard()
     {
         // Nothing more reaches the file once it is being thrown away.
         m_writeFailed = true;
-        cairo_surface_finish(m_pdf);
-        cairo_surface_destroy(m_pdf);
+        m_cairo->surfaceFinish(m_pdf);
+        m_cairo->surfaceDestroy(m_pdf);
         m_pdf = nullptr;
     }
     if (m_fd >= 0)

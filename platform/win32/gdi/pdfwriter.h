@@ -12,6 +12,8 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace win32
 {
 
+struct CairoCalls;
+
 class PdfWriter
 {
   public:
@@ -20,7 +22,8 @@ class PdfWriter
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;
 
-    // Starts the file; false when it cannot be made. The file must not exist yet: it is made with
+    // Starts the file; false when it cannot be made (errno ELIBACC: cairo could not be loaded,
+    // PrintLibraryError tells why). The file must not exist yet: it is made with
     // O_EXCL, so a file that appeared meanwhile is never overwritten.
     bool Open(const std::string& path, const std::string& title);
     // Adds a page of widthPt by heightPt points (the sheet's exact size) showing `page`, which
@@ -39,6 +42,7 @@ class PdfWriter
   private:
     void Discard();
 
+    const CairoCalls* m_cairo = nullptr;
     cairo_surface_t* m_pdf = nullptr;
     int m_fd = -1;
     bool m_writeFailed = false;

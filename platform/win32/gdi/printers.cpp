@@ -1,7 +1,6 @@
 #include "printers.h"
 
-#include <cups/cups.h>
-#include <cups/pwg.h>
+#include "printlibs.h"
 
 #include <cstdlib>
 #include <string>
@@ -14,24 +13,24 @@ const char* const kPdfPrinterName = "PDF";
 namespace
 {
 
-std::string Option(const cups_dest_t& d, const char* name)
+std::string Option(const CupsCalls& cups, const cups_dest_t& d, const char* name)
 {
-    const char* v = cupsGetOption(name, d.num_options, d.options);
+    const char* v = cups.getOption(name, d.num_options, d.options);
     return v ? v : "";
 }
 
 // The paper a queue starts with, from its "media" default in any of the names CUPS uses.
-PageSettings QueueDefaults(const cups_dest_t& d)
+PageSettings QueueDefaults(const CupsCalls& cups, const cups_dest_t& d)
 {
     PageSettings s;
-    const std::string media = Option(d, "media");
+    const std::string media = Option(cups, d, "media");
     if (media.empty())
         return s;
-    pwg_media_t* m = pwgMediaForPWG(media.c_str());
+    pwg_media_t* m = cups.mediaForPWG(media.c_str());
     if (!m)
-        m = pwgMediaForPPD(media.c_str());
+        m = cups.mediaForPPD(media.c_str());
     if (!m)
-        m = pwgMediaForLegacy(media.c_str());
+        m = cups.mediaForLegacy(media.c_str());
     if (!m)
         return s;
     // CUPS measures in hundredths of a millimetre.
@@ -60,7 +59,9 @@ std::vector<PrinterInfo> PrintersFrom(const cups_dest_t* dests, int count)
 {
     std::vector<PrinterInfo> list;
     int defaultIndex = -1;
-    for (int i = 0; i < count; ++i)
+    // Queues come only from CUPS, whose library reads their options.
+    const CupsCalls* cups = count > 0 && dests ? Cups() : nullptr;
+    for (int i = 0; cups && i < count; ++i)
     {
         const cups_dest_t& d = dests[i];
         // Instances share their queue's name; the queue itself is listed once. A queue named as
@@ -69,10 +70,10 @@ std::vector<PrinterInfo> PrintersFrom(const cups_dest_t* dests, int count)
             continue;
         PrinterInfo p;
         p.name = d.name;
-        p.location = Option(d, "printer-location");
-        p.model = Option(d, "printer-make-and-model");
-        p.comment = Option(d, "printer-info");
-        p.defaults = QueueDefaults(d);
+        p.location = Option(*cups, d, "printer-location");
+        p.model = Option(*cups, d, "printer-make-and-model");
+        p.comment = Option(*cups, d, "printer-info");
+        p.defaults = QueueDefaults(*cups, d);
         if (d.is_default && defaultIndex < 0)
             defaultIndex = static_cast<int>(list.size());
         list.push_back(std::move(p));
@@ -86,10 +87,14 @@ std::vector<PrinterInfo> PrintersFrom(const cups_dest_t* dests, int count)
 
 std::vector<PrinterInfo> ListPrinters()
 {
+    // Without CUPS's library there are no queues; the file printer is always there.
+    const CupsCalls* cups = Cups();
+    if (!cups)
+        return PrintersFrom(nullptr, 0);
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int count = cups->getDests2(CUPS_HTTP_DEFAULT, &dests);
     std::vector<PrinterInfo> list = PrintersFrom(dests, count);
-    cupsFreeDests(count, dests);
+    cups->freeDests(count, dests);
     return list;
 }
 
@@ -111,13 +116,16 @@ PrinterInfo DefaultPrinter()
 
 int SubmitToCups(const std::string& queue, const std::string& pdfPath, const std::string& title, int copies)
 {
+    const CupsCalls* cups = Cups();
+    if (!cups)
+        return 0;
     cups_option_t* options = nullptr;
     int n = 0;
     if (copies > 1)
-        n = cupsAddOption("copies", std::to_string(copies).c_str(), n, &options);
+        n = cups->addOption("copies", std::to_string(copies).c_str(), n, &options);
     const int job =
-        cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdfPath.c_str(), title.c_str(), n, options);
-    cupsFreeOptions(n, options);
+        cups->printFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdfPath.c_str(), title.c_str(), n, options);
+    cups->freeOptions(n, options);
     return job;
 }
 

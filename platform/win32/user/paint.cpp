@@ -322,6 +322,11 @@ void SyncSurfaceSize(Window* top)
 {
     if (!top || !top->surface)
         return;
+    // A hidden window draws nowhere (its DCs see no visible region) and is never presented: its
+    // surface takes the window's size when it is shown, so the sizes it passes through while
+    // hidden, and the windows that are made but not shown, cost no memory.
+    if (!(top->style & WS_VISIBLE))
+        return;
     WindowSurface& s = *top->surface;
     const int wNew = std::max(0, top->Width()), hNew = std::max(0, top->Height());
     if (s.width == wNew && s.height == hNew)

@@ -147,7 +147,11 @@ LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong)
                 w->style = ss.styleNew;
                 nowVisible = (w->style & WS_VISIBLE) != 0;
                 if (w->native && visibilityChanged)
+                {
+                    if (nowVisible)
+                        SyncSurfaceSize(w);
                     display::GetDriver().SetVisible(w->native, ShowsNatively(w));
+                }
                 GeometryChanged(w);
             }
             else

@@ -401,7 +401,7 @@ BOOL SetWindowPosOnThread(HWND hWnd, HWND after, int X, int Y, int cx, int cy, U
             display::Driver& d = display::GetDriver();
             if ((moved || sized) && !t_fromNative)
                 d.SetRect(w->native, NativeRect(w));
-            if (sized)
+            if (sized || (change.visibilityChanged && nowVisible))
                 SyncSurfaceSize(w);
             if (zChanged)
             {

@@ -189,7 +189,8 @@ void PresentThreadWindows();
 // paint: the window moved, changed size, shape or visibility: the DCs drawing into its
 // top-level surface follow.
 void GeometryChanged(Window* w);
-// paint: keeps the surface of a top-level window the window's size.
+// paint: keeps the surface of a visible top-level window the window's size (a hidden one's follows
+// when it is shown).
 void SyncSurfaceSize(Window* top);
 // paint: the calling thread's next window that needs WM_PAINT, or null (hwnd filter as
 // PeekMessage's).

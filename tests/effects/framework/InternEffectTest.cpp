@@ -3,6 +3,7 @@
 #include "TestEffect.h"
 
 #include "Headless.h"
+#include "MemSrv.h"
 #include "MonitorGammaTable.h"
 #include "PixelMemory.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -56,6 +58,121 @@ TEST_F(InternEffectTest, NeutralParametersCopyColoursAndKeepTheDestinationAlphaD
             EXPECT_EQ(*destination.GetPixelPtr(x, y), expected) << x << "," << y;
         }
     EXPECT_EQ(effect.rowsRendered, 0);
+}
+
+// The test effect, cancelled on the progress step of the given number.
+class CancellingEffect : public TestEffect
+{
+  public:
+    bool ProgressStep(unsigned step) override
+    {
+        return int(step) != cancelAt && TestEffect::ProgressStep(step);
+    }
+    int cancelAt = -1;
+};
+
+// A memory service of the test's own for the maps made meanwhile, to count what Apply takes.
+class OwnMemory
+{
+  public:
+    OwnMemory()
+    {
+        PixMapARGB32::SetMemSrv(&srv);
+        PixChannel::SetMemSrv(&srv);
+    }
+    ~OwnMemory() { testenv::UsePixelMemory(); }
+    MemSrv srv;
+};
+
+void FillPattern(PixMapARGB32& map, uint32_t seed)
+{
+    uint32_t* p = reinterpret_cast<uint32_t*>(map.GetBits());
+    for (size_t i = 0; i < size_t(map.GetWidth()) * size_t(map.GetHeight()); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        p[i] = seed;
+    }
+}
+
+std::vector<uint32_t> PixelsOf(const PixMapARGB32& map)
+{
+    const uint32_t* p = reinterpret_cast<const uint32_t*>(map.GetBits());
+    return std::vector<uint32_t>(p, p + size_t(map.GetWidth()) * size_t(map.GetHeight()));
+}
+
+TEST_F(InternEffectTest, ACancelledApplyPutsBackRowsTheSourceHeldAndRowsItDidNot)
+{
+    CancellingEffect effect;
+    effect.InitParams(false);
+    PixMapARGB32 source(GPoint(500, 400));
+    FillPattern(source, 1);
+    // A layer's effect map before its first render holds the source's pixels; some rows of this
+    // one were changed since, one only in its alpha.
+    PixMapARGB32 destination(source);
+    for (int y : {0, 3, 100, 101, 102, 250, 399})
+        for (int x = 0; x < 500; ++x)
+            *destination.GetPixelPtr(x, y) ^= y == 250 ? 0x01000000u : 0x00010203u;
+    const std::vector<uint32_t> before = PixelsOf(destination);
+
+    effect.cancelAt = 200;
+    EXPECT_EQ(effect.Apply(GRect(0, 0, 500, 400), destination, source, nullptr), kEffectCancelled);
+    EXPECT_EQ(effect.rowsRendered, 200);
+    EXPECT_TRUE(PixelsOf(destination) == before);
+
+    // A rectangle of the picture, under a mask.
+    PixChannel mask(GPoint(500, 400));
+    for (size_t i = 0; i < 500u * 400u; ++i)
+        mask.GetBits()[i] = uint8_t(i % 3 ? 255 : 0);
+    effect.cancelAt = 320;
+    EXPECT_EQ(effect.Apply(GRect(7, 2, 493, 399), destination, source, &mask), kEffectCancelled);
+    EXPECT_TRUE(PixelsOf(destination) == before);
+
+    // Rendered in place, no row can come from the source.
+    PixMapARGB32 map(source);
+    const std::vector<uint32_t> original = PixelsOf(map);
+    effect.cancelAt = 150;
+    EXPECT_EQ(effect.Apply(GRect(0, 0, 500, 400), map, map, nullptr), kEffectCancelled);
+    EXPECT_TRUE(PixelsOf(map) == original);
+
+    // Not cancelled, every row is rendered.
+    effect.cancelAt = -1;
+    EXPECT_EQ(effect.Apply(GRect(0, 0, 500, 400), destination, source, nullptr), kEffectDone);
+    EXPECT_EQ(*destination.GetPixelPtr(9, 9) & 0xFFFFFFu, ~*source.GetPixelPtr(9, 9) & 0xFFFFFFu);
+}
+
+TEST_F(InternEffectTest, TheCancelCopyComesFromTheMemoryServiceOnlyForRowsTheSourceDoesNotHold)
+{
+    OwnMemory memory;
+    CancellingEffect effect;
+    effect.InitParams(false);
+    PixMapARGB32 source(GPoint(700, 500));
+    FillPattern(source, 2);
+    PixMapARGB32 destination(source);
+    const GRect all(0, 0, 700, 500);
+    const uint64_t rectBytes = 700u * 500u * 4u;
+    const uint64_t inUse = memory.srv.GetCurrentBytes();
+    const uint64_t peak = memory.srv.GetPeakBytes();
+
+    // Every row as the source has it: nothing is copied.
+    EXPECT_EQ(effect.Apply(all, destination, source, nullptr), kEffectDone);
+    EXPECT_EQ(memory.srv.GetPeakBytes(), peak);
+
+    // Rows of their own (the destination now holds the render): one block of the service for the
+    // rectangle, given back after the render and kept for the next application.
+    EXPECT_EQ(effect.Apply(all, destination, source, nullptr), kEffectDone);
+    EXPECT_EQ(memory.srv.GetPeakBytes(), peak + rectBytes);
+    EXPECT_EQ(memory.srv.GetCurrentBytes(), inUse);
+    EXPECT_EQ(memory.srv.GetCachedBlocks(), 1u);
+    EXPECT_EQ(effect.Apply(all, destination, source, nullptr), kEffectDone);
+    EXPECT_EQ(memory.srv.GetPeakBytes(), peak + rectBytes);
+    EXPECT_EQ(memory.srv.GetCachedBlocks(), 1u);
+
+    // Without the progress display nothing can cancel the render, and nothing is kept.
+    memory.srv.DropCache();
+    effect.ProgressClear();
+    EXPECT_EQ(effect.Apply(all, destination, source, nullptr), kEffectDone);
+    EXPECT_EQ(memory.srv.GetCachedBlocks(), 0u);
+    EXPECT_EQ(memory.srv.GetPeakBytes(), peak + rectBytes);
 }
 
 TEST_F(InternEffectTest, ARenderHonoursTheMaskAndKeepsAlpha)

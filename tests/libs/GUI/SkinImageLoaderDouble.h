@@ -3,6 +3,7 @@
 // for pixel; any other stream is not decodable. While it lives it is the Core's loader service.
 #pragma once
 #include "Core.h"
+#include "GImageLoaderJPG.h"
 #include "GStream.h"
 #include "Layer.h"
 #include "LoaderService.h"
@@ -52,7 +53,7 @@ class SkinImageLoaderDouble : public LoaderService
         stream.Read(text, sizeof(text) - 1);
         int width = 0;
         int height = 0;
-        if (format != 5 || std::sscanf(text, "PIX %d %d", &width, &height) != 2 || width <= 0 ||
+        if (format != ImageFormatJPG || std::sscanf(text, "PIX %d %d", &width, &height) != 2 || width <= 0 ||
             height <= 0 || width > 4095 || height > 4095)
             return 3; // not decodable
         picture = new BV::Picture(GPoint(width, height));

@@ -422,6 +422,80 @@ TEST(MemSrvCache, BoundsHold)
     EXPECT_FALSE(IsReservation(fourth));
 }
 
+TEST(MemSrvCache, UnclearedBlocksComeAsLeftAndTheRestOfTheClassStaysZero)
+{
+    CachingSrv srv;
+    void* p = srv.Allocate(6 * kMiB, false);
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0xAB, 6 * kMiB);
+    srv.Release(p, 6 * kMiB);
+
+    // Taken back for a smaller size of the class without clearing: the bytes as they were.
+    ASSERT_EQ(srv.AllocateUncleared(4 * kMiB + 1), p);
+    const auto* bytes = static_cast<const unsigned char*>(p);
+    EXPECT_EQ(bytes[0], 0xAB);
+    EXPECT_EQ(bytes[4 * kMiB], 0xAB);
+    EXPECT_EQ(srv.GetCurrentBytes(), 4u * kMiB + 1);
+    EXPECT_EQ(srv.GetCachedBlocks(), 0u);
+    srv.Release(p, 4 * kMiB + 1);
+
+    // A user of the whole class that needs zeros still finds them everywhere.
+    ASSERT_EQ(srv.Allocate(6 * kMiB, false), p);
+    EXPECT_TRUE(AllZero(p, 6 * kMiB));
+    srv.Release(p, 6 * kMiB);
+
+    // Fresh pages are zero whichever way they are asked for; small blocks come from the heap.
+    void* fresh = srv.AllocateUncleared(10 * kMiB);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(AllZero(fresh, 10 * kMiB));
+    void* small = srv.AllocateUncleared(1000);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(srv.GetCurrentBytes(), 10u * kMiB + 1000);
+    srv.Release(small, 1000);
+    srv.Release(fresh, 10 * kMiB);
+    EXPECT_EQ(srv.GetCurrentBytes(), 0u);
+}
+
+TEST(MemSrvCache, FreshPagesFirstGiveBackCachedBlocksBeyondThePeakInUse)
+{
+    CachingSrv srv;
+    // The steps of a picture operation: a new map beside the old, then the old goes.
+    void* first = srv.Allocate(96 * kMiB, false);
+    void* second = srv.Allocate(80 * kMiB, false);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(srv.GetPeakBytes(), 176u * kMiB);
+    srv.Release(first, 96 * kMiB);
+    EXPECT_EQ(srv.GetCachedBlocks(), 1u);
+    // 80 in use, 96 cached and 70 fresh would be more than the 176 ever in use: the cached block
+    // goes back before the fresh pages come.
+    void* third = srv.Allocate(70 * kMiB, false);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(srv.GetCachedBlocks(), 0u);
+    EXPECT_FALSE(IsReservation(first));
+
+    // Within the peak a cached block stays: 70 in use, 80 cached and 20 fresh.
+    srv.Release(second, 80 * kMiB);
+    void* fourth = srv.Allocate(20 * kMiB, false);
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(srv.GetCachedBlocks(), 1u);
+    EXPECT_TRUE(IsReservation(second));
+    // A block of the cached class is still taken from the cache, whatever the sums.
+    EXPECT_EQ(srv.Allocate(80 * kMiB, false), second);
+    EXPECT_EQ(srv.GetPeakBytes(), 176u * kMiB);
+    srv.Release(second, 80 * kMiB);
+    srv.Release(third, 70 * kMiB);
+    srv.Release(fourth, 20 * kMiB);
+    EXPECT_EQ(srv.GetCurrentBytes(), 0u);
+
+    // Small amounts never make the cache give anything back.
+    CachingSrv little;
+    void* a = little.Allocate(8 * kMiB, false);
+    little.Release(a, 8 * kMiB);
+    void* b = little.Allocate(20 * kMiB, false);
+    EXPECT_EQ(little.GetCachedBlocks(), 1u);
+    little.Release(b, 20 * kMiB);
+}
+
 TEST(MemSrvCache, IdleBlocksGoBackOnTheNextCall)
 {
     win32::ManualClock clock;

@@ -6,7 +6,9 @@
 #include "windows.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -198,6 +200,98 @@ TEST(CxImage, GifInEveryCodingAndDepthReadsBackTheSame)
                 }
             std::remove(path.c_str());
         }
+}
+
+// Bytes the process holds on its heap and in its own mappings of the allocator.
+size_t HeapBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+TEST(CxImage, AGifFileIsReadToItsHeaderAndDecodedStraightIntoRows)
+{
+    // A picture of 1600 x 1200 indices: its file and its bitmap would each be megabytes.
+    const uint32_t w = 1600, h = 1200;
+    const std::string path = TempName("big.gif");
+    std::vector<uint8_t> indices(size_t(w) * h);
+    {
+        CxImage image;
+        ASSERT_TRUE(image.Create(w, h, 8));
+        std::vector<RGBQUAD> pal(256);
+        for (uint32_t i = 0; i < 256; ++i)
+            pal[i] = RGBQUAD{uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 0};
+        image.SetPalette(pal.data(), 256);
+        std::mt19937 random(3);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+            {
+                const uint8_t v = uint8_t((x / 5 + y / 3) % 7 == 0 ? random() : x + y);
+                indices[size_t(y) * w + x] = v;
+                image.SetPixelIndex(x, h - 1 - y, v);
+            }
+        ASSERT_TRUE(image.Save(path.c_str(), CXIMAGE_FORMAT_GIF)) << image.GetLastError();
+    }
+    std::vector<uint32_t> rows(size_t(w) * h, 0);
+    uint32_t table[256];
+    for (uint32_t i = 0; i < 256; ++i)
+        table[i] = 0xFF000000u | i << 8;
+
+    const size_t before = HeapBytes();
+    CxImage kit(path.c_str(), CXIMAGE_FORMAT_GIF);
+    ASSERT_TRUE(kit.IsValid()) << kit.GetLastError();
+    EXPECT_EQ(kit.GetWidth(), w);
+    EXPECT_EQ(kit.GetHeight(), h);
+    EXPECT_EQ(kit.GetBpp(), 8);
+    // The colours read (not changed) through a const picture.
+    const CxImage& view = kit;
+    EXPECT_EQ(view.GetPalette()[10].rgbGreen, 245);
+    // Neither the file nor a bitmap is held after the header.
+    EXPECT_LT(HeapBytes() - before, size_t(256) << 10);
+
+    size_t most = 0;
+    uint32_t calls = 0;
+    ASSERT_TRUE(view.CopyIndexedRows(rows.data(), w, table,
+                                     [&](uint32_t n)
+                                     {
+                                         EXPECT_EQ(n, calls++);
+                                         most = std::max(most, HeapBytes() - before);
+                                     }))
+        << kit.GetLastError();
+    EXPECT_EQ(calls, h);
+    EXPECT_LT(most, size_t(256) << 10);
+    for (size_t i = 0; i < rows.size(); ++i)
+        ASSERT_EQ(rows[i], 0xFF000000u | uint32_t(indices[i]) << 8) << "pixel " << i;
+
+    // The bitmap, when something asks for it, holds the same indices.
+    EXPECT_EQ(kit.GetPixelIndex(7, h - 1 - 9), indices[9 * w + 7]);
+    EXPECT_EQ(kit.GetPixelIndex(w - 1, 0), indices[size_t(h - 1) * w + w - 1]);
+    std::remove(path.c_str());
+}
+
+TEST(CxImage, AGifWhoseDataEndsTooSoonIsNoPictureOnceDecoded)
+{
+    // Two colours, 10 x 10, and image data of only a clear code and the end code: every block
+    // there, the pixels not.
+    const unsigned char bytes[] = {'G', 'I', 'F', '8', '9', 'a', 10, 0,  10, 0,  0x80, 0, 0, 0, 0,    0, 255,
+                                   255, 255, ',', 0,   0,   0,   0,  10, 0,  10, 0,    0, 2, 1, 0x2C, 0, ';'};
+    const std::string path = TempName("short.gif");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    // The header and the blocks are sound: the picture is only found short when decoded.
+    CxImage kit(path.c_str(), CXIMAGE_FORMAT_GIF);
+    ASSERT_TRUE(kit.IsValid()) << kit.GetLastError();
+    std::vector<uint32_t> rows(100);
+    uint32_t table[256] = {};
+    EXPECT_FALSE(kit.CopyIndexedRows(rows.data(), 10, table, nullptr));
+    EXPECT_STRNE(kit.GetLastError(), "");
+    // Asked for its bitmap, the picture gives none and is no longer valid.
+    EXPECT_EQ(kit.GetBits(0), nullptr);
+    EXPECT_FALSE(kit.IsValid());
+    EXPECT_STRNE(kit.GetLastError(), "");
+    std::remove(path.c_str());
 }
 
 TEST(CxImage, SavingNeedsAPaletteForGifAndAKnownType)

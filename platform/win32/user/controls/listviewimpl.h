@@ -121,6 +121,47 @@ std::string TextOf(ListView* lv, int index, int sub);
 int ImageOf(ListView* lv, int index, int sub);
 UINT StateOf(const ListView* lv, int index);
 
+// The timer that starts a label edit once the second click of a double click failed to come.
+inline constexpr UINT_PTR kEditTimer = 1;
+// Bounds LVM_SETITEMCOUNT and insertions.
+inline constexpr int kMaxItems = 1 << 22;
+
+// Items (listviewitems.cpp).
+bool Valid(const ListView* lv, int index);
+void InvalidateItem(ListView* lv, int index);
+void InvalidateAll(ListView* lv);
+void SetRawState(ListView* lv, int index, UINT state);
+bool ClearAll(ListView* lv, UINT bits, int except);
+bool SetState(ListView* lv, int index, UINT state, UINT mask);
+bool SelectOnly(ListView* lv, int index);
+bool SelectRange(ListView* lv, int index, bool keep);
+void CopyText(const std::string& text, LPSTR out, int size);
+int Insert(ListView* lv, const LVITEMA* in);
+bool DeleteItem(ListView* lv, int index);
+bool DeleteAll(ListView* lv);
+LRESULT GetItem(ListView* lv, LVITEMA* out);
+LRESULT SetItem(ListView* lv, const LVITEMA* in);
+int NextItem(ListView* lv, int start, UINT flags);
+int FindItem(ListView* lv, int start, const LVFINDINFOA* find);
+bool Sort(ListView* lv, PFNLVCOMPARE compare, LPARAM data, bool byIndex);
+
+// Columns (listviewcolumns.cpp).
+int StringWidth(ListView* lv, const char* text);
+int InsertColumn(ListView* lv, int index, const LVCOLUMNA* in);
+bool SetColumnWidth(ListView* lv, int index, int cx);
+LRESULT GetColumn(ListView* lv, int index, LVCOLUMNA* out);
+LRESULT SetColumn(ListView* lv, int index, const LVCOLUMNA* in);
+
+// Keyboard, mouse and info tips (listviewinput.cpp).
+bool SendActivate(ListView* lv, UINT code, const LVHITTESTINFO& hit);
+void TypeAhead(ListView* lv, char ch);
+void KeyDown(ListView* lv, WPARAM vk);
+void Press(ListView* lv, LPARAM lParam, bool right);
+void MakeTips(ListView* lv);
+LRESULT TipText(ListView* lv, NMTTDISPINFOA* info);
+void Move(ListView* lv, LPARAM lParam);
+void Release(ListView* lv, bool right, LPARAM lParam);
+
 // Layout (listviewlayout.cpp).
 int RowHeight(ListView* lv);
 int HeaderHeight(ListView* lv);

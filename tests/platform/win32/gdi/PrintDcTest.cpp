@@ -17,6 +17,7 @@
 #include "TestEnv.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -491,8 +492,32 @@ TEST_F(PrintDc, BandsBlitUnderAnisotropicMappingCoverTheirRectangle)
     EXPECT_EQ(page.At(700, 1303), RGB(255, 255, 255));
 }
 
+// CUPS's own calls for making destinations, from its library: the program loads it only when it
+// prints, and this test program is such a program.
+struct DestCalls
+{
+    decltype(&::cupsAddDest) cupsAddDest = nullptr;
+    decltype(&::cupsGetDest) cupsGetDest = nullptr;
+    decltype(&::cupsAddOption) cupsAddOption = nullptr;
+    decltype(&::cupsFreeDests) cupsFreeDests = nullptr;
+    DestCalls()
+    {
+        void* cups = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!cups)
+            return;
+        cupsAddDest = reinterpret_cast<decltype(cupsAddDest)>(dlsym(cups, "cupsAddDest"));
+        cupsGetDest = reinterpret_cast<decltype(cupsGetDest)>(dlsym(cups, "cupsGetDest"));
+        cupsAddOption = reinterpret_cast<decltype(cupsAddOption)>(dlsym(cups, "cupsAddOption"));
+        cupsFreeDests = reinterpret_cast<decltype(cupsFreeDests)>(dlsym(cups, "cupsFreeDests"));
+    }
+    bool Ok() const { return cupsAddDest && cupsGetDest && cupsAddOption && cupsFreeDests; }
+};
+
 TEST(PrinterList, CupsQueuesComeFirstWithTheirDefaultAndPaper)
 {
+    const DestCalls calls;
+    ASSERT_TRUE(calls.Ok());
+    const auto& [cupsAddDest, cupsGetDest, cupsAddOption, cupsFreeDests] = calls;
     cups_dest_t* dests = nullptr;
     int n = 0;
     n = cupsAddDest("Office", nullptr, n, &dests);

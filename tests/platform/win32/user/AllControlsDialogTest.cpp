@@ -2,13 +2,13 @@
 // Tab and Shift+Tab follow the tab stops, arrows stay in the radio group, Enter presses the
 // default button, Escape ends with IDCANCEL and a mnemonic presses its button. Also its look
 // under a real X server.
-#include "../../display/XvfbServer.h"
 #include "AllControlsTemplate.h"
 #include "OracleTools.h"
 #include "Png.h"
 #include "WindowTestSupport.h"
 #include "X11.h"
 #include "XvfbDriverSupport.h"
+#include "XvfbServer.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,7 +1,7 @@
 // The clipboard on x11, against a private Xvfb: what we place is offered through the CLIPBOARD
 // selection under the usual types, and what another X program offers is read as our formats.
-#include "../../display/XvfbServer.h"
 #include "OracleTools.h"
+#include "XvfbFixture.h"
 
 #include "X11.h"
 #include "windows.h"
@@ -58,17 +58,18 @@ HGLOBAL GlobalOf(const std::string& bytes)
 
 } // namespace
 
-TEST(ClipboardX11, SharedThroughTheClipboardSelection)
+// On the test program's shared Xvfb.
+class ClipboardX11 : public testenv::XvfbFixture
 {
-    REQUIRE_TOOLS("Xvfb");
-    testenv::XvfbServer server;
-    if (!server.Running())
-        ORACLE_UNAVAILABLE("Xvfb did not come up");
-    auto ours = display::X11::Open(server.Name().c_str());
+};
+
+TEST_F(ClipboardX11, SharedThroughTheClipboardSelection)
+{
+    auto ours = display::X11::Open(DisplayName().c_str());
     ASSERT_NE(ours, nullptr);
     display::X11* driver = ours.get();
     display::SetDriver(std::move(ours));
-    auto other = display::X11::Open(server.Name().c_str());
+    auto other = display::X11::Open(DisplayName().c_str());
     ASSERT_NE(other, nullptr);
     win32::clipboard::Reset();
 

@@ -1,11 +1,11 @@
 // Under Xvfb: a window holding a list view in report mode (sorted by a column, one row selected) and
 // a tree view with the system icons, shown on a real X server exactly as drawn; the picture goes to
 // the folder that BROVISTA_SHOTS names.
-#include "../../display/XvfbServer.h"
 #include "OracleTools.h"
 #include "Png.h"
 #include "WindowTestSupport.h"
 #include "X11.h"
+#include "XvfbFixture.h"
 #include "windows.h"
 
 #include <X11/Xlib.h>
@@ -99,17 +99,18 @@ void FillTree(HWND tree)
 
 } // namespace
 
-TEST(CommonControlsX11, TheServerShowsAReportListAndATree)
+// On the test program's shared Xvfb.
+class CommonControlsX11 : public testenv::XvfbFixture
 {
-    REQUIRE_TOOLS("Xvfb");
-    testenv::XvfbServer server;
-    if (!server.Running())
-        ORACLE_UNAVAILABLE("Xvfb did not come up");
-    auto ours = display::X11::Open(server.Name().c_str());
+};
+
+TEST_F(CommonControlsX11, TheServerShowsAReportListAndATree)
+{
+    auto ours = display::X11::Open(DisplayName().c_str());
     ASSERT_NE(ours, nullptr);
     display::X11& driver = *ours;
     display::SetDriver(std::move(ours));
-    ::Display* x = XOpenDisplay(server.Name().c_str());
+    ::Display* x = XOpenDisplay(DisplayName().c_str());
     ASSERT_NE(x, nullptr);
 
     WNDCLASSA wc{};

@@ -3,7 +3,6 @@
 // typed folders and patterns, the overwrite question, the hook's notifications and CDM_ messages,
 // child templates placed by their stc32 control and moved with the dialog).
 #include "dialogs/filedialog.h"
-#include "../../display/XvfbServer.h"
 #include "OracleTools.h"
 #include "PeerProcess.h"
 #include "Png.h"
@@ -11,6 +10,7 @@
 #include "TestEnv.h"
 #include "WindowTestSupport.h"
 #include "X11.h"
+#include "XvfbServer.h"
 #include "dialogs/filedialogfolder.h"
 #include "dialogs/filedialoglayout.h"
 #include "dialogs/filedialogresult.h"

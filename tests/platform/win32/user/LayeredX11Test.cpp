@@ -1,7 +1,7 @@
 // Layered windows on x11, against a private Xvfb (no compositor): the window carries its opacity
 // for a compositor, and the server shows its pixels mixed with the window beneath it.
-#include "../../display/XvfbServer.h"
 #include "OracleTools.h"
+#include "XvfbServer.h"
 
 #include "Headless.h"
 #include "Png.h"

@@ -1,8 +1,8 @@
 // Windows on x11, against a private Xvfb: what the X server shows of a top-level window equals
 // what was drawn into it, after a present of the whole window, of a small dirty part and after a
 // resize (where the server shares memory with us, the window is drawn in that memory).
-#include "../../display/XvfbServer.h"
 #include "OracleTools.h"
+#include "XvfbServer.h"
 
 #include "Headless.h"
 #include "X11.h"
@@ -10,6 +10,9 @@
 #include "windows.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -113,4 +116,65 @@ TEST(PresentX11, ServerShowsWhatWasDrawn)
     Pump();
     driver.Sync();
     EXPECT_EQ(display::X11::ErrorCount(), errors);
+}
+
+namespace
+{
+
+// The shared-memory segments the process has attached: their mappings in /proc/self/maps.
+int AttachedSegments()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    int count = 0;
+    while (std::getline(maps, line))
+        if (line.find("/SYSV") != std::string::npos)
+            ++count;
+    return count;
+}
+
+} // namespace
+
+TEST(PresentX11, AHiddenWindowTakesItsSurfaceWhenShownAndAtItsSizeThen)
+{
+    REQUIRE_TOOLS("Xvfb");
+    xvfbtest::XvfbDriver xvfb;
+    if (!xvfb.ServerRunning())
+        ORACLE_UNAVAILABLE("Xvfb did not come up");
+    ASSERT_NE(xvfb.Driver(), nullptr);
+    display::X11& driver = *xvfb.Driver();
+    const int before = AttachedSegments();
+
+    // Made and moved through sizes while hidden: no surface memory yet.
+    HWND hwnd = CreateWindowExA(0, WhiteClass(), "hidden", WS_POPUP, 10, 20, 320, 200, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    Pump();
+    SetWindowPos(hwnd, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, 0, 0, 250, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    EXPECT_EQ(AttachedSegments(), before);
+
+    // Shown, it has one surface of its size, painted and shown as drawn.
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    UpdateWindow(hwnd);
+    Pump();
+    const raster::OwnedSurface pixels = win32::ReadWindowPixels(hwnd);
+    EXPECT_EQ(pixels.width, 250);
+    EXPECT_EQ(pixels.height, 150);
+    if (driver.UsesShm())
+    {
+        EXPECT_EQ(AttachedSegments(), before + 1);
+    }
+    EXPECT_TRUE(ServerShowsTheWindow(xvfb.X(), driver, hwnd));
+
+    // Hidden again and resized, shown again: the surface follows the size it is shown at.
+    ShowWindow(hwnd, SW_HIDE);
+    SetWindowPos(hwnd, nullptr, 0, 0, 300, 180, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    UpdateWindow(hwnd);
+    Pump();
+    EXPECT_EQ(win32::ReadWindowPixels(hwnd).width, 300);
+    EXPECT_TRUE(ServerShowsTheWindow(xvfb.X(), driver, hwnd));
+    DestroyWindow(hwnd);
 }

@@ -1,9 +1,10 @@
-// Our X11 driver on a private Xvfb for one test, with a connection of the test's own to look at what the
-// server shows. The headless display comes back when it goes, however the test ends.
+// Our X11 driver on the test program's private Xvfb for one test, with a connection of the test's own to
+// look at what the server shows. The headless display comes back when it goes, however the test ends,
+// and the windows the test showed go with the driver's connection.
 #pragma once
-#include "../../display/XvfbServer.h"
 #include "Headless.h"
 #include "X11.h"
+#include "XvfbServer.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,16 @@ namespace xvfbtest
 class XvfbDriver
 {
   public:
-    XvfbDriver()
+    XvfbDriver() : m_server(testenv::SharedXvfb())
     {
-        if (!m_server.Running())
+        if (!m_server)
             return;
-        auto ours = display::X11::Open(m_server.Name().c_str());
+        auto ours = display::X11::Open(m_server->Name().c_str());
         if (!ours)
             return;
         m_driver = ours.get();
         display::SetDriver(std::move(ours));
-        m_x = XOpenDisplay(m_server.Name().c_str());
+        m_x = XOpenDisplay(m_server->Name().c_str());
     }
     ~XvfbDriver()
     {
@@ -37,14 +38,14 @@ class XvfbDriver
     XvfbDriver(const XvfbDriver&) = delete;
     XvfbDriver& operator=(const XvfbDriver&) = delete;
 
-    bool ServerRunning() const { return m_server.Running(); }
+    bool ServerRunning() const { return m_server != nullptr; }
     // Our driver, null when it could not connect.
     display::X11* Driver() const { return m_driver; }
     // The test's own connection, null when it could not be opened.
     ::Display* X() const { return m_x; }
 
   private:
-    testenv::XvfbServer m_server;
+    testenv::XvfbServer* m_server;
     display::X11* m_driver = nullptr;
     ::Display* m_x = nullptr;
 };

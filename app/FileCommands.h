@@ -1,0 +1,89 @@
+// The main window's file commands: new pictures, opening files into picture windows (from the open
+// dialog, the recent files, other instances and drops), saving them, and the recent files.
+#pragma once
+#include "HandOverReceiver.h"
+
+class GFileName;
+class TMainForm;
+class TObject;
+class TPicFrame;
+namespace BV
+{
+class Picture;
+} // namespace BV
+
+class FileCommands : public HandOverTarget
+{
+  public:
+    // Works on the form's picture area and menu; the form's dialogs and menu items are its own.
+    explicit FileCommands(TMainForm& form);
+    FileCommands(const FileCommands&) = delete;
+    FileCommands& operator=(const FileCommands&) = delete;
+
+    // The number for the next untitled picture; every call counts it up by one.
+    int NextUntitledNumber();
+
+    // ---- Picture windows
+
+    // The window of the file, compared exactly; none when it is not open.
+    TPicFrame* FindFrameByFileName(const GFileName& fileName) const;
+    // Opens the file into a picture window (or brings its open window to the front); none with
+    // the error shown when it cannot be loaded.
+    TPicFrame* OpenFile(const GFileName& fileName);
+    // A picture window for a picture in memory, which the window takes over; none when refused
+    // (the picture is then deleted).
+    TPicFrame* OpenPictureWindow(BV::Picture* picture);
+    // Names the picture "Screenshot<n>", marks it modified and opens a window for it.
+    void OpenUntitledPicture(BV::Picture* picture, bool bringToFront);
+
+    // ---- The File menu
+
+    // New picture: "Unnamed<n>" (the number is used up even when the dialog is cancelled) of the
+    // size, resolution and paper colour chosen in the new-picture dialog.
+    void FileNew1Execute(TObject* sender);
+    void FileOpen1Execute(TObject* sender);
+    // Closes the active picture window; the window asks about its changes itself.
+    void FileClose1Execute(TObject* sender);
+    // Saves the active picture under its name, asking whether to overwrite or create a copy; a
+    // layout picture is not saved by name: its window closes instead.
+    void FileSaveItemClick(TObject* sender);
+    void FileSaveAsItemClick(TObject* sender);
+    // Save for web: the JPEG wizard, then a copy written under a name the user chooses.
+    void JPEGWizardItemClick(TObject* sender);
+    // The save-a-copy button: the active picture saved as its copy, without a question.
+    void SaveCopyButtonClick();
+    void FileExit1Execute(TObject* sender);
+
+    // Puts the path at the top of the recent files, or with remove takes it out; the submenu follows.
+    void AddRecentFile(const GFileName& path, bool remove);
+    // Rebuilds the recent-files submenu from the user settings; hidden when the list is empty.
+    void UpdateRecentMenu();
+    // The list's new length clamped to what the preferences offer; the slots beyond a lowered length
+    // are deleted. The result is the length from now on.
+    int updateRecentFiles(int newCount, int oldCount);
+    // Opens the file of the recent-files item.
+    void RecentFileClick(TObject* sender);
+
+    // ---- Requests of other instances and dropped files
+
+    HandOverReceiver& GetHandOverReceiver() { return m_handOver; }
+    bool IsHandOverBlocked() override;
+    void HandleHandOverRequest(const HandOverRequest& request) override;
+    // Has the waiting requests of other instances handed on once the window handles messages.
+    void ResumeHandOver();
+    // Requests that wait for the active picture's mode to end: the user is told once why their
+    // files do not open yet.
+    void TellWhyHandOverWaits();
+    // Opens every file of a drop, then lets the drop go. While the active picture is in a mode the
+    // drop is refused with a message: a new window would take the activation and end the mode,
+    // and the user's unfinished work with it.
+    void OpenDroppedFiles(WPARAM drop);
+
+  private:
+    TMainForm& m_form;
+    // Starts at 1.
+    int m_untitledCounter = 1;
+    HandOverReceiver m_handOver{*this};
+    // The user was told that the waiting requests wait for a mode; cleared once none waits.
+    bool m_handOverWaitTold = false;
+};
