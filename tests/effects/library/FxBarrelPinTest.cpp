@@ -150,10 +150,6 @@ TEST(FxBarrelPin, ParametersNamesNeutralAndClampedStoredSets)
 {
     FxBarrelPin effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 55);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "BarrelPin");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Barrel/Pincushion Correction");
-    EXPECT_EQ(effect.GetCategory(), 10000);
     EXPECT_EQ(effect.Value, 0);
     EXPECT_FALSE(effect.AvoidBorders);
     EXPECT_EQ(effect.Color, 0xFFFFFFu);

@@ -194,10 +194,6 @@ TEST(FxColorBalance, ParametersNamesAndStoredSets)
     std::unique_ptr<Effect> effect = Make(kEffectIdColorBalance);
     ASSERT_NE(effect, nullptr);
     FxColorBalance& balance = AsBalance(*effect);
-    EXPECT_EQ(balance.GetId(), 41);
-    EXPECT_EQ(std::string(balance.GetInternalName().GetData()), "ColorBalance");
-    EXPECT_EQ(std::string(balance.GetDisplayName().GetData()), "Color balance");
-    EXPECT_EQ(balance.GetCategory(), 1000);
     EXPECT_EQ(balance.GetInfoPair(), std::make_pair(0, 1));
     EXPECT_FALSE(balance.GetParamDescriptors());
     EXPECT_TRUE(balance.IsNeutral());

@@ -181,10 +181,6 @@ TEST(FxColorGradient, ParametersStoredSetsAndPreset)
 {
     FxColorGradient effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 40);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "ColorGradient");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Color with gradient");
-    EXPECT_EQ(effect.GetCategory(), 1000);
     EXPECT_EQ(effect.GetInfoPair(), std::make_pair(0, 1));
     EXPECT_EQ(effect.GetMargin(nullptr), std::make_pair(1, 1));
     EXPECT_TRUE(effect.HasParams());

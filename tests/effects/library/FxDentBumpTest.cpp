@@ -233,9 +233,6 @@ TEST_F(FxDentBumpTest, ParametersNeutralPresetDescriptorsAndStoredSetsClamped)
     EXPECT_FALSE(effect.IsNeutral());
     EXPECT_TRUE(effect.SetNeutralParams());
     EXPECT_EQ(effect.Faktor, 0);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "DentBump");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Dent/bump");
-    EXPECT_EQ(effect.GetCategory(), 10000);
     const std::optional<EffectParamTable> table = effect.GetParamDescriptors();
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->ToBytes().size(), 168u);

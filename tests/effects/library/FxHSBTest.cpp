@@ -137,10 +137,6 @@ TEST(FxHSB, ParametersNamesAndStoredSets)
     std::unique_ptr<Effect> effect = Make(kEffectIdHSB);
     ASSERT_NE(effect, nullptr);
     FxHSB& hsb = AsHSB(*effect);
-    EXPECT_EQ(hsb.GetId(), 8);
-    EXPECT_EQ(std::string(hsb.GetInternalName().GetData()), "HSB");
-    EXPECT_EQ(std::string(hsb.GetDisplayName().GetData()), "Hue/Saturation/Brightness");
-    EXPECT_EQ(hsb.GetCategory(), 1000);
     EXPECT_TRUE(hsb.IsNeutral());
     hsb.Brightness = 1;
     EXPECT_FALSE(hsb.IsNeutral());

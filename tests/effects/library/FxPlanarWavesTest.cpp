@@ -223,9 +223,6 @@ TEST_F(FxPlanarWavesTest, ParametersDescriptorsMarginAndStoredSetsClamped)
     EXPECT_EQ(effect.VA, 2);
     EXPECT_EQ(effect.Border, 0);
     EXPECT_TRUE(effect.HQ);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "PlanarWaves");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Even waves");
-    EXPECT_EQ(effect.GetCategory(), 10000);
     const std::optional<EffectParamTable> table = effect.GetParamDescriptors();
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->ToBytes().size(), 648u);

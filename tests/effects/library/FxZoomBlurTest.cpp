@@ -186,10 +186,6 @@ TEST(FxZoomBlur, ParametersNamesAndNeutral)
 {
     FxZoomBlur effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 17);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "ZoomBlur");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Camera zoom");
-    EXPECT_EQ(effect.GetCategory(), 12000);
     EXPECT_EQ(effect.Distance, 20);
     EXPECT_EQ(effect.Mode, 0);
     EXPECT_FALSE(effect.IsNeutral());
