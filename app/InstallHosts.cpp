@@ -1,5 +1,7 @@
 #include "InstallHosts.h"
 
+#include "Brush.h"
+#include "BrushOutlineOvOb.h"
 #include "CommandStates.h"
 #include "Core.h"
 #include "CoreHost.h"
@@ -16,6 +18,7 @@
 #include "TConsole.h"
 #include "TMainForm.h"
 #include "TNotFixedDialog.h"
+#include "TPicFrame.h"
 #include "TProgressDialog.h"
 #include "ToolBarCommands.h"
 #include "ToolModeSrv.h"
@@ -139,6 +142,23 @@ void InstallCoreHost()
     };
 }
 
+// Overlay objects without a window of their own draw in the active picture window; the brush
+// outline draws the current tool's tip.
+void InstallOverlayHosts()
+{
+    OverlayObject::SetActiveViewHook([]() -> OverlayView*
+                                     { return MainForm ? MainForm->GetActiveFrame() : nullptr; });
+    BrushOutlineOvOb::SetToolTipHook(
+        []
+        {
+            const ToolModeSrv* tools = MainForm ? MainForm->GetServices().tools : nullptr;
+            const ToolMode* tool = tools ? tools->GetCurrentMode(false) : nullptr;
+            const Brush* brush = tool ? tool->GetBrush() : nullptr;
+            return brush ? BrushOutlineOvOb::Tip{brush->GetTipSize(), brush->GetWorkTip()}
+                         : BrushOutlineOvOb::Tip{};
+        });
+}
+
 } // namespace
 
 void InstallGuiHost()
@@ -153,6 +173,7 @@ void InstallHosts()
     InstallGuiHost();
     InstallPictureHost();
     InstallCoreHost();
+    InstallOverlayHosts();
     JpegWizardPreviewBox::Install();
 }
 
@@ -162,4 +183,6 @@ void RemoveHosts()
     g_pictureHost = PictureHost{};
     g_coreHost = CoreHost{};
     JpegWizardPreview::SetMaker(nullptr);
+    OverlayObject::SetActiveViewHook(nullptr);
+    BrushOutlineOvOb::SetToolTipHook(nullptr);
 }
