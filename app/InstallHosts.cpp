@@ -23,6 +23,8 @@
 #include "ToolBarCommands.h"
 #include "ToolModeSrv.h"
 #include "ToolParamsTb.h"
+#include "ViewCommands.h"
+#include "ZoomToolMode.h"
 
 #include <memory>
 
@@ -159,6 +161,33 @@ void InstallOverlayHosts()
         });
 }
 
+// The zoom tool's panel buttons: the main window's view commands on the active picture window.
+void InstallZoomToolCommands()
+{
+    ZoomToolMode::Commands commands;
+    commands.zoom100 = []
+    {
+        if (MainForm)
+            MainForm->View().Zoom100ButtonClick(MainForm);
+    };
+    commands.zoomWholePic = []
+    {
+        if (MainForm)
+            MainForm->View().ViewAllItemClick(MainForm);
+    };
+    commands.zoomToSelection = []
+    {
+        if (MainForm)
+            MainForm->View().ZoomToSelection();
+    };
+    commands.zoomToObject = []
+    {
+        if (MainForm)
+            MainForm->View().ZoomToObject();
+    };
+    ZoomToolMode::SetCommands(commands);
+}
+
 } // namespace
 
 void InstallGuiHost()
@@ -174,6 +203,7 @@ void InstallHosts()
     InstallPictureHost();
     InstallCoreHost();
     InstallOverlayHosts();
+    InstallZoomToolCommands();
     JpegWizardPreviewBox::Install();
 }
 
@@ -185,4 +215,5 @@ void RemoveHosts()
     JpegWizardPreview::SetMaker(nullptr);
     OverlayObject::SetActiveViewHook(nullptr);
     BrushOutlineOvOb::SetToolTipHook(nullptr);
+    ZoomToolMode::SetCommands(ZoomToolMode::Commands());
 }

@@ -42,7 +42,7 @@ class Block
     }
     static uint32_t Original(int x, int y) { return 0x80000000u | uint32_t(x * 7 + y * 131); }
 
-    OverlayDrawContext Context() { return OverlayDrawContext{origin, &map}; }
+    OverlayDrawContext Context() { return OverlayDrawContext{origin, &map, GRect(0, 0, kSide, kSide)}; }
     bool Inverted(int windowX, int windowY) const
     {
         const int x = windowX - origin.x, y = windowY - origin.y;
