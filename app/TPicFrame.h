@@ -167,9 +167,9 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     bool IsAutoScrolling() const;
     void ShowLayerMenu(const GPoint& point, bool pointIsScreen) override;
     void ShowViewMenu(const GPoint& window) override;
-    GPoint GetClientSize() const override { return GetSkinClientSize(); }
-    GPoint GetScrollPosition() const override { return GetScrollPositions(); }
-    void ScrollToPosition(const GPoint& position) override { ScrollTo(position); }
+    GPoint GetSkinClientSize() const override { return PictureFrameSkinForm::GetSkinClientSize(); }
+    GPoint GetScrollPositions() const override { return PictureFrameSkinForm::GetScrollPositions(); }
+    void ScrollTo(const GPoint& position) override { PictureFrameSkinForm::ScrollTo(position); }
     TPopupMenu* GetObjectMenu() const { return m_objectMenu.get(); }
     TPopupMenu* GetViewMenu() const { return m_viewMenu.get(); }
     // The current layer's name through a text dialog; not undoable.

@@ -9,7 +9,7 @@ void PushToolMode::OnMouseDown(ToolView* view, const GPoint& window, const GPoin
         return;
     m_dragging = true;
     m_pressPoint = window;
-    m_pressScroll = view->GetScrollPosition();
+    m_pressScroll = view->GetScrollPositions();
 }
 
 void PushToolMode::OnMouseMove(ToolView* view, const GPoint& window, const GPoint&, unsigned char shift)
@@ -17,7 +17,7 @@ void PushToolMode::OnMouseMove(ToolView* view, const GPoint& window, const GPoin
     SkinForm::SetMouseCursor(kCursor);
     if (!m_dragging || !view || !(shift & (LeftButton | MiddleButton)))
         return;
-    view->ScrollToPosition(m_pressScroll - (window - m_pressPoint));
+    view->ScrollTo(m_pressScroll - (window - m_pressPoint));
 }
 
 void PushToolMode::OnMouseUp(ToolView*, const GPoint&, const GPoint&, unsigned char, int)

@@ -32,14 +32,14 @@ class ToolView : public OverlayView
     virtual void ShowLayerMenu(const GPoint& point, bool pointIsScreen) = 0;
     // The view menu at the window point: whole picture, 100 %, zoom in, zoom out.
     virtual void ShowViewMenu(const GPoint& window) = 0;
-    // The zoom (clamped to the window's range) with the picture point at the window's middle;
-    // adapt fits a restored window to the zoomed picture.
-    virtual void SetZoom(double zoom, const GPoint& centre, bool adapt) = 0;
-    // The drawing area's size in window pixels.
-    virtual GPoint GetClientSize() const = 0;
+    // Zooms (kept within the window's limits) with the picture point at the middle; adapt sizes
+    // the window to the zoomed picture.
+    virtual void SetZoom(double factor, const GPoint& centre, bool adapt) = 0;
+    // The size of the drawing area in window pixels.
+    virtual GPoint GetSkinClientSize() const = 0;
     // The scroll bars' positions, 0 for a bar that is not shown; scrolling keeps them in range.
-    virtual GPoint GetScrollPosition() const = 0;
-    virtual void ScrollToPosition(const GPoint& position) = 0;
+    virtual GPoint GetScrollPositions() const = 0;
+    virtual void ScrollTo(const GPoint& position) = 0;
 
   protected:
     ~ToolView() = default;

@@ -118,7 +118,7 @@ void ZoomToolMode::OnMouseUp(ToolView* view, const GPoint& window, const GPoint&
                 const int left = std::min(band.left, picture.x), right = std::max(band.left, picture.x);
                 const int top = std::min(band.top, picture.y), bottom = std::max(band.top, picture.y);
                 const int w = right - left, h = bottom - top;
-                const GPoint client = view->GetClientSize();
+                const GPoint client = view->GetSkinClientSize();
                 const double fx = zoom * w != 0 ? client.x / (zoom * w) : 10;
                 const double fy = zoom * h != 0 ? client.y / (zoom * h) : 10;
                 view->SetZoom(zoom * std::min(fx, fy), GPoint(left + w / 2, top + h / 2), AdaptWindowSize());

@@ -49,9 +49,9 @@ class ZoomView : public ToolView
         zooms.push_back(newZoom);
         centres.push_back(centre);
     }
-    GPoint GetClientSize() const override { return client; }
-    GPoint GetScrollPosition() const override { return scroll; }
-    void ScrollToPosition(const GPoint& position) override { scrolls.push_back(position); }
+    GPoint GetSkinClientSize() const override { return client; }
+    GPoint GetScrollPositions() const override { return scroll; }
+    void ScrollTo(const GPoint& position) override { scrolls.push_back(position); }
 
     // The window point of a picture point, as the picture window hands both to the tools.
     GPoint Window(const GPoint& picture) const { return PictureToWindow(picture); }

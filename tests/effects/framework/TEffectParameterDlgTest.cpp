@@ -108,9 +108,9 @@ class ViewDouble : public ToolView
     GPoint PictureToWindow(double x, double y) const override { return GPoint(int(x) + 10, int(y) + 20); }
     void InvalidateWindowRect(const GRect& window) override { InvalidateRect(window); }
     void SetZoom(double, const GPoint&, bool) override {}
-    GPoint GetClientSize() const override { return GPoint(500, 400); }
-    GPoint GetScrollPosition() const override { return GPoint(-10, -20); }
-    void ScrollToPosition(const GPoint&) override {}
+    GPoint GetSkinClientSize() const override { return GPoint(500, 400); }
+    GPoint GetScrollPositions() const override { return GPoint(-10, -20); }
+    void ScrollTo(const GPoint&) override {}
 
     std::vector<GRect> invalidated;
     std::vector<uint32_t> flushedPixels;
