@@ -47,6 +47,7 @@ class ZoomToolMode : public ToolMode
     void ZoomToObject();
 
     bool IsActive() const override { return m_dragging; }
+    bool AllowsSpacePan() const override { return true; }
     void OnMouseDown(ToolView* view, const GPoint& window, const GPoint& picture, unsigned char shift,
                      int button) override;
     void OnMouseMove(ToolView* view, const GPoint& window, const GPoint& picture,
