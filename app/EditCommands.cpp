@@ -3,7 +3,7 @@
 #include "EditCommands.h"
 
 #include "Clipboard.h"
-#include "Config.h"
+#include "MainFormSettings.h"
 #include "Core.h"
 #include "FileCommands.h"
 #include "GFileName.h"

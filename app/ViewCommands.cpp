@@ -2,7 +2,7 @@
 // zooming to an area, full-screen view, tiling the picture windows and the automatic fixes.
 #include "ViewCommands.h"
 
-#include "Config.h"
+#include "MainFormSettings.h"
 #include "Core.h"
 #include "FormatZoomPercent.h"
 #include "GObsBool.h"

@@ -5,7 +5,6 @@
 #include "InternEffect.h"
 #include "InternEffectPanel.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "GParamSet.h"
 #include "Headless.h"
@@ -19,6 +18,7 @@
 #include "TTrackBar.h"
 #include "TestEnv.h"
 #include "window.h"
+#include "SkinColors.h"
 
 #include <gtest/gtest.h>
 
@@ -406,7 +406,7 @@ class WiredPanel : public ::testing::Test
     {
         display::UseHeadless();
         testenv::UsePixelMemory();
-        g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+        g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
         effect.SetListener(std::make_unique<GFunctor1_void<Listener, Effect*>>(&listener, &Listener::Told));
         effect.SetNotificationLock(false);
     }
