@@ -311,6 +311,11 @@ void TMainForm::RegisterCursors()
         RegisterMouseCursor(cursor.id, cursor.name);
 }
 
+void TMainForm::RelayoutToolParamsTb()
+{
+    m_panels->RelayoutToolParams();
+}
+
 void TMainForm::LoadGradients(int selected)
 {
     GFileName folder = GetUserDataFolder();

@@ -69,6 +69,8 @@ class TMainForm : public MainSkinForm, public MainFormParts
     Gradients* GetGradients() const { return m_gradients.get(); }
     // Whether picture windows open maximised ([Frames] "Maximize"); set by RestoreToolBarLayout.
     bool GetMaximizeFrames() const { return m_maximizeFrames; }
+    // Lays the tool-option bar out again and repaints it (a panel's controls changed size).
+    void RelayoutToolParamsTb();
 
     GTimer CloseTimer;
     bool LayoutReady = false;

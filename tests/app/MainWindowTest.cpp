@@ -12,6 +12,7 @@
 #include "Exception.h"
 #include "ForwardCommandLine.h"
 #include "GIniFile.h"
+#include "GcButton.h"
 #include "GcMainToolBarPanel.h"
 #include "GcPictureFramePanel.h"
 #include "GcStatusBar.h"
@@ -212,6 +213,11 @@ TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSes
     EXPECT_EQ(top.GetWidth(), client.GetWidth());
     EXPECT_EQ(form.ToolParamsBar->GetHeight(), ToolParamsTb::kHeight);
     EXPECT_EQ(form.ToolParamsBar->GetWidth(), client.GetWidth());
+    // Ok and Cancel wait hidden at the bar's right end, Cancel 5 pixels before it.
+    EXPECT_FALSE(form.ToolParamsBar->GetOkButton()->IsVisible());
+    EXPECT_EQ(form.ToolParamsBar->GetCancelButton()->GetBoundsRect().right, client.GetWidth() - 5);
+    EXPECT_EQ(form.ToolParamsBar->GetOkButton()->GetBoundsRect().right,
+              form.ToolParamsBar->GetCancelButton()->GetLeft() - 5);
     EXPECT_GE(frames.top, top.bottom);
     EXPECT_EQ(frames.bottom, client.GetHeight()) << "the hidden status bar leaves its room to the pictures";
     EXPECT_GT(frames.GetWidth(), 0);
