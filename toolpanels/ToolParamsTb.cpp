@@ -59,9 +59,27 @@ void ToolParamsTb::Paint(GCanvas* canvas)
     canvas->FillRect(GetClientRect(), g_skinColors[kToolParamsTbBgColor]);
 }
 
+void ToolParamsTb::SetToolPanel(ToolModeId id, ToolParamsDlg* panel)
+{
+    if (panel)
+        m_namedPanels[id] = panel;
+    else
+        m_namedPanels.erase(id);
+}
+
+ToolParamsDlg* ToolParamsTb::GetPanelOf(const ToolMode* tool) const
+{
+    if (!tool)
+        return nullptr;
+    if (ToolParamsDlg* own = tool->GetParamsDialog())
+        return own;
+    auto it = m_namedPanels.find(tool->GetToolModeId());
+    return it == m_namedPanels.end() ? nullptr : it->second;
+}
+
 ToolParamsDlg* ToolParamsTb::CurrentPanel() const
 {
-    return m_toolMode ? m_toolMode->ParamsDialog() : nullptr;
+    return GetPanelOf(m_toolMode);
 }
 
 void ToolParamsTb::EnabledChanged()

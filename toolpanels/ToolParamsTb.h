@@ -10,6 +10,9 @@
 #include "GString.h"
 #include "GcComponentVector.h"
 #include "GcContainer.h"
+#include "ToolModeId.h"
+
+#include <map>
 
 #include <memory>
 
@@ -47,6 +50,11 @@ class ToolParamsTb : public GcContainer
     // panel leaves the row empty). Ok and Cancel stay as they are.
     void SetToolMode(ToolMode* tool);
     ToolMode* GetToolMode() const { return m_toolMode; }
+    // The panel shown for a tool that answers none itself: a tool below the panels' layer cannot
+    // make its panel, so the program makes it and names it here (not owned; none forgets it).
+    void SetToolPanel(ToolModeId id, ToolParamsDlg* panel);
+    // The tool's own panel, else the one named for its id; none for none.
+    ToolParamsDlg* GetPanelOf(const ToolMode* tool) const;
     // Lays the bar out again and repaints it.
     void Relayout();
 
@@ -74,6 +82,7 @@ class ToolParamsTb : public GcContainer
     void EndSession(unsigned char mode);
 
     ToolMode* m_toolMode = nullptr;
+    std::map<ToolModeId, ToolParamsDlg*> m_namedPanels;
     GcComponentVector m_extraButtons;
     std::unique_ptr<GcButton> m_ok;
     std::unique_ptr<GcButton> m_cancel;

@@ -45,6 +45,7 @@
 #include "Tutor.h"
 #include "UndoTestSupport.h"
 #include "WinMain.h"
+#include "ZoomToolModeDlg.h"
 #include "dropfiles.h"
 #include "ipc.h"
 #include "msgbox.h"
@@ -144,6 +145,9 @@ TEST_F(MainWindowTest, TheContainerTreeStandsBeforeTheLayoutIsSwitchedOn)
     EXPECT_FALSE(form.EffectParamsPanel->IsVisible());
     EXPECT_EQ(std::string(form.EffectParamsPanel->GetCaption().GetData()), "Effect parameters");
     EXPECT_EQ(std::string(form.ToolParamsBar->GetCaption().GetData()), "Tool parameters");
+    // The zoom tool's panel is the main window's, named to the bar for tool 3.
+    ASSERT_NE(form.GetZoomPanel(), nullptr);
+    EXPECT_EQ(form.GetZoomPanel()->GetControls().size(), 5u);
     // The status bar waits for the layout; the task assistant sits in the west, hidden.
     EXPECT_EQ(form.StatusBar->GetParent(), nullptr);
     EXPECT_TRUE(Children(form.BottomColumn).empty());

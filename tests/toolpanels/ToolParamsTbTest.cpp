@@ -6,6 +6,7 @@
 
 #include "CoreHost.h"
 #include "CropModalSession.h"
+#include "CropToolMode.h"
 #include "DefaultModalSession.h"
 #include "GcButton.h"
 #include "GcComboBox.h"
@@ -21,7 +22,6 @@
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TextToolModalSession.h"
-#include "ToolMode.h"
 #include "ToolParamsDlg.h"
 #include "ZoomToolModeDlg.h"
 
@@ -33,11 +33,11 @@ namespace
 {
 
 // A tool that answers the panel it is given (none: a tool without panel, as the push tool).
-class PanelTool : public ToolMode
+class PanelTool : public CropToolMode
 {
   public:
-    PanelTool(ToolModeId id, ToolParamsDlg* panel) : ToolMode(id, 0), m_panel(panel) {}
-    ToolParamsDlg* ParamsDialog() override { return m_panel; }
+    explicit PanelTool(ToolParamsDlg* panel) : m_panel(panel) {}
+    ToolParamsDlg* GetParamsDialog() const override { return m_panel; }
 
   private:
     ToolParamsDlg* m_panel;
@@ -124,7 +124,7 @@ TEST_F(ToolParamsTbTest, ControlsRunFromEightFourPixelsApartCentredInTheHeight)
     ToolParamsTb& bar = Bar(600);
     EXPECT_EQ(bar.GetPreferredSize().y, 33);
     ComboButtonPanel panel;
-    PanelTool tool(4, &panel);
+    PanelTool tool(&panel);
     bar.SetToolMode(&tool);
     EXPECT_EQ(panel.combo->GetParent(), &bar);
     EXPECT_EQ(panel.combo->GetLeft(), 8);
@@ -142,7 +142,7 @@ TEST_F(ToolParamsTbTest, OkAndCancelSitAtTheRightEndShownOrNot)
     bar.GetOkButton()->SetSize(23, 23);
     bar.GetCancelButton()->SetSize(23, 23);
     ComboButtonPanel panel;
-    PanelTool tool(4, &panel);
+    PanelTool tool(&panel);
     bar.SetToolMode(&tool);
     EXPECT_EQ(bar.GetOkButton()->GetLeft(), 544);
     EXPECT_EQ(bar.GetCancelButton()->GetLeft(), 572);
@@ -169,7 +169,7 @@ TEST_F(ToolParamsTbTest, SwitchingHidesTheOldPanelAndThePushToolEmptiesTheRow)
     ToolParamsTb& bar = Bar(600);
     WandPanel wand;
     ZoomToolModeDlg zoom;
-    PanelTool wandTool(9, &wand), zoomTool(3, &zoom), push(2, nullptr);
+    PanelTool wandTool(&wand), zoomTool(&zoom), push(nullptr);
     bar.SetToolMode(&wandTool);
     EXPECT_TRUE(AllShown(wand, true));
 
@@ -204,6 +204,27 @@ TEST_F(ToolParamsTbTest, SwitchingHidesTheOldPanelAndThePushToolEmptiesTheRow)
     EXPECT_EQ(bar.GetToolMode(), nullptr);
 }
 
+TEST_F(ToolParamsTbTest, AToolWithoutItsOwnPanelShowsTheOneNamedForItsId)
+{
+    ToolParamsTb& bar = Bar(600);
+    ZoomToolModeDlg zoom;
+    WandPanel wand;
+    PanelTool plain(nullptr), own(&wand);
+    bar.SetToolPanel(plain.GetToolModeId(), &zoom);
+    EXPECT_EQ(bar.GetPanelOf(&plain), &zoom);
+    EXPECT_EQ(bar.GetPanelOf(&own), &wand);
+    EXPECT_EQ(bar.GetPanelOf(nullptr), nullptr);
+    bar.SetToolMode(&plain);
+    EXPECT_TRUE(AllShown(zoom, true));
+    EXPECT_EQ(zoom.GetControls()[0]->GetLeft(), 8);
+    bar.SetToolMode(&own);
+    EXPECT_TRUE(AllShown(zoom, false));
+    EXPECT_TRUE(AllShown(wand, true));
+    bar.SetToolMode(nullptr);
+    bar.SetToolPanel(plain.GetToolModeId(), nullptr);
+    EXPECT_EQ(bar.GetPanelOf(&plain), nullptr);
+}
+
 TEST_F(ToolParamsTbTest, EnabledStateGoesToTheChildrenAndThePanelObject)
 {
     ToolParamsTb& bar = Bar(600);
@@ -212,7 +233,7 @@ TEST_F(ToolParamsTbTest, EnabledStateGoesToTheChildrenAndThePanelObject)
     EXPECT_FALSE(bar.GetOkButton()->IsEnabled());
     bar.SetEnabled(true);
     WandPanel wand;
-    PanelTool tool(9, &wand);
+    PanelTool tool(&wand);
     bar.SetToolMode(&tool);
     bar.SetEnabled(false);
     for (GcComponent* control : wand.GetControls())
@@ -230,7 +251,7 @@ TEST_F(ToolParamsTbTest, ZoomButtonsCallTheirCommands)
     ZoomToolModeDlg zoom({[&] { calls.push_back(1); }, [&] { calls.push_back(2); },
                           [&] { calls.push_back(3); }, [&] { calls.push_back(4); }});
     ToolParamsTb& bar = Bar(600);
-    PanelTool tool(3, &zoom);
+    PanelTool tool(&zoom);
     bar.SetToolMode(&tool);
     Pump();
     // Clicked on the screen, as the user does.
@@ -361,7 +382,7 @@ TEST_F(ToolParamsTbTest, LooksWithTheRealSkins)
     {
         ZoomToolModeDlg zoom;
         WandPanel wand;
-        PanelTool zoomTool(3, &zoom), wandTool(9, &wand);
+        PanelTool zoomTool(&zoom), wandTool(&wand);
         ToolParamsTb& bar = Bar(kHostW);
         // Ok and Cancel take the skin's size, 5 pixels apart and 5 before the right edge.
         const int okWidth = bar.GetOkButton()->GetWidth(), cancelWidth = bar.GetCancelButton()->GetWidth();
