@@ -2,6 +2,7 @@
 #include "BuildEffectsMenu.h"
 
 #include "Core.h"
+#include "EffectCommands.h"
 #include "EffectFactory.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
@@ -36,7 +37,7 @@ void AddItems(TMainForm& form, TMenuItem* parent, const std::vector<EffectsMenuM
         else if (entry.kind == EffectsMenuModel::Item::kEffect)
         {
             item->SetTag(entry.id);
-            item->OnClick = [&form](TObject* sender) { form.EffectMIClicked(sender); };
+            item->OnClick = [&form](TObject* sender) { form.Effects().EffectMIClicked(sender); };
             item->SetShortCut(static_cast<TShortCut>(entry.shortCut));
         }
     }
@@ -56,7 +57,7 @@ void BuildEffectsMenu(TMainForm& form, TMenuItem* effectsMI, EffectFactory& effe
     AddItems(form, effectsMI, model.GetItems());
 
     TMenuItem* repeat = NewItem(form, "");
-    repeat->OnClick = [&form](TObject*) { form.RepeatLastEffect(); };
+    repeat->OnClick = [&form](TObject*) { form.Effects().RepeatLastEffect(); };
     effectsMI->Insert(0, repeat);
     effectsMI->Insert(1, NewItem(form, "-"));
     form.EffectsMenuFirst = 2;
@@ -66,7 +67,7 @@ void BuildEffectsMenu(TMainForm& form, TMenuItem* effectsMI, EffectFactory& effe
     form.PluginMenuItem = NewItem(form, LoadRStr(kPluginMenuCaption));
     effectsMI->Add(form.PluginMenuItem);
     TMenuItem* settings = NewItem(form, LoadRStr(kPluginSettingsCaption) + "...");
-    settings->OnClick = [&form](TObject* sender) { form.PluginPrefsItemClick(sender); };
+    settings->OnClick = [&form](TObject* sender) { form.Effects().PluginPrefsItemClick(sender); };
     // The plug-in settings dialog comes with the plug-in host; until then there is nothing to set.
     settings->SetEnabled(false);
     form.PluginMenuItem->Add(settings);

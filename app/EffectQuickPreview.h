@@ -3,8 +3,8 @@
 // large photo; the window shows instead, within a few hundredths of a second, the effect rendered
 // for the pixels the window shows: at a zoom below 100 % only the layer pixels the window samples
 // go through the effect, as one small map of screen resolution; at 100 % and above the visible
-// part of the layer is rendered as usual. The exact render of the whole layer (the parameter
-// timer's undo step) follows and replaces every pixel the quick preview wrote.
+// part of the layer is rendered as usual. The exact render of the whole layer (the effect
+// session's undo step) follows and replaces every pixel the quick preview wrote.
 #pragma once
 #include "GPoint.h"
 #include "GRect.h"

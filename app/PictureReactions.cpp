@@ -107,23 +107,6 @@ void PictureReactions::OnPictureAction(BV::Picture* picture, PictureAction* acti
                     frame->InvalidateAll();
             picture->SetCurrentLayer(n);
         }
-        if (Core::IsEffectSessionActive())
-        {
-            BV::Layer* current = picture->GetCurrentLayer();
-            picture->AddChangedRect(rect);
-            // The changed area in the layer's coordinates.
-            const auto renderAgain = [picture](BV::Layer* layer)
-            {
-                const GPoint back = GPoint(0, 0) - layer->GetPosition();
-                layer->ApplyEffectToRect(ClipRect::MovedBy(picture->GetChangedArea(), back));
-            };
-            if (target == otSelection && current && current->GetEffect() && !current->GetFxPaintMode())
-                renderAgain(current);
-            else if (target != otSelection && action->ChangesPaintMask() && current &&
-                     current->GetFxPaintMode())
-                if (BV::Layer* layer = picture->GetLayer(n); layer && layer->GetEffect())
-                    renderAgain(layer);
-        }
         if (target == otPicture || target == otLayer)
         {
             if (action->ChangesPictureSize())

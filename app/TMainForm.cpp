@@ -3,11 +3,13 @@
 #include "BuildEffectsMenu.h"
 #include "CommandStates.h"
 #include "EditCommands.h"
+#include "EffectCommands.h"
 #include "FileCommands.h"
 #include "GcNFC.h"
 #include "PanelCommands.h"
 #include "PictureMenuCommands.h"
 #include "PictureReactions.h"
+#include "ProgramGradients.h"
 #include "ToolBarCommands.h"
 #include "ViewCommands.h"
 #include "WindowsMenu.h"
@@ -157,7 +159,7 @@ TMainForm::TMainForm(TComponent* owner)
     m_pictureMenu = std::make_unique<PictureMenuCommands>(*this);
     m_states = std::make_unique<CommandStates>(*this);
     m_reactions = std::make_unique<PictureReactions>(*this);
-    CreateParamsTimer();
+    m_effects = std::make_unique<EffectCommands>(*this);
 
     BuildContainerTree();
     SetCaption(Application ? GString(Application->GetTitle().c_str()) : GString());
@@ -237,8 +239,12 @@ TMainForm::~TMainForm()
     if (MainForm == this)
         MainForm = nullptr;
     CloseTimer.Stop();
-    FreeParamsTimer();
+    // The effect parameter panel outlives this part of the window: it asks nothing of it any more.
+    if (EffectParamsPanel)
+        EffectParamsPanel->SetListener(nullptr);
+    m_effects.reset();
     m_wndProcLink->form = nullptr;
+    RemoveGradientHooks();
     if (Gradients::GetCurrentGradient() && m_gradients &&
         m_gradients->IndexOf(Gradients::GetCurrentGradient()) < m_gradients->GetCount())
         Gradients::SetCurrentGradient(nullptr);
@@ -290,7 +296,7 @@ void TMainForm::BuildContainerTree()
     // Restoring the layout puts the status bar into the bottom column.
     StatusBar = new GcStatusBar(BottomColumn);
     EffectParamsPanel = new TEffectParameterDlg(RightPanel);
-    EffectParamsPanel->SetListener(this);
+    EffectParamsPanel->SetListener(m_effects.get());
     RightPanel->Add(EffectParamsPanel);
     EffectParamsPanel->Hide();
     TutorPanel = new Tutor(LeftPanel);
@@ -306,8 +312,10 @@ void TMainForm::RegisterCursors()
 
 void TMainForm::LoadGradients(int selected)
 {
-    // The set starts with the files of the user's folder; none can be read yet, so it is empty.
-    m_gradients = std::make_unique<Gradients>();
+    GFileName folder = GetUserDataFolder();
+    folder.AppendDirectory("gradients");
+    m_gradients = std::make_unique<Gradients>(folder);
+    InstallGradientHooks(&m_gradients, this);
     MainFormSettings choice;
     choice.gradient = selected;
     Gradients::SetCurrentGradient(m_gradients->GetGradient(choice.SelectGradient(m_gradients->GetCount())));

@@ -6,8 +6,9 @@
 //   TMainForm.cpp          construction, container tree, window procedure, the Help menu
 //   TMainFormMenu.cpp      the menu tree, its texts and the items' bindings
 //   BuildEffectsMenu.cpp   the effects menu
-//   TMainFormEffects.cpp   the effect commands, the effect parameter timer, the plug-in items
 //   TMainFormNews.cpp      the news centre at the right of the tool-bar panel
+//   EffectCommands         the effect commands, the quick preview of a parameter change, the
+//                          filter plug-in items
 //   FileCommands           new pictures, opening and saving files, the recent files, the files
 //                          other instances hand over and dropped files
 //   ViewCommands           the view commands, the zoom display, window fitting and tiling
@@ -20,8 +21,6 @@
 //   PictureReactions       reactions to picture changes, window activation, closing and drops
 #pragma once
 #include "Effect.h"
-#include "EffectParamsDlgListener.h"
-#include "EffectQuickPreview.h"
 #include "GTimer.h"
 #include "MainFormParts.h"
 #include "MainSkinForm.h"
@@ -33,6 +32,7 @@
 
 class CommandStates;
 class EditCommands;
+class EffectCommands;
 class FileCommands;
 class Gradients;
 class PanelCommands;
@@ -46,7 +46,7 @@ class ToolBarCommands;
 class ViewCommands;
 class WindowsMenu;
 
-class TMainForm : public MainSkinForm, public MainFormParts, public EffectParamsDlgListener
+class TMainForm : public MainSkinForm, public MainFormParts
 {
   public:
     // Builds the whole window, invisible; RestoreToolBarLayout completes it.
@@ -82,6 +82,7 @@ class TMainForm : public MainSkinForm, public MainFormParts, public EffectParams
     PictureMenuCommands& PictureMenu() const { return *m_pictureMenu; }
     CommandStates& States() const { return *m_states; }
     PictureReactions& Reactions() const { return *m_reactions; }
+    EffectCommands& Effects() const { return *m_effects; }
 
     // ---- Menu (TMainFormMenu.cpp)
 
@@ -111,59 +112,6 @@ class TMainForm : public MainSkinForm, public MainFormParts, public EffectParams
     // The menu item of the component name; none when there is none.
     TMenuItem* FindMenuItem(const AnsiString& name) const;
 
-    // ---- Effect commands (TMainFormEffects.cpp)
-
-    // An effect item of the effects menu (its tag is the effect id): the effect's session on the
-    // active picture under the tool of ToolModeForEffect, no preset; nothing without a picture.
-    void EffectMIClicked(TObject* sender);
-    // The first item of the effects menu: the effect started last, again, without preset;
-    // nothing before any effect ran.
-    void RepeatLastEffect();
-    // The tool an effect's session runs under: the paint brush for removing spots, painting and
-    // removing red eyes; else the current tool when it selects; else the selection tools' choice.
-    ToolModeId ToolModeForEffect(EffectId effect) const;
-    // The effect browser's thumbnail n (1 to 67) starts its effect with its preset; other numbers
-    // do nothing.
-    void StartEffectFromBrowserItem(int item);
-    // A filter plug-in item (its tag is the plug-in's index): runs the plug-in on the active
-    // picture's current layer, inside the selection or on the whole picture, as one undo step.
-    void PluginMIClicked(TObject* sender);
-    // The plug-in submenu's settings item.
-    void PluginPrefsItemClick(TObject* sender);
-    // On the first start only: the sibling picture editor's plug-in folder joins the plug-in
-    // folders, searched with its sub-folders.
-    void AddSiblingFilterPlugins();
-
-    // The effect parameter timer: 350 ms after the last parameter change the change becomes one
-    // undo step. Made disabled with the window, freed with it.
-    void CreateParamsTimer();
-    void FreeParamsTimer();
-    bool IsParamsTimerRunning() const;
-    static constexpr unsigned kParamsTimerInterval = 350;
-
-    // What the effect parameter panel asks of the window.
-    void RestartParamsTimer() override;
-    void FlushParamsTimer() override;
-    void FinishEffectApply() override;
-    void FinishEffectClose() override;
-    void SetEffectPaintMode(int mode) override;
-    SkinForm* GetMainWindow() override;
-    ToolView* GetActiveView() override;
-
-  private:
-    // The timer's tick: the current layer's effect parameters, when they differ from those the
-    // layer last took, are given to it through one undoable action.
-    void OnParamsTimer(TObject* sender);
-    // While a parameter change waits for its undo step: the active window shows the effect's new
-    // parameters at once, rendered for the pixels it shows (the undo step renders the layer).
-    void RunQuickPreview();
-    // Starts the effect's session as Core does, and readies the active window's quick preview.
-    void StartEffectSession(ToolModeId tool, EffectId effect, int preset);
-
-    std::unique_ptr<TTimer> m_paramsTimer;
-    std::unique_ptr<EffectQuickPreview> m_quickPreview;
-
-  public:
     // ---- Tools
 
     // The tool chosen in the selection tools' popup button of the tool bars, for the effects that
@@ -229,6 +177,7 @@ class TMainForm : public MainSkinForm, public MainFormParts, public EffectParams
     std::unique_ptr<PictureMenuCommands> m_pictureMenu;
     std::unique_ptr<CommandStates> m_states;
     std::unique_ptr<PictureReactions> m_reactions;
+    std::unique_ptr<EffectCommands> m_effects;
 };
 
 // The program's main window; null until the shell has made it and again after it is gone.

@@ -10,6 +10,7 @@
 #include "Config.h"
 #include "Core.h"
 #include "CtColorChooser.h"
+#include "EffectCommands.h"
 #include "GSkin.h"
 #include "GcButton.h"
 #include "GcButtonGroup.h"
@@ -337,7 +338,8 @@ void ToolBarCommands::CreateOneClickButton()
          Item(50295, "IconAutoColor", 50295, onActivePicture(&PictureCommands::AutoColor)),
          Item(
              50361, "IconWhiteBalance", 50361,
-             [this] { StartEffect(m_form.ToolModeForEffect(kWhiteBalanceEffect), kWhiteBalanceEffect); },
+             [this]
+             { StartEffect(m_form.Effects().ToolModeForEffect(kWhiteBalanceEffect), kWhiteBalanceEffect); },
              ItemOf("OneClickButton", "IconWhiteBalance"))},
         icons);
     OneClickButton->SetIconPosition(GPoint(1, 1));
@@ -356,7 +358,7 @@ void ToolBarCommands::CreateEffectsButtons()
         bar, icons, "FX",
         {Item(49508, "IconWarp", 49508, kNotYet, ItemOf("FxButton", "IconWarp")),
          Item(49606, "IconCanvoria", 49606,
-              [this] { StartEffect(m_form.ToolModeForEffect(kPaintingEffect), kPaintingEffect); })},
+              [this] { StartEffect(m_form.Effects().ToolModeForEffect(kPaintingEffect), kPaintingEffect); })},
         icons);
     FxButton->SetHint(Text(49421));
     if (UnbuiltCommands::Contains("EffectBrowserTwMI"))

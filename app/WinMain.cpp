@@ -3,6 +3,7 @@
 #include "Core.h"
 #include "CoreServicesImpl.h"
 #include "CreateMainForms.h"
+#include "EffectCommands.h"
 #include "FindRunningInstance.h"
 #include "ForwardCommandLine.h"
 #include "GEx.h"
@@ -125,7 +126,7 @@ GString RunInstance(const std::vector<HandOverRequest>& requests, IPCInfo& recor
             else
             {
                 // A sibling editor's plug-in folder is offered once, on the first start.
-                MainForm->AddSiblingFilterPlugins();
+                MainForm->Effects().AddSiblingFilterPlugins();
                 MainForm->Show();
                 MainForm->Update();
                 core->CloseSplashDialog();

@@ -419,6 +419,9 @@ bool Core::EndEffectSession(unsigned char mode, bool switching)
     EffectModalSession* session = TopEffectSession(picture);
     if (!session)
         return false;
+    // The last parameter change becomes its undo step before the effect is applied or asked about.
+    if (mode != EndDrop)
+        session->FlushParamsStep();
     bool apply = mode == EndApply;
     if (mode == EndAsk)
     {

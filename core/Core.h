@@ -128,6 +128,7 @@ class Core
     static bool IsEffectSessionActive();
     // Ends the effect session on top of the active picture: EndApply, EndDrop, or EndAsk (the
     // user is asked when the effect would change anything). switching: another effect follows.
+    // Apply and ask make a parameter change still waiting for its undo step into that step first.
     // False without such a session or when the user cancelled the question.
     static bool EndEffectSession(unsigned char mode, bool switching);
     // The effect started last; 100 for none yet.

@@ -1,11 +1,15 @@
 #include "EffectModalSession.h"
 
+#include "ActnChangeFxParams.h"
 #include "ActnEffectModalSessionResult.h"
 #include "Core.h"
 #include "EffectFactory.h"
+#include "GParamSet.h"
 #include "GTmpFileStream.h"
 #include "Layer.h"
+#include "OperationTarget.h"
 #include "Picture.h"
+#include "PictureAction.h"
 #include "RStr.h"
 #include "Selection.h"
 #include "SessionIdSet.h"
@@ -14,7 +18,9 @@
 
 EffectModalSession::EffectModalSession(BV::Picture* picture, BV::Layer* layer, bool paint, EffectId effect,
                                        int preset)
-    : ModalSession(picture), m_layer(layer), m_paint(paint), m_effect(effect), m_preset(preset)
+    : ModalSession(picture), m_layer(layer), m_paint(paint), m_effect(effect), m_preset(preset),
+      m_paramsTimer(new GFunctor1_void<EffectModalSession, GTimer*>(this, &EffectModalSession::OnParamsTimer),
+                    kParamsStepDelay)
 {
 }
 
@@ -65,6 +71,87 @@ void EffectModalSession::RenderStoredParams()
     m_picture->AddChangedRect(m_picture->GetRect());
 }
 
+// ---- Parameter changes
+
+void EffectModalSession::ParamsChanged()
+{
+    // From now: a burst of changes makes one step, with the parameters of the last.
+    m_paramsTimer.Stop();
+    m_paramsTimer.Start();
+}
+
+void EffectModalSession::FlushParamsStep()
+{
+    if (!m_paramsTimer.IsRunning() || !m_picture || m_picture->GetTopModalSession() != this)
+        return;
+    m_paramsTimer.Stop();
+    MakeParamsStep();
+}
+
+void EffectModalSession::OnParamsTimer(GTimer* timer)
+{
+    timer->Stop();
+    // The step goes to the undo list of the session on top: while a stroke is painted on top of
+    // this session it waits for the stroke to end.
+    if (!m_picture || m_picture->GetTopModalSession() != this)
+    {
+        timer->Start();
+        return;
+    }
+    MakeParamsStep();
+}
+
+void EffectModalSession::MakeParamsStep()
+{
+    Effect* effect = m_layer ? m_layer->GetEffect() : nullptr;
+    if (!effect)
+        return;
+    // The step renders the whole effect rectangle: a quick preview's pixels are replaced.
+    const bool previewed = m_quickPreview;
+    m_quickPreview = false;
+    GParamSet current;
+    effect->SaveParamsToSet(current);
+    const GParamSet& stored = m_layer->GetStoredEffectParams();
+    if (current == stored)
+    {
+        // Changed and changed back: no undo step, but the quick preview's pixels must go.
+        if (previewed)
+        {
+            m_layer->ApplyEffectToRect(m_layer->GetEffectRect());
+            m_picture->NotifyPictureChanged(false);
+        }
+        return;
+    }
+    const bool done = m_picture->Execute(
+        new (std::nothrow) ActnChangeFxParams(m_picture, m_layer->GetIndex(), stored, current));
+    // Without the step the layer still shows the preview: finishing renders it exactly.
+    if (!done && previewed)
+        m_quickPreview = true;
+}
+
+void EffectModalSession::OnPictureChange(const PictureAction& action)
+{
+    if (!m_picture || !m_layer)
+        return;
+    const OperationTargetRects targets = action.GetTargetRects();
+    for (const auto& [target, rect] : targets)
+    {
+        m_picture->AddChangedRect(rect);
+        if (!m_layer->GetEffect())
+            continue;
+        // Outside paint mode the selection limits the effect, in paint mode the paint mask.
+        const bool paintMode = m_layer->GetFxPaintMode() != 0;
+        const bool renderAgain = target == otSelection ? !paintMode : paintMode && action.ChangesPaintMask();
+        if (!renderAgain)
+            continue;
+        // The changed area in the layer's coordinates.
+        const GPoint back = GPoint(0, 0) - m_layer->GetPosition();
+        m_layer->ApplyEffectToRect(ClipRect::MovedBy(m_picture->GetChangedArea(), back));
+    }
+}
+
+// ---- The ends of the session
+
 void EffectModalSession::RestoreSelection()
 {
     Selection* selection = m_picture->GetSelection(false);
@@ -75,6 +162,9 @@ void EffectModalSession::RestoreSelection()
 PictureAction* EffectModalSession::Finish(bool commit, bool undoable)
 {
     PictureAction* action = nullptr;
+    // A change still waiting here is dropped (the ends that keep it make its step first); the
+    // pixels of its quick preview are replaced below.
+    m_paramsTimer.Stop();
     if (commit && m_quickPreview)
         RenderStoredParams();
     m_quickPreview = false;

@@ -2,9 +2,15 @@
 // The layer keeps its pixels from before the effect; the session keeps the selection from its
 // start in a temporary stream. Applied, the whole session becomes one result action; dropped,
 // the layer and the selection are put back.
+//
+// Parameter changes run one way: the effect's panel changes the effect and tells the session
+// (ParamsChanged); 350 ms after the last change the session makes them one undo step, which
+// renders the layer and tells the layer's parameters listener, on which panels refresh. Undo and
+// redo of that step go the same way from the layer on.
 #pragma once
 #include "ClipRect.h"
 #include "Effect.h"
+#include "GTimer.h"
 #include "ModalSession.h"
 
 class GTmpFileStream;
@@ -48,6 +54,22 @@ class EffectModalSession : public ModalSession
     // The selection at the session's start; none before Start and after Finish.
     GTmpFileStream* GetSelectionBackup() const { return m_selectionBackup; }
 
+    // The time after the last parameter change at which the changes become one undo step.
+    static constexpr int kParamsStepDelay = 350;
+    // The effect's parameters changed outside the undo history (its panel): the undo step
+    // follows kParamsStepDelay after the last such change.
+    void ParamsChanged();
+    // A change waits for its undo step.
+    bool IsParamsStepPending() const { return m_paramsTimer.IsRunning(); }
+    // Makes the waiting undo step at once (before the session ends); nothing when none waits, or
+    // while another session (a brush stroke) lies on top of this one.
+    void FlushParamsStep();
+
+    // A selection change renders the effect again in the changed area (outside paint mode the
+    // selection limits the effect), and so does a change of the paint mask in paint mode. Every
+    // target's rectangle joins the picture's changed area, so that the windows show it.
+    void OnPictureChange(const PictureAction& action) override;
+
     // Whether some of the layer's pixels show a quick preview of parameters not rendered exactly
     // yet (the picture window's preview while a slider moves). Finishing renders the layer
     // exactly for the parameters it last took before it keeps the pixels.
@@ -63,6 +85,11 @@ class EffectModalSession : public ModalSession
   private:
     // The layer's pixels rendered exactly for the parameters the layer last took.
     void RenderStoredParams();
+    // The parameter timer's tick: the step, or a new wait while a stroke lies on top.
+    void OnParamsTimer(GTimer* timer);
+    // The effect's parameters, when they differ from those the layer last took, go to the layer
+    // through one undoable action; changed and changed back, only a quick preview's pixels go.
+    void MakeParamsStep();
     // Reads the selection back as it was at the start.
     void RestoreSelection();
 
@@ -74,4 +101,5 @@ class EffectModalSession : public ModalSession
     bool m_quickPreview = false;
     GTmpFileStream* m_selectionBackup = nullptr;
     ClipRect m_unrecordedArea;
+    GTimer m_paramsTimer;
 };

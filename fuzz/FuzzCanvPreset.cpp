@@ -40,9 +40,9 @@ void CheckName(const char* what, const GString& name)
 void Check(const FxCanvoria& effect)
 {
     for (int i = 0; i < kCanvParamCount; ++i)
-        if (effect.Param[i] < FxCanvoria::kParams[i].minimum ||
-            effect.Param[i] > FxCanvoria::kParams[i].maximum)
-            fuzz::Finding("%s is %d", FxCanvoria::kParams[i].key, effect.Param[i]);
+        if (effect.Param[i] < int(FxCanvoria::kParams[i].GetMinimum()) ||
+            effect.Param[i] > int(FxCanvoria::kParams[i].GetMaximum()))
+            fuzz::Finding("%s is %d", FxCanvoria::kParams[i].GetKey(), effect.Param[i]);
     CheckName("brush", effect.Brush);
     CheckName("paper", effect.Paper);
 }

@@ -475,10 +475,16 @@ bool Layer::SetEffectParams(const GParamSet& params)
 {
     if (!m_effect || params == m_effectParams)
         return false;
-    m_effect->LoadParamsFromSet(params);
-    m_effect->UpdatePanel();
+    // A change made in the effect's panel reaches the layer with the parameters the effect has
+    // already: they are not loaded back. Undo and redo load theirs.
+    GParamSet current;
+    m_effect->SaveParamsToSet(current);
+    if (current != params)
+        m_effect->LoadParamsFromSet(params);
     ApplyEffect(GetEffectRect(), GetEffectMask());
     m_effectParams = params;
+    if (m_fxParamsListener)
+        m_fxParamsListener->Invoke(this);
     return true;
 }
 
@@ -646,6 +652,11 @@ void Layer::SetFxTransparencyListener(LayerListener* listener)
 void Layer::SetFxPaintModeListener(LayerListener* listener)
 {
     ReplaceOwned(m_fxPaintModeListener, listener);
+}
+
+void Layer::SetFxParamsListener(LayerListener* listener)
+{
+    ReplaceOwned(m_fxParamsListener, listener);
 }
 
 // ---- Paint mask and painting

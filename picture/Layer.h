@@ -162,7 +162,8 @@ class Layer
     // The attached effect's current parameters into the set (nothing without effect); true.
     bool GetEffectParams(GParamSet& params) const;
     // False without effect or when the set equals the parameters last given; otherwise the effect
-    // takes the set, refreshes its panel and renders over the effect rectangle.
+    // takes the set (unless it holds it already, as after a change in its panel), renders over the
+    // effect rectangle and the parameters listener is told.
     bool SetEffectParams(const GParamSet& params);
     // The parameters the effect last took through SetEffectParams (or had when attached).
     const GParamSet& GetStoredEffectParams() const { return m_effectParams; }
@@ -204,6 +205,9 @@ class Layer
     void SetFxMixOpListener(LayerListener* listener);
     void SetFxTransparencyListener(LayerListener* listener);
     void SetFxPaintModeListener(LayerListener* listener);
+    // Told each time the effect took parameters through SetEffectParams (an undo step made, undone
+    // or redone): the one notification on which parameter panels show the effect's parameters.
+    void SetFxParamsListener(LayerListener* listener);
 
     // ---- Paint mask and painting
     // The live paint mask and effect pixels, or their snapshots from the start of a paint session.
@@ -264,6 +268,7 @@ class Layer
     std::unique_ptr<LayerListener> m_fxMixOpListener;
     std::unique_ptr<LayerListener> m_fxTransparencyListener;
     std::unique_ptr<LayerListener> m_fxPaintModeListener;
+    std::unique_ptr<LayerListener> m_fxParamsListener;
     std::unique_ptr<LayerListener> m_deformationListener;
 };
 

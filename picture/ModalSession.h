@@ -45,6 +45,10 @@ class ModalSession : public BV::Session
     virtual GString GetCloseQuestion() const { return GString(); }
     // How the main window ends this session when it must free the picture without asking.
     virtual unsigned char GetAutoCloseMode() const { return CloseCancel; }
+    // Told of every change the picture reports while the session is on its stack, before the
+    // picture-changed callback: a session whose pixels follow other parts of the picture (the
+    // selection, a mask) renders them again here, so that the windows show the result.
+    virtual void OnPictureChange(const PictureAction& /*action*/) {}
 
     BV::Picture* GetPicture() const { return m_picture; }
 

@@ -379,6 +379,9 @@ void Picture::DropSelectionSnapshot()
 
 void Picture::NotifyChange(PictureAction* action)
 {
+    if (action)
+        for (ModalSession* session : m_modalSessions)
+            session->OnPictureChange(*action);
     if (m_pictureChangedCallback)
         m_pictureChangedCallback->Invoke(this, action);
 }

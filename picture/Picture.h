@@ -193,7 +193,8 @@ class Picture
     void AddChangedRect(const ClipRect& rect) { m_changedArea.Unite(rect); }
     const ClipRect& GetChangedArea() const { return m_changedArea; }
     void ClearChangedArea() { m_changedArea.Clear(); }
-    // Passes the action to the picture-changed callback, when there is one.
+    // Passes the action to every modal session on the stack (ModalSession::OnPictureChange), then
+    // to the picture-changed callback, when there is one.
     void NotifyChange(PictureAction* action);
     // Reports a change of the whole picture through a passing ActnPictureChanged.
     void NotifyPictureChanged(bool sizeChanged);

@@ -314,7 +314,8 @@ def main():
     seeds, root = sys.argv[1], sys.argv[2]
     folders = {}
     for name in ("ini", "registry", "skin", "vclbitmap", "resources", "version", "jpx", "canvpreset",
-                 "filtermatrix", "bevel", "brushfile", "handover", "cliplayer", "clipshare", "urilist", "xselection"):
+                 "filtermatrix", "bevel", "brushfile", "gradient", "handover", "cliplayer", "clipshare", "urilist",
+                 "xselection"):
         folders[name] = os.path.join(seeds, name)
         shutil.rmtree(folders[name], ignore_errors=True)
         os.makedirs(folders[name])
@@ -328,6 +329,8 @@ def main():
     filter_seeds(folders["filtermatrix"])
     bevel_seeds(folders["bevel"])
     brush_seeds(folders["brushfile"], root)
+    for path in sorted(glob.glob(os.path.join(root, "resources", "default", "gradients", "*.pgr")))[:8]:
+        shutil.copy(path, folders["gradient"])
     handover_seeds(folders["handover"])
     clipboard_seeds(folders["cliplayer"], folders["clipshare"], seeds)
     urilist_seeds(folders["urilist"])

@@ -1,7 +1,7 @@
-// What the effect parameter panel needs of the main window: the parameter timer that turns
-// parameter changes into one undo step, the two ends of an effect session, the paint mode, and
-// the windows the fast preview works with. The main window implements it; the panel lives below
-// the main window and knows it only through this.
+// What the effect parameter panel needs of the main window: word of a parameter change for the
+// picture windows' quick preview, the two ends of an effect session, the paint mode, and the
+// windows the fast preview works with. The main window's effect commands implement it; the panel
+// lives below the main window and knows it only through this.
 #pragma once
 
 class SkinForm;
@@ -15,11 +15,10 @@ class EffectParamsDlgListener
     EffectParamsDlgListener& operator=(const EffectParamsDlgListener&) = delete;
     virtual ~EffectParamsDlgListener() = default;
 
-    // Starts the 350 ms parameter timer again from now.
-    virtual void RestartParamsTimer() = 0;
-    // Runs a pending timer tick at once.
-    virtual void FlushParamsTimer() = 0;
-    // Apply and Cancel of the panel: flush, then end the effect session applying or dropping it.
+    // A parameter of the bound effect changed and its effect session has been told (the undo
+    // step follows from there): the active picture window may show the change at once.
+    virtual void EffectParamsChanged() = 0;
+    // Apply and Cancel of the panel: end the effect session applying or dropping it.
     virtual void FinishEffectApply() = 0;
     virtual void FinishEffectClose() = 0;
     // The Paint button: the paint-brush tool, then the layer's effect paint mode (undoable).

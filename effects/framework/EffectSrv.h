@@ -36,11 +36,11 @@ class EffectSrv : public EffectFactory
     static GFileName GetUserFxFolder();
     static GFileName GetMediaFxFolder();
 
-    // The listener of every effect made here: refreshes the main window's effect parameter
-    // panel when it has one; else nothing.
+    // The listener of every effect made here: passes the change to the main window's effect
+    // parameter panel when it has one; else nothing.
     void OnEffectParamsChanged(Effect* effect);
-    // The refresh of the main window's effect parameter panel (its preview or its parameter
-    // timer); set while the panel exists, empty otherwise.
+    // Where the main window's effect parameter panel takes a change on (its fast preview, or the
+    // effect session and the quick preview); set while the panel exists, empty otherwise.
     void SetParameterPanelRefresh(std::function<void()> refresh) { m_refreshPanel = std::move(refresh); }
 
   private:

@@ -272,6 +272,204 @@ bool InternEffect::InitParams(bool neutralWanted)
     return neutral;
 }
 
+EffectId InternEffect::GetId()
+{
+    const EffectInfo* info = GetInfo();
+    return info ? info->id : EffectId(0);
+}
+
+GString InternEffect::GetInternalName()
+{
+    const EffectInfo* info = GetInfo();
+    return info ? GString(info->internalName) : GString();
+}
+
+int InternEffect::GetCategory()
+{
+    const EffectInfo* info = GetInfo();
+    return info ? info->category : -1;
+}
+
+GString InternEffect::GetDisplayName()
+{
+    const EffectInfo* info = GetInfo();
+    return info ? LoadRStrGString(info->nameId) : GString();
+}
+
+std::pair<int, int> InternEffect::GetInfoPair()
+{
+    const EffectInfo* info = GetInfo();
+    return info ? info->infoPair : std::pair<int, int>(0, 0);
+}
+
+std::span<const EffectParam> InternEffect::GetParams() const
+{
+    const EffectInfo* info = GetInfo();
+    return info ? info->params : std::span<const EffectParam>();
+}
+
+const EffectParam* InternEffect::FindParam(const char* key) const
+{
+    for (const EffectParam& param : GetParams())
+        if (std::strcmp(param.GetKey(), key) == 0)
+            return &param;
+    return nullptr;
+}
+
+void InternEffect::SaveParamsToSet(GParamSet& params)
+{
+    for (const EffectParam& param : GetParams())
+    {
+        const GString key(param.GetKey());
+        const double value = param.Get(*this);
+        switch (param.GetKind())
+        {
+        case EffectParam::kBool:
+            params.SetBool(key, value != 0);
+            break;
+        case EffectParam::kFloat:
+            params.SetFloat(key, float(value));
+            break;
+        case EffectParam::kInt:
+        case EffectParam::kColor:
+            // Through 64 bits: an unsigned member keeps its bits in the stored int.
+            params.SetInt(key, int(int64_t(value)));
+            break;
+        }
+    }
+}
+
+void InternEffect::LoadParamsFromSet(const GParamSet& params)
+{
+    for (const EffectParam& param : GetParams())
+    {
+        const GString key(param.GetKey());
+        const int minimum = int(param.GetMinimum()), maximum = int(param.GetMaximum());
+        switch (param.GetKind())
+        {
+        case EffectParam::kInt:
+        {
+            int stored = 0;
+            if (params.GetInt(key, stored))
+                param.Set(*this, std::clamp(stored, std::min(minimum, maximum), std::max(minimum, maximum)));
+            break;
+        }
+        case EffectParam::kColor:
+        {
+            // A colour from the colour dialog carries an alpha byte; only red, green and blue count.
+            int stored = 0;
+            if (params.GetInt(key, stored))
+                param.Set(*this, double(uint32_t(stored) & 0x00FFFFFFu));
+            break;
+        }
+        case EffectParam::kBool:
+        {
+            bool stored = false;
+            if (params.GetBool(key, stored))
+                param.Set(*this, stored ? 1 : 0);
+            break;
+        }
+        case EffectParam::kFloat:
+        {
+            float value = float(param.Get(*this));
+            LoadFloat(params, param.GetKey(), value, float(param.GetMinimum()), float(param.GetMaximum()));
+            param.Set(*this, value);
+            break;
+        }
+        }
+    }
+}
+
+void InternEffect::ResetParams()
+{
+    for (const EffectParam& param : GetParams())
+        param.Set(*this, param.GetDefault());
+}
+
+std::optional<EffectParamTable> InternEffect::GetParamDescriptors()
+{
+    std::optional<EffectParamTable> table;
+    for (const EffectParam& param : GetParams())
+    {
+        if (!param.IsDescribed())
+            continue;
+        if (!table)
+            table.emplace(GetId());
+        EffectParamTable::Label label{};
+        GString text = LoadRStrGString(param.GetLabelId());
+        if (param.IsLabelOfLines())
+            text.UnescapeNewlines();
+        CopyParamName(label, text);
+        if (param.IsDescribedAsSwitch())
+            table->AddSwitch(param.GetDescribedValue() != 0, label);
+        else
+            table->AddInteger(param.GetDescribedMin(), param.GetDescribedMax(), param.GetDescribedValue(),
+                              label);
+    }
+    return table;
+}
+
+void InternEffect::TakeDescriptorValues(const EffectParamTable& table)
+{
+    if (!IsOwnTable(table))
+        return;
+    int index = 0;
+    for (const EffectParam& param : GetParams())
+    {
+        if (!param.IsDescribed())
+        {
+            if (param.IsResetWhenDescribed())
+                param.Set(*this, param.GetDefault());
+            continue;
+        }
+        const int value = table.GetClampedValue(index++);
+        const int minimum = int(param.GetMinimum()), maximum = int(param.GetMaximum());
+        switch (param.GetKind())
+        {
+        case EffectParam::kBool:
+            param.Set(*this, value != 0 ? 1 : 0);
+            break;
+        case EffectParam::kFloat:
+            param.Set(*this, std::clamp(float(value) * (1.0f / float(param.GetScale())),
+                                        float(param.GetMinimum()), float(param.GetMaximum())));
+            break;
+        case EffectParam::kInt:
+        case EffectParam::kColor:
+            param.Set(*this, std::clamp(value, minimum, maximum));
+            break;
+        }
+    }
+}
+
+bool InternEffect::IsNeutral()
+{
+    bool any = false;
+    for (const EffectParam& param : GetParams())
+    {
+        if (!param.HasNeutral())
+            continue;
+        if (param.Get(*this) != param.GetNeutral())
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+bool InternEffect::SetNeutralParams()
+{
+    const std::span<const EffectParam> params = GetParams();
+    if (std::none_of(params.begin(), params.end(), [](const EffectParam& p) { return p.HasNeutral(); }))
+        return false;
+    for (const EffectParam& param : params)
+    {
+        if (param.HasNeutral())
+            param.Set(*this, param.GetNeutral());
+        else if (param.IsResetWhenNeutral())
+            param.Set(*this, param.GetDefault());
+    }
+    return true;
+}
+
 bool InternEffect::LoadParamName(EffectParamTable::Label& field, int stringId)
 {
     return CopyParamName(field, LoadRStrGString(stringId));

@@ -1,14 +1,20 @@
 // The base of every built-in effect: the neutral short cut of Apply, the cached parameter panel,
 // copying parameters between two effects of one kind, presets, the panel refresh and progress
 // through the effect's environment. Each effect is one class on this base that adds its
-// parameters as members and fills in the parameter-set operations, its names, Render and, with a
-// panel, CreatePanel.
+// parameters as members and declares them once in its parameter table, beside its id, names and
+// category (GetInfo): this base answers for those, and saves, loads, resets and describes the
+// parameters and tells whether they are neutral. The effect adds Render and, with a panel,
+// CreatePanel, and overrides the parameter operations only for what a table cannot say (curves,
+// matrices, file names), calling these for the rest.
 #pragma once
 #include "Effect.h"
 #include "EffectEnvStd.h"
+#include "EffectInfo.h"
+#include "EffectParam.h"
 
 #include <atomic>
 #include <memory>
+#include <span>
 
 class InternEffectPanel;
 
@@ -34,7 +40,39 @@ class InternEffect : public Effect
     void UpdatePanel() override;
     bool CopyParamsFrom(Effect* other) override;
     void SelectPreset(int preset) override;
-    bool IsNeutral() override { return false; }
+
+    // The effect's id, names, category and parameter table, declared once in its file; none for an
+    // effect that answers for each itself.
+    virtual const EffectInfo* GetInfo() const { return nullptr; }
+    // From the info (0, no names, no category without one).
+    EffectId GetId() override;
+    GString GetInternalName() override;
+    int GetCategory() override;
+    GString GetDisplayName() override;
+    std::pair<int, int> GetInfoPair() override;
+
+    // The effect's table of plain parameters (the info's); empty for an effect without any.
+    virtual std::span<const EffectParam> GetParams() const;
+    // The table's entry under the key; none for a key it does not have.
+    const EffectParam* FindParam(const char* key) const;
+
+    // From the table: every parameter under its key, as its kind is stored.
+    void SaveParamsToSet(GParamSet& params) override;
+    // From the table: each parameter whose key the set holds with the right type, kept as its
+    // kind says (within the range, a colour's low 24 bits).
+    void LoadParamsFromSet(const GParamSet& params) override;
+    // From the table: the defaults.
+    void ResetParams() override;
+    bool HasParams() override { return !GetParams().empty(); }
+    // From the table: the entries with a label, in table order; none when no entry has one.
+    std::optional<EffectParamTable> GetParamDescriptors() override;
+    // From the table: a described entry's value, scaled and kept within the parameter's range.
+    void TakeDescriptorValues(const EffectParamTable& table) override;
+    // From the table: every parameter with a neutral value is at it (false when none has one).
+    bool IsNeutral() override;
+    // From the table: the neutral values, and the defaults of the entries reset when neutral; the
+    // others stay. False when no parameter has a neutral value.
+    bool SetNeutralParams() override;
 
     // A total of 0 switches the progress display off for good (ProgressClear).
     void ProgressBegin(unsigned total) override;

@@ -4,6 +4,7 @@
 #include "Config.h"
 #include "Core.h"
 #include "Effect.h"
+#include "EffectModalSession.h"
 #include "EffectParamsDlgListener.h"
 #include "EffectSrv.h"
 #include "GSkin.h"
@@ -142,7 +143,7 @@ TEffectParameterDlg::TEffectParameterDlg(GcComponent* owner) : GcForm(owner, Mak
     // Every effect's parameter change reaches this panel through the effect service.
     m_effectSrv = dynamic_cast<EffectSrv*>(Core::GetEffectSrv());
     if (m_effectSrv)
-        m_effectSrv->SetParameterPanelRefresh([this] { RefreshPreview(); });
+        m_effectSrv->SetParameterPanelRefresh([this] { ParamsChanged(); });
     Hide();
 }
 
@@ -218,6 +219,7 @@ void TEffectParameterDlg::SetLayer(BV::Layer* layer)
     layer->SetFxMixOpListener(new LayerCallback(this, &TEffectParameterDlg::LayerMixOpChanged));
     layer->SetFxTransparencyListener(new LayerCallback(this, &TEffectParameterDlg::LayerTransparencyChanged));
     layer->SetFxPaintModeListener(new LayerCallback(this, &TEffectParameterDlg::LayerPaintModeChanged));
+    layer->SetFxParamsListener(new LayerCallback(this, &TEffectParameterDlg::LayerParamsChanged));
     m_paintButton->SetDown(layer->GetFxPaintMode() != 0);
     SetCaption(effect->GetDisplayName());
     if (TForm* panel = effect->GetPanel())
@@ -239,6 +241,7 @@ void TEffectParameterDlg::ClearLayerCallbacks()
     m_layer->SetFxMixOpListener(nullptr);
     m_layer->SetFxTransparencyListener(nullptr);
     m_layer->SetFxPaintModeListener(nullptr);
+    m_layer->SetFxParamsListener(nullptr);
 }
 
 void TEffectParameterDlg::AddRemovalListener()
@@ -283,6 +286,12 @@ void TEffectParameterDlg::LayerTransparencyChanged(BV::Layer* layer)
 void TEffectParameterDlg::LayerPaintModeChanged(BV::Layer* layer)
 {
     m_paintButton->SetDown(layer->GetFxPaintMode() != 0);
+}
+
+void TEffectParameterDlg::LayerParamsChanged(BV::Layer* layer)
+{
+    if (Effect* effect = layer->GetEffect())
+        effect->UpdatePanel();
 }
 
 // ---- Size and layout
@@ -410,17 +419,34 @@ void TEffectParameterDlg::ResetClicked(GcButton*)
     m_busy = true;
     effect->RestoreLastParams();
     m_busy = false;
-    RefreshPreview();
+    ParamsChanged();
 }
 
-void TEffectParameterDlg::RefreshPreview()
+void TEffectParameterDlg::ParamsChanged()
 {
     if (m_busy)
         return;
     if (m_preview)
         m_preview->RequestPreview();
-    else if (m_listener)
-        m_listener->RestartParamsTimer();
+    else
+        PassParamsChange();
+}
+
+EffectModalSession* TEffectParameterDlg::GetSession() const
+{
+    BV::Picture* picture = m_layer ? m_layer->GetPicture() : nullptr;
+    auto* session =
+        picture ? dynamic_cast<EffectModalSession*>(picture->FindModalSession(BV::Session::TypeEffectModal))
+                : nullptr;
+    return session && session->GetLayer() == m_layer ? session : nullptr;
+}
+
+void TEffectParameterDlg::PassParamsChange()
+{
+    if (EffectModalSession* session = GetSession())
+        session->ParamsChanged();
+    if (m_listener)
+        m_listener->EffectParamsChanged();
 }
 
 // ---- Fast preview
@@ -470,8 +496,7 @@ void TEffectParameterDlg::ClosePreview(bool take)
         effect->CopyParamsFrom(m_preview->GetWorkingCopy());
         // The panel shown here follows the parameters taken.
         effect->UpdatePanel();
-        if (m_listener)
-            m_listener->RestartParamsTimer();
+        PassParamsChange();
     }
     TPreviewBoxDlg* preview = m_preview;
     m_preview = nullptr;

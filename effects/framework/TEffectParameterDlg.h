@@ -9,6 +9,7 @@
 #include <memory>
 
 class Effect;
+class EffectModalSession;
 class EffectParamsDlgListener;
 class EffectSrv;
 class GcButton;
@@ -38,10 +39,11 @@ class TEffectParameterDlg : public GcForm
     // Binds the panel to the effect of a layer, or unbinds it (none).
     void SetLayer(BV::Layer* layer);
     BV::Layer* GetLayer() const { return m_layer; }
-    // A parameter of the bound effect changed: render the fast preview anew when it is open,
-    // else restart the main window's parameter timer. Nothing while the panel itself restores
+    // A parameter of the bound effect changed (its panel, Reset): the fast preview renders anew
+    // when it is open; otherwise the layer's effect session is told (it makes the undo step) and
+    // then the main window (its quick preview). Nothing while the panel itself restores
     // parameters.
-    void RefreshPreview();
+    void ParamsChanged();
     // The fast-preview window closes; take: its parameters go to the layer's effect.
     void ClosePreview(bool take);
 
@@ -70,9 +72,15 @@ class TEffectParameterDlg : public GcForm
     void LayerMixOpChanged(BV::Layer* layer);
     void LayerTransparencyChanged(BV::Layer* layer);
     void LayerPaintModeChanged(BV::Layer* layer);
+    // The effect took parameters (an undo step made, undone or redone): its panel shows them.
+    void LayerParamsChanged(BV::Layer* layer);
     void LayerDestroyed(BV::Layer* layer);
 
     Effect* GetEffect() const;
+    // The effect session of the bound layer; none without one.
+    EffectModalSession* GetSession() const;
+    // The change reaches the session, then the main window.
+    void PassParamsChange();
     void LayoutControls();
     void RequestSize();
     void EnableButtons(bool enabled);

@@ -34,6 +34,13 @@ inline uint32_t Darken(uint32_t value, uint32_t noise)
     const int v = int(value) - int(noise >> 1);
     return uint32_t(v < 0 ? 0 : v);
 }
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxAddNoise::Amount>("Amount", 0, 100, 50).ResetWhenNeutral().Label(kStrengthId),
+    EffectParam::Int<&FxAddNoise::Density>("Density", 0, 100, 80).Neutral(0).Label(kDensityId),
+    EffectParam::Bool<&FxAddNoise::Color>("Color", true).ResetWhenNeutral().Label(kColoredNoiseId),
+};
+const EffectInfo kInfo{kEffectIdAddNoise, "AddNoise", 7000, kNameId, kParams};
 } // namespace
 
 Effect* FxAddNoise::Create()
@@ -41,61 +48,9 @@ Effect* FxAddNoise::Create()
     return new (std::nothrow) FxAddNoise();
 }
 
-void FxAddNoise::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxAddNoise::GetInfo() const
 {
-    params.SetInt("Amount", Amount);
-    params.SetInt("Density", Density);
-    params.SetBool("Color", Color);
-}
-
-void FxAddNoise::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Amount", Amount, 0, 100);
-    LoadInt(params, "Density", Density, 0, 100);
-    LoadBool(params, "Color", Color);
-}
-
-void FxAddNoise::ResetParams()
-{
-    Amount = 50;
-    Density = 80;
-    Color = true;
-}
-
-GString FxAddNoise::GetInternalName()
-{
-    return GString("AddNoise");
-}
-
-GString FxAddNoise::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxAddNoise::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdAddNoise);
-    table.AddInteger(0, 100, 50, ParamName(kStrengthId));
-    table.AddInteger(0, 100, 80, ParamName(kDensityId));
-    table.AddSwitch(true, ParamName(kColoredNoiseId));
-    return table;
-}
-
-void FxAddNoise::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Amount = table.GetClampedValue(0);
-    Density = table.GetClampedValue(1);
-    Color = table.GetClampedValue(2) != 0;
-}
-
-bool FxAddNoise::SetNeutralParams()
-{
-    Amount = 50;
-    Density = 0;
-    Color = true;
-    return true;
+    return &kInfo;
 }
 
 void FxAddNoise::LoadPreset(int preset)

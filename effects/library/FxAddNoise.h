@@ -18,18 +18,9 @@ class FxAddNoise : public InternEffect
     // Three amounts per pixel rather than one grey amount.
     bool Color = true;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdAddNoise; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 7000; }
-    GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
-    void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return Amount == 0 || Density == 0; }
-    bool SetNeutralParams() override;
+    const EffectInfo* GetInfo() const override;
+    // No strength leaves the picture as it is, whatever the density.
+    bool IsNeutral() override { return Amount == 0 || InternEffect::IsNeutral(); }
 
   protected:
     void LoadPreset(int preset) override;

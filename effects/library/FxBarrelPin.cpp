@@ -15,6 +15,16 @@ namespace
 const int kNameId = 50086;
 const int kEffectLabelId = 50195;
 const int kNoBordersId = 49632;
+
+// The colour fills what the picture no longer covers; a descriptor table has no entry for it.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxBarrelPin::Value>("Value", -100, 100, 0).Neutral(0).Label(kEffectLabelId),
+    EffectParam::Bool<&FxBarrelPin::AvoidBorders>("AvoidBorders", false)
+        .Label(kNoBordersId)
+        .Shown(ParamControl::kCheckBoxOff),
+    EffectParam::Color<&FxBarrelPin::Color>("Color", FxBarrelPin::kDefaultColor).ResetWhenDescribed(),
+};
+const EffectInfo kInfo{kEffectIdBarrelPin, "BarrelPin", 10000, kNameId, kParams};
 } // namespace
 
 Effect* FxBarrelPin::Create()
@@ -22,60 +32,9 @@ Effect* FxBarrelPin::Create()
     return new (std::nothrow) FxBarrelPin();
 }
 
-void FxBarrelPin::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxBarrelPin::GetInfo() const
 {
-    params.SetInt("Value", Value);
-    params.SetBool("AvoidBorders", AvoidBorders);
-    params.SetInt("Color", int(Color));
-}
-
-void FxBarrelPin::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Value", Value, -100, 100);
-    LoadBool(params, "AvoidBorders", AvoidBorders);
-    int stored = 0;
-    if (params.GetInt(GString("Color"), stored))
-        Color = uint32_t(stored) & 0x00FFFFFFu;
-}
-
-void FxBarrelPin::ResetParams()
-{
-    Value = 0;
-    AvoidBorders = false;
-    Color = kDefaultColor;
-}
-
-GString FxBarrelPin::GetInternalName()
-{
-    return GString("BarrelPin");
-}
-
-GString FxBarrelPin::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxBarrelPin::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdBarrelPin);
-    table.AddInteger(-100, 100, 0, ParamName(kEffectLabelId));
-    table.AddSwitch(false, ParamName(kNoBordersId));
-    return table;
-}
-
-void FxBarrelPin::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Value = table.GetClampedValue(0);
-    AvoidBorders = table.GetClampedValue(1) != 0;
-    Color = kDefaultColor;
-}
-
-bool FxBarrelPin::SetNeutralParams()
-{
-    Value = 0;
-    return true;
+    return &kInfo;
 }
 
 InternEffectPanel* FxBarrelPin::CreatePanel()

@@ -23,18 +23,7 @@ class FxBarrelPin : public InternEffect
     // Background, 0x00RRGGBB; drawn opaque.
     uint32_t Color = kDefaultColor;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdBarrelPin; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 10000; }
-    GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
-    void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return Value == 0; }
-    bool SetNeutralParams() override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     InternEffectPanel* CreatePanel() override;

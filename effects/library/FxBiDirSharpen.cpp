@@ -21,6 +21,13 @@ int Channel(float sum)
     const int v = int(sum);
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
+
+// Soft below 0, sharp above.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxBiDirSharpen::Sharp>("Sharp", FxBiDirSharpen::kMinSharp, FxBiDirSharpen::kMaxSharp, 2)
+        .Neutral(0),
+};
+const EffectInfo kInfo{kEffectIdBiDirSharpen, "BiDirSharpen", 5000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxBiDirSharpen::Create()
@@ -62,30 +69,9 @@ std::vector<float> FxBiDirSharpen::MakeKernel(int sharp)
     return kernel;
 }
 
-void FxBiDirSharpen::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxBiDirSharpen::GetInfo() const
 {
-    params.SetInt("Sharp", Sharp);
-}
-
-void FxBiDirSharpen::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Sharp", Sharp, kMinSharp, kMaxSharp);
-}
-
-GString FxBiDirSharpen::GetInternalName()
-{
-    return GString("BiDirSharpen");
-}
-
-GString FxBiDirSharpen::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-bool FxBiDirSharpen::SetNeutralParams()
-{
-    Sharp = 0;
-    return true;
+    return &kInfo;
 }
 
 void FxBiDirSharpen::LoadPreset(int preset)

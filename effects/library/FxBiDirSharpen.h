@@ -23,17 +23,7 @@ class FxBiDirSharpen : public InternEffect
     // The n x n weights (row by row) of a slider value; n is 3, 5, 7 or 9.
     static std::vector<float> MakeKernel(int sharp);
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override { Sharp = 2; }
-    EffectId GetId() override { return kEffectIdBiDirSharpen; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 5000; }
-    GString GetDisplayName() override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
-    bool HasParams() override { return true; }
-    bool IsNeutral() override { return Sharp == 0; }
-    bool SetNeutralParams() override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

@@ -14,6 +14,12 @@ namespace
 const int kNameId = 50176;
 const int kHorizontalId = 49582;
 const int kVerticalId = 50144;
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxBlur::X>("X", 0, FxBlur::kMaxRadius, 2).Neutral(0).Label(kHorizontalId),
+    EffectParam::Int<&FxBlur::Y>("Y", 0, FxBlur::kMaxRadius, 2).Neutral(0).Label(kVerticalId),
+};
+const EffectInfo kInfo{kEffectIdBlur, "Blur", 12000, kNameId, kParams};
 } // namespace
 
 Effect* FxBlur::Create()
@@ -21,55 +27,9 @@ Effect* FxBlur::Create()
     return new (std::nothrow) FxBlur();
 }
 
-void FxBlur::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxBlur::GetInfo() const
 {
-    params.SetInt("X", X);
-    params.SetInt("Y", Y);
-}
-
-void FxBlur::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "X", X, 0, kMaxRadius);
-    LoadInt(params, "Y", Y, 0, kMaxRadius);
-}
-
-void FxBlur::ResetParams()
-{
-    X = 2;
-    Y = 2;
-}
-
-GString FxBlur::GetInternalName()
-{
-    return GString("Blur");
-}
-
-GString FxBlur::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxBlur::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdBlur);
-    table.AddInteger(0, kMaxRadius, 2, ParamName(kHorizontalId));
-    table.AddInteger(0, kMaxRadius, 2, ParamName(kVerticalId));
-    return table;
-}
-
-void FxBlur::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    X = table.GetClampedValue(0);
-    Y = table.GetClampedValue(1);
-}
-
-bool FxBlur::SetNeutralParams()
-{
-    X = 0;
-    Y = 0;
-    return true;
+    return &kInfo;
 }
 
 std::pair<int, int> FxBlur::GetMargin(const GPoint*)

@@ -28,6 +28,23 @@ void Fill(std::array<int, 256>& table, int start, int end, int from, int to)
         v += step;
     }
 }
+
+// In the descriptor table the contrast comes first, over a range one step higher, and the gamma in
+// hundredths.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxBrightContrast::Contrast>("Contrast", -128, 127, 0)
+        .Neutral(0)
+        .Label(kContrastId)
+        .Described(-127, 128, 0),
+    EffectParam::Int<&FxBrightContrast::Brightness>("Brightness", -255, 255, 0)
+        .Neutral(0)
+        .Label(kBrightnessId),
+    EffectParam::Float<&FxBrightContrast::Gamma>("Gamma", 0.25f, 2.5f, 1.0f)
+        .Neutral(1.0)
+        .Label(kGammaId)
+        .Described(0, 250, 100, 100),
+};
+const EffectInfo kInfo{kEffectIdBrightContrast, "BrightContrast", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxBrightContrast::Create()
@@ -54,60 +71,9 @@ std::array<int, 256> FxBrightContrast::BuildContrastTable(int contrast, int brig
     return table;
 }
 
-void FxBrightContrast::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxBrightContrast::GetInfo() const
 {
-    params.SetInt("Brightness", Brightness);
-    params.SetInt("Contrast", Contrast);
-    params.SetFloat("Gamma", Gamma);
-}
-
-void FxBrightContrast::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Brightness", Brightness, -255, 255);
-    LoadInt(params, "Contrast", Contrast, -128, 127);
-    LoadFloat(params, "Gamma", Gamma, 0.25f, 2.5f);
-}
-
-void FxBrightContrast::ResetParams()
-{
-    Brightness = 0;
-    Contrast = 0;
-    Gamma = 1.0f;
-}
-
-GString FxBrightContrast::GetInternalName()
-{
-    return GString("BrightContrast");
-}
-
-GString FxBrightContrast::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxBrightContrast::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdBrightContrast);
-    table.AddInteger(-127, 128, 0, ParamName(kContrastId));
-    table.AddInteger(-255, 255, 0, ParamName(kBrightnessId));
-    // Gamma in hundredths.
-    table.AddInteger(0, 250, 100, ParamName(kGammaId));
-    return table;
-}
-
-void FxBrightContrast::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Contrast = std::clamp(table.GetClampedValue(0), -128, 127);
-    Brightness = table.GetClampedValue(1);
-    Gamma = std::max(float(table.GetClampedValue(2)) * 0.01f, 0.25f);
-}
-
-bool FxBrightContrast::SetNeutralParams()
-{
-    ResetParams();
-    return true;
+    return &kInfo;
 }
 
 void FxBrightContrast::LoadPreset(int preset)

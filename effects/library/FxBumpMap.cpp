@@ -41,6 +41,19 @@ void HeightRow(const uint32_t* s, int w, int h, int y, int x0, int x1, int* out)
         out[x - x0] = best;
     }
 }
+
+// The light's colour counts only for a metallic surface.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxBumpMap::HorzPos>("HorzPos", 0, 100, 50),
+    EffectParam::Int<&FxBumpMap::VertPos>("VertPos", 0, 100, 50),
+    EffectParam::Int<&FxBumpMap::LightWidth>("LightWidth", 1, 100, 90),
+    EffectParam::Int<&FxBumpMap::LightHeight>("LightHeight", 1, 100, 90),
+    EffectParam::Int<&FxBumpMap::Roughness>("Roughness", 1, 100, 20),
+    EffectParam::Int<&FxBumpMap::Intensity>("Intensity", 1, 100, 30),
+    EffectParam::Int<&FxBumpMap::Color>("Color", 0, 0xFFFFFF, 0xFFFFFF).Shown(ParamControl::kColorButton),
+    EffectParam::Bool<&FxBumpMap::Metallic>("Metallic", true),
+};
+const EffectInfo kInfo{kEffectIdBumpMap, "BumpMap", 6000, kNameId, kParams};
 } // namespace
 
 Effect* FxBumpMap::Create()
@@ -48,52 +61,9 @@ Effect* FxBumpMap::Create()
     return new (std::nothrow) FxBumpMap();
 }
 
-void FxBumpMap::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxBumpMap::GetInfo() const
 {
-    params.SetInt("HorzPos", HorzPos);
-    params.SetInt("VertPos", VertPos);
-    params.SetInt("LightWidth", LightWidth);
-    params.SetInt("LightHeight", LightHeight);
-    params.SetInt("Roughness", Roughness);
-    params.SetInt("Intensity", Intensity);
-    params.SetInt("Color", int(Color & 0xFFFFFF));
-    params.SetBool("Metallic", Metallic);
-}
-
-void FxBumpMap::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "HorzPos", HorzPos, 0, 100);
-    LoadInt(params, "VertPos", VertPos, 0, 100);
-    LoadInt(params, "LightWidth", LightWidth, 1, 100);
-    LoadInt(params, "LightHeight", LightHeight, 1, 100);
-    LoadInt(params, "Roughness", Roughness, 1, 100);
-    LoadInt(params, "Intensity", Intensity, 1, 100);
-    int color = int(Color & 0xFFFFFF);
-    LoadInt(params, "Color", color, 0, 0xFFFFFF);
-    Color = uint32_t(color);
-    LoadBool(params, "Metallic", Metallic);
-}
-
-void FxBumpMap::ResetParams()
-{
-    HorzPos = 50;
-    VertPos = 50;
-    LightWidth = 90;
-    LightHeight = 90;
-    Roughness = 20;
-    Intensity = 30;
-    Metallic = true;
-    Color = 0xFFFFFF;
-}
-
-GString FxBumpMap::GetInternalName()
-{
-    return GString("BumpMap");
-}
-
-GString FxBumpMap::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
+    return &kInfo;
 }
 
 InternEffectPanel* FxBumpMap::CreatePanel()

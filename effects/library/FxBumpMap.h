@@ -25,14 +25,7 @@ class FxBumpMap : public InternEffect
     // Light colour 0x00RRGGBB.
     uint32_t Color = 0xFFFFFF;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdBumpMap; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 6000; }
-    GString GetDisplayName() override;
-    bool HasParams() override { return true; }
+    const EffectInfo* GetInfo() const override;
 
   protected:
     InternEffectPanel* CreatePanel() override;

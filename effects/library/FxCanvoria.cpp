@@ -49,33 +49,40 @@ const char* const FxCanvoria::kPresetNames[kPresetCount] = {"Bleistiftskizze",
 // The panel's ranges. Values from a stored set or a preset file are kept within them, so that no
 // render meets a cell size of 0 or less; the paper threshold has no control and keeps its
 // meaningful range (256 shows the paper colour everywhere).
-const FxCanvoria::ParamInfo FxCanvoria::kParams[kCanvParamCount] = {{"UserDefined", 0, 1, 1},
-                                                                    {"BrushDensity", 1, 40, 33},
-                                                                    {"BgType", 0, 1, 0},
-                                                                    {"BgColor", 0, 0xFFFFFF, 0xFFFFFF},
-                                                                    {"BrushType", 0, 1, 0},
-                                                                    {"BrushRelief", 0, 3, 0},
-                                                                    {"BrushColor", 0, 0xFFFFFF, 0},
-                                                                    {"MinSize", 1, 100, 18},
-                                                                    {"MaxSize", 1, 100, 24},
-                                                                    {"SizeType", 0, 11, 0},
-                                                                    {"SizeVar", 0, 98, 0},
-                                                                    {"MinOrient", 0, 359, 0},
-                                                                    {"MaxOrient", 0, 359, 120},
-                                                                    {"OrientType", 0, 11, 2},
-                                                                    {"OrientVar", 0, 100, 20},
-                                                                    {"MinTransp", 0, 100, 0},
-                                                                    {"MaxTransp", 0, 100, 0},
-                                                                    {"TranspType", 0, 11, 0},
-                                                                    {"TranspVar", 0, 100, 0},
-                                                                    {"ColorHVar", 0, 255, 0},
-                                                                    {"ColorSVar", 0, 255, 0},
-                                                                    {"ColorBVar", 0, 255, 0},
-                                                                    {"PlaceVert", 0, 100, 80},
-                                                                    {"PlaceHorz", 0, 100, 80},
-                                                                    {"PlaceType", 0, 11, 0},
-                                                                    {"PaperRelief", 0, 255, 50},
-                                                                    {"PaperThreshold", 0, 256, 0}};
+const EffectParam FxCanvoria::kParams[kCanvParamCount] = {
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvUserDefined>("UserDefined", 0, 1, 1),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvBrushDensity>("BrushDensity", 1, 40, 33),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvBgType>("BgType", 0, 1, 0),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvBgColor>("BgColor", 0, 0xFFFFFF, 0xFFFFFF),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvBrushType>("BrushType", 0, 1, 0),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvBrushRelief>("BrushRelief", 0, 3, 0),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvBrushColor>("BrushColor", 0, 0xFFFFFF, 0),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvMinSize>("MinSize", 1, 100, 18),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvMaxSize>("MaxSize", 1, 100, 24),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvSizeType>("SizeType", 0, 11, 0),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvSizeVar>("SizeVar", 0, 98, 0),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvMinOrient>("MinOrient", 0, 359, 0),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvMaxOrient>("MaxOrient", 0, 359, 120),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvOrientType>("OrientType", 0, 11, 2),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvOrientVar>("OrientVar", 0, 100, 20),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvMinTransp>("MinTransp", 0, 100, 0),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvMaxTransp>("MaxTransp", 0, 100, 0),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvTranspType>("TranspType", 0, 11, 0),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvTranspVar>("TranspVar", 0, 100, 0),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvColorHVar>("ColorHVar", 0, 255, 0),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvColorSVar>("ColorSVar", 0, 255, 0),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvColorBVar>("ColorBVar", 0, 255, 0),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvPlaceVert>("PlaceVert", 0, 100, 80),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvPlaceHorz>("PlaceHorz", 0, 100, 80),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvPlaceType>("PlaceType", 0, 11, 0),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvPaperRelief>("PaperRelief", 0, 255, 50),
+    EffectParam::IntAt<&FxCanvoria::Param, kCanvPaperThreshold>("PaperThreshold", 0, 256, 0),
+};
+
+namespace
+{
+const EffectInfo kInfo{kEffectIdCanvoria, "Canvoria", 2000, kNameId, FxCanvoria::kParams};
+} // namespace
 
 Effect* FxCanvoria::Create()
 {
@@ -85,8 +92,7 @@ Effect* FxCanvoria::Create()
 FxCanvoria::FxCanvoria(const GFileName& userFolder, const GFileName& mediaFolder)
     : m_userFolder(userFolder), m_mediaFolder(mediaFolder)
 {
-    for (int i = 0; i < kCanvParamCount; ++i)
-        Param[i] = kParams[i].defaultValue;
+    InternEffect::ResetParams();
     Brush = GString("t_brush2.bmp");
     Paper = GString("canvas.bmp");
 }
@@ -108,8 +114,7 @@ void FxCanvoria::SaveParamsToSet(GParamSet& params)
 {
     params.SetString(GString("Brush"), Brush);
     params.SetString(GString("Paper"), Paper);
-    for (int i = 0; i < kCanvParamCount; ++i)
-        params.SetInt(kParams[i].key, Param[i]);
+    InternEffect::SaveParamsToSet(params);
 }
 
 void FxCanvoria::LoadParamsFromSet(const GParamSet& params)
@@ -119,27 +124,20 @@ void FxCanvoria::LoadParamsFromSet(const GParamSet& params)
         Brush = name;
     if (params.GetString(GString("Paper"), name))
         Paper = name;
-    for (int i = 0; i < kCanvParamCount; ++i)
-        LoadInt(params, kParams[i].key, Param[i], kParams[i].minimum, kParams[i].maximum);
+    InternEffect::LoadParamsFromSet(params);
 }
 
 void FxCanvoria::ResetParams()
 {
-    for (int i = 0; i < kCanvParamCount; ++i)
-        Param[i] = kParams[i].defaultValue;
+    InternEffect::ResetParams();
     Brush = GString("t_brush2.bmp");
     Paper = GString("canvas.bmp");
     LoadPreset(kDefaultPreset);
 }
 
-GString FxCanvoria::GetInternalName()
+const EffectInfo* FxCanvoria::GetInfo() const
 {
-    return GString("Canvoria");
-}
-
-GString FxCanvoria::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
+    return &kInfo;
 }
 
 void FxCanvoria::LoadPreset(int preset)
@@ -223,8 +221,8 @@ void FxCanvoria::LoadPresetFile(const GString& presetName)
     Brush = NameField(record + kNamesOffset);
     Paper = NameField(record + kNamesOffset + kPresetNameField);
     for (int i = 0; i < kCanvParamCount; ++i)
-        Param[i] = std::clamp<int32_t>(ReadInt32(record + kParamsOffset + 4 * size_t(i)), kParams[i].minimum,
-                                       kParams[i].maximum);
+        Param[i] = std::clamp<int32_t>(ReadInt32(record + kParamsOffset + 4 * size_t(i)),
+                                       int32_t(kParams[i].GetMinimum()), int32_t(kParams[i].GetMaximum()));
 }
 
 bool FxCanvoria::SavePresetFile(const GFileName& path)

@@ -58,15 +58,8 @@ class FxCanvoria : public InternEffect
     static constexpr int kDefaultPreset = 26;
     static const char* const kPresetNames[kPresetCount];
 
-    // Key, range and default of each integer parameter.
-    struct ParamInfo
-    {
-        const char* key;
-        int minimum;
-        int maximum;
-        int defaultValue;
-    };
-    static const ParamInfo kParams[kCanvParamCount];
+    // Key, range and default of each integer parameter, in the order of CanvoriaParam.
+    static const EffectParam kParams[kCanvParamCount];
 
     // The factory of the effect table: the effect user and media folders of the effect service.
     static Effect* Create();
@@ -94,14 +87,12 @@ class FxCanvoria : public InternEffect
     // is empty or too long for its field, or the file was not written completely.
     bool SavePresetFile(const GFileName& path);
 
+    // The table's parameters and the names of the brush and the paper.
     void SaveParamsToSet(GParamSet& params) override;
     void LoadParamsFromSet(const GParamSet& params) override;
+    // The table's defaults, then the standard preset over them.
     void ResetParams() override;
-    EffectId GetId() override { return kEffectIdCanvoria; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 2000; }
-    GString GetDisplayName() override;
-    bool HasParams() override { return true; }
+    const EffectInfo* GetInfo() const override;
     bool Init() override { return true; }
 
     // The preset file: magic, the two names in fixed fields, the 27 integers.

@@ -41,7 +41,7 @@ struct FxCanvoria::PaintState
         // Read once and held to the panel's ranges: the panel may change the members while a
         // preview renders, and a density of 43 or more would leave no positive cell size.
         for (int i = 0; i < kCanvParamCount; ++i)
-            p[i] = std::clamp(effect.Param[i], kParams[i].minimum, kParams[i].maximum);
+            p[i] = std::clamp(effect.Param[i], int(kParams[i].GetMinimum()), int(kParams[i].GetMaximum()));
     }
     int p[kCanvParamCount];
     int width = 0, height = 0;

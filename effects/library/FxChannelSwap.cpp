@@ -2,28 +2,17 @@
 
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
-#include "RStr.h"
 
 #include <new>
 
 FxChannelSwap::FxChannelSwap(EffectId id, const char* internalName, int nameId, Order order)
-    : m_id(id), m_internalName(internalName), m_nameId(nameId), m_order(order)
+    : m_info{id, internalName, 1100, nameId, {}}, m_order(order)
 {
-}
-
-GString FxChannelSwap::GetInternalName()
-{
-    return GString(m_internalName);
-}
-
-GString FxChannelSwap::GetDisplayName()
-{
-    return LoadRStrGString(m_nameId);
 }
 
 std::optional<EffectParamTable> FxChannelSwap::GetParamDescriptors()
 {
-    return EffectParamTable(m_id);
+    return EffectParamTable(m_info.id);
 }
 
 int FxChannelSwap::Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,

@@ -19,10 +19,7 @@ class FxChannelSwap : public InternEffectNoParams
         int red, green, blue;
     };
 
-    EffectId GetId() override { return m_id; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1100; }
-    GString GetDisplayName() override;
+    const EffectInfo* GetInfo() const override { return &m_info; }
     // A table without entries.
     std::optional<EffectParamTable> GetParamDescriptors() override;
 
@@ -33,9 +30,7 @@ class FxChannelSwap : public InternEffectNoParams
                const PixChannel* mask) override;
 
   private:
-    EffectId m_id;
-    const char* m_internalName;
-    int m_nameId;
+    EffectInfo m_info;
     Order m_order;
 };
 

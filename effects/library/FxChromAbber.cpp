@@ -16,6 +16,11 @@ namespace
 {
 const int kNameId = 49350;
 const int kEffectLabelId = 50195;
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxChromAbber::Value>("Value", -100, 100, 0).Neutral(0).Label(kEffectLabelId),
+};
+const EffectInfo kInfo{kEffectIdChromAbber, "ChromAbber", 1000, kNameId, kParams};
 } // namespace
 
 Effect* FxChromAbber::Create()
@@ -23,49 +28,9 @@ Effect* FxChromAbber::Create()
     return new (std::nothrow) FxChromAbber();
 }
 
-void FxChromAbber::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxChromAbber::GetInfo() const
 {
-    params.SetInt("Value", Value);
-}
-
-void FxChromAbber::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Value", Value, -100, 100);
-}
-
-void FxChromAbber::ResetParams()
-{
-    Value = 0;
-}
-
-GString FxChromAbber::GetInternalName()
-{
-    return GString("ChromAbber");
-}
-
-GString FxChromAbber::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxChromAbber::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdChromAbber);
-    table.AddInteger(-100, 100, 0, ParamName(kEffectLabelId));
-    return table;
-}
-
-void FxChromAbber::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Value = table.GetClampedValue(0);
-}
-
-bool FxChromAbber::SetNeutralParams()
-{
-    Value = 0;
-    return true;
+    return &kInfo;
 }
 
 void FxChromAbber::LoadPreset(int preset)

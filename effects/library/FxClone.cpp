@@ -10,21 +10,17 @@
 namespace
 {
 const int kNameId = 49639;
-}
+const EffectInfo kInfo{kEffectIdClone, "Clone", 0, kNameId, {}};
+} // namespace
 
 Effect* FxClone::Create()
 {
     return new (std::nothrow) FxClone();
 }
 
-GString FxClone::GetInternalName()
+const EffectInfo* FxClone::GetInfo() const
 {
-    return GString("Clone");
-}
-
-GString FxClone::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
+    return &kInfo;
 }
 
 int FxClone::Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,

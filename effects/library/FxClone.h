@@ -23,11 +23,8 @@ class FxClone : public InternEffectNoParams
     int OffsetX = 0;
     int OffsetY = 0;
 
-    EffectId GetId() override { return kEffectIdClone; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 0; }
     bool IsMenuHidden() override { return true; }
-    GString GetDisplayName() override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     // kEffectFailed, destination untouched, without a source layer.

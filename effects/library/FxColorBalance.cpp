@@ -13,23 +13,26 @@ namespace
 {
 const int kNameId = 49475;
 
-struct StoredShift
-{
-    const char* key;
-    int FxColorBalance::*member;
-};
-const StoredShift kShifts[] = {
-    {"LowRed", &FxColorBalance::LowRed},     {"LowGreen", &FxColorBalance::LowGreen},
-    {"LowBlue", &FxColorBalance::LowBlue},   {"MedRed", &FxColorBalance::MedRed},
-    {"MedGreen", &FxColorBalance::MedGreen}, {"MedBlue", &FxColorBalance::MedBlue},
-    {"HighRed", &FxColorBalance::HighRed},   {"HighGreen", &FxColorBalance::HighGreen},
-    {"HighBlue", &FxColorBalance::HighBlue},
-};
-
 int Shift100(int value)
 {
     return std::clamp(value, -100, 100);
 }
+
+// The shifts of each channel in the shadows, the middle tones and the lights; the panel shows one
+// range at a time.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxColorBalance::LowRed>("LowRed", -100, 100, 0).Neutral(0),
+    EffectParam::Int<&FxColorBalance::LowGreen>("LowGreen", -100, 100, 0).Neutral(0),
+    EffectParam::Int<&FxColorBalance::LowBlue>("LowBlue", -100, 100, 0).Neutral(0),
+    EffectParam::Int<&FxColorBalance::MedRed>("MedRed", -100, 100, 0).Neutral(0),
+    EffectParam::Int<&FxColorBalance::MedGreen>("MedGreen", -100, 100, 0).Neutral(0),
+    EffectParam::Int<&FxColorBalance::MedBlue>("MedBlue", -100, 100, 0).Neutral(0),
+    EffectParam::Int<&FxColorBalance::HighRed>("HighRed", -100, 100, 0).Neutral(0),
+    EffectParam::Int<&FxColorBalance::HighGreen>("HighGreen", -100, 100, 0).Neutral(0),
+    EffectParam::Int<&FxColorBalance::HighBlue>("HighBlue", -100, 100, 0).Neutral(0),
+    EffectParam::Bool<&FxColorBalance::KeepLum>("KeepLum", false).Neutral(0),
+};
+const EffectInfo kInfo{kEffectIdColorBalance, "ColorBalance", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxColorBalance::Create()
@@ -37,50 +40,21 @@ Effect* FxColorBalance::Create()
     return new (std::nothrow) FxColorBalance();
 }
 
-void FxColorBalance::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxColorBalance::GetInfo() const
 {
-    for (const StoredShift& s : kShifts)
-        params.SetInt(s.key, this->*s.member);
-    params.SetBool("KeepLum", KeepLum);
-}
-
-void FxColorBalance::LoadParamsFromSet(const GParamSet& params)
-{
-    for (const StoredShift& s : kShifts)
-        LoadInt(params, s.key, this->*s.member, -100, 100);
-    LoadBool(params, "KeepLum", KeepLum);
+    return &kInfo;
 }
 
 void FxColorBalance::ResetParams()
 {
-    for (const StoredShift& s : kShifts)
-        this->*s.member = 0;
-    KeepLum = false;
+    InternEffect::ResetParams();
     Range = 0;
-}
-
-GString FxColorBalance::GetInternalName()
-{
-    return GString("ColorBalance");
-}
-
-GString FxColorBalance::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-bool FxColorBalance::IsNeutral()
-{
-    for (const StoredShift& s : kShifts)
-        if (this->*s.member != 0)
-            return false;
-    return !KeepLum;
 }
 
 bool FxColorBalance::SetNeutralParams()
 {
-    ResetParams();
-    return true;
+    Range = 0;
+    return InternEffect::SetNeutralParams();
 }
 
 InternEffectPanel* FxColorBalance::CreatePanel()
@@ -114,8 +88,13 @@ void FxColorBalance::FillTable(uint8_t (&table)[256], int low, int med, int high
 
 int& FxColorBalance::Shift(int range, int channel)
 {
-    // kShifts lists the channels of each range together, shadows first.
-    return this->*kShifts[std::clamp(range, 0, 2) * 3 + std::clamp(channel, 0, 2)].member;
+    // The channels of each range together, shadows first.
+    static int FxColorBalance::*const kShifts[] = {
+        &FxColorBalance::LowRed,  &FxColorBalance::LowGreen,  &FxColorBalance::LowBlue,
+        &FxColorBalance::MedRed,  &FxColorBalance::MedGreen,  &FxColorBalance::MedBlue,
+        &FxColorBalance::HighRed, &FxColorBalance::HighGreen, &FxColorBalance::HighBlue,
+    };
+    return this->*kShifts[std::clamp(range, 0, 2) * 3 + std::clamp(channel, 0, 2)];
 }
 
 int FxColorBalance::Render(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,

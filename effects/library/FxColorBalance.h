@@ -21,16 +21,9 @@ class FxColorBalance : public InternEffect
     // The tonal range the panel shows (0 shadows, 1 mid tones, 2 lights); not a stored parameter.
     int Range = 0;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
+    const EffectInfo* GetInfo() const override;
+    // The panel's range goes back to the shadows with the defaults and with neutral parameters.
     void ResetParams() override;
-    EffectId GetId() override { return kEffectIdColorBalance; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
-    bool HasParams() override { return true; }
-    bool IsNeutral() override;
     bool SetNeutralParams() override;
 
     // The weights of shadows, mid tones and lights at a level, 0..255.

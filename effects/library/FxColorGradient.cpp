@@ -62,6 +62,15 @@ template <int kMode> inline int IndexIn(uint32_t rgb)
     else
         return 0;
 }
+
+// The gradient itself (Map) is stored beside the table's parameters.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxColorGradient::Mode>("Mode", FxColorGradient::ModeBrightness,
+                                             FxColorGradient::ModeBlue, FxColorGradient::ModeBrightness)
+        .Shown(ParamControl::kComboBox),
+    EffectParam::Bool<&FxColorGradient::Reverse>("Reverse", false),
+};
+const EffectInfo kInfo{kEffectIdColorGradient, "ColorGradient", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxColorGradient::Create()
@@ -97,9 +106,8 @@ int FxColorGradient::IndexOf(uint32_t rgb, int mode)
 
 void FxColorGradient::SaveParamsToSet(GParamSet& params)
 {
+    InternEffect::SaveParamsToSet(params);
     params.SetUInts("Map", Map, 256);
-    params.SetInt("Mode", Mode);
-    params.SetBool("Reverse", Reverse);
 }
 
 void FxColorGradient::LoadParamsFromSet(const GParamSet& params)
@@ -108,25 +116,18 @@ void FxColorGradient::LoadParamsFromSet(const GParamSet& params)
     uint32_t map[256];
     if (params.GetUInts("Map", map, 256))
         std::copy(map, map + 256, Map);
-    LoadInt(params, "Mode", Mode, ModeBrightness, ModeBlue);
-    LoadBool(params, "Reverse", Reverse);
+    InternEffect::LoadParamsFromSet(params);
 }
 
 void FxColorGradient::ResetParams()
 {
+    InternEffect::ResetParams();
     GreyRamp(Map);
-    Mode = ModeBrightness;
-    Reverse = false;
 }
 
-GString FxColorGradient::GetInternalName()
+const EffectInfo* FxColorGradient::GetInfo() const
 {
-    return GString("ColorGradient");
-}
-
-GString FxColorGradient::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
+    return &kInfo;
 }
 
 void FxColorGradient::LoadPreset(int preset)

@@ -36,17 +36,12 @@ class FxColorGradient : public InternEffect
     // The index of a colour (0x00RRGGBB) in the mode; 0 for an unknown mode.
     static int IndexOf(uint32_t rgb, int mode);
 
+    // The table's parameters and the gradient.
     void SaveParamsToSet(GParamSet& params) override;
     void LoadParamsFromSet(const GParamSet& params) override;
     void ResetParams() override;
-    EffectId GetId() override { return kEffectIdColorGradient; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    const EffectInfo* GetInfo() const override;
     std::pair<int, int> GetMargin(const GPoint*) override { return {1, 1}; }
-    bool HasParams() override { return true; }
-    bool IsNeutral() override { return false; }
 
   protected:
     void LoadPreset(int preset) override;

@@ -13,6 +13,12 @@ const int kNameId = 49435;
 const int kRedId = 49960;
 const int kGreenId = 49549;
 const int kBlueId = 49338;
+
+// The descriptor table holds the colour's three channels (GetParamDescriptors).
+const EffectParam kParams[] = {
+    EffectParam::Color<&FxColorize::Color>("Color", FxColorize::kDefaultColor),
+};
+const EffectInfo kInfo{kEffectIdColorize, "Colorize", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxColorize::Create()
@@ -20,32 +26,9 @@ Effect* FxColorize::Create()
     return new (std::nothrow) FxColorize();
 }
 
-void FxColorize::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxColorize::GetInfo() const
 {
-    params.SetInt("Color", int(Color));
-}
-
-void FxColorize::LoadParamsFromSet(const GParamSet& params)
-{
-    int stored = 0;
-    // A colour from the colour dialog carries an alpha byte; only red, green and blue count.
-    if (params.GetInt(GString("Color"), stored))
-        Color = uint32_t(stored) & 0x00FFFFFFu;
-}
-
-void FxColorize::ResetParams()
-{
-    Color = kDefaultColor;
-}
-
-GString FxColorize::GetInternalName()
-{
-    return GString("Colorize");
-}
-
-GString FxColorize::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
+    return &kInfo;
 }
 
 std::optional<EffectParamTable> FxColorize::GetParamDescriptors()

@@ -18,18 +18,9 @@ class FxColorize : public InternEffect
     // 0x00RRGGBB.
     uint32_t Color = kDefaultColor;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdColorize; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    const EffectInfo* GetInfo() const override;
     std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
     void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return false; }
 
     // Entry i of the ramp of one channel value v.
     static uint32_t RampEntry(int i, uint32_t v);

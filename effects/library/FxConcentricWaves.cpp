@@ -50,6 +50,13 @@ uint32_t SampleHQ(const uint32_t* s, int width, int height, int x, int y, float 
         wavesampling::MixByte(int(alpha00), int(p[1] >> 24), int(p[2] >> 24), int(p[3] >> 24), c.fx, c.fy);
     return uint32_t(alpha) << 24 | colour;
 }
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxConcentricWaves::Wave>("Wave", 1, 100, 20).ResetWhenNeutral().Label(kWavelengthId),
+    EffectParam::Int<&FxConcentricWaves::Amplitude>("Amplitude", 0, 100, 10).Neutral(0).Label(kAmplitudeId),
+    EffectParam::Bool<&FxConcentricWaves::HQ>("HQ", true).ResetWhenNeutral().Label(kHighQualityId),
+};
+const EffectInfo kInfo{kEffectIdConcentricWaves, "ConcentricWaves", 10000, kNameId, kParams};
 } // namespace
 
 Effect* FxConcentricWaves::Create()
@@ -57,61 +64,9 @@ Effect* FxConcentricWaves::Create()
     return new (std::nothrow) FxConcentricWaves();
 }
 
-void FxConcentricWaves::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxConcentricWaves::GetInfo() const
 {
-    params.SetInt("Wave", Wave);
-    params.SetInt("Amplitude", Amplitude);
-    params.SetBool("HQ", HQ);
-}
-
-void FxConcentricWaves::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Wave", Wave, 1, 100);
-    LoadInt(params, "Amplitude", Amplitude, 0, 100);
-    LoadBool(params, "HQ", HQ);
-}
-
-void FxConcentricWaves::ResetParams()
-{
-    Wave = 20;
-    Amplitude = 10;
-    HQ = true;
-}
-
-GString FxConcentricWaves::GetInternalName()
-{
-    return GString("ConcentricWaves");
-}
-
-GString FxConcentricWaves::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxConcentricWaves::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdConcentricWaves);
-    table.AddInteger(1, 100, 20, ParamName(kWavelengthId));
-    table.AddInteger(0, 100, 10, ParamName(kAmplitudeId));
-    table.AddSwitch(true, ParamName(kHighQualityId));
-    return table;
-}
-
-void FxConcentricWaves::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Wave = table.GetClampedValue(0);
-    Amplitude = table.GetClampedValue(1);
-    HQ = table.GetClampedValue(2) != 0;
-}
-
-bool FxConcentricWaves::SetNeutralParams()
-{
-    Wave = 20;
-    Amplitude = 0;
-    HQ = true;
-    return true;
+    return &kInfo;
 }
 
 InternEffectPanel* FxConcentricWaves::CreatePanel()

@@ -18,18 +18,7 @@ class FxConcentricWaves : public InternEffect
     // Bilinear sampling instead of the nearest pixel.
     bool HQ = true;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdConcentricWaves; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 10000; }
-    GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
-    void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return Amplitude == 0; }
-    bool SetNeutralParams() override;
+    const EffectInfo* GetInfo() const override;
     std::pair<int, int> GetMargin(const GPoint*) override { return {Amplitude, Amplitude}; }
 
   protected:

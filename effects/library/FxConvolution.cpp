@@ -39,6 +39,16 @@ struct OpaqueScale
     uint64_t multiplier;
     int bias;
 };
+
+// The kernel is stored beside them; the divisor's range starts at 1, so that a stored divisor of 0
+// never reaches the render. The panel shows them in plain edits of its own.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxConvolution::Divisor>("Divisor", 1, FxConvolution::kDivisorMax, 1)
+        .Shown(ParamControl::kNone),
+    EffectParam::Int<&FxConvolution::Bias>("Bias", -FxConvolution::kBiasLimit, FxConvolution::kBiasLimit, 0)
+        .Shown(ParamControl::kNone),
+};
+const EffectInfo kInfo{kEffectIdConvolution, "FxConvolution", 14000, kNameId, kParams};
 } // namespace
 
 Effect* FxConvolution::Create()
@@ -53,9 +63,8 @@ FxConvolution::FxConvolution(const GFileName& userFolder) : m_userFolder(userFol
 
 void FxConvolution::SaveParamsToSet(GParamSet& params)
 {
+    InternEffect::SaveParamsToSet(params);
     params.SetInts("Kernel", Kernel, kTaps);
-    params.SetInt("Divisor", Divisor);
-    params.SetInt("Bias", Bias);
 }
 
 void FxConvolution::LoadParamsFromSet(const GParamSet& params)
@@ -64,27 +73,19 @@ void FxConvolution::LoadParamsFromSet(const GParamSet& params)
     if (params.GetInts("Kernel", kernel, kTaps))
         for (int i = 0; i < kTaps; ++i)
             Kernel[i] = std::clamp(kernel[i], -kWeightLimit, kWeightLimit);
-    // The range starts at 1: a stored divisor of 0 must not reach the render.
-    LoadInt(params, "Divisor", Divisor, 1, kDivisorMax);
-    LoadInt(params, "Bias", Bias, -kBiasLimit, kBiasLimit);
+    InternEffect::LoadParamsFromSet(params);
 }
 
 void FxConvolution::ResetParams()
 {
+    InternEffect::ResetParams();
     std::fill(std::begin(Kernel), std::end(Kernel), 0);
     Kernel[kCentre] = 1;
-    Divisor = 1;
-    Bias = 0;
 }
 
-GString FxConvolution::GetInternalName()
+const EffectInfo* FxConvolution::GetInfo() const
 {
-    return GString("FxConvolution");
-}
-
-GString FxConvolution::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
+    return &kInfo;
 }
 
 bool FxConvolution::IsNeutral()

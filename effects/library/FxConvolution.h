@@ -27,14 +27,12 @@ class FxConvolution : public InternEffect
 
     const GFileName& GetUserFolder() const { return m_userFolder; }
 
+    // The table's parameters and the kernel.
     void SaveParamsToSet(GParamSet& params) override;
     void LoadParamsFromSet(const GParamSet& params) override;
     void ResetParams() override;
-    EffectId GetId() override { return kEffectIdConvolution; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 14000; }
-    GString GetDisplayName() override;
-    bool HasParams() override { return true; }
+    const EffectInfo* GetInfo() const override;
+    // The identity: the centre weight equal to the divisor, every other weight and the bias 0.
     bool IsNeutral() override;
     bool SetNeutralParams() override;
     std::pair<int, int> GetMargin(const GPoint*) override { return {2, 2}; }

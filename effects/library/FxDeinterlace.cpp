@@ -18,6 +18,19 @@ inline uint32_t Mean(uint32_t a, uint32_t b)
 {
     return (a & b) + (((a ^ b) & 0xFEFEFEFEu) >> 1);
 }
+
+// Each a choice of two, kept as a number.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxDeinterlace::Odd>("Odd", 0, 1, 0)
+        .Label(kDoubleOddId)
+        .DescribedAsSwitch()
+        .Shown(ParamControl::kRadioGroup),
+    EffectParam::Int<&FxDeinterlace::Interp>("Interp", 0, 1, 1)
+        .Label(kLinearId)
+        .DescribedAsSwitch()
+        .Shown(ParamControl::kRadioGroup),
+};
+const EffectInfo kInfo{kEffectIdDeinterlace, "Deinterlace", 11000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxDeinterlace::Create()
@@ -25,48 +38,9 @@ Effect* FxDeinterlace::Create()
     return new (std::nothrow) FxDeinterlace();
 }
 
-void FxDeinterlace::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxDeinterlace::GetInfo() const
 {
-    params.SetInt("Odd", Odd);
-    params.SetInt("Interp", Interp);
-}
-
-void FxDeinterlace::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Odd", Odd, 0, 1);
-    LoadInt(params, "Interp", Interp, 0, 1);
-}
-
-void FxDeinterlace::ResetParams()
-{
-    Odd = 0;
-    Interp = 1;
-}
-
-GString FxDeinterlace::GetInternalName()
-{
-    return GString("Deinterlace");
-}
-
-GString FxDeinterlace::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxDeinterlace::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdDeinterlace);
-    table.AddSwitch(false, ParamName(kDoubleOddId));
-    table.AddSwitch(true, ParamName(kLinearId));
-    return table;
-}
-
-void FxDeinterlace::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Odd = table.GetClampedValue(0) != 0 ? 1 : 0;
-    Interp = table.GetClampedValue(1) != 0 ? 1 : 0;
+    return &kInfo;
 }
 
 InternEffectPanel* FxDeinterlace::CreatePanel()

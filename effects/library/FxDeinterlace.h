@@ -16,17 +16,7 @@ class FxDeinterlace : public InternEffect
     // 0: a copy of the neighbouring row, 1: the mean of both neighbours where there are two.
     int Interp = 1;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdDeinterlace; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 11000; }
-    GString GetDisplayName() override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
-    void TakeDescriptorValues(const EffectParamTable& table) override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     InternEffectPanel* CreatePanel() override;

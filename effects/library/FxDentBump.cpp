@@ -15,6 +15,12 @@ namespace
 const int kNameId = 49369;
 const int kHighQualityId = 49577;
 const float kPi = 3.14159265358979f;
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxDentBump::Faktor>("Faktor", -100, 100, 0).Neutral(0).Label(kNameId),
+    EffectParam::Bool<&FxDentBump::HQ>("HQ", true).Label(kHighQualityId),
+};
+const EffectInfo kInfo{kEffectIdDentBump, "DentBump", 10000, kNameId, kParams};
 } // namespace
 
 Effect* FxDentBump::Create()
@@ -22,54 +28,9 @@ Effect* FxDentBump::Create()
     return new (std::nothrow) FxDentBump();
 }
 
-void FxDentBump::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxDentBump::GetInfo() const
 {
-    params.SetInt("Faktor", Faktor);
-    params.SetBool("HQ", HQ);
-}
-
-void FxDentBump::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Faktor", Faktor, -100, 100);
-    LoadBool(params, "HQ", HQ);
-}
-
-void FxDentBump::ResetParams()
-{
-    Faktor = 0;
-    HQ = true;
-}
-
-GString FxDentBump::GetInternalName()
-{
-    return GString("DentBump");
-}
-
-GString FxDentBump::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxDentBump::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdDentBump);
-    table.AddInteger(-100, 100, 0, ParamName(kNameId));
-    table.AddSwitch(true, ParamName(kHighQualityId));
-    return table;
-}
-
-void FxDentBump::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Faktor = table.GetClampedValue(0);
-    HQ = table.GetClampedValue(1) != 0;
-}
-
-bool FxDentBump::SetNeutralParams()
-{
-    Faktor = 0;
-    return true;
+    return &kInfo;
 }
 
 void FxDentBump::LoadPreset(int preset)

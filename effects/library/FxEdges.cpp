@@ -40,6 +40,19 @@ void MinBytes(unsigned char* a, const unsigned char* b, size_t n)
     for (; i < n; ++i)
         a[i] = std::min(a[i], b[i]);
 }
+
+// The descriptor table starts from the thinnest edges at the neutral intensity.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxEdges::X>("X", 0, FxEdges::kMaxRadius, 3)
+        .Label(kHorizontalId)
+        .Described(0, FxEdges::kMaxRadius, 1),
+    EffectParam::Int<&FxEdges::Y>("Y", 0, FxEdges::kMaxRadius, 3)
+        .Label(kVerticalId)
+        .Described(0, FxEdges::kMaxRadius, 1),
+    EffectParam::Int<&FxEdges::Intensity>("Intensity", 0, 100, 80).Label(kIntensityId).Described(0, 100, 50),
+    EffectParam::Bool<&FxEdges::Contour>("Contour", false).Label(kContourId),
+};
+const EffectInfo kInfo{kEffectIdEdges, "Edges", 6000, kNameId, kParams};
 } // namespace
 
 Effect* FxEdges::Create()
@@ -47,58 +60,9 @@ Effect* FxEdges::Create()
     return new (std::nothrow) FxEdges();
 }
 
-void FxEdges::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxEdges::GetInfo() const
 {
-    params.SetInt("X", X);
-    params.SetInt("Y", Y);
-    params.SetInt("Intensity", Intensity);
-    params.SetBool("Contour", Contour);
-}
-
-void FxEdges::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "X", X, 0, kMaxRadius);
-    LoadInt(params, "Y", Y, 0, kMaxRadius);
-    LoadInt(params, "Intensity", Intensity, 0, 100);
-    LoadBool(params, "Contour", Contour);
-}
-
-void FxEdges::ResetParams()
-{
-    X = 3;
-    Y = 3;
-    Intensity = 80;
-    Contour = false;
-}
-
-GString FxEdges::GetInternalName()
-{
-    return GString("Edges");
-}
-
-GString FxEdges::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxEdges::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdEdges);
-    table.AddInteger(0, kMaxRadius, 1, ParamName(kHorizontalId));
-    table.AddInteger(0, kMaxRadius, 1, ParamName(kVerticalId));
-    table.AddInteger(0, 100, 50, ParamName(kIntensityId));
-    table.AddSwitch(false, ParamName(kContourId));
-    return table;
-}
-
-void FxEdges::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    X = table.GetClampedValue(0);
-    Y = table.GetClampedValue(1);
-    Intensity = table.GetClampedValue(2);
-    Contour = table.GetClampedValue(3) != 0;
+    return &kInfo;
 }
 
 void FxEdges::FillToneTable(int intensity, unsigned char table[256])

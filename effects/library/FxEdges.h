@@ -20,16 +20,7 @@ class FxEdges : public InternEffect
     // Dark lines on white.
     bool Contour = false;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdEdges; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 6000; }
-    GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
-    void TakeDescriptorValues(const EffectParamTable& table) override;
+    const EffectInfo* GetInfo() const override;
 
     // The tone curve of an intensity: entry i = trunc((i / 255)^e * 255).
     static void FillToneTable(int intensity, unsigned char table[256]);

@@ -49,6 +49,19 @@ void HeightRow(const uint32_t* s, int w, int h, int py, int x0, int x1, int s255
         out[px - x0] = int((unsigned(centre[i]) * sharp + sum / 25 * smooth) / 255);
     }
 }
+
+// The direction in hundredths of a degree, set with a dial.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxEmboss::Direction>("Direction", 0, 36000, 0).Shown(ParamControl::kNone),
+    EffectParam::Int<&FxEmboss::Depth>("Depth", 1, 100, 75),
+    EffectParam::Int<&FxEmboss::EnvLight>("EnvLight", 1, 100, 50),
+    EffectParam::Int<&FxEmboss::Smooth>("Smooth", 0, 100, 100),
+    EffectParam::Int<&FxEmboss::Glanz>("Glanz", 0, 300, 100),
+    EffectParam::Int<&FxEmboss::Inclination>("Inclination", 0, 90, 0),
+    EffectParam::Int<&FxEmboss::Metal>("Metal", 0, 255, 0),
+    EffectParam::Int<&FxEmboss::Color>("Color", 0, 0xFFFFFF, 0xFFFFFF).Shown(ParamControl::kColorButton),
+};
+const EffectInfo kInfo{kEffectIdEmboss, "Emboss", 6000, kNameId, kParams};
 } // namespace
 
 Effect* FxEmboss::Create()
@@ -56,52 +69,9 @@ Effect* FxEmboss::Create()
     return new (std::nothrow) FxEmboss();
 }
 
-void FxEmboss::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxEmboss::GetInfo() const
 {
-    params.SetInt("Direction", Direction);
-    params.SetInt("Depth", Depth);
-    params.SetInt("EnvLight", EnvLight);
-    params.SetInt("Smooth", Smooth);
-    params.SetInt("Glanz", Glanz);
-    params.SetInt("Inclination", Inclination);
-    params.SetInt("Metal", Metal);
-    params.SetInt("Color", int(Color & 0xFFFFFF));
-}
-
-void FxEmboss::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Direction", Direction, 0, 36000);
-    LoadInt(params, "Depth", Depth, 1, 100);
-    LoadInt(params, "EnvLight", EnvLight, 1, 100);
-    LoadInt(params, "Smooth", Smooth, 0, 100);
-    LoadInt(params, "Glanz", Glanz, 0, 300);
-    LoadInt(params, "Inclination", Inclination, 0, 90);
-    LoadInt(params, "Metal", Metal, 0, 255);
-    int color = int(Color & 0xFFFFFF);
-    LoadInt(params, "Color", color, 0, 0xFFFFFF);
-    Color = uint32_t(color);
-}
-
-void FxEmboss::ResetParams()
-{
-    Direction = 0;
-    Depth = 75;
-    EnvLight = 50;
-    Smooth = 100;
-    Glanz = 100;
-    Inclination = 0;
-    Metal = 0;
-    Color = 0xFFFFFF;
-}
-
-GString FxEmboss::GetInternalName()
-{
-    return GString("Emboss");
-}
-
-GString FxEmboss::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
+    return &kInfo;
 }
 
 InternEffectPanel* FxEmboss::CreatePanel()

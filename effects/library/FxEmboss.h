@@ -27,14 +27,7 @@ class FxEmboss : public InternEffect
     // Light colour 0x00RRGGBB.
     uint32_t Color = 0xFFFFFF;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdEmboss; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 6000; }
-    GString GetDisplayName() override;
-    bool HasParams() override { return true; }
+    const EffectInfo* GetInfo() const override;
 
     // The lighting of a slope (hx, hy), both -255..255: what is added to each channel before the
     // light colour, -128..127. The parameters are read as they stand (in range).

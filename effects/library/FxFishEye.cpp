@@ -14,6 +14,12 @@ namespace
 {
 const int kNameId = 50402;
 const int kEffectLabelId = 50195;
+
+// A stored set or the descriptor table may hold a negative strength.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxFishEye::Value>("Value", -100, 100, 0).Neutral(0).Label(kEffectLabelId),
+};
+const EffectInfo kInfo{kEffectIdFishEye, "FishEye", 10000, kNameId, kParams};
 } // namespace
 
 Effect* FxFishEye::Create()
@@ -21,37 +27,9 @@ Effect* FxFishEye::Create()
     return new (std::nothrow) FxFishEye();
 }
 
-void FxFishEye::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxFishEye::GetInfo() const
 {
-    params.SetInt("Value", Value);
-}
-
-void FxFishEye::LoadParamsFromSet(const GParamSet& params)
-{
-    // The descriptor's range: a stored set may hold a negative strength.
-    LoadInt(params, "Value", Value, -100, 100);
-}
-
-void FxFishEye::ResetParams()
-{
-    Value = 0;
-}
-
-GString FxFishEye::GetInternalName()
-{
-    return GString("FishEye");
-}
-
-GString FxFishEye::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxFishEye::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdFishEye);
-    table.AddInteger(-100, 100, 0, ParamName(kEffectLabelId));
-    return table;
+    return &kInfo;
 }
 
 std::pair<int, int> FxFishEye::GetMargin(const GPoint* size)
@@ -61,19 +39,6 @@ std::pair<int, int> FxFishEye::GetMargin(const GPoint* size)
     // A negative strength pulls the picture inwards and needs no margin.
     const int m = std::max(0, int(std::max(size->x, size->y) / 2 * Value * 0.01));
     return {m, m};
-}
-
-void FxFishEye::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Value = table.GetClampedValue(0);
-}
-
-bool FxFishEye::SetNeutralParams()
-{
-    Value = 0;
-    return true;
 }
 
 InternEffectPanel* FxFishEye::CreatePanel()

@@ -15,19 +15,8 @@ class FxFishEye : public InternEffect
     // Strength: 0..100 on the panel, −100..100 from the descriptor table or a stored set.
     int Value = 0;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdFishEye; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 10000; }
-    GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
+    const EffectInfo* GetInfo() const override;
     std::pair<int, int> GetMargin(const GPoint* size) override;
-    void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return Value == 0; }
-    bool SetNeutralParams() override;
 
   protected:
     InternEffectPanel* CreatePanel() override;

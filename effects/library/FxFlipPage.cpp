@@ -138,6 +138,17 @@ struct Curl
         return out;
     }
 };
+
+// The corner is chosen with four buttons, the direction with two radio buttons.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxFlipPage::Edge>("Edge", 0, 3, 0).Shown(ParamControl::kNone),
+    EffectParam::Int<&FxFlipPage::Width>("Width", 1, 100, 100),
+    EffectParam::Int<&FxFlipPage::Height>("Height", 1, 100, 100),
+    EffectParam::Color<&FxFlipPage::BackgroundColor>("BackgroundColor", 0xFFFFFF),
+    EffectParam::Color<&FxFlipPage::PaperColor>("PaperColor", 0x6C7C84),
+    EffectParam::Bool<&FxFlipPage::Vertical>("Vertical", false).Shown(ParamControl::kNone),
+};
+const EffectInfo kInfo{kEffectIdFlipPage, "FlipPage", 14000, kNameId, kParams};
 } // namespace
 
 Effect* FxFlipPage::Create()
@@ -145,48 +156,9 @@ Effect* FxFlipPage::Create()
     return new (std::nothrow) FxFlipPage();
 }
 
-void FxFlipPage::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxFlipPage::GetInfo() const
 {
-    params.SetInt("Edge", Edge);
-    params.SetInt("Width", Width);
-    params.SetInt("Height", Height);
-    params.SetInt("BackgroundColor", BackgroundColor);
-    params.SetInt("PaperColor", PaperColor);
-    params.SetBool("Vertical", Vertical);
-}
-
-void FxFlipPage::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Edge", Edge, 0, 3);
-    LoadInt(params, "Width", Width, 1, 100);
-    LoadInt(params, "Height", Height, 1, 100);
-    // A colour is its low 24 bits, as a stored -1 (all bits set) is white.
-    int colour = 0;
-    if (params.GetInt(GString("BackgroundColor"), colour))
-        BackgroundColor = colour & 0xFFFFFF;
-    if (params.GetInt(GString("PaperColor"), colour))
-        PaperColor = colour & 0xFFFFFF;
-    LoadBool(params, "Vertical", Vertical);
-}
-
-void FxFlipPage::ResetParams()
-{
-    Edge = 0;
-    Width = 100;
-    Height = 100;
-    BackgroundColor = 0xFFFFFF;
-    PaperColor = 0x6C7C84;
-    Vertical = false;
-}
-
-GString FxFlipPage::GetInternalName()
-{
-    return GString("FlipPage");
-}
-
-GString FxFlipPage::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
+    return &kInfo;
 }
 
 void FxFlipPage::LoadPreset(int preset)

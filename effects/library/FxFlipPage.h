@@ -24,14 +24,7 @@ class FxFlipPage : public InternEffect
     // The page turns along the vertical direction.
     bool Vertical = false;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdFlipPage; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 14000; }
-    GString GetDisplayName() override;
-    bool HasParams() override { return true; }
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

@@ -26,11 +26,23 @@ std::array<uint8_t, 256> ChannelTable(float gamma)
     return table;
 }
 
-// A descriptor value in hundredths, raised to the smallest gamma.
-float FromHundredths(int value)
-{
-    return std::max(float(value) * 0.01f, kMinGamma);
-}
+// Gammas in hundredths in the descriptor table; the link of the channels only serves the panel.
+const EffectParam kParams[] = {
+    EffectParam::Float<&FxGamma::Red>("Red", kMinGamma, kMaxGamma, 1.0f)
+        .Neutral(1.0)
+        .Label(kRedPercentId)
+        .Described(0, 700, 100, 100),
+    EffectParam::Float<&FxGamma::Green>("Green", kMinGamma, kMaxGamma, 1.0f)
+        .Neutral(1.0)
+        .Label(kGreenPercentId)
+        .Described(0, 700, 100, 100),
+    EffectParam::Float<&FxGamma::Blue>("Blue", kMinGamma, kMaxGamma, 1.0f)
+        .Neutral(1.0)
+        .Label(kBluePercentId)
+        .Described(0, 700, 100, 100),
+    EffectParam::Bool<&FxGamma::Bind>("Bind", true).ResetWhenNeutral(),
+};
+const EffectInfo kInfo{kEffectIdGamma, "Gamma", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxGamma::Create()
@@ -38,60 +50,9 @@ Effect* FxGamma::Create()
     return new (std::nothrow) FxGamma();
 }
 
-void FxGamma::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxGamma::GetInfo() const
 {
-    params.SetFloat("Red", Red);
-    params.SetFloat("Green", Green);
-    params.SetFloat("Blue", Blue);
-    params.SetBool("Bind", Bind);
-}
-
-void FxGamma::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadFloat(params, "Red", Red, kMinGamma, kMaxGamma);
-    LoadFloat(params, "Green", Green, kMinGamma, kMaxGamma);
-    LoadFloat(params, "Blue", Blue, kMinGamma, kMaxGamma);
-    LoadBool(params, "Bind", Bind);
-}
-
-void FxGamma::ResetParams()
-{
-    Red = Green = Blue = 1.0f;
-    Bind = true;
-}
-
-GString FxGamma::GetInternalName()
-{
-    return GString("Gamma");
-}
-
-GString FxGamma::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxGamma::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdGamma);
-    table.AddInteger(0, 700, 100, ParamName(kRedPercentId));
-    table.AddInteger(0, 700, 100, ParamName(kGreenPercentId));
-    table.AddInteger(0, 700, 100, ParamName(kBluePercentId));
-    return table;
-}
-
-void FxGamma::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Red = FromHundredths(table.GetClampedValue(0));
-    Green = FromHundredths(table.GetClampedValue(1));
-    Blue = FromHundredths(table.GetClampedValue(2));
-}
-
-bool FxGamma::SetNeutralParams()
-{
-    ResetParams();
-    return true;
+    return &kInfo;
 }
 
 void FxGamma::LoadPreset(int preset)

@@ -266,6 +266,14 @@ Passes ChoosePasses()
 #endif
     return {VerticalNarrow, HorizontalNarrow};
 }
+
+// Whole radii in the descriptor table.
+const EffectParam kParams[] = {
+    EffectParam::Float<&FxGaussBlur::Sigma>("Sigma", 0.0f, FxGaussBlur::kMaxSigma, 2.0f)
+        .Neutral(0)
+        .Label(kRadiusId),
+};
+const EffectInfo kInfo{kEffectIdGaussBlur, "GaussBlur", 12000, kNameId, kParams};
 } // namespace
 
 Effect* FxGaussBlur::Create()
@@ -297,49 +305,9 @@ std::vector<double> FxGaussBlur::Kernel(int radius)
     return kernel;
 }
 
-void FxGaussBlur::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxGaussBlur::GetInfo() const
 {
-    params.SetFloat("Sigma", Sigma);
-}
-
-void FxGaussBlur::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadFloat(params, "Sigma", Sigma, 0.0f, kMaxSigma);
-}
-
-void FxGaussBlur::ResetParams()
-{
-    Sigma = 2.0f;
-}
-
-GString FxGaussBlur::GetInternalName()
-{
-    return GString("GaussBlur");
-}
-
-GString FxGaussBlur::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxGaussBlur::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdGaussBlur);
-    table.AddInteger(0, int(kMaxSigma), 2, ParamName(kRadiusId));
-    return table;
-}
-
-void FxGaussBlur::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Sigma = float(table.GetClampedValue(0));
-}
-
-bool FxGaussBlur::SetNeutralParams()
-{
-    Sigma = 0.0f;
-    return true;
+    return &kInfo;
 }
 
 std::pair<int, int> FxGaussBlur::GetMargin(const GPoint*)

@@ -19,6 +19,18 @@ const int kMaxRadius = int(FxGaussBlurSel::kMaxSigma);
 // Rounding in the sums may leave a flat colour a hair below its value; truncation must not turn
 // that into the level below.
 const double kRoundingGuard = 1e-9;
+
+// Whole radii in the descriptor table, and thresholds from 1 there.
+const EffectParam kParams[] = {
+    EffectParam::Float<&FxGaussBlurSel::Sigma>("Sigma", 0.0f, FxGaussBlurSel::kMaxSigma, 4.0f)
+        .Neutral(0)
+        .Label(kRadiusId),
+    EffectParam::Int<&FxGaussBlurSel::Threshold>("Threshold", 0, 255, 40)
+        .ResetWhenNeutral()
+        .Label(kThresholdId)
+        .Described(1, 255, 40),
+};
+const EffectInfo kInfo{kEffectIdGaussBlurSel, "GaussBlurSel", 12000, kNameId, kParams};
 } // namespace
 
 Effect* FxGaussBlurSel::Create()
@@ -34,55 +46,9 @@ int FxGaussBlurSel::RadiusOf(float sigma)
     return int(std::min(sigma, kMaxSigma) + 0.001f);
 }
 
-void FxGaussBlurSel::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxGaussBlurSel::GetInfo() const
 {
-    params.SetFloat("Sigma", Sigma);
-    params.SetInt("Threshold", Threshold);
-}
-
-void FxGaussBlurSel::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadFloat(params, "Sigma", Sigma, 0.0f, kMaxSigma);
-    LoadInt(params, "Threshold", Threshold, 0, 255);
-}
-
-void FxGaussBlurSel::ResetParams()
-{
-    Sigma = 4.0f;
-    Threshold = 40;
-}
-
-GString FxGaussBlurSel::GetInternalName()
-{
-    return GString("GaussBlurSel");
-}
-
-GString FxGaussBlurSel::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxGaussBlurSel::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdGaussBlurSel);
-    table.AddInteger(0, kMaxRadius, 4, ParamName(kRadiusId));
-    table.AddInteger(1, 255, 40, ParamName(kThresholdId));
-    return table;
-}
-
-void FxGaussBlurSel::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Sigma = float(table.GetClampedValue(0));
-    Threshold = table.GetClampedValue(1);
-}
-
-bool FxGaussBlurSel::SetNeutralParams()
-{
-    Sigma = 0.0f;
-    Threshold = 40;
-    return true;
+    return &kInfo;
 }
 
 InternEffectPanel* FxGaussBlurSel::CreatePanel()

@@ -20,6 +20,13 @@ uint32_t ToByte(float value)
     const int v = int(value * 255.0f + 0.5f);
     return uint32_t(std::clamp(v, 0, 255));
 }
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxHSB::Hue>("Hue", 0, 360, 0).Neutral(0).Label(kHueId),
+    EffectParam::Int<&FxHSB::Saturation>("Saturation", -100, 100, 0).Neutral(0).Label(kSaturationId),
+    EffectParam::Int<&FxHSB::Brightness>("Brightness", -100, 100, 0).Neutral(0).Label(kBrightnessId),
+};
+const EffectInfo kInfo{kEffectIdHSB, "HSB", 1000, kNameId, kParams};
 } // namespace
 
 Effect* FxHSB::Create()
@@ -27,57 +34,9 @@ Effect* FxHSB::Create()
     return new (std::nothrow) FxHSB();
 }
 
-void FxHSB::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxHSB::GetInfo() const
 {
-    params.SetInt("Hue", Hue);
-    params.SetInt("Saturation", Saturation);
-    params.SetInt("Brightness", Brightness);
-}
-
-void FxHSB::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Hue", Hue, 0, 360);
-    LoadInt(params, "Saturation", Saturation, -100, 100);
-    LoadInt(params, "Brightness", Brightness, -100, 100);
-}
-
-void FxHSB::ResetParams()
-{
-    Hue = Saturation = Brightness = 0;
-}
-
-GString FxHSB::GetInternalName()
-{
-    return GString("HSB");
-}
-
-GString FxHSB::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxHSB::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdHSB);
-    table.AddInteger(0, 360, 0, ParamName(kHueId));
-    table.AddInteger(-100, 100, 0, ParamName(kSaturationId));
-    table.AddInteger(-100, 100, 0, ParamName(kBrightnessId));
-    return table;
-}
-
-void FxHSB::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Hue = table.GetClampedValue(0);
-    Saturation = table.GetClampedValue(1);
-    Brightness = table.GetClampedValue(2);
-}
-
-bool FxHSB::SetNeutralParams()
-{
-    ResetParams();
-    return true;
+    return &kInfo;
 }
 
 void FxHSB::LoadPreset(int preset)

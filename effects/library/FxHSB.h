@@ -20,18 +20,7 @@ class FxHSB : public InternEffect
     // -100..100: below 0 towards black, above 0 towards the brightest colour of the same hue.
     int Brightness = 0;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdHSB; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
-    void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return Hue == 0 && Saturation == 0 && Brightness == 0; }
-    bool SetNeutralParams() override;
+    const EffectInfo* GetInfo() const override;
 
     // One colour (0x00RRGGBB) through the adjustment.
     static uint32_t Adjust(uint32_t colour, int hue, int saturation, int brightness);

@@ -181,6 +181,23 @@ bool Milestone(int row, int rows)
 {
     return rows > 0 && row * 100 / rows % 5 == 0;
 }
+
+// The panel shows them on its pages and in the list of stored bevels.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxHighlight::Direction>("Direction", 0, FxHighlight::kMaxDirection, 0),
+    EffectParam::Int<&FxHighlight::BevelW>("BevelW", 1, FxHighlight::kMaxBevelWidth, 10),
+    EffectParam::Int<&FxHighlight::Depth>("Depth", 1, 100, 75),
+    EffectParam::Int<&FxHighlight::EnvLight>("EnvLight", 1, 100, 50),
+    EffectParam::Int<&FxHighlight::Smooth>("Smooth", 0, 100, 100),
+    EffectParam::Int<&FxHighlight::Glanz>("Glanz", 0, 300, 100),
+    EffectParam::Int<&FxHighlight::Inclination>("Inclination", 0, 90, 0),
+    EffectParam::Int<&FxHighlight::Metal>("Metal", 0, 255, 0),
+    EffectParam::Color<&FxHighlight::Color>("Color", 0xFFFFFF),
+    EffectParam::Int<&FxHighlight::BevelNr>("BevelNr", 0, FxHighlight::kProfiles - 1, 0),
+    EffectParam::Bool<&FxHighlight::Edge>("Edge", true),
+    EffectParam::Bool<&FxHighlight::Userdefined>("Userdefined", true),
+};
+const EffectInfo kInfo{kEffectIdHighlight, "Highlight", 14000, kNameId, kParams};
 } // namespace
 
 Effect* FxHighlight::Create()
@@ -206,65 +223,15 @@ void FxHighlight::ClampParams()
     Name[kNameSize - 1] = 0;
 }
 
-void FxHighlight::SaveParamsToSet(GParamSet& params)
-{
-    params.SetInt("Direction", Direction);
-    params.SetInt("BevelW", BevelW);
-    params.SetInt("Depth", Depth);
-    params.SetInt("EnvLight", EnvLight);
-    params.SetInt("Smooth", Smooth);
-    params.SetInt("Glanz", Glanz);
-    params.SetInt("Inclination", Inclination);
-    params.SetInt("Metal", Metal);
-    params.SetInt("Color", Color);
-    params.SetInt("BevelNr", BevelNr);
-    params.SetBool("Edge", Edge);
-    params.SetBool("Userdefined", Userdefined);
-}
-
-void FxHighlight::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Direction", Direction, 0, kMaxDirection);
-    LoadInt(params, "BevelW", BevelW, 1, kMaxBevelWidth);
-    LoadInt(params, "Depth", Depth, 1, 100);
-    LoadInt(params, "EnvLight", EnvLight, 1, 100);
-    LoadInt(params, "Smooth", Smooth, 0, 100);
-    LoadInt(params, "Glanz", Glanz, 0, 300);
-    LoadInt(params, "Inclination", Inclination, 0, 90);
-    LoadInt(params, "Metal", Metal, 0, 255);
-    int colour = 0;
-    if (params.GetInt(GString("Color"), colour))
-        Color = colour & 0xFFFFFF;
-    LoadInt(params, "BevelNr", BevelNr, 0, kProfiles - 1);
-    LoadBool(params, "Edge", Edge);
-    LoadBool(params, "Userdefined", Userdefined);
-}
-
 void FxHighlight::ResetParams()
 {
-    Direction = 0;
-    BevelW = 10;
-    Depth = 75;
-    EnvLight = 50;
-    Smooth = 100;
-    Glanz = 100;
-    Inclination = 0;
-    Metal = 0;
-    Color = 0xFFFFFF;
-    BevelNr = 0;
-    Edge = true;
-    Userdefined = true;
+    InternEffect::ResetParams();
     std::memset(Name, 0, sizeof(Name));
 }
 
-GString FxHighlight::GetInternalName()
+const EffectInfo* FxHighlight::GetInfo() const
 {
-    return GString("Highlight");
-}
-
-GString FxHighlight::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
+    return &kInfo;
 }
 
 InternEffectPanel* FxHighlight::CreatePanel()

@@ -53,15 +53,9 @@ class FxHighlight : public InternEffect
     // Every parameter into its panel's range: values from a stored set or a settings file.
     void ClampParams();
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
+    // The table's defaults, and no settings name.
     void ResetParams() override;
-    EffectId GetId() override { return kEffectIdHighlight; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 14000; }
-    GString GetDisplayName() override;
-    bool HasParams() override { return true; }
-    bool IsNeutral() override { return false; }
+    const EffectInfo* GetInfo() const override;
 
   protected:
     InternEffectPanel* CreatePanel() override;

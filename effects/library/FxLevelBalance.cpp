@@ -30,6 +30,12 @@ void LoadLevels(const GParamSet& params, const char* key, int* values)
     for (int i = 0; i < 4; ++i)
         values[i] = std::clamp(stored[i], 0, 255);
 }
+
+// The channel the panel shows; the levels of all four channels are stored beside it.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxLevelBalance::Mode>("Mode", 0, 3, 0).Shown(ParamControl::kNone),
+};
+const EffectInfo kInfo{kEffectIdLevelBalance, "LevelBalance", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxLevelBalance::Create()
@@ -108,7 +114,7 @@ void FxLevelBalance::SaveParamsToSet(GParamSet& params)
     params.SetInts("OutLow", OutLow, 4);
     params.SetInts("OutHigh", OutHigh, 4);
     params.SetDoubles("Gamma", Gamma, 4);
-    params.SetInt("Mode", Mode);
+    InternEffect::SaveParamsToSet(params);
 }
 
 void FxLevelBalance::LoadParamsFromSet(const GParamSet& params)
@@ -123,7 +129,7 @@ void FxLevelBalance::LoadParamsFromSet(const GParamSet& params)
         for (int i = 0; i < 4; ++i)
             // A stored value that is no number at all keeps the neutral gamma.
             Gamma[i] = std::isnan(gamma[i]) ? 1.0 : std::clamp(gamma[i], kMinGamma, kMaxGamma);
-    LoadInt(params, "Mode", Mode, 0, 3);
+    InternEffect::LoadParamsFromSet(params);
 }
 
 void FxLevelBalance::ResetParams()
@@ -136,17 +142,12 @@ void FxLevelBalance::ResetParams()
         OutHigh[i] = 255;
         Gamma[i] = 1.0;
     }
-    Mode = 0;
+    InternEffect::ResetParams();
 }
 
-GString FxLevelBalance::GetInternalName()
+const EffectInfo* FxLevelBalance::GetInfo() const
 {
-    return GString("LevelBalance");
-}
-
-GString FxLevelBalance::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
+    return &kInfo;
 }
 
 bool FxLevelBalance::IsNeutral()

@@ -48,15 +48,11 @@ class FxLevelBalance : public InternEffect
     // The picked colour becomes white: the red, green and blue input ranges end at its channels.
     void SetWhitePoint(const GColor& color);
 
+    // The table's parameter and the levels of the four channels.
     void SaveParamsToSet(GParamSet& params) override;
     void LoadParamsFromSet(const GParamSet& params) override;
     void ResetParams() override;
-    EffectId GetId() override { return kEffectIdLevelBalance; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
-    bool HasParams() override { return true; }
+    const EffectInfo* GetInfo() const override;
     bool IsNeutral() override;
     bool SetNeutralParams() override;
 

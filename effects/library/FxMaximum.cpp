@@ -8,8 +8,7 @@
 namespace
 {
 const int kNameId = 50469;
-const int kHorizontalId = 49582;
-const int kVerticalId = 50144;
+const EffectInfo kInfo{kEffectIdMaximum, "Maximum", 7000, kNameId, RankFilterEffect::kRadiiParams};
 } // namespace
 
 Effect* FxMaximum::Create()
@@ -17,55 +16,9 @@ Effect* FxMaximum::Create()
     return new (std::nothrow) FxMaximum();
 }
 
-void FxMaximum::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxMaximum::GetInfo() const
 {
-    params.SetInt("RadiusX", RadiusX);
-    params.SetInt("RadiusY", RadiusY);
-}
-
-void FxMaximum::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "RadiusX", RadiusX, 0, kMedianMaxRadius);
-    LoadInt(params, "RadiusY", RadiusY, 0, kMedianMaxRadius);
-}
-
-void FxMaximum::ResetParams()
-{
-    RadiusX = 2;
-    RadiusY = 2;
-}
-
-GString FxMaximum::GetInternalName()
-{
-    return GString("Maximum");
-}
-
-GString FxMaximum::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxMaximum::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdMaximum);
-    table.AddInteger(0, kMedianMaxRadius, 2, ParamName(kHorizontalId));
-    table.AddInteger(0, kMedianMaxRadius, 2, ParamName(kVerticalId));
-    return table;
-}
-
-void FxMaximum::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    RadiusX = table.GetClampedValue(0);
-    RadiusY = table.GetClampedValue(1);
-}
-
-bool FxMaximum::SetNeutralParams()
-{
-    RadiusX = 0;
-    RadiusY = 0;
-    return true;
+    return &kInfo;
 }
 
 void FxMaximum::LoadPreset(int preset)

@@ -8,8 +8,7 @@
 namespace
 {
 const int kNameId = 49743;
-const int kHorizontalId = 49582;
-const int kVerticalId = 50144;
+const EffectInfo kInfo{kEffectIdMedian, "Median", 7000, kNameId, RankFilterEffect::kRadiiParams};
 } // namespace
 
 Effect* FxMedian::Create()
@@ -17,55 +16,9 @@ Effect* FxMedian::Create()
     return new (std::nothrow) FxMedian();
 }
 
-void FxMedian::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxMedian::GetInfo() const
 {
-    params.SetInt("RadiusX", RadiusX);
-    params.SetInt("RadiusY", RadiusY);
-}
-
-void FxMedian::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "RadiusX", RadiusX, 0, kMedianMaxRadius);
-    LoadInt(params, "RadiusY", RadiusY, 0, kMedianMaxRadius);
-}
-
-void FxMedian::ResetParams()
-{
-    RadiusX = 2;
-    RadiusY = 2;
-}
-
-GString FxMedian::GetInternalName()
-{
-    return GString("Median");
-}
-
-GString FxMedian::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxMedian::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdMedian);
-    table.AddInteger(0, kMedianMaxRadius, 2, ParamName(kHorizontalId));
-    table.AddInteger(0, kMedianMaxRadius, 2, ParamName(kVerticalId));
-    return table;
-}
-
-void FxMedian::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    RadiusX = table.GetClampedValue(0);
-    RadiusY = table.GetClampedValue(1);
-}
-
-bool FxMedian::SetNeutralParams()
-{
-    RadiusX = 0;
-    RadiusY = 0;
-    return true;
+    return &kInfo;
 }
 
 void FxMedian::LoadPreset(int preset)

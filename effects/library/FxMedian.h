@@ -1,34 +1,16 @@
 // The median blur: every colour byte becomes the median of its window's opaque pixels.
 #pragma once
-#include "MedianEffect.h"
+#include "RankFilterEffect.h"
 
 constexpr EffectId kEffectIdMedian = 19;
 
-class FxMedian : public MedianEffect
+class FxMedian : public RankFilterEffect
 {
   public:
     // The factory of the effect table; null without memory.
     static Effect* Create();
 
-    // Window radii, 0..63 each.
-    int RadiusX = 2;
-    int RadiusY = 2;
-
-    int GetHorzValue() override { return RadiusX; }
-    int GetVertValue() override { return RadiusY; }
-    void SetHorzValue(int value) override { RadiusX = value; }
-    void SetVertValue(int value) override { RadiusY = value; }
-
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdMedian; }
-    GString GetInternalName() override;
-    GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return RadiusX == 0 && RadiusY == 0; }
-    bool SetNeutralParams() override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

@@ -8,8 +8,7 @@
 namespace
 {
 const int kNameId = 50468;
-const int kHorizontalId = 49582;
-const int kVerticalId = 50144;
+const EffectInfo kInfo{kEffectIdMinimum, "Minimum", 7000, kNameId, RankFilterEffect::kRadiiParams};
 } // namespace
 
 Effect* FxMinimum::Create()
@@ -17,55 +16,9 @@ Effect* FxMinimum::Create()
     return new (std::nothrow) FxMinimum();
 }
 
-void FxMinimum::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxMinimum::GetInfo() const
 {
-    params.SetInt("RadiusX", RadiusX);
-    params.SetInt("RadiusY", RadiusY);
-}
-
-void FxMinimum::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "RadiusX", RadiusX, 0, kMedianMaxRadius);
-    LoadInt(params, "RadiusY", RadiusY, 0, kMedianMaxRadius);
-}
-
-void FxMinimum::ResetParams()
-{
-    RadiusX = 2;
-    RadiusY = 2;
-}
-
-GString FxMinimum::GetInternalName()
-{
-    return GString("Minimum");
-}
-
-GString FxMinimum::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxMinimum::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdMinimum);
-    table.AddInteger(0, kMedianMaxRadius, 2, ParamName(kHorizontalId));
-    table.AddInteger(0, kMedianMaxRadius, 2, ParamName(kVerticalId));
-    return table;
-}
-
-void FxMinimum::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    RadiusX = table.GetClampedValue(0);
-    RadiusY = table.GetClampedValue(1);
-}
-
-bool FxMinimum::SetNeutralParams()
-{
-    RadiusX = 0;
-    RadiusY = 0;
-    return true;
+    return &kInfo;
 }
 
 void FxMinimum::LoadPreset(int preset)

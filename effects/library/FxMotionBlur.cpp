@@ -298,6 +298,12 @@ bool BlurAlongColumns(const BlurJob& job, const std::vector<Run>& runs, const St
     }
     return true;
 }
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxMotionBlur::Degree>("Degree", 0, 359, 0).Label(kDirectionId),
+    EffectParam::Int<&FxMotionBlur::Distance>("Distance", 1, kMaxDistance, 4).Neutral(1).Label(kDistanceId),
+};
+const EffectInfo kInfo{kEffectIdMotionBlur, "MotionBlur", 12000, kNameId, kParams};
 } // namespace
 
 Effect* FxMotionBlur::Create()
@@ -305,59 +311,14 @@ Effect* FxMotionBlur::Create()
     return new (std::nothrow) FxMotionBlur();
 }
 
-void FxMotionBlur::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxMotionBlur::GetInfo() const
 {
-    params.SetInt("Degree", Degree);
-    params.SetInt("Distance", Distance);
-}
-
-void FxMotionBlur::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Degree", Degree, 0, 359);
-    LoadInt(params, "Distance", Distance, 1, kMaxDistance);
-}
-
-void FxMotionBlur::ResetParams()
-{
-    Degree = 0;
-    Distance = 4;
-}
-
-GString FxMotionBlur::GetInternalName()
-{
-    return GString("MotionBlur");
-}
-
-GString FxMotionBlur::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxMotionBlur::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdMotionBlur);
-    table.AddInteger(0, 359, 0, ParamName(kDirectionId));
-    table.AddInteger(1, kMaxDistance, 4, ParamName(kDistanceId));
-    return table;
+    return &kInfo;
 }
 
 std::pair<int, int> FxMotionBlur::GetMargin(const GPoint*)
 {
     return {Distance, Distance};
-}
-
-void FxMotionBlur::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Degree = table.GetClampedValue(0);
-    Distance = table.GetClampedValue(1);
-}
-
-bool FxMotionBlur::SetNeutralParams()
-{
-    Distance = 1;
-    return true;
 }
 
 void FxMotionBlur::LoadPreset(int preset)

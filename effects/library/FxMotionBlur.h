@@ -16,19 +16,8 @@ class FxMotionBlur : public InternEffect
     // Number of samples along the line, 1..63.
     int Distance = 4;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdMotionBlur; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 12000; }
-    GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
+    const EffectInfo* GetInfo() const override;
     std::pair<int, int> GetMargin(const GPoint* size) override;
-    void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return Distance == 1; }
-    bool SetNeutralParams() override;
 
     // The 16.16 fixed-point step (cos, sin) of a direction in degrees.
     static std::pair<int, int> DirectionStep(int degree);

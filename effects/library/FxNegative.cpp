@@ -9,21 +9,17 @@
 namespace
 {
 const int kNameId = 49784;
-}
+const EffectInfo kInfo{kEffectIdNegative, "Negative", 1000, kNameId, {}};
+} // namespace
 
 Effect* FxNegative::Create()
 {
     return new (std::nothrow) FxNegative();
 }
 
-GString FxNegative::GetInternalName()
+const EffectInfo* FxNegative::GetInfo() const
 {
-    return GString("Negative");
-}
-
-GString FxNegative::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
+    return &kInfo;
 }
 
 std::optional<EffectParamTable> FxNegative::GetParamDescriptors()

@@ -11,10 +11,7 @@ class FxNegative : public InternEffectNoParams
     // The factory of the effect table; null without memory.
     static Effect* Create();
 
-    EffectId GetId() override { return kEffectIdNegative; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
+    const EffectInfo* GetInfo() const override;
     // A table without entries.
     std::optional<EffectParamTable> GetParamDescriptors() override;
 

@@ -11,6 +11,11 @@ namespace
 {
 const int kNameId = 49937;
 const int kStrengthId = 50049;
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxNoiseSurp::Amount>("Amount", 0, 100, 80).Neutral(0).Label(kStrengthId),
+};
+const EffectInfo kInfo{kEffectIdNoiseSurp, "NoiseSurp", 7000, kNameId, kParams};
 } // namespace
 
 Effect* FxNoiseSurp::Create()
@@ -18,49 +23,9 @@ Effect* FxNoiseSurp::Create()
     return new (std::nothrow) FxNoiseSurp();
 }
 
-void FxNoiseSurp::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxNoiseSurp::GetInfo() const
 {
-    params.SetInt("Amount", Amount);
-}
-
-void FxNoiseSurp::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Amount", Amount, 0, 100);
-}
-
-void FxNoiseSurp::ResetParams()
-{
-    Amount = 80;
-}
-
-GString FxNoiseSurp::GetInternalName()
-{
-    return GString("NoiseSurp");
-}
-
-GString FxNoiseSurp::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxNoiseSurp::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdNoiseSurp);
-    table.AddInteger(0, 100, 80, ParamName(kStrengthId));
-    return table;
-}
-
-void FxNoiseSurp::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Amount = table.GetClampedValue(0);
-}
-
-bool FxNoiseSurp::SetNeutralParams()
-{
-    Amount = 0;
-    return true;
+    return &kInfo;
 }
 
 void FxNoiseSurp::LoadPreset(int preset)

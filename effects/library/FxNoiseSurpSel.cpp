@@ -12,6 +12,12 @@ namespace
 const int kNameId = 49938;
 const int kEffectNameId = 50195;
 const int kVeryStrongId = 50002;
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxNoiseSurpSel::Amount>("Amount", 0, 100, 60).Neutral(0).Label(kEffectNameId),
+    EffectParam::Bool<&FxNoiseSurpSel::HQ>("HQ", false).Label(kVeryStrongId),
+};
+const EffectInfo kInfo{kEffectIdNoiseSurpSel, "NoiseSurpSel", 7000, kNameId, kParams};
 } // namespace
 
 Effect* FxNoiseSurpSel::Create()
@@ -19,54 +25,9 @@ Effect* FxNoiseSurpSel::Create()
     return new (std::nothrow) FxNoiseSurpSel();
 }
 
-void FxNoiseSurpSel::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxNoiseSurpSel::GetInfo() const
 {
-    params.SetInt("Amount", Amount);
-    params.SetBool("HQ", HQ);
-}
-
-void FxNoiseSurpSel::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Amount", Amount, 0, 100);
-    LoadBool(params, "HQ", HQ);
-}
-
-void FxNoiseSurpSel::ResetParams()
-{
-    Amount = 60;
-    HQ = false;
-}
-
-GString FxNoiseSurpSel::GetInternalName()
-{
-    return GString("NoiseSurpSel");
-}
-
-GString FxNoiseSurpSel::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxNoiseSurpSel::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdNoiseSurpSel);
-    table.AddInteger(0, 100, 60, ParamName(kEffectNameId));
-    table.AddSwitch(false, ParamName(kVeryStrongId));
-    return table;
-}
-
-void FxNoiseSurpSel::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Amount = table.GetClampedValue(0);
-    HQ = table.GetClampedValue(1) != 0;
-}
-
-bool FxNoiseSurpSel::SetNeutralParams()
-{
-    Amount = 0;
-    return true;
+    return &kInfo;
 }
 
 void FxNoiseSurpSel::LoadPreset(int preset)

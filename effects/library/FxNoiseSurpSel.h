@@ -16,18 +16,7 @@ class FxNoiseSurpSel : public InternEffect
     // A 5 x 5 neighbourhood instead of 3 x 3.
     bool HQ = false;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdNoiseSurpSel; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 7000; }
-    GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
-    void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return Amount == 0; }
-    bool SetNeutralParams() override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

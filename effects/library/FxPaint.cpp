@@ -7,21 +7,17 @@
 namespace
 {
 const int kNameId = 49715;
-}
+const EffectInfo kInfo{kEffectIdPaint, "Paint", 0, kNameId, {}};
+} // namespace
 
 Effect* FxPaint::Create()
 {
     return new (std::nothrow) FxPaint();
 }
 
-GString FxPaint::GetInternalName()
+const EffectInfo* FxPaint::GetInfo() const
 {
-    return GString("Paint");
-}
-
-GString FxPaint::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
+    return &kInfo;
 }
 
 int FxPaint::Render(const GRect&, PixMapARGB32&, const PixMapARGB32&, const PixChannel*)

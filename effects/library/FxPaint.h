@@ -10,12 +10,9 @@ class FxPaint : public InternEffectNoParams
     // The factory of the effect table; null without memory.
     static Effect* Create();
 
-    EffectId GetId() override { return kEffectIdPaint; }
-    GString GetInternalName() override;
     // The basic effects' category: the paint effect stands at the top of the effects menu.
-    int GetCategory() override { return 0; }
     // "Paint".
-    GString GetDisplayName() override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     // Writes nothing: the layer never asks the effect for its pixels. Done, so that a caller that

@@ -31,6 +31,16 @@ Vec Cross(const Vec& a, const Vec& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
+
+// The descriptor table holds the depth and the direction as one signed tilt (GetParamDescriptors);
+// the background is any pixel at all.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxPerspective::Depth>("Depth", 0, kMaxDepth, 15).Neutral(0),
+    EffectParam::Bool<&FxPerspective::ToFront>("ToFront", true),
+    EffectParam::Int<&FxPerspective::BackgroundColor>("BackgroundColor", INT_MIN, INT_MAX, -1)
+        .Shown(ParamControl::kColorButton),
+};
+const EffectInfo kInfo{kEffectIdPerspective, "Perspective", 10000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxPerspective::Create()
@@ -38,37 +48,9 @@ Effect* FxPerspective::Create()
     return new (std::nothrow) FxPerspective();
 }
 
-void FxPerspective::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxPerspective::GetInfo() const
 {
-    params.SetInt("Depth", Depth);
-    params.SetBool("ToFront", ToFront);
-    params.SetInt("BackgroundColor", BackgroundColor);
-}
-
-void FxPerspective::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Depth", Depth, 0, kMaxDepth);
-    LoadBool(params, "ToFront", ToFront);
-    int background = BackgroundColor;
-    LoadInt(params, "BackgroundColor", background, INT_MIN, INT_MAX);
-    BackgroundColor = background;
-}
-
-void FxPerspective::ResetParams()
-{
-    Depth = 15;
-    ToFront = true;
-    BackgroundColor = -1;
-}
-
-GString FxPerspective::GetInternalName()
-{
-    return GString("Perspective");
-}
-
-GString FxPerspective::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
+    return &kInfo;
 }
 
 std::optional<EffectParamTable> FxPerspective::GetParamDescriptors()
@@ -87,12 +69,6 @@ void FxPerspective::TakeDescriptorValues(const EffectParamTable& table)
     Depth = std::abs(value);
     ToFront = value >= 0;
     BackgroundColor = -1;
-}
-
-bool FxPerspective::SetNeutralParams()
-{
-    Depth = 0;
-    return true;
 }
 
 void FxPerspective::LoadPreset(int preset)

@@ -21,19 +21,9 @@ class FxPerspective : public InternEffect
     // A whole pixel (blue, green, red, alpha from the low byte); -1 is opaque white.
     int32_t BackgroundColor = -1;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdPerspective; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 10000; }
-    GString GetDisplayName() override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
+    const EffectInfo* GetInfo() const override;
     std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
     void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return Depth == 0; }
-    bool SetNeutralParams() override;
 
   protected:
     void LoadPreset(int preset) override;

@@ -14,6 +14,12 @@ const int kNameId = 49770;
 const int kColumnWidthId = 50030;
 const int kLineHeightId = 50209;
 const int kMinimum = 1, kMaximum = 200;
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxPixelize::X>("X", kMinimum, kMaximum, 5).Neutral(1).Label(kColumnWidthId),
+    EffectParam::Int<&FxPixelize::Y>("Y", kMinimum, kMaximum, 5).Neutral(1).Label(kLineHeightId),
+};
+const EffectInfo kInfo{kEffectIdPixelize, "Pixelize", 9000, kNameId, kParams};
 } // namespace
 
 Effect* FxPixelize::Create()
@@ -21,55 +27,9 @@ Effect* FxPixelize::Create()
     return new (std::nothrow) FxPixelize();
 }
 
-void FxPixelize::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxPixelize::GetInfo() const
 {
-    params.SetInt("X", X);
-    params.SetInt("Y", Y);
-}
-
-void FxPixelize::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "X", X, kMinimum, kMaximum);
-    LoadInt(params, "Y", Y, kMinimum, kMaximum);
-}
-
-void FxPixelize::ResetParams()
-{
-    X = 5;
-    Y = 5;
-}
-
-GString FxPixelize::GetInternalName()
-{
-    return GString("Pixelize");
-}
-
-GString FxPixelize::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxPixelize::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdPixelize);
-    table.AddInteger(kMinimum, kMaximum, 5, ParamName(kColumnWidthId));
-    table.AddInteger(kMinimum, kMaximum, 5, ParamName(kLineHeightId));
-    return table;
-}
-
-void FxPixelize::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    X = table.GetClampedValue(0);
-    Y = table.GetClampedValue(1);
-}
-
-bool FxPixelize::SetNeutralParams()
-{
-    X = 1;
-    Y = 1;
-    return true;
+    return &kInfo;
 }
 
 void FxPixelize::LoadPreset(int preset)

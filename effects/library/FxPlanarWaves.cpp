@@ -43,6 +43,22 @@ bool Still(int amplitude, int frequency, int phase)
 {
     return amplitude == 0 || (frequency == 0 && phase == 0);
 }
+
+// Without wavelengths the waves stand still; the other values are then the defaults.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxPlanarWaves::HWL>("HWL", 0, 100, 30).Neutral(0).Label(kHorzWavelengthId),
+    EffectParam::Int<&FxPlanarWaves::HA>("HA", 0, 100, 2).ResetWhenNeutral().Label(kHorzAmplitudeId),
+    EffectParam::Int<&FxPlanarWaves::HOffset>("HOffset", 0, 100, 0).ResetWhenNeutral().Label(kHorzPhaseId),
+    EffectParam::Int<&FxPlanarWaves::VWL>("VWL", 0, 100, 30).Neutral(0).Label(kVertWavelengthId),
+    EffectParam::Int<&FxPlanarWaves::VA>("VA", 0, 100, 2).ResetWhenNeutral().Label(kVertAmplitudeId),
+    EffectParam::Int<&FxPlanarWaves::VOffset>("VOffset", 0, 100, 0).ResetWhenNeutral().Label(kVertPhaseId),
+    EffectParam::Bool<&FxPlanarWaves::HQ>("HQ", true).ResetWhenNeutral().Label(kHighQualityId),
+    EffectParam::Int<&FxPlanarWaves::Border>("Border", 0, 2, 0)
+        .ResetWhenNeutral()
+        .Label(kModeId)
+        .Shown(ParamControl::kComboBox),
+};
+const EffectInfo kInfo{kEffectIdPlanarWaves, "PlanarWaves", 10000, kNameId, kParams};
 } // namespace
 
 Effect* FxPlanarWaves::Create()
@@ -50,91 +66,14 @@ Effect* FxPlanarWaves::Create()
     return new (std::nothrow) FxPlanarWaves();
 }
 
-void FxPlanarWaves::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxPlanarWaves::GetInfo() const
 {
-    params.SetInt("HWL", HWL);
-    params.SetInt("VWL", VWL);
-    params.SetInt("HA", HA);
-    params.SetInt("VA", VA);
-    params.SetInt("HOffset", HOffset);
-    params.SetInt("VOffset", VOffset);
-    params.SetInt("Border", Border);
-    params.SetBool("HQ", HQ);
-}
-
-void FxPlanarWaves::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "HWL", HWL, 0, 100);
-    LoadInt(params, "VWL", VWL, 0, 100);
-    LoadInt(params, "HA", HA, 0, 100);
-    LoadInt(params, "VA", VA, 0, 100);
-    LoadInt(params, "HOffset", HOffset, 0, 100);
-    LoadInt(params, "VOffset", VOffset, 0, 100);
-    LoadInt(params, "Border", Border, 0, 2);
-    LoadBool(params, "HQ", HQ);
-}
-
-void FxPlanarWaves::ResetParams()
-{
-    HWL = 30;
-    VWL = 30;
-    HA = 2;
-    VA = 2;
-    HOffset = 0;
-    VOffset = 0;
-    Border = 0;
-    HQ = true;
-}
-
-GString FxPlanarWaves::GetInternalName()
-{
-    return GString("PlanarWaves");
-}
-
-GString FxPlanarWaves::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxPlanarWaves::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdPlanarWaves);
-    table.AddInteger(0, 100, 30, ParamName(kHorzWavelengthId));
-    table.AddInteger(0, 100, 2, ParamName(kHorzAmplitudeId));
-    table.AddInteger(0, 100, 0, ParamName(kHorzPhaseId));
-    table.AddInteger(0, 100, 30, ParamName(kVertWavelengthId));
-    table.AddInteger(0, 100, 2, ParamName(kVertAmplitudeId));
-    table.AddInteger(0, 100, 0, ParamName(kVertPhaseId));
-    table.AddSwitch(true, ParamName(kHighQualityId));
-    table.AddInteger(0, 2, 0, ParamName(kModeId));
-    return table;
-}
-
-void FxPlanarWaves::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    HWL = table.GetClampedValue(0);
-    HA = table.GetClampedValue(1);
-    HOffset = table.GetClampedValue(2);
-    VWL = table.GetClampedValue(3);
-    VA = table.GetClampedValue(4);
-    VOffset = table.GetClampedValue(5);
-    HQ = table.GetClampedValue(6) != 0;
-    Border = table.GetClampedValue(7);
+    return &kInfo;
 }
 
 bool FxPlanarWaves::IsNeutral()
 {
     return Still(HA, HWL, HOffset) && Still(VA, VWL, VOffset);
-}
-
-bool FxPlanarWaves::SetNeutralParams()
-{
-    ResetParams();
-    HWL = 0;
-    VWL = 0;
-    return true;
 }
 
 std::pair<int, int> FxPlanarWaves::GetMargin(const GPoint* size)

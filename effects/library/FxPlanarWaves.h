@@ -25,20 +25,10 @@ class FxPlanarWaves : public InternEffect
     // Bilinear sampling instead of the nearest pixel.
     bool HQ = true;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdPlanarWaves; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 10000; }
-    GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
-    void TakeDescriptorValues(const EffectParamTable& table) override;
+    const EffectInfo* GetInfo() const override;
     // Only when neither wave shifts anything: a zero frequency with a phase still shifts every row
     // (or column) by the same amount.
     bool IsNeutral() override;
-    bool SetNeutralParams() override;
     // The largest shifts' bound: the amplitudes in pixels.
     std::pair<int, int> GetMargin(const GPoint* size) override;
 

@@ -11,6 +11,11 @@ namespace
 {
 const int kNameId = 49913;
 const int kLayersId = 49677;
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxPosterize::Levels>("Levels", 2, 256, 3).Neutral(256).Label(kLayersId),
+};
+const EffectInfo kInfo{kEffectIdPosterize, "Posterize", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxPosterize::Create()
@@ -35,48 +40,9 @@ std::array<uint8_t, 256> FxPosterize::BuildTable(int levels)
     return table;
 }
 
-void FxPosterize::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxPosterize::GetInfo() const
 {
-    params.SetInt("Levels", Levels);
-}
-
-void FxPosterize::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Levels", Levels, 2, 256);
-}
-
-void FxPosterize::ResetParams()
-{
-    Levels = 3;
-}
-
-GString FxPosterize::GetInternalName()
-{
-    return GString("Posterize");
-}
-
-GString FxPosterize::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxPosterize::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdPosterize);
-    table.AddInteger(2, 256, 3, ParamName(kLayersId));
-    return table;
-}
-
-void FxPosterize::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (IsOwnTable(table))
-        Levels = table.GetClampedValue(0);
-}
-
-bool FxPosterize::SetNeutralParams()
-{
-    Levels = 256;
-    return true;
+    return &kInfo;
 }
 
 void FxPosterize::LoadPreset(int preset)

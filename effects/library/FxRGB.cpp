@@ -14,6 +14,13 @@ const int kRedId = 49960;
 const int kGreenId = 49549;
 const int kBlueId = 49338;
 const int kLimit = 255;
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxRGB::Red>("Red", -kLimit, kLimit, 0).Neutral(0).Label(kRedId),
+    EffectParam::Int<&FxRGB::Green>("Green", -kLimit, kLimit, 0).Neutral(0).Label(kGreenId),
+    EffectParam::Int<&FxRGB::Blue>("Blue", -kLimit, kLimit, 0).Neutral(0).Label(kBlueId),
+};
+const EffectInfo kInfo{kEffectIdRGB, "RGB", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxRGB::Create()
@@ -21,57 +28,9 @@ Effect* FxRGB::Create()
     return new (std::nothrow) FxRGB();
 }
 
-void FxRGB::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxRGB::GetInfo() const
 {
-    params.SetInt("Red", Red);
-    params.SetInt("Green", Green);
-    params.SetInt("Blue", Blue);
-}
-
-void FxRGB::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Red", Red, -kLimit, kLimit);
-    LoadInt(params, "Green", Green, -kLimit, kLimit);
-    LoadInt(params, "Blue", Blue, -kLimit, kLimit);
-}
-
-void FxRGB::ResetParams()
-{
-    Red = Green = Blue = 0;
-}
-
-GString FxRGB::GetInternalName()
-{
-    return GString("RGB");
-}
-
-GString FxRGB::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxRGB::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdRGB);
-    table.AddInteger(-kLimit, kLimit, 0, ParamName(kRedId));
-    table.AddInteger(-kLimit, kLimit, 0, ParamName(kGreenId));
-    table.AddInteger(-kLimit, kLimit, 0, ParamName(kBlueId));
-    return table;
-}
-
-void FxRGB::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Red = table.GetClampedValue(0);
-    Green = table.GetClampedValue(1);
-    Blue = table.GetClampedValue(2);
-}
-
-bool FxRGB::SetNeutralParams()
-{
-    ResetParams();
-    return true;
+    return &kInfo;
 }
 
 void FxRGB::LoadPreset(int preset)

@@ -17,19 +17,7 @@ class FxRGB : public InternEffect
     int Green = 0;
     int Blue = 0;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdRGB; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
-    void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return Red == 0 && Green == 0 && Blue == 0; }
-    bool SetNeutralParams() override;
+    const EffectInfo* GetInfo() const override;
 
     // The table of one channel: level + offset, clamped to 0..255.
     static void FillOffsetTable(uint8_t (&table)[256], int offset);

@@ -31,6 +31,12 @@ inline int Mirror(int moved, int own, int size)
         moved = 2 * size - moved - 1;
     return moved < 0 ? own : moved;
 }
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxRandomize::X>("X", 0, kMaxReach, 5).Neutral(0).Label(kHorizontalId),
+    EffectParam::Int<&FxRandomize::Y>("Y", 0, kMaxReach, 5).Neutral(0).Label(kVerticalId),
+};
+const EffectInfo kInfo{kEffectIdRandomize, "Randomize", 7000, kNameId, kParams};
 } // namespace
 
 Effect* FxRandomize::Create()
@@ -38,55 +44,9 @@ Effect* FxRandomize::Create()
     return new (std::nothrow) FxRandomize();
 }
 
-void FxRandomize::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxRandomize::GetInfo() const
 {
-    params.SetInt("X", X);
-    params.SetInt("Y", Y);
-}
-
-void FxRandomize::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "X", X, 0, kMaxReach);
-    LoadInt(params, "Y", Y, 0, kMaxReach);
-}
-
-void FxRandomize::ResetParams()
-{
-    X = 5;
-    Y = 5;
-}
-
-GString FxRandomize::GetInternalName()
-{
-    return GString("Randomize");
-}
-
-GString FxRandomize::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxRandomize::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdRandomize);
-    table.AddInteger(0, kMaxReach, 5, ParamName(kHorizontalId));
-    table.AddInteger(0, kMaxReach, 5, ParamName(kVerticalId));
-    return table;
-}
-
-void FxRandomize::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    X = table.GetClampedValue(0);
-    Y = table.GetClampedValue(1);
-}
-
-bool FxRandomize::SetNeutralParams()
-{
-    X = 0;
-    Y = 0;
-    return true;
+    return &kInfo;
 }
 
 void FxRandomize::LoadPreset(int preset)

@@ -16,18 +16,7 @@ class FxRandomize : public InternEffect
     // Vertical reach in pixels, 0..100.
     int Y = 5;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdRandomize; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 7000; }
-    GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
-    void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return X == 0 && Y == 0; }
-    bool SetNeutralParams() override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     void LoadPreset(int preset) override;

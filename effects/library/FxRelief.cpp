@@ -17,6 +17,19 @@ const int kNameId = 49950;
 const int kDepthId = 50078;
 const int kDirectionId = 49958;
 const int kModeId = 49767;
+
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxRelief::Distance>("Distance", 0, FxRelief::kMaxDistance, 2)
+        .Neutral(0)
+        .Label(kDepthId),
+    EffectParam::Int<&FxRelief::Direction>("Direction", 0, 359, 0).Label(kDirectionId),
+    EffectParam::Int<&FxRelief::Mode>("Mode", FxRelief::kEdgesGray, FxRelief::kAddToImage,
+                                      FxRelief::kEdgesGray)
+        .Neutral(FxRelief::kAddToImage)
+        .Label(kModeId)
+        .Shown(ParamControl::kRadioGroup),
+};
+const EffectInfo kInfo{kEffectIdRelief, "Relief", 6000, kNameId, kParams};
 } // namespace
 
 Effect* FxRelief::Create()
@@ -24,60 +37,9 @@ Effect* FxRelief::Create()
     return new (std::nothrow) FxRelief();
 }
 
-void FxRelief::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxRelief::GetInfo() const
 {
-    params.SetInt("Distance", Distance);
-    params.SetInt("Direction", Direction);
-    params.SetInt("Mode", Mode);
-}
-
-void FxRelief::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Distance", Distance, 0, kMaxDistance);
-    LoadInt(params, "Direction", Direction, 0, 359);
-    LoadInt(params, "Mode", Mode, kEdgesGray, kAddToImage);
-}
-
-void FxRelief::ResetParams()
-{
-    Distance = 2;
-    Direction = 0;
-    Mode = kEdgesGray;
-}
-
-GString FxRelief::GetInternalName()
-{
-    return GString("Relief");
-}
-
-GString FxRelief::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxRelief::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdRelief);
-    table.AddInteger(0, kMaxDistance, 2, ParamName(kDepthId));
-    table.AddInteger(0, 359, 0, ParamName(kDirectionId));
-    table.AddInteger(kEdgesGray, kAddToImage, kEdgesGray, ParamName(kModeId));
-    return table;
-}
-
-void FxRelief::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Distance = table.GetClampedValue(0);
-    Direction = table.GetClampedValue(1);
-    Mode = table.GetClampedValue(2);
-}
-
-bool FxRelief::SetNeutralParams()
-{
-    Distance = 0;
-    Mode = kAddToImage;
-    return true;
+    return &kInfo;
 }
 
 void FxRelief::LoadPreset(int preset)

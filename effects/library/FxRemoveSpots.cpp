@@ -16,6 +16,18 @@ const int kNameId = 49507;
 const int kRadiusId = 49921;
 const int kThresholdId = 49541;
 const int kMaxThreshold = 255;
+
+// The descriptor table offers radii from 1, starting at 16.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxRemoveSpots::Radius>("Radius", 0, kMedianMaxRadius, 5)
+        .Neutral(0)
+        .Label(kRadiusId)
+        .Described(1, kMedianMaxRadius, 16),
+    EffectParam::Int<&FxRemoveSpots::Threshold>("Threshold", 0, kMaxThreshold, 10)
+        .ResetWhenNeutral()
+        .Label(kThresholdId),
+};
+const EffectInfo kInfo{kEffectIdRemoveSpots, "RemoveSpots", 7000, kNameId, kParams};
 } // namespace
 
 Effect* FxRemoveSpots::Create()
@@ -23,55 +35,9 @@ Effect* FxRemoveSpots::Create()
     return new (std::nothrow) FxRemoveSpots();
 }
 
-void FxRemoveSpots::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxRemoveSpots::GetInfo() const
 {
-    params.SetInt("Radius", Radius);
-    params.SetInt("Threshold", Threshold);
-}
-
-void FxRemoveSpots::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Radius", Radius, 0, kMedianMaxRadius);
-    LoadInt(params, "Threshold", Threshold, 0, kMaxThreshold);
-}
-
-void FxRemoveSpots::ResetParams()
-{
-    Radius = 5;
-    Threshold = 10;
-}
-
-GString FxRemoveSpots::GetInternalName()
-{
-    return GString("RemoveSpots");
-}
-
-GString FxRemoveSpots::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxRemoveSpots::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdRemoveSpots);
-    table.AddInteger(1, kMedianMaxRadius, 16, ParamName(kRadiusId));
-    table.AddInteger(0, kMaxThreshold, 10, ParamName(kThresholdId));
-    return table;
-}
-
-void FxRemoveSpots::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Radius = table.GetClampedValue(0);
-    Threshold = table.GetClampedValue(1);
-}
-
-bool FxRemoveSpots::SetNeutralParams()
-{
-    Radius = 0;
-    Threshold = 10;
-    return true;
+    return &kInfo;
 }
 
 InternEffectPanel* FxRemoveSpots::CreatePanel()

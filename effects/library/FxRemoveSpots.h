@@ -21,16 +21,7 @@ class FxRemoveSpots : public MedianEffect
     void SetHorzValue(int value) override { Radius = value; }
     void SetVertValue(int value) override { Threshold = value; }
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdRemoveSpots; }
-    GString GetInternalName() override;
-    GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return Radius == 0; }
-    bool SetNeutralParams() override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     // The median family's panel offering radius and threshold, each 1..63.

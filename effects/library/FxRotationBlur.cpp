@@ -24,13 +24,14 @@ const int kModeId = 49765;
 // Rectangles of more pixels than this report progress: each pixel costs many samples.
 const long long kProgressPixels = 40000;
 
-// The mode's name is several lines, kept on one line in the string table.
-EffectParamTable::Label ModeName()
-{
-    EffectParamTable::Label label{};
-    InternEffect::CopyParamName(label, LoadRStrGString(kModeId).Replace("\\n", "\n"));
-    return label;
-}
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxRotationBlur::Distance>("Distance", 1, 100, 10).Neutral(1).Label(kAmountId),
+    EffectParam::Int<&FxRotationBlur::Mode>("Mode", 0, 2, 0)
+        .ResetWhenNeutral()
+        .LabelOfLines(kModeId)
+        .Shown(ParamControl::kComboBox),
+};
+const EffectInfo kInfo{kEffectIdRotationBlur, "RotationBlur", 12000, kNameId, kParams};
 } // namespace
 
 Effect* FxRotationBlur::Create()
@@ -38,40 +39,9 @@ Effect* FxRotationBlur::Create()
     return new (std::nothrow) FxRotationBlur();
 }
 
-void FxRotationBlur::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxRotationBlur::GetInfo() const
 {
-    params.SetInt("Distance", Distance);
-    params.SetInt("Mode", Mode);
-}
-
-void FxRotationBlur::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Distance", Distance, 1, 100);
-    LoadInt(params, "Mode", Mode, 0, 2);
-}
-
-void FxRotationBlur::ResetParams()
-{
-    Distance = 10;
-    Mode = 0;
-}
-
-GString FxRotationBlur::GetInternalName()
-{
-    return GString("RotationBlur");
-}
-
-GString FxRotationBlur::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxRotationBlur::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdRotationBlur);
-    table.AddInteger(1, 100, 10, ParamName(kAmountId));
-    table.AddInteger(0, 2, 0, ModeName());
-    return table;
+    return &kInfo;
 }
 
 std::pair<int, int> FxRotationBlur::GetMargin(const GPoint* size)
@@ -80,21 +50,6 @@ std::pair<int, int> FxRotationBlur::GetMargin(const GPoint* size)
         return {0, 0};
     const int w = size->x, h = size->y;
     return {int(w * std::numbers::sqrt2) - w, int(h * std::numbers::sqrt2) - h};
-}
-
-void FxRotationBlur::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Distance = table.GetClampedValue(0);
-    Mode = table.GetClampedValue(1);
-}
-
-bool FxRotationBlur::SetNeutralParams()
-{
-    Distance = 1;
-    Mode = 0;
-    return true;
 }
 
 void FxRotationBlur::LoadPreset(int preset)

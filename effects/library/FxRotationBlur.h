@@ -22,19 +22,8 @@ class FxRotationBlur : public InternEffect
     // 0 both directions, 1 left-rotate, 2 right-rotate.
     int Mode = 0;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdRotationBlur; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 12000; }
-    GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
+    const EffectInfo* GetInfo() const override;
     std::pair<int, int> GetMargin(const GPoint* size) override;
-    void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return Distance == 1; }
-    bool SetNeutralParams() override;
     // The step tables the last render used, kept for the next; null before the first.
     std::shared_ptr<const RotationSteps> GetStepTables();
 

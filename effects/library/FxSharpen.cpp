@@ -19,6 +19,12 @@ const int kKernels[3][9] = {
     {0, -1, 0, -1, 5, -1, 0, -1, 0},
 };
 const int kDivisors[3] = {4, 2, 1};
+
+// The descriptor table starts from the slightest sharpening.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxSharpen::Sharp>("Sharp", 0, 2, 2).Label(kIntensityId).Described(0, 2, 0),
+};
+const EffectInfo kInfo{kEffectIdSharpen, "Sharpen", 5000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxSharpen::Create()
@@ -26,38 +32,9 @@ Effect* FxSharpen::Create()
     return new (std::nothrow) FxSharpen();
 }
 
-void FxSharpen::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxSharpen::GetInfo() const
 {
-    params.SetInt("Sharp", Sharp);
-}
-
-void FxSharpen::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Sharp", Sharp, 0, 2);
-}
-
-GString FxSharpen::GetInternalName()
-{
-    return GString("Sharpen");
-}
-
-GString FxSharpen::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxSharpen::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdSharpen);
-    table.AddInteger(0, 2, 0, ParamName(kIntensityId));
-    return table;
-}
-
-void FxSharpen::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Sharp = table.GetClampedValue(0);
+    return &kInfo;
 }
 
 void FxSharpen::LoadPreset(int preset)

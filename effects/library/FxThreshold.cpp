@@ -14,6 +14,14 @@ namespace
 const int kNameId = 49541;
 const int kMaximumId = 49741;
 const int kMinimumId = 49749;
+
+// The threshold reaches 256: above every level, so that all pixels take the minimum.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxThreshold::Max>("Max", 0, 255, 255).Label(kMaximumId),
+    EffectParam::Int<&FxThreshold::Min>("Min", 0, 255, 0).Label(kMinimumId),
+    EffectParam::Int<&FxThreshold::Threshold>("Threshold", 0, 256, 127).Label(kNameId),
+};
+const EffectInfo kInfo{kEffectIdThreshold, "Threshold", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxThreshold::Create()
@@ -21,53 +29,9 @@ Effect* FxThreshold::Create()
     return new (std::nothrow) FxThreshold();
 }
 
-void FxThreshold::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxThreshold::GetInfo() const
 {
-    params.SetInt("Max", Max);
-    params.SetInt("Min", Min);
-    params.SetInt("Threshold", Threshold);
-}
-
-void FxThreshold::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Max", Max, 0, 255);
-    LoadInt(params, "Min", Min, 0, 255);
-    LoadInt(params, "Threshold", Threshold, 0, 256);
-}
-
-void FxThreshold::ResetParams()
-{
-    Max = 255;
-    Min = 0;
-    Threshold = 127;
-}
-
-GString FxThreshold::GetInternalName()
-{
-    return GString("Threshold");
-}
-
-GString FxThreshold::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxThreshold::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdThreshold);
-    table.AddInteger(0, 255, 255, ParamName(kMaximumId));
-    table.AddInteger(0, 255, 0, ParamName(kMinimumId));
-    table.AddInteger(0, 256, 127, ParamName(kNameId));
-    return table;
-}
-
-void FxThreshold::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Max = table.GetClampedValue(0);
-    Min = table.GetClampedValue(1);
-    Threshold = table.GetClampedValue(2);
+    return &kInfo;
 }
 
 void FxThreshold::LoadPreset(int preset)

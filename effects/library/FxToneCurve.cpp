@@ -16,6 +16,14 @@
 namespace
 {
 const int kNameId = 50085;
+
+// How the curves are edited; the curves themselves are stored beside it.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxToneCurve::Mode>("Mode", FxToneCurve::ModeFreehand, FxToneCurve::ModeLinear,
+                                         FxToneCurve::ModeSpline)
+        .Shown(ParamControl::kNone),
+};
+const EffectInfo kInfo{kEffectIdToneCurve, "ToneCurve", 1000, kNameId, kParams, {0, 1}};
 } // namespace
 
 Effect* FxToneCurve::Create()
@@ -34,7 +42,7 @@ void FxToneCurve::SetWhitePoint(const GColor& colour)
 
 void FxToneCurve::SaveParamsToSet(GParamSet& params)
 {
-    params.SetInt("Mode", Mode);
+    InternEffect::SaveParamsToSet(params);
     int size = 0;
     for (const CurveChannel& channel : Channels)
         size += channel.StreamSize();
@@ -57,7 +65,7 @@ void FxToneCurve::SaveParamsToSet(GParamSet& params)
 
 void FxToneCurve::LoadParamsFromSet(const GParamSet& params)
 {
-    LoadInt(params, "Mode", Mode, ModeFreehand, ModeLinear);
+    InternEffect::LoadParamsFromSet(params);
     unsigned size = 0;
     if (!params.GetUInt("DataSize", size))
     {
@@ -96,19 +104,14 @@ void FxToneCurve::LoadParamsFromSet(const GParamSet& params)
 
 void FxToneCurve::ResetParams()
 {
+    InternEffect::ResetParams();
     for (CurveChannel& channel : Channels)
         channel.Reset();
-    Mode = ModeSpline;
 }
 
-GString FxToneCurve::GetInternalName()
+const EffectInfo* FxToneCurve::GetInfo() const
 {
-    return GString("ToneCurve");
-}
-
-GString FxToneCurve::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
+    return &kInfo;
 }
 
 bool FxToneCurve::IsNeutral()

@@ -37,15 +37,11 @@ class FxToneCurve : public InternEffect
     // The master curve the identity, and each colour's picked level (its high byte) made white.
     void SetWhitePoint(const GColor& colour);
 
+    // The table's parameter and the curves of the four channels.
     void SaveParamsToSet(GParamSet& params) override;
     void LoadParamsFromSet(const GParamSet& params) override;
     void ResetParams() override;
-    EffectId GetId() override { return kEffectIdToneCurve; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 1000; }
-    GString GetDisplayName() override;
-    std::pair<int, int> GetInfoPair() override { return {0, 1}; }
-    bool HasParams() override { return true; }
+    const EffectInfo* GetInfo() const override;
     bool IsNeutral() override;
     bool SetNeutralParams() override;
 

@@ -16,6 +16,15 @@ namespace
 {
 const int kNameId = 50194;
 const int kRotateId = 49392;
+
+// The descriptor table starts from no twirl at all.
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxTwirl::Factor>("Factor", -500, 500, -20)
+        .Neutral(0)
+        .Label(kRotateId)
+        .Described(-500, 500, 0),
+};
+const EffectInfo kInfo{kEffectIdTwirl, "Twirl", 10000, kNameId, kParams};
 } // namespace
 
 Effect* FxTwirl::Create()
@@ -23,49 +32,9 @@ Effect* FxTwirl::Create()
     return new (std::nothrow) FxTwirl();
 }
 
-void FxTwirl::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxTwirl::GetInfo() const
 {
-    params.SetInt("Factor", Factor);
-}
-
-void FxTwirl::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Factor", Factor, -500, 500);
-}
-
-void FxTwirl::ResetParams()
-{
-    Factor = -20;
-}
-
-GString FxTwirl::GetInternalName()
-{
-    return GString("Twirl");
-}
-
-GString FxTwirl::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxTwirl::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdTwirl);
-    table.AddInteger(-500, 500, 0, ParamName(kRotateId));
-    return table;
-}
-
-void FxTwirl::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Factor = table.GetClampedValue(0);
-}
-
-bool FxTwirl::SetNeutralParams()
-{
-    Factor = 0;
-    return true;
+    return &kInfo;
 }
 
 InternEffectPanel* FxTwirl::CreatePanel()

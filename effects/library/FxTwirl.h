@@ -15,18 +15,7 @@ class FxTwirl : public InternEffect
     // −500..500: positive turns the content clockwise on the screen, negative anticlockwise.
     int Factor = -20;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdTwirl; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 10000; }
-    GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
-    void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return Factor == 0; }
-    bool SetNeutralParams() override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     InternEffectPanel* CreatePanel() override;

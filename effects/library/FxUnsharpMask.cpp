@@ -98,6 +98,16 @@ inline void FinishFour(uint32_t* d, const uint32_t* s, const unsigned char* mr, 
     }
 }
 
+// Whole radii in the descriptor table.
+const EffectParam kParams[] = {
+    EffectParam::Float<&FxUnsharpMask::Sigma>("Sigma", 0.0f, FxUnsharpMask::kMaxSigma, 2.0f)
+        .Neutral(0)
+        .Label(kRadiusId),
+    EffectParam::Int<&FxUnsharpMask::Threshold>("Threshold", 0, 255, 0)
+        .ResetWhenNeutral()
+        .Label(kThresholdId),
+};
+const EffectInfo kInfo{kEffectIdUnsharpMask, "UnsharpMask", 5000, kNameId, kParams};
 } // namespace
 
 Effect* FxUnsharpMask::Create()
@@ -126,55 +136,9 @@ std::vector<float> FxUnsharpMask::MakeKernel(int radius)
     return kernel;
 }
 
-void FxUnsharpMask::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxUnsharpMask::GetInfo() const
 {
-    params.SetFloat("Sigma", Sigma);
-    params.SetInt("Threshold", Threshold);
-}
-
-void FxUnsharpMask::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadFloat(params, "Sigma", Sigma, 0.0f, kMaxSigma);
-    LoadInt(params, "Threshold", Threshold, 0, 255);
-}
-
-void FxUnsharpMask::ResetParams()
-{
-    Sigma = 2.0f;
-    Threshold = 0;
-}
-
-GString FxUnsharpMask::GetInternalName()
-{
-    return GString("UnsharpMask");
-}
-
-GString FxUnsharpMask::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxUnsharpMask::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdUnsharpMask);
-    table.AddInteger(0, 30, 2, ParamName(kRadiusId));
-    table.AddInteger(0, 255, 0, ParamName(kThresholdId));
-    return table;
-}
-
-void FxUnsharpMask::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Sigma = float(table.GetClampedValue(0));
-    Threshold = table.GetClampedValue(1);
-}
-
-bool FxUnsharpMask::SetNeutralParams()
-{
-    Sigma = 0.0f;
-    Threshold = 0;
-    return true;
+    return &kInfo;
 }
 
 InternEffectPanel* FxUnsharpMask::CreatePanel()

@@ -26,18 +26,7 @@ class FxUnsharpMask : public InternEffect
     // slices of the window begins (so not quite symmetric), divided by their sum.
     static std::vector<float> MakeKernel(int radius);
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdUnsharpMask; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 5000; }
-    GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
-    void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return Sigma == 0.0f; }
-    bool SetNeutralParams() override;
+    const EffectInfo* GetInfo() const override;
 
   protected:
     InternEffectPanel* CreatePanel() override;

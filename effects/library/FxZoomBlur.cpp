@@ -17,13 +17,14 @@ const int kNameId = 49619;
 const int kStrengthId = 50049;
 const int kModeId = 49766;
 
-// The mode's name is several lines, kept on one line in the string table.
-EffectParamTable::Label ModeName()
-{
-    EffectParamTable::Label label{};
-    InternEffect::CopyParamName(label, LoadRStrGString(kModeId).Replace("\\n", "\n"));
-    return label;
-}
+const EffectParam kParams[] = {
+    EffectParam::Int<&FxZoomBlur::Distance>("Distance", 1, 100, 20).Neutral(1).Label(kStrengthId),
+    EffectParam::Int<&FxZoomBlur::Mode>("Mode", 0, 2, 0)
+        .ResetWhenNeutral()
+        .LabelOfLines(kModeId)
+        .Shown(ParamControl::kComboBox),
+};
+const EffectInfo kInfo{kEffectIdZoomBlur, "ZoomBlur", 12000, kNameId, kParams};
 } // namespace
 
 Effect* FxZoomBlur::Create()
@@ -31,60 +32,14 @@ Effect* FxZoomBlur::Create()
     return new (std::nothrow) FxZoomBlur();
 }
 
-void FxZoomBlur::SaveParamsToSet(GParamSet& params)
+const EffectInfo* FxZoomBlur::GetInfo() const
 {
-    params.SetInt("Distance", Distance);
-    params.SetInt("Mode", Mode);
-}
-
-void FxZoomBlur::LoadParamsFromSet(const GParamSet& params)
-{
-    LoadInt(params, "Distance", Distance, 1, 100);
-    LoadInt(params, "Mode", Mode, 0, 2);
-}
-
-void FxZoomBlur::ResetParams()
-{
-    Distance = 20;
-    Mode = 0;
-}
-
-GString FxZoomBlur::GetInternalName()
-{
-    return GString("ZoomBlur");
-}
-
-GString FxZoomBlur::GetDisplayName()
-{
-    return LoadRStrGString(kNameId);
-}
-
-std::optional<EffectParamTable> FxZoomBlur::GetParamDescriptors()
-{
-    EffectParamTable table(kEffectIdZoomBlur);
-    table.AddInteger(1, 100, 20, ParamName(kStrengthId));
-    table.AddInteger(0, 2, 0, ModeName());
-    return table;
+    return &kInfo;
 }
 
 std::pair<int, int> FxZoomBlur::GetMargin(const GPoint*)
 {
     return {Distance, Distance};
-}
-
-void FxZoomBlur::TakeDescriptorValues(const EffectParamTable& table)
-{
-    if (!IsOwnTable(table))
-        return;
-    Distance = table.GetClampedValue(0);
-    Mode = table.GetClampedValue(1);
-}
-
-bool FxZoomBlur::SetNeutralParams()
-{
-    Distance = 1;
-    Mode = 0;
-    return true;
 }
 
 InternEffectPanel* FxZoomBlur::CreatePanel()

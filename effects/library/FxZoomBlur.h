@@ -17,19 +17,8 @@ class FxZoomBlur : public InternEffect
     // 0 both ways, 1 toward the centre (zoom in), 2 away from it (zoom out).
     int Mode = 0;
 
-    void SaveParamsToSet(GParamSet& params) override;
-    void LoadParamsFromSet(const GParamSet& params) override;
-    void ResetParams() override;
-    EffectId GetId() override { return kEffectIdZoomBlur; }
-    GString GetInternalName() override;
-    int GetCategory() override { return 12000; }
-    GString GetDisplayName() override;
-    std::optional<EffectParamTable> GetParamDescriptors() override;
-    bool HasParams() override { return true; }
+    const EffectInfo* GetInfo() const override;
     std::pair<int, int> GetMargin(const GPoint* size) override;
-    void TakeDescriptorValues(const EffectParamTable& table) override;
-    bool IsNeutral() override { return Distance == 1; }
-    bool SetNeutralParams() override;
 
   protected:
     InternEffectPanel* CreatePanel() override;

@@ -11,9 +11,6 @@ class MedianEffect : public InternEffect
     virtual void SetHorzValue(int value) = 0;
     virtual void SetVertValue(int value) = 0;
 
-    int GetCategory() override { return 7000; }
-    bool HasParams() override { return true; }
-
   protected:
     // The panel, captioned with the effect's name.
     InternEffectPanel* CreatePanel() override;

@@ -14,14 +14,6 @@ class TFxAddNoiseDlg : public InternEffectPanel
   public:
     explicit TFxAddNoiseDlg(FxAddNoise* effect);
 
-    void UpdateControls() override;
-
-    void AmountBarChange();
-    void DensityBarChange();
-    void AmountEditChange();
-    void DensityEditChange();
-    void ColorBoxClick();
-
     TLabel* Label1 = nullptr;
     TLabel* Label2 = nullptr;
     TTrackBar* AmountBar = nullptr;
@@ -29,7 +21,4 @@ class TFxAddNoiseDlg : public InternEffectPanel
     TIntEdit* AmountEdit = nullptr;
     TIntEdit* DensityEdit = nullptr;
     TCheckBox* ColorBox = nullptr;
-
-  private:
-    FxAddNoise* m_effect;
 };

@@ -15,22 +15,10 @@ class TFxBarrelPinDlg : public InternEffectPanel
   public:
     explicit TFxBarrelPinDlg(FxBarrelPin* effect);
 
-    void UpdateControls() override;
-
-    void HorzBarChange();
-    void HorzEditChange();
-    void BorderBoxClick();
-    void BackButtonClick();
-
     TLabel* Label5 = nullptr;
     TTrackBar* HorzBar = nullptr;
     TIntEdit* HorzEdit = nullptr;
     TCheckBox* BorderBox = nullptr;
     TLabel* Label7 = nullptr;
     TBitBtn* BackButton = nullptr;
-
-  private:
-    void DrawSwatch();
-
-    FxBarrelPin* m_effect;
 };

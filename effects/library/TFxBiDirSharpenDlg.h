@@ -11,14 +11,7 @@ class TFxBiDirSharpenDlg : public InternEffectPanel
   public:
     explicit TFxBiDirSharpenDlg(FxBiDirSharpen* effect);
 
-    void UpdateControls() override;
-
-    void SharpenBarChange();
-
     TTrackBar* SharpenBar = nullptr;
     TLabel* Label1 = nullptr;
     TLabel* Label3 = nullptr;
-
-  private:
-    FxBiDirSharpen* m_effect;
 };

@@ -13,20 +13,10 @@ class TFxBlurDlg : public InternEffectPanel
   public:
     explicit TFxBlurDlg(FxBlur* effect);
 
-    void UpdateControls() override;
-
-    void HorzBarChange();
-    void VertBarChange();
-    void HorzEditChange();
-    void VertEditChange();
-
     TLabel* Label1 = nullptr;
     TLabel* Label2 = nullptr;
     TTrackBar* HorzBar = nullptr;
     TTrackBar* VertBar = nullptr;
     TIntEdit* HorzEdit = nullptr;
     TIntEdit* VertEdit = nullptr;
-
-  private:
-    FxBlur* m_effect;
 };

@@ -13,15 +13,8 @@ class TFxBrightContrastDlg : public InternEffectPanel
   public:
     explicit TFxBrightContrastDlg(FxBrightContrast* effect);
 
-    // Sets the controls only: a refresh never rewrites a parameter (the gamma bar shows hundredths).
+    // The wired controls, then the gamma's bar and edit.
     void UpdateControls() override;
-
-    void BrightBarChange();
-    void BrightEditChange();
-    void ContrastBarChange();
-    void ContrastEditChange();
-    void GammaBarChange();
-    void GammaEditChange();
 
     TLabel* Label1 = nullptr;
     TTrackBar* BrightBar = nullptr;
@@ -34,7 +27,9 @@ class TFxBrightContrastDlg : public InternEffectPanel
     TFloatEdit* GammaEdit = nullptr;
 
   private:
+    // The gamma's bar shows hundredths, its edit the value as typed.
+    void GammaBarChange();
+    void GammaEditChange();
+
     FxBrightContrast* m_effect;
-    // Set while the panel moves its own controls, so that their events write nothing.
-    bool m_updating = false;
 };

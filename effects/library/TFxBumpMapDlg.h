@@ -15,16 +15,8 @@ class TFxBumpMapDlg : public InternEffectPanel
   public:
     explicit TFxBumpMapDlg(FxBumpMap* effect);
 
+    // The wired controls, then whether the colour can be chosen.
     void UpdateControls() override;
-
-    void VertBarChange();
-    void HorzBarChange();
-    void WidthBarChange();
-    void HeightBarChange();
-    void RoughBarChange();
-    void IntensBarChange();
-    void MetallicBoxClick();
-    void ColorButtonClick();
 
     TGroupBox* PositionBox = nullptr;
     TGroupBox* PropBox = nullptr;
@@ -49,12 +41,8 @@ class TFxBumpMapDlg : public InternEffectPanel
     TBitBtn* ColorButton = nullptr;
 
   private:
-    // The swatch of the light colour, through the monitor gamma curves; the colour is only
-    // chosen for metallic surfaces.
-    void DrawSwatch();
+    // The colour is only chosen for metallic surfaces.
     void EnableColour();
 
     FxBumpMap* m_effect;
-    // Set while the refresh moves the controls, so that their events report nothing.
-    bool m_updating = false;
 };

@@ -105,25 +105,6 @@ TColor WindowColour(uint32_t rgb)
     return TColor((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16);
 }
 
-TLabel* MakeLabel(TWinControl* parent, TComponent* owner, int left, int top, const AnsiString& caption)
-{
-    TLabel* label = new TLabel(owner);
-    label->SetParent(parent);
-    label->SetLeft(left);
-    label->SetTop(top);
-    label->SetCaption(caption);
-    return label;
-}
-
-TGroupBox* MakeBox(TWinControl* parent, TComponent* owner, int top, int width, int height, int captionId)
-{
-    TGroupBox* box = new TGroupBox(owner);
-    box->SetParent(parent);
-    box->SetBounds(2, top, width, height);
-    box->SetCaption(LoadRStr(captionId));
-    return box;
-}
-
 TTabSheet* MakeSheet(TPageControl* pages, TComponent* owner, int captionId)
 {
     TTabSheet* sheet = new TTabSheet(owner);
@@ -149,14 +130,6 @@ TRadioButton* MakeRadio(TWinControl* parent, TComponent* owner, int top, int cap
     radio->SetBounds(8, top, 170, 17);
     radio->SetCaption(LoadRStr(captionId));
     return radio;
-}
-
-TBitBtn* MakeColorButton(TWinControl* parent, TComponent* owner, int top)
-{
-    TBitBtn* button = new TBitBtn(owner);
-    button->SetParent(parent);
-    button->SetBounds(96, top, 29, 21);
-    return button;
 }
 
 TImage* MakeImage(TWinControl* parent, TComponent* owner, int left, int top, int side)
@@ -240,27 +213,17 @@ void TFxCanvoriaDlg::ForgetEffect()
 TTrackBar* TFxCanvoriaDlg::AddSlider(TGroupBox* box, int labelLeft, int top, int labelId, const char* suffix,
                                      int param, int frequency, TIntEdit** edit, int editLeft, int tabOrder)
 {
-    MakeLabel(box, this, labelLeft, top + 4, LoadRStr(labelId) + suffix);
-    const FxCanvoria::ParamInfo& info = FxCanvoria::kParams[param];
-    TTrackBar* bar = new TTrackBar(this);
-    bar->SetParent(box);
+    AddLabel(labelLeft, top + 4, Caption(labelId) + suffix, box);
+    const int minimum = int(FxCanvoria::kParams[param].GetMinimum());
+    const int maximum = int(FxCanvoria::kParams[param].GetMaximum());
     // Without an edit the bar takes the room up to the box's edge.
     const int right = edit ? editLeft - 2 : box->GetWidth() - 6;
-    bar->SetBounds(m_barLeft, top - 2, right - m_barLeft, 25);
-    bar->SetMin(info.minimum);
-    bar->SetMax(info.maximum);
-    bar->SetFrequency(frequency);
+    TTrackBar* bar = AddTrackBar(m_barLeft, top - 2, right - m_barLeft, 25, minimum, maximum, frequency, box);
     Slider slider{bar, nullptr, param};
     if (edit)
     {
-        TIntEdit* number = new TIntEdit(this);
-        number->SetParent(box);
-        number->SetBounds(editLeft, top, 33, 21);
-        number->SetTabOrder(tabOrder);
-        number->SetMax(info.maximum);
-        number->SetMin(info.minimum);
-        *edit = number;
-        slider.edit = number;
+        *edit = AddIntEdit(editLeft, top, 33, minimum, maximum, tabOrder, box);
+        slider.edit = *edit;
     }
     m_sliders.push_back(slider);
     const size_t index = m_sliders.size() - 1;
@@ -272,7 +235,7 @@ TTrackBar* TFxCanvoriaDlg::AddSlider(TGroupBox* box, int labelLeft, int top, int
 
 TComboBox* TFxCanvoriaDlg::AddSourceList(TGroupBox* box, int top, int labelId, const char* suffix, int param)
 {
-    MakeLabel(box, this, 8, top, LoadRStr(labelId) + suffix);
+    AddLabel(8, top, Caption(labelId) + suffix, box);
     TComboBox* list = new TComboBox(this);
     list->SetParent(box);
     list->SetStyle(csDropDownList);
@@ -286,7 +249,7 @@ TComboBox* TFxCanvoriaDlg::AddSourceList(TGroupBox* box, int top, int labelId, c
 
 void TFxCanvoriaDlg::BuildBrushSheet()
 {
-    BrushBox = MakeBox(BrushSheet, this, 2, 196, 178, kSelectionId);
+    BrushBox = AddGroupBox(2, 2, 196, 178, kSelectionId, BrushSheet);
     BrushImage = MakeImage(BrushBox, this, 8, 18, 64);
     LoadButton = MakeButton(BrushBox, this, 84, 38, 100, LoadRStr(kLoadBrushId) + "...");
     LoadButton->OnClick = [this](TObject*) { LoadButtonClick(); };
@@ -294,22 +257,22 @@ void TFxCanvoriaDlg::BuildBrushSheet()
     BrushReliefBar =
         AddSlider(BrushBox, 8, 144, kReliefId, ":", kCanvBrushRelief, 1, &BrushReliefEdit, 152, 4);
 
-    PlacementBox = MakeBox(BrushSheet, this, 184, 196, 124, kPlacementId);
+    PlacementBox = AddGroupBox(2, 184, 196, 124, kPlacementId, BrushSheet);
     // The longer captions of this box and of the deviation box push their bars right.
     m_barLeft = 66;
     PlaceHorzBar =
         AddSlider(PlacementBox, 8, 20, kHorizontalId, "", kCanvPlaceHorz, 10, &PlaceHorzEdit, 152, 1);
     PlaceVertBar =
         AddSlider(PlacementBox, 8, 52, kVerticalId, "", kCanvPlaceVert, 10, &PlaceVertEdit, 152, 3);
-    MakeLabel(PlacementBox, this, 186, 24, "%");
-    MakeLabel(PlacementBox, this, 186, 56, "%");
+    AddLabel(186, 24, "%", PlacementBox);
+    AddLabel(186, 56, "%", PlacementBox);
     PlaceType = AddSourceList(PlacementBox, 80, kPlaceById, "", kCanvPlaceType);
     m_barLeft = 62;
 }
 
 void TFxCanvoriaDlg::BuildSizeSheet()
 {
-    SizeBox = MakeBox(SizeSheet, this, 2, 196, 178, kSizesId);
+    SizeBox = AddGroupBox(2, 2, 196, 178, kSizesId, SizeSheet);
     SizeMinBar = AddSlider(SizeBox, 8, 20, kSmallestSizeId, "", kCanvMinSize, 10, &SizeMinEdit, 152, 1);
     SizeMaxBar = AddSlider(SizeBox, 8, 52, kBiggestId, "", kCanvMaxSize, 10, &SizeMaxEdit, 152, 3);
     SizeType = AddSourceList(SizeBox, 86, kSizeById, "", kCanvSizeType);
@@ -318,7 +281,7 @@ void TFxCanvoriaDlg::BuildSizeSheet()
 
 void TFxCanvoriaDlg::BuildDirectionSheet()
 {
-    OrientationBox = MakeBox(DirectionSheet, this, 2, 198, 178, kAngleId);
+    OrientationBox = AddGroupBox(2, 2, 198, 178, kAngleId, DirectionSheet);
     OrientMinBar =
         AddSlider(OrientationBox, 8, 20, kSmallestAngleId, "", kCanvMinOrient, 30, &OrientMinEdit, 160, 1);
     OrientMaxBar =
@@ -330,11 +293,11 @@ void TFxCanvoriaDlg::BuildDirectionSheet()
 
 void TFxCanvoriaDlg::BuildColorSheet()
 {
-    BrushColorBox = MakeBox(ColorSheet, this, 2, 196, 92, kBrushColorId);
+    BrushColorBox = AddGroupBox(2, 2, 196, 92, kBrushColorId, ColorSheet);
     BrushColor1 = MakeRadio(BrushColorBox, this, 18, kFromImageId);
     BrushColor2 = MakeRadio(BrushColorBox, this, 38, kSelectedPaintId);
-    MakeLabel(BrushColorBox, this, 8, 66, LoadRStr(kBrushColorId) + ":");
-    BrushColorButton = MakeColorButton(BrushColorBox, this, 62);
+    AddLabel(8, 66, FieldCaption(kBrushColorId), BrushColorBox);
+    BrushColorButton = AddColorButton(96, 62, BrushColorBox);
     BrushColor1->OnClick = [this](TObject*)
     {
         if (m_updating || !BrushColor1->GetChecked())
@@ -353,7 +316,7 @@ void TFxCanvoriaDlg::BuildColorSheet()
     };
     BrushColorButton->OnClick = [this](TObject*) { BrushColorButtonClick(); };
 
-    Abweichung = MakeBox(ColorSheet, this, 100, 196, 118, kDeviationId);
+    Abweichung = AddGroupBox(2, 100, 196, 118, kDeviationId, ColorSheet);
     m_barLeft = 72;
     HueBar = AddSlider(Abweichung, 8, 20, kHueId, "", kCanvColorHVar, 16, nullptr, 0, 0);
     SatBar = AddSlider(Abweichung, 8, 52, kSaturationId, "", kCanvColorSVar, 16, nullptr, 0, 0);
@@ -363,7 +326,7 @@ void TFxCanvoriaDlg::BuildColorSheet()
 
 void TFxCanvoriaDlg::BuildTransparencySheet()
 {
-    TransparencyBox = MakeBox(TransparencySheet, this, 2, 196, 178, kBrushTranspId);
+    TransparencyBox = AddGroupBox(2, 2, 196, 178, kBrushTranspId, TransparencySheet);
     TranspMinBar =
         AddSlider(TransparencyBox, 8, 20, kLowestId, "", kCanvMinTransp, 10, &TranspMinEdit, 152, 1);
     TranspMaxBar =
@@ -375,11 +338,11 @@ void TFxCanvoriaDlg::BuildTransparencySheet()
 
 void TFxCanvoriaDlg::BuildPaperSheet()
 {
-    PaperColorBox = MakeBox(PaperSheet, this, 2, 196, 92, kPaperColorId);
+    PaperColorBox = AddGroupBox(2, 2, 196, 92, kPaperColorId, PaperSheet);
     PaperColor2 = MakeRadio(PaperColorBox, this, 18, kFromImageId);
     PaperColor1 = MakeRadio(PaperColorBox, this, 38, kSelectedPaintId);
-    MakeLabel(PaperColorBox, this, 8, 66, LoadRStr(kPaperColorId) + ":");
-    PaperColorButton = MakeColorButton(PaperColorBox, this, 62);
+    AddLabel(8, 66, FieldCaption(kPaperColorId), PaperColorBox);
+    PaperColorButton = AddColorButton(96, 62, PaperColorBox);
     PaperColor1->OnClick = [this](TObject*)
     {
         if (m_updating || !PaperColor1->GetChecked())
@@ -398,7 +361,7 @@ void TFxCanvoriaDlg::BuildPaperSheet()
     };
     PaperColorButton->OnClick = [this](TObject*) { PaperColorButtonClick(); };
 
-    Struktur = MakeBox(PaperSheet, this, 100, 196, 188, kStructureId);
+    Struktur = AddGroupBox(2, 100, 196, 188, kStructureId, PaperSheet);
     PaperImage = MakeImage(Struktur, this, 8, 18, 96);
     LoadPButton = MakeButton(Struktur, this, 8, 120, 120, LoadRStr(kLoadStructureId));
     LoadPButton->OnClick = [this](TObject*) { LoadPButtonClick(); };
@@ -408,7 +371,7 @@ void TFxCanvoriaDlg::BuildPaperSheet()
 
 void TFxCanvoriaDlg::BuildPresetsSheet()
 {
-    PresetsBox = MakeBox(PresetsSheet, this, 2, 196, 300, kSavedId);
+    PresetsBox = AddGroupBox(2, 2, 196, 300, kSavedId, PresetsSheet);
     PresetListBox = new TListBox(this);
     PresetListBox->SetParent(PresetsBox);
     PresetListBox->SetBounds(8, 18, 178, 240);
@@ -487,8 +450,8 @@ void TFxCanvoriaDlg::SourceChange(TComboBox* list, int param)
     const int index = list->GetItemIndex();
     if (index < 0)
         return;
-    m_effect->Param[param] =
-        std::clamp(index, FxCanvoria::kParams[param].minimum, FxCanvoria::kParams[param].maximum);
+    m_effect->Param[param] = std::clamp(index, int(FxCanvoria::kParams[param].GetMinimum()),
+                                        int(FxCanvoria::kParams[param].GetMaximum()));
     ParamsChanged();
 }
 

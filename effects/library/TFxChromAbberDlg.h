@@ -13,15 +13,7 @@ class TFxChromAbberDlg : public InternEffectPanel
   public:
     explicit TFxChromAbberDlg(FxChromAbber* effect);
 
-    void UpdateControls() override;
-
-    void ValBarChange();
-    void ValEditChange();
-
     TLabel* Label1 = nullptr;
     TTrackBar* ValBar = nullptr;
     TIntEdit* ValEdit = nullptr;
-
-  private:
-    FxChromAbber* m_effect;
 };

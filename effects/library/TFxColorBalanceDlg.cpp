@@ -30,36 +30,15 @@ TFxColorBalanceDlg::TFxColorBalanceDlg(FxColorBalance* effect)
     SetBounds(0, 0, 208, 290);
     SetCaption(effect->GetDisplayName().GetData());
 
-    GroupBox = new TGroupBox(this);
-    GroupBox->SetParent(this);
-    GroupBox->SetBounds(4, 4, 197, 169);
-    GroupBox->SetCaption(LoadRStr(kColorId));
+    GroupBox = AddGroupBox(4, 4, 197, 169, kColorId);
     TLabel** labels[3] = {&Label1, &Label2, &Label3};
     for (int c = 0; c < 3; ++c)
     {
-        TLabel* label = new TLabel(this);
-        label->SetParent(GroupBox);
-        label->SetBounds(16, 20 + 40 * c, 140, 13);
-        label->SetCaption(LoadRStr(kChannelIds[c]));
-        *labels[c] = label;
-
-        TTrackBar* bar = new TTrackBar(this);
-        bar->SetParent(GroupBox);
-        bar->SetBounds(4, 32 + 40 * c, 157, 25);
-        bar->SetMin(-100);
-        bar->SetMax(100);
-        bar->SetFrequency(16);
-        bar->OnChange = [this, c](TObject*) { BarChanged(c); };
-        m_bars[c] = bar;
-
-        TIntEdit* edit = new TIntEdit(this);
-        edit->SetParent(GroupBox);
-        edit->SetBounds(160, 32 + 40 * c, 29, 21);
-        edit->SetTabOrder(1 + 2 * c);
-        edit->SetMax(100);
-        edit->SetMin(-100);
-        edit->OnChange = [this, c](TObject*) { EditChanged(c); };
-        m_edits[c] = edit;
+        *labels[c] = AddLabel(16, 20 + 40 * c, 140, Caption(kChannelIds[c]), GroupBox);
+        m_bars[c] = AddTrackBar(4, 32 + 40 * c, 157, 25, -100, 100, 16, GroupBox);
+        m_bars[c]->OnChange = [this, c](TObject*) { BarChanged(c); };
+        m_edits[c] = AddIntEdit(160, 32 + 40 * c, 29, -100, 100, 1 + 2 * c, GroupBox);
+        m_edits[c]->OnChange = [this, c](TObject*) { EditChanged(c); };
     }
     RedBar = m_bars[0];
     GreenBar = m_bars[1];
@@ -74,25 +53,19 @@ TFxColorBalanceDlg::TFxColorBalanceDlg(FxColorBalance* effect)
     m_linkBox->SetCaption(LoadRStrGString(kLinkId));
     m_linkBox->Show();
 
-    GroupBox2 = new TGroupBox(this);
-    GroupBox2->SetParent(this);
-    GroupBox2->SetBounds(4, 180, 197, 105);
-    GroupBox2->SetCaption(LoadRStr(kAreaId));
+    GroupBox2 = AddGroupBox(4, 180, 197, 105, kAreaId);
     TRadioButton** radios[3] = {&ShadowRadio, &MediumRadio, &LightsRadio};
     for (int r = 0; r < 3; ++r)
     {
         TRadioButton* radio = new TRadioButton(this);
         radio->SetParent(GroupBox2);
         radio->SetBounds(16, 16 + 20 * r, 113, 17);
-        radio->SetCaption(LoadRStr(kRangeIds[r]));
+        radio->SetCaption(Caption(kRangeIds[r]));
         radio->OnClick = [this, r](TObject*) { ShadowRadioClick(r); };
         *radios[r] = radio;
     }
-    BrightBox = new TCheckBox(this);
-    BrightBox->SetParent(GroupBox2);
-    BrightBox->SetBounds(40, 80, 129, 17);
-    BrightBox->SetCaption(LoadRStr(kKeepBrightnessId));
-    BrightBox->OnClick = [this](TObject*) { BrightBoxClick(); };
+    BrightBox = AddCheckBox(40, 80, 129, kKeepBrightnessId, GroupBox2);
+    BindCheckBox("KeepLum", BrightBox);
 
     for (TTrackBar* bar : m_bars)
         HideTrackBarSelection(bar->GetHandle());
@@ -105,7 +78,7 @@ void TFxColorBalanceDlg::UpdateControls()
     const bool wasUpdating = m_updating;
     m_updating = true;
     const int range = std::clamp(m_effect->Range, 0, 2);
-    BrightBox->SetChecked(m_effect->KeepLum);
+    InternEffectPanel::UpdateControls();
     // Edits before bars: each bar's change then sees no step and moves no linked channel.
     for (int c = 0; c < 3; ++c)
         m_edits[c]->SetPosition(m_effect->Shift(range, c));
@@ -150,46 +123,10 @@ void TFxColorBalanceDlg::Link(int channel, int d)
     ParamsChanged();
 }
 
-void TFxColorBalanceDlg::RedBarChange()
-{
-    BarChanged(0);
-}
-
-void TFxColorBalanceDlg::GreenBarChange()
-{
-    BarChanged(1);
-}
-
-void TFxColorBalanceDlg::BlueBarChange()
-{
-    BarChanged(2);
-}
-
-void TFxColorBalanceDlg::RedEditChange()
-{
-    EditChanged(0);
-}
-
-void TFxColorBalanceDlg::GreenEditChange()
-{
-    EditChanged(1);
-}
-
-void TFxColorBalanceDlg::BlueEditChange()
-{
-    EditChanged(2);
-}
-
 void TFxColorBalanceDlg::ShadowRadioClick(int range)
 {
     if (m_updating || range == m_effect->Range)
         return;
     m_effect->Range = range;
     UpdateControls();
-}
-
-void TFxColorBalanceDlg::BrightBoxClick()
-{
-    m_effect->KeepLum = BrightBox->GetChecked();
-    ParamsChanged();
 }

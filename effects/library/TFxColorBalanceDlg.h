@@ -23,15 +23,8 @@ class TFxColorBalanceDlg : public InternEffectPanel
 
     void UpdateControls() override;
 
-    void RedBarChange();
-    void GreenBarChange();
-    void BlueBarChange();
-    void RedEditChange();
-    void GreenEditChange();
-    void BlueEditChange();
     // Selects the range of the radio button; changes no parameter.
     void ShadowRadioClick(int range);
-    void BrightBoxClick();
 
     TGroupBox* GroupBox = nullptr;
     TLabel* Label1 = nullptr;

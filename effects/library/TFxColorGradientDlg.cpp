@@ -19,14 +19,6 @@ const int kInvertId = 50135;
 const int kDyeAfterId = 49434;
 const int kModesId = 49559;
 
-TLabel* MakeLabel(TFxColorGradientDlg* panel, int left, int top, int width, int stringId)
-{
-    TLabel* label = new TLabel(panel);
-    label->SetParent(panel);
-    label->SetBounds(left, top, width, 13);
-    label->SetCaption(LoadRStr(stringId));
-    return label;
-}
 } // namespace
 
 TFxColorGradientDlg::TFxColorGradientDlg(FxColorGradient* effect)
@@ -37,25 +29,17 @@ TFxColorGradientDlg::TFxColorGradientDlg(FxColorGradient* effect)
     SetBounds(0, 0, 208, 103);
     SetCaption(effect->GetDisplayName().GetData());
 
-    Label1 = MakeLabel(this, 16, 8, 93, kSelectId);
+    Label1 = AddLabel(16, 8, 93, Caption(kSelectId));
     GradientButton = new TBitBtn(this);
     GradientButton->SetParent(this);
     GradientButton->SetBounds(8, 24, 140, 25);
-    ReverseBox = new TCheckBox(this);
-    ReverseBox->SetParent(this);
-    ReverseBox->SetBounds(16, 56, 113, 17);
-    ReverseBox->SetCaption(LoadRStr(kInvertId));
-    Label2 = MakeLabel(this, 8, 80, 72, kDyeAfterId);
-    ModeBox = new TComboBox(this);
-    ModeBox->SetParent(this);
-    ModeBox->SetStyle(csDropDownList);
-    ModeBox->SetBounds(96, 76, 105, 21);
-    // One line per mode, the lines parted by "\n" in the string table.
-    ModeBox->GetItems()->SetText(LoadRStrGString(kModesId).Replace("\\n", "\n").GetData());
+    ReverseBox = AddCheckBox(16, 56, 113, kInvertId);
+    Label2 = AddLabel(8, 80, 72, Caption(kDyeAfterId));
+    ModeBox = AddComboBox(96, 76, 105, kModesId);
 
     GradientButton->OnClick = [this](TObject*) { GradientButtonClick(); };
-    ReverseBox->OnClick = [this](TObject*) { ReverseBoxClick(); };
-    ModeBox->OnChange = [this](TObject*) { ModeBoxChange(); };
+    BindComboBox("Mode", ModeBox);
+    BindCheckBox("Reverse", ReverseBox);
     DrawGlyph();
 }
 
@@ -99,28 +83,12 @@ void TFxColorGradientDlg::DrawGlyph()
 void TFxColorGradientDlg::UpdateControls()
 {
     DrawGlyph();
-    ModeBox->SetItemIndex(m_effect->Mode);
-    ReverseBox->SetChecked(m_effect->Reverse);
+    InternEffectPanel::UpdateControls();
 }
 
 void TFxColorGradientDlg::GradientButtonClick()
 {
     PickGradient(m_effect->Map);
     DrawGlyph();
-    ParamsChanged();
-}
-
-void TFxColorGradientDlg::ReverseBoxClick()
-{
-    m_effect->Reverse = ReverseBox->GetChecked();
-    ParamsChanged();
-}
-
-void TFxColorGradientDlg::ModeBoxChange()
-{
-    const int index = ModeBox->GetItemIndex();
-    if (index < 0)
-        return;
-    m_effect->Mode = index;
     ParamsChanged();
 }

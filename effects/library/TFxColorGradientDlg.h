@@ -19,6 +19,7 @@ class TFxColorGradientDlg : public InternEffectPanel
 
     explicit TFxColorGradientDlg(FxColorGradient* effect);
 
+    // The gradient's glyph, then the wired controls.
     void UpdateControls() override;
 
     // The glyph's pixel (0x00RRGGBB) for column x and row y: the first half of the gradient over an
@@ -26,8 +27,6 @@ class TFxColorGradientDlg : public InternEffectPanel
     uint32_t GlyphPixel(int x, int y);
 
     void GradientButtonClick();
-    void ReverseBoxClick();
-    void ModeBoxChange();
 
     TLabel* Label1 = nullptr;
     TBitBtn* GradientButton = nullptr;

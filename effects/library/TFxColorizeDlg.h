@@ -11,16 +11,6 @@ class TFxColorizeDlg : public InternEffectPanel
   public:
     explicit TFxColorizeDlg(FxColorize* effect);
 
-    void UpdateControls() override;
-
-    void ColorButtonClick();
-
     TLabel* Label1 = nullptr;
     TBitBtn* ColorButton = nullptr;
-
-  private:
-    // The swatch of the colour, through the monitor gamma curves.
-    void DrawSwatch();
-
-    FxColorize* m_effect;
 };

@@ -14,14 +14,6 @@ class TFxConcentricWavesDlg : public InternEffectPanel
   public:
     explicit TFxConcentricWavesDlg(FxConcentricWaves* effect);
 
-    void UpdateControls() override;
-
-    void WaveBarChange();
-    void WaveEditChange();
-    void AmpBarChange();
-    void AmpEditChange();
-    void HQBoxClick();
-
     TLabel* Label1 = nullptr;
     TTrackBar* WaveBar = nullptr;
     TIntEdit* WaveEdit = nullptr;
@@ -29,7 +21,4 @@ class TFxConcentricWavesDlg : public InternEffectPanel
     TTrackBar* AmpBar = nullptr;
     TIntEdit* AmpEdit = nullptr;
     TCheckBox* HQBox = nullptr;
-
-  private:
-    FxConcentricWaves* m_effect;
 };

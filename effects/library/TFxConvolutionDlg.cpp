@@ -36,15 +36,6 @@ TEdit* MakeEdit(TWinControl* parent, TComponent* owner, int left, int top, int w
     return edit;
 }
 
-TLabel* MakeLabel(TWinControl* parent, TComponent* owner, int left, int top, int stringId)
-{
-    TLabel* label = new TLabel(owner);
-    label->SetParent(parent);
-    label->SetLeft(left);
-    label->SetTop(top);
-    label->SetCaption(LoadRStr(stringId));
-    return label;
-}
 } // namespace
 
 TFxConvolutionDlg::TFxConvolutionDlg(FxConvolution* effect)
@@ -55,10 +46,7 @@ TFxConvolutionDlg::TFxConvolutionDlg(FxConvolution* effect)
     SetBounds(0, 0, 210, 354);
     SetCaption(effect->GetDisplayName().GetData());
 
-    MatrixGroupBox = new TGroupBox(this);
-    MatrixGroupBox->SetParent(this);
-    MatrixGroupBox->SetBounds(4, 2, 202, 144);
-    MatrixGroupBox->SetCaption(LoadRStr(kMatrixId));
+    MatrixGroupBox = AddGroupBox(4, 2, 202, 144, kMatrixId);
     for (int i = 0; i < FxConvolution::kTaps; ++i)
     {
         TEdit* edit = MakeEdit(MatrixGroupBox, this, 8 + 36 * (i % 5), 18 + 24 * (i / 5), 33);
@@ -69,17 +57,14 @@ TFxConvolutionDlg::TFxConvolutionDlg(FxConvolution* effect)
     // The centre weight stands out in the colour of tool tips.
     MatrixEdits[12]->SetColor(clInfoBk);
 
-    DivisorLabel = MakeLabel(this, this, 12, 156, kDivisorId);
+    DivisorLabel = AddLabel(12, 156, Caption(kDivisorId));
     DivisorEdit = MakeEdit(this, this, 100, 152, 45);
-    BiasLabel = MakeLabel(this, this, 12, 182, kBiasId);
+    BiasLabel = AddLabel(12, 182, Caption(kBiasId));
     BiasEdit = MakeEdit(this, this, 100, 178, 45);
     DivisorEdit->OnChange = [this](TObject*) { DivisorEditChange(); };
     BiasEdit->OnChange = [this](TObject*) { BiasEditChange(); };
 
-    PresetsBox = new TGroupBox(this);
-    PresetsBox->SetParent(this);
-    PresetsBox->SetBounds(4, 206, 202, 144);
-    PresetsBox->SetCaption(LoadRStr(kSavedId));
+    PresetsBox = AddGroupBox(4, 206, 202, 144, kSavedId);
     PresetListBox = new TListBox(this);
     PresetListBox->SetParent(PresetsBox);
     PresetListBox->SetBounds(8, 18, 186, 88);

@@ -10,14 +10,6 @@ class TFxDeinterlaceDlg : public InternEffectPanel
   public:
     explicit TFxDeinterlaceDlg(FxDeinterlace* effect);
 
-    void UpdateControls() override;
-
-    void LinesClick();
-    void InterpolClick();
-
     TRadioGroup* Lines = nullptr;
     TRadioGroup* Interpol = nullptr;
-
-  private:
-    FxDeinterlace* m_effect;
 };

@@ -14,18 +14,9 @@ class TFxDentBumpDlg : public InternEffectPanel
   public:
     explicit TFxDentBumpDlg(FxDentBump* effect);
 
-    void UpdateControls() override;
-
-    void FaktorBarChange();
-    void FaktorEditChange();
-    void HQBoxClick();
-
     TLabel* Label1 = nullptr;
     TLabel* Label2 = nullptr;
     TTrackBar* FaktorBar = nullptr;
     TIntEdit* FaktorEdit = nullptr;
     TCheckBox* HQBox = nullptr;
-
-  private:
-    FxDentBump* m_effect;
 };

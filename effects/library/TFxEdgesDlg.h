@@ -14,16 +14,6 @@ class TFxEdgesDlg : public InternEffectPanel
   public:
     explicit TFxEdgesDlg(FxEdges* effect);
 
-    void UpdateControls() override;
-
-    void KonturenClick();
-    void VertBarChange();
-    void HorzBarChange();
-    void IntensBarChange();
-    void VertEditChange();
-    void HorzEditChange();
-    void IntensEditChange();
-
     TCheckBox* Konturen = nullptr;
     TLabel* Label1 = nullptr;
     TLabel* Label2 = nullptr;
@@ -34,7 +24,4 @@ class TFxEdgesDlg : public InternEffectPanel
     TIntEdit* VertEdit = nullptr;
     TIntEdit* HorzEdit = nullptr;
     TIntEdit* IntensEdit = nullptr;
-
-  private:
-    FxEdges* m_effect;
 };

@@ -16,23 +16,12 @@ class TFxEmbossDlg : public InternEffectPanel
   public:
     explicit TFxEmbossDlg(FxEmboss* effect);
 
+    // The dial and its edit, then the wired controls.
     void UpdateControls() override;
 
+    // The dial turned, or a direction typed in degrees.
     void DirectionChange();
     void DirEditChange();
-    void ColorButtonClick();
-    void EnvBarChange();
-    void EnvEditChange();
-    void GlanzBarChange();
-    void GlanzEditChange();
-    void InclBarChange();
-    void InclEditChange();
-    void DepthBarChange();
-    void DepthEditChange();
-    void SmoothBarChange();
-    void SmoothEditChange();
-    void MetalBarChange();
-    void MetalEditChange();
 
     TGroupBox* LightBox = nullptr;
     TGroupBox* PropBox = nullptr;
@@ -63,8 +52,5 @@ class TFxEmbossDlg : public InternEffectPanel
     TIntEdit* MetalEdit = nullptr;
 
   private:
-    // The swatch of the light colour, through the monitor gamma curves.
-    void DrawSwatch();
-
     FxEmboss* m_effect;
 };

@@ -14,9 +14,6 @@ class TFxFishEyeDlg : public InternEffectPanel
 
     void UpdateControls() override;
 
-    void HorzBarChange();
-    void HorzEditChange();
-
     TLabel* Label5 = nullptr;
     TTrackBar* HorzBar = nullptr;
     TIntEdit* HorzEdit = nullptr;

@@ -16,18 +16,13 @@ class TFxFlipPageDlg : public InternEffectPanel
   public:
     explicit TFxFlipPageDlg(FxFlipPage* effect);
 
+    // The corner and the direction, around the wired controls.
     void UpdateControls() override;
 
     // Serves all four corner buttons.
     void LTButtonClick(TSpeedButton* button);
     // Serves both radio buttons.
     void HorzRadioClick();
-    void HorzBarChange();
-    void HorzEditChange();
-    void VertBarChange();
-    void VertEditChange();
-    void BackButtonClick();
-    void PaperButtonClick();
 
     TLabel* Label3 = nullptr;
     TSpeedButton* LTButton = nullptr;
@@ -52,7 +47,7 @@ class TFxFlipPageDlg : public InternEffectPanel
 
   private:
     TSpeedButton* MakeCornerButton(int left, int top, int edge);
-    void DrawSwatches();
+    TRadioButton* MakeRadio(int top, int width, int stringId);
 
     FxFlipPage* m_effect;
 };

@@ -1,10 +1,8 @@
 #include "TFxGammaDlg.h"
 
 #include "FxGamma.h"
-#include "RStr.h"
 #include "TCheckBox.h"
 #include "TFloatEdit.h"
-#include "TLabel.h"
 #include "TTrackBar.h"
 
 #include <algorithm>
@@ -17,38 +15,6 @@ const int kBlueId = 49338;
 const int kConnectId = 49623;
 constexpr float kMinGamma = 0.25f;
 constexpr float kMaxGamma = 7.0f;
-
-TTrackBar* MakeBar(TFxGammaDlg* panel, int top)
-{
-    TTrackBar* bar = new TTrackBar(panel);
-    bar->SetParent(panel);
-    bar->SetBounds(0, top, 169, 25);
-    bar->SetMax(700);
-    bar->SetMin(25);
-    bar->SetFrequency(25);
-    bar->SetPageSize(10);
-    return bar;
-}
-
-TFloatEdit* MakeEdit(TFxGammaDlg* panel, int top, int tabOrder)
-{
-    TFloatEdit* edit = new TFloatEdit(panel);
-    edit->SetParent(panel);
-    edit->SetBounds(168, top, 33, 21);
-    edit->SetTabOrder(tabOrder);
-    edit->SetMax(kMaxGamma);
-    edit->SetMin(kMinGamma);
-    return edit;
-}
-
-TLabel* MakeLabel(TFxGammaDlg* panel, int top, int width, int stringId)
-{
-    TLabel* label = new TLabel(panel);
-    label->SetParent(panel);
-    label->SetBounds(12, top, width, 13);
-    label->SetCaption(LoadRStr(stringId) + ":");
-    return label;
-}
 
 // The bar position of a gamma: hundredths, truncated.
 int Position(float gamma)
@@ -64,32 +30,31 @@ TFxGammaDlg::TFxGammaDlg(FxGamma* effect) : InternEffectPanel(nullptr, effect), 
     SetBounds(0, 0, 208, 167);
     SetCaption(effect->GetDisplayName().GetData());
 
-    Label1 = MakeLabel(this, 2, 20, kRedId);
-    RedBar = MakeBar(this, 20);
-    Label2 = MakeLabel(this, 50, 26, kGreenId);
-    GreenBar = MakeBar(this, 68);
-    Label3 = MakeLabel(this, 98, 24, kBlueId);
-    BlueBar = MakeBar(this, 116);
-    RedEdit = MakeEdit(this, 20, 4);
-    GreenEdit = MakeEdit(this, 68, 5);
-    BlueEdit = MakeEdit(this, 116, 6);
-    Channels = new TCheckBox(this);
-    Channels->SetParent(this);
-    Channels->SetBounds(8, 144, 185, 17);
-    Channels->SetCaption(LoadRStr(kConnectId));
+    Label1 = AddLabel(12, 2, 20, FieldCaption(kRedId));
+    RedBar = AddTrackBar(0, 20, 169, 25, 25, 700, 25);
+    Label2 = AddLabel(12, 50, 26, FieldCaption(kGreenId));
+    GreenBar = AddTrackBar(0, 68, 169, 25, 25, 700, 25);
+    Label3 = AddLabel(12, 98, 24, FieldCaption(kBlueId));
+    BlueBar = AddTrackBar(0, 116, 169, 25, 25, 700, 25);
+    RedEdit = AddFloatEdit(168, 20, 33, kMinGamma, kMaxGamma, 4);
+    GreenEdit = AddFloatEdit(168, 68, 33, kMinGamma, kMaxGamma, 5);
+    BlueEdit = AddFloatEdit(168, 116, 33, kMinGamma, kMaxGamma, 6);
+    Channels = AddCheckBox(8, 144, 185, kConnectId);
     Channels->SetChecked(true);
 
-    RedBar->OnChange = [this](TObject*) { RedBarChange(); };
-    GreenBar->OnChange = [this](TObject*) { GreenBarChange(); };
-    BlueBar->OnChange = [this](TObject*) { BlueBarChange(); };
-    RedEdit->OnChange = [this](TObject*) { RedEditChange(); };
-    GreenEdit->OnChange = [this](TObject*) { GreenEditChange(); };
-    BlueEdit->OnChange = [this](TObject*) { BlueEditChange(); };
+    // The channels move each other while linked: wired here rather than each to its parameter.
+    for (int c = kRed; c <= kBlue; ++c)
+    {
+        Bar(c)->SetPageSize(10);
+        Bar(c)->OnChange = [this, c](TObject*) { BarChange(c); };
+        Edit(c)->OnChange = [this, c](TObject*) { EditChange(c); };
+    }
     Channels->OnClick = [this](TObject*) { ChannelsClick(); };
 
     HideTrackBarSelection(RedBar->GetHandle());
     HideTrackBarSelection(GreenBar->GetHandle());
     HideTrackBarSelection(BlueBar->GetHandle());
+    IgnoreOwnChanges();
 }
 
 float& TFxGammaDlg::Gamma(int channel)
@@ -109,19 +74,18 @@ TFloatEdit* TFxGammaDlg::Edit(int channel)
 
 void TFxGammaDlg::UpdateControls()
 {
-    m_updating = true;
+    const SettingControls setting(this);
     Channels->SetChecked(m_effect->Bind);
     for (int c = kRed; c <= kBlue; ++c)
     {
         Bar(c)->SetPosition(Position(Gamma(c)));
         Edit(c)->SetPosition(Gamma(c));
     }
-    m_updating = false;
 }
 
 void TFxGammaDlg::BarChange(int channel)
 {
-    if (m_updating)
+    if (IsOwnChange())
         return;
     const float old = Gamma(channel);
     Gamma(channel) = float(Bar(channel)->GetPosition()) * 0.01f;
@@ -133,13 +97,14 @@ void TFxGammaDlg::BarChange(int channel)
 // What was typed stays as typed; the bar only shows it.
 void TFxGammaDlg::EditChange(int channel)
 {
-    if (m_updating)
+    if (IsOwnChange())
         return;
     const float old = Gamma(channel);
     Gamma(channel) = Edit(channel)->GetPosition();
-    m_updating = true;
-    Bar(channel)->SetPosition(Position(Gamma(channel)));
-    m_updating = false;
+    {
+        const SettingControls setting(this);
+        Bar(channel)->SetPosition(Position(Gamma(channel)));
+    }
     MoveLinked(channel, Gamma(channel) - old);
     ParamsChanged();
 }
@@ -150,7 +115,7 @@ void TFxGammaDlg::MoveLinked(int channel, float change)
 {
     if (!m_effect->Bind)
         return;
-    m_updating = true;
+    const SettingControls setting(this);
     for (int other = kRed; other <= kBlue; ++other)
     {
         if (other == channel)
@@ -160,10 +125,8 @@ void TFxGammaDlg::MoveLinked(int channel, float change)
         Bar(other)->SetPosition(Position(edit->GetPosition()));
         Gamma(other) = std::clamp(float(Bar(other)->GetPosition()) * 0.01f, kMinGamma, kMaxGamma);
     }
-    m_updating = false;
 }
 
-// Nothing in the picture depends on the link, so no change is reported.
 void TFxGammaDlg::ChannelsClick()
 {
     m_effect->Bind = Channels->GetChecked();

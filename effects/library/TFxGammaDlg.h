@@ -17,14 +17,6 @@ class TFxGammaDlg : public InternEffectPanel
     // Sets the controls only: a refresh never rewrites a gamma.
     void UpdateControls() override;
 
-    void RedBarChange() { BarChange(kRed); }
-    void GreenBarChange() { BarChange(kGreen); }
-    void BlueBarChange() { BarChange(kBlue); }
-    void RedEditChange() { EditChange(kRed); }
-    void GreenEditChange() { EditChange(kGreen); }
-    void BlueEditChange() { EditChange(kBlue); }
-    void ChannelsClick();
-
     TLabel* Label1 = nullptr;
     TTrackBar* RedBar = nullptr;
     TFloatEdit* RedEdit = nullptr;
@@ -51,7 +43,8 @@ class TFxGammaDlg : public InternEffectPanel
     // With the channels linked, the other two move by the change of this one.
     void MoveLinked(int channel, float change);
 
+    // Nothing in the picture depends on the link, so no change is reported.
+    void ChannelsClick();
+
     FxGamma* m_effect;
-    // Set while the panel moves its own controls, so that their events write nothing.
-    bool m_updating = false;
 };

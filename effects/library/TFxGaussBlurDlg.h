@@ -12,15 +12,7 @@ class TFxGaussBlurDlg : public InternEffectPanel
   public:
     explicit TFxGaussBlurDlg(FxGaussBlur* effect);
 
-    void UpdateControls() override;
-
-    void ValueBarChange();
-    void ValueEditChange();
-
     TLabel* RadiusLabel = nullptr;
     TTrackBar* ValueBar = nullptr;
     TIntEdit* ValueEdit = nullptr;
-
-  private:
-    FxGaussBlur* m_effect;
 };

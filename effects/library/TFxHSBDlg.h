@@ -12,15 +12,6 @@ class TFxHSBDlg : public InternEffectPanel
   public:
     explicit TFxHSBDlg(FxHSB* effect);
 
-    void UpdateControls() override;
-
-    void HueBarChange();
-    void SatBarChange();
-    void BrightBarChange();
-    void HueEditChange();
-    void SatEditChange();
-    void BrightEditChange();
-
     TLabel* Label1 = nullptr;
     TLabel* Label2 = nullptr;
     TLabel* Label3 = nullptr;
@@ -30,12 +21,4 @@ class TFxHSBDlg : public InternEffectPanel
     TIntEdit* HueEdit = nullptr;
     TIntEdit* SatEdit = nullptr;
     TIntEdit* BrightEdit = nullptr;
-
-  private:
-    // The bar's position into the member and the edit beside it.
-    void BarChanged(TTrackBar* bar, TIntEdit* edit, int& member);
-    // The typed value into the member and the bar beside it.
-    void EditChanged(TIntEdit* edit, TTrackBar* bar, int& member);
-
-    FxHSB* m_effect;
 };

@@ -41,24 +41,7 @@ const int kSettingsId = 49453;
 const int kSaveId = 50032;
 const int kDeleteId = 49700;
 const int kModalOk = 1;
-const int kGlyphWidth = 25, kGlyphHeight = 17;
-const TRect kSwatch(3, 2, 22, 15);
 const int kProfileSize = 32;
-
-TColor WindowColour(uint32_t rgb)
-{
-    return TColor((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16);
-}
-
-TLabel* MakeLabel(TWinControl* parent, int left, int top, const AnsiString& caption)
-{
-    TLabel* label = new TLabel(parent);
-    label->SetParent(parent);
-    label->SetLeft(left);
-    label->SetTop(top);
-    label->SetCaption(caption);
-    return label;
-}
 
 TTabSheet* MakePage(TPageControl* pages, int stringId)
 {
@@ -86,49 +69,35 @@ TFxHighlightDlg::TFxHighlightDlg(FxHighlight* effect)
     TabSheet3 = MakePage(PageControl1, kEdgeShapeId);
 
     // The light.
-    MakeLabel(TabSheet1, 8, 14, LoadRStr(kDirectionId) + ":");
+    AddLabel(8, 14, FieldCaption(kDirectionId), TabSheet1);
     Direction = new TDirectionControl(TabSheet1, 0);
     Direction->SetParent(TabSheet1);
     Direction->SetBounds(64, 12, 39, 39);
     Direction->OnChange = [this](TObject*) { DirectionChange(); };
-    DirEdit = new TIntEdit(TabSheet1);
-    DirEdit->SetParent(TabSheet1);
-    DirEdit->SetBounds(16, 32, 29, 21);
-    DirEdit->SetTabOrder(0);
-    DirEdit->SetMin(0);
-    DirEdit->SetMax(359);
+    DirEdit = AddIntEdit(16, 32, 29, 0, 359, 0, TabSheet1);
     DirEdit->OnChange = [this](TObject*) { DirEditChange(); };
-    MakeLabel(TabSheet1, 48, 36, "\xB0");
-    MakeLabel(TabSheet1, 136, 16, LoadRStr(kLightColorId) + ":");
-    ColorButton = new TBitBtn(TabSheet1);
-    ColorButton->SetParent(TabSheet1);
-    ColorButton->SetBounds(144, 36, 29, 21);
-    ColorButton->OnClick = [this](TObject*) { ColorButtonClick(); };
-    AddSlider(TabSheet1, 64, 80, kIntensityId, 1, 100, 10, 5, &FxHighlight::EnvLight, EnvBar, EnvEdit);
-    AddSlider(TabSheet1, 104, 120, kShineId, 0, 300, 21, 6, &FxHighlight::Glanz, GlanzBar, GlanzEdit, "%");
-    AddSlider(TabSheet1, 148, 164, kIncidenceId, 0, 90, 5, 7, &FxHighlight::Inclination, InclBar, InclEdit,
-              "\xB0");
+    AddLabel(48, 36, "\xB0", TabSheet1);
+    AddLabel(136, 16, FieldCaption(kLightColorId), TabSheet1);
+    ColorButton = AddColorButton(144, 36, TabSheet1);
+    AddSlider(TabSheet1, 64, 80, kIntensityId, 10, 5, "EnvLight", EnvBar, EnvEdit);
+    AddSlider(TabSheet1, 104, 120, kShineId, 21, 6, "Glanz", GlanzBar, GlanzEdit, "%");
+    AddSlider(TabSheet1, 148, 164, kIncidenceId, 5, 7, "Inclination", InclBar, InclEdit, "\xB0");
 
     // The properties.
-    AddSlider(TabSheet2, 8, 24, kWidthId, 1, FxHighlight::kMaxBevelWidth, 3, 7, &FxHighlight::BevelW,
-              BevelWBar, BevelWEdit);
+    AddSlider(TabSheet2, 8, 24, kWidthId, 3, 7, "BevelW", BevelWBar, BevelWEdit);
     BevelWBar->SetPageSize(10);
-    AddSlider(TabSheet2, 52, 66, kDepthId, 1, 100, 10, 6, &FxHighlight::Depth, DepthBar, DepthEdit);
-    AddSlider(TabSheet2, 96, 110, kReflectionId, 0, 255, 16, 5, &FxHighlight::Metal, MetalBar, MetalEdit);
-    AddSlider(TabSheet2, 140, 154, kSmoothId, 0, 100, 10, 4, &FxHighlight::Smooth, SmoothBar, SmoothEdit);
+    AddSlider(TabSheet2, 52, 66, kDepthId, 10, 6, "Depth", DepthBar, DepthEdit);
+    AddSlider(TabSheet2, 96, 110, kReflectionId, 16, 5, "Metal", MetalBar, MetalEdit);
+    AddSlider(TabSheet2, 140, 154, kSmoothId, 10, 4, "Smooth", SmoothBar, SmoothEdit);
 
     // The edge shape.
-    MakeLabel(TabSheet3, 16, 28, LoadRStr(kEdgeShapeId) + ":");
+    AddLabel(16, 28, FieldCaption(kEdgeShapeId), TabSheet3);
     BevelBtn = new TSpeedButton(TabSheet3);
     BevelBtn->SetParent(TabSheet3);
     BevelBtn->SetBounds(128, 12, 41, 41);
     BevelBtn->OnClick = [this](TObject*) { BevelBtnClick(); };
-    EdgeBox = new TCheckBox(TabSheet3);
-    EdgeBox->SetParent(TabSheet3);
-    EdgeBox->SetBounds(8, 68, 185, 17);
-    EdgeBox->SetCaption(LoadRStr(kObserveBordersId));
+    EdgeBox = AddCheckBox(8, 68, 185, kObserveBordersId, TabSheet3);
     EdgeBox->SetChecked(true);
-    EdgeBox->OnClick = [this](TObject*) { EdgeBoxClick(); };
     PopupMenu1 = new TPopupMenu(this);
     for (int i = 0; i < FxHighlight::kProfiles; ++i)
     {
@@ -141,7 +110,7 @@ TFxHighlightDlg::TFxHighlightDlg(FxHighlight* effect)
     }
 
     // The saved settings.
-    Label14 = MakeLabel(this, 12, 226, LoadRStr(kSettingsId) + ":");
+    Label14 = AddLabel(12, 226, FieldCaption(kSettingsId));
     PresetList = new TComboBox(this);
     PresetList->SetParent(this);
     PresetList->SetStyle(csDropDownList);
@@ -159,52 +128,26 @@ TFxHighlightDlg::TFxHighlightDlg(FxHighlight* effect)
     DelButton->SetEnabled(false);
     DelButton->OnClick = [this](TObject*) { DelButtonClick(); };
 
+    // The controls report what the panel sets as changes of their own: not the user's.
+    IgnoreOwnChanges();
+    BindColorButton("Color", ColorButton);
+    BindCheckBox("Edge", EdgeBox);
     Fill(-1);
     UpdateControls();
 }
 
 TFxHighlightDlg::~TFxHighlightDlg() = default;
 
-void TFxHighlightDlg::AddSlider(TTabSheet* page, int labelTop, int barTop, int stringId, int minimum,
-                                int maximum, int frequency, int tabOrder, int FxHighlight::*member,
-                                TTrackBar*& bar, TIntEdit*& edit, const char* unit)
+void TFxHighlightDlg::AddSlider(TTabSheet* page, int labelTop, int barTop, int stringId, int frequency,
+                                int tabOrder, const char* key, TTrackBar*& bar, TIntEdit*& edit,
+                                const char* unit)
 {
-    MakeLabel(page, 8, labelTop, LoadRStr(stringId) + (stringId == kShineId ? "" : ":"));
-    bar = new TTrackBar(page);
-    bar->SetParent(page);
-    bar->SetBounds(4, barTop, 149, 25);
-    bar->SetMin(minimum);
-    bar->SetMax(maximum);
-    bar->SetFrequency(frequency);
-    edit = new TIntEdit(page);
-    edit->SetParent(page);
-    edit->SetBounds(156, barTop, 29, 21);
-    edit->SetTabOrder(tabOrder);
-    edit->SetMin(minimum);
-    edit->SetMax(maximum);
+    AddLabel(8, labelTop, stringId == kShineId ? Caption(stringId) : FieldCaption(stringId), page);
+    bar = AddTrackBar(4, barTop, 149, 25, key, frequency, page);
+    edit = AddIntEdit(156, barTop, 29, key, tabOrder, page);
     if (unit)
-        MakeLabel(page, 188, barTop + 4, unit);
-    TTrackBar* b = bar;
-    TIntEdit* e = edit;
-    bar->OnChange = [this, b, e, member](TObject*)
-    {
-        if (m_refreshing)
-            return;
-        m_effect->*member = b->GetPosition();
-        e->SetPosition(m_effect->*member);
-        ParamsChanged();
-    };
-    // The edit fires only for what the user typed.
-    edit->OnChange = [this, b, e, member](TObject*)
-    {
-        if (m_refreshing)
-            return;
-        m_effect->*member = e->GetPosition();
-        b->SetPosition(m_effect->*member);
-        ParamsChanged();
-    };
-    HideTrackBarSelection(bar->GetHandle());
-    m_bindings.push_back({bar, edit, member});
+        AddLabel(188, barTop + 4, unit, page);
+    BindBar(key, bar, edit);
 }
 
 std::unique_ptr<TBitmap> TFxHighlightDlg::ProfilePicture(int profile)
@@ -227,31 +170,11 @@ std::unique_ptr<TBitmap> TFxHighlightDlg::ProfilePicture(int profile)
 
 void TFxHighlightDlg::UpdateControls()
 {
-    // The controls report what is set here as changes of their own: not the user's.
-    m_refreshing = true;
+    const SettingControls setting(this);
     Direction->SetDirection(m_effect->Direction);
     DirEdit->SetPosition(m_effect->Direction / 100 % 360);
-    for (const Binding& binding : m_bindings)
-    {
-        binding.bar->SetPosition(m_effect->*binding.member);
-        binding.edit->SetPosition(m_effect->*binding.member);
-    }
-    EdgeBox->SetChecked(m_effect->Edge);
+    InternEffectPanel::UpdateControls();
     ShowProfile();
-    DrawSwatch();
-    m_refreshing = false;
-}
-
-void TFxHighlightDlg::DrawSwatch()
-{
-    auto glyph = std::make_unique<TBitmap>();
-    glyph->SetSize(kGlyphWidth, kGlyphHeight);
-    TCanvas* canvas = glyph->GetCanvas();
-    canvas->GetBrush()->SetColor(clBtnFace);
-    canvas->FillRect(TRect(0, 0, kGlyphWidth, kGlyphHeight));
-    canvas->GetBrush()->SetColor(WindowColour(GammaCorrectColor(uint32_t(m_effect->Color) & 0x00FFFFFFu)));
-    canvas->FillRect(kSwatch);
-    ColorButton->SetGlyph(glyph.get());
 }
 
 void TFxHighlightDlg::ShowProfile()
@@ -262,7 +185,7 @@ void TFxHighlightDlg::ShowProfile()
 
 void TFxHighlightDlg::DirectionChange()
 {
-    if (m_refreshing)
+    if (IsOwnChange())
         return;
     m_effect->Direction = Direction->GetDirection();
     DirEdit->SetPosition(m_effect->Direction / 100 % 360);
@@ -271,25 +194,10 @@ void TFxHighlightDlg::DirectionChange()
 
 void TFxHighlightDlg::DirEditChange()
 {
-    if (m_refreshing)
+    if (IsOwnChange())
         return;
     m_effect->Direction = DirEdit->GetPosition() * 100;
     Direction->SetDirection(m_effect->Direction);
-    ParamsChanged();
-}
-
-void TFxHighlightDlg::ColorButtonClick()
-{
-    m_effect->Color = int(PickColor(uint32_t(m_effect->Color)) & 0x00FFFFFFu);
-    DrawSwatch();
-    ParamsChanged();
-}
-
-void TFxHighlightDlg::EdgeBoxClick()
-{
-    if (m_refreshing)
-        return;
-    m_effect->Edge = EdgeBox->GetChecked();
     ParamsChanged();
 }
 
@@ -308,7 +216,7 @@ void TFxHighlightDlg::ItemClick(int profile)
 
 void TFxHighlightDlg::Fill(int index)
 {
-    m_refreshing = true;
+    const SettingControls setting(this);
     TStrings* items = PresetList->GetItems();
     items->Clear();
     for (int i = 0; i < m_settings.GetCount(); ++i)
@@ -316,12 +224,11 @@ void TFxHighlightDlg::Fill(int index)
     if (index >= -1 && index < m_settings.GetCount())
         PresetList->SetItemIndex(index);
     DelButton->SetEnabled(m_settings.CanDelete(index));
-    m_refreshing = false;
 }
 
 void TFxHighlightDlg::PresetListChange()
 {
-    if (m_refreshing)
+    if (IsOwnChange())
         return;
     const int index = PresetList->GetItemIndex();
     if (!m_settings.Choose(index, *m_effect))

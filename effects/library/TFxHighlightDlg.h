@@ -29,12 +29,11 @@ class TFxHighlightDlg : public InternEffectPanel
     explicit TFxHighlightDlg(FxHighlight* effect);
     ~TFxHighlightDlg() override;
 
+    // The dial and its edit, the wired controls and the edge shape.
     void UpdateControls() override;
 
     void DirectionChange();
     void DirEditChange();
-    void ColorButtonClick();
-    void EdgeBoxClick();
     void BevelBtnClick();
     // Profile n (0..6) of the popup menu.
     void ItemClick(int profile);
@@ -80,21 +79,12 @@ class TFxHighlightDlg : public InternEffectPanel
     TButton* DelButton = nullptr;
 
   private:
-    void AddSlider(TTabSheet* page, int labelTop, int barTop, int stringId, int minimum, int maximum,
-                   int frequency, int tabOrder, int FxHighlight::*member, TTrackBar*& bar, TIntEdit*& edit,
-                   const char* unit = nullptr);
-    void DrawSwatch();
+    // A captioned bar with its edit on the page, wired to the parameter under the key, and the
+    // unit after the edit.
+    void AddSlider(TTabSheet* page, int labelTop, int barTop, int stringId, int frequency, int tabOrder,
+                   const char* key, TTrackBar*& bar, TIntEdit*& edit, const char* unit = nullptr);
     void ShowProfile();
 
     FxHighlight* m_effect;
     BevelSettingsList m_settings;
-    struct Binding
-    {
-        TTrackBar* bar;
-        TIntEdit* edit;
-        int FxHighlight::*member;
-    };
-    std::vector<Binding> m_bindings;
-    // Set while the controls are set from the effect.
-    bool m_refreshing = false;
 };

@@ -33,29 +33,6 @@ const int kOutputId = 49251;
 const int kGammaId = 49524;
 const int kWhitePointHintId = 50360;
 
-TLabel* MakeLabel(TFxLevelBalanceDlg* panel, int left, int top, int width, TAlignment alignment,
-                  AnsiString caption)
-{
-    TLabel* label = new TLabel(panel);
-    label->SetParent(panel);
-    label->SetAutoSize(false);
-    label->SetBounds(left, top, width, 13);
-    label->SetAlignment(alignment);
-    label->SetCaption(caption);
-    return label;
-}
-
-TIntEdit* MakeEdit(TFxLevelBalanceDlg* panel, int left, int top, int tabOrder)
-{
-    TIntEdit* edit = new TIntEdit(panel);
-    edit->SetParent(panel);
-    edit->SetBounds(left, top, 33, 21);
-    edit->SetTabOrder(tabOrder);
-    edit->SetMax(255);
-    edit->SetMin(0);
-    return edit;
-}
-
 // Arrows beside their edit; attaching them moves both, so the designed places are set again.
 TUpDown* MakeArrows(TFxLevelBalanceDlg* panel, TIntEdit* partner, int left, int top)
 {
@@ -101,42 +78,30 @@ TFxLevelBalanceDlg::TFxLevelBalanceDlg(FxLevelBalance* effect)
 
     // The labels keep their designed right edges and centres but take the free room around them,
     // so that a wider font than the designed one is not cut off.
-    Label1 = MakeLabel(this, 0, 12, 52, taRightJustify, LoadRStr(kChannelId) + ":");
-    Channel = new TComboBox(this);
-    Channel->SetParent(this);
-    Channel->SetStyle(csDropDownList);
-    Channel->SetBounds(54, 8, 73, 21);
-    // One line per channel, the lines parted by "\n" in the string table.
-    Channel->GetItems()->SetText(LoadRStrGString(kChannelsId).Replace("\\n", "\n").GetData());
+    Label1 = AddRightLabel(0, 12, 52, FieldCaption(kChannelId));
+    Channel = AddComboBox(54, 8, 73, kChannelsId);
     Bevel1 = new TBevel(this);
     Bevel1->SetParent(this);
     Bevel1->SetShape(bsBottomLine);
     Bevel1->SetBounds(10, 32, 273, 7);
-    Label2 = MakeLabel(this, 52, 52, 84, taCenter, LoadRStr(kInputId));
-    Label3 = MakeLabel(this, 52, 188, 84, taCenter, LoadRStr(kOutputId));
-    GammaLabel = MakeLabel(this, 0, 220, 55, taRightJustify, LoadRStr(kGammaId) + ":");
-    GammaBar = new TTrackBar(this);
-    GammaBar->SetParent(this);
-    GammaBar->SetBounds(0, 232, 161, 25);
-    GammaBar->SetMin(0);
-    GammaBar->SetMax(200);
-    GammaBar->SetFrequency(200);
+    Label2 = AddRightLabel(52, 52, 84, Caption(kInputId));
+    Label2->SetAlignment(taCenter);
+    Label3 = AddRightLabel(52, 188, 84, Caption(kOutputId));
+    Label3->SetAlignment(taCenter);
+    GammaLabel = AddRightLabel(0, 220, 55, FieldCaption(kGammaId));
+    GammaBar = AddTrackBar(0, 232, 161, 25, 0, 200, 200);
     GammaBar->SetPosition(100);
 
-    InLowEdit = MakeEdit(this, 8, 48, 1);
-    InHiEdit = MakeEdit(this, 152, 48, 3);
-    OutHiEdit = MakeEdit(this, 152, 184, 6);
-    OutLowEdit = MakeEdit(this, 8, 184, 7);
+    InLowEdit = AddIntEdit(8, 48, 33, 0, 255, 1);
+    InHiEdit = AddIntEdit(152, 48, 33, 0, 255, 3);
+    OutHiEdit = AddIntEdit(152, 184, 33, 0, 255, 6);
+    OutLowEdit = AddIntEdit(8, 184, 33, 0, 255, 7);
     InLowEditA = MakeArrows(this, InLowEdit, 41, 48);
     InHiEditA = MakeArrows(this, InHiEdit, 185, 48);
     OutLowEditA = MakeArrows(this, OutLowEdit, 41, 184);
     OutHiEditA = MakeArrows(this, OutHiEdit, 185, 184);
-    GammaEdit = new TFloatEdit(this);
-    GammaEdit->SetParent(this);
-    GammaEdit->SetBounds(162, 232, 41, 21);
-    GammaEdit->SetTabOrder(10);
-    GammaEdit->SetMax(float(FxLevelBalance::kMaxGamma));
-    GammaEdit->SetMin(float(FxLevelBalance::kMinGamma));
+    GammaEdit =
+        AddFloatEdit(162, 232, 41, float(FxLevelBalance::kMinGamma), float(FxLevelBalance::kMaxGamma), 10);
     GammaEdit->SetPosition(1.0f);
 
     GradientBar = new TGradientBar(this);

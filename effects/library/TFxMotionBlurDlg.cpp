@@ -1,49 +1,14 @@
 #include "TFxMotionBlurDlg.h"
 
 #include "FxMotionBlur.h"
-#include "RStr.h"
 #include "TDirectionControl.h"
 #include "TIntEdit.h"
-#include "TLabel.h"
 #include "TTrackBar.h"
 
 namespace
 {
 const int kDistanceId = 49466;
 const int kDirectionId = 49956;
-
-TTrackBar* MakeBar(TFxMotionBlurDlg* panel, int top, int maximum, int minimum, int frequency)
-{
-    TTrackBar* bar = new TTrackBar(panel);
-    bar->SetParent(panel);
-    bar->SetBounds(0, top, 169, 25);
-    bar->SetMax(maximum);
-    bar->SetMin(minimum);
-    bar->SetFrequency(frequency);
-    return bar;
-}
-
-TIntEdit* MakeEdit(TFxMotionBlurDlg* panel, int top, int maximum, int minimum, int tabOrder)
-{
-    TIntEdit* edit = new TIntEdit(panel);
-    edit->SetParent(panel);
-    // Wide enough for three digits in the panel's font.
-    edit->SetBounds(168, top, 31, 21);
-    edit->SetTabOrder(tabOrder);
-    edit->SetMax(maximum);
-    edit->SetMin(minimum);
-    return edit;
-}
-
-TLabel* MakeLabel(TFxMotionBlurDlg* panel, int left, int top, const AnsiString& caption)
-{
-    TLabel* label = new TLabel(panel);
-    label->SetParent(panel);
-    label->SetLeft(left);
-    label->SetTop(top);
-    label->SetCaption(caption);
-    return label;
-}
 } // namespace
 
 TFxMotionBlurDlg::TFxMotionBlurDlg(FxMotionBlur* effect)
@@ -55,26 +20,22 @@ TFxMotionBlurDlg::TFxMotionBlurDlg(FxMotionBlur* effect)
     SetBounds(0, 0, 250, 103);
     SetCaption(effect->GetDisplayName().GetData());
 
-    Label1 = MakeLabel(this, 8, 8, LoadRStr(kDistanceId) + ":");
-    DistBar = MakeBar(this, 24, 63, 1, 8);
+    Label1 = AddLabel(8, 8, FieldCaption(kDistanceId));
+    DistBar = AddTrackBar(0, 24, 169, 25, "Distance", 8);
     DistBar->SetPosition(3);
-    DistEdit = MakeEdit(this, 24, 63, 1, 3);
-    Label2 = MakeLabel(this, 8, 56, LoadRStr(kDirectionId) + ":");
-    DegBar = MakeBar(this, 72, 359, 0, 45);
-    DegEdit = MakeEdit(this, 72, 359, 0, 2);
-    Label3 = MakeLabel(this, 201, 74, "\xB0");
+    // Wide enough for three digits in the panel's font.
+    DistEdit = AddIntEdit(168, 24, 31, "Distance", 3);
+    Label2 = AddLabel(8, 56, FieldCaption(kDirectionId));
+    DegBar = AddTrackBar(0, 72, 169, 25, "Degree", 45);
+    DegEdit = AddIntEdit(168, 72, 31, "Degree", 2);
+    Label3 = AddLabel(201, 74, "\xB0");
     Direction = new TDirectionControl(this, 0);
     Direction->SetParent(this);
     Direction->SetBounds(209, 56, 39, 39);
 
-    DistBar->OnChange = [this](TObject*) { DistBarChange(); };
-    DegBar->OnChange = [this](TObject*) { DegBarChange(); };
-    DistEdit->OnChange = [this](TObject*) { DistEditChange(); };
-    DegEdit->OnChange = [this](TObject*) { DegEditChange(); };
+    BindBar("Distance", DistBar, DistEdit);
+    BindBar("Degree", DegBar, DegEdit, [this] { Direction->SetDirection(DialOfDegree(m_effect->Degree)); });
     Direction->OnChange = [this](TObject*) { DirectionChange(); };
-
-    HideTrackBarSelection(DistBar->GetHandle());
-    HideTrackBarSelection(DegBar->GetHandle());
 }
 
 int TFxMotionBlurDlg::DialOfDegree(int degree)
@@ -91,41 +52,8 @@ int TFxMotionBlurDlg::DegreeOfDial(int direction)
 
 void TFxMotionBlurDlg::UpdateControls()
 {
-    DistEdit->SetPosition(m_effect->Distance);
-    DegEdit->SetPosition(m_effect->Degree);
-    DistBar->SetPosition(m_effect->Distance);
-    DegBar->SetPosition(m_effect->Degree);
+    InternEffectPanel::UpdateControls();
     Direction->SetDirection(DialOfDegree(m_effect->Degree));
-}
-
-void TFxMotionBlurDlg::DistBarChange()
-{
-    m_effect->Distance = DistBar->GetPosition();
-    DistEdit->SetPosition(m_effect->Distance);
-    ParamsChanged();
-}
-
-void TFxMotionBlurDlg::DegBarChange()
-{
-    m_effect->Degree = DegBar->GetPosition();
-    DegEdit->SetPosition(m_effect->Degree);
-    Direction->SetDirection(DialOfDegree(m_effect->Degree));
-    ParamsChanged();
-}
-
-void TFxMotionBlurDlg::DistEditChange()
-{
-    m_effect->Distance = DistEdit->GetPosition();
-    DistBar->SetPosition(m_effect->Distance);
-    ParamsChanged();
-}
-
-void TFxMotionBlurDlg::DegEditChange()
-{
-    m_effect->Degree = DegEdit->GetPosition();
-    DegBar->SetPosition(m_effect->Degree);
-    Direction->SetDirection(DialOfDegree(m_effect->Degree));
-    ParamsChanged();
 }
 
 void TFxMotionBlurDlg::DirectionChange()

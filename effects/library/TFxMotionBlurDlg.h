@@ -14,13 +14,8 @@ class TFxMotionBlurDlg : public InternEffectPanel
   public:
     explicit TFxMotionBlurDlg(FxMotionBlur* effect);
 
+    // The wired controls, then the dial.
     void UpdateControls() override;
-
-    void DistBarChange();
-    void DegBarChange();
-    void DistEditChange();
-    void DegEditChange();
-    void DirectionChange();
 
     // The dial's direction (hundredths of a degree clockwise from straight up) of a blur direction
     // in degrees (0 right, 90 down), and back.
@@ -28,14 +23,17 @@ class TFxMotionBlurDlg : public InternEffectPanel
     static int DegreeOfDial(int direction);
 
     TLabel* Label1 = nullptr;
-    TLabel* Label2 = nullptr;
-    TLabel* Label3 = nullptr;
     TTrackBar* DistBar = nullptr;
-    TTrackBar* DegBar = nullptr;
     TIntEdit* DistEdit = nullptr;
+    TLabel* Label2 = nullptr;
+    TTrackBar* DegBar = nullptr;
     TIntEdit* DegEdit = nullptr;
+    TLabel* Label3 = nullptr;
     TDirectionControl* Direction = nullptr;
 
   private:
+    // The dial turned by the user: the direction into the parameter and its bar and edit.
+    void DirectionChange();
+
     FxMotionBlur* m_effect;
 };

@@ -15,12 +15,8 @@ class TFxPerspectiveDlg : public InternEffectPanel
   public:
     explicit TFxPerspectiveDlg(FxPerspective* effect);
 
+    // The wired controls, then the direction.
     void UpdateControls() override;
-
-    void RBarChange();
-    void REditChange();
-    void FrontRadioClick();
-    void BackButtonClick();
 
     TTrackBar* RBar = nullptr;
     TIntEdit* REdit = nullptr;
@@ -31,7 +27,5 @@ class TFxPerspectiveDlg : public InternEffectPanel
     TBitBtn* BackButton = nullptr;
 
   private:
-    void DrawSwatch();
-
     FxPerspective* m_effect;
 };

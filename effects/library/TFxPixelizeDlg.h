@@ -11,16 +11,8 @@ class TFxPixelizeDlg : public InternEffectPanel
   public:
     explicit TFxPixelizeDlg(FxPixelize* effect);
 
-    void UpdateControls() override;
-
-    void xEditChange();
-    void yEditChange();
-
     TLabel* ColumnLabel = nullptr;
     TIntEdit* xEdit = nullptr;
     TLabel* RowLabel = nullptr;
     TIntEdit* yEdit = nullptr;
-
-  private:
-    FxPixelize* m_effect;
 };

@@ -16,23 +16,6 @@ class TFxPlanarWavesDlg : public InternEffectPanel
   public:
     explicit TFxPlanarWavesDlg(FxPlanarWaves* effect);
 
-    void UpdateControls() override;
-
-    void HorzBarChange();
-    void HorzABarChange();
-    void HorzOffsetBarChange();
-    void VertBarChange();
-    void VertABarChange();
-    void VertOffsetBarChange();
-    void HorzEditChange();
-    void HorzAEditChange();
-    void HorzOffsetEditChange();
-    void VertEditChange();
-    void VertAEditChange();
-    void VertOffsetEditChange();
-    void BorderPixelsChange();
-    void HQBoxClick();
-
     TGroupBox* GroupBox1 = nullptr;
     TLabel* Horizontal = nullptr;
     TTrackBar* HorzBar = nullptr;
@@ -56,12 +39,4 @@ class TFxPlanarWavesDlg : public InternEffectPanel
     TLabel* Label4 = nullptr;
     TComboBox* BorderPixels = nullptr;
     TCheckBox* HQBox = nullptr;
-
-  private:
-    // A bar moved: the parameter takes its position, the edit shows it.
-    void BarChanged(TTrackBar* bar, TIntEdit* edit, int& value);
-    // An edit the user typed in: the parameter takes its value, the bar moves to it.
-    void EditChanged(TIntEdit* edit, TTrackBar* bar, int& value);
-
-    FxPlanarWaves* m_effect;
 };

@@ -12,20 +12,10 @@ class TFxRandomizeDlg : public InternEffectPanel
   public:
     explicit TFxRandomizeDlg(FxRandomize* effect);
 
-    void UpdateControls() override;
-
-    void HorzBarChange();
-    void VertBarChange();
-    void HorzEditChange();
-    void VertEditChange();
-
     TLabel* Label1 = nullptr;
     TLabel* Label2 = nullptr;
     TTrackBar* HorzBar = nullptr;
     TTrackBar* VertBar = nullptr;
     TIntEdit* HorzEdit = nullptr;
     TIntEdit* VertEdit = nullptr;
-
-  private:
-    FxRandomize* m_effect;
 };

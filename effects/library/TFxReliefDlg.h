@@ -14,14 +14,6 @@ class TFxReliefDlg : public InternEffectPanel
   public:
     explicit TFxReliefDlg(FxRelief* effect);
 
-    void UpdateControls() override;
-
-    void DistBarChange();
-    void DistEditChange();
-    void DirBarChange();
-    void DirEditChange();
-    void ModeGroupClick();
-
     TLabel* DistLabel = nullptr;
     TTrackBar* DistBar = nullptr;
     TIntEdit* DistEdit = nullptr;
@@ -30,7 +22,4 @@ class TFxReliefDlg : public InternEffectPanel
     TIntEdit* DirEdit = nullptr;
     TLabel* DegLabel = nullptr;
     TRadioGroup* ModeGroup = nullptr;
-
-  private:
-    FxRelief* m_effect;
 };

@@ -1,10 +1,7 @@
 #include "TFxRotationBlurDlg.h"
 
 #include "FxRotationBlur.h"
-#include "RStr.h"
 #include "TComboBox.h"
-#include "TIntEdit.h"
-#include "TLabel.h"
 #include "TTrackBar.h"
 
 namespace
@@ -13,79 +10,23 @@ const int kAmountId = 49288;
 const int kModeId = 49763;
 const int kModeItemsId = 49290;
 const int kCaptionId = 49398;
-
-TLabel* MakeLabel(TFxRotationBlurDlg* panel, int top, const AnsiString& caption)
-{
-    TLabel* label = new TLabel(panel);
-    label->SetParent(panel);
-    label->SetLeft(16);
-    label->SetTop(top);
-    label->SetCaption(caption);
-    return label;
-}
 } // namespace
 
-TFxRotationBlurDlg::TFxRotationBlurDlg(FxRotationBlur* effect)
-    : InternEffectPanel(nullptr, effect), m_effect(effect)
+TFxRotationBlurDlg::TFxRotationBlurDlg(FxRotationBlur* effect) : InternEffectPanel(nullptr, effect)
 {
     GetFont()->SetName("MS Sans Serif");
     GetFont()->SetSize(8);
     SetBounds(0, 0, 210, 96);
-    SetCaption(LoadRStr(kCaptionId));
+    SetCaption(Caption(kCaptionId));
 
-    Label1 = MakeLabel(this, 8, LoadRStr(kAmountId) + ":");
-    DistBar = new TTrackBar(this);
-    DistBar->SetParent(this);
-    DistBar->SetBounds(0, 24, 177, 25);
-    DistBar->SetMax(100);
-    DistBar->SetMin(1);
-    DistBar->SetFrequency(5);
+    Label1 = AddLabel(16, 8, FieldCaption(kAmountId));
+    DistBar = AddTrackBar(0, 24, 177, 25, "Distance", 5);
     DistBar->SetPosition(3);
-    DistEdit = new TIntEdit(this);
-    DistEdit->SetParent(this);
     // Wide enough for three digits in the panel's font.
-    DistEdit->SetBounds(176, 24, 31, 21);
-    DistEdit->SetTabOrder(2);
-    DistEdit->SetMax(100);
-    DistEdit->SetMin(1);
-    Label2 = MakeLabel(this, 68, LoadRStr(kModeId) + ":");
-    ModeBox = new TComboBox(this);
-    ModeBox->SetParent(this);
-    ModeBox->SetStyle(csDropDownList);
-    ModeBox->SetBounds(80, 64, 105, 21);
-    // The string table keeps a list's items on one line, apart by "\n".
-    ModeBox->GetItems()->SetText(LoadRStrGString(kModeItemsId).Replace("\\n", "\n").GetData());
+    DistEdit = AddIntEdit(176, 24, 31, "Distance", 2);
+    Label2 = AddLabel(16, 68, FieldCaption(kModeId));
+    ModeBox = AddComboBox(80, 64, 105, kModeItemsId);
 
-    DistBar->OnChange = [this](TObject*) { DistBarChange(); };
-    DistEdit->OnChange = [this](TObject*) { DistEditChange(); };
-    ModeBox->OnChange = [this](TObject*) { ModeBoxChange(); };
-
-    HideTrackBarSelection(DistBar->GetHandle());
-}
-
-void TFxRotationBlurDlg::UpdateControls()
-{
-    DistEdit->SetPosition(m_effect->Distance);
-    DistBar->SetPosition(m_effect->Distance);
-    ModeBox->SetItemIndex(m_effect->Mode);
-}
-
-void TFxRotationBlurDlg::DistBarChange()
-{
-    m_effect->Distance = DistBar->GetPosition();
-    DistEdit->SetPosition(m_effect->Distance);
-    ParamsChanged();
-}
-
-void TFxRotationBlurDlg::DistEditChange()
-{
-    m_effect->Distance = DistEdit->GetPosition();
-    DistBar->SetPosition(m_effect->Distance);
-    ParamsChanged();
-}
-
-void TFxRotationBlurDlg::ModeBoxChange()
-{
-    m_effect->Mode = ModeBox->GetItemIndex();
-    ParamsChanged();
+    BindBar("Distance", DistBar, DistEdit);
+    BindComboBox("Mode", ModeBox);
 }

@@ -14,18 +14,9 @@ class TFxRotationBlurDlg : public InternEffectPanel
   public:
     explicit TFxRotationBlurDlg(FxRotationBlur* effect);
 
-    void UpdateControls() override;
-
-    void DistBarChange();
-    void DistEditChange();
-    void ModeBoxChange();
-
     TLabel* Label1 = nullptr;
     TLabel* Label2 = nullptr;
     TTrackBar* DistBar = nullptr;
     TIntEdit* DistEdit = nullptr;
     TComboBox* ModeBox = nullptr;
-
-  private:
-    FxRotationBlur* m_effect;
 };

@@ -11,15 +11,8 @@ class TFxSharpenDlg : public InternEffectPanel
   public:
     explicit TFxSharpenDlg(FxSharpen* effect);
 
-    void UpdateControls() override;
-
-    void SharpenBarChange();
-
     TTrackBar* SharpenBar = nullptr;
     TLabel* Label1 = nullptr;
     TLabel* Label2 = nullptr;
     TLabel* Label3 = nullptr;
-
-  private:
-    FxSharpen* m_effect;
 };

@@ -24,28 +24,6 @@ const int kDeleteId = 49700;
 const int kSmoothId = 49538;
 const int kWhitePointHintId = 50360;
 
-TLabel* MakeLabel(TFxToneCurveDlg* panel, int left, int top, const AnsiString& caption)
-{
-    TLabel* label = new TLabel(panel);
-    label->SetParent(panel);
-    label->SetLeft(left);
-    label->SetTop(top);
-    label->SetCaption(caption);
-    return label;
-}
-
-TComboBox* MakeList(TFxToneCurveDlg* panel, int top, int itemsId, int tabOrder)
-{
-    TComboBox* box = new TComboBox(panel);
-    box->SetParent(panel);
-    box->SetStyle(csDropDownList);
-    box->SetBounds(12, top, 97, 21);
-    box->SetTabOrder(tabOrder);
-    // The string table keeps a list's items on one line, apart by "\n".
-    box->GetItems()->SetText(LoadRStrGString(itemsId).Replace("\\n", "\n").GetData());
-    return box;
-}
-
 TButton* MakeButton(TFxToneCurveDlg* panel, int top, int captionId, int tabOrder)
 {
     TButton* button = new TButton(panel);
@@ -76,10 +54,12 @@ TFxToneCurveDlg::TFxToneCurveDlg(FxToneCurve* effect) : InternEffectPanel(nullpt
     InputBar->SetParent(this);
     InputBar->SetBounds(24, 182, 177, 18);
 
-    Label1 = MakeLabel(this, 12, 208, LoadRStr(kChannelId));
-    ChannelBox = MakeList(this, 224, kChannelItemsId, 0);
-    Label2 = MakeLabel(this, 12, 252, LoadRStr(kModeId) + ":");
-    ModeBox = MakeList(this, 268, kModeItemsId, 1);
+    Label1 = AddLabel(12, 208, Caption(kChannelId));
+    ChannelBox = AddComboBox(12, 224, 97, kChannelItemsId);
+    ChannelBox->SetTabOrder(0);
+    Label2 = AddLabel(12, 252, FieldCaption(kModeId));
+    ModeBox = AddComboBox(12, 268, 97, kModeItemsId);
+    ModeBox->SetTabOrder(1);
     DelButton = MakeButton(this, 206, kDeleteId, 2);
     SmButton = MakeButton(this, 236, kSmoothId, 3);
     ChannelBox->OnChange = [this](TObject*) { ChannelBoxChange(); };

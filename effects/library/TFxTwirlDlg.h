@@ -11,14 +11,7 @@ class TFxTwirlDlg : public InternEffectPanel
   public:
     explicit TFxTwirlDlg(FxTwirl* effect);
 
-    void UpdateControls() override;
-
-    void FaktorBarChange();
-
     TLabel* Label1 = nullptr;
     TLabel* Label2 = nullptr;
     TTrackBar* FaktorBar = nullptr;
-
-  private:
-    FxTwirl* m_effect;
 };

@@ -13,20 +13,10 @@ class TFxUnsharpMaskDlg : public InternEffectPanel
   public:
     explicit TFxUnsharpMaskDlg(FxUnsharpMask* effect);
 
-    void UpdateControls() override;
-
-    void ValueBarChange();
-    void ValueEditChange();
-    void ThresBarChange();
-    void ThresEditChange();
-
     TLabel* Label1 = nullptr;
     TLabel* Label2 = nullptr;
     TTrackBar* ValueBar = nullptr;
     TTrackBar* ThresBar = nullptr;
     TIntEdit* ValueEdit = nullptr;
     TIntEdit* ThresEdit = nullptr;
-
-  private:
-    FxUnsharpMask* m_effect;
 };

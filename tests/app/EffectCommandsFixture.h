@@ -6,6 +6,7 @@
 #include "MainFormFixture.h"
 
 #include "CoreServicesImpl.h"
+#include "EffectCommands.h"
 #include "EffectModalSession.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"

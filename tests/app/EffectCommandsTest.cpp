@@ -76,7 +76,7 @@ TEST_F(EffectCommandsTest, TheRepeatItemIsDisabledUntilAnEffectRanThenNamesIt)
     // No effect to repeat: nothing starts, not even "no effect", and the tool stays.
     Core::SetToolMode(11, false);
     RepeatItem()->Click();
-    form.RepeatLastEffect();
+    form.Effects().RepeatLastEffect();
     EXPECT_EQ(TopEffectSession(picture), nullptr);
     EXPECT_EQ(Core::GetLastEffect(), 100);
     EXPECT_EQ(m_tools.GetCurrentModeId(), 11);
@@ -167,7 +167,8 @@ TEST_F(EffectCommandsTest, TheToolAnEffectRunsUnder)
         // Switched in the service only: the popup's choice stays the lasso.
         m_tools.SwitchMode(c.current);
         ASSERT_EQ(form.GetSelectedSelectionTool(), 6);
-        EXPECT_EQ(form.ToolModeForEffect(c.effect), c.tool) << int(c.current) << " " << int(c.effect);
+        EXPECT_EQ(form.Effects().ToolModeForEffect(c.effect), c.tool)
+            << int(c.current) << " " << int(c.effect);
     }
 
     // From the menu while the text tool is current: the effect runs with the lasso; removing
@@ -206,7 +207,7 @@ TEST_F(EffectCommandsTest, BrowserItemsStartTheirEffectWithItsPreset)
     {
         SCOPED_TRACE(c.item);
         Core::SetToolMode(1, false);
-        form.StartEffectFromBrowserItem(c.item);
+        form.Effects().StartEffectFromBrowserItem(c.item);
         const EffectModalSession* session = TopEffectSession(picture);
         ASSERT_NE(session, nullptr);
         EXPECT_EQ(session->GetEffectId(), c.effect);
@@ -219,7 +220,7 @@ TEST_F(EffectCommandsTest, BrowserItemsStartTheirEffectWithItsPreset)
     const EffectId last = Core::GetLastEffect();
     for (int item : {0, 68, -1, 255, 100000})
     {
-        form.StartEffectFromBrowserItem(item);
+        form.Effects().StartEffectFromBrowserItem(item);
         EXPECT_EQ(TopEffectSession(picture), nullptr) << item;
         EXPECT_EQ(Core::GetLastEffect(), last) << item;
     }
@@ -240,7 +241,7 @@ TEST_F(EffectCommandsTest, TheEffectPanelFollowsTheActiveWindowsCurrentLayer)
     form.States().UpdateCommandStates(secondFrame, false);
     EXPECT_EQ(form.EffectParamsPanel->GetLayer(), second->GetCurrentLayer());
     // The panel's way to the windows: the main window and the active picture window's view.
-    EffectParamsDlgListener& listener = form;
+    EffectParamsDlgListener& listener = form.Effects();
     EXPECT_EQ(listener.GetMainWindow(), static_cast<SkinForm*>(&form));
     EXPECT_EQ(listener.GetActiveView(), static_cast<ToolView*>(secondFrame));
 
@@ -268,14 +269,14 @@ TEST_F(EffectCommandsTest, APlugInRunsInsideTheSelectionOrOnTheWholePicture)
     auto* plugin = new TMenuItem(&form);
     plugin->SetTag(3);
     // Without a picture nothing runs.
-    form.PluginMIClicked(plugin);
+    form.Effects().PluginMIClicked(plugin);
     EXPECT_TRUE(m_effects.pluginRuns.empty());
 
     BV::Picture* picture = OpenPicture(GPoint(40, 30));
     std::string statusDuringRun;
     const auto status = [&] { return Str(form.StatusBar->GetStatusBar()->GetSimpleText()); };
     m_effects.onRun = [&] { statusDuringRun = status(); };
-    form.PluginMIClicked(plugin);
+    form.Effects().PluginMIClicked(plugin);
     EXPECT_EQ(statusDuringRun, "Abort with ESC");
     ASSERT_EQ(m_effects.pluginRuns.size(), 1u);
     EXPECT_EQ(m_effects.pluginRuns[0].layer, picture->GetLayer(0));
@@ -286,7 +287,7 @@ TEST_F(EffectCommandsTest, APlugInRunsInsideTheSelectionOrOnTheWholePicture)
 
     ASSERT_TRUE(picture->GetSelection()->SelectRect(Selection::ModeNew, GRect(5, 6, 15, 20), 0));
     plugin->SetTag(0);
-    form.PluginMIClicked(plugin);
+    form.Effects().PluginMIClicked(plugin);
     ASSERT_EQ(m_effects.pluginRuns.size(), 2u);
     EXPECT_EQ(m_effects.pluginRuns[1].rect, GRect(5, 6, 15, 20));
     EXPECT_EQ(m_effects.pluginRuns[1].index, 0);
@@ -321,13 +322,13 @@ TEST_F(EffectCommandsTest, TheSiblingEditorsPlugInFolderIsAddedOnTheFirstStartOn
     };
 
     // No sibling editor: nothing changes.
-    form.AddSiblingFilterPlugins();
+    form.Effects().AddSiblingFilterPlugins();
     EXPECT_STREQ(g_config.filterPluginDirs.GetData(), "/opt/filters");
     EXPECT_FALSE(g_config.filterPluginSubdirs);
     EXPECT_EQ(read("Dirs"), "unset");
 
     std::filesystem::create_directories(plugins);
-    form.AddSiblingFilterPlugins();
+    form.Effects().AddSiblingFilterPlugins();
     const std::string expected = "/opt/filters;" + plugins.string();
     EXPECT_EQ(std::string(g_config.filterPluginDirs.GetData()), expected);
     EXPECT_TRUE(g_config.filterPluginSubdirs);
@@ -337,7 +338,7 @@ TEST_F(EffectCommandsTest, TheSiblingEditorsPlugInFolderIsAddedOnTheFirstStartOn
     // A later start adds nothing.
     Core::IncrementStartCount();
     g_config.filterPluginDirs = GFileName("");
-    form.AddSiblingFilterPlugins();
+    form.Effects().AddSiblingFilterPlugins();
     EXPECT_STREQ(g_config.filterPluginDirs.GetData(), "");
     EXPECT_EQ(read("Dirs"), expected);
 
@@ -345,7 +346,7 @@ TEST_F(EffectCommandsTest, TheSiblingEditorsPlugInFolderIsAddedOnTheFirstStartOn
     std::unique_ptr<GIniFile> ini(OpenUserIni());
     ASSERT_TRUE(ini->WriteInt("Statistics", "StartCount", 1));
     ini.reset();
-    form.AddSiblingFilterPlugins();
+    form.Effects().AddSiblingFilterPlugins();
     EXPECT_EQ(std::string(g_config.filterPluginDirs.GetData()), plugins.string());
 }
 
@@ -359,7 +360,7 @@ TEST_F(EffectCommandsTest, ThePaintModeSwitchesToTheBrushAndIsOneUndoStep)
     ASSERT_EQ(layer->GetFxPaintMode(), 0);
     ASSERT_FALSE(picture->CanUndo());
 
-    form.SetEffectPaintMode(1);
+    form.Effects().SetEffectPaintMode(1);
     EXPECT_EQ(m_tools.GetCurrentModeId(), 13);
     EXPECT_EQ(layer->GetFxPaintMode(), 1);
     ASSERT_TRUE(picture->CanUndo());

@@ -109,10 +109,17 @@ class EffectQuickPreviewTest : public effectstest::EffectCommandsFixture,
         m_frame->RenderToBackBuffer(GRect::FromSize(m_frame->GetSkinClientSize()));
         return Screen();
     }
-    void Change(FxAddNoise* noise, int amount)
+    // A move in the effect's panel: the member, then the report that reaches the effect session
+    // and the window through the main window's parameter panel.
+    static void Change(FxAddNoise* noise, int amount)
     {
         noise->Amount = amount;
-        m_form->RestartParamsTimer();
+        noise->NotifyParamsChanged();
+    }
+    bool StepPending() const
+    {
+        const EffectModalSession* session = TopEffectSession(m_picture);
+        return session && session->IsParamsStepPending();
     }
 
     BV::Picture* m_picture = nullptr;
@@ -129,14 +136,14 @@ TEST_P(EffectQuickPreviewTest, AChangeShowsAtOnceAndTheUndoStepShowsTheFullRende
     Change(noise, 95);
     Wait(20);
     // Long before the undo step: no undo step yet, but the window shows the change.
-    EXPECT_TRUE(m_form->IsParamsTimerRunning());
+    EXPECT_TRUE(StepPending());
     EXPECT_EQ(SessionSteps(), 0u);
     const PixMapARGB32 quick = Screen();
     EXPECT_FALSE(SameInWindow(before, quick)) << "the window did not follow the change";
 
     Wait(400);
     Settle();
-    EXPECT_FALSE(m_form->IsParamsTimerRunning());
+    EXPECT_FALSE(StepPending());
     EXPECT_EQ(SessionSteps(), 1u);
     EXPECT_TRUE(LayerIsFullRender()) << "the layer keeps pixels of the quick preview";
     const PixMapARGB32 shown = Screen();
@@ -169,7 +176,7 @@ TEST_P(EffectQuickPreviewTest, ApplyingWhileAQuickPreviewShowsKeepsTheFullRender
     Change(noise, 95);
     Wait(20);
     const PixMapARGB32 expected = FullRender();
-    m_form->FinishEffectApply();
+    m_form->Effects().FinishEffectApply();
     Settle();
     BV::Layer& layer = *m_picture->GetLayer(0);
     ASSERT_EQ(layer.GetEffect(), nullptr);

@@ -8,6 +8,7 @@
 #include "CoreHost.h"
 #include "CorePictureHost.h"
 #include "CtColorChooser.h"
+#include "EffectCommands.h"
 #include "GButtonPhases.h"
 #include "GModule.h"
 #include "GSkin.h"
@@ -794,7 +795,7 @@ TEST_F(MainToolBarsTest, WhiteBalanceAndPaintingRunUnderTheToolOfTheirEffect)
     m_form->ToolBars().SetToolButtonDown(6); // the lasso shows in the popup
     ASSERT_TRUE(Core::SetToolMode(9, false));
     ASSERT_EQ(m_form->GetSelectedSelectionTool(), 6);
-    ASSERT_EQ(m_form->ToolModeForEffect(39), 9);
+    ASSERT_EQ(m_form->Effects().ToolModeForEffect(39), 9);
 
     m_form->ToolBars().OneClickButton->OpenPanel();
     m_form->ToolBars().OneClickButton->GetPanel()->ItemSelected(2);

@@ -79,6 +79,8 @@ TEST_F(StartWithoutSplashTest, AMissingOrUnreadableSplashBitmapDoesNotStopTheSta
         const std::string data = testenv::MakeScratchDir("splashlessdata");
         for (const char* name : {"albums", "brushes", "fx", "gradients", "scripts"})
             fs::create_directories(program + "default/" + name);
+        // The start refuses to go on without a brush library.
+        fs::copy_file(BROVISTA_SHIPPED_BRUSHES, program + "default/brushes/brshs.dat");
         fs::create_directories(program + "skins/bv/classic");
         for (const fs::directory_entry& entry : fs::directory_iterator(skins))
             if (entry.path().filename() != "splash.bmp")

@@ -4,6 +4,7 @@
 // the auto-scroll, the current tool's overlays, the layer and view menus and drops on the window.
 #include "TPicFrame.h"
 
+#include "BlockContext.h"
 #include "Brush.h"
 #include "Config.h"
 #include "Core.h"

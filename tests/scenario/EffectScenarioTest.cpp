@@ -722,3 +722,165 @@ TEST_F(EffectScenario, LargePhotoFollowsTheSliderWhileItIsDragged)
         << "the screen after the release is not the exact render of the parameters";
     S().Kill(program);
 }
+
+namespace
+{
+
+// The screen's pixels inside the box, row by row.
+std::vector<uint32_t> Grab(::Display* x, const Box& box)
+{
+    std::vector<uint32_t> pixels;
+    XImage* image = XGetImage(x, DefaultRootWindow(x), box.left, box.top, unsigned(box.Width()),
+                              unsigned(box.Height()), AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    for (int y = 0; y < box.Height(); ++y)
+        for (int col = 0; col < box.Width(); ++col)
+            pixels.push_back(static_cast<uint32_t>(XGetPixel(image, col, y)) & 0xFFFFFFu);
+    XDestroyImage(image);
+    return pixels;
+}
+
+} // namespace
+
+// Add noise's strength slider dragged in five moves: while it moves, nothing is recorded; 350 ms
+// after the last move the drag becomes one undo step (the undo button and the Edit menu's undo
+// item come alive then, not before); one undo takes it all back, and the panel's number box shows
+// the strength from before the drag again; redo brings the dragged strength back into it.
+TEST_F(EffectScenario, ASliderDragIsOneUndoStepThreeHundredFiftyMillisecondsAfterTheLastMove)
+{
+    const pid_t program = S().Start({"grey.png"});
+    ASSERT_GT(program, 0);
+    m_main = S().WaitForWindow([](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; },
+                               15000);
+    ASSERT_NE(m_main.id, 0u) << "no main window";
+    const Box area{m_main.x + 40, m_main.y + 115, m_main.x + m_main.width - 220,
+                   m_main.y + m_main.height - 30};
+    const int photoArea = kPhotoWidth * kPhotoHeight;
+    ASSERT_TRUE(scenario::WaitFor(
+        [&] { return scenario::Scenario::CountColour(S().Screen(), kGrey, 0) >= photoArea; }, 10000));
+
+    // The undo and redo buttons of the standard bar, the strength's number box in the panel, and
+    // the Edit menu's first item (undo), each as it shows with nothing to undo.
+    constexpr int kEditMenu = 49;
+    const Box undoButton{m_main.x + 134, m_main.y + 50, m_main.x + 156, m_main.y + 72};
+    const Box redoButton{m_main.x + 166, m_main.y + 50, m_main.x + 188, m_main.y + 72};
+    const auto undoItem = [&](std::vector<uint32_t>& pixels, const std::string& shot)
+    {
+        const scenario::TopWindow menu = S().OpenMenu(m_main, kEditMenu);
+        if (!menu.id)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!shot.empty())
+            Keep(shot);
+        // The item's word "Undo" alone: the shortcut moves as the menu widens with the captions.
+        pixels = Grab(S().X(), {menu.x + 2, menu.y + 2, menu.x + 60, menu.y + 19});
+        S().Key(XK_Escape);
+        return S().WaitGone(menu.id, 3000);
+    };
+
+    const scenario::TopWindow noiseMenu = OpenCategory("Distortion");
+    ASSERT_NE(noiseMenu.id, 0u) << "no Distortion filter submenu";
+    S().Click(noiseMenu.x + 30, noiseMenu.y + kFirstItem);
+    Box photo;
+    ASSERT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            const raster::OwnedSurface screen = S().Screen();
+            photo = PictureBox(screen, area);
+            return photo.Area() == photoArea && Noisy(screen, photo, 24) > photoArea / 10;
+        },
+        10000))
+        << "no noise on the photo";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int panelLeft = m_main.x + m_main.width - kPanelFromRight;
+    const Box numberBox{panelLeft + 174, m_main.y + 144, panelLeft + 204, m_main.y + 167};
+    const std::vector<uint32_t> nothingToUndo = Grab(S().X(), undoButton);
+    const std::vector<uint32_t> nothingToRedo = Grab(S().X(), redoButton);
+    const std::vector<uint32_t> strengthBefore = Grab(S().X(), numberBox);
+    std::vector<uint32_t> undoItemOff;
+    ASSERT_TRUE(undoItem(undoItemOff, "drag-edit-menu-before")) << "the Edit menu did not open and close";
+    const raster::OwnedSurface started = S().Screen();
+    Keep("drag-started");
+
+    // Five moves of the thumb, 80 ms apart, the button held; the undo button is watched all along.
+    const int x0 = panelLeft + kStrengthThumbX, y = m_main.y + kStrengthY;
+    S().MoveTo(x0, y);
+    S().Pause();
+    XTestFakeButtonEvent(S().X(), 1, True, 0);
+    XFlush(S().X());
+    S().Pause();
+    bool stepWhileDragging = false;
+    long longestGap = 0;
+    scenario::Clock::time_point lastMove = scenario::Clock::now();
+    for (int i = 1; i <= 5; ++i)
+    {
+        if (i > 1)
+            longestGap = std::max(longestGap, scenario::MillisecondsSince(lastMove));
+        S().MoveTo(x0 + 8 * i, y);
+        lastMove = scenario::Clock::now();
+        while (scenario::MillisecondsSince(lastMove) < 80)
+        {
+            stepWhileDragging = stepWhileDragging || Grab(S().X(), undoButton) != nothingToUndo;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    XTestFakeButtonEvent(S().X(), 1, False, 0);
+    XFlush(S().X());
+
+    // The step: the undo button comes alive 350 ms after the last move, not before.
+    long stepAfter = -1;
+    scenario::WaitFor(
+        [&]
+        {
+            if (Grab(S().X(), undoButton) == nothingToUndo)
+                return false;
+            stepAfter = scenario::MillisecondsSince(lastMove);
+            return true;
+        },
+        5000);
+    ASSERT_GE(stepAfter, 0) << "the drag left no undo step";
+    Keep("drag-step");
+    if (longestGap >= 300)
+    {
+        S().Kill(program);
+        GTEST_SKIP() << "the machine is too busy to drag at a person's pace: " << longestGap
+                     << " ms between two moves";
+    }
+    EXPECT_FALSE(stepWhileDragging) << "a step was made while the slider moved";
+    EXPECT_GE(stepAfter, 350) << "the step came before 350 ms had passed since the last move";
+    EXPECT_LT(stepAfter, 2000) << "the step came late";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const raster::OwnedSurface dragged = S().Screen();
+    const std::vector<uint32_t> strengthDragged = Grab(S().X(), numberBox);
+    EXPECT_NE(strengthDragged, strengthBefore) << "the number box did not follow the slider";
+    EXPECT_GT(Deviation(dragged, photo), Deviation(started, photo) * 1.1) << "the noise did not grow";
+    std::vector<uint32_t> undoItemOn;
+    ASSERT_TRUE(undoItem(undoItemOn, "drag-edit-menu"));
+    EXPECT_NE(undoItemOn, undoItemOff) << "the Edit menu offers no undo of the drag";
+
+    // One undo takes the whole drag back: nothing left to undo, the number box and the photo as
+    // before the drag.
+    S().Click((undoButton.left + undoButton.right) / 2, (undoButton.top + undoButton.bottom) / 2);
+    EXPECT_TRUE(scenario::WaitFor([&] { return Grab(S().X(), undoButton) == nothingToUndo; }, 5000))
+        << "more than one step to undo";
+    EXPECT_TRUE(scenario::WaitFor([&] { return Grab(S().X(), numberBox) == strengthBefore; }, 5000))
+        << "undo did not show the strength from before the drag in the panel";
+    EXPECT_TRUE(scenario::WaitFor([&] { return SamePixels(S().Screen(), started, photo); }, 5000))
+        << "undo did not give back the noise from before the drag";
+    EXPECT_NE(Grab(S().X(), redoButton), nothingToRedo) << "nothing to redo";
+    Keep("drag-undone");
+    std::vector<uint32_t> undoItemAfter;
+    ASSERT_TRUE(undoItem(undoItemAfter, "drag-edit-menu-undone"));
+    EXPECT_EQ(undoItemAfter, undoItemOff) << "the Edit menu still offers an undo";
+
+    // Redo: the dragged strength in the number box and on the photo again.
+    S().Click((redoButton.left + redoButton.right) / 2, (redoButton.top + redoButton.bottom) / 2);
+    EXPECT_TRUE(scenario::WaitFor([&] { return Grab(S().X(), numberBox) == strengthDragged; }, 5000))
+        << "redo did not show the dragged strength in the panel";
+    EXPECT_TRUE(scenario::WaitFor([&] { return SamePixels(S().Screen(), dragged, photo); }, 5000))
+        << "redo did not give the dragged noise back";
+    EXPECT_NE(Grab(S().X(), undoButton), nothingToUndo);
+    Keep("drag-redone");
+    S().Kill(program);
+}

@@ -407,7 +407,8 @@ TEST_F(LayerEffectTest, NewParametersRenderOnceAndEqualOnesAreIgnored)
     changed.SetInt("Amount", 0x0F);
     EXPECT_TRUE(object->SetEffectParams(changed));
     EXPECT_EQ(log.loads, 1);
-    EXPECT_EQ(log.panelUpdates, 1);
+    // The panel is refreshed by whoever listens for the layer's parameter changes, not by the layer.
+    EXPECT_EQ(log.panelUpdates, 0);
     EXPECT_EQ(log.applies, 2);
     EXPECT_EQ(log.lastRect, GRect(0, 0, 20, 12));
     EXPECT_EQ(Px(*object->GetPixels(), 3, 4), Card(3, 4) ^ 0x000F0F0Fu);

@@ -5,6 +5,7 @@
 #include "ColorVCL.h"
 #include "Config.h"
 #include "Core.h"
+#include "EffectModalSession.h"
 #include "EffectParamsDlgListener.h"
 #include "EffectSrv.h"
 #include "GcButton.h"
@@ -66,15 +67,14 @@ const EffectRegistration kTable[] = {
 
 struct MainWindowDouble : EffectParamsDlgListener
 {
-    void RestartParamsTimer() override { ++timerRestarts; }
-    void FlushParamsTimer() override {}
+    void EffectParamsChanged() override { ++paramChanges; }
     void FinishEffectApply() override { ++applies; }
     void FinishEffectClose() override { ++closes; }
     void SetEffectPaintMode(int mode) override { paintModes.push_back(mode); }
     SkinForm* GetMainWindow() override { return window; }
     ToolView* GetActiveView() override { return view; }
 
-    int timerRestarts = 0;
+    int paramChanges = 0;
     int applies = 0;
     int closes = 0;
     std::vector<int> paintModes;
@@ -431,19 +431,74 @@ TEST_F(TEffectParameterDlgTest, ButtonsReachTheMainWindow)
     EXPECT_EQ(m_main.closes, 1);
 }
 
-TEST_F(TEffectParameterDlgTest, ParameterChangesRestartTheTimerThroughTheEffectService)
+TEST_F(TEffectParameterDlgTest, ParameterChangesReachTheMainWindowThroughTheEffectService)
 {
     m_panel->SetLayer(m_first);
     TestEffect* effect = EffectOf(m_first);
     effect->amount = 80;
     effect->NotifyParamsChanged();
-    EXPECT_EQ(m_main.timerRestarts, 1);
+    EXPECT_EQ(m_main.paramChanges, 1);
 
-    // Without the panel the service refreshes nothing.
+    // Without the panel the service passes nothing on.
     m_panel.reset();
     effect->amount = 20;
     effect->NotifyParamsChanged();
-    EXPECT_EQ(m_main.timerRestarts, 1);
+    EXPECT_EQ(m_main.paramChanges, 1);
+}
+
+// The way of a parameter change in an effect session: the effect's panel, the effect service, this
+// panel, the session, whose one undo step 350 ms after the last change renders the layer; the
+// step, its undo and its redo each refresh the effect's panel once, from the layer's notification.
+TEST_F(TEffectParameterDlgTest, ABurstOfChangesIsOneStepAndEveryStepRefreshesTheEffectsPanelOnce)
+{
+    ASSERT_TRUE(
+        m_picture->PushModalSession(new EffectModalSession(m_picture.get(), m_plain, false, kParamsId, -1)));
+    auto* session = dynamic_cast<EffectModalSession*>(m_picture->GetTopModalSession());
+    ASSERT_NE(session, nullptr);
+    TestEffect* effect = EffectOf(m_plain);
+    ASSERT_NE(effect, nullptr);
+    m_panel->SetLayer(m_plain);
+    auto* shown = dynamic_cast<TestEffectPanel*>(m_panel->GetEmbeddedPanel());
+    ASSERT_NE(shown, nullptr);
+    const int refreshes = shown->updates;
+    const auto wait = [this](int ms)
+    {
+        for (int passed = 0; passed < ms; passed += 10)
+        {
+            m_clock.Advance(10);
+            Pump();
+        }
+    };
+
+    // The bar moved three times, 100 ms apart.
+    for (int position : {60, 70, 80})
+    {
+        shown->AmountBar->SetPosition(position);
+        wait(100);
+    }
+    EXPECT_EQ(effect->amount, 80);
+    EXPECT_EQ(m_main.paramChanges, 3) << "each move reaches the main window's quick preview";
+    wait(240);
+    EXPECT_TRUE(session->GetUndoList().empty()) << "a step before 350 ms after the last move";
+    EXPECT_EQ(shown->updates, refreshes) << "the panel was refreshed while the bar moved";
+    wait(10);
+    ASSERT_EQ(session->GetUndoList().size(), 1u);
+    EXPECT_EQ(shown->updates, refreshes + 1);
+    EXPECT_EQ(shown->AmountBar->GetPosition(), 80);
+
+    ASSERT_TRUE(m_picture->Undo());
+    EXPECT_EQ(effect->amount, 50);
+    EXPECT_EQ(shown->AmountBar->GetPosition(), 50);
+    EXPECT_EQ(shown->updates, refreshes + 2);
+    ASSERT_TRUE(m_picture->Redo());
+    EXPECT_EQ(effect->amount, 80);
+    EXPECT_EQ(shown->AmountBar->GetPosition(), 80);
+    EXPECT_EQ(shown->updates, refreshes + 3);
+    // Refreshing the panel reports no change of its own: no further step follows.
+    wait(400);
+    EXPECT_EQ(session->GetUndoList().size(), 1u);
+    EXPECT_EQ(m_main.paramChanges, 3);
+    ASSERT_TRUE(m_picture->PopModalSession(BV::Picture::PopCancel));
 }
 
 TEST_F(TEffectParameterDlgTest, ResetRestoresTheFirstParametersAndRefreshesOnce)
@@ -453,11 +508,11 @@ TEST_F(TEffectParameterDlgTest, ResetRestoresTheFirstParametersAndRefreshesOnce)
     TestEffect* effect = EffectOf(m_plain);
     effect->amount = 90;
     effect->NotifyParamsChanged();
-    ASSERT_EQ(m_main.timerRestarts, 1);
+    ASSERT_EQ(m_main.paramChanges, 1);
     // The effect's panel reports while Reset sets it: the panel is busy then.
     Click(m_panel->GetResetButton());
     EXPECT_EQ(effect->amount, 50);
-    EXPECT_EQ(m_main.timerRestarts, 2);
+    EXPECT_EQ(m_main.paramChanges, 2);
 }
 
 TEST_F(TEffectParameterDlgTest, FastPreviewWorksOnACopyAndCancelLeavesTheEffect)
@@ -468,7 +523,7 @@ TEST_F(TEffectParameterDlgTest, FastPreviewWorksOnACopyAndCancelLeavesTheEffect)
     TestEffect* effect = EffectOf(m_first);
     effect->amount = 70;
     effect->NotifyParamsChanged();
-    const int restarts = m_main.timerRestarts;
+    const int changes = m_main.paramChanges;
 
     Click(m_panel->GetFastPreviewButton());
     TPreviewBoxDlg* preview = m_panel->GetPreviewWindow();
@@ -487,12 +542,12 @@ TEST_F(TEffectParameterDlgTest, FastPreviewWorksOnACopyAndCancelLeavesTheEffect)
     // A change of the copy renders the preview, not the layer.
     copy->amount = 10;
     copy->NotifyParamsChanged();
-    EXPECT_EQ(m_main.timerRestarts, restarts);
+    EXPECT_EQ(m_main.paramChanges, changes);
 
     m_panel->ClosePreview(false);
     EXPECT_EQ(m_panel->GetPreviewWindow(), nullptr);
     EXPECT_EQ(effect->amount, 70);
-    EXPECT_EQ(m_main.timerRestarts, restarts);
+    EXPECT_EQ(m_main.paramChanges, changes);
     EXPECT_TRUE(mainWindow.GetEnabled());
     EXPECT_TRUE(m_panel->GetApplyButton()->IsEnabled());
     EXPECT_TRUE(m_panel->GetResetButton()->IsEnabled());
@@ -500,7 +555,7 @@ TEST_F(TEffectParameterDlgTest, FastPreviewWorksOnACopyAndCancelLeavesTheEffect)
     EXPECT_TRUE(effect->GetPanel()->GetVisible());
 }
 
-TEST_F(TEffectParameterDlgTest, FastPreviewOkTakesTheCopysParametersAndRestartsTheTimer)
+TEST_F(TEffectParameterDlgTest, FastPreviewOkTakesTheCopysParametersAndPassesThemOn)
 {
     m_panel->SetLayer(m_first);
     TestEffect* effect = EffectOf(m_first);
@@ -510,12 +565,12 @@ TEST_F(TEffectParameterDlgTest, FastPreviewOkTakesTheCopysParametersAndRestartsT
     ASSERT_NE(copy, nullptr);
     copy->amount = 33;
     copy->size = 12;
-    const int restarts = m_main.timerRestarts;
+    const int changes = m_main.paramChanges;
 
     m_panel->ClosePreview(true);
     EXPECT_EQ(effect->amount, 33);
     EXPECT_EQ(effect->size, 12);
-    EXPECT_EQ(m_main.timerRestarts, restarts + 1);
+    EXPECT_EQ(m_main.paramChanges, changes + 1);
     // The panel shown is the layer effect's, showing the values taken.
     auto* shown = dynamic_cast<TestEffectPanel*>(m_panel->GetEmbeddedPanel());
     ASSERT_NE(shown, nullptr);
@@ -540,7 +595,7 @@ TEST_F(TEffectParameterDlgTest, FastPreviewOfAnEffectTheServiceCannotMakeLeavesT
     EXPECT_TRUE(m_panel->GetFastPreviewButton()->IsEnabled());
 }
 
-TEST_F(TEffectParameterDlgTest, ResetWithThePreviewOpenAsksThePreviewNotTheTimer)
+TEST_F(TEffectParameterDlgTest, ResetWithThePreviewOpenAsksThePreviewNotTheMainWindow)
 {
     m_panel->SetLayer(m_first);
     TestEffect* effect = EffectOf(m_first);
@@ -548,14 +603,14 @@ TEST_F(TEffectParameterDlgTest, ResetWithThePreviewOpenAsksThePreviewNotTheTimer
     effect->NotifyParamsChanged();
     Click(m_panel->GetFastPreviewButton());
     ASSERT_NE(m_panel->GetPreviewWindow(), nullptr);
-    const int restarts = m_main.timerRestarts;
+    const int changes = m_main.paramChanges;
     // The buttons are disabled meanwhile; their action is what is asked here.
     m_panel->GetResetButton()->HandleShortCut(0);
     EXPECT_EQ(effect->amount, 50);
-    EXPECT_EQ(m_main.timerRestarts, restarts);
+    EXPECT_EQ(m_main.paramChanges, changes);
     m_panel->ClosePreview(false);
     m_panel->GetResetButton()->HandleShortCut(0);
-    EXPECT_EQ(m_main.timerRestarts, restarts + 1);
+    EXPECT_EQ(m_main.paramChanges, changes + 1);
 }
 
 TEST_F(TEffectParameterDlgTest, TheLayerGoingAwayUnbindsThePanel)

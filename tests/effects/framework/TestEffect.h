@@ -1,6 +1,7 @@
-// A small effect on the built-in base for the framework's tests: two integer parameters, a switch,
-// a panel with one track bar, and a render that inverts the colours the mask lets through, row by
-// row with progress like every effect of the library.
+// A small effect on the built-in base for the framework's tests: two integer parameters and a
+// switch declared in its table, a panel with one track bar wired to the first, and a render that
+// inverts the colours the mask lets through, row by row with progress like every effect of the
+// library.
 #pragma once
 #include "InternEffect.h"
 #include "InternEffectNoParams.h"
@@ -26,51 +27,11 @@ class TestEffect : public InternEffect
     int rowsRendered = 0;
     int panelsMade = 0;
 
-    void SaveParamsToSet(GParamSet& params) override
-    {
-        params.SetInt("Amount", amount);
-        params.SetInt("Size", size);
-        params.SetBool("Invert", invert);
-    }
-    void LoadParamsFromSet(const GParamSet& params) override
-    {
-        LoadInt(params, "Amount", amount, 0, 100);
-        LoadInt(params, "Size", size, 1, 20);
-        LoadBool(params, "Invert", invert);
-    }
-    void ResetParams() override
-    {
-        amount = 50;
-        size = 5;
-        invert = true;
-    }
     EffectId GetId() override { return m_id; }
     GString GetInternalName() override { return GString("TestEffect"); }
     int GetCategory() override { return 7000; }
     GString GetDisplayName() override { return GString("Test effect"); }
-    bool HasParams() override { return true; }
-    bool IsNeutral() override { return amount == 0; }
-    bool SetNeutralParams() override
-    {
-        amount = 0;
-        return true;
-    }
-    std::optional<EffectParamTable> GetParamDescriptors() override
-    {
-        EffectParamTable table(m_id);
-        table.AddInteger(0, 100, 50, ParamName(50049));
-        table.AddInteger(1, 20, 5, ParamName(49378));
-        table.AddSwitch(true, ParamName(49479));
-        return table;
-    }
-    void TakeDescriptorValues(const EffectParamTable& table) override
-    {
-        if (!IsOwnTable(table))
-            return;
-        amount = table.GetClampedValue(0);
-        size = table.GetClampedValue(1);
-        invert = table.GetClampedValue(2) != 0;
-    }
+    std::span<const EffectParam> GetParams() const override;
 
   protected:
     void LoadPreset(int preset) override
@@ -107,37 +68,37 @@ class TestEffect : public InternEffect
     EffectId m_id;
 };
 
+// Amount is neutral at 0; Size is never 0, as renders would divide by it.
+inline constexpr EffectParam kTestEffectParams[] = {
+    EffectParam::Int<&TestEffect::amount>("Amount", 0, 100, 50).Neutral(0).Label(50049),
+    EffectParam::Int<&TestEffect::size>("Size", 1, 20, 5).Label(49378),
+    EffectParam::Bool<&TestEffect::invert>("Invert", true).Label(49479),
+};
+
+inline std::span<const EffectParam> TestEffect::GetParams() const
+{
+    return kTestEffectParams;
+}
+
 class TestEffectPanel : public InternEffectPanel
 {
   public:
-    explicit TestEffectPanel(TestEffect* effect) : InternEffectPanel(nullptr, effect), m_effect(effect)
+    explicit TestEffectPanel(TestEffect* effect) : InternEffectPanel(nullptr, effect)
     {
         SetBounds(0, 0, 208, 40);
-        AmountBar = new TTrackBar(this);
-        AmountBar->SetParent(this);
-        AmountBar->SetBounds(56, 6, 121, 25);
-        AmountBar->SetMax(100);
-        AmountBar->OnChange = [this](TObject*) { AmountBarChange(); };
-        HideTrackBarSelection(AmountBar->GetHandle());
+        AmountBar = AddTrackBar(56, 6, 121, 25, 0, 100, 1);
+        BindBar("Amount", AmountBar, nullptr);
         ++effect->panelsMade;
     }
 
     void UpdateControls() override
     {
         ++updates;
-        AmountBar->SetPosition(m_effect->amount);
-    }
-    void AmountBarChange()
-    {
-        m_effect->amount = AmountBar->GetPosition();
-        ParamsChanged();
+        InternEffectPanel::UpdateControls();
     }
 
     TTrackBar* AmountBar = nullptr;
     int updates = 0;
-
-  private:
-    TestEffect* m_effect;
 };
 
 inline InternEffectPanel* TestEffect::CreatePanel()

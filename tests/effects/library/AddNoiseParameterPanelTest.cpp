@@ -1,6 +1,6 @@
 // Add noise, made by the library's effect service, on a layer bound to the effect parameter panel:
-// its own panel sits inside the parameter panel, its changes reach the main window's timer, and a
-// look at the whole.
+// its own panel sits inside the parameter panel, its changes reach the main window, and a look at
+// the whole.
 #include "ColorVCL.h"
 #include "Config.h"
 #include "Core.h"
@@ -33,16 +33,15 @@
 namespace
 {
 
-struct TimerCounter : EffectParamsDlgListener
+struct ChangeCounter : EffectParamsDlgListener
 {
-    void RestartParamsTimer() override { ++restarts; }
-    void FlushParamsTimer() override {}
+    void EffectParamsChanged() override { ++changes; }
     void FinishEffectApply() override {}
     void FinishEffectClose() override {}
     void SetEffectPaintMode(int) override {}
     SkinForm* GetMainWindow() override { return nullptr; }
     ToolView* GetActiveView() override { return nullptr; }
-    int restarts = 0;
+    int changes = 0;
 };
 
 TEST(AddNoiseParameterPanel, EmbedsTheNoisePanelAndPassesItsChangesOn)
@@ -73,7 +72,7 @@ TEST(AddNoiseParameterPanel, EmbedsTheNoisePanelAndPassesItsChangesOn)
         host.SetBorderStyle(bsNone);
         host.SetBounds(40, 30, 260, 240);
         host.Show();
-        TimerCounter main;
+        ChangeCounter main;
         {
             TEffectParameterDlg panel(nullptr);
             panel.SetListener(&main);
@@ -99,10 +98,10 @@ TEST(AddNoiseParameterPanel, EmbedsTheNoisePanelAndPassesItsChangesOn)
             EXPECT_EQ(noise->AmountBar->GetPosition(), effect->Amount);
             EXPECT_EQ(noise->DensityBar->GetPosition(), effect->Density);
             EXPECT_EQ(noise->ColorBox->GetChecked(), effect->Color);
-            EXPECT_EQ(main.restarts, 0);
+            EXPECT_EQ(main.changes, 0);
 
             noise->DensityBar->SetPosition(20);
-            EXPECT_EQ(main.restarts, 1);
+            EXPECT_EQ(main.changes, 1);
 
             RedrawWindow(host.GetHandle(), nullptr, nullptr,
                          RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -121,7 +120,7 @@ TEST(AddNoiseParameterPanel, EmbedsTheNoisePanelAndPassesItsChangesOn)
         ASSERT_TRUE(background->GetEffect() != nullptr);
         dynamic_cast<FxAddNoise*>(background->GetEffect())->Density = 33;
         background->GetEffect()->NotifyParamsChanged();
-        EXPECT_EQ(main.restarts, 1);
+        EXPECT_EQ(main.changes, 1);
         background->DetachEffect(false, false, true);
     }
     Core::SetEffectSrv(nullptr);

@@ -279,10 +279,6 @@ TEST(FxAddNoise, ParametersNamesAndNeutral)
 {
     FxAddNoise effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 23);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "AddNoise");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Add noise");
-    EXPECT_EQ(effect.GetCategory(), 7000);
     EXPECT_TRUE(effect.HasParams());
     EXPECT_EQ(effect.Amount, 50);
     EXPECT_EQ(effect.Density, 80);

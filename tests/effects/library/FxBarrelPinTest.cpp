@@ -150,10 +150,6 @@ TEST(FxBarrelPin, ParametersNamesNeutralAndClampedStoredSets)
 {
     FxBarrelPin effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 55);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "BarrelPin");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Barrel/Pincushion Correction");
-    EXPECT_EQ(effect.GetCategory(), 10000);
     EXPECT_EQ(effect.Value, 0);
     EXPECT_FALSE(effect.AvoidBorders);
     EXPECT_EQ(effect.Color, 0xFFFFFFu);
@@ -238,7 +234,7 @@ TEST(FxBarrelPin, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(effect.Value, 35);
     EXPECT_EQ(panel->HorzEdit->GetPosition(), 35);
     panel->BorderBox->SetChecked(false);
-    panel->BorderBoxClick();
+    panel->BorderBox->OnClick(panel->BorderBox);
     EXPECT_TRUE(effect.AvoidBorders);
     EXPECT_GE(counter.calls, 2);
 

@@ -113,10 +113,6 @@ TEST(FxBlur, ParametersNamesTableAndNeutral)
     testenv::UsePixelMemory();
     FxBlur effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 15);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "Blur");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Soft-focus effect");
-    EXPECT_EQ(effect.GetCategory(), 12000);
     EXPECT_EQ(effect.X, 2);
     EXPECT_EQ(effect.Y, 2);
     EXPECT_EQ(effect.GetMargin(nullptr), std::make_pair(2, 2));

@@ -152,10 +152,6 @@ TEST(FxBrightContrast, ParametersAreKeptWithinTheirRanges)
 {
     FxBrightContrast effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 6);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "BrightContrast");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Brightness/Contrast");
-    EXPECT_EQ(effect.GetCategory(), 1000);
     EXPECT_EQ(effect.GetInfoPair(), std::make_pair(0, 1));
     EXPECT_TRUE(effect.IsNeutral());
 

@@ -203,29 +203,9 @@ TEST(FxBumpMap, TilesRowsMaskAlphaAndCopyAgree)
     }
 }
 
-TEST(FxBumpMap, StoredParametersAreKeptInTheirRanges)
+// The ranges stored values are kept within are in the table of every effect (EffectInfoTableTest).
+TEST(FxBumpMap, SavedParametersComeBackAndMembersOutOfRangeRenderAsTheirLimits)
 {
-    const struct
-    {
-        const char* key;
-        int stored, kept;
-        int FxBumpMap::*member;
-    } cases[] = {
-        {"HorzPos", 101, 100, &FxBumpMap::HorzPos},       {"HorzPos", -1, 0, &FxBumpMap::HorzPos},
-        {"VertPos", INT_MAX, 100, &FxBumpMap::VertPos},   {"LightWidth", 0, 1, &FxBumpMap::LightWidth},
-        {"LightWidth", 102, 100, &FxBumpMap::LightWidth}, {"LightHeight", 0, 1, &FxBumpMap::LightHeight},
-        {"Roughness", 0, 1, &FxBumpMap::Roughness},       {"Roughness", 101, 100, &FxBumpMap::Roughness},
-        {"Intensity", INT_MIN, 1, &FxBumpMap::Intensity}, {"Intensity", 100, 100, &FxBumpMap::Intensity},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
-        FxBumpMap effect;
-        GParamSet params;
-        params.SetInt(GString(c.key), c.stored);
-        effect.LoadParamsFromSet(params);
-        EXPECT_EQ(effect.*c.member, c.kept);
-    }
     FxBumpMap first, second;
     first.HorzPos = 10;
     first.VertPos = 90;
@@ -259,16 +239,6 @@ TEST(FxBumpMap, StoredParametersAreKeptInTheirRanges)
     limit.LightWidth = 1;
     limit.Intensity = 1;
     EXPECT_EQ(RenderWhole(wild, source, nullptr), RenderWhole(limit, source, nullptr));
-}
-
-TEST(FxBumpMap, NamesAndRegistration)
-{
-    FxBumpMap effect;
-    EXPECT_EQ(effect.GetId(), 44);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "BumpMap");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Bumpmap");
-    EXPECT_EQ(effect.GetCategory(), 6000);
-    EXPECT_FALSE(effect.IsNeutral());
 }
 
 TEST(FxBumpMap, ThePanelFollowsTheEffect)

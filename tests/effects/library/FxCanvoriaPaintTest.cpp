@@ -711,8 +711,8 @@ TEST(FxCanvoriaPresets, EveryShippedPresetPaintsThePicture)
             for (int k = 3; k >= 0; --k)
                 v = v << 8 | uint32_t((unsigned char)bytes[524 + 4 * i + k]);
             effect.Param[i] = int32_t(v);
-            EXPECT_GE(effect.Param[i], FxCanvoria::kParams[i].minimum) << name << " " << i;
-            EXPECT_LE(effect.Param[i], FxCanvoria::kParams[i].maximum) << name << " " << i;
+            EXPECT_GE(effect.Param[i], int(FxCanvoria::kParams[i].GetMinimum())) << name << " " << i;
+            EXPECT_LE(effect.Param[i], int(FxCanvoria::kParams[i].GetMaximum())) << name << " " << i;
         }
         // Shipped presets are not the user's own.
         EXPECT_EQ(effect.Param[kCanvUserDefined], 0) << name;

@@ -120,8 +120,9 @@ TEST_F(CanvoriaPresetFile, EveryIntegerIsKeptWithinItsRange)
     FxCanvoria effect = Make();
     effect.LoadPresetFile(GString("Wild"));
     for (int i = 0; i < kCanvParamCount; ++i)
-        EXPECT_EQ(effect.Param[i], i % 2 ? FxCanvoria::kParams[i].maximum : FxCanvoria::kParams[i].minimum)
-            << FxCanvoria::kParams[i].key;
+        EXPECT_EQ(effect.Param[i],
+                  i % 2 ? int(FxCanvoria::kParams[i].GetMaximum()) : int(FxCanvoria::kParams[i].GetMinimum()))
+            << FxCanvoria::kParams[i].GetKey();
     // A density of 43 would leave no cell at all.
     numbers.assign(kCanvParamCount, 1);
     numbers[kCanvBrushDensity] = 43;

@@ -108,10 +108,6 @@ TEST(FxChromAbber, ParametersPresetNeutralAndClampedStoredSets)
 {
     FxChromAbber effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 56);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "ChromAbber");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Chromatic Aberration");
-    EXPECT_EQ(effect.GetCategory(), 1000);
     EXPECT_TRUE(effect.IsNeutral());
     GParamSet params;
     params.SetInt("Value", 101);

@@ -121,17 +121,4 @@ TEST(FxClone, AStrokeWithinOneLayerReadsThePixelsFromBeforeIt)
     layer.DetachEffect(true, false, true);
 }
 
-TEST(FxClone, NamesAndToolOnly)
-{
-    std::unique_ptr<Effect> effect = colourcheck::Make(kEffectIdClone);
-    ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(std::string(effect->GetInternalName().GetData()), "Clone");
-    EXPECT_EQ(std::string(effect->GetDisplayName().GetData()), "Clone");
-    EXPECT_EQ(effect->GetCategory(), 0);
-    EXPECT_TRUE(effect->IsMenuHidden());
-    EXPECT_FALSE(effect->HasParams());
-    EXPECT_FALSE(effect->IsNeutral());
-    EXPECT_EQ(effect->GetPanel(), nullptr);
-}
-
 } // namespace

@@ -194,10 +194,6 @@ TEST(FxColorBalance, ParametersNamesAndStoredSets)
     std::unique_ptr<Effect> effect = Make(kEffectIdColorBalance);
     ASSERT_NE(effect, nullptr);
     FxColorBalance& balance = AsBalance(*effect);
-    EXPECT_EQ(balance.GetId(), 41);
-    EXPECT_EQ(std::string(balance.GetInternalName().GetData()), "ColorBalance");
-    EXPECT_EQ(std::string(balance.GetDisplayName().GetData()), "Color balance");
-    EXPECT_EQ(balance.GetCategory(), 1000);
     EXPECT_EQ(balance.GetInfoPair(), std::make_pair(0, 1));
     EXPECT_FALSE(balance.GetParamDescriptors());
     EXPECT_TRUE(balance.IsNeutral());
@@ -280,7 +276,7 @@ TEST(FxColorBalance, ThePanelLinksTheChannelsAndShowsTheSelectedRange)
     EXPECT_EQ(panel->GreenEdit->GetPosition(), 38);
     // Typed into an edit, linked.
     panel->GreenEdit->SetPosition(28);
-    panel->GreenEditChange();
+    panel->GreenEdit->OnChange(panel->GreenEdit);
     EXPECT_EQ(balance.HighGreen, 28);
     EXPECT_EQ(balance.HighRed, 37);
     EXPECT_EQ(balance.HighBlue, 90);

@@ -181,10 +181,6 @@ TEST(FxColorGradient, ParametersStoredSetsAndPreset)
 {
     FxColorGradient effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 40);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "ColorGradient");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Color with gradient");
-    EXPECT_EQ(effect.GetCategory(), 1000);
     EXPECT_EQ(effect.GetInfoPair(), std::make_pair(0, 1));
     EXPECT_EQ(effect.GetMargin(nullptr), std::make_pair(1, 1));
     EXPECT_TRUE(effect.HasParams());
@@ -254,7 +250,7 @@ TEST(FxColorGradient, ThePanelFollowsTheEffectAndDrawsTheGradientOverACheckerboa
     EXPECT_TRUE(panel->ReverseBox->GetChecked());
     EXPECT_EQ(counter.calls, 0);
     panel->ModeBox->SetItemIndex(1);
-    panel->ModeBoxChange();
+    panel->ModeBox->OnChange(panel->ModeBox);
     EXPECT_EQ(effect.Mode, 1);
     panel->ReverseBox->SetChecked(false);
     EXPECT_FALSE(effect.Reverse);

@@ -101,10 +101,6 @@ TEST(FxColorize, ParametersNamesAndStoredSets)
     std::unique_ptr<Effect> effect = Make(kEffectIdColorize);
     ASSERT_NE(effect, nullptr);
     FxColorize& colorize = AsColorize(*effect);
-    EXPECT_EQ(colorize.GetId(), 51);
-    EXPECT_EQ(std::string(colorize.GetInternalName().GetData()), "Colorize");
-    EXPECT_EQ(std::string(colorize.GetDisplayName().GetData()), "Dye");
-    EXPECT_EQ(colorize.GetCategory(), 1000);
     EXPECT_EQ(colorize.GetInfoPair(), std::make_pair(0, 1));
     EXPECT_FALSE(colorize.IsNeutral());
     EXPECT_FALSE(colorize.SetNeutralParams());

@@ -237,9 +237,6 @@ TEST_F(FxConcentricWavesTest, ParametersNeutralDescriptorsAndStoredSetsClamped)
     EXPECT_EQ(effect.GetMargin(nullptr), std::make_pair(10, 10));
     EXPECT_TRUE(effect.SetNeutralParams());
     EXPECT_TRUE(effect.IsNeutral());
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "ConcentricWaves");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Concentric waves");
-    EXPECT_EQ(effect.GetCategory(), 10000);
     const std::optional<EffectParamTable> table = effect.GetParamDescriptors();
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->ToBytes().size(), 248u);
@@ -288,7 +285,7 @@ TEST(FxConcentricWavesPanel, ControlsFollowTheParametersAndSetThem)
     EXPECT_EQ(panel->WaveEdit->GetPosition(), 55);
     // As typed: the edit's handler acts on every change.
     panel->AmpEdit->SetPosition(33);
-    panel->AmpEditChange();
+    panel->AmpEdit->OnChange(panel->AmpEdit);
     EXPECT_EQ(effect.Amplitude, 33);
     EXPECT_EQ(panel->AmpBar->GetPosition(), 33);
     panel->HQBox->SetChecked(false);

@@ -60,10 +60,6 @@ uint32_t Channel(uint32_t colour, int shift)
 
 TEST_F(FxConvolutionTest, DefaultsAreTheNeutralIdentity)
 {
-    EXPECT_EQ(effect.GetId(), 35);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "FxConvolution");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "User filter");
-    EXPECT_EQ(effect.GetCategory(), 14000);
     EXPECT_EQ(effect.GetMargin(nullptr), std::make_pair(2, 2));
     EXPECT_TRUE(effect.IsNeutral());
     // Neutral whenever the centre equals the divisor; any other weight or a bias is not.

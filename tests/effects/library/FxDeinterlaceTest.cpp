@@ -195,8 +195,6 @@ TEST(FxDeinterlace, ParametersNamesAndTable)
     std::unique_ptr<Effect> made = colourcheck::Make(kEffectIdDeinterlace);
     auto* effect = dynamic_cast<FxDeinterlace*>(made.get());
     ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(std::string(effect->GetInternalName().GetData()), "Deinterlace");
-    EXPECT_EQ(std::string(effect->GetDisplayName().GetData()), "Deinterlace");
     EXPECT_EQ(std::string(effect->GetCategoryName().GetData()), "Video filter");
     EXPECT_EQ(effect->GetInfoPair(), std::make_pair(0, 1));
     EXPECT_EQ(effect->Odd, 0);

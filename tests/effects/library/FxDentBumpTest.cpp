@@ -233,9 +233,6 @@ TEST_F(FxDentBumpTest, ParametersNeutralPresetDescriptorsAndStoredSetsClamped)
     EXPECT_FALSE(effect.IsNeutral());
     EXPECT_TRUE(effect.SetNeutralParams());
     EXPECT_EQ(effect.Faktor, 0);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "DentBump");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Dent/bump");
-    EXPECT_EQ(effect.GetCategory(), 10000);
     const std::optional<EffectParamTable> table = effect.GetParamDescriptors();
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->ToBytes().size(), 168u);
@@ -293,7 +290,7 @@ TEST(FxDentBumpPanel, ControlsFollowTheParametersAndSetThem)
     EXPECT_EQ(panel->FaktorEdit->GetPosition(), 75);
     // As typed: the edit's handler acts on every change.
     panel->FaktorEdit->SetPosition(-12);
-    panel->FaktorEditChange();
+    panel->FaktorEdit->OnChange(panel->FaktorEdit);
     EXPECT_EQ(effect.Faktor, -12);
     EXPECT_EQ(panel->FaktorBar->GetPosition(), -12);
     panel->HQBox->SetChecked(false);

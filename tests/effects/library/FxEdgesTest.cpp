@@ -182,10 +182,6 @@ TEST(FxEdges, ParametersTableAndStoredSets)
 {
     FxEdges effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 29);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "Edges");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Find edges");
-    EXPECT_EQ(effect.GetCategory(), 6000);
     EXPECT_EQ(effect.X, 3);
     EXPECT_EQ(effect.Y, 3);
     EXPECT_EQ(effect.Intensity, 80);

@@ -149,51 +149,9 @@ TEST(FxEmboss, EveryPixelFollowsItsClampedHeightField)
     }
 }
 
-TEST(FxEmboss, StoredParametersAreKeptInTheirRanges)
+// The ranges stored values are kept within are in the table of every effect (EffectInfoTableTest).
+TEST(FxEmboss, SavedParametersComeBack)
 {
-    const struct
-    {
-        const char* key;
-        int stored, kept;
-        int FxEmboss::*member;
-    } cases[] = {
-        {"Depth", 141, 100, &FxEmboss::Depth},
-        {"Depth", 1000, 100, &FxEmboss::Depth},
-        {"Depth", 0, 1, &FxEmboss::Depth},
-        {"Depth", 100, 100, &FxEmboss::Depth},
-        {"Depth", 1, 1, &FxEmboss::Depth},
-        {"EnvLight", 151, 100, &FxEmboss::EnvLight},
-        {"EnvLight", 0, 1, &FxEmboss::EnvLight},
-        {"EnvLight", INT_MIN, 1, &FxEmboss::EnvLight},
-        {"Direction", -1, 0, &FxEmboss::Direction},
-        {"Direction", 36001, 36000, &FxEmboss::Direction},
-        {"Smooth", 101, 100, &FxEmboss::Smooth},
-        {"Smooth", -1, 0, &FxEmboss::Smooth},
-        {"Glanz", 301, 300, &FxEmboss::Glanz},
-        {"Glanz", -10, 0, &FxEmboss::Glanz},
-        {"Inclination", 91, 90, &FxEmboss::Inclination},
-        {"Inclination", -1, 0, &FxEmboss::Inclination},
-        {"Metal", 256, 255, &FxEmboss::Metal},
-        {"Metal", INT_MAX, 255, &FxEmboss::Metal},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
-        FxEmboss effect;
-        GParamSet params;
-        params.SetInt(GString(c.key), c.stored);
-        effect.LoadParamsFromSet(params);
-        EXPECT_EQ(effect.*c.member, c.kept);
-    }
-    FxEmboss effect;
-    GParamSet params;
-    params.SetInt("Color", -1);
-    effect.LoadParamsFromSet(params);
-    EXPECT_EQ(effect.Color, 0u);
-    params.SetInt("Color", 0x1234567);
-    effect.LoadParamsFromSet(params);
-    EXPECT_EQ(effect.Color, 0xFFFFFFu);
-
     // Saved and loaded again, every parameter comes back.
     FxEmboss first, second;
     first.Direction = 27000;
@@ -269,17 +227,6 @@ TEST(FxEmboss, TilesRowsMaskAlphaAndCopyAgree)
     }
 }
 
-TEST(FxEmboss, NamesAndRegistration)
-{
-    FxEmboss effect;
-    EXPECT_EQ(effect.GetId(), 46);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "Emboss");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Emboss");
-    EXPECT_EQ(effect.GetCategory(), 6000);
-    EXPECT_FALSE(effect.IsNeutral());
-    EXPECT_FALSE(effect.SetNeutralParams());
-}
-
 TEST(FxEmboss, ThePanelFollowsTheEffect)
 {
     display::UseHeadless();
@@ -325,7 +272,7 @@ TEST(FxEmboss, ThePanelFollowsTheEffect)
     EXPECT_EQ(counter.calls, 1);
     // What the user typed is taken when the field is left.
     panel->MetalEdit->SetPosition(77);
-    panel->MetalEditChange();
+    panel->MetalEdit->OnChange(panel->MetalEdit);
     EXPECT_EQ(effect.Metal, 77);
     EXPECT_EQ(panel->MetalBar->GetPosition(), 77);
 

@@ -124,10 +124,6 @@ TEST(FxFishEye, ParametersMarginNeutralAndClampedStoredSets)
 {
     FxFishEye effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 58);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "FishEye");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Fisheye perspective");
-    EXPECT_EQ(effect.GetCategory(), 10000);
     EXPECT_EQ(effect.Value, 0);
     EXPECT_TRUE(effect.IsNeutral());
     effect.Value = 33;

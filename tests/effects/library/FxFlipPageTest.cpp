@@ -277,10 +277,6 @@ TEST(FxFlipPage, ParametersNamesAndThePreset)
 {
     FxFlipPage effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 37);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "FlipPage");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Flip page");
-    EXPECT_EQ(effect.GetCategory(), 14000);
     EXPECT_TRUE(effect.HasParams());
     EXPECT_FALSE(effect.GetParamDescriptors());
     EXPECT_EQ(Saved(effect),

@@ -75,10 +75,6 @@ TEST(FxGamma, ParametersAreKeptWithinTheirRanges)
 {
     FxGamma effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 9);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "Gamma");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Gamma correction");
-    EXPECT_EQ(effect.GetCategory(), 1000);
     EXPECT_EQ(effect.GetInfoPair(), std::make_pair(0, 1));
     EXPECT_TRUE(effect.IsNeutral());
     EXPECT_TRUE(effect.Bind);

@@ -172,10 +172,6 @@ TEST(FxGaussBlurSel, ParametersNamesAndTable)
     testenv::UsePixelMemory();
     FxGaussBlurSel effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 14);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "GaussBlurSel");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Gaussian blur (smart)");
-    EXPECT_EQ(effect.GetCategory(), 12000);
     EXPECT_EQ(effect.Sigma, 4.0f);
     EXPECT_EQ(effect.Threshold, 40);
     EXPECT_TRUE(effect.SetNeutralParams());

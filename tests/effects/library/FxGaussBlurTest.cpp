@@ -201,10 +201,6 @@ TEST(FxGaussBlur, ParametersNamesAndTable)
     testenv::UsePixelMemory();
     FxGaussBlur effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 33);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "GaussBlur");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Gaussian blur");
-    EXPECT_EQ(effect.GetCategory(), 12000);
     EXPECT_EQ(effect.Sigma, 2.0f);
     EXPECT_EQ(effect.GetMargin(nullptr), std::make_pair(3, 3));
     EXPECT_TRUE(effect.SetNeutralParams());

@@ -137,10 +137,6 @@ TEST(FxHSB, ParametersNamesAndStoredSets)
     std::unique_ptr<Effect> effect = Make(kEffectIdHSB);
     ASSERT_NE(effect, nullptr);
     FxHSB& hsb = AsHSB(*effect);
-    EXPECT_EQ(hsb.GetId(), 8);
-    EXPECT_EQ(std::string(hsb.GetInternalName().GetData()), "HSB");
-    EXPECT_EQ(std::string(hsb.GetDisplayName().GetData()), "Hue/Saturation/Brightness");
-    EXPECT_EQ(hsb.GetCategory(), 1000);
     EXPECT_TRUE(hsb.IsNeutral());
     hsb.Brightness = 1;
     EXPECT_FALSE(hsb.IsNeutral());
@@ -219,7 +215,7 @@ TEST(FxHSB, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(hsb.Hue, 240);
     EXPECT_EQ(panel->HueEdit->GetPosition(), 240);
     panel->SatEdit->SetPosition(60);
-    panel->SatEditChange();
+    panel->SatEdit->OnChange(panel->SatEdit);
     EXPECT_EQ(hsb.Saturation, 60);
     EXPECT_EQ(panel->SatBar->GetPosition(), 60);
     EXPECT_EQ(counter.calls, 2);

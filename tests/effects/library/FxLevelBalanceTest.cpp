@@ -245,10 +245,6 @@ TEST(FxLevelBalance, ParametersNamesAndNeutral)
     testenv::UsePixelMemory();
     FxLevelBalance effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 42);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "LevelBalance");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Level balance");
-    EXPECT_EQ(effect.GetCategory(), 1000);
     EXPECT_EQ(effect.GetInfoPair(), std::make_pair(0, 1));
     EXPECT_TRUE(effect.HasParams());
     EXPECT_TRUE(effect.IsNeutral());

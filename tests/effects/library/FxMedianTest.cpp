@@ -246,10 +246,6 @@ TEST(FxMedian, NamesParametersPresetsAndDescriptors)
     testenv::UsePixelMemory();
     FxMedian median;
     median.InitParams(false);
-    EXPECT_EQ(median.GetId(), 19);
-    EXPECT_EQ(median.GetCategory(), 7000);
-    EXPECT_EQ(std::string(median.GetInternalName().GetData()), "Median");
-    EXPECT_EQ(std::string(median.GetDisplayName().GetData()), "Median blur");
     EXPECT_EQ(median.RadiusX, 2);
     EXPECT_EQ(median.RadiusY, 2);
     median.SelectPreset(0);
@@ -278,9 +274,6 @@ TEST(FxMedian, NamesParametersPresetsAndDescriptors)
 
     FxRemoveSpots spots;
     spots.InitParams(false);
-    EXPECT_EQ(spots.GetId(), 22);
-    EXPECT_EQ(std::string(spots.GetInternalName().GetData()), "RemoveSpots");
-    EXPECT_EQ(std::string(spots.GetDisplayName().GetData()), "Remove spots");
     EXPECT_EQ(spots.Radius, 5);
     EXPECT_EQ(spots.Threshold, 10);
     spots.SelectPreset(0);

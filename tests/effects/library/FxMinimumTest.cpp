@@ -112,12 +112,6 @@ TEST(FxMinimum, NamesPresetsRangesAndDescriptors)
     FxMaximum maximum;
     minimum.InitParams(false);
     maximum.InitParams(false);
-    EXPECT_EQ(minimum.GetId(), 21);
-    EXPECT_EQ(maximum.GetId(), 20);
-    EXPECT_EQ(std::string(minimum.GetInternalName().GetData()), "Minimum");
-    EXPECT_EQ(std::string(maximum.GetInternalName().GetData()), "Maximum");
-    EXPECT_EQ(std::string(minimum.GetDisplayName().GetData()), "Local minimum");
-    EXPECT_EQ(std::string(maximum.GetDisplayName().GetData()), "Local maximum");
     for (MedianEffect* e : {(MedianEffect*)&minimum, (MedianEffect*)&maximum})
     {
         EXPECT_EQ(e->GetHorzValue(), 2);

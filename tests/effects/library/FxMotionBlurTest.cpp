@@ -214,10 +214,6 @@ TEST(FxMotionBlur, ParametersNamesPresetAndNeutral)
 {
     FxMotionBlur effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 16);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "MotionBlur");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Motion blur");
-    EXPECT_EQ(effect.GetCategory(), 12000);
     EXPECT_EQ(effect.Degree, 0);
     EXPECT_EQ(effect.Distance, 4);
     EXPECT_FALSE(effect.IsNeutral());

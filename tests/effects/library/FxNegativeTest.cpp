@@ -61,10 +61,6 @@ TEST(FxNegative, NamesAndNoParameters)
     EffectSrv service(GetLibraryEffects());
     std::unique_ptr<Effect> effect(service.CreateEffect(kEffectIdNegative, true, -1));
     ASSERT_NE(dynamic_cast<FxNegative*>(effect.get()), nullptr);
-    EXPECT_EQ(effect->GetId(), 0);
-    EXPECT_EQ(std::string(effect->GetInternalName().GetData()), "Negative");
-    EXPECT_EQ(std::string(effect->GetDisplayName().GetData()), "Negative");
-    EXPECT_EQ(effect->GetCategory(), 1000);
     EXPECT_EQ(std::string(effect->GetCategoryName().GetData()), "Color filter");
     EXPECT_FALSE(effect->HasParams());
     EXPECT_FALSE(effect->IsNeutral());
@@ -86,9 +82,6 @@ TEST(FxPaint, NamesAndARenderThatWritesNothing)
     EffectSrv service(GetLibraryEffects());
     std::unique_ptr<Effect> effect(service.CreateEffect(kEffectIdPaint, true, -1));
     ASSERT_NE(dynamic_cast<FxPaint*>(effect.get()), nullptr);
-    EXPECT_EQ(std::string(effect->GetInternalName().GetData()), "Paint");
-    EXPECT_EQ(std::string(effect->GetDisplayName().GetData()), "Paint");
-    EXPECT_EQ(effect->GetCategory(), 0);
     EXPECT_FALSE(effect->HasParams());
     EXPECT_FALSE(effect->IsNeutral());
     EXPECT_FALSE(effect->GetParamDescriptors());

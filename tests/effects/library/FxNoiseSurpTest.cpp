@@ -222,12 +222,6 @@ TEST(FxNoiseSurp, ZeroIsNeutralAndStoredAmountsAreClamped)
     EXPECT_EQ(selective.Amount, 88);
     EXPECT_TRUE(selective.HQ);
 
-    EXPECT_EQ(plain.GetId(), 53);
-    EXPECT_EQ(selective.GetId(), 54);
-    EXPECT_EQ(std::string(plain.GetInternalName().GetData()), "NoiseSurp");
-    EXPECT_EQ(std::string(selective.GetInternalName().GetData()), "NoiseSurpSel");
-    EXPECT_EQ(std::string(plain.GetDisplayName().GetData()), "Noise reduction");
-    EXPECT_EQ(std::string(selective.GetDisplayName().GetData()), "Noise reduction (selective)");
     EXPECT_EQ(ReadDescriptors(plain, "noise-table"), "size=96 version=1 id=53 count=1\n"
                                                      "int 0 100 80 Strength\n");
     EXPECT_EQ(ReadDescriptors(selective, "noise-sel-table"), "size=168 version=1 id=54 count=2\n"

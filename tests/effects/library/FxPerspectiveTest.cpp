@@ -212,10 +212,6 @@ TEST(FxPerspective, ParametersNamesNeutralPresetsAndTheTable)
 {
     FxPerspective effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 50);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "Perspective");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Perspective");
-    EXPECT_EQ(effect.GetCategory(), 10000);
     EXPECT_TRUE(effect.HasParams());
     EXPECT_EQ(effect.GetInfoPair(), std::make_pair(0, 1));
     EXPECT_EQ(effect.Depth, 15);

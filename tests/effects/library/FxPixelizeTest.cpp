@@ -114,10 +114,6 @@ TEST(FxPixelize, ParametersNamesNeutralAndPresets)
 {
     FxPixelize effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 32);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "Pixelize");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Mosaic");
-    EXPECT_EQ(effect.GetCategory(), 9000);
     EXPECT_TRUE(effect.HasParams());
     EXPECT_EQ(effect.X, 5);
     EXPECT_EQ(effect.Y, 5);

@@ -223,9 +223,6 @@ TEST_F(FxPlanarWavesTest, ParametersDescriptorsMarginAndStoredSetsClamped)
     EXPECT_EQ(effect.VA, 2);
     EXPECT_EQ(effect.Border, 0);
     EXPECT_TRUE(effect.HQ);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "PlanarWaves");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Even waves");
-    EXPECT_EQ(effect.GetCategory(), 10000);
     const std::optional<EffectParamTable> table = effect.GetParamDescriptors();
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->ToBytes().size(), 648u);
@@ -293,14 +290,14 @@ TEST(FxPlanarWavesPanel, ControlsFollowTheParametersAndSetThem)
     // An edit acts only on what the user typed.
     panel->VertEdit->SetPosition(12);
     panel->VertEdit->SetModified(false);
-    panel->VertEditChange();
+    panel->VertEdit->OnChange(panel->VertEdit);
     EXPECT_EQ(effect.VWL, 30);
     panel->VertEdit->SetModified(true);
-    panel->VertEditChange();
+    panel->VertEdit->OnChange(panel->VertEdit);
     EXPECT_EQ(effect.VWL, 12);
     EXPECT_EQ(panel->VertBar->GetPosition(), 12);
     panel->BorderPixels->SetItemIndex(2);
-    panel->BorderPixelsChange();
+    panel->BorderPixels->OnChange(panel->BorderPixels);
     EXPECT_EQ(effect.Border, 2);
     panel->HQBox->SetChecked(false);
     EXPECT_FALSE(effect.HQ);

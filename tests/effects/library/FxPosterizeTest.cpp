@@ -139,10 +139,6 @@ TEST(FxPosterize, ParametersNamesAndNeutral)
 {
     FxPosterize effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 11);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "Posterize");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Poster");
-    EXPECT_EQ(effect.GetCategory(), 1000);
     EXPECT_EQ(effect.GetInfoPair(), std::make_pair(0, 1));
     EXPECT_EQ(effect.Levels, 3);
     EXPECT_FALSE(effect.IsNeutral());

@@ -93,10 +93,6 @@ TEST(FxRGB, ParametersNamesAndStoredSets)
     std::unique_ptr<Effect> effect = Make(kEffectIdRGB);
     ASSERT_NE(effect, nullptr);
     FxRGB& rgb = AsRGB(*effect);
-    EXPECT_EQ(rgb.GetId(), 7);
-    EXPECT_EQ(std::string(rgb.GetInternalName().GetData()), "RGB");
-    EXPECT_EQ(std::string(rgb.GetDisplayName().GetData()), "Red/Green/Blue");
-    EXPECT_EQ(rgb.GetCategory(), 1000);
     EXPECT_EQ(rgb.GetInfoPair(), std::make_pair(0, 1));
     EXPECT_TRUE(rgb.HasParams());
     EXPECT_TRUE(rgb.IsNeutral());
@@ -177,7 +173,7 @@ TEST(FxRGB, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(counter.calls, 1);
     // What the user typed (the edit's change event fires only then).
     panel->BlueEdit->SetPosition(-3);
-    panel->BlueEditChange();
+    panel->BlueEdit->OnChange(panel->BlueEdit);
     EXPECT_EQ(rgb.Blue, -3);
     EXPECT_EQ(panel->BlueBar->GetPosition(), -3);
     EXPECT_EQ(counter.calls, 2);

@@ -229,9 +229,6 @@ TEST(FxRandomize, ParametersNamesTableAndNeutral)
     std::unique_ptr<Effect> made = colourcheck::Make(kEffectIdRandomize);
     auto* effect = dynamic_cast<FxRandomize*>(made.get());
     ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(std::string(effect->GetInternalName().GetData()), "Randomize");
-    EXPECT_EQ(std::string(effect->GetDisplayName().GetData()), "Diffuse");
-    EXPECT_EQ(effect->GetCategory(), 7000);
     EXPECT_EQ(effect->X, 5);
     EXPECT_EQ(effect->Y, 5);
     EXPECT_FALSE(effect->IsNeutral());

@@ -215,10 +215,6 @@ TEST(FxRelief, NamesPresetAndDescriptors)
 {
     FxRelief effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 31);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "Relief");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Relief");
-    EXPECT_EQ(effect.GetCategory(), 6000);
     EXPECT_EQ(effect.Distance, 2);
     EXPECT_EQ(effect.Direction, 0);
     EXPECT_EQ(effect.Mode, 0);
@@ -282,7 +278,7 @@ TEST(FxRelief, ThePanelFollowsTheEffect)
     EXPECT_GE(counter.calls, 1);
     // What the user typed is taken when the field is left.
     panel->DistEdit->SetPosition(12);
-    panel->DistEditChange();
+    panel->DistEdit->OnChange(panel->DistEdit);
     EXPECT_EQ(effect.Distance, 12);
     EXPECT_EQ(panel->DistBar->GetPosition(), 12);
     panel->ModeGroup->SetItemIndex(2);

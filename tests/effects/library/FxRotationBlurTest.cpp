@@ -398,10 +398,6 @@ TEST(FxRotationBlur, ParametersNamesPresetAndNeutral)
 {
     FxRotationBlur effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 18);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "RotationBlur");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Rotation blur");
-    EXPECT_EQ(effect.GetCategory(), 12000);
     EXPECT_EQ(effect.GetInfoPair(), std::make_pair(0, 0));
     EXPECT_EQ(effect.Distance, 10);
     EXPECT_EQ(effect.Mode, 0);
@@ -495,7 +491,7 @@ TEST(FxRotationBlur, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(effect.Distance, 20);
     EXPECT_EQ(panel->DistEdit->GetPosition(), 20);
     panel->ModeBox->SetItemIndex(2);
-    panel->ModeBoxChange();
+    panel->ModeBox->OnChange(panel->ModeBox);
     EXPECT_EQ(effect.Mode, 2);
     EXPECT_EQ(counter.calls, 2);
 

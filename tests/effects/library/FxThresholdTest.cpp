@@ -98,10 +98,6 @@ TEST(FxThreshold, ParametersAreKeptWithinTheirRanges)
 {
     FxThreshold effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 10);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "Threshold");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Threshold");
-    EXPECT_EQ(effect.GetCategory(), 1000);
     EXPECT_EQ(effect.GetInfoPair(), std::make_pair(0, 1));
     EXPECT_EQ(effect.Max, 255);
     EXPECT_EQ(effect.Min, 0);

@@ -183,10 +183,6 @@ TEST_F(FxToneCurveTest, AWhitePointStretchesEachColourToItsPickedLevel)
 TEST(FxToneCurve, NamesAndTable)
 {
     FxToneCurve effect;
-    EXPECT_EQ(effect.GetId(), 39);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "ToneCurve");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Shade curve");
-    EXPECT_EQ(effect.GetCategory(), 1000);
     EXPECT_EQ(effect.GetInfoPair(), std::make_pair(0, 1));
     EXPECT_TRUE(effect.HasParams());
     EXPECT_FALSE(effect.GetParamDescriptors());

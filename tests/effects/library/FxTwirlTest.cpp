@@ -164,10 +164,6 @@ TEST(FxTwirl, ParametersNamesNeutralAndClampedStoredSets)
 {
     FxTwirl effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 26);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "Twirl");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Warp");
-    EXPECT_EQ(effect.GetCategory(), 10000);
     EXPECT_EQ(effect.Factor, -20);
     EXPECT_FALSE(effect.IsNeutral());
     GParamSet params;

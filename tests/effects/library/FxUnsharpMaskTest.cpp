@@ -421,9 +421,6 @@ TEST(FxUnsharpMask, ParametersNamesTableAndNeutral)
     auto& effect = dynamic_cast<FxUnsharpMask&>(*made);
     EXPECT_EQ(effect.Sigma, 2.0f);
     EXPECT_EQ(effect.Threshold, 0);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "UnsharpMask");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Unsharp mask");
-    EXPECT_EQ(effect.GetCategory(), 5000);
     EXPECT_EQ(effect.GetInfoPair(), std::make_pair(0, 0));
     EXPECT_FALSE(effect.IsNeutral());
 

@@ -186,10 +186,6 @@ TEST(FxZoomBlur, ParametersNamesAndNeutral)
 {
     FxZoomBlur effect;
     effect.InitParams(false);
-    EXPECT_EQ(effect.GetId(), 17);
-    EXPECT_EQ(std::string(effect.GetInternalName().GetData()), "ZoomBlur");
-    EXPECT_EQ(std::string(effect.GetDisplayName().GetData()), "Camera zoom");
-    EXPECT_EQ(effect.GetCategory(), 12000);
     EXPECT_EQ(effect.Distance, 20);
     EXPECT_EQ(effect.Mode, 0);
     EXPECT_FALSE(effect.IsNeutral());
@@ -277,7 +273,7 @@ TEST(FxZoomBlur, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(effect.Distance, 5);
     EXPECT_EQ(panel->DistEdit->GetPosition(), 5);
     panel->ModeBox->SetItemIndex(1);
-    panel->ModeBoxChange();
+    panel->ModeBox->OnChange(panel->ModeBox);
     EXPECT_EQ(effect.Mode, 1);
     EXPECT_EQ(counter.calls, 2);
 

@@ -1,6 +1,6 @@
 // The sharpen, bidirectional sharpen and unsharp mask panels inside the effect parameter panel, on
 // a layer: each sits inside it showing its effect's parameters, its changes reach the main
-// window's timer, and a look at the whole.
+// window, and a look at the whole.
 #include "Config.h"
 #include "Core.h"
 #include "EffectParamsDlgListener.h"
@@ -37,16 +37,15 @@
 namespace
 {
 
-struct TimerCounter : EffectParamsDlgListener
+struct ChangeCounter : EffectParamsDlgListener
 {
-    void RestartParamsTimer() override { ++restarts; }
-    void FlushParamsTimer() override {}
+    void EffectParamsChanged() override { ++changes; }
     void FinishEffectApply() override {}
     void FinishEffectClose() override {}
     void SetEffectPaintMode(int) override {}
     SkinForm* GetMainWindow() override { return nullptr; }
     ToolView* GetActiveView() override { return nullptr; }
-    int restarts = 0;
+    int changes = 0;
 };
 
 struct PanelCase
@@ -128,7 +127,7 @@ TEST_P(SharpenParameterPanel, EmbedsTheEffectsPanelAndPassesItsChangesOn)
         host.SetBorderStyle(bsNone);
         host.SetBounds(40, 30, 260, 240);
         host.Show();
-        TimerCounter main;
+        ChangeCounter main;
         {
             TEffectParameterDlg panel(nullptr);
             panel.SetListener(&main);
@@ -142,10 +141,10 @@ TEST_P(SharpenParameterPanel, EmbedsTheEffectsPanelAndPassesItsChangesOn)
             // The buttons come below the effect's panel, not over it.
             EXPECT_GE(panel.GetPaintButton()->GetTop(),
                       panel.GetMixComboBox()->GetHeight() + own->GetHeight());
-            EXPECT_EQ(main.restarts, 0);
+            EXPECT_EQ(main.changes, 0);
             c.showAndMove(own, background->GetEffect());
             EXPECT_TRUE(c.moved(background->GetEffect()));
-            EXPECT_EQ(main.restarts, 1);
+            EXPECT_EQ(main.changes, 1);
 
             RedrawWindow(host.GetHandle(), nullptr, nullptr,
                          RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);

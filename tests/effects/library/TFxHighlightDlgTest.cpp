@@ -147,7 +147,7 @@ TEST_F(TFxHighlightDlgTest, ProfileBarsAndBordersChangeTheEffect)
     EXPECT_EQ(effect.Depth, 33);
     EXPECT_EQ(panel->DepthEdit->GetPosition(), 33);
     panel->EdgeBox->SetChecked(false);
-    panel->EdgeBoxClick();
+    panel->EdgeBox->OnClick(panel->EdgeBox);
     EXPECT_FALSE(effect.Edge);
     EXPECT_GE(told, 3);
     panel->PageControl1->SetActivePageIndex(2);

@@ -1,17 +1,13 @@
-// The main window's side of effects: starting effect sessions from the menu, the repeat item and
-// the effect browser, the filter plug-in items, and what the effect parameter panel asks of the
-// window (the parameter timer, the two ends of a session, the paint mode).
-#include "TMainForm.h"
+#include "EffectCommands.h"
 
+#include "TMainForm.h"
 #include "TPicFrame.h"
 
-#include "ActnChangeFxParams.h"
 #include "Config.h"
 #include "Core.h"
 #include "EffectModalSession.h"
 #include "EffectQuickPreview.h"
 #include "GIniFile.h"
-#include "GParamSet.h"
 #include "GcStatusBar.h"
 #include "Layer.h"
 #include "Picture.h"
@@ -21,7 +17,6 @@
 #include "Selection.h"
 #include "TApplication.h"
 #include "TMenuItem.h"
-#include "TTimer.h"
 #include "ToolService.h"
 
 #include <filesystem>
@@ -95,9 +90,16 @@ std::filesystem::path SiblingPluginFolder()
 
 } // namespace
 
+EffectCommands::EffectCommands(TMainForm& form)
+    : m_form(form), m_quickPreview(std::make_unique<EffectQuickPreview>([this] { RunQuickPreview(); }))
+{
+}
+
+EffectCommands::~EffectCommands() = default;
+
 // ---- starting effects
 
-ToolModeId TMainForm::ToolModeForEffect(EffectId effect) const
+ToolModeId EffectCommands::ToolModeForEffect(EffectId effect) const
 {
     if (effect == kRemoveSpotsEffect || effect == kEffectIdPaint || effect == kRedEyeEffect)
         return kPaintBrushTool;
@@ -107,30 +109,30 @@ ToolModeId TMainForm::ToolModeForEffect(EffectId effect) const
         if (tools->IsSelectionMode(current))
             return current;
     }
-    return GetSelectedSelectionTool();
+    return m_form.GetSelectedSelectionTool();
 }
 
-void TMainForm::EffectMIClicked(TObject* sender)
+void EffectCommands::EffectMIClicked(TObject* sender)
 {
     auto* item = dynamic_cast<TMenuItem*>(sender);
-    if (!item || !GetActivePicture())
+    if (!item || !m_form.GetActivePicture())
         return;
     const auto effect = static_cast<EffectId>(item->GetTag());
     StartEffectSession(ToolModeForEffect(effect), effect, kNoPreset);
 }
 
-void TMainForm::StartEffectSession(ToolModeId tool, EffectId effect, int preset)
+void EffectCommands::StartEffectSession(ToolModeId tool, EffectId effect, int preset)
 {
     if (!Core::StartEffectSession(tool, effect, preset) || !m_quickPreview)
         return;
-    TPicFrame* frame = GetActiveFrame();
+    TPicFrame* frame = m_form.GetActiveFrame();
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     BV::Layer* layer = picture ? picture->GetCurrentLayer() : nullptr;
     if (layer)
         m_quickPreview->Prepare(*frame, *layer);
 }
 
-void TMainForm::RepeatLastEffect()
+void EffectCommands::RepeatLastEffect()
 {
     // Before the first effect there is nothing to repeat: "no effect" must not start as one.
     const EffectId last = Core::GetLastEffect();
@@ -139,7 +141,7 @@ void TMainForm::RepeatLastEffect()
     StartEffectSession(ToolModeForEffect(last), last, kNoPreset);
 }
 
-void TMainForm::StartEffectFromBrowserItem(int item)
+void EffectCommands::StartEffectFromBrowserItem(int item)
 {
     BrowserItem found{};
     if (!LookUpBrowserItem(item, found))
@@ -149,10 +151,10 @@ void TMainForm::StartEffectFromBrowserItem(int item)
 
 // ---- filter plug-ins
 
-void TMainForm::PluginMIClicked(TObject* sender)
+void EffectCommands::PluginMIClicked(TObject* sender)
 {
     auto* item = dynamic_cast<TMenuItem*>(sender);
-    TPicFrame* frame = GetActiveFrame();
+    TPicFrame* frame = m_form.GetActiveFrame();
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     if (!item || !picture || !picture->GetCurrentLayer())
         return;
@@ -162,8 +164,8 @@ void TMainForm::PluginMIClicked(TObject* sender)
     // The plug-in's own windows must not open behind ours.
     if (Application)
         Application->NormalizeTopMosts();
-    if (StatusBar)
-        StatusBar->SetCaption(LoadRStrGString(kAbortWithEscText));
+    if (m_form.StatusBar)
+        m_form.StatusBar->SetCaption(LoadRStrGString(kAbortWithEscText));
     GRect rect;
     if (const Selection* selection = picture->GetSelection(); selection && !selection->IsEmpty())
         rect = selection->GetBoundingRect();
@@ -172,10 +174,10 @@ void TMainForm::PluginMIClicked(TObject* sender)
     PictureCommands::ApplyPSPlugin(*picture, layerIndex, rect, pluginIndex);
     if (Application)
         Application->RestoreTopMosts();
-    if (StatusBar)
-        StatusBar->ClearText();
+    if (m_form.StatusBar)
+        m_form.StatusBar->ClearText();
     // The plug-in may have closed the window's picture on its way.
-    if (GetActiveFrame() == frame)
+    if (m_form.GetActiveFrame() == frame)
         frame->UpdateCaption();
     if (Application)
     {
@@ -184,13 +186,13 @@ void TMainForm::PluginMIClicked(TObject* sender)
     }
 }
 
-void TMainForm::PluginPrefsItemClick(TObject*)
+void EffectCommands::PluginPrefsItemClick(TObject*)
 {
     // The plug-in settings dialog and the menu it refills come with the plug-in host; the item
     // stays disabled until then.
 }
 
-void TMainForm::AddSiblingFilterPlugins()
+void EffectCommands::AddSiblingFilterPlugins()
 {
     if (Core::GetStartCount() != 1)
         return;
@@ -212,42 +214,12 @@ void TMainForm::AddSiblingFilterPlugins()
     // The plug-in submenu is refilled by the plug-in host, which comes later.
 }
 
-// ---- the effect parameter timer
+// ---- the quick preview
 
-void TMainForm::CreateParamsTimer()
+void EffectCommands::EffectParamsChanged()
 {
-    m_paramsTimer = std::make_unique<TTimer>(nullptr);
-    m_paramsTimer->SetEnabled(false);
-    m_paramsTimer->SetInterval(kParamsTimerInterval);
-    m_paramsTimer->OnTimer = [this](TObject* sender) { OnParamsTimer(sender); };
-    m_quickPreview = std::make_unique<EffectQuickPreview>([this] { RunQuickPreview(); });
-}
-
-void TMainForm::FreeParamsTimer()
-{
-    m_quickPreview.reset();
-    m_paramsTimer.reset();
-}
-
-bool TMainForm::IsParamsTimerRunning() const
-{
-    return m_paramsTimer && m_paramsTimer->GetEnabled();
-}
-
-void TMainForm::RestartParamsTimer()
-{
-    if (!m_paramsTimer)
-        return;
-    m_paramsTimer->SetEnabled(false);
-    m_paramsTimer->SetEnabled(true);
     if (m_quickPreview)
         m_quickPreview->Request();
-}
-
-void TMainForm::FlushParamsTimer()
-{
-    if (IsParamsTimerRunning())
-        OnParamsTimer(m_paramsTimer.get());
 }
 
 namespace
@@ -262,46 +234,9 @@ EffectModalSession* SessionOfLayer(BV::Picture* picture, BV::Layer* layer)
 
 } // namespace
 
-void TMainForm::OnParamsTimer(TObject*)
+void EffectCommands::RunQuickPreview()
 {
-    if (m_paramsTimer)
-        m_paramsTimer->SetEnabled(false);
-    // The render below replaces any quick preview; one still to come would show older pixels.
-    if (m_quickPreview)
-        m_quickPreview->Cancel();
-    BV::Picture* picture = GetActivePicture();
-    BV::Layer* layer = picture ? picture->GetCurrentLayer() : nullptr;
-    Effect* effect = layer ? layer->GetEffect() : nullptr;
-    if (!effect)
-        return;
-    EffectModalSession* session = SessionOfLayer(picture, layer);
-    const bool previewed = session && session->LayerShowsQuickPreview();
-    if (session)
-        session->SetLayerShowsQuickPreview(false);
-    GParamSet current;
-    effect->SaveParamsToSet(current);
-    const GParamSet& stored = layer->GetStoredEffectParams();
-    if (current == stored)
-    {
-        // Changed and changed back: no undo step, but the quick preview's pixels must go.
-        if (previewed)
-        {
-            layer->ApplyEffectToRect(layer->GetEffectRect());
-            if (TPicFrame* frame = GetActiveFrame(); frame && frame->GetPicture() == picture)
-                frame->PictureChanged();
-        }
-        return;
-    }
-    picture->Execute(new (std::nothrow)
-                         ActnChangeFxParams(picture, picture->GetCurrentLayerIndex(), stored, current));
-}
-
-void TMainForm::RunQuickPreview()
-{
-    // Only for a change still waiting for its undo step, which renders the layer exactly.
-    if (!IsParamsTimerRunning())
-        return;
-    TPicFrame* frame = GetActiveFrame();
+    TPicFrame* frame = m_form.GetActiveFrame();
     BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
     BV::Layer* layer = picture ? picture->GetCurrentLayer() : nullptr;
     EffectModalSession* session = SessionOfLayer(picture, layer);
@@ -310,45 +245,44 @@ void TMainForm::RunQuickPreview()
         m_quickPreview->Release();
         return;
     }
-    if (m_quickPreview->RenderInFrame(*frame, *layer))
+    // Only for a change still waiting for its undo step, which renders the layer exactly.
+    if (session->IsParamsStepPending() && m_quickPreview->RenderInFrame(*frame, *layer))
         session->SetLayerShowsQuickPreview(true);
 }
 
 // ---- the ends of an effect session and its paint mode
 
-void TMainForm::FinishEffectApply()
+void EffectCommands::FinishEffectApply()
 {
-    // The last parameter change is recorded before the session ends.
-    FlushParamsTimer();
+    // The session makes the last parameter change its undo step before it ends.
     Core::EndEffectSession(Core::EndApply, false);
     if (m_quickPreview)
         m_quickPreview->Release();
 }
 
-void TMainForm::FinishEffectClose()
+void EffectCommands::FinishEffectClose()
 {
-    FlushParamsTimer();
     Core::EndEffectSession(Core::EndAsk, false);
     if (m_quickPreview)
         m_quickPreview->Release();
 }
 
-void TMainForm::SetEffectPaintMode(int mode)
+void EffectCommands::SetEffectPaintMode(int mode)
 {
     Core::SetToolMode(kPaintBrushTool, false);
-    BV::Picture* picture = GetActivePicture();
+    BV::Picture* picture = m_form.GetActivePicture();
     if (!picture || !picture->GetCurrentLayer())
         return;
     PictureCommands::ChangeFxPaintMode(*picture, picture->GetCurrentLayerIndex(),
                                        static_cast<unsigned char>(mode != 0 ? 1 : 0));
 }
 
-SkinForm* TMainForm::GetMainWindow()
+SkinForm* EffectCommands::GetMainWindow()
 {
-    return this;
+    return &m_form;
 }
 
-ToolView* TMainForm::GetActiveView()
+ToolView* EffectCommands::GetActiveView()
 {
-    return GetActiveFrame();
+    return m_form.GetActiveFrame();
 }

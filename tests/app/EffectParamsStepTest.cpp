@@ -1,5 +1,7 @@
-// The effect parameter timer of the main window: parameter changes within 350 ms of each other
-// become one undo step, and the two ends of an effect session record a pending change first.
+// Parameter changes of a live effect in the program: a change in the effect's panel reaches the
+// effect session through the effect service and the main window's parameter panel; changes within
+// 350 ms of each other become one undo step, and the two ends of an effect session record a
+// pending change first.
 #include "EffectCommandsFixture.h"
 
 #include "ActnChangeFxParams.h"
@@ -8,6 +10,7 @@
 #include "Layer.h"
 #include "ModalSession.h"
 #include "PictureReactions.h"
+#include "TEffectParameterDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +20,7 @@
 namespace
 {
 
-class EffectParamsTimerTest : public effectstest::EffectCommandsFixture
+class EffectParamsStepTest : public effectstest::EffectCommandsFixture
 {
   protected:
     // A picture window whose picture runs Add noise on its background; the picture's parameter
@@ -29,8 +32,8 @@ class EffectParamsTimerTest : public effectstest::EffectCommandsFixture
         if (!m_picture)
             return nullptr;
         m_picture->SetPictureChangedCallback(
-            new GFunctor2_void<EffectParamsTimerTest, BV::Picture*, PictureAction*>(
-                this, &EffectParamsTimerTest::Record));
+            new GFunctor2_void<EffectParamsStepTest, BV::Picture*, PictureAction*>(
+                this, &EffectParamsStepTest::Record));
         if (!Core::StartEffectSession(4, kEffectIdAddNoise, -1))
             return nullptr;
         return dynamic_cast<FxAddNoise*>(m_picture->GetCurrentLayer()->GetEffect());
@@ -50,6 +53,11 @@ class EffectParamsTimerTest : public effectstest::EffectCommandsFixture
             count += dynamic_cast<const ActnChangeFxParams*>(action) != nullptr;
         return count;
     }
+    bool StepPending() const
+    {
+        const EffectModalSession* session = TopEffectSession(m_picture);
+        return session && session->IsParamsStepPending();
+    }
     // Lets the time pass on the display's clock in small steps, running the message loop.
     void Wait(int ms)
     {
@@ -59,37 +67,40 @@ class EffectParamsTimerTest : public effectstest::EffectCommandsFixture
             Pump();
         }
     }
-    // What the panel does when the user moves a control: the member, then the timer.
-    void Change(FxAddNoise* noise, int amount)
+    // What the effect's panel does when the user moves a control: the member, then the report,
+    // which the effect service hands to the main window's parameter panel.
+    static void Change(FxAddNoise* noise, int amount)
     {
         noise->Amount = amount;
-        m_form->RestartParamsTimer();
+        noise->NotifyParamsChanged();
     }
 
     BV::Picture* m_picture = nullptr;
     std::vector<std::string> m_recorded;
 };
 
-TEST_F(EffectParamsTimerTest, TwoChangesAHundredMillisecondsApartMakeOneUndoStep)
+TEST_F(EffectParamsStepTest, TwoChangesAHundredMillisecondsApartMakeOneUndoStep)
 {
     FxAddNoise* noise = StartAddNoise();
     ASSERT_NE(noise, nullptr);
     BV::Layer* layer = m_picture->GetCurrentLayer();
+    ASSERT_EQ(m_form->EffectParamsPanel->GetLayer(), layer) << "the panel follows the session's layer";
     ASSERT_EQ(noise->Amount, 50);
-    EXPECT_FALSE(m_form->IsParamsTimerRunning()) << "made disabled";
+    EXPECT_FALSE(StepPending());
 
     Change(noise, 30);
+    EXPECT_TRUE(StepPending()) << "the change did not reach the session";
     Wait(100);
     Change(noise, 20);
     // The second change started the 350 ms again: counted from the first they ran out.
     Wait(300);
     EXPECT_EQ(ParameterSteps(), 0);
-    EXPECT_TRUE(m_form->IsParamsTimerRunning());
+    EXPECT_TRUE(StepPending());
     Wait(100);
     EXPECT_EQ(ParameterSteps(), 1);
     Wait(1000);
     EXPECT_EQ(ParameterSteps(), 1);
-    EXPECT_FALSE(m_form->IsParamsTimerRunning());
+    EXPECT_FALSE(StepPending());
     EXPECT_EQ(m_recorded, std::vector<std::string>{"change"});
     GParamSet now;
     noise->SaveParamsToSet(now);
@@ -100,28 +111,31 @@ TEST_F(EffectParamsTimerTest, TwoChangesAHundredMillisecondsApartMakeOneUndoStep
     EXPECT_EQ(noise->Amount, 50);
     EXPECT_EQ(ParameterSteps(), 0);
 
-    // A tick that finds nothing changed records nothing.
-    m_form->RestartParamsTimer();
-    m_form->FlushParamsTimer();
+    // A report that finds nothing changed records nothing.
+    noise->NotifyParamsChanged();
+    Wait(400);
     EXPECT_EQ(ParameterSteps(), 0);
-    EXPECT_FALSE(m_form->IsParamsTimerRunning());
+    EXPECT_FALSE(StepPending());
 }
 
-TEST_F(EffectParamsTimerTest, AChangeJustBeforeApplyIsRecordedBeforeTheSessionEnds)
+TEST_F(EffectParamsStepTest, AChangeJustBeforeApplyIsRecordedBeforeTheSessionEnds)
 {
     FxAddNoise* noise = StartAddNoise();
     ASSERT_NE(noise, nullptr);
     Change(noise, 10);
     Wait(200);
     ASSERT_EQ(ParameterSteps(), 0);
-    m_form->FinishEffectApply();
+    ASSERT_TRUE(StepPending());
+    m_form->Effects().FinishEffectApply();
     EXPECT_EQ(m_recorded, std::vector<std::string>{"change"});
     EXPECT_EQ(TopEffectSession(m_picture), nullptr);
     EXPECT_TRUE(m_picture->CanUndo()) << "the session was applied";
-    EXPECT_FALSE(m_form->IsParamsTimerRunning());
+    // Nothing left to tick once the session is gone.
+    Wait(400);
+    EXPECT_EQ(m_recorded, std::vector<std::string>{"change"});
 }
 
-TEST_F(EffectParamsTimerTest, ClosingTheEffectRecordsAPendingChangeFirst)
+TEST_F(EffectParamsStepTest, ClosingTheEffectRecordsAPendingChangeFirst)
 {
     FxAddNoise* noise = StartAddNoise();
     ASSERT_NE(noise, nullptr);
@@ -134,29 +148,27 @@ TEST_F(EffectParamsTimerTest, ClosingTheEffectRecordsAPendingChangeFirst)
         return int(CoreHost::DoNotApplyEffect);
     };
     Change(noise, 70);
-    m_form->FinishEffectClose();
+    m_form->Effects().FinishEffectClose();
     g_coreHost.askApplyEffect = previous;
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(m_recorded, std::vector<std::string>{"change"});
     EXPECT_EQ(TopEffectSession(m_picture), nullptr);
-    EXPECT_FALSE(m_form->IsParamsTimerRunning());
+    Wait(400);
+    EXPECT_EQ(m_recorded, std::vector<std::string>{"change"});
 }
 
-TEST_F(EffectParamsTimerTest, WithoutAnEffectTheTickDoesNothing)
+TEST_F(EffectParamsStepTest, WithoutAnEffectSessionAChangeMakesNoStep)
 {
     MakeEffectsForm();
-    // No picture at all.
-    m_form->RestartParamsTimer();
-    ASSERT_TRUE(m_form->IsParamsTimerRunning());
-    m_form->FlushParamsTimer();
-    EXPECT_FALSE(m_form->IsParamsTimerRunning());
+    // No picture at all: the window has nothing to preview.
+    m_form->Effects().EffectParamsChanged();
+    Wait(400);
 
     // A picture whose layer carries no effect.
     BV::Picture* picture = OpenPicture(GPoint(8, 8));
     ASSERT_NE(picture, nullptr);
-    m_form->RestartParamsTimer();
+    m_form->Effects().EffectParamsChanged();
     Wait(400);
-    EXPECT_FALSE(m_form->IsParamsTimerRunning()) << "the tick disables the timer";
     EXPECT_FALSE(picture->CanUndo());
 }
 
