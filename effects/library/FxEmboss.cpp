@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace
@@ -25,28 +26,63 @@ inline int Brightest(uint32_t c)
     return std::max({int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)});
 }
 
-// The heights of row py for columns x0..x1 (x1 may be the width: coordinates are clamped).
-// colSum and centre hold x1 - x0 + 3 entries.
-void HeightRow(const uint32_t* s, int w, int h, int py, int x0, int x1, int s255, int* colSum, int* centre,
-               int* out)
+// The brightest channel of the source pixels of columns x0 - 1 .. x1 + 1 (clamped to the picture),
+// for the last three rows asked for: each row is computed once, though three height rows use it.
+class BrightRows
 {
-    const size_t r0 = size_t(std::clamp(py - 1, 0, h - 1)) * size_t(w);
-    const size_t r1 = size_t(std::clamp(py, 0, h - 1)) * size_t(w);
-    const size_t r2 = size_t(std::clamp(py + 1, 0, h - 1)) * size_t(w);
-    for (int c = x0 - 1; c <= x1 + 1; ++c)
+  public:
+    BrightRows(const uint32_t* s, int w, int h, int x0, int x1)
+        : m_s(s), m_w(w), m_h(h), m_x0(x0), m_count(size_t(x1 - x0 + 3))
     {
-        const size_t cc = size_t(std::clamp(c, 0, w - 1));
-        const int mid = Brightest(s[r1 + cc]);
-        centre[c - x0 + 1] = mid;
-        colSum[c - x0 + 1] = Brightest(s[r0 + cc]) + mid + Brightest(s[r2 + cc]);
+        for (Row& r : m_rows)
+            r.values.resize(m_count);
     }
+
+    // Row sy (within the picture).
+    const int* Get(int sy)
+    {
+        for (Row& r : m_rows)
+            if (r.y == sy)
+                return r.values.data();
+        Row& r = m_rows[m_next];
+        m_next = (m_next + 1) % 3;
+        r.y = sy;
+        const uint32_t* row = m_s + size_t(sy) * size_t(m_w);
+        for (size_t i = 0; i < m_count; ++i)
+            r.values[i] = Brightest(row[std::clamp(m_x0 - 1 + int(i), 0, m_w - 1)]);
+        return r.values.data();
+    }
+
+  private:
+    struct Row
+    {
+        int y = -1;
+        std::vector<int> values;
+    };
+    const uint32_t* m_s;
+    int m_w, m_h, m_x0;
+    size_t m_count;
+    Row m_rows[3];
+    size_t m_next = 0;
+};
+
+// The heights of row py for columns x0..x1 (x1 may be the width: coordinates are clamped).
+// colSum holds x1 - x0 + 3 entries.
+void HeightRow(BrightRows& bright, int h, int py, int x0, int x1, int s255, int* colSum, int* out)
+{
+    const int* b0 = bright.Get(std::clamp(py - 1, 0, h - 1));
+    const int* b1 = bright.Get(std::clamp(py, 0, h - 1));
+    const int* b2 = bright.Get(std::clamp(py + 1, 0, h - 1));
+    const int n = x1 - x0 + 3;
+    for (int i = 0; i < n; ++i)
+        colSum[i] = b0[i] + b1[i] + b2[i];
     const unsigned sharp = unsigned(255 - s255), smooth = unsigned(s255);
     for (int px = x0; px <= x1; ++px)
     {
         const int i = px - x0 + 1;
         const unsigned sum = unsigned(colSum[i - 1] + colSum[i] + colSum[i + 1]);
         // The sum is divided by 25, not 9: full smoothing flattens the relief.
-        out[px - x0] = int((unsigned(centre[i]) * sharp + sum / 25 * smooth) / 255);
+        out[px - x0] = int((unsigned(b1[i]) * sharp + sum / 25 * smooth) / 255);
     }
 }
 
@@ -134,12 +170,11 @@ int FxEmboss::Render(const GRect& rect, PixMapARGB32& destination, const PixMapA
     const int left = rect.left, right = rect.right;
     const int columns = right - left + 1;
     const long long area = (long long)(right - left) * (rect.bottom - rect.top);
-    std::vector<int> colSum, centre, upper, lower;
+    std::vector<int> colSum, upper, lower;
     std::vector<signed char> table;
     try
     {
         colSum.resize(size_t(columns) + 2);
-        centre.resize(size_t(columns) + 2);
         upper.resize(size_t(columns));
         lower.resize(size_t(columns));
         if (area > kTableArea)
@@ -157,13 +192,22 @@ int FxEmboss::Render(const GRect& rect, PixMapARGB32& destination, const PixMapA
     const uint32_t* s = reinterpret_cast<const uint32_t*>(source.GetBits());
     uint32_t* d = reinterpret_cast<uint32_t*>(destination.GetBits());
     const unsigned char* m = mask ? mask->GetBits() : nullptr;
+    std::optional<BrightRows> bright;
+    try
+    {
+        bright.emplace(s, width, height, left, right);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return kEffectFailed;
+    }
     BeginRowProgress(rect);
-    HeightRow(s, width, height, rect.top, left, right, s255, colSum.data(), centre.data(), upper.data());
+    HeightRow(*bright, height, rect.top, left, right, s255, colSum.data(), upper.data());
     for (int y = rect.top; y < rect.bottom; ++y)
     {
         if (!ProgressStep(unsigned(y - rect.top)))
             return kEffectCancelled;
-        HeightRow(s, width, height, y + 1, left, right, s255, colSum.data(), centre.data(), lower.data());
+        HeightRow(*bright, height, y + 1, left, right, s255, colSum.data(), lower.data());
         const size_t row = size_t(y) * size_t(width);
         const int* h0 = upper.data();
         const int* h1 = lower.data();
