@@ -76,15 +76,18 @@ void BuildEffectsMenu(TMainForm& form, TMenuItem* effectsMI, EffectFactory& effe
 
 void BuildEffectsMenu(TMainForm& form, TMenuItem* effectsMI)
 {
-    EffectFactory* effects = Core::GetEffectSrv();
-    if (!effects || !effectsMI)
+    if (!effectsMI)
         return;
-    // The service's list in menu order; a stand-in service gets the ids of the library's table.
-    if (auto* service = dynamic_cast<EffectSrv*>(effects))
+    // The program's effect service gives its list in menu order.
+    if (EffectSrv* service = form.GetServices().effects)
     {
-        BuildEffectsMenu(form, effectsMI, *effects, service->GetBuiltInEffects());
+        BuildEffectsMenu(form, effectsMI, *service, service->GetBuiltInEffects());
         return;
     }
+    // A stand-in service of the core gets the ids of the library's table.
+    EffectFactory* effects = Core::GetEffectSrv();
+    if (!effects)
+        return;
     std::vector<EffectId> ids;
     for (const EffectRegistration& registration : GetLibraryEffects())
         ids.push_back(registration.id);

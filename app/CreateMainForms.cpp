@@ -4,11 +4,11 @@
 #include "TConsole.h"
 #include "TMainForm.h"
 
-bool CreateMainForms()
+bool CreateMainForms(const MainFormServices& services)
 {
     if (!Application)
         return false;
-    Application->CreateForm(MainForm);
+    Application->CreateForm(MainForm, services);
     if (!MainForm)
         return false;
     Console = new TConsole(nullptr);

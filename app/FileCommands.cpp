@@ -1,7 +1,6 @@
 // New pictures, opening files and pictures into picture windows, saving them, the recent files.
 #include "FileCommands.h"
 
-#include "Config.h"
 #include "Core.h"
 #include "DefaultSession.h"
 #include "GFileName.h"
@@ -12,6 +11,7 @@
 #include "Layer.h"
 #include "LoaderService.h"
 #include "LoaderSrv.h"
+#include "MainFormSettings.h"
 #include "ModalSession.h"
 #include "OpenDialogEx.h"
 #include "OpenFileDlgFilter.h"
@@ -65,10 +65,9 @@ GString FillIn(const GString& text, const GString& value)
 }
 
 // What a failed load tells the user: the file named and the reason the loader service gives.
-// A loader service that gives no reason gets the plain message of its result.
-GString LoadFailureText(const GFileName& fileName, unsigned char result, const LoaderService* service)
+// Without the program's loader service (a stand-in loaded) the plain message of the result.
+GString LoadFailureText(const GFileName& fileName, unsigned char result, const LoaderSrv* loader)
 {
-    const auto* loader = dynamic_cast<const LoaderSrv*>(service);
     if (!loader)
         return LoadRStrGString(result == 1 ? kFormatNotSupported : result == 2 ? kOutOfMemory : kNoLoader);
     int reason = 0;
@@ -154,7 +153,9 @@ TPicFrame* FileCommands::OpenFile(const GFileName& fileName)
         return frame;
     }
     delete picture;
-    ShowErrorBox(LoadFailureText(fileName, result, loader));
+    // Only the program's own loader service tells why.
+    LoaderSrv* own = m_form.GetServices().loader;
+    ShowErrorBox(LoadFailureText(fileName, result, loader && loader == own ? own : nullptr));
     AddRecentFile(fileName, true);
     return nullptr;
 }
@@ -174,7 +175,7 @@ TPicFrame* FileCommands::OpenPictureWindow(BV::Picture* picture)
     // Read now: the new window's activation may end that session.
     const unsigned char topType = currentTop ? currentTop->GetType() : 0xFF;
 
-    auto* frame = new TPicFrame(picture, m_form.FramePanel);
+    auto* frame = new TPicFrame(picture, m_form.FramePanel, m_form.GetServices().tools);
     m_form.FramePanel->AddFrame(frame);
     picture->SetPictureChangedCallback(new GFunctor2_void<PictureReactions, BV::Picture*, PictureAction*>(
         &m_form.Reactions(), &PictureReactions::OnPictureAction));
@@ -365,7 +366,7 @@ void FileCommands::RecentFileClick(TObject* sender)
 
 void FileCommands::FileOpen1Execute(TObject*)
 {
-    auto* loader = dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv());
+    LoaderSrv* loader = m_form.GetServices().loader;
     if (!loader)
         return;
     // The dialog starts in the current folder: the folder of the last Open while it runs; before

@@ -5,9 +5,13 @@
 #include "CoreHost.h"
 #include "CorePictureHost.h"
 #include "FileCommands.h"
+#include "GIniFile.h"
+#include "GuiHost.h"
 #include "JpegWizardPreviewBox.h"
+#include "MainFormSettings.h"
 #include "PanelCommands.h"
 #include "PictureHost.h"
+#include "ProgramFolders.h"
 #include "ShowMessageBox.h"
 #include "TConsole.h"
 #include "TMainForm.h"
@@ -33,6 +37,7 @@ ToolParamsTb* ToolParams()
 void InstallPictureHost()
 {
     InstallCorePictureHost();
+    g_pictureHost.paintColor = [] { return g_config.paintColor; };
     g_pictureHost.askYesNoCancel = [](const GString& question)
     {
         switch (ShowMessageBox(question, MsgButtonsYesNoCancel, MsgIconWarning, false, GString()))
@@ -82,7 +87,7 @@ void InstallCoreHost()
         MainForm->ToolBars().SelectToolButton(tool);
         if (ToolParamsTb* bar = ToolParams())
         {
-            const auto* tools = dynamic_cast<const ToolModeSrv*>(Core::GetToolModeSrv());
+            const ToolModeSrv* tools = MainForm->GetServices().tools;
             bar->SetToolMode(tools ? tools->GetCurrentMode(false) : nullptr);
         }
     };
@@ -118,6 +123,7 @@ void InstallCoreHost()
         if (Console)
             Console->AddLine(text);
     };
+    g_coreHost.keepPaintLayerAtEffectSwitch = [] { return g_config.keepPaintLayerAtEffectSwitch; };
     g_coreHost.askApplyEffect = [](const GString& effectName, bool painted, bool offerKeepPaintLayer)
     {
         TNotFixedDialog dialog(MainForm, effectName, painted, offerKeepPaintLayer);
@@ -135,8 +141,16 @@ void InstallCoreHost()
 
 } // namespace
 
+void InstallGuiHost()
+{
+    g_guiHost.skinsFolder = [] { return GetSkinsFolder(); };
+    g_guiHost.productTitle = [] { return GetProductTitle(true); };
+    g_guiHost.openUserSettings = []() -> GIniFile* { return OpenUserIni(); };
+}
+
 void InstallHosts()
 {
+    InstallGuiHost();
     InstallPictureHost();
     InstallCoreHost();
     JpegWizardPreviewBox::Install();

@@ -1,17 +1,24 @@
 #include "MainFormSettings.h"
 
-#include "Config.h"
+#include "GImageLoaderJPG.h"
 #include "GIniFile.h"
 #include "GSystem.h"
 #include "MonitorGammaTable.h"
 #include "TPreviewBoxEx3.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
-void MainFormSettings::Read(const GIniFile& ini, Config& config, const GRect& workArea)
+// Made before every other static object, so that their constructors may already read it.
+__attribute__((init_priority(101))) MainFormSettings g_config;
+
+MainFormSettings::MainFormSettings() = default;
+
+void MainFormSettings::Read(const GIniFile& ini, const GRect& workArea)
 {
-    config.ReadUserSettings(ini);
-    BuildGammaTables(config.monitorGammaOn, config.redGamma, config.greenGamma, config.blueGamma);
+    ReadUserSettings(ini);
+    BuildGammaTables(monitorGammaOn, redGamma, greenGamma, blueGamma);
     gradient = ini.ReadInt("Gradients", "Gradient", kDefaultGradient);
     FitBounds(ini, workArea, bounds, maximized);
     startupTool = ini.ReadInt("Misc", "StartupTool", kDefaultStartupTool);
@@ -19,10 +26,48 @@ void MainFormSettings::Read(const GIniFile& ini, Config& config, const GRect& wo
     TPreviewBoxEx3::SetSinglePreview(ini.ReadBool("Misc", "SinglePreview", false));
 }
 
-void MainFormSettings::Read(const GIniFile& ini, Config& config)
+void MainFormSettings::Read(const GIniFile& ini)
 {
     const GPoint workArea = GetWorkAreaSize();
-    Read(ini, config, GRect(0, 0, workArea.x, workArea.y));
+    Read(ini, GRect(0, 0, workArea.x, workArea.y));
+}
+
+void MainFormSettings::ReadUserSettings(const GIniFile& ini)
+{
+    paintColor.SetARGB(static_cast<uint32_t>(ini.ReadInt("Colors", "Color1", 0x00FF0000)));
+
+    undoSettings.undoOn = ini.ReadBool("Undo", "AllowUndo", true);
+    undoSettings.redoOn = ini.ReadBool("Undo", "AllowRedo", true);
+    undoSettings.limitSteps = ini.ReadBool("Undo", "UndoSteps", false);
+    undoSettings.limitMemory = ini.ReadBool("Undo", "UndoMB", true);
+    undoSettings.maxSteps = std::clamp(ini.ReadInt("Undo", "maxSteps", 50), 0, 10000);
+    undoSettings.maxMB = std::clamp(ini.ReadInt("Undo", "maxMB", 200), 0, 2000);
+
+    monitorGammaOn = ini.ReadBool("MonitorGamma", "Enabled", false);
+    redGamma = std::clamp(ini.ReadDouble("MonitorGamma", "Red", 1.0), 0.25, 7.0);
+    greenGamma = std::clamp(ini.ReadDouble("MonitorGamma", "Green", 1.0), 0.25, 7.0);
+    blueGamma = std::clamp(ini.ReadDouble("MonitorGamma", "Blue", 1.0), 0.25, 7.0);
+
+    keepPaintLayerAtEffectSwitch = ini.ReadBool("Dialogs", "KeepPaintLayerAtEffectSwitch", false);
+    loadDir = ini.ReadString("RecentFiles", "LoadDir", "");
+    saveDir = ini.ReadString("RecentFiles", "SaveDir", "");
+    maskLoadDir = ini.ReadString("RecentFiles", "MaskLoadDir", "");
+    maskSaveDir = ini.ReadString("RecentFiles", "MaskSaveDir", "");
+    showNewsCenter = ini.ReadBool("Misc", "ShowNewsCenter", true);
+    filterPluginDirs = ini.ReadString("FilterPlugins", "Dirs", "");
+    filterPluginSubdirs = ini.ReadBool("FilterPlugins", "Subs", false);
+    filterPluginType = ini.ReadBool("FilterPlugins", "Type", true);
+    autoSize = ini.ReadBool("Misc", "AutoSize", true);
+    // The preferences offer 0 to 30 entries.
+    recentFilesNumber = std::clamp(ini.ReadInt("RecentFiles", "RecentFilesNumber", 10), 0, 30);
+    slideshowInterval = std::clamp(ini.ReadInt("Slideshow", "Interval", 5), 1, 180);
+    slideshowDisplay = ini.ReadInt("Slideshow", "Display", 1);
+    slideshowLoop = ini.ReadBool("Slideshow", "Loop", true);
+    rotDlgWidth = ini.ReadInt("DialogSizes", "RotDlgWidth", 412);
+    rotDlgHeight = ini.ReadInt("DialogSizes", "RotDlgHeight", 378);
+    mergeDlgWidth = ini.ReadInt("DialogSizes", "MergeDlgWidth", 656);
+    mergeDlgHeight = ini.ReadInt("DialogSizes", "MergeDlgHeight", 522);
+    defaultSaveFormat = ini.ReadInt("Export", "DefaultSaveFormat", ImageFormatJPG);
 }
 
 int MainFormSettings::SelectGradient(int gradientCount) const

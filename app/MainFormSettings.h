@@ -1,11 +1,19 @@
-// What the main window takes from the user settings file when it is built: every program-wide
-// setting (into the Config, clamped to its limits, and the monitor gamma curves built from it),
-// and its own: the current gradient's number, its bounds and window state, the start-up tool, and
-// whether effect previews show one view or two.
+// The main window's settings, read from the user settings file when the window is built: the
+// program-wide ones (painting colour, undo limits, monitor gamma, folders last used, filter plug-in
+// search, slide show, a few options and two dialog sizes), clamped to their limits, and the
+// window's own: the current gradient's number, its bounds and window state, the start-up tool,
+// and whether effect previews show one view or two. The skin colours are the toolkit's
+// (SkinColors) and the loader options the loader service's (LoaderSettings).
+//
+// The program's settings are g_config, which exists before any other static object of the program
+// is made and lives until the end. Its fields are read and written directly on the user-interface
+// thread; the preferences dialog edits a copy and copies it back.
 #pragma once
+#include "GColor.h"
+#include "GFileName.h"
 #include "GRect.h"
+#include "UndoSettings.h"
 
-class Config;
 class GIniFile;
 
 class MainFormSettings
@@ -16,10 +24,17 @@ class MainFormSettings
     // The zoom tool.
     static constexpr int kDefaultStartupTool = 3;
 
-    // Reads everything from the open settings file; the work area's size is the default window size.
-    void Read(const GIniFile& ini, Config& config, const GRect& workArea);
+    // The painting colour black with alpha 0, undo as a new UndoSettings leaves it, folders empty,
+    // the other program-wide values zero or false; the window's own values at their defaults.
+    MainFormSettings();
+
+    // Reads everything from the open settings file and builds the monitor gamma curves from it;
+    // the work area's size is the default window size.
+    void Read(const GIniFile& ini, const GRect& workArea);
     // The same with the display's work area.
-    void Read(const GIniFile& ini, Config& config);
+    void Read(const GIniFile& ini);
+    // Reads the program-wide settings alone, each with its default and clamped to its limits.
+    void ReadUserSettings(const GIniFile& ini);
 
     // The gradient to select in a set of gradientCount: the one read, or 0 when the set lacks it.
     int SelectGradient(int gradientCount) const;
@@ -29,8 +44,42 @@ class MainFormSettings
     // maximised without a rectangle; "InitMax" is read only when the rectangle fits.
     static void FitBounds(const GIniFile& ini, const GRect& workArea, GRect& bounds, bool& maximized);
 
+    // ---- Program-wide
+
+    GColor paintColor; // painting and fill tools, pipette, new canvas areas, filter plug-ins
+    UndoSettings undoSettings;
+    bool twainAvailable = false; // "Twain_32.dll" is in the Windows folder; set by the main window
+    bool twainAcquiring = false; // a scan runs: window messages go to the TWAIN source
+    bool monitorGammaOn = false;
+    double redGamma = 0.0;
+    double greenGamma = 0.0;
+    double blueGamma = 0.0;
+    bool keepPaintLayerAtEffectSwitch = false;
+    GFileName loadDir;
+    GFileName saveDir;
+    GFileName maskLoadDir;
+    GFileName maskSaveDir;
+    bool showNewsCenter = false;
+    GFileName filterPluginDirs; // separated by ";"
+    bool filterPluginSubdirs = false;
+    bool filterPluginType = false; // true: only files with the extension "8bf" are taken as plug-ins
+    bool autoSize = false;
+    int recentFilesNumber = 0;
+    int slideshowInterval = 0; // seconds
+    int slideshowDisplay = 0;
+    bool slideshowLoop = false;
+    int rotDlgWidth = 0;
+    int rotDlgHeight = 0;
+    int mergeDlgWidth = 0;
+    int mergeDlgHeight = 0;
+    int defaultSaveFormat = 0; // a GImageFormat id
+
+    // ---- The window's own
+
     int gradient = kDefaultGradient;
     int startupTool = kDefaultStartupTool;
     GRect bounds;          // empty when the window starts maximised without a rectangle
     bool maximized = true; // the window starts maximised
 };
+
+extern MainFormSettings g_config;

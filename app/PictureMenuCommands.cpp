@@ -178,7 +178,7 @@ void PictureMenuCommands::PicInfoItemClick(TObject*)
 {
     if (BV::Picture* picture = m_form.GetActivePicture())
     {
-        TPicInfoDialog dialog(&m_form, picture);
+        TPicInfoDialog dialog(&m_form, picture, m_form.GetServices().loader);
         dialog.RunModal();
     }
 }
@@ -233,7 +233,7 @@ GFileName PictureMenuCommands::GetWallpaperFileName()
 void PictureMenuCommands::PicWallpaperCenterClick(TObject* sender)
 {
     BV::Picture* picture = m_form.GetActivePicture();
-    auto* loader = dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv());
+    LoaderSrv* loader = m_form.GetServices().loader;
     if (!picture || !loader)
         return;
     const GFileName file = GetWallpaperFileName();
@@ -379,7 +379,7 @@ void PictureMenuCommands::SelectDeformKind(unsigned char kind)
 {
     if (CurrentObjectIndex() < 0)
         return;
-    if (auto* tools = dynamic_cast<ToolModeSrv*>(Core::GetToolModeSrv()))
+    if (ToolModeSrv* tools = m_form.GetServices().tools)
         if (auto* mover = dynamic_cast<DeformationToolMode*>(tools->GetMode(DeformationToolMode::kId)))
             mover->SetDeformKind(kind);
     m_form.ToolBars().SelectMoverTool();

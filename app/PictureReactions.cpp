@@ -50,9 +50,8 @@ constexpr int kQuestionMinWidth = 350;
 constexpr int kExclamationIcon = 1;
 
 // The current tool mode, without a temporary override; none without the tool service.
-ToolMode* CurrentToolMode()
+ToolMode* CurrentToolMode(const ToolModeSrv* tools)
 {
-    auto* tools = dynamic_cast<ToolModeSrv*>(Core::GetToolModeSrv());
     return tools ? tools->GetCurrentMode(false) : nullptr;
 }
 
@@ -170,7 +169,7 @@ void PictureReactions::OnCurrentLayerChanged(BV::Picture*)
     TPicFrame* frame = m_form.GetActiveFrame();
     if (!frame)
         return;
-    if (ToolMode* tool = CurrentToolMode())
+    if (ToolMode* tool = CurrentToolMode(m_form.GetServices().tools))
         tool->UpdateCursor(frame);
     frame->DrawOverlays();
     if (m_form.ObjectManager && frame->GetPicture())
@@ -192,7 +191,7 @@ void PictureReactions::OnFrameActivated(TPicFrame* frame)
     UpdateTitle();
     m_form.States().UpdateCommandStates(frame, false);
     // The picture browser follows once it exists.
-    if (ToolMode* tool = CurrentToolMode())
+    if (ToolMode* tool = CurrentToolMode(m_form.GetServices().tools))
         tool->OnViewActivated(frame);
     if (m_form.ObjectManager)
         m_form.ObjectManager->SetPicture(frame->GetPicture());

@@ -1,6 +1,5 @@
 #include "SavePicture.h"
 
-#include "Config.h"
 #include "Core.h"
 #include "FileCommands.h"
 #include "GImageLoaderJPG.h"
@@ -9,6 +8,7 @@
 #include "GcMessageDlg.h"
 #include "GcPictureFramePanel.h"
 #include "LoaderSrv.h"
+#include "MainFormSettings.h"
 #include "Picture.h"
 #include "RStr.h"
 #include "SaveDialogEx.h"
@@ -35,11 +35,6 @@ constexpr int kMergeButton = 49432;
 constexpr int kDoNotInclude = 50434;
 constexpr int kObjectsNotSaved = 49854;
 constexpr int kIncludeObjects = 50433;
-
-LoaderSrv* Loader()
-{
-    return dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv());
-}
 
 void UpdateCaptionOf(TMainForm& form, const BV::Picture* picture)
 {
@@ -107,7 +102,7 @@ GFileName CopyFileName(const GFileName& name)
 unsigned char SavePicture(TMainForm& form, BV::Picture* picture, const GFileName& name, GImageFormat format,
                           unsigned char mode, bool remember)
 {
-    LoaderSrv* loader = Loader();
+    LoaderSrv* loader = form.GetServices().loader;
     if (!picture || !loader)
         return kSaveFailed;
     if (!loader->CanSave(format))
@@ -209,7 +204,7 @@ bool AskSaveName(LoaderSrv& loader, const GFileName& name, GImageFormat preselec
 
 unsigned char SavePictureAs(TMainForm& form, BV::Picture* picture)
 {
-    LoaderSrv* loader = Loader();
+    LoaderSrv* loader = form.GetServices().loader;
     if (!picture || !loader)
         return kSaveFailed;
     const GFileName& fileName = picture->GetFileName();
@@ -238,7 +233,7 @@ unsigned char SavePictureAs(TMainForm& form, BV::Picture* picture)
 
 unsigned char SavePictureForWeb(TMainForm& form, BV::Picture* picture)
 {
-    LoaderSrv* loader = Loader();
+    LoaderSrv* loader = form.GetServices().loader;
     if (!picture || !loader)
         return kSaveFailed;
     BV::Picture* working = picture;

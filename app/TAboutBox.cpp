@@ -1,8 +1,6 @@
 #include "TAboutBox.h"
 
 #include "ColorVCL.h"
-#include "Config.h"
-#include "Core.h"
 #include "ExtCtrls.h"
 #include "GFormSkin.h"
 #include "GMemoryStatus.h"
@@ -13,6 +11,7 @@
 #include "GcWebLink.h"
 #include "ProgramFolders.h"
 #include "RStr.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "TBevel.h"
 #include "TLabel.h"
@@ -83,7 +82,7 @@ TAboutBox::TAboutBox(TComponent* owner) : DialogSkinForm(owner)
     Panel->SetBounds(4, 4, 493, 333);
     Panel->SetBevelOuter(bvLowered);
     Panel->SetParentFont(false);
-    Panel->SetColor(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+    Panel->SetColor(ColorVCL::ToTColor(g_skinColors[kDialogBgColor]));
 
     TitleLabel = MakeLabel(Panel, 15, 16, 193, 28, GetProductTitle(true));
     SetHeadingFont(TitleLabel, -17);
@@ -111,7 +110,7 @@ TAboutBox::TAboutBox(TComponent* owner) : DialogSkinForm(owner)
     OkButton->Show();
 
     GBitmap* logo = nullptr;
-    if (SkinSrv* skins = Core::GetSkinSrv())
+    if (SkinSrv* skins = SkinSrv::GetInstance())
         if (GFormSkin* mainSkin = skins->GetMainSkin())
             logo = mainSkin->GetSnippet("Logo");
     Logo = std::make_unique<GcImage>(nullptr, logo);

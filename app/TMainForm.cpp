@@ -17,7 +17,6 @@
 #include "BorderLayout.h"
 #include "Clipboard.h"
 #include "ColorVCL.h"
-#include "Config.h"
 #include "Core.h"
 #include "DefaultSession.h"
 #include "FlowLayout.h"
@@ -36,6 +35,7 @@
 #include "RStr.h"
 #include "SessionSrv.h"
 #include "ShortCut.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "TAboutBox.h"
 #include "TApplication.h"
@@ -145,9 +145,10 @@ class FrameActivation : public GcPictureFramePanel::CbPicFrame
 
 } // namespace
 
-TMainForm::TMainForm(TComponent* owner)
+TMainForm::TMainForm(TComponent* owner, const MainFormServices& services)
     : MainSkinForm(owner),
-      CloseTimer(new GFunctor1_void<TMainForm, GTimer*>(this, &TMainForm::OnCloseTimer), 500)
+      CloseTimer(new GFunctor1_void<TMainForm, GTimer*>(this, &TMainForm::OnCloseTimer), 500),
+      m_services(services)
 {
     // The command objects only keep what they are given until the window calls on them.
     m_files = std::make_unique<FileCommands>(*this);
@@ -176,9 +177,9 @@ TMainForm::TMainForm(TComponent* owner)
 
     // The settings are read before the gradients so that the remembered one can be selected.
     std::unique_ptr<GIniFile> ini(OpenUserIni());
-    MainFormSettings settings;
+    MainFormSettings& settings = g_config;
     if (ini)
-        settings.Read(*ini, g_config);
+        settings.Read(*ini);
     LoadGradients(settings.gradient);
     m_files->UpdateRecentMenu();
 
@@ -205,7 +206,7 @@ TMainForm::TMainForm(TComponent* owner)
 
     ToolBarCommands& bars = *m_toolBars;
     bars.CreateToolBars();
-    if (SkinSrv* skins = Core::GetSkinSrv())
+    if (SkinSrv* skins = SkinSrv::GetInstance())
         SetFormSkin(skins->GetMainSkin());
     if (!settings.bounds.IsEmpty())
         SetBounds(settings.bounds.left, settings.bounds.top, settings.bounds.GetWidth(),
@@ -267,7 +268,7 @@ void TMainForm::BuildContainerTree()
     auto* border = new BorderLayout();
     RootPanel = new GcPanel(nullptr, border);
     RootPanel->SetLayoutEnabled(false);
-    RootPanel->SetBackgroundColor(g_config.colors[kDialogBgColor]);
+    RootPanel->SetBackgroundColor(g_skinColors[kDialogBgColor]);
     RootPanel->GetPeer()->SetAlign(alClient);
     RootPanel->SetParentWindow(this);
 
@@ -279,7 +280,7 @@ void TMainForm::BuildContainerTree()
     RootPanel->Add(BottomColumn);
 
     MainToolBarPanel = new GcMainToolBarPanel(TopColumn);
-    MainToolBarPanel->SetBackgroundColor(g_config.colors[kMainTbBgColor]);
+    MainToolBarPanel->SetBackgroundColor(g_skinColors[kMainTbBgColor]);
     TopColumn->Add(MainToolBarPanel);
     ToolParamsBar = new ToolParamsTb(TopColumn);
     ToolParamsBar->SetCaption(LoadRStrGString(50296));
@@ -290,12 +291,12 @@ void TMainForm::BuildContainerTree()
     RootPanel->Add(LeftPanel);
     RightPanel = new GcToolWinPanel(RootPanel);
     RightPanel->SetLayoutPosition(kEast);
-    RightPanel->SetBackgroundColor(g_config.colors[kDialogBgColor]);
+    RightPanel->SetBackgroundColor(g_skinColors[kDialogBgColor]);
     RootPanel->Add(RightPanel);
 
     // Restoring the layout puts the status bar into the bottom column.
     StatusBar = new GcStatusBar(BottomColumn);
-    EffectParamsPanel = new TEffectParameterDlg(RightPanel);
+    EffectParamsPanel = new TEffectParameterDlg(RightPanel, m_services.effects);
     EffectParamsPanel->SetListener(m_effects.get());
     RightPanel->Add(EffectParamsPanel);
     EffectParamsPanel->Hide();
@@ -328,7 +329,7 @@ GcForm* MakeSidePanel(GcContainer* column, int caption)
 {
     auto* form = new TForm(nullptr, 0);
     form->SetBorderStyle(bsNone);
-    form->SetColor(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+    form->SetColor(ColorVCL::ToTColor(g_skinColors[kDialogBgColor]));
     auto* panel = new GcForm(column, form);
     panel->SetCaption(LoadRStrGString(caption));
     panel->Hide();

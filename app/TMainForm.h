@@ -23,6 +23,7 @@
 #include "Effect.h"
 #include "GTimer.h"
 #include "MainFormParts.h"
+#include "MainFormServices.h"
 #include "MainSkinForm.h"
 #include "NFCListener.h"
 #include "ToolModeId.h"
@@ -49,8 +50,9 @@ class WindowsMenu;
 class TMainForm : public MainSkinForm, public MainFormParts
 {
   public:
-    // Builds the whole window, invisible; RestoreToolBarLayout completes it.
-    explicit TMainForm(TComponent* owner);
+    // Builds the whole window, invisible, with the services it and its windows use;
+    // RestoreToolBarLayout completes it.
+    TMainForm(TComponent* owner, const MainFormServices& services);
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
     ~TMainForm() override;
@@ -70,6 +72,9 @@ class TMainForm : public MainSkinForm, public MainFormParts
 
     GTimer CloseTimer;
     bool LayoutReady = false;
+
+    // The services handed in at construction, for the window and its command objects.
+    const MainFormServices& GetServices() const { return m_services; }
 
     // ---- The command objects, made with the window and gone with it
 
@@ -157,6 +162,7 @@ class TMainForm : public MainSkinForm, public MainFormParts
     // The main window's 500 ms timer: closes the main window once.
     void OnCloseTimer(GTimer* timer);
 
+    MainFormServices m_services;
     bool m_maximizeFrames = true;
     std::unique_ptr<Gradients> m_gradients;
     // The window procedure before SubClassWndProc, and the window while it lives. The skinned

@@ -2,11 +2,11 @@
 #include "NFCListener.h"
 #include "TMainForm.h"
 
-#include "Config.h"
 #include "GHtmlHelp.h"
 #include "GIniFile.h"
 #include "GcMainToolBarPanel.h"
 #include "GcNFC.h"
+#include "MainFormSettings.h"
 #include "ProgramFolders.h"
 
 #include <memory>

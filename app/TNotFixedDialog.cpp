@@ -1,13 +1,13 @@
 #include "TNotFixedDialog.h"
 
-#include "Config.h"
-#include "Core.h"
 #include "GFormSkin.h"
 #include "GFunctor.h"
 #include "GcButton.h"
 #include "GcCheckBox.h"
 #include "GcImage.h"
+#include "MainFormSettings.h"
 #include "RStr.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "TLabel.h"
 
@@ -42,7 +42,7 @@ TNotFixedDialog::TNotFixedDialog(TComponent* owner, const GString& effectName, b
     quoted += "'";
     m_text = FormatRStr(painted ? kPaintedQuestion : kQuestion, quoted);
 
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GFormSkin* controls = skins ? skins->GetControlsSkin() : nullptr;
     if (GBitmap* icon = controls ? controls->GetSnippet("IconExclamation") : nullptr)
     {
@@ -65,7 +65,7 @@ TNotFixedDialog::TNotFixedDialog(TComponent* owner, const GString& effectName, b
     CheckBox->SetCaption(LoadRStrGString(kKeepPaintLayer));
     CheckBox->SetHint(LoadRStrGString(kKeepPaintLayerHint));
     // The box paints its own background: the dialog's colour.
-    CheckBox->SetBackgroundColor(g_config.colors[kDialogBgColor]);
+    CheckBox->SetBackgroundColor(g_skinColors[kDialogBgColor]);
     CheckBox->SetVisible(showCheckBox);
 
     auto makeButton = [this](int left, int textId, int result)

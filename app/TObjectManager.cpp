@@ -1,7 +1,6 @@
 #include "TObjectManager.h"
 
 #include "ColorVCL.h"
-#include "Config.h"
 #include "GCanvas.h"
 #include "GcComboBox.h"
 #include "GcTrackBar.h"
@@ -12,6 +11,7 @@
 #include "PictureView.h"
 #include "RStr.h"
 #include "ShowMessageBox.h"
+#include "SkinColors.h"
 #include "TCustomControl.h"
 #include "TForm.h"
 #include "TIntEdit.h"
@@ -41,7 +41,7 @@ TForm* MakeBackgroundForm()
     auto* form = new TForm(nullptr, 0);
     form->SetBorderStyle(bsNone);
     form->SetBounds(0, 0, 189, 244);
-    form->SetColor(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+    form->SetColor(ColorVCL::ToTColor(g_skinColors[kDialogBgColor]));
     return form;
 }
 
@@ -79,7 +79,7 @@ TObjectManager::TObjectManager(GcComponent* owner, TMainForm* main)
     : GcForm(owner, MakeBackgroundForm()), m_main(main)
 {
     SetCaption(LoadRStrGString(kCaption));
-    SetBackgroundColor(g_config.colors[kDialogBgColor]);
+    SetBackgroundColor(g_skinColors[kDialogBgColor]);
     TForm* form = GetForm();
 
     ObjectGrid = new ObjectGridControl(this);
@@ -109,7 +109,7 @@ TObjectManager::TObjectManager(GcComponent* owner, TMainForm* main)
 
     ModeBox = std::make_unique<GcComboBox>(nullptr);
     ModeBox->SetParentColor(false);
-    ModeBox->SetBackgroundColor(g_config.colors[kDialogBgColor]);
+    ModeBox->SetBackgroundColor(g_skinColors[kDialogBgColor]);
     ModeBox->SetParentWindow(form);
     ModeBox->SetItemsText(LoadRStrGString(kMixOps).Replace("\\n", "\r\n") + "\r\n");
     ModeBox->SetDropDownCount(19);
@@ -127,7 +127,7 @@ TObjectManager::TObjectManager(GcComponent* owner, TMainForm* main)
 
     TransBar = std::make_unique<GcTrackBar>(nullptr);
     TransBar->SetParentColor(false);
-    TransBar->SetBackgroundColor(g_config.colors[kDialogBgColor]);
+    TransBar->SetBackgroundColor(g_skinColors[kDialogBgColor]);
     TransBar->SetParentWindow(form);
     TransBar->SetMin(0);
     TransBar->SetMax(100);

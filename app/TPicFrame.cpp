@@ -1,7 +1,5 @@
 #include "TPicFrame.h"
 
-#include "Config.h"
-#include "Core.h"
 #include "DVDLayoutBackgroundPicture.h"
 #include "Effect.h"
 #include "FormatZoomPercent.h"
@@ -18,6 +16,7 @@
 #include "PixMapARGB32.h"
 #include "RStr.h"
 #include "Selection.h"
+#include "SkinColors.h"
 #include "SkinScrollBar.h"
 #include "SkinSrv.h"
 #include "TMainForm.h"
@@ -60,8 +59,8 @@ void ToDisplay(const PixMapARGB32& pixels, std::vector<uint32_t>& out)
 
 } // namespace
 
-TPicFrame::TPicFrame(BV::Picture* picture, GcPictureFramePanel* pictureArea)
-    : PictureFrameSkinForm(nullptr, pictureArea), m_picture(picture)
+TPicFrame::TPicFrame(BV::Picture* picture, GcPictureFramePanel* pictureArea, ToolModeSrv* tools)
+    : PictureFrameSkinForm(nullptr, pictureArea), m_picture(picture), m_tools(tools)
 {
     if (m_picture)
     {
@@ -125,7 +124,7 @@ void TPicFrame::CreateForegroundButton()
         return;
     m_foregroundButton = std::make_unique<GcButton>(nullptr);
     m_foregroundButton->SetParentWindow(this);
-    if (SkinSrv* skins = Core::GetSkinSrv())
+    if (SkinSrv* skins = SkinSrv::GetInstance())
         if (GSkin* icons = skins->GetIconsSkin())
             m_foregroundButton->SetPhases(icons->GetButtonPhases("Foreground"));
     m_foregroundButton->SetToggle(true);
@@ -312,8 +311,8 @@ void TPicFrame::FillRequest(ViewRequest& request)
     m_overlayLists.clear();
     m_overlayLists.push_back(&m_overlays);
     if (IsActive())
-        if (const auto* tools = dynamic_cast<const ToolModeSrv*>(Core::GetToolModeSrv()))
-            if (ToolMode* tool = tools->GetCurrentMode(false))
+        if (m_tools)
+            if (ToolMode* tool = m_tools->GetCurrentMode(false))
                 m_overlayLists.push_back(&tool->GetOverlays());
     request.picture = m_picture;
     request.overlayLists = &m_overlayLists;
@@ -329,7 +328,7 @@ void TPicFrame::Paint(GCanvas* canvas)
     PictureView* view = GetView();
     if (!view)
     {
-        canvas->FillRect(GetSkinClientRect(), g_config.colors[kPicFrameOutsideColor]);
+        canvas->FillRect(GetSkinClientRect(), g_skinColors[kPicFrameOutsideColor]);
         return;
     }
     ViewRequest request;

@@ -23,6 +23,7 @@ class GcPictureFramePanel;
 class GTimer;
 class PictureAction;
 class PictureView;
+class ToolModeSrv;
 class TMenuItem;
 struct ViewRequest;
 namespace BV
@@ -41,8 +42,9 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     typedef GFunctorBase1_void<TPicFrame*> CbPicFrame;
 
     // Takes the picture over; the window is made inside the picture area at (0, 0, 500, 400),
-    // with zoom 1 centred on the picture, and stays hidden until shown.
-    TPicFrame(BV::Picture* picture, GcPictureFramePanel* pictureArea);
+    // with zoom 1 centred on the picture, and stays hidden until shown. The tools are the ones
+    // the window's input goes to and whose overlays it draws; none gives a window without tools.
+    TPicFrame(BV::Picture* picture, GcPictureFramePanel* pictureArea, ToolModeSrv* tools);
     TPicFrame(const TPicFrame&) = delete;
     TPicFrame& operator=(const TPicFrame&) = delete;
     ~TPicFrame() override;
@@ -226,6 +228,7 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     void ForegroundClick(GcButton* button);
 
     BV::Picture* m_picture;
+    ToolModeSrv* m_tools;
     std::unique_ptr<PictureView> m_view;
     OverlayObjectVector m_overlays;
     OverlayObjectVectors m_overlayLists;

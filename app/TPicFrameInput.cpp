@@ -66,20 +66,13 @@ constexpr int kKeyKeypadPlus = 107;
 constexpr int kKeyKeypadMinus = 109;
 constexpr const char* kLayerFormatName = "Brovista Layer 1.0";
 
-ToolModeSrv* Tools()
+ToolMode* CurrentTool(ToolModeSrv* tools, bool withOverride)
 {
-    return dynamic_cast<ToolModeSrv*>(Core::GetToolModeSrv());
-}
-
-ToolMode* CurrentTool(bool withOverride)
-{
-    ToolModeSrv* tools = Tools();
     return tools ? tools->GetCurrentMode(withOverride) : nullptr;
 }
 
-bool IsOverrideSet()
+bool IsOverrideSet(ToolModeSrv* tools)
 {
-    ToolModeSrv* tools = Tools();
     return tools && tools->GetCurrentMode(true) != tools->GetCurrentMode(false);
 }
 
@@ -172,7 +165,7 @@ void TPicFrame::FormMouseDown(TObject*, TMouseButton button, TShiftState shift, 
         return;
     if (button == mbMiddle)
         BeginPan(shift);
-    ToolMode* tool = CurrentTool(true);
+    ToolMode* tool = CurrentTool(m_tools, true);
     if (tool && tool->CapturesMouse())
         CaptureMouse();
     const GPoint window(x, y);
@@ -184,7 +177,7 @@ void TPicFrame::FormMouseDown(TObject*, TMouseButton button, TShiftState shift, 
 
 void TPicFrame::BeginPan(TShiftState shift)
 {
-    if (shift.Contains(ssLeft) || shift.Contains(ssRight) || IsOverrideSet())
+    if (shift.Contains(ssLeft) || shift.Contains(ssRight) || IsOverrideSet(m_tools))
         return;
     SetOverrideTool(kPanTool);
 }
@@ -193,7 +186,7 @@ void TPicFrame::FormMouseMove(TObject*, TShiftState shift, int x, int y)
 {
     m_lastMoveTime = ::GetTickCount();
     const GPoint window(x, y);
-    ToolMode* tool = CurrentTool(true);
+    ToolMode* tool = CurrentTool(m_tools, true);
     if (tool && tool->IsActive())
     {
         const GRect client = GetSkinClientRect();
@@ -242,10 +235,10 @@ void TPicFrame::FormMouseUp(TObject*, TMouseButton button, TShiftState shift, in
     if (shift.Contains(ssLeft) || shift.Contains(ssRight))
         return;
     const GPoint window(x, y);
-    if (ToolMode* tool = CurrentTool(true))
+    if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnMouseUp(this, window, WindowToPicture(window), ShiftByte(shift), int(button));
     FlushDamagedRect();
-    if (ToolMode* tool = CurrentTool(true); tool && tool->CapturesMouse())
+    if (ToolMode* tool = CurrentTool(m_tools, true); tool && tool->CapturesMouse())
         ReleaseMouse();
     m_dragStarted = false;
     if (button == mbMiddle && !shift.Contains(ssShift))
@@ -255,7 +248,7 @@ void TPicFrame::FormMouseUp(TObject*, TMouseButton button, TShiftState shift, in
 void TPicFrame::FormDblClick(TObject*)
 {
     const GPoint window = PointerInWindow();
-    if (ToolMode* tool = CurrentTool(true))
+    if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnDoubleClick(this, window, WindowToPicture(window));
     FlushDamagedRect();
     m_doubleClicked = true;
@@ -272,21 +265,21 @@ void TPicFrame::FormMouseWheel(TObject*, TShiftState, int wheelDelta, TPoint mou
 
 void TPicFrame::MouseEnter()
 {
-    if (ToolMode* tool = CurrentTool(true))
+    if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnMouseEnterWindow(this);
     FlushDamagedRect();
 }
 
 void TPicFrame::MouseLeave()
 {
-    if (ToolMode* tool = CurrentTool(true))
+    if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnMouseLeaveWindow(this);
     FlushDamagedRect();
 }
 
 void TPicFrame::CaptureEnter(TShiftState)
 {
-    if (ToolMode* tool = CurrentTool(true))
+    if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnMouseEnterClient(this);
     FlushDamagedRect();
 }
@@ -294,7 +287,7 @@ void TPicFrame::CaptureEnter(TShiftState)
 void TPicFrame::CaptureLeave(TShiftState)
 {
     m_autoScrollTimer->Stop();
-    if (ToolMode* tool = CurrentTool(true))
+    if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnMouseLeaveClient(this);
     FlushDamagedRect();
 }
@@ -303,7 +296,7 @@ void TPicFrame::CaptureLeave(TShiftState)
 
 void TPicFrame::SetOverrideTool(ToolModeId id)
 {
-    ToolModeSrv* tools = Tools();
+    ToolModeSrv* tools = m_tools;
     if (!tools)
         return;
     ToolMode* tool = tools->GetCurrentMode(true);
@@ -315,7 +308,7 @@ void TPicFrame::SetOverrideTool(ToolModeId id)
 
 void TPicFrame::ClearOverrideTool()
 {
-    if (ToolModeSrv* tools = Tools())
+    if (ToolModeSrv* tools = m_tools)
         tools->ClearOverrideMode();
     SimulateMouseMove(true);
 }
@@ -323,7 +316,7 @@ void TPicFrame::ClearOverrideTool()
 void TPicFrame::SimulateMouseMove(bool flush)
 {
     const GPoint window = PointerInWindow();
-    if (ToolMode* tool = CurrentTool(true))
+    if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnMouseMove(this, window, WindowToPicture(window), ShiftByte(GetShiftState()));
     if (flush)
         FlushDamagedRect();
@@ -333,7 +326,7 @@ void TPicFrame::SimulateMouseMove(bool flush)
 
 bool TPicFrame::KeyDown(SkinKeyEvent& event)
 {
-    ToolMode* tool = CurrentTool(true);
+    ToolMode* tool = CurrentTool(m_tools, true);
     if (!tool)
         return false;
     if (tool->AllowsSpacePan() && event.key == kKeySpace)
@@ -349,7 +342,7 @@ bool TPicFrame::KeyDown(SkinKeyEvent& event)
 
 bool TPicFrame::KeyUp(SkinKeyEvent& event)
 {
-    ToolMode* tool = CurrentTool(true);
+    ToolMode* tool = CurrentTool(m_tools, true);
     if (!tool)
         return false;
     if (tool->AllowsSpacePan() && event.key == kKeySpace)
@@ -365,7 +358,7 @@ bool TPicFrame::KeyUp(SkinKeyEvent& event)
 
 void TPicFrame::FormKeyPress(TObject*, char& key)
 {
-    if (ToolMode* tool = CurrentTool(true))
+    if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnKeyPress(this, key);
 }
 
@@ -414,7 +407,7 @@ void TPicFrame::SprayTimer(GTimer*)
 
 void TPicFrame::AutoScrollTick()
 {
-    ToolMode* tool = CurrentTool(false);
+    ToolMode* tool = CurrentTool(m_tools, false);
     if (!tool || !tool->IsActive())
     {
         m_autoScrollTimer->Stop();
@@ -437,7 +430,7 @@ void TPicFrame::AutoScrollTick()
 
 void TPicFrame::SprayRepeatTick()
 {
-    ToolMode* tool = CurrentTool(false);
+    ToolMode* tool = CurrentTool(m_tools, false);
     Brush* brush = tool ? tool->GetBrush() : nullptr;
     if (!m_picture || !brush)
         return;

@@ -1,6 +1,5 @@
 #include "TPicInfoDialog.h"
 
-#include "Core.h"
 #include "DialogControls.h"
 #include "ExifTags.h"
 #include "GFileName.h"
@@ -129,8 +128,8 @@ std::string TPicInfoDialog::ShortenFileName(const std::string& path)
     return path;
 }
 
-TPicInfoDialog::TPicInfoDialog(TComponent* owner, BV::Picture* picture)
-    : DialogSkinForm(owner), m_picture(picture)
+TPicInfoDialog::TPicInfoDialog(TComponent* owner, BV::Picture* picture, const LoaderSrv* loader)
+    : DialogSkinForm(owner), m_picture(picture), m_loader(loader)
 {
     SetColor(clBtnFace);
     // The client size is measured inside the frame the window really has, skinned or not.
@@ -203,9 +202,8 @@ void TPicInfoDialog::FormShow(TObject*)
     Size->SetCaption(
         (std::to_string(picture.GetWidth()) + " x " + std::to_string(picture.GetHeight())).c_str());
     FileName->SetCaption(ShortenFileName(Str(picture.GetFileName())).c_str());
-    auto* loader = dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv());
-    const GString type = picture.GetFormatId() != 0 && loader
-                             ? loader->GetFormatDescription(picture.GetFormatId())
+    const GString type = picture.GetFormatId() != 0 && m_loader
+                             ? m_loader->GetFormatDescription(picture.GetFormatId())
                              : LoadRStrGString(kUnknown);
     DataType->SetCaption(Str(type).c_str());
     char resolution[64];

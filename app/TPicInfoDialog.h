@@ -7,6 +7,7 @@
 #include <string>
 
 class GcButton;
+class LoaderSrv;
 class TGroupBox;
 class TLabel;
 class TListView;
@@ -20,7 +21,8 @@ class Picture;
 class TPicInfoDialog : public DialogSkinForm
 {
   public:
-    TPicInfoDialog(TComponent* owner, BV::Picture* picture);
+    // The loader service names the picture's format; without one the format shows as unknown.
+    TPicInfoDialog(TComponent* owner, BV::Picture* picture, const LoaderSrv* loader);
     ~TPicInfoDialog() override;
     AnsiString ClassName() const override { return "TPicInfoDialog"; }
 
@@ -48,4 +50,5 @@ class TPicInfoDialog : public DialogSkinForm
     void OkClick(GcButton* button);
 
     BV::Picture* m_picture = nullptr;
+    const LoaderSrv* m_loader = nullptr;
 };

@@ -1,15 +1,16 @@
 #include "TRotateDialog.h"
 
 #include "ColorVCL.h"
-#include "Config.h"
 #include "GcButton.h"
 #include "GcNumEdit.h"
 #include "Layer.h"
+#include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "PixelBlend.h"
 #include "RStr.h"
+#include "SkinColors.h"
 #include "TCallbackPreview.h"
 #include "TCheckBox.h"
 #include "TDirectionControl.h"
@@ -162,7 +163,7 @@ bool& TRotateDialog::RememberedCrop()
 
 TRotateDialog::TRotateDialog(TComponent* owner) : ResizeSkinForm(owner)
 {
-    SetColor(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+    SetColor(ColorVCL::ToTColor(g_skinColors[kDialogBgColor]));
     m_eraseBackground = true;
     HandleNeeded();
     GetConstraints()->SetMinWidth(kMinWidth);
@@ -238,7 +239,7 @@ TRotateDialog::TRotateDialog(TComponent* owner) : ResizeSkinForm(owner)
         m_angle -= 360;
     if (auto* main = dynamic_cast<TMainForm*>(owner))
         m_picture = main->GetActivePicture();
-    m_background = g_config.colors[kDialogBgColor].GetRGB() & 0xFFFFFF;
+    m_background = g_skinColors[kDialogBgColor].GetRGB() & 0xFFFFFF;
     m_shadow = SwapRedBlue(GetSysColor(COLOR_BTNSHADOW));
     m_highlight = SwapRedBlue(GetSysColor(COLOR_BTNHIGHLIGHT));
     Preview->RecreateBitmap();

@@ -1,6 +1,5 @@
 #include "TShadowDialog.h"
 
-#include "Config.h"
 #include "EffectEnvProcs.h"
 #include "GcButton.h"
 #include "GcNumEdit.h"

@@ -7,7 +7,6 @@
 #include "ViewCommands.h"
 #include "WindowsMenu.h"
 
-#include "Config.h"
 #include "Core.h"
 #include "CtColorChooser.h"
 #include "EffectCommands.h"
@@ -19,6 +18,7 @@
 #include "GcToolBar.h"
 #include "GcToolPopupButton.h"
 #include "GcTrackBar.h"
+#include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
 #include "Picture.h"
 #include "PictureCommands.h"
@@ -157,7 +157,7 @@ ToolBarCommands::ToolBarCommands(TMainForm& form) : m_form(form) {}
 
 void ToolBarCommands::CreateToolBars()
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* mainTb = skins ? skins->GetMainTbSkin() : nullptr;
     GSkin* toolsTb = skins ? skins->GetToolsTbSkin() : nullptr;
     const auto make = [](GSkin* skin, int caption)
@@ -214,7 +214,7 @@ void ToolBarCommands::CreateToolButtons()
 
 void ToolBarCommands::CreateStandardButtons()
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     GcToolBar* bar = StandardToolBar;
 
@@ -258,7 +258,7 @@ void ToolBarCommands::CreateStandardButtons()
 
 void ToolBarCommands::CreateZoomControls()
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     GcToolBar* bar = ZoomToolBar;
 
@@ -307,7 +307,7 @@ void ToolBarCommands::CreateZoomControls()
 
 void ToolBarCommands::CreatePanelsButtons()
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     // The task assistant and the browser come later (UnbuiltCommands): no commands yet, and the
     // command states keep the buttons disabled.
@@ -322,7 +322,7 @@ void ToolBarCommands::CreatePanelsButtons()
 
 void ToolBarCommands::CreateOneClickButton()
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     const auto onActivePicture = [this](bool (*command)(BV::Picture&))
     {
@@ -347,7 +347,7 @@ void ToolBarCommands::CreateOneClickButton()
 
 void ToolBarCommands::CreateEffectsButtons()
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     GcToolBar* bar = EffectsToolBar;
 
@@ -394,7 +394,7 @@ void ToolBarCommands::CreateEffectsButtons()
 
 void ToolBarCommands::CreateToolsButtons()
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* icons = skins ? skins->GetToolsTbIconsSkin() : nullptr;
     GcToolBar* bar = ToolsToolBar;
     ToolButtonGroup = new GcButtonGroup;
@@ -457,8 +457,7 @@ void ToolBarCommands::CreateToolsButtons()
 
     ColorChooser = new CtColorChooser(bar);
     ColorChooser->SetHint(Text(49716));
-    ColorChooser->SetColor(
-        ApplyChannelTables(g_config.colors[kPaintColor].GetRGB(), MonitorGammaTable.data()));
+    ColorChooser->SetColor(ApplyChannelTables(g_config.paintColor.GetRGB(), MonitorGammaTable.data()));
     ColorChooser->SetOnChange(
         new GFunctor1_void<ToolBarCommands, CtColorChooser*>(this, &ToolBarCommands::OnPaintColorChosen));
     bar->Add(ColorChooser);
@@ -567,7 +566,7 @@ void ToolBarCommands::OnPaintColorChosen(CtColorChooser* chooser)
 {
     // The chooser shows the painting colour through the gamma curves: a dialog that changed
     // nothing must not write that shown colour back.
-    GColor& paint = g_config.colors[kPaintColor];
+    GColor& paint = g_config.paintColor;
     const uint32_t chosen = chooser->GetColor();
     if (chosen == ApplyChannelTables(paint.GetRGB(), MonitorGammaTable.data()))
         return;

@@ -1,7 +1,6 @@
 #include "WinMain.h"
 
 #include "Core.h"
-#include "CoreServicesImpl.h"
 #include "CreateMainForms.h"
 #include "EffectCommands.h"
 #include "FindRunningInstance.h"
@@ -9,11 +8,13 @@
 #include "GEx.h"
 #include "GExSkinFile.h"
 #include "GModule.h"
+#include "GcComboBox.h"
 #include "HandOverToRunningInstance.h"
 #include "IPCInfo.h"
 #include "InstallHosts.h"
 #include "InstanceLock.h"
 #include "ProgramFolders.h"
+#include "ProgramServices.h"
 #include "ShowMessageBox.h"
 #include "SplitCommandLine.h"
 #include "TApplication.h"
@@ -86,36 +87,47 @@ GString RunInstance(const std::vector<HandOverRequest>& requests, IPCInfo& recor
     // Help runs through the program's own help viewer.
     Application->SetHelpFile("");
 
-    // Without a splash the combo-box peers still need a hidden window to live in; it outlives the
-    // Core, which deletes the panel.
+    // Without a splash the combo-box peers still need a hidden window to live in.
     std::unique_ptr<TNervDialog> splash = MakeSplash();
     std::unique_ptr<TForm> panelHost;
-    TPanel* hostPanel = nullptr;
+    std::unique_ptr<TWinControl> hostPanel;
     if (splash)
     {
         splash->Show();
         splash->Update();
-        hostPanel = splash->GetHiddenPanel();
+        hostPanel.reset(splash->GetHiddenPanel());
     }
     else
     {
         panelHost = std::make_unique<TForm>(nullptr, 0);
-        hostPanel = new TPanel(nullptr);
-        hostPanel->SetVisible(false);
-        hostPanel->SetParent(panelHost.get());
+        auto* panel = new TPanel(nullptr);
+        panel->SetVisible(false);
+        panel->SetParent(panelHost.get());
+        hostPanel.reset(panel);
     }
+    // The panel hosts the combo boxes' peers until it goes, before its window, also when the
+    // start-up fails.
+    struct HostPanelScope
+    {
+        std::unique_ptr<TWinControl>& panel;
+        ~HostPanelScope()
+        {
+            GcComboBox::SetHostWindow(nullptr);
+            panel.reset();
+        }
+    } hostPanelScope{hostPanel};
+    GcComboBox::SetHostWindow(hostPanel.get());
 
-    CoreServicesImpl services;
     GString failure;
     {
-        auto core = std::make_unique<Core>(services);
+        auto core = std::make_unique<Core>();
         Application->SetTitle(GetProductTitle(true).GetData());
-        core->SetSplashDialog(splash.get());
-        core->SetHostPanel(hostPanel);
         InstallHosts();
-        if (!core->Init())
-            failure = core->GetInitFailure();
-        else if (!CreateMainForms())
+        // Made after the Core and so taken down before it.
+        ProgramServices services;
+        if (!services.Make())
+            failure = services.GetFailure();
+        else if (!CreateMainForms(services.ForMainForm()))
             failure = StartFailure("its main window could not be made.");
         else
         {
@@ -129,7 +141,8 @@ GString RunInstance(const std::vector<HandOverRequest>& requests, IPCInfo& recor
                 MainForm->Effects().AddSiblingFilterPlugins();
                 MainForm->Show();
                 MainForm->Update();
-                core->CloseSplashDialog();
+                if (splash)
+                    splash->Close();
                 GdiFlush();
                 // The own command line goes the way a second instance's does.
                 SendHandOverRequests(MainForm->GetHandle(), requests);
@@ -143,8 +156,6 @@ GString RunInstance(const std::vector<HandOverRequest>& requests, IPCInfo& recor
         lock.Release();
         RemoveHosts();
     }
-    splash.reset();
-    panelHost.reset();
     return failure;
 }
 

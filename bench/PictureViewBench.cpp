@@ -3,8 +3,8 @@
 // the uncovered band; beside a memcpy of the window's bytes as the floor. The view renders into its back
 // buffer, the pixel map the window blits from. Each repaint runs on the shared worker pool (argument 0) and
 // on the calling thread alone (argument 1).
-#include "Config.h"
 #include "Layer.h"
+#include "MonitorGammaTable.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PictureView.h"
@@ -81,7 +81,7 @@ struct Window
     {
         if (state.range(0) == 1)
             view.SetWorkerPool(nullptr);
-        g_config.monitorGammaOn = false;
+        BuildGammaTables(false, 1.0, 1.0, 1.0);
         view.ResizeBackBuffer(kClient);
         request.picture = &ThreeLayerPicture();
         request.clipRect = GRect::FromSize(kClient);

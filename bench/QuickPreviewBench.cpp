@@ -2,7 +2,6 @@
 // fitted to a 1920 x 1080 window: 50 moves of Add noise's Amount, median and worst. Beside it the
 // path without the quick preview, as the window updated before it: the parameter timer's 350 ms
 // (added, not waited), then the whole layer rendered through the effect and the window repainted.
-#include "Config.h"
 #include "EffectQuickPreview.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
@@ -10,6 +9,7 @@
 #include "GParamSet.h"
 #include "Headless.h"
 #include "Layer.h"
+#include "MonitorGammaTable.h"
 #include "Picture.h"
 #include "PictureView.h"
 #include "PixelMemory.h"
@@ -56,7 +56,7 @@ int main()
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.monitorGammaOn = false;
+    BuildGammaTables(false, 1.0, 1.0, 1.0);
     BV::Picture picture(GPoint(kW, kH));
     BV::Layer& layer = *picture.GetLayer(0);
     for (int y = 0; y < kH; ++y)

@@ -1,8 +1,8 @@
 // Reading every skin at start-up: the skin service over the generated set, decoding each sheet through
 // the loader service and cutting its pieces, beside libjpeg decoding the same sheets and nothing else
 // (the least any reader of this set must do).
-#include "Core.h"
 #include "GFileName.h"
+#include "LoaderImageSource.h"
 #include "LoaderSrv.h"
 #include "MemSrv.h"
 #include "PixChannel.h"
@@ -30,13 +30,14 @@ void BM_SkinServiceLoadsEverySkin(benchmark::State& state)
     PixChannel::SetMemSrv(&memory);
     const std::string settings = std::filesystem::temp_directory_path() / "bench-skins-ImportExport.ini";
     LoaderSrv loader{GFileName(settings.c_str())};
-    Core::SetLoaderSrv(&loader);
+    LoaderImageSource images(loader);
+    GImageSource::SetInstance(&images);
     for (auto _ : state)
     {
         SkinSrv srv{GFileName(kSkins.c_str())};
         benchmark::DoNotOptimize(srv.GetMainSkin());
     }
-    Core::SetLoaderSrv(nullptr);
+    GImageSource::SetInstance(nullptr);
 }
 BENCHMARK(BM_SkinServiceLoadsEverySkin)->Unit(benchmark::kMillisecond);
 

@@ -3,9 +3,9 @@
 // headless display; and, on an Xvfb with our X11 driver, one step of a title-bar drag: from the
 // pointer's motion at the X server to the window standing at its new place there.
 #include "../tests/support/XvfbServer.h"
-#include "Core.h"
 #include "GFileName.h"
 #include "Headless.h"
+#include "LoaderImageSource.h"
 #include "LoaderSrv.h"
 #include "MainSkinForm.h"
 #include "MemSrv.h"
@@ -40,7 +40,8 @@ SkinSrv& Skins()
     static const std::string settings =
         std::filesystem::temp_directory_path() / "bench-skinform-ImportExport.ini";
     static LoaderSrv loader{GFileName(settings.c_str())};
-    Core::SetLoaderSrv(&loader);
+    static LoaderImageSource images(loader);
+    GImageSource::SetInstance(&images);
     static SkinSrv srv{GFileName((std::string(BROVISTA_SKINS_DIR) + "/").c_str())};
     return srv;
 }

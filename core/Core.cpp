@@ -1,18 +1,12 @@
 #include "Core.h"
 
-#include "Config.h"
 #include "CoreHost.h"
-#include "CoreServices.h"
 #include "EffectFactory.h"
 #include "EffectModalSession.h"
 #include "GIniFile.h"
-#include "GTmpFileStream.h"
 #include "Layer.h"
 #include "Picture.h"
-#include "PixChannel.h"
-#include "PixMapARGB32.h"
 #include "ProgramFolders.h"
-#include "RStr.h"
 #include "Selection.h"
 #include "Session.h"
 #include "SessionSrv.h"
@@ -33,31 +27,9 @@ BV::SessionSrv* s_sessionSrv = nullptr;
 EffectFactory* s_effectSrv = nullptr;
 ToolService* s_toolModeSrv = nullptr;
 LoaderService* s_loaderSrv = nullptr;
-SkinSrv* s_skinSrv = nullptr;
 ToolModeId s_pushedTool = 0;
 EffectId s_lastEffect = kNoEffect;
 Core* s_core = nullptr;
-
-// Error box of a missing brush library.
-const int kBrushesNotFound = 49347;
-// Files an earlier run left in the temporary folder.
-const char* const kTempFilePrefix = "~brovista";
-
-template <class T, class D> void DeleteService(T*& service, D deleter)
-{
-    if (!service)
-        return;
-    T* gone = service;
-    service = nullptr;
-    deleter(gone);
-}
-
-GString CannotMake(const char* what)
-{
-    GString text;
-    text.Format("Brovista cannot start: the %s could not be made.", what);
-    return text;
-}
 
 BV::Picture* ActivePicture()
 {
@@ -141,25 +113,14 @@ void Core::SetLoaderSrv(LoaderService* loaderSrv)
     s_loaderSrv = loaderSrv;
 }
 
-SkinSrv* Core::GetSkinSrv()
-{
-    return s_skinSrv;
-}
-
-void Core::SetSkinSrv(SkinSrv* skinSrv)
-{
-    s_skinSrv = skinSrv;
-}
-
 // ---- The application object
 
-Core::Core(CoreServices& services) : m_services(services)
+Core::Core()
 {
     s_core = this;
     m_adaptWindowSize.Set(true);
     s_pushedTool = 0;
     s_lastEffect = kNoEffect;
-    g_config.ReadSkinColors();
     IncrementStartCount();
 }
 
@@ -168,13 +129,6 @@ Core::~Core()
     for (const GFileName& fileName : m_filesToDelete)
         if (fileName.FileExists())
             fileName.Delete();
-    DeleteServices(true);
-    DeleteService(m_hostPanel,
-                  [this](TWinControl* p)
-                  {
-                      m_services.SetComboBoxHost(nullptr);
-                      m_services.DeleteHostPanel(p);
-                  });
     if (s_core == this)
         s_core = nullptr;
 }
@@ -187,151 +141,6 @@ Core* Core::GetCore()
 void Core::AddFileToDeleteAtExit(const GFileName& fileName)
 {
     m_filesToDelete.push_back(fileName);
-}
-
-void Core::CloseSplashDialog()
-{
-    if (m_splash)
-        m_services.CloseSplashDialog(m_splash);
-}
-
-void Core::SetHostPanel(TWinControl* panel)
-{
-    DeleteService(m_hostPanel, [this](TWinControl* p) { m_services.DeleteHostPanel(p); });
-    m_hostPanel = panel;
-    m_services.SetComboBoxHost(panel);
-}
-
-void Core::DeleteServices(bool atExit)
-{
-    // A failed start leaves the preset service and the bridge to the destructor; otherwise the
-    // two orders are the same.
-    DeleteService(m_toolModeSrv,
-                  [this](ToolService* p) { SetToolModeSrv(nullptr), m_services.DeleteToolModeSrv(p); });
-    DeleteService(m_skinSrv, [this](SkinSrv* p) { SetSkinSrv(nullptr), m_services.DeleteSkinSrv(p); });
-    DeleteService(m_loaderSrv,
-                  [this](LoaderService* p) { SetLoaderSrv(nullptr), m_services.DeleteLoaderSrv(p); });
-    if (atExit)
-        DeleteService(m_presetSrv, [this](PresetSrv* p) { m_services.DeletePresetSrv(p); });
-    DeleteService(m_effectSrv,
-                  [this](EffectFactory* p) { SetEffectSrv(nullptr), m_services.DeleteEffectSrv(p); });
-    DeleteService(m_brushSrv, [this](BrushSrv* p) { m_services.DeleteBrushSrv(p); });
-    // The session service deletes the sessions still on its stack.
-    DeleteService(m_sessionSrv,
-                  [this](BV::SessionSrv* p) { SetSessionSrv(nullptr), m_services.DeleteSessionSrv(p); });
-    if (atExit)
-        DeleteService(m_bridge, [this](Bridge* p) { m_services.DeleteBridge(p); });
-    // Last, when no picture holds pixel memory any more.
-    DeleteService(m_memSrv,
-                  [this](MemSrv* p)
-                  {
-                      PixMapARGB32::SetMemSrv(m_previousPixMapMemSrv);
-                      PixChannel::SetMemSrv(m_previousChannelMemSrv);
-                      m_services.DeleteMemSrv(p);
-                  });
-}
-
-bool Core::Fail(const GString& message)
-{
-    DeleteServices(false);
-    m_initFailure = message;
-    return false;
-}
-
-bool Core::Init()
-{
-    using Service = CoreServices::Service;
-    m_initFailure = GString();
-    m_services.SetMessageBoxDefaults(GetProductTitle(true));
-
-    if (!CreateUserFolders())
-    {
-        GString text;
-        text.Format("Brovista cannot start: the user data folder \"%s\" could not be made.",
-                    GetUserDataFolder().GetData());
-        return Fail(text);
-    }
-
-    if (m_services.Provides(Service::Memory))
-    {
-        m_memSrv = m_services.MakeMemSrv();
-        if (!m_memSrv)
-            return Fail(CannotMake("memory service"));
-        m_previousPixMapMemSrv = PixMapARGB32::GetMemSrv();
-        m_previousChannelMemSrv = PixChannel::GetMemSrv();
-        PixMapARGB32::SetMemSrv(m_memSrv);
-        PixChannel::SetMemSrv(m_memSrv);
-    }
-
-    if (m_services.Provides(Service::Session))
-    {
-        m_sessionSrv = m_services.MakeSessionSrv();
-        if (!m_sessionSrv)
-            return Fail(CannotMake("session service"));
-        SetSessionSrv(m_sessionSrv);
-    }
-
-    if (m_services.Provides(Service::Brush))
-    {
-        m_brushSrv = m_services.MakeBrushSrv();
-        if (!m_brushSrv)
-            return Fail(CannotMake("brush library"));
-        if (!m_services.LoadBrushes(m_brushSrv))
-        {
-            // The box is the one message of this failure.
-            m_services.ShowError(LoadRStrGString(kBrushesNotFound));
-            DeleteServices(false);
-            return false;
-        }
-    }
-
-    if (m_services.Provides(Service::Effect))
-    {
-        m_effectSrv = m_services.MakeEffectSrv();
-        if (!m_effectSrv)
-            return Fail(CannotMake("effect service"));
-        SetEffectSrv(m_effectSrv);
-    }
-
-    // Optional: the program runs without presets.
-    if (m_services.Provides(Service::Preset))
-        m_presetSrv = m_services.MakePresetSrv(GetUserDataFolder() + "presets");
-
-    DeleteTempFiles(kTempFilePrefix, GString());
-
-    if (m_services.Provides(Service::Loader))
-    {
-        m_loaderSrv = m_services.MakeLoaderSrv(GetUserDataFolder() + "ImportExport.ini");
-        if (!m_loaderSrv)
-            return Fail(CannotMake("loader service"));
-        SetLoaderSrv(m_loaderSrv);
-    }
-
-    if (m_services.Provides(Service::Skin))
-    {
-        GString failure;
-        m_skinSrv = m_services.MakeSkinSrv(failure);
-        if (!m_skinSrv)
-            return Fail(failure.IsEmpty() ? CannotMake("skin service") : "Brovista cannot start. " + failure);
-        SetSkinSrv(m_skinSrv);
-    }
-
-    if (m_services.Provides(Service::ToolMode))
-    {
-        m_toolModeSrv = m_services.MakeToolModeSrv();
-        if (!m_toolModeSrv)
-            return Fail(CannotMake("tool service"));
-        SetToolModeSrv(m_toolModeSrv);
-    }
-
-    if (m_services.Provides(Service::Bridge))
-    {
-        bool attached = false;
-        m_bridge = m_services.MakeBridge(attached);
-        if (!m_bridge || !attached)
-            return Fail(CannotMake("codec bridge"));
-    }
-    return true;
 }
 
 // ---- Tools
@@ -445,7 +254,7 @@ bool Core::EndEffectSession(unsigned char mode, bool switching)
             apply = false;
         }
     }
-    session->SetKeepPaintLayer(switching && g_config.keepPaintLayerAtEffectSwitch);
+    session->SetKeepPaintLayer(switching && g_coreHost.KeepPaintLayerAtEffectSwitch());
     picture->PopModalSession(apply ? 1 : 2);
     return true;
 }

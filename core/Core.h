@@ -1,7 +1,8 @@
-// The application object that owns the services: the one Core makes them at start-up in a fixed
-// order and deletes them at exit, and keeps the values several windows share. The services are
-// read through the static accessors, which tests may also set without a Core; the tool switching
-// and the effect sessions of the active picture are static too.
+// The application object of the editing core: the one Core counts the start and keeps the values
+// several windows share. The services the core itself calls (sessions, effects, tools, loading)
+// are made and owned by the program around it, which hands each in here through its setter as soon
+// as it is made and takes it back before it goes; tests may set them without a Core. The tool
+// switching and the effect sessions of the active picture are static too.
 #pragma once
 #include "Effect.h"
 #include "GFileNameVector.h"
@@ -9,17 +10,9 @@
 #include "GString.h"
 #include "ToolModeId.h"
 
-class Bridge;
-class BrushSrv;
-class CoreServices;
 class EffectFactory;
-class MemSrv;
-class PresetSrv;
 class LoaderService;
-class SkinSrv;
-class TCustomForm;
 class ToolService;
-class TWinControl;
 namespace BV
 {
 class Layer;
@@ -31,40 +24,20 @@ class Core
   public:
     // ---- The application object
 
-    // Reads the skin colours into the configuration and counts the start; makes no service yet.
-    // The maker must outlive the Core.
-    explicit Core(CoreServices& services);
+    // Counts the start; makes no service.
+    Core();
     Core(const Core&) = delete;
     Core& operator=(const Core&) = delete;
-    // Deletes the files listed for exit, then the services in their order.
+    // Deletes the files listed for exit.
     ~Core();
     // The one Core while it exists; none before and after.
     static Core* GetCore();
-
-    // Makes the services in their order. False ends the program: the services made so far are
-    // deleted again, and GetInitFailure tells what the shell still has to show.
-    bool Init();
-    // The one message about a failed Init that is still to be shown; empty when Init did not
-    // fail or already showed its own message.
-    const GString& GetInitFailure() const { return m_initFailure; }
-
-    // The services of the Core that have no static accessor; none when not made.
-    MemSrv* GetMemSrv() const { return m_memSrv; }
-    BrushSrv* GetBrushSrv() const { return m_brushSrv; }
-    PresetSrv* GetPresetSrv() const { return m_presetSrv; }
-    Bridge* GetBridge() const { return m_bridge; }
 
     // Whether picture windows adapt their size to the zoom; true at first.
     GObsBool& GetAdaptWindowSize() { return m_adaptWindowSize; }
     // A file deleted when the Core goes (a missing one is skipped).
     void AddFileToDeleteAtExit(const GFileName& fileName);
     const GFileNameVector& GetFilesToDeleteAtExit() const { return m_filesToDelete; }
-
-    // The splash window, not owned; closed once the main window shows.
-    void SetSplashDialog(TCustomForm* splash) { m_splash = splash; }
-    void CloseSplashDialog();
-    // The panel that hosts the combo boxes' peers; the Core owns it from now on and deletes it last.
-    void SetHostPanel(TWinControl* panel);
 
     // Modes of EndEffectSession.
     enum : unsigned char
@@ -82,22 +55,20 @@ class Core
     // 0 when never counted.
     static int GetStartCount();
 
-    // The program-wide session service (null until one is set; the start-up sets it).
+    // ---- The services the core calls, handed in by their owner (none until then)
+
+    // The program-wide session service.
     static BV::SessionSrv* GetSessionSrv();
     static void SetSessionSrv(BV::SessionSrv* sessionSrv);
-    // The program's effect registry (null until one is set; the start-up sets it).
+    // The program's effect registry.
     static EffectFactory* GetEffectSrv();
     static void SetEffectSrv(EffectFactory* effectSrv);
-    // The tool service (null until one is set; the start-up sets it).
+    // The tool service.
     static ToolService* GetToolModeSrv();
     static void SetToolModeSrv(ToolService* toolModeSrv);
-    // The loader service (null until one is set; the start-up sets it).
+    // The loader service.
     static LoaderService* GetLoaderSrv();
     static void SetLoaderSrv(LoaderService* loaderSrv);
-    // The skin service, which lives in the toolkit above: the core only holds it for its users
-    // (null until one is set; the start-up makes it right after the loader service).
-    static SkinSrv* GetSkinSrv();
-    static void SetSkinSrv(SkinSrv* skinSrv);
 
     // ---- Tools
 
@@ -135,27 +106,6 @@ class Core
     static EffectId GetLastEffect();
 
   private:
-    // Deletes the services made so far in their order; a failed start keeps the preset service
-    // and the bridge for the destructor.
-    void DeleteServices(bool atExit);
-    bool Fail(const GString& message);
-
-    CoreServices& m_services;
-    ToolService* m_toolModeSrv = nullptr;
-    SkinSrv* m_skinSrv = nullptr;
-    LoaderService* m_loaderSrv = nullptr;
-    MemSrv* m_memSrv = nullptr;
-    BV::SessionSrv* m_sessionSrv = nullptr;
-    Bridge* m_bridge = nullptr;
-    BrushSrv* m_brushSrv = nullptr;
-    EffectFactory* m_effectSrv = nullptr;
-    PresetSrv* m_presetSrv = nullptr;
-    TWinControl* m_hostPanel = nullptr;
-    TCustomForm* m_splash = nullptr;
-    // What the pixel maps and channels used before the Core handed them its memory service.
-    MemSrv* m_previousPixMapMemSrv = nullptr;
-    MemSrv* m_previousChannelMemSrv = nullptr;
     GObsBool m_adaptWindowSize;
     GFileNameVector m_filesToDelete;
-    GString m_initFailure;
 };

@@ -1,8 +1,9 @@
 // What the editing core asks of the program around it: the active picture, the main window's tool
 // button, tool-parameter bar, session-state refresh and window state, the console, the question
-// whether to apply an effect before its session ends, and message boxes. The layers above fill in
-// the hooks at start-up; a hook left empty gives the answer of a program without that part (no
-// active picture, nothing shown, the question cancelled).
+// whether to apply an effect before its session ends and the setting that keeps the paint layer,
+// and message boxes. The layers above fill in the hooks at start-up; a hook left empty gives the
+// answer of a program without that part (no active picture, nothing shown, the question cancelled,
+// the paint layer not kept).
 #pragma once
 #include "GString.h"
 #include "ToolModeId.h"
@@ -43,6 +44,9 @@ struct CoreHost
     // on through a mask; offerKeepPaintLayer: the paint layer may be kept for the next effect.
     // One of the answers above.
     std::function<int(const GString& effectName, bool painted, bool offerKeepPaintLayer)> askApplyEffect;
+    // Whether the paint layer goes over to the next effect when the user switches effects (the
+    // setting the question above also changes).
+    std::function<bool()> keepPaintLayerAtEffectSwitch;
 
     // The hooks with their defaults.
     BV::Picture* GetActivePicture() const { return activePicture ? activePicture() : nullptr; }
@@ -87,6 +91,10 @@ struct CoreHost
     int AskApplyEffect(const GString& effectName, bool painted, bool offerKeepPaintLayer) const
     {
         return askApplyEffect ? askApplyEffect(effectName, painted, offerKeepPaintLayer) : KeepEffectSession;
+    }
+    bool KeepPaintLayerAtEffectSwitch() const
+    {
+        return keepPaintLayerAtEffectSwitch && keepPaintLayerAtEffectSwitch();
     }
 };
 

@@ -1,7 +1,6 @@
 #include "CorePictureHost.h"
 
 #include "ActnBackupDeformationBaseWrapper.h"
-#include "Config.h"
 #include "Core.h"
 #include "EffectFactory.h"
 #include "PictureHost.h"
@@ -44,7 +43,6 @@ void InstallCorePictureHost()
         EffectFactory* effects = Core::GetEffectSrv();
         return effects ? effects->CreateEffect(id, true, -1) : nullptr;
     };
-    g_pictureHost.paintColor = [] { return g_config.colors[kPaintColor]; };
     g_pictureHost.sessionStarted = [](BV::Session* session)
     {
         if (BV::SessionSrv* sessions = Core::GetSessionSrv())

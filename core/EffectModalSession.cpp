@@ -24,36 +24,26 @@ EffectModalSession::EffectModalSession(BV::Picture* picture, BV::Layer* layer, b
 {
 }
 
-EffectModalSession::~EffectModalSession()
-{
-    delete m_selectionBackup;
-}
+EffectModalSession::~EffectModalSession() = default;
 
 bool EffectModalSession::Start()
 {
     if (!m_picture || !m_layer)
         return false;
     EffectFactory* effects = Core::GetEffectSrv();
-    Effect* effect = effects ? effects->CreateEffect(m_effect, true, m_preset) : nullptr;
+    std::unique_ptr<Effect> effect(effects ? effects->CreateEffect(m_effect, true, m_preset) : nullptr);
     if (!effect)
         return false;
 
-    GTmpFileStream* backup = NewTmpFileStream().release();
+    std::unique_ptr<GTmpFileStream> backup = NewTmpFileStream();
     const Selection* selection = m_picture->GetSelection(false);
     if (!backup || !selection || !selection->Write(*backup) || !backup->Seek(0, GStream::SeekStart))
-    {
-        delete backup;
-        delete effect;
         return false;
-    }
 
     // The layer owns the effect from here on, also when it refuses it.
-    if (!m_layer->AttachEffect(effect, m_paint ? 1 : 0))
-    {
-        delete backup;
+    if (!m_layer->AttachEffect(effect.release(), m_paint ? 1 : 0))
         return false;
-    }
-    m_selectionBackup = backup;
+    m_selectionBackup = std::move(backup);
     Effect* attached = m_layer->GetEffect();
     if (attached && !attached->IsNeutral())
         m_layer->ApplyEffectToRect(GRect::FromSize(m_layer->GetSize()));
@@ -170,25 +160,23 @@ PictureAction* EffectModalSession::Finish(bool commit, bool undoable)
     m_quickPreview = false;
     if (commit && undoable)
     {
-        ActnEffectModalSessionResult* result = new (std::nothrow)
-            ActnEffectModalSessionResult(m_picture, m_layer->GetIndex(), this, m_selectionBackup);
+        std::unique_ptr<ActnEffectModalSessionResult> result(new (std::nothrow) ActnEffectModalSessionResult(
+            m_picture, m_layer->GetIndex(), this, m_selectionBackup.get()));
         if (result && result->Prepare())
         {
-            action = result;
+            action = result.release();
         }
         else
         {
             // Applied without a way back, the effect would leave the undo history describing
             // a picture that no longer exists: drop it and say so.
-            delete result;
             commit = false;
             ReportResultNotKept();
         }
     }
     if (!commit)
         RestoreSelection();
-    delete m_selectionBackup;
-    m_selectionBackup = nullptr;
+    m_selectionBackup.reset();
 
     m_layer->DetachEffect(commit, m_keepPaintLayer, true);
     Core::PopToolMode();

@@ -11,9 +11,11 @@
 #include "ClipRect.h"
 #include "Effect.h"
 #include "GTimer.h"
+#include "GTmpFileStream.h"
 #include "ModalSession.h"
 
-class GTmpFileStream;
+#include <memory>
+
 namespace BV
 {
 class Layer;
@@ -25,7 +27,7 @@ class EffectModalSession : public ModalSession
     // The layer is not owned. paint: the effect is painted on through the layer's paint mask.
     // preset: the effect's preset index, -1 for none.
     EffectModalSession(BV::Picture* picture, BV::Layer* layer, bool paint, EffectId effect, int preset);
-    // Deletes the selection backup when the session never finished.
+    // The selection backup goes with the session when it never finished.
     ~EffectModalSession() override;
 
     unsigned char GetType() const override { return TypeEffectModal; }
@@ -52,7 +54,7 @@ class EffectModalSession : public ModalSession
     bool GetKeepPaintLayer() const { return m_keepPaintLayer; }
     void SetKeepPaintLayer(bool keep) { m_keepPaintLayer = keep; }
     // The selection at the session's start; none before Start and after Finish.
-    GTmpFileStream* GetSelectionBackup() const { return m_selectionBackup; }
+    GTmpFileStream* GetSelectionBackup() const { return m_selectionBackup.get(); }
 
     // The time after the last parameter change at which the changes become one undo step.
     static constexpr int kParamsStepDelay = 350;
@@ -99,7 +101,7 @@ class EffectModalSession : public ModalSession
     int m_preset;
     bool m_keepPaintLayer = false;
     bool m_quickPreview = false;
-    GTmpFileStream* m_selectionBackup = nullptr;
+    std::unique_ptr<GTmpFileStream> m_selectionBackup;
     ClipRect m_unrecordedArea;
     GTimer m_paramsTimer;
 };

@@ -1,11 +1,11 @@
 #include "PicOpFillLayer.h"
 
-#include "Config.h"
 #include "Core.h"
 #include "Effect.h"
 #include "EffectFactory.h"
 #include "Layer.h"
 #include "Picture.h"
+#include "PictureHost.h"
 
 ClipRect PicOpFillLayer::GetChangedRect() const
 {
@@ -30,11 +30,11 @@ bool PicOpFillLayer::Execute()
     const bool keepPaintMask = layer->GetPaintMask() != nullptr;
     if (!layer->AttachEffect(paint, 0))
         return false;
-    // The paint effect paints with the program's paint colour.
-    const GColor saved = g_config.colors[kPaintColor];
-    g_config.colors[kPaintColor] = m_color;
+    // The paint effect paints with the program's paint colour: the fill's colour while it runs.
+    const std::function<GColor()> saved = g_pictureHost.paintColor;
+    g_pictureHost.paintColor = [color = m_color] { return color; };
     layer->ApplyEffectToRect(GetChangedRect());
     layer->DetachEffect(true, keepPaintMask, true);
-    g_config.colors[kPaintColor] = saved;
+    g_pictureHost.paintColor = saved;
     return true;
 }

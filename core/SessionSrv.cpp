@@ -16,25 +16,31 @@ SessionSrv::~SessionSrv()
     // sessions through the Core's pointer).
     if (Core::GetSessionSrv() == this)
         Core::SetSessionSrv(nullptr);
-    SessionVector owned;
+    std::vector<std::unique_ptr<Session>> owned;
     owned.swap(m_owned);
     m_sessions.clear();
     m_defaultSession = nullptr;
-    // The owned list is in stack order, bottom first.
-    for (Session* session : owned)
-        delete session;
+    // The owned list is in stack order: bottom first.
+    for (std::unique_ptr<Session>& session : owned)
+        session.reset();
 }
 
 bool SessionSrv::Owns(const Session* session) const
 {
-    return std::find(m_owned.begin(), m_owned.end(), session) != m_owned.end();
+    return std::any_of(m_owned.begin(), m_owned.end(),
+                       [session](const std::unique_ptr<Session>& owned) { return owned.get() == session; });
 }
 
-void SessionSrv::Disown(const Session* session)
+std::unique_ptr<Session> SessionSrv::Disown(const Session* session)
 {
-    auto it = std::find(m_owned.begin(), m_owned.end(), session);
-    if (it != m_owned.end())
-        m_owned.erase(it);
+    auto it =
+        std::find_if(m_owned.begin(), m_owned.end(),
+                     [session](const std::unique_ptr<Session>& owned) { return owned.get() == session; });
+    if (it == m_owned.end())
+        return nullptr;
+    std::unique_ptr<Session> released = std::move(*it);
+    m_owned.erase(it);
+    return released;
 }
 
 Session* SessionSrv::FindDefaultSession() const
@@ -50,7 +56,7 @@ bool SessionSrv::StartSession(Session* session)
     if (!session || !session->Start())
         return false;
     m_sessions.push_back(session);
-    m_owned.push_back(session);
+    m_owned.emplace_back(session);
     if (session->GetType() == Session::TypeDefault)
         m_defaultSession = session;
     RefreshMainForm();
@@ -66,15 +72,20 @@ bool SessionSrv::EndSession(Session* session)
     if (it != m_sessions.end() && !Owns(session))
         return false;
     session->End();
+    std::unique_ptr<Session> gone;
     if (it != m_sessions.end())
     {
         m_sessions.erase(it);
-        Disown(session);
+        gone = Disown(session);
         if (m_defaultSession == session)
             m_defaultSession = FindDefaultSession();
         RefreshMainForm();
     }
-    delete session;
+    else
+    {
+        // A session off the stack is the caller's, handed over here.
+        gone.reset(session);
+    }
     return true;
 }
 
@@ -92,7 +103,8 @@ void SessionSrv::RemoveSession(Session* session)
     if (it == m_sessions.end())
         return;
     m_sessions.erase(it);
-    Disown(session);
+    // A session the service started goes back to the caller.
+    Disown(session).release();
     if (m_defaultSession == session)
         m_defaultSession = FindDefaultSession();
     RefreshMainForm();

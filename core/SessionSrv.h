@@ -9,6 +9,9 @@
 #include "Session.h"
 #include "SessionVector.h"
 
+#include <memory>
+#include <vector>
+
 namespace BV
 {
 
@@ -56,13 +59,14 @@ class SessionSrv
 
   private:
     bool Owns(const Session* session) const;
-    void Disown(const Session* session);
+    // The session the service started goes back to the caller; none for a session it does not own.
+    std::unique_ptr<Session> Disown(const Session* session);
     // The topmost session of type 0 that the service started, or null.
     Session* FindDefaultSession() const;
 
     SessionVector m_sessions;
-    // The sessions it started itself and must delete; a subset of the stack.
-    SessionVector m_owned;
+    // The sessions it started itself, in stack order; a subset of the stack.
+    std::vector<std::unique_ptr<Session>> m_owned;
     Session* m_defaultSession = nullptr;
 };
 

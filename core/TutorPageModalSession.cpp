@@ -1,12 +1,12 @@
 #include "TutorPageModalSession.h"
 
 #include "ActnModalSessionResult.h"
-#include "Config.h"
 #include "Core.h"
 #include "CoreHost.h"
 #include "GTmpFileStream.h"
 #include "Object.h"
 #include "Picture.h"
+#include "PictureHost.h"
 #include "RStr.h"
 #include "Selection.h"
 #include "SessionIdSet.h"
@@ -19,10 +19,7 @@ TutorPageModalSession::TutorPageModalSession(BV::Picture* picture, unsigned char
 {
 }
 
-TutorPageModalSession::~TutorPageModalSession()
-{
-    delete m_snapshot;
-}
+TutorPageModalSession::~TutorPageModalSession() = default;
 
 bool TutorPageModalSession::Start()
 {
@@ -30,17 +27,16 @@ bool TutorPageModalSession::Start()
         return false;
     try
     {
-        m_snapshot = new GTmpFileStream();
+        m_snapshot = std::make_unique<GTmpFileStream>();
     }
     catch (...)
     {
-        m_snapshot = nullptr;
+        m_snapshot.reset();
     }
     if (!m_snapshot || !m_snapshot->IsOk() || !m_picture->Write(*m_snapshot) ||
         !m_snapshot->Seek(0, GStream::SeekStart) || !StartStep())
     {
-        delete m_snapshot;
-        m_snapshot = nullptr;
+        m_snapshot.reset();
         return false;
     }
     if (m_tutor)
@@ -107,14 +103,11 @@ void TutorPageModalSession::EndStep(bool commit)
         const Selection* selection = m_picture->GetSelection(false);
         if (!selection || selection->IsEmpty())
             break;
-        BV::Object* object = m_picture->MakeObjectFromSelection();
-        if (!object)
+        std::unique_ptr<BV::Object> object(m_picture->MakeObjectFromSelection());
+        if (!object || !m_picture->InsertLayer(object.get(), 1))
             break;
-        if (!m_picture->InsertLayer(object, 1))
-        {
-            delete object;
-            break;
-        }
+        // The picture owns it now.
+        object.release();
         m_picture->SetCurrentLayer(1);
         Core::SetToolMode(1, false);
         break;
@@ -126,7 +119,7 @@ void TutorPageModalSession::EndStep(bool commit)
     case 19:
         if (m_tutor)
             m_picture->ResizeCanvas(m_tutor->GetChosenSize(), m_tutor->GetChosenAnchor(),
-                                    g_config.colors[kPaintColor]);
+                                    g_pictureHost.GetPaintColor());
         break;
     default:
         break;
@@ -148,30 +141,28 @@ PictureAction* TutorPageModalSession::Finish(bool commit, bool)
     {
         if (m_snapshot && m_snapshot->Seek(0, GStream::SeekStart))
             m_picture->Read(*m_snapshot);
-        delete m_snapshot;
-        m_snapshot = nullptr;
+        m_snapshot.reset();
         return nullptr;
     }
-    GTmpFileStream* snapshot = m_snapshot;
-    m_snapshot = nullptr;
-    ActnModalSessionResult* action = new (std::nothrow)
-        ActnModalSessionResult(m_picture, snapshot, caption + " (" + LoadRStrGString(49241) + ")");
+    std::unique_ptr<GTmpFileStream> snapshot = std::move(m_snapshot);
+    // The action owns the snapshot once it is made.
+    std::unique_ptr<ActnModalSessionResult> action(new (std::nothrow) ActnModalSessionResult(
+        m_picture, snapshot.get(), caption + " (" + LoadRStrGString(49241) + ")"));
     if (!action)
     {
         // Without its undo step the page's work would stand outside the history: take it back.
-        if (snapshot->Seek(0, GStream::SeekStart))
+        if (snapshot && snapshot->Seek(0, GStream::SeekStart))
             m_picture->Read(*snapshot);
-        delete snapshot;
         ReportResultNotKept();
         return nullptr;
     }
+    snapshot.release();
     if (!action->Prepare())
     {
-        delete action;
         ReportResultNotKept();
         return nullptr;
     }
-    return action;
+    return action.release();
 }
 
 GString TutorPageModalSession::GetTitle() const

@@ -2,10 +2,12 @@
 // picture when it opens and starts its tool or effect; confirmed, everything the page did
 // becomes one result action, cancelled, the picture is read back from the snapshot.
 #pragma once
+#include "GTmpFileStream.h"
 #include "ModalSession.h"
 #include "TutorSession.h"
 
-class GTmpFileStream;
+#include <memory>
+
 class TutorPages;
 
 class TutorPageModalSession : public ModalSession, public BV::TutorSession
@@ -13,7 +15,7 @@ class TutorPageModalSession : public ModalSession, public BV::TutorSession
   public:
     // step: the page, 1 to 19. The task assistant is not owned.
     TutorPageModalSession(BV::Picture* picture, unsigned char step, TutorPages* tutor);
-    // Deletes the snapshot when the session never handed it on.
+    // The snapshot goes with the session when the session never handed it on.
     ~TutorPageModalSession() override;
 
     unsigned char GetType() const override { return TypeTutorPageModal; }
@@ -30,7 +32,7 @@ class TutorPageModalSession : public ModalSession, public BV::TutorSession
     bool HidesControl(BV::ControlID control) const override;
 
     unsigned char GetStep() const { return m_step; }
-    GTmpFileStream* GetSnapshot() const { return m_snapshot; }
+    GTmpFileStream* GetSnapshot() const { return m_snapshot.get(); }
 
   private:
     bool StartStep();
@@ -38,5 +40,5 @@ class TutorPageModalSession : public ModalSession, public BV::TutorSession
 
     unsigned char m_step;
     TutorPages* m_tutor;
-    GTmpFileStream* m_snapshot = nullptr;
+    std::unique_ptr<GTmpFileStream> m_snapshot;
 };

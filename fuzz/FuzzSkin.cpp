@@ -1,25 +1,22 @@
 // A libFuzzer target for the skin descriptors (the XML files of the skins folder, which users may
 // replace): each input is a descriptor "fuzz.skin" in the private folder, read as the skin service
-// reads a window skin. The image it names is handed to the skin as a picture of fixed size (the
-// loader service is a stand-in here: the descriptor is what is read), and every piece of the skin
-// is then measured.
+// reads a window skin. The image it names is handed to the skin as a bitmap of fixed size (the
+// image source is a stand-in here: the descriptor is what is read), and every piece of the skin is
+// then measured.
 //
 // Beyond what the sanitizers catch (and a stack that the nesting of a descriptor exhausts),
 // findings are: a piece of the skin that lies outside the image it was cut from.
-#include "../tests/support/PixelMemory.h"
-#include "Core.h"
 #include "FuzzSupport.h"
 #include "GBitmap.h"
 #include "GBorderPhases.h"
 #include "GButtonPhases.h"
 #include "GExSkinFile.h"
 #include "GFormSkin.h"
-#include "Layer.h"
+#include "GImageSource.h"
 #include "LoadSkin.h"
-#include "LoaderService.h"
-#include "Picture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -28,30 +25,16 @@ namespace
 // The image's size: larger than the pieces of the program's skins reach.
 constexpr int kImageWidth = 400, kImageHeight = 300;
 
-class ImageLoader : public LoaderService
+class ImageLoader : public GImageSource
 {
   public:
-    ImageLoader() : m_image(GPoint(kImageWidth, kImageHeight)) {}
-    bool LoadMask(const GFileName&, BV::Picture*) override { return false; }
-    bool SaveMask(const GFileName&, BV::Picture*) override { return false; }
-    bool ReadImageInfo(const GFileName&, Thumbnail&, bool, const GPoint&, unsigned char*) override
+    std::unique_ptr<GBitmap> LoadFile(const GFileName&) override { return nullptr; }
+    std::unique_ptr<GBitmap> DecodeJpeg(GStream&) override
     {
-        return false;
+        auto image = std::make_unique<GBitmap>(kImageWidth, kImageHeight);
+        std::memset(image->GetPixels(), 0, size_t(kImageWidth) * kImageHeight * 4);
+        return image;
     }
-    unsigned char Load(const GFileName&, BV::Picture*& picture, unsigned char, bool, bool,
-                       const GParamSet*) override
-    {
-        picture = nullptr;
-        return 3;
-    }
-    unsigned char LoadFromStream(GStream&, GImageFormat, BV::Picture*& picture) override
-    {
-        picture = new BV::Picture(m_image);
-        return 0;
-    }
-
-  private:
-    BV::Picture m_image;
 };
 
 void Check(const GBitmap* bitmap)
@@ -78,10 +61,8 @@ const std::string& DescriptorPath()
 {
     static const std::string path = []
     {
-        // Pixel maps take their storage from the memory service the program sets at start-up.
-        testenv::UsePixelMemory();
         static ImageLoader loader;
-        Core::SetLoaderSrv(&loader);
+        GImageSource::SetInstance(&loader);
         const std::string folder = fuzz::PrivateFolder();
         fuzz::WriteFile(folder + "/sheet.jpg", "image", 5);
         return folder + "/fuzz.skin";

@@ -42,11 +42,10 @@ LAYERS = [
     ("formats", 30),
     # 4. The picture model.
     ("picture", 40),
+    # 5. The skinned toolkit: it knows no program, only the codecs to decode its skin pictures.
+    ("libs/GUI", 45),
     # 6. The core.
     ("core", 50),
-    # 5. The toolkit belongs between picture/ (40) and core/ (50), at 45, once it no longer includes
-    # core/; until then it ranks above the core and below everything that uses it.
-    ("libs/GUI", 60),
     # 7. Ranked by the build order: the loader service on its dialogs; the renderer; the tools on
     # the renderer (their overlays draw into its blocks); the effect framework on the tools' window
     # interface, the library on the framework; the tool panels on the tools, the framework and the

@@ -1,10 +1,10 @@
 #include "Brush.h"
 
 #include "ColorConv.h"
-#include "Config.h"
 #include "Effect.h"
 #include "Layer.h"
 #include "Picture.h"
+#include "PictureHost.h"
 #include "PixMapARGB32.h"
 #include "ProgramRandom.h"
 #include "Selection.h"
@@ -168,7 +168,7 @@ void Brush::NotifyChanged()
 void Brush::BeginStroke()
 {
     m_fadeAlpha = kFullFade;
-    m_brushColor = g_config.colors[kPaintColor];
+    m_brushColor = g_pictureHost.GetPaintColor();
     const HSBFloat hsb = RGBToHSB((m_brushColor.red >> 8) / 255.0f, (m_brushColor.green >> 8) / 255.0f,
                                   (m_brushColor.blue >> 8) / 255.0f);
     m_walk[0] = hsb.hue;
@@ -366,7 +366,7 @@ uint32_t Brush::GetDabColor()
     const BrushParams& p = m_params;
     if (p.dotHueMax == 0 && p.dotSatMax == 0 && p.dotBrightMax == 0)
         return m_brushColor.GetRGB();
-    const GColor& drawing = g_config.colors[kPaintColor];
+    const GColor drawing = g_pictureHost.GetPaintColor();
     const HSBFloat base =
         RGBToHSB((drawing.red >> 8) / 255.0f, (drawing.green >> 8) / 255.0f, (drawing.blue >> 8) / 255.0f);
     const float centre[3] = {base.hue, base.saturation, base.brightness};
@@ -535,7 +535,7 @@ void Brush::Dab(const DabTarget& target, int x, int y)
     if (!erase && m_params.change >= 1)
     {
         const int change = std::min(m_params.change, 100), hold = std::clamp(m_params.hold, 0, 100);
-        const GColor& drawing = g_config.colors[kPaintColor];
+        const GColor drawing = g_pictureHost.GetPaintColor();
         const int drawn[3] = {drawing.blue >> 8, drawing.green >> 8, drawing.red >> 8};
         int out[3];
         for (int ch = 0; ch < 3; ++ch)

@@ -1,13 +1,13 @@
 #include "TGradientEditor.h"
 
 #include "ColorVCL.h"
-#include "Config.h"
 #include "CtColorChooser.h"
 #include "GFunctor.h"
 #include "GcButton.h"
 #include "MonitorGammaTable.h"
 #include "RStr.h"
 #include "ShowMessageBox.h"
+#include "SkinColors.h"
 #include "StdCtrls.h"
 #include "TEditDlg.h"
 #include "TGradientDialog.h"
@@ -275,7 +275,7 @@ void TGradientEditor::DrawEditor()
 {
     TCanvas* canvas = Editor->GetCanvas();
     const int w = kStripWidth, h = kStripHeight;
-    canvas->GetBrush()->SetColor(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+    canvas->GetBrush()->SetColor(ColorVCL::ToTColor(g_skinColors[kDialogBgColor]));
     canvas->FillRect(TRect(0, 0, w, h));
     const Gradient* gradient = Edited();
     if (!gradient)

@@ -1,11 +1,11 @@
 #include "ToolParamsTb.h"
 
-#include "Config.h"
 #include "FlowLayout.h"
+#include "SkinColors.h"
 
 ToolParamsTb::ToolParamsTb(GcComponent* owner) : GcPanel(owner, new FlowLayout(0, 0, 2, 4, 0))
 {
-    SetBackgroundColor(g_config.colors[kToolParamsTbBgColor]);
+    SetBackgroundColor(g_skinColors[kToolParamsTbBgColor]);
 }
 
 ToolParamsTb::~ToolParamsTb() = default;

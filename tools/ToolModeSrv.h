@@ -7,6 +7,7 @@
 #include "ToolModeRegistration.h"
 #include "ToolService.h"
 
+#include <memory>
 #include <span>
 
 class ToolModeSrv : public ToolService
@@ -21,27 +22,19 @@ class ToolModeSrv : public ToolService
         for (const ToolModeRegistration& entry : modes)
             AddMode(entry.create());
     }
-    ~ToolModeSrv() override
-    {
-        for (auto& entry : m_modes)
-            delete entry.second;
-    }
-
     // Takes the mode over; a mode with the same id is replaced (and deleted). False for none.
     bool AddMode(ToolMode* mode)
     {
         if (!mode)
             return false;
-        ToolMode*& slot = m_modes[mode->GetId()];
-        if (slot && slot != mode)
-        {
-            if (m_current == slot)
-                m_current = nullptr;
-            if (m_override == slot)
-                m_override = nullptr;
-            delete slot;
-        }
-        slot = mode;
+        std::unique_ptr<ToolMode>& slot = m_modes[mode->GetId()];
+        if (slot.get() == mode)
+            return true;
+        if (m_current == slot.get())
+            m_current = nullptr;
+        if (m_override == slot.get())
+            m_override = nullptr;
+        slot.reset(mode);
         return true;
     }
 
@@ -49,7 +42,7 @@ class ToolModeSrv : public ToolService
     ToolMode* GetMode(ToolModeId id) const
     {
         auto it = m_modes.find(id);
-        return it == m_modes.end() ? nullptr : it->second;
+        return it == m_modes.end() ? nullptr : it->second.get();
     }
     // The current mode; with override the mode lent for a moment, when there is one.
     ToolMode* GetCurrentMode(bool withOverride) const
@@ -89,7 +82,7 @@ class ToolModeSrv : public ToolService
     }
 
   private:
-    GMap<ToolModeId, ToolMode*> m_modes;
+    GMap<ToolModeId, std::unique_ptr<ToolMode>> m_modes;
     ToolMode* m_current = nullptr;
     ToolMode* m_override = nullptr;
 };

@@ -1,12 +1,12 @@
 #include "PictureView.h"
 
-#include "Config.h"
 #include "FrameBlockRenderer.h"
 #include "GCanvas.h"
 #include "MonitorGammaTable.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "SelectionBlockRenderer.h"
+#include "SkinColors.h"
 #include "ThumbnailBlockRenderer.h"
 #include "WorkerPool.h"
 
@@ -106,7 +106,7 @@ GRect PictureView::PictureExtent(const GPoint& pictureSize, double zoom, const G
 void PictureView::PrepareRenderer(BlockRenderer& renderer) const
 {
     renderer.SetBlockGeometry(m_blockShift, m_blockSize.x, m_blockSize.y);
-    renderer.SetMonitorGamma(g_config.monitorGammaOn ? MonitorGammaTable.data() : nullptr);
+    renderer.SetMonitorGamma(IsMonitorGammaEnabled() ? MonitorGammaTable.data() : nullptr);
 }
 
 void PictureView::RenderFrame(const ViewRequest& request)
@@ -119,7 +119,7 @@ void PictureView::RenderFrame(const ViewRequest& request)
     params.zoom = request.zoom;
     params.scrollOffset = request.scrollOffset;
     params.target = request.clipRect.Intersect(GRect::FromSize(request.clientSize));
-    const uint32_t outsideColor = g_config.colors[kPicFrameOutsideColor].GetARGB();
+    const uint32_t outsideColor = g_skinColors[kPicFrameOutsideColor].GetARGB();
     FrameBlockRenderer composer(request.drawForeground, request.animationPhase, m_backBuffer.get(), true,
                                 outsideColor, m_effects);
     composer.SetViewEffects(&m_viewEffects);

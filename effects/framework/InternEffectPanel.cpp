@@ -1,13 +1,13 @@
 #include "InternEffectPanel.h"
 
 #include "ColorVCL.h"
-#include "Config.h"
 #include "Effect.h"
 #include "EffectEnvProcs.h"
 #include "EffectParam.h"
 #include "InternEffect.h"
 #include "MonitorGammaTable.h"
 #include "RStr.h"
+#include "SkinColors.h"
 #include "TBitBtn.h"
 #include "TBitmap.h"
 #include "TCanvas.h"
@@ -62,7 +62,7 @@ template <class Control, class Value> void SetRange(Control* control, Value mini
 InternEffectPanel::InternEffectPanel(TComponent* owner, Effect* effect) : TForm(owner, 0), m_effect(effect)
 {
     SetBorderStyle(bsNone);
-    SetColor(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+    SetColor(ColorVCL::ToTColor(g_skinColors[kDialogBgColor]));
 }
 
 InternEffectPanel::~InternEffectPanel() = default;

@@ -1,8 +1,6 @@
 #include "TEffectParameterDlg.h"
 
 #include "ColorVCL.h"
-#include "Config.h"
-#include "Core.h"
 #include "Effect.h"
 #include "EffectModalSession.h"
 #include "EffectParamsDlgListener.h"
@@ -15,6 +13,7 @@
 #include "Picture.h"
 #include "PictureCommands.h"
 #include "RStr.h"
+#include "SkinColors.h"
 #include "SkinForm.h"
 #include "SkinSrv.h"
 #include "TForm.h"
@@ -33,19 +32,19 @@ TForm* MakeBackgroundForm()
     auto* form = new TForm(nullptr, 0);
     form->SetBorderStyle(bsNone);
     form->SetBounds(0, 0, TEffectParameterDlg::kWidth, 100);
-    form->SetColor(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+    form->SetColor(ColorVCL::ToTColor(g_skinColors[kDialogBgColor]));
     return form;
 }
 
 GSkin* ToolsTbSkin()
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     return skins ? skins->GetToolsTbSkin() : nullptr;
 }
 
 GSkin* IconsSkin()
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     return skins ? skins->GetIconsSkin() : nullptr;
 }
 
@@ -53,7 +52,7 @@ GSkin* IconsSkin()
 template <class C> void Dock(C& control, TForm* form)
 {
     control->SetParentColor(false);
-    control->SetBackgroundColor(g_config.colors[kDialogBgColor]);
+    control->SetBackgroundColor(g_skinColors[kDialogBgColor]);
     control->SetParentWindow(form);
     control->Show();
 }
@@ -83,10 +82,11 @@ std::unique_ptr<GcButton> MakeImageButton(const char* phases, int hint)
 using LayerCallback = GFunctor1_void<TEffectParameterDlg, BV::Layer*>;
 } // namespace
 
-TEffectParameterDlg::TEffectParameterDlg(GcComponent* owner) : GcForm(owner, MakeBackgroundForm())
+TEffectParameterDlg::TEffectParameterDlg(GcComponent* owner, EffectSrv* effectSrv)
+    : GcForm(owner, MakeBackgroundForm()), m_effectSrv(effectSrv)
 {
     SetCaption(LoadRStrGString(49429));
-    SetBackgroundColor(g_config.colors[kDialogBgColor]);
+    SetBackgroundColor(g_skinColors[kDialogBgColor]);
     TForm* form = GetForm();
 
     m_mixCombo = std::make_unique<GcComboBox>(nullptr);
@@ -141,7 +141,6 @@ TEffectParameterDlg::TEffectParameterDlg(GcComponent* owner) : GcForm(owner, Mak
     RequestSize();
 
     // Every effect's parameter change reaches this panel through the effect service.
-    m_effectSrv = dynamic_cast<EffectSrv*>(Core::GetEffectSrv());
     if (m_effectSrv)
         m_effectSrv->SetParameterPanelRefresh([this] { ParamsChanged(); });
     Hide();
@@ -149,7 +148,7 @@ TEffectParameterDlg::TEffectParameterDlg(GcComponent* owner) : GcForm(owner, Mak
 
 TEffectParameterDlg::~TEffectParameterDlg()
 {
-    if (m_effectSrv && Core::GetEffectSrv() == m_effectSrv)
+    if (m_effectSrv)
         m_effectSrv->SetParameterPanelRefresh(nullptr);
     // The preview window refers to this panel and to the layer: it goes first.
     SetLayer(nullptr);
@@ -454,7 +453,7 @@ void TEffectParameterDlg::PassParamsChange()
 void TEffectParameterDlg::FastPreviewClicked(GcButton*)
 {
     Effect* effect = GetEffect();
-    auto* service = dynamic_cast<EffectSrv*>(Core::GetEffectSrv());
+    EffectSrv* service = m_effectSrv;
     if (!effect || !service || m_preview)
         return;
     Effect* copy = service->CreateEffect(effect->GetId(), true, -1);

@@ -28,7 +28,10 @@ class TEffectParameterDlg : public GcForm
     // The panel's width in the east column.
     static constexpr int kWidth = 212;
 
-    explicit TEffectParameterDlg(GcComponent* owner);
+    // Every parameter change of an effect the service makes reaches the panel through it, and the
+    // fast preview makes its copy there; without a service neither happens. The service must
+    // outlive the panel.
+    TEffectParameterDlg(GcComponent* owner, EffectSrv* effectSrv);
     ~TEffectParameterDlg() override;
 
     void DoLayout() override;

@@ -1,7 +1,6 @@
 #include "TPreviewBoxDlg.h"
 
 #include "ColorVCL.h"
-#include "Config.h"
 #include "Effect.h"
 #include "EffectProvider.h"
 #include "HiddenWindow.h"
@@ -9,6 +8,7 @@
 #include "PixMapARGB32.h"
 #include "RStr.h"
 #include "Selection.h"
+#include "SkinColors.h"
 #include "TButton.h"
 #include "TEffectParameterDlg.h"
 #include "TPreviewBoxEx3.h"
@@ -70,7 +70,7 @@ TPreviewBoxDlg::TPreviewBoxDlg(TComponent* owner, TEffectParameterDlg* panel, Ef
         SetFormStyle(fsStayOnTop);
         // The client area around the box and the panel in the dialogs' colour: a resizable skinned
         // form leaves its background to the window, which fills it from this colour.
-        SetColor(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+        SetColor(ColorVCL::ToTColor(g_skinColors[kDialogBgColor]));
         m_eraseBackground = true;
         SetCaption(LoadRStrGString(49988));
         m_previewBox = new TPreviewBoxEx3(this);

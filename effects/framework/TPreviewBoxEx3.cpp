@@ -1,12 +1,12 @@
 #include "TPreviewBoxEx3.h"
 
 #include "ColorVCL.h"
-#include "Config.h"
 #include "EffectCallbackProvider.h"
 #include "EffectEnv.h"
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
 #include "RStr.h"
+#include "SkinColors.h"
 #include "TBevel.h"
 #include "TBitmap.h"
 #include "TImage.h"
@@ -90,7 +90,7 @@ TPreviewBoxEx3::TPreviewBoxEx3(TComponent* owner) : TCustomPanel(owner)
 {
     SetBevelInner(bvNone);
     SetBevelOuter(bvNone);
-    SetColor(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+    SetColor(ColorVCL::ToTColor(g_skinColors[kDialogBgColor]));
     for (int i = 0; i < 256; ++i)
         m_gamma[i] = m_gamma[256 + i] = m_gamma[512 + i] = static_cast<unsigned char>(i);
 

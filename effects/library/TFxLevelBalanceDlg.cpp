@@ -123,7 +123,7 @@ TFxLevelBalanceDlg::TFxLevelBalanceDlg(FxLevelBalance* effect)
 
     WhitePointButton = std::make_unique<GcButton>(nullptr);
     WhitePointButton->SetParentWindow(this);
-    if (SkinSrv* skins = Core::GetSkinSrv())
+    if (SkinSrv* skins = SkinSrv::GetInstance())
         if (GSkin* icons = skins->GetIconsSkin())
             WhitePointButton->SetPhases(icons->GetButtonPhases("WhiteBalance"));
     WhitePointButton->SetToggle(true);

@@ -68,7 +68,7 @@ TFxToneCurveDlg::TFxToneCurveDlg(FxToneCurve* effect) : InternEffectPanel(nullpt
     SmButton->OnClick = [this](TObject*) { SmButtonClick(); };
 
     WhitePointButton = std::make_unique<GcButton>(nullptr);
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     if (GSkin* skin = skins ? skins->GetToolsTbSkin() : nullptr)
         WhitePointButton->SetPhases(skin->GetButtonPhases("WhiteBalance"));
     WhitePointButton->SetPosition(145, 263);

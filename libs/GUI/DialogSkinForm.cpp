@@ -1,6 +1,5 @@
 #include "DialogSkinForm.h"
 
-#include "Core.h"
 #include "SkinSrv.h"
 
 DialogSkinForm::DialogSkinForm(TComponent* owner) : SkinForm(owner)
@@ -16,7 +15,7 @@ DialogSkinForm::DialogSkinForm(TComponent* owner) : SkinForm(owner)
     m_showCloseButton = true;
     m_titleDoubleClickMaximizes = false;
     SetCentered(true);
-    if (SkinSrv* skins = Core::GetSkinSrv())
+    if (SkinSrv* skins = SkinSrv::GetInstance())
         SetFormSkin(skins->GetDialogSkin());
     PlaceOverMainWindow();
 }

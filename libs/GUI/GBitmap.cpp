@@ -1,8 +1,5 @@
 #include "GBitmap.h"
 
-#include "Layer.h"
-#include "Picture.h"
-#include "PixMapARGB32.h"
 #include "TCanvas.h"
 #include "bitblt.h"
 
@@ -10,35 +7,20 @@
 #include <cstdint>
 #include <cstring>
 
-namespace
-{
-// The pixels of the picture's first layer, rows of the picture's width.
-const unsigned char* FirstLayerBits(const BV::Picture& picture)
-{
-    return picture.GetLayer(0)->GetPixels()->GetBits();
-}
-} // namespace
-
 GBitmap::GBitmap(int width, int height)
 {
     Allocate(width, height);
 }
 
-GBitmap::GBitmap(const BV::Picture& picture, const GRect& rect)
+GBitmap::GBitmap(const GBitmap& sheet, const GRect& rect) : TGraphic()
 {
     Allocate(rect.GetWidth(), rect.GetHeight());
-    const int rowLength = picture.GetWidth() * 4;
+    const size_t rowLength = static_cast<size_t>(sheet.m_width) * 4;
     const unsigned char* source =
-        FirstLayerBits(picture) + static_cast<size_t>(rect.top) * rowLength + rect.left * 4;
+        sheet.m_pixels.get() + static_cast<size_t>(rect.top) * rowLength + rect.left * 4;
     for (int row = 0; row < m_height; ++row)
-        std::memcpy(m_pixels.get() + static_cast<size_t>(row) * m_width * 4,
-                    source + static_cast<size_t>(row) * rowLength, static_cast<size_t>(m_width) * 4);
-}
-
-GBitmap::GBitmap(const BV::Picture& picture)
-{
-    Allocate(picture.GetWidth(), picture.GetHeight());
-    std::memcpy(m_pixels.get(), FirstLayerBits(picture), static_cast<size_t>(m_width) * m_height * 4);
+        std::memcpy(m_pixels.get() + static_cast<size_t>(row) * m_width * 4, source + row * rowLength,
+                    static_cast<size_t>(m_width) * 4);
 }
 
 GBitmap::GBitmap(const GBitmap& other) : TGraphic()

@@ -9,21 +9,13 @@
 
 #include <memory>
 
-namespace BV
-{
-class Picture;
-}
-
 class GBitmap : public TGraphic
 {
   public:
     // Uninitialised pixels of the size.
     GBitmap(int width, int height);
-    // The rectangle of the picture's first layer; the rectangle must lie inside the picture and the
-    // first layer must cover it (skins cut their pieces this way).
-    GBitmap(const BV::Picture& picture, const GRect& rect);
-    // The whole of the picture's first layer.
-    explicit GBitmap(const BV::Picture& picture);
+    // The rectangle of the sheet, which it must lie inside (skins cut their pieces this way).
+    GBitmap(const GBitmap& sheet, const GRect& rect);
     GBitmap(const GBitmap& other);
     GBitmap& operator=(const GBitmap&) = delete;
     ~GBitmap() override;

@@ -26,8 +26,8 @@ GBitmap* Turned(const GBitmap* source)
 }
 } // namespace
 
-GFormSkin::GFormSkin(const GSkinDescriptor& descriptor, GStream& image, LoaderService* loader)
-    : GSkin(descriptor, image, loader)
+GFormSkin::GFormSkin(const GSkinDescriptor& descriptor, GStream& image, GImageSource* source)
+    : GSkin(descriptor, image, source)
 {
     m_borderLeft = descriptor.GetInt("BorderSize.Left", 4);
     m_borderTop = descriptor.GetInt("BorderSize.Top", 4);

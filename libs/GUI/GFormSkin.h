@@ -60,7 +60,7 @@ class GFormSkin : public GSkin
         ScrollSnippetCount
     };
 
-    GFormSkin(const GSkinDescriptor& descriptor, GStream& image, LoaderService* loader);
+    GFormSkin(const GSkinDescriptor& descriptor, GStream& image, GImageSource* source);
     ~GFormSkin() override;
 
     static const char* GetBorderPieceName(int piece);

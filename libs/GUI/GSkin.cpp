@@ -1,12 +1,9 @@
 #include "GSkin.h"
 
-#include "GImageLoaderJPG.h"
+#include "GImageSource.h"
 #include "GRect.h"
 #include "GSkinDescriptor.h"
 #include "GStream.h"
-#include "Layer.h"
-#include "LoaderService.h"
-#include "Picture.h"
 
 #include <cctype>
 #include <cstdint>
@@ -15,8 +12,6 @@
 
 namespace
 {
-// The JPEG format id of the loader service.
-
 // Stores the value under the name; a value it replaces is destroyed.
 template <class Map, class Value> void Store(Map& map, const GString& name, Value* value)
 {
@@ -32,12 +27,12 @@ template <class Map, class Value> void Store(Map& map, const GString& name, Valu
 
 // Cuts the rectangle of size w x h at (x, y); none unless it lies wholly inside the image and is
 // not empty.
-GBitmap* Cut(const BV::Picture& picture, int64_t x, int64_t y, int64_t w, int64_t h)
+GBitmap* Cut(const GBitmap& sheet, int64_t x, int64_t y, int64_t w, int64_t h)
 {
-    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > picture.GetWidth() || y + h > picture.GetHeight())
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > sheet.GetWidth() || y + h > sheet.GetHeight())
         return nullptr;
-    return new GBitmap(picture, GRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w),
-                                      static_cast<int>(y + h)));
+    return new GBitmap(sheet, GRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w),
+                                    static_cast<int>(y + h)));
 }
 
 // Calls read(name, text) for every child of the top-level node named section that has a value.
@@ -53,16 +48,6 @@ template <class Read> void ForEachEntry(const GSkinDescriptor& descriptor, const
             continue;
         read(GString(entry->Value()), value->Value());
     }
-}
-
-// The decoded picture is usable when its first layer covers it exactly.
-bool IsUsable(const BV::Picture* picture)
-{
-    if (!picture || picture->GetLayerCount() < 1 || picture->GetWidth() <= 0 || picture->GetHeight() <= 0)
-        return false;
-    const BV::Layer* layer = picture->GetLayer(0);
-    return layer && layer->GetPixels() && layer->GetWidth() == picture->GetWidth() &&
-           layer->GetHeight() == picture->GetHeight();
 }
 
 // An integer is hexadecimal after "0x", otherwise read like the standard decimal conversion
@@ -118,21 +103,19 @@ int ScanInts(const char* text, const char* pattern, int* values, int maxValues)
 }
 } // namespace
 
-GSkin::GSkin(const GSkinDescriptor& descriptor, GStream& image, LoaderService* loader)
+GSkin::GSkin(const GSkinDescriptor& descriptor, GStream& image, GImageSource* source)
 {
-    if (!loader)
+    if (!source)
         return;
-    BV::Picture* decoded = nullptr;
-    const unsigned char result = loader->LoadFromStream(image, ImageFormatJPG, decoded);
-    std::unique_ptr<BV::Picture> picture(decoded);
-    if (result != 0 || !IsUsable(picture.get()))
+    const std::unique_ptr<GBitmap> sheet = source->DecodeJpeg(image);
+    if (!sheet || sheet->GetWidth() <= 0 || sheet->GetHeight() <= 0)
         return;
-    ReadSections(descriptor, *picture);
+    ReadSections(descriptor, *sheet);
 }
 
 GSkin::~GSkin() = default;
 
-void GSkin::ReadSections(const GSkinDescriptor& descriptor, const BV::Picture& picture)
+void GSkin::ReadSections(const GSkinDescriptor& descriptor, const GBitmap& picture)
 {
     ForEachEntry(descriptor, "IntValues",
                  [&](const GString& name, const char* text) { m_intValues[name] = ParseInt(GString(text)); });

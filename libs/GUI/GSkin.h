@@ -7,21 +7,17 @@
 #include "IntValueMap.h"
 #include "SnippedMap.h"
 
+class GImageSource;
 class GSkinDescriptor;
 class GStream;
-class LoaderService;
-namespace BV
-{
-class Picture;
-}
 
 class GSkin
 {
   public:
-    // Decodes the image of the stream through the loader service and cuts the descriptor's pieces
-    // from it. An image that cannot be decoded leaves the skin empty; invalid entries are skipped.
-    // The descriptor and the stream are used only here.
-    GSkin(const GSkinDescriptor& descriptor, GStream& image, LoaderService* loader);
+    // Decodes the image of the stream through the image source and cuts the descriptor's pieces
+    // from it. An image that cannot be decoded (or no source) leaves the skin empty; invalid entries
+    // are skipped. The descriptor and the stream are used only here.
+    GSkin(const GSkinDescriptor& descriptor, GStream& image, GImageSource* source);
     GSkin(const GSkin&) = delete;
     GSkin& operator=(const GSkin&) = delete;
     virtual ~GSkin();
@@ -34,7 +30,7 @@ class GSkin
     GBorderPhases* GetBorderPhases(const GString& name) const;
 
   private:
-    void ReadSections(const GSkinDescriptor& descriptor, const BV::Picture& picture);
+    void ReadSections(const GSkinDescriptor& descriptor, const GBitmap& sheet);
 
     IntValueMap m_intValues;
     SnippedMap m_snippets;

@@ -1,6 +1,5 @@
 #include "GcEdit.h"
 
-#include "Core.h"
 #include "GBitmap.h"
 #include "GButtonPhases.h"
 #include "GCanvas.h"
@@ -13,7 +12,7 @@ namespace
 // The normal image of a phase of the controls skin; none without skins.
 const GBitmap* ControlsPiece(const char* name)
 {
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GFormSkin* controls = skins ? skins->GetControlsSkin() : nullptr;
     GButtonPhases* phases = controls ? controls->GetButtonPhases(name) : nullptr;
     return phases ? phases->GetNormal() : nullptr;

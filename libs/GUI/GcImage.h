@@ -18,7 +18,7 @@ class GcImage : public GcComponent
     bool LoadFromXml(const TiXmlElement* element, GDlgCompPtrMap& names) override;
     void Paint(GCanvas* canvas) override;
 
-    // Loads the picture file through the core's loader service; on success its picture becomes the
+    // Loads the picture file through the toolkit's image source; on success its picture becomes the
     // (owned) image and fixes the component's size. On failure the image and size stay.
     void SetFile(const GFileName& fileName);
     GBitmap* GetImage() const { return m_image; }

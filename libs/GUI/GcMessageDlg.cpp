@@ -1,7 +1,5 @@
 #include "GcMessageDlg.h"
 
-#include "Config.h"
-#include "Core.h"
 #include "GBitmap.h"
 #include "GFormSkin.h"
 #include "GIniFile.h"
@@ -9,8 +7,9 @@
 #include "GcCheckBox.h"
 #include "GcImage.h"
 #include "GcTextBlock.h"
-#include "ProgramFolders.h"
+#include "GuiHost.h"
 #include "RStr.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "windows.h"
 
@@ -43,13 +42,13 @@ GcMessageDlg::GcMessageDlg(TComponent* owner, int minWidth, const ButtonVector& 
 {
     // The frame is measured on the window the form really has.
     HandleNeeded();
-    SetCaption(GetProductTitle(true));
-    const GColor& bg = g_config.colors[kDialogBgColor];
+    SetCaption(g_guiHost.GetProductTitle());
+    const GColor& bg = g_skinColors[kDialogBgColor];
 
     GBitmap* iconImage = nullptr;
     if (iconKind == 1)
     {
-        SkinSrv* skins = Core::GetSkinSrv();
+        SkinSrv* skins = SkinSrv::GetInstance();
         if (GFormSkin* controls = skins ? skins->GetControlsSkin() : nullptr)
             iconImage = controls->GetSnippet("IconExclamation");
     }
@@ -173,7 +172,7 @@ int GcMessageDlg::GetStoredResult(int messageId)
 {
     if (messageId == 0)
         return 0;
-    std::unique_ptr<GIniFile> ini(OpenUserIni());
+    std::unique_ptr<GIniFile> ini(g_guiHost.OpenUserSettings());
     if (!ini)
         return 0;
     const int answer = ini->ReadInt(kSection, KeyOf(messageId), 0);
@@ -185,7 +184,7 @@ void GcMessageDlg::StoreResult(int messageId, int answer)
 {
     if (messageId == 0)
         return;
-    std::unique_ptr<GIniFile> ini(OpenUserIni());
+    std::unique_ptr<GIniFile> ini(g_guiHost.OpenUserSettings());
     if (ini)
         ini->WriteInt(kSection, KeyOf(messageId), answer);
 }

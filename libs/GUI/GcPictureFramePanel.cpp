@@ -1,8 +1,8 @@
 #include "GcPictureFramePanel.h"
 
-#include "Config.h"
 #include "GCanvas.h"
 #include "PictureFrameSkinForm.h"
+#include "SkinColors.h"
 
 #include <algorithm>
 
@@ -249,5 +249,5 @@ void GcPictureFramePanel::Resized()
 
 void GcPictureFramePanel::Paint(GCanvas* canvas)
 {
-    canvas->FillRect(GetClientRect(), g_config.colors[kPicFramePanelColor]);
+    canvas->FillRect(GetClientRect(), g_skinColors[kPicFramePanelColor]);
 }

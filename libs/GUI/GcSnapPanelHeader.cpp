@@ -1,6 +1,5 @@
 #include "GcSnapPanelHeader.h"
 
-#include "Core.h"
 #include "GBitmap.h"
 #include "GCanvas.h"
 #include "GSkin.h"
@@ -38,7 +37,7 @@ void GcSnapPanelHeader::Paint(GCanvas* canvas)
     vcl->GetBrush()->SetStyle(bsSolid);
     vcl->GetBrush()->SetColor(kBackground);
     vcl->FillRect(TRect(0, 0, GetWidth(), GetHeight()));
-    SkinSrv* skins = Core::GetSkinSrv();
+    SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* tutor = skins ? skins->GetTutorSkin() : nullptr;
     // A snippet the skin lacks is not drawn.
     if (const GBitmap* icon = tutor ? tutor->GetSnippet(GetIconName()) : nullptr)

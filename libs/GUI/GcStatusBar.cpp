@@ -1,6 +1,6 @@
 #include "GcStatusBar.h"
 
-#include "Config.h"
+#include "SkinColors.h"
 #include "TProgressBar.h"
 #include "TStatusBar.h"
 #include "windows.h"
@@ -28,7 +28,7 @@ void GcStatusBar::CreateBars()
     if (m_statusBar)
         return;
     m_statusBar = std::make_unique<TStatusBar>(nullptr);
-    const GColor& bg = g_config.colors[kDialogBgColor];
+    const GColor& bg = g_skinColors[kDialogBgColor];
     m_statusBar->SetColor(static_cast<TColor>((bg.red >> 8) | (bg.green >> 8) << 8 | (bg.blue >> 8) << 16));
     m_statusBar->SetSimplePanel(true);
     AddControl(m_statusBar.get());

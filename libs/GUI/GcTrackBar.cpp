@@ -2,7 +2,7 @@
 
 #include "GCanvas.h"
 #include "GExSkinFile.h"
-#include "ProgramFolders.h"
+#include "GuiHost.h"
 #include "TBitmap.h"
 #include "TCanvas.h"
 #include "XmlAttributes.h"
@@ -22,7 +22,7 @@ constexpr int kRailHeight = 5;
 // A skin bitmap that cannot be read ends the start-up; the message names the file.
 std::unique_ptr<TBitmap> LoadSkinBitmap(const char* name)
 {
-    const GFileName file = GetSkinsFolder() + name;
+    const GFileName file = g_guiHost.GetSkinsFolder() + name;
     auto bitmap = std::make_unique<TBitmap>();
     try
     {

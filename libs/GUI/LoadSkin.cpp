@@ -1,10 +1,10 @@
 #include "LoadSkin.h"
 
-#include "Core.h"
 #include "ExPathAccessXmlDoc.h"
 #include "GExSkinFile.h"
 #include "GFileName.h"
 #include "GFormSkin.h"
+#include "GImageSource.h"
 #include "GMemStream.h"
 #include "GSkinDescriptor.h"
 #include "error.h"
@@ -51,7 +51,7 @@ template <class Skin> Skin* Load(const GString& descriptorFileName)
         throw GExSkinFile(GString("The skin image ") + why.c_str() + ".", imageFile);
     }
     GMemStream image(bytes.data(), static_cast<int>(bytes.size()), GStream::AccessRead);
-    return new Skin(*descriptor, image, Core::GetLoaderSrv());
+    return new Skin(*descriptor, image, GImageSource::GetInstance());
 }
 } // namespace
 

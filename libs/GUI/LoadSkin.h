@@ -1,8 +1,8 @@
 // Reading one skin from its descriptor file and the image the descriptor names (relative to the
 // descriptor's folder). A descriptor that is missing, broken, nested too deeply or no regular file
 // (a pipe, a device), and an image that is not named, cannot be opened or is no regular file,
-// raise GExSkinFile naming the file and saying what is wrong; an image that cannot be decoded gives
-// an empty skin. The caller owns the result.
+// raise GExSkinFile naming the file and saying what is wrong; an image that cannot be decoded (or no
+// image source, GImageSource) gives an empty skin. The caller owns the result.
 #pragma once
 #include "GString.h"
 

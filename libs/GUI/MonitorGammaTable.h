@@ -11,6 +11,9 @@ extern std::array<unsigned char, 768> MonitorGammaTable;
 // Fills the three curves: (i / 255) ^ (1 / gamma) * 255, cut to an integer, when enabled; the
 // identity when not. Gammas are kept within 0.25..7.
 void BuildGammaTables(bool enabled, double redGamma, double greenGamma, double blueGamma);
+// Whether the curves were last built enabled: pictures are then shown through them, otherwise
+// drawn as they are. False until first built.
+bool IsMonitorGammaEnabled();
 
 // Maps a 0x00RRGGBB colour through its channel curves; the top byte of the result is zero.
 uint32_t ApplyChannelTables(uint32_t color, const unsigned char* table);

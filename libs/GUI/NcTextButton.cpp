@@ -1,14 +1,14 @@
 #include "NcTextButton.h"
 
-#include "Config.h"
+#include "SkinColors.h"
 #include "TBitmap.h"
 #include "TCanvas.h"
 
 namespace
 {
-TColor MenuColor(int index)
+TColor MenuColor(SkinColor index)
 {
-    const GColor& c = g_config.colors[index];
+    const GColor& c = g_skinColors[index];
     return static_cast<TColor>((c.red >> 8) | (c.green >> 8) << 8 | (c.blue >> 8) << 16);
 }
 } // namespace

@@ -1,6 +1,5 @@
 #include "ResizeSkinForm.h"
 
-#include "Core.h"
 #include "SkinSrv.h"
 
 ResizeSkinForm::ResizeSkinForm(TComponent* owner) : SkinForm(owner)
@@ -17,6 +16,6 @@ ResizeSkinForm::ResizeSkinForm(TComponent* owner) : SkinForm(owner)
     m_titleDoubleClickMaximizes = true;
     m_scrollWithScrollWindow = false;
     SetCentered(true);
-    if (SkinSrv* skins = Core::GetSkinSrv())
+    if (SkinSrv* skins = SkinSrv::GetInstance())
         SetFormSkin(skins->GetPicWinSkin());
 }

@@ -1,6 +1,5 @@
 #include "ScrollSkinForm.h"
 
-#include "Core.h"
 #include "SkinSrv.h"
 
 ScrollSkinForm::ScrollSkinForm(TComponent* owner) : SkinForm(owner)
@@ -17,6 +16,6 @@ ScrollSkinForm::ScrollSkinForm(TComponent* owner) : SkinForm(owner)
     m_titleDoubleClickMaximizes = false;
     m_frameless = false;
     m_movableByTitleBar = false;
-    if (SkinSrv* skins = Core::GetSkinSrv())
+    if (SkinSrv* skins = SkinSrv::GetInstance())
         SetFormSkin(skins->GetPicWinSkin());
 }

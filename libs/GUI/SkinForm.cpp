@@ -1,12 +1,12 @@
 #include "SkinForm.h"
 
-#include "Config.h"
 #include "GCanvas.h"
 #include "GFormSkin.h"
 #include "GTimer.h"
 #include "GcComponent.h"
 #include "GcPictureFramePanel.h"
 #include "NcGcButton.h"
+#include "SkinColors.h"
 #include "SkinScrollBar.h"
 #include "TApplication.h"
 #include "TBitmap.h"
@@ -86,7 +86,7 @@ void SkinForm::Init()
     m_previousOnShortCut = OnShortCut;
     OnShortCut = [this](TWMKey& key, bool& handled) { DispatchShortCut(key, handled); };
 
-    const GColor& bg = g_config.colors[kDialogBgColor];
+    const GColor& bg = g_skinColors[kDialogBgColor];
     SetColor(static_cast<TColor>((bg.red >> 8) | (bg.green >> 8) << 8 | (bg.blue >> 8) << 16));
 
     m_titleBarBuffer = std::make_unique<TBitmap>();

@@ -1,12 +1,21 @@
 #include "SkinSrv.h"
 
 #include "LoadSkin.h"
-#include "ProgramFolders.h"
 #include "RStr.h"
 
-SkinSrv::SkinSrv()
+namespace
 {
-    Load(GetSkinsFolder());
+SkinSrv* s_instance = nullptr;
+}
+
+SkinSrv* SkinSrv::GetInstance()
+{
+    return s_instance;
+}
+
+void SkinSrv::SetInstance(SkinSrv* skinSrv)
+{
+    s_instance = skinSrv;
 }
 
 SkinSrv::SkinSrv(const GFileName& folder)

@@ -1,6 +1,7 @@
 // The single owner of the program's skins: a fixed set of thirteen skin files read from the skins
 // folder when the service is made, then only handed out. Dialogs and picture windows share one
-// frame skin.
+// frame skin. The start-up makes it and hands it to the toolkit (SetInstance), through which the
+// skinned windows reach it.
 #pragma once
 #include "GFileName.h"
 #include "GFormSkin.h"
@@ -10,10 +11,9 @@
 class SkinSrv
 {
   public:
-    // Reads every skin from the program's skins folder. Raises GExSkinFile (naming the file) when
-    // a descriptor or image is missing or unreadable; the skins read before it are freed.
-    SkinSrv();
-    // The same from the given folder (ending in a separator).
+    // Reads every skin from the skins folder (ending in a separator). Raises GExSkinFile (naming
+    // the file) when a descriptor or image is missing or unreadable; the skins read before it are
+    // freed.
     explicit SkinSrv(const GFileName& folder);
     SkinSrv(const SkinSrv&) = delete;
     SkinSrv& operator=(const SkinSrv&) = delete;
@@ -37,6 +37,11 @@ class SkinSrv
     // The skin named in dialog templates: the tutor skin for exactly "SkinTutor"; none (with a
     // trace) for any other name.
     GSkin* GetSkin(const GString& name) const;
+
+    // The service of the program's skinned windows; none until the start-up hands one in (it stays
+    // the start-up's).
+    static SkinSrv* GetInstance();
+    static void SetInstance(SkinSrv* skinSrv);
 
   private:
     void Load(const GFileName& folder);

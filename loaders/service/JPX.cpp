@@ -1,10 +1,8 @@
 #include "JPX.h"
 
 #include "Bridge.h"
-#include "Config.h"
-#include "Core.h"
 #include "Layer.h"
-#include "LoaderService.h"
+#include "LoaderSrv.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "Thumbnail.h"
@@ -30,7 +28,7 @@ struct GlobalBufferFree
 using GlobalBuffer = std::unique_ptr<unsigned char, GlobalBufferFree>;
 } // namespace
 
-JPX::JPX(const GFileName& fileName) : JPXRecord(fileName) {}
+JPX::JPX(const GFileName& fileName, LoaderSrv& loader) : JPXRecord(fileName), m_loader(loader) {}
 
 JPX::~JPX() = default;
 
@@ -52,8 +50,8 @@ bool JPX::Apply(BV::Picture* picture)
     if (!HasInfo())
         return true;
     bool applied = false;
-    const bool result = Bridge::GetInstance()->ApplyJpx(GetFileName(), g_config.jpxImportDescription ? 1 : 0,
-                                                        picture, &applied);
+    const bool result = Bridge::GetInstance()->ApplyJpx(
+        GetFileName(), m_loader.GetSettings().jpxImportDescription ? 1 : 0, picture, &applied);
     m_applied = m_applied || applied;
     return result;
 }
@@ -75,8 +73,8 @@ bool JPX::ApplyToBuffer(GPoint& size, unsigned char*& buffer) const
     }
     PixMapARGB32* pixels = temporary->GetLayer(0)->GetPixels();
     std::memcpy(pixels->GetBits(), buffer, size_t(size.x) * size.y * 4);
-    const bool result = Bridge::GetInstance()->ApplyJpx(GetFileName(), g_config.jpxImportDescription ? 1 : 0,
-                                                        temporary.get());
+    const bool result = Bridge::GetInstance()->ApplyJpx(
+        GetFileName(), m_loader.GetSettings().jpxImportDescription ? 1 : 0, temporary.get());
     const GPoint newSize = temporary->GetSize();
     if (int64_t(newSize.x) * newSize.y != int64_t(size.x) * size.y)
     {
@@ -93,23 +91,20 @@ bool JPX::ApplyToBuffer(GPoint& size, unsigned char*& buffer) const
 
 bool JPX::ApplyToThumbnail(const GPoint& box, unsigned char* pixels, Thumbnail& record) const
 {
-    if (!g_config.applyJPX || !pixels || box.x <= 0 || box.y <= 0)
+    if (!m_loader.GetSettings().applyJPX || !pixels || box.x <= 0 || box.y <= 0)
         return false;
-    JPX jpx(GetFileName());
+    JPX jpx(GetFileName(), m_loader);
     if (!jpx.HasInfo())
         return false;
     GPoint result(record.width, record.height);
     if (!jpx.GetSize(result))
-        return false;
-    LoaderService* loader = Core::GetLoaderSrv();
-    if (!loader)
         return false;
     const double factor = std::min(double(box.y) / result.y, double(box.x) / result.x);
     const GPoint preview(int(record.width * factor), int(record.height * factor));
     if (preview.x <= 0 || preview.y <= 0)
         return false;
     GlobalBuffer decoded(NewGlobalBuffer(int64_t(preview.x) * preview.y));
-    if (!decoded || !loader->ReadImageInfo(GetFileName(), record, true, preview, decoded.get()))
+    if (!decoded || !m_loader.ReadImageInfo(GetFileName(), record, true, preview, decoded.get()))
         return false;
     const GPoint decodedSize(record.previewWidth, record.previewHeight);
     unsigned char* copy = NewGlobalBuffer(int64_t(decodedSize.x) * decodedSize.y);

@@ -4,6 +4,7 @@
 #include "GPoint.h"
 #include "JPXRecord.h"
 
+class LoaderSrv;
 struct Thumbnail;
 namespace BV
 {
@@ -13,7 +14,9 @@ class Picture;
 class JPX : public JPXRecord
 {
   public:
-    explicit JPX(const GFileName& fileName);
+    // The loader service that reads the file gives the options and decodes thumbnails; it must
+    // outlive the calls below.
+    JPX(const GFileName& fileName, LoaderSrv& loader);
     ~JPX() override;
 
     // False when the file has none or the request failed.
@@ -38,5 +41,6 @@ class JPX : public JPXRecord
                            const GPoint& sourceSize);
 
   private:
+    LoaderSrv& m_loader;
     bool m_applied = false;
 };

@@ -1,6 +1,5 @@
 #include "LoaderSrv.h"
 
-#include "Config.h"
 #include "ExifTags.h"
 #include "FileReplacement.h"
 #include "GEx.h"
@@ -325,7 +324,7 @@ unsigned char LoaderSrv::LoadSteps(const GFileName& fileName, BV::Picture*& out,
 {
     std::unique_ptr<GImage> image(m_pool->NewImage());
     if (readExif)
-        image->SetReadExif(g_config.readExif ? 1 : 0);
+        image->SetReadExif(m_settings.readExif ? 1 : 0);
     const unsigned char header = image->ReadHeader(fileName, nullptr);
     if (header != 0 || image->GetLayerDescs().empty())
     {
@@ -395,9 +394,9 @@ unsigned char LoaderSrv::LoadSteps(const GFileName& fileName, BV::Picture*& out,
         SetReason(Reason::DecodeFailed, decoded);
         return ResultFailed;
     }
-    if (g_config.applyJPX)
+    if (m_settings.applyJPX)
     {
-        auto* jpx = new JPX(fileName);
+        auto* jpx = new JPX(fileName, *this);
         picture->SetJPX(jpx);
         jpx->Apply(picture.get());
     }
@@ -601,7 +600,7 @@ unsigned char LoaderSrv::SaveSteps(const GFileName& fileName, BV::Picture* pictu
     // The file holds all of the picture only when nothing had to give way.
     if (remember && limits.empty())
         picture->SetModified(false);
-    if (g_config.applyJPX)
+    if (m_settings.applyJPX)
     {
         // The sidecar beside the target goes only when it is the one whose information this
         // picture shows: saved over its own file, the information is now in the pixels.

@@ -9,6 +9,7 @@
 #include "GPoint.h"
 #include "GString.h"
 #include "LoaderService.h"
+#include "LoaderSettings.h"
 #include "ProgressListener.h"
 #include "wintypes.h"
 
@@ -145,6 +146,9 @@ class LoaderSrv : public LoaderService
     LoadProblem GetLastLoadProblem() const;
 
     GImageLoaderPool* GetPool() const { return m_pool.get(); }
+    // The service's options (JPX information, EXIF data), all off until read.
+    LoaderSettings& GetSettings() { return m_settings; }
+    const LoaderSettings& GetSettings() const { return m_settings; }
 
   private:
     // A new image of the format for writing, one description per layer of the picture.
@@ -167,6 +171,7 @@ class LoaderSrv : public LoaderService
     std::unique_ptr<GImageLoaderPool> m_pool;
     ProgressListener m_progress;
     GFileName m_settingsFile;
+    LoaderSettings m_settings;
     Reason m_lastReason = Reason::None;
     unsigned char m_lastLoaderCode = 0;
     // The last header read was refused for a size beyond what the program opens.

@@ -168,7 +168,7 @@ bool OpenDialogEx::ReadPreview(const GFileName& path)
     }
     const GPoint box(kPreviewBox, kPreviewBox);
     auto* bytes = reinterpret_cast<unsigned char*>(m_pixels);
-    const JPX jpx(path);
+    const JPX jpx(path, m_srv);
     if (!(jpx.HasInfo() && jpx.ApplyToThumbnail(box, bytes, m_thumbnail)) &&
         !m_srv.ReadImageInfo(path, m_thumbnail, m_previewOn, box, bytes))
     {

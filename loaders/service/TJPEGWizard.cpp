@@ -1,6 +1,5 @@
 #include "TJPEGWizard.h"
 
-#include "Core.h"
 #include "ExifTags.h"
 #include "GImageLoaderJPG.h"
 #include "GParamSet.h"
@@ -91,8 +90,7 @@ GString Tabs(GString text)
 } // namespace
 
 TJPEGWizard::TJPEGWizard(TComponent* owner, BV::Picture* picture, LoaderSrv* loaderSrv)
-    : DialogSkinForm(owner), m_picture(picture),
-      m_loaderSrv(loaderSrv ? loaderSrv : dynamic_cast<LoaderSrv*>(Core::GetLoaderSrv()))
+    : DialogSkinForm(owner), m_picture(picture), m_loaderSrv(loaderSrv)
 {
     BuildForm();
     if (m_loaderSrv)

@@ -32,8 +32,9 @@ class Picture;
 class TJPEGWizard : public DialogSkinForm
 {
   public:
-    // The options are read from and written to the loader service given, or the Core's.
-    TJPEGWizard(TComponent* owner, BV::Picture* picture, LoaderSrv* loaderSrv = nullptr);
+    // The options are read from and written to the loader service given; without one the wizard
+    // starts from its defaults and keeps nothing.
+    TJPEGWizard(TComponent* owner, BV::Picture* picture, LoaderSrv* loaderSrv);
     ~TJPEGWizard() override;
     AnsiString ClassName() const override { return "TJPEGWizard"; }
 

@@ -9,6 +9,7 @@
 #include "TComponent.h"
 
 #include <functional>
+#include <utility>
 
 class TCustomForm;
 class THintWindow;
@@ -26,10 +27,11 @@ class TApplication : public TComponent
     AnsiString ClassName() const override { return "TApplication"; }
 
     void Initialize() {}
-    // Makes a form owned by the application; the first one made is the main form.
-    template <class T> void CreateForm(T*& reference)
+    // Makes a form owned by the application; the first one made is the main form. Arguments
+    // after the owner go to the form's constructor.
+    template <class T, class... Args> void CreateForm(T*& reference, Args&&... args)
     {
-        reference = new T(this);
+        reference = new T(this, std::forward<Args>(args)...);
         FormCreated(reference);
     }
     TCustomForm* GetMainForm() const { return m_mainForm; }

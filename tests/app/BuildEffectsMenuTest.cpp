@@ -53,7 +53,7 @@ class BuildEffectsMenuTest : public guitest::GuiFixture
         GuiFixture::SetUp();
         InitModule(GetModuleHandleA(nullptr));
         ASSERT_EQ(Core::GetEffectSrv(), nullptr);
-        m_form = std::make_unique<TMainForm>(nullptr);
+        m_form = std::make_unique<TMainForm>(nullptr, MainFormServices{});
         // Without an effect service the constructor builds no effects menu of the form's own, so
         // what the tests read is their own build.
         ASSERT_EQ(m_form->PluginMenuItem, nullptr);
@@ -232,37 +232,60 @@ std::vector<intptr_t> ShownLibraryEffects()
 
 } // namespace
 
-// The program's own list through the Core's effect service: every effect that shows in menus is
+// The program's own list through the window's effect service: every effect that shows in menus is
 // there once, under its id; without a service nothing is built.
-TEST_F(BuildEffectsMenuTest, TheProgramsEffectsThroughTheCoresService)
+TEST_F(BuildEffectsMenuTest, TheProgramsEffectsThroughTheWindowsService)
 {
     ASSERT_EQ(Core::GetEffectSrv(), nullptr);
     BuildEffectsMenu(*m_form, m_effectsMI);
     EXPECT_EQ(m_effectsMI->GetCount(), 0);
     EXPECT_EQ(m_form->PluginMenuItem, nullptr);
 
+    m_form.reset();
+    EffectSrv service(GetLibraryEffects());
+    m_form = std::make_unique<TMainForm>(nullptr, MainFormServices{.effects = &service});
+    auto* effectsMI = new TMenuItem(m_form.get());
+    BuildEffectsMenu(*m_form, effectsMI);
+    const std::vector<intptr_t> expected = ShownLibraryEffects();
+    ASSERT_FALSE(expected.empty());
+    std::vector<intptr_t> tags;
+    CollectTags(effectsMI, m_form->PluginMenuItem, tags);
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(tags, expected);
+    ASSERT_NE(m_form->PluginMenuItem, nullptr);
+    EXPECT_EQ(m_form->PluginMenuItem->GetParent(), effectsMI);
+    m_form.reset();
+}
+
+// Without the program's effect service, a stand-in effect factory of the core gets the ids of the
+// library's table.
+TEST_F(BuildEffectsMenuTest, AStandInFactoryOfTheCoreGetsTheLibrarysIds)
+{
     EffectSrv service(GetLibraryEffects());
     Core::SetEffectSrv(&service);
     BuildEffectsMenu(*m_form, m_effectsMI);
     Core::SetEffectSrv(nullptr);
-    const std::vector<intptr_t> expected = ShownLibraryEffects();
-    ASSERT_FALSE(expected.empty());
     std::vector<intptr_t> tags;
     CollectTags(m_effectsMI, m_form->PluginMenuItem, tags);
     std::sort(tags.begin(), tags.end());
-    EXPECT_EQ(tags, expected);
-    EXPECT_NE(m_form->PluginMenuItem, nullptr);
+    std::vector<intptr_t> library;
+    for (const EffectRegistration& registration : GetLibraryEffects())
+    {
+        std::unique_ptr<Effect> effect(registration.create());
+        if (effect && !effect->IsMenuHidden())
+            library.push_back(registration.id);
+    }
+    std::sort(library.begin(), library.end());
+    EXPECT_EQ(tags, library);
 }
 
-// The window's constructor builds its own effects menu from the Core's service before the bar is
-// made: the bar's effects popup holds it.
+// The window's constructor builds its own effects menu from its service before the bar is made:
+// the bar's effects popup holds it.
 TEST_F(BuildEffectsMenuTest, TheConstructorBuildsTheFormsEffectsMenu)
 {
     m_form.reset();
     EffectSrv service(GetLibraryEffects());
-    Core::SetEffectSrv(&service);
-    TMainForm form(nullptr);
-    Core::SetEffectSrv(nullptr);
+    TMainForm form(nullptr, MainFormServices{.effects = &service});
     TMenuItem* effectsMI = form.FindMenuItem("EffectsMI");
     ASSERT_NE(effectsMI, nullptr);
     EXPECT_EQ(effectsMI->GetCount(), 0) << "the bar's popup holds the items";
@@ -293,20 +316,23 @@ const EffectRegistration kSharpenEffects[] = {{13, &MakeSharpen<13>}, {57, &Make
 
 } // namespace
 
-// The Core's effect service gives the menu its own list: an effect it makes but does not list (the
-// plain sharpen, reached through tools) stays out of the menu.
-TEST_F(BuildEffectsMenuTest, TheCoresServiceGivesItsListOfMenuEffects)
+// The window's effect service gives the menu its own list: an effect it makes but does not list
+// (the plain sharpen, reached through tools) stays out of the menu.
+TEST_F(BuildEffectsMenuTest, TheServiceGivesItsListOfMenuEffects)
 {
+    m_form.reset();
     EffectSrv service(kSharpenEffects);
     std::unique_ptr<Effect> plain(service.CreateEffect(13, true, -1));
     ASSERT_NE(plain, nullptr);
-    Core::SetEffectSrv(&service);
+    m_form = std::make_unique<TMainForm>(nullptr, MainFormServices{.effects = &service});
+    m_effectsMI = new TMenuItem(m_form.get());
     BuildEffectsMenu(*m_form, m_effectsMI);
-    Core::SetEffectSrv(nullptr);
     EXPECT_EQ(Captions(m_effectsMI),
               (std::vector<std::string>{"", "-", "Sharpen filter", "-", "Plug-in filter", "-"}));
     TMenuItem* sharpen = Child(m_effectsMI, "Sharpen filter");
     ASSERT_NE(sharpen, nullptr);
     ASSERT_EQ(sharpen->GetCount(), 1);
     EXPECT_EQ(sharpen->GetItem(0)->GetTag(), 57);
+    // The window goes before the service it was given.
+    m_form.reset();
 }

@@ -3,7 +3,6 @@
 // bar, and the selection commands with their pixel dialog.
 #include "EditCommands.h"
 #include "Clipboard.h"
-#include "Config.h"
 #include "Core.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
@@ -16,6 +15,7 @@
 #include "Layer.h"
 #include "LoaderSrv.h"
 #include "MainFormFilesFixture.h"
+#include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
 #include "Object.h"
 #include "Picture.h"
@@ -95,6 +95,7 @@ class EditCommandsTest : public apptest::MainFormFilesFixture
         g_config.autoSize = false;
         // The background's cut fills through the paint effect.
         Core::SetEffectSrv(&m_effects);
+        m_formServices.effects = &m_effects;
         m_tools.AddMode(new ToolMode(1, 0));
         m_tools.AddMode(new ToolMode(4, ToolMode::GroupSelection));
         Core::SetToolModeSrv(&m_tools);
@@ -191,7 +192,6 @@ class EditCommandsTest : public apptest::MainFormFilesFixture
     }
 
     EffectSrv m_effects{GetLibraryEffects()};
-    ToolModeSrv m_tools;
     int m_dialogsSeen = 0;
 };
 

@@ -5,7 +5,6 @@
 #include "FileCommands.h"
 #include "MainFormFixture.h"
 
-#include "CoreServicesImpl.h"
 #include "EffectCommands.h"
 #include "EffectModalSession.h"
 #include "EffectSrv.h"
@@ -107,9 +106,11 @@ class EffectCommandsFixture : public mainformtest::MainFormFixture
         MainFormFixture::SetUp();
         testenv::UsePixelMemory();
         // A Core of the test's own: no effect has run in this "program" yet.
-        m_core = std::make_unique<Core>(m_coreServices);
+        m_core = std::make_unique<Core>();
         Core::SetEffectSrv(&m_effects);
         Core::SetToolModeSrv(&m_tools);
+        m_formServices.effects = &m_effects;
+        m_formServices.tools = &m_tools;
         for (ToolModeId id : {1, 3, 9, 10, 11, 12, 13, 14, 15, 16, 100, 101, 102, 103, 104, 105, 106, 107})
             m_tools.AddMode(new ToolMode(id, 0));
         for (ToolModeId id : {4, 5, 6, 7, 8})
@@ -177,7 +178,6 @@ class EffectCommandsFixture : public mainformtest::MainFormFixture
         return picture ? dynamic_cast<const EffectModalSession*>(picture->GetTopModalSession()) : nullptr;
     }
 
-    CoreServicesImpl m_coreServices;
     std::unique_ptr<Core> m_core;
     RecordingEffectSrv m_effects{TestEffects()};
     ToolModeSrv m_tools;

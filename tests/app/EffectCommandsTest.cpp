@@ -4,10 +4,10 @@
 #include "CommandStates.h"
 #include "EffectCommandsFixture.h"
 
-#include "Config.h"
 #include "GIniFile.h"
 #include "GcStatusBar.h"
 #include "Layer.h"
+#include "MainFormSettings.h"
 #include "NcButton.h"
 #include "ScopedEnv.h"
 #include "Selection.h"

@@ -143,7 +143,7 @@ TEST_F(MainFormFileCommandsTest, TheCloseQueryAsksTheMostRecentlyActiveFirstAndC
     {
         auto* picture = new BV::Picture(GPoint(5, 5));
         picture->SetFileName(name);
-        auto* frame = new StubbornFrame(picture, m_panel);
+        auto* frame = new StubbornFrame(picture, m_panel, nullptr);
         frame->refuse = refuse;
         frame->log = &asked;
         m_panel->AddFrame(frame);

@@ -4,16 +4,18 @@
 // show. A fixture built on it sets what the main window reads as it starts in BeforeMainForm, and
 // may choose the window's and the picture area's sizes before SetUp.
 #pragma once
-#include "Config.h"
 #include "Core.h"
 #include "GcPictureFramePanel.h"
 #include "GuiTestSupport.h"
+#include "LoaderImageSource.h"
 #include "LoaderSrv.h"
+#include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
 #include "PictureHost.h"
 #include "PixelMemory.h"
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TCustomForm.h"
@@ -21,6 +23,7 @@
 #include "TPicFrame.h"
 #include "TScreen.h"
 #include "TestEnv.h"
+#include "ToolModeSrv.h"
 #include "msgbox.h"
 
 #include <filesystem>
@@ -40,6 +43,7 @@ class MainFormFilesFixture : public guitest::GuiFixture
         GuiFixture::SetUp();
         testenv::UsePixelMemory();
         m_savedConfig = g_config;
+        m_savedColors = g_skinColors;
         g_config.autoSize = true;
         g_config.recentFilesNumber = 10;
         m_savedPictureHost = g_pictureHost;
@@ -49,6 +53,9 @@ class MainFormFilesFixture : public guitest::GuiFixture
         m_dir = testenv::MakeScratchDir("files");
         m_loader = std::make_unique<LoaderSrv>(GFileName((m_dir + "ImportExport.ini").c_str()));
         Core::SetLoaderSrv(m_loader.get());
+        // The skins are decoded by the loader service, as in the program.
+        m_images = std::make_unique<LoaderImageSource>(*m_loader);
+        GImageSource::SetInstance(m_images.get());
         m_previousHandler = win32::SetMessageBoxHandler(
             [this](HWND, const char* text, const char*, UINT)
             {
@@ -58,12 +65,16 @@ class MainFormFilesFixture : public guitest::GuiFixture
         const std::string skins = testenv::SkinsFolder();
         ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
         m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
+        m_previousSkins = SkinSrv::GetInstance();
+        SkinSrv::SetInstance(m_skins.get());
+        // The window's loader and tools (none registered unless a test adds them); a test may add
+        // an effect service.
+        m_formServices.loader = m_loader.get();
+        m_formServices.tools = &m_tools;
         BeforeMainForm();
         if (HasFatalFailure())
             return;
-        m_form = std::make_unique<TMainForm>(nullptr);
+        m_form = std::make_unique<TMainForm>(nullptr, m_formServices);
         MainForm = m_form.get();
         ASSERT_TRUE(m_form->SetFormSkin(m_skins->GetMainSkin()));
         // Placed once shown: a main form is placed when it first shows.
@@ -92,12 +103,15 @@ class MainFormFilesFixture : public guitest::GuiFixture
         MainForm = nullptr;
         m_form.reset();
         Core::SetLoaderSrv(nullptr);
+        GImageSource::SetInstance(nullptr);
+        m_images.reset();
         m_loader.reset();
-        Core::SetSkinSrv(m_previousSkins);
+        SkinSrv::SetInstance(m_previousSkins);
         m_skins.reset();
         win32::SetMessageBoxHandler(m_previousHandler);
         BuildGammaTables(false, 1, 1, 1);
         g_config = m_savedConfig;
+        g_skinColors = m_savedColors;
         g_pictureHost = m_savedPictureHost;
         m_dataHome.reset();
         GuiFixture::TearDown();
@@ -197,10 +211,14 @@ class MainFormFilesFixture : public guitest::GuiFixture
     GPoint m_areaSize{640, 480};
     std::string m_dir;
     std::unique_ptr<LoaderSrv> m_loader;
+    std::unique_ptr<LoaderImageSource> m_images;
+    ToolModeSrv m_tools;
+    MainFormServices m_formServices;
     std::unique_ptr<TMainForm> m_form;
     GcPictureFramePanel* m_panel = nullptr;
     std::vector<std::string> m_boxes;
-    Config m_savedConfig;
+    MainFormSettings m_savedConfig;
+    SkinColors m_savedColors;
     PictureHost m_savedPictureHost;
     std::unique_ptr<SkinSrv> m_skins;
     SkinSrv* m_previousSkins = nullptr;

@@ -3,7 +3,6 @@
 #pragma once
 #include "TMainForm.h"
 
-#include "Config.h"
 #include "Core.h"
 #include "DefaultSession.h"
 #include "GIniFile.h"
@@ -11,10 +10,13 @@
 #include "GuiTestSupport.h"
 #include "InstallHosts.h"
 #include "JpegSkinLoader.h"
+#include "MainFormSettings.h"
 #include "Picture.h"
+#include "PixelMemory.h"
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
 #include "SessionSrv.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TestEnv.h"
@@ -57,27 +59,30 @@ class MainFormFixture : public guitest::GuiFixture
         m_data.emplace("XDG_DATA_HOME", testenv::MakeScratchDir("mainformdata").c_str());
         std::filesystem::create_directories(GetUserDataFolder().GetData());
         m_savedConfig = g_config;
+        m_savedColors = g_skinColors;
         Core::SetSessionSrv(&m_sessions);
         InstallHosts();
         win32::SetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDOK; });
         const std::string skins = testenv::SkinsFolder();
         ASSERT_TRUE(std::filesystem::exists(skins + "Main.skin")) << "the generated skin set is not built";
-        g_config.ReadSkinColors();
+        g_skinColors.Read(GetSkinsFolder());
+        testenv::UsePixelMemory();
         m_loader = std::make_unique<JpegSkinLoader>();
         m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
+        m_previousSkins = SkinSrv::GetInstance();
+        SkinSrv::SetInstance(m_skins.get());
     }
     void TearDown() override
     {
         CloseForm();
         RemoveHosts();
         Core::SetSessionSrv(nullptr);
-        Core::SetSkinSrv(m_previousSkins);
+        SkinSrv::SetInstance(m_previousSkins);
         m_skins.reset();
         m_loader.reset();
         win32::SetMessageBoxHandler(nullptr);
         g_config = m_savedConfig;
+        g_skinColors = m_savedColors;
         m_data.reset();
         // The window makes the program folder the current one.
         std::filesystem::current_path(m_folder);
@@ -94,7 +99,7 @@ class MainFormFixture : public guitest::GuiFixture
         WriteSetting("Form", "Height", height);
         WriteSetting("Form", "InitMax", 0);
         WriteSetting("Frames", "Maximize", 0);
-        m_form = std::make_unique<TMainForm>(nullptr);
+        m_form = std::make_unique<TMainForm>(nullptr, m_formServices);
         MainForm = m_form.get();
         if (finish)
         {
@@ -132,12 +137,15 @@ class MainFormFixture : public guitest::GuiFixture
     }
 
     BV::SessionSrv m_sessions;
+    // The services the window is made with; a fixture of the effects or the tools fills them in.
+    MainFormServices m_formServices;
     std::unique_ptr<TMainForm> m_form;
 
   private:
     std::filesystem::path m_folder;
     std::optional<testenv::ScopedEnv> m_data;
-    Config m_savedConfig;
+    MainFormSettings m_savedConfig;
+    SkinColors m_savedColors;
     std::unique_ptr<JpegSkinLoader> m_loader;
     std::unique_ptr<SkinSrv> m_skins;
     SkinSrv* m_previousSkins = nullptr;

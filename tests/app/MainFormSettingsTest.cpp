@@ -2,10 +2,10 @@
 // the gradient and start-up tool, the window bounds on the display's monitors and the gamma curves.
 #include "MainFormSettings.h"
 
-#include "Config.h"
 #include "GIniFile.h"
 #include "GSystem.h"
 #include "GuiTestSupport.h"
+#include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
 #include "TPreviewBoxEx3.h"
 #include "TestEnv.h"
@@ -20,18 +20,16 @@ namespace
 class MainFormSettingsTest : public guitest::GuiFixture
 {
   protected:
-    // Reads a settings file of this text into m_config and m_settings.
+    // Reads a settings file of this text into m_settings.
     void Read(const std::string& text)
     {
         const std::string path = testenv::MakeScratchDir("userini") + "Brovista.ini";
         ASSERT_TRUE(testenv::WriteFile(path, text));
-        m_config = Config();
         m_settings = MainFormSettings();
-        m_settings.Read(GIniFile(GFileName(path.c_str())), m_config, kWorkArea);
+        m_settings.Read(GIniFile(GFileName(path.c_str())), kWorkArea);
     }
 
     const GRect kWorkArea{0, 0, 600, 400};
-    Config m_config;
     MainFormSettings m_settings;
 };
 
@@ -41,15 +39,15 @@ TEST_F(MainFormSettingsTest, ValuesAreClampedRightAfterReading)
     struct Case
     {
         const char* ini;
-        std::function<double(const Config&)> value;
+        std::function<double(const MainFormSettings&)> value;
         double expected;
     };
-    const auto interval = [](const Config& c) { return double(c.slideshowInterval); };
-    const auto steps = [](const Config& c) { return double(c.undoSettings.maxSteps); };
-    const auto megabytes = [](const Config& c) { return double(c.undoSettings.maxMB); };
-    const auto red = [](const Config& c) { return c.redGamma; };
-    const auto green = [](const Config& c) { return c.greenGamma; };
-    const auto blue = [](const Config& c) { return c.blueGamma; };
+    const auto interval = [](const MainFormSettings& c) { return double(c.slideshowInterval); };
+    const auto steps = [](const MainFormSettings& c) { return double(c.undoSettings.maxSteps); };
+    const auto megabytes = [](const MainFormSettings& c) { return double(c.undoSettings.maxMB); };
+    const auto red = [](const MainFormSettings& c) { return c.redGamma; };
+    const auto green = [](const MainFormSettings& c) { return c.greenGamma; };
+    const auto blue = [](const MainFormSettings& c) { return c.blueGamma; };
     const Case cases[] = {
         {"", interval, 5},
         {"[Slideshow]\nInterval=0\n", interval, 1},
@@ -74,18 +72,18 @@ TEST_F(MainFormSettingsTest, ValuesAreClampedRightAfterReading)
     for (const Case& c : cases)
     {
         Read(c.ini);
-        EXPECT_DOUBLE_EQ(c.value(m_config), c.expected) << c.ini;
+        EXPECT_DOUBLE_EQ(c.value(m_settings), c.expected) << c.ini;
     }
 }
 
 TEST_F(MainFormSettingsTest, PaintColourIsPackedArgb)
 {
     Read("[Colors]\nColor1=65280\n");
-    EXPECT_EQ(m_config.colors[kPaintColor].GetARGB(), 0x0000FF00u);
+    EXPECT_EQ(m_settings.paintColor.GetARGB(), 0x0000FF00u);
     Read("[Colors]\nColor1=0\n");
-    EXPECT_EQ(m_config.colors[kPaintColor].GetARGB(), 0u);
+    EXPECT_EQ(m_settings.paintColor.GetARGB(), 0u);
     Read("");
-    EXPECT_EQ(m_config.colors[kPaintColor].GetARGB(), 0x00FF0000u);
+    EXPECT_EQ(m_settings.paintColor.GetARGB(), 0x00FF0000u);
 }
 
 TEST_F(MainFormSettingsTest, GradientAndStartupTool)
@@ -160,8 +158,216 @@ TEST_F(MainFormSettingsTest, GammaCurvesAreBuiltFromTheSettings)
     EXPECT_EQ(MonitorGammaTable[64], 127);
     EXPECT_EQ(MonitorGammaTable[256 + 64], 64);
     EXPECT_EQ(MonitorGammaTable[512 + 64], 16);
+    EXPECT_TRUE(IsMonitorGammaEnabled());
     Read("[MonitorGamma]\nEnabled=0\nRed=2\n");
     EXPECT_EQ(MonitorGammaTable[64], 64);
+    // Pictures are drawn as they are.
+    EXPECT_FALSE(IsMonitorGammaEnabled());
 }
 
 } // namespace
+
+// ---- The program-wide settings: their values at start, and the user settings with their defaults
+// and limits.
+
+namespace
+{
+
+std::string S(const GString& s)
+{
+    return std::string(s.GetData(), static_cast<size_t>(s.GetLength()));
+}
+
+// A user ini in a fresh folder holding the given text.
+GIniFile UserIni(const std::string& text)
+{
+    const std::string file = testenv::MakeScratchDir("ini") + "Brovista.ini";
+    EXPECT_TRUE(testenv::WriteFile(file, text));
+    return GIniFile(file.c_str());
+}
+
+void ExpectStartValues(const MainFormSettings& c)
+{
+    EXPECT_EQ(c.paintColor.GetARGB(), 0u);
+    EXPECT_EQ(c.paintColor.alpha, 0);
+    EXPECT_TRUE(c.undoSettings.undoOn);
+    EXPECT_TRUE(c.undoSettings.redoOn);
+    EXPECT_FALSE(c.undoSettings.limitSteps);
+    EXPECT_FALSE(c.undoSettings.limitMemory);
+    EXPECT_EQ(c.undoSettings.maxSteps, 0);
+    EXPECT_EQ(c.undoSettings.maxMB, 0);
+    EXPECT_FALSE(c.twainAvailable);
+    EXPECT_FALSE(c.twainAcquiring);
+    EXPECT_FALSE(c.monitorGammaOn);
+    EXPECT_EQ(c.redGamma, 0.0);
+    EXPECT_EQ(c.greenGamma, 0.0);
+    EXPECT_EQ(c.blueGamma, 0.0);
+    EXPECT_FALSE(c.keepPaintLayerAtEffectSwitch);
+    for (const GFileName* folder :
+         {&c.loadDir, &c.saveDir, &c.maskLoadDir, &c.maskSaveDir, &c.filterPluginDirs})
+        EXPECT_TRUE(folder->IsEmpty());
+    EXPECT_FALSE(c.showNewsCenter);
+    EXPECT_FALSE(c.filterPluginSubdirs);
+    EXPECT_FALSE(c.filterPluginType);
+    EXPECT_FALSE(c.autoSize);
+    EXPECT_EQ(c.recentFilesNumber, 0);
+    EXPECT_EQ(c.slideshowInterval, 0);
+    EXPECT_EQ(c.slideshowDisplay, 0);
+    EXPECT_FALSE(c.slideshowLoop);
+    EXPECT_EQ(c.rotDlgWidth, 0);
+    EXPECT_EQ(c.rotDlgHeight, 0);
+    EXPECT_EQ(c.mergeDlgWidth, 0);
+    EXPECT_EQ(c.mergeDlgHeight, 0);
+    EXPECT_EQ(c.defaultSaveFormat, 0);
+    // The window's own.
+    EXPECT_EQ(c.gradient, MainFormSettings::kDefaultGradient);
+    EXPECT_EQ(c.startupTool, MainFormSettings::kDefaultStartupTool);
+    EXPECT_TRUE(c.bounds.IsEmpty());
+    EXPECT_TRUE(c.maximized);
+}
+
+void ExpectUserDefaults(const MainFormSettings& c)
+{
+    EXPECT_EQ(c.paintColor.GetARGB(), 0x00FF0000u); // red
+    EXPECT_TRUE(c.undoSettings.undoOn);
+    EXPECT_TRUE(c.undoSettings.redoOn);
+    EXPECT_FALSE(c.undoSettings.limitSteps);
+    EXPECT_TRUE(c.undoSettings.limitMemory);
+    EXPECT_EQ(c.undoSettings.maxSteps, 50);
+    EXPECT_EQ(c.undoSettings.maxMB, 200);
+    EXPECT_FALSE(c.monitorGammaOn);
+    EXPECT_EQ(c.redGamma, 1.0);
+    EXPECT_EQ(c.greenGamma, 1.0);
+    EXPECT_EQ(c.blueGamma, 1.0);
+    EXPECT_FALSE(c.keepPaintLayerAtEffectSwitch);
+    for (const GFileName* folder :
+         {&c.loadDir, &c.saveDir, &c.maskLoadDir, &c.maskSaveDir, &c.filterPluginDirs})
+        EXPECT_TRUE(folder->IsEmpty());
+    EXPECT_TRUE(c.showNewsCenter);
+    EXPECT_FALSE(c.filterPluginSubdirs);
+    EXPECT_TRUE(c.filterPluginType);
+    EXPECT_TRUE(c.autoSize);
+    EXPECT_EQ(c.recentFilesNumber, 10);
+    EXPECT_EQ(c.slideshowInterval, 5);
+    EXPECT_EQ(c.slideshowDisplay, 1);
+    EXPECT_TRUE(c.slideshowLoop);
+    EXPECT_EQ(c.rotDlgWidth, 412);
+    EXPECT_EQ(c.rotDlgHeight, 378);
+    EXPECT_EQ(c.mergeDlgWidth, 656);
+    EXPECT_EQ(c.mergeDlgHeight, 522);
+    EXPECT_EQ(c.defaultSaveFormat, 5);
+}
+
+} // namespace
+
+TEST(MainFormSettingsUser, StartValues)
+{
+    ExpectStartValues(MainFormSettings());
+}
+
+TEST(MainFormSettingsUser, TheProgramWideRecordExistsBeforeMain)
+{
+    // Static construction has run before any test: undo and redo are already on.
+    EXPECT_TRUE(g_config.undoSettings.undoOn);
+    EXPECT_TRUE(g_config.undoSettings.redoOn);
+}
+
+TEST(MainFormSettingsUser, EmptyOrMissingUserIniGivesEveryDefault)
+{
+    for (const char* text : {"", "[Other]\nKey=1\n"})
+    {
+        MainFormSettings c;
+        c.ReadUserSettings(UserIni(text));
+        ExpectUserDefaults(c);
+    }
+    MainFormSettings c;
+    c.ReadUserSettings(GIniFile((testenv::MakeScratchDir("ini") + "missing.ini").c_str()));
+    ExpectUserDefaults(c);
+}
+
+TEST(MainFormSettingsUser, UserSettingsAreClampedToTheirLimits)
+{
+    struct Case
+    {
+        const char* ini;
+        int maxSteps, maxMB, interval;
+        double red, green, blue;
+    };
+    const Case cases[] = {
+        {"[Undo]\nmaxSteps=20000\nmaxMB=5000\n", 10000, 2000, 5, 1.0, 1.0, 1.0},
+        {"[Undo]\nmaxSteps=-5\nmaxMB=-1\n", 0, 0, 5, 1.0, 1.0, 1.0},
+        {"[Undo]\nmaxSteps=10000\nmaxMB=2000\n", 10000, 2000, 5, 1.0, 1.0, 1.0},
+        {"[Undo]\nmaxSteps=0\nmaxMB=0\n", 0, 0, 5, 1.0, 1.0, 1.0},
+        {"[Undo]\nmaxSteps=300\nmaxMB=1500\n", 300, 1500, 5, 1.0, 1.0, 1.0},
+        {"[MonitorGamma]\nRed=0.1\nGreen=9.5\nBlue=-3\n", 50, 200, 5, 0.25, 7.0, 0.25},
+        {"[MonitorGamma]\nRed=9.5\nGreen=0.1\nBlue=100\n", 50, 200, 5, 7.0, 0.25, 7.0},
+        {"[MonitorGamma]\nRed=0.25\nGreen=2.2\nBlue=7\n", 50, 200, 5, 0.25, 2.2, 7.0},
+        {"[Slideshow]\nInterval=0\n", 50, 200, 1, 1.0, 1.0, 1.0},
+        {"[Slideshow]\nInterval=500\n", 50, 200, 180, 1.0, 1.0, 1.0},
+        {"[Slideshow]\nInterval=180\n", 50, 200, 180, 1.0, 1.0, 1.0},
+        {"[Slideshow]\nInterval=1\n", 50, 200, 1, 1.0, 1.0, 1.0},
+    };
+    for (const Case& c : cases)
+    {
+        MainFormSettings config;
+        config.ReadUserSettings(UserIni(c.ini));
+        EXPECT_EQ(config.undoSettings.maxSteps, c.maxSteps) << c.ini;
+        EXPECT_EQ(config.undoSettings.maxMB, c.maxMB) << c.ini;
+        EXPECT_EQ(config.slideshowInterval, c.interval) << c.ini;
+        EXPECT_DOUBLE_EQ(config.redGamma, c.red) << c.ini;
+        EXPECT_DOUBLE_EQ(config.greenGamma, c.green) << c.ini;
+        EXPECT_DOUBLE_EQ(config.blueGamma, c.blue) << c.ini;
+    }
+}
+
+TEST(MainFormSettingsUser, EveryUserSettingIsReadFromItsKey)
+{
+    // Every value differs from its default.
+    MainFormSettings c;
+    c.ReadUserSettings(
+        UserIni("[Colors]\nColor1=255\n"
+                "[Undo]\nAllowUndo=0\nAllowRedo=0\nUndoSteps=1\nUndoMB=0\nmaxSteps=7\nmaxMB=9\n"
+                "[MonitorGamma]\nEnabled=1\nRed=1.5\nGreen=2.5\nBlue=3.5\n"
+                "[Dialogs]\nKeepPaintLayerAtEffectSwitch=1\n"
+                "[RecentFiles]\nLoadDir=/l/\nSaveDir=/s/\nMaskLoadDir=/ml/\nMaskSaveDir=/ms/\n"
+                "RecentFilesNumber=4\n"
+                "[Misc]\nShowNewsCenter=0\nAutoSize=0\n"
+                "[FilterPlugins]\nDirs=/a;/b\nSubs=1\nType=0\n"
+                "[Slideshow]\nInterval=12\nDisplay=3\nLoop=0\n"
+                "[DialogSizes]\nRotDlgWidth=100\nRotDlgHeight=101\nMergeDlgWidth=102\n"
+                "MergeDlgHeight=103\n"
+                "[Export]\nDefaultSaveFormat=11\n"));
+    EXPECT_EQ(c.paintColor.GetARGB(), 0x000000FFu); // read as 0xAARRGGBB: blue
+    EXPECT_FALSE(c.undoSettings.undoOn);
+    EXPECT_FALSE(c.undoSettings.redoOn);
+    EXPECT_TRUE(c.undoSettings.limitSteps);
+    EXPECT_FALSE(c.undoSettings.limitMemory);
+    EXPECT_EQ(c.undoSettings.maxSteps, 7);
+    EXPECT_EQ(c.undoSettings.maxMB, 9);
+    EXPECT_TRUE(c.monitorGammaOn);
+    EXPECT_DOUBLE_EQ(c.redGamma, 1.5);
+    EXPECT_DOUBLE_EQ(c.greenGamma, 2.5);
+    EXPECT_DOUBLE_EQ(c.blueGamma, 3.5);
+    EXPECT_TRUE(c.keepPaintLayerAtEffectSwitch);
+    EXPECT_EQ(S(c.loadDir), "/l/");
+    EXPECT_EQ(S(c.saveDir), "/s/");
+    EXPECT_EQ(S(c.maskLoadDir), "/ml/");
+    EXPECT_EQ(S(c.maskSaveDir), "/ms/");
+    EXPECT_EQ(c.recentFilesNumber, 4);
+    EXPECT_FALSE(c.showNewsCenter);
+    EXPECT_FALSE(c.autoSize);
+    EXPECT_EQ(S(c.filterPluginDirs), "/a;/b");
+    EXPECT_TRUE(c.filterPluginSubdirs);
+    EXPECT_FALSE(c.filterPluginType);
+    EXPECT_EQ(c.slideshowInterval, 12);
+    EXPECT_EQ(c.slideshowDisplay, 3);
+    EXPECT_FALSE(c.slideshowLoop);
+    EXPECT_EQ(c.rotDlgWidth, 100);
+    EXPECT_EQ(c.rotDlgHeight, 101);
+    EXPECT_EQ(c.mergeDlgWidth, 102);
+    EXPECT_EQ(c.mergeDlgHeight, 103);
+    EXPECT_EQ(c.defaultSaveFormat, 11);
+    // Not settings of the file.
+    EXPECT_FALSE(c.twainAvailable);
+    EXPECT_FALSE(c.twainAcquiring);
+}

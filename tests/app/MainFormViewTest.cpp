@@ -4,9 +4,7 @@
 #include "FileCommands.h"
 #include "TMainForm.h"
 
-#include "Config.h"
 #include "Core.h"
-#include "CoreServicesImpl.h"
 #include "GButtonPhases.h"
 #include "GIniFile.h"
 #include "GObsBool.h"
@@ -19,6 +17,7 @@
 #include "InstallHosts.h"
 #include "JpegSkinLoader.h"
 #include "Layer.h"
+#include "MainFormSettings.h"
 #include "ModalSession.h"
 #include "Object.h"
 #include "Picture.h"
@@ -28,6 +27,7 @@
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
 #include "SessionSrv.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TMenuItem.h"
@@ -102,6 +102,7 @@ class MainFormViewTest : public guitest::GuiFixture
         m_data.emplace("XDG_DATA_HOME", testenv::MakeScratchDir("viewdata").c_str());
         fs::create_directories(GetUserDataFolder().GetData());
         m_savedConfig = g_config;
+        m_savedColors = g_skinColors;
         g_config.autoSize = true;
         m_savedPictureHost = g_pictureHost;
         const std::string skins = testenv::SkinsFolder();
@@ -109,17 +110,17 @@ class MainFormViewTest : public guitest::GuiFixture
         // The track bar reads its images from the program's skins folder.
         m_programDir.emplace("BROVISTA_PROGRAM_DIR",
                              fs::path(skins).parent_path().parent_path().parent_path().parent_path().c_str());
-        g_config.ReadSkinColors();
+        g_skinColors.Read(GetSkinsFolder());
         m_skinLoader = std::make_unique<JpegSkinLoader>();
         m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
+        m_previousSkins = SkinSrv::GetInstance();
+        SkinSrv::SetInstance(m_skins.get());
         // The Core holds the adapt-window-size setting; its services are not needed here.
-        m_core = std::make_unique<Core>(m_services);
+        m_core = std::make_unique<Core>();
         Core::SetSessionSrv(&m_sessions);
         InstallHosts();
         WriteSetting("Frames", "Maximize", 0);
-        m_form = std::make_unique<TMainForm>(nullptr);
+        m_form = std::make_unique<TMainForm>(nullptr, MainFormServices{});
         MainForm = m_form.get();
         m_form->Show();
         Pump();
@@ -142,11 +143,12 @@ class MainFormViewTest : public guitest::GuiFixture
         RemoveHosts();
         Core::SetSessionSrv(nullptr);
         m_core.reset();
-        Core::SetSkinSrv(m_previousSkins);
+        SkinSrv::SetInstance(m_previousSkins);
         m_skins.reset();
         m_skinLoader.reset();
         m_programDir.reset();
         g_config = m_savedConfig;
+        g_skinColors = m_savedColors;
         g_pictureHost = m_savedPictureHost;
         TPicFrame::SetHighQualityRendering(false);
         m_data.reset();
@@ -220,13 +222,13 @@ class MainFormViewTest : public guitest::GuiFixture
 
     fs::path m_folder;
     std::optional<testenv::ScopedEnv> m_data;
-    Config m_savedConfig;
+    MainFormSettings m_savedConfig;
+    SkinColors m_savedColors;
     PictureHost m_savedPictureHost;
     std::optional<testenv::ScopedEnv> m_programDir;
     std::unique_ptr<JpegSkinLoader> m_skinLoader;
     std::unique_ptr<SkinSrv> m_skins;
     SkinSrv* m_previousSkins = nullptr;
-    CoreServicesImpl m_services;
     std::unique_ptr<Core> m_core;
     BV::SessionSrv m_sessions;
     std::unique_ptr<TMainForm> m_form;

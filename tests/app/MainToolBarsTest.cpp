@@ -3,7 +3,6 @@
 // undo and redo popups, the effects the one-click and effects bars start, the painting colour
 // and the bars' look with the real skins.
 #include "BorderLayout.h"
-#include "Config.h"
 #include "Core.h"
 #include "CoreHost.h"
 #include "CorePictureHost.h"
@@ -24,6 +23,7 @@
 #include "GcTrackBar.h"
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
+#include "MainFormSettings.h"
 #include "ModalSession.h"
 #include "MonitorGammaTable.h"
 #include "PictureHost.h"
@@ -32,6 +32,7 @@
 #include "ScopedEnv.h"
 #include "SessionTestSupport.h"
 #include "ShortCut.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TApplication.h"
@@ -116,10 +117,11 @@ class MainToolBarsTest : public guitest::GuiFixture
         m_programDir.emplace("BROVISTA_PROGRAM_DIR", program.c_str());
         m_loader = std::make_unique<JpegSkinLoader>();
         m_skins = std::make_unique<SkinSrv>(GFileName(m_skinsFolder.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
+        m_previousSkins = SkinSrv::GetInstance();
+        SkinSrv::SetInstance(m_skins.get());
         m_savedConfig = g_config;
-        g_config.ReadSkinColors();
+        m_savedColors = g_skinColors;
+        g_skinColors.Read(GetSkinsFolder());
         m_savedHost = g_coreHost;
         // The pictures answer through the editing core, as in the program.
         m_savedPictureHost = g_pictureHost;
@@ -139,7 +141,7 @@ class MainToolBarsTest : public guitest::GuiFixture
 
         // The buttons' commands as they work once built: this program's tools and effects stand in.
         m_allBuilt.emplace();
-        m_form = std::make_unique<TMainForm>(nullptr);
+        m_form = std::make_unique<TMainForm>(nullptr, MainFormServices{.tools = &m_tools});
         MainForm = m_form.get();
         g_coreHost.toolSelected = [](ToolModeId tool) { MainForm->ToolBars().SelectToolButton(tool); };
         g_coreHost.activePicture = [] { return MainForm->GetActivePicture(); };
@@ -166,7 +168,8 @@ class MainToolBarsTest : public guitest::GuiFixture
             g_coreHost = m_savedHost;
             g_pictureHost = m_savedPictureHost;
             g_config = m_savedConfig;
-            Core::SetSkinSrv(m_previousSkins);
+            g_skinColors = m_savedColors;
+            SkinSrv::SetInstance(m_previousSkins);
             BuildGammaTables(false, 1, 1, 1);
         }
         m_allBuilt.reset();
@@ -198,9 +201,9 @@ class MainToolBarsTest : public guitest::GuiFixture
         m_host->SetBounds(kHostX, kHostY, width, height);
         // The main window's colours.
         m_layout = std::make_unique<GcContainer>(nullptr, new BorderLayout, 0);
-        m_layout->SetBackgroundColor(g_config.colors[kDialogBgColor]);
+        m_layout->SetBackgroundColor(g_skinColors[kDialogBgColor]);
         auto* top = new GcMainToolBarPanel(m_layout.get());
-        top->SetBackgroundColor(g_config.colors[kMainTbBgColor]);
+        top->SetBackgroundColor(g_skinColors[kMainTbBgColor]);
         for (GcToolBar* bar : {m_form->ToolBars().StandardToolBar, m_form->ToolBars().ZoomToolBar,
                                m_form->ToolBars().PanelsToolBar, m_form->ToolBars().OneClickToolBar,
                                m_form->ToolBars().EffectsToolBar})
@@ -282,7 +285,8 @@ class MainToolBarsTest : public guitest::GuiFixture
     std::unique_ptr<JpegSkinLoader> m_loader;
     std::unique_ptr<SkinSrv> m_skins;
     SkinSrv* m_previousSkins = nullptr;
-    Config m_savedConfig;
+    MainFormSettings m_savedConfig;
+    SkinColors m_savedColors;
     CoreHost m_savedHost;
     PictureHost m_savedPictureHost;
     BV::SessionSrv m_sessions;
@@ -859,7 +863,7 @@ TEST_F(MainToolBarsTest, OneClickCorrectionsWorkOnTheActivePictureOnly)
 TEST_F(MainToolBarsTest, TheColourChooserShowsThePaintingColourThroughTheGammaCurves)
 {
     m_form->ToolBars().DestroyToolBars();
-    g_config.colors[kPaintColor] = GColor(0x40, 0x80, 0xC0, 0xFF);
+    g_config.paintColor = GColor(0x40, 0x80, 0xC0, 0xFF);
     BuildGammaTables(true, 2.0, 1.0, 0.5);
     m_form->ToolBars().CreateToolBars();
     m_form->ToolBars().CreateToolButtons();
@@ -871,7 +875,7 @@ TEST_F(MainToolBarsTest, TheColourChooserShowsThePaintingColourThroughTheGammaCu
 TEST_F(MainToolBarsTest, AChosenColourBecomesThePaintingColourAndACancelledDialogChangesNothing)
 {
     m_form->ToolBars().DestroyToolBars();
-    g_config.colors[kPaintColor] = GColor(0x40, 0x80, 0xC0, 0xFF);
+    g_config.paintColor = GColor(0x40, 0x80, 0xC0, 0xFF);
     BuildGammaTables(true, 2.0, 1.0, 0.5);
     m_form->ToolBars().CreateToolBars();
     m_form->ToolBars().CreateToolButtons();
@@ -880,7 +884,7 @@ TEST_F(MainToolBarsTest, AChosenColourBecomesThePaintingColourAndACancelledDialo
     for (int i = 0; i < 2; ++i)
     {
         ChooseColour([](TMyColorDialog& dialog) { dialog.SetModalResult(2); });
-        EXPECT_EQ(g_config.colors[kPaintColor].GetRGB(), 0x004080C0u);
+        EXPECT_EQ(g_config.paintColor.GetRGB(), 0x004080C0u);
     }
     // Confirmed (the dialog works red-low).
     ChooseColour(
@@ -890,10 +894,10 @@ TEST_F(MainToolBarsTest, AChosenColourBecomesThePaintingColourAndACancelledDialo
             dialog.SetModalResult(1);
         });
     EXPECT_EQ(m_form->ToolBars().ColorChooser->GetColor(), 0x00996633u);
-    EXPECT_EQ(g_config.colors[kPaintColor].GetRGB(), 0x00996633u);
-    EXPECT_EQ(g_config.colors[kPaintColor].alpha >> 8, 0xFF);
+    EXPECT_EQ(g_config.paintColor.GetRGB(), 0x00996633u);
+    EXPECT_EQ(g_config.paintColor.alpha >> 8, 0xFF);
     ChooseColour([](TMyColorDialog& dialog) { dialog.SetModalResult(2); });
-    EXPECT_EQ(g_config.colors[kPaintColor].GetRGB(), 0x00996633u);
+    EXPECT_EQ(g_config.paintColor.GetRGB(), 0x00996633u);
 }
 
 TEST_F(MainToolBarsTest, TheBarsWithTheRealSkins)

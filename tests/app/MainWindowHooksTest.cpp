@@ -34,7 +34,7 @@ class SessionSrvTest : public ::testing::Test
 TEST_F(SessionSrvTest, TheMainWindowFollowsEveryChangeOfTheStack)
 {
     UsePixelMemory();
-    TMainForm form(nullptr);
+    TMainForm form(nullptr, MainFormServices{});
     // As after the start-up: the refresh does nothing before the layout is finished.
     form.LayoutReady = true;
     MainForm = &form;
@@ -70,7 +70,7 @@ TEST_F(SessionSrvTest, TheMainWindowFollowsEveryChangeOfTheStack)
 
 TEST_F(SessionSrvTest, FullScreenRestoresTheWindowState)
 {
-    TMainForm form(nullptr);
+    TMainForm form(nullptr, MainFormServices{});
     MainForm = &form;
     form.SetSkinWindowState(1);
     auto* session = new BV::FullScreenSession();

@@ -7,7 +7,6 @@
 #include "TMainForm.h"
 
 #include "ColorVCL.h"
-#include "Config.h"
 #include "Core.h"
 #include "DefaultSession.h"
 #include "Exception.h"
@@ -27,6 +26,7 @@
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
 #include "SessionSrv.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TAboutBox.h"
@@ -121,7 +121,7 @@ class MainWindowTest : public guitest::GuiFixture
 
 TEST_F(MainWindowTest, TheContainerTreeStandsBeforeTheLayoutIsSwitchedOn)
 {
-    TMainForm form(nullptr);
+    TMainForm form(nullptr, MainFormServices{});
     ASSERT_NE(form.RootPanel, nullptr);
     EXPECT_FALSE(form.IsLayoutReady());
     EXPECT_FALSE(form.RootPanel->IsLayoutActive()) << "nothing is laid out before the layout is finished";
@@ -161,7 +161,7 @@ TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSes
     WriteSetting("Visible", "BrushTw", 1);
     WriteSetting("Visible", "ZoomTb", 0);
     WriteSetting("Frames", "Maximize", 0);
-    TMainForm form(nullptr);
+    TMainForm form(nullptr, MainFormServices{});
     MainForm = &form;
     ASSERT_FALSE(form.IsMaximized());
     // Before the layout is ready a refresh changes nothing of the window.
@@ -231,7 +231,7 @@ TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSes
 
 TEST_F(MainWindowTest, EveryCursorOfTheTableIsRegisteredWithItsResource)
 {
-    TMainForm form(nullptr);
+    TMainForm form(nullptr, MainFormServices{});
     for (int id = 1; id <= 32; ++id)
     {
         if (id == 2)
@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, EveryCursorOfTheTableIsRegisteredWithItsResource)
 TEST_F(MainWindowTest, FilesDroppedOnThePictureAreaReachTheWindow)
 {
     UseBounds(10, 10, 700, 500);
-    TMainForm form(nullptr);
+    TMainForm form(nullptr, MainFormServices{});
     ASSERT_TRUE(form.RestoreToolBarLayout());
     form.Show();
     Pump();
@@ -294,7 +294,7 @@ TEST_F(MainWindowTest, FilesDroppedOnThePictureAreaReachTheWindow)
 
 TEST_F(MainWindowTest, RequestsOfOtherInstancesAreTakenAndWaitWhileTheWindowIsBusy)
 {
-    TMainForm form(nullptr);
+    TMainForm form(nullptr, MainFormServices{});
     HandOverRequest request;
     request.code = kHandOverOpen;
     request.file = "/tmp/one.png";
@@ -358,17 +358,17 @@ TEST_F(MainWindowTest, LooksWithTheRealSkins)
     const std::string folder = SkinsFolder();
     if (folder.empty() || !fs::exists(folder + "Main.skin"))
         GTEST_SKIP() << "the generated skin set is not built";
-    g_config.ReadSkinColors();
+    g_skinColors.Read(GetSkinsFolder());
     JpegSkinLoader loader;
     SkinSrv skins{GFileName(folder.c_str())};
-    SkinSrv* previous = Core::GetSkinSrv();
-    Core::SetSkinSrv(&skins);
+    SkinSrv* previous = SkinSrv::GetInstance();
+    SkinSrv::SetInstance(&skins);
     UseBounds(0, 0, 800, 520);
     // As the start-up names the application before it makes the window.
     const AnsiString title = Application->GetTitle();
     Application->SetTitle(GetProductTitle(true).GetData());
     {
-        TMainForm form(nullptr);
+        TMainForm form(nullptr, MainFormServices{});
         MainForm = &form;
         EXPECT_TRUE(form.IsSkinApplied());
         ASSERT_TRUE(form.RestoreToolBarLayout());
@@ -388,16 +388,16 @@ TEST_F(MainWindowTest, LooksWithTheRealSkins)
         EXPECT_EQ(form.BottomColumn->GetBoundsRect().bottom, form.RootPanel->GetHeight());
         // Drawn there: the bar's face differs from the picture area just above it.
         EXPECT_EQ(PixelAt(shot, 400, statusY - 10),
-                  ColorVCL::ToTColor(g_config.colors[kPicFramePanelColor]) & 0xFFFFFFu);
+                  ColorVCL::ToTColor(g_skinColors[kPicFramePanelColor]) & 0xFFFFFFu);
         EXPECT_NE(PixelAt(shot, 400, statusY), PixelAt(shot, 400, statusY - 10));
     }
     Application->SetTitle(title);
-    Core::SetSkinSrv(previous);
+    SkinSrv::SetInstance(previous);
 }
 
 TEST_F(MainWindowTest, TheAboutBoxAndTheHistogramRunModallyAndGo)
 {
-    TMainForm form(nullptr);
+    TMainForm form(nullptr, MainFormServices{});
     form.Show();
     Pump();
     // Posted before the dialog runs, handled by its modal loop: note which modal form shows and end it.

@@ -4,13 +4,13 @@
 #include "ActnPaintModalSessionResult.h"
 #include "Brush.h"
 #include "CommandStates.h"
-#include "Config.h"
 #include "CoreHost.h"
 #include "CropModalSession.h"
 #include "CropToolMode.h"
 #include "DefaultModalSession.h"
 #include "EffectModalSession.h"
 #include "GTmpFileStream.h"
+#include "MainFormSettings.h"
 #include "PaintModalSession.h"
 #include "SessionServices.h"
 #include "TNotFixedDialog.h"
@@ -393,7 +393,7 @@ class PaintSessionTest : public ModalSessionTest
     {
         ModalSessionTest::SetUp();
         m_brush.SetSize(3);
-        g_config.colors[kPaintColor] = GColor(0x40, 0x80, 0xC0, 0xFF);
+        g_config.paintColor = GColor(0x40, 0x80, 0xC0, 0xFF);
     }
 
     PaintModalSession* StartStroke()
@@ -504,6 +504,30 @@ TEST_F(PaintSessionTest, AStrokeInAnEffectSessionGoesToItsMaskAndItsHistory)
     ActnEffectModalSessionResult result(m_picture, 0, effect, effect->GetSelectionBackup());
     EXPECT_EQ(result.GetLayerArea().Union(effect->GetUnrecordedArea()), GRect(result.GetLayerArea()));
     ASSERT_TRUE(m_picture->PopModalSession(Picture::PopCancel));
+}
+
+// Ended because another effect follows, an effect hands its paint layer on only when the settings
+// say so (the apply question's check box sets them); ended for itself, the layer never keeps it.
+TEST_F(PaintSessionTest, TheNextEffectGetsThePaintLayerOnlyWhenTheSettingSaysSo)
+{
+    const struct
+    {
+        bool switching, setting, kept;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+    const bool saved = g_config.keepPaintLayerAtEffectSwitch;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "switching " << c.switching << ", setting " << c.setting);
+        ASSERT_NE(StartEffect(m_picture->GetLayer(0), true), nullptr);
+        ASSERT_NE(StartStroke(), nullptr);
+        ASSERT_TRUE(m_picture->DrawLine(GPoint(4, 4), GPoint(12, 6), &m_brush, Brush::DabPaint));
+        ASSERT_TRUE(m_picture->PopModalSession(Picture::PopCommit));
+        ASSERT_NE(m_picture->GetLayer(0)->GetPaintMask(), nullptr);
+        g_config.keepPaintLayerAtEffectSwitch = c.setting;
+        ASSERT_TRUE(Core::EndEffectSession(Core::EndDrop, c.switching));
+        EXPECT_EQ(m_picture->GetLayer(0)->GetPaintMask() != nullptr, c.kept);
+    }
+    g_config.keepPaintLayerAtEffectSwitch = saved;
 }
 
 // ---- Tool sessions

@@ -2,13 +2,14 @@
 // user's item states, shown by the setting, idle without its host library; its help topic.
 #include "GcNFC.h"
 
-#include "Config.h"
 #include "GModule.h"
 #include "GcMainToolBarPanel.h"
 #include "GuiTestSupport.h"
+#include "MainFormSettings.h"
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
 #include "ScratchProgramFolder.h"
+#include "SkinColors.h"
 #include "TMainForm.h"
 #include "TestEnv.h"
 
@@ -32,10 +33,11 @@ class NewsCenterTest : public guitest::GuiFixture
         if (!GetModuleInstance())
             InitModule(GetModuleHandleA(nullptr));
         m_savedConfig = g_config;
+        m_savedColors = g_skinColors;
         m_program = apptest::MakeScratchProgramFolder("nfcprogram");
         m_programEnv.emplace("BROVISTA_PROGRAM_DIR", m_program.c_str());
         m_dataEnv.emplace("XDG_DATA_HOME", testenv::MakeScratchDir("nfcdata").c_str());
-        m_form = std::make_unique<TMainForm>(nullptr);
+        m_form = std::make_unique<TMainForm>(nullptr, MainFormServices{});
         MainForm = m_form.get();
         // Placed once shown: a main form is placed when it first shows.
         m_form->Show();
@@ -58,6 +60,7 @@ class NewsCenterTest : public guitest::GuiFixture
         m_dataEnv.reset();
         m_programEnv.reset();
         g_config = m_savedConfig;
+        g_skinColors = m_savedColors;
         GuiFixture::TearDown();
     }
 
@@ -79,7 +82,8 @@ class NewsCenterTest : public guitest::GuiFixture
     std::optional<testenv::ScopedEnv> m_dataEnv;
     std::unique_ptr<TMainForm> m_form;
     GcMainToolBarPanel* m_bar = nullptr;
-    Config m_savedConfig;
+    MainFormSettings m_savedConfig;
+    SkinColors m_savedColors;
 };
 
 std::string Text(const GString& s)

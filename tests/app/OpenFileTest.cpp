@@ -4,7 +4,6 @@
 #include "FileCommands.h"
 #include "TPicFrame.h"
 
-#include "Config.h"
 #include "Core.h"
 #include "DefaultSession.h"
 #include "GImageLoaderJPG.h"
@@ -15,6 +14,7 @@
 #include "LoaderService.h"
 #include "LoaderSrv.h"
 #include "MainFormFilesFixture.h"
+#include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
 #include "NcGcButton.h"
 #include "Object.h"
@@ -24,6 +24,7 @@
 #include "PixelMemory.h"
 #include "ScopedEnv.h"
 #include "SessionSrv.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TMainForm.h"
@@ -197,7 +198,7 @@ TEST_F(OpenFileTest, ZoomScalesThePictureWithinItsLimits)
     EXPECT_EQ(shot(origin.x + 2, origin.y + 5), kRed);
     EXPECT_EQ(shot(origin.x + 12, origin.y + 5), kBlue);
     // Beside the half-size picture, the outside colour.
-    const uint32_t outside = g_config.colors[kPicFrameOutsideColor].GetARGB() & 0xFFFFFFu;
+    const uint32_t outside = g_skinColors[kPicFrameOutsideColor].GetARGB() & 0xFFFFFFu;
     EXPECT_EQ(shot(origin.x + 20, origin.y + 5), outside);
     EXPECT_EQ(shot(origin.x - 1, origin.y + 5), outside);
 
@@ -239,7 +240,6 @@ TEST_F(OpenFileTest, LayersAreComposedAndSeenThroughTheGammaCurves)
     EXPECT_EQ(gamma[19 * 20 + 19], uint32_t(MonitorGammaTable[127]) << 16 | 0x7F7Fu);
     EXPECT_EQ(MonitorGammaTable[127], 179);
 
-    g_config.monitorGammaOn = true;
     TPicFrame* frame = m_form->Files().OpenPictureWindow(picture);
     ASSERT_NE(frame, nullptr);
     ClientPixels shot = PicturePixels(frame);

@@ -295,7 +295,7 @@ TEST_F(PictureDialogsTest, TheInformationDialogShowsThePicturesState)
         ASSERT_TRUE(picture.InsertLayer(new BV::Object(GPoint(i, i), GPoint(10, 10), &picture), -1));
     ASSERT_TRUE(picture.GetSelection()->SelectRect(0, GRect(1, 1, 5, 5), 0));
     {
-        TPicInfoDialog dialog(m_form.get(), &picture);
+        TPicInfoDialog dialog(m_form.get(), &picture, nullptr);
         dialog.Show();
         Pump();
         EXPECT_EQ(dialog.GetClientWidth(), 404);
@@ -317,7 +317,7 @@ TEST_F(PictureDialogsTest, TheInformationDialogShowsThePicturesState)
     tags->AddTag(0x010F, "Make", "Maker");
     picture.SetExifTags(tags);
     picture.SetModified(false);
-    TPicInfoDialog dialog(m_form.get(), &picture);
+    TPicInfoDialog dialog(m_form.get(), &picture, nullptr);
     dialog.Show();
     Pump();
     EXPECT_EQ(Text(dialog.Saved), "yes");
@@ -342,7 +342,7 @@ TEST_F(PictureDialogsTest, WithoutAPictureTheInformationDialogClosesAtOnce)
     WhileModal(
         [&]
         {
-            TPicInfoDialog dialog(m_form.get(), nullptr);
+            TPicInfoDialog dialog(m_form.get(), nullptr, nullptr);
             result = dialog.RunModal();
         },
         [&](TCustomForm* form)

@@ -96,8 +96,6 @@ class PictureMenuCommandsTest : public apptest::MainFormFilesFixture
         return int(picture.GetTopModalSession()->GetUndoList().size());
     }
     static int Tool() { return Core::GetToolModeSrv()->GetCurrentModeId(); }
-
-    ToolModeSrv m_tools;
 };
 
 TEST_F(PictureMenuCommandsTest, TurnsAndFlipsChangeThePictureInOneUndoStep)

@@ -8,7 +8,6 @@
 #include "TMainForm.h"
 
 #include "Clipboard.h"
-#include "Config.h"
 #include "Core.h"
 #include "CoreHost.h"
 #include "CorePictureHost.h"
@@ -33,6 +32,7 @@
 #include "Png.h"
 #include "SessionSrv.h"
 #include "SessionTestSupport.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TPicFrame.h"
@@ -138,15 +138,16 @@ class PictureReactionsTest : public apptest::MainFormFilesFixture
   protected:
     void BeforeMainForm() override
     {
-        // The skins' images are read with libjpeg, and no picture can be written: a save fails as into
-        // a folder that does not exist.
+        // The skins' images are read with libjpeg, and no picture can be written: without a loader
+        // service the window's save fails as into a folder that does not exist.
         m_skinLoader = std::make_unique<JpegSkinLoader>();
+        m_formServices.loader = nullptr;
         m_savedCoreHost = g_coreHost;
         // The pictures' modal sessions join the session service; the Core's active picture is the
         // main window's.
         InstallCorePictureHost();
         g_coreHost.activePicture = [] { return MainForm ? MainForm->GetActivePicture() : nullptr; };
-        g_config.ReadSkinColors();
+        g_skinColors.Read(GetSkinsFolder());
         Core::SetSessionSrv(&m_sessions);
         m_default = new BV::DefaultSession();
         ASSERT_TRUE(m_sessions.StartSession(m_default));
@@ -167,7 +168,7 @@ class PictureReactionsTest : public apptest::MainFormFilesFixture
         if (m_panel)
             for (SkinForm* form : m_panel->GetFrames())
                 dynamic_cast<TPicFrame*>(form)->GetPicture()->SetModified(false);
-        // The fixture's loader service is the Core's again while the windows close.
+        // The fixture's image source is the toolkit's again while the windows close.
         m_skinLoader.reset();
         MainFormFilesFixture::TearDown();
         Core::SetSessionSrv(nullptr);
@@ -869,12 +870,11 @@ TEST_F(PictureReactionsTest, TheCurrentToolFollowsActivationAndTheCurrentLayer)
         std::vector<ToolView*> activated;
         std::vector<ToolView*> cursors;
     };
-    ToolModeSrv tools;
     auto* tool = new RecordingTool;
-    ASSERT_TRUE(tools.AddMode(tool));
-    tools.SwitchMode(77);
+    ASSERT_TRUE(m_tools.AddMode(tool));
+    m_tools.SwitchMode(77);
     ToolService* previous = Core::GetToolModeSrv();
-    Core::SetToolModeSrv(&tools);
+    Core::SetToolModeSrv(&m_tools);
 
     TPicFrame* first = Open(PlainPicture(GPoint(40, 30), kRed, "first.png"));
     TPicFrame* second = Open(PlainPicture(GPoint(40, 30), kRed, "second.png"));

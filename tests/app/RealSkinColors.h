@@ -1,8 +1,9 @@
 // The skins' colours in the configuration, as the running program has them: a program folder whose
 // skins are the generated set, and the colours read from it. The caller restores the configuration.
 #pragma once
-#include "Config.h"
+#include "ProgramFolders.h"
 #include "ScopedEnv.h"
+#include "SkinColors.h"
 #include "SkinsFolder.h"
 #include "TestEnv.h"
 
@@ -21,7 +22,7 @@ class RealSkinColors
     {
         std::filesystem::create_directories(m_program + "skins/bv");
         std::filesystem::create_directory_symlink(testenv::SkinsFolder(), m_program + "skins/bv/classic");
-        g_config.ReadSkinColors();
+        g_skinColors.Read(GetSkinsFolder());
     }
 
   private:

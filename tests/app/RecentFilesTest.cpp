@@ -4,8 +4,8 @@
 // as another program (or another instance) would see it.
 #include "RecentFiles.h"
 
-#include "Config.h"
 #include "GIniFile.h"
+#include "MainFormSettings.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +190,7 @@ TEST_F(RecentFilesTest, TheLengthReadAtStartIsClamped)
         const std::string text = *c.value ? std::string("[RecentFiles]\nRecentFilesNumber=") + c.value + "\n"
                                           : std::string("[Misc]\n");
         ASSERT_TRUE(testenv::WriteFile(path, text));
-        Config config;
+        MainFormSettings config;
         config.ReadUserSettings(GIniFile(GFileName(path.c_str())));
         EXPECT_EQ(config.recentFilesNumber, c.expected) << c.value;
     }

@@ -55,7 +55,7 @@ class Services
     TestEffectSrv effects;
     ToolModeSrv tools;
     ToolParamsTb toolParams;
-    TMainForm mainForm{nullptr};
+    TMainForm mainForm{nullptr, MainFormServices{.tools = &tools}};
     std::vector<std::unique_ptr<BV::Picture>> pictures;
 };
 

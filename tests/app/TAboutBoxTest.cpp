@@ -2,8 +2,6 @@
 // "Version.cfg", web links that open only web addresses, OK, the memory lines and its look.
 #include "TAboutBox.h"
 
-#include "Config.h"
-#include "Core.h"
 #include "GModule.h"
 #include "GTime.h"
 #include "GcButton.h"
@@ -11,7 +9,11 @@
 #include "GcWebLink.h"
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
+#include "MainFormSettings.h"
+#include "PixelMemory.h"
+#include "ProgramFolders.h"
 #include "ScopedEnv.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TLabel.h"
@@ -247,12 +249,14 @@ TEST_F(TAboutBoxTest, LooksWithTheRealSkins)
     const std::string program = std::getenv("BROVISTA_PROGRAM_DIR");
     std::filesystem::create_directories(program + "skins/bv");
     std::filesystem::create_directory_symlink(folder, program + "skins/bv/classic");
-    const Config savedConfig = g_config;
-    g_config.ReadSkinColors();
+    const MainFormSettings savedConfig = g_config;
+    const SkinColors savedColors = g_skinColors;
+    g_skinColors.Read(GetSkinsFolder());
+    testenv::UsePixelMemory();
     JpegSkinLoader loader;
     SkinSrv skins{GFileName(folder.c_str())};
-    SkinSrv* previous = Core::GetSkinSrv();
-    Core::SetSkinSrv(&skins);
+    SkinSrv* previous = SkinSrv::GetInstance();
+    SkinSrv::SetInstance(&skins);
     {
         TAboutBox box(nullptr);
         EXPECT_TRUE(box.IsSkinApplied());
@@ -267,8 +271,9 @@ TEST_F(TAboutBoxTest, LooksWithTheRealSkins)
         EXPECT_EQ(shot.height, 405);
         box.Hide();
     }
-    Core::SetSkinSrv(previous);
+    SkinSrv::SetInstance(previous);
     g_config = savedConfig;
+    g_skinColors = savedColors;
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // switch and remember, the close button, the control's drawing and its look with the real skins.
 #include "THistogrammDialog.h"
 
-#include "Core.h"
 #include "CoreHost.h"
 #include "GcButton.h"
 #include "GuiTestSupport.h"
@@ -225,8 +224,8 @@ TEST_F(THistogrammDialogTest, LooksWithTheRealSkins)
             pixels->FillRect(GRect(x, y, x + 1, y + 1), GColor(x, (x * x / 255 + y) % 256, 255 - x / 2, 255));
     JpegSkinLoader loader;
     SkinSrv skins{GFileName(folder.c_str())};
-    SkinSrv* previous = Core::GetSkinSrv();
-    Core::SetSkinSrv(&skins);
+    SkinSrv* previous = SkinSrv::GetInstance();
+    SkinSrv::SetInstance(&skins);
     {
         THistogrammDialog dialog(nullptr);
         EXPECT_TRUE(dialog.IsSkinApplied());
@@ -240,7 +239,7 @@ TEST_F(THistogrammDialogTest, LooksWithTheRealSkins)
         EXPECT_EQ(shot.height, 164 + dialog.GetFrameHeight(false));
         dialog.Hide();
     }
-    Core::SetSkinSrv(previous);
+    SkinSrv::SetInstance(previous);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "TMainForm.h"
 
 #include "BuildEffectsMenu.h"
-#include "Config.h"
 #include "Core.h"
 #include "FakeEffectFactory.h"
 #include "GModule.h"
@@ -14,9 +13,12 @@
 #include "NcTextButton.h"
 #include "OracleTools.h"
 #include "PeerProcess.h"
+#include "PixelMemory.h"
+#include "ProgramFolders.h"
 #include "RStr.h"
 #include "ScopedEnv.h"
 #include "ScratchProgramFolder.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TMainMenu.h"
@@ -84,7 +86,7 @@ class TMainFormMenuTest : public guitest::GuiFixture
         BeforeForm();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_form = std::make_unique<TMainForm>(nullptr);
+        m_form = std::make_unique<TMainForm>(nullptr, MainFormServices{});
     }
     void TearDown() override
     {
@@ -410,7 +412,7 @@ TEST_F(TMainFormMenuTest, TutorialVideoItemShowsOnlyWithAnInstalledVideo)
     std::filesystem::create_directories(player.parent_path());
     ASSERT_TRUE(testenv::WriteFile(player.string(), "player"));
     m_form.reset();
-    m_form = std::make_unique<TMainForm>(nullptr);
+    m_form = std::make_unique<TMainForm>(nullptr, MainFormServices{});
     std::filesystem::remove(player);
     EXPECT_TRUE(Find("TutorialVideoMI")->GetVisible());
     EXPECT_EQ(Caption(Find("TutorialVideoMI")), "Video tutorial");
@@ -422,19 +424,20 @@ namespace
 class TMainFormMenuBarTest : public TMainFormMenuTest
 {
   protected:
-    // The skins come from the Core's skin service, as at the program's start.
+    // The skins come from the toolkit's skin service, as at the program's start.
     void BeforeForm() override
     {
         const std::string folder = SkinsFolder();
         if (folder.empty() || !std::filesystem::exists(folder + "Main.skin"))
             GTEST_SKIP() << "the generated skin set is not built";
+        testenv::UsePixelMemory();
         // The skin's colours, as the program reads them at start from its skin folder.
-        std::copy(std::begin(g_config.colors), std::end(g_config.colors), m_savedColors);
+        m_savedColors = g_skinColors;
         m_colorsSaved = true;
-        g_config.ReadSkinColors();
+        g_skinColors.Read(GetSkinsFolder());
         m_skins = std::make_unique<SkinSrv>(GFileName(folder.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
+        m_previousSkins = SkinSrv::GetInstance();
+        SkinSrv::SetInstance(m_skins.get());
     }
     void SetUp() override
     {
@@ -451,10 +454,10 @@ class TMainFormMenuBarTest : public TMainFormMenuTest
     {
         m_form.reset();
         if (m_skins)
-            Core::SetSkinSrv(m_previousSkins);
+            SkinSrv::SetInstance(m_previousSkins);
         m_skins.reset();
         if (m_colorsSaved)
-            std::copy(std::begin(m_savedColors), std::end(m_savedColors), g_config.colors);
+            g_skinColors = m_savedColors;
         TMainFormMenuTest::TearDown();
     }
 
@@ -510,7 +513,7 @@ class TMainFormMenuBarTest : public TMainFormMenuTest
     JpegSkinLoader m_loader;
     std::unique_ptr<SkinSrv> m_skins;
     SkinSrv* m_previousSkins = nullptr;
-    GColor m_savedColors[kConfigColorCount];
+    SkinColors m_savedColors;
     bool m_colorsSaved = false;
 };
 

@@ -190,7 +190,6 @@ TEST_F(TNewDialogTest, OkKeepsTypedValuesForTheNextDialogAndCancelDoesNot)
 
 TEST_F(TNewDialogTest, WithMonitorGammaOnlyTheSwatchIsCorrected)
 {
-    g_config.monitorGammaOn = true;
     BuildGammaTables(true, 2.2, 1.0, 0.5);
     const uint32_t paper = 0x806040;
     const uint32_t corrected = ApplyChannelTables(paper, MonitorGammaTable.data());

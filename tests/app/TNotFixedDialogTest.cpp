@@ -11,6 +11,7 @@
 #include "MainFormFilesFixture.h"
 #include "Picture.h"
 #include "RealSkinColors.h"
+#include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TLabel.h"
 
@@ -264,7 +265,7 @@ TEST_F(TNotFixedDialogTest, LooksWithTheRealSkins)
                 width = shot.width - margins.left - margins.right;
                 height = shot.height - margins.top - margins.bottom;
                 // The skin's dialog colour around the text and behind the check box; the icon drawn.
-                const GColor& bg = g_config.colors[kDialogBgColor];
+                const GColor& bg = g_skinColors[kDialogBgColor];
                 const uint32_t background = (bg.red >> 8) << 16 | (bg.green >> 8) << 8 | (bg.blue >> 8);
                 auto at = [&](int x, int y) { return PixelAt(shot, margins.left + x, margins.top + y); };
                 EXPECT_EQ(at(340, 4), background);

@@ -6,7 +6,6 @@
 
 #include "BlockContext.h"
 #include "Brush.h"
-#include "Config.h"
 #include "Core.h"
 #include "GDropSource.h"
 #include "GDropSourceTypeHandler.h"
@@ -15,6 +14,8 @@
 #include "GcStatusBar.h"
 #include "GuiTestSupport.h"
 #include "MainFormFilesFixture.h"
+#include "MainFormSettings.h"
+#include "MonitorGammaTable.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PictureHost.h"
@@ -169,7 +170,7 @@ class TPicFrameInputTest : public apptest::MainFormFilesFixture
     }
     void BeforeMainForm() override
     {
-        g_config.monitorGammaOn = false;
+        BuildGammaTables(false, 1.0, 1.0, 1.0);
         m_previousTools = Core::GetToolModeSrv();
         m_tool = new RecordingTool(5, m_log);
         m_pan = new RecordingTool(TPicFrame::kPanTool, m_log);
@@ -187,7 +188,7 @@ class TPicFrameInputTest : public apptest::MainFormFilesFixture
 
     TPicFrame* Open(BV::Picture* picture)
     {
-        auto* frame = new TPicFrame(picture, m_panel);
+        auto* frame = new TPicFrame(picture, m_panel, &m_tools);
         m_panel->AddFrame(frame);
         frame->Show();
         m_panel->SetActiveFrame(frame);
@@ -236,7 +237,6 @@ class TPicFrameInputTest : public apptest::MainFormFilesFixture
     }
 
     std::vector<std::string> m_log;
-    ToolModeSrv m_tools;
     RecordingTool* m_tool = nullptr;
     RecordingTool* m_pan = nullptr;
     ToolService* m_previousTools = nullptr;

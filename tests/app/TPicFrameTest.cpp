@@ -4,8 +4,6 @@
 // button of a DVD layout's background.
 #include "TPicFrame.h"
 
-#include "Config.h"
-#include "Core.h"
 #include "DVDLayoutBackgroundPicture.h"
 #include "GButtonPhases.h"
 #include "GSkin.h"
@@ -14,12 +12,15 @@
 #include "GuiTestSupport.h"
 #include "Layer.h"
 #include "MainFormFilesFixture.h"
+#include "MainFormSettings.h"
+#include "MonitorGammaTable.h"
 #include "OverlayObject.h"
 #include "Picture.h"
 #include "PictureHost.h"
 #include "PictureView.h"
 #include "PixelMemory.h"
 #include "Png.h"
+#include "SkinColors.h"
 #include "SkinScrollBar.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
@@ -78,7 +79,7 @@ class TPicFrameTest : public apptest::MainFormFilesFixture
         m_areaSize = GPoint(860, 660);
         MainFormFilesFixture::SetUp();
     }
-    void BeforeMainForm() override { g_config.monitorGammaOn = false; }
+    void BeforeMainForm() override { BuildGammaTables(false, 1.0, 1.0, 1.0); }
     void TearDown() override
     {
         MainFormFilesFixture::TearDown();
@@ -88,7 +89,7 @@ class TPicFrameTest : public apptest::MainFormFilesFixture
     // A restored window of 500 x 400 at the area's corner, shown and active.
     TPicFrame* Open(BV::Picture* picture)
     {
-        auto* frame = new TPicFrame(picture, m_panel);
+        auto* frame = new TPicFrame(picture, m_panel, &m_tools);
         m_panel->AddFrame(frame);
         frame->Show();
         m_panel->SetActiveFrame(frame);
@@ -177,7 +178,7 @@ TEST_F(TPicFrameTest, EachWindowRendersThroughAViewOfItsOwn)
     EXPECT_EQ(back->GetPixelPtr(corner.x + 7, corner.y + 5)[0] & 0xFFFFFFu, PatternAt(7, 5));
 
     // A window without a picture has nothing to render.
-    TPicFrame empty(nullptr, nullptr);
+    TPicFrame empty(nullptr, nullptr, nullptr);
     EXPECT_EQ(empty.GetView(), nullptr);
 }
 
@@ -334,7 +335,7 @@ TEST_F(TPicFrameTest, ALargePhotoIsShownAtSeveralZooms)
                     ExpectShowsPattern(frame, shot, GPoint(x, y));
                 else if (x >= extent.right || y >= extent.bottom)
                 {
-                    EXPECT_EQ(shot(x, y), g_config.colors[kPicFrameOutsideColor].GetARGB() & 0xFFFFFFu)
+                    EXPECT_EQ(shot(x, y), g_skinColors[kPicFrameOutsideColor].GetARGB() & 0xFFFFFFu)
                         << x << ", " << y << " zoom " << v.zoom;
                 }
             }

@@ -4,8 +4,8 @@
 #include "TRotateDialog.h"
 #include "PictureMenuCommands.h"
 
-#include "Config.h"
 #include "GcNumEdit.h"
+#include "MainFormSettings.h"
 #include "ObjectDialogsFixture.h"
 #include "Png.h"
 #include "TBitmap.h"

@@ -6,7 +6,6 @@
 #include "PanelCommands.h"
 #include "TMainForm.h"
 
-#include "Config.h"
 #include "Core.h"
 #include "DefaultSession.h"
 #include "GIniFile.h"
@@ -17,6 +16,7 @@
 #include "GuiTestSupport.h"
 #include "InstallHosts.h"
 #include "JpegSkinLoader.h"
+#include "MainFormSettings.h"
 #include "NcButton.h"
 #include "Picture.h"
 #include "PixelMemory.h"
@@ -24,6 +24,7 @@
 #include "ScopedEnv.h"
 #include "ScratchProgramFolder.h"
 #include "SessionSrv.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TEffectParameterDlg.h"
@@ -66,10 +67,11 @@ class WindowsMenuTest : public guitest::GuiFixture
         fs::create_directories(GetUserDataFolder().GetData());
         testenv::UsePixelMemory();
         m_savedConfig = g_config;
-        g_config.ReadSkinColors();
+        m_savedColors = g_skinColors;
+        g_skinColors.Read(GetSkinsFolder());
         m_skins = std::make_unique<SkinSrv>(GFileName(skins.c_str()));
-        m_previousSkins = Core::GetSkinSrv();
-        Core::SetSkinSrv(m_skins.get());
+        m_previousSkins = SkinSrv::GetInstance();
+        SkinSrv::SetInstance(m_skins.get());
         Core::SetSessionSrv(&m_sessions);
         InstallHosts();
         // Picture windows open side by side, so that two of them show.
@@ -78,7 +80,7 @@ class WindowsMenuTest : public guitest::GuiFixture
         ASSERT_TRUE(ini->WriteInt("Frames", "Maximize", 0));
         ini.reset();
 
-        m_form = std::make_unique<TMainForm>(nullptr);
+        m_form = std::make_unique<TMainForm>(nullptr, MainFormServices{});
         MainForm = m_form.get();
         ASSERT_TRUE(m_form->RestoreToolBarLayout());
         m_form->Show();
@@ -97,8 +99,9 @@ class WindowsMenuTest : public guitest::GuiFixture
         Core::SetSessionSrv(nullptr);
         if (m_skins)
         {
-            Core::SetSkinSrv(m_previousSkins);
+            SkinSrv::SetInstance(m_previousSkins);
             g_config = m_savedConfig;
+            g_skinColors = m_savedColors;
         }
         m_skins.reset();
         m_data.reset();
@@ -188,7 +191,8 @@ class WindowsMenuTest : public guitest::GuiFixture
     fs::path m_workingFolder;
     std::optional<testenv::ScopedEnv> m_programDir;
     std::optional<testenv::ScopedEnv> m_data;
-    Config m_savedConfig;
+    MainFormSettings m_savedConfig;
+    SkinColors m_savedColors;
     JpegSkinLoader m_loader;
     std::unique_ptr<SkinSrv> m_skins;
     SkinSrv* m_previousSkins = nullptr;

@@ -1,5 +1,6 @@
-// The pictures of these tests answer through the editing core, as in the program: the paint
-// colour of the settings, the effect sessions of the session service, the core's effect service.
+// The pictures of these tests answer through the editing core, as in the program: the effect
+// sessions of the session service and the core's effect service. The paint colour is the
+// program's settings'; a test that paints sets its own (ScopedPaintColor).
 #include "CorePictureHost.h"
 #include "PictureHost.h"
 

@@ -4,13 +4,13 @@
 #include "ActnAddLayer.h"
 #include "ActnAddTextLayer.h"
 #include "ActnRemoveLayer.h"
-#include "Config.h"
 #include "Core.h"
 #include "Layer.h"
 #include "MagicWandParams.h"
 #include "Object.h"
 #include "PaintEffectDouble.h"
 #include "PictureCommands.h"
+#include "ScopedPaintColor.h"
 #include "ScopedPaintEffectSrv.h"
 #include "UndoTestSupport.h"
 
@@ -524,8 +524,7 @@ TEST_F(WholePictureCommandsTest, FloodFillFillsTheObjectHitOrTheBackground)
     ScopedPaintEffectSrv effects;
     MagicWandParams everything;
     everything.tolerance1 = everything.tolerance2 = everything.tolerance3 = 255;
-    const GColor paintColor = g_config.colors[kPaintColor];
-    g_config.colors[kPaintColor] = GColor(0, 0, 0, 255);
+    const ScopedPaintColor paint(GColor(0, 0, 0, 255));
     for (const GPoint at : {GPoint(12, 10), GPoint(2, 2)})
     {
         SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
@@ -540,7 +539,6 @@ TEST_F(WholePictureCommandsTest, FloodFillFillsTheObjectHitOrTheBackground)
         ASSERT_TRUE(picture->Undo());
         EXPECT_EQ(FirstDifference(Snapshot(*picture), before), "same");
     }
-    g_config.colors[kPaintColor] = paintColor;
 }
 
 TEST_F(WholePictureCommandsTest, FloodFillNotAppliedFailsWithoutAnEntry)

@@ -1,10 +1,10 @@
 // The skin set through the program's own skin service and loader service: every skin the program
 // reads decodes, no entry of any descriptor is refused, and every name the program asks for is
 // there. Timed too, since every start reads all of it.
-#include "Core.h"
 #include "GButtonPhases.h"
 #include "GFileName.h"
 #include "GSkin.h"
+#include "LoaderImageSource.h"
 #include "LoaderSrv.h"
 #include "PixelMemory.h"
 #include "SkinSetSupport.h"
@@ -30,11 +30,14 @@ class SkinServiceLoad : public ::testing::Test
         testenv::UsePixelMemory();
         const std::string dir = testenv::MakeScratchDir("skinservice");
         m_loader = std::make_unique<LoaderSrv>(GFileName((dir + "ImportExport.ini").c_str()));
-        Core::SetLoaderSrv(m_loader.get());
+        // The skins' images are decoded through the program's image source, by the loader service.
+        m_images = std::make_unique<LoaderImageSource>(*m_loader);
+        GImageSource::SetInstance(m_images.get());
     }
-    void TearDown() override { Core::SetLoaderSrv(nullptr); }
+    void TearDown() override { GImageSource::SetInstance(nullptr); }
 
     std::unique_ptr<LoaderSrv> m_loader;
+    std::unique_ptr<LoaderImageSource> m_images;
 };
 
 // The skin object of each file, as the service holds it.

@@ -2,7 +2,6 @@
 // dabs on a layer's paint mask, Fx pixels and the picture's selection.
 #include "Brush.h"
 #include "BrushTip.h"
-#include "Config.h"
 #include "Effect.h"
 #include "GParamSet.h"
 #include "Object.h"
@@ -10,6 +9,7 @@
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
 #include "ProgramRandom.h"
+#include "ScopedPaintColor.h"
 #include "Selection.h"
 #include "TestEnv.h"
 
@@ -307,8 +307,7 @@ class BrushDabTest : public ::testing::Test
     void SetUp() override
     {
         testenv::UsePixelMemory();
-        saved = g_config.colors[kPaintColor];
-        g_config.colors[kPaintColor] = GColor(200, 100, 0, 255);
+        paintColor = std::make_unique<ScopedPaintColor>(GColor(200, 100, 0, 255));
         picture = std::make_unique<Picture>(GPoint(100, 90));
         object = new Object(GPoint(5, 3), GPoint(80, 80), picture.get());
         ASSERT_TRUE(picture->InsertLayer(object, 1));
@@ -319,7 +318,7 @@ class BrushDabTest : public ::testing::Test
     void TearDown() override
     {
         object->DetachEffect(false, false, true);
-        g_config.colors[kPaintColor] = saved;
+        paintColor.reset();
         ProgramRandom::SetSource(nullptr);
     }
 
@@ -344,7 +343,7 @@ class BrushDabTest : public ::testing::Test
         return sum;
     }
 
-    GColor saved;
+    std::unique_ptr<ScopedPaintColor> paintColor;
     std::unique_ptr<Picture> picture;
     Layer* object = nullptr;
 };

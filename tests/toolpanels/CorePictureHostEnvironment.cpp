@@ -1,5 +1,6 @@
-// The pictures of these tests answer through the editing core, as in the program: the paint
-// colour of the settings, the effect sessions of the session service, the core's effect service.
+// The pictures of these tests answer through the editing core, as in the program: the effect
+// sessions of the session service and the core's effect service. The paint colour is the
+// program's settings'; a test that paints sets its own (ScopedPaintColor).
 #include "CorePictureHost.h"
 #include "PictureHost.h"
 
@@ -23,10 +24,10 @@ TEST(CorePictureHost, FillsInTheHooksThatTheCoreAnswers)
 {
     EXPECT_TRUE(g_pictureHost.isEffectSessionActive);
     EXPECT_TRUE(g_pictureHost.createEffect);
-    EXPECT_TRUE(g_pictureHost.paintColor);
     EXPECT_TRUE(g_pictureHost.sessionStarted);
     EXPECT_TRUE(g_pictureHost.sessionEnded);
     EXPECT_TRUE(g_pictureHost.wrapDeformationBackup);
-    // The main window's own hooks are not the core's.
+    // The main window's own hooks are not the core's, nor is the paint colour of its settings.
+    EXPECT_FALSE(g_pictureHost.paintColor);
     EXPECT_FALSE(g_pictureHost.nextUntitledNumber);
 }

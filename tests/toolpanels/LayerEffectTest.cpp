@@ -2,7 +2,6 @@
 // settings and their listeners, paint mode with brush-painted masks, paint snapshots, the paint
 // colour and gradients painted into the mask.
 #include "Brush.h"
-#include "Config.h"
 #include "Core.h"
 #include "Effect.h"
 #include "GParamSet.h"
@@ -12,6 +11,7 @@
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
+#include "ScopedPaintColor.h"
 #include "Selection.h"
 #include "Session.h"
 #include "SessionSrv.h"
@@ -218,13 +218,8 @@ class LayerEffectTest : public ::testing::Test
         FillCard(*object->GetPixels());
         ASSERT_TRUE(picture->InsertLayer(object, 1));
         original = Bytes(*object->GetPixels());
-        savedPaintColor = g_config.colors[kPaintColor];
     }
-    void TearDown() override
-    {
-        g_config.colors[kPaintColor] = savedPaintColor;
-        Gradients::SetCurrentGradient(nullptr);
-    }
+    void TearDown() override { Gradients::SetCurrentGradient(nullptr); }
 
     Layer* Background() { return picture->GetLayer(0); }
 
@@ -232,7 +227,7 @@ class LayerEffectTest : public ::testing::Test
     Layer* object = nullptr;
     std::vector<unsigned char> original;
     EffectLog log;
-    GColor savedPaintColor;
+    ScopedPaintColor paintColor{GColor()};
 };
 
 // ---- Attaching, rendering, detaching
@@ -596,7 +591,7 @@ TEST_F(LayerEffectTest, BackgroundPaintModeRectangleCoversMaskAndSelection)
 
 TEST_F(LayerEffectTest, FxPaintBrushLaysTheColourAndEraseTakesItBack)
 {
-    g_config.colors[kPaintColor] = GColor(30, 160, 220, 255);
+    paintColor.Set(GColor(30, 160, 220, 255));
     ASSERT_TRUE(object->AttachEffect(new XorEffect(log, kEffectIdPaint), 1));
     Brush brush = SolidBrush(2);
     brush.BeginStroke();
@@ -635,7 +630,7 @@ TEST_F(LayerEffectTest, FxPaintBrushLaysTheColourAndEraseTakesItBack)
 
 TEST_F(LayerEffectTest, FillPaintColorMixesTheColourByTheMask)
 {
-    g_config.colors[kPaintColor] = GColor(250, 10, 100, 255);
+    paintColor.Set(GColor(250, 10, 100, 255));
     ASSERT_TRUE(object->AttachEffect(new XorEffect(log, kEffectIdPaint), 0));
     Selection mask(GPoint(20, 12));
     const int values[] = {0, 1, 100, 128, 200, 255};
@@ -661,7 +656,7 @@ TEST_F(LayerEffectTest, FillPaintColorMixesTheColourByTheMask)
     // In paint mode FxPaint leaves its pixels as the brush made them.
     object->SetFxPaintMode(1);
     const std::vector<unsigned char> fxBefore = Bytes(*object->GetFxPixels());
-    g_config.colors[kPaintColor] = GColor(1, 2, 3, 255);
+    paintColor.Set(GColor(1, 2, 3, 255));
     object->ApplyEffectToAll();
     EXPECT_EQ(Bytes(*object->GetFxPixels()), fxBefore);
     object->DetachEffect(false, false, true);
@@ -716,7 +711,7 @@ TEST_F(LayerEffectTest, DabsFollowTheStepAlongTheSegment)
 
 TEST_F(LayerEffectTest, PaintSnapshotsKeepTheStateFromTheStartOfAPaintSession)
 {
-    g_config.colors[kPaintColor] = GColor(0, 0, 255, 255);
+    paintColor.Set(GColor(0, 0, 255, 255));
     ASSERT_TRUE(object->AttachEffect(new XorEffect(log, kEffectIdPaint), 1));
     Brush brush = SolidBrush(3);
     brush.BeginStroke();
@@ -728,7 +723,7 @@ TEST_F(LayerEffectTest, PaintSnapshotsKeepTheStateFromTheStartOfAPaintSession)
     ASSERT_TRUE(object->BeginPaintSnapshot());
     ASSERT_NE(object->GetPaintMask(true), nullptr);
     ASSERT_NE(object->GetFxPixels(true), nullptr);
-    g_config.colors[kPaintColor] = GColor(255, 0, 0, 255);
+    paintColor.Set(GColor(255, 0, 0, 255));
     brush.BeginStroke();
     ASSERT_TRUE(object->PaintStroke(GPoint(15, 9), GPoint(20, 9), &brush, Brush::DabPaint));
     ASSERT_NE(Bytes(*object->GetPaintMask()), maskBefore);

@@ -2,7 +2,6 @@
 // the geometry operations with objects and selection, the objects made from selections and
 // layers, and the failure paths that must leave the picture as it was.
 #include "Brush.h"
-#include "Config.h"
 #include "Core.h"
 #include "EffectSrv.h"
 #include "LayerDeformation.h"
@@ -15,6 +14,7 @@
 #include "PixMapARGB32SubPixChannel.h"
 #include "PixelMemory.h"
 #include "RStr.h"
+#include "ScopedPaintColor.h"
 #include "Selection.h"
 #include "Session.h"
 #include "SessionSrv.h"
@@ -698,12 +698,11 @@ class FloodFillTest : public PictureOperationsTest
     {
         PictureOperationsTest::SetUp();
         Core::SetEffectSrv(&m_effects);
-        m_savedColor = g_config.colors[kPaintColor];
-        g_config.colors[kPaintColor] = GColor(0x20, 0x80, 0xe0, 255);
+        m_paintColor = std::make_unique<ScopedPaintColor>(GColor(0x20, 0x80, 0xe0, 255));
     }
     void TearDown() override
     {
-        g_config.colors[kPaintColor] = m_savedColor;
+        m_paintColor.reset();
         Core::SetEffectSrv(nullptr);
         PictureOperationsTest::TearDown();
     }
@@ -713,7 +712,7 @@ class FloodFillTest : public PictureOperationsTest
 
   private:
     EffectSrv m_effects{kPaintEffectOnly};
-    GColor m_savedColor;
+    std::unique_ptr<ScopedPaintColor> m_paintColor;
 };
 
 // Stripes and blocks of a few colours: equal colours in several separate areas, some touching

@@ -3,7 +3,6 @@
 // writes and deletes (only in the gradients folder), Cancel, a failed write, and their look.
 #include "TGradientEditor.h"
 
-#include "Core.h"
 #include "GcButton.h"
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
@@ -440,8 +439,8 @@ TEST_F(GradientEditorTest, LooksWithTheRealSkins)
         GTEST_SKIP() << "no generated skins";
     JpegSkinLoader loader;
     SkinSrv skins{GFileName(folder.c_str())};
-    SkinSrv* previous = Core::GetSkinSrv();
-    Core::SetSkinSrv(&skins);
+    SkinSrv* previous = SkinSrv::GetInstance();
+    SkinSrv::SetInstance(&skins);
     m_library.reset(new Gradients(GFileName(SHIPPED_GRADIENTS)));
     Gradients::SetCurrentGradient(m_library->GetGradient(3));
     {
@@ -462,7 +461,7 @@ TEST_F(GradientEditorTest, LooksWithTheRealSkins)
                     editor.CancelButtonClick(nullptr);
                 });
     }
-    Core::SetSkinSrv(previous);
+    SkinSrv::SetInstance(previous);
 }
 
 } // namespace

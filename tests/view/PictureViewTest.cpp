@@ -1,17 +1,18 @@
 // The picture view: block loop, coordinate mapping, back buffer, and the composed picture against
 // ImageMagick at several zooms.
 #include "PictureView.h"
-#include "Config.h"
 #include "DVDLayoutBackgroundPicture.h"
 #include "FakeEffectFactory.h"
 #include "GCanvas.h"
 #include "Layer.h"
+#include "MonitorGammaTable.h"
 #include "Object.h"
 #include "OracleTools.h"
 #include "OverlayObject.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
+#include "SkinColors.h"
 #include "TestEnv.h"
 #include "ViewEffect.h"
 #include "WorkerPool.h"
@@ -38,8 +39,8 @@ class PictureViewTest : public ::testing::Test
     void SetUp() override
     {
         testenv::UsePixelMemory();
-        g_config.colors[kPicFrameOutsideColor].SetARGB(kOutside);
-        g_config.monitorGammaOn = false;
+        g_skinColors[kPicFrameOutsideColor].SetARGB(kOutside);
+        BuildGammaTables(false, 1.0, 1.0, 1.0);
     }
 
     // The composed picture of the client area, as the back buffer keeps it.
@@ -486,7 +487,7 @@ TEST_F(PictureViewTest, ThreadedFramesEqualOneThreadPixelForPixel)
     {
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << (c.highQuality ? " high quality" : "")
                                         << " scroll " << c.scroll.x << "," << c.scroll.y);
-        g_config.monitorGammaOn = c.gamma;
+        BuildGammaTables(c.gamma, 2.0, 1.0, 0.5);
         ViewRequest request;
         request.picture = &picture;
         request.overlayLists = &lists;
@@ -522,7 +523,7 @@ TEST_F(PictureViewTest, ThreadedFramesEqualOneThreadPixelForPixel)
             shades.insert(PixelOnDC(manyDC.dc, x, 100));
         EXPECT_GT(shades.size(), 20u) << "the canvas shows the picture";
     }
-    g_config.monitorGammaOn = false;
+    BuildGammaTables(false, 1.0, 1.0, 1.0);
 }
 
 } // namespace

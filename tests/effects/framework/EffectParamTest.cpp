@@ -5,11 +5,11 @@
 #include "InternEffect.h"
 #include "InternEffectPanel.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "GParamSet.h"
 #include "Headless.h"
 #include "PixelMemory.h"
+#include "SkinColors.h"
 #include "TBitBtn.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
@@ -406,7 +406,7 @@ class WiredPanel : public ::testing::Test
     {
         display::UseHeadless();
         testenv::UsePixelMemory();
-        g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+        g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
         effect.SetListener(std::make_unique<GFunctor1_void<Listener, Effect*>>(&listener, &Listener::Told));
         effect.SetNotificationLock(false);
     }

@@ -3,8 +3,8 @@
 #include "TestEffect.h"
 
 #include "ColorVCL.h"
-#include "Config.h"
 #include "Headless.h"
+#include "SkinColors.h"
 #include "TestEnv.h"
 #include "window.h"
 
@@ -17,9 +17,9 @@ namespace
 TEST(InternEffectPanel, ShowsTheDialogBackgroundAndATrackBarWithoutSelectionRange)
 {
     display::UseHeadless();
-    g_config.colors[kDialogBgColor] = GColor(0x306090u);
+    g_skinColors[kDialogBgColor] = GColor(0x306090u);
     // The window colour (red low) as the surface holds it (red high).
-    const uint32_t c = uint32_t(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+    const uint32_t c = uint32_t(ColorVCL::ToTColor(g_skinColors[kDialogBgColor]));
     const uint32_t expected = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
     TestEffect effect;
     effect.InitParams(false);

@@ -3,7 +3,6 @@
 // preview, the layout with and without parameters, and the layer going away.
 #include "TEffectParameterDlg.h"
 #include "ColorVCL.h"
-#include "Config.h"
 #include "Core.h"
 #include "EffectModalSession.h"
 #include "EffectParamsDlgListener.h"
@@ -17,7 +16,8 @@
 #include "Object.h"
 #include "Picture.h"
 #include "PixelMemory.h"
-#include "ScopedEnv.h"
+#include "ScopedGuiHost.h"
+#include "SkinColors.h"
 #include "SkinForm.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
@@ -112,13 +112,13 @@ class ViewDouble : public ToolView
     BV::Layer* m_watched;
 };
 
-// The folder of the program whose skins folder holds the generated skin set.
-std::string ProgramFolderWithSkins()
+// The generated skin set's folder; empty when it is not built.
+std::string SkinsFolderWithTheSet()
 {
     const std::string skins = testenv::SkinsFolder();
     if (skins.empty() || !std::filesystem::exists(skins + "TrackBarRail.bmp"))
         return std::string();
-    return std::filesystem::path(skins).parent_path().parent_path().parent_path().parent_path().string();
+    return skins;
 }
 
 class TEffectParameterDlgTest : public guitest::GuiFixture
@@ -127,15 +127,17 @@ class TEffectParameterDlgTest : public guitest::GuiFixture
     void SetUp() override
     {
         GuiFixture::SetUp();
-        const std::string program = ProgramFolderWithSkins();
-        if (program.empty())
+        const std::string skins = SkinsFolderWithTheSet();
+        if (skins.empty())
             GTEST_SKIP() << "the generated skin set is not built";
-        m_program = std::make_unique<testenv::ScopedEnv>("BROVISTA_PROGRAM_DIR", program.c_str());
+        // The transparency bar reads its images from the toolkit's skins folder.
+        m_toolkit = std::make_unique<guitest::ScopedGuiHost>();
+        m_toolkit->SkinsFolder(skins);
         m_loader = std::make_unique<JpegSkinLoader>();
         m_skins = std::make_unique<SkinSrv>(GFileName(testenv::SkinsFolder().c_str()));
-        Core::SetSkinSrv(m_skins.get());
+        SkinSrv::SetInstance(m_skins.get());
         Core::SetEffectSrv(&m_effects);
-        g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+        g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
         testenv::UsePixelMemory();
 
         m_picture = std::make_unique<BV::Picture>(GPoint(64, 48));
@@ -153,7 +155,7 @@ class TEffectParameterDlgTest : public guitest::GuiFixture
         Attach(m_first, kParamsId);
         Attach(m_second, kParamsId);
 
-        m_panel = std::make_unique<TEffectParameterDlg>(nullptr);
+        m_panel = std::make_unique<TEffectParameterDlg>(nullptr, &m_effects);
         m_panel->SetListener(&m_main);
         m_panel->SetParentWindow(m_host.get());
         m_panel->SetBounds(0, 0, TEffectParameterDlg::kWidth, 200);
@@ -165,10 +167,10 @@ class TEffectParameterDlgTest : public guitest::GuiFixture
         m_panel.reset();
         m_picture.reset();
         Core::SetEffectSrv(nullptr);
-        Core::SetSkinSrv(nullptr);
+        SkinSrv::SetInstance(nullptr);
         m_skins.reset();
         m_loader.reset();
-        m_program.reset();
+        m_toolkit.reset();
         GuiFixture::TearDown();
     }
 
@@ -206,7 +208,7 @@ class TEffectParameterDlgTest : public guitest::GuiFixture
     }
 
     EffectSrv m_effects{kTable};
-    std::unique_ptr<testenv::ScopedEnv> m_program;
+    std::unique_ptr<guitest::ScopedGuiHost> m_toolkit;
     std::unique_ptr<JpegSkinLoader> m_loader;
     std::unique_ptr<SkinSrv> m_skins;
     std::unique_ptr<BV::Picture> m_picture;
@@ -663,7 +665,7 @@ TEST_F(TEffectParameterDlgTest, ScreenshotWithTheTestEffectsPanel)
     // The dialog background between the controls, the embedded panel's track bar somewhere in it.
     const TForm* panel = m_panel->GetEmbeddedPanel();
     ASSERT_NE(panel, nullptr);
-    const uint32_t c = uint32_t(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+    const uint32_t c = uint32_t(ColorVCL::ToTColor(g_skinColors[kDialogBgColor]));
     const uint32_t background = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
     EXPECT_EQ(PixelAt(shot, 2, m_panel->GetHeight() - 3), background);
     EXPECT_EQ(PixelAt(shot, 116, 10), background) << "between the mix box and the track bar";

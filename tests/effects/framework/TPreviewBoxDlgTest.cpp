@@ -3,12 +3,12 @@
 // a photo.
 #include "PreviewTestEffect.h"
 
-#include "Config.h"
 #include "Core.h"
 #include "GuiTestSupport.h"
 #include "Object.h"
 #include "OracleTools.h"
 #include "PixelMemory.h"
+#include "SkinColors.h"
 #include "TApplication.h"
 #include "TBitmap.h"
 #include "TButton.h"
@@ -41,7 +41,7 @@ class PreviewWindowTest : public guitest::GuiFixture
         testenv::UsePixelMemory();
         PreviewTestEffect::ResetCounters();
         PreviewTestEffect::withPanel = true;
-        g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+        g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
         TPreviewBoxEx3::SetSinglePreview(false);
         Core::SetEffectSrv(&m_service);
         m_layer = std::make_unique<BV::Object>(GPoint(0, 0), GPoint(400, 300), nullptr);
@@ -51,7 +51,7 @@ class PreviewWindowTest : public guitest::GuiFixture
                     0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y) << 8;
         ASSERT_TRUE(m_layer->AttachEffect(m_service.CreateEffect(kPreviewTestEffectId, true, -1), 0));
         LayerEffect()->key = 0x21;
-        m_panel = std::make_unique<TEffectParameterDlg>(nullptr);
+        m_panel = std::make_unique<TEffectParameterDlg>(nullptr, &m_service);
         // The panel lives in a window, as in the main window's column.
         m_panel->SetParentWindow(m_host.get());
         m_panel->SetLayer(m_layer.get());

@@ -2,7 +2,6 @@
 // its own panel sits inside the parameter panel, its changes reach the main window, and a look at
 // the whole.
 #include "ColorVCL.h"
-#include "Config.h"
 #include "Core.h"
 #include "EffectParamsDlgListener.h"
 #include "EffectSrv.h"
@@ -13,7 +12,9 @@
 #include "Headless.h"
 #include "JpegSkinLoader.h"
 #include "Picture.h"
-#include "ScopedEnv.h"
+#include "PixelMemory.h"
+#include "ScopedGuiHost.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TCheckBox.h"
@@ -49,16 +50,17 @@ TEST(AddNoiseParameterPanel, EmbedsTheNoisePanelAndPassesItsChangesOn)
     const std::string skins = testenv::SkinsFolder();
     if (skins.empty() || !std::filesystem::exists(skins + "TrackBarRail.bmp"))
         GTEST_SKIP() << "the generated skin set is not built";
-    const std::string program =
-        std::filesystem::path(skins).parent_path().parent_path().parent_path().parent_path().string();
-    testenv::ScopedEnv programDir("BROVISTA_PROGRAM_DIR", program.c_str());
+    // The track bars read their images from the toolkit's skins folder.
+    guitest::ScopedGuiHost toolkit;
+    toolkit.SkinsFolder(skins);
     display::UseHeadless();
+    testenv::UsePixelMemory();
     JpegSkinLoader loader;
     SkinSrv skinSrv{GFileName(skins.c_str())};
-    Core::SetSkinSrv(&skinSrv);
+    SkinSrv::SetInstance(&skinSrv);
     EffectSrv effects(GetLibraryEffects());
     Core::SetEffectSrv(&effects);
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
 
     {
         BV::Picture picture(GPoint(120, 90));
@@ -74,7 +76,7 @@ TEST(AddNoiseParameterPanel, EmbedsTheNoisePanelAndPassesItsChangesOn)
         host.Show();
         ChangeCounter main;
         {
-            TEffectParameterDlg panel(nullptr);
+            TEffectParameterDlg panel(nullptr, &effects);
             panel.SetListener(&main);
             panel.SetParentWindow(&host);
             panel.SetLayer(background);
@@ -111,7 +113,7 @@ TEST(AddNoiseParameterPanel, EmbedsTheNoisePanelAndPassesItsChangesOn)
                                      std::string(dir) + "/effect-parameter-panel-add-noise.png");
             // Below the noise panel's colour box, beside the Paint button: the dialog background.
             const int y = panel.GetPaintButton()->GetTop() - 3;
-            const uint32_t c = uint32_t(ColorVCL::ToTColor(g_config.colors[kDialogBgColor]));
+            const uint32_t c = uint32_t(ColorVCL::ToTColor(g_skinColors[kDialogBgColor]));
             const uint32_t dialog = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
             EXPECT_EQ(shot.Row(y)[2] & 0xFFFFFFu, dialog);
             panel.SetLayer(nullptr);
@@ -124,7 +126,7 @@ TEST(AddNoiseParameterPanel, EmbedsTheNoisePanelAndPassesItsChangesOn)
         background->DetachEffect(false, false, true);
     }
     Core::SetEffectSrv(nullptr);
-    Core::SetSkinSrv(nullptr);
+    SkinSrv::SetInstance(nullptr);
 }
 
 } // namespace

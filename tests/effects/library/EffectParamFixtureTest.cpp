@@ -6,7 +6,6 @@
 //
 // With BROVISTA_WRITE_EFFECT_FIXTURES set, the test writes the records instead of comparing them
 // (run it so on a build that is known to be right).
-#include "Config.h"
 #include "Effect.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
@@ -18,6 +17,7 @@
 #include "InternEffectPanel.h"
 #include "PixelMemory.h"
 #include "ScopedEnv.h"
+#include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
 #include "TCustomRadioGroup.h"
@@ -522,7 +522,7 @@ TEST_P(EffectParamFixture, ParametersAndPanelAsRecorded)
     const Folders folders;
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     const EffectRegistration& registration = GetLibraryEffects()[GetParam()];
     std::ostringstream out;
     RecordParams(registration.create, out);

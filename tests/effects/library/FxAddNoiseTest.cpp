@@ -3,12 +3,12 @@
 #include "FxAddNoise.h"
 #include "TFxAddNoiseDlg.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "GRandom.h"
 #include "GRect.h"
 #include "Headless.h"
 #include "PixelMemory.h"
+#include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -358,7 +358,7 @@ TEST(FxAddNoise, ThePanelFollowsTheEffectAndWritesItsParameters)
     display::UseHeadless();
     testenv::UsePixelMemory();
     // A light dialog background, as the skins have, so that the captions show in the screenshot.
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxAddNoise effect;
     effect.InitParams(false);
     struct Counter

@@ -5,10 +5,10 @@
 #include "FxBarrelPin.h"
 #include "TFxBarrelPinDlg.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
 #include "RadialEffectCheck.h"
+#include "SkinColors.h"
 #include "TBitBtn.h"
 #include "TCheckBox.h"
 #include "TIntEdit.h"
@@ -203,7 +203,7 @@ TEST(FxBarrelPin, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxBarrelPin effect;
     effect.InitParams(false);
     struct Counter

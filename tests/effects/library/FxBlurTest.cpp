@@ -5,9 +5,9 @@
 #include "TFxBlurDlg.h"
 
 #include "BlurTesting.h"
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
 #include "TTrackBar.h"
@@ -148,7 +148,7 @@ TEST(FxBlur, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxBlur effect;
     effect.InitParams(false);
     struct Counter

@@ -4,9 +4,9 @@
 #include "TFxBrightContrastDlg.h"
 #include "ToneGammaTable.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "SkinColors.h"
 #include "TFloatEdit.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -224,7 +224,7 @@ class FxBrightContrastPanel : public ::testing::Test
     {
         display::UseHeadless();
         testenv::UsePixelMemory();
-        g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+        g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
         effect.InitParams(false);
         effect.SetListener(std::make_unique<GFunctor1_void<FxBrightContrastPanel, Effect*>>(
             this, &FxBrightContrastPanel::Told));

@@ -4,11 +4,11 @@
 #include "FxBumpMap.h"
 #include "TFxBumpMapDlg.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "GParamSet.h"
 #include "Headless.h"
 #include "NeighbourhoodTesting.h"
+#include "SkinColors.h"
 #include "TBitBtn.h"
 #include "TCheckBox.h"
 #include "TGroupBox.h"
@@ -245,7 +245,7 @@ TEST(FxBumpMap, ThePanelFollowsTheEffect)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxBumpMap effect;
     effect.InitParams(false);
     struct Counter

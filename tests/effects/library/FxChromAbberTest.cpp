@@ -3,10 +3,10 @@
 #include "FxChromAbber.h"
 #include "TFxChromAbberDlg.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
 #include "RadialEffectCheck.h"
+#include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
 #include "TTrackBar.h"
@@ -132,7 +132,7 @@ TEST(FxChromAbber, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxChromAbber effect;
     effect.InitParams(false);
     struct Counter

@@ -5,10 +5,10 @@
 #include "TFxColorBalanceDlg.h"
 
 #include "ColourEffectCheck.h"
-#include "Config.h"
 #include "GFunctor.h"
 #include "GcCheckBox.h"
 #include "Headless.h"
+#include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -232,7 +232,7 @@ TEST(FxColorBalance, ParametersNamesAndStoredSets)
 TEST(FxColorBalance, ThePanelLinksTheChannelsAndShowsTheSelectedRange)
 {
     display::UseHeadless();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     std::unique_ptr<Effect> effect = Make(kEffectIdColorBalance);
     ASSERT_NE(effect, nullptr);
     FxColorBalance& balance = AsBalance(*effect);

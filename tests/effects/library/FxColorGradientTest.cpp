@@ -4,12 +4,12 @@
 #include "FxColorGradient.h"
 #include "TFxColorGradientDlg.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "GRect.h"
 #include "Headless.h"
 #include "OracleTools.h"
 #include "PixelMemory.h"
+#include "SkinColors.h"
 #include "TBitBtn.h"
 #include "TCheckBox.h"
 #include "TColor.h"
@@ -225,7 +225,7 @@ TEST(FxColorGradient, ThePanelFollowsTheEffectAndDrawsTheGradientOverACheckerboa
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxColorGradient effect;
     effect.InitParams(false);
     struct Counter

@@ -4,9 +4,9 @@
 #include "TFxColorizeDlg.h"
 
 #include "ColourEffectCheck.h"
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "SkinColors.h"
 #include "TBitBtn.h"
 #include "TBitmap.h"
 #include "TCanvas.h"
@@ -139,7 +139,7 @@ TEST(FxColorize, ParametersNamesAndStoredSets)
 TEST(FxColorize, ThePanelShowsTheColourInItsSwatch)
 {
     display::UseHeadless();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     std::unique_ptr<Effect> effect = Make(kEffectIdColorize);
     ASSERT_NE(effect, nullptr);
     FxColorize& colorize = AsColorize(*effect);

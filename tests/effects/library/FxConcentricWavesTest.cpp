@@ -5,10 +5,10 @@
 #include "TFxConcentricWavesDlg.h"
 
 #include "ColourEffectCheck.h"
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
 #include "OracleTools.h"
+#include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -269,7 +269,7 @@ TEST(FxConcentricWavesPanel, ControlsFollowTheParametersAndSetThem)
     testenv::UsePixelMemory();
     display::UseHeadless();
     // A light dialog background, as the skins have, so that the captions show in the screenshot.
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxConcentricWaves effect;
     effect.InitParams(false);
     TForm* form = effect.GetPanel();

@@ -8,9 +8,9 @@
 #include "TFxConvolutionDlg.h"
 #include "ToneEffectTesting.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "SkinColors.h"
 #include "TButton.h"
 #include "TColor.h"
 #include "TEdit.h"
@@ -661,7 +661,7 @@ class TFxConvolutionDlgTest : public ::testing::Test
     void SetUp() override
     {
         display::UseHeadless();
-        g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+        g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
         const int extremes[25] = {-255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9,
                                   0,    0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
         // Two filters and a torn third record, as a crash in the middle of a write leaves it.

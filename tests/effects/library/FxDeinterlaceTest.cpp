@@ -4,9 +4,9 @@
 #include "TFxDeinterlaceDlg.h"
 
 #include "ColourEffectCheck.h"
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "SkinColors.h"
 #include "TRadioGroup.h"
 #include "window.h"
 
@@ -237,7 +237,7 @@ TEST(FxDeinterlace, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxDeinterlace effect;
     effect.InitParams(false);
     struct Counter

@@ -5,9 +5,9 @@
 #include "TFxDentBumpDlg.h"
 
 #include "ColourEffectCheck.h"
-#include "Config.h"
 #include "Headless.h"
 #include "OracleTools.h"
+#include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -272,7 +272,7 @@ TEST(FxDentBumpPanel, ControlsFollowTheParametersAndSetThem)
     testenv::UsePixelMemory();
     display::UseHeadless();
     // A light dialog background, as the skins have, so that the captions show in the screenshot.
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxDentBump effect;
     effect.InitParams(false);
     effect.Faktor = -40;

@@ -4,9 +4,9 @@
 #include "TFxEdgesDlg.h"
 #include "ToneEffectTesting.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -288,7 +288,7 @@ TEST(FxEdges, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxEdges effect;
     effect.InitParams(false);
     struct Counter

@@ -4,11 +4,11 @@
 #include "FxEmboss.h"
 #include "TFxEmbossDlg.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "GParamSet.h"
 #include "Headless.h"
 #include "NeighbourhoodTesting.h"
+#include "SkinColors.h"
 #include "TDirectionControl.h"
 #include "TGroupBox.h"
 #include "TIntEdit.h"
@@ -231,7 +231,7 @@ TEST(FxEmboss, ThePanelFollowsTheEffect)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxEmboss effect;
     effect.InitParams(false);
     struct Counter

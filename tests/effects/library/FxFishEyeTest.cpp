@@ -4,10 +4,10 @@
 #include "FxFishEye.h"
 #include "TFxFishEyeDlg.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
 #include "RadialEffectCheck.h"
+#include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
 #include "TTrackBar.h"
@@ -160,7 +160,7 @@ TEST(FxFishEye, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxFishEye effect;
     effect.InitParams(false);
     struct Counter

@@ -5,10 +5,10 @@
 #include "TFxFlipPageDlg.h"
 
 #include "ColourEffectCheck.h"
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
 #include "MovedPixelCheck.h"
+#include "SkinColors.h"
 #include "TBitBtn.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -313,7 +313,7 @@ TEST(FxFlipPage, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxFlipPage effect;
     effect.InitParams(false);
     struct Counter

@@ -4,9 +4,9 @@
 #include "TFxGammaDlg.h"
 #include "ToneGammaTable.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TFloatEdit.h"
 #include "TLabel.h"
@@ -135,7 +135,7 @@ class FxGammaPanel : public ::testing::Test
     {
         display::UseHeadless();
         testenv::UsePixelMemory();
-        g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+        g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
         effect.InitParams(false);
         effect.SetListener(
             std::make_unique<GFunctor1_void<FxGammaPanel, Effect*>>(this, &FxGammaPanel::Told));

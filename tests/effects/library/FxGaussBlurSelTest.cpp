@@ -5,9 +5,9 @@
 #include "TFxGaussBlurSelDlg.h"
 
 #include "BlurTesting.h"
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
 #include "TTrackBar.h"
@@ -194,7 +194,7 @@ TEST(FxGaussBlurSel, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxGaussBlurSel effect;
     effect.InitParams(false);
     struct Counter

@@ -5,9 +5,9 @@
 #include "TFxGaussBlurDlg.h"
 
 #include "BlurTesting.h"
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
 #include "TTrackBar.h"
@@ -227,7 +227,7 @@ TEST(FxGaussBlur, ThePanelFollowsTheEffectAndWritesItsRadius)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxGaussBlur effect;
     effect.InitParams(false);
     struct Counter

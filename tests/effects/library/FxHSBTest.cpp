@@ -5,10 +5,10 @@
 #include "TFxHSBDlg.h"
 
 #include "ColourEffectCheck.h"
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
 #include "OracleTools.h"
+#include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
 #include "TTrackBar.h"
@@ -182,7 +182,7 @@ TEST(FxHSB, ParametersNamesAndStoredSets)
 TEST(FxHSB, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     std::unique_ptr<Effect> effect = Make(kEffectIdHSB);
     ASSERT_NE(effect, nullptr);
     FxHSB& hsb = AsHSB(*effect);

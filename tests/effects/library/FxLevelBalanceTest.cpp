@@ -5,7 +5,6 @@
 #include "FxLevelBalance.h"
 #include "TFxLevelBalanceDlg.h"
 
-#include "Config.h"
 #include "GColor.h"
 #include "GFunctor.h"
 #include "GRect.h"
@@ -13,6 +12,7 @@
 #include "Headless.h"
 #include "OracleTools.h"
 #include "PixelMemory.h"
+#include "SkinColors.h"
 #include "TComboBox.h"
 #include "TFloatEdit.h"
 #include "THiLoBar.h"
@@ -451,7 +451,7 @@ class TFxLevelBalanceDlgTest : public ::testing::Test
         screen = &display::UseHeadless();
         win32::input::Reset();
         testenv::UsePixelMemory();
-        g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+        g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
         effect.InitParams(false);
         effect.SetListener(std::make_unique<GFunctor1_void<TFxLevelBalanceDlgTest, Effect*>>(
             this, &TFxLevelBalanceDlgTest::Told));

@@ -4,11 +4,11 @@
 #include "FxMotionBlur.h"
 #include "TFxMotionBlurDlg.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
 #include "OracleTools.h"
 #include "SampledBlurCheck.h"
+#include "SkinColors.h"
 #include "TDirectionControl.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -273,7 +273,7 @@ TEST(FxMotionBlur, ThePanelFollowsTheEffectAndTheDialTurnsTheDirection)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxMotionBlur effect;
     effect.InitParams(false);
     struct Counter

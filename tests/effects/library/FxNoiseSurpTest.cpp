@@ -6,10 +6,10 @@
 #include "TFxNoiseSurpSelDlg.h"
 
 #include "ColourEffectCheck.h"
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
 #include "RankFilterTesting.h"
+#include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -250,7 +250,7 @@ TEST(FxNoiseSurpPanels, FollowTheEffectsAndWriteTheirParameters)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
 
     FxNoiseSurp plain;
     plain.InitParams(false);

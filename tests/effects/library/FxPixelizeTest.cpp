@@ -5,11 +5,11 @@
 #include "TFxPixelizeDlg.h"
 
 #include "ColourEffectCheck.h"
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
 #include "MovedPixelCheck.h"
 #include "OracleTools.h"
+#include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
 #include "TestEnv.h"
@@ -209,7 +209,7 @@ TEST(FxPixelize, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxPixelize effect;
     effect.InitParams(false);
     struct Counter

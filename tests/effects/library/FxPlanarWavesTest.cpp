@@ -5,8 +5,8 @@
 #include "TFxPlanarWavesDlg.h"
 
 #include "ColourEffectCheck.h"
-#include "Config.h"
 #include "Headless.h"
+#include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
 #include "TIntEdit.h"
@@ -266,7 +266,7 @@ TEST(FxPlanarWavesPanel, ControlsFollowTheParametersAndSetThem)
     testenv::UsePixelMemory();
     display::UseHeadless();
     // A light dialog background, as the skins have, so that the captions show in the screenshot.
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxPlanarWaves effect;
     effect.InitParams(false);
     effect.VA = 7;

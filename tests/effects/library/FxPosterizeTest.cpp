@@ -3,9 +3,9 @@
 #include "FxPosterize.h"
 #include "TFxPosterizeDlg.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
 #include "TTrackBar.h"
@@ -170,7 +170,7 @@ TEST(FxPosterize, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxPosterize effect;
     effect.InitParams(false);
     struct Counter

@@ -4,9 +4,9 @@
 #include "TFxRGBDlg.h"
 
 #include "ColourEffectCheck.h"
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
 #include "TTrackBar.h"
@@ -139,7 +139,7 @@ TEST(FxRGB, ParametersNamesAndStoredSets)
 TEST(FxRGB, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     std::unique_ptr<Effect> effect = Make(kEffectIdRGB);
     ASSERT_NE(effect, nullptr);
     FxRGB& rgb = AsRGB(*effect);

@@ -5,10 +5,10 @@
 #include "TFxRandomizeDlg.h"
 
 #include "ColourEffectCheck.h"
-#include "Config.h"
 #include "GFunctor.h"
 #include "GRandom.h"
 #include "Headless.h"
+#include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
 #include "TTrackBar.h"
@@ -287,7 +287,7 @@ TEST(FxRandomize, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxRandomize effect;
     effect.InitParams(false);
     struct Counter

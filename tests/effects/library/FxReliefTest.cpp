@@ -4,11 +4,11 @@
 #include "FxRelief.h"
 #include "TFxReliefDlg.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "GParamSet.h"
 #include "Headless.h"
 #include "NeighbourhoodTesting.h"
+#include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
 #include "TRadioGroup.h"
@@ -243,7 +243,7 @@ TEST(FxRelief, ThePanelFollowsTheEffect)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxRelief effect;
     effect.InitParams(false);
     struct Counter

@@ -6,10 +6,10 @@
 #include "RotationSteps.h"
 #include "TFxRotationBlurDlg.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
 #include "SampledBlurCheck.h"
+#include "SkinColors.h"
 #include "TComboBox.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -460,7 +460,7 @@ TEST(FxRotationBlur, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxRotationBlur effect;
     effect.InitParams(false);
     struct Counter

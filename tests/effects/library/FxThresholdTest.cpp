@@ -3,9 +3,9 @@
 #include "FxThreshold.h"
 #include "TFxThresholdDlg.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
 #include "TTrackBar.h"
@@ -166,7 +166,7 @@ TEST(FxThreshold, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxThreshold effect;
     effect.InitParams(false);
     struct Counter

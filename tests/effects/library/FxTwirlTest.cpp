@@ -4,10 +4,10 @@
 #include "FxTwirl.h"
 #include "TFxTwirlDlg.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
 #include "RadialEffectCheck.h"
+#include "SkinColors.h"
 #include "TLabel.h"
 #include "TTrackBar.h"
 #include "window.h"
@@ -200,7 +200,7 @@ TEST(FxTwirl, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxTwirl effect;
     effect.InitParams(false);
     struct Counter

@@ -4,10 +4,10 @@
 #include "FxZoomBlur.h"
 #include "TFxZoomBlurDlg.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
 #include "SampledBlurCheck.h"
+#include "SkinColors.h"
 #include "TComboBox.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -242,7 +242,7 @@ TEST(FxZoomBlur, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxZoomBlur effect;
     effect.InitParams(false);
     struct Counter

@@ -1,7 +1,6 @@
 // The sharpen, bidirectional sharpen and unsharp mask panels inside the effect parameter panel, on
 // a layer: each sits inside it showing its effect's parameters, its changes reach the main
 // window, and a look at the whole.
-#include "Config.h"
 #include "Core.h"
 #include "EffectParamsDlgListener.h"
 #include "EffectSrv.h"
@@ -14,7 +13,9 @@
 #include "Headless.h"
 #include "JpegSkinLoader.h"
 #include "Picture.h"
-#include "ScopedEnv.h"
+#include "PixelMemory.h"
+#include "ScopedGuiHost.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TEffectParameterDlg.h"
@@ -104,16 +105,17 @@ TEST_P(SharpenParameterPanel, EmbedsTheEffectsPanelAndPassesItsChangesOn)
     const std::string skins = testenv::SkinsFolder();
     if (skins.empty() || !std::filesystem::exists(skins + "TrackBarRail.bmp"))
         GTEST_SKIP() << "the generated skin set is not built";
-    const std::string program =
-        std::filesystem::path(skins).parent_path().parent_path().parent_path().parent_path().string();
-    testenv::ScopedEnv programDir("BROVISTA_PROGRAM_DIR", program.c_str());
+    // The track bars read their images from the toolkit's skins folder.
+    guitest::ScopedGuiHost toolkit;
+    toolkit.SkinsFolder(skins);
     display::UseHeadless();
+    testenv::UsePixelMemory();
     JpegSkinLoader loader;
     SkinSrv skinSrv{GFileName(skins.c_str())};
-    Core::SetSkinSrv(&skinSrv);
+    SkinSrv::SetInstance(&skinSrv);
     EffectSrv effects(GetLibraryEffects());
     Core::SetEffectSrv(&effects);
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
 
     {
         BV::Picture picture(GPoint(120, 90));
@@ -129,7 +131,7 @@ TEST_P(SharpenParameterPanel, EmbedsTheEffectsPanelAndPassesItsChangesOn)
         host.Show();
         ChangeCounter main;
         {
-            TEffectParameterDlg panel(nullptr);
+            TEffectParameterDlg panel(nullptr, &effects);
             panel.SetListener(&main);
             panel.SetParentWindow(&host);
             panel.SetLayer(background);
@@ -155,7 +157,7 @@ TEST_P(SharpenParameterPanel, EmbedsTheEffectsPanelAndPassesItsChangesOn)
         background->DetachEffect(false, false, true);
     }
     Core::SetEffectSrv(nullptr);
-    Core::SetSkinSrv(nullptr);
+    SkinSrv::SetInstance(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, SharpenParameterPanel, ::testing::Values(0, 1, 2));

@@ -3,14 +3,13 @@
 // open dialog, and screenshots of the seven pages and the preset-name dialog with the real skins.
 #include "TFxCanvoriaDlg.h"
 
-#include "Config.h"
-#include "Core.h"
 #include "FxCanvoria.h"
 #include "GFunctor.h"
 #include "Headless.h"
 #include "JpegSkinLoader.h"
 #include "PixelMemory.h"
-#include "ScopedEnv.h"
+#include "ScopedGuiHost.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TBitmap.h"
@@ -62,7 +61,7 @@ class CanvoriaPanel : public ::testing::Test
     {
         display::UseHeadless();
         testenv::UsePixelMemory();
-        g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+        g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
         user = testenv::MakeScratchDir("canvoria-panel");
         presets = user + "art_presets/";
         std::filesystem::create_directories(presets);
@@ -418,12 +417,12 @@ TEST_F(CanvoriaPanel, Screenshots)
     const std::string skins = testenv::SkinsFolder();
     if (skins.empty() || !std::filesystem::exists(skins + "TrackBarRail.bmp"))
         GTEST_SKIP() << "the generated skin set is not built";
-    const std::string program =
-        std::filesystem::path(skins).parent_path().parent_path().parent_path().parent_path().string();
-    testenv::ScopedEnv programDir("BROVISTA_PROGRAM_DIR", program.c_str());
+    // The track bars read their images from the toolkit's skins folder.
+    guitest::ScopedGuiHost toolkit;
+    toolkit.SkinsFolder(skins);
     JpegSkinLoader loader;
     SkinSrv skinSrv{GFileName(skins.c_str())};
-    Core::SetSkinSrv(&skinSrv);
+    SkinSrv::SetInstance(&skinSrv);
     const char* shots = std::getenv("BROVISTA_SHOTS");
     {
         WritePreset("Pastell", 1, 10);
@@ -471,7 +470,7 @@ TEST_F(CanvoriaPanel, Screenshots)
         panel->Hide();
     }
     effect.reset();
-    Core::SetSkinSrv(nullptr);
+    SkinSrv::SetInstance(nullptr);
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 #include "TFxHighlightDlg.h"
 #include "FxHighlight.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
 #include "PixelMemory.h"
+#include "SkinColors.h"
 #include "TButton.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
@@ -52,7 +52,7 @@ class TFxHighlightDlgTest : public ::testing::Test
     void SetUp() override
     {
         display::UseHeadless();
-        g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+        g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
         std::string file = "BEV1";
         PutLe32(file, 2);
         file += Record({9000, 20, 40, 80, 10, 200, 45, 128, 0xFF8000, 5}, "Shipped", 0, 0);

@@ -4,10 +4,10 @@
 #include "FxMedian.h"
 #include "FxRemoveSpots.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "Headless.h"
 #include "PixelMemory.h"
+#include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
 #include "TTrackBar.h"
@@ -32,7 +32,7 @@ void Prepare()
 {
     display::UseHeadless();
     testenv::UsePixelMemory();
-    g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
 }
 
 TEST(TFxMinMaxMedDlg, FollowsTheEffectAndWritesItsValues)

@@ -4,7 +4,6 @@
 #include "TFxToneCurveDlg.h"
 #include "FxToneCurve.h"
 
-#include "Config.h"
 #include "GFunctor.h"
 #include "GParamSet.h"
 #include "GRect.h"
@@ -13,6 +12,7 @@
 #include "OracleTools.h"
 #include "PixelMemory.h"
 #include "Png.h"
+#include "SkinColors.h"
 #include "TButton.h"
 #include "TComboBox.h"
 #include "TCurveEdit.h"
@@ -40,7 +40,7 @@ class ToneCurvePanel : public ::testing::Test
     {
         display::UseHeadless();
         testenv::UsePixelMemory();
-        g_config.colors[kDialogBgColor] = GColor(0xD4D0C8u);
+        g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
         effect.InitParams(false);
         effect.SetListener(
             std::make_unique<GFunctor1_void<ToneCurvePanel, Effect*>>(this, &ToneCurvePanel::Told));

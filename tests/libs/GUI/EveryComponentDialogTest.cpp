@@ -1,8 +1,6 @@
 // A dialog built from a template that uses every component class the templates know: each
 // component bound to its typed member with the template's attributes applied, laid out, and drawn
 // with the program's real skins on the headless display and by our X11 driver on a private Xvfb.
-#include "Config.h"
-#include "Core.h"
 #include "FlowLayout.h"
 #include "GBitmap.h"
 #include "GcButton.h"
@@ -24,6 +22,7 @@
 #include "windows.h"
 
 #include "../../platform/win32/user/XvfbDriverSupport.h"
+#include "SkinColors.h"
 #include "SkinsFolder.h"
 
 #include <X11/Xutil.h>
@@ -50,14 +49,12 @@ uint32_t BadgePixel(int x, int y)
 class BadgeLoader : public JpegSkinLoader
 {
   public:
-    unsigned char Load(const GFileName& fileName, BV::Picture*& picture, unsigned char, bool, bool,
-                       const GParamSet*) override
+    std::unique_ptr<GBitmap> LoadFile(const GFileName& fileName) override
     {
-        picture = nullptr;
         if (std::string(fileName.GetData()) != "badge.pic")
-            return 3;
-        picture = new BV::Picture(GPoint(kBadgeSize, kBadgeSize));
-        unsigned char* bits = picture->GetLayer(0)->GetPixels()->GetBits();
+            return nullptr;
+        auto picture = std::make_unique<GBitmap>(kBadgeSize, kBadgeSize);
+        unsigned char* bits = picture->GetPixels();
         for (int y = 0; y < kBadgeSize; ++y)
             for (int x = 0; x < kBadgeSize; ++x)
             {
@@ -68,7 +65,7 @@ class BadgeLoader : public JpegSkinLoader
                 p[2] = (c >> 16) & 0xFF;
                 p[3] = 0xFF;
             }
-        return 0;
+        return picture;
     }
 };
 
@@ -117,21 +114,21 @@ class RealSkins
   public:
     explicit RealSkins(const std::string& folder) : m_skins(GFileName(folder.c_str()))
     {
-        m_previous = Core::GetSkinSrv();
-        Core::SetSkinSrv(&m_skins);
-        std::copy(std::begin(g_config.colors), std::end(g_config.colors), m_colors);
-        g_config.ReadSkinColors();
+        m_previous = SkinSrv::GetInstance();
+        SkinSrv::SetInstance(&m_skins);
+        m_colors = g_skinColors;
+        g_skinColors.Read(GFileName(folder.c_str()));
     }
     ~RealSkins()
     {
-        std::copy(std::begin(m_colors), std::end(m_colors), g_config.colors);
-        Core::SetSkinSrv(m_previous);
+        g_skinColors = m_colors;
+        SkinSrv::SetInstance(m_previous);
     }
 
   private:
     SkinSrv m_skins;
     SkinSrv* m_previous = nullptr;
-    GColor m_colors[kConfigColorCount];
+    SkinColors m_colors;
 };
 
 // The component's place in the window the dialog is docked in.
@@ -267,7 +264,7 @@ TEST_F(EveryComponentDialogTest, LooksWithTheRealSkins)
     RealSkins skins(folder);
     EveryComponentDialog dialog;
     ASSERT_TRUE(dialog.BindComponents());
-    dialog.SetBackgroundColor(g_config.colors[kDialogBgColor]);
+    dialog.SetBackgroundColor(g_skinColors[kDialogBgColor]);
     dialog.mode->SetItemsText("Soft\r\nHard\r\n");
     dialog.mode->SetItemIndex(0, false);
     dialog.amount->SetValue(12);
@@ -296,7 +293,7 @@ TEST(EveryComponentDialogX11, TheServerShowsTheDialog)
     form.SetBorderStyle(bsNone);
     EveryComponentDialog dialog;
     ASSERT_TRUE(dialog.BindComponents());
-    dialog.SetBackgroundColor(g_config.colors[kDialogBgColor]);
+    dialog.SetBackgroundColor(g_skinColors[kDialogBgColor]);
     dialog.mode->SetItemsText("Soft\r\nHard\r\n");
     dialog.mode->SetItemIndex(1, false);
     dialog.preview->SetChecked(true);

@@ -1,8 +1,4 @@
 #include "GBitmap.h"
-#include "Layer.h"
-#include "Picture.h"
-#include "PixMapARGB32.h"
-#include "PixelMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -41,24 +37,21 @@ TEST(GBitmapTest, RotatedTurnsAQuarterClockwise)
     EXPECT_EQ(turned->GetInfoHeader().biHeight, -3);
 }
 
-TEST(GBitmapTest, CutFromAPictureCopiesTheRectangleOfTheFirstLayer)
+TEST(GBitmapTest, CutFromASheetCopiesTheRectangle)
 {
-    testenv::UsePixelMemory();
-    BV::Picture picture(GPoint(5, 4));
-    unsigned char* bits = picture.GetLayer(0)->GetPixels()->GetBits();
+    GBitmap whole(5, 4);
     for (int i = 0; i < 5 * 4; ++i)
-    {
-        const uint32_t value = 0xff000000u | static_cast<uint32_t>(i);
-        std::memcpy(bits + i * 4, &value, 4);
-    }
-    GBitmap piece(picture, GRect(1, 2, 4, 4));
+        SetPixel(whole, i % 5, i / 5, 0xff000000u | static_cast<uint32_t>(i));
+    GBitmap piece(whole, GRect(1, 2, 4, 4));
     ASSERT_EQ(piece.GetSize().x, 3);
     ASSERT_EQ(piece.GetSize().y, 2);
     EXPECT_EQ(PixelAt(piece, 0, 0), 0xff000000u | 11u);
     EXPECT_EQ(PixelAt(piece, 2, 1), 0xff000000u | 18u);
+    // A cut of the whole sheet is a copy.
+    GBitmap all(whole, GRect(0, 0, 5, 4));
+    EXPECT_EQ(std::memcmp(all.GetPixels(), whole.GetPixels(), 5 * 4 * 4), 0);
+    EXPECT_EQ(all.GetInfoHeader().biHeight, -4);
 
-    GBitmap whole(picture);
-    EXPECT_EQ(PixelAt(whole, 4, 3), 0xff000000u | 19u);
     std::unique_ptr<GBitmap> copy(GBitmap::Clone(whole));
     EXPECT_EQ(std::memcmp(copy->GetPixels(), whole.GetPixels(), 5 * 4 * 4), 0);
     // Sizes change only by making the bitmap anew.

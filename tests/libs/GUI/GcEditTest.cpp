@@ -1,7 +1,6 @@
 // The skinned edit: its text and change event, the keys its operations consume, the edit's place
 // in the frame, and the frame drawn from the program's controls skin.
 #include "GcEdit.h"
-#include "Core.h"
 #include "GButtonPhases.h"
 #include "GFormSkin.h"
 #include "GuiTestSupport.h"
@@ -150,8 +149,8 @@ TEST_F(GcEditTest, RealSkinFrame)
         GTEST_SKIP() << "the generated skin set is not built";
     JpegSkinLoader loader;
     SkinSrv skins(GFileName(folder.c_str()));
-    SkinSrv* previous = Core::GetSkinSrv();
-    Core::SetSkinSrv(&skins);
+    SkinSrv* previous = SkinSrv::GetInstance();
+    SkinSrv::SetInstance(&skins);
     ProbeEdit* edit = Docked(120);
     edit->SetCaption("Brovista 42");
     const raster::OwnedSurface shot = Shot();
@@ -192,7 +191,7 @@ TEST_F(GcEditTest, RealSkinFrame)
             dark += (PixelAt(shot, x, y) & 0xFF) < 0x80;
     EXPECT_GT(dark, 20);
     m_edit.reset();
-    Core::SetSkinSrv(previous);
+    SkinSrv::SetInstance(previous);
 }
 
 } // namespace

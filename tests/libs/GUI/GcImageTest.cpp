@@ -1,15 +1,10 @@
 // The image component: the bitmap it is given, pictures loaded from files named in templates,
 // and its pixels.
 #include "GcImage.h"
-#include "Core.h"
 #include "GBitmap.h"
+#include "GImageSource.h"
 #include "GcComponentClasses.h"
 #include "GuiTestSupport.h"
-#include "Layer.h"
-#include "LoaderService.h"
-#include "Picture.h"
-#include "PixMapARGB32.h"
-#include "PixelMemory.h"
 
 #include <tinyxml.h>
 
@@ -27,41 +22,29 @@ uint32_t Made(int x, int y, int seed)
            (static_cast<uint32_t>(y * 5) << 8);
 }
 
-// "wide.pic" is 40 x 20, "tall.pic" 12 x 30; anything else fails.
-class FakeLoader : public LoaderService
+// "wide.pic" is 40 x 20, "tall.pic" 12 x 30; anything else fails. While it lives it is the
+// toolkit's image source.
+class FakeLoader : public GImageSource
 {
   public:
     FakeLoader()
     {
-        testenv::UsePixelMemory();
-        m_previous = Core::GetLoaderSrv();
-        Core::SetLoaderSrv(this);
+        m_previous = GImageSource::GetInstance();
+        GImageSource::SetInstance(this);
     }
-    ~FakeLoader() override { Core::SetLoaderSrv(m_previous); }
+    ~FakeLoader() override { GImageSource::SetInstance(m_previous); }
 
-    bool LoadMask(const GFileName&, BV::Picture*) override { return false; }
-    bool SaveMask(const GFileName&, BV::Picture*) override { return false; }
-    bool ReadImageInfo(const GFileName&, Thumbnail&, bool, const GPoint&, unsigned char*) override
-    {
-        return false;
-    }
-    unsigned char LoadFromStream(GStream&, GImageFormat, BV::Picture*& picture) override
-    {
-        picture = nullptr;
-        return 3;
-    }
-    unsigned char Load(const GFileName& fileName, BV::Picture*& picture, unsigned char, bool, bool,
-                       const GParamSet*) override
+    std::unique_ptr<GBitmap> DecodeJpeg(GStream&) override { return nullptr; }
+    std::unique_ptr<GBitmap> LoadFile(const GFileName& fileName) override
     {
         requested.push_back(fileName.GetData());
-        picture = nullptr;
         const std::string name = fileName.GetData();
         if (name != "wide.pic" && name != "tall.pic")
-            return 3;
+            return nullptr;
         const bool wide = name == "wide.pic";
         const int w = wide ? 40 : 12, h = wide ? 20 : 30, seed = wide ? 1 : 2;
-        picture = new BV::Picture(GPoint(w, h));
-        unsigned char* bits = picture->GetLayer(0)->GetPixels()->GetBits();
+        auto bitmap = std::make_unique<GBitmap>(w, h);
+        unsigned char* bits = bitmap->GetPixels();
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
             {
@@ -72,13 +55,13 @@ class FakeLoader : public LoaderService
                 p[2] = (c >> 16) & 0xFF;
                 p[3] = 0xFF;
             }
-        return 0;
+        return bitmap;
     }
 
     std::vector<std::string> requested;
 
   private:
-    LoaderService* m_previous = nullptr;
+    GImageSource* m_previous = nullptr;
 };
 
 class GcImageTest : public guitest::GuiFixture

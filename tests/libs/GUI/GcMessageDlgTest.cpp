@@ -1,18 +1,17 @@
 // The skinned question box run modally with clicks injected while it runs: the answers of its
 // buttons, the remembered answers in the user settings, its layout and its look with the real skins.
 #include "GcMessageDlg.h"
-#include "Config.h"
-#include "Core.h"
 #include "GBitmap.h"
 #include "GIniFile.h"
 #include "GcButton.h"
 #include "GcCheckBox.h"
 #include "GcImage.h"
 #include "GcTextBlock.h"
+#include "GuiHost.h"
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
-#include "ProgramFolders.h"
-#include "ScopedEnv.h"
+#include "ScopedGuiHost.h"
+#include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TApplication.h"
@@ -35,6 +34,12 @@ constexpr UINT_PTR kGuard = 78;
 const GcMessageDlg::ButtonVector kYesNoCancel = {
     {GcMessageDlg::Yes, "Overwrite"}, {GcMessageDlg::No, "Create copy"}, {GcMessageDlg::Cancel, "Cancel"}};
 
+// The user settings file of the test that runs; the dialogs keep their answers in it.
+GIniFile* OpenUserIni()
+{
+    return g_guiHost.OpenUserSettings();
+}
+
 std::string ReadIniValue(const char* key)
 {
     std::unique_ptr<GIniFile> ini(OpenUserIni());
@@ -48,13 +53,12 @@ class GcMessageDlgTest : public guitest::GuiFixture
     {
         GuiFixture::SetUp();
         // The user settings go to a scratch folder of this test.
-        m_dataHome =
-            std::make_unique<testenv::ScopedEnv>("XDG_DATA_HOME", testenv::MakeScratchDir("msgdlg").c_str());
-        std::filesystem::create_directories(GetUserDataFolder().GetData());
+        m_toolkit = std::make_unique<guitest::ScopedGuiHost>();
+        m_toolkit->UserSettings(testenv::MakeScratchDir("msgdlg") + "user.ini");
     }
     void TearDown() override
     {
-        m_dataHome.reset();
+        m_toolkit.reset();
         GuiFixture::TearDown();
     }
 
@@ -112,7 +116,7 @@ class GcMessageDlgTest : public guitest::GuiFixture
         ClickAt(dialog, {dx >= 0 ? r.left + dx : (r.left + r.right) / 2, (r.top + r.bottom) / 2});
     }
 
-    std::unique_ptr<testenv::ScopedEnv> m_dataHome;
+    std::unique_ptr<guitest::ScopedGuiHost> m_toolkit;
 };
 
 TEST_F(GcMessageDlgTest, EachButtonAnswersItsCode)
@@ -340,11 +344,10 @@ TEST_F(GcMessageDlgTest, WarningIconFromTheRealSkins)
         GTEST_SKIP() << "the generated skin set is not built";
     JpegSkinLoader loader;
     SkinSrv skins{GFileName(folder.c_str())};
-    SkinSrv* previous = Core::GetSkinSrv();
-    Core::SetSkinSrv(&skins);
-    GColor saved[kConfigColorCount];
-    std::copy(std::begin(g_config.colors), std::end(g_config.colors), saved);
-    g_config.ReadSkinColors();
+    SkinSrv* previous = SkinSrv::GetInstance();
+    SkinSrv::SetInstance(&skins);
+    const SkinColors saved = g_skinColors;
+    g_skinColors.Read(GFileName(folder.c_str()));
     {
         GBitmap* snippet = skins.GetControlsSkin()->GetSnippet("IconExclamation");
         ASSERT_NE(snippet, nullptr);
@@ -386,8 +389,8 @@ TEST_F(GcMessageDlgTest, WarningIconFromTheRealSkins)
         EXPECT_GT(differing, iw * ih / 4);
         dialog.Hide();
     }
-    std::copy(std::begin(saved), std::end(saved), g_config.colors);
-    Core::SetSkinSrv(previous);
+    g_skinColors = saved;
+    SkinSrv::SetInstance(previous);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The numeric field: the digits-only keyboard, reading the text back, stepping with Up and Down
 // (faster while held), its range and its text form.
 #include "GcNumEdit.h"
-#include "Core.h"
 #include "GcComponentClasses.h"
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
@@ -292,8 +291,8 @@ TEST_F(GcNumEditTest, RealSkinShot)
         GTEST_SKIP() << "the generated skin set is not built";
     JpegSkinLoader loader;
     SkinSrv skins(GFileName(folder.c_str()));
-    SkinSrv* previous = Core::GetSkinSrv();
-    Core::SetSkinSrv(&skins);
+    SkinSrv* previous = SkinSrv::GetInstance();
+    SkinSrv::SetInstance(&skins);
     Docked(0, 32000, 1200);
     Key(VK_UP, true);
     Key(VK_UP, false);
@@ -308,7 +307,7 @@ TEST_F(GcNumEditTest, RealSkinShot)
             dark += (PixelAt(shot, x, y) & 0xFF) < 0x80;
     EXPECT_GT(dark, 10);
     m_edit.reset();
-    Core::SetSkinSrv(previous);
+    SkinSrv::SetInstance(previous);
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 // The picture area: activation order and listener, closing, the common window state, the
 // arrangements and the paint, with picture windows on the headless display.
 #include "GcPictureFramePanel.h"
-#include "Config.h"
-#include "Core.h"
 #include "GCanvas.h"
 #include "JpegSkinLoader.h"
 #include "MainSkinForm.h"
 #include "PictureFrameSkinForm.h"
+#include "SkinColors.h"
 #include "SkinFormTestSupport.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
@@ -70,7 +69,7 @@ class GcPictureFramePanelTest : public SkinFormFixture
     void SetUp() override
     {
         SkinFormFixture::SetUp();
-        std::copy(std::begin(g_config.colors), std::end(g_config.colors), m_colors);
+        m_colors = g_skinColors;
         m_main = std::make_unique<MainSkinForm>(nullptr);
         Put(*m_main, 0, 0, 1040, 700);
         m_area = std::make_unique<GcPictureFramePanel>(nullptr, m_main.get());
@@ -85,7 +84,7 @@ class GcPictureFramePanelTest : public SkinFormFixture
         ClearFrames();
         m_area.reset();
         m_main.reset();
-        std::copy(std::begin(m_colors), std::end(m_colors), g_config.colors);
+        g_skinColors = m_colors;
         SkinFormFixture::TearDown();
     }
 
@@ -130,7 +129,7 @@ class GcPictureFramePanelTest : public SkinFormFixture
     std::unique_ptr<GcPictureFramePanel> m_area;
     std::vector<std::unique_ptr<Frame>> m_frames;
     ListenerLog m_log;
-    GColor m_colors[kConfigColorCount];
+    SkinColors m_colors;
 };
 
 TEST_F(GcPictureFramePanelTest, ActivationMovesTheWindowFirstAndTellsTheListenerOnce)
@@ -402,7 +401,7 @@ TEST_F(GcPictureFramePanelTest, TilingFillsTheGridRowByRow)
 
 TEST_F(GcPictureFramePanelTest, PaintsTheAreaInItsSkinColour)
 {
-    g_config.colors[kPicFramePanelColor] = GColor(0x33, 0x66, 0x99, 255);
+    g_skinColors[kPicFramePanelColor] = GColor(0x33, 0x66, 0x99, 255);
     Add();
     m_area->Invalidate();
     Pump();
@@ -421,9 +420,9 @@ TEST_F(GcPictureFramePanelTest, LooksWithTheRealSkins)
         GTEST_SKIP() << "the generated skin set is not built";
     JpegSkinLoader loader;
     SkinSrv skins{GFileName(folder.c_str())};
-    SkinSrv* previous = Core::GetSkinSrv();
-    Core::SetSkinSrv(&skins);
-    g_config.ReadSkinColors();
+    SkinSrv* previous = SkinSrv::GetInstance();
+    SkinSrv::SetInstance(&skins);
+    g_skinColors.Read(GFileName(folder.c_str()));
     ASSERT_NE(skins.GetPicWinSkin(), nullptr);
     m_area->SetMaximizedMode(false);
     m_area->SetBounds(0, 0, 640, 420);
@@ -440,7 +439,7 @@ TEST_F(GcPictureFramePanelTest, LooksWithTheRealSkins)
     Pump();
     const raster::OwnedSurface cascaded = win32::ReadWindowPixels(m_area->GetPeer()->GetHandle());
     Save(cascaded, "picture-area-cascaded");
-    const uint32_t areaColour = g_config.colors[kPicFramePanelColor].GetRGB() & 0xFFFFFFu;
+    const uint32_t areaColour = g_skinColors[kPicFramePanelColor].GetRGB() & 0xFFFFFFu;
     // The corner the cascade leaves free shows the area, the windows' corners do not.
     EXPECT_EQ(PixelAt(cascaded, 639, 1), areaColour);
     EXPECT_NE(PixelAt(cascaded, 1, 1), areaColour);
@@ -458,7 +457,7 @@ TEST_F(GcPictureFramePanelTest, LooksWithTheRealSkins)
     for (const GPoint& p : {GPoint(1, 1), GPoint(638, 1), GPoint(1, 418), GPoint(638, 418)})
         EXPECT_NE(PixelAt(tiled, p.x, p.y), areaColour) << p.x << "," << p.y;
     ClearFrames();
-    Core::SetSkinSrv(previous);
+    SkinSrv::SetInstance(previous);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The collapsible section: its size while closed and open, the header click that toggles it, and
 // the header's icon from the program's tutor skin in each mouse state.
 #include "GcSnapPanel.h"
-#include "Core.h"
 #include "FlowLayout.h"
 #include "GBitmap.h"
 #include "GSkin.h"
@@ -48,7 +47,7 @@ class GcSnapPanelTest : public guitest::GuiFixture
     void TearDown() override
     {
         m_top.reset();
-        Core::SetSkinSrv(nullptr);
+        SkinSrv::SetInstance(nullptr);
         m_skins.reset();
         m_loader.reset();
         GuiFixture::TearDown();
@@ -62,7 +61,7 @@ class GcSnapPanelTest : public guitest::GuiFixture
             return false;
         m_loader = std::make_unique<JpegSkinLoader>();
         m_skins = std::make_unique<SkinSrv>(GFileName(folder.c_str()));
-        Core::SetSkinSrv(m_skins.get());
+        SkinSrv::SetInstance(m_skins.get());
         return true;
     }
 
@@ -206,7 +205,7 @@ TEST_F(GcSnapPanelTest, HeaderShowsTheTutorSkinIconOfEachState)
 
 TEST_F(GcSnapPanelTest, HeaderWithoutSkinsDrawsTheBarAlone)
 {
-    ASSERT_EQ(Core::GetSkinSrv(), nullptr);
+    ASSERT_EQ(SkinSrv::GetInstance(), nullptr);
     const raster::OwnedSurface shot = Shot();
     EXPECT_EQ(PixelAt(shot, 4, 4), 0xEDF2F9u);
 }

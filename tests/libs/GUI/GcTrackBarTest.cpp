@@ -4,9 +4,10 @@
 #include "BoundedChild.h"
 #include "GExSkinFile.h"
 #include "GcComponentClasses.h"
+#include "GuiHost.h"
 #include "GuiTestSupport.h"
-#include "ProgramFolders.h"
-#include "ScopedEnv.h"
+#include "ScopedGuiHost.h"
+#include "SkinsFolder.h"
 #include "TBitmap.h"
 #include "TCanvas.h"
 #include "TestEnv.h"
@@ -25,19 +26,13 @@
 namespace
 {
 
-// The folder of the program whose skins folder holds the generated images.
-std::string ProgramFolderWithSkins()
+// The skins folder that holds the generated images; empty when they are not built.
+std::string SkinsFolderWithImages()
 {
-    std::string skins;
-    if (const char* dir = std::getenv("BROVISTA_SKINS_DIR"); dir && *dir)
-        skins = dir;
-#ifdef BROVISTA_SKINS_DIR
-    else
-        skins = BROVISTA_SKINS_DIR;
-#endif
-    if (skins.empty() || !std::filesystem::exists(skins + "/TrackBarRail.bmp"))
+    const std::string skins = testenv::SkinsFolder();
+    if (skins.empty() || !std::filesystem::exists(skins + "TrackBarRail.bmp"))
         return std::string();
-    return std::filesystem::path(skins).parent_path().parent_path().parent_path().string();
+    return skins;
 }
 
 struct Change
@@ -74,10 +69,10 @@ class GcTrackBarTest : public guitest::GuiFixture
     void SetUp() override
     {
         GuiFixture::SetUp();
-        const std::string program = ProgramFolderWithSkins();
-        if (program.empty())
+        const std::string skins = SkinsFolderWithImages();
+        if (skins.empty())
             GTEST_SKIP() << "the generated skin set is not built";
-        m_program = std::make_unique<testenv::ScopedEnv>("BROVISTA_PROGRAM_DIR", program.c_str());
+        m_toolkit.SkinsFolder(skins);
         m_bar = std::make_unique<GcTrackBar>(nullptr);
         m_bar->SetOnChange(new Recorder(&m_changes));
         m_bar->SetParentWindow(m_host.get());
@@ -88,7 +83,6 @@ class GcTrackBarTest : public guitest::GuiFixture
     void TearDown() override
     {
         m_bar.reset();
-        m_program.reset();
         GuiFixture::TearDown();
     }
 
@@ -98,7 +92,7 @@ class GcTrackBarTest : public guitest::GuiFixture
     void MoveTo(int x) { Move(kBarX + x, kBarY + 10); }
     void ReleaseAt(int x) { Release(kBarX + x, kBarY + 10); }
 
-    std::unique_ptr<testenv::ScopedEnv> m_program;
+    guitest::ScopedGuiHost m_toolkit;
     std::unique_ptr<GcTrackBar> m_bar;
     std::vector<Change> m_changes;
 };
@@ -300,11 +294,11 @@ TEST_F(GcTrackBarTest, TemplateValuesAreStoredAsGiven)
 // (and so the start-up) at once, with one message that names the file.
 TEST_F(GcTrackBarTest, ImagesThatCannotBeReadFailTheConstructionNamingTheFile)
 {
-    const std::string rail = GetSkinsFolder().GetData() + std::string("TrackBarRail.bmp");
-    const std::string program = testenv::MakeScratchDir("trackbar");
-    const std::string skins = program + "skins/bv/classic/";
+    const std::string rail = g_guiHost.GetSkinsFolder().GetData() + std::string("TrackBarRail.bmp");
+    const std::string skins = testenv::MakeScratchDir("trackbar") + "skins/";
     std::filesystem::create_directories(skins);
-    testenv::ScopedEnv folder("BROVISTA_PROGRAM_DIR", program.c_str());
+    guitest::ScopedGuiHost folder;
+    folder.SkinsFolder(skins);
     struct Case
     {
         const char* what;
@@ -358,8 +352,8 @@ TEST_F(GcTrackBarTest, PixelsAreTheRailAndThumbOverTheBackground)
     Save(shot, "trackbar");
     TBitmap rail;
     TBitmap thumb;
-    rail.LoadFromFile(AnsiString((GetSkinsFolder() + "TrackBarRail.bmp").GetData()));
-    thumb.LoadFromFile(AnsiString((GetSkinsFolder() + "TrackBarThumb.bmp").GetData()));
+    rail.LoadFromFile(AnsiString((g_guiHost.GetSkinsFolder() + "TrackBarRail.bmp").GetData()));
+    thumb.LoadFromFile(AnsiString((g_guiHost.GetSkinsFolder() + "TrackBarThumb.bmp").GetData()));
     ASSERT_EQ(rail.GetWidth(), 14);
     ASSERT_EQ(rail.GetHeight(), 5);
     // 0xRRGGBB of an image pixel; magenta is the see-through key.

@@ -1,52 +1,34 @@
-// A loader service that decodes the skins' JPEG sheets with libjpeg, for tests that draw the
-// program's real skins. While it lives it is the Core's loader service.
+// An image source that decodes the skins' JPEG sheets with libjpeg, for tests that draw the
+// program's real skins. While it lives it is the toolkit's image source.
 #pragma once
-#include "Core.h"
+#include "GBitmap.h"
+#include "GImageSource.h"
 #include "GStream.h"
-#include "Layer.h"
-#include "LoaderService.h"
-#include "Picture.h"
-#include "PixMapARGB32.h"
-#include "PixelMemory.h"
 
 #include <cstdio>
 #include <jpeglib.h>
+#include <memory>
 #include <vector>
 
-class JpegSkinLoader : public LoaderService
+class JpegSkinLoader : public GImageSource
 {
   public:
     JpegSkinLoader()
     {
-        testenv::UsePixelMemory();
-        m_previous = Core::GetLoaderSrv();
-        Core::SetLoaderSrv(this);
+        m_previous = GImageSource::GetInstance();
+        GImageSource::SetInstance(this);
     }
-    ~JpegSkinLoader() override { Core::SetLoaderSrv(m_previous); }
-    JpegSkinLoader(const JpegSkinLoader&) = delete;
-    JpegSkinLoader& operator=(const JpegSkinLoader&) = delete;
+    ~JpegSkinLoader() override { GImageSource::SetInstance(m_previous); }
 
-    bool LoadMask(const GFileName&, BV::Picture*) override { return false; }
-    bool SaveMask(const GFileName&, BV::Picture*) override { return false; }
-    bool ReadImageInfo(const GFileName&, Thumbnail&, bool, const GPoint&, unsigned char*) override
+    std::unique_ptr<GBitmap> LoadFile(const GFileName&) override { return nullptr; }
+    std::unique_ptr<GBitmap> DecodeJpeg(GStream& stream) override
     {
-        return false;
-    }
-    unsigned char Load(const GFileName&, BV::Picture*& picture, unsigned char, bool, bool,
-                       const GParamSet*) override
-    {
-        picture = nullptr;
-        return 3; // not loaded
-    }
-    unsigned char LoadFromStream(GStream& stream, GImageFormat, BV::Picture*& picture) override
-    {
-        picture = nullptr;
         std::vector<unsigned char> bytes;
         unsigned char chunk[65536];
         for (int n; (n = stream.Read(chunk, sizeof(chunk))) > 0;)
             bytes.insert(bytes.end(), chunk, chunk + n);
         if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
-            return 3;
+            return nullptr;
         jpeg_decompress_struct info;
         jpeg_error_mgr errors;
         info.err = jpeg_std_error(&errors);
@@ -57,8 +39,8 @@ class JpegSkinLoader : public LoaderService
         jpeg_start_decompress(&info);
         const int width = static_cast<int>(info.output_width);
         const int height = static_cast<int>(info.output_height);
-        picture = new BV::Picture(GPoint(width, height));
-        unsigned char* bits = picture->GetLayer(0)->GetPixels()->GetBits();
+        auto sheet = std::make_unique<GBitmap>(width, height);
+        unsigned char* bits = sheet->GetPixels();
         std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
         for (int y = 0; y < height; ++y)
         {
@@ -75,9 +57,9 @@ class JpegSkinLoader : public LoaderService
         }
         jpeg_finish_decompress(&info);
         jpeg_destroy_decompress(&info);
-        return 0;
+        return sheet;
     }
 
   private:
-    LoaderService* m_previous = nullptr;
+    GImageSource* m_previous = nullptr;
 };

@@ -1,7 +1,6 @@
 // The skinned menu bar and the form's shortcut dispatch: menu buttons made from a main menu,
 // popups opened by a click and switched by pointing at the next button, and the order in which a
 // shortcut is offered (menu item, component, form hook, previous handler).
-#include "Config.h"
 #include "GcComponent.h"
 #include "GcToolPopupButton.h"
 #include "JpegSkinLoader.h"
@@ -16,6 +15,7 @@
 #include "TPopupMenu.h"
 #include "TScreen.h"
 
+#include "SkinColors.h"
 #include "SkinsFolder.h"
 #include "scripted.h"
 
@@ -395,9 +395,8 @@ TEST_F(SkinFormMenuTest, RealSkinMainWindowWithMenuAndScrollBars)
     JpegSkinLoader loader;
     std::unique_ptr<GFormSkin> skin(LoadFormSkin((folder + "Main.skin").c_str()));
     ASSERT_NE(skin, nullptr);
-    GColor saved[kConfigColorCount];
-    std::copy(std::begin(g_config.colors), std::end(g_config.colors), saved);
-    g_config.ReadSkinColors();
+    const SkinColors saved = g_skinColors;
+    g_skinColors.Read(GFileName(folder.c_str()));
 
     MainSkinForm form(nullptr);
     ASSERT_TRUE(form.SetFormSkin(skin.get()));
@@ -430,5 +429,5 @@ TEST_F(SkinFormMenuTest, RealSkinMainWindowWithMenuAndScrollBars)
         const int vx = (v.rect.left + v.rect.right) / 2;
         EXPECT_NE(PixelAt(s, vx, (v.thumbStart + v.thumbEnd) / 2), PixelAt(s, vx, v.trackEnd - 2));
     }
-    std::copy(std::begin(saved), std::end(saved), g_config.colors);
+    g_skinColors = saved;
 }

@@ -1,7 +1,6 @@
 // The skinned main window with menu bar and scroll bars shown by our X11 driver on a private Xvfb:
 // what the server shows is what the form drew, active and inactive; the pictures go to the folder
 // that BROVISTA_SHOTS names.
-#include "Config.h"
 #include "GCanvas.h"
 #include "GFormSkin.h"
 #include "JpegSkinLoader.h"
@@ -15,6 +14,7 @@
 #include "windows.h"
 
 #include "../../platform/win32/user/XvfbDriverSupport.h"
+#include "SkinColors.h"
 #include "SkinsFolder.h"
 
 #include <X11/Xutil.h>
@@ -59,9 +59,8 @@ TEST(SkinFormX11, TheServerShowsTheSkinnedMainWindow)
     JpegSkinLoader loader;
     std::unique_ptr<GFormSkin> skin(LoadFormSkin((folder + "Main.skin").c_str()));
     ASSERT_NE(skin, nullptr);
-    GColor saved[kConfigColorCount];
-    std::copy(std::begin(g_config.colors), std::end(g_config.colors), saved);
-    g_config.ReadSkinColors();
+    const SkinColors saved = g_skinColors;
+    g_skinColors.Read(GFileName(folder.c_str()));
     {
         FilledMainForm form(nullptr);
         ASSERT_TRUE(form.SetFormSkin(skin.get()));
@@ -120,7 +119,7 @@ TEST(SkinFormX11, TheServerShowsTheSkinnedMainWindow)
         }
         form.Hide();
     }
-    std::copy(std::begin(saved), std::end(saved), g_config.colors);
+    g_skinColors = saved;
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The skin service over a small fixture set of the thirteen skin files.
 #include "SkinSrv.h"
 #include "GExSkinFile.h"
-#include "ScopedEnv.h"
 #include "SkinFixtures.h"
 #include "TestEnv.h"
 
@@ -64,17 +63,6 @@ TEST(SkinSrvTest, GetSkinKnowsOnlySkinTutor)
     EXPECT_EQ(srv.GetSkin("skintutor"), nullptr);
     EXPECT_EQ(srv.GetSkin("Tutor"), nullptr);
     EXPECT_EQ(srv.GetSkin(""), nullptr);
-}
-
-TEST(SkinSrvTest, ReadsTheProgramSkinsFolder)
-{
-    SkinImageLoaderDouble loader;
-    const std::string program = testenv::MakeScratchDir("program");
-    std::filesystem::create_directories(program + "skins/bv");
-    std::filesystem::copy(skintest::Fixture("set"), program + "skins/bv/classic");
-    testenv::ScopedEnv env("BROVISTA_PROGRAM_DIR", program.c_str());
-    SkinSrv srv;
-    EXPECT_NE(srv.GetTutorSkin()->GetSnippet("Tutor"), nullptr);
 }
 
 TEST(SkinSrvTest, UndecodableIconsImageGivesAnEmptyIconsSkin)

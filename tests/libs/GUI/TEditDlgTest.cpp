@@ -1,7 +1,6 @@
 // The input dialog run modally with input injected while it runs: typed text, the buttons, the
 // typing limit, and its look with the program's real skins.
 #include "TEditDlg.h"
-#include "Core.h"
 #include "GcButton.h"
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
@@ -126,8 +125,8 @@ TEST_F(TEditDlgTest, LooksWithTheRealSkins)
         GTEST_SKIP() << "the generated skin set is not built";
     JpegSkinLoader loader;
     SkinSrv skins{GFileName(folder.c_str())};
-    SkinSrv* previous = Core::GetSkinSrv();
-    Core::SetSkinSrv(&skins);
+    SkinSrv* previous = SkinSrv::GetInstance();
+    SkinSrv::SetInstance(&skins);
     {
         TEditDlg dialog(nullptr, "Name:", "New preset");
         EXPECT_TRUE(dialog.IsSkinApplied());
@@ -141,7 +140,7 @@ TEST_F(TEditDlgTest, LooksWithTheRealSkins)
         EXPECT_EQ(shot.height, 85 + dialog.GetFrameHeight(false));
         dialog.Hide();
     }
-    Core::SetSkinSrv(previous);
+    SkinSrv::SetInstance(previous);
 }
 
 } // namespace

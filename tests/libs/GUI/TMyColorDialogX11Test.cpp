@@ -1,6 +1,5 @@
 // The colour dialog with the program's own skins, shown by our X11 driver on a private Xvfb: what
 // the server shows is what the dialog drew; the picture goes to the folder BROVISTA_SHOTS names.
-#include "Core.h"
 #include "JpegSkinLoader.h"
 #include "MonitorGammaTable.h"
 #include "OracleTools.h"
@@ -40,8 +39,8 @@ TEST(TMyColorDialogX11, TheServerShowsTheSkinnedDialog)
 
     JpegSkinLoader loader;
     SkinSrv skins{GFileName(folder.c_str())};
-    SkinSrv* previous = Core::GetSkinSrv();
-    Core::SetSkinSrv(&skins);
+    SkinSrv* previous = SkinSrv::GetInstance();
+    SkinSrv::SetInstance(&skins);
     BuildColorSwatchPalette();
     {
         TMyColorDialog dialog(nullptr);
@@ -83,7 +82,7 @@ TEST(TMyColorDialogX11, TheServerShowsTheSkinnedDialog)
                   ApplyChannelTables(0xE08030, MonitorGammaTable.data()));
         dialog.Hide();
     }
-    Core::SetSkinSrv(previous);
+    SkinSrv::SetInstance(previous);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 // The option dialogs' windows run modally with input injected while they run: what each shows of
 // its option set, the clicks on its controls, and what OK and Cancel leave in the set.
-#include "Core.h"
 #include "GParamSet.h"
 #include "GcButton.h"
 #include "GuiTestSupport.h"
@@ -397,8 +396,8 @@ TEST_F(LoaderOptionsWindows, LookWithTheRealSkins)
         GTEST_SKIP() << "the generated skin set is not built";
     JpegSkinLoader loader;
     SkinSrv skins{GFileName(folder.c_str())};
-    SkinSrv* previous = Core::GetSkinSrv();
-    Core::SetSkinSrv(&skins);
+    SkinSrv* previous = SkinSrv::GetInstance();
+    SkinSrv::SetInstance(&skins);
     {
         GParamSet set;
         set.SetInt("Quality", 85);
@@ -430,7 +429,7 @@ TEST_F(LoaderOptionsWindows, LookWithTheRealSkins)
                     PressOk(form, 96, 148);
                 });
     }
-    Core::SetSkinSrv(previous);
+    SkinSrv::SetInstance(previous);
 }
 
 } // namespace

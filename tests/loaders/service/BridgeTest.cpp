@@ -69,9 +69,12 @@ class BridgeWithFake : public ServiceTest
         bridge = std::make_unique<Bridge>(ok, "FakeBridge.dll");
         ASSERT_TRUE(ok);
         stats.Read(true);
+        // The loader service whose options the JPX information follows.
+        srv = std::make_unique<LoaderSrv>(GFileName((dir + "ImportExport.ini").c_str()));
     }
     void TearDown() override
     {
+        srv.reset();
         bridge.reset();
         ServiceTest::TearDown();
     }
@@ -100,6 +103,7 @@ class BridgeWithFake : public ServiceTest
 
     FakeStats stats;
     std::unique_ptr<Bridge> bridge;
+    std::unique_ptr<LoaderSrv> srv;
 };
 
 uint32_t PixelAt(const std::vector<unsigned char>& bytes, int width, int x, int y)
@@ -281,14 +285,14 @@ TEST_F(BridgeWithFake, UntrustworthyAnswersLeaveThePictureAlone)
 TEST_F(BridgeWithFake, JpxAppliesWithTheDescriptionFlag)
 {
     std::unique_ptr<BV::Picture> picture = SmallPicture();
-    g_config.jpxImportDescription = false;
-    JPX none(FileWith("plain", ""));
+    srv->GetSettings().jpxImportDescription = false;
+    JPX none(FileWith("plain", ""), *srv);
     EXPECT_FALSE(none.HasInfo());
     EXPECT_TRUE(none.Apply(picture.get()));
     EXPECT_FALSE(none.WasApplied());
     EXPECT_EQ(stats.Read().applyCalls, 0);
 
-    JPX turn(FileWith("turn", "rotate"));
+    JPX turn(FileWith("turn", "rotate"), *srv);
     EXPECT_TRUE(turn.HasInfo());
     GPoint size(10, 20);
     EXPECT_TRUE(turn.GetSize(size));
@@ -297,7 +301,7 @@ TEST_F(BridgeWithFake, JpxAppliesWithTheDescriptionFlag)
     EXPECT_TRUE(turn.WasApplied());
     EXPECT_EQ(picture->GetSize(), GPoint(2, 3));
     EXPECT_EQ(stats.Read().lastOption, 0);
-    g_config.jpxImportDescription = true;
+    srv->GetSettings().jpxImportDescription = true;
     EXPECT_TRUE(turn.Apply(picture.get()));
     EXPECT_EQ(stats.Read().lastOption, 1);
 }
@@ -316,14 +320,14 @@ TEST_F(BridgeWithFake, ApplyToBufferKeepsOrReplacesTheBuffer)
     unsigned char* buffer = newBuffer(size, 1);
     const std::vector<unsigned char> original(buffer, buffer + 100 * 200 * 4);
     unsigned char* const first = buffer;
-    EXPECT_TRUE(JPX(FileWith("turn", "rotate")).ApplyToBuffer(size, buffer));
+    EXPECT_TRUE(JPX(FileWith("turn", "rotate"), *srv).ApplyToBuffer(size, buffer));
     EXPECT_EQ(buffer, first);
     EXPECT_EQ(size, GPoint(200, 100));
     const std::vector<unsigned char> turned(buffer, buffer + 200 * 100 * 4);
     EXPECT_EQ(PixelAt(turned, 200, 199, 0), PixelAt(original, 100, 0, 0));
 
     // Another pixel count: a new buffer of the result.
-    EXPECT_TRUE(JPX(FileWith("square", "size 150 150")).ApplyToBuffer(size, buffer));
+    EXPECT_TRUE(JPX(FileWith("square", "size 150 150"), *srv).ApplyToBuffer(size, buffer));
     EXPECT_EQ(size, GPoint(150, 150));
     ASSERT_NE(buffer, nullptr);
     const std::vector<unsigned char> square(buffer, buffer + 150 * 150 * 4);
@@ -333,7 +337,7 @@ TEST_F(BridgeWithFake, ApplyToBufferKeepsOrReplacesTheBuffer)
     // Without information nothing changes.
     const std::vector<unsigned char> kept(buffer, buffer + 150 * 150 * 4);
     unsigned char* const same = buffer;
-    EXPECT_TRUE(JPX(FileWith("plain", "")).ApplyToBuffer(size, buffer));
+    EXPECT_TRUE(JPX(FileWith("plain", ""), *srv).ApplyToBuffer(size, buffer));
     EXPECT_EQ(buffer, same);
     EXPECT_EQ(size, GPoint(150, 150));
     EXPECT_TRUE(std::equal(kept.begin(), kept.end(), buffer));
@@ -360,13 +364,11 @@ class LoaderWithFakeBridge : public BridgeWithFake
     void SetUp() override
     {
         BridgeWithFake::SetUp();
-        srv = std::make_unique<LoaderSrv>(GFileName((dir + "ImportExport.ini").c_str()));
         Core::SetLoaderSrv(srv.get());
     }
     void TearDown() override
     {
         Core::SetLoaderSrv(nullptr);
-        srv.reset();
         BridgeWithFake::TearDown();
     }
 
@@ -385,21 +387,19 @@ class LoaderWithFakeBridge : public BridgeWithFake
         EXPECT_EQ(srv->Load(GFileName(path.c_str()), loaded, 0, false, false, nullptr), 0);
         return std::unique_ptr<BV::Picture>(loaded);
     }
-
-    std::unique_ptr<LoaderSrv> srv;
 };
 
 TEST_F(LoaderWithFakeBridge, LoadAppliesTheInformationWhenSwitchedOn)
 {
     const std::string path = WritePng("photo", 6, 4);
     FileWith("photo", "rotate");
-    g_config.applyJPX = false;
+    srv->GetSettings().applyJPX = false;
     std::unique_ptr<BV::Picture> plain = Open(path);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->GetSize(), GPoint(6, 4));
     EXPECT_EQ(plain->GetJPX(), nullptr);
 
-    g_config.applyJPX = true;
+    srv->GetSettings().applyJPX = true;
     std::unique_ptr<BV::Picture> turned = Open(path);
     ASSERT_TRUE(turned);
     EXPECT_EQ(turned->GetSize(), GPoint(4, 6));
@@ -411,7 +411,7 @@ TEST_F(LoaderWithFakeBridge, LoadAppliesTheInformationWhenSwitchedOn)
 
 TEST_F(LoaderWithFakeBridge, SaveDeletesOnlyTheSidecarItsPictureShows)
 {
-    g_config.applyJPX = true;
+    srv->GetSettings().applyJPX = true;
     const std::string photo = WritePng("photo", 6, 4);
     FileWith("photo", "rotate");
     std::unique_ptr<BV::Picture> picture = Open(photo);
@@ -425,12 +425,12 @@ TEST_F(LoaderWithFakeBridge, SaveDeletesOnlyTheSidecarItsPictureShows)
     EXPECT_TRUE(GFileName((dir + "photo.jpx").c_str()).FileExists());
 
     // The setting off: nothing is deleted.
-    g_config.applyJPX = false;
+    srv->GetSettings().applyJPX = false;
     ASSERT_EQ(srv->Save(GFileName(photo.c_str()), picture.get(), ImageFormatPNG, nullptr, true, true), 0);
     EXPECT_TRUE(GFileName((dir + "photo.jpx").c_str()).FileExists());
 
     // Over its own file: its information is in the pixels now, the sidecar goes (and only it).
-    g_config.applyJPX = true;
+    srv->GetSettings().applyJPX = true;
     ASSERT_EQ(srv->Save(GFileName(photo.c_str()), picture.get(), ImageFormatPNG, nullptr, true, true), 0);
     EXPECT_FALSE(GFileName((dir + "photo.jpx").c_str()).FileExists());
     EXPECT_TRUE(GFileName((dir + "other.jpx").c_str()).FileExists());
@@ -457,12 +457,12 @@ TEST_F(LoaderWithFakeBridge, ThumbnailWithTheInformationApplied)
     ASSERT_TRUE(srv->ReadImageInfo(GFileName(path.c_str()), record, false, GPoint(0, 0), nullptr));
     std::vector<unsigned char> box(170 * 170 * 4, 0x55);
 
-    g_config.applyJPX = false;
-    EXPECT_FALSE(JPX(GFileName(path.c_str())).ApplyToThumbnail(GPoint(170, 170), box.data(), record));
+    srv->GetSettings().applyJPX = false;
+    EXPECT_FALSE(JPX(GFileName(path.c_str()), *srv).ApplyToThumbnail(GPoint(170, 170), box.data(), record));
     EXPECT_EQ(stats.Read().applyCalls, 0);
 
-    g_config.applyJPX = true;
-    ASSERT_TRUE(JPX(GFileName(path.c_str())).ApplyToThumbnail(GPoint(170, 170), box.data(), record));
+    srv->GetSettings().applyJPX = true;
+    ASSERT_TRUE(JPX(GFileName(path.c_str()), *srv).ApplyToThumbnail(GPoint(170, 170), box.data(), record));
     // Never enlarged: the picture itself, turned.
     EXPECT_EQ(record.previewWidth, 20);
     EXPECT_EQ(record.previewHeight, 40);
@@ -472,7 +472,7 @@ TEST_F(LoaderWithFakeBridge, ThumbnailWithTheInformationApplied)
     EXPECT_EQ(PixelAt(box, 170, 20, 0), 0x55555555u);
 
     const std::string plain = WritePng("plainthumb", 40, 20);
-    EXPECT_FALSE(JPX(GFileName(plain.c_str())).ApplyToThumbnail(GPoint(170, 170), box.data(), record));
+    EXPECT_FALSE(JPX(GFileName(plain.c_str()), *srv).ApplyToThumbnail(GPoint(170, 170), box.data(), record));
 }
 
 } // namespace

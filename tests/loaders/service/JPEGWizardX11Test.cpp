@@ -1,7 +1,6 @@
 // The "Save for Internet" wizard with the program's own skins, shown by our X11 driver on a private
 // Xvfb: what the server shows is what the wizard drew; the picture goes to the folder
 // BROVISTA_SHOTS names.
-#include "Core.h"
 #include "GImageLoaderJPG.h"
 #include "GParamSet.h"
 #include "JpegSkinLoader.h"
@@ -15,6 +14,7 @@
 #include "windows.h"
 
 #include "../../platform/win32/user/XvfbDriverSupport.h"
+#include "PixelMemory.h"
 #include "SkinsFolder.h"
 
 #include <X11/Xutil.h>
@@ -64,10 +64,11 @@ TEST_F(JPEGWizardX11, TheServerShowsTheWizard)
     ASSERT_NE(options, nullptr);
     options->SetInt("Quality", 30);
     {
+        testenv::UsePixelMemory();
         JpegSkinLoader loader;
         SkinSrv skins{GFileName(folder.c_str())};
-        SkinSrv* previous = Core::GetSkinSrv();
-        Core::SetSkinSrv(&skins);
+        SkinSrv* previous = SkinSrv::GetInstance();
+        SkinSrv::SetInstance(&skins);
         {
             TJPEGWizard wizard(nullptr, picture.get(), srv.get());
             EXPECT_TRUE(wizard.IsSkinApplied());
@@ -104,7 +105,7 @@ TEST_F(JPEGWizardX11, TheServerShowsTheWizard)
             wizard.Hide();
             xvfbtest::Pump();
         }
-        Core::SetSkinSrv(previous);
+        SkinSrv::SetInstance(previous);
     }
 }
 

@@ -35,7 +35,7 @@ class JpxEndToEnd : public ServiceTest
         ASSERT_TRUE(ok) << "the codec bridge library did not start";
         srv = std::make_unique<LoaderSrv>(GFileName((dir + "ImportExport.ini").c_str()));
         Core::SetLoaderSrv(srv.get());
-        g_config.applyJPX = true;
+        srv->GetSettings().applyJPX = true;
     }
     void TearDown() override
     {
@@ -81,7 +81,7 @@ TEST_F(JpxEndToEnd, QuarterTurnFromTheSidecar)
 {
     const std::string path = WriteHalves("turned.jpg");
     ASSERT_TRUE(testenv::WriteFile(dir + "turned.jpx", "# turned once\nBrovista JPX 1\nrotate 90\n"));
-    EXPECT_TRUE(JPX(GFileName(path.c_str())).HasInfo());
+    EXPECT_TRUE(JPX(GFileName(path.c_str()), *srv).HasInfo());
 
     BV::Picture* loaded = nullptr;
     ASSERT_EQ(srv->Load(GFileName(path.c_str()), loaded, 0, false, false, nullptr), 0);
@@ -96,7 +96,7 @@ TEST_F(JpxEndToEnd, QuarterTurnFromTheSidecar)
     Thumbnail record;
     ASSERT_TRUE(srv->ReadImageInfo(GFileName(path.c_str()), record, false, GPoint(0, 0), nullptr));
     std::vector<unsigned char> box(170 * 170 * 4, 0);
-    ASSERT_TRUE(JPX(GFileName(path.c_str())).ApplyToThumbnail(GPoint(170, 170), box.data(), record));
+    ASSERT_TRUE(JPX(GFileName(path.c_str()), *srv).ApplyToThumbnail(GPoint(170, 170), box.data(), record));
     EXPECT_EQ(record.previewWidth, 16);
     EXPECT_EQ(record.previewHeight, 32);
     EXPECT_TRUE(IsRed(box.data() + (8 * 170 + 8) * 4));
@@ -106,7 +106,7 @@ TEST_F(JpxEndToEnd, QuarterTurnFromTheSidecar)
 TEST_F(JpxEndToEnd, FileWithoutSidecarHasNoInformation)
 {
     const std::string path = WriteHalves("plain.jpg");
-    EXPECT_FALSE(JPX(GFileName(path.c_str())).HasInfo());
+    EXPECT_FALSE(JPX(GFileName(path.c_str()), *srv).HasInfo());
     BV::Picture* loaded = nullptr;
     ASSERT_EQ(srv->Load(GFileName(path.c_str()), loaded, 0, false, false, nullptr), 0);
     std::unique_ptr<BV::Picture> picture(loaded);
@@ -114,11 +114,11 @@ TEST_F(JpxEndToEnd, FileWithoutSidecarHasNoInformation)
     Thumbnail record;
     ASSERT_TRUE(srv->ReadImageInfo(GFileName(path.c_str()), record, false, GPoint(0, 0), nullptr));
     std::vector<unsigned char> box(170 * 170 * 4, 0);
-    EXPECT_FALSE(JPX(GFileName(path.c_str())).ApplyToThumbnail(GPoint(170, 170), box.data(), record));
+    EXPECT_FALSE(JPX(GFileName(path.c_str()), *srv).ApplyToThumbnail(GPoint(170, 170), box.data(), record));
 
     // A sidecar of an unknown kind is no information either.
     ASSERT_TRUE(testenv::WriteFile(dir + "plain.jpx", "Something else 2\nrotate 90\n"));
-    EXPECT_FALSE(JPX(GFileName(path.c_str())).HasInfo());
+    EXPECT_FALSE(JPX(GFileName(path.c_str()), *srv).HasInfo());
 }
 
 } // namespace

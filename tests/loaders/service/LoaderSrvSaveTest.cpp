@@ -322,7 +322,7 @@ TEST_F(LoaderSrvSave, JpegKeepsTheExifTagsOfItsPicture)
     ASSERT_TRUE(
         testenv::WriteFile(source, jpeg.substr(0, 2) + "\xff\xe1" + builder.Block() + jpeg.substr(2)));
 
-    g_config.readExif = true;
+    srv->GetSettings().readExif = true;
     BV::Picture* loaded = nullptr;
     ASSERT_EQ(srv->Load(GFileName(source.c_str()), loaded, 0, true, false, nullptr), 0);
     std::unique_ptr<BV::Picture> picture(loaded);
@@ -373,7 +373,7 @@ TEST_F(LoaderSrvSave, JpegKeepsTheResolutionOfItsPicture)
         for (bool readExif : {false, true})
         {
             SCOPED_TRACE(source + (readExif ? " with EXIF" : " without EXIF"));
-            g_config.readExif = readExif;
+            srv->GetSettings().readExif = readExif;
             BV::Picture* loaded = nullptr;
             ASSERT_EQ(srv->Load(GFileName(source.c_str()), loaded, 0, true, false, nullptr), 0);
             std::unique_ptr<BV::Picture> picture(loaded);

@@ -1,7 +1,6 @@
 // What the loader-service tests share: a fixture with a scratch folder, the message boxes answered
 // and recorded, the option dialogs answering OK, and pictures of known pixels.
 #pragma once
-#include "Config.h"
 #include "Layer.h"
 #include "LoaderSrv.h"
 #include "Picture.h"
@@ -37,9 +36,6 @@ class ServiceTest : public ::testing::Test
     void SetUp() override
     {
         testenv::UsePixelMemory();
-        m_savedConfig = g_config;
-        g_config.applyJPX = false;
-        g_config.readExif = false;
         dir = testenv::MakeScratchDir("service");
         TLoaderOptionsDlg::SetAnswerForTests(mrOk);
         m_previousHandler = win32::SetMessageBoxHandler(
@@ -57,7 +53,6 @@ class ServiceTest : public ::testing::Test
     {
         win32::SetMessageBoxHandler(m_previousHandler);
         TLoaderOptionsDlg::SetAnswerForTests(mrOk);
-        g_config = m_savedConfig;
     }
 
     std::string dir;
@@ -67,7 +62,6 @@ class ServiceTest : public ::testing::Test
 
   private:
     win32::MessageBoxHandler m_previousHandler;
-    Config m_savedConfig;
 };
 
 // The same with a loader service on a settings file of the scratch folder.

@@ -1,0 +1,3 @@
+#include "GuiHost.h"
+
+GuiHost g_guiHost;
