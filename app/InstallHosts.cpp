@@ -1,5 +1,7 @@
 #include "InstallHosts.h"
 
+#include "Brush.h"
+#include "BrushOutlineOvOb.h"
 #include "CommandStates.h"
 #include "Core.h"
 #include "CoreHost.h"
@@ -16,12 +18,14 @@
 #include "TConsole.h"
 #include "TMainForm.h"
 #include "TNotFixedDialog.h"
+#include "TPicFrame.h"
 #include "TProgressDialog.h"
 #include "ToolBarCommands.h"
 #include "ToolModeSrv.h"
 #include "ToolParamsDlg.h"
 #include "ToolParamsTb.h"
 #include "ViewCommands.h"
+#include "ZoomToolMode.h"
 #include "ZoomToolModeDlg.h"
 
 #include <memory>
@@ -143,6 +147,50 @@ void InstallCoreHost()
     };
 }
 
+// Overlay objects without a window of their own draw in the active picture window; the brush
+// outline draws the current tool's tip.
+void InstallOverlayHosts()
+{
+    OverlayObject::SetActiveViewHook([]() -> OverlayView*
+                                     { return MainForm ? MainForm->GetActiveFrame() : nullptr; });
+    BrushOutlineOvOb::SetToolTipHook(
+        []
+        {
+            const ToolModeSrv* tools = MainForm ? MainForm->GetServices().tools : nullptr;
+            const ToolMode* tool = tools ? tools->GetCurrentMode(false) : nullptr;
+            const Brush* brush = tool ? tool->GetBrush() : nullptr;
+            return brush ? BrushOutlineOvOb::Tip{brush->GetTipSize(), brush->GetWorkTip()}
+                         : BrushOutlineOvOb::Tip{};
+        });
+}
+
+// The zoom tool's panel buttons: the main window's view commands on the active picture window.
+void InstallZoomToolCommands()
+{
+    ZoomToolMode::Commands commands;
+    commands.zoom100 = []
+    {
+        if (MainForm)
+            MainForm->View().Zoom100ButtonClick(MainForm);
+    };
+    commands.zoomWholePic = []
+    {
+        if (MainForm)
+            MainForm->View().ViewAllItemClick(MainForm);
+    };
+    commands.zoomToSelection = []
+    {
+        if (MainForm)
+            MainForm->View().ZoomToSelection();
+    };
+    commands.zoomToObject = []
+    {
+        if (MainForm)
+            MainForm->View().ZoomToObject();
+    };
+    ZoomToolMode::SetCommands(commands);
+}
+
 } // namespace
 
 void InstallGuiHost()
@@ -157,6 +205,8 @@ void InstallHosts()
     InstallGuiHost();
     InstallPictureHost();
     InstallCoreHost();
+    InstallOverlayHosts();
+    InstallZoomToolCommands();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
         []
@@ -196,4 +246,7 @@ void RemoveHosts()
     ToolParamsDlg::SetRelayoutHandler(nullptr);
     ZoomToolModeDlg::SetDefaultCommands({});
     JpegWizardPreview::SetMaker(nullptr);
+    OverlayObject::SetActiveViewHook(nullptr);
+    BrushOutlineOvOb::SetToolTipHook(nullptr);
+    ZoomToolMode::SetCommands(ZoomToolMode::Commands());
 }

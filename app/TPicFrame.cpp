@@ -414,22 +414,24 @@ void TPicFrame::DrawOverlays()
     m_damaged.Clear();
 }
 
-void TPicFrame::AddOverlayObject(OverlayObject* object)
+void TPicFrame::AddOverlay(OverlayObject* object)
 {
     if (!object)
         return;
-    m_damaged.Unite(ClipRect(object->GetWindowRect()));
+    object->SetView(this);
+    InvalidateRect(object->GetBounds());
     m_overlays.push_back(object);
 }
 
-void TPicFrame::RemoveOverlayObject(OverlayObject* object)
+void TPicFrame::RemoveOverlay(OverlayObject* object)
 {
     if (!object)
         return;
     const auto it = std::find(m_overlays.begin(), m_overlays.end(), object);
     if (it != m_overlays.end())
         m_overlays.erase(it);
-    m_damaged.Unite(ClipRect(object->GetWindowRect()));
+    InvalidateRect(object->GetBounds());
+    object->SetView(nullptr);
 }
 
 void TPicFrame::UpdateCaption()

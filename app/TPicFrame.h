@@ -57,10 +57,10 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     // counts as kMinZoom), with the centre's picture point kept at the middle of the window. adapt
     // sizes a restored window to the zoomed picture, as far as the picture area allows.
     void SetZoom(double factor, bool adapt);
-    void SetZoom(double factor, const GPoint& centre, bool adapt);
+    void SetZoom(double factor, const GPoint& centre, bool adapt) override;
     // The picture point under the window point stays there.
     void SetZoomAtPoint(double factor, const GPoint& window, bool adapt);
-    double GetZoom() const { return m_zoom; }
+    double GetZoom() const override { return m_zoom; }
     // The picture point shown at the middle of the window.
     const GPoint& GetCentre() const { return m_centre; }
     // The zoomed picture's size in screen pixels.
@@ -80,8 +80,8 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
 
     // ---- Coordinates (truncated toward zero)
     GPoint WindowToPicture(const GPoint& window) const;
-    GPoint PictureToWindow(const GPoint& picture) const;
-    GPoint PictureToWindow(double x, double y) const;
+    GPoint PictureToWindow(const GPoint& picture) const override;
+    GPoint PictureToWindow(double x, double y) const override;
     // Empty when both corners land on the same window point; outline widens it by the outline's pixels.
     GRect PictureRectToWindow(const GRect& picture, bool outline) const override;
     // The picture point at the window's top-left corner.
@@ -94,6 +94,7 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     PictureView* GetView() const { return m_view.get(); }
     void InvalidateAll();
     void InvalidateRect(const GRect& window) override;
+    void InvalidateWindowRect(const GRect& window) override { InvalidateRect(window); }
     void ResetDamagedRect();
     const ClipRect& GetDamagedRect() const { return m_damaged; }
     // The picture's changed area into the back buffer and onto the screen, then the overlays.
@@ -104,9 +105,9 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     void ShowChangedArea(const GRect& picture, bool sampled);
     // The damaged area redrawn from the back buffer with the outline and the overlays.
     void DrawOverlays();
-    // The window's own overlays; neither redraws, the caller flushes.
-    void AddOverlayObject(OverlayObject* object);
-    void RemoveOverlayObject(OverlayObject* object);
+    // The window's own overlays: attached to the window, their area repainted at the next flush.
+    void AddOverlay(OverlayObject* object);
+    void RemoveOverlay(OverlayObject* object);
     const OverlayObjectVector& GetOverlays() const { return m_overlays; }
 
     // Name, "*" when modified, size and zoom.
@@ -166,6 +167,9 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     bool IsAutoScrolling() const;
     void ShowLayerMenu(const GPoint& point, bool pointIsScreen) override;
     void ShowViewMenu(const GPoint& window) override;
+    GPoint GetSkinClientSize() const override { return PictureFrameSkinForm::GetSkinClientSize(); }
+    GPoint GetScrollPositions() const override { return PictureFrameSkinForm::GetScrollPositions(); }
+    void ScrollTo(const GPoint& position) override { PictureFrameSkinForm::ScrollTo(position); }
     TPopupMenu* GetObjectMenu() const { return m_objectMenu.get(); }
     TPopupMenu* GetViewMenu() const { return m_viewMenu.get(); }
     // The current layer's name through a text dialog; not undoable.

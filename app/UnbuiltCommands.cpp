@@ -44,7 +44,6 @@ constexpr std::string_view kUnbuilt[] = {
     // to the mover.
     "Tool1", // mover
     "ObjSkewItem", "ObjRotFreeItem",
-    "Tool3",   // zoom
     "Tool4",   // selection rectangle
     "Tool5",   // selection ellipse
     "Tool6",   // lasso

@@ -1,7 +1,9 @@
 #include "ToolModeTable.h"
 
 #include "CropToolMode.h"
+#include "PushToolMode.h"
 #include "TextToolMode.h"
+#include "ZoomToolMode.h"
 
 namespace
 {
@@ -10,8 +12,10 @@ namespace
 // than registrars in each file: the linker drops object files of a static library that nothing
 // references, and their registrars with them.
 const ToolModeRegistration kToolModes[] = {
+    {ZoomToolMode::kId, &ZoomToolMode::Create},
     {CropToolMode::kId, &CropToolMode::Create},
     {TextToolMode::kId, &TextToolMode::Create},
+    {PushToolMode::kId, &PushToolMode::Create},
 };
 
 } // namespace

@@ -3,13 +3,14 @@
 #pragma once
 #include "GPoint.h"
 #include "GRect.h"
+#include "OverlayView.h"
 
 namespace BV
 {
 class Picture;
 }
 
-class ToolView
+class ToolView : public OverlayView
 {
   public:
     ToolView() = default;
@@ -18,8 +19,6 @@ class ToolView
 
     // The picture shown; none while the window has none.
     virtual BV::Picture* GetPicture() const = 0;
-    // Empty when both corners land on the same window point; outline widens it by the outline's pixels.
-    virtual GRect PictureRectToWindow(const GRect& picture, bool outline) const = 0;
     // That window area is redrawn from the back buffer at the next flush.
     virtual void InvalidateRect(const GRect& window) = 0;
     // The picture's changed area onto the screen, then the overlays.
@@ -31,8 +30,16 @@ class ToolView
     virtual void SetSprayRepeat(bool on) = 0;
     // The object menu with the layers under the point.
     virtual void ShowLayerMenu(const GPoint& point, bool pointIsScreen) = 0;
-    // The view menu at the window point.
+    // The view menu at the window point: whole picture, 100 %, zoom in, zoom out.
     virtual void ShowViewMenu(const GPoint& window) = 0;
+    // Zooms (kept within the window's limits) with the picture point at the middle; adapt sizes
+    // the window to the zoomed picture.
+    virtual void SetZoom(double factor, const GPoint& centre, bool adapt) = 0;
+    // The size of the drawing area in window pixels.
+    virtual GPoint GetSkinClientSize() const = 0;
+    // The scroll bars' positions, 0 for a bar that is not shown; scrolling keeps them in range.
+    virtual GPoint GetScrollPositions() const = 0;
+    virtual void ScrollTo(const GPoint& position) = 0;
 
   protected:
     ~ToolView() = default;

@@ -805,6 +805,10 @@ void BlockRenderer::DrawOverlays(const BlockContext& context)
 {
     if (!context.overlayLists)
         return;
+    OverlayDrawContext drawContext;
+    drawContext.origin = context.blockOrigin;
+    drawContext.target = context.scratchMap;
+    drawContext.visible = context.visiblePart;
     for (OverlayObjectVector* list : *context.overlayLists)
     {
         if (!list)
@@ -813,10 +817,9 @@ void BlockRenderer::DrawOverlays(const BlockContext& context)
         {
             if (!object || !object->IsVisible())
                 continue;
-            const GRect inBlock =
-                (object->GetWindowRect() - context.blockOrigin).Intersect(context.visiblePart);
+            const GRect inBlock = (object->GetBounds() - context.blockOrigin).Intersect(context.visiblePart);
             if (!inBlock.IsEmpty())
-                object->DrawInBlock(context);
+                object->Render(drawContext);
         }
     }
 }

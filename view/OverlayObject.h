@@ -1,43 +1,56 @@
-// Something a tool draws over the picture in a picture window (a frame, handles, a rubber band): it knows
-// its window rectangle and paints itself into the blocks that the view composes.
+// Something a tool draws over the picture in a picture window (a rubber band, a line, a path, the
+// brush outline): it knows the window area it covers and inverts the pixels it covers in the blocks
+// the view renders, so it needs no colour and no saved background. It never changes the picture.
 #pragma once
 #include "GRect.h"
+#include "OverlayDrawContext.h"
 
 #include <vector>
 
-struct BlockContext;
-class ToolView;
+class OverlayView;
 
 class OverlayObject
 {
   public:
+    // Answers the main window's active picture window, or none.
+    using ActiveViewHook = OverlayView* (*)();
+
     OverlayObject() = default;
     OverlayObject(const OverlayObject&) = delete;
     OverlayObject& operator=(const OverlayObject&) = delete;
     virtual ~OverlayObject() = default;
 
-    // The rectangle the object covers on its view, in window coordinates.
-    virtual GRect GetWindowRect() const = 0;
-    // Paints the object into the block's scratch map at the block's origin.
-    virtual void Draw(const BlockContext& context) = 0;
+    // The window area the object covers when drawn, in the coordinates of its view.
+    virtual GRect GetBounds() const = 0;
+    // Inverts the object's pixels in the context's block.
+    virtual void Draw(const OverlayDrawContext& context) = 0;
 
-    // Draws and remembers where, so that the tool can have that area redrawn when the object moves.
-    void DrawInBlock(const BlockContext& context);
-    const GRect& GetLastDrawnRect() const { return m_lastDrawn; }
+    // The window the object is attached to; otherwise the active picture window, or none.
+    OverlayView* GetView() const;
+    // By the picture window when it attaches or detaches the object.
+    void SetView(OverlayView* view) { m_view = view; }
+    // The program's answer for objects without a window of their own.
+    static void SetActiveViewHook(ActiveViewHook hook);
 
     bool IsVisible() const { return m_visible; }
-    void SetVisible(bool visible) { m_visible = visible; }
-    // The picture window the object belongs to, not owned; none before it is placed.
-    ToolView* GetView() const { return m_view; }
-    void SetView(ToolView* view) { m_view = view; }
+    // Showing and hiding repaint the object's current bounds; nothing when unchanged.
+    void SetVisible(bool visible);
+    // Shows the object and repaints the union of where it was and where it is now; with
+    // onlyIfChanged nothing happens for a visible object whose bounds stayed. Every geometry
+    // setter ends with it.
+    void Update(bool onlyIfChanged);
+    // Draws into the block and remembers the bounds of that time.
+    void Render(const OverlayDrawContext& context);
+    // The bounds at the last update or drawing, window coordinates.
+    const GRect& GetLastBounds() const { return m_lastBounds; }
 
   private:
-    bool m_visible = true;
-    ToolView* m_view = nullptr;
-    GRect m_lastDrawn;
+    bool m_visible = false;
+    OverlayView* m_view = nullptr;
+    GRect m_lastBounds;
 };
 
-// One tool's objects, not owned.
+// One owner's objects, not owned.
 class OverlayObjectVector : public std::vector<OverlayObject*>
 {
 };

@@ -112,13 +112,12 @@ class RecordingTool : public ToolMode
 class SolidOverlay : public OverlayObject
 {
   public:
-    explicit SolidOverlay(const GRect& rect) : m_rect(rect) {}
-    GRect GetWindowRect() const override { return m_rect; }
-    void Draw(const BlockContext& context) override
+    explicit SolidOverlay(const GRect& rect) : m_rect(rect) { SetVisible(true); }
+    GRect GetBounds() const override { return m_rect; }
+    void Draw(const OverlayDrawContext& context) override
     {
         ++draws;
-        context.scratchMap->FillRect((m_rect - context.blockOrigin).Intersect(context.visiblePart),
-                                     GColor(kMarker));
+        context.target->FillRect(m_rect - context.origin, GColor(kMarker));
     }
     // Red and blue alike, whichever order the colour takes.
     static constexpr uint32_t kMarker = 0x00E050E0u;

@@ -63,8 +63,8 @@ class Box : public OverlayObject
 {
   public:
     explicit Box(const GRect& rect) : m_rect(rect) {}
-    GRect GetWindowRect() const override { return m_rect; }
-    void Draw(const BlockContext&) override {}
+    GRect GetBounds() const override { return m_rect; }
+    void Draw(const OverlayDrawContext&) override {}
 
   private:
     GRect m_rect;
@@ -369,21 +369,21 @@ TEST_F(TPicFrameTest, OverlaysAndPictureChangesGatherInTheDamagedRectangle)
     frame->ResetDamagedRect();
     Box first(GRect(10, 20, 30, 40));
     Box second(GRect(100, 5, 110, 15));
-    frame->AddOverlayObject(&first);
+    frame->AddOverlay(&first);
     EXPECT_EQ(frame->GetDamagedRect(), GRect(10, 20, 30, 40));
-    frame->AddOverlayObject(&second);
+    frame->AddOverlay(&second);
     EXPECT_EQ(frame->GetDamagedRect(), GRect(10, 5, 110, 40));
     EXPECT_EQ(frame->GetOverlays().size(), 2u);
     frame->DrawOverlays();
     EXPECT_TRUE(frame->GetDamagedRect().IsEmpty());
 
-    frame->RemoveOverlayObject(&first);
+    frame->RemoveOverlay(&first);
     EXPECT_EQ(frame->GetOverlays().size(), 1u);
     EXPECT_EQ(frame->GetDamagedRect(), GRect(10, 20, 30, 40));
     // One not in the list still marks its area.
-    frame->RemoveOverlayObject(&first);
+    frame->RemoveOverlay(&first);
     EXPECT_EQ(frame->GetOverlays().size(), 1u);
-    frame->RemoveOverlayObject(&second);
+    frame->RemoveOverlay(&second);
     EXPECT_TRUE(frame->GetOverlays().empty());
     EXPECT_EQ(frame->GetDamagedRect(), GRect(10, 5, 110, 40));
     frame->ResetDamagedRect();

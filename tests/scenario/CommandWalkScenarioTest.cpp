@@ -618,10 +618,12 @@ class ToolBarWalk : public CommandWalk, public ::testing::WithParamInterface<But
     }
 
     // Presses the button's own part; a tool then gets a drag across the photo.
-    Outcome Press(const ToolBarButton& b)
+    // A tool button's tool is tried on the picture; a disabled one selects no tool, and the drag
+    // would only try the tool that is current already (the zoom tool from the start).
+    Outcome Press(const ToolBarButton& b, bool disabled)
     {
         S().Click(m_main.x + b.x - 4, m_main.y + b.y);
-        if (b.tool)
+        if (b.tool && !disabled)
         {
             const int cx = m_main.x + m_main.width / 2, cy = m_main.y + m_main.height / 2;
             S().Drag(cx - 50, cy - 30, cx + 50, cy + 30);
@@ -732,7 +734,7 @@ TEST_P(ToolBarWalk, EveryEnabledButtonAndListItemDoesSomething)
             m_ignore.push_back({m_main.x, m_main.y + 110, m_main.x + 36, m_main.y + 580});
         }
         const bool disabled = LooksDisabled(b);
-        const Outcome outcome = Press(b);
+        const Outcome outcome = Press(b, disabled);
         if (outcome == Nothing)
         {
             if (disabled)

@@ -379,6 +379,21 @@ class Scenario
     // Input comes at a person's pace: a button or key is held for a moment, as a hand does.
     static void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
 
+    // A button (1 left, 2 middle, 3 right) or a key pressed or let go on its own, for gestures that
+    // hold one while doing something else.
+    void Button(unsigned button, bool down)
+    {
+        XTestFakeButtonEvent(m_x, button, down ? True : False, 0);
+        XFlush(m_x);
+        Pause();
+    }
+    void HoldKey(KeySym sym, bool down)
+    {
+        XTestFakeKeyEvent(m_x, XKeysymToKeycode(m_x, sym), down ? True : False, 0);
+        XFlush(m_x);
+        Pause();
+    }
+
     void Click(int x, int y)
     {
         MoveTo(x, y);

@@ -313,13 +313,13 @@ TEST_F(BlockRendererTest, OnePixelSelectionAtZoom4IsOutlinedWithMovingStripes)
 class RecordingOverlay : public OverlayObject
 {
   public:
-    explicit RecordingOverlay(const GRect& rect) : m_rect(rect) {}
-    GRect GetWindowRect() const override { return m_rect; }
-    void Draw(const BlockContext& context) override
+    explicit RecordingOverlay(const GRect& rect) : m_rect(rect) { SetVisible(true); }
+    GRect GetBounds() const override { return m_rect; }
+    void Draw(const OverlayDrawContext& context) override
     {
         ++draws;
-        const GRect r = (m_rect - context.blockOrigin).Intersect(GRect(0, 0, 256, 256));
-        context.scratchMap->FillRect(r, GColor(0x00ABCDEFu));
+        const GRect r = (m_rect - context.origin).Intersect(GRect(0, 0, 256, 256));
+        context.target->FillRect(r, GColor(0x00ABCDEFu));
     }
     int draws = 0;
 
@@ -348,7 +348,7 @@ TEST_F(BlockRendererTest, OverlaysDrawWhenVisibleAndInsideTheVisiblePart)
     EXPECT_EQ(inside.draws, 1);
     EXPECT_EQ(outside.draws, 0);
     EXPECT_EQ(hidden.draws, 0);
-    EXPECT_EQ(inside.GetLastDrawnRect(), GRect(110, 60, 120, 70));
+    EXPECT_EQ(inside.GetLastBounds(), GRect(110, 60, 120, 70));
     EXPECT_NE(At(10, 10), kMarker);
     EXPECT_EQ(At(0, 0), kMarker);
 }

@@ -212,11 +212,12 @@ TEST_F(PictureViewTest, OutsideColourAroundAndCheckerboardFromThePictureCorner)
 class BlockRecorder : public OverlayObject
 {
   public:
-    GRect GetWindowRect() const override { return GRect(-10000, -10000, 10000, 10000); }
-    void Draw(const BlockContext& context) override
+    BlockRecorder() { SetVisible(true); }
+    GRect GetBounds() const override { return GRect(-10000, -10000, 10000, 10000); }
+    void Draw(const OverlayDrawContext& context) override
     {
-        origins.push_back(context.blockOrigin);
-        visible.push_back(context.visiblePart);
+        origins.push_back(context.origin);
+        visible.push_back(context.visible);
     }
     std::vector<GPoint> origins;
     std::vector<GRect> visible;
@@ -410,15 +411,15 @@ TEST_F(PictureViewTest, FramesReachTheCanvasAndSelectionRedrawsComeFromTheBackBu
 class InvertingOverlay : public OverlayObject
 {
   public:
-    explicit InvertingOverlay(const GRect& rect) : m_rect(rect) {}
-    GRect GetWindowRect() const override { return m_rect; }
-    void Draw(const BlockContext& context) override
+    explicit InvertingOverlay(const GRect& rect) : m_rect(rect) { SetVisible(true); }
+    GRect GetBounds() const override { return m_rect; }
+    void Draw(const OverlayDrawContext& context) override
     {
         threads.push_back(std::this_thread::get_id());
-        const GRect in = (m_rect - context.blockOrigin).Intersect(context.visiblePart);
+        const GRect in = (m_rect - context.origin).Intersect(context.visible);
         for (int y = in.top; y < in.bottom; ++y)
             for (int x = in.left; x < in.right; ++x)
-                *context.scratchMap->GetPixelPtr(x, y) ^= 0x00FFFFFFu;
+                *context.target->GetPixelPtr(x, y) ^= 0x00FFFFFFu;
     }
     std::vector<std::thread::id> threads;
 

@@ -103,6 +103,14 @@ class ViewDouble : public ToolView
     void SetSprayRepeat(bool) override {}
     void ShowLayerMenu(const GPoint&, bool) override {}
     void ShowViewMenu(const GPoint&) override {}
+    double GetZoom() const override { return 1.0; }
+    GPoint PictureToWindow(const GPoint& p) const override { return GPoint(p.x + 10, p.y + 20); }
+    GPoint PictureToWindow(double x, double y) const override { return GPoint(int(x) + 10, int(y) + 20); }
+    void InvalidateWindowRect(const GRect& window) override { InvalidateRect(window); }
+    void SetZoom(double, const GPoint&, bool) override {}
+    GPoint GetSkinClientSize() const override { return GPoint(500, 400); }
+    GPoint GetScrollPositions() const override { return GPoint(-10, -20); }
+    void ScrollTo(const GPoint&) override {}
 
     std::vector<GRect> invalidated;
     std::vector<uint32_t> flushedPixels;

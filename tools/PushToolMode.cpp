@@ -1,0 +1,26 @@
+#include "PushToolMode.h"
+
+#include "SkinForm.h"
+#include "ToolView.h"
+
+void PushToolMode::OnMouseDown(ToolView* view, const GPoint& window, const GPoint&, unsigned char, int button)
+{
+    if ((button != ButtonLeft && button != ButtonMiddle) || !view)
+        return;
+    m_dragging = true;
+    m_pressPoint = window;
+    m_pressScroll = view->GetScrollPositions();
+}
+
+void PushToolMode::OnMouseMove(ToolView* view, const GPoint& window, const GPoint&, unsigned char shift)
+{
+    SkinForm::SetMouseCursor(kCursor);
+    if (!m_dragging || !view || !(shift & (LeftButton | MiddleButton)))
+        return;
+    view->ScrollTo(m_pressScroll - (window - m_pressPoint));
+}
+
+void PushToolMode::OnMouseUp(ToolView*, const GPoint&, const GPoint&, unsigned char, int)
+{
+    m_dragging = false;
+}
