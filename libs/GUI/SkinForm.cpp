@@ -9,7 +9,6 @@
 #include "SkinColors.h"
 #include "SkinFormButtons.h"
 #include "SkinFormMenuBar.h"
-#include "SkinFormNcMouse.h"
 #include "SkinFormPainter.h"
 #include "SkinFormScrollBars.h"
 #include "SkinScrollBar.h"
@@ -96,7 +95,6 @@ void SkinForm::Init()
 
     m_painter = std::make_unique<SkinFormPainter>(*this);
     m_buttons = std::make_unique<SkinFormButtons>(*this);
-    m_ncMouse = std::make_unique<SkinFormNcMouse>(*this);
 
     OnPaint = [this](TObject* sender) { OnPaintHandler(sender); };
 }
@@ -104,7 +102,8 @@ void SkinForm::Init()
 SkinForm::~SkinForm()
 {
     m_destroying = true;
-    m_ncMouse->Release();
+    if (m_cursorClipped)
+        FreeCursor();
     if (HasMouseCapture())
         ReleaseCapture();
     // The window owns the region once it is set; removing it frees it.
@@ -330,7 +329,7 @@ void SkinForm::SkinWndProc(TMessage& message)
         message.Result = 0;
         return;
     case WM_NCHITTEST:
-        message.Result = m_ncMouse->HitTest(PointOf(message.LParam));
+        message.Result = HitTest(PointOf(message.LParam));
         return;
     case WM_NCPAINT:
         m_painter->NcPaint();
@@ -349,27 +348,27 @@ void SkinForm::SkinWndProc(TMessage& message)
         return;
     case WM_NCMOUSEMOVE:
         PointerLeave();
-        m_ncMouse->NcMouseMove(PointOf(message.LParam));
+        NcMouseMove(PointOf(message.LParam));
         message.Result = 0;
         return;
     case WM_NCLBUTTONDOWN:
-        m_ncMouse->NcPress(PointOf(message.LParam));
+        NcPress(PointOf(message.LParam));
         message.Result = 0;
         return;
     case WM_NCLBUTTONUP:
         message.Result = 0;
         return;
     case WM_NCLBUTTONDBLCLK:
-        m_ncMouse->NcDoubleClick(message);
+        NcDoubleClick(message);
         return;
     case WM_NCMOUSELEAVE:
-        m_ncMouse->NcMouseLeave();
+        NcMouseLeave();
         return;
     case WM_MOUSEMOVE:
     {
         const GPoint client = PointOf(message.LParam);
         TrackPointer(client);
-        if (m_ncMouse->DragMouseMove(client))
+        if (DragMouseMove(client))
         {
             message.Result = 0;
             return;
@@ -377,7 +376,7 @@ void SkinForm::SkinWndProc(TMessage& message)
         break;
     }
     case WM_LBUTTONUP:
-        if (m_ncMouse->DragRelease())
+        if (DragRelease())
         {
             message.Result = 0;
             return;
@@ -387,7 +386,7 @@ void SkinForm::SkinWndProc(TMessage& message)
     case WM_CANCELMODE:
         // Another window took the mouse: a frame drag cannot go on.
         if (message.Msg == WM_CANCELMODE || reinterpret_cast<HWND>(message.LParam) != GetHandle())
-            m_ncMouse->CancelDrag();
+            CancelDrag();
         break;
     case WM_KEYUP:
     {

@@ -7,7 +7,6 @@
 #include "NcGcButton.h"
 #include "SkinForm.h"
 #include "SkinFormMenuBar.h"
-#include "SkinFormNcMouse.h"
 #include "SkinFormPainter.h"
 #include "SkinFormScrollBars.h"
 
@@ -94,8 +93,8 @@ void SkinFormButtons::Delete(NcButton* button)
     if (m_pressedButton == button)
     {
         m_pressedButton = nullptr;
-        if (m_form.m_ncMouse->GetDragMode() == SkinForm::DragButton)
-            m_form.m_ncMouse->SetDragMode(SkinForm::DragNone);
+        if (m_form.m_dragMode == SkinForm::DragButton)
+            m_form.m_dragMode = SkinForm::DragNone;
     }
     m_form.m_scrollBars->Forget(button);
     NcGcButton** named[] = {&m_iconButton,          &m_minimizeButton,     &m_maximizeButton,  &m_closeButton,
@@ -190,7 +189,7 @@ void SkinFormButtons::HotTrack(const GPoint& window)
 
 void SkinFormButtons::Press()
 {
-    m_form.m_ncMouse->SetDragMode(SkinForm::DragButton);
+    m_form.m_dragMode = SkinForm::DragButton;
     m_pressedButton = m_hotButton;
     SetState(m_pressedButton, NcButton::StatePressed);
     NcButton* button = m_pressedButton;
@@ -204,16 +203,16 @@ void SkinFormButtons::Press()
     if (button->pressHandler)
     {
         button->pressHandler(button);
-        m_form.m_ncMouse->SetDragMode(SkinForm::DragNone);
+        m_form.m_dragMode = SkinForm::DragNone;
         POINT s{};
         GetCursorPos(&s);
-        HotTrack(m_form.m_ncMouse->ScreenToWindow(GPoint(s.x, s.y)));
+        HotTrack(m_form.ScreenToWindow(GPoint(s.x, s.y)));
     }
 }
 
 void SkinFormButtons::ReleasePressed()
 {
-    m_form.m_ncMouse->SetDragMode(SkinForm::DragNone);
+    m_form.m_dragMode = SkinForm::DragNone;
     NcButton* button = m_pressedButton;
     m_pressedButton = nullptr;
     if (button && button == m_hotButton && button->clickHandler)
@@ -225,7 +224,7 @@ void SkinFormButtons::ReleasePressed()
         {
             POINT s{};
             GetCursorPos(&s);
-            HotTrack(m_form.m_ncMouse->ScreenToWindow(GPoint(s.x, s.y)));
+            HotTrack(m_form.ScreenToWindow(GPoint(s.x, s.y)));
         }
     }
 }
