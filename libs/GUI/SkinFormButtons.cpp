@@ -1,177 +1,33 @@
-#include "SkinFormButtons.h"
-
-#include "GBitmap.h"
-#include "GButtonPhases.h"
-#include "GFormSkin.h"
+// The skinned form's non-client buttons: hot tracking, press, release and the repeat of a held
+// scroll arrow.
 #include "GTimer.h"
 #include "NcGcButton.h"
 #include "SkinForm.h"
-#include "SkinFormMenuBar.h"
-#include "SkinFormPainter.h"
-#include "SkinFormScrollBars.h"
+#include "TCanvas.h"
 
-SkinFormButtons::SkinFormButtons(SkinForm& form)
-    : m_form(form),
-      m_arrowRepeatTimer(std::make_unique<GTimer>(
-          new GFunctor1_void<SkinFormButtons, GTimer*>(this, &SkinFormButtons::ArrowRepeat), 50))
+bool SkinForm::IsScrollArrow(const NcButton* button) const
 {
+    return button &&
+           (button == m_arrowLeft || button == m_arrowRight || button == m_arrowUp || button == m_arrowDown);
 }
 
-SkinFormButtons::~SkinFormButtons() = default;
-
-void SkinFormButtons::Dispose()
+void SkinForm::PaintButton(NcButton* button)
 {
-    m_arrowRepeatTimer.reset();
-    m_hotButton = m_pressedButton = nullptr;
-    m_ncButtons.Clear();
-}
-
-void SkinFormButtons::Create()
-{
-    SkinForm& form = m_form;
-    const GFormSkin* skin = form.m_formSkin;
-    m_hotButton = m_pressedButton = nullptr;
-    form.m_scrollBars->SetArrows(nullptr, nullptr, nullptr, nullptr);
-    m_iconButton = m_minimizeButton = m_maximizeButton = m_closeButton = nullptr;
-    m_childMinimizeButton = m_childRestoreButton = m_childCloseButton = nullptr;
-    form.m_menuBar->ForgetButtons();
-    m_ncButtons.Clear();
-
-    auto make = [this](GButtonPhases* phases, bool visible)
-    {
-        auto button = std::make_unique<NcGcButton>(phases);
-        button->visible = visible;
-        NcGcButton* raw = button.get();
-        m_ncButtons.push_back(std::move(button));
-        return raw;
-    };
-    NcGcButton* arrowLeft = make(skin->GetHorzScrollButton(GFormSkin::ScrollArrowLeft), false);
-    NcGcButton* arrowRight = make(skin->GetHorzScrollButton(GFormSkin::ScrollArrowRight), false);
-    NcGcButton* arrowUp = make(skin->GetVertScrollButton(GFormSkin::ScrollArrowLeft), false);
-    NcGcButton* arrowDown = make(skin->GetVertScrollButton(GFormSkin::ScrollArrowRight), false);
-    form.m_scrollBars->SetArrows(arrowLeft, arrowRight, arrowUp, arrowDown);
-
-    if (form.m_showIconButton)
-        m_iconButton = make(skin->GetCaptionButton(GFormSkin::ButtonIcon), true);
-    if (form.m_showMinimizeButton)
-    {
-        m_minimizeButton = make(skin->GetCaptionButton(GFormSkin::ButtonMinimize), true);
-        m_minimizeButton->clickHandler = [&form](NcButton*)
-        { form.SetSkinWindowState(SkinForm::StateMinimized); };
-    }
-    if (form.m_showMaximizeButton)
-    {
-        m_maximizeButton = make(skin->GetCaptionButton(GFormSkin::ButtonMaximize), true);
-        m_maximizeButton->clickHandler = [&form](NcButton*) { form.ToggleMaximize(); };
-        UpdateMaximizePhases();
-    }
-    if (form.m_showCloseButton)
-    {
-        m_closeButton = make(skin->GetCaptionButton(GFormSkin::ButtonClose), true);
-        m_closeButton->clickHandler = [&form](NcButton*) { form.CloseWindow(); };
-    }
-    if (form.m_formKind == SkinForm::KindMain)
-    {
-        m_childMinimizeButton = make(skin->GetCaptionButton(GFormSkin::ButtonMaxChildMinimize), false);
-        m_childMinimizeButton->clickHandler = [&form](NcButton*) { form.MinimizeChild(); };
-        m_childRestoreButton = make(skin->GetCaptionButton(GFormSkin::ButtonMaxChildRestore), false);
-        m_childRestoreButton->clickHandler = [&form](NcButton*) { form.RestoreChild(); };
-        m_childCloseButton = make(skin->GetCaptionButton(GFormSkin::ButtonMaxChildClose), false);
-        m_childCloseButton->clickHandler = [&form](NcButton*) { form.CloseChild(); };
-        const bool shown = form.m_childMaximized && form.m_showChildButtons;
-        m_childRestoreButton->visible = shown;
-        m_childCloseButton->visible = shown;
-    }
-}
-
-void SkinFormButtons::Delete(NcButton* button)
-{
-    if (!button)
+    if (!BeginWindowPaint())
         return;
-    if (m_hotButton == button)
-        m_hotButton = nullptr;
-    if (m_pressedButton == button)
-    {
-        m_pressedButton = nullptr;
-        if (m_form.m_dragMode == SkinForm::DragButton)
-            m_form.m_dragMode = SkinForm::DragNone;
-    }
-    m_form.m_scrollBars->Forget(button);
-    NcGcButton** named[] = {&m_iconButton,          &m_minimizeButton,     &m_maximizeButton,  &m_closeButton,
-                            &m_childMinimizeButton, &m_childRestoreButton, &m_childCloseButton};
-    for (NcGcButton** ref : named)
-        if (*ref == button)
-            *ref = nullptr;
-    m_form.m_menuBar->Forget(button);
-    for (NcButton* held : m_ncButtons)
-        if (held == button)
-        {
-            m_ncButtons.Take(button);
-            break;
-        }
+    button->Paint(m_windowCanvas.get(), DrawnActive(), GPoint(0, 0));
+    EndWindowPaint();
 }
 
-void SkinFormButtons::Layout()
-{
-    const GFormSkin* skin = m_form.m_formSkin;
-    const int width = m_form.GetWidth();
-    if (m_form.m_hasTitleBar && !m_form.IsFrameless())
-    {
-        const int step = skin->GetCloseButtonWidth() + skin->GetButtonGap();
-        const int closeLeft = width - skin->GetButtonOffsetRight() - step;
-        const int top = skin->GetButtonOffsetTop();
-        if (m_iconButton)
-            SetButtonPosition(m_iconButton, GPoint(10, skin->GetIconOffsetY()));
-        if (m_closeButton)
-            SetButtonPosition(m_closeButton, GPoint(closeLeft, top));
-        if (m_maximizeButton)
-            SetButtonPosition(m_maximizeButton, GPoint(closeLeft - step, top));
-        if (m_minimizeButton)
-            SetButtonPosition(m_minimizeButton, GPoint(closeLeft - 2 * step, top));
-    }
-    if (m_form.m_hasMenuBar && m_childCloseButton)
-    {
-        const GButtonPhases* phases = skin->GetCaptionButton(GFormSkin::ButtonMaxChildMinimize);
-        const GBitmap* normal = phases ? phases->GetNormal() : nullptr;
-        const int y = (skin->GetMenuBarHeight() - (normal ? normal->GetHeight() : 0)) / 2 +
-                      skin->GetBorderTop() + skin->GetTitleBarHeight();
-        SetButtonPosition(m_childCloseButton, GPoint(width - 27, y));
-        SetButtonPosition(m_childRestoreButton, GPoint(width - 44, y));
-        SetButtonPosition(m_childMinimizeButton, GPoint(width - 61, y));
-    }
-}
-
-void SkinFormButtons::UpdateMaximizePhases()
-{
-    const GFormSkin* skin = m_form.m_formSkin;
-    if (!m_maximizeButton || !skin || m_form.IsFrameless())
-        return;
-    if (m_form.m_skinWindowState == SkinForm::StateNormal)
-        m_maximizeButton->SetPhases(skin->GetCaptionButton(GFormSkin::ButtonMaximize));
-    else if (m_form.m_skinWindowState == SkinForm::StateMaximized)
-        m_maximizeButton->SetPhases(skin->GetCaptionButton(GFormSkin::ButtonRestore));
-}
-
-void SkinFormButtons::ShowChildButtons(bool shown)
-{
-    if (!m_childCloseButton || !m_childRestoreButton)
-        return;
-    const bool changed = m_childCloseButton->visible != shown;
-    m_childCloseButton->visible = shown;
-    m_childRestoreButton->visible = shown;
-    if (changed)
-        m_form.m_painter->RepaintMenuBar();
-}
-
-void SkinFormButtons::SetState(NcButton* button, uint8_t state)
+void SkinForm::SetButtonState(NcButton* button, uint8_t state)
 {
     if (!button || button->state == state)
         return;
     button->state = state;
-    m_form.m_painter->PaintButton(button);
+    PaintButton(button);
 }
 
-void SkinFormButtons::HotTrack(const GPoint& window)
+void SkinForm::HotTrack(const GPoint& window)
 {
     m_hotButton = nullptr;
     for (NcButton* button : m_ncButtons)
@@ -180,22 +36,22 @@ void SkinFormButtons::HotTrack(const GPoint& window)
         {
             m_hotButton = button;
             if (button->state == NcButton::StateNormal && (!m_pressedButton || m_pressedButton == button))
-                SetState(button, NcButton::StateMouseOver);
+                SetButtonState(button, NcButton::StateMouseOver);
         }
         else
-            SetState(button, NcButton::StateNormal);
+            SetButtonState(button, NcButton::StateNormal);
     }
 }
 
-void SkinFormButtons::Press()
+void SkinForm::PressButton()
 {
-    m_form.m_dragMode = SkinForm::DragButton;
+    m_dragMode = DragButton;
     m_pressedButton = m_hotButton;
-    SetState(m_pressedButton, NcButton::StatePressed);
+    SetButtonState(m_pressedButton, NcButton::StatePressed);
     NcButton* button = m_pressedButton;
-    if (m_form.m_scrollBars->IsArrow(button))
+    if (IsScrollArrow(button))
     {
-        m_form.m_scrollBars->ScrollStep(button);
+        ScrollStep(button);
         m_arrowRepeatTimer->SetInterval(300);
         m_arrowRepeatTimer->Start();
         return;
@@ -203,76 +59,40 @@ void SkinFormButtons::Press()
     if (button->pressHandler)
     {
         button->pressHandler(button);
-        m_form.m_dragMode = SkinForm::DragNone;
+        m_dragMode = DragNone;
         POINT s{};
         GetCursorPos(&s);
-        HotTrack(m_form.ScreenToWindow(GPoint(s.x, s.y)));
+        HotTrack(ScreenToWindow(GPoint(s.x, s.y)));
     }
 }
 
-void SkinFormButtons::ReleasePressed()
+void SkinForm::ReleaseButton()
 {
-    m_form.m_dragMode = SkinForm::DragNone;
+    m_dragMode = DragNone;
     NcButton* button = m_pressedButton;
     m_pressedButton = nullptr;
     if (button && button == m_hotButton && button->clickHandler)
     {
-        const bool arrow = m_form.m_scrollBars->IsArrow(button);
+        const bool arrow = IsScrollArrow(button);
         // The handler may close or reskin the form; the button is not touched afterwards.
         button->clickHandler(button);
-        if (!arrow && !m_form.m_destroying && m_form.HandleAllocated())
+        if (!arrow && !m_destroying && HandleAllocated())
         {
             POINT s{};
             GetCursorPos(&s);
-            HotTrack(m_form.ScreenToWindow(GPoint(s.x, s.y)));
+            HotTrack(ScreenToWindow(GPoint(s.x, s.y)));
         }
     }
 }
 
-void SkinFormButtons::TrackPress(const GPoint& window)
-{
-    HotTrack(window);
-    if (m_pressedButton == m_hotButton && m_pressedButton->state != NcButton::StatePressed)
-    {
-        SetState(m_pressedButton, NcButton::StatePressed);
-        if (m_form.m_scrollBars->IsArrow(m_pressedButton))
-        {
-            m_form.m_scrollBars->ScrollStep(m_pressedButton);
-            m_arrowRepeatTimer->SetInterval(50);
-            m_arrowRepeatTimer->Start();
-        }
-    }
-    else if (m_pressedButton != m_hotButton)
-        SetState(m_pressedButton, NcButton::StateNormal);
-}
-
-void SkinFormButtons::CancelPress()
-{
-    m_arrowRepeatTimer->Stop();
-    if (m_pressedButton)
-    {
-        SetState(m_pressedButton, NcButton::StateNormal);
-        m_pressedButton = nullptr;
-    }
-}
-
-void SkinFormButtons::LeaveHot()
-{
-    if (m_hotButton)
-    {
-        SetState(m_hotButton, NcButton::StateNormal);
-        m_hotButton = nullptr;
-    }
-}
-
-void SkinFormButtons::ArrowRepeat(GTimer* timer)
+void SkinForm::ArrowRepeat(GTimer* timer)
 {
     timer->Stop();
     // The arrow under the pointer sets the direction, which need not be the pressed one.
     NcButton* hot = m_hotButton;
-    if (m_pressedButton && m_form.m_scrollBars->IsArrow(hot))
+    if (m_pressedButton && IsScrollArrow(hot))
     {
-        m_form.m_scrollBars->ScrollStep(hot);
+        ScrollStep(hot);
         timer->SetInterval(50);
         timer->Start();
     }

@@ -5,10 +5,7 @@
 #include "GFormSkin.h"
 #include "GTimer.h"
 #include "NcGcButton.h"
-#include "SkinBands.h"
 #include "SkinForm.h"
-#include "SkinFormButtons.h"
-#include "SkinFormPainter.h"
 #include "SkinScrollBar.h"
 #include "TBitmap.h"
 #include "TCanvas.h"
@@ -17,9 +14,51 @@
 
 namespace
 {
+TColor PixelColor(const GBitmap* bitmap, int x, int y)
+{
+    const unsigned char* p = bitmap->GetPixels() + (static_cast<size_t>(y) * bitmap->GetWidth() + x) * 4;
+    return static_cast<TColor>(p[2] | p[1] << 8 | p[0] << 16);
+}
+
+// One line per row of the bitmap's first column, from x0 to x1.
+void HorizontalBand(TCanvas* canvas, const GBitmap* bitmap, int x0, int x1, int y)
+{
+    if (!bitmap || x1 <= x0)
+        return;
+    for (int i = 0; i < bitmap->GetHeight(); ++i)
+    {
+        canvas->GetBrush()->SetColor(PixelColor(bitmap, 0, i));
+        canvas->FillRect(TRect(x0, y + i, x1, y + i + 1));
+    }
+}
+
+// One line per column of the bitmap's first row, from y0 to y1.
+void VerticalBand(TCanvas* canvas, const GBitmap* bitmap, int y0, int y1, int x)
+{
+    if (!bitmap || y1 <= y0)
+        return;
+    for (int i = 0; i < bitmap->GetWidth(); ++i)
+    {
+        canvas->GetBrush()->SetColor(PixelColor(bitmap, i, 0));
+        canvas->FillRect(TRect(x + i, y0, x + i + 1, y1));
+    }
+}
+
+GBitmap* Phase(const GBorderPhases* phases, bool active)
+{
+    if (!phases)
+        return nullptr;
+    return active ? phases->GetActive() : phases->GetInactive();
+}
+
 int WidthOf(const GBitmap* bitmap)
 {
     return bitmap ? bitmap->GetWidth() : 0;
+}
+
+int HeightOf(const GBitmap* bitmap)
+{
+    return bitmap ? bitmap->GetHeight() : 0;
 }
 } // namespace
 
@@ -43,9 +82,9 @@ bool SkinForm::ComputeMargins()
         right = m_formSkin->GetBorderRight();
         bottom = m_formSkin->GetBorderBottom();
     }
-    if (m_formSkin && m_scrollBars && m_scrollBars->GetVert() && m_scrollBars->GetVert()->IsVisible())
+    if (m_formSkin && m_vertScrollBar && m_vertScrollBar->IsVisible())
         right += m_formSkin->GetScrollBarSize();
-    if (m_formSkin && m_scrollBars && m_scrollBars->GetHorz() && m_scrollBars->GetHorz()->IsVisible())
+    if (m_formSkin && m_horzScrollBar && m_horzScrollBar->IsVisible())
         bottom += m_formSkin->GetScrollBarSize();
     const bool changed =
         left != m_marginLeft || top != m_marginTop || right != m_marginRight || bottom != m_marginBottom;
@@ -59,7 +98,7 @@ bool SkinForm::ComputeMargins()
 int SkinForm::GetFrameWidth(bool countScrollBar) const
 {
     int width = m_marginLeft + m_marginRight;
-    if (!countScrollBar && m_formSkin && m_scrollBars->GetVert()->IsVisible())
+    if (!countScrollBar && m_formSkin && m_vertScrollBar->IsVisible())
         width -= m_formSkin->GetScrollBarSize();
     return width;
 }
@@ -67,7 +106,7 @@ int SkinForm::GetFrameWidth(bool countScrollBar) const
 int SkinForm::GetFrameHeight(bool countScrollBar) const
 {
     int height = m_marginTop + m_marginBottom;
-    if (!countScrollBar && m_formSkin && m_scrollBars->GetHorz()->IsVisible())
+    if (!countScrollBar && m_formSkin && m_horzScrollBar->IsVisible())
         height -= m_formSkin->GetScrollBarSize();
     return height;
 }
@@ -94,17 +133,20 @@ void SkinForm::ResizeHandling()
 {
     if (!m_formSkin)
         return;
-    m_buttons->Layout();
-    m_scrollBars->Layout();
+    LayoutCaptionButtons();
+    LayoutScrollBars();
     const int width = GetWidth();
     const int height = GetHeight();
     if (!IsFrameless())
     {
-        m_buttons->UpdateMaximizePhases();
+        UpdateMaximizePhases();
         const int titleWidth = width -
                                WidthOf(Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopLeft), true)) -
                                WidthOf(Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopRight), true));
-        m_painter->SizeBuffers(titleWidth);
+        m_titleBarBuffer->SetSize(std::max(titleWidth, 0), m_formSkin->GetTitleBarHeight());
+        m_menuBarBuffer->SetSize(
+            std::max(width - m_formSkin->GetBorderLeft() - m_formSkin->GetBorderRight(), 0),
+            m_formSkin->GetMenuBarHeight());
     }
     // The window owns the region it is given and frees the one it replaces.
     if (IsFrameless())
@@ -117,6 +159,225 @@ void SkinForm::ResizeHandling()
         m_windowRegion = CreateRoundRectRgn(0, 0, width + 1, height + 1, 5, 5);
         SetWindowRgn(GetHandle(), m_windowRegion, TRUE);
     }
+}
+
+void SkinForm::LayoutCaptionButtons()
+{
+    const int width = GetWidth();
+    if (m_hasTitleBar && !IsFrameless())
+    {
+        const int step = m_formSkin->GetCloseButtonWidth() + m_formSkin->GetButtonGap();
+        const int closeLeft = width - m_formSkin->GetButtonOffsetRight() - step;
+        const int top = m_formSkin->GetButtonOffsetTop();
+        if (m_iconButton)
+            SetButtonPosition(m_iconButton, GPoint(10, m_formSkin->GetIconOffsetY()));
+        if (m_closeButton)
+            SetButtonPosition(m_closeButton, GPoint(closeLeft, top));
+        if (m_maximizeButton)
+            SetButtonPosition(m_maximizeButton, GPoint(closeLeft - step, top));
+        if (m_minimizeButton)
+            SetButtonPosition(m_minimizeButton, GPoint(closeLeft - 2 * step, top));
+    }
+    if (m_hasMenuBar && m_childCloseButton)
+    {
+        const GButtonPhases* phases = m_formSkin->GetCaptionButton(GFormSkin::ButtonMaxChildMinimize);
+        const int y =
+            (m_formSkin->GetMenuBarHeight() - HeightOf(phases ? phases->GetNormal() : nullptr)) / 2 +
+            m_formSkin->GetBorderTop() + m_formSkin->GetTitleBarHeight();
+        SetButtonPosition(m_childCloseButton, GPoint(width - 27, y));
+        SetButtonPosition(m_childRestoreButton, GPoint(width - 44, y));
+        SetButtonPosition(m_childMinimizeButton, GPoint(width - 61, y));
+    }
+}
+
+void SkinForm::UpdateMaximizePhases()
+{
+    if (!m_maximizeButton || !m_formSkin || IsFrameless())
+        return;
+    if (m_skinWindowState == StateNormal)
+        m_maximizeButton->SetPhases(m_formSkin->GetCaptionButton(GFormSkin::ButtonMaximize));
+    else if (m_skinWindowState == StateMaximized)
+        m_maximizeButton->SetPhases(m_formSkin->GetCaptionButton(GFormSkin::ButtonRestore));
+}
+
+bool SkinForm::BeginWindowPaint()
+{
+    if (!m_formSkin || !HandleAllocated() || m_windowDC)
+        return false;
+    m_windowDC = GetWindowDC(GetHandle());
+    if (!m_windowDC)
+        return false;
+    m_windowCanvas->SetHandle(m_windowDC);
+    return true;
+}
+
+void SkinForm::EndWindowPaint()
+{
+    m_windowCanvas->SetHandle(nullptr);
+    ReleaseDC(GetHandle(), m_windowDC);
+    m_windowDC = nullptr;
+}
+
+void SkinForm::NcPaint()
+{
+    if (!BeginWindowPaint())
+        return;
+    if (!IsFrameless())
+    {
+        PaintTitleBar();
+        PaintMenuBar();
+        PaintBorder();
+    }
+    PaintScrollBars();
+    EndWindowPaint();
+}
+
+void SkinForm::RepaintTitleBar()
+{
+    if (!BeginWindowPaint())
+        return;
+    if (!IsFrameless())
+        PaintTitleBar();
+    EndWindowPaint();
+}
+
+void SkinForm::RepaintMenuBar()
+{
+    if (!BeginWindowPaint())
+        return;
+    if (!IsFrameless())
+        PaintMenuBar();
+    EndWindowPaint();
+}
+
+void SkinForm::PaintTitleBar()
+{
+    if (!m_hasTitleBar)
+        return;
+    const bool active = DrawnActive();
+    const int topLeftWidth = WidthOf(Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopLeft), true));
+    const int topRightWidth = WidthOf(Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopRight), true));
+    const int bufferWidth = m_titleBarBuffer->GetWidth();
+    const int bufferHeight = m_titleBarBuffer->GetHeight();
+    if (bufferWidth <= 0 || bufferHeight <= 0)
+        return;
+    TCanvas* canvas = m_titleBarBuffer->GetCanvas();
+    canvas->GetBrush()->SetStyle(bsSolid);
+    HorizontalBand(canvas, Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderGradientTitleBar), active), 0,
+                   bufferWidth, 0);
+
+    const int buttonWidth = m_formSkin->GetCloseButtonWidth();
+    int x = 0;
+    if (m_formSkin->GetLogoShow())
+        if (GBitmap* logo = Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderLogo), active))
+        {
+            if (m_formSkin->GetLogoCenter())
+                canvas->Draw((bufferWidth - topLeftWidth - topRightWidth - logo->GetWidth()) / 2,
+                             m_formSkin->GetLogoOffsetY(), logo);
+            else
+            {
+                const int logoX = m_iconButton ? 20 + buttonWidth : 0;
+                canvas->Draw(logoX, m_formSkin->GetLogoOffsetY(), logo);
+                x = logoX + logo->GetWidth();
+            }
+        }
+    // The right logo is placed from the minimize button; without one it is left out.
+    if (m_formSkin->GetRightLogoShow() && m_minimizeButton)
+        if (GBitmap* logo = Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderRightLogo), true))
+            canvas->Draw(m_minimizeButton->left - topLeftWidth - logo->GetWidth() - 10,
+                         m_formSkin->GetRightLogoOffsetY(), logo);
+
+    if (m_formSkin->GetCaptionShow())
+    {
+        int right = bufferWidth;
+        if (m_closeButton)
+        {
+            x += 6;
+            if (m_iconButton)
+                x += buttonWidth + 10;
+            const int step = buttonWidth + m_formSkin->GetButtonGap();
+            right = bufferWidth - 10;
+            for (NcButton* shown :
+                 {static_cast<NcButton*>(m_closeButton), static_cast<NcButton*>(m_maximizeButton),
+                  static_cast<NcButton*>(m_minimizeButton)})
+                if (shown)
+                    right -= step;
+        }
+        else
+            x += 3;
+        TFont* font = canvas->GetFont();
+        font->SetName(AnsiString(m_formSkin->GetCaptionFontFamily().GetData()));
+        font->SetHeight(-m_formSkin->GetCaptionFontHeight());
+        TFontStyles bold;
+        bold << fsBold;
+        font->SetStyle(bold);
+        font->SetColor(static_cast<TColor>(active ? m_formSkin->GetCaptionColorActive()
+                                                  : m_formSkin->GetCaptionColorInactive()));
+        canvas->GetBrush()->SetStyle(bsClear);
+        const int y = m_formSkin->GetCaptionOffsetY();
+        if (right > x)
+            canvas->TextRect(TRect(x, y, right, bufferHeight), x, y, AnsiString(m_caption.GetData()));
+        canvas->GetBrush()->SetStyle(bsSolid);
+    }
+
+    const GPoint offset(-topLeftWidth, -m_formSkin->GetBorderTop());
+    for (NcGcButton* button : {m_iconButton, m_minimizeButton, m_maximizeButton, m_closeButton})
+        if (button)
+            button->Paint(canvas, active, offset);
+    m_windowCanvas->Draw(topLeftWidth, m_formSkin->GetBorderTop(), m_titleBarBuffer.get());
+}
+
+void SkinForm::PaintMenuBar()
+{
+    if (!m_hasMenuBar)
+        return;
+    const bool active = DrawnActive();
+    const int bufferWidth = m_menuBarBuffer->GetWidth();
+    if (bufferWidth <= 0 || m_menuBarBuffer->GetHeight() <= 0)
+        return;
+    TCanvas* canvas = m_menuBarBuffer->GetCanvas();
+    canvas->GetBrush()->SetStyle(bsSolid);
+    HorizontalBand(canvas, m_formSkin->GetMenuBarGradient(), 0, bufferWidth, 0);
+    const GPoint offset(-m_formSkin->GetBorderLeft(),
+                        -(m_formSkin->GetBorderTop() + m_formSkin->GetTitleBarHeight()));
+    for (NcButton* button : m_menuButtons)
+        button->Paint(canvas, active, offset);
+    for (NcGcButton* button : {m_childMinimizeButton, m_childRestoreButton, m_childCloseButton})
+        if (button)
+            button->Paint(canvas, active, offset);
+    m_windowCanvas->Draw(m_formSkin->GetBorderLeft(),
+                         m_formSkin->GetBorderTop() + m_formSkin->GetTitleBarHeight(), m_menuBarBuffer.get());
+}
+
+void SkinForm::PaintBorder()
+{
+    const bool active = DrawnActive();
+    const int width = GetWidth();
+    const int height = GetHeight();
+    const int borderLeft = m_formSkin->GetBorderLeft();
+    const int borderRight = m_formSkin->GetBorderRight();
+    const int borderBottom = m_formSkin->GetBorderBottom();
+    auto piece = [&](int which) { return Phase(m_formSkin->GetBorderPiece(which), active); };
+    GBitmap* topLeft = piece(GFormSkin::BorderTopLeft);
+    GBitmap* topRight = piece(GFormSkin::BorderTopRight);
+    GBitmap* bottomLeft = piece(GFormSkin::BorderBottomLeft);
+    GBitmap* bottomRight = piece(GFormSkin::BorderBottomRight);
+    TCanvas* canvas = m_windowCanvas.get();
+    canvas->GetBrush()->SetStyle(bsSolid);
+    VerticalBand(canvas, piece(GFormSkin::BorderLeft), HeightOf(topLeft), height - borderBottom, 0);
+    HorizontalBand(canvas, piece(GFormSkin::BorderTop), borderLeft, width - borderRight, 0);
+    VerticalBand(canvas, piece(GFormSkin::BorderRight), HeightOf(topRight), height - borderBottom,
+                 width - borderRight);
+    HorizontalBand(canvas, piece(GFormSkin::BorderBottom), borderLeft, width - borderRight,
+                   height - borderBottom);
+    if (topLeft)
+        canvas->Draw(0, 0, topLeft);
+    if (topRight)
+        canvas->Draw(width - topRight->GetWidth(), 0, topRight);
+    if (bottomLeft)
+        canvas->Draw(0, height - bottomLeft->GetHeight(), bottomLeft);
+    if (bottomRight)
+        canvas->Draw(width - bottomRight->GetWidth(), height - bottomRight->GetHeight(), bottomRight);
 }
 
 GPoint SkinForm::ScreenToWindow(const GPoint& screen)
@@ -136,8 +397,8 @@ LRESULT SkinForm::HitTest(const GPoint& screen)
     const int y = p.y;
     const int width = GetWidth();
     const int height = GetHeight();
-    const bool horz = m_scrollBars->GetHorz()->IsVisible();
-    const bool vert = m_scrollBars->GetVert()->IsVisible();
+    const bool horz = m_horzScrollBar->IsVisible();
+    const bool vert = m_vertScrollBar->IsVisible();
     const int barSize = m_formSkin->GetScrollBarSize();
     const bool frameless = IsFrameless();
     const int borderLeft = frameless ? 0 : m_formSkin->GetBorderLeft();
@@ -148,11 +409,11 @@ LRESULT SkinForm::HitTest(const GPoint& screen)
     int column;
     if (!frameless && x < borderLeft)
         column = 0;
-    else if (horz && x < m_scrollBars->GetHorz()->GetThumbStart())
+    else if (horz && x < m_horzScrollBar->GetThumbStart())
         column = 1;
-    else if (horz && x < m_scrollBars->GetHorz()->GetThumbEnd())
+    else if (horz && x < m_horzScrollBar->GetThumbEnd())
         column = 2;
-    else if (horz && x < m_scrollBars->GetHorz()->GetBarEnd())
+    else if (horz && x < m_horzScrollBar->GetBarEnd())
         column = 3;
     else if (x < width - borderRight - (vert ? barSize : 0))
         column = 10;
@@ -168,11 +429,11 @@ LRESULT SkinForm::HitTest(const GPoint& screen)
         row = 1;
     else if (!frameless && m_hasMenuBar && y < m_marginTop)
         row = 2;
-    else if (vert && y < m_scrollBars->GetVert()->GetThumbStart())
+    else if (vert && y < m_vertScrollBar->GetThumbStart())
         row = 3;
-    else if (vert && y < m_scrollBars->GetVert()->GetThumbEnd())
+    else if (vert && y < m_vertScrollBar->GetThumbEnd())
         row = 4;
-    else if (vert && y < m_scrollBars->GetVert()->GetBarEnd())
+    else if (vert && y < m_vertScrollBar->GetBarEnd())
         row = 5;
     else if (y < height - borderBottom - (horz ? barSize : 0))
         row = 10;
@@ -237,13 +498,17 @@ LRESULT SkinForm::HitTest(const GPoint& screen)
 void SkinForm::NcMouseMove(const GPoint& screen)
 {
     const GPoint window = ScreenToWindow(screen);
-    m_buttons->HotTrack(window);
+    HotTrack(window);
     SkinScrollBar* hot = nullptr;
     if (m_hitZone == ZoneHorzThumb)
-        hot = m_scrollBars->GetHorz();
+        hot = m_horzScrollBar.get();
     else if (m_hitZone == ZoneVertThumb)
-        hot = m_scrollBars->GetVert();
-    m_scrollBars->SetHot(hot);
+        hot = m_vertScrollBar.get();
+    if (hot != m_hotScrollBar)
+    {
+        m_hotScrollBar = hot;
+        PaintScrollBars();
+    }
     if (!m_ncLeaveTracking)
     {
         m_ncLeaveTracking = true;
@@ -258,25 +523,33 @@ void SkinForm::NcMouseMove(const GPoint& screen)
 void SkinForm::NcMouseLeave()
 {
     m_ncLeaveTracking = false;
-    if (m_dragMode != DragNone || m_buttons->GetPressed())
+    if (m_dragMode != DragNone || m_pressedButton)
         return;
     m_hitZone = ZoneNone;
-    m_buttons->LeaveHot();
-    m_scrollBars->SetHot(nullptr);
+    if (m_hotButton)
+    {
+        SetButtonState(m_hotButton, NcButton::StateNormal);
+        m_hotButton = nullptr;
+    }
+    if (m_hotScrollBar)
+    {
+        m_hotScrollBar = nullptr;
+        PaintScrollBars();
+    }
 }
 
 void SkinForm::NcPress(const GPoint& screen)
 {
     FocusWindow();
     const GPoint window = ScreenToWindow(screen);
-    if (NcButton* hot = m_buttons->GetHot())
+    if (m_hotButton)
     {
-        if (hot->pressHandler)
+        if (m_hotButton->pressHandler)
         {
-            m_buttons->Press();
+            PressButton();
             return;
         }
-        m_buttons->Press();
+        PressButton();
     }
     else
     {
@@ -314,7 +587,7 @@ void SkinForm::NcPress(const GPoint& screen)
         case ZoneVertBefore:
         case ZoneVertThumb:
         case ZoneVertAfter:
-            m_scrollBars->Press(m_hitZone, window);
+            ScrollBarPress(m_hitZone, window);
             break;
         case ZoneTitleBar:
             if (!m_movableByTitleBar)
@@ -367,9 +640,21 @@ void SkinForm::FreeCursor()
 bool SkinForm::DragMouseMove(const GPoint& client)
 {
     const GPoint window(client.x + m_marginLeft, client.y + m_marginTop);
-    if (m_buttons->GetPressed())
+    if (m_pressedButton)
     {
-        m_buttons->TrackPress(window);
+        HotTrack(window);
+        if (m_pressedButton == m_hotButton && m_pressedButton->state != NcButton::StatePressed)
+        {
+            SetButtonState(m_pressedButton, NcButton::StatePressed);
+            if (IsScrollArrow(m_pressedButton))
+            {
+                ScrollStep(m_pressedButton);
+                m_arrowRepeatTimer->SetInterval(50);
+                m_arrowRepeatTimer->Start();
+            }
+        }
+        else if (m_pressedButton != m_hotButton)
+            SetButtonState(m_pressedButton, NcButton::StateNormal);
         return true;
     }
     switch (m_dragMode)
@@ -382,7 +667,7 @@ bool SkinForm::DragMouseMove(const GPoint& client)
         return false;
     case DragHorzThumb:
     case DragVertThumb:
-        return m_scrollBars->Drag(window);
+        return ScrollBarDrag(window);
     default:
         break;
     }
@@ -436,15 +721,19 @@ bool SkinForm::DragRelease()
         m_captureTakenByPress = false;
         ReleaseMouse();
     }
-    if (m_buttons->GetPressed())
+    if (m_pressedButton)
     {
         m_dragMode = DragNone;
-        m_buttons->ReleasePressed();
+        ReleaseButton();
         return true;
     }
     if (m_dragMode == DragNone)
         return false;
-    m_scrollBars->SetHot(nullptr);
+    if (m_hotScrollBar)
+    {
+        m_hotScrollBar = nullptr;
+        PaintScrollBars();
+    }
     m_dragMode = DragNone;
     ReleaseMouse();
     if (m_cursorClipped)
@@ -458,9 +747,128 @@ void SkinForm::CancelDrag()
         return;
     m_mouseCaptured = false;
     m_captureTakenByPress = false;
-    m_buttons->CancelPress();
-    m_scrollBars->SetHot(nullptr);
+    m_arrowRepeatTimer->Stop();
+    if (m_pressedButton)
+    {
+        SetButtonState(m_pressedButton, NcButton::StateNormal);
+        m_pressedButton = nullptr;
+    }
+    if (m_hotScrollBar)
+    {
+        m_hotScrollBar = nullptr;
+        PaintScrollBars();
+    }
     m_dragMode = DragNone;
     if (m_cursorClipped)
         FreeCursor();
+}
+
+// ---- Scroll bars
+
+void SkinForm::PaintScrollBars()
+{
+    // Called inside a non-client paint or on its own (hot look changes).
+    const bool own = !m_windowDC;
+    if (own && !BeginWindowPaint())
+        return;
+    PaintScrollBar(m_horzScrollBar.get());
+    PaintScrollBar(m_vertScrollBar.get());
+    if (m_horzScrollBar->IsVisible() && m_vertScrollBar->IsVisible())
+    {
+        const int x = m_horzScrollBar->GetLayout().rect.right;
+        const int y = m_vertScrollBar->GetLayout().rect.bottom;
+        if (IsFrameless())
+        {
+            const int size = m_formSkin->GetScrollBarSize();
+            m_windowCanvas->GetBrush()->SetStyle(bsSolid);
+            m_windowCanvas->GetBrush()->SetColor(static_cast<TColor>(228 | 228 << 8 | 228 << 16));
+            m_windowCanvas->FillRect(TRect(x, y, x + size, y + size));
+        }
+        else if (GBitmap* gripper =
+                     Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderResizeGripper), DrawnActive()))
+            m_windowCanvas->Draw(x, y, gripper);
+    }
+    if (own)
+        EndWindowPaint();
+}
+
+void SkinForm::RepaintScrollBar(SkinScrollBar* bar)
+{
+    if (!bar->IsVisible() || !BeginWindowPaint())
+        return;
+    PaintScrollBar(bar);
+    EndWindowPaint();
+}
+
+void SkinForm::PaintScrollBar(SkinScrollBar* bar)
+{
+    if (!bar->IsVisible() || !m_formSkin)
+        return;
+    const ScrollBarLayout& l = bar->GetLayout();
+    const int width = l.rect.right - l.rect.left;
+    const int height = l.rect.bottom - l.rect.top;
+    if (width <= 0 || height <= 0 || l.buffer->GetWidth() != width || l.buffer->GetHeight() != height)
+        return;
+    const bool horizontal = bar->IsHorizontal();
+    TCanvas* canvas = l.buffer->GetCanvas();
+    canvas->GetBrush()->SetStyle(bsSolid);
+    // Everything below is placed in window coordinates less the bar's corner.
+    const int ox = -l.rect.left;
+    const int oy = -l.rect.top;
+    auto snippet = [&](int which) {
+        return horizontal ? m_formSkin->GetHorzScrollSnippet(which) : m_formSkin->GetVertScrollSnippet(which);
+    };
+    auto draw = [&](GBitmap* image, int along)
+    {
+        if (!image)
+            return;
+        if (horizontal)
+            canvas->Draw(along + ox, l.rect.top + oy, image);
+        else
+            canvas->Draw(l.rect.left + ox, along + oy, image);
+    };
+    draw(snippet(GFormSkin::ScrollBarLeft), l.start);
+    if (horizontal)
+        HorizontalBand(canvas, snippet(GFormSkin::ScrollBarGradient), l.trackPieceStart + ox,
+                       l.endPiecePos + ox, 0);
+    else
+        VerticalBand(canvas, snippet(GFormSkin::ScrollBarGradient), l.trackPieceStart + oy,
+                     l.endPiecePos + oy, 0);
+    draw(snippet(GFormSkin::ScrollBarRight), l.endPiecePos);
+
+    const GPoint offset(ox, oy);
+    NcGcButton* const arrows[] = {horizontal ? m_arrowLeft : m_arrowUp,
+                                  horizontal ? m_arrowRight : m_arrowDown};
+    for (NcGcButton* arrow : arrows)
+        if (arrow)
+            arrow->Paint(canvas, DrawnActive(), offset);
+
+    if (l.thumbLength > 0)
+    {
+        uint8_t phase = NcButton::StateNormal;
+        if (m_hotScrollBar == bar)
+            phase = m_dragMode == (horizontal ? DragHorzThumb : DragVertThumb) ? NcButton::StatePressed
+                                                                               : NcButton::StateMouseOver;
+        auto piece = [&](int which) -> GBitmap*
+        {
+            const GButtonPhases* phases =
+                horizontal ? m_formSkin->GetHorzScrollButton(which) : m_formSkin->GetVertScrollButton(which);
+            if (!phases)
+                return nullptr;
+            return phase == NcButton::StatePressed     ? phases->GetPressed()
+                   : phase == NcButton::StateMouseOver ? phases->GetHot()
+                                                       : phases->GetNormal();
+        };
+        draw(piece(GFormSkin::ScrollGripperLeft), l.thumbStart);
+        if (horizontal)
+            HorizontalBand(canvas, piece(GFormSkin::ScrollGripperGradient), l.thumbPieceStart + ox,
+                           l.thumbEndPiecePos + ox, 0);
+        else
+            VerticalBand(canvas, piece(GFormSkin::ScrollGripperGradient), l.thumbPieceStart + oy,
+                         l.thumbEndPiecePos + oy, 0);
+        if (l.centerPieceEnd - l.centerPieceStart < l.thumbEndPiecePos - l.thumbPieceStart)
+            draw(piece(GFormSkin::ScrollGripperCenter), l.centerPieceStart);
+        draw(piece(GFormSkin::ScrollGripperRight), l.thumbEndPiecePos);
+    }
+    m_windowCanvas->Draw(l.rect.left, l.rect.top, l.buffer.get());
 }

@@ -1,12 +1,11 @@
-#include "SkinFormMenuBar.h"
+// The skinned form's menu bar (a text button per top-level menu item, each opening a popup menu
+// of the item's sub-items) and its keyboard shortcut dispatch.
 #include "GFormSkin.h"
 #include "GTimer.h"
 #include "GcComponent.h"
 #include "NcTextButton.h"
 #include "ShortCut.h"
 #include "SkinForm.h"
-#include "SkinFormButtons.h"
-#include "SkinFormPainter.h"
 #include "TDirTree.h"
 #include "TEdit.h"
 #include "TMainMenu.h"
@@ -14,7 +13,6 @@
 #include "TPopupMenu.h"
 #include "TScreen.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace
@@ -38,34 +36,7 @@ bool KeepsItsKeys(const TWinControl* control)
 }
 } // namespace
 
-SkinFormMenuBar::SkinFormMenuBar(SkinForm& form)
-    : m_form(form),
-      m_menuTrackingTimer(std::make_unique<GTimer>(
-          new GFunctor1_void<SkinFormMenuBar, GTimer*>(this, &SkinFormMenuBar::MenuTracking), 50))
-{
-}
-
-SkinFormMenuBar::~SkinFormMenuBar() = default;
-
-void SkinFormMenuBar::StopTracking()
-{
-    m_menuTrackingTimer.reset();
-}
-
-void SkinFormMenuBar::Forget(const NcButton* button)
-{
-    if (m_openMenuButton == button)
-        m_openMenuButton = nullptr;
-    m_menuButtons.erase(std::remove(m_menuButtons.begin(), m_menuButtons.end(), button), m_menuButtons.end());
-}
-
-void SkinFormMenuBar::ForgetButtons()
-{
-    m_openMenuButton = nullptr;
-    m_menuButtons.clear();
-}
-
-void SkinFormMenuBar::RegisterMenuShortCuts(TMenuItem* item)
+void SkinForm::RegisterMenuShortCuts(TMenuItem* item)
 {
     for (int i = 0; i < item->GetCount(); ++i)
         RegisterMenuShortCuts(item->GetItem(i));
@@ -73,16 +44,14 @@ void SkinFormMenuBar::RegisterMenuShortCuts(TMenuItem* item)
         m_menuShortCuts[item->GetShortCut()] = item;
 }
 
-bool SkinFormMenuBar::SetMenu(TMainMenu* menu)
+bool SkinForm::SetMenu(TMainMenu* menu)
 {
     if (!menu)
         return true;
     TMenuItem* root = menu->GetItems();
     RegisterMenuShortCuts(root);
-    int x = m_form.m_formSkin ? m_form.m_formSkin->GetBorderLeft() : 0;
-    const int y = m_form.m_formSkin
-                      ? m_form.m_formSkin->GetBorderTop() + m_form.m_formSkin->GetTitleBarHeight() + 3
-                      : 0;
+    int x = m_formSkin ? m_formSkin->GetBorderLeft() : 0;
+    const int y = m_formSkin ? m_formSkin->GetBorderTop() + m_formSkin->GetTitleBarHeight() + 3 : 0;
     for (int i = 0; i < root->GetCount(); ++i)
     {
         TMenuItem* item = root->GetItem(i);
@@ -95,9 +64,9 @@ bool SkinFormMenuBar::SetMenu(TMainMenu* menu)
         SetButtonPosition(raw, GPoint(x, y));
         x += raw->width;
         m_menuButtons.push_back(raw);
-        m_form.m_buttons->Add(std::move(button));
+        m_ncButtons.push_back(std::move(button));
 
-        auto* popup = new TPopupMenu(&m_form);
+        auto* popup = new TPopupMenu(this);
         item->SetTag(reinterpret_cast<intptr_t>(popup->GetItems()));
         popup->SetTag(reinterpret_cast<intptr_t>(item));
         while (item->GetCount() > 0)
@@ -108,11 +77,11 @@ bool SkinFormMenuBar::SetMenu(TMainMenu* menu)
         }
         raw->popupMenu = popup;
     }
-    m_form.m_painter->RepaintMenuBar();
+    RepaintMenuBar();
     return true;
 }
 
-TMenuItem* SkinFormMenuBar::GetMenuButtonItems(size_t index) const
+TMenuItem* SkinForm::GetMenuButtonItems(size_t index) const
 {
     if (index >= m_menuButtons.size())
         throw std::out_of_range("vector");
@@ -120,54 +89,54 @@ TMenuItem* SkinFormMenuBar::GetMenuButtonItems(size_t index) const
     return popup ? popup->GetItems() : nullptr;
 }
 
-void SkinFormMenuBar::OpenMenu(NcButton* button)
+void SkinForm::OpenMenu(NcButton* button)
 {
-    if (!button || !button->popupMenu || !m_form.m_formSkin)
+    if (!button || !button->popupMenu || !m_formSkin)
         return;
     // The top-level item's OnClick may prepare the sub-items.
     reinterpret_cast<TMenuItem*>(button->popupMenu->GetTag())->Click();
     m_openMenuButton = button;
     m_menuTrackingTimer->Start();
-    while (m_openMenuButton && !m_form.m_destroying)
+    while (m_openMenuButton && !m_destroying)
     {
         m_menuSwitchRequested = false;
         NcButton* open = m_openMenuButton;
         TPopupMenu* popup = open->popupMenu;
         reinterpret_cast<TMenuItem*>(popup->GetTag())->Click();
-        const int x = m_form.m_formSkin->GetBorderLeft() + m_form.GetLeft() + open->left;
-        const int y = m_form.m_formSkin->GetBorderTop() + m_form.GetTop() +
-                      m_form.m_formSkin->GetTitleBarHeight() + open->height + 5;
+        const int x = m_formSkin->GetBorderLeft() + GetLeft() + open->left;
+        const int y =
+            m_formSkin->GetBorderTop() + GetTop() + m_formSkin->GetTitleBarHeight() + open->height + 5;
         popup->Popup(x, y);
         if (!m_menuSwitchRequested)
             break;
     }
     // The form may be going away after a menu command.
-    if (!m_form.m_destroying)
+    if (!m_destroying)
     {
         m_openMenuButton = nullptr;
         m_menuTrackingTimer->Stop();
     }
 }
 
-void SkinFormMenuBar::MenuTracking(GTimer*)
+void SkinForm::MenuTracking(GTimer*)
 {
-    if (!m_openMenuButton || !m_form.HandleAllocated())
+    if (!m_openMenuButton || !HandleAllocated())
         return;
     POINT s{};
     GetCursorPos(&s);
-    m_form.m_buttons->HotTrack(GPoint(s.x - m_form.GetLeft(), s.y - m_form.GetTop()));
-    NcButton* hot = m_form.m_buttons->GetHot();
+    HotTrack(GPoint(s.x - GetLeft(), s.y - GetTop()));
+    NcButton* hot = m_hotButton;
     if (hot && hot != m_openMenuButton && hot->popupMenu)
     {
         TPopupMenu* closing = m_openMenuButton->popupMenu;
         m_openMenuButton = hot;
-        m_form.m_buttons->SetState(hot, NcButton::StateMouseOver);
+        SetButtonState(hot, NcButton::StateMouseOver);
         m_menuSwitchRequested = true;
         SendMessageA(closing->GetWindowHandle(), WM_CANCELMODE, 0, 0);
     }
 }
 
-void SkinFormMenuBar::RegisterShortCuts(GcComponent* component)
+void SkinForm::RegisterShortCuts(GcComponent* component)
 {
     if (!component)
         return;
@@ -180,7 +149,7 @@ void SkinFormMenuBar::RegisterShortCuts(GcComponent* component)
             m_componentShortCuts[code] = component;
 }
 
-void SkinFormMenuBar::DispatchShortCut(TWMKey& key, bool& handled)
+void SkinForm::DispatchShortCut(TWMKey& key, bool& handled)
 {
     if (m_shortCutsEnabled && !(Screen && KeepsItsKeys(Screen->GetActiveControl())))
     {
@@ -198,8 +167,8 @@ void SkinFormMenuBar::DispatchShortCut(TWMKey& key, bool& handled)
                  component->second->HandleShortCut(code))
             handled = true;
         if (!handled)
-            handled = m_form.HandleShortCut(code);
+            handled = HandleShortCut(code);
     }
-    if (!handled && m_form.m_previousOnShortCut)
-        m_form.m_previousOnShortCut(key, handled);
+    if (!handled && m_previousOnShortCut)
+        m_previousOnShortCut(key, handled);
 }
