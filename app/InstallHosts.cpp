@@ -19,7 +19,10 @@
 #include "TProgressDialog.h"
 #include "ToolBarCommands.h"
 #include "ToolModeSrv.h"
+#include "ToolParamsDlg.h"
 #include "ToolParamsTb.h"
+#include "ViewCommands.h"
+#include "ZoomToolModeDlg.h"
 
 #include <memory>
 
@@ -91,15 +94,16 @@ void InstallCoreHost()
             bar->SetToolMode(tools ? tools->GetCurrentMode(false) : nullptr);
         }
     };
-    g_coreHost.showOkCancel = [](const GString& confirmCaption, const GString& cancelCaption)
+    g_coreHost.showOkCancel =
+        [](ModalSession* session, const GString& confirmCaption, const GString& cancelCaption)
     {
         if (ToolParamsTb* bar = ToolParams())
-            bar->ShowOkCancel(confirmCaption, cancelCaption);
+            bar->ShowOkCancel(session, confirmCaption, cancelCaption);
     };
-    g_coreHost.hideOkCancel = []
+    g_coreHost.hideOkCancel = [](ModalSession* session)
     {
         if (ToolParamsTb* bar = ToolParams())
-            bar->HideOkCancel();
+            bar->HideOkCancel(session);
     };
     g_coreHost.refreshSessionState = []
     {
@@ -153,6 +157,34 @@ void InstallHosts()
     InstallGuiHost();
     InstallPictureHost();
     InstallCoreHost();
+    // A tool panel whose controls change size asks for the bar to be laid out again.
+    ToolParamsDlg::SetRelayoutHandler(
+        []
+        {
+            if (MainForm)
+                MainForm->RelayoutToolParamsTb();
+        });
+    // The zoom panel's buttons run the main window's zoom commands on the active picture window.
+    ZoomToolModeDlg::SetDefaultCommands({[]
+                                         {
+                                             if (MainForm)
+                                                 MainForm->View().Zoom100ButtonClick(nullptr);
+                                         },
+                                         []
+                                         {
+                                             if (MainForm)
+                                                 MainForm->View().ViewAllItemClick(nullptr);
+                                         },
+                                         []
+                                         {
+                                             if (MainForm)
+                                                 MainForm->View().ZoomToSelection();
+                                         },
+                                         []
+                                         {
+                                             if (MainForm)
+                                                 MainForm->View().ZoomToObject();
+                                         }});
     JpegWizardPreviewBox::Install();
 }
 
@@ -161,5 +193,7 @@ void RemoveHosts()
     s_progress.reset();
     g_pictureHost = PictureHost{};
     g_coreHost = CoreHost{};
+    ToolParamsDlg::SetRelayoutHandler(nullptr);
+    ZoomToolModeDlg::SetDefaultCommands({});
     JpegWizardPreview::SetMaker(nullptr);
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class ModalSession;
 namespace BV
 {
 class Picture;
@@ -29,9 +30,11 @@ struct CoreHost
     std::function<BV::Picture*()> activePicture;
     // The tool has become current: its tool-bar button is pressed and its parameters shown.
     std::function<void(ToolModeId tool)> toolSelected;
-    // The two confirmation buttons of the tool-parameter bar, shown with these captions or hidden.
-    std::function<void(const GString& confirmCaption, const GString& cancelCaption)> showOkCancel;
-    std::function<void()> hideOkCancel;
+    // The two confirmation buttons of the tool-parameter bar, shown with these captions for the
+    // session that ends with them, or hidden when that session ends.
+    std::function<void(ModalSession* session, const GString& confirmCaption, const GString& cancelCaption)>
+        showOkCancel;
+    std::function<void(ModalSession* session)> hideOkCancel;
     // The session stack changed: the main window re-reads which commands and controls it offers.
     std::function<void()> refreshSessionState;
     // The main window's skin window state (0 normal, 1 maximised, 2 minimised) and full screen.
@@ -55,15 +58,16 @@ struct CoreHost
         if (toolSelected)
             toolSelected(tool);
     }
-    void ShowOkCancel(const GString& confirmCaption, const GString& cancelCaption) const
+    void ShowOkCancel(ModalSession* session, const GString& confirmCaption,
+                      const GString& cancelCaption) const
     {
         if (showOkCancel)
-            showOkCancel(confirmCaption, cancelCaption);
+            showOkCancel(session, confirmCaption, cancelCaption);
     }
-    void HideOkCancel() const
+    void HideOkCancel(ModalSession* session) const
     {
         if (hideOkCancel)
-            hideOkCancel();
+            hideOkCancel(session);
     }
     void RefreshSessionState() const
     {

@@ -8,6 +8,7 @@
 #include "ToolModeId.h"
 
 class Brush;
+class ToolParamsDlg;
 class ToolView;
 
 class ToolMode
@@ -57,6 +58,8 @@ class ToolMode
     virtual bool IsActive() const { return false; }
     // The tool's brush, not owned; none for tools that do not paint.
     virtual Brush* GetBrush() const { return m_brush; }
+    // The tool's option panel, which the tool-option bar shows; none for a tool without one.
+    virtual ToolParamsDlg* GetParamsDialog() const { return nullptr; }
     virtual void OnMouseDown(ToolView*, const GPoint&, const GPoint&, unsigned char, int) {}
     virtual void OnMouseMove(ToolView*, const GPoint&, const GPoint&, unsigned char) {}
     virtual void OnMouseUp(ToolView*, const GPoint&, const GPoint&, unsigned char, int) {}
