@@ -26,38 +26,23 @@ GcComponent::GcComponent(GcComponent* owner, int kind)
 {
     if (m_owner)
         m_owner->m_owned.Insert(this);
-    if (m_kind == 1)
-    {
-        auto frame = std::make_unique<XCustomFrame>(this);
-        m_framePeer = frame.get();
-        m_peer = std::move(frame);
-    }
-    else
-    {
-        auto control = std::make_unique<XCustomControl>(this);
-        m_controlPeer = control.get();
-        m_peer = std::move(control);
-    }
-    m_left = m_peer->GetLeft();
-    m_top = m_peer->GetTop();
-    m_width = m_peer->GetWidth();
-    m_height = m_peer->GetHeight();
-    m_previousWindowProc = m_peer->GetWindowProc();
-    m_peer->SetWindowProc([this](TMessage& message) { PeerWindowProc(message); });
+    m_componentPeer = std::make_unique<GcComponentPeer>(*this, kind);
+    m_left = GetPeer()->GetLeft();
+    m_top = GetPeer()->GetTop();
+    m_width = GetPeer()->GetWidth();
+    m_height = GetPeer()->GetHeight();
 }
 
 GcComponent::~GcComponent()
 {
     if (m_owner)
         m_owner->m_owned.Erase(this);
-    m_backBuffer.reset();
+    m_componentPeer->DropBackBuffer();
     if (m_parent)
         m_parent->Remove(this);
     if (m_hostWindow)
-        m_peer->SetParent(nullptr);
-    m_canvas.reset();
-    m_peer->SetWindowProc(m_previousWindowProc);
-    m_peer.reset();
+        GetPeer()->SetParent(nullptr);
+    m_componentPeer.reset();
     m_owned.DeleteAll();
 }
 
@@ -67,19 +52,19 @@ void GcComponent::SetEnabled(bool enabled)
 {
     if (enabled == m_enabled)
         return;
-    m_peer->SetEnabled(enabled);
-    m_enabled = m_peer->GetEnabled();
+    GetPeer()->SetEnabled(enabled);
+    m_enabled = GetPeer()->GetEnabled();
     EnabledChanged();
 }
 
 void GcComponent::SetCaption(const GString& caption)
 {
-    if (m_framePeer)
-        m_framePeer->SetText(caption);
+    if (XCustomFrame* frame = m_componentPeer->GetFrame())
+        frame->SetText(caption);
     else
-        m_controlPeer->SetText(caption);
+        m_componentPeer->GetControl()->SetText(caption);
     m_caption = caption;
-    m_peer->Invalidate();
+    GetPeer()->Invalidate();
 }
 
 bool GcComponent::Accept(void* /*arg*/)
@@ -132,7 +117,7 @@ void GcComponent::SetSizeConstraints(const GcSizeConstraints& constraints)
 {
     if (constraints == m_constraints)
         return;
-    TSizeConstraints* vcl = m_peer->GetConstraints();
+    TSizeConstraints* vcl = GetPeer()->GetConstraints();
     vcl->SetMinWidth(constraints.minWidth);
     vcl->SetMinHeight(constraints.minHeight);
     vcl->SetMaxWidth(constraints.maxWidth);
@@ -164,7 +149,7 @@ void GcComponent::Paint(GCanvas* canvas)
 
 void GcComponent::MouseDown(TShiftState /*shift*/, const GPoint& /*point*/)
 {
-    if (m_autoCapture)
+    if (m_componentPeer->IsAutoCapture())
         CaptureMouse();
 }
 
@@ -174,66 +159,66 @@ void GcComponent::SetBounds(int left, int top, int width, int height)
 {
     width = m_constraints.ClampWidth(width);
     height = m_constraints.ClampHeight(height);
-    if (left == m_peer->GetLeft() && top == m_peer->GetTop() && width == m_peer->GetWidth() &&
-        height == m_peer->GetHeight())
+    if (left == GetPeer()->GetLeft() && top == GetPeer()->GetTop() && width == GetPeer()->GetWidth() &&
+        height == GetPeer()->GetHeight())
         return;
     m_left = left;
     m_top = top;
     m_width = width;
     m_height = height;
-    m_peer->SetBounds(left, top, width, height);
+    GetPeer()->SetBounds(left, top, width, height);
 }
 
 void GcComponent::SetPosition(int x, int y)
 {
-    m_peer->SetBounds(x, y, m_width, m_height);
-    m_left = m_peer->GetLeft();
-    m_top = m_peer->GetTop();
+    GetPeer()->SetBounds(x, y, m_width, m_height);
+    m_left = GetPeer()->GetLeft();
+    m_top = GetPeer()->GetTop();
 }
 
 void GcComponent::SetSize(int width, int height)
 {
-    m_peer->SetBounds(m_left, m_top, m_constraints.ClampWidth(width), m_constraints.ClampHeight(height));
-    m_width = m_peer->GetWidth();
-    m_height = m_peer->GetHeight();
+    GetPeer()->SetBounds(m_left, m_top, m_constraints.ClampWidth(width), m_constraints.ClampHeight(height));
+    m_width = GetPeer()->GetWidth();
+    m_height = GetPeer()->GetHeight();
 }
 
 GPoint GcComponent::GetSize() const
 {
-    return GPoint(m_peer->GetWidth(), m_peer->GetHeight());
+    return GPoint(GetPeer()->GetWidth(), GetPeer()->GetHeight());
 }
 
 int GcComponent::GetLeft() const
 {
-    return m_peer->GetLeft();
+    return GetPeer()->GetLeft();
 }
 
 int GcComponent::GetTop() const
 {
-    return m_peer->GetTop();
+    return GetPeer()->GetTop();
 }
 
 int GcComponent::GetWidth() const
 {
-    return m_peer->GetWidth();
+    return GetPeer()->GetWidth();
 }
 
 int GcComponent::GetHeight() const
 {
-    return m_peer->GetHeight();
+    return GetPeer()->GetHeight();
 }
 
 GPoint GcComponent::ClientToScreen(const GPoint& p) const
 {
     POINT pt{p.x, p.y};
-    ::ClientToScreen(PeerHandle(), &pt);
+    ::ClientToScreen(GetPeer()->GetHandle(), &pt);
     return GPoint(pt.x, pt.y);
 }
 
 void GcComponent::MoveUp(int pixels)
 {
-    m_peer->SetTop(m_peer->GetTop() - pixels);
-    m_top = m_peer->GetTop();
+    GetPeer()->SetTop(GetPeer()->GetTop() - pixels);
+    m_top = GetPeer()->GetTop();
 }
 
 // ---- visibility, enabling, focus, repaint
@@ -242,35 +227,35 @@ void GcComponent::SetVisible(bool visible)
 {
     if (visible == m_visible)
         return;
-    m_peer->SetVisible(visible);
-    m_visible = m_peer->GetVisible();
+    GetPeer()->SetVisible(visible);
+    m_visible = GetPeer()->GetVisible();
     VisibleChanged();
     InvalidateLayout();
 }
 
 bool GcComponent::IsFocused() const
 {
-    return m_peer->Focused();
+    return GetPeer()->Focused();
 }
 
 void GcComponent::SetFocus()
 {
-    m_peer->SetFocus();
+    GetPeer()->SetFocus();
 }
 
 void GcComponent::Invalidate()
 {
-    m_peer->Invalidate();
+    GetPeer()->Invalidate();
 }
 
 void GcComponent::Update()
 {
-    m_peer->Update();
+    GetPeer()->Update();
 }
 
 void GcComponent::Repaint()
 {
-    m_peer->Repaint();
+    GetPeer()->Repaint();
 }
 
 // ---- placement
@@ -286,14 +271,14 @@ void GcComponent::SetParent(GcContainer* parent)
             m_parent->Remove(this);
         m_parent = parent;
         parent->Add(this);
-        m_peer->SetParent(parent->GetPeer());
+        GetPeer()->SetParent(parent->GetPeer());
     }
     else
     {
         m_parent = nullptr;
-        m_peer->Hide();
-        m_visible = m_peer->GetVisible();
-        m_peer->SetParent(nullptr);
+        GetPeer()->Hide();
+        m_visible = GetPeer()->GetVisible();
+        GetPeer()->SetParent(nullptr);
     }
 }
 
@@ -304,10 +289,10 @@ void GcComponent::SetParentWindow(TWinControl* window)
     m_hostWindow = window;
     if (!window)
     {
-        m_peer->Hide();
-        m_visible = m_peer->GetVisible();
+        GetPeer()->Hide();
+        m_visible = GetPeer()->GetVisible();
     }
-    m_peer->SetParent(window);
+    GetPeer()->SetParent(window);
 }
 
 void GcComponent::SetOwner(GcComponent* owner)
@@ -330,26 +315,6 @@ void GcComponent::SetLayoutPosition(uint8_t position)
 }
 
 // ---- painting
-
-GCanvas* GcComponent::GetCanvas()
-{
-    HDC dc = GetVclCanvas()->GetHandle();
-    if (!m_canvas)
-        m_canvas = std::make_unique<GCanvas>(dc);
-    else if (m_canvas->GetDC() != dc)
-        m_canvas->SetDC(dc);
-    return m_canvas.get();
-}
-
-void GcComponent::SetDoubleBuffered(bool doubleBuffered)
-{
-    m_doubleBuffered = doubleBuffered;
-    // A new buffer gets its size at the next resize.
-    if (doubleBuffered)
-        m_backBuffer = std::make_unique<TBitmap>();
-    else
-        m_backBuffer.reset();
-}
 
 GColor GcComponent::GetBackgroundColor() const
 {
@@ -389,117 +354,6 @@ void GcComponent::PaintColorStrip(bool horizontal, const GBitmap& bitmap, int fr
 
 // ---- mouse
 
-HWND GcComponent::PeerHandle() const
-{
-    return m_peer->GetHandle();
-}
-
-bool GcComponent::CaptureMouse()
-{
-    if (m_captured)
-        return false;
-    ::SetCapture(PeerHandle());
-    m_captured = true;
-    return true;
-}
-
-bool GcComponent::ReleaseMouse()
-{
-    if (!m_captured)
-        return true;
-    if (::GetCapture() == PeerHandle())
-        ::ReleaseCapture();
-    m_captured = false;
-    RequestLeaveNotification();
-    return true;
-}
-
-void GcComponent::RequestLeaveNotification()
-{
-    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, PeerHandle(), 0};
-    m_leaveTrackingArmed = TrackMouseEvent(&track) != 0;
-}
-
-bool GcComponent::SetHoverTime(uint32_t milliseconds)
-{
-    m_hoverTime = milliseconds;
-    if (milliseconds == 0)
-        return true;
-    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER, PeerHandle(), milliseconds};
-    return TrackMouseEvent(&track) != 0;
-}
-
-void GcComponent::CancelHover()
-{
-    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_CANCEL, PeerHandle(), 0};
-    TrackMouseEvent(&track);
-}
-
-bool GcComponent::IsClickPending()
-{
-    if (!GetInputState())
-        return false;
-    MSG msg;
-    return PeekMessageA(&msg, PeerHandle(), WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE) != 0;
-}
-
-bool GcComponent::SetCursor(GMouseCursorIcon id)
-{
-    m_cursorId = id;
-    if (!SkinForm::SetMouseCursor(id))
-        return false;
-    m_cursorActive = true;
-    return true;
-}
-
-void GcComponent::PeerMouseDown(TShiftState shift, int x, int y)
-{
-    MouseDown(shift, GPoint(x, y));
-}
-
-void GcComponent::PeerMouseUp(TShiftState shift, int x, int y)
-{
-    const GPoint point(x, y);
-    if (m_autoCapture)
-        ReleaseMouse();
-    if (m_mouseInside)
-        Click(shift, point);
-    MouseUp(shift, point);
-}
-
-void GcComponent::PeerMouseMove(TShiftState shift, int x, int y)
-{
-    const GPoint point(x, y);
-    if (m_captured)
-    {
-        if (m_leaveTrackingArmed)
-        {
-            m_leaveTrackingArmed = false;
-            TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_CANCEL, PeerHandle(), 0};
-            TrackMouseEvent(&track);
-        }
-        const bool inside = GetBoundsRect().Contains(GPoint(x + m_left, y + m_top));
-        if (inside != m_mouseInside)
-        {
-            m_mouseInside = inside;
-            if (inside)
-                MouseEnter();
-            else
-                MouseLeave();
-        }
-    }
-    else if (!m_leaveTrackingArmed)
-    {
-        m_leaveTrackingArmed = true;
-        m_mouseInside = true;
-        MouseEnter();
-        RequestLeaveNotification();
-    }
-    if (m_cursorActive)
-        SkinForm::SetMouseCursor(m_cursorId);
-    MouseMove(shift, point);
-}
-
 // ---- texts and keys
 
 void GcComponent::SetHint(const GString& hint)
@@ -519,83 +373,23 @@ void GcComponent::UpdatePeerHint()
     GString text = m_hint;
     if (m_shortCut != 0)
         text += GString(" (") + ShortCutToText(m_shortCut).c_str() + ")";
-    m_peer->SetHint(AnsiString(text.GetData()));
-    m_peer->SetShowHint(true);
+    GetPeer()->SetHint(AnsiString(text.GetData()));
+    GetPeer()->SetShowHint(true);
 }
 
 // ---- peer entry points
-
-void GcComponent::PaintPeer(TCanvas* canvas)
-{
-    if (m_doubleBuffered && m_backBuffer)
-    {
-        GCanvas buffered(m_backBuffer->GetCanvas()->GetHandle());
-        Paint(&buffered);
-        canvas->Draw(0, 0, m_backBuffer.get());
-        return;
-    }
-    GCanvas direct(canvas->GetHandle());
-    Paint(&direct);
-}
-
-void GcComponent::PeerResized()
-{
-    if (m_backBuffer)
-        m_backBuffer->SetSize(m_peer->GetWidth(), m_peer->GetHeight());
-    Resized();
-}
-
-TCanvas* GcComponent::GetVclCanvas()
-{
-    if (m_framePeer)
-        return m_framePeer->GetCanvas();
-    if (m_doubleBuffered && m_backBuffer)
-        return m_backBuffer->GetCanvas();
-    return m_controlPeer->GetCanvas();
-}
-
-void GcComponent::PeerWindowProc(TMessage& message)
-{
-    switch (message.Msg)
-    {
-    case WM_ACTIVATE:
-        if (message.WParam == 0)
-            Deactivated();
-        else if (message.WParam == 1)
-            Activated();
-        message.Result = 1;
-        return;
-    case WM_ERASEBKGND:
-        // The component paints all of its area itself.
-        message.Result = 1;
-        return;
-    case WM_MOUSEHOVER:
-        m_leaveTrackingArmed = false;
-        MouseHover();
-        message.Result = 1;
-        return;
-    case WM_MOUSELEAVE:
-        m_leaveTrackingArmed = false;
-        m_mouseInside = false;
-        MouseLeave();
-        message.Result = 1;
-        return;
-    default:
-        if (!HandleMessage(message) && m_previousWindowProc)
-            m_previousWindowProc(message);
-    }
-}
 
 // ---- other
 
 bool GcComponent::RegisterDropTarget(GDropTarget* target)
 {
-    return target && target->Register(PeerHandle());
+    return target && target->Register(GetPeer()->GetHandle());
 }
 
 int GcComponent::ShowModal()
 {
-    if (!m_framePeer)
+    XCustomFrame* frame = m_componentPeer->GetFrame();
+    if (!frame)
         return -1;
-    return m_framePeer->ShowModal();
+    return frame->ShowModal();
 }

@@ -10,6 +10,7 @@
 #include "GPoint.h"
 #include "GRect.h"
 #include "GString.h"
+#include "GcComponentPeer.h"
 #include "GcComponentSet.h"
 #include "GcSizeConstraints.h"
 #include "ShortCutVector.h"
@@ -64,7 +65,7 @@ class GcComponent
     virtual void Activated() {}
     virtual void Deactivated() {}
     virtual void MouseEnter() {}
-    virtual void MouseLeave() { m_mouseInside = false; }
+    virtual void MouseLeave() { m_componentPeer->SetMouseInside(false); }
     virtual void MouseHover() {}
     virtual void VisibleChanged() {}
     virtual void EnabledChanged() {}
@@ -111,8 +112,8 @@ class GcComponent
     void SetLayoutPosition(uint8_t position);
     const GcSizeConstraints& GetConstraints() const { return m_constraints; }
 
-    GCanvas* GetCanvas();
-    void SetDoubleBuffered(bool doubleBuffered);
+    GCanvas* GetCanvas() { return m_componentPeer->GetCanvas(); }
+    void SetDoubleBuffered(bool doubleBuffered) { m_componentPeer->SetDoubleBuffered(doubleBuffered); }
     GColor GetBackgroundColor() const;
     void SetParentColor(bool parentColor) { m_parentColor = parentColor; }
     bool GetParentColor() const { return m_parentColor; }
@@ -120,14 +121,13 @@ class GcComponent
     // to `to` across, beginning at `start` along.
     void PaintColorStrip(bool horizontal, const GBitmap& bitmap, int from, int to, int start);
 
-    bool CaptureMouse();
-    bool ReleaseMouse();
-    void SetAutoCapture(bool autoCapture) { m_autoCapture = autoCapture; }
-    bool IsMouseInside() const { return m_mouseInside; }
-    bool SetHoverTime(uint32_t milliseconds);
-    void CancelHover();
-    bool IsClickPending();
-    bool SetCursor(GMouseCursorIcon id);
+    bool CaptureMouse() { return m_componentPeer->CaptureMouse(); }
+    bool ReleaseMouse() { return m_componentPeer->ReleaseMouse(); }
+    void SetAutoCapture(bool autoCapture) { m_componentPeer->SetAutoCapture(autoCapture); }
+    bool IsMouseInside() const { return m_componentPeer->IsMouseInside(); }
+    bool SetHoverTime(uint32_t milliseconds) { return m_componentPeer->SetHoverTime(milliseconds); }
+    void CancelHover() { m_componentPeer->CancelHover(); }
+    bool SetCursor(GMouseCursorIcon id) { return m_componentPeer->SetCursor(id); }
 
     GString GetCaption() const { return m_caption; }
     GString GetName() const { return m_name; }
@@ -138,18 +138,13 @@ class GcComponent
     void SetFlags(uint32_t flags) { m_flags = flags; }
     int GetKind() const { return m_kind; }
 
-    // Entry points of the peer.
-    void PaintPeer(TCanvas* canvas);
-    void PeerResized();
-    void PeerMouseDown(TShiftState shift, int x, int y);
-    void PeerMouseMove(TShiftState shift, int x, int y);
-    void PeerMouseUp(TShiftState shift, int x, int y);
-    TCanvas* GetVclCanvas();
-    void PeerWindowProc(TMessage& message);
+    // The peer window and the component's dealings with it.
+    GcComponentPeer& GetComponentPeer() const { return *m_componentPeer; }
+    TCanvas* GetVclCanvas() { return m_componentPeer->GetVclCanvas(); }
 
     bool RegisterDropTarget(GDropTarget* target);
     int ShowModal();
-    TWinControl* GetPeer() const { return m_peer.get(); }
+    TWinControl* GetPeer() const { return m_componentPeer->GetWindow(); }
 
   protected:
     uint32_t m_flags = 0;
@@ -159,17 +154,12 @@ class GcComponent
 
   private:
     void UpdatePeerHint();
-    void RequestLeaveNotification();
-    HWND PeerHandle() const;
 
     GcComponent* m_owner;
     GcContainer* m_parent = nullptr;
     TWinControl* m_hostWindow = nullptr;
-    std::unique_ptr<GCanvas> m_canvas;
     uint8_t m_layoutPosition = 1;
-    std::unique_ptr<TWinControl> m_peer;
-    XCustomControl* m_controlPeer = nullptr;
-    XCustomFrame* m_framePeer = nullptr;
+    std::unique_ptr<GcComponentPeer> m_componentPeer;
     bool m_enabled = true;
     bool m_visible;
     GString m_caption;
@@ -179,18 +169,8 @@ class GcComponent
     int m_width = 0;
     int m_height = 0;
     uint8_t m_kind;
-    TWndMethod m_previousWindowProc;
-    bool m_captured = false;
-    bool m_doubleBuffered = false;
-    bool m_autoCapture = true;
-    std::unique_ptr<TBitmap> m_backBuffer;
-    bool m_mouseInside = false;
-    bool m_leaveTrackingArmed = false;
     GcComponentSet m_owned;
     GColor m_backgroundColor;
     bool m_parentColor = true;
-    bool m_cursorActive = true;
-    GMouseCursorIcon m_cursorId = 0;
-    uint32_t m_hoverTime = 0;
     uint16_t m_shortCut = 0;
 };

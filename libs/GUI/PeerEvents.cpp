@@ -11,24 +11,24 @@ void Bind(TControl& peer, GcComponent** slot)
     peer.OnResize = [slot](TObject*)
     {
         if (GcComponent* c = *slot)
-            c->PeerResized();
+            c->GetComponentPeer().Resized();
     };
     peer.OnMouseDown = [slot](TObject*, TMouseButton button, TShiftState shift, int x, int y)
     {
         GcComponent* c = *slot;
         if (c && button == mbLeft)
-            c->PeerMouseDown(shift, x, y);
+            c->GetComponentPeer().MouseDown(shift, x, y);
     };
     peer.OnMouseMove = [slot](TObject*, TShiftState shift, int x, int y)
     {
         if (GcComponent* c = *slot)
-            c->PeerMouseMove(shift, x, y);
+            c->GetComponentPeer().MouseMove(shift, x, y);
     };
     peer.OnMouseUp = [slot](TObject*, TMouseButton button, TShiftState shift, int x, int y)
     {
         GcComponent* c = *slot;
         if (c && button == mbLeft)
-            c->PeerMouseUp(shift, x, y);
+            c->GetComponentPeer().MouseUp(shift, x, y);
     };
     peer.OnDblClick = [slot](TObject*)
     {

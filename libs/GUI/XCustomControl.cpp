@@ -34,5 +34,5 @@ void XCustomControl::CreateParams(TCreateParams& params)
 void XCustomControl::Paint()
 {
     if (m_component)
-        m_component->PaintPeer(GetCanvas());
+        m_component->GetComponentPeer().Paint(GetCanvas());
 }

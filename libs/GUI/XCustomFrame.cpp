@@ -40,5 +40,5 @@ void XCustomFrame::CreateParams(TCreateParams& params)
 void XCustomFrame::Paint()
 {
     if (m_component)
-        m_component->PaintPeer(GetCanvas());
+        m_component->GetComponentPeer().Paint(GetCanvas());
 }

@@ -190,8 +190,8 @@ class TEffectParameterDlgTest : public guitest::GuiFixture
     TestEffect* EffectOf(BV::Layer* layer) { return dynamic_cast<TestEffect*>(layer->GetEffect()); }
     static void Click(GcButton* button)
     {
-        button->PeerMouseDown(TShiftState() << ssLeft, 3, 3);
-        button->PeerMouseUp(TShiftState(), 3, 3);
+        button->GetComponentPeer().MouseDown(TShiftState() << ssLeft, 3, 3);
+        button->GetComponentPeer().MouseUp(TShiftState(), 3, 3);
     }
     // The user picks an item of the mix box.
     void ChooseMix(int index)

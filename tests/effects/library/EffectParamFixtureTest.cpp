@@ -15,6 +15,7 @@
 #include "Headless.h"
 #include "InternEffect.h"
 #include "InternEffectPanel.h"
+#include "PanelTesting.h"
 #include "PixelMemory.h"
 #include "ScopedEnv.h"
 #include "SkinColors.h"
@@ -520,9 +521,8 @@ class EffectParamFixture : public ::testing::TestWithParam<size_t>
 TEST_P(EffectParamFixture, ParametersAndPanelAsRecorded)
 {
     const Folders folders;
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     const EffectRegistration& registration = GetLibraryEffects()[GetParam()];
     std::ostringstream out;
     RecordParams(registration.create, out);

@@ -7,6 +7,7 @@
 #include "GRandom.h"
 #include "GRect.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "PixelMemory.h"
 #include "SkinColors.h"
 #include "TCheckBox.h"
@@ -336,37 +337,13 @@ TEST(FxAddNoise, DescriptorValuesAreTakenClamped)
     EXPECT_FALSE(effect.Color);
 }
 
-TEST(FxAddNoise, TheDescriptorTableReadByAnIndependentReader)
-{
-    FxAddNoise effect;
-    const std::optional<EffectParamTable> table = effect.GetParamDescriptors();
-    ASSERT_TRUE(table);
-    const std::vector<unsigned char> bytes = table->ToBytes();
-    const std::string path = testenv::MakeScratchDir("addnoise-table") + "table.bin";
-    ASSERT_TRUE(testenv::WriteFile(path, std::string(bytes.begin(), bytes.end())));
-    int status = -1;
-    const std::string out = testenv::RunCommand("python3 " PARAM_TABLE_SCRIPT " " + path, &status);
-    ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(out, "size=248 version=1 id=23 count=3\n"
-                   "int 0 100 50 Strength\n"
-                   "int 0 100 80 Density\n"
-                   "switch 1 Colored noise\n");
-}
-
 TEST(FxAddNoise, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    // A light dialog background, as the skins have, so that the captions show in the screenshot.
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxAddNoise effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     const int& told = counter.calls;
     auto* panel = dynamic_cast<TFxAddNoiseDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
@@ -395,10 +372,7 @@ TEST(FxAddNoise, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_TRUE(effect.Color);
     EXPECT_EQ(told, 2);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/add-noise-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "add-noise-panel.png");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "RadialEffectCheck.h"
 #include "SkinColors.h"
 #include "TBitBtn.h"
@@ -182,36 +183,13 @@ TEST(FxBarrelPin, ParametersNamesNeutralAndClampedStoredSets)
     EXPECT_TRUE(effect.IsNeutral());
 }
 
-TEST(FxBarrelPin, TheDescriptorTableReadByAnIndependentReader)
-{
-    FxBarrelPin effect;
-    EXPECT_EQ(tonetest::ReadDescriptors(effect, "barrel"), "size=168 version=1 id=55 count=2\n"
-                                                           "int -100 100 0 Effect\n"
-                                                           "switch 0 No borders\n");
-    std::optional<EffectParamTable> table = effect.GetParamDescriptors();
-    ASSERT_TRUE(table);
-    table->SetValue(0, -300);
-    table->SetValue(1, 1);
-    effect.Color = 0x112233;
-    effect.TakeDescriptorValues(*table);
-    EXPECT_EQ(effect.Value, -100);
-    EXPECT_TRUE(effect.AvoidBorders);
-    EXPECT_EQ(effect.Color, 0xFFFFFFu);
-}
-
 TEST(FxBarrelPin, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxBarrelPin effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxBarrelPinDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Barrel/Pincushion Correction");
@@ -238,10 +216,7 @@ TEST(FxBarrelPin, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_TRUE(effect.AvoidBorders);
     EXPECT_GE(counter.calls, 2);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/barrel-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "barrel-panel.png");
 }
 
 TEST(FxBarrelPinImageMagick, WithinACoupleOfLevelsOfTheBarrelDistortionWithMatchingCoefficients)

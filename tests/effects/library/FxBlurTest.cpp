@@ -7,6 +7,7 @@
 #include "BlurTesting.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -146,17 +147,11 @@ TEST(FxBlur, ParametersNamesTableAndNeutral)
 
 TEST(FxBlur, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxBlur effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxBlurDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Soft-focus effect");
@@ -181,10 +176,7 @@ TEST(FxBlur, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(panel->HorzEdit->GetPosition(), 0);
     EXPECT_EQ(counter.calls, 2);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/blur-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "blur-panel.png");
 }
 
 // The program's whole path: a picture file through the effect driver with a stored parameter set.

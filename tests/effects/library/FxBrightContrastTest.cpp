@@ -6,6 +6,7 @@
 
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TFloatEdit.h"
 #include "TIntEdit.h"
@@ -297,10 +298,7 @@ TEST_F(FxBrightContrastPanel, CaptionsRangesAndTheRefresh)
     EXPECT_EQ(panel->ContrastEdit->GetPosition(), 100);
     EXPECT_EQ(told, 2);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/brightcontrast-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "brightcontrast-panel.png");
 }
 
 TEST_F(FxBrightContrastPanel, ATyped1KeepsTheEffectNeutral)

@@ -8,6 +8,7 @@
 #include "GParamSet.h"
 #include "Headless.h"
 #include "NeighbourhoodTesting.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TBitBtn.h"
 #include "TCheckBox.h"
@@ -243,17 +244,11 @@ TEST(FxBumpMap, SavedParametersComeBackAndMembersOutOfRangeRenderAsTheirLimits)
 
 TEST(FxBumpMap, ThePanelFollowsTheEffect)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxBumpMap effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxBumpMapDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetClientWidth(), 195);
@@ -284,10 +279,7 @@ TEST(FxBumpMap, ThePanelFollowsTheEffect)
     EXPECT_TRUE(panel->ColorButton->GetEnabled());
     EXPECT_TRUE(panel->Lichtfarbe->GetEnabled());
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/bumpmap-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "bumpmap-panel.png");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "RadialEffectCheck.h"
 #include "SkinColors.h"
 #include "TIntEdit.h"
@@ -130,17 +131,11 @@ TEST(FxChromAbber, ParametersPresetNeutralAndClampedStoredSets)
 
 TEST(FxChromAbber, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxChromAbber effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxChromAbberDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Chromatic Aberration");
@@ -157,10 +152,7 @@ TEST(FxChromAbber, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(panel->ValEdit->GetPosition(), 20);
     EXPECT_EQ(counter.calls, 1);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/chromatic-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "chromatic-panel.png");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "GFunctor.h"
 #include "GcCheckBox.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TIntEdit.h"
@@ -231,17 +232,11 @@ TEST(FxColorBalance, ParametersNamesAndStoredSets)
 
 TEST(FxColorBalance, ThePanelLinksTheChannelsAndShowsTheSelectedRange)
 {
-    display::UseHeadless();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
+    paneltest::UseLightHeadlessDisplay();
     std::unique_ptr<Effect> effect = Make(kEffectIdColorBalance);
     ASSERT_NE(effect, nullptr);
     FxColorBalance& balance = AsBalance(*effect);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    balance.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(balance);
     auto* panel = dynamic_cast<TFxColorBalanceDlg*>(balance.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Color balance");
@@ -302,10 +297,7 @@ TEST(FxColorBalance, ThePanelLinksTheChannelsAndShowsTheSelectedRange)
     EXPECT_TRUE(balance.KeepLum);
     EXPECT_EQ(counter.calls, told + 1);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/colour-balance-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "colour-balance-panel.png");
 }
 
 TEST(FxColorBalance, OnlyLargeRectanglesReportProgressAndACancelLeavesThePicture)

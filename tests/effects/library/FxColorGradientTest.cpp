@@ -8,6 +8,7 @@
 #include "GRect.h"
 #include "Headless.h"
 #include "OracleTools.h"
+#include "PanelTesting.h"
 #include "PixelMemory.h"
 #include "SkinColors.h"
 #include "TBitBtn.h"
@@ -223,17 +224,11 @@ TEST(FxColorGradient, ParametersStoredSetsAndPreset)
 
 TEST(FxColorGradient, ThePanelFollowsTheEffectAndDrawsTheGradientOverACheckerboard)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxColorGradient effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxColorGradientDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Color with gradient");
@@ -276,10 +271,7 @@ TEST(FxColorGradient, ThePanelFollowsTheEffectAndDrawsTheGradientOverACheckerboa
     for (uint32_t i = 0; i < 256; ++i)
         effect.Map[i] = (i < 128 ? (127 - i) * 2 : 0) << 24 | i << 16 | (255 - i);
     effect.UpdatePanel();
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/color-gradient-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "color-gradient-panel.png");
 }
 
 std::string Quote(const std::string& text)

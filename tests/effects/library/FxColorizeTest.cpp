@@ -6,6 +6,7 @@
 #include "ColourEffectCheck.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TBitBtn.h"
 #include "TBitmap.h"
@@ -138,8 +139,7 @@ TEST(FxColorize, ParametersNamesAndStoredSets)
 
 TEST(FxColorize, ThePanelShowsTheColourInItsSwatch)
 {
-    display::UseHeadless();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
+    paneltest::UseLightHeadlessDisplay();
     std::unique_ptr<Effect> effect = Make(kEffectIdColorize);
     ASSERT_NE(effect, nullptr);
     FxColorize& colorize = AsColorize(*effect);
@@ -158,25 +158,12 @@ TEST(FxColorize, ThePanelShowsTheColourInItsSwatch)
     EXPECT_EQ(uint32_t(pixel) & 0xFFFFFF,
               (expected >> 16 & 0xFF) | (expected & 0xFF00) | (expected & 0xFF) << 16);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/colorize-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "colorize-panel.png");
 }
 
 TEST(FxColorize, OnlyLargeRectanglesReportProgressAndACancelLeavesThePicture)
 {
     CheckRowProgress<FxColorize>([](FxColorize& e) { e.Color = 0x336699; });
-}
-
-TEST(FxColorize, TheDescriptorTableReadByAnIndependentReader)
-{
-    std::unique_ptr<Effect> effect = Make(kEffectIdColorize);
-    ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(TableAsReadByScript(*effect), "size=256 version=1 id=51 count=3\n"
-                                            "int 0 255 128 Red\n"
-                                            "int 0 255 80 Green\n"
-                                            "int 0 255 60 Blue\n");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "GFunctor.h"
 #include "Headless.h"
 #include "OracleTools.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TIntEdit.h"
@@ -267,9 +268,7 @@ TEST_F(FxConcentricWavesTest, ParametersNeutralDescriptorsAndStoredSetsClamped)
 TEST(FxConcentricWavesPanel, ControlsFollowTheParametersAndSetThem)
 {
     testenv::UsePixelMemory();
-    display::UseHeadless();
-    // A light dialog background, as the skins have, so that the captions show in the screenshot.
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
+    paneltest::UseLightHeadlessDisplay();
     FxConcentricWaves effect;
     effect.InitParams(false);
     TForm* form = effect.GetPanel();
@@ -293,10 +292,7 @@ TEST(FxConcentricWavesPanel, ControlsFollowTheParametersAndSetThem)
     EXPECT_EQ(std::string(panel->Label1->GetCaption().c_str()), "Wavelength:");
     EXPECT_EQ(std::string(panel->HQBox->GetCaption().c_str()), "High quality");
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/concentric-waves-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "concentric-waves-panel.png");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ColourEffectCheck.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TRadioGroup.h"
 #include "window.h"
@@ -235,17 +236,11 @@ TEST(FxDeinterlace, OnlyLargeRectanglesReportProgressAndACancelLeavesTheDestinat
 
 TEST(FxDeinterlace, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxDeinterlace effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxDeinterlaceDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Deinterlace");
@@ -271,10 +266,7 @@ TEST(FxDeinterlace, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(effect.Interp, 1);
     EXPECT_EQ(counter.calls, 2);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/deinterlace-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "deinterlace-panel.png");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ColourEffectCheck.h"
 #include "Headless.h"
 #include "OracleTools.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TIntEdit.h"
@@ -270,9 +271,7 @@ TEST_F(FxDentBumpTest, ParametersNeutralPresetDescriptorsAndStoredSetsClamped)
 TEST(FxDentBumpPanel, ControlsFollowTheParametersAndSetThem)
 {
     testenv::UsePixelMemory();
-    display::UseHeadless();
-    // A light dialog background, as the skins have, so that the captions show in the screenshot.
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
+    paneltest::UseLightHeadlessDisplay();
     FxDentBump effect;
     effect.InitParams(false);
     effect.Faktor = -40;
@@ -296,10 +295,7 @@ TEST(FxDentBumpPanel, ControlsFollowTheParametersAndSetThem)
     panel->HQBox->SetChecked(false);
     EXPECT_FALSE(effect.HQ);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/dent-bump-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "dent-bump-panel.png");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TIntEdit.h"
@@ -286,17 +287,11 @@ TEST(FxEdgesImageMagick, TheInnerEdgeOfASevenBySevenRectangle)
 
 TEST(FxEdges, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxEdges effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxEdgesDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Find edges");
@@ -336,10 +331,7 @@ TEST(FxEdges, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_FALSE(effect.Contour);
     EXPECT_EQ(counter.calls, 4);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/find-edges-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "find-edges-panel.png");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "GParamSet.h"
 #include "Headless.h"
 #include "NeighbourhoodTesting.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TDirectionControl.h"
 #include "TGroupBox.h"
@@ -229,17 +230,11 @@ TEST(FxEmboss, TilesRowsMaskAlphaAndCopyAgree)
 
 TEST(FxEmboss, ThePanelFollowsTheEffect)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxEmboss effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxEmbossDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetClientWidth(), 204);

@@ -6,6 +6,7 @@
 
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "RadialEffectCheck.h"
 #include "SkinColors.h"
 #include "TIntEdit.h"
@@ -158,17 +159,11 @@ TEST(FxFishEye, ParametersMarginNeutralAndClampedStoredSets)
 
 TEST(FxFishEye, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxFishEye effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxFishEyeDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Fisheye perspective");
@@ -190,10 +185,7 @@ TEST(FxFishEye, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(panel->HorzEdit->GetPosition(), 5);
     EXPECT_EQ(counter.calls, 1);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/fisheye-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "fisheye-panel.png");
 }
 
 } // namespace

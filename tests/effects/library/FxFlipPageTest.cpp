@@ -8,6 +8,7 @@
 #include "GFunctor.h"
 #include "Headless.h"
 #include "MovedPixelCheck.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TBitBtn.h"
 #include "TIntEdit.h"
@@ -311,17 +312,11 @@ TEST(FxFlipPage, OnlyLargeRectanglesReportProgressAndACancelKeepsTheDestination)
 
 TEST(FxFlipPage, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxFlipPage effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxFlipPageDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Flip page");
@@ -373,10 +368,7 @@ TEST(FxFlipPage, ThePanelFollowsTheEffectAndWritesItsParameters)
 
     effect.Edge = 1;
     effect.UpdatePanel();
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/flip-page-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "flip-page-panel.png");
 }
 
 } // namespace

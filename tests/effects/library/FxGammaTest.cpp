@@ -6,6 +6,7 @@
 
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TFloatEdit.h"
@@ -199,10 +200,7 @@ TEST_F(FxGammaPanel, CaptionsAndARefreshThatRewritesNothing)
     EXPECT_EQ(effect.Blue, 0.3f);
     EXPECT_EQ(told, 0);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/gamma-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "gamma-panel.png");
 }
 
 TEST_F(FxGammaPanel, LinkedChannelsMoveTogetherAndStopAtTheirLimit)

@@ -7,6 +7,7 @@
 #include "BlurTesting.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -192,17 +193,11 @@ TEST(FxGaussBlurSel, ParametersNamesAndTable)
 
 TEST(FxGaussBlurSel, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxGaussBlurSel effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxGaussBlurSelDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Gaussian blur (smart)");
@@ -228,10 +223,7 @@ TEST(FxGaussBlurSel, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(panel->ThresEdit->GetPosition(), 7);
     EXPECT_EQ(counter.calls, 2);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/gauss-blur-sel-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "gauss-blur-sel-panel.png");
 }
 
 } // namespace

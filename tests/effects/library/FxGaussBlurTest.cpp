@@ -7,6 +7,7 @@
 #include "BlurTesting.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -225,17 +226,11 @@ TEST(FxGaussBlur, ParametersNamesAndTable)
 
 TEST(FxGaussBlur, ThePanelFollowsTheEffectAndWritesItsRadius)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxGaussBlur effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxGaussBlurDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Gaussian blur");
@@ -253,10 +248,7 @@ TEST(FxGaussBlur, ThePanelFollowsTheEffectAndWritesItsRadius)
     EXPECT_EQ(panel->ValueEdit->GetPosition(), 30);
     EXPECT_GE(counter.calls, 1);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/gauss-blur-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "gauss-blur-panel.png");
 }
 
 TEST(FxGaussBlurVips, CloseToVipsWithTheMatchingStandardDeviation)

@@ -8,6 +8,7 @@
 #include "GFunctor.h"
 #include "Headless.h"
 #include "OracleTools.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -181,17 +182,11 @@ TEST(FxHSB, ParametersNamesAndStoredSets)
 
 TEST(FxHSB, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
+    paneltest::UseLightHeadlessDisplay();
     std::unique_ptr<Effect> effect = Make(kEffectIdHSB);
     ASSERT_NE(effect, nullptr);
     FxHSB& hsb = AsHSB(*effect);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    hsb.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(hsb);
     auto* panel = dynamic_cast<TFxHSBDlg*>(hsb.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Hue/Saturation/Brightness");
@@ -220,10 +215,7 @@ TEST(FxHSB, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(panel->SatBar->GetPosition(), 60);
     EXPECT_EQ(counter.calls, 2);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/hsb-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "hsb-panel.png");
 }
 
 std::string Quote(const std::string& text)
@@ -307,16 +299,6 @@ TEST(FxHSBDriver, APhotoAgreesWithImageMagicksModulation)
 TEST(FxHSB, OnlyLargeRectanglesReportProgressAndACancelLeavesThePicture)
 {
     CheckRowProgress<FxHSB>([](FxHSB& e) { e.Hue = 30; });
-}
-
-TEST(FxHSB, TheDescriptorTableReadByAnIndependentReader)
-{
-    std::unique_ptr<Effect> effect = Make(kEffectIdHSB);
-    ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(TableAsReadByScript(*effect), "size=256 version=1 id=8 count=3\n"
-                                            "int 0 360 0 Hue\n"
-                                            "int -100 100 0 Saturation\n"
-                                            "int -100 100 0 Brightness\n");
 }
 
 } // namespace

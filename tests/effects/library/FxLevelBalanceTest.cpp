@@ -11,6 +11,7 @@
 #include "GcButton.h"
 #include "Headless.h"
 #include "OracleTools.h"
+#include "PanelTesting.h"
 #include "PixelMemory.h"
 #include "SkinColors.h"
 #include "TComboBox.h"
@@ -312,12 +313,7 @@ TEST(FxLevelBalance, APickedWhitePointBecomesWhite)
     testenv::UsePixelMemory();
     FxLevelBalance effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     effect.InLow[0] = 40;
     effect.OutLow[1] = 9;
     effect.Gamma[1] = 2.0;

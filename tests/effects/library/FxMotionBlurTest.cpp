@@ -7,6 +7,7 @@
 #include "GFunctor.h"
 #include "Headless.h"
 #include "OracleTools.h"
+#include "PanelTesting.h"
 #include "SampledBlurCheck.h"
 #include "SkinColors.h"
 #include "TDirectionControl.h"
@@ -254,34 +255,13 @@ TEST(FxMotionBlur, ParametersNamesPresetAndNeutral)
     EXPECT_EQ(effect.Distance, 4);
 }
 
-TEST(FxMotionBlur, TheDescriptorTableReadByAnIndependentReader)
-{
-    FxMotionBlur effect;
-    EXPECT_EQ(colourcheck::TableAsReadByScript(effect), "size=176 version=1 id=16 count=2\n"
-                                                        "int 0 359 0 Direction (\xC2\xB0)\n"
-                                                        "int 1 63 4 Distance\n");
-    std::optional<EffectParamTable> table = effect.GetParamDescriptors();
-    ASSERT_TRUE(table);
-    table->SetValue(0, 400);
-    table->SetValue(1, 12);
-    effect.TakeDescriptorValues(*table);
-    EXPECT_EQ(effect.Degree, 359);
-    EXPECT_EQ(effect.Distance, 12);
-}
-
 TEST(FxMotionBlur, ThePanelFollowsTheEffectAndTheDialTurnsTheDirection)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxMotionBlur effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxMotionBlurDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Motion blur");

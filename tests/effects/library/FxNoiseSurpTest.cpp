@@ -8,6 +8,7 @@
 #include "ColourEffectCheck.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "RankFilterTesting.h"
 #include "SkinColors.h"
 #include "TCheckBox.h"
@@ -248,9 +249,8 @@ struct Counter
 
 TEST(FxNoiseSurpPanels, FollowTheEffectsAndWriteTheirParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
 
     FxNoiseSurp plain;
     plain.InitParams(false);
@@ -270,10 +270,7 @@ TEST(FxNoiseSurpPanels, FollowTheEffectsAndWriteTheirParameters)
     EXPECT_EQ(plain.Amount, 70);
     EXPECT_EQ(panel->AmountEdit->GetPosition(), 70);
     EXPECT_EQ(told.calls, 1);
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/noise-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "noise-panel.png");
 
     FxNoiseSurpSel selective;
     selective.InitParams(false);

@@ -8,6 +8,7 @@
 #include "GFunctor.h"
 #include "Headless.h"
 #include "MovedPixelCheck.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TBitBtn.h"
 #include "TIntEdit.h"
@@ -272,17 +273,11 @@ TEST(FxPerspective, OnlyLargeRectanglesReportProgressAndACancelKeepsTheDestinati
 
 TEST(FxPerspective, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxPerspective effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxPerspectiveDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Perspective");
@@ -319,10 +314,7 @@ TEST(FxPerspective, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(panel->RBar->GetPosition(), 44);
     EXPECT_EQ(counter.calls, 3);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/perspective-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "perspective-panel.png");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Headless.h"
 #include "MovedPixelCheck.h"
 #include "OracleTools.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -207,17 +208,11 @@ TEST(FxPixelizeDriver, EightByEightCellsEqualImageMagicksSampling)
 
 TEST(FxPixelize, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxPixelize effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxPixelizeDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Mosaic");
@@ -245,10 +240,7 @@ TEST(FxPixelize, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(effect.X, 40);
     EXPECT_EQ(counter.calls, 2);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/pixelize-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "pixelize-panel.png");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "ColourEffectCheck.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
@@ -264,9 +265,7 @@ TEST_F(FxPlanarWavesTest, ParametersDescriptorsMarginAndStoredSetsClamped)
 TEST(FxPlanarWavesPanel, ControlsFollowTheParametersAndSetThem)
 {
     testenv::UsePixelMemory();
-    display::UseHeadless();
-    // A light dialog background, as the skins have, so that the captions show in the screenshot.
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
+    paneltest::UseLightHeadlessDisplay();
     FxPlanarWaves effect;
     effect.InitParams(false);
     effect.VA = 7;
@@ -302,10 +301,7 @@ TEST(FxPlanarWavesPanel, ControlsFollowTheParametersAndSetThem)
     panel->HQBox->SetChecked(false);
     EXPECT_FALSE(effect.HQ);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/planar-waves-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "planar-waves-panel.png");
 }
 
 } // namespace

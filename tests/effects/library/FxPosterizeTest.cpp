@@ -5,6 +5,7 @@
 
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -168,17 +169,11 @@ TEST(FxPosterize, ParametersNamesAndNeutral)
 
 TEST(FxPosterize, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxPosterize effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxPosterizeDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Poster");
@@ -197,10 +192,7 @@ TEST(FxPosterize, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(panel->LevelsEdit->GetPosition(), 6);
     EXPECT_EQ(counter.calls, 1);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/posterize-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "posterize-panel.png");
 }
 
 } // namespace

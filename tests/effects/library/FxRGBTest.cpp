@@ -6,6 +6,7 @@
 #include "ColourEffectCheck.h"
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -138,17 +139,11 @@ TEST(FxRGB, ParametersNamesAndStoredSets)
 
 TEST(FxRGB, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
+    paneltest::UseLightHeadlessDisplay();
     std::unique_ptr<Effect> effect = Make(kEffectIdRGB);
     ASSERT_NE(effect, nullptr);
     FxRGB& rgb = AsRGB(*effect);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    rgb.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(rgb);
     auto* panel = dynamic_cast<TFxRGBDlg*>(rgb.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Red/Green/Blue");
@@ -178,25 +173,12 @@ TEST(FxRGB, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(panel->BlueBar->GetPosition(), -3);
     EXPECT_EQ(counter.calls, 2);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/rgb-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "rgb-panel.png");
 }
 
 TEST(FxRGB, OnlyLargeRectanglesReportProgressAndACancelLeavesThePicture)
 {
     CheckRowProgress<FxRGB>([](FxRGB& e) { e.Green = -20; });
-}
-
-TEST(FxRGB, TheDescriptorTableReadByAnIndependentReader)
-{
-    std::unique_ptr<Effect> effect = Make(kEffectIdRGB);
-    ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(TableAsReadByScript(*effect), "size=256 version=1 id=7 count=3\n"
-                                            "int -255 255 0 Red\n"
-                                            "int -255 255 0 Green\n"
-                                            "int -255 255 0 Blue\n");
 }
 
 } // namespace

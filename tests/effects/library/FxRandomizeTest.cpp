@@ -8,6 +8,7 @@
 #include "GFunctor.h"
 #include "GRandom.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -285,17 +286,11 @@ TEST(FxRandomize, OnlyLargeRectanglesReportProgressAndACancelLeavesTheDestinatio
 
 TEST(FxRandomize, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxRandomize effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxRandomizeDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Diffuse");
@@ -333,10 +328,7 @@ TEST(FxRandomize, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(effect.Y, 60);
     EXPECT_EQ(counter.calls, 3);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/diffuse-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "diffuse-panel.png");
 }
 
 } // namespace

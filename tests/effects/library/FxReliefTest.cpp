@@ -8,6 +8,7 @@
 #include "GParamSet.h"
 #include "Headless.h"
 #include "NeighbourhoodTesting.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -241,17 +242,11 @@ TEST(FxRelief, NamesPresetAndDescriptors)
 
 TEST(FxRelief, ThePanelFollowsTheEffect)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxRelief effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxReliefDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetClientWidth(), 211);
@@ -284,10 +279,7 @@ TEST(FxRelief, ThePanelFollowsTheEffect)
     panel->ModeGroup->SetItemIndex(2);
     EXPECT_EQ(effect.Mode, 2);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/relief-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "relief-panel.png");
 }
 
 } // namespace

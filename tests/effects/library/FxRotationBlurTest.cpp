@@ -1,13 +1,14 @@
 // The rotation blur: the centre and every pixel too close to it for one step keep their colour,
-// the number of samples and their side in each mode, amount 1 neutral in the render as in the short
-// cut, the same bytes in any tiling, the same pixels as before its step tables were kept and
-// bounded, progress from 40000 pixels, its parameters and panel.
+// the number of samples and their side in each mode, the same pixels as before its step tables were
+// kept and bounded, progress from 40000 pixels, its parameters and panel (amount 1 and the tilings:
+// RadialBlurTest).
 #include "FxRotationBlur.h"
 #include "RotationSteps.h"
 #include "TFxRotationBlurDlg.h"
 
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "SampledBlurCheck.h"
 #include "SkinColors.h"
 #include "TComboBox.h"
@@ -113,55 +114,6 @@ TEST(FxRotationBlur, SamplesOnEachSideAsTheModeSays)
         const uint32_t grey = uint32_t(expected[mode]) * 0x010101u;
         EXPECT_EQ(blurcheck::At(out, size, cx + 400, cy), grey) << "mode " << mode;
     }
-}
-
-TEST(FxRotationBlur, AmountOneLeavesThePictureAsTheNeutralShortCutDoes)
-{
-    // Large enough that pixels more than 510 from the centre exist, where a step of the smallest
-    // angle would reach one pixel.
-    const PixMapARGB32 source = RandomPicture(1100, 1100);
-    OpenRotationBlur effect;
-    effect.InitParams(false);
-    for (int mode = 0; mode < 3; ++mode)
-    {
-        effect.Distance = 1;
-        effect.Mode = mode;
-        EXPECT_TRUE(effect.IsNeutral());
-        const std::vector<uint32_t> shortCut = tonetest::RenderWhole(effect, source, nullptr);
-        PixMapARGB32 destination(source.GetSize());
-        tonetest::FillDestination(destination);
-        ASSERT_EQ(effect.Render(GRect(0, 0, 1100, 1100), destination, source, nullptr), kEffectDone);
-        EXPECT_EQ(tonetest::Pixels(destination), shortCut) << "mode " << mode;
-    }
-    // Amount 2 is a real blur there.
-    effect.Distance = 2;
-    effect.Mode = 0;
-    EXPECT_FALSE(effect.IsNeutral());
-    const std::vector<uint32_t> in = tonetest::Pixels(source);
-    const std::vector<uint32_t> out = tonetest::RenderWhole(effect, source, nullptr);
-    EXPECT_NE(blurcheck::At(out, 1100, 0, 0), in[0] & 0xFFFFFF);
-}
-
-TEST(FxRotationBlur, TilesRowsMaskAlphaCopyAndFlatPictures)
-{
-    const PixMapARGB32 source = RandomPicture(tonetest::kWidth, tonetest::kHeight);
-    FxRotationBlur effect;
-    effect.InitParams(false);
-    for (int mode = 0; mode < 3; ++mode)
-    {
-        SCOPED_TRACE(testing::Message() << "mode " << mode);
-        effect.Distance = 30;
-        effect.Mode = mode;
-        blurcheck::CheckRender(effect, source, tonetest::kWidth * tonetest::kHeight / 2);
-        effect.Distance = 100;
-        blurcheck::CheckFlatStaysFlat(effect, 61, 40);
-    }
-    // A mode from nowhere blurs both ways.
-    effect.Distance = 30;
-    effect.Mode = 0;
-    const std::vector<uint32_t> both = tonetest::RenderWhole(effect, source, nullptr);
-    effect.Mode = 7;
-    EXPECT_EQ(tonetest::RenderWhole(effect, source, nullptr), both);
 }
 
 TEST(FxRotationBlur, RectanglesOfMoreThan40000PixelsReportProgress)
@@ -440,35 +392,13 @@ TEST(FxRotationBlur, ParametersNamesPresetAndNeutral)
     EXPECT_EQ(effect.Distance, 58);
 }
 
-TEST(FxRotationBlur, TheDescriptorTableReadByAnIndependentReader)
-{
-    FxRotationBlur effect;
-    EXPECT_EQ(colourcheck::TableAsReadByScript(effect),
-              "size=176 version=1 id=18 count=2\n"
-              "int 1 100 10 Amount\n"
-              "int 0 2 0 Mode\n0: Amount\n1: Left-rotate\n2: Right-rotate\n");
-    std::optional<EffectParamTable> table = effect.GetParamDescriptors();
-    ASSERT_TRUE(table);
-    table->SetValue(0, 0);
-    table->SetValue(1, 2);
-    effect.TakeDescriptorValues(*table);
-    EXPECT_EQ(effect.Distance, 1);
-    EXPECT_EQ(effect.Mode, 2);
-}
-
 TEST(FxRotationBlur, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxRotationBlur effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxRotationBlurDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Rotation");
@@ -498,10 +428,7 @@ TEST(FxRotationBlur, ThePanelFollowsTheEffectAndWritesItsParameters)
     // Three digits fit the edit.
     effect.Distance = 100;
     effect.UpdatePanel();
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/rotation-blur-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "rotation-blur-panel.png");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -164,17 +165,11 @@ TEST(FxThreshold, ParametersAreKeptWithinTheirRanges)
 
 TEST(FxThreshold, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxThreshold effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxThresholdDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Threshold");
@@ -205,10 +200,7 @@ TEST(FxThreshold, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(effect.Min, 5);
     EXPECT_EQ(counter.calls, 2);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/threshold-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "threshold-panel.png");
 }
 
 TEST(FxThresholdImageMagick, TheDriverOutputEqualsThresholdOnGrey)

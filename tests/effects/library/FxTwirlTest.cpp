@@ -6,6 +6,7 @@
 
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "RadialEffectCheck.h"
 #include "SkinColors.h"
 #include "TLabel.h"
@@ -198,17 +199,11 @@ TEST(FxTwirl, ParametersNamesNeutralAndClampedStoredSets)
 
 TEST(FxTwirl, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxTwirl effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxTwirlDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Warp");
@@ -225,10 +220,7 @@ TEST(FxTwirl, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(effect.Factor, -300);
     EXPECT_EQ(counter.calls, 1);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/twirl-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "twirl-panel.png");
 }
 
 } // namespace

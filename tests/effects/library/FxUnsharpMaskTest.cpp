@@ -8,6 +8,7 @@
 #include "GFunctor.h"
 #include "Headless.h"
 #include "NeighbourhoodTesting.h"
+#include "PanelTesting.h"
 #include "SkinColors.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
@@ -463,17 +464,11 @@ TEST(FxUnsharpMask, ParametersNamesTableAndNeutral)
 
 TEST(FxUnsharpMask, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxUnsharpMask effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxUnsharpMaskDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Unsharp mask");
@@ -500,10 +495,7 @@ TEST(FxUnsharpMask, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(panel->ThresEdit->GetPosition(), 100);
     EXPECT_EQ(counter.calls, 2);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/unsharp-mask-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "unsharp-mask-panel.png");
 }
 
 } // namespace

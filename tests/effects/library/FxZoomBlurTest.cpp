@@ -1,11 +1,12 @@
 // The zoom blur: the centre and every pixel with too short a smear keep their colour, the samples
-// along the ray on the side each mode says, strength 1 neutral in the render as in the short cut,
-// the same bytes in any tiling, its parameters and panel.
+// along the ray on the side each mode says, its parameters and panel (strength 1 and the tilings:
+// RadialBlurTest).
 #include "FxZoomBlur.h"
 #include "TFxZoomBlurDlg.h"
 
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "SampledBlurCheck.h"
 #include "SkinColors.h"
 #include "TComboBox.h"
@@ -26,13 +27,6 @@
 
 namespace
 {
-
-// Renders without the neutral short cut of Apply.
-class OpenZoomBlur : public FxZoomBlur
-{
-  public:
-    using FxZoomBlur::Render;
-};
 
 PixMapARGB32 RandomPicture(int w, int h)
 {
@@ -129,54 +123,6 @@ TEST(FxZoomBlur, SamplesAlongTheRayOnTheSideTheModeSays)
     }
 }
 
-TEST(FxZoomBlur, StrengthOneLeavesThePictureAsTheNeutralShortCutDoes)
-{
-    // The corners lie at the full radius, where the smallest strength would still take one step.
-    for (const auto& [w, h] : {std::pair{97, 64}, std::pair{64, 97}, std::pair{100, 100}})
-    {
-        const PixMapARGB32 source = RandomPicture(w, h);
-        OpenZoomBlur effect;
-        effect.InitParams(false);
-        for (int mode = 0; mode < 3; ++mode)
-        {
-            effect.Distance = 1;
-            effect.Mode = mode;
-            EXPECT_TRUE(effect.IsNeutral());
-            const std::vector<uint32_t> shortCut = tonetest::RenderWhole(effect, source, nullptr);
-            PixMapARGB32 destination(source.GetSize());
-            tonetest::FillDestination(destination);
-            ASSERT_EQ(effect.Render(GRect(0, 0, w, h), destination, source, nullptr), kEffectDone);
-            EXPECT_EQ(tonetest::Pixels(destination), shortCut) << w << "x" << h << " mode " << mode;
-        }
-        // Strength 2 smears the corners.
-        effect.Distance = 2;
-        effect.Mode = 0;
-        const std::vector<uint32_t> out = tonetest::RenderWhole(effect, source, nullptr);
-        EXPECT_NE(blurcheck::At(out, w, 0, 0), *source.GetPixelPtr(0, 0) & 0xFFFFFF);
-    }
-}
-
-TEST(FxZoomBlur, TilesRowsMaskAlphaCopyAndFlatPictures)
-{
-    const PixMapARGB32 source = RandomPicture(tonetest::kWidth, tonetest::kHeight);
-    FxZoomBlur effect;
-    effect.InitParams(false);
-    for (int mode = 0; mode < 3; ++mode)
-    {
-        SCOPED_TRACE(testing::Message() << "mode " << mode);
-        effect.Distance = 37;
-        effect.Mode = mode;
-        blurcheck::CheckRender(effect, source, tonetest::kWidth * tonetest::kHeight / 2);
-        effect.Distance = 100;
-        blurcheck::CheckFlatStaysFlat(effect, 61, 40);
-    }
-    effect.Distance = 37;
-    effect.Mode = 0;
-    const std::vector<uint32_t> both = tonetest::RenderWhole(effect, source, nullptr);
-    effect.Mode = 7;
-    EXPECT_EQ(tonetest::RenderWhole(effect, source, nullptr), both);
-}
-
 TEST(FxZoomBlur, OnlyRectanglesOfMoreThan160000PixelsReportProgress)
 {
     colourcheck::CheckRowProgress<FxZoomBlur>([](FxZoomBlur& e) { e.Distance = 30; });
@@ -222,35 +168,13 @@ TEST(FxZoomBlur, ParametersNamesAndNeutral)
     EXPECT_EQ(effect.Distance, 40);
 }
 
-TEST(FxZoomBlur, TheDescriptorTableReadByAnIndependentReader)
-{
-    FxZoomBlur effect;
-    EXPECT_EQ(colourcheck::TableAsReadByScript(effect),
-              "size=176 version=1 id=17 count=2\n"
-              "int 1 100 20 Strength\n"
-              "int 0 2 0 Mode\n0: Amount\n1: Zoom in\n2: Zoom out\n");
-    std::optional<EffectParamTable> table = effect.GetParamDescriptors();
-    ASSERT_TRUE(table);
-    table->SetValue(0, 300);
-    table->SetValue(1, 1);
-    effect.TakeDescriptorValues(*table);
-    EXPECT_EQ(effect.Distance, 100);
-    EXPECT_EQ(effect.Mode, 1);
-}
-
 TEST(FxZoomBlur, ThePanelFollowsTheEffectAndWritesItsParameters)
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
     FxZoomBlur effect;
     effect.InitParams(false);
-    struct Counter
-    {
-        void Told(Effect*) { ++calls; }
-        int calls = 0;
-    } counter;
-    effect.SetListener(std::make_unique<GFunctor1_void<Counter, Effect*>>(&counter, &Counter::Told));
+    paneltest::ChangeCounter counter(effect);
     auto* panel = dynamic_cast<TFxZoomBlurDlg*>(effect.GetPanel());
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(panel->GetCaption().c_str()), "Camera zoom");
@@ -277,10 +201,7 @@ TEST(FxZoomBlur, ThePanelFollowsTheEffectAndWritesItsParameters)
     EXPECT_EQ(effect.Mode, 1);
     EXPECT_EQ(counter.calls, 2);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/zoom-blur-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "zoom-blur-panel.png");
 }
 
 } // namespace

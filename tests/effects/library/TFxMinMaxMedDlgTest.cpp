@@ -6,6 +6,7 @@
 
 #include "GFunctor.h"
 #include "Headless.h"
+#include "PanelTesting.h"
 #include "PixelMemory.h"
 #include "SkinColors.h"
 #include "TIntEdit.h"
@@ -30,9 +31,8 @@ struct Counter
 
 void Prepare()
 {
-    display::UseHeadless();
+    paneltest::UseLightHeadlessDisplay();
     testenv::UsePixelMemory();
-    g_skinColors[kDialogBgColor] = GColor(0xD4D0C8u);
 }
 
 TEST(TFxMinMaxMedDlg, FollowsTheEffectAndWritesItsValues)
@@ -72,10 +72,7 @@ TEST(TFxMinMaxMedDlg, FollowsTheEffectAndWritesItsValues)
     EXPECT_EQ(effect.RadiusX, 30);
     EXPECT_EQ(counter.calls, 2);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/median-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "median-panel.png");
 }
 
 TEST(TFxMinMaxMedDlg, SpotRemovalOffersRadiusAndThresholdFromOne)
@@ -102,10 +99,7 @@ TEST(TFxMinMaxMedDlg, SpotRemovalOffersRadiusAndThresholdFromOne)
     EXPECT_EQ(effect.Radius, 3);
     EXPECT_EQ(effect.Threshold, 40);
 
-    panel->Show();
-    if (const char* dir = std::getenv("BROVISTA_SHOTS"))
-        win32::SaveWindowPng(panel->GetHandle(), std::string(dir) + "/remove-spots-panel.png");
-    panel->Hide();
+    paneltest::ShowAndShoot(panel, "remove-spots-panel.png");
 }
 
 } // namespace

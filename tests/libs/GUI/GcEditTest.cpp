@@ -83,7 +83,7 @@ TEST_F(GcEditTest, StartsAt30By23WithTheEditInsideTheFrame)
     ProbeEdit edit(nullptr);
     EXPECT_EQ(edit.GetSize(), GPoint(30, 23));
     edit.SetBounds(0, 0, 120, 23);
-    edit.PeerResized();
+    edit.GetComponentPeer().Resized();
     XEdit* control = edit.GetEditControl();
     EXPECT_EQ(control->GetParent(), edit.GetPeer());
     EXPECT_EQ(
