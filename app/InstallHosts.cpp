@@ -6,6 +6,7 @@
 #include "CorePictureHost.h"
 #include "FileCommands.h"
 #include "GIniFile.h"
+#include "GcStatusBar.h"
 #include "GuiHost.h"
 #include "JpegWizardPreviewBox.h"
 #include "MainFormSettings.h"
@@ -16,8 +17,10 @@
 #include "TConsole.h"
 #include "TMainForm.h"
 #include "TNotFixedDialog.h"
+#include "TPicFrame.h"
 #include "TProgressDialog.h"
 #include "ToolBarCommands.h"
+#include "ToolModeHost.h"
 #include "ToolModeSrv.h"
 #include "ToolParamsTb.h"
 
@@ -76,6 +79,18 @@ void InstallPictureHost()
     };
 }
 
+// The tools' side: the active picture window and the status bar. The brush library's copies come
+// from the program's services, which own the library.
+void InstallToolModeHost()
+{
+    g_toolModeHost.activeView = []() -> ToolView* { return MainForm ? MainForm->GetActiveFrame() : nullptr; };
+    g_toolModeHost.statusText = [](const GString& text)
+    {
+        if (MainForm && MainForm->StatusBar)
+            MainForm->StatusBar->SetCaption(text);
+    };
+}
+
 void InstallCoreHost()
 {
     g_coreHost.activePicture = []() -> BV::Picture*
@@ -89,6 +104,15 @@ void InstallCoreHost()
         {
             const ToolModeSrv* tools = MainForm->GetServices().tools;
             bar->SetToolMode(tools ? tools->GetCurrentMode(false) : nullptr);
+        }
+    };
+    // No brush editor yet: the active window shows the new brush's outline.
+    g_coreHost.refreshBrushDialog = []
+    {
+        if (TPicFrame* frame = MainForm ? MainForm->GetActiveFrame() : nullptr)
+        {
+            frame->InvalidateAll();
+            frame->DrawOverlays();
         }
     };
     g_coreHost.showOkCancel = [](const GString& confirmCaption, const GString& cancelCaption)
@@ -153,6 +177,7 @@ void InstallHosts()
     InstallGuiHost();
     InstallPictureHost();
     InstallCoreHost();
+    InstallToolModeHost();
     JpegWizardPreviewBox::Install();
 }
 
@@ -161,5 +186,7 @@ void RemoveHosts()
     s_progress.reset();
     g_pictureHost = PictureHost{};
     g_coreHost = CoreHost{};
+    g_toolModeHost.activeView = nullptr;
+    g_toolModeHost.statusText = nullptr;
     JpegWizardPreview::SetMaker(nullptr);
 }

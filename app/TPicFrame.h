@@ -57,10 +57,10 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     // counts as kMinZoom), with the centre's picture point kept at the middle of the window. adapt
     // sizes a restored window to the zoomed picture, as far as the picture area allows.
     void SetZoom(double factor, bool adapt);
-    void SetZoom(double factor, const GPoint& centre, bool adapt);
+    void SetZoom(double factor, const GPoint& centre, bool adapt) override;
     // The picture point under the window point stays there.
     void SetZoomAtPoint(double factor, const GPoint& window, bool adapt);
-    double GetZoom() const { return m_zoom; }
+    double GetZoom() const override { return m_zoom; }
     // The picture point shown at the middle of the window.
     const GPoint& GetCentre() const { return m_centre; }
     // The zoomed picture's size in screen pixels.
@@ -79,20 +79,24 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     static bool IsHighQuality();
 
     // ---- Coordinates (truncated toward zero)
-    GPoint WindowToPicture(const GPoint& window) const;
-    GPoint PictureToWindow(const GPoint& picture) const;
-    GPoint PictureToWindow(double x, double y) const;
+    GPoint WindowToPicture(const GPoint& window) const override;
+    GPoint PictureToWindow(const GPoint& picture) const override;
+    GPoint PictureToWindow(double x, double y) const override;
     // Empty when both corners land on the same window point; outline widens it by the outline's pixels.
     GRect PictureRectToWindow(const GRect& picture, bool outline) const override;
     // The picture point at the window's top-left corner.
     GPoint GetVisibleOrigin() const;
+    // The skinned form's, for the tools.
+    GPoint GetSkinClientSize() const override { return PictureFrameSkinForm::GetSkinClientSize(); }
+    GPoint GetScrollPositions() const override { return PictureFrameSkinForm::GetScrollPositions(); }
+    void ScrollTo(const GPoint& position) override { PictureFrameSkinForm::ScrollTo(position); }
 
     // ---- Repainting
     // Recomposes that window area into the view's back buffer only.
     void RenderToBackBuffer(const GRect& window, bool sampled = false);
     // The window's own view of its picture; none without a picture.
     PictureView* GetView() const { return m_view.get(); }
-    void InvalidateAll();
+    void InvalidateAll() override;
     void InvalidateRect(const GRect& window) override;
     void ResetDamagedRect();
     const ClipRect& GetDamagedRect() const { return m_damaged; }
@@ -103,7 +107,7 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     // only those).
     void ShowChangedArea(const GRect& picture, bool sampled);
     // The damaged area redrawn from the back buffer with the outline and the overlays.
-    void DrawOverlays();
+    void DrawOverlays() override;
     // The window's own overlays; neither redraws, the caller flushes.
     void AddOverlayObject(OverlayObject* object);
     void RemoveOverlayObject(OverlayObject* object);

@@ -18,12 +18,29 @@ class ToolView
 
     // The picture shown; none while the window has none.
     virtual BV::Picture* GetPicture() const = 0;
+    // Screen pixels per picture pixel.
+    virtual double GetZoom() const = 0;
+    // The conversions between window and picture points, truncating toward zero.
+    virtual GPoint WindowToPicture(const GPoint& window) const = 0;
+    virtual GPoint PictureToWindow(const GPoint& picture) const = 0;
+    virtual GPoint PictureToWindow(double x, double y) const = 0;
     // Empty when both corners land on the same window point; outline widens it by the outline's pixels.
     virtual GRect PictureRectToWindow(const GRect& picture, bool outline) const = 0;
+    // The size of the drawing area in window pixels.
+    virtual GPoint GetSkinClientSize() const = 0;
+    // The scroll bars' positions, 0 for a bar that is not shown; scrolling keeps them in range.
+    virtual GPoint GetScrollPositions() const = 0;
+    virtual void ScrollTo(const GPoint& position) = 0;
+    // Zooms (kept within the window's limits) with the picture point at the middle; adapt sizes
+    // the window to the zoomed picture.
+    virtual void SetZoom(double factor, const GPoint& centre, bool adapt) = 0;
     // That window area is redrawn from the back buffer at the next flush.
     virtual void InvalidateRect(const GRect& window) = 0;
+    virtual void InvalidateAll() = 0;
     // The picture's changed area onto the screen, then the overlays.
     virtual void FlushDamagedRect() = 0;
+    // The current tool's overlays drawn at once.
+    virtual void DrawOverlays() = 0;
     // The tool's mouse move handler once more at the pointer's place, after the tool changed
     // something that depends on it; flush then shows the result.
     virtual void SimulateMouseMove(bool flush) = 0;
@@ -31,7 +48,7 @@ class ToolView
     virtual void SetSprayRepeat(bool on) = 0;
     // The object menu with the layers under the point.
     virtual void ShowLayerMenu(const GPoint& point, bool pointIsScreen) = 0;
-    // The view menu at the window point.
+    // The view (zoom) menu at the window point.
     virtual void ShowViewMenu(const GPoint& window) = 0;
 
   protected:
