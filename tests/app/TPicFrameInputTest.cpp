@@ -13,6 +13,7 @@
 #include "GcPictureFramePanel.h"
 #include "GcStatusBar.h"
 #include "GuiTestSupport.h"
+#include "InstallHosts.h"
 #include "MainFormFilesFixture.h"
 #include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
@@ -179,6 +180,9 @@ class TPicFrameInputTest : public apptest::MainFormFilesFixture
         m_previousTools = Core::GetToolModeSrv();
         m_tool = new RecordingTool(5, m_log);
         m_pan = new RecordingTool(TPicFrame::kPanTool, m_log);
+        // The pan tool answers as the push tool: it captures the mouse and allows the space pan.
+        m_pan->captures = true;
+        m_pan->spacePan = true;
         m_tools.AddMode(m_tool);
         m_tools.AddMode(m_pan);
         m_tools.SwitchMode(5);
@@ -324,8 +328,9 @@ TEST_F(TPicFrameInputTest, TheMiddleButtonLendsThePanToolWhileItIsHeld)
     EXPECT_EQ(m_tools.GetCurrentMode(true), m_tool);
     // The pan tool hears of the pointer at once, takes the press, the drag and the release; the
     // tool itself the pointer again once the pan is over.
+    // The tool hears the pointer twice: as the pan ends and as the pan tool's capture ends.
     EXPECT_EQ(TakeLog(), (Log{"pan move 40,40 s32", "pan down 40,40 b2 s32", "pan move 50,45 s32",
-                              "pan up 50,45 b2", "tool move 50,45"}));
+                              "pan up 50,45 b2", "tool move 50,45", "tool move 50,45"}));
 
     // With the left button down the middle button does not pan.
     Later();
@@ -484,6 +489,44 @@ TEST_F(TPicFrameInputTest, MovingOverThePictureShowsThePointedPicturePointInTheS
     m_form->StatusBar->SetCaption(GString("before"));
     MoveTo(corner.x, corner.y);
     EXPECT_EQ(text(), "before");
+}
+
+// The program's hooks: a tool's status text goes to the status bar unchanged, a tool switched to
+// is activated in the active window, and a replaced brush has the active window drawn anew.
+TEST_F(TPicFrameInputTest, TheMainWindowShowsToolTextsAndActivatesTheSwitchedToolInTheActiveWindow)
+{
+    struct Counting : RecordingTool
+    {
+        using RecordingTool::RecordingTool;
+        void Activate(ToolView* view) override { activated.push_back(view); }
+        std::vector<ToolView*> activated;
+    };
+    auto* other = new Counting(9, m_log);
+    m_tools.AddMode(other);
+    InstallHosts();
+    TPicFrame* frame = Open(PlainPicture(300, 200));
+    m_form->BottomColumn->Add(m_form->StatusBar);
+    m_form->StatusBar->CreateBars();
+    ASSERT_NE(m_form->StatusBar->GetStatusBar(), nullptr);
+
+    ToolMode::SetStatusText(GString("  (12,7)  extra"));
+    EXPECT_STREQ(m_form->StatusBar->GetStatusBar()->GetSimpleText().c_str(), "  (12,7)  extra");
+
+    ASSERT_EQ(m_form->GetActiveFrame(), frame);
+    ASSERT_TRUE(Core::SetToolMode(9, false));
+    EXPECT_EQ(other->activated, std::vector<ToolView*>{frame});
+
+    // The brush outline is an overlay of the tool: drawn anew with the window.
+    SolidOverlay outline(GRect(10, 10, 20, 20));
+    other->GetOverlays().push_back(&outline);
+    Pump();
+    outline.draws = 0;
+    auto* brush = new Brush;
+    Core::SetToolBrush(brush);
+    EXPECT_EQ(other->GetToolBrush(), brush);
+    EXPECT_GT(outline.draws, 0) << "the window is drawn anew with the tool's overlays";
+    other->GetOverlays().clear();
+    RemoveHosts();
 }
 
 TEST_F(TPicFrameInputTest, AHeldSprayBrushRepeatsAtItsIntervalWithoutMoving)
