@@ -3,7 +3,6 @@
 #include "EditCommands.h"
 
 #include "Clipboard.h"
-#include "MainFormSettings.h"
 #include "Core.h"
 #include "FileCommands.h"
 #include "GFileName.h"
@@ -12,6 +11,7 @@
 #include "GcPictureFramePanel.h"
 #include "Layer.h"
 #include "LoaderService.h"
+#include "MainFormSettings.h"
 #include "ModalSession.h"
 #include "Object.h"
 #include "Picture.h"

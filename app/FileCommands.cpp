@@ -1,7 +1,6 @@
 // New pictures, opening files and pictures into picture windows, saving them, the recent files.
 #include "FileCommands.h"
 
-#include "MainFormSettings.h"
 #include "Core.h"
 #include "DefaultSession.h"
 #include "GFileName.h"
@@ -12,6 +11,7 @@
 #include "Layer.h"
 #include "LoaderService.h"
 #include "LoaderSrv.h"
+#include "MainFormSettings.h"
 #include "ModalSession.h"
 #include "OpenDialogEx.h"
 #include "OpenFileDlgFilter.h"

@@ -7,7 +7,6 @@
 #include "ViewCommands.h"
 #include "WindowsMenu.h"
 
-#include "MainFormSettings.h"
 #include "Core.h"
 #include "CtColorChooser.h"
 #include "EffectCommands.h"
@@ -19,6 +18,7 @@
 #include "GcToolBar.h"
 #include "GcToolPopupButton.h"
 #include "GcTrackBar.h"
+#include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
 #include "Picture.h"
 #include "PictureCommands.h"
@@ -457,8 +457,7 @@ void ToolBarCommands::CreateToolsButtons()
 
     ColorChooser = new CtColorChooser(bar);
     ColorChooser->SetHint(Text(49716));
-    ColorChooser->SetColor(
-        ApplyChannelTables(g_config.paintColor.GetRGB(), MonitorGammaTable.data()));
+    ColorChooser->SetColor(ApplyChannelTables(g_config.paintColor.GetRGB(), MonitorGammaTable.data()));
     ColorChooser->SetOnChange(
         new GFunctor1_void<ToolBarCommands, CtColorChooser*>(this, &ToolBarCommands::OnPaintColorChosen));
     bar->Add(ColorChooser);

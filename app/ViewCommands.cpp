@@ -2,7 +2,6 @@
 // zooming to an area, full-screen view, tiling the picture windows and the automatic fixes.
 #include "ViewCommands.h"
 
-#include "MainFormSettings.h"
 #include "Core.h"
 #include "FormatZoomPercent.h"
 #include "GObsBool.h"
@@ -10,6 +9,7 @@
 #include "GcPictureFramePanel.h"
 #include "GcTrackBar.h"
 #include "Layer.h"
+#include "MainFormSettings.h"
 #include "PanelCommands.h"
 #include "Picture.h"
 #include "PictureCommands.h"

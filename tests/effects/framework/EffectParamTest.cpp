@@ -9,6 +9,7 @@
 #include "GParamSet.h"
 #include "Headless.h"
 #include "PixelMemory.h"
+#include "SkinColors.h"
 #include "TBitBtn.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
@@ -18,7 +19,6 @@
 #include "TTrackBar.h"
 #include "TestEnv.h"
 #include "window.h"
-#include "SkinColors.h"
 
 #include <gtest/gtest.h>
 

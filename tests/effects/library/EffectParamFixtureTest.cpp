@@ -17,6 +17,7 @@
 #include "InternEffectPanel.h"
 #include "PixelMemory.h"
 #include "ScopedEnv.h"
+#include "SkinColors.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
 #include "TCustomRadioGroup.h"
@@ -27,7 +28,6 @@
 #include "TTrackBar.h"
 #include "TestEnv.h"
 #include "window.h"
-#include "SkinColors.h"
 
 #include <gtest/gtest.h>
 
