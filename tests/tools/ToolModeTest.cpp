@@ -5,7 +5,9 @@
 #include "CoreHost.h"
 #include "Layer.h"
 #include "LayerBrush.h"
+#include "Object.h"
 #include "Picture.h"
+#include "PixMapARGB32.h"
 #include "PixelMemory.h"
 #include "ToolModeHost.h"
 #include "ToolModeTestView.h"
@@ -160,6 +162,24 @@ TEST_F(ToolModeTest, SnapToPixelAtZoomFourTakesTheNearerPixelEdgeWithinThePictur
     const GPoint snapped = ToolMode::SnapToPixel(&view, GPoint(-5, -5), GPoint(-1, -1));
     EXPECT_EQ(snapped.x, 0);
     EXPECT_EQ(snapped.y, 0);
+}
+
+TEST_F(ToolModeTest, SelectObjectAtMakesTheObjectUnderThePointOrTheBackgroundCurrent)
+{
+    testenv::UsePixelMemory();
+    BV::Picture picture(GPoint(20, 20));
+    auto* object = new BV::Object(GPoint(2, 2), GPoint(6, 6), &picture);
+    object->GetPixels()->Fill(GColor(0xFF102030u));
+    ASSERT_TRUE(picture.InsertLayer(object, 1));
+    ASSERT_TRUE(picture.SetCurrentLayer(0));
+
+    EXPECT_EQ(ToolMode::SelectObjectAt(&picture, GPoint(4, 4)), object);
+    EXPECT_EQ(picture.GetCurrentLayerIndex(), 1);
+    EXPECT_EQ(ToolMode::SelectObjectAt(&picture, GPoint(7, 7)), object) << "already current";
+    EXPECT_EQ(picture.GetCurrentLayerIndex(), 1);
+    EXPECT_EQ(ToolMode::SelectObjectAt(&picture, GPoint(8, 8)), nullptr) << "right and bottom exclusive";
+    EXPECT_EQ(picture.GetCurrentLayerIndex(), 0) << "the background";
+    EXPECT_EQ(ToolMode::SelectObjectAt(nullptr, GPoint(4, 4)), nullptr);
 }
 
 } // namespace

@@ -103,6 +103,17 @@ class ViewDouble : public ToolView
     void SetSprayRepeat(bool) override {}
     void ShowLayerMenu(const GPoint&, bool) override {}
     void ShowViewMenu(const GPoint&) override {}
+    // The rest of the window as the tools see it; the panel does not use it.
+    double GetZoom() const override { return 1.0; }
+    GPoint WindowToPicture(const GPoint& w) const override { return w; }
+    GPoint PictureToWindow(const GPoint& p) const override { return p; }
+    GPoint PictureToWindow(double x, double y) const override { return GPoint(int(x), int(y)); }
+    GPoint GetSkinClientSize() const override { return GPoint(); }
+    GPoint GetScrollPositions() const override { return GPoint(); }
+    void ScrollTo(const GPoint&) override {}
+    void SetZoom(double, const GPoint&, bool) override {}
+    void InvalidateAll() override {}
+    void DrawOverlays() override {}
 
     std::vector<GRect> invalidated;
     std::vector<uint32_t> flushedPixels;
