@@ -5,6 +5,7 @@
 #include "Brush.h"
 #include "TBitmap.h"
 #include "TCanvas.h"
+#include "WorkerPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,47 +147,88 @@ void Brush::SoftenTip()
     for (int v = 0; v < 256; ++v)
         root[v] = std::pow(double(v), 0.25);
 
+    // Each sum adds its terms in the order of the kernel, as the tips always had them, but the
+    // loops run along the rows: the column sums of a result row take the window's source rows one
+    // after another, and the row sums take the kernel's taps one after another, each for the whole
+    // row. That keeps the memory reads in order and lets the compiler work on several pixels at
+    // once; large tips share their rows among the program's workers. A 1024-pixel tip at softness
+    // 100 has a 1027-tap window: about four thousand million multiplications.
     for (int pass = 0; pass < 2; ++pass)
     {
         std::vector<uint8_t> tip;
+        std::vector<double> rooted;
         if (!Allocate(tip, side))
             return;
-        // The weighted column sums of the window for one result row, for every column the window
-        // reaches: sized to the window, whatever the tip size.
-        const int width = side + 2 * r;
-        std::vector<double> column(size_t(width), 0.0);
-        for (int y = 0; y < side; ++y)
+        try
         {
-            const uint8_t* row = &m_tip[size_t(y) * side];
-            bool any = false;
-            for (int x = 0; x < side && !any; ++x)
-                any = row[x] != 0;
-            if (!any)
-                continue;
-            for (int c = 0; c < width; ++c)
+            rooted.resize(size_t(side) * size_t(side));
+        }
+        catch (const std::bad_alloc&)
+        {
+            return;
+        }
+        for (size_t i = 0; i < rooted.size(); ++i)
+            rooted[i] = root[m_tip[i]];
+        // Result rows y0 .. y1 - 1.
+        const auto softenRows = [&](int y0, int y1)
+        {
+            // The column sums, with the window's r empty columns on either side, and the row sums.
+            std::vector<double> column(size_t(side + 2 * r), 0.0);
+            std::vector<double> sums(size_t(side), 0.0);
+            double* const inner = column.data() + r;
+            for (int y = y0; y < y1; ++y)
             {
-                const int sx = c - r;
-                double sum = 0;
-                if (sx >= 0 && sx < side)
-                    for (int dy = 0; dy < n; ++dy)
-                    {
-                        const int sy = y - r + dy;
-                        if (sy >= 0 && sy < side)
-                            sum += k[dy] * root[m_tip[size_t(sy) * side + sx]];
-                    }
-                column[size_t(c)] = sum;
-            }
-            for (int x = 0; x < side; ++x)
-            {
-                if (!row[x])
+                const uint8_t* row = &m_tip[size_t(y) * side];
+                if (std::all_of(row, row + side, [](uint8_t v) { return v == 0; }))
                     continue;
-                double a = 0;
+                std::fill(inner, inner + side, 0.0);
+                for (int dy = 0; dy < n; ++dy)
+                {
+                    const int sy = y - r + dy;
+                    if (sy < 0 || sy >= side)
+                        continue;
+                    const double weight = k[size_t(dy)];
+                    const double* source = &rooted[size_t(sy) * side];
+                    for (int x = 0; x < side; ++x)
+                        inner[x] += weight * source[x];
+                }
+                std::fill(sums.begin(), sums.end(), 0.0);
                 for (int dx = 0; dx < n; ++dx)
-                    a += k[dx] * column[size_t(x + dx)];
-                float q = s2 > 0.001 ? static_cast<float>(a / s2) : 0.0f;
-                q = q * q;
-                q = q * q;
-                tip[size_t(y) * side + x] = static_cast<uint8_t>(std::min(q, 255.0f));
+                {
+                    const double weight = k[size_t(dx)];
+                    const double* source = column.data() + dx;
+                    for (int x = 0; x < side; ++x)
+                        sums[size_t(x)] += weight * source[x];
+                }
+                for (int x = 0; x < side; ++x)
+                {
+                    if (!row[x])
+                        continue;
+                    float q = s2 > 0.001 ? static_cast<float>(sums[size_t(x)] / s2) : 0.0f;
+                    q = q * q;
+                    q = q * q;
+                    tip[size_t(y) * side + x] = static_cast<uint8_t>(std::min(q, 255.0f));
+                }
+            }
+        };
+        // Small tips take less than handing them out would cost.
+        if (int64_t(side) * side * n < (int64_t(1) << 24))
+            softenRows(0, side);
+        else
+        {
+            WorkerPool& pool = WorkerPool::Shared();
+            const int bands = std::min(side, int(pool.GetThreadCount()) * 4);
+            try
+            {
+                pool.Run(size_t(bands),
+                         [&](size_t band, unsigned) {
+                             softenRows(int(int64_t(side) * band / bands),
+                                        int(int64_t(side) * (band + 1) / bands));
+                         });
+            }
+            catch (const std::bad_alloc&)
+            {
+                return;
             }
         }
         m_tip.swap(tip);

@@ -165,6 +165,56 @@ TEST(BrushTip, MatchesTheFormulasComputedInPython)
     }
 }
 
+// FNV-1a of a tip's bytes.
+uint64_t TipHash(const Brush& brush)
+{
+    uint64_t h = 14695981039346656037ull;
+    const uint8_t* tip = brush.GetWorkTip();
+    for (size_t i = 0; i < size_t(brush.GetTipSize()) * size_t(brush.GetTipSize()); ++i)
+        h = (h ^ tip[i]) * 1099511628211ull;
+    return h;
+}
+
+// Soft tips as the brushes users have were built: the hashes are those of the tips of an earlier
+// build whose softening ran the window's sums column by column.
+TEST(BrushTip, SoftTipsKeepEveryByteOfTheEarlierBuild)
+{
+    struct Case
+    {
+        bool disc;
+        int n, size, flat, soft, rotate;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {true, 31, 64, 0, 40, 0, 0xba98d71ddafb93b2ull},
+        {true, 31, 200, 0, 100, 0, 0xa4b971298cb003ffull},
+        {false, 16, 97, 30, 70, 0, 0x4fcca2917aaf0a19ull},
+        {false, 31, 150, 0, 100, 25, 0x657c635083f8dcf0ull},
+        {true, 9, 1, 0, 100, 0, 0xaf63bd4c8601b7dfull},
+        {true, 31, 300, 50, 15, 0, 0xde352486906c0e84ull},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> mask = c.disc ? Disc(c.n) : Noise(c.n);
+        const Brush brush = MakeBrush(mask, c.n, c.size, 100, c.flat, c.soft, c.rotate);
+        EXPECT_EQ(TipHash(brush), c.hash) << "size " << c.size << ", soft " << c.soft;
+    }
+}
+
+// The largest soft tip builds in a time a user waits for once (its window has 1027 taps): a
+// brush file full of them used to hold the start up for minutes.
+TEST(BrushTip, TheLargestSoftTipBuildsInAboutASecond)
+{
+    const std::vector<uint8_t> mask = Disc(31);
+    const auto t0 = std::chrono::steady_clock::now();
+    const Brush brush = MakeBrush(mask, 31, Brush::kMaxSize, 100, 0, 100, 0);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("tip %d, soft 100: built in %.0f ms\n", brush.GetTipSize(), ms);
+    EXPECT_EQ(brush.GetTipSize(), Brush::kMaxSize);
+    EXPECT_LT(ms, 2000.0);
+}
+
 TEST(BrushTip, FlatteningAveragesRowsWithTheRowBelow)
 {
     const std::vector<uint8_t> opaque(size_t(10) * 10, 255);
