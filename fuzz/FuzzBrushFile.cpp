@@ -3,6 +3,10 @@
 // loads it; every brush paints one dab into a small picture's selection, and the library is saved
 // and loaded again.
 //
+// Tips are kept to at most kLargestTip pixels: the input's tip sizes are folded below it before
+// the file is written. Softening the largest tip (1024 pixels) takes a fraction of a second in the
+// program and minutes under the sanitizers: slow, not wrong.
+//
 // Beyond what the sanitizers catch, findings are: a name longer than its field, a working tip
 // without pixels, and a library that does not load back as it was saved.
 #include "../tests/support/PixelMemory.h"
@@ -10,6 +14,7 @@
 #include "FuzzSupport.h"
 #include "Picture.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,6 +29,37 @@ const std::string& Folder()
         return fuzz::SubFolder("brushes");
     }();
     return folder;
+}
+
+constexpr int32_t kLargestTip = 96;
+
+// The input with every record's tip sizes folded to 1 .. kLargestTip; records are walked as the
+// library reads them.
+std::string WithSmallTips(const uint8_t* data, size_t size)
+{
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    const size_t head = size_t(Brush::kNameLength) + sizeof(BrushParams);
+    for (size_t at = 0; at + head <= bytes.size();)
+    {
+        char* block = &bytes[at + size_t(Brush::kNameLength)];
+        // A size of 0 takes the working tip's side of the file.
+        for (const size_t field : {offsetof(BrushParams, size), offsetof(BrushParams, tipSize)})
+        {
+            int32_t side;
+            std::memcpy(&side, block + field, 4);
+            if (side > kLargestTip || side < -kLargestTip)
+            {
+                side = 1 + int32_t(uint32_t(side) % uint32_t(kLargestTip));
+                std::memcpy(block + field, &side, 4);
+            }
+        }
+        int32_t maskSize;
+        std::memcpy(&maskSize, block + offsetof(BrushParams, maskSize), 4);
+        if (maskSize < 1 || maskSize > Brush::kMaxSize)
+            break;
+        at += head + size_t(maskSize) * size_t(maskSize);
+    }
+    return bytes;
 }
 
 std::string ReadAll(const std::string& path)
@@ -43,7 +79,8 @@ std::string ReadAll(const std::string& path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string folder = Folder();
-    fuzz::WriteFile(folder + "/brshs.dat", data, size);
+    const std::string input = WithSmallTips(data, size);
+    fuzz::WriteFile(folder + "/brshs.dat", reinterpret_cast<const uint8_t*>(input.data()), input.size());
     BrushSrv library(folder);
     if (!library.Load())
         fuzz::Finding("the brush file could not be opened");
