@@ -237,8 +237,19 @@ class OtherProgram
     {
         for (;;)
         {
-            pollfd fd{ConnectionNumber(m_dpy), POLLIN, 0};
-            poll(&fd, 1, 50);
+            // The test's thread talks on this connection too (atoms, client messages), and Xlib
+            // then reads our events into its queue, where polling the socket does not see them:
+            // events already queued are served at once, and the wait for new ones is short.
+            bool queued;
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                queued = XQLength(m_dpy) > 0;
+            }
+            if (!queued)
+            {
+                pollfd fd{ConnectionNumber(m_dpy), POLLIN, 0};
+                poll(&fd, 1, 2);
+            }
             std::lock_guard<std::mutex> hold(m_lock);
             while (XPending(m_dpy))
             {

@@ -119,6 +119,12 @@ TGradientEditor::TGradientEditor(TComponent* owner, std::unique_ptr<Gradients>& 
     TranspEditA->SetMin(0);
     TranspEditA->SetMax(100);
     TranspEditA->SetAssociate(TranspEdit);
+    // Attaching narrows the field by the arrows' width, which leaves room for one digit; the layout
+    // already has the arrows beside the field: make the window now (it attaches when made), then
+    // put both back.
+    TranspEditA->GetHandle();
+    TranspEdit->SetBounds(36, 20, 29, 21);
+    TranspEditA->SetBounds(65, 20, 15, 21);
     // The arrows' event comes after the step: the stop follows the value the field shows then.
     TranspEditA->OnClick = [this](TObject*, TUDBtnType) { TranspArrowClick(); };
     PercentLabel = new TLabel(this);

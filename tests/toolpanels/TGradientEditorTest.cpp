@@ -304,6 +304,47 @@ TEST_F(GradientEditorTest, MidpointsDragAndTheTransparencyArrowsApplyTheShownVal
     EXPECT_EQ(transparency, 3u * 255 / 100);
 }
 
+// The field keeps its width beside its arrows, so that a fully transparent stop reads "100" and not
+// the first digit of it (attaching the arrows narrows the field by their width).
+TEST_F(GradientEditorTest, TheTransparencyFieldStandsBesideItsArrowsAndShowsAHundred)
+{
+    TGradientEditor editor(m_host.get(), m_library);
+    editor.SetGradientIndex(1);
+    std::string text;
+    int fieldWidth = 0, fieldLeft = 0, arrowsLeft = 0, arrowsWidth = 0, textWidth = 0, clientWidth = 0;
+    RunWith(editor,
+            [&]
+            {
+                // Beta's last stop is opaque black: made fully transparent through the field.
+                StripClick(editor, TGradientEditor::XOf(0xffff), 8);
+                editor.TranspEdit->SetText("100");
+                Pump();
+                text = editor.TranspEdit->GetText().c_str();
+                fieldLeft = editor.TranspEdit->GetLeft();
+                fieldWidth = editor.TranspEdit->GetWidth();
+                arrowsLeft = editor.TranspEditA->GetLeft();
+                arrowsWidth = editor.TranspEditA->GetWidth();
+                RECT client;
+                GetClientRect(editor.TranspEdit->GetHandle(), &client);
+                clientWidth = client.right - client.left;
+                HDC dc = GetDC(editor.TranspEdit->GetHandle());
+                HGDIOBJ font = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(
+                                                    editor.TranspEdit->GetHandle(), WM_GETFONT, 0, 0)));
+                SIZE size{};
+                GetTextExtentPoint32A(dc, "100", 3, &size);
+                textWidth = size.cx;
+                SelectObject(dc, font);
+                ReleaseDC(editor.TranspEdit->GetHandle(), dc);
+                editor.CancelButtonClick(nullptr);
+            });
+    EXPECT_EQ(text, "100");
+    EXPECT_EQ(fieldLeft, 36);
+    EXPECT_EQ(fieldWidth, 29);
+    EXPECT_EQ(arrowsLeft, fieldLeft + fieldWidth) << "the arrows cover the field";
+    EXPECT_EQ(arrowsWidth, 15);
+    EXPECT_LT(textWidth, clientWidth) << "\"100\" does not fit into the field";
+}
+
 TEST_F(GradientEditorTest, NamesThatAreTakenOrNotPlainFileNamesAreRefused)
 {
     TGradientEditor editor(m_host.get(), m_library);

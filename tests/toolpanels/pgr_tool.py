@@ -7,6 +7,8 @@
                              reserved" (hex) a line, and an empty line after each file
   pgr_tool.py table FILE... prints the colour (hex) at every value 0..0xffff on the scale 0..0xffff, of
                              the stops sorted by position, and an empty line after each file
+  pgr_tool.py effect FILE    prints the 256-entry table an effect gets from the gradient (entry i the
+                             colour at i * 257 on the scale 0..0xffff), one hex colour a line
 """
 import os
 import struct
@@ -115,6 +117,10 @@ def main():
                 stops = sorted(parse(f.read()), key=lambda s: s[0])
             print("\n".join("%x" % colour_at(stops, 0, 0xFFFF, v) for v in range(0x10000)))
             print()
+    elif mode == "effect":
+        with open(path, "rb") as f:
+            stops = sorted(parse(f.read()), key=lambda s: s[0])
+        print("\n".join("%x" % colour_at(stops, 0, 0xFFFF, i * 257) for i in range(256)))
 
 
 if __name__ == "__main__":
