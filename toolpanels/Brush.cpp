@@ -107,8 +107,10 @@ Brush::Brush(const BrushParams& params, const uint8_t* mask, const char* header)
         const char* end = static_cast<const char*>(std::memchr(header, 0, kNameLength));
         SetName(GString(std::string(header, end ? end : header + kNameLength).c_str()));
     }
+    // The working tip's side of a file may be anything: the size takes it as a tip can have it,
+    // so that the brush saves back as it was read.
     if (m_params.size == 0)
-        m_params.size = m_params.tipSize;
+        m_params.size = std::clamp(m_params.tipSize, 1, kMaxSize);
     RebuildTip();
 }
 

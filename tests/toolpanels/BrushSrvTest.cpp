@@ -26,15 +26,15 @@ std::string Bytes(const std::vector<int32_t>& ints)
 }
 
 // One record: the name field as given (padded to 64), the block, and maskSize^2 mask bytes
-// (or `maskBytes` of them when given, for a cut record).
-std::string Record(const std::string& name, int maskSize, int size, long maskBytes = -1)
+// (or `maskBytes` of them when given, for a cut record), with the working tip's side given.
+std::string RecordWithTip(const std::string& name, int maskSize, int size, int tipSize, long maskBytes = -1)
 {
     std::string r = name;
     r.resize(64, '\0');
     BrushParams p;
     p.maskSize = maskSize;
     p.size = size;
-    p.tipSize = size;
+    p.tipSize = tipSize;
     std::vector<int32_t> ints(35);
     std::memcpy(ints.data(), &p, sizeof p);
     r += Bytes(ints);
@@ -42,6 +42,12 @@ std::string Record(const std::string& name, int maskSize, int size, long maskByt
     for (long i = 0; i < n; ++i)
         r += char(i * 7 & 0xff);
     return r;
+}
+
+// A record whose working tip has the size's side, as the program writes them.
+std::string Record(const std::string& name, int maskSize, int size, long maskBytes = -1)
+{
+    return RecordWithTip(name, maskSize, size, size, maskBytes);
 }
 
 // The independent reader's lines: one per record, then "end <offset>".
@@ -119,6 +125,31 @@ TEST_F(BrushSrvTest, OneRecordOfSide31Is1165Bytes)
     // The name stops at the first dot.
     EXPECT_EQ(library.GetBrush(0).GetName(), GString("Round"));
     EXPECT_EQ(library.GetBrush(0).GetTipSize(), 20);
+}
+
+// A size of 0 takes the working tip's side of the file, which may be anything a file holds: the
+// library the program writes must read back as it was written.
+TEST_F(BrushSrvTest, ASizeOfZeroTakesAWorkingTipSideThatSavesBackUnchanged)
+{
+    struct Case
+    {
+        int tipSize, size;
+    } const cases[] = {{0, 1}, {-7, 1}, {5000, Brush::kMaxSize}, {40, 40}};
+    for (const Case& c : cases)
+    {
+        Write(RecordWithTip("Zero", 9, 0, c.tipSize));
+        BrushSrv library(m_folder);
+        ASSERT_TRUE(library.Load());
+        ASSERT_EQ(library.GetCount(), 1u);
+        EXPECT_EQ(library.GetBrush(0).GetParams().size, c.size) << "tip side " << c.tipSize;
+        EXPECT_EQ(library.GetBrush(0).GetTipSize(), c.size) << "tip side " << c.tipSize;
+        ASSERT_TRUE(library.Save());
+        const std::string saved = testenv::ReadFile(File().string());
+        BrushSrv again(m_folder);
+        ASSERT_TRUE(again.Load());
+        ASSERT_TRUE(again.Save());
+        EXPECT_EQ(testenv::ReadFile(File().string()), saved) << "tip side " << c.tipSize;
+    }
 }
 
 TEST_F(BrushSrvTest, DamagedRecordsEndTheLoadAndEarlierBrushesStay)
