@@ -286,9 +286,11 @@ std::vector<std::string> X11::ClipboardTypes()
         Atom atom = static_cast<Atom>(*reinterpret_cast<const long*>(data.data() + i));
         if (atom == m->A(A_TARGETS) || atom == m->A(A_TIMESTAMP) || atom == XNone)
             continue;
+        // An atom may have an empty name: that is no type one could ask for.
         if (char* name = XGetAtomName(m->dpy, atom))
         {
-            types.emplace_back(name);
+            if (*name)
+                types.emplace_back(name);
             XFree(name);
         }
     }

@@ -275,8 +275,11 @@ TEST_F(SaveLoadScenario, EachFileThatCannotBeOpenedSaysWhy)
     ASSERT_TRUE(testenv::WriteFile(S().Home() + "empty.png", ""));
     ASSERT_TRUE(testenv::WriteFile(S().Home() + "text.png", "This is a letter, not a picture.\n"));
     const std::vector<std::string> files = {"truncated.png", "empty.png", "text.png", "missing.png"};
-    StartWith(files);
+    // The first message may be up before the main window is found on a busy machine: only the
+    // windows before the start and the main window are known.
     std::set<Window> known = S().TopWindowIds();
+    StartWith(files);
+    known.insert(m_main.id);
     for (const std::string& file : files)
     {
         SCOPED_TRACE(file);

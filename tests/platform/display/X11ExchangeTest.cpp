@@ -69,6 +69,36 @@ TEST_F(X11Test, ClipboardBetweenTwoPrograms)
     pump.join();
 }
 
+// Another program may list a type whose atom has an empty name: it is no type to ask for.
+TEST_F(X11Test, AClipboardTypeWithoutANameIsLeftOut)
+{
+    std::unique_ptr<X11> other = X11::Open(DisplayName().c_str());
+    ASSERT_NE(other, nullptr);
+    other->SetClipboardOffer({"", "UTF8_STRING"},
+                             [](const std::string&, std::string& data)
+                             {
+                                 data = "text";
+                                 return true;
+                             });
+    other->ClaimClipboard();
+    std::atomic<bool> stop{false};
+    std::thread pump(
+        [&]
+        {
+            while (!stop)
+            {
+                other->Wait(50);
+                Event e;
+                while (other->Poll(e))
+                {
+                }
+            }
+        });
+    EXPECT_EQ(D().ClipboardTypes(), (std::vector<std::string>{"UTF8_STRING"}));
+    stop = true;
+    pump.join();
+}
+
 // ---- drag and drop from other programs ----
 
 TEST_F(X11Test, FilesDroppedByAnotherProgram)
