@@ -22,7 +22,10 @@
 #include "ToolBarCommands.h"
 #include "ToolModeHost.h"
 #include "ToolModeSrv.h"
+#include "ToolParamsDlg.h"
 #include "ToolParamsTb.h"
+#include "ViewCommands.h"
+#include "ZoomToolModeDlg.h"
 
 #include <memory>
 
@@ -115,15 +118,16 @@ void InstallCoreHost()
             frame->DrawOverlays();
         }
     };
-    g_coreHost.showOkCancel = [](const GString& confirmCaption, const GString& cancelCaption)
+    g_coreHost.showOkCancel =
+        [](ModalSession* session, const GString& confirmCaption, const GString& cancelCaption)
     {
         if (ToolParamsTb* bar = ToolParams())
-            bar->ShowOkCancel(confirmCaption, cancelCaption);
+            bar->ShowOkCancel(session, confirmCaption, cancelCaption);
     };
-    g_coreHost.hideOkCancel = []
+    g_coreHost.hideOkCancel = [](ModalSession* session)
     {
         if (ToolParamsTb* bar = ToolParams())
-            bar->HideOkCancel();
+            bar->HideOkCancel(session);
     };
     g_coreHost.refreshSessionState = []
     {
@@ -178,6 +182,34 @@ void InstallHosts()
     InstallPictureHost();
     InstallCoreHost();
     InstallToolModeHost();
+    // A tool panel whose controls change size asks for the bar to be laid out again.
+    ToolParamsDlg::SetRelayoutHandler(
+        []
+        {
+            if (MainForm)
+                MainForm->RelayoutToolParamsTb();
+        });
+    // The zoom panel's buttons run the main window's zoom commands on the active picture window.
+    ZoomToolModeDlg::SetDefaultCommands({[]
+                                         {
+                                             if (MainForm)
+                                                 MainForm->View().Zoom100ButtonClick(nullptr);
+                                         },
+                                         []
+                                         {
+                                             if (MainForm)
+                                                 MainForm->View().ViewAllItemClick(nullptr);
+                                         },
+                                         []
+                                         {
+                                             if (MainForm)
+                                                 MainForm->View().ZoomToSelection();
+                                         },
+                                         []
+                                         {
+                                             if (MainForm)
+                                                 MainForm->View().ZoomToObject();
+                                         }});
     JpegWizardPreviewBox::Install();
 }
 
@@ -188,5 +220,7 @@ void RemoveHosts()
     g_coreHost = CoreHost{};
     g_toolModeHost.activeView = nullptr;
     g_toolModeHost.statusText = nullptr;
+    ToolParamsDlg::SetRelayoutHandler(nullptr);
+    ZoomToolModeDlg::SetDefaultCommands({});
     JpegWizardPreview::SetMaker(nullptr);
 }

@@ -157,6 +157,5 @@ void PanelCommands::RelayoutToolParams()
 {
     if (!m_form.ToolParamsBar)
         return;
-    m_form.ToolParamsBar->InvalidateLayout();
-    m_form.ToolParamsBar->Repaint();
+    m_form.ToolParamsBar->Relayout();
 }

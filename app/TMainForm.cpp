@@ -48,6 +48,7 @@
 #include "ToolParamsTb.h"
 #include "ToolService.h"
 #include "Tutor.h"
+#include "ZoomToolModeDlg.h"
 
 #include <memory>
 #include <unistd.h>
@@ -67,6 +68,9 @@ enum : uint8_t
     kSouth = 3,
     kCentre = 4
 };
+
+// The zoom tool, whose panel the main window makes.
+constexpr ToolModeId kZoomToolId = 3;
 
 struct CursorResource
 {
@@ -286,6 +290,9 @@ void TMainForm::BuildContainerTree()
     ToolParamsBar = new ToolParamsTb(TopColumn);
     ToolParamsBar->SetCaption(LoadRStrGString(50296));
     TopColumn->Add(ToolParamsBar);
+    // Its buttons run the view commands installed for every zoom panel.
+    m_zoomPanel = std::make_unique<ZoomToolModeDlg>();
+    ToolParamsBar->SetToolPanel(kZoomToolId, m_zoomPanel.get());
 
     LeftPanel = new GcToolBarPanel(RootPanel);
     LeftPanel->SetLayoutPosition(kWest);
@@ -310,6 +317,11 @@ void TMainForm::RegisterCursors()
 {
     for (const CursorResource& cursor : kCursors)
         RegisterMouseCursor(cursor.id, cursor.name);
+}
+
+void TMainForm::RelayoutToolParamsTb()
+{
+    m_panels->RelayoutToolParams();
 }
 
 void TMainForm::LoadGradients(int selected)

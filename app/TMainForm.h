@@ -46,6 +46,7 @@ class TTimer;
 class ToolBarCommands;
 class ViewCommands;
 class WindowsMenu;
+class ZoomToolModeDlg;
 
 class TMainForm : public MainSkinForm, public MainFormParts
 {
@@ -69,6 +70,9 @@ class TMainForm : public MainSkinForm, public MainFormParts
     Gradients* GetGradients() const { return m_gradients.get(); }
     // Whether picture windows open maximised ([Frames] "Maximize"); set by RestoreToolBarLayout.
     bool GetMaximizeFrames() const { return m_maximizeFrames; }
+    // Lays the tool-option bar out again and repaints it (a panel's controls changed size).
+    void RelayoutToolParamsTb();
+    ZoomToolModeDlg* GetZoomPanel() const { return m_zoomPanel.get(); }
 
     GTimer CloseTimer;
     bool LayoutReady = false;
@@ -184,6 +188,9 @@ class TMainForm : public MainSkinForm, public MainFormParts
     std::unique_ptr<CommandStates> m_states;
     std::unique_ptr<PictureReactions> m_reactions;
     std::unique_ptr<EffectCommands> m_effects;
+    // The zoom tool's panel, shown by the tool-option bar for tool 3: the tool sits below the
+    // panels and cannot make it.
+    std::unique_ptr<ZoomToolModeDlg> m_zoomPanel;
 };
 
 // The program's main window; null until the shell has made it and again after it is gone.

@@ -224,7 +224,7 @@ if [[ "start-up" =~ $ONLY ]]; then
     if [ -x "$STARTUP" ] && command -v Xvfb >/dev/null; then
         echo
         if [ -n "$BEFORE" ]; then
-            BENCH_STARTUP_BEFORE=$BEFORE/bin/Brovista "$STARTUP" "$PAIRS" || echo "start-up: bench-startup failed"
+            BENCH_STARTUP_BEFORE=$(realpath "$BEFORE")/bin/Brovista "$STARTUP" "$PAIRS" || echo "start-up: bench-startup failed"
         else
             "$STARTUP" "$PAIRS" || echo "start-up: bench-startup failed"
         fi

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class ModalSession;
 namespace BV
 {
 class Picture;
@@ -32,9 +33,11 @@ struct CoreHost
     // A tool's brush was replaced: the brush editor shows the current tool's brush and the active
     // picture window is drawn anew with its overlays.
     std::function<void()> refreshBrushDialog;
-    // The two confirmation buttons of the tool-parameter bar, shown with these captions or hidden.
-    std::function<void(const GString& confirmCaption, const GString& cancelCaption)> showOkCancel;
-    std::function<void()> hideOkCancel;
+    // The two confirmation buttons of the tool-parameter bar, shown with these captions for the
+    // session that ends with them, or hidden when that session ends.
+    std::function<void(ModalSession* session, const GString& confirmCaption, const GString& cancelCaption)>
+        showOkCancel;
+    std::function<void(ModalSession* session)> hideOkCancel;
     // The session stack changed: the main window re-reads which commands and controls it offers.
     std::function<void()> refreshSessionState;
     // The main window's skin window state (0 normal, 1 maximised, 2 minimised) and full screen.
@@ -63,15 +66,16 @@ struct CoreHost
         if (refreshBrushDialog)
             refreshBrushDialog();
     }
-    void ShowOkCancel(const GString& confirmCaption, const GString& cancelCaption) const
+    void ShowOkCancel(ModalSession* session, const GString& confirmCaption,
+                      const GString& cancelCaption) const
     {
         if (showOkCancel)
-            showOkCancel(confirmCaption, cancelCaption);
+            showOkCancel(session, confirmCaption, cancelCaption);
     }
-    void HideOkCancel() const
+    void HideOkCancel(ModalSession* session) const
     {
         if (hideOkCancel)
-            hideOkCancel();
+            hideOkCancel(session);
     }
     void RefreshSessionState() const
     {

@@ -15,13 +15,13 @@ CropModalSession::CropModalSession(BV::Picture* picture, CropArea* cropTool)
 
 bool CropModalSession::Start()
 {
-    g_coreHost.ShowOkCancel(LoadRStrGString(50387), LoadRStrGString(50386));
+    g_coreHost.ShowOkCancel(this, LoadRStrGString(50387), LoadRStrGString(50386));
     return true;
 }
 
 PictureAction* CropModalSession::Finish(bool commit, bool)
 {
-    g_coreHost.HideOkCancel();
+    g_coreHost.HideOkCancel(this);
     if (m_cropTool)
         m_cropTool->RemoveOverlays(m_picture);
     if (!commit || !m_cropTool)

@@ -12,13 +12,13 @@ TextToolModalSession::TextToolModalSession(BV::Picture* picture)
 
 bool TextToolModalSession::Start()
 {
-    g_coreHost.ShowOkCancel(LoadRStrGString(50350), LoadRStrGString(50352));
+    g_coreHost.ShowOkCancel(this, LoadRStrGString(50350), LoadRStrGString(50352));
     return true;
 }
 
 PictureAction* TextToolModalSession::Finish(bool commit, bool)
 {
-    g_coreHost.HideOkCancel();
+    g_coreHost.HideOkCancel(this);
     ToolService* tools = Core::GetToolModeSrv();
     PictureAction* action = tools ? tools->CommitText(commit) : nullptr;
     if (action && (!action->Prepare() || !action->Toggle()))

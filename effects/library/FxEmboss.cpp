@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace
@@ -20,34 +21,110 @@ const int kSlopes = 511;
 // slope pays for itself. Both give the same bytes.
 const long long kTableArea = 200000;
 
-inline int Brightest(uint32_t c)
+// The brightest channel of each of n pixels.
+__attribute__((target_clones("avx2", "default"))) void BrightestRun(const uint32_t* __restrict row,
+                                                                    int* __restrict out, int n)
 {
-    return std::max({int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)});
+    for (int i = 0; i < n; ++i)
+    {
+        const uint32_t c = row[i];
+        out[i] = int(std::max(std::max(c >> 16 & 0xFF, c >> 8 & 0xFF), c & 0xFF));
+    }
+}
+
+// The brightest channel of the source pixels of columns x0 - 1 .. x1 + 1 (clamped to the picture),
+// for the last three rows asked for: each row is computed once, though three height rows use it.
+class BrightRows
+{
+  public:
+    BrightRows(const uint32_t* s, int w, int h, int x0, int x1)
+        : m_s(s), m_w(w), m_h(h), m_x0(x0), m_count(size_t(x1 - x0 + 3))
+    {
+        for (Row& r : m_rows)
+            r.values.resize(m_count);
+    }
+
+    // Row sy (within the picture).
+    const int* Get(int sy)
+    {
+        for (Row& r : m_rows)
+            if (r.y == sy)
+                return r.values.data();
+        Row& r = m_rows[m_next];
+        m_next = (m_next + 1) % 3;
+        r.y = sy;
+        const uint32_t* row = m_s + size_t(sy) * size_t(m_w);
+        // The columns inside the picture in one run; those outside repeat the edge.
+        const int first = std::max(0, m_x0 - 1), last = std::min(m_w - 1, m_x0 - 1 + int(m_count) - 1);
+        int* values = r.values.data();
+        BrightestRun(row + first, values + (first - (m_x0 - 1)), last - first + 1);
+        for (int i = 0; m_x0 - 1 + i < first; ++i)
+            values[i] = values[first - (m_x0 - 1)];
+        for (int i = int(m_count) - 1; m_x0 - 1 + i > last; --i)
+            values[i] = values[last - (m_x0 - 1)];
+        return values;
+    }
+
+  private:
+    struct Row
+    {
+        int y = -1;
+        std::vector<int> values;
+    };
+    const uint32_t* m_s;
+    int m_w, m_h, m_x0;
+    size_t m_count;
+    Row m_rows[3];
+    size_t m_next = 0;
+};
+
+// Heights of n columns from the brightest channels of three rows (n + 2 entries each, the first
+// and last the neighbours outside): the middle row's own value mixed with the mean of the 3 x 3
+// around it, by smooth / 255.
+__attribute__((target_clones("avx2", "default"))) void
+Heights(const int* __restrict b0, const int* __restrict b1, const int* __restrict b2, int n, unsigned smooth,
+        int* __restrict colSum, int* __restrict out)
+{
+    for (int i = 0; i < n + 2; ++i)
+        colSum[i] = b0[i] + b1[i] + b2[i];
+    const unsigned sharp = 255 - smooth;
+    for (int j = 0; j < n; ++j)
+    {
+        const unsigned sum = unsigned(colSum[j] + colSum[j + 1] + colSum[j + 2]);
+        // The sum is divided by 25, not 9: full smoothing flattens the relief.
+        out[j] = int((unsigned(b1[j + 1]) * sharp + sum / 25 * smooth) / 255);
+    }
+}
+
+// The shade added to each of n pixels, then clamped per channel; the alpha of the destination is
+// kept. Pixels the mask leaves out (mask null: none) keep the source's colour.
+__attribute__((target_clones("avx2", "default"))) void ShadeRow(const uint32_t* s, uint32_t* d,
+                                                                const signed char* __restrict shade,
+                                                                const unsigned char* __restrict mask, int n,
+                                                                int addRed, int addGreen, int addBlue)
+{
+    for (int j = 0; j < n; ++j)
+    {
+        const uint32_t c = s[j];
+        const int a = shade[j];
+        const int red = std::clamp(int(c >> 16 & 0xFF) + addRed + a, 0, 255);
+        const int green = std::clamp(int(c >> 8 & 0xFF) + addGreen + a, 0, 255);
+        const int blue = std::clamp(int(c & 0xFF) + addBlue + a, 0, 255);
+        uint32_t out = uint32_t(red) << 16 | uint32_t(green) << 8 | uint32_t(blue);
+        if (mask && !mask[j])
+            out = c & 0x00FFFFFFu;
+        d[j] = (d[j] & 0xFF000000u) | out;
+    }
 }
 
 // The heights of row py for columns x0..x1 (x1 may be the width: coordinates are clamped).
-// colSum and centre hold x1 - x0 + 3 entries.
-void HeightRow(const uint32_t* s, int w, int h, int py, int x0, int x1, int s255, int* colSum, int* centre,
-               int* out)
+// colSum holds x1 - x0 + 3 entries.
+void HeightRow(BrightRows& bright, int h, int py, int x0, int x1, int s255, int* colSum, int* out)
 {
-    const size_t r0 = size_t(std::clamp(py - 1, 0, h - 1)) * size_t(w);
-    const size_t r1 = size_t(std::clamp(py, 0, h - 1)) * size_t(w);
-    const size_t r2 = size_t(std::clamp(py + 1, 0, h - 1)) * size_t(w);
-    for (int c = x0 - 1; c <= x1 + 1; ++c)
-    {
-        const size_t cc = size_t(std::clamp(c, 0, w - 1));
-        const int mid = Brightest(s[r1 + cc]);
-        centre[c - x0 + 1] = mid;
-        colSum[c - x0 + 1] = Brightest(s[r0 + cc]) + mid + Brightest(s[r2 + cc]);
-    }
-    const unsigned sharp = unsigned(255 - s255), smooth = unsigned(s255);
-    for (int px = x0; px <= x1; ++px)
-    {
-        const int i = px - x0 + 1;
-        const unsigned sum = unsigned(colSum[i - 1] + colSum[i] + colSum[i + 1]);
-        // The sum is divided by 25, not 9: full smoothing flattens the relief.
-        out[px - x0] = int((unsigned(centre[i]) * sharp + sum / 25 * smooth) / 255);
-    }
+    const int* b0 = bright.Get(std::clamp(py - 1, 0, h - 1));
+    const int* b1 = bright.Get(std::clamp(py, 0, h - 1));
+    const int* b2 = bright.Get(std::clamp(py + 1, 0, h - 1));
+    Heights(b0, b1, b2, x1 - x0 + 1, unsigned(s255), colSum, out);
 }
 
 // The direction in hundredths of a degree, set with a dial.
@@ -134,12 +211,12 @@ int FxEmboss::Render(const GRect& rect, PixMapARGB32& destination, const PixMapA
     const int left = rect.left, right = rect.right;
     const int columns = right - left + 1;
     const long long area = (long long)(right - left) * (rect.bottom - rect.top);
-    std::vector<int> colSum, centre, upper, lower;
-    std::vector<signed char> table;
+    std::vector<int> colSum, upper, lower;
+    std::vector<signed char> table, shades;
     try
     {
         colSum.resize(size_t(columns) + 2);
-        centre.resize(size_t(columns) + 2);
+        shades.resize(size_t(columns));
         upper.resize(size_t(columns));
         lower.resize(size_t(columns));
         if (area > kTableArea)
@@ -157,34 +234,41 @@ int FxEmboss::Render(const GRect& rect, PixMapARGB32& destination, const PixMapA
     const uint32_t* s = reinterpret_cast<const uint32_t*>(source.GetBits());
     uint32_t* d = reinterpret_cast<uint32_t*>(destination.GetBits());
     const unsigned char* m = mask ? mask->GetBits() : nullptr;
+    std::optional<BrightRows> bright;
+    try
+    {
+        bright.emplace(s, width, height, left, right);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return kEffectFailed;
+    }
     BeginRowProgress(rect);
-    HeightRow(s, width, height, rect.top, left, right, s255, colSum.data(), centre.data(), upper.data());
+    HeightRow(*bright, height, rect.top, left, right, s255, colSum.data(), upper.data());
     for (int y = rect.top; y < rect.bottom; ++y)
     {
         if (!ProgressStep(unsigned(y - rect.top)))
             return kEffectCancelled;
-        HeightRow(s, width, height, y + 1, left, right, s255, colSum.data(), centre.data(), lower.data());
+        HeightRow(*bright, height, y + 1, left, right, s255, colSum.data(), lower.data());
         const size_t row = size_t(y) * size_t(width);
         const int* h0 = upper.data();
         const int* h1 = lower.data();
-        for (int x = left; x < right; ++x)
+        signed char* a = shades.data();
+        const int n = right - left;
+        if (table.empty())
         {
-            const size_t i = row + size_t(x);
-            const uint32_t c = s[i];
-            uint32_t out = c;
-            if (!m || m[i])
-            {
-                const int j = x - left;
-                const int hx = h0[j + 1] - h0[j], hy = h1[j] - h0[j];
-                const int a =
-                    table.empty() ? shade(hx, hy) : table[size_t(hx + 255) * kSlopes + size_t(hy + 255)];
-                const int red = std::clamp(int(c >> 16 & 0xFF) + addRed + a, 0, 255);
-                const int green = std::clamp(int(c >> 8 & 0xFF) + addGreen + a, 0, 255);
-                const int blue = std::clamp(int(c & 0xFF) + addBlue + a, 0, 255);
-                out = uint32_t(red) << 16 | uint32_t(green) << 8 | uint32_t(blue);
-            }
-            d[i] = (d[i] & 0xFF000000u) | (out & 0x00FFFFFFu);
+            for (int j = 0; j < n; ++j)
+                a[j] = (signed char)shade(h0[j + 1] - h0[j], h1[j] - h0[j]);
         }
+        else
+        {
+            // Centred on slope (0, 0).
+            const signed char* t = table.data() + size_t(255) * kSlopes + 255;
+            for (int j = 0; j < n; ++j)
+                a[j] = t[(h0[j + 1] - h0[j]) * kSlopes + (h1[j] - h0[j])];
+        }
+        ShadeRow(s + row + size_t(left), d + row + size_t(left), a, m ? m + row + size_t(left) : nullptr, n,
+                 addRed, addGreen, addBlue);
         upper.swap(lower);
     }
     return kEffectDone;

@@ -1,5 +1,7 @@
 #include "X11Impl.h"
 
+#include <cstdio>
+
 namespace display
 {
 namespace
@@ -193,6 +195,11 @@ X11::Impl::~Impl()
 
 std::unique_ptr<X11> X11::Open(const char* displayName)
 {
+    if (!X11Library::Load())
+    {
+        std::fprintf(stderr, "brovista: %s\n", X11Library::Error().c_str());
+        return nullptr;
+    }
     static std::once_flag once;
     std::call_once(once,
                    []
@@ -240,8 +247,9 @@ std::vector<Rect> X11::Impl::MonitorsLocked() const
     std::vector<Rect> monitors;
 #ifdef BROVISTA_HAVE_XINERAMA
     int count = 0;
-    if (XineramaIsActive(dpy))
-        if (XineramaScreenInfo* info = XineramaQueryScreens(dpy, &count))
+    const X11Library& lib = X11Library::Get();
+    if (lib.XineramaIsActive && lib.XineramaIsActive(dpy))
+        if (XineramaScreenInfo* info = lib.XineramaQueryScreens(dpy, &count))
         {
             for (int i = 0; i < count; ++i)
                 monitors.push_back({info[i].x_org, info[i].y_org, info[i].x_org + info[i].width,

@@ -29,6 +29,8 @@ constexpr int XFocusOut = FocusOut;
 #undef FocusIn
 #undef FocusOut
 
+#include "X11Library.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>

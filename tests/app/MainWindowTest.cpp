@@ -12,6 +12,7 @@
 #include "Exception.h"
 #include "ForwardCommandLine.h"
 #include "GIniFile.h"
+#include "GcButton.h"
 #include "GcMainToolBarPanel.h"
 #include "GcPictureFramePanel.h"
 #include "GcStatusBar.h"
@@ -44,6 +45,7 @@
 #include "Tutor.h"
 #include "UndoTestSupport.h"
 #include "WinMain.h"
+#include "ZoomToolModeDlg.h"
 #include "dropfiles.h"
 #include "ipc.h"
 #include "msgbox.h"
@@ -143,6 +145,9 @@ TEST_F(MainWindowTest, TheContainerTreeStandsBeforeTheLayoutIsSwitchedOn)
     EXPECT_FALSE(form.EffectParamsPanel->IsVisible());
     EXPECT_EQ(std::string(form.EffectParamsPanel->GetCaption().GetData()), "Effect parameters");
     EXPECT_EQ(std::string(form.ToolParamsBar->GetCaption().GetData()), "Tool parameters");
+    // The zoom tool's panel is the main window's, named to the bar for tool 3.
+    ASSERT_NE(form.GetZoomPanel(), nullptr);
+    EXPECT_EQ(form.GetZoomPanel()->GetControls().size(), 5u);
     // The status bar waits for the layout; the task assistant sits in the west, hidden.
     EXPECT_EQ(form.StatusBar->GetParent(), nullptr);
     EXPECT_TRUE(Children(form.BottomColumn).empty());
@@ -212,6 +217,11 @@ TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSes
     EXPECT_EQ(top.GetWidth(), client.GetWidth());
     EXPECT_EQ(form.ToolParamsBar->GetHeight(), ToolParamsTb::kHeight);
     EXPECT_EQ(form.ToolParamsBar->GetWidth(), client.GetWidth());
+    // Ok and Cancel wait hidden at the bar's right end, Cancel 5 pixels before it.
+    EXPECT_FALSE(form.ToolParamsBar->GetOkButton()->IsVisible());
+    EXPECT_EQ(form.ToolParamsBar->GetCancelButton()->GetBoundsRect().right, client.GetWidth() - 5);
+    EXPECT_EQ(form.ToolParamsBar->GetOkButton()->GetBoundsRect().right,
+              form.ToolParamsBar->GetCancelButton()->GetLeft() - 5);
     EXPECT_GE(frames.top, top.bottom);
     EXPECT_EQ(frames.bottom, client.GetHeight()) << "the hidden status bar leaves its room to the pictures";
     EXPECT_GT(frames.GetWidth(), 0);

@@ -1,10 +1,9 @@
 #include "fontenum.h"
 
 #include "error.h"
+#include "fontlibs.h"
 #include "fontmatch.h"
 #include "realizedfont.h"
-
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,7 @@
 #include "fontmatch.h"
 
 #include "font.h"
-
-#include <fontconfig/fontconfig.h>
+#include "fontlibs.h"
 
 #include <algorithm>
 #include <map>

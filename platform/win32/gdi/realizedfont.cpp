@@ -1,10 +1,6 @@
 #include "realizedfont.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-#include FT_SYNTHESIS_H
-#include FT_TRUETYPE_TABLES_H
+#include "fontlibs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,11 @@
 // Every effect of the library gives the bytes it gave before its render or Apply was made faster:
 // each one through Apply on a picture large enough for the cancellable path, with a mask and a
-// rectangle, with its first preset, and the motion blur over a table of distances and angles,
-// against the hashes in tests/data/effects/identity.txt (see IdentityTable.h).
+// rectangle, with its first preset, the motion blur over a table of distances and angles, and
+// the emboss over a picture large enough for its table of slopes, against the hashes in
+// tests/data/effects/identity.txt and its neighbours (see IdentityTable.h).
 #include "EffectSrv.h"
 #include "EffectTable.h"
+#include "FxEmboss.h"
 #include "FxMotionBlur.h"
 #include "IdentityTable.h"
 #include "PixChannel.h"
@@ -175,6 +177,57 @@ TEST_F(EffectIdentity, MotionBlurGivesTheBytesItGaveBeforeAtEveryDistanceAndAngl
         effect.Distance = 27;
         effect.Degree = degree;
         table.Check("large/" + std::to_string(degree), Run(effect, GRect(0, 0, kW, kH), false, nullptr));
+    }
+    table.Finish();
+}
+
+TEST_F(EffectIdentity, EmbossGivesTheBytesItGaveBeforeThroughItsTableOfSlopes)
+{
+    identity::Table table("effects/emboss-identity.txt");
+    // More than the 200000 pixels from which the shade of every slope is looked up in a table,
+    // with rectangles that touch no edge, the left and the right edge.
+    const GPoint size(613, 401);
+    PixMapARGB32 large(size);
+    PixChannel largeMask(size);
+    FillSource(large);
+    FillMask(largeMask);
+    struct Case
+    {
+        const char* name;
+        int direction, depth, envLight, smooth, glanz, inclination, metal;
+        uint32_t color;
+    };
+    const Case cases[] = {
+        {"defaults", 0, 75, 50, 100, 100, 0, 0, 0xFFFFFF},
+        {"sharp", 4500, 100, 1, 0, 300, 90, 255, 0x3080C0},
+        {"half", 21000, 1, 100, 50, 0, 45, 100, 0xFF0000},
+        {"steep", 35999, 140, 70, 13, 170, 10, 3, 0x00FF7F},
+    };
+    for (const Case& c : cases)
+    {
+        FxEmboss effect;
+        effect.InitParams(false);
+        effect.Direction = c.direction;
+        effect.Depth = c.depth;
+        effect.EnvLight = c.envLight;
+        effect.Smooth = c.smooth;
+        effect.Glanz = c.glanz;
+        effect.Inclination = c.inclination;
+        effect.Metal = c.metal;
+        effect.Color = c.color;
+        const std::string name = c.name;
+        for (const auto& [part, rect] :
+             {std::pair{"whole", GRect(0, 0, size.x, size.y)}, std::pair{"inner", GRect(41, 17, 600, 390)},
+              std::pair{"left", GRect(0, 3, 555, 401)}, std::pair{"right", GRect(9, 0, 613, 380)}})
+        {
+            PixMapARGB32 destination(size);
+            FillOther(destination);
+            int result = effect.Apply(rect, destination, large, nullptr);
+            table.Check(name + "/" + part, HashResult(result, destination));
+            std::memcpy(destination.GetBits(), large.GetBits(), size_t(large.GetByteSize()));
+            result = effect.Apply(rect, destination, large, &largeMask);
+            table.Check(name + "/" + part + "/masked", HashResult(result, destination));
+        }
     }
     table.Finish();
 }
