@@ -8,6 +8,7 @@
 #include "CorePictureHost.h"
 #include "FileCommands.h"
 #include "GIniFile.h"
+#include "GcStatusBar.h"
 #include "GuiHost.h"
 #include "JpegWizardPreviewBox.h"
 #include "MainFormSettings.h"
@@ -21,6 +22,7 @@
 #include "TPicFrame.h"
 #include "TProgressDialog.h"
 #include "ToolBarCommands.h"
+#include "ToolModeHost.h"
 #include "ToolModeSrv.h"
 #include "ToolParamsDlg.h"
 #include "ToolParamsTb.h"
@@ -83,6 +85,18 @@ void InstallPictureHost()
     };
 }
 
+// The tools' side: the active picture window and the status bar. The brush library's copies come
+// from the program's services, which own the library.
+void InstallToolModeHost()
+{
+    g_toolModeHost.activeView = []() -> ToolView* { return MainForm ? MainForm->GetActiveFrame() : nullptr; };
+    g_toolModeHost.statusText = [](const GString& text)
+    {
+        if (MainForm && MainForm->StatusBar)
+            MainForm->StatusBar->SetCaption(text);
+    };
+}
+
 void InstallCoreHost()
 {
     g_coreHost.activePicture = []() -> BV::Picture*
@@ -96,6 +110,15 @@ void InstallCoreHost()
         {
             const ToolModeSrv* tools = MainForm->GetServices().tools;
             bar->SetToolMode(tools ? tools->GetCurrentMode(false) : nullptr);
+        }
+    };
+    // No brush editor yet: the active window shows the new brush's outline.
+    g_coreHost.refreshBrushDialog = []
+    {
+        if (TPicFrame* frame = MainForm ? MainForm->GetActiveFrame() : nullptr)
+        {
+            frame->InvalidateAll();
+            frame->DrawOverlays();
         }
     };
     g_coreHost.showOkCancel =
@@ -158,7 +181,8 @@ void InstallOverlayHosts()
         {
             const ToolModeSrv* tools = MainForm ? MainForm->GetServices().tools : nullptr;
             const ToolMode* tool = tools ? tools->GetCurrentMode(false) : nullptr;
-            const Brush* brush = tool ? tool->GetBrush() : nullptr;
+            // The tools hold the program's brushes through the picture's brush interface.
+            const Brush* brush = tool ? dynamic_cast<const Brush*>(tool->GetToolBrush()) : nullptr;
             return brush ? BrushOutlineOvOb::Tip{brush->GetTipSize(), brush->GetWorkTip()}
                          : BrushOutlineOvOb::Tip{};
         });
@@ -207,6 +231,7 @@ void InstallHosts()
     InstallCoreHost();
     InstallOverlayHosts();
     InstallZoomToolCommands();
+    InstallToolModeHost();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
         []
@@ -243,6 +268,8 @@ void RemoveHosts()
     s_progress.reset();
     g_pictureHost = PictureHost{};
     g_coreHost = CoreHost{};
+    g_toolModeHost.activeView = nullptr;
+    g_toolModeHost.statusText = nullptr;
     ToolParamsDlg::SetRelayoutHandler(nullptr);
     ZoomToolModeDlg::SetDefaultCommands({});
     JpegWizardPreview::SetMaker(nullptr);

@@ -31,6 +31,7 @@
 #include "TObjectManager.h"
 #include "TPicFrame.h"
 #include "TemplateEditorPicture.h"
+#include "ToolMode.h"
 #include "ToolModeSrv.h"
 #include "Tutor.h"
 #include "VantorPicture.h"
@@ -170,7 +171,7 @@ void PictureReactions::OnCurrentLayerChanged(BV::Picture*)
     if (!frame)
         return;
     if (ToolMode* tool = CurrentToolMode(m_form.GetServices().tools))
-        tool->UpdateCursor(frame);
+        tool->OnCurrentLayerChanged(frame);
     frame->DrawOverlays();
     if (m_form.ObjectManager && frame->GetPicture())
         m_form.ObjectManager->SetCurrentLayer(frame->GetPicture()->GetCurrentLayerIndex());
@@ -191,8 +192,9 @@ void PictureReactions::OnFrameActivated(TPicFrame* frame)
     UpdateTitle();
     m_form.States().UpdateCommandStates(frame, false);
     // The picture browser follows once it exists.
+    // Also the tool made current while no window was active; the window left gets no deactivate.
     if (ToolMode* tool = CurrentToolMode(m_form.GetServices().tools))
-        tool->OnViewActivated(frame);
+        tool->Activate(frame);
     if (m_form.ObjectManager)
         m_form.ObjectManager->SetPicture(frame->GetPicture());
 }

@@ -25,6 +25,7 @@
 #include "SkinColors.h"
 #include "SkinSrv.h"
 #include "TApplication.h"
+#include "ToolModeHost.h"
 #include "ToolModeSrv.h"
 #include "ToolModeTable.h"
 
@@ -208,6 +209,11 @@ bool ProgramServices::Make()
     if (!m_toolModeSrv)
         return Fail(CannotMake("tool service"));
     Core::SetToolModeSrv(m_toolModeSrv.get());
+    g_toolModeHost.cloneLibraryBrush = [brushes = m_brushSrv.get()](const GString& name) -> LayerBrush*
+    {
+        const Brush* brush = brushes ? brushes->FindBrush(name) : nullptr;
+        return brush ? brush->Clone().release() : nullptr;
+    };
 
     bool attached = false;
     m_bridge = MakeBridge(attached);
@@ -221,6 +227,7 @@ void ProgramServices::TakeDown()
     if (m_toolModeSrv)
     {
         Core::SetToolModeSrv(nullptr);
+        g_toolModeHost.cloneLibraryBrush = nullptr;
         m_toolModeSrv.reset();
     }
     if (m_skinSrv)

@@ -37,6 +37,7 @@
 #include "ShortCut.h"
 #include "SkinColors.h"
 #include "SkinSrv.h"
+#include "StartupTool.h"
 #include "TAboutBox.h"
 #include "TApplication.h"
 #include "TEffectParameterDlg.h"
@@ -234,7 +235,7 @@ TMainForm::TMainForm(TComponent* owner, const MainFormServices& services)
     LeftPanel->Add(TutorPanel);
 
     if (Core::GetToolModeSrv())
-        Core::SetToolMode(static_cast<ToolModeId>(settings.startupTool), true);
+        Core::SetToolMode(ChooseStartupTool(settings.startupTool, m_services.tools), true);
     SetTutorMenuTags();
     NewsCenter = nullptr;
 }

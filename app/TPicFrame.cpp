@@ -20,6 +20,7 @@
 #include "SkinScrollBar.h"
 #include "SkinSrv.h"
 #include "TMainForm.h"
+#include "ToolMode.h"
 #include "ToolModeSrv.h"
 #include "ViewRequest.h"
 

@@ -79,20 +79,24 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     static bool IsHighQuality();
 
     // ---- Coordinates (truncated toward zero)
-    GPoint WindowToPicture(const GPoint& window) const;
+    GPoint WindowToPicture(const GPoint& window) const override;
     GPoint PictureToWindow(const GPoint& picture) const override;
     GPoint PictureToWindow(double x, double y) const override;
     // Empty when both corners land on the same window point; outline widens it by the outline's pixels.
     GRect PictureRectToWindow(const GRect& picture, bool outline) const override;
     // The picture point at the window's top-left corner.
     GPoint GetVisibleOrigin() const;
+    // The skinned form's, for the tools.
+    GPoint GetSkinClientSize() const override { return PictureFrameSkinForm::GetSkinClientSize(); }
+    GPoint GetScrollPositions() const override { return PictureFrameSkinForm::GetScrollPositions(); }
+    void ScrollTo(const GPoint& position) override { PictureFrameSkinForm::ScrollTo(position); }
 
     // ---- Repainting
     // Recomposes that window area into the view's back buffer only.
     void RenderToBackBuffer(const GRect& window, bool sampled = false);
     // The window's own view of its picture; none without a picture.
     PictureView* GetView() const { return m_view.get(); }
-    void InvalidateAll();
+    void InvalidateAll() override;
     void InvalidateRect(const GRect& window) override;
     void InvalidateWindowRect(const GRect& window) override { InvalidateRect(window); }
     void ResetDamagedRect();
@@ -104,7 +108,7 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     // only those).
     void ShowChangedArea(const GRect& picture, bool sampled);
     // The damaged area redrawn from the back buffer with the outline and the overlays.
-    void DrawOverlays();
+    void DrawOverlays() override;
     // The window's own overlays: attached to the window, their area repainted at the next flush.
     void AddOverlay(OverlayObject* object);
     void RemoveOverlay(OverlayObject* object);
@@ -167,9 +171,6 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     bool IsAutoScrolling() const;
     void ShowLayerMenu(const GPoint& point, bool pointIsScreen) override;
     void ShowViewMenu(const GPoint& window) override;
-    GPoint GetSkinClientSize() const override { return PictureFrameSkinForm::GetSkinClientSize(); }
-    GPoint GetScrollPositions() const override { return PictureFrameSkinForm::GetScrollPositions(); }
-    void ScrollTo(const GPoint& position) override { PictureFrameSkinForm::ScrollTo(position); }
     TPopupMenu* GetObjectMenu() const { return m_objectMenu.get(); }
     TPopupMenu* GetViewMenu() const { return m_viewMenu.get(); }
     // The current layer's name through a text dialog; not undoable.

@@ -187,7 +187,7 @@ void TPicFrame::FormMouseMove(TObject*, TShiftState shift, int x, int y)
     m_lastMoveTime = ::GetTickCount();
     const GPoint window(x, y);
     ToolMode* tool = CurrentTool(m_tools, true);
-    if (tool && tool->IsActive())
+    if (tool && tool->IsDragging())
     {
         const GRect client = GetSkinClientRect();
         if (Inside(client, window) && !Inside(Shrunk(client, kAutoScrollBorder), window))
@@ -199,7 +199,7 @@ void TPicFrame::FormMouseMove(TObject*, TShiftState shift, int x, int y)
             m_autoScrollTimer->Stop();
     }
     bool swallowed = false;
-    if ((shift.Contains(ssLeft) || shift.Contains(ssMiddle)) && tool && tool->UsesDragThreshold() &&
+    if ((shift.Contains(ssLeft) || shift.Contains(ssMiddle)) && tool && tool->HasDragThreshold() &&
         !m_dragStarted)
     {
         const GRect still(m_mouseDownPoint.x - kDragThreshold, m_mouseDownPoint.y - kDragThreshold,
@@ -249,7 +249,7 @@ void TPicFrame::FormDblClick(TObject*)
 {
     const GPoint window = PointerInWindow();
     if (ToolMode* tool = CurrentTool(m_tools, true))
-        tool->OnDoubleClick(this, window, WindowToPicture(window));
+        tool->OnDblClick(this, window, WindowToPicture(window));
     FlushDamagedRect();
     m_doubleClicked = true;
 }
@@ -266,14 +266,14 @@ void TPicFrame::FormMouseWheel(TObject*, TShiftState, int wheelDelta, TPoint mou
 void TPicFrame::MouseEnter()
 {
     if (ToolMode* tool = CurrentTool(m_tools, true))
-        tool->OnMouseEnterWindow(this);
+        tool->OnMouseEnter(this);
     FlushDamagedRect();
 }
 
 void TPicFrame::MouseLeave()
 {
     if (ToolMode* tool = CurrentTool(m_tools, true))
-        tool->OnMouseLeaveWindow(this);
+        tool->OnMouseLeave(this);
     FlushDamagedRect();
 }
 
@@ -335,7 +335,7 @@ bool TPicFrame::KeyDown(SkinKeyEvent& event)
         return true;
     }
     const bool handled =
-        tool->OnKeyDown(this, ToolKeyRecord{event.key, event.firstPress, ShiftByte(event.shift)});
+        tool->OnKeyDown(this, ToolKeyInfo{event.key, event.firstPress, ShiftByte(event.shift)});
     FlushDamagedRect();
     return handled;
 }
@@ -351,7 +351,7 @@ bool TPicFrame::KeyUp(SkinKeyEvent& event)
             ClearOverrideTool();
         return true;
     }
-    const bool handled = tool->OnKeyUp(this, ToolKeyRecord{event.key, false, ShiftByte(event.shift)});
+    const bool handled = tool->OnKeyUp(this, ToolKeyInfo{event.key, false, ShiftByte(event.shift)});
     FlushDamagedRect();
     return handled;
 }
@@ -408,7 +408,7 @@ void TPicFrame::SprayTimer(GTimer*)
 void TPicFrame::AutoScrollTick()
 {
     ToolMode* tool = CurrentTool(m_tools, false);
-    if (!tool || !tool->IsActive())
+    if (!tool || !tool->IsDragging())
     {
         m_autoScrollTimer->Stop();
         return;
@@ -431,7 +431,8 @@ void TPicFrame::AutoScrollTick()
 void TPicFrame::SprayRepeatTick()
 {
     ToolMode* tool = CurrentTool(m_tools, false);
-    Brush* brush = tool ? tool->GetBrush() : nullptr;
+    // The spray value belongs to the panels' brushes; a brush of another kind never repeats.
+    Brush* brush = tool ? dynamic_cast<Brush*>(tool->GetToolBrush()) : nullptr;
     if (!m_picture || !brush)
         return;
     const TShiftState buttons = GetShiftState();

@@ -5,6 +5,7 @@
 #include "EffectModalSession.h"
 #include "GIniFile.h"
 #include "Layer.h"
+#include "LayerBrush.h"
 #include "Picture.h"
 #include "ProgramFolders.h"
 #include "Selection.h"
@@ -180,6 +181,19 @@ void Core::PopToolMode()
 ToolModeId Core::GetPushedToolMode()
 {
     return s_pushedTool;
+}
+
+void Core::SetToolBrush(LayerBrush* brush)
+{
+    if (s_toolModeSrv)
+        s_toolModeSrv->SetCurrentToolBrush(brush);
+    else
+        delete brush;
+}
+
+void Core::RefreshBrushDialog()
+{
+    g_coreHost.RefreshBrushDialog();
 }
 
 // ---- Effect sessions

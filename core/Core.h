@@ -11,6 +11,7 @@
 #include "ToolModeId.h"
 
 class EffectFactory;
+class LayerBrush;
 class LoaderService;
 class ToolService;
 namespace BV
@@ -84,6 +85,11 @@ class Core
     static void PopToolMode();
     // The remembered tool; 0 for none.
     static ToolModeId GetPushedToolMode();
+    // Hands the brush (taken over) to the current tool; the brush editor's pick or save.
+    static void SetToolBrush(LayerBrush* brush);
+    // After a tool's brush was replaced: the brush editor shows the current tool's brush and the
+    // active picture window is drawn anew with its overlays.
+    static void RefreshBrushDialog();
 
     // ---- Effect sessions
 

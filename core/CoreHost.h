@@ -1,9 +1,9 @@
 // What the editing core asks of the program around it: the active picture, the main window's tool
-// button, tool-parameter bar, session-state refresh and window state, the console, the question
-// whether to apply an effect before its session ends and the setting that keeps the paint layer,
-// and message boxes. The layers above fill in the hooks at start-up; a hook left empty gives the
-// answer of a program without that part (no active picture, nothing shown, the question cancelled,
-// the paint layer not kept).
+// button, tool-parameter bar, brush display, session-state refresh and window state, the console, the
+// question whether to apply an effect before its session ends and the setting that keeps the paint layer, and
+// message boxes. The layers above fill in the hooks at start-up; a hook left empty gives the answer of a
+// program without that part (no active picture, nothing shown, the question cancelled, the paint layer not
+// kept).
 #pragma once
 #include "GString.h"
 #include "ToolModeId.h"
@@ -30,6 +30,9 @@ struct CoreHost
     std::function<BV::Picture*()> activePicture;
     // The tool has become current: its tool-bar button is pressed and its parameters shown.
     std::function<void(ToolModeId tool)> toolSelected;
+    // A tool's brush was replaced: the brush editor shows the current tool's brush and the active
+    // picture window is drawn anew with its overlays.
+    std::function<void()> refreshBrushDialog;
     // The two confirmation buttons of the tool-parameter bar, shown with these captions for the
     // session that ends with them, or hidden when that session ends.
     std::function<void(ModalSession* session, const GString& confirmCaption, const GString& cancelCaption)>
@@ -57,6 +60,11 @@ struct CoreHost
     {
         if (toolSelected)
             toolSelected(tool);
+    }
+    void RefreshBrushDialog() const
+    {
+        if (refreshBrushDialog)
+            refreshBrushDialog();
     }
     void ShowOkCancel(ModalSession* session, const GString& confirmCaption,
                       const GString& cancelCaption) const

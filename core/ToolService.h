@@ -1,8 +1,9 @@
 // What the editing core asks of the tool service: the current tool, switching tools, which tools
-// select, and ending the text tool's edit.
+// select, handing the current tool a brush, and ending the text tool's edit.
 #pragma once
 #include "ToolModeId.h"
 
+class LayerBrush;
 class PictureAction;
 
 class ToolService
@@ -15,9 +16,11 @@ class ToolService
 
     // The id of the current tool (without the one lent for a moment); 0 for none.
     virtual ToolModeId GetCurrentModeId() const = 0;
-    // Deactivates the current tool and activates the one of the id; false, and nothing changed,
-    // for an id no tool has.
+    // Makes the tool of the id current (deactivating the old one and activating the new one in the
+    // active picture window, when there is one); false, and nothing changed, for an id no tool has.
     virtual bool SwitchMode(ToolModeId id) = 0;
+    // The current tool takes the brush over (without a current tool it is deleted).
+    virtual void SetCurrentToolBrush(LayerBrush* brush) = 0;
     // The tool belongs to the selection tools.
     virtual bool IsSelectionMode(ToolModeId id) const = 0;
     // Ends the text tool's editing: with commit the action for the edited text (the caller owns

@@ -17,9 +17,15 @@ class CropToolMode : public ToolMode, public CropArea
   public:
     static constexpr ToolModeId kId = 10;
 
-    CropToolMode() : ToolMode(kId, 0) {}
+    CropToolMode() = default;
     // For the table of tool modes; null without memory.
     static ToolMode* Create() { return new (std::nothrow) CropToolMode(); }
+
+    ToolModeId GetToolModeId() const override { return kId; }
+    ToolGroup GetToolGroup() const override { return GroupObject; }
+    GString GetToolName() const override { return GString("Crop"); }
+    // The panel comes with the crop tool's own work.
+    ToolParamsDlg* GetParamsDialog() const override { return nullptr; }
 
     // The crop area of the tool's overlay, in picture coordinates.
     GRect GetCropRect() const override { return m_cropRect; }

@@ -18,9 +18,17 @@ class DeformationToolMode : public ToolMode
         KindPerspective = 4
     };
 
-    DeformationToolMode() : ToolMode(kId, 0) {}
+    DeformationToolMode() = default;
     // For the table of tool modes; null without memory.
     static ToolMode* Create() { return new (std::nothrow) DeformationToolMode(); }
+
+    ToolModeId GetToolModeId() const override { return kId; }
+    ToolGroup GetToolGroup() const override { return GroupObject; }
+    GString GetToolName() const override { return GString("Mover"); }
+    // The panel comes with the object tool's own work.
+    ToolParamsDlg* GetParamsDialog() const override { return nullptr; }
+    // A click on an object selects it without moving it.
+    bool HasDragThreshold() const override { return true; }
 
     // Kinds beyond the last are refused; false then and the kind stays.
     bool SetDeformKind(unsigned char kind)

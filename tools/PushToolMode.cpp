@@ -7,20 +7,20 @@ void PushToolMode::OnMouseDown(ToolView* view, const GPoint& window, const GPoin
 {
     if ((button != ButtonLeft && button != ButtonMiddle) || !view)
         return;
-    m_dragging = true;
+    BeginDrag();
     m_pressPoint = window;
     m_pressScroll = view->GetScrollPositions();
 }
 
-void PushToolMode::OnMouseMove(ToolView* view, const GPoint& window, const GPoint&, unsigned char shift)
+void PushToolMode::OnMouseMove(ToolView* view, const GPoint& window, const GPoint&, ShiftState shift)
 {
     SkinForm::SetMouseCursor(kCursor);
-    if (!m_dragging || !view || !(shift & (LeftButton | MiddleButton)))
+    if (!IsDragging() || !view || !(shift & (LeftButton | MiddleButton)))
         return;
     view->ScrollTo(m_pressScroll - (window - m_pressPoint));
 }
 
 void PushToolMode::OnMouseUp(ToolView*, const GPoint&, const GPoint&, unsigned char, int)
 {
-    m_dragging = false;
+    EndDrag();
 }

@@ -13,21 +13,23 @@ class PushToolMode : public ToolMode
     // Program cursor "CUR_PUSHHAND".
     static constexpr int kCursor = 22;
 
-    PushToolMode() : ToolMode(kId, 0) {}
+    PushToolMode() = default;
     // For the table of tool modes; null without memory.
     static ToolMode* Create() { return new (std::nothrow) PushToolMode(); }
 
-    bool IsActive() const override { return m_dragging; }
-    void OnMouseDown(ToolView* view, const GPoint& window, const GPoint& picture, unsigned char shift,
+    ToolModeId GetToolModeId() const override { return kId; }
+    ToolGroup GetToolGroup() const override { return GroupView; }
+    // Lent by the picture windows, never chosen: no name and no panel.
+    GString GetToolName() const override { return GString(); }
+    ToolParamsDlg* GetParamsDialog() const override { return nullptr; }
+    void OnMouseDown(ToolView* view, const GPoint& window, const GPoint& picture, ShiftState shift,
                      int button) override;
     // While the left or middle button is held the picture follows the pointer.
-    void OnMouseMove(ToolView* view, const GPoint& window, const GPoint& picture,
-                     unsigned char shift) override;
-    void OnMouseUp(ToolView* view, const GPoint& window, const GPoint& picture, unsigned char shift,
+    void OnMouseMove(ToolView* view, const GPoint& window, const GPoint& picture, ShiftState shift) override;
+    void OnMouseUp(ToolView* view, const GPoint& window, const GPoint& picture, ShiftState shift,
                    int button) override;
 
   private:
     GPoint m_pressPoint;
     GPoint m_pressScroll;
-    bool m_dragging = false;
 };

@@ -12,15 +12,29 @@ class TextToolMode : public ToolMode
   public:
     static constexpr ToolModeId kId = 11;
 
-    TextToolMode() : ToolMode(kId, 0) {}
+    TextToolMode() = default;
     // For the table of tool modes; null without memory.
     static ToolMode* Create() { return new (std::nothrow) TextToolMode(); }
     ~TextToolMode() override { delete m_pending; }
 
+    ToolModeId GetToolModeId() const override { return kId; }
+    ToolGroup GetToolGroup() const override { return GroupView; }
+    GString GetToolName() const override { return GString("Text"); }
+    // The panel comes with the text tool's own work.
+    ToolParamsDlg* GetParamsDialog() const override { return nullptr; }
+    // The space bar types a blank while a text is edited.
+    bool AllowsSpacePan() const override { return !IsEditing(); }
+
     // The action of the text being edited, which the tool takes over (a previous one is
-    // deleted); none while nothing was typed.
-    void SetPendingAction(PictureAction* action) { ReplaceOwned(m_pending, action); }
-    bool IsEditing() const { return m_pending != nullptr; }
+    // deleted); none while nothing was typed. The tool edits while it holds one.
+    void SetPendingAction(PictureAction* action)
+    {
+        ReplaceOwned(m_pending, action);
+        if (m_pending)
+            SetEditing();
+        else
+            ClearEditing();
+    }
 
     // Ends the editing: with commit the action for the edited text (the caller owns it), or none
     // when nothing was typed; without commit the text is dropped and the result is none.
@@ -28,6 +42,7 @@ class TextToolMode : public ToolMode
     {
         PictureAction* action = m_pending;
         m_pending = nullptr;
+        ClearEditing();
         if (commit)
             return action;
         delete action;

@@ -8,13 +8,15 @@
 namespace
 {
 
-// One line per tool mode, naming the factory of the mode's own class. An explicit table rather
-// than registrars in each file: the linker drops object files of a static library that nothing
+// One line per tool mode, naming the factory of the mode's own class, in the order the tools are
+// made: 3, 13, 14, 9, 15, 4, 5, 6, 7, 11, 12, 10, 8, 1, 100, 101, 102, 103, 104, 16, 200, 105,
+// 106, 107, 2 (each tool takes its place there when it is built). An explicit table rather than
+// registrars in each file: the linker drops object files of a static library that nothing
 // references, and their registrars with them.
 const ToolModeRegistration kToolModes[] = {
     {ZoomToolMode::kId, &ZoomToolMode::Create},
-    {CropToolMode::kId, &CropToolMode::Create},
     {TextToolMode::kId, &TextToolMode::Create},
+    {CropToolMode::kId, &CropToolMode::Create},
     {PushToolMode::kId, &PushToolMode::Create},
 };
 

@@ -19,10 +19,15 @@ class ToolView : public OverlayView
 
     // The picture shown; none while the window has none.
     virtual BV::Picture* GetPicture() const = 0;
+    // The window point in picture pixels, truncated toward zero.
+    virtual GPoint WindowToPicture(const GPoint& window) const = 0;
     // That window area is redrawn from the back buffer at the next flush.
     virtual void InvalidateRect(const GRect& window) = 0;
+    virtual void InvalidateAll() = 0;
     // The picture's changed area onto the screen, then the overlays.
     virtual void FlushDamagedRect() = 0;
+    // The current tool's overlays drawn at once.
+    virtual void DrawOverlays() = 0;
     // The tool's mouse move handler once more at the pointer's place, after the tool changed
     // something that depends on it; flush then shows the result.
     virtual void SimulateMouseMove(bool flush) = 0;

@@ -33,7 +33,7 @@ void ZoomToolMode::SetCommands(const Commands& commands)
     s_commands = commands;
 }
 
-ZoomToolMode::ZoomToolMode() : ToolMode(kId, 0)
+ZoomToolMode::ZoomToolMode()
 {
     GetOverlays().push_back(&m_band);
 }
@@ -84,14 +84,14 @@ void ZoomToolMode::OnMouseDown(ToolView*, const GPoint&, const GPoint& picture, 
 {
     if (button != ButtonLeft)
         return;
-    m_dragging = true;
+    BeginDrag();
     m_band.SetRect(GRect::FromPoint(picture));
 }
 
 void ZoomToolMode::OnMouseMove(ToolView*, const GPoint&, const GPoint& picture, unsigned char)
 {
     SkinForm::SetMouseCursor(kCursor);
-    if (!m_dragging)
+    if (!IsDragging())
         return;
     GRect band = m_band.GetRect();
     band.right = picture.x >= band.left ? picture.x + 1 : picture.x;
@@ -99,7 +99,7 @@ void ZoomToolMode::OnMouseMove(ToolView*, const GPoint&, const GPoint& picture, 
     m_band.SetRect(band);
 }
 
-void ZoomToolMode::OnMouseUp(ToolView* view, const GPoint& window, const GPoint& picture, unsigned char shift,
+void ZoomToolMode::OnMouseUp(ToolView* view, const GPoint& window, const GPoint& picture, ShiftState shift,
                              int button)
 {
     if (button == ButtonLeft && view)
@@ -108,7 +108,7 @@ void ZoomToolMode::OnMouseUp(ToolView* view, const GPoint& window, const GPoint&
         const GPoint a = view->PictureToWindow(GPoint(band.left, band.top));
         const GPoint b = view->PictureToWindow(GPoint(band.right, band.bottom));
         m_band.SetVisible(false);
-        if (m_dragging)
+        if (IsDragging())
         {
             const double zoom = view->GetZoom();
             if (std::abs(b.x - a.x) <= kClickDistance && std::abs(b.y - a.y) <= kClickDistance)
@@ -127,5 +127,5 @@ void ZoomToolMode::OnMouseUp(ToolView* view, const GPoint& window, const GPoint&
     }
     else if (button == ButtonRight && view)
         view->ShowViewMenu(window);
-    m_dragging = false;
+    EndDrag();
 }

@@ -46,18 +46,19 @@ class ZoomToolMode : public ToolMode
     void ZoomToSelection();
     void ZoomToObject();
 
-    bool IsActive() const override { return m_dragging; }
-    bool AllowsSpacePan() const override { return true; }
-    void OnMouseDown(ToolView* view, const GPoint& window, const GPoint& picture, unsigned char shift,
+    ToolModeId GetToolModeId() const override { return kId; }
+    ToolGroup GetToolGroup() const override { return GroupView; }
+    GString GetToolName() const override { return GString("Zoom"); }
+    // The zoom panel is made by the program, which names it for this tool on the option bar.
+    ToolParamsDlg* GetParamsDialog() const override { return nullptr; }
+    void OnMouseDown(ToolView* view, const GPoint& window, const GPoint& picture, ShiftState shift,
                      int button) override;
-    void OnMouseMove(ToolView* view, const GPoint& window, const GPoint& picture,
-                     unsigned char shift) override;
-    void OnMouseUp(ToolView* view, const GPoint& window, const GPoint& picture, unsigned char shift,
+    void OnMouseMove(ToolView* view, const GPoint& window, const GPoint& picture, ShiftState shift) override;
+    void OnMouseUp(ToolView* view, const GPoint& window, const GPoint& picture, ShiftState shift,
                    int button) override;
 
     const RectOvOb& GetRubberBand() const { return m_band; }
 
   private:
     RectOvOb m_band;
-    bool m_dragging = false;
 };

@@ -22,6 +22,7 @@
 #include "PictureCommands.h"
 #include "PictureHost.h"
 #include "PixelMemory.h"
+#include "PlainToolMode.h"
 #include "RStr.h"
 #include "Selection.h"
 #include "SkinSrv.h"
@@ -96,8 +97,8 @@ class EditCommandsTest : public apptest::MainFormFilesFixture
         // The background's cut fills through the paint effect.
         Core::SetEffectSrv(&m_effects);
         m_formServices.effects = &m_effects;
-        m_tools.AddMode(new ToolMode(1, 0));
-        m_tools.AddMode(new ToolMode(4, ToolMode::GroupSelection));
+        m_tools.AddMode(new testenv::PlainToolMode(1, ToolMode::GroupView));
+        m_tools.AddMode(new testenv::PlainToolMode(4, ToolMode::GroupSelection));
         Core::SetToolModeSrv(&m_tools);
         Core::SetToolMode(4, false);
     }

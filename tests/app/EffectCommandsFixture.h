@@ -4,6 +4,7 @@
 #pragma once
 #include "FileCommands.h"
 #include "MainFormFixture.h"
+#include "PlainToolMode.h"
 
 #include "EffectCommands.h"
 #include "EffectModalSession.h"
@@ -112,9 +113,9 @@ class EffectCommandsFixture : public mainformtest::MainFormFixture
         m_formServices.effects = &m_effects;
         m_formServices.tools = &m_tools;
         for (ToolModeId id : {1, 3, 9, 10, 11, 12, 13, 14, 15, 16, 100, 101, 102, 103, 104, 105, 106, 107})
-            m_tools.AddMode(new ToolMode(id, 0));
+            m_tools.AddMode(new testenv::PlainToolMode(id, ToolMode::GroupView));
         for (ToolModeId id : {4, 5, 6, 7, 8})
-            m_tools.AddMode(new ToolMode(id, ToolMode::GroupSelection));
+            m_tools.AddMode(new testenv::PlainToolMode(id, ToolMode::GroupSelection));
     }
     void TearDown() override
     {

@@ -27,6 +27,7 @@
 #include "ModalSession.h"
 #include "MonitorGammaTable.h"
 #include "PictureHost.h"
+#include "PlainToolMode.h"
 #include "ProgramFolders.h"
 #include "RStr.h"
 #include "ScopedEnv.h"
@@ -133,9 +134,9 @@ class MainToolBarsTest : public guitest::GuiFixture
         Core::SetEffectSrv(&m_effects);
         Core::SetToolModeSrv(&m_tools);
         for (ToolModeId id : {1, 3, 9, 10, 11, 12, 13, 14, 15, 16, 100, 101, 102, 103, 104, 105, 106, 107})
-            m_tools.AddMode(new ToolMode(id, 0));
+            m_tools.AddMode(new testenv::PlainToolMode(id, ToolMode::GroupView));
         for (ToolModeId id : {4, 5, 6, 7, 8})
-            m_tools.AddMode(new ToolMode(id, ToolMode::GroupSelection));
+            m_tools.AddMode(new testenv::PlainToolMode(id, ToolMode::GroupSelection));
         m_effects.standIns = {39, 47};
         m_effects.neutral = true;
 
@@ -794,7 +795,7 @@ TEST_F(MainToolBarsTest, WhiteBalanceAndPaintingRunUnderTheToolOfTheirEffect)
 {
     LayOutBars(820, 560);
     // The magic wand selects too, but has no place in the selection tools' popup.
-    m_tools.AddMode(new ToolMode(9, ToolMode::GroupSelection));
+    m_tools.AddMode(new testenv::PlainToolMode(9, ToolMode::GroupSelection));
     OpenPicture();
     m_form->ToolBars().SetToolButtonDown(6); // the lasso shows in the popup
     ASSERT_TRUE(Core::SetToolMode(9, false));
@@ -819,8 +820,8 @@ TEST_F(MainToolBarsTest, AToolButtonWithoutItsToolLeavesTheToolAndTheButtons)
     LayOutBars(820, 560);
     // A service that has only the zoom and the crop tools.
     ToolModeSrv few;
-    few.AddMode(new ToolMode(3, 0));
-    few.AddMode(new ToolMode(10, 0));
+    few.AddMode(new testenv::PlainToolMode(3, ToolMode::GroupView));
+    few.AddMode(new testenv::PlainToolMode(10, ToolMode::GroupView));
     Core::SetToolModeSrv(&few);
     ASSERT_TRUE(Core::SetToolMode(3, false));
     ASSERT_EQ(DownToolButtons(), std::vector<GcButton*>{m_form->ToolBars().ZoomToolButton});

@@ -276,7 +276,7 @@ TEST_F(ModalSessionTest, ASelectionToolOnAnObjectSelectsTheBrushButPaintsNothing
     BV::Layer* object = AddObject(m_picture, GPoint(3, 2), GPoint(8, 6), 11);
     m_picture->SetCurrentLayer(1);
     ASSERT_TRUE(Core::StartEffectSession(4, kInvertId, -1));
-    EXPECT_EQ(m_services.tools.GetCurrentMode(false)->GetId(), 13);
+    EXPECT_EQ(m_services.tools.GetCurrentMode(false)->GetToolModeId(), 13);
     EXPECT_EQ(m_services.mainForm.ToolBars().GetSelectedToolButton(), 13);
     auto* session = dynamic_cast<EffectModalSession*>(m_picture->GetTopModalSession());
     ASSERT_NE(session, nullptr);
@@ -303,7 +303,7 @@ TEST_F(ModalSessionTest, EndingAnEffectAsksOnlyWhenItWouldChangeSomething)
     // A selection tool on the background stays the tool; the effect is neutral: no question.
     m_services.effects.neutral = true;
     ASSERT_TRUE(Core::StartEffectSession(4, kInvertId, -1));
-    EXPECT_EQ(m_services.tools.GetCurrentMode(false)->GetId(), 4);
+    EXPECT_EQ(m_services.tools.GetCurrentMode(false)->GetToolModeId(), 4);
     {
         ApplyQuestionCatcher boxes(CoreHost::KeepEffectSession);
         ASSERT_TRUE(Core::EndEffectSession(Core::EndAsk, false));
@@ -339,14 +339,14 @@ TEST_F(ModalSessionTest, TheEffectSessionLendsItsToolBack)
 {
     Core::SetToolMode(1, false);
     ASSERT_TRUE(Core::PushToolMode(3));
-    EXPECT_EQ(m_services.tools.GetCurrentMode(false)->GetId(), 3);
+    EXPECT_EQ(m_services.tools.GetCurrentMode(false)->GetToolModeId(), 3);
     ASSERT_NE(StartEffect(m_picture->GetLayer(0), false), nullptr);
     ASSERT_TRUE(m_picture->PopModalSession(Picture::PopCancel));
-    EXPECT_EQ(m_services.tools.GetCurrentMode(false)->GetId(), 1);
+    EXPECT_EQ(m_services.tools.GetCurrentMode(false)->GetToolModeId(), 1);
     EXPECT_EQ(Core::GetPushedToolMode(), 0);
     // Without a push nothing happens.
     Core::PopToolMode();
-    EXPECT_EQ(m_services.tools.GetCurrentMode(false)->GetId(), 1);
+    EXPECT_EQ(m_services.tools.GetCurrentMode(false)->GetToolModeId(), 1);
 }
 
 TEST_F(ModalSessionTest, AToolNoToolHasIsNotSelectedAndChangesNothing)
@@ -365,7 +365,7 @@ TEST_F(ModalSessionTest, AToolNoToolHasIsNotSelectedAndChangesNothing)
             SCOPED_TRACE(int(id));
             EXPECT_FALSE(Core::SetToolMode(id, force));
             EXPECT_EQ(m_services.tools.GetCurrentModeId(), 3);
-            EXPECT_TRUE(m_services.tools.GetMode(3)->IsCurrent());
+            EXPECT_EQ(m_services.tools.GetCurrentMode(false), m_services.tools.GetMode(3));
             EXPECT_EQ(m_picture->GetCurrentLayerIndex(), 1);
         }
     EXPECT_EQ(shown, std::vector<ToolModeId>{3}) << "no button is pressed for a missing tool";
@@ -644,7 +644,7 @@ TEST_F(TutorPageTest, PagesOutsideTheStepsDoNotStart)
     EXPECT_EQ(m_services.effects.requests.back(), EffectId(9));
     EXPECT_EQ(m_picture->GetTopModalSession()->GetType(), BV::Session::TypeEffectModal);
     EXPECT_NE(m_picture->FindModalSession(BV::Session::TypeTutorPageModal), nullptr);
-    EXPECT_EQ(m_services.tools.GetCurrentMode(false)->GetId(), 4);
+    EXPECT_EQ(m_services.tools.GetCurrentMode(false)->GetToolModeId(), 4);
     EXPECT_EQ(m_tutor.GetPage(), 3);
 }
 

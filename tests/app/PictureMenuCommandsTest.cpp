@@ -10,6 +10,7 @@
 #include "ModalSession.h"
 #include "Object.h"
 #include "Picture.h"
+#include "PlainToolMode.h"
 #include "RStr.h"
 #include "Selection.h"
 #include "TCheckBox.h"
@@ -52,7 +53,7 @@ class PictureMenuCommandsTest : public apptest::MainFormFilesFixture
         TSizeDialog::RememberedValues() = TSizeDialog::Remembered();
         TPageSizeDialog::RememberedValues() = TPageSizeDialog::Remembered();
         m_tools.AddMode(new DeformationToolMode());
-        m_tools.AddMode(new ToolMode(4, ToolMode::GroupSelection));
+        m_tools.AddMode(new testenv::PlainToolMode(4, ToolMode::GroupSelection));
         Core::SetToolModeSrv(&m_tools);
         Core::SetToolMode(4, false);
     }

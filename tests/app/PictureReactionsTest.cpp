@@ -37,6 +37,8 @@
 #include "SkinsFolder.h"
 #include "TPicFrame.h"
 #include "TScreen.h"
+#include "ToolMode.h"
+#include "ToolModeHost.h"
 #include "ToolModeSrv.h"
 #include "UndoTestSupport.h"
 #include "VantorPicture.h"
@@ -858,31 +860,44 @@ TEST_F(PictureReactionsTest, ClosingDuringAnEffectAsksAboutTheEffectFirst)
     Core::SetEffectSrv(nullptr);
 }
 
-// The current tool hears of a newly active window and sets its cursor when the current layer of
-// the active window's picture changes.
+// The current tool, made current while no window was open, is activated by the next window that
+// becomes active and by every later one, and hears when the current layer of the active window's
+// picture changes.
 TEST_F(PictureReactionsTest, TheCurrentToolFollowsActivationAndTheCurrentLayer)
 {
     struct RecordingTool : ToolMode
     {
-        RecordingTool() : ToolMode(77, 0) {}
-        void OnViewActivated(ToolView* view) override { activated.push_back(view); }
-        void UpdateCursor(ToolView* view) override { cursors.push_back(view); }
+        ToolModeId GetToolModeId() const override { return 77; }
+        ToolGroup GetToolGroup() const override { return GroupView; }
+        GString GetToolName() const override { return GString(); }
+        ToolParamsDlg* GetParamsDialog() const override { return nullptr; }
+        void Activate(ToolView* view) override { activated.push_back(view); }
+        void Deactivate(ToolView* view) override { deactivated.push_back(view); }
+        void OnCurrentLayerChanged(ToolView* view) override { cursors.push_back(view); }
         std::vector<ToolView*> activated;
+        std::vector<ToolView*> deactivated;
         std::vector<ToolView*> cursors;
     };
     auto* tool = new RecordingTool;
     ASSERT_TRUE(m_tools.AddMode(tool));
+    // The tools find the active window as in the program.
+    g_toolModeHost.activeView = [this]() -> ToolView* { return m_form->GetActiveFrame(); };
+    ASSERT_EQ(m_form->GetActiveFrame(), nullptr);
     m_tools.SwitchMode(77);
+    EXPECT_TRUE(tool->activated.empty()) << "no window to activate it in";
     ToolService* previous = Core::GetToolModeSrv();
     Core::SetToolModeSrv(&m_tools);
 
     TPicFrame* first = Open(PlainPicture(GPoint(40, 30), kRed, "first.png"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(tool->activated, std::vector<ToolView*>{first});
     TPicFrame* second = Open(PlainPicture(GPoint(40, 30), kRed, "second.png"));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     tool->activated.clear();
     m_panel->SetActiveFrame(first);
     EXPECT_EQ(tool->activated, std::vector<ToolView*>{first});
+    EXPECT_TRUE(tool->deactivated.empty()) << "the window left gets no deactivate";
 
     // A new object becomes the current layer of the active window's picture.
     BV::Picture* picture = first->GetPicture();
@@ -894,4 +909,5 @@ TEST_F(PictureReactionsTest, TheCurrentToolFollowsActivationAndTheCurrentLayer)
                             [&](ToolView* view) { return view == first; }));
     picture->SetModified(false);
     Core::SetToolModeSrv(previous);
+    g_toolModeHost.activeView = nullptr;
 }

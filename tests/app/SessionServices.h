@@ -1,5 +1,6 @@
 // The services of the session tests that need the main window and the tool service.
 #pragma once
+#include "PlainToolMode.h"
 #include "SessionTestSupport.h"
 #include "TMainForm.h"
 #include "ToolModeSrv.h"
@@ -25,9 +26,9 @@ class Services
         mainForm.LayoutReady = true;
         MainForm = &mainForm;
         for (ToolModeId id : {1, 3, 13, 101, 104})
-            tools.AddMode(new ToolMode(id, 0));
+            tools.AddMode(new testenv::PlainToolMode(id, ToolMode::GroupView));
         for (ToolModeId id : {4, 5, 6})
-            tools.AddMode(new ToolMode(id, ToolMode::GroupSelection));
+            tools.AddMode(new testenv::PlainToolMode(id, ToolMode::GroupSelection));
     }
     ~Services()
     {

@@ -13,6 +13,7 @@
 #include "GcPictureFramePanel.h"
 #include "GcStatusBar.h"
 #include "GuiTestSupport.h"
+#include "InstallHosts.h"
 #include "MainFormFilesFixture.h"
 #include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
@@ -52,11 +53,15 @@ namespace
 class RecordingTool : public ToolMode
 {
   public:
-    RecordingTool(ToolModeId id, std::vector<std::string>& log) : ToolMode(id, 0), m_log(log) {}
+    RecordingTool(ToolModeId id, std::vector<std::string>& log) : m_id(id), m_log(log) {}
 
-    bool UsesDragThreshold() const override { return threshold; }
+    ToolModeId GetToolModeId() const override { return m_id; }
+    ToolGroup GetToolGroup() const override { return GroupView; }
+    GString GetToolName() const override { return GString(); }
+    ToolParamsDlg* GetParamsDialog() const override { return nullptr; }
+    bool HasDragThreshold() const override { return threshold; }
     bool CapturesMouse() const override { return captures; }
-    bool IsActive() const override { return active; }
+    bool IsDragging() const override { return active; }
     bool AllowsSpacePan() const override { return spacePan; }
 
     void OnMouseDown(ToolView*, const GPoint& w, const GPoint& p, unsigned char shift, int button) override
@@ -71,14 +76,14 @@ class RecordingTool : public ToolMode
     {
         Note("up", w, p, shift, button);
     }
-    void OnDoubleClick(ToolView*, const GPoint& w, const GPoint& p) override { Note("double", w, p, 0, -1); }
-    bool OnKeyDown(ToolView*, const ToolKeyRecord& key) override
+    void OnDblClick(ToolView*, const GPoint& w, const GPoint& p) override { Note("double", w, p, 0, -1); }
+    bool OnKeyDown(ToolView*, const ToolKeyInfo& key) override
     {
         m_log.push_back(Name() + " keydown " + std::to_string(key.key) +
                         (key.firstPress ? " first" : " repeat"));
         return true;
     }
-    bool OnKeyUp(ToolView*, const ToolKeyRecord& key) override
+    bool OnKeyUp(ToolView*, const ToolKeyInfo& key) override
     {
         m_log.push_back(Name() + " keyup " + std::to_string(key.key));
         return false;
@@ -93,7 +98,7 @@ class RecordingTool : public ToolMode
     GPoint lastPicture;
 
   private:
-    std::string Name() const { return GetId() == TPicFrame::kPanTool ? "pan" : "tool"; }
+    std::string Name() const { return m_id == TPicFrame::kPanTool ? "pan" : "tool"; }
     void Note(const char* what, const GPoint& w, const GPoint& p, unsigned char shift, int button)
     {
         lastWindow = w;
@@ -105,6 +110,7 @@ class RecordingTool : public ToolMode
             line += " s" + std::to_string(shift);
         m_log.push_back(line);
     }
+    ToolModeId m_id;
     std::vector<std::string>& m_log;
 };
 
@@ -173,6 +179,9 @@ class TPicFrameInputTest : public apptest::MainFormFilesFixture
         m_previousTools = Core::GetToolModeSrv();
         m_tool = new RecordingTool(5, m_log);
         m_pan = new RecordingTool(TPicFrame::kPanTool, m_log);
+        // The pan tool answers as the push tool: it captures the mouse and allows the space pan.
+        m_pan->captures = true;
+        m_pan->spacePan = true;
         m_tools.AddMode(m_tool);
         m_tools.AddMode(m_pan);
         m_tools.SwitchMode(5);
@@ -318,8 +327,9 @@ TEST_F(TPicFrameInputTest, TheMiddleButtonLendsThePanToolWhileItIsHeld)
     EXPECT_EQ(m_tools.GetCurrentMode(true), m_tool);
     // The pan tool hears of the pointer at once, takes the press, the drag and the release; the
     // tool itself the pointer again once the pan is over.
+    // The tool hears the pointer twice: as the pan ends and as the pan tool's capture ends.
     EXPECT_EQ(TakeLog(), (Log{"pan move 40,40 s32", "pan down 40,40 b2 s32", "pan move 50,45 s32",
-                              "pan up 50,45 b2", "tool move 50,45"}));
+                              "pan up 50,45 b2", "tool move 50,45", "tool move 50,45"}));
 
     // With the left button down the middle button does not pan.
     Later();
@@ -480,11 +490,50 @@ TEST_F(TPicFrameInputTest, MovingOverThePictureShowsThePointedPicturePointInTheS
     EXPECT_EQ(text(), "before");
 }
 
+// The program's hooks: a tool's status text goes to the status bar unchanged, a tool switched to
+// is activated in the active window, and a replaced brush has the active window drawn anew.
+TEST_F(TPicFrameInputTest, TheMainWindowShowsToolTextsAndActivatesTheSwitchedToolInTheActiveWindow)
+{
+    struct Counting : RecordingTool
+    {
+        using RecordingTool::RecordingTool;
+        void Activate(ToolView* view) override { activated.push_back(view); }
+        std::vector<ToolView*> activated;
+    };
+    auto* other = new Counting(9, m_log);
+    m_tools.AddMode(other);
+    InstallHosts();
+    TPicFrame* frame = Open(PlainPicture(300, 200));
+    m_form->BottomColumn->Add(m_form->StatusBar);
+    m_form->StatusBar->CreateBars();
+    ASSERT_NE(m_form->StatusBar->GetStatusBar(), nullptr);
+
+    ToolMode::SetStatusText(GString("  (12,7)  extra"));
+    EXPECT_STREQ(m_form->StatusBar->GetStatusBar()->GetSimpleText().c_str(), "  (12,7)  extra");
+
+    ASSERT_EQ(m_form->GetActiveFrame(), frame);
+    ASSERT_TRUE(Core::SetToolMode(9, false));
+    EXPECT_EQ(other->activated, std::vector<ToolView*>{frame});
+
+    // The brush outline is an overlay of the tool: drawn anew with the window.
+    SolidOverlay outline(GRect(10, 10, 20, 20));
+    other->GetOverlays().push_back(&outline);
+    Pump();
+    outline.draws = 0;
+    auto* brush = new Brush;
+    Core::SetToolBrush(brush);
+    EXPECT_EQ(other->GetToolBrush(), brush);
+    EXPECT_GT(outline.draws, 0) << "the window is drawn anew with the tool's overlays";
+    other->GetOverlays().clear();
+    RemoveHosts();
+}
+
 TEST_F(TPicFrameInputTest, AHeldSprayBrushRepeatsAtItsIntervalWithoutMoving)
 {
     Open(PlainPicture(300, 200));
-    Brush brush;
-    m_tool->SetBrush(&brush);
+    // The tool owns its brush.
+    auto* brush = new Brush;
+    m_tool->SetBrush(brush);
     Later();
     Button(40, 40, 1, true);
     const struct
@@ -496,7 +545,7 @@ TEST_F(TPicFrameInputTest, AHeldSprayBrushRepeatsAtItsIntervalWithoutMoving)
                  {1, 10000, true}, {100, 1, true},  {0, 50000, false}};
     for (const auto& c : cases)
     {
-        brush.SetSpray(c.spray);
+        brush->SetSpray(c.spray);
         // A real move sets the time the interval counts from.
         MoveTo(41, 40);
         TakeLog();
@@ -511,7 +560,7 @@ TEST_F(TPicFrameInputTest, AHeldSprayBrushRepeatsAtItsIntervalWithoutMoving)
     }
     Button(41, 40, 1, false);
     // Without a button held nothing repeats.
-    brush.SetSpray(100);
+    brush->SetSpray(100);
     TakeLog();
     m_clock.Advance(1000);
     m_frame->SprayRepeatTick();
@@ -520,7 +569,15 @@ TEST_F(TPicFrameInputTest, AHeldSprayBrushRepeatsAtItsIntervalWithoutMoving)
     EXPECT_TRUE(m_frame->IsSprayRepeating());
     m_frame->SetSprayRepeat(false);
     EXPECT_FALSE(m_frame->IsSprayRepeating());
+    // The repeat reads the current tool's brush, not one it had before.
     m_tool->SetBrush(nullptr);
+    m_clock.Advance(1000);
+    Button(41, 40, 1, true);
+    TakeLog();
+    m_clock.Advance(1000);
+    m_frame->SprayRepeatTick();
+    EXPECT_TRUE(TakeLog().empty());
+    Button(41, 40, 1, false);
 }
 
 TEST_F(TPicFrameInputTest, ADragInTheBorderBandScrollsByThePointersDepth)
@@ -563,6 +620,106 @@ TEST_F(TPicFrameInputTest, ADragInTheBorderBandScrollsByThePointersDepth)
     EXPECT_FALSE(frame->IsAutoScrolling());
     EXPECT_EQ(frame->GetScrollPositions(), still);
     Button(client.right - 5, 150, 1, false);
+}
+
+TEST_F(TPicFrameInputTest, EachBorderBandScrollsByThePointersDepthIntoIt)
+{
+    TPicFrame* frame = Open(PlainPicture(3000, 2000));
+    frame->SetZoom(1, GPoint(1500, 1000), false);
+    m_tool->active = true;
+    const GRect c = frame->GetSkinClientRect();
+    const int midX = (c.left + c.right) / 2;
+    const int midY = (c.top + c.bottom) / 2;
+    const struct
+    {
+        int x, y;
+        int dx, dy;
+    } cases[] = {
+        {c.right - 20, midY, 10, 0},       {c.left + 3, midY, -27, 0},
+        {midX, c.top + 1, 0, -29},         {midX, c.bottom - 1, 0, 29},
+        {c.left + 29, c.top + 29, -1, -1}, {c.right - 1, c.bottom - 25, 29, 5},
+        {c.left, c.bottom - 30, -30, 0},   {c.right - 30, midY, 0, 0}, // on the inner edge: no depth
+    };
+    for (const auto& t : cases)
+    {
+        Later();
+        Button(midX, midY, 1, true);
+        MoveTo(t.x, t.y);
+        EXPECT_TRUE(frame->IsAutoScrolling()) << t.x << "," << t.y;
+        const GPoint before = frame->GetScrollPositions();
+        frame->AutoScrollTick();
+        const GPoint after = frame->GetScrollPositions();
+        EXPECT_EQ(after.x - before.x, t.dx) << t.x << "," << t.y;
+        EXPECT_EQ(after.y - before.y, t.dy) << t.x << "," << t.y;
+        Button(t.x, t.y, 1, false);
+        EXPECT_FALSE(frame->IsAutoScrolling());
+    }
+}
+
+TEST_F(TPicFrameInputTest, TheMouseIsCapturedForCapturingToolsAndAReleaseWithAButtonHeldIsIgnored)
+{
+    Open(PlainPicture(300, 200));
+    m_tool->captures = true;
+    Later();
+    Button(50, 50, 1, true);
+    EXPECT_TRUE(m_frame->HasMouseCapture());
+    // The right button pressed and released while the left one is held: its release is not the end.
+    Button(50, 50, 2, true);
+    Button(50, 50, 2, false);
+    EXPECT_TRUE(m_frame->HasMouseCapture());
+    Button(50, 50, 1, false);
+    EXPECT_FALSE(m_frame->HasMouseCapture());
+    Log ups;
+    for (const std::string& line : TakeLog())
+        if (line.find(" up ") != std::string::npos)
+            ups.push_back(line);
+    EXPECT_EQ(ups, (Log{"tool up 50,50 b0"}));
+
+    // A tool that does not capture (the lasso) leaves the mouse free.
+    m_tool->captures = false;
+    Later();
+    Button(60, 60, 1, true);
+    EXPECT_FALSE(m_frame->HasMouseCapture());
+    Button(60, 60, 1, false);
+}
+
+TEST_F(TPicFrameInputTest, TheSpaceBarDoesNotPanWithTheLeftOrRightButtonHeldNorEndAMiddlePan)
+{
+    Open(PlainPicture(300, 200));
+    MoveTo(30, 30);
+    m_frame->FocusWindow();
+    Pump();
+    m_tool->spacePan = true;
+    m_pan->spacePan = true;
+    for (int button : {1, 2})
+    {
+        Later();
+        Button(30, 30, button, true);
+        Key(VK_SPACE, true);
+        EXPECT_EQ(m_tools.GetCurrentMode(true), m_tool) << "button " << button;
+        Key(VK_SPACE, false);
+        Button(30, 30, button, false);
+    }
+    // A space key-up while the middle button is held keeps the pan; the middle release ends it.
+    Later();
+    Button(30, 30, 3, true);
+    ASSERT_EQ(m_tools.GetCurrentMode(true), m_pan);
+    Key(VK_SPACE, true);
+    Key(VK_SPACE, false);
+    EXPECT_EQ(m_tools.GetCurrentMode(true), m_pan);
+    Button(30, 30, 3, false);
+    EXPECT_EQ(m_tools.GetCurrentMode(true), m_tool);
+    // Released with Shift, the middle pan lasts until the space bar goes up.
+    Later();
+    Button(40, 40, 3, true);
+    Key(VK_SHIFT, true);
+    Button(40, 40, 3, false);
+    Key(VK_SHIFT, false);
+    ASSERT_EQ(m_tools.GetCurrentMode(true), m_pan);
+    Key(VK_SPACE, true);
+    EXPECT_EQ(m_tools.GetCurrentMode(true), m_pan);
+    Key(VK_SPACE, false);
+    EXPECT_EQ(m_tools.GetCurrentMode(true), m_tool);
 }
 
 TEST_F(TPicFrameInputTest, TheCurrentToolsOverlaysAreDrawnInTheActiveWindowOnly)

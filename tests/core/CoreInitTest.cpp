@@ -24,6 +24,7 @@ class FakeTools : public ToolService
     ToolModeId GetCurrentModeId() const override { return 0; }
     bool SwitchMode(ToolModeId) override { return false; }
     bool IsSelectionMode(ToolModeId) const override { return false; }
+    void SetCurrentToolBrush(LayerBrush*) override {}
     PictureAction* CommitText(bool) override { return nullptr; }
 };
 

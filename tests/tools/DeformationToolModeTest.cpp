@@ -1,5 +1,6 @@
 // The object tool's deformation kind: kept until changed, an unknown kind refused.
 #include "DeformationToolMode.h"
+#include "CropToolMode.h"
 #include "ToolModeSrv.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ TEST(DeformationToolMode, KeepsItsKindAndRefusesUnknownOnes)
     std::unique_ptr<ToolMode> made(DeformationToolMode::Create());
     auto* tool = dynamic_cast<DeformationToolMode*>(made.get());
     ASSERT_NE(tool, nullptr);
-    EXPECT_EQ(tool->GetId(), 1);
+    EXPECT_EQ(tool->GetToolModeId(), 1);
     EXPECT_EQ(tool->GetDeformKind(), DeformationToolMode::KindScale);
     for (unsigned char kind : {2, 1, 4, 0})
     {
@@ -28,9 +29,9 @@ TEST(DeformationToolMode, KeepsItsKindAndRefusesUnknownOnes)
     // Switching away and back keeps it.
     ToolModeSrv tools;
     tools.AddMode(made.release());
-    tools.AddMode(new ToolMode(4, ToolMode::GroupSelection));
+    tools.AddMode(new CropToolMode());
     tools.SwitchMode(1);
-    tools.SwitchMode(4);
+    tools.SwitchMode(CropToolMode::kId);
     tools.SwitchMode(1);
     EXPECT_EQ(tool->GetDeformKind(), DeformationToolMode::KindSkew);
 }

@@ -39,6 +39,12 @@ class ZoomView : public ToolView
     }
     void InvalidateWindowRect(const GRect& window) override { invalidated.push_back(window); }
     void InvalidateRect(const GRect& window) override { invalidated.push_back(window); }
+    void InvalidateAll() override {}
+    GPoint WindowToPicture(const GPoint& w) const override
+    {
+        return GPoint(int((w.x + scroll.x) / zoom), int((w.y + scroll.y) / zoom));
+    }
+    void DrawOverlays() override {}
     void FlushDamagedRect() override {}
     void SimulateMouseMove(bool) override {}
     void SetSprayRepeat(bool) override {}
@@ -114,7 +120,7 @@ TEST_F(ZoomToolModeTest, AClickZoomsOneStepInAndWithShiftOneStepOut)
         EXPECT_DOUBLE_EQ(view.zooms[0], c.expected);
         // Centred on the released point.
         EXPECT_EQ(view.centres[0], GPoint(40, 30));
-        EXPECT_FALSE(tool.IsActive());
+        EXPECT_FALSE(tool.IsDragging());
         EXPECT_FALSE(tool.GetRubberBand().IsVisible());
     }
 }
@@ -167,7 +173,7 @@ TEST_F(ZoomToolModeTest, TheRubberBandFollowsThePointerAndRepaintsOnlyWhatChange
     ZoomView view(1, GPoint(800, 600));
     s_active = &view;
     tool.OnMouseDown(&view, GPoint(10, 10), GPoint(10, 10), ToolMode::LeftButton, ToolMode::ButtonLeft);
-    EXPECT_TRUE(tool.IsActive());
+    EXPECT_TRUE(tool.IsDragging());
     tool.OnMouseMove(&view, GPoint(30, 20), GPoint(30, 20), ToolMode::LeftButton);
     EXPECT_EQ(tool.GetRubberBand().GetRect(), GRect(10, 10, 31, 21));
     EXPECT_TRUE(tool.GetRubberBand().IsVisible());
@@ -191,7 +197,7 @@ TEST_F(ZoomToolModeTest, TheRightButtonOpensTheZoomMenuInsteadOfZooming)
     ZoomView view(1, GPoint(800, 600));
     s_active = &view;
     tool.OnMouseDown(&view, GPoint(50, 60), GPoint(50, 60), ToolMode::RightButton, ToolMode::ButtonRight);
-    EXPECT_FALSE(tool.IsActive());
+    EXPECT_FALSE(tool.IsDragging());
     tool.OnMouseUp(&view, GPoint(50, 60), GPoint(50, 60), 0, ToolMode::ButtonRight);
     EXPECT_EQ(view.menus, std::vector<GPoint>{GPoint(50, 60)});
     EXPECT_TRUE(view.zooms.empty());
@@ -231,14 +237,14 @@ TEST(PushToolMode, ThePictureFollowsTheLeftOrMiddleButtonDrag)
         view.scroll = GPoint(50, 60);
         PushToolMode push;
         push.OnMouseDown(&view, GPoint(100, 100), GPoint(), held, button);
-        EXPECT_TRUE(push.IsActive());
+        EXPECT_TRUE(push.IsDragging());
         push.OnMouseMove(&view, GPoint(130, 90), GPoint(), held);
         push.OnMouseMove(&view, GPoint(90, 140), GPoint(), held);
         EXPECT_EQ(view.scrolls, (std::vector<GPoint>{GPoint(20, 70), GPoint(60, 20)}));
         // Moves without a button held do not scroll.
         push.OnMouseMove(&view, GPoint(10, 10), GPoint(), 0);
         push.OnMouseUp(&view, GPoint(90, 140), GPoint(), 0, button);
-        EXPECT_FALSE(push.IsActive());
+        EXPECT_FALSE(push.IsDragging());
         push.OnMouseMove(&view, GPoint(0, 0), GPoint(), held);
         EXPECT_EQ(view.scrolls.size(), 2u);
     }
@@ -246,7 +252,7 @@ TEST(PushToolMode, ThePictureFollowsTheLeftOrMiddleButtonDrag)
     PushToolMode push;
     push.OnMouseDown(&view, GPoint(100, 100), GPoint(), ToolMode::RightButton, ToolMode::ButtonRight);
     push.OnMouseMove(&view, GPoint(130, 90), GPoint(), ToolMode::RightButton);
-    EXPECT_FALSE(push.IsActive());
+    EXPECT_FALSE(push.IsDragging());
     EXPECT_TRUE(view.scrolls.empty());
 }
 
@@ -259,8 +265,8 @@ TEST(ZoomAndPushTools, TheTableRegistersThemAsToolsThreeAndTwo)
     ASSERT_NE(dynamic_cast<PushToolMode*>(push), nullptr);
     EXPECT_EQ(zoom->GetToolModeId(), 3);
     EXPECT_EQ(push->GetToolModeId(), 2);
-    EXPECT_EQ(zoom->GetGroup(), 0);
-    EXPECT_EQ(push->GetGroup(), 0);
+    EXPECT_EQ(zoom->GetToolGroup(), 0);
+    EXPECT_EQ(push->GetToolGroup(), 0);
     EXPECT_FALSE(tools.IsSelectionMode(3));
     // The table makes the zoom tool first and the push tool last.
     EXPECT_EQ(GetToolModes().front().id, 3);

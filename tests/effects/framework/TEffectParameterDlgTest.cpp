@@ -103,7 +103,9 @@ class ViewDouble : public ToolView
     void SetSprayRepeat(bool) override {}
     void ShowLayerMenu(const GPoint&, bool) override {}
     void ShowViewMenu(const GPoint&) override {}
+    // The rest of the window as the tools see it; the panel does not use it.
     double GetZoom() const override { return 1.0; }
+    GPoint WindowToPicture(const GPoint& w) const override { return GPoint(w.x - 10, w.y - 20); }
     GPoint PictureToWindow(const GPoint& p) const override { return GPoint(p.x + 10, p.y + 20); }
     GPoint PictureToWindow(double x, double y) const override { return GPoint(int(x) + 10, int(y) + 20); }
     void InvalidateWindowRect(const GRect& window) override { InvalidateRect(window); }
@@ -111,6 +113,8 @@ class ViewDouble : public ToolView
     GPoint GetSkinClientSize() const override { return GPoint(500, 400); }
     GPoint GetScrollPositions() const override { return GPoint(-10, -20); }
     void ScrollTo(const GPoint&) override {}
+    void InvalidateAll() override {}
+    void DrawOverlays() override {}
 
     std::vector<GRect> invalidated;
     std::vector<uint32_t> flushedPixels;

@@ -1,0 +1,3 @@
+#include "ToolModeHost.h"
+
+ToolModeHost g_toolModeHost;
