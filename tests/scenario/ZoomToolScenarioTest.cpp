@@ -2,7 +2,8 @@
 // times to a JPEG): the zoom tool is the tool at the start; a click on a petal shows it at 200 % in
 // the middle of the window, as ImageMagick scales the photo; Shift and a click go back to 100 %; a
 // rectangle dragged around the rose fills the window with it; a drag with the space bar held and a
-// drag with the middle button move the picture by the drag's distance.
+// drag with the middle button move the picture by the drag's distance; the zoom panel's buttons
+// in the tool-option bar show the photo at 100 % and fit the whole photo into the window.
 #include <gtest/gtest.h>
 // clang-format off
 #include "ScenarioSupport.h"
@@ -24,6 +25,8 @@ constexpr int kWidth = 560;
 constexpr int kHeight = 368;
 // JPEG decoders may round a little differently.
 constexpr int kTolerance = 10;
+// The tool-option bar's height on the screen.
+constexpr int kBarHeight = 33;
 
 // An ImageMagick rendering read from a binary PPM.
 struct Reference
@@ -124,6 +127,66 @@ class ZoomToolScenario : public ::testing::Test
         return photo;
     }
 
+    // The grey around the photo shown at 100 %: the picture window's drawing area.
+    static Box DrawingArea(const raster::Surface& s, const Box& photo)
+    {
+        const int mx = photo.left + kWidth / 2, my = photo.top + kHeight / 2;
+        const uint32_t grey = s.Row(my)[photo.left - 2] & 0xFFFFFF;
+        int l = photo.left - 1, r = photo.right, t = photo.top - 1, b = photo.bottom;
+        while (l > 0 && (s.Row(my)[l - 1] & 0xFFFFFF) == grey)
+            --l;
+        while (r < s.width - 1 && (s.Row(my)[r] & 0xFFFFFF) == grey)
+            ++r;
+        while (t > 0 && (s.Row(t - 1)[mx] & 0xFFFFFF) == grey)
+            --t;
+        while (b < s.height - 1 && (s.Row(b)[mx] & 0xFFFFFF) == grey)
+            ++b;
+        return Box{l, t, r, b};
+    }
+
+    // The buttons of the tool-option bar, the strip between the menu's tool bar and the drawing
+    // area, left to right: the middles of the runs of columns with dark icon pixels. The bar's
+    // rows go into *bar.
+    static std::vector<std::pair<int, int>>
+    BarButtons(const raster::Surface& s, const scenario::TopWindow& main, const Box& client, Box* bar)
+    {
+        *bar = Box{main.x, client.top - kBarHeight, main.x + main.width, client.top};
+        std::vector<std::pair<int, int>> buttons;
+        int runStart = -1, runEnd = -1, top = 1 << 30, bottom = -1;
+        const auto endRun = [&]
+        {
+            if (runStart >= 0)
+                buttons.emplace_back((runStart + runEnd) / 2, (top + bottom) / 2);
+            runStart = -1;
+            top = 1 << 30;
+            bottom = -1;
+        };
+        for (int x = main.x + 4; x < main.x + 300; ++x)
+        {
+            bool dark = false;
+            for (int y = bar->top; y < bar->bottom; ++y)
+            {
+                const uint32_t p = s.Row(y)[x];
+                if (std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}) < 90)
+                {
+                    dark = true;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+            if (dark)
+            {
+                if (runStart < 0)
+                    runStart = x;
+                runEnd = x;
+            }
+            else if (runStart >= 0 && x - runEnd > 3)
+                endRun();
+        }
+        endRun();
+        return buttons;
+    }
+
     std::unique_ptr<scenario::Scenario> m_scenario;
     Reference m_rose, m_rose200;
 };
@@ -144,20 +207,7 @@ TEST_F(ZoomToolScenario, ClicksRectanglesAndPansZoomAndMoveThePicture)
     // drawing area is the grey around the photo.
     const raster::OwnedSurface start = S().Screen();
     const int mx = photo.left + kWidth / 2, my = photo.top + kHeight / 2;
-    const uint32_t grey = start.Row(my)[photo.left - 2] & 0xFFFFFF;
-    Box client;
-    {
-        int l = photo.left - 1, r = photo.right, t = photo.top - 1, b = photo.bottom;
-        while (l > 0 && (start.Row(my)[l - 1] & 0xFFFFFF) == grey)
-            --l;
-        while (r < start.width - 1 && (start.Row(my)[r] & 0xFFFFFF) == grey)
-            ++r;
-        while (t > 0 && (start.Row(t - 1)[mx] & 0xFFFFFF) == grey)
-            --t;
-        while (b < start.height - 1 && (start.Row(b)[mx] & 0xFFFFFF) == grey)
-            ++b;
-        client = Box{l, t, r, b};
-    }
+    const Box client = DrawingArea(start, photo);
     ASSERT_GT(client.Width(), kWidth);
     ASSERT_GT(client.Height(), kHeight);
     const Box middle{mx - 150, my - 90, mx + 150, my + 90};
@@ -265,6 +315,96 @@ TEST_F(ZoomToolScenario, ClicksRectanglesAndPansZoomAndMoveThePicture)
     EXPECT_TRUE(scenario::WaitFor([&] { return moved(beforeMiddle, -60, -30) > 0.97; }, 5000))
         << "the middle-button drag did not move the picture by its distance";
     Keep("middle-drag");
+    EXPECT_TRUE(S().Running(program));
+    S().Kill(program);
+}
+
+// The zoom panel in the tool-option bar: after a click has zoomed in, its 100 % button shows the
+// photo at 100 % again, and its whole-picture button fits the whole photo into the window, as
+// ImageMagick scales the photo to the size shown.
+TEST_F(ZoomToolScenario, PanelButtonsShowOneHundredPercentAndTheWholePicture)
+{
+    const pid_t program = S().Start({"rose.jpg"});
+    ASSERT_GT(program, 0);
+    const scenario::TopWindow main = S().WaitForWindow(
+        [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
+    ASSERT_NE(main.id, 0u) << "no main window";
+    const Box area{main.x + 40, main.y + 115, main.x + main.width - 4, main.y + main.height - 30};
+    const Box photo = WaitForPhoto(area);
+    ASSERT_EQ(photo.Width(), kWidth) << "the photo is not shown at 100 %";
+    const raster::OwnedSurface start = S().Screen();
+    const Box client = DrawingArea(start, photo);
+    ASSERT_GT(client.Width(), kWidth);
+    ASSERT_GT(client.Height(), kHeight);
+
+    // The zoom tool is current: its panel's four buttons (100 %, whole picture, selection, object)
+    // are in the bar.
+    Box bar;
+    const std::vector<std::pair<int, int>> buttons = BarButtons(start, main, client, &bar);
+    raster::OwnedSurface barShot(bar.Width(), bar.Height(), 0);
+    for (int y = 0; y < bar.Height(); ++y)
+        for (int x = 0; x < bar.Width(); ++x)
+            barShot.Row(y)[x] = start.Row(bar.top + y)[bar.left + x];
+    EXPECT_TRUE(S().Keep(barShot, "zoom-tool-bar"));
+    ASSERT_EQ(buttons.size(), 4u) << "the zoom panel's buttons are not in the bar";
+
+    // A click on a petal zooms in: the photo no longer shows at 100 %.
+    const int mx = photo.left + kWidth / 2, my = photo.top + kHeight / 2;
+    S().Click(photo.left + 300, photo.top + 180);
+    ASSERT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            return Share(S().Screen(), photo, m_rose,
+                         [&](int x, int y) { return std::pair(x - photo.left, y - photo.top); }) < 0.5;
+        },
+        10000))
+        << "the click did not zoom in";
+
+    // The 100 % button: the photo at 100 %, where it was at the start.
+    S().Click(buttons[0].first, buttons[0].second);
+    const Box back = WaitForPhoto(area);
+    Keep("panel-100");
+    ASSERT_EQ(back.Width(), kWidth) << "the 100 % button did not show the photo at 100 %";
+    EXPECT_EQ(back.Height(), kHeight);
+    EXPECT_EQ(back.left, photo.left);
+    EXPECT_EQ(back.top, photo.top);
+
+    // The whole-picture button: the whole photo, as large as the drawing area lets it be, touching
+    // its sides one way and centred the other.
+    S().Click(buttons[1].first, buttons[1].second);
+    const double zoom = std::min(double(client.Width()) / kWidth, double(client.Height()) / kHeight);
+    const int fitWidth = int(std::lround(kWidth * zoom)), fitHeight = int(std::lround(kHeight * zoom));
+    Box fitted;
+    scenario::WaitFor(
+        [&]
+        {
+            fitted = scenario::PictureBox(S().Screen(), client, 0);
+            return std::abs(fitted.Width() - fitWidth) <= 2 && std::abs(fitted.Height() - fitHeight) <= 2;
+        },
+        10000);
+    Keep("panel-whole");
+    ASSERT_NEAR(fitted.Width(), fitWidth, 2)
+        << "the whole-picture button did not fit the photo (zoom " << zoom << ", client " << client.Width()
+        << " x " << client.Height() << ")";
+    ASSERT_NEAR(fitted.Height(), fitHeight, 2);
+    EXPECT_NEAR(fitted.left - client.left, client.right - fitted.right, 2) << "not centred across";
+    EXPECT_NEAR(fitted.top - client.top, client.bottom - fitted.bottom, 2) << "not centred down";
+    EXPECT_NEAR(mx, (fitted.left + fitted.right) / 2, 2);
+    EXPECT_NEAR(my, (fitted.top + fitted.bottom) / 2, 2);
+
+    // Its pixels: the photo as ImageMagick scales it to the size shown.
+    const std::string home = S().Home();
+    int status = -1;
+    testenv::RunCommand("convert-im6.q16 '" + home + "rose.jpg' -scale " + std::to_string(fitted.Width()) +
+                            "x" + std::to_string(fitted.Height()) + "! '" + home + "rose-fit.ppm' 2>&1",
+                        &status);
+    ASSERT_EQ(status, 0);
+    const Reference fit = ReadPpm(home + "rose-fit.ppm");
+    ASSERT_EQ(fit.width, fitted.Width());
+    const double share = Share(S().Screen(), fitted, fit,
+                               [&](int x, int y) { return std::pair(x - fitted.left, y - fitted.top); });
+    EXPECT_GT(share, 0.9) << "the fitted photo is not the photo scaled to " << fitted.Width() << " x "
+                          << fitted.Height();
     EXPECT_TRUE(S().Running(program));
     S().Kill(program);
 }
