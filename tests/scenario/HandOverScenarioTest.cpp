@@ -5,7 +5,9 @@
 // and blanks arrive whole, on the first instance's command line and through a second one.
 // The program's headers come before X11's, whose macros would clash with them.
 #include "IPCInfo.h"
+#include "InstanceLock.h"
 #include "PeerProcess.h"
+#include "ProgramFolders.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -87,27 +89,31 @@ class HandOverScenario : public ::testing::Test
             false);
         return child.Started() ? child.Result() : -1;
     }
-    // Waits until the record says the program is closing, then holds the process still while it
-    // takes down its services; false when it did not close or had ended already.
-    bool StopWhenClosing(pid_t pid)
+    // Does what makes the program close, then holds the process still once it has let go of the
+    // instance lock and is taking down its services; false when it did not close or had ended
+    // already. The watcher runs before the program is told to close: the closing is over within
+    // a few milliseconds.
+    bool StopWhenClosing(pid_t pid, const std::function<void()>& close)
     {
         testenv::ForkedChild child(
             [this, pid]
             {
                 AsThePrograms();
                 IPCInfo record;
+                InstanceLock lock(GetInstanceName());
                 const scenario::Clock::time_point end = scenario::Clock::now() + std::chrono::seconds(10);
                 while (record.GetState() != IPCInfo::kClosing && scenario::Clock::now() < end)
-                {
-                }
-                if (record.GetState() != IPCInfo::kClosing)
+                    sched_yield();
+                // Closing; the lock goes next.
+                while (!lock.TryTake() && scenario::Clock::now() < end)
+                    sched_yield();
+                if (!lock.IsHeld() || kill(pid, SIGSTOP) != 0)
                     return 1;
-                // A moment for what belongs to the change of state.
-                std::this_thread::sleep_for(std::chrono::milliseconds(3));
-                kill(pid, SIGSTOP);
+                lock.Release();
                 return 0;
             },
             false);
+        close();
         const bool closing = child.Started() && child.Result() == 0;
         m_stopped.push_back(pid);
         return closing && scenario::WaitFor([&] { return IsStopped(pid); }, 1000);
@@ -188,8 +194,7 @@ TEST_F(HandOverScenario, AStartWhileTheFirstIsClosingRunsOnItsOwn)
         // File > Exit, then held still as soon as the record says it is closing.
         const scenario::TopWindow fileMenu = S().OpenMenu(main, 16);
         ASSERT_NE(fileMenu.id, 0u) << "no File menu";
-        S().Click(fileMenu.x + 40, fileMenu.y + fileMenu.height - 12);
-        if (StopWhenClosing(started))
+        if (StopWhenClosing(started, [&] { S().Click(fileMenu.x + 40, fileMenu.y + fileMenu.height - 12); }))
             first = started;
         else
             Continue(started); // it had ended already
