@@ -1,14 +1,18 @@
 #include "LiveWire.h"
 
+#include "GEx.h"
 #include "Layer.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "windows.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace
@@ -56,14 +60,13 @@ LiveWire::LiveWire() = default;
 LiveWire::~LiveWire()
 {
     ReleaseNodes();
-    std::free(m_map);
+    FreeMap();
 }
 
 bool LiveWire::SetPicture(BV::Picture* picture)
 {
     ReleaseNodes();
-    std::free(m_map);
-    m_map = nullptr;
+    FreeMap();
     m_picture = picture;
     m_pixels = nullptr;
     m_width = m_height = 0;
@@ -74,20 +77,32 @@ bool LiveWire::SetPicture(BV::Picture* picture)
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return false;
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * kRecordSize;
-    m_map = static_cast<uint8_t*>(std::calloc(bytes, 1));
-    m_touched = GRect();
-    if (!m_map)
+    // Fresh anonymous pages read as zero; large pages spare the search most of its address
+    // translation misses, as it jumps along its front over the whole map.
+    void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED)
         return false;
+    madvise(map, bytes, MADV_HUGEPAGE);
+    m_map = static_cast<uint8_t*>(map);
+    m_mapBytes = bytes;
+    m_touched = GRect();
     m_width = width;
     m_height = height;
     return true;
 }
 
+void LiveWire::FreeMap()
+{
+    if (m_map)
+        munmap(m_map, m_mapBytes);
+    m_map = nullptr;
+    m_mapBytes = 0;
+}
+
 void LiveWire::Reset()
 {
     ReleaseNodes();
-    std::free(m_map);
-    m_map = nullptr;
+    FreeMap();
     m_pixels = nullptr;
     m_width = m_height = 0;
 }
@@ -100,18 +115,6 @@ void LiveWire::SetInputProbe(InputProbe probe)
 bool LiveWire::IsInputPending()
 {
     return m_probe ? m_probe() : DefaultInputPending();
-}
-
-uint32_t LiveWire::NodeOf(const uint8_t* record)
-{
-    uint32_t node;
-    std::memcpy(&node, record, sizeof node);
-    return node;
-}
-
-void LiveWire::SetNodeOf(uint8_t* record, uint32_t node)
-{
-    std::memcpy(record, &node, sizeof node);
 }
 
 // The background's pixels, when they still have the size the map was made for.
@@ -136,42 +139,54 @@ void LiveWire::ComputeFeatures(int x, int y)
 {
     const int first = x - x % kFeatureGroup;
     const int last = std::min(first + kFeatureGroup, m_width);
-    uint8_t* record = Record(first, y);
-    for (int i = first; i < last; ++i, record += kRecordSize)
-        if (!(record[4] & FlagFeatures))
-            ComputeFeaturesOf(i, y);
-}
-
-void LiveWire::ComputeFeaturesOf(int x, int y)
-{
-    uint32_t around[3][3]; // [row][column]; outside the picture the nearest edge pixel
-    const int columns[3] = {x > 0 ? x - 1 : 0, x, x + 1 < m_width ? x + 1 : x};
-    for (int j = 0; j < 3; ++j)
+    // Per channel and column from first - 1 to last: the top and bottom rows' values and the
+    // column's Sobel sum (1, 2, 1 from top to bottom); outside the picture the nearest edge pixel.
+    constexpr int kColumns = kFeatureGroup + 2;
+    int top[3][kColumns], bottom[3][kColumns], column[3][kColumns];
+    const size_t stride = static_cast<size_t>(m_width);
+    const uint32_t* above = m_bits + static_cast<size_t>(y > 0 ? y - 1 : 0) * stride;
+    const uint32_t* middle = m_bits + static_cast<size_t>(y) * stride;
+    const uint32_t* below = m_bits + static_cast<size_t>(y + 1 < m_height ? y + 1 : y) * stride;
+    for (int i = first - 1; i <= last; ++i)
     {
-        const int yy = std::clamp(y + j - 1, 0, m_height - 1);
-        const uint32_t* row = m_bits + static_cast<size_t>(yy) * static_cast<size_t>(m_width);
-        for (int i = 0; i < 3; ++i)
-            around[j][i] = row[columns[i]];
-    }
-    int bestH = 0, bestV = 0, best = -1;
-    for (int shift : {16, 8, 0}) // red, green, blue
-    {
-        auto c = [&](int row, int column) { return static_cast<int>((around[row][column] >> shift) & 0xFF); };
-        const int h = (c(0, 2) + 2 * c(1, 2) + c(2, 2)) - (c(0, 0) + 2 * c(1, 0) + c(2, 0));
-        const int v = (c(0, 0) + 2 * c(0, 1) + c(0, 2)) - (c(2, 0) + 2 * c(2, 1) + c(2, 2));
-        const int strength = std::abs(h) + std::abs(v);
-        if (strength > best)
+        const int c = std::clamp(i, 0, m_width - 1);
+        const int k = i - first + 1;
+        for (int channel = 0; channel < 3; ++channel)
         {
-            best = strength;
-            bestH = h;
-            bestV = v;
+            const int shift = 16 - 8 * channel; // red, green, blue
+            const int t = static_cast<int>((above[c] >> shift) & 0xFF);
+            const int m = static_cast<int>((middle[c] >> shift) & 0xFF);
+            const int b = static_cast<int>((below[c] >> shift) & 0xFF);
+            top[channel][k] = t;
+            bottom[channel][k] = b;
+            column[channel][k] = t + 2 * m + b;
         }
     }
-    uint8_t* record = Record(x, y);
-    record[5] = static_cast<uint8_t>(255 - std::min(255, best >> 2));
-    record[6] = static_cast<uint8_t>(static_cast<int8_t>(bestH >> 3));
-    record[7] = static_cast<uint8_t>(static_cast<int8_t>(bestV >> 3));
-    record[4] |= FlagFeatures;
+    uint8_t* record = Record(first, y);
+    for (int i = first; i < last; ++i, record += kRecordSize)
+    {
+        if (record[4] & FlagFeatures)
+            continue;
+        const int k = i - first + 1;
+        int bestH = 0, bestV = 0, best = -1;
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            const int h = column[channel][k + 1] - column[channel][k - 1];
+            const int v = (top[channel][k - 1] + 2 * top[channel][k] + top[channel][k + 1]) -
+                          (bottom[channel][k - 1] + 2 * bottom[channel][k] + bottom[channel][k + 1]);
+            const int strength = std::abs(h) + std::abs(v);
+            if (strength > best) // ties keep the earlier channel
+            {
+                best = strength;
+                bestH = h;
+                bestV = v;
+            }
+        }
+        record[5] = static_cast<uint8_t>(255 - std::min(255, best >> 2));
+        record[6] = static_cast<uint8_t>(static_cast<int8_t>(bestH >> 3));
+        record[7] = static_cast<uint8_t>(static_cast<int8_t>(bestV >> 3));
+        record[4] |= FlagFeatures;
+    }
 }
 
 void LiveWire::Touch(int x, int y)
@@ -285,43 +300,23 @@ int LiveWire::LinkCost(const GPoint& n, const GPoint& q)
                     q.y - n.y);
 }
 
-void LiveWire::Push(uint32_t handle)
+void LiveWire::Push(int x, int y, uint8_t cost)
 {
-    LiveWireNode& node = m_pool.At(handle);
-    uint32_t& head = m_buckets[node.cost];
-    node.prev = 0;
-    node.next = head;
-    if (head)
-        m_pool.At(head).prev = handle;
-    head = handle;
-}
-
-void LiveWire::Unlink(uint32_t handle)
-{
-    LiveWireNode& node = m_pool.At(handle);
-    if (node.prev)
-        m_pool.At(node.prev).next = node.next;
-    else
-        m_buckets[node.cost] = node.next;
-    if (node.next)
-        m_pool.At(node.next).prev = node.prev;
-    node.next = node.prev = 0;
+    Record(x, y)[0] = cost;
+    try
+    {
+        m_buckets[cost].push_back(static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(x));
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw GExNoMemory();
+    }
 }
 
 void LiveWire::ReleaseNodes()
 {
-    for (uint32_t& head : m_buckets)
-    {
-        while (head)
-        {
-            const uint32_t handle = head;
-            LiveWireNode& node = m_pool.At(handle);
-            head = node.next;
-            if (m_map)
-                SetNodeOf(Record(node.x, node.y), 0);
-            m_pool.Free(handle);
-        }
-    }
+    for (auto& bucket : m_buckets)
+        bucket.clear();
     m_currentBucket = 0;
     m_active = false;
 }
@@ -335,27 +330,37 @@ void LiveWire::Init(const GPoint& seed, const GPoint& freeEnd)
         uint8_t* record = Record(m_touched.left, y);
         for (int x = m_touched.left; x < m_touched.right; ++x, record += kRecordSize)
         {
+            record[0] = 0;
             record[4] &= FlagFeatures;
             record[8] = 0;
         }
     }
     m_touched = GRect(seed.x, seed.y, seed.x + 1, seed.y + 1);
-    const size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
-    const uint32_t handle = m_pool.Alloc();
-    LiveWireNode& node = m_pool.At(handle);
-    node.x = static_cast<uint16_t>(seed.x);
-    node.y = static_cast<uint16_t>(seed.y);
-    node.cost = 0;
     uint8_t* record = Record(seed.x, seed.y);
-    SetNodeOf(record, handle);
     if (!(record[4] & FlagFeatures))
         ComputeFeatures(seed.x, seed.y);
     record[4] |= FlagReached;
-    Push(handle);
-    m_remaining = static_cast<int64_t>(count);
+    Push(seed.x, seed.y, 0);
+    m_remaining = static_cast<int64_t>(m_width) * m_height;
     m_seed = seed;
     m_freeEnd = freeEnd;
     m_active = true;
+}
+
+void LiveWire::Prefetch(uint32_t entry) const
+{
+    const int x = static_cast<int>(entry & 0xFFFF);
+    const int y = static_cast<int>(entry >> 16);
+    const ptrdiff_t stride = static_cast<ptrdiff_t>(m_width) * kRecordSize;
+    const uint8_t* record = Record(x, y);
+    for (int dy = -1; dy <= 1; ++dy)
+    {
+        if (y + dy < 0 || y + dy >= m_height)
+            continue;
+        const uint8_t* row = record + dy * stride;
+        __builtin_prefetch(x > 0 ? row - kRecordSize : row);
+        __builtin_prefetch(x + 1 < m_width ? row + 2 * kRecordSize - 1 : row);
+    }
 }
 
 bool LiveWire::Expand(bool interruptible, bool stopAtFreeEnd)
@@ -367,70 +372,79 @@ bool LiveWire::Expand(bool interruptible, bool stopAtFreeEnd)
             return false;
         if (m_remaining == 0)
             return true;
-        int tries = 0;
-        while (!m_buckets[m_currentBucket])
+        // The next pixel of least cost: the last one pushed into the first non-empty bucket from the
+        // current one on. A pixel whose cost fell was pushed again into its new bucket; its earlier
+        // entry is passed over, as is every entry of a pixel made final since.
+        int x, y;
+        uint8_t* nRecord;
+        for (int empty = 0;;)
         {
-            ++m_currentBucket;
-            if (++tries == 256)
+            auto& bucket = m_buckets[m_currentBucket];
+            if (bucket.empty())
             {
-                m_remaining = 0; // nothing left to reach
-                return true;
+                ++m_currentBucket;
+                if (++empty == 256)
+                {
+                    m_remaining = 0; // nothing left to reach
+                    return true;
+                }
+                continue;
             }
+            empty = 0;
+            // The search jumps along its whole front: fetch the records of pixels soon due while
+            // this one is worked on.
+            if (bucket.size() > kLookAhead)
+                Prefetch(bucket[bucket.size() - 1 - kLookAhead]);
+            const uint32_t entry = bucket.back();
+            bucket.pop_back();
+            x = static_cast<int>(entry & 0xFFFF);
+            y = static_cast<int>(entry >> 16);
+            nRecord = Record(x, y);
+            if (!(nRecord[4] & FlagFinal) && nRecord[0] == m_currentBucket)
+                break;
         }
-        const uint32_t handle = m_buckets[m_currentBucket];
-        Unlink(handle);
-        const LiveWireNode n = m_pool.At(handle);
-        uint8_t* nRecord = Record(n.x, n.y);
         nRecord[4] |= FlagFinal;
-        SetNodeOf(nRecord, 0);
+        const uint8_t nCost = nRecord[0];
         --m_remaining;
         const double* nAngles =
             AnglesIn(angles, static_cast<int8_t>(nRecord[6]), static_cast<int8_t>(nRecord[7]));
         for (int d = 7; d >= 0; --d)
         {
-            const int qx = n.x + kDx[d];
-            const int qy = n.y + kDy[d];
+            const int qx = x + kDx[d];
+            const int qy = y + kDy[d];
             if (qx < 0 || qy < 0 || qx >= m_width || qy >= m_height)
                 continue;
             uint8_t* qRecord = Record(qx, qy);
             const uint8_t flags = qRecord[4];
             if (flags & FlagFinal)
                 continue;
-            uint32_t qHandle;
-            if (flags & FlagReached)
-            {
-                qHandle = NodeOf(qRecord);
-            }
-            else
+            if (!(flags & FlagReached))
             {
                 if (!(flags & FlagFeatures))
                     ComputeFeatures(qx, qy);
-                qHandle = m_pool.Alloc();
                 Touch(qx, qy);
-                LiveWireNode& q = m_pool.At(qHandle);
-                q.x = static_cast<uint16_t>(qx);
-                q.y = static_cast<uint16_t>(qy);
-                SetNodeOf(qRecord, qHandle);
                 qRecord[4] |= FlagReached;
             }
             const double* qAngles =
                 AnglesIn(angles, static_cast<int8_t>(qRecord[6]), static_cast<int8_t>(qRecord[7]));
             const int step = CostOf(DirectionTerm(nAngles, qAngles, d), qRecord[5], d);
-            const uint8_t g = static_cast<uint8_t>(n.cost + step);
-            if (flags & FlagReached)
-            {
-                if (!IsBetter(g, m_currentBucket, m_pool.At(qHandle).cost))
-                    continue;
-                Unlink(qHandle);
-            }
+            const uint8_t g = static_cast<uint8_t>(nCost + step);
+            if ((flags & FlagReached) && !IsBetter(g, m_currentBucket, qRecord[0]))
+                continue;
             qRecord[4] = static_cast<uint8_t>((qRecord[4] & ~DirectionMask) | ((d + 4) & 7));
-            m_pool.At(qHandle).cost = g;
-            Push(qHandle);
+            Push(qx, qy, g);
         }
-        m_pool.Free(handle);
-        if (stopAtFreeEnd && n.x == m_freeEnd.x && n.y == m_freeEnd.y)
+        if (stopAtFreeEnd && x == m_freeEnd.x && y == m_freeEnd.y)
             return true;
     }
+}
+
+size_t LiveWire::GetQueuedCount() const
+{
+    size_t count = 0;
+    for (const auto& bucket : m_buckets)
+        count += bucket.size();
+    return count;
 }
 
 std::unique_ptr<LiveWireResult> LiveWire::ExtractPath()

@@ -8,13 +8,13 @@
 #pragma once
 #include "GPoint.h"
 #include "GRect.h"
-#include "LiveWireNodePool.h"
 #include "LiveWireResult.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class PixMapARGB32;
 
@@ -28,7 +28,8 @@ class LiveWire
   public:
     // Coordinates are kept in 16 bits: larger pictures are refused.
     static constexpr int kMaxSide = 65535;
-    // Bytes of search state per pixel: node handle (4), flags, edge cost, the two gradients, visits.
+    // Bytes of search state per pixel: the queued cost and three spare bytes, the flags, the edge
+    // cost, the two gradients and the visit count.
     static constexpr int kRecordSize = 9;
     // The search polls for input each time this many more pixels have become final.
     static constexpr int kPollInterval = 4096;
@@ -37,6 +38,8 @@ class LiveWire
     static constexpr int kStableVisits = 10;
     // Features are computed for this many pixels of a row at once.
     static constexpr int kFeatureGroup = 32;
+    // How far ahead in the queue the search fetches records.
+    static constexpr size_t kLookAhead = 8;
 
     // Whether mouse or key input waits for the user-interface thread.
     using InputProbe = std::function<bool()>;
@@ -98,7 +101,8 @@ class LiveWire
     };
     Features GetFeatures(const GPoint& p);
 
-    const LiveWireNodePool& GetNodePool() const { return m_pool; }
+    // Entries in the queue, including those of pixels whose cost fell since.
+    size_t GetQueuedCount() const;
 
   private:
     enum : uint8_t
@@ -114,20 +118,20 @@ class LiveWire
         return m_map +
                (static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * kRecordSize;
     }
-    static uint32_t NodeOf(const uint8_t* record);
-    static void SetNodeOf(uint8_t* record, uint32_t node);
 
     bool Bind();
+    void FreeMap();
     // Widens the area whose records the next search must clear.
     void Touch(int x, int y);
+    // The features of the group of kFeatureGroup pixels of the row that holds (x, y), for those that
+    // lack them: the search reaches a pixel's row neighbours soon after it.
     void ComputeFeatures(int x, int y);
-    void ComputeFeaturesOf(int x, int y);
     void ReleaseNodes();
     void Init(const GPoint& seed, const GPoint& freeEnd);
     // False when input stopped the expansion.
     bool Expand(bool interruptible, bool stopAtFreeEnd);
-    void Push(uint32_t node);
-    void Unlink(uint32_t node);
+    void Push(int x, int y, uint8_t cost);
+    void Prefetch(uint32_t entry) const;
     bool IsFinal(const GPoint& p) const { return (Record(p.x, p.y)[4] & FlagFinal) != 0; }
     std::unique_ptr<LiveWireResult> ExtractPath();
 
@@ -139,9 +143,11 @@ class LiveWire
     GPoint m_seed;
     GPoint m_freeEnd;
     uint8_t* m_map = nullptr;
+    size_t m_mapBytes = 0;
     uint8_t m_currentBucket = 0;
-    std::array<uint32_t, 256> m_buckets{};
-    LiveWireNodePool m_pool;
+    // Pixels queued by the low byte of their cost, x in the low 16 bits, y in the high ones; the
+    // last one pushed comes out first.
+    std::array<std::vector<uint32_t>, 256> m_buckets;
     int64_t m_remaining = 0;
     int m_width = 0;
     int m_height = 0;

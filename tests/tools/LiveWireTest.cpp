@@ -397,11 +397,11 @@ TEST(LiveWire, RefusesHugePicturesAndAnswersNoneWithoutAMap)
     EXPECT_EQ(wire.FindPath(GPoint(1, 1), GPoint(30, 2)), nullptr);
     EXPECT_NE(wire.FindPath(GPoint(3, 3), GPoint(5, 5)), nullptr);
     EXPECT_EQ(wire.PathTo(GPoint(2, 30)), nullptr);
-    // Reset frees the map and hands every queued node back.
-    EXPECT_LT(wire.GetNodePool().GetFreeCount(), wire.GetNodePool().GetTotal());
+    // Reset frees the map and empties the queue.
+    EXPECT_GT(wire.GetQueuedCount(), 0u);
     wire.Reset();
     EXPECT_FALSE(wire.HasMap());
-    EXPECT_EQ(wire.GetNodePool().GetFreeCount(), wire.GetNodePool().GetTotal());
+    EXPECT_EQ(wire.GetQueuedCount(), 0u);
     EXPECT_EQ(wire.PathTo(GPoint(2, 29)), nullptr);
     EXPECT_EQ(wire.PathToNow(), nullptr);
 }
@@ -433,20 +433,35 @@ TEST(LiveWire, NoStepCostIsNaNOrOutOfRange)
     EXPECT_GT(nearlyStraight, 0); // steps along an edge were among them
 }
 
-TEST(LiveWire, NodesComeFromDoublingBlocksAndAreRecycled)
+TEST(LiveWire, ALaterSearchOnTheSameMapStartsClean)
 {
-    auto picture = MakePicture(64, 64, Shapes);
+    auto picture = MakePicture(90, 70, Shapes);
     LiveWire wire;
     ASSERT_TRUE(wire.SetPicture(picture.get()));
-    ASSERT_NE(wire.FindPath(GPoint(0, 0), GPoint(63, 63)), nullptr);
-    const LiveWireNodePool& pool = wire.GetNodePool();
-    // Blocks of 2, 4, 8, ...: the total is 2^(blocks + 1) - 2, far below one node per pixel.
-    EXPECT_EQ(pool.GetTotal(), (uint64_t{1} << (pool.GetBlockCount() + 1)) - 2);
-    EXPECT_LT(pool.GetTotal(), 64u * 64u / 2);
-    const uint64_t total = pool.GetTotal();
-    for (int i = 0; i < 5; ++i)
-        ASSERT_NE(wire.FindPath(GPoint(i, 0), GPoint(63 - i, 63)), nullptr);
-    EXPECT_EQ(pool.GetTotal(), total); // recycled, not grown again
+    const GPoint pairs[][2] = {{GPoint(0, 0), GPoint(89, 69)},
+                               {GPoint(80, 5), GPoint(3, 60)},
+                               {GPoint(45, 35), GPoint(46, 69)},
+                               {GPoint(0, 0), GPoint(89, 69)}};
+    for (const auto& pair : pairs)
+    {
+        LiveWire fresh;
+        ASSERT_TRUE(fresh.SetPicture(picture.get()));
+        auto expected = fresh.FindPath(pair[0], pair[1]);
+        auto found = wire.FindPath(pair[0], pair[1]);
+        ASSERT_NE(found, nullptr);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(*found->path, *expected->path);
+        EXPECT_GT(wire.GetQueuedCount(), 0u); // stopped at the free end with pixels left
+        // The visit counts start again: ten more extractions are not yet stable, the eleventh is.
+        for (int i = 2; i <= 11; ++i)
+        {
+            auto again = wire.PathTo(pair[1]);
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again->stable, i == 11) << i;
+        }
+    }
+    wire.Reset();
+    EXPECT_EQ(wire.GetQueuedCount(), 0u);
 }
 
 } // namespace
