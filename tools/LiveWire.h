@@ -8,6 +8,7 @@
 #pragma once
 #include "GPoint.h"
 #include "GRect.h"
+#include "LassoPathSearch.h"
 #include "LiveWireResult.h"
 
 #include <array>
@@ -23,7 +24,7 @@ namespace BV
 class Picture;
 }
 
-class LiveWire
+class LiveWire : public LassoPathSearch
 {
   public:
     // Coordinates are kept in 16 bits: larger pictures are refused.
@@ -47,29 +48,29 @@ class LiveWire
     LiveWire();
     LiveWire(const LiveWire&) = delete;
     LiveWire& operator=(const LiveWire&) = delete;
-    ~LiveWire();
+    ~LiveWire() override;
 
     // Binds the picture and makes a fresh map of its size. False, leaving no map, for no picture, a
     // side above kMaxSide or when the memory cannot be had; every search then answers none.
-    bool SetPicture(BV::Picture* picture);
+    bool SetPicture(BV::Picture* picture) override;
     // Ends the search and frees the map.
-    void Reset();
+    void Reset() override;
     bool HasMap() const { return m_map != nullptr; }
     bool IsActive() const { return m_active; }
 
     bool IsInside(const GPoint& p) const { return p.x >= 0 && p.y >= 0 && p.x < m_width && p.y < m_height; }
 
     // A new search from p, expanded until input waits or every pixel is final.
-    void StartAt(const GPoint& p);
+    void StartAt(const GPoint& p) override;
     // The path to p once p's pixel is final; none for a point outside, or when input came first.
-    std::unique_ptr<LiveWireResult> PathTo(const GPoint& p);
+    std::unique_ptr<LiveWireResult> PathTo(const GPoint& p) override;
     // Goes on with the search (until the free end is final, or while no input waits when it is) and
     // answers the path to the free end; none without a search or while input waits.
-    std::unique_ptr<LiveWireResult> Continue();
+    std::unique_ptr<LiveWireResult> Continue() override;
     // Completes the search to the free end without giving way; the path.
-    std::unique_ptr<LiveWireResult> PathToNow();
+    std::unique_ptr<LiveWireResult> PathToNow() override;
     // A new search from a to b, run to the end without giving way; none for points outside.
-    std::unique_ptr<LiveWireResult> FindPath(const GPoint& a, const GPoint& b);
+    std::unique_ptr<LiveWireResult> FindPath(const GPoint& a, const GPoint& b) override;
 
     // Replaces the poll of the thread's queue (tests); an empty probe restores it.
     void SetInputProbe(InputProbe probe);
