@@ -12,6 +12,7 @@
 #include "GuiHost.h"
 #include "JpegWizardPreviewBox.h"
 #include "MainFormSettings.h"
+#include "PaintToolModeDlg.h"
 #include "PanelCommands.h"
 #include "PictureHost.h"
 #include "ProgramFolders.h"
@@ -260,6 +261,12 @@ void InstallHosts()
                                              if (MainForm)
                                                  MainForm->View().ZoomToObject();
                                          }});
+    PaintToolModeDlg::SetBrushFormToggle(
+        []
+        {
+            if (MainForm)
+                MainForm->ToggleBrushForm();
+        });
     JpegWizardPreviewBox::Install();
 }
 
@@ -272,6 +279,7 @@ void RemoveHosts()
     g_toolModeHost.statusText = nullptr;
     ToolParamsDlg::SetRelayoutHandler(nullptr);
     ZoomToolModeDlg::SetDefaultCommands({});
+    PaintToolModeDlg::SetBrushFormToggle(nullptr);
     JpegWizardPreview::SetMaker(nullptr);
     OverlayObject::SetActiveViewHook(nullptr);
     BrushOutlineOvOb::SetToolTipHook(nullptr);

@@ -1,6 +1,8 @@
 #include "ToolModeTable.h"
 
 #include "CropToolMode.h"
+#include "PaintBrushToolMode.h"
+#include "PaintPenToolMode.h"
 #include "PushToolMode.h"
 #include "TextToolMode.h"
 #include "ZoomToolMode.h"
@@ -15,6 +17,8 @@ namespace
 // references, and their registrars with them.
 const ToolModeRegistration kToolModes[] = {
     {ZoomToolMode::kId, &ZoomToolMode::Create},
+    {PaintBrushToolMode::kId, &PaintBrushToolMode::Create},
+    {PaintPenToolMode::kId, &PaintPenToolMode::Create},
     {TextToolMode::kId, &TextToolMode::Create},
     {CropToolMode::kId, &CropToolMode::Create},
     {PushToolMode::kId, &PushToolMode::Create},
