@@ -421,6 +421,28 @@ TEST_F(CloneToolTest, DeletingTheSourceLayerLeavesNoSource)
     EXPECT_FALSE(picture.CanUndo());
 }
 
+TEST_F(CloneToolTest, ClosingTheSourcePictureLeavesNoSource)
+{
+    AddPicture(120, 120, 6);
+    Picture& target = AddPicture(120, 120, 7);
+    Press(*m_tool, ViewOf(0), GPoint(50, 50), ToolMode::ButtonRight);
+    Release(*m_tool, ViewOf(0), GPoint(50, 50), ToolMode::ButtonRight);
+    Stroke(*m_tool, ViewOf(1), {GPoint(60, 60), GPoint(70, 60)});
+    EXPECT_EQ(UndoSteps(target), 1);
+
+    // The source's window and picture close: the tool holds neither any more.
+    m_views[0].reset();
+    m_pictures[0].reset();
+    EXPECT_EQ(m_tool->GetSourceWindow(), nullptr);
+    EXPECT_EQ(m_tool->GetSourceLayer(), nullptr);
+    const std::vector<uint32_t> before = Pixels(*target.GetLayer(0)->GetPixels());
+    Stroke(*m_tool, ViewOf(1), {GPoint(30, 30), GPoint(40, 40)});
+    EXPECT_EQ(Pixels(*target.GetLayer(0)->GetPixels()), before);
+    EXPECT_EQ(UndoSteps(target), 1);
+    EXPECT_STREQ(m_tool->GetStatusHint().GetData(),
+                 "Use Shift + left mouse button to define a (new) source point.");
+}
+
 TEST_F(CloneToolTest, ATakenDownToolLeavesNoCallbackOnItsSourceLayer)
 {
     Picture& picture = AddPicture(100, 100, 4);
