@@ -7,6 +7,7 @@
 #include "GcComboBox.h"
 #include "GcNumEdit.h"
 #include "Layer.h"
+#include "ModalSession.h"
 #include "PaintBrushToolMode.h"
 #include "PaintEffectTable.h"
 #include "PaintPenToolMode.h"
@@ -16,6 +17,7 @@
 #include "PixelMemory.h"
 #include "ScopedPaintColor.h"
 #include "Selection.h"
+#include "Session.h"
 #include "SessionSrv.h"
 #include "ToolModeHost.h"
 #include "ToolModeTestView.h"
@@ -321,6 +323,73 @@ TEST_F(PaintToolStrokeTest, InAnEffectsPaintModeTheLeftButtonPaintsItInAndTheRig
     EXPECT_EQ(background->GetPaintMask()->GetValueAt(GPoint(60, 50)), 0);
     EXPECT_EQ(At(60, 50), kWhite);
     EXPECT_EQ(At(140, 50), 0xff000000u);
+}
+
+// A paint tool whose effect refuses every stroke, as a retouch brush does where it cannot work.
+class RefusingTool : public PaintBrushToolMode
+{
+  public:
+    bool PrepareEffect(Effect* effect) override
+    {
+        offered = effect;
+        return false;
+    }
+    bool Stroking() const { return IsStroking(); }
+    Effect* offered = nullptr;
+};
+
+TEST_F(PaintToolStrokeTest, ARefusedEffectCancelsTheStrokeAndLeavesTheToolIdle)
+{
+    const std::vector<uint32_t> original = Pixels(*m_picture->GetLayer(0)->GetPixels());
+    RefusingTool tool;
+    GiveRoundBrush(tool, 10);
+    Stroke(tool, {GPoint(30, 30), GPoint(150, 30)});
+    // It was asked with the paint effect attached to the layer for the stroke.
+    ASSERT_NE(tool.offered, nullptr);
+    EXPECT_FALSE(tool.Stroking());
+    EXPECT_EQ(m_picture->GetLayer(0)->GetEffect(), nullptr);
+    EXPECT_EQ(Pixels(*m_picture->GetLayer(0)->GetPixels()), original);
+    EXPECT_FALSE(m_picture->CanUndo());
+    // The paint session went: another one can be pushed.
+    EXPECT_EQ(m_picture->GetTopModalSession()->GetType(), BV::Session::TypeDefaultModal);
+}
+
+TEST_F(PaintToolStrokeTest, APictureThatRefusesTheSessionGetsNoStroke)
+{
+    PaintBrushToolMode first, second;
+    GiveRoundBrush(first, 10);
+    GiveRoundBrush(second, 10);
+    // The first tool's stroke holds the picture's paint session.
+    first.OnMouseDown(m_view.get(), GPoint(20, 20), GPoint(20, 20), ToolMode::LeftButton,
+                      ToolMode::ButtonLeft);
+    const std::vector<uint32_t> during = Pixels(*m_picture->GetLayer(0)->GetPixels());
+    second.OnMouseDown(m_view.get(), GPoint(100, 100), GPoint(100, 100), ToolMode::LeftButton,
+                       ToolMode::ButtonLeft);
+    second.OnMouseMove(m_view.get(), GPoint(150, 100), GPoint(150, 100), ToolMode::LeftButton);
+    second.OnMouseUp(m_view.get(), GPoint(150, 100), GPoint(150, 100), 0, ToolMode::ButtonLeft);
+    EXPECT_EQ(Pixels(*m_picture->GetLayer(0)->GetPixels()), during);
+    first.OnMouseUp(m_view.get(), GPoint(20, 20), GPoint(20, 20), 0, ToolMode::ButtonLeft);
+    EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_EQ(At(120, 100), kWhite);
+}
+
+TEST_F(PaintToolStrokeTest, TheOutlineFollowsThePointerAndHidesWhenItLeaves)
+{
+    PaintBrushToolMode tool;
+    GiveRoundBrush(tool, 10);
+    EXPECT_EQ(tool.GetOutline().GetBrush(), tool.GetToolBrush());
+    tool.OnMouseMove(m_view.get(), GPoint(33, 44), GPoint(33, 44), 0);
+    EXPECT_TRUE(tool.GetOutline().IsVisible());
+    EXPECT_EQ(tool.GetOutline().GetPosition().x, 33);
+    EXPECT_EQ(tool.GetOutline().GetPosition().y, 44);
+    EXPECT_EQ(m_status, "  (33,44) ");
+    tool.OnMouseLeave(m_view.get());
+    EXPECT_FALSE(tool.GetOutline().IsVisible());
+    tool.OnMouseMove(m_view.get(), GPoint(60, 70), GPoint(60, 70), 0);
+    EXPECT_TRUE(tool.GetOutline().IsVisible());
+    // A move without a button paints nothing.
+    EXPECT_EQ(At(60, 70), kWhite);
+    EXPECT_FALSE(m_picture->CanUndo());
 }
 
 } // namespace
