@@ -349,9 +349,17 @@ TEST_F(CloneToolTest, TheFirstStrokeFixesTheOffsetAndTheNextKeepsIt)
                 ASSERT_EQ(At(picture, x, y), original[size_t(y) * 400 + x - 200]) << x << "," << y;
             }
 
+    // A stroke at (50, 50) takes its pixels from (-150, 50), outside the layer: the cross is
+    // there.
+    Press(*m_tool, ViewOf(0), GPoint(50, 50), ToolMode::ButtonLeft);
+    EXPECT_EQ(m_tool->GetSourceMarker().GetPosition().x, -150.0);
+    EXPECT_EQ(m_tool->GetSourceMarker().GetPosition().y, 50.0);
+    Release(*m_tool, ViewOf(0), GPoint(50, 50), ToolMode::ButtonLeft);
+    EXPECT_EQ(m_tool->GetOffset(), GPoint(-200, 0));
+
     std::vector<std::string> names;
-    EXPECT_EQ(UndoSteps(picture, &names), 2);
-    EXPECT_EQ(names, std::vector<std::string>({"Clone", "Clone"}));
+    EXPECT_EQ(UndoSteps(picture, &names), 3);
+    EXPECT_EQ(names, std::vector<std::string>({"Clone", "Clone", "Clone"}));
     while (picture.CanUndo())
         ASSERT_TRUE(picture.Undo());
     EXPECT_EQ(Pixels(*picture.GetLayer(0)->GetPixels()), original);
