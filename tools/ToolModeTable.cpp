@@ -1,8 +1,17 @@
 #include "ToolModeTable.h"
 
+#include "CloneToolMode.h"
 #include "CropToolMode.h"
+#include "DarkenToolMode.h"
+#include "DecolorToolMode.h"
+#include "LightenToolMode.h"
+#include "PaintBrushToolMode.h"
+#include "PaintPenToolMode.h"
 #include "PipetteToolMode.h"
 #include "PushToolMode.h"
+#include "RedEyesToolMode.h"
+#include "SharpenToolMode.h"
+#include "SmoothToolMode.h"
 #include "TextToolMode.h"
 #include "WhiteBalanceToolMode.h"
 #include "ZoomToolMode.h"
@@ -17,10 +26,19 @@ namespace
 // references, and their registrars with them.
 const ToolModeRegistration kToolModes[] = {
     {ZoomToolMode::kId, &ZoomToolMode::Create},
+    {PaintBrushToolMode::kId, &PaintBrushToolMode::Create},
+    {PaintPenToolMode::kId, &PaintPenToolMode::Create},
     {PipetteToolMode::kId, &PipetteToolMode::Create},
     {TextToolMode::kId, &TextToolMode::Create},
     {CropToolMode::kId, &CropToolMode::Create},
+    {RedEyesToolMode::kId, &RedEyesToolMode::Create},
+    {SmoothToolMode::kId, &SmoothToolMode::Create},
+    {SharpenToolMode::kId, &SharpenToolMode::Create},
+    {CloneToolMode::kId, &CloneToolMode::Create},
     {WhiteBalanceToolMode::kId, &WhiteBalanceToolMode::Create},
+    {LightenToolMode::kId, &LightenToolMode::Create},
+    {DarkenToolMode::kId, &DarkenToolMode::Create},
+    {DecolorToolMode::kId, &DecolorToolMode::Create},
     {PushToolMode::kId, &PushToolMode::Create},
 };
 
