@@ -69,8 +69,7 @@ SkinForm::SkinForm(TComponent* owner, int dummy) : TForm(owner, dummy)
 
 void SkinForm::Init()
 {
-    m_horzScrollBar = std::make_unique<SkinScrollBar>(this, SkinScrollBar::Horizontal);
-    m_vertScrollBar = std::make_unique<SkinScrollBar>(this, SkinScrollBar::Vertical);
+    m_scrollBars = std::make_unique<SkinFormScrollBars>(*this);
 
     // The form captures the mouse itself, only while it drags its frame.
     SetControlStyle(GetControlStyle() & ~static_cast<TControlStyle>(csCaptureMouse));
@@ -113,8 +112,7 @@ SkinForm::~SkinForm()
     m_windowRegion = nullptr;
     m_arrowRepeatTimer.reset();
     m_menuTrackingTimer.reset();
-    m_horzScrollBar.reset();
-    m_vertScrollBar.reset();
+    m_scrollBars->Release();
     m_windowCanvas.reset();
     m_titleBarBuffer.reset();
     m_menuBarBuffer.reset();
@@ -265,7 +263,7 @@ void SkinForm::CreateButtons()
 {
     // A second skin makes every button anew: no reference to the old ones may survive.
     m_hotButton = m_pressedButton = m_openMenuButton = nullptr;
-    m_arrowLeft = m_arrowRight = m_arrowUp = m_arrowDown = nullptr;
+    m_scrollBars->SetArrows(nullptr, nullptr, nullptr, nullptr);
     m_iconButton = m_minimizeButton = m_maximizeButton = m_closeButton = nullptr;
     m_childMinimizeButton = m_childRestoreButton = m_childCloseButton = nullptr;
     m_menuButtons.clear();
@@ -279,10 +277,11 @@ void SkinForm::CreateButtons()
         m_ncButtons.push_back(std::move(button));
         return raw;
     };
-    m_arrowLeft = make(m_formSkin->GetHorzScrollButton(GFormSkin::ScrollArrowLeft), false);
-    m_arrowRight = make(m_formSkin->GetHorzScrollButton(GFormSkin::ScrollArrowRight), false);
-    m_arrowUp = make(m_formSkin->GetVertScrollButton(GFormSkin::ScrollArrowLeft), false);
-    m_arrowDown = make(m_formSkin->GetVertScrollButton(GFormSkin::ScrollArrowRight), false);
+    NcGcButton* left = make(m_formSkin->GetHorzScrollButton(GFormSkin::ScrollArrowLeft), false);
+    NcGcButton* right = make(m_formSkin->GetHorzScrollButton(GFormSkin::ScrollArrowRight), false);
+    NcGcButton* up = make(m_formSkin->GetVertScrollButton(GFormSkin::ScrollArrowLeft), false);
+    NcGcButton* down = make(m_formSkin->GetVertScrollButton(GFormSkin::ScrollArrowRight), false);
+    m_scrollBars->SetArrows(left, right, up, down);
 
     if (m_showIconButton)
         m_iconButton = make(m_formSkin->GetCaptionButton(GFormSkin::ButtonIcon), true);
@@ -330,8 +329,8 @@ void SkinForm::DeleteButton(NcButton* button)
     }
     if (m_openMenuButton == button)
         m_openMenuButton = nullptr;
-    NcGcButton** named[] = {&m_arrowLeft,           &m_arrowRight,         &m_arrowUp,         &m_arrowDown,
-                            &m_iconButton,          &m_minimizeButton,     &m_maximizeButton,  &m_closeButton,
+    m_scrollBars->Forget(button);
+    NcGcButton** named[] = {&m_iconButton,          &m_minimizeButton,     &m_maximizeButton,  &m_closeButton,
                             &m_childMinimizeButton, &m_childRestoreButton, &m_childCloseButton};
     for (NcGcButton** ref : named)
         if (*ref == button)
@@ -411,7 +410,7 @@ void SkinForm::SkinWndProc(TMessage& message)
         if (message.LParam && !(reinterpret_cast<WINDOWPOS*>(message.LParam)->flags & SWP_NOSIZE))
         {
             const auto* pos = reinterpret_cast<WINDOWPOS*>(message.LParam);
-            UpdateScrollState(pos->cx, pos->cy, GetScrollPositions());
+            m_scrollBars->UpdateState(pos->cx, pos->cy, GetScrollPositions());
         }
         break;
     case WM_NCCALCSIZE:
@@ -533,7 +532,7 @@ void SkinForm::SkinWndProc(TMessage& message)
 
 void SkinForm::SetWindowBounds(int left, int top, int width, int height)
 {
-    if (m_horzScrollBar && m_vertScrollBar)
+    if (m_scrollBars && m_scrollBars->HasBars())
         SetBoundsRect(GRect(left, top, left + width, top + height));
     else
         TForm::SetBounds(left, top, width, height);

@@ -13,6 +13,7 @@
 #include "GcSizeConstraints.h"
 #include "NcButtonVector.h"
 #include "ShortCut2ComponentMap.h"
+#include "SkinFormScrollBars.h"
 #include "SkinKeyEvent.h"
 #include "TForm.h"
 #include "TMenuItemMap.h"
@@ -156,15 +157,15 @@ class SkinForm : public TForm
                                  const GPoint& positions);
     void SetSizeAndScrollState(const GPoint& size, const GPoint& ranges, const GPoint& positions);
     void SetScrollState(const GPoint& ranges, const GPoint& positions);
-    GPoint GetScrollRanges() const;
+    GPoint GetScrollRanges() const { return m_scrollBars->GetRanges(); }
     // Each 0 while its bar is not allowed.
-    GPoint GetScrollPositions() const;
-    void ScrollBy(int dx, int dy);
-    void ScrollTo(const GPoint& position);
+    GPoint GetScrollPositions() const { return m_scrollBars->GetPositions(); }
+    void ScrollBy(int dx, int dy) { m_scrollBars->ScrollBy(dx, dy); }
+    void ScrollTo(const GPoint& position) { m_scrollBars->ScrollTo(position); }
     GPoint ClientToScreen(const GPoint& point);
     GPoint ScreenToClient(const GPoint& point);
-    SkinScrollBar* GetHorzScrollBar() const { return m_horzScrollBar.get(); }
-    SkinScrollBar* GetVertScrollBar() const { return m_vertScrollBar.get(); }
+    SkinScrollBar* GetHorzScrollBar() const { return m_scrollBars->GetHorz(); }
+    SkinScrollBar* GetVertScrollBar() const { return m_scrollBars->GetVert(); }
 
     // ---- Window state
     uint8_t GetSkinWindowState() const { return m_skinWindowState; }
@@ -278,6 +279,8 @@ class SkinForm : public TForm
     TShortCutEvent m_previousOnShortCut;
 
   private:
+    friend class SkinFormScrollBars;
+
     void ShowChildButtons();
     void Init();
     void HookWindowProc();
@@ -296,7 +299,6 @@ class SkinForm : public TForm
     void PaintTitleBar();
     void PaintMenuBar();
     void PaintBorder();
-    void PaintScrollBars();
     void PaintButton(NcButton* button);
     void RepaintTitleBar();
     void RepaintMenuBar();
@@ -321,21 +323,7 @@ class SkinForm : public TForm
     void PressButton();
     void ReleaseButton();
     void ArrowRepeat(GTimer* timer);
-    // The scroll-bar and menu-bar parts the frame calls; they do nothing while no bar is shown
-    // and no menu is set.
-    void LayoutScrollBars();
-    void LayoutScrollBar(SkinScrollBar* bar);
-    // The arrows follow the layout of their bar.
-    void PlaceScrollArrows();
-    // Shows or hides the bars and sets their positions for that size; true when the frame changed.
-    bool UpdateScrollState(int width, int height, const GPoint& positions);
-    void PaintScrollBar(SkinScrollBar* bar);
-    void RepaintScrollBar(SkinScrollBar* bar);
-    void ScrollBarPress(uint8_t zone, const GPoint& window);
-    // One step in the direction of a scroll arrow.
-    void ScrollStep(NcButton* arrow);
-    bool IsScrollArrow(const NcButton* button) const;
-    bool ScrollBarDrag(const GPoint& window);
+    // The menu-bar parts the frame calls; they do nothing while no menu is set.
     void MenuTracking(GTimer* timer);
     void RegisterMenuShortCuts(TMenuItem* item);
     void OpenMenu(NcButton* button);
@@ -346,6 +334,8 @@ class SkinForm : public TForm
 
     static GMap<GMouseCursorIcon, GString>& CursorRegistry();
 
+    // Made first and released first of the form's parts: the bounds setters check for its bars.
+    std::unique_ptr<SkinFormScrollBars> m_scrollBars;
     GDropSource m_dragSource;
     GDropTarget m_dropTarget;
     bool m_active = false;
@@ -356,18 +346,10 @@ class SkinForm : public TForm
     ShortCut2ComponentMap m_componentShortCuts;
     GString m_caption;
     HRGN m_windowRegion = nullptr;
-    int m_thumbGrabOffset = 0;
     int m_dragAnchorX = 0;
     int m_dragAnchorY = 0;
     uint8_t m_hitZone = ZoneNone;
     uint8_t m_dragMode = DragNone;
-    std::unique_ptr<SkinScrollBar> m_horzScrollBar;
-    std::unique_ptr<SkinScrollBar> m_vertScrollBar;
-    SkinScrollBar* m_hotScrollBar = nullptr;
-    NcGcButton* m_arrowLeft = nullptr;
-    NcGcButton* m_arrowRight = nullptr;
-    NcGcButton* m_arrowUp = nullptr;
-    NcGcButton* m_arrowDown = nullptr;
     int m_marginLeft = 0;
     int m_marginTop = 0;
     int m_marginRight = 0;

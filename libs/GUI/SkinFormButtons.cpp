@@ -5,12 +5,6 @@
 #include "SkinForm.h"
 #include "TCanvas.h"
 
-bool SkinForm::IsScrollArrow(const NcButton* button) const
-{
-    return button &&
-           (button == m_arrowLeft || button == m_arrowRight || button == m_arrowUp || button == m_arrowDown);
-}
-
 void SkinForm::PaintButton(NcButton* button)
 {
     if (!BeginWindowPaint())
@@ -49,9 +43,9 @@ void SkinForm::PressButton()
     m_pressedButton = m_hotButton;
     SetButtonState(m_pressedButton, NcButton::StatePressed);
     NcButton* button = m_pressedButton;
-    if (IsScrollArrow(button))
+    if (m_scrollBars->IsArrow(button))
     {
-        ScrollStep(button);
+        m_scrollBars->ScrollStep(button);
         m_arrowRepeatTimer->SetInterval(300);
         m_arrowRepeatTimer->Start();
         return;
@@ -73,7 +67,7 @@ void SkinForm::ReleaseButton()
     m_pressedButton = nullptr;
     if (button && button == m_hotButton && button->clickHandler)
     {
-        const bool arrow = IsScrollArrow(button);
+        const bool arrow = m_scrollBars->IsArrow(button);
         // The handler may close or reskin the form; the button is not touched afterwards.
         button->clickHandler(button);
         if (!arrow && !m_destroying && HandleAllocated())
@@ -90,9 +84,9 @@ void SkinForm::ArrowRepeat(GTimer* timer)
     timer->Stop();
     // The arrow under the pointer sets the direction, which need not be the pressed one.
     NcButton* hot = m_hotButton;
-    if (m_pressedButton && IsScrollArrow(hot))
+    if (m_pressedButton && m_scrollBars->IsArrow(hot))
     {
-        ScrollStep(hot);
+        m_scrollBars->ScrollStep(hot);
         timer->SetInterval(50);
         timer->Start();
     }

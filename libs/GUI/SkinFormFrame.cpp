@@ -5,6 +5,7 @@
 #include "GFormSkin.h"
 #include "GTimer.h"
 #include "NcGcButton.h"
+#include "SkinBands.h"
 #include "SkinForm.h"
 #include "SkinScrollBar.h"
 #include "TBitmap.h"
@@ -14,43 +15,6 @@
 
 namespace
 {
-TColor PixelColor(const GBitmap* bitmap, int x, int y)
-{
-    const unsigned char* p = bitmap->GetPixels() + (static_cast<size_t>(y) * bitmap->GetWidth() + x) * 4;
-    return static_cast<TColor>(p[2] | p[1] << 8 | p[0] << 16);
-}
-
-// One line per row of the bitmap's first column, from x0 to x1.
-void HorizontalBand(TCanvas* canvas, const GBitmap* bitmap, int x0, int x1, int y)
-{
-    if (!bitmap || x1 <= x0)
-        return;
-    for (int i = 0; i < bitmap->GetHeight(); ++i)
-    {
-        canvas->GetBrush()->SetColor(PixelColor(bitmap, 0, i));
-        canvas->FillRect(TRect(x0, y + i, x1, y + i + 1));
-    }
-}
-
-// One line per column of the bitmap's first row, from y0 to y1.
-void VerticalBand(TCanvas* canvas, const GBitmap* bitmap, int y0, int y1, int x)
-{
-    if (!bitmap || y1 <= y0)
-        return;
-    for (int i = 0; i < bitmap->GetWidth(); ++i)
-    {
-        canvas->GetBrush()->SetColor(PixelColor(bitmap, i, 0));
-        canvas->FillRect(TRect(x + i, y0, x + i + 1, y1));
-    }
-}
-
-GBitmap* Phase(const GBorderPhases* phases, bool active)
-{
-    if (!phases)
-        return nullptr;
-    return active ? phases->GetActive() : phases->GetInactive();
-}
-
 int WidthOf(const GBitmap* bitmap)
 {
     return bitmap ? bitmap->GetWidth() : 0;
@@ -82,9 +46,11 @@ bool SkinForm::ComputeMargins()
         right = m_formSkin->GetBorderRight();
         bottom = m_formSkin->GetBorderBottom();
     }
-    if (m_formSkin && m_vertScrollBar && m_vertScrollBar->IsVisible())
+    const SkinScrollBar* vertBar = m_scrollBars ? m_scrollBars->GetVert() : nullptr;
+    const SkinScrollBar* horzBar = m_scrollBars ? m_scrollBars->GetHorz() : nullptr;
+    if (m_formSkin && vertBar && vertBar->IsVisible())
         right += m_formSkin->GetScrollBarSize();
-    if (m_formSkin && m_horzScrollBar && m_horzScrollBar->IsVisible())
+    if (m_formSkin && horzBar && horzBar->IsVisible())
         bottom += m_formSkin->GetScrollBarSize();
     const bool changed =
         left != m_marginLeft || top != m_marginTop || right != m_marginRight || bottom != m_marginBottom;
@@ -98,7 +64,7 @@ bool SkinForm::ComputeMargins()
 int SkinForm::GetFrameWidth(bool countScrollBar) const
 {
     int width = m_marginLeft + m_marginRight;
-    if (!countScrollBar && m_formSkin && m_vertScrollBar->IsVisible())
+    if (!countScrollBar && m_formSkin && m_scrollBars->GetVert()->IsVisible())
         width -= m_formSkin->GetScrollBarSize();
     return width;
 }
@@ -106,7 +72,7 @@ int SkinForm::GetFrameWidth(bool countScrollBar) const
 int SkinForm::GetFrameHeight(bool countScrollBar) const
 {
     int height = m_marginTop + m_marginBottom;
-    if (!countScrollBar && m_formSkin && m_horzScrollBar->IsVisible())
+    if (!countScrollBar && m_formSkin && m_scrollBars->GetHorz()->IsVisible())
         height -= m_formSkin->GetScrollBarSize();
     return height;
 }
@@ -134,15 +100,15 @@ void SkinForm::ResizeHandling()
     if (!m_formSkin)
         return;
     LayoutCaptionButtons();
-    LayoutScrollBars();
+    m_scrollBars->Layout();
     const int width = GetWidth();
     const int height = GetHeight();
     if (!IsFrameless())
     {
         UpdateMaximizePhases();
-        const int titleWidth = width -
-                               WidthOf(Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopLeft), true)) -
-                               WidthOf(Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopRight), true));
+        const int titleWidth =
+            width - WidthOf(SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopLeft), true)) -
+            WidthOf(SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopRight), true));
         m_titleBarBuffer->SetSize(std::max(titleWidth, 0), m_formSkin->GetTitleBarHeight());
         m_menuBarBuffer->SetSize(
             std::max(width - m_formSkin->GetBorderLeft() - m_formSkin->GetBorderRight(), 0),
@@ -228,7 +194,7 @@ void SkinForm::NcPaint()
         PaintMenuBar();
         PaintBorder();
     }
-    PaintScrollBars();
+    m_scrollBars->Paint();
     EndWindowPaint();
 }
 
@@ -255,21 +221,24 @@ void SkinForm::PaintTitleBar()
     if (!m_hasTitleBar)
         return;
     const bool active = DrawnActive();
-    const int topLeftWidth = WidthOf(Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopLeft), true));
-    const int topRightWidth = WidthOf(Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopRight), true));
+    const int topLeftWidth =
+        WidthOf(SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopLeft), true));
+    const int topRightWidth =
+        WidthOf(SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopRight), true));
     const int bufferWidth = m_titleBarBuffer->GetWidth();
     const int bufferHeight = m_titleBarBuffer->GetHeight();
     if (bufferWidth <= 0 || bufferHeight <= 0)
         return;
     TCanvas* canvas = m_titleBarBuffer->GetCanvas();
     canvas->GetBrush()->SetStyle(bsSolid);
-    HorizontalBand(canvas, Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderGradientTitleBar), active), 0,
-                   bufferWidth, 0);
+    SkinBands::Horizontal(
+        canvas, SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderGradientTitleBar), active), 0,
+        bufferWidth, 0);
 
     const int buttonWidth = m_formSkin->GetCloseButtonWidth();
     int x = 0;
     if (m_formSkin->GetLogoShow())
-        if (GBitmap* logo = Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderLogo), active))
+        if (GBitmap* logo = SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderLogo), active))
         {
             if (m_formSkin->GetLogoCenter())
                 canvas->Draw((bufferWidth - topLeftWidth - topRightWidth - logo->GetWidth()) / 2,
@@ -283,7 +252,7 @@ void SkinForm::PaintTitleBar()
         }
     // The right logo is placed from the minimize button; without one it is left out.
     if (m_formSkin->GetRightLogoShow() && m_minimizeButton)
-        if (GBitmap* logo = Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderRightLogo), true))
+        if (GBitmap* logo = SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderRightLogo), true))
             canvas->Draw(m_minimizeButton->left - topLeftWidth - logo->GetWidth() - 10,
                          m_formSkin->GetRightLogoOffsetY(), logo);
 
@@ -337,7 +306,7 @@ void SkinForm::PaintMenuBar()
         return;
     TCanvas* canvas = m_menuBarBuffer->GetCanvas();
     canvas->GetBrush()->SetStyle(bsSolid);
-    HorizontalBand(canvas, m_formSkin->GetMenuBarGradient(), 0, bufferWidth, 0);
+    SkinBands::Horizontal(canvas, m_formSkin->GetMenuBarGradient(), 0, bufferWidth, 0);
     const GPoint offset(-m_formSkin->GetBorderLeft(),
                         -(m_formSkin->GetBorderTop() + m_formSkin->GetTitleBarHeight()));
     for (NcButton* button : m_menuButtons)
@@ -357,19 +326,19 @@ void SkinForm::PaintBorder()
     const int borderLeft = m_formSkin->GetBorderLeft();
     const int borderRight = m_formSkin->GetBorderRight();
     const int borderBottom = m_formSkin->GetBorderBottom();
-    auto piece = [&](int which) { return Phase(m_formSkin->GetBorderPiece(which), active); };
+    auto piece = [&](int which) { return SkinBands::Phase(m_formSkin->GetBorderPiece(which), active); };
     GBitmap* topLeft = piece(GFormSkin::BorderTopLeft);
     GBitmap* topRight = piece(GFormSkin::BorderTopRight);
     GBitmap* bottomLeft = piece(GFormSkin::BorderBottomLeft);
     GBitmap* bottomRight = piece(GFormSkin::BorderBottomRight);
     TCanvas* canvas = m_windowCanvas.get();
     canvas->GetBrush()->SetStyle(bsSolid);
-    VerticalBand(canvas, piece(GFormSkin::BorderLeft), HeightOf(topLeft), height - borderBottom, 0);
-    HorizontalBand(canvas, piece(GFormSkin::BorderTop), borderLeft, width - borderRight, 0);
-    VerticalBand(canvas, piece(GFormSkin::BorderRight), HeightOf(topRight), height - borderBottom,
-                 width - borderRight);
-    HorizontalBand(canvas, piece(GFormSkin::BorderBottom), borderLeft, width - borderRight,
-                   height - borderBottom);
+    SkinBands::Vertical(canvas, piece(GFormSkin::BorderLeft), HeightOf(topLeft), height - borderBottom, 0);
+    SkinBands::Horizontal(canvas, piece(GFormSkin::BorderTop), borderLeft, width - borderRight, 0);
+    SkinBands::Vertical(canvas, piece(GFormSkin::BorderRight), HeightOf(topRight), height - borderBottom,
+                        width - borderRight);
+    SkinBands::Horizontal(canvas, piece(GFormSkin::BorderBottom), borderLeft, width - borderRight,
+                          height - borderBottom);
     if (topLeft)
         canvas->Draw(0, 0, topLeft);
     if (topRight)
@@ -397,8 +366,10 @@ LRESULT SkinForm::HitTest(const GPoint& screen)
     const int y = p.y;
     const int width = GetWidth();
     const int height = GetHeight();
-    const bool horz = m_horzScrollBar->IsVisible();
-    const bool vert = m_vertScrollBar->IsVisible();
+    const SkinScrollBar& horzBar = *m_scrollBars->GetHorz();
+    const SkinScrollBar& vertBar = *m_scrollBars->GetVert();
+    const bool horz = horzBar.IsVisible();
+    const bool vert = vertBar.IsVisible();
     const int barSize = m_formSkin->GetScrollBarSize();
     const bool frameless = IsFrameless();
     const int borderLeft = frameless ? 0 : m_formSkin->GetBorderLeft();
@@ -409,11 +380,11 @@ LRESULT SkinForm::HitTest(const GPoint& screen)
     int column;
     if (!frameless && x < borderLeft)
         column = 0;
-    else if (horz && x < m_horzScrollBar->GetThumbStart())
+    else if (horz && x < horzBar.GetThumbStart())
         column = 1;
-    else if (horz && x < m_horzScrollBar->GetThumbEnd())
+    else if (horz && x < horzBar.GetThumbEnd())
         column = 2;
-    else if (horz && x < m_horzScrollBar->GetBarEnd())
+    else if (horz && x < horzBar.GetBarEnd())
         column = 3;
     else if (x < width - borderRight - (vert ? barSize : 0))
         column = 10;
@@ -429,11 +400,11 @@ LRESULT SkinForm::HitTest(const GPoint& screen)
         row = 1;
     else if (!frameless && m_hasMenuBar && y < m_marginTop)
         row = 2;
-    else if (vert && y < m_vertScrollBar->GetThumbStart())
+    else if (vert && y < vertBar.GetThumbStart())
         row = 3;
-    else if (vert && y < m_vertScrollBar->GetThumbEnd())
+    else if (vert && y < vertBar.GetThumbEnd())
         row = 4;
-    else if (vert && y < m_vertScrollBar->GetBarEnd())
+    else if (vert && y < vertBar.GetBarEnd())
         row = 5;
     else if (y < height - borderBottom - (horz ? barSize : 0))
         row = 10;
@@ -501,14 +472,10 @@ void SkinForm::NcMouseMove(const GPoint& screen)
     HotTrack(window);
     SkinScrollBar* hot = nullptr;
     if (m_hitZone == ZoneHorzThumb)
-        hot = m_horzScrollBar.get();
+        hot = m_scrollBars->GetHorz();
     else if (m_hitZone == ZoneVertThumb)
-        hot = m_vertScrollBar.get();
-    if (hot != m_hotScrollBar)
-    {
-        m_hotScrollBar = hot;
-        PaintScrollBars();
-    }
+        hot = m_scrollBars->GetVert();
+    m_scrollBars->SetHot(hot);
     if (!m_ncLeaveTracking)
     {
         m_ncLeaveTracking = true;
@@ -531,11 +498,7 @@ void SkinForm::NcMouseLeave()
         SetButtonState(m_hotButton, NcButton::StateNormal);
         m_hotButton = nullptr;
     }
-    if (m_hotScrollBar)
-    {
-        m_hotScrollBar = nullptr;
-        PaintScrollBars();
-    }
+    m_scrollBars->SetHot(nullptr);
 }
 
 void SkinForm::NcPress(const GPoint& screen)
@@ -587,7 +550,7 @@ void SkinForm::NcPress(const GPoint& screen)
         case ZoneVertBefore:
         case ZoneVertThumb:
         case ZoneVertAfter:
-            ScrollBarPress(m_hitZone, window);
+            m_scrollBars->Press(m_hitZone, window);
             break;
         case ZoneTitleBar:
             if (!m_movableByTitleBar)
@@ -646,9 +609,9 @@ bool SkinForm::DragMouseMove(const GPoint& client)
         if (m_pressedButton == m_hotButton && m_pressedButton->state != NcButton::StatePressed)
         {
             SetButtonState(m_pressedButton, NcButton::StatePressed);
-            if (IsScrollArrow(m_pressedButton))
+            if (m_scrollBars->IsArrow(m_pressedButton))
             {
-                ScrollStep(m_pressedButton);
+                m_scrollBars->ScrollStep(m_pressedButton);
                 m_arrowRepeatTimer->SetInterval(50);
                 m_arrowRepeatTimer->Start();
             }
@@ -667,7 +630,7 @@ bool SkinForm::DragMouseMove(const GPoint& client)
         return false;
     case DragHorzThumb:
     case DragVertThumb:
-        return ScrollBarDrag(window);
+        return m_scrollBars->Drag(window);
     default:
         break;
     }
@@ -729,11 +692,7 @@ bool SkinForm::DragRelease()
     }
     if (m_dragMode == DragNone)
         return false;
-    if (m_hotScrollBar)
-    {
-        m_hotScrollBar = nullptr;
-        PaintScrollBars();
-    }
+    m_scrollBars->SetHot(nullptr);
     m_dragMode = DragNone;
     ReleaseMouse();
     if (m_cursorClipped)
@@ -753,122 +712,8 @@ void SkinForm::CancelDrag()
         SetButtonState(m_pressedButton, NcButton::StateNormal);
         m_pressedButton = nullptr;
     }
-    if (m_hotScrollBar)
-    {
-        m_hotScrollBar = nullptr;
-        PaintScrollBars();
-    }
+    m_scrollBars->SetHot(nullptr);
     m_dragMode = DragNone;
     if (m_cursorClipped)
         FreeCursor();
-}
-
-// ---- Scroll bars
-
-void SkinForm::PaintScrollBars()
-{
-    // Called inside a non-client paint or on its own (hot look changes).
-    const bool own = !m_windowDC;
-    if (own && !BeginWindowPaint())
-        return;
-    PaintScrollBar(m_horzScrollBar.get());
-    PaintScrollBar(m_vertScrollBar.get());
-    if (m_horzScrollBar->IsVisible() && m_vertScrollBar->IsVisible())
-    {
-        const int x = m_horzScrollBar->GetLayout().rect.right;
-        const int y = m_vertScrollBar->GetLayout().rect.bottom;
-        if (IsFrameless())
-        {
-            const int size = m_formSkin->GetScrollBarSize();
-            m_windowCanvas->GetBrush()->SetStyle(bsSolid);
-            m_windowCanvas->GetBrush()->SetColor(static_cast<TColor>(228 | 228 << 8 | 228 << 16));
-            m_windowCanvas->FillRect(TRect(x, y, x + size, y + size));
-        }
-        else if (GBitmap* gripper =
-                     Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderResizeGripper), DrawnActive()))
-            m_windowCanvas->Draw(x, y, gripper);
-    }
-    if (own)
-        EndWindowPaint();
-}
-
-void SkinForm::RepaintScrollBar(SkinScrollBar* bar)
-{
-    if (!bar->IsVisible() || !BeginWindowPaint())
-        return;
-    PaintScrollBar(bar);
-    EndWindowPaint();
-}
-
-void SkinForm::PaintScrollBar(SkinScrollBar* bar)
-{
-    if (!bar->IsVisible() || !m_formSkin)
-        return;
-    const ScrollBarLayout& l = bar->GetLayout();
-    const int width = l.rect.right - l.rect.left;
-    const int height = l.rect.bottom - l.rect.top;
-    if (width <= 0 || height <= 0 || l.buffer->GetWidth() != width || l.buffer->GetHeight() != height)
-        return;
-    const bool horizontal = bar->IsHorizontal();
-    TCanvas* canvas = l.buffer->GetCanvas();
-    canvas->GetBrush()->SetStyle(bsSolid);
-    // Everything below is placed in window coordinates less the bar's corner.
-    const int ox = -l.rect.left;
-    const int oy = -l.rect.top;
-    auto snippet = [&](int which) {
-        return horizontal ? m_formSkin->GetHorzScrollSnippet(which) : m_formSkin->GetVertScrollSnippet(which);
-    };
-    auto draw = [&](GBitmap* image, int along)
-    {
-        if (!image)
-            return;
-        if (horizontal)
-            canvas->Draw(along + ox, l.rect.top + oy, image);
-        else
-            canvas->Draw(l.rect.left + ox, along + oy, image);
-    };
-    draw(snippet(GFormSkin::ScrollBarLeft), l.start);
-    if (horizontal)
-        HorizontalBand(canvas, snippet(GFormSkin::ScrollBarGradient), l.trackPieceStart + ox,
-                       l.endPiecePos + ox, 0);
-    else
-        VerticalBand(canvas, snippet(GFormSkin::ScrollBarGradient), l.trackPieceStart + oy,
-                     l.endPiecePos + oy, 0);
-    draw(snippet(GFormSkin::ScrollBarRight), l.endPiecePos);
-
-    const GPoint offset(ox, oy);
-    NcGcButton* const arrows[] = {horizontal ? m_arrowLeft : m_arrowUp,
-                                  horizontal ? m_arrowRight : m_arrowDown};
-    for (NcGcButton* arrow : arrows)
-        if (arrow)
-            arrow->Paint(canvas, DrawnActive(), offset);
-
-    if (l.thumbLength > 0)
-    {
-        uint8_t phase = NcButton::StateNormal;
-        if (m_hotScrollBar == bar)
-            phase = m_dragMode == (horizontal ? DragHorzThumb : DragVertThumb) ? NcButton::StatePressed
-                                                                               : NcButton::StateMouseOver;
-        auto piece = [&](int which) -> GBitmap*
-        {
-            const GButtonPhases* phases =
-                horizontal ? m_formSkin->GetHorzScrollButton(which) : m_formSkin->GetVertScrollButton(which);
-            if (!phases)
-                return nullptr;
-            return phase == NcButton::StatePressed     ? phases->GetPressed()
-                   : phase == NcButton::StateMouseOver ? phases->GetHot()
-                                                       : phases->GetNormal();
-        };
-        draw(piece(GFormSkin::ScrollGripperLeft), l.thumbStart);
-        if (horizontal)
-            HorizontalBand(canvas, piece(GFormSkin::ScrollGripperGradient), l.thumbPieceStart + ox,
-                           l.thumbEndPiecePos + ox, 0);
-        else
-            VerticalBand(canvas, piece(GFormSkin::ScrollGripperGradient), l.thumbPieceStart + oy,
-                         l.thumbEndPiecePos + oy, 0);
-        if (l.centerPieceEnd - l.centerPieceStart < l.thumbEndPiecePos - l.thumbPieceStart)
-            draw(piece(GFormSkin::ScrollGripperCenter), l.centerPieceStart);
-        draw(piece(GFormSkin::ScrollGripperRight), l.thumbEndPiecePos);
-    }
-    m_windowCanvas->Draw(l.rect.left, l.rect.top, l.buffer.get());
 }
