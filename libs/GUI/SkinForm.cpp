@@ -70,6 +70,7 @@ SkinForm::SkinForm(TComponent* owner, int dummy) : TForm(owner, dummy)
 void SkinForm::Init()
 {
     m_scrollBars = std::make_unique<SkinFormScrollBars>(*this);
+    m_buttons = std::make_unique<SkinFormButtons>(*this);
 
     // The form captures the mouse itself, only while it drags its frame.
     SetControlStyle(GetControlStyle() & ~static_cast<TControlStyle>(csCaptureMouse));
@@ -91,8 +92,6 @@ void SkinForm::Init()
     m_titleBarBuffer = std::make_unique<TBitmap>();
     m_menuBarBuffer = std::make_unique<TBitmap>();
     m_windowCanvas = std::make_unique<TCanvas>();
-    m_arrowRepeatTimer =
-        std::make_unique<GTimer>(new GFunctor1_void<SkinForm, GTimer*>(this, &SkinForm::ArrowRepeat), 50);
     m_menuTrackingTimer =
         std::make_unique<GTimer>(new GFunctor1_void<SkinForm, GTimer*>(this, &SkinForm::MenuTracking), 50);
 
@@ -110,7 +109,6 @@ SkinForm::~SkinForm()
     if (m_windowRegion && HandleAllocated())
         SetWindowRgn(GetHandle(), nullptr, FALSE);
     m_windowRegion = nullptr;
-    m_arrowRepeatTimer.reset();
     m_menuTrackingTimer.reset();
     m_scrollBars->Release();
     m_windowCanvas.reset();
@@ -121,9 +119,9 @@ SkinForm::~SkinForm()
         SetWindowProc(m_previousWndProc);
         m_hooked = false;
     }
-    m_hotButton = m_pressedButton = m_openMenuButton = nullptr;
+    m_openMenuButton = nullptr;
     m_menuButtons.clear();
-    m_ncButtons.Clear();
+    m_buttons->Clear();
 }
 
 void SkinForm::SetBounds(int left, int top, int width, int height)
@@ -246,102 +244,31 @@ bool SkinForm::SetFormSkin(GFormSkin* skin)
     m_formSkin = skin;
     if (!skin)
         return false;
-    CreateButtons();
+    // A second skin makes every button anew: no reference to the old ones may survive.
+    m_openMenuButton = nullptr;
+    m_menuButtons.clear();
+    m_buttons->Create();
     HookWindowProc();
     ComputeMargins();
     FrameChanged();
     if (!m_windowRegion)
         ResizeHandling();
     else
-        LayoutCaptionButtons(); // the buttons of a second skin are new
+        m_buttons->Layout(); // the buttons of a second skin are new
 
     m_skinApplied = true;
     return true;
-}
-
-void SkinForm::CreateButtons()
-{
-    // A second skin makes every button anew: no reference to the old ones may survive.
-    m_hotButton = m_pressedButton = m_openMenuButton = nullptr;
-    m_scrollBars->SetArrows(nullptr, nullptr, nullptr, nullptr);
-    m_iconButton = m_minimizeButton = m_maximizeButton = m_closeButton = nullptr;
-    m_childMinimizeButton = m_childRestoreButton = m_childCloseButton = nullptr;
-    m_menuButtons.clear();
-    m_ncButtons.Clear();
-
-    auto make = [this](GButtonPhases* phases, bool visible)
-    {
-        auto button = std::make_unique<NcGcButton>(phases);
-        button->visible = visible;
-        NcGcButton* raw = button.get();
-        m_ncButtons.push_back(std::move(button));
-        return raw;
-    };
-    NcGcButton* left = make(m_formSkin->GetHorzScrollButton(GFormSkin::ScrollArrowLeft), false);
-    NcGcButton* right = make(m_formSkin->GetHorzScrollButton(GFormSkin::ScrollArrowRight), false);
-    NcGcButton* up = make(m_formSkin->GetVertScrollButton(GFormSkin::ScrollArrowLeft), false);
-    NcGcButton* down = make(m_formSkin->GetVertScrollButton(GFormSkin::ScrollArrowRight), false);
-    m_scrollBars->SetArrows(left, right, up, down);
-
-    if (m_showIconButton)
-        m_iconButton = make(m_formSkin->GetCaptionButton(GFormSkin::ButtonIcon), true);
-    if (m_showMinimizeButton)
-    {
-        m_minimizeButton = make(m_formSkin->GetCaptionButton(GFormSkin::ButtonMinimize), true);
-        m_minimizeButton->clickHandler = [this](NcButton*) { SetSkinWindowState(StateMinimized); };
-    }
-    if (m_showMaximizeButton)
-    {
-        m_maximizeButton = make(m_formSkin->GetCaptionButton(GFormSkin::ButtonMaximize), true);
-        m_maximizeButton->clickHandler = [this](NcButton*) { ToggleMaximize(); };
-        UpdateMaximizePhases();
-    }
-    if (m_showCloseButton)
-    {
-        m_closeButton = make(m_formSkin->GetCaptionButton(GFormSkin::ButtonClose), true);
-        m_closeButton->clickHandler = [this](NcButton*) { CloseWindow(); };
-    }
-    if (m_formKind == KindMain)
-    {
-        m_childMinimizeButton = make(m_formSkin->GetCaptionButton(GFormSkin::ButtonMaxChildMinimize), false);
-        m_childMinimizeButton->clickHandler = [this](NcButton*) { MinimizeChild(); };
-        m_childRestoreButton = make(m_formSkin->GetCaptionButton(GFormSkin::ButtonMaxChildRestore), false);
-        m_childRestoreButton->clickHandler = [this](NcButton*) { RestoreChild(); };
-        m_childCloseButton = make(m_formSkin->GetCaptionButton(GFormSkin::ButtonMaxChildClose), false);
-        m_childCloseButton->clickHandler = [this](NcButton*) { CloseChild(); };
-        const bool shown = m_childMaximized && m_showChildButtons;
-        m_childRestoreButton->visible = shown;
-        m_childCloseButton->visible = shown;
-    }
 }
 
 void SkinForm::DeleteButton(NcButton* button)
 {
     if (!button)
         return;
-    if (m_hotButton == button)
-        m_hotButton = nullptr;
-    if (m_pressedButton == button)
-    {
-        m_pressedButton = nullptr;
-        if (m_dragMode == DragButton)
-            m_dragMode = DragNone;
-    }
     if (m_openMenuButton == button)
         m_openMenuButton = nullptr;
-    m_scrollBars->Forget(button);
-    NcGcButton** named[] = {&m_iconButton,          &m_minimizeButton,     &m_maximizeButton,  &m_closeButton,
-                            &m_childMinimizeButton, &m_childRestoreButton, &m_childCloseButton};
-    for (NcGcButton** ref : named)
-        if (*ref == button)
-            *ref = nullptr;
     m_menuButtons.erase(std::remove(m_menuButtons.begin(), m_menuButtons.end(), button), m_menuButtons.end());
-    for (NcButton* held : m_ncButtons)
-        if (held == button)
-        {
-            m_ncButtons.Take(button);
-            break;
-        }
+    m_scrollBars->Forget(button);
+    m_buttons->Delete(button);
 }
 
 void SkinForm::HookWindowProc()
@@ -583,8 +510,8 @@ void SkinForm::SetSkinWindowState(uint8_t state)
         {
             SetBoundsAndScrollState(GPoint(m_normalLeft, m_normalTop), m_normalRight - m_normalLeft,
                                     m_normalBottom - m_normalTop, GetScrollRanges(), GetScrollPositions());
-            if (m_maximizeButton)
-                m_maximizeButton->visible = true;
+            if (NcGcButton* maximize = m_buttons->GetMaximizeButton())
+                maximize->visible = true;
             if (m_pictureArea)
                 m_pictureArea->OnFrameRestored(this);
         }
@@ -625,9 +552,9 @@ void SkinForm::ToggleMaximize()
         SetSkinWindowState(StateMaximized);
     else if (m_skinWindowState == StateMaximized)
         SetSkinWindowState(StateNormal);
-    if (m_formKind == KindPicture && m_maximizeButton)
-        SetButtonState(m_maximizeButton, NcButton::StateNormal);
-    UpdateMaximizePhases();
+    if (m_formKind == KindPicture && m_buttons->GetMaximizeButton())
+        m_buttons->SetButtonState(m_buttons->GetMaximizeButton(), NcButton::StateNormal);
+    m_buttons->UpdateMaximizePhases();
 }
 
 void SkinForm::SetFrameless(bool frameless)
@@ -836,7 +763,7 @@ void SkinForm::SetChildMaximized(bool maximized)
     if (maximized == m_childMaximized)
         return;
     m_childMaximized = maximized;
-    ShowChildButtons();
+    m_buttons->ShowChildButtons();
 }
 
 void SkinForm::SetShowChildButtons(bool show)
@@ -844,21 +771,7 @@ void SkinForm::SetShowChildButtons(bool show)
     if (show == m_showChildButtons)
         return;
     m_showChildButtons = show;
-    ShowChildButtons();
-}
-
-void SkinForm::ShowChildButtons()
-{
-    // The maximised child's restore and close buttons show while a child is maximised and the
-    // main window wants them.
-    if (!m_childCloseButton || !m_childRestoreButton)
-        return;
-    const bool shown = m_childMaximized && m_showChildButtons;
-    const bool changed = m_childCloseButton->visible != shown;
-    m_childCloseButton->visible = shown;
-    m_childRestoreButton->visible = shown;
-    if (changed)
-        RepaintMenuBar();
+    m_buttons->ShowChildButtons();
 }
 
 TShiftState GetShiftState()

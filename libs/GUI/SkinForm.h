@@ -13,6 +13,7 @@
 #include "GcSizeConstraints.h"
 #include "NcButtonVector.h"
 #include "ShortCut2ComponentMap.h"
+#include "SkinFormButtons.h"
 #include "SkinFormScrollBars.h"
 #include "SkinKeyEvent.h"
 #include "TForm.h"
@@ -240,16 +241,8 @@ class SkinForm : public TForm
     GcPictureFramePanel* GetPictureArea() const { return m_pictureArea; }
 
     // ---- Non-client buttons
-    const NcButtonVector& GetNcButtons() const { return m_ncButtons; }
-    NcButton* GetHotButton() const { return m_hotButton; }
-    NcButton* GetPressedButton() const { return m_pressedButton; }
-    NcGcButton* GetIconButton() const { return m_iconButton; }
-    NcGcButton* GetMinimizeButton() const { return m_minimizeButton; }
-    NcGcButton* GetMaximizeButton() const { return m_maximizeButton; }
-    NcGcButton* GetCloseButton() const { return m_closeButton; }
-    NcGcButton* GetChildMinimizeButton() const { return m_childMinimizeButton; }
-    NcGcButton* GetChildRestoreButton() const { return m_childRestoreButton; }
-    NcGcButton* GetChildCloseButton() const { return m_childCloseButton; }
+    SkinFormButtons& GetButtons() const { return *m_buttons; }
+    NcGcButton* GetCloseButton() const { return m_buttons->GetCloseButton(); }
     // Deletes one of the form's buttons; no reference to it is kept.
     void DeleteButton(NcButton* button);
     uint8_t GetDragMode() const { return m_dragMode; }
@@ -279,9 +272,9 @@ class SkinForm : public TForm
     TShortCutEvent m_previousOnShortCut;
 
   private:
+    friend class SkinFormButtons;
     friend class SkinFormScrollBars;
 
-    void ShowChildButtons();
     void Init();
     void HookWindowProc();
     void SkinWndProc(TMessage& message);
@@ -293,13 +286,10 @@ class SkinForm : public TForm
     void FrameChanged();
     void NcCalcSize(TMessage& message);
     void ResizeHandling();
-    void LayoutCaptionButtons();
-    void UpdateMaximizePhases();
     void NcPaint();
     void PaintTitleBar();
     void PaintMenuBar();
     void PaintBorder();
-    void PaintButton(NcButton* button);
     void RepaintTitleBar();
     void RepaintMenuBar();
     bool BeginWindowPaint();
@@ -317,18 +307,11 @@ class SkinForm : public TForm
     void CancelDrag();
     void ConfineCursor();
     void FreeCursor();
-    // Non-client buttons (hot tracking, press, release)
-    void SetButtonState(NcButton* button, uint8_t state);
-    void HotTrack(const GPoint& window);
-    void PressButton();
-    void ReleaseButton();
-    void ArrowRepeat(GTimer* timer);
     // The menu-bar parts the frame calls; they do nothing while no menu is set.
     void MenuTracking(GTimer* timer);
     void RegisterMenuShortCuts(TMenuItem* item);
     void OpenMenu(NcButton* button);
     void DispatchShortCut(TWMKey& key, bool& handled);
-    void CreateButtons();
     void PointerLeave();
     void TrackPointer(const GPoint& client);
 
@@ -336,6 +319,7 @@ class SkinForm : public TForm
 
     // Made first and released first of the form's parts: the bounds setters check for its bars.
     std::unique_ptr<SkinFormScrollBars> m_scrollBars;
+    std::unique_ptr<SkinFormButtons> m_buttons;
     GDropSource m_dragSource;
     GDropTarget m_dropTarget;
     bool m_active = false;
@@ -358,21 +342,10 @@ class SkinForm : public TForm
     HDC m_windowDC = nullptr;
     std::unique_ptr<TBitmap> m_titleBarBuffer;
     std::unique_ptr<TBitmap> m_menuBarBuffer;
-    NcButtonVector m_ncButtons;
     NcButtonRefVector m_menuButtons;
     TMenuItemMap m_menuShortCuts;
-    NcButton* m_hotButton = nullptr;
-    NcButton* m_pressedButton = nullptr;
-    NcGcButton* m_iconButton = nullptr;
-    NcGcButton* m_minimizeButton = nullptr;
-    NcGcButton* m_maximizeButton = nullptr;
-    NcGcButton* m_closeButton = nullptr;
-    NcGcButton* m_childMinimizeButton = nullptr;
-    NcGcButton* m_childRestoreButton = nullptr;
-    NcGcButton* m_childCloseButton = nullptr;
     TWndMethod m_previousWndProc;
     bool m_hooked = false;
-    std::unique_ptr<GTimer> m_arrowRepeatTimer;
     std::unique_ptr<GTimer> m_menuTrackingTimer;
     bool m_menuSwitchRequested = false;
     uint8_t m_skinWindowState = StateNormal;

@@ -99,13 +99,13 @@ void SkinForm::ResizeHandling()
 {
     if (!m_formSkin)
         return;
-    LayoutCaptionButtons();
+    m_buttons->Layout();
     m_scrollBars->Layout();
     const int width = GetWidth();
     const int height = GetHeight();
     if (!IsFrameless())
     {
-        UpdateMaximizePhases();
+        m_buttons->UpdateMaximizePhases();
         const int titleWidth =
             width - WidthOf(SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopLeft), true)) -
             WidthOf(SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopRight), true));
@@ -125,45 +125,6 @@ void SkinForm::ResizeHandling()
         m_windowRegion = CreateRoundRectRgn(0, 0, width + 1, height + 1, 5, 5);
         SetWindowRgn(GetHandle(), m_windowRegion, TRUE);
     }
-}
-
-void SkinForm::LayoutCaptionButtons()
-{
-    const int width = GetWidth();
-    if (m_hasTitleBar && !IsFrameless())
-    {
-        const int step = m_formSkin->GetCloseButtonWidth() + m_formSkin->GetButtonGap();
-        const int closeLeft = width - m_formSkin->GetButtonOffsetRight() - step;
-        const int top = m_formSkin->GetButtonOffsetTop();
-        if (m_iconButton)
-            SetButtonPosition(m_iconButton, GPoint(10, m_formSkin->GetIconOffsetY()));
-        if (m_closeButton)
-            SetButtonPosition(m_closeButton, GPoint(closeLeft, top));
-        if (m_maximizeButton)
-            SetButtonPosition(m_maximizeButton, GPoint(closeLeft - step, top));
-        if (m_minimizeButton)
-            SetButtonPosition(m_minimizeButton, GPoint(closeLeft - 2 * step, top));
-    }
-    if (m_hasMenuBar && m_childCloseButton)
-    {
-        const GButtonPhases* phases = m_formSkin->GetCaptionButton(GFormSkin::ButtonMaxChildMinimize);
-        const int y =
-            (m_formSkin->GetMenuBarHeight() - HeightOf(phases ? phases->GetNormal() : nullptr)) / 2 +
-            m_formSkin->GetBorderTop() + m_formSkin->GetTitleBarHeight();
-        SetButtonPosition(m_childCloseButton, GPoint(width - 27, y));
-        SetButtonPosition(m_childRestoreButton, GPoint(width - 44, y));
-        SetButtonPosition(m_childMinimizeButton, GPoint(width - 61, y));
-    }
-}
-
-void SkinForm::UpdateMaximizePhases()
-{
-    if (!m_maximizeButton || !m_formSkin || IsFrameless())
-        return;
-    if (m_skinWindowState == StateNormal)
-        m_maximizeButton->SetPhases(m_formSkin->GetCaptionButton(GFormSkin::ButtonMaximize));
-    else if (m_skinWindowState == StateMaximized)
-        m_maximizeButton->SetPhases(m_formSkin->GetCaptionButton(GFormSkin::ButtonRestore));
 }
 
 bool SkinForm::BeginWindowPaint()
@@ -220,6 +181,10 @@ void SkinForm::PaintTitleBar()
 {
     if (!m_hasTitleBar)
         return;
+    NcGcButton* const iconButton = m_buttons->GetIconButton();
+    NcGcButton* const minimizeButton = m_buttons->GetMinimizeButton();
+    NcGcButton* const maximizeButton = m_buttons->GetMaximizeButton();
+    NcGcButton* const closeButton = m_buttons->GetCloseButton();
     const bool active = DrawnActive();
     const int topLeftWidth =
         WidthOf(SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopLeft), true));
@@ -245,30 +210,30 @@ void SkinForm::PaintTitleBar()
                              m_formSkin->GetLogoOffsetY(), logo);
             else
             {
-                const int logoX = m_iconButton ? 20 + buttonWidth : 0;
+                const int logoX = iconButton ? 20 + buttonWidth : 0;
                 canvas->Draw(logoX, m_formSkin->GetLogoOffsetY(), logo);
                 x = logoX + logo->GetWidth();
             }
         }
     // The right logo is placed from the minimize button; without one it is left out.
-    if (m_formSkin->GetRightLogoShow() && m_minimizeButton)
+    if (m_formSkin->GetRightLogoShow() && minimizeButton)
         if (GBitmap* logo = SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderRightLogo), true))
-            canvas->Draw(m_minimizeButton->left - topLeftWidth - logo->GetWidth() - 10,
+            canvas->Draw(minimizeButton->left - topLeftWidth - logo->GetWidth() - 10,
                          m_formSkin->GetRightLogoOffsetY(), logo);
 
     if (m_formSkin->GetCaptionShow())
     {
         int right = bufferWidth;
-        if (m_closeButton)
+        if (closeButton)
         {
             x += 6;
-            if (m_iconButton)
+            if (iconButton)
                 x += buttonWidth + 10;
             const int step = buttonWidth + m_formSkin->GetButtonGap();
             right = bufferWidth - 10;
             for (NcButton* shown :
-                 {static_cast<NcButton*>(m_closeButton), static_cast<NcButton*>(m_maximizeButton),
-                  static_cast<NcButton*>(m_minimizeButton)})
+                 {static_cast<NcButton*>(closeButton), static_cast<NcButton*>(maximizeButton),
+                  static_cast<NcButton*>(minimizeButton)})
                 if (shown)
                     right -= step;
         }
@@ -290,7 +255,7 @@ void SkinForm::PaintTitleBar()
     }
 
     const GPoint offset(-topLeftWidth, -m_formSkin->GetBorderTop());
-    for (NcGcButton* button : {m_iconButton, m_minimizeButton, m_maximizeButton, m_closeButton})
+    for (NcGcButton* button : {iconButton, minimizeButton, maximizeButton, closeButton})
         if (button)
             button->Paint(canvas, active, offset);
     m_windowCanvas->Draw(topLeftWidth, m_formSkin->GetBorderTop(), m_titleBarBuffer.get());
@@ -311,7 +276,8 @@ void SkinForm::PaintMenuBar()
                         -(m_formSkin->GetBorderTop() + m_formSkin->GetTitleBarHeight()));
     for (NcButton* button : m_menuButtons)
         button->Paint(canvas, active, offset);
-    for (NcGcButton* button : {m_childMinimizeButton, m_childRestoreButton, m_childCloseButton})
+    for (NcGcButton* button : {m_buttons->GetChildMinimizeButton(), m_buttons->GetChildRestoreButton(),
+                               m_buttons->GetChildCloseButton()})
         if (button)
             button->Paint(canvas, active, offset);
     m_windowCanvas->Draw(m_formSkin->GetBorderLeft(),
@@ -469,7 +435,7 @@ LRESULT SkinForm::HitTest(const GPoint& screen)
 void SkinForm::NcMouseMove(const GPoint& screen)
 {
     const GPoint window = ScreenToWindow(screen);
-    HotTrack(window);
+    m_buttons->HotTrack(window);
     SkinScrollBar* hot = nullptr;
     if (m_hitZone == ZoneHorzThumb)
         hot = m_scrollBars->GetHorz();
@@ -490,14 +456,10 @@ void SkinForm::NcMouseMove(const GPoint& screen)
 void SkinForm::NcMouseLeave()
 {
     m_ncLeaveTracking = false;
-    if (m_dragMode != DragNone || m_pressedButton)
+    if (m_dragMode != DragNone || m_buttons->GetPressedButton())
         return;
     m_hitZone = ZoneNone;
-    if (m_hotButton)
-    {
-        SetButtonState(m_hotButton, NcButton::StateNormal);
-        m_hotButton = nullptr;
-    }
+    m_buttons->LeaveHot();
     m_scrollBars->SetHot(nullptr);
 }
 
@@ -505,14 +467,14 @@ void SkinForm::NcPress(const GPoint& screen)
 {
     FocusWindow();
     const GPoint window = ScreenToWindow(screen);
-    if (m_hotButton)
+    if (NcButton* hot = m_buttons->GetHotButton())
     {
-        if (m_hotButton->pressHandler)
+        if (hot->pressHandler)
         {
-            PressButton();
+            m_buttons->PressButton();
             return;
         }
-        PressButton();
+        m_buttons->PressButton();
     }
     else
     {
@@ -603,21 +565,9 @@ void SkinForm::FreeCursor()
 bool SkinForm::DragMouseMove(const GPoint& client)
 {
     const GPoint window(client.x + m_marginLeft, client.y + m_marginTop);
-    if (m_pressedButton)
+    if (m_buttons->GetPressedButton())
     {
-        HotTrack(window);
-        if (m_pressedButton == m_hotButton && m_pressedButton->state != NcButton::StatePressed)
-        {
-            SetButtonState(m_pressedButton, NcButton::StatePressed);
-            if (m_scrollBars->IsArrow(m_pressedButton))
-            {
-                m_scrollBars->ScrollStep(m_pressedButton);
-                m_arrowRepeatTimer->SetInterval(50);
-                m_arrowRepeatTimer->Start();
-            }
-        }
-        else if (m_pressedButton != m_hotButton)
-            SetButtonState(m_pressedButton, NcButton::StateNormal);
+        m_buttons->TrackPress(window);
         return true;
     }
     switch (m_dragMode)
@@ -684,10 +634,10 @@ bool SkinForm::DragRelease()
         m_captureTakenByPress = false;
         ReleaseMouse();
     }
-    if (m_pressedButton)
+    if (m_buttons->GetPressedButton())
     {
         m_dragMode = DragNone;
-        ReleaseButton();
+        m_buttons->ReleaseButton();
         return true;
     }
     if (m_dragMode == DragNone)
@@ -706,12 +656,7 @@ void SkinForm::CancelDrag()
         return;
     m_mouseCaptured = false;
     m_captureTakenByPress = false;
-    m_arrowRepeatTimer->Stop();
-    if (m_pressedButton)
-    {
-        SetButtonState(m_pressedButton, NcButton::StateNormal);
-        m_pressedButton = nullptr;
-    }
+    m_buttons->CancelPress();
     m_scrollBars->SetHot(nullptr);
     m_dragMode = DragNone;
     if (m_cursorClipped)

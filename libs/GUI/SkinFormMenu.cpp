@@ -64,7 +64,7 @@ bool SkinForm::SetMenu(TMainMenu* menu)
         SetButtonPosition(raw, GPoint(x, y));
         x += raw->width;
         m_menuButtons.push_back(raw);
-        m_ncButtons.push_back(std::move(button));
+        m_buttons->Add(std::move(button));
 
         auto* popup = new TPopupMenu(this);
         item->SetTag(reinterpret_cast<intptr_t>(popup->GetItems()));
@@ -124,13 +124,13 @@ void SkinForm::MenuTracking(GTimer*)
         return;
     POINT s{};
     GetCursorPos(&s);
-    HotTrack(GPoint(s.x - GetLeft(), s.y - GetTop()));
-    NcButton* hot = m_hotButton;
+    m_buttons->HotTrack(GPoint(s.x - GetLeft(), s.y - GetTop()));
+    NcButton* hot = m_buttons->GetHotButton();
     if (hot && hot != m_openMenuButton && hot->popupMenu)
     {
         TPopupMenu* closing = m_openMenuButton->popupMenu;
         m_openMenuButton = hot;
-        SetButtonState(hot, NcButton::StateMouseOver);
+        m_buttons->SetButtonState(hot, NcButton::StateMouseOver);
         m_menuSwitchRequested = true;
         SendMessageA(closing->GetWindowHandle(), WM_CANCELMODE, 0, 0);
     }
