@@ -71,6 +71,7 @@ void SkinForm::Init()
 {
     m_scrollBars = std::make_unique<SkinFormScrollBars>(*this);
     m_buttons = std::make_unique<SkinFormButtons>(*this);
+    m_menuBar = std::make_unique<SkinFormMenuBar>(*this);
 
     // The form captures the mouse itself, only while it drags its frame.
     SetControlStyle(GetControlStyle() & ~static_cast<TControlStyle>(csCaptureMouse));
@@ -84,7 +85,7 @@ void SkinForm::Init()
     SetBorderWidth(0);
 
     m_previousOnShortCut = OnShortCut;
-    OnShortCut = [this](TWMKey& key, bool& handled) { DispatchShortCut(key, handled); };
+    OnShortCut = [this](TWMKey& key, bool& handled) { m_menuBar->DispatchShortCut(key, handled); };
 
     const GColor& bg = g_skinColors[kDialogBgColor];
     SetColor(static_cast<TColor>((bg.red >> 8) | (bg.green >> 8) << 8 | (bg.blue >> 8) << 16));
@@ -92,8 +93,6 @@ void SkinForm::Init()
     m_titleBarBuffer = std::make_unique<TBitmap>();
     m_menuBarBuffer = std::make_unique<TBitmap>();
     m_windowCanvas = std::make_unique<TCanvas>();
-    m_menuTrackingTimer =
-        std::make_unique<GTimer>(new GFunctor1_void<SkinForm, GTimer*>(this, &SkinForm::MenuTracking), 50);
 
     OnPaint = [this](TObject* sender) { OnPaintHandler(sender); };
 }
@@ -109,7 +108,7 @@ SkinForm::~SkinForm()
     if (m_windowRegion && HandleAllocated())
         SetWindowRgn(GetHandle(), nullptr, FALSE);
     m_windowRegion = nullptr;
-    m_menuTrackingTimer.reset();
+    m_menuBar->Release();
     m_scrollBars->Release();
     m_windowCanvas.reset();
     m_titleBarBuffer.reset();
@@ -119,8 +118,6 @@ SkinForm::~SkinForm()
         SetWindowProc(m_previousWndProc);
         m_hooked = false;
     }
-    m_openMenuButton = nullptr;
-    m_menuButtons.clear();
     m_buttons->Clear();
 }
 
@@ -245,8 +242,7 @@ bool SkinForm::SetFormSkin(GFormSkin* skin)
     if (!skin)
         return false;
     // A second skin makes every button anew: no reference to the old ones may survive.
-    m_openMenuButton = nullptr;
-    m_menuButtons.clear();
+    m_menuBar->ForgetButtons();
     m_buttons->Create();
     HookWindowProc();
     ComputeMargins();
@@ -264,9 +260,7 @@ void SkinForm::DeleteButton(NcButton* button)
 {
     if (!button)
         return;
-    if (m_openMenuButton == button)
-        m_openMenuButton = nullptr;
-    m_menuButtons.erase(std::remove(m_menuButtons.begin(), m_menuButtons.end(), button), m_menuButtons.end());
+    m_menuBar->Forget(button);
     m_scrollBars->Forget(button);
     m_buttons->Delete(button);
 }

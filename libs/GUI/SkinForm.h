@@ -12,12 +12,11 @@
 #include "GString.h"
 #include "GcSizeConstraints.h"
 #include "NcButtonVector.h"
-#include "ShortCut2ComponentMap.h"
 #include "SkinFormButtons.h"
+#include "SkinFormMenuBar.h"
 #include "SkinFormScrollBars.h"
 #include "SkinKeyEvent.h"
 #include "TForm.h"
-#include "TMenuItemMap.h"
 
 #include <cstdint>
 #include <memory>
@@ -223,17 +222,14 @@ class SkinForm : public TForm
     void SetCentered(bool centered);
     // Over the main window, or centred on the work area without one; kept on the work area.
     void PlaceOverMainWindow();
-    void SetShortCutsEnabled(bool enabled) { m_shortCutsEnabled = enabled; }
+    void SetShortCutsEnabled(bool enabled) { m_menuBar->SetShortCutsEnabled(enabled); }
 
     // ---- Menu bar and shortcuts
-    // Turns the top-level items into menu-bar buttons, each with a popup menu of its sub-items.
-    bool SetMenu(TMainMenu* menu);
-    // The root item of the popup menu of the menu button at the index; std::out_of_range past the end.
-    TMenuItem* GetMenuButtonItems(size_t index) const;
-    const NcButtonRefVector& GetMenuButtons() const { return m_menuButtons; }
-    NcButton* GetOpenMenuButton() const { return m_openMenuButton; }
-    // Registers the component's own shortcut and every one of its list (a popup button's items).
-    void RegisterShortCuts(GcComponent* component);
+    SkinFormMenuBar& GetMenuBar() const { return *m_menuBar; }
+    bool SetMenu(TMainMenu* menu) { return m_menuBar->SetMenu(menu); }
+    TMenuItem* GetMenuButtonItems(size_t index) const { return m_menuBar->GetMenuButtonItems(index); }
+    const NcButtonRefVector& GetMenuButtons() const { return m_menuBar->GetMenuButtons(); }
+    void RegisterShortCuts(GcComponent* component) { m_menuBar->RegisterShortCuts(component); }
     void SetChildMaximized(bool maximized);
     void SetShowChildButtons(bool show);
     bool IsChildMaximized() const { return m_childMaximized; }
@@ -273,6 +269,7 @@ class SkinForm : public TForm
 
   private:
     friend class SkinFormButtons;
+    friend class SkinFormMenuBar;
     friend class SkinFormScrollBars;
 
     void Init();
@@ -307,11 +304,6 @@ class SkinForm : public TForm
     void CancelDrag();
     void ConfineCursor();
     void FreeCursor();
-    // The menu-bar parts the frame calls; they do nothing while no menu is set.
-    void MenuTracking(GTimer* timer);
-    void RegisterMenuShortCuts(TMenuItem* item);
-    void OpenMenu(NcButton* button);
-    void DispatchShortCut(TWMKey& key, bool& handled);
     void PointerLeave();
     void TrackPointer(const GPoint& client);
 
@@ -320,14 +312,13 @@ class SkinForm : public TForm
     // Made first and released first of the form's parts: the bounds setters check for its bars.
     std::unique_ptr<SkinFormScrollBars> m_scrollBars;
     std::unique_ptr<SkinFormButtons> m_buttons;
+    std::unique_ptr<SkinFormMenuBar> m_menuBar;
     GDropSource m_dragSource;
     GDropTarget m_dropTarget;
     bool m_active = false;
     GFormSkin* m_formSkin = nullptr;
     bool m_ncLeaveTracking = false;
     bool m_cursorClipped = false;
-    bool m_shortCutsEnabled = true;
-    ShortCut2ComponentMap m_componentShortCuts;
     GString m_caption;
     HRGN m_windowRegion = nullptr;
     int m_dragAnchorX = 0;
@@ -342,12 +333,8 @@ class SkinForm : public TForm
     HDC m_windowDC = nullptr;
     std::unique_ptr<TBitmap> m_titleBarBuffer;
     std::unique_ptr<TBitmap> m_menuBarBuffer;
-    NcButtonRefVector m_menuButtons;
-    TMenuItemMap m_menuShortCuts;
     TWndMethod m_previousWndProc;
     bool m_hooked = false;
-    std::unique_ptr<GTimer> m_menuTrackingTimer;
-    bool m_menuSwitchRequested = false;
     uint8_t m_skinWindowState = StateNormal;
     int m_normalLeft = 0;
     int m_normalTop = 0;
@@ -358,7 +345,6 @@ class SkinForm : public TForm
     bool m_showChildButtons = true;
     bool m_mouseCaptured = false;
     bool m_captureWithoutEnterLeave = false;
-    NcButton* m_openMenuButton = nullptr;
     bool m_pointerInside = false;
     bool m_capturedPointerInside = false;
     bool m_destroying = false;

@@ -274,7 +274,7 @@ void SkinForm::PaintMenuBar()
     SkinBands::Horizontal(canvas, m_formSkin->GetMenuBarGradient(), 0, bufferWidth, 0);
     const GPoint offset(-m_formSkin->GetBorderLeft(),
                         -(m_formSkin->GetBorderTop() + m_formSkin->GetTitleBarHeight()));
-    for (NcButton* button : m_menuButtons)
+    for (NcButton* button : m_menuBar->GetMenuButtons())
         button->Paint(canvas, active, offset);
     for (NcGcButton* button : {m_buttons->GetChildMinimizeButton(), m_buttons->GetChildRestoreButton(),
                                m_buttons->GetChildCloseButton()})
