@@ -90,9 +90,7 @@ void SkinForm::Init()
     const GColor& bg = g_skinColors[kDialogBgColor];
     SetColor(static_cast<TColor>((bg.red >> 8) | (bg.green >> 8) << 8 | (bg.blue >> 8) << 16));
 
-    m_titleBarBuffer = std::make_unique<TBitmap>();
-    m_menuBarBuffer = std::make_unique<TBitmap>();
-    m_windowCanvas = std::make_unique<TCanvas>();
+    m_painter = std::make_unique<SkinFormPainter>(*this);
 
     OnPaint = [this](TObject* sender) { OnPaintHandler(sender); };
 }
@@ -110,9 +108,7 @@ SkinForm::~SkinForm()
     m_windowRegion = nullptr;
     m_menuBar->Release();
     m_scrollBars->Release();
-    m_windowCanvas.reset();
-    m_titleBarBuffer.reset();
-    m_menuBarBuffer.reset();
+    m_painter->Release();
     if (m_hooked)
     {
         SetWindowProc(m_previousWndProc);
@@ -160,7 +156,7 @@ void SkinForm::SetCaption(const GString& caption)
         return;
     m_caption = caption;
     if (m_skinApplied)
-        RepaintTitleBar();
+        m_painter->RepaintTitleBar();
 }
 
 GcSizeConstraints SkinForm::GetMinimumSize()
@@ -305,7 +301,7 @@ void SkinForm::SkinWndProc(TMessage& message)
         break;
     case WM_SETTEXT:
         m_caption = GString(message.LParam ? reinterpret_cast<const char*>(message.LParam) : "");
-        RepaintTitleBar();
+        m_painter->RepaintTitleBar();
         message.Result = 1;
         return;
     case WM_ERASEBKGND:
@@ -342,7 +338,7 @@ void SkinForm::SkinWndProc(TMessage& message)
         message.Result = HitTest(PointOf(message.LParam));
         return;
     case WM_NCPAINT:
-        NcPaint();
+        m_painter->NcPaint();
         message.Result = 0;
         return;
     case WM_NCACTIVATE:

@@ -14,6 +14,7 @@
 #include "NcButtonVector.h"
 #include "SkinFormButtons.h"
 #include "SkinFormMenuBar.h"
+#include "SkinFormPainter.h"
 #include "SkinFormScrollBars.h"
 #include "SkinKeyEvent.h"
 #include "TForm.h"
@@ -270,6 +271,7 @@ class SkinForm : public TForm
   private:
     friend class SkinFormButtons;
     friend class SkinFormMenuBar;
+    friend class SkinFormPainter;
     friend class SkinFormScrollBars;
 
     void Init();
@@ -283,14 +285,7 @@ class SkinForm : public TForm
     void FrameChanged();
     void NcCalcSize(TMessage& message);
     void ResizeHandling();
-    void NcPaint();
-    void PaintTitleBar();
-    void PaintMenuBar();
-    void PaintBorder();
-    void RepaintTitleBar();
-    void RepaintMenuBar();
-    bool BeginWindowPaint();
-    void EndWindowPaint();
+    void RepaintMenuBar() { m_painter->RepaintMenuBar(); }
     bool DrawnActive() const { return m_active || m_alwaysDrawnActive; }
     GPoint ScreenToWindow(const GPoint& screen);
     LRESULT HitTest(const GPoint& screen);
@@ -313,6 +308,7 @@ class SkinForm : public TForm
     std::unique_ptr<SkinFormScrollBars> m_scrollBars;
     std::unique_ptr<SkinFormButtons> m_buttons;
     std::unique_ptr<SkinFormMenuBar> m_menuBar;
+    std::unique_ptr<SkinFormPainter> m_painter;
     GDropSource m_dragSource;
     GDropTarget m_dropTarget;
     bool m_active = false;
@@ -329,10 +325,6 @@ class SkinForm : public TForm
     int m_marginTop = 0;
     int m_marginRight = 0;
     int m_marginBottom = 0;
-    std::unique_ptr<TCanvas> m_windowCanvas;
-    HDC m_windowDC = nullptr;
-    std::unique_ptr<TBitmap> m_titleBarBuffer;
-    std::unique_ptr<TBitmap> m_menuBarBuffer;
     TWndMethod m_previousWndProc;
     bool m_hooked = false;
     uint8_t m_skinWindowState = StateNormal;

@@ -160,20 +160,12 @@ void SkinFormButtons::ShowChildButtons()
         m_form.RepaintMenuBar();
 }
 
-void SkinFormButtons::PaintButton(NcButton* button)
-{
-    if (!m_form.BeginWindowPaint())
-        return;
-    button->Paint(m_form.m_windowCanvas.get(), m_form.DrawnActive(), GPoint(0, 0));
-    m_form.EndWindowPaint();
-}
-
 void SkinFormButtons::SetButtonState(NcButton* button, uint8_t state)
 {
     if (!button || button->state == state)
         return;
     button->state = state;
-    PaintButton(button);
+    m_form.m_painter->PaintButton(button);
 }
 
 void SkinFormButtons::HotTrack(const GPoint& window)

@@ -35,7 +35,6 @@ class SkinFormButtons
     void ShowChildButtons();
 
     void SetButtonState(NcButton* button, uint8_t state);
-    void PaintButton(NcButton* button);
     void HotTrack(const GPoint& window);
     void PressButton();
     // Clicks the pressed button when the pointer is still on it.

@@ -1,5 +1,5 @@
-// The skinned form's frame: margins, region, painting of border, title bar and menu bar, the hit
-// test, and moving and sizing the form with the mouse.
+// The skinned form's frame: margins, region, the hit test, and moving and sizing the form with the
+// mouse.
 #include "GBorderPhases.h"
 #include "GButtonPhases.h"
 #include "GFormSkin.h"
@@ -12,19 +12,6 @@
 #include "TCanvas.h"
 
 #include <algorithm>
-
-namespace
-{
-int WidthOf(const GBitmap* bitmap)
-{
-    return bitmap ? bitmap->GetWidth() : 0;
-}
-
-int HeightOf(const GBitmap* bitmap)
-{
-    return bitmap ? bitmap->GetHeight() : 0;
-}
-} // namespace
 
 bool SkinForm::IsFrameless() const
 {
@@ -106,13 +93,7 @@ void SkinForm::ResizeHandling()
     if (!IsFrameless())
     {
         m_buttons->UpdateMaximizePhases();
-        const int titleWidth =
-            width - WidthOf(SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopLeft), true)) -
-            WidthOf(SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopRight), true));
-        m_titleBarBuffer->SetSize(std::max(titleWidth, 0), m_formSkin->GetTitleBarHeight());
-        m_menuBarBuffer->SetSize(
-            std::max(width - m_formSkin->GetBorderLeft() - m_formSkin->GetBorderRight(), 0),
-            m_formSkin->GetMenuBarHeight());
+        m_painter->SizeBuffers();
     }
     // The window owns the region it is given and frees the one it replaces.
     if (IsFrameless())
@@ -125,194 +106,6 @@ void SkinForm::ResizeHandling()
         m_windowRegion = CreateRoundRectRgn(0, 0, width + 1, height + 1, 5, 5);
         SetWindowRgn(GetHandle(), m_windowRegion, TRUE);
     }
-}
-
-bool SkinForm::BeginWindowPaint()
-{
-    if (!m_formSkin || !HandleAllocated() || m_windowDC)
-        return false;
-    m_windowDC = GetWindowDC(GetHandle());
-    if (!m_windowDC)
-        return false;
-    m_windowCanvas->SetHandle(m_windowDC);
-    return true;
-}
-
-void SkinForm::EndWindowPaint()
-{
-    m_windowCanvas->SetHandle(nullptr);
-    ReleaseDC(GetHandle(), m_windowDC);
-    m_windowDC = nullptr;
-}
-
-void SkinForm::NcPaint()
-{
-    if (!BeginWindowPaint())
-        return;
-    if (!IsFrameless())
-    {
-        PaintTitleBar();
-        PaintMenuBar();
-        PaintBorder();
-    }
-    m_scrollBars->Paint();
-    EndWindowPaint();
-}
-
-void SkinForm::RepaintTitleBar()
-{
-    if (!BeginWindowPaint())
-        return;
-    if (!IsFrameless())
-        PaintTitleBar();
-    EndWindowPaint();
-}
-
-void SkinForm::RepaintMenuBar()
-{
-    if (!BeginWindowPaint())
-        return;
-    if (!IsFrameless())
-        PaintMenuBar();
-    EndWindowPaint();
-}
-
-void SkinForm::PaintTitleBar()
-{
-    if (!m_hasTitleBar)
-        return;
-    NcGcButton* const iconButton = m_buttons->GetIconButton();
-    NcGcButton* const minimizeButton = m_buttons->GetMinimizeButton();
-    NcGcButton* const maximizeButton = m_buttons->GetMaximizeButton();
-    NcGcButton* const closeButton = m_buttons->GetCloseButton();
-    const bool active = DrawnActive();
-    const int topLeftWidth =
-        WidthOf(SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopLeft), true));
-    const int topRightWidth =
-        WidthOf(SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderTopRight), true));
-    const int bufferWidth = m_titleBarBuffer->GetWidth();
-    const int bufferHeight = m_titleBarBuffer->GetHeight();
-    if (bufferWidth <= 0 || bufferHeight <= 0)
-        return;
-    TCanvas* canvas = m_titleBarBuffer->GetCanvas();
-    canvas->GetBrush()->SetStyle(bsSolid);
-    SkinBands::Horizontal(
-        canvas, SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderGradientTitleBar), active), 0,
-        bufferWidth, 0);
-
-    const int buttonWidth = m_formSkin->GetCloseButtonWidth();
-    int x = 0;
-    if (m_formSkin->GetLogoShow())
-        if (GBitmap* logo = SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderLogo), active))
-        {
-            if (m_formSkin->GetLogoCenter())
-                canvas->Draw((bufferWidth - topLeftWidth - topRightWidth - logo->GetWidth()) / 2,
-                             m_formSkin->GetLogoOffsetY(), logo);
-            else
-            {
-                const int logoX = iconButton ? 20 + buttonWidth : 0;
-                canvas->Draw(logoX, m_formSkin->GetLogoOffsetY(), logo);
-                x = logoX + logo->GetWidth();
-            }
-        }
-    // The right logo is placed from the minimize button; without one it is left out.
-    if (m_formSkin->GetRightLogoShow() && minimizeButton)
-        if (GBitmap* logo = SkinBands::Phase(m_formSkin->GetBorderPiece(GFormSkin::BorderRightLogo), true))
-            canvas->Draw(minimizeButton->left - topLeftWidth - logo->GetWidth() - 10,
-                         m_formSkin->GetRightLogoOffsetY(), logo);
-
-    if (m_formSkin->GetCaptionShow())
-    {
-        int right = bufferWidth;
-        if (closeButton)
-        {
-            x += 6;
-            if (iconButton)
-                x += buttonWidth + 10;
-            const int step = buttonWidth + m_formSkin->GetButtonGap();
-            right = bufferWidth - 10;
-            for (NcButton* shown :
-                 {static_cast<NcButton*>(closeButton), static_cast<NcButton*>(maximizeButton),
-                  static_cast<NcButton*>(minimizeButton)})
-                if (shown)
-                    right -= step;
-        }
-        else
-            x += 3;
-        TFont* font = canvas->GetFont();
-        font->SetName(AnsiString(m_formSkin->GetCaptionFontFamily().GetData()));
-        font->SetHeight(-m_formSkin->GetCaptionFontHeight());
-        TFontStyles bold;
-        bold << fsBold;
-        font->SetStyle(bold);
-        font->SetColor(static_cast<TColor>(active ? m_formSkin->GetCaptionColorActive()
-                                                  : m_formSkin->GetCaptionColorInactive()));
-        canvas->GetBrush()->SetStyle(bsClear);
-        const int y = m_formSkin->GetCaptionOffsetY();
-        if (right > x)
-            canvas->TextRect(TRect(x, y, right, bufferHeight), x, y, AnsiString(m_caption.GetData()));
-        canvas->GetBrush()->SetStyle(bsSolid);
-    }
-
-    const GPoint offset(-topLeftWidth, -m_formSkin->GetBorderTop());
-    for (NcGcButton* button : {iconButton, minimizeButton, maximizeButton, closeButton})
-        if (button)
-            button->Paint(canvas, active, offset);
-    m_windowCanvas->Draw(topLeftWidth, m_formSkin->GetBorderTop(), m_titleBarBuffer.get());
-}
-
-void SkinForm::PaintMenuBar()
-{
-    if (!m_hasMenuBar)
-        return;
-    const bool active = DrawnActive();
-    const int bufferWidth = m_menuBarBuffer->GetWidth();
-    if (bufferWidth <= 0 || m_menuBarBuffer->GetHeight() <= 0)
-        return;
-    TCanvas* canvas = m_menuBarBuffer->GetCanvas();
-    canvas->GetBrush()->SetStyle(bsSolid);
-    SkinBands::Horizontal(canvas, m_formSkin->GetMenuBarGradient(), 0, bufferWidth, 0);
-    const GPoint offset(-m_formSkin->GetBorderLeft(),
-                        -(m_formSkin->GetBorderTop() + m_formSkin->GetTitleBarHeight()));
-    for (NcButton* button : m_menuBar->GetMenuButtons())
-        button->Paint(canvas, active, offset);
-    for (NcGcButton* button : {m_buttons->GetChildMinimizeButton(), m_buttons->GetChildRestoreButton(),
-                               m_buttons->GetChildCloseButton()})
-        if (button)
-            button->Paint(canvas, active, offset);
-    m_windowCanvas->Draw(m_formSkin->GetBorderLeft(),
-                         m_formSkin->GetBorderTop() + m_formSkin->GetTitleBarHeight(), m_menuBarBuffer.get());
-}
-
-void SkinForm::PaintBorder()
-{
-    const bool active = DrawnActive();
-    const int width = GetWidth();
-    const int height = GetHeight();
-    const int borderLeft = m_formSkin->GetBorderLeft();
-    const int borderRight = m_formSkin->GetBorderRight();
-    const int borderBottom = m_formSkin->GetBorderBottom();
-    auto piece = [&](int which) { return SkinBands::Phase(m_formSkin->GetBorderPiece(which), active); };
-    GBitmap* topLeft = piece(GFormSkin::BorderTopLeft);
-    GBitmap* topRight = piece(GFormSkin::BorderTopRight);
-    GBitmap* bottomLeft = piece(GFormSkin::BorderBottomLeft);
-    GBitmap* bottomRight = piece(GFormSkin::BorderBottomRight);
-    TCanvas* canvas = m_windowCanvas.get();
-    canvas->GetBrush()->SetStyle(bsSolid);
-    SkinBands::Vertical(canvas, piece(GFormSkin::BorderLeft), HeightOf(topLeft), height - borderBottom, 0);
-    SkinBands::Horizontal(canvas, piece(GFormSkin::BorderTop), borderLeft, width - borderRight, 0);
-    SkinBands::Vertical(canvas, piece(GFormSkin::BorderRight), HeightOf(topRight), height - borderBottom,
-                        width - borderRight);
-    SkinBands::Horizontal(canvas, piece(GFormSkin::BorderBottom), borderLeft, width - borderRight,
-                          height - borderBottom);
-    if (topLeft)
-        canvas->Draw(0, 0, topLeft);
-    if (topRight)
-        canvas->Draw(width - topRight->GetWidth(), 0, topRight);
-    if (bottomLeft)
-        canvas->Draw(0, height - bottomLeft->GetHeight(), bottomLeft);
-    if (bottomRight)
-        canvas->Draw(width - bottomRight->GetWidth(), height - bottomRight->GetHeight(), bottomRight);
 }
 
 GPoint SkinForm::ScreenToWindow(const GPoint& screen)

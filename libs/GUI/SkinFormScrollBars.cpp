@@ -298,14 +298,14 @@ void SkinFormScrollBars::SetHot(SkinScrollBar* bar)
 void SkinFormScrollBars::Paint()
 {
     // Called inside a non-client paint or on its own (hot look changes).
-    const bool own = !m_form.m_windowDC;
-    if (own && !m_form.BeginWindowPaint())
+    const bool own = !m_form.m_painter->IsPainting();
+    if (own && !m_form.m_painter->Begin())
         return;
     PaintBar(m_horz.get());
     PaintBar(m_vert.get());
     if (m_horz->IsVisible() && m_vert->IsVisible())
     {
-        TCanvas* canvas = m_form.m_windowCanvas.get();
+        TCanvas* canvas = m_form.m_painter->GetCanvas();
         const int x = m_horz->GetLayout().rect.right;
         const int y = m_vert->GetLayout().rect.bottom;
         if (m_form.IsFrameless())
@@ -320,15 +320,15 @@ void SkinFormScrollBars::Paint()
             canvas->Draw(x, y, gripper);
     }
     if (own)
-        m_form.EndWindowPaint();
+        m_form.m_painter->End();
 }
 
 void SkinFormScrollBars::RepaintBar(SkinScrollBar* bar)
 {
-    if (!bar->IsVisible() || !m_form.BeginWindowPaint())
+    if (!bar->IsVisible() || !m_form.m_painter->Begin())
         return;
     PaintBar(bar);
-    m_form.EndWindowPaint();
+    m_form.m_painter->End();
 }
 
 void SkinFormScrollBars::PaintBar(SkinScrollBar* bar)
@@ -402,5 +402,5 @@ void SkinFormScrollBars::PaintBar(SkinScrollBar* bar)
             draw(piece(GFormSkin::ScrollGripperCenter), l.centerPieceStart);
         draw(piece(GFormSkin::ScrollGripperRight), l.thumbEndPiecePos);
     }
-    m_form.m_windowCanvas->Draw(l.rect.left, l.rect.top, l.buffer.get());
+    m_form.m_painter->GetCanvas()->Draw(l.rect.left, l.rect.top, l.buffer.get());
 }
