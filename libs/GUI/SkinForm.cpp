@@ -91,6 +91,7 @@ void SkinForm::Init()
     SetColor(static_cast<TColor>((bg.red >> 8) | (bg.green >> 8) << 8 | (bg.blue >> 8) << 16));
 
     m_painter = std::make_unique<SkinFormPainter>(*this);
+    m_ncMouse = std::make_unique<SkinFormNcMouse>(*this);
 
     OnPaint = [this](TObject* sender) { OnPaintHandler(sender); };
 }
@@ -98,8 +99,7 @@ void SkinForm::Init()
 SkinForm::~SkinForm()
 {
     m_destroying = true;
-    if (m_cursorClipped)
-        FreeCursor();
+    m_ncMouse->Release();
     if (HasMouseCapture())
         ReleaseCapture();
     // The window owns the region once it is set; removing it frees it.
@@ -335,7 +335,7 @@ void SkinForm::SkinWndProc(TMessage& message)
         message.Result = 0;
         return;
     case WM_NCHITTEST:
-        message.Result = HitTest(PointOf(message.LParam));
+        message.Result = m_ncMouse->HitTest(PointOf(message.LParam));
         return;
     case WM_NCPAINT:
         m_painter->NcPaint();
@@ -354,27 +354,27 @@ void SkinForm::SkinWndProc(TMessage& message)
         return;
     case WM_NCMOUSEMOVE:
         PointerLeave();
-        NcMouseMove(PointOf(message.LParam));
+        m_ncMouse->NcMouseMove(PointOf(message.LParam));
         message.Result = 0;
         return;
     case WM_NCLBUTTONDOWN:
-        NcPress(PointOf(message.LParam));
+        m_ncMouse->NcPress(PointOf(message.LParam));
         message.Result = 0;
         return;
     case WM_NCLBUTTONUP:
         message.Result = 0;
         return;
     case WM_NCLBUTTONDBLCLK:
-        NcDoubleClick(message);
+        m_ncMouse->NcDoubleClick(message);
         return;
     case WM_NCMOUSELEAVE:
-        NcMouseLeave();
+        m_ncMouse->NcMouseLeave();
         return;
     case WM_MOUSEMOVE:
     {
         const GPoint client = PointOf(message.LParam);
         TrackPointer(client);
-        if (DragMouseMove(client))
+        if (m_ncMouse->DragMouseMove(client))
         {
             message.Result = 0;
             return;
@@ -382,7 +382,7 @@ void SkinForm::SkinWndProc(TMessage& message)
         break;
     }
     case WM_LBUTTONUP:
-        if (DragRelease())
+        if (m_ncMouse->DragRelease())
         {
             message.Result = 0;
             return;
@@ -392,7 +392,7 @@ void SkinForm::SkinWndProc(TMessage& message)
     case WM_CANCELMODE:
         // Another window took the mouse: a frame drag cannot go on.
         if (message.Msg == WM_CANCELMODE || reinterpret_cast<HWND>(message.LParam) != GetHandle())
-            CancelDrag();
+            m_ncMouse->CancelDrag();
         break;
     case WM_KEYUP:
     {

@@ -14,6 +14,7 @@
 #include "NcButtonVector.h"
 #include "SkinFormButtons.h"
 #include "SkinFormMenuBar.h"
+#include "SkinFormNcMouse.h"
 #include "SkinFormPainter.h"
 #include "SkinFormScrollBars.h"
 #include "SkinKeyEvent.h"
@@ -242,8 +243,8 @@ class SkinForm : public TForm
     NcGcButton* GetCloseButton() const { return m_buttons->GetCloseButton(); }
     // Deletes one of the form's buttons; no reference to it is kept.
     void DeleteButton(NcButton* button);
-    uint8_t GetDragMode() const { return m_dragMode; }
-    uint8_t GetHitZone() const { return m_hitZone; }
+    uint8_t GetDragMode() const { return m_ncMouse->GetDragMode(); }
+    uint8_t GetHitZone() const { return m_ncMouse->GetHitZone(); }
 
   protected:
     void CreateParams(TCreateParams& params) override;
@@ -271,6 +272,7 @@ class SkinForm : public TForm
   private:
     friend class SkinFormButtons;
     friend class SkinFormMenuBar;
+    friend class SkinFormNcMouse;
     friend class SkinFormPainter;
     friend class SkinFormScrollBars;
 
@@ -287,18 +289,6 @@ class SkinForm : public TForm
     void ResizeHandling();
     void RepaintMenuBar() { m_painter->RepaintMenuBar(); }
     bool DrawnActive() const { return m_active || m_alwaysDrawnActive; }
-    GPoint ScreenToWindow(const GPoint& screen);
-    LRESULT HitTest(const GPoint& screen);
-    void NcMouseMove(const GPoint& screen);
-    void NcMouseLeave();
-    void NcPress(const GPoint& screen);
-    void NcDoubleClick(TMessage& message);
-    bool DragMouseMove(const GPoint& client);
-    bool DragRelease();
-    // The drag ends when another window takes the capture.
-    void CancelDrag();
-    void ConfineCursor();
-    void FreeCursor();
     void PointerLeave();
     void TrackPointer(const GPoint& client);
 
@@ -309,18 +299,13 @@ class SkinForm : public TForm
     std::unique_ptr<SkinFormButtons> m_buttons;
     std::unique_ptr<SkinFormMenuBar> m_menuBar;
     std::unique_ptr<SkinFormPainter> m_painter;
+    std::unique_ptr<SkinFormNcMouse> m_ncMouse;
     GDropSource m_dragSource;
     GDropTarget m_dropTarget;
     bool m_active = false;
     GFormSkin* m_formSkin = nullptr;
-    bool m_ncLeaveTracking = false;
-    bool m_cursorClipped = false;
     GString m_caption;
     HRGN m_windowRegion = nullptr;
-    int m_dragAnchorX = 0;
-    int m_dragAnchorY = 0;
-    uint8_t m_hitZone = ZoneNone;
-    uint8_t m_dragMode = DragNone;
     int m_marginLeft = 0;
     int m_marginTop = 0;
     int m_marginRight = 0;
@@ -340,7 +325,6 @@ class SkinForm : public TForm
     bool m_pointerInside = false;
     bool m_capturedPointerInside = false;
     bool m_destroying = false;
-    bool m_captureTakenByPress = false;
 };
 
 // The modifier keys and mouse buttons held now.

@@ -81,8 +81,8 @@ void SkinFormButtons::Delete(NcButton* button)
     if (m_pressedButton == button)
     {
         m_pressedButton = nullptr;
-        if (m_form.m_dragMode == SkinForm::DragButton)
-            m_form.m_dragMode = SkinForm::DragNone;
+        if (m_form.m_ncMouse->GetDragMode() == SkinForm::DragButton)
+            m_form.m_ncMouse->SetDragMode(SkinForm::DragNone);
     }
     NcGcButton** named[] = {&m_iconButton,          &m_minimizeButton,     &m_maximizeButton,  &m_closeButton,
                             &m_childMinimizeButton, &m_childRestoreButton, &m_childCloseButton};
@@ -188,12 +188,12 @@ GPoint SkinFormButtons::PointerInWindow()
 {
     POINT s{};
     GetCursorPos(&s);
-    return m_form.ScreenToWindow(GPoint(s.x, s.y));
+    return m_form.m_ncMouse->ScreenToWindow(GPoint(s.x, s.y));
 }
 
 void SkinFormButtons::PressButton()
 {
-    m_form.m_dragMode = SkinForm::DragButton;
+    m_form.m_ncMouse->SetDragMode(SkinForm::DragButton);
     m_pressedButton = m_hotButton;
     SetButtonState(m_pressedButton, NcButton::StatePressed);
     NcButton* button = m_pressedButton;
@@ -207,14 +207,14 @@ void SkinFormButtons::PressButton()
     if (button->pressHandler)
     {
         button->pressHandler(button);
-        m_form.m_dragMode = SkinForm::DragNone;
+        m_form.m_ncMouse->SetDragMode(SkinForm::DragNone);
         HotTrack(PointerInWindow());
     }
 }
 
 void SkinFormButtons::ReleaseButton()
 {
-    m_form.m_dragMode = SkinForm::DragNone;
+    m_form.m_ncMouse->SetDragMode(SkinForm::DragNone);
     NcButton* button = m_pressedButton;
     m_pressedButton = nullptr;
     if (button && button == m_hotButton && button->clickHandler)

@@ -239,28 +239,28 @@ void SkinFormScrollBars::Press(uint8_t zone, const GPoint& window)
     {
     case SkinForm::ZoneHorzBefore:
         ScrollBy(-clientWidth, 0);
-        m_form.m_dragMode = SkinForm::DragPageLeft;
+        m_form.m_ncMouse->SetDragMode(SkinForm::DragPageLeft);
         break;
     case SkinForm::ZoneHorzAfter:
         ScrollBy(clientWidth, 0);
-        m_form.m_dragMode = SkinForm::DragPageRight;
+        m_form.m_ncMouse->SetDragMode(SkinForm::DragPageRight);
         break;
     case SkinForm::ZoneVertBefore:
         ScrollBy(0, -clientHeight);
-        m_form.m_dragMode = SkinForm::DragPageUp;
+        m_form.m_ncMouse->SetDragMode(SkinForm::DragPageUp);
         break;
     case SkinForm::ZoneVertAfter:
         ScrollBy(0, clientHeight);
-        m_form.m_dragMode = SkinForm::DragPageDown;
+        m_form.m_ncMouse->SetDragMode(SkinForm::DragPageDown);
         break;
     case SkinForm::ZoneHorzThumb:
         m_thumbGrabOffset = window.x - m_horz->GetLayout().thumbPos;
-        m_form.m_dragMode = SkinForm::DragHorzThumb;
+        m_form.m_ncMouse->SetDragMode(SkinForm::DragHorzThumb);
         RepaintBar(m_horz.get());
         break;
     case SkinForm::ZoneVertThumb:
         m_thumbGrabOffset = window.y - m_vert->GetLayout().thumbPos;
-        m_form.m_dragMode = SkinForm::DragVertThumb;
+        m_form.m_ncMouse->SetDragMode(SkinForm::DragVertThumb);
         RepaintBar(m_vert.get());
         break;
     default:
@@ -270,7 +270,7 @@ void SkinFormScrollBars::Press(uint8_t zone, const GPoint& window)
 
 bool SkinFormScrollBars::Drag(const GPoint& window)
 {
-    const bool horizontal = m_form.m_dragMode == SkinForm::DragHorzThumb;
+    const bool horizontal = m_form.m_ncMouse->GetDragMode() == SkinForm::DragHorzThumb;
     SkinScrollBar* bar = horizontal ? m_horz.get() : m_vert.get();
     const ScrollBarLayout& l = bar->GetLayout();
     if (l.thumbLength <= 0)
@@ -378,7 +378,8 @@ void SkinFormScrollBars::PaintBar(SkinScrollBar* bar)
     {
         uint8_t phase = NcButton::StateNormal;
         if (m_hot == bar)
-            phase = m_form.m_dragMode == (horizontal ? SkinForm::DragHorzThumb : SkinForm::DragVertThumb)
+            phase = m_form.m_ncMouse->GetDragMode() ==
+                            (horizontal ? SkinForm::DragHorzThumb : SkinForm::DragVertThumb)
                         ? NcButton::StatePressed
                         : NcButton::StateMouseOver;
         auto piece = [&](int which) -> GBitmap*
