@@ -10,6 +10,9 @@
 #include "GcPictureFramePanel.h"
 #include "Layer.h"
 #include "MonitorGammaTable.h"
+#include "PicFrameMenus.h"
+#include "PicFrameOutline.h"
+#include "PicFrameRepeats.h"
 #include "Picture.h"
 #include "PictureReactions.h"
 #include "PictureView.h"
@@ -87,8 +90,7 @@ TPicFrame::TPicFrame(BV::Picture* picture, GcPictureFramePanel* pictureArea, Too
     }
     InitInput();
     CreateForegroundButton();
-    m_outlineTimer = std::make_unique<GTimer>(
-        new GFunctor1_void<TPicFrame, GTimer*>(this, &TPicFrame::OutlineTimer), kOutlineInterval);
+    m_outline = std::make_unique<PicFrameOutline>(*this);
     SetBounds(0, 0, 500, 400);
     // Shown whenever the zoomed picture is larger than the drawing area.
     GetHorzScrollBar()->SetVisible(true);
@@ -107,15 +109,13 @@ TPicFrame::~TPicFrame()
     // Leaving the area deactivates the window when it was the active one: its timer is still there.
     LetGoOfPicture();
     // The menus and the button go while the window is still there, the picture before its timers.
-    m_objectMenu.reset();
-    m_viewMenu.reset();
+    m_menus.reset();
     m_foregroundButton.reset();
     delete m_picture;
     m_picture = nullptr;
     m_view.reset();
-    m_autoScrollTimer.reset();
-    m_sprayTimer.reset();
-    m_outlineTimer.reset();
+    m_repeats.reset();
+    m_outline.reset();
     m_zoomListeners.clear();
 }
 
@@ -320,7 +320,7 @@ void TPicFrame::FillRequest(ViewRequest& request)
     request.clientSize = GetSkinClientSize();
     request.zoom = m_zoom;
     request.scrollOffset = GetScrollPositions();
-    request.animationPhase = m_phase;
+    request.animationPhase = m_outline ? m_outline->GetPhase() : 0;
     request.drawForeground = IsForegroundShown();
 }
 
@@ -469,38 +469,6 @@ void TPicFrame::OnPictureChanged(BV::Picture*, PictureAction*)
     PictureChanged();
 }
 
-// ---- selection outline
-
-bool TPicFrame::IsOutlineAnimating() const
-{
-    return m_outlineTimer && m_outlineTimer->IsRunning();
-}
-
-void TPicFrame::OutlineTimer(GTimer*)
-{
-    OutlineTick();
-}
-
-void TPicFrame::OutlineTick()
-{
-    if (!m_picture || !HandleAllocated())
-        return;
-    const BV::Layer* object = m_picture->GetCurrentObject();
-    if (!object && !m_picture->HasSelection())
-        return;
-    GRect rect;
-    if (object)
-        rect = object->GetRect();
-    else if (const Selection* selection = m_picture->GetSelection())
-        rect = selection->GetBoundingRect();
-    HDC probe = ::GetDC(GetHandle());
-    if (!probe)
-        return;
-    ::ReleaseDC(GetHandle(), probe);
-    RedrawFromBackBuffer(PictureRectToWindow(rect, true));
-    ++m_phase;
-}
-
 // ---- size, activation, closing
 
 void TPicFrame::FormResize()
@@ -544,14 +512,14 @@ void TPicFrame::Activated()
     if (MainForm && m_picture)
         MainForm->Reactions().OnFrameActivated(this);
     if (m_picture)
-        m_outlineTimer->Start();
+        m_outline->Start();
 }
 
 void TPicFrame::Deactivated()
 {
     // Also while the window is taken down, its timer gone.
-    if (m_outlineTimer)
-        m_outlineTimer->Stop();
+    if (m_outline)
+        m_outline->Stop();
     if (MainForm && m_picture)
         MainForm->Reactions().EndPictureSessions(this);
 }
@@ -563,7 +531,7 @@ bool TPicFrame::QueryClose()
 
 void TPicFrame::BeforeClose()
 {
-    m_outlineTimer->Stop();
+    m_outline->Stop();
     RevokeDropTarget();
     if (MainForm && m_picture && MainForm->GetActivePicture() == m_picture)
     {

@@ -10,7 +10,6 @@
 #include "PicFrameDropBVLayer1Handler.h"
 #include "PicFrameDropDIBHandler.h"
 #include "PictureFrameSkinForm.h"
-#include "TPopupMenu.h"
 #include "ToolModeId.h"
 #include "ToolView.h"
 
@@ -21,10 +20,12 @@
 class GcButton;
 class GcPictureFramePanel;
 class GTimer;
+class PicFrameMenus;
+class PicFrameOutline;
+class PicFrameRepeats;
 class PictureAction;
 class PictureView;
 class ToolModeSrv;
-class TMenuItem;
 struct ViewRequest;
 namespace BV
 {
@@ -36,8 +37,6 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
   public:
     static constexpr double kMinZoom = 0.1;
     static constexpr double kMaxZoom = 20.0;
-    // Ticks of the selection outline's animation.
-    static constexpr int kOutlineInterval = 150;
 
     typedef GFunctorBase1_void<TPicFrame*> CbPicFrame;
 
@@ -126,10 +125,13 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     // The frames draw the foreground: a DVD layout's background with its button down.
     bool IsForegroundShown() const;
 
-    // One step of the selection outline's animation (the outline timer's tick).
-    void OutlineTick();
-    int GetAnimationPhase() const { return m_phase; }
-    bool IsOutlineAnimating() const;
+    // The window's parts of their own: the context menus, the repeats of a resting button (border
+    // scroll and spray) and the selection's marching outline.
+    PicFrameMenus& Menus() const { return *m_menus; }
+    PicFrameRepeats& Repeats() const { return *m_repeats; }
+    PicFrameOutline& Outline() const { return *m_outline; }
+    // The outline and the overlays over the back buffer in that window area, on the window itself.
+    void RedrawFromBackBuffer(const GRect& window);
 
     // The picture's visible layers composed bottom up, seen through the monitor gamma curves and
     // over white where they are transparent: one 0x00RRGGBB word per pixel, rows top down. Empty
@@ -142,10 +144,6 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     // point and the picture point; the window keeps a pan tool while the middle button or the
     // space bar is held, a drag threshold, auto-scroll at the border and the spray repeat.
     static constexpr ToolModeId kPanTool = 2;
-    static constexpr int kAutoScrollInterval = 50;
-    static constexpr int kSprayInterval = 5;
-    // The band along the drawing area's border in which a tool's drag scrolls.
-    static constexpr int kAutoScrollBorder = 30;
     // A press moves this far in each direction before it counts as a drag.
     static constexpr int kDragThreshold = 4;
     static constexpr double kWheelZoomStep = 1.3;
@@ -167,21 +165,14 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     void ClearOverrideTool();
     void SimulateMouseMove(bool flush) override;
     void SetSprayRepeat(bool on) override;
-    bool IsSprayRepeating() const;
-    bool IsAutoScrolling() const;
     void ShowLayerMenu(const GPoint& point, bool pointIsScreen) override;
     void ShowViewMenu(const GPoint& window) override;
-    TPopupMenu* GetObjectMenu() const { return m_objectMenu.get(); }
-    TPopupMenu* GetViewMenu() const { return m_viewMenu.get(); }
     // The current layer's name through a text dialog; not undoable.
     void RenameCurrentLayer();
     // Layers in the program's own format, then bitmaps; once, by the main window.
     void RegisterDropTargets();
     // A drop on the window: to picture coordinates and on to the main window.
     bool DropData(int formatKey, void* data, size_t length, const POINTL* screen);
-    // One tick of each timer.
-    void AutoScrollTick();
-    void SprayRepeatTick();
 
   protected:
     void Paint(GCanvas* canvas) override;
@@ -201,18 +192,13 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
 
   private:
     // Input (TPicFrameInput.cpp)
-    // Hooks the form's events, makes the timers and the menus; by the constructor.
+    // Hooks the form's events, makes the repeats, the menus and the drop handlers; by the
+    // constructor.
     void InitInput();
-    void BuildObjectMenu();
-    void BuildViewMenu();
-    // The object menu's items enabled as the sessions say.
-    void ObjectMenuPopup();
     // Pans as the middle button does, unless another button is down or a tool is lent already.
     void BeginPan(TShiftState shift);
     // The pointer in window coordinates.
     GPoint PointerInWindow();
-    void AutoScrollTimer(GTimer* timer);
-    void SprayTimer(GTimer* timer);
 
     // The next window of the picture area becomes active once this one has left it.
     void FormClose(TObject* sender, TCloseAction& action);
@@ -226,9 +212,6 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     // Clamps, tells the listeners and updates the caption.
     void StoreZoom(double factor);
     GPoint MiddleOfDrawingArea() const;
-    // The outline and the overlays over the back buffer in that window area, on the window itself.
-    void RedrawFromBackBuffer(const GRect& window);
-    void OutlineTimer(GTimer* timer);
     void CreateForegroundButton();
     void ForegroundClick(GcButton* button);
 
@@ -241,21 +224,13 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     double m_zoom = 1.0;
     GPoint m_centre;
     std::vector<std::unique_ptr<CbPicFrame>> m_zoomListeners;
-    int m_phase = 0;
-    std::unique_ptr<GTimer> m_outlineTimer;
+    std::unique_ptr<PicFrameOutline> m_outline;
     // Input (TPicFrameInput.cpp)
-    GPoint m_autoScrollPoint;
     bool m_doubleClicked = false;
-    // Milliseconds of the tick clock at the last mouse move or spray repeat.
-    uint32_t m_lastMoveTime = 0;
     GPoint m_mouseDownPoint;
     bool m_dragStarted = false;
-    std::unique_ptr<GTimer> m_autoScrollTimer;
-    std::unique_ptr<GTimer> m_sprayTimer;
-    std::unique_ptr<TPopupMenu> m_objectMenu;
-    std::unique_ptr<TPopupMenu> m_viewMenu;
-    // The first item of the object menu's own; the layer items go above it.
-    TMenuItem* m_objectFromMaskItem = nullptr;
+    std::unique_ptr<PicFrameRepeats> m_repeats;
+    std::unique_ptr<PicFrameMenus> m_menus;
     std::unique_ptr<PicFrameDropBVLayer1Handler> m_layerDropHandler;
     std::unique_ptr<PicFrameDropDIBHandler> m_bitmapDropHandler;
     std::unique_ptr<GcButton> m_foregroundButton;

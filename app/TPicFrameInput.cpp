@@ -1,62 +1,28 @@
 // The picture window's input: mouse, wheel and keys go to the current tool; the window itself pans
-// while the middle button or the space bar is held, keeps a drag threshold, scrolls at its border
-// during a tool's drag, repeats a held spray brush, shows the object and view menus and takes drops.
+// while the middle button or the space bar is held and keeps a drag threshold; its repeats scroll at
+// the border during a tool's drag and repeat a held spray brush; it opens its menus and takes drops.
 #include "TPicFrame.h"
 
-#include "Brush.h"
 #include "Core.h"
-#include "EditCommands.h"
 #include "GClipboardFormat.h"
-#include "GTimer.h"
 #include "GcStatusBar.h"
 #include "Layer.h"
+#include "PicFrameMenus.h"
+#include "PicFrameRepeats.h"
 #include "Picture.h"
-#include "PictureCommands.h"
 #include "PictureReactions.h"
 #include "RStr.h"
-#include "SessionSrv.h"
 #include "TEditDlg.h"
 #include "TMainForm.h"
-#include "TMenuItem.h"
 #include "TObjectManager.h"
-#include "ToolBarCommands.h"
 #include "ToolMode.h"
 #include "ToolModeSrv.h"
-#include "ViewCommands.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <functional>
 #include <memory>
 
 namespace
 {
 
-// Object menu strings and the commands that enable its items.
-constexpr int kObjectFromMaskText = 49822;
-constexpr int kCutText = 49257;
-constexpr int kCopyText = 49654;
-constexpr int kPasteText = 49436;
-constexpr int kPasteAsObjectText = 49219;
-constexpr int kPasteInNewImageText = 49602;
-constexpr int kPasteAsObjectInNewPictureText = 49221;
-constexpr int kRenameText = 50106;
-constexpr int kDuplicateText = 49409;
-constexpr int kArrangeText = 49227;
-constexpr int kToFrontText = 49777;
-constexpr int kToBackText = 49773;
-constexpr int kOneToFrontText = 49451;
-constexpr int kOneToBackText = 49452;
-constexpr int kDeleteText = 49700;
-constexpr int kMergeText = 49432;
-constexpr int kMergeAllText = 49209;
-// View menu strings.
-constexpr int kEntireImageText = 49529;
-constexpr int kActualPixelsText = 50277;
-constexpr int kZoomInText = 49443;
-constexpr int kZoomInHint = 49444;
-constexpr int kZoomOutText = 49266;
-constexpr int kZoomOutHint = 49267;
 // The rename dialog.
 constexpr int kRenameCaption = 50299;
 constexpr int kNameLabel = 49781;
@@ -99,27 +65,6 @@ bool Inside(const GRect& r, const GPoint& p)
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-GRect Shrunk(const GRect& r, int by)
-{
-    return GRect(r.left + by, r.top + by, r.right - by, r.bottom - by);
-}
-
-TMenuItem* NewItem(TComponent* owner, int textId, std::function<void()> action)
-{
-    auto* item = new TMenuItem(owner);
-    item->SetCaption(LoadRStr(textId));
-    if (action)
-        item->OnClick = [action = std::move(action)](TObject*) { action(); };
-    return item;
-}
-
-TMenuItem* NewSeparator(TComponent* owner)
-{
-    auto* item = new TMenuItem(owner);
-    item->SetCaption("-");
-    return item;
-}
-
 } // namespace
 
 void TPicFrame::InitInput()
@@ -138,14 +83,10 @@ void TPicFrame::InitInput()
     m_previousOnShortCut = [this](TWMKey& message, bool& handled) { FormShortCut(message, handled); };
     SetControlStyle(GetControlStyle() | csDoubleClicks);
 
-    m_autoScrollTimer = std::make_unique<GTimer>(
-        new GFunctor1_void<TPicFrame, GTimer*>(this, &TPicFrame::AutoScrollTimer), kAutoScrollInterval);
-    m_sprayTimer = std::make_unique<GTimer>(
-        new GFunctor1_void<TPicFrame, GTimer*>(this, &TPicFrame::SprayTimer), kSprayInterval);
+    m_repeats = std::make_unique<PicFrameRepeats>(*this, m_tools);
     m_layerDropHandler = std::make_unique<PicFrameDropBVLayer1Handler>(this);
     m_bitmapDropHandler = std::make_unique<PicFrameDropDIBHandler>(this);
-    BuildObjectMenu();
-    BuildViewMenu();
+    m_menus = std::make_unique<PicFrameMenus>(*this);
 }
 
 GPoint TPicFrame::PointerInWindow()
@@ -184,20 +125,10 @@ void TPicFrame::BeginPan(TShiftState shift)
 
 void TPicFrame::FormMouseMove(TObject*, TShiftState shift, int x, int y)
 {
-    m_lastMoveTime = ::GetTickCount();
+    m_repeats->NoteMove(::GetTickCount());
     const GPoint window(x, y);
     ToolMode* tool = CurrentTool(m_tools, true);
-    if (tool && tool->IsDragging())
-    {
-        const GRect client = GetSkinClientRect();
-        if (Inside(client, window) && !Inside(Shrunk(client, kAutoScrollBorder), window))
-        {
-            m_autoScrollPoint = window;
-            m_autoScrollTimer->Start();
-        }
-        else
-            m_autoScrollTimer->Stop();
-    }
+    m_repeats->PointerMoved(window, tool && tool->IsDragging());
     bool swallowed = false;
     if ((shift.Contains(ssLeft) || shift.Contains(ssMiddle)) && tool && tool->HasDragThreshold() &&
         !m_dragStarted)
@@ -225,7 +156,7 @@ void TPicFrame::FormMouseMove(TObject*, TShiftState shift, int x, int y)
 
 void TPicFrame::FormMouseUp(TObject*, TMouseButton button, TShiftState shift, int x, int y)
 {
-    m_autoScrollTimer->Stop();
+    m_repeats->StopAutoScroll();
     // The release that ends a double click.
     if (button == mbLeft && m_doubleClicked)
     {
@@ -286,7 +217,7 @@ void TPicFrame::CaptureEnter(TShiftState)
 
 void TPicFrame::CaptureLeave(TShiftState)
 {
-    m_autoScrollTimer->Stop();
+    m_repeats->StopAutoScroll();
     if (ToolMode* tool = CurrentTool(m_tools, true))
         tool->OnMouseLeaveClient(this);
     FlushDamagedRect();
@@ -375,223 +306,21 @@ void TPicFrame::FormShortCut(TWMKey& message, bool&)
     MainForm->StatusBar->SetCaption(text);
 }
 
-// ---- timers
-
-bool TPicFrame::IsAutoScrolling() const
-{
-    return m_autoScrollTimer && m_autoScrollTimer->IsRunning();
-}
-
-bool TPicFrame::IsSprayRepeating() const
-{
-    return m_sprayTimer && m_sprayTimer->IsRunning();
-}
+// ---- repeats and menus
 
 void TPicFrame::SetSprayRepeat(bool on)
 {
-    if (on)
-        m_sprayTimer->Start();
-    else
-        m_sprayTimer->Stop();
-}
-
-void TPicFrame::AutoScrollTimer(GTimer*)
-{
-    AutoScrollTick();
-}
-
-void TPicFrame::SprayTimer(GTimer*)
-{
-    SprayRepeatTick();
-}
-
-void TPicFrame::AutoScrollTick()
-{
-    ToolMode* tool = CurrentTool(m_tools, false);
-    if (!tool || !tool->IsDragging())
-    {
-        m_autoScrollTimer->Stop();
-        return;
-    }
-    const GRect inner = Shrunk(GetSkinClientRect(), kAutoScrollBorder);
-    const GPoint& p = m_autoScrollPoint;
-    const int dx = p.x < inner.left ? p.x - inner.left : p.x < inner.right ? 0 : p.x - inner.right;
-    const int dy = p.y < inner.top ? p.y - inner.top : p.y < inner.bottom ? 0 : p.y - inner.bottom;
-    const auto inBand = [](int d) { return std::abs(d) >= 1 && std::abs(d) <= kAutoScrollBorder; };
-    if (!inBand(dx) && !inBand(dy))
-        return;
-    const GPoint positions = GetScrollPositions();
-    ScrollTo(GPoint(positions.x + dx, positions.y + dy));
-    UpdateWindow();
-    InvalidateAll();
-    DrawOverlays();
-    SimulateMouseMove(true);
-}
-
-void TPicFrame::SprayRepeatTick()
-{
-    ToolMode* tool = CurrentTool(m_tools, false);
-    // The spray value belongs to the panels' brushes; a brush of another kind never repeats.
-    Brush* brush = tool ? dynamic_cast<Brush*>(tool->GetToolBrush()) : nullptr;
-    if (!m_picture || !brush)
-        return;
-    const TShiftState buttons = GetShiftState();
-    if (!buttons.Contains(ssLeft) && !buttons.Contains(ssRight))
-        return;
-    const int spray = brush->GetSpray();
-    if (spray == 0)
-        return;
-    const auto interval = uint32_t(10000 / (int64_t(spray) * spray));
-    const uint32_t now = ::GetTickCount();
-    if (now - m_lastMoveTime < interval)
-        return;
-    m_lastMoveTime = now;
-    brush->ResetStrokePos();
-    SimulateMouseMove(true);
-}
-
-// ---- menus
-
-void TPicFrame::BuildObjectMenu()
-{
-    m_objectMenu = std::make_unique<TPopupMenu>(nullptr);
-    TPopupMenu* menu = m_objectMenu.get();
-    TMenuItem* root = menu->GetItems();
-    // Each item with the command that enables it; -1 for always.
-    const auto add = [&](TMenuItem* parent, TMenuItem* item, int command)
-    {
-        item->SetTag(command);
-        parent->Add(item);
-        return item;
-    };
-    m_objectFromMaskItem =
-        add(root,
-            NewItem(menu, kObjectFromMaskText,
-                    [this]
-                    {
-                        if (m_picture && PictureCommands::CreateObjectFromSelection(*m_picture) && MainForm)
-                            MainForm->ToolBars().SelectMoverTool();
-                    }),
-            76);
-    add(root, NewSeparator(menu), -1);
-    const auto main = [](void (EditCommands::*command)(TObject*))
-    {
-        return [command]
-        {
-            if (MainForm)
-                (MainForm->Edit().*command)(MainForm);
-        };
-    };
-    add(root, NewItem(menu, kCutText, main(&EditCommands::CutItemClick)), 63);
-    add(root, NewItem(menu, kCopyText, main(&EditCommands::EditCopy1Execute)), 64);
-    TMenuItem* paste = add(root, NewItem(menu, kPasteText, nullptr), 65);
-    add(paste, NewItem(menu, kPasteAsObjectText, main(&EditCommands::EditPaste1Execute)), -1);
-    add(paste, NewItem(menu, kPasteInNewImageText, main(&EditCommands::PastePicItemClick)), -1);
-    add(paste, NewItem(menu, kPasteAsObjectInNewPictureText, main(&EditCommands::PastePicObjItemClick)), -1);
-    add(root, NewSeparator(menu), -1);
-    add(root, NewItem(menu, kRenameText, [this] { RenameCurrentLayer(); }), -1);
-    // Duplicate, delete and merge take their handlers when the object commands come.
-    add(root, NewItem(menu, kDuplicateText, nullptr), 78);
-    TMenuItem* arrange = add(root, NewItem(menu, kArrangeText, nullptr), 80);
-    const auto order = [this](unsigned char how)
-    {
-        return [this, how]
-        {
-            if (m_picture)
-                PictureCommands::ChangeLayerOrder(*m_picture, m_picture->GetCurrentLayerIndex(), how);
-        };
-    };
-    add(arrange, NewItem(menu, kToFrontText, order(0)), -1);
-    add(arrange, NewItem(menu, kToBackText, order(1)), -1);
-    add(arrange, NewItem(menu, kOneToFrontText, order(2)), -1);
-    add(arrange, NewItem(menu, kOneToBackText, order(3)), -1);
-    add(root, NewItem(menu, kDeleteText, nullptr), 79);
-    add(root, NewItem(menu, kMergeText, nullptr), 81);
-    add(root, NewItem(menu, kMergeAllText, nullptr), 82);
-    menu->OnPopup = [this](TObject*) { ObjectMenuPopup(); };
-}
-
-void TPicFrame::ObjectMenuPopup()
-{
-    const BV::SessionSrv* sessions = Core::GetSessionSrv();
-    TMenuItem* root = m_objectMenu->GetItems();
-    // The layer items above the menu's own have no command.
-    for (int i = std::max(root->IndexOf(m_objectFromMaskItem), 0); i < root->GetCount(); ++i)
-    {
-        TMenuItem* item = root->GetItem(i);
-        const intptr_t command = item->GetTag();
-        if (command >= 0)
-            item->SetEnabled(!sessions || sessions->IsCommandEnabled(BV::CommandID(command)));
-    }
-}
-
-void TPicFrame::BuildViewMenu()
-{
-    m_viewMenu = std::make_unique<TPopupMenu>(nullptr);
-    TPopupMenu* menu = m_viewMenu.get();
-    TMenuItem* root = menu->GetItems();
-    const auto main = [](void (ViewCommands::*command)(TObject*))
-    {
-        return [command]
-        {
-            if (MainForm)
-                (MainForm->View().*command)(MainForm);
-        };
-    };
-    root->Add(NewItem(menu, kEntireImageText, main(&ViewCommands::ViewAllItemClick)));
-    root->Add(NewItem(menu, kActualPixelsText, main(&ViewCommands::Zoom100ButtonClick)));
-    TMenuItem* zoomIn = NewItem(menu, kZoomInText, main(&ViewCommands::ZoomInItemClick));
-    zoomIn->SetHint(LoadRStr(kZoomInHint));
-    root->Add(zoomIn);
-    TMenuItem* zoomOut = NewItem(menu, kZoomOutText, main(&ViewCommands::ZoomOutItemClick));
-    zoomOut->SetHint(LoadRStr(kZoomOutHint));
-    root->Add(zoomOut);
+    m_repeats->SetSprayRepeat(on);
 }
 
 void TPicFrame::ShowLayerMenu(const GPoint& point, bool pointIsScreen)
 {
-    const GPoint screen = pointIsScreen ? point : ClientToScreen(point);
-    TMenuItem* root = m_objectMenu->GetItems();
-    // The layer items and their separator of the last call.
-    while (root->GetCount() > 0 && root->GetItem(0) != m_objectFromMaskItem)
-    {
-        TMenuItem* old = root->GetItem(0);
-        root->Delete(0);
-        delete old;
-    }
-    if (m_picture)
-    {
-        const GPoint picture = WindowToPicture(ScreenToClient(screen));
-        int inserted = 0;
-        for (BV::Layer* layer : m_picture->GetLayersAt(picture))
-        {
-            const int index = m_picture->IndexOfLayer(layer);
-            if (index < 0)
-                continue;
-            auto* item = new TMenuItem(m_objectMenu.get());
-            item->SetCaption(AnsiString(layer->GetName().GetData()));
-            item->SetTag(index);
-            item->OnClick = [this, index](TObject*)
-            {
-                if (m_picture)
-                    m_picture->SetCurrentLayer(index);
-            };
-            root->Insert(inserted++, item);
-        }
-        if (inserted > 0)
-        {
-            TMenuItem* separator = NewSeparator(m_objectMenu.get());
-            separator->SetTag(-1);
-            root->Insert(inserted, separator);
-        }
-    }
-    m_objectMenu->Popup(screen.x, screen.y);
+    m_menus->ShowLayerMenu(pointIsScreen ? point : ClientToScreen(point));
 }
 
 void TPicFrame::ShowViewMenu(const GPoint& window)
 {
-    const GPoint screen = ClientToScreen(window);
-    m_viewMenu->Popup(screen.x, screen.y);
+    m_menus->ShowViewMenu(ClientToScreen(window));
 }
 
 void TPicFrame::RenameCurrentLayer()

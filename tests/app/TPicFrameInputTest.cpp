@@ -18,6 +18,8 @@
 #include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
 #include "Object.h"
+#include "PicFrameMenus.h"
+#include "PicFrameRepeats.h"
 #include "Picture.h"
 #include "PictureHost.h"
 #include "PixMapARGB32.h"
@@ -550,7 +552,7 @@ TEST_F(TPicFrameInputTest, AHeldSprayBrushRepeatsAtItsIntervalWithoutMoving)
         MoveTo(41, 40);
         TakeLog();
         m_clock.Advance(c.wait);
-        m_frame->SprayRepeatTick();
+        m_frame->Repeats().SprayRepeatTick();
         const Log log = TakeLog();
         EXPECT_EQ(log.size(), c.repeats ? 1u : 0u) << "spray " << c.spray << " after " << c.wait;
         if (c.repeats && !log.empty())
@@ -563,19 +565,19 @@ TEST_F(TPicFrameInputTest, AHeldSprayBrushRepeatsAtItsIntervalWithoutMoving)
     brush->SetSpray(100);
     TakeLog();
     m_clock.Advance(1000);
-    m_frame->SprayRepeatTick();
+    m_frame->Repeats().SprayRepeatTick();
     EXPECT_TRUE(TakeLog().empty());
     m_frame->SetSprayRepeat(true);
-    EXPECT_TRUE(m_frame->IsSprayRepeating());
+    EXPECT_TRUE(m_frame->Repeats().IsSprayRepeating());
     m_frame->SetSprayRepeat(false);
-    EXPECT_FALSE(m_frame->IsSprayRepeating());
+    EXPECT_FALSE(m_frame->Repeats().IsSprayRepeating());
     // The repeat reads the current tool's brush, not one it had before.
     m_tool->SetBrush(nullptr);
     m_clock.Advance(1000);
     Button(41, 40, 1, true);
     TakeLog();
     m_clock.Advance(1000);
-    m_frame->SprayRepeatTick();
+    m_frame->Repeats().SprayRepeatTick();
     EXPECT_TRUE(TakeLog().empty());
     Button(41, 40, 1, false);
 }
@@ -590,34 +592,34 @@ TEST_F(TPicFrameInputTest, ADragInTheBorderBandScrollsByThePointersDepth)
     Later();
     Button(200, 150, 1, true);
     MoveTo(200, 150);
-    EXPECT_FALSE(frame->IsAutoScrolling());
+    EXPECT_FALSE(frame->Repeats().IsAutoScrolling());
     // 10 pixels deep into the right band, 5 into the bottom one.
     MoveTo(client.right - 30 + 10, client.bottom - 30 + 5);
-    EXPECT_TRUE(frame->IsAutoScrolling());
+    EXPECT_TRUE(frame->Repeats().IsAutoScrolling());
     const GPoint before = frame->GetScrollPositions();
-    frame->AutoScrollTick();
+    frame->Repeats().AutoScrollTick();
     const GPoint after = frame->GetScrollPositions();
     EXPECT_EQ(after.x - before.x, 10);
     EXPECT_EQ(after.y - before.y, 5);
     // Back in the middle the timer stops; the release stops it too.
     MoveTo(200, 150);
-    EXPECT_FALSE(frame->IsAutoScrolling());
+    EXPECT_FALSE(frame->Repeats().IsAutoScrolling());
     MoveTo(client.left + 3, 150);
-    EXPECT_TRUE(frame->IsAutoScrolling());
+    EXPECT_TRUE(frame->Repeats().IsAutoScrolling());
     const GPoint left = frame->GetScrollPositions();
-    frame->AutoScrollTick();
+    frame->Repeats().AutoScrollTick();
     EXPECT_EQ(frame->GetScrollPositions().x - left.x, -27);
     Button(client.left + 3, 150, 1, false);
-    EXPECT_FALSE(frame->IsAutoScrolling());
+    EXPECT_FALSE(frame->Repeats().IsAutoScrolling());
     // With the tool's operation over, a tick stops the timer.
     Later();
     Button(200, 150, 1, true);
     MoveTo(client.right - 5, 150);
-    ASSERT_TRUE(frame->IsAutoScrolling());
+    ASSERT_TRUE(frame->Repeats().IsAutoScrolling());
     m_tool->active = false;
     const GPoint still = frame->GetScrollPositions();
-    frame->AutoScrollTick();
-    EXPECT_FALSE(frame->IsAutoScrolling());
+    frame->Repeats().AutoScrollTick();
+    EXPECT_FALSE(frame->Repeats().IsAutoScrolling());
     EXPECT_EQ(frame->GetScrollPositions(), still);
     Button(client.right - 5, 150, 1, false);
 }
@@ -645,14 +647,14 @@ TEST_F(TPicFrameInputTest, EachBorderBandScrollsByThePointersDepthIntoIt)
         Later();
         Button(midX, midY, 1, true);
         MoveTo(t.x, t.y);
-        EXPECT_TRUE(frame->IsAutoScrolling()) << t.x << "," << t.y;
+        EXPECT_TRUE(frame->Repeats().IsAutoScrolling()) << t.x << "," << t.y;
         const GPoint before = frame->GetScrollPositions();
-        frame->AutoScrollTick();
+        frame->Repeats().AutoScrollTick();
         const GPoint after = frame->GetScrollPositions();
         EXPECT_EQ(after.x - before.x, t.dx) << t.x << "," << t.y;
         EXPECT_EQ(after.y - before.y, t.dy) << t.x << "," << t.y;
         Button(t.x, t.y, 1, false);
-        EXPECT_FALSE(frame->IsAutoScrolling());
+        EXPECT_FALSE(frame->Repeats().IsAutoScrolling());
     }
 }
 
@@ -779,7 +781,7 @@ TEST_F(TPicFrameInputTest, TheLayerMenuListsTheLayersUnderThePointTopmostFirst)
             EXPECT_EQ(kind, win32::ModalKind::Menu);
             shown.clear();
             INT_PTR chosen = 0;
-            TMenuItem* root = frame->GetObjectMenu()->GetItems();
+            TMenuItem* root = frame->Menus().GetObjectMenu()->GetItems();
             for (int i = 0; i < root->GetCount(); ++i)
             {
                 shown.push_back(root->GetItem(i)->GetCaption().c_str());
@@ -825,7 +827,7 @@ TEST_F(TPicFrameInputTest, TheViewMenuRunsTheMainWindowsZoomCommands)
     win32::SetScriptedAnswers(
         [&](HWND window, win32::ModalKind) -> std::optional<INT_PTR>
         {
-            TMenuItem* root = frame->GetViewMenu()->GetItems();
+            TMenuItem* root = frame->Menus().GetViewMenu()->GetItems();
             for (int i = 0; i < root->GetCount(); ++i)
                 shown.push_back(root->GetItem(i)->GetCaption().c_str());
             GetWindowRect(window, &at);
@@ -837,7 +839,7 @@ TEST_F(TPicFrameInputTest, TheViewMenuRunsTheMainWindowsZoomCommands)
     const GPoint screen = frame->ClientToScreen(GPoint(40, 30));
     EXPECT_EQ(at.left, screen.x);
     EXPECT_EQ(at.top, screen.y);
-    EXPECT_EQ(std::string(frame->GetViewMenu()->GetItems()->GetItem(2)->GetHint().c_str()),
+    EXPECT_EQ(std::string(frame->Menus().GetViewMenu()->GetItems()->GetItem(2)->GetHint().c_str()),
               "Zoom in|Zoom in view of current image");
 }
 
@@ -848,7 +850,7 @@ TEST_F(TPicFrameInputTest, TheObjectMenuFollowsTheSessionsCommandStates)
     win32::SetScriptedAnswers(
         [&](HWND, win32::ModalKind) -> std::optional<INT_PTR>
         {
-            TMenuItem* root = frame->GetObjectMenu()->GetItems();
+            TMenuItem* root = frame->Menus().GetObjectMenu()->GetItems();
             seen.clear();
             for (int i = 0; i < root->GetCount(); ++i)
                 seen.emplace_back(root->GetItem(i)->GetCaption().c_str(), root->GetItem(i)->GetEnabled());

@@ -15,6 +15,7 @@
 #include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
 #include "OverlayObject.h"
+#include "PicFrameOutline.h"
 #include "Picture.h"
 #include "PictureHost.h"
 #include "PictureView.h"
@@ -411,19 +412,19 @@ TEST_F(TPicFrameTest, OverlaysAndPictureChangesGatherInTheDamagedRectangle)
 TEST_F(TPicFrameTest, TheOutlineAnimatesOnlyWithASelectionWhileActive)
 {
     TPicFrame* frame = Open(PatternPicture(200, 150));
-    EXPECT_TRUE(frame->IsOutlineAnimating());
-    frame->OutlineTick();
-    EXPECT_EQ(frame->GetAnimationPhase(), 0);
+    EXPECT_TRUE(frame->Outline().IsAnimating());
+    frame->Outline().Tick();
+    EXPECT_EQ(frame->Outline().GetPhase(), 0);
     BV::Picture* picture = frame->GetPicture();
     ASSERT_TRUE(picture->SelectRectangleNow(0, GRect(20, 20, 60, 50), 255));
     ASSERT_TRUE(picture->HasSelection());
-    frame->OutlineTick();
-    frame->OutlineTick();
-    EXPECT_EQ(frame->GetAnimationPhase(), 2);
+    frame->Outline().Tick();
+    frame->Outline().Tick();
+    EXPECT_EQ(frame->Outline().GetPhase(), 2);
 
     TPicFrame* other = Open(PatternPicture(50, 50));
-    EXPECT_TRUE(other->IsOutlineAnimating());
-    EXPECT_FALSE(frame->IsOutlineAnimating());
+    EXPECT_TRUE(other->Outline().IsAnimating());
+    EXPECT_FALSE(frame->Outline().IsAnimating());
 }
 
 TEST_F(TPicFrameTest, AdaptSizesARestoredWindowToThePicture)
