@@ -1,5 +1,6 @@
 #include "Display.h"
 
+#include "DriverSerial.h"
 #include "Headless.h"
 #include "X11.h"
 

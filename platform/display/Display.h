@@ -245,8 +245,5 @@ uint64_t EventClockMs();
 Driver& GetDriver();
 // Replaces the process's driver (tests).
 void SetDriver(std::unique_ptr<Driver> driver);
-// Changes whenever another driver is made or put in place, so that what was learnt from the one
-// before can be told apart.
-uint64_t DriverSerial();
 
 } // namespace display

@@ -1,6 +1,7 @@
 #include "sysmetrics.h"
 
 #include "Display.h"
+#include "DriverSerial.h"
 #include "brush.h"
 #include "error.h"
 #include "message.h"
