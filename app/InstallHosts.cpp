@@ -2,16 +2,19 @@
 
 #include "Brush.h"
 #include "BrushOutlineOvOb.h"
+#include "CloneToolMode.h"
 #include "CommandStates.h"
 #include "Core.h"
 #include "CoreHost.h"
 #include "CorePictureHost.h"
 #include "FileCommands.h"
+#include "FxClone.h"
 #include "GIniFile.h"
 #include "GcStatusBar.h"
 #include "GuiHost.h"
 #include "JpegWizardPreviewBox.h"
 #include "MainFormSettings.h"
+#include "PaintToolModeDlg.h"
 #include "PanelCommands.h"
 #include "PictureHost.h"
 #include "ProgramFolders.h"
@@ -260,6 +263,24 @@ void InstallHosts()
                                              if (MainForm)
                                                  MainForm->View().ZoomToObject();
                                          }});
+    PaintToolModeDlg::SetBrushFormToggle(
+        []
+        {
+            if (MainForm)
+                MainForm->ToggleBrushForm();
+        });
+    // The clone brush hands its source to the clone effect it paints with.
+    CloneToolMode::SetSourceWriter(
+        [](Effect* effect, BV::Layer* source, const GPoint& offset)
+        {
+            auto* clone = dynamic_cast<FxClone*>(effect);
+            if (!clone)
+                return false;
+            clone->SourceLayer = source;
+            clone->OffsetX = offset.x;
+            clone->OffsetY = offset.y;
+            return true;
+        });
     JpegWizardPreviewBox::Install();
 }
 
@@ -272,6 +293,8 @@ void RemoveHosts()
     g_toolModeHost.statusText = nullptr;
     ToolParamsDlg::SetRelayoutHandler(nullptr);
     ZoomToolModeDlg::SetDefaultCommands({});
+    PaintToolModeDlg::SetBrushFormToggle(nullptr);
+    CloneToolMode::SetSourceWriter(nullptr);
     JpegWizardPreview::SetMaker(nullptr);
     OverlayObject::SetActiveViewHook(nullptr);
     BrushOutlineOvOb::SetToolTipHook(nullptr);

@@ -72,6 +72,9 @@ class TMainForm : public MainSkinForm, public MainFormParts
     bool GetMaximizeFrames() const { return m_maximizeFrames; }
     // Lays the tool-option bar out again and repaints it (a panel's controls changed size).
     void RelayoutToolParamsTb();
+    // Shows the "Brush" side panel when hidden, hides it when shown: the paint panels' brush
+    // button runs the Windows menu's toggle.
+    void ToggleBrushForm();
     ZoomToolModeDlg* GetZoomPanel() const { return m_zoomPanel.get(); }
 
     GTimer CloseTimer;

@@ -53,18 +53,9 @@ constexpr std::string_view kUnbuilt[] = {
     "Tool10",  // crop
     "Tool11",  // text
     "Tool12",  // gradient
-    "Tool13",  // brush
-    "Tool14",  // crayon
     "Tool15",  // pipette
     "Tool16",  // horizon
     "Tool100", // flood fill
-    "Tool101", // red eyes
-    "Tool102", // soft focus
-    "Tool103", // sharpen
-    "Tool104", // clone
-    "Tool105", // brightener
-    "Tool106", // darkener
-    "Tool107", // decolorer
 };
 
 int s_allBuiltScopes = 0;

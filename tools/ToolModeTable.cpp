@@ -1,7 +1,16 @@
 #include "ToolModeTable.h"
 
+#include "CloneToolMode.h"
 #include "CropToolMode.h"
+#include "DarkenToolMode.h"
+#include "DecolorToolMode.h"
+#include "LightenToolMode.h"
+#include "PaintBrushToolMode.h"
+#include "PaintPenToolMode.h"
 #include "PushToolMode.h"
+#include "RedEyesToolMode.h"
+#include "SharpenToolMode.h"
+#include "SmoothToolMode.h"
 #include "TextToolMode.h"
 #include "ZoomToolMode.h"
 
@@ -15,8 +24,17 @@ namespace
 // references, and their registrars with them.
 const ToolModeRegistration kToolModes[] = {
     {ZoomToolMode::kId, &ZoomToolMode::Create},
+    {PaintBrushToolMode::kId, &PaintBrushToolMode::Create},
+    {PaintPenToolMode::kId, &PaintPenToolMode::Create},
     {TextToolMode::kId, &TextToolMode::Create},
     {CropToolMode::kId, &CropToolMode::Create},
+    {RedEyesToolMode::kId, &RedEyesToolMode::Create},
+    {SmoothToolMode::kId, &SmoothToolMode::Create},
+    {SharpenToolMode::kId, &SharpenToolMode::Create},
+    {CloneToolMode::kId, &CloneToolMode::Create},
+    {LightenToolMode::kId, &LightenToolMode::Create},
+    {DarkenToolMode::kId, &DarkenToolMode::Create},
+    {DecolorToolMode::kId, &DecolorToolMode::Create},
     {PushToolMode::kId, &PushToolMode::Create},
 };
 
