@@ -6,8 +6,14 @@
 #pragma once
 #include "GString.h"
 
+#include <functional>
+
 class GFormSkin;
 class GSkin;
 
 GSkin* LoadSkin(const GString& descriptorFileName);
 GFormSkin* LoadFormSkin(const GString& descriptorFileName);
+// The reading and checking of LoadSkin now, with its errors; the decoding of the image (the costly
+// part) when the result is called, through the image source of now. For skins that no window
+// shows at start. Each call makes a new skin the caller owns.
+std::function<GSkin*()> PrepareSkin(const GString& descriptorFileName);

@@ -6,7 +6,9 @@
 #include "GFileName.h"
 #include "GFormSkin.h"
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 class SkinSrv
 {
@@ -25,14 +27,15 @@ class SkinSrv
     // The picture-window skin itself.
     GFormSkin* GetDialogSkin() const { return m_dialogSkin; }
     GSkin* GetIconsSkin() const { return m_iconsSkin.get(); }
-    GSkin* GetTutorSkin() const { return m_tutorSkin.get(); }
-    GSkin* GetBrowserSkin() const { return m_browserSkin.get(); }
+    // Decoded when first asked for: no window shows them at start.
+    GSkin* GetTutorSkin() const { return m_tutorSkin.Get(); }
+    GSkin* GetBrowserSkin() const { return m_browserSkin.Get(); }
     GSkin* GetMainTbSkin() const { return m_mainTbSkin.get(); }
     GSkin* GetMainTbIconsSkin() const { return m_mainTbIconsSkin.get(); }
     GSkin* GetToolsTbSkin() const { return m_toolsTbSkin.get(); }
     GSkin* GetToolsTbIconsSkin() const { return m_toolsTbIconsSkin.get(); }
     GSkin* GetToolParamsTbIconsSkin() const { return m_toolParamsTbIconsSkin.get(); }
-    GSkin* GetLiquidColorIconsSkin() const { return m_liquidColorIconsSkin.get(); }
+    GSkin* GetLiquidColorIconsSkin() const { return m_liquidColorIconsSkin.Get(); }
 
     // The skin named in dialog templates: the tutor skin for exactly "SkinTutor"; none (with a
     // trace) for any other name.
@@ -44,6 +47,20 @@ class SkinSrv
     static void SetInstance(SkinSrv* skinSrv);
 
   private:
+    // A skin read and checked at start whose image is decoded on the first Get.
+    class Deferred
+    {
+      public:
+        void Prepare(const GString& descriptorFileName);
+        GSkin* Get() const;
+        void Reset();
+
+      private:
+        mutable std::function<GSkin*()> m_make;
+        mutable std::unique_ptr<GSkin> m_skin;
+        mutable std::once_flag m_once;
+    };
+
     void Load(const GFileName& folder);
 
     // Owning pointers, so that a load that fails half-way frees what was read before it.
@@ -52,12 +69,12 @@ class SkinSrv
     std::unique_ptr<GFormSkin> m_picWinSkin;
     GFormSkin* m_dialogSkin = nullptr;
     std::unique_ptr<GSkin> m_iconsSkin;
-    std::unique_ptr<GSkin> m_tutorSkin;
-    std::unique_ptr<GSkin> m_browserSkin;
+    Deferred m_tutorSkin;
+    Deferred m_browserSkin;
     std::unique_ptr<GSkin> m_mainTbSkin;
     std::unique_ptr<GSkin> m_mainTbIconsSkin;
     std::unique_ptr<GSkin> m_toolsTbSkin;
     std::unique_ptr<GSkin> m_toolsTbIconsSkin;
     std::unique_ptr<GSkin> m_toolParamsTbIconsSkin;
-    std::unique_ptr<GSkin> m_liquidColorIconsSkin;
+    Deferred m_liquidColorIconsSkin;
 };
