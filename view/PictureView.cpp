@@ -223,9 +223,8 @@ bool PictureView::MakeBlockContext(const BlockParams& params, const Mapping& map
 
 bool PictureView::ComposeInParallel(const BlockParams& params, BlockRenderer& composer)
 {
-    WorkerPool* pool = m_poolSet ? m_pool : &WorkerPool::Shared();
     const GRect& target = params.target;
-    if (!pool || pool->GetThreadCount() < 2 || !m_backBuffer || !params.picture || !(params.zoom > 0) ||
+    if ((m_poolSet && !m_pool) || !m_backBuffer || !params.picture || !(params.zoom > 0) ||
         target.IsEmpty() || target.right <= target.left || target.bottom <= target.top)
         return false;
     // The selection outline and the overlays are drawn afterwards from the back buffer: it must hold all
@@ -235,15 +234,6 @@ bool PictureView::ComposeInParallel(const BlockParams& params, BlockRenderer& co
     // Shape rectangles and view effects run effects, which are not made for other threads.
     if (!m_viewEffects.empty() || !params.picture->GetShapeRects().empty())
         return false;
-    try
-    {
-        while (m_workerScratch.size() + 1 < pool->GetThreadCount())
-            m_workerScratch.push_back(std::make_unique<PixMapARGB32>(m_blockSize));
-    }
-    catch (...)
-    {
-        return false;
-    }
     const Mapping mapping = MakeMapping(params.zoom, params.scrollOffset);
     std::vector<BlockContext> blocks;
     for (int y = target.top; y < target.bottom; y += m_blockSize.y)
@@ -258,6 +248,28 @@ bool PictureView::ComposeInParallel(const BlockParams& params, BlockRenderer& co
     { return int64_t(block.picturePart.GetWidth()) * block.picturePart.GetHeight(); };
     std::stable_sort(blocks.begin(), blocks.end(),
                      [&](const BlockContext& a, const BlockContext& b) { return work(a) > work(b); });
+    // A little picture (the first frame of a small photo) is composed sooner here than the shared
+    // pool's threads are started: they are started by the first frame that needs them.
+    if (!m_poolSet)
+    {
+        int64_t total = 0;
+        for (const BlockContext& block : blocks)
+            total += work(block);
+        if (total < kSharedPoolWork)
+            return false;
+    }
+    WorkerPool* pool = m_poolSet ? m_pool : &WorkerPool::Shared();
+    if (pool->GetThreadCount() < 2)
+        return false;
+    try
+    {
+        while (m_workerScratch.size() + 1 < pool->GetThreadCount())
+            m_workerScratch.push_back(std::make_unique<PixMapARGB32>(m_blockSize));
+    }
+    catch (...)
+    {
+        return false;
+    }
     // Blocks write disjoint parts of the back buffer, each thread composing in its own scratch map; the
     // picture is only read, and this thread waits until all are done.
     pool->Run(blocks.size(),

@@ -8,6 +8,7 @@
 #include "ViewEffect.h"
 #include "ViewRequest.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -55,8 +56,10 @@ class PictureView
     void SetEffectFactory(EffectFactory* factory) { m_effects = factory; }
 
     // The threads that compose a frame's blocks into the back buffer: the shared pool until one is set,
-    // null for the calling thread alone. The result is the same pixels either way.
+    // null for the calling thread alone. The result is the same pixels either way. With the shared
+    // pool, a frame showing less picture than kSharedPoolWork pixels is composed on the calling thread.
     void SetWorkerPool(WorkerPool* pool);
+    static constexpr int64_t kSharedPoolWork = 512 * 512;
 
     // The 16.16 sampling of a zoom and scroll offset, and the mapping of points and rectangles.
     struct Mapping

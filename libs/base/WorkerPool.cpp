@@ -1,6 +1,12 @@
 #include "WorkerPool.h"
 
 #include <algorithm>
+#include <atomic>
+
+namespace
+{
+std::atomic<bool> s_sharedStarted{false};
+}
 
 WorkerPool::WorkerPool(unsigned threadCount)
 {
@@ -31,7 +37,13 @@ WorkerPool::~WorkerPool()
 WorkerPool& WorkerPool::Shared()
 {
     static WorkerPool pool;
+    s_sharedStarted.store(true, std::memory_order_relaxed);
     return pool;
+}
+
+bool WorkerPool::SharedStarted()
+{
+    return s_sharedStarted.load(std::memory_order_relaxed);
 }
 
 void WorkerPool::Run(size_t count, const Job& job)

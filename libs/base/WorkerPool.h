@@ -32,6 +32,8 @@ class WorkerPool
 
     // The pool shared by the program's views, made on first use.
     static WorkerPool& Shared();
+    // Whether Shared has made its threads yet.
+    static bool SharedStarted();
 
   private:
     void WorkerLoop(unsigned worker);

@@ -527,6 +527,47 @@ TEST_F(PictureViewTest, ThreadedFramesEqualOneThreadPixelForPixel)
     BuildGammaTables(false, 1.0, 1.0, 1.0);
 }
 
+// The shared pool's threads wait for the first frame with enough picture to need them: a small photo
+// is composed on the calling thread, and a large one in parallel, the same pixels either way.
+TEST_F(PictureViewTest, TheSharedPoolStartsWithTheFirstLargeFrame)
+{
+    if (WorkerPool::SharedStarted())
+        GTEST_SKIP() << "the shared pool was started by an earlier test of this process";
+    PictureView alone;
+    alone.SetWorkerPool(nullptr);
+    struct Case
+    {
+        GPoint picture;
+        GPoint client;
+        double zoom;
+        bool starts;
+    };
+    const Case cases[] = {
+        {GPoint(360, 240), GPoint(900, 700), 1.0, false},   // a small photo in a large window
+        {GPoint(2000, 1500), GPoint(900, 700), 0.1, false}, // a large one zoomed out small
+        {GPoint(520, 510), GPoint(900, 700), 1.0, true},    // just over the threshold
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.picture.x << "x" << c.picture.y << " at " << c.zoom);
+        BV::Picture picture(c.picture);
+        FillLayer(*picture.GetLayer(0), Varied);
+        const std::vector<uint32_t> shared = RenderToBuffer(picture, c.client, c.zoom, GPoint(0, 0), false);
+        EXPECT_EQ(WorkerPool::SharedStarted(), c.starts);
+        ASSERT_TRUE(alone.ResizeBackBuffer(c.client));
+        ViewRequest request;
+        request.picture = &picture;
+        request.clipRect = GRect::FromSize(c.client);
+        request.clientSize = c.client;
+        request.zoom = c.zoom;
+        alone.RenderFrame(request);
+        for (int y = 0; y < c.client.y; ++y)
+            for (int x = 0; x < c.client.x; ++x)
+                ASSERT_EQ(shared[size_t(y) * c.client.x + x], *alone.GetBackBuffer()->GetPixelPtr(x, y))
+                    << "at " << x << "," << y;
+    }
+}
+
 } // namespace
 
 namespace
