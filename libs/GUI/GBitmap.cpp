@@ -12,12 +12,15 @@ GBitmap::GBitmap(int width, int height)
     Allocate(width, height);
 }
 
-GBitmap::GBitmap(const GBitmap& sheet, const GRect& rect) : TGraphic()
+GBitmap::GBitmap(const GBitmap& sheet, const GRect& rect) : GBitmap(sheet.m_pixels.get(), sheet.m_width, rect)
+{
+}
+
+GBitmap::GBitmap(const unsigned char* sheet, int sheetWidth, const GRect& rect) : TGraphic()
 {
     Allocate(rect.GetWidth(), rect.GetHeight());
-    const size_t rowLength = static_cast<size_t>(sheet.m_width) * 4;
-    const unsigned char* source =
-        sheet.m_pixels.get() + static_cast<size_t>(rect.top) * rowLength + rect.left * 4;
+    const size_t rowLength = static_cast<size_t>(sheetWidth) * 4;
+    const unsigned char* source = sheet + static_cast<size_t>(rect.top) * rowLength + rect.left * 4;
     for (int row = 0; row < m_height; ++row)
         std::memcpy(m_pixels.get() + static_cast<size_t>(row) * m_width * 4, source + row * rowLength,
                     static_cast<size_t>(m_width) * 4);

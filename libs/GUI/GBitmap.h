@@ -16,6 +16,8 @@ class GBitmap : public TGraphic
     GBitmap(int width, int height);
     // The rectangle of the sheet, which it must lie inside (skins cut their pieces this way).
     GBitmap(const GBitmap& sheet, const GRect& rect);
+    // The rectangle of rows of sheetWidth pixels (blue, green, red, alpha); it must lie inside them.
+    GBitmap(const unsigned char* sheet, int sheetWidth, const GRect& rect);
     GBitmap(const GBitmap& other);
     GBitmap& operator=(const GBitmap&) = delete;
     ~GBitmap() override;

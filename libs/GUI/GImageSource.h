@@ -4,6 +4,7 @@
 #pragma once
 #include "GFileName.h"
 
+#include <functional>
 #include <memory>
 
 class GBitmap;
@@ -19,6 +20,12 @@ class GImageSource
 
     // The JPEG picture that the stream holds (a skin's image sheet); none when it cannot be decoded.
     virtual std::unique_ptr<GBitmap> DecodeJpeg(GStream& stream) = 0;
+    // Calls use with the JPEG picture of the stream (rows of blue, green, red, alpha bytes, width
+    // pixels each, top row first), valid only during the call; false, without calling, when it
+    // cannot be decoded. For reading pieces out of a sheet without a bitmap of the whole; by
+    // default through DecodeJpeg.
+    using SheetUse = std::function<void(const unsigned char* pixels, int width, int height)>;
+    virtual bool UseJpeg(GStream& stream, const SheetUse& use);
     // The picture of the file, in any format the source reads; none when it cannot be loaded.
     virtual std::unique_ptr<GBitmap> LoadFile(const GFileName& fileName) = 0;
 

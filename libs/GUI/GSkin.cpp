@@ -27,12 +27,13 @@ template <class Map, class Value> void Store(Map& map, const GString& name, Valu
 
 // Cuts the rectangle of size w x h at (x, y); none unless it lies wholly inside the image and is
 // not empty.
-GBitmap* Cut(const GBitmap& sheet, int64_t x, int64_t y, int64_t w, int64_t h)
+GBitmap* Cut(const GSkin::Sheet& sheet, int64_t x, int64_t y, int64_t w, int64_t h)
 {
-    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > sheet.GetWidth() || y + h > sheet.GetHeight())
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > sheet.width || y + h > sheet.height)
         return nullptr;
-    return new GBitmap(sheet, GRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w),
-                                    static_cast<int>(y + h)));
+    return new GBitmap(
+        sheet.pixels, sheet.width,
+        GRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w), static_cast<int>(y + h)));
 }
 
 // Calls read(name, text) for every child of the top-level node named section that has a value.
@@ -107,15 +108,18 @@ GSkin::GSkin(const GSkinDescriptor& descriptor, GStream& image, GImageSource* so
 {
     if (!source)
         return;
-    const std::unique_ptr<GBitmap> sheet = source->DecodeJpeg(image);
-    if (!sheet || sheet->GetWidth() <= 0 || sheet->GetHeight() <= 0)
-        return;
-    ReadSections(descriptor, *sheet);
+    // The pieces are cut straight out of the decoded picture: no copy of the whole sheet.
+    source->UseJpeg(image,
+                    [&](const unsigned char* pixels, int width, int height)
+                    {
+                        if (pixels && width > 0 && height > 0)
+                            ReadSections(descriptor, Sheet{pixels, width, height});
+                    });
 }
 
 GSkin::~GSkin() = default;
 
-void GSkin::ReadSections(const GSkinDescriptor& descriptor, const GBitmap& picture)
+void GSkin::ReadSections(const GSkinDescriptor& descriptor, const Sheet& picture)
 {
     ForEachEntry(descriptor, "IntValues",
                  [&](const GString& name, const char* text) { m_intValues[name] = ParseInt(GString(text)); });

@@ -29,8 +29,16 @@ class GSkin
     GButtonPhases* GetButtonPhases(const GString& name) const;
     GBorderPhases* GetBorderPhases(const GString& name) const;
 
+    // The decoded image the pieces are cut from: rows of width pixels.
+    struct Sheet
+    {
+        const unsigned char* pixels;
+        int width;
+        int height;
+    };
+
   private:
-    void ReadSections(const GSkinDescriptor& descriptor, const GBitmap& sheet);
+    void ReadSections(const GSkinDescriptor& descriptor, const Sheet& sheet);
 
     IntValueMap m_intValues;
     SnippedMap m_snippets;

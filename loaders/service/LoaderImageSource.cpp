@@ -25,7 +25,19 @@ std::unique_ptr<GBitmap> LoaderImageSource::LoadFile(const GFileName& fileName)
     return result == 0 && picture ? FirstLayerOf(*picture) : nullptr;
 }
 
-std::unique_ptr<GBitmap> LoaderImageSource::FirstLayerOf(const BV::Picture& picture)
+bool LoaderImageSource::UseJpeg(GStream& stream, const SheetUse& use)
+{
+    BV::Picture* decoded = nullptr;
+    const unsigned char result = m_loader.LoadFromStream(stream, ImageFormatJPG, decoded);
+    const std::unique_ptr<BV::Picture> picture(decoded);
+    const PixMapARGB32* pixels = result == 0 && picture ? WholeFirstLayer(*picture) : nullptr;
+    if (!pixels)
+        return false;
+    use(pixels->GetBits(), picture->GetWidth(), picture->GetHeight());
+    return true;
+}
+
+const PixMapARGB32* LoaderImageSource::WholeFirstLayer(const BV::Picture& picture)
 {
     if (picture.GetLayerCount() < 1 || picture.GetWidth() <= 0 || picture.GetHeight() <= 0)
         return nullptr;
@@ -33,6 +45,14 @@ std::unique_ptr<GBitmap> LoaderImageSource::FirstLayerOf(const BV::Picture& pict
     const PixMapARGB32* pixels = layer ? layer->GetPixels() : nullptr;
     if (!pixels || !pixels->GetBits() || pixels->GetWidth() != picture.GetWidth() ||
         pixels->GetHeight() != picture.GetHeight())
+        return nullptr;
+    return pixels;
+}
+
+std::unique_ptr<GBitmap> LoaderImageSource::FirstLayerOf(const BV::Picture& picture)
+{
+    const PixMapARGB32* pixels = WholeFirstLayer(picture);
+    if (!pixels)
         return nullptr;
     // Both keep blue, green, red, alpha rows of the width, top row first: the pixels copy as they are.
     auto bitmap = std::make_unique<GBitmap>(picture.GetWidth(), picture.GetHeight());

@@ -5,6 +5,7 @@
 #include "GImageSource.h"
 
 class LoaderService;
+class PixMapARGB32;
 namespace BV
 {
 class Picture;
@@ -18,10 +19,15 @@ class LoaderImageSource : public GImageSource
 
     std::unique_ptr<GBitmap> DecodeJpeg(GStream& stream) override;
     std::unique_ptr<GBitmap> LoadFile(const GFileName& fileName) override;
+    // The decoded picture's first layer itself, without a bitmap copy.
+    bool UseJpeg(GStream& stream, const SheetUse& use) override;
 
     // The picture's first layer as a bitmap; none unless that layer covers the whole picture.
     static std::unique_ptr<GBitmap> FirstLayerOf(const BV::Picture& picture);
 
   private:
+    // The first layer's pixels when it covers the whole picture; none otherwise.
+    static const PixMapARGB32* WholeFirstLayer(const BV::Picture& picture);
+
     LoaderService& m_loader;
 };

@@ -102,4 +102,38 @@ TEST_F(LoaderImageSourceTest, ASkinSheetIsDecodedFromItsStream)
     EXPECT_EQ(source.DecodeJpeg(other), nullptr);
 }
 
+// A skin reads its pieces from the decoded sheet in place: the same pixels as the whole bitmap.
+TEST_F(LoaderImageSourceTest, ASheetUsedInPlaceHoldsTheBitmapsPixels)
+{
+    const int width = 40, height = 24;
+    const std::vector<unsigned char> pixels = RandomPixels(width, height, 7);
+    const std::string sheet = testenv::ReadFile(Write("used.jpg", ImageFormatJPG, width, height, pixels));
+    ASSERT_FALSE(sheet.empty());
+    LoaderImageSource source(*srv);
+    std::string bytes = sheet;
+    GMemStream whole(bytes.data(), int(bytes.size()), GStream::AccessRead);
+    const std::unique_ptr<GBitmap> bitmap = source.DecodeJpeg(whole);
+    ASSERT_NE(bitmap, nullptr);
+    std::string again = sheet;
+    GMemStream inPlace(again.data(), int(again.size()), GStream::AccessRead);
+    std::vector<unsigned char> used;
+    int calls = 0;
+    ASSERT_TRUE(source.UseJpeg(inPlace,
+                               [&](const unsigned char* p, int w, int h)
+                               {
+                                   ++calls;
+                                   ASSERT_EQ(w, width);
+                                   ASSERT_EQ(h, height);
+                                   used.assign(p, p + size_t(w) * h * 4);
+                               }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(used, Bytes(*bitmap));
+
+    // No JPEG: false, and the use is not called.
+    std::string text = "PIX 4 4 is no picture";
+    GMemStream other(text.data(), int(text.size()), GStream::AccessRead);
+    EXPECT_FALSE(source.UseJpeg(other, [&](const unsigned char*, int, int) { ++calls; }));
+    EXPECT_EQ(calls, 1);
+}
+
 } // namespace
