@@ -13,6 +13,7 @@
 #include "JpegWizardPreviewBox.h"
 #include "MainFormSettings.h"
 #include "PanelCommands.h"
+#include "PickToolHosts.h"
 #include "PictureHost.h"
 #include "ProgramFolders.h"
 #include "ShowMessageBox.h"
@@ -232,6 +233,7 @@ void InstallHosts()
     InstallOverlayHosts();
     InstallZoomToolCommands();
     InstallToolModeHost();
+    InstallPickToolHosts();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
         []
@@ -276,4 +278,5 @@ void RemoveHosts()
     OverlayObject::SetActiveViewHook(nullptr);
     BrushOutlineOvOb::SetToolTipHook(nullptr);
     ZoomToolMode::SetCommands(ZoomToolMode::Commands());
+    RemovePickToolHosts();
 }

@@ -18,6 +18,7 @@
 #include "Clipboard.h"
 #include "ColorVCL.h"
 #include "Core.h"
+#include "CtColorChooser.h"
 #include "DefaultSession.h"
 #include "FlowLayout.h"
 #include "GIniFile.h"
@@ -30,6 +31,7 @@
 #include "GcToolWinPanel.h"
 #include "Gradients.h"
 #include "MainFormSettings.h"
+#include "MonitorGammaTable.h"
 #include "Picture.h"
 #include "ProgramFolders.h"
 #include "RStr.h"
@@ -322,6 +324,13 @@ void TMainForm::RegisterCursors()
 void TMainForm::RelayoutToolParamsTb()
 {
     m_panels->RelayoutToolParams();
+}
+
+void TMainForm::ShowDrawingColor()
+{
+    if (m_toolBars && m_toolBars->ColorChooser)
+        m_toolBars->ColorChooser->SetColor(
+            ApplyChannelTables(g_config.paintColor.GetRGB(), MonitorGammaTable.data()));
 }
 
 void TMainForm::LoadGradients(int selected)

@@ -72,6 +72,8 @@ class TMainForm : public MainSkinForm, public MainFormParts
     bool GetMaximizeFrames() const { return m_maximizeFrames; }
     // Lays the tool-option bar out again and repaints it (a panel's controls changed size).
     void RelayoutToolParamsTb();
+    // Shows the drawing colour in the colour field (through the monitor's gamma curves).
+    void ShowDrawingColor();
     ZoomToolModeDlg* GetZoomPanel() const { return m_zoomPanel.get(); }
 
     GTimer CloseTimer;

@@ -55,7 +55,6 @@ constexpr std::string_view kUnbuilt[] = {
     "Tool12",  // gradient
     "Tool13",  // brush
     "Tool14",  // crayon
-    "Tool15",  // pipette
     "Tool16",  // horizon
     "Tool100", // flood fill
     "Tool101", // red eyes

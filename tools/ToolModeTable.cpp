@@ -1,8 +1,10 @@
 #include "ToolModeTable.h"
 
 #include "CropToolMode.h"
+#include "PipetteToolMode.h"
 #include "PushToolMode.h"
 #include "TextToolMode.h"
+#include "WhiteBalanceToolMode.h"
 #include "ZoomToolMode.h"
 
 namespace
@@ -15,8 +17,10 @@ namespace
 // references, and their registrars with them.
 const ToolModeRegistration kToolModes[] = {
     {ZoomToolMode::kId, &ZoomToolMode::Create},
+    {PipetteToolMode::kId, &PipetteToolMode::Create},
     {TextToolMode::kId, &TextToolMode::Create},
     {CropToolMode::kId, &CropToolMode::Create},
+    {WhiteBalanceToolMode::kId, &WhiteBalanceToolMode::Create},
     {PushToolMode::kId, &PushToolMode::Create},
 };
 

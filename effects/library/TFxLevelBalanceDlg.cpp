@@ -123,9 +123,11 @@ TFxLevelBalanceDlg::TFxLevelBalanceDlg(FxLevelBalance* effect)
 
     WhitePointButton = std::make_unique<GcButton>(nullptr);
     WhitePointButton->SetParentWindow(this);
+    // The tools' bar skin has the "WhiteBalance" phases (as for the tone curve's button); without
+    // them the button has no size and cannot be pressed.
     if (SkinSrv* skins = SkinSrv::GetInstance())
-        if (GSkin* icons = skins->GetIconsSkin())
-            WhitePointButton->SetPhases(icons->GetButtonPhases("WhiteBalance"));
+        if (GSkin* tools = skins->GetToolsTbSkin())
+            WhitePointButton->SetPhases(tools->GetButtonPhases("WhiteBalance"));
     WhitePointButton->SetToggle(true);
     WhitePointButton->SetHint(LoadRStrGString(kWhitePointHintId));
     WhitePointButton->SetPosition(150, 1);

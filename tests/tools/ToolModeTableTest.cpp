@@ -86,7 +86,7 @@ TEST(ToolModeTable, TheCoreSwitchesAndEndsTheTextEditThroughItsInterface)
     service.SwitchMode(TextToolMode::kId);
     EXPECT_EQ(service.GetCurrentModeId(), TextToolMode::kId);
     // An unknown tool changes nothing.
-    service.SwitchMode(200);
+    service.SwitchMode(199);
     EXPECT_EQ(service.GetCurrentModeId(), TextToolMode::kId);
     EXPECT_FALSE(service.IsSelectionMode(CropToolMode::kId));
 

@@ -1,0 +1,20 @@
+// The option panel of the freehand and the edge-following lasso: only how the new selection
+// combines with the one there is.
+#pragma once
+#include "SelToolModeDlg.h"
+#include "ToolParamsDlg.h"
+
+class ToolMode;
+
+class SelLassoToolModeDlg : public ToolParamsDlg, public SelToolModeDlg
+{
+  public:
+    // The panel of the tool (not owned; may be none).
+    explicit SelLassoToolModeDlg(ToolMode* tool = nullptr);
+    ~SelLassoToolModeDlg() override;
+
+    ToolMode* GetTool() const { return m_tool; }
+
+  private:
+    ToolMode* m_tool;
+};
