@@ -12,6 +12,7 @@
 #include "GuiHost.h"
 #include "JpegWizardPreviewBox.h"
 #include "MainFormSettings.h"
+#include "PaintToolModeDlg.h"
 #include "PanelCommands.h"
 #include "PickToolHosts.h"
 #include "PictureHost.h"
@@ -262,6 +263,12 @@ void InstallHosts()
                                              if (MainForm)
                                                  MainForm->View().ZoomToObject();
                                          }});
+    PaintToolModeDlg::SetBrushFormToggle(
+        []
+        {
+            if (MainForm)
+                MainForm->ToggleBrushForm();
+        });
     JpegWizardPreviewBox::Install();
 }
 
@@ -274,6 +281,7 @@ void RemoveHosts()
     g_toolModeHost.statusText = nullptr;
     ToolParamsDlg::SetRelayoutHandler(nullptr);
     ZoomToolModeDlg::SetDefaultCommands({});
+    PaintToolModeDlg::SetBrushFormToggle(nullptr);
     JpegWizardPreview::SetMaker(nullptr);
     OverlayObject::SetActiveViewHook(nullptr);
     BrushOutlineOvOb::SetToolTipHook(nullptr);

@@ -15,6 +15,7 @@
 #include "LoaderImageSource.h"
 #include "LoaderSrv.h"
 #include "MemSrv.h"
+#include "PaintToolModeDlg.h"
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
 #include "PresetSrv.h"
@@ -205,6 +206,8 @@ bool ProgramServices::Make()
     // Every colour chooser copies the tool-parameter skin's "Color" phases.
     CtColorChooser::SetDefaultPhases(m_skinSrv->GetToolParamsTbIconsSkin()->GetButtonPhases("Color"));
 
+    // The brush tools take their brushes and make their panels as the service makes them.
+    PaintToolModeDlg::InstallBrushTools(m_brushSrv.get());
     m_toolModeSrv = MakeToolModeSrv();
     if (!m_toolModeSrv)
         return Fail(CannotMake("tool service"));
@@ -229,6 +232,7 @@ void ProgramServices::TakeDown()
         Core::SetToolModeSrv(nullptr);
         g_toolModeHost.cloneLibraryBrush = nullptr;
         m_toolModeSrv.reset();
+        PaintToolModeDlg::InstallBrushTools(nullptr);
     }
     if (m_skinSrv)
     {

@@ -321,6 +321,11 @@ void TMainForm::RegisterCursors()
         RegisterMouseCursor(cursor.id, cursor.name);
 }
 
+void TMainForm::ToggleBrushForm()
+{
+    Panels().BrushTwMIClick(nullptr);
+}
+
 void TMainForm::RelayoutToolParamsTb()
 {
     m_panels->RelayoutToolParams();

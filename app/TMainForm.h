@@ -74,6 +74,9 @@ class TMainForm : public MainSkinForm, public MainFormParts
     void RelayoutToolParamsTb();
     // Shows the drawing colour in the colour field (through the monitor's gamma curves).
     void ShowDrawingColor();
+    // Shows the "Brush" side panel when hidden, hides it when shown: the paint panels' brush
+    // button runs the Windows menu's toggle.
+    void ToggleBrushForm();
     ZoomToolModeDlg* GetZoomPanel() const { return m_zoomPanel.get(); }
 
     GTimer CloseTimer;

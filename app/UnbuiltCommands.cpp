@@ -53,8 +53,6 @@ constexpr std::string_view kUnbuilt[] = {
     "Tool10",  // crop
     "Tool11",  // text
     "Tool12",  // gradient
-    "Tool13",  // brush
-    "Tool14",  // crayon
     "Tool16",  // horizon
     "Tool100", // flood fill
     "Tool101", // red eyes

@@ -153,6 +153,11 @@ void BrushSrv::AddChangedCallback(ChangedCallback* callback)
     m_callbacks.emplace_back(callback);
 }
 
+void BrushSrv::RemoveChangedCallback(const ChangedCallback* callback)
+{
+    std::erase_if(m_callbacks, [callback](const auto& held) { return held.get() == callback; });
+}
+
 void BrushSrv::NotifyChanged()
 {
     for (const auto& callback : m_callbacks)

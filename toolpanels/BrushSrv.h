@@ -49,6 +49,8 @@ class BrushSrv
     void AddBrush(std::unique_ptr<Brush> brush);
     void RemoveBrush(const GString& name);
     void AddChangedCallback(ChangedCallback* callback);
+    // Deletes the callback that was added (the same object); nothing for any other.
+    void RemoveChangedCallback(const ChangedCallback* callback);
     void NotifyChanged();
 
   private:

@@ -1,6 +1,8 @@
 #include "ToolModeTable.h"
 
 #include "CropToolMode.h"
+#include "PaintBrushToolMode.h"
+#include "PaintPenToolMode.h"
 #include "PipetteToolMode.h"
 #include "PushToolMode.h"
 #include "TextToolMode.h"
@@ -17,6 +19,8 @@ namespace
 // references, and their registrars with them.
 const ToolModeRegistration kToolModes[] = {
     {ZoomToolMode::kId, &ZoomToolMode::Create},
+    {PaintBrushToolMode::kId, &PaintBrushToolMode::Create},
+    {PaintPenToolMode::kId, &PaintPenToolMode::Create},
     {PipetteToolMode::kId, &PipetteToolMode::Create},
     {TextToolMode::kId, &TextToolMode::Create},
     {CropToolMode::kId, &CropToolMode::Create},

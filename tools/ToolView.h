@@ -33,6 +33,8 @@ class ToolView : public OverlayView
     virtual void SimulateMouseMove(bool flush) = 0;
     // Starts or stops the repeat of a held spray brush.
     virtual void SetSprayRepeat(bool on) = 0;
+    // The brush tools' name for it: the paint repeat that runs while a stroke is held.
+    void SetPaintRepeat(bool on) { SetSprayRepeat(on); }
     // The object menu with the layers under the point.
     virtual void ShowLayerMenu(const GPoint& point, bool pointIsScreen) = 0;
     // The view menu at the window point: whole picture, 100 %, zoom in, zoom out.

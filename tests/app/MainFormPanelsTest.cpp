@@ -7,6 +7,7 @@
 #include "GcForm.h"
 #include "GcStatusBar.h"
 #include "GcToolBar.h"
+#include "PaintToolModeDlg.h"
 #include "PanelCommands.h"
 #include "Png.h"
 #include "ShortCut.h"
@@ -56,6 +57,23 @@ TEST_F(MainFormPanelsTest, ToolWindowCommandsToggleAndAreRememberedAcrossRefresh
             EXPECT_EQ(c.member->IsVisible(), shown);
         }
     }
+}
+
+// The paint panels' brush button runs the Windows menu's toggle of the Brush panel, remembered as
+// the menu item's choice is.
+TEST_F(MainFormPanelsTest, ThePaintPanelsBrushButtonTogglesTheBrushPanel)
+{
+    TMainForm& form = MakeForm(10, 10, 800, 560);
+    PaintToolModeDlg panel(nullptr, nullptr);
+    ASSERT_FALSE(form.BrushPanel->IsVisible());
+    for (bool shown : {true, false, true})
+    {
+        panel.OnBrushDlgClicked(panel.GetBrushDlgButton());
+        EXPECT_EQ(form.BrushPanel->IsVisible(), shown);
+        EXPECT_EQ(Default()->GetControlVisible(37), shown);
+    }
+    form.ToggleBrushForm();
+    EXPECT_FALSE(form.BrushPanel->IsVisible());
 }
 
 TEST_F(MainFormPanelsTest, OpeningTheObjectManagerStoresItAsVisible)

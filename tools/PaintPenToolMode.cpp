@@ -1,0 +1,8 @@
+#include "PaintPenToolMode.h"
+
+PaintPenToolMode::PaintPenToolMode()
+{
+    TakeLibraryBrush(kLibraryBrush);
+    if (Panel* panel = GetPanel())
+        panel->SyncBrushCombo();
+}
