@@ -17,6 +17,7 @@
 #include "PickToolHosts.h"
 #include "PictureHost.h"
 #include "ProgramFolders.h"
+#include "SelectionToolHosts.h"
 #include "ShowMessageBox.h"
 #include "TConsole.h"
 #include "TMainForm.h"
@@ -235,6 +236,7 @@ void InstallHosts()
     InstallZoomToolCommands();
     InstallToolModeHost();
     InstallPickToolHosts();
+    InstallSelectionToolHosts();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
         []
@@ -287,4 +289,5 @@ void RemoveHosts()
     BrushOutlineOvOb::SetToolTipHook(nullptr);
     ZoomToolMode::SetCommands(ZoomToolMode::Commands());
     RemovePickToolHosts();
+    RemoveSelectionToolHosts();
 }

@@ -5,6 +5,8 @@
 #include "PaintPenToolMode.h"
 #include "PipetteToolMode.h"
 #include "PushToolMode.h"
+#include "SelFormToolMode.h"
+#include "SelMagicWandToolMode.h"
 #include "TextToolMode.h"
 #include "WhiteBalanceToolMode.h"
 #include "ZoomToolMode.h"
@@ -21,7 +23,10 @@ const ToolModeRegistration kToolModes[] = {
     {ZoomToolMode::kId, &ZoomToolMode::Create},
     {PaintBrushToolMode::kId, &PaintBrushToolMode::Create},
     {PaintPenToolMode::kId, &PaintPenToolMode::Create},
+    {SelMagicWandToolMode::kId, &SelMagicWandToolMode::Create},
     {PipetteToolMode::kId, &PipetteToolMode::Create},
+    {SelFormToolMode::kRectId, &SelFormToolMode::CreateRect},
+    {SelFormToolMode::kEllipseId, &SelFormToolMode::CreateEllipse},
     {TextToolMode::kId, &TextToolMode::Create},
     {CropToolMode::kId, &CropToolMode::Create},
     {WhiteBalanceToolMode::kId, &WhiteBalanceToolMode::Create},
