@@ -46,7 +46,6 @@ constexpr std::string_view kUnbuilt[] = {
     "ObjSkewItem", "ObjRotFreeItem",
     "Tool6",   // lasso
     "Tool7",   // magnetic lasso
-    "Tool8",   // selection brush
     "Tool10",  // crop
     "Tool11",  // text
     "Tool12",  // gradient

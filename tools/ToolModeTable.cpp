@@ -7,6 +7,7 @@
 #include "PushToolMode.h"
 #include "SelFormToolMode.h"
 #include "SelMagicWandToolMode.h"
+#include "SelPaintToolMode.h"
 #include "TextToolMode.h"
 #include "WhiteBalanceToolMode.h"
 #include "ZoomToolMode.h"
@@ -29,6 +30,7 @@ const ToolModeRegistration kToolModes[] = {
     {SelFormToolMode::kEllipseId, &SelFormToolMode::CreateEllipse},
     {TextToolMode::kId, &TextToolMode::Create},
     {CropToolMode::kId, &CropToolMode::Create},
+    {SelPaintToolMode::kId, &SelPaintToolMode::Create},
     {WhiteBalanceToolMode::kId, &WhiteBalanceToolMode::Create},
     {PushToolMode::kId, &PushToolMode::Create},
 };
