@@ -3,6 +3,8 @@
 #include "Clipboard.h"
 #include "SelFormToolMode.h"
 #include "SelFormToolModeDlg.h"
+#include "SelLassoToolMode.h"
+#include "SelLassoToolModeDlg.h"
 #include "SelMagicWandToolMode.h"
 #include "SelMagicWandToolModeDlg.h"
 
@@ -15,10 +17,14 @@ void InstallSelectionToolHosts()
                               [](const GString& text) { Clipboard().CopyText(text); }});
     SelMagicWandToolMode::SetPanelFactory([](SelMagicWandToolMode* tool) -> MagicWandPanel*
                                           { return new (std::nothrow) SelMagicWandToolModeDlg(tool); });
+    SelLassoToolMode::SetHost({[](SelLassoToolMode* tool) -> SelLassoPanel*
+                               { return new (std::nothrow) SelLassoToolModeDlg(tool); },
+                               nullptr});
 }
 
 void RemoveSelectionToolHosts()
 {
     SelFormToolMode::SetHost({});
     SelMagicWandToolMode::SetPanelFactory(nullptr);
+    SelLassoToolMode::SetHost({});
 }

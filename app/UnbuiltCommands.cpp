@@ -44,8 +44,6 @@ constexpr std::string_view kUnbuilt[] = {
     // to the mover.
     "Tool1", // mover
     "ObjSkewItem", "ObjRotFreeItem",
-    "Tool6",   // lasso
-    "Tool7",   // magnetic lasso
     "Tool10",  // crop
     "Tool11",  // text
     "Tool12",  // gradient

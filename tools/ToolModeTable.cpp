@@ -6,6 +6,7 @@
 #include "PipetteToolMode.h"
 #include "PushToolMode.h"
 #include "SelFormToolMode.h"
+#include "SelLassoToolMode.h"
 #include "SelMagicWandToolMode.h"
 #include "SelPaintToolMode.h"
 #include "TextToolMode.h"
@@ -28,6 +29,8 @@ const ToolModeRegistration kToolModes[] = {
     {PipetteToolMode::kId, &PipetteToolMode::Create},
     {SelFormToolMode::kRectId, &SelFormToolMode::CreateRect},
     {SelFormToolMode::kEllipseId, &SelFormToolMode::CreateEllipse},
+    {SelLassoToolMode::kFreehandId, &SelLassoToolMode::CreateFreehand},
+    {SelLassoToolMode::kEdgeId, &SelLassoToolMode::CreateEdge},
     {TextToolMode::kId, &TextToolMode::Create},
     {CropToolMode::kId, &CropToolMode::Create},
     {SelPaintToolMode::kId, &SelPaintToolMode::Create},

@@ -3,6 +3,7 @@
 #pragma once
 #include "Core.h"
 #include "Picture.h"
+#include "PictureCommands.h"
 #include "PixelMemory.h"
 #include "Selection.h"
 #include "SessionSrv.h"
