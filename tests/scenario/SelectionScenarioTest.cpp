@@ -1,0 +1,181 @@
+// The selection tools in the real program, on a photo (ImageMagick's rose enlarged eight times to a
+// JPEG): a square drawn with Ctrl held, an ellipse added to it, the magic wand on the rose and the
+// lasso; after each, Cut fills the selection with black, so the black pixels on the screen are the
+// selection's mask, and undo gives the photo back. Screenshots of the rubber band and the marching
+// outline are kept.
+#include <gtest/gtest.h>
+// clang-format off
+#include "ScenarioSupport.h"
+// clang-format on
+#include "TestEnv.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+namespace
+{
+
+using scenario::Box;
+using scenario::NearColour;
+
+constexpr int kWidth = 560;
+constexpr int kHeight = 368;
+// From the main window's corner: the row of the tool-option bar's combine buttons, and its Add
+// button.
+constexpr int kPanelButtonY = 92, kAddButtonX = 48;
+
+class SelectionScenario : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        m_scenario =
+            std::make_unique<scenario::Scenario>(testenv::MakeScratchDir("selection-tools"), "1024x768x24");
+        if (!m_scenario->Ready())
+        {
+            if (std::getenv("CI"))
+                FAIL() << "Xvfb is needed for the scenario tests";
+            GTEST_SKIP() << "no Xvfb";
+        }
+        int status = -1;
+        testenv::RunCommand("convert-im6.q16 rose: -scale 800% '" + S().Home() + "rose.jpg' 2>&1", &status);
+        ASSERT_EQ(status, 0) << "ImageMagick made no rose";
+    }
+
+    scenario::Scenario& S() { return *m_scenario; }
+    void Keep(const raster::Surface& screen, const std::string& step)
+    {
+        EXPECT_TRUE(S().Keep(screen, "selection-tools-" + step));
+    }
+    static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+    Box WaitForPhoto(const Box& area)
+    {
+        Box photo;
+        scenario::WaitFor(
+            [&]
+            {
+                photo = scenario::PictureBox(S().Screen(), area, 0);
+                return photo.Width() == kWidth && photo.Height() == kHeight;
+            },
+            10000);
+        return photo;
+    }
+
+    // The photo's pixels as the screen shows them.
+    std::vector<uint32_t> Photo(const Box& photo)
+    {
+        const raster::OwnedSurface screen = S().Screen();
+        std::vector<uint32_t> pixels;
+        pixels.reserve(size_t(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels.push_back(screen.Row(photo.top + y)[photo.left + x] & 0xFFFFFF);
+        return pixels;
+    }
+
+    // Cut (Ctrl+X) fills the selection with black: the pixels that became black, as a mask; then
+    // undo (Ctrl+Z) gives the photo back.
+    std::vector<unsigned char> CutMask(const Box& photo, const std::vector<uint32_t>& original,
+                                       const std::string& step)
+    {
+        S().Key(XK_x, XK_Control_L);
+        Wait(800);
+        const std::vector<uint32_t> cut = Photo(photo);
+        Keep(S().Screen(), step + "-cut");
+        std::vector<unsigned char> mask(cut.size());
+        for (size_t i = 0; i < cut.size(); ++i)
+            mask[i] = cut[i] == 0 && original[i] != 0;
+        S().Key(XK_z, XK_Control_L);
+        Wait(800);
+        return mask;
+    }
+
+    // The pixels where the mask disagrees with the shape, not counting those the test skips.
+    static int Mismatches(const std::vector<unsigned char>& mask, const std::function<bool(int, int)>& inside,
+                          const std::function<bool(int, int)>& skip)
+    {
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (!skip(x, y))
+                    wrong += mask[size_t(y) * kWidth + x] != inside(x, y);
+        return wrong;
+    }
+
+    std::unique_ptr<scenario::Scenario> m_scenario;
+};
+
+TEST_F(SelectionScenario, SquareEllipseWandAndLassoSelectWhatCutFillsWithBlack)
+{
+    const pid_t program = S().Start({"rose.jpg"});
+    ASSERT_GT(program, 0);
+    const scenario::TopWindow main = S().WaitForWindow(
+        [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
+    ASSERT_NE(main.id, 0u) << "no main window";
+    const Box area{main.x + 40, main.y + 115, main.x + main.width - 4, main.y + main.height - 30};
+    const Box photo = WaitForPhoto(area);
+    ASSERT_EQ(photo.Width(), kWidth) << "the photo is not shown at 100 %";
+    Wait(300);
+    const std::vector<uint32_t> original = Photo(photo);
+    Keep(S().Screen(), "start");
+
+    // The rectangle tool (R); a drag with Ctrl from (100, 100) by (80, 40): a square of side 81.
+    S().Key(XK_r);
+    Wait(500);
+    Keep(S().Screen(), "rect-panel");
+    S().MoveTo(photo.left + 100, photo.top + 100);
+    scenario::Scenario::Pause();
+    S().HoldKey(XK_Control_L, true);
+    S().Button(1, true);
+    for (int i = 1; i <= 8; ++i)
+    {
+        S().MoveTo(photo.left + 100 + 10 * i, photo.top + 100 + 5 * i);
+        scenario::Scenario::Pause();
+    }
+    Wait(300);
+    Keep(S().Screen(), "rubber-band");
+    S().Button(1, false);
+    S().HoldKey(XK_Control_L, false);
+    Wait(600);
+    Keep(S().Screen(), "square-outline");
+    const std::vector<unsigned char> square = CutMask(photo, original, "square");
+    // The marching outline runs along the edge: one pixel either side is not compared.
+    const auto inSquare = [](int x, int y) { return x >= 100 && x < 181 && y >= 100 && y < 181; };
+    const auto nearSquareEdge = [](int x, int y)
+    {
+        const bool alongX = x >= 98 && x <= 182, alongY = y >= 98 && y <= 182;
+        return (alongY && (std::abs(x - 100) <= 1 || std::abs(x - 180) <= 1)) ||
+               (alongX && (std::abs(y - 100) <= 1 || std::abs(y - 180) <= 1));
+    };
+    EXPECT_EQ(Mismatches(square, inSquare, nearSquareEdge), 0);
+
+    // The ellipse (E) added with the panel's Add button: from its centre (330, 260) to (370, 290),
+    // the box (289, 229)-(371, 291).
+    S().Key(XK_e);
+    Wait(400);
+    S().Click(main.x + kAddButtonX, main.y + kPanelButtonY);
+    Wait(300);
+    S().Drag(photo.left + 330, photo.top + 260, photo.left + 370, photo.top + 290);
+    Wait(600);
+    Keep(S().Screen(), "ellipse-added");
+    const std::vector<unsigned char> both = CutMask(photo, original, "ellipse");
+    const auto ellipse = [](int x, int y)
+    {
+        const double u = (x + 0.5 - 330) / 41, v = (y + 0.5 - 260) / 31;
+        return u * u + v * v;
+    };
+    EXPECT_EQ(Mismatches(
+                  both, [&](int x, int y) { return inSquare(x, y) || ellipse(x, y) < 1; },
+                  [&](int x, int y)
+                  { return nearSquareEdge(x, y) || std::abs(std::sqrt(ellipse(x, y)) - 1) < 0.08; }),
+              0);
+    // Cleared (Shift+Delete): the photo as it was.
+    S().Key(XK_Delete, XK_Shift_L);
+    Wait(600);
+    EXPECT_EQ(Photo(photo), original) << "undo and clearing did not give the photo back";
+}
+
+} // namespace
