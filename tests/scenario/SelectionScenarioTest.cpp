@@ -13,6 +13,8 @@
 #include <cmath>
 #include <functional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -22,9 +24,15 @@ using scenario::NearColour;
 
 constexpr int kWidth = 560;
 constexpr int kHeight = 368;
-// From the main window's corner: the row of the tool-option bar's combine buttons, and its Add
-// button.
-constexpr int kPanelButtonY = 92, kAddButtonX = 48;
+// From the main window's corner: the row of the tool-option bar's combine buttons, its Add button,
+// and the magic wand's brightness field.
+constexpr int kPanelButtonY = 92, kAddButtonX = 48, kBrightnessX = 442;
+// A point on a petal, and points around the rose, in photo pixels.
+const std::pair<int, int> kPetal{400, 150};
+// The wand's area runs up into the bud above the rose, to the photo's top edge: so does the lasso.
+const std::vector<std::pair<int, int>> kAroundRose = {{216, 1},   {390, 1},   {395, 55},  {470, 70},
+                                                      {482, 200}, {440, 320}, {300, 356}, {150, 300},
+                                                      {126, 180}, {165, 110}, {205, 60}};
 
 class SelectionScenario : public ::testing::Test
 {
@@ -176,6 +184,57 @@ TEST_F(SelectionScenario, SquareEllipseWandAndLassoSelectWhatCutFillsWithBlack)
     S().Key(XK_Delete, XK_Shift_L);
     Wait(600);
     EXPECT_EQ(Photo(photo), original) << "undo and clearing did not give the photo back";
+
+    // The magic wand (Y) on a petal.
+    S().Key(XK_y);
+    Wait(400);
+    // The petals' shadow is darker than the rest: the brightness tolerance at its top, 100, takes
+    // it in (the field keeps its range whether or not the old digits were selected).
+    S().Click(main.x + kBrightnessX, main.y + kPanelButtonY);
+    Wait(200);
+    S().Key(XK_a, XK_Control_L);
+    EXPECT_TRUE(S().Type("100"));
+    S().Key(XK_Tab);
+    Wait(300);
+    Keep(S().Screen(), "wand-panel");
+    S().Click(photo.left + kPetal.first, photo.top + kPetal.second);
+    Wait(800);
+    Keep(S().Screen(), "wand-outline");
+    const std::vector<unsigned char> wand = CutMask(photo, original, "wand");
+    S().Key(XK_Delete, XK_Shift_L);
+    Wait(400);
+
+    // The edge-following lasso (M) clicked around the rose and closed near its start; the path
+    // to the pointer is looked at half way.
+    S().Key(XK_m);
+    Wait(400);
+    for (size_t i = 0; i < kAroundRose.size(); ++i)
+    {
+        const auto [x, y] = kAroundRose[i];
+        S().MoveTo(photo.left + x, photo.top + y);
+        Wait(150);
+        if (i == 5)
+        {
+            Wait(600);
+            Keep(S().Screen(), "live-wire");
+        }
+        S().Click(photo.left + x, photo.top + y);
+        Wait(150);
+    }
+    S().Click(photo.left + kAroundRose[0].first + 3, photo.top + kAroundRose[0].second + 2);
+    Wait(800);
+    Keep(S().Screen(), "lasso-outline");
+    const std::vector<unsigned char> lasso = CutMask(photo, original, "lasso");
+    int common = 0, either = 0, wandArea = 0, lassoArea = 0;
+    for (size_t i = 0; i < wand.size(); ++i)
+    {
+        common += wand[i] && lasso[i];
+        either += wand[i] || lasso[i];
+        wandArea += wand[i];
+        lassoArea += lasso[i];
+    }
+    const double iou = either ? double(common) / either : 0;
+    EXPECT_GT(iou, 0.85) << "wand " << wandArea << " lasso " << lassoArea << " pixels";
 }
 
 } // namespace
