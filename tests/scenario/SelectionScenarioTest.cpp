@@ -24,9 +24,9 @@ using scenario::NearColour;
 
 constexpr int kWidth = 560;
 constexpr int kHeight = 368;
-// From the main window's corner: the row of the tool-option bar's combine buttons, its Add button,
-// and the magic wand's brightness field.
-constexpr int kPanelButtonY = 92, kAddButtonX = 48, kBrightnessX = 442;
+// From the main window's corner: the row of the tool-option bar's combine buttons, its Add and
+// Subtract buttons, and the magic wand's brightness field.
+constexpr int kPanelButtonY = 92, kAddButtonX = 48, kSubtractButtonX = 77, kBrightnessX = 442;
 // A point on a petal, and points around the rose, in photo pixels.
 const std::pair<int, int> kPetal{400, 150};
 // The wand's area runs up into the bud above the rose, to the photo's top edge: so does the lasso.
@@ -111,6 +111,29 @@ class SelectionScenario : public ::testing::Test
                 if (!skip(x, y))
                     wrong += mask[size_t(y) * kWidth + x] != inside(x, y);
         return wrong;
+    }
+
+    // The pixels where two masks differ, not counting those within two pixels of an edge of the
+    // second (the marching outline's dashes move) nor those in the box (photo pixels).
+    static int DifferencesAwayFromEdges(const std::vector<unsigned char>& a,
+                                        const std::vector<unsigned char>& b, const Box& skip)
+    {
+        const auto at = [&](int x, int y)
+        { return b[size_t(std::clamp(y, 0, kHeight - 1)) * kWidth + size_t(std::clamp(x, 0, kWidth - 1))]; };
+        int differences = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                if (a[size_t(y) * kWidth + x] == b[size_t(y) * kWidth + x] ||
+                    (x >= skip.left && x < skip.right && y >= skip.top && y < skip.bottom))
+                    continue;
+                bool nearEdge = false;
+                for (int dy = -2; dy <= 2 && !nearEdge; ++dy)
+                    for (int dx = -2; dx <= 2 && !nearEdge; ++dx)
+                        nearEdge = at(x + dx, y + dy) != at(x, y);
+                differences += !nearEdge;
+            }
+        return differences;
     }
 
     std::unique_ptr<scenario::Scenario> m_scenario;
@@ -235,6 +258,50 @@ TEST_F(SelectionScenario, SquareEllipseWandAndLassoSelectWhatCutFillsWithBlack)
     }
     const double iou = either ? double(common) / either : 0;
     EXPECT_GT(iou, 0.85) << "wand " << wandArea << " lasso " << lassoArea << " pixels";
+
+    // The selection brush (U) in the subtract mode takes a stroke across the rose out of the lasso's
+    // selection; undoing the stroke gives the whole selection back.
+    S().Key(XK_u);
+    Wait(400);
+    S().Click(main.x + kSubtractButtonX, main.y + kPanelButtonY);
+    Wait(300);
+    S().Drag(photo.left + 150, photo.top + 200, photo.left + 450, photo.top + 200, 30);
+    Wait(600);
+    Keep(S().Screen(), "brush-subtracted");
+    const std::vector<unsigned char> stroked = CutMask(photo, original, "brush");
+    EXPECT_EQ(stroked[size_t(200) * kWidth + 300], 0) << "the stroke is still selected";
+    EXPECT_EQ(stroked[size_t(120) * kWidth + 300], 1) << "the lasso's area off the stroke went";
+    S().Key(XK_z, XK_Control_L);
+    Wait(800);
+    // The brush outline still shows at the pointer: it is not compared.
+    EXPECT_EQ(
+        DifferencesAwayFromEdges(CutMask(photo, original, "brush-undone"), lasso, Box{436, 186, 465, 215}), 0)
+        << "undo did not restore the stroke's area";
+
+    // An open lasso: Backspace takes the last segment back, Escape abandons it; the selection
+    // stays the lasso's.
+    S().Key(XK_l);
+    Wait(400);
+    S().Click(photo.left + 40, photo.top + 40);
+    S().Click(photo.left + 100, photo.top + 40);
+    S().Click(photo.left + 100, photo.top + 100);
+    S().MoveTo(photo.left + 60, photo.top + 120);
+    Wait(400);
+    const raster::OwnedSurface open = S().Screen();
+    S().Key(XK_BackSpace);
+    Wait(400);
+    const raster::OwnedSurface takenBack = S().Screen();
+    Keep(takenBack, "lasso-backspace");
+    // The segment down to (100, 100) is gone from the screen; the first one is still there.
+    const Box downSegment{photo.left + 99, photo.top + 60, photo.left + 102, photo.top + 90};
+    EXPECT_FALSE(scenario::SamePixels(open, takenBack, downSegment));
+    EXPECT_TRUE(scenario::SamePixels(open, takenBack,
+                                     Box{photo.left + 50, photo.top + 38, photo.left + 90, photo.top + 43}));
+    S().Key(XK_Escape);
+    Wait(400);
+    Keep(S().Screen(), "lasso-escape");
+    EXPECT_EQ(DifferencesAwayFromEdges(CutMask(photo, original, "after-escape"), lasso, Box{}), 0)
+        << "Escape changed the selection";
 }
 
 } // namespace
