@@ -2,11 +2,13 @@
 
 #include "Brush.h"
 #include "BrushOutlineOvOb.h"
+#include "CloneToolMode.h"
 #include "CommandStates.h"
 #include "Core.h"
 #include "CoreHost.h"
 #include "CorePictureHost.h"
 #include "FileCommands.h"
+#include "FxClone.h"
 #include "GIniFile.h"
 #include "GcStatusBar.h"
 #include "GuiHost.h"
@@ -271,6 +273,18 @@ void InstallHosts()
             if (MainForm)
                 MainForm->ToggleBrushForm();
         });
+    // The clone brush hands its source to the clone effect it paints with.
+    CloneToolMode::SetSourceWriter(
+        [](Effect* effect, BV::Layer* source, const GPoint& offset)
+        {
+            auto* clone = dynamic_cast<FxClone*>(effect);
+            if (!clone)
+                return false;
+            clone->SourceLayer = source;
+            clone->OffsetX = offset.x;
+            clone->OffsetY = offset.y;
+            return true;
+        });
     JpegWizardPreviewBox::Install();
 }
 
@@ -284,6 +298,7 @@ void RemoveHosts()
     ToolParamsDlg::SetRelayoutHandler(nullptr);
     ZoomToolModeDlg::SetDefaultCommands({});
     PaintToolModeDlg::SetBrushFormToggle(nullptr);
+    CloneToolMode::SetSourceWriter(nullptr);
     JpegWizardPreview::SetMaker(nullptr);
     OverlayObject::SetActiveViewHook(nullptr);
     BrushOutlineOvOb::SetToolTipHook(nullptr);

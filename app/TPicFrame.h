@@ -109,8 +109,8 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     // The damaged area redrawn from the back buffer with the outline and the overlays.
     void DrawOverlays() override;
     // The window's own overlays: attached to the window, their area repainted at the next flush.
-    void AddOverlay(OverlayObject* object);
-    void RemoveOverlay(OverlayObject* object);
+    void AddOverlay(OverlayObject* object) override;
+    void RemoveOverlay(OverlayObject* object) override;
     const OverlayObjectVector& GetOverlays() const { return m_overlays; }
 
     // Name, "*" when modified, size and zoom.

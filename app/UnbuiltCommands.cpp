@@ -49,13 +49,6 @@ constexpr std::string_view kUnbuilt[] = {
     "Tool12",  // gradient
     "Tool16",  // horizon
     "Tool100", // flood fill
-    "Tool101", // red eyes
-    "Tool102", // soft focus
-    "Tool103", // sharpen
-    "Tool104", // clone
-    "Tool105", // brightener
-    "Tool106", // darkener
-    "Tool107", // decolorer
 };
 
 int s_allBuiltScopes = 0;

@@ -123,6 +123,11 @@ void BM_PaintStrokeRelease(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         tool.OnMouseUp(&view, kEnd, kEnd, 0, ToolMode::ButtonLeft);
         state.SetIterationTime(Seconds(start));
+        // The stroke is in the layer, in the paint colour, and one undo step takes it back.
+        const uint32_t painted =
+            *picture->GetLayer(0)->GetPixels()->GetPixelPtr(kStart.x + 400, kStart.y + 40);
+        if ((painted & 0xffffffu) != 0xff0000u)
+            return state.SkipWithError("the stroke did not paint");
         if (!picture->CanUndo() || !picture->Undo())
             return state.SkipWithError("the stroke left no undo step");
     }

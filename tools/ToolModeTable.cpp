@@ -1,14 +1,21 @@
 #include "ToolModeTable.h"
 
+#include "CloneToolMode.h"
 #include "CropToolMode.h"
+#include "DarkenToolMode.h"
+#include "DecolorToolMode.h"
+#include "LightenToolMode.h"
 #include "PaintBrushToolMode.h"
 #include "PaintPenToolMode.h"
 #include "PipetteToolMode.h"
 #include "PushToolMode.h"
+#include "RedEyesToolMode.h"
 #include "SelFormToolMode.h"
 #include "SelLassoToolMode.h"
 #include "SelMagicWandToolMode.h"
 #include "SelPaintToolMode.h"
+#include "SharpenToolMode.h"
+#include "SmoothToolMode.h"
 #include "TextToolMode.h"
 #include "WhiteBalanceToolMode.h"
 #include "ZoomToolMode.h"
@@ -34,7 +41,14 @@ const ToolModeRegistration kToolModes[] = {
     {TextToolMode::kId, &TextToolMode::Create},
     {CropToolMode::kId, &CropToolMode::Create},
     {SelPaintToolMode::kId, &SelPaintToolMode::Create},
+    {RedEyesToolMode::kId, &RedEyesToolMode::Create},
+    {SmoothToolMode::kId, &SmoothToolMode::Create},
+    {SharpenToolMode::kId, &SharpenToolMode::Create},
+    {CloneToolMode::kId, &CloneToolMode::Create},
     {WhiteBalanceToolMode::kId, &WhiteBalanceToolMode::Create},
+    {LightenToolMode::kId, &LightenToolMode::Create},
+    {DarkenToolMode::kId, &DarkenToolMode::Create},
+    {DecolorToolMode::kId, &DecolorToolMode::Create},
     {PushToolMode::kId, &PushToolMode::Create},
 };
 

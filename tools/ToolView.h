@@ -5,6 +5,8 @@
 #include "GRect.h"
 #include "OverlayView.h"
 
+class OverlayObject;
+
 namespace BV
 {
 class Picture;
@@ -35,6 +37,11 @@ class ToolView : public OverlayView
     virtual void SetSprayRepeat(bool on) = 0;
     // The brush tools' name for it: the paint repeat that runs while a stroke is held.
     void SetPaintRepeat(bool on) { SetSprayRepeat(on); }
+    // Overlay objects of the window itself, not of the current tool (the clone source's cross in
+    // the window the source lies in): drawn with the window until removed. A view that draws no
+    // overlays of its own ignores them.
+    virtual void AddOverlay(OverlayObject*) {}
+    virtual void RemoveOverlay(OverlayObject*) {}
     // The object menu with the layers under the point.
     virtual void ShowLayerMenu(const GPoint& point, bool pointIsScreen) = 0;
     // The view menu at the window point: whole picture, 100 %, zoom in, zoom out.

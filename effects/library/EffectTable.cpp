@@ -41,6 +41,7 @@
 #include "FxPosterize.h"
 #include "FxRGB.h"
 #include "FxRandomize.h"
+#include "FxRedEyesRemoval.h"
 #include "FxRelief.h"
 #include "FxRemoveSpots.h"
 #include "FxRotationBlur.h"
@@ -78,6 +79,7 @@ const EffectRegistration kLibraryEffects[] = {
     {kEffectIdThreshold, &FxThreshold::Create},
     {kEffectIdNegative, &FxNegative::Create},
     {kEffectIdClone, &FxClone::Create},
+    {kEffectIdRedEyesRemoval, &FxRedEyesRemoval::Create},
     {kEffectIdDeinterlace, &FxDeinterlace::Create},
     {kEffectIdRandomize, &FxRandomize::Create},
     {kEffectIdBlur, &FxBlur::Create},

@@ -60,6 +60,7 @@ const Names kNames[] = {
     {10, "Threshold", "Threshold", 1000, 1, true, false, false, false},
     {0, "Negative", "Negative", 1000, 0, false, false, false, false},
     {34, "Clone", "Clone", 0, 0, false, true, false, false},
+    {38, "RedEyesRemoval", "\"Red eye\"tool", 1000, 0, false, true, false, false},
     {30, "Deinterlace", "Deinterlace", 11000, 1, true, false, false, false},
     {24, "Randomize", "Diffuse", 7000, 0, true, false, false, true},
     {15, "Blur", "Soft-focus effect", 12000, 0, true, false, false, true},
