@@ -114,12 +114,14 @@ class SelectionScenario : public ::testing::Test
     }
 
     // The pixels where two masks differ, not counting those within two pixels of an edge of the
-    // second (the marching outline's dashes move) nor those in the box (photo pixels).
+    // second (the marching outline's dashes move on) nor those in the box (photo pixels).
     static int DifferencesAwayFromEdges(const std::vector<unsigned char>& a,
                                         const std::vector<unsigned char>& b, const Box& skip)
     {
+        // Outside the photo counts as not selected: a selection that reaches the photo's border
+        // has its marching outline there.
         const auto at = [&](int x, int y)
-        { return b[size_t(std::clamp(y, 0, kHeight - 1)) * kWidth + size_t(std::clamp(x, 0, kWidth - 1))]; };
+        { return x < 0 || y < 0 || x >= kWidth || y >= kHeight ? 0 : b[size_t(y) * kWidth + size_t(x)]; };
         int differences = 0;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
@@ -131,7 +133,10 @@ class SelectionScenario : public ::testing::Test
                 for (int dy = -2; dy <= 2 && !nearEdge; ++dy)
                     for (int dx = -2; dx <= 2 && !nearEdge; ++dx)
                         nearEdge = at(x + dx, y + dy) != at(x, y);
-                differences += !nearEdge;
+                if (!nearEdge && differences++ == 0)
+                    ADD_FAILURE() << "first difference at " << x << "," << y << " ("
+                                  << int(a[size_t(y) * kWidth + x]) << " against "
+                                  << int(b[size_t(y) * kWidth + x]) << ")";
             }
         return differences;
     }
