@@ -69,8 +69,9 @@ SkinForm::SkinForm(TComponent* owner, int dummy) : TForm(owner, dummy)
 
 void SkinForm::Init()
 {
-    m_horzScrollBar = std::make_unique<SkinScrollBar>(this, SkinScrollBar::Horizontal);
-    m_vertScrollBar = std::make_unique<SkinScrollBar>(this, SkinScrollBar::Vertical);
+    m_scrollBars = std::make_unique<SkinFormScrollBars>(*this);
+    m_buttons = std::make_unique<SkinFormButtons>(*this);
+    m_menuBar = std::make_unique<SkinFormMenuBar>(*this);
 
     // The form captures the mouse itself, only while it drags its frame.
     SetControlStyle(GetControlStyle() & ~static_cast<TControlStyle>(csCaptureMouse));
@@ -84,18 +85,13 @@ void SkinForm::Init()
     SetBorderWidth(0);
 
     m_previousOnShortCut = OnShortCut;
-    OnShortCut = [this](TWMKey& key, bool& handled) { DispatchShortCut(key, handled); };
+    OnShortCut = [this](TWMKey& key, bool& handled) { m_menuBar->DispatchShortCut(key, handled); };
 
     const GColor& bg = g_skinColors[kDialogBgColor];
     SetColor(static_cast<TColor>((bg.red >> 8) | (bg.green >> 8) << 8 | (bg.blue >> 8) << 16));
 
-    m_titleBarBuffer = std::make_unique<TBitmap>();
-    m_menuBarBuffer = std::make_unique<TBitmap>();
-    m_windowCanvas = std::make_unique<TCanvas>();
-    m_arrowRepeatTimer =
-        std::make_unique<GTimer>(new GFunctor1_void<SkinForm, GTimer*>(this, &SkinForm::ArrowRepeat), 50);
-    m_menuTrackingTimer =
-        std::make_unique<GTimer>(new GFunctor1_void<SkinForm, GTimer*>(this, &SkinForm::MenuTracking), 50);
+    m_painter = std::make_unique<SkinFormPainter>(*this);
+    m_ncMouse = std::make_unique<SkinFormNcMouse>(*this);
 
     OnPaint = [this](TObject* sender) { OnPaintHandler(sender); };
 }
@@ -103,29 +99,22 @@ void SkinForm::Init()
 SkinForm::~SkinForm()
 {
     m_destroying = true;
-    if (m_cursorClipped)
-        FreeCursor();
+    m_ncMouse->Release();
     if (HasMouseCapture())
         ReleaseCapture();
     // The window owns the region once it is set; removing it frees it.
     if (m_windowRegion && HandleAllocated())
         SetWindowRgn(GetHandle(), nullptr, FALSE);
     m_windowRegion = nullptr;
-    m_arrowRepeatTimer.reset();
-    m_menuTrackingTimer.reset();
-    m_horzScrollBar.reset();
-    m_vertScrollBar.reset();
-    m_windowCanvas.reset();
-    m_titleBarBuffer.reset();
-    m_menuBarBuffer.reset();
+    m_menuBar->Release();
+    m_scrollBars->Release();
+    m_painter->Release();
     if (m_hooked)
     {
         SetWindowProc(m_previousWndProc);
         m_hooked = false;
     }
-    m_hotButton = m_pressedButton = m_openMenuButton = nullptr;
-    m_menuButtons.clear();
-    m_ncButtons.Clear();
+    m_buttons->Clear();
 }
 
 void SkinForm::SetBounds(int left, int top, int width, int height)
@@ -167,7 +156,7 @@ void SkinForm::SetCaption(const GString& caption)
         return;
     m_caption = caption;
     if (m_skinApplied)
-        RepaintTitleBar();
+        m_painter->RepaintTitleBar();
 }
 
 GcSizeConstraints SkinForm::GetMinimumSize()
@@ -248,101 +237,28 @@ bool SkinForm::SetFormSkin(GFormSkin* skin)
     m_formSkin = skin;
     if (!skin)
         return false;
-    CreateButtons();
+    // A second skin makes every button anew: no reference to the old ones may survive.
+    m_menuBar->ForgetButtons();
+    m_buttons->Create();
     HookWindowProc();
     ComputeMargins();
     FrameChanged();
     if (!m_windowRegion)
         ResizeHandling();
     else
-        LayoutCaptionButtons(); // the buttons of a second skin are new
+        m_buttons->Layout(); // the buttons of a second skin are new
 
     m_skinApplied = true;
     return true;
-}
-
-void SkinForm::CreateButtons()
-{
-    // A second skin makes every button anew: no reference to the old ones may survive.
-    m_hotButton = m_pressedButton = m_openMenuButton = nullptr;
-    m_arrowLeft = m_arrowRight = m_arrowUp = m_arrowDown = nullptr;
-    m_iconButton = m_minimizeButton = m_maximizeButton = m_closeButton = nullptr;
-    m_childMinimizeButton = m_childRestoreButton = m_childCloseButton = nullptr;
-    m_menuButtons.clear();
-    m_ncButtons.Clear();
-
-    auto make = [this](GButtonPhases* phases, bool visible)
-    {
-        auto button = std::make_unique<NcGcButton>(phases);
-        button->visible = visible;
-        NcGcButton* raw = button.get();
-        m_ncButtons.push_back(std::move(button));
-        return raw;
-    };
-    m_arrowLeft = make(m_formSkin->GetHorzScrollButton(GFormSkin::ScrollArrowLeft), false);
-    m_arrowRight = make(m_formSkin->GetHorzScrollButton(GFormSkin::ScrollArrowRight), false);
-    m_arrowUp = make(m_formSkin->GetVertScrollButton(GFormSkin::ScrollArrowLeft), false);
-    m_arrowDown = make(m_formSkin->GetVertScrollButton(GFormSkin::ScrollArrowRight), false);
-
-    if (m_showIconButton)
-        m_iconButton = make(m_formSkin->GetCaptionButton(GFormSkin::ButtonIcon), true);
-    if (m_showMinimizeButton)
-    {
-        m_minimizeButton = make(m_formSkin->GetCaptionButton(GFormSkin::ButtonMinimize), true);
-        m_minimizeButton->clickHandler = [this](NcButton*) { SetSkinWindowState(StateMinimized); };
-    }
-    if (m_showMaximizeButton)
-    {
-        m_maximizeButton = make(m_formSkin->GetCaptionButton(GFormSkin::ButtonMaximize), true);
-        m_maximizeButton->clickHandler = [this](NcButton*) { ToggleMaximize(); };
-        UpdateMaximizePhases();
-    }
-    if (m_showCloseButton)
-    {
-        m_closeButton = make(m_formSkin->GetCaptionButton(GFormSkin::ButtonClose), true);
-        m_closeButton->clickHandler = [this](NcButton*) { CloseWindow(); };
-    }
-    if (m_formKind == KindMain)
-    {
-        m_childMinimizeButton = make(m_formSkin->GetCaptionButton(GFormSkin::ButtonMaxChildMinimize), false);
-        m_childMinimizeButton->clickHandler = [this](NcButton*) { MinimizeChild(); };
-        m_childRestoreButton = make(m_formSkin->GetCaptionButton(GFormSkin::ButtonMaxChildRestore), false);
-        m_childRestoreButton->clickHandler = [this](NcButton*) { RestoreChild(); };
-        m_childCloseButton = make(m_formSkin->GetCaptionButton(GFormSkin::ButtonMaxChildClose), false);
-        m_childCloseButton->clickHandler = [this](NcButton*) { CloseChild(); };
-        const bool shown = m_childMaximized && m_showChildButtons;
-        m_childRestoreButton->visible = shown;
-        m_childCloseButton->visible = shown;
-    }
 }
 
 void SkinForm::DeleteButton(NcButton* button)
 {
     if (!button)
         return;
-    if (m_hotButton == button)
-        m_hotButton = nullptr;
-    if (m_pressedButton == button)
-    {
-        m_pressedButton = nullptr;
-        if (m_dragMode == DragButton)
-            m_dragMode = DragNone;
-    }
-    if (m_openMenuButton == button)
-        m_openMenuButton = nullptr;
-    NcGcButton** named[] = {&m_arrowLeft,           &m_arrowRight,         &m_arrowUp,         &m_arrowDown,
-                            &m_iconButton,          &m_minimizeButton,     &m_maximizeButton,  &m_closeButton,
-                            &m_childMinimizeButton, &m_childRestoreButton, &m_childCloseButton};
-    for (NcGcButton** ref : named)
-        if (*ref == button)
-            *ref = nullptr;
-    m_menuButtons.erase(std::remove(m_menuButtons.begin(), m_menuButtons.end(), button), m_menuButtons.end());
-    for (NcButton* held : m_ncButtons)
-        if (held == button)
-        {
-            m_ncButtons.Take(button);
-            break;
-        }
+    m_menuBar->Forget(button);
+    m_scrollBars->Forget(button);
+    m_buttons->Delete(button);
 }
 
 void SkinForm::HookWindowProc()
@@ -385,7 +301,7 @@ void SkinForm::SkinWndProc(TMessage& message)
         break;
     case WM_SETTEXT:
         m_caption = GString(message.LParam ? reinterpret_cast<const char*>(message.LParam) : "");
-        RepaintTitleBar();
+        m_painter->RepaintTitleBar();
         message.Result = 1;
         return;
     case WM_ERASEBKGND:
@@ -411,7 +327,7 @@ void SkinForm::SkinWndProc(TMessage& message)
         if (message.LParam && !(reinterpret_cast<WINDOWPOS*>(message.LParam)->flags & SWP_NOSIZE))
         {
             const auto* pos = reinterpret_cast<WINDOWPOS*>(message.LParam);
-            UpdateScrollState(pos->cx, pos->cy, GetScrollPositions());
+            m_scrollBars->UpdateState(pos->cx, pos->cy, GetScrollPositions());
         }
         break;
     case WM_NCCALCSIZE:
@@ -419,10 +335,10 @@ void SkinForm::SkinWndProc(TMessage& message)
         message.Result = 0;
         return;
     case WM_NCHITTEST:
-        message.Result = HitTest(PointOf(message.LParam));
+        message.Result = m_ncMouse->HitTest(PointOf(message.LParam));
         return;
     case WM_NCPAINT:
-        NcPaint();
+        m_painter->NcPaint();
         message.Result = 0;
         return;
     case WM_NCACTIVATE:
@@ -438,27 +354,27 @@ void SkinForm::SkinWndProc(TMessage& message)
         return;
     case WM_NCMOUSEMOVE:
         PointerLeave();
-        NcMouseMove(PointOf(message.LParam));
+        m_ncMouse->NcMouseMove(PointOf(message.LParam));
         message.Result = 0;
         return;
     case WM_NCLBUTTONDOWN:
-        NcPress(PointOf(message.LParam));
+        m_ncMouse->NcPress(PointOf(message.LParam));
         message.Result = 0;
         return;
     case WM_NCLBUTTONUP:
         message.Result = 0;
         return;
     case WM_NCLBUTTONDBLCLK:
-        NcDoubleClick(message);
+        m_ncMouse->NcDoubleClick(message);
         return;
     case WM_NCMOUSELEAVE:
-        NcMouseLeave();
+        m_ncMouse->NcMouseLeave();
         return;
     case WM_MOUSEMOVE:
     {
         const GPoint client = PointOf(message.LParam);
         TrackPointer(client);
-        if (DragMouseMove(client))
+        if (m_ncMouse->DragMouseMove(client))
         {
             message.Result = 0;
             return;
@@ -466,7 +382,7 @@ void SkinForm::SkinWndProc(TMessage& message)
         break;
     }
     case WM_LBUTTONUP:
-        if (DragRelease())
+        if (m_ncMouse->DragRelease())
         {
             message.Result = 0;
             return;
@@ -476,7 +392,7 @@ void SkinForm::SkinWndProc(TMessage& message)
     case WM_CANCELMODE:
         // Another window took the mouse: a frame drag cannot go on.
         if (message.Msg == WM_CANCELMODE || reinterpret_cast<HWND>(message.LParam) != GetHandle())
-            CancelDrag();
+            m_ncMouse->CancelDrag();
         break;
     case WM_KEYUP:
     {
@@ -533,7 +449,7 @@ void SkinForm::SkinWndProc(TMessage& message)
 
 void SkinForm::SetWindowBounds(int left, int top, int width, int height)
 {
-    if (m_horzScrollBar && m_vertScrollBar)
+    if (m_scrollBars && m_scrollBars->HasBars())
         SetBoundsRect(GRect(left, top, left + width, top + height));
     else
         TForm::SetBounds(left, top, width, height);
@@ -584,8 +500,8 @@ void SkinForm::SetSkinWindowState(uint8_t state)
         {
             SetBoundsAndScrollState(GPoint(m_normalLeft, m_normalTop), m_normalRight - m_normalLeft,
                                     m_normalBottom - m_normalTop, GetScrollRanges(), GetScrollPositions());
-            if (m_maximizeButton)
-                m_maximizeButton->visible = true;
+            if (NcGcButton* maximize = m_buttons->GetMaximizeButton())
+                maximize->visible = true;
             if (m_pictureArea)
                 m_pictureArea->OnFrameRestored(this);
         }
@@ -626,9 +542,9 @@ void SkinForm::ToggleMaximize()
         SetSkinWindowState(StateMaximized);
     else if (m_skinWindowState == StateMaximized)
         SetSkinWindowState(StateNormal);
-    if (m_formKind == KindPicture && m_maximizeButton)
-        SetButtonState(m_maximizeButton, NcButton::StateNormal);
-    UpdateMaximizePhases();
+    if (m_formKind == KindPicture && m_buttons->GetMaximizeButton())
+        m_buttons->SetButtonState(m_buttons->GetMaximizeButton(), NcButton::StateNormal);
+    m_buttons->UpdateMaximizePhases();
 }
 
 void SkinForm::SetFrameless(bool frameless)
@@ -837,7 +753,7 @@ void SkinForm::SetChildMaximized(bool maximized)
     if (maximized == m_childMaximized)
         return;
     m_childMaximized = maximized;
-    ShowChildButtons();
+    m_buttons->ShowChildButtons();
 }
 
 void SkinForm::SetShowChildButtons(bool show)
@@ -845,21 +761,7 @@ void SkinForm::SetShowChildButtons(bool show)
     if (show == m_showChildButtons)
         return;
     m_showChildButtons = show;
-    ShowChildButtons();
-}
-
-void SkinForm::ShowChildButtons()
-{
-    // The maximised child's restore and close buttons show while a child is maximised and the
-    // main window wants them.
-    if (!m_childCloseButton || !m_childRestoreButton)
-        return;
-    const bool shown = m_childMaximized && m_showChildButtons;
-    const bool changed = m_childCloseButton->visible != shown;
-    m_childCloseButton->visible = shown;
-    m_childRestoreButton->visible = shown;
-    if (changed)
-        RepaintMenuBar();
+    m_buttons->ShowChildButtons();
 }
 
 TShiftState GetShiftState()

@@ -12,10 +12,13 @@
 #include "GString.h"
 #include "GcSizeConstraints.h"
 #include "NcButtonVector.h"
-#include "ShortCut2ComponentMap.h"
+#include "SkinFormButtons.h"
+#include "SkinFormMenuBar.h"
+#include "SkinFormNcMouse.h"
+#include "SkinFormPainter.h"
+#include "SkinFormScrollBars.h"
 #include "SkinKeyEvent.h"
 #include "TForm.h"
-#include "TMenuItemMap.h"
 
 #include <cstdint>
 #include <memory>
@@ -156,15 +159,15 @@ class SkinForm : public TForm
                                  const GPoint& positions);
     void SetSizeAndScrollState(const GPoint& size, const GPoint& ranges, const GPoint& positions);
     void SetScrollState(const GPoint& ranges, const GPoint& positions);
-    GPoint GetScrollRanges() const;
+    GPoint GetScrollRanges() const { return m_scrollBars->GetRanges(); }
     // Each 0 while its bar is not allowed.
-    GPoint GetScrollPositions() const;
-    void ScrollBy(int dx, int dy);
-    void ScrollTo(const GPoint& position);
+    GPoint GetScrollPositions() const { return m_scrollBars->GetPositions(); }
+    void ScrollBy(int dx, int dy) { m_scrollBars->ScrollBy(dx, dy); }
+    void ScrollTo(const GPoint& position) { m_scrollBars->ScrollTo(position); }
     GPoint ClientToScreen(const GPoint& point);
     GPoint ScreenToClient(const GPoint& point);
-    SkinScrollBar* GetHorzScrollBar() const { return m_horzScrollBar.get(); }
-    SkinScrollBar* GetVertScrollBar() const { return m_vertScrollBar.get(); }
+    SkinScrollBar* GetHorzScrollBar() const { return m_scrollBars->GetHorz(); }
+    SkinScrollBar* GetVertScrollBar() const { return m_scrollBars->GetVert(); }
 
     // ---- Window state
     uint8_t GetSkinWindowState() const { return m_skinWindowState; }
@@ -221,17 +224,14 @@ class SkinForm : public TForm
     void SetCentered(bool centered);
     // Over the main window, or centred on the work area without one; kept on the work area.
     void PlaceOverMainWindow();
-    void SetShortCutsEnabled(bool enabled) { m_shortCutsEnabled = enabled; }
+    void SetShortCutsEnabled(bool enabled) { m_menuBar->SetShortCutsEnabled(enabled); }
 
     // ---- Menu bar and shortcuts
-    // Turns the top-level items into menu-bar buttons, each with a popup menu of its sub-items.
-    bool SetMenu(TMainMenu* menu);
-    // The root item of the popup menu of the menu button at the index; std::out_of_range past the end.
-    TMenuItem* GetMenuButtonItems(size_t index) const;
-    const NcButtonRefVector& GetMenuButtons() const { return m_menuButtons; }
-    NcButton* GetOpenMenuButton() const { return m_openMenuButton; }
-    // Registers the component's own shortcut and every one of its list (a popup button's items).
-    void RegisterShortCuts(GcComponent* component);
+    SkinFormMenuBar& GetMenuBar() const { return *m_menuBar; }
+    bool SetMenu(TMainMenu* menu) { return m_menuBar->SetMenu(menu); }
+    TMenuItem* GetMenuButtonItems(size_t index) const { return m_menuBar->GetMenuButtonItems(index); }
+    const NcButtonRefVector& GetMenuButtons() const { return m_menuBar->GetMenuButtons(); }
+    void RegisterShortCuts(GcComponent* component) { m_menuBar->RegisterShortCuts(component); }
     void SetChildMaximized(bool maximized);
     void SetShowChildButtons(bool show);
     bool IsChildMaximized() const { return m_childMaximized; }
@@ -239,20 +239,12 @@ class SkinForm : public TForm
     GcPictureFramePanel* GetPictureArea() const { return m_pictureArea; }
 
     // ---- Non-client buttons
-    const NcButtonVector& GetNcButtons() const { return m_ncButtons; }
-    NcButton* GetHotButton() const { return m_hotButton; }
-    NcButton* GetPressedButton() const { return m_pressedButton; }
-    NcGcButton* GetIconButton() const { return m_iconButton; }
-    NcGcButton* GetMinimizeButton() const { return m_minimizeButton; }
-    NcGcButton* GetMaximizeButton() const { return m_maximizeButton; }
-    NcGcButton* GetCloseButton() const { return m_closeButton; }
-    NcGcButton* GetChildMinimizeButton() const { return m_childMinimizeButton; }
-    NcGcButton* GetChildRestoreButton() const { return m_childRestoreButton; }
-    NcGcButton* GetChildCloseButton() const { return m_childCloseButton; }
+    SkinFormButtons& GetButtons() const { return *m_buttons; }
+    NcGcButton* GetCloseButton() const { return m_buttons->GetCloseButton(); }
     // Deletes one of the form's buttons; no reference to it is kept.
     void DeleteButton(NcButton* button);
-    uint8_t GetDragMode() const { return m_dragMode; }
-    uint8_t GetHitZone() const { return m_hitZone; }
+    uint8_t GetDragMode() const { return m_ncMouse->GetDragMode(); }
+    uint8_t GetHitZone() const { return m_ncMouse->GetHitZone(); }
 
   protected:
     void CreateParams(TCreateParams& params) override;
@@ -278,7 +270,12 @@ class SkinForm : public TForm
     TShortCutEvent m_previousOnShortCut;
 
   private:
-    void ShowChildButtons();
+    friend class SkinFormButtons;
+    friend class SkinFormMenuBar;
+    friend class SkinFormNcMouse;
+    friend class SkinFormPainter;
+    friend class SkinFormScrollBars;
+
     void Init();
     void HookWindowProc();
     void SkinWndProc(TMessage& message);
@@ -290,109 +287,31 @@ class SkinForm : public TForm
     void FrameChanged();
     void NcCalcSize(TMessage& message);
     void ResizeHandling();
-    void LayoutCaptionButtons();
-    void UpdateMaximizePhases();
-    void NcPaint();
-    void PaintTitleBar();
-    void PaintMenuBar();
-    void PaintBorder();
-    void PaintScrollBars();
-    void PaintButton(NcButton* button);
-    void RepaintTitleBar();
-    void RepaintMenuBar();
-    bool BeginWindowPaint();
-    void EndWindowPaint();
+    void RepaintMenuBar() { m_painter->RepaintMenuBar(); }
     bool DrawnActive() const { return m_active || m_alwaysDrawnActive; }
-    GPoint ScreenToWindow(const GPoint& screen);
-    LRESULT HitTest(const GPoint& screen);
-    void NcMouseMove(const GPoint& screen);
-    void NcMouseLeave();
-    void NcPress(const GPoint& screen);
-    void NcDoubleClick(TMessage& message);
-    bool DragMouseMove(const GPoint& client);
-    bool DragRelease();
-    // The drag ends when another window takes the capture.
-    void CancelDrag();
-    void ConfineCursor();
-    void FreeCursor();
-    // Non-client buttons (hot tracking, press, release)
-    void SetButtonState(NcButton* button, uint8_t state);
-    void HotTrack(const GPoint& window);
-    void PressButton();
-    void ReleaseButton();
-    void ArrowRepeat(GTimer* timer);
-    // The scroll-bar and menu-bar parts the frame calls; they do nothing while no bar is shown
-    // and no menu is set.
-    void LayoutScrollBars();
-    void LayoutScrollBar(SkinScrollBar* bar);
-    // The arrows follow the layout of their bar.
-    void PlaceScrollArrows();
-    // Shows or hides the bars and sets their positions for that size; true when the frame changed.
-    bool UpdateScrollState(int width, int height, const GPoint& positions);
-    void PaintScrollBar(SkinScrollBar* bar);
-    void RepaintScrollBar(SkinScrollBar* bar);
-    void ScrollBarPress(uint8_t zone, const GPoint& window);
-    // One step in the direction of a scroll arrow.
-    void ScrollStep(NcButton* arrow);
-    bool IsScrollArrow(const NcButton* button) const;
-    bool ScrollBarDrag(const GPoint& window);
-    void MenuTracking(GTimer* timer);
-    void RegisterMenuShortCuts(TMenuItem* item);
-    void OpenMenu(NcButton* button);
-    void DispatchShortCut(TWMKey& key, bool& handled);
-    void CreateButtons();
     void PointerLeave();
     void TrackPointer(const GPoint& client);
 
     static GMap<GMouseCursorIcon, GString>& CursorRegistry();
 
+    // Made first and released first of the form's parts: the bounds setters check for its bars.
+    std::unique_ptr<SkinFormScrollBars> m_scrollBars;
+    std::unique_ptr<SkinFormButtons> m_buttons;
+    std::unique_ptr<SkinFormMenuBar> m_menuBar;
+    std::unique_ptr<SkinFormPainter> m_painter;
+    std::unique_ptr<SkinFormNcMouse> m_ncMouse;
     GDropSource m_dragSource;
     GDropTarget m_dropTarget;
     bool m_active = false;
     GFormSkin* m_formSkin = nullptr;
-    bool m_ncLeaveTracking = false;
-    bool m_cursorClipped = false;
-    bool m_shortCutsEnabled = true;
-    ShortCut2ComponentMap m_componentShortCuts;
     GString m_caption;
     HRGN m_windowRegion = nullptr;
-    int m_thumbGrabOffset = 0;
-    int m_dragAnchorX = 0;
-    int m_dragAnchorY = 0;
-    uint8_t m_hitZone = ZoneNone;
-    uint8_t m_dragMode = DragNone;
-    std::unique_ptr<SkinScrollBar> m_horzScrollBar;
-    std::unique_ptr<SkinScrollBar> m_vertScrollBar;
-    SkinScrollBar* m_hotScrollBar = nullptr;
-    NcGcButton* m_arrowLeft = nullptr;
-    NcGcButton* m_arrowRight = nullptr;
-    NcGcButton* m_arrowUp = nullptr;
-    NcGcButton* m_arrowDown = nullptr;
     int m_marginLeft = 0;
     int m_marginTop = 0;
     int m_marginRight = 0;
     int m_marginBottom = 0;
-    std::unique_ptr<TCanvas> m_windowCanvas;
-    HDC m_windowDC = nullptr;
-    std::unique_ptr<TBitmap> m_titleBarBuffer;
-    std::unique_ptr<TBitmap> m_menuBarBuffer;
-    NcButtonVector m_ncButtons;
-    NcButtonRefVector m_menuButtons;
-    TMenuItemMap m_menuShortCuts;
-    NcButton* m_hotButton = nullptr;
-    NcButton* m_pressedButton = nullptr;
-    NcGcButton* m_iconButton = nullptr;
-    NcGcButton* m_minimizeButton = nullptr;
-    NcGcButton* m_maximizeButton = nullptr;
-    NcGcButton* m_closeButton = nullptr;
-    NcGcButton* m_childMinimizeButton = nullptr;
-    NcGcButton* m_childRestoreButton = nullptr;
-    NcGcButton* m_childCloseButton = nullptr;
     TWndMethod m_previousWndProc;
     bool m_hooked = false;
-    std::unique_ptr<GTimer> m_arrowRepeatTimer;
-    std::unique_ptr<GTimer> m_menuTrackingTimer;
-    bool m_menuSwitchRequested = false;
     uint8_t m_skinWindowState = StateNormal;
     int m_normalLeft = 0;
     int m_normalTop = 0;
@@ -403,11 +322,9 @@ class SkinForm : public TForm
     bool m_showChildButtons = true;
     bool m_mouseCaptured = false;
     bool m_captureWithoutEnterLeave = false;
-    NcButton* m_openMenuButton = nullptr;
     bool m_pointerInside = false;
     bool m_capturedPointerInside = false;
     bool m_destroying = false;
-    bool m_captureTakenByPress = false;
 };
 
 // The modifier keys and mouse buttons held now.

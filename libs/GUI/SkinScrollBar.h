@@ -50,6 +50,7 @@ class SkinScrollBar
 
   private:
     friend class SkinForm;
+    friend class SkinFormScrollBars;
 
     SkinForm* m_form;
     uint8_t m_kind;

@@ -294,9 +294,19 @@ bool GParamSet::GetString(const GString& key, GString& value) const
 
 bool GParamSet::WriteToIni(GIniFile& ini, const GString& section) const
 {
+    // Every write puts a whole new copy of the file in place and waits for the disk: a key that
+    // already holds the text (always with its type and colon, so never the empty default) is left
+    // as it is, and saving options that did not change writes nothing. Longer texts than a read
+    // can return are written.
+    constexpr int kComparable = 4000;
     for (const auto& [key, param] : m_params)
         if (param)
-            ini.WriteString(section, key, param->GetTypeText() + ":" + param->ToText());
+        {
+            const GString text = param->GetTypeText() + ":" + param->ToText();
+            if (text.GetLength() < kComparable && ini.ReadString(section, key, "") == text)
+                continue;
+            ini.WriteString(section, key, text);
+        }
     return true;
 }
 

@@ -1,9 +1,11 @@
 #include "Display.h"
 
+#include "DriverSerial.h"
 #include "Headless.h"
 #include "X11.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,11 +101,19 @@ std::unique_ptr<SurfaceMemory> Driver::AllocSurface(NativeId, int, int)
     return nullptr; // a driver without memory to share: the caller keeps its own
 }
 
+namespace
+{
+std::atomic<uint64_t> g_driverSerial{1};
+}
+
 Driver& GetDriver()
 {
     std::lock_guard<std::mutex> hold(DriverLock());
     if (!Current())
+    {
         Current() = MakeDriver();
+        g_driverSerial.fetch_add(1, std::memory_order_acq_rel);
+    }
     return *Current();
 }
 
@@ -111,6 +121,12 @@ void SetDriver(std::unique_ptr<Driver> driver)
 {
     std::lock_guard<std::mutex> hold(DriverLock());
     Current() = std::move(driver);
+    g_driverSerial.fetch_add(1, std::memory_order_acq_rel);
+}
+
+uint64_t DriverSerial()
+{
+    return g_driverSerial.load(std::memory_order_acquire);
 }
 
 Headless& UseHeadless()

@@ -334,8 +334,8 @@ TEST_F(MainFormShortCutTest, TheWindowsShortCutsAndChildButtonsFollowTheirComman
     second->Maximize();
     Pump();
     ASSERT_TRUE(form.IsChildMaximized());
-    auto* close = form.GetChildCloseButton();
-    auto* restore = form.GetChildRestoreButton();
+    auto* close = form.GetButtons().GetChildCloseButton();
+    auto* restore = form.GetButtons().GetChildRestoreButton();
     ASSERT_NE(close, nullptr);
     ASSERT_NE(restore, nullptr);
     EXPECT_TRUE(close->visible);

@@ -571,17 +571,17 @@ TEST_F(OpenFileTest, TheCaptionButtonsOfAMaximizedWindowRestoreAllAndCloseTheAct
     ASSERT_NE(second, nullptr);
     first->Maximize();
     ASSERT_TRUE(second->IsMaximized());
-    ASSERT_TRUE(m_form->GetChildRestoreButton()->visible);
-    m_form->GetChildRestoreButton()->clickHandler(m_form->GetChildRestoreButton());
+    ASSERT_TRUE(m_form->GetButtons().GetChildRestoreButton()->visible);
+    m_form->GetButtons().GetChildRestoreButton()->clickHandler(m_form->GetButtons().GetChildRestoreButton());
     EXPECT_TRUE(first->IsRestored());
     EXPECT_TRUE(second->IsRestored());
     EXPECT_FALSE(m_panel->IsMaximizedMode()) << "the next window would open maximized";
-    EXPECT_FALSE(m_form->GetChildRestoreButton()->visible);
+    EXPECT_FALSE(m_form->GetButtons().GetChildRestoreButton()->visible);
 
     second->Maximize();
     ASSERT_EQ(m_form->GetActiveFrame(), second);
     BV::Picture* remaining = first->GetPicture();
-    m_form->GetChildCloseButton()->clickHandler(m_form->GetChildCloseButton());
+    m_form->GetButtons().GetChildCloseButton()->clickHandler(m_form->GetButtons().GetChildCloseButton());
     Pump();
     EXPECT_EQ(m_panel->GetFrames(), std::vector<SkinForm*>{first});
     EXPECT_EQ(m_form->GetActiveFrame(), first);

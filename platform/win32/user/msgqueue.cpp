@@ -227,8 +227,19 @@ DWORD InputKind(UINT m)
     return QS_MOUSEBUTTON;
 }
 
+namespace
+{
+std::atomic<std::uint64_t> g_displayPumps{0};
+}
+
+std::uint64_t DisplayPumpCount()
+{
+    return g_displayPumps.load(std::memory_order_acquire);
+}
+
 void PumpDisplayEvents()
 {
+    g_displayPumps.fetch_add(1, std::memory_order_acq_rel);
     if (!g_displayActive.load(std::memory_order_acquire))
         return;
     display::Driver& driver = display::GetDriver();

@@ -102,6 +102,9 @@ bool HandleIncomingSends(ThreadQueue& q);
 void WaitForChange(ThreadQueue& q, unsigned seen, std::int64_t timeoutMs);
 // Turns what the display driver has into messages (on one thread at a time).
 void PumpDisplayEvents();
+// How often a queue has looked at the display's events so far: what the display said before the
+// last look may have changed since.
+std::uint64_t DisplayPumpCount();
 bool InRange(UINT m, UINT lo, UINT hi);
 // The QS_ bit of an input message.
 DWORD InputKind(UINT m);

@@ -1,9 +1,11 @@
 #include "sysmetrics.h"
 
 #include "Display.h"
+#include "DriverSerial.h"
 #include "brush.h"
 #include "error.h"
 #include "message.h"
+#include "msgqueue.h"
 #include "sysinfo.h"
 #include "window.h"
 #include "wndtree.h"
@@ -63,9 +65,8 @@ const bool g_colorSourceSet = []
     return true;
 }();
 
-win32::ScreenLayout LayoutFromDriver()
+win32::ScreenLayout AskDriver(display::Driver& d)
 {
-    display::Driver& d = display::GetDriver();
     auto toRect = [](const display::Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; };
     win32::ScreenLayout s;
     s.primary = toRect(d.ScreenRect());
@@ -73,6 +74,46 @@ win32::ScreenLayout LayoutFromDriver()
     s.virtualScreen = toRect(d.VirtualScreen());
     s.monitors = std::max<int>(1, static_cast<int>(d.Monitors().size()));
     return s;
+}
+
+// Each question costs the window system several round trips to its server, and a window being
+// made asks for metrics hundreds of times. The answer stands until a queue next looks at the
+// display's events (where a new screen or panel would come in) or another driver takes over.
+struct LayoutCache
+{
+    std::mutex lock;
+    bool valid = false;
+    std::uint64_t pumps = 0;
+    std::uint64_t driver = 0;
+    win32::ScreenLayout layout;
+};
+
+LayoutCache& TheLayoutCache()
+{
+    static LayoutCache cache;
+    return cache;
+}
+
+win32::ScreenLayout LayoutFromDriver()
+{
+    LayoutCache& cache = TheLayoutCache();
+    const std::uint64_t pumps = win32::msgq::DisplayPumpCount();
+    std::uint64_t driver = display::DriverSerial();
+    {
+        std::lock_guard<std::mutex> hold(cache.lock);
+        if (cache.valid && cache.pumps == pumps && cache.driver == driver)
+            return cache.layout;
+    }
+    display::Driver& d = display::GetDriver();
+    // Made just now: the serial moved on.
+    driver = display::DriverSerial();
+    const win32::ScreenLayout layout = AskDriver(d);
+    std::lock_guard<std::mutex> hold(cache.lock);
+    cache.valid = true;
+    cache.pumps = pumps;
+    cache.driver = driver;
+    cache.layout = layout;
+    return layout;
 }
 
 struct MonitorRects
@@ -543,6 +584,11 @@ namespace win32
 void UseDisplayScreenLayout()
 {
     (void)g_colorSourceSet;
+    {
+        LayoutCache& cache = TheLayoutCache();
+        std::lock_guard<std::mutex> hold(cache.lock);
+        cache.valid = false;
+    }
     SetScreenLayoutSource(&LayoutFromDriver);
 }
 

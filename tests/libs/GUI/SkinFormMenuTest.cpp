@@ -200,7 +200,7 @@ TEST_F(SkinFormMenuTest, AClickOpensTheButtonsPopupBelowIt)
         {
             EXPECT_EQ(kind, win32::ModalKind::Menu);
             EXPECT_EQ(window, win32::ActiveMenuWindow(popup->GetHandle()));
-            EXPECT_EQ(form.GetOpenMenuButton(), button);
+            EXPECT_EQ(form.GetMenuBar().GetOpenMenuButton(), button);
             GetWindowRect(window, &shown);
             log.push_back("shown");
             return close->GetCommand();
@@ -211,7 +211,7 @@ TEST_F(SkinFormMenuTest, AClickOpensTheButtonsPopupBelowIt)
     EXPECT_EQ(log, (Log{"menu &File", "menu &File", "shown", "menu &Close"}));
     EXPECT_EQ(shown.left, kBorder + kL + button->left);
     EXPECT_EQ(shown.top, kBorder + kT + kTitle + button->height + 5);
-    EXPECT_EQ(form.GetOpenMenuButton(), nullptr);
+    EXPECT_EQ(form.GetMenuBar().GetOpenMenuButton(), nullptr);
 }
 
 TEST_F(SkinFormMenuTest, PointingAtTheNextButtonSwitchesTheOpenPopup)
@@ -243,7 +243,7 @@ TEST_F(SkinFormMenuTest, PointingAtTheNextButtonSwitchesTheOpenPopup)
             if (window == win32::ActiveMenuWindow(second->GetHandle()))
             {
                 log.push_back("second shown");
-                EXPECT_EQ(form.GetOpenMenuButton(), form.GetMenuButtons()[1]);
+                EXPECT_EQ(form.GetMenuBar().GetOpenMenuButton(), form.GetMenuButtons()[1]);
                 return 0;
             }
             ADD_FAILURE() << "an unknown menu";
@@ -252,7 +252,7 @@ TEST_F(SkinFormMenuTest, PointingAtTheNextButtonSwitchesTheOpenPopup)
     const GPoint p = ButtonPoint(form, 0);
     Click(p.x, p.y);
     EXPECT_EQ(log, (Log{"menu &File", "menu &File", "first shown", "menu &View", "second shown"}));
-    EXPECT_EQ(form.GetOpenMenuButton(), nullptr);
+    EXPECT_EQ(form.GetMenuBar().GetOpenMenuButton(), nullptr);
 }
 
 TEST_F(SkinFormMenuTest, APopupButtonAnswersTheShortCutOfEveryItemNotOnlyTheSelectedOne)

@@ -47,71 +47,73 @@ TEST_F(SkinFormTest, CaptionButtonsSitByTheRightEdge)
     // Step: close button width 14 + gap 2; right offset 4; top offset 4.
     ASSERT_NE(main.GetCloseButton(), nullptr);
     EXPECT_EQ(main.GetCloseButton()->left, 400 - 4 - 16);
-    EXPECT_EQ(main.GetMaximizeButton()->left, 400 - 4 - 32);
-    EXPECT_EQ(main.GetMinimizeButton()->left, 400 - 4 - 48);
+    EXPECT_EQ(main.GetButtons().GetMaximizeButton()->left, 400 - 4 - 32);
+    EXPECT_EQ(main.GetButtons().GetMinimizeButton()->left, 400 - 4 - 48);
     EXPECT_EQ(main.GetCloseButton()->top, 4);
     EXPECT_EQ(main.GetCloseButton()->width, 14);
-    EXPECT_EQ(main.GetIconButton(), nullptr);
+    EXPECT_EQ(main.GetButtons().GetIconButton(), nullptr);
 
     // A resizable form without a minimize button leaves its place empty.
     ResizeSkinForm form(nullptr);
     Put(form, 100, 450, 300, 200);
-    EXPECT_EQ(form.GetMinimizeButton(), nullptr);
-    EXPECT_EQ(form.GetMaximizeButton()->left, 300 - 4 - 32);
+    EXPECT_EQ(form.GetButtons().GetMinimizeButton(), nullptr);
+    EXPECT_EQ(form.GetButtons().GetMaximizeButton()->left, 300 - 4 - 32);
 
     // Maximized-child buttons (main window only): hidden until a child is maximized.
-    ASSERT_NE(main.GetChildCloseButton(), nullptr);
-    EXPECT_EQ(main.GetChildCloseButton()->left, 400 - 27);
-    EXPECT_EQ(main.GetChildRestoreButton()->left, 400 - 44);
-    EXPECT_EQ(main.GetChildCloseButton()->top, (16 - 10) / 2 + 4 + 20);
-    EXPECT_FALSE(main.GetChildCloseButton()->visible);
+    ASSERT_NE(main.GetButtons().GetChildCloseButton(), nullptr);
+    EXPECT_EQ(main.GetButtons().GetChildCloseButton()->left, 400 - 27);
+    EXPECT_EQ(main.GetButtons().GetChildRestoreButton()->left, 400 - 44);
+    EXPECT_EQ(main.GetButtons().GetChildCloseButton()->top, (16 - 10) / 2 + 4 + 20);
+    EXPECT_FALSE(main.GetButtons().GetChildCloseButton()->visible);
     main.SetChildMaximized(true);
-    EXPECT_TRUE(main.GetChildCloseButton()->visible);
-    EXPECT_TRUE(main.GetChildRestoreButton()->visible);
-    EXPECT_FALSE(main.GetChildMinimizeButton()->visible);
+    EXPECT_TRUE(main.GetButtons().GetChildCloseButton()->visible);
+    EXPECT_TRUE(main.GetButtons().GetChildRestoreButton()->visible);
+    EXPECT_FALSE(main.GetButtons().GetChildMinimizeButton()->visible);
     main.SetShowChildButtons(false);
-    EXPECT_FALSE(main.GetChildCloseButton()->visible);
-    EXPECT_EQ(form.GetChildCloseButton(), nullptr);
+    EXPECT_FALSE(main.GetButtons().GetChildCloseButton()->visible);
+    EXPECT_EQ(form.GetButtons().GetChildCloseButton(), nullptr);
 }
 
 TEST_F(SkinFormTest, MaximizeMinimizeAndRestoreThroughTheCaptionButtons)
 {
     MainSkinForm form(nullptr);
     Put(form, 120, 100, 400, 300);
-    const GPoint max = Centre(form.GetMaximizeButton());
+    const GPoint max = Centre(form.GetButtons().GetMaximizeButton());
     MoveTo(120 + max.x, 100 + max.y);
-    EXPECT_EQ(form.GetHotButton(), form.GetMaximizeButton());
-    EXPECT_EQ(form.GetMaximizeButton()->state, NcButton::StateMouseOver);
+    EXPECT_EQ(form.GetButtons().GetHotButton(), form.GetButtons().GetMaximizeButton());
+    EXPECT_EQ(form.GetButtons().GetMaximizeButton()->state, NcButton::StateMouseOver);
     Down(120 + max.x, 100 + max.y);
-    EXPECT_EQ(form.GetPressedButton(), form.GetMaximizeButton());
-    EXPECT_EQ(form.GetMaximizeButton()->state, NcButton::StatePressed);
+    EXPECT_EQ(form.GetButtons().GetPressedButton(), form.GetButtons().GetMaximizeButton());
+    EXPECT_EQ(form.GetButtons().GetMaximizeButton()->state, NcButton::StatePressed);
     Up(120 + max.x, 100 + max.y);
     EXPECT_TRUE(form.IsMaximized());
     EXPECT_TRUE(IsZoomed(form.GetHandle()));
-    EXPECT_EQ(form.GetPressedButton(), nullptr);
+    EXPECT_EQ(form.GetButtons().GetPressedButton(), nullptr);
     // The maximize button now shows the restore phases.
-    EXPECT_EQ(form.GetMaximizeButton()->GetPhases(), m_skin->GetCaptionButton(GFormSkin::ButtonRestore));
+    EXPECT_EQ(form.GetButtons().GetMaximizeButton()->GetPhases(),
+              m_skin->GetCaptionButton(GFormSkin::ButtonRestore));
 
     // Restore through the same button, now at the maximized window's right edge.
     RECT r{};
     GetWindowRect(form.GetHandle(), &r);
-    const GPoint restore = Centre(form.GetMaximizeButton());
+    const GPoint restore = Centre(form.GetButtons().GetMaximizeButton());
     Click(r.left + restore.x, r.top + restore.y);
     EXPECT_TRUE(form.IsRestored());
     EXPECT_FALSE(IsZoomed(form.GetHandle()));
     EXPECT_EQ(form.GetBoundsRect(), GRect(120, 100, 520, 400));
-    EXPECT_EQ(form.GetMaximizeButton()->GetPhases(), m_skin->GetCaptionButton(GFormSkin::ButtonMaximize));
+    EXPECT_EQ(form.GetButtons().GetMaximizeButton()->GetPhases(),
+              m_skin->GetCaptionButton(GFormSkin::ButtonMaximize));
 
     // A press released off the button does nothing.
-    const GPoint max2 = Centre(form.GetMaximizeButton());
+    const GPoint max2 = Centre(form.GetButtons().GetMaximizeButton());
     MoveTo(120 + max2.x, 100 + max2.y);
     Down(120 + max2.x, 100 + max2.y);
     MoveTo(120 + 150, 100 + 150);
-    EXPECT_EQ(form.GetMaximizeButton()->state, NcButton::StateNormal);
+    EXPECT_EQ(form.GetButtons().GetMaximizeButton()->state, NcButton::StateNormal);
     Up(120 + 150, 100 + 150);
     EXPECT_TRUE(form.IsRestored());
 
-    const GPoint min = Centre(form.GetMinimizeButton());
+    const GPoint min = Centre(form.GetButtons().GetMinimizeButton());
     Click(120 + min.x, 100 + min.y);
     EXPECT_TRUE(form.IsMinimized());
     EXPECT_TRUE(IsIconic(form.GetHandle()));
@@ -219,30 +221,30 @@ TEST_F(SkinFormTest, ASecondSkinLeavesNoReferenceToTheOldButtons)
     Put(form, 120, 100, 400, 300);
     const GPoint close = Centre(form.GetCloseButton());
     MoveTo(120 + close.x, 100 + close.y);
-    ASSERT_EQ(form.GetHotButton(), form.GetCloseButton());
-    const size_t count = form.GetNcButtons().size();
+    ASSERT_EQ(form.GetButtons().GetHotButton(), form.GetCloseButton());
+    const size_t count = form.GetButtons().GetNcButtons().size();
 
     std::unique_ptr<GFormSkin> second(LoadFormSkin(FormSkinFixture().c_str()));
     ASSERT_TRUE(form.SetFormSkin(second.get()));
-    EXPECT_EQ(form.GetHotButton(), nullptr);
-    EXPECT_EQ(form.GetPressedButton(), nullptr);
-    EXPECT_EQ(form.GetNcButtons().size(), count);
+    EXPECT_EQ(form.GetButtons().GetHotButton(), nullptr);
+    EXPECT_EQ(form.GetButtons().GetPressedButton(), nullptr);
+    EXPECT_EQ(form.GetButtons().GetNcButtons().size(), count);
     // Every named button is one of the new list.
-    for (NcButton* named :
-         {static_cast<NcButton*>(form.GetCloseButton()), static_cast<NcButton*>(form.GetMaximizeButton()),
-          static_cast<NcButton*>(form.GetMinimizeButton()),
-          static_cast<NcButton*>(form.GetChildCloseButton())})
+    for (NcButton* named : {static_cast<NcButton*>(form.GetCloseButton()),
+                            static_cast<NcButton*>(form.GetButtons().GetMaximizeButton()),
+                            static_cast<NcButton*>(form.GetButtons().GetMinimizeButton()),
+                            static_cast<NcButton*>(form.GetButtons().GetChildCloseButton())})
     {
         ASSERT_NE(named, nullptr);
         bool held = false;
-        for (NcButton* b : form.GetNcButtons())
+        for (NcButton* b : form.GetButtons().GetNcButtons())
             held = held || b == named;
         EXPECT_TRUE(held);
     }
     EXPECT_EQ(form.GetCloseButton()->GetPhases(), second->GetCaptionButton(GFormSkin::ButtonClose));
     // The pointer moving on reaches only live buttons, and the close button still works.
     MoveTo(120 + close.x - 1, 100 + close.y);
-    EXPECT_EQ(form.GetHotButton(), form.GetCloseButton());
+    EXPECT_EQ(form.GetButtons().GetHotButton(), form.GetCloseButton());
     m_skin.swap(second); // keep the form's skin alive until the form goes
 }
 
@@ -250,17 +252,17 @@ TEST_F(SkinFormTest, DeletingAButtonClearsTheHotAndPressedReferences)
 {
     MainSkinForm form(nullptr);
     Put(form, 120, 100, 400, 300);
-    const GPoint max = Centre(form.GetMaximizeButton());
+    const GPoint max = Centre(form.GetButtons().GetMaximizeButton());
     MoveTo(120 + max.x, 100 + max.y);
     Down(120 + max.x, 100 + max.y);
-    ASSERT_EQ(form.GetPressedButton(), form.GetMaximizeButton());
-    ASSERT_EQ(form.GetHotButton(), form.GetMaximizeButton());
-    const size_t count = form.GetNcButtons().size();
-    form.DeleteButton(form.GetMaximizeButton());
-    EXPECT_EQ(form.GetMaximizeButton(), nullptr);
-    EXPECT_EQ(form.GetHotButton(), nullptr);
-    EXPECT_EQ(form.GetPressedButton(), nullptr);
-    EXPECT_EQ(form.GetNcButtons().size(), count - 1);
+    ASSERT_EQ(form.GetButtons().GetPressedButton(), form.GetButtons().GetMaximizeButton());
+    ASSERT_EQ(form.GetButtons().GetHotButton(), form.GetButtons().GetMaximizeButton());
+    const size_t count = form.GetButtons().GetNcButtons().size();
+    form.DeleteButton(form.GetButtons().GetMaximizeButton());
+    EXPECT_EQ(form.GetButtons().GetMaximizeButton(), nullptr);
+    EXPECT_EQ(form.GetButtons().GetHotButton(), nullptr);
+    EXPECT_EQ(form.GetButtons().GetPressedButton(), nullptr);
+    EXPECT_EQ(form.GetButtons().GetNcButtons().size(), count - 1);
     // The release and later moves find nothing stale.
     MoveTo(120 + max.x + 1, 100 + max.y);
     Up(120 + max.x + 1, 100 + max.y);
@@ -295,7 +297,7 @@ TEST_F(SkinFormTest, PictureWindowsFollowEachOtherInThePictureArea)
     EXPECT_TRUE(b.IsMaximized());
     EXPECT_TRUE(area.IsMaximizedMode());
     EXPECT_TRUE(main.IsChildMaximized());
-    EXPECT_TRUE(main.GetChildCloseButton()->visible);
+    EXPECT_TRUE(main.GetButtons().GetChildCloseButton()->visible);
     EXPECT_EQ(a.GetBoundsRect(), GRect(0, 0, 480, 330));
     // Maximized, a picture window has no frame.
     EXPECT_TRUE(a.IsFrameless());

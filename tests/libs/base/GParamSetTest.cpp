@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <sys/time.h>
 
 namespace
 {
@@ -524,3 +526,37 @@ TEST(GParamSetVectorTest, OwnsItsSetsWhenAsked)
 }
 
 } // namespace
+
+// Each write replaces the whole file and waits for the disk: keys that already hold their text are
+// not written again, so saving unchanged options leaves the file as it was.
+TEST_F(GParamSetIniTest, UnchangedKeysAreNotWrittenAgain)
+{
+    GParamSet set;
+    set.SetInt("Quality", 90);
+    set.SetBool("Progressive", false);
+    GIniFile ini(path.c_str());
+    ASSERT_TRUE(set.WriteToIni(ini, "JPG"));
+    const std::string first = testenv::ReadFile(path);
+    // Dated long ago: a file written again would bear the time of now.
+    const struct timeval old[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(utimes(path.c_str(), old), 0);
+
+    ASSERT_TRUE(set.WriteToIni(ini, "JPG"));
+    struct stat after
+    {
+    };
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtime, 1000000) << "the file was written again";
+    EXPECT_EQ(testenv::ReadFile(path), first);
+
+    // A changed value and a key of another section are written.
+    set.SetInt("Quality", 75);
+    ASSERT_TRUE(set.WriteToIni(ini, "JPG"));
+    ASSERT_TRUE(set.WriteToIni(ini, "PNG"));
+    GParamSet read;
+    ASSERT_TRUE(read.ReadFromIni(ini, "JPG"));
+    int quality = 0;
+    EXPECT_TRUE(read.GetInt("Quality", quality));
+    EXPECT_EQ(quality, 75);
+    EXPECT_EQ(ini.ReadString("PNG", "Quality", ""), GString("Int[1]:75"));
+}

@@ -1,9 +1,13 @@
 // The screen layout as the window system's metrics report it: the headless screen and a
 // display's own layout.
+#include "Headless.h"
 #include "ScopedEnv.h"
+#include "sysmetrics.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -80,4 +84,61 @@ TEST_F(SysInfo, DisplayCanPutItsOwnLayoutInPlace)
     win32::SetScreenLayoutSource(previous);
     testenv::ScopedEnv screen("BROVISTA_SCREEN", nullptr);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+}
+
+namespace
+{
+
+// A headless screen that counts how often the window system asks it for its work area.
+class CountingScreen : public display::Headless
+{
+  public:
+    display::Rect WorkArea() const override
+    {
+        ++asked;
+        return Headless::WorkArea();
+    }
+    mutable int asked = 0;
+};
+
+} // namespace
+
+// Making a window asks for metrics hundreds of times; every question would be a round trip to the
+// display server. The layout is asked once until the queue next looks at the display's events or
+// another driver takes over, and a change is seen after that.
+TEST_F(SysInfo, DisplayLayoutIsAskedOncePerLookAtTheDisplay)
+{
+    auto owned = std::make_unique<CountingScreen>();
+    CountingScreen& screen = *owned;
+    display::SetDriver(std::move(owned));
+    win32::UseDisplayScreenLayout();
+    struct Restore
+    {
+        ~Restore() { display::UseHeadless(); }
+    } restore;
+
+    screen.SetWorkArea(display::Rect{0, 0, 1000, 700});
+    for (int i = 0; i < 50; ++i)
+        ASSERT_GT(GetSystemMetrics(SM_CYMAXIMIZED), 0);
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(work.bottom, 700);
+    EXPECT_EQ(screen.asked, 1);
+
+    // A panel appears: seen once the queue has looked at the display.
+    screen.SetWorkArea(display::Rect{0, 0, 1000, 650});
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(work.bottom, 650);
+    EXPECT_EQ(screen.asked, 2);
+
+    // Another driver answers for itself at once.
+    auto other = std::make_unique<CountingScreen>();
+    CountingScreen& second = *other;
+    second.SetWorkArea(display::Rect{0, 0, 800, 500});
+    display::SetDriver(std::move(other));
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(work.right, 800);
+    EXPECT_EQ(second.asked, 1);
 }

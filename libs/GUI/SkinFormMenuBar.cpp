@@ -1,5 +1,5 @@
-// The skinned form's menu bar (a text button per top-level menu item, each opening a popup menu
-// of the item's sub-items) and its keyboard shortcut dispatch.
+#include "SkinFormMenuBar.h"
+
 #include "GFormSkin.h"
 #include "GTimer.h"
 #include "GcComponent.h"
@@ -13,6 +13,7 @@
 #include "TPopupMenu.h"
 #include "TScreen.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace
@@ -36,7 +37,35 @@ bool KeepsItsKeys(const TWinControl* control)
 }
 } // namespace
 
-void SkinForm::RegisterMenuShortCuts(TMenuItem* item)
+SkinFormMenuBar::SkinFormMenuBar(SkinForm& form)
+    : m_form(form),
+      m_menuTrackingTimer(std::make_unique<GTimer>(
+          new GFunctor1_void<SkinFormMenuBar, GTimer*>(this, &SkinFormMenuBar::MenuTracking), 50))
+{
+}
+
+SkinFormMenuBar::~SkinFormMenuBar() = default;
+
+void SkinFormMenuBar::Forget(const NcButton* button)
+{
+    if (m_openMenuButton == button)
+        m_openMenuButton = nullptr;
+    m_menuButtons.erase(std::remove(m_menuButtons.begin(), m_menuButtons.end(), button), m_menuButtons.end());
+}
+
+void SkinFormMenuBar::ForgetButtons()
+{
+    m_openMenuButton = nullptr;
+    m_menuButtons.clear();
+}
+
+void SkinFormMenuBar::Release()
+{
+    m_menuTrackingTimer.reset();
+    ForgetButtons();
+}
+
+void SkinFormMenuBar::RegisterMenuShortCuts(TMenuItem* item)
 {
     for (int i = 0; i < item->GetCount(); ++i)
         RegisterMenuShortCuts(item->GetItem(i));
@@ -44,14 +73,15 @@ void SkinForm::RegisterMenuShortCuts(TMenuItem* item)
         m_menuShortCuts[item->GetShortCut()] = item;
 }
 
-bool SkinForm::SetMenu(TMainMenu* menu)
+bool SkinFormMenuBar::SetMenu(TMainMenu* menu)
 {
     if (!menu)
         return true;
     TMenuItem* root = menu->GetItems();
     RegisterMenuShortCuts(root);
-    int x = m_formSkin ? m_formSkin->GetBorderLeft() : 0;
-    const int y = m_formSkin ? m_formSkin->GetBorderTop() + m_formSkin->GetTitleBarHeight() + 3 : 0;
+    const GFormSkin* skin = m_form.m_formSkin;
+    int x = skin ? skin->GetBorderLeft() : 0;
+    const int y = skin ? skin->GetBorderTop() + skin->GetTitleBarHeight() + 3 : 0;
     for (int i = 0; i < root->GetCount(); ++i)
     {
         TMenuItem* item = root->GetItem(i);
@@ -64,9 +94,9 @@ bool SkinForm::SetMenu(TMainMenu* menu)
         SetButtonPosition(raw, GPoint(x, y));
         x += raw->width;
         m_menuButtons.push_back(raw);
-        m_ncButtons.push_back(std::move(button));
+        m_form.m_buttons->Add(std::move(button));
 
-        auto* popup = new TPopupMenu(this);
+        auto* popup = new TPopupMenu(&m_form);
         item->SetTag(reinterpret_cast<intptr_t>(popup->GetItems()));
         popup->SetTag(reinterpret_cast<intptr_t>(item));
         while (item->GetCount() > 0)
@@ -77,11 +107,11 @@ bool SkinForm::SetMenu(TMainMenu* menu)
         }
         raw->popupMenu = popup;
     }
-    RepaintMenuBar();
+    m_form.RepaintMenuBar();
     return true;
 }
 
-TMenuItem* SkinForm::GetMenuButtonItems(size_t index) const
+TMenuItem* SkinFormMenuBar::GetMenuButtonItems(size_t index) const
 {
     if (index >= m_menuButtons.size())
         throw std::out_of_range("vector");
@@ -89,54 +119,54 @@ TMenuItem* SkinForm::GetMenuButtonItems(size_t index) const
     return popup ? popup->GetItems() : nullptr;
 }
 
-void SkinForm::OpenMenu(NcButton* button)
+void SkinFormMenuBar::OpenMenu(NcButton* button)
 {
-    if (!button || !button->popupMenu || !m_formSkin)
+    const GFormSkin* skin = m_form.m_formSkin;
+    if (!button || !button->popupMenu || !skin)
         return;
     // The top-level item's OnClick may prepare the sub-items.
     reinterpret_cast<TMenuItem*>(button->popupMenu->GetTag())->Click();
     m_openMenuButton = button;
     m_menuTrackingTimer->Start();
-    while (m_openMenuButton && !m_destroying)
+    while (m_openMenuButton && !m_form.m_destroying)
     {
         m_menuSwitchRequested = false;
         NcButton* open = m_openMenuButton;
         TPopupMenu* popup = open->popupMenu;
         reinterpret_cast<TMenuItem*>(popup->GetTag())->Click();
-        const int x = m_formSkin->GetBorderLeft() + GetLeft() + open->left;
-        const int y =
-            m_formSkin->GetBorderTop() + GetTop() + m_formSkin->GetTitleBarHeight() + open->height + 5;
+        const int x = skin->GetBorderLeft() + m_form.GetLeft() + open->left;
+        const int y = skin->GetBorderTop() + m_form.GetTop() + skin->GetTitleBarHeight() + open->height + 5;
         popup->Popup(x, y);
         if (!m_menuSwitchRequested)
             break;
     }
     // The form may be going away after a menu command.
-    if (!m_destroying)
+    if (!m_form.m_destroying)
     {
         m_openMenuButton = nullptr;
         m_menuTrackingTimer->Stop();
     }
 }
 
-void SkinForm::MenuTracking(GTimer*)
+void SkinFormMenuBar::MenuTracking(GTimer*)
 {
-    if (!m_openMenuButton || !HandleAllocated())
+    if (!m_openMenuButton || !m_form.HandleAllocated())
         return;
     POINT s{};
     GetCursorPos(&s);
-    HotTrack(GPoint(s.x - GetLeft(), s.y - GetTop()));
-    NcButton* hot = m_hotButton;
+    m_form.m_buttons->HotTrack(GPoint(s.x - m_form.GetLeft(), s.y - m_form.GetTop()));
+    NcButton* hot = m_form.m_buttons->GetHotButton();
     if (hot && hot != m_openMenuButton && hot->popupMenu)
     {
         TPopupMenu* closing = m_openMenuButton->popupMenu;
         m_openMenuButton = hot;
-        SetButtonState(hot, NcButton::StateMouseOver);
+        m_form.m_buttons->SetButtonState(hot, NcButton::StateMouseOver);
         m_menuSwitchRequested = true;
         SendMessageA(closing->GetWindowHandle(), WM_CANCELMODE, 0, 0);
     }
 }
 
-void SkinForm::RegisterShortCuts(GcComponent* component)
+void SkinFormMenuBar::RegisterShortCuts(GcComponent* component)
 {
     if (!component)
         return;
@@ -149,7 +179,7 @@ void SkinForm::RegisterShortCuts(GcComponent* component)
             m_componentShortCuts[code] = component;
 }
 
-void SkinForm::DispatchShortCut(TWMKey& key, bool& handled)
+void SkinFormMenuBar::DispatchShortCut(TWMKey& key, bool& handled)
 {
     if (m_shortCutsEnabled && !(Screen && KeepsItsKeys(Screen->GetActiveControl())))
     {
@@ -167,8 +197,8 @@ void SkinForm::DispatchShortCut(TWMKey& key, bool& handled)
                  component->second->HandleShortCut(code))
             handled = true;
         if (!handled)
-            handled = HandleShortCut(code);
+            handled = m_form.HandleShortCut(code);
     }
-    if (!handled && m_previousOnShortCut)
-        m_previousOnShortCut(key, handled);
+    if (!handled && m_form.m_previousOnShortCut)
+        m_form.m_previousOnShortCut(key, handled);
 }
