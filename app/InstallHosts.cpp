@@ -19,6 +19,7 @@
 #include "PickToolHosts.h"
 #include "PictureHost.h"
 #include "ProgramFolders.h"
+#include "SelectionToolHosts.h"
 #include "ShowMessageBox.h"
 #include "TConsole.h"
 #include "TMainForm.h"
@@ -237,6 +238,7 @@ void InstallHosts()
     InstallZoomToolCommands();
     InstallToolModeHost();
     InstallPickToolHosts();
+    InstallSelectionToolHosts();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
         []
@@ -302,4 +304,5 @@ void RemoveHosts()
     BrushOutlineOvOb::SetToolTipHook(nullptr);
     ZoomToolMode::SetCommands(ZoomToolMode::Commands());
     RemovePickToolHosts();
+    RemoveSelectionToolHosts();
 }

@@ -44,12 +44,6 @@ constexpr std::string_view kUnbuilt[] = {
     // to the mover.
     "Tool1", // mover
     "ObjSkewItem", "ObjRotFreeItem",
-    "Tool4",   // selection rectangle
-    "Tool5",   // selection ellipse
-    "Tool6",   // lasso
-    "Tool7",   // magnetic lasso
-    "Tool8",   // selection brush
-    "Tool9",   // magic wand
     "Tool10",  // crop
     "Tool11",  // text
     "Tool12",  // gradient

@@ -8,6 +8,7 @@
 #include "GcLabel.h"
 #include "GcNumEdit.h"
 #include "PaintToolMode.h"
+#include "SelPaintToolModeDlg.h"
 #include "ToolMode.h"
 
 #include <new>
@@ -108,6 +109,8 @@ void PaintToolModeDlg::InstallBrushTools(BrushSrv* brushes)
     };
     library.makePaintPanel = [brushes](PaintToolMode* tool) -> BrushToolMode::Panel*
     { return new (std::nothrow) PaintToolModeDlg(tool, brushes); };
+    library.makeSelPaintPanel = [brushes](SelPaintToolMode* tool) -> BrushToolMode::Panel*
+    { return new (std::nothrow) SelPaintToolModeDlg(tool, brushes); };
     BrushToolMode::SetLibrary(std::move(library));
 }
 

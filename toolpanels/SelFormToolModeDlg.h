@@ -2,6 +2,7 @@
 // (drag freely, a fixed size, whole rows or whole columns; the ellipse has only the first two), the
 // fixed width and height, and the edge blur. The style decides which size fields can be edited.
 #pragma once
+#include "SelFormPanel.h"
 #include "SelToolModeDlg.h"
 #include "ToolParamsDlg.h"
 
@@ -9,7 +10,7 @@
 
 class ToolMode;
 
-class SelFormToolModeDlg : public ToolParamsDlg, public SelToolModeDlg
+class SelFormToolModeDlg : public ToolParamsDlg, public SelToolModeDlg, public SelFormPanel
 {
   public:
     // The shapes, as indexes of the kept settings.
@@ -41,11 +42,13 @@ class SelFormToolModeDlg : public ToolParamsDlg, public SelToolModeDlg
     explicit SelFormToolModeDlg(int shape, ToolMode* tool = nullptr);
     ~SelFormToolModeDlg() override;
 
+    ToolParamsDlg* GetDialog() override { return this; }
+    int GetCombineMode() const override { return SelToolModeDlg::GetCombineMode(); }
     // 0 "Normal", 1 "Fixed size", 2 "Line(s)", 3 "Column(s)"; 0 for anything else.
-    int GetStyle();
-    int GetFixedWidth() const;
-    int GetFixedHeight() const;
-    int GetEdgeBlur() const;
+    int GetStyle() override;
+    int GetFixedWidth() const override;
+    int GetFixedHeight() const override;
+    int GetEdgeBlur() const override;
     // The style rule: which of width and height can be edited; then the bar is laid out again.
     void UpdateSizeFields();
     // The state reaches every control; once enabled, the style rule holds again.

@@ -17,6 +17,7 @@
 #include <functional>
 
 class PaintToolMode;
+class SelPaintToolMode;
 
 class BrushToolMode : public ToolMode
 {
@@ -54,6 +55,9 @@ class BrushToolMode : public ToolMode
         std::function<void(LayerBrush* brush, std::function<void()> edited)> listenToBrush;
         // A new option panel for the paint tool, owned by the caller.
         std::function<Panel*(PaintToolMode* tool)> makePaintPanel;
+        // A new option panel for the selection brush, owned by the caller; it answers the combine
+        // mode as a SelPaintToolMode::CombinePanel.
+        std::function<Panel*(SelPaintToolMode* tool)> makeSelPaintPanel;
     };
     static void SetLibrary(Library library);
     static const Library& GetLibrary();

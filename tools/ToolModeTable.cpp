@@ -10,6 +10,10 @@
 #include "PipetteToolMode.h"
 #include "PushToolMode.h"
 #include "RedEyesToolMode.h"
+#include "SelFormToolMode.h"
+#include "SelLassoToolMode.h"
+#include "SelMagicWandToolMode.h"
+#include "SelPaintToolMode.h"
 #include "SharpenToolMode.h"
 #include "SmoothToolMode.h"
 #include "TextToolMode.h"
@@ -28,9 +32,15 @@ const ToolModeRegistration kToolModes[] = {
     {ZoomToolMode::kId, &ZoomToolMode::Create},
     {PaintBrushToolMode::kId, &PaintBrushToolMode::Create},
     {PaintPenToolMode::kId, &PaintPenToolMode::Create},
+    {SelMagicWandToolMode::kId, &SelMagicWandToolMode::Create},
     {PipetteToolMode::kId, &PipetteToolMode::Create},
+    {SelFormToolMode::kRectId, &SelFormToolMode::CreateRect},
+    {SelFormToolMode::kEllipseId, &SelFormToolMode::CreateEllipse},
+    {SelLassoToolMode::kFreehandId, &SelLassoToolMode::CreateFreehand},
+    {SelLassoToolMode::kEdgeId, &SelLassoToolMode::CreateEdge},
     {TextToolMode::kId, &TextToolMode::Create},
     {CropToolMode::kId, &CropToolMode::Create},
+    {SelPaintToolMode::kId, &SelPaintToolMode::Create},
     {RedEyesToolMode::kId, &RedEyesToolMode::Create},
     {SmoothToolMode::kId, &SmoothToolMode::Create},
     {SharpenToolMode::kId, &SharpenToolMode::Create},

@@ -203,6 +203,10 @@ TEST_F(PickScenario, PipettePicksALeafAndTheWhiteBalanceMovesTheToneCurve)
     // The photo moved over to make room for the panel.
     const Box moved = WaitForPhoto(Box{area.left, area.top, main.x + main.width - 220, area.bottom});
     ASSERT_EQ(moved.Width(), kWidth);
+    // The effect starts with its own tool, the rectangle selection: the pipette is taken up again, so
+    // that it is the tool the white balance gives the mouse back to.
+    S().Key(XK_i);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     // The white-point button: down, and the white balance takes the mouse.
     const int bx = main.x + main.width - 52, by = main.y + 416;
