@@ -1,7 +1,9 @@
 // What the lasso session needs of the tool that drives it and of the picture window it draws in:
-// the window's zoom and mouse capture, the combine mode of the driving tool's panel, and word that
-// the outline changed (the tool draws it) or that the session ends (the tool forgets it).
+// the window's zoom and mouse capture, the combine mode of the driving tool's panel, word that the
+// outline changed (the tool draws it) or that the session ends (the tool forgets it), and the closed
+// outline for a taker of drawn areas instead of a selection.
 #pragma once
+#include "GPolygon.h"
 
 class LassoSessionHost
 {
@@ -21,4 +23,7 @@ class LassoSessionHost
     virtual void OutlineChanged() = 0;
     // The session is ending: the tool must not call it any more.
     virtual void DetachSession() = 0;
+    // The committed, closed outline in picture pixels: true when someone took it as a drawn area, and
+    // the session then makes no selection.
+    virtual bool TakeDrawnOutline(const GPolygon&) { return false; }
 };

@@ -237,13 +237,16 @@ PictureAction* LassoToolModalSession::Finish(bool commit, bool)
             if (!(m_segment.back() == m_outline.back()))
                 m_outline.push_back(m_segment.back());
         }
-        // The action reads the points at its first do, here.
-        auto* action = new (std::nothrow)
-            ActnSelectionPolygon(m_picture, m_host ? m_host->GetCombineMode() : 0, &m_outline);
-        if (action && action->Prepare() && action->Toggle())
-            result = action;
-        else
-            delete action;
+        if (!m_host || !m_host->TakeDrawnOutline(m_outline))
+        {
+            // The action reads the points at its first do, here.
+            auto* action = new (std::nothrow)
+                ActnSelectionPolygon(m_picture, m_host ? m_host->GetCombineMode() : 0, &m_outline);
+            if (action && action->Prepare() && action->Toggle())
+                result = action;
+            else
+                delete action;
+        }
     }
     if (m_mode == ModeEdge && m_search)
         m_search->Reset();

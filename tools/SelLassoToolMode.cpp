@@ -1,5 +1,6 @@
 #include "SelLassoToolMode.h"
 
+#include "DrawnAreaReceiver.h"
 #include "LassoToolModalSession.h"
 #include "LiveWire.h"
 #include "Picture.h"
@@ -200,6 +201,15 @@ void SelLassoToolMode::OutlineChanged()
         return;
     m_fixed.SetPolygon(m_session->GetOutline());
     m_live.SetPolygon(m_session->GetSegment());
+}
+
+bool SelLassoToolMode::TakeDrawnOutline(const GPolygon& outline)
+{
+    DrawnAreaReceiver* receiver = DrawnAreaReceiver::GetReceiver();
+    if (!receiver)
+        return false;
+    receiver->TakePolygon(outline);
+    return true;
 }
 
 void SelLassoToolMode::DetachSession()

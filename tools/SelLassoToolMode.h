@@ -82,6 +82,7 @@ class SelLassoToolMode : public ToolMode, public LassoSessionHost
     // The combine mode of this tool's own panel, for either lasso.
     unsigned char GetCombineMode() const override;
     void OutlineChanged() override;
+    bool TakeDrawnOutline(const GPolygon& outline) override;
     void DetachSession() override;
 
   private:

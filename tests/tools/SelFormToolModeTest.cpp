@@ -43,6 +43,8 @@ class Receiver : public DrawnAreaReceiver
 {
   public:
     void TakeRect(const GRect& rect) override { rects.push_back(rect); }
+    void TakePolygon(const GPolygon&) override { ++polygons; }
+    int polygons = 0;
     std::vector<GRect> rects;
 };
 

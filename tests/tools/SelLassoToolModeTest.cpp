@@ -4,6 +4,7 @@
 // combine mode of each lasso's own panel.
 #include "SelLassoToolMode.h"
 
+#include "DrawnAreaReceiver.h"
 #include "LassoToolModalSession.h"
 #include "LiveWire.h"
 #include "Object.h"
@@ -30,6 +31,18 @@ class FakeLassoPanel : public SelLassoPanel
     int mode = 0;
 };
 
+class OutlineReceiver : public DrawnAreaReceiver
+{
+  public:
+    void TakeRect(const GRect&) override { ++rects; }
+    void TakePolygon(const GPolygon& outline) override
+    {
+        outlines.emplace_back(outline.begin(), outline.end());
+    }
+    int rects = 0;
+    std::vector<std::vector<GPoint>> outlines;
+};
+
 class SelLassoToolModeTest : public seltest::SelectionToolFixture
 {
   protected:
@@ -48,6 +61,7 @@ class SelLassoToolModeTest : public seltest::SelectionToolFixture
     void TearDown() override
     {
         SelLassoToolMode::SetHost({});
+        DrawnAreaReceiver::SetReceiver(nullptr);
         SelectionToolFixture::TearDown();
     }
     static FakeLassoPanel& Panel(SelLassoToolMode& tool)
@@ -306,3 +320,34 @@ TEST_F(SelLassoToolModeTest, AToolDestroyedWithAnOpenOutlineLeavesNoSession)
 }
 
 } // namespace
+
+// A page that takes drawn areas gets the lasso's closed outline, and no selection is made; without
+// it the same clicks select.
+TEST_F(SelLassoToolModeTest, ARegisteredReceiverTakesTheOutlineInsteadOfASelection)
+{
+    MakePicture(GPoint(100, 100));
+    OutlineReceiver receiver;
+    DrawnAreaReceiver::SetReceiver(&receiver);
+    SelLassoToolMode tool(SelLassoToolMode::kFreehandId);
+    const auto triangle = [&]
+    {
+        Click(tool, GPoint(10, 10));
+        Click(tool, GPoint(90, 10));
+        Click(tool, GPoint(90, 90));
+        EXPECT_TRUE(Key(tool, SelLassoToolMode::kEnter));
+    };
+    triangle();
+    EXPECT_FALSE(Running());
+    ASSERT_EQ(receiver.outlines.size(), 1u);
+    EXPECT_EQ(receiver.outlines[0], (std::vector<GPoint>{GPoint(10, 10), GPoint(90, 10), GPoint(90, 90)}));
+    EXPECT_EQ(receiver.rects, 0);
+    EXPECT_TRUE(m_picture->GetSelection()->IsEmpty());
+    EXPECT_NE(m_picture->GetUndoName(), GString("Lasso mask"));
+
+    DrawnAreaReceiver::SetReceiver(nullptr);
+    triangle();
+    EXPECT_EQ(m_picture->GetUndoName(), GString("Lasso mask"));
+    EXPECT_EQ(receiver.outlines.size(), 1u);
+    EXPECT_EQ(At(70, 30), 255);
+    EXPECT_EQ(At(30, 70), 0);
+}
