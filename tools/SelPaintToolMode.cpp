@@ -1,5 +1,6 @@
 #include "SelPaintToolMode.h"
 
+#include "Layer.h"
 #include "LayerBrush.h"
 #include "Picture.h"
 #include "PictureCommands.h"
@@ -79,6 +80,10 @@ void SelPaintToolMode::OnMouseDown(ToolView* view, const GPoint&, const GPoint& 
     {
         if (newMode && button == ButtonLeft)
         {
+            // A running effect's preview was limited by the old selection: it starts again from the
+            // pixels before the effect.
+            if (BV::Layer* layer = pic->GetCurrentLayer())
+                layer->RevertEffectPreview();
             pic->ClearSelectionNow();
             view->InvalidateAll();
         }
@@ -88,7 +93,11 @@ void SelPaintToolMode::OnMouseDown(ToolView* view, const GPoint&, const GPoint& 
     else
     {
         if (newMode)
+        {
+            if (BV::Layer* layer = pic->GetCurrentLayer())
+                layer->RevertEffectPreview();
             pic->ClearSelectionNow();
+        }
         m_line.SetLine(picture, picture);
     }
     m_lastPoint = picture;

@@ -3,6 +3,7 @@
 // the stroke's bounds as it was before the press (in every mode), the "Lines" style, and objects.
 #include "SelPaintToolMode.h"
 #include "Core.h"
+#include "Effect.h"
 #include "GcComboBox.h"
 #include "Layer.h"
 #include "Object.h"
@@ -36,6 +37,38 @@ class RepeatView : public tooltest::TestView
     using TestView::TestView;
     void SetSprayRepeat(bool on) override { repeating = on; }
     bool repeating = false;
+};
+
+// Inverts the colour; alpha is never written.
+class InvertEffect : public Effect
+{
+  public:
+    void SaveParamsToSet(GParamSet&) override {}
+    void LoadParamsFromSet(const GParamSet&) override {}
+    EffectId GetId() override { return 7; }
+    GString GetDisplayName() override { return GString("Invert"); }
+    int Apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+              const PixChannel*) override
+    {
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+            {
+                uint32_t& d = *destination.GetPixelPtr(x, y);
+                d = (d & 0xff000000u) | (~*source.GetPixelPtr(x, y) & 0x00ffffffu);
+            }
+        return 0;
+    }
+    void UpdatePanel() override {}
+    bool IsNeutral() override { return false; }
+    void ProgressEnd() override {}
+};
+
+// An effect session as the session service holds it.
+struct EffectSessionStandIn : BV::Session
+{
+    unsigned char GetType() const override { return BV::Session::TypeEffectModal; }
+    bool Start() override { return true; }
+    void End() override {}
 };
 
 class SelPaintToolModeTest : public ::testing::Test
@@ -226,3 +259,29 @@ TEST_F(SelPaintToolModeTest, AFreehandPressOnAnObjectStartsNothingAndALinesStrok
 }
 
 } // namespace
+
+// While an effect runs, a new selection started with the brush (freehand with the left button, or
+// "Lines" with either) first takes the effect's preview back to the pixels before the effect.
+TEST_F(SelPaintToolModeTest, ANewSelectionResetsARunningEffectsPreview)
+{
+    for (const bool lines : {false, true})
+    {
+        BV::Layer* background = m_picture->GetLayer(0);
+        ASSERT_TRUE(background->AttachEffect(new InvertEffect(), 0));
+        background->ApplyEffectToAll();
+        ASSERT_EQ(*background->GetPixels()->GetPixelPtr(150, 140), 0xff000000u);
+        EffectSessionStandIn effect;
+        m_sessions.AddSession(&effect);
+        ASSERT_TRUE(Core::IsEffectSessionActive());
+
+        auto tool = MakeTool(0, lines);
+        tool->OnMouseDown(m_view.get(), GPoint(30, 60), GPoint(30, 60), ToolMode::LeftButton,
+                          ToolMode::ButtonLeft);
+        // Far from the stroke: the pixels before the effect.
+        EXPECT_EQ(*background->GetPixels()->GetPixelPtr(150, 140), 0xffffffffu) << lines;
+        tool->OnMouseUp(m_view.get(), GPoint(30, 60), GPoint(30, 60), 0, ToolMode::ButtonLeft);
+
+        m_sessions.RemoveSession(&effect);
+        background->DetachEffect(false, false, true);
+    }
+}
