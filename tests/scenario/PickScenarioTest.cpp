@@ -30,47 +30,18 @@ constexpr int kPetalX = 300, kPetalY = 180;
 // the tone curve ("Shade curve", the 13th caption in byte order).
 constexpr int kEffectsMenu = 245, kColorItem = 104, kShadeCurveItem = 10 + 12 * 19;
 
-// An ImageMagick rendering read from a binary PPM.
-struct Reference
-{
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const
-    {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-        return pixels[size_t(y) * width + x];
-    }
-    // The mean of the 3 x 3 square around the point, truncated.
-    uint32_t Mean3(int x, int y) const
-    {
-        int sum[3] = {0, 0, 0};
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int c = 0; c < 3; ++c)
-                    sum[c] += int(At(x + dx, y + dy) >> (16 - 8 * c) & 0xFF);
-        return uint32_t(sum[0] / 9) << 16 | uint32_t(sum[1] / 9) << 8 | uint32_t(sum[2] / 9);
-    }
-};
+using Reference = scenario::PpmPicture;
+using scenario::ReadPpm;
 
-Reference ReadPpm(const std::string& path)
+// The mean of the 3 x 3 square around the point, truncated.
+uint32_t Mean3(const Reference& r, int x, int y)
 {
-    Reference r;
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maximum = 0;
-    in >> magic >> r.width >> r.height >> maximum;
-    in.get();
-    if (magic != "P6" || r.width <= 0 || r.height <= 0 || maximum != 255)
-        return Reference();
-    r.pixels.resize(size_t(r.width) * r.height);
-    for (uint32_t& p : r.pixels)
-    {
-        unsigned char rgb[3] = {};
-        in.read(reinterpret_cast<char*>(rgb), 3);
-        p = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
-    }
-    return in ? r : Reference();
+    int sum[3] = {0, 0, 0};
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int c = 0; c < 3; ++c)
+                sum[c] += int(r.At(x + dx, y + dy) >> (16 - 8 * c) & 0xFF);
+    return uint32_t(sum[0] / 9) << 16 | uint32_t(sum[1] / 9) << 8 | uint32_t(sum[2] / 9);
 }
 
 class PickScenario : public ::testing::Test
@@ -88,8 +59,7 @@ class PickScenario : public ::testing::Test
         const std::string home = S().Home();
         const std::string convert = "convert-im6.q16";
         int status = -1;
-        testenv::RunCommand(convert + " rose: -scale 800% '" + home + "rose.jpg' 2>&1", &status);
-        ASSERT_EQ(status, 0) << "ImageMagick made no rose";
+        ASSERT_TRUE(scenario::MakeRosePhoto(home + "rose.jpg")) << "ImageMagick made no rose";
         testenv::RunCommand(convert + " '" + home + "rose.jpg' '" + home + "rose.ppm' 2>&1", &status);
         ASSERT_EQ(status, 0);
         m_rose = ReadPpm(home + "rose.ppm");
@@ -218,7 +188,7 @@ TEST_F(PickScenario, PipettePicksALeafAndTheWhiteBalanceMovesTheToneCurve)
     EXPECT_FALSE(scenario::SamePixels(red, down, button)) << "the white-point button did not go down";
 
     // A click on the light patch: its 3 x 3 mean becomes the red, green and blue white points.
-    const uint32_t light = m_rose.Mean3(kLightX, kLightY);
+    const uint32_t light = Mean3(m_rose, kLightX, kLightY);
     S().Click(moved.left + kLightX, moved.top + kLightY);
     const int white = int(light >> 16 & 0xFF);
     const bool curveMoved = scenario::WaitFor([&] { return RedCurveEnd(S().Screen(), editor) > 0; }, 5000);

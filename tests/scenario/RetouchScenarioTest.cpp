@@ -44,9 +44,7 @@ class RetouchScenario : public ::testing::Test
                 FAIL() << "Xvfb is needed for the scenario tests";
             GTEST_SKIP() << "no Xvfb";
         }
-        int status = -1;
-        testenv::RunCommand("convert-im6.q16 rose: -scale 800% '" + S().Home() + "rose.jpg' 2>&1", &status);
-        ASSERT_EQ(status, 0) << "ImageMagick made no rose";
+        ASSERT_TRUE(scenario::MakeRosePhoto(S().Home() + "rose.jpg")) << "ImageMagick made no rose";
     }
 
     scenario::Scenario& S() { return *m_scenario; }

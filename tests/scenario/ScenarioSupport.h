@@ -3,6 +3,7 @@
 // screenshots kept as test artefacts) and driven with input injected through XTEST.
 #pragma once
 #include "Png.h"
+#include "TestEnv.h"
 #include "XvfbServer.h"
 
 #include <X11/XKBlib.h>
@@ -32,6 +33,49 @@
 
 namespace scenario
 {
+
+// An ImageMagick rendering read from a binary PPM; reads outside it take the nearest edge pixel.
+struct PpmPicture
+{
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const
+    {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        return pixels[size_t(y) * width + x];
+    }
+};
+
+// Empty when the file is no 8-bit binary PPM.
+inline PpmPicture ReadPpm(const std::string& path)
+{
+    PpmPicture r;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    in >> magic >> r.width >> r.height >> maximum;
+    in.get();
+    if (magic != "P6" || r.width <= 0 || r.height <= 0 || maximum != 255)
+        return PpmPicture();
+    r.pixels.resize(size_t(r.width) * r.height);
+    for (uint32_t& p : r.pixels)
+    {
+        unsigned char rgb[3] = {};
+        in.read(reinterpret_cast<char*>(rgb), 3);
+        p = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+    }
+    return in ? r : PpmPicture();
+}
+
+// The tools' test photo: ImageMagick's built-in rose enlarged 8 times (560 x 368), as a JPEG at
+// that path; false when ImageMagick could not make it.
+inline bool MakeRosePhoto(const std::string& path)
+{
+    int status = -1;
+    testenv::RunCommand("convert-im6.q16 rose: -scale 800% '" + path + "' 2>&1", &status);
+    return status == 0;
+}
 
 using Clock = std::chrono::steady_clock;
 

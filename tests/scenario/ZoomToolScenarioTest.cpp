@@ -28,38 +28,8 @@ constexpr int kTolerance = 10;
 // The tool-option bar's height on the screen.
 constexpr int kBarHeight = 33;
 
-// An ImageMagick rendering read from a binary PPM.
-struct Reference
-{
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const
-    {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-        return pixels[size_t(y) * width + x];
-    }
-};
-
-Reference ReadPpm(const std::string& path)
-{
-    Reference r;
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maximum = 0;
-    in >> magic >> r.width >> r.height >> maximum;
-    in.get();
-    if (magic != "P6" || r.width <= 0 || r.height <= 0 || maximum != 255)
-        return Reference();
-    r.pixels.resize(size_t(r.width) * r.height);
-    for (uint32_t& p : r.pixels)
-    {
-        unsigned char rgb[3] = {};
-        in.read(reinterpret_cast<char*>(rgb), 3);
-        p = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
-    }
-    return in ? r : Reference();
-}
+using Reference = scenario::PpmPicture;
+using scenario::ReadPpm;
 
 // The share of the sampled screen pixels of the box that show what the mapping says: screen (x, y)
 // shows reference pixel map(x, y).
@@ -94,8 +64,7 @@ class ZoomToolScenario : public ::testing::Test
         const std::string home = S().Home();
         const std::string convert = "convert-im6.q16";
         int status = -1;
-        testenv::RunCommand(convert + " rose: -scale 800% '" + home + "rose.jpg' 2>&1", &status);
-        ASSERT_EQ(status, 0) << "ImageMagick made no rose";
+        ASSERT_TRUE(scenario::MakeRosePhoto(home + "rose.jpg")) << "ImageMagick made no rose";
         testenv::RunCommand(convert + " '" + home + "rose.jpg' '" + home + "rose.ppm' 2>&1", &status);
         ASSERT_EQ(status, 0);
         testenv::RunCommand(convert + " '" + home + "rose.jpg' -scale 200% '" + home + "rose200.ppm' 2>&1",
