@@ -7,8 +7,10 @@
 #pragma once
 #include "GString.h"
 #include "ToolModeId.h"
+#include "WarpForm.h"
 
 #include <functional>
+#include <memory>
 
 class ModalSession;
 namespace BV
@@ -53,6 +55,10 @@ struct CoreHost
     // Whether the paint layer goes over to the next effect when the user switches effects (the
     // setting the question above also changes).
     std::function<bool()> keepPaintLayerAtEffectSwitch;
+    // A new warp dialog without owner, for the task assistant's warp page; and the docking of such
+    // a form into the main window in place of the picture area (true) or out of it again (false).
+    std::function<std::unique_ptr<WarpForm>()> createWarpForm;
+    std::function<void(WarpForm* form, bool dock)> dockWarpForm;
 
     // The hooks with their defaults.
     BV::Picture* GetActivePicture() const { return activePicture ? activePicture() : nullptr; }
@@ -107,6 +113,16 @@ struct CoreHost
     bool KeepPaintLayerAtEffectSwitch() const
     {
         return keepPaintLayerAtEffectSwitch && keepPaintLayerAtEffectSwitch();
+    }
+    // None without a program around the core.
+    std::unique_ptr<WarpForm> CreateWarpForm() const
+    {
+        return createWarpForm ? createWarpForm() : std::unique_ptr<WarpForm>();
+    }
+    void DockWarpForm(WarpForm* form, bool dock) const
+    {
+        if (dockWarpForm)
+            dockWarpForm(form, dock);
     }
 };
 

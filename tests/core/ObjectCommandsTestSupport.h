@@ -64,6 +64,9 @@ class WarpFormDouble : public WarpForm
         : m_target(target), m_hasStrokes(hasStrokes)
     {
     }
+    bool InitWarp(PixMapARGB32*, GProgressListener*) override { return true; }
+    void HideDialogButtons() override {}
+    void FitView() override {}
     bool ApplyWarp() override
     {
         ++applied;
