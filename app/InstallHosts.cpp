@@ -21,11 +21,13 @@
 #include "ProgramFolders.h"
 #include "SelectionToolHosts.h"
 #include "ShowMessageBox.h"
+#include "SkinColors.h"
 #include "TConsole.h"
 #include "TMainForm.h"
 #include "TNotFixedDialog.h"
 #include "TPicFrame.h"
 #include "TProgressDialog.h"
+#include "TWarpForm.h"
 #include "ToolBarCommands.h"
 #include "ToolModeHost.h"
 #include "ToolModeSrv.h"
@@ -160,6 +162,17 @@ void InstallCoreHost()
             Console->AddLine(text);
     };
     g_coreHost.keepPaintLayerAtEffectSwitch = [] { return g_config.keepPaintLayerAtEffectSwitch; };
+    g_coreHost.createWarpForm = []() -> std::unique_ptr<WarpForm>
+    { return std::make_unique<TWarpForm>(nullptr, 0, 0, g_skinColors[kPicFrameOutsideColor]); };
+    g_coreHost.dockWarpForm = [](WarpForm* form, bool dock)
+    {
+        if (!MainForm)
+            return;
+        if (!dock)
+            MainForm->Panels().ReleaseEmbeddedForm();
+        else if (auto* window = dynamic_cast<TForm*>(form))
+            MainForm->Panels().EmbedForm(window);
+    };
     g_coreHost.askApplyEffect = [](const GString& effectName, bool painted, bool offerKeepPaintLayer)
     {
         TNotFixedDialog dialog(MainForm, effectName, painted, offerKeepPaintLayer);

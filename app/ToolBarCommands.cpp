@@ -28,6 +28,7 @@
 #include "SkinSrv.h"
 #include "TFont.h"
 #include "UnbuiltCommands.h"
+#include "WarpCommand.h"
 #include "XComboBox.h"
 
 #include <algorithm>
@@ -351,12 +352,13 @@ void ToolBarCommands::CreateEffectsButtons()
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     GcToolBar* bar = EffectsToolBar;
 
-    // The effect browser, the warp dialog, the sibling program and the web links come later
+    // The effect browser, the sibling program and the web links come later
     // (UnbuiltCommands): their items show disabled and the buttons' clicks run no item in their
     // place. Until the effect browser is there, the effects button's click shows its list.
     FxButton = AddIconPopupButton(
         bar, icons, "FX",
-        {Item(49508, "IconWarp", 49508, kNotYet, ItemOf("FxButton", "IconWarp")),
+        {Item(
+             49508, "IconWarp", 49508, [this] { WarpCommand::Run(m_form); }, ItemOf("FxButton", "IconWarp")),
          Item(49606, "IconCanvoria", 49606,
               [this] { StartEffect(m_form.Effects().ToolModeForEffect(kPaintingEffect), kPaintingEffect); })},
         icons);

@@ -25,8 +25,6 @@ constexpr std::string_view kUnbuilt[] = {
     // The browser panel under the picture area and the effect browser (also the effects button's
     // own click).
     "PicBrowserTwMI", "EffectBrowserTwMI",
-    // The warp dialog.
-    "FxButton/IconWarp",
     // The white balance effect.
     "OneClickButton/IconWhiteBalance",
     // The sibling program, with each of its start options.

@@ -164,8 +164,14 @@ TWarpForm::TWarpForm(TComponent* owner, int, int, const GColor& background)
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     ZoomOutButton = makeButton(ViewBox, 8, 15, 20, 20);
     ZoomInButton = makeButton(ViewBox, 81, 15, 20, 20);
-    ZoomOutButton->SetCaption("-");
-    ZoomInButton->SetCaption("+");
+    if (GButtonPhases* phases = PhasesOf(icons, "ZoomOut"))
+        ZoomOutButton->SetPhases(phases);
+    else
+        ZoomOutButton->SetCaption("-");
+    if (GButtonPhases* phases = PhasesOf(icons, "ZoomIn"))
+        ZoomInButton->SetPhases(phases);
+    else
+        ZoomInButton->SetCaption("+");
     ZoomOutButton->SetOnClick(new GFunctor1_void<TWarpForm, GcButton*>(this, &TWarpForm::OnZoomOut));
     ZoomInButton->SetOnClick(new GFunctor1_void<TWarpForm, GcButton*>(this, &TWarpForm::OnZoomIn));
     ZoomLabel = MakeLabel(ViewBox, this, 43, 18, "100%");
