@@ -206,15 +206,15 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
         EXPECT_EQ(t.button->IsEnabled(), built) << t.button->GetPeer()->GetHint().c_str();
     }
 
-    // Until the effect browser comes, the effects button's click shows its list, whose painting
-    // item works and whose warp item waits.
+    // Until the effect browser comes, the effects button's click shows its list, whose warp and
+    // painting items work.
     form.Show();
     Pump();
     form.ToolBars().FxButton->HandleShortCut(0);
     Pump();
     ASSERT_NE(form.ToolBars().FxButton->GetPanel(), nullptr);
     EXPECT_TRUE(form.ToolBars().FxButton->GetPanel()->IsVisible());
-    EXPECT_FALSE(form.ToolBars().FxButton->GetItems()[0].enabled);
+    EXPECT_TRUE(form.ToolBars().FxButton->GetItems()[0].enabled);
     EXPECT_TRUE(form.ToolBars().FxButton->GetItems()[1].enabled);
     form.ToolBars().FxButton->GetPanel()->Hide();
 }
