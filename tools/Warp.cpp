@@ -783,10 +783,16 @@ void Warp::Render(bool preview, uint32_t* pixels, const GRect* rect, GRect* view
         r.right = std::min(r.right, static_cast<int>(VW * z + ox + 1));
         r.top = std::max(r.top, static_cast<int>(oy));
         r.bottom = std::min(r.bottom, static_cast<int>(VH * z + oy + 1));
-        view.left = std::clamp(static_cast<int>((r.left - ox) / z), 0, VW);
-        view.right = std::clamp(static_cast<int>((r.right - ox) / z), 0, VW);
-        view.top = std::clamp(static_cast<int>((r.top - oy) / z), 0, VH);
-        view.bottom = std::clamp(static_cast<int>((r.bottom - oy) / z), 0, VH);
+        // Sampling reads two entries, so the view pixels between the entry before the rectangle
+        // and half an entry past it show changed entries too.
+        auto first = [z](double from, double o, int size)
+        { return std::clamp(static_cast<int>(std::floor((from - 1 - o) / z)), 0, size); };
+        auto end = [z](double to, double o, int size)
+        { return std::clamp(static_cast<int>(std::floor((to + 0.5 - o) / z)) + 1, 0, size); };
+        view.left = first(r.left, ox, VW);
+        view.right = end(r.right, ox, VW);
+        view.top = first(r.top, oy, VH);
+        view.bottom = end(r.bottom, oy, VH);
     }
     if (viewRect)
         *viewRect = view;
