@@ -7,6 +7,7 @@
 #include "GTmpWaitCursor.h"
 #include "GcButton.h"
 #include "GcButtonGroup.h"
+#include "NcGcButton.h"
 #include "PixMapARGB32.h"
 #include "RStr.h"
 #include "SkinSrv.h"
@@ -362,12 +363,21 @@ void TWarpForm::HideDialogButtons()
     m_showMinimizeButton = false;
     m_showMaximizeButton = false;
     m_showCloseButton = false;
+    // The frame made its buttons when the skin came; those made already go now.
+    DeleteButton(GetButtons().GetMinimizeButton());
+    DeleteButton(GetButtons().GetMaximizeButton());
+    DeleteButton(GetButtons().GetCloseButton());
+    m_docked = true;
     OkButton->Hide();
     CancelButton->Hide();
+    InvalidateWindow();
 }
 
 GcSizeConstraints TWarpForm::GetMinimumSize()
 {
+    // Docked, the form takes the size of the place it is given.
+    if (m_docked)
+        return SkinForm::GetMinimumSize();
     return GcSizeConstraints(m_designedSize.x, m_designedSize.y,
                              std::max(m_designedSize.x, GetSystemMetrics(SM_CXSCREEN)),
                              std::max(m_designedSize.y, GetSystemMetrics(SM_CYSCREEN)));

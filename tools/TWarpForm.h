@@ -135,6 +135,8 @@ class TWarpForm : public DialogSkinForm, public WarpForm
     std::unique_ptr<uint32_t[]> m_previewBits;
     GPoint m_previewBitsSize;
     bool m_zoomBarUpdating = false;
+    // Without dialog buttons, for docking into the main window.
+    bool m_docked = false;
     GPoint m_designedSize;
     int m_mouseState = 0;
     std::unique_ptr<GTimer> m_timer;
