@@ -299,3 +299,17 @@ std::unique_ptr<WarpForm> NewWarpDialog()
 {
     return std::make_unique<TWarpForm>(nullptr, 0, 0, GColor(0x40, 0x50, 0x60, 255));
 }
+
+TEST_F(WarpFormTest, AFailedInitialisationLeavesAFormThatDoesNothing)
+{
+    TWarpForm form(nullptr, 0, 0, GColor(0x40, 0x50, 0x60, 255));
+    EXPECT_FALSE(form.InitWarp(nullptr, nullptr));
+    EXPECT_FALSE(form.HorzScrollBar->GetEnabled());
+    EXPECT_FALSE(form.VertScrollBar->GetEnabled());
+    form.PreviewMouseDown(mbLeft, 10, 10);
+    EXPECT_EQ(form.GetMouseState(), 0);
+    EXPECT_FALSE(form.ApplyWarp());
+    // The same form on a picture afterwards works.
+    ASSERT_TRUE(form.InitWarp(m_source.get(), nullptr));
+    EXPECT_TRUE(form.GetEngine().IsReady());
+}
