@@ -76,12 +76,13 @@ void GradientToolMode::OnMouseUp(ToolView* view, const GPoint& window, const GPo
     if (button == ButtonLeft)
     {
         SetStatusText(GetBaseStatusText(picture));
-        m_line.SetVisible(false);
         if (IsDragging() && pic)
             Fill(*pic, m_line.GetStart(), picture);
     }
     else if (button == ButtonRight && view)
         view->ShowLayerMenu(window, false);
+    // A drag that another button ended leaves no line behind.
+    m_line.SetVisible(false);
     EndDrag();
 }
 

@@ -298,8 +298,18 @@ TEST_F(GradientToolModeTest, AClickWithoutADragLeavesThePixelsAndTheRightButtonS
     EXPECT_FALSE(tool.GetLine().IsVisible());
     EXPECT_EQ(m_status, "  (12,9)");
 
-    // The right button neither starts nor ends a fill.
+    // The right button neither starts nor ends a fill; released during a drag it drops the drag
+    // and its line.
     const GString undo = m_picture->GetUndoName();
+    tool.OnMouseDown(m_view.get(), GPoint(5, 5), GPoint(5, 5), ToolMode::LeftButton, ToolMode::ButtonLeft);
+    tool.OnMouseMove(m_view.get(), GPoint(25, 5), GPoint(25, 5), ToolMode::LeftButton);
+    tool.OnMouseUp(m_view.get(), GPoint(25, 5), GPoint(25, 5), ToolMode::LeftButton, ToolMode::ButtonRight);
+    EXPECT_FALSE(tool.IsDragging());
+    EXPECT_FALSE(tool.GetLine().IsVisible());
+    tool.OnMouseUp(m_view.get(), GPoint(25, 5), GPoint(25, 5), 0, ToolMode::ButtonLeft);
+    EXPECT_EQ(Pixels(*m_picture->GetLayer(0)), original);
+    EXPECT_EQ(m_picture->GetUndoName(), undo);
+    m_view->menus.clear();
     tool.OnMouseDown(m_view.get(), GPoint(3, 3), GPoint(3, 3), ToolMode::RightButton, ToolMode::ButtonRight);
     EXPECT_FALSE(tool.IsDragging());
     tool.OnMouseMove(m_view.get(), GPoint(30, 3), GPoint(30, 3), ToolMode::RightButton);
