@@ -149,7 +149,7 @@ const MenuEntry kMenuTree[] = {
     {1, "PrintItem", "&Drucken", 49401, 49403, Ctrl('P'), kDots, nullptr},
     {1, "LayoutPrintItem", "Mehrere Bilder drucken", 49745, 0, 0, kDots, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "PrefsItem", "Einstellungen", 49217, 49457, 0, kDots, nullptr},
+    {1, "PrefsItem", "Einstellungen", 49217, 49457, 0, kDots, On<&TMainForm::PrefsItemClick>},
     {1, "HQRenderingMI", "Hohe Darstellungsqualität", 0, 0, 0, kHidden,
      On<&ViewCommands::HQRenderingMIClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},

@@ -20,8 +20,6 @@ constexpr std::string_view kUnbuilt[] = {
     "BatchItem",
     // Printing.
     "PrintItem", "LayoutPrintItem",
-    // The preferences dialog.
-    "PrefsItem",
     // The browser panel under the picture area and the effect browser (also the effects button's
     // own click).
     "PicBrowserTwMI", "EffectBrowserTwMI",

@@ -135,10 +135,12 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         EXPECT_GT(enabled, picture ? 60 : 10) << "the check found the items";
     }
     // What this issue leaves disabled, seen from the user's side.
-    for (const char* name : {"PrintItem", "PrefsItem", "BatchItem", "ScanItem", "SelectSourceItem",
-                             "OpenTutorMI", "Tutor01MI", "Tutor0405MI", "ObjSkewItem", "NorvaneInfoMI"})
+    for (const char* name : {"PrintItem", "BatchItem", "ScanItem", "SelectSourceItem", "OpenTutorMI",
+                             "Tutor01MI", "Tutor0405MI", "ObjSkewItem", "NorvaneInfoMI"})
         EXPECT_FALSE(form.FindMenuItem(name)->GetEnabled()) << name;
-    // The help is there.
+    // The help and the preferences are there.
+    EXPECT_TRUE(form.FindMenuItem("PrefsItem")->GetEnabled());
+    EXPECT_TRUE(form.FindMenuItem("PrefsItem")->OnClick);
     EXPECT_TRUE(form.FindMenuItem("Hilfethemen1")->GetEnabled());
     EXPECT_TRUE(form.FindMenuItem("Hilfethemen1")->OnClick);
 }
