@@ -3,6 +3,7 @@
 
 #include "EditCommands.h"
 #include "FileCommands.h"
+#include "SiblingProgram.h"
 #include "TMainForm.h"
 #include "ViewCommands.h"
 #include "WindowsMenu.h"
@@ -367,14 +368,18 @@ void ToolBarCommands::CreateEffectsButtons()
         FxButton->SetOnClick(nullptr);
 
     // The sibling program's start options are one command.
-    ProjectsButton = AddIconPopupButton(bar, icons, GetVantorStarterName(),
-                                        {Item(50413, "IconGreetingCard", 0, kNotYet, "ProjectsButton"),
-                                         Item(50414, "IconNewsPaper", 0, kNotYet, "ProjectsButton"),
-                                         Item(50415, "IconPhotoAlbum", 0, kNotYet, "ProjectsButton"),
-                                         Item(50416, "IconCalendar", 0, kNotYet, "ProjectsButton")},
-                                        icons);
+    const auto start = [this](const char* option)
+    { return [this, option] { StartMasterApp(m_form, option); }; };
+    ProjectsButton = AddIconPopupButton(
+        bar, icons, GetVantorStarterName(),
+        {Item(50413, "IconGreetingCard", 0, start("-clipartGallery card"), "ProjectsButton"),
+         Item(50414, "IconNewsPaper", 0, start("-clipartGallery newspaper"), "ProjectsButton"),
+         Item(50415, "IconPhotoAlbum", 0, start("-clipartGallery photoalbum"), "ProjectsButton"),
+         Item(50416, "IconCalendar", 0, start("-clipartGallery calendar"), "ProjectsButton")},
+        icons);
     ProjectsButton->SetHint(Text(50418).Replace("%s", GetProgramTitle()));
-    ProjectsButton->SetOnClick(nullptr);
+    ProjectsButton->SetOnClick(
+        new Call1<GcButton*>([this](GcButton*) { StartMasterApp(m_form, GString()); }));
     ProjectsButton->SetEnabled(!UnbuiltCommands::Contains("ProjectsButton"));
 
     // This build lists the weblog after the website. The entries run the services menu's commands.

@@ -27,8 +27,6 @@ constexpr std::string_view kUnbuilt[] = {
     "FxButton/IconWarp",
     // The white balance effect.
     "OneClickButton/IconWhiteBalance",
-    // The sibling program, with each of its start options.
-    "ProjectsButton",
     // The web links: the services button and its entries, the community and workshop pages.
     "ServicesButton", "ServiceLUBMI", "ServiceWIKMI", "ServiceNVCMI", "ServiceREBMI", "ServiceTILMI",
     "ServiceJUVMI", "ServiceDEZMI", "NorvaneInfoMI", "OnlineWorkshopsMI",

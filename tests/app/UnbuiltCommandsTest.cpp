@@ -75,8 +75,7 @@ TEST_F(UnbuiltCommandsTest, EveryCommandStillToComeNamesAControlOfTheWindow)
         if (auto* item = dynamic_cast<TMenuItem*>(form.GetComponent(i)))
             names.insert(item->GetName().c_str());
     // Popup items of their own, the buttons with no menu item, and the tools on buttons.
-    for (const char* name :
-         {"FxButton/IconWarp", "OneClickButton/IconWhiteBalance", "ProjectsButton", "ServicesButton"})
+    for (const char* name : {"FxButton/IconWarp", "OneClickButton/IconWhiteBalance", "ServicesButton"})
         names.insert(name);
     for (int tool :
          {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 100, 101, 102, 103, 104, 105, 106, 107})
@@ -167,8 +166,9 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
             EXPECT_FALSE(button->IsEnabled()) << button->GetPeer()->GetHint().c_str();
         }
     }
+    // The sibling program starts from its button.
+    EXPECT_TRUE(form.ToolBars().ProjectsButton->IsEnabled());
     for (GcComponent* control : {static_cast<GcComponent*>(form.ToolBars().PrintButton),
-                                 static_cast<GcComponent*>(form.ToolBars().ProjectsButton),
                                  static_cast<GcComponent*>(form.ToolBars().ServicesButton),
                                  static_cast<GcComponent*>(form.ToolBars().TaskAssistantButton),
                                  static_cast<GcComponent*>(form.ToolBars().UniBrowserButton)})
