@@ -435,13 +435,14 @@ void TMainForm::HelpAbout1Execute(TObject*)
     box->RunModal();
 }
 
-void TMainForm::FormClose(TObject*, TCloseAction& action)
+void TMainForm::FormClose(TObject*, TCloseAction&)
 {
     if (NewsCenter)
         NewsCenter->ShowPendingNews();
     if (std::unique_ptr<GIniFile> ini(OpenUserIni()); ini)
         WriteSettings(*ini);
-    action = caFree;
+    // The close action stays as it is: closing the application's main form ends the program, and
+    // the start-up frees the window after its message loop (FreeMainForms).
 }
 
 void TMainForm::WriteSettings(GIniFile& ini) const
