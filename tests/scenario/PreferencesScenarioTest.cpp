@@ -1,0 +1,145 @@
+// The preferences as a user changes them: File > Settings, two options of the "Other" page
+// switched off, OK, the program quit; the settings file then holds them (read by Python's
+// configparser), the program started again shows them in the dialog and keeps them through the
+// next quit.
+// The program's headers come before X11's, whose macros would clash with them.
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+// clang-format off
+#include "ScenarioSupport.h"
+// clang-format on
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace
+{
+
+constexpr int kFileMenu = 16;
+// Places in the preferences dialog's window: the check boxes of the "Other" page and OK.
+constexpr int kBoxX = 42;
+constexpr int kExifBoxY = 93, kAutoSizeBoxY = 117, kNewsBoxY = 212;
+constexpr int kOkX = 148, kOkY = 300;
+
+class PreferencesScenario : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        m_scenario = std::make_unique<scenario::Scenario>(testenv::MakeScratchDir("preferences"));
+        if (!m_scenario->Ready())
+        {
+            if (std::getenv("CI"))
+                FAIL() << "Xvfb is needed for the scenario tests";
+            GTEST_SKIP() << "no Xvfb";
+        }
+    }
+    scenario::Scenario& S() { return *m_scenario; }
+
+    // Starts the program without a file; its main window.
+    scenario::TopWindow StartMain(pid_t& pid)
+    {
+        pid = S().Start({});
+        EXPECT_GT(pid, 0);
+        scenario::TopWindow main = S().WaitForWindow(
+            [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return main;
+    }
+    // File > Settings: the dialog's window, id 0 when none came.
+    scenario::TopWindow OpenPreferences(const scenario::TopWindow& main)
+    {
+        const scenario::TopWindow menu = S().OpenMenu(main, kFileMenu);
+        if (!menu.id)
+            return {};
+        std::set<Window> known = S().TopWindowIds();
+        known.erase(menu.id);
+        // Exit is the last item, a line above it, Settings above the line.
+        S().Click(menu.x + 40, menu.y + menu.height - 12 - 19 - 9);
+        const scenario::TopWindow dialog = S().WaitForNewWindow(known, 300, 250, 10000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return dialog;
+    }
+    // File > Exit with nothing to save; the exit code.
+    int Quit(const scenario::TopWindow& main, pid_t pid)
+    {
+        const scenario::TopWindow menu = S().OpenMenu(main, kFileMenu);
+        EXPECT_NE(menu.id, 0u);
+        S().Click(menu.x + 40, menu.y + menu.height - 12);
+        return S().WaitExit(pid, 15000);
+    }
+    // Every key of the user settings file as configparser reads it.
+    std::map<std::string, std::string> Settings()
+    {
+        std::string file;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(S().Home() + ".local/share"))
+            if (entry.path().extension() == ".ini" && entry.path().stem() == "Brovista")
+                file = entry.path();
+        EXPECT_FALSE(file.empty()) << "no user settings file";
+        int status = -1;
+        const std::string out =
+            testenv::RunCommand(std::string("python3 ") + SETTINGS_KEYS_SCRIPT + " '" + file + "'", &status);
+        EXPECT_EQ(status, 0) << out;
+        std::map<std::string, std::string> keys;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t eq = line.find('='); eq != std::string::npos)
+                keys[line.substr(0, eq)] = line.substr(eq + 1);
+        return keys;
+    }
+    // Dark pixels of the check box whose middle is at the point of the window: its check mark.
+    int Ink(const scenario::TopWindow& w, int x, int y)
+    {
+        return scenario::Scenario::CountColour(S().Screen(), 0x000000, 80, w.x + x - 4, w.y + y - 4,
+                                               w.x + x + 5, w.y + y + 5);
+    }
+
+    std::unique_ptr<scenario::Scenario> m_scenario;
+};
+
+TEST_F(PreferencesScenario, ChangedPreferencesAreKeptAfterARestart)
+{
+    pid_t pid = 0;
+    scenario::TopWindow main = StartMain(pid);
+    ASSERT_NE(main.id, 0u) << "no main window";
+    scenario::TopWindow dialog = OpenPreferences(main);
+    ASSERT_NE(dialog.id, 0u) << "no preferences dialog";
+    EXPECT_TRUE(S().Keep(S().Screen(), "preferences-dialog"));
+    const int checked = Ink(dialog, kBoxX, kAutoSizeBoxY);
+    EXPECT_GT(Ink(dialog, kBoxX, kExifBoxY), checked / 2) << "reading EXIF is on by default";
+    S().Click(dialog.x + kBoxX, dialog.y + kExifBoxY);
+    S().Click(dialog.x + kBoxX, dialog.y + kNewsBoxY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(S().Keep(S().Screen(), "preferences-dialog-changed"));
+    S().Click(dialog.x + kOkX, dialog.y + kOkY);
+    ASSERT_TRUE(S().WaitGone(dialog.id, 5000)) << "OK did not close the dialog";
+    ASSERT_EQ(Quit(main, pid), 0);
+
+    std::map<std::string, std::string> keys = Settings();
+    EXPECT_EQ(keys["Misc/ReadExif"], "0");
+    EXPECT_EQ(keys["Misc/ShowNewsCenter"], "0");
+    EXPECT_EQ(keys["Misc/AutoSize"], "1");
+    EXPECT_EQ(keys["Form/InitMax"], "1");
+    EXPECT_EQ(keys["StatusBar/Visible"], "1");
+
+    // Started again: the dialog shows them as left, and the next quit keeps them.
+    main = StartMain(pid);
+    ASSERT_NE(main.id, 0u);
+    dialog = OpenPreferences(main);
+    ASSERT_NE(dialog.id, 0u);
+    EXPECT_TRUE(S().Keep(S().Screen(), "preferences-dialog-after-restart"));
+    const int stillChecked = Ink(dialog, kBoxX, kAutoSizeBoxY);
+    EXPECT_GT(stillChecked, 0);
+    EXPECT_LT(Ink(dialog, kBoxX, kExifBoxY), stillChecked / 2) << "reading EXIF shows on again";
+    EXPECT_LT(Ink(dialog, kBoxX, kNewsBoxY), stillChecked / 2) << "the news centre shows on again";
+    S().Key(XK_Escape);
+    ASSERT_TRUE(S().WaitGone(dialog.id, 5000));
+    ASSERT_EQ(Quit(main, pid), 0);
+    keys = Settings();
+    EXPECT_EQ(keys["Misc/ReadExif"], "0");
+    EXPECT_EQ(keys["Misc/ShowNewsCenter"], "0");
+}
+
+} // namespace
