@@ -240,7 +240,7 @@ TPrefsDialog::TPrefsDialog(TComponent* owner, LoaderSettings* loading)
     LabelRecentFilesNumber = MakeLabel(OtherBox, this, 16, 179, Colon(49234));
     RecentFilesEdit = new TEdit(this);
     RecentFilesEdit->SetParent(OtherBox);
-    RecentFilesEdit->SetBounds(288, 176, 33, 21);
+    RecentFilesEdit->SetBounds(278, 176, 43, 21);
     UpDownRecentFilesNumber = new TUpDown(this);
     UpDownRecentFilesNumber->SetParent(OtherBox);
     UpDownRecentFilesNumber->SetBounds(321, 176, 15, 21);

@@ -3,6 +3,7 @@
 
 #include "EditCommands.h"
 #include "FileCommands.h"
+#include "ServiceLinks.h"
 #include "SiblingProgram.h"
 #include "TMainForm.h"
 #include "ViewCommands.h"
@@ -383,17 +384,26 @@ void ToolBarCommands::CreateEffectsButtons()
     ProjectsButton->SetEnabled(!UnbuiltCommands::Contains("ProjectsButton"));
 
     // This build lists the weblog after the website. The entries run the services menu's commands.
-    ServicesButton = AddIconPopupButton(bar, icons, "Services",
-                                        {Item(50419, "IconWIK", 50419, kNotYet, "ServiceWIKMI"),
-                                         Item(50420, "IconREB", 50420, kNotYet, "ServiceREBMI"),
-                                         Item(50421, "IconTIL", 50421, kNotYet, "ServiceTILMI"),
-                                         Item(50422, "IconLUB", 50422, kNotYet, "ServiceLUBMI"),
-                                         Item(50423, "IconNVC", 50423, kNotYet, "ServiceNVCMI"),
-                                         Item(50424, "IconJUV", 50424, kNotYet, "ServiceJUVMI"),
-                                         Item(50425, "IconDEZ", 50425, kNotYet, "ServiceDEZMI")},
-                                        icons);
+    ServicesButton = AddIconPopupButton(
+        bar, icons, "Services",
+        {Item(
+             50419, "IconWIK", 50419, [this] { WIKMIClick(m_form, nullptr); }, "ServiceWIKMI"),
+         Item(
+             50420, "IconREB", 50420, [this] { REBMIClick(m_form, nullptr); }, "ServiceREBMI"),
+         Item(
+             50421, "IconTIL", 50421, [this] { TILMIClick(m_form, nullptr); }, "ServiceTILMI"),
+         Item(
+             50422, "IconLUB", 50422, [this] { LUBMIClick(m_form, nullptr); }, "ServiceLUBMI"),
+         Item(
+             50423, "IconNVC", 50423, [this] { NVCMIClick(m_form, nullptr); }, "ServiceNVCMI"),
+         Item(
+             50424, "IconJUV", 50424, [this] { JUVMIClick(m_form, nullptr); }, "ServiceJUVMI"),
+         Item(
+             50425, "IconDEZ", 50425, [this] { DEZMIClick(m_form, nullptr); }, "ServiceDEZMI")},
+        icons);
     ServicesButton->SetHint(Text(50444));
-    ServicesButton->SetOnClick(nullptr);
+    ServicesButton->SetOnClick(
+        new Call1<GcButton*>([this](GcButton*) { ServicesButtonClick(m_form, nullptr); }));
     ServicesButton->SetEnabled(!UnbuiltCommands::Contains("ServicesButton"));
 }
 

@@ -27,11 +27,6 @@ constexpr std::string_view kUnbuilt[] = {
     "FxButton/IconWarp",
     // The white balance effect.
     "OneClickButton/IconWhiteBalance",
-    // The web links: the services button and its entries, the community and workshop pages.
-    "ServicesButton", "ServiceLUBMI", "ServiceWIKMI", "ServiceNVCMI", "ServiceREBMI", "ServiceTILMI",
-    "ServiceJUVMI", "ServiceDEZMI", "NorvaneInfoMI", "OnlineWorkshopsMI",
-    // The introduction video.
-    "TutorialVideoMI",
     // The task assistant (also its tool-bar button) and its task pages.
     "OpenTutorMI", "Tutor0101MI", "Tutor0102MI", "Tutor0103MI", "Tutor0104MI", "Tutor0201MI", "Tutor0202MI",
     "Tutor0203MI", "Tutor0204MI", "Tutor0205MI", "Tutor0206MI", "Tutor0301MI", "Tutor0302MI", "Tutor0303MI",

@@ -10,6 +10,8 @@
 #include "MainFormFilesFixture.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
+#include "ProgramFolders.h"
+#include "ServiceLinks.h"
 #include "TPicFrame.h"
 #include "shell.h"
 
@@ -146,6 +148,90 @@ TEST_F(SiblingProgramTest, WithoutTheProgramTheWindowComesBack)
     m_form->Restore();
     EXPECT_FALSE(StartMasterApp(*m_form, "-clipartGallery card"));
     EXPECT_FALSE(m_form->IsMinimized());
+}
+
+} // namespace
+
+namespace
+{
+
+class ServiceLinksTest : public SiblingProgramTest
+{
+  protected:
+    // The desktop's opener replaced by a script that writes what it gets, one a line.
+    void RecordOpener()
+    {
+        const std::string script = m_root + "opener.sh";
+        ASSERT_TRUE(testenv::WriteFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + m_log + "'\n"));
+        ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+        m_opener.emplace("BROVISTA_OPENER", script.c_str());
+    }
+    // What the opener got once count lines arrived (or after a while).
+    std::string Opened(size_t lines)
+    {
+        std::string text;
+        for (int i = 0; i < 300 && size_t(std::count(text.begin(), text.end(), '\n')) < lines; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            text = testenv::ReadFile(m_log);
+        }
+        return text;
+    }
+    std::optional<testenv::ScopedEnv> m_opener;
+};
+
+TEST_F(ServiceLinksTest, EachCommandOpensItsKeyOrTheMakersPage)
+{
+    RecordOpener();
+    ASSERT_TRUE(testenv::WriteFile(m_root + "program/Install.cfg",
+                                   "[Web]\nOnlinePrintServiceLink=https://prints.example/\n"
+                                   "CommunityLink=/usr/bin/xterm\nAlbumWebpage=file:///etc/passwd\n"));
+    struct Case
+    {
+        void (*command)(TMainForm&, TObject*);
+        std::string opened; // empty: nothing
+    };
+    const std::string maker = GetVendorUrl().GetData();
+    const Case cases[] = {
+        {WIKMIClick, "https://prints.example/"},
+        {REBMIClick, maker + "/services/website"},
+        {TILMIClick, maker + "/services/weblog"},
+        {JUVMIClick, maker + "/services/media"},
+        {DEZMIClick, maker + "/services/desktop"},
+        {ServicesButtonClick, maker + "/services"},
+        {NorvaneInfoMIClick, maker + "/workshops"},
+        // What the file names is no web address: nothing is opened.
+        {NVCMIClick, ""},
+        {LUBMIClick, ""},
+    };
+    std::string expected;
+    for (const Case& c : cases)
+    {
+        c.command(*m_form, nullptr);
+        if (!c.opened.empty())
+            expected += c.opened + "\n";
+        // One at a time, so that the order is the commands'.
+        EXPECT_EQ(Opened(size_t(std::count(expected.begin(), expected.end(), '\n'))), expected);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(testenv::ReadFile(m_log), expected);
+}
+
+TEST_F(ServiceLinksTest, TheVideoGoesToThePlayerWhole)
+{
+    const std::string video = m_root + "it's \"intro\" video.avi";
+    ASSERT_TRUE(testenv::WriteFile(m_root + "program/Install.cfg", "[Web]\nTutorialVideo_1=" + video + "\n"));
+    // Without the player nothing starts.
+    TutorialVideoMIClick(*m_form, nullptr);
+    std::filesystem::create_directories(m_root + "Camtasia");
+    const std::string player = m_root + "Camtasia/CamPlay.exe";
+    ASSERT_TRUE(testenv::WriteFile(player, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                               m_log + ".part'\nmv '" + m_log + ".part' '" + m_log + "'\n"));
+    ASSERT_EQ(chmod(player.c_str(), 0755), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(std::filesystem::exists(m_log));
+    TutorialVideoMIClick(*m_form, nullptr);
+    EXPECT_EQ(Recorded(), std::vector<std::string>{video});
 }
 
 } // namespace
