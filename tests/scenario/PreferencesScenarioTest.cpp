@@ -17,7 +17,9 @@
 namespace
 {
 
-constexpr int kFileMenu = 16;
+constexpr int kFileMenu = 16, kEffectsMenu = 245;
+// Places in the plug-in folders dialog's window: Add and OK.
+constexpr int kAddX = 110, kAddY = 163, kPluginOkX = 106, kPluginOkY = 246;
 // Places in the preferences dialog's window: the check boxes of the "Other" page and OK.
 constexpr int kBoxX = 42;
 constexpr int kExifBoxY = 93, kAutoSizeBoxY = 117, kNewsBoxY = 212;
@@ -38,10 +40,10 @@ class PreferencesScenario : public ::testing::Test
     }
     scenario::Scenario& S() { return *m_scenario; }
 
-    // Starts the program without a file; its main window.
-    scenario::TopWindow StartMain(pid_t& pid)
+    // Starts the program with the files; its main window.
+    scenario::TopWindow StartMain(pid_t& pid, const std::vector<std::string>& files = {})
     {
-        pid = S().Start({});
+        pid = S().Start(files);
         EXPECT_GT(pid, 0);
         scenario::TopWindow main = S().WaitForWindow(
             [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
@@ -140,6 +142,55 @@ TEST_F(PreferencesScenario, ChangedPreferencesAreKeptAfterARestart)
     keys = Settings();
     EXPECT_EQ(keys["Misc/ReadExif"], "0");
     EXPECT_EQ(keys["Misc/ShowNewsCenter"], "0");
+}
+
+TEST_F(PreferencesScenario, APlugInFolderChosenInThePlugInSettingsIsStored)
+{
+    ASSERT_EQ(mkdir((S().Home() + "plugins").c_str(), 0755), 0);
+    // The plug-in commands need a picture.
+    ASSERT_TRUE(scenario::MakeRosePhoto(S().Home() + "rose.jpg"));
+    pid_t pid = 0;
+    const scenario::TopWindow main = StartMain(pid, {"rose.jpg"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_NE(main.id, 0u) << "no main window";
+    // Effects > Plug-in filter (the last item) > Settings.
+    const scenario::TopWindow effects = S().OpenMenu(main, kEffectsMenu);
+    ASSERT_NE(effects.id, 0u) << "the Effects menu did not open";
+    EXPECT_TRUE(S().Keep(S().Screen(), "plugin-effects-menu"));
+    const scenario::TopWindow plugins = S().ClickMenuItem(effects, effects.height - 12, true);
+    ASSERT_NE(plugins.id, 0u) << "the plug-in submenu did not open";
+    std::set<Window> known = S().TopWindowIds();
+    S().ClickMenuItem(plugins, 11);
+    const scenario::TopWindow dialog = S().WaitForNewWindow(known, 250, 200, 10000);
+    ASSERT_NE(dialog.id, 0u) << "no plug-in folders dialog";
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(S().Keep(S().Screen(), "plugin-folders-dialog"));
+
+    // Add: the folder browser; Home, opened, then the folder by its name, and OK.
+    known = S().TopWindowIds();
+    S().Click(dialog.x + kAddX, dialog.y + kAddY);
+    const scenario::TopWindow browser = S().WaitForNewWindow(known, 200, 200, 10000);
+    ASSERT_NE(browser.id, 0u) << "no folder browser";
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(S().Type("home"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    S().Key(XK_Right);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(S().Type("plugins"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(S().Keep(S().Screen(), "plugin-folder-browser"));
+    S().Key(XK_Return);
+    ASSERT_TRUE(S().WaitGone(browser.id, 5000)) << "the folder browser stayed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(S().Keep(S().Screen(), "plugin-folders-dialog-added"));
+    S().Click(dialog.x + kPluginOkX, dialog.y + kPluginOkY);
+    ASSERT_TRUE(S().WaitGone(dialog.id, 5000)) << "OK did not close the dialog";
+    ASSERT_EQ(Quit(main, pid), 0);
+
+    std::map<std::string, std::string> keys = Settings();
+    EXPECT_EQ(keys["FilterPlugins/Dirs"], S().Home() + "plugins/");
+    EXPECT_EQ(keys["FilterPlugins/Type"], "1");
+    EXPECT_EQ(keys["FilterPlugins/Subs"], "0");
 }
 
 } // namespace
