@@ -72,6 +72,15 @@ class PreferencesScenario : public ::testing::Test
         S().Click(menu.x + 40, menu.y + menu.height - 12);
         return S().WaitExit(pid, 15000);
     }
+    // The user settings file; empty when there is none.
+    std::string SettingsFile()
+    {
+        std::string file;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(S().Home() + ".local/share"))
+            if (entry.path().extension() == ".ini" && entry.path().stem() == "Brovista")
+                file = entry.path();
+        return file;
+    }
     // Every key of the user settings file as configparser reads it.
     std::map<std::string, std::string> Settings()
     {
@@ -142,6 +151,98 @@ TEST_F(PreferencesScenario, ChangedPreferencesAreKeptAfterARestart)
     keys = Settings();
     EXPECT_EQ(keys["Misc/ReadExif"], "0");
     EXPECT_EQ(keys["Misc/ShowNewsCenter"], "0");
+}
+
+// The keys the program writes when it closes, besides the window's place and size.
+const char* const kExitKeys[] = {"Form/InitMax",
+                                 "Misc/StartupTool",
+                                 "Colors/Color1",
+                                 "Undo/AllowUndo",
+                                 "Undo/AllowRedo",
+                                 "Undo/UndoSteps",
+                                 "Undo/UndoMB",
+                                 "Undo/maxSteps",
+                                 "Undo/maxMB",
+                                 "MonitorGamma/Enabled",
+                                 "MonitorGamma/Red",
+                                 "MonitorGamma/Green",
+                                 "MonitorGamma/Blue",
+                                 "Gradients/Gradient",
+                                 "Slideshow/Loop",
+                                 "Slideshow/Interval",
+                                 "Slideshow/Display",
+                                 "RecentFiles/SaveDir",
+                                 "RecentFiles/MaskLoadDir",
+                                 "RecentFiles/MaskSaveDir",
+                                 "FilterPlugins/Dirs",
+                                 "FilterPlugins/Type",
+                                 "FilterPlugins/Subs",
+                                 "Export/DefaultSaveFormat",
+                                 "Dialogs/KeepPaintLayerAtEffectSwitch",
+                                 "Misc/ShowNewsCenter",
+                                 "Dialogs/JPX",
+                                 "Dialogs/JPXImportDescription",
+                                 "Misc/ReadExif",
+                                 "Misc/AutoSize",
+                                 "Misc/SinglePreview",
+                                 "DialogSizes/RotDlgWidth",
+                                 "DialogSizes/RotDlgHeight",
+                                 "DialogSizes/MergeDlgWidth",
+                                 "DialogSizes/MergeDlgHeight",
+                                 "ToolsTb/Visible",
+                                 "ToolParameterTb/Visible",
+                                 "StandardTb/Visible",
+                                 "ZoomTb/Visible",
+                                 "PanelsTb/Visible",
+                                 "1ClickTb/Visible",
+                                 "EffectTb/Visible",
+                                 "ObjectTw/Visible",
+                                 "BrushTw/Visible",
+                                 "UniBrowser/Visible",
+                                 "StatusBar/Visible",
+                                 "UniBrowser/Tab",
+                                 "Frames/Maximize",
+                                 "RecentFiles/LoadDir",
+                                 "RecentFiles/RecentFilesNumber"};
+
+TEST_F(PreferencesScenario, QuittingMaximisedAndInFullScreenWritesEveryKey)
+{
+    pid_t pid = 0;
+    scenario::TopWindow main = StartMain(pid);
+    ASSERT_NE(main.id, 0u) << "no main window";
+    ASSERT_EQ(Quit(main, pid), 0);
+    std::map<std::string, std::string> keys = Settings();
+    for (const char* key : kExitKeys)
+        EXPECT_EQ(keys.count(key), 1u) << key;
+    EXPECT_EQ(keys["Form/InitMax"], "1");
+    EXPECT_EQ(keys.count("Form/Left"), 0u) << "a maximised window writes no place";
+
+    // A place of a restored window in the file; full-screen view hides the status bar.
+    const std::string file = SettingsFile();
+    std::string text = testenv::ReadFile(file);
+    const size_t form = text.find("[Form]\n");
+    ASSERT_NE(form, std::string::npos);
+    text.insert(form + 7, "Left=40\nTop=30\nWidth=900\nHeight=600\n");
+    ASSERT_TRUE(testenv::WriteFile(file, text));
+    // Full-screen view shows a picture.
+    ASSERT_TRUE(scenario::MakeRosePhoto(S().Home() + "rose.jpg"));
+    main = StartMain(pid, {"rose.jpg"});
+    ASSERT_NE(main.id, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    S().Key(XK_F9);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_TRUE(S().Keep(S().Screen(), "preferences-full-screen"));
+    S().Key(XK_F4, XK_Alt_L);
+    ASSERT_EQ(S().WaitExit(pid, 15000), 0) << "Alt+F4 did not end the program";
+    keys = Settings();
+    for (const char* key : kExitKeys)
+        EXPECT_EQ(keys.count(key), 1u) << key;
+    EXPECT_EQ(keys["Form/InitMax"], "1");
+    EXPECT_EQ(keys["Form/Left"], "40");
+    EXPECT_EQ(keys["Form/Top"], "30");
+    EXPECT_EQ(keys["Form/Width"], "900");
+    EXPECT_EQ(keys["Form/Height"], "600");
+    EXPECT_EQ(keys["StatusBar/Visible"], "1") << "the user's choice, not what full-screen view hides";
 }
 
 TEST_F(PreferencesScenario, APlugInFolderChosenInThePlugInSettingsIsStored)
