@@ -9,6 +9,7 @@
 #include "FileCommands.h"
 #include "GcButton.h"
 #include "GcMessageDlg.h"
+#include "GcNFC.h"
 #include "GcNumEdit.h"
 #include "Layer.h"
 #include "MainFormFilesFixture.h"
@@ -308,6 +309,34 @@ TEST_F(TPrefsDialogTest, ThePreferencesCommandAppliesWhatChanged)
                    Save(win32::ReadWindowPixels(dialog->GetHandle()), "prefs-dialog-slideshow");
                    dialog->CancelClick(nullptr);
                });
+}
+
+TEST_F(TPrefsDialogTest, TheNewsCentreFollowsTheSettingAtOnce)
+{
+    g_config.showNewsCenter = false;
+    ASSERT_EQ(m_form->NewsCenter, nullptr);
+    const auto choose = [this](bool on)
+    {
+        WhileModal([&] { m_form->ShowPreferences(false); },
+                   [&](TCustomForm* form)
+                   {
+                       auto* dialog = dynamic_cast<TPrefsDialog*>(form);
+                       ASSERT_NE(dialog, nullptr);
+                       dialog->NewsCenterBox->SetChecked(on);
+                       dialog->OkClick(nullptr);
+                   });
+    };
+    // Wanted and missing: made; then only hidden and shown again, the same one.
+    choose(true);
+    GcNFC* news = m_form->NewsCenter;
+    ASSERT_NE(news, nullptr);
+    EXPECT_TRUE(news->IsVisible());
+    choose(false);
+    EXPECT_EQ(m_form->NewsCenter, news);
+    EXPECT_FALSE(news->IsVisible());
+    choose(true);
+    EXPECT_EQ(m_form->NewsCenter, news);
+    EXPECT_TRUE(news->IsVisible());
 }
 
 class TPluginPrefsTest : public apptest::MainFormFilesFixture
