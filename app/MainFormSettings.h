@@ -3,7 +3,8 @@
 // search, slide show, a few options and two dialog sizes), clamped to their limits, and the
 // window's own: the current gradient's number, its bounds and window state, the start-up tool,
 // and whether effect previews show one view or two. The skin colours are the toolkit's
-// (SkinColors) and the loader options the loader service's (LoaderSettings).
+// (SkinColors) and the loader options the loader service's (LoaderSettings). When the window
+// closes, Write puts all of them back, with what the window holds itself (WindowState).
 //
 // The program's settings are g_config, which exists before any other static object of the program
 // is made and lives until the end. Its fields are read and written directly on the user-interface
