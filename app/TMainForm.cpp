@@ -49,6 +49,7 @@
 #include "TPicFrame.h"
 #include "TPreviewBoxEx3.h"
 #include "TTimer.h"
+#include "TemplateEditorPicture.h"
 #include "ToolParamsTb.h"
 #include "ToolService.h"
 #include "Tutor.h"
@@ -441,8 +442,33 @@ void TMainForm::FormClose(TObject*, TCloseAction&)
         NewsCenter->ShowPendingNews();
     if (std::unique_ptr<GIniFile> ini(OpenUserIni()); ini)
         WriteSettings(*ini);
+    NotifyTemplateEditor();
     // The close action stays as it is: closing the application's main form ends the program, and
     // the start-up frees the window after its message loop (FreeMainForms).
+}
+
+void TMainForm::NotifyTemplateEditor()
+{
+    if (!FramePanel)
+        return;
+    for (SkinForm* frame : FramePanel->GetFrames())
+    {
+        auto* picFrame = dynamic_cast<TPicFrame*>(frame);
+        auto* edited = picFrame ? dynamic_cast<TemplateEditorPicture*>(picFrame->GetPicture()) : nullptr;
+        if (!edited)
+            continue;
+        // The first one only; an editor that hangs must not hold the program's end.
+        if (HWND editor = edited->GetOwnerWindow())
+        {
+            COPYDATASTRUCT data{};
+            data.dwData = kTemplateEditorProgramClosing;
+            DWORD_PTR result = 0;
+            SendMessageTimeoutA(editor, WM_COPYDATA, reinterpret_cast<WPARAM>(GetHandle()),
+                                reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
+                                TemplateEditorPicture::ReplyTimeoutMs, &result);
+        }
+        return;
+    }
 }
 
 void TMainForm::WriteSettings(GIniFile& ini) const

@@ -151,6 +151,10 @@ class TMainForm : public MainSkinForm, public MainFormParts
     void FormClose(TObject* sender, TCloseAction& action);
     // Writes those settings as they stand now.
     void WriteSettings(GIniFile& ini) const;
+    // The code of the message that tells the template editor the program closes (no data).
+    static constexpr unsigned kTemplateEditorProgramClosing = 3;
+    // Tells the editor of the first open template editor picture that the program closes.
+    void NotifyTemplateEditor();
     // The caption buttons of a maximized picture window: restore all windows, close the active one.
     void RestoreChild() override;
     void CloseChild() override;

@@ -26,6 +26,7 @@
 #include "JpegSkinLoader.h"
 #include "MainFormSettings.h"
 #include "PeerProcess.h"
+#include "Picture.h"
 #include "Png.h"
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
@@ -43,6 +44,7 @@
 #include "TNervDialog.h"
 #include "TPanel.h"
 #include "TScreen.h"
+#include "TemplateEditorPicture.h"
 #include "TestEnv.h"
 #include "ToolParamsTb.h"
 #include "Tutor.h"
@@ -251,6 +253,75 @@ TEST_F(MainWindowTest, ClosingWritesEveryKeyAndKeepsWhatItDoesNotOwn)
     EXPECT_EQ(keys.at("Undo/maxSteps"), "0");
     EXPECT_EQ(keys.at("Colors/Color1"), "16711680");
     EXPECT_EQ(keys.at("RecentFiles/RecentFilesNumber"), "7");
+}
+
+// The template editor in a process of its own: a window that reports the WM_COPYDATA messages it
+// gets ("copy <sender> <code> <size>").
+constexpr const char* kEditorRoleVar = "BROVISTA_MAINWINDOW_EDITOR_ROLE";
+
+LRESULT CALLBACK EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_COPYDATA)
+    {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        testenv::PeerReport("copy " + std::to_string(static_cast<unsigned long long>(wParam)) + " " +
+                            std::to_string(static_cast<unsigned long long>(data->dwData)) + " " +
+                            std::to_string(data->cbData));
+        return 1;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+TEST(MainWindowEditorPeer, Run)
+{
+    if (!std::getenv(kEditorRoleVar))
+        GTEST_SKIP() << "a helper process of the other tests";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = EditorProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "MainWindowEditorPeer";
+    RegisterClassA(&wc);
+    HWND hwnd = CreateWindowExA(0, "MainWindowEditorPeer", "template editor", WS_POPUP, 0, 0, 50, 50, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    testenv::PeerReport("hwnd " + std::to_string(reinterpret_cast<uintptr_t>(hwnd)));
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0)
+        DispatchMessageA(&m);
+    _exit(0);
+}
+
+TEST_F(MainWindowTest, ClosingTellsTheTemplateEditorOfItsOpenPicture)
+{
+    testenv::PeerProcess editor("MainWindowEditorPeer.Run", kEditorRoleVar, "editor",
+                                {{"BROVISTA_RUNTIME_DIR", win32::ipc::RuntimeFolder()}});
+    ASSERT_TRUE(editor.Started());
+    const std::optional<std::string> line = editor.ReadLine(10000);
+    ASSERT_TRUE(line && line->rfind("hwnd ", 0) == 0);
+    const HWND editorWindow =
+        reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(line->c_str() + 5, nullptr, 10)));
+
+    testenv::UsePixelMemory();
+    TMainForm form(nullptr, MainFormServices{});
+    MainForm = &form;
+    ASSERT_TRUE(form.RestoreToolBarLayout());
+    form.Show();
+    Pump();
+    ASSERT_NE(form.Files().OpenPictureWindow(new BV::Picture(GPoint(20, 20))), nullptr);
+    auto* edited = new TemplateEditorPicture(GPoint(30, 20));
+    ASSERT_TRUE(edited->SetOwnerWindow(editorWindow));
+    ASSERT_NE(form.Files().OpenPictureWindow(edited), nullptr);
+    auto* second = new TemplateEditorPicture(GPoint(30, 20));
+    ASSERT_TRUE(second->SetOwnerWindow(editorWindow));
+    ASSERT_NE(form.Files().OpenPictureWindow(second), nullptr);
+    // The question whether to save the changed pictures is answered No.
+    win32::SetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDNO; });
+    form.Close();
+    Pump();
+    const std::optional<std::string> told = editor.ReadLine(5000);
+    ASSERT_TRUE(told) << "the editor heard nothing";
+    EXPECT_EQ(*told, "copy " + std::to_string(reinterpret_cast<uintptr_t>(form.GetHandle())) + " 3 0");
+    // Once, for the first such picture only.
+    EXPECT_FALSE(editor.ReadLine(300));
 }
 
 TEST_F(MainWindowTest, ClosingARestoredWindowWritesItsBounds)
