@@ -8,6 +8,7 @@
 #include "CoreHost.h"
 #include "CorePictureHost.h"
 #include "FileCommands.h"
+#include "FillToolHosts.h"
 #include "FxClone.h"
 #include "GIniFile.h"
 #include "GcStatusBar.h"
@@ -239,6 +240,7 @@ void InstallHosts()
     InstallToolModeHost();
     InstallPickToolHosts();
     InstallSelectionToolHosts();
+    InstallFillToolHosts();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
         []
@@ -305,4 +307,5 @@ void RemoveHosts()
     ZoomToolMode::SetCommands(ZoomToolMode::Commands());
     RemovePickToolHosts();
     RemoveSelectionToolHosts();
+    RemoveFillToolHosts();
 }

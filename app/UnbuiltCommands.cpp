@@ -35,11 +35,9 @@ constexpr std::string_view kUnbuilt[] = {
     // to the mover.
     "Tool1", // mover
     "ObjSkewItem", "ObjRotFreeItem",
-    "Tool10",  // crop
-    "Tool11",  // text
-    "Tool12",  // gradient
-    "Tool16",  // horizon
-    "Tool100", // flood fill
+    "Tool10", // crop
+    "Tool11", // text
+    "Tool16", // horizon
 };
 
 int s_allBuiltScopes = 0;

@@ -4,6 +4,8 @@
 #include "CropToolMode.h"
 #include "DarkenToolMode.h"
 #include "DecolorToolMode.h"
+#include "FloodFillToolMode.h"
+#include "GradientToolMode.h"
 #include "LightenToolMode.h"
 #include "PaintBrushToolMode.h"
 #include "PaintPenToolMode.h"
@@ -39,8 +41,10 @@ const ToolModeRegistration kToolModes[] = {
     {SelLassoToolMode::kFreehandId, &SelLassoToolMode::CreateFreehand},
     {SelLassoToolMode::kEdgeId, &SelLassoToolMode::CreateEdge},
     {TextToolMode::kId, &TextToolMode::Create},
+    {GradientToolMode::kId, &GradientToolMode::Create},
     {CropToolMode::kId, &CropToolMode::Create},
     {SelPaintToolMode::kId, &SelPaintToolMode::Create},
+    {FloodFillToolMode::kId, &FloodFillToolMode::Create},
     {RedEyesToolMode::kId, &RedEyesToolMode::Create},
     {SmoothToolMode::kId, &SmoothToolMode::Create},
     {SharpenToolMode::kId, &SharpenToolMode::Create},
