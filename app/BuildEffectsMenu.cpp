@@ -68,8 +68,6 @@ void BuildEffectsMenu(TMainForm& form, TMenuItem* effectsMI, EffectFactory& effe
     effectsMI->Add(form.PluginMenuItem);
     TMenuItem* settings = NewItem(form, LoadRStr(kPluginSettingsCaption) + "...");
     settings->OnClick = [&form](TObject* sender) { form.Effects().PluginPrefsItemClick(sender); };
-    // The plug-in settings dialog comes with the plug-in host; until then there is nothing to set.
-    settings->SetEnabled(false);
     form.PluginMenuItem->Add(settings);
     effectsMI->Add(NewItem(form, "-"));
 }

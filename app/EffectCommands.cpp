@@ -2,6 +2,7 @@
 
 #include "TMainForm.h"
 #include "TPicFrame.h"
+#include "TPluginPrefs.h"
 
 #include "Core.h"
 #include "EffectModalSession.h"
@@ -188,8 +189,8 @@ void EffectCommands::PluginMIClicked(TObject* sender)
 
 void EffectCommands::PluginPrefsItemClick(TObject*)
 {
-    // The plug-in settings dialog and the menu it refills come with the plug-in host; the item
-    // stays disabled until then.
+    std::unique_ptr<TPluginPrefs> dialog(new TPluginPrefs(&m_form));
+    dialog->RunModal();
 }
 
 void EffectCommands::AddSiblingFilterPlugins()

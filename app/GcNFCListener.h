@@ -1,10 +1,10 @@
-// What the news centre calls back into the program for.
+// What the news centre hands on to the main window.
 #pragma once
 
 class GcNFCListener
 {
   public:
     virtual ~GcNFCListener() = default;
-    // Opens the help of the news items.
-    virtual void ShowHelp() = 0;
+    // The user asked the news centre for help.
+    virtual void OnShowHelp() = 0;
 };

@@ -94,3 +94,100 @@ void MainFormSettings::FitBounds(const GIniFile& ini, const GRect& workArea, GRe
     bounds = fitted;
     maximized = ini.ReadBool("Form", "InitMax", true);
 }
+
+namespace
+{
+struct StoredControl
+{
+    int control;
+    const char* section;
+    bool shown; // by default
+};
+// In the order they are written.
+constexpr StoredControl kStoredControls[] = {
+    {35, "ToolsTb", true},  {36, "ToolParameterTb", true}, {30, "StandardTb", true}, {31, "ZoomTb", true},
+    {32, "PanelsTb", true}, {33, "1ClickTb", true},        {34, "EffectTb", true},   {38, "ObjectTw", false},
+    {37, "BrushTw", false}, {40, "UniBrowser", true},      {41, "StatusBar", true},
+};
+} // namespace
+
+const char* MainFormSettings::VisibilitySection(int control)
+{
+    for (const StoredControl& stored : kStoredControls)
+        if (stored.control == control)
+            return stored.section;
+    return nullptr;
+}
+
+const std::vector<std::pair<int, bool>>& MainFormSettings::StoredControls()
+{
+    static const std::vector<std::pair<int, bool>> controls = []
+    {
+        std::vector<std::pair<int, bool>> list;
+        for (const StoredControl& stored : kStoredControls)
+            list.emplace_back(stored.control, stored.shown);
+        return list;
+    }();
+    return controls;
+}
+
+void MainFormSettings::Write(GIniFile& ini, const WindowState& window) const
+{
+    // A maximised window keeps the place it had before, for when it is restored next time.
+    if (!window.maximized)
+    {
+        ini.WriteInt("Form", "Left", window.bounds.left);
+        ini.WriteInt("Form", "Top", window.bounds.top);
+        ini.WriteInt("Form", "Width", window.bounds.GetWidth());
+        ini.WriteInt("Form", "Height", window.bounds.GetHeight());
+    }
+    ini.WriteBool("Form", "InitMax", window.maximized);
+    if (window.hasNewsCenter)
+        ini.WriteString("NFC", "ItemStates", window.newsItemStates);
+    ini.WriteInt("Misc", "StartupTool", window.startupTool);
+    ini.WriteInt("Colors", "Color1", static_cast<int>(paintColor.GetRGB() & 0xFFFFFF));
+    ini.WriteBool("Undo", "AllowUndo", undoSettings.undoOn);
+    ini.WriteBool("Undo", "AllowRedo", undoSettings.redoOn);
+    ini.WriteBool("Undo", "UndoSteps", undoSettings.limitSteps);
+    ini.WriteBool("Undo", "UndoMB", undoSettings.limitMemory);
+    ini.WriteInt("Undo", "maxSteps", undoSettings.maxSteps);
+    ini.WriteInt("Undo", "maxMB", undoSettings.maxMB);
+    ini.WriteBool("MonitorGamma", "Enabled", monitorGammaOn);
+    ini.WriteDouble("MonitorGamma", "Red", redGamma);
+    ini.WriteDouble("MonitorGamma", "Green", greenGamma);
+    ini.WriteDouble("MonitorGamma", "Blue", blueGamma);
+    ini.WriteInt("Gradients", "Gradient", window.gradient);
+    ini.WriteBool("Slideshow", "Loop", slideshowLoop);
+    ini.WriteInt("Slideshow", "Interval", slideshowInterval);
+    ini.WriteInt("Slideshow", "Display", slideshowDisplay);
+    ini.WriteString("RecentFiles", "SaveDir", saveDir);
+    ini.WriteString("RecentFiles", "MaskLoadDir", maskLoadDir);
+    ini.WriteString("RecentFiles", "MaskSaveDir", maskSaveDir);
+    ini.WriteString("FilterPlugins", "Dirs", filterPluginDirs);
+    ini.WriteBool("FilterPlugins", "Type", filterPluginType);
+    ini.WriteBool("FilterPlugins", "Subs", filterPluginSubdirs);
+    ini.WriteInt("Export", "DefaultSaveFormat", defaultSaveFormat);
+    ini.WriteBool("Dialogs", "KeepPaintLayerAtEffectSwitch", keepPaintLayerAtEffectSwitch);
+    ini.WriteBool("Misc", "ShowNewsCenter", showNewsCenter);
+    ini.WriteBool("Dialogs", "JPX", window.applyJPX);
+    ini.WriteBool("Dialogs", "JPXImportDescription", window.jpxImportDescription);
+    ini.WriteBool("Misc", "ReadExif", window.readExif);
+    ini.WriteBool("Misc", "AutoSize", autoSize);
+    ini.WriteBool("Misc", "SinglePreview", window.singlePreview);
+    ini.WriteInt("DialogSizes", "RotDlgWidth", rotDlgWidth);
+    ini.WriteInt("DialogSizes", "RotDlgHeight", rotDlgHeight);
+    ini.WriteInt("DialogSizes", "MergeDlgWidth", mergeDlgWidth);
+    ini.WriteInt("DialogSizes", "MergeDlgHeight", mergeDlgHeight);
+    for (const StoredControl& stored : kStoredControls)
+    {
+        bool visible = stored.shown;
+        for (const auto& [control, shown] : window.controlsVisible)
+            if (control == stored.control)
+                visible = shown;
+        ini.WriteBool(stored.section, "Visible", visible);
+    }
+    ini.WriteBool("UniBrowser", "Tab", window.browserShowsPictures);
+    ini.WriteBool("Frames", "Maximize", window.maximizeFrames);
+    ini.WriteString("RecentFiles", "LoadDir", loadDir);
+    ini.WriteInt("RecentFiles", "RecentFilesNumber", recentFilesNumber);
+}

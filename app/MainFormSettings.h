@@ -3,7 +3,8 @@
 // search, slide show, a few options and two dialog sizes), clamped to their limits, and the
 // window's own: the current gradient's number, its bounds and window state, the start-up tool,
 // and whether effect previews show one view or two. The skin colours are the toolkit's
-// (SkinColors) and the loader options the loader service's (LoaderSettings).
+// (SkinColors) and the loader options the loader service's (LoaderSettings). When the window
+// closes, Write puts all of them back, with what the window holds itself (WindowState).
 //
 // The program's settings are g_config, which exists before any other static object of the program
 // is made and lives until the end. Its fields are read and written directly on the user-interface
@@ -12,7 +13,11 @@
 #include "GColor.h"
 #include "GFileName.h"
 #include "GRect.h"
+#include "GString.h"
 #include "UndoSettings.h"
+
+#include <utility>
+#include <vector>
 
 class GIniFile;
 
@@ -35,6 +40,34 @@ class MainFormSettings
     void Read(const GIniFile& ini);
     // Reads the program-wide settings alone, each with its default and clamped to its limits.
     void ReadUserSettings(const GIniFile& ini);
+
+    // What the main window itself holds when it closes, written beside the program-wide values.
+    struct WindowState
+    {
+        GRect bounds; // the window's place and size; written only when not maximised
+        bool maximized = true;
+        bool hasNewsCenter = false; // without the news centre its stored item states stay as they are
+        GString newsItemStates;
+        int startupTool = kDefaultStartupTool; // the current tool mode
+        int gradient = kDefaultGradient;       // the current gradient's index in the library
+        bool singlePreview = false;
+        bool applyJPX = true;
+        bool jpxImportDescription = true;
+        bool readExif = true;
+        // The bottom session's choice per control id (30 to 41), as the user left it.
+        std::vector<std::pair<int, bool>> controlsVisible;
+        bool browserShowsPictures = true; // [UniBrowser] "Tab"
+        bool maximizeFrames = true;
+    };
+    // The sections and keys of a user settings file in the order the main window writes them at
+    // exit: the window's own values from window, the program-wide ones from this record.
+    void Write(GIniFile& ini, const WindowState& window) const;
+
+    // The key of the user settings per control id whose visibility is stored ("ToolsTb" for the
+    // tools tool bar), in the order they are written; null for an id without a key.
+    static const char* VisibilitySection(int control);
+    // The control ids of the stored visibilities with their defaults, in writing order.
+    static const std::vector<std::pair<int, bool>>& StoredControls();
 
     // The gradient to select in a set of gradientCount: the one read, or 0 when the set lacks it.
     int SelectGradient(int gradientCount) const;

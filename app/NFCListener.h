@@ -13,7 +13,7 @@ class NFCListener : public GcNFCListener
     NFCListener(GHtmlHelp& help, TWinControl* owner) : m_help(help), m_owner(owner) {}
 
     // Opens the news centre's help topic.
-    void ShowHelp() override;
+    void OnShowHelp() override;
 
   private:
     GHtmlHelp& m_help;

@@ -30,6 +30,7 @@
 #include "GcToolBarPanel.h"
 #include "GcToolWinPanel.h"
 #include "Gradients.h"
+#include "LoaderSrv.h"
 #include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
 #include "Picture.h"
@@ -46,7 +47,9 @@
 #include "TForm.h"
 #include "TMyColorDialog.h"
 #include "TPicFrame.h"
+#include "TPreviewBoxEx3.h"
 #include "TTimer.h"
+#include "TemplateEditorPicture.h"
 #include "ToolParamsTb.h"
 #include "ToolService.h"
 #include "Tutor.h"
@@ -113,21 +116,6 @@ constexpr CursorResource kCursors[] = {
     {31, "CUR_LC_EXPLODE"},
     {32, "CUR_LC_REMOVE"},
     {22, "CUR_PUSHHAND"},
-};
-
-// The keys of section "Visible" of the user settings: control id, key, default.
-struct VisibleKey
-{
-    BV::ControlID control;
-    const char* key;
-    bool shown;
-};
-
-constexpr VisibleKey kVisibleKeys[] = {
-    {35, "ToolsTb", true},   {36, "ToolParameterTb", true}, {30, "StandardTb", true},
-    {31, "ZoomTb", true},    {32, "PanelsTb", true},        {33, "1ClickTb", true},
-    {34, "EffectTb", true},  {40, "UniBrowser", true},      {41, "StatusBar", true},
-    {38, "ObjectTw", false}, {37, "BrushTw", false},
 };
 
 // The picture area's activation listener: the main window's reaction to the newly active window.
@@ -240,6 +228,7 @@ TMainForm::TMainForm(TComponent* owner, const MainFormServices& services)
         Core::SetToolMode(ChooseStartupTool(settings.startupTool, m_services.tools), true);
     SetTutorMenuTags();
     NewsCenter = nullptr;
+    OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
 }
 
 TMainForm::~TMainForm()
@@ -384,10 +373,12 @@ bool TMainForm::RestoreToolBarLayout()
 
     auto session = std::make_unique<BV::DefaultSession>();
     std::unique_ptr<GIniFile> ini(OpenUserIni());
-    for (const VisibleKey& key : kVisibleKeys)
-        session->SetControlVisible(key.control,
-                                   ini ? ini->ReadBool("Visible", key.key, key.shown) : key.shown);
+    for (const auto& [control, shown] : MainFormSettings::StoredControls())
+        session->SetControlVisible(
+            control,
+            ini ? ini->ReadBool(MainFormSettings::VisibilitySection(control), "Visible", shown) : shown);
     m_maximizeFrames = ini ? ini->ReadBool("Frames", "Maximize", true) : true;
+    m_browserShowsPictures = ini ? ini->ReadBool("UniBrowser", "Tab", true) : true;
     if (FramePanel)
         FramePanel->SetMaximizedMode(m_maximizeFrames);
     ini.reset();
@@ -443,6 +434,77 @@ void TMainForm::HelpAbout1Execute(TObject*)
 {
     std::unique_ptr<TAboutBox> box(new TAboutBox(this));
     box->RunModal();
+}
+
+void TMainForm::FormClose(TObject*, TCloseAction&)
+{
+    if (NewsCenter)
+        NewsCenter->ShowPendingNews();
+    if (std::unique_ptr<GIniFile> ini(OpenUserIni()); ini)
+        WriteSettings(*ini);
+    NotifyTemplateEditor();
+    // The close action stays as it is: closing the application's main form ends the program, and
+    // the start-up frees the window after its message loop (FreeMainForms).
+}
+
+void TMainForm::NotifyTemplateEditor()
+{
+    if (!FramePanel)
+        return;
+    for (SkinForm* frame : FramePanel->GetFrames())
+    {
+        auto* picFrame = dynamic_cast<TPicFrame*>(frame);
+        auto* edited = picFrame ? dynamic_cast<TemplateEditorPicture*>(picFrame->GetPicture()) : nullptr;
+        if (!edited)
+            continue;
+        // The first one only; an editor that hangs must not hold the program's end.
+        if (HWND editor = edited->GetOwnerWindow())
+        {
+            COPYDATASTRUCT data{};
+            data.dwData = kTemplateEditorProgramClosing;
+            DWORD_PTR result = 0;
+            SendMessageTimeoutA(editor, WM_COPYDATA, reinterpret_cast<WPARAM>(GetHandle()),
+                                reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
+                                TemplateEditorPicture::ReplyTimeoutMs, &result);
+        }
+        return;
+    }
+}
+
+void TMainForm::WriteSettings(GIniFile& ini) const
+{
+    MainFormSettings::WindowState window;
+    window.maximized = IsMaximized();
+    window.bounds = GRect(GetLeft(), GetTop(), GetLeft() + GetWidth(), GetTop() + GetHeight());
+    window.hasNewsCenter = NewsCenter != nullptr && NewsCenter->IsHostLoaded();
+    if (window.hasNewsCenter)
+        window.newsItemStates = NewsCenter->GetItemStatesText();
+    if (const ToolService* tools = Core::GetToolModeSrv())
+        window.startupTool = tools->GetCurrentModeId();
+    else
+        window.startupTool = g_config.startupTool;
+    window.gradient = g_config.gradient;
+    if (m_gradients && Gradients::GetCurrentGradient())
+        if (const int index = m_gradients->IndexOf(Gradients::GetCurrentGradient());
+            index < m_gradients->GetCount())
+            window.gradient = index;
+    window.singlePreview = TPreviewBoxEx3::GetSinglePreview();
+    if (m_services.loader)
+    {
+        const LoaderSettings& loading = m_services.loader->GetSettings();
+        window.applyJPX = loading.applyJPX;
+        window.jpxImportDescription = loading.jpxImportDescription;
+        window.readExif = loading.readExif;
+    }
+    // The user's choice, not what a session above hides for the moment (full-screen view).
+    const BV::SessionSrv* sessions = Core::GetSessionSrv();
+    if (const auto* bottom =
+            sessions ? dynamic_cast<const BV::DefaultSession*>(sessions->GetDefaultSession()) : nullptr)
+        for (const auto& [control, shown] : MainFormSettings::StoredControls())
+            window.controlsVisible.emplace_back(control, !bottom->HidesControl(control));
+    window.browserShowsPictures = m_browserShowsPictures;
+    window.maximizeFrames = m_maximizeFrames;
+    g_config.Write(ini, window);
 }
 
 bool TMainForm::QueryClose()

@@ -7,6 +7,7 @@
 //   TMainFormMenu.cpp      the menu tree, its texts and the items' bindings
 //   BuildEffectsMenu.cpp   the effects menu
 //   TMainFormNews.cpp      the news centre at the right of the tool-bar panel
+//   TMainFormPrefs.cpp     the preferences command and applying changed preferences
 //   EffectCommands         the effect commands, the quick preview of a parameter change, the
 //                          filter plug-in items
 //   FileCommands           new pictures, opening and saving files, the recent files, the files
@@ -30,11 +31,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 class CommandStates;
 class EditCommands;
 class EffectCommands;
 class FileCommands;
+class GIniFile;
 class Gradients;
 class PanelCommands;
 class PictureMenuCommands;
@@ -143,6 +146,15 @@ class TMainForm : public MainSkinForm, public MainFormParts
     // Asks every picture window to close, the most recently used first; false as soon as one
     // refuses.
     bool QueryClose() override;
+    // The window closes: the news centre shows what is pending, then every setting of the window
+    // and the program-wide ones go to the user settings file.
+    void FormClose(TObject* sender, TCloseAction& action);
+    // Writes those settings as they stand now.
+    void WriteSettings(GIniFile& ini) const;
+    // The code of the message that tells the template editor the program closes (no data).
+    static constexpr unsigned kTemplateEditorProgramClosing = 3;
+    // Tells the editor of the first open template editor picture that the program closes.
+    void NotifyTemplateEditor();
     // The caption buttons of a maximized picture window: restore all windows, close the active one.
     void RestoreChild() override;
     void CloseChild() override;
@@ -157,6 +169,19 @@ class TMainForm : public MainSkinForm, public MainFormParts
     // queue's drain message and dropped files; everything else goes on to the procedure it
     // replaced (the skinned form's).
     void SubClassWndProc(TMessage& message);
+
+    // ---- Preferences (TMainFormPrefs.cpp)
+
+    void PrefsItemClick(TObject* sender);
+    // Shows the preferences dialog, on its slideshow page with slideshow; after OK applies what
+    // changed: the recent-files length, the undo limits, the monitor gamma, the news centre.
+    void ShowPreferences(bool slideshow);
+    // Every open picture takes the program's undo settings.
+    void ApplyUndoSettingsToPictures();
+    // The paint colour, through the gamma curves, in the tool bar's colour chooser.
+    void UpdatePaintColorButton();
+    // The pictures of all picture windows in the picture area's order; the caller owns the vector.
+    std::vector<BV::Picture*>* GetOpenPictures() const;
 
     // ---- News centre (TMainFormNews.cpp)
 
@@ -173,6 +198,8 @@ class TMainForm : public MainSkinForm, public MainFormParts
 
     MainFormServices m_services;
     bool m_maximizeFrames = true;
+    // [UniBrowser] "Tab" as read: written back as it was until the tabbed browser shows a page.
+    bool m_browserShowsPictures = true;
     std::unique_ptr<Gradients> m_gradients;
     // The window procedure before SubClassWndProc, and the window while it lives. The skinned
     // form's hook keeps calling through this link while the form is taken down, after this part

@@ -10,6 +10,7 @@
 #include "PictureMenuCommands.h"
 #include "ProgramFolders.h"
 #include "RStr.h"
+#include "ServiceLinks.h"
 #include "TMainMenu.h"
 #include "TMenuItem.h"
 #include "TOpenDialog.h"
@@ -149,7 +150,7 @@ const MenuEntry kMenuTree[] = {
     {1, "PrintItem", "&Drucken", 49401, 49403, Ctrl('P'), kDots, nullptr},
     {1, "LayoutPrintItem", "Mehrere Bilder drucken", 49745, 0, 0, kDots, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "PrefsItem", "Einstellungen", 49217, 49457, 0, kDots, nullptr},
+    {1, "PrefsItem", "Einstellungen", 49217, 49457, 0, kDots, On<&TMainForm::PrefsItemClick>},
     {1, "HQRenderingMI", "Hohe Darstellungsqualität", 0, 0, 0, kHidden,
      On<&ViewCommands::HQRenderingMIClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
@@ -314,13 +315,13 @@ const MenuEntry kMenuTree[] = {
     {1, "StatusBarMI", "Statusleiste", 50056, 0, 0, 0, On<&WindowsMenu::StatusBarMIClick>},
 
     {0, "ServicesMI", "Dienste", 50445, 0, 0, kHidden, nullptr},
-    {1, "ServiceLUBMI", "LUB", 50422, 0, 0, kDots, nullptr},
-    {1, "ServiceWIKMI", "WIK", 50419, 0, 0, kDots, nullptr},
-    {1, "ServiceNVCMI", "NVC", 50423, 0, 0, kDots, nullptr},
-    {1, "ServiceREBMI", "REB", 50420, 0, 0, kDots, nullptr},
-    {1, "ServiceTILMI", "TIL", 50421, 0, 0, kDots, nullptr},
-    {1, "ServiceJUVMI", "JUV", 50424, 0, 0, kDots, nullptr},
-    {1, "ServiceDEZMI", "DEZ", 50425, 0, 0, kDots, nullptr},
+    {1, "ServiceLUBMI", "LUB", 50422, 0, 0, kDots, LUBMIClick},
+    {1, "ServiceWIKMI", "WIK", 50419, 0, 0, kDots, WIKMIClick},
+    {1, "ServiceNVCMI", "NVC", 50423, 0, 0, kDots, NVCMIClick},
+    {1, "ServiceREBMI", "REB", 50420, 0, 0, kDots, REBMIClick},
+    {1, "ServiceTILMI", "TIL", 50421, 0, 0, kDots, TILMIClick},
+    {1, "ServiceJUVMI", "JUV", 50424, 0, 0, kDots, JUVMIClick},
+    {1, "ServiceDEZMI", "DEZ", 50425, 0, 0, kDots, DEZMIClick},
 
     {0, "TasksMI", "Au&fgaben", 49240, 0, 0, 0, On<&CommandStates::TasksMIClick>},
     {1, "OpenTutorMI", "Aufgabenassistent", 49241, 0, 0, 0, nullptr},
@@ -353,10 +354,10 @@ const MenuEntry kMenuTree[] = {
     {1, "Hilfethemen1", "Hilfethemen", 49563, 49564, VK_F1, 0, On<&TMainForm::Hilfethemen1Click>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     // Its caption is set only when a tutorial video is installed.
-    {1, "TutorialVideoMI", "Video-Tutorial", 0, 0, 0, kHidden, nullptr},
+    {1, "TutorialVideoMI", "Video-Tutorial", 0, 0, 0, kHidden, TutorialVideoMIClick},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "NorvaneInfoMI", "Norvane Info", 50479, 0, 0, 0, nullptr},
-    {1, "OnlineWorkshopsMI", "Online-Workshops", 49863, 0, 0, kHidden | kDots, nullptr},
+    {1, "NorvaneInfoMI", "Norvane Info", 50479, 0, 0, 0, NorvaneInfoMIClick},
+    {1, "OnlineWorkshopsMI", "Online-Workshops", 49863, 0, 0, kHidden | kDots, OnOnlineWorkshopsClick},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     // Caption and hint are formatted with the product title.

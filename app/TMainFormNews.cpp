@@ -20,19 +20,20 @@ int TMainForm::CreateNewsFeedCenter()
     const GString installDate = install->ReadString("Install", "InstallDate", "");
     // Switched on again later: the one made before goes first.
     delete NewsCenter;
-    NewsCenter = new GcNFC(nullptr, feedUrl, installDate, "/foto/tvq/std", &NewsListener);
+    NewsCenter = new GcNFC(nullptr, feedUrl, installDate, &NewsListener);
     NewsCenter->SetVisible(g_config.showNewsCenter);
     if (MainToolBarPanel)
         MainToolBarPanel->Add(NewsCenter);
-    const std::unique_ptr<GIniFile> user(OpenUserIni());
-    // Whatever the start reports, the centre stays; without its library it is idle.
-    NewsCenter->Start(user ? user->ReadString("NFC", "ItemStates", "") : GString());
     if (MainToolBarPanel)
         MainToolBarPanel->SetRightItem(NewsCenter);
+    const std::unique_ptr<GIniFile> user(OpenUserIni());
+    // Whatever the start reports, the centre stays; without its library it is idle. Placed first,
+    // its window is the one the host's indicator lives in.
+    NewsCenter->Init(user ? user->ReadString("NFC", "ItemStates", "") : GString());
     return 0;
 }
 
-void NFCListener::ShowHelp()
+void NFCListener::OnShowHelp()
 {
     m_help.ShowTopic(m_owner ? m_owner->GetHandle() : nullptr, "8949.htm");
 }

@@ -3,6 +3,8 @@
 
 #include "EditCommands.h"
 #include "FileCommands.h"
+#include "ServiceLinks.h"
+#include "SiblingProgram.h"
 #include "TMainForm.h"
 #include "ViewCommands.h"
 #include "WindowsMenu.h"
@@ -369,28 +371,41 @@ void ToolBarCommands::CreateEffectsButtons()
         FxButton->SetOnClick(nullptr);
 
     // The sibling program's start options are one command.
-    ProjectsButton = AddIconPopupButton(bar, icons, GetVantorStarterName(),
-                                        {Item(50413, "IconGreetingCard", 0, kNotYet, "ProjectsButton"),
-                                         Item(50414, "IconNewsPaper", 0, kNotYet, "ProjectsButton"),
-                                         Item(50415, "IconPhotoAlbum", 0, kNotYet, "ProjectsButton"),
-                                         Item(50416, "IconCalendar", 0, kNotYet, "ProjectsButton")},
-                                        icons);
+    const auto start = [this](const char* option)
+    { return [this, option] { StartMasterApp(m_form, option); }; };
+    ProjectsButton = AddIconPopupButton(
+        bar, icons, GetVantorStarterName(),
+        {Item(50413, "IconGreetingCard", 0, start("-clipartGallery card"), "ProjectsButton"),
+         Item(50414, "IconNewsPaper", 0, start("-clipartGallery newspaper"), "ProjectsButton"),
+         Item(50415, "IconPhotoAlbum", 0, start("-clipartGallery photoalbum"), "ProjectsButton"),
+         Item(50416, "IconCalendar", 0, start("-clipartGallery calendar"), "ProjectsButton")},
+        icons);
     ProjectsButton->SetHint(Text(50418).Replace("%s", GetProgramTitle()));
-    ProjectsButton->SetOnClick(nullptr);
+    ProjectsButton->SetOnClick(
+        new Call1<GcButton*>([this](GcButton*) { StartMasterApp(m_form, GString()); }));
     ProjectsButton->SetEnabled(!UnbuiltCommands::Contains("ProjectsButton"));
 
     // This build lists the weblog after the website. The entries run the services menu's commands.
-    ServicesButton = AddIconPopupButton(bar, icons, "Services",
-                                        {Item(50419, "IconWIK", 50419, kNotYet, "ServiceWIKMI"),
-                                         Item(50420, "IconREB", 50420, kNotYet, "ServiceREBMI"),
-                                         Item(50421, "IconTIL", 50421, kNotYet, "ServiceTILMI"),
-                                         Item(50422, "IconLUB", 50422, kNotYet, "ServiceLUBMI"),
-                                         Item(50423, "IconNVC", 50423, kNotYet, "ServiceNVCMI"),
-                                         Item(50424, "IconJUV", 50424, kNotYet, "ServiceJUVMI"),
-                                         Item(50425, "IconDEZ", 50425, kNotYet, "ServiceDEZMI")},
-                                        icons);
+    ServicesButton = AddIconPopupButton(
+        bar, icons, "Services",
+        {Item(
+             50419, "IconWIK", 50419, [this] { WIKMIClick(m_form, nullptr); }, "ServiceWIKMI"),
+         Item(
+             50420, "IconREB", 50420, [this] { REBMIClick(m_form, nullptr); }, "ServiceREBMI"),
+         Item(
+             50421, "IconTIL", 50421, [this] { TILMIClick(m_form, nullptr); }, "ServiceTILMI"),
+         Item(
+             50422, "IconLUB", 50422, [this] { LUBMIClick(m_form, nullptr); }, "ServiceLUBMI"),
+         Item(
+             50423, "IconNVC", 50423, [this] { NVCMIClick(m_form, nullptr); }, "ServiceNVCMI"),
+         Item(
+             50424, "IconJUV", 50424, [this] { JUVMIClick(m_form, nullptr); }, "ServiceJUVMI"),
+         Item(
+             50425, "IconDEZ", 50425, [this] { DEZMIClick(m_form, nullptr); }, "ServiceDEZMI")},
+        icons);
     ServicesButton->SetHint(Text(50444));
-    ServicesButton->SetOnClick(nullptr);
+    ServicesButton->SetOnClick(
+        new Call1<GcButton*>([this](GcButton*) { ServicesButtonClick(m_form, nullptr); }));
     ServicesButton->SetEnabled(!UnbuiltCommands::Contains("ServicesButton"));
 }
 

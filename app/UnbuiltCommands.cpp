@@ -20,20 +20,11 @@ constexpr std::string_view kUnbuilt[] = {
     "BatchItem",
     // Printing.
     "PrintItem", "LayoutPrintItem",
-    // The preferences dialog.
-    "PrefsItem",
     // The browser panel under the picture area and the effect browser (also the effects button's
     // own click).
     "PicBrowserTwMI", "EffectBrowserTwMI",
     // The white balance effect.
     "OneClickButton/IconWhiteBalance",
-    // The sibling program, with each of its start options.
-    "ProjectsButton",
-    // The web links: the services button and its entries, the community and workshop pages.
-    "ServicesButton", "ServiceLUBMI", "ServiceWIKMI", "ServiceNVCMI", "ServiceREBMI", "ServiceTILMI",
-    "ServiceJUVMI", "ServiceDEZMI", "NorvaneInfoMI", "OnlineWorkshopsMI",
-    // The introduction video.
-    "TutorialVideoMI",
     // The task assistant (also its tool-bar button) and its task pages.
     "OpenTutorMI", "Tutor0101MI", "Tutor0102MI", "Tutor0103MI", "Tutor0104MI", "Tutor0201MI", "Tutor0202MI",
     "Tutor0203MI", "Tutor0204MI", "Tutor0205MI", "Tutor0206MI", "Tutor0301MI", "Tutor0302MI", "Tutor0303MI",

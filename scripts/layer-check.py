@@ -38,6 +38,9 @@ LAYERS = [
     # The codec bridge library and its engine: a deliverable of its own on the platform and the
     # foundation library; the program includes only its interface headers and loads it at run time.
     ("bridge", 22),
+    # The news-feed host's interfaces and records, beside the codec bridge: the program includes
+    # them and loads the host library at run time.
+    ("nfchost", 22),
     # 3. The picture-file codecs.
     ("formats", 30),
     # 4. The picture model.

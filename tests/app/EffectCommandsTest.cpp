@@ -292,11 +292,11 @@ TEST_F(EffectCommandsTest, APlugInRunsInsideTheSelectionOrOnTheWholePicture)
     EXPECT_EQ(m_effects.pluginRuns[1].rect, GRect(5, 6, 15, 20));
     EXPECT_EQ(m_effects.pluginRuns[1].index, 0);
 
-    // The settings item waits for the plug-in host.
+    // The settings item opens the plug-in folders dialog.
     ASSERT_NE(form.PluginMenuItem, nullptr);
     ASSERT_EQ(form.PluginMenuItem->GetCount(), 1);
     EXPECT_EQ(Str(form.PluginMenuItem->GetItem(0)->GetCaption()), "Settings...");
-    EXPECT_FALSE(form.PluginMenuItem->GetItem(0)->GetEnabled());
+    EXPECT_TRUE(form.PluginMenuItem->GetItem(0)->GetEnabled());
 }
 
 TEST_F(EffectCommandsTest, TheSiblingEditorsPlugInFolderIsAddedOnTheFirstStartOnly)

@@ -371,3 +371,88 @@ TEST(MainFormSettingsUser, EveryUserSettingIsReadFromItsKey)
     EXPECT_FALSE(c.twainAvailable);
     EXPECT_FALSE(c.twainAcquiring);
 }
+
+// What the window writes when it closes, read back at the next start, gives the same values; the
+// keys come in the written order, the visibilities under each control's own section.
+TEST(MainFormSettingsUser, WrittenSettingsReadBackTheSame)
+{
+    MainFormSettings written;
+    written.paintColor.SetARGB(0xFF123456);
+    written.undoSettings.undoOn = false;
+    written.undoSettings.limitSteps = true;
+    written.undoSettings.maxSteps = 77;
+    written.undoSettings.maxMB = 1234;
+    written.monitorGammaOn = true;
+    written.redGamma = 7.0;
+    written.greenGamma = 2.29;
+    written.blueGamma = 0.25;
+    written.slideshowInterval = 42;
+    written.slideshowDisplay = 3;
+    written.slideshowLoop = false;
+    written.saveDir = "/home/u/saved/";
+    written.loadDir = "/home/u/photos/";
+    written.filterPluginDirs = "/a;;/b";
+    written.filterPluginType = false;
+    written.filterPluginSubdirs = true;
+    written.defaultSaveFormat = 10;
+    written.showNewsCenter = false;
+    written.autoSize = false;
+    written.recentFilesNumber = 4;
+    written.rotDlgWidth = 500;
+    MainFormSettings::WindowState window;
+    window.maximized = false;
+    window.bounds = GRect(10, 20, 810, 620);
+    window.startupTool = 5;
+    window.controlsVisible = {{41, false}, {38, true}};
+    window.browserShowsPictures = false;
+    const std::string path = testenv::MakeScratchDir("written") + "Brovista.ini";
+    GIniFile ini(GFileName(path.c_str()));
+    written.Write(ini, window);
+
+    MainFormSettings read;
+    read.ReadUserSettings(ini);
+    EXPECT_EQ(read.paintColor.GetRGB(), 0x123456u);
+    EXPECT_FALSE(read.undoSettings.undoOn);
+    EXPECT_TRUE(read.undoSettings.limitSteps);
+    EXPECT_EQ(read.undoSettings.maxSteps, 77);
+    EXPECT_EQ(read.undoSettings.maxMB, 1234);
+    EXPECT_TRUE(read.monitorGammaOn);
+    EXPECT_EQ(read.redGamma, 7.0);
+    EXPECT_EQ(read.greenGamma, 2.29);
+    EXPECT_EQ(read.blueGamma, 0.25);
+    EXPECT_EQ(read.slideshowInterval, 42);
+    EXPECT_EQ(read.slideshowDisplay, 3);
+    EXPECT_FALSE(read.slideshowLoop);
+    EXPECT_EQ(std::string(read.saveDir.GetData()), "/home/u/saved/");
+    EXPECT_EQ(std::string(read.loadDir.GetData()), "/home/u/photos/");
+    EXPECT_EQ(std::string(read.filterPluginDirs.GetData()), "/a;;/b");
+    EXPECT_FALSE(read.filterPluginType);
+    EXPECT_TRUE(read.filterPluginSubdirs);
+    EXPECT_EQ(read.defaultSaveFormat, 10);
+    EXPECT_FALSE(read.showNewsCenter);
+    EXPECT_FALSE(read.autoSize);
+    EXPECT_EQ(read.recentFilesNumber, 4);
+    EXPECT_EQ(read.rotDlgWidth, 500);
+    EXPECT_EQ(ini.ReadInt("Misc", "StartupTool", 0), 5);
+    EXPECT_FALSE(ini.ReadBool("StatusBar", "Visible", true));
+    EXPECT_TRUE(ini.ReadBool("ObjectTw", "Visible", false));
+    EXPECT_TRUE(ini.ReadBool("ToolsTb", "Visible", false)) << "a control without a choice keeps its default";
+    EXPECT_FALSE(ini.ReadBool("UniBrowser", "Tab", true));
+    EXPECT_FALSE(ini.ReadBool("Form", "InitMax", true));
+    EXPECT_EQ(ini.ReadInt("Form", "Left", 0), 10);
+    EXPECT_EQ(ini.ReadInt("Form", "Top", 0), 20);
+    EXPECT_EQ(ini.ReadInt("Form", "Width", 0), 800);
+    EXPECT_EQ(ini.ReadInt("Form", "Height", 0), 600);
+    // Without a news centre its stored states are not touched.
+    GStringVector nfc;
+    ini.GetKeys("NFC", nfc);
+    EXPECT_TRUE(nfc.empty());
+    GStringVector undo;
+    ini.GetKeys("Undo", undo);
+    EXPECT_EQ(undo.size(), 6u);
+    if (undo.size() == 6u)
+    {
+        EXPECT_EQ(std::string(undo[0].GetData()), "AllowUndo");
+        EXPECT_EQ(std::string(undo[5].GetData()), "maxMB");
+    }
+}

@@ -3,6 +3,7 @@
 // the real skins; and the start-up itself failing with one message and a non-zero exit.
 #include "CommandStates.h"
 #include "FileCommands.h"
+#include "PanelCommands.h"
 #include "PictureMenuCommands.h"
 #include "TMainForm.h"
 
@@ -12,6 +13,7 @@
 #include "Exception.h"
 #include "ForwardCommandLine.h"
 #include "GIniFile.h"
+#include "GModule.h"
 #include "GcButton.h"
 #include "GcMainToolBarPanel.h"
 #include "GcPictureFramePanel.h"
@@ -22,7 +24,9 @@
 #include "IPCInfo.h"
 #include "InstallHosts.h"
 #include "JpegSkinLoader.h"
+#include "MainFormSettings.h"
 #include "PeerProcess.h"
+#include "Picture.h"
 #include "Png.h"
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
@@ -40,6 +44,7 @@
 #include "TNervDialog.h"
 #include "TPanel.h"
 #include "TScreen.h"
+#include "TemplateEditorPicture.h"
 #include "TestEnv.h"
 #include "ToolParamsTb.h"
 #include "Tutor.h"
@@ -121,6 +126,226 @@ class MainWindowTest : public guitest::GuiFixture
     BV::SessionSrv m_sessions;
 };
 
+// Every key of a settings file as configparser reads it: "section/key" to value.
+std::map<std::string, std::string> ParsedSettings(const std::string& path)
+{
+    int status = -1;
+    const std::string out =
+        testenv::RunCommand(std::string("python3 ") + SETTINGS_KEYS_SCRIPT + " '" + path + "'", &status);
+    EXPECT_EQ(status, 0) << out;
+    std::map<std::string, std::string> keys;
+    size_t start = 0;
+    while (start < out.size())
+    {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        const std::string line = out.substr(start, end - start);
+        if (const size_t eq = line.find('='); eq != std::string::npos)
+            keys[line.substr(0, eq)] = line.substr(eq + 1);
+        start = end + 1;
+    }
+    return keys;
+}
+
+std::string UserIniPath()
+{
+    GFileName name = GetModulePath(false);
+    name.SetExtension("ini");
+    return std::string(GetUserDataFolder().GetData()) + "/" + name.GetData();
+}
+
+// The keys written at exit besides [Form]'s four bounds, in the order written.
+const char* const kExitKeys[] = {"Form/InitMax",
+                                 "Misc/StartupTool",
+                                 "Colors/Color1",
+                                 "Undo/AllowUndo",
+                                 "Undo/AllowRedo",
+                                 "Undo/UndoSteps",
+                                 "Undo/UndoMB",
+                                 "Undo/maxSteps",
+                                 "Undo/maxMB",
+                                 "MonitorGamma/Enabled",
+                                 "MonitorGamma/Red",
+                                 "MonitorGamma/Green",
+                                 "MonitorGamma/Blue",
+                                 "Gradients/Gradient",
+                                 "Slideshow/Loop",
+                                 "Slideshow/Interval",
+                                 "Slideshow/Display",
+                                 "RecentFiles/SaveDir",
+                                 "RecentFiles/MaskLoadDir",
+                                 "RecentFiles/MaskSaveDir",
+                                 "FilterPlugins/Dirs",
+                                 "FilterPlugins/Type",
+                                 "FilterPlugins/Subs",
+                                 "Export/DefaultSaveFormat",
+                                 "Dialogs/KeepPaintLayerAtEffectSwitch",
+                                 "Misc/ShowNewsCenter",
+                                 "Dialogs/JPX",
+                                 "Dialogs/JPXImportDescription",
+                                 "Misc/ReadExif",
+                                 "Misc/AutoSize",
+                                 "Misc/SinglePreview",
+                                 "DialogSizes/RotDlgWidth",
+                                 "DialogSizes/RotDlgHeight",
+                                 "DialogSizes/MergeDlgWidth",
+                                 "DialogSizes/MergeDlgHeight",
+                                 "ToolsTb/Visible",
+                                 "ToolParameterTb/Visible",
+                                 "StandardTb/Visible",
+                                 "ZoomTb/Visible",
+                                 "PanelsTb/Visible",
+                                 "1ClickTb/Visible",
+                                 "EffectTb/Visible",
+                                 "ObjectTw/Visible",
+                                 "BrushTw/Visible",
+                                 "UniBrowser/Visible",
+                                 "StatusBar/Visible",
+                                 "UniBrowser/Tab",
+                                 "Frames/Maximize",
+                                 "RecentFiles/LoadDir",
+                                 "RecentFiles/RecentFilesNumber"};
+
+TEST_F(MainWindowTest, ClosingWritesEveryKeyAndKeepsWhatItDoesNotOwn)
+{
+    // Maximised and in full-screen view; the news centre never got a host.
+    UseBounds(10, 20, 800, 560);
+    WriteSetting("Form", "InitMax", 1);
+    WriteSetting("StatusBar", "Visible", 1);
+    WriteSetting("ZoomTb", "Visible", 0);
+    WriteSetting("UniBrowser", "Tab", 0);
+    {
+        std::unique_ptr<GIniFile> ini(OpenUserIni());
+        ASSERT_TRUE(ini->WriteString("NFC", "ItemStates", "17,1;18,2"));
+        ASSERT_TRUE(ini->WriteString("MonitorGamma", "Red", "2.5"));
+        ASSERT_TRUE(ini->WriteString("Undo", "maxSteps", "-5"));
+    }
+    const MainFormSettings saved = g_config;
+    TMainForm form(nullptr, MainFormServices{});
+    MainForm = &form;
+    ASSERT_TRUE(form.RestoreToolBarLayout());
+    ASSERT_TRUE(form.IsMaximized());
+    form.Show();
+    Pump();
+    form.Panels().EnterFullScreen();
+    form.States().UpdateCommandStates(nullptr, false);
+    ASSERT_FALSE(form.States().IsControlShown(41)) << "full-screen view hides the status bar";
+    g_config.recentFilesNumber = 7;
+    form.Close();
+    Pump();
+    g_config = saved;
+
+    const std::map<std::string, std::string> keys = ParsedSettings(UserIniPath());
+    for (const char* key : kExitKeys)
+        EXPECT_EQ(keys.count(key), 1u) << key;
+    EXPECT_EQ(keys.at("Form/InitMax"), "1");
+    EXPECT_EQ(keys.at("Form/Left"), "10");
+    EXPECT_EQ(keys.at("Form/Top"), "20");
+    EXPECT_EQ(keys.at("Form/Width"), "800");
+    EXPECT_EQ(keys.at("Form/Height"), "560");
+    EXPECT_EQ(keys.at("StatusBar/Visible"), "1");
+    EXPECT_EQ(keys.at("ZoomTb/Visible"), "0");
+    EXPECT_EQ(keys.at("ObjectTw/Visible"), "0");
+    EXPECT_EQ(keys.at("UniBrowser/Tab"), "0");
+    EXPECT_EQ(keys.at("NFC/ItemStates"), "17,1;18,2");
+    EXPECT_EQ(keys.at("MonitorGamma/Red"), "2.500000");
+    EXPECT_EQ(keys.at("Undo/maxSteps"), "0");
+    EXPECT_EQ(keys.at("Colors/Color1"), "16711680");
+    EXPECT_EQ(keys.at("RecentFiles/RecentFilesNumber"), "7");
+}
+
+// The template editor in a process of its own: a window that reports the WM_COPYDATA messages it
+// gets ("copy <sender> <code> <size>").
+constexpr const char* kEditorRoleVar = "BROVISTA_MAINWINDOW_EDITOR_ROLE";
+
+LRESULT CALLBACK EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_COPYDATA)
+    {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        testenv::PeerReport("copy " + std::to_string(static_cast<unsigned long long>(wParam)) + " " +
+                            std::to_string(static_cast<unsigned long long>(data->dwData)) + " " +
+                            std::to_string(data->cbData));
+        return 1;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+TEST(MainWindowEditorPeer, Run)
+{
+    if (!std::getenv(kEditorRoleVar))
+        GTEST_SKIP() << "a helper process of the other tests";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = EditorProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "MainWindowEditorPeer";
+    RegisterClassA(&wc);
+    HWND hwnd = CreateWindowExA(0, "MainWindowEditorPeer", "template editor", WS_POPUP, 0, 0, 50, 50, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    testenv::PeerReport("hwnd " + std::to_string(reinterpret_cast<uintptr_t>(hwnd)));
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0)
+        DispatchMessageA(&m);
+    _exit(0);
+}
+
+TEST_F(MainWindowTest, ClosingTellsTheTemplateEditorOfItsOpenPicture)
+{
+    testenv::PeerProcess editor("MainWindowEditorPeer.Run", kEditorRoleVar, "editor",
+                                {{"BROVISTA_RUNTIME_DIR", win32::ipc::RuntimeFolder()}});
+    ASSERT_TRUE(editor.Started());
+    const std::optional<std::string> line = editor.ReadLine(10000);
+    ASSERT_TRUE(line && line->rfind("hwnd ", 0) == 0);
+    const HWND editorWindow =
+        reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(line->c_str() + 5, nullptr, 10)));
+
+    testenv::UsePixelMemory();
+    TMainForm form(nullptr, MainFormServices{});
+    MainForm = &form;
+    ASSERT_TRUE(form.RestoreToolBarLayout());
+    form.Show();
+    Pump();
+    ASSERT_NE(form.Files().OpenPictureWindow(new BV::Picture(GPoint(20, 20))), nullptr);
+    auto* edited = new TemplateEditorPicture(GPoint(30, 20));
+    ASSERT_TRUE(edited->SetOwnerWindow(editorWindow));
+    ASSERT_NE(form.Files().OpenPictureWindow(edited), nullptr);
+    auto* second = new TemplateEditorPicture(GPoint(30, 20));
+    ASSERT_TRUE(second->SetOwnerWindow(editorWindow));
+    ASSERT_NE(form.Files().OpenPictureWindow(second), nullptr);
+    // The question whether to save the changed pictures is answered No.
+    win32::SetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDNO; });
+    form.Close();
+    Pump();
+    const std::optional<std::string> told = editor.ReadLine(5000);
+    ASSERT_TRUE(told) << "the editor heard nothing";
+    EXPECT_EQ(*told, "copy " + std::to_string(reinterpret_cast<uintptr_t>(form.GetHandle())) + " 3 0");
+    // Once, for the first such picture only.
+    EXPECT_FALSE(editor.ReadLine(300));
+}
+
+TEST_F(MainWindowTest, ClosingARestoredWindowWritesItsBounds)
+{
+    UseBounds(30, 40, 820, 580);
+    TMainForm form(nullptr, MainFormServices{});
+    MainForm = &form;
+    ASSERT_TRUE(form.RestoreToolBarLayout());
+    form.Show();
+    Pump();
+    ASSERT_FALSE(form.IsMaximized());
+    form.SetBounds(50, 60, 900, 610);
+    Pump();
+    form.Close();
+    Pump();
+    const std::map<std::string, std::string> keys = ParsedSettings(UserIniPath());
+    EXPECT_EQ(keys.at("Form/InitMax"), "0");
+    EXPECT_EQ(keys.at("Form/Left"), "50");
+    EXPECT_EQ(keys.at("Form/Top"), "60");
+    EXPECT_EQ(keys.at("Form/Width"), "900");
+    EXPECT_EQ(keys.at("Form/Height"), "610");
+    EXPECT_EQ(keys.count("NFC/ItemStates"), 0u);
+}
+
 TEST_F(MainWindowTest, TheContainerTreeStandsBeforeTheLayoutIsSwitchedOn)
 {
     TMainForm form(nullptr, MainFormServices{});
@@ -162,9 +387,9 @@ TEST_F(MainWindowTest, TheContainerTreeStandsBeforeTheLayoutIsSwitchedOn)
 TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSession)
 {
     UseBounds(10, 10, 800, 560);
-    WriteSetting("Visible", "StatusBar", 0);
-    WriteSetting("Visible", "BrushTw", 1);
-    WriteSetting("Visible", "ZoomTb", 0);
+    WriteSetting("StatusBar", "Visible", 0);
+    WriteSetting("BrushTw", "Visible", 1);
+    WriteSetting("ZoomTb", "Visible", 0);
     WriteSetting("Frames", "Maximize", 0);
     TMainForm form(nullptr, MainFormServices{});
     MainForm = &form;

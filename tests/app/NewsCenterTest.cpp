@@ -101,7 +101,6 @@ TEST_F(NewsCenterTest, MadeFromTheInstallFileAndTheUsersItemStates)
     ASSERT_NE(news, nullptr);
     EXPECT_EQ(Text(news->GetFeedUrl()), "https://news.example/feed");
     EXPECT_EQ(Text(news->GetInstallDate()), "2026-12-01");
-    EXPECT_EQ(Text(news->GetFeedPath()), "/foto/tvq/std");
     EXPECT_EQ(news->GetListener(), &m_form->NewsListener);
     EXPECT_EQ(Text(news->GetItemStates()), "1;0;1");
     EXPECT_TRUE(news->IsVisible());
@@ -113,7 +112,7 @@ TEST_F(NewsCenterTest, MadeFromTheInstallFileAndTheUsersItemStates)
     // The host library does not lie beside the program: the centre is started but idle.
     EXPECT_TRUE(news->IsStarted());
     EXPECT_FALSE(news->IsHostLoaded());
-    EXPECT_FALSE(news->Start("again"));
+    EXPECT_FALSE(news->Init("again"));
     EXPECT_EQ(Text(news->GetItemStates()), "1;0;1");
 
     // Idle, it draws nothing but the panel's own background: the panel looks the same without it.
@@ -177,7 +176,7 @@ TEST_F(NewsCenterTest, ShowHelpOpensTheNewsTopic)
     testenv::ScopedEnv opener("BROVISTA_OPENER", script.c_str());
     m_form->Help.SetHelpFile((dir + "hn.chm").c_str());
 
-    m_form->NewsListener.ShowHelp();
+    m_form->NewsListener.OnShowHelp();
     std::string text;
     for (int i = 0; i < 500 && text.find('\n') == std::string::npos; ++i)
     {

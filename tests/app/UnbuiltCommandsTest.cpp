@@ -75,8 +75,7 @@ TEST_F(UnbuiltCommandsTest, EveryCommandStillToComeNamesAControlOfTheWindow)
         if (auto* item = dynamic_cast<TMenuItem*>(form.GetComponent(i)))
             names.insert(item->GetName().c_str());
     // Popup items of their own, the buttons with no menu item, and the tools on buttons.
-    for (const char* name :
-         {"FxButton/IconWarp", "OneClickButton/IconWhiteBalance", "ProjectsButton", "ServicesButton"})
+    for (const char* name : {"FxButton/IconWarp", "OneClickButton/IconWhiteBalance"})
         names.insert(name);
     for (int tool :
          {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 100, 101, 102, 103, 104, 105, 106, 107})
@@ -135,10 +134,13 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         EXPECT_GT(enabled, picture ? 60 : 10) << "the check found the items";
     }
     // What this issue leaves disabled, seen from the user's side.
-    for (const char* name : {"PrintItem", "PrefsItem", "BatchItem", "ScanItem", "SelectSourceItem",
-                             "OpenTutorMI", "Tutor01MI", "Tutor0405MI", "ObjSkewItem", "NorvaneInfoMI"})
+    for (const char* name : {"PrintItem", "BatchItem", "ScanItem", "SelectSourceItem", "OpenTutorMI",
+                             "Tutor01MI", "Tutor0405MI", "ObjSkewItem"})
         EXPECT_FALSE(form.FindMenuItem(name)->GetEnabled()) << name;
-    // The help is there.
+    // The help, the workshop pages and the preferences are there.
+    EXPECT_TRUE(form.FindMenuItem("NorvaneInfoMI")->GetEnabled());
+    EXPECT_TRUE(form.FindMenuItem("PrefsItem")->GetEnabled());
+    EXPECT_TRUE(form.FindMenuItem("PrefsItem")->OnClick);
     EXPECT_TRUE(form.FindMenuItem("Hilfethemen1")->GetEnabled());
     EXPECT_TRUE(form.FindMenuItem("Hilfethemen1")->OnClick);
 }
@@ -165,9 +167,10 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
             EXPECT_FALSE(button->IsEnabled()) << button->GetPeer()->GetHint().c_str();
         }
     }
+    // The sibling program and the web services start from their buttons.
+    EXPECT_TRUE(form.ToolBars().ProjectsButton->IsEnabled());
+    EXPECT_TRUE(form.ToolBars().ServicesButton->IsEnabled());
     for (GcComponent* control : {static_cast<GcComponent*>(form.ToolBars().PrintButton),
-                                 static_cast<GcComponent*>(form.ToolBars().ProjectsButton),
-                                 static_cast<GcComponent*>(form.ToolBars().ServicesButton),
                                  static_cast<GcComponent*>(form.ToolBars().TaskAssistantButton),
                                  static_cast<GcComponent*>(form.ToolBars().UniBrowserButton)})
         EXPECT_FALSE(control->IsEnabled());
