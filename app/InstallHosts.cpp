@@ -12,6 +12,7 @@
 #include "GIniFile.h"
 #include "GcStatusBar.h"
 #include "GuiHost.h"
+#include "HorizonToolHosts.h"
 #include "JpegWizardPreviewBox.h"
 #include "MainFormSettings.h"
 #include "PaintToolModeDlg.h"
@@ -239,6 +240,7 @@ void InstallHosts()
     InstallToolModeHost();
     InstallPickToolHosts();
     InstallSelectionToolHosts();
+    InstallHorizonToolHosts();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
         []
@@ -305,4 +307,5 @@ void RemoveHosts()
     ZoomToolMode::SetCommands(ZoomToolMode::Commands());
     RemovePickToolHosts();
     RemoveSelectionToolHosts();
+    RemoveHorizonToolHosts();
 }

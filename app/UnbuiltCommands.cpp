@@ -47,7 +47,6 @@ constexpr std::string_view kUnbuilt[] = {
     "Tool10",  // crop
     "Tool11",  // text
     "Tool12",  // gradient
-    "Tool16",  // horizon
     "Tool100", // flood fill
 };
 

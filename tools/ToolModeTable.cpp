@@ -4,6 +4,7 @@
 #include "CropToolMode.h"
 #include "DarkenToolMode.h"
 #include "DecolorToolMode.h"
+#include "HorizonToolMode.h"
 #include "LightenToolMode.h"
 #include "PaintBrushToolMode.h"
 #include "PaintPenToolMode.h"
@@ -45,6 +46,7 @@ const ToolModeRegistration kToolModes[] = {
     {SmoothToolMode::kId, &SmoothToolMode::Create},
     {SharpenToolMode::kId, &SharpenToolMode::Create},
     {CloneToolMode::kId, &CloneToolMode::Create},
+    {HorizonToolMode::kId, &HorizonToolMode::Create},
     {WhiteBalanceToolMode::kId, &WhiteBalanceToolMode::Create},
     {LightenToolMode::kId, &LightenToolMode::Create},
     {DarkenToolMode::kId, &DarkenToolMode::Create},
