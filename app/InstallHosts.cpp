@@ -22,6 +22,7 @@
 #include "ProgramFolders.h"
 #include "SelectionToolHosts.h"
 #include "ShowMessageBox.h"
+#include "SmartEraseHost.h"
 #include "TConsole.h"
 #include "TMainForm.h"
 #include "TNotFixedDialog.h"
@@ -241,6 +242,7 @@ void InstallHosts()
     InstallPickToolHosts();
     InstallSelectionToolHosts();
     InstallHorizonToolHosts();
+    InstallSmartEraseHost();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
         []
@@ -308,4 +310,5 @@ void RemoveHosts()
     RemovePickToolHosts();
     RemoveSelectionToolHosts();
     RemoveHorizonToolHosts();
+    RemoveSmartEraseHost();
 }
