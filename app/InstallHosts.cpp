@@ -8,6 +8,7 @@
 #include "CoreHost.h"
 #include "CorePictureHost.h"
 #include "FileCommands.h"
+#include "FillToolHosts.h"
 #include "FxClone.h"
 #include "GIniFile.h"
 #include "GcStatusBar.h"
@@ -241,6 +242,7 @@ void InstallHosts()
     InstallToolModeHost();
     InstallPickToolHosts();
     InstallSelectionToolHosts();
+    InstallFillToolHosts();
     InstallHorizonToolHosts();
     InstallSmartEraseHost();
     // A tool panel whose controls change size asks for the bar to be laid out again.
@@ -309,6 +311,7 @@ void RemoveHosts()
     ZoomToolMode::SetCommands(ZoomToolMode::Commands());
     RemovePickToolHosts();
     RemoveSelectionToolHosts();
+    RemoveFillToolHosts();
     RemoveHorizonToolHosts();
     RemoveSmartEraseHost();
 }

@@ -44,10 +44,8 @@ constexpr std::string_view kUnbuilt[] = {
     // to the mover.
     "Tool1", // mover
     "ObjSkewItem", "ObjRotFreeItem",
-    "Tool10",  // crop
-    "Tool11",  // text
-    "Tool12",  // gradient
-    "Tool100", // flood fill
+    "Tool10", // crop
+    "Tool11", // text
 };
 
 int s_allBuiltScopes = 0;

@@ -4,6 +4,8 @@
 #include "CropToolMode.h"
 #include "DarkenToolMode.h"
 #include "DecolorToolMode.h"
+#include "FloodFillToolMode.h"
+#include "GradientToolMode.h"
 #include "HorizonToolMode.h"
 #include "LightenToolMode.h"
 #include "PaintBrushToolMode.h"
@@ -40,8 +42,10 @@ const ToolModeRegistration kToolModes[] = {
     {SelLassoToolMode::kFreehandId, &SelLassoToolMode::CreateFreehand},
     {SelLassoToolMode::kEdgeId, &SelLassoToolMode::CreateEdge},
     {TextToolMode::kId, &TextToolMode::Create},
+    {GradientToolMode::kId, &GradientToolMode::Create},
     {CropToolMode::kId, &CropToolMode::Create},
     {SelPaintToolMode::kId, &SelPaintToolMode::Create},
+    {FloodFillToolMode::kId, &FloodFillToolMode::Create},
     {RedEyesToolMode::kId, &RedEyesToolMode::Create},
     {SmoothToolMode::kId, &SmoothToolMode::Create},
     {SharpenToolMode::kId, &SharpenToolMode::Create},
