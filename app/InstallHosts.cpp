@@ -13,6 +13,7 @@
 #include "GIniFile.h"
 #include "GcStatusBar.h"
 #include "GuiHost.h"
+#include "HorizonToolHosts.h"
 #include "JpegWizardPreviewBox.h"
 #include "MainFormSettings.h"
 #include "PaintToolModeDlg.h"
@@ -23,6 +24,7 @@
 #include "SelectionToolHosts.h"
 #include "ShowMessageBox.h"
 #include "SkinColors.h"
+#include "SmartEraseHost.h"
 #include "TConsole.h"
 #include "TMainForm.h"
 #include "TNotFixedDialog.h"
@@ -254,6 +256,8 @@ void InstallHosts()
     InstallPickToolHosts();
     InstallSelectionToolHosts();
     InstallFillToolHosts();
+    InstallHorizonToolHosts();
+    InstallSmartEraseHost();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
         []
@@ -321,4 +325,6 @@ void RemoveHosts()
     RemovePickToolHosts();
     RemoveSelectionToolHosts();
     RemoveFillToolHosts();
+    RemoveHorizonToolHosts();
+    RemoveSmartEraseHost();
 }

@@ -35,7 +35,6 @@ constexpr std::string_view kUnbuilt[] = {
     "ObjSkewItem", "ObjRotFreeItem",
     "Tool10", // crop
     "Tool11", // text
-    "Tool16", // horizon
 };
 
 int s_allBuiltScopes = 0;

@@ -15,6 +15,10 @@ class ActnRotatePicture : public CompoundPictureAction
     GString GetName() const override;
     bool CreateSubActions() override;
 
+    unsigned char GetCrop() const { return m_crop; }
+    unsigned char GetOption() const { return m_option; }
+    double GetAngle() const { return m_angle; }
+
   private:
     unsigned char m_crop;
     unsigned char m_option;

@@ -35,6 +35,11 @@ void CloneToolMode::SetSourceWriter(SourceWriter writer)
     TheWriter() = std::move(writer);
 }
 
+const CloneToolMode::SourceWriter& CloneToolMode::GetSourceWriter()
+{
+    return TheWriter();
+}
+
 CloneToolMode::CloneToolMode()
 {
     m_marker.SetVisible(true);

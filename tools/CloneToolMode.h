@@ -34,6 +34,8 @@ class CloneToolMode : public PaintToolMode
     // clone effect attached for a stroke; false when the effect is no clone effect.
     using SourceWriter = std::function<bool(Effect* effect, BV::Layer* source, const GPoint& offset)>;
     static void SetSourceWriter(SourceWriter writer);
+    // The writer installed; empty before the program installs one.
+    static const SourceWriter& GetSourceWriter();
 
     CloneToolMode();
     // Takes its callback off the source layer.

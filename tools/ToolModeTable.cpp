@@ -6,6 +6,7 @@
 #include "DecolorToolMode.h"
 #include "FloodFillToolMode.h"
 #include "GradientToolMode.h"
+#include "HorizonToolMode.h"
 #include "LightenToolMode.h"
 #include "PaintBrushToolMode.h"
 #include "PaintPenToolMode.h"
@@ -49,6 +50,7 @@ const ToolModeRegistration kToolModes[] = {
     {SmoothToolMode::kId, &SmoothToolMode::Create},
     {SharpenToolMode::kId, &SharpenToolMode::Create},
     {CloneToolMode::kId, &CloneToolMode::Create},
+    {HorizonToolMode::kId, &HorizonToolMode::Create},
     {WhiteBalanceToolMode::kId, &WhiteBalanceToolMode::Create},
     {LightenToolMode::kId, &LightenToolMode::Create},
     {DarkenToolMode::kId, &DarkenToolMode::Create},
