@@ -14,6 +14,7 @@
 #include "GuiHost.h"
 #include "JpegWizardPreviewBox.h"
 #include "MainFormSettings.h"
+#include "ObjectToolHosts.h"
 #include "PaintToolModeDlg.h"
 #include "PanelCommands.h"
 #include "PickToolHosts.h"
@@ -238,6 +239,7 @@ void InstallHosts()
     InstallZoomToolCommands();
     InstallToolModeHost();
     InstallPickToolHosts();
+    InstallObjectToolHosts();
     InstallSelectionToolHosts();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
@@ -304,5 +306,6 @@ void RemoveHosts()
     BrushOutlineOvOb::SetToolTipHook(nullptr);
     ZoomToolMode::SetCommands(ZoomToolMode::Commands());
     RemovePickToolHosts();
+    RemoveObjectToolHosts();
     RemoveSelectionToolHosts();
 }

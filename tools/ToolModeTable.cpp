@@ -4,6 +4,7 @@
 #include "CropToolMode.h"
 #include "DarkenToolMode.h"
 #include "DecolorToolMode.h"
+#include "DeformationToolMode.h"
 #include "LightenToolMode.h"
 #include "PaintBrushToolMode.h"
 #include "PaintPenToolMode.h"
@@ -41,6 +42,7 @@ const ToolModeRegistration kToolModes[] = {
     {TextToolMode::kId, &TextToolMode::Create},
     {CropToolMode::kId, &CropToolMode::Create},
     {SelPaintToolMode::kId, &SelPaintToolMode::Create},
+    {DeformationToolMode::kId, &DeformationToolMode::Create},
     {RedEyesToolMode::kId, &RedEyesToolMode::Create},
     {SmoothToolMode::kId, &SmoothToolMode::Create},
     {SharpenToolMode::kId, &SharpenToolMode::Create},
