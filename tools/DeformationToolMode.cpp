@@ -158,6 +158,18 @@ void DeformationToolMode::OnCurrentLayerChanged(ToolView* view)
     UpdatePanel(view);
 }
 
+void DeformationToolMode::FollowPicture(ToolView* view, BV::Picture& picture)
+{
+    // The remembered object belongs to another picture (or is gone): the window's current one is
+    // taken instead. Only the address is compared.
+    if (m_object && picture.IndexOfLayer(m_object) > 0)
+        return;
+    if (m_object == picture.GetCurrentObject())
+        return;
+    m_object = picture.GetCurrentObject();
+    SetupOverlay(view, m_object);
+}
+
 BV::Layer* DeformationToolMode::SelectObjectAtPoint(BV::Picture* picture, const GPoint& point)
 {
     BV::Layer* object = picture ? picture->FindObjectAt(point) : nullptr;
@@ -178,6 +190,7 @@ void DeformationToolMode::OnMouseDown(ToolView* view, const GPoint& window, cons
     BV::Picture* pic = view ? view->GetPicture() : nullptr;
     if (!pic)
         return;
+    FollowPicture(view, *pic);
     if (button == ButtonRight)
     {
         if (IsDragging() && m_object)
@@ -261,6 +274,8 @@ void DeformationToolMode::OnMouseMove(ToolView* view, const GPoint& window, cons
     BV::Picture* pic = view ? view->GetPicture() : nullptr;
     if (!pic)
         return;
+    if (!IsDragging())
+        FollowPicture(view, *pic);
     m_lastWindow = window;
     m_lastPicture = picture;
     m_lastShift = shift;

@@ -105,6 +105,8 @@ class DeformationToolMode : public DeformToolMode
     friend class Listener;
 
     void SetupOverlay(ToolView* view, BV::Layer* object);
+    // Keeps the remembered object one of the window's picture.
+    void FollowPicture(ToolView* view, BV::Picture& picture);
     void OnObjectDeformed(BV::Layer* layer);
     void UpdatePanel(ToolView* view);
     BV::Layer* SelectObjectAtPoint(BV::Picture* picture, const GPoint& point);

@@ -325,6 +325,26 @@ TEST_F(DeformationToolModeTest, DragOutHandsCopiesOnlyForAPressOnTheObject)
     }
 }
 
+TEST_F(DeformationToolModeTest, AnotherWindowsPictureBringsItsOwnObject)
+{
+    BV::Picture other(GPoint(80, 80));
+    ASSERT_TRUE(other.PushDefaultModalSession());
+    BV::Object* theirs = AddObject(other, GPoint(5, 5), GPoint(40, 40), "Object 1");
+    seltest::MenuView otherView(&other);
+    tool->GetOverlay().SetView(&otherView);
+    // The pointer over the other window: the frame goes onto that picture's object, and a drag
+    // moves it, not the first picture's.
+    tool->OnMouseMove(&otherView, GPoint(70, 70), GPoint(70, 70), 0);
+    EXPECT_EQ(tool->GetCurrentObject(), theirs);
+    EXPECT_EQ(tool->GetOverlay().GetCorner(0), P2D(5, 5));
+    tool->OnMouseDown(&otherView, GPoint(25, 25), GPoint(25, 25), ToolMode::LeftButton, ToolMode::ButtonLeft);
+    tool->OnMouseMove(&otherView, GPoint(35, 27), GPoint(35, 27), ToolMode::LeftButton);
+    tool->OnMouseUp(&otherView, GPoint(35, 27), GPoint(35, 27), 0, ToolMode::ButtonLeft);
+    EXPECT_EQ(theirs->GetPosition(), GPoint(15, 7));
+    EXPECT_EQ(object->GetPosition(), GPoint(10, 20));
+    tool.reset();
+}
+
 TEST_F(DeformationToolModeTest, PanelTurnsAndMirrorsTheCurrentObject)
 {
     tool->MirrorObjectHorz();
