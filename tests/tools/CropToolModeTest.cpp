@@ -16,13 +16,31 @@
 namespace
 {
 
+// The darkening's effect: keeps the brightness it is given.
+class BrightnessEffect : public sessiontest::InvertEffect
+{
+  public:
+    explicit BrightnessEffect(EffectId id) : InvertEffect(id, false) {}
+    void LoadParamsFromSet(const GParamSet& params) override { params.GetInt("Brightness", brightness); }
+    int brightness = 0;
+};
+
+class DarkeningEffects : public sessiontest::TestEffectSrv
+{
+  public:
+    Effect* CreateEffect(EffectId id, bool, int) override
+    {
+        requests.push_back(id);
+        return id == CropToolMode::kDarkenEffectId ? new BrightnessEffect(id) : nullptr;
+    }
+};
+
 class CropToolModeTest : public seltest::SelectionToolFixture
 {
   protected:
     void SetUp() override
     {
         SelectionToolFixture::SetUp();
-        effects.standIns.insert(CropToolMode::kDarkenEffectId);
         pictureView = std::make_unique<PictureView>();
         CropToolMode::SetHost({{},
                                [this](BV::Picture* picture) -> PictureView*
@@ -75,7 +93,7 @@ class CropToolModeTest : public seltest::SelectionToolFixture
         return ppm;
     }
 
-    sessiontest::TestEffectSrv effects;
+    DarkeningEffects effects;
     std::unique_ptr<PictureView> pictureView;
     std::unique_ptr<CropToolMode> tool;
 };
@@ -154,6 +172,8 @@ TEST_F(CropToolModeTest, APartlyOutsideRectangleIsDarkenedAndCroppedInside)
     {
         EXPECT_EQ(pictureView->GetViewEffects()[size_t(i)], tool->GetDarkening(i));
         EXPECT_EQ(tool->GetDarkening(i)->GetRect(), expected[i]) << i;
+        // Darkened by 70 steps of brightness.
+        EXPECT_EQ(static_cast<BrightnessEffect*>(tool->GetDarkening(i)->GetEffect())->brightness, -70);
     }
     tool->OnDblClick(m_view.get(), GPoint(55, 45), GPoint(55, 45));
     EXPECT_EQ(m_picture->GetSize(), GPoint(10, 10));
