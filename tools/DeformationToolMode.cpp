@@ -353,9 +353,7 @@ void DeformationToolMode::OnMouseUp(ToolView* view, const GPoint&, const GPoint&
         const LayerDeformation& now = m_overlay.GetDeformation();
         const bool changed = now.IsDifferent(m_startDeformation);
         EndDrag();
-        if (index <= 0)
-            ;
-        else if (now.IsValid())
+        if (index > 0 && now.IsValid())
         {
             switch (m_overlay.GetDragMode())
             {
@@ -381,7 +379,7 @@ void DeformationToolMode::OnMouseUp(ToolView* view, const GPoint&, const GPoint&
                 break;
             }
         }
-        else
+        else if (index > 0)
         {
             // A shape that is not convex goes back, pixels included; nothing is recorded.
             RestoreKeptPixels();
