@@ -8,6 +8,7 @@
 #include "CoreHost.h"
 #include "CorePictureHost.h"
 #include "FileCommands.h"
+#include "FillToolHosts.h"
 #include "FxClone.h"
 #include "GIniFile.h"
 #include "GcStatusBar.h"
@@ -241,6 +242,7 @@ void InstallHosts()
     InstallPickToolHosts();
     InstallObjectToolHosts();
     InstallSelectionToolHosts();
+    InstallFillToolHosts();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
         []
@@ -308,4 +310,5 @@ void RemoveHosts()
     RemovePickToolHosts();
     RemoveObjectToolHosts();
     RemoveSelectionToolHosts();
+    RemoveFillToolHosts();
 }

@@ -41,10 +41,8 @@ constexpr std::string_view kUnbuilt[] = {
     "Tutor0203MI", "Tutor0204MI", "Tutor0205MI", "Tutor0206MI", "Tutor0301MI", "Tutor0302MI", "Tutor0303MI",
     "Tutor0304MI", "Tutor0401MI", "Tutor0402MI", "Tutor0403MI", "Tutor0404MI", "Tutor0405MI",
     // The tools of the picture windows.
-    "Tool11",  // text
-    "Tool12",  // gradient
-    "Tool16",  // horizon
-    "Tool100", // flood fill
+    "Tool11", // text
+    "Tool16", // horizon
 };
 
 int s_allBuiltScopes = 0;

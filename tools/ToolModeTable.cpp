@@ -5,6 +5,8 @@
 #include "DarkenToolMode.h"
 #include "DecolorToolMode.h"
 #include "DeformationToolMode.h"
+#include "FloodFillToolMode.h"
+#include "GradientToolMode.h"
 #include "LightenToolMode.h"
 #include "PaintBrushToolMode.h"
 #include "PaintPenToolMode.h"
@@ -40,9 +42,11 @@ const ToolModeRegistration kToolModes[] = {
     {SelLassoToolMode::kFreehandId, &SelLassoToolMode::CreateFreehand},
     {SelLassoToolMode::kEdgeId, &SelLassoToolMode::CreateEdge},
     {TextToolMode::kId, &TextToolMode::Create},
+    {GradientToolMode::kId, &GradientToolMode::Create},
     {CropToolMode::kId, &CropToolMode::Create},
     {SelPaintToolMode::kId, &SelPaintToolMode::Create},
     {DeformationToolMode::kId, &DeformationToolMode::Create},
+    {FloodFillToolMode::kId, &FloodFillToolMode::Create},
     {RedEyesToolMode::kId, &RedEyesToolMode::Create},
     {SmoothToolMode::kId, &SmoothToolMode::Create},
     {SharpenToolMode::kId, &SharpenToolMode::Create},
