@@ -16,6 +16,7 @@
 #include "HorizonToolHosts.h"
 #include "JpegWizardPreviewBox.h"
 #include "MainFormSettings.h"
+#include "ObjectToolHosts.h"
 #include "PaintToolModeDlg.h"
 #include "PanelCommands.h"
 #include "PickToolHosts.h"
@@ -254,6 +255,7 @@ void InstallHosts()
     InstallZoomToolCommands();
     InstallToolModeHost();
     InstallPickToolHosts();
+    InstallObjectToolHosts();
     InstallSelectionToolHosts();
     InstallFillToolHosts();
     InstallHorizonToolHosts();
@@ -323,6 +325,7 @@ void RemoveHosts()
     BrushOutlineOvOb::SetToolTipHook(nullptr);
     ZoomToolMode::SetCommands(ZoomToolMode::Commands());
     RemovePickToolHosts();
+    RemoveObjectToolHosts();
     RemoveSelectionToolHosts();
     RemoveFillToolHosts();
     RemoveHorizonToolHosts();

@@ -29,11 +29,7 @@ constexpr std::string_view kUnbuilt[] = {
     "OpenTutorMI", "Tutor0101MI", "Tutor0102MI", "Tutor0103MI", "Tutor0104MI", "Tutor0201MI", "Tutor0202MI",
     "Tutor0203MI", "Tutor0204MI", "Tutor0205MI", "Tutor0206MI", "Tutor0301MI", "Tutor0302MI", "Tutor0303MI",
     "Tutor0304MI", "Tutor0401MI", "Tutor0402MI", "Tutor0403MI", "Tutor0404MI", "Tutor0405MI",
-    // The tools of the picture windows; the object menu's skew and free rotation hand the object
-    // to the mover.
-    "Tool1", // mover
-    "ObjSkewItem", "ObjRotFreeItem",
-    "Tool10", // crop
+    // The tools of the picture windows.
     "Tool11", // text
 };
 

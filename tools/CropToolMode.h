@@ -1,44 +1,89 @@
-// The crop tool (tool 10): the user pulls a crop area over the picture and confirms it through
-// the crop session's buttons.
+// The crop tool (tool 10): the user pulls a rectangle over the picture, which opens a crop session;
+// while it is open the picture outside the rectangle is darkened and the rectangle carries the
+// resize and move grips of the deformation frame. Enter or a double click crops the picture to the
+// rectangle (cut to the picture) as one undo step, Esc drops it. A crop stays open while another
+// tool is current; its session decides how it ends.
 #pragma once
 #include "CropArea.h"
+#include "CropPanel.h"
+#include "DeformToolMode.h"
 #include "GRect.h"
-#include "ToolMode.h"
+#include "RectOvOb.h"
 
+#include <functional>
+#include <memory>
 #include <new>
 
-namespace BV
-{
-class Picture;
-}
+class EffectFactory;
+class PictureView;
+class ViewEffect;
 
-class CropToolMode : public ToolMode, public CropArea
+class CropToolMode : public DeformToolMode, public CropArea
 {
   public:
     static constexpr ToolModeId kId = 10;
+    // The crop's cursor among the program's cursors.
+    static constexpr int kCropCursor = 8;
+    // The effect that darkens the area outside the crop, and how much.
+    static constexpr int kDarkenEffectId = 6;
+    static constexpr int kDarkenBrightness = -70;
 
-    CropToolMode() = default;
+    // What the tool asks of the program; the start-up fills it in. An empty hook does nothing.
+    struct Host
+    {
+        // A new panel for the tool, which owns it.
+        std::function<CropPanel*(CropToolMode* tool)> makePanel;
+        // The renderer of the window that shows the picture; none when no window shows it.
+        std::function<PictureView*(BV::Picture* picture)> pictureView;
+        // Where the darkening effects come from; the core's effect service when none is given.
+        EffectFactory* effects = nullptr;
+    };
+    static void SetHost(Host host);
+    static const Host& GetHost();
+
+    CropToolMode();
+    ~CropToolMode() override;
     // For the table of tool modes; null without memory.
     static ToolMode* Create() { return new (std::nothrow) CropToolMode(); }
 
     ToolModeId GetToolModeId() const override { return kId; }
     ToolGroup GetToolGroup() const override { return GroupObject; }
     GString GetToolName() const override { return GString("Crop"); }
-    // The panel comes with the crop tool's own work.
-    ToolParamsDlg* GetParamsDialog() const override { return nullptr; }
+    ToolParamsDlg* GetParamsDialog() const override;
 
-    // The crop area of the tool's overlay, in picture coordinates.
-    GRect GetCropRect() const override { return m_cropRect; }
-    void SetCropRect(const GRect& rect)
-    {
-        m_cropRect = rect;
-        m_hasOverlay = true;
-    }
-    // Removes the crop overlay from the picture's windows.
-    void RemoveOverlays(BV::Picture*) override { m_hasOverlay = false; }
-    bool HasOverlay() const { return m_hasOverlay; }
+    void OnMouseDown(ToolView* view, const GPoint& window, const GPoint& picture, ShiftState shift,
+                     int button) override;
+    void OnMouseMove(ToolView* view, const GPoint& window, const GPoint& picture, ShiftState shift) override;
+    void OnMouseUp(ToolView* view, const GPoint& window, const GPoint& picture, ShiftState shift,
+                   int button) override;
+    void OnDblClick(ToolView* view, const GPoint& window, const GPoint& picture) override;
+    // Enter confirms, Esc drops an open crop.
+    bool OnKeyDown(ToolView* view, const ToolKeyInfo& key) override;
+    // Switching tools leaves an open crop as it is.
+    void Activate(ToolView*) override {}
+    void Deactivate(ToolView*) override {}
+
+    // The bounds of the frame, in picture coordinates.
+    GRect GetCropRect() const override;
+    // Hides the frame and takes the darkening off the picture's window.
+    void RemoveOverlays(BV::Picture* picture) override;
+    // Puts the frame on the rectangle and shows it (as a finished first drag does).
+    void SetCropRect(const GRect& rect);
+    bool HasOverlay() const { return m_overlay.IsVisible(); }
+
+    const RectOvOb& GetRubberBand() const { return m_band; }
+    // The four darkening effects, left, above, right and below; none before the first crop.
+    ViewEffect* GetDarkening(int index) const;
+    // Darkens the picture around the crop rectangle in its window.
+    void ShowDarkening(BV::Picture& picture, const GRect& crop);
+    void PlaceDarkening(BV::Picture& picture, const GRect& crop);
 
   private:
-    GRect m_cropRect;
-    bool m_hasOverlay = false;
+    static bool IsCropOpen(const BV::Picture* picture);
+    void ShowRectStatus(const GRect& rect) const;
+    void EndCrop(ToolView* view, unsigned char mode);
+
+    std::unique_ptr<CropPanel> m_panel;
+    RectOvOb m_band;
+    std::unique_ptr<ViewEffect> m_darkening[4];
 };

@@ -4,6 +4,7 @@
 #include "CropToolMode.h"
 #include "DarkenToolMode.h"
 #include "DecolorToolMode.h"
+#include "DeformationToolMode.h"
 #include "FloodFillToolMode.h"
 #include "GradientToolMode.h"
 #include "HorizonToolMode.h"
@@ -45,6 +46,7 @@ const ToolModeRegistration kToolModes[] = {
     {GradientToolMode::kId, &GradientToolMode::Create},
     {CropToolMode::kId, &CropToolMode::Create},
     {SelPaintToolMode::kId, &SelPaintToolMode::Create},
+    {DeformationToolMode::kId, &DeformationToolMode::Create},
     {FloodFillToolMode::kId, &FloodFillToolMode::Create},
     {RedEyesToolMode::kId, &RedEyesToolMode::Create},
     {SmoothToolMode::kId, &SmoothToolMode::Create},

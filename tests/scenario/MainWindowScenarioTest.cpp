@@ -154,7 +154,8 @@ TEST_F(MainWindowScenario, OpenEditSaveReopenAndTile)
     m_main = S().WaitForWindow([](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; },
                                15000);
     ASSERT_NE(m_main.id, 0u) << "no main window";
-    m_area = {m_main.x + 40, m_main.y + 80, m_main.x + m_main.width, m_main.y + m_main.height - 24};
+    // The picture area, below the tool-option bar (whose panels show the current tool's icons).
+    m_area = {m_main.x + 40, m_main.y + 112, m_main.x + m_main.width, m_main.y + m_main.height - 24};
     Keep("start");
 
     // Open the photo through File > Open...: it shows at 100 %, each quadrant whole.
@@ -264,6 +265,9 @@ TEST_F(MainWindowScenario, OpenEditSaveReopenAndTile)
             }
         }
     }
+    // The object tool, current from the start, frames the new object; the zoom tool (Z) shows it
+    // bare.
+    S().Key(XK_z);
     EXPECT_TRUE(
         WaitForQuadrants([](int n) { return std::abs(n - kQuadrantArea) <= kQuadrantArea / 50; }, 5000));
     // The window may have moved (a panel opens beside it); the photo's quadrants still meet as
@@ -399,7 +403,8 @@ TEST_F(MainWindowScenario, ExitThenCancelLeavesEveryPictureOpen)
     m_main = S().WaitForWindow([](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; },
                                15000);
     ASSERT_NE(m_main.id, 0u) << "no main window";
-    m_area = {m_main.x + 40, m_main.y + 80, m_main.x + m_main.width, m_main.y + m_main.height - 24};
+    // The picture area, below the tool-option bar (whose panels show the current tool's icons).
+    m_area = {m_main.x + 40, m_main.y + 112, m_main.x + m_main.width, m_main.y + m_main.height - 24};
     ASSERT_TRUE(WaitForQuadrants([](int n) { return n >= kQuadrantArea * 95 / 100; }, 15000))
         << "the photo does not show";
     const auto shows = [&](uint32_t colour, int least)
