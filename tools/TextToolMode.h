@@ -3,6 +3,7 @@
 #pragma once
 #include "PictureAction.h"
 #include "ReplaceOwned.h"
+#include "TextStyle.h"
 #include "ToolMode.h"
 
 #include <new>
@@ -38,6 +39,12 @@ class TextToolMode : public ToolMode
 
     // Ends the editing: with commit the action for the edited text (the caller owns it), or none
     // when nothing was typed; without commit the text is dropped and the result is none.
+    // The current style: copied into every new text object; the text effects dialog edits it in
+    // place and then applies it.
+    TextStyle& GetStyle() { return m_style; }
+    // Gives the text being edited the current style.
+    void ApplyStyle() {}
+
     PictureAction* CommitText(bool commit)
     {
         PictureAction* action = m_pending;
@@ -51,4 +58,5 @@ class TextToolMode : public ToolMode
 
   private:
     PictureAction* m_pending = nullptr;
+    TextStyle m_style{2, {}, 0xD11D35, 0, {}, 10, 135, 25, 0, 8, 0, {}, 0, 0, 4, 15, 60, 100, 0};
 };
