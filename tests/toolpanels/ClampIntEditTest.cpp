@@ -43,15 +43,15 @@ TEST_F(ClampIntEditTest, TypedTextIsReadCorrectedAndAnsweredWithTheModifiedMark)
         int value;
         const char* shown;
     } cases[] = {
-        {"250", 1, 200, 31, 200, "200"},  // above: the bound, shown
-        {"-", 1, 200, 31, 1, "1"},        // "-" reads as 0, below the least
-        {"-0", 0, 100, 7, 0, "-0"},       // 0 in range: the text stays
-        {"", 0, 100, 7, 0, ""},           // empty reads as 0
-        {"abc", 1, 200, 31, 31, "31"},    // no number: the fallback
-        {"12x", 1, 200, 31, 31, "31"},    // a number with a tail is no number
-        {"-40", -50, 50, 0, -40, "-40"},  // negatives within the range
+        {"250", 1, 200, 31, 200, "200"},                  // above: the bound, shown
+        {"-", 1, 200, 31, 1, "1"},                        // "-" reads as 0, below the least
+        {"-0", 0, 100, 7, 0, "-0"},                       // 0 in range: the text stays
+        {"", 0, 100, 7, 0, ""},                           // empty reads as 0
+        {"abc", 1, 200, 31, 31, "31"},                    // no number: the fallback
+        {"12x", 1, 200, 31, 31, "31"},                    // a number with a tail is no number
+        {"-40", -50, 50, 0, -40, "-40"},                  // negatives within the range
         {"99999999999999999999", 1, 200, 31, 200, "200"}, // far beyond still reads as above
-        {"150", 1, 200, 31, 150, "150"},  // within: unchanged
+        {"150", 1, 200, 31, 150, "150"},                  // within: unchanged
     };
     for (const Case& c : cases)
     {
