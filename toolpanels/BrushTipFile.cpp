@@ -16,8 +16,8 @@ std::vector<BrushTipPicture> BrushTipFile::Read(std::istream& in, size_t limit)
         if (!in.read(head, sizeof head) || std::memcmp(head, kMagic, 4) != 0)
             break;
         const auto* b = reinterpret_cast<const unsigned char*>(head + 4);
-        const int32_t side = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                                                  uint32_t(b[3]) << 24);
+        const int32_t side = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 |
+                                                  uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
         if (side < 1 || side > kMaxSide)
             break;
         BrushTipPicture picture;

@@ -33,7 +33,8 @@ void MakeGlyph(const BrushTipPicture& picture, TBitmap& glyph)
     {
         auto* line = static_cast<uint8_t*>(glyph.GetScanLine(y));
         for (int x = 0; x < TBitmapChooser::kGlyphSide; ++x)
-            line[3 * x] = line[3 * x + 1] = line[3 * x + 2] = grey[size_t(y) * TBitmapChooser::kGlyphSide + x];
+            line[3 * x] = line[3 * x + 1] = line[3 * x + 2] =
+                grey[size_t(y) * TBitmapChooser::kGlyphSide + x];
     }
     if (reduced)
     {
@@ -110,8 +111,8 @@ TBitmapChooser::TBitmapChooser(TComponent* owner, TBrushDialog* editor, const st
     {
         auto* button = new TSpeedButton(ScrollBox1);
         button->SetParent(ScrollBox1);
-        button->SetBounds(int(index % kColumns) * kButtonSide, int(index / kColumns) * kButtonSide, kButtonSide,
-                          kButtonSide);
+        button->SetBounds(int(index % kColumns) * kButtonSide, int(index / kColumns) * kButtonSide,
+                          kButtonSide, kButtonSide);
         button->SetFlat(true);
         TBitmap glyph;
         MakeGlyph(m_pictures[index], glyph);

@@ -50,8 +50,8 @@ constexpr int kModalOk = 1;
 // enough for four digits in the dialog's font.
 constexpr int kEditLeft = 139, kEditWidth = 45, kArrowsWidth = 15, kRowHeight = 21;
 // The flatness field and its arrows beside it.
-constexpr int kFlatLeft = kEditLeft, kFlatTop = 56, kFlatWidth = kEditWidth - kArrowsWidth, kFlatMaximum = 100,
-              kFlatArrowsMaximum = 99;
+constexpr int kFlatLeft = kEditLeft, kFlatTop = 56, kFlatWidth = kEditWidth - kArrowsWidth,
+              kFlatMaximum = 100, kFlatArrowsMaximum = 99;
 
 // Five pages do not fit one row of tabs in the editor's width: they wrap into rows.
 class BrushPageControl : public TPageControl
@@ -240,7 +240,8 @@ void TBrushDialog::BuildColorPage()
 void TBrushDialog::BuildDotsPage()
 {
     TTabSheet* page = DotsSheet;
-    AddField(page, 6, kNumber, true, 1, 100, 1, &Brush::GetDots, &Brush::SetDots, false, BrushDots, BrushDotsA);
+    AddField(page, 6, kNumber, true, 1, 100, 1, &Brush::GetDots, &Brush::SetDots, false, BrushDots,
+             BrushDotsA);
     AddField(page, 31, kRadius, true, 0, 100, 0, &Brush::GetDotRadius, &Brush::SetDotRadius, false,
              BrushDotRadius, BrushDotRadiusA);
     BrushDotLinear = AddCheckBox(page, 58, kLinear);
@@ -297,10 +298,10 @@ void TBrushDialog::BuildOrbitsPage()
              BrushOrbitRadius, BrushOrbitRadiusA);
     AddField(page, 80, kOrbitingSpeed, false, 0, 100, 0, &Brush::GetOrbitRotSpeed, &Brush::SetOrbitRotSpeed,
              false, BrushOrbitRotSpeed, BrushOrbitRotSpeedA);
-    AddField(page, 105, kRadiusVariance, true, 0, 100, 0, &Brush::GetOrbitGrowAm, &Brush::SetOrbitGrowAm, false,
-             BrushOrbitGrowAm, BrushOrbitGrowAmA);
-    AddField(page, 130, kVarianceSpeed, false, 0, 100, 0, &Brush::GetOrbitSpeedGrow, &Brush::SetOrbitSpeedGrow,
-             false, BrushOrbitSpeedGrow, BrushOrbitSpeedGrowA);
+    AddField(page, 105, kRadiusVariance, true, 0, 100, 0, &Brush::GetOrbitGrowAm, &Brush::SetOrbitGrowAm,
+             false, BrushOrbitGrowAm, BrushOrbitGrowAmA);
+    AddField(page, 130, kVarianceSpeed, false, 0, 100, 0, &Brush::GetOrbitSpeedGrow,
+             &Brush::SetOrbitSpeedGrow, false, BrushOrbitSpeedGrow, BrushOrbitSpeedGrowA);
     OrbitsMiddle = AddCheckBox(page, 158, kExcludeCentre);
     OrbitsMiddle->OnClick = [this](TObject*)
     {
@@ -328,7 +329,8 @@ void TBrushDialog::BuildTemplatesPage()
     DeleteButton->SetParentWindow(page);
     DeleteButton->SetBounds(100, 155, 84, 25);
     DeleteButton->SetCaption(LoadRStrGString(kDelete) + "...");
-    DeleteButton->SetOnClick(new GFunctor1_void<TBrushDialog, GcButton*>(this, &TBrushDialog::DeleteButtonClick));
+    DeleteButton->SetOnClick(
+        new GFunctor1_void<TBrushDialog, GcButton*>(this, &TBrushDialog::DeleteButtonClick));
     DeleteButton->SetEnabled(false);
     DeleteButton->Show();
 }
@@ -413,10 +415,10 @@ void TBrushDialog::EnableFields()
             edit->SetColor(enabled ? clWindow : clBtnFace);
     };
     const bool linear = m_brush && m_brush->IsDotLinear();
-    for (TWinControl* control : {static_cast<TWinControl*>(BrushDotHue), static_cast<TWinControl*>(BrushDotHueA),
-                                 static_cast<TWinControl*>(BrushDotSat), static_cast<TWinControl*>(BrushDotSatA),
-                                 static_cast<TWinControl*>(BrushDotBright),
-                                 static_cast<TWinControl*>(BrushDotBrightA)})
+    for (TWinControl* control :
+         {static_cast<TWinControl*>(BrushDotHue), static_cast<TWinControl*>(BrushDotHueA),
+          static_cast<TWinControl*>(BrushDotSat), static_cast<TWinControl*>(BrushDotSatA),
+          static_cast<TWinControl*>(BrushDotBright), static_cast<TWinControl*>(BrushDotBrightA)})
         enable(control, linear);
     const bool orbits = m_brush && m_brush->IsOrbitsActive();
     for (TWinControl* control :

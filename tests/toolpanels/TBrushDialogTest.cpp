@@ -171,7 +171,8 @@ class BrushDialogTest : public guitest::GuiFixture
                 if (m.Msg != kScript)
                     return previous(m);
                 for (int i = 0; i < Screen->GetFormCount(); ++i)
-                    if (auto* dialog = dynamic_cast<TEditDlg*>(Screen->GetForm(i)); dialog && dialog->IsModal())
+                    if (auto* dialog = dynamic_cast<TEditDlg*>(Screen->GetForm(i));
+                        dialog && dialog->IsModal())
                     {
                         m_asked.push_back(dialog->GetText().GetData());
                         const std::string name = next < names.size() ? names[next++] : std::string();
@@ -195,15 +196,16 @@ class BrushDialogTest : public guitest::GuiFixture
     // The record of the brush file at the index, through Python's struct: name, userBrush, size.
     std::string PythonRecord(int index)
     {
-        const std::string script = "import struct,sys\n"
-                                   "d=open(sys.argv[1],'rb').read(); i=0; k=0\n"
-                                   "while i+204<=len(d):\n"
-                                   "  f=struct.unpack_from('<35i',d,i+64); n=f[34]\n"
-                                   "  if k==" +
-                                   std::to_string(index) +
-                                   ":\n"
-                                   "    print(d[i:i+64].rstrip(b'\\0').decode(), f[11], f[12], len(d)); break\n"
-                                   "  i+=204+n*n; k+=1\n";
+        const std::string script =
+            "import struct,sys\n"
+            "d=open(sys.argv[1],'rb').read(); i=0; k=0\n"
+            "while i+204<=len(d):\n"
+            "  f=struct.unpack_from('<35i',d,i+64); n=f[34]\n"
+            "  if k==" +
+            std::to_string(index) +
+            ":\n"
+            "    print(d[i:i+64].rstrip(b'\\0').decode(), f[11], f[12], len(d)); break\n"
+            "  i+=204+n*n; k+=1\n";
         const std::string file = testenv::MakeScratchDir("brushrecord") + "read.py";
         testenv::WriteFile(file, script);
         int status = -1;
