@@ -25,11 +25,13 @@ constexpr int kHeight = 368;
 constexpr uint32_t kRed = 0xFF0000;
 // From the main window's corner: the row of the tool-option bar with the brush list and the brush
 // button (the list opened by its arrow); the editor's place from the window's right edge and top.
-constexpr int kBarY = 92, kBrushListArrowX = 158, kBrushButtonX = 185, kEditorFromRight = 199, kEditorTop = 112;
+constexpr int kBarY = 92, kBrushListArrowX = 158, kBrushButtonX = 185, kEditorFromRight = 199,
+              kEditorTop = 112;
 // In the editor: the shape button's middle and bottom-left corner, the size and soft-edge fields,
 // the "Templates" tab in the back row of tabs and the Save button on its page.
 constexpr int kShapeX = 41, kShapeY = 80, kShapeLeft = 7, kShapeBottom = 116, kFieldX = 150, kSizeY = 57,
-              kSoftY = 135, kTemplatesTabX = 98, kTemplatesTabY = 9, kShapeTabX = 25, kSaveX = 53, kSaveY = 208;
+              kSoftY = 135, kTemplatesTabX = 98, kTemplatesTabY = 9, kShapeTabX = 25, kSaveX = 53,
+              kSaveY = 208;
 // The heart: the fifteenth tip picture, four to a row of 36-pixel buttons.
 constexpr int kHeart = 14, kTipButton = 36;
 
@@ -51,7 +53,10 @@ class BrushEditorScenario : public ::testing::Test
 
     scenario::Scenario& S() { return *m_scenario; }
     void Keep(const std::string& step) { EXPECT_TRUE(S().Keep(S().Screen(), "brush-editor-" + step)); }
-    static void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+    static void Wait(int milliseconds)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
 
     // Starts the program on the photo and waits for its main window.
     scenario::TopWindow StartOnRose(pid_t& pid)
