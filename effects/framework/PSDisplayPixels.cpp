@@ -57,13 +57,14 @@ OSErr DisplayPixelMap(const PSPixelMap* source, const VRect* srcRect, int32_t ds
                 {
                     if (!mask->maskData)
                         continue;
-                    int value = ByteAt(static_cast<const uint8_t*>(mask->maskData), mask->rowBytes, mask->colBytes,
-                                       row, col);
+                    int value = ByteAt(static_cast<const uint8_t*>(mask->maskData), mask->rowBytes,
+                                       mask->colBytes, row, col);
                     if (mask->maskDescription == kInversePSMask)
                         value = 255 - value;
                     coverage = coverage * value / 255;
                 }
-                const int square = ((top + y + source->maskPhaseRow) / 8 + (left + x + source->maskPhaseCol) / 8) & 1;
+                const int square =
+                    ((top + y + source->maskPhaseRow) / 8 + (left + x + source->maskPhaseCol) / 8) & 1;
                 const int k = square ? 136 : 255;
                 for (int& c : channel)
                     c = (k * (255 - coverage) + coverage * c) / 255;
@@ -85,8 +86,8 @@ OSErr DisplayPixelMap(const PSPixelMap* source, const VRect* srcRect, int32_t ds
     return noErr;
 }
 
-extern "C" OSErr PSDisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow, int32_t dstCol,
-                                 void* platformContext)
+extern "C" OSErr PSDisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow,
+                                 int32_t dstCol, void* platformContext)
 {
     PSFilterHost* host = PSFilterHost::Current();
     return DisplayPixelMap(source, srcRect, dstRow, dstCol, platformContext,

@@ -4,8 +4,8 @@
 #pragma once
 #include "PIFilter.h"
 
-extern "C" OSErr PSDisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow, int32_t dstCol,
-                                 void* platformContext);
+extern "C" OSErr PSDisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow,
+                                 int32_t dstCol, void* platformContext);
 
 // The same with the gamma tables given (768 bytes: red, green, blue), for callers outside a run.
 OSErr DisplayPixelMap(const PSPixelMap* source, const VRect* srcRect, int32_t dstRow, int32_t dstCol,

@@ -20,7 +20,8 @@ constexpr int32_t kMaxSide = 32767;
 
 bool CanFilter(const FilterCaseInfo& info)
 {
-    return info.inputHandling != filterDataHandlingCantFilter && info.outputHandling != filterDataHandlingCantFilter;
+    return info.inputHandling != filterDataHandlingCantFilter &&
+           info.outputHandling != filterDataHandlingCantFilter;
 }
 
 // One 8-bit channel matted against m by the coverage a.
@@ -84,7 +85,7 @@ int PSFilterHost::ChooseFilterCase(const PSFilterJob& job)
     }
     if (job.hasSelection)
         return CanFilter(job.cases[filterCaseFlatImageWithSelection - 1]) ? filterCaseFlatImageWithSelection
-                                                                            : filterCaseFlatImageNoSelection;
+                                                                          : filterCaseFlatImageNoSelection;
     return CanFilter(job.cases[filterCaseFlatImageNoSelection - 1]) ? filterCaseFlatImageNoSelection : 0;
 }
 
@@ -124,10 +125,11 @@ void PSFilterHost::SetUpFilterRecord()
     r.planes = 3;
     if (m_job.hasSelection)
         r.filterRect = PSRect{static_cast<int16_t>(m_job.top), static_cast<int16_t>(m_job.left),
-                            static_cast<int16_t>(m_job.bottom), static_cast<int16_t>(m_job.right)};
+                              static_cast<int16_t>(m_job.bottom), static_cast<int16_t>(m_job.right)};
     else
         r.filterRect = PSRect{0, 0, height, width};
-    auto wide = [](uint32_t color, int shift) { return static_cast<uint16_t>((color >> shift & 0xFF) * 256); };
+    auto wide = [](uint32_t color, int shift)
+    { return static_cast<uint16_t>((color >> shift & 0xFF) * 256); };
     r.background = RGBColor{wide(m_job.backgroundColor, 16), wide(m_job.backgroundColor, 8),
                             wide(m_job.backgroundColor, 0)};
     r.foreground = RGBColor{wide(m_job.foregroundColor, 16), wide(m_job.foregroundColor, 8),
@@ -155,7 +157,8 @@ void PSFilterHost::SetUpFilterRecord()
     r.wholeSize = PSPoint{height, width};
     m_platformData.hwnd = reinterpret_cast<intptr_t>(m_job.mainWindow);
     r.platformData = &m_platformData;
-    m_bufferProcs = BufferProcs{2, 5, PSAllocateBuffer, PSLockBuffer, PSUnlockBuffer, PSFreeBuffer, PSBufferSpace};
+    m_bufferProcs =
+        BufferProcs{2, 5, PSAllocateBuffer, PSLockBuffer, PSUnlockBuffer, PSFreeBuffer, PSBufferSpace};
     r.bufferProcs = &m_bufferProcs;
     r.resourceProcs = nullptr;
     r.processEvent = PSProcessEvent;
@@ -189,8 +192,8 @@ void PSFilterHost::SetUpFilterRecord()
     r.inPlaneBytes = 1;
     r.outColumnBytes = 3;
     r.outPlaneBytes = 1;
-    m_imageServicesProcs = ImageServicesProcs{1, 4, PSImageServicesStub, PSImageServicesStub, PSImageServicesStub,
-                                              PSImageServicesStub};
+    m_imageServicesProcs = ImageServicesProcs{
+        1, 4, PSImageServicesStub, PSImageServicesStub, PSImageServicesStub, PSImageServicesStub};
     r.imageServicesProcs = &m_imageServicesProcs;
     m_propertyProcs = PropertyProcs{1, 2, PSGetProperty, PSSetProperty};
     r.propertyProcs = &m_propertyProcs;
@@ -213,11 +216,11 @@ bool PSFilterHost::ServeInput(const Box& in, Fixed rate)
     uint8_t* out = m_in.get();
     const int handling = m_caseInfo.inputHandling;
     const int m = MatteValue(handling);
-    const bool matte = m_record.haveMask && handling >= filterDataHandlingBlackMat &&
-                       handling <= filterDataHandlingWhiteMat;
+    const bool matte =
+        m_record.haveMask && handling >= filterDataHandlingBlackMat && handling <= filterDataHandlingWhiteMat;
     const bool zap = handling >= filterDataHandlingBlackZap && handling <= filterDataHandlingWhiteZap;
-    const uint32_t current = handling == filterDataHandlingForegroundZap ? m_job.foregroundColor
-                                                                          : m_job.backgroundColor;
+    const uint32_t current =
+        handling == filterDataHandlingForegroundZap ? m_job.foregroundColor : m_job.backgroundColor;
     const bool colorZap =
         handling == filterDataHandlingBackgroundZap || handling == filterDataHandlingForegroundZap;
     for (int32_t r = 0; r < h; ++r)
@@ -380,8 +383,8 @@ void PSFilterHost::FlushFilterOutput()
     auto* dst = reinterpret_cast<uint32_t*>(m_job.destination->GetBits());
     const auto* src = reinterpret_cast<const uint32_t*>(m_job.source->GetBits());
     const int handling = m_caseInfo.outputHandling;
-    const bool unmatte = m_record.haveMask && handling >= filterDataHandlingBlackMat &&
-                         handling <= filterDataHandlingWhiteMat;
+    const bool unmatte =
+        m_record.haveMask && handling >= filterDataHandlingBlackMat && handling <= filterDataHandlingWhiteMat;
     const int m = MatteValue(handling);
     for (int32_t y = block.top; y < block.bottom; ++y)
     {
@@ -419,8 +422,9 @@ void PSFilterHost::BlendByMask()
         for (int32_t x = 0; x < m_job.width; ++x)
         {
             const size_t i = size_t(y) * size_t(m_job.width) + size_t(x);
-            const uint32_t a =
-                (selBits && y < selHeight && x < selWidth) ? selBits[size_t(y) * size_t(selWidth) + size_t(x)] : 0;
+            const uint32_t a = (selBits && y < selHeight && x < selWidth)
+                                   ? selBits[size_t(y) * size_t(selWidth) + size_t(x)]
+                                   : 0;
             if (a == 255)
                 continue;
             const uint32_t d = dst[i], s = src[i];
