@@ -25,12 +25,14 @@ std::vector<std::string> Lines(TMenuItem& menu)
         TMenuItem* item = menu.GetItem(i);
         if (item->GetCount() == 0)
         {
-            lines.push_back(std::string(item->GetCaption().c_str()) + (item->GetEnabled() ? "" : " (disabled)"));
+            lines.push_back(std::string(item->GetCaption().c_str()) +
+                            (item->GetEnabled() ? "" : " (disabled)"));
             continue;
         }
         for (int j = 0; j < item->GetCount(); ++j)
-            lines.push_back(std::string(item->GetCaption().c_str()) + "/" + item->GetItem(j)->GetCaption().c_str() +
-                            "=" + std::to_string(item->GetItem(j)->GetTag()));
+            lines.push_back(std::string(item->GetCaption().c_str()) + "/" +
+                            item->GetItem(j)->GetCaption().c_str() + "=" +
+                            std::to_string(item->GetItem(j)->GetTag()));
     }
     return lines;
 }
@@ -57,8 +59,9 @@ class FilterPluginMenu : public ::testing::Test
     void SetUp() override
     {
         ASSERT_FALSE(first.Path().empty());
-        for (const char* name : {"invert", "rate2", "failprep", "norgb", "nooutput", "leaker", "twin_a", "marker",
-                                 "lying_count", "lying_name", "lying_length", "unterminated", "nocase", "pimi", "both"})
+        for (const char* name :
+             {"invert", "rate2", "failprep", "norgb", "nooutput", "leaker", "twin_a", "marker", "lying_count",
+              "lying_name", "lying_length", "unterminated", "nocase", "pimi", "both"})
             first.Add(std::string(name) + ".8bf", std::string(name) + ".8bf");
         first.Add("a.8BF", "a.8BF");
         first.Add("b.dll", "b.dll");
@@ -81,9 +84,10 @@ TEST_F(FilterPluginMenu, OnlyUsableFiltersOfPluginFilesGetItemsGroupedByCategory
     UseFolders(service, dirs);
     service.BuildFilterPluginMenu(menu.get());
 
-    EXPECT_EQ(Names(service), (std::vector<std::string>{"Both through PiPL", "Every second pixel", "Failing prepare",
-                                                        "Invert", "Leaker", "Lying count", "No output", "Old style",
-                                                        "Selections only", "Twin", "Upper case extension"}));
+    EXPECT_EQ(Names(service),
+              (std::vector<std::string>{"Both through PiPL", "Every second pixel", "Failing prepare",
+                                        "Invert", "Leaker", "Lying count", "No output", "Old style",
+                                        "Selections only", "Twin", "Upper case extension"}));
     ASSERT_EQ(menu->GetCount(), 4); // settings, line, "Brovista Tests", "Old style"
     EXPECT_EQ(std::string(menu->GetItem(0)->GetCaption().c_str()), "Settings...");
     EXPECT_TRUE(menu->GetItem(1)->IsLine());
@@ -98,7 +102,8 @@ TEST_F(FilterPluginMenu, OnlyUsableFiltersOfPluginFilesGetItemsGroupedByCategory
         for (int i = 0; i < category->GetCount(); ++i)
         {
             TMenuItem* item = category->GetItem(i);
-            EXPECT_EQ(std::string(service.GetPluginName(int(item->GetTag())).GetData()), item->GetCaption().c_str());
+            EXPECT_EQ(std::string(service.GetPluginName(int(item->GetTag())).GetData()),
+                      item->GetCaption().c_str());
             EXPECT_EQ(std::string(service.GetPluginInfo(int(item->GetTag()))->category.GetData()),
                       category->GetCaption().c_str());
         }
@@ -119,7 +124,8 @@ TEST_F(FilterPluginMenu, TheFirstOfTwoEqualPluginsWinsByTheFoldersOrder)
     ASSERT_GE(IndexOf(service, "Twin"), 0);
     EXPECT_EQ(ModuleFile(*service.GetPluginInfo(IndexOf(service, "Twin"))), "twin_a.8bf");
     const std::vector<std::string> lines = Lines(*menu);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Brovista Tests/Twin=" + std::to_string(IndexOf(service, "Twin"))),
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "Brovista Tests/Twin=" + std::to_string(IndexOf(service, "Twin"))),
               1);
 
     UseFolders(service, second.Path().string() + ";" + first.Path().string());
@@ -146,8 +152,8 @@ TEST_F(FilterPluginMenu, TypeAndSubsDecideWhichFilesAreTried)
         bool type, subs;
         bool dll, sub;
     };
-    for (const Case& c : {Case{true, false, false, false}, Case{false, false, true, false}, Case{true, true, false, true},
-                          Case{false, true, true, true}})
+    for (const Case& c : {Case{true, false, false, false}, Case{false, false, true, false},
+                          Case{true, true, false, true}, Case{false, true, true, true}})
     {
         UseFolders(service, dirs, c.type, c.subs);
         service.BuildFilterPluginMenu(menu.get());

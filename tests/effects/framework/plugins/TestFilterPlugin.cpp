@@ -64,9 +64,10 @@ void ClearRects(FilterRecord* r)
 void Start(FilterRecord* r, intptr_t* data)
 {
     char text[160];
-    std::snprintf(text, sizeof text, "3 case=%d floating=%d mask=%d auto=%d abort=%d planes=%d rect=%d,%d,%d,%d",
-                  r->filterCase, r->isFloating, r->haveMask, r->autoMask, r->abortProc ? r->abortProc() : -1,
-                  r->planes, r->filterRect.left, r->filterRect.top, r->filterRect.right, r->filterRect.bottom);
+    std::snprintf(text, sizeof text,
+                  "case=%d floating=%d mask=%d auto=%d abort=%d planes=%d rect=%d,%d,%d,%d", r->filterCase,
+                  r->isFloating, r->haveMask, r->autoMask, r->abortProc ? r->abortProc() : -1, r->planes,
+                  r->filterRect.left, r->filterRect.top, r->filterRect.right, r->filterRect.bottom);
     Log(text);
 #if TEST_PLUGIN_BEHAVIOUR == BEHAVIOUR_RATE2
     r->inRect = PSRect{0, 0, 100, 100};
