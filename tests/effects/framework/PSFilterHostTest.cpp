@@ -1,12 +1,12 @@
 // The filter plug-in host: what the plug-ins see of the layer and the selection, how their output
 // comes back, and that failures and leaks leave nothing behind.
+#include "PSFilterHost.h"
 #include "ActnApplyPSPlugin.h"
 #include "Core.h"
 #include "EffectSrv.h"
 #include "Headless.h"
 #include "Object.h"
 #include "OracleTools.h"
-#include "PSFilterHost.h"
 #include "Picture.h"
 #include "PictureCommands.h"
 #include "PixMapARGB32.h"
@@ -114,7 +114,8 @@ TEST_F(PSFilterHostTest, WithoutSelectionTheWholeLayerIsInvertedAsImageMagickNeg
     EXPECT_EQ(log, "1 2 3 case=1 floating=0 mask=0 auto=1 abort=0 planes=3 rect=0,0,37,23 4 5");
 
     int status = -1;
-    testenv::RunCommand("convert-im6.q16 " + Quote(Temp("in.ppm")) + " -negate " + Quote(Temp("out.ppm")), &status);
+    testenv::RunCommand("convert-im6.q16 " + Quote(Temp("in.ppm")) + " -negate " + Quote(Temp("out.ppm")),
+                        &status);
     ASSERT_EQ(status, 0);
     std::ifstream in(Temp("out.ppm"), std::ios::binary);
     std::string magic;
@@ -128,7 +129,8 @@ TEST_F(PSFilterHostTest, WithoutSelectionTheWholeLayerIsInvertedAsImageMagickNeg
     {
         unsigned char rgb[3];
         in.read(reinterpret_cast<char*>(rgb), 3);
-        ASSERT_EQ(after[i], 0xFF000000u | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2]) << "pixel " << i;
+        ASSERT_EQ(after[i], 0xFF000000u | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2])
+            << "pixel " << i;
     }
 }
 
@@ -151,7 +153,8 @@ TEST_F(PSFilterHostTest, UnderASelectionTheResultIsMixedByTheSelectionBytes)
     bool ok = false;
     const std::string log = Run("Invert", picture->GetLayer(0), &ok);
     ASSERT_TRUE(ok);
-    EXPECT_NE(log.find("case=2 floating=0 mask=1 auto=1 abort=0 planes=3 rect=10,5,37,18"), std::string::npos) << log;
+    EXPECT_NE(log.find("case=2 floating=0 mask=1 auto=1 abort=0 planes=3 rect=10,5,37,18"), std::string::npos)
+        << log;
 
     // The mix computed apart: each of blue, green, red := (a * inverted + (255 - a) * source) / 255.
     const std::string script = "import struct,sys\n"
@@ -207,7 +210,8 @@ TEST_F(PSFilterHostTest, RateTwoGivesEverySecondPixelOfTheTopLeft200)
     for (int y = 0; y < 230; ++y)
         for (int x = 0; x < 250; ++x)
         {
-            const uint32_t want = x < 100 && y < 100 ? before[size_t(2 * y) * 250 + size_t(2 * x)] : before[y * 250 + x];
+            const uint32_t want =
+                x < 100 && y < 100 ? before[size_t(2 * y) * 250 + size_t(2 * x)] : before[y * 250 + x];
             ASSERT_EQ(after[y * 250 + x], want) << x << "," << y;
         }
 }
@@ -307,7 +311,8 @@ TEST_F(PSFilterHostTest, TheRunIsOneUndoStepThatUndoesAndRedoesExactly)
     ASSERT_TRUE(picture->Undo());
     EXPECT_EQ(Pixels(*picture->GetLayer(0)), before);
     // A run that fails records no step.
-    EXPECT_FALSE(PictureCommands::ApplyPSPlugin(*picture, 0, picture->GetRect(), IndexOf(service, "Failing prepare")));
+    EXPECT_FALSE(
+        PictureCommands::ApplyPSPlugin(*picture, 0, picture->GetRect(), IndexOf(service, "Failing prepare")));
     Core::SetEffectSrv(nullptr);
 }
 
