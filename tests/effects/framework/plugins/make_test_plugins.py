@@ -82,6 +82,8 @@ def plugins():
         # The oldest form: a PIMI resource of 14 bytes, its name 2 bytes past its data rounded up
         # to 16, which is where the section's next resource (RCDATA "zname") begins.
         "pimi": {"PIMI/1.bin": b"\x01" * 14, "RCDATA/zname.bin": b"\0\0Old style\0"},
+        # The benchmarks' plug-in: they copy it with the digits of its name changed.
+        "bench": {"PIPL/1.bin": filter_pipl(b"Bench plug-in 000")},
         "both": {"PIPL/1.bin": filter_pipl(b"Both through PiPL"), "PIMI/1.bin": b"\x01" * 14,
                  "RCDATA/zname.bin": b"\0\0Both through PIMI\0"},
     }
