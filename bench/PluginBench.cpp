@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,7 +107,9 @@ struct HostRun
     std::unique_ptr<TMenuItem> menu = Menu();
     std::unique_ptr<BV::Picture> picture;
     int index = -1;
-    HostRun()
+    // random: the benchmarks' random picture; else a pattern written in place, so that a process
+    // of its own holds nothing but this run.
+    explicit HostRun(bool random = true)
     {
         Memory();
         UseFolder(service);
@@ -115,30 +118,27 @@ struct HostRun
             if (std::string(service.GetPluginName(i).GetData()) == "Bench plug-in 000")
                 index = i;
         picture = std::make_unique<BV::Picture>(GPoint(kW, kH));
-        std::memcpy(picture->GetLayer(0)->GetPixels()->GetBits(), Random().source->GetBits(),
-                    size_t(Random().source->GetByteSize()));
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(picture->GetLayer(0)->GetPixels()->GetBits());
+        if (random)
+            std::memcpy(pixels, Random().source->GetBits(), size_t(Random().source->GetByteSize()));
+        else
+            for (size_t i = 0; i < size_t(kW) * kH; ++i)
+                pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
     }
     bool Run() { return service.RunFilterPlugin(picture->GetLayer(0), GRect(), index); }
 };
 
-void BM_InvertThroughHost(benchmark::State& state)
+// One run in a process of its own, forked before the benchmarks hold any picture: its peak
+// resident memory against the layer's bytes; negative when the run failed.
+double PeakTimesLayer()
 {
-    if (PluginFolder().empty())
-        return state.SkipWithError("the plug-in folder could not be made");
-    HostRun run;
-    for (auto _ : state)
-        if (!run.Run())
-            return state.SkipWithError("the plug-in did not run");
-    state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
-
-    // One run in a process of its own: its peak against the layer's bytes.
     int pipe_[2];
     if (pipe(pipe_) != 0)
-        return;
+        return -1;
     const pid_t child = fork();
     if (child == 0)
     {
-        HostRun fresh;
+        HostRun fresh(false);
         const bool ok = fresh.Run();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
@@ -151,7 +151,21 @@ void BM_InvertThroughHost(benchmark::State& state)
     [[maybe_unused]] ssize_t got = read(pipe_[0], &peak, sizeof peak);
     close(pipe_[0]);
     waitpid(child, nullptr, 0);
-    state.counters["peak_x_layer"] = double(peak) * 1024 / (double(kW) * kH * 4);
+    return peak < 0 ? -1 : double(peak) * 1024 / (double(kW) * kH * 4);
+}
+
+void BM_InvertThroughHost(benchmark::State& state)
+{
+    if (PluginFolder().empty())
+        return state.SkipWithError("the plug-in folder could not be made");
+    static const double peakTimesLayer = PeakTimesLayer();
+
+    HostRun run;
+    for (auto _ : state)
+        if (!run.Run())
+            return state.SkipWithError("the plug-in did not run");
+    state.SetItemsProcessed(state.iterations() * int64_t(kW) * kH);
+    state.counters["peak_x_layer"] = peakTimesLayer;
 }
 BENCHMARK(BM_InvertThroughHost)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
