@@ -7,6 +7,7 @@
 #include "Headless.h"
 #include "Object.h"
 #include "OracleTools.h"
+#include "PSDisplayPixels.h"
 #include "Picture.h"
 #include "PictureCommands.h"
 #include "PixMapARGB32.h"
@@ -373,6 +374,120 @@ TEST(PSFilterHostRequests, RequestsTheBuffersCannotHoldFailTheRun)
             entry = FilterCaseInfo{1, 1, 0, 0};
         EXPECT_EQ(RunFilterPlugin(job), c.served);
     }
+}
+
+// A plug-in that asks for a colour in its start.
+ColorServicesInfo g_colorRequest;
+OSErr g_colorResult = -1;
+uint32_t g_offered = 0;
+
+void ColourAskingPlugin(int16_t selector, FilterRecord* r, intptr_t*, int16_t*)
+{
+    if (selector == filterSelectorStart)
+        g_colorResult = r->colorServices(&g_colorRequest);
+}
+
+uint32_t PickGreen(uint32_t color)
+{
+    g_offered = color;
+    return 0xFF00C000u;
+}
+
+TEST(PSFilterHostServices, TheColourPickerAnswersRgbChoices)
+{
+    testenv::UsePixelMemory();
+    PixMapARGB32 source(GPoint(4, 4)), destination(GPoint(4, 4));
+    PSFilterJob job;
+    job.source = &source;
+    job.destination = &destination;
+    job.width = job.height = 4;
+    job.entryPoint = ColourAskingPlugin;
+    job.pickColor = PickGreen;
+    for (FilterCaseInfo& entry : job.cases)
+        entry = FilterCaseInfo{1, 1, 0, 0};
+    struct Case
+    {
+        int16_t selector, sourceSpace, resultSpace;
+        bool picked;
+    };
+    for (const Case& c :
+         {Case{plugIncolorServicesChooseColor, plugIncolorServicesChosenSpace, plugIncolorServicesChosenSpace,
+               true},
+          Case{plugIncolorServicesChooseColor, 0, 0, true}, Case{plugIncolorServicesChooseColor, 2, 0, false},
+          Case{plugIncolorServicesConvertColor, 0, 0, false}})
+    {
+        g_colorRequest = ColorServicesInfo{};
+        g_colorRequest.infoSize = sizeof g_colorRequest;
+        g_colorRequest.selector = c.selector;
+        g_colorRequest.sourceSpace = c.sourceSpace;
+        g_colorRequest.resultSpace = c.resultSpace;
+        g_colorRequest.colorComponents[0] = 0x12;
+        g_colorRequest.colorComponents[1] = 0x34;
+        g_colorRequest.colorComponents[2] = 0x56;
+        g_offered = 0;
+        g_colorResult = -1;
+        RunFilterPlugin(job);
+        EXPECT_EQ(g_colorResult, noErr);
+        EXPECT_EQ(g_offered, c.picked ? 0x123456u : 0u);
+        EXPECT_EQ(g_colorRequest.colorComponents[1], c.picked ? 0xC0 : 0x34);
+        EXPECT_EQ(g_colorRequest.colorComponents[0], c.picked ? 0 : 0x12);
+    }
+}
+
+TEST(PSFilterHostServices, DisplayPixelsDrawsThroughTheGammaTablesOverACheckerboard)
+{
+    display::UseHeadless();
+    // A 16 x 16 planar RGB map: red 200, green 100, blue 10; a mask of 0 on its left half.
+    std::vector<uint8_t> planes(16 * 16 * 3), mask(16 * 16);
+    for (int i = 0; i < 256; ++i)
+    {
+        planes[size_t(i)] = 200;
+        planes[256 + size_t(i)] = 100;
+        planes[512 + size_t(i)] = 10;
+        mask[size_t(i)] = (i % 16) < 8 ? 0 : 255;
+    }
+    PSPixelMask pixelMask{nullptr, mask.data(), 16, 1, kSimplePSMask};
+    PSPixelMap map{};
+    map.version = 1;
+    map.bounds = VRect{0, 0, 16, 16};
+    map.imageMode = plugInModeRGBColor;
+    map.rowBytes = 16;
+    map.colBytes = 1;
+    map.planeBytes = 256;
+    map.baseAddr = planes.data();
+    map.masks = &pixelMask;
+    // Gamma tables that halve every channel.
+    std::vector<unsigned char> gamma(768);
+    for (int i = 0; i < 768; ++i)
+        gamma[size_t(i)] = static_cast<unsigned char>((i % 256) / 2);
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 20;
+    info.bmiHeader.biHeight = -20;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(section, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, section);
+    std::memset(bits, 0, 20 * 20 * 4);
+    // Past the map's bounds nothing is drawn.
+    const VRect rect{0, 0, 30, 16};
+    EXPECT_EQ(DisplayPixelMap(&map, &rect, 2, 3, dc, gamma.data()), noErr);
+    GdiFlush();
+    const auto* px = static_cast<const uint32_t*>(bits);
+    // Covered: the channels through the tables.
+    EXPECT_EQ(px[5 * 20 + 3 + 12] & 0xFFFFFF, 0x643205u);
+    // Uncovered: the checkerboard's 255 and 136 squares through the tables.
+    EXPECT_EQ(px[(2 + 1) * 20 + 3 + 1] & 0xFFFFFF, 0x7F7F7Fu);
+    EXPECT_EQ(px[(2 + 9) * 20 + 3 + 1] & 0xFFFFFF, 0x444444u);
+    EXPECT_EQ(px[0] & 0xFFFFFF, 0u);
+    EXPECT_EQ(px[(2 + 16) * 20 + 3] & 0xFFFFFF, 0u);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(section);
 }
 
 } // namespace

@@ -78,32 +78,40 @@ TEST(PiPLReader, DescriptionsThatLieGiveOnlyWhatFitsInTheResource)
     cut.resize(whole.size() - 10);
     const PiplCase cases[] = {
         {"a whole description", whole, true, "Name", "Cat", "Main", true},
-        {"a count of millions", Pipl({Prop(PIKindProperty, kKind), Prop(PIModeProperty, kMode),
-                                      Prop(PINameProperty, Text("Name")), Prop(PIWin32X86CodeProperty, kEntry)},
-                                     0x7FFFFFFF),
+        {"a count of millions",
+         Pipl({Prop(PIKindProperty, kKind), Prop(PIModeProperty, kMode), Prop(PINameProperty, Text("Name")),
+               Prop(PIWin32X86CodeProperty, kEntry)},
+              0x7FFFFFFF),
          true, "Name", "", "Main", true},
         {"cut inside its last property", cut, true, "Name", "Cat", "Main", true},
-        {"a name length past its property", Pipl({Prop(PINameProperty, Text("Name", 200)), Prop(PIModeProperty, kMode),
-                                                  Prop(PIWin32X86CodeProperty, kEntry)}),
+        {"a name length past its property",
+         Pipl({Prop(PINameProperty, Text("Name", 200)), Prop(PIModeProperty, kMode),
+               Prop(PIWin32X86CodeProperty, kEntry)}),
          true, "", "", "Main", false},
-        {"a length past the resource", Pipl({Prop(PIModeProperty, kMode), Prop(PICategoryProperty, Text("Cat"), 0xFFFFFFF0),
-                                             Prop(PINameProperty, Text("Name")), Prop(PIWin32X86CodeProperty, kEntry)}),
+        {"a length past the resource",
+         Pipl({Prop(PIModeProperty, kMode), Prop(PICategoryProperty, Text("Cat"), 0xFFFFFFF0),
+               Prop(PINameProperty, Text("Name")), Prop(PIWin32X86CodeProperty, kEntry)}),
          true, "", "", "", false},
-        {"an entry without its end", Pipl({Prop(PIModeProperty, kMode), Prop(PINameProperty, Text("Name")),
-                                           Prop(PIWin32X86CodeProperty, Bytes{'M', 'a', 'i', 'n'})}),
+        {"an entry without its end",
+         Pipl({Prop(PIModeProperty, kMode), Prop(PINameProperty, Text("Name")),
+               Prop(PIWin32X86CodeProperty, Bytes{'M', 'a', 'i', 'n'})}),
          true, "Name", "", "", false},
-        {"an empty name length byte only", Pipl({Prop(PINameProperty, Bytes{}), Prop(PIModeProperty, kMode),
-                                                 Prop(PIWin32X86CodeProperty, kEntry)}),
+        {"an empty name length byte only",
+         Pipl({Prop(PINameProperty, Bytes{}), Prop(PIModeProperty, kMode),
+               Prop(PIWin32X86CodeProperty, kEntry)}),
          true, "", "", "Main", false},
-        {"no RGB", Pipl({Prop(PIModeProperty, Bytes{0x08, 0, 0, 0}), Prop(PINameProperty, Text("Name")),
-                         Prop(PIWin32X86CodeProperty, kEntry)}),
+        {"no RGB",
+         Pipl({Prop(PIModeProperty, Bytes{0x08, 0, 0, 0}), Prop(PINameProperty, Text("Name")),
+               Prop(PIWin32X86CodeProperty, kEntry)}),
          true, "Name", "", "Main", false},
-        {"another kind", Pipl({Prop(PIKindProperty, Bytes{'F', 'I', 'B', '8'}), Prop(PINameProperty, Text("Name"))}),
-         false, "", "", "", false},
+        {"another kind",
+         Pipl({Prop(PIKindProperty, Bytes{'F', 'I', 'B', '8'}), Prop(PINameProperty, Text("Name"))}), false,
+         "", "", "", false},
         {"a short kind", Pipl({Prop(PIKindProperty, Bytes{'M', 'F'})}), false, "", "", "", false},
         {"a header only", Bytes(10, 0), true, "", "", "", false},
         {"less than a header", Bytes(9, 0xFF), true, "", "", "", false},
-        {"a property header cut short", Pipl({Prop(PINameProperty, Text("Name"))}, 2), true, "Name", "", "", false},
+        {"a property header cut short", Pipl({Prop(PINameProperty, Text("Name"))}, 2), true, "Name", "", "",
+         false},
     };
     for (const PiplCase& c : cases)
     {
@@ -122,11 +130,13 @@ TEST(PiPLReader, DescriptionsThatLieGiveOnlyWhatFitsInTheResource)
 TEST(PiPLReader, TheCaseTableAndModeNeedTheirWholeSize)
 {
     PiPLReader::Description d;
-    ASSERT_TRUE(Read(Pipl({Prop(PIFilterCaseInfoProperty, Bytes(27, 1)), Prop(PIModeProperty, Bytes{0x10, 0})}), d));
+    ASSERT_TRUE(
+        Read(Pipl({Prop(PIFilterCaseInfoProperty, Bytes(27, 1)), Prop(PIModeProperty, Bytes{0x10, 0})}), d));
     for (const FilterCaseInfo& entry : d.info.cases)
         EXPECT_EQ(entry.inputHandling, 0);
     EXPECT_EQ(d.info.mode[0], 0);
-    ASSERT_TRUE(Read(Pipl({Prop(PIFilterCaseInfoProperty, kCases), Prop(PIVersionProperty, Bytes{1, 2, 3, 4})}), d));
+    ASSERT_TRUE(
+        Read(Pipl({Prop(PIFilterCaseInfoProperty, kCases), Prop(PIVersionProperty, Bytes{1, 2, 3, 4})}), d));
     EXPECT_EQ(d.info.cases[6].flags2, 1);
     EXPECT_NE(d.info.version, nullptr);
 }
