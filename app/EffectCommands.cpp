@@ -175,7 +175,13 @@ void EffectCommands::PluginMIClicked(TObject* sender)
     if (m_form.StatusBar)
         m_form.StatusBar->SetCaption(LoadRStrGString(kAbortWithEscText));
     GRect rect;
-    if (const Selection* selection = picture->GetSelection(); selection && !selection->IsEmpty())
+    if (layerIndex > 0)
+    {
+        // The host filters an object's visible pixels whatever the selection: the undo step keeps
+        // the whole object (the rectangle is in the layer's coordinates).
+        rect = GRect(0, 0, picture->GetCurrentLayer()->GetWidth(), picture->GetCurrentLayer()->GetHeight());
+    }
+    else if (const Selection* selection = picture->GetSelection(); selection && !selection->IsEmpty())
         rect = selection->GetBoundingRect();
     else
         rect = picture->GetRect();

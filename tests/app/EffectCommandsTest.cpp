@@ -9,6 +9,8 @@
 #include "Layer.h"
 #include "MainFormSettings.h"
 #include "NcButton.h"
+#include "Object.h"
+#include "Picture.h"
 #include "ScopedEnv.h"
 #include "Selection.h"
 #include "TEffectParameterDlg.h"
@@ -291,6 +293,15 @@ TEST_F(EffectCommandsTest, APlugInRunsInsideTheSelectionOrOnTheWholePicture)
     ASSERT_EQ(m_effects.pluginRuns.size(), 2u);
     EXPECT_EQ(m_effects.pluginRuns[1].rect, GRect(5, 6, 15, 20));
     EXPECT_EQ(m_effects.pluginRuns[1].index, 0);
+
+    // On an object the undo step keeps the whole object, selection or not.
+    auto* object = new BV::Object(GPoint(7, 5), GPoint(12, 9), picture);
+    ASSERT_TRUE(picture->InsertLayer(object, -1));
+    ASSERT_TRUE(picture->SetCurrentLayer(picture->IndexOfLayer(object)));
+    form.Effects().PluginMIClicked(plugin);
+    ASSERT_EQ(m_effects.pluginRuns.size(), 3u);
+    EXPECT_EQ(m_effects.pluginRuns[2].layer, object);
+    EXPECT_EQ(m_effects.pluginRuns[2].rect, GRect(0, 0, 12, 9));
 
     // The settings item opens the plug-in folders dialog; its separator follows, then the
     // plug-ins, here none.
