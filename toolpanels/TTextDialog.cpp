@@ -112,7 +112,7 @@ TTextDialog::TTextDialog(TComponent* owner, TextToolMode* tool)
         AnsiString unit;
         TIntEdit*& edit;
         TUpDown*& arrows;
-        int32_t TextStyle::* field;
+        int32_t TextStyle::*field;
     };
     const ShadowRow rows[] = {
         {72, FieldCaption(kDistance), 100, LoadRStr(kPixels), SDistEdit, SDistA, &TextStyle::shadowDistance},
@@ -127,7 +127,7 @@ TTextDialog::TTextDialog(TComponent* owner, TextToolMode* tool)
         m_shadowControls.push_back(AddLabel(ShadowGroup, kRightColumn + 50, row.top + 4, row.unit));
         TIntEdit* edit = row.edit;
         TUpDown* arrows = row.arrows;
-        int32_t TextStyle::* field = row.field;
+        int32_t TextStyle::*field = row.field;
         edit->OnChange = [this, edit, field](TObject*) { ShadowEditChange(edit, field); };
         arrows->OnClick = [this, arrows, edit](TObject*, TUDBtnType) { ShadowArrowsClick(arrows, edit); };
     }
@@ -390,7 +390,7 @@ void TTextDialog::BDirEditChange()
     ApplyStyle();
 }
 
-void TTextDialog::ShadowEditChange(TIntEdit* edit, int32_t TextStyle::* field)
+void TTextDialog::ShadowEditChange(TIntEdit* edit, int32_t TextStyle::*field)
 {
     if (edit->GetPosition() == m_style->*field)
         return;

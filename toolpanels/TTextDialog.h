@@ -50,7 +50,7 @@ class TTextDialog : public DialogSkinForm
     void BDirectionChange();
     void BDirEditChange();
     // A shadow edit that the user changed, or its arrows.
-    void ShadowEditChange(TIntEdit* edit, int32_t TextStyle::* field);
+    void ShadowEditChange(TIntEdit* edit, int32_t TextStyle::*field);
     void ShadowArrowsClick(TUpDown* arrows, TIntEdit* edit);
     // A highlighting bar moved (by the user or by its edit), or its edit changed.
     void BarChange(TTrackBar* bar, TIntEdit* edit);

@@ -9,6 +9,7 @@
 #include "GcButton.h"
 #include "GuiTestSupport.h"
 #include "JpegSkinLoader.h"
+#include "MonitorGammaTable.h"
 #include "PixelMemory.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
@@ -18,9 +19,9 @@
 #include "TCheckBox.h"
 #include "TDirectionControl.h"
 #include "TGroupBox.h"
+#include "TImageList.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
-#include "TImageList.h"
 #include "TMenuItem.h"
 #include "TMyColorDialog.h"
 #include "TPopupMenu.h"
@@ -169,7 +170,8 @@ class TTextDialogTest : public guitest::GuiFixture
     static TMyColorDialog* OpenColourDialog()
     {
         for (int i = 0; i < Screen->GetFormCount(); ++i)
-            if (auto* dialog = dynamic_cast<TMyColorDialog*>(Screen->GetForm(i)); dialog && dialog->GetVisible())
+            if (auto* dialog = dynamic_cast<TMyColorDialog*>(Screen->GetForm(i));
+                dialog && dialog->GetVisible())
                 return dialog;
         return nullptr;
     }
@@ -287,8 +289,9 @@ TEST_F(TTextDialogTest, OpensCentredOnTopWithTheToolsStyleInEveryControl)
               (std::multiset<std::string>{"Direction:", "\xC2\xB0", "Shadow color:", "Distance:", "pixels",
                                           "Transparency:", "%", "Edge blur:", "pixels"}));
     EXPECT_EQ(Labels(dialog.BevelGroup),
-              (std::multiset<std::string>{"Direction:", "\xC2\xB0", "Edge shape:", "Width:", "Angle of incidence:",
-                                          "\xC2\xB0", "Depth:", "Shine:", "%", "Reflection"}));
+              (std::multiset<std::string>{"Direction:", "\xC2\xB0",
+                                          "Edge shape:", "Width:", "Angle of incidence:", "\xC2\xB0",
+                                          "Depth:", "Shine:", "%", "Reflection"}));
     EXPECT_EQ(std::string(dialog.OkButton->GetButtonCaption().GetData()), "OK");
     EXPECT_EQ(dialog.OkButton->GetLeft(), 85);
     EXPECT_EQ(dialog.OkButton->GetTop(), 375);
@@ -340,7 +343,7 @@ TEST_F(TTextDialogTest, EachSwitchGreysItsGroupAndTakesItsEffectOffAtOnceKeeping
     {
         TCheckBox* box;
         TGroupBox* group;
-        uint8_t TextStyle::* on;
+        uint8_t TextStyle::*on;
         TCheckBox* other;
         TGroupBox* otherGroup;
     } cases[] = {{dialog.SBox, dialog.ShadowGroup, &TextStyle::shadowOn, dialog.BBox, dialog.BevelGroup},
@@ -388,7 +391,7 @@ TEST_F(TTextDialogTest, ThePickersAndTheirEditsTurnEachOtherAndApply)
     {
         TDirectionControl* picker;
         TIntEdit* edit;
-        int32_t TextStyle::* field;
+        int32_t TextStyle::*field;
     } cases[] = {{dialog.SDirection, dialog.SDirEdit, &TextStyle::shadowDirection},
                  {dialog.BDirection, dialog.BDirEdit, &TextStyle::lightDirection}};
     for (const Case& c : cases)
@@ -426,7 +429,7 @@ TEST_F(TTextDialogTest, BarsAndEditsMoveEachOtherWithinTheirRangesAndApplyOnce)
     {
         TTrackBar* bar;
         TIntEdit* edit;
-        int32_t TextStyle::* field;
+        int32_t TextStyle::*field;
         int moved, typed;
         const char* tooHigh;
         int maximum;
@@ -475,7 +478,7 @@ TEST_F(TTextDialogTest, TheShadowEditsAndTheirArrowsApplyWithinTheirRanges)
     {
         TIntEdit* edit;
         TUpDown* arrows;
-        int32_t TextStyle::* field;
+        int32_t TextStyle::*field;
         int first;
         const char* tooHigh;
         int maximum;
@@ -587,6 +590,18 @@ TEST_F(TTextDialogTest, TheColourDialogOpensOnTheShadowColourAndACancelStillReap
     EXPECT_EQ(Style().shadowColor, 0xFF0000);
     EXPECT_EQ(m_applied, 2);
     EXPECT_EQ(swatch(), TColor(0x0000FF));
+
+    // The swatch shows the colour through the monitor gamma curves; showing the window paints it.
+    BuildGammaTables(true, 2.0, 1.0, 0.5);
+    Style().shadowColor = 0x804020;
+    dialog.Hide();
+    dialog.Show();
+    Pump();
+    const uint32_t shown = ApplyChannelTables(0x804020, MonitorGammaTable.data());
+    BuildGammaTables(false, 1.0, 1.0, 1.0);
+    EXPECT_NE(shown, 0x804020u);
+    EXPECT_EQ(swatch(), TColor(SwapRedBlue(shown)));
+    EXPECT_EQ(m_applied, 2);
 }
 
 TEST_F(TTextDialogTest, LoadingTheControlsAppliesNothingAndWritesNothingBack)
