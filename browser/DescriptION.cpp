@@ -150,7 +150,8 @@ bool DescriptION::Read()
         const int err = errno;
         if (err == ENOENT || err == ENOTDIR)
             return false;
-        throw EFOpenError(AnsiString("Cannot open file \"") + path.GetData() + "\". " + ErrnoText(err).c_str());
+        throw EFOpenError(AnsiString("Cannot open file \"") + path.GetData() + "\". " +
+                          ErrnoText(err).c_str());
     }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
@@ -169,7 +170,8 @@ bool DescriptION::Read()
         {
             const int err = errno;
             ::close(fd);
-            throw EFOpenError(AnsiString("Cannot read file \"") + path.GetData() + "\". " + ErrnoText(err).c_str());
+            throw EFOpenError(AnsiString("Cannot read file \"") + path.GetData() + "\". " +
+                              ErrnoText(err).c_str());
         }
         if (n == 0)
             break;
