@@ -4,8 +4,8 @@
 //
 // Beyond what the sanitizers catch, findings are: a store whose entries differ from what the
 // parser reads of the same bytes, an entry with a line break or a NUL in it, a named entry that
-// does not come back as it was after a write, a file written from what was read back that does not read back to itself, and a change that is
-// not found again.
+// does not come back as it was after a write, a file written from what was read back that does not read back
+// to itself, and a change that is not found again.
 #include "DescriptION.h"
 #include "EStreamError.h"
 #include "FuzzSupport.h"
@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int i = 0; i < again.GetCount(); ++i)
         {
             const GString name = again.GetName(i);
-            if (!DescriptION::IsStorableName(name))
+            // A name with a "/" in it names no file of this folder.
+            if (!DescriptION::IsStorableName(name) || name.Find("/") >= 0)
                 continue;
             const GString path = GString(folder.c_str()) + name;
             const GString text = GString("changed ") + again.GetText(i);
