@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < pictures.size(); ++i)
     {
         const BrushTipPicture& p = pictures[i];
-        if (p.side < 1 || p.side > BrushTipFile::kMaxSide || p.pixels.size() != size_t(p.side) * size_t(p.side))
+        if (p.side < 1 || p.side > BrushTipFile::kMaxSide ||
+            p.pixels.size() != size_t(p.side) * size_t(p.side))
             fuzz::Finding("picture %zu: side %d with %zu pixels", i, p.side, p.pixels.size());
         const bool reduced = TBitmapChooser::GlyphPixels(p, grey);
         if (reduced != (p.side > TBitmapChooser::kGlyphSide) ||

@@ -137,7 +137,8 @@ TEST_F(CoreBrushDialog, WithoutAHostThereIsNoneAndTheCoreDeletesWhatIsLeft)
     g_coreHost.createBrushDialog = nullptr;
     Core::CreateBrushDialog();
     EXPECT_EQ(Core::GetBrushDialog(), nullptr);
-    g_coreHost.createBrushDialog = [this]() -> std::unique_ptr<BrushDialog> { return std::make_unique<Editor>(m_record); };
+    g_coreHost.createBrushDialog = [this]() -> std::unique_ptr<BrushDialog>
+    { return std::make_unique<Editor>(m_record); };
     {
         Core core;
         Core::CreateBrushDialog();
