@@ -590,4 +590,10 @@ void TCustomListView::WndProc(TMessage& message)
         return;
     }
     TWinControl::WndProc(message);
+    // The window paints its own background and the labels' background in the view's colour.
+    if (message.Msg == CM_COLORCHANGED && HandleAllocated())
+    {
+        SendMessageA(GetHandle(), LVM_SETBKCOLOR, 0, LPARAM(ColorToRGB(GetColor())));
+        SendMessageA(GetHandle(), LVM_SETTEXTBKCOLOR, 0, LPARAM(ColorToRGB(GetColor())));
+    }
 }

@@ -685,6 +685,12 @@ TEST_F(ListViewTest, IconSpacingIsKeptForEveryWindowAndResetsToTheSystems)
     EXPECT_EQ(view->GetIconSpacing().cx, 130);
     view->SetIconSpacing(0, 0);
     EXPECT_EQ(SendMessageA(view->GetHandle(), LVM_GETITEMSPACING, 0, 0), system);
+    // The window follows the view's colour, behind the items and their labels.
+    view->SetColor(clAppWorkSpace);
+    EXPECT_EQ(COLORREF(SendMessageA(view->GetHandle(), LVM_GETBKCOLOR, 0, 0)),
+              GetSysColor(COLOR_APPWORKSPACE));
+    EXPECT_EQ(COLORREF(SendMessageA(view->GetHandle(), LVM_GETTEXTBKCOLOR, 0, 0)),
+              GetSysColor(COLOR_APPWORKSPACE));
 }
 
 } // namespace
