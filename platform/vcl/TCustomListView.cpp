@@ -451,7 +451,8 @@ LRESULT TCustomListView::NotifyCustomDraw(NMLVCUSTOMDRAW* draw)
     NMCUSTOMDRAW& cd = draw->nmcd;
     if (cd.dwDrawStage == CDDS_PREPAINT)
     {
-        if (!OnCustomDraw && !OnCustomDrawItem)
+        const bool items = IsCustomDrawnItem();
+        if (!OnCustomDraw && !items)
             return CDRF_DODEFAULT;
         bool defaultDraw = true;
         if (OnCustomDraw)
@@ -464,9 +465,9 @@ LRESULT TCustomListView::NotifyCustomDraw(NMLVCUSTOMDRAW* draw)
         }
         if (!defaultDraw)
             return CDRF_SKIPDEFAULT;
-        return OnCustomDrawItem ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+        return items ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
     }
-    if (cd.dwDrawStage != CDDS_ITEMPREPAINT || !OnCustomDrawItem)
+    if (cd.dwDrawStage != CDDS_ITEMPREPAINT || !IsCustomDrawnItem())
         return CDRF_DODEFAULT;
     TListItem* item = m_items->FromParam(cd.lItemlParam);
     if (!item)

@@ -114,6 +114,9 @@ class TCustomListView : public TWinControl
     virtual void DoSelectItem(TListItem* item, bool selected);
     virtual bool CustomDraw(const TRect& rect);
     virtual bool CustomDrawItem(TListItem* item, TCustomDrawState state);
+    // Whether CustomDrawItem is asked for every item: with OnCustomDrawItem set, and always for a
+    // view that draws its items itself.
+    virtual bool IsCustomDrawnItem() const { return bool(OnCustomDrawItem); }
 
     // A view that keeps nothing in the control and supplies every column's text when it is
     // shown sets this before it makes items. The defaults answer with the caption, the sub-items
