@@ -47,7 +47,7 @@ int KindOfCriterion(GFileSortCriterion criterion)
 }
 
 constexpr GFileSortCriterion kCriterionOfKind[TFileListView::kColumnKinds] = {scrName, scrFileSize, scrType,
-                                                                               scrDate, scrMedia,    scrDesc};
+                                                                              scrDate, scrMedia,    scrDesc};
 
 std::string Str(const AnsiString& text)
 {
@@ -620,7 +620,8 @@ void TFileListView::ListFolder(PCIDLIST_ABSOLUTE folder)
         if (folder && !ILIsEmpty(folder))
         {
             IShellFolder* sub = nullptr;
-            if (SUCCEEDED(m_desktop->BindToObject(folder, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&sub))))
+            if (SUCCEEDED(m_desktop->BindToObject(folder, nullptr, IID_IShellFolder,
+                                                  reinterpret_cast<void**>(&sub))))
                 bound.reset(sub);
         }
         else if (m_desktop)
@@ -693,7 +694,8 @@ void TFileListView::FillFromAlbum()
                 ULONG eaten = 0;
                 PIDLIST_RELATIVE list = nullptr;
                 if (!m_desktop ||
-                    FAILED(m_desktop->ParseDisplayName(nullptr, nullptr, wide.data(), &eaten, &list, nullptr)) ||
+                    FAILED(
+                        m_desktop->ParseDisplayName(nullptr, nullptr, wide.data(), &eaten, &list, nullptr)) ||
                     !list)
                     continue;
                 folderList.reset(list);
@@ -707,7 +709,8 @@ void TFileListView::FillFromAlbum()
             std::u16string name = win32::utf8::Utf8ToUtf16(path.substr(slash + 1));
             ULONG eaten = 0;
             PIDLIST_RELATIVE child = nullptr;
-            if (FAILED(folder->ParseDisplayName(nullptr, nullptr, name.data(), &eaten, &child, nullptr)) || !child)
+            if (FAILED(folder->ParseDisplayName(nullptr, nullptr, name.data(), &eaten, &child, nullptr)) ||
+                !child)
                 continue;
             IdListPtr owned(child);
             if (InsertShellItem(owned.get(), folderList.get(), index, folder.get()))

@@ -196,7 +196,8 @@ class TFileListView : public TCustomListView
     // Inserts the item of the description at index, or deletes the description when it is
     // filtered out; the new item or none.
     TListItem* InsertDesc(FileDescBase* desc, int index);
-    TListItem* InsertShellItem(PCUITEMID_CHILD item, PCIDLIST_ABSOLUTE parent, int index, IShellFolder* folder);
+    TListItem* InsertShellItem(PCUITEMID_CHILD item, PCIDLIST_ABSOLUTE parent, int index,
+                               IShellFolder* folder);
     TListItem* InsertPath(const std::string& path);
     // The album or the folder again.
     void Relist();

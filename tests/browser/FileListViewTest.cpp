@@ -119,8 +119,8 @@ TEST_F(FileListViewTest, TypeFiltersLetInTheirKindsOfItem)
 {
     TFileListView* view = MakeView(0, 0, 600, 400);
     view->SetViewStyle(vsReport);
-    const std::set<std::string> pictures{"photo.jpg", "plain.png", "pic.bmp", "mono.tif", "a:b.png",
-                                         "gr\xc3\xbcn.png"};
+    const std::set<std::string> pictures{"photo.jpg", "plain.png", "pic.bmp",
+                                         "mono.tif",  "a:b.png",   "gr\xc3\xbcn.png"};
     auto With = [&](std::set<std::string> base, std::initializer_list<const char*> more)
     {
         for (const char* m : more)
@@ -174,7 +174,9 @@ TEST_F(FileListViewTest, EveryCriterionSortsBothWaysWithFoldersAndDotDotInTheirP
     ASSERT_EQ(view->GetItems()->GetCount(), 8);
     // The files in ascending order under each criterion (names, sizes, type names, media texts,
     // dates, picture values, descriptions); "e.txt" has no picture and no description.
-    struct stat st{};
+    struct stat st
+    {
+    };
     std::vector<std::pair<off_t, std::string>> bySize;
     for (const char* f : {"a.png", "b.bmp", "c.gif", "d.tif", "e.txt"})
         if (stat((s + f).c_str(), &st) == 0)
@@ -217,8 +219,9 @@ TEST_F(FileListViewTest, EveryCriterionSortsBothWaysWithFoldersAndDotDotInTheirP
             // Ascending: folders, then files; descending: files, then folders.
             const size_t filesAt = descending ? 1 : 3;
             const size_t foldersAt = descending ? 6 : 1;
-            EXPECT_EQ(std::vector<std::string>(shown.begin() + long(filesAt), shown.begin() + long(filesAt) + 5),
-                      files);
+            EXPECT_EQ(
+                std::vector<std::string>(shown.begin() + long(filesAt), shown.begin() + long(filesAt) + 5),
+                files);
             EXPECT_EQ(AsSet({shown[foldersAt], shown[foldersAt + 1]}), folders);
             if (row.criterion == scrName)
                 EXPECT_EQ(shown[foldersAt], descending ? "m2" : "m1");
@@ -267,9 +270,9 @@ TEST_F(FileListViewTest, ThumbnailsComeOnePerTickInTheShownOrderAndLookLikeImage
         const int w = d->GetThumbnailWidth();
         const int h = d->GetThumbnailHeight();
         ASSERT_GT(w, 0);
-        const std::string ppm =
-            testenv::RunCommand(std::string(kConvert) + " " + Quote(GetTrees().kinds + order[size_t(i)]) +
-                                " -thumbnail " + std::to_string(w) + "x" + std::to_string(h) + "! -depth 8 ppm:-");
+        const std::string ppm = testenv::RunCommand(
+            std::string(kConvert) + " " + Quote(GetTrees().kinds + order[size_t(i)]) + " -thumbnail " +
+            std::to_string(w) + "x" + std::to_string(h) + "! -depth 8 ppm:-");
         int pw = 0, ph = 0, max = 0, offset = 0;
         ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &pw, &ph, &max, &offset), 3);
         ASSERT_EQ(pw, w);
@@ -533,16 +536,19 @@ TEST_F(FileListViewTest, ThumbnailAndReportViewsAsTheyAreDrawn)
         const POINT p = ToHost(window, x, y);
         return shot.Row(p.y)[p.x] & 0xFFFFFFu;
     };
-    auto Rgb = [](COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); };
+    auto Rgb = [](COLORREF c)
+    { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); };
     // Behind the items: the workspace colour. The selected first item ("..." or the first name) of
     // the focused view has the highlight behind its label; a picture further on has the picture
     // colour behind its label and its thumbnail in its cell.
     RECT client{};
     ::GetClientRect(thumbs->GetHandle(), &client);
-    EXPECT_EQ(At(thumbs->GetHandle(), client.right - 4, client.bottom - 4), Rgb(GetSysColor(COLOR_APPWORKSPACE)));
+    EXPECT_EQ(At(thumbs->GetHandle(), client.right - 4, client.bottom - 4),
+              Rgb(GetSysColor(COLOR_APPWORKSPACE)));
     TListItem* first = thumbs->GetItems()->GetItem(0);
     const TRect firstLabel = first->DisplayRect(drLabel);
-    EXPECT_EQ(At(thumbs->GetHandle(), firstLabel.left + 2, firstLabel.bottom - 3), Rgb(GetSysColor(COLOR_HIGHLIGHT)));
+    EXPECT_EQ(At(thumbs->GetHandle(), firstLabel.left + 2, firstLabel.bottom - 3),
+              Rgb(GetSysColor(COLOR_HIGHLIGHT)));
     bool seen = false;
     for (int i = 1; i < thumbs->GetItems()->GetCount(); ++i)
     {
@@ -570,6 +576,7 @@ TEST_F(FileListViewTest, ThumbnailAndReportViewsAsTheyAreDrawn)
         const bool picture = TFileListView::DescOf(item)->IsPicture();
         if (item->GetSelected())
             continue;
-        EXPECT_EQ(behind == Rgb(kPictureItemColor), picture) << TFileListView::DescOf(item)->GetName().GetData();
+        EXPECT_EQ(behind == Rgb(kPictureItemColor), picture)
+            << TFileListView::DescOf(item)->GetName().GetData();
     }
 }
