@@ -37,7 +37,8 @@ bool WriteAll(int fd, const std::string& bytes)
 
 [[noreturn]] void FailSave(const GString& fileName)
 {
-    throw EFCreateError(AnsiString("Cannot create file \"") + fileName.GetData() + "\". " + std::strerror(errno));
+    throw EFCreateError(AnsiString("Cannot create file \"") + fileName.GetData() + "\". " +
+                        std::strerror(errno));
 }
 
 } // namespace

@@ -112,19 +112,34 @@ GString DescriptION::StorePath() const
     return m_folder + FileName();
 }
 
-DescriptION::Stamp DescriptION::CurrentStamp() const
+namespace
+{
+
+long long Nanoseconds(const struct timespec& time)
+{
+    return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+}
+
+} // namespace
+
+DescriptION::Stamp DescriptION::StampOf(const struct stat& st)
 {
     Stamp stamp;
-    struct stat st;
-    if (m_folder.IsEmpty() || ::stat(StorePath().GetData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return stamp;
     stamp.exists = true;
     stamp.device = st.st_dev;
     stamp.inode = st.st_ino;
     stamp.size = st.st_size;
-    stamp.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    stamp.changedNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    stamp.modifiedNs = Nanoseconds(st.st_mtim);
+    stamp.changedNs = Nanoseconds(st.st_ctim);
     return stamp;
+}
+
+DescriptION::Stamp DescriptION::CurrentStamp() const
+{
+    struct stat st;
+    if (m_folder.IsEmpty() || ::stat(StorePath().GetData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Stamp();
+    return StampOf(st);
 }
 
 bool DescriptION::SetFolder(const GString& folder)
@@ -150,7 +165,8 @@ bool DescriptION::Read()
         const int err = errno;
         if (err == ENOENT || err == ENOTDIR)
             return false;
-        throw EFOpenError(AnsiString("Cannot open file \"") + path.GetData() + "\". " + ErrnoText(err).c_str());
+        throw EFOpenError(AnsiString("Cannot open file \"") + path.GetData() + "\". " +
+                          ErrnoText(err).c_str());
     }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
@@ -169,7 +185,8 @@ bool DescriptION::Read()
         {
             const int err = errno;
             ::close(fd);
-            throw EFOpenError(AnsiString("Cannot read file \"") + path.GetData() + "\". " + ErrnoText(err).c_str());
+            throw EFOpenError(AnsiString("Cannot read file \"") + path.GetData() + "\". " +
+                              ErrnoText(err).c_str());
         }
         if (n == 0)
             break;
@@ -177,7 +194,8 @@ bool DescriptION::Read()
     }
     ::close(fd);
     Parse(bytes.data(), bytes.size(), m_names, m_descriptions);
-    m_stamp = CurrentStamp();
+    // The file as it was when reading began: a change made while it was read shows next time.
+    m_stamp = StampOf(st);
     return true;
 }
 

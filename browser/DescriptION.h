@@ -5,6 +5,7 @@
 #pragma once
 #include "GString.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -83,6 +84,7 @@ class DescriptION
     };
 
     GString StorePath() const;
+    static Stamp StampOf(const struct stat& st);
     Stamp CurrentStamp() const;
     // Loads the path's folder and reads its file again when it changed on disk since.
     void LoadForChange(const GString& folder);

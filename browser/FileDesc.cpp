@@ -239,15 +239,16 @@ GString FileDesc::GetMediaText() const
     if (!m_picture)
         return GString();
     GString text;
-    text.Format("%dx%dx%s %s", m_thumbnail.width, m_thumbnail.height, ColorText(m_thumbnail.bitsPerPixel).GetData(),
-                m_formatDescription.GetData());
+    text.Format("%dx%dx%s %s", m_thumbnail.width, m_thumbnail.height,
+                ColorText(m_thumbnail.bitsPerPixel).GetData(), m_formatDescription.GetData());
     return text;
 }
 
 GString FileDesc::GetStripText() const
 {
     GString text;
-    text.Format("%dx%dx%s", m_thumbnail.width, m_thumbnail.height, ColorText(m_thumbnail.bitsPerPixel).GetData());
+    text.Format("%dx%dx%s", m_thumbnail.width, m_thumbnail.height,
+                ColorText(m_thumbnail.bitsPerPixel).GetData());
     return text;
 }
 

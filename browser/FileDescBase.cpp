@@ -135,7 +135,8 @@ bool FileDescBase::MakeThumbnail(int, int)
     return false;
 }
 
-bool FileDescBase::DrawThumbnail(int left, int top, int right, int bottom, bool selected, bool mediaStrip, HDC dc)
+bool FileDescBase::DrawThumbnail(int left, int top, int right, int bottom, bool selected, bool mediaStrip,
+                                 HDC dc)
 {
     if (!m_pixels || !m_bitmap || !dc)
         return false;
@@ -226,7 +227,8 @@ int FileDescBase::Compare(const FileDescBase& other, GFileSortCriterion criterio
             break;
         case scrImgSize:
             // In 64 bits: two large pictures overflow a 32-bit product.
-            a = sameKind ? Order(int64_t(mine->width) * mine->height, int64_t(theirs->width) * theirs->height) : 0;
+            a = sameKind ? Order(int64_t(mine->width) * mine->height, int64_t(theirs->width) * theirs->height)
+                         : 0;
             break;
         case scrImgBPP:
             a = sameKind ? Order(mine->bitsPerPixel, theirs->bitsPerPixel) : 0;

@@ -29,7 +29,8 @@ class FileDescBase
     virtual bool MakeThumbnail(int width, int height);
     // Draws the thumbnail centred in the cell (left, top, right, bottom), framed, with the strip of
     // the picture's size above it when mediaStrip; false when there is no thumbnail to draw.
-    virtual bool DrawThumbnail(int left, int top, int right, int bottom, bool selected, bool mediaStrip, HDC dc);
+    virtual bool DrawThumbnail(int left, int top, int right, int bottom, bool selected, bool mediaStrip,
+                               HDC dc);
     // The column texts.
     virtual GString GetSizeText() const { return GString(); }
     virtual GString GetTypeText() const { return GString(); }

@@ -36,8 +36,8 @@ TEST(AlbumTest, OfThreeHandWrittenLinesOnlyTheQuotedPathOfAnExistingFileCounts)
     const std::string dir = testenv::MakeScratchDir("album");
     const std::string pic = Touch(dir + "pic one.jpg");
     const std::string plb = dir + "hand.plb";
-    ASSERT_TRUE(testenv::WriteFile(plb, "before \"" + pic + "\" after\r\n" + "no quote at all " + pic + "\r\n" +
-                                            "one \"quote " + pic + "\r\n"));
+    ASSERT_TRUE(testenv::WriteFile(plb, "before \"" + pic + "\" after\r\n" + "no quote at all " + pic +
+                                            "\r\n" + "one \"quote " + pic + "\r\n"));
     Album album;
     album.SetFileName(plb.c_str());
     album.Load();
@@ -58,9 +58,9 @@ TEST(AlbumTest, ReadingTakesEveryLineEndAndLeavesOutWhatNamesNoFile)
     const std::string d = Touch(dir + "d.jpg");
     mkdir((dir + "folder").c_str(), 0755);
     const std::string plb = dir + "ends.plb";
-    ASSERT_TRUE(testenv::WriteFile(plb, "\"" + d + "\"\n\"" + c + "\"\r\"" + dir + "folder\"\r\n\"\"\r\n\"" + b +
-                                            "\"\r\n\"" + dir + "gone.jpg\"\r\n" + std::string("\"/x\0y\"\r\n", 8) +
-                                            "\"" + a + "\""));
+    ASSERT_TRUE(testenv::WriteFile(plb, "\"" + d + "\"\n\"" + c + "\"\r\"" + dir + "folder\"\r\n\"\"\r\n\"" +
+                                            b + "\"\r\n\"" + dir + "gone.jpg\"\r\n" +
+                                            std::string("\"/x\0y\"\r\n", 8) + "\"" + a + "\""));
     Album album;
     album.SetFileName(plb.c_str());
     album.Load();

@@ -39,7 +39,8 @@ class ScopedLoaderSrv
 {
   public:
     ScopedLoaderSrv()
-        : m_srv(std::make_unique<LoaderSrv>(GFileName((testenv::MakeScratchDir("ini") + "ImportExport.ini").c_str())))
+        : m_srv(std::make_unique<LoaderSrv>(
+              GFileName((testenv::MakeScratchDir("ini") + "ImportExport.ini").c_str())))
     {
         Core::SetLoaderSrv(m_srv.get());
     }

@@ -1,12 +1,12 @@
+#include "FileDesc.h"
 #include "BrowserTestSupport.h"
 #include "DescriptION.h"
 #include "EditorFileDesc.h"
-#include "FileDesc.h"
 #include "MemSrv.h"
-#include "PixChannel.h"
-#include "PixMapARGB32.h"
 #include "OracleTools.h"
 #include "Picture.h"
+#include "PixChannel.h"
+#include "PixMapARGB32.h"
 #include "bitmap.h"
 #include "dc.h"
 #include "draw.h"
@@ -39,27 +39,30 @@ class FileDescTreeTest : public ::testing::Test
     {
         s_dir = testenv::MakeScratchDir("tree");
         const std::string convert = std::string(kConvert) + " ";
-        s_made = testenv::MissingTool({kConvert, "exiftool", "identify"}).empty() &&
-                 RunOk(convert + "-size 640x480 gradient:red-blue -density 300 -units PixelsPerInch " +
-                     Quote(s_dir + "photo.jpg")) &&
-                 RunOk("exiftool -q -m -overwrite_original -Make=Canon '-Model=EOS 5D' -Software=Brovista "
-                     "'-ModifyDate=2021:02:03 04:05:06' -ExposureTime=1/250 -FNumber=5.6 -ISO=200 "
-                     "-ExposureCompensation=-0.7 -MeteringMode#=5 -EXIF:Flash#=25 -FocalLength=50 "
-                     "'-ImageDescription=A test picture' '-Copyright=Brovista team' "
-                     "'-DateTimeOriginal=2020:01:02 03:04:05' -Orientation#=1 " +
-                     Quote(s_dir + "photo.jpg")) &&
-                 RunOk(convert + "-size 50x40 xc:green " + Quote(s_dir + "plain.png")) &&
-                 RunOk(convert + "-size 30x20 xc:blue -density 96 -units PixelsPerInch -type truecolor " +
-                     Quote("BMP3:" + s_dir + "pic.bmp")) &&
-                 RunOk(convert + "-size 32x16 pattern:checkerboard -type bilevel -depth 1 -density 150 -units PixelsPerInch " +
-                     Quote(s_dir + "mono.tif")) &&
-                 testenv::WriteFile(s_dir + "notes.txt", "some text\n") &&
-                 testenv::WriteFile(s_dir + ".hidden", "dot") && testenv::WriteFile(s_dir + "zero.bin", "") &&
-                 testenv::WriteFile(s_dir + "one.bin", "1") &&
-                 testenv::WriteFile(s_dir + "b2047.bin", std::string(2047, 'x')) &&
-                 testenv::WriteFile(s_dir + "b2048.bin", std::string(2048, 'x')) &&
-                 mkdir((s_dir + "sub").c_str(), 0755) == 0 &&
-                 RunOk("touch -d '2021-03-04 05:06:07' " + Quote(s_dir + "one.bin"));
+        s_made =
+            testenv::MissingTool({kConvert, "exiftool", "identify"}).empty() &&
+            RunOk(convert + "-size 640x480 gradient:red-blue -density 300 -units PixelsPerInch " +
+                  Quote(s_dir + "photo.jpg")) &&
+            RunOk("exiftool -q -m -overwrite_original -Make=Canon '-Model=EOS 5D' -Software=Brovista "
+                  "'-ModifyDate=2021:02:03 04:05:06' -ExposureTime=1/250 -FNumber=5.6 -ISO=200 "
+                  "-ExposureCompensation=-0.7 -MeteringMode#=5 -EXIF:Flash#=25 -FocalLength=50 "
+                  "'-ImageDescription=A test picture' '-Copyright=Brovista team' "
+                  "'-DateTimeOriginal=2020:01:02 03:04:05' -Orientation#=1 " +
+                  Quote(s_dir + "photo.jpg")) &&
+            RunOk(convert + "-size 50x40 xc:green " + Quote(s_dir + "plain.png")) &&
+            RunOk(convert + "-size 30x20 xc:blue -density 96 -units PixelsPerInch -type truecolor " +
+                  Quote("BMP3:" + s_dir + "pic.bmp")) &&
+            RunOk(
+                convert +
+                "-size 32x16 pattern:checkerboard -type bilevel -depth 1 -density 150 -units PixelsPerInch " +
+                Quote(s_dir + "mono.tif")) &&
+            testenv::WriteFile(s_dir + "notes.txt", "some text\n") &&
+            testenv::WriteFile(s_dir + ".hidden", "dot") && testenv::WriteFile(s_dir + "zero.bin", "") &&
+            testenv::WriteFile(s_dir + "one.bin", "1") &&
+            testenv::WriteFile(s_dir + "b2047.bin", std::string(2047, 'x')) &&
+            testenv::WriteFile(s_dir + "b2048.bin", std::string(2048, 'x')) &&
+            mkdir((s_dir + "sub").c_str(), 0755) == 0 &&
+            RunOk("touch -d '2021-03-04 05:06:07' " + Quote(s_dir + "one.bin"));
     }
 
     void SetUp() override
@@ -111,7 +114,10 @@ TEST_F(FileDescTreeTest, SizeTextsCountWholeKilobytesAndFoldersHaveNone)
         const char* name;
         const char* size;
         uint64_t bytes;
-    } cases[] = {{"zero.bin", "0 KB", 0}, {"one.bin", "1 KB", 1}, {"b2047.bin", "1 KB", 2047}, {"b2048.bin", "2 KB", 2048}};
+    } cases[] = {{"zero.bin", "0 KB", 0},
+                 {"one.bin", "1 KB", 1},
+                 {"b2047.bin", "1 KB", 2047},
+                 {"b2048.bin", "2 KB", 2048}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -140,8 +146,8 @@ TEST_F(FileDescTreeTest, KindsOfItemsAreToldApart)
         const char* name;
         bool picture, jpeg, folder, hidden;
     } cases[] = {
-        {"photo.jpg", true, true, false, false}, {"plain.png", true, false, false, false},
-        {"pic.bmp", true, false, false, false},  {"mono.tif", true, false, false, false},
+        {"photo.jpg", true, true, false, false},   {"plain.png", true, false, false, false},
+        {"pic.bmp", true, false, false, false},    {"mono.tif", true, false, false, false},
         {"notes.txt", false, false, false, false}, {".hidden", false, false, false, true},
         {"sub", false, false, true, false},
     };
@@ -169,7 +175,9 @@ TEST_F(FileDescTreeTest, MediaTextsGiveSizeColoursAndFormat)
         const char* name;
         const char* media;
         GImageFormat format;
-    } cases[] = {{"photo.jpg", "640x480x16M ", 5}, {"plain.png", "50x40x", 0}, {"pic.bmp", "30x20x16M ", 1},
+    } cases[] = {{"photo.jpg", "640x480x16M ", 5},
+                 {"plain.png", "50x40x", 0},
+                 {"pic.bmp", "30x20x16M ", 1},
                  {"mono.tif", "32x16x", 18}};
     for (const auto& c : cases)
     {
@@ -180,7 +188,8 @@ TEST_F(FileDescTreeTest, MediaTextsGiveSizeColoursAndFormat)
         if (c.format == 18)
         {
             // The TIFF header reader reports the depth it decodes a one-sample picture to.
-            EXPECT_EQ(Text(d.GetMediaText()), c.media + Text(FileDescBase::ColorText(d.GetHeader()->bitsPerPixel)) +
+            EXPECT_EQ(Text(d.GetMediaText()), c.media +
+                                                  Text(FileDescBase::ColorText(d.GetHeader()->bitsPerPixel)) +
                                                   " " + Text(description));
         }
         else if (c.format != 0)
@@ -199,8 +208,8 @@ TEST_F(FileDescTreeTest, TheDpiLineShowsTheResolutionIdentifyReports)
     browsertest::ScopedLoaderSrv loader;
     browsertest::DescMap descs = browsertest::ListFolder(s_dir, NewFileDesc);
     // The BMP reader keeps whole dots per inch of the file's dots per metre.
-    const std::pair<const char*, double> cases[] = {{"photo.jpg", 0.0051}, {"mono.tif", 0.0051},
-                                                    {"pic.bmp", 0.5}, {"plain.png", 0.0051}};
+    const std::pair<const char*, double> cases[] = {
+        {"photo.jpg", 0.0051}, {"mono.tif", 0.0051}, {"pic.bmp", 0.5}, {"plain.png", 0.0051}};
     for (const auto& [name, tolerance] : cases)
     {
         SCOPED_TRACE(name);
@@ -242,7 +251,8 @@ TEST_F(FileDescTreeTest, TheInfoTipsExifLinesAreThoseExiftoolReportsInTagOrder)
 
     // What exiftool finds in the file: tag number, name and plain value.
     int status = 0;
-    const std::string report = testenv::RunCommand("exiftool -s -H -n -EXIF:all " + Quote(s_dir + "photo.jpg"), &status);
+    const std::string report =
+        testenv::RunCommand("exiftool -s -H -n -EXIF:all " + Quote(s_dir + "photo.jpg"), &status);
     ASSERT_EQ(status, 0);
     std::map<int, std::string> oracle;
     for (const std::string& line : Lines(report))
@@ -254,11 +264,20 @@ TEST_F(FileDescTreeTest, TheInfoTipsExifLinesAreThoseExiftoolReportsInTagOrder)
             oracle[int(tag)] = line.substr(size_t(offset));
     }
     // The tags the tip shows, by number, with the names the program's EXIF reader gives them.
-    const std::vector<std::pair<int, std::string>> shown = {
-        {270, "ImageDescription"}, {271, "Make"},          {272, "Model"},        {305, "Software/Firmware"},
-        {306, "Date/Time Taken"},  {315, "Artist"},        {33432, "Copyright"},  {33434, "ExposureTime"},
-        {33437, "FNumber"},        {34855, "ISOSpeedRatings"}, {37380, "ExposureBiasValue"},
-        {37383, "MeteringMode"},   {37385, "Flash"},       {37386, "FocalLength"}};
+    const std::vector<std::pair<int, std::string>> shown = {{270, "ImageDescription"},
+                                                            {271, "Make"},
+                                                            {272, "Model"},
+                                                            {305, "Software/Firmware"},
+                                                            {306, "Date/Time Taken"},
+                                                            {315, "Artist"},
+                                                            {33432, "Copyright"},
+                                                            {33434, "ExposureTime"},
+                                                            {33437, "FNumber"},
+                                                            {34855, "ISOSpeedRatings"},
+                                                            {37380, "ExposureBiasValue"},
+                                                            {37383, "MeteringMode"},
+                                                            {37385, "Flash"},
+                                                            {37386, "FocalLength"}};
     std::vector<std::string> expectedNames;
     std::vector<int> expectedTags;
     for (const auto& [tag, name] : shown)
@@ -415,9 +434,11 @@ TEST_F(FileDescTreeTest, ThumbnailsFitTheBoxAndLookLikeImageMagicksOnes)
         EXPECT_LE(d.GetThumbnailWidth(), 84);
         EXPECT_LE(d.GetThumbnailHeight(), 68);
         EXPECT_TRUE(d.GetThumbnailWidth() == 84 || d.GetThumbnailHeight() == 68 ||
-                    (d.GetThumbnailWidth() == d.GetHeader()->width && d.GetThumbnailHeight() == d.GetHeader()->height));
+                    (d.GetThumbnailWidth() == d.GetHeader()->width &&
+                     d.GetThumbnailHeight() == d.GetHeader()->height));
         EXPECT_EQ(Text(d.GetMediaText()), Text(mediaBefore));
-        const std::string size = std::to_string(d.GetThumbnailWidth()) + "x" + std::to_string(d.GetThumbnailHeight());
+        const std::string size =
+            std::to_string(d.GetThumbnailWidth()) + "x" + std::to_string(d.GetThumbnailHeight());
         const std::string ppm = testenv::RunCommand(std::string(kConvert) + " " + Quote(s_dir + name) +
                                                     " -thumbnail " + size + "! -depth 8 ppm:-");
         EXPECT_LT(MeanDifference(d, 84, ppm), 6.0);
@@ -514,7 +535,8 @@ class FailingPreviews : public LoaderService
   public:
     bool LoadMask(const GFileName&, BV::Picture*) override { return false; }
     bool SaveMask(const GFileName&, BV::Picture*) override { return false; }
-    bool ReadImageInfo(const GFileName&, Thumbnail& record, bool preview, const GPoint&, unsigned char*) override
+    bool ReadImageInfo(const GFileName&, Thumbnail& record, bool preview, const GPoint&,
+                       unsigned char*) override
     {
         record.Clear();
         if (preview)
@@ -547,7 +569,7 @@ TEST_F(FileDescTreeTest, APreviewThatCannotBeDecodedKeepsTheHeader)
     EXPECT_EQ(d.GetThumbnailPixels(), nullptr);
     Canvas canvas(100, 100);
     EXPECT_FALSE(d.DrawThumbnail(0, 0, 100, 100, false, true, canvas.Dc())); // the icon is drawn instead
-    EXPECT_FALSE(d.MakeThumbnail(84, 68)); // not tried again on every pass
+    EXPECT_FALSE(d.MakeThumbnail(84, 68));                                   // not tried again on every pass
     Core::SetLoaderSrv(nullptr);
 }
 
@@ -671,8 +693,9 @@ TEST(EditorFileDescTest, DescribesAnOpenPicture)
 
 TEST(FileDescColorTextTest, EveryDepthHasItsText)
 {
-    const std::pair<int, const char*> cases[] = {{1, "2"},     {2, "4"},     {4, "16"},  {8, "256"}, {15, "32k"},
-                                                 {16, "64k"},  {24, "16M"},  {32, "16M"}, {0, "?"},  {48, "?"}};
+    const std::pair<int, const char*> cases[] = {{1, "2"},    {2, "4"},    {4, "16"},   {8, "256"},
+                                                 {15, "32k"}, {16, "64k"}, {24, "16M"}, {32, "16M"},
+                                                 {0, "?"},    {48, "?"}};
     for (const auto& [bits, text] : cases)
         EXPECT_EQ(Text(FileDescBase::ColorText(bits)), text) << bits;
 }
