@@ -140,9 +140,10 @@ class ImageSelectorTest : public browsertest::ViewFixture
     std::vector<std::string> PythonRead(const std::string& key)
     {
         int status = 0;
-        const std::string out = testenv::RunCommand("python3 " + Quote(std::string(BROWSER_TEST_DIR) + "/comma_text.py") +
-                                                        " read " + Quote(m_ini) + " ImgSel " + key,
-                                                    &status);
+        const std::string out =
+            testenv::RunCommand("python3 " + Quote(std::string(BROWSER_TEST_DIR) + "/comma_text.py") +
+                                    " read " + Quote(m_ini) + " ImgSel " + key,
+                                &status);
         EXPECT_EQ(status, 0) << out;
         std::vector<std::string> entries;
         std::istringstream in(out);
@@ -162,7 +163,8 @@ TEST_F(ImageSelectorTest, ASearchOverManyPicturesStopsAtTheLimitWithTheErrorBox)
 {
     const std::string dir = testenv::MakeScratchDir("many");
     const std::string first = MakeJpeg(dir, "pic0000.jpg");
-    std::string copy = "cd " + Quote(dir) + " && for i in $(seq 1 1199); do cp pic0000.jpg pic$(printf %04d $i).jpg; done";
+    std::string copy =
+        "cd " + Quote(dir) + " && for i in $(seq 1 1199); do cp pic0000.jpg pic$(printf %04d $i).jpg; done";
     ASSERT_TRUE(RunOk(copy));
     auto s = Make();
     Search(*s, dir, "jpg", false);
@@ -197,7 +199,8 @@ TEST_F(ImageSelectorTest, TheSearchPassesOverDotFoldersEndsOnALinkLoopAndStopsAf
 
     Search(*s, root, "jpg", true);
     // "jpg" anywhere in the name, pictures only; the dot folder is passed over.
-    EXPECT_EQ(AlbumNames(s->DirView), (std::set<std::string>{"top.jpg", "notjpgname.png", "middle.jpg", "low.jpg"}));
+    EXPECT_EQ(AlbumNames(s->DirView),
+              (std::set<std::string>{"top.jpg", "notjpgname.png", "middle.jpg", "low.jpg"}));
     // Each once: no folder is searched again through a link.
     EXPECT_EQ(s->DirView->GetAlbum().GetCount(), 4);
     EXPECT_TRUE(errors.empty());
@@ -258,12 +261,14 @@ TEST_F(ImageSelectorTest, TheBoxesKeepSixteenEntriesNewestFirstAndTheSettingsRea
         EXPECT_EQ(Entries(s->PatternBox), (std::vector<std::string>{"p2", "p1", "p0"}));
         // Entries a comma text has to quote.
         s->FolderBox->GetItems()->Clear();
-        for (const char* f : {"/home/u/My Pictures", "/tmp/a,b", "/srv/say \"cheese\"", "/plain", "/media/\xc3\xbc"})
+        for (const char* f :
+             {"/home/u/My Pictures", "/tmp/a,b", "/srv/say \"cheese\"", "/plain", "/media/\xc3\xbc"})
             s->FolderBox->GetItems()->Add(f);
         s->SubfoldersBox->SetChecked(true);
     } // written as the dialog goes
-    EXPECT_EQ(PythonRead("Folderlist"), (std::vector<std::string>{"/home/u/My Pictures", "/tmp/a,b",
-                                                                  "/srv/say \"cheese\"", "/plain", "/media/\xc3\xbc"}));
+    EXPECT_EQ(PythonRead("Folderlist"),
+              (std::vector<std::string>{"/home/u/My Pictures", "/tmp/a,b", "/srv/say \"cheese\"", "/plain",
+                                        "/media/\xc3\xbc"}));
     EXPECT_EQ(PythonRead("Filterlist"), (std::vector<std::string>{"p2", "p1", "p0"}));
     {
         GIniFile ini(GFileName(m_ini.c_str()));
