@@ -41,13 +41,15 @@ Setup& Get()
         t.folder = scratch + "jpegs/";
         t.big = scratch + "big/";
         const std::string c = "convert-im6.q16 ";
-        t.ok = benchscratch::Run("mkdir -p '" + t.folder + "' '" + t.big + "'") &&
-               benchscratch::Run(c + "-size 640x480 gradient:red-blue -attenuate 0.2 +noise Gaussian '" + t.folder +
-                                 "p0000.jpg'") &&
-               benchscratch::Run("cd '" + t.folder +
-                                 "' && for i in $(seq 1 1999); do cp p0000.jpg p$(printf %04d $i).jpg; done") &&
-               benchscratch::Run(c + "-size 4000x3000 gradient:orange-navy -attenuate 0.3 +noise Gaussian -quality 90 '" +
-                                 t.big + "photo.jpg'");
+        t.ok =
+            benchscratch::Run("mkdir -p '" + t.folder + "' '" + t.big + "'") &&
+            benchscratch::Run(c + "-size 640x480 gradient:red-blue -attenuate 0.2 +noise Gaussian '" +
+                              t.folder + "p0000.jpg'") &&
+            benchscratch::Run("cd '" + t.folder +
+                              "' && for i in $(seq 1 1999); do cp p0000.jpg p$(printf %04d $i).jpg; done") &&
+            benchscratch::Run(
+                c + "-size 4000x3000 gradient:orange-navy -attenuate 0.3 +noise Gaussian -quality 90 '" +
+                t.big + "photo.jpg'");
         display::UseHeadless();
         t.loader = std::make_unique<LoaderSrv>(GFileName((scratch + "ImportExport.ini").c_str()));
         Core::SetLoaderSrv(t.loader.get());
@@ -56,8 +58,8 @@ Setup& Get()
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "FileListBenchHost";
         RegisterClassA(&wc);
-        t.host = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
-                                 nullptr, nullptr);
+        t.host = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                 nullptr, nullptr, nullptr);
         t.form = std::make_unique<TWinControl>(nullptr);
         t.form->SetBounds(0, 0, 800, 600);
         t.form->SetParentWindow(t.host);
@@ -161,8 +163,8 @@ void BM_VipsThumbnail12Mp(benchmark::State& state)
     Setup& s = Get();
     if (!s.ok)
         return state.SkipWithError("the pictures could not be made");
-    const std::string command = "VIPS_CONCURRENCY=1 vipsthumbnail --size 84x68 '" + s.big + "photo.jpg' -o '" +
-                                s.big + "vips-%s.png'";
+    const std::string command = "VIPS_CONCURRENCY=1 vipsthumbnail --size 84x68 '" + s.big +
+                                "photo.jpg' -o '" + s.big + "vips-%s.png'";
     benchscratch::Run(command);
     for (auto _ : state)
         benchmark::DoNotOptimize(benchscratch::Run(command));

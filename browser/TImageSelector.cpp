@@ -169,7 +169,8 @@ TImageSelector::TImageSelector(TComponent* owner, const AnsiString& initialFolde
     FolderBox->SetDropDownCount(kHistory);
     BrowseButton = MakeButton(SearchPage, 170, 80, 21, ">>");
     BrowseButton->SetBounds(170, 80, 21, 21);
-    BrowseButton->SetOnClick(new GFunctor1_void<TImageSelector, GcButton*>(this, &TImageSelector::BrowseClick));
+    BrowseButton->SetOnClick(
+        new GFunctor1_void<TImageSelector, GcButton*>(this, &TImageSelector::BrowseClick));
     SubfoldersBox = new TCheckBox(this);
     SubfoldersBox->SetParent(SearchPage);
     SubfoldersBox->SetBounds(8, 108, 180, 17);
@@ -190,7 +191,8 @@ TImageSelector::TImageSelector(TComponent* owner, const AnsiString& initialFolde
     AddButton = MakeButton(SourceGroup, 320, 264, 89, LoadRStrGString(kAdd));
     AddButton->SetOnClick(new GFunctor1_void<TImageSelector, GcButton*>(this, &TImageSelector::AddClick));
     AddAllButton = MakeButton(SourceGroup, 416, 264, 89, LoadRStrGString(kAddAll));
-    AddAllButton->SetOnClick(new GFunctor1_void<TImageSelector, GcButton*>(this, &TImageSelector::AddAllClick));
+    AddAllButton->SetOnClick(
+        new GFunctor1_void<TImageSelector, GcButton*>(this, &TImageSelector::AddAllClick));
 
     SelectedGroup = new TGroupBox(this);
     SelectedGroup->SetParent(this);
@@ -217,7 +219,8 @@ TImageSelector::TImageSelector(TComponent* owner, const AnsiString& initialFolde
             AddItems(false, false);
     };
     RemoveButton = MakeButton(SelectedGroup, 8, 144, 89, LoadRStrGString(kRemove));
-    RemoveButton->SetOnClick(new GFunctor1_void<TImageSelector, GcButton*>(this, &TImageSelector::RemoveClick));
+    RemoveButton->SetOnClick(
+        new GFunctor1_void<TImageSelector, GcButton*>(this, &TImageSelector::RemoveClick));
     RemoveAllButton = MakeButton(SelectedGroup, 104, 144, 89, LoadRStrGString(kRemoveAll));
     RemoveAllButton->SetOnClick(
         new GFunctor1_void<TImageSelector, GcButton*>(this, &TImageSelector::RemoveAllClick));
@@ -228,7 +231,8 @@ TImageSelector::TImageSelector(TComponent* owner, const AnsiString& initialFolde
     OkButton->SetOnClick(new GFunctor1_void<TImageSelector, GcButton*>(this, &TImageSelector::OkClick));
     OkButton->SetDefault(true);
     CancelButton = MakeButton(this, 408, 482, 73, LoadRStrGString(kCancel));
-    CancelButton->SetOnClick(new GFunctor1_void<TImageSelector, GcButton*>(this, &TImageSelector::CancelClick));
+    CancelButton->SetOnClick(
+        new GFunctor1_void<TImageSelector, GcButton*>(this, &TImageSelector::CancelClick));
     CancelButton->SetCancel(true);
     CancelButton->SetShortCut(27);
 
@@ -421,7 +425,9 @@ void TImageSelector::StopClick(GcButton*)
 bool TImageSelector::SearchFolder(const std::string& folder, const std::string& pattern, bool subfolders)
 {
     // A folder reached again (a link to a folder above) is not searched twice.
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (stat(folder.c_str(), &st) != 0 || !m_visited.insert({st.st_dev, st.st_ino}).second)
         return true;
     if (!GFileName(folder.c_str()).SetCurrentDir())
