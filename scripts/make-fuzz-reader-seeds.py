@@ -334,8 +334,8 @@ def main():
     seeds, root = sys.argv[1], sys.argv[2]
     folders = {}
     for name in ("ini", "registry", "skin", "vclbitmap", "resources", "version", "jpx", "canvpreset",
-                 "filtermatrix", "bevel", "brushfile", "gradient", "handover", "cliplayer", "clipshare", "commatext",
-                 "urilist", "xselection", "descriptions", "album"):
+                 "filtermatrix", "pipl", "bevel", "brushfile", "gradient", "handover", "cliplayer", "clipshare",
+                 "commatext", "urilist", "xselection", "descriptions", "album"):
         folders[name] = os.path.join(seeds, name)
         shutil.rmtree(folders[name], ignore_errors=True)
         os.makedirs(folders[name])
@@ -347,6 +347,9 @@ def main():
     jpx_seeds(folders["jpx"])
     art_preset_seeds(folders["canvpreset"], root)
     filter_seeds(folders["filtermatrix"])
+    # The descriptions of the test filter plug-ins, lying ones among them.
+    subprocess.run([sys.executable, os.path.join(root, "tests", "effects", "framework", "plugins",
+                                                 "make_test_plugins.py"), "--seeds", folders["pipl"]], check=True)
     bevel_seeds(folders["bevel"])
     brush_seeds(folders["brushfile"], root)
     for path in sorted(glob.glob(os.path.join(root, "resources", "default", "gradients", "*.pgr")))[:8]:
