@@ -26,10 +26,11 @@ const std::string& Folder()
         const std::string& dir = benchscratch::ScratchFolder("filedesc-bench");
         const std::string first = dir + "p0000.jpg";
         if (dir.empty() ||
-            !benchscratch::Run("convert-im6.q16 -size 1024x768 plasma:fractal -seed 7 -quality 85 '" + first +
-                               "' && exiftool -q -overwrite_original -Make=Bench -Model=One '-ModifyDate=2022:01:02 "
-                               "03:04:05' -ExposureTime=1/125 -FNumber=4 '" +
-                               first + "'"))
+            !benchscratch::Run(
+                "convert-im6.q16 -size 1024x768 plasma:fractal -seed 7 -quality 85 '" + first +
+                "' && exiftool -q -overwrite_original -Make=Bench -Model=One '-ModifyDate=2022:01:02 "
+                "03:04:05' -ExposureTime=1/125 -FNumber=4 '" +
+                first + "'"))
             return std::string();
         for (int i = 1; i < kPictures; ++i)
         {
@@ -57,8 +58,8 @@ int ReadFolder(const std::string& folder)
         desktop->BindToObject(folderList, nullptr, IID_IShellFolder, &bound) == S_OK)
     {
         auto* shellFolder = static_cast<IShellFolder*>(bound);
-        if (shellFolder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, &items) ==
-            S_OK)
+        if (shellFolder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN,
+                                     &items) == S_OK)
         {
             PITEMID_CHILD item = nullptr;
             while (items->Next(1, &item, nullptr) == S_OK)
