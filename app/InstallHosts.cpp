@@ -1,5 +1,6 @@
 #include "InstallHosts.h"
 
+#include "BrowserHost.h"
 #include "Brush.h"
 #include "BrushOutlineOvOb.h"
 #include "CloneToolMode.h"
@@ -237,6 +238,21 @@ void InstallZoomToolCommands()
     ZoomToolMode::SetCommands(commands);
 }
 
+// The browser's lists of open pictures read the main window's picture windows.
+void InstallBrowserHost()
+{
+    g_browserHost.openPictures = []
+    {
+        std::vector<BV::Picture*> pictures;
+        if (MainForm)
+        {
+            std::unique_ptr<std::vector<BV::Picture*>> open(MainForm->GetOpenPictures());
+            pictures = *open;
+        }
+        return pictures;
+    };
+}
+
 } // namespace
 
 void InstallGuiHost()
@@ -260,6 +276,7 @@ void InstallHosts()
     InstallFillToolHosts();
     InstallHorizonToolHosts();
     InstallSmartEraseHost();
+    InstallBrowserHost();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
         []
@@ -330,4 +347,5 @@ void RemoveHosts()
     RemoveFillToolHosts();
     RemoveHorizonToolHosts();
     RemoveSmartEraseHost();
+    g_browserHost = BrowserHost{};
 }
