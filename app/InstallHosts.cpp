@@ -1,5 +1,6 @@
 #include "InstallHosts.h"
 
+#include "BrowserHost.h"
 #include "Brush.h"
 #include "BrushOutlineOvOb.h"
 #include "CloneToolMode.h"
@@ -247,6 +248,21 @@ void InstallZoomToolCommands()
     ZoomToolMode::SetCommands(commands);
 }
 
+// The browser's lists of open pictures read the main window's picture windows.
+void InstallBrowserHost()
+{
+    g_browserHost.openPictures = []
+    {
+        std::vector<BV::Picture*> pictures;
+        if (MainForm)
+        {
+            std::unique_ptr<std::vector<BV::Picture*>> open(MainForm->GetOpenPictures());
+            pictures = *open;
+        }
+        return pictures;
+    };
+}
+
 } // namespace
 
 void InstallGuiHost()
@@ -270,6 +286,7 @@ void InstallHosts()
     InstallFillToolHosts();
     InstallHorizonToolHosts();
     InstallSmartEraseHost();
+    InstallBrowserHost();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
         []
@@ -340,4 +357,5 @@ void RemoveHosts()
     RemoveFillToolHosts();
     RemoveHorizonToolHosts();
     RemoveSmartEraseHost();
+    g_browserHost = BrowserHost{};
 }
