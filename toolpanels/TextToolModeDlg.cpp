@@ -19,8 +19,9 @@
 
 namespace
 {
-constexpr const char* kSizes = "6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n14\r\n18\r\n22\r\n24\r\n28\r\n32\r\n36\r\n42\r\n48\r\n"
-                               "56\r\n64\r\n72\r\n80\r\n96";
+constexpr const char* kSizes =
+    "6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n14\r\n18\r\n22\r\n24\r\n28\r\n32\r\n36\r\n42\r\n48\r\n"
+    "56\r\n64\r\n72\r\n80\r\n96";
 constexpr int kListRows = 40;
 constexpr int kOtherWidth = 60;
 constexpr int kOtherHeight = 23;
@@ -49,7 +50,8 @@ bool ParseNumber(const GString& text, int& value)
     return true;
 }
 
-template <class Handler> GcButton* MakeToggle(TextToolModeDlg* panel, const char* name, int hintId, Handler handler)
+template <class Handler>
+GcButton* MakeToggle(TextToolModeDlg* panel, const char* name, int hintId, Handler handler)
 {
     GcButton* button = ToolParamsDlg::NewButton(name, hintId);
     button->SetToggle(true);
@@ -92,7 +94,8 @@ TextToolModeDlg::TextToolModeDlg(TextToolMode* tool, const std::vector<GString>*
         for (int i = 0; i < screenFonts->GetCount(); ++i)
             add(GString(screenFonts->GetStrings(i).c_str()));
     m_fontCombo->SetCaption(GString(hasArialBlack ? "Arial Black" : "Arial"));
-    m_fontCombo->SetOnChange(new GFunctor1_void<TextToolModeDlg, GcComboBox*>(this, &TextToolModeDlg::OnFontChanged));
+    m_fontCombo->SetOnChange(
+        new GFunctor1_void<TextToolModeDlg, GcComboBox*>(this, &TextToolModeDlg::OnFontChanged));
 
     m_sizeCombo->SetEditable(true);
     // What is typed is the size: no completion to the first listed size that begins with it.
@@ -100,7 +103,8 @@ TextToolModeDlg::TextToolModeDlg(TextToolMode* tool, const std::vector<GString>*
     m_sizeCombo->SetDropDownCount(kListRows);
     m_sizeCombo->SetItemsText(GString(kSizes));
     m_sizeCombo->SetCaption(GString("36"));
-    m_sizeCombo->SetOnChange(new GFunctor1_void<TextToolModeDlg, GcComboBox*>(this, &TextToolModeDlg::OnSizeChanged));
+    m_sizeCombo->SetOnChange(
+        new GFunctor1_void<TextToolModeDlg, GcComboBox*>(this, &TextToolModeDlg::OnSizeChanged));
 
     m_colorChooser->SetHint(LoadRStrGString(49994));
     if (m_tool)
@@ -118,7 +122,8 @@ TextToolModeDlg::TextToolModeDlg(TextToolMode* tool, const std::vector<GString>*
     m_otherButton->SetCaption(LoadRStrGString(50026));
     m_otherButton->SetSize(kOtherWidth, kOtherHeight);
     m_otherButton->SetPreferredSize(GPoint(kOtherWidth, kOtherHeight));
-    m_otherButton->SetOnClick(new GFunctor1_void<TextToolModeDlg, GcButton*>(this, &TextToolModeDlg::OnOtherClicked));
+    m_otherButton->SetOnClick(
+        new GFunctor1_void<TextToolModeDlg, GcButton*>(this, &TextToolModeDlg::OnOtherClicked));
     // Until the text effects dialog is there.
     m_otherButton->SetEnabled(false);
 
@@ -148,13 +153,13 @@ TextToolModeDlg::~TextToolModeDlg()
 
 void TextToolModeDlg::OnFontChanged(GcComboBox*)
 {
-    if (m_tool)
+    if (m_tool && !m_showing)
         m_tool->SetStringAttrib(TextAttribFontName, m_fontCombo->GetText());
 }
 
 void TextToolModeDlg::OnSizeChanged(GcComboBox*)
 {
-    if (m_settingSize)
+    if (m_showing)
         return;
     int size = 0;
     if (!ParseNumber(m_sizeCombo->GetText(), size))
@@ -162,9 +167,9 @@ void TextToolModeDlg::OnSizeChanged(GcComboBox*)
     const int used = std::clamp(size, kMinFontSize, kMaxFontSize);
     if (used != size)
     {
-        m_settingSize = true;
+        m_showing = true;
         m_sizeCombo->SetCaption(GString(std::to_string(used).c_str()));
-        m_settingSize = false;
+        m_showing = false;
     }
     if (m_tool)
         m_tool->SetIntAttrib(TextAttribFontSize, used);
@@ -237,14 +242,16 @@ int TextToolModeDlg::GetFontSize()
 
 void TextToolModeDlg::ShowFontName(const GString& name)
 {
+    m_showing = true;
     m_fontCombo->SetCaption(name);
+    m_showing = false;
 }
 
 void TextToolModeDlg::ShowFontSize(int size)
 {
-    m_settingSize = true;
+    m_showing = true;
     m_sizeCombo->SetCaption(size == -1 ? GString() : GString(std::to_string(size).c_str()));
-    m_settingSize = false;
+    m_showing = false;
 }
 
 void TextToolModeDlg::ShowBold(bool down)
@@ -307,11 +314,11 @@ void TextToolModeDlg::SaveControlsState(TutorTextDlgControlsState& state)
 
 void TextToolModeDlg::RestoreControlsState(const TutorTextDlgControlsState& state)
 {
-    m_fontCombo->SetCaption(state.fontName);
+    ShowFontName(state.fontName);
     OnFontChanged(m_fontCombo.get());
-    m_settingSize = true;
+    m_showing = true;
     m_sizeCombo->SetCaption(state.fontSize);
-    m_settingSize = false;
+    m_showing = false;
     OnSizeChanged(m_sizeCombo.get());
     Bold->SetDown(state.bold);
     OnBold(Bold.get());

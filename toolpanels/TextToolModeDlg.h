@@ -103,6 +103,6 @@ class TextToolModeDlg : public ToolParamsDlg, public TextPanel
     std::unique_ptr<GcButton> TextAlignCenter;
     std::unique_ptr<GcButton> TextAlignRight;
     std::unique_ptr<GcButton> m_otherButton;
-    // Set while the panel writes the size field itself.
-    bool m_settingSize = false;
+    // Set while the panel writes a field itself: an editable field reports that as a change.
+    bool m_showing = false;
 };

@@ -34,8 +34,8 @@ constexpr int kKeyDelete = 46;
 // The keys the text itself handles: backspace, return, end, home, the arrows, insert, delete.
 bool IsEditingKey(int key)
 {
-    return key == kKeyBackspace || key == kKeyReturn || (key >= kKeyEnd && key <= kKeyDown) || key == kKeyInsert ||
-           key == kKeyDelete;
+    return key == kKeyBackspace || key == kKeyReturn || (key >= kKeyEnd && key <= kKeyDown) ||
+           key == kKeyInsert || key == kKeyDelete;
 }
 
 // The bounds of the caret or selection rectangles (position and size each), in picture pixels.
@@ -375,8 +375,8 @@ PictureAction* TextToolMode::CommitText(bool commit)
         {
             // Opened and confirmed: a step only when the text differs from what it was.
             if (m_savedTags && !SameTextTagLists(m_savedTags.get(), m_object->GetTags()))
-                action = new (std::nothrow)
-                    ActnChangeTextLayer(pic, pic->IndexOfLayer(m_object), m_savedTags.get(), m_object->GetTags());
+                action = new (std::nothrow) ActnChangeTextLayer(pic, pic->IndexOfLayer(m_object),
+                                                                m_savedTags.get(), m_object->GetTags());
         }
         else if (m_savedTags)
         {
