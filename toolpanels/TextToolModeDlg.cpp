@@ -9,6 +9,7 @@
 #include "GcImage.h"
 #include "RStr.h"
 #include "TScreen.h"
+#include "TTextDialog.h"
 #include "TextAttribId.h"
 #include "TextToolMode.h"
 
@@ -124,8 +125,6 @@ TextToolModeDlg::TextToolModeDlg(TextToolMode* tool, const std::vector<GString>*
     m_otherButton->SetPreferredSize(GPoint(kOtherWidth, kOtherHeight));
     m_otherButton->SetOnClick(
         new GFunctor1_void<TextToolModeDlg, GcButton*>(this, &TextToolModeDlg::OnOtherClicked));
-    // Until the text effects dialog is there.
-    m_otherButton->SetEnabled(false);
 
     Controls().push_back(m_fontCombo.get());
     Controls().push_back(m_sizeCombo.get());
@@ -223,7 +222,20 @@ void TextToolModeDlg::OnColorChanged(CtColorChooser*)
         m_tool->SetTextColor(m_colorChooser->GetColor());
 }
 
-void TextToolModeDlg::OnOtherClicked(GcButton*) {}
+void TextToolModeDlg::OnOtherClicked(GcButton*)
+{
+    if (!m_textDialog)
+    {
+        if (!m_tool)
+            return;
+        m_textDialog = std::make_unique<TTextDialog>(nullptr, m_tool);
+        m_textDialog->Show();
+    }
+    else if (m_textDialog->IsVisible())
+        m_textDialog.reset();
+    else
+        m_textDialog->Show();
+}
 
 // ---- what the tool and the title page call
 
@@ -282,7 +294,10 @@ void TextToolModeDlg::ShowColor(uint32_t color)
     m_colorChooser->SetColor(color & 0xFFFFFFu);
 }
 
-void TextToolModeDlg::CloseTextDialog() {}
+void TextToolModeDlg::CloseTextDialog()
+{
+    m_textDialog.reset();
+}
 
 GString TextToolModeDlg::GetFontItems()
 {

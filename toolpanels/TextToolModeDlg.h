@@ -18,6 +18,7 @@ class EditTitleDlg;
 class GcButton;
 class GcButtonGroup;
 class GcComboBox;
+class TTextDialog;
 class TextToolMode;
 
 class TextToolModeDlg : public ToolParamsDlg, public TextPanel
@@ -88,6 +89,8 @@ class TextToolModeDlg : public ToolParamsDlg, public TextPanel
     GcButton* GetAlignCenterButton() const { return TextAlignCenter.get(); }
     GcButton* GetAlignRightButton() const { return TextAlignRight.get(); }
     GcButton* GetOtherButton() const { return m_otherButton.get(); }
+    // The text effects dialog "Other" opened; none while there is none.
+    TTextDialog* GetTextDialog() const { return m_textDialog.get(); }
 
   private:
     TextToolMode* m_tool;
@@ -103,6 +106,7 @@ class TextToolModeDlg : public ToolParamsDlg, public TextPanel
     std::unique_ptr<GcButton> TextAlignCenter;
     std::unique_ptr<GcButton> TextAlignRight;
     std::unique_ptr<GcButton> m_otherButton;
+    std::unique_ptr<TTextDialog> m_textDialog;
     // Set while the panel writes a field itself: an editable field reports that as a change.
     bool m_showing = false;
 };

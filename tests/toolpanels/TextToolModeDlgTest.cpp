@@ -12,9 +12,11 @@
 #include "SkinColors.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
+#include "TCheckBox.h"
+#include "TTextDialog.h"
 #include "TWinControl.h"
-#include "XComboBox.h"
 #include "ToolParamsTb.h"
+#include "XComboBox.h"
 #include "ZoomToolMode.h"
 #include "ZoomToolModeDlg.h"
 
@@ -102,8 +104,9 @@ TEST_F(TextToolModeDlgTest, ListsItsControlsInBarOrder)
     EXPECT_EQ(panel.GetSizeCombo()->GetWidth(), 44);
     EXPECT_EQ(panel.GetSizeCombo()->GetComboBox()->GetStyle(), csDropDown);
     EXPECT_EQ(Hint(panel.GetSizeCombo()), std::string("Font size"));
-    EXPECT_EQ(panel.GetSizeItems(), GString("6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n14\r\n18\r\n22\r\n24\r\n28\r\n32\r\n"
-                                            "36\r\n42\r\n48\r\n56\r\n64\r\n72\r\n80\r\n96\r\n"));
+    EXPECT_EQ(panel.GetSizeItems(),
+              GString("6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n14\r\n18\r\n22\r\n24\r\n28\r\n32\r\n"
+                      "36\r\n42\r\n48\r\n56\r\n64\r\n72\r\n80\r\n96\r\n"));
     EXPECT_EQ(panel.GetSizeCombo()->GetText(), GString("36"));
     EXPECT_EQ(panel.GetFontSize(), 36);
     const struct
@@ -122,7 +125,8 @@ TEST_F(TextToolModeDlgTest, ListsItsControlsInBarOrder)
     }
     EXPECT_EQ(panel.GetColorChooser()->GetColor(), 0xD11D35u) << "the style's text colour";
     EXPECT_EQ(Hint(panel.GetColorChooser()), std::string("Font color"));
-    for (GcButton* align : {panel.GetAlignLeftButton(), panel.GetAlignCenterButton(), panel.GetAlignRightButton()})
+    for (GcButton* align :
+         {panel.GetAlignLeftButton(), panel.GetAlignCenterButton(), panel.GetAlignRightButton()})
         EXPECT_FALSE(align->IsDown());
     EXPECT_EQ(panel.GetOtherButton()->GetButtonCaption(), GString("Other"));
     EXPECT_EQ(panel.GetOtherButton()->GetWidth(), 60);
@@ -301,6 +305,44 @@ TEST_F(TextToolModeDlgTest, TheTitlePageGetsAndSetsTheState)
     EXPECT_EQ(back.color, 0x336699);
     EXPECT_EQ(back.bevelDirection, 300);
     Panel().SetEditTitleDlg(nullptr);
+}
+
+TEST_F(TextToolModeDlgTest, OtherCreatesDeletesAndCreatesTheTextEffectsDialog)
+{
+    TextToolModeDlg& panel = Panel();
+    EXPECT_TRUE(panel.GetOtherButton()->IsEnabled());
+    EXPECT_EQ(panel.GetTextDialog(), nullptr);
+    panel.OnOtherClicked(panel.GetOtherButton());
+    TTextDialog* first = panel.GetTextDialog();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsVisible());
+    panel.OnOtherClicked(panel.GetOtherButton());
+    EXPECT_EQ(panel.GetTextDialog(), nullptr) << "a shown dialog is deleted";
+    panel.OnOtherClicked(panel.GetOtherButton());
+    ASSERT_NE(panel.GetTextDialog(), nullptr);
+    EXPECT_TRUE(panel.GetTextDialog()->IsVisible());
+
+    // OK hides it; "Other" shows the same one again.
+    TTextDialog* shown = panel.GetTextDialog();
+    shown->OkClick(nullptr);
+    Pump();
+    ASSERT_EQ(panel.GetTextDialog(), shown);
+    EXPECT_FALSE(shown->IsVisible());
+    panel.OnOtherClicked(panel.GetOtherButton());
+    EXPECT_EQ(panel.GetTextDialog(), shown);
+    EXPECT_TRUE(shown->IsVisible());
+
+    // The dialog edits the tool's style: a shadow switched on reaches the edited text.
+    Click(GPoint(20, 20));
+    Type("Shade");
+    shown->SBox->SetChecked(true);
+    shown->SBoxClick();
+    EXPECT_EQ(m_tool->GetStyle().shadowOn, 1);
+    EXPECT_EQ(m_tool->GetEditedObject()->GetStyle().shadowOn, 1);
+
+    // Another tool taking over closes it.
+    m_tool->Deactivate(m_view.get());
+    EXPECT_EQ(panel.GetTextDialog(), nullptr);
 }
 
 TEST_F(TextToolModeDlgTest, TextZoomTextInTheBarKeepsThePanelsValues)
