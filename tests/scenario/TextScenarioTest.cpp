@@ -75,7 +75,8 @@ class TextScenario : public ::testing::Test
   protected:
     void SetUp() override
     {
-        m_scenario = std::make_unique<scenario::Scenario>(testenv::MakeScratchDir("text-tool"), "1024x768x24");
+        m_scenario =
+            std::make_unique<scenario::Scenario>(testenv::MakeScratchDir("text-tool"), "1024x768x24");
         if (!m_scenario->Ready())
         {
             if (std::getenv("CI"))
@@ -111,7 +112,10 @@ class TextScenario : public ::testing::Test
             milliseconds);
         return shot;
     }
-    static void Settle(int milliseconds = 300) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+    static void Settle(int milliseconds = 300)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
 
     std::unique_ptr<scenario::Scenario> m_scenario;
 };
@@ -233,7 +237,8 @@ TEST_F(TextScenario, ATextTypedStyledAndEditedIsTwoStepsUndoneToTheOriginal)
     int inkX = -1, inkY = -1;
     for (int y = styled.top; y < styled.bottom && inkX < 0; ++y)
         for (int x = styled.left; x < styled.right && inkX < 0; ++x)
-            if (NearColour(first.At(x, y), kTextColour, 16) && NearColour(first.At(x + 1, y), kTextColour, 16) &&
+            if (NearColour(first.At(x, y), kTextColour, 16) &&
+                NearColour(first.At(x + 1, y), kTextColour, 16) &&
                 NearColour(first.At(x, y + 1), kTextColour, 16))
             {
                 inkX = x;
