@@ -34,6 +34,7 @@
 #include "TPicFrame.h"
 #include "TProgressDialog.h"
 #include "TWarpForm.h"
+#include "TextToolHosts.h"
 #include "ToolBarCommands.h"
 #include "ToolModeHost.h"
 #include "ToolModeSrv.h"
@@ -285,6 +286,7 @@ void InstallHosts()
     InstallSelectionToolHosts();
     InstallFillToolHosts();
     InstallHorizonToolHosts();
+    InstallTextToolHosts();
     InstallSmartEraseHost();
     InstallBrowserHost();
     // A tool panel whose controls change size asks for the bar to be laid out again.
@@ -356,6 +358,7 @@ void RemoveHosts()
     RemoveSelectionToolHosts();
     RemoveFillToolHosts();
     RemoveHorizonToolHosts();
+    RemoveTextToolHosts();
     RemoveSmartEraseHost();
     g_browserHost = BrowserHost{};
 }
