@@ -7,11 +7,16 @@
 #include "Object.h"
 #include "SelectionToolSupport.h"
 #include "ToolModeSrv.h"
+#include "globalmem.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -323,6 +328,84 @@ TEST_F(DeformationToolModeTest, DragOutHandsCopiesOnlyForAPressOnTheObject)
         ASSERT_EQ(uint8_t(rgb[size_t(i) * 3 + 1]), uint8_t(p >> 8)) << i;
         ASSERT_EQ(uint8_t(rgb[size_t(i) * 3 + 2]), uint8_t(p)) << i;
     }
+}
+
+TEST_F(DeformationToolModeTest, TheDragOutBlocksLiveOnlyWhileTheDragRuns)
+{
+    size_t during = 0;
+    const size_t start = win32::globalmem::LiveCount();
+    DeformationToolMode::Host host = DeformationToolMode::GetHost();
+    host.dragOut = [&](ToolView*, const std::vector<GDropSourceTypeHandler*>& handlers)
+    {
+        ++dragOuts;
+        during = win32::globalmem::LiveCount();
+        for (GDropSourceTypeHandler* h : handlers)
+            EXPECT_TRUE(win32::globalmem::IsLive(h->GetData()));
+    };
+    DeformationToolMode::SetHost(host);
+    // Not armed: a press on nothing, a press on a corner grip, and a leave without any press.
+    Press(GPoint(90, 90));
+    tool->OnMouseLeaveClient(m_view.get());
+    Release(GPoint(90, 90));
+    Press(GPoint(40, 60));
+    Move(GPoint(45, 65));
+    tool->OnMouseLeaveClient(m_view.get());
+    Release(GPoint(45, 65));
+    tool->OnMouseLeaveClient(m_view.get());
+    EXPECT_EQ(dragOuts, 0);
+    EXPECT_EQ(win32::globalmem::LiveCount(), start);
+    // Armed, three times over: the two blocks while the drag runs, none after it.
+    for (int i = 0; i < 3; ++i)
+    {
+        Press(GPoint(25, 40));
+        Move(GPoint(30, 45));
+        tool->OnMouseLeaveClient(m_view.get());
+        Release(GPoint(30, 45));
+        EXPECT_EQ(during, start + 2);
+        EXPECT_EQ(win32::globalmem::LiveCount(), start);
+    }
+    EXPECT_EQ(dragOuts, 3);
+}
+
+TEST_F(DeformationToolModeTest, AnObjectTooLargeForABlockStartsNoDragOut)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator does not give way to a memory limit";
+#endif
+    // 24 MB of pixels, while the limit leaves 8 MB: neither block can be made.
+    BV::Object* big = AddObject(*m_picture, GPoint(50, 50), GPoint(3000, 2000), "Big");
+    const size_t start = win32::globalmem::LiveCount();
+    Press(GPoint(60, 90));
+    Move(GPoint(70, 95));
+    ASSERT_TRUE(tool->IsDragging());
+    ASSERT_EQ(big->GetPosition(), GPoint(60, 55));
+    {
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit low = old;
+        low.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(8) << 20);
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &low), 0);
+        tool->OnMouseLeaveClient(m_view.get());
+        setrlimit(RLIMIT_AS, &old);
+    }
+    EXPECT_EQ(dragOuts, 0);
+    EXPECT_EQ(win32::globalmem::LiveCount(), start);
+    // The drag goes on inside the window, the object where it had been moved.
+    EXPECT_TRUE(tool->IsDragging());
+    EXPECT_EQ(big->GetPosition(), GPoint(60, 55));
+    Move(GPoint(80, 95));
+    Release(GPoint(80, 95));
+    EXPECT_EQ(big->GetPosition(), GPoint(70, 55));
+    EXPECT_STREQ(m_picture->GetUndoName().GetData(), "Move object");
+    // With memory again the same object is dragged out.
+    Press(GPoint(95, 95));
+    Move(GPoint(96, 96));
+    tool->OnMouseLeaveClient(m_view.get());
+    Release(GPoint(96, 96));
+    EXPECT_EQ(dragOuts, 1);
+    EXPECT_EQ(win32::globalmem::LiveCount(), start);
 }
 
 TEST_F(DeformationToolModeTest, AnotherWindowsPictureBringsItsOwnObject)
