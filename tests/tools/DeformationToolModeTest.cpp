@@ -428,6 +428,43 @@ TEST_F(DeformationToolModeTest, AnotherWindowsPictureBringsItsOwnObject)
     tool.reset();
 }
 
+TEST_F(DeformationToolModeTest, ADropThatMakesTheOtherWindowsObjectTheToolsStillPutsTheDraggedOneBack)
+{
+    BV::Picture other(GPoint(80, 80));
+    ASSERT_TRUE(other.PushDefaultModalSession());
+    seltest::MenuView otherView(&other);
+    BV::Object* dropped = nullptr;
+    DeformationToolMode::Host host = DeformationToolMode::GetHost();
+    // As the program's drop does: the other window becomes the active one, and the dropped copy
+    // its current object, before the drag returns.
+    host.dragOut = [&](ToolView*, const std::vector<GDropSourceTypeHandler*>&)
+    {
+        ++dragOuts;
+        tool->Deactivate(m_view.get());
+        tool->Activate(&otherView);
+        dropped = AddObject(other, GPoint(20, 20), GPoint(30, 40), "Object 1");
+        tool->OnCurrentLayerChanged(&otherView);
+    };
+    DeformationToolMode::SetHost(host);
+    const std::vector<uint32_t> before = Pixels(object);
+    const int steps = m_picture->GetUndoSteps();
+    Press(GPoint(25, 40));
+    Move(GPoint(60, 95));
+    tool->OnMouseLeaveClient(m_view.get());
+    ASSERT_EQ(dragOuts, 1);
+    EXPECT_FALSE(tool->IsDragging());
+    // The source's object is back where the press found it, unchanged, with nothing recorded.
+    EXPECT_EQ(object->GetPosition(), GPoint(10, 20));
+    EXPECT_EQ(Pixels(object), before);
+    EXPECT_EQ(m_picture->GetUndoSteps(), steps);
+    // The frame stays on the other window's object.
+    EXPECT_EQ(tool->GetCurrentObject(), dropped);
+    EXPECT_EQ(tool->GetOverlay().GetCorner(0), P2D(20, 20));
+    tool->OnMouseUp(&otherView, GPoint(60, 95), GPoint(60, 95), 0, ToolMode::ButtonLeft);
+    EXPECT_EQ(dropped->GetPosition(), GPoint(20, 20));
+    tool.reset();
+}
+
 TEST_F(DeformationToolModeTest, PanelTurnsAndMirrorsTheCurrentObject)
 {
     tool->MirrorObjectHorz();
