@@ -273,13 +273,20 @@ void LayerDeformation::Render(PixMapARGB32& target, const PixMapARGB32& source, 
         return v;
     };
 
+    // The inverse's transform written out, each row's products with y taken once: the same
+    // operations in the same order as GMatrix3x3::Transform, so the same points to the last bit.
+    const double* m = inverse.m;
     for (int i = 0; i < th; ++i)
     {
         unsigned char* row = dst + size_t(i) * size_t(tw) * 4;
         const double y = static_cast<double>(bounds.top) + i;
+        const double y0 = m[1] * y, y1 = m[4] * y, y2 = m[7] * y;
         for (int j = 0; j < tw; ++j)
         {
-            const P2D s = inverse.Transform(P2D(static_cast<double>(bounds.left) + j, y));
+            const double x = static_cast<double>(bounds.left) + j;
+            const double w = m[6] * x + y2 + m[8];
+            const double factor = w != 0 ? 1 / w : 1;
+            const P2D s((m[0] * x + y0 + m[2]) * factor, (m[3] * x + y1 + m[5]) * factor);
             uint32_t out = 0;
             if (mode == 0)
             {
