@@ -69,7 +69,8 @@ void BuildEffectsMenu(TMainForm& form, TMenuItem* effectsMI, EffectFactory& effe
     TMenuItem* settings = NewItem(form, LoadRStr(kPluginSettingsCaption) + "...");
     settings->OnClick = [&form](TObject* sender) { form.Effects().PluginPrefsItemClick(sender); };
     form.PluginMenuItem->Add(settings);
-    effectsMI->Add(NewItem(form, "-"));
+    // The plug-ins follow this separator (the effect service keeps the first two items).
+    form.PluginMenuItem->Add(NewItem(form, "-"));
 }
 
 void BuildEffectsMenu(TMainForm& form, TMenuItem* effectsMI)

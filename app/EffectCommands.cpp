@@ -7,7 +7,9 @@
 #include "Core.h"
 #include "EffectModalSession.h"
 #include "EffectQuickPreview.h"
+#include "EffectSrv.h"
 #include "GIniFile.h"
+#include "GTmpWaitCursor.h"
 #include "GcStatusBar.h"
 #include "Layer.h"
 #include "MainFormSettings.h"
@@ -96,7 +98,12 @@ EffectCommands::EffectCommands(TMainForm& form)
 {
 }
 
-EffectCommands::~EffectCommands() = default;
+EffectCommands::~EffectCommands()
+{
+    // The service outlives the window: it keeps nothing of it.
+    if (EffectSrv* service = m_form.GetServices().effects)
+        service->SetPluginProgram(FilterPluginProgram());
+}
 
 // ---- starting effects
 
@@ -168,7 +175,13 @@ void EffectCommands::PluginMIClicked(TObject* sender)
     if (m_form.StatusBar)
         m_form.StatusBar->SetCaption(LoadRStrGString(kAbortWithEscText));
     GRect rect;
-    if (const Selection* selection = picture->GetSelection(); selection && !selection->IsEmpty())
+    if (layerIndex > 0)
+    {
+        // The host filters an object's visible pixels whatever the selection: the undo step keeps
+        // the whole object (the rectangle is in the layer's coordinates).
+        rect = GRect(0, 0, picture->GetCurrentLayer()->GetWidth(), picture->GetCurrentLayer()->GetHeight());
+    }
+    else if (const Selection* selection = picture->GetSelection(); selection && !selection->IsEmpty())
         rect = selection->GetBoundingRect();
     else
         rect = picture->GetRect();
@@ -190,7 +203,31 @@ void EffectCommands::PluginMIClicked(TObject* sender)
 void EffectCommands::PluginPrefsItemClick(TObject*)
 {
     std::unique_ptr<TPluginPrefs> dialog(new TPluginPrefs(&m_form));
-    dialog->RunModal();
+    if (dialog->RunModal() != mrOk)
+        return;
+    GTmpWaitCursor wait;
+    BuildFilterPluginMenu();
+}
+
+void EffectCommands::BuildFilterPluginMenu()
+{
+    EffectSrv* service = m_form.GetServices().effects;
+    if (!service || !m_form.PluginMenuItem)
+        return;
+    FilterPluginProgram program;
+    program.folders = []
+    {
+        FilterPluginFolders folders;
+        folders.dirs = g_config.filterPluginDirs.GetData();
+        folders.onlyPluginFiles = g_config.filterPluginType;
+        folders.subfolders = g_config.filterPluginSubdirs;
+        return folders;
+    };
+    program.onClick = [this](TObject* sender) { PluginMIClicked(sender); };
+    program.drawingColor = [] { return g_config.paintColor.GetRGB(); };
+    program.mainWindow = [this] { return m_form.GetHandle(); };
+    service->SetPluginProgram(std::move(program));
+    service->BuildFilterPluginMenu(m_form.PluginMenuItem);
 }
 
 void EffectCommands::AddSiblingFilterPlugins()
@@ -212,7 +249,7 @@ void EffectCommands::AddSiblingFilterPlugins()
         ini->WriteString("FilterPlugins", "Dirs", dirs);
         ini->WriteBool("FilterPlugins", "Subs", true);
     }
-    // The plug-in submenu is refilled by the plug-in host, which comes later.
+    BuildFilterPluginMenu();
 }
 
 // ---- the quick preview

@@ -38,11 +38,14 @@ class EffectCommands : public EffectParamsDlgListener
     // A filter plug-in item (its tag is the plug-in's index): runs the plug-in on the active
     // picture's current layer, inside the selection or on the whole picture, as one undo step.
     void PluginMIClicked(TObject* sender);
-    // The plug-in submenu's settings item.
+    // The plug-in submenu's settings item: after OK the plug-in submenu is built anew.
     void PluginPrefsItemClick(TObject* sender);
     // On the first start only: the sibling picture editor's plug-in folder joins the plug-in
-    // folders, searched with its sub-folders.
+    // folders, searched with its sub-folders, and the plug-in submenu is built anew.
     void AddSiblingFilterPlugins();
+    // Fills the plug-in submenu from the plug-in folders of the settings (the effect service
+    // scans them); nothing without the program's effect service.
+    void BuildFilterPluginMenu();
 
     // What the effect parameter panel asks of the main window.
     // A change waiting for its undo step shows at once in the active window (quick preview).

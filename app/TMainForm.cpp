@@ -198,6 +198,7 @@ TMainForm::TMainForm(TComponent* owner, const MainFormServices& services)
     BuildColorSwatchPalette();
 
     BuildEffectsMenu(*this, FindMenuItem("EffectsMI"));
+    m_effects->BuildFilterPluginMenu();
 
     ToolBarCommands& bars = *m_toolBars;
     bars.CreateToolBars();

@@ -1,5 +1,6 @@
 #include "TShadowDialog.h"
 
+#include "ColorButtonGlyph.h"
 #include "EffectEnvProcs.h"
 #include "GcButton.h"
 #include "GcNumEdit.h"
@@ -9,8 +10,6 @@
 #include "PictureCommands.h"
 #include "RStr.h"
 #include "TBitBtn.h"
-#include "TBitmap.h"
-#include "TCanvas.h"
 #include "TDirectionControl.h"
 #include "TGroupBox.h"
 #include "TLabel.h"
@@ -31,8 +30,6 @@ constexpr int kShadowColor = 49986;
 constexpr int kOk = 49860;
 constexpr int kCancel = 49185;
 constexpr int kPreview = 50169;
-constexpr int kGlyphWidth = 25;
-constexpr int kGlyphHeight = 17;
 
 TLabel* MakeLabel(TComponent* owner, TWinControl* parent, int x, int y, const AnsiString& caption)
 {
@@ -168,15 +165,7 @@ void TShadowDialog::ColorButtonClick()
 
 void TShadowDialog::DrawSwatch()
 {
-    auto glyph = std::make_unique<TBitmap>();
-    glyph->SetSize(kGlyphWidth, kGlyphHeight);
-    TCanvas* canvas = glyph->GetCanvas();
-    canvas->GetBrush()->SetColor(clBtnFace);
-    canvas->FillRect(TRect(0, 0, kGlyphWidth, kGlyphHeight));
-    canvas->GetBrush()->SetColor(
-        static_cast<TColor>(SwapRedBlue(ApplyChannelTables(m_color, MonitorGammaTable.data()))));
-    canvas->FillRect(TRect(3, 2, 22, 15));
-    ColorButton->SetGlyph(glyph.get());
+    SetColorButtonGlyph(ColorButton, ApplyChannelTables(m_color, MonitorGammaTable.data()));
 }
 
 void TShadowDialog::FormShow()

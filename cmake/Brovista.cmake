@@ -10,14 +10,19 @@ endfunction()
 # Compiles a resource folder (resources/<module> for the program's modules) into the given
 # target, a program or shared library: the module that owns the resources.
 # GENERATED <folder> <files...> adds a second folder that the build writes (the files are its
-# contents, made by a custom command).
+# contents, made by a custom command). DATA_ONLY puts only the resource section into the module,
+# without registering it (modules such as filter plug-ins that do not link the platform layer).
 function(brovista_add_resources target dir)
-  cmake_parse_arguments(PARSE_ARGV 2 res "" "GENERATED" "")
+  cmake_parse_arguments(PARSE_ARGV 2 res "DATA_ONLY" "GENERATED" "")
+  set(flags)
+  if(res_DATA_ONLY)
+    set(flags --data-only)
+  endif()
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
   file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${dir}/*)
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/rescomp.py --out ${out} ${dir} ${res_GENERATED}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/rescomp.py ${flags} --out ${out} ${dir} ${res_GENERATED}
     DEPENDS ${inputs} ${res_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/scripts/rescomp.py
     COMMENT "Compiling resources of ${target}"
     VERBATIM)

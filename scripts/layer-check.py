@@ -32,6 +32,8 @@ LAYERS = [
     ("platform/mfc", 16),
     ("platform/cximage", 16),
     ("platform/twain", 16),
+    # The filter plug-in interface, a C header that plug-ins build against too.
+    ("platform/pisdk", 16),
     # 2. The foundation library.
     ("libs/base", 20),
     ("libs/XML", 21),

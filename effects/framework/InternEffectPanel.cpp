@@ -1,5 +1,6 @@
 #include "InternEffectPanel.h"
 
+#include "ColorButtonGlyph.h"
 #include "ColorVCL.h"
 #include "Effect.h"
 #include "EffectEnvProcs.h"
@@ -9,8 +10,6 @@
 #include "RStr.h"
 #include "SkinColors.h"
 #include "TBitBtn.h"
-#include "TBitmap.h"
-#include "TCanvas.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
 #include "TFloatEdit.h"
@@ -29,10 +28,6 @@ namespace
 {
 // The track bar style that draws a selection range.
 constexpr LONG_PTR kSelectionRangeStyle = 0x20;
-
-// The colour button's glyph and the rectangle of colour on it.
-constexpr int kGlyphWidth = 25, kGlyphHeight = 17;
-const TRect kSwatch(3, 2, 22, 15);
 
 // The lines of a string whose line breaks the string table keeps as "\n".
 AnsiString Lines(int stringId)
@@ -120,16 +115,7 @@ void InternEffectPanel::PickGradient(uint32_t* table)
 
 void InternEffectPanel::DrawColorButton(TBitBtn* button, uint32_t color)
 {
-    const uint32_t rgb = GammaCorrectColor(color & 0x00FFFFFFu);
-    auto glyph = std::make_unique<TBitmap>();
-    glyph->SetSize(kGlyphWidth, kGlyphHeight);
-    TCanvas* canvas = glyph->GetCanvas();
-    canvas->GetBrush()->SetColor(clBtnFace);
-    canvas->FillRect(TRect(0, 0, kGlyphWidth, kGlyphHeight));
-    // The window order has red in the low byte.
-    canvas->GetBrush()->SetColor(TColor((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16));
-    canvas->FillRect(kSwatch);
-    button->SetGlyph(glyph.get());
+    SetColorButtonGlyph(button, GammaCorrectColor(color & 0x00FFFFFFu));
 }
 
 AnsiString InternEffectPanel::Caption(int stringId)

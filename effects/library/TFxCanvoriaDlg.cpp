@@ -81,10 +81,6 @@ const int kReallyDeleteId = 49462;
 const int kNotDeletedId = 49459;
 const int kModalOk = 1;
 
-// The glyph of a colour button and the rectangle of colour on it.
-const int kGlyphWidth = 25, kGlyphHeight = 17;
-const TRect kSwatch(3, 2, 22, 15);
-
 // Seven tabs do not fit one row of the panel's width: they wrap into rows.
 class CanvoriaPageControl : public TPageControl
 {
@@ -98,12 +94,6 @@ class CanvoriaPageControl : public TPageControl
         params.Style |= TCS_MULTILINE;
     }
 };
-
-// 0x00RRGGBB to the window order, red in the low byte.
-TColor WindowColour(uint32_t rgb)
-{
-    return TColor((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16);
-}
 
 TTabSheet* MakeSheet(TPageControl* pages, TComponent* owner, int captionId)
 {
@@ -457,15 +447,7 @@ void TFxCanvoriaDlg::SourceChange(TComboBox* list, int param)
 
 void TFxCanvoriaDlg::DrawSwatch(TBitBtn* button, int param)
 {
-    auto glyph = std::make_unique<TBitmap>();
-    glyph->SetSize(kGlyphWidth, kGlyphHeight);
-    TCanvas* canvas = glyph->GetCanvas();
-    canvas->GetBrush()->SetColor(clBtnFace);
-    canvas->FillRect(TRect(0, 0, kGlyphWidth, kGlyphHeight));
-    canvas->GetBrush()->SetColor(
-        WindowColour(GammaCorrectColor(uint32_t(m_effect->Param[param]) & 0x00FFFFFFu)));
-    canvas->FillRect(kSwatch);
-    button->SetGlyph(glyph.get());
+    DrawColorButton(button, uint32_t(m_effect->Param[param]));
 }
 
 void TFxCanvoriaDlg::BrushColorButtonClick()

@@ -1,11 +1,11 @@
 #include "TFxHighlightDlg.h"
 
+#include "EdgeProfilePicture.h"
 #include "FxHighlight.h"
 #include "RStr.h"
 #include "TBitBtn.h"
 #include "TBitmap.h"
 #include "TButton.h"
-#include "TCanvas.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
 #include "TDirectionControl.h"
@@ -41,7 +41,6 @@ const int kSettingsId = 49453;
 const int kSaveId = 50032;
 const int kDeleteId = 49700;
 const int kModalOk = 1;
-const int kProfileSize = 32;
 
 TTabSheet* MakePage(TPageControl* pages, int stringId)
 {
@@ -103,7 +102,7 @@ TFxHighlightDlg::TFxHighlightDlg(FxHighlight* effect)
     {
         TMenuItem* item = new TMenuItem(PopupMenu1);
         item->SetCaption(AnsiString(std::to_string(i + 1).c_str()));
-        const std::unique_ptr<TBitmap> picture = ProfilePicture(i);
+        const std::unique_ptr<TBitmap> picture = EdgeProfilePicture(i);
         item->SetBitmap(picture.get());
         item->OnClick = [this, i](TObject*) { ItemClick(i); };
         PopupMenu1->GetItems()->Add(item);
@@ -150,24 +149,6 @@ void TFxHighlightDlg::AddSlider(TTabSheet* page, int labelTop, int barTop, int s
     BindBar(key, bar, edit);
 }
 
-std::unique_ptr<TBitmap> TFxHighlightDlg::ProfilePicture(int profile)
-{
-    auto picture = std::make_unique<TBitmap>();
-    picture->SetSize(kProfileSize, kProfileSize);
-    TCanvas* canvas = picture->GetCanvas();
-    canvas->GetBrush()->SetColor(clWhite);
-    canvas->FillRect(TRect(0, 0, kProfileSize, kProfileSize));
-    // The height over the distance from the border, the border on the left.
-    canvas->GetBrush()->SetColor(clGray);
-    const unsigned char* heights = kEdgeProfiles[std::clamp(profile, 0, FxHighlight::kProfiles - 1)];
-    for (int x = 0; x < kProfileSize; ++x)
-    {
-        const int top = kProfileSize - 2 - heights[x] * (kProfileSize - 4) / 255;
-        canvas->FillRect(TRect(x, top, x + 1, kProfileSize - 1));
-    }
-    return picture;
-}
-
 void TFxHighlightDlg::UpdateControls()
 {
     const SettingControls setting(this);
@@ -179,7 +160,7 @@ void TFxHighlightDlg::UpdateControls()
 
 void TFxHighlightDlg::ShowProfile()
 {
-    const std::unique_ptr<TBitmap> picture = ProfilePicture(m_effect->BevelNr);
+    const std::unique_ptr<TBitmap> picture = EdgeProfilePicture(m_effect->BevelNr);
     BevelBtn->SetGlyph(picture.get());
 }
 

@@ -9,7 +9,6 @@
 
 class FxHighlight;
 class TBitBtn;
-class TBitmap;
 class TButton;
 class TCheckBox;
 class TComboBox;
@@ -46,8 +45,6 @@ class TFxHighlightDlg : public InternEffectPanel
     void SaveAs(const GString& name);
 
     const BevelSettingsList& GetSettings() const { return m_settings; }
-    // The picture of profile n, 32 x 32, as the edge shape button and the menu show it.
-    static std::unique_ptr<TBitmap> ProfilePicture(int profile);
 
     TPageControl* PageControl1 = nullptr;
     TTabSheet* TabSheet1 = nullptr;

@@ -93,7 +93,7 @@ TEST_F(BuildEffectsMenuTest, CategorySubmenusBetweenTheRepeatItemAndThePlugins)
     // No category-0 effect: no separator of its own; the submenus start at index 2.
     EXPECT_EQ(Captions(m_effectsMI),
               (std::vector<std::string>{"", "-", "Art filter", "Color filter", "Distortion filter",
-                                        "Drawing filter", "Other filters", "-", "Plug-in filter", "-"}));
+                                        "Drawing filter", "Other filters", "-", "Plug-in filter"}));
     EXPECT_EQ(m_form->EffectsMenuFirst, 2);
     EXPECT_EQ(m_form->EffectsMenuEnd, 7);
     // 13000 shares the 3000 submenu in this build.
@@ -103,9 +103,9 @@ TEST_F(BuildEffectsMenuTest, CategorySubmenusBetweenTheRepeatItemAndThePlugins)
     TMenuItem* color = Child(m_effectsMI, "Color filter");
     EXPECT_EQ(Captions(color), (std::vector<std::string>{"Brightness/Contrast", "Channels", "Gamma"}));
     EXPECT_EQ(Captions(Child(color, "Channels")), (std::vector<std::string>{"RGB"}));
-    // The plug-in submenu with its settings item.
+    // The plug-in submenu with its settings item and the separator the plug-ins follow.
     ASSERT_EQ(m_form->PluginMenuItem, m_effectsMI->GetItem(8));
-    EXPECT_EQ(Captions(m_form->PluginMenuItem), (std::vector<std::string>{"Settings..."}));
+    EXPECT_EQ(Captions(m_form->PluginMenuItem), (std::vector<std::string>{"Settings...", "-"}));
     EXPECT_EQ(factory.made, 8);
 }
 
@@ -139,7 +139,7 @@ TEST_F(BuildEffectsMenuTest, BasicEffectsAreLiftedToTheTopAboveASeparator)
     FakeFactory factory({{30, {"Invert", 0}}, {31, {"Blur", 12000}}, {32, {"Auto", 0}}, {33, {"Gray", 0}}});
     Build(factory, {30, 31, 32, 33});
     EXPECT_EQ(Captions(m_effectsMI), (std::vector<std::string>{"", "-", "Auto", "Gray", "Invert", "-",
-                                                               "Soften filter", "-", "Plug-in filter", "-"}));
+                                                               "Soften filter", "-", "Plug-in filter"}));
     EXPECT_EQ(m_form->EffectsMenuEnd, 7);
     EXPECT_EQ(m_effectsMI->GetItem(2)->GetTag(), 32);
 }
@@ -163,7 +163,7 @@ TEST_F(BuildEffectsMenuTest, MenuHiddenEffectsNeverShow)
     FakeFactory factory({{50, {"Clone", 0, true}}, {51, {"Red eye", 3000, true}}, {52, {"Emboss", 6000}}});
     Build(factory, {50, 51, 52});
     EXPECT_EQ(Captions(m_effectsMI),
-              (std::vector<std::string>{"", "-", "Stylization filter", "-", "Plug-in filter", "-"}));
+              (std::vector<std::string>{"", "-", "Stylization filter", "-", "Plug-in filter"}));
     EXPECT_EQ(factory.made, 3);
 }
 
@@ -328,7 +328,7 @@ TEST_F(BuildEffectsMenuTest, TheServiceGivesItsListOfMenuEffects)
     m_effectsMI = new TMenuItem(m_form.get());
     BuildEffectsMenu(*m_form, m_effectsMI);
     EXPECT_EQ(Captions(m_effectsMI),
-              (std::vector<std::string>{"", "-", "Sharpen filter", "-", "Plug-in filter", "-"}));
+              (std::vector<std::string>{"", "-", "Sharpen filter", "-", "Plug-in filter"}));
     TMenuItem* sharpen = Child(m_effectsMI, "Sharpen filter");
     ASSERT_NE(sharpen, nullptr);
     ASSERT_EQ(sharpen->GetCount(), 1);

@@ -9,6 +9,8 @@
 #include "Layer.h"
 #include "MainFormSettings.h"
 #include "NcButton.h"
+#include "Object.h"
+#include "Picture.h"
 #include "ScopedEnv.h"
 #include "Selection.h"
 #include "TEffectParameterDlg.h"
@@ -292,11 +294,24 @@ TEST_F(EffectCommandsTest, APlugInRunsInsideTheSelectionOrOnTheWholePicture)
     EXPECT_EQ(m_effects.pluginRuns[1].rect, GRect(5, 6, 15, 20));
     EXPECT_EQ(m_effects.pluginRuns[1].index, 0);
 
-    // The settings item opens the plug-in folders dialog.
+    // On an object the undo step keeps the whole object, selection or not.
+    auto* object = new BV::Object(GPoint(7, 5), GPoint(12, 9), picture);
+    ASSERT_TRUE(picture->InsertLayer(object, -1));
+    ASSERT_TRUE(picture->SetCurrentLayer(picture->IndexOfLayer(object)));
+    form.Effects().PluginMIClicked(plugin);
+    ASSERT_EQ(m_effects.pluginRuns.size(), 3u);
+    EXPECT_EQ(m_effects.pluginRuns[2].layer, object);
+    EXPECT_EQ(m_effects.pluginRuns[2].rect, GRect(0, 0, 12, 9));
+
+    // The settings item opens the plug-in folders dialog; its separator follows, then the
+    // plug-ins, here none.
     ASSERT_NE(form.PluginMenuItem, nullptr);
-    ASSERT_EQ(form.PluginMenuItem->GetCount(), 1);
+    ASSERT_EQ(form.PluginMenuItem->GetCount(), 3);
     EXPECT_EQ(Str(form.PluginMenuItem->GetItem(0)->GetCaption()), "Settings...");
     EXPECT_TRUE(form.PluginMenuItem->GetItem(0)->GetEnabled());
+    EXPECT_TRUE(form.PluginMenuItem->GetItem(1)->IsLine());
+    EXPECT_EQ(Str(form.PluginMenuItem->GetItem(2)->GetCaption()), "Empty");
+    EXPECT_FALSE(form.PluginMenuItem->GetItem(2)->GetEnabled());
 }
 
 TEST_F(EffectCommandsTest, TheSiblingEditorsPlugInFolderIsAddedOnTheFirstStartOnly)
@@ -327,8 +342,14 @@ TEST_F(EffectCommandsTest, TheSiblingEditorsPlugInFolderIsAddedOnTheFirstStartOn
     EXPECT_FALSE(g_config.filterPluginSubdirs);
     EXPECT_EQ(read("Dirs"), "unset");
 
-    std::filesystem::create_directories(plugins);
+    std::filesystem::create_directories(plugins / "Filters");
+    std::filesystem::copy_file(std::filesystem::path(TEST_PLUGIN_DIR) / "invert.8bf",
+                               plugins / "Filters" / "invert.8bf");
+    ASSERT_EQ(form.PluginMenuItem->Find("Brovista Tests"), nullptr);
     form.Effects().AddSiblingFilterPlugins();
+    // The submenu is built anew, sub-folders searched.
+    ASSERT_NE(form.PluginMenuItem->Find("Brovista Tests"), nullptr);
+    EXPECT_NE(form.PluginMenuItem->Find("Brovista Tests")->Find("Invert"), nullptr);
     const std::string expected = "/opt/filters;" + plugins.string();
     EXPECT_EQ(std::string(g_config.filterPluginDirs.GetData()), expected);
     EXPECT_TRUE(g_config.filterPluginSubdirs);

@@ -648,7 +648,7 @@ TEST_F(TMainFormMenuBarTest, EffectsMenuDroppedDown)
     TMenuItem* items = Below("EffectsMI");
     BuildEffectsMenu(*m_form, items, factory, ids);
     items->GetItem(0)->SetCaption("Previous effect");
-    ASSERT_EQ(items->GetCount(), 13);
+    ASSERT_EQ(items->GetCount(), 12);
     EXPECT_EQ(Caption(items->GetItem(2)), "Auto levels");
     EXPECT_EQ(Caption(items->GetItem(m_form->EffectsMenuEnd - 1)), "Soften filter");
     const raster::OwnedSurface effects = DropDownShot(5);

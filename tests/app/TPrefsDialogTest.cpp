@@ -4,6 +4,9 @@
 // changed, and the plug-in folder list with its empty entries; the Preferences command applying
 // what changed.
 #include "TPrefsDialog.h"
+#include "EffectCommands.h"
+#include "EffectSrv.h"
+#include "TMenuItem.h"
 #include "TPluginPrefs.h"
 
 #include "FileCommands.h"
@@ -27,6 +30,9 @@
 #include "TTabSheet.h"
 #include "TTrackBar.h"
 #include "TUpDown.h"
+
+#include <algorithm>
+#include <filesystem>
 
 #include <cstdio>
 #include <memory>
@@ -410,6 +416,72 @@ TEST_F(TPluginPrefsTest, CancelKeepsTheFoldersAndAnEmptyListStoresNothing)
     dialog->OkClick(nullptr);
     dialog->FormClose(nullptr);
     EXPECT_EQ(std::string(g_config.filterPluginDirs.GetData()), "");
+}
+
+// The plug-in settings item of the main window's plug-in submenu.
+class PluginSettingsItemTest : public apptest::MainFormFilesFixture
+{
+  protected:
+    void BeforeMainForm() override { m_formServices.effects = &m_effects; }
+    std::vector<std::string> Submenu() const
+    {
+        std::vector<std::string> captions;
+        for (int i = 0; i < m_form->PluginMenuItem->GetCount(); ++i)
+        {
+            TMenuItem* item = m_form->PluginMenuItem->GetItem(i);
+            captions.push_back(item->GetCaption().c_str());
+            for (int j = 0; j < item->GetCount(); ++j)
+                captions.push_back("  " + std::string(item->GetItem(j)->GetCaption().c_str()));
+        }
+        return captions;
+    }
+    // Opens the plug-in settings through the item; the dialog adds the folder and ends with OK or
+    // Cancel.
+    void ChooseFolder(const std::string& folder, bool ok)
+    {
+        WhileModal([&] { m_form->Effects().PluginPrefsItemClick(nullptr); },
+                   [&](TCustomForm* form)
+                   {
+                       auto* dialog = dynamic_cast<TPluginPrefs*>(form);
+                       ASSERT_NE(dialog, nullptr);
+                       dialog->ChooseFolder = [folder](GString& chosen)
+                       {
+                           chosen = folder.c_str();
+                           return true;
+                       };
+                       dialog->AddClick(nullptr);
+                       if (ok)
+                           dialog->OkClick(nullptr);
+                       else
+                           dialog->CancelClick(nullptr);
+                   });
+    }
+
+    EffectSrv m_effects;
+};
+
+TEST_F(PluginSettingsItemTest, OkBuildsThePluginSubmenuAnewAndCancelKeepsIt)
+{
+    ASSERT_NE(m_form->PluginMenuItem, nullptr);
+    EXPECT_EQ(Submenu(), (std::vector<std::string>{"Settings...", "-", "Empty"}));
+    const std::filesystem::path folder = testenv::MakeScratchDir("filters");
+    std::filesystem::copy_file(std::filesystem::path(TEST_PLUGIN_DIR) / "invert.8bf", folder / "invert.8bf");
+    std::filesystem::copy_file(std::filesystem::path(TEST_PLUGIN_DIR) / "nooutput.8bf",
+                               folder / "nooutput.8bf");
+
+    ChooseFolder(folder.string(), false);
+    EXPECT_EQ(Submenu(), (std::vector<std::string>{"Settings...", "-", "Empty"}));
+    ChooseFolder(folder.string(), true);
+    std::vector<std::string> submenu = Submenu();
+    ASSERT_EQ(submenu.size(), 5u);
+    EXPECT_EQ(submenu[2], "Brovista Tests");
+    std::sort(submenu.begin() + 3, submenu.end());
+    EXPECT_EQ(submenu[3], "  Invert");
+    EXPECT_EQ(submenu[4], "  No output");
+    // Each item runs the plug-in of its Tag.
+    TMenuItem* invert = m_form->PluginMenuItem->Find("Brovista Tests")->Find("Invert");
+    ASSERT_NE(invert, nullptr);
+    EXPECT_EQ(std::string(m_effects.GetPluginName(int(invert->GetTag())).GetData()), "Invert");
 }
 
 } // namespace

@@ -294,4 +294,116 @@ TEST_F(PreferencesScenario, APlugInFolderChosenInThePlugInSettingsIsStored)
     EXPECT_EQ(keys["FilterPlugins/Subs"], "0");
 }
 
+TEST_F(PreferencesScenario, APlugInOfTheChosenFolderRunsFromTheEffectsMenuOnASelectionAndIsUndone)
+{
+    const std::string folder = S().Home() + "plugins";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::filesystem::copy_file(std::string(TEST_PLUGIN_DIR) + "/invert.8bf", folder + "/invert.8bf");
+    ASSERT_TRUE(scenario::MakeRosePhoto(S().Home() + "rose.jpg"));
+    pid_t pid = 0;
+    const scenario::TopWindow main = StartMain(pid, {"rose.jpg"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_NE(main.id, 0u) << "no main window";
+
+    // The folder chosen in the plug-in settings, as the user does it.
+    scenario::TopWindow effects = S().OpenMenu(main, kEffectsMenu);
+    ASSERT_NE(effects.id, 0u);
+    scenario::TopWindow plugins = S().ClickMenuItem(effects, effects.height - 12, true);
+    ASSERT_NE(plugins.id, 0u);
+    EXPECT_TRUE(S().Keep(S().Screen(), "plugin-submenu-empty"));
+    std::set<Window> known = S().TopWindowIds();
+    S().ClickMenuItem(plugins, 11);
+    const scenario::TopWindow dialog = S().WaitForNewWindow(known, 250, 200, 10000);
+    ASSERT_NE(dialog.id, 0u) << "no plug-in folders dialog";
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    known = S().TopWindowIds();
+    S().Click(dialog.x + kAddX, dialog.y + kAddY);
+    const scenario::TopWindow browser = S().WaitForNewWindow(known, 200, 200, 10000);
+    ASSERT_NE(browser.id, 0u) << "no folder browser";
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(S().Type("home"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    S().Key(XK_Right);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(S().Type("plugins"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    S().Key(XK_Return);
+    ASSERT_TRUE(S().WaitGone(browser.id, 5000)) << "the folder browser stayed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    S().Click(dialog.x + kPluginOkX, dialog.y + kPluginOkY);
+    ASSERT_TRUE(S().WaitGone(dialog.id, 5000)) << "OK did not close the dialog";
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+
+    // The photo as shown, and a rectangle selected on it with the rectangle tool (R).
+    const scenario::Box area{main.x + 40, main.y + 115, main.x + main.width - 4, main.y + main.height - 30};
+    scenario::Box photo;
+    scenario::WaitFor(
+        [&]
+        {
+            photo = scenario::PictureBox(S().Screen(), area, 0);
+            return photo.Width() == 560 && photo.Height() == 368;
+        },
+        10000);
+    ASSERT_EQ(photo.Width(), 560) << "the photo is not shown at 100 %";
+    const raster::OwnedSurface before = S().Screen();
+    S().Key(XK_r);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    S().Drag(photo.left + 100, photo.top + 80, photo.left + 300, photo.top + 240, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+
+    // Effects > Plug-in filter > Brovista Tests > Invert.
+    effects = S().OpenMenu(main, kEffectsMenu);
+    ASSERT_NE(effects.id, 0u);
+    plugins = S().ClickMenuItem(effects, effects.height - 12, true);
+    ASSERT_NE(plugins.id, 0u) << "the plug-in submenu did not open";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const scenario::TopWindow category = S().ClickMenuItem(plugins, plugins.height - 11, true);
+    ASSERT_NE(category.id, 0u) << "the plug-ins' category did not open";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(S().Keep(S().Screen(), "plugin-effects-menu-with-plugin"));
+    S().ClickMenuItem(category, 11);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const raster::OwnedSurface after = S().Screen();
+    EXPECT_TRUE(S().Keep(after, "plugin-run-on-selection"));
+
+    // Inside the selection (away from its outline) the photo is inverted, outside it is not.
+    int inverted = 0, kept = 0, inside = 0, outside = 0;
+    for (int y = 4; y < 364; y += 3)
+        for (int x = 4; x < 556; x += 3)
+        {
+            const uint32_t was = before.Row(photo.top + y)[photo.left + x] & 0xFFFFFF;
+            const uint32_t now = after.Row(photo.top + y)[photo.left + x] & 0xFFFFFF;
+            if (x > 103 && x < 297 && y > 83 && y < 237)
+            {
+                ++inside;
+                inverted += scenario::NearColour(now, ~was & 0xFFFFFF, 2);
+            }
+            else if (x < 96 || x > 304 || y < 76 || y > 244)
+            {
+                ++outside;
+                kept += now == was;
+            }
+        }
+    EXPECT_EQ(inverted, inside);
+    EXPECT_EQ(kept, outside);
+
+    // Undo gives the photo back.
+    S().Key(XK_z, XK_Control_L);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const raster::OwnedSurface undone = S().Screen();
+    EXPECT_TRUE(S().Keep(undone, "plugin-run-undone"));
+    int back = 0, compared = 0;
+    for (int y = 4; y < 364; y += 3)
+        for (int x = 4; x < 556; x += 3)
+            if (x > 103 && x < 297 && y > 83 && y < 237)
+            {
+                ++compared;
+                back += (undone.Row(photo.top + y)[photo.left + x] & 0xFFFFFF) ==
+                        (before.Row(photo.top + y)[photo.left + x] & 0xFFFFFF);
+            }
+    EXPECT_EQ(back, compared);
+    // The picture holds a selection: the program would ask about saving it.
+    S().Kill(pid);
+}
+
 } // namespace

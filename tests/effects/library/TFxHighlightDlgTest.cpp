@@ -3,18 +3,24 @@
 #include "TFxHighlightDlg.h"
 #include "FxHighlight.h"
 
+#include "EdgeProfilePicture.h"
 #include "GFunctor.h"
 #include "Headless.h"
 #include "PixelMemory.h"
 #include "SkinColors.h"
+#include "TBitmap.h"
 #include "TButton.h"
+#include "TCanvas.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
 #include "TEdit.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
+#include "TMenuItem.h"
 #include "TPSaveDialog.h"
 #include "TPageControl.h"
+#include "TPopupMenu.h"
+#include "TSpeedButton.h"
 #include "TTrackBar.h"
 #include "TestEnv.h"
 #include "window.h"
@@ -44,6 +50,15 @@ std::string Record(const std::vector<int32_t>& values, const std::string& name, 
     std::string field = name;
     field.resize(64, '\0');
     return bytes + field + char(edge) + char(user) + std::string(2, '\0');
+}
+
+std::vector<TColor> Pixels(TBitmap* bitmap)
+{
+    std::vector<TColor> pixels;
+    for (int y = 0; y < bitmap->GetHeight(); ++y)
+        for (int x = 0; x < bitmap->GetWidth(); ++x)
+            pixels.push_back(bitmap->GetCanvas()->GetPixels(x, y));
+    return pixels;
 }
 
 class TFxHighlightDlgTest : public ::testing::Test
@@ -141,8 +156,16 @@ TEST_F(TFxHighlightDlgTest, SettingsSavedAfterAShippedEntryCanBeDeleted)
 
 TEST_F(TFxHighlightDlgTest, ProfileBarsAndBordersChangeTheEffect)
 {
+    // The shape button and the menu show the edge shape pictures.
+    ASSERT_EQ(panel->PopupMenu1->GetItems()->GetCount(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(Pixels(panel->PopupMenu1->GetItems()->GetItem(i)->GetBitmap()),
+                  Pixels(EdgeProfilePicture(i).get()))
+            << i;
+    EXPECT_EQ(Pixels(panel->BevelBtn->GetGlyph()), Pixels(EdgeProfilePicture(0).get()));
     panel->ItemClick(4);
     EXPECT_EQ(effect.BevelNr, 4);
+    EXPECT_EQ(Pixels(panel->BevelBtn->GetGlyph()), Pixels(EdgeProfilePicture(4).get()));
     panel->DepthBar->SetPosition(33);
     EXPECT_EQ(effect.Depth, 33);
     EXPECT_EQ(panel->DepthEdit->GetPosition(), 33);
