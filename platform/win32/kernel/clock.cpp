@@ -46,6 +46,18 @@ std::uint64_t ClockMs()
     return clock ? (*clock)() : MonotonicMs();
 }
 
+std::uint64_t ClockMicroseconds()
+{
+    if (!State().replaced.load(std::memory_order_acquire))
+    {
+        timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<std::uint64_t>(ts.tv_sec) * 1000000u +
+               static_cast<std::uint64_t>(ts.tv_nsec) / 1000u;
+    }
+    return ClockMs() * 1000u;
+}
+
 ClockFunction SetPlatformClock(ClockFunction clock)
 {
     ClockState& s = State();

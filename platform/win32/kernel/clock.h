@@ -20,6 +20,9 @@ using ClockFunction = std::function<std::uint64_t()>;
 
 // The current reading of the platform clock in milliseconds.
 std::uint64_t ClockMs();
+// The same clock in microseconds: the monotonic clock at its own resolution, a replaced clock as
+// its milliseconds times 1000.
+std::uint64_t ClockMicroseconds();
 
 // Puts a clock in place of the monotonic one; an empty function restores the monotonic clock.
 // Returns the clock that was in place (empty for the monotonic one). The clock function may be

@@ -37,6 +37,7 @@ enum class HandleKind
     Semaphore,
     Event,
     FileMapping,
+    Thread,
 };
 
 // One object behind one or more handles. The table holds shared references, so an object stays

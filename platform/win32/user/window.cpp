@@ -8,6 +8,7 @@
 #include "exports.h"
 #include "gdiobj.h"
 #include "handle.h"
+#include "hook.h"
 #include "input.h"
 #include "ipc.h"
 #include "layered.h"
@@ -457,7 +458,9 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
         }
     }
 
-    if (!SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)))
+    CBT_CREATEWNDA cbt{&cs, HWND_TOP};
+    if (win32::CallCbtHooks(HCBT_CREATEWND, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&cbt)) ||
+        !SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)))
     {
         SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
         Guard guard(Lock());
@@ -578,6 +581,9 @@ BOOL DestroyWindow(HWND hWnd)
         if (Window* w = Get(hWnd, false))
             CollectDescendants(w, subtree);
     }
+    for (HWND h : subtree)
+        if (IsWindow(h))
+            win32::CallCbtHooks(HCBT_DESTROYWND, reinterpret_cast<WPARAM>(h), 0);
     for (HWND h : subtree)
     {
         KillWindowTimers(h);

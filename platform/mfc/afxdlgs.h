@@ -1,0 +1,3 @@
+// As MFC programs include it: the whole class library.
+#pragma once
+#include "afxwin.h"
