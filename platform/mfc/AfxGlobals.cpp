@@ -1,9 +1,9 @@
 #include "AfxGlobals.h"
 
 #include "AfxModuleState.h"
+#include "COccManager.h"
 #include "CWinApp.h"
 #include "CWnd.h"
-#include "COccManager.h"
 
 #include <cstdio>
 #include <cstring>

@@ -35,8 +35,7 @@ struct ModuleStateData
 
 // Objects for handles, permanent (made and owned by the program) and temporary (made by FromHandle,
 // owned by the map, freed at idle or when their window goes).
-template <class H, class T>
-struct HandleMap
+template <class H, class T> struct HandleMap
 {
     std::unordered_map<H, T*> permanent;
     std::unordered_map<H, T*> temporary;

@@ -13,24 +13,29 @@
 #define WM_CTLCOLOR 0x0019
 #define CN_COMMAND 0
 
+// The kinds of WM_CTLCOLOR that handlers get: the message's distance from WM_CTLCOLORMSGBOX.
+#define CTLCOLOR_MSGBOX 0
+#define CTLCOLOR_EDIT 1
+#define CTLCOLOR_LISTBOX 2
+#define CTLCOLOR_BTN 3
+#define CTLCOLOR_DLG 4
+#define CTLCOLOR_SCROLLBAR 5
+#define CTLCOLOR_STATIC 6
+
 namespace afxmsg
 {
 
-template <class M>
-struct Owner;
-template <class C, class R, class... A>
-struct Owner<R (C::*)(A...)>
+template <class M> struct Owner;
+template <class C, class R, class... A> struct Owner<R (C::*)(A...)>
 {
     using type = C;
 };
-template <class C, class R, class... A>
-struct Owner<R (C::*)(A...) const>
+template <class C, class R, class... A> struct Owner<R (C::*)(A...) const>
 {
     using type = C;
 };
 
-template <auto F>
-auto* Self(CCmdTarget* t)
+template <auto F> auto* Self(CCmdTarget* t)
 {
     return static_cast<typename Owner<decltype(F)>::type*>(t);
 }
@@ -41,8 +46,7 @@ inline CPoint PointOf(LPARAM l)
 }
 
 #define AFX_MSG_THUNK(name, ...)                                                                             \
-    template <auto F>                                                                                        \
-    BOOL name(CCmdTarget* t, AFX_MSGCALL& c)                                                                 \
+    template <auto F> BOOL name(CCmdTarget* t, AFX_MSGCALL& c)                                               \
     {                                                                                                        \
         auto* o = Self<F>(t);                                                                                \
         (void)o;                                                                                             \
@@ -59,30 +63,33 @@ AFX_MSG_THUNK(Move, (o->*F)(static_cast<short>(LOWORD(c.lParam)), static_cast<sh
 AFX_MSG_THUNK(Bool, (o->*F)(static_cast<BOOL>(c.wParam)))
 AFX_MSG_THUNK(ShowWindow, (o->*F)(static_cast<BOOL>(c.wParam), static_cast<UINT>(c.lParam)))
 AFX_MSG_THUNK(Mouse, (o->*F)(static_cast<UINT>(c.wParam), PointOf(c.lParam)))
-AFX_MSG_THUNK(MouseWheel, c.lResult = (o->*F)(LOWORD(c.wParam), static_cast<short>(HIWORD(c.wParam)),
-                                              PointOf(c.lParam)))
+AFX_MSG_THUNK(MouseWheel,
+              c.lResult = (o->*F)(LOWORD(c.wParam), static_cast<short>(HIWORD(c.wParam)), PointOf(c.lParam)))
 AFX_MSG_THUNK(Key, (o->*F)(static_cast<UINT>(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))
 AFX_MSG_THUNK(Result, c.lResult = static_cast<LRESULT>((o->*F)()))
 AFX_MSG_THUNK(Timer, (o->*F)(static_cast<UINT_PTR>(c.wParam)))
 AFX_MSG_THUNK(Focus, (o->*F)(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam))))
 AFX_MSG_THUNK(SetCursor, c.lResult = (o->*F)(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)),
                                              LOWORD(c.lParam), HIWORD(c.lParam)))
-AFX_MSG_THUNK(NcCalcSize, (o->*F)(static_cast<BOOL>(c.wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(c.lParam)))
+AFX_MSG_THUNK(NcCalcSize,
+              (o->*F)(static_cast<BOOL>(c.wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(c.lParam)))
 AFX_MSG_THUNK(NcHitTest, c.lResult = static_cast<LRESULT>((o->*F)(PointOf(c.lParam))))
 AFX_MSG_THUNK(CaptureChanged, (o->*F)(CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam))))
 AFX_MSG_THUNK(CtlColor,
-              c.lResult = reinterpret_cast<LRESULT>((o->*F)(CDC::FromHandle(reinterpret_cast<HDC>(c.wParam)),
-                                                            CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)),
-                                                            c.message - WM_CTLCOLORMSGBOX)))
+              c.lResult = reinterpret_cast<LRESULT>(
+                  (o->*F)(CDC::FromHandle(reinterpret_cast<HDC>(c.wParam)),
+                          CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)), c.message - WM_CTLCOLORMSGBOX)))
 AFX_MSG_THUNK(DrawItem, (o->*F)(static_cast<int>(c.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(c.lParam)))
-AFX_MSG_THUNK(MeasureItem, (o->*F)(static_cast<int>(c.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam)))
-AFX_MSG_THUNK(Scroll, (o->*F)(LOWORD(c.wParam), HIWORD(c.wParam),
-                              reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)))))
+AFX_MSG_THUNK(MeasureItem,
+              (o->*F)(static_cast<int>(c.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam)))
+AFX_MSG_THUNK(Scroll,
+              (o->*F)(LOWORD(c.wParam), HIWORD(c.wParam),
+                      reinterpret_cast<CScrollBar*>(CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)))))
 AFX_MSG_THUNK(ContextMenu, (o->*F)(CWnd::FromHandle(reinterpret_cast<HWND>(c.wParam)), PointOf(c.lParam)))
 AFX_MSG_THUNK(WindowPos, (o->*F)(reinterpret_cast<WINDOWPOS*>(c.lParam)))
 AFX_MSG_THUNK(MinMaxInfo, (o->*F)(reinterpret_cast<MINMAXINFO*>(c.lParam)))
-AFX_MSG_THUNK(Activate, (o->*F)(LOWORD(c.wParam), CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)),
-                                HIWORD(c.wParam)))
+AFX_MSG_THUNK(Activate,
+              (o->*F)(LOWORD(c.wParam), CWnd::FromHandle(reinterpret_cast<HWND>(c.lParam)), HIWORD(c.wParam)))
 AFX_MSG_THUNK(SysCommand, (o->*F)(static_cast<UINT>(c.wParam), c.lParam))
 AFX_MSG_THUNK(InitMenuPopup, (o->*F)(CMenu::FromHandle(reinterpret_cast<HMENU>(c.wParam)), LOWORD(c.lParam),
                                      HIWORD(c.lParam)))
@@ -94,32 +101,28 @@ AFX_MSG_THUNK(DrawItemReflect, (o->*F)(reinterpret_cast<LPDRAWITEMSTRUCT>(c.lPar
 AFX_MSG_THUNK(MeasureItemReflect, (o->*F)(reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam)))
 AFX_MSG_THUNK(ScrollReflect, (o->*F)(LOWORD(c.wParam), HIWORD(c.wParam)))
 
-template <auto F>
-BOOL CommandEx(CCmdTarget* t, AFX_MSGCALL& c)
+template <auto F> BOOL CommandEx(CCmdTarget* t, AFX_MSGCALL& c)
 {
     return (Self<F>(t)->*F)(c.nID);
 }
-template <auto F>
-BOOL NotifyEx(CCmdTarget* t, AFX_MSGCALL& c)
+template <auto F> BOOL NotifyEx(CCmdTarget* t, AFX_MSGCALL& c)
 {
     return (Self<F>(t)->*F)(c.nID, reinterpret_cast<NMHDR*>(c.lParam), &c.lResult);
 }
-template <auto F>
-BOOL NotifyReflectEx(CCmdTarget* t, AFX_MSGCALL& c)
+template <auto F> BOOL NotifyReflectEx(CCmdTarget* t, AFX_MSGCALL& c)
 {
     return (Self<F>(t)->*F)(reinterpret_cast<NMHDR*>(c.lParam), &c.lResult);
 }
-template <auto F>
-BOOL ControlReflectEx(CCmdTarget* t, AFX_MSGCALL& c)
+template <auto F> BOOL ControlReflectEx(CCmdTarget* t, AFX_MSGCALL& c)
 {
     (void)c;
     return (Self<F>(t)->*F)();
 }
 // A reflected colour request that answers no brush leaves the colour to the parent.
-template <auto F>
-BOOL CtlColorReflect(CCmdTarget* t, AFX_MSGCALL& c)
+template <auto F> BOOL CtlColorReflect(CCmdTarget* t, AFX_MSGCALL& c)
 {
-    HBRUSH b = (Self<F>(t)->*F)(CDC::FromHandle(reinterpret_cast<HDC>(c.wParam)), c.message - WM_CTLCOLORMSGBOX);
+    HBRUSH b =
+        (Self<F>(t)->*F)(CDC::FromHandle(reinterpret_cast<HDC>(c.wParam)), c.message - WM_CTLCOLORMSGBOX);
     if (!b)
         return FALSE;
     c.lResult = reinterpret_cast<LRESULT>(b);
@@ -187,16 +190,19 @@ BOOL CtlColorReflect(CCmdTarget* t, AFX_MSGCALL& c)
 #define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn)                                                   \
     {0xC000, 0, 0, 0, &(nMessageVariable), &afxmsg::Message<&ThisClass::memberFxn>},
 
-#define ON_COMMAND(id, memberFxn) {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), nullptr, &afxmsg::Void<&ThisClass::memberFxn>},
+#define ON_COMMAND(id, memberFxn)                                                                            \
+    {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), nullptr, &afxmsg::Void<&ThisClass::memberFxn>},
 #define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                              \
-    {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(idLast), nullptr, &afxmsg::CommandRange<&ThisClass::memberFxn>},
+    {WM_COMMAND,     CN_COMMAND, (UINT)(id),                                                                 \
+     (UINT)(idLast), nullptr,    &afxmsg::CommandRange<&ThisClass::memberFxn>},
 #define ON_COMMAND_EX(id, memberFxn)                                                                         \
     {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), nullptr, &afxmsg::CommandEx<&ThisClass::memberFxn>},
 #define ON_CONTROL(wNotifyCode, id, memberFxn)                                                               \
     {WM_COMMAND, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), nullptr, &afxmsg::Void<&ThisClass::memberFxn>},
 #define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                                                 \
-    {WM_COMMAND, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), nullptr,                                   \
-     &afxmsg::CommandRange<&ThisClass::memberFxn>},
+    {WM_COMMAND, (UINT)(wNotifyCode),                                                                        \
+     (UINT)(id), (UINT)(idLast),                                                                             \
+     nullptr,    &afxmsg::CommandRange<&ThisClass::memberFxn>},
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
@@ -214,26 +220,40 @@ BOOL CtlColorReflect(CCmdTarget* t, AFX_MSGCALL& c)
 #define ON_NOTIFY(wNotifyCode, id, memberFxn)                                                                \
     {WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), nullptr, &afxmsg::Notify<&ThisClass::memberFxn>},
 #define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn)                                                  \
-    {WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), nullptr,                                    \
-     &afxmsg::NotifyRange<&ThisClass::memberFxn>},
+    {WM_NOTIFY,  (UINT)(wNotifyCode),                                                                        \
+     (UINT)(id), (UINT)(idLast),                                                                             \
+     nullptr,    &afxmsg::NotifyRange<&ThisClass::memberFxn>},
 #define ON_NOTIFY_EX(wNotifyCode, id, memberFxn)                                                             \
-    {WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), nullptr, &afxmsg::NotifyEx<&ThisClass::memberFxn>},
+    {WM_NOTIFY,  (UINT)(wNotifyCode),                                                                        \
+     (UINT)(id), (UINT)(id),                                                                                 \
+     nullptr,    &afxmsg::NotifyEx<&ThisClass::memberFxn>},
 #define ON_NOTIFY_EX_RANGE(wNotifyCode, id, idLast, memberFxn)                                               \
-    {WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), nullptr, &afxmsg::NotifyEx<&ThisClass::memberFxn>},
+    {WM_NOTIFY,  (UINT)(wNotifyCode),                                                                        \
+     (UINT)(id), (UINT)(idLast),                                                                             \
+     nullptr,    &afxmsg::NotifyEx<&ThisClass::memberFxn>},
 
 // Reflected to the control that sent them, before its parent sees them.
 #define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn)                                                            \
     {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(wNotifyCode), 0, 0, nullptr, &afxmsg::Notify<&ThisClass::memberFxn>},
 #define ON_NOTIFY_REFLECT_EX(wNotifyCode, memberFxn)                                                         \
-    {WM_REFLECT_BASE + WM_NOTIFY, (UINT)(wNotifyCode), 0, 0, nullptr,                                        \
+    {WM_REFLECT_BASE + WM_NOTIFY,                                                                            \
+     (UINT)(wNotifyCode),                                                                                    \
+     0,                                                                                                      \
+     0,                                                                                                      \
+     nullptr,                                                                                                \
      &afxmsg::NotifyReflectEx<&ThisClass::memberFxn>},
 #define ON_CONTROL_REFLECT(wNotifyCode, memberFxn)                                                           \
     {WM_REFLECT_BASE + WM_COMMAND, (UINT)(wNotifyCode), 0, 0, nullptr, &afxmsg::Void<&ThisClass::memberFxn>},
 #define ON_CONTROL_REFLECT_EX(wNotifyCode, memberFxn)                                                        \
-    {WM_REFLECT_BASE + WM_COMMAND, (UINT)(wNotifyCode), 0, 0, nullptr,                                       \
+    {WM_REFLECT_BASE + WM_COMMAND,                                                                           \
+     (UINT)(wNotifyCode),                                                                                    \
+     0,                                                                                                      \
+     0,                                                                                                      \
+     nullptr,                                                                                                \
      &afxmsg::ControlReflectEx<&ThisClass::memberFxn>},
 #define ON_WM_CTLCOLOR_REFLECT() AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR, CtlColorReflect, CtlColor)
 #define ON_WM_DRAWITEM_REFLECT() AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_DRAWITEM, DrawItemReflect, DrawItem)
-#define ON_WM_MEASUREITEM_REFLECT() AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_MEASUREITEM, MeasureItemReflect, MeasureItem)
+#define ON_WM_MEASUREITEM_REFLECT()                                                                          \
+    AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_MEASUREITEM, MeasureItemReflect, MeasureItem)
 #define ON_WM_HSCROLL_REFLECT() AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_HSCROLL, ScrollReflect, HScroll)
 #define ON_WM_VSCROLL_REFLECT() AFX_MSG_ENTRY(WM_REFLECT_BASE + WM_VSCROLL, ScrollReflect, VScroll)

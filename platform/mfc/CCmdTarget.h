@@ -59,7 +59,9 @@ struct AFX_MSGMAP
         (void)static_cast<ThisClass*>(nullptr);                                                              \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 #define END_MESSAGE_MAP()                                                                                    \
-    {0, 0, 0, 0, nullptr, nullptr}                                                                           \
+    {                                                                                                        \
+        0, 0, 0, 0, nullptr, nullptr                                                                         \
+    }                                                                                                        \
     }                                                                                                        \
     ;                                                                                                        \
     static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};            \

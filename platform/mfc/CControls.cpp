@@ -32,8 +32,7 @@ namespace
 {
 
 // Owner drawing first; the rest of the reflected messages go through the map.
-template <class T>
-BOOL DrawChild(T* control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+template <class T> BOOL DrawChild(T* control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     if (message == WM_DRAWITEM)
     {

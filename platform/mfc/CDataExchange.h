@@ -17,7 +17,10 @@ class CUserException : public CException
 class CDataExchange
 {
   public:
-    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate) : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
+        : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
+    {
+    }
 
     HWND PrepareCtrl(int nIDC);
     HWND PrepareEditCtrl(int nIDC) { return PrepareCtrl(nIDC); }

@@ -17,9 +17,13 @@ class CDateTimeCtrl : public CWnd
     }
     BOOL SetTime(const SYSTEMTIME* pTimeNew)
     {
-        return static_cast<BOOL>(SendMessage(DTM_SETSYSTEMTIME, pTimeNew ? GDT_VALID : GDT_NONE, reinterpret_cast<LPARAM>(pTimeNew)));
+        return static_cast<BOOL>(SendMessage(DTM_SETSYSTEMTIME, pTimeNew ? GDT_VALID : GDT_NONE,
+                                             reinterpret_cast<LPARAM>(pTimeNew)));
     }
-    BOOL SetFormat(LPCSTR pstrFormat) { return static_cast<BOOL>(SendMessage(DTM_SETFORMATA, 0, reinterpret_cast<LPARAM>(pstrFormat))); }
+    BOOL SetFormat(LPCSTR pstrFormat)
+    {
+        return static_cast<BOOL>(SendMessage(DTM_SETFORMATA, 0, reinterpret_cast<LPARAM>(pstrFormat)));
+    }
     BOOL SetRange(const SYSTEMTIME* pMinRange, const SYSTEMTIME* pMaxRange)
     {
         SYSTEMTIME range[2] = {};

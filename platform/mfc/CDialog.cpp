@@ -56,7 +56,8 @@ LPCDLGTEMPLATE CDialog::LoadTemplate() const
 BOOL CDialog::ExecuteDlgInit()
 {
     if (m_lpDialogInit)
-        return win32::ExecuteDialogInit(m_hWnd, m_lpDialogInit, m_nDialogInitSize ? m_nDialogInitSize : SIZE_MAX / 2);
+        return win32::ExecuteDialogInit(m_hWnd, m_lpDialogInit,
+                                        m_nDialogInitSize ? m_nDialogInitSize : SIZE_MAX / 2);
     if (!m_lpszTemplateName)
         return TRUE;
     HINSTANCE inst = AfxGetResourceHandle();
@@ -79,7 +80,8 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
     m_nModalResult = -1;
     m_bContinueModal = TRUE;
     HookWindowCreate();
-    HWND h = ::CreateDialogIndirectParamA(hInst, tmpl, pParentWnd ? pParentWnd->m_hWnd : nullptr, &AfxDlgProc, 0);
+    HWND h =
+        ::CreateDialogIndirectParamA(hInst, tmpl, pParentWnd ? pParentWnd->m_hWnd : nullptr, &AfxDlgProc, 0);
     UnhookWindowCreate();
     if (occ)
         occ->PostCreateDialog(&info);

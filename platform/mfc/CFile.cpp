@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,7 +87,21 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
     if (pError)
     {
         pError->m_cause = CFileException::ErrnoToException(err);
-        pError->m_lOsError = err == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : static_cast<LONG>(ErrnoToWin32(err));
+        pError->m_lOsError =
+            err == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : static_cast<LONG>(ErrnoToWin32(err));
+        // As on Windows, a missing folder on the way is a bad path, not a missing file.
+        if (err == ENOENT && lpszFileName && *lpszFileName)
+        {
+            std::string folder(lpszFileName);
+            const size_t slash = folder.rfind('/');
+            folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+            struct stat st;
+            if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            {
+                pError->m_cause = CFileException::badPath;
+                pError->m_lOsError = ERROR_PATH_NOT_FOUND;
+            }
+        }
         pError->m_strFileName = lpszFileName;
     }
     return FALSE;

@@ -27,7 +27,8 @@ class CFileException : public CException
         endOfFile
     };
 
-    explicit CFileException(int cause = CFileException::none, LONG lOsError = -1, LPCSTR lpszArchiveName = nullptr);
+    explicit CFileException(int cause = CFileException::none, LONG lOsError = -1,
+                            LPCSTR lpszArchiveName = nullptr);
 
     // The cause that belongs to a Windows error code, or to a C library errno value.
     static int PASCAL OsErrorToException(LONG lOsError);

@@ -8,7 +8,10 @@ class CFont : public CGdiObject
 {
   public:
     CFont() = default;
-    static CFont* PASCAL FromHandle(HFONT hFont) { return static_cast<CFont*>(CGdiObject::FromHandle(hFont)); }
+    static CFont* PASCAL FromHandle(HFONT hFont)
+    {
+        return static_cast<CFont*>(CGdiObject::FromHandle(hFont));
+    }
     operator HFONT() const { return static_cast<HFONT>(m_hObject); }
     BOOL CreateFontIndirect(const LOGFONTA* lpLogFont) { return Attach(::CreateFontIndirectA(lpLogFont)); }
     BOOL CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,

@@ -32,7 +32,8 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONTA* lpLogFont, CDC* pDC)
     HDC dc = pDC ? pDC->m_hDC : ::GetDC(nullptr);
     // Tenths of a point to logical units: the point size times the DC's pixels per inch over 720.
     const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
-    lf.lfHeight = -static_cast<LONG>((static_cast<long long>(std::abs(lpLogFont->lfHeight)) * dpi + 360) / 720);
+    lf.lfHeight =
+        -static_cast<LONG>((static_cast<long long>(std::abs(lpLogFont->lfHeight)) * dpi + 360) / 720);
     if (!pDC)
         ::ReleaseDC(nullptr, dc);
     return CreateFontIndirect(&lf);

@@ -47,8 +47,8 @@ class CImageList : public CObject
     }
     int Add(CBitmap* pbmImage, COLORREF crMask)
     {
-        return ::ImageList_AddMasked(m_hImageList, pbmImage ? static_cast<HBITMAP>(pbmImage->m_hObject) : nullptr,
-                                     crMask);
+        return ::ImageList_AddMasked(m_hImageList,
+                                     pbmImage ? static_cast<HBITMAP>(pbmImage->m_hObject) : nullptr, crMask);
     }
     int Add(HICON hIcon) { return ::ImageList_AddIcon(m_hImageList, hIcon); }
     BOOL Remove(int nImage) { return ::ImageList_Remove(m_hImageList, nImage); }

@@ -4,8 +4,7 @@
 #include "CInvalidArgException.h"
 #include "CObject.h"
 
-template <class TYPE, class ARG_TYPE = const TYPE&>
-class CList : public CObject
+template <class TYPE, class ARG_TYPE = const TYPE&> class CList : public CObject
 {
     struct CNode : __POSITION
     {
@@ -41,8 +40,14 @@ class CList : public CObject
         Unlink(n);
         return value;
     }
-    POSITION AddHead(ARG_TYPE newElement) { return InsertBefore(m_pHead ? m_pHead : nullptr, newElement, true); }
-    POSITION AddTail(ARG_TYPE newElement) { return InsertAfter(m_pTail ? m_pTail : nullptr, newElement, true); }
+    POSITION AddHead(ARG_TYPE newElement)
+    {
+        return InsertBefore(m_pHead ? m_pHead : nullptr, newElement, true);
+    }
+    POSITION AddTail(ARG_TYPE newElement)
+    {
+        return InsertAfter(m_pTail ? m_pTail : nullptr, newElement, true);
+    }
     void AddTail(CList* pNewList)
     {
         if (pNewList)
@@ -79,8 +84,14 @@ class CList : public CObject
     const TYPE& GetAt(POSITION position) const { return Node(position)->data; }
     void SetAt(POSITION pos, ARG_TYPE newElement) { Node(pos)->data = newElement; }
     void RemoveAt(POSITION position) { Unlink(Node(position)); }
-    POSITION InsertBefore(POSITION position, ARG_TYPE newElement) { return InsertBefore(position, newElement, false); }
-    POSITION InsertAfter(POSITION position, ARG_TYPE newElement) { return InsertAfter(position, newElement, false); }
+    POSITION InsertBefore(POSITION position, ARG_TYPE newElement)
+    {
+        return InsertBefore(position, newElement, false);
+    }
+    POSITION InsertAfter(POSITION position, ARG_TYPE newElement)
+    {
+        return InsertAfter(position, newElement, false);
+    }
 
     POSITION Find(ARG_TYPE searchValue, POSITION startAfter = nullptr) const
     {

@@ -7,8 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
-template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-class CMap : public CObject
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class CMap : public CObject
 {
   public:
     struct CPair : __POSITION

@@ -5,8 +5,7 @@
 
 #include <functional>
 
-template <>
-struct std::hash<CString>
+template <> struct std::hash<CString>
 {
     size_t operator()(const CString& s) const noexcept { return std::hash<std::string>()(s.str()); }
 };

@@ -63,7 +63,10 @@ class CMenu : public CObject
         return ::SetMenuItemInfoA(m_hMenu, uItem, fByPos, lpMenuItemInfo);
     }
     CMenu* GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
-    UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck) { return ::CheckMenuItem(m_hMenu, nIDCheckItem, nCheck); }
+    UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck)
+    {
+        return ::CheckMenuItem(m_hMenu, nIDCheckItem, nCheck);
+    }
     UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable)
     {
         return static_cast<UINT>(::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable));
@@ -72,7 +75,10 @@ class CMenu : public CObject
     {
         return ::CheckMenuRadioItem(m_hMenu, nIDFirst, nIDLast, nIDItem, nFlags);
     }
-    BOOL SetDefaultItem(UINT uItem, BOOL fByPos = FALSE) { return ::SetMenuDefaultItem(m_hMenu, uItem, fByPos); }
+    BOOL SetDefaultItem(UINT uItem, BOOL fByPos = FALSE)
+    {
+        return ::SetMenuDefaultItem(m_hMenu, uItem, fByPos);
+    }
     UINT GetDefaultItem(UINT gmdiFlags, BOOL fByPos = FALSE)
     {
         return ::GetMenuDefaultItem(m_hMenu, fByPos, gmdiFlags);

@@ -1,6 +1,7 @@
 #include "COccManager.h"
 
-const DLGTEMPLATE* COccManager::PreCreateDialog(_AFX_OCC_DIALOG_INFO* pOccDialogInfo, const DLGTEMPLATE* pOrigTemplate)
+const DLGTEMPLATE* COccManager::PreCreateDialog(_AFX_OCC_DIALOG_INFO* pOccDialogInfo,
+                                                const DLGTEMPLATE* pOrigTemplate)
 {
     if (pOccDialogInfo)
         pOccDialogInfo->m_pNewTemplate = nullptr;

@@ -27,7 +27,10 @@ class CRichEditCtrl : public CWnd
     }
     void LimitText(long nChars = 0) { SendMessage(EM_EXLIMITTEXT, 0, nChars); }
     DWORD GetEventMask() const { return static_cast<DWORD>(SendMessage(EM_GETEVENTMASK, 0, 0)); }
-    DWORD SetEventMask(DWORD dwEventMask) { return static_cast<DWORD>(SendMessage(EM_SETEVENTMASK, 0, dwEventMask)); }
+    DWORD SetEventMask(DWORD dwEventMask)
+    {
+        return static_cast<DWORD>(SendMessage(EM_SETEVENTMASK, 0, dwEventMask));
+    }
     COLORREF SetBackgroundColor(BOOL bSysColor, COLORREF cr)
     {
         return static_cast<COLORREF>(SendMessage(EM_SETBKGNDCOLOR, bSysColor, static_cast<LPARAM>(cr)));
@@ -42,7 +45,10 @@ class CRichEditCtrl : public CWnd
         cf.cbSize = sizeof cf;
         return static_cast<BOOL>(SendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf)));
     }
-    BOOL SetReadOnly(BOOL bReadOnly = TRUE) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, bReadOnly, 0)); }
+    BOOL SetReadOnly(BOOL bReadOnly = TRUE)
+    {
+        return static_cast<BOOL>(SendMessage(EM_SETREADONLY, bReadOnly, 0));
+    }
     int GetLineCount() const { return static_cast<int>(SendMessage(EM_GETLINECOUNT, 0, 0)); }
     void RequestResize() { SendMessage(EM_REQUESTRESIZE, 0, 0); }
     long GetTextLength() const { return static_cast<long>(SendMessage(WM_GETTEXTLENGTH, 0, 0)); }

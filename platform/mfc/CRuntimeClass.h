@@ -50,12 +50,9 @@ CRuntimeClass* AfxGetFirstRuntimeClass();
     {                                                                                                        \
         return &class_name::class##class_name;                                                               \
     }                                                                                                        \
-    CRuntimeClass class_name::class##class_name = {#class_name,                                              \
-                                                   static_cast<int>(sizeof(class_name)),                     \
-                                                   wSchema,                                                  \
-                                                   pfnNew,                                                   \
-                                                   &base_class_name::GetThisClass,                           \
-                                                   nullptr};                                                 \
+    CRuntimeClass class_name::class##class_name = {                                                          \
+        #class_name, static_cast<int>(sizeof(class_name)), wSchema,                                          \
+        pfnNew,      &base_class_name::GetThisClass,       nullptr};                                         \
     static AFX_CLASSINIT _init_##class_name(&class_name::class##class_name);                                 \
     CRuntimeClass* class_name::GetRuntimeClass() const                                                       \
     {                                                                                                        \

@@ -8,7 +8,10 @@ class CSize : public SIZE
     CSize() : SIZE{0, 0} {}
     CSize(int initCX, int initCY) : SIZE{initCX, initCY} {}
     CSize(SIZE initSize) : SIZE(initSize) {}
-    explicit CSize(DWORD dwSize) : SIZE{static_cast<SHORT>(LOWORD(dwSize)), static_cast<SHORT>(HIWORD(dwSize))} {}
+    explicit CSize(DWORD dwSize)
+        : SIZE{static_cast<SHORT>(LOWORD(dwSize)), static_cast<SHORT>(HIWORD(dwSize))}
+    {
+    }
 
     bool operator==(SIZE s) const { return cx == s.cx && cy == s.cy; }
     bool operator!=(SIZE s) const { return !(*this == s); }

@@ -133,7 +133,8 @@ void CStdioFile::Write(const void* lpBuf, UINT nCount)
             if (in[i] == '\n')
             {
                 const size_t run = static_cast<size_t>(in + i - runStart);
-                ok = std::fwrite(runStart, 1, run, m_pStream) == run && std::fwrite("\r\n", 1, 2, m_pStream) == 2;
+                ok = std::fwrite(runStart, 1, run, m_pStream) == run &&
+                     std::fwrite("\r\n", 1, 2, m_pStream) == 2;
                 runStart = in + i + 1;
             }
         const size_t rest = static_cast<size_t>(in + nCount - runStart);

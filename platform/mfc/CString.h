@@ -15,7 +15,10 @@ class CString
     CString(const CString&) = default;
     CString(CString&&) noexcept = default;
     CString(LPCSTR psz) : m_s(psz ? psz : "") {}
-    CString(LPCSTR pch, int nLength) : m_s(pch && nLength > 0 ? std::string(pch, static_cast<size_t>(nLength)) : std::string()) {}
+    CString(LPCSTR pch, int nLength)
+        : m_s(pch && nLength > 0 ? std::string(pch, static_cast<size_t>(nLength)) : std::string())
+    {
+    }
     CString(char ch, int nRepeat = 1) : m_s(nRepeat > 0 ? static_cast<size_t>(nRepeat) : 0, ch) {}
     CString(const std::string& s) : m_s(s) {}
     CString(std::string_view s) : m_s(s) {}
@@ -121,13 +124,43 @@ CString operator+(LPCSTR a, const CString& b);
 CString operator+(const CString& a, char b);
 CString operator+(char a, const CString& b);
 
-inline bool operator==(const CString& a, const CString& b) { return a.str() == b.str(); }
-inline bool operator==(const CString& a, LPCSTR b) { return a.Compare(b) == 0; }
-inline bool operator==(LPCSTR a, const CString& b) { return b.Compare(a) == 0; }
-inline bool operator!=(const CString& a, const CString& b) { return !(a == b); }
-inline bool operator!=(const CString& a, LPCSTR b) { return !(a == b); }
-inline bool operator!=(LPCSTR a, const CString& b) { return !(a == b); }
-inline bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
-inline bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
-inline bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
-inline bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
+inline bool operator==(const CString& a, const CString& b)
+{
+    return a.str() == b.str();
+}
+inline bool operator==(const CString& a, LPCSTR b)
+{
+    return a.Compare(b) == 0;
+}
+inline bool operator==(LPCSTR a, const CString& b)
+{
+    return b.Compare(a) == 0;
+}
+inline bool operator!=(const CString& a, const CString& b)
+{
+    return !(a == b);
+}
+inline bool operator!=(const CString& a, LPCSTR b)
+{
+    return !(a == b);
+}
+inline bool operator!=(LPCSTR a, const CString& b)
+{
+    return !(a == b);
+}
+inline bool operator<(const CString& a, const CString& b)
+{
+    return a.Compare(b) < 0;
+}
+inline bool operator>(const CString& a, const CString& b)
+{
+    return a.Compare(b) > 0;
+}
+inline bool operator<=(const CString& a, const CString& b)
+{
+    return a.Compare(b) <= 0;
+}
+inline bool operator>=(const CString& a, const CString& b)
+{
+    return a.Compare(b) >= 0;
+}

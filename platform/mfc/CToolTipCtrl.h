@@ -8,11 +8,12 @@ class CToolTipCtrl : public CWnd
     CToolTipCtrl() = default;
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0)
     {
-        return CreateEx(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | dwStyle,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                        pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr);
+        return CreateEx(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                        WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr);
     }
-    BOOL AddTool(CWnd* pWnd, LPCSTR lpszText = LPSTR_TEXTCALLBACK, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0)
+    BOOL AddTool(CWnd* pWnd, LPCSTR lpszText = LPSTR_TEXTCALLBACK, LPCRECT lpRectTool = nullptr,
+                 UINT_PTR nIDTool = 0)
     {
         TOOLINFOA ti{};
         ti.cbSize = sizeof ti;
@@ -24,7 +25,10 @@ class CToolTipCtrl : public CWnd
         ti.lpszText = const_cast<LPSTR>(lpszText);
         return static_cast<BOOL>(SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti)));
     }
-    BOOL AddTool(TOOLINFOA* pToolInfo) { return static_cast<BOOL>(SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(pToolInfo))); }
+    BOOL AddTool(TOOLINFOA* pToolInfo)
+    {
+        return static_cast<BOOL>(SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(pToolInfo)));
+    }
     void DelTool(TOOLINFOA* pToolInfo) { SendMessage(TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(pToolInfo)); }
     void Activate(BOOL bActivate) { SendMessage(TTM_ACTIVATE, bActivate, 0); }
     void RelayEvent(LPMSG lpMsg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(lpMsg)); }

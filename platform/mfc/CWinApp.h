@@ -19,9 +19,15 @@ class CWinApp : public CWinThread
     // Every AfxMessageBox of the module comes here; the caption is the application's name.
     virtual int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
-    HCURSOR LoadCursor(UINT nIDResource) const { return ::LoadCursorA(AfxGetInstance(), MAKEINTRESOURCEA(nIDResource)); }
+    HCURSOR LoadCursor(UINT nIDResource) const
+    {
+        return ::LoadCursorA(AfxGetInstance(), MAKEINTRESOURCEA(nIDResource));
+    }
     HCURSOR LoadStandardCursor(LPCSTR lpszCursorName) const { return ::LoadCursorA(nullptr, lpszCursorName); }
-    HICON LoadIcon(UINT nIDResource) const { return ::LoadIconA(AfxGetInstance(), MAKEINTRESOURCEA(nIDResource)); }
+    HICON LoadIcon(UINT nIDResource) const
+    {
+        return ::LoadIconA(AfxGetInstance(), MAKEINTRESOURCEA(nIDResource));
+    }
     HICON LoadStandardIcon(LPCSTR lpszIconName) const { return ::LoadIconA(nullptr, lpszIconName); }
 
     LPCSTR m_pszAppName = nullptr;

@@ -62,8 +62,8 @@ BOOL CWinThread::CreateThread(DWORD dwCreateFlags, UINT nStackSize, LPSECURITY_A
     if (m_hThread)
         return FALSE;
     // Always suspended at first, so m_hThread is set before the thread can run (and delete this).
-    m_hThread = ::CreateThread(lpSecurityAttrs, nStackSize, &AfxThreadEntry, this, dwCreateFlags | CREATE_SUSPENDED,
-                               &m_nThreadID);
+    m_hThread = ::CreateThread(lpSecurityAttrs, nStackSize, &AfxThreadEntry, this,
+                               dwCreateFlags | CREATE_SUSPENDED, &m_nThreadID);
     if (!m_hThread)
         return FALSE;
     if (!(dwCreateFlags & CREATE_SUSPENDED))
@@ -156,8 +156,8 @@ CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, i
     return thread;
 }
 
-CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UINT nStackSize, DWORD dwCreateFlags,
-                                  LPSECURITY_ATTRIBUTES lpSecurityAttrs)
+CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UINT nStackSize,
+                                  DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs)
 {
     if (!pThreadClass || !pThreadClass->IsDerivedFrom(RUNTIME_CLASS(CWinThread)))
         return nullptr;

@@ -14,11 +14,15 @@ class CWinThread : public CCmdTarget
     DECLARE_DYNAMIC(CWinThread)
   public:
     CWinThread() = default;
-    CWinThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam) : m_pfnThreadProc(pfnThreadProc), m_pThreadParams(pParam) {}
+    CWinThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam)
+        : m_pfnThreadProc(pfnThreadProc), m_pThreadParams(pParam)
+    {
+    }
     ~CWinThread() override;
 
     // Starts the thread (suspended with CREATE_SUSPENDED); FALSE when no thread can be made.
-    BOOL CreateThread(DWORD dwCreateFlags = 0, UINT nStackSize = 0, LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
+    BOOL CreateThread(DWORD dwCreateFlags = 0, UINT nStackSize = 0,
+                      LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
     DWORD ResumeThread() { return ::ResumeThread(m_hThread); }
     DWORD SuspendThread() { return ::SuspendThread(m_hThread); }
     int GetThreadPriority() { return ::GetThreadPriority(m_hThread); }
@@ -52,9 +56,9 @@ class CWinThread : public CCmdTarget
 
 // A worker thread running pfnThreadProc(pParam); its return value is the thread's exit code. Null
 // when no thread can be made.
-CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority = THREAD_PRIORITY_NORMAL,
-                                  UINT nStackSize = 0, DWORD dwCreateFlags = 0,
-                                  LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
+CWinThread* AFXAPI AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam,
+                                  int nPriority = THREAD_PRIORITY_NORMAL, UINT nStackSize = 0,
+                                  DWORD dwCreateFlags = 0, LPSECURITY_ATTRIBUTES lpSecurityAttrs = nullptr);
 // A thread that runs the class's InitInstance and Run.
 CWinThread* AFXAPI AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority = THREAD_PRIORITY_NORMAL,
                                   UINT nStackSize = 0, DWORD dwCreateFlags = 0,

@@ -73,7 +73,8 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         handled = OnCmdMsg(WM_REFLECT_BASE + WM_NOTIFY, reinterpret_cast<NMHDR*>(lParam)->code, 0, call);
     else if (IsCtlColor(message))
         handled = OnCmdMsg(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, call);
-    else if (message == WM_DRAWITEM || message == WM_MEASUREITEM || message == WM_HSCROLL || message == WM_VSCROLL)
+    else if (message == WM_DRAWITEM || message == WM_MEASUREITEM || message == WM_HSCROLL ||
+             message == WM_VSCROLL)
         handled = OnCmdMsg(WM_REFLECT_BASE + message, 0, 0, call);
     if (handled && pResult)
         *pResult = call.lResult;
@@ -148,7 +149,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
             return TRUE;
         }
     }
-    if (message == WM_MEASUREITEM && lParam && reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)->CtlType == ODT_MENU)
+    if (message == WM_MEASUREITEM && lParam &&
+        reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)->CtlType == ODT_MENU)
     {
         auto* mis = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
         if (CMenu* menu = CMenu::FindPermanentMenuOfItem(mis->itemID))

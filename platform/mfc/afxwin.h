@@ -2,6 +2,7 @@
 #pragma once
 #include "AfxDefs.h"
 #include "AfxGlobals.h"
+#include "AfxMsgMap.h"
 #include "CArray.h"
 #include "CBitmap.h"
 #include "CBrush.h"
@@ -30,8 +31,8 @@
 #include "CMapStringToPtr.h"
 #include "CMemoryException.h"
 #include "CMenu.h"
-#include "COccManager.h"
 #include "CObject.h"
+#include "COccManager.h"
 #include "CPaintDC.h"
 #include "CPen.h"
 #include "CPoint.h"
@@ -55,4 +56,3 @@
 #include "CWinThread.h"
 #include "CWindowDC.h"
 #include "CWnd.h"
-#include "AfxMsgMap.h"

@@ -1,6 +1,7 @@
 // Window hooks of the calling thread. Only the computer-based-training hook (WH_CBT) is kept, with
 // HCBT_CREATEWND and HCBT_DESTROYWND: class libraries use them to tie their window object to a
-// window before the window sees its first message, and to let go of it when the window goes. Hooks belong to the thread that set them; global hooks are not offered.
+// window before the window sees its first message, and to let go of it when the window goes. Hooks belong to
+// the thread that set them; global hooks are not offered.
 #pragma once
 #include "window.h"
 #include "wintypes.h"

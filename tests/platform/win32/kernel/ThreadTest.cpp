@@ -25,7 +25,6 @@ DWORD WINAPI ReportId(LPVOID p)
     return 0;
 }
 
-
 DWORD WINAPI EndsEarly(LPVOID p)
 {
     // The destructors of the stack run when the thread ends early.
@@ -43,7 +42,8 @@ TEST(Thread, SuspendedThreadRunsOnlyWhenResumedAndLeavesItsExitCode)
 {
     g_ran = 0;
     DWORD tid = 0;
-    HANDLE h = CreateThread(nullptr, 0, &ReturnParam, reinterpret_cast<LPVOID>(uintptr_t{1234}), CREATE_SUSPENDED, &tid);
+    HANDLE h = CreateThread(nullptr, 0, &ReturnParam, reinterpret_cast<LPVOID>(uintptr_t{1234}),
+                            CREATE_SUSPENDED, &tid);
     ASSERT_NE(h, nullptr);
     EXPECT_NE(tid, 0u);
     EXPECT_EQ(GetThreadId(h), tid);

@@ -85,8 +85,10 @@ TEST_F(Hooks, CreateIsHeardBeforeTheFirstMessageAndDestroyForEachWindow)
 {
     g_hook = SetWindowsHookExA(WH_CBT, &Cbt, nullptr, GetCurrentThreadId());
     ASSERT_NE(g_hook, nullptr);
-    HWND parent = CreateWindowExA(0, "HookTestLogging", "p", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    HWND child = CreateWindowExA(0, "HookTestLogging", "c", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+    HWND parent = CreateWindowExA(0, "HookTestLogging", "p", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                  nullptr, nullptr);
+    HWND child =
+        CreateWindowExA(0, "HookTestLogging", "c", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
     ASSERT_TRUE(parent && child);
     ASSERT_GE(g_heard.size(), 2u);
     EXPECT_EQ(g_heard[0].code, HCBT_CREATEWND);
@@ -106,7 +108,8 @@ TEST_F(Hooks, ANonZeroAnswerStopsTheCreation)
 {
     g_hook = SetWindowsHookExA(WH_CBT, &Cbt, nullptr, 0);
     g_refuse = true;
-    HWND w = CreateWindowExA(0, "HookTestLogging", "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExA(0, "HookTestLogging", "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                             nullptr);
     EXPECT_EQ(w, nullptr);
     ASSERT_FALSE(g_heard.empty());
     EXPECT_FALSE(IsWindow(g_heard[0].hwnd));
@@ -118,7 +121,8 @@ TEST_F(Hooks, NewestHookFirstAndUnhookedHooksAreSilent)
     g_innerCalls = 0;
     HHOOK inner = SetWindowsHookExA(WH_CBT, &Inner, nullptr, 0);
     ASSERT_NE(inner, nullptr);
-    HWND w = CreateWindowExA(0, "HookTestLogging", "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowExA(0, "HookTestLogging", "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                             nullptr);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(g_innerCalls, 1);
     // The inner hook passed nullptr as its handle: the chain then ends with it.

@@ -1,0 +1,266 @@
+// Dialogs from templates: a modal dialog filled by OnInitDialog, its items subclassed by
+// DDX_Control, ended by scripted Enter and Escape; a dialog from a template in memory with
+// dialog-init data; the template editor's font.
+#include "MfcTestSupport.h"
+#include "dialogs/dlgtemplatebuilder.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using mfctest::MfcFixture;
+using win32::dlg::DialogTemplateBuilder;
+using win32::dlg::ItemClass;
+
+enum
+{
+    IDC_LABEL = 1000,
+    IDC_NAME = 1001,
+    IDC_CHOICE = 1002,
+    IDC_ITEMS = 1003,
+    IDC_PROGRESS = 1004,
+};
+
+// Every kind of control the dialogs of the library wrap.
+DialogTemplateBuilder MakeTemplate()
+{
+    DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 200, 130, "Controls");
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    t.Add(ItemClass::Static, child | SS_LEFT, 7, 7, 120, 10, IDC_LABEL, "Label");
+    t.Add(ItemClass::Edit, child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 20, 120, 14, IDC_NAME, "");
+    t.Add(ItemClass::ComboBox, child | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 7, 38, 120, 60, IDC_CHOICE);
+    t.Add(ItemClass::ListBox, child | WS_BORDER | WS_TABSTOP | LBS_NOTIFY | WS_VSCROLL, 7, 56, 120, 40, IDC_ITEMS);
+    t.Add(PROGRESS_CLASSA, child | WS_BORDER, 7, 100, 120, 10, IDC_PROGRESS);
+    t.Add(ItemClass::Button, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 140, 7, 50, 14, IDOK, "OK");
+    t.Add(ItemClass::Button, child | WS_TABSTOP | BS_PUSHBUTTON, 140, 24, 50, 14, IDCANCEL, "Cancel");
+    return t;
+}
+
+class CControlsDlg : public CDialog
+{
+  public:
+    explicit CControlsDlg(LPCDLGTEMPLATE t) { InitModalIndirect(t); }
+
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, IDC_LABEL, m_label);
+        DDX_Control(pDX, IDC_NAME, m_name);
+        DDX_Control(pDX, IDC_CHOICE, m_choice);
+        DDX_Control(pDX, IDC_ITEMS, m_items);
+        DDX_Control(pDX, IDC_PROGRESS, m_progress);
+        DDX_Control(pDX, IDOK, m_ok);
+        DDX_Text(pDX, IDC_NAME, m_text);
+    }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        subclassedAtInit = CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, IDC_NAME)) == &m_name;
+        m_label.SetWindowText("Pick a colour and a fruit");
+        for (const char* c : {"Red", "Green", "Blue"})
+            m_choice.AddString(c);
+        m_choice.SetCurSel(1);
+        for (const char* f : {"Apple", "Banana", "Cherry"})
+            m_items.AddString(f);
+        m_items.SetCurSel(2);
+        m_progress.SetRange(0, 100);
+        m_progress.SetPos(60);
+        m_name.SetWindowText("Grüße");
+        return TRUE;
+    }
+
+    CStatic m_label;
+    CEdit m_name;
+    CComboBox m_choice;
+    CListBox m_items;
+    CProgressCtrl m_progress;
+    CButton m_ok;
+    CString m_text;
+    bool subclassedAtInit = false;
+    std::string shot;
+};
+
+class Dialogs : public MfcFixture
+{
+  protected:
+    // Scripts the modal loop: once the dialog is up, the test looks at it and presses a key.
+    void PressWhenShown(UINT vk, std::function<void(HWND)> look = {})
+    {
+        win32::SetScriptedAnswers(
+            [this, vk, look](HWND dlg, win32::ModalKind kind) -> std::optional<INT_PTR>
+            {
+                EXPECT_EQ(kind, win32::ModalKind::Dialog);
+                m_shown = dlg;
+                if (look)
+                    look(dlg);
+                HWND focus = ::GetFocus();
+                ::PostMessageA(focus ? focus : dlg, WM_KEYDOWN, vk, 1);
+                return std::nullopt;
+            });
+    }
+    HWND m_shown = nullptr;
+};
+
+} // namespace
+
+TEST_F(Dialogs, ModalDialogIsFilledByOnInitDialogAndEndsWithEnterAsOk)
+{
+    DialogTemplateBuilder t = MakeTemplate();
+    CControlsDlg dlg(t.Get());
+    std::vector<std::string> seen;
+    PressWhenShown(VK_RETURN,
+                   [&](HWND h)
+                   {
+                       EXPECT_TRUE(::IsWindowVisible(h));
+                       char text[64] = {};
+                       ::GetDlgItemTextA(h, IDC_LABEL, text, sizeof text);
+                       seen.push_back(text);
+                       EXPECT_EQ(::SendDlgItemMessageA(h, IDC_CHOICE, CB_GETCURSEL, 0, 0), 1);
+                       EXPECT_EQ(::SendDlgItemMessageA(h, IDC_ITEMS, LB_GETCOUNT, 0, 0), 3);
+                       EXPECT_EQ(::SendDlgItemMessageA(h, IDC_PROGRESS, PBM_GETPOS, 0, 0), 60);
+                       if (const char* dir = std::getenv("BROVISTA_SHOT_DIR"); dir && *dir)
+                           win32::SaveWindowPng(h, std::string(dir) + "/mfc-controls-dialog.png");
+                   });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(dlg.subclassedAtInit) << "DDX_Control subclassed the items before OnInitDialog went on";
+    EXPECT_EQ(seen, (std::vector<std::string>{"Pick a colour and a fruit"}));
+    EXPECT_STREQ(dlg.m_text, "Grüße") << "OnOK exchanged the data back";
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    EXPECT_FALSE(::IsWindow(m_shown));
+    EXPECT_EQ(dlg.m_name.m_hWnd, nullptr) << "the subclassed items let go with their windows";
+}
+
+TEST_F(Dialogs, EscapeGivesCancelAndAScriptedAnswerEndsAtOnce)
+{
+    DialogTemplateBuilder t = MakeTemplate();
+    {
+        CControlsDlg dlg(t.Get());
+        PressWhenShown(VK_ESCAPE);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_STREQ(dlg.m_text, "") << "Cancel exchanges nothing";
+    }
+    {
+        CControlsDlg dlg(t.Get());
+        win32::SetScriptedAnswers([](HWND, win32::ModalKind) -> std::optional<INT_PTR> { return 4711; });
+        EXPECT_EQ(dlg.DoModal(), 4711);
+    }
+}
+
+TEST_F(Dialogs, CreateIndirectAppliesDialogInitData)
+{
+    DialogTemplateBuilder t = MakeTemplate();
+    // Dialog-init data: control id, message, length, bytes; id 0 ends it.
+    std::vector<BYTE> init;
+    auto put16 = [&](WORD w)
+    {
+        init.push_back(static_cast<BYTE>(w));
+        init.push_back(static_cast<BYTE>(w >> 8));
+    };
+    auto add = [&](WORD id, WORD msg, const char* text)
+    {
+        put16(id);
+        put16(msg);
+        const size_t n = std::strlen(text) + 1;
+        put16(static_cast<WORD>(n));
+        put16(0);
+        init.insert(init.end(), text, text + n);
+    };
+    add(IDC_ITEMS, 0x0401 /* LB_ADDSTRING, as the records name it */, "from init");
+    add(IDC_CHOICE, 0x0403 /* CB_ADDSTRING */, "choice from init");
+    put16(0);
+    CDialog dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(t.Get(), nullptr, init.data()));
+    EXPECT_FALSE(dlg.IsWindowVisible()) << "the template is not visible";
+    CString text;
+    CListBox* items = static_cast<CListBox*>(dlg.GetDlgItem(IDC_ITEMS));
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->GetCount(), 1);
+    items->GetText(0, text);
+    EXPECT_STREQ(text, "from init");
+    EXPECT_EQ(dlg.SendDlgItemMessage(IDC_CHOICE, CB_GETCOUNT), 1);
+    dlg.DestroyWindow();
+}
+
+TEST_F(Dialogs, EveryTemplatePassesTheModulesOccManager)
+{
+    struct CountingManager : COccManager
+    {
+        const DLGTEMPLATE* PreCreateDialog(_AFX_OCC_DIALOG_INFO* info, const DLGTEMPLATE* t) override
+        {
+            ++seen;
+            return COccManager::PreCreateDialog(info, t);
+        }
+        int seen = 0;
+    } manager;
+    AfxEnableControlContainer(&manager);
+    DialogTemplateBuilder t = MakeTemplate();
+    CControlsDlg modal(t.Get());
+    PressWhenShown(VK_ESCAPE);
+    modal.DoModal();
+    CDialog modeless;
+    modeless.CreateIndirect(t.Get());
+    modeless.DestroyWindow();
+    EXPECT_EQ(manager.seen, 2);
+    AfxEnableControlContainer(nullptr);
+}
+
+TEST_F(Dialogs, TemplateFontIsRewrittenAndDetached)
+{
+    DialogTemplateBuilder t = MakeTemplate();
+    CDialogTemplate edit(t.Get());
+    CString face;
+    WORD size = 0;
+    ASSERT_TRUE(edit.GetFont(face, size));
+    EXPECT_STREQ(face, "MS Shell Dlg");
+    EXPECT_EQ(size, 8);
+    ASSERT_TRUE(edit.SetFont("Tahoma Ünicode", 11));
+    ASSERT_TRUE(edit.GetFont(face, size));
+    EXPECT_STREQ(face, "Tahoma Ünicode");
+    EXPECT_EQ(size, 11);
+    HGLOBAL h = edit.Detach();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(edit.m_hTemplate, nullptr);
+    // The rewritten template still makes the whole dialog.
+    CDialog dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(h));
+    EXPECT_NE(dlg.GetDlgItem(IDC_PROGRESS), nullptr);
+    EXPECT_NE(dlg.GetDlgItem(IDCANCEL), nullptr);
+    dlg.DestroyWindow();
+    ::GlobalFree(h);
+}
+
+TEST_F(Dialogs, PopupMenuAndColourDialogTakeScriptedChoices)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                               nullptr));
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    menu.AppendMenu(MF_STRING, 501, "Open");
+    menu.AppendMenu(MF_STRING, 502, "Delete");
+    win32::SetScriptedAnswers(
+        [](HWND, win32::ModalKind kind) -> std::optional<INT_PTR>
+        {
+            EXPECT_EQ(kind, win32::ModalKind::Menu);
+            return 502;
+        });
+    EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY, 10, 10, &owner), 502);
+
+    CColorDialog colour(RGB(0, 0, 0), CC_FULLOPEN | CC_ANYCOLOR, &owner);
+    win32::SetScriptedAnswers(
+        [](HWND dlg, win32::ModalKind) -> std::optional<INT_PTR>
+        {
+            ::SetDlgItemInt(dlg, COLOR_RED, 12, FALSE);
+            ::SetDlgItemInt(dlg, COLOR_GREEN, 34, FALSE);
+            ::SetDlgItemInt(dlg, COLOR_BLUE, 56, FALSE);
+            return IDOK;
+        });
+    EXPECT_EQ(colour.DoModal(), IDOK);
+    EXPECT_EQ(colour.GetColor(), RGB(12, 34, 56));
+    win32::SetScriptedAnswers([](HWND, win32::ModalKind) -> std::optional<INT_PTR> { return IDCANCEL; });
+    EXPECT_EQ(colour.DoModal(), IDCANCEL);
+    owner.DestroyWindow();
+}
