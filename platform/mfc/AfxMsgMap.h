@@ -11,7 +11,11 @@
 #define WM_REFLECT_BASE 0xBC00
 // Stands for every WM_CTLCOLORxxx message in the tables; the handler gets the kind.
 #define WM_CTLCOLOR 0x0019
+// The code of a menu or accelerator command. The tables write 0 themselves, so that a source that
+// also sees the VCL's own CN_COMMAND (a VCL program hosting an MFC library) still compiles.
+#ifndef CN_COMMAND
 #define CN_COMMAND 0
+#endif
 
 // The kinds of WM_CTLCOLOR that handlers get: the message's distance from WM_CTLCOLORMSGBOX.
 #define CTLCOLOR_MSGBOX 0
@@ -191,12 +195,12 @@ template <auto F> BOOL CtlColorReflect(CCmdTarget* t, AFX_MSGCALL& c)
     {0xC000, 0, 0, 0, &(nMessageVariable), &afxmsg::Message<&ThisClass::memberFxn>},
 
 #define ON_COMMAND(id, memberFxn)                                                                            \
-    {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), nullptr, &afxmsg::Void<&ThisClass::memberFxn>},
+    {WM_COMMAND, 0, (UINT)(id), (UINT)(id), nullptr, &afxmsg::Void<&ThisClass::memberFxn>},
 #define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                              \
     {WM_COMMAND,     CN_COMMAND, (UINT)(id),                                                                 \
      (UINT)(idLast), nullptr,    &afxmsg::CommandRange<&ThisClass::memberFxn>},
 #define ON_COMMAND_EX(id, memberFxn)                                                                         \
-    {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), nullptr, &afxmsg::CommandEx<&ThisClass::memberFxn>},
+    {WM_COMMAND, 0, (UINT)(id), (UINT)(id), nullptr, &afxmsg::CommandEx<&ThisClass::memberFxn>},
 #define ON_CONTROL(wNotifyCode, id, memberFxn)                                                               \
     {WM_COMMAND, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), nullptr, &afxmsg::Void<&ThisClass::memberFxn>},
 #define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                                                 \

@@ -88,9 +88,11 @@ void CWnd::FilterToolTipMessage(MSG* pMsg)
     }
     if (hit != -1)
     {
-        // The relayed message speaks in the coordinates of the tool's window.
+        // A tool named by its window hears that window's messages; one named by a rectangle of
+        // the window hears them in that window's coordinates.
         MSG relay = *pMsg;
-        if (relay.hwnd != ti.hwnd && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST)
+        if (!(ti.uFlags & TTF_IDISHWND) && relay.hwnd != ti.hwnd && pMsg->message >= WM_MOUSEFIRST &&
+            pMsg->message <= WM_MOUSELAST)
         {
             CPoint p = pMsg->pt;
             ::ScreenToClient(ti.hwnd, &p);

@@ -31,8 +31,10 @@ DialogTemplateBuilder MakeTemplate()
     const DWORD child = WS_CHILD | WS_VISIBLE;
     t.Add(ItemClass::Static, child | SS_LEFT, 7, 7, 120, 10, IDC_LABEL, "Label");
     t.Add(ItemClass::Edit, child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 20, 120, 14, IDC_NAME, "");
-    t.Add(ItemClass::ComboBox, child | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 7, 38, 120, 60, IDC_CHOICE);
-    t.Add(ItemClass::ListBox, child | WS_BORDER | WS_TABSTOP | LBS_NOTIFY | WS_VSCROLL, 7, 56, 120, 40, IDC_ITEMS);
+    t.Add(ItemClass::ComboBox, child | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 7, 38, 120, 60,
+          IDC_CHOICE);
+    t.Add(ItemClass::ListBox, child | WS_BORDER | WS_TABSTOP | LBS_NOTIFY | WS_VSCROLL, 7, 56, 120, 40,
+          IDC_ITEMS);
     t.Add(PROGRESS_CLASSA, child | WS_BORDER, 7, 100, 120, 10, IDC_PROGRESS);
     t.Add(ItemClass::Button, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 140, 7, 50, 14, IDOK, "OK");
     t.Add(ItemClass::Button, child | WS_TABSTOP | BS_PUSHBUTTON, 140, 24, 50, 14, IDCANCEL, "Cancel");
@@ -235,8 +237,8 @@ TEST_F(Dialogs, TemplateFontIsRewrittenAndDetached)
 TEST_F(Dialogs, PopupMenuAndColourDialogTakeScriptedChoices)
 {
     CWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                               nullptr));
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200,
+                               nullptr, nullptr));
     CMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
     menu.AppendMenu(MF_STRING, 501, "Open");

@@ -189,8 +189,8 @@ TEST_F(MessageMaps, DerivedEntryOverridesBaseAndUnhandledGoesToDefault)
     EXPECT_EQ(w.SendMessage(WM_APP + 7), 0);
     EXPECT_EQ(w.SendMessage(g_registered, 3, 4), 7);
     w.MoveWindow(0, 0, 80, 60);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"size 50x40", "derived app", "base app1", "default", "registered",
-                                                  "size 80x60"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"size 50x40", "derived app", "base app1", "default",
+                                                 "registered", "size 80x60"}));
     w.DestroyWindow();
     EXPECT_EQ(w.m_hWnd, nullptr);
 }
@@ -198,7 +198,8 @@ TEST_F(MessageMaps, DerivedEntryOverridesBaseAndUnhandledGoesToDefault)
 TEST_F(MessageMaps, ReflectedNotifyAndCtlColorReachTheChildFirst)
 {
     CParentWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+    ASSERT_TRUE(
+        parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
     CReflectingStatic reflecting;
     ASSERT_TRUE(reflecting.Create("r", WS_CHILD | WS_VISIBLE, Rect(0, 0, 50, 20), &parent, 100));
     CStatic plain;
@@ -217,15 +218,16 @@ TEST_F(MessageMaps, ReflectedNotifyAndCtlColorReachTheChildFirst)
     const LRESULT plainBrush = parent.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.m_hDC),
                                                   reinterpret_cast<LPARAM>(plain.m_hWnd));
     EXPECT_EQ(reinterpret_cast<HBRUSH>(plainBrush), static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"child notify", "parent notify",
-                                                  "child colour " + std::to_string(CTLCOLOR_STATIC),
-                                                  "parent colour"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"child notify", "parent notify",
+                                        "child colour " + std::to_string(CTLCOLOR_STATIC), "parent colour"}));
 }
 
 TEST_F(MessageMaps, SubclassedDialogItemRoutesThroughTheObjectAndBackWhenUnsubclassed)
 {
     CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+    ASSERT_TRUE(
+        parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
     HWND item = ::CreateWindowExA(0, "STATIC", "label", WS_CHILD, 0, 0, 60, 20, parent.m_hWnd,
                                   reinterpret_cast<HMENU>(uintptr_t{42}), nullptr, nullptr);
     ASSERT_NE(item, nullptr);
@@ -252,9 +254,11 @@ TEST_F(MessageMaps, SelfDeletingChildDestroyedWithItsParentIsFreedOnce)
 {
     g_deleted = 0;
     CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+    ASSERT_TRUE(
+        parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
     auto* child = new CSelfDeleting;
-    ASSERT_TRUE(child->Create(AfxRegisterWndClass(0), "child", WS_CHILD | WS_VISIBLE, Rect(0, 0, 10, 10), &parent, 7));
+    ASSERT_TRUE(child->Create(AfxRegisterWndClass(0), "child", WS_CHILD | WS_VISIBLE, Rect(0, 0, 10, 10),
+                              &parent, 7));
     HWND childWnd = child->m_hWnd;
     parent.DestroyWindow();
     EXPECT_EQ(g_deleted, 1);
@@ -264,7 +268,8 @@ TEST_F(MessageMaps, SelfDeletingChildDestroyedWithItsParentIsFreedOnce)
 
 TEST_F(MessageMaps, TemporaryObjectsGoWithTheirWindowOrAtIdleAndAttachedObjectsAreDetached)
 {
-    HWND plain = ::CreateWindowExA(0, "STATIC", "t", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND plain =
+        ::CreateWindowExA(0, "STATIC", "t", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     CWnd* temp = CWnd::FromHandle(plain);
     ASSERT_NE(temp, nullptr);
     EXPECT_EQ(CWnd::FromHandle(plain), temp) << "one temporary object per window";
@@ -275,7 +280,8 @@ TEST_F(MessageMaps, TemporaryObjectsGoWithTheirWindowOrAtIdleAndAttachedObjectsA
     ASSERT_NE(again, nullptr);
 
     CWnd attached;
-    HWND other = ::CreateWindowExA(0, "STATIC", "a", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND other =
+        ::CreateWindowExA(0, "STATIC", "a", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(attached.Attach(other));
     EXPECT_FALSE(CWnd().Attach(other) && false);
     ::DestroyWindow(plain);

@@ -53,8 +53,8 @@ END_MESSAGE_MAP()
 TEST_F(MfcFixture, SuspendedWorkerRunsWhenResumedAndLeavesItsExitCode)
 {
     g_started = 0;
-    CWinThread* t = AfxBeginThread(&Worker, reinterpret_cast<LPVOID>(uintptr_t{40}), THREAD_PRIORITY_NORMAL, 0,
-                                   CREATE_SUSPENDED);
+    CWinThread* t = AfxBeginThread(&Worker, reinterpret_cast<LPVOID>(uintptr_t{40}), THREAD_PRIORITY_NORMAL,
+                                   0, CREATE_SUSPENDED);
     ASSERT_NE(t, nullptr);
     t->m_bAutoDelete = FALSE;
     EXPECT_EQ(::WaitForSingleObject(t->m_hThread, 30), WAIT_TIMEOUT);
