@@ -30,6 +30,8 @@ LAYERS = [
     ("platform/win32", 15),
     ("platform/vcl", 16),
     ("platform/mfc", 16),
+    # A VCL program hosting an MFC library (tests only): above both class libraries.
+    ("tests/platform/mfc/vclhost", 17),
     ("platform/cximage", 16),
     ("platform/twain", 16),
     # The filter plug-in interface, a C header that plug-ins build against too.

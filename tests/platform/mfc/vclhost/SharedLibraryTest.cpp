@@ -2,9 +2,9 @@
 // dialog comes from the library's resources, and its tool tips work once the host's message loop
 // hands its messages to the library's PreTranslateMessage.
 // The VCL first: its names stand before the class library's macros.
+#include "MfcTestSupport.h"
 #include "TApplication.h"
 #include "TForm.h"
-#include "MfcTestSupport.h"
 
 #include <memory>
 #include <string>
@@ -21,8 +21,7 @@ using HandleFn = HINSTANCE (*)();
 using LastTipFn = const char* (*)(int*);
 using HasAppFn = BOOL (*)();
 
-template <class F>
-F Export(HMODULE module, const char* name)
+template <class F> F Export(HMODULE module, const char* name)
 {
     return reinterpret_cast<F>(::GetProcAddress(module, name));
 }
