@@ -1,8 +1,8 @@
 #include "TAlbumTree.h"
 
 #include "TTreeNode.h"
-#include "shell/fileinfo.h"
 #include "shell/desktopfolder.h"
+#include "shell/fileinfo.h"
 #include "shell/strret.h"
 
 #include <memory>

@@ -28,6 +28,6 @@ class TAlbumTree : public TDirTree
 
   protected:
     bool CanEdit(TTreeNode* node) override;
-    TTreeNode* AddItem(IMalloc* allocator, TTreeNode* parent, IShellFolder* parentFolder, PCUITEMID_CHILD item,
-                       PCIDLIST_ABSOLUTE parentAbsolute, bool checkDuplicates) override;
+    TTreeNode* AddItem(IMalloc* allocator, TTreeNode* parent, IShellFolder* parentFolder,
+                       PCUITEMID_CHILD item, PCIDLIST_ABSOLUTE parentAbsolute, bool checkDuplicates) override;
 };

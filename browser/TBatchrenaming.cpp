@@ -22,15 +22,15 @@
 namespace
 {
 
-constexpr int kCaption = 51000;       // "Rename sequence"
-constexpr int kEditTemplate = 51001;  // "edit template"
-constexpr int kTemplateText = 51002;  // "Template:"
-constexpr int kStartAt = 51003;       // "Start at:"
-constexpr int kHint = 51004;          // "Add # to insert numbering"
-constexpr int kOriginalName = 51005;  // "Original filename"
-constexpr int kNewName = 51006;       // "New filename:"
-constexpr int kRename = 51007;        // "Rename"
-constexpr int kCancel = 49185;        // "Cancel"
+constexpr int kCaption = 51000;      // "Rename sequence"
+constexpr int kEditTemplate = 51001; // "edit template"
+constexpr int kTemplateText = 51002; // "Template:"
+constexpr int kStartAt = 51003;      // "Start at:"
+constexpr int kHint = 51004;         // "Add # to insert numbering"
+constexpr int kOriginalName = 51005; // "Original filename"
+constexpr int kNewName = 51006;      // "New filename:"
+constexpr int kRename = 51007;       // "Rename"
+constexpr int kCancel = 49185;       // "Cancel"
 
 TLabel* RightLabel(TWinControl* parent, TComponent* owner, int right, int top, const AnsiString& text)
 {
@@ -104,13 +104,15 @@ TBatchrenaming::TBatchrenaming(TComponent* owner) : DialogSkinForm(owner)
     RenameButton->SetParentWindow(this);
     RenameButton->SetBounds(8, 296, 81, 25);
     RenameButton->SetCaption(LoadRStrGString(kRename));
-    RenameButton->SetOnClick(new GFunctor1_void<TBatchrenaming, GcButton*>(this, &TBatchrenaming::RenameClick));
+    RenameButton->SetOnClick(
+        new GFunctor1_void<TBatchrenaming, GcButton*>(this, &TBatchrenaming::RenameClick));
     RenameButton->Show();
     CancelButton = std::make_unique<GcButton>(nullptr);
     CancelButton->SetParentWindow(this);
     CancelButton->SetBounds(96, 296, 73, 25);
     CancelButton->SetCaption(LoadRStrGString(kCancel));
-    CancelButton->SetOnClick(new GFunctor1_void<TBatchrenaming, GcButton*>(this, &TBatchrenaming::CancelClick));
+    CancelButton->SetOnClick(
+        new GFunctor1_void<TBatchrenaming, GcButton*>(this, &TBatchrenaming::CancelClick));
     CancelButton->Show();
     RenameButton->SetDefault(true);
     CancelButton->SetCancel(true);

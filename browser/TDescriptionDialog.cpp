@@ -31,7 +31,8 @@ TDescriptionDialog::TDescriptionDialog(TComponent* owner) : DialogSkinForm(owner
     OkButton->SetParentWindow(this);
     OkButton->SetBounds(66, 144, 75, 25);
     OkButton->SetCaption(LoadRStrGString(kOk));
-    OkButton->SetOnClick(new GFunctor1_void<TDescriptionDialog, GcButton*>(this, &TDescriptionDialog::OkClick));
+    OkButton->SetOnClick(
+        new GFunctor1_void<TDescriptionDialog, GcButton*>(this, &TDescriptionDialog::OkClick));
     OkButton->Show();
     CancelButton = std::make_unique<GcButton>(nullptr);
     CancelButton->SetParentWindow(this);

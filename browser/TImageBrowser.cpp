@@ -95,8 +95,8 @@ struct ButtonDef
     int hint;
 };
 constexpr ButtonDef kButtons[TImageBrowser::kButtonCount] = {
-    {"ParentFolder", 51026}, {"Update", 51027}, {"Search", 50705}, {"Open", 51028},   {"Print", 51029},
-    {"SlideShow", 49377},    {"Copy", 51030},   {"Move", 51031},   {"Delete", 51032}, {"Rename", 51007},
+    {"ParentFolder", 51026}, {"Update", 51027}, {"Search", 50705}, {"Open", 51028},        {"Print", 51029},
+    {"SlideShow", 49377},    {"Copy", 51030},   {"Move", 51031},   {"Delete", 51032},      {"Rename", 51007},
     {"View", 51034},         {"Sort", 51063},   {"Filter", 51035}, {"Preferences", 51033},
 };
 
@@ -128,6 +128,8 @@ class ClickCall : public GFunctorBase1_void<GcButton*>
 TImageBrowser::TImageBrowser(TComponent* owner) : ResizeSkinForm(owner)
 {
     HandleNeeded();
+    // Placed by its settings, not centred.
+    SetCentered(false);
     SetBounds(183, 228, 755, 541);
     SetCaption(CaptionTexts().browser);
 
@@ -275,9 +277,10 @@ void TImageBrowser::BuildTrees()
     DirTree->SetReadOnly(true);
     DirTree->SetShowLines(false);
     DirTree->GetConstraints()->SetMinWidth(10);
-    DirTree->OnDirChange = [this](TObject* sender, const AnsiString& path) { DirTreeDirChange(sender, path); };
-    DirTree->OnDragOver = [this](TObject* sender, TObject* source, int x, int y, TDragState state, bool& accept)
-    { DirTreeDragOver(sender, source, x, y, state, accept); };
+    DirTree->OnDirChange = [this](TObject* sender, const AnsiString& path)
+    { DirTreeDirChange(sender, path); };
+    DirTree->OnDragOver = [this](TObject* sender, TObject* source, int x, int y, TDragState state,
+                                 bool& accept) { DirTreeDragOver(sender, source, x, y, state, accept); };
     DirTree->OnDragDrop = [this](TObject* sender, TObject* source, int x, int y)
     { DirTreeDragDrop(sender, source, x, y); };
     DirTree->Reset();
@@ -289,7 +292,8 @@ void TImageBrowser::BuildTrees()
     AlbumTree->SetIndent(19);
     AlbumTree->SetReadOnly(false);
     AlbumTree->SetShowLines(false);
-    AlbumTree->OnDirChange = [this](TObject* sender, const AnsiString& path) { AlbumTreeDirChange(sender, path); };
+    AlbumTree->OnDirChange = [this](TObject* sender, const AnsiString& path)
+    { AlbumTreeDirChange(sender, path); };
     AlbumTree->OnEdited = [this](TObject* sender, TTreeNode* node, AnsiString& text)
     { AlbumTreeEdited(sender, node, text); };
 
@@ -331,7 +335,8 @@ void TImageBrowser::BuildFileViewer()
     { FileViewerKeyDown(sender, key, shift); };
     FileViewer->OnEdited = [this](TObject* sender, TListItem* item, AnsiString& text)
     { FileViewerEdited(sender, item, text); };
-    FileViewer->OnDragOver = [this](TObject* sender, TObject* source, int x, int y, TDragState state, bool& accept)
+    FileViewer->OnDragOver =
+        [this](TObject* sender, TObject* source, int x, int y, TDragState state, bool& accept)
     { FileViewerDragOver(sender, source, x, y, state, accept); };
     FileViewer->OnDragDrop = [this](TObject* sender, TObject* source, int x, int y)
     { FileViewerDragDrop(sender, source, x, y); };
@@ -372,7 +377,8 @@ void TImageBrowser::BuildMenus()
     JPEGTrafoItem = item(root, Text(51040), nullptr);
     for (int i = 0; i < 5; ++i)
     {
-        JPGItems[i] = item(JPEGTrafoItem, Text(51041 + i), [this](TObject* sender) { JPG90ItemClick(sender); });
+        JPGItems[i] =
+            item(JPEGTrafoItem, Text(51041 + i), [this](TObject* sender) { JPG90ItemClick(sender); });
         JPGItems[i]->SetTag(i);
     }
     separator(root);
@@ -382,7 +388,8 @@ void TImageBrowser::BuildMenus()
     // The menu lists thumbnails first, details last.
     for (int code = 4; code >= 0; --code)
     {
-        TMenuItem* mi = item(ViewItem, Text(kViewTexts[code]), [this](TObject* sender) { ViewThumbsItemClick(sender); });
+        TMenuItem* mi =
+            item(ViewItem, Text(kViewTexts[code]), [this](TObject* sender) { ViewThumbsItemClick(sender); });
         mi->SetTag(code);
         mi->SetRadioItem(true);
         mi->SetGroupIndex(1);
@@ -391,7 +398,8 @@ void TImageBrowser::BuildMenus()
     SortItem = item(root, Text(51063), nullptr);
     for (int i = 0; i < 11; ++i)
     {
-        TMenuItem* mi = item(SortItem, Text(kSortTexts[i]), [this](TObject* sender) { SortItemClick(sender); });
+        TMenuItem* mi =
+            item(SortItem, Text(kSortTexts[i]), [this](TObject* sender) { SortItemClick(sender); });
         mi->SetTag(i);
         mi->SetRadioItem(true);
         mi->SetGroupIndex(1);
@@ -409,7 +417,8 @@ void TImageBrowser::BuildMenus()
     FilterDirsItem = item(FilterItem, Text(49869), [this](TObject* sender) { FilterPicsItemClick(sender); });
     FilterOtherItem = item(FilterItem, Text(51057), [this](TObject* sender) { FilterPicsItemClick(sender); });
     separator(FilterItem);
-    FilterHiddenItem = item(FilterItem, Text(51058), [this](TObject* sender) { FilterPicsItemClick(sender); });
+    FilterHiddenItem =
+        item(FilterItem, Text(51058), [this](TObject* sender) { FilterPicsItemClick(sender); });
     FilterPicsItem->SetTag(TFileListView::tfPictures);
     FilterDirsItem->SetTag(TFileListView::tfFolders);
     FilterOtherItem->SetTag(TFileListView::tfOthers);
@@ -417,8 +426,8 @@ void TImageBrowser::BuildMenus()
     ColumnsItem = item(root, Text(51059), nullptr);
     for (int i = 0; i < 5; ++i)
     {
-        ColumnItems[i] =
-            item(ColumnsItem, Text(kColumnTexts[i]), [this](TObject* sender) { ColumnSizeItemClick(sender); });
+        ColumnItems[i] = item(ColumnsItem, Text(kColumnTexts[i]),
+                              [this](TObject* sender) { ColumnSizeItemClick(sender); });
         ColumnItems[i]->SetTag(TFileListView::ckSize + i);
     }
     separator(root);
@@ -459,7 +468,8 @@ void TImageBrowser::ReadSettings()
     SetViewStyle(ini->ReadInt(kSection, "ViewStyle", 4));
     const int columns = ini->ReadInt(kSection, "Columns", 31);
     for (int i = 0; i < 5; ++i)
-        FileViewer->SetColumnVisible(TFileListView::ColumnKind(TFileListView::ckSize + i), (columns >> i) & 1);
+        FileViewer->SetColumnVisible(TFileListView::ColumnKind(TFileListView::ckSize + i),
+                                     (columns >> i) & 1);
     CheckSortItems();
     const GString start = ini->ReadString("RecentFiles", "ImgBrowserDir", "");
     if (!start.IsEmpty() && IsFolderPath(start.GetData()))
@@ -542,7 +552,8 @@ int TImageBrowser::GetViewStyleCode() const
 
 void TImageBrowser::SetFolder(const GString& folder)
 {
-    if (folder.IsEmpty() || Str(DirTree->GetDirectory()) == folder.GetData() || !IsFolderPath(folder.GetData()))
+    if (folder.IsEmpty() || Str(DirTree->GetDirectory()) == folder.GetData() ||
+        !IsFolderPath(folder.GetData()))
         return;
     DirTree->SetDirectory(folder.GetData());
 }
@@ -736,8 +747,9 @@ void TImageBrowser::FileViewerChange()
     const Texts& texts = CaptionTexts();
     const int selected = FileViewer->GetSelCount();
     TStatusPanels* panels = StatusBar->GetPanels();
-    panels->GetItem(0)->SetText(selected > 0 ? Format(texts.objectsSelected, selected).GetData()
-                                             : Format(texts.objects, FileViewer->GetItems()->GetCount()).GetData());
+    panels->GetItem(0)->SetText(selected > 0
+                                    ? Format(texts.objectsSelected, selected).GetData()
+                                    : Format(texts.objects, FileViewer->GetItems()->GetCount()).GetData());
     TListItem* focused = FileViewer->GetItemFocused();
     const FileDescBase* desc = TFileListView::DescOf(focused);
     TCanvas* canvas = StatusBar->GetCanvas();
@@ -794,8 +806,8 @@ void TImageBrowser::StatusBarDrawPanel(TStatusBar* bar, TStatusPanel* panel, con
     const int iconWidth = GetSystemMetrics(SM_CXSMICON);
     const int iconHeight = GetSystemMetrics(SM_CYSMICON);
     SHFILEINFOA info{};
-    const HIMAGELIST icons = reinterpret_cast<HIMAGELIST>(SHGetFileInfoA(
-        "", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+    const HIMAGELIST icons = reinterpret_cast<HIMAGELIST>(
+        SHGetFileInfoA("", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
     if (icons)
         ImageList_Draw(icons, desc->GetIconIndex(), canvas->GetHandle(), rect.left + 2,
                        rect.top + (rect.Height() - iconHeight) / 2, ILD_TRANSPARENT);

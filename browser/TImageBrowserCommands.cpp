@@ -20,13 +20,13 @@
 #include "TFileListView.h"
 #include "TImageSelector.h"
 #include "TListItem.h"
+#include "TListItems.h"
 #include "TMenuItem.h"
 #include "TPageControl.h"
 #include "TStatusBar.h"
 #include "TStatusPanel.h"
 #include "TStatusPanels.h"
 #include "TTabSheet.h"
-#include "TListItems.h"
 #include "TTreeNode.h"
 #include "TransformJpegFileInPlace.h"
 #include "clipboard.h"
@@ -124,7 +124,8 @@ bool TImageBrowser::OnSameFileSystem(const GString& folder, const GString& path)
     return a.st_dev == b.st_dev;
 }
 
-int TImageBrowser::RunFileOperation(const std::string& sources, const std::string& destination, UINT operation)
+int TImageBrowser::RunFileOperation(const std::string& sources, const std::string& destination,
+                                    UINT operation)
 {
     m_fileOpFrom = sources;
     m_fileOpTo = destination;
@@ -167,8 +168,8 @@ int TImageBrowser::RunFileOperation(const std::string& sources, const std::strin
                 case FO_COPY:
                 {
                     struct stat s, t;
-                    if (ExistsAny(target, &t) && ExistsAny(source, &s) && s.st_mtim.tv_sec == t.st_mtim.tv_sec &&
-                        s.st_mtim.tv_nsec == t.st_mtim.tv_nsec)
+                    if (ExistsAny(target, &t) && ExistsAny(source, &s) &&
+                        s.st_mtim.tv_sec == t.st_mtim.tv_sec && s.st_mtim.tv_nsec == t.st_mtim.tv_nsec)
                     {
                         const GString text = store->GetDescription(source.c_str());
                         if (!text.IsEmpty())
@@ -198,7 +199,8 @@ void TImageBrowser::KeepTreeOnExistingFolder()
         if (path.empty())
             return;
         struct stat st;
-        if (stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || (tree == AlbumTree && S_ISREG(st.st_mode))))
+        if (stat(path.c_str(), &st) == 0 &&
+            (S_ISDIR(st.st_mode) || (tree == AlbumTree && S_ISREG(st.st_mode))))
             return; // an album file that is there counts as present
         TTreeNode* node = tree->GetSelected();
         if (!node || !node->GetParent())
@@ -245,7 +247,8 @@ void TImageBrowser::CopyToItemClick()
         return;
     GString folder;
     const GString title = LoadRStrGString(kCopyTo);
-    const bool chosen = ChooseFolder ? ChooseFolder(title, folder) : GcFolderBrowser(GetHandle(), title).Execute(folder);
+    const bool chosen =
+        ChooseFolder ? ChooseFolder(title, folder) : GcFolderBrowser(GetHandle(), title).Execute(folder);
     if (!chosen || folder.IsEmpty())
         return;
     std::vector<GString> paths;
@@ -264,7 +267,8 @@ void TImageBrowser::MoveToItemClick()
         return;
     GString folder;
     const GString title = LoadRStrGString(kMoveTo);
-    const bool chosen = ChooseFolder ? ChooseFolder(title, folder) : GcFolderBrowser(GetHandle(), title).Execute(folder);
+    const bool chosen =
+        ChooseFolder ? ChooseFolder(title, folder) : GcFolderBrowser(GetHandle(), title).Execute(folder);
     if (!chosen || folder.IsEmpty())
         return;
     std::vector<GString> paths;
@@ -342,8 +346,8 @@ void TImageBrowser::RenameItem(TListItem* item, const GString& newName)
     IShellFolder* shellFolder = nullptr;
     std::u16string wideFolder = win32::utf8::Utf8ToUtf16(folder);
     ULONG eaten = 0;
-    bool ok = SUCCEEDED(desktop->ParseDisplayName(GetHandle(), nullptr, wideFolder.data(), &eaten, &folderList,
-                                                  nullptr)) &&
+    bool ok = SUCCEEDED(desktop->ParseDisplayName(GetHandle(), nullptr, wideFolder.data(), &eaten,
+                                                  &folderList, nullptr)) &&
               folderList &&
               SUCCEEDED(desktop->BindToObject(folderList, nullptr, IID_IShellFolder,
                                               reinterpret_cast<void**>(&shellFolder))) &&
@@ -353,7 +357,7 @@ void TImageBrowser::RenameItem(TListItem* item, const GString& newName)
     {
         const std::u16string wideName = win32::utf8::Utf8ToUtf16(newName.GetData());
         ok = SUCCEEDED(shellFolder->SetNameOf(GetHandle(), desc->GetIdList(), wideName.c_str(), SHGDN_NORMAL,
-                                               &newChild)) &&
+                                              &newChild)) &&
              newChild;
     }
     if (ok)
@@ -383,7 +387,8 @@ void TImageBrowser::RenameItem(TListItem* item, const GString& newName)
             album.Add(newPath.c_str());
         }
         if (desc->IsFolder())
-            DirTree->RefreshNode(DirTree->GetSelected() ? DirTree->GetSelected() : DirTree->GetItems()->GetFirstNode());
+            DirTree->RefreshNode(DirTree->GetSelected() ? DirTree->GetSelected()
+                                                        : DirTree->GetItems()->GetFirstNode());
         item->Update();
     }
     else if (newChild)

@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"IMG_0815.JPG", "############", 42, "000000000042.JPG"},
                       NameCase{"IMG_0815.JPG", "", 12, "12.JPG"},
                       // Three files from 9, each with its own extension.
-                      NameCase{"a.jpg", "Img_##", 9, "Img_09.jpg"}, NameCase{"b.png", "Img_##", 10, "Img_10.png"},
+                      NameCase{"a.jpg", "Img_##", 9, "Img_09.jpg"},
+                      NameCase{"b.png", "Img_##", 10, "Img_10.png"},
                       NameCase{"c.tif", "Img_##", 11, "Img_11.tif"},
                       // No extension, none added; a dot before the last separator is no extension.
                       NameCase{"README", "Doc#", 1, "Doc1"}, NameCase{"dir.d/file", "F#", 2, "F2"},
@@ -113,9 +114,10 @@ TEST_F(BatchrenamingDialogTest, ThePreviewFollowsTheTemplateAndTheStart)
     dialog.StartEditAClick(dialog.StartEditA);
     EXPECT_EQ(dialog.GetStartNumber(), 9);
     for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(std::string(rows->GetItem(k)->GetSubItems()->GetStrings(0).c_str()),
-                  std::string(
-                      TBatchrenaming::MakeName(rows->GetItem(k)->GetCaption().c_str(), "Img_##", 9 + k).GetData()));
+        EXPECT_EQ(
+            std::string(rows->GetItem(k)->GetSubItems()->GetStrings(0).c_str()),
+            std::string(
+                TBatchrenaming::MakeName(rows->GetItem(k)->GetCaption().c_str(), "Img_##", 9 + k).GetData()));
 }
 
 } // namespace

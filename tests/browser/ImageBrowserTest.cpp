@@ -5,6 +5,7 @@
 #include "DescriptION.h"
 #include "FileListTestSupport.h"
 #include "GIniFile.h"
+#include "GcButton.h"
 #include "OracleTools.h"
 #include "ProgramFolders.h"
 #include "TAlbumTree.h"
@@ -17,6 +18,9 @@
 #include "TListItems.h"
 #include "TMenuItem.h"
 #include "TPageControl.h"
+#include "TStatusBar.h"
+#include "TStatusPanel.h"
+#include "TStatusPanels.h"
 #include "TTabSheet.h"
 #include "TTreeNode.h"
 #include "clipboard.h"
@@ -117,7 +121,8 @@ class ImageBrowserTest : public browsertest::ViewFixture
     {
         TListItems* items = browser->FileViewer->GetItems();
         for (int i = 0; i < items->GetCount(); ++i)
-            if (const FileDescBase* d = TFileListView::DescOf(items->GetItem(i)); d && d->GetName() == name.c_str())
+            if (const FileDescBase* d = TFileListView::DescOf(items->GetItem(i));
+                d && d->GetName() == name.c_str())
                 return items->GetItem(i);
         return nullptr;
     }
@@ -188,8 +193,9 @@ TEST_F(ImageBrowserTest, AnEmptySettingsFileGivesTheDefaults)
 
 TEST_F(ImageBrowserTest, QuittingMaximisedKeepsTheFloatKeys)
 {
-    testenv::WriteFile(m_ini, "[ImageBrowser]\nFloatXPos=50\nFloatYPos=60\nFloatDX=700\nFloatDY=500\nSortBy=42\n"
-                              "ViewStyle=0\nColumns=5\nFilter=15\n");
+    testenv::WriteFile(m_ini,
+                       "[ImageBrowser]\nFloatXPos=50\nFloatYPos=60\nFloatDX=700\nFloatDY=500\nSortBy=42\n"
+                       "ViewStyle=0\nColumns=5\nFilter=15\n");
     Open();
     EXPECT_EQ(browser->GetLeft(), 50);
     EXPECT_EQ(browser->GetWidth(), 700);
@@ -222,13 +228,15 @@ TEST_F(ImageBrowserTest, TheCaptionAndTheStatusBarFollowTheFolder)
     folder.pop_back();
     EXPECT_EQ(std::string(browser->GetCaption().GetData()), "Browser -- Folder: " + folder);
     ASSERT_EQ(browser->FileViewer->GetItems()->GetCount(), 2);
+    Select({});
     browser->FileViewerChange();
     EXPECT_EQ(std::string(browser->StatusBar->GetPanels()->GetItem(0)->GetText().c_str()), "2 object(s)");
     Select({"a.jpg"});
     browser->FileViewer->SetItemFocused(Item("a.jpg"));
     browser->FileViewerChange();
-    EXPECT_EQ(std::string(browser->StatusBar->GetPanels()->GetItem(0)->GetText().c_str()), "1 object(s) selected");
-    EXPECT_NE(std::string(browser->StatusBar->GetPanels()->GetItem(3)->GetText().c_str()).find("8 x 6"),
+    EXPECT_EQ(std::string(browser->StatusBar->GetPanels()->GetItem(0)->GetText().c_str()),
+              "1 object(s) selected");
+    EXPECT_NE(std::string(browser->StatusBar->GetPanels()->GetItem(3)->GetText().c_str()).find("8x6x"),
               std::string::npos);
     // With nothing selected the copy and delete buttons wait; the slideshow is not part of the
     // program yet.
@@ -351,15 +359,17 @@ TEST_F(ImageBrowserTest, ADropMovesWithinAFileSystemAndCopiesBetweenTwo)
     EXPECT_EQ(browser->FileOp.wFunc, UINT(FO_COPY));
     EXPECT_TRUE(Exists(other + "one.jpg"));
     EXPECT_TRUE(Exists(disk + "src/one.jpg"));
-    EXPECT_EQ(std::string(DescriptION::GetInstance()->GetDescription((other + "one.jpg").c_str()).GetData()), "One");
+    EXPECT_EQ(std::string(DescriptION::GetInstance()->GetDescription((other + "one.jpg").c_str()).GetData()),
+              "One");
 
     Select({"one.jpg", "two.jpg"});
     EXPECT_EQ(browser->DropSelectedFiles((disk + "same/").c_str()), 0);
     EXPECT_EQ(browser->FileOp.wFunc, UINT(FO_MOVE));
     EXPECT_TRUE(Exists(disk + "same/one.jpg"));
     EXPECT_FALSE(Exists(disk + "src/one.jpg"));
-    EXPECT_EQ(std::string(DescriptION::GetInstance()->GetDescription((disk + "same/one.jpg").c_str()).GetData()),
-              "One");
+    EXPECT_EQ(
+        std::string(DescriptION::GetInstance()->GetDescription((disk + "same/one.jpg").c_str()).GetData()),
+        "One");
     EXPECT_TRUE(DescriptION::GetInstance()->GetDescription((disk + "src/one.jpg").c_str()).IsEmpty());
     testenv::RunCommand("rm -rf " + Quote(other));
 }
@@ -415,8 +425,10 @@ TEST_F(ImageBrowserTest, AJpegTurnEqualsJpegtranAndKeepsTheExifData)
 {
     REQUIRE_TOOLS("djpeg", "jpegtran", "exiftool");
     const std::string dir = testenv::MakeScratchDir("ib-turn");
-    ASSERT_TRUE(RunOk(std::string(kConvert) + " -size 37x21 gradient:red-blue -quality 90 " + Quote(dir + "t.jpg")));
-    ASSERT_TRUE(RunOk("exiftool -q -overwrite_original -Artist=Tester -Make=Brovista " + Quote(dir + "t.jpg")));
+    ASSERT_TRUE(
+        RunOk(std::string(kConvert) + " -size 37x21 gradient:red-blue -quality 90 " + Quote(dir + "t.jpg")));
+    ASSERT_TRUE(
+        RunOk("exiftool -q -overwrite_original -Artist=Tester -Make=Brovista " + Quote(dir + "t.jpg")));
     ASSERT_TRUE(RunOk("jpegtran -rotate 90 -trim -copy all -outfile " + Quote(dir + "ref.jpg") + " " +
                       Quote(dir + "t.jpg")));
     Open();
@@ -505,7 +517,8 @@ TEST_F(ImageBrowserTest, AlbumsAreMadeRenamedAndDeletedWithoutComingBack)
     browser->AlbumTree->SetSelectedPath((albums + "New album (2).plb").c_str());
     browser->AlbumTreeDirChange(browser->AlbumTree, browser->AlbumTree->GetSelectedPath());
     EXPECT_FALSE(Exists(albums + "New album.plb")) << "the old name does not come back";
-    EXPECT_EQ(testenv::ReadFile(albums + "Holiday.plb"), "\"" + pics + "p.jpg\"\r\n\"" + pics + "q.jpg\"\r\n");
+    EXPECT_EQ(testenv::ReadFile(albums + "Holiday.plb"),
+              "\"" + pics + "p.jpg\"\r\n\"" + pics + "q.jpg\"\r\n");
 
     // Deleting the album shown: it is not written again afterwards.
     win32::SetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDYES; });

@@ -503,7 +503,8 @@ int Rename(const std::vector<std::string>& sources, const std::vector<std::strin
         return 0;
     // Never over another entry: the rename itself refuses, so no one can slip in between.
     if (renameat2(AT_FDCWD, sources[0].c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
-        return errno == EEXIST ? static_cast<int>(ERROR_ALREADY_EXISTS) : static_cast<int>(ErrnoToWin32(errno));
+        return errno == EEXIST ? static_cast<int>(ERROR_ALREADY_EXISTS)
+                               : static_cast<int>(ErrnoToWin32(errno));
     return 0;
 }
 
@@ -658,7 +659,8 @@ int SHFileOperationA(LPSHFILEOPSTRUCTA lpFileOp)
         job.progress = job.ui && !(op.fFlags & FOF_SILENT);
         if (job.progress)
             job.ui->BeginProgress(op.hwnd, op.wFunc, sources.size(), op.lpszProgressTitle);
-        rc = op.wFunc == FO_DELETE ? win32::Delete(job, sources) : win32::Transfer(job, op.wFunc, sources, targets);
+        rc = op.wFunc == FO_DELETE ? win32::Delete(job, sources)
+                                   : win32::Transfer(job, op.wFunc, sources, targets);
         if (job.progress)
             job.ui->EndProgress();
         break;

@@ -85,18 +85,19 @@ class WindowFileOperationUi : public FileOperationUi
         if (!CanAskUser() && !HasScriptedAnswers())
             return OverwriteAnswer::No;
         using dlg::ItemClass;
-        dlg::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 250, 72,
-                                     "Confirm file replace");
+        dlg::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, 250,
+                                     72, "Confirm file replace");
         const std::string text = "This folder already contains a file named\n\"" + target +
                                  "\".\n\nWould you like to replace the existing file?";
         t.Add(ItemClass::Static, WS_CHILD | WS_VISIBLE | SS_LEFT, 7, 7, 236, 40, kIdText, text);
-        t.Add(ItemClass::Button, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 7, 52, 55, 14,
-              IDYES, "&Yes");
-        t.Add(ItemClass::Button, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 67, 52, 55, 14, kIdYesToAll,
-              "Yes to &all");
-        t.Add(ItemClass::Button, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 127, 52, 55, 14, IDNO, "&No");
-        t.Add(ItemClass::Button, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 187, 52, 55, 14, IDCANCEL,
-              "Cancel");
+        t.Add(ItemClass::Button, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 7, 52, 55,
+              14, IDYES, "&Yes");
+        t.Add(ItemClass::Button, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 67, 52, 55, 14,
+              kIdYesToAll, "Yes to &all");
+        t.Add(ItemClass::Button, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 127, 52, 55, 14, IDNO,
+              "&No");
+        t.Add(ItemClass::Button, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 187, 52, 55, 14,
+              IDCANCEL, "Cancel");
         if (m_progress.window)
             ShowWindow(m_progress.window, SW_HIDE);
         const INT_PTR r = DialogBoxIndirectParamA(nullptr, t.Get(), RootOf(owner), QuestionProc, 0);
@@ -126,16 +127,17 @@ class WindowFileOperationUi : public FileOperationUi
         m_progress = Progress{};
         m_progress.total = total;
         m_progress.started = GetTickCount64();
-        const char* caption = title && *title ? title
-                              : operation == FO_MOVE ? "Moving..."
+        const char* caption = title && *title          ? title
+                              : operation == FO_MOVE   ? "Moving..."
                               : operation == FO_DELETE ? "Deleting..."
                                                        : "Copying...";
         using dlg::ItemClass;
         dlg::DialogTemplateBuilder t(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER, 0, 240, 70, caption);
-        t.Add(ItemClass::Static, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_PATHELLIPSIS, 7, 7, 226, 10, kIdItem, "");
+        t.Add(ItemClass::Static, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_PATHELLIPSIS, 7, 7, 226, 10, kIdItem,
+              "");
         t.Add(PROGRESS_CLASSA, WS_CHILD | WS_VISIBLE, 7, 22, 226, 12, kIdBar);
-        t.Add(ItemClass::Button, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 178, 46, 55, 14, IDCANCEL,
-              "Cancel");
+        t.Add(ItemClass::Button, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 178, 46, 55, 14,
+              IDCANCEL, "Cancel");
         m_progress.window = CreateDialogIndirectParamA(nullptr, t.Get(), RootOf(owner), ProgressProc,
                                                        reinterpret_cast<LPARAM>(&m_progress));
         if (m_progress.window)

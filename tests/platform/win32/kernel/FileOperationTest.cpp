@@ -27,7 +27,7 @@ std::string List(const std::vector<std::string>& names)
 }
 
 int FileOp(UINT func, const std::vector<std::string>& from, const std::string& to, FILEOP_FLAGS flags,
-        BOOL* aborted = nullptr)
+           BOOL* aborted = nullptr)
 {
     const std::string source = List(from);
     const std::string dest = List({to});
@@ -171,7 +171,8 @@ TEST_F(FileOperationUiTest, ProgressCancelStops)
     }
     ui.cancelAfter = 2;
     BOOL aborted = FALSE;
-    EXPECT_EQ(FileOp(FO_COPY, files, dir + "dst", FOF_NOCONFIRMATION, &aborted), static_cast<int>(ERROR_CANCELLED));
+    EXPECT_EQ(FileOp(FO_COPY, files, dir + "dst", FOF_NOCONFIRMATION, &aborted),
+              static_cast<int>(ERROR_CANCELLED));
     EXPECT_TRUE(aborted);
     EXPECT_TRUE(Exists(dir + "dst/f1"));
     EXPECT_FALSE(Exists(dir + "dst/f2"));
@@ -182,7 +183,7 @@ TEST(FileOperation, CopyKeepsLastWriteTimes)
     const std::string dir = testenv::MakeScratchDir("fo-times");
     testenv::WriteFile(dir + "a.jpg", "A");
     SetOldTime(dir + "a.jpg", 1000000000);
-    ASSERT_EQ(FileOp(FO_COPY, {dir + "a.jpg"}, dir + "out", FOF_SILENT | FOF_NOCONFIRMATION), 0);
+    ASSERT_EQ(FileOp(FO_COPY, {dir + "a.jpg"}, dir + "out/", FOF_SILENT | FOF_NOCONFIRMATION), 0);
     EXPECT_EQ(MTimeNs(dir + "out/a.jpg"), MTimeNs(dir + "a.jpg"));
 }
 
@@ -203,15 +204,16 @@ TEST(FileOperation, MovesWithinAndAcrossFileSystems)
     SetOldTime(disk + "single.txt", 1100000000);
     struct stat before;
     stat((disk + "single.txt").c_str(), &before);
-    ASSERT_EQ(FileOp(FO_MOVE, {disk + "single.txt"}, disk + "here", FOF_SILENT | FOF_NOCONFIRMATION), 0);
+    ASSERT_EQ(FileOp(FO_MOVE, {disk + "single.txt"}, disk + "here/", FOF_SILENT | FOF_NOCONFIRMATION), 0);
     struct stat after;
     ASSERT_EQ(stat((disk + "here/single.txt").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_FALSE(Exists(disk + "single.txt"));
 
     // Across file systems: copied with its time, then the source goes; folders whole.
-    ASSERT_EQ(FileOp(FO_MOVE, {disk + "here/single.txt", disk + "tree"}, other, FOF_SILENT | FOF_NOCONFIRMATION),
-              0);
+    ASSERT_EQ(
+        FileOp(FO_MOVE, {disk + "here/single.txt", disk + "tree"}, other, FOF_SILENT | FOF_NOCONFIRMATION),
+        0);
     EXPECT_EQ(testenv::ReadFile(other + "single.txt"), "S");
     EXPECT_EQ(MTimeNs(other + "single.txt"), 1100000000LL * 1000000000LL);
     EXPECT_EQ(testenv::ReadFile(other + "tree/x.txt"), "X");
@@ -244,7 +246,8 @@ TEST(FileOperation, DeletesForGoodOrIntoTheTrash)
     EXPECT_FALSE(Exists(data + "/Trash/files/gone.txt"));
 
     std::string name;
-    ASSERT_EQ(FileOp(FO_DELETE, {dir + "f/a b%.jpg", dir + "f/sub"}, "", FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO),
+    ASSERT_EQ(FileOp(FO_DELETE, {dir + "f/a b%.jpg", dir + "f/sub"}, "",
+                     FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO),
               0);
     EXPECT_FALSE(Exists(dir + "f/a b%.jpg"));
     EXPECT_EQ(testenv::ReadFile(data + "/Trash/files/a b%.jpg"), "T");
@@ -253,7 +256,8 @@ TEST(FileOperation, DeletesForGoodOrIntoTheTrash)
     EXPECT_EQ(info.rfind("[Trash Info]\nPath=", 0), 0u);
     char real[PATH_MAX];
     ASSERT_TRUE(realpath((dir + "f").c_str(), real));
-    EXPECT_NE(info.find("Path=" + win32::EscapePathForUri(std::string(real) + "/a b%.jpg") + "\n"), std::string::npos);
+    EXPECT_NE(info.find("Path=" + win32::EscapePathForUri(std::string(real) + "/a b%.jpg") + "\n"),
+              std::string::npos);
     EXPECT_NE(info.find("%20b%25.jpg"), std::string::npos);
     EXPECT_NE(info.find("\nDeletionDate=20"), std::string::npos);
 
