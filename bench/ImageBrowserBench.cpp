@@ -48,12 +48,15 @@ Setup& Get()
         setenv("XDG_CONFIG_HOME", (scratch + "config").c_str(), 1);
         t.folder = scratch + "jpegs/";
         t.renames = scratch + "renames/";
-        t.ok = benchscratch::Run("mkdir -p '" + t.folder + "' '" + t.renames + "'") &&
-               benchscratch::Run("convert-im6.q16 -size 640x480 gradient:red-blue -attenuate 0.2 +noise Gaussian '" +
-                                 t.folder + "p0000.jpg'") &&
-               benchscratch::Run("cd '" + t.folder +
-                                 "' && for i in $(seq 1 1999); do cp p0000.jpg p$(printf %04d $i).jpg; done") &&
-               benchscratch::Run("cd '" + t.renames + "' && for i in $(seq 0 499); do echo $i > f$(printf %03d $i).txt; done");
+        t.ok =
+            benchscratch::Run("mkdir -p '" + t.folder + "' '" + t.renames + "'") &&
+            benchscratch::Run(
+                "convert-im6.q16 -size 640x480 gradient:red-blue -attenuate 0.2 +noise Gaussian '" +
+                t.folder + "p0000.jpg'") &&
+            benchscratch::Run("cd '" + t.folder +
+                              "' && for i in $(seq 1 1999); do cp p0000.jpg p$(printf %04d $i).jpg; done") &&
+            benchscratch::Run("cd '" + t.renames +
+                              "' && for i in $(seq 0 499); do echo $i > f$(printf %03d $i).txt; done");
         display::UseHeadless();
         t.loader = std::make_unique<LoaderSrv>(GFileName((scratch + "ImportExport.ini").c_str()));
         Core::SetLoaderSrv(t.loader.get());
@@ -99,7 +102,8 @@ void BM_OpenFolder2000FirstPaint(benchmark::State& state)
     {
         s.browser->FileViewer->SetPath(s.folder.c_str());
         s.browser->FileViewerChange();
-        RedrawWindow(s.browser->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RedrawWindow(s.browser->GetHandle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         benchmark::DoNotOptimize(s.browser->FileViewer->GetItems()->GetCount());
     }
     if (s.browser->FileViewer->GetItems()->GetCount() != 2000)
@@ -118,7 +122,8 @@ void BM_ThumbnailsPerSecond(benchmark::State& state)
     {
         state.PauseTiming();
         s.browser->FileViewer->SetPath(s.folder.c_str());
-        RedrawWindow(s.browser->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RedrawWindow(s.browser->GetHandle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         // The list's own timer decodes them, one per tick, as the window runs.
@@ -139,9 +144,10 @@ void BM_VipsThumbnail100(benchmark::State& state)
     Setup& s = Get();
     if (!s.ok)
         return state.SkipWithError("the pictures could not be made");
-    const std::string command = "cd '" + s.folder +
-                                "' && VIPS_CONCURRENCY=1 vipsthumbnail --size 90x74 p00[0-9][0-9].jpg -o '/tmp/"
-                                "bv-bench-vips-%s.png' && rm -f /tmp/bv-bench-vips-*.png";
+    const std::string command =
+        "cd '" + s.folder +
+        "' && VIPS_CONCURRENCY=1 vipsthumbnail --size 90x74 p00[0-9][0-9].jpg -o '/tmp/"
+        "bv-bench-vips-%s.png' && rm -f /tmp/bv-bench-vips-*.png";
     benchscratch::Run(command);
     double seconds = 0;
     for (auto _ : state)
@@ -192,10 +198,11 @@ void BM_PythonRename500(benchmark::State& state)
     Setup& s = Get();
     if (!s.ok)
         return state.SkipWithError("the files could not be made");
-    const std::string script = "python3 -c \"import os,sys\nd=sys.argv[1]\nfor i,n in enumerate(sorted(os.listdir(d))):\n"
-                               "  os.rename(os.path.join(d,n), os.path.join(d,'%s_%03d%s' % (sys.argv[2], i, "
-                               "os.path.splitext(n)[1])))\" '" +
-                               s.renames + "' ";
+    const std::string script =
+        "python3 -c \"import os,sys\nd=sys.argv[1]\nfor i,n in enumerate(sorted(os.listdir(d))):\n"
+        "  os.rename(os.path.join(d,n), os.path.join(d,'%s_%03d%s' % (sys.argv[2], i, "
+        "os.path.splitext(n)[1])))\" '" +
+        s.renames + "' ";
     bool flip = false;
     for (auto _ : state)
     {

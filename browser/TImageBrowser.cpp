@@ -81,6 +81,21 @@ bool IsFolderPath(const std::string& path)
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The width of the text in the window's own font, as its panels draw it.
+int TextWidthIn(HWND window, const GString& text)
+{
+    if (!window || text.IsEmpty())
+        return 0;
+    HDC dc = GetDC(window);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(window, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.GetData(), text.GetLength(), &size);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return size.cx;
+}
+
 GString Format(const GString& format, int value)
 {
     char text[256];
@@ -129,7 +144,7 @@ TImageBrowser::TImageBrowser(TComponent* owner) : ResizeSkinForm(owner)
 {
     HandleNeeded();
     // Placed by its settings, not centred.
-    SetCentered(false);
+    TCustomForm::SetPosition(poDesigned);
     SetBounds(183, 228, 755, 541);
     SetCaption(CaptionTexts().browser);
 
@@ -154,6 +169,17 @@ TImageBrowser::TImageBrowser(TComponent* owner) : ResizeSkinForm(owner)
     GetConstraints()->SetMinHeight(480);
     OnResize = [this](TObject*) { LayOutToolBar(); };
     OnShow = [this](TObject* sender) { FormShow(sender); };
+    // Enter and Delete in the list are the browser's before they are the main window's shortcuts.
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift)
+    {
+        if ((key == 13 || key == 46) && FileViewer->HandleAllocated() &&
+            GetFocus() == FileViewer->GetHandle() && !FileViewer->IsEditing())
+        {
+            FileViewerKeyDown(sender, key, shift);
+            key = 0;
+        }
+    };
     LayOutToolBar();
 }
 
@@ -331,8 +357,6 @@ void TImageBrowser::BuildFileViewer()
     FileViewer->CreateDesc = NewFileDesc;
     FileViewer->OnChange = [this](TObject*, TListItem*, TItemChange) { FileViewerChange(); };
     FileViewer->OnDblClick = [this](TObject* sender) { FileViewerDblClick(sender); };
-    FileViewer->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState shift)
-    { FileViewerKeyDown(sender, key, shift); };
     FileViewer->OnEdited = [this](TObject* sender, TListItem* item, AnsiString& text)
     { FileViewerEdited(sender, item, text); };
     FileViewer->OnDragOver =
@@ -752,11 +776,11 @@ void TImageBrowser::FileViewerChange()
                                     : Format(texts.objects, FileViewer->GetItems()->GetCount()).GetData());
     TListItem* focused = FileViewer->GetItemFocused();
     const FileDescBase* desc = TFileListView::DescOf(focused);
-    TCanvas* canvas = StatusBar->GetCanvas();
+    HWND bar = StatusBar->GetHandle();
     const auto setPanel = [&](int index, const GString& text)
     {
         panels->GetItem(index)->SetText(text.GetData());
-        panels->GetItem(index)->SetWidth(text.IsEmpty() ? 0 : canvas->TextWidth(text.GetData()) + 10);
+        panels->GetItem(index)->SetWidth(text.IsEmpty() ? 0 : TextWidthIn(bar, text) + 10);
     };
     if (desc && selected <= 1)
     {
@@ -775,7 +799,7 @@ void TImageBrowser::FileViewerChange()
     if (desc)
     {
         const GString text = IsAlbumMode() ? desc->GetPath() : desc->GetName();
-        panels->GetItem(1)->SetWidth(canvas->TextWidth(text.GetData()) + GetSystemMetrics(SM_CXSMICON) + 16);
+        panels->GetItem(1)->SetWidth(TextWidthIn(bar, text) + GetSystemMetrics(SM_CXSMICON) + 16);
     }
     else
         panels->GetItem(1)->SetWidth(10);
@@ -807,9 +831,10 @@ void TImageBrowser::StatusBarDrawPanel(TStatusBar* bar, TStatusPanel* panel, con
     const int iconHeight = GetSystemMetrics(SM_CYSMICON);
     SHFILEINFOA info{};
     const HIMAGELIST icons = reinterpret_cast<HIMAGELIST>(
-        SHGetFileInfoA("", 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+        SHGetFileInfoA(reinterpret_cast<LPCSTR>(desc->GetFullIdList()), 0, &info, sizeof info,
+                       SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
     if (icons)
-        ImageList_Draw(icons, desc->GetIconIndex(), canvas->GetHandle(), rect.left + 2,
+        ImageList_Draw(icons, info.iIcon, canvas->GetHandle(), rect.left + 2,
                        rect.top + (rect.Height() - iconHeight) / 2, ILD_TRANSPARENT);
     const GString text = IsAlbumMode() ? desc->GetPath() : desc->GetName();
     canvas->GetBrush()->SetStyle(bsClear);

@@ -365,6 +365,8 @@ void TImageBrowser::RenameItem(TListItem* item, const GString& newName)
         desc->Rebind(newChild, ILCombine(reinterpret_cast<PCIDLIST_ABSOLUTE>(folderList), newChild));
         desc->SetName(newName);
         desc->ReadInfo();
+        if (FileViewer->GetThumbnailView() && desc->IsPicture())
+            desc->MakeThumbnail(FileViewer->GetThumbWidth(), FileViewer->GetThumbHeight());
         const std::string newPath = desc->GetPath().GetData();
         if (DescriptION* store = DescriptION::GetInstance())
             try

@@ -530,3 +530,68 @@ TEST_F(ImageBrowserTest, AlbumsAreMadeRenamedAndDeletedWithoutComingBack)
     EXPECT_FALSE(Exists(albums + "New album (2).plb"));
     EXPECT_TRUE(Exists(albums + "Holiday.plb"));
 }
+
+TEST_F(ImageBrowserTest, ARightClickInTheListOpensItsMenu)
+{
+    const std::string dir = testenv::MakeScratchDir("ib-menu");
+    MakePictures(dir, {"a.jpg"});
+    Open();
+    Browse(dir);
+    int menus = 0;
+    win32::SetScriptedAnswers(
+        [&](HWND, win32::ModalKind kind) -> std::optional<INT_PTR>
+        {
+            if (kind == win32::ModalKind::Menu)
+                ++menus;
+            return 0;
+        });
+    HWND list = browser->FileViewer->GetHandle();
+    RECT r{};
+    GetClientRect(list, &r);
+    POINT p{r.right - 20, r.bottom - 20};
+    ClientToScreen(list, &p);
+    m_display->InjectMouseMove(p.x, p.y);
+    m_display->InjectButton(p.x, p.y, 2, true); // the right button
+    m_display->InjectButton(p.x, p.y, 2, false);
+    Pump();
+    EXPECT_EQ(menus, 1);
+    // Nothing selected: the file commands hide, the views stay.
+    EXPECT_FALSE(browser->CopyToItem->GetVisible());
+    EXPECT_TRUE(browser->ViewItem->GetVisible());
+    EXPECT_TRUE(browser->SlideshowItem->GetVisible());
+}
+
+TEST_F(ImageBrowserTest, CopyingFromAnAlbumKeepsTheAlbumShown)
+{
+    const std::string pics = testenv::MakeScratchDir("ib-album-copy");
+    const std::string out = testenv::MakeScratchDir("ib-album-out");
+    MakePictures(pics, {"k.jpg"});
+    const std::string albumPath = m_dataFolder + "albums/Keep.plb";
+    testenv::WriteFile(albumPath, "\"" + pics + "k.jpg\"\r\n");
+    Open();
+    browser->TreePage->SetActivePage(browser->TabSheet2);
+    browser->TreePageChange(browser->TreePage);
+    TTreeNode* node = browser->AlbumTree->FindNode((m_dataFolder + "albums/").c_str());
+    ASSERT_NE(node, nullptr);
+    TTreeNode* album = nullptr;
+    for (TTreeNode* child = node->getFirstChild(); child; child = child->getNextSibling())
+        if (child->GetText() == AnsiString("Keep.plb"))
+            album = child;
+    ASSERT_NE(album, nullptr);
+    browser->AlbumTree->SetSelected(album);
+    browser->AlbumTree->SetSelectedPath(albumPath.c_str());
+    browser->AlbumTreeDirChange(browser->AlbumTree, browser->AlbumTree->GetSelectedPath());
+    ASSERT_EQ(browser->FileViewer->GetItems()->GetCount(), 1);
+    browser->FileViewer->GetItems()->GetItem(0)->SetSelected(true);
+    browser->ChooseFolder = [&](const GString&, GString& folder)
+    {
+        folder = out.c_str();
+        return true;
+    };
+    browser->CopyToItemClick();
+    EXPECT_TRUE(Exists(out + "k.jpg"));
+    // The album file that is shown counts as present: the album stays bound and listed.
+    EXPECT_EQ(std::string(browser->AlbumTree->GetSelectedPath().c_str()), albumPath);
+    EXPECT_EQ(std::string(browser->FileViewer->GetAlbum().GetFileName().GetData()), albumPath);
+    EXPECT_EQ(browser->FileViewer->GetItems()->GetCount(), 1);
+}
