@@ -30,12 +30,14 @@
 #include "ShowMessageBox.h"
 #include "SkinColors.h"
 #include "SmartEraseHost.h"
+#include "TBrushDialog.h"
 #include "TConsole.h"
 #include "TMainForm.h"
 #include "TNotFixedDialog.h"
 #include "TPicFrame.h"
 #include "TProgressDialog.h"
 #include "TWarpForm.h"
+#include "TextToolHosts.h"
 #include "ToolBarCommands.h"
 #include "ToolModeHost.h"
 #include "ToolModeSrv.h"
@@ -128,7 +130,16 @@ void InstallCoreHost()
             bar->SetToolMode(tools ? tools->GetCurrentMode(false) : nullptr);
         }
     };
-    // No brush editor yet: the active window shows the new brush's outline.
+    // The editor is docked into the main window's "Brush" panel when the panel is made.
+    g_coreHost.createBrushDialog = []() -> std::unique_ptr<BrushDialog>
+    {
+        if (!MainForm)
+            return nullptr;
+        auto editor = std::make_unique<TBrushDialog>(nullptr, MainForm->GetServices().brushes);
+        editor->Hide();
+        return editor;
+    };
+    // The active window shows the new brush's outline.
     g_coreHost.refreshBrushDialog = []
     {
         if (TPicFrame* frame = MainForm ? MainForm->GetActiveFrame() : nullptr)
@@ -242,17 +253,20 @@ void InstallZoomToolCommands()
     ZoomToolMode::SetCommands(commands);
 }
 
-} // namespace
-
-void InstallGuiHost()
-{
-    g_guiHost.skinsFolder = [] { return GetSkinsFolder(); };
-    g_guiHost.productTitle = [] { return GetProductTitle(true); };
-    g_guiHost.openUserSettings = []() -> GIniFile* { return OpenUserIni(); };
-}
-
+// The browser's lists of open pictures read the main window's picture windows; its file
+// commands open pictures in them.
 void InstallBrowserHost()
 {
+    g_browserHost.openPictures = []
+    {
+        std::vector<BV::Picture*> pictures;
+        if (MainForm)
+        {
+            std::unique_ptr<std::vector<BV::Picture*>> open(MainForm->GetOpenPictures());
+            pictures = *open;
+        }
+        return pictures;
+    };
     // The shell's file operations ask their questions and show their progress in windows.
     win32::InstallFileOperationUi();
     g_browserHost.openFile = [](const GString& path)
@@ -283,10 +297,18 @@ void InstallBrowserHost()
     // stay disabled while these are empty.
 }
 
+} // namespace
+
+void InstallGuiHost()
+{
+    g_guiHost.skinsFolder = [] { return GetSkinsFolder(); };
+    g_guiHost.productTitle = [] { return GetProductTitle(true); };
+    g_guiHost.openUserSettings = []() -> GIniFile* { return OpenUserIni(); };
+}
+
 void InstallHosts()
 {
     InstallGuiHost();
-    InstallBrowserHost();
     InstallPictureHost();
     InstallCoreHost();
     InstallOverlayHosts();
@@ -297,7 +319,9 @@ void InstallHosts()
     InstallSelectionToolHosts();
     InstallFillToolHosts();
     InstallHorizonToolHosts();
+    InstallTextToolHosts();
     InstallSmartEraseHost();
+    InstallBrowserHost();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
         []
@@ -367,5 +391,7 @@ void RemoveHosts()
     RemoveSelectionToolHosts();
     RemoveFillToolHosts();
     RemoveHorizonToolHosts();
+    RemoveTextToolHosts();
     RemoveSmartEraseHost();
+    g_browserHost = BrowserHost{};
 }

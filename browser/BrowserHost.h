@@ -1,6 +1,7 @@
-// What the image browser asks of the main window and of the windows above it (the picture
-// windows, the preferences, the print layout and the slideshow): the program fills these in at
-// start-up. An empty print or slideshow entry leaves that command disabled.
+// What the browser's windows ask of the program around them: the main window and the windows
+// above the browser (the picture windows, the preferences, the print layout and the slideshow).
+// The main window fills the hooks in at start-up; a hook left empty answers as a program without
+// picture windows, and an empty print or slideshow hook leaves that command disabled.
 #pragma once
 #include "GString.h"
 
@@ -9,8 +10,21 @@
 
 class TComponent;
 
+namespace BV
+{
+class Picture;
+}
+
 struct BrowserHost
 {
+    // The pictures of the main window's picture windows, in window order (not owned).
+    std::function<std::vector<BV::Picture*>()> openPictures;
+
+    std::vector<BV::Picture*> GetOpenPictures() const
+    {
+        return openPictures ? openPictures() : std::vector<BV::Picture*>();
+    }
+
     // Opens the picture in a picture window (or brings its window forward).
     std::function<void(const GString& path)> openFile;
     // Brings the main window to the front.
@@ -27,4 +41,5 @@ struct BrowserHost
     std::function<void(bool visible)> browserVisibilityChanged;
 };
 
+// The program's one host of the browser; empty until the start-up fills it in.
 extern BrowserHost g_browserHost;
