@@ -574,6 +574,13 @@ int TImageBrowser::GetViewStyleCode() const
     }
 }
 
+void TImageBrowser::SetCaption(const GString& caption)
+{
+    if (HandleAllocated())
+        DefWindowProcA(GetHandle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption.GetData()));
+    ResizeSkinForm::SetCaption(caption);
+}
+
 void TImageBrowser::SetFolder(const GString& folder)
 {
     if (folder.IsEmpty() || Str(DirTree->GetDirectory()) == folder.GetData() ||

@@ -44,6 +44,9 @@ class TImageBrowser : public ResizeSkinForm
     ~TImageBrowser() override;
     AnsiString ClassName() const override { return "TImageBrowser"; }
 
+    // The skinned frame draws the caption; the window's own text (the desktop's) follows it.
+    void SetCaption(const GString& caption) override;
+
     // Points the folder tree at the folder (not when empty, the same or no folder).
     void SetFolder(const GString& folder);
 
