@@ -82,9 +82,11 @@ TBatchrenaming::TBatchrenaming(TComponent* owner) : DialogSkinForm(owner)
     StartEditA->OnClick = [this](TObject* sender, TUDBtnType) { StartEditAClick(sender); };
     HintLabel = new TLabel(this);
     HintLabel->SetParent(GroupBox);
-    HintLabel->SetBounds(16, 80, 218, 13);
+    // A fixed box: the text wraps inside it instead of the label taking the text's size.
+    HintLabel->SetAutoSize(false);
     HintLabel->SetWordWrap(true);
     HintLabel->SetCaption(LoadRStr(kHint));
+    HintLabel->SetBounds(16, 80, 218, 26);
 
     NamePreview = new TListView(this);
     NamePreview->SetParent(this);

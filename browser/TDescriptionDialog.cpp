@@ -43,6 +43,8 @@ TDescriptionDialog::TDescriptionDialog(TComponent* owner) : DialogSkinForm(owner
     CancelButton->Show();
     OkButton->SetDefault(true);
     CancelButton->SetCancel(true);
+    // The text is typed straight away.
+    SetActiveControl(Memo);
     PlaceOverMainWindow();
 }
 

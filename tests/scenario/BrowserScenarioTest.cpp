@@ -69,12 +69,13 @@ class BrowserScenario : public ::testing::Test
     }
     int Red(const scenario::TopWindow& w)
     {
-        return scenario::Scenario::CountColour(S().Screen(), 0xFF0000, 40, w.x, w.y, w.x + w.width, w.y + w.height);
+        return scenario::Scenario::CountColour(S().Screen(), 0xFF0000, 40, w.x, w.y, w.x + w.width,
+                                               w.y + w.height);
     }
     std::string Clipboard(const char* target)
     {
-        return testenv::RunCommand("DISPLAY=" + S().DisplayName() + " timeout 5 xclip -selection clipboard -t " +
-                                   target + " -o 2>/dev/null");
+        return testenv::RunCommand("DISPLAY=" + S().DisplayName() +
+                                   " timeout 5 xclip -selection clipboard -t " + target + " -o 2>/dev/null");
     }
 
     std::unique_ptr<scenario::Scenario> m_scenario;
@@ -90,15 +91,15 @@ TEST_F(BrowserScenario, BrowsingRenamingOpeningAndCopyingFiles)
     std::filesystem::create_directories(pics);
     std::filesystem::create_directories(other);
     for (const char* colour : {"blue", "green", "orange", "purple", "red"})
-        ASSERT_EQ(std::system(("convert-im6.q16 -size 320x240 xc:" + std::string(colour) + " '" + pics + colour +
-                               ".jpg'")
+        ASSERT_EQ(std::system(("convert-im6.q16 -size 320x240 xc:" + std::string(colour) + " '" + pics +
+                               colour + ".jpg'")
                                   .c_str()),
                   0);
 
     const pid_t pid = S().Start({});
     ASSERT_GT(pid, 0);
-    const scenario::TopWindow main =
-        S().WaitForWindow([](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
+    const scenario::TopWindow main = S().WaitForWindow(
+        [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
     ASSERT_NE(main.id, 0u) << "no main window";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // The browser reads its settings when it is made: the start folder is put in before.
@@ -142,7 +143,8 @@ TEST_F(BrowserScenario, BrowsingRenamingOpeningAndCopyingFiles)
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     S().Click(browser.x + kFirstThumbX, browser.y + kSecondRowY);
     S().Click(browser.x + kFirstThumbX, browser.y + kSecondRowY);
-    EXPECT_TRUE(scenario::WaitFor([&] { return S().Title(main.id).find("red.jpg") != std::string::npos; }, 10000))
+    EXPECT_TRUE(
+        scenario::WaitFor([&] { return S().Title(main.id).find("red.jpg") != std::string::npos; }, 10000))
         << S().Title(main.id);
 
     // Three files copied: another program reads their addresses.
