@@ -173,6 +173,8 @@ class TMainForm : public MainSkinForm, public MainFormParts
     // ---- Preferences (TMainFormPrefs.cpp)
 
     void PrefsItemClick(TObject* sender);
+    // File > Batch processing: the batch converter dialog, modally.
+    void BatchItemClick(TObject* sender);
     // Shows the preferences dialog, on its slideshow page with slideshow; after OK applies what
     // changed: the recent-files length, the undo limits, the monitor gamma, the news centre.
     void ShowPreferences(bool slideshow);

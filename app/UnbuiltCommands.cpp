@@ -16,8 +16,6 @@ constexpr std::string_view kUnbuilt[] = {
     "FileCaptureItem",
     // Scanning (the items also wait for a scanner).
     "SelectSourceItem", "ScanItem",
-    // Batch processing.
-    "BatchItem",
     // Printing.
     "PrintItem", "LayoutPrintItem",
     // The browser panel under the picture area and the effect browser (also the effects button's

@@ -263,8 +263,8 @@ void BatchAction::FitToTable(const EffectParamTable& table)
         // Same type, same size: the value (or the text) goes over as it was.
         const int valueOffset = fitted[i].type == kInteger ? 12 : 4;
         const int valueLength = fitted[i].type == kText ? kTextFieldSize : 4;
-        std::memcpy(m_bytes.data() + fitted[i].offset + valueOffset, oldBytes.data() + old[i].offset + valueOffset,
-                    size_t(valueLength));
+        std::memcpy(m_bytes.data() + fitted[i].offset + valueOffset,
+                    oldBytes.data() + old[i].offset + valueOffset, size_t(valueLength));
     }
 }
 

@@ -121,8 +121,24 @@ int BatchPageSize(BV::Picture& picture, const BatchAction& action)
 int BatchRotate(BV::Picture& picture, const BatchAction& action)
 {
     const int32_t degrees = action.GetInt(BatchAction::kAngle);
-    if (degrees != 0)
+    // Quarter turns exactly: the free rotation's canvas loses a row or column of an odd size.
+    switch (degrees)
+    {
+    case 0:
+        break;
+    case 90:
+        picture.ApplyRotate90Right();
+        break;
+    case 180:
+        picture.ApplyRotate180();
+        break;
+    case 270:
+        picture.ApplyRotate90Left();
+        break;
+    default:
         picture.ApplyRotation(false, degrees * 3.141592653589793 / 180);
+        break;
+    }
     return 1;
 }
 

@@ -40,6 +40,6 @@ class BatchScript
     static Result Load(const GFileName& fileName, EffectFactory& effects, BatchActionVector& actions,
                        std::vector<GString>& names);
     // The same on the bytes of a file.
-    static Result Parse(std::span<const unsigned char> file, EffectFactory& effects, BatchActionVector& actions,
-                        std::vector<GString>& names);
+    static Result Parse(std::span<const unsigned char> file, EffectFactory& effects,
+                        BatchActionVector& actions, std::vector<GString>& names);
 };

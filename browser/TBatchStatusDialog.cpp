@@ -99,7 +99,8 @@ TBatchStatusDialog::TBatchStatusDialog(TComponent* owner, GImageFormat format, L
     StatusLine->SetCaption("");
 
     OkButton = MakeButton(this, 8, 256, 73, kOk);
-    OkButton->SetOnClick(new GFunctor1_void<TBatchStatusDialog, GcButton*>(this, &TBatchStatusDialog::OkClick));
+    OkButton->SetOnClick(
+        new GFunctor1_void<TBatchStatusDialog, GcButton*>(this, &TBatchStatusDialog::OkClick));
     CancelButton = MakeButton(this, 90, 256, 73, kCancel);
     CancelButton->SetOnClick(
         new GFunctor1_void<TBatchStatusDialog, GcButton*>(this, &TBatchStatusDialog::CancelClick));
@@ -235,7 +236,8 @@ void TBatchStatusDialog::RunBatch(int index)
     }
     SetStatus(Text(kReading));
     BV::Picture* loaded = nullptr;
-    if (m_loader.Load(name, loaded, 0, m_loader.GetSettings().readExif, false, nullptr) != LoaderSrv::ResultOk ||
+    if (m_loader.Load(name, loaded, 0, m_loader.GetSettings().readExif, false, nullptr) !=
+            LoaderSrv::ResultOk ||
         !loaded)
     {
         AddLog(kIndent + Text(kFormatUnknown) + " ' " + name + "' !");

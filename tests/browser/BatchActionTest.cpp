@@ -22,7 +22,8 @@ namespace
 
 std::unique_ptr<BatchAction> Sized(BatchAction::Kind kind, bool percent, int w, int h, bool keep)
 {
-    std::unique_ptr<BatchAction> a = kind == BatchAction::kScale ? BatchAction::MakeScale() : BatchAction::MakePageSize();
+    std::unique_ptr<BatchAction> a =
+        kind == BatchAction::kScale ? BatchAction::MakeScale() : BatchAction::MakePageSize();
     a->SetInt(percent ? BatchAction::kWidthPercent : BatchAction::kWidthPixels, w);
     a->SetInt(percent ? BatchAction::kHeightPercent : BatchAction::kHeightPixels, h);
     a->SetInt(BatchAction::kPercentMode, percent ? 1 : 0);
@@ -60,17 +61,17 @@ TEST(BatchActionTest, TargetSizes)
         bool keep;
         int ew, eh;
     } cases[] = {
-        {4000, 3000, false, 800, 0, true, 800, 600},    // width only: the height follows
-        {4000, 3000, false, 800, 500, true, 667, 500},  // both: the largest that fits
-        {4000, 3000, true, 50, 0, true, 2000, 1500},    // half the width
-        {4000, 3000, false, 800, 0, false, 800, 3000},  // without the ratio the height stays
-        {4000, 3000, false, 0, 0, true, 4000, 3000},    // nothing given: as it is
-        {4000, 3000, false, 0, 600, true, 800, 600},    // height only
-        {4000, 3000, true, 50, 10, true, 400, 300},     // both in percent: the smaller wins
-        {1000, 800, true, 150, 150, true, 1500, 1200},  // the page-size example
-        {640, 480, false, 1024, 0, true, 1024, 768},    // before the scale's limits
-        {3, 1000, true, 10, 0, true, 1, 1},             // a limit of 0: both sides become 1
-        {100, 100, false, -5, 0, false, 100, 100},      // a negative size from a file: not given
+        {4000, 3000, false, 800, 0, true, 800, 600},   // width only: the height follows
+        {4000, 3000, false, 800, 500, true, 667, 500}, // both: the largest that fits
+        {4000, 3000, true, 50, 0, true, 2000, 1500},   // half the width
+        {4000, 3000, false, 800, 0, false, 800, 3000}, // without the ratio the height stays
+        {4000, 3000, false, 0, 0, true, 4000, 3000},   // nothing given: as it is
+        {4000, 3000, false, 0, 600, true, 800, 600},   // height only
+        {4000, 3000, true, 50, 10, true, 400, 300},    // both in percent: the smaller wins
+        {1000, 800, true, 150, 150, true, 1500, 1200}, // the page-size example
+        {640, 480, false, 1024, 0, true, 1024, 768},   // before the scale's limits
+        {3, 1000, true, 10, 0, true, 1, 1},            // a limit of 0: both sides become 1
+        {100, 100, false, -5, 0, false, 100, 100},     // a negative size from a file: not given
     };
     for (const Case& c : cases)
     {
@@ -133,20 +134,41 @@ TEST(BatchActionTest, RotateAndMirror)
     auto rotate = BatchAction::MakeRotate();
     EXPECT_EQ(BatchRotate(picture, *rotate), 1);
     EXPECT_EQ(picture.GetWidth(), 30);
-    EXPECT_EQ(*picture.GetLayer(0)->GetPixels()->GetPixelPtr(0, 0), 0xFFFFFFFFu) << "0 degrees changes nothing";
+    EXPECT_EQ(*picture.GetLayer(0)->GetPixels()->GetPixelPtr(0, 0), 0xFFFFFFFFu)
+        << "0 degrees changes nothing";
     BatchMirrorHorizontal(picture, *BatchAction::MakeMirror(BatchAction::kMirrorHorizontal));
     EXPECT_EQ(*picture.GetLayer(0)->GetPixels()->GetPixelPtr(29, 0), 0xFFFFFFFFu);
     BatchMirrorVertical(picture, *BatchAction::MakeMirror(BatchAction::kMirrorVertical));
     EXPECT_EQ(*picture.GetLayer(0)->GetPixels()->GetPixelPtr(29, 19), 0xFFFFFFFFu);
+    // A quarter turn is exact, and turns the way the free rotation does (clockwise).
+    BV::Picture free(GPoint(30, 19));
+    free.GetLayer(0)->GetPixels()->FillRect(GRect::FromSize(free.GetSize()), GColor(0, 0, 0, 255));
+    free.GetLayer(0)->GetPixels()->FillRect(GRect(25, 14, 30, 19), GColor(255, 255, 255, 255));
+    ASSERT_TRUE(free.ApplyRotation(false, 3.141592653589793 / 2));
     rotate->SetInt(BatchAction::kAngle, 90);
     BatchRotate(picture, *rotate);
     EXPECT_EQ(picture.GetWidth(), 20);
     EXPECT_EQ(picture.GetHeight(), 30);
+    EXPECT_EQ(*picture.GetLayer(0)->GetPixels()->GetPixelPtr(0, 29), 0xFFFFFFFFu);
+    // The free rotation puts the corner at the bottom left too (within its one lost line).
+    const PixMapARGB32& turned = *free.GetLayer(0)->GetPixels();
+    int whiteX = -1, whiteY = -1;
+    for (int y = 0; y < free.GetHeight(); ++y)
+        for (int x = 0; x < free.GetWidth(); ++x)
+            if ((*turned.GetPixelPtr(x, y) & 0xFFFFFF) > 0x808080)
+                whiteX = x, whiteY = y;
+    EXPECT_GE(whiteX, 0);
+    EXPECT_LE(whiteX, 5);
+    EXPECT_GE(whiteY, free.GetHeight() - 2);
+    rotate->SetInt(BatchAction::kAngle, 270);
+    BatchRotate(picture, *rotate);
+    EXPECT_EQ(*picture.GetLayer(0)->GetPixels()->GetPixelPtr(29, 19), 0xFFFFFFFFu);
 }
 
 TEST(BatchActionTest, RecordsFromOutsideBytesAreCheckedForTheirKind)
 {
-    auto bytesOf = [](const BatchAction& a) { return std::vector<unsigned char>(a.GetBytes().begin(), a.GetBytes().end()); };
+    auto bytesOf = [](const BatchAction& a)
+    { return std::vector<unsigned char>(a.GetBytes().begin(), a.GetBytes().end()); };
     auto put = [](std::vector<unsigned char>& b, size_t at, int32_t v)
     {
         for (int i = 0; i < 4; ++i)
@@ -269,7 +291,8 @@ TEST(BatchActionTest, TheEffectIsMadeAnewAfterALayerRefusedIt)
     for (int i = 0; i < 2; ++i)
     {
         auto* object = new BV::Object(GPoint(0, 0), GPoint(4, 4), &picture);
-        object->GetPixels()->FillRect(GRect::FromSize(object->GetPixels()->GetSize()), GColor(10, 20, 30, 255));
+        object->GetPixels()->FillRect(GRect::FromSize(object->GetPixels()->GetSize()),
+                                      GColor(10, 20, 30, 255));
         ASSERT_TRUE(picture.InsertLayer(object, picture.GetLayerCount()));
     }
     ASSERT_EQ(picture.GetLayerCount(), 3);

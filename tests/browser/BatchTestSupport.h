@@ -20,7 +20,8 @@ class InvertEffect : public Effect
     EffectId GetId() override { return 1; }
     GString GetDisplayName() override { return GString("Invert"); }
     std::optional<EffectParamTable> GetParamDescriptors() override { return EffectParamTable(1); }
-    int Apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source, const PixChannel*) override
+    int Apply(const GRect& rect, PixMapARGB32& destination, const PixMapARGB32& source,
+              const PixChannel*) override
     {
         for (int y = rect.top; y < rect.bottom; ++y)
             for (int x = rect.left; x < rect.right; ++x)
