@@ -13,6 +13,7 @@ void TMainForm::BatchItemClick(TObject*)
     EffectFactory* effects = Core::GetEffectSrv();
     if (!m_services.loader || !effects)
         return;
-    std::unique_ptr<TBatchDialog> dialog(new TBatchDialog(this, *m_services.loader, *effects, FindMenuItem("EffectsMI")));
+    std::unique_ptr<TBatchDialog> dialog(
+        new TBatchDialog(this, *m_services.loader, *effects, FindMenuItem("EffectsMI")));
     dialog->RunModal();
 }

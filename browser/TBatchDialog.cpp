@@ -125,7 +125,8 @@ TGroupBox* Group(TWinControl* parent, TComponent* owner, int left, int top, int 
 
 } // namespace
 
-TBatchDialog::TBatchDialog(TComponent* owner, LoaderSrv& loader, EffectFactory& effects, TMenuItem* effectsMenu)
+TBatchDialog::TBatchDialog(TComponent* owner, LoaderSrv& loader, EffectFactory& effects,
+                           TMenuItem* effectsMenu)
     : DialogSkinForm(owner), m_loader(loader), m_effects(effects)
 {
     SetColor(clBtnFace);
@@ -143,7 +144,8 @@ TBatchDialog::TBatchDialog(TComponent* owner, LoaderSrv& loader, EffectFactory& 
     InputList->SetExtendedSelect(true);
     AddImagesButton = Button(InputBox, 344, 16, 125, Dots(kAddImage), this, &TBatchDialog::AddImagesClick);
     AddFolderButton = Button(InputBox, 344, 48, 125, Text(kAddFolder), this, &TBatchDialog::AddFolderClick);
-    RemoveInputsButton = Button(InputBox, 344, 80, 125, Text(kRemove), this, &TBatchDialog::RemoveInputsClick);
+    RemoveInputsButton =
+        Button(InputBox, 344, 80, 125, Text(kRemove), this, &TBatchDialog::RemoveInputsClick);
     RemoveAllInputsButton =
         Button(InputBox, 344, 112, 125, Text(kRemoveAll), this, &TBatchDialog::RemoveAllInputsClick);
 
@@ -156,19 +158,24 @@ TBatchDialog::TBatchDialog(TComponent* owner, LoaderSrv& loader, EffectFactory& 
     ActionTree->SetShowRoot(false);
     ActionTree->SetHideSelection(false);
     AddActionButton = Button(ActionBox, 216, 24, 81, Text(kArrow), this, &TBatchDialog::AddActionClick);
-    RemoveActionButton = Button(ActionBox, 216, 56, 81, Text(kRemove), this, &TBatchDialog::RemoveActionClick);
+    RemoveActionButton =
+        Button(ActionBox, 216, 56, 81, Text(kRemove), this, &TBatchDialog::RemoveActionClick);
     ResetActionsButton = Button(ActionBox, 216, 88, 81, Text(kReset), this, &TBatchDialog::ResetActionsClick);
     TasksLabel = MakeLabel(ActionBox, this, 304, 8, Colon(kTasks));
     ActionListBox = new TListBox(this);
     ActionListBox->SetParent(ActionBox);
     ActionListBox->SetBounds(304, 24, 165, 105);
-    ParametersButton = Button(ActionBox, 312, 136, 97, Dots(kParameters), this, &TBatchDialog::ParametersClick);
+    ParametersButton =
+        Button(ActionBox, 312, 136, 97, Dots(kParameters), this, &TBatchDialog::ParametersClick);
     UpButton = Button(ActionBox, 416, 136, 25, GString("\xE2\x96\xB2"), this, &TBatchDialog::UpButtonClick);
     UpButton->SetHint(Text(kUp));
-    DownButton = Button(ActionBox, 440, 136, 25, GString("\xE2\x96\xBC"), this, &TBatchDialog::DownButtonClick);
+    DownButton =
+        Button(ActionBox, 440, 136, 25, GString("\xE2\x96\xBC"), this, &TBatchDialog::DownButtonClick);
     DownButton->SetHint(Text(kDown));
-    LoadScriptButton = Button(ActionBox, 240, 176, 109, Dots(kLoadScript), this, &TBatchDialog::LoadScriptClick);
-    SaveScriptButton = Button(ActionBox, 356, 176, 109, Dots(kSaveScript), this, &TBatchDialog::SaveScriptClick);
+    LoadScriptButton =
+        Button(ActionBox, 240, 176, 109, Dots(kLoadScript), this, &TBatchDialog::LoadScriptClick);
+    SaveScriptButton =
+        Button(ActionBox, 356, 176, 109, Dots(kSaveScript), this, &TBatchDialog::SaveScriptClick);
 
     OutputBox = Group(this, this, 4, 364, 477, 101, kOutput);
     MakeLabelBefore(OutputBox, this, 109, 20, Colon(kFileType));
@@ -183,7 +190,8 @@ TBatchDialog::TBatchDialog(TComponent* owner, LoaderSrv& loader, EffectFactory& 
     DestDirBox->SetParent(OutputBox);
     DestDirBox->SetStyle(csDropDown);
     DestDirBox->SetBounds(112, 50, 217, 21);
-    TargetFolderButton = Button(OutputBox, 336, 48, 73, Dots(kFolder), this, &TBatchDialog::TargetFolderClick);
+    TargetFolderButton =
+        Button(OutputBox, 336, 48, 73, Dots(kFolder), this, &TBatchDialog::TargetFolderClick);
     OverwriteBox = new TCheckBox(this);
     OverwriteBox->SetParent(OutputBox);
     OverwriteBox->SetBounds(112, 80, 177, 17);
@@ -240,9 +248,9 @@ TBatchDialog::~TBatchDialog()
 {
     // The skinned buttons go before the windows they lie on.
     for (auto* button : {&AddImagesButton, &AddFolderButton, &RemoveInputsButton, &RemoveAllInputsButton,
-                         &AddActionButton, &RemoveActionButton, &ResetActionsButton, &ParametersButton, &UpButton,
-                         &DownButton, &LoadScriptButton, &SaveScriptButton, &OptionsButton, &TargetFolderButton,
-                         &StartButton, &CancelButton})
+                         &AddActionButton, &RemoveActionButton, &ResetActionsButton, &ParametersButton,
+                         &UpButton, &DownButton, &LoadScriptButton, &SaveScriptButton, &OptionsButton,
+                         &TargetFolderButton, &StartButton, &CancelButton})
         button->reset();
 }
 

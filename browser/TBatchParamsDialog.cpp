@@ -6,6 +6,7 @@
 #include "DialogControls.h"
 #include "GFunctor.h"
 #include "GcButton.h"
+#include "MonitorGammaTable.h"
 #include "RStr.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
@@ -13,7 +14,6 @@
 #include "TGroupBox.h"
 #include "TIntEdit.h"
 #include "TLabel.h"
-#include "MonitorGammaTable.h"
 #include "TRadioButton.h"
 #include "TTrackBar.h"
 
@@ -189,7 +189,8 @@ TBatchParamsDialog::TBatchParamsDialog(TComponent* owner) : DialogSkinForm(owner
     }
 
     OkButton = MakeButton(this, 56, 304, 73, kOk);
-    OkButton->SetOnClick(new GFunctor1_void<TBatchParamsDialog, GcButton*>(this, &TBatchParamsDialog::OkClick));
+    OkButton->SetOnClick(
+        new GFunctor1_void<TBatchParamsDialog, GcButton*>(this, &TBatchParamsDialog::OkClick));
     OkButton->SetDefault(true);
     CancelButton = MakeButton(this, 152, 304, 73, kCancel);
     CancelButton->SetShortCut(27);

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BatchActionVector actions;
     std::vector<GString> names;
     const BatchScript::Result result = BatchScript::Parse(std::span(data, size), Effects(), actions, names);
-    if (result != BatchScript::kOk && result != BatchScript::kReadFailed && result != BatchScript::kNotAScript)
+    if (result != BatchScript::kOk && result != BatchScript::kReadFailed &&
+        result != BatchScript::kNotAScript)
         fuzz::Finding("result %d of a read", int(result));
     if (actions.size() != names.size())
         fuzz::Finding("%zu records and %zu names", actions.size(), names.size());

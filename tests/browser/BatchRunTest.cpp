@@ -94,7 +94,8 @@ class BatchRunTest : public guitest::GuiFixture
     void Convert(const std::string& spec, const std::string& path)
     {
         int status = -1;
-        const std::string out = testenv::RunCommand("convert-im6.q16 " + spec + " '" + path + "' 2>&1", &status);
+        const std::string out =
+            testenv::RunCommand("convert-im6.q16 " + spec + " '" + path + "' 2>&1", &status);
         ASSERT_EQ(status, 0) << out;
     }
     std::string Identify(const std::string& path)
@@ -135,7 +136,8 @@ TEST_F(BatchRunTest, TwentyFilesToPngScaledTurnedAndWithNoise)
     for (int i = 0; i < 17; ++i)
     {
         const int w = 80 + 20 * i, h = 60 + 10 * (i % 5);
-        const std::string name = in + "pic" + std::to_string(i) + (i == 3 ? ".two.dots" : "") + "." + kinds[i % 4];
+        const std::string name =
+            in + "pic" + std::to_string(i) + (i == 3 ? ".two.dots" : "") + "." + kinds[i % 4];
         Convert("-size " + std::to_string(w) + "x" + std::to_string(h) + " gradient:red-blue",
                 (i % 4 == 0 ? "BMP3:" : "") + name);
         pictures.push_back({name, w, h});
@@ -145,7 +147,8 @@ TEST_F(BatchRunTest, TwentyFilesToPngScaledTurnedAndWithNoise)
         BV::Picture layered(GPoint(120, 90));
         auto* object = new BV::Object(GPoint(10, 10), GPoint(30, 20), &layered);
         ASSERT_TRUE(layered.InsertLayer(object, 1));
-        ASSERT_EQ(m_loader->Save((in + "layers.hni").c_str(), &layered, ImageFormatHNI, nullptr, true, false), 0);
+        ASSERT_EQ(m_loader->Save((in + "layers.hni").c_str(), &layered, ImageFormatHNI, nullptr, true, false),
+                  0);
         pictures.push_back({in + "layers.hni", 120, 90});
     }
     ASSERT_TRUE(testenv::WriteFile(in + "notes.txt", "no picture at all"));
@@ -264,7 +267,8 @@ TEST_F(BatchRunTest, CancelStopsBetweenFilesAndBadDestinationsAbort)
         job.inputs.push_back(dir + std::to_string(i) + ".bmp");
     }
     const std::string log = Run(job, ImageFormatPNG, 1);
-    EXPECT_NE(log.find("   Write: '" + m_dir + "five-out/0.png'\r\nConversion aborted!\r\n1 Image successfully converted.\r\n"),
+    EXPECT_NE(log.find("   Write: '" + m_dir +
+                       "five-out/0.png'\r\nConversion aborted!\r\n1 Image successfully converted.\r\n"),
               std::string::npos)
         << log;
     EXPECT_EQ(m_progress, 1);
@@ -274,13 +278,14 @@ TEST_F(BatchRunTest, CancelStopsBetweenFilesAndBadDestinationsAbort)
     FakeJob deep;
     deep.destination = m_dir + "missing/sub";
     deep.inputs = job.inputs;
-    EXPECT_EQ(Run(deep, ImageFormatPNG), "Cannot create directory" + m_dir +
-                                             "missing/sub!\r\nConversion aborted!\r\n0 Images successfully converted.\r\n");
+    EXPECT_EQ(Run(deep, ImageFormatPNG),
+              "Cannot create directory" + m_dir +
+                  "missing/sub!\r\nConversion aborted!\r\n0 Images successfully converted.\r\n");
     EXPECT_FALSE(std::filesystem::exists(m_dir + "missing"));
     FakeJob none;
     none.inputs = job.inputs;
-    EXPECT_EQ(Run(none, ImageFormatPNG),
-              "Error: No target directory selected!\r\nConversion aborted!\r\n0 Images successfully converted.\r\n");
+    EXPECT_EQ(Run(none, ImageFormatPNG), "Error: No target directory selected!\r\nConversion aborted!\r\n0 "
+                                         "Images successfully converted.\r\n");
     char here[4096];
     ASSERT_TRUE(getcwd(here, sizeof here));
     EXPECT_EQ(std::string(here), m_cwd);
@@ -294,12 +299,16 @@ TEST_F(BatchRunTest, OutputNames)
         const char* input;
         const char* output;
     } cases[] = {
-        {"/a/photo.jpg", "/out/photo.png"}, {"/a/photo", "/out/photo.png"},
-        {"/a/my.holiday.tif", "/out/my.holiday.png"}, {"/a/photo.", "/out/photo.png"},
-        {"/a/.x", "/out/.x.png"}, {"/a/b:c.jpg", "/out/b:c.png"},
+        {"/a/photo.jpg", "/out/photo.png"},
+        {"/a/photo", "/out/photo.png"},
+        {"/a/my.holiday.tif", "/out/my.holiday.png"},
+        {"/a/photo.", "/out/photo.png"},
+        {"/a/.x", "/out/.x.png"},
+        {"/a/b:c.jpg", "/out/b:c.png"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(std::string(TBatchStatusDialog::OutputName(c.input, dest, "png").GetData()), c.output) << c.input;
+        EXPECT_EQ(std::string(TBatchStatusDialog::OutputName(c.input, dest, "png").GetData()), c.output)
+            << c.input;
 }
 
 } // namespace

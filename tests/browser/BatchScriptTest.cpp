@@ -1,8 +1,8 @@
 // Batch script files: a script saved, loaded and saved again is the same file; the records are
 // what an independent reader (Python's struct) finds; truncated, foreign and hostile scripts are
 // refused without reading outside what the file holds.
-#include "BatchAction.h"
 #include "BatchScript.h"
+#include "BatchAction.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
 #include "TestEnv.h"
@@ -40,7 +40,8 @@ class BatchScriptTest : public ::testing::Test
         return actions;
     }
 
-    BatchScript::Result Parse(const std::string& bytes, BatchActionVector& actions, std::vector<GString>& names)
+    BatchScript::Result Parse(const std::string& bytes, BatchActionVector& actions,
+                              std::vector<GString>& names)
     {
         return BatchScript::Parse(
             std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), m_effects, actions,
@@ -82,7 +83,8 @@ TEST_F(BatchScriptTest, TheRecordsAreWhatAnIndependentReaderFinds)
     const std::string path = m_dir + "three.hnb";
     ASSERT_EQ(BatchScript::Save(path.c_str(), ThreeActions(), m_effects), BatchScript::kOk);
     int status = -1;
-    const std::string out = testenv::RunCommand(std::string("python3 ") + BATCH_RECORD_TOOL + " " + path, &status);
+    const std::string out =
+        testenv::RunCommand(std::string("python3 ") + BATCH_RECORD_TOOL + " " + path, &status);
     ASSERT_EQ(status, 0) << out;
     std::unique_ptr<Effect> noise(m_effects.CreateEffect(23, false, -1));
     const EffectParamTable table = *noise->GetParamDescriptors();
@@ -152,8 +154,8 @@ TEST_F(BatchScriptTest, HostileRecordsAreRefused)
         {"a short page size", magic + Int(1) + Int(40) + Int(3) + Int(0) + Int(1) + std::string(24, '\0')},
         {"a short rotation", magic + Int(1) + Int(16) + Int(4) + Int(0) + Int(1)},
         {"an effect the program lacks", magic + Int(1) + Int(16) + Int(1) + Int(250) + Int(0)},
-        {"descriptors beyond the record", magic + Int(1) + Int(16 + 80) + Int(1) + Int(23) + Int(2) + Int(0) +
-                                              std::string(76, 'N')},
+        {"descriptors beyond the record",
+         magic + Int(1) + Int(16 + 80) + Int(1) + Int(23) + Int(2) + Int(0) + std::string(76, 'N')},
         {"a negative count", magic + Int(-1)},
         {"a count the file does not hold", magic + Int(1000000)},
         {"no count", magic},
@@ -166,8 +168,8 @@ TEST_F(BatchScriptTest, HostileRecordsAreRefused)
         EXPECT_TRUE(actions.empty()) << c.what;
     }
     // Names without their zero come back cut, inside their fields.
-    std::string unended = magic + Int(1) + Int(16 + 80) + Int(1) + Int(23) + Int(1) + Int(0) + Int(0) + Int(100) +
-                          Int(60) + std::string(64, 'N');
+    std::string unended = magic + Int(1) + Int(16 + 80) + Int(1) + Int(23) + Int(1) + Int(0) + Int(0) +
+                          Int(100) + Int(60) + std::string(64, 'N');
     BatchActionVector actions;
     std::vector<GString> names;
     ASSERT_EQ(Parse(unended, actions, names), BatchScript::kOk);
