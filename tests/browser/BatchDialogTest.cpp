@@ -8,7 +8,6 @@
 #include "EffectsMenuModel.h"
 #include "GFileName.h"
 #include "GcButton.h"
-#include "TRadioButton.h"
 #include "GuiTestSupport.h"
 #include "LoaderSrv.h"
 #include "PixelMemory.h"
@@ -21,6 +20,7 @@
 #include "TLabel.h"
 #include "TListBox.h"
 #include "TMenuItem.h"
+#include "TRadioButton.h"
 #include "TTrackBar.h"
 #include "TTreeNode.h"
 #include "TTreeNodes.h"
@@ -76,7 +76,8 @@ class BatchDialogTest : public guitest::GuiFixture
         {
             for (const EffectsMenuModel::Item& entry : items)
             {
-                TMenuItem* item = add(parent, entry.kind == EffectsMenuModel::Item::kSeparator ? "-" : entry.caption.GetData());
+                TMenuItem* item = add(
+                    parent, entry.kind == EffectsMenuModel::Item::kSeparator ? "-" : entry.caption.GetData());
                 if (entry.kind == EffectsMenuModel::Item::kSubmenu)
                     fill(item, entry.items);
                 else
@@ -119,7 +120,8 @@ TEST_F(BatchDialogTest, TheTreeOffersThePictureActionsAndTheEffectsWithTables)
     ASSERT_TRUE(image);
     EXPECT_STREQ(image->GetText().c_str(), "Image");
     ASSERT_EQ(image->GetCount(), 5);
-    const char* actions[] = {"Scale", "Rotate", "Change page size", "Horizontal mirroring", "Vertical mirroring"};
+    const char* actions[] = {"Scale", "Rotate", "Change page size", "Horizontal mirroring",
+                             "Vertical mirroring"};
     for (int i = 0; i < 5; ++i)
         EXPECT_STREQ(image->GetItem(i)->GetText().c_str(), actions[i]);
     EXPECT_EQ(dialog.ActionTree->GetSelected(), image->GetItem(0)) << "Scale is selected";
