@@ -85,7 +85,9 @@ TBatchStatusDialog::TBatchStatusDialog(TComponent* owner, GImageFormat format, L
     Log->SetParent(this);
     Log->SetBounds(8, 8, 361, 177);
     Log->SetReadOnly(true);
-    Log->SetScrollBars(ssVertical);
+    // One line per entry, as long as it is.
+    Log->SetWordWrap(false);
+    Log->SetScrollBars(ssBoth);
     StateLabel = MakeLabel(this, this, 8, 192, Text(kStateOfAllFiles));
     ProgressBar = new TProgressBar(this);
     ProgressBar->SetParent(this);

@@ -294,6 +294,12 @@ def urilist_seeds(out):
     write(out, "one.txt", "file:///last")
 
 
+def commatext_seeds(out):
+    write(out, "folders.txt", '"/home/u/My Pictures",/tmp/x,"/srv/a ""quoted"" name",/media/ü')
+    write(out, "patterns.txt", ' jpg , "*.png" ,"",,"a,b" last')
+    write(out, "open-quote.txt", '"unclosed, entry')
+
+
 def xselection_seeds(out):
     def answer(kind, type_choice, fmt_choice, data, piece=0):
         return bytes([kind, type_choice, fmt_choice]) + struct.pack("<H", len(data)) + data + bytes([piece])
@@ -360,8 +366,8 @@ def main():
     seeds, root = sys.argv[1], sys.argv[2]
     folders = {}
     for name in ("ini", "registry", "skin", "vclbitmap", "resources", "version", "jpx", "canvpreset",
-                 "filtermatrix", "pipl", "bevel", "brushfile", "gradient", "handover", "cliplayer", "clipshare", "urilist",
-                 "xselection", "descriptions", "album", "batchscript"):
+                 "filtermatrix", "pipl", "bevel", "brushfile", "gradient", "handover", "cliplayer", "clipshare",
+                 "commatext", "urilist", "xselection", "descriptions", "album", "batchscript"):
         folders[name] = os.path.join(seeds, name)
         shutil.rmtree(folders[name], ignore_errors=True)
         os.makedirs(folders[name])
@@ -382,6 +388,7 @@ def main():
         shutil.copy(path, folders["gradient"])
     handover_seeds(folders["handover"])
     clipboard_seeds(folders["cliplayer"], folders["clipshare"], seeds)
+    commatext_seeds(folders["commatext"])
     urilist_seeds(folders["urilist"])
     xselection_seeds(folders["xselection"])
     description_seeds(folders["descriptions"])
