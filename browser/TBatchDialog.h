@@ -83,6 +83,10 @@ class TBatchDialog : public DialogSkinForm, public BatchJob
     static GFileName GetScriptsFolder();
     // The format of the chosen file type.
     unsigned char GetFormat() const;
+    // The section "BatchConverter" of the user settings file: read when the dialog is made,
+    // written by Start after the run (the recent folders only when the destination exists).
+    void ReadSettings();
+    void WriteSettings();
     // The action names of the list, in order.
     std::vector<GString> GetActionNames() const;
 
@@ -108,8 +112,6 @@ class TBatchDialog : public DialogSkinForm, public BatchJob
   private:
     void BuildActionTree(TMenuItem* effectsMenu);
     void AddEffectNodes(TTreeNode* category, TMenuItem* item);
-    void ReadSettings();
-    void WriteSettings();
     void SwapActions(int a, int b);
 
     LoaderSrv& m_loader;

@@ -7,10 +7,13 @@
 #include "EffectTable.h"
 #include "EffectsMenuModel.h"
 #include "GFileName.h"
+#include "GIniFile.h"
 #include "GcButton.h"
 #include "GuiTestSupport.h"
 #include "LoaderSrv.h"
 #include "PixelMemory.h"
+#include "ProgramFolders.h"
+#include "ScopedEnv.h"
 #include "TBatchDialog.h"
 #include "TBatchParamsDialog.h"
 #include "TCheckBox.h"
@@ -311,6 +314,46 @@ TEST_F(BatchDialogTest, TheParametersDialogShowsAndStoresTheRecord)
     dialog.SetModalResult(mrCancel);
     dialog.FormClose(nullptr);
     EXPECT_EQ(rotate->GetInt(BatchAction::kAngle), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(BatchDialogTest, TheSettingsRememberTheChoicesAndTheRecentFolders)
+{
+    testenv::ScopedEnv data("XDG_DATA_HOME", (m_dir + "data").c_str());
+    const std::string a = m_dir + "a", fresh = m_dir + "new";
+    std::filesystem::create_directories(a);
+    std::filesystem::create_directories(fresh);
+    // Made by the Core at start.
+    std::filesystem::create_directories(GetUserDataFolder().GetData());
+    {
+        std::unique_ptr<GIniFile> ini(OpenUserIni());
+        ASSERT_TRUE(ini);
+        ini->WriteString("BatchConverter", "DestDir1", a.c_str());
+        ini->WriteString("BatchConverter", "DestDir2", fresh.c_str());
+        ini->WriteString("BatchConverter", "DestDir3", "/kept/as/it/was");
+        ini->WriteBool("BatchConverter", "OverwritePrompt", true);
+    }
+    TBatchDialog dialog(m_host.get(), *m_loader, m_effects, m_menu.get());
+    EXPECT_TRUE(dialog.OverwriteBox->GetChecked());
+    EXPECT_EQ(dialog.DestDirBox->GetItems()->GetCount(), 3);
+    EXPECT_STREQ(dialog.DestDirBox->GetText().c_str(), a.c_str()) << "the first recent folder";
+    dialog.DestDirBox->SetText(fresh.c_str());
+    dialog.OverwriteBox->SetChecked(false);
+    dialog.WriteSettings();
+    std::unique_ptr<GIniFile> ini(OpenUserIni());
+    EXPECT_EQ(std::string(ini->ReadString("BatchConverter", "DestDir1", "").GetData()), fresh);
+    EXPECT_EQ(std::string(ini->ReadString("BatchConverter", "DestDir2", "").GetData()), a);
+    EXPECT_EQ(std::string(ini->ReadString("BatchConverter", "DestDir3", "").GetData()), "/kept/as/it/was");
+    EXPECT_FALSE(ini->ReadBool("BatchConverter", "OverwritePrompt", true));
+    // A destination that is no folder changes no recent folder.
+    dialog.DestDirBox->SetText((m_dir + "missing").c_str());
+    dialog.WriteSettings();
+    std::unique_ptr<GIniFile> again(OpenUserIni());
+    EXPECT_EQ(std::string(again->ReadString("BatchConverter", "DestDir1", "").GetData()), fresh);
 }
 
 } // namespace

@@ -64,7 +64,8 @@ TEST_F(BatchScenario, FileBatchConvertsPicturesIntoTheTargetFolder)
     {
         std::string spec = input;
         const size_t colon = spec.find(':');
-        const std::string path = colon == std::string::npos ? in + spec : spec.substr(0, colon + 1) + in + spec.substr(colon + 1);
+        const std::string path =
+            colon == std::string::npos ? in + spec : spec.substr(0, colon + 1) + in + spec.substr(colon + 1);
         int status = -1;
         testenv::RunCommand("convert-im6.q16 -size 400x300 gradient:yellow-navy '" + path + "'", &status);
         ASSERT_EQ(status, 0);
@@ -80,8 +81,7 @@ TEST_F(BatchScenario, FileBatchConvertsPicturesIntoTheTargetFolder)
     const scenario::TopWindow menu = S().OpenMenu(main, kFileMenu);
     ASSERT_NE(menu.id, 0u);
     const scenario::TopWindow dialog =
-        NewWindowAfter([&] { S().Click(menu.x + 40, menu.y + menu.height - 115); },
-                       450, 450);
+        NewWindowAfter([&] { S().Click(menu.x + 40, menu.y + menu.height - 115); }, 450, 450);
     ASSERT_NE(dialog.id, 0u) << "no batch dialog";
 
     for (const char* name : {"a.bmp", "b.png", "c.jpg"})
@@ -125,8 +125,9 @@ TEST_F(BatchScenario, FileBatchConvertsPicturesIntoTheTargetFolder)
     EXPECT_TRUE(S().WaitGone(dialog.id, 5000)) << "the dialog closes after its job";
 
     for (const char* name : {"a", "b", "c"})
-        EXPECT_EQ(testenv::RunCommand(std::string("identify -format '%m %wx%h' '") + out + "/" + name + ".bmp'"),
-                  "BMP3 200x150")
+        EXPECT_EQ(
+            testenv::RunCommand(std::string("identify -format '%m %wx%h' '") + out + "/" + name + ".bmp'"),
+            "BMP3 200x150")
             << name;
     // The target folder is the first recent one now.
     std::string settings;
