@@ -146,8 +146,9 @@ void BM_ConvertResize50JpegsToPng800(benchmark::State& state)
     if (Folder().empty())
         return state.SkipWithError("the pictures could not be made (ImageMagick is needed)");
     const std::string dir = Folder();
-    std::string command = "for f in '" + dir + "in/'*.jpg; do convert-im6.q16 -limit thread 1 \"$f\" -resize 800x '" +
-                          dir + "im/'$(basename \"$f\" .jpg).png || exit 1; done";
+    std::string command = "for f in '" + dir +
+                          "in/'*.jpg; do convert-im6.q16 -limit thread 1 \"$f\" -resize 800x '" + dir +
+                          "im/'$(basename \"$f\" .jpg).png || exit 1; done";
     for (auto _ : state)
         if (!benchscratch::Run(command))
             return state.SkipWithError("convert failed");

@@ -160,7 +160,9 @@ void TBatchStatusDialog::StartBatch()
         FinishBatch();
         return;
     }
-    GFileName folder(text);
+    // Taken from the folder the run started in: the run changes into the destination, so a
+    // relative name would otherwise point below itself.
+    GFileName folder = FromStart(text);
     // One folder only: its parent must be there.
     if (!folder.DirExists() && (::mkdir(folder.GetData(), 0777) != 0 || !folder.DirExists()))
     {
@@ -211,13 +213,20 @@ GFileName TBatchStatusDialog::OutputName(const GString& input, const GFileName& 
     return GFileName(destination + name + extension);
 }
 
+GFileName TBatchStatusDialog::FromStart(const GString& name) const
+{
+    if (name.IsEmpty() || name.GetData()[0] == '/' || m_savedFolder.IsEmpty())
+        return GFileName(name);
+    return GFileName(m_savedFolder + name);
+}
+
 bool TBatchStatusDialog::MayReplace(const GFileName& output)
 {
     if (!output.FileExists())
         return true;
     bool ask = m_job->IsOverwriteWarned();
     for (int i = 0, n = m_job->GetInputCount(); !ask && i < n; ++i)
-        ask = SameFile(output, m_job->GetInputName(i));
+        ask = SameFile(output, FromStart(m_job->GetInputName(i)));
     if (!ask)
         return true;
     const GString question = output + " " + Text(kAlreadyPresent) + "\n" + Text(kReplaceExisting);
@@ -231,14 +240,15 @@ void TBatchStatusDialog::RunBatch(int index)
     if (name.IsEmpty())
         return;
     AddLog(kIndent + Text(kRead) + " '" + name + "'");
-    if (!name.FileExists())
+    const GFileName file = FromStart(name);
+    if (!file.FileExists())
     {
         AddLog(kIndent + FormatRStr(kFileNotFound, name));
         return;
     }
     SetStatus(Text(kReading));
     BV::Picture* loaded = nullptr;
-    if (m_loader.Load(name, loaded, 0, m_loader.GetSettings().readExif, false, nullptr) !=
+    if (m_loader.Load(file, loaded, 0, m_loader.GetSettings().readExif, false, nullptr) !=
             LoaderSrv::ResultOk ||
         !loaded)
     {

@@ -63,6 +63,9 @@ class TBatchStatusDialog : public DialogSkinForm
 
   private:
     void AddLog(const GString& line);
+    // A name the job gives, relative ones taken from the folder the run started in (the run
+    // changes into the destination, where they would name other files).
+    GFileName FromStart(const GString& name) const;
     void SetStatus(const GString& text);
     // The output would replace a file: asked when the user wants that or when the file is one of
     // this job's inputs (writing over the originals is never done unasked).

@@ -312,3 +312,24 @@ TEST_F(BatchRunTest, OutputNames)
 }
 
 } // namespace
+
+namespace
+{
+
+// The run changes into the destination: relative names still mean the folder it started in.
+TEST_F(BatchRunTest, RelativeNamesMeanTheFolderTheRunStartedIn)
+{
+    std::filesystem::create_directories(m_dir + "rel");
+    Convert("-size 30x20 gradient:red-blue", "BMP3:" + m_dir + "rel/a.bmp");
+    ASSERT_EQ(chdir(m_dir.c_str()), 0);
+    FakeJob job;
+    job.destination = "rel-out";
+    job.inputs = {"rel/a.bmp"};
+    const std::string log = Run(job, ImageFormatPNG);
+    ASSERT_EQ(chdir(m_cwd.c_str()), 0);
+    EXPECT_NE(log.find("   Read: 'rel/a.bmp'\r\n"), std::string::npos) << log;
+    EXPECT_EQ(Identify(m_dir + "rel-out/a.png"), "PNG 30x20") << log;
+    EXPECT_FALSE(std::filesystem::exists(m_dir + "rel-out/rel-out"));
+}
+
+} // namespace
