@@ -54,6 +54,7 @@
 #include "ToolService.h"
 #include "Tutor.h"
 #include "ZoomToolModeDlg.h"
+#include "profile.h"
 
 #include <memory>
 #include <unistd.h>
@@ -442,7 +443,11 @@ void TMainForm::FormClose(TObject*, TCloseAction&)
     if (NewsCenter)
         NewsCenter->ShowPendingNews();
     if (std::unique_ptr<GIniFile> ini(OpenUserIni()); ini)
+    {
+        // Some sixty keys: the file is replaced once, from the old settings to the new.
+        win32::ProfileWriteBatch batch;
         WriteSettings(*ini);
+    }
     NotifyTemplateEditor();
     // The close action stays as it is: closing the application's main form ends the program, and
     // the start-up frees the window after its message loop (FreeMainForms).
