@@ -312,10 +312,22 @@ void TBatchParamsDialog::ShowSizeFields(const SizeFields& f)
 
 void TBatchParamsDialog::StoreSizeFields(const SizeFields& f)
 {
-    m_action->SetInt(BatchAction::kWidthPixels, ClampIntEdit(*f.widthPixels, 0, 32000, 0));
-    m_action->SetInt(BatchAction::kHeightPixels, ClampIntEdit(*f.heightPixels, 0, 32000, 0));
-    m_action->SetInt(BatchAction::kWidthPercent, ClampIntEdit(*f.widthPercent, 0, 8000, 0));
-    m_action->SetInt(BatchAction::kHeightPercent, ClampIntEdit(*f.heightPercent, 0, 8000, 0));
+    // Every field is stored, typed or not: the record takes what the dialog shows.
+    const struct
+    {
+        TEdit* edit;
+        int offset;
+        int maximum;
+    } fields[] = {{f.widthPixels, BatchAction::kWidthPixels, 32000},
+                  {f.heightPixels, BatchAction::kHeightPixels, 32000},
+                  {f.widthPercent, BatchAction::kWidthPercent, 8000},
+                  {f.heightPercent, BatchAction::kHeightPercent, 8000}};
+    for (const auto& field : fields)
+    {
+        int value = 0;
+        ClampIntEdit(*field.edit, value, 0, field.maximum, 0);
+        m_action->SetInt(field.offset, value);
+    }
     m_action->SetInt(BatchAction::kPercentMode, f.pixelRadio->GetChecked() ? 0 : 1);
     m_action->SetInt(BatchAction::kKeepAspect, f.keepAspect->GetChecked() ? 1 : 0);
 }
