@@ -73,18 +73,26 @@ asan: deps
 	  --gtest_filter='$(ASAN_GTEST_FILTER)' || exit 1; done
 
 # The preview box's tests built with ThreadSanitizer in $(BUILD)-tsan: its worker thread and the
-# user-interface thread share nothing outside the box's lock. Function entries are not instrumented:
+# user-interface thread share nothing outside the box's lock; with them the threads of the kernel and
+# of the MFC library. Function entries are not instrumented:
 # the resolvers of the pixel loops' CPU variants run before the sanitizer's runtime is ready (races
 # are still found, their reports show fewer frames).
 TSAN_GTEST_FILTER ?= PreviewBox*:PreviewWindow*
+# The MFC library's worker threads: started suspended, waited for, and sending to the creator's window
+# while it waits; the quiet modal loop ended from a worker.
+TSAN_MFC_FILTER ?= MfcFixture.*Worker*:MessageMaps.Modeless*
 tsan: deps
 	cmake -S . -B $(BUILD)-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=thread --param=tsan-instrument-func-entry-exit=0 -fno-omit-frame-pointer" \
 	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
 	  -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
-	cmake --build $(BUILD)-tsan -j $(JOBS) --target test_effects_framework
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target test_effects_framework test_platform_mfc test_platform_kernel
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(BUILD)-tsan/bin/test_effects_framework --gtest_brief=1 \
 	  --gtest_filter='$(TSAN_GTEST_FILTER)'
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(BUILD)-tsan/bin/test_platform_mfc --gtest_brief=1 \
+	  --gtest_filter='$(TSAN_MFC_FILTER)'
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(BUILD)-tsan/bin/test_platform_kernel --gtest_brief=1 \
+	  --gtest_filter='Thread*:PerformanceCounter*'
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan $(BUILD)-tsan
