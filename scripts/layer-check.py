@@ -45,6 +45,8 @@ LAYERS = [
     # The news-feed host's interfaces and records, beside the codec bridge: the program includes
     # them and loads the host library at run time.
     ("nfchost", 22),
+    # The self-extracting installer's engine and program: a deliverable of its own on the platform.
+    ("stub", 22),
     # 3. The picture-file codecs.
     ("formats", 30),
     # 4. The picture model.

@@ -1,5 +1,7 @@
 #include "builtinmodule.h"
 
+#include "uilanguage.h"
+
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -9,9 +11,9 @@
 namespace
 {
 // The system modules our platform stands in for.
-const char* const kNames[] = {"kernel32.dll", "user32.dll",   "gdi32.dll",    "shell32.dll",
-                              "msimg32.dll",  "advapi32.dll", "comctl32.dll", "ole32.dll",
-                              "shlwapi.dll",  "version.dll",  "riched20.dll", "riched32.dll"};
+const char* const kNames[] = {"kernel32.dll", "user32.dll",   "gdi32.dll", "shell32.dll", "msimg32.dll",
+                              "advapi32.dll", "comctl32.dll", "ole32.dll", "shlwapi.dll", "version.dll",
+                              "riched20.dll", "riched32.dll", "mlang.dll"};
 constexpr size_t kCount = sizeof kNames / sizeof kNames[0];
 // One aligned cell per module: its address is the module's handle (aligned as real module bases
 // are, so no tag bit of other handle kinds is set).
@@ -42,6 +44,9 @@ Exports& Table()
     static Exports* exports = new Exports;
     return *exports;
 }
+
+// The kernel's own exports are there before anyone looks one up.
+void EnsureKernelExports();
 } // namespace
 
 namespace win32
@@ -87,6 +92,7 @@ FARPROC BuiltinExport(HMODULE module, const char* name)
     const int i = IndexOf(module);
     if (i < 0 || !name)
         return nullptr;
+    EnsureKernelExports();
     Exports& t = Table();
     std::lock_guard<std::mutex> guard(t.lock);
     auto it = t.table.find({i, name});
@@ -117,3 +123,12 @@ bool LoadBuiltinModule(HMODULE module)
     return !loader || loader();
 }
 } // namespace win32
+
+namespace
+{
+void EnsureKernelExports()
+{
+    static std::once_flag once;
+    std::call_once(once, win32::RegisterKernelExports);
+}
+} // namespace

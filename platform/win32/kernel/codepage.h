@@ -15,3 +15,9 @@
 // valid sequence become U+FFFD.
 int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
                         LPWSTR lpWideCharStr, int cchWideChar);
+
+// The reverse: cchWideChar 16-bit characters (-1: up to and including the terminating zero) into
+// UTF-8 bytes, counted and written by the same rules. A lone surrogate becomes U+FFFD; the default
+// character is never needed, so *lpUsedDefaultChar is FALSE.
+int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                        LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar, BOOL* lpUsedDefaultChar);

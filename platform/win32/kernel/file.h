@@ -22,6 +22,9 @@ struct timespec;
 #ifndef ERROR_SHARING_VIOLATION
 #define ERROR_SHARING_VIOLATION 32L
 #endif
+#ifndef ERROR_BUFFER_OVERFLOW
+#define ERROR_BUFFER_OVERFLOW 111L
+#endif
 #ifndef ERROR_DIRECTORY
 #define ERROR_DIRECTORY 267L
 #endif
@@ -77,6 +80,12 @@ BOOL SetCurrentDirectoryA(LPCSTR lpPathName);
 // The user's private temporary folder with a trailing "/" (see win32::PrivateTempDir).
 DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
 
+// A file name in the folder lpPathName made of up to three characters of the prefix, the number in
+// hex and ".tmp". With uUnique 0 the number is chosen and the file is made, empty and exclusively
+// (mode 0600, never through an existing name or link); otherwise only the name is formed. The
+// result (at most MAX_PATH characters with the terminator, else ERROR_BUFFER_OVERFLOW) goes to
+// lpTempFileName; returns the number used, 0 on failure.
+UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName);
 // Wildcards * and ? in the last path component, without regard to ASCII case. Entries come with
 // "." and ".." first (except in the root, as for a drive's root), then by name without case.
 HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData);
@@ -91,6 +100,7 @@ BOOL FindClose(HANDLE hFindFile);
 #define GetCurrentDirectory GetCurrentDirectoryA
 #define SetCurrentDirectory SetCurrentDirectoryA
 #define GetTempPath GetTempPathA
+#define GetTempFileName GetTempFileNameA
 #define FindFirstFile FindFirstFileA
 #define FindNextFile FindNextFileA
 

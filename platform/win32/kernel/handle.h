@@ -38,6 +38,7 @@ enum class HandleKind
     Event,
     FileMapping,
     Thread,
+    File,
 };
 
 // One object behind one or more handles. The table holds shared references, so an object stays

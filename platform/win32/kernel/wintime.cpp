@@ -593,3 +593,20 @@ int GetTimeFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCSTR 
             }
     return Deliver(Render(tokens, lpFormat != nullptr, st, loc), lpTimeStr, cchTime);
 }
+
+BOOL DosDateTimeToFileTime(WORD wFatDate, WORD wFatTime, LPFILETIME lpFileTime)
+{
+    if (!lpFileTime)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(1980 + (wFatDate >> 9));
+    st.wMonth = static_cast<WORD>((wFatDate >> 5) & 0x0F);
+    st.wDay = static_cast<WORD>(wFatDate & 0x1F);
+    st.wHour = static_cast<WORD>(wFatTime >> 11);
+    st.wMinute = static_cast<WORD>((wFatTime >> 5) & 0x3F);
+    st.wSecond = static_cast<WORD>((wFatTime & 0x1F) * 2);
+    return SystemTimeToFileTime(&st, lpFileTime);
+}

@@ -32,6 +32,11 @@ void GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime);
 BOOL FileTimeToLocalFileTime(const FILETIME* lpFileTime, LPFILETIME lpLocalFileTime);
 BOOL LocalFileTimeToFileTime(const FILETIME* lpLocalFileTime, LPFILETIME lpFileTime);
 
+// An MS-DOS date and time (as zip archives and FAT keep them: local time, two-second steps, years
+// 1980 to 2107) as a file time of the same clock. FALSE (ERROR_INVALID_PARAMETER) for a day,
+// month, hour, minute or second out of range.
+BOOL DosDateTimeToFileTime(WORD wFatDate, WORD wFatTime, LPFILETIME lpFileTime);
+
 // Fails for file times of 2^63 and above. The day of week is computed.
 BOOL FileTimeToSystemTime(const FILETIME* lpFileTime, LPSYSTEMTIME lpSystemTime);
 // Fails (ERROR_INVALID_PARAMETER) for a field out of range: years 1601 to 30827, real dates,
