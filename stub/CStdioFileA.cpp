@@ -44,6 +44,7 @@ void CStdioFileA::WriteString(LPCSTR text)
     if (!m_pStream)
         AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
     if (std::fputs(text, m_pStream) == EOF)
-        AfxThrowFileException(CFileException::diskFull, static_cast<LONG>(ErrnoToWin32(errno)), m_strFileName);
+        AfxThrowFileException(CFileException::diskFull, static_cast<LONG>(ErrnoToWin32(errno)),
+                              m_strFileName);
 }
 } // namespace cptlib

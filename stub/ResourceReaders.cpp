@@ -9,7 +9,8 @@ namespace
 // Frees the data-file module on every way out.
 struct DataModule
 {
-    explicit DataModule(LPCSTR file) : handle(file ? LoadLibraryEx(file, nullptr, LOAD_LIBRARY_AS_DATAFILE) : nullptr)
+    explicit DataModule(LPCSTR file)
+        : handle(file ? LoadLibraryEx(file, nullptr, LOAD_LIBRARY_AS_DATAFILE) : nullptr)
     {
     }
     ~DataModule()

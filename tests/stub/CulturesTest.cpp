@@ -1,6 +1,6 @@
 // The 27 cultures and the choice of the one that suits the user's interface language.
-#include "CIniFile.h"
 #include "Cultures.h"
+#include "CIniFile.h"
 #include "ScopedEnv.h"
 #include "StubTestSupport.h"
 
@@ -11,9 +11,10 @@ using testenv::ScopedEnv;
 
 TEST(Cultures, EveryCodeHasItsOffsetAndName)
 {
-    const char* const codes[] = {"en-ii", "en-us", "cs-cz", "da-dk", "de-de", "el-gr", "en-ca", "en-gb", "es-es",
-                                 "fi-fi", "fr-ca", "fr-fr", "it-it", "ja-jp", "ko-kr", "nb-no", "nl-nl", "pl-pl",
-                                 "pt-pt", "ru-ru", "sl-si", "sv-se", "zh-cn", "zh-tw", "tr-tr", "hu-hu", "es-us"};
+    const char* const codes[] = {"en-ii", "en-us", "cs-cz", "da-dk", "de-de", "el-gr", "en-ca",
+                                 "en-gb", "es-es", "fi-fi", "fr-ca", "fr-fr", "it-it", "ja-jp",
+                                 "ko-kr", "nb-no", "nl-nl", "pl-pl", "pt-pt", "ru-ru", "sl-si",
+                                 "sv-se", "zh-cn", "zh-tw", "tr-tr", "hu-hu", "es-us"};
     ASSERT_EQ(CultureCount(), 27);
     for (int i = 0; i < 27; ++i)
     {
@@ -96,9 +97,10 @@ TEST(Cultures, DisplayNamesLoseTheCountryOnlyForALanguageOfferedOnce)
     std::map<CString, CString> names;
     CString culture;
     ScopedEnv lang("LANG", "C");
-    ASSERT_TRUE(ResolveUiCulture(Package("[lang_de-de]\nk=1\n[lang_en-us]\nk=1\n[lang_en-gb]\nk=1\n[lang_xx-yy]\n"
-                                         "k=1\n[lang_zh-cn]\nk=1\n"),
-                                 names, culture));
+    ASSERT_TRUE(
+        ResolveUiCulture(Package("[lang_de-de]\nk=1\n[lang_en-us]\nk=1\n[lang_en-gb]\nk=1\n[lang_xx-yy]\n"
+                                 "k=1\n[lang_zh-cn]\nk=1\n"),
+                         names, culture));
     EXPECT_EQ(culture, "en-us");
     ASSERT_EQ(names.size(), 5u);
     EXPECT_EQ(names["de-de"], "Deutsch");

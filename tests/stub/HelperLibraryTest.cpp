@@ -166,8 +166,8 @@ TEST(ModuleResources, ReadFromTheFileAlsoWithAnArchiveAppended)
     const std::string dir = testenv::MakeScratchDir("resources");
     const CString self = GetModuleFilePath();
     const std::string copy = dir + "installer";
-    stubtest::Shell("cp " + stubtest::Q(self.GetString()) + " " + stubtest::Q(copy) + " && head -c 70000 /dev/urandom >> " +
-                    stubtest::Q(copy));
+    stubtest::Shell("cp " + stubtest::Q(self.GetString()) + " " + stubtest::Q(copy) +
+                    " && head -c 70000 /dev/urandom >> " + stubtest::Q(copy));
     for (const std::string& file : {std::string(self.GetString()), copy})
     {
         SCOPED_TRACE(file);

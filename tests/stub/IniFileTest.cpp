@@ -154,7 +154,12 @@ TEST(TextDecoding, ConvertsCompletelyAndMarksStrayBytes)
     for (int i = 0; i < 20000; ++i)
         big += "äö日";
     EXPECT_EQ(cptlib::Utf8ToString(big.c_str(), -1).str(), big);
-    EXPECT_EQ(cptlib::Utf8ToString("ab\xFF" "c", 4).str(), "ab\xEF\xBF\xBD" "c");
+    EXPECT_EQ(cptlib::Utf8ToString("ab\xFF"
+                                   "c",
+                                   4)
+                  .str(),
+              "ab\xEF\xBF\xBD"
+              "c");
     EXPECT_EQ(cptlib::Utf8ToString(nullptr, 3), "");
     EXPECT_EQ(cptlib::Utf8ToString("\0x", 2), "");
     const WCHAR swapped[] = {0x4100, 0xE400, 0};

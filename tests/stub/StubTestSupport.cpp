@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace stubtest
 {
@@ -63,7 +64,8 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&msg);
         else
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            // Not a wait of the platform: a test may have stopped its clock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }
