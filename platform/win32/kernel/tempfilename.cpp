@@ -57,7 +57,8 @@ UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LP
     // Start from the clock as Windows does, and a per-process step so that parallel callers
     // rarely meet.
     static std::atomic<UINT> s_step{0};
-    const UINT start = static_cast<UINT>((win32::ClockMs() + s_step.fetch_add(1) * 7919u + getpid()) & 0xFFFF);
+    const UINT start =
+        static_cast<UINT>((win32::ClockMs() + s_step.fetch_add(1) * 7919u + getpid()) & 0xFFFF);
     for (UINT i = 0; i < 0x10000; ++i)
     {
         const UINT number = ((start + i) & 0xFFFF) ? (start + i) & 0xFFFF : 1;

@@ -133,13 +133,15 @@ TEST(SystemMessageText, GivesTheSystemTextsWithTheirLineEnd)
     };
     for (const auto& c : cases)
     {
-        const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, c.code,
-                                       MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer, 255, nullptr);
+        const DWORD n =
+            FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, c.code,
+                           MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer, 255, nullptr);
         EXPECT_EQ(std::string(buffer, n), c.text) << c.code;
     }
     EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 0x7654321, 0, buffer, 255, nullptr), 0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND));
-    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, buffer, 5, nullptr), 0u);
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, buffer, 5, nullptr),
+              0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
@@ -157,7 +159,7 @@ TEST(DosTime, ConvertsAsTheCalendarSays)
     EXPECT_EQ(st.wMinute, 45);
     EXPECT_EQ(st.wSecond, 58);
     EXPECT_FALSE(DosDateTimeToFileTime((41 << 9) | (13 << 5) | 4, 0, &ft)); // month 13
-    EXPECT_FALSE(DosDateTimeToFileTime((41 << 9) | (2 << 5) | 30, 0, &ft));  // 30 February
+    EXPECT_FALSE(DosDateTimeToFileTime((41 << 9) | (2 << 5) | 30, 0, &ft)); // 30 February
     EXPECT_FALSE(DosDateTimeToFileTime((41 << 9) | (1 << 5) | 1, 24 << 11, &ft));
 }
 
@@ -172,7 +174,8 @@ TEST(FileHandle, SetFileTimeSetsTheLastWriteTimeAndKeepsTheAccessTime)
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     // No sharing: a second opener that shares nothing is refused while the first holds it.
-    EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
 
     SYSTEMTIME s{};
@@ -209,7 +212,8 @@ TEST(FileHandle, SetFileTimeSetsTheLastWriteTimeAndKeepsTheAccessTime)
     EXPECT_EQ(CreateFileA((dir + "none").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
               INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(CreateFileA(dir.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA(dir.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
     EXPECT_FALSE(SetFileTime(nullptr, &ft, nullptr, &ft));
 }
 
@@ -233,9 +237,16 @@ TEST(UiLanguage, FollowsTheLocaleEnvironmentInItsOrder)
         const char* locale;
         LANGID id;
     } cases[] = {
-        {"C", 0x0409},          {"POSIX", 0x0409}, {"C.UTF-8", 0x0409},         {"de", 0x0007},
-        {"de_LI.UTF-8", 0x1407}, {"de_XX", 0x0007}, {"nb_NO.UTF-8", 0x0414},     {"zh_HK.UTF-8", 0x0C04},
-        {"sr_RS", LOCALE_CUSTOM_UNSPECIFIED},       {"en_GB.ISO-8859-1@euro", 0x0809},
+        {"C", 0x0409},
+        {"POSIX", 0x0409},
+        {"C.UTF-8", 0x0409},
+        {"de", 0x0007},
+        {"de_LI.UTF-8", 0x1407},
+        {"de_XX", 0x0007},
+        {"nb_NO.UTF-8", 0x0414},
+        {"zh_HK.UTF-8", 0x0C04},
+        {"sr_RS", LOCALE_CUSTOM_UNSPECIFIED},
+        {"en_GB.ISO-8859-1@euro", 0x0809},
     };
     for (const auto& c : cases)
     {
@@ -293,7 +304,8 @@ TEST(CodePage, WideToUtf8AndBack)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     const WCHAR lone[] = {0xD800, u'a'};
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, lone, 2, back, 64, nullptr, nullptr), 4);
-    EXPECT_EQ(std::string(back, 4), "\xEF\xBF\xBD" "a");
+    EXPECT_EQ(std::string(back, 4), "\xEF\xBF\xBD"
+                                    "a");
 }
 
 TEST(FileOperation, DeleteRemovesATreeButNeverWhatItsLinksPointTo)
