@@ -17,8 +17,8 @@ class Controls : public MfcFixture
     void SetUp() override
     {
         MfcFixture::SetUp();
-        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "controls", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300,
-                                      nullptr, nullptr));
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "controls", WS_POPUP | WS_VISIBLE, 0, 0, 400,
+                                      300, nullptr, nullptr));
     }
     void TearDown() override
     {
