@@ -200,14 +200,16 @@ TEST_F(TextCharactersTest, CaretSelectionAttributesAndDeletingGoByWholeCharacter
     auto o = Typed(kWord);
     // Backspace takes the euro sign whole.
     o->HandleKey(Key(VkBack));
-    EXPECT_EQ(Text(*o), "Gr\xC3\xBC\xC3\x9F" "e |");
+    EXPECT_EQ(Text(*o), "Gr\xC3\xBC\xC3\x9F"
+                        "e |");
 
     // Three steps right from the start: the caret stands after "ü", before "ß".
     o->HandleKey(Key(VkHome));
     for (int i = 0; i < 3; ++i)
         o->HandleKey(Key(VkRight));
     ASSERT_EQ(o->GetCursor()->code, char32_t(0xDF));
-    const GPoint origin = o->GetPosition() + GPoint(o->GetMargin() + o->GetShiftX(), o->GetMargin() + o->GetShiftY());
+    const GPoint origin =
+        o->GetPosition() + GPoint(o->GetMargin() + o->GetShiftX(), o->GetMargin() + o->GetShiftY());
     ASSERT_EQ(o->GetCaretShapes().size(), 1u);
     EXPECT_EQ(o->GetCaretShapes()[0]->point.x, origin.x + Extent("Gr\xC3\xBC").cx);
 
@@ -226,7 +228,8 @@ TEST_F(TextCharactersTest, CaretSelectionAttributesAndDeletingGoByWholeCharacter
 
     // Delete takes the selected "ü", and then the "ß" behind the caret.
     o->HandleKey(Key(VkDelete));
-    EXPECT_EQ(Text(*o), "Gr\xC3\x9F" "e |");
+    EXPECT_EQ(Text(*o), "Gr\xC3\x9F"
+                        "e |");
     o->HandleKey(Key(VkDelete));
     EXPECT_EQ(Text(*o), "Gre |");
 }
@@ -235,7 +238,8 @@ TEST_F(TextCharactersTest, AClickOnEitherHalfOfACharacterBeyondAsciiPutsTheCaret
 {
     auto o = Typed(kWord);
     const TextTag* u = Tags(*o)[2];
-    const GPoint origin = o->GetPosition() + GPoint(o->GetMargin() + o->GetShiftX(), o->GetMargin() + o->GetShiftY());
+    const GPoint origin =
+        o->GetPosition() + GPoint(o->GetMargin() + o->GetShiftX(), o->GetMargin() + o->GetShiftY());
     const int y = origin.y + u->y + u->height / 2;
     ASSERT_TRUE(o->PlaceCursorAt(GPoint(origin.x + u->x + 1, y)));
     EXPECT_EQ(o->GetCursor(), u);
@@ -246,8 +250,8 @@ TEST_F(TextCharactersTest, AClickOnEitherHalfOfACharacterBeyondAsciiPutsTheCaret
 
 TEST_F(TextCharactersTest, ANewTextTakesTheCharactersOfItsStringAndCodesOfNoCharacterTypeNothing)
 {
-    TextObject o(PlainStyle(), GString("\xC3\xA9t\xC3\xA9\n\xE2\x82\xAC"), GString(kFace), kSize, GPoint(0, 0),
-                 nullptr);
+    TextObject o(PlainStyle(), GString("\xC3\xA9t\xC3\xA9\n\xE2\x82\xAC"), GString(kFace), kSize,
+                 GPoint(0, 0), nullptr);
     EXPECT_EQ(Text(o), "\xC3\xA9t\xC3\xA9|\xE2\x82\xAC|");
     EXPECT_EQ(Tags(o).size(), 6u);
     EXPECT_EQ(o.GetLines().size(), 2u);
@@ -311,8 +315,9 @@ TEST_F(TextCharactersTest, TheStreamFormHoldsTheUtf8BytesAndReadsBackTheCharacte
     }
     EXPECT_TRUE(SameTextTagLists(back.GetTags(), o->GetTags()));
     ASSERT_EQ(back.GetSize(), o->GetSize());
-    EXPECT_EQ(std::memcmp(back.GetPixels()->GetBits(), o->GetPixels()->GetBits(), o->GetPixels()->GetByteSize()),
-              0);
+    EXPECT_EQ(
+        std::memcmp(back.GetPixels()->GetBits(), o->GetPixels()->GetBits(), o->GetPixels()->GetByteSize()),
+        0);
     EXPECT_EQ(Written(back), bytes);
 }
 
@@ -321,7 +326,8 @@ TEST_F(TextCharactersTest, AnAsciiTextIsStoredByteForByteAsEarlierBuildsStoredIt
     // Written by the build before characters beyond ASCII were kept whole: two lines, a bold
     // run in another face, a shadow.
     std::ifstream file(std::string(BROVISTA_TEST_DATA) + "/picture/text-ascii.bin", std::ios::binary);
-    const std::vector<unsigned char> fixture((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> fixture((std::istreambuf_iterator<char>(file)),
+                                             std::istreambuf_iterator<char>());
     ASSERT_GT(fixture.size(), 100u);
     TextObject o;
     MemoryStream in(fixture);
@@ -439,7 +445,8 @@ TEST_F(TextCharactersTest, AttributesOnAFurtherByteOfACharacterTakeEffectWithThe
     TextObject back;
     MemoryStream in(moved);
     ASSERT_TRUE(back.Read(in));
-    EXPECT_EQ(Text(back), "a\xC3\xA9" "b|");
+    EXPECT_EQ(Text(back), "a\xC3\xA9"
+                          "b|");
     EXPECT_TRUE(SameTextTagLists(back.GetTags(), o->GetTags()));
     EXPECT_EQ(Written(back), bytes);
 }

@@ -2,6 +2,7 @@
 
 // UTF-8 encoding shared by the text, clipboard and dialog code; internal to the platform layer.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -99,6 +100,22 @@ inline size_t DecodeChar(std::string_view in, size_t i, char32_t& cp)
         return 0;
     cp = v;
     return len;
+}
+
+// The length of the longest beginning of the text that fits in maxBytes without cutting a
+// character in two (the bytes of a broken sequence count as characters of one byte each).
+inline size_t WholeCharsPrefix(std::string_view in, size_t maxBytes)
+{
+    size_t end = 0;
+    while (end < in.size())
+    {
+        char32_t cp = 0;
+        const size_t len = std::max<size_t>(DecodeChar(in, end, cp), 1);
+        if (end + len > maxBytes)
+            break;
+        end += len;
+    }
+    return end;
 }
 
 // A byte that starts no valid sequence (or a sequence cut short) becomes U+FFFD.

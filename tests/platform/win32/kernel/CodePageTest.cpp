@@ -100,3 +100,23 @@ TEST(CodePage, OneCharacterIsDecodedOnlyFromAWholeValidSequence)
     EXPECT_EQ(cp, char32_t(0xE9));
     EXPECT_EQ(win32::utf8::DecodeChar("a", 1, cp), 0u);
 }
+
+TEST(CodePage, APrefixThatFitsCutsNoCharacterInTwo)
+{
+    const struct
+    {
+        std::string text;
+        size_t maxBytes, length;
+    } rows[] = {
+        {"abc", 2, 2},
+        {"abc", 9, 3},
+        {"a\xC3\xA9", 2, 1},
+        {"a\xC3\xA9", 3, 3},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 5, 3},
+        {"\xF0\x9F\x98\x80", 3, 0},
+        {"a\xE2\x82", 2, 2}, // bytes of a broken sequence stand alone
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(win32::utf8::WholeCharsPrefix(row.text, row.maxBytes), row.length)
+            << row.text << " in " << row.maxBytes;
+}
