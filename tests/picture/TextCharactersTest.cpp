@@ -2,6 +2,7 @@
 // the caret, the selection, the attributes, the layout and the drawing, and the stream form holds
 // the text's UTF-8 bytes (a text of ASCII as earlier builds stored it).
 #include "MemoryStream.h"
+#include "Picture.h"
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
 #include "TBitmap.h"
@@ -319,6 +320,33 @@ TEST_F(TextCharactersTest, TheStreamFormHoldsTheUtf8BytesAndReadsBackTheCharacte
         std::memcmp(back.GetPixels()->GetBits(), o->GetPixels()->GetBits(), o->GetPixels()->GetByteSize()),
         0);
     EXPECT_EQ(Written(back), bytes);
+
+    // Every cut of the form is refused, a cut inside a character's bytes too.
+    const std::vector<unsigned char> keep = Written(back);
+    for (size_t n = 0; n < bytes.size(); n += (n < 300 ? 1 : 331))
+    {
+        MemoryStream cut(std::vector<unsigned char>(bytes.begin(), bytes.begin() + long(n)));
+        EXPECT_FALSE(back.Read(cut)) << n;
+    }
+    EXPECT_EQ(Written(back), keep);
+}
+
+TEST_F(TextCharactersTest, APicturesStateStreamKeepsItsTextLayersCharacters)
+{
+    BV::Picture picture(GPoint(300, 120));
+    ASSERT_TRUE(picture.InsertLayer(Typed(kWord).release(), -1));
+    MemoryStream s;
+    ASSERT_TRUE(picture.Write(s));
+    // The text changed, then the state read back.
+    auto* text = static_cast<TextObject*>(picture.GetLayer(1));
+    text->HandleKey(Key(VkBack));
+    text->InsertChar(U'!');
+    s.Rewind();
+    ASSERT_TRUE(picture.Read(s));
+    auto* back = dynamic_cast<TextObject*>(picture.GetLayer(1));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Text(*back), std::string(kWord) + "|");
+    EXPECT_EQ(Tags(*back).size(), 8u);
 }
 
 TEST_F(TextCharactersTest, AnAsciiTextIsStoredByteForByteAsEarlierBuildsStoredIt)
