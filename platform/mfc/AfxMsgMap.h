@@ -11,11 +11,8 @@
 #define WM_REFLECT_BASE 0xBC00
 // Stands for every WM_CTLCOLORxxx message in the tables; the handler gets the kind.
 #define WM_CTLCOLOR 0x0019
-// The code of a menu or accelerator command. The tables write 0 themselves, so that a source that
-// also sees the VCL's own CN_COMMAND (a VCL program hosting an MFC library) still compiles.
-#ifndef CN_COMMAND
-#define CN_COMMAND 0
-#endif
+// A menu or accelerator command has the notification code 0 in the tables (MFC's CN_COMMAND, not
+// defined here: a VCL program that hosts an MFC library has a CN_COMMAND of its own).
 
 // The kinds of WM_CTLCOLOR that handlers get: the message's distance from WM_CTLCOLORMSGBOX.
 #define CTLCOLOR_MSGBOX 0
@@ -197,8 +194,7 @@ template <auto F> BOOL CtlColorReflect(CCmdTarget* t, AFX_MSGCALL& c)
 #define ON_COMMAND(id, memberFxn)                                                                            \
     {WM_COMMAND, 0, (UINT)(id), (UINT)(id), nullptr, &afxmsg::Void<&ThisClass::memberFxn>},
 #define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                              \
-    {WM_COMMAND,     CN_COMMAND, (UINT)(id),                                                                 \
-     (UINT)(idLast), nullptr,    &afxmsg::CommandRange<&ThisClass::memberFxn>},
+    {WM_COMMAND, 0, (UINT)(id), (UINT)(idLast), nullptr, &afxmsg::CommandRange<&ThisClass::memberFxn>},
 #define ON_COMMAND_EX(id, memberFxn)                                                                         \
     {WM_COMMAND, 0, (UINT)(id), (UINT)(id), nullptr, &afxmsg::CommandEx<&ThisClass::memberFxn>},
 #define ON_CONTROL(wNotifyCode, id, memberFxn)                                                               \

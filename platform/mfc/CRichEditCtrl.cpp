@@ -4,13 +4,16 @@ IMPLEMENT_DYNAMIC(CRichEditCtrl, CWnd)
 
 BOOL AFXAPI AfxInitRichEdit2()
 {
-    // The platform's rich edit class registers itself the first time it is asked for.
-    WNDCLASSA wc{};
-    return ::GetClassInfoA(nullptr, RICHEDIT_CLASSA, &wc);
+    // Loading the rich edit module registers its class; it stays loaded for the program's life.
+    static const HMODULE module = ::LoadLibraryA("RICHED20.DLL");
+    return module != nullptr;
 }
 
 BOOL AFXAPI AfxInitRichEdit()
 {
+    // The older module as well, for programs that ask for it; the control itself is the newer one.
+    static const HMODULE older = ::LoadLibraryA("RICHED32.DLL");
+    (void)older;
     return AfxInitRichEdit2();
 }
 

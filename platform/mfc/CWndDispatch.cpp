@@ -99,7 +99,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     HWND control = reinterpret_cast<HWND>(lParam);
     const UINT nID = LOWORD(wParam);
-    const UINT nCode = control ? HIWORD(wParam) : CN_COMMAND;
+    const UINT nCode = control ? HIWORD(wParam) : 0; // 0: a menu or accelerator command
     if (control && ReflectLastMsg(control))
         return TRUE;
     AFX_MSGCALL call{WM_COMMAND, wParam, lParam, nID, nCode, 0};

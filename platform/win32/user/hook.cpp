@@ -17,7 +17,15 @@ struct HookEntry
 };
 
 // Newest last; a hook removed while the chain runs is only marked, so the walk stays valid.
-thread_local std::vector<HookEntry> t_cbtHooks;
+// The chain can end before other objects of its thread that unhook when they go; from then on
+// the thread has no hooks, and the flag (which has no destructor) says so.
+thread_local bool t_chainGone = false;
+struct HookChain
+{
+    std::vector<HookEntry> entries;
+    ~HookChain() { t_chainGone = true; }
+};
+thread_local HookChain t_chain;
 std::atomic<uintptr_t> g_nextHook{1};
 
 } // namespace
@@ -29,36 +37,47 @@ HHOOK SetWindowsHookExA(int idHook, HOOKPROC lpfn, HINSTANCE, DWORD dwThreadId)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (t_chainGone)
+    {
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return nullptr;
+    }
     HHOOK handle = reinterpret_cast<HHOOK>(g_nextHook.fetch_add(1) << 4);
-    t_cbtHooks.push_back(HookEntry{handle, lpfn});
+    t_chain.entries.push_back(HookEntry{handle, lpfn});
     return handle;
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hhk)
 {
-    auto it = std::find_if(t_cbtHooks.begin(), t_cbtHooks.end(),
+    if (t_chainGone)
+        return TRUE; // went with the chain
+    auto& hooks = t_chain.entries;
+    auto it = std::find_if(hooks.begin(), hooks.end(),
                            [&](const HookEntry& e) { return e.handle == hhk && e.proc; });
-    if (it == t_cbtHooks.end())
+    if (it == hooks.end())
     {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     it->proc = nullptr;
-    while (!t_cbtHooks.empty() && !t_cbtHooks.back().proc)
-        t_cbtHooks.pop_back();
+    while (!hooks.empty() && !hooks.back().proc)
+        hooks.pop_back();
     return TRUE;
 }
 
 LRESULT CallNextHookEx(HHOOK hhk, int nCode, WPARAM wParam, LPARAM lParam)
 {
+    if (t_chainGone)
+        return 0;
+    const auto& hooks = t_chain.entries;
     // The hook set before hhk is the next live entry below it.
-    size_t i = t_cbtHooks.size();
-    while (i > 0 && t_cbtHooks[i - 1].handle != hhk)
+    size_t i = hooks.size();
+    while (i > 0 && hooks[i - 1].handle != hhk)
         --i;
     while (i > 1)
     {
         --i;
-        if (HOOKPROC proc = t_cbtHooks[i - 1].proc)
+        if (HOOKPROC proc = hooks[i - 1].proc)
             return proc(nCode, wParam, lParam);
     }
     return 0;
@@ -69,8 +88,11 @@ namespace win32
 
 LRESULT CallCbtHooks(int code, WPARAM wParam, LPARAM lParam)
 {
-    for (size_t i = t_cbtHooks.size(); i > 0; --i)
-        if (HOOKPROC proc = t_cbtHooks[i - 1].proc)
+    if (t_chainGone)
+        return 0;
+    const auto& hooks = t_chain.entries;
+    for (size_t i = hooks.size(); i > 0; --i)
+        if (HOOKPROC proc = hooks[i - 1].proc)
             return proc(code, wParam, lParam);
     return 0;
 }

@@ -37,7 +37,7 @@ TEST_F(MfcFixture, EveryMessageBoxOfTheModuleGoesThroughTheApplication)
     CFileException e(CFileException::accessDenied, ERROR_ACCESS_DENIED, "/etc/shadow");
     e.ReportError(MB_ICONSTOP);
     EXPECT_EQ(app.shown, (std::vector<std::string>{"Plain", "First string of the program",
-                                                    "Access to /etc/shadow was denied."}));
+                                                   "Access to /etc/shadow was denied."}));
     EXPECT_EQ(app.types, (std::vector<UINT>{MB_RETRYCANCEL, MB_OK, MB_ICONSTOP}));
     EXPECT_EQ(app.ids[1], 1u);
 
@@ -87,4 +87,50 @@ TEST_F(MfcFixture, WaitCursorShowsTheWaitCursorForItsScope)
         EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, IDC_WAIT));
     }
     EXPECT_EQ(::GetCursor(), arrow);
+}
+
+namespace
+{
+
+// A dialog made in code, as the tree list's label editor is: a plain window of the class library
+// with an edit inside, its keys through the dialog keyboard.
+class CCodeDlg : public CDialog
+{
+  public:
+    void OnCancel() override { cancelled = true; }
+    void OnOK() override { confirmed = true; }
+    bool cancelled = false;
+    bool confirmed = false;
+};
+
+} // namespace
+
+TEST_F(MfcFixture, DialogMadeInCodeWithoutATemplateTakesTheDialogKeys)
+{
+    CCodeDlg dlg;
+    ASSERT_TRUE(dlg.CreateEx(0, AfxRegisterWndClass(0), "label", WS_POPUP | WS_VISIBLE, 10, 10, 120, 30,
+                             nullptr, nullptr));
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 120, 30), &dlg, 101));
+    edit.SetFocus();
+    MSG esc{edit.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1, 0, {0, 0}};
+    EXPECT_TRUE(dlg.PreTranslateMessage(&esc));
+    EXPECT_TRUE(dlg.cancelled);
+    MSG enter{edit.m_hWnd, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
+    EXPECT_TRUE(dlg.PreTranslateMessage(&enter));
+    EXPECT_TRUE(dlg.confirmed);
+    dlg.DestroyWindow();
+    EXPECT_EQ(edit.m_hWnd, nullptr);
+}
+
+TEST_F(MfcFixture, DialogTemplateLoadsFromTheModulesResources)
+{
+    CDialogTemplate t;
+    ASSERT_TRUE(t.Load(200));
+    CString face;
+    WORD size = 0;
+    ASSERT_TRUE(t.GetFont(face, size));
+    EXPECT_STREQ(face, "MS Shell Dlg");
+    EXPECT_EQ(size, 8);
+    EXPECT_FALSE(CDialogTemplate().Load(4242));
 }

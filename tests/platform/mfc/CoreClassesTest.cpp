@@ -19,6 +19,25 @@ std::string Slurp(const std::string& path)
     return s.str();
 }
 
+// Whether the call throws the library's exception of kind E, which is freed as its catcher must.
+template <class E, class F> bool ThrowsAfx(F&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (E* e)
+    {
+        e->Delete();
+        return true;
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+    }
+    return false;
+}
+
 // The bytes of a file as od prints them, the oracle for line ends.
 std::string OdBytes(const std::string& path)
 {
@@ -127,7 +146,7 @@ TEST(CStringText, BuffersAndBadIndexes)
     std::snprintf(buf, 17, "%s", "written");
     s.ReleaseBuffer();
     EXPECT_EQ(s.GetLength(), 7);
-    EXPECT_THROW(s.GetAt(7), CInvalidArgException*);
+    EXPECT_TRUE(ThrowsAfx<CInvalidArgException>([&] { s.GetAt(7); }));
     try
     {
         s.SetAt(-1, 'x');
@@ -185,7 +204,7 @@ TEST(Collections, MapsListsAndArraysKeepTheirOrderAndBounds)
     EXPECT_EQ(items, (std::vector<int>{1, 2, 25, 3}));
     EXPECT_EQ(list.RemoveHead(), 1);
     EXPECT_EQ(list.GetCount(), 3);
-    EXPECT_THROW(list.GetAt(nullptr), CInvalidArgException*);
+    EXPECT_TRUE(ThrowsAfx<CInvalidArgException>([&] { list.GetAt(nullptr); }));
 
     CMap<UINT, UINT, CString, LPCSTR> cp;
     cp[1252] = "Western";
@@ -202,8 +221,8 @@ TEST(Collections, MapsListsAndArraysKeepTheirOrderAndBounds)
     arr.InsertAt(0, 1);
     arr.RemoveAt(1);
     EXPECT_EQ(arr.GetAt(0), 1);
-    EXPECT_THROW(arr.GetAt(4), CInvalidArgException*);
-    EXPECT_THROW(arr.RemoveAt(2, 5), CInvalidArgException*);
+    EXPECT_TRUE(ThrowsAfx<CInvalidArgException>([&] { arr.GetAt(4); }));
+    EXPECT_TRUE(ThrowsAfx<CInvalidArgException>([&] { arr.RemoveAt(2, 5); }));
 }
 
 TEST(CStdioFileText, NewlinesBecomeCrLfOnDiskAndReadBack)
@@ -238,7 +257,7 @@ TEST(CStdioFileText, BinaryModeKeepsTheBytes)
     f.WriteString("a\nb\r\n");
     f.Close();
     EXPECT_EQ(Slurp(path), "a\nb\r\n");
-    EXPECT_THROW(f.WriteString(nullptr), CInvalidArgException*);
+    EXPECT_TRUE(ThrowsAfx<CInvalidArgException>([&] { f.WriteString(nullptr); }));
 }
 
 TEST(CFileErrors, AMissingFileThrowsWithItsCauseErrorAndName)

@@ -56,7 +56,7 @@ TEST_F(Dialogs, ModalDialogIsFilledByOnInitDialogAndEndsWithEnterAsOk)
                        EXPECT_EQ(::SendDlgItemMessageA(h, IDC_CHOICE, CB_GETCURSEL, 0, 0), 1);
                        EXPECT_EQ(::SendDlgItemMessageA(h, IDC_ITEMS, LB_GETCOUNT, 0, 0), 3);
                        EXPECT_EQ(::SendDlgItemMessageA(h, IDC_PROGRESS, PBM_GETPOS, 0, 0), 60);
-                       if (const char* dir = std::getenv("BROVISTA_SHOT_DIR"); dir && *dir)
+                       if (const char* dir = std::getenv("BROVISTA_SHOTS"); dir && *dir)
                            win32::SaveWindowPng(h, std::string(dir) + "/mfc-controls-dialog.png");
                    });
     EXPECT_EQ(dlg.DoModal(), IDOK);

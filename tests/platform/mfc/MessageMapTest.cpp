@@ -94,6 +94,30 @@ ON_NOTIFY_REFLECT(NM_CLICK, OnClickedReflect)
 ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
+// An owner-drawn button and list box that draw and measure themselves.
+class COwnButton : public CButton
+{
+  public:
+    void DrawItem(LPDRAWITEMSTRUCT dis) override
+    {
+        g_calls.push_back("button draw " + std::to_string(dis->CtlID));
+    }
+};
+
+class COwnListBox : public CListBox
+{
+  public:
+    void DrawItem(LPDRAWITEMSTRUCT dis) override
+    {
+        g_calls.push_back("list draw " + std::to_string(dis->itemID));
+    }
+    void MeasureItem(LPMEASUREITEMSTRUCT mis) override
+    {
+        g_calls.push_back("list measure");
+        mis->itemHeight = 23;
+    }
+};
+
 class CParentWnd : public CWnd
 {
   public:
@@ -223,6 +247,38 @@ TEST_F(MessageMaps, ReflectedNotifyAndCtlColorReachTheChildFirst)
                                         "child colour " + std::to_string(CTLCOLOR_STATIC), "parent colour"}));
 }
 
+TEST_F(MessageMaps, OwnerDrawMessagesReachTheControlsOwnDrawItemAndMeasureItem)
+{
+    CParentWnd parent;
+    ASSERT_TRUE(
+        parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr));
+    COwnButton button;
+    ASSERT_TRUE(button.Create("b", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, Rect(0, 0, 50, 20), &parent, 102));
+    COwnListBox list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED, Rect(0, 30, 100, 90), &parent, 103));
+    g_calls.clear();
+
+    CClientDC dc(&button);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_BUTTON;
+    dis.CtlID = 102;
+    dis.hwndItem = button.m_hWnd;
+    dis.hDC = dc.m_hDC;
+    EXPECT_EQ(parent.SendMessage(WM_DRAWITEM, 102, reinterpret_cast<LPARAM>(&dis)), TRUE);
+    dis.CtlType = ODT_LISTBOX;
+    dis.CtlID = 103;
+    dis.itemID = 4;
+    dis.hwndItem = list.m_hWnd;
+    EXPECT_EQ(parent.SendMessage(WM_DRAWITEM, 103, reinterpret_cast<LPARAM>(&dis)), TRUE);
+    // A measure names its control by id only: the parent finds the child.
+    MEASUREITEMSTRUCT mis{};
+    mis.CtlType = ODT_LISTBOX;
+    mis.CtlID = 103;
+    EXPECT_EQ(parent.SendMessage(WM_MEASUREITEM, 103, reinterpret_cast<LPARAM>(&mis)), TRUE);
+    EXPECT_EQ(mis.itemHeight, 23u);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"button draw 102", "list draw 4", "list measure"}));
+}
+
 TEST_F(MessageMaps, SubclassedDialogItemRoutesThroughTheObjectAndBackWhenUnsubclassed)
 {
     CWnd parent;
@@ -283,7 +339,10 @@ TEST_F(MessageMaps, TemporaryObjectsGoWithTheirWindowOrAtIdleAndAttachedObjectsA
     HWND other =
         ::CreateWindowExA(0, "STATIC", "a", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(attached.Attach(other));
-    EXPECT_FALSE(CWnd().Attach(other) && false);
+    CWnd second;
+    EXPECT_FALSE(second.Attach(other)) << "a window has one permanent object";
+    EXPECT_EQ(second.m_hWnd, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(other), &attached);
     ::DestroyWindow(plain);
     ::DestroyWindow(other);
     // The attached object hears of its window's end through the window hook.

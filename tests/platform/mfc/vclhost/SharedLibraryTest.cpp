@@ -81,7 +81,7 @@ TEST_F(SharedLibrary, ShowsItsDialogFromItsOwnResourcesInsideAVclForm)
     ::GetDlgItemTextA(programs.m_hWnd, 1001, text, sizeof text);
     EXPECT_STREQ(text, "From the program's template");
     programs.DestroyWindow();
-    if (const char* dir = std::getenv("BROVISTA_SHOT_DIR"); dir && *dir)
+    if (const char* dir = std::getenv("BROVISTA_SHOTS"); dir && *dir)
         win32::SaveWindowPng(m_form->GetHandle(), std::string(dir) + "/mfc-module-dialog-in-vcl-form.png");
 }
 
@@ -126,7 +126,7 @@ TEST_F(SharedLibrary, ToolTipsWorkThroughTheHostsPreTranslateCall)
     HWND tip = ::FindWindowA(TOOLTIPS_CLASSA, nullptr);
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(::IsWindowVisible(tip));
-    if (const char* dir = std::getenv("BROVISTA_SHOT_DIR"); dir && *dir)
+    if (const char* dir = std::getenv("BROVISTA_SHOTS"); dir && *dir)
         win32::SaveWindowPng(tip, std::string(dir) + "/mfc-module-tooltip.png");
     Application->OnMessage = nullptr;
 }

@@ -4,6 +4,7 @@
 #include "windows.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace
@@ -139,4 +140,42 @@ TEST_F(Hooks, OnlyCbtHooksOfTheCallingThreadAreOffered)
     EXPECT_EQ(SetWindowsHookExA(2 /* WH_KEYBOARD */, &Cbt, nullptr, 0), nullptr);
     EXPECT_EQ(SetWindowsHookExA(WH_CBT, &Cbt, nullptr, GetCurrentThreadId() + 1), nullptr);
     EXPECT_EQ(SetWindowsHookExA(WH_CBT, nullptr, nullptr, 0), nullptr);
+}
+
+namespace
+{
+
+// Made before the thread's first hook, so it goes after the hook chain when the thread ends,
+// and unhooks then (as a class library's per-thread state does).
+struct LateUnhooker
+{
+    HHOOK hook = nullptr;
+    BOOL* unhooked = nullptr;
+    ~LateUnhooker()
+    {
+        if (hook)
+            *unhooked = UnhookWindowsHookEx(hook);
+    }
+};
+
+LRESULT CALLBACK Silent(int, WPARAM, LPARAM)
+{
+    return 0;
+}
+
+} // namespace
+
+TEST(HookChain, AHookRemovedByAnObjectOutlivingTheChainAtThreadEndIsGone)
+{
+    BOOL unhooked = FALSE;
+    std::thread worker(
+        [&]
+        {
+            thread_local LateUnhooker late;
+            late.unhooked = &unhooked;
+            late.hook = SetWindowsHookExA(WH_CBT, &Silent, nullptr, 0);
+            EXPECT_NE(late.hook, nullptr);
+        });
+    worker.join();
+    EXPECT_TRUE(unhooked);
 }

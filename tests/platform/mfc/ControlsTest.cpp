@@ -1,0 +1,176 @@
+// The control wrappers on the platform's own controls: what a program puts in through the wrapper
+// the control holds and gives back, read through the window system's messages where they differ.
+#include "MfcTestSupport.h"
+#include "afxcmn.h"
+#include "afxrich.h"
+
+#include <string>
+
+namespace
+{
+
+using mfctest::MfcFixture;
+
+class Controls : public MfcFixture
+{
+  protected:
+    void SetUp() override
+    {
+        MfcFixture::SetUp();
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), "controls", WS_POPUP | WS_VISIBLE, 0, 0, 400,
+                                      300, nullptr, nullptr));
+    }
+    void TearDown() override
+    {
+        m_parent.DestroyWindow();
+        MfcFixture::TearDown();
+    }
+    CWnd m_parent;
+};
+
+} // namespace
+
+TEST_F(Controls, ListCtrlKeepsItsRowsColumnsAndSelection)
+{
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &m_parent, 10));
+    EXPECT_EQ(list.InsertColumn(0, "Name", LVCFMT_LEFT, 120), 0);
+    EXPECT_EQ(list.InsertColumn(1, "Size", LVCFMT_RIGHT, 60), 1);
+    EXPECT_EQ(list.GetColumnWidth(1), 60);
+    CHeaderCtrl* header = list.GetHeaderCtrl();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->GetItemCount(), 2);
+
+    EXPECT_EQ(list.InsertItem(0, "beta"), 0);
+    EXPECT_EQ(list.InsertItem(0, "alpha"), 0);
+    EXPECT_EQ(list.InsertItem(2, "Grüße"), 2);
+    EXPECT_TRUE(list.SetItemText(1, 1, "12 KB"));
+    EXPECT_EQ(list.GetItemCount(), 3);
+    EXPECT_STREQ(list.GetItemText(0, 0), "alpha");
+    EXPECT_STREQ(list.GetItemText(1, 0), "beta");
+    EXPECT_STREQ(list.GetItemText(1, 1), "12 KB");
+    EXPECT_STREQ(list.GetItemText(2, 0), "Grüße");
+
+    EXPECT_TRUE(list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+    EXPECT_EQ(list.GetItemState(2, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
+    EXPECT_EQ(list.GetItemState(0, LVIS_SELECTED), 0u);
+    EXPECT_TRUE(list.DeleteItem(0));
+    EXPECT_STREQ(list.GetItemText(0, 0), "beta");
+    EXPECT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+TEST_F(Controls, TabStatusSpinAndProgressHoldWhatTheyAreGiven)
+{
+    CTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 40), &m_parent, 11));
+    for (const char* caption : {"General", "Fonts", "Colours"})
+    {
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<char*>(caption);
+        tabs.InsertItem(tabs.GetItemCount(), &item);
+    }
+    EXPECT_EQ(tabs.GetItemCount(), 3);
+    EXPECT_EQ(tabs.SetCurSel(2), 0) << "answers the selection before";
+    EXPECT_EQ(tabs.GetCurSel(), 2);
+    char text[32] = {};
+    TCITEMA got{};
+    got.mask = TCIF_TEXT;
+    got.pszText = text;
+    got.cchTextMax = sizeof text;
+    EXPECT_TRUE(tabs.GetItem(1, &got));
+    EXPECT_STREQ(text, "Fonts");
+
+    CStatusBarCtrl status;
+    ASSERT_TRUE(status.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_parent, 12));
+    int widths[] = {100, 200, -1};
+    EXPECT_TRUE(status.SetParts(3, widths));
+    int back[3] = {};
+    EXPECT_EQ(status.GetParts(3, back), 3);
+    EXPECT_EQ(back[1], 200);
+    EXPECT_TRUE(status.SetText("ready", 1, 0));
+    EXPECT_STREQ(status.GetText(1), "ready");
+    EXPECT_STREQ(status.GetText(0), "");
+
+    CSpinButtonCtrl spin;
+    ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 16, 20), &m_parent, 13));
+    spin.SetRange32(-5, 500);
+    int lo = 0, hi = 0;
+    spin.GetRange32(lo, hi);
+    EXPECT_EQ(lo, -5);
+    EXPECT_EQ(hi, 500);
+    spin.SetPos32(321);
+    BOOL error = TRUE;
+    EXPECT_EQ(spin.GetPos32(&error), 321);
+    EXPECT_FALSE(error);
+
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 16), &m_parent, 14));
+    progress.SetRange32(0, 1000);
+    progress.SetStep(250);
+    progress.SetPos(100);
+    EXPECT_EQ(progress.StepIt(), 100) << "answers the position before";
+    EXPECT_EQ(progress.OffsetPos(50), 350);
+    EXPECT_EQ(progress.GetPos(), 400);
+    progress.GetRange(lo, hi);
+    EXPECT_EQ(hi, 1000);
+}
+
+TEST_F(Controls, ScrollBarRichEditDateTimeAndImageList)
+{
+    CScrollBar bar;
+    ASSERT_TRUE(bar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 200, 16), &m_parent, 15));
+    bar.SetScrollRange(0, 90);
+    bar.SetScrollPos(40);
+    int lo = -1, hi = -1;
+    bar.GetScrollRange(&lo, &hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 90);
+    EXPECT_EQ(bar.GetScrollPos(), 40);
+    EXPECT_EQ(bar.SetScrollPos(500), 40);
+    EXPECT_EQ(bar.GetScrollPos(), 90) << "the position stays inside the range";
+
+    ASSERT_TRUE(AfxInitRichEdit2());
+    CRichEditCtrl rich;
+    ASSERT_TRUE(rich.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(0, 20, 300, 120), &m_parent, 16));
+    rich.SetWindowText("first line\r\nsecond");
+    EXPECT_EQ(rich.GetTextLength(), 18);
+    EXPECT_EQ(rich.GetLineCount(), 2);
+    rich.SetSel(0, 5);
+    rich.ReplaceSel("1st");
+    long start = -1, end = -1;
+    rich.GetSel(start, end);
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(end, 3);
+    CString text;
+    rich.GetWindowText(text);
+    EXPECT_STREQ(text, "1st line\r\nsecond");
+
+    CDateTimeCtrl date;
+    ASSERT_TRUE(date.Create(WS_CHILD | WS_VISIBLE, CRect(0, 130, 150, 150), &m_parent, 17));
+    SYSTEMTIME when{};
+    when.wYear = 2024;
+    when.wMonth = 2;
+    when.wDay = 29;
+    EXPECT_TRUE(date.SetTime(&when));
+    SYSTEMTIME back{};
+    EXPECT_EQ(date.GetTime(&back), static_cast<DWORD>(GDT_VALID));
+    EXPECT_EQ(back.wYear, 2024);
+    EXPECT_EQ(back.wMonth, 2);
+    EXPECT_EQ(back.wDay, 29);
+
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32, 2, 2));
+    CClientDC dc(&m_parent);
+    CBitmap strip;
+    ASSERT_TRUE(strip.CreateCompatibleBitmap(&dc, 32, 16));
+    EXPECT_EQ(images.Add(&strip, static_cast<CBitmap*>(nullptr)), 0);
+    EXPECT_EQ(images.GetImageCount(), 2) << "a strip twice the width holds two images";
+    EXPECT_TRUE(images.Remove(0));
+    EXPECT_EQ(images.GetImageCount(), 1);
+    HIMAGELIST h = images.Detach();
+    EXPECT_EQ(images.GetSafeHandle(), nullptr);
+    EXPECT_TRUE(::ImageList_Destroy(h));
+}
