@@ -34,6 +34,35 @@ def ini_seeds(out):
     write(out, "empty.ini", "")
 
 
+def setup_ini_seeds(out):
+    text = ("[main]\nCulture=en-us\nCount=12abc\n; comment\n[LANG_de-DE]\nTitle=\"  Gr\u00fc\u00dfe  \"\n"
+            "[Empty]\n[lang_zh-tw]\nTitle=\u4e2d\u6587\n[MAIN]\nculture=DE-de\n[a]=b\n")
+    write(out, "ansi.ini", text)
+    write(out, "utf8-crlf.ini", b"\xef\xbb\xbf" + text.replace("\n", "\r\n").encode("utf-8"))
+    write(out, "utf16le-cr.ini", b"\xff\xfe" + text.replace("\n", "\r").encode("utf-16-le"))
+    write(out, "utf16be-lfcr.ini", b"\xfe\xff" + text.replace("\n", "\n\r").encode("utf-16-be"))
+
+
+def unzip_seeds(out):
+    import io
+    import zipfile
+
+    def archive(entries, prefix=b""):
+        buf = io.BytesIO()
+        with zipfile.ZipFile(buf, "w") as z:
+            for name, data, method in entries:
+                z.writestr(zipfile.ZipInfo(name, (2020, 1, 2, 3, 4, 6)), data, compress_type=method)
+        return prefix + buf.getvalue()
+
+    stored, deflated = zipfile.ZIP_STORED, zipfile.ZIP_DEFLATED
+    write(out, "tree.zip", archive([("a/", b"", stored), ("a/b.txt", b"hello" * 20, deflated),
+                                    ("c.bin", bytes(range(256)), stored), ("empty", b"", stored)]))
+    write(out, "appended.bin", archive([("setup/SetupInfo.ini", b"[main]\nCulture=en-us\n", deflated)],
+                                       b"\x7fELF" + bytes(300)))
+    write(out, "hostile.zip", archive([("ok.txt", b"x", stored), ("../up.txt", b"y", stored),
+                                       ("a\\..\\..\\b", b"z", stored), ("/abs", b"w", stored)]))
+
+
 def registry_seeds(out):
     write(out, "hive.ini", "[Software\\Norvane\\Brovista]\n@=sz:default value\nPath=sz:/usr/share/brovista\n"
           "Count=dword:0000002a\nData=hex(3):00ff10a5\nMulti=hex(7):610062000000\n"
@@ -393,7 +422,7 @@ def main():
     folders = {}
     for name in ("ini", "registry", "skin", "vclbitmap", "resources", "version", "jpx", "canvpreset",
                  "filtermatrix", "pipl", "bevel", "brushfile", "brushtips", "gradient", "handover", "cliplayer", "clipshare",
-                 "commatext", "urilist", "xselection", "descriptions", "album", "batchscript"):
+                 "commatext", "urilist", "xselection", "descriptions", "album", "batchscript", "setupini", "unzip"):
         folders[name] = os.path.join(seeds, name)
         shutil.rmtree(folders[name], ignore_errors=True)
         os.makedirs(folders[name])
@@ -421,6 +450,8 @@ def main():
     description_seeds(folders["descriptions"])
     album_seeds(folders["album"])
     batch_seeds(folders["batchscript"])
+    setup_ini_seeds(folders["setupini"])
+    unzip_seeds(folders["unzip"])
     # Inputs that once found a fault stay seeds of their target.
     for name, folder in folders.items():
         for path in sorted(glob.glob(os.path.join(root, "fuzz", "regressions", name, "*"))):

@@ -1,6 +1,7 @@
 #include "Cultures.h"
 
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -124,8 +125,9 @@ bool ResolveUiCulture(const CIniFile& ini, std::map<CString, CString>& names, CS
 {
     std::vector<CString> sections;
     ini.GetSectionNames(sections);
-    std::set<CString> offered;
-    std::multimap<CString, CString> byLanguage;
+    // Compared byte for byte: a name from the file may hold any byte, a zero among them.
+    std::set<std::string> offered;
+    std::multimap<std::string, CString> byLanguage;
     std::vector<std::pair<CString, CString>> inOrder;
     for (CString section : sections)
     {
@@ -133,10 +135,10 @@ bool ResolveUiCulture(const CIniFile& ini, std::map<CString, CString>& names, CS
         if (section.Left(5) != "lang_")
             continue;
         const CString code = section.Mid(5);
-        offered.insert(code);
+        offered.insert(code.str());
         names[code] = CultureTable(code);
         const CString language = LanguageOf(code);
-        byLanguage.emplace(language, code);
+        byLanguage.emplace(language.str(), code);
         inOrder.emplace_back(language, code);
     }
     if (offered.empty())
@@ -144,7 +146,7 @@ bool ResolveUiCulture(const CIniFile& ini, std::map<CString, CString>& names, CS
 
     // A language offered once is shown without its country.
     for (const auto& [language, code] : inOrder)
-        if (byLanguage.count(language) == 1)
+        if (byLanguage.count(language.str()) == 1)
         {
             CString shortName;
             SplitAt(names[code], '(', &shortName, nullptr, true);
@@ -169,27 +171,27 @@ bool ResolveUiCulture(const CIniFile& ini, std::map<CString, CString>& names, CS
         candidate += static_cast<char>(*p < 0x80 ? *p : '?');
     candidate.MakeLower();
 
-    if (offered.count(candidate))
+    if (offered.count(candidate.str()))
     {
         culture = candidate;
         return true;
     }
     candidate = Replacement(candidate);
-    if (offered.count(candidate))
+    if (offered.count(candidate.str()))
     {
         culture = candidate;
         return true;
     }
     const CString language = LanguageOf(candidate);
     for (const auto& [lang, code] : inOrder)
-        if (lang == language)
+        if (lang.str() == language.str())
         {
             culture = code;
             return true;
         }
     CString fallback = ini.GetString("main", "Culture", "");
     fallback.MakeLower();
-    if (offered.count(fallback))
+    if (offered.count(fallback.str()))
         culture = fallback;
     return true;
 }

@@ -96,7 +96,8 @@ bool ReadTextFile(CString& text, CFile& file, TextEncoding* encoding, int hint)
     {
         // Units are copied out, since the bytes need not be aligned; a final odd byte is dropped.
         std::vector<WCHAR> units(size / 2);
-        std::memcpy(units.data(), data, units.size() * 2);
+        if (!units.empty())
+            std::memcpy(units.data(), data, units.size() * 2);
         text = found == TextEncodingUtf16LE ? Utf16ToString(units.data(), static_cast<int>(units.size()))
                                             : SwapUtf16Bytes(units.data(), static_cast<int>(units.size()));
         break;
