@@ -82,18 +82,23 @@ TSAN_GTEST_FILTER ?= PreviewBox*:PreviewWindow*
 # The MFC library's worker threads: started suspended, waited for, and sending to the creator's window
 # while it waits; the quiet modal loop ended from a worker.
 TSAN_MFC_FILTER ?= MfcFixture.*Worker*:MessageMaps.Modeless*
+# The installer's worker threads: the stop request, the wait that serves sent messages, and the
+# unzip thread's progress, questions and final messages.
+TSAN_STUB_FILTER ?= WorkerThread.*:Unzipper.*
 tsan: deps
 	cmake -S . -B $(BUILD)-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=thread --param=tsan-instrument-func-entry-exit=0 -fno-omit-frame-pointer" \
 	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread \
 	  -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
-	cmake --build $(BUILD)-tsan -j $(JOBS) --target test_effects_framework test_platform_mfc test_platform_kernel
+	cmake --build $(BUILD)-tsan -j $(JOBS) --target test_effects_framework test_platform_mfc test_platform_kernel test_stub
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(BUILD)-tsan/bin/test_effects_framework --gtest_brief=1 \
 	  --gtest_filter='$(TSAN_GTEST_FILTER)'
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(BUILD)-tsan/bin/test_platform_mfc --gtest_brief=1 \
 	  --gtest_filter='$(TSAN_MFC_FILTER)'
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(BUILD)-tsan/bin/test_platform_kernel --gtest_brief=1 \
 	  --gtest_filter='Thread*:PerformanceCounter*'
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(BUILD)-tsan/bin/test_stub --gtest_brief=1 \
+	  --gtest_filter='$(TSAN_STUB_FILTER)'
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan $(BUILD)-tsan
