@@ -36,8 +36,8 @@ struct Outcome
 
 // Extracts archive into destination on a CUnzipThread and serves its messages until it ended.
 Outcome Extract(const std::string& archive, const std::string& destination, LRESULT overwriteReply = 2,
-            const std::function<void(CUnzipThread&, LPARAM)>& onProgress = {},
-            CUnzipThread* reuse = nullptr)
+                const std::function<void(CUnzipThread&, LPARAM)>& onProgress = {},
+                CUnzipThread* reuse = nullptr)
 {
     Outcome run;
     CUnzipThread own;
@@ -78,15 +78,17 @@ Outcome Extract(const std::string& archive, const std::string& destination, LRES
 std::string MakePackage(const std::string& dir)
 {
     const std::string pkg = dir + "pkg";
-    Shell("mkdir -p " + Q(pkg + "/docs/deep/er") + " " + Q(pkg + "/empty/folder") + " " + Q(pkg + "/bin") + " " +
-          Q(pkg + "/日本"));
-    Shell("cd " + Q(pkg) + " && printf hello > readme.txt && : > docs/empty.txt && head -c 300000 /dev/urandom > "
-                           "bin/random.bin && python3 -c \"print('abc' * 400000)\" > docs/deep/er/big.txt && "
-                           "printf 'u' > 'docs/Grüße ünd Straße.txt' && printf x > 日本/名前.txt");
+    Shell("mkdir -p " + Q(pkg + "/docs/deep/er") + " " + Q(pkg + "/empty/folder") + " " + Q(pkg + "/bin") +
+          " " + Q(pkg + "/日本"));
+    Shell("cd " + Q(pkg) +
+          " && printf hello > readme.txt && : > docs/empty.txt && head -c 300000 /dev/urandom > "
+          "bin/random.bin && python3 -c \"print('abc' * 400000)\" > docs/deep/er/big.txt && "
+          "printf 'u' > 'docs/Grüße ünd Straße.txt' && printf x > 日本/名前.txt");
     // Even seconds, in winter and in summer: the DOS time keeps them exactly.
-    Shell("cd " + Q(pkg) + " && TZ='" + kZone + "' touch -d '2019-07-06 07:08:10' readme.txt bin/random.bin && TZ='" +
-          kZone + "' touch -d '2020-01-15 23:59:58' docs/empty.txt docs/deep/er/big.txt 'docs/Grüße ünd Straße.txt' "
-                  "日本/名前.txt");
+    Shell("cd " + Q(pkg) + " && TZ='" + kZone +
+          "' touch -d '2019-07-06 07:08:10' readme.txt bin/random.bin && TZ='" + kZone +
+          "' touch -d '2020-01-15 23:59:58' docs/empty.txt docs/deep/er/big.txt 'docs/Grüße ünd Straße.txt' "
+          "日本/名前.txt");
     Shell("cd " + Q(pkg) + " && TZ='" + kZone + "' zip -qr ../pkg.zip .");
     const std::string installer = dir + "installer";
     Shell("cp /bin/true " + Q(installer) + " && cat " + Q(dir + "pkg.zip") + " >> " + Q(installer));
@@ -201,7 +203,8 @@ TEST_F(Unzipper, FoldersOnlyAndEmptyFilesOnlySendNoProgress)
     const std::string dir = testenv::MakeScratchDir("unzip-folders");
     Shell("mkdir -p " + Q(dir + "f/a/b") + " " + Q(dir + "f/c") + " " + Q(dir + "e/sub") + " && : > " +
           Q(dir + "e/sub/none.txt") + " && : > " + Q(dir + "e/zero"));
-    Shell("cd " + Q(dir + "f") + " && zip -qr ../folders.zip . && cd " + Q(dir + "e") + " && zip -qr ../empty.zip .");
+    Shell("cd " + Q(dir + "f") + " && zip -qr ../folders.zip . && cd " + Q(dir + "e") +
+          " && zip -qr ../empty.zip .");
     for (const char* name : {"folders.zip", "empty.zip"})
     {
         SCOPED_TRACE(name);
@@ -235,8 +238,9 @@ TEST_F(Unzipper, HostileNamesWriteNothingOutsideTheFolder)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Shell("cd " + Q(dir) + " && python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); "
-                                "z.writestr('first.txt','fine'); z.writestr(sys.argv[2],'evil'); z.close()\" " +
+        Shell("cd " + Q(dir) +
+              " && python3 -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); "
+              "z.writestr('first.txt','fine'); z.writestr(sys.argv[2],'evil'); z.close()\" " +
               c.file + " " + Q(c.name));
         const std::string out = dir + c.file + ".d/out";
         std::set<std::string> before = Listing(dir);
@@ -259,10 +263,11 @@ TEST_F(Unzipper, HostileNamesWriteNothingOutsideTheFolder)
     }
 
     // A link inside the folder cannot carry an entry outside it.
-    Shell("mkdir -p " + Q(dir + "linked/out") + " " + Q(dir + "elsewhere") + " && ln -s " + Q(dir + "elsewhere") +
-          " " + Q(dir + "linked/out/lnk"));
-    Shell("cd " + Q(dir) + " && python3 -c \"import zipfile; z=zipfile.ZipFile('link.zip','w'); "
-                           "z.writestr('lnk/x','evil'); z.close()\"");
+    Shell("mkdir -p " + Q(dir + "linked/out") + " " + Q(dir + "elsewhere") + " && ln -s " +
+          Q(dir + "elsewhere") + " " + Q(dir + "linked/out/lnk"));
+    Shell("cd " + Q(dir) +
+          " && python3 -c \"import zipfile; z=zipfile.ZipFile('link.zip','w'); "
+          "z.writestr('lnk/x','evil'); z.close()\"");
     CUnzipThread thread;
     const Outcome run = Extract(dir + "link.zip", dir + "linked/out", 2, {}, &thread);
     ASSERT_EQ(run.finals.size(), 1u);
@@ -275,11 +280,12 @@ TEST_F(Unzipper, ACorruptEntryOrDirectoryEndsWithTheReadersError)
 {
     const std::string dir = testenv::MakeScratchDir("unzip-corrupt");
     // A stored entry with one data byte flipped; its time is one the written file must not get.
-    Shell("cd " + Q(dir) + " && python3 -c \"import zipfile; z=zipfile.ZipFile('crc.zip','w'); "
-                           "z.writestr(zipfile.ZipInfo('ok.txt',(2001,2,3,4,5,6)),'good'); "
-                           "i=zipfile.ZipInfo('bad.txt',(1999,1,1,0,0,0)); z.writestr(i,'X'*1000); z.close(); "
-                           "d=bytearray(open('crc.zip','rb').read()); p=d.index(b'X'*1000); d[p+500]^=1; "
-                           "open('crc.zip','wb').write(d)\"");
+    Shell("cd " + Q(dir) +
+          " && python3 -c \"import zipfile; z=zipfile.ZipFile('crc.zip','w'); "
+          "z.writestr(zipfile.ZipInfo('ok.txt',(2001,2,3,4,5,6)),'good'); "
+          "i=zipfile.ZipInfo('bad.txt',(1999,1,1,0,0,0)); z.writestr(i,'X'*1000); z.close(); "
+          "d=bytearray(open('crc.zip','rb').read()); p=d.index(b'X'*1000); d[p+500]^=1; "
+          "open('crc.zip','wb').write(d)\"");
     CUnzipThread thread;
     Outcome run = Extract(dir + "crc.zip", dir + "crc", 2, {}, &thread);
     ASSERT_EQ(run.finals.size(), 1u);
@@ -295,10 +301,11 @@ TEST_F(Unzipper, ACorruptEntryOrDirectoryEndsWithTheReadersError)
     EXPECT_EQ(LocalStamp(st.st_mtime), "20010203.040506");
 
     // The central directory cut short.
-    Shell("cd " + Q(dir) + " && python3 -c \"import zipfile; z=zipfile.ZipFile('cut.zip','w'); "
-                           "[z.writestr('f%d.txt' % i, 'data' * 50) for i in range(20)]; z.close(); "
-                           "d=open('cut.zip','rb').read(); e=d.rindex(b'PK\\x05\\x06'); "
-                           "c=d.index(b'PK\\x01\\x02'); open('cut.zip','wb').write(d[:c+(e-c)//2]+d[e:])\"");
+    Shell("cd " + Q(dir) +
+          " && python3 -c \"import zipfile; z=zipfile.ZipFile('cut.zip','w'); "
+          "[z.writestr('f%d.txt' % i, 'data' * 50) for i in range(20)]; z.close(); "
+          "d=open('cut.zip','rb').read(); e=d.rindex(b'PK\\x05\\x06'); "
+          "c=d.index(b'PK\\x01\\x02'); open('cut.zip','wb').write(d[:c+(e-c)//2]+d[e:])\"");
     run = Extract(dir + "cut.zip", dir + "cut", 2, {}, &thread);
     ASSERT_EQ(run.finals.size(), 1u);
     EXPECT_EQ(run.finals[0], static_cast<UINT>(WM_SFX_UNZIP_ERROR));
@@ -324,20 +331,40 @@ TEST_F(Unzipper, ACorruptEntryOrDirectoryEndsWithTheReadersError)
     UnzipEntryInfo info;
     DWORD moved = 0;
     ULONGLONG total = 0;
-    for (const UnzipResult& r : {unzipper.GoToFirstEntry(), unzipper.GoToNextEntry(), unzipper.GetEntryInfo(info),
-                                 unzipper.ExtractCurrentEntry(info), unzipper.ReadChunk(moved),
-                                 unzipper.GetTotalSize(total), unzipper.FindEntry("x")})
+    for (const UnzipResult& r :
+         {unzipper.GoToFirstEntry(), unzipper.GoToNextEntry(), unzipper.GetEntryInfo(info),
+          unzipper.ExtractCurrentEntry(info), unzipper.ReadChunk(moved), unzipper.GetTotalSize(total),
+          unzipper.FindEntry("x")})
     {
         EXPECT_EQ(r.kind, 1);
         EXPECT_EQ(r.code, -103);
     }
 }
 
+TEST_F(Unzipper, ANameTooLongIsRefusedNeverCut)
+{
+    const std::string dir = testenv::MakeScratchDir("unzip-long");
+    const std::string name = "sub/" + std::string(300, 'n') + ".txt";
+    Shell("cd " + Q(dir) +
+          " && python3 -c \"import zipfile,sys; z=zipfile.ZipFile('long.zip','w'); "
+          "z.writestr('sub/short.txt','s'); z.writestr(sys.argv[1],'long'); z.close()\" " +
+          name);
+    CUnzipThread thread;
+    const Outcome run = Extract(dir + "long.zip", dir + "out", 2, {}, &thread);
+    ASSERT_EQ(run.finals.size(), 1u);
+    EXPECT_EQ(run.finals[0], static_cast<UINT>(WM_SFX_UNZIP_ERROR));
+    EXPECT_EQ(thread.GetLastResult().kind, 3);
+    EXPECT_EQ(thread.GetLastResult().code, static_cast<int>(ERROR_FILENAME_EXCED_RANGE));
+    EXPECT_EQ(thread.GetFailingPath(), dir + "out/" + name);
+    EXPECT_EQ(Listing(dir + "out/sub"), (std::set<std::string>{".", "..", "short.txt"}));
+}
+
 TEST_F(Unzipper, FindsEntriesIgnoringCaseAndPullsOneIntoATarget)
 {
     const std::string dir = testenv::MakeScratchDir("unzip-find");
-    Shell("cd " + Q(dir) + " && python3 -c \"import zipfile; z=zipfile.ZipFile('p.zip','w'); "
-                           "z.writestr('Setup/SetupInfo.ini','[main]'); z.writestr('a.txt','a'); z.close()\"");
+    Shell("cd " + Q(dir) +
+          " && python3 -c \"import zipfile; z=zipfile.ZipFile('p.zip','w'); "
+          "z.writestr('Setup/SetupInfo.ini','[main]'); z.writestr('a.txt','a'); z.close()\"");
     CUnzipper unzipper((dir + "p.zip").c_str());
     const UnzipResult missing = unzipper.FindEntry("nothere.ini");
     EXPECT_EQ(missing.kind, 1);
@@ -363,13 +390,14 @@ TEST_F(Unzipper, FindsEntriesIgnoringCaseAndPullsOneIntoATarget)
 TEST_F(Unzipper, OverwriteRepliesCancelReplaceAllOrReplaceOne)
 {
     const std::string dir = testenv::MakeScratchDir("unzip-overwrite");
-    Shell("cd " + Q(dir) + " && python3 -c \"import zipfile; z=zipfile.ZipFile('p.zip','w'); "
-                           "z.writestr('one.txt','new1'); z.writestr('sub/two.txt','new2'); "
-                           "z.writestr('three.txt','new3'); z.close()\"");
+    Shell("cd " + Q(dir) +
+          " && python3 -c \"import zipfile; z=zipfile.ZipFile('p.zip','w'); "
+          "z.writestr('one.txt','new1'); z.writestr('sub/two.txt','new2'); "
+          "z.writestr('three.txt','new3'); z.close()\"");
     auto prepare = [&](const std::string& out)
     {
-        Shell("mkdir -p " + Q(out + "/sub") + " && printf old1 > " + Q(out + "/one.txt") + " && printf old2 > " +
-              Q(out + "/sub/two.txt"));
+        Shell("mkdir -p " + Q(out + "/sub") + " && printf old1 > " + Q(out + "/one.txt") +
+              " && printf old2 > " + Q(out + "/sub/two.txt"));
     };
     const struct
     {
@@ -402,16 +430,17 @@ TEST_F(Unzipper, OverwriteRepliesCancelReplaceAllOrReplaceOne)
 TEST_F(Unzipper, AStopDuringTheLastChunkStillCancels)
 {
     const std::string dir = testenv::MakeScratchDir("unzip-stop");
-    Shell("cd " + Q(dir) + " && head -c 5000 /dev/urandom > a.bin && head -c 200000 /dev/urandom > b.bin && "
-                           "zip -q p.zip a.bin b.bin");
+    Shell("cd " + Q(dir) +
+          " && head -c 5000 /dev/urandom > a.bin && head -c 200000 /dev/urandom > b.bin && "
+          "zip -q p.zip a.bin b.bin");
     SteppedClock clock(60); // every read reports
     int stops = 0;
     const Outcome run = Extract(dir + "p.zip", dir + "out", 2,
-                            [&](CUnzipThread& thread, LPARAM permille)
-                            {
-                                if (permille == 1000 && stops++ == 0)
-                                    thread.Stop(false);
-                            });
+                                [&](CUnzipThread& thread, LPARAM permille)
+                                {
+                                    if (permille == 1000 && stops++ == 0)
+                                        thread.Stop(false);
+                                });
     ASSERT_EQ(run.finals.size(), 1u);
     EXPECT_EQ(run.finals[0], static_cast<UINT>(WM_SFX_UNZIP_CANCELLED));
     EXPECT_EQ(stops, 1);
@@ -425,10 +454,10 @@ TEST(UnzipperNames, OnlyRelativeNamesThatStayBelowTheFolder)
         const char* name;
         bool safe;
     } cases[] = {
-        {"a.txt", true},   {"a/b/c.txt", true}, {"./a", true},       {"a..b", true},  {"...", true},
-        {"a/", true},      {"..", false},       {"../a", false},     {"a/..", false}, {"a/../b", false},
-        {"/a", false},     {"C:/a", false},     {"c:a", false},      {"", false},     {"a\\..\\b", false},
-        {"1:/a", true},
+        {"a.txt", true}, {"a/b/c.txt", true}, {"./a", true},       {"a..b", true},
+        {"...", true},   {"a/", true},        {"..", false},       {"../a", false},
+        {"a/..", false}, {"a/../b", false},   {"/a", false},       {"C:/a", false},
+        {"c:a", false},  {"", false},         {"a\\..\\b", false}, {"1:/a", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CUnzipper::IsSafeEntryName(c.name), c.safe) << c.name;
