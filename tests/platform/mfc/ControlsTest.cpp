@@ -174,3 +174,45 @@ TEST_F(Controls, ScrollBarRichEditDateTimeAndImageList)
     EXPECT_EQ(images.GetSafeHandle(), nullptr);
     EXPECT_TRUE(::ImageList_Destroy(h));
 }
+
+TEST_F(Controls, ToolHitTestNamesTheVisibleChildUnderThePointAndMarksNonButtons)
+{
+    CButton button;
+    ASSERT_TRUE(
+        button.Create("b", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 50, 20), &m_parent, 21));
+    CStatic label;
+    ASSERT_TRUE(label.Create("l", WS_CHILD | WS_VISIBLE, CRect(60, 0, 110, 20), &m_parent, 22));
+    CStatic hidden;
+    ASSERT_TRUE(hidden.Create("h", WS_CHILD, CRect(120, 0, 170, 20), &m_parent, 23));
+    CStatic unnamed;
+    ASSERT_TRUE(unnamed.Create("u", WS_CHILD | WS_VISIBLE, CRect(180, 0, 230, 20), &m_parent, 0xFFFF));
+    ::SetWindowLongPtrA(unnamed.m_hWnd, GWLP_ID, -1);
+
+    struct Case
+    {
+        CPoint point;
+        INT_PTR hit;
+        HWND tool;
+        UINT flags;
+    };
+    const Case cases[] = {
+        {CPoint(10, 10), 21, button.m_hWnd, TTF_IDISHWND},
+        {CPoint(70, 10), 22, label.m_hWnd, TTF_IDISHWND | TTF_NOTBUTTON | TTF_CENTERTIP},
+        {CPoint(130, 10), -1, nullptr, 0},
+        {CPoint(190, 10), -1, nullptr, 0},
+        {CPoint(300, 200), -1, nullptr, 0},
+    };
+    for (const Case& c : cases)
+    {
+        TOOLINFOA ti{};
+        ti.cbSize = sizeof ti;
+        EXPECT_EQ(m_parent.OnToolHitTest(c.point, &ti), c.hit) << c.point.x;
+        EXPECT_EQ(reinterpret_cast<HWND>(ti.uId), c.tool) << c.point.x;
+        EXPECT_EQ(ti.uFlags, c.flags) << c.point.x;
+        if (c.hit != -1)
+        {
+            EXPECT_EQ(ti.hwnd, m_parent.m_hWnd);
+            EXPECT_EQ(ti.lpszText, LPSTR_TEXTCALLBACKA);
+        }
+    }
+}
