@@ -5,6 +5,7 @@
 #include "afxrich.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -53,6 +54,14 @@ TEST_F(Controls, ListCtrlKeepsItsRowsColumnsAndSelection)
 
     EXPECT_TRUE(list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED));
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+    EXPECT_TRUE(list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED));
+    EXPECT_EQ(list.GetSelectedCount(), 2u);
+    std::vector<int> selected;
+    for (POSITION pos = list.GetFirstSelectedItemPosition(); pos;)
+        selected.push_back(list.GetNextSelectedItem(pos));
+    EXPECT_EQ(selected, (std::vector<int>{0, 2}));
+    EXPECT_TRUE(list.SetItemState(0, 0, LVIS_SELECTED));
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
     EXPECT_EQ(list.GetItemState(2, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
     EXPECT_EQ(list.GetItemState(0, LVIS_SELECTED), 0u);
     EXPECT_TRUE(list.DeleteItem(0));
@@ -215,4 +224,64 @@ TEST_F(Controls, ToolHitTestNamesTheVisibleChildUnderThePointAndMarksNonButtons)
             EXPECT_EQ(ti.lpszText, LPSTR_TEXTCALLBACKA);
         }
     }
+}
+
+TEST_F(Controls, ImageListsOfControlsComeBackAsTheProgramsObjectsOrTemporaries)
+{
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &m_parent, 30));
+    CImageList small;
+    ASSERT_TRUE(small.Create(16, 16, ILC_COLOR32, 1, 1));
+    EXPECT_EQ(CImageList::FromHandlePermanent(small.m_hImageList), &small);
+    EXPECT_EQ(list.SetImageList(&small, LVSIL_SMALL), nullptr) << "none before";
+    EXPECT_EQ(list.GetImageList(LVSIL_SMALL), &small);
+    EXPECT_EQ(list.GetImageList(LVSIL_NORMAL), nullptr);
+
+    // A list the program holds no object for comes back as a temporary one, freed at idle
+    // without destroying the list.
+    HIMAGELIST bare = ::ImageList_Create(8, 8, ILC_COLOR32, 1, 1);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(list.SetImageList(CImageList::FromHandle(bare), LVSIL_SMALL), &small);
+    CImageList* temp = list.GetImageList(LVSIL_SMALL);
+    ASSERT_NE(temp, nullptr);
+    EXPECT_EQ(temp->m_hImageList, bare);
+    EXPECT_EQ(CImageList::FromHandlePermanent(bare), nullptr);
+    CWinThread idle;
+    idle.OnIdle(1);
+    EXPECT_EQ(::ImageList_GetImageCount(bare), 0) << "the list lives on";
+    CImageList owner;
+    ASSERT_TRUE(owner.Attach(bare));
+    EXPECT_EQ(list.GetImageList(LVSIL_SMALL), &owner);
+    CImageList second;
+    EXPECT_FALSE(second.Attach(bare)) << "a list has one permanent object";
+
+    CTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, CRect(0, 210, 300, 240), &m_parent, 31));
+    EXPECT_EQ(tabs.SetImageList(&small), nullptr);
+    EXPECT_EQ(tabs.SetImageList(nullptr), &small);
+    list.SetImageList(nullptr, LVSIL_SMALL);
+    EXPECT_EQ(owner.Detach(), bare);
+    EXPECT_EQ(CImageList::FromHandlePermanent(bare), nullptr);
+    EXPECT_TRUE(::ImageList_Destroy(bare));
+}
+
+TEST_F(Controls, SetRedrawOffKeepsAListBoxFromPaintingUntilItIsOn)
+{
+    CListBox box;
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY, CRect(0, 0, 100, 100), &m_parent, 40));
+    for (const char* s : {"one", "two", "three"})
+        box.AddString(s);
+    box.SetCaretIndex(2);
+    EXPECT_EQ(box.GetCaretIndex(), 2);
+    RECT dirty{};
+    box.SetRedraw(FALSE);
+    box.AddString("four");
+    box.Invalidate();
+    box.UpdateWindow();
+    EXPECT_TRUE(::GetUpdateRect(box.m_hWnd, &dirty, FALSE)) << "not painted while redraw is off";
+    box.SetRedraw(TRUE);
+    box.Invalidate();
+    box.UpdateWindow();
+    EXPECT_FALSE(::GetUpdateRect(box.m_hWnd, &dirty, FALSE)) << "painted once it is on";
+    EXPECT_EQ(box.GetCount(), 4);
 }
