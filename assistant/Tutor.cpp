@@ -30,7 +30,8 @@ constexpr uint8_t kNorth = 1, kSouth = 3, kCentre = 4;
 const GColor kBarColor(245, 245, 245, 255);
 const GColor kCategoryColor(255, 255, 255, 255);
 
-template <class Category> CategoryDlg* MakeCategory(GcContainer* parent, const char* templateName, Tutor* tutor)
+template <class Category>
+CategoryDlg* MakeCategory(GcContainer* parent, const char* templateName, Tutor* tutor)
 {
     return new Category(parent, templateName, tutor);
 }
@@ -43,9 +44,12 @@ struct CategoryEntry
 };
 
 const CategoryEntry kCategories[Tutor::kCategoryCount] = {
-    {"TUTOR_CAT_1", MakeCategory<CatOptExposureDlg>, 1},    {"TUTOR_CAT_2", MakeCategory<CatOptColorDlg>, 1},
-    {"TUTOR_CAT_3", MakeCategory<CatOptExtendedDlg>, 1},    {"TUTOR_CAT_4", MakeCategory<CatEditDetailDlg>, 2},
-    {"TUTOR_CAT_5", MakeCategory<CatEditFormatDlg>, 2},     {"TUTOR_CAT_6", MakeCategory<CatCreativeEditDlg>, 3},
+    {"TUTOR_CAT_1", MakeCategory<CatOptExposureDlg>, 1},
+    {"TUTOR_CAT_2", MakeCategory<CatOptColorDlg>, 1},
+    {"TUTOR_CAT_3", MakeCategory<CatOptExtendedDlg>, 1},
+    {"TUTOR_CAT_4", MakeCategory<CatEditDetailDlg>, 2},
+    {"TUTOR_CAT_5", MakeCategory<CatEditFormatDlg>, 2},
+    {"TUTOR_CAT_6", MakeCategory<CatCreativeEditDlg>, 3},
     {"TUTOR_CAT_7", MakeCategory<CatCreativeEffectDlg>, 3},
 };
 
@@ -74,8 +78,9 @@ Tutor::Tutor(GcComponent* owner, TutorMainWindow* mainWindow)
     m_menuFooter = new TutorMenuFooter(this, this);
     m_pageHeader->Hide();
     m_pageFooter->Hide();
-    for (GcContainer* bar : {static_cast<GcContainer*>(m_pageHeader), static_cast<GcContainer*>(m_pageFooter),
-                             static_cast<GcContainer*>(m_menuHeader), static_cast<GcContainer*>(m_menuFooter)})
+    for (GcContainer* bar :
+         {static_cast<GcContainer*>(m_pageHeader), static_cast<GcContainer*>(m_pageFooter),
+          static_cast<GcContainer*>(m_menuHeader), static_cast<GcContainer*>(m_menuFooter)})
         bar->SetBackgroundColor(kBarColor);
 
     m_categories = new GcPanel(this, new FlowLayout(1, 0, 0, 0, 0));
@@ -95,9 +100,10 @@ Tutor::Tutor(GcComponent* owner, TutorMainWindow* mainWindow)
         m_categories->Add(m_categoryPanels[i]);
     }
 
-    for (GcComponent* part : {static_cast<GcComponent*>(m_pageHeader), static_cast<GcComponent*>(m_categories),
-                              static_cast<GcComponent*>(m_pageFooter), static_cast<GcComponent*>(m_menuHeader),
-                              static_cast<GcComponent*>(m_menuFooter)})
+    for (GcComponent* part :
+         {static_cast<GcComponent*>(m_pageHeader), static_cast<GcComponent*>(m_categories),
+          static_cast<GcComponent*>(m_pageFooter), static_cast<GcComponent*>(m_menuHeader),
+          static_cast<GcComponent*>(m_menuFooter)})
         Add(part);
     m_page = 0;
     m_menuGroup = 0;
@@ -165,8 +171,8 @@ void Tutor::ShowPage(int page)
         }
         if (!dialog)
         {
-            DebugTrace(GString("[Tutor] Error while loading tutor page dialog: ") + entry->templateName, __FILE__,
-                       __LINE__);
+            DebugTrace(GString("[Tutor] Error while loading tutor page dialog: ") + entry->templateName,
+                       __FILE__, __LINE__);
             return;
         }
         dialog->SetLayoutPosition(kCentre);
@@ -203,7 +209,8 @@ GString Tutor::GetPageTitle(int page) const
 
 bool Tutor::StartPage(int page)
 {
-    return m_mainWindow && page >= 0 && page <= 0xFF && m_mainWindow->StartTutorPage(static_cast<unsigned char>(page));
+    return m_mainWindow && page >= 0 && page <= 0xFF &&
+           m_mainWindow->StartTutorPage(static_cast<unsigned char>(page));
 }
 
 void Tutor::RunPageCommand(int command)

@@ -11,7 +11,8 @@ constexpr int kCloseText = 49989;
 constexpr int kCloseHint = 50338;
 } // namespace
 
-TutorMenuFooter::TutorMenuFooter(GcComponent* owner, Tutor* tutor) : GcContainer(owner, nullptr, 0), m_tutor(tutor)
+TutorMenuFooter::TutorMenuFooter(GcComponent* owner, Tutor* tutor)
+    : GcContainer(owner, nullptr, 0), m_tutor(tutor)
 {
     SetFixedSize(GPoint(kWidth, kHeight));
     SetSize(kWidth, kHeight);

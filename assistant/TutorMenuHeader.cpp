@@ -23,7 +23,8 @@ GcButton* MakeButton(GcContainer* owner, int text, int left, int top, int width,
 }
 } // namespace
 
-TutorMenuHeader::TutorMenuHeader(GcComponent* owner, Tutor* tutor) : GcContainer(owner, nullptr, 0), m_tutor(tutor)
+TutorMenuHeader::TutorMenuHeader(GcComponent* owner, Tutor* tutor)
+    : GcContainer(owner, nullptr, 0), m_tutor(tutor)
 {
     SetFixedSize(GPoint(kWidth, kHeight));
     SetSize(kWidth, kHeight);

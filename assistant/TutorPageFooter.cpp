@@ -11,7 +11,8 @@ constexpr int kApplyText = 49232;
 constexpr int kCancelText = 49185;
 } // namespace
 
-TutorPageFooter::TutorPageFooter(GcComponent* owner, Tutor* tutor) : GcContainer(owner, nullptr, 0), m_tutor(tutor)
+TutorPageFooter::TutorPageFooter(GcComponent* owner, Tutor* tutor)
+    : GcContainer(owner, nullptr, 0), m_tutor(tutor)
 {
     SetFixedSize(GPoint(kWidth, kHeight));
     SetSize(kWidth, kHeight);

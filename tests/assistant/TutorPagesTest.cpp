@@ -16,8 +16,8 @@
 #include "OptColorDlg.h"
 #include "OptLightDlg.h"
 #include "OptSharpenDlg.h"
-#include "PixelMemory.h"
 #include "Picture.h"
+#include "PixelMemory.h"
 #include "RedEyesDlg.h"
 #include "TColorWheel.h"
 #include "Tutor.h"
@@ -111,9 +111,9 @@ TEST_F(TutorPagesTest, TheRedEyePageOpensWithTheThirdBrushOnTheTool)
     EXPECT_EQ(m_mainWindow.commands.size(), 1u);
     ClickOn(*page->GetBrushButton(0));
     ClickOn(*page->GetBrushButton(3));
-    EXPECT_EQ(m_mainWindow.commands, (std::vector<Command>{{Command::Control, 2, 0},
-                                                            {Command::Control, 0, 0},
-                                                            {Command::Control, 3, 0}}));
+    EXPECT_EQ(
+        m_mainWindow.commands,
+        (std::vector<Command>{{Command::Control, 2, 0}, {Command::Control, 0, 0}, {Command::Control, 3, 0}}));
     EXPECT_EQ(page->GetSelectedBrush(), 3);
     EXPECT_TRUE(page->GetBrushButton(3)->IsDown());
     EXPECT_FALSE(page->GetBrushButton(0)->IsDown());
@@ -124,7 +124,8 @@ TEST_F(TutorPagesTest, TheRedEyePageOpensWithTheThirdBrushOnTheTool)
 class CountingBrushPage : public BrushSelectTutorPageDlg
 {
   public:
-    CountingBrushPage(GcContainer* parent, Tutor* tutor) : BrushSelectTutorPageDlg(parent, "TUTOR_RED_EYES", tutor)
+    CountingBrushPage(GcContainer* parent, Tutor* tutor)
+        : BrushSelectTutorPageDlg(parent, "TUTOR_RED_EYES", tutor)
     {
     }
     int GetPageId() const override { return 1; }
@@ -252,9 +253,9 @@ TEST_F(TutorPagesTest, TheSharpnessPageOpensWithHardDown)
     EXPECT_FALSE(page->BtSharpStrong->IsDown());
     ClickOn(*page->BtSharpMedium);
     ClickOn(*page->BtSharpStrong);
-    EXPECT_EQ(m_mainWindow.commands, (std::vector<Command>{{Command::Control, 6, 0},
-                                                            {Command::Control, 7, 0},
-                                                            {Command::Control, 8, 0}}));
+    EXPECT_EQ(
+        m_mainWindow.commands,
+        (std::vector<Command>{{Command::Control, 6, 0}, {Command::Control, 7, 0}, {Command::Control, 8, 0}}));
     // The two pictures side by side.
     Save(Shot(), "tutor-page4");
 }

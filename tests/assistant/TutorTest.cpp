@@ -159,14 +159,25 @@ TEST_F(TutorTest, EachTabShowsExactlyItsCategories)
 TEST_F(TutorTest, TheLinksStartTheirPagesAndThoseNotBuiltAreDisabled)
 {
     // Caption, page; link captions and page titles differ.
-    const std::map<std::string, int> expected = {
-        {"Optimize exposure", 2},     {"Optimize image color", 3},   {"Remove red eyes", 1},
-        {"Correct image focus", 4},   {"Brighten areas", 7},         {"Remove scratches and blotches", 8},
-        {"Isolate people/objects", 6}, {"Create panorama images", 5}, {"Rotate image", 15},
-        {"Mirror image", 16},         {"Crop image", 17},            {"Scale image", 18},
-        {"Change page size", 19},     {"Design image title", 9},     {"Clone", 10},
-        {"Distort artistically", 11}, {"Transform into painting", 12}, {"Rotation effect", 13},
-        {"Imprint", 14}};
+    const std::map<std::string, int> expected = {{"Optimize exposure", 2},
+                                                 {"Optimize image color", 3},
+                                                 {"Remove red eyes", 1},
+                                                 {"Correct image focus", 4},
+                                                 {"Brighten areas", 7},
+                                                 {"Remove scratches and blotches", 8},
+                                                 {"Isolate people/objects", 6},
+                                                 {"Create panorama images", 5},
+                                                 {"Rotate image", 15},
+                                                 {"Mirror image", 16},
+                                                 {"Crop image", 17},
+                                                 {"Scale image", 18},
+                                                 {"Change page size", 19},
+                                                 {"Design image title", 9},
+                                                 {"Clone", 10},
+                                                 {"Distort artistically", 11},
+                                                 {"Transform into painting", 12},
+                                                 {"Rotation effect", 13},
+                                                 {"Imprint", 14}};
     const std::map<std::string, GcTextLink*> links = Links();
     ASSERT_EQ(links.size(), expected.size());
     for (const auto& [caption, page] : expected)
@@ -184,9 +195,9 @@ TEST_F(TutorTest, TheLinksStartTheirPagesAndThoseNotBuiltAreDisabled)
     ClickOn(*links.at("Remove red eyes"));
     // Disabled: nothing.
     ClickOn(*links.at("Brighten areas"));
-    EXPECT_EQ(m_mainWindow.commands, (std::vector<Command>{{Command::StartPage, 2, 0},
-                                                            {Command::StartPage, 4, 0},
-                                                            {Command::StartPage, 1, 0}}));
+    EXPECT_EQ(m_mainWindow.commands,
+              (std::vector<Command>{
+                  {Command::StartPage, 2, 0}, {Command::StartPage, 4, 0}, {Command::StartPage, 1, 0}}));
     // Enabling the menu again leaves the links of the pages to come disabled.
     m_tutor->SetEnabled(false);
     m_tutor->SetEnabled(true);
@@ -270,8 +281,9 @@ TEST_F(TutorTest, APageThatCannotBeBuiltLeavesThePanelAsItWas)
         SCOPED_TRACE(page);
         traces.clear();
         m_tutor->ShowPage(page);
-        EXPECT_EQ(traces, std::vector<std::string>{std::string("[Tutor] Error while loading tutor page dialog: ") +
-                                                   FindTutorPage(page)->templateName});
+        EXPECT_EQ(traces,
+                  std::vector<std::string>{std::string("[Tutor] Error while loading tutor page dialog: ") +
+                                           FindTutorPage(page)->templateName});
         EXPECT_EQ(m_tutor->GetPage(), 0);
         EXPECT_TRUE(MenuShown());
         EXPECT_EQ(m_tutor->GetPageCaption(), GString());
@@ -292,7 +304,8 @@ TEST_F(TutorTest, TheFootersButtonsSendTheirCommands)
     ClickOn(*m_tutor->GetPageFooter()->GetApplyButton());
     ClickOn(*m_tutor->GetPageFooter()->GetCancelButton());
     EXPECT_EQ(m_mainWindow.commands,
-              (std::vector<Command>{{Command::EndMenu, 0, 0}, {Command::PopPages, 1, 0}, {Command::PopPages, 0, 0}}));
+              (std::vector<Command>{
+                  {Command::EndMenu, 0, 0}, {Command::PopPages, 1, 0}, {Command::PopPages, 0, 0}}));
 }
 
 TEST_F(TutorTest, EveryCategoryAndPageOfTheProgramBuildsWhole)

@@ -142,7 +142,8 @@ class TutorFixture : public guitest::GuiFixture
     // A click at the centre of the component, as the user makes it.
     void ClickOn(GcComponent& component)
     {
-        const GPoint at = component.ClientToScreen(GPoint(component.GetWidth() / 2, component.GetHeight() / 2));
+        const GPoint at =
+            component.ClientToScreen(GPoint(component.GetWidth() / 2, component.GetHeight() / 2));
         const int x = at.x - kHostX, y = at.y - kHostY;
         Move(x, y);
         Pump();
