@@ -188,8 +188,10 @@ class TMainForm : public MainSkinForm, public MainFormParts
 
     // ---- News centre (TMainFormNews.cpp)
 
-    // Creates the news centre at the right end of the tool-bar panel; always 0.
+    // Creates the news centre at the right end of the tool-bar panel from "Install.cfg"; always 0.
     int CreateNewsFeedCenter();
+    // The same from these installation settings; without them the centre gets empty texts.
+    int CreateNewsFeedCenter(const GIniFile* install);
     NFCListener NewsListener{Help, this};
 
   private:

@@ -226,6 +226,32 @@ def brush_seeds(out, root):
     write(out, "bad-side.dat", a + brush_record("Huge", 4, 0)[:204] + b"\0" * 64)
 
 
+def tip_record(side, pixels=None, magic=b"TBS\n"):
+    pixels = pixels if pixels is not None else bytes((x * 29 + y * 7) & 255 for y in range(side) for x in range(side))
+    return magic + struct.pack("<i", side) + pixels
+
+
+def brush_tip_seeds(out, root):
+    # The first pictures the build draws, within the fuzzers' input length.
+    with tempfile.TemporaryDirectory() as work:
+        drawn = os.path.join(work, "brshp.dat")
+        subprocess.run([sys.executable, os.path.join(root, "scripts/make-brush-tips.py"), drawn], check=True)
+        data = open(drawn, "rb").read()
+    at, kept = 0, b""
+    while at + 8 <= len(data):
+        side = struct.unpack_from("<i", data, at + 4)[0]
+        record = data[at:at + 8 + side * side]
+        if len(kept) + len(record) > 12000:
+            break
+        kept += record
+        at += len(record)
+    write(out, "drawn.dat", kept)
+    write(out, "small-and-large.dat", tip_record(1) + tip_record(20) + tip_record(33) + tip_record(64))
+    write(out, "cut.dat", tip_record(16) + tip_record(40)[:900])
+    write(out, "bad-magic.dat", tip_record(8) + tip_record(8, magic=b"TBX\n") + tip_record(8))
+    write(out, "huge-side.dat", tip_record(8) + b"TBS\n" + struct.pack("<i", 0x7fffffff) + bytes(64))
+
+
 def handover_seeds(out):
     def text(s, field):
         return s.encode() + b"\0" * (field - len(s))
@@ -334,7 +360,7 @@ def main():
     seeds, root = sys.argv[1], sys.argv[2]
     folders = {}
     for name in ("ini", "registry", "skin", "vclbitmap", "resources", "version", "jpx", "canvpreset",
-                 "filtermatrix", "pipl", "bevel", "brushfile", "gradient", "handover", "cliplayer", "clipshare",
+                 "filtermatrix", "pipl", "bevel", "brushfile", "brushtips", "gradient", "handover", "cliplayer", "clipshare",
                  "commatext", "urilist", "xselection", "descriptions", "album"):
         folders[name] = os.path.join(seeds, name)
         shutil.rmtree(folders[name], ignore_errors=True)
@@ -352,6 +378,7 @@ def main():
                                                  "make_test_plugins.py"), "--seeds", folders["pipl"]], check=True)
     bevel_seeds(folders["bevel"])
     brush_seeds(folders["brushfile"], root)
+    brush_tip_seeds(folders["brushtips"], root)
     for path in sorted(glob.glob(os.path.join(root, "resources", "default", "gradients", "*.pgr")))[:8]:
         shutil.copy(path, folders["gradient"])
     handover_seeds(folders["handover"])
