@@ -19,6 +19,7 @@
 #include "SelLassoToolMode.h"
 #include "SessionSrv.h"
 #include "TMenuItem.h"
+#include "TPicFrame.h"
 #include "ToolModeSrv.h"
 #include "Tutor.h"
 #include "TutorMenuSession.h"
@@ -39,8 +40,8 @@ struct TaskRow
 
 // Tasks 1 to 20.
 constexpr TaskRow kTasks[] = {
-    {2, 0},  {1, 7},  {1, 8},  {2, 6},  {3, 11}, {3, 12}, {3, 9},  {2, 5},  {1, 1},  {1, 4},
-    {1, 3},  {0, 2},  {0, 10}, {0, 13}, {0, 14}, {0, 15}, {0, 16}, {0, 17}, {0, 18}, {0, 19},
+    {2, 0}, {1, 7}, {1, 8},  {2, 6},  {3, 11}, {3, 12}, {3, 9},  {2, 5},  {1, 1},  {1, 4},
+    {1, 3}, {0, 2}, {0, 10}, {0, 13}, {0, 14}, {0, 15}, {0, 16}, {0, 17}, {0, 18}, {0, 19},
 };
 
 // The brush commands hand over brushes 3 to 6 of the brush set.
@@ -139,7 +140,11 @@ bool TutorCommands::StartTutorPage(unsigned char page)
     // One page at a time: the panel shows one.
     if (FindTutorPagePicture())
         return false;
-    if (!picture->PushModalSession(new (std::nothrow) TutorPageModalSession(picture, page, m_form.TutorPanel)))
+    // The page works on its picture's window, shown as large as the picture area allows.
+    if (TPicFrame* frame = m_form.GetActiveFrame())
+        frame->Maximize();
+    if (!picture->PushModalSession(new (std::nothrow)
+                                       TutorPageModalSession(picture, page, m_form.TutorPanel)))
         return false;
     // A page whose dialog could not be built would leave its session running with nothing to end
     // it: it is taken back at once, the picture read back from its snapshot.
@@ -148,7 +153,8 @@ bool TutorCommands::StartTutorPage(unsigned char page)
         PopTutorPagesOf(*picture, false);
         return false;
     }
-    if (picture->GetTopModalSession() && picture->GetTopModalSession()->GetType() == BV::Session::TypeEffectModal)
+    if (picture->GetTopModalSession() &&
+        picture->GetTopModalSession()->GetType() == BV::Session::TypeEffectModal)
         m_form.Effects().PrepareQuickPreview();
     return true;
 }

@@ -51,6 +51,9 @@ OptColorDlg::~OptColorDlg()
 
 void OptColorDlg::WheelChange(TObject*)
 {
+    // The wheel moves its marker by drawing outside its paint; painted again, it shows the marker
+    // where the colour now is on every display.
+    m_wheel->Invalidate();
     float hue = 0.0f, saturation = 0.0f, brightness = 0.0f;
     m_wheel->GetHSB(hue, saturation, brightness);
     const RGBFloat rgb = HSBToRGB(hue, saturation, brightness);

@@ -7,8 +7,8 @@
 #include "MainFormFixture.h"
 #include "PaintToolSupport.h"
 
-#include "Brush.h"
 #include "ActnSelectionRectangle.h"
+#include "Brush.h"
 #include "CategoryDlg.h"
 #include "EffectModalSession.h"
 #include "EffectSrv.h"
@@ -174,7 +174,10 @@ class TutorCommandsTest : public mainformtest::MainFormFixture
         m_clock.Advance(EffectModalSession::kParamsStepDelay + 50);
         Pump();
     }
-    size_t UndoCount(BV::Picture* picture) const { return picture->GetTopModalSession()->GetUndoList().size(); }
+    size_t UndoCount(BV::Picture* picture) const
+    {
+        return picture->GetTopModalSession()->GetUndoList().size();
+    }
     GString BrushNameOfTool() const
     {
         ToolMode* tool = m_tools->GetCurrentMode(false);
@@ -190,8 +193,9 @@ class TutorCommandsTest : public mainformtest::MainFormFixture
     {
         const std::string path = m_dir + name;
         std::unique_ptr<BV::Picture> picture(MakePhoto(64, 48));
-        EXPECT_EQ(m_loader->Save(GFileName(path.c_str()), picture.get(), ImageFormatPNG, nullptr, true, false),
-                  LoaderSrv::ResultOk);
+        EXPECT_EQ(
+            m_loader->Save(GFileName(path.c_str()), picture.get(), ImageFormatPNG, nullptr, true, false),
+            LoaderSrv::ResultOk);
         return path;
     }
 
@@ -435,6 +439,36 @@ TEST_F(TutorCommandsTest, TheRedEyePageHandsTheSixthBrushToTheRedEyeTool)
     EXPECT_EQ(BrushNameOfTool(), m_brushes.Get().GetBrush(6).GetName());
     Commands().PopTutorPages(false);
     EXPECT_EQ(picture->GetModalSessionCount(), 1);
+}
+
+TEST_F(TutorCommandsTest, CancelAfterPaintingRedEyesGivesThePictureBack)
+{
+    BV::Picture* picture = OpenPhoto();
+    // Red enough for the red-eye brush on its left half.
+    PixMapARGB32& map = *picture->GetLayer(0)->GetPixels();
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 60; ++x)
+            *map.GetPixelPtr(x, y) = 0xFFD02020u;
+    const std::vector<uint32_t> before = Pixels(*picture->GetLayer(0));
+    ASSERT_TRUE(Commands().StartTutorPage(1));
+    ToolMode* tool = m_tools->GetCurrentMode(false);
+    ASSERT_NE(tool, nullptr);
+    TPicFrame* frame = m_form->GetActiveFrame();
+    for (int y : {30, 50})
+    {
+        tool->OnMouseDown(frame, GPoint(10, y), GPoint(10, y), ToolMode::LeftButton, ToolMode::ButtonLeft);
+        for (int x = 12; x <= 50; x += 4)
+            tool->OnMouseMove(frame, GPoint(x, y), GPoint(x, y), ToolMode::LeftButton);
+        tool->OnMouseUp(frame, GPoint(50, y), GPoint(50, y), 0, ToolMode::ButtonLeft);
+        Pump();
+    }
+    EXPECT_NE(Pixels(*picture->GetLayer(0)), before) << "the red-eye brush changed nothing";
+    Panel().CancelPage();
+    Pump();
+    EXPECT_EQ(picture->GetModalSessionCount(), 1);
+    EXPECT_EQ(picture->GetLayer(0)->GetEffect(), nullptr);
+    EXPECT_EQ(Pixels(*picture->GetLayer(0)), before);
+    EXPECT_EQ(UndoCount(picture), 0u);
 }
 
 TEST_F(TutorCommandsTest, BrushCommandsWithoutTheirBrushChangeNothing)

@@ -332,6 +332,7 @@ TEST_F(OptColorPageTest, AGreyOfTheWheelSetsRedGreenAndBlueToItsBrightness)
     Release(red.x, red.y);
     Pump();
     EXPECT_GT(Param("Red"), Param("Green") + 0.2f);
+    Save(Shot(), "tutor-page3-red");
     EXPECT_NEAR(Param("Green"), Param("Blue"), 0.05f);
     // The colour page sends no numbered command for the wheel: it sets the effect itself.
     EXPECT_TRUE(m_mainWindow.commands.empty());
