@@ -10,11 +10,13 @@
 #include "BenchScratch.h"
 
 #include "Core.h"
+#include "EffectModalSession.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
 #include "FileCommands.h"
 #include "GModule.h"
 #include "GParamSet.h"
+#include "GcButton.h"
 #include "Headless.h"
 #include "InstallHosts.h"
 #include "Layer.h"
@@ -45,6 +47,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -79,11 +82,9 @@ struct Program
     std::string error;
 };
 
-Program& Get()
+void Make(Program& t)
 {
-    static Program p = []
     {
-        Program t;
         display::UseHeadless();
         if (!GetModuleInstance())
             InitModule(GetModuleHandleA(nullptr));
@@ -91,7 +92,7 @@ Program& Get()
         if (t.scratch.empty())
         {
             t.error = "no scratch folder";
-            return t;
+            return;
         }
         setenv("XDG_DATA_HOME", t.scratch.c_str(), 1);
         std::filesystem::create_directories(GetUserDataFolder().GetData());
@@ -111,7 +112,7 @@ Program& Get()
         catch (...)
         {
             t.error = "the skins cannot be read";
-            return t;
+            return;
         }
         SkinSrv::SetInstance(t.skins.get());
         GcButton::SetSkinService(t.skins.get());
@@ -131,7 +132,7 @@ Program& Get()
         if (!t.form->RestoreToolBarLayout())
         {
             t.error = "the window did not finish its layout";
-            return t;
+            return;
         }
         t.form->SetBounds(0, 0, 1600, 1000);
         t.form->Show();
@@ -149,12 +150,18 @@ Program& Get()
         if (!frame)
         {
             t.error = "no picture window";
-            return t;
+            return;
         }
         t.photo = frame->GetPicture();
         Pump();
-        return t;
-    }();
+    }
+}
+
+Program& Get()
+{
+    static Program p;
+    static const bool made = (Make(p), true);
+    (void)made;
     return p;
 }
 
@@ -169,9 +176,13 @@ void BM_BuildTaskPageFromTemplate(benchmark::State& state)
     }
     Tutor& tutor = *p.form->TutorPanel;
     const int page = int(state.range(0));
+    // The panel shows, with the menu, as while the menu session runs.
+    p.form->TaskAssistant().StartTutorPage(0);
+    Pump();
     for (auto _ : state)
     {
         tutor.ShowPage(page);
+        UpdateWindow(p.form->GetHandle());
         Pump();
         if (tutor.GetPage() != page)
         {
@@ -224,14 +235,29 @@ void BM_ShadowSliderStepOn12Megapixels(benchmark::State& state)
     }
     Pump();
     TPicFrame* frame = p.form->GetActiveFrame();
+    auto* session = dynamic_cast<EffectModalSession*>(p.photo->GetTopModalSession());
+    if (!session)
+    {
+        state.SkipWithError("no effect session");
+        return;
+    }
     int step = 0;
     for (auto _ : state)
     {
+        session->SetLayerShowsQuickPreview(false);
         commands.TutorSetEffectParam(0, -40 + (step++ % 2));
-        Pump();
+        // Until the quick preview has put the new pixels into the window.
+        for (int i = 0; i < 100000 && !session->LayerShowsQuickPreview(); ++i)
+        {
+            Pump();
+            if (!session->LayerShowsQuickPreview())
+                usleep(100);
+        }
         UpdateWindow(frame->GetHandle());
         Pump();
     }
+    if (!session->LayerShowsQuickPreview())
+        state.SkipWithError("the quick preview did not come");
     commands.PopTutorPages(false);
     Pump();
 }
@@ -290,7 +316,7 @@ void BM_VipsLinearOn12Megapixels(benchmark::State& state)
     }
     for (auto _ : state)
         if (!benchscratch::Run("VIPS_CONCURRENCY=1 vips linear '" + dir + "in.v' '" + dir +
-                               "out.v' 0.9 -10 --uchar > /dev/null 2>&1"))
+                               "out.v' 0.9 10 --uchar > /dev/null 2>&1"))
         {
             state.SkipWithError("vips linear failed");
             break;
