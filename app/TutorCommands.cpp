@@ -179,6 +179,12 @@ void TutorCommands::PopTutorPages(bool commit)
         PopTutorPagesOf(*picture, commit);
 }
 
+void TutorCommands::CancelPageOf(BV::Picture& picture)
+{
+    if (picture.FindModalSession(BV::Session::TypeTutorPageModal))
+        PopTutorPagesOf(picture, false);
+}
+
 void TutorCommands::PopTutorPagesOf(BV::Picture& picture, bool commit)
 {
     while (const ModalSession* top = picture.GetTopModalSession())

@@ -38,6 +38,8 @@ class TutorCommands : public TutorMainWindow
     void TutorControlCommand(int command) override;
     void TutorSetEffectParam(int command, int value) override;
 
+    // The picture's window closes: a task page on it is cancelled, so that the panel shows the menu.
+    void CancelPageOf(BV::Picture& picture);
     // The picture that runs a task page: the active one when it does, else the first open one
     // that does; none when no page runs.
     BV::Picture* FindTutorPagePicture() const;

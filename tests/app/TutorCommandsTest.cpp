@@ -619,6 +619,32 @@ TEST_F(TutorCommandsTest, AnotherWindowBroughtToTheFrontEndsAnEffectPage)
     EXPECT_EQ(Commands().FindTutorPagePicture(), nullptr);
 }
 
+TEST_F(TutorCommandsTest, ClosingThePicturesWindowEndsItsPage)
+{
+    BV::Picture* first = OpenPhoto();
+    ASSERT_TRUE(Commands().StartTutorPage(1));
+    ASSERT_TRUE(first->Execute(new (std::nothrow) ActnSelectionRectangle(first, 0, GRect(2, 2, 20, 20), 0)));
+    first->SetModified(false);
+    BV::Picture* second = OpenPhoto(80, 60);
+    ASSERT_NE(second, nullptr);
+    // The page's window closes while another picture stays open.
+    TPicFrame* frame = nullptr;
+    for (SkinForm* form : m_form->FramePanel->GetFrames())
+        if (auto* f = dynamic_cast<TPicFrame*>(form); f && f->GetPicture() == first)
+            frame = f;
+    ASSERT_NE(frame, nullptr);
+    frame->CloseWindow();
+    Pump();
+    EXPECT_EQ(OpenPictures().size(), 1u);
+    // The panel is back on its menu, the menu session runs on for the other picture.
+    EXPECT_EQ(Panel().GetPage(), 0);
+    EXPECT_EQ(Panel().GetPageDlg(), nullptr);
+    EXPECT_FALSE(m_sessions.HasSession(BV::Session::TypeTutorPageModal));
+    EXPECT_EQ(MenuSessions(), 1);
+    EXPECT_TRUE(Commands().StartTutorPage(4));
+    EXPECT_EQ(Panel().GetPage(), 4);
+}
+
 TEST_F(TutorCommandsTest, APageThatCannotBeBuiltIsTakenBackAtOnce)
 {
     BV::Picture* picture = OpenPhoto();
