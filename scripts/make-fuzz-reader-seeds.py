@@ -356,12 +356,44 @@ def album_seeds(out):
     write(out, "empty.plb", "")
 
 
+def batch_record(kind, fields=(), word=0, count=None, tail=b""):
+    body = b"".join(struct.pack("<i", v) for v in fields) + tail
+    if count is None:
+        count = 1 if kind in (2, 3, 4) else 0
+    return struct.pack("<4i", 16 + len(body), kind, word, count) + body
+
+
+def batch_name(text):
+    return text.encode().ljust(64, b"\0")
+
+
+def batch_seeds(out):
+    scale = batch_record(2, (800, 0, 0, 0, 0, 1, 1, 0, 0))
+    page = batch_record(3, (0, 0, 150, 150, 1, 1, 4, 0x0000FF))
+    rotate = batch_record(4, (90,))
+    mirrors = batch_record(5) + batch_record(6)
+    # The noise effect (id 23): two integers and a switch, mixed 3 at transparency 50.
+    noise = (struct.pack("<iiii", 0, 0, 100, 40) + batch_name("Strength") + struct.pack("<iiii", 0, 0, 100, 70) +
+             batch_name("Density") + struct.pack("<ii", 1, 1) + batch_name("Colored noise"))
+    noise = batch_record(1, word=23 | 3 << 16 | 50 << 24, count=3, tail=noise)
+    text = batch_record(1, word=23, count=1, tail=struct.pack("<i", 2) + b"t".ljust(256, b"\0") + batch_name("Text"))
+    def script(*records):
+        return b"HNB " + struct.pack("<i", len(records)) + b"".join(records)
+    write(out, "three.hnb", script(scale, noise, rotate))
+    write(out, "all-kinds.hnb", script(scale, page, rotate, batch_record(5), batch_record(6), noise))
+    write(out, "text-descriptor.hnb", script(text))
+    write(out, "empty.hnb", script())
+    write(out, "short-scale.hnb", script(scale[:40]))
+    write(out, "unknown-effect.hnb", script(batch_record(1, word=250)))
+    write(out, "mirrors.hnb", b"HNB " + struct.pack("<i", 2) + mirrors)
+
+
 def main():
     seeds, root = sys.argv[1], sys.argv[2]
     folders = {}
     for name in ("ini", "registry", "skin", "vclbitmap", "resources", "version", "jpx", "canvpreset",
                  "filtermatrix", "pipl", "bevel", "brushfile", "brushtips", "gradient", "handover", "cliplayer", "clipshare",
-                 "commatext", "urilist", "xselection", "descriptions", "album"):
+                 "commatext", "urilist", "xselection", "descriptions", "album", "batchscript"):
         folders[name] = os.path.join(seeds, name)
         shutil.rmtree(folders[name], ignore_errors=True)
         os.makedirs(folders[name])
@@ -388,6 +420,7 @@ def main():
     xselection_seeds(folders["xselection"])
     description_seeds(folders["descriptions"])
     album_seeds(folders["album"])
+    batch_seeds(folders["batchscript"])
     # Inputs that once found a fault stay seeds of their target.
     for name, folder in folders.items():
         for path in sorted(glob.glob(os.path.join(root, "fuzz", "regressions", name, "*"))):

@@ -134,8 +134,8 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         EXPECT_GT(enabled, picture ? 60 : 10) << "the check found the items";
     }
     // What this issue leaves disabled, seen from the user's side.
-    for (const char* name : {"PrintItem", "BatchItem", "ScanItem", "SelectSourceItem", "Tutor02MI",
-                             "Tutor0405MI", "ObjSkewItem"})
+    for (const char* name :
+         {"PrintItem", "ScanItem", "SelectSourceItem", "Tutor02MI", "Tutor0405MI", "ObjSkewItem"})
         EXPECT_FALSE(form.FindMenuItem(name)->GetEnabled()) << name;
     // The task assistant and its photo-optimisation pages are there.
     for (const char* name : {"OpenTutorMI", "Tutor01MI", "Tutor0101MI", "Tutor0104MI"})
