@@ -80,8 +80,8 @@ asan: deps
 # are still found, their reports show fewer frames).
 TSAN_GTEST_FILTER ?= PreviewBox*:PreviewWindow*
 # The MFC library's worker threads: started suspended, waited for, and sending to the creator's window
-# while it waits; the quiet modal loop ended from a worker.
-TSAN_MFC_FILTER ?= MfcFixture.*Worker*:MessageMaps.Modeless*
+# while it waits; its lock held across threads; the quiet modal loop ended from a worker.
+TSAN_MFC_FILTER ?= MfcFixture.*Worker*:MfcFixture.CriticalSection*:MessageMaps.Modeless*
 # The installer's worker threads: the stop request, the wait that serves sent messages, and the
 # unzip thread's progress, questions and final messages.
 TSAN_STUB_FILTER ?= WorkerThread.*:Unzipper.*

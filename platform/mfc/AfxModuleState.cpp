@@ -1,5 +1,7 @@
 #include "AfxModuleState.h"
 
+#include "CImageList.h"
+
 #include "CDC.h"
 #include "CGdiObject.h"
 #include "CMenu.h"
@@ -125,6 +127,12 @@ void DeleteTempMaps()
         delete p;
     }
     ts.menus.temporary.clear();
+    for (auto& [h, p] : ts.imageLists.temporary)
+    {
+        p->m_hImageList = nullptr;
+        delete p;
+    }
+    ts.imageLists.temporary.clear();
 }
 
 void EnsureCbtHook()

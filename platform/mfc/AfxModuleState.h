@@ -16,6 +16,7 @@ class CWnd;
 class CDC;
 class CGdiObject;
 class CMenu;
+class CImageList;
 class COccManager;
 class CToolTipCtrl;
 
@@ -64,6 +65,7 @@ struct ThreadStateData
     HandleMap<HDC, CDC> dcs;
     HandleMap<HGDIOBJ, CGdiObject> gdiObjects;
     HandleMap<HMENU, CMenu> menus;
+    HandleMap<HIMAGELIST, CImageList> imageLists;
     // Tool tips of the windows that enabled them: one control per thread.
     CToolTipCtrl* toolTip = nullptr;
     HWND lastHitWnd = nullptr;

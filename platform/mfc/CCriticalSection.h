@@ -18,5 +18,5 @@ class CCriticalSection : public CSyncObject
     BOOL Unlock() override;
 
   private:
-    std::recursive_timed_mutex m_mutex;
+    std::recursive_mutex m_mutex;
 };

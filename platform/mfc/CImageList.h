@@ -10,6 +10,13 @@ class CImageList : public CObject
   public:
     CImageList() = default;
     ~CImageList() override { DeleteImageList(); }
+    CImageList(const CImageList&) = delete;
+    CImageList& operator=(const CImageList&) = delete;
+
+    // The object of a handle: the one attached to it, or a temporary one freed at idle that
+    // never destroys the list.
+    static CImageList* PASCAL FromHandle(HIMAGELIST hImageList);
+    static CImageList* PASCAL FromHandlePermanent(HIMAGELIST hImageList);
 
     HIMAGELIST m_hImageList = nullptr;
     operator HIMAGELIST() const { return m_hImageList; }
@@ -21,19 +28,8 @@ class CImageList : public CObject
     }
     // From a bitmap resource of the calling module, cut into images cx wide, crMask transparent.
     BOOL Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask);
-    BOOL Attach(HIMAGELIST hImageList)
-    {
-        if (!hImageList || m_hImageList)
-            return FALSE;
-        m_hImageList = hImageList;
-        return TRUE;
-    }
-    HIMAGELIST Detach()
-    {
-        HIMAGELIST h = m_hImageList;
-        m_hImageList = nullptr;
-        return h;
-    }
+    BOOL Attach(HIMAGELIST hImageList);
+    HIMAGELIST Detach();
     BOOL DeleteImageList()
     {
         HIMAGELIST h = Detach();

@@ -13,6 +13,11 @@ class CListBox : public CWnd
     }
     int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT, 0, 0)); }
     int GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL, 0, 0)); }
+    int GetCaretIndex() const { return static_cast<int>(SendMessage(LB_GETCARETINDEX, 0, 0)); }
+    int SetCaretIndex(int nIndex, BOOL bScroll = TRUE)
+    {
+        return static_cast<int>(SendMessage(LB_SETCARETINDEX, static_cast<WPARAM>(nIndex), bScroll));
+    }
     int SetCurSel(int nSelect)
     {
         return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(nSelect), 0));

@@ -125,11 +125,26 @@ class CListCtrl : public CWnd
         return static_cast<CHeaderCtrl*>(
             FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER, 0, 0))));
     }
+    // Answers the list of that kind before (a temporary object when none of the program's has it).
     CImageList* SetImageList(CImageList* pImageList, int nImageListType)
     {
-        SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
-                    reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr));
-        return nullptr;
+        return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
+            SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
+                        reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr))));
+    }
+    CImageList* GetImageList(int nImageListType) const
+    {
+        return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
+            SendMessage(LVM_GETIMAGELIST, static_cast<WPARAM>(nImageListType), 0)));
+    }
+    UINT GetSelectedCount() const { return static_cast<UINT>(SendMessage(LVM_GETSELECTEDCOUNT, 0, 0)); }
+    // The selected rows in order: a position is the row's index plus one, null after the last.
+    POSITION GetFirstSelectedItemPosition() const { return PositionOf(GetNextItem(-1, LVNI_SELECTED)); }
+    int GetNextSelectedItem(POSITION& pos) const
+    {
+        const int item = static_cast<int>(reinterpret_cast<intptr_t>(pos)) - 1;
+        pos = PositionOf(GetNextItem(item, LVNI_SELECTED));
+        return item;
     }
     DWORD SetExtendedStyle(DWORD dwNewStyle)
     {
@@ -177,4 +192,10 @@ class CListCtrl : public CWnd
     }
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) { (void)lpDrawItemStruct; }
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+  private:
+    static POSITION PositionOf(int item)
+    {
+        return item < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<intptr_t>(item) + 1);
+    }
 };

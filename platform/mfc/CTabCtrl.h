@@ -57,9 +57,8 @@ class CTabCtrl : public CWnd
     }
     CImageList* SetImageList(CImageList* pImageList)
     {
-        SendMessage(TCM_SETIMAGELIST, 0,
-                    reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr));
-        return nullptr;
+        return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(
+            TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr))));
     }
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) { (void)lpDrawItemStruct; }
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;

@@ -22,6 +22,11 @@ class CScrollBar;
 // The window's own procedure, which every window made or subclassed by the library runs through.
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 
+// The library's own tool flag, never handed to the tool-tip control: the tool is not a button.
+#ifndef TTF_NOTBUTTON
+#define TTF_NOTBUTTON 0x80000000u
+#endif
+
 class CWnd : public CCmdTarget
 {
     DECLARE_DYNCREATE(CWnd)
@@ -74,7 +79,8 @@ class CWnd : public CCmdTarget
     static const MSG* PASCAL GetCurrentMessage();
 
     // Tool tips for the window's children: OnToolHitTest names the tool under the mouse; the text
-    // comes through TTN_NEEDTEXT. The messages reach the tips through PreTranslateMessage.
+    // comes through TTN_NEEDTEXT. The messages reach the tips through PreTranslateMessage. Children
+    // that are not buttons are marked TTF_NOTBUTTON and get centred tips.
     BOOL EnableToolTips(BOOL bEnable = TRUE);
     virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFO* pTI) const;
     void FilterToolTipMessage(MSG* pMsg);
@@ -167,6 +173,7 @@ class CWnd : public CCmdTarget
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
     BOOL SetWindowRgn(HRGN hRgn, BOOL bRedraw) { return ::SetWindowRgn(m_hWnd, hRgn, bRedraw); }
     void Invalidate(BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
+    void SetRedraw(BOOL bRedraw = TRUE) { ::SendMessageA(m_hWnd, WM_SETREDRAW, bRedraw, 0); }
     void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE) { ::InvalidateRect(m_hWnd, lpRect, bErase); }
     void ValidateRect(LPCRECT lpRect) { ::ValidateRect(m_hWnd, lpRect); }
     void UpdateWindow() { ::UpdateWindow(m_hWnd); }

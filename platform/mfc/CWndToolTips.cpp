@@ -29,7 +29,7 @@ INT_PTR CWnd::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
     if (!child || child == m_hWnd)
         return -1;
     const int id = ::GetDlgCtrlID(child);
-    if (id == 0 || id == -1)
+    if (id == -1)
         return -1;
     if (pTI && pTI->cbSize >= TTTOOLINFOA_V1_SIZE)
     {
@@ -37,6 +37,9 @@ INT_PTR CWnd::OnToolHitTest(CPoint point, TOOLINFO* pTI) const
         pTI->uId = reinterpret_cast<UINT_PTR>(child);
         pTI->uFlags |= TTF_IDISHWND;
         pTI->lpszText = LPSTR_TEXTCALLBACKA;
+        // Tips of children that are not buttons sit centred below them.
+        if (!(::SendMessageA(child, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON))
+            pTI->uFlags |= TTF_NOTBUTTON | TTF_CENTERTIP;
     }
     return id;
 }
@@ -83,7 +86,9 @@ void CWnd::FilterToolTipMessage(MSG* pMsg)
         {
             if (!(ti.uFlags & TTF_IDISHWND) && ::IsRectEmpty(&ti.rect))
                 ::GetClientRect(ti.hwnd, &ti.rect);
-            ts.toolTip->AddTool(&ti);
+            TOOLINFOA added = ti;
+            added.uFlags &= ~TTF_NOTBUTTON;
+            ts.toolTip->AddTool(&added);
         }
     }
     if (hit != -1)

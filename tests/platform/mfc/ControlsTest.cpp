@@ -5,6 +5,7 @@
 #include "afxrich.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -53,6 +54,14 @@ TEST_F(Controls, ListCtrlKeepsItsRowsColumnsAndSelection)
 
     EXPECT_TRUE(list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED));
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+    EXPECT_TRUE(list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED));
+    EXPECT_EQ(list.GetSelectedCount(), 2u);
+    std::vector<int> selected;
+    for (POSITION pos = list.GetFirstSelectedItemPosition(); pos;)
+        selected.push_back(list.GetNextSelectedItem(pos));
+    EXPECT_EQ(selected, (std::vector<int>{0, 2}));
+    EXPECT_TRUE(list.SetItemState(0, 0, LVIS_SELECTED));
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
     EXPECT_EQ(list.GetItemState(2, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
     EXPECT_EQ(list.GetItemState(0, LVIS_SELECTED), 0u);
     EXPECT_TRUE(list.DeleteItem(0));
@@ -173,4 +182,106 @@ TEST_F(Controls, ScrollBarRichEditDateTimeAndImageList)
     HIMAGELIST h = images.Detach();
     EXPECT_EQ(images.GetSafeHandle(), nullptr);
     EXPECT_TRUE(::ImageList_Destroy(h));
+}
+
+TEST_F(Controls, ToolHitTestNamesTheVisibleChildUnderThePointAndMarksNonButtons)
+{
+    CButton button;
+    ASSERT_TRUE(
+        button.Create("b", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 50, 20), &m_parent, 21));
+    CStatic label;
+    ASSERT_TRUE(label.Create("l", WS_CHILD | WS_VISIBLE, CRect(60, 0, 110, 20), &m_parent, 22));
+    CStatic hidden;
+    ASSERT_TRUE(hidden.Create("h", WS_CHILD, CRect(120, 0, 170, 20), &m_parent, 23));
+    CStatic unnamed;
+    ASSERT_TRUE(unnamed.Create("u", WS_CHILD | WS_VISIBLE, CRect(180, 0, 230, 20), &m_parent, 0xFFFF));
+    ::SetWindowLongPtrA(unnamed.m_hWnd, GWLP_ID, -1);
+
+    struct Case
+    {
+        CPoint point;
+        INT_PTR hit;
+        HWND tool;
+        UINT flags;
+    };
+    const Case cases[] = {
+        {CPoint(10, 10), 21, button.m_hWnd, TTF_IDISHWND},
+        {CPoint(70, 10), 22, label.m_hWnd, TTF_IDISHWND | TTF_NOTBUTTON | TTF_CENTERTIP},
+        {CPoint(130, 10), -1, nullptr, 0},
+        {CPoint(190, 10), -1, nullptr, 0},
+        {CPoint(300, 200), -1, nullptr, 0},
+    };
+    for (const Case& c : cases)
+    {
+        TOOLINFOA ti{};
+        ti.cbSize = sizeof ti;
+        EXPECT_EQ(m_parent.OnToolHitTest(c.point, &ti), c.hit) << c.point.x;
+        EXPECT_EQ(reinterpret_cast<HWND>(ti.uId), c.tool) << c.point.x;
+        EXPECT_EQ(ti.uFlags, c.flags) << c.point.x;
+        if (c.hit != -1)
+        {
+            EXPECT_EQ(ti.hwnd, m_parent.m_hWnd);
+            EXPECT_EQ(ti.lpszText, LPSTR_TEXTCALLBACKA);
+        }
+    }
+}
+
+TEST_F(Controls, ImageListsOfControlsComeBackAsTheProgramsObjectsOrTemporaries)
+{
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &m_parent, 30));
+    CImageList small;
+    ASSERT_TRUE(small.Create(16, 16, ILC_COLOR32, 1, 1));
+    EXPECT_EQ(CImageList::FromHandlePermanent(small.m_hImageList), &small);
+    EXPECT_EQ(list.SetImageList(&small, LVSIL_SMALL), nullptr) << "none before";
+    EXPECT_EQ(list.GetImageList(LVSIL_SMALL), &small);
+    EXPECT_EQ(list.GetImageList(LVSIL_NORMAL), nullptr);
+
+    // A list the program holds no object for comes back as a temporary one, freed at idle
+    // without destroying the list.
+    HIMAGELIST bare = ::ImageList_Create(8, 8, ILC_COLOR32, 1, 1);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(list.SetImageList(CImageList::FromHandle(bare), LVSIL_SMALL), &small);
+    CImageList* temp = list.GetImageList(LVSIL_SMALL);
+    ASSERT_NE(temp, nullptr);
+    EXPECT_EQ(temp->m_hImageList, bare);
+    EXPECT_EQ(CImageList::FromHandlePermanent(bare), nullptr);
+    CWinThread idle;
+    idle.OnIdle(1);
+    EXPECT_EQ(::ImageList_GetImageCount(bare), 0) << "the list lives on";
+    CImageList owner;
+    ASSERT_TRUE(owner.Attach(bare));
+    EXPECT_EQ(list.GetImageList(LVSIL_SMALL), &owner);
+    CImageList second;
+    EXPECT_FALSE(second.Attach(bare)) << "a list has one permanent object";
+
+    CTabCtrl tabs;
+    ASSERT_TRUE(tabs.Create(WS_CHILD | WS_VISIBLE, CRect(0, 210, 300, 240), &m_parent, 31));
+    EXPECT_EQ(tabs.SetImageList(&small), nullptr);
+    EXPECT_EQ(tabs.SetImageList(nullptr), &small);
+    list.SetImageList(nullptr, LVSIL_SMALL);
+    EXPECT_EQ(owner.Detach(), bare);
+    EXPECT_EQ(CImageList::FromHandlePermanent(bare), nullptr);
+    EXPECT_TRUE(::ImageList_Destroy(bare));
+}
+
+TEST_F(Controls, SetRedrawOffKeepsAListBoxFromPaintingUntilItIsOn)
+{
+    CListBox box;
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY, CRect(0, 0, 100, 100), &m_parent, 40));
+    for (const char* s : {"one", "two", "three"})
+        box.AddString(s);
+    box.SetCaretIndex(2);
+    EXPECT_EQ(box.GetCaretIndex(), 2);
+    RECT dirty{};
+    box.SetRedraw(FALSE);
+    box.AddString("four");
+    box.Invalidate();
+    box.UpdateWindow();
+    EXPECT_TRUE(::GetUpdateRect(box.m_hWnd, &dirty, FALSE)) << "not painted while redraw is off";
+    box.SetRedraw(TRUE);
+    box.Invalidate();
+    box.UpdateWindow();
+    EXPECT_FALSE(::GetUpdateRect(box.m_hWnd, &dirty, FALSE)) << "painted once it is on";
+    EXPECT_EQ(box.GetCount(), 4);
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -107,4 +108,58 @@ TEST(MfcProgram, InitInstanceAnsweringFalseExitsWithTheExitInstanceCode)
         testenv::RunCommand("BROVISTA_DISPLAY=headless '" + program + "' " + std::to_string(wanted), &status);
         EXPECT_EQ(status, wanted);
     }
+}
+
+namespace
+{
+
+struct LockJob
+{
+    CCriticalSection* section;
+    std::atomic<bool> tried{false};
+    BOOL quickTry = TRUE;
+    BOOL finalLock = FALSE;
+};
+
+UINT LockingWorker(LPVOID p)
+{
+    auto* job = static_cast<LockJob*>(p);
+    job->quickTry = job->section->Lock(20);
+    job->tried = true;
+    CSingleLock lock(job->section, TRUE);
+    job->finalLock = lock.IsLocked();
+    return 0;
+}
+
+} // namespace
+
+TEST_F(MfcFixture, CriticalSectionIsRecursiveAndFreeOnlyAfterAsManyUnlocks)
+{
+    CCriticalSection section;
+    LockJob job;
+    job.section = &section;
+    CWinThread* t = nullptr;
+    {
+        CSingleLock outer(&section, TRUE);
+        ASSERT_TRUE(outer.IsLocked());
+        CSingleLock inner(&section);
+        EXPECT_FALSE(inner.IsLocked());
+        EXPECT_TRUE(inner.Lock(0)) << "the holder takes it again";
+        t = AfxBeginThread(&LockingWorker, &job, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+        ASSERT_NE(t, nullptr);
+        t->m_bAutoDelete = FALSE;
+        t->ResumeThread();
+        while (!job.tried)
+            std::this_thread::yield();
+        EXPECT_FALSE(job.quickTry) << "another thread waits while it is held";
+        EXPECT_TRUE(inner.Unlock());
+        EXPECT_FALSE(inner.IsLocked());
+        // Still held once: the worker keeps waiting.
+        EXPECT_EQ(::WaitForSingleObject(t->m_hThread, 30), WAIT_TIMEOUT);
+    }
+    ASSERT_EQ(::WaitForSingleObject(t->m_hThread, 5000), WAIT_OBJECT_0);
+    EXPECT_TRUE(job.finalLock);
+    delete t;
+    EXPECT_TRUE(section.Lock(0)) << "the worker's lock went with its scope";
+    section.Unlock();
 }
