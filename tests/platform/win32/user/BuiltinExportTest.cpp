@@ -74,7 +74,7 @@ TEST(BuiltinExport, TheMenuBackgroundIsSetThroughTheLookedUpFunction)
 
 TEST(BuiltinExport, ModulesWeDoNotProvideFailToLoadWithAClearError)
 {
-    for (const char* name : {"mlang.dll", "TWAIN_32.DLL"})
+    for (const char* name : {"msi.dll", "TWAIN_32.DLL"})
     {
         SCOPED_TRACE(name);
         SetLastError(0);
