@@ -21,14 +21,14 @@ TEST(OpenPictureThumbnailSizeTest, FitsTheBoxKeepingTheShape)
         int w, h, boxW, boxH, expectW, expectH;
     };
     const Case cases[] = {
-        {40, 30, 76, 62, 40, 30},     // smaller than the box: as it is
-        {760, 310, 76, 62, 76, 31},   // wider: the box's width
-        {310, 760, 76, 62, 25, 62},   // higher: the box's height (310 * 62 / 760 = 25)
-        {152, 124, 76, 62, 76, 62},   // the box's shape exactly
-        {10000, 1, 76, 62, 76, 1},    // a line stays at least one pixel high
-        {1, 10000, 76, 62, 1, 62},    // and one pixel wide
-        {100, 50, 76, 62, 76, 38},    // wider than the box, not higher
-        {50, 100, 76, 62, 31, 62},    // higher than the box, not wider
+        {40, 30, 76, 62, 40, 30},   // smaller than the box: as it is
+        {760, 310, 76, 62, 76, 31}, // wider: the box's width
+        {310, 760, 76, 62, 25, 62}, // higher: the box's height (310 * 62 / 760 = 25)
+        {152, 124, 76, 62, 76, 62}, // the box's shape exactly
+        {10000, 1, 76, 62, 76, 1},  // a line stays at least one pixel high
+        {1, 10000, 76, 62, 1, 62},  // and one pixel wide
+        {100, 50, 76, 62, 76, 38},  // wider than the box, not higher
+        {50, 100, 76, 62, 31, 62},  // higher than the box, not wider
     };
     for (const Case& c : cases)
     {
