@@ -10,9 +10,9 @@
 #include "RStr.h"
 #include "bitblt.h"
 #include "dc.h"
-#include "draw.h"
 #include "devcaps.h"
 #include "dib.h"
+#include "draw.h"
 #include "gdiobj.h"
 #include "printdc.h"
 #include "text.h"
@@ -34,7 +34,9 @@ constexpr int kBandBytes = 65536;
 
 } // namespace
 
-LayoutPrinter::LayoutPrinter(PrintLayout& layout, Hooks hooks) : m_layout(layout), m_hooks(std::move(hooks)) {}
+LayoutPrinter::LayoutPrinter(PrintLayout& layout, Hooks hooks) : m_layout(layout), m_hooks(std::move(hooks))
+{
+}
 
 GString LayoutPrinter::JobName()
 {
@@ -160,19 +162,21 @@ int LayoutPrinter::BandRows(int sourceWidth)
 }
 
 LayoutPrinter::Extents LayoutPrinter::PictureExtents(int destWidth, int destHeight, int sourceWidth,
-                                                     int sourceHeight, int dpiX, int dpiY)
+                                                     int sourceHeight)
 {
     Extents e;
-    if (sourceWidth <= 0 || sourceHeight <= 0)
+    if (sourceWidth <= 0 || sourceHeight <= 0 || destWidth <= 0 || destHeight <= 0)
         return e;
-    int64_t wx = dpiX;
-    int64_t wy = dpiY;
-    int64_t vx = int64_t(destWidth) * wx / sourceWidth;
-    int64_t vy = wy * destHeight / sourceHeight;
+    // The source's own size against the destination's: the mapping is exact, so the picture
+    // covers its rectangle to the pixel.
+    int64_t wx = sourceWidth;
+    int64_t wy = sourceHeight;
+    int64_t vx = destWidth;
+    int64_t vy = destHeight;
     while (vx > kViewportLimit || vy > kViewportLimit)
     {
-        wx >>= 1;
-        wy >>= 1;
+        wx = std::max<int64_t>(1, wx >> 1);
+        wy = std::max<int64_t>(1, wy >> 1);
         vx >>= 1;
         vy >>= 1;
     }
@@ -246,8 +250,6 @@ void LayoutPrinter::PrintPicture(const PrintImgDef& item, HDC printer)
     const int sh = item.SourceHeight();
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
         return;
-    const double scaleX = double(dw) / sw;
-    const double scaleY = double(dh) / sh;
     const int n = BandRows(sw);
     const int base = ProgressPosition();
 
@@ -273,30 +275,32 @@ void LayoutPrinter::PrintPicture(const PrintImgDef& item, HDC printer)
 
     SetStretchBltMode(printer, HALFTONE);
     SetMapMode(printer, MM_ANISOTROPIC);
-    const Extents e = PictureExtents(dw, dh, sw, sh, GetDeviceCaps(printer, LOGPIXELSX),
-                                     GetDeviceCaps(printer, LOGPIXELSY));
+    const Extents e = PictureExtents(dw, dh, sw, sh);
     SIZE oldWindow{};
     SIZE oldViewport{};
+    POINT oldOrigin{};
     SetWindowExtEx(printer, e.windowX, e.windowY, &oldWindow);
     SetViewportExtEx(printer, e.viewportX, e.viewportY, &oldViewport);
+    // The picture's corner is the origin: the bands start there exactly, whatever a logical unit
+    // covers.
+    SetViewportOrgEx(printer, r.left, r.top, &oldOrigin);
 
     auto* rows = static_cast<unsigned char*>(bits);
     const size_t stride = size_t(sw) * 4;
-    const int x = int(r.left / scaleX);
-    const int y = int(r.top / scaleY);
     for (int e0 = 0; e0 < sh; e0 += n)
     {
         const int count = std::min(n, sh - e0);
         for (int i = 0; i < count; ++i)
             // Bottom-up: the band's i-th row from the top is stored n - 1 - i rows up.
             GetPrintRow(item, e0 + i, rows + size_t(n - 1 - i) * stride);
-        BitBlt(printer, x, y + e0, sw, count, band, 0, 0, SRCCOPY);
+        BitBlt(printer, 0, e0, sw, count, band, 0, 0, SRCCOPY);
         SetProgress(base + int(int64_t(e0) * 100 / sh));
     }
 
     SelectObject(band, oldBitmap);
     DeleteObject(bitmap);
     DeleteDC(band);
+    SetViewportOrgEx(printer, oldOrigin.x, oldOrigin.y, nullptr);
     SetWindowExtEx(printer, oldWindow.cx, oldWindow.cy, nullptr);
     SetViewportExtEx(printer, oldViewport.cx, oldViewport.cy, nullptr);
 }

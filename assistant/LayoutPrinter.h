@@ -1,8 +1,9 @@
 // The print run of a layout: one job of one page on the layout's printer device context, the
 // header and footer first, then every picture at its rectangle with its text under it. Pictures
 // go out in bands of at most 64 KiB of pixels, each band stretched onto the page by the printer's
-// halftone stretching under an anisotropic mapping, so no picture is ever resampled or copied
-// whole. A spooler call that fails is told to the user, and the job is ended as far as it got.
+// halftone stretching under an anisotropic mapping whose origin is the picture's corner, so no
+// picture is ever resampled or copied whole and each covers its rectangle exactly. A spooler call that fails
+// is told to the user, and the job is ended as far as it got.
 #pragma once
 #include "GString.h"
 #include "wintypes.h"
@@ -52,14 +53,14 @@ class LayoutPrinter
     static void GetPrintRow(const PrintImgDef& item, int row, unsigned char* out);
     // The rows a band of a picture sw pixels wide holds.
     static int BandRows(int sourceWidth);
-    // The extents of the mapping that makes a source pixel one logical unit: window (printer
-    // dpi) and viewport extents, halved together while either viewport extent is above 16000.
+    // The extents of the mapping that makes a source pixel one logical unit: the source's size
+    // as window extents and the destination's as viewport extents, halved together while either
+    // viewport extent is above 16000.
     struct Extents
     {
         int windowX = 0, windowY = 0, viewportX = 0, viewportY = 0;
     };
-    static Extents PictureExtents(int destWidth, int destHeight, int sourceWidth, int sourceHeight, int dpiX,
-                                  int dpiY);
+    static Extents PictureExtents(int destWidth, int destHeight, int sourceWidth, int sourceHeight);
     // The job's name: "%s Picture" with the program title.
     static GString JobName();
 

@@ -32,7 +32,8 @@ double ReadRaster(const GIniFile& ini, const char* key, int unit)
     return std::min(value, LayoutSettings::RasterMax(unit));
 }
 
-void ReadStyle(const GIniFile& ini, LayoutTextStyle& style, const char* prefix, int defaultAttr, int defaultAlign)
+void ReadStyle(const GIniFile& ini, LayoutTextStyle& style, const char* prefix, int defaultAttr,
+               int defaultAlign)
 {
     const GString name(prefix);
     style.SetFaceName(ini.ReadString(kSection, name + "Font", "Arial").GetData());

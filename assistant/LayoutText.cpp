@@ -43,7 +43,8 @@ GString ResolutionText(double horizontal, double vertical)
 {
     if (horizontal == 0)
         return "-; -";
-    return GString("\n") + GString(horizontal, 2) + "; " + GString(vertical, 2) + " " + LoadRStrGString(kDpiText);
+    return GString("\n") + GString(horizontal, 2) + "; " + GString(vertical, 2) + " " +
+           LoadRStrGString(kDpiText);
 }
 
 // The measure of a text on the printer: how many bytes fit, each byte's cumulative extent and the
@@ -220,8 +221,8 @@ int MeasureTextBlock(HDC printer, const GString& text, const RECT& bounds, doubl
     return int(height) + 4;
 }
 
-void DrawTextBlock(HDC out, const GString& text, double scaleY, double scaleX, const RECT& bounds, HDC printer,
-                   POINT start)
+void DrawTextBlock(HDC out, const GString& text, double scaleY, double scaleX, const RECT& bounds,
+                   HDC printer, POINT start)
 {
     double offset = 0;
     for (const LayoutTextLine& line : BreakTextLines(printer, text, bounds))

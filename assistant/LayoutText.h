@@ -41,5 +41,5 @@ int MeasureTextBlock(HDC printer, const GString& text, const RECT& bounds, doubl
 // Draws the lines into out from the start point down, each character advanced by its printer
 // extent divided by the horizontal scale (rounded half up), the lines by their heights divided by
 // the vertical scale. The text alignment of out places each line at start.x.
-void DrawTextBlock(HDC out, const GString& text, double scaleY, double scaleX, const RECT& bounds, HDC printer,
-                   POINT start);
+void DrawTextBlock(HDC out, const GString& text, double scaleY, double scaleX, const RECT& bounds,
+                   HDC printer, POINT start);

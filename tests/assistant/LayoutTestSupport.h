@@ -32,7 +32,8 @@ class PrinterFixture : public ::testing::Test
   protected:
     PrinterFixture()
         : m_docs(testenv::MakeScratchDir("documents")),
-          m_cups("CUPS_SERVER", "/nonexistent/brovista/cups.sock"), m_docsEnv("XDG_DOCUMENTS_DIR", m_docs.c_str())
+          m_cups("CUPS_SERVER", "/nonexistent/brovista/cups.sock"),
+          m_docsEnv("XDG_DOCUMENTS_DIR", m_docs.c_str())
     {
     }
     ~PrinterFixture() override

@@ -1,7 +1,7 @@
 // The layout's texts: the placeholders of a picture's text, and the line breaking of the one
 // text engine on the printer, checked against measurements of the pieces on the same printer.
-#include "LayoutTestSupport.h"
 #include "LayoutText.h"
+#include "LayoutTestSupport.h"
 #include "LayoutTextStyle.h"
 #include "Picture.h"
 #include "PixelMemory.h"
@@ -128,7 +128,8 @@ class LineBreakTest : public layouttest::PrinterFixture
     std::vector<std::string> Lines(const std::string& text, int width) const
     {
         std::vector<std::string> out;
-        for (const LayoutTextLine& line : BreakTextLines(m_printer, text.c_str(), RECT{100, 0, 100 + width - 1, 0}))
+        for (const LayoutTextLine& line :
+             BreakTextLines(m_printer, text.c_str(), RECT{100, 0, 100 + width - 1, 0}))
             out.push_back(line.text);
         return out;
     }

@@ -103,17 +103,19 @@ class PrintLayoutModelTest : public layouttest::PrinterFixture
     {
         const LayoutSettings& s = layout.Settings();
         const PrintLayout::PreviewPage& p = layout.GetPreviewPage();
-        std::string a = "dpix=" + std::to_string(layout.GetDpiX()) + " dpiy=" + std::to_string(layout.GetDpiY()) +
-                        " pw=" + std::to_string(layout.GetPageWidth()) +
-                        " ph=" + std::to_string(layout.GetPageHeight());
+        std::string a =
+            "dpix=" + std::to_string(layout.GetDpiX()) + " dpiy=" + std::to_string(layout.GetDpiY()) +
+            " pw=" + std::to_string(layout.GetPageWidth()) + " ph=" + std::to_string(layout.GetPageHeight());
         a += " bl=" + Num(s.borderLeft) + " bt=" + Num(s.borderTop) + " br=" + Num(s.borderRight) +
              " bb=" + Num(s.borderBottom) + " bu=" + std::to_string(s.borderUnit);
-        a += " hh=" + std::to_string(layout.HeaderBlockHeight()) + " fh=" + std::to_string(layout.FooterBlockHeight());
+        a += " hh=" + std::to_string(layout.HeaderBlockHeight()) +
+             " fh=" + std::to_string(layout.FooterBlockHeight());
         a += " ol=" + std::to_string(s.orderLines) + " oc=" + std::to_string(s.orderColumns) +
              " oh=" + Num(s.orderHorz) + " ov=" + Num(s.orderVert) + " ou=" + std::to_string(s.orderUnit);
-        a += " rw=" + Num(s.rasterWidth) + " rh=" + Num(s.rasterHeight) + " ru=" + std::to_string(s.rasterUnit) +
-             " ra=" + std::to_string(s.rasterAlign ? 1 : 0);
-        a += " W=" + std::to_string(p.width) + " ox=" + std::to_string(p.left) + " oy=" + std::to_string(p.top);
+        a += " rw=" + Num(s.rasterWidth) + " rh=" + Num(s.rasterHeight) +
+             " ru=" + std::to_string(s.rasterUnit) + " ra=" + std::to_string(s.rasterAlign ? 1 : 0);
+        a += " W=" + std::to_string(p.width) + " ox=" + std::to_string(p.left) +
+             " oy=" + std::to_string(p.top);
         return a;
     }
     static std::string ItemArgs(const PrintImgDef& item)
@@ -203,8 +205,8 @@ TEST_F(PrintLayoutModelTest, NaturalSizesPlacingAndFitting)
             {
                 auto item = FileItem(s.w, s.h, s.hres, s.vres, keep);
                 layout.FitItemIntoCell(*item, c);
-                check.Add("fit" + std::to_string(n++), "fit", State(layout) + ItemArgs(*item) + RectArgs(c, "c"),
-                          Rect(item->rect));
+                check.Add("fit" + std::to_string(n++), "fit",
+                          State(layout) + ItemArgs(*item) + RectArgs(c, "c"), Rect(item->rect));
             }
     check.Check();
 }
@@ -291,8 +293,8 @@ TEST_F(PrintLayoutModelTest, PlacementsAndTheScreenSize)
             auto item = FileItem(1600, 1200, 300, 300, keep);
             item->rect = r;
             layout.ToScreenSize(*item);
-            check.Add("screen" + std::to_string(n++), "screensize", State(layout) + ItemArgs(*item) + RectArgs(r),
-                      Rect(item->rect));
+            check.Add("screen" + std::to_string(n++), "screensize",
+                      State(layout) + ItemArgs(*item) + RectArgs(r), Rect(item->rect));
         }
     check.Check();
 }
@@ -431,8 +433,8 @@ TEST_F(PrintLayoutModelTest, MarginsUnitsEntriesStyleNumbersAndExtents)
         const int flags = (style.font.lfUnderline ? 1 : 0) | (style.font.lfItalic ? 2 : 0) |
                           (style.font.lfStrikeOut ? 4 : 0);
         check.Add("attr" + std::to_string(n++), "attr", State(layout) + " v=" + std::to_string(attr),
-                  {std::to_string(style.font.lfHeight), std::to_string(style.font.lfWeight), std::to_string(flags),
-                   std::to_string(style.EncodeAttr())});
+                  {std::to_string(style.font.lfHeight), std::to_string(style.font.lfWeight),
+                   std::to_string(flags), std::to_string(style.EncodeAttr())});
         if (attr == -785408)
         {
             EXPECT_EQ(style.font.lfHeight, -12);
@@ -441,24 +443,27 @@ TEST_F(PrintLayoutModelTest, MarginsUnitsEntriesStyleNumbersAndExtents)
         }
     }
 
-    // The print mapping: 100 x 100 printed 3000 x 3000 at 600 dpi halves the extents once.
-    const LayoutPrinter::Extents e = LayoutPrinter::PictureExtents(3000, 3000, 100, 100, 600, 600);
-    EXPECT_EQ(e.windowX, 300);
-    EXPECT_EQ(e.windowY, 300);
-    EXPECT_EQ(e.viewportX, 9000);
-    EXPECT_EQ(e.viewportY, 9000);
+    // The print mapping: a source pixel is one logical unit, the extents the two sizes; only a
+    // destination over 16000 pixels halves them, all four together.
+    const LayoutPrinter::Extents e = LayoutPrinter::PictureExtents(3000, 3000, 100, 100);
+    EXPECT_EQ(e.windowX, 100);
+    EXPECT_EQ(e.viewportX, 3000);
+    const LayoutPrinter::Extents big = LayoutPrinter::PictureExtents(36000, 3000, 100, 100);
+    EXPECT_EQ(big.windowX, 25);
+    EXPECT_EQ(big.windowY, 25);
+    EXPECT_EQ(big.viewportX, 9000);
+    EXPECT_EQ(big.viewportY, 750);
     struct Ext
     {
-        int dw, dh, sw, sh, dpix, dpiy;
+        int dw, dh, sw, sh;
     };
-    for (const Ext& x : {Ext{3000, 3000, 100, 100, 600, 600}, Ext{4961, 3500, 4000, 3000, 600, 600},
-                         Ext{9000, 80, 3, 2, 600, 300}, Ext{1, 1, 8000, 6000, 300, 300}})
+    for (const Ext& x : {Ext{3000, 3000, 100, 100}, Ext{4961, 3500, 4000, 3000}, Ext{90000, 80, 3, 2},
+                         Ext{1, 1, 8000, 6000}, Ext{16001, 16000, 7, 5}})
     {
-        const LayoutPrinter::Extents y = LayoutPrinter::PictureExtents(x.dw, x.dh, x.sw, x.sh, x.dpix, x.dpiy);
+        const LayoutPrinter::Extents y = LayoutPrinter::PictureExtents(x.dw, x.dh, x.sw, x.sh);
         check.Add("ext" + std::to_string(n++), "extents",
-                  "dw=" + std::to_string(x.dw) + " dh=" + std::to_string(x.dh) + " sw=" + std::to_string(x.sw) +
-                      " sh=" + std::to_string(x.sh) + " dpix=" + std::to_string(x.dpix) +
-                      " dpiy=" + std::to_string(x.dpiy),
+                  "dw=" + std::to_string(x.dw) + " dh=" + std::to_string(x.dh) +
+                      " sw=" + std::to_string(x.sw) + " sh=" + std::to_string(x.sh),
                   {std::to_string(y.windowX), std::to_string(y.windowY), std::to_string(y.viewportX),
                    std::to_string(y.viewportY)});
     }
@@ -479,8 +484,8 @@ TEST_F(PrintLayoutModelTest, MarginsUnitsEntriesStyleNumbersAndExtents)
                 else
                     layout.SetHeightEntry(*item, v, 0);
                 check.Add("entry" + std::to_string(n++), "entry",
-                          State(layout) + ItemArgs(*item) + RectArgs(before) + " which=" + which + " v=" + Num(v) +
-                              " unit=0",
+                          State(layout) + ItemArgs(*item) + RectArgs(before) + " which=" + which +
+                              " v=" + Num(v) + " unit=0",
                           Rect(item->rect));
             }
     check.Check();

@@ -131,7 +131,8 @@ def main():
         if not f:
             continue
         if f[0] == "page":
-            if (page.w, page.h) != (int(f[1]), int(f[2])):
+            # The PDF page has the paper's exact size, which pdftoppm rounds up.
+            if abs(page.w - int(f[1])) > 1 or abs(page.h - int(f[2])) > 1:
                 fail("page is %dx%d, not %sx%s" % (page.w, page.h, f[1], f[2]))
         elif f[0] == "pic":
             l, t, r, b = map(int, f[1:5])

@@ -288,10 +288,9 @@ def attr(c):
 
 def extents(c):
     dw, dh, sw, sh = c.num("dw"), c.num("dh"), c.num("sw"), c.num("sh")
-    wx, wy = c.num("dpix"), c.num("dpiy")
-    vx, vy = dw * wx // sw, wy * dh // sh
+    wx, wy, vx, vy = sw, sh, dw, dh
     while vx > 16000 or vy > 16000:
-        wx, wy, vx, vy = wx >> 1, wy >> 1, vx >> 1, vy >> 1
+        wx, wy, vx, vy = max(1, wx >> 1), max(1, wy >> 1), vx >> 1, vy >> 1
     return [wx, wy, vx, vy]
 
 
