@@ -3,10 +3,10 @@
 // header claims more pixels than a picture of the program may have) refused without a trace.
 #include "BrowserTestSupport.h"
 #include "Core.h"
-#include "LoaderService.h"
 #include "EditorFileDesc.h"
 #include "FileDesc.h"
 #include "LayoutTestSupport.h"
+#include "LoaderService.h"
 #include "OracleTools.h"
 #include "Picture.h"
 #include "PixelMemory.h"
@@ -33,7 +33,8 @@ class ClaimingLoader : public LoaderService
     int decodes = 0;
     bool LoadMask(const GFileName&, BV::Picture*) override { return false; }
     bool SaveMask(const GFileName&, BV::Picture*) override { return false; }
-    bool ReadImageInfo(const GFileName&, Thumbnail& record, bool preview, const GPoint&, unsigned char*) override
+    bool ReadImageInfo(const GFileName&, Thumbnail& record, bool preview, const GPoint&,
+                       unsigned char*) override
     {
         record.Clear();
         if (preview)
@@ -126,8 +127,8 @@ TEST_F(LayoutFileItemTest, FilesThatCannotBeHeldAddNothing)
     // bytes, which 32 bits would wrap to 256 KiB; 46341 x 46341 need just over 2^33.
     ClaimingLoader claiming;
     Core::SetLoaderSrv(&claiming);
-    for (const GPoint size : {GPoint(65536, 16385), GPoint(46341, 46341), GPoint(0, 100), GPoint(100, 0),
-                              GPoint(-5, 100)})
+    for (const GPoint size :
+         {GPoint(65536, 16385), GPoint(46341, 46341), GPoint(0, 100), GPoint(100, 0), GPoint(-5, 100)})
     {
         claiming.width = size.x;
         claiming.height = size.y;

@@ -3,10 +3,10 @@
 // tests (picture edges within a pixel, contents against ImageMagick's scaling, the texts' lines
 // where the engine broke them); a small picture stretched far past the mapping's limit; open
 // pictures with their layers; and the warnings of a job that could not be started or written.
+#include "LayoutPrinter.h"
 #include "BrowserTestSupport.h"
 #include "FileDesc.h"
 #include "Layer.h"
-#include "LayoutPrinter.h"
 #include "LayoutTestSupport.h"
 #include "LayoutText.h"
 #include "Object.h"
@@ -86,8 +86,8 @@ class LayoutPrintTest : public layouttest::PrinterFixture
         const std::string out = m_docs + "page";
         std::string crop;
         if (w > 0)
-            crop = " -x " + std::to_string(x) + " -y " + std::to_string(y) + " -W " + std::to_string(w) + " -H " +
-                   std::to_string(h);
+            crop = " -x " + std::to_string(x) + " -y " + std::to_string(y) + " -W " + std::to_string(w) +
+                   " -H " + std::to_string(h);
         EXPECT_TRUE(RunOk("pdftoppm -r " + std::to_string(dpi) + crop + " -singlefile " + Quote(m_pdf) + " " +
                           Quote(out)));
         return out + ".ppm";
@@ -158,8 +158,8 @@ TEST_F(LayoutPrintTest, FourPicturesWithTheirTextsLandWhereTheLayoutPutsThem)
     {
         const PrintImgDef& item = *layout.Items()[i];
         const RECT& r = item.rect;
-        expect << "pic " << r.left << " " << r.top << " " << r.right << " " << r.bottom << " " << dir + names[i]
-               << "\n";
+        expect << "pic " << r.left << " " << r.top << " " << r.right << " " << r.bottom << " "
+               << dir + names[i] << "\n";
         const std::vector<LayoutTextLine> lines = BreakTextLines(dc, item.text, r);
         double y = r.bottom;
         for (const LayoutTextLine& line : lines)
@@ -182,19 +182,22 @@ TEST_F(LayoutPrintTest, FourPicturesWithTheirTextsLandWhereTheLayoutPutsThem)
     const int centre = R.left + (R.right - R.left) / 2;
     const int header = layout.HeaderBlockHeight() - 4;
     const int footer = layout.FooterBlockHeight() - 4;
-    expect << "ink " << R.left << " " << R.right << " " << R.top + header / 4 << " " << R.top + header * 3 / 4 << "\n";
-    expect << "centre " << R.left << " " << R.right << " " << R.top << " " << R.top + header << " " << centre << "\n";
+    expect << "ink " << R.left << " " << R.right << " " << R.top + header / 4 << " " << R.top + header * 3 / 4
+           << "\n";
+    expect << "centre " << R.left << " " << R.right << " " << R.top << " " << R.top + header << " " << centre
+           << "\n";
     expect << "blank " << R.left << " " << R.right << " " << R.top - 30 << " " << R.top - 2 << "\n";
     const int footerTop = R.bottom - (footer + 4);
-    expect << "ink " << R.left << " " << R.right << " " << footerTop + footer / 4 << " " << footerTop + footer * 3 / 4
-           << "\n";
-    expect << "centre " << R.left << " " << R.right << " " << footerTop << " " << footerTop + footer << " " << centre
-           << "\n";
+    expect << "ink " << R.left << " " << R.right << " " << footerTop + footer / 4 << " "
+           << footerTop + footer * 3 / 4 << "\n";
+    expect << "centre " << R.left << " " << R.right << " " << footerTop << " " << footerTop + footer << " "
+           << centre << "\n";
     expect << "blank " << R.left << " " << R.right << " " << R.bottom - 3 << " " << R.bottom + 30 << "\n";
     ASSERT_TRUE(testenv::WriteFile(m_docs + "expect.txt", expect.str()));
-    const std::string out = testenv::RunCommand(std::string("python3 ") + ASSISTANT_TEST_DIR + "/check_print.py " +
-                                                    Quote(page) + " " + Quote(m_docs + "expect.txt"),
-                                                &status);
+    const std::string out =
+        testenv::RunCommand(std::string("python3 ") + ASSISTANT_TEST_DIR + "/check_print.py " + Quote(page) +
+                                " " + Quote(m_docs + "expect.txt"),
+                            &status);
     EXPECT_EQ(status, 0) << out;
     std::cout << out;
 }
@@ -295,7 +298,8 @@ TEST_F(LayoutPrintTest, OpenPicturesPrintTheirVisibleLayersOverTheBackground)
     unsigned char row[6 * 4];
     std::fill(std::begin(row), std::end(row), 0xEE);
     LayoutPrinter::GetPrintRow(item, 1, row);
-    const auto cell = [&](int i) { return uint32_t(row[i * 4]) | uint32_t(row[i * 4 + 1]) << 8 | uint32_t(row[i * 4 + 2]) << 16; };
+    const auto cell = [&](int i)
+    { return uint32_t(row[i * 4]) | uint32_t(row[i * 4 + 1]) << 8 | uint32_t(row[i * 4 + 2]) << 16; };
     EXPECT_EQ(cell(0), 0x102030u);
     EXPECT_EQ(cell(3), 0x102030u);
     EXPECT_EQ(cell(4), 0xA0B0C0u);
@@ -338,8 +342,8 @@ TEST_F(LayoutPrintTest, APdfThatCannotBeWrittenIsToldNotTakenForPrinted)
         hooks.warn = [&](const GString& text) { warnings.emplace_back(text.GetData()); };
         LayoutPrinter printer(layout, hooks);
         const LayoutPrinter::Result result = printer.Print();
-        const bool told = warnings.size() == 1 &&
-                          (warnings[0] == "failed EndPage" || warnings[0] == "failed EndDoc");
+        const bool told =
+            warnings.size() == 1 && (warnings[0] == "failed EndPage" || warnings[0] == "failed EndDoc");
         _exit(result != LayoutPrinter::Printed && told ? 0 : 1);
     }
     int status = 0;
