@@ -2,13 +2,13 @@
 // configuration, one queue whose backend writes each job to a file and one that refuses jobs. The
 // layout's page reaches the file as the PDF the file printer would have written; a refused job is
 // told to the user instead of passing for printed.
+#include "Layer.h"
 #include "LayoutPrinter.h"
 #include "LayoutTestSupport.h"
 #include "OracleTools.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
-#include "Layer.h"
 
 #include <dlfcn.h>
 #include <signal.h>
@@ -57,25 +57,27 @@ class PrivateCupsd
             ::mkdir((m_dir + sub).c_str(), 0755);
         for (const char* sub : {"daemon", "filter", "notifier"})
             ::symlink((std::string("/usr/lib/cups/") + sub).c_str(), (m_dir + "bin/" + sub).c_str());
-        testenv::WriteFile(m_dir + "bin/backend/tofile",
-                           "#!/bin/sh\n"
-                           "# Writes the job's file to the path of its device address.\n"
-                           "if [ $# -eq 0 ]; then echo 'direct tofile \"Unknown\" \"A file\"'; exit 0; fi\n"
-                           "out=\"${DEVICE_URI#tofile:}\"\n"
-                           "if [ $# -ge 6 ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi && "
-                           "mv \"$out.part\" \"$out\"\n");
+        testenv::WriteFile(
+            m_dir + "bin/backend/tofile",
+            "#!/bin/sh\n"
+            "# Writes the job's file to the path of its device address.\n"
+            "if [ $# -eq 0 ]; then echo 'direct tofile \"Unknown\" \"A file\"'; exit 0; fi\n"
+            "out=\"${DEVICE_URI#tofile:}\"\n"
+            "if [ $# -ge 6 ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi && "
+            "mv \"$out.part\" \"$out\"\n");
         // Private to its owner, the backend runs as the server's user even when the server runs
         // as root (which would otherwise hand it to an unprivileged user that cannot reach here).
         ::chmod((m_dir + "bin/backend/tofile").c_str(), 0700);
-        testenv::WriteFile(m_dir + "cupsd.conf", "Listen " + Socket() +
-                                                     "\nLogLevel info\nBrowsing No\nWebInterface No\n"
-                                                     "DefaultAuthType None\n<Location />\n  Order allow,deny\n"
-                                                     "  Allow all\n</Location>\n");
+        testenv::WriteFile(m_dir + "cupsd.conf",
+                           "Listen " + Socket() +
+                               "\nLogLevel info\nBrowsing No\nWebInterface No\n"
+                               "DefaultAuthType None\n<Location />\n  Order allow,deny\n"
+                               "  Allow all\n</Location>\n");
         testenv::WriteFile(m_dir + "cups-files.conf",
                            "ServerRoot " + m_dir + "\nRequestRoot " + m_dir + "spool\nTempDir " + m_dir +
-                               "tmp\nCacheDir " + m_dir + "cache\nStateDir " + m_dir + "state\nErrorLog " + m_dir +
-                               "log/error_log\nAccessLog " + m_dir + "log/access_log\nPageLog " + m_dir +
-                               "log/page_log\nPrintcap " + m_dir + "printcap\nServerBin " + m_dir +
+                               "tmp\nCacheDir " + m_dir + "cache\nStateDir " + m_dir + "state\nErrorLog " +
+                               m_dir + "log/error_log\nAccessLog " + m_dir + "log/access_log\nPageLog " +
+                               m_dir + "log/page_log\nPrintcap " + m_dir + "printcap\nServerBin " + m_dir +
                                "bin\nDataDir /usr/share/cups\n");
         m_pid = fork();
         if (m_pid == 0)
@@ -110,9 +112,10 @@ class PrivateCupsd
     bool AddQueue(const std::string& name, const std::string& file, bool accepting)
     {
         int status = 0;
-        const std::string out = testenv::RunCommand(std::string(kLpadmin) + " -h '" + Socket() + "' -p " + name +
-                                                        " -E -v 'tofile:" + Out(file) + "' -m raw 2>&1",
-                                                    &status);
+        const std::string out =
+            testenv::RunCommand(std::string(kLpadmin) + " -h '" + Socket() + "' -p " + name +
+                                    " -E -v 'tofile:" + Out(file) + "' -m raw 2>&1",
+                                &status);
         if (status != 0)
         {
             ADD_FAILURE() << out;
@@ -193,8 +196,8 @@ TEST_F(LayoutCupsTest, TheJobReachesTheQueuesFile)
     EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
     // The picture's green where the layout put it.
     const std::string page = cupsd.Out("page");
-    testenv::RunCommand("pdftoppm -r 150 -x 200 -y 350 -W 1 -H 1 -singlefile '" + arrived + "' '" + page + "'",
-                        &status);
+    testenv::RunCommand(
+        "pdftoppm -r 150 -x 200 -y 350 -W 1 -H 1 -singlefile '" + arrived + "' '" + page + "'", &status);
     ASSERT_EQ(status, 0);
     const std::string ppm = testenv::ReadFile(page + ".ppm");
     ASSERT_GE(ppm.size(), 3u);
