@@ -1,6 +1,8 @@
 // New pictures, opening files and pictures into picture windows, saving them, the recent files.
 #include "FileCommands.h"
 
+#include "PrintCommands.h"
+
 #include "Core.h"
 #include "DefaultSession.h"
 #include "GFileName.h"
@@ -108,7 +110,9 @@ GString LoadFailureText(const GFileName& fileName, unsigned char result, const L
 
 } // namespace
 
-FileCommands::FileCommands(TMainForm& form) : m_form(form) {}
+FileCommands::FileCommands(TMainForm& form) : m_form(form), m_print(std::make_unique<PrintCommands>(form)) {}
+
+FileCommands::~FileCommands() = default;
 
 int FileCommands::NextUntitledNumber()
 {
@@ -430,9 +434,12 @@ void FileCommands::HandleHandOverRequest(const HandOverRequest& request)
     case kHandOverOpen:
         OpenFile(GFileName(request.file));
         break;
+    case kHandOverPrintLayout:
+        m_print->AddFileToLayoutPrint(request.file, request.last);
+        break;
     default:
-        // Print layouts, the task assistant's pages, DVD layouts and the editors come with their
-        // windows; their requests are taken and dropped until then.
+        // The task assistant's pages, DVD layouts and the editors come with their windows; their
+        // requests are taken and dropped until then.
         break;
     }
 }

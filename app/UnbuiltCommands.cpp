@@ -18,8 +18,6 @@ constexpr std::string_view kUnbuilt[] = {
     "SelectSourceItem", "ScanItem",
     // Batch processing.
     "BatchItem",
-    // Printing.
-    "PrintItem", "LayoutPrintItem",
     // The browser panel under the picture area and the effect browser (also the effects button's
     // own click).
     "PicBrowserTwMI", "EffectBrowserTwMI",

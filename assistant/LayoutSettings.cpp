@@ -3,22 +3,53 @@
 #include "GIniFile.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 namespace
 {
 
 const char* const kSection = "Print";
 
+// The settings' numbers: the default when the key is missing or holds no number (decimal, or
+// hexadecimal after "0x" for the integers).
+int ReadNumber(const GIniFile& ini, const char* key, int def)
+{
+    const GString text = ini.ReadString(kSection, key, "");
+    const char* start = text.GetData();
+    char* end = nullptr;
+    const bool hex = start[0] == '0' && (start[1] == 'x' || start[1] == 'X');
+    const long long value = std::strtoll(hex ? start + 2 : start, &end, hex ? 16 : 10);
+    if (end == (hex ? start + 2 : start))
+        return def;
+    return int(uint32_t(value));
+}
+
+double ReadNumber(const GIniFile& ini, const char* key, double def)
+{
+    const GString text = ini.ReadString(kSection, key, "");
+    const char* start = text.GetData();
+    char* end = nullptr;
+    const double value = std::strtod(start, &end);
+    return end == start || !std::isfinite(value) ? def : value;
+}
+
+bool ReadFlag(const GIniFile& ini, const char* key, bool def)
+{
+    return ReadNumber(ini, key, def ? 1 : 0) != 0;
+}
+
 int ReadUnit(const GIniFile& ini, const char* key)
 {
-    const int unit = ini.ReadInt(kSection, key, 0);
+    const int unit = ReadNumber(ini, key, 0);
     return unit == 0 || unit == 1 ? unit : 0;
 }
 
 // Not at least 0 (also not a number) gives 0; then at most the maximum.
 double ReadDistance(const GIniFile& ini, const char* key, double def, double maximum)
 {
-    const double value = ini.ReadDouble(kSection, key, def);
+    const double value = ReadNumber(ini, key, def);
     if (!(value >= 0))
         return 0;
     return std::min(value, maximum);
@@ -26,7 +57,7 @@ double ReadDistance(const GIniFile& ini, const char* key, double def, double max
 
 double ReadRaster(const GIniFile& ini, const char* key, int unit)
 {
-    const double value = ini.ReadDouble(kSection, key, 10.0);
+    const double value = ReadNumber(ini, key, 10.0);
     if (!(value >= LayoutSettings::RasterMin(unit)))
         return LayoutSettings::RasterMin(unit);
     return std::min(value, LayoutSettings::RasterMax(unit));
@@ -37,9 +68,9 @@ void ReadStyle(const GIniFile& ini, LayoutTextStyle& style, const char* prefix, 
 {
     const GString name(prefix);
     style.SetFaceName(ini.ReadString(kSection, name + "Font", "Arial").GetData());
-    style.DecodeAttr(ini.ReadInt(kSection, name + "Attr", defaultAttr));
-    style.color = COLORREF(ini.ReadInt(kSection, name + "Color", 0));
-    style.alignment = std::clamp(ini.ReadInt(kSection, name + "Align", defaultAlign), 0, 2);
+    style.DecodeAttr(ReadNumber(ini, (name + "Attr").GetData(), defaultAttr));
+    style.color = COLORREF(ReadNumber(ini, (name + "Color").GetData(), 0));
+    style.alignment = std::clamp(ReadNumber(ini, (name + "Align").GetData(), defaultAlign), 0, 2);
 }
 
 void WriteStyle(GIniFile& ini, const LayoutTextStyle& style, const char* prefix)
@@ -63,15 +94,15 @@ void LayoutSettings::Read(const GIniFile& ini)
     rasterUnit = ReadUnit(ini, "RasterUnit");
     rasterWidth = ReadRaster(ini, "RasterWidth", rasterUnit);
     rasterHeight = ReadRaster(ini, "RasterHeight", rasterUnit);
-    rasterShow = ini.ReadBool(kSection, "RasterShow", true);
-    rasterAlign = ini.ReadBool(kSection, "RasterAlign", false);
+    rasterShow = ReadFlag(ini, "RasterShow", true);
+    rasterAlign = ReadFlag(ini, "RasterAlign", false);
     borderUnit = ReadUnit(ini, "BorderUnit");
     borderLeft = ReadDistance(ini, "BorderLeft", 8.0, BorderMax(borderUnit));
     borderTop = ReadDistance(ini, "BorderTop", 8.0, BorderMax(borderUnit));
     borderRight = ReadDistance(ini, "BorderRight", 8.0, BorderMax(borderUnit));
     borderBottom = ReadDistance(ini, "BorderBottom", 8.0, BorderMax(borderUnit));
-    orderLines = std::clamp(ini.ReadInt(kSection, "OrderLines", 2), 1, 8);
-    orderColumns = std::clamp(ini.ReadInt(kSection, "OrderColumns", 2), 1, 8);
+    orderLines = std::clamp(ReadNumber(ini, "OrderLines", 2), 1, 8);
+    orderColumns = std::clamp(ReadNumber(ini, "OrderColumns", 2), 1, 8);
     orderUnit = ReadUnit(ini, "OrderUnit");
     orderHorz = ReadDistance(ini, "OrderHorz", 8.0, OrderMax(orderUnit));
     orderVert = ReadDistance(ini, "OrderVert", 20.0, OrderMax(orderUnit));

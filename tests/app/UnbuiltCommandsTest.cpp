@@ -90,9 +90,9 @@ TEST_F(UnbuiltCommandsTest, EveryCommandStillToComeNamesAControlOfTheWindow)
     EXPECT_FALSE(UnbuiltCommands::Contains(""));
     {
         UnbuiltCommands::AllBuiltScope built;
-        EXPECT_FALSE(UnbuiltCommands::Contains("PrintItem"));
+        EXPECT_FALSE(UnbuiltCommands::Contains("OpenTutorMI"));
     }
-    EXPECT_TRUE(UnbuiltCommands::Contains("PrintItem"));
+    EXPECT_TRUE(UnbuiltCommands::Contains("OpenTutorMI"));
     EXPECT_EQ(UnbuiltCommands::ToolCommand(107), "Tool107");
 }
 
@@ -134,9 +134,15 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         EXPECT_GT(enabled, picture ? 60 : 10) << "the check found the items";
     }
     // What this issue leaves disabled, seen from the user's side.
-    for (const char* name : {"PrintItem", "BatchItem", "ScanItem", "SelectSourceItem", "OpenTutorMI",
-                             "Tutor01MI", "Tutor0405MI", "ObjSkewItem"})
+    for (const char* name : {"BatchItem", "ScanItem", "SelectSourceItem", "OpenTutorMI", "Tutor01MI",
+                             "Tutor0405MI", "ObjSkewItem"})
         EXPECT_FALSE(form.FindMenuItem(name)->GetEnabled()) << name;
+    // Printing one picture and a layout are there.
+    for (const char* name : {"PrintItem", "LayoutPrintItem"})
+    {
+        EXPECT_TRUE(form.FindMenuItem(name)->GetEnabled()) << name;
+        EXPECT_TRUE(form.FindMenuItem(name)->OnClick) << name;
+    }
     // The help, the workshop pages and the preferences are there.
     EXPECT_TRUE(form.FindMenuItem("NorvaneInfoMI")->GetEnabled());
     EXPECT_TRUE(form.FindMenuItem("PrefsItem")->GetEnabled());
