@@ -35,14 +35,17 @@ int Trunc(double v)
     return int(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
-// A rectangle drawn with a pen, inverting on NOTXOR, no fill.
+// A rectangle drawn with a pen, inverting on NOTXOR, no fill; the gaps of a dotted pen leave what
+// is under them.
 void FrameWith(HDC dc, const RECT& r, int style, int width, COLORREF colour)
 {
     HPEN pen = CreatePen(style, width, colour);
     HGDIOBJ oldPen = SelectObject(dc, pen);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
     const int oldRop = SetROP2(dc, R2_NOTXORPEN);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
     Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    SetBkMode(dc, oldMode);
     SetROP2(dc, oldRop);
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);
@@ -190,7 +193,8 @@ void LayoutPreview::DrawContents(HDC dc, const RECT& clip)
     const LayoutSettings& s = m_layout.Settings();
     const RECT R = m_layout.GetPrintableRect();
     const RECT previewR = m_layout.PrinterToPreview(R);
-    DrawPreviewText(dc, s.header, ExpandTabs(m_layout.headerText).GetData(), R, previewR, false, previewR.top);
+    DrawPreviewText(dc, s.header, ExpandTabs(m_layout.headerText).GetData(), R, previewR, false,
+                    previewR.top);
     DrawPreviewText(dc, s.footer, ExpandTabs(m_layout.footerText).GetData(), R, previewR, true, 0);
     for (const auto& item : m_layout.Items())
     {
@@ -219,7 +223,8 @@ void LayoutPreview::DrawOpenPicture(HDC dc, const PrintImgDef& item, const RECT&
     request.picture = item.picture;
     request.canvas = &canvas;
     request.clipRect = GRect(clip.left, clip.top, clip.right, clip.bottom);
-    request.clientSize = GPoint(std::max<int>(client.right, clip.right), std::max<int>(client.bottom, clip.bottom));
+    request.clientSize =
+        GPoint(std::max<int>(client.right, clip.right), std::max<int>(client.bottom, clip.bottom));
     request.destinationOrigin = GPoint(r.left, r.top);
     request.thumbnailSize = GPoint(w, h);
     m_view->RenderThumbnail(request);
@@ -259,7 +264,8 @@ void LayoutPreview::DrawFileItemPreview(HDC dc, const PrintImgDef& item, const R
                 const int64_t row = (v * stepY + stepY / 2) >> 12;
                 const bool rowInside = item.pixels && row >= 0 && row < sh;
                 const uint32_t* in =
-                    rowInside ? reinterpret_cast<const uint32_t*>(item.pixels) + size_t(row) * size_t(sw) : nullptr;
+                    rowInside ? reinterpret_cast<const uint32_t*>(item.pixels) + size_t(row) * size_t(sw)
+                              : nullptr;
                 for (int x = 0; x < cw; ++x)
                 {
                     const int64_t u = tx + x - r.left;

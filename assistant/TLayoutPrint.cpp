@@ -93,8 +93,8 @@ constexpr int kPlacements[9] = {51234, 51235, 51236, 51237, 50214, 51238, 51239,
 constexpr int kToScreenSize = 51242;
 constexpr int kKeepAspect = 50011;
 constexpr int kPlaceholderTexts[6] = {51230, 51231, 49318, 51232, 49242, 51233};
-const char* const kPlaceholders[6] = {"<name>", "<path>", "<size>", "<colordepth>", "<resolution>",
-                                      "<description>"};
+const char* const kPlaceholders[6] = {"<name>",       "<path>",       "<size>",
+                                      "<colordepth>", "<resolution>", "<description>"};
 const char* const kRecentSection = "RecentFiles";
 const char* const kPathKey = "PrintLayoutPath";
 
@@ -370,7 +370,8 @@ void TLayoutPrint::BuildLeftPanel()
     LeftButtonPanel = MakePanel(this, LeftPanel, alBottom, 65);
     ArrangeButton = MakeButton(LeftButtonPanel, 8, 4, 113, Str(kArrange), "ArrowsRight");
     ArrangeButton->SetHint(Str(kArrangeSelected));
-    ArrangeButton->SetOnClick(new GFunctor1_void<TLayoutPrint, GcButton*>(this, &TLayoutPrint::OnArrangeClick));
+    ArrangeButton->SetOnClick(
+        new GFunctor1_void<TLayoutPrint, GcButton*>(this, &TLayoutPrint::OnArrangeClick));
     ArrangeButton->SetEnabled(false);
     AddButton = MakeButton(LeftButtonPanel, 8, 34, 113, Str(kAdd) + "...", "Picture");
     AddButton->SetHint(Str(kAddPictures));
@@ -518,10 +519,12 @@ void TLayoutPrint::BuildBottomPanel()
         }
     };
     SubFontButton = MakeButton(ImgTextGroup, 248, 16, 65, Str(kFont) + "...", nullptr);
-    SubFontButton->SetOnClick(new GFunctor1_void<TLayoutPrint, GcButton*>(this, &TLayoutPrint::ChooseSubFont));
+    SubFontButton->SetOnClick(
+        new GFunctor1_void<TLayoutPrint, GcButton*>(this, &TLayoutPrint::ChooseSubFont));
     TagButton = MakeButton(ImgTextGroup, 248, 44, 57, "TAG >>", nullptr);
     TagButton->SetHint(Str(kInsertInfo));
-    TagButton->SetOnClick(new GFunctor1_void<TLayoutPrint, GcButton*>(this, &TLayoutPrint::ShowPlaceholderMenu));
+    TagButton->SetOnClick(
+        new GFunctor1_void<TLayoutPrint, GcButton*>(this, &TLayoutPrint::ShowPlaceholderMenu));
     const Glyph aligns[3] = {Glyph::AlignLeft, Glyph::AlignCenter, Glyph::AlignRight};
     const auto alignGroup = [&](TWinControl* parent, int left, int top, TSpeedButton** buttons, int group,
                                 LayoutTextStyle LayoutSettings::*style)
@@ -693,8 +696,10 @@ void TLayoutPrint::BuildBottomPanel()
     MakeLabel(this, order, 206, 52, Str(kVertical) + ":");
     OrderHorzEdit = MakeFloatEdit(this, order, 270, 24, 56);
     OrderVertEdit = MakeFloatEdit(this, order, 270, 48, 56);
-    OrderHorzEdit->OnChange = [this](TObject*) { m_layout.Settings().orderHorz = OrderHorzEdit->GetPosition(); };
-    OrderVertEdit->OnChange = [this](TObject*) { m_layout.Settings().orderVert = OrderVertEdit->GetPosition(); };
+    OrderHorzEdit->OnChange = [this](TObject*)
+    { m_layout.Settings().orderHorz = OrderHorzEdit->GetPosition(); };
+    OrderVertEdit->OnChange = [this](TObject*)
+    { m_layout.Settings().orderVert = OrderVertEdit->GetPosition(); };
     OrderUnitBox = MakeUnitBox(this, order, 330, 24);
     OrderUnitBox->SetWidth(80);
     OrderUnitBox->OnChange = [this](TObject*)
@@ -705,7 +710,8 @@ void TLayoutPrint::BuildBottomPanel()
         UpdateOrderControls();
     };
     Order2Button = MakeButton(order, 416, 18, 113, Str(kNewArrangement), nullptr);
-    Order2Button->SetOnClick(new GFunctor1_void<TLayoutPrint, GcButton*>(this, &TLayoutPrint::Order2ButtonClick));
+    Order2Button->SetOnClick(
+        new GFunctor1_void<TLayoutPrint, GcButton*>(this, &TLayoutPrint::Order2ButtonClick));
 }
 
 void TLayoutPrint::BuildMenus()
@@ -981,8 +987,8 @@ void TLayoutPrint::PreviewBoxMouseDown(TObject*, int button, int x, int y)
         m_dragStart = POINT{x, y};
         m_bandShown = false;
         m_dragMode = grip != LayoutPreview::DragNone ? grip
-                     : m_layout.GetSelected()         ? int(LayoutPreview::DragMove)
-                                                      : int(LayoutPreview::DragNone);
+                     : m_layout.GetSelected()        ? int(LayoutPreview::DragMove)
+                                                     : int(LayoutPreview::DragNone);
     }
     else if (button == mbRight && m_layout.GetSelected())
     {

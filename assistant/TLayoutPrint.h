@@ -118,7 +118,8 @@ class TLayoutPrint : public ResizeSkinForm
     // The font dialog of a style; the system's unless replaced. True on OK.
     std::function<bool(LOGFONTA& font, COLORREF& color)> ChooseFontOf;
     // The image selector; runs it modally unless replaced, giving the chosen paths and the folder.
-    std::function<bool(const GString& folder, std::vector<GString>& paths, GString& newFolder)> SelectPictures;
+    std::function<bool(const GString& folder, std::vector<GString>& paths, GString& newFolder)>
+        SelectPictures;
 
     // ---- Controls, by the names the window's handlers use
 

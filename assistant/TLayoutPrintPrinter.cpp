@@ -61,8 +61,8 @@ bool TLayoutPrint::HasPrinter()
     if (needed == 0)
         return false;
     std::unique_ptr<BYTE[]> buffer(new BYTE[needed]);
-    return EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, buffer.get(), needed, &needed,
-                         &count) &&
+    return EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, buffer.get(), needed,
+                         &needed, &count) &&
            count > 0;
 }
 

@@ -45,7 +45,8 @@ const std::string& Folder()
         const char* colours[4] = {"navy-orange", "darkred-teal", "gold-darkgreen", "purple-olive"};
         for (int i = 0; i < 4; ++i)
             if (!benchscratch::Run("convert-im6.q16 -size " + std::to_string(kW) + "x" + std::to_string(kH) +
-                                   " gradient:" + colours[i] + " -swirl 120 -density 300 -units PixelsPerInch "
+                                   " gradient:" + colours[i] +
+                                   " -swirl 120 -density 300 -units PixelsPerInch "
                                    "-quality 90 '" +
                                    dir + "photo" + std::to_string(i) + ".jpg'"))
                 return std::string();
@@ -230,7 +231,8 @@ struct PreviewView
     {
         preview.ZoomIn();
         preview.ZoomIn();
-        const PrintLayout::Scroll s = page.layout.ComputePreviewPage(RECT{0, 0, 1000, 700}, preview.GetZoom());
+        const PrintLayout::Scroll s =
+            page.layout.ComputePreviewPage(RECT{0, 0, 1000, 700}, preview.GetZoom());
         // The view scrolled to the page's centre, as the window opens it.
         clip = RECT{s.horzPos, s.vertPos, s.horzPos + 1000, s.vertPos + 700};
         BITMAPINFO bmi{};
@@ -282,9 +284,10 @@ void BM_VipsNearestView(benchmark::State& state)
     const int width = std::min(kW - left, int(1000 / scale));
     const int height = std::min(kH - top, int(700 / scale));
     const std::string command = "vips extract_area '" + Folder() + "photo0.v' '" + Folder() + "crop.v' " +
-                                std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(width) +
-                                " " + std::to_string(height) + " && vips resize '" + Folder() + "crop.v' '" +
-                                Folder() + "view.v' " + std::to_string(scale) + " --kernel nearest";
+                                std::to_string(left) + " " + std::to_string(top) + " " +
+                                std::to_string(width) + " " + std::to_string(height) + " && vips resize '" +
+                                Folder() + "crop.v' '" + Folder() + "view.v' " + std::to_string(scale) +
+                                " --kernel nearest";
     for (auto _ : state)
         if (!benchscratch::Run(command))
             return state.SkipWithError("vips failed");

@@ -3,6 +3,8 @@
 // cells of the arrangement, the mouse in the preview (selecting, moving, the grips, a right click
 // on empty space), the Delete key, the placeholder menu, the position edits, single-picture mode
 // and a print run from the window.
+#include "TLayoutPrint.h"
+#include "BrowserHost.h"
 #include "BrowserTestSupport.h"
 #include "EditorFileDesc.h"
 #include "FileDesc.h"
@@ -16,7 +18,6 @@
 #include "TComboBox.h"
 #include "TFileListView.h"
 #include "TFloatEdit.h"
-#include "TLayoutPrint.h"
 #include "TListItem.h"
 #include "TListItems.h"
 #include "TMemo.h"
@@ -42,6 +43,9 @@ using browsertest::RunOk;
 namespace
 {
 
+// The pictures the main window would have open, for the window's list.
+std::vector<BV::Picture*> g_browserHostPictures;
+
 std::string UserIniPath()
 {
     std::unique_ptr<GIniFile> ini(OpenUserIni());
@@ -61,9 +65,12 @@ class TLayoutPrintTest : public layouttest::PrinterFixture
         RunOk("mkdir -p " + Quote(m_ini.substr(0, m_ini.rfind('/'))));
         std::remove(m_ini.c_str());
         TLayoutPrint::ForgetChosenPrinter();
+        g_browserHostPictures.clear();
+        g_browserHost.openPictures = [] { return g_browserHostPictures; };
     }
     void TearDown() override
     {
+        g_browserHost = BrowserHost{};
         m_window.reset();
         Pump();
         TLayoutPrint::ForgetChosenPrinter();
@@ -189,7 +196,8 @@ TEST_F(TLayoutPrintTest, ZoomStepsBetween25And400AndThePageScrollsWhenItOverflow
     // At 400 the page starts at the area's edge and the view opens scrolled to its centre.
     EXPECT_EQ(layout.GetPreviewPage().left, 0);
     const int overflow = layout.GetPreviewPage().width - window.PreviewScrollBox->GetClientWidth();
-    EXPECT_GT(window.PreviewScrollBox->GetHorzScrollBar()->GetRange(), window.PreviewScrollBox->GetClientWidth());
+    EXPECT_GT(window.PreviewScrollBox->GetHorzScrollBar()->GetRange(),
+              window.PreviewScrollBox->GetClientWidth());
     EXPECT_NEAR(window.PreviewScrollBox->GetHorzScrollBar()->GetPosition(), overflow / 2, 2);
     for (int zoom : {200, 100, 50, 25, 25})
     {
@@ -353,6 +361,40 @@ TEST_F(TLayoutPrintTest, SinglePictureModeShowsOnlyThePictureAndPrintsIt)
     int status = 0;
     const std::string info = testenv::RunCommand("pdfinfo " + m_docs + "*.pdf", &status);
     EXPECT_EQ(status, 0) << info;
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(TLayoutPrintTest, AnEntryDraggedWithTheMouseFromTheListLandsOnThePage)
+{
+    BV::Picture picture(GPoint(400, 300));
+    g_browserHostPictures = {&picture};
+    TLayoutPrint& window = Open();
+    TFileListView* list = window.ThumbView;
+    ASSERT_EQ(list->GetItems()->GetCount(), 1);
+    const TRect cell = list->GetItems()->GetItem(0)->DisplayRect(drIcon);
+    POINT from{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    ClientToScreen(list->GetHandle(), &from);
+    const PrintLayout::PreviewPage& page = window.Layout().GetPreviewPage();
+    POINT to{page.left + page.width / 2 + window.PreviewArea->GetLeft(),
+             page.top + page.height / 2 + window.PreviewArea->GetTop()};
+    ClientToScreen(window.PreviewScrollBox->GetHandle(), &to);
+    m_display->InjectMouseMove(from.x, from.y);
+    Pump();
+    m_display->InjectButton(from.x, from.y, 1, true);
+    Pump();
+    for (int i = 1; i <= 8; ++i)
+    {
+        m_display->InjectMouseMove(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8);
+        Pump();
+    }
+    m_display->InjectButton(to.x, to.y, 1, false);
+    Pump();
+    ASSERT_EQ(window.Layout().Items().size(), 1u);
+    EXPECT_EQ(window.Layout().Items()[0]->picture, &picture);
 }
 
 } // namespace

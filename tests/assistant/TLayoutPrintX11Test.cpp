@@ -19,11 +19,11 @@
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TEdit.h"
-#include "TPageControl.h"
 #include "TFileListView.h"
 #include "TLayoutPrint.h"
 #include "TListItem.h"
 #include "TListItems.h"
+#include "TPageControl.h"
 #include "TPaintBox.h"
 #include "TScrollBox.h"
 #include "X11.h"
@@ -180,8 +180,9 @@ TEST_F(LayoutPrintX11, TheWindowItsZoomARightClickAndTheRasterAsShown)
     testenv::ScopedEnv docsEnv("XDG_DOCUMENTS_DIR", docs.c_str());
     testenv::ScopedEnv cups("CUPS_SERVER", "/nonexistent/brovista/cups.sock");
     const std::string dir = testenv::MakeScratchDir("x11layout");
-    ASSERT_TRUE(RunOk("convert-im6.q16 -size 900x600 gradient:navy-orange -density 150 -units PixelsPerInch " +
-                      Quote(dir + "harbour.jpg")));
+    ASSERT_TRUE(
+        RunOk("convert-im6.q16 -size 900x600 gradient:navy-orange -density 150 -units PixelsPerInch " +
+              Quote(dir + "harbour.jpg")));
     ASSERT_TRUE(RunOk("convert-im6.q16 -size 600x800 radial-gradient:gold-darkgreen -density 150 -units "
                       "PixelsPerInch " +
                       Quote(dir + "meadow.png")));
@@ -190,7 +191,8 @@ TEST_F(LayoutPrintX11, TheWindowItsZoomARightClickAndTheRasterAsShown)
     PixMapARGB32* px = rose->GetLayer(0)->GetPixels(false);
     for (int y = 0; y < 368; ++y)
         for (int x = 0; x < 560; ++x)
-            *px->GetPixelPtr(x, y) = 0xFF000000u | uint32_t(x * 255 / 560) << 16 | uint32_t(y * 255 / 368) << 8 | 0x60;
+            *px->GetPixelPtr(x, y) =
+                0xFF000000u | uint32_t(x * 255 / 560) << 16 | uint32_t(y * 255 / 368) << 8 | 0x60;
     rose->SetFileName(GFileName("/home/user/rose.jpg"));
     auto sea = std::make_unique<BV::Picture>(GPoint(300, 300));
     px = sea->GetLayer(0)->GetPixels(false);
@@ -225,6 +227,41 @@ TEST_F(LayoutPrintX11, TheWindowItsZoomARightClickAndTheRasterAsShown)
     }
     window.PageControl1->SetActivePageIndex(0);
 
+    // An entry dragged with the server's pointer from the list onto the page lands there.
+    {
+        // Two entries selected, the second one grabbed: both are arranged.
+        for (int i = 0; i < 4; ++i)
+            list->GetItems()->GetItem(i)->SetSelected(i < 2);
+        const TRect cell = list->GetItems()->GetItem(1)->DisplayRect(drIcon);
+        POINT from{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+        ClientToScreen(list->GetHandle(), &from);
+        const PrintLayout::PreviewPage& p = window.Layout().GetPreviewPage();
+        POINT to{p.left + p.width / 2 + window.PreviewArea->GetLeft(),
+                 p.top + p.height / 3 + window.PreviewArea->GetTop()};
+        ClientToScreen(window.PreviewScrollBox->GetHandle(), &to);
+        XTestFakeMotionEvent(m_x, DefaultScreen(m_x), from.x, from.y, 0);
+        XSync(m_x, False);
+        PumpFor(100);
+        XTestFakeButtonEvent(m_x, 1, True, 0);
+        XSync(m_x, False);
+        PumpFor(100);
+        for (int i = 1; i <= 12; ++i)
+        {
+            XTestFakeMotionEvent(m_x, DefaultScreen(m_x), from.x + (to.x - from.x) * i / 12,
+                                 from.y + (to.y - from.y) * i / 12, 0);
+            XSync(m_x, False);
+            PumpFor(50);
+        }
+        XTestFakeButtonEvent(m_x, 1, False, 0);
+        XSync(m_x, False);
+        PumpFor(500);
+        EXPECT_EQ(window.Layout().Items().size(), 6u) << "the dragged entries are not on the page";
+        while (window.Layout().Items().size() > 4)
+            window.Layout().DeleteItem(window.Layout().Items().back().get());
+        window.SelectItem(window.Layout().Items().back().get());
+        PumpFor(200);
+    }
+
     // Zoom: the page doubles twice, stays at 400, and halves down to 25.
     const int at100 = PageWidthShown(window);
     // White but for the margin frame's two dotted lines and the shadow inside the right edge.
@@ -255,10 +292,16 @@ TEST_F(LayoutPrintX11, TheWindowItsZoomARightClickAndTheRasterAsShown)
 
     // A right click on the grey beside the page clears the selection and opens no menu.
     ASSERT_NE(window.Layout().GetSelected(), nullptr);
-    const std::set<HWND> before = [] {
+    const std::set<HWND> before = []
+    {
         std::set<HWND> s;
-        EnumWindows([](HWND h, LPARAM p) { reinterpret_cast<std::set<HWND>*>(p)->insert(h); return TRUE; },
-                    reinterpret_cast<LPARAM>(&s));
+        EnumWindows(
+            [](HWND h, LPARAM p)
+            {
+                reinterpret_cast<std::set<HWND>*>(p)->insert(h);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&s));
         return s;
     }();
     ClickAt(window.PreviewScrollBox->GetHandle(), 3, 3, 3);

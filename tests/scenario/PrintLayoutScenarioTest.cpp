@@ -38,7 +38,8 @@ class PrintLayoutScenario : public ::testing::Test
   protected:
     void SetUp() override
     {
-        m_scenario = std::make_unique<scenario::Scenario>(testenv::MakeScratchDir("printlayout"), "1280x900x24");
+        m_scenario =
+            std::make_unique<scenario::Scenario>(testenv::MakeScratchDir("printlayout"), "1280x900x24");
         if (!m_scenario->Ready())
         {
             if (std::getenv("CI"))
@@ -74,7 +75,8 @@ TEST_F(PrintLayoutScenario, TwoOpenPhotosDraggedInArrangedWithAHeaderAndPrinted)
     testenv::ScopedEnv docsEnv("XDG_DOCUMENTS_DIR", docs.c_str());
     testenv::ScopedEnv cups("CUPS_SERVER", "/nonexistent/brovista/cups.sock");
     int status = 0;
-    testenv::RunCommand("convert-im6.q16 -size 800x600 xc:'#2080C0' -density 150 -units PixelsPerInch '" + home +
+    testenv::RunCommand("convert-im6.q16 -size 800x600 xc:'#2080C0' -density 150 -units PixelsPerInch '" +
+                            home +
                             "blue.jpg' && convert-im6.q16 -size 600x800 xc:'#C04020' -density 150 -units "
                             "PixelsPerInch '" +
                             home + "red.png'",
@@ -98,28 +100,64 @@ TEST_F(PrintLayoutScenario, TwoOpenPhotosDraggedInArrangedWithAHeaderAndPrinted)
     ASSERT_NE(layout.id, 0u) << "no layout window";
     Wait(1500);
     raster::OwnedSurface screen = S().Screen();
+    EXPECT_TRUE(S().Keep(screen, "print-layout-opened"));
     const Box window{layout.x, layout.y, layout.x + layout.width, layout.y + layout.height};
 
-    // The client area's corner from the preview's grey, which begins right of the list.
-    Box grey = ColourBox(screen, window, 0x808080, 0);
+    // The grey of the list and the preview, with the white page in the preview's middle; the
+    // client area's corner from them: the grey begins under the tool bar, and the page is centred
+    // in the scroll box right of the list.
+    const Box grey = ColourBox(screen, window, 0x808080, 0);
     ASSERT_FALSE(grey.Empty()) << "no preview";
-    const int clientX = grey.left - kListWidth - 2;
-    const int clientY = grey.top - kToolBarHeight - 2;
-    const Box list{clientX, clientY + kToolBarHeight, clientX + kListWidth, grey.bottom};
+    // The page: the run of white along a row of its top margin, just under the grey's top, and
+    // down its left margin to its bottom edge; the preview's bottom where the grey under it ends.
+    Box page;
+    {
+        const int row = grey.top + 8;
+        int bestStart = 0, bestLength = 0;
+        for (int x = grey.left; x < grey.right;)
+        {
+            int end = x;
+            while (end < grey.right && (screen.Row(row)[end] & 0xFFFFFF) == 0xFFFFFF)
+                ++end;
+            if (end - x > bestLength)
+            {
+                bestStart = x;
+                bestLength = end - x;
+            }
+            x = end + 1;
+        }
+        const int column = bestStart + 3;
+        int top = row, bottom = row;
+        while (top > grey.top && (screen.Row(top - 1)[column] & 0xFFFFFF) == 0xFFFFFF)
+            --top;
+        while (bottom + 1 < grey.bottom && (screen.Row(bottom + 1)[column] & 0xFFFFFF) == 0xFFFFFF)
+            ++bottom;
+        page = Box{bestStart, top, bestStart + bestLength, bottom + 1};
+    }
+    ASSERT_GT(page.Width(), 200) << "no page";
+    int previewBottom = page.bottom + 2;
+    while (previewBottom + 1 < window.bottom &&
+           (screen.Row(previewBottom + 1)[page.left + 3] & 0xFFFFFF) == 0x808080)
+        ++previewBottom;
+    const int clientY = grey.top - kToolBarHeight - 1;
+    const int clientX = (page.left + page.right) - (window.right - 1) - kListWidth;
+    const Box list{window.left, grey.top, clientX + kListWidth, grey.bottom};
 
     // Both open pictures are listed with their thumbnails: select them, Ctrl held for the second.
     const Box blueThumb = ColourBox(screen, list, kBlue, 8);
     const Box redThumb = ColourBox(screen, list, kRed, 8);
-    ASSERT_FALSE(blueThumb.Empty()) << "the blue photo is not listed";
+    ASSERT_FALSE(blueThumb.Empty()) << "the blue photo is not listed in " << list.left << "," << list.top
+                                    << "," << list.right << "," << list.bottom << " (window " << window.left
+                                    << "," << window.top << "," << window.right << "," << window.bottom
+                                    << ", page " << page.left << "," << page.right << ")";
     ASSERT_FALSE(redThumb.Empty()) << "the red photo is not listed";
     S().Click((blueThumb.left + blueThumb.right) / 2, (blueThumb.top + blueThumb.bottom) / 2);
     S().HoldKey(XK_Control_L, true);
     S().Click((redThumb.left + redThumb.right) / 2, (redThumb.top + redThumb.bottom) / 2);
     S().HoldKey(XK_Control_L, false);
-    Wait(300);
+    // Longer than a double click takes, so that the press that starts the drag is a new one.
+    Wait(900);
     // Dragged together onto the page: they are arranged into its cells.
-    const Box page = ColourBox(screen, grey, 0xFFFFFF, 0);
-    ASSERT_FALSE(page.Empty()) << "no page";
     S().Drag((redThumb.left + redThumb.right) / 2, (redThumb.top + redThumb.bottom) / 2,
              (page.left + page.right) / 2, (page.top + page.bottom) / 2, 16);
     Wait(1500);
@@ -133,9 +171,9 @@ TEST_F(PrintLayoutScenario, TwoOpenPhotosDraggedInArrangedWithAHeaderAndPrinted)
 
     // The header on the "Text" tab: the second tab (the tabs stand right under the preview),
     // then the first edit of its group.
-    S().Click(clientX + 130, grey.bottom + 12);
+    S().Click(clientX + 115, previewBottom + 12);
     Wait(500);
-    S().Click(clientX + 4 + 70 + 60, grey.bottom + 22 + 16 + 12 + 4);
+    S().Click(clientX + 180, previewBottom + 48);
     Wait(300);
     ASSERT_TRUE(S().Type("Summer at the sea"));
     S().Key(XK_Tab);
@@ -186,7 +224,8 @@ TEST_F(PrintLayoutScenario, TwoOpenPhotosDraggedInArrangedWithAHeaderAndPrinted)
     EXPECT_LT(blue.right, red.left + 2);
     EXPECT_FALSE(ink.Empty()) << "no header at the top";
     if (!ink.Empty())
-        EXPECT_NEAR((ink.left + ink.right) / 2, printed.width / 2, printed.width / 20) << "the header is centred";
+        EXPECT_NEAR((ink.left + ink.right) / 2, printed.width / 2, printed.width / 20)
+            << "the header is centred";
     S().Kill(pid);
 }
 
