@@ -27,12 +27,14 @@
 #include "ShowMessageBox.h"
 #include "SkinColors.h"
 #include "SmartEraseHost.h"
+#include "TBrushDialog.h"
 #include "TConsole.h"
 #include "TMainForm.h"
 #include "TNotFixedDialog.h"
 #include "TPicFrame.h"
 #include "TProgressDialog.h"
 #include "TWarpForm.h"
+#include "TextToolHosts.h"
 #include "ToolBarCommands.h"
 #include "ToolModeHost.h"
 #include "ToolModeSrv.h"
@@ -124,7 +126,16 @@ void InstallCoreHost()
             bar->SetToolMode(tools ? tools->GetCurrentMode(false) : nullptr);
         }
     };
-    // No brush editor yet: the active window shows the new brush's outline.
+    // The editor is docked into the main window's "Brush" panel when the panel is made.
+    g_coreHost.createBrushDialog = []() -> std::unique_ptr<BrushDialog>
+    {
+        if (!MainForm)
+            return nullptr;
+        auto editor = std::make_unique<TBrushDialog>(nullptr, MainForm->GetServices().brushes);
+        editor->Hide();
+        return editor;
+    };
+    // The active window shows the new brush's outline.
     g_coreHost.refreshBrushDialog = []
     {
         if (TPicFrame* frame = MainForm ? MainForm->GetActiveFrame() : nullptr)
@@ -275,6 +286,7 @@ void InstallHosts()
     InstallSelectionToolHosts();
     InstallFillToolHosts();
     InstallHorizonToolHosts();
+    InstallTextToolHosts();
     InstallSmartEraseHost();
     InstallBrowserHost();
     // A tool panel whose controls change size asks for the bar to be laid out again.
@@ -346,6 +358,7 @@ void RemoveHosts()
     RemoveSelectionToolHosts();
     RemoveFillToolHosts();
     RemoveHorizonToolHosts();
+    RemoveTextToolHosts();
     RemoveSmartEraseHost();
     g_browserHost = BrowserHost{};
 }
