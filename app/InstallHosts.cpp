@@ -8,9 +8,11 @@
 #include "Core.h"
 #include "CoreHost.h"
 #include "CorePictureHost.h"
+#include "DefaultSession.h"
 #include "FileCommands.h"
 #include "FillToolHosts.h"
 #include "FxClone.h"
+#include "GFileName.h"
 #include "GIniFile.h"
 #include "GcStatusBar.h"
 #include "GuiHost.h"
@@ -24,6 +26,7 @@
 #include "PictureHost.h"
 #include "ProgramFolders.h"
 #include "SelectionToolHosts.h"
+#include "SessionSrv.h"
 #include "ShowMessageBox.h"
 #include "SkinColors.h"
 #include "SmartEraseHost.h"
@@ -43,6 +46,7 @@
 #include "ViewCommands.h"
 #include "ZoomToolMode.h"
 #include "ZoomToolModeDlg.h"
+#include "shell/fileoperationui.h"
 
 #include <memory>
 
@@ -249,7 +253,8 @@ void InstallZoomToolCommands()
     ZoomToolMode::SetCommands(commands);
 }
 
-// The browser's lists of open pictures read the main window's picture windows.
+// The browser's lists of open pictures read the main window's picture windows; its file
+// commands open pictures in them.
 void InstallBrowserHost()
 {
     g_browserHost.openPictures = []
@@ -262,6 +267,34 @@ void InstallBrowserHost()
         }
         return pictures;
     };
+    // The shell's file operations ask their questions and show their progress in windows.
+    win32::InstallFileOperationUi();
+    g_browserHost.openFile = [](const GString& path)
+    {
+        if (MainForm)
+            MainForm->Files().OpenFile(GFileName(path));
+    };
+    g_browserHost.bringMainToFront = []
+    {
+        if (MainForm)
+            MainForm->BringToFront();
+    };
+    g_browserHost.showPreferences = [](bool slideshowPage)
+    {
+        if (MainForm)
+            MainForm->ShowPreferences(slideshowPage);
+    };
+    g_browserHost.browserVisibilityChanged = [](bool visible)
+    {
+        // The picture browser's control id, as the sessions know it.
+        constexpr unsigned char kPictureBrowser = 43;
+        const BV::SessionSrv* sessions = Core::GetSessionSrv();
+        if (auto* session =
+                sessions ? dynamic_cast<BV::DefaultSession*>(sessions->GetDefaultSession()) : nullptr)
+            session->SetControlVisible(kPictureBrowser, visible);
+    };
+    // The print layout and the slideshow windows are not part of the program yet: their commands
+    // stay disabled while these are empty.
 }
 
 } // namespace
