@@ -134,8 +134,8 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         EXPECT_GT(enabled, picture ? 60 : 10) << "the check found the items";
     }
     // What this issue leaves disabled, seen from the user's side.
-    for (const char* name : {"ScanItem", "SelectSourceItem", "OpenTutorMI", "Tutor01MI",
-                             "Tutor0405MI", "ObjSkewItem"})
+    for (const char* name :
+         {"ScanItem", "SelectSourceItem", "OpenTutorMI", "Tutor01MI", "Tutor0405MI", "ObjSkewItem"})
         EXPECT_FALSE(form.FindMenuItem(name)->GetEnabled()) << name;
     // Printing one picture and a layout are there.
     for (const char* name : {"PrintItem", "LayoutPrintItem"})
@@ -176,10 +176,10 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
     // The sibling program and the web services start from their buttons.
     EXPECT_TRUE(form.ToolBars().ProjectsButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().ServicesButton->IsEnabled());
-    for (GcComponent* control : {static_cast<GcComponent*>(form.ToolBars().PrintButton),
-                                 static_cast<GcComponent*>(form.ToolBars().TaskAssistantButton),
+    for (GcComponent* control : {static_cast<GcComponent*>(form.ToolBars().TaskAssistantButton),
                                  static_cast<GcComponent*>(form.ToolBars().UniBrowserButton)})
         EXPECT_FALSE(control->IsEnabled());
+    EXPECT_TRUE(form.ToolBars().PrintButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().NewButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().LayerWinButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().ColorChooser->IsEnabled());
