@@ -1,6 +1,6 @@
 // The print layout: an A4 page at 600 dpi with four 12-megapixel photos arranged 2 x 2 printed to
 // the file printer's PDF (goal: under 5 s, peak memory under 200 MB), beside ImageMagick laying
-// the same four photos, scaled, onto a white page of that size and writing it as a PDF; and a
+// the same four photos, scaled, onto a white page of that size and writing it as a PNG; and a
 // repaint of the preview at 400 % over a 12-megapixel picture (goal: under 30 ms), beside vips
 // sampling the same visible part with its nearest-pixel kernel.
 #include "BenchScratch.h"
@@ -186,7 +186,7 @@ void BM_ReadFourPhotos(benchmark::State& state)
 BENCHMARK(BM_ReadFourPhotos)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // ImageMagick's page: the four photos scaled into the same rectangles on a white A4 page at 600
-// dpi, written as a PDF.
+// dpi, written as a PNG.
 void BM_ImageMagickA4Page(benchmark::State& state)
 {
     if (Folder().empty())
@@ -201,7 +201,9 @@ void BM_ImageMagickA4Page(benchmark::State& state)
                    std::to_string(r.right - r.left + 1) + "x" + std::to_string(r.bottom - r.top + 1) +
                    "! \\) -geometry +" + std::to_string(r.left) + "+" + std::to_string(r.top) + " -composite";
     }
-    command += " -density 600 -compress zip '" + Folder() + "magick.pdf'";
+    // The PDF writer is barred by the usual ImageMagick security policy: a deflated PNG instead,
+    // the same compression a PDF page's pixels get.
+    command += " -density 600 'PNG24:" + Folder() + "magick.png'";
     for (auto _ : state)
         if (!benchscratch::Run(command))
             return state.SkipWithError("ImageMagick failed");
