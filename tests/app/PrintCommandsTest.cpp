@@ -1,6 +1,7 @@
 // The main window's print commands: Print (the active picture in the layout window's
 // single-picture mode), Print several pictures, and the files that other starts hand over with
 // "-p": gathered in one window shown with the last of them, and a new window for the next.
+#include "PrintCommands.h"
 #include "Core.h"
 #include "FileCommands.h"
 #include "ForwardCommandLine.h"
@@ -9,9 +10,9 @@
 #include "HandOverRequest.h"
 #include "InstallHosts.h"
 #include "LoaderSrv.h"
+#include "OracleTools.h"
 #include "Picture.h"
 #include "PixelMemory.h"
-#include "PrintCommands.h"
 #include "ProgramFolders.h"
 #include "ScopedEnv.h"
 #include "SessionSrv.h"
@@ -20,7 +21,6 @@
 #include "TListItems.h"
 #include "TMainForm.h"
 #include "TScreen.h"
-#include "OracleTools.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,8 @@ class PrintCommandsTest : public guitest::GuiFixture
                     return m_inner(message);
                 bool found = false;
                 for (int i = 0; i < Screen->GetFormCount(); ++i)
-                    if (auto* layout = dynamic_cast<TLayoutPrint*>(Screen->GetForm(i)); layout && layout->IsModal())
+                    if (auto* layout = dynamic_cast<TLayoutPrint*>(Screen->GetForm(i));
+                        layout && layout->IsModal())
                     {
                         Shown s;
                         s.files = layout->ThumbView->GetAlbum().GetCount();
