@@ -90,9 +90,9 @@ TEST_F(UnbuiltCommandsTest, EveryCommandStillToComeNamesAControlOfTheWindow)
     EXPECT_FALSE(UnbuiltCommands::Contains(""));
     {
         UnbuiltCommands::AllBuiltScope built;
-        EXPECT_FALSE(UnbuiltCommands::Contains("OpenTutorMI"));
+        EXPECT_FALSE(UnbuiltCommands::Contains("ScanItem"));
     }
-    EXPECT_TRUE(UnbuiltCommands::Contains("OpenTutorMI"));
+    EXPECT_TRUE(UnbuiltCommands::Contains("ScanItem"));
     EXPECT_EQ(UnbuiltCommands::ToolCommand(107), "Tool107");
 }
 
@@ -135,7 +135,7 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
     }
     // What this issue leaves disabled, seen from the user's side.
     for (const char* name :
-         {"ScanItem", "SelectSourceItem", "OpenTutorMI", "Tutor01MI", "Tutor0405MI", "ObjSkewItem"})
+         {"ScanItem", "SelectSourceItem", "Tutor02MI", "Tutor0405MI", "ObjSkewItem"})
         EXPECT_FALSE(form.FindMenuItem(name)->GetEnabled()) << name;
     // Printing one picture and a layout are there.
     for (const char* name : {"PrintItem", "LayoutPrintItem"})
@@ -143,6 +143,12 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         EXPECT_TRUE(form.FindMenuItem(name)->GetEnabled()) << name;
         EXPECT_TRUE(form.FindMenuItem(name)->OnClick) << name;
     }
+    // The task assistant and its photo-optimisation pages are there.
+    for (const char* name : {"OpenTutorMI", "Tutor01MI", "Tutor0101MI", "Tutor0104MI"})
+    {
+        EXPECT_TRUE(form.FindMenuItem(name)->GetEnabled()) << name;
+    }
+    EXPECT_TRUE(form.FindMenuItem("Tutor0102MI")->OnClick);
     // The help, the workshop pages and the preferences are there.
     EXPECT_TRUE(form.FindMenuItem("NorvaneInfoMI")->GetEnabled());
     EXPECT_TRUE(form.FindMenuItem("PrefsItem")->GetEnabled());
@@ -176,10 +182,9 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
     // The sibling program and the web services start from their buttons.
     EXPECT_TRUE(form.ToolBars().ProjectsButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().ServicesButton->IsEnabled());
-    for (GcComponent* control : {static_cast<GcComponent*>(form.ToolBars().TaskAssistantButton),
-                                 static_cast<GcComponent*>(form.ToolBars().UniBrowserButton)})
-        EXPECT_FALSE(control->IsEnabled());
+    EXPECT_FALSE(form.ToolBars().UniBrowserButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().PrintButton->IsEnabled());
+    EXPECT_TRUE(form.ToolBars().TaskAssistantButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().NewButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().LayerWinButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().ColorChooser->IsEnabled());
