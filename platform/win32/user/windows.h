@@ -47,6 +47,7 @@
 #include "module.h"
 #include "mouse.h"
 #include "msgbox.h"
+#include "muldiv.h"
 #include "namedobject.h"
 #include "ole.h"
 #include "paint.h"
