@@ -18,27 +18,29 @@ const std::string& Package()
         const std::string& dir = benchscratch::ScratchFolder("unzip-bench");
         if (dir.empty())
             return std::string();
-        const std::string script =
-            "import os, random\n"
-            "random.seed(7)\n"
-            "root = '" + dir + "tree'\n"
-            "os.makedirs(root + '/big', exist_ok=True)\n"
-            "words = [bytes(random.choice(b'abcdefghijklmnopqrstuvwxyz ') for _ in range(random.randint(2, 9))) for _ in range(5000)]\n"
-            "def text(n):\n"
-            "    out = bytearray()\n"
-            "    while len(out) < n:\n"
-            "        out += b' '.join(random.choices(words, k=4096)) + b'\\n'\n"
-            "    return bytes(out[:n])\n"
-            "open(root + '/big/photos.raw', 'wb').write(os.urandom(70 << 20))\n"
-            "open(root + '/big/manual.txt', 'wb').write(text(60 << 20))\n"
-            "open(root + '/big/data.bin', 'wb').write(text(40 << 20))\n"
-            "chunk = text(1 << 20)\n"
-            "for i in range(5000):\n"
-            "    d = root + '/small/%02d' % (i % 50)\n"
-            "    os.makedirs(d, exist_ok=True)\n"
-            "    n = 2000 + (i * 2654435761) % 8000\n"
-            "    o = (i * 7919) % ((1 << 20) - n)\n"
-            "    open(d + '/file%04d.txt' % i, 'wb').write(chunk[o:o + n])\n";
+        const std::string script = "import os, random\n"
+                                   "random.seed(7)\n"
+                                   "root = '" +
+                                   dir +
+                                   "tree'\n"
+                                   "os.makedirs(root + '/big', exist_ok=True)\n"
+                                   "words = [bytes(random.choice(b'abcdefghijklmnopqrstuvwxyz ') for _ in "
+                                   "range(random.randint(2, 9))) for _ in range(5000)]\n"
+                                   "def text(n):\n"
+                                   "    out = bytearray()\n"
+                                   "    while len(out) < n:\n"
+                                   "        out += b' '.join(random.choices(words, k=4096)) + b'\\n'\n"
+                                   "    return bytes(out[:n])\n"
+                                   "open(root + '/big/photos.raw', 'wb').write(os.urandom(70 << 20))\n"
+                                   "open(root + '/big/manual.txt', 'wb').write(text(60 << 20))\n"
+                                   "open(root + '/big/data.bin', 'wb').write(text(40 << 20))\n"
+                                   "chunk = text(1 << 20)\n"
+                                   "for i in range(5000):\n"
+                                   "    d = root + '/small/%02d' % (i % 50)\n"
+                                   "    os.makedirs(d, exist_ok=True)\n"
+                                   "    n = 2000 + (i * 2654435761) % 8000\n"
+                                   "    o = (i * 7919) % ((1 << 20) - n)\n"
+                                   "    open(d + '/file%04d.txt' % i, 'wb').write(chunk[o:o + n])\n";
         benchscratch::Run("python3 -c \"$(cat <<'PYEOF'\n" + script + "PYEOF\n)\"");
         if (!benchscratch::Run("cd '" + dir + "tree' && zip -qr ../package.zip . && cp /bin/true '" + dir +
                                "installer' && cat '" + dir + "package.zip' >> '" + dir + "installer'"))
@@ -76,7 +78,8 @@ void BM_UnzipThreadExtract200MB(benchmark::State& state)
     };
     wc.lpszClassName = "UnzipBenchSink";
     RegisterClassA(&wc);
-    HWND sink = CreateWindowExA(0, "UnzipBenchSink", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    HWND sink =
+        CreateWindowExA(0, "UnzipBenchSink", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     SetWindowLongPtrA(sink, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&final));
 
     long startPeak = 0;

@@ -108,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 // A lying size cannot make it write more than the cap.
                 ULONGLONG written = 0;
                 DWORD moved = 0;
-                while (unzipper.ReadChunk(moved).Succeeded() && moved > 0 && (written += moved) <= 4 * kMaxEntry)
+                while (unzipper.ReadChunk(moved).Succeeded() && moved > 0 &&
+                       (written += moved) <= 4 * kMaxEntry)
                 {
                 }
             }

@@ -69,10 +69,12 @@ CString NewDialog(HWND owner, LPCSTR initialFolder, LPCSTR title)
         typedef HRESULT(WINAPI * CreateItem)(LPCWSTR, IBindCtx*, REFIID, void**);
         if (HMODULE shell = LoadLibrary("shell32.dll"))
         {
-            if (auto create = reinterpret_cast<CreateItem>(GetProcAddress(shell, "SHCreateItemFromParsingName")))
+            if (auto create =
+                    reinterpret_cast<CreateItem>(GetProcAddress(shell, "SHCreateItemFromParsingName")))
             {
                 IShellItem* item = nullptr;
-                if (SUCCEEDED(create(initial.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(&item))) &&
+                if (SUCCEEDED(
+                        create(initial.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(&item))) &&
                     item)
                 {
                     dialog->SetFolder(item);

@@ -68,7 +68,8 @@ UINT CUnzipThread::Run()
         const bool known = unzipper.GetEntryInfo(info).Succeeded();
         const CString path = cptlib::AddTrailingBackslash(m_destination) + info.name;
         if (known && !info.isDirectory &&
-            (!CUnzipper::IsSafeEntryName(info.name) || !CUnzipper::StaysInsideFolder(m_destination, info.name)))
+            (!CUnzipper::IsSafeEntryName(info.name) ||
+             !CUnzipper::StaysInsideFolder(m_destination, info.name)))
             return Fail(UnzipResult::Make(UnzipResult::Archive, UnzipResult::BadZipFile), path);
         if (known && !info.isDirectory && !m_overwriteAll && IsExistingFile(path))
         {

@@ -172,8 +172,8 @@ UnzipResult CUnzipper::GetEntryInfo(UnzipEntryInfo& info)
         return ReaderResult(rc);
     // The whole stored name: a cut one could merge two entries or lose an extension.
     std::vector<char> name(fi.size_filename + 1);
-    rc = unzGetCurrentFileInfo64(Archive(m_archive), &fi, name.data(), static_cast<uLong>(name.size()), nullptr,
-                                 0, nullptr, 0);
+    rc = unzGetCurrentFileInfo64(Archive(m_archive), &fi, name.data(), static_cast<uLong>(name.size()),
+                                 nullptr, 0, nullptr, 0);
     if (rc != UNZ_OK)
         return ReaderResult(rc);
     info.name = CString(name.data(), static_cast<int>(fi.size_filename));
@@ -248,7 +248,8 @@ UnzipResult CUnzipper::ExtractCurrentEntry(UnzipEntryInfo& info, LPCSTR target)
     }
 
     m_dosDateTime = info.dosDateTime;
-    const CString path = explicitTarget ? CString(target) : cptlib::AddTrailingBackslash(m_outputFolder) + info.name;
+    const CString path =
+        explicitTarget ? CString(target) : cptlib::AddTrailingBackslash(m_outputFolder) + info.name;
     if (TooLong(path))
         return SystemError(ERROR_FILENAME_EXCED_RANGE);
     const CString folder = cptlib::GetFolderPart(path);
