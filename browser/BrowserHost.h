@@ -1,9 +1,13 @@
 // What the browser's windows ask of the program around them. The main window fills the hooks in
 // at start-up; a hook left empty answers as a program without picture windows.
 #pragma once
+#include "GString.h"
+
+#include <cstddef>
 #include <functional>
 #include <vector>
 
+class TComponent;
 namespace BV
 {
 class Picture;
@@ -13,6 +17,16 @@ struct BrowserHost
 {
     // The pictures of the main window's picture windows, in window order (not owned).
     std::function<std::vector<BV::Picture*>()> openPictures;
+    // Starts the effect browser's item on the active picture; item 0 starts nothing.
+    std::function<void(int item)> applyBrowserEffect;
+    // Makes every picture window of the picture the active one, in turn.
+    std::function<void(BV::Picture* picture)> activateFramesOfPicture;
+    // A layer block (format key 1) or a bitmap (-3) of `length` bytes dropped on the picture's
+    // thumbnail: a new object, centred in the picture. True when it was added.
+    std::function<bool(BV::Picture* picture, int format, const void* data, size_t length)>
+        dropObjectOnPicture;
+    // Shows the pictures as a slideshow, modally, owned by the browser.
+    std::function<void(TComponent* owner, const std::vector<GString>& paths)> showSlideshow;
 
     std::vector<BV::Picture*> GetOpenPictures() const
     {
