@@ -36,14 +36,22 @@ void FxThumbBrowserItem::Paint(GCanvas* canvas)
 
     canvas->SelectFont(kCaptionFont, kCaptionFontHeight, false);
     const auto measure = [canvas](const GString& text) { return canvas->GetTextWidth(text); };
-    GString caption = GetCaption();
     int margin = 0;
-    if (const int width = measure(caption); width < w)
-        margin = (w - width) / 2;
-    else
-        caption = ShortenCaption(caption, w, measure);
+    const GString caption = FitCaption(GetCaption(), w, measure, margin);
     canvas->FillRect(GRect(margin - 1, h - kBandTop, w - margin + 1, h - 1), kBandColor);
     canvas->DrawText(caption, GPoint(margin, h - kBandTop), kTextColor);
+}
+
+GString FxThumbBrowserItem::FitCaption(const GString& caption, int width,
+                                       const std::function<int(const GString&)>& measure, int& margin)
+{
+    if (const int textWidth = measure(caption); textWidth < width)
+    {
+        margin = (width - textWidth) / 2;
+        return caption;
+    }
+    margin = 0;
+    return ShortenCaption(caption, width, measure);
 }
 
 void FxThumbBrowserItem::Click(TShiftState, const GPoint&)

@@ -19,6 +19,11 @@ class FxThumbBrowserItem : public BrowserItem
     void Click(TShiftState shift, const GPoint& point) override;
     GString GetCaption() const override { return m_caption; }
 
+    // The caption as drawn in an item of that width: centred (margin) when narrower than the
+    // item, else shortened from the left edge (margin 0).
+    static GString FitCaption(const GString& caption, int width,
+                              const std::function<int(const GString&)>& measure, int& margin);
+
     int GetIndex() const { return m_index; }
     BV::Picture* GetSample() const { return m_sample.get(); }
 

@@ -1,8 +1,8 @@
 #include "PicBrowser.h"
 
 #include "ColorVCL.h"
-#include "Picture.h"
 #include "PicThumbBrowserItem.h"
+#include "Picture.h"
 #include "RStr.h"
 #include "SkinColors.h"
 

@@ -93,8 +93,9 @@ void PicThumbBrowserItem::Paint(GCanvas* canvas)
     const Placement p = Place(w, h, size.x, size.y);
     constexpr int frame = 2 * kMargin + 2 * kBand;
     if (m_highlighted)
-        canvas->FillRect(GRect(p.offsetX, p.offsetY, p.offsetX + p.width + frame, p.offsetY + p.height + frame),
-                         kHighlightColor);
+        canvas->FillRect(
+            GRect(p.offsetX, p.offsetY, p.offsetX + p.width + frame, p.offsetY + p.height + frame),
+            kHighlightColor);
     canvas->FillRect(GRect(p.offsetX + kBand, p.offsetY + kBand, p.offsetX + kBand + p.width + 2 * kMargin,
                            p.offsetY + kBand + p.height + 2 * kMargin),
                      kWhite);
@@ -104,10 +105,14 @@ void PicThumbBrowserItem::Paint(GCanvas* canvas)
 
     canvas->SelectFont(kCaptionFont, kCaptionFontHeight, false);
     const auto measure = [canvas](const GString& text) { return canvas->GetTextWidth(text); };
-    GString caption = GetCaption();
-    if (measure(caption) >= w - kCaptionSlack)
-        caption = ShortenCaption(caption, w, measure);
+    const GString caption = FitCaption(GetCaption(), w, measure);
     canvas->DrawText(caption, GPoint((w - measure(caption)) / 2, h - kCaptionHeight), kTextColor);
+}
+
+GString PicThumbBrowserItem::FitCaption(const GString& caption, int width,
+                                        const std::function<int(const GString&)>& measure)
+{
+    return measure(caption) >= width - kCaptionSlack ? ShortenCaption(caption, width, measure) : caption;
 }
 
 void PicThumbBrowserItem::MouseDown(TShiftState, const GPoint&) {}

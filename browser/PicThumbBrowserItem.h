@@ -29,6 +29,11 @@ class PicThumbBrowserItem : public BrowserItem
     // The file name with its extension, "*" after it while the picture is modified.
     GString GetCaption() const override;
 
+    // The caption as drawn in an item of that width: whole while narrower than the width less 10,
+    // else shortened to fit the width.
+    static GString FitCaption(const GString& caption, int width,
+                              const std::function<int(const GString&)>& measure);
+
     const GDropTarget& GetDropTarget() const { return m_dropTarget; }
 
     // The thumbnail's place in a w x h item for a pw x ph picture: its offset inside the area
