@@ -8,6 +8,7 @@
 #include "Core.h"
 #include "CoreHost.h"
 #include "CorePictureHost.h"
+#include "EffectCommands.h"
 #include "FileCommands.h"
 #include "FillToolHosts.h"
 #include "FxClone.h"
@@ -22,6 +23,7 @@
 #include "PanelCommands.h"
 #include "PickToolHosts.h"
 #include "PictureHost.h"
+#include "PictureReactions.h"
 #include "ProgramFolders.h"
 #include "SelectionToolHosts.h"
 #include "ShowMessageBox.h"
@@ -239,9 +241,23 @@ void InstallZoomToolCommands()
     ZoomToolMode::SetCommands(commands);
 }
 
-// The browser's lists of open pictures read the main window's picture windows.
+// The browser's lists of open pictures read the main window's picture windows; the thumbnail
+// browsers start effects, activate pictures and take drops through the main window; the slideshow
+// is the main window's.
 void InstallBrowserHost()
 {
+    g_browserHost.applyBrowserEffect = [](int item)
+    {
+        if (MainForm)
+            MainForm->Effects().StartEffectFromBrowserItem(item);
+    };
+    g_browserHost.activateFramesOfPicture = [](BV::Picture* picture)
+    {
+        if (MainForm)
+            MainForm->Reactions().ShowPictureWindow(picture);
+    };
+    g_browserHost.dropObjectOnPicture = [](BV::Picture* picture, int format, const void* data, size_t length)
+    { return MainForm && MainForm->Reactions().DropLayerOnPicture(picture, format, data, length); };
     g_browserHost.openPictures = []
     {
         std::vector<BV::Picture*> pictures;

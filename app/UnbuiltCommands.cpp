@@ -23,10 +23,6 @@ constexpr std::string_view kUnbuilt[] = {
     // Printing.
     "PrintItem",
     "LayoutPrintItem",
-    // The browser panel under the picture area and the effect browser (also the effects button's
-    // own click).
-    "PicBrowserTwMI",
-    "EffectBrowserTwMI",
     // The white balance effect.
     "OneClickButton/IconWhiteBalance",
     // The task assistant (also its tool-bar button) and its task pages.

@@ -171,9 +171,9 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
     EXPECT_TRUE(form.ToolBars().ProjectsButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().ServicesButton->IsEnabled());
     for (GcComponent* control : {static_cast<GcComponent*>(form.ToolBars().PrintButton),
-                                 static_cast<GcComponent*>(form.ToolBars().TaskAssistantButton),
-                                 static_cast<GcComponent*>(form.ToolBars().UniBrowserButton)})
+                                 static_cast<GcComponent*>(form.ToolBars().TaskAssistantButton)})
         EXPECT_FALSE(control->IsEnabled());
+    EXPECT_TRUE(form.ToolBars().UniBrowserButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().NewButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().LayerWinButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().ColorChooser->IsEnabled());
@@ -209,11 +209,10 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
         EXPECT_EQ(t.button->IsEnabled(), built) << t.button->GetPeer()->GetHint().c_str();
     }
 
-    // Until the effect browser comes, the effects button's click shows its list, whose warp and
-    // painting items work.
+    // The effects button's list shows from its arrow; its warp and painting items work.
     form.Show();
     Pump();
-    form.ToolBars().FxButton->HandleShortCut(0);
+    form.ToolBars().FxButton->OpenPanel();
     Pump();
     ASSERT_NE(form.ToolBars().FxButton->GetPanel(), nullptr);
     EXPECT_TRUE(form.ToolBars().FxButton->GetPanel()->IsVisible());
