@@ -55,7 +55,8 @@ Rgb Scene(double u, double v)
     else if (sun < 0.16)
         colour = Mix({255, 230, 150}, colour, (sun - 0.085) / 0.075);
     // A cloud of three discs.
-    for (const auto& [cx, cy, radius] : {std::tuple{0.22, 0.16, 0.07}, {0.31, 0.13, 0.09}, {0.4, 0.17, 0.065}})
+    for (const auto& [cx, cy, radius] :
+         {std::tuple{0.22, 0.16, 0.07}, {0.31, 0.13, 0.09}, {0.4, 0.17, 0.065}})
         if (std::hypot((u - cx) * 1.0, (v - cy) * 1.6) < radius)
             colour = Mix({250, 250, 252}, {215, 222, 235}, (v - cy + radius) / (2 * radius));
     // Far hills, bluish green.
@@ -85,7 +86,7 @@ Rgb Scene(double u, double v)
             colour = {120, 70, 40};
         if (u > 0.7 && u < 0.76 && v > 0.62 && v < 0.68)
             colour = (std::fabs(u - 0.73) < 0.004 || std::fabs(v - 0.65) < 0.004) ? Rgb{240, 240, 240}
-                                                                                 : Rgb{90, 150, 210};
+                                                                                  : Rgb{90, 150, 210};
     }
     const double roofHalf = (v - 0.45) / 0.13 * (hx1 - hx0 + 0.04) / 2;
     if (v >= 0.45 && v <= hy0 && std::fabs(u - (hx0 + hx1) / 2) < roofHalf)

@@ -42,7 +42,8 @@ std::vector<uint8_t> Halve(const PixMapARGB32& map)
             {
                 const auto at = [&](int dx, int dy)
                 { return int(in[((size_t(2 * y + dy) * size.x) + 2 * x + dx) * 4 + c]); };
-                out[(size_t(y) * w + x) * 4 + c] = uint8_t((at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1) + 2) / 4);
+                out[(size_t(y) * w + x) * 4 + c] =
+                    uint8_t((at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1) + 2) / 4);
             }
     return out;
 }
@@ -86,7 +87,8 @@ bool WriteJpeg(const std::filesystem::path& path, const std::vector<uint8_t>& pi
 
 // The effect of the item, made as the program makes it; the painting effect reads its presets
 // from the program folder's default content, where the build wrote them.
-std::unique_ptr<Effect> MakeEffect(EffectSrv& service, const FxBrowserEffect& item, const std::string& program)
+std::unique_ptr<Effect> MakeEffect(EffectSrv& service, const FxBrowserEffect& item,
+                                   const std::string& program)
 {
     if (item.effect != kPainting)
         return std::unique_ptr<Effect>(service.CreateEffect(item.effect, true, item.preset));
@@ -139,7 +141,8 @@ int main(int argc, char** argv)
             std::unique_ptr<Effect> effect = MakeEffect(service, item, program);
             if (!effect)
             {
-                std::fprintf(stderr, "effectthumbs: item %d: effect %d cannot be made\n", i, int(item.effect));
+                std::fprintf(stderr, "effectthumbs: item %d: effect %d cannot be made\n", i,
+                             int(item.effect));
                 return 1;
             }
             if (const int applied = effect->Apply(all, result, source, nullptr); applied != 0)

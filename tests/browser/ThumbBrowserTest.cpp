@@ -4,11 +4,11 @@
 #include "BrowserHost.h"
 #include "ColorVCL.h"
 #include "FXBrowser.h"
-#include "GDropSource.h"
-#include "GDropSourceTypeHandler.h"
 #include "FileListTestSupport.h"
 #include "FxBrowserEffects.h"
 #include "FxThumbBrowserItem.h"
+#include "GDropSource.h"
+#include "GDropSourceTypeHandler.h"
 #include "GcButton.h"
 #include "GcFormContainer.h"
 #include "GcUniBrowser.h"
@@ -84,9 +84,11 @@ class ThumbBrowserTest : public browsertest::ViewFixture
     }
     static void SizeContent(TThumbBrowser& browser, int width, int height)
     {
-        browser.SetBounds(20, 20, width + browser.GetFrameWidth(false), height + browser.GetFrameHeight(false));
+        browser.SetBounds(20, 20, width + browser.GetFrameWidth(false),
+                          height + browser.GetFrameHeight(false));
     }
-    BV::Picture* AddPicture(PicBrowser& browser, int w, int h, const char* name, uint32_t colour = 0xFFFF0000u)
+    BV::Picture* AddPicture(PicBrowser& browser, int w, int h, const char* name,
+                            uint32_t colour = 0xFFFF0000u)
     {
         m_pictures.push_back(std::make_unique<BV::Picture>(GPoint(w, h)));
         BV::Picture* picture = m_pictures.back().get();
@@ -135,8 +137,12 @@ TEST_F(ThumbBrowserTest, ItemsFillRowsAcrossAndASecondRowShowsTheScrollBar)
         {"no items", 400, 0, {}, false, 0},
         {"one row", 400, 3, {{5, 5}, {130, 5}, {255, 5}}, false, 0},
         {"one item more", 400, 4, {{5, 5}, {130, 5}, {255, 5}, {5, 100}}, true, 185},
-        {"two rows and a third", 400, 7, {{5, 5}, {130, 5}, {255, 5}, {5, 100}, {130, 100}, {255, 100}, {5, 195}},
-         true, 280},
+        {"two rows and a third",
+         400,
+         7,
+         {{5, 5}, {130, 5}, {255, 5}, {5, 100}, {130, 100}, {255, 100}, {5, 195}},
+         true,
+         280},
         {"narrower than one item and the bar's room", 134, 1, {{5, 100}}, true, 185},
         {"just wide enough for one", 135, 2, {{5, 5}, {5, 100}}, true, 185},
     };
@@ -245,7 +251,8 @@ TEST(ThumbBrowserCaptionTest, CaptionsAreCentredWholeOrShortenedWithDots)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(std::string(PicThumbBrowserItem::FitCaption(c.caption, c.width, measure).GetData()), c.picture)
+        EXPECT_EQ(std::string(PicThumbBrowserItem::FitCaption(c.caption, c.width, measure).GetData()),
+                  c.picture)
             << c.caption;
         int margin = -1;
         EXPECT_EQ(std::string(FxThumbBrowserItem::FitCaption(c.caption, c.width, measure, margin).GetData()),
@@ -314,7 +321,8 @@ TEST_F(ThumbBrowserTest, APictureItemDrawsItsHighlightFrameThumbnailAndCaption)
     PicThumbBrowserItem* item = browser.FindItem(picture);
     ASSERT_NE(item, nullptr);
     const uint32_t background = ColorVCL::ToTColor(g_skinColors[kFxBrowserBgColor]);
-    const uint32_t backgroundRgb = (background & 0xFF) << 16 | (background & 0xFF00) | ((background >> 16) & 0xFF);
+    const uint32_t backgroundRgb =
+        (background & 0xFF) << 16 | (background & 0xFF00) | ((background >> 16) & 0xFF);
     for (bool highlighted : {true, false})
     {
         SCOPED_TRACE(highlighted);
