@@ -34,6 +34,8 @@
 #include "TNotFixedDialog.h"
 #include "TPicFrame.h"
 #include "TProgressDialog.h"
+#include "TSlideshowWindow.h"
+#include "TStringList.h"
 #include "TWarpForm.h"
 #include "TextToolHosts.h"
 #include "ToolBarCommands.h"
@@ -258,6 +260,16 @@ void InstallBrowserHost()
     };
     g_browserHost.dropObjectOnPicture = [](BV::Picture* picture, int format, const void* data, size_t length)
     { return MainForm && MainForm->Reactions().DropLayerOnPicture(picture, format, data, length); };
+    g_browserHost.showSlideshow = [](TComponent* owner, const std::vector<GString>& paths)
+    {
+        TSlideshowWindow window(owner);
+        for (const GString& path : paths)
+            window.Files->Add(AnsiString(path.GetData()));
+        window.DisplayFlags = g_config.slideshowDisplay;
+        window.Interval = g_config.slideshowInterval * 1000;
+        window.Loop = g_config.slideshowLoop;
+        window.ShowModal();
+    };
     g_browserHost.openPictures = []
     {
         std::vector<BV::Picture*> pictures;

@@ -16,11 +16,11 @@
 #include "FxThumbBrowserItem.h"
 #include "GDropSource.h"
 #include "GDropSourceTypeHandler.h"
+#include "GImageLoaderPNG.h"
 #include "GcButton.h"
 #include "GcFormContainer.h"
 #include "GcIconPopupButton.h"
 #include "GcStatusBar.h"
-#include "GImageLoaderPNG.h"
 #include "GcUniBrowser.h"
 #include "Layer.h"
 #include "LoaderSrv.h"
@@ -174,10 +174,8 @@ TEST_F(ThumbBrowsersTest, TheSessionsRuleThePanelAndItsTabButtons)
         std::set<int> controls;
         bool pictureTab, effectTab, panelEnabled, shown;
     } cases[] = {
-        {{}, {}, true, true, true, true},
-        {{121}, {}, false, true, true, true},
-        {{122}, {}, true, false, true, true},
-        {{40}, {}, true, true, false, true},
+        {{}, {}, true, true, true, true},     {{121}, {}, false, true, true, true},
+        {{122}, {}, true, false, true, true}, {{40}, {}, true, true, false, true},
         {{}, {40}, true, true, true, false},
     };
     for (const auto& c : cases)
@@ -294,7 +292,8 @@ TEST_F(ThumbBrowsersTest, ABitmapDroppedOnAPictureItemBecomesAnObjectCentredInTh
     source.GetLayer(0)->GetPixels()->Fill(0xFF00FF00u);
     const auto drag = [&](GcComponent* onto, GClipboardFormat key)
     {
-        SourceBlock block(key, key == 1 ? Clipboard::MakeLayerBlock(&source) : Clipboard::MakeDib(source.GetLayer(0)));
+        SourceBlock block(key, key == 1 ? Clipboard::MakeLayerBlock(&source)
+                                        : Clipboard::MakeDib(source.GetLayer(0)));
         GDropSource dragged;
         ASSERT_TRUE(dragged.AddHandler(&block));
         const GPoint from = form.StatusBar->ClientToScreen(GPoint(5, 5));
@@ -329,7 +328,8 @@ TEST_F(ThumbBrowsersTest, ABitmapDroppedOnAPictureItemBecomesAnObjectCentredInTh
 
 TEST_F(ThumbBrowsersTest, TheTabIsWrittenAtExitAndShownAtTheNextStart)
 {
-    for (const auto& [tab, stored] : {std::pair(GcUniBrowser::kEffectsTab, 0), std::pair(GcUniBrowser::kPicturesTab, 1)})
+    for (const auto& [tab, stored] :
+         {std::pair(GcUniBrowser::kEffectsTab, 0), std::pair(GcUniBrowser::kPicturesTab, 1)})
     {
         TMainForm& form = MakeEffectsForm();
         form.UniBrowser->SetActiveTab(tab);
