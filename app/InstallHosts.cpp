@@ -8,10 +8,12 @@
 #include "Core.h"
 #include "CoreHost.h"
 #include "CorePictureHost.h"
+#include "DefaultSession.h"
 #include "EffectCommands.h"
 #include "FileCommands.h"
 #include "FillToolHosts.h"
 #include "FxClone.h"
+#include "GFileName.h"
 #include "GIniFile.h"
 #include "GcStatusBar.h"
 #include "GuiHost.h"
@@ -26,9 +28,11 @@
 #include "PictureReactions.h"
 #include "ProgramFolders.h"
 #include "SelectionToolHosts.h"
+#include "SessionSrv.h"
 #include "ShowMessageBox.h"
 #include "SkinColors.h"
 #include "SmartEraseHost.h"
+#include "TBrushDialog.h"
 #include "TConsole.h"
 #include "TMainForm.h"
 #include "TNotFixedDialog.h"
@@ -46,6 +50,7 @@
 #include "ViewCommands.h"
 #include "ZoomToolMode.h"
 #include "ZoomToolModeDlg.h"
+#include "shell/fileoperationui.h"
 
 #include <memory>
 
@@ -129,7 +134,16 @@ void InstallCoreHost()
             bar->SetToolMode(tools ? tools->GetCurrentMode(false) : nullptr);
         }
     };
-    // No brush editor yet: the active window shows the new brush's outline.
+    // The editor is docked into the main window's "Brush" panel when the panel is made.
+    g_coreHost.createBrushDialog = []() -> std::unique_ptr<BrushDialog>
+    {
+        if (!MainForm)
+            return nullptr;
+        auto editor = std::make_unique<TBrushDialog>(nullptr, MainForm->GetServices().brushes);
+        editor->Hide();
+        return editor;
+    };
+    // The active window shows the new brush's outline.
     g_coreHost.refreshBrushDialog = []
     {
         if (TPicFrame* frame = MainForm ? MainForm->GetActiveFrame() : nullptr)
@@ -243,9 +257,9 @@ void InstallZoomToolCommands()
     ZoomToolMode::SetCommands(commands);
 }
 
-// The browser's lists of open pictures read the main window's picture windows; the thumbnail
-// browsers start effects, activate pictures and take drops through the main window; the slideshow
-// is the main window's.
+// The browser's lists of open pictures read the main window's picture windows; its file
+// commands open pictures in them; the thumbnail browsers start effects, activate pictures and take
+// drops through the main window; the slideshow window is the program's.
 void InstallBrowserHost()
 {
     g_browserHost.applyBrowserEffect = [](int item)
@@ -280,6 +294,34 @@ void InstallBrowserHost()
         }
         return pictures;
     };
+    // The shell's file operations ask their questions and show their progress in windows.
+    win32::InstallFileOperationUi();
+    g_browserHost.openFile = [](const GString& path)
+    {
+        if (MainForm)
+            MainForm->Files().OpenFile(GFileName(path));
+    };
+    g_browserHost.bringMainToFront = []
+    {
+        if (MainForm)
+            MainForm->BringToFront();
+    };
+    g_browserHost.showPreferences = [](bool slideshowPage)
+    {
+        if (MainForm)
+            MainForm->ShowPreferences(slideshowPage);
+    };
+    g_browserHost.browserVisibilityChanged = [](bool visible)
+    {
+        // The picture browser's control id, as the sessions know it.
+        constexpr unsigned char kPictureBrowser = 43;
+        const BV::SessionSrv* sessions = Core::GetSessionSrv();
+        if (auto* session =
+                sessions ? dynamic_cast<BV::DefaultSession*>(sessions->GetDefaultSession()) : nullptr)
+            session->SetControlVisible(kPictureBrowser, visible);
+    };
+    // The print layout window is not part of the program yet: its commands stay disabled while
+    // its hook is empty.
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "WindowsMenu.h"
 
 #include "BorderLayout.h"
+#include "BrushDialog.h"
 #include "Clipboard.h"
 #include "ColorVCL.h"
 #include "Core.h"
@@ -263,6 +264,13 @@ TMainForm::~TMainForm()
     // The bars and the news centre have no owner; the rest of the component tree goes with its
     // root (the parameter bar may have been replaced).
     m_toolBars->DestroyToolBars();
+    // The brush editor is the core's: its panel goes without it.
+    if (auto* editor = dynamic_cast<TForm*>(Core::GetBrushDialog()); editor && BrushPanel)
+        if (TForm* holder = BrushPanel->GetForm(); holder && editor->GetParent() == holder)
+        {
+            editor->Hide();
+            editor->SetParent(nullptr);
+        }
     delete NewsCenter;
     NewsCenter = nullptr;
     delete RootPanel;
@@ -355,16 +363,30 @@ void TMainForm::LoadGradients(int selected)
 
 namespace
 {
-// A panel of the east column around a form that its window fills later; hidden.
-GcForm* MakeSidePanel(GcContainer* column, int caption)
+// A panel of the east column around a form that holds the content (not owned: it stays its
+// maker's), or that its window fills later; hidden.
+GcForm* MakeSidePanel(GcContainer* column, int caption, TForm* content = nullptr)
 {
     auto* form = new TForm(nullptr, 0);
     form->SetBorderStyle(bsNone);
     form->SetColor(ColorVCL::ToTColor(g_skinColors[kDialogBgColor]));
+    if (content)
+    {
+        form->SetClientWidth(content->GetWidth());
+        form->SetClientHeight(content->GetHeight());
+    }
     auto* panel = new GcForm(column, form);
     panel->SetCaption(LoadRStrGString(caption));
     panel->Hide();
     column->Add(panel);
+    // Placed once the holder has its place, so that its window is not made again under the content.
+    if (content)
+    {
+        content->Hide();
+        content->SetParent(form);
+        content->SetAlign(alClient);
+        content->Show();
+    }
     return panel;
 }
 } // namespace
@@ -376,7 +398,7 @@ bool TMainForm::RestoreToolBarLayout()
         Core::SetToolMode(tools->GetCurrentModeId(), true);
     // Their windows, the object manager and the brush dialog, come with their own parts.
     ObjectManagerPanel = m_panels->CreateObjectManager();
-    BrushPanel = MakeSidePanel(RightPanel, 49891);
+    BrushPanel = MakeSidePanel(RightPanel, 49891, dynamic_cast<TForm*>(Core::GetBrushDialog()));
     // The effect browser first, then the picture browser; the tabbed panel above the status bar
     // takes both.
     EffectBrowserForm = new FXBrowser(this);

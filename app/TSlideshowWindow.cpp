@@ -339,8 +339,8 @@ void TSlideshowWindow::FormPaint(TObject*)
         return;
     const int windowWidth = GetClientWidth();
     const int windowHeight = GetClientHeight();
-    const GRect display = DisplayRect(windowWidth, windowHeight, m_currentInfo.width, m_currentInfo.height,
-                                      DisplayFlags);
+    const GRect display =
+        DisplayRect(windowWidth, windowHeight, m_currentInfo.width, m_currentInfo.height, DisplayFlags);
     RECT clipBox{};
     GetClipBox(dc, &clipBox);
     const GRect area = GRect(clipBox.left, clipBox.top, clipBox.right, clipBox.bottom).Intersect(display);

@@ -58,7 +58,8 @@ class TSlideshowWindow : public TForm
     GPoint GetPictureSize() const { return GPoint(m_currentInfo.width, m_currentInfo.height); }
 
     // Where a w x h picture is shown in a window of W x H with the flags.
-    static GRect DisplayRect(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight, int32_t flags);
+    static GRect DisplayRect(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight,
+                             int32_t flags);
     // The next index for Page Up: the picture before the one on screen (from the first, the last).
     static int StepBackIndex(int nextIndex, int count);
     // Whether a picture of that size gets its pixels.

@@ -8,9 +8,6 @@ namespace
 
 // One line per command still to come, grouped by the feature that will bring it.
 constexpr std::string_view kUnbuilt[] = {
-    // The picture browser and its search.
-    "BrowserItem",
-    "SearchImageMI",
     // Panorama pictures.
     "PicMergeItem",
     // Screen capture.
@@ -18,8 +15,6 @@ constexpr std::string_view kUnbuilt[] = {
     // Scanning (the items also wait for a scanner).
     "SelectSourceItem",
     "ScanItem",
-    // Batch processing.
-    "BatchItem",
     // Printing.
     "PrintItem",
     "LayoutPrintItem",

@@ -3,8 +3,8 @@
 // without loop, files that are skipped (a forged huge header among them) and the keys that end it.
 #include "TSlideshowWindow.h"
 
-#include "GuiTestSupport.h"
 #include "Core.h"
+#include "GuiTestSupport.h"
 #include "LoaderSrv.h"
 #include "PixelMemory.h"
 #include "TStringList.h"
@@ -42,7 +42,8 @@ TEST(SlideshowPlacementTest, PicturesShrinkGrowOrKeepTheirSizeAsTheFlagsSay)
         {"wider but lower, only enlarge: own size, cut", 3000, 500, kEnlarge, GRect(-540, 290, 2460, 790)},
         {"wider but lower, shrink", 3840, 500, kShrink, GRect(0, 415, 1920, 665)},
         {"4000 x 3000 shrunk", 4000, 3000, kShrink, GRect(240, 0, 1680, 1080)},
-        {"twice the window in one direction, enlarge", 960, 2160, kShrink | kEnlarge, GRect(720, 0, 1200, 1080)},
+        {"twice the window in one direction, enlarge", 960, 2160, kShrink | kEnlarge,
+         GRect(720, 0, 1200, 1080)},
         {"a line shrunk to no height keeps one row", 192000, 10, kShrink, GRect(0, 540, 1920, 541)},
         {"no picture: 1 x 1, enlarged", 0, 0, kShrink | kEnlarge, GRect(952, 532, 968, 548)},
         {"no picture: 1 x 1", 0, 0, kShrink, GRect(959, 539, 960, 540)},
@@ -57,12 +58,10 @@ TEST(SlideshowPlacementTest, PageUpStepsToThePictureBeforeTheOneShown)
     {
         int next, count, back;
     } cases[] = {
-        {3, 5, 1}, // showing 2: 1
-        {1, 5, 4}, // showing the first: the last
-        {0, 5, 3}, // showing the last (the index went round): the one before it
-        {5, 5, 3},
-        {1, 1, 0},
-        {0, 1, 0}, // -1 becomes 0
+        {3, 5, 1},                       // showing 2: 1
+        {1, 5, 4},                       // showing the first: the last
+        {0, 5, 3},                       // showing the last (the index went round): the one before it
+        {5, 5, 3}, {1, 1, 0}, {0, 1, 0}, // -1 becomes 0
     };
     for (const Case& c : cases)
         EXPECT_EQ(TSlideshowWindow::StepBackIndex(c.next, c.count), c.back) << c.next << "/" << c.count;
@@ -99,7 +98,8 @@ class TSlideshowWindowTest : public guitest::GuiFixture
         GuiFixture::TearDown();
     }
     // A binary PPM of the size whose pixel (x, y) has the colour of the function (0xRRGGBB).
-    std::string WritePpm(const std::string& name, int w, int h, const std::function<uint32_t(int, int)>& colour)
+    std::string WritePpm(const std::string& name, int w, int h,
+                         const std::function<uint32_t(int, int)>& colour)
     {
         const std::string path = m_dir + name;
         std::ofstream out(path, std::ios::binary);
@@ -155,8 +155,9 @@ class TSlideshowWindowTest : public guitest::GuiFixture
 
 TEST_F(TSlideshowWindowTest, ATenByTenPictureEnlargedIsImageMagicksSixteenfoldSampleCentredOnBlack)
 {
-    const std::string file = WritePpm("ten.ppm", 10, 10,
-                                      [](int x, int y) { return uint32_t(x * 25) << 16 | uint32_t(y * 25) << 8 | 0x40; });
+    const std::string file =
+        WritePpm("ten.ppm", 10, 10,
+                 [](int x, int y) { return uint32_t(x * 25) << 16 | uint32_t(y * 25) << 8 | 0x40; });
     const std::string sampled = m_dir + "sampled.ppm";
     int status = -1;
     testenv::RunCommand("convert-im6.q16 '" + file + "' -sample 1600% '" + sampled + "' 2>&1", &status);
@@ -188,14 +189,15 @@ TEST_F(TSlideshowWindowTest, ATenByTenPictureEnlargedIsImageMagicksSixteenfoldSa
         }
     EXPECT_EQ(different, 0);
     // Black all around.
-    for (const GPoint& p : {GPoint(879, 540), GPoint(1040, 540), GPoint(960, 459), GPoint(960, 620), GPoint(0, 0),
-                            GPoint(1919, 1079)})
+    for (const GPoint& p : {GPoint(879, 540), GPoint(1040, 540), GPoint(960, 459), GPoint(960, 620),
+                            GPoint(0, 0), GPoint(1919, 1079)})
         EXPECT_EQ(PixelAt(screen, p.x, p.y), 0u) << p.x << "," << p.y;
 }
 
 TEST_F(TSlideshowWindowTest, APictureAsLargeAsTheWindowShowsAtItsOwnSizeWhateverTheFlags)
 {
-    const auto pattern = [](int x, int y) { return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | ((x ^ y) & 0xFF); };
+    const auto pattern = [](int x, int y)
+    { return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | ((x ^ y) & 0xFF); };
     const std::string file = WritePpm("screen.ppm", 1920, 1080, pattern);
     for (int flags = 0; flags < 4; ++flags)
     {
