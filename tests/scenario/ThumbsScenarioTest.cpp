@@ -151,25 +151,28 @@ TEST_F(ThumbsScenario, TheBrowsersSlideshowShowsThePicturesFullScreen)
     const scenario::PpmPicture picture = scenario::ReadPpm(ppm);
     ASSERT_EQ(picture.width, 2400);
 
+    // A first run writes the settings file; the browser's folder and the slideshow's longest
+    // interval (no picture changes by itself while the test looks) go into it for the next.
     pid_t pid = 0;
-    const scenario::TopWindow main = StartMain(pid, {});
+    scenario::TopWindow main = StartMain(pid, {});
     ASSERT_NE(main.id, 0u) << "no main window";
-    // The browser reads its folder when it is made; the settings file is the one beside the
-    // program's albums.
-    std::string data;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(S().Home() + ".local/share"))
-        if (entry.is_directory() && entry.path().filename() == "albums")
-            data = entry.path().parent_path().string() + "/";
-    ASSERT_FALSE(data.empty());
+    ASSERT_EQ(Quit(main, pid), 0);
+    const std::string ini = SettingsFile();
+    ASSERT_FALSE(ini.empty());
     {
-        std::string text = testenv::ReadFile(data + "Brovista.ini");
-        const std::string key = "ImgBrowserDir=" + pics + "\n";
-        if (const size_t at = text.find("[RecentFiles]\n"); at != std::string::npos)
-            text.insert(at + 14, key);
-        else
-            text += "\n[RecentFiles]\n" + key;
-        std::ofstream(data + "Brovista.ini", std::ios::trunc) << text;
+        std::string text = testenv::ReadFile(ini);
+        const size_t recent = text.find("[RecentFiles]\n");
+        ASSERT_NE(recent, std::string::npos);
+        text.insert(recent + 14, "ImgBrowserDir=" + pics + "\n");
+        const size_t section = text.find("[Slideshow]\n");
+        ASSERT_NE(section, std::string::npos);
+        const size_t interval = text.find("Interval=", section);
+        ASSERT_NE(interval, std::string::npos);
+        text.replace(interval, text.find('\n', interval) - interval, "Interval=180");
+        std::ofstream(ini, std::ios::trunc) << text;
     }
+    main = StartMain(pid, {});
+    ASSERT_NE(main.id, 0u) << "no main window after the restart";
     S().Click(main.x + main.width / 2, main.y + main.height / 2);
     S().Key(XK_b, XK_Control_L);
     std::string folder = pics;
