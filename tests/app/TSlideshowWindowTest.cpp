@@ -178,7 +178,7 @@ TEST_F(TSlideshowWindowTest, ATenByTenPictureEnlargedIsImageMagicksSixteenfoldSa
     EXPECT_EQ(window.GetClientHeight(), 1080);
     EXPECT_EQ(window.GetPictureSize(), GPoint(10, 10));
     const raster::OwnedSurface screen = Screen();
-    Save(screen, "slideshow-ten.png");
+    Save(screen, "slideshow-ten");
     int different = 0;
     for (int y = 0; y < 160; ++y)
         for (int x = 0; x < 160; ++x)
