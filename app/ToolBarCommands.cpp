@@ -30,6 +30,7 @@
 #include "ShortCut.h"
 #include "SkinSrv.h"
 #include "TFont.h"
+#include "TutorCommands.h"
 #include "UnbuiltCommands.h"
 #include "WarpCommand.h"
 #include "XComboBox.h"
@@ -315,10 +316,9 @@ void ToolBarCommands::CreatePanelsButtons()
 {
     SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
-    // The task assistant comes later (UnbuiltCommands): no command yet, and the command states
-    // keep its button disabled.
     TaskAssistantButton = AddButton(PanelsToolBar, icons, "TaskAssistant", 49241);
-    TaskAssistantButton->SetEnabled(!UnbuiltCommands::Contains("OpenTutorMI"));
+    TaskAssistantButton->SetOnClick(
+        new Call1<GcButton*>([this](GcButton*) { m_form.TaskAssistant().OpenTutorMIClick(nullptr); }));
     // The browser panel shows and hides, keeping its tab.
     UniBrowserButton = AddButton(PanelsToolBar, icons, "UniBrowser", 50293);
     UniBrowserButton->SetOnClick(
