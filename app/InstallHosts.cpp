@@ -34,6 +34,7 @@
 #include "SmartEraseHost.h"
 #include "TBrushDialog.h"
 #include "TConsole.h"
+#include "TLayoutPrint.h"
 #include "TMainForm.h"
 #include "TNotFixedDialog.h"
 #include "TPicFrame.h"
@@ -320,8 +321,16 @@ void InstallBrowserHost()
                 sessions ? dynamic_cast<BV::DefaultSession*>(sessions->GetDefaultSession()) : nullptr)
             session->SetControlVisible(kPictureBrowser, visible);
     };
-    // The print layout window is not part of the program yet: its commands stay disabled while
-    // its hook is empty.
+    // The browser's Print: the selected files in a layout window of their own, without the open
+    // pictures.
+    g_browserHost.hasPrinter = [] { return TLayoutPrint::HasPrinter(); };
+    g_browserHost.printPictures = [](TComponent* owner, const std::vector<GString>& paths)
+    {
+        TLayoutPrint window(owner);
+        window.SetAddOpenPictures(false);
+        window.AddFilesToList(paths);
+        window.RunModal();
+    };
 }
 
 } // namespace

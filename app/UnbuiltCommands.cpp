@@ -15,9 +15,6 @@ constexpr std::string_view kUnbuilt[] = {
     // Scanning (the items also wait for a scanner).
     "SelectSourceItem",
     "ScanItem",
-    // Printing.
-    "PrintItem",
-    "LayoutPrintItem",
     // The white balance effect.
     "OneClickButton/IconWhiteBalance",
     // The task assistant's pages still to come.
