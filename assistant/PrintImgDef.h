@@ -59,7 +59,7 @@ struct PrintImgDef
     // File items: a copy reduced by whole factors, kept instead of a full block larger than
     // kHeldPixels pixels; the item's size stays info's.
     void ReduceHeldPixels();
-    static constexpr int64_t kHeldPixels = int64_t(1) << 20;
+    static constexpr int64_t kHeldPixels = int64_t(1) << 18;
     // File items: the file read again at info's size, as when the item was made (JPX step
     // included), in a new block of global memory the caller frees with GlobalFree; null when the
     // file can no longer be read at that size.

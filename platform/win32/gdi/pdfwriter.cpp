@@ -79,7 +79,7 @@ bool PdfWriter::WriteBytes(const unsigned char* data, unsigned int length)
 
 int PdfWriter::DefaultStripRows(int width)
 {
-    constexpr int64_t kStripBytes = int64_t(4) << 20;
+    constexpr int64_t kStripBytes = int64_t(1) << 18;
     if (width <= 0)
         return 16;
     return int(std::max<int64_t>(16, kStripBytes / (int64_t(width) * 4) / 16 * 16));

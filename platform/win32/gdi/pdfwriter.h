@@ -43,7 +43,7 @@ class PdfWriter
     // take it.
     void SetStripRows(int rows) { m_stripRows = rows <= 0 ? 0 : std::max(16, rows); }
     int StripRows() const { return m_stripRows; }
-    // The rows a strip of a page `width` pixels wide gets by default: about 4 MiB of pixels, in
+    // The rows a strip of a page `width` pixels wide gets by default: about 256 KiB of pixels, in
     // a multiple of 16 rows, so that strips also join on whole pixels of renderings at a half, a
     // quarter, ... of the page's resolution.
     static int DefaultStripRows(int width);
