@@ -1,9 +1,14 @@
 #include "TutorPageTable.h"
 
+#include "CropPictureDlg.h"
+#include "MirrorPictureDlg.h"
 #include "OptColorDlg.h"
 #include "OptLightDlg.h"
 #include "OptSharpenDlg.h"
+#include "PageSizeDlg.h"
 #include "RedEyesDlg.h"
+#include "RotatePictureDlg.h"
+#include "ScalePictureDlg.h"
 
 namespace
 {
@@ -28,11 +33,11 @@ const TutorPageEntry kPages[kTutorPageCount] = {
     {12, "TUTOR_CANVORIA", "Transform into painting", nullptr},
     {13, "TUTOR_ROTATION_BLUR", "Rotation effect", nullptr},
     {14, "TUTOR_EMBOSS", "Emboss", nullptr},
-    {15, "TUTOR_ROTATE_PICTURE", "Rotate image", nullptr},
-    {16, "TUTOR_MIRROR_PICTURE", "Mirror image", nullptr},
-    {17, "TUTOR_CROP_PICTURE", "Crop image", nullptr},
-    {18, "TUTOR_SCALE_PICTURE", "Scale image", nullptr},
-    {19, "TUTOR_PAGE_SIZE", "Change page size", nullptr},
+    {15, "TUTOR_ROTATE_PICTURE", "Rotate image", Create<RotatePictureDlg>},
+    {16, "TUTOR_MIRROR_PICTURE", "Mirror image", Create<MirrorPictureDlg>},
+    {17, "TUTOR_CROP_PICTURE", "Crop image", Create<CropPictureDlg>},
+    {18, "TUTOR_SCALE_PICTURE", "Scale image", Create<ScalePictureDlg>},
+    {19, "TUTOR_PAGE_SIZE", "Change page size", Create<PageSizeDlg>},
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "RStr.h"
 #include "Selection.h"
 #include "SessionIdSet.h"
+#include "ToolService.h"
 #include "TutorPages.h"
 
 #include <new>
@@ -113,13 +114,15 @@ void TutorPageModalSession::EndStep(bool commit)
         break;
     }
     case 18:
-        if (m_tutor)
+        if (m_tutor && m_picture->GetSize() != m_tutor->GetChosenSize())
             m_picture->Scale(m_tutor->GetChosenSize(), 2);
+        g_coreHost.ShowWholePicture();
         break;
     case 19:
-        if (m_tutor)
+        if (m_tutor && m_picture->GetSize() != m_tutor->GetChosenSize())
             m_picture->ResizeCanvas(m_tutor->GetChosenSize(), m_tutor->GetChosenAnchor(),
                                     g_pictureHost.GetPaintColor());
+        g_coreHost.ShowWholePicture();
         break;
     default:
         break;
@@ -144,6 +147,9 @@ PictureAction* TutorPageModalSession::Finish(bool commit, bool)
     {
         if (m_snapshot && m_snapshot->Seek(0, GStream::SeekStart))
             m_picture->Read(*m_snapshot);
+        // The picture read back is new to the tool's overlays and state.
+        if (ToolService* tools = Core::GetToolModeSrv())
+            tools->SetUpActiveView();
         m_snapshot.reset();
         return nullptr;
     }

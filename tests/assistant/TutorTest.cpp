@@ -185,7 +185,7 @@ TEST_F(TutorTest, TheLinksStartTheirPagesAndThoseNotBuiltAreDisabled)
         SCOPED_TRACE(caption);
         ASSERT_TRUE(links.count(caption));
         EXPECT_EQ(links.at(caption)->GetTag(), page);
-        EXPECT_EQ(links.at(caption)->IsEnabled(), page <= 4);
+        EXPECT_EQ(links.at(caption)->IsEnabled(), IsTutorPageBuilt(page));
     }
     EXPECT_EQ(m_tutor->GetPageTitle(2), GString("Optimize lighting"));
     EXPECT_EQ(m_tutor->GetPageTitle(4), GString("Correct image sharpness"));
@@ -276,8 +276,10 @@ TEST_F(TutorTest, AnInvalidPageOnlyTraces)
 TEST_F(TutorTest, APageThatCannotBeBuiltLeavesThePanelAsItWas)
 {
     // Pages of later work have no class yet; their templates are not in the program.
-    for (int page = 5; page <= kTutorPageCount; ++page)
+    for (int page = 1; page <= kTutorPageCount; ++page)
     {
+        if (IsTutorPageBuilt(page))
+            continue;
         SCOPED_TRACE(page);
         traces.clear();
         m_tutor->ShowPage(page);
@@ -323,7 +325,8 @@ TEST_F(TutorTest, EveryCategoryAndPageOfTheProgramBuildsWhole)
     EXPECT_FALSE(Traced("[GcDialog]")) << (traces.empty() ? "" : traces.front());
     EXPECT_FALSE(Traced("[Tutor]"));
     // Every picture the pages name was found in the program's media folder.
-    EXPECT_EQ(m_pictures.loaded, 8);
+    // (The crop page shows the step badges 1 and 2 once more.)
+    EXPECT_EQ(m_pictures.loaded, 10);
 }
 
 TEST_F(TutorTest, ACategoryWithoutOneOfItsLinksFailsWhole)
