@@ -10,12 +10,16 @@
 #include "ActnSelectionRectangle.h"
 #include "Brush.h"
 #include "CategoryDlg.h"
+#include "CropPictureDlg.h"
 #include "EffectModalSession.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
 #include "GImageLoaderPNG.h"
 #include "GParamSet.h"
 #include "GcButton.h"
+#include "GcCheckBox.h"
+#include "GcComboBox.h"
+#include "GcNumEdit.h"
 #include "GcTextLink.h"
 #include "GcTrackBar.h"
 #include "HandOverRequest.h"
@@ -24,9 +28,14 @@
 #include "LoaderSrv.h"
 #include "OptLightDlg.h"
 #include "OptSharpenDlg.h"
+#include "PageSizeDlg.h"
 #include "PictureCommands.h"
+#include "PictureHost.h"
 #include "PixMapARGB32.h"
+#include "PlainToolMode.h"
 #include "RStr.h"
+#include "RotatePictureDlg.h"
+#include "ScalePictureDlg.h"
 #include "SelLassoToolMode.h"
 #include "TMenuItem.h"
 #include "TPicFrame.h"
@@ -36,7 +45,9 @@
 #include "Tutor.h"
 #include "TutorCommands.h"
 #include "TutorPageFooter.h"
+#include "TutorPageTable.h"
 #include "VantorPicture.h"
+#include "XComboBox.h"
 
 #include <gtest/gtest.h>
 
@@ -649,9 +660,16 @@ TEST_F(TutorCommandsTest, APageThatCannotBeBuiltIsTakenBackAtOnce)
 {
     BV::Picture* picture = OpenPhoto();
     const std::vector<uint32_t> before = Pixels(*picture->GetLayer(0));
-    // Page 15's session starts (the zoom tool), but this program has no page 15 yet.
-    EXPECT_FALSE(Commands().StartTutorPage(15));
-    EXPECT_TRUE(Traced("[Tutor] Error while loading tutor page dialog: TUTOR_ROTATE_PICTURE"));
+    // A page whose session starts (a tool or an effect) but which this program has no class for.
+    int page = 0;
+    for (int p = 1; p <= kTutorPageCount && !page; ++p)
+        if (!IsTutorPageBuilt(p) && p != 5 && p != 11)
+            page = p;
+    if (!page)
+        GTEST_SKIP() << "every page is built";
+    EXPECT_FALSE(Commands().StartTutorPage(static_cast<unsigned char>(page)));
+    EXPECT_TRUE(Traced(std::string("[Tutor] Error while loading tutor page dialog: ") +
+                       FindTutorPage(page)->templateName));
     EXPECT_EQ(picture->GetModalSessionCount(), 1);
     EXPECT_FALSE(m_sessions.HasSession(BV::Session::TypeTutorPageModal));
     EXPECT_EQ(Pixels(*picture->GetLayer(0)), before);
@@ -756,6 +774,195 @@ TEST_F(TutorCommandsTest, TheTasksOfOtherProgramsPickTheirCategory)
     Commands().StartTutorTask(10);
     EXPECT_EQ(Panel().GetMenuGroup(), 1);
     EXPECT_EQ(Panel().GetPage(), 4);
+}
+
+} // namespace
+
+namespace
+{
+
+// A user's change of a number field on a page: the value, then its change.
+void Enter(GcNumEdit* edit, int value)
+{
+    ASSERT_NE(edit, nullptr);
+    edit->SetValue(value);
+    edit->FireChange();
+}
+
+TEST_F(TutorCommandsTest, TheScalePageScalesOnApplyInOneUndoStep)
+{
+    BV::Picture* picture = OpenPhoto(640, 480);
+    const std::vector<uint32_t> before = Pixels(*picture->GetLayer(0));
+    ASSERT_TRUE(Commands().StartTutorPage(18));
+    auto* page = dynamic_cast<ScalePictureDlg*>(Panel().GetPageDlg());
+    ASSERT_NE(page, nullptr);
+    // The page opens with the picture's size, and its window as large as the area allows.
+    EXPECT_EQ(page->GetOriginalSize(), GPoint(640, 480));
+    EXPECT_FALSE(m_form->GetActiveFrame()->IsRestored());
+    page->ChKeepRatio->SetChecked(true);
+    Enter(page->NeWidthPixel, 333);
+    EXPECT_EQ(page->NeWidthPercent->GetIntValue(), 52);
+    EXPECT_EQ(page->NeHeightPixel->GetIntValue(), 250);
+    EXPECT_EQ(page->NeHeightPercent->GetIntValue(), 52);
+    // Nothing changes before Apply.
+    EXPECT_EQ(picture->GetSize(), GPoint(640, 480));
+    Panel().ApplyPage();
+    Pump();
+    EXPECT_EQ(Panel().GetPage(), 0);
+    EXPECT_EQ(picture->GetSize(), GPoint(333, 250));
+    ASSERT_EQ(UndoCount(picture), 1u);
+    EXPECT_EQ(picture->GetUndoName(), GString("Scale image (Task Assistant)"));
+    // The whole picture on screen.
+    TPicFrame* frame = m_form->GetActiveFrame();
+    EXPECT_LE(frame->GetZoomedSize().x, frame->GetClientWidth());
+    EXPECT_LE(frame->GetZoomedSize().y, frame->GetClientHeight());
+    ASSERT_TRUE(picture->Undo());
+    EXPECT_EQ(picture->GetSize(), GPoint(640, 480));
+    EXPECT_EQ(Pixels(*picture->GetLayer(0)), before);
+}
+
+TEST_F(TutorCommandsTest, ThePageSizePageAddsOrCropsForAStandardFormat)
+{
+    const struct
+    {
+        bool crop;
+        GPoint size;
+    } cases[] = {{false, GPoint(853, 480)}, {true, GPoint(640, 360)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.crop);
+        BV::Picture* picture = OpenPhoto(640, 480);
+        const uint32_t topLeft = *picture->GetLayer(0)->GetPixels()->GetPixelPtr(0, 0);
+        const std::vector<uint32_t> before = Pixels(*picture->GetLayer(0));
+        ASSERT_TRUE(Commands().StartTutorPage(19));
+        auto* page = dynamic_cast<PageSizeDlg*>(Panel().GetPageDlg());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetOriginalSize(), GPoint(640, 480));
+        // "16:9", chosen by the user; the picture at the top left.
+        page->CbFormats->SetItemIndex(4, false);
+        page->CbFormats->GetComboBox()->OnChange(page->CbFormats->GetComboBox());
+        page->ChCutBorders->SetChecked(c.crop);
+        page->CbPlacement->SetItemIndex(0, false);
+        EXPECT_EQ(page->GetNewSize(), c.size);
+        Panel().ApplyPage();
+        Pump();
+        ASSERT_EQ(picture->GetSize(), c.size);
+        EXPECT_EQ(*picture->GetLayer(0)->GetPixels()->GetPixelPtr(0, 0), topLeft);
+        if (!c.crop)
+        {
+            // The new area takes the painting colour.
+            const GColor paint = g_pictureHost.GetPaintColor();
+            const uint32_t added = *picture->GetLayer(0)->GetPixels()->GetPixelPtr(852, 200);
+            EXPECT_EQ(added & 0xFFFFFFu, paint.GetRGB() & 0xFFFFFFu);
+        }
+        ASSERT_EQ(UndoCount(picture), 1u);
+        EXPECT_EQ(picture->GetUndoName(), GString("Change page size (Task Assistant)"));
+        ASSERT_TRUE(picture->Undo());
+        EXPECT_EQ(Pixels(*picture->GetLayer(0)), before);
+    }
+    // Cancel changes nothing.
+    BV::Picture* picture = OpenPhoto(640, 480);
+    ASSERT_TRUE(Commands().StartTutorPage(19));
+    auto* page = dynamic_cast<PageSizeDlg*>(Panel().GetPageDlg());
+    ASSERT_NE(page, nullptr);
+    Enter(page->NeWidthPixel, 900);
+    Panel().CancelPage();
+    Pump();
+    EXPECT_EQ(picture->GetSize(), GPoint(640, 480));
+    EXPECT_EQ(UndoCount(picture), 0u);
+}
+
+TEST_F(TutorCommandsTest, TheRotatePageIsOneStepOrNothing)
+{
+    BV::Picture* picture = OpenPhoto(40, 30);
+    const std::vector<uint32_t> before = Pixels(*picture->GetLayer(0));
+    for (const bool apply : {false, true})
+    {
+        SCOPED_TRACE(apply);
+        ASSERT_TRUE(Commands().StartTutorPage(15));
+        auto* page = dynamic_cast<RotatePictureDlg*>(Panel().GetPageDlg());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(m_tools->GetCurrentModeId(), 3);
+        page->BtRotate90Left->Select();
+        page->BtRotate90Left->Select();
+        Pump();
+        EXPECT_NE(Pixels(*picture->GetLayer(0)), before);
+        if (apply)
+            Panel().ApplyPage();
+        else
+            Panel().CancelPage();
+        Pump();
+        EXPECT_EQ(UndoCount(picture), apply ? 1u : 0u);
+        EXPECT_EQ(Pixels(*picture->GetLayer(0)) == before, !apply);
+    }
+    EXPECT_EQ(picture->GetUndoName(), GString("Rotate image (Task Assistant)"));
+    ASSERT_TRUE(picture->Undo());
+    EXPECT_EQ(Pixels(*picture->GetLayer(0)), before);
+}
+
+TEST_F(TutorCommandsTest, TheCropPageCropsToTheDraggedRectangle)
+{
+    BV::Picture* picture = OpenPhoto(120, 90);
+    const uint32_t corner = *picture->GetLayer(0)->GetPixels()->GetPixelPtr(20, 10);
+    ASSERT_TRUE(Commands().StartTutorPage(17));
+    ASSERT_NE(dynamic_cast<CropPictureDlg*>(Panel().GetPageDlg()), nullptr);
+    ToolMode* tool = m_tools->GetCurrentMode(false);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetToolModeId(), 10);
+    TPicFrame* frame = m_form->GetActiveFrame();
+    tool->OnMouseDown(frame, GPoint(20, 10), GPoint(20, 10), ToolMode::LeftButton, ToolMode::ButtonLeft);
+    for (int i = 1; i <= 10; ++i)
+        tool->OnMouseMove(frame, GPoint(20 + 6 * i, 10 + 5 * i), GPoint(20 + 6 * i, 10 + 5 * i),
+                          ToolMode::LeftButton);
+    tool->OnMouseUp(frame, GPoint(80, 60), GPoint(80, 60), 0, ToolMode::ButtonLeft);
+    Pump();
+    Panel().ApplyPage();
+    Pump();
+    EXPECT_EQ(picture->GetModalSessionCount(), 1);
+    // The crop tool's rectangle holds the pixel under the release too.
+    EXPECT_EQ(picture->GetSize(), GPoint(61, 51));
+    EXPECT_EQ(*picture->GetLayer(0)->GetPixels()->GetPixelPtr(0, 0), corner);
+    EXPECT_EQ(UndoCount(picture), 1u);
+    EXPECT_EQ(picture->GetUndoName(), GString("Crop image (Task Assistant)"));
+}
+
+// A tool of its own id (no panel of the program's knows it) that records where it is set up.
+class RecordingTool : public testenv::PlainToolMode
+{
+  public:
+    static constexpr ToolModeId kId = 250;
+    explicit RecordingTool(std::vector<ToolView*>& views) : PlainToolMode(kId, GroupView), m_views(views) {}
+    void Activate(ToolView* view) override { m_views.push_back(view); }
+
+  private:
+    std::vector<ToolView*>& m_views;
+};
+
+TEST_F(TutorCommandsTest, ACancelledPageLetsTheCurrentToolSetUpTheWindowAgain)
+{
+    std::vector<ToolView*> setUps;
+    ASSERT_TRUE(m_tools->AddMode(new RecordingTool(setUps)));
+    BV::Picture* picture = OpenPhoto(40, 30);
+    TPicFrame* frame = m_form->GetActiveFrame();
+    for (const bool apply : {true, false})
+    {
+        SCOPED_TRACE(apply);
+        ASSERT_TRUE(Commands().StartTutorPage(16));
+        // The user takes another tool while the page runs.
+        ASSERT_TRUE(Core::SetToolMode(RecordingTool::kId, false));
+        ASSERT_EQ(setUps, std::vector<ToolView*>{frame});
+        Commands().TutorControlCommand(15);
+        if (apply)
+            Panel().ApplyPage();
+        else
+            Panel().CancelPage();
+        Pump();
+        // Applied, the tool keeps its set-up; cancelled, the picture read back, it sets itself up
+        // on the window again.
+        EXPECT_EQ(setUps, apply ? std::vector<ToolView*>{frame} : (std::vector<ToolView*>{frame, frame}));
+        setUps.clear();
+    }
+    EXPECT_EQ(UndoCount(picture), 1u);
 }
 
 } // namespace

@@ -78,7 +78,9 @@ TEST_F(TutorFormatPagesTest, TheTurnAndMirrorButtonsSendTheirCommands)
         std::vector<std::pair<const char*, int>> buttons;
     };
     const Row rows[] = {
-        {15, 100, {{"Rotate left 90°", 11}, {"Rotate right 90°", 12}, {"Rotate 180°", 13}, {"Rotate freely", 14}}},
+        {15,
+         100,
+         {{"Rotate left 90°", 11}, {"Rotate right 90°", 12}, {"Rotate 180°", 13}, {"Rotate freely", 14}}},
         {16, 110, {{"Mirror horizontally", 15}, {"Mirror vertically", 16}}},
     };
     for (const Row& row : rows)
@@ -93,7 +95,8 @@ TEST_F(TutorFormatPagesTest, TheTurnAndMirrorButtonsSendTheirCommands)
         EXPECT_EQ(page->GetPageId(), row.page);
         std::vector<GcButton*> buttons;
         if (auto* rotate = dynamic_cast<RotatePictureDlg*>(page))
-            buttons = {rotate->BtRotate90Left, rotate->BtRotate90Right, rotate->BtRotate180, rotate->BtRotateFree};
+            buttons = {rotate->BtRotate90Left, rotate->BtRotate90Right, rotate->BtRotate180,
+                       rotate->BtRotateFree};
         else if (auto* mirror = dynamic_cast<MirrorPictureDlg*>(page))
             buttons = {mirror->BtMirrorHorz, mirror->BtMirrorVert};
         ASSERT_EQ(buttons.size(), row.buttons.size());
