@@ -828,6 +828,9 @@ TEST_F(TutorCommandsTest, ThePageSizePageAddsOrCropsForAStandardFormat)
         bool crop;
         GPoint size;
     } cases[] = {{false, GPoint(853, 480)}, {true, GPoint(640, 360)}};
+    // A painting colour of the user's.
+    const auto previousPaint = g_pictureHost.paintColor;
+    g_pictureHost.paintColor = [] { return GColor(10, 200, 30, 255); };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.crop);
@@ -851,15 +854,16 @@ TEST_F(TutorCommandsTest, ThePageSizePageAddsOrCropsForAStandardFormat)
         if (!c.crop)
         {
             // The new area takes the painting colour.
-            const GColor paint = g_pictureHost.GetPaintColor();
-            const uint32_t added = *picture->GetLayer(0)->GetPixels()->GetPixelPtr(852, 200);
-            EXPECT_EQ(added & 0xFFFFFFu, paint.GetRGB() & 0xFFFFFFu);
+            EXPECT_EQ(*picture->GetLayer(0)->GetPixels()->GetPixelPtr(852, 200), 0xFF0AC81Eu);
+            EXPECT_EQ(*picture->GetLayer(0)->GetPixels()->GetPixelPtr(640, 479), 0xFF0AC81Eu);
+            EXPECT_NE(*picture->GetLayer(0)->GetPixels()->GetPixelPtr(639, 479), 0xFF0AC81Eu);
         }
         ASSERT_EQ(UndoCount(picture), 1u);
         EXPECT_EQ(picture->GetUndoName(), GString("Change page size (Task Assistant)"));
         ASSERT_TRUE(picture->Undo());
         EXPECT_EQ(Pixels(*picture->GetLayer(0)), before);
     }
+    g_pictureHost.paintColor = previousPaint;
     // Cancel changes nothing.
     BV::Picture* picture = OpenPhoto(640, 480);
     ASSERT_TRUE(Commands().StartTutorPage(19));
