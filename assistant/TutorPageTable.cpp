@@ -1,5 +1,6 @@
 #include "TutorPageTable.h"
 
+#include "CloneDlg.h"
 #include "CropPictureDlg.h"
 #include "MirrorPictureDlg.h"
 #include "OptColorDlg.h"
@@ -28,7 +29,7 @@ const TutorPageEntry kPages[kTutorPageCount] = {
     {7, "TUTOR_BRIGHTEN_AREAS", "Brighten areas", nullptr},
     {8, "TUTOR_REMOVE_SCRATCHES", "Remove scratches and stains", nullptr},
     {9, "TUTOR_EDIT_TITLE", "Create picture title", nullptr},
-    {10, "TUTOR_CLONE", "Remove objects", nullptr},
+    {10, "TUTOR_CLONE", "Remove objects", Create<CloneDlg>},
     {11, "TUTOR_WARP", "Artistic Distortion", nullptr},
     {12, "TUTOR_CANVORIA", "Transform into painting", nullptr},
     {13, "TUTOR_ROTATION_BLUR", "Rotation effect", nullptr},

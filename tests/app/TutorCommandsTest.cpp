@@ -10,7 +10,9 @@
 #include "ActnSelectionRectangle.h"
 #include "Brush.h"
 #include "CategoryDlg.h"
+#include "CloneDlg.h"
 #include "CropPictureDlg.h"
+#include "DrawnAreaReceiver.h"
 #include "EffectModalSession.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
@@ -34,9 +36,12 @@
 #include "PixMapARGB32.h"
 #include "PlainToolMode.h"
 #include "RStr.h"
+#include "RectOvOb.h"
 #include "RotatePictureDlg.h"
 #include "ScalePictureDlg.h"
 #include "SelLassoToolMode.h"
+#include "Selection.h"
+#include "SmartErase.h"
 #include "TMenuItem.h"
 #include "TPicFrame.h"
 #include "ToolBarCommands.h"
@@ -967,6 +972,176 @@ TEST_F(TutorCommandsTest, ACancelledPageLetsTheCurrentToolSetUpTheWindowAgain)
         setUps.clear();
     }
     EXPECT_EQ(UndoCount(picture), 1u);
+}
+
+// The clone page's engine with the brush sizes it was given.
+class SizeRecordingErase : public SmartErase
+{
+  public:
+    explicit SizeRecordingErase(std::vector<int>& sizes) : m_sizes(sizes) {}
+    void SetBrush(int size, int pressure) override
+    {
+        m_sizes.push_back(size);
+        SmartErase::SetBrush(size, pressure);
+    }
+
+  private:
+    std::vector<int>& m_sizes;
+};
+
+// A press and release of a plain button: its click, and it is up again.
+void PressButton(GcButton* button)
+{
+    button->Select();
+    button->SetDown(false);
+}
+
+// A drag of the current tool over the picture, in picture points.
+void DragTool(ToolMode& tool, TPicFrame* frame, const GPoint& from, const GPoint& to)
+{
+    tool.OnMouseDown(frame, from, from, ToolMode::LeftButton, ToolMode::ButtonLeft);
+    for (int i = 1; i <= 8; ++i)
+    {
+        const GPoint p(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8);
+        tool.OnMouseMove(frame, p, p, ToolMode::LeftButton);
+    }
+    tool.OnMouseUp(frame, to, to, 0, ToolMode::ButtonLeft);
+}
+
+bool HasSelection(const BV::Picture* picture)
+{
+    const Selection* selection = picture->GetSelection(false);
+    return selection && !selection->IsEmpty();
+}
+
+TEST_F(TutorCommandsTest, TheRectangleOnTheClonePageIsRemovedInsideOnlyAndTheToolSelectsAfterwards)
+{
+    BV::Picture* picture = OpenPhoto(120, 90);
+    // A dark object on the photo.
+    PixMapARGB32& map = *picture->GetLayer(0)->GetPixels();
+    for (int y = 40; y < 50; ++y)
+        for (int x = 50; x < 62; ++x)
+            *map.GetPixelPtr(x, y) = 0xFF101010u;
+    const std::vector<uint32_t> before = Pixels(*picture->GetLayer(0));
+    ASSERT_TRUE(Commands().StartTutorPage(10));
+    auto* page = dynamic_cast<CloneDlg*>(Panel().GetPageDlg());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(m_tools->GetCurrentModeId(), 104);
+    ToolMode* rectangleTool = m_tools->GetMode(4);
+    const size_t rectangleOverlays = rectangleTool->GetOverlays().size();
+    page->BtModeObject->Select();
+    ASSERT_EQ(m_tools->GetCurrentModeId(), 4);
+    TPicFrame* frame = m_form->GetActiveFrame();
+    DragTool(*rectangleTool, frame, GPoint(40, 30), GPoint(72, 60));
+    Pump();
+    EXPECT_FALSE(HasSelection(picture)) << "the rectangle made a selection";
+    const GRect rect = page->GetObjectRect();
+    // The rectangle tool's rectangle holds the pixel under the release.
+    EXPECT_EQ(rect, GRect(40, 30, 73, 61));
+    EXPECT_TRUE(page->GetRectOverlay()->IsVisible());
+    page->BtLeft->Select();
+    page->BtRight->Select();
+    PressButton(page->BtEraseObject);
+    const std::vector<uint32_t> removed = Pixels(*picture->GetLayer(0));
+    int inside = 0, outside = 0;
+    GRect spill(1000, 1000, -1, -1);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (removed[size_t(y) * 120 + x] != before[size_t(y) * 120 + x])
+            {
+                ++(rect.Contains(GPoint(x, y)) ? inside : outside);
+                if (!rect.Contains(GPoint(x, y)))
+                    spill = GRect(std::min(spill.left, x), std::min(spill.top, y),
+                                  std::max(spill.right, x + 1), std::max(spill.bottom, y + 1));
+            }
+    EXPECT_GT(inside, 0) << "Remove object changed nothing";
+    // The engine's soft brush rim reaches a few pixels past the rectangle's edge, no further.
+    EXPECT_GT(inside, outside);
+    EXPECT_GE(spill.left, rect.left - 4);
+    EXPECT_GE(spill.top, rect.top - 4);
+    EXPECT_LE(spill.right, rect.right + 4);
+    EXPECT_LE(spill.bottom, rect.bottom + 4);
+    // The dark object is gone.
+    for (int y = 40; y < 50; ++y)
+        for (int x = 50; x < 62; ++x)
+            EXPECT_NE(removed[size_t(y) * 120 + x], 0xFF101010u) << x << "," << y;
+    EXPECT_FALSE(page->GetRectOverlay()->IsVisible());
+
+    Panel().ApplyPage();
+    Pump();
+    EXPECT_EQ(ActiveCloneDlg, nullptr);
+    EXPECT_EQ(rectangleTool->GetOverlays().size(), rectangleOverlays - 4);
+    ASSERT_EQ(UndoCount(picture), 1u);
+    EXPECT_EQ(picture->GetUndoName(), GString("Remove objects (Task Assistant)"));
+    // The rectangle tool selects again.
+    ASSERT_TRUE(Core::SetToolMode(4, false));
+    DragTool(*m_tools->GetMode(4), frame, GPoint(10, 10), GPoint(30, 30));
+    Pump();
+    EXPECT_TRUE(HasSelection(picture));
+    EXPECT_EQ(UndoCount(picture), 2u);
+    ASSERT_TRUE(picture->Undo());
+    ASSERT_TRUE(picture->Undo());
+    EXPECT_EQ(Pixels(*picture->GetLayer(0)), before);
+}
+
+TEST_F(TutorCommandsTest, RemoveLinePassesTheBrushButtonThatIsDown)
+{
+    BV::Picture* picture = OpenPhoto(640, 480);
+    ASSERT_TRUE(Commands().StartTutorPage(10));
+    auto* page = dynamic_cast<CloneDlg*>(Panel().GetPageDlg());
+    ASSERT_NE(page, nullptr);
+    std::vector<int> sizes;
+    page->SetSmartErase(std::make_unique<SizeRecordingErase>(sizes));
+    page->BtModeLine->Select();
+    EXPECT_EQ(m_tools->GetCurrentModeId(), 6);
+    EXPECT_TRUE(page->BtEraseLine->IsEnabled());
+    GPolygon line;
+    for (int x = 100; x <= 500; x += 50)
+        line.push_back(GPoint(x, 200 + x / 10));
+    page->SetLine(line);
+    // Untouched brush buttons: the third, level 2, a brush of the smaller side / 160.
+    PressButton(page->BtEraseLine);
+    Pump();
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.front(), 480 / SmartErase::kLineDivisors[2]);
+    sizes.clear();
+    page->GetBrushButton(3)->Select();
+    // The brush button chose the clone tool's brush and kept the mode.
+    EXPECT_EQ(m_tools->GetCurrentModeId(), 6);
+    PressButton(page->BtEraseLine);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.front(), 480 / SmartErase::kLineDivisors[3]);
+    Panel().CancelPage();
+    Pump();
+    EXPECT_EQ(UndoCount(picture), 0u);
+}
+
+TEST_F(TutorCommandsTest, ClosingThePictureOfTheClonePageEndsItAndTheToolsSelectAgain)
+{
+    BV::Picture* picture = OpenPhoto(120, 90);
+    picture->SetModified(false);
+    ToolMode* rectangleTool = m_tools->GetMode(4);
+    ToolMode* lasso = m_tools->GetMode(6);
+    const size_t rectangleOverlays = rectangleTool->GetOverlays().size();
+    const size_t lassoOverlays = lasso->GetOverlays().size();
+    ASSERT_TRUE(Commands().StartTutorPage(10));
+    ASSERT_NE(ActiveCloneDlg, nullptr);
+    EXPECT_EQ(rectangleTool->GetOverlays().size(), rectangleOverlays + 4);
+    EXPECT_EQ(lasso->GetOverlays().size(), lassoOverlays + 1);
+    m_form->GetActiveFrame()->CloseWindow();
+    Pump();
+    EXPECT_TRUE(OpenPictures().empty());
+    EXPECT_EQ(Panel().GetPage(), 0);
+    EXPECT_EQ(ActiveCloneDlg, nullptr);
+    EXPECT_EQ(DrawnAreaReceiver::GetReceiver(), nullptr);
+    EXPECT_EQ(rectangleTool->GetOverlays().size(), rectangleOverlays);
+    EXPECT_EQ(lasso->GetOverlays().size(), lassoOverlays);
+    // On the next picture the rectangle tool selects.
+    BV::Picture* next = OpenPhoto(60, 40);
+    ASSERT_TRUE(Core::SetToolMode(4, false));
+    DragTool(*m_tools->GetMode(4), m_form->GetActiveFrame(), GPoint(5, 5), GPoint(30, 20));
+    Pump();
+    EXPECT_TRUE(HasSelection(next));
 }
 
 } // namespace

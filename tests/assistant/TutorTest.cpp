@@ -325,8 +325,9 @@ TEST_F(TutorTest, EveryCategoryAndPageOfTheProgramBuildsWhole)
     EXPECT_FALSE(Traced("[GcDialog]")) << (traces.empty() ? "" : traces.front());
     EXPECT_FALSE(Traced("[Tutor]"));
     // Every picture the pages name was found in the program's media folder.
-    // (The crop page shows the step badges 1 and 2 once more.)
-    EXPECT_EQ(m_pictures.loaded, 10);
+    // One load per Image of the built pages' templates: pages 1 to 4 eight, the crop page two and
+    // the clone page eight.
+    EXPECT_EQ(m_pictures.loaded, 18);
 }
 
 TEST_F(TutorTest, ACategoryWithoutOneOfItsLinksFailsWhole)
