@@ -320,7 +320,8 @@ void CloneDlg::UpdateAngleLines()
         {
             bool vertical;
             double at;
-        } sides[] = {{true, double(left)}, {false, double(top)}, {true, double(right)}, {false, double(bottom)}};
+        } sides[] = {
+            {true, double(left)}, {false, double(top)}, {true, double(right)}, {false, double(bottom)}};
         for (const auto& side : sides)
         {
             if (hits.size() == 2)

@@ -1,13 +1,16 @@
 #include "TutorPageTable.h"
 
+#include "BrightenAreasDlg.h"
 #include "CloneDlg.h"
 #include "CropPictureDlg.h"
+#include "ExtractObjectsDlg.h"
 #include "MirrorPictureDlg.h"
 #include "OptColorDlg.h"
 #include "OptLightDlg.h"
 #include "OptSharpenDlg.h"
 #include "PageSizeDlg.h"
 #include "RedEyesDlg.h"
+#include "RemoveScratchesDlg.h"
 #include "RotatePictureDlg.h"
 #include "ScalePictureDlg.h"
 
@@ -25,9 +28,9 @@ const TutorPageEntry kPages[kTutorPageCount] = {
     {3, "TUTOR_OPT_COLOR", "Optimize color", Create<OptColorDlg>},
     {4, "TUTOR_OPT_SHARPEN", "Correct image sharpness", Create<OptSharpenDlg>},
     {5, "TUTOR_CREATE_PANORAMA", "Create panorama pictures", nullptr},
-    {6, "TUTOR_EXTRACT_OBJECTS", "Isolate people/objects", nullptr},
-    {7, "TUTOR_BRIGHTEN_AREAS", "Brighten areas", nullptr},
-    {8, "TUTOR_REMOVE_SCRATCHES", "Remove scratches and stains", nullptr},
+    {6, "TUTOR_EXTRACT_OBJECTS", "Isolate people/objects", Create<ExtractObjectsDlg>},
+    {7, "TUTOR_BRIGHTEN_AREAS", "Brighten areas", Create<BrightenAreasDlg>},
+    {8, "TUTOR_REMOVE_SCRATCHES", "Remove scratches and stains", Create<RemoveScratchesDlg>},
     {9, "TUTOR_EDIT_TITLE", "Create picture title", nullptr},
     {10, "TUTOR_CLONE", "Remove objects", Create<CloneDlg>},
     {11, "TUTOR_WARP", "Artistic Distortion", nullptr},

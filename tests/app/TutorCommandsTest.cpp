@@ -8,6 +8,7 @@
 #include "PaintToolSupport.h"
 
 #include "ActnSelectionRectangle.h"
+#include "BrightenAreasDlg.h"
 #include "Brush.h"
 #include "CategoryDlg.h"
 #include "CloneDlg.h"
@@ -16,6 +17,7 @@
 #include "EffectModalSession.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
+#include "ExtractObjectsDlg.h"
 #include "GImageLoaderPNG.h"
 #include "GParamSet.h"
 #include "GcButton.h"
@@ -1142,6 +1144,62 @@ TEST_F(TutorCommandsTest, ClosingThePictureOfTheClonePageEndsItAndTheToolsSelect
     DragTool(*m_tools->GetMode(4), m_form->GetActiveFrame(), GPoint(5, 5), GPoint(30, 20));
     Pump();
     EXPECT_TRUE(HasSelection(next));
+}
+
+TEST_F(TutorCommandsTest, TheIsolatingPageStartsTheLassoFreehandAndMakesAnObjectOfTheSelection)
+{
+    BV::Picture* picture = OpenPhoto(60, 40);
+    // The edge-following lasso was the user's last choice.
+    ASSERT_TRUE(Core::SetToolMode(6, false));
+    auto* lasso = dynamic_cast<SelLassoToolMode*>(m_tools->GetMode(6));
+    ASSERT_NE(lasso, nullptr);
+    lasso->SetLiveWire(true);
+    ASSERT_TRUE(Core::SetToolMode(1, false));
+    ASSERT_TRUE(Commands().StartTutorPage(6));
+    auto* page = dynamic_cast<ExtractObjectsDlg*>(Panel().GetPageDlg());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(m_tools->GetCurrentModeId(), 6);
+    EXPECT_FALSE(lasso->IsLiveWire());
+    PressButton(page->BtMagneticLasso);
+    EXPECT_TRUE(lasso->IsLiveWire());
+    EXPECT_EQ(m_tools->GetCurrentModeId(), 6);
+    PressButton(page->BtPolygonLasso);
+    EXPECT_FALSE(lasso->IsLiveWire());
+
+    const int layers = picture->GetLayerCount();
+    ASSERT_TRUE(
+        picture->Execute(new (std::nothrow) ActnSelectionRectangle(picture, 0, GRect(5, 5, 30, 25), 0)));
+    Panel().ApplyPage();
+    Pump();
+    EXPECT_EQ(picture->GetLayerCount(), layers + 1);
+    EXPECT_EQ(picture->GetCurrentLayerIndex(), 1);
+    EXPECT_EQ(m_tools->GetCurrentModeId(), 1);
+    ASSERT_EQ(UndoCount(picture), 1u);
+    EXPECT_EQ(picture->GetUndoName(), GString("Isolate people/objects (Task Assistant)"));
+    ASSERT_TRUE(picture->Undo());
+    EXPECT_EQ(picture->GetLayerCount(), layers);
+}
+
+TEST_F(TutorCommandsTest, TheBrighteningPageStartsItsEffectWithItsPresetAndTheGammaSliderWaits)
+{
+    BV::Picture* picture = OpenPhoto(60, 40);
+    ASSERT_TRUE(Commands().StartTutorPage(7));
+    auto* page = dynamic_cast<BrightenAreasDlg*>(Panel().GetPageDlg());
+    ASSERT_NE(page, nullptr);
+    Effect* effect = CurrentEffect(picture);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(m_tools->GetCurrentModeId(), 13);
+    const float presetGamma = FloatParam(effect, "Gamma");
+    EXPECT_EQ(page->TbGamma->GetPos(), 150);
+    EXPECT_EQ(FloatParam(effect, "Gamma"), presetGamma) << "the slider's start was sent";
+    page->TbGamma->SetPos(120, true);
+    EXPECT_FLOAT_EQ(FloatParam(effect, "Gamma"), 1.2f);
+    page->TbBrightness->SetPos(40, true);
+    EXPECT_EQ(IntParam(effect, "Brightness"), 40);
+    Panel().CancelPage();
+    Pump();
+    EXPECT_EQ(CurrentEffect(picture), nullptr);
+    EXPECT_EQ(UndoCount(picture), 0u);
 }
 
 } // namespace

@@ -194,7 +194,7 @@ TEST_F(TutorTest, TheLinksStartTheirPagesAndThoseNotBuiltAreDisabled)
     ClickOn(*links.at("Correct image focus"));
     ClickOn(*links.at("Remove red eyes"));
     // Disabled: nothing.
-    ClickOn(*links.at("Brighten areas"));
+    ClickOn(*links.at("Create panorama images"));
     EXPECT_EQ(m_mainWindow.commands,
               (std::vector<Command>{
                   {Command::StartPage, 2, 0}, {Command::StartPage, 4, 0}, {Command::StartPage, 1, 0}}));
@@ -202,7 +202,7 @@ TEST_F(TutorTest, TheLinksStartTheirPagesAndThoseNotBuiltAreDisabled)
     m_tutor->SetEnabled(false);
     m_tutor->SetEnabled(true);
     EXPECT_TRUE(links.at("Optimize exposure")->IsEnabled());
-    EXPECT_FALSE(links.at("Brighten areas")->IsEnabled());
+    EXPECT_FALSE(links.at("Create panorama images")->IsEnabled());
 }
 
 TEST_F(TutorTest, APageReplacesTheMenuAndTheMenuComesBack)
@@ -293,7 +293,7 @@ TEST_F(TutorTest, APageThatCannotBeBuiltLeavesThePanelAsItWas)
     }
     m_tutor->ShowPage(3);
     traces.clear();
-    m_tutor->ShowPage(6);
+    m_tutor->ShowPage(5);
     EXPECT_EQ(m_tutor->GetPage(), 3);
     EXPECT_TRUE(PageShown());
 }
@@ -325,9 +325,9 @@ TEST_F(TutorTest, EveryCategoryAndPageOfTheProgramBuildsWhole)
     EXPECT_FALSE(Traced("[GcDialog]")) << (traces.empty() ? "" : traces.front());
     EXPECT_FALSE(Traced("[Tutor]"));
     // Every picture the pages name was found in the program's media folder.
-    // One load per Image of the built pages' templates: pages 1 to 4 eight, the crop page two and
-    // the clone page eight.
-    EXPECT_EQ(m_pictures.loaded, 18);
+    // One load per Image of the built pages' templates: pages 1 to 4 eight, page 6 three, pages 7
+    // and 8 seven, the crop page two and the clone page eight.
+    EXPECT_EQ(m_pictures.loaded, 28);
 }
 
 TEST_F(TutorTest, ACategoryWithoutOneOfItsLinksFailsWhole)
