@@ -3,6 +3,7 @@
 #include "BrightenAreasDlg.h"
 #include "CloneDlg.h"
 #include "CropPictureDlg.h"
+#include "EmbossDlg.h"
 #include "ExtractObjectsDlg.h"
 #include "MirrorPictureDlg.h"
 #include "OptColorDlg.h"
@@ -12,6 +13,7 @@
 #include "RedEyesDlg.h"
 #include "RemoveScratchesDlg.h"
 #include "RotatePictureDlg.h"
+#include "RotationBlurDlg.h"
 #include "ScalePictureDlg.h"
 
 namespace
@@ -35,8 +37,8 @@ const TutorPageEntry kPages[kTutorPageCount] = {
     {10, "TUTOR_CLONE", "Remove objects", Create<CloneDlg>},
     {11, "TUTOR_WARP", "Artistic Distortion", nullptr},
     {12, "TUTOR_CANVORIA", "Transform into painting", nullptr},
-    {13, "TUTOR_ROTATION_BLUR", "Rotation effect", nullptr},
-    {14, "TUTOR_EMBOSS", "Emboss", nullptr},
+    {13, "TUTOR_ROTATION_BLUR", "Rotation effect", Create<RotationBlurDlg>},
+    {14, "TUTOR_EMBOSS", "Emboss", Create<EmbossDlg>},
     {15, "TUTOR_ROTATE_PICTURE", "Rotate image", Create<RotatePictureDlg>},
     {16, "TUTOR_MIRROR_PICTURE", "Mirror image", Create<MirrorPictureDlg>},
     {17, "TUTOR_CROP_PICTURE", "Crop image", Create<CropPictureDlg>},
