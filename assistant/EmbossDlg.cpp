@@ -5,8 +5,8 @@
 namespace
 {
 // "Gloss:" stands before "Depth:" on the page, its command after.
-constexpr int kDirectionParam = 21, kInclinationParam = 22, kEnvLightParam = 23, kDepthParam = 24, kGlossParam = 25,
-              kSmoothParam = 26, kMetalParam = 27;
+constexpr int kDirectionParam = 21, kInclinationParam = 22, kEnvLightParam = 23, kDepthParam = 24,
+              kGlossParam = 25, kSmoothParam = 26, kMetalParam = 27;
 } // namespace
 
 EmbossDlg::EmbossDlg(GcContainer* parent, const char* templateName, Tutor* tutor)

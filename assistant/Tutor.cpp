@@ -1,6 +1,7 @@
 #include "Tutor.h"
 
 #include "BorderLayout.h"
+#include "CanvoriaDlg.h"
 #include "CatCreativeEditDlg.h"
 #include "CatCreativeEffectDlg.h"
 #include "CatEditDetailDlg.h"
@@ -233,6 +234,12 @@ unsigned char Tutor::GetChosenAnchor() const
     const int placement = canvas ? canvas->GetPlacement() : 0;
     // Nothing chosen keeps the picture at the top left.
     return placement >= 0 && placement <= 8 ? static_cast<unsigned char>(placement) : 0;
+}
+
+void Tutor::SetPageEffect(Effect* effect)
+{
+    if (auto* painting = dynamic_cast<CanvoriaDlg*>(m_pageDlg.get()))
+        painting->SetEffect(effect);
 }
 
 bool Tutor::StartPage(int page)

@@ -50,6 +50,8 @@ class Tutor : public GcPanel, public TutorPages
     void SetPictureSize(const GPoint& size) override;
     GPoint GetChosenSize() const override;
     unsigned char GetChosenAnchor() const override;
+    // The painting page takes the effect it steers.
+    void SetPageEffect(Effect* effect) override;
 
     // Chooses the menu group 1 to 3 (its tab goes down) and shows its category pages: 1 the
     // categories 1 to 3, 2 the categories 4 and 5, 3 the categories 6 and 7.

@@ -1,6 +1,7 @@
 #include "TutorPageTable.h"
 
 #include "BrightenAreasDlg.h"
+#include "CanvoriaDlg.h"
 #include "CloneDlg.h"
 #include "CropPictureDlg.h"
 #include "EmbossDlg.h"
@@ -36,7 +37,7 @@ const TutorPageEntry kPages[kTutorPageCount] = {
     {9, "TUTOR_EDIT_TITLE", "Create picture title", nullptr},
     {10, "TUTOR_CLONE", "Remove objects", Create<CloneDlg>},
     {11, "TUTOR_WARP", "Artistic Distortion", nullptr},
-    {12, "TUTOR_CANVORIA", "Transform into painting", nullptr},
+    {12, "TUTOR_CANVORIA", "Transform into painting", Create<CanvoriaDlg>},
     {13, "TUTOR_ROTATION_BLUR", "Rotation effect", Create<RotationBlurDlg>},
     {14, "TUTOR_EMBOSS", "Emboss", Create<EmbossDlg>},
     {15, "TUTOR_ROTATE_PICTURE", "Rotate image", Create<RotatePictureDlg>},

@@ -4,6 +4,7 @@
 #include "Core.h"
 #include "CoreHost.h"
 #include "GTmpFileStream.h"
+#include "Layer.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PictureHost.h"
@@ -45,6 +46,9 @@ bool TutorPageModalSession::Start()
         m_tutor->ShowPage(m_step);
         if (m_step == 18 || m_step == 19)
             m_tutor->SetPictureSize(m_picture->GetSize());
+        if (m_step == 12)
+            if (BV::Layer* layer = m_picture->GetCurrentLayer())
+                m_tutor->SetPageEffect(layer->GetEffect());
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "ActnSelectionRectangle.h"
 #include "BrightenAreasDlg.h"
 #include "Brush.h"
+#include "CanvoriaDlg.h"
 #include "CategoryDlg.h"
 #include "CloneDlg.h"
 #include "CropPictureDlg.h"
@@ -18,6 +19,7 @@
 #include "EffectSrv.h"
 #include "EffectTable.h"
 #include "ExtractObjectsDlg.h"
+#include "FxCanvoria.h"
 #include "GImageLoaderPNG.h"
 #include "GParamSet.h"
 #include "GcButton.h"
@@ -44,6 +46,8 @@
 #include "SelLassoToolMode.h"
 #include "Selection.h"
 #include "SmartErase.h"
+#include "TFxCanvoriaDlg.h"
+#include "TListBox.h"
 #include "TMenuItem.h"
 #include "TPicFrame.h"
 #include "ToolBarCommands.h"
@@ -59,6 +63,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1199,6 +1204,92 @@ TEST_F(TutorCommandsTest, TheBrighteningPageStartsItsEffectWithItsPresetAndTheGa
     Panel().CancelPage();
     Pump();
     EXPECT_EQ(CurrentEffect(picture), nullptr);
+    EXPECT_EQ(UndoCount(picture), 0u);
+}
+
+TEST_F(TutorCommandsTest, ThePaintingPageListsThePanelsPresetsAndAPresetSetsTheSliders)
+{
+    BV::Picture* picture = OpenPhoto(60, 40);
+    ASSERT_TRUE(Commands().StartTutorPage(12));
+    auto* page = dynamic_cast<CanvoriaDlg*>(Panel().GetPageDlg());
+    ASSERT_NE(page, nullptr);
+    Effect* effect = CurrentEffect(picture);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(page->GetEffect(), effect);
+    auto* panel = dynamic_cast<TFxCanvoriaDlg*>(effect->GetPanel());
+    ASSERT_NE(panel, nullptr);
+    // Two presets of the user's: the second with the densest strokes, above the slider's range.
+    auto* painting = dynamic_cast<FxCanvoria*>(effect);
+    ASSERT_NE(painting, nullptr);
+    std::error_code made;
+    std::filesystem::create_directories(painting->GetPresetFolder().GetData(), made);
+    GParamSet dense;
+    effect->SaveParamsToSet(dense);
+    dense.SetInt("BrushDensity", 30);
+    dense.SetInt("MaxSize", 12);
+    effect->LoadParamsFromSet(dense);
+    panel->SavePreset("Calm strokes");
+    dense.SetInt("BrushDensity", 60);
+    dense.SetInt("MaxSize", 40);
+    dense.SetInt("PaperRelief", 90);
+    effect->LoadParamsFromSet(dense);
+    panel->SavePreset("Dense strokes");
+    panel->FillPresetList();
+    page->SetEffect(effect);
+    const int presets = panel->PresetListBox->GetItems()->GetCount();
+    ASSERT_GE(presets, 2) << "the painting panel lists no presets";
+    ASSERT_EQ(page->CbPreset->GetItemCount(), presets);
+    for (int i = 0; i < presets; ++i)
+    {
+        page->CbPreset->SetItemIndex(i, false);
+        EXPECT_EQ(page->CbPreset->GetText(), GString(panel->PresetListBox->GetItems()->GetStrings(i).c_str()))
+            << i;
+    }
+    // Opened, the page shows the panel's selection and its sliders the effect's values.
+    page->SetEffect(effect);
+    EXPECT_EQ(page->CbPreset->GetItemIndex(), panel->PresetListBox->GetItemIndex());
+    const auto sliderFollows = [&](GcTrackBar* bar, const char* key)
+    {
+        const int value = IntParam(effect, key);
+        EXPECT_EQ(bar->GetPos(), std::clamp(value, bar->GetMin(), bar->GetMax())) << key;
+    };
+    sliderFollows(page->TbDensity, "BrushDensity");
+    sliderFollows(page->TbMaxSize, "MaxSize");
+    // A preset chosen as the user does: loaded into the effect, the sliders follow it; the density
+    // above the slider's range shows 40 and is written back at once.
+    int calm = -1, denseIndex = -1;
+    for (int i = 0; i < presets; ++i)
+    {
+        const std::string line = panel->PresetListBox->GetItems()->GetStrings(i).c_str();
+        if (line.find("Calm") != std::string::npos)
+            calm = i;
+        if (line.find("Dense") != std::string::npos)
+            denseIndex = i;
+    }
+    ASSERT_GE(calm, 0);
+    ASSERT_GE(denseIndex, 0);
+    page->CbPreset->SetItemIndex(calm, false);
+    page->CbPreset->GetComboBox()->OnChange(page->CbPreset->GetComboBox());
+    EXPECT_EQ(panel->PresetListBox->GetItemIndex(), calm);
+    EXPECT_EQ(page->TbDensity->GetPos(), 30);
+    EXPECT_EQ(page->TbMaxSize->GetPos(), 12);
+    page->CbPreset->SetItemIndex(denseIndex, false);
+    page->CbPreset->GetComboBox()->OnChange(page->CbPreset->GetComboBox());
+    EXPECT_EQ(page->TbDensity->GetPos(), 40);
+    EXPECT_EQ(IntParam(effect, "BrushDensity"), 40);
+    EXPECT_EQ(page->TbRelief->GetPos(), 90);
+    for (const auto& [bar, key] :
+         std::vector<std::pair<GcTrackBar*, const char*>>{{page->TbRelief, "PaperRelief"},
+                                                          {page->TbDensity, "BrushDensity"},
+                                                          {page->TbMinSize, "MinSize"},
+                                                          {page->TbMaxSize, "MaxSize"},
+                                                          {page->TbColVarBrightness, "ColorBVar"}})
+        sliderFollows(bar, key);
+    // A slider moved: its key.
+    page->TbDensity->SetPos(25, true);
+    EXPECT_EQ(IntParam(effect, "BrushDensity"), 25);
+    Panel().CancelPage();
+    Pump();
     EXPECT_EQ(UndoCount(picture), 0u);
 }
 

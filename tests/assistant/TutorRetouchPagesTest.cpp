@@ -3,8 +3,10 @@
 #include "TutorTestSupport.h"
 
 #include "BrightenAreasDlg.h"
+#include "CanvoriaDlg.h"
 #include "EmbossDlg.h"
 #include "ExtractObjectsDlg.h"
+#include "GcComboBox.h"
 #include "GcTrackBar.h"
 #include "RemoveScratchesDlg.h"
 #include "RotationBlurDlg.h"
@@ -158,6 +160,37 @@ TEST_F(TutorRetouchPagesTest, TheRotationBlurAndEmbossSlidersSendTheirCommands)
     }
     EXPECT_EQ(m_mainWindow.commands.size(), embossBars.size()) << "only the moves sent";
     Save(Shot(), "tutor-page14");
+}
+
+TEST_F(TutorRetouchPagesTest, ThePaintingPagesSlidersHaveTheirRangesAndCommands)
+{
+    auto* page = Show<CanvoriaDlg>(12);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetPageId(), 12);
+    EXPECT_EQ(page->GetEffect(), nullptr);
+    EXPECT_EQ(page->CbPreset->GetItemIndex(), -1);
+    const struct
+    {
+        GcTrackBar* bar;
+        int min, max, pos;
+    } rows[] = {{page->TbRelief, 0, 255, 0},          {page->TbDensity, 1, 40, 40},
+                {page->TbMinSize, 1, 100, 1},         {page->TbMaxSize, 1, 100, 1},
+                {page->TbMinDir, 0, 359, 1},          {page->TbMaxDir, 0, 359, 1},
+                {page->TbColVarColor, 0, 255, 0},     {page->TbColVarSaturation, 0, 255, 0},
+                {page->TbColVarBrightness, 0, 255, 0}};
+    int command = 11;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(row.bar->GetMin(), row.min);
+        EXPECT_EQ(row.bar->GetMax(), row.max);
+        EXPECT_EQ(row.bar->GetPos(), row.pos);
+        EXPECT_EQ(row.bar->GetTag(), command);
+        row.bar->SetPos(row.pos == row.max ? row.pos - 1 : row.pos + 1, true);
+        EXPECT_EQ(m_mainWindow.commands.back().number, command);
+        ++command;
+    }
+    Save(Shot(), "tutor-page12");
 }
 
 } // namespace

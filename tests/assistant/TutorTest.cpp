@@ -326,8 +326,8 @@ TEST_F(TutorTest, EveryCategoryAndPageOfTheProgramBuildsWhole)
     EXPECT_FALSE(Traced("[Tutor]"));
     // Every picture the pages name was found in the program's media folder.
     // One load per Image of the built pages' templates: pages 1 to 4 eight, page 6 three, pages 7
-    // and 8 seven, the crop page two and the clone page eight.
-    EXPECT_EQ(m_pictures.loaded, 28);
+    // and 8 seven, the clone page eight, the painting page three and the crop page two.
+    EXPECT_EQ(m_pictures.loaded, 31);
 }
 
 TEST_F(TutorTest, ACategoryWithoutOneOfItsLinksFailsWhole)
