@@ -76,8 +76,8 @@ void CanvoriaDlg::UpdateSliders()
         return;
     GParamSet params;
     m_effect->SaveParamsToSet(params);
-    GcTrackBar* const bars[] = {TbRelief,      TbDensity,          TbMinSize,         TbMaxSize, TbMinDir,
-                                TbMaxDir,      TbColVarColor,      TbColVarSaturation, TbColVarBrightness};
+    GcTrackBar* const bars[] = {TbRelief, TbDensity,     TbMinSize,          TbMaxSize,         TbMinDir,
+                                TbMaxDir, TbColVarColor, TbColVarSaturation, TbColVarBrightness};
     for (int i = 0; i < 9; ++i)
     {
         int value = bars[i]->GetPos();
