@@ -1,0 +1,3 @@
+#include "PanoramaHost.h"
+
+PanoramaHost g_panoramaHost;
