@@ -1,5 +1,6 @@
 #include "InstallHosts.h"
 
+#include "BrowserHost.h"
 #include "Brush.h"
 #include "BrushOutlineOvOb.h"
 #include "CloneToolMode.h"
@@ -32,6 +33,7 @@
 #include "TPicFrame.h"
 #include "TProgressDialog.h"
 #include "TWarpForm.h"
+#include "TextToolHosts.h"
 #include "ToolBarCommands.h"
 #include "ToolModeHost.h"
 #include "ToolModeSrv.h"
@@ -237,6 +239,21 @@ void InstallZoomToolCommands()
     ZoomToolMode::SetCommands(commands);
 }
 
+// The browser's lists of open pictures read the main window's picture windows.
+void InstallBrowserHost()
+{
+    g_browserHost.openPictures = []
+    {
+        std::vector<BV::Picture*> pictures;
+        if (MainForm)
+        {
+            std::unique_ptr<std::vector<BV::Picture*>> open(MainForm->GetOpenPictures());
+            pictures = *open;
+        }
+        return pictures;
+    };
+}
+
 } // namespace
 
 void InstallGuiHost()
@@ -259,7 +276,9 @@ void InstallHosts()
     InstallSelectionToolHosts();
     InstallFillToolHosts();
     InstallHorizonToolHosts();
+    InstallTextToolHosts();
     InstallSmartEraseHost();
+    InstallBrowserHost();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
         []
@@ -329,5 +348,7 @@ void RemoveHosts()
     RemoveSelectionToolHosts();
     RemoveFillToolHosts();
     RemoveHorizonToolHosts();
+    RemoveTextToolHosts();
     RemoveSmartEraseHost();
+    g_browserHost = BrowserHost{};
 }

@@ -72,6 +72,8 @@ class FileDescBase
     // The size of the preview inside the thumbnail bitmap.
     int GetThumbnailWidth() const;
     int GetThumbnailHeight() const;
+    // The device context the thumbnail bitmap is made on.
+    HDC GetDeviceContext() const { return m_dc; }
 
     // The picture header behind the size columns and the sort by picture values; none for items
     // that have no picture.

@@ -88,6 +88,14 @@ void TCustomComboBox::CreateWnd()
     if (m_keptItemIndex >= 0)
         SendMessageA(h, CB_SETCURSEL, WPARAM(m_keptItemIndex), 0);
     m_keptItemIndex = -1;
+    // The typed text comes back with the window, as it was and without a change event.
+    if (m_textKept && (m_style == csDropDown || m_style == csSimple))
+    {
+        m_restoringText = true;
+        SendMessageA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(m_keptText.c_str()));
+        m_restoringText = false;
+    }
+    m_textKept = false;
 }
 
 void TCustomComboBox::DestroyWnd()
@@ -95,6 +103,8 @@ void TCustomComboBox::DestroyWnd()
     if (HandleAllocated() && !(GetComponentState() & csDestroying))
     {
         m_keptItemIndex = GetItemIndex();
+        m_keptText = GetText();
+        m_textKept = true;
         m_items.KeepFromWindow(GetHandle());
     }
     TWinControl::DestroyWnd();
@@ -341,7 +351,8 @@ void TCustomComboBox::WndProc(TMessage& message)
         switch (HIWORD(message.WParam))
         {
         case CBN_EDITCHANGE:
-            Change();
+            if (!m_restoringText)
+                Change();
             break;
         case CBN_SELCHANGE:
             Click();

@@ -81,5 +81,9 @@ class TCustomComboBox : public TWinControl
     bool m_autoComplete = true;
     bool m_autoDropDown = false;
     int m_keptItemIndex = -1;
+    // The edit field's text while the window is made anew (a new parent, a new style).
+    AnsiString m_keptText;
+    bool m_textKept = false;
+    bool m_restoringText = false;
     TCanvas* m_canvas = nullptr;
 };

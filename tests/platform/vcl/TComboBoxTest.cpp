@@ -155,6 +155,28 @@ TEST_F(ComboBoxTest, TypingChangesAndCompletes)
     combo->SetDroppedDown(false);
 }
 
+TEST_F(ComboBoxTest, AnEditFieldsTextOutlivesANewWindowWithoutAChange)
+{
+    TWinControl other(nullptr);
+    other.SetBounds(0, 40, kHostW, 40);
+    other.SetParentWindow(m_host);
+    combo->SetParent(form.get());
+    AddFruit();
+    int changes = 0;
+    combo->OnChange = [&](TObject*) { ++changes; };
+    combo->SetText("not an item");
+    changes = 0;
+    // Another parent, another drop-down count: each makes the window anew.
+    const HWND first = combo->GetHandle();
+    combo->SetParent(&other);
+    combo->SetDropDownCount(12);
+    EXPECT_NE(combo->GetHandle(), first);
+    EXPECT_EQ(combo->GetText(), AnsiString("not an item"));
+    EXPECT_EQ(combo->GetItems()->GetCount(), 4);
+    EXPECT_EQ(changes, 0) << "the text put back is no edit";
+    combo->SetParent(form.get());
+}
+
 TEST_F(ComboBoxTest, CancelModeClosesTheDroppedList)
 {
     combo->SetStyle(csDropDownList);
