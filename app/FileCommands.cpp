@@ -6,12 +6,14 @@
 #include "GFileName.h"
 #include "GFunctor.h"
 #include "GIniFile.h"
+#include "GTmpWaitCursor.h"
 #include "GcForm.h"
 #include "GcPictureFramePanel.h"
 #include "Layer.h"
 #include "LoaderService.h"
 #include "LoaderSrv.h"
 #include "MainFormSettings.h"
+#include "MergedPicture.h"
 #include "ModalSession.h"
 #include "OpenDialogEx.h"
 #include "OpenFileDlgFilter.h"
@@ -26,6 +28,7 @@
 #include "ShowMessageBox.h"
 #include "TMainForm.h"
 #include "TMenuItem.h"
+#include "TMergeImagesDialog.h"
 #include "TNewDialog.h"
 #include "TPicFrame.h"
 #include "TScreen.h"
@@ -295,6 +298,18 @@ void FileCommands::JPEGWizardItemClick(TObject*)
     TPicFrame* frame = m_form.GetActiveFrame();
     if (BV::Picture* picture = frame ? frame->GetPicture() : nullptr)
         SavePictureForWeb(m_form, picture);
+}
+
+void FileCommands::PicMergeItemClick(TObject*)
+{
+    auto dialog = std::make_unique<TMergeImagesDialog>(&m_form);
+    if (dialog->RunModal() == mrOk)
+    {
+        GTmpWaitCursor wait;
+        if (BV::Picture* picture =
+                CreateMergedPicture(TMergeImagesDialog::GetMergeElems(), dialog->GetCrop()))
+            OpenPictureWindow(picture);
+    }
 }
 
 void FileCommands::SaveCopyButtonClick()

@@ -24,6 +24,7 @@
 #include "PictureHost.h"
 #include "ProgramFolders.h"
 #include "SelectionToolHosts.h"
+#include "ServiceLinks.h"
 #include "ShowMessageBox.h"
 #include "SkinColors.h"
 #include "SmartEraseHost.h"
@@ -252,6 +253,21 @@ void InstallBrowserHost()
         }
         return pictures;
     };
+    g_browserHost.openPictureWindow = [](BV::Picture* picture)
+    {
+        if (MainForm)
+            MainForm->Files().OpenPictureWindow(picture);
+        else
+            delete picture;
+    };
+    g_browserHost.nextUntitledNumber = [] { return MainForm ? MainForm->Files().NextUntitledNumber() : 0; };
+    g_browserHost.getMergeDialogSize = [] { return GPoint(g_config.mergeDlgWidth, g_config.mergeDlgHeight); };
+    g_browserHost.setMergeDialogSize = [](const GPoint& size)
+    {
+        g_config.mergeDlgWidth = size.x;
+        g_config.mergeDlgHeight = size.y;
+    };
+    g_browserHost.openWebLink = [](const char* key) { OpenWebLink(key, DefaultServiceAddress(key)); };
 }
 
 } // namespace

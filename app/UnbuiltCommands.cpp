@@ -11,8 +11,6 @@ constexpr std::string_view kUnbuilt[] = {
     // The picture browser and its search.
     "BrowserItem",
     "SearchImageMI",
-    // Panorama pictures.
-    "PicMergeItem",
     // Screen capture.
     "FileCaptureItem",
     // Scanning (the items also wait for a scanner).

@@ -1,6 +1,8 @@
 // What the browser's windows ask of the program around them. The main window fills the hooks in
 // at start-up; a hook left empty answers as a program without picture windows.
 #pragma once
+#include "GPoint.h"
+
 #include <functional>
 #include <vector>
 
@@ -13,11 +15,24 @@ struct BrowserHost
 {
     // The pictures of the main window's picture windows, in window order (not owned).
     std::function<std::vector<BV::Picture*>()> openPictures;
+    // Opens a picture window that takes the picture over (and deletes it when it cannot show it).
+    std::function<void(BV::Picture* picture)> openPictureWindow;
+    // The number of the next untitled picture; each call counts up.
+    std::function<int()> nextUntitledNumber;
+    // The panorama dialog's size kept in the user settings.
+    std::function<GPoint()> getMergeDialogSize;
+    std::function<void(const GPoint& size)> setMergeDialogSize;
+    // Opens the web address that a key of section "Web" of "Install.cfg" names (the maker's page
+    // when it names none), and only when it is an http or https address.
+    std::function<void(const char* key)> openWebLink;
 
     std::vector<BV::Picture*> GetOpenPictures() const
     {
         return openPictures ? openPictures() : std::vector<BV::Picture*>();
     }
+    // Without picture windows the picture has nowhere to go.
+    void OpenPictureWindow(BV::Picture* picture) const;
+    int NextUntitledNumber() const { return nextUntitledNumber ? nextUntitledNumber() : 0; }
 };
 
 // The program's one host of the browser; empty until the start-up fills it in.

@@ -3,12 +3,12 @@
 #include "GStreamReader.h"
 #include "Layer.h"
 #include "PanoFunctions.h"
-#include "PanoramaHost.h"
 #include "PanoramaLibrary.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "PixMapARGB32SubPixChannel.h"
 #include "RStr.h"
+#include "TProgressDialog.h"
 #include "file.h"
 
 #include <cstring>
@@ -100,7 +100,7 @@ void Panorama::SetProgress(int position, int maximum)
 void Panorama::SetStatusText(const GString& text)
 {
     if (m_progress)
-        m_progress->SetText(text);
+        m_progress->SetStatusText(text);
 }
 
 void Panorama::ResetProgress()
@@ -108,12 +108,12 @@ void Panorama::ResetProgress()
     if (!m_progress)
         return;
     m_progress->SetPosition(0);
-    m_progress->SetText(GString());
+    m_progress->SetStatusText(GString());
 }
 
 bool Panorama::IsCancelled() const
 {
-    return m_progress && m_progress->WasCancelled();
+    return m_progress && m_progress->IsCancelled();
 }
 
 BV::Picture* Panorama::Stitch(const std::vector<GString>& files, bool& cancelled)
@@ -124,9 +124,14 @@ BV::Picture* Panorama::Stitch(const std::vector<GString>& files, bool& cancelled
     const InitPanoFunc initPano = PanoramaLibrary::GetInitPano();
     if (!initPano)
         return nullptr;
-    m_progress = g_panoramaHost.CreateProgress();
-    if (!m_progress)
+    try
+    {
+        m_progress = std::make_unique<TProgressDialog>(nullptr, true);
+    }
+    catch (...)
+    {
         return nullptr;
+    }
 
     PanoFunctions table;
     std::memset(&table, 0, sizeof table);
@@ -177,6 +182,6 @@ BV::Picture* Panorama::Stitch(const std::vector<GString>& files, bool& cancelled
         }
     }
     table.Release();
-    cancelled = m_progress->WasCancelled();
+    cancelled = m_progress->IsCancelled();
     return picture.release();
 }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-class PanoramaProgress;
+class TProgressDialog;
 namespace BV
 {
 class Picture;
@@ -33,7 +33,9 @@ class Panorama
 
     // The run the callbacks reach; none between runs.
     static Panorama* GetCurrent();
+    // The run's progress window; none before Stitch made it.
+    TProgressDialog* GetProgressDialog() const { return m_progress.get(); }
 
   private:
-    std::unique_ptr<PanoramaProgress> m_progress;
+    std::unique_ptr<TProgressDialog> m_progress;
 };

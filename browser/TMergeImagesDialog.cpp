@@ -1,5 +1,7 @@
 #include "TMergeImagesDialog.h"
 
+#include "AddOpenPicturesToView.h"
+#include "BrowserHost.h"
 #include "ColorVCL.h"
 #include "Core.h"
 #include "EditorFileDesc.h"
@@ -20,7 +22,6 @@
 #include "MergedPicture.h"
 #include "MonitorGammaTable.h"
 #include "Panorama.h"
-#include "PanoramaHost.h"
 #include "PanoramaLibrary.h"
 #include "Picture.h"
 #include "ProgramFolders.h"
@@ -351,8 +352,8 @@ TMergeImagesDialog::TMergeImagesDialog(TComponent* owner) : ResizeSkinForm(owner
     RemoveMenu = new TPopupMenu(this);
 
     AddImageButton = MakeButton(Panel1, 35, 64, 144, LoadRStrGString(kAddImage), "ArrowsUp");
-    AddImageButton->SetOnClick(
-        new GFunctor1_void<TMergeImagesDialog, GcButton*>(this, &TMergeImagesDialog::ThumbViewDblClickButton));
+    AddImageButton->SetOnClick(new GFunctor1_void<TMergeImagesDialog, GcButton*>(
+        this, &TMergeImagesDialog::ThumbViewDblClickButton));
     AddImageButton->SetEnabled(false);
     DeleteImageButton = MakeButton(Panel1, 35, 96, 144, LoadRStrGString(kDeleteImage), "TrashCan");
     DeleteImageButton->SetOnClick(
@@ -361,7 +362,8 @@ TMergeImagesDialog::TMergeImagesDialog(TComponent* owner) : ResizeSkinForm(owner
     AddFilesButton->SetOnClick(
         new GFunctor1_void<TMergeImagesDialog, GcButton*>(this, &TMergeImagesDialog::AddFilesClick));
     OkButton = MakeButton(Panel1, 610, 330, 73, LoadRStrGString(kOk), nullptr);
-    OkButton->SetOnClick(new GFunctor1_void<TMergeImagesDialog, GcButton*>(this, &TMergeImagesDialog::OkClick));
+    OkButton->SetOnClick(
+        new GFunctor1_void<TMergeImagesDialog, GcButton*>(this, &TMergeImagesDialog::OkClick));
     OkButton->SetDefault(true);
     CancelButton = MakeButton(Panel1, 697, 330, 73, LoadRStrGString(kCancel), nullptr);
     CancelButton->SetOnClick(
@@ -391,8 +393,8 @@ TMergeImagesDialog::TMergeImagesDialog(TComponent* owner) : ResizeSkinForm(owner
     OnShow = [this](TObject* sender) { FormShow(sender); };
     OnClose = [this](TObject* sender, TCloseAction&) { FormClose(sender); };
     OnResize = [this](TObject*) { LayOut(); };
-    const GPoint size = g_panoramaHost.getDialogSize ? g_panoramaHost.getDialogSize()
-                                                     : GPoint(kDefaultWidth, kDefaultHeight);
+    const GPoint size = g_browserHost.getMergeDialogSize ? g_browserHost.getMergeDialogSize()
+                                                         : GPoint(kDefaultWidth, kDefaultHeight);
     SetSize(std::max(kMinWidth, size.x), std::max(kMinHeight, size.y));
     LayOut();
     SetCentered(true);
@@ -403,8 +405,8 @@ TMergeImagesDialog::~TMergeImagesDialog()
 {
     if (CallbackPreview)
         CallbackPreview->ClearBitmap();
-    if (g_panoramaHost.setDialogSize)
-        g_panoramaHost.setDialogSize(GPoint(GetWidth(), GetHeight()));
+    if (g_browserHost.setMergeDialogSize)
+        g_browserHost.setMergeDialogSize(GPoint(GetWidth(), GetHeight()));
     for (MergeElem* element : s_elements)
         FreeElem(element);
     s_elements.clear();
@@ -467,8 +469,7 @@ void TMergeImagesDialog::FormShow(TObject*)
     for (MergeElem* element : s_elements)
         FreeElem(element);
     s_elements.clear();
-    if (g_panoramaHost.listOpenPictures)
-        g_panoramaHost.listOpenPictures(ThumbView);
+    AddOpenPicturesToView(ThumbView);
     UpdateControls();
     RebuildRemoveMenu();
     CallbackPreview->RecreateBitmap();
@@ -629,7 +630,8 @@ void TMergeImagesDialog::RebuildRemoveMenu()
         RemoveMenu->GetItems()->Add(item);
     }
     const size_t n = s_elements.size();
-    AutoButton->SetEnabled(!m_running && n >= 1 && n <= size_t(kMaxAutoInputs) && PanoramaLibrary::IsAvailable());
+    AutoButton->SetEnabled(!m_running && n >= 1 && n <= size_t(kMaxAutoInputs) &&
+                           PanoramaLibrary::IsAvailable());
 }
 
 void TMergeImagesDialog::RemoveMenuItemClick(TObject* sender)
@@ -1006,8 +1008,8 @@ void TMergeImagesDialog::SetBusy(bool busy)
     m_running = busy;
     // Every other action of the dialog waits while a run lets messages through: a second run
     // would replace the current stitcher.
-    for (GcButton* button : {AddImageButton.get(), DeleteImageButton.get(), AddFilesButton.get(), OkButton.get(),
-                             CancelButton.get(), AutoButton.get(), ProgramButton.get()})
+    for (GcButton* button : {AddImageButton.get(), DeleteImageButton.get(), AddFilesButton.get(),
+                             OkButton.get(), CancelButton.get(), AutoButton.get(), ProgramButton.get()})
         button->SetEnabled(!busy);
     for (TControl* control : std::initializer_list<TControl*>{ThumbView, OverlappingBox, ZoomInButton,
                                                               ZoomOutButton, CropBox, CallbackPreview})
@@ -1036,9 +1038,9 @@ void TMergeImagesDialog::AutoStitchClick(GcButton*)
             if (picture)
             {
                 picture->SetModified(true);
-                picture->SetFileName(LoadRStrGString(kPanoramaName) + GString(g_panoramaHost.NextUntitledNumber()));
-                if (!g_panoramaHost.OpenPictureWindow(picture))
-                    delete picture;
+                picture->SetFileName(LoadRStrGString(kPanoramaName) +
+                                     GString(g_browserHost.NextUntitledNumber()));
+                g_browserHost.OpenPictureWindow(picture);
             }
         }
         SetBusy(false);
@@ -1069,6 +1071,6 @@ void TMergeImagesDialog::StartPanoramaProgram(GcButton*)
     GString text = LoadRStrGString(kInvitation);
     text.UnescapeNewlines();
     auto box = std::make_unique<GcMessageDlg>(this, kMessageWidth, buttons, 1, 0, text);
-    if (box->Execute() == GcMessageDlg::Yes && g_panoramaHost.openWebLink)
-        g_panoramaHost.openWebLink("PanoramaUpdLink");
+    if (box->Execute() == GcMessageDlg::Yes && g_browserHost.openWebLink)
+        g_browserHost.openWebLink("PanoramaUpdLink");
 }

@@ -106,9 +106,10 @@ bool Pipeline::PureShifts() const
         if (std::abs(h.at<double>(2, 2)) < 1e-12)
             return false;
         h /= h.at<double>(2, 2);
-        if (std::abs(h.at<double>(0, 0) - 1) > kShiftLinear || std::abs(h.at<double>(1, 1) - 1) > kShiftLinear ||
-            std::abs(h.at<double>(0, 1)) > kShiftLinear || std::abs(h.at<double>(1, 0)) > kShiftLinear ||
-            std::abs(h.at<double>(2, 0)) > kShiftProjective || std::abs(h.at<double>(2, 1)) > kShiftProjective)
+        if (std::abs(h.at<double>(0, 0) - 1) > kShiftLinear ||
+            std::abs(h.at<double>(1, 1) - 1) > kShiftLinear || std::abs(h.at<double>(0, 1)) > kShiftLinear ||
+            std::abs(h.at<double>(1, 0)) > kShiftLinear || std::abs(h.at<double>(2, 0)) > kShiftProjective ||
+            std::abs(h.at<double>(2, 1)) > kShiftProjective)
             return false;
         any = true;
     }
@@ -118,7 +119,8 @@ bool Pipeline::PureShifts() const
 bool Pipeline::Finish(const Mat& picture, const Mat& mask, PanoResult& result)
 {
     Step(PanoTextCrop, 0, 0);
-    const MaskRect r = LargestRectangle(mask.ptr<uint8_t>(0), mask.cols, mask.rows, static_cast<int64_t>(mask.step));
+    const MaskRect r =
+        LargestRectangle(mask.ptr<uint8_t>(0), mask.cols, mask.rows, static_cast<int64_t>(mask.step));
     if (r.width <= 0 || r.height <= 0)
         return false;
     Mat part;
@@ -235,8 +237,7 @@ bool Pipeline::Run(PanoResult& result)
         focals.push_back(camera.focal);
     }
     std::sort(focals.begin(), focals.end());
-    double warpScale =
-        count % 2 ? focals[count / 2] : (focals[count / 2 - 1] + focals[count / 2]) * 0.5;
+    double warpScale = count % 2 ? focals[count / 2] : (focals[count / 2 - 1] + focals[count / 2]) * 0.5;
 
     Ptr<cv::WarperCreator> creator;
     if (affine)
@@ -260,8 +261,8 @@ bool Pipeline::Run(PanoResult& result)
             k.at<float>(0, 2) *= float(seamWorkAspect);
             k.at<float>(1, 1) *= float(seamWorkAspect);
             k.at<float>(1, 2) *= float(seamWorkAspect);
-            corners[i] = warper->warp(seam[i], k, cameras[i].R, cv::INTER_LINEAR, cv::BORDER_REFLECT,
-                                      warpedImages[i]);
+            corners[i] =
+                warper->warp(seam[i], k, cameras[i].R, cv::INTER_LINEAR, cv::BORDER_REFLECT, warpedImages[i]);
             UMat mask(seam[i].size(), CV_8U, cv::Scalar::all(255));
             warper->warp(mask, k, cameras[i].R, cv::INTER_NEAREST, cv::BORDER_CONSTANT, warpedMasks[i]);
             warpedImages[i].convertTo(warpedFloat[i], CV_32F);
@@ -294,7 +295,8 @@ bool Pipeline::Run(PanoResult& result)
     const cv::Rect whole = resultRoi(corners, sizes);
     MultiBandBlender blender(false);
     const double blendWidth = std::sqrt(double(whole.area())) * kBlendStrength / 100;
-    blender.setNumBands(blendWidth < 1 ? 1 : static_cast<int>(std::ceil(std::log(blendWidth) / std::log(2.0)) - 1));
+    blender.setNumBands(
+        blendWidth < 1 ? 1 : static_cast<int>(std::ceil(std::log(blendWidth) / std::log(2.0)) - 1));
     static_cast<Blender&>(blender).prepare(corners, sizes);
     for (int i = 0; i < count; ++i)
     {

@@ -93,8 +93,8 @@ void Crop(const std::string& from, const std::string& to, int width, int height,
           const std::string& extra = "")
 {
     Sh(std::string(kConvert) + " " + from + " -crop " + std::to_string(width) + "x" + std::to_string(height) +
-       "+" + std::to_string(left) + "+" + std::to_string(top) + " +repage " + extra + " -type TrueColor BMP3:" +
-       to);
+       "+" + std::to_string(left) + "+" + std::to_string(top) + " +repage " + extra +
+       " -type TrueColor BMP3:" + to);
 }
 
 // PSNR of the result against a region of the reference, both BGR, over the result's size placed
@@ -334,7 +334,8 @@ TEST_F(PanoLibrary, StatusTextsAreTheRegisteredOnesFilledIn)
                                               "Prepare panorama",
                                               "Crop"};
     for (int i = 0; i < record.textCount; ++i)
-        EXPECT_NE(std::find(allowed.begin(), allowed.end(), record.texts[i]), allowed.end()) << record.texts[i];
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), record.texts[i]), allowed.end())
+            << record.texts[i];
     EXPECT_STREQ(record.texts[0], "Prepare panorama");
     HarnessFree(&record);
 

@@ -122,8 +122,9 @@ TEST(ShellStart, ArgumentListArrivesAsGiven)
     const std::string done = dir + "done";
     const std::string script =
         MakeScript(dir + "prog.sh", "printf '%s\\n' \"$@\" > '" + out + "'\ntouch '" + done + "'\n");
-    const std::vector<std::string> args = {"plain", "two words", R"(a "quoted" name)", R"(back\slash\)",
-                                           "\" \"", "$(touch " + dir + "pwned)", ""};
+    const std::vector<std::string> args = {
+        "plain", "two words", R"(a "quoted" name)", R"(back\slash\)", "\" \"", "$(touch " + dir + "pwned)",
+        ""};
     ASSERT_TRUE(win32::StartProgram(script, args));
     for (int i = 0; i < 400 && access(done.c_str(), F_OK) != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,3 +1,0 @@
-#include "PanoramaHost.h"
-
-PanoramaHost g_panoramaHost;
