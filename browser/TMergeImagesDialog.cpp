@@ -123,16 +123,17 @@ GPoint SizeOfElem(const MergeElem& e)
     return GPoint(e.width, e.height);
 }
 
-TLabel* MakeLabel(TComponent* owner, TWinControl* parent, int left, int top, const GString& text, bool right)
+TLabel* MakeLabel(TComponent* owner, TWinControl* parent, int left, int top, const GString& text, int width)
 {
     auto* label = new TLabel(owner);
     label->SetParent(parent);
-    if (right)
+    if (width > 0)
     {
-        // Right-aligned, ending at 201.
+        // Right-aligned, ending at 201; no wider than its text needs, so that it covers nothing
+        // left of it on its row.
         label->SetAutoSize(false);
         label->SetAlignment(taRightJustify);
-        label->SetBounds(201 - 190, top, 190, 13);
+        label->SetBounds(201 - width, top, width, 13);
     }
     else
     {
@@ -276,11 +277,11 @@ TMergeImagesDialog::TMergeImagesDialog(TComponent* owner) : ResizeSkinForm(owner
     OverlappingBox->SetBounds(278, 19, 497, 137);
     OverlappingBox->SetCaption(LoadRStr(kEditOverlap));
     OverlappingBox->SetParentColor(true);
-    Label1 = MakeLabel(this, OverlappingBox, 8, 20, LoadRStrGString(kCurrentOverlap) + ":", false);
-    Label2 = MakeLabel(this, OverlappingBox, 0, 20, LoadRStrGString(kHorizontal) + ":", true);
-    Label3 = MakeLabel(this, OverlappingBox, 0, 48, LoadRStrGString(kVertical) + ":", true);
-    Label4 = MakeLabel(this, OverlappingBox, 0, 84, LoadRStrGString(kWidthFading), true);
-    Label5 = MakeLabel(this, OverlappingBox, 0, 112, LoadRStrGString(kLocationFading), true);
+    Label1 = MakeLabel(this, OverlappingBox, 8, 20, LoadRStrGString(kCurrentOverlap) + ":", 0);
+    Label2 = MakeLabel(this, OverlappingBox, 0, 20, LoadRStrGString(kHorizontal) + ":", 80);
+    Label3 = MakeLabel(this, OverlappingBox, 0, 48, LoadRStrGString(kVertical) + ":", 80);
+    Label4 = MakeLabel(this, OverlappingBox, 0, 84, LoadRStrGString(kWidthFading), 190);
+    Label5 = MakeLabel(this, OverlappingBox, 0, 112, LoadRStrGString(kLocationFading), 190);
     LinkBox = new TComboBox(this);
     LinkBox->SetParent(OverlappingBox);
     LinkBox->SetStyle(csDropDownList);

@@ -114,8 +114,8 @@ class MergeDialogTest : public browsertest::ViewFixture
     {
         const std::string path = m_dir + name + ".bmp";
         EXPECT_TRUE(RunOk(std::string(kConvert) + " " + Quote(from) + " -crop " + std::to_string(w) + "x" +
-                          std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y) + " +repage " +
-                          extra + " -type TrueColor BMP3:" + Quote(path)));
+                          std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y) +
+                          " +repage " + extra + " -type TrueColor BMP3:" + Quote(path)));
         return path;
     }
 
@@ -168,8 +168,8 @@ TEST_F(MergeDialogTest, StripsMergeBackToTheirSourceExactly)
     const std::string result = Save(merged.get(), "merged.bmp");
     const std::string expected = Strip(source, "expected", 650, 265, 0, 15);
     int status = -1;
-    const std::string ae = testenv::RunCommand(std::string(kCompare) + " -metric AE " + Quote(expected) + " " +
-                                                   Quote(result) + " null: 2>&1",
+    const std::string ae = testenv::RunCommand(std::string(kCompare) + " -metric AE " + Quote(expected) +
+                                                   " " + Quote(result) + " null: 2>&1",
                                                &status);
     EXPECT_EQ(ae, "0") << ae;
 }
@@ -191,12 +191,12 @@ TEST_F(MergeDialogTest, CrossFadeFollowsTheModel)
     const std::string result = Save(merged.get(), "merged.bmp");
     ASSERT_TRUE(RunOk(std::string(kConvert) + " " + Quote(result) + " " + Quote(m_dir + "merged.ppm")));
     for (const char* s : {"a", "b", "c"})
-        ASSERT_TRUE(RunOk(std::string(kConvert) + " " + Quote(m_dir + s + ".bmp") + " " +
-                          Quote(m_dir + s + ".ppm")));
-    const std::string out = testenv::RunCommand(
-        "python3 " + Quote(std::string(BROWSER_TEST_DIR) + "/merge_oracle.py") + " " + Quote(m_dir + "merged.ppm") +
-        " " + Quote(m_dir + "a.ppm") + " 60 -20 100 0 " + Quote(m_dir + "b.ppm") + " 80 40 40 50 " +
-        Quote(m_dir + "c.ppm") + " 2>&1");
+        ASSERT_TRUE(
+            RunOk(std::string(kConvert) + " " + Quote(m_dir + s + ".bmp") + " " + Quote(m_dir + s + ".ppm")));
+    const std::string out =
+        testenv::RunCommand("python3 " + Quote(std::string(BROWSER_TEST_DIR) + "/merge_oracle.py") + " " +
+                            Quote(m_dir + "merged.ppm") + " " + Quote(m_dir + "a.ppm") + " 60 -20 100 0 " +
+                            Quote(m_dir + "b.ppm") + " 80 40 40 50 " + Quote(m_dir + "c.ppm") + " 2>&1");
     EXPECT_EQ(out, "0\n");
 }
 
@@ -336,8 +336,8 @@ TEST_F(MergeDialogTest, ZoomAndPanning)
 TEST_F(MergeDialogTest, PreviewRowsWiderThanTenThousandPixels)
 {
     const std::string source = m_dir + "wide.bmp";
-    ASSERT_TRUE(RunOk(std::string(kConvert) + " -size 60x6000 gradient:red-blue -rotate 90 -type TrueColor BMP3:" +
-                      Quote(source)));
+    ASSERT_TRUE(RunOk(std::string(kConvert) +
+                      " -size 60x6000 gradient:red-blue -rotate 90 -type TrueColor BMP3:" + Quote(source)));
     auto d = Make();
     d->AddFileElem(source.c_str());
     d->AddFileElem(source.c_str());
@@ -461,14 +461,11 @@ TEST_F(AutoStitchTest, CallsTheLibraryInOrderAndOpensItsResult)
 {
     std::unique_ptr<TMergeImagesDialog> d;
     const std::vector<std::string> log = Run("ok", d);
-    const std::vector<std::string> texts = {"SetText 6000 Reshape image %d ...",
-                                            "SetText 6001 Search for overlapping image %d and %d...",
-                                            "SetText 6004 Estimate focal length...",
-                                            "SetText 6007 Search for overlapping image %d and %d...",
-                                            "SetText 6011 Fade %d and %d...",
-                                            "SetText 6012 Detail adjustment image %d and %d...",
-                                            "SetText 6013 Prepare panorama",
-                                            "SetText 6014 Crop"};
+    const std::vector<std::string> texts = {
+        "SetText 6000 Reshape image %d ...",     "SetText 6001 Search for overlapping image %d and %d...",
+        "SetText 6004 Estimate focal length...", "SetText 6007 Search for overlapping image %d and %d...",
+        "SetText 6011 Fade %d and %d...",        "SetText 6012 Detail adjustment image %d and %d...",
+        "SetText 6013 Prepare panorama",         "SetText 6014 Crop"};
     ASSERT_GE(log.size(), 15u);
     EXPECT_EQ(log[0], "InitPano");
     EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.begin() + 9), texts);
@@ -705,8 +702,8 @@ TEST_F(MergeDialogTest, TheStandAloneProgramGetsEveryNameAsOneArgument)
     ASSERT_TRUE(testenv::WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + Quote(out) + "\n"));
     chmod(program.c_str(), 0755);
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Wendspan", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Wendspan", 0, nullptr, 0, KEY_WRITE, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
                              DWORD(folder.size() + 1)),

@@ -32,7 +32,7 @@ constexpr int kHorzEditX = 722, kHorzEditY = -129;
 constexpr int kOkX = 638, kOkY = 168;
 constexpr int kAutoX = 307, kAutoY = 168;
 // The thumbnails of the list: one cell per item, from its left.
-constexpr int kFirstThumbX = 48, kThumbY = 44, kThumbCell = 96;
+constexpr int kFirstThumbX = 54, kThumbY = 47, kThumbCell = 114;
 
 class PanoramaScenario : public ::testing::Test
 {
@@ -63,66 +63,92 @@ class PanoramaScenario : public ::testing::Test
     void MakePhoto(const std::string& path, int width, int height)
     {
         std::string draw;
-        for (int i = 0; i < width * height / 2500; ++i)
+        for (int i = 0; i < width * height / 600; ++i)
         {
-            const int x = (i * 7919) % width, y = (i * 104729 / 7) % height, r = 4 + i % 9;
+            const int x = (i * 7919) % width, y = (i * 104729 / 7) % height, r = 3 + i % 9;
             const char* colours[] = {"white", "black", "yellow", "red", "blue", "green", "orange", "purple"};
-            draw += std::string(" -fill ") + colours[i % 8] + " -draw '" + (i % 2 ? "circle " : "rectangle ") +
-                    std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(x + r) + "," +
-                    std::to_string(y + (i % 2 ? 0 : r)) + "'";
+            draw += std::string(" -fill ") + colours[i % 8] + " -draw '" +
+                    (i % 2 ? "circle " : "rectangle ") + std::to_string(x) + "," + std::to_string(y) + " " +
+                    std::to_string(x + r) + "," + std::to_string(y + (i % 2 ? 0 : r)) + "'";
         }
         ASSERT_TRUE(Run(std::string(kConvert) + " -seed 12 -size " + std::to_string(width) + "x" +
-                        std::to_string(height) + " plasma:fractal -blur 0x1" + draw + " -type TrueColor '" + path +
-                        "'"));
+                        std::to_string(height) + " plasma:fractal -blur 0x1" + draw +
+                        " -depth 8 -type TrueColor '" + path + "'"));
     }
 
     void StartWith(const std::vector<std::string>& files)
     {
         ASSERT_GT(S().Start(files), 0);
-        m_main = S().WaitForWindow([](const TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
+        m_main =
+            S().WaitForWindow([](const TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
         ASSERT_NE(m_main.id, 0u) << "no main window";
         // Every picture window is up.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     }
 
-    // File > Create panorama pictures...: the ninth row of the File menu.
+    // File > Create panorama pictures...: the ninth row of the File menu. A menu that closed a
+    // moment ago may swallow the click: tried again after a pause.
     TopWindow OpenDialog()
     {
-        const TopWindow popup = S().OpenMenu(m_main, 19);
-        if (popup.id == 0)
-            return {};
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const std::vector<scenario::MenuRow> rows = scenario::MenuRows(S().Screen(), popup);
-        EXPECT_GE(rows.size(), 9u);
-        if (rows.size() < 9)
-            return {};
-        EXPECT_TRUE(rows[8].enabled) << "the panorama item is disabled";
-        const std::set<Window> known = S().TopWindowIds();
-        S().ClickMenuItem(popup, rows[8].y - popup.y);
-        const TopWindow dialog = S().WaitForNewWindow(known, 700, 500, 10000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        return dialog;
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const TopWindow popup = S().OpenMenu(m_main, 19);
+            if (popup.id == 0)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                continue;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const std::vector<scenario::MenuRow> rows = scenario::MenuRows(S().Screen(), popup);
+            Keep("file-menu");
+            EXPECT_GE(rows.size(), 9u);
+            if (rows.size() < 9)
+                return {};
+            EXPECT_TRUE(rows[8].enabled) << "the panorama item is disabled";
+            const std::set<Window> known = S().TopWindowIds();
+            S().ClickMenuItem(popup, rows[8].y - popup.y);
+            const TopWindow dialog = S().WaitForNewWindow(known, 700, 500, 10000);
+            if (dialog.id == 0)
+            {
+                S().Key(XK_Escape);
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                continue;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            return dialog;
+        }
+        return {};
     }
 
-    // The top left of the list of available pictures: the largest work-space grey area.
+    // The top left of the list of available pictures: its work-space grey, found right of the
+    // thumbnails and followed up to the list's top and left to its edge.
     bool FindList(const TopWindow& dialog)
     {
         const raster::OwnedSurface screen = S().Screen();
-        // The list's grey runs across most of the dialog's width, low in it.
-        for (int y = dialog.y + dialog.height / 2; y < dialog.y + dialog.height; ++y)
+        const auto grey = [&](int x, int y) { return (screen.Row(y)[x] & 0xFFFFFF) == kWorkSpace; };
+        const auto block = [&](int x, int y)
         {
-            int run = 0;
-            for (int x = dialog.x; x < dialog.x + dialog.width; ++x)
+            for (int by = y; by < y + 20; ++by)
+                for (int bx = x - 30; bx <= x; ++bx)
+                    if (!grey(bx, by))
+                        return false;
+            return true;
+        };
+        for (int y = dialog.y + dialog.height / 2; y + 20 < dialog.y + dialog.height; ++y)
+            for (int x = dialog.x + 30; x < dialog.x + dialog.width; ++x)
             {
-                run = (screen.Row(y)[x] & 0xFFFFFF) == kWorkSpace ? run + 1 : 0;
-                if (run >= 600)
-                {
-                    m_listX = x - run + 1;
-                    m_listY = y;
-                    return true;
-                }
+                if (!block(x, y))
+                    continue;
+                int top = y;
+                while (top > dialog.y && grey(x, top - 1))
+                    --top;
+                int left = x;
+                while (left > dialog.x && grey(left - 1, top + 1))
+                    --left;
+                m_listX = left;
+                m_listY = top;
+                return true;
             }
-        }
         return false;
     }
     void ClickAt(int dx, int dy) { S().Click(m_listX + dx, m_listY + dy); }
@@ -173,6 +199,7 @@ TEST_F(PanoramaScenario, StripsWithTypedOverlapsMergeBackIntoThePhoto)
     ASSERT_TRUE(FindList(dialog)) << "no list of pictures in the dialog";
     Keep("dialog");
     AddAll(3);
+    Keep("strips-added");
     // Each joint: the link chosen, its overlap typed.
     for (int link = 0; link < 2; ++link)
     {
@@ -181,12 +208,14 @@ TEST_F(PanoramaScenario, StripsWithTypedOverlapsMergeBackIntoThePhoto)
         S().Key(link == 0 ? XK_Home : XK_End);
         S().Key(XK_Return);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Keep("link-" + std::to_string(link + 1));
         ClickAt(kHorzEditX, kHorzEditY);
         S().Key(XK_End);
         for (int k = 0; k < 4; ++k)
             S().Key(XK_BackSpace);
         EXPECT_TRUE(S().Type("100"));
-        S().Key(XK_Return);
+        // Leaving the field takes the number (Enter would also press OK).
+        S().Key(XK_Tab);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
     Keep("overlaps-set");
@@ -197,9 +226,8 @@ TEST_F(PanoramaScenario, StripsWithTypedOverlapsMergeBackIntoThePhoto)
     const std::string saved = S().Home() + "merged.png";
     SaveAs(saved);
     int status = -1;
-    const std::string ae = testenv::RunCommand("compare-im6.q16 -metric AE '" + photo + "' '" + saved +
-                                                   "' null: 2>&1",
-                                               &status);
+    const std::string ae =
+        testenv::RunCommand("compare-im6.q16 -metric AE '" + photo + "' '" + saved + "' null: 2>&1", &status);
     EXPECT_EQ(ae, "0") << "the merged picture is not the photo";
 }
 
@@ -210,9 +238,9 @@ TEST_F(PanoramaScenario, CreateAutomaticallyStitchesTurnedViews)
     const int viewWidth = 820, fov = 60;
     const int offsets[3] = {0, 590, 1180};
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(Run(std::string(kConvert) + " '" + photo + "' -crop " + std::to_string(viewWidth) + "x500+" +
-                        std::to_string(offsets[i]) + "+0 +repage -distort Cylinder2Plane " + std::to_string(fov) +
-                        " '" + S().Home() + "view" + std::to_string(i + 1) + ".png'"));
+        ASSERT_TRUE(Run(std::string(kConvert) + " '" + photo + "' -crop " + std::to_string(viewWidth) +
+                        "x500+" + std::to_string(offsets[i]) + "+0 +repage -distort Cylinder2Plane " +
+                        std::to_string(fov) + " '" + S().Home() + "view" + std::to_string(i + 1) + ".png'"));
     const double f = viewWidth / (fov * M_PI / 180);
     const int seen = int(std::lround(f * std::atan(viewWidth / 2.0 / f)));
     const int unionWidth = offsets[2] + 2 * seen;
