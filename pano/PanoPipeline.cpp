@@ -31,8 +31,9 @@ using namespace cv::detail;
 // The scales the stages work at, in megapixels: registration, seams; composing is at full size.
 constexpr double kWorkMegapix = 0.6;
 constexpr double kSeamMegapix = 0.1;
-// Ratio test of the nearest two matches, and the confidence a pair needs to count as joined.
-constexpr float kMatchConf = 0.65f;
+// Ratio test of the nearest two matches (the best nearer than 0.7 of the second, as Lowe has it
+// for SIFT), and the confidence a pair needs to count as joined.
+constexpr float kMatchConf = 0.3f;
 constexpr float kConfThresh = 1.0f;
 // How near to a pure shift a pair's homography must be for the affine path.
 constexpr double kShiftLinear = 0.01;
