@@ -73,7 +73,8 @@ bool WriteView(const std::string& path, const std::vector<uint8_t>& photo, int p
             uint8_t* d = &rows[size_t(kViewHeight - 1 - y) * stride + size_t(x) * 3];
             for (int c = 0; c < 3; ++c)
             {
-                const auto at = [&](int px, int py) { return double(photo[(size_t(py) * photoWidth + px) * 3 + c]); };
+                const auto at = [&](int px, int py)
+                { return double(photo[(size_t(py) * photoWidth + px) * 3 + c]); };
                 const double value = (1 - fv) * ((1 - fu) * at(u0, v0) + fu * at(u0 + 1, v0)) +
                                      fv * ((1 - fu) * at(u0, v0 + 1) + fu * at(u0 + 1, v0 + 1));
                 d[2 - c] = uint8_t(std::lround(value));
@@ -91,8 +92,8 @@ bool WriteView(const std::string& path, const std::vector<uint8_t>& photo, int p
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
-    const bool ok =
-        std::fwrite(header, 1, 54, file) == 54 && std::fwrite(rows.data(), 1, rows.size(), file) == rows.size();
+    const bool ok = std::fwrite(header, 1, 54, file) == 54 &&
+                    std::fwrite(rows.data(), 1, rows.size(), file) == rows.size();
     return std::fclose(file) == 0 && ok;
 }
 
@@ -186,11 +187,12 @@ void BM_HuginChainSixTwelveMegapixelViews(benchmark::State& state)
     std::string files;
     for (const std::string& view : views)
         files += " '" + view + "'";
-    const std::string chain = "cd '" + dir + "' && rm -f hugin*.pto hugin*.tif && pto_gen -p 1 -f " +
-                              std::to_string(kFov) + " -o hugin0.pto" + files +
-                              " && cpfind --multirow -o hugin1.pto hugin0.pto && cpclean -o hugin2.pto hugin1.pto" +
-                              " && autooptimiser -a -m -l -s -o hugin3.pto hugin2.pto" +
-                              " && nona -m TIFF_m -o hugin_ hugin3.pto && enblend -o hugin.tif hugin_*.tif";
+    const std::string chain =
+        "cd '" + dir + "' && rm -f hugin*.pto hugin*.tif && pto_gen -p 1 -f " + std::to_string(kFov) +
+        " -o hugin0.pto" + files +
+        " && cpfind --multirow -o hugin1.pto hugin0.pto && cpclean -o hugin2.pto hugin1.pto" +
+        " && autooptimiser -a -m -l -s -o hugin3.pto hugin2.pto" +
+        " && nona -m TIFF_m -o hugin_ hugin3.pto && enblend -o hugin.tif hugin_*.tif";
     for (auto _ : state)
         if (!benchscratch::Run("(" + chain + ") > /dev/null 2>&1"))
         {

@@ -29,8 +29,8 @@ InitPanoFunc PanoramaLibrary::GetInitPano()
 
 void PanoramaLibrary::Unload()
 {
-    if (s_module)
-        FreeLibrary(s_module);
+    // A library once loaded stays for the rest of the run: what its start-up made belongs to it
+    // (and to the libraries it brought in), and unloading would strand that memory.
     s_module = nullptr;
     s_initPano = nullptr;
     s_tried = false;

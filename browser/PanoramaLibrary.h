@@ -9,7 +9,8 @@ class PanoramaLibrary
     // The library's InitPano; null when the library or its export is missing.
     static InitPanoFunc GetInitPano();
     static bool IsAvailable() { return GetInitPano() != nullptr; }
-    // Forgets the library, so that the next use loads it again (tests switch libraries).
+    // Forgets the library, so that the next use looks for it again (tests switch libraries); the
+    // library itself stays loaded.
     static void Unload();
 
     static constexpr const char* kFileName = "libNVPANO.so";

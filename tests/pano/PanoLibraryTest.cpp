@@ -157,11 +157,7 @@ class PanoLibrary : public ::testing::Test
         ASSERT_NE(m_init, nullptr);
         m_dir = testenv::MakeScratchDir("pano");
     }
-    void TearDown() override
-    {
-        if (m_module)
-            dlclose(m_module);
-    }
+    // The library stays loaded, as in the program: what its start-up made belongs to it.
 
     void Run(const std::vector<std::string>& files, HarnessRecord& record, bool texts = true)
     {
