@@ -54,8 +54,8 @@ fuzz: deps
 # $(BUILD)-asan: no leak, no use after free, no read outside a block. The shared libraries the
 # bridge's tests load (libBridge.so and the codec engines) are built with it too.
 ASAN_TESTS ?= test_picture test_core test_loaders_service test_tools test_toolpanels test_effects test_app test_bridge \
-  test_platform_vcl test_platform_user test_gui test_app_windows test_effects_framework test_fxdriver test_browser \
-  test_pano
+  test_platform_vcl test_platform_user test_gui test_app_windows test_effects_framework test_fxdriver \
+  test_browser test_pano
 # SANE's backends leak a few bytes that their unloading hides from the leak checker: the tests that
 # ask SANE run everywhere but here.
 ASAN_GTEST_FILTER ?= -*Sane*

@@ -28,6 +28,7 @@
 #include "ShowMessageBox.h"
 #include "SkinColors.h"
 #include "SmartEraseHost.h"
+#include "TBrushDialog.h"
 #include "TConsole.h"
 #include "TMainForm.h"
 #include "TNotFixedDialog.h"
@@ -126,7 +127,16 @@ void InstallCoreHost()
             bar->SetToolMode(tools ? tools->GetCurrentMode(false) : nullptr);
         }
     };
-    // No brush editor yet: the active window shows the new brush's outline.
+    // The editor is docked into the main window's "Brush" panel when the panel is made.
+    g_coreHost.createBrushDialog = []() -> std::unique_ptr<BrushDialog>
+    {
+        if (!MainForm)
+            return nullptr;
+        auto editor = std::make_unique<TBrushDialog>(nullptr, MainForm->GetServices().brushes);
+        editor->Hide();
+        return editor;
+    };
+    // The active window shows the new brush's outline.
     g_coreHost.refreshBrushDialog = []
     {
         if (TPicFrame* frame = MainForm ? MainForm->GetActiveFrame() : nullptr)

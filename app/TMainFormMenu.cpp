@@ -145,7 +145,7 @@ const MenuEntry kMenuTree[] = {
     {2, "SelectSourceItem", "Quelle wählen...", 49919, 49920, CtrlShift('Q'), kDisabled, nullptr},
     {2, "ScanItem", "Einlesen...", 49440, 49441, Ctrl('Q'), kDisabled, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "BatchItem", "Stapelverarbeitung", 50046, 0, 0, kDots, nullptr},
+    {1, "BatchItem", "Stapelverarbeitung", 50046, 0, 0, kDots, On<&TMainForm::BatchItemClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "PrintItem", "&Drucken", 49401, 49403, Ctrl('P'), kDots, nullptr},
     {1, "LayoutPrintItem", "Mehrere Bilder drucken", 49745, 0, 0, kDots, nullptr},

@@ -16,8 +16,6 @@ constexpr std::string_view kUnbuilt[] = {
     // Scanning (the items also wait for a scanner).
     "SelectSourceItem",
     "ScanItem",
-    // Batch processing.
-    "BatchItem",
     // Printing.
     "PrintItem",
     "LayoutPrintItem",

@@ -1,5 +1,7 @@
 #include "TCustomComboBox.h"
 
+#include <algorithm>
+
 #include "TCanvas.h"
 
 #include <cctype>
@@ -245,6 +247,17 @@ void TCustomComboBox::DropDown()
         OnDropDown(this);
 }
 
+void TCustomComboBox::AdjustDropDown()
+{
+    if (!HandleAllocated() || m_style == csSimple)
+        return;
+    // A size given to the field after it was made (a layout one pixel taller) would leave the list
+    // that short: each drop sizes it anew, as tall as its items up to DropDownCount rows.
+    const int rows = std::clamp(m_items.GetCount(), 1, m_dropDownCount);
+    SetWindowPos(GetHandle(), nullptr, 0, 0, GetWidth(), GetItemHeight() * rows + GetHeight() + 2,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+}
+
 void TCustomComboBox::CloseUp()
 {
     if (OnCloseUp)
@@ -360,6 +373,7 @@ void TCustomComboBox::WndProc(TMessage& message)
             break;
         case CBN_DROPDOWN:
             DropDown();
+            AdjustDropDown();
             break;
         case CBN_CLOSEUP:
             CloseUp();

@@ -65,6 +65,8 @@ class TCustomComboBox : public TWinControl
     virtual void Change();
     virtual void Select();
     virtual void DropDown();
+    // Sizes the list to be dropped: its items, at most DropDownCount rows.
+    void AdjustDropDown();
     virtual void CloseUp();
     virtual void DrawItem(int index, TRect rect, TOwnerDrawState state);
     virtual void MeasureItem(int index, int& height);

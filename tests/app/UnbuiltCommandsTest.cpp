@@ -134,8 +134,8 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         EXPECT_GT(enabled, picture ? 60 : 10) << "the check found the items";
     }
     // What this issue leaves disabled, seen from the user's side.
-    for (const char* name : {"PrintItem", "BatchItem", "ScanItem", "SelectSourceItem", "OpenTutorMI",
-                             "Tutor01MI", "Tutor0405MI", "ObjSkewItem"})
+    for (const char* name : {"PrintItem", "ScanItem", "SelectSourceItem", "OpenTutorMI", "Tutor01MI",
+                             "Tutor0405MI", "ObjSkewItem"})
         EXPECT_FALSE(form.FindMenuItem(name)->GetEnabled()) << name;
     // The help, the workshop pages and the preferences are there.
     EXPECT_TRUE(form.FindMenuItem("NorvaneInfoMI")->GetEnabled());

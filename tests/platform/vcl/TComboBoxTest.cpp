@@ -223,6 +223,33 @@ TEST_F(ComboBoxTest, DropDownCountSizesTheList)
     }
 }
 
+TEST_F(ComboBoxTest, TheListKeepsItsRowsWhenTheFieldIsGivenAnotherHeight)
+{
+    combo->SetStyle(csDropDownList);
+    combo->SetParent(form.get());
+    for (int i = 0; i < 25; ++i)
+        combo->GetItems()->Add(("row " + std::to_string(i)).c_str());
+    combo->SetDropDownCount(30);
+    // A layout that gives the field a pixel more than it has: the platform takes that as the
+    // height of the list, which each drop must size again.
+    RECT field{};
+    GetWindowRect(combo->GetHandle(), &field);
+    combo->SetBounds(combo->GetLeft(), combo->GetTop(), combo->GetWidth(), int(field.bottom - field.top) + 1);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        combo->SetDroppedDown(true);
+        Pump();
+        RECT dropped{};
+        SendMessageA(combo->GetHandle(), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+        GetWindowRect(combo->GetHandle(), &field);
+        const int rows =
+            ((dropped.bottom - dropped.top) - (field.bottom - field.top)) / combo->GetItemHeight();
+        // Every item, as there are fewer than DropDownCount.
+        EXPECT_EQ(rows, 25) << pass;
+        combo->SetDroppedDown(false);
+    }
+}
+
 TEST_F(ComboBoxTest, OwnerDrawnItemsAndField)
 {
     combo->SetStyle(csOwnerDrawFixed);
