@@ -31,9 +31,11 @@ using namespace cv::detail;
 // The scales the stages work at, in megapixels: registration, seams; composing is at full size.
 constexpr double kWorkMegapix = 0.6;
 constexpr double kSeamMegapix = 0.1;
-// Ratio test of the nearest two matches (the best nearer than 0.7 of the second, as Lowe has it
-// for SIFT), and the confidence a pair needs to count as joined.
+// Ratio tests of the nearest two matches: the best nearer than 0.7 of the second (as Lowe has it
+// for SIFT), or, for scenes of many alike things whose ambiguous matches pass that one, than 0.35;
+// and the confidence a pair needs to count as joined.
 constexpr float kMatchConf = 0.3f;
+constexpr float kStrictMatchConf = 0.65f;
 constexpr float kConfThresh = 1.0f;
 // How near to a pure shift a pair's homography must be for the affine path.
 constexpr double kShiftLinear = 0.01;
@@ -175,10 +177,34 @@ bool Pipeline::Run(PanoResult& result)
     }
     finder.release();
 
-    BestOf2NearestMatcher matcher(false, kMatchConf);
-    MatchPairs(matcher, PanoTextMatch);
-    // Pictures that join no other drop out; the largest joined group is stitched.
+    // Pictures that join no other drop out; the largest joined group is stitched. When the usual
+    // ratio test leaves some out, the strict one is tried, and the one that joins more is kept.
+    const std::vector<ImageFeatures> allFeatures = m_features;
+    float matchConf = kMatchConf;
+    {
+        BestOf2NearestMatcher matcher(false, kMatchConf);
+        MatchPairs(matcher, PanoTextMatch);
+    }
     std::vector<int> kept = leaveBiggestComponent(m_features, m_pairs, kConfThresh);
+    if (kept.size() < size_t(n))
+    {
+        std::vector<ImageFeatures> usualFeatures = std::move(m_features);
+        std::vector<MatchesInfo> usualPairs = std::move(m_pairs);
+        m_features = allFeatures;
+        BestOf2NearestMatcher matcher(false, kStrictMatchConf);
+        MatchPairs(matcher, PanoTextMatch);
+        std::vector<int> strictKept = leaveBiggestComponent(m_features, m_pairs, kConfThresh);
+        if (strictKept.size() > kept.size())
+        {
+            kept = std::move(strictKept);
+            matchConf = kStrictMatchConf;
+        }
+        else
+        {
+            m_features = std::move(usualFeatures);
+            m_pairs = std::move(usualPairs);
+        }
+    }
     if (kept.size() < 2)
         return false;
     std::vector<Mat> full;
@@ -197,7 +223,7 @@ bool Pipeline::Run(PanoResult& result)
     if (affine)
     {
         // A scanner's path: the pairs again as partial affine maps, no projection.
-        AffineBestOf2NearestMatcher affineMatcher(false, false, kMatchConf);
+        AffineBestOf2NearestMatcher affineMatcher(false, false, matchConf);
         MatchPairs(affineMatcher, PanoTextRefine);
         AffineBasedEstimator estimator;
         if (!estimator(m_features, m_pairs, cameras))
@@ -336,7 +362,9 @@ int PanoStepCount(int n)
     if (n <= 1)
         return 1;
     const int pairs = n * (n - 1) / 2;
-    return n + pairs + 1 + pairs + 2 + 2 * n + 1 + 1;
+    // Features, two rounds of matching, the estimate, the refinement (a third round on the affine
+    // path), gains and seams, warping and blending each picture, the blend, the cut.
+    return n + 2 * pairs + 1 + pairs + 2 + 2 * n + 1 + 1;
 }
 
 bool RunPanoPipeline(const std::vector<PanoImage>& images, PanoSteps& steps, PanoResult& result)

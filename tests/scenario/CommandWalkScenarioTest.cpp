@@ -586,7 +586,7 @@ class ToolBarWalk : public CommandWalk, public ::testing::WithParamInterface<But
                 rows = MenuRows(opened, texts);
             }
             // A list opened again after its item's dialog closed can stay blank on the X server: a
-            // new start shows it afresh, once.
+            // new start shows it afresh, once for each item that acted.
             if (rows.empty() && !restarted)
             {
                 restarted = true;
@@ -631,6 +631,7 @@ class ToolBarWalk : public CommandWalk, public ::testing::WithParamInterface<But
             }
             ++m_acted;
             PutBack(outcome);
+            restarted = false;
         }
     }
 };
