@@ -175,6 +175,8 @@ class TMainForm : public MainSkinForm, public MainFormParts
     void PrefsItemClick(TObject* sender);
     // File > Batch processing: the batch converter dialog, modally.
     void BatchItemClick(TObject* sender);
+    // The items of the Effects menu, wherever the menu bar keeps them.
+    TMenuItem* GetEffectsMenuItems() const;
     // Shows the preferences dialog, on its slideshow page with slideshow; after OK applies what
     // changed: the recent-files length, the undo limits, the monitor gamma, the news centre.
     void ShowPreferences(bool slideshow);

@@ -1,6 +1,7 @@
 // The batch processing command of the main window.
 #include "TMainForm.h"
 
+#include "CommandStates.h"
 #include "Core.h"
 #include "EffectFactory.h"
 #include "LoaderSrv.h"
@@ -14,6 +15,11 @@ void TMainForm::BatchItemClick(TObject*)
     if (!m_services.loader || !effects)
         return;
     std::unique_ptr<TBatchDialog> dialog(
-        new TBatchDialog(this, *m_services.loader, *effects, FindMenuItem("EffectsMI")));
+        new TBatchDialog(this, *m_services.loader, *effects, GetEffectsMenuItems()));
     dialog->RunModal();
+}
+
+TMenuItem* TMainForm::GetEffectsMenuItems() const
+{
+    return States().SubItems(FindMenuItem("EffectsMI"));
 }

@@ -1,7 +1,8 @@
 // Batch processing as a user meets it: File > Batch processing, three pictures added through the
-// open dialog, a target folder typed, a scale action given a width in its parameters dialog,
-// Start; the run window logs the job and OK closes it. The output files are then in the target
-// folder at the new size (ImageMagick's identify) and the settings file remembers the folder.
+// open dialog, a target folder typed, a scale action given a width in its parameters dialog and the
+// mosaic effect from the effects the tree offers, Start; the run window logs the job and OK closes
+// it. The output files are then in the target folder at the new size in mosaic cells (ImageMagick's
+// identify) and the settings file remembers the folder.
 // The program's headers come before X11's, whose macros would clash with them.
 #include "TestEnv.h"
 
@@ -23,6 +24,8 @@ constexpr int kFileMenu = 16;
 constexpr int kAddImageX = 412, kAddImageY = 49;
 constexpr int kAddActionX = 263, kAddActionY = 210;
 constexpr int kActionListX = 390, kActionListY = 210;
+// "Mosaic", the effect under the first effect category, below the five picture actions.
+constexpr int kMosaicX = 60, kMosaicY = 316;
 constexpr int kTargetX = 225, kTargetY = 446;
 constexpr int kStartX = 48, kStartY = 506;
 constexpr int kWidthEditX = 44, kWidthEditY = 64;
@@ -99,6 +102,11 @@ TEST_F(BatchScenario, FileBatchConvertsPicturesIntoTheTargetFolder)
     // "Scale" is selected in the tree: add it and give it a width of 200 pixels.
     S().Click(dialog.x + kAddActionX, dialog.y + kAddActionY);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Then the mosaic effect with its own settings (cells of 10 x 10 pixels).
+    S().Click(dialog.x + kMosaicX, dialog.y + kMosaicY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    S().Click(dialog.x + kAddActionX, dialog.y + kAddActionY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Keep("dialog");
     const scenario::TopWindow params = NewWindowAfter(
         [&]
@@ -129,6 +137,10 @@ TEST_F(BatchScenario, FileBatchConvertsPicturesIntoTheTargetFolder)
             testenv::RunCommand(std::string("identify -format '%m %wx%h' '") + out + "/" + name + ".bmp'"),
             "BMP3 200x150")
             << name;
+    // The gradient's 150 rows went into 15 rows of cells: a colour each, where the plain scaled
+    // gradient has one a row.
+    const std::string colours = testenv::RunCommand("identify -format '%k' '" + out + "/c.bmp'");
+    EXPECT_LE(std::stoi(colours.empty() ? "0" : colours), 30) << "the mosaic was not applied: " << colours;
     // The target folder is the first recent one now.
     std::string settings;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(S().Home() + ".local/share"))
