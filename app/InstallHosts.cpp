@@ -8,9 +8,11 @@
 #include "Core.h"
 #include "CoreHost.h"
 #include "CorePictureHost.h"
+#include "DefaultSession.h"
 #include "FileCommands.h"
 #include "FillToolHosts.h"
 #include "FxClone.h"
+#include "GFileName.h"
 #include "GIniFile.h"
 #include "GcStatusBar.h"
 #include "GuiHost.h"
@@ -21,10 +23,12 @@
 #include "PaintToolModeDlg.h"
 #include "PanelCommands.h"
 #include "PickToolHosts.h"
+#include "Picture.h"
 #include "PictureHost.h"
 #include "ProgramFolders.h"
 #include "SelectionToolHosts.h"
 #include "ServiceLinks.h"
+#include "SessionSrv.h"
 #include "ShowMessageBox.h"
 #include "SkinColors.h"
 #include "SmartEraseHost.h"
@@ -44,6 +48,7 @@
 #include "ViewCommands.h"
 #include "ZoomToolMode.h"
 #include "ZoomToolModeDlg.h"
+#include "shell/fileoperationui.h"
 
 #include <memory>
 
@@ -250,7 +255,8 @@ void InstallZoomToolCommands()
     ZoomToolMode::SetCommands(commands);
 }
 
-// The browser's lists of open pictures read the main window's picture windows.
+// The browser's lists of open pictures read the main window's picture windows; its file
+// commands open pictures in them.
 void InstallBrowserHost()
 {
     g_browserHost.openPictures = []
@@ -278,6 +284,34 @@ void InstallBrowserHost()
         g_config.mergeDlgHeight = size.y;
     };
     g_browserHost.openWebLink = [](const char* key) { OpenWebLink(key, DefaultServiceAddress(key)); };
+    // The shell's file operations ask their questions and show their progress in windows.
+    win32::InstallFileOperationUi();
+    g_browserHost.openFile = [](const GString& path)
+    {
+        if (MainForm)
+            MainForm->Files().OpenFile(GFileName(path));
+    };
+    g_browserHost.bringMainToFront = []
+    {
+        if (MainForm)
+            MainForm->BringToFront();
+    };
+    g_browserHost.showPreferences = [](bool slideshowPage)
+    {
+        if (MainForm)
+            MainForm->ShowPreferences(slideshowPage);
+    };
+    g_browserHost.browserVisibilityChanged = [](bool visible)
+    {
+        // The picture browser's control id, as the sessions know it.
+        constexpr unsigned char kPictureBrowser = 43;
+        const BV::SessionSrv* sessions = Core::GetSessionSrv();
+        if (auto* session =
+                sessions ? dynamic_cast<BV::DefaultSession*>(sessions->GetDefaultSession()) : nullptr)
+            session->SetControlVisible(kPictureBrowser, visible);
+    };
+    // The print layout and the slideshow windows are not part of the program yet: their commands
+    // stay disabled while these are empty.
 }
 
 } // namespace

@@ -123,7 +123,7 @@ const MenuEntry kMenuTree[] = {
     {0, "FileMI", "&Datei", 49356, 0, 0, 0, On<&CommandStates::FileMIClick>},
     {1, "FileNewItem", "&Neu", 49790, 0, Ctrl('N'), 0, On<&FileCommands::FileNew1Execute>},
     {1, "FileOpenItem", "Ö&ffnen", 49856, 0, Ctrl('O'), kDots, On<&FileCommands::FileOpen1Execute>},
-    {1, "SearchImageMI", "Suchen", 49412, 0, 0, kDots, nullptr},
+    {1, "SearchImageMI", "Suchen", 49412, 0, 0, kDots, On<&WindowsMenu::SearchImageItemClick>},
     {1, "MRUFilesMI", "Zuletzt geöffnete Dateien", 49676, 0, 0, 0, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "OpenWithMasterAppMI", "Bild mit Master öffnen...", 0, 0, 0, kHidden, nullptr},

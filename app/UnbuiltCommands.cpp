@@ -8,9 +8,6 @@ namespace
 
 // One line per command still to come, grouped by the feature that will bring it.
 constexpr std::string_view kUnbuilt[] = {
-    // The picture browser and its search.
-    "BrowserItem",
-    "SearchImageMI",
     // Screen capture.
     "FileCaptureItem",
     // Scanning (the items also wait for a scanner).

@@ -1,10 +1,15 @@
-// What the browser's windows ask of the program around them. The main window fills the hooks in
-// at start-up; a hook left empty answers as a program without picture windows.
+// What the browser's windows ask of the program around them: the main window and the windows
+// above the browser (the picture windows, the preferences, the print layout and the slideshow).
+// The main window fills the hooks in at start-up; a hook left empty answers as a program without
+// picture windows, and an empty print or slideshow hook leaves that command disabled.
 #pragma once
 #include "GPoint.h"
+#include "GString.h"
 
 #include <functional>
 #include <vector>
+
+class TComponent;
 
 namespace BV
 {
@@ -33,6 +38,21 @@ struct BrowserHost
     // Without picture windows the picture has nowhere to go.
     void OpenPictureWindow(BV::Picture* picture) const;
     int NextUntitledNumber() const { return nextUntitledNumber ? nextUntitledNumber() : 0; }
+
+    // Opens the picture in a picture window (or brings its window forward).
+    std::function<void(const GString& path)> openFile;
+    // Brings the main window to the front.
+    std::function<void()> bringMainToFront;
+    // Opens the preferences, on their slideshow page when asked.
+    std::function<void(bool slideshowPage)> showPreferences;
+    // Whether the system knows a printer.
+    std::function<bool()> hasPrinter;
+    // Prints the pictures as a layout, modally, owned by the browser.
+    std::function<void(TComponent* owner, const std::vector<GString>& paths)> printPictures;
+    // Shows the pictures as a slideshow, modally, owned by the browser.
+    std::function<void(TComponent* owner, const std::vector<GString>& paths)> showSlideshow;
+    // Tells the main window whether the browser shows.
+    std::function<void(bool visible)> browserVisibilityChanged;
 };
 
 // The program's one host of the browser; empty until the start-up fills it in.
