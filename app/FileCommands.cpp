@@ -6,6 +6,7 @@
 #include "GFileName.h"
 #include "GFunctor.h"
 #include "GIniFile.h"
+#include "GParamSet.h"
 #include "GTmpWaitCursor.h"
 #include "GcForm.h"
 #include "GcPictureFramePanel.h"
@@ -26,13 +27,18 @@
 #include "SavePicture.h"
 #include "SessionSrv.h"
 #include "ShowMessageBox.h"
+#include "TImageBrowser.h"
 #include "TMainForm.h"
 #include "TMenuItem.h"
 #include "TMergeImagesDialog.h"
 #include "TNewDialog.h"
 #include "TPicFrame.h"
 #include "TScreen.h"
+#include "Tutor.h"
+#include "TutorCommands.h"
+#include "VantorPicture.h"
 #include "ViewCommands.h"
+#include "WindowsMenu.h"
 #include "dropfiles.h"
 #include "folders.h"
 
@@ -405,6 +411,19 @@ void FileCommands::FileOpen1Execute(TObject*)
     const bool chosen = dialog.Execute(browserPressed);
     if (!previous.IsEmpty())
         previous.SetCurrentDir();
+    if (browserPressed)
+    {
+        // The dialog's Browser button: the browser opens at the folder the dialog showed. One that is
+        // already open is only brought forward, not closed by the toggle.
+        if (!m_form.ImageBrowser)
+            m_form.ImageBrowser = new TImageBrowser(&m_form);
+        m_form.ImageBrowser->SetFolder(dialog.GetBrowserFolder());
+        if (!m_form.ImageBrowser->GetVisible())
+            m_form.Windows().BrowserItemClick(nullptr);
+        else
+            m_form.ImageBrowser->BringToFront();
+        return;
+    }
     if (!chosen)
         return;
     const std::vector<GFileName> files = dialog.GetFileNames();
@@ -445,10 +464,60 @@ void FileCommands::HandleHandOverRequest(const HandOverRequest& request)
     case kHandOverOpen:
         OpenFile(GFileName(request.file));
         break;
-    default:
-        // Print layouts, the task assistant's pages, DVD layouts and the editors come with their
-        // windows; their requests are taken and dropped until then.
+    case kHandOverAssistant:
+        // The task runs on the picture of the request: when that did not open, on none.
+        if (OpenFile(GFileName(request.file)))
+            m_form.TaskAssistant().StartTutorTask(request.page);
         break;
+    case kHandOverVantorOpen:
+        OpenSiblingPicture(request);
+        break;
+    case kHandOverVantorStart:
+        if (request.mode != 0)
+        {
+            if (m_form.TutorPanel)
+                m_form.TutorPanel->SetMenuGroup(request.mode);
+            m_form.TaskAssistant().StartTutorPage(0);
+        }
+        if (!request.file.IsEmpty())
+            OpenFile(GFileName(request.file));
+        break;
+    default:
+        // Print layouts, DVD layouts and the editors come with their windows; their requests are
+        // taken and dropped until then.
+        break;
+    }
+}
+
+void FileCommands::OpenSiblingPicture(const HandOverRequest& request)
+{
+    const GFileName file(request.file);
+    if (TPicFrame* open = FindFrameByFileName(file))
+    {
+        m_form.FramePanel->SetActiveFrame(open);
+        return;
+    }
+    LoaderService* loader = Core::GetLoaderSrv();
+    if (!loader)
+        return;
+    GParamSet decode;
+    decode.SetBool("DecodeAlpha", true);
+    BV::Picture* picture = nullptr;
+    // A failed load is reported by the loader service, if at all.
+    if (loader->Load(file, picture, BV::VantorPicture::Kind, true, true, &decode) != 0 || !picture)
+    {
+        delete picture;
+        return;
+    }
+    if (!OpenPictureWindow(picture))
+        return;
+    if (request.page != 0)
+        m_form.TaskAssistant().StartTutorTask(request.page);
+    else if (request.mode != 0)
+    {
+        if (m_form.TutorPanel)
+            m_form.TutorPanel->SetMenuGroup(request.mode);
+        m_form.TaskAssistant().StartTutorPage(0);
     }
 }
 

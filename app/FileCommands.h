@@ -70,6 +70,9 @@ class FileCommands : public HandOverTarget
 
     HandOverReceiver& GetHandOverReceiver() { return m_handOver; }
     bool IsHandOverBlocked() override;
+    // Files open; a task-assistant request (code 3) opens its file and starts its task on it; the
+    // sibling program's requests (12 and 13) open its picture and show the assistant's category
+    // or start its task.
     void HandleHandOverRequest(const HandOverRequest& request) override;
     // Has the waiting requests of other instances handed on once the window handles messages.
     void ResumeHandOver();
@@ -82,6 +85,9 @@ class FileCommands : public HandOverTarget
     void OpenDroppedFiles(WPARAM drop);
 
   private:
+    // Code 12: an open window of the file comes to the front and nothing more; otherwise the file
+    // opens as the sibling program's picture, and its task starts, or its category shows.
+    void OpenSiblingPicture(const HandOverRequest& request);
     TMainForm& m_form;
     // Starts at 1.
     int m_untitledCounter = 1;

@@ -20,6 +20,7 @@
 //   PictureMenuCommands    the Picture and Object menus' commands, the desktop wallpaper
 //   CommandStates          command states of the menus, tool bars and panels
 //   PictureReactions       reactions to picture changes, window activation, closing and drops
+//   TutorCommands          the task assistant: its menu session, its pages and their commands
 #pragma once
 #include "Effect.h"
 #include "GTimer.h"
@@ -47,6 +48,7 @@ class TMainMenu;
 class TMenuItem;
 class TTimer;
 class ToolBarCommands;
+class TutorCommands;
 class ViewCommands;
 class WindowsMenu;
 class ZoomToolModeDlg;
@@ -100,6 +102,7 @@ class TMainForm : public MainSkinForm, public MainFormParts
     CommandStates& States() const { return *m_states; }
     PictureReactions& Reactions() const { return *m_reactions; }
     EffectCommands& Effects() const { return *m_effects; }
+    TutorCommands& TaskAssistant() const { return *m_tutorCommands; }
 
     // ---- Menu (TMainFormMenu.cpp)
 
@@ -226,6 +229,7 @@ class TMainForm : public MainSkinForm, public MainFormParts
     std::unique_ptr<CommandStates> m_states;
     std::unique_ptr<PictureReactions> m_reactions;
     std::unique_ptr<EffectCommands> m_effects;
+    std::unique_ptr<TutorCommands> m_tutorCommands;
     // The zoom tool's panel, shown by the tool-option bar for tool 3: the tool sits below the
     // panels and cannot make it.
     std::unique_ptr<ZoomToolModeDlg> m_zoomPanel;
