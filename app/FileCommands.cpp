@@ -1,6 +1,8 @@
 // New pictures, opening files and pictures into picture windows, saving them, the recent files.
 #include "FileCommands.h"
 
+#include "PrintCommands.h"
+
 #include "Core.h"
 #include "DefaultSession.h"
 #include "GFileName.h"
@@ -117,7 +119,9 @@ GString LoadFailureText(const GFileName& fileName, unsigned char result, const L
 
 } // namespace
 
-FileCommands::FileCommands(TMainForm& form) : m_form(form) {}
+FileCommands::FileCommands(TMainForm& form) : m_form(form), m_print(std::make_unique<PrintCommands>(form)) {}
+
+FileCommands::~FileCommands() = default;
 
 int FileCommands::NextUntitledNumber()
 {
@@ -464,6 +468,9 @@ void FileCommands::HandleHandOverRequest(const HandOverRequest& request)
     case kHandOverOpen:
         OpenFile(GFileName(request.file));
         break;
+    case kHandOverPrintLayout:
+        m_print->AddFileToLayoutPrint(request.file, request.last);
+        break;
     case kHandOverAssistant:
         // The task runs on the picture of the request: when that did not open, on none.
         if (OpenFile(GFileName(request.file)))
@@ -483,8 +490,8 @@ void FileCommands::HandleHandOverRequest(const HandOverRequest& request)
             OpenFile(GFileName(request.file));
         break;
     default:
-        // Print layouts, DVD layouts and the editors come with their windows; their requests are
-        // taken and dropped until then.
+        // DVD layouts and the editors come with their windows; their requests are taken and
+        // dropped until then.
         break;
     }
 }

@@ -3,7 +3,10 @@
 #pragma once
 #include "HandOverReceiver.h"
 
+#include <memory>
+
 class GFileName;
+class PrintCommands;
 class TMainForm;
 class TObject;
 class TPicFrame;
@@ -17,6 +20,7 @@ class FileCommands : public HandOverTarget
   public:
     // Works on the form's picture area and menu; the form's dialogs and menu items are its own.
     explicit FileCommands(TMainForm& form);
+    ~FileCommands() override;
     FileCommands(const FileCommands&) = delete;
     FileCommands& operator=(const FileCommands&) = delete;
 
@@ -66,6 +70,10 @@ class FileCommands : public HandOverTarget
     // Opens the file of the recent-files item.
     void RecentFileClick(TObject* sender);
 
+    // ---- Printing
+
+    PrintCommands& Print() { return *m_print; }
+
     // ---- Requests of other instances and dropped files
 
     HandOverReceiver& GetHandOverReceiver() { return m_handOver; }
@@ -92,6 +100,7 @@ class FileCommands : public HandOverTarget
     // Starts at 1.
     int m_untitledCounter = 1;
     HandOverReceiver m_handOver{*this};
+    std::unique_ptr<PrintCommands> m_print;
     // The user was told that the waiting requests wait for a mode; cleared once none waits.
     bool m_handOverWaitTold = false;
 };

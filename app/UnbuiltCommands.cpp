@@ -13,9 +13,6 @@ constexpr std::string_view kUnbuilt[] = {
     // Scanning (the items also wait for a scanner).
     "SelectSourceItem",
     "ScanItem",
-    // Printing.
-    "PrintItem",
-    "LayoutPrintItem",
     // The browser panel under the picture area and the effect browser (also the effects button's
     // own click).
     "PicBrowserTwMI",

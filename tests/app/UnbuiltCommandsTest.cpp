@@ -90,9 +90,9 @@ TEST_F(UnbuiltCommandsTest, EveryCommandStillToComeNamesAControlOfTheWindow)
     EXPECT_FALSE(UnbuiltCommands::Contains(""));
     {
         UnbuiltCommands::AllBuiltScope built;
-        EXPECT_FALSE(UnbuiltCommands::Contains("PrintItem"));
+        EXPECT_FALSE(UnbuiltCommands::Contains("ScanItem"));
     }
-    EXPECT_TRUE(UnbuiltCommands::Contains("PrintItem"));
+    EXPECT_TRUE(UnbuiltCommands::Contains("ScanItem"));
     EXPECT_EQ(UnbuiltCommands::ToolCommand(107), "Tool107");
 }
 
@@ -134,9 +134,14 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         EXPECT_GT(enabled, picture ? 60 : 10) << "the check found the items";
     }
     // What this issue leaves disabled, seen from the user's side.
-    for (const char* name :
-         {"PrintItem", "ScanItem", "SelectSourceItem", "Tutor02MI", "Tutor0405MI", "ObjSkewItem"})
+    for (const char* name : {"ScanItem", "SelectSourceItem", "Tutor02MI", "Tutor0405MI", "ObjSkewItem"})
         EXPECT_FALSE(form.FindMenuItem(name)->GetEnabled()) << name;
+    // Printing one picture and a layout are there.
+    for (const char* name : {"PrintItem", "LayoutPrintItem"})
+    {
+        EXPECT_TRUE(form.FindMenuItem(name)->GetEnabled()) << name;
+        EXPECT_TRUE(form.FindMenuItem(name)->OnClick) << name;
+    }
     // The task assistant and its photo-optimisation pages are there.
     for (const char* name : {"OpenTutorMI", "Tutor01MI", "Tutor0101MI", "Tutor0104MI"})
     {
@@ -176,9 +181,8 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
     // The sibling program and the web services start from their buttons.
     EXPECT_TRUE(form.ToolBars().ProjectsButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().ServicesButton->IsEnabled());
-    for (GcComponent* control : {static_cast<GcComponent*>(form.ToolBars().PrintButton),
-                                 static_cast<GcComponent*>(form.ToolBars().UniBrowserButton)})
-        EXPECT_FALSE(control->IsEnabled());
+    EXPECT_FALSE(form.ToolBars().UniBrowserButton->IsEnabled());
+    EXPECT_TRUE(form.ToolBars().PrintButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().TaskAssistantButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().NewButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().LayerWinButton->IsEnabled());
