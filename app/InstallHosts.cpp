@@ -9,6 +9,7 @@
 #include "CoreHost.h"
 #include "CorePictureHost.h"
 #include "DefaultSession.h"
+#include "EffectCommands.h"
 #include "FileCommands.h"
 #include "FillToolHosts.h"
 #include "FxClone.h"
@@ -25,6 +26,7 @@
 #include "PickToolHosts.h"
 #include "Picture.h"
 #include "PictureHost.h"
+#include "PictureReactions.h"
 #include "ProgramFolders.h"
 #include "SelectionToolHosts.h"
 #include "ServiceLinks.h"
@@ -34,10 +36,13 @@
 #include "SmartEraseHost.h"
 #include "TBrushDialog.h"
 #include "TConsole.h"
+#include "TLayoutPrint.h"
 #include "TMainForm.h"
 #include "TNotFixedDialog.h"
 #include "TPicFrame.h"
 #include "TProgressDialog.h"
+#include "TSlideshowWindow.h"
+#include "TStringList.h"
 #include "TWarpForm.h"
 #include "TextToolHosts.h"
 #include "ToolBarCommands.h"
@@ -256,9 +261,32 @@ void InstallZoomToolCommands()
 }
 
 // The browser's lists of open pictures read the main window's picture windows; its file
-// commands open pictures in them.
+// commands open pictures in them; the thumbnail browsers start effects, activate pictures and take
+// drops through the main window; the slideshow window is the program's.
 void InstallBrowserHost()
 {
+    g_browserHost.applyBrowserEffect = [](int item)
+    {
+        if (MainForm)
+            MainForm->Effects().StartEffectFromBrowserItem(item);
+    };
+    g_browserHost.activateFramesOfPicture = [](BV::Picture* picture)
+    {
+        if (MainForm)
+            MainForm->Reactions().ShowPictureWindow(picture);
+    };
+    g_browserHost.dropObjectOnPicture = [](BV::Picture* picture, int format, const void* data, size_t length)
+    { return MainForm && MainForm->Reactions().DropLayerOnPicture(picture, format, data, length); };
+    g_browserHost.showSlideshow = [](TComponent* owner, const std::vector<GString>& paths)
+    {
+        TSlideshowWindow window(owner);
+        for (const GString& path : paths)
+            window.Files->Add(AnsiString(path.GetData()));
+        window.DisplayFlags = g_config.slideshowDisplay;
+        window.Interval = g_config.slideshowInterval * 1000;
+        window.Loop = g_config.slideshowLoop;
+        window.ShowModal();
+    };
     g_browserHost.openPictures = []
     {
         std::vector<BV::Picture*> pictures;
@@ -310,8 +338,16 @@ void InstallBrowserHost()
                 sessions ? dynamic_cast<BV::DefaultSession*>(sessions->GetDefaultSession()) : nullptr)
             session->SetControlVisible(kPictureBrowser, visible);
     };
-    // The print layout and the slideshow windows are not part of the program yet: their commands
-    // stay disabled while these are empty.
+    // The browser's Print: the selected files in a layout window of their own, without the open
+    // pictures.
+    g_browserHost.hasPrinter = [] { return TLayoutPrint::HasPrinter(); };
+    g_browserHost.printPictures = [](TComponent* owner, const std::vector<GString>& paths)
+    {
+        TLayoutPrint window(owner);
+        window.SetAddOpenPictures(false);
+        window.AddFilesToList(paths);
+        window.RunModal();
+    };
 }
 
 } // namespace

@@ -13,10 +13,6 @@ constexpr std::string_view kUnbuilt[] = {
     // Scanning (the items also wait for a scanner).
     "SelectSourceItem",
     "ScanItem",
-    // The browser panel under the picture area and the effect browser (also the effects button's
-    // own click).
-    "PicBrowserTwMI",
-    "EffectBrowserTwMI",
     // The white balance effect.
     "OneClickButton/IconWhiteBalance",
     // The task assistant's pages still to come.

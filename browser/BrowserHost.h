@@ -6,6 +6,7 @@
 #include "GPoint.h"
 #include "GString.h"
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -30,6 +31,14 @@ struct BrowserHost
     // Opens the web address that a key of section "Web" of "Install.cfg" names (the maker's page
     // when it names none), and only when it is an http or https address.
     std::function<void(const char* key)> openWebLink;
+    // Starts the effect browser's item on the active picture; item 0 starts nothing.
+    std::function<void(int item)> applyBrowserEffect;
+    // Makes every picture window of the picture the active one, in turn.
+    std::function<void(BV::Picture* picture)> activateFramesOfPicture;
+    // A layer block (format key 1) or a bitmap (-3) of `length` bytes dropped on the picture's
+    // thumbnail: a new object, centred in the picture. True when it was added.
+    std::function<bool(BV::Picture* picture, int format, const void* data, size_t length)>
+        dropObjectOnPicture;
 
     std::vector<BV::Picture*> GetOpenPictures() const
     {

@@ -2,6 +2,7 @@
 // single-picture mode), Print several pictures, and the files that other starts hand over with
 // "-p": gathered in one window shown with the last of them, and a new window for the next.
 #include "PrintCommands.h"
+#include "BrowserHost.h"
 #include "Core.h"
 #include "FileCommands.h"
 #include "ForwardCommandLine.h"
@@ -193,6 +194,23 @@ TEST_F(PrintCommandsTest, PrintAndPrintSeveralRunTheLayoutWindowModally)
     EXPECT_TRUE(m_shown[1].single);
     EXPECT_EQ(m_shown[1].entries, 0);
     EXPECT_EQ(m_shown[1].items, 1);
+}
+
+TEST_F(PrintCommandsTest, TheBrowsersPrintListsTheChosenFilesWithoutTheOpenPictures)
+{
+    TMainForm form(nullptr, MainFormServices{});
+    MainForm = &form;
+    ASSERT_NE(form.Files().OpenPictureWindow(new BV::Picture(GPoint(64, 48))), nullptr);
+    ASSERT_TRUE(g_browserHost.printPictures) << "the browser's print stays disabled";
+    ASSERT_TRUE(g_browserHost.hasPrinter);
+    EXPECT_TRUE(g_browserHost.hasPrinter()) << "the PDF printer is always there";
+    const std::vector<std::string> files = Files();
+    EndModalSoon();
+    g_browserHost.printPictures(&form, {files[0].c_str(), files[2].c_str()});
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0].files, 2);
+    EXPECT_EQ(m_shown[0].entries, 2) << "the open picture is not listed";
+    EXPECT_FALSE(m_shown[0].single);
 }
 
 } // namespace

@@ -184,7 +184,7 @@ class TutorScenario : public ::testing::Test
     Box FindPhoto(const raster::Surface& s, int fromLeft)
     {
         const Box area{m_main.x + fromLeft, m_main.y + 115, m_main.x + m_main.width - 4,
-                       m_main.y + m_main.height - 30};
+                       m_main.y + m_main.height - scenario::kBelowPictureArea};
         return scenario::PictureBox(s, area, 0);
     }
     // The screen once it settles, with the mouse at the empty end of the menu bar: off the panel
