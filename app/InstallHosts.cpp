@@ -137,6 +137,11 @@ void InstallCoreHost()
             bar->SetToolMode(tools ? tools->GetCurrentMode(false) : nullptr);
         }
     };
+    g_coreHost.showWholePicture = []()
+    {
+        if (MainForm)
+            MainForm->View().ViewAllItemClick(nullptr);
+    };
     // The editor is docked into the main window's "Brush" panel when the panel is made.
     g_coreHost.createBrushDialog = []() -> std::unique_ptr<BrushDialog>
     {
