@@ -56,7 +56,7 @@ fuzz: deps
 # built with it too.
 ASAN_TESTS ?= test_picture test_core test_loaders_service test_tools test_toolpanels test_effects test_app test_bridge \
   test_platform_vcl test_platform_user test_gui test_app_windows test_effects_framework test_fxdriver \
-  test_browser test_platform_mfc test_platform_mfc_vclhost
+  test_browser test_platform_mfc test_platform_mfc_vclhost test_pano
 # SANE's backends leak a few bytes that their unloading hides from the leak checker: the tests that
 # ask SANE run everywhere but here.
 ASAN_GTEST_FILTER ?= -*Sane*

@@ -9,12 +9,14 @@
 #include "GFunctor.h"
 #include "GIniFile.h"
 #include "GParamSet.h"
+#include "GTmpWaitCursor.h"
 #include "GcForm.h"
 #include "GcPictureFramePanel.h"
 #include "Layer.h"
 #include "LoaderService.h"
 #include "LoaderSrv.h"
 #include "MainFormSettings.h"
+#include "MergedPicture.h"
 #include "ModalSession.h"
 #include "OpenDialogEx.h"
 #include "OpenFileDlgFilter.h"
@@ -31,6 +33,7 @@
 #include "TImageBrowser.h"
 #include "TMainForm.h"
 #include "TMenuItem.h"
+#include "TMergeImagesDialog.h"
 #include "TNewDialog.h"
 #include "TPicFrame.h"
 #include "TScreen.h"
@@ -308,6 +311,18 @@ void FileCommands::JPEGWizardItemClick(TObject*)
     TPicFrame* frame = m_form.GetActiveFrame();
     if (BV::Picture* picture = frame ? frame->GetPicture() : nullptr)
         SavePictureForWeb(m_form, picture);
+}
+
+void FileCommands::PicMergeItemClick(TObject*)
+{
+    auto dialog = std::make_unique<TMergeImagesDialog>(&m_form);
+    if (dialog->RunModal() == mrOk)
+    {
+        GTmpWaitCursor wait;
+        if (BV::Picture* picture =
+                CreateMergedPicture(TMergeImagesDialog::GetMergeElems(), dialog->GetCrop()))
+            OpenPictureWindow(picture);
+    }
 }
 
 void FileCommands::SaveCopyButtonClick()

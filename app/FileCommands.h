@@ -54,6 +54,8 @@ class FileCommands : public HandOverTarget
     void FileSaveAsItemClick(TObject* sender);
     // Save for web: the JPEG wizard, then a copy written under a name the user chooses.
     void JPEGWizardItemClick(TObject* sender);
+    // Panorama pictures: the panorama dialog; on OK its inputs merged into a new picture window.
+    void PicMergeItemClick(TObject* sender);
     // The save-a-copy button: the active picture saved as its copy, without a question.
     void SaveCopyButtonClick();
     void FileExit1Execute(TObject* sender);

@@ -24,10 +24,12 @@
 #include "PaintToolModeDlg.h"
 #include "PanelCommands.h"
 #include "PickToolHosts.h"
+#include "Picture.h"
 #include "PictureHost.h"
 #include "PictureReactions.h"
 #include "ProgramFolders.h"
 #include "SelectionToolHosts.h"
+#include "ServiceLinks.h"
 #include "SessionSrv.h"
 #include "ShowMessageBox.h"
 #include "SkinColors.h"
@@ -300,6 +302,21 @@ void InstallBrowserHost()
         }
         return pictures;
     };
+    g_browserHost.openPictureWindow = [](BV::Picture* picture)
+    {
+        if (MainForm)
+            MainForm->Files().OpenPictureWindow(picture);
+        else
+            delete picture;
+    };
+    g_browserHost.nextUntitledNumber = [] { return MainForm ? MainForm->Files().NextUntitledNumber() : 0; };
+    g_browserHost.getMergeDialogSize = [] { return GPoint(g_config.mergeDlgWidth, g_config.mergeDlgHeight); };
+    g_browserHost.setMergeDialogSize = [](const GPoint& size)
+    {
+        g_config.mergeDlgWidth = size.x;
+        g_config.mergeDlgHeight = size.y;
+    };
+    g_browserHost.openWebLink = [](const char* key) { OpenWebLink(key, DefaultServiceAddress(key)); };
     // The shell's file operations ask their questions and show their progress in windows.
     win32::InstallFileOperationUi();
     g_browserHost.openFile = [](const GString& path)

@@ -62,6 +62,7 @@ constexpr ServiceLink kServiceLinks[] = {
     {"PellorWebpage", "/services/media"},
     {"HalvetWebpage", "/services/desktop"},
     {"OnlineWorkshops", "/workshops"},
+    {"PanoramaUpdLink", "/panorama"},
 };
 
 void OpenService(const char* key)

@@ -147,7 +147,7 @@ const MenuEntry kMenuTree[] = {
     {1, "JPEGWizardItem", "Für das Internet speichern", 49522, 50037, Alt('I'), kDots,
      On<&FileCommands::JPEGWizardItemClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "PicMergeItem", "Panoramabilder erstellen", 49880, 0, 0, kDots, nullptr},
+    {1, "PicMergeItem", "Panoramabilder erstellen", 49880, 0, 0, kDots, On<&FileCommands::PicMergeItemClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "FileCaptureItem", "Bildschirmfoto", 50000, 0, 0, kDots, nullptr},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},

@@ -24,6 +24,7 @@
 #include "SkinScrollBar.h"
 #include "SkinSrv.h"
 #include "TMainForm.h"
+#include "TMergeImagesDialog.h"
 #include "ToolMode.h"
 #include "ToolModeSrv.h"
 #include "ViewRequest.h"
@@ -112,6 +113,8 @@ TPicFrame::~TPicFrame()
     // The menus and the button go while the window is still there, the picture before its timers.
     m_menus.reset();
     m_foregroundButton.reset();
+    // An open panorama dialog lets go of the picture's inputs before the picture goes.
+    TMergeImagesDialog::PictureClosing(m_picture);
     delete m_picture;
     m_picture = nullptr;
     m_view.reset();

@@ -229,7 +229,9 @@ void ToolBarCommands::CreateStandardButtons()
         bar, icons, "New",
         {Item(49804, "IconNew", 49804, [this] { m_form.Files().FileNew1Execute(nullptr); }),
          Item(50405, "IconScan", 50405, kNotYet, "ScanItem"),
-         Item(50345, "IconPanorama", 49880, kNotYet, "PicMergeItem"),
+         Item(
+             50345, "IconPanorama", 49880, [this] { m_form.Files().PicMergeItemClick(nullptr); },
+             "PicMergeItem"),
          Item(50000, "IconScreenshot", 50000, kNotYet, "FileCaptureItem")},
         icons);
     OpenButton = AddIconPopupButton(

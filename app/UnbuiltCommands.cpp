@@ -8,8 +8,6 @@ namespace
 
 // One line per command still to come, grouped by the feature that will bring it.
 constexpr std::string_view kUnbuilt[] = {
-    // Panorama pictures.
-    "PicMergeItem",
     // Screen capture.
     "FileCaptureItem",
     // Scanning (the items also wait for a scanner).

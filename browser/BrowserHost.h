@@ -3,6 +3,7 @@
 // The main window fills the hooks in at start-up; a hook left empty answers as a program without
 // picture windows, and an empty print or slideshow hook leaves that command disabled.
 #pragma once
+#include "GPoint.h"
 #include "GString.h"
 
 #include <cstddef>
@@ -20,6 +21,16 @@ struct BrowserHost
 {
     // The pictures of the main window's picture windows, in window order (not owned).
     std::function<std::vector<BV::Picture*>()> openPictures;
+    // Opens a picture window that takes the picture over (and deletes it when it cannot show it).
+    std::function<void(BV::Picture* picture)> openPictureWindow;
+    // The number of the next untitled picture; each call counts up.
+    std::function<int()> nextUntitledNumber;
+    // The panorama dialog's size kept in the user settings.
+    std::function<GPoint()> getMergeDialogSize;
+    std::function<void(const GPoint& size)> setMergeDialogSize;
+    // Opens the web address that a key of section "Web" of "Install.cfg" names (the maker's page
+    // when it names none), and only when it is an http or https address.
+    std::function<void(const char* key)> openWebLink;
     // Starts the effect browser's item on the active picture; item 0 starts nothing.
     std::function<void(int item)> applyBrowserEffect;
     // Makes every picture window of the picture the active one, in turn.
@@ -33,6 +44,9 @@ struct BrowserHost
     {
         return openPictures ? openPictures() : std::vector<BV::Picture*>();
     }
+    // Without picture windows the picture has nowhere to go.
+    void OpenPictureWindow(BV::Picture* picture) const;
+    int NextUntitledNumber() const { return nextUntitledNumber ? nextUntitledNumber() : 0; }
 
     // Opens the picture in a picture window (or brings its window forward).
     std::function<void(const GString& path)> openFile;

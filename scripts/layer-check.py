@@ -49,6 +49,10 @@ LAYERS = [
     ("stub", 22),
     # 3. The picture-file codecs.
     ("formats", 30),
+    # The panorama library: a deliverable of its own on the platform, the foundation library and
+    # the codecs (it reads its inputs with the BMP reader); the program includes only its table's
+    # header and loads it at run time.
+    ("pano", 31),
     # 4. The picture model.
     ("picture", 40),
     # 5. The skinned toolkit: it knows no program, only the codecs to decode its skin pictures.

@@ -837,4 +837,87 @@ class Scenario
     std::map<KeySym, KeyCode> m_extraKeys;
 };
 
+// A popup's item row: its middle, whether it is enabled and whether it opens a submenu.
+struct MenuRow
+{
+    int y = 0;
+    bool enabled = false;
+    bool submenu = false;
+};
+
+inline bool Ink(uint32_t pixel, uint32_t background)
+{
+    return !NearColour(pixel & 0xFFFFFF, background & 0xFFFFFF, 60);
+}
+
+// Text drawn in black (enabled) rather than grey (disabled).
+inline bool Dark(uint32_t pixel)
+{
+    const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return r < 70 && g < 70 && b < 70;
+}
+
+// The item rows of a popup menu on the screen: bands of text rows; separators are lines across
+// the whole popup and hold no text.
+inline std::vector<MenuRow> MenuRows(const raster::Surface& s, const TopWindow& popup)
+{
+    std::vector<MenuRow> rows;
+    // The popup's own colour: the commonest down its right side (an item may be lit).
+    std::map<uint32_t, int> colours;
+    for (int y = popup.y + 2; y < popup.y + popup.height - 2; ++y)
+        ++colours[s.Row(y)[popup.x + popup.width - 6] & 0xFFFFFF];
+    uint32_t background = 0;
+    int most = 0;
+    for (const auto& [colour, count] : colours)
+        if (count > most)
+        {
+            most = count;
+            background = colour;
+        }
+    const int left = popup.x + 18, right = popup.x + popup.width - 18;
+    int bandTop = -1, bandBottom = -1;
+    bool dark = false;
+    for (int y = popup.y + 2; y <= popup.y + popup.height + 3; ++y)
+    {
+        int ink = 0, darkInk = 0;
+        if (y < popup.y + popup.height - 2)
+            for (int x = left; x < right; ++x)
+            {
+                const uint32_t p = s.Row(y)[x];
+                if (Ink(p, background))
+                {
+                    ++ink;
+                    darkInk += Dark(p);
+                }
+            }
+        // A separator's line runs through nearly every pixel of its row; text never does.
+        const bool text = ink > 0 && ink < (right - left) * 9 / 10;
+        if (text && bandTop < 0)
+        {
+            bandTop = y;
+            dark = false;
+        }
+        if (text)
+        {
+            dark = dark || darkInk > 0;
+            bandBottom = y + 1;
+        }
+        // A line of text may have a blank row or two inside (a grey text's light edge): a band
+        // ends only after a few blank rows.
+        if (!text && bandTop >= 0 && y - bandBottom >= 4)
+        {
+            MenuRow row;
+            row.y = (bandTop + bandBottom) / 2;
+            row.enabled = dark;
+            // The submenu arrow at the right edge.
+            for (int ay = bandTop; ay < bandBottom; ++ay)
+                for (int x = popup.x + popup.width - 14; x < popup.x + popup.width - 3; ++x)
+                    row.submenu = row.submenu || Ink(s.Row(ay)[x], background);
+            rows.push_back(row);
+            bandTop = -1;
+        }
+    }
+    return rows;
+}
+
 } // namespace scenario

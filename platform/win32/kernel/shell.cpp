@@ -323,6 +323,21 @@ BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info)
     return TRUE;
 }
 
+bool win32::StartProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    if (program.empty() || program[0] != '/' || !win32::IsRunnable(program))
+        return false;
+    std::vector<std::string> argv;
+    argv.reserve(arguments.size() + 1);
+    argv.push_back(program);
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    pid_t pid = 0;
+    if (win32::Spawn(program, argv, nullptr, false, pid) != 0)
+        return false;
+    win32::ReapProcessInBackground(pid);
+    return true;
+}
+
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
                         INT nShowCmd)
 {

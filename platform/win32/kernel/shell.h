@@ -207,4 +207,9 @@ std::string EscapePathForUri(std::string_view path);
 // literal quote.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
+// Starts a program (an absolute path to a runnable file) with the arguments exactly as given,
+// without a shell and without a command line to split, and does not wait for it. False when it
+// could not be started.
+bool StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+
 } // namespace win32

@@ -115,6 +115,27 @@ TEST(ShellStart, ProgramGetsArgumentsWithoutShell)
     EXPECT_NE(access((dir + "pwned").c_str(), F_OK), 0);
 }
 
+TEST(ShellStart, ArgumentListArrivesAsGiven)
+{
+    const std::string dir = testenv::MakeScratchDir("argv");
+    const std::string out = dir + "args.txt";
+    const std::string done = dir + "done";
+    const std::string script =
+        MakeScript(dir + "prog.sh", "printf '%s\\n' \"$@\" > '" + out + "'\ntouch '" + done + "'\n");
+    const std::vector<std::string> args = {
+        "plain", "two words", R"(a "quoted" name)", R"(back\slash\)", "\" \"", "$(touch " + dir + "pwned)",
+        ""};
+    ASSERT_TRUE(win32::StartProgram(script, args));
+    for (int i = 0; i < 400 && access(done.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Lines(testenv::ReadFile(out)), args);
+    EXPECT_NE(access((dir + "pwned").c_str(), F_OK), 0);
+    // Only an absolute path to a program starts.
+    EXPECT_FALSE(win32::StartProgram("prog.sh", args));
+    EXPECT_FALSE(win32::StartProgram(dir + "missing", args));
+    EXPECT_FALSE(win32::StartProgram(out, args));
+}
+
 TEST(ShellStart, RunsInGivenFolder)
 {
     const std::string dir = testenv::MakeScratchDir("execdir");
