@@ -21,7 +21,7 @@ limit=${2:?$usage}
 jobs=${FUZZ_JOBS:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
 all="bmp hni pcd pcx ppm pgm pbm ras lbm tga jpg nvb png psd tif gif ico wmf charmap \
 ini registry skin vclbitmap resources version jpx canvpreset filtermatrix pipl bevel brushfile gradient handover cliplayer \
-clipshare urilist xselection"
+clipshare commatext urilist xselection descriptions album"
 targets=${FUZZ_TARGETS:-${FUZZ_FORMATS:-$all}}
 
 # Inputs up to 16 KB hold pictures of every variant and every reader's records; a Photo CD file

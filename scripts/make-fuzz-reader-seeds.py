@@ -294,6 +294,12 @@ def urilist_seeds(out):
     write(out, "one.txt", "file:///last")
 
 
+def commatext_seeds(out):
+    write(out, "folders.txt", '"/home/u/My Pictures",/tmp/x,"/srv/a ""quoted"" name",/media/ü')
+    write(out, "patterns.txt", ' jpg , "*.png" ,"",,"a,b" last')
+    write(out, "open-quote.txt", '"unclosed, entry')
+
+
 def xselection_seeds(out):
     def answer(kind, type_choice, fmt_choice, data, piece=0):
         return bytes([kind, type_choice, fmt_choice]) + struct.pack("<H", len(data)) + data + bytes([piece])
@@ -310,12 +316,26 @@ def xselection_seeds(out):
     write(out, "list-on-window.bin", answer(2, 0, 0, b"") + type_list + bytes([1]) + drop)
 
 
+def description_seeds(out):
+    write(out, "plain.ion", "a.jpg First\r\n\"my photo.jpg\" At the beach\r\nempty.png \r\n")
+    write(out, "line-ends.ion", "a.jpg 1\nb.jpg 2\rc.jpg 3\r\n\r\nd.jpg   \t lead and trail  \n")
+    write(out, "malformed.ion", b"lonely\r\n\"open quote text\r\n\"q.jpg\"text\r\nx.jpg before\0after\r\n")
+    write(out, "utf8.ion", "\u00e4pfel.jpg Gr\u00fc\u00dfe\r\nA.JPG upper\r\na.jpg lower\r\n")
+
+
+def album_seeds(out):
+    write(out, "three-lines.plb", "before \"a.jpg\" after\r\nno quote at all b.jpg\r\none \"quote b.jpg\r\n")
+    write(out, "written.plb", "\"PIC.JPG\"\r\n\"a.jpg\"\r\n\"b.jpg\"\r\n\"pic one.png\"\r\n")
+    write(out, "mixed.plb", b"\"b.jpg\"\n\"a.jpg\"\r\"sub\"\r\n\"\"\r\n\"gone.jpg\"\r\n\"a\0b\"\r\n\"a.jpg\"")
+    write(out, "empty.plb", "")
+
+
 def main():
     seeds, root = sys.argv[1], sys.argv[2]
     folders = {}
     for name in ("ini", "registry", "skin", "vclbitmap", "resources", "version", "jpx", "canvpreset",
-                 "filtermatrix", "pipl", "bevel", "brushfile", "gradient", "handover", "cliplayer", "clipshare", "urilist",
-                 "xselection"):
+                 "filtermatrix", "pipl", "bevel", "brushfile", "gradient", "handover", "cliplayer", "clipshare",
+                 "commatext", "urilist", "xselection", "descriptions", "album"):
         folders[name] = os.path.join(seeds, name)
         shutil.rmtree(folders[name], ignore_errors=True)
         os.makedirs(folders[name])
@@ -336,8 +356,11 @@ def main():
         shutil.copy(path, folders["gradient"])
     handover_seeds(folders["handover"])
     clipboard_seeds(folders["cliplayer"], folders["clipshare"], seeds)
+    commatext_seeds(folders["commatext"])
     urilist_seeds(folders["urilist"])
     xselection_seeds(folders["xselection"])
+    description_seeds(folders["descriptions"])
+    album_seeds(folders["album"])
     # Inputs that once found a fault stay seeds of their target.
     for name, folder in folders.items():
         for path in sorted(glob.glob(os.path.join(root, "fuzz", "regressions", name, "*"))):

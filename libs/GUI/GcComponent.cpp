@@ -253,6 +253,15 @@ void GcComponent::Update()
     GetPeer()->Update();
 }
 
+bool GcComponent::IsClickPending() const
+{
+    TWinControl* window = GetPeer();
+    if (!window || !window->HandleAllocated())
+        return false;
+    MSG msg;
+    return PeekMessageA(&msg, window->GetHandle(), WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE) != FALSE;
+}
+
 void GcComponent::Repaint()
 {
     GetPeer()->Repaint();

@@ -101,6 +101,9 @@ class GcComponent
     void Invalidate();
     void Update();
     void Repaint();
+    // Whether a press of the left button on the component waits in the queue; the message stays.
+    // Long work that processes no messages looks here for its Stop button.
+    bool IsClickPending() const;
 
     GcComponent* GetOwner() const { return m_owner; }
     GcContainer* GetParent() const { return m_parent; }

@@ -11,6 +11,7 @@ class GIniFile
 {
   public:
     explicit GIniFile(const GFileName& fileName);
+    const GFileName& GetFileName() const { return m_fileName; }
     virtual ~GIniFile();
 
     // The stored value (at most 4093 characters), or the default when key, section or file is missing.

@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 TCustomListView::TCustomListView(TComponent* owner)
@@ -60,6 +61,8 @@ void TCustomListView::CreateWnd()
     SendMessageA(window, LVM_SETTEXTBKCOLOR, 0, LPARAM(ColorToRGB(GetColor())));
     UpdateExtendedStyle();
     ApplyImages();
+    if (m_iconSpacing.cx > 0 || m_iconSpacing.cy > 0)
+        SendMessageA(window, LVM_SETICONSPACING, 0, MAKELPARAM(m_iconSpacing.cx, m_iconSpacing.cy));
     m_columns->MoveToWindow(window);
     // Putting the kept items back changes nothing the program should hear of.
     m_filling = true;
@@ -146,6 +149,30 @@ void TCustomListView::SetViewStyle(TViewStyle value)
     static const WPARAM kViews[] = {LV_VIEW_ICON, LV_VIEW_SMALLICON, LV_VIEW_LIST, LV_VIEW_DETAILS};
     if (HandleAllocated())
         SendMessageA(GetHandle(), LVM_SETVIEW, kViews[value], 0);
+}
+
+void TCustomListView::SetIconSpacing(int cx, int cy)
+{
+    m_iconSpacing = TSize{std::max(cx, 0), std::max(cy, 0)};
+    if (!HandleAllocated())
+        return;
+    // -1 gives the window back the system's spacing for that direction.
+    const int x = m_iconSpacing.cx > 0 ? m_iconSpacing.cx : -1;
+    const int y = m_iconSpacing.cy > 0 ? m_iconSpacing.cy : -1;
+    SendMessageA(GetHandle(), LVM_SETICONSPACING, 0, MAKELPARAM(x, y));
+}
+
+AnsiString TCustomListView::ItemText(TListItem* item, int column)
+{
+    if (column == 0)
+        return item->GetCaption();
+    TStrings* subs = item->GetSubItems();
+    return column - 1 < subs->GetCount() ? subs->GetStrings(column - 1) : AnsiString();
+}
+
+int TCustomListView::ItemImage(TListItem* item)
+{
+    return item->GetImageIndex();
 }
 
 void TCustomListView::SetMultiSelect(bool value)
@@ -424,7 +451,8 @@ LRESULT TCustomListView::NotifyCustomDraw(NMLVCUSTOMDRAW* draw)
     NMCUSTOMDRAW& cd = draw->nmcd;
     if (cd.dwDrawStage == CDDS_PREPAINT)
     {
-        if (!OnCustomDraw && !OnCustomDrawItem)
+        const bool items = IsCustomDrawnItem();
+        if (!OnCustomDraw && !items)
             return CDRF_DODEFAULT;
         bool defaultDraw = true;
         if (OnCustomDraw)
@@ -437,9 +465,9 @@ LRESULT TCustomListView::NotifyCustomDraw(NMLVCUSTOMDRAW* draw)
         }
         if (!defaultDraw)
             return CDRF_SKIPDEFAULT;
-        return OnCustomDrawItem ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+        return items ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
     }
-    if (cd.dwDrawStage != CDDS_ITEMPREPAINT || !OnCustomDrawItem)
+    if (cd.dwDrawStage != CDDS_ITEMPREPAINT || !IsCustomDrawnItem())
         return CDRF_DODEFAULT;
     TListItem* item = m_items->FromParam(cd.lItemlParam);
     if (!item)
@@ -525,6 +553,22 @@ void TCustomListView::Notify(TMessage& message)
         message.Result = FALSE;
         return;
     }
+    if (code == UINT(LVN_GETDISPINFOA))
+    {
+        auto* nm = reinterpret_cast<NMLVDISPINFOA*>(header);
+        TListItem* item = m_items->FromParam(nm->item.lParam);
+        if (!item)
+            return;
+        if ((nm->item.mask & LVIF_TEXT) && nm->item.pszText && nm->item.cchTextMax > 0)
+        {
+            const AnsiString text = ItemText(item, nm->item.iSubItem);
+            std::strncpy(nm->item.pszText, text.c_str(), size_t(nm->item.cchTextMax) - 1);
+            nm->item.pszText[nm->item.cchTextMax - 1] = '\0';
+        }
+        if ((nm->item.mask & LVIF_IMAGE) && nm->item.iSubItem == 0)
+            nm->item.iImage = ItemImage(item);
+        return;
+    }
     if (code == UINT(LVN_GETINFOTIPA))
     {
         auto* nm = reinterpret_cast<NMLVGETINFOTIPA*>(header);
@@ -547,4 +591,10 @@ void TCustomListView::WndProc(TMessage& message)
         return;
     }
     TWinControl::WndProc(message);
+    // The window paints its own background and the labels' background in the view's colour.
+    if (message.Msg == CM_COLORCHANGED && HandleAllocated())
+    {
+        SendMessageA(GetHandle(), LVM_SETBKCOLOR, 0, LPARAM(ColorToRGB(GetColor())));
+        SendMessageA(GetHandle(), LVM_SETTEXTBKCOLOR, 0, LPARAM(ColorToRGB(GetColor())));
+    }
 }

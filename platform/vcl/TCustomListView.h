@@ -70,6 +70,15 @@ class TCustomListView : public TWinControl
     bool CustomSort(TLVCompare compare, intptr_t data);
     bool AlphaSort();
 
+    // The distance between icons in the icon views, kept for every window the view makes;
+    // 0 (or less) in either takes the system's spacing for it.
+    void SetIconSpacing(int cx, int cy);
+    TSize GetIconSpacing() const { return m_iconSpacing; }
+
+    // Whether the items' texts and images go into the window as callbacks, answered on request
+    // by ItemText and ItemImage (see SetTextsOnRequest).
+    bool GetTextsOnRequest() const { return m_textsOnRequest; }
+
     // Valid only inside OnCustomDraw and OnCustomDrawItem.
     TCanvas* GetCanvas() { return m_canvas.get(); }
 
@@ -105,6 +114,16 @@ class TCustomListView : public TWinControl
     virtual void DoSelectItem(TListItem* item, bool selected);
     virtual bool CustomDraw(const TRect& rect);
     virtual bool CustomDrawItem(TListItem* item, TCustomDrawState state);
+    // Whether CustomDrawItem is asked for every item: with OnCustomDrawItem set, and always for a
+    // view that draws its items itself.
+    virtual bool IsCustomDrawnItem() const { return bool(OnCustomDrawItem); }
+
+    // A view that keeps nothing in the control and supplies every column's text when it is
+    // shown sets this before it makes items. The defaults answer with the caption, the sub-items
+    // and the image index.
+    void SetTextsOnRequest(bool value) { m_textsOnRequest = value; }
+    virtual AnsiString ItemText(TListItem* item, int column);
+    virtual int ItemImage(TListItem* item);
 
   private:
     static int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM data);
@@ -126,6 +145,8 @@ class TCustomListView : public TWinControl
     bool m_gridLines = false;
     bool m_showColumnHeaders = true;
     bool m_columnClick = true;
+    bool m_textsOnRequest = false;
+    TSize m_iconSpacing{0, 0};
     // The sort running now: the function and data it was asked with.
     TLVCompare m_sortCompare = nullptr;
     intptr_t m_sortData = 0;

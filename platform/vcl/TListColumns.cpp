@@ -34,12 +34,38 @@ TListColumn* TListColumns::Add()
     return m_columns.back().get();
 }
 
+TListColumn* TListColumns::Insert(int index)
+{
+    if (index < 0 || index > GetCount())
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    HWND window = Window();
+    if (window)
+        KeepFromWindow(window); // widths the user dragged stay
+    const int shown = GetCount();
+    m_columns.insert(m_columns.begin() + index, std::make_unique<TListColumn>(this));
+    if (window)
+        Renumber(window, shown);
+    return m_columns[size_t(index)].get();
+}
+
 void TListColumns::Delete(int index)
 {
     GetItem(index);
-    if (HWND window = Window())
-        SendMessageA(window, LVM_DELETECOLUMN, WPARAM(index), 0);
+    HWND window = Window();
+    if (window)
+        KeepFromWindow(window);
+    const int shown = GetCount();
     m_columns.erase(m_columns.begin() + index);
+    if (window)
+        Renumber(window, shown);
+}
+
+void TListColumns::Renumber(HWND window, int shown)
+{
+    for (int i = shown - 1; i >= 0; --i)
+        SendMessageA(window, LVM_DELETECOLUMN, WPARAM(i), 0);
+    for (int i = 0; i < GetCount(); ++i)
+        Put(window, i, LVM_INSERTCOLUMNA);
 }
 
 void TListColumns::Clear()

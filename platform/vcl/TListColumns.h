@@ -19,6 +19,8 @@ class TListColumns : public TPersistent
     void Assign(TPersistent* source) override;
 
     TListColumn* Add();
+    // A new column at index (0 … Count); out of range raises EListError.
+    TListColumn* Insert(int index);
     // Out of range raises EListError.
     void Delete(int index);
     void Clear();
@@ -40,6 +42,8 @@ class TListColumns : public TPersistent
   private:
     HWND Window() const;
     void Put(HWND window, int index, UINT message);
+    // Every column into the window anew, so that each one's sub-item is its place again.
+    void Renumber(HWND window, int shown);
 
     TCustomListView* m_view;
     std::vector<std::unique_ptr<TListColumn>> m_columns;

@@ -112,14 +112,17 @@ void TListItems::Put(HWND window, int index)
     LVITEMA lvi{};
     lvi.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE;
     lvi.iItem = index;
-    lvi.pszText = const_cast<char*>(item->m_caption.c_str());
-    lvi.iImage = item->m_imageIndex;
+    const bool onRequest = m_view && m_view->GetTextsOnRequest();
+    lvi.pszText = onRequest ? LPSTR_TEXTCALLBACKA : const_cast<char*>(item->m_caption.c_str());
+    lvi.iImage = onRequest ? I_IMAGECALLBACK : item->m_imageIndex;
     lvi.lParam = reinterpret_cast<LPARAM>(item);
     lvi.state = item->m_state;
     lvi.stateMask = LVIS_SELECTED | LVIS_FOCUSED | LVIS_CUT | LVIS_DROPHILITED;
     SendMessageA(window, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&lvi));
     item->m_shownSubItems = 0;
-    PutSubItems(window, index);
+    // Sub-items never set are asked for too.
+    if (!onRequest)
+        PutSubItems(window, index);
 }
 
 void TListItems::PutSubItems(HWND window, int index)
@@ -144,6 +147,12 @@ void TListItems::ItemChanged(TListItem* item, UINT what)
     HWND window = Window();
     if (!window || index < 0)
         return;
+    if (m_view && m_view->GetTextsOnRequest())
+    {
+        // The window holds callbacks: it only has to ask again.
+        SendMessageA(window, LVM_UPDATE, WPARAM(index), 0);
+        return;
+    }
     LVITEMA lvi{};
     lvi.mask = what & (LVIF_TEXT | LVIF_IMAGE);
     lvi.iItem = index;
@@ -155,6 +164,12 @@ void TListItems::ItemChanged(TListItem* item, UINT what)
 void TListItems::SubItemsChanged(TListItem* item)
 {
     const int index = IndexOf(item);
+    if (m_view && m_view->GetTextsOnRequest())
+    {
+        if (HWND window = Window(); window && index >= 0)
+            SendMessageA(window, LVM_UPDATE, WPARAM(index), 0);
+        return;
+    }
     if (HWND window = Window(); window && index >= 0)
         PutSubItems(window, index);
 }

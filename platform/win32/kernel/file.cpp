@@ -263,31 +263,65 @@ FILETIME UnixTimeToFileTime(const struct timespec& time)
 
 } // namespace win32
 
-DWORD GetFileAttributesA(LPCSTR lpFileName)
+namespace
 {
-    if (!lpFileName || !*lpFileName)
+
+// The path's status with links followed; a dangling link reports the link itself. False (last
+// error set) when there is nothing of that name.
+bool StatFollowing(LPCSTR path, struct stat& st, bool& isLink)
+{
+    if (!path || !*path)
     {
         SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    if (stat(path, &st) != 0)
+    {
+        const int err = errno;
+        if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode))
+        {
+            SetLastError(ErrnoToWin32(err));
+            return false;
+        }
+        isLink = true;
+        return true;
+    }
+    struct stat lst;
+    isLink = lstat(path, &lst) == 0 && S_ISLNK(lst.st_mode);
+    return true;
+}
+
+} // namespace
+
+DWORD GetFileAttributesA(LPCSTR lpFileName)
+{
+    struct stat st;
+    bool isLink = false;
+    if (!StatFollowing(lpFileName, st, isLink))
         return INVALID_FILE_ATTRIBUTES;
+    return win32::AttributesOf(st, win32::LastComponent(lpFileName), isLink);
+}
+
+BOOL GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId, LPVOID lpFileInformation)
+{
+    if (fInfoLevelId != GetFileExInfoStandard || !lpFileInformation)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
     }
     struct stat st;
     bool isLink = false;
-    if (stat(lpFileName, &st) != 0)
-    {
-        const int err = errno;
-        if (lstat(lpFileName, &st) != 0 || !S_ISLNK(st.st_mode))
-        {
-            SetLastError(ErrnoToWin32(err));
-            return INVALID_FILE_ATTRIBUTES;
-        }
-        isLink = true;
-    }
-    else
-    {
-        struct stat lst;
-        isLink = lstat(lpFileName, &lst) == 0 && S_ISLNK(lst.st_mode);
-    }
-    return win32::AttributesOf(st, win32::LastComponent(lpFileName), isLink);
+    if (!StatFollowing(lpFileName, st, isLink))
+        return FALSE;
+    auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation);
+    data->dwFileAttributes = win32::AttributesOf(st, win32::LastComponent(lpFileName), isLink);
+    data->ftCreationTime = win32::UnixTimeToFileTime(st.st_ctim);
+    data->ftLastAccessTime = win32::UnixTimeToFileTime(st.st_atim);
+    data->ftLastWriteTime = win32::UnixTimeToFileTime(st.st_mtim);
+    const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+    data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    data->nFileSizeLow = static_cast<DWORD>(size);
+    return TRUE;
 }
 
 BOOL DeleteFileA(LPCSTR lpFileName)

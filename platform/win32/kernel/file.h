@@ -44,6 +44,27 @@ typedef WIN32_FIND_DATAA WIN32_FIND_DATA;
 
 // Attributes of a file or folder (links are followed; a dangling link reports the link itself).
 DWORD GetFileAttributesA(LPCSTR lpFileName);
+typedef enum _GET_FILEEX_INFO_LEVELS
+{
+    GetFileExInfoStandard,
+    GetFileExMaxInfoLevel
+} GET_FILEEX_INFO_LEVELS;
+
+struct WIN32_FILE_ATTRIBUTE_DATA
+{
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+};
+typedef WIN32_FILE_ATTRIBUTE_DATA* LPWIN32_FILE_ATTRIBUTE_DATA;
+
+// Attributes, times and size of exactly the named file or folder, with no wildcards and no
+// search of its folder (links are followed as by GetFileAttributes; a folder's size is 0).
+// FALSE with ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND when there is nothing of that name.
+BOOL GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId, LPVOID lpFileInformation);
 // Deletes a file (a link itself, never its target); folders are refused.
 BOOL DeleteFileA(LPCSTR lpFileName);
 // Copies a file with its permission bits and last-write time.
@@ -63,6 +84,7 @@ BOOL FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData);
 BOOL FindClose(HANDLE hFindFile);
 
 #define GetFileAttributes GetFileAttributesA
+#define GetFileAttributesEx GetFileAttributesExA
 #define DeleteFile DeleteFileA
 #define CopyFile CopyFileA
 #define CreateDirectory CreateDirectoryA

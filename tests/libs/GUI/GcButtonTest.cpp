@@ -534,3 +534,25 @@ TEST_F(GcButtonTest, PhasesAttributeThatDoesNotResolveLeavesATextButton)
 }
 
 } // namespace
+
+// A press waiting in the queue is seen without being taken; once handled it is gone, and a press
+// on another window does not count.
+TEST_F(GcButtonTest, AClickWaitingInTheQueueIsSeenAndLeftThere)
+{
+    int clicks = 0;
+    auto stop = Docked(10, 30);
+    auto other = Docked(200, 30);
+    stop->SetOnClick(new CountCallback(&clicks));
+    EXPECT_FALSE(stop->IsClickPending());
+    Move(15, 35);
+    Press(15, 35);
+    Release(15, 35);
+    // The display's events become messages when the queue is looked at.
+    EXPECT_TRUE(stop->IsClickPending());
+    EXPECT_TRUE(stop->IsClickPending());
+    EXPECT_FALSE(other->IsClickPending());
+    EXPECT_EQ(clicks, 0);
+    Pump();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(stop->IsClickPending());
+}

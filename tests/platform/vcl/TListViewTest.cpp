@@ -33,6 +33,22 @@ class StyleWatchingView : public TCustomListView
     std::vector<int> itemsAfter;
 };
 
+// A view that keeps no texts: each column shows what the item's data (a number) makes of it.
+class OnRequestView : public TCustomListView
+{
+  public:
+    explicit OnRequestView(TComponent* owner) : TCustomListView(owner) { SetTextsOnRequest(true); }
+    using TCustomListView::SetViewStyle;
+    AnsiString ItemText(TListItem* item, int column) override
+    {
+        ++asked;
+        const auto n = reinterpret_cast<intptr_t>(item->GetData());
+        return AnsiString(("#" + std::to_string(n) + "/" + std::to_string(column)).c_str());
+    }
+    int ItemImage(TListItem* item) override { return int(reinterpret_cast<intptr_t>(item->GetData())) % 3; }
+    int asked = 0;
+};
+
 class ListViewTest : public ControlFixture
 {
   protected:
@@ -591,6 +607,90 @@ TEST_F(ListViewTest, DoubleClickKeysScrollAndInfoTips)
     buffer[0] = '\0';
     SendMessageA(form->GetHandle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
     EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(ListViewTest, TextsOnRequestAreAskedWhenShownAndFollowTheData)
+{
+    auto* own = new OnRequestView(form.get());
+    own->SetBounds(10, 10, 400, 200);
+    own->SetParent(form.get());
+    own->SetViewStyle(vsReport);
+    for (const char* caption : {"Name", "Size", "Type"})
+        own->GetColumns()->Add()->SetCaption(caption);
+    for (intptr_t n : {7, 8, 9})
+        own->GetItems()->Add()->SetData(reinterpret_cast<void*>(n));
+    Pump();
+    HWND h = own->GetHandle();
+    EXPECT_EQ(WindowColumn(h, 0), (Strings{"#7/0", "#8/0", "#9/0"}));
+    // Columns that no item ever set are asked for as well.
+    EXPECT_EQ(WindowColumn(h, 2), (Strings{"#7/2", "#8/2", "#9/2"}));
+    LVITEMA lvi{};
+    lvi.mask = LVIF_IMAGE;
+    lvi.iItem = 2;
+    ASSERT_TRUE(SendMessageA(h, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&lvi)));
+    EXPECT_EQ(lvi.iImage, 0);
+    // Nothing is copied into the control: new data shows at the next look, and a caption set by
+    // the program does not replace the callback.
+    own->GetItems()->GetItem(0)->SetData(reinterpret_cast<void*>(intptr_t(70)));
+    own->GetItems()->GetItem(0)->SetCaption("stored");
+    EXPECT_EQ(WindowColumn(h, 1)[0], "#70/1");
+    EXPECT_EQ(WindowColumn(h, 0)[0], "#70/0");
+    // A new window (a change of selection mode) asks again.
+    own->SetMultiSelect(true);
+    EXPECT_EQ(WindowColumn(own->GetHandle(), 1), (Strings{"#70/1", "#8/1", "#9/1"}));
+    const int before = own->asked;
+    own->Repaint();
+    Pump();
+    EXPECT_GT(own->asked, before);
+
+    // A column put in between, and one taken out: each column asks for its own place, and the
+    // widths of the others stay.
+    HWND w = own->GetHandle();
+    SendMessageA(w, LVM_SETCOLUMNWIDTH, 2, MAKELPARAM(77, 0));
+    TListColumn* mid = own->GetColumns()->Insert(1);
+    mid->SetCaption("Mid");
+    ASSERT_EQ(own->GetColumns()->GetCount(), 4);
+    EXPECT_EQ(own->GetColumns()->GetItem(3)->GetWidth(), 77);
+    auto Caption = [&](int i)
+    {
+        char text[32] = {};
+        LVCOLUMNA lvc{};
+        lvc.mask = LVCF_TEXT | LVCF_SUBITEM;
+        lvc.pszText = text;
+        lvc.cchTextMax = sizeof text;
+        SendMessageA(w, LVM_GETCOLUMNA, WPARAM(i), reinterpret_cast<LPARAM>(&lvc));
+        return std::string(text) + "@" + std::to_string(lvc.iSubItem);
+    };
+    EXPECT_EQ(Caption(1), "Mid@1");
+    EXPECT_EQ(Caption(3), "Type@3");
+    own->GetColumns()->Delete(0);
+    EXPECT_EQ(Caption(0), "Mid@0");
+    EXPECT_EQ(Caption(2), "Type@2");
+    EXPECT_EQ(SendMessageA(w, LVM_GETCOLUMNWIDTH, 2, 0), 77);
+    EXPECT_THROW(own->GetColumns()->Insert(9), EListError);
+}
+
+TEST_F(ListViewTest, IconSpacingIsKeptForEveryWindowAndResetsToTheSystems)
+{
+    view->SetParent(form.get());
+    view->SetViewStyle(vsIcon);
+    view->GetItems()->Add()->SetCaption("a");
+    HWND h = view->GetHandle();
+    const LRESULT system = SendMessageA(h, LVM_GETITEMSPACING, 0, 0);
+    view->SetIconSpacing(130, 150);
+    EXPECT_EQ(SendMessageA(h, LVM_GETITEMSPACING, 0, 0), MAKELONG(130, 150));
+    view->SetMultiSelect(true); // makes the window anew
+    EXPECT_NE(view->GetHandle(), nullptr);
+    EXPECT_EQ(SendMessageA(view->GetHandle(), LVM_GETITEMSPACING, 0, 0), MAKELONG(130, 150));
+    EXPECT_EQ(view->GetIconSpacing().cx, 130);
+    view->SetIconSpacing(0, 0);
+    EXPECT_EQ(SendMessageA(view->GetHandle(), LVM_GETITEMSPACING, 0, 0), system);
+    // The window follows the view's colour, behind the items and their labels.
+    view->SetColor(clAppWorkSpace);
+    EXPECT_EQ(COLORREF(SendMessageA(view->GetHandle(), LVM_GETBKCOLOR, 0, 0)),
+              GetSysColor(COLOR_APPWORKSPACE));
+    EXPECT_EQ(COLORREF(SendMessageA(view->GetHandle(), LVM_GETTEXTBKCOLOR, 0, 0)),
+              GetSysColor(COLOR_APPWORKSPACE));
 }
 
 } // namespace

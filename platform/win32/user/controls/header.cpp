@@ -301,6 +301,45 @@ void DrawImage(const HeaderState& s, HDC dc, int image, int x, RECT& room)
     room.left = x + cx + 2;
 }
 
+// The item's bitmap (HDF_BITMAP), centred in height: at the left of the title, or with
+// HDF_BITMAP_ON_RIGHT just after the text of a left-aligned title and at the right edge of the
+// others. The room left for the title shrinks by what the bitmap takes.
+void DrawBitmap(HDC dc, const HeaderItem& item, RECT& room)
+{
+    BITMAP info{};
+    if (!item.bitmap || !GetObjectA(item.bitmap, sizeof info, &info) || info.bmWidth <= 0 ||
+        info.bmHeight <= 0)
+        return;
+    const int bw = info.bmWidth;
+    const int bh = info.bmHeight;
+    int x = room.left;
+    if (item.fmt & HDF_BITMAP_ON_RIGHT)
+    {
+        x = room.right - bw;
+        if ((item.fmt & HDF_JUSTIFYMASK) == HDF_LEFT && !item.callback)
+        {
+            SIZE text{};
+            GetTextExtentPoint32A(dc, item.text.c_str(), int(item.text.size()), &text);
+            x = std::min(x, room.left + int(text.cx) + kMargin);
+        }
+        x = std::max(x, int(room.left));
+    }
+    const int y = (room.top + room.bottom - bh) / 2;
+    const int w = std::min(bw, int(room.right - x));
+    if (w > 0)
+    {
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(source, item.bitmap);
+        BitBlt(dc, x, y, w, bh, source, 0, 0, SRCCOPY);
+        SelectObject(source, old);
+        DeleteDC(source);
+    }
+    if (item.fmt & HDF_BITMAP_ON_RIGHT)
+        room.right = x - 2;
+    else
+        room.left = x + bw + 2;
+}
+
 // The sort arrow: a small triangle pointing up or down at the right of the title.
 void DrawSortArrow(HDC dc, RECT& room, bool up)
 {
@@ -353,6 +392,8 @@ void DrawItem(HWND hwnd, HDC dc, const HeaderState& s, int index, RECT rc, bool 
         DrawSortArrow(dc, room, (item.fmt & HDF_SORTUP) != 0);
     if (item.fmt & HDF_IMAGE)
         DrawImage(s, dc, item.image, room.left, room);
+    if (item.fmt & HDF_BITMAP)
+        DrawBitmap(dc, item, room);
     if (room.right <= room.left || item.callback ||
         !(item.fmt & HDF_STRING || item.fmt == 0 || !item.text.empty()))
         return;

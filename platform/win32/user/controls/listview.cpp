@@ -723,11 +723,13 @@ std::string TextOf(ListView* lv, int index, int sub)
         }
         else
         {
-            if (size_t(sub) > item.subs.size())
-                return {};
-            const Cell& cell = item.subs[size_t(sub - 1)];
-            if (!cell.textCallback)
-                return cell.text;
+            // A sub-item never set is asked for, as the parent may supply every column's text.
+            if (size_t(sub) <= item.subs.size())
+            {
+                const Cell& cell = item.subs[size_t(sub - 1)];
+                if (!cell.textCallback)
+                    return cell.text;
+            }
         }
     }
     char buffer[kDispText]{};

@@ -126,7 +126,7 @@ int AutoWidth(ListView* lv, int index, bool useHeader)
     {
         const Item& item = lv->items[size_t(i)];
         const bool callback = c.subItem == 0 ? item.textCallback
-                                             : size_t(c.subItem) <= item.subs.size() &&
+                                             : size_t(c.subItem) > item.subs.size() ||
                                                    item.subs[size_t(c.subItem - 1)].textCallback;
         if (callback && !OwnerData(lv))
         {

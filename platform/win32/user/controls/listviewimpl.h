@@ -9,10 +9,11 @@
 namespace win32::controls::list
 {
 
+// A sub-item whose text was never set is asked of the parent, as one set to LPSTR_TEXTCALLBACK.
 struct Cell
 {
     std::string text;
-    bool textCallback = false;
+    bool textCallback = true;
     int image = I_IMAGENONE;
 };
 

@@ -240,6 +240,42 @@ TEST(FileAttributes, Kinds)
     EXPECT_EQ(GetFileAttributesA(nullptr), INVALID_FILE_ATTRIBUTES);
 }
 
+TEST(FileAttributes, ExactNameWithTimesAndSize)
+{
+    const std::string dir = testenv::MakeScratchDir("attrsex");
+    ASSERT_TRUE(testenv::WriteFile(dir + "pic.jpg", std::string(5000, 'x')));
+    ASSERT_TRUE(testenv::WriteFile(dir + "a*b", "wild"));
+    ASSERT_EQ(mkdir((dir + "sub").c_str(), 0755), 0);
+    struct timespec times[2] = {{1600000000, 0}, {1500000000, 500}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir + "pic.jpg").c_str(), times, 0), 0);
+
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExA((dir + "pic.jpg").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(data.nFileSizeHigh, 0u);
+    EXPECT_EQ(data.nFileSizeLow, 5000u);
+    const FILETIME written = win32::UnixTimeToFileTime(times[1]);
+    EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, written.dwLowDateTime);
+    EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, written.dwHighDateTime);
+    const FILETIME accessed = win32::UnixTimeToFileTime(times[0]);
+    EXPECT_EQ(data.ftLastAccessTime.dwLowDateTime, accessed.dwLowDateTime);
+
+    // The name is taken as it stands: no other case, no wildcards.
+    EXPECT_FALSE(GetFileAttributesExA((dir + "PIC.JPG").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(GetFileAttributesExA((dir + "p*").c_str(), GetFileExInfoStandard, &data));
+    ASSERT_TRUE(GetFileAttributesExA((dir + "a*b").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 4u);
+
+    ASSERT_TRUE(GetFileAttributesExA((dir + "sub").c_str(), GetFileExInfoStandard, &data));
+    EXPECT_TRUE(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(data.nFileSizeLow, 0u);
+    EXPECT_FALSE(GetFileAttributesExA((dir + "gone").c_str(), GetFileExMaxInfoLevel, &data));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(GetFileAttributesExA((dir + "pic.jpg").c_str(), GetFileExInfoStandard, nullptr));
+    EXPECT_FALSE(GetFileAttributesExA("", GetFileExInfoStandard, &data));
+}
+
 TEST(FileOps, DeleteFile)
 {
     const std::string dir = testenv::MakeScratchDir("delete");

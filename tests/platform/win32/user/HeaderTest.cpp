@@ -411,3 +411,78 @@ TEST_F(HeaderTest, SortArrowsPointTheWayOfTheSort)
 }
 
 } // namespace
+
+namespace
+{
+
+HBITMAP SolidBitmap(int w, int h, COLORREF colour)
+{
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, w, h};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+// The columns of one bitmap colour in a row of the shot, as [first, last] or {-1, -1}.
+std::pair<int, int> ColourSpan(const raster::OwnedSurface& shot, int left, int right, int y, uint32_t colour)
+{
+    auto Pixel = [](const raster::Surface& s, int px, int py) { return s.Row(py)[px] & 0xFFFFFFu; };
+    int first = -1, last = -1;
+    for (int x = left; x < right; ++x)
+        if (Pixel(shot, x, y) == colour)
+        {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+TEST_F(HeaderTest, BitmapsStandLeftOfTheTitleOrAfterItsText)
+{
+    HWND h = Header(HDS_BUTTONS, {100, 100, 100});
+    HBITMAP red = SolidBitmap(16, 16, RGB(255, 0, 0));
+    struct Case
+    {
+        int fmt;
+    } cases[] = {{HDF_STRING | HDF_LEFT | HDF_BITMAP},
+                 {HDF_STRING | HDF_LEFT | HDF_BITMAP | HDF_BITMAP_ON_RIGHT},
+                 {HDF_STRING | HDF_RIGHT | HDF_BITMAP | HDF_BITMAP_ON_RIGHT}};
+    for (int i = 0; i < 3; ++i)
+    {
+        HDITEMA item{};
+        item.mask = HDI_FORMAT | HDI_BITMAP;
+        item.fmt = cases[i].fmt;
+        item.hbm = red;
+        ASSERT_TRUE(SendMessageA(h, HDM_SETITEMA, i, reinterpret_cast<LPARAM>(&item)));
+        HDITEMA back{};
+        back.mask = HDI_BITMAP | HDI_FORMAT;
+        ASSERT_TRUE(SendMessageA(h, HDM_GETITEMA, i, reinterpret_cast<LPARAM>(&back)));
+        EXPECT_EQ(back.hbm, red);
+        EXPECT_EQ(back.fmt, cases[i].fmt);
+    }
+    raster::OwnedSurface shot = win32::ReadWindowPixels(h);
+    SaveShot(shot, "header-bitmaps.png");
+    const uint32_t colour = Rgb(RGB(255, 0, 0));
+    const int y = 12; // the middle of the 24-pixel header
+    // Left of the title: at the item's left margin, 16 pixels wide.
+    EXPECT_EQ(ColourSpan(shot, 0, 100, y, colour), std::make_pair(6, 21));
+    // After the text of a left-aligned title: past the text "Col 1", well before the right edge.
+    const auto after = ColourSpan(shot, 100, 200, y, colour);
+    EXPECT_EQ(after.second - after.first, 15);
+    EXPECT_GT(after.first, 100 + 6 + 15);
+    EXPECT_LT(after.second, 200 - 6 - 20);
+    // A right-aligned title has its bitmap at the right margin.
+    EXPECT_EQ(ColourSpan(shot, 200, 300, y, colour), std::make_pair(300 - 6 - 16, 300 - 6 - 1));
+    DeleteObject(red);
+}
+
+} // namespace

@@ -29,8 +29,8 @@ TEST_F(ListViewTest, ItemsAndSubItemsKeepTheirTextsAndReadsAreBounded)
     EXPECT_EQ(Text(1), "beta");
     EXPECT_EQ(Text(2), "gamma");
     EXPECT_EQ(Text(0, 1), "10 KB");
-    EXPECT_EQ(Text(1, 1), "");
-    EXPECT_EQ(Text(7), ""); // no such item
+    EXPECT_EQ(Text(1, 1), "1.1"); // a sub-item never set is asked of the parent
+    EXPECT_EQ(Text(7), "");       // no such item
 
     // A short buffer gets what fits and its terminator, nothing past it.
     char buffer[6];
@@ -226,7 +226,7 @@ TEST_F(ListViewTest, TextsOnRequestAreAskedOnlyForShownRows)
     EXPECT_LE(*asked.rbegin(), page); // a partly shown last row at most
     EXPECT_EQ(Text(5), "Row 5");
     EXPECT_EQ(Text(1000, 1), "1000.1");
-    EXPECT_EQ(Text(5, 1), ""); // a sub-item never set has no text
+    EXPECT_EQ(Text(5, 1), "5.1"); // a sub-item never set is asked for, as one set to a callback
 
     // Scrolling: the bar, LVM_SCROLL and LVM_ENSUREVISIBLE move the top; only the new rows are asked.
     asked.clear();
