@@ -43,15 +43,16 @@ bool X11::Impl::ReadRootLocked(const Rect& area, raster::Surface& out, int outLe
                               static_cast<unsigned>(r.Height()), AllPlanes, ZPixmap);
     if (!image)
         return false;
-    const bool direct = image->bits_per_pixel == 32 && image->byte_order == (HostIsLittleEndian() ? LSBFirst : MSBFirst) &&
-                        visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+    const bool direct =
+        image->bits_per_pixel == 32 && image->byte_order == (HostIsLittleEndian() ? LSBFirst : MSBFirst) &&
+        visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
     for (int y = r.top; y < r.bottom; ++y)
     {
         uint32_t* dst = out.Row(y - outTop) + (r.left - outLeft);
         if (direct)
         {
-            const auto* src = reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y - r.top) *
-                                                                                   static_cast<size_t>(image->bytes_per_line));
+            const auto* src = reinterpret_cast<const uint32_t*>(
+                image->data + static_cast<size_t>(y - r.top) * static_cast<size_t>(image->bytes_per_line));
             for (int x = 0; x < r.Width(); ++x)
                 dst[x] = src[x] | 0xFF000000u;
             continue;
@@ -149,7 +150,8 @@ bool X11::Impl::DescribeTopLevel(::Window inside, Driver::ScreenWindow& out)
         return false;
     const int border = frame.border_width;
     out.id = static_cast<NativeId>(client);
-    out.frame = Rect{frame.x, frame.y, frame.x + frame.width + 2 * border, frame.y + frame.height + 2 * border};
+    out.frame =
+        Rect{frame.x, frame.y, frame.x + frame.width + 2 * border, frame.y + frame.height + 2 * border};
     out.client = clientRect;
     out.processId = 0;
     std::string pid;
@@ -208,7 +210,8 @@ bool X11::ScreenWindowAt(int x, int y, ScreenWindow& out)
             attrs.c_class != InputOutput)
             continue;
         const int border = attrs.border_width;
-        if (!Contains(Rect{attrs.x, attrs.y, attrs.x + attrs.width + 2 * border, attrs.y + attrs.height + 2 * border},
+        if (!Contains(Rect{attrs.x, attrs.y, attrs.x + attrs.width + 2 * border,
+                           attrs.y + attrs.height + 2 * border},
                       x, y))
             continue;
         if (!m->DescribeTopLevel(*it, out))

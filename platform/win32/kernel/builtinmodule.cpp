@@ -9,9 +9,9 @@
 namespace
 {
 // The system modules our platform stands in for.
-const char* const kNames[] = {"kernel32.dll", "user32.dll",   "gdi32.dll",    "shell32.dll",
-                              "msimg32.dll",  "advapi32.dll", "comctl32.dll", "ole32.dll",
-                              "shlwapi.dll",  "version.dll",  "riched20.dll", "riched32.dll"};
+const char* const kNames[] = {"kernel32.dll", "user32.dll",   "gdi32.dll",   "shell32.dll", "msimg32.dll",
+                              "advapi32.dll", "comctl32.dll", "ole32.dll",   "shlwapi.dll", "version.dll",
+                              "riched20.dll", "riched32.dll", "twain_32.dll"};
 constexpr size_t kCount = sizeof kNames / sizeof kNames[0];
 // One aligned cell per module: its address is the module's handle (aligned as real module bases
 // are, so no tag bit of other handle kinds is set).
@@ -34,6 +34,7 @@ struct Exports
 {
     std::mutex lock;
     std::map<std::pair<int, std::string>, FARPROC> table;
+    std::map<std::pair<int, WORD>, FARPROC> ordinals;
     bool (*loaders[kCount])() = {};
 };
 
@@ -91,6 +92,27 @@ FARPROC BuiltinExport(HMODULE module, const char* name)
     std::lock_guard<std::mutex> guard(t.lock);
     auto it = t.table.find({i, name});
     return it == t.table.end() ? nullptr : it->second;
+}
+
+void RegisterBuiltinOrdinal(const char* module, WORD ordinal, FARPROC proc)
+{
+    const int i = IndexOf(BuiltinModule(module));
+    if (i < 0)
+        return;
+    Exports& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.ordinals[{i, ordinal}] = proc;
+}
+
+FARPROC BuiltinOrdinal(HMODULE module, WORD ordinal)
+{
+    const int i = IndexOf(module);
+    if (i < 0)
+        return nullptr;
+    Exports& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.ordinals.find({i, ordinal});
+    return it == t.ordinals.end() ? nullptr : it->second;
 }
 
 void SetBuiltinModuleLoader(const char* module, bool (*loader)())

@@ -56,9 +56,9 @@ class X11ScreenTest : public X11Test
         for (int y = 0; y < pixels.height; ++y)
             std::memcpy(copy.data() + static_cast<size_t>(y) * pixels.width, pixels.Row(y),
                         static_cast<size_t>(pixels.width) * 4);
-        XImage* image = XCreateImage(m_x, DefaultVisual(m_x, DefaultScreen(m_x)), 24, ZPixmap, 0,
-                                     reinterpret_cast<char*>(copy.data()), static_cast<unsigned>(pixels.width),
-                                     static_cast<unsigned>(pixels.height), 32, 0);
+        XImage* image = XCreateImage(
+            m_x, DefaultVisual(m_x, DefaultScreen(m_x)), 24, ZPixmap, 0, reinterpret_cast<char*>(copy.data()),
+            static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height), 32, 0);
         ASSERT_NE(image, nullptr);
         GC gc = XCreateGC(m_x, w, 0, nullptr);
         XPutImage(m_x, w, gc, image, 0, 0, 0, 0, static_cast<unsigned>(pixels.width),
@@ -73,7 +73,8 @@ class X11ScreenTest : public X11Test
     {
         long state[2] = {1, 0}; // normal
         const Atom wmState = AtomOf("WM_STATE");
-        XChangeProperty(m_x, w, wmState, wmState, 32, PropModeReplace, reinterpret_cast<unsigned char*>(state), 2);
+        XChangeProperty(m_x, w, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(state), 2);
         XSync(m_x, False);
     }
 

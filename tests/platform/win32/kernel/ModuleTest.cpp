@@ -225,6 +225,14 @@ TEST(Module, SystemModulesAreBuiltIn)
     win32::RegisterBuiltinExport("USER32", "BuiltinProbe", BuiltinProbe);
     EXPECT_EQ(GetProcAddress(user, "BuiltinProbe"), reinterpret_cast<FARPROC>(BuiltinProbe));
     EXPECT_EQ(GetProcAddress(kernel, "BuiltinProbe"), nullptr); // another module's
+    // By ordinal, as the platform numbers them.
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(user, MAKEINTRESOURCEA(7)), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    win32::RegisterBuiltinOrdinal("user32.dll", 7, BuiltinProbe);
+    EXPECT_EQ(GetProcAddress(user, MAKEINTRESOURCEA(7)), reinterpret_cast<FARPROC>(BuiltinProbe));
+    EXPECT_EQ(GetProcAddress(user, MAKEINTRESOURCEA(8)), nullptr);
+    EXPECT_EQ(GetProcAddress(kernel, MAKEINTRESOURCEA(7)), nullptr);
 
     char name[64];
     EXPECT_GT(GetModuleFileNameA(user, name, sizeof name), 0u);
