@@ -27,9 +27,9 @@ const Functions* LoadOnce()
                     Take(library, "sane_close", f.close) &&
                     Take(library, "sane_get_option_descriptor", f.get_option_descriptor) &&
                     Take(library, "sane_control_option", f.control_option) &&
-                    Take(library, "sane_get_parameters", f.get_parameters) && Take(library, "sane_start", f.start) &&
-                    Take(library, "sane_read", f.read) && Take(library, "sane_cancel", f.cancel) &&
-                    Take(library, "sane_strstatus", f.strstatus);
+                    Take(library, "sane_get_parameters", f.get_parameters) &&
+                    Take(library, "sane_start", f.start) && Take(library, "sane_read", f.read) &&
+                    Take(library, "sane_cancel", f.cancel) && Take(library, "sane_strstatus", f.strstatus);
     return ok ? &f : nullptr;
 }
 

@@ -160,10 +160,12 @@ TW_UINT16 SaneSource::Capability(TW_UINT16 msg, TW_CAPABILITY* cap)
         {
             if (m_state != State::Open)
                 return Fail(TWCC_SEQERROR);
-            const auto* value = cap->ConType == TWON_ONEVALUE
-                                    ? static_cast<const TW_ONEVALUE*>(GlobalLock(static_cast<HGLOBAL>(cap->hContainer)))
-                                    : nullptr;
-            const bool memory = value && GlobalSize(static_cast<HGLOBAL>(cap->hContainer)) >= sizeof(TW_ONEVALUE) &&
+            const auto* value =
+                cap->ConType == TWON_ONEVALUE
+                    ? static_cast<const TW_ONEVALUE*>(GlobalLock(static_cast<HGLOBAL>(cap->hContainer)))
+                    : nullptr;
+            const bool memory = value &&
+                                GlobalSize(static_cast<HGLOBAL>(cap->hContainer)) >= sizeof(TW_ONEVALUE) &&
                                 static_cast<TW_UINT16>(value->Item) == TWSX_MEMORY;
             if (value)
                 GlobalUnlock(static_cast<HGLOBAL>(cap->hContainer));
@@ -291,14 +293,16 @@ bool SaneSource::StartPage()
         return false;
     }
     m_params = p;
-    const bool colour = p.format == sane::FrameRgb || p.format == sane::FrameRed || p.format == sane::FrameGreen ||
-                        p.format == sane::FrameBlue;
-    const bool known = (p.format == sane::FrameGray || colour) && (p.depth == 1 || p.depth == 8 || p.depth == 16);
+    const bool colour = p.format == sane::FrameRgb || p.format == sane::FrameRed ||
+                        p.format == sane::FrameGreen || p.format == sane::FrameBlue;
+    const bool known =
+        (p.format == sane::FrameGray || colour) && (p.depth == 1 || p.depth == 8 || p.depth == 16);
     m_pixelType = colour ? TWPT_RGB : p.depth == 1 ? TWPT_BW : TWPT_GRAY;
     m_bitsPerPixel = colour ? 24 : p.depth == 1 ? 1 : 8;
     const int samples = p.format == sane::FrameRgb ? 3 : 1;
     // Every line must hold its pixels.
-    const uint64_t lineBits = uint64_t(std::max(p.pixels_per_line, 0)) * uint64_t(samples) * uint64_t(std::max(p.depth, 0));
+    const uint64_t lineBits =
+        uint64_t(std::max(p.pixels_per_line, 0)) * uint64_t(samples) * uint64_t(std::max(p.depth, 0));
     if (!known || p.pixels_per_line <= 0 || p.pixels_per_line > kMaxSide || p.bytes_per_line <= 0 ||
         uint64_t(p.bytes_per_line) * 8 < lineBits || p.lines > kMaxSide || p.lines == 0)
     {
@@ -407,7 +411,8 @@ bool SaneSource::ReadWholePage()
             break;
         const sane::Status next = f->start(m_handle);
         if (next != sane::StatusGood || f->get_parameters(m_handle, &p) != sane::StatusGood ||
-            p.pixels_per_line != m_width || p.bytes_per_line != frames[0].bytes_per_line || p.depth != frames[0].depth)
+            p.pixels_per_line != m_width || p.bytes_per_line != frames[0].bytes_per_line ||
+            p.depth != frames[0].depth)
         {
             m_lastError = "the colour frames do not match";
             return false;
@@ -439,7 +444,9 @@ bool SaneSource::ReadWholePage()
     const int depth = frames[0].depth;
     for (size_t i = 0; i < planes.size(); ++i)
     {
-        const int channel = frames[i].format == sane::FrameRed ? 0 : frames[i].format == sane::FrameGreen ? 1 : 2;
+        const int channel = frames[i].format == sane::FrameRed     ? 0
+                            : frames[i].format == sane::FrameGreen ? 1
+                                                                   : 2;
         for (size_t y = 0; y < lines; ++y)
         {
             const uint8_t* in = planes[i].data() + y * line;
@@ -658,11 +665,12 @@ std::vector<ScanWindow::Setting> SaneSource::Settings()
     {
         const sane::OptionDescriptor* d = nullptr;
         const sane::Int option = FindOption(name, d);
-        if (!option || d->type != sane::TypeString || d->constraint_type != kStringList || !(d->cap & kSoftSelect) ||
-            d->size <= 0 || d->size > 4096 || !d->constraint.string_list)
+        if (!option || d->type != sane::TypeString || d->constraint_type != kStringList ||
+            !(d->cap & kSoftSelect) || d->size <= 0 || d->size > 4096 || !d->constraint.string_list)
             continue;
         std::string current(static_cast<size_t>(d->size), '\0');
-        if (f->control_option(m_handle, option, sane::ActionGetValue, current.data(), nullptr) != sane::StatusGood)
+        if (f->control_option(m_handle, option, sane::ActionGetValue, current.data(), nullptr) !=
+            sane::StatusGood)
             continue;
         current.resize(std::strlen(current.c_str()));
         ScanWindow::Setting s;
@@ -762,7 +770,8 @@ double SaneSource::Resolution(bool vertical)
         const sane::OptionDescriptor* d = f->get_option_descriptor(m_handle, i);
         if (!d)
             break;
-        if (!d->name || (d->type != sane::TypeInt && d->type != sane::TypeFixed) || d->size != sizeof(sane::Word))
+        if (!d->name || (d->type != sane::TypeInt && d->type != sane::TypeFixed) ||
+            d->size != sizeof(sane::Word))
             continue;
         const bool own = std::strcmp(d->name, vertical ? "y-resolution" : "x-resolution") == 0;
         if (!own && std::strcmp(d->name, "resolution") != 0)

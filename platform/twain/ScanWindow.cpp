@@ -14,7 +14,8 @@ constexpr short kRowHeight = 16;
 } // namespace
 
 ScanWindow::ScanWindow(HWND owner, const std::string& title, const std::string& device,
-                       std::vector<Setting> settings, std::function<void()> onScan, std::function<void()> onCancel)
+                       std::vector<Setting> settings, std::function<void()> onScan,
+                       std::function<void()> onCancel)
     : m_settings(std::move(settings)), m_onScan(std::move(onScan)), m_onCancel(std::move(onCancel))
 {
     const short rows = static_cast<short>(m_settings.size());
@@ -27,17 +28,17 @@ ScanWindow::ScanWindow(HWND owner, const std::string& title, const std::string& 
     for (short i = 0; i < rows; ++i)
     {
         const short top = static_cast<short>(settingsTop + i * kRowHeight);
-        builder.Add(win32::dlg::ItemClass::Static, SS_LEFT | WS_VISIBLE, 7, static_cast<short>(top + 2), 60, 10, -1,
-                    m_settings[static_cast<size_t>(i)].label + ":");
-        builder.Add(win32::dlg::ItemClass::ComboBox, CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP, 70, top,
-                    123, 80, kFirstSetting + i);
+        builder.Add(win32::dlg::ItemClass::Static, SS_LEFT | WS_VISIBLE, 7, static_cast<short>(top + 2), 60,
+                    10, -1, m_settings[static_cast<size_t>(i)].label + ":");
+        builder.Add(win32::dlg::ItemClass::ComboBox, CBS_DROPDOWNLIST | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP,
+                    70, top, 123, 80, kFirstSetting + i);
     }
     builder.Add(win32::dlg::ItemClass::Static, SS_LEFT | WS_VISIBLE, 7, statusTop, 186, 10, kStatusText,
                 "Ready to scan.");
-    builder.Add(win32::dlg::ItemClass::Button, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 86, buttonsTop, 50, 16,
-                kScanButton, "Scan");
-    builder.Add(win32::dlg::ItemClass::Button, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 143, buttonsTop, 50, 16,
-                kCancelButton, "Cancel");
+    builder.Add(win32::dlg::ItemClass::Button, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 86, buttonsTop, 50,
+                16, kScanButton, "Scan");
+    builder.Add(win32::dlg::ItemClass::Button, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 143, buttonsTop, 50,
+                16, kCancelButton, "Cancel");
     m_window = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), builder.Get(), owner, Proc,
                                           reinterpret_cast<LPARAM>(this));
     if (!m_window)
@@ -98,7 +99,8 @@ INT_PTR CALLBACK ScanWindow::Proc(HWND window, UINT msg, WPARAM wParam, LPARAM l
     {
         const int id = LOWORD(wParam);
         const int setting = id - kFirstSetting;
-        if (HIWORD(wParam) == CBN_SELCHANGE && setting >= 0 && static_cast<size_t>(setting) < self->m_settings.size())
+        if (HIWORD(wParam) == CBN_SELCHANGE && setting >= 0 &&
+            static_cast<size_t>(setting) < self->m_settings.size())
         {
             const LRESULT at = SendMessageA(reinterpret_cast<HWND>(lParam), CB_GETCURSEL, 0, 0);
             const Setting& s = self->m_settings[static_cast<size_t>(setting)];

@@ -30,7 +30,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
         for (const SourceChoice& s : *context->sources)
             SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.label.c_str()));
         const int count = static_cast<int>(context->sources->size());
-        SendMessageA(list, LB_SETCURSEL, context->chosen >= 0 && context->chosen < count ? context->chosen : 0, 0);
+        SendMessageA(list, LB_SETCURSEL,
+                     context->chosen >= 0 && context->chosen < count ? context->chosen : 0, 0);
         EnableWindow(GetDlgItem(dialog, IDOK), count > 0);
         ShowWindow(GetDlgItem(dialog, kNone), count > 0 ? SW_HIDE : SW_SHOW);
         return TRUE;
@@ -67,15 +68,16 @@ int ChooseSource(HWND parent, const std::vector<SourceChoice>& sources, int chos
                                               "Select Source");
     builder.Add(win32::dlg::ItemClass::Static, SS_LEFT | WS_VISIBLE, 7, 7, 206, 10, -1, "Sources:");
     builder.Add(win32::dlg::ItemClass::ListBox,
-                LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 7, 19, 206, 80, kList);
+                LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 7, 19, 206, 80,
+                kList);
     builder.Add(win32::dlg::ItemClass::Static, SS_CENTER, 12, 50, 196, 10, kNone, "No scanner was found.");
-    builder.Add(win32::dlg::ItemClass::Button, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 106, 107, 50, 16,
-                IDOK, "Select");
-    builder.Add(win32::dlg::ItemClass::Button, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 163, 107, 50, 16, IDCANCEL,
-                "Cancel");
+    builder.Add(win32::dlg::ItemClass::Button, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 106,
+                107, 50, 16, IDOK, "Select");
+    builder.Add(win32::dlg::ItemClass::Button, BS_PUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 163, 107, 50, 16,
+                IDCANCEL, "Cancel");
     Context context{&sources, chosen};
-    const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), builder.Get(), parent, DialogProc,
-                                                   reinterpret_cast<LPARAM>(&context));
+    const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), builder.Get(), parent,
+                                                   DialogProc, reinterpret_cast<LPARAM>(&context));
     return result >= 0 && static_cast<size_t>(result) < sources.size() ? static_cast<int>(result) : -1;
 }
 

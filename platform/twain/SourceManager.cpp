@@ -116,7 +116,8 @@ int IndexOf(const TW_IDENTITY& identity)
     Manager& m = M();
     if (identity.Id >= kFirstSourceId && identity.Id - kFirstSourceId < m.devices.size())
         return static_cast<int>(identity.Id - kFirstSourceId);
-    const std::string product(identity.ProductName, strnlen(identity.ProductName, sizeof identity.ProductName));
+    const std::string product(identity.ProductName,
+                              strnlen(identity.ProductName, sizeof identity.ProductName));
     if (!product.empty())
     {
         for (size_t i = 0; i < m.devices.size(); ++i)
@@ -198,8 +199,8 @@ TW_UINT16 Identity(TW_UINT16 msg, TW_IDENTITY* identity)
         if (chosen < 0)
             return TWRC_CANCEL;
         *identity = IdentityOf(static_cast<size_t>(chosen));
-        WritePrivateProfileStringA(kDefaultSection, kDefaultKey, m.devices[static_cast<size_t>(chosen)].name.c_str(),
-                                   nullptr);
+        WritePrivateProfileStringA(kDefaultSection, kDefaultKey,
+                                   m.devices[static_cast<size_t>(chosen)].name.c_str(), nullptr);
         return TWRC_SUCCESS;
     }
     case MSG_OPENDS:

@@ -52,9 +52,10 @@ class TestBackend
         testenv::WriteFile(ConfigDir() + "dll.conf", "test\n");
         // Two devices, 8-bit grey at 50 dpi, 80 x 100 mm unless the settings say otherwise (the
         // backend's own defaults without a test.conf are no sizes to scan).
-        testenv::WriteFile(ConfigDir() + "test.conf", "number_of_devices 2\nmode Gray\ndepth 8\nresolution 50.0\n"
-                                                      "tl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n" +
-                                                          settings);
+        testenv::WriteFile(ConfigDir() + "test.conf",
+                           "number_of_devices 2\nmode Gray\ndepth 8\nresolution 50.0\n"
+                           "tl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n" +
+                               settings);
         m_settings = settings;
     }
 
@@ -76,7 +77,8 @@ struct Pnm
     size_t Stride() const
     {
         const size_t channels = kind == '6' ? 3 : 1;
-        const size_t bytes = kind == '4' ? (size_t(width) + 7) / 8 : size_t(width) * channels * (maxValue > 255 ? 2 : 1);
+        const size_t bytes =
+            kind == '4' ? (size_t(width) + 7) / 8 : size_t(width) * channels * (maxValue > 255 ? 2 : 1);
         return std::max(bytes, data.size() / size_t(height));
     }
     // A sample of an 8- or 16-bit picture, cut to 8 bits as a program taking 8 bits would.

@@ -34,11 +34,12 @@ class App
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "TwainTestApp";
         RegisterClassA(&wc);
-        window = CreateWindowExA(0, "TwainTestApp", "app", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
-                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        window = CreateWindowExA(0, "TwainTestApp", "app", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400,
+                                 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         twain::InstallSourceManager();
         HMODULE module = LoadLibraryA("TWAIN_32.DLL");
-        entry = module ? reinterpret_cast<DSMENTRYPROC>(GetProcAddress(module, MAKEINTRESOURCEA(1))) : nullptr;
+        entry =
+            module ? reinterpret_cast<DSMENTRYPROC>(GetProcAddress(module, MAKEINTRESOURCEA(1))) : nullptr;
         identity.ProtocolMajor = 1;
         identity.ProtocolMinor = 7;
         identity.SupportedGroups = DG_CONTROL | DG_IMAGE;
@@ -252,10 +253,12 @@ class SourceManagerTest : public ::testing::Test
     {
         HWND list = GetDlgItem(scanWindow, twain::ScanWindow::kFirstSetting + setting);
         ASSERT_NE(list, nullptr);
-        const LRESULT at = SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value));
+        const LRESULT at =
+            SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value));
         ASSERT_GE(at, 0) << value;
         SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
-        SendMessageA(scanWindow, WM_COMMAND, MAKEWPARAM(twain::ScanWindow::kFirstSetting + setting, CBN_SELCHANGE),
+        SendMessageA(scanWindow, WM_COMMAND,
+                     MAKEWPARAM(twain::ScanWindow::kFirstSetting + setting, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(list));
     }
     // What the window shows, as a PNG in $BROVISTA_SHOTS (or a scratch folder) to be looked at.
@@ -310,14 +313,16 @@ TEST_F(SourceManagerTest, PagesEqualScanimagesOfTheSameSettings)
         {"16-bit grey", "mode Gray\ndepth 16\n", "--mode Gray --depth 16", TWPT_GRAY, 8},
         {"three-pass colour", "mode Color\nthree-pass true\n", "--mode Color --three-pass=yes", TWPT_RGB, 24},
         {"lost pixels", "mode Gray\nppl-loss 7\n", "--mode Gray --ppl-loss 7", TWPT_GRAY, 8},
-        {"odd width", "mode Color\nbr_x 33.0\nresolution 75\n", "--mode Color -x 33 --resolution 75", TWPT_RGB, 24},
+        {"odd width", "mode Color\nbr_x 33.0\nresolution 75\n", "--mode Color -x 33 --resolution 75",
+         TWPT_RGB, 24},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         sanetest::TestBackend backend(std::string(c.settings) + "test-picture \"Color pattern\"\n");
         Pnm oracle;
-        ASSERT_TRUE(sanetest::Scanimage("test:0", std::string(c.options) + " --test-picture 'Color pattern'", oracle));
+        ASSERT_TRUE(sanetest::Scanimage("test:0", std::string(c.options) + " --test-picture 'Color pattern'",
+                                        oracle));
         App app;
         ASSERT_NE(app.entry, nullptr);
         ASSERT_TRUE(app.OpenManager());
@@ -371,8 +376,9 @@ TEST_F(SourceManagerTest, TheFeedersPagesComeOneAfterAnotherUntilItIsEmpty)
     HWND window = ScanWindowOf(app.window);
     ASSERT_NE(window, nullptr) << "ShowUI: the source's window";
     Choose(window, 1, "Automatic Document Feeder");
-    ASSERT_EQ(app.NextEvent([&] { SendDlgItemMessageA(window, twain::ScanWindow::kScanButton, BM_CLICK, 0, 0); }),
-              MSG_XFERREADY);
+    ASSERT_EQ(
+        app.NextEvent([&] { SendDlgItemMessageA(window, twain::ScanWindow::kScanButton, BM_CLICK, 0, 0); }),
+        MSG_XFERREADY);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, twain::ScanWindow::kScanButton))) << "busy";
     int pages = 0;
     for (;;)
@@ -401,8 +407,9 @@ TEST_F(SourceManagerTest, AFailingReadLosesItsPageAndTheNextOneStillComes)
     HWND window = ScanWindowOf(app.window);
     ASSERT_NE(window, nullptr);
     Choose(window, 1, "Automatic Document Feeder");
-    ASSERT_EQ(app.NextEvent([&] { SendDlgItemMessageA(window, twain::ScanWindow::kScanButton, BM_CLICK, 0, 0); }),
-              MSG_XFERREADY);
+    ASSERT_EQ(
+        app.NextEvent([&] { SendDlgItemMessageA(window, twain::ScanWindow::kScanButton, BM_CLICK, 0, 0); }),
+        MSG_XFERREADY);
     int failed = 0;
     for (;;)
     {
@@ -430,8 +437,9 @@ TEST_F(SourceManagerTest, CancelInTheSourcesWindowAsksTheProgramToCloseIt)
     GetWindowTextA(window, title, sizeof title);
     EXPECT_STREQ(title, app.source.ProductName);
     Shoot(window, "twain-scan-window");
-    EXPECT_EQ(app.NextEvent([&] { SendDlgItemMessageA(window, twain::ScanWindow::kCancelButton, BM_CLICK, 0, 0); }),
-              MSG_CLOSEDSREQ);
+    EXPECT_EQ(
+        app.NextEvent([&] { SendDlgItemMessageA(window, twain::ScanWindow::kCancelButton, BM_CLICK, 0, 0); }),
+        MSG_CLOSEDSREQ);
     // Closing the window is Cancel too.
     EXPECT_EQ(app.NextEvent([&] { SendMessageA(window, WM_CLOSE, 0, 0); }), MSG_CLOSEDSREQ);
     EXPECT_FALSE(app.CloseSource()) << "an enabled source stays open";
@@ -501,10 +509,12 @@ TEST_F(SourceManagerTest, OperationsOutOfOrderFailWithTheirConditions)
     sanetest::TestBackend backend("mode Color\n");
     App app;
     TW_IDENTITY any{};
-    EXPECT_EQ(app.Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &any), TWRC_FAILURE) << "manager closed";
+    EXPECT_EQ(app.Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &any), TWRC_FAILURE)
+        << "manager closed";
     EXPECT_EQ(app.Condition(nullptr), TWCC_SEQERROR);
     ASSERT_TRUE(app.OpenManager());
-    EXPECT_EQ(app.Call(nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &app.window), TWRC_FAILURE) << "open already";
+    EXPECT_EQ(app.Call(nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, &app.window), TWRC_FAILURE)
+        << "open already";
     ASSERT_TRUE(app.OpenSource());
     TW_IDENTITY second{};
     EXPECT_EQ(app.Call(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &second), TWRC_FAILURE);
