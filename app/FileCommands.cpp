@@ -421,22 +421,6 @@ bool FileCommands::IsHandOverBlocked()
     return false;
 }
 
-void FileCommands::HandleHandOverRequest(const HandOverRequest& request)
-{
-    if (m_form.IsMinimized())
-        m_form.Restore();
-    switch (request.code)
-    {
-    case kHandOverOpen:
-        OpenFile(GFileName(request.file));
-        break;
-    default:
-        // Print layouts, the task assistant's pages, DVD layouts and the editors come with their
-        // windows; their requests are taken and dropped until then.
-        break;
-    }
-}
-
 void FileCommands::ResumeHandOver()
 {
     if (m_handOver.Pending() != 0 && m_form.HandleAllocated())

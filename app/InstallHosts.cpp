@@ -14,6 +14,7 @@
 #include "GcStatusBar.h"
 #include "GuiHost.h"
 #include "HorizonToolHosts.h"
+#include "ImportHosts.h"
 #include "JpegWizardPreviewBox.h"
 #include "MainFormSettings.h"
 #include "ObjectToolHosts.h"
@@ -260,6 +261,7 @@ void InstallHosts()
     InstallFillToolHosts();
     InstallHorizonToolHosts();
     InstallSmartEraseHost();
+    InstallImportHost();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
         []
@@ -324,6 +326,7 @@ void RemoveHosts()
     OverlayObject::SetActiveViewHook(nullptr);
     BrushOutlineOvOb::SetToolTipHook(nullptr);
     ZoomToolMode::SetCommands(ZoomToolMode::Commands());
+    RemoveImportHost();
     RemovePickToolHosts();
     RemoveObjectToolHosts();
     RemoveSelectionToolHosts();

@@ -20,6 +20,7 @@
 //   PictureMenuCommands    the Picture and Object menus' commands, the desktop wallpaper
 //   CommandStates          command states of the menus, tool bars and panels
 //   PictureReactions       reactions to picture changes, window activation, closing and drops
+//   ImportCommands         the screen capture and scanning
 #pragma once
 #include "Effect.h"
 #include "GTimer.h"
@@ -38,6 +39,7 @@ class EditCommands;
 class EffectCommands;
 class FileCommands;
 class GIniFile;
+class ImportCommands;
 class Gradients;
 class PanelCommands;
 class PictureMenuCommands;
@@ -100,6 +102,7 @@ class TMainForm : public MainSkinForm, public MainFormParts
     CommandStates& States() const { return *m_states; }
     PictureReactions& Reactions() const { return *m_reactions; }
     EffectCommands& Effects() const { return *m_effects; }
+    ImportCommands& Imports() const { return *m_imports; }
 
     // ---- Menu (TMainFormMenu.cpp)
 
@@ -166,8 +169,10 @@ class TMainForm : public MainSkinForm, public MainFormParts
     // At least 800 x 600 (640 x 480 while a template is edited), at most the whole virtual screen.
     GcSizeConstraints GetMinimumSize() override;
     // The window procedure put in place at construction: requests of other instances, the
-    // queue's drain message and dropped files; everything else goes on to the procedure it
-    // replaced (the skinned form's).
+    // queue's drain message, dropped files, the capture hot key, the scanner's images and (while a
+    // scan runs) its events; key messages sent to the window itself are dropped (keys come through
+    // the short-cut handling); everything else goes on to the procedure it replaced (the skinned
+    // form's).
     void SubClassWndProc(TMessage& message);
 
     // ---- Preferences (TMainFormPrefs.cpp)
@@ -220,6 +225,7 @@ class TMainForm : public MainSkinForm, public MainFormParts
     std::unique_ptr<CommandStates> m_states;
     std::unique_ptr<PictureReactions> m_reactions;
     std::unique_ptr<EffectCommands> m_effects;
+    std::unique_ptr<ImportCommands> m_imports;
     // The zoom tool's panel, shown by the tool-option bar for tool 3: the tool sits below the
     // panels and cannot make it.
     std::unique_ptr<ZoomToolModeDlg> m_zoomPanel;

@@ -3,6 +3,7 @@
 
 #include "EditCommands.h"
 #include "FileCommands.h"
+#include "ImportCommands.h"
 #include "ServiceLinks.h"
 #include "SiblingProgram.h"
 #include "TMainForm.h"
@@ -225,9 +226,12 @@ void ToolBarCommands::CreateStandardButtons()
     NewButton = AddIconPopupButton(
         bar, icons, "New",
         {Item(49804, "IconNew", 49804, [this] { m_form.Files().FileNew1Execute(nullptr); }),
-         Item(50405, "IconScan", 50405, kNotYet, "ScanItem"),
+         Item(
+             50405, "IconScan", 50405, [this] { m_form.Imports().ScanItemClick(nullptr); }, "ScanItem"),
          Item(50345, "IconPanorama", 49880, kNotYet, "PicMergeItem"),
-         Item(50000, "IconScreenshot", 50000, kNotYet, "FileCaptureItem")},
+         Item(
+             50000, "IconScreenshot", 50000, [this] { m_form.Imports().FileCaptureItemClick(nullptr); },
+             "FileCaptureItem")},
         icons);
     OpenButton = AddIconPopupButton(
         bar, icons, "Open",

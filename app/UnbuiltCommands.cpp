@@ -12,10 +12,6 @@ constexpr std::string_view kUnbuilt[] = {
     "BrowserItem", "SearchImageMI",
     // Panorama pictures.
     "PicMergeItem",
-    // Screen capture.
-    "FileCaptureItem",
-    // Scanning (the items also wait for a scanner).
-    "SelectSourceItem", "ScanItem",
     // Batch processing.
     "BatchItem",
     // Printing.

@@ -99,7 +99,7 @@ TEST_F(UnbuiltCommandsTest, EveryCommandStillToComeNamesAControlOfTheWindow)
 TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
 {
     TMainForm& form = MakeForm(10, 10, 800, 560);
-    // A scanner found does not bring the scanning commands.
+    // A scanner found brings the scanning commands.
     form.EnableScanMenuItems(true);
     for (bool picture : {false, true})
     {
@@ -134,9 +134,15 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         EXPECT_GT(enabled, picture ? 60 : 10) << "the check found the items";
     }
     // What this issue leaves disabled, seen from the user's side.
-    for (const char* name : {"PrintItem", "BatchItem", "ScanItem", "SelectSourceItem", "OpenTutorMI",
-                             "Tutor01MI", "Tutor0405MI", "ObjSkewItem"})
+    for (const char* name :
+         {"PrintItem", "BatchItem", "OpenTutorMI", "Tutor01MI", "Tutor0405MI", "ObjSkewItem"})
         EXPECT_FALSE(form.FindMenuItem(name)->GetEnabled()) << name;
+    // The capture and, with a scanner there, scanning.
+    for (const char* name : {"FileCaptureItem", "ScanItem", "SelectSourceItem"})
+    {
+        EXPECT_TRUE(form.FindMenuItem(name)->GetEnabled()) << name;
+        EXPECT_TRUE(form.FindMenuItem(name)->OnClick) << name;
+    }
     // The help, the workshop pages and the preferences are there.
     EXPECT_TRUE(form.FindMenuItem("NorvaneInfoMI")->GetEnabled());
     EXPECT_TRUE(form.FindMenuItem("PrefsItem")->GetEnabled());

@@ -185,7 +185,7 @@ std::string ResourceKey(LPCSTR name)
 thread_local bool t_cursorSet = false;
 thread_local HCURSOR t_current = nullptr;
 // Joined to the other programs' thread: GetCursor gives the screen's pointer, made again on each
-// call (the one made last goes then).
+// call while attached (the one made before goes then).
 thread_local bool t_attachedToScreen = false;
 thread_local HCURSOR t_screenPointer = nullptr;
 
@@ -392,12 +392,8 @@ BOOL AttachThreadInput(DWORD idAttach, DWORD idAttachTo, BOOL fAttach)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // The cursor taken while attached stays valid after: programs draw it once they are back.
     t_attachedToScreen = fAttach != FALSE;
-    if (!t_attachedToScreen && t_screenPointer)
-    {
-        DestroyCursor(t_screenPointer);
-        t_screenPointer = nullptr;
-    }
     return TRUE;
 }
 

@@ -59,8 +59,8 @@ BOOL DestroyCursor(HCURSOR hCursor);
 // before. A thread starts with the arrow.
 HCURSOR SetCursor(HCURSOR hCursor);
 // The calling thread's current cursor. While the thread is attached to the other programs'
-// thread (AttachThreadInput), the pointer the screen shows, as a cursor with its picture (the
-// same handle until the next call; null when the display cannot tell).
+// thread (AttachThreadInput), the pointer the screen shows, as a cursor with its picture (valid,
+// also after detaching, until the next such call; null when the display cannot tell).
 HCURSOR GetCursor();
 // Joins (or leaves) the input state of another thread. Here the calling thread may join the
 // thread of the other programs' windows (win32::screenwindow::kThreadId), whose current cursor

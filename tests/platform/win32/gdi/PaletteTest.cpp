@@ -1,12 +1,12 @@
 // Logical palettes on true-colour devices, and device bitmaps made from DIBs (CreateDIBitmap): what
 // a program that realizes a palette for a scanned DIB before copying it relies on.
+#include "palette.h"
 #include "bitblt.h"
 #include "bitmap.h"
 #include "dc.h"
 #include "dib.h"
 #include "error.h"
 #include "gdiobj.h"
-#include "palette.h"
 
 #include <gtest/gtest.h>
 
@@ -79,15 +79,15 @@ TEST(Palette, ADeviceBitmapFromADibHoldsItsColours)
     info.header.biPlanes = 1;
     info.header.biBitCount = 8;
     info.header.biClrUsed = 4;
-    info.colours[1] = RGBQUAD{0, 0, 255, 0};   // red
-    info.colours[2] = RGBQUAD{0, 255, 0, 0};   // green
-    info.colours[3] = RGBQUAD{255, 0, 0, 0};   // blue
+    info.colours[1] = RGBQUAD{0, 0, 255, 0};          // red
+    info.colours[2] = RGBQUAD{0, 255, 0, 0};          // green
+    info.colours[3] = RGBQUAD{255, 0, 0, 0};          // blue
     const uint8_t bits[8] = {1, 1, 1, 0, 0, 2, 3, 0}; // rows padded to 4 bytes
     HDC screen = CreateCompatibleDC(nullptr);
     HBITMAP colour32 = CreateBitmap(1, 1, 1, 32, nullptr);
     HGDIOBJ old = SelectObject(screen, colour32); // a colour DC: its bitmaps are colour ones
-    HBITMAP bitmap = CreateDIBitmap(screen, &info.header, CBM_INIT, bits, reinterpret_cast<BITMAPINFO*>(&info),
-                                    DIB_RGB_COLORS);
+    HBITMAP bitmap = CreateDIBitmap(screen, &info.header, CBM_INIT, bits,
+                                    reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
     ASSERT_NE(bitmap, nullptr);
     BITMAP bm{};
     ASSERT_TRUE(GetObjectA(bitmap, sizeof bm, &bm));
