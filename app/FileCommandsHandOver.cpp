@@ -139,7 +139,8 @@ void FileCommands::OpenSkinEditorPicture(const HandOverRequest& request)
     LoaderService* loader = Core::GetLoaderSrv();
     BV::Picture* picture = nullptr;
     if (!loader ||
-        loader->Load(GFileName(request.file), picture, GcEditorPicture::Kind, true, true, nullptr) != 0 || !picture)
+        loader->Load(GFileName(request.file), picture, GcEditorPicture::Kind, true, true, nullptr) != 0 ||
+        !picture)
     {
         delete picture;
         return;
@@ -159,13 +160,14 @@ void FileCommands::OpenTemplateEditorPicture(const HandOverRequest& request)
         }
         else
             // The same words in every language build.
-            ShowErrorBox("Die Datei " + file + " ist bereits " + "außerhalb des TemplateEditor-Kontext geöffnet!");
+            ShowErrorBox("Die Datei " + file + " ist bereits " +
+                         "außerhalb des TemplateEditor-Kontext geöffnet!");
         return;
     }
     LoaderService* loader = Core::GetLoaderSrv();
     BV::Picture* picture = nullptr;
-    if (!loader ||
-        loader->Load(file, picture, TemplateEditorPicture::Kind, true, true, nullptr) != 0 || !picture)
+    if (!loader || loader->Load(file, picture, TemplateEditorPicture::Kind, true, true, nullptr) != 0 ||
+        !picture)
     {
         delete picture;
         HandOverReceiver::SendTemplateEditorAnswer(m_form.GetHandle(), request.editorWindow, file);

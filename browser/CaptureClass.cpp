@@ -45,7 +45,8 @@ HBITMAP MakeBitmap(int width, int height, uint8_t*& bits)
 
 } // namespace
 
-CaptureClass::CaptureClass() : GTimer(new GFunctor1_void<CaptureClass, GTimer*>(this, &CaptureClass::OnTimer), 0)
+CaptureClass::CaptureClass()
+    : GTimer(new GFunctor1_void<CaptureClass, GTimer*>(this, &CaptureClass::OnTimer), 0)
 {
     std::unique_ptr<GIniFile> ini(OpenUserIni());
     if (!ini)
@@ -115,9 +116,10 @@ bool CaptureClass::Arm()
         return Start();
     }
     Stop();
-    const int index = m_params.hotkeyIndex >= 0 && m_params.hotkeyIndex < kHotkeyCount ? m_params.hotkeyIndex : 3;
-    m_hotkeyRegistered =
-        RegisterHotKey(g_importHost.MainWindow(), kHotkeyId, HotkeyModifiers(index), HotkeyKey(index)) != FALSE;
+    const int index =
+        m_params.hotkeyIndex >= 0 && m_params.hotkeyIndex < kHotkeyCount ? m_params.hotkeyIndex : 3;
+    m_hotkeyRegistered = RegisterHotKey(g_importHost.MainWindow(), kHotkeyId, HotkeyModifiers(index),
+                                        HotkeyKey(index)) != FALSE;
     return m_hotkeyRegistered;
 }
 
@@ -271,7 +273,8 @@ BV::Picture* CaptureClass::BitmapToPicture(HBITMAP bitmap)
     const bool topDown = section.dsBmih.biHeight < 0;
     for (int y = 0; y < height; ++y)
     {
-        const uint8_t* row = bits + static_cast<size_t>(topDown ? y : height - 1 - y) * section.dsBm.bmWidthBytes;
+        const uint8_t* row =
+            bits + static_cast<size_t>(topDown ? y : height - 1 - y) * section.dsBm.bmWidthBytes;
         uint8_t* out = reinterpret_cast<uint8_t*>(pixels->GetPixelPtr(0, y));
         for (int x = 0; x < width; ++x)
         {

@@ -14,7 +14,7 @@ struct CaptureParams
     };
 
     int source = SourceScreen;
-    bool hotkeyMode = true; // on the hot key; else when the delay has run out
+    bool hotkeyMode = true;  // on the hot key; else when the delay has run out
     bool saveAsFile = false; // into the first destination folder; else opened as a picture
     bool includeCursor = true;
     int hotkeyIndex = 3; // F9: see CaptureClass::HotkeyName

@@ -68,7 +68,8 @@ PImport::~PImport()
     FreeDIB();
 }
 
-TW_UINT16 PImport::CallDSM(pTW_IDENTITY destination, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data)
+TW_UINT16 PImport::CallDSM(pTW_IDENTITY destination, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
+                           TW_MEMREF data)
 {
     if (!m_entry)
         return TWRC_FAILURE;
@@ -82,7 +83,8 @@ bool PImport::OpenSourceManager()
     // The manager's file in the Windows folder is the platform's module: it is there where SANE
     // loads.
     HMODULE module = twain::SourceManagerAvailable() ? LoadLibraryA("TWAIN_32.DLL") : nullptr;
-    auto entry = module ? reinterpret_cast<DSMENTRYPROC>(GetProcAddress(module, MAKEINTRESOURCEA(1))) : nullptr;
+    auto entry =
+        module ? reinterpret_cast<DSMENTRYPROC>(GetProcAddress(module, MAKEINTRESOURCEA(1))) : nullptr;
     if (!entry)
     {
         if (module)
@@ -355,7 +357,8 @@ void PImport::TransferImages(HWND receiver)
                 break;
             continue;
         }
-        const uint64_t rowBytes = RowBytes(static_cast<uint64_t>(info.BitsPerPixel), static_cast<uint64_t>(info.ImageWidth));
+        const uint64_t rowBytes =
+            RowBytes(static_cast<uint64_t>(info.BitsPerPixel), static_cast<uint64_t>(info.ImageWidth));
         const uint64_t imageBytes = rowBytes * static_cast<uint64_t>(info.ImageLength);
         // A source without a preferred size gets a row a strip.
         const uint64_t preferred = setup.Preferred ? setup.Preferred : rowBytes;
@@ -368,7 +371,8 @@ void PImport::TransferImages(HWND receiver)
                 break;
             continue;
         }
-        HGLOBAL block = GlobalAlloc(GHND, static_cast<SIZE_T>(bufferBytes + kHeaderBytes + kColourTableBytes));
+        HGLOBAL block =
+            GlobalAlloc(GHND, static_cast<SIZE_T>(bufferBytes + kHeaderBytes + kColourTableBytes));
         auto* base = static_cast<uint8_t*>(GlobalLock(block));
         if (!base)
         {
@@ -397,7 +401,8 @@ void PImport::TransferImages(HWND receiver)
                 cap.ConType == TWON_ONEVALUE && cap.hContainer &&
                 GlobalSize(static_cast<HGLOBAL>(cap.hContainer)) >= sizeof(TW_ONEVALUE))
             {
-                if (const auto* value = static_cast<const TW_ONEVALUE*>(GlobalLock(static_cast<HGLOBAL>(cap.hContainer))))
+                if (const auto* value =
+                        static_cast<const TW_ONEVALUE*>(GlobalLock(static_cast<HGLOBAL>(cap.hContainer))))
                 {
                     vanilla = value->Item != 0;
                     GlobalUnlock(static_cast<HGLOBAL>(cap.hContainer));
@@ -603,9 +608,10 @@ const BITMAPINFOHEADER* PImport::CheckedDib(HGLOBAL block, const uint8_t*& bits)
     {
         const uint64_t colours = static_cast<uint64_t>(GetColorCount(*header));
         const uint64_t rows = static_cast<uint64_t>(std::abs(header->biHeight));
-        const uint64_t needed =
-            kHeaderBytes + colours * 4 + RowBytes(header->biBitCount, static_cast<uint64_t>(header->biWidth)) * rows;
-        whole = colours <= 256 && (header->biBitCount > 8 || colours <= (1u << header->biBitCount)) && needed <= size;
+        const uint64_t needed = kHeaderBytes + colours * 4 +
+                                RowBytes(header->biBitCount, static_cast<uint64_t>(header->biWidth)) * rows;
+        whole = colours <= 256 && (header->biBitCount > 8 || colours <= (1u << header->biBitCount)) &&
+                needed <= size;
         if (whole)
             bits = base + kHeaderBytes + colours * 4;
     }
@@ -622,7 +628,8 @@ HPALETTE PImport::CreateDIBPalette(const BITMAPINFOHEADER* header)
     if (header->biSize != kHeaderBytes)
         return nullptr;
     const int count = GetColorCount(*header);
-    const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(header) + kHeaderBytes);
+    const auto* table =
+        reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(header) + kHeaderBytes);
     std::vector<uint8_t> bytes(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * 256);
     auto* palette = reinterpret_cast<LOGPALETTE*>(bytes.data());
     palette->palVersion = 0x300;

@@ -155,15 +155,19 @@ TCaptureDialog::TCaptureDialog(TComponent* owner, const CaptureParams& params) :
     DestDirBox = Make<TComboBox>(this, GroupBox3, 100, 100, 182, 21);
     DestDirBox->SetStyle(csDropDown);
     OptionsButton = Button(GroupBox3, 290, 70, 73 - 10, LoadRStrGString(kOptions) + "...");
-    OptionsButton->SetOnClick(new GFunctor1_void<TCaptureDialog, GcButton*>(this, &TCaptureDialog::OptionsButtonClick));
+    OptionsButton->SetOnClick(
+        new GFunctor1_void<TCaptureDialog, GcButton*>(this, &TCaptureDialog::OptionsButtonClick));
     FolderButton = Button(GroupBox3, 290, 98, 73 - 10, LoadRStrGString(kFolder) + "...");
-    FolderButton->SetOnClick(new GFunctor1_void<TCaptureDialog, GcButton*>(this, &TCaptureDialog::FolderButtonClick));
+    FolderButton->SetOnClick(
+        new GFunctor1_void<TCaptureDialog, GcButton*>(this, &TCaptureDialog::FolderButtonClick));
 
     StartButton = Button(this, 106, 392, 75, LoadRStrGString(kStart));
-    StartButton->SetOnClick(new GFunctor1_void<TCaptureDialog, GcButton*>(this, &TCaptureDialog::StartButtonClick));
+    StartButton->SetOnClick(
+        new GFunctor1_void<TCaptureDialog, GcButton*>(this, &TCaptureDialog::StartButtonClick));
     StartButton->SetDefault(true);
     CancelButton = Button(this, 200, 392, 73, LoadRStrGString(kCancel));
-    CancelButton->SetOnClick(new GFunctor1_void<TCaptureDialog, GcButton*>(this, &TCaptureDialog::CancelButtonClick));
+    CancelButton->SetOnClick(
+        new GFunctor1_void<TCaptureDialog, GcButton*>(this, &TCaptureDialog::CancelButtonClick));
     CancelButton->SetCancel(true);
     CancelButton->SetShortCut(27);
 

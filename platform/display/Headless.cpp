@@ -471,6 +471,11 @@ NativeId Headless::WindowAtLocked(int x, int y) const
 
 bool Headless::ReadScreen(const Rect& area, raster::OwnedSurface& out)
 {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_screenReadable)
+            return false;
+    }
     out = ComposeScreen(area);
     return true;
 }
@@ -548,6 +553,12 @@ void Headless::SetPointerImage(const PointerImage& image)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     m_pointerImage = image;
+}
+
+void Headless::SetScreenReadable(bool readable)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_screenReadable = readable;
 }
 
 NativeId Headless::FocusWindow() const

@@ -106,6 +106,9 @@ class Headless : public Driver
     void SetForeignWindows(const std::vector<ScreenWindow>& topToBottom);
     // The pointer image the screen shows (an empty one: unknown).
     void SetPointerImage(const PointerImage& image);
+    // Whether ReadScreen can read the screen (it can unless told otherwise), as a display that
+    // hides other programs' windows cannot.
+    void SetScreenReadable(bool readable);
     // Another program takes the clipboard with these types and data.
     void InjectForeignClipboard(const std::map<std::string, std::string>& content);
 
@@ -189,6 +192,7 @@ class Headless : public Driver
     ScreenWindow m_foreignForeground;
     std::vector<ScreenWindow> m_foreignWindows;
     PointerImage m_pointerImage;
+    bool m_screenReadable = true;
 
     std::vector<std::string> m_offerTypes;
     ClipboardSource m_offerSource;

@@ -106,6 +106,12 @@ TEST_F(ScreenCaptureTest, BlitsFromTheScreensDcReadWhatTheScreenShows)
     ASSERT_TRUE(StretchBlt(half.dc, 0, 0, 30, 20, screen, 90, 40, 60, 40, SRCCOPY));
     EXPECT_EQ(half.At(10, 10), 0xC81E0Au);
     EXPECT_EQ(half.At(4, 4), 0u) << "screen pixel (99, 49), left of the window";
+    // A display that hides the screen: the blit fails and says why.
+    m_display->SetScreenReadable(false);
+    SetLastError(0);
+    EXPECT_FALSE(BitBlt(grab.dc, 0, 0, 120, 80, screen, 90, 40, SRCCOPY));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    m_display->SetScreenReadable(true);
     // Drawing into the screen's DC still reaches nothing.
     RECT r{0, 0, 50, 50};
     FillRect(screen, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
