@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace twain
 {
@@ -20,6 +22,8 @@ constexpr uint32_t kStripBytes = 256 * 1024;
 // The largest page taken, in bytes of packed rows and per side, in pixels.
 constexpr uint64_t kMaxPageBytes = uint64_t(1) << 31;
 constexpr int kMaxSide = 1 << 17;
+// How long the reader of a page that failed at once may take to finish before it is cancelled.
+constexpr int kSettleMs = 30;
 
 TW_FIX32 Fix32(double value)
 {
@@ -274,10 +278,14 @@ bool SaneSource::StartPage()
 {
     const sane::Functions* f = sane::Library();
     std::lock_guard<std::recursive_mutex> hold(sane::Lock());
-    // Devices answer no option while they scan: what the page needs of them is read first.
-    m_feeder = UsesFeeder();
-    m_resolutionX = Resolution(false);
-    m_resolutionY = Resolution(true);
+    // Devices answer no option while they scan: what the page needs of them is read first (the
+    // settings of the feeder's first sheet hold for the rest).
+    if (m_state < State::Ready)
+    {
+        m_feeder = UsesFeeder();
+        m_resolutionX = Resolution(false);
+        m_resolutionY = Resolution(true);
+    }
     const sane::Status started = f->start(m_handle);
     if (started != sane::StatusGood)
     {
@@ -576,6 +584,15 @@ TW_UINT16 SaneSource::MemXfer(TW_IMAGEMEMXFER* xfer)
             return Fail(TWCC_OPERATIONERROR);
         for (int y = 0; y < rows; ++y)
             PackLine(m_staging.data() + size_t(y) * line, memory + size_t(y) * m_rowBytes);
+        // After the last row the device says the page is over: that read belongs to the page.
+        if (m_rowsDone + rows >= m_height && !m_pageEnded)
+        {
+            uint8_t rest[256];
+            size_t extra = 0;
+            for (int i = 0; i < 64 && !m_pageEnded; ++i)
+                if (!ReadBytes(rest, sizeof rest, extra))
+                    break;
+        }
     }
     xfer->Compression = TWCP_NONE;
     xfer->BytesPerRow = m_rowBytes;
@@ -603,9 +620,15 @@ TW_UINT16 SaneSource::PendingXfers(TW_UINT16 msg, TW_PENDINGXFERS* pending)
     bool more = false;
     {
         std::lock_guard<std::recursive_mutex> hold(sane::Lock());
-        // A page left half read is given up before the next one starts.
         if (!whole || msg == MSG_RESET)
+        {
+            // A page given up before its end: backends stop their reader thread wherever it is
+            // when cancelled, and one stopped inside the memory allocator leaves its lock taken for
+            // good. The reader of a page that failed at once is given a moment to finish first.
+            if (m_rowsDone == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
             sane::Library()->cancel(m_handle);
+        }
         if (msg == MSG_ENDXFER && m_feeder)
             more = StartPage();
         else

@@ -43,7 +43,8 @@ class CaptureClassTest : public ImportFixture
                 {
                     RECT all;
                     GetClientRect(hwnd, &all);
-                    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)));
+                    HBRUSH brush =
+                        CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)));
                     FillRect(reinterpret_cast<HDC>(wParam), &all, brush);
                     DeleteObject(brush);
                     return 1;
@@ -55,8 +56,8 @@ class CaptureClassTest : public ImportFixture
             return RegisterClassA(&wc) != 0;
         }();
         EXPECT_TRUE(registered);
-        HWND hwnd = CreateWindowExA(0, "CaptureTestSolid", "solid", style & ~WS_VISIBLE, x, y, w, h, nullptr, nullptr,
-                                    GetModuleHandleA(nullptr), nullptr);
+        HWND hwnd = CreateWindowExA(0, "CaptureTestSolid", "solid", style & ~WS_VISIBLE, x, y, w, h, nullptr,
+                                    nullptr, GetModuleHandleA(nullptr), nullptr);
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
         ShowWindow(hwnd, SW_SHOW);
         UpdateWindow(hwnd);
@@ -155,8 +156,9 @@ TEST_F(CaptureClassTest, HotkeyIndicesAreModifierTimesTwelvePlusFunctionKeysFrom
     {
         int index;
         UINT modifiers, key;
-    } cases[] = {{0, 0, 0x7B}, {3, 0, kVkF9}, {11, 0, 0x70}, {12, MOD_ALT, 0x7B}, {27, MOD_CONTROL, kVkF9},
-                 {35, MOD_CONTROL, 0x70}};
+    } cases[] = {
+        {0, 0, 0x7B},           {3, 0, kVkF9}, {11, 0, 0x70}, {12, MOD_ALT, 0x7B}, {27, MOD_CONTROL, kVkF9},
+        {35, MOD_CONTROL, 0x70}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.index);
@@ -373,7 +375,8 @@ TEST_F(CaptureClassTest, ABitmapBecomesAnOpaquePictureRowByRowFromTheTop)
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(bitmap, nullptr);
     auto* b = static_cast<uint8_t*>(bits);
-    const uint8_t rows[16] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0, 0, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0, 0};
+    const uint8_t rows[16] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0, 0,
+                              0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0, 0};
     std::memcpy(b, rows, sizeof rows);
     std::unique_ptr<BV::Picture> picture(CaptureClass::BitmapToPicture(bitmap));
     ASSERT_NE(picture, nullptr);

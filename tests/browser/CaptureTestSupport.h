@@ -8,9 +8,9 @@
 #include "ImportHost.h"
 #include "Layer.h"
 #include "MemSrv.h"
-#include "PixChannel.h"
 #include "PImport.h"
 #include "Picture.h"
+#include "PixChannel.h"
 #include "PixMapARGB32.h"
 #include "ProgramFolders.h"
 #include "TestEnv.h"
@@ -57,8 +57,8 @@ class ImportFixture : public ::testing::Test
         }();
         ASSERT_TRUE(registered);
         s_fixture = this;
-        m_main = CreateWindowExA(0, "CaptureTestMain", "main", WS_POPUP | WS_VISIBLE, 40, 30, 500, 360, nullptr,
-                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+        m_main = CreateWindowExA(0, "CaptureTestMain", "main", WS_POPUP | WS_VISIBLE, 40, 30, 500, 360,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(m_main, nullptr);
         SetForegroundWindow(m_main);
         g_importHost = ImportHost{};

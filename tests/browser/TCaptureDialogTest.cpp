@@ -1,6 +1,7 @@
 // The capture dialog and the status window on the headless display, in the program's skins when
 // they are built: the settings shown, the controls each mode enables, the format's options
 // button, the folder typed in front of the list, Start without a folder, and what they look like.
+#include "TCaptureDialog.h"
 #include "BrowserTestSupport.h"
 #include "CaptureTestSupport.h"
 #include "GcButton.h"
@@ -8,7 +9,6 @@
 #include "Png.h"
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
-#include "TCaptureDialog.h"
 #include "TCaptureStatusDialog.h"
 #include "TCheckBox.h"
 #include "TComboBox.h"
