@@ -51,10 +51,12 @@ class PImportTest : public ImportFixture
     void Choose(HWND window, int setting, const char* value)
     {
         HWND list = GetDlgItem(window, twain::ScanWindow::kFirstSetting + setting);
-        const LRESULT at = SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value));
+        const LRESULT at =
+            SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value));
         ASSERT_GE(at, 0) << value;
         SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
-        SendMessageA(window, WM_COMMAND, MAKEWPARAM(twain::ScanWindow::kFirstSetting + setting, CBN_SELCHANGE),
+        SendMessageA(window, WM_COMMAND,
+                     MAKEWPARAM(twain::ScanWindow::kFirstSetting + setting, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(list));
     }
     // Acquire, then Scan in the source's window (after `prepare`), and every page.
@@ -86,8 +88,8 @@ class PImportTest : public ImportFixture
                 else if (oracle.kind == '5')
                     expected = 0x010101u * oracle.Sample8(x, y, 0);
                 else
-                    expected = uint32_t(oracle.Sample8(x, y, 0)) << 16 | uint32_t(oracle.Sample8(x, y, 1)) << 8 |
-                               oracle.Sample8(x, y, 2);
+                    expected = uint32_t(oracle.Sample8(x, y, 0)) << 16 |
+                               uint32_t(oracle.Sample8(x, y, 1)) << 8 | oracle.Sample8(x, y, 2);
                 differing += PicturePixel(picture, x, y) != expected;
             }
         EXPECT_EQ(differing, 0);
@@ -115,7 +117,8 @@ TEST_F(PImportTest, ColourGreyAndLineArtScansOpenAsUnnamedPicturesOfScanimagesPi
         SCOPED_TRACE(c.name);
         sanetest::TestBackend backend(std::string(c.settings) + "test-picture \"Color pattern\"\n");
         Pnm oracle;
-        ASSERT_TRUE(sanetest::Scanimage("test:0", std::string(c.options) + " --test-picture 'Color pattern'", oracle));
+        ASSERT_TRUE(sanetest::Scanimage("test:0", std::string(c.options) + " --test-picture 'Color pattern'",
+                                        oracle));
         opened.clear();
         scanFinished = 0;
         Scan();
@@ -253,13 +256,13 @@ struct Lies
     TW_INT16 bitsPerPixel = 24;
     TW_INT16 pixelType = TWPT_RGB;
     TW_UINT32 preferred1 = 16, preferred2 = 16;
-    TW_UINT32 overclaim = 0;      // added to BytesWritten of the first image
-    bool silent = false;          // strips of no bytes, forever
-    TW_UINT16 numColors = 0;      // for palette images
+    TW_UINT32 overclaim = 0; // added to BytesWritten of the first image
+    bool silent = false;     // strips of no bytes, forever
+    TW_UINT16 numColors = 0; // for palette images
     bool paletteRefused = false;
     TW_UINT32 flavour = TWPF_CHOCOLATE;
     int images = 1;
-    bool scribbleHeader = false;  // writes a larger height into the block's header
+    bool scribbleHeader = false; // writes a larger height into the block's header
     uint8_t fill = 0x5A;
 };
 
@@ -281,7 +284,8 @@ uint64_t ImageBytes(const Lies& l)
     return (uint64_t(l.bitsPerPixel) * uint64_t(l.width) + 31) / 32 * 4 * uint64_t(l.length);
 }
 
-TW_UINT16 FakeEntry(pTW_IDENTITY, pTW_IDENTITY dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data)
+TW_UINT16 FakeEntry(pTW_IDENTITY, pTW_IDENTITY dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
+                    TW_MEMREF data)
 {
     Fake& f = *g_fake;
     if (!dest)
@@ -328,7 +332,8 @@ TW_UINT16 FakeEntry(pTW_IDENTITY, pTW_IDENTITY dest, TW_UINT32 dg, TW_UINT16 dat
         auto* palette = static_cast<TW_PALETTE8*>(data);
         palette->NumColors = f.lies.numColors;
         for (int i = 0; i < 256; ++i)
-            palette->Colors[i] = TW_ELEMENT8{uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 9}; // index, red, green, blue
+            palette->Colors[i] =
+                TW_ELEMENT8{uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 9}; // index, red, green, blue
         return TWRC_SUCCESS;
     }
     if (dg == DG_CONTROL && dat == DAT_CAPABILITY && msg == MSG_GETCURRENT)
