@@ -46,12 +46,13 @@ class CommandStates
     bool IsControlShown(unsigned char control) const { return m_controlVisible.test(control); }
     int GetSessionRefreshCount() const { return m_refreshCount; }
 
-  private:
-    // Whether the sessions allow the command; true without a session service.
-    static bool IsCommandAllowed(int command);
     // The item that holds the menu's items: the menu itself, or its popup once the menu bar took
     // them over.
     TMenuItem* SubItems(TMenuItem* menu) const;
+
+  private:
+    // Whether the sessions allow the command; true without a session service.
+    static bool IsCommandAllowed(int command);
     // Enables each named menu item by its command.
     void EnableMenuItems(std::initializer_list<std::pair<const char*, int>> items);
     // Checks every item below item, at any depth, that has no items of its own and carries the

@@ -1,5 +1,6 @@
 #include "CreateMainForms.h"
 
+#include "Core.h"
 #include "TApplication.h"
 #include "TConsole.h"
 #include "TMainForm.h"
@@ -12,11 +13,14 @@ bool CreateMainForms(const MainFormServices& services)
     if (!MainForm)
         return false;
     Console = new TConsole(nullptr);
+    Core::CreateBrushDialog();
     return true;
 }
 
 void FreeMainForms()
 {
+    // It lives in a panel of the main window.
+    Core::DeleteBrushDialog();
     delete MainForm;
     MainForm = nullptr;
     delete Console;

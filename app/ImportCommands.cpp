@@ -13,8 +13,8 @@ namespace
 {
 
 constexpr int kHotkeyNames = 49184;
-constexpr int kHotkeyTaken = 50800;
-constexpr int kScreenUnreadable = 50801;
+constexpr int kHotkeyTaken = 50900;
+constexpr int kScreenUnreadable = 50901;
 
 // The name of the hot key of an index, as the dialog lists it.
 GString HotkeyName(int index)

@@ -1,5 +1,6 @@
 #include "InstallHosts.h"
 
+#include "BrowserHost.h"
 #include "Brush.h"
 #include "BrushOutlineOvOb.h"
 #include "CloneToolMode.h"
@@ -7,9 +8,11 @@
 #include "Core.h"
 #include "CoreHost.h"
 #include "CorePictureHost.h"
+#include "DefaultSession.h"
 #include "FileCommands.h"
 #include "FillToolHosts.h"
 #include "FxClone.h"
+#include "GFileName.h"
 #include "GIniFile.h"
 #include "GcStatusBar.h"
 #include "GuiHost.h"
@@ -24,15 +27,18 @@
 #include "PictureHost.h"
 #include "ProgramFolders.h"
 #include "SelectionToolHosts.h"
+#include "SessionSrv.h"
 #include "ShowMessageBox.h"
 #include "SkinColors.h"
 #include "SmartEraseHost.h"
+#include "TBrushDialog.h"
 #include "TConsole.h"
 #include "TMainForm.h"
 #include "TNotFixedDialog.h"
 #include "TPicFrame.h"
 #include "TProgressDialog.h"
 #include "TWarpForm.h"
+#include "TextToolHosts.h"
 #include "ToolBarCommands.h"
 #include "ToolModeHost.h"
 #include "ToolModeSrv.h"
@@ -41,6 +47,7 @@
 #include "ViewCommands.h"
 #include "ZoomToolMode.h"
 #include "ZoomToolModeDlg.h"
+#include "shell/fileoperationui.h"
 
 #include <memory>
 
@@ -124,7 +131,16 @@ void InstallCoreHost()
             bar->SetToolMode(tools ? tools->GetCurrentMode(false) : nullptr);
         }
     };
-    // No brush editor yet: the active window shows the new brush's outline.
+    // The editor is docked into the main window's "Brush" panel when the panel is made.
+    g_coreHost.createBrushDialog = []() -> std::unique_ptr<BrushDialog>
+    {
+        if (!MainForm)
+            return nullptr;
+        auto editor = std::make_unique<TBrushDialog>(nullptr, MainForm->GetServices().brushes);
+        editor->Hide();
+        return editor;
+    };
+    // The active window shows the new brush's outline.
     g_coreHost.refreshBrushDialog = []
     {
         if (TPicFrame* frame = MainForm ? MainForm->GetActiveFrame() : nullptr)
@@ -238,6 +254,50 @@ void InstallZoomToolCommands()
     ZoomToolMode::SetCommands(commands);
 }
 
+// The browser's lists of open pictures read the main window's picture windows; its file
+// commands open pictures in them.
+void InstallBrowserHost()
+{
+    g_browserHost.openPictures = []
+    {
+        std::vector<BV::Picture*> pictures;
+        if (MainForm)
+        {
+            std::unique_ptr<std::vector<BV::Picture*>> open(MainForm->GetOpenPictures());
+            pictures = *open;
+        }
+        return pictures;
+    };
+    // The shell's file operations ask their questions and show their progress in windows.
+    win32::InstallFileOperationUi();
+    g_browserHost.openFile = [](const GString& path)
+    {
+        if (MainForm)
+            MainForm->Files().OpenFile(GFileName(path));
+    };
+    g_browserHost.bringMainToFront = []
+    {
+        if (MainForm)
+            MainForm->BringToFront();
+    };
+    g_browserHost.showPreferences = [](bool slideshowPage)
+    {
+        if (MainForm)
+            MainForm->ShowPreferences(slideshowPage);
+    };
+    g_browserHost.browserVisibilityChanged = [](bool visible)
+    {
+        // The picture browser's control id, as the sessions know it.
+        constexpr unsigned char kPictureBrowser = 43;
+        const BV::SessionSrv* sessions = Core::GetSessionSrv();
+        if (auto* session =
+                sessions ? dynamic_cast<BV::DefaultSession*>(sessions->GetDefaultSession()) : nullptr)
+            session->SetControlVisible(kPictureBrowser, visible);
+    };
+    // The print layout and the slideshow windows are not part of the program yet: their commands
+    // stay disabled while these are empty.
+}
+
 } // namespace
 
 void InstallGuiHost()
@@ -260,8 +320,10 @@ void InstallHosts()
     InstallSelectionToolHosts();
     InstallFillToolHosts();
     InstallHorizonToolHosts();
+    InstallTextToolHosts();
     InstallSmartEraseHost();
     InstallImportHost();
+    InstallBrowserHost();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
         []
@@ -332,5 +394,7 @@ void RemoveHosts()
     RemoveSelectionToolHosts();
     RemoveFillToolHosts();
     RemoveHorizonToolHosts();
+    RemoveTextToolHosts();
     RemoveSmartEraseHost();
+    g_browserHost = BrowserHost{};
 }

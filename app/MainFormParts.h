@@ -2,6 +2,7 @@
 // tree, its menu and dialogs, which the form (TMainForm) makes and lays out, and the picture window
 // that is active. The form is made of them; its command objects reach them through the form.
 #pragma once
+class TImageBrowser;
 #include "GHtmlHelp.h"
 
 class Clipboard;
@@ -57,7 +58,7 @@ class MainFormParts
     // The separate picture browser window, shown and hidden by control 43; none until it is made.
     TForm* PictureBrowserWindow = nullptr;
     // The separate picture browser window; none until the browser makes it.
-    TCustomForm* ImageBrowser = nullptr;
+    TImageBrowser* ImageBrowser = nullptr;
 
     // ---- The menu, its dialogs and the services the window holds
     // The form resource's menu tree and mask dialogs.

@@ -3,6 +3,7 @@
 // need.
 #pragma once
 
+class BrushSrv;
 class EffectSrv;
 class LoaderSrv;
 class ToolModeSrv;
@@ -12,4 +13,5 @@ struct MainFormServices
     LoaderSrv* loader = nullptr;
     ToolModeSrv* tools = nullptr;
     EffectSrv* effects = nullptr;
+    BrushSrv* brushes = nullptr;
 };

@@ -115,6 +115,7 @@ MainFormServices ProgramServices::ForMainForm() const
     services.loader = m_loaderSrv.get();
     services.tools = m_toolModeSrv.get();
     services.effects = m_effectSrv.get();
+    services.brushes = m_brushSrv.get();
     return services;
 }
 

@@ -142,5 +142,6 @@ void TutorialVideoMIClick(TMainForm&, TObject*)
     const GFileName player = GetScreenVideoPlayerFile();
     if (player.IsEmpty())
         return;
-    player.Execute(QuoteArguments({video}), false);
+    // The player's switches first, then the video as one argument of its own.
+    player.Execute(QuoteArguments({"/M", "/S", "/T", video}), false);
 }

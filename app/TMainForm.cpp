@@ -16,6 +16,7 @@
 #include "WindowsMenu.h"
 
 #include "BorderLayout.h"
+#include "BrushDialog.h"
 #include "Clipboard.h"
 #include "ColorVCL.h"
 #include "Core.h"
@@ -55,6 +56,7 @@
 #include "ToolService.h"
 #include "Tutor.h"
 #include "ZoomToolModeDlg.h"
+#include "profile.h"
 
 #include <memory>
 #include <unistd.h>
@@ -257,6 +259,13 @@ TMainForm::~TMainForm()
     // The bars and the news centre have no owner; the rest of the component tree goes with its
     // root (the parameter bar may have been replaced).
     m_toolBars->DestroyToolBars();
+    // The brush editor is the core's: its panel goes without it.
+    if (auto* editor = dynamic_cast<TForm*>(Core::GetBrushDialog()); editor && BrushPanel)
+        if (TForm* holder = BrushPanel->GetForm(); holder && editor->GetParent() == holder)
+        {
+            editor->Hide();
+            editor->SetParent(nullptr);
+        }
     delete NewsCenter;
     NewsCenter = nullptr;
     delete RootPanel;
@@ -345,16 +354,30 @@ void TMainForm::LoadGradients(int selected)
 
 namespace
 {
-// A panel of the east column around a form that its window fills later; hidden.
-GcForm* MakeSidePanel(GcContainer* column, int caption)
+// A panel of the east column around a form that holds the content (not owned: it stays its
+// maker's), or that its window fills later; hidden.
+GcForm* MakeSidePanel(GcContainer* column, int caption, TForm* content = nullptr)
 {
     auto* form = new TForm(nullptr, 0);
     form->SetBorderStyle(bsNone);
     form->SetColor(ColorVCL::ToTColor(g_skinColors[kDialogBgColor]));
+    if (content)
+    {
+        form->SetClientWidth(content->GetWidth());
+        form->SetClientHeight(content->GetHeight());
+    }
     auto* panel = new GcForm(column, form);
     panel->SetCaption(LoadRStrGString(caption));
     panel->Hide();
     column->Add(panel);
+    // Placed once the holder has its place, so that its window is not made again under the content.
+    if (content)
+    {
+        content->Hide();
+        content->SetParent(form);
+        content->SetAlign(alClient);
+        content->Show();
+    }
     return panel;
 }
 } // namespace
@@ -366,7 +389,7 @@ bool TMainForm::RestoreToolBarLayout()
         Core::SetToolMode(tools->GetCurrentModeId(), true);
     // Their windows, the object manager and the brush dialog, come with their own parts.
     ObjectManagerPanel = m_panels->CreateObjectManager();
-    BrushPanel = MakeSidePanel(RightPanel, 49891);
+    BrushPanel = MakeSidePanel(RightPanel, 49891, dynamic_cast<TForm*>(Core::GetBrushDialog()));
     BottomColumn->Add(StatusBar);
     // Its bars need a window to live in.
     StatusBar->CreateBars();
@@ -453,7 +476,11 @@ void TMainForm::FormClose(TObject*, TCloseAction&)
     if (NewsCenter)
         NewsCenter->ShowPendingNews();
     if (std::unique_ptr<GIniFile> ini(OpenUserIni()); ini)
+    {
+        // Some sixty keys: the file is replaced once, from the old settings to the new.
+        win32::ProfileWriteBatch batch;
         WriteSettings(*ini);
+    }
     NotifyTemplateEditor();
     // The close action stays as it is: closing the application's main form ends the program, and
     // the start-up frees the window after its message loop (FreeMainForms).

@@ -178,6 +178,10 @@ class TMainForm : public MainSkinForm, public MainFormParts
     // ---- Preferences (TMainFormPrefs.cpp)
 
     void PrefsItemClick(TObject* sender);
+    // File > Batch processing: the batch converter dialog, modally.
+    void BatchItemClick(TObject* sender);
+    // The items of the Effects menu, wherever the menu bar keeps them.
+    TMenuItem* GetEffectsMenuItems() const;
     // Shows the preferences dialog, on its slideshow page with slideshow; after OK applies what
     // changed: the recent-files length, the undo limits, the monitor gamma, the news centre.
     void ShowPreferences(bool slideshow);
@@ -190,8 +194,10 @@ class TMainForm : public MainSkinForm, public MainFormParts
 
     // ---- News centre (TMainFormNews.cpp)
 
-    // Creates the news centre at the right end of the tool-bar panel; always 0.
+    // Creates the news centre at the right end of the tool-bar panel from "Install.cfg"; always 0.
     int CreateNewsFeedCenter();
+    // The same from these installation settings; without them the centre gets empty texts.
+    int CreateNewsFeedCenter(const GIniFile* install);
     NFCListener NewsListener{Help, this};
 
   private:

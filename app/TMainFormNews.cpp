@@ -14,10 +14,14 @@
 int TMainForm::CreateNewsFeedCenter()
 {
     const std::unique_ptr<GIniFile> install(OpenInstallCfg());
-    if (!install)
-        return 0;
-    const GString feedUrl = install->ReadString("Web", "NewsFeedURL", "");
-    const GString installDate = install->ReadString("Install", "InstallDate", "");
+    return CreateNewsFeedCenter(install.get());
+}
+
+int TMainForm::CreateNewsFeedCenter(const GIniFile* install)
+{
+    // The keys' defaults are empty: unreadable settings still make the centre.
+    const GString feedUrl = install ? install->ReadString("Web", "NewsFeedURL", "") : GString();
+    const GString installDate = install ? install->ReadString("Install", "InstallDate", "") : GString();
     // Switched on again later: the one made before goes first.
     delete NewsCenter;
     NewsCenter = new GcNFC(nullptr, feedUrl, installDate, &NewsListener);

@@ -1,4 +1,5 @@
 // The preferences command of the main window and what applying changed preferences does.
+#include "TImageBrowser.h"
 #include "TMainForm.h"
 
 #include "FileCommands.h"
@@ -45,7 +46,7 @@ void TMainForm::ShowPreferences(bool slideshow)
             }
     UpdatePaintColorButton();
     if (ImageBrowser && ImageBrowser->GetVisible())
-        ImageBrowser->Invalidate();
+        ImageBrowser->UpdateItemClick();
     if (ObjectManager && ObjectManagerPanel && ObjectManagerPanel->IsVisible())
         ObjectManager->Refresh();
     // The news centre follows the setting: made when wanted and missing, else shown or hidden.

@@ -215,7 +215,8 @@ void TPageSizeDialog::WidthEditChange(TObject*)
 {
     if (!WidthEdit->GetModified())
         return;
-    m_width = ClampIntEdit(*WidthEdit, 1, kMaxSize, m_width);
+    if (!ClampIntEdit(*WidthEdit, m_width, 1, kMaxSize, m_width))
+        return;
     if (SizeRelation->GetChecked() && m_initialWidth > 0 && m_initialHeight > 0)
     {
         m_height = Side(m_width / (double(m_initialWidth) / m_initialHeight));
@@ -229,7 +230,8 @@ void TPageSizeDialog::HeightEditChange(TObject*)
 {
     if (!HeightEdit->GetModified())
         return;
-    m_height = ClampIntEdit(*HeightEdit, 1, kMaxSize, m_height);
+    if (!ClampIntEdit(*HeightEdit, m_height, 1, kMaxSize, m_height))
+        return;
     if (SizeRelation->GetChecked() && m_initialWidth > 0 && m_initialHeight > 0)
     {
         m_width = Side(m_height / (double(m_initialHeight) / m_initialWidth));

@@ -322,6 +322,7 @@ void TPicFrame::FillRequest(ViewRequest& request)
     request.scrollOffset = GetScrollPositions();
     request.animationPhase = m_outline ? m_outline->GetPhase() : 0;
     request.drawForeground = IsForegroundShown();
+    request.drawSelection = m_selectionShown;
 }
 
 void TPicFrame::Paint(GCanvas* canvas)
@@ -433,6 +434,15 @@ void TPicFrame::RemoveOverlay(OverlayObject* object)
         m_overlays.erase(it);
     InvalidateRect(object->GetBounds());
     object->SetView(nullptr);
+}
+
+void TPicFrame::ShowSelection(bool shown)
+{
+    if (shown == m_selectionShown)
+        return;
+    m_selectionShown = shown;
+    // The outline lies over the back buffer: redrawn from it, the window shows it or not.
+    InvalidateAll();
 }
 
 void TPicFrame::UpdateCaption()

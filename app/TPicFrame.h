@@ -112,6 +112,9 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     void AddOverlay(OverlayObject* object) override;
     void RemoveOverlay(OverlayObject* object) override;
     const OverlayObjectVector& GetOverlays() const { return m_overlays; }
+    // The selection's outline, shown by default; the window is drawn anew at the next flush.
+    void ShowSelection(bool shown) override;
+    bool IsSelectionShown() const { return m_selectionShown; }
 
     // Name, "*" when modified, size and zoom.
     void UpdateCaption();
@@ -185,6 +188,9 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     // Input (TPicFrameInput.cpp): keys and the pointer entering and leaving.
     bool KeyDown(SkinKeyEvent& event) override;
     bool KeyUp(SkinKeyEvent& event) override;
+    // While the tool edits a text, the keys it types and edits with are the window's: no
+    // shortcut (a tool's letter, a menu's Shift+letter or Delete) takes them.
+    bool KeepsKey(uint16_t shortCut) override;
     void MouseEnter() override;
     void MouseLeave() override;
     void CaptureEnter(TShiftState shift) override;
@@ -221,6 +227,7 @@ class TPicFrame : public PictureFrameSkinForm, public ToolView
     OverlayObjectVector m_overlays;
     OverlayObjectVectors m_overlayLists;
     ClipRect m_damaged;
+    bool m_selectionShown = true;
     double m_zoom = 1.0;
     GPoint m_centre;
     std::vector<std::unique_ptr<CbPicFrame>> m_zoomListeners;

@@ -12,6 +12,7 @@
 #include "Picture.h"
 #include "PictureReactions.h"
 #include "RStr.h"
+#include "ShortCut.h"
 #include "TEditDlg.h"
 #include "TMainForm.h"
 #include "TObjectManager.h"
@@ -285,6 +286,28 @@ bool TPicFrame::KeyUp(SkinKeyEvent& event)
     const bool handled = tool->OnKeyUp(this, ToolKeyInfo{event.key, false, ShiftByte(event.shift)});
     FlushDamagedRect();
     return handled;
+}
+
+bool TPicFrame::KeepsKey(uint16_t shortCut)
+{
+    const ToolMode* tool = CurrentTool(m_tools, true);
+    if (!tool || !tool->IsEditing())
+        return false;
+    const int key = shortCut & 0xFF;
+    // The function keys stay the program's (help, whole picture, full screen).
+    if (key >= VK_F1 && key <= VK_F24)
+        return false;
+    // AltGr types characters.
+    if (GetKeyState(VK_RMENU) < 0)
+        return true;
+    // Alt with a key opens the menus.
+    if (shortCut & scAlt)
+        return false;
+    if (!(shortCut & scCtrl))
+        return true;
+    // With Ctrl: confirming and the editing keys; other Ctrl keys stay shortcuts.
+    return key == VK_RETURN || key == VK_BACK || (key >= VK_END && key <= VK_DOWN) || key == VK_INSERT ||
+           key == VK_DELETE;
 }
 
 void TPicFrame::FormKeyPress(TObject*, char& key)

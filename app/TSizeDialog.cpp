@@ -242,7 +242,10 @@ void TSizeDialog::PixelXChange(TObject*)
 {
     if (!PixelX->GetModified())
         return;
-    m_width = float(ClampIntEdit(*PixelX, kMinSize, kMaxSize, int(m_width)));
+    int width = 0;
+    if (!ClampIntEdit(*PixelX, width, kMinSize, kMaxSize, int(m_width)))
+        return;
+    m_width = float(width);
     SetField(ProzX, Percent(m_width, m_initialWidth));
     if (!RatioBox->GetChecked())
         return;
@@ -255,7 +258,10 @@ void TSizeDialog::PixelYChange(TObject*)
 {
     if (!PixelY->GetModified())
         return;
-    m_height = float(ClampIntEdit(*PixelY, kMinSize, kMaxSize, int(m_height)));
+    int height = 0;
+    if (!ClampIntEdit(*PixelY, height, kMinSize, kMaxSize, int(m_height)))
+        return;
+    m_height = float(height);
     SetField(ProzY, Percent(m_height, m_initialHeight));
     if (!RatioBox->GetChecked())
         return;
@@ -268,7 +274,9 @@ void TSizeDialog::ProzXChange(TObject*)
 {
     if (!ProzX->GetModified())
         return;
-    const int percent = ClampIntEdit(*ProzX, kMinSize, kMaxSize, Percent(m_width, m_initialWidth));
+    int percent = 0;
+    if (!ClampIntEdit(*ProzX, percent, kMinSize, kMaxSize, Percent(m_width, m_initialWidth)))
+        return;
     m_width = std::max(1.0f, float(percent) * m_initialWidth * 0.01f);
     SetField(PixelX, int(m_width));
     if (!RatioBox->GetChecked())
@@ -282,7 +290,9 @@ void TSizeDialog::ProzYChange(TObject*)
 {
     if (!ProzY->GetModified())
         return;
-    const int percent = ClampIntEdit(*ProzY, kMinSize, kMaxSize, Percent(m_height, m_initialHeight));
+    int percent = 0;
+    if (!ClampIntEdit(*ProzY, percent, kMinSize, kMaxSize, Percent(m_height, m_initialHeight)))
+        return;
     m_height = std::max(1.0f, float(percent) * m_initialHeight * 0.01f);
     SetField(PixelY, int(m_height));
     if (!RatioBox->GetChecked())

@@ -239,7 +239,9 @@ void ToolBarCommands::CreateStandardButtons()
          Item(
              50406, "IconFileBrowser", 49360, [this] { m_form.Windows().BrowserItemClick(nullptr); },
              "BrowserItem"),
-         Item(49412, "IconSearch", 49412, kNotYet, "SearchImageMI")},
+         Item(
+             49412, "IconSearch", 49412, [this] { m_form.Windows().SearchImageItemClick(nullptr); },
+             "SearchImageMI")},
         icons);
     SaveButton = AddIconPopupButton(
         bar, icons, "Save",

@@ -8,25 +8,38 @@ namespace
 
 // One line per command still to come, grouped by the feature that will bring it.
 constexpr std::string_view kUnbuilt[] = {
-    // The picture browser and its search.
-    "BrowserItem", "SearchImageMI",
     // Panorama pictures.
     "PicMergeItem",
-    // Batch processing.
-    "BatchItem",
     // Printing.
-    "PrintItem", "LayoutPrintItem",
+    "PrintItem",
+    "LayoutPrintItem",
     // The browser panel under the picture area and the effect browser (also the effects button's
     // own click).
-    "PicBrowserTwMI", "EffectBrowserTwMI",
+    "PicBrowserTwMI",
+    "EffectBrowserTwMI",
     // The white balance effect.
     "OneClickButton/IconWhiteBalance",
     // The task assistant (also its tool-bar button) and its task pages.
-    "OpenTutorMI", "Tutor0101MI", "Tutor0102MI", "Tutor0103MI", "Tutor0104MI", "Tutor0201MI", "Tutor0202MI",
-    "Tutor0203MI", "Tutor0204MI", "Tutor0205MI", "Tutor0206MI", "Tutor0301MI", "Tutor0302MI", "Tutor0303MI",
-    "Tutor0304MI", "Tutor0401MI", "Tutor0402MI", "Tutor0403MI", "Tutor0404MI", "Tutor0405MI",
-    // The tools of the picture windows.
-    "Tool11", // text
+    "OpenTutorMI",
+    "Tutor0101MI",
+    "Tutor0102MI",
+    "Tutor0103MI",
+    "Tutor0104MI",
+    "Tutor0201MI",
+    "Tutor0202MI",
+    "Tutor0203MI",
+    "Tutor0204MI",
+    "Tutor0205MI",
+    "Tutor0206MI",
+    "Tutor0301MI",
+    "Tutor0302MI",
+    "Tutor0303MI",
+    "Tutor0304MI",
+    "Tutor0401MI",
+    "Tutor0402MI",
+    "Tutor0403MI",
+    "Tutor0404MI",
+    "Tutor0405MI",
 };
 
 int s_allBuiltScopes = 0;

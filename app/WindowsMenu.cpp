@@ -2,6 +2,8 @@
 // and panels, with their check marks.
 #include "WindowsMenu.h"
 
+#include "TImageBrowser.h"
+
 #include "Core.h"
 #include "DefaultSession.h"
 #include "GcComponent.h"
@@ -175,10 +177,21 @@ void WindowsMenu::ObjectManagerTwMIClick(TObject*)
 
 void WindowsMenu::BrowserItemClick(TObject*)
 {
-    // The browser makes its window; until it exists there is nothing to show.
     if (!m_form.ImageBrowser)
-        return;
+        m_form.ImageBrowser = new TImageBrowser(&m_form);
     m_form.ImageBrowser->SetVisible(!m_form.ImageBrowser->GetVisible());
+    if (m_form.ImageBrowser->GetVisible())
+        m_form.ImageBrowser->BringToFront();
     if (BV::DefaultSession* session = GetDefaultSession())
         session->SetControlVisible(kPictureBrowser, m_form.ImageBrowser->GetVisible());
+}
+
+void WindowsMenu::SearchImageItemClick(TObject*)
+{
+    if (!m_form.ImageBrowser)
+        m_form.ImageBrowser = new TImageBrowser(&m_form);
+    m_form.ImageBrowser->Show();
+    if (BV::DefaultSession* session = GetDefaultSession())
+        session->SetControlVisible(kPictureBrowser, true);
+    m_form.ImageBrowser->SearchButtonClick();
 }

@@ -30,8 +30,10 @@ class WindowsMenu
     void StatusBarMIClick(TObject* sender);
     // Hidden this way, the object manager no longer shows by itself for the rest of the run.
     void ObjectManagerTwMIClick(TObject* sender);
-    // Shows or hides the picture browser window; nothing while there is none.
+    // Shows or hides the picture browser window, made on first use.
     void BrowserItemClick(TObject* sender);
+    // Shows the picture browser (made on first use) and starts its picture search.
+    void SearchImageItemClick(TObject* sender);
 
     // Shows the control when hidden, else hides it, and stores the state it ends up in under
     // its id in the default session; false for none.

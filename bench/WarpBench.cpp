@@ -5,13 +5,16 @@
 //   the changed part of the preview rendered. Goal: under 20 ms.
 // - the final render of a 6000 x 4000 layer through a map of a few Grow dabs, beside `vips mapim`
 //   with the same map as its index image, bilinear, one thread (VIPS_CONCURRENCY=1) as a whole
-//   process. Goal: within 1.5 times vips.
+//   process. Goal: within 1.5 times vips. The last benchmark runs the two in turn and reports the
+//   ratio of their medians (ours_per_vips), which a busy machine moves less than separate rows.
 #include "BenchScratch.h"
 #include "Warp.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -178,6 +181,47 @@ void BM_VipsMapim6000x4000(benchmark::State& state)
             state.SkipWithError("vips mapim failed");
 }
 BENCHMARK(BM_VipsMapim6000x4000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Ours and vips in turn, each iteration one of each; the time is ours.
+void BM_WarpFinalRenderBesideVips(benchmark::State& state)
+{
+    Final& f = Shared();
+    if (!f.ready || !f.vipsReady)
+    {
+        state.SkipWithError(f.ready ? "vips is not available" : "no memory");
+        return;
+    }
+    const std::string cmd = "cd " + benchscratch::ScratchFolder("warp-bench") +
+                            " && VIPS_CONCURRENCY=1 vips mapim in.v out.v map.v --interpolate bilinear";
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point a, Clock::time_point b)
+    { return std::chrono::duration<double>(b - a).count(); };
+    std::vector<double> ours, theirs;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        f.warp.Render(false, f.out.data(), nullptr, nullptr, false);
+        benchmark::DoNotOptimize(f.out.data());
+        const Clock::time_point rendered = Clock::now();
+        if (!benchscratch::Run(cmd))
+        {
+            state.SkipWithError("vips mapim failed");
+            return;
+        }
+        ours.push_back(seconds(start, rendered));
+        theirs.push_back(seconds(rendered, Clock::now()));
+        state.SetIterationTime(ours.back());
+    }
+    const auto median = [](std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    state.counters["ours_ms"] = median(ours) * 1000;
+    state.counters["vips_ms"] = median(theirs) * 1000;
+    state.counters["ours_per_vips"] = median(ours) / median(theirs);
+}
+BENCHMARK(BM_WarpFinalRenderBesideVips)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 } // namespace
 

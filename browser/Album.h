@@ -21,6 +21,9 @@ class Album
     // Saves the album to the file it is bound to (when bound), then binds it to the path (may be
     // empty). The entries stay.
     void SetFileName(const GString& fileName);
+    // Binds the album to the path without writing anything: for a bound file that was renamed,
+    // whose old name must not come back.
+    void Rebind(const GString& fileName) { m_fileName = fileName; }
     const GString& GetFileName() const { return m_fileName; }
     // Replaces the entries by the paths of the bound file that name existing files. EFOpenError
     // when the file cannot be opened.

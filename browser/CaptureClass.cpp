@@ -19,7 +19,7 @@ namespace
 constexpr const char* kSection = "Capture";
 constexpr int kMaxFolders = 10;
 constexpr UINT kVkF12 = 0x7B;
-constexpr int kScreenUnreadable = 50801;
+constexpr int kScreenUnreadable = 50901;
 
 GString FolderKey(int index)
 {

@@ -49,6 +49,16 @@ FileDescBase::~FileDescBase()
         ILFree(m_idList);
 }
 
+void FileDescBase::Rebind(PITEMID_CHILD idList, PIDLIST_ABSOLUTE fullIdList)
+{
+    if (m_idList)
+        ILFree(m_idList);
+    if (m_fullIdList)
+        ILFree(m_fullIdList);
+    m_idList = idList;
+    m_fullIdList = fullIdList;
+}
+
 uint64_t FileDescBase::GetLastWriteTime() const
 {
     return uint64_t(m_lastWriteTime.dwHighDateTime) << 32 | m_lastWriteTime.dwLowDateTime;

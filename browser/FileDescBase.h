@@ -63,6 +63,8 @@ class FileDescBase
     int GetIconIndex() const { return m_iconIndex; }
     // The item's absolute id list and its id list within its folder; owned by the description.
     PCIDLIST_ABSOLUTE GetFullIdList() const { return m_fullIdList; }
+    // Takes the item's new id lists after a rename (owned from then on; the old ones are freed).
+    void Rebind(PITEMID_CHILD idList, PIDLIST_ABSOLUTE fullIdList);
     PCUITEMID_CHILD GetIdList() const { return m_idList; }
 
     // The thumbnail's pixels (rows of the width MakeThumbnail was given, 4 bytes each: blue, green,
@@ -72,6 +74,8 @@ class FileDescBase
     // The size of the preview inside the thumbnail bitmap.
     int GetThumbnailWidth() const;
     int GetThumbnailHeight() const;
+    // The device context the thumbnail bitmap is made on.
+    HDC GetDeviceContext() const { return m_dc; }
 
     // The picture header behind the size columns and the sort by picture values; none for items
     // that have no picture.

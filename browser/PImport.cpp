@@ -19,7 +19,7 @@ namespace
 {
 
 constexpr int kUnnamed = 50105;
-constexpr int kRefused = 50802;
+constexpr int kRefused = 50902;
 constexpr size_t kHeaderBytes = 40;
 constexpr size_t kColourTableBytes = 1024;
 

@@ -551,6 +551,15 @@ TListItem* TFileListView::InsertDesc(FileDescBase* desc, int index)
     return item;
 }
 
+TListItem* TFileListView::AppendDescription(FileDescBase* desc)
+{
+    if (!desc)
+        return nullptr;
+    TListItem* item = GetItems()->Add();
+    item->SetData(desc);
+    return item;
+}
+
 TListItem* TFileListView::InsertShellItem(PCUITEMID_CHILD item, PCIDLIST_ABSOLUTE parent, int index,
                                           IShellFolder* folder)
 {

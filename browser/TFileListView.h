@@ -126,6 +126,11 @@ class TFileListView : public TCustomListView
     void RemoveItem(TListItem* item);
     // Deletes the item only.
     void DeleteItem(TListItem* item);
+    // Appends an item for a description made by the caller (an open picture, say), which the item
+    // then owns; it is listed whatever TypeFilter says and its path does not enter the album.
+    TListItem* AppendDescription(FileDescBase* desc);
+    // The device context descriptions of this view make their bitmaps on.
+    HDC GetDescDC() const { return m_descDC; }
     // Deletes every item and empties the album.
     void ClearAll();
     // Makes the thumbnails again from the first item on.

@@ -31,6 +31,19 @@ LoaderService* s_loaderSrv = nullptr;
 ToolModeId s_pushedTool = 0;
 EffectId s_lastEffect = kNoEffect;
 Core* s_core = nullptr;
+// Made once after the main window, kept until the program takes its windows down.
+std::unique_ptr<BrushDialog>& TheBrushDialog()
+{
+    static std::unique_ptr<BrushDialog> dialog;
+    return dialog;
+}
+
+// The editor follows the current tool: its brush, or none for a tool without one.
+void ShowCurrentBrush()
+{
+    if (BrushDialog* dialog = TheBrushDialog().get())
+        dialog->SetBrush(s_toolModeSrv ? s_toolModeSrv->GetCurrentToolBrush() : nullptr);
+}
 
 BV::Picture* ActivePicture()
 {
@@ -127,6 +140,8 @@ Core::Core()
 
 Core::~Core()
 {
+    // The program takes the editor down with its windows; a start that ended early has not.
+    DeleteBrushDialog();
     for (const GFileName& fileName : m_filesToDelete)
         if (fileName.FileExists())
             fileName.Delete();
@@ -156,6 +171,7 @@ bool Core::SetToolMode(ToolModeId tool, bool force)
     // No tool has the id: the current tool stays, and so do its button and options.
     if (!s_toolModeSrv->SwitchMode(tool))
         return false;
+    ShowCurrentBrush();
     g_coreHost.ToolSelected(tool);
     if (s_toolModeSrv->IsSelectionMode(tool))
         if (BV::Picture* picture = ActivePicture())
@@ -191,9 +207,35 @@ void Core::SetToolBrush(LayerBrush* brush)
         delete brush;
 }
 
+LayerBrush* Core::GetCurrentToolBrush()
+{
+    return s_toolModeSrv ? s_toolModeSrv->GetCurrentToolBrush() : nullptr;
+}
+
 void Core::RefreshBrushDialog()
 {
+    ShowCurrentBrush();
     g_coreHost.RefreshBrushDialog();
+}
+
+void Core::CreateBrushDialog()
+{
+    if (TheBrushDialog())
+        return;
+    TheBrushDialog() = g_coreHost.CreateBrushDialog();
+    ShowCurrentBrush();
+}
+
+BrushDialog* Core::GetBrushDialog()
+{
+    return TheBrushDialog().get();
+}
+
+void Core::DeleteBrushDialog()
+{
+    // Moved out first: whatever its destruction sets off finds no editor any more.
+    std::unique_ptr<BrushDialog> dialog = std::move(TheBrushDialog());
+    dialog.reset();
 }
 
 // ---- Effect sessions

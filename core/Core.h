@@ -10,6 +10,7 @@
 #include "GString.h"
 #include "ToolModeId.h"
 
+class BrushDialog;
 class EffectFactory;
 class LayerBrush;
 class LoaderService;
@@ -87,9 +88,18 @@ class Core
     static ToolModeId GetPushedToolMode();
     // Hands the brush (taken over) to the current tool; the brush editor's pick or save.
     static void SetToolBrush(LayerBrush* brush);
+    // The current tool's brush, still the tool's; none without one.
+    static LayerBrush* GetCurrentToolBrush();
     // After a tool's brush was replaced: the brush editor shows the current tool's brush and the
     // active picture window is drawn anew with its overlays.
     static void RefreshBrushDialog();
+    // The brush editor: made through the host (after the main window), shown the current tool's
+    // brush and kept from then on, until DeleteBrushDialog (before the main window goes). A second
+    // call keeps the editor there is. Each tool switch shows the new tool's brush in it.
+    static void CreateBrushDialog();
+    // None before it is made and after it is deleted.
+    static BrushDialog* GetBrushDialog();
+    static void DeleteBrushDialog();
 
     // ---- Effect sessions
 

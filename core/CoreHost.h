@@ -5,6 +5,7 @@
 // program without that part (no active picture, nothing shown, the question cancelled, the paint layer not
 // kept).
 #pragma once
+#include "BrushDialog.h"
 #include "GString.h"
 #include "ToolModeId.h"
 #include "WarpForm.h"
@@ -32,9 +33,11 @@ struct CoreHost
     std::function<BV::Picture*()> activePicture;
     // The tool has become current: its tool-bar button is pressed and its parameters shown.
     std::function<void(ToolModeId tool)> toolSelected;
-    // A tool's brush was replaced: the brush editor shows the current tool's brush and the active
-    // picture window is drawn anew with its overlays.
+    // A tool's brush was replaced: the active picture window is drawn anew with its overlays (the
+    // core itself shows the new brush in the brush editor).
     std::function<void()> refreshBrushDialog;
+    // The brush editor, made once after the main window; the core keeps it until exit.
+    std::function<std::unique_ptr<BrushDialog>()> createBrushDialog;
     // The two confirmation buttons of the tool-parameter bar, shown with these captions for the
     // session that ends with them, or hidden when that session ends.
     std::function<void(ModalSession* session, const GString& confirmCaption, const GString& cancelCaption)>
@@ -113,6 +116,11 @@ struct CoreHost
     bool KeepPaintLayerAtEffectSwitch() const
     {
         return keepPaintLayerAtEffectSwitch && keepPaintLayerAtEffectSwitch();
+    }
+    // None without a program around the core.
+    std::unique_ptr<BrushDialog> CreateBrushDialog() const
+    {
+        return createBrushDialog ? createBrushDialog() : std::unique_ptr<BrushDialog>();
     }
     // None without a program around the core.
     std::unique_ptr<WarpForm> CreateWarpForm() const

@@ -1,5 +1,5 @@
 // What the editing core asks of the tool service: the current tool, switching tools, which tools
-// select, handing the current tool a brush, and ending the text tool's edit.
+// select, the current tool's brush and handing it a new one, and ending the text tool's edit.
 #pragma once
 #include "ToolModeId.h"
 
@@ -21,6 +21,9 @@ class ToolService
     virtual bool SwitchMode(ToolModeId id) = 0;
     // The current tool takes the brush over (without a current tool it is deleted).
     virtual void SetCurrentToolBrush(LayerBrush* brush) = 0;
+    // The current tool's brush (still the tool's); none without a current tool or for a tool that
+    // paints with none.
+    virtual LayerBrush* GetCurrentToolBrush() const = 0;
     // The tool belongs to the selection tools.
     virtual bool IsSelectionMode(ToolModeId id) const = 0;
     // Ends the text tool's editing: with commit the action for the edited text (the caller owns

@@ -20,8 +20,8 @@ build=$(cd "${1:?$usage}" && pwd)
 limit=${2:?$usage}
 jobs=${FUZZ_JOBS:-$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))}
 all="bmp hni pcd pcx ppm pgm pbm ras lbm tga jpg nvb png psd tif gif ico wmf charmap \
-ini registry skin vclbitmap resources version jpx canvpreset filtermatrix pipl bevel brushfile gradient handover cliplayer \
-clipshare commatext urilist xselection descriptions album"
+ini registry skin vclbitmap resources version jpx canvpreset filtermatrix pipl bevel brushfile brushtips gradient handover cliplayer \
+clipshare commatext urilist xselection descriptions album batchscript"
 targets=${FUZZ_TARGETS:-${FUZZ_FORMATS:-$all}}
 
 # Inputs up to 16 KB hold pictures of every variant and every reader's records; a Photo CD file

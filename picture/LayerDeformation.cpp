@@ -43,6 +43,86 @@ bool IsFiniteMatrix(const GMatrix3x3& m)
     return true;
 }
 
+// What a render reads and writes: the inverse matrix, the target's place and pixels, the source.
+struct RenderArea
+{
+    const double* m;
+    GRect bounds;
+    unsigned char* dst;
+    int tw, th;
+    const unsigned char* src;
+    int sw, sh;
+};
+
+// A source pixel, transparent black outside.
+inline uint32_t SourceAt(const RenderArea& a, int64_t x, int64_t y)
+{
+    if (x < 0 || y < 0 || x >= a.sw || y >= a.sh)
+        return 0;
+    uint32_t v;
+    std::memcpy(&v, a.src + (size_t(y) * size_t(a.sw) + size_t(x)) * 4, 4);
+    return v;
+}
+
+// Each target pixel sampled where the inverse puts it, nearest or bilinear. The inverse's transform
+// is written out, each row's products with y taken once: the same operations in the same order as
+// GMatrix3x3::Transform, so the same points to the last bit.
+template <bool Nearest, bool Affine> void RenderRows(const RenderArea& a)
+{
+    const double* m = a.m;
+    for (int i = 0; i < a.th; ++i)
+    {
+        unsigned char* row = a.dst + size_t(i) * size_t(a.tw) * 4;
+        const double y = static_cast<double>(a.bounds.top) + i;
+        const double my0 = m[1] * y, my1 = m[4] * y, my2 = m[7] * y;
+        for (int j = 0; j < a.tw; ++j)
+        {
+            const double x = static_cast<double>(a.bounds.left) + j;
+            double sx = m[0] * x + my0 + m[2];
+            double sy = m[3] * x + my1 + m[5];
+            if constexpr (!Affine)
+            {
+                const double w = m[6] * x + my2 + m[8];
+                const double factor = w != 0 ? 1 / w : 1;
+                sx *= factor;
+                sy *= factor;
+            }
+            uint32_t out = 0;
+            if constexpr (Nearest)
+            {
+                const double rx = std::floor(sx + 0.5);
+                const double ry = std::floor(sy + 0.5);
+                // Compared as doubles first: the point may be far outside, or not a number.
+                if (rx >= 0 && rx < a.sw && ry >= 0 && ry < a.sh)
+                    std::memcpy(&out, a.src + (size_t(ry) * size_t(a.sw) + size_t(rx)) * 4, 4);
+            }
+            else
+            {
+                const double fx0 = std::floor(sx);
+                const double fy0 = std::floor(sy);
+                if (fx0 >= -1 && fx0 < a.sw && fy0 >= -1 && fy0 < a.sh)
+                {
+                    const int64_t x0 = static_cast<int64_t>(fx0);
+                    const int64_t y0 = static_cast<int64_t>(fy0);
+                    const double fu = sx - fx0;
+                    const double fv = sy - fy0;
+                    const uint32_t p00 = SourceAt(a, x0, y0), p10 = SourceAt(a, x0 + 1, y0);
+                    const uint32_t p01 = SourceAt(a, x0, y0 + 1), p11 = SourceAt(a, x0 + 1, y0 + 1);
+                    for (int lane = 0; lane < 4; ++lane)
+                    {
+                        const int shift = lane * 8;
+                        const double c00 = (p00 >> shift) & 0xff, c10 = (p10 >> shift) & 0xff;
+                        const double c01 = (p01 >> shift) & 0xff, c11 = (p11 >> shift) & 0xff;
+                        const double v = (c00 + (c10 - c00) * fu) * (1 - fv) + fv * (c01 + fu * (c11 - c01));
+                        out |= uint32_t(std::clamp(static_cast<int>(v), 0, 255)) << shift;
+                    }
+                }
+            }
+            std::memcpy(row + size_t(j) * 4, &out, 4);
+        }
+    }
+}
+
 } // namespace
 
 bool LayerDeformation::MapsOntoCorners(const GMatrix3x3& m) const
@@ -262,58 +342,15 @@ void LayerDeformation::Render(PixMapARGB32& target, const PixMapARGB32& source, 
     const unsigned char* src = source.GetBits();
     const int sw = src ? source.GetWidth() : 0;
     const int sh = src ? source.GetHeight() : 0;
-    const GRect bounds = GetBounds();
-    // Reads a source pixel, transparent black outside.
-    auto at = [&](int64_t x, int64_t y) -> uint32_t
-    {
-        if (x < 0 || y < 0 || x >= sw || y >= sh)
-            return 0;
-        uint32_t v;
-        std::memcpy(&v, src + (size_t(y) * size_t(sw) + size_t(x)) * 4, 4);
-        return v;
-    };
-
-    for (int i = 0; i < th; ++i)
-    {
-        unsigned char* row = dst + size_t(i) * size_t(tw) * 4;
-        const double y = static_cast<double>(bounds.top) + i;
-        for (int j = 0; j < tw; ++j)
-        {
-            const P2D s = inverse.Transform(P2D(static_cast<double>(bounds.left) + j, y));
-            uint32_t out = 0;
-            if (mode == 0)
-            {
-                const double rx = std::floor(s.x + 0.5);
-                const double ry = std::floor(s.y + 0.5);
-                // Compared as doubles first: the point may be far outside, or not a number.
-                if (rx >= 0 && rx < sw && ry >= 0 && ry < sh)
-                    out = at(static_cast<int64_t>(rx), static_cast<int64_t>(ry));
-            }
-            else
-            {
-                const double fx0 = std::floor(s.x);
-                const double fy0 = std::floor(s.y);
-                if (fx0 >= -1 && fx0 < sw && fy0 >= -1 && fy0 < sh)
-                {
-                    const int64_t x0 = static_cast<int64_t>(fx0);
-                    const int64_t y0 = static_cast<int64_t>(fy0);
-                    const double fu = s.x - fx0;
-                    const double fv = s.y - fy0;
-                    const uint32_t p00 = at(x0, y0), p10 = at(x0 + 1, y0);
-                    const uint32_t p01 = at(x0, y0 + 1), p11 = at(x0 + 1, y0 + 1);
-                    for (int lane = 0; lane < 4; ++lane)
-                    {
-                        const int shift = lane * 8;
-                        const double c00 = (p00 >> shift) & 0xff, c10 = (p10 >> shift) & 0xff;
-                        const double c01 = (p01 >> shift) & 0xff, c11 = (p11 >> shift) & 0xff;
-                        const double v = (c00 + (c10 - c00) * fu) * (1 - fv) + fv * (c01 + fu * (c11 - c01));
-                        out |= uint32_t(std::clamp(static_cast<int>(v), 0, 255)) << shift;
-                    }
-                }
-            }
-            std::memcpy(row + size_t(j) * 4, &out, 4);
-        }
-    }
+    const RenderArea area{inverse.m, GetBounds(), dst, tw, th, src, sw, sh};
+    // Without perspective the divisor is exactly 1 at every point, and so is its reciprocal: the
+    // division can go without changing a bit.
+    const double* m = inverse.m;
+    const bool affine = m[6] == 0 && m[7] == 0 && m[8] == 1;
+    if (mode == 0)
+        affine ? RenderRows<true, true>(area) : RenderRows<true, false>(area);
+    else
+        affine ? RenderRows<false, true>(area) : RenderRows<false, false>(area);
 }
 
 bool LayerDeformation::Write(GStream& stream) const

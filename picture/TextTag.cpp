@@ -30,6 +30,27 @@ TextTagList CopyTextTagList(const TextTag* head)
     return first;
 }
 
+namespace
+{
+bool SameAttributes(const AttribTag* a, const AttribTag* b)
+{
+    if (!a || !b)
+        return (!a || a->IsEmpty()) && (!b || b->IsEmpty());
+    return static_cast<const std::map<TextAttribId, int>&>(a->intAttribs) ==
+               static_cast<const std::map<TextAttribId, int>&>(b->intAttribs) &&
+           static_cast<const std::map<TextAttribId, GString>&>(a->stringAttribs) ==
+               static_cast<const std::map<TextAttribId, GString>&>(b->stringAttribs);
+}
+} // namespace
+
+bool SameTextTagLists(const TextTag* a, const TextTag* b)
+{
+    for (; a && b; a = a->next, b = b->next)
+        if (a->code != b->code || !SameAttributes(a->attributes, b->attributes))
+            return false;
+    return !a && !b;
+}
+
 void FreeTextTagList(TextTag* head)
 {
     while (head)

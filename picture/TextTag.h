@@ -54,6 +54,10 @@ struct TextTagListDeleter
 // A tag list owned through its head.
 using TextTagList = std::unique_ptr<TextTag, TextTagListDeleter>;
 
+// True when both lists hold the same characters with the same attribute values at each (a tag
+// without a set and one with an empty set count alike); extents and layout do not count.
+bool SameTextTagLists(const TextTag* a, const TextTag* b);
+
 // A deep copy of the list from head on (codes, extents and attribute sets; line and position 0);
 // null when memory runs out, with the tags copied so far freed.
 TextTagList CopyTextTagList(const TextTag* head);

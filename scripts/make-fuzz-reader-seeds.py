@@ -226,6 +226,32 @@ def brush_seeds(out, root):
     write(out, "bad-side.dat", a + brush_record("Huge", 4, 0)[:204] + b"\0" * 64)
 
 
+def tip_record(side, pixels=None, magic=b"TBS\n"):
+    pixels = pixels if pixels is not None else bytes((x * 29 + y * 7) & 255 for y in range(side) for x in range(side))
+    return magic + struct.pack("<i", side) + pixels
+
+
+def brush_tip_seeds(out, root):
+    # The first pictures the build draws, within the fuzzers' input length.
+    with tempfile.TemporaryDirectory() as work:
+        drawn = os.path.join(work, "brshp.dat")
+        subprocess.run([sys.executable, os.path.join(root, "scripts/make-brush-tips.py"), drawn], check=True)
+        data = open(drawn, "rb").read()
+    at, kept = 0, b""
+    while at + 8 <= len(data):
+        side = struct.unpack_from("<i", data, at + 4)[0]
+        record = data[at:at + 8 + side * side]
+        if len(kept) + len(record) > 12000:
+            break
+        kept += record
+        at += len(record)
+    write(out, "drawn.dat", kept)
+    write(out, "small-and-large.dat", tip_record(1) + tip_record(20) + tip_record(33) + tip_record(64))
+    write(out, "cut.dat", tip_record(16) + tip_record(40)[:900])
+    write(out, "bad-magic.dat", tip_record(8) + tip_record(8, magic=b"TBX\n") + tip_record(8))
+    write(out, "huge-side.dat", tip_record(8) + b"TBS\n" + struct.pack("<i", 0x7fffffff) + bytes(64))
+
+
 def handover_seeds(out):
     def text(s, field):
         return s.encode() + b"\0" * (field - len(s))
@@ -330,12 +356,44 @@ def album_seeds(out):
     write(out, "empty.plb", "")
 
 
+def batch_record(kind, fields=(), word=0, count=None, tail=b""):
+    body = b"".join(struct.pack("<i", v) for v in fields) + tail
+    if count is None:
+        count = 1 if kind in (2, 3, 4) else 0
+    return struct.pack("<4i", 16 + len(body), kind, word, count) + body
+
+
+def batch_name(text):
+    return text.encode().ljust(64, b"\0")
+
+
+def batch_seeds(out):
+    scale = batch_record(2, (800, 0, 0, 0, 0, 1, 1, 0, 0))
+    page = batch_record(3, (0, 0, 150, 150, 1, 1, 4, 0x0000FF))
+    rotate = batch_record(4, (90,))
+    mirrors = batch_record(5) + batch_record(6)
+    # The noise effect (id 23): two integers and a switch, mixed 3 at transparency 50.
+    noise = (struct.pack("<iiii", 0, 0, 100, 40) + batch_name("Strength") + struct.pack("<iiii", 0, 0, 100, 70) +
+             batch_name("Density") + struct.pack("<ii", 1, 1) + batch_name("Colored noise"))
+    noise = batch_record(1, word=23 | 3 << 16 | 50 << 24, count=3, tail=noise)
+    text = batch_record(1, word=23, count=1, tail=struct.pack("<i", 2) + b"t".ljust(256, b"\0") + batch_name("Text"))
+    def script(*records):
+        return b"HNB " + struct.pack("<i", len(records)) + b"".join(records)
+    write(out, "three.hnb", script(scale, noise, rotate))
+    write(out, "all-kinds.hnb", script(scale, page, rotate, batch_record(5), batch_record(6), noise))
+    write(out, "text-descriptor.hnb", script(text))
+    write(out, "empty.hnb", script())
+    write(out, "short-scale.hnb", script(scale[:40]))
+    write(out, "unknown-effect.hnb", script(batch_record(1, word=250)))
+    write(out, "mirrors.hnb", b"HNB " + struct.pack("<i", 2) + mirrors)
+
+
 def main():
     seeds, root = sys.argv[1], sys.argv[2]
     folders = {}
     for name in ("ini", "registry", "skin", "vclbitmap", "resources", "version", "jpx", "canvpreset",
-                 "filtermatrix", "pipl", "bevel", "brushfile", "gradient", "handover", "cliplayer", "clipshare",
-                 "commatext", "urilist", "xselection", "descriptions", "album"):
+                 "filtermatrix", "pipl", "bevel", "brushfile", "brushtips", "gradient", "handover", "cliplayer", "clipshare",
+                 "commatext", "urilist", "xselection", "descriptions", "album", "batchscript"):
         folders[name] = os.path.join(seeds, name)
         shutil.rmtree(folders[name], ignore_errors=True)
         os.makedirs(folders[name])
@@ -352,6 +410,7 @@ def main():
                                                  "make_test_plugins.py"), "--seeds", folders["pipl"]], check=True)
     bevel_seeds(folders["bevel"])
     brush_seeds(folders["brushfile"], root)
+    brush_tip_seeds(folders["brushtips"], root)
     for path in sorted(glob.glob(os.path.join(root, "resources", "default", "gradients", "*.pgr")))[:8]:
         shutil.copy(path, folders["gradient"])
     handover_seeds(folders["handover"])
@@ -361,6 +420,7 @@ def main():
     xselection_seeds(folders["xselection"])
     description_seeds(folders["descriptions"])
     album_seeds(folders["album"])
+    batch_seeds(folders["batchscript"])
     # Inputs that once found a fault stay seeds of their target.
     for name, folder in folders.items():
         for path in sorted(glob.glob(os.path.join(root, "fuzz", "regressions", name, "*"))):

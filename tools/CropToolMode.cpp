@@ -219,7 +219,13 @@ void CropToolMode::ShowDarkening(BV::Picture& picture, const GRect& crop)
             effect = std::move(made);
         }
     }
-    if (PictureView* view = TheHost().pictureView ? TheHost().pictureView(&picture) : nullptr)
+    PictureView* view = TheHost().pictureView ? TheHost().pictureView(&picture) : nullptr;
+    // One set of effects: shown for this crop, they leave the window of an earlier one.
+    if (m_darkenedView && m_darkenedView != view)
+        TakeDarkeningFrom(*m_darkenedView);
+    m_darkenedView = view;
+    m_darkenedPicture = view ? &picture : nullptr;
+    if (view)
         for (auto& effect : m_darkening)
             if (effect)
             {
@@ -240,13 +246,24 @@ void CropToolMode::PlaceDarkening(BV::Picture& picture, const GRect& crop)
             m_darkening[i]->SetRect(parts[i]);
 }
 
+void CropToolMode::TakeDarkeningFrom(PictureView& view)
+{
+    for (auto& effect : m_darkening)
+        if (effect)
+            view.RemoveViewEffect(effect.get());
+}
+
 void CropToolMode::RemoveOverlays(BV::Picture* picture)
 {
     m_overlay.SetVisible(false);
-    if (PictureView* view = picture && TheHost().pictureView ? TheHost().pictureView(picture) : nullptr)
-        for (auto& effect : m_darkening)
-            if (effect)
-                view->RemoveViewEffect(effect.get());
+    // The window the darkening went to, not the one active now; a darkening that went on to
+    // another picture's crop stays there.
+    if (m_darkenedView && picture && picture == m_darkenedPicture)
+    {
+        TakeDarkeningFrom(*m_darkenedView);
+        m_darkenedView = nullptr;
+        m_darkenedPicture = nullptr;
+    }
     if (picture)
         picture->AddChangedRect(ClipRect(picture->GetRect()));
 }

@@ -65,7 +65,8 @@ class CropToolMode : public DeformToolMode, public CropArea
 
     // The bounds of the frame, in picture coordinates.
     GRect GetCropRect() const override;
-    // Hides the frame and takes the darkening off the picture's window.
+    // Hides the frame and takes the darkening off the window it was shown in, whichever window is
+    // active by then.
     void RemoveOverlays(BV::Picture* picture) override;
     // Puts the frame on the rectangle and shows it (as a finished first drag does).
     void SetCropRect(const GRect& rect);
@@ -74,16 +75,23 @@ class CropToolMode : public DeformToolMode, public CropArea
     const RectOvOb& GetRubberBand() const { return m_band; }
     // The four darkening effects, left, above, right and below; none before the first crop.
     ViewEffect* GetDarkening(int index) const;
-    // Darkens the picture around the crop rectangle in its window.
+    // Darkens the picture around the crop rectangle in its window, and remembers that window.
     void ShowDarkening(BV::Picture& picture, const GRect& crop);
+    // The renderer that shows the darkening; none when no crop shows one.
+    PictureView* GetDarkenedView() const { return m_darkenedView; }
     void PlaceDarkening(BV::Picture& picture, const GRect& crop);
 
   private:
     static bool IsCropOpen(const BV::Picture* picture);
     void ShowRectStatus(const GRect& rect) const;
     void EndCrop(ToolView* view, unsigned char mode);
+    void TakeDarkeningFrom(PictureView& view);
 
     std::unique_ptr<CropPanel> m_panel;
     RectOvOb m_band;
     std::unique_ptr<ViewEffect> m_darkening[4];
+    // Where the darkening is shown: the window's renderer lives as long as its picture, and the
+    // picture ends its crop (and so clears these) before it goes.
+    PictureView* m_darkenedView = nullptr;
+    const BV::Picture* m_darkenedPicture = nullptr;
 };

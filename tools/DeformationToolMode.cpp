@@ -449,18 +449,25 @@ void DeformationToolMode::OnMouseLeaveClient(ToolView* view)
     // Without both blocks (an object too large for one) the drag goes on inside the window.
     if (!layerOk || !dibOk)
         return;
+    // A drop on another window makes that window, and so its object, the tool's before the drag
+    // returns: the dragged object and its place are kept here.
+    BV::Layer* const dragged = m_object;
+    const GPoint start = m_startPosition;
     m_overlay.SetVisible(false);
     view->DrawOverlays();
     TheHost().dragOut(view, {&layer, &dib});
     EndDrag();
     m_dragOutArmed = false;
     // The source keeps the object where it was: the target got a copy.
-    const int index = pic->IndexOfLayer(m_object);
+    const int index = pic->IndexOfLayer(dragged);
     if (index > 0)
     {
-        pic->MoveObjectNow(index, 1, m_startPosition);
-        m_overlay.SetDeformation(m_object->GetDeformation());
-        m_overlay.SetVisible(true);
+        pic->MoveObjectNow(index, 1, start);
+        if (m_object == dragged)
+        {
+            m_overlay.SetDeformation(dragged->GetDeformation());
+            m_overlay.SetVisible(true);
+        }
         view->FlushDamagedRect();
     }
     if (TheHost().pictureDraggedOut)

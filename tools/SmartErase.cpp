@@ -481,6 +481,31 @@ void SmartErase::PathPiece(const GPoint& s0, const GPoint& s1, double dx, double
     }
 }
 
+void SmartErase::PathMiddle(const GPoint& cur, const GPoint& nxt, double dx, double dy, int a,
+                            const GPoint& extension)
+{
+    const double ex = extension.x, ey = extension.y;
+    SetBrush(a, kPathPressure);
+    // Each side twice: the stroke a fifth of the brush beside the path, its source 1.25 brushes.
+    for (int sign = 1; sign >= -1; sign -= 2)
+        for (int k = 0; k < 2; ++k)
+        {
+            SetSource(
+                GPoint(Trunc(cur.x + sign * 1.25 * a * dy - ex), Trunc(cur.y - sign * 1.25 * a * dx - ey)));
+            Stroke(GPoint(Trunc(cur.x + sign * 0.2 * a * dy - ex), Trunc(cur.y - sign * 0.2 * a * dx - ey)),
+                   GPoint(Trunc(nxt.x + sign * 0.2 * a * dy + ex), Trunc(nxt.y - sign * 0.2 * a * dx + ey)));
+        }
+    if (!m_blur)
+        return;
+    SetBrush(3 * a, kSoftPressure);
+    for (int sign = -1; sign <= 1; sign += 2)
+    {
+        SetSource(GPoint(Trunc(cur.x + sign * 3 * a * dy), Trunc(cur.y - sign * 3 * a * dx)));
+        const double ox = sign * 0.5 * a * dy, oy = -sign * 0.5 * a * dx;
+        Stroke(GPoint(Trunc(cur.x + ox), Trunc(cur.y + oy)), GPoint(Trunc(nxt.x + ox), Trunc(nxt.y + oy)));
+    }
+}
+
 void SmartErase::CloneAlongPath(int a)
 {
     const size_t m = m_path.size();
@@ -544,8 +569,13 @@ void SmartErase::CloneAlongPath(int a)
         if (Distance(points[k], F) > v && Distance(points[k], L) > v)
             middle.push_back(points[k]);
     middle.push_back(endStart);
+    // The path between the end pieces is stroked whenever the path is longer than both of them:
+    // measured along the path, so that a loop or a U whose ends come close still gets its middle.
+    double along = 0;
+    for (size_t k = 0; k + 1 < points.size(); ++k)
+        along += Distance(points[k], points[k + 1]);
     double px = 0, py = 0; // the previous piece's direction
-    if (Distance(F, L) > 2 * v)
+    if (along > 2 * v)
         for (size_t k = 0; k + 1 < middle.size(); ++k)
         {
             const GPoint& cur = middle[k];
@@ -555,7 +585,7 @@ void SmartErase::CloneAlongPath(int a)
                 continue;
             const GPoint extension(Trunc(a / 4.0 * px), Trunc(a / 4.0 * py));
             const double dx = (double(nxt.x) - cur.x) / len, dy = (double(nxt.y) - cur.y) / len;
-            PathPiece(cur, nxt, dx, dy, GPoint(), a, extension, false, false);
+            PathMiddle(cur, nxt, dx, dy, a, extension);
             px = dx;
             py = dy;
         }

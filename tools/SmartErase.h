@@ -83,10 +83,14 @@ class SmartErase
     void CloneFromLeftAngled() { CloneAngled(true); }
     void CloneFromRightAngled() { CloneAngled(false); }
     void CloneAlongPath(int a);
-    // The strokes of one piece of the path from s0 to s1 with the unit direction (dx, dy): twice on
-    // each side with sources 1.25 a beside it, and the soft strokes with blur.
+    // The strokes of an end piece of the path from s0 to s1 with the unit direction (dx, dy): twice
+    // on each side with sources beside it, and the soft strokes with blur.
     void PathPiece(const GPoint& s0, const GPoint& s1, double dx, double dy, const GPoint& shift, int a,
                    const GPoint& extension, bool pullStart, bool pullEnd);
+    // The strokes of a piece between the end pieces, from cur to nxt: twice on each side with
+    // sources 1.25 a beside it, the strokes lengthened by the extension, and the soft strokes.
+    void PathMiddle(const GPoint& cur, const GPoint& nxt, double dx, double dy, int a,
+                    const GPoint& extension);
     // The next jitter value, 1..J.
     static int Jitter(int maximum);
 

@@ -82,6 +82,11 @@ void ToolModeSrv::SetCurrentToolBrush(LayerBrush* brush)
         delete brush;
 }
 
+LayerBrush* ToolModeSrv::GetCurrentToolBrush() const
+{
+    return m_currentMode ? m_currentMode->GetToolBrush() : nullptr;
+}
+
 PictureAction* ToolModeSrv::CommitText(bool commit)
 {
     auto* text = dynamic_cast<TextToolMode*>(GetMode(TextToolMode::kId));

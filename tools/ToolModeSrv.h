@@ -48,6 +48,7 @@ class ToolModeSrv : public ToolService
     // the new tool is current but not activated. False, and nothing changed, for an unknown id.
     bool SwitchMode(ToolModeId id) override;
     void SetCurrentToolBrush(LayerBrush* brush) override;
+    LayerBrush* GetCurrentToolBrush() const override;
 
     // Ends the editing of the text tool, when one is registered.
     PictureAction* CommitText(bool commit) override;

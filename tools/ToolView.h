@@ -42,6 +42,9 @@ class ToolView : public OverlayView
     // overlays of its own ignores them.
     virtual void AddOverlay(OverlayObject*) {}
     virtual void RemoveOverlay(OverlayObject*) {}
+    // Shows or hides the outline of the picture's selection; the text tool hides it while it
+    // edits. A view without an outline ignores it.
+    virtual void ShowSelection(bool) {}
     // The object menu with the layers under the point.
     virtual void ShowLayerMenu(const GPoint& point, bool pointIsScreen) = 0;
     // The view menu at the window point: whole picture, 100 %, zoom in, zoom out.

@@ -17,6 +17,8 @@ class FrameBlockRenderer : public BlockRenderer
 
     // The view's effects, laid over the picture part of every block; none by default.
     void SetViewEffects(const ViewEffectVector* effects) { m_viewEffects = effects; }
+    // The selection outline is drawn unless switched off.
+    void SetDrawSelection(bool draw) { m_drawSelection = draw; }
 
     void RenderBlock(const BlockContext& context) override;
 

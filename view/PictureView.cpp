@@ -123,6 +123,7 @@ void PictureView::RenderFrame(const ViewRequest& request)
     FrameBlockRenderer composer(request.drawForeground, request.animationPhase, m_backBuffer.get(), true,
                                 outsideColor, m_effects);
     composer.SetViewEffects(&m_viewEffects);
+    composer.SetDrawSelection(request.drawSelection);
     PrepareRenderer(composer);
     if (ComposeInParallel(params, composer))
     {
@@ -131,6 +132,7 @@ void PictureView::RenderFrame(const ViewRequest& request)
         if (request.canvas)
         {
             SelectionBlockRenderer finisher(request.animationPhase, m_backBuffer.get());
+            finisher.SetDrawSelection(request.drawSelection);
             PrepareRenderer(finisher);
             RenderBlocks(params, finisher);
         }
@@ -139,6 +141,7 @@ void PictureView::RenderFrame(const ViewRequest& request)
     FrameBlockRenderer renderer(request.drawForeground, request.animationPhase, m_backBuffer.get(),
                                 request.canvas == nullptr, outsideColor, m_effects);
     renderer.SetViewEffects(&m_viewEffects);
+    renderer.SetDrawSelection(request.drawSelection);
     PrepareRenderer(renderer);
     RenderBlocks(params, renderer);
 }
@@ -156,6 +159,7 @@ void PictureView::RenderSelection(const ViewRequest& request)
     params.scrollOffset = request.scrollOffset;
     params.target = request.clipRect.Intersect(GRect::FromSize(request.clientSize));
     SelectionBlockRenderer renderer(request.animationPhase, m_backBuffer.get());
+    renderer.SetDrawSelection(request.drawSelection);
     PrepareRenderer(renderer);
     RenderBlocks(params, renderer);
 }

@@ -11,6 +11,8 @@ class SelectionBlockRenderer : public BlockRenderer
     SelectionBlockRenderer(int phase, PixMapARGB32* backBuffer);
 
     void RenderBlock(const BlockContext& context) override;
+    // The selection outline is drawn unless switched off.
+    void SetDrawSelection(bool draw) { m_drawSelection = draw; }
 
   private:
     bool m_drawSelection = true;

@@ -33,5 +33,7 @@ struct ViewRequest
     // Counter of the selection outline's animation.
     int animationPhase = 0;
     bool drawForeground = false;
+    // The picture's selection outline; the text tool switches it off while it edits.
+    bool drawSelection = true;
     bool highQuality = false;
 };

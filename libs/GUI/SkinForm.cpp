@@ -193,6 +193,11 @@ bool SkinForm::HandleShortCut(uint16_t)
     return false;
 }
 
+bool SkinForm::KeepsKey(uint16_t)
+{
+    return false;
+}
+
 bool SkinForm::ScrollWindowContents(int, int)
 {
     return false;

@@ -109,6 +109,10 @@ class SkinForm : public TForm
     virtual bool KeyDown(SkinKeyEvent& event);
     virtual bool KeyUp(SkinKeyEvent& event);
     virtual bool HandleShortCut(uint16_t shortCut);
+    // True when the key (shortcut code: key and shift state) is the form's own while it has the
+    // focus, so that no shortcut of its own or of the main window takes it: a form in which text
+    // is being typed. None by default.
+    virtual bool KeepsKey(uint16_t shortCut);
     virtual bool ScrollWindowContents(int dx, int dy);
     virtual void Scrolled();
     virtual void Activated();

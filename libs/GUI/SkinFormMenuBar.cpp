@@ -6,6 +6,7 @@
 #include "NcTextButton.h"
 #include "ShortCut.h"
 #include "SkinForm.h"
+#include "TCustomComboBox.h"
 #include "TDirTree.h"
 #include "TEdit.h"
 #include "TMainMenu.h"
@@ -27,13 +28,21 @@ GString WithoutAmpersands(const AnsiString& caption)
     return GString(text.c_str());
 }
 
-// Controls that need every key themselves, shortcuts included.
-bool KeepsItsKeys(const TWinControl* control)
+// Controls that need the key themselves, shortcuts included: edit fields (an editable combo box's
+// too), folder trees, and a form in which text is being typed.
+bool KeepsItsKeys(TWinControl* control, uint16_t code)
 {
     if (!control)
         return false;
-    return dynamic_cast<const TEdit*>(control) != nullptr ||
-           dynamic_cast<const TDirTree*>(control) != nullptr;
+    if (dynamic_cast<const TEdit*>(control) != nullptr || dynamic_cast<const TDirTree*>(control) != nullptr)
+        return true;
+    if (const auto* combo = dynamic_cast<const TCustomComboBox*>(control);
+        combo && combo->GetStyle() != csDropDownList)
+        return true;
+    for (TWinControl* c = control; c; c = c->GetParent())
+        if (auto* form = dynamic_cast<SkinForm*>(c))
+            return form->KeepsKey(code);
+    return false;
 }
 } // namespace
 
@@ -181,9 +190,9 @@ void SkinFormMenuBar::RegisterShortCuts(GcComponent* component)
 
 void SkinFormMenuBar::DispatchShortCut(TWMKey& key, bool& handled)
 {
-    if (m_shortCutsEnabled && !(Screen && KeepsItsKeys(Screen->GetActiveControl())))
+    const uint16_t code = ShortCut(key.CharCode, GetShiftState());
+    if (m_shortCutsEnabled && !(Screen && KeepsItsKeys(Screen->GetActiveControl(), code)))
     {
-        const uint16_t code = ShortCut(key.CharCode, GetShiftState());
         auto item = m_menuShortCuts.find(code);
         auto component = m_componentShortCuts.find(code);
         if (item != m_menuShortCuts.end() && item->second->OnClick && item->second->GetEnabled() &&

@@ -487,7 +487,33 @@ void X11::Impl::OnKey(XKeyEvent& k)
     e.state = press ? e.state | modifier : e.state & ~modifier;
     if (press && e.vk != kVkDelete) // Delete types nothing on the Windows side
         e.text = std::move(text);
-    Push(std::move(e));
+    // AltGr comes on the Windows side as the left Control key held with the right Alt key: its
+    // characters are then typed keys, not system keys, and programs tell them from Ctrl shortcuts
+    // by the right Alt key.
+    const bool altGr = (base == XK_ISO_Level3_Shift || base == XK_Mode_switch) && e.vk == kVkRMenu;
+    if (!altGr)
+    {
+        Push(std::move(e));
+        return;
+    }
+    Event control = e;
+    control.vk = kVkLControl;
+    control.scan = 0x1D;
+    control.extended = false;
+    control.text.clear();
+    control.state = press ? e.state | kControl : e.state & ~(kControl | kAlt);
+    if (press)
+    {
+        e.state |= kControl;
+        Push(std::move(control));
+        Push(std::move(e));
+    }
+    else
+    {
+        e.state |= kControl;
+        Push(std::move(e));
+        Push(std::move(control));
+    }
 }
 
 void X11::Impl::OnCrossing(XCrossingEvent& c)

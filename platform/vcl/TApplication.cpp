@@ -1,5 +1,7 @@
 #include "TApplication.h"
 
+#include <cstring>
+
 #include "EAbort.h"
 #include "TCustomForm.h"
 #include "THintWindow.h"
@@ -135,6 +137,20 @@ void TApplication::Terminate()
     PostQuitMessage(0);
 }
 
+namespace
+{
+// A key without Ctrl or Alt for an edit field that is not part of the main form: text being typed.
+bool IsTypedIntoEdit(const MSG& msg, HWND mainForm)
+{
+    if (msg.message != WM_KEYDOWN || (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000))
+        return false;
+    char name[16] = {};
+    if (GetClassNameA(msg.hwnd, name, sizeof name) == 0 || std::strcmp(name, "Edit") != 0)
+        return false;
+    return !mainForm || !IsChild(mainForm, msg.hwnd);
+}
+} // namespace
+
 bool TApplication::IsKeyMsg(MSG& msg)
 {
     if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST)
@@ -151,10 +167,11 @@ bool TApplication::IsKeyMsg(MSG& msg)
         if (form->IsShortCut(key))
             return true;
         // The main form's shortcuts count in every form of the program (a form inside it, a tool
-        // window), but not while a modal form has it disabled.
+        // window), but not while a modal form has it disabled, and a plain key typed into an edit
+        // field of another window (the browser's names) is the field's.
         if (m_mainForm && m_mainForm != form && m_mainForm->HandleAllocated() &&
-            IsWindowEnabled(m_mainForm->GetHandle()) && IsWindowVisible(m_mainForm->GetHandle()) &&
-            m_mainForm->IsShortCut(key))
+            !IsTypedIntoEdit(msg, m_mainForm->GetHandle()) && IsWindowEnabled(m_mainForm->GetHandle()) &&
+            IsWindowVisible(m_mainForm->GetHandle()) && m_mainForm->IsShortCut(key))
             return true;
     }
     return TWinControl::IsKeyMsg(msg);

@@ -82,6 +82,9 @@ void TButtonGlyph::Draw(TCanvas* canvas, const AnsiString& caption, TColor textC
         part.GetCanvas()->CopyRect(Bounds(0, 0, glyph.Width(), glyph.Height()), m_glyph.GetCanvas(),
                                    Bounds(index * glyph.Width(), 0, glyph.Width(), glyph.Height()));
         part.SetTransparent(true);
+        // The glyph's own see-through colour, when it fixes one; else the part's bottom-left pixel.
+        if (m_glyph.GetTransparentMode() == tmFixed)
+            part.SetTransparentColor(m_glyph.GetTransparentColor());
         canvas->Draw(glyph.left + shift, glyph.top + shift, &part);
     }
     if (!caption.IsEmpty())

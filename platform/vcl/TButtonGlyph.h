@@ -1,6 +1,7 @@
 // The glyph strip and caption placement the glyph buttons share: NumGlyphs pictures side by side
-// (up, unavailable, pressed, down), the bottom-left pixel's colour see-through, placed with the
-// caption by Layout, Margin and Spacing.
+// (up, unavailable, pressed, down), see-through where they have the glyph's transparent colour (its
+// bottom-left pixel's unless the glyph fixes one), placed with the caption by Layout, Margin and
+// Spacing.
 #pragma once
 #include "AnsiString.h"
 #include "Buttons.h"

@@ -1,5 +1,7 @@
 #include "TCustomComboBox.h"
 
+#include <algorithm>
+
 #include "TCanvas.h"
 
 #include <cctype>
@@ -88,6 +90,14 @@ void TCustomComboBox::CreateWnd()
     if (m_keptItemIndex >= 0)
         SendMessageA(h, CB_SETCURSEL, WPARAM(m_keptItemIndex), 0);
     m_keptItemIndex = -1;
+    // The typed text comes back with the window, as it was and without a change event.
+    if (m_textKept && (m_style == csDropDown || m_style == csSimple))
+    {
+        m_restoringText = true;
+        SendMessageA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(m_keptText.c_str()));
+        m_restoringText = false;
+    }
+    m_textKept = false;
 }
 
 void TCustomComboBox::DestroyWnd()
@@ -95,6 +105,8 @@ void TCustomComboBox::DestroyWnd()
     if (HandleAllocated() && !(GetComponentState() & csDestroying))
     {
         m_keptItemIndex = GetItemIndex();
+        m_keptText = GetText();
+        m_textKept = true;
         m_items.KeepFromWindow(GetHandle());
     }
     TWinControl::DestroyWnd();
@@ -235,6 +247,17 @@ void TCustomComboBox::DropDown()
         OnDropDown(this);
 }
 
+void TCustomComboBox::AdjustDropDown()
+{
+    if (!HandleAllocated() || m_style == csSimple)
+        return;
+    // A size given to the field after it was made (a layout one pixel taller) would leave the list
+    // that short: each drop sizes it anew, as tall as its items up to DropDownCount rows.
+    const int rows = std::clamp(m_items.GetCount(), 1, m_dropDownCount);
+    SetWindowPos(GetHandle(), nullptr, 0, 0, GetWidth(), GetItemHeight() * rows + GetHeight() + 2,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+}
+
 void TCustomComboBox::CloseUp()
 {
     if (OnCloseUp)
@@ -341,7 +364,8 @@ void TCustomComboBox::WndProc(TMessage& message)
         switch (HIWORD(message.WParam))
         {
         case CBN_EDITCHANGE:
-            Change();
+            if (!m_restoringText)
+                Change();
             break;
         case CBN_SELCHANGE:
             Click();
@@ -349,6 +373,7 @@ void TCustomComboBox::WndProc(TMessage& message)
             break;
         case CBN_DROPDOWN:
             DropDown();
+            AdjustDropDown();
             break;
         case CBN_CLOSEUP:
             CloseUp();

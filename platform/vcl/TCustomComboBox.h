@@ -65,6 +65,8 @@ class TCustomComboBox : public TWinControl
     virtual void Change();
     virtual void Select();
     virtual void DropDown();
+    // Sizes the list to be dropped: its items, at most DropDownCount rows.
+    void AdjustDropDown();
     virtual void CloseUp();
     virtual void DrawItem(int index, TRect rect, TOwnerDrawState state);
     virtual void MeasureItem(int index, int& height);
@@ -81,5 +83,9 @@ class TCustomComboBox : public TWinControl
     bool m_autoComplete = true;
     bool m_autoDropDown = false;
     int m_keptItemIndex = -1;
+    // The edit field's text while the window is made anew (a new parent, a new style).
+    AnsiString m_keptText;
+    bool m_textKept = false;
+    bool m_restoringText = false;
     TCanvas* m_canvas = nullptr;
 };

@@ -293,6 +293,8 @@ TEST_F(BuildEffectsMenuTest, TheConstructorBuildsTheFormsEffectsMenu)
     EXPECT_EQ(std::string(static_cast<const NcTextButton*>(form.GetMenuButtons()[5])->GetText().GetData()),
               "Effects");
     TMenuItem* items = form.GetMenuButtonItems(5);
+    // The batch dialog takes its effect categories from there.
+    EXPECT_EQ(form.GetEffectsMenuItems(), items);
     std::vector<intptr_t> tags;
     CollectTags(items, form.PluginMenuItem, tags);
     std::sort(tags.begin(), tags.end());

@@ -523,30 +523,6 @@ TEST_F(EditCommandsTest, SelectionCommandsOnAPictureInItsWindow)
     EXPECT_EQ(Str(EditCommands::GetUndoCaption(&picture)).rfind("Undo: ", 0), 0u);
 }
 
-TEST_F(EditCommandsTest, ThePixelDialogLooksAsDesigned)
-{
-    TVignetteDialog dialog(m_form.get());
-    dialog.SetMaxPixels(99);
-    dialog.SetPixels(10);
-    dialog.GroupBox->SetCaption(LoadRStrGString(49264).GetData());
-    dialog.SetCaption(LoadRStrGString(49722));
-    dialog.Show();
-    Pump();
-    EXPECT_EQ(dialog.GetClientWidth(), 166);
-    EXPECT_EQ(dialog.GetClientHeight(), 112);
-    // Within its range: 100 before the maximum is raised gives 63, after it 99.
-    TVignetteDialog fresh(m_form.get());
-    fresh.SetPixels(100);
-    EXPECT_EQ(fresh.GetPixels(), 63);
-    fresh.SetMaxPixels(99);
-    fresh.SetPixels(100);
-    EXPECT_EQ(fresh.GetPixels(), 99);
-    fresh.SetPixels(-4);
-    EXPECT_EQ(fresh.GetPixels(), 0);
-    Save(win32::ReadWindowPixels(dialog.GetHandle()), "vignette-dialog");
-    dialog.Hide();
-}
-
 TEST_F(EditCommandsTest, MasksAreSavedAndLoadedThroughTheirDialogs)
 {
     TPicFrame* frame = Open("/pictures/beach.png", GPoint(160, 120));

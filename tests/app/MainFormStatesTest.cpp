@@ -5,23 +5,28 @@
 #include "FileCommands.h"
 #include "MainFormFixture.h"
 
+#include "CropModalSession.h"
+#include "CropToolMode.h"
 #include "CtColorChooser.h"
 #include "DVDLayoutAlphaPicture.h"
 #include "DVDLayoutBackgroundPicture.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
 #include "GcButton.h"
+#include "GcButtonGroup.h"
 #include "GcForm.h"
 #include "GcIconPopupButton.h"
 #include "GcStatusBar.h"
 #include "GcToolBar.h"
 #include "NcGcButton.h"
 #include "PanelCommands.h"
+#include "PlainToolMode.h"
 #include "Png.h"
 #include "TForm.h"
 #include "TMenuItem.h"
 #include "TPicFrame.h"
 #include "ToolBarCommands.h"
+#include "ToolModeSrv.h"
 #include "ToolParamsTb.h"
 #include "UnbuiltCommands.h"
 #include "VantorPicture.h"
@@ -302,6 +307,96 @@ TEST_F(MainFormStatesTest, APictureBrowserHiddenByASessionStaysHiddenAfterItEnds
     EXPECT_EQ(Default()->GetControlVisibilityMap().count(43), 1u);
     EXPECT_FALSE(Default()->GetControlVisible(43));
     form.PictureBrowserWindow = nullptr;
+}
+
+// The main window with every tool of the tools bar in its tool service.
+class MainFormToolsTest : public MainFormStatesTest
+{
+  protected:
+    void TearDown() override
+    {
+        MainFormStatesTest::TearDown();
+        Core::SetToolModeSrv(nullptr);
+    }
+    // Outlives the window, which the base's tear-down closes.
+    ToolModeSrv tools;
+};
+
+TEST_F(MainFormToolsTest, WhileACropIsOpenNoToolButtonOrToolKeySwitchesTheTool)
+{
+    // The crop tool the real one.
+    auto* crop = new CropToolMode();
+    tools.AddMode(crop);
+    for (ToolModeId id : {1, 3, 9, 11, 12, 13, 14, 15, 16, 100, 101, 102, 103, 104, 105, 106, 107})
+        tools.AddMode(new testenv::PlainToolMode(id, ToolMode::GroupObject));
+    for (ToolModeId id : {4, 5, 6, 7, 8})
+        tools.AddMode(new testenv::PlainToolMode(id, ToolMode::GroupSelection));
+    Core::SetToolModeSrv(&tools);
+    m_formServices.tools = &tools;
+    TMainForm& form = MakeForm(10, 10, 800, 560);
+    form.Show();
+    SetActiveWindow(form.GetHandle());
+    TPicFrame* frame = form.Files().OpenPictureWindow(new BV::Picture(GPoint(40, 30)));
+    ASSERT_NE(frame, nullptr);
+    Pump();
+    Core::SetToolMode(CropToolMode::kId, false);
+    ASSERT_EQ(tools.GetCurrentModeId(), CropToolMode::kId);
+
+    // The tool keys, as the window's short-cut handling gets them; whether one was taken.
+    const char keys[] = {'V', 'R', 'E', 'L', 'M', 'U', 'Y', 'C', 'H', 'T', 'A', 'W',
+                         'S', 'N', 'D', 'Q', 'K', 'F', 'G', 'B', 'P', 'I', 'Z'};
+    const auto press = [&form](char key)
+    {
+        TWMKey message{WM_KEYDOWN, static_cast<WORD>(key), 0, 0};
+        return form.IsShortCut(message);
+    };
+    const std::vector<GcButton*> buttons = form.ToolBars().ToolButtonGroup->GetMembers();
+    ASSERT_EQ(buttons.size(), 15u);
+    for (GcButton* button : buttons)
+        ASSERT_TRUE(button->IsEnabled());
+
+    BV::Picture* picture = frame->GetPicture();
+    crop->SetCropRect(GRect(5, 5, 20, 20));
+    ASSERT_TRUE(picture->PushModalSession(new CropModalSession(picture, crop)));
+    Pump();
+    for (int command = 12; command <= 26; ++command)
+        EXPECT_FALSE(form.States().IsCommandButtonEnabled(static_cast<unsigned char>(command))) << command;
+    for (GcButton* button : buttons)
+        EXPECT_FALSE(button->IsEnabled()) << button->GetName().GetData();
+    for (const char key : keys)
+    {
+        EXPECT_FALSE(press(key)) << key;
+        EXPECT_EQ(tools.GetCurrentModeId(), CropToolMode::kId) << key;
+    }
+    // Nor does a click on any of them.
+    const auto click = [this](GcComponent* button)
+    {
+        const GPoint p = button->ClientToScreen(GPoint(button->GetWidth() / 2, button->GetHeight() / 2));
+        m_display->InjectMouseMove(p.x, p.y);
+        Pump();
+        m_display->InjectButton(p.x, p.y, 1, true);
+        Pump();
+        m_display->InjectButton(p.x, p.y, 1, false);
+        Pump();
+    };
+    for (GcButton* button : buttons)
+    {
+        click(button);
+        EXPECT_EQ(tools.GetCurrentModeId(), CropToolMode::kId) << button->GetName().GetData();
+    }
+    const raster::OwnedSurface shot = win32::ReadWindowPixels(form.GetHandle());
+    Save(shot, "main-window-crop-open");
+
+    // Dropped: the buttons and keys work again, and the picture is as it was.
+    ASSERT_TRUE(picture->PopModalSession(BV::Picture::PopCancel));
+    Pump();
+    EXPECT_EQ(picture->GetSize(), GPoint(40, 30));
+    for (GcButton* button : buttons)
+        EXPECT_TRUE(button->IsEnabled());
+    EXPECT_TRUE(press('V'));
+    EXPECT_EQ(tools.GetCurrentModeId(), 1);
+    click(form.ToolBars().CropButton);
+    EXPECT_EQ(tools.GetCurrentModeId(), CropToolMode::kId);
 }
 
 } // namespace

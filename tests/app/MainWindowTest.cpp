@@ -64,6 +64,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/inotify.h>
 #include <unistd.h>
 #include <vector>
 
@@ -232,11 +233,28 @@ TEST_F(MainWindowTest, ClosingWritesEveryKeyAndKeepsWhatItDoesNotOwn)
     form.States().UpdateCommandStates(nullptr, false);
     ASSERT_FALSE(form.States().IsControlShown(41)) << "full-screen view hides the status bar";
     g_config.recentFilesNumber = 7;
+    // The file is replaced once for all its keys: one new file, named after it, renamed over it.
+    const std::string path = UserIniPath();
+    const std::string temp = "." + fs::path(path).filename().string() + ".";
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, fs::path(path).parent_path().c_str(), IN_CREATE), 0);
     form.Close();
     Pump();
     g_config = saved;
+    int replaced = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* p = buffer; p < buffer + n;)
+        {
+            const auto* event = reinterpret_cast<const inotify_event*>(p);
+            replaced += event->len && std::string(event->name).rfind(temp, 0) == 0;
+            p += sizeof(inotify_event) + event->len;
+        }
+    close(watch);
+    EXPECT_EQ(replaced, 1);
 
-    const std::map<std::string, std::string> keys = ParsedSettings(UserIniPath());
+    const std::map<std::string, std::string> keys = ParsedSettings(path);
     for (const char* key : kExitKeys)
         EXPECT_EQ(keys.count(key), 1u) << key;
     EXPECT_EQ(keys.at("Form/InitMax"), "1");

@@ -17,6 +17,7 @@
 #include "TextToolModalSession.h"
 #include "TextToolMode.h"
 #include "ToolBarCommands.h"
+#include "ToolView.h"
 #include "Tutor.h"
 #include "TutorMenuSession.h"
 #include "TutorPageModalSession.h"
@@ -562,29 +563,70 @@ TEST_F(ModalSessionTest, ACropSessionCropsOnlyWhenConfirmedInsideThePicture)
     EXPECT_EQ(StateOf(m_picture), before);
 }
 
+// The picture window as the text tool sees it: the picture, and nothing else to ask.
+class TextView : public ToolView
+{
+  public:
+    explicit TextView(Picture* picture) : m_picture(picture) {}
+    Picture* GetPicture() const override { return m_picture; }
+    double GetZoom() const override { return 1.0; }
+    GPoint WindowToPicture(const GPoint& w) const override { return w; }
+    GPoint PictureToWindow(const GPoint& p) const override { return p; }
+    GPoint PictureToWindow(double x, double y) const override { return GPoint(int(x), int(y)); }
+    GRect PictureRectToWindow(const GRect& r, bool) const override { return r; }
+    GPoint GetSkinClientSize() const override { return GPoint(100, 100); }
+    GPoint GetScrollPositions() const override { return GPoint(); }
+    void ScrollTo(const GPoint&) override {}
+    void SetZoom(double, const GPoint&, bool) override {}
+    void InvalidateRect(const GRect&) override {}
+    void InvalidateWindowRect(const GRect&) override {}
+    void InvalidateAll() override {}
+    void FlushDamagedRect() override {}
+    void DrawOverlays() override {}
+    void SimulateMouseMove(bool) override {}
+    void SetSprayRepeat(bool) override {}
+    void ShowLayerMenu(const GPoint&, bool) override {}
+    void ShowViewMenu(const GPoint&) override {}
+
+  private:
+    Picture* m_picture;
+};
+
 TEST_F(ModalSessionTest, ATextSessionKeepsItsTextWhenEndedWithoutAsking)
 {
     auto* text = new TextToolMode();
     m_services.tools.AddMode(text);
-    auto* session = new TextToolModalSession(m_picture);
+    TextView view(m_picture);
+    const auto type = [&](const char* characters)
+    {
+        for (const char* c = characters; *c; ++c)
+            text->OnKeyPress(&view, *c);
+    };
+
+    // A click starts the edit in a session that shows the confirmation buttons.
+    text->OnMouseDown(&view, GPoint(2, 2), GPoint(2, 2), ToolMode::LeftButton, ToolMode::ButtonLeft);
+    ASSERT_TRUE(text->IsEditing());
+    auto* session = dynamic_cast<TextToolModalSession*>(m_picture->GetTopModalSession());
+    ASSERT_NE(session, nullptr);
     EXPECT_EQ(session->GetAutoCloseMode(), ModalSession::CloseCommit);
     EXPECT_TRUE(session->GetCloseQuestion().IsEmpty());
-    ASSERT_TRUE(m_picture->PushModalSession(session));
     EXPECT_EQ(m_services.toolParams.GetConfirmCaption(), GString("Confirm text edit"));
-
-    // The edited text stands for an action; here one that selects a rectangle.
-    text->SetPendingAction(new SelectRectAction(m_picture, Selection::ModeNew, GRect(1, 1, 5, 5)));
+    type("Hi");
+    // Ended without asking, the typed text stays as one step.
     ASSERT_TRUE(m_picture->PopModalSession(session->GetAutoCloseMode()));
     EXPECT_FALSE(text->IsEditing());
-    EXPECT_EQ(m_picture->GetSelection()->GetBoundingRect(), GRect(1, 1, 5, 5));
+    ASSERT_EQ(m_picture->GetLayerCount(), 2);
+    EXPECT_EQ(m_picture->GetLayer(1)->GetKind(), BV::Layer::KindTextObject);
     ASSERT_EQ(UndoCount(), 1u);
 
-    // Dropped, the typed text is gone and nothing changes.
-    ASSERT_TRUE(m_picture->PushModalSession(new TextToolModalSession(m_picture)));
-    text->SetPendingAction(new SelectRectAction(m_picture, Selection::ModeNew, GRect(6, 6, 9, 9)));
+    // Dropped, the typed text is gone and nothing is recorded.
+    text->OnMouseDown(&view, GPoint(1, 12), GPoint(1, 12), ToolMode::LeftButton, ToolMode::ButtonLeft);
+    ASSERT_TRUE(text->IsEditing());
+    EXPECT_EQ(m_picture->GetLayerCount(), 3);
+    type("Ho");
     ASSERT_TRUE(m_picture->PopModalSession(Picture::PopCancel));
     EXPECT_FALSE(text->IsEditing());
-    EXPECT_EQ(m_picture->GetSelection()->GetBoundingRect(), GRect(1, 1, 5, 5));
+    EXPECT_EQ(m_picture->GetLayerCount(), 2);
     EXPECT_EQ(UndoCount(), 1u);
 }
 

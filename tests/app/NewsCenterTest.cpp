@@ -163,6 +163,30 @@ TEST_F(NewsCenterTest, HiddenBySettingAndMadeWithoutAnyTexts)
     EXPECT_EQ(count, 1u);
 }
 
+TEST_F(NewsCenterTest, InstallationSettingsThatCannotBeOpenedStillMakeTheCentre)
+{
+    // The file is there, but what cannot be opened is read as empty keys.
+    WriteInstallCfg("[Web]\nNewsFeedURL=https://news.example/feed\n[Install]\nInstallDate=2026-12-01\n");
+    WriteUserIni("[NFC]\nItemStates=5,1;7,0\n");
+    g_config.showNewsCenter = true;
+    EXPECT_EQ(m_form->CreateNewsFeedCenter(nullptr), 0);
+    GcNFC* news = m_form->NewsCenter;
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(Text(news->GetFeedUrl()), "");
+    EXPECT_EQ(Text(news->GetInstallDate()), "");
+    EXPECT_EQ(news->GetListener(), &m_form->NewsListener);
+    // The user's item states are read all the same, and the centre is on the panel, started.
+    EXPECT_EQ(Text(news->GetItemStates()), "5,1;7,0");
+    EXPECT_TRUE(news->IsVisible());
+    EXPECT_EQ(m_bar->GetRightItem(), news);
+    EXPECT_TRUE(news->IsStarted());
+    // Opened, the same file gives its texts.
+    EXPECT_EQ(m_form->CreateNewsFeedCenter(), 0);
+    ASSERT_NE(m_form->NewsCenter, nullptr);
+    EXPECT_EQ(Text(m_form->NewsCenter->GetFeedUrl()), "https://news.example/feed");
+    EXPECT_EQ(Text(m_form->NewsCenter->GetInstallDate()), "2026-12-01");
+}
+
 TEST_F(NewsCenterTest, ShowHelpOpensTheNewsTopic)
 {
     const std::string dir = testenv::MakeScratchDir("nfchelp");

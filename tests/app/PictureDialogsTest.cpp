@@ -100,6 +100,12 @@ TEST_F(PictureDialogsTest, TheSizeDialogKeepsTheRatioThroughPercentAndPixels)
     // The height kept in ratio would be 0: it is held at 1.
     EXPECT_EQ(dialog.GetNewHeight(), 1);
     EXPECT_EQ(Text(dialog.PixelY), "1");
+    // A lone minus reads as 0: the least at once, and the other side follows the correction.
+    Type(dialog.PixelX, "700");
+    Type(dialog.PixelX, "-");
+    EXPECT_EQ(Text(dialog.PixelX), "1");
+    EXPECT_EQ(dialog.GetNewWidth(), 1);
+    EXPECT_EQ(Text(dialog.ProzX), "0");
     // No number: the field shows the current percentage again (0 here, so the least, 1).
     Type(dialog.ProzY, "abc");
     EXPECT_EQ(Text(dialog.ProzY), "1");

@@ -6,6 +6,8 @@
 #include "FileCommands.h"
 
 #include "Core.h"
+#include "GcButton.h"
+#include "GcIconPopupButton.h"
 #include "Layer.h"
 #include "MainFormFilesFixture.h"
 #include "Picture.h"
@@ -13,6 +15,7 @@
 #include "ProgramFolders.h"
 #include "ServiceLinks.h"
 #include "TPicFrame.h"
+#include "ToolBarCommands.h"
 #include "shell.h"
 
 #include <sys/stat.h>
@@ -142,6 +145,24 @@ TEST_F(SiblingProgramTest, ANameHoldingQuotesArrivesWhole)
     std::filesystem::remove(arguments[0]);
 }
 
+TEST_F(SiblingProgramTest, WithoutAPictureTheButtonStartsTheProgramWithNoArgumentsAtAll)
+{
+    InstallRecorder();
+    ASSERT_EQ(m_form->GetActivePicture(), nullptr);
+    GcButton* button = m_form->ToolBars().ProjectsButton;
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsEnabled());
+    // A press and release on the button itself, left of its arrow.
+    TShiftState left;
+    left << ssLeft;
+    const GPoint middle(button->GetWidth() / 3, button->GetHeight() / 2);
+    ASSERT_GT(middle.x, 0) << "the button has no size";
+    button->MouseDown(left, middle);
+    button->MouseUp(TShiftState(), middle);
+    EXPECT_TRUE(Recorded().empty());
+    EXPECT_TRUE(std::filesystem::exists(m_log)) << "the program was not started";
+}
+
 TEST_F(SiblingProgramTest, WithoutTheProgramTheWindowComesBack)
 {
     OpenNamed("holiday.jpg");
@@ -231,7 +252,7 @@ TEST_F(ServiceLinksTest, TheVideoGoesToThePlayerWhole)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(std::filesystem::exists(m_log));
     TutorialVideoMIClick(*m_form, nullptr);
-    EXPECT_EQ(Recorded(), std::vector<std::string>{video});
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"/M", "/S", "/T", video}));
 }
 
 } // namespace

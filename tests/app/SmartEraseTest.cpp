@@ -441,6 +441,45 @@ TEST_F(SmartEraseTest, PathEndPiecesAndTheirSourcesFollowTheDistanceOfTheEnds)
     }
 }
 
+TEST_F(SmartEraseTest, ALoopWhoseEndsNearlyMeetIsStrokedAllAlongItsMiddle)
+{
+    // Level 0 on 1600 x 1200: a = 4. A square loop whose ends lie 6 apart (v = 7, w = 0).
+    Picture& picture = ShowPlain(1600, 1200);
+    GPolygon path;
+    for (const GPoint& p :
+         {GPoint(300, 300), GPoint(700, 300), GPoint(700, 700), GPoint(300, 700), GPoint(300, 306)})
+        path.push_back(p);
+    m_erase.EraseLine(path, 0, false);
+    // Both end pieces and the four sides between them, each four strokes.
+    ASSERT_EQ(m_erase.strokes.size(), 24u);
+    const auto has = [&](const GPoint& from, const GPoint& to, const GPoint& source)
+    {
+        return std::count_if(m_erase.strokes.begin(), m_erase.strokes.end(),
+                             [&](const StrokeRecord& s)
+                             { return s.from == from && s.to == to && s.source == source; });
+    };
+    // The top side, rightwards from the start piece's end: each side a fifth of the brush off the
+    // path, its source 1.25 brushes off it.
+    EXPECT_EQ(has(GPoint(307, 299), GPoint(700, 299), GPoint(307, 295)), 2);
+    EXPECT_EQ(has(GPoint(307, 300), GPoint(700, 300), GPoint(307, 305)), 2);
+    // The bottom side, leftwards, lengthened by a quarter brush along the side before it (down).
+    EXPECT_EQ(has(GPoint(700, 699), GPoint(300, 701), GPoint(700, 704)), 2);
+    EXPECT_EQ(has(GPoint(700, 698), GPoint(300, 700), GPoint(700, 694)), 2);
+    // The left side, upwards to where the end piece begins, lengthened along the bottom (left).
+    EXPECT_EQ(has(GPoint(300, 700), GPoint(298, 313), GPoint(296, 700)), 2);
+    EXPECT_EQ(picture.GetUndoName(), GString("Remove line"));
+    ASSERT_TRUE(picture.Undo());
+
+    // A straight path no longer than its two end pieces has no middle.
+    Reset();
+    path.clear();
+    path.push_back(GPoint(500, 500));
+    path.push_back(GPoint(510, 500));
+    m_erase.EraseLine(path, 0, false);
+    EXPECT_EQ(m_erase.strokes.size(), 8u);
+    ASSERT_TRUE(picture.Undo());
+}
+
 TEST_F(SmartEraseTest, LineBrushFollowsThePictureAndTheLevelWithSofteningStrokes)
 {
     Picture& picture = ShowPlain(1600, 1200);
@@ -475,6 +514,15 @@ TEST_F(SmartEraseTest, ADarkRectangleOnASmoothAreaIsGone)
                  {"left and right", 0, true, false, true, false},
                  {"angled from the left", 0.125, true, false, false, false},
                  {"angled from the right", 0.4, false, false, true, false}};
+    // The jitter and the brush's dots from a sequence of their own: the same strokes in every run,
+    // whatever ran before.
+    uint32_t state = 12345;
+    ProgramRandom::SetSource(
+        [&state]
+        {
+            state = state * 1103515245u + 12345u;
+            return int32_t(state >> 1);
+        });
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);

@@ -35,6 +35,8 @@
 #include "TScreen.h"
 #include "TStatusBar.h"
 #include "TestEnv.h"
+#include "TextObject.h"
+#include "TextToolMode.h"
 #include "ToolMode.h"
 #include "ToolModeSrv.h"
 #include "ole.h"
@@ -389,6 +391,66 @@ TEST_F(TPicFrameInputTest, TheSpaceBarPansForToolsThatAllowIt)
     const Log typed = TakeLog();
     EXPECT_NE(std::find(typed.begin(), typed.end(), "tool keydown 65 first"), typed.end());
     EXPECT_NE(std::find(typed.begin(), typed.end(), "tool char a"), typed.end());
+}
+
+TEST_F(TPicFrameInputTest, WhileATextIsTypedTheWindowKeepsItsKeysFromTheShortcuts)
+{
+    // The text tool, and the zoom tool that its letter Z would select.
+    auto* text = new TextToolMode();
+    auto* zoom = new RecordingTool(3, m_log);
+    m_tools.AddMode(text);
+    m_tools.AddMode(zoom);
+    BV::Picture* picture = PlainPicture(300, 200);
+    TPicFrame* frame = Open(picture);
+    ASSERT_TRUE(picture->PushDefaultModalSession());
+    ASSERT_TRUE(Core::SetToolMode(TextToolMode::kId, false));
+    const auto press = [&](UINT key, std::initializer_list<UINT> held, const std::string& typed = {})
+    {
+        for (UINT k : held)
+            m_display->InjectKey(k, true);
+        m_display->InjectKey(key, true, typed);
+        m_display->InjectKey(key, false);
+        for (UINT k : held)
+            m_display->InjectKey(k, false);
+        // Through the program's message loop, where the shortcuts are.
+        Application->ProcessMessages();
+    };
+
+    MoveTo(40, 40);
+    Click(40, 40);
+    ASSERT_TRUE(text->IsEditing());
+    EXPECT_FALSE(frame->IsSelectionShown()) << "the selection outline is off while editing";
+    frame->FocusWindow();
+    Pump();
+    // Shift+R turns the picture on the menus, R, S, E and Z choose tools: here they all type.
+    press('R', {VK_SHIFT});
+    for (UINT key :
+         {UINT('O'), UINT('S'), UINT('E'), UINT('S'), UINT(VK_SPACE), UINT('Z'), UINT('T'), UINT('G')})
+        press(key, {});
+    // A Ctrl combination types nothing; AltGr (Ctrl with the right Alt key) its character.
+    press('K', {VK_CONTROL});
+    press('Q', {VK_LCONTROL, VK_RMENU}, "@");
+    EXPECT_EQ(m_tools.GetCurrentModeId(), TextToolMode::kId) << "a letter switched the tool";
+    EXPECT_EQ(picture->GetSize(), GPoint(300, 200)) << "Shift+R turned the picture";
+    ASSERT_NE(text->GetEditedObject(), nullptr);
+    std::string typed;
+    for (const TextTag* t = text->GetEditedObject()->GetTags(); t && t->next; t = t->next)
+        typed += char(t->code);
+    EXPECT_EQ(typed, "Roses ztg@");
+    // The main window's dispatch, as the program's loop asks it for a key of the focused window.
+    TWMKey zKey{WM_KEYDOWN, 'Z', 0, 0};
+    EXPECT_FALSE(m_form->IsShortCut(zKey));
+    EXPECT_EQ(m_tools.GetCurrentModeId(), TextToolMode::kId);
+
+    // Ctrl+Enter confirms: one step; then the letters are shortcuts again.
+    press(VK_RETURN, {VK_CONTROL});
+    EXPECT_FALSE(text->IsEditing());
+    EXPECT_TRUE(frame->IsSelectionShown());
+    EXPECT_EQ(picture->GetTopModalSession()->GetUndoList().size(), 1u);
+    EXPECT_TRUE(m_form->IsShortCut(zKey));
+    EXPECT_EQ(m_tools.GetCurrentModeId(), 3);
+    // Closed without the save question.
+    picture->SetModified(false);
 }
 
 TEST_F(TPicFrameInputTest, TheWheelZoomsByAStepKeepingThePointedPicturePoint)

@@ -1,6 +1,7 @@
 // Tool-bar buttons that run the handler of their menu item: the object manager's button and the
 // open button's file-browser entry do what the Windows menu's items do.
 #include "MainFormFixture.h"
+#include "TImageBrowser.h"
 
 #include "GcButton.h"
 #include "GcForm.h"
@@ -54,18 +55,15 @@ TEST_F(ToolBarBindingsTest, TheFileBrowserEntryTogglesThePictureBrowserWindow)
         open->GetPanel()->ItemSelected(1);
         open->GetPanel()->Hide();
     };
-    // No browser window yet: nothing happens.
-    choose();
-    EXPECT_EQ(Default()->GetControlVisibilityMap().count(43), 0u);
-
-    TForm browser(nullptr);
-    form.ImageBrowser = &browser;
+    // The first choice makes the browser window; each one shows or hides it.
     for (const bool expected : {true, false})
     {
         choose();
-        EXPECT_EQ(browser.GetVisible(), expected);
+        ASSERT_NE(form.ImageBrowser, nullptr);
+        EXPECT_EQ(form.ImageBrowser->GetVisible(), expected);
         EXPECT_EQ(Default()->GetControlVisible(43), expected);
     }
+    delete form.ImageBrowser;
     form.ImageBrowser = nullptr;
 }
 

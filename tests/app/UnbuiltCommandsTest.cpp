@@ -134,8 +134,7 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         EXPECT_GT(enabled, picture ? 60 : 10) << "the check found the items";
     }
     // What this issue leaves disabled, seen from the user's side.
-    for (const char* name :
-         {"PrintItem", "BatchItem", "OpenTutorMI", "Tutor01MI", "Tutor0405MI", "ObjSkewItem"})
+    for (const char* name : {"PrintItem", "OpenTutorMI", "Tutor01MI", "Tutor0405MI", "ObjSkewItem"})
         EXPECT_FALSE(form.FindMenuItem(name)->GetEnabled()) << name;
     // The capture and, with a scanner there, scanning.
     for (const char* name : {"FileCaptureItem", "ScanItem", "SelectSourceItem"})

@@ -28,6 +28,7 @@
 #include "SkinSrv.h"
 #include "SkinsFolder.h"
 #include "TEffectParameterDlg.h"
+#include "TImageBrowser.h"
 #include "TMenuItem.h"
 #include "TPicFrame.h"
 #include "TestEnv.h"
@@ -289,26 +290,24 @@ TEST_F(WindowsMenuTest, HidingTheObjectManagerStopsItShowingByItself)
     EXPECT_FALSE(m_form->Panels().AutoShowObjectManager) << "for the rest of the run";
 }
 
-TEST_F(WindowsMenuTest, ThePictureBrowserWindowTogglesOnlyWhenThereIsOne)
+TEST_F(WindowsMenuTest, ThePictureBrowserWindowIsMadeOnFirstUseAndToggles)
 {
-    // The handlers as they work once their commands are built.
-    UnbuiltCommands::AllBuiltScope built;
     m_form->States().WindowsMIClick(nullptr);
-    // None yet: the item does nothing and shows no check mark.
-    Find("BrowserItem")->Click();
-    EXPECT_FALSE(Checked("BrowserItem"));
-    EXPECT_EQ(Session()->GetControlVisibilityMap().count(43), 0u);
-
-    TForm browser(nullptr);
-    m_form->ImageBrowser = &browser;
-    for (const bool expected : {true, false})
+    ASSERT_EQ(m_form->ImageBrowser, nullptr);
+    for (const bool expected : {true, false, true})
     {
         Find("BrowserItem")->Click();
-        EXPECT_EQ(browser.GetVisible(), expected);
+        ASSERT_NE(m_form->ImageBrowser, nullptr);
+        EXPECT_EQ(m_form->ImageBrowser->GetVisible(), expected);
+        m_form->States().WindowsMIClick(nullptr);
         EXPECT_EQ(Checked("BrowserItem"), expected);
         EXPECT_EQ(Session()->GetControlVisibilityMap().count(43), 1u);
         EXPECT_EQ(Session()->GetControlVisible(43), expected);
     }
+    TImageBrowser* first = m_form->ImageBrowser;
+    Find("BrowserItem")->Click();
+    EXPECT_EQ(m_form->ImageBrowser, first) << "one browser per run";
+    delete m_form->ImageBrowser;
     m_form->ImageBrowser = nullptr;
 }
 

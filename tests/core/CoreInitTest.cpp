@@ -25,6 +25,7 @@ class FakeTools : public ToolService
     bool SwitchMode(ToolModeId) override { return false; }
     bool IsSelectionMode(ToolModeId) const override { return false; }
     void SetCurrentToolBrush(LayerBrush*) override {}
+    LayerBrush* GetCurrentToolBrush() const override { return nullptr; }
     PictureAction* CommitText(bool) override { return nullptr; }
 };
 

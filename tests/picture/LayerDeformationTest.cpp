@@ -3,6 +3,7 @@
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -365,6 +366,70 @@ TEST_F(LayerDeformationTest, BilinearWeighsFourNeighboursAndReadsZeroOutside)
     d.Render(target, source, 0);
     EXPECT_EQ(*target.GetPixelPtr(0, 0), a);
     EXPECT_EQ(*target.GetPixelPtr(1, 0), b);
+}
+
+// The render against a plain one: every target pixel sampled where the inverse matrix's own
+// transform puts it, nearest or bilinear; the pixels must agree to the last bit.
+uint32_t Sample(const PixMapARGB32& source, const P2D& s, int mode)
+{
+    const int sw = source.GetWidth(), sh = source.GetHeight();
+    const auto at = [&](double x, double y) -> uint32_t
+    { return x < 0 || y < 0 || x >= sw || y >= sh ? 0 : *source.GetPixelPtr(int(x), int(y)); };
+    if (mode == 0)
+        return at(std::floor(s.x + 0.5), std::floor(s.y + 0.5));
+    const double x0 = std::floor(s.x), y0 = std::floor(s.y);
+    if (!(x0 >= -1 && x0 < sw && y0 >= -1 && y0 < sh))
+        return 0;
+    const double fu = s.x - x0, fv = s.y - y0;
+    const uint32_t p00 = at(x0, y0), p10 = at(x0 + 1, y0), p01 = at(x0, y0 + 1), p11 = at(x0 + 1, y0 + 1);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const double c00 = (p00 >> shift) & 0xff, c10 = (p10 >> shift) & 0xff;
+        const double c01 = (p01 >> shift) & 0xff, c11 = (p11 >> shift) & 0xff;
+        const double v = (c00 + (c10 - c00) * fu) * (1 - fv) + fv * (c01 + fu * (c11 - c01));
+        out |= uint32_t(std::clamp(int(v), 0, 255)) << shift;
+    }
+    return out;
+}
+
+TEST_F(LayerDeformationTest, RenderSamplesWhereTheInverseTransformPutsEachPixel)
+{
+    PixMapARGB32 source(GPoint(370, 260));
+    FillCard(source);
+    std::vector<LayerDeformation> shapes;
+    LayerDeformation scaled = Make(GRect(5, 7, 375, 267));
+    scaled.SetCorners(0, P2D(5, 7), P2D(613.3, 7), P2D(613.3, 499.9), P2D(5, 499.9));
+    shapes.push_back(scaled);
+    LayerDeformation turned = Make(GRect(-3, 2, 367, 262));
+    turned.Rotate(0.7, P2D(155.5, 150));
+    shapes.push_back(turned);
+    LayerDeformation perspective = Make(GRect(30, 40, 400, 300));
+    perspective.SetCorners(0, P2D(32.5, 41), P2D(417, 63), P2D(389, 333), P2D(13, 299));
+    perspective.Rotate(0.3, P2D(205, 172.5));
+    shapes.push_back(perspective);
+    LayerDeformation mirrored = perspective;
+    mirrored.FlipHorizontal();
+    shapes.push_back(mirrored);
+    for (size_t k = 0; k < shapes.size(); ++k)
+    {
+        const LayerDeformation& d = shapes[k];
+        ASSERT_EQ(d.valid, 1) << k;
+        const GRect b = d.GetBounds();
+        for (int mode : {0, 1})
+        {
+            PixMapARGB32 target(b.GetSize());
+            d.Render(target, source, mode);
+            int differing = 0;
+            for (int y = 0; y < target.GetHeight(); ++y)
+                for (int x = 0; x < target.GetWidth(); ++x)
+                {
+                    const P2D s = d.inverse.Transform(P2D(double(b.left) + x, double(b.top) + y));
+                    differing += *target.GetPixelPtr(x, y) != Sample(source, s, mode);
+                }
+            EXPECT_EQ(differing, 0) << "shape " << k << ", mode " << mode;
+        }
+    }
 }
 
 TEST_F(LayerDeformationTest, FarCornersGiveBoundsCutToTheIntRange)

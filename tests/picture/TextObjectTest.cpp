@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -638,4 +639,56 @@ TEST_F(TextObjectTest, TheReadersEmptyObjectIgnoresEditingUntilItIsRead)
     empty.InsertChar('!'); // the caret stands on the first tag after a read
     EXPECT_EQ(Codes(empty), "!ok|");
     EXPECT_EQ(SetOf(empty.GetTags()->attributes), FullSet());
+}
+
+TEST_F(TextObjectTest, TagListsCompareByCharactersAndAttributesOnly)
+{
+    auto a = Typed("Hi");
+    auto b = Typed("Hi");
+    EXPECT_TRUE(SameTextTagLists(a->GetTags(), b->GetTags()));
+    // A copy compares equal, though its layout fields are not filled in.
+    const TextTagList copy = CopyTextTagList(a->GetTags());
+    EXPECT_TRUE(SameTextTagLists(copy.get(), a->GetTags()));
+    // An empty set and no set count alike.
+    TextTag* second = copy->next;
+    ASSERT_EQ(second->attributes, nullptr);
+    second->attributes = new AttribTag;
+    EXPECT_TRUE(SameTextTagLists(copy.get(), a->GetTags()));
+
+    const struct
+    {
+        const char* name;
+        std::function<void(TextObject&)> change;
+    } changes[] = {
+        {"a character", [](TextObject& o) { o.InsertChar('!'); }},
+        {"a shorter text",
+         [](TextObject& o) {
+             o.HandleKey(ToolKeyInfo{VkBack, 1, 0});
+         }},
+        {"another character",
+         [](TextObject& o) {
+             o.HandleKey(ToolKeyInfo{VkBack, 1, 0}), o.InsertChar('o');
+         }},
+        {"bold on a part",
+         [](TextObject& o)
+         {
+             o.HandleKey(ToolKeyInfo{VkLeft, 1, ShiftStateShift});
+             o.SetIntAttrib(TextAttribBold, 1);
+         }},
+        {"another face",
+         [](TextObject& o)
+         {
+             o.HandleKey(ToolKeyInfo{VkHome, 1, ShiftStateShift});
+             o.SetStringAttrib(TextAttribFontName, GString("Liberation Serif"));
+         }},
+    };
+    for (const auto& c : changes)
+    {
+        auto changed = Typed("Hi");
+        c.change(*changed);
+        EXPECT_FALSE(SameTextTagLists(changed->GetTags(), a->GetTags())) << c.name;
+        EXPECT_FALSE(SameTextTagLists(a->GetTags(), changed->GetTags())) << c.name;
+    }
+    EXPECT_TRUE(SameTextTagLists(nullptr, nullptr));
+    EXPECT_FALSE(SameTextTagLists(a->GetTags(), nullptr));
 }

@@ -3,7 +3,8 @@
 // corner with Shift, turned a quarter from the panel, mirrored, and copied by a right click during
 // a drag; the crop tool pulls a rectangle, an edge grip widens it and Enter crops. Undoing every
 // step gives the photo back. Screenshots of the grips in the scale and rotate kinds, the crop's
-// darkening and both panels are kept.
+// darkening and both panels are kept. A second run drags an object out of one picture window into
+// another: the other window gets it as a layer of its own, the first keeps its pixels and steps.
 #include <gtest/gtest.h>
 // clang-format off
 #include "ScenarioSupport.h"
@@ -195,6 +196,204 @@ TEST_F(ObjectCropScenario, ObjectToolAndCropToolEditTheRoseAndUndoGivesItBack)
     ASSERT_EQ(back.Width(), kWidth);
     Keep(S().Screen(), "undone");
     EXPECT_EQ(Photo(back), original) << "undo did not give the photo back";
+}
+
+// ---- The drag-out into a second picture window
+
+// Colours that nothing of the program's own look comes near.
+constexpr uint32_t kPurple = 0x9030A0, kRed = 0xD02020, kGreen = 0x20B040;
+constexpr int kTolerance = 24;
+// Both pictures' size, and the red square of the first.
+constexpr int kPictureW = 240, kPictureH = 160;
+constexpr int kSquareLeft = 40, kSquareTop = 40, kSquareSide = 60;
+// The menu bar's Window menu and the items of it and of its Arrange submenu (from the popups' tops).
+constexpr int kWindowMenu = 336, kArrangeItem = 30, kTileItem = 68;
+
+// The bounding box of the colour's pixels inside the area.
+Box BoxOf(const raster::Surface& s, uint32_t rgb, const Box& area)
+{
+    Box b;
+    for (int y = std::max(0, area.top); y < std::min(s.height, area.bottom); ++y)
+        for (int x = std::max(0, area.left); x < std::min(s.width, area.right); ++x)
+            if (scenario::NearColour(s.Row(y)[x] & 0xFFFFFF, rgb, kTolerance))
+            {
+                b.left = std::min(b.left, x);
+                b.top = std::min(b.top, y);
+                b.right = std::max(b.right, x + 1);
+                b.bottom = std::max(b.bottom, y + 1);
+            }
+    return b;
+}
+
+int Count(const raster::Surface& s, uint32_t rgb, const Box& box)
+{
+    return scenario::Scenario::CountColour(s, rgb, kTolerance, box.left, box.top, box.right, box.bottom);
+}
+
+class ObjectDragOutScenario : public ObjectCropScenario
+{
+  protected:
+    void SetUp() override
+    {
+        m_scenario = std::make_unique<scenario::Scenario>(testenv::MakeScratchDir("object-dragout"));
+        if (!m_scenario->Ready())
+        {
+            if (std::getenv("CI"))
+                FAIL() << "Xvfb is needed for the scenario tests";
+            GTEST_SKIP() << "no Xvfb";
+        }
+        raster::OwnedSurface source(kPictureW, kPictureH, 0xFF000000u | kPurple);
+        for (int y = kSquareTop; y < kSquareTop + kSquareSide; ++y)
+            for (int x = kSquareLeft; x < kSquareLeft + kSquareSide; ++x)
+                source.Row(y)[x] = 0xFF000000u | kRed;
+        ASSERT_TRUE(display::SavePng(source, S().Home() + "source.png", display::PngAlpha::Opaque));
+        ASSERT_TRUE(display::SavePng(raster::OwnedSurface(kPictureW, kPictureH, 0xFF000000u | kGreen),
+                                     S().Home() + "target.png", display::PngAlpha::Opaque));
+    }
+    // Waits for the colour's box in the area to have the size; the last box seen.
+    Box WaitForBox(uint32_t rgb, const Box& area, int width, int height, int ms = 10000)
+    {
+        Box found;
+        scenario::WaitFor(
+            [&]
+            {
+                found = BoxOf(S().Screen(), rgb, area);
+                return found.Width() == width && found.Height() == height;
+            },
+            ms);
+        return found;
+    }
+    // Ctrl+Tab until the main window's title names the picture's window as the active one.
+    bool Activate(const scenario::TopWindow& main, const std::string& name)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            if (scenario::WaitFor([&] { return S().Title(main.id).find(name) != std::string::npos; }, 1500))
+                return true;
+            S().Key(XK_Tab, XK_Control_L);
+        }
+        return false;
+    }
+};
+
+TEST_F(ObjectDragOutScenario, AnObjectDraggedIntoAnotherWindowBecomesItsLayerAndTheSourceStaysAsItWas)
+{
+    const pid_t program = S().Start({"source.png"});
+    ASSERT_GT(program, 0);
+    const scenario::TopWindow main = S().WaitForWindow(
+        [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
+    ASSERT_NE(main.id, 0u) << "no main window";
+    const Box area{main.x + 40, main.y + 115, main.x + main.width - 4, main.y + main.height - 30};
+    Box source = WaitForBox(kPurple, area, kPictureW, kPictureH);
+    ASSERT_EQ(source.Width(), kPictureW) << "the picture is not shown at 100 %";
+    Wait(300);
+
+    // The square with a margin of blue selected and made an object (Ctrl+Up).
+    S().Key(XK_r);
+    Wait(400);
+    S().Drag(source.left + 30, source.top + 30, source.left + 109, source.top + 109);
+    Wait(400);
+    S().Key(XK_Up, XK_Control_L);
+    Wait(800);
+    // The object manager came up beside the picture area: the picture is found anew left of it.
+    const Box pictures{area.left, area.top, main.x + main.width - 196, area.bottom};
+    source = WaitForBox(kPurple, pictures, kPictureW, kPictureH);
+    ASSERT_EQ(source.Width(), kPictureW);
+
+    // The object tool (V) moves it by (20, 10): one step. The object is a copy: the background keeps
+    // its own square, whose left part now shows beside the object.
+    S().Key(XK_v);
+    Wait(500);
+    const int cx = source.left + kSquareLeft + kSquareSide / 2,
+              cy = source.top + kSquareTop + kSquareSide / 2;
+    S().Drag(cx, cy, cx + 20, cy + 10);
+    Wait(600);
+    const Box moved = BoxOf(S().Screen(), kRed, source);
+    EXPECT_EQ(moved.left, source.left + kSquareLeft);
+    EXPECT_EQ(moved.right, source.left + kSquareLeft + kSquareSide + 20);
+    EXPECT_EQ(moved.bottom, source.top + kSquareTop + kSquareSide + 10);
+
+    // The second picture handed to the running program, then both windows tiled side by side.
+    const pid_t second = S().Start({"target.png"});
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(S().WaitExit(second, 15000), 0) << "the hand-over did not end";
+    ASSERT_EQ(WaitForBox(kGreen, pictures, kPictureW, kPictureH).Width(), kPictureW) << "the second picture";
+    Wait(300);
+    const scenario::TopWindow windowMenu = S().OpenMenu(main, kWindowMenu);
+    ASSERT_NE(windowMenu.id, 0u);
+    const scenario::TopWindow arrange = S().ClickMenuItem(windowMenu, kArrangeItem, true);
+    ASSERT_NE(arrange.id, 0u) << "the Arrange submenu did not open";
+    S().ClickMenuItem(arrange, kTileItem);
+    ASSERT_TRUE(S().WaitGone(arrange.id, 3000));
+    Wait(600);
+    source = WaitForBox(kPurple, pictures, kPictureW, kPictureH);
+    const Box target = WaitForBox(kGreen, pictures, kPictureW, kPictureH);
+    Keep(S().Screen(), "dragout-tiled");
+    ASSERT_EQ(source.Width(), kPictureW) << "the first window is hidden";
+    ASSERT_EQ(target.Width(), kPictureW) << "the second window is hidden";
+    ASSERT_TRUE(source.right <= target.left || target.right <= source.left || source.bottom <= target.top ||
+                target.bottom <= source.top)
+        << "the windows overlap";
+
+    // The first window active again; what it shows before the drag.
+    ASSERT_TRUE(Activate(main, "source")) << S().Title(main.id);
+    Wait(600);
+    const Box before = BoxOf(S().Screen(), kRed, source);
+    ASSERT_EQ(before.right - source.left, kSquareLeft + kSquareSide + 20);
+    ASSERT_EQ(before.bottom - source.top, kSquareTop + kSquareSide + 10);
+    ASSERT_EQ(Count(S().Screen(), kRed, target), 0);
+
+    // Pressed on the object, out of its window and across into the other one, let go in its middle.
+    const int fromX = before.right - kSquareSide / 2, fromY = before.bottom - kSquareSide / 2;
+    const int toX = (target.left + target.right) / 2, toY = (target.top + target.bottom) / 2;
+    S().MoveTo(fromX, fromY);
+    Wait(200);
+    S().Button(1, true);
+    DragTo(fromX, fromY, toX, toY, 24);
+    Wait(300);
+    S().Button(1, false);
+    Wait(1200);
+    const raster::OwnedSurface dropped = S().Screen();
+    Keep(dropped, "dragout-dropped");
+
+    // The other window shows the square centred where it was let go, and is the active one.
+    const Box arrived = BoxOf(dropped, kRed, target);
+    EXPECT_EQ(arrived.Width(), kSquareSide) << "nothing arrived in the other window";
+    EXPECT_EQ(arrived.Height(), kSquareSide);
+    EXPECT_NEAR((arrived.left + arrived.right) / 2, toX, 6);
+    EXPECT_NEAR((arrived.top + arrived.bottom) / 2, toY, 6);
+    EXPECT_TRUE(
+        scenario::WaitFor([&] { return S().Title(main.id).find("target") != std::string::npos; }, 3000))
+        << S().Title(main.id);
+    // The first window's object is where it was before the drag.
+    const Box stayed = BoxOf(dropped, kRed, source);
+    EXPECT_EQ(stayed.left, before.left);
+    EXPECT_EQ(stayed.top, before.top);
+    EXPECT_EQ(stayed.right, before.right);
+    EXPECT_EQ(stayed.bottom, before.bottom);
+
+    // The drop is the other picture's own step: undone, the square leaves it.
+    S().Key(XK_z, XK_Control_L);
+    EXPECT_TRUE(scenario::WaitFor([&] { return Count(S().Screen(), kRed, target) == 0; }, 5000))
+        << "undo in the other window kept the square";
+    EXPECT_EQ(Count(S().Screen(), kGreen, target), kPictureW * kPictureH);
+    // The first picture recorded nothing for the drag: its last step is still the move.
+    ASSERT_TRUE(Activate(main, "source")) << S().Title(main.id);
+    Wait(300);
+    S().Key(XK_z, XK_Control_L);
+    Box back;
+    EXPECT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            back = BoxOf(S().Screen(), kRed, source);
+            return back.right == source.left + kSquareLeft + kSquareSide &&
+                   back.bottom == source.top + kSquareTop + kSquareSide;
+        },
+        5000))
+        << "undo in the first window did not take the move back: (" << back.right - source.left << ", "
+        << back.bottom - source.top << ")";
+    Keep(S().Screen(), "dragout-undone");
+    EXPECT_TRUE(S().Running(program));
 }
 
 } // namespace

@@ -262,7 +262,10 @@ class Scenario
         if (pid <= 0)
             return false;
         m_started.push_back(pid);
-        // A window manager announces itself with a window of its own named on the root.
+        // A window manager announces itself with a window of its own named on the root, and it
+        // manages what is mapped from the moment it redirects the root's mapping requests to
+        // itself. It may name its window first: a program started in between would show a window
+        // of its own on the root, framed only later, and the test would take that for the window.
         const Atom check = XInternAtom(m_x, "_NET_SUPPORTING_WM_CHECK", False);
         return WaitFor(
             [&]
@@ -279,7 +282,9 @@ class Scenario
                     type == XA_WINDOW && count == 1;
                 if (data)
                     XFree(data);
-                return found;
+                XWindowAttributes root{};
+                return found && XGetWindowAttributes(m_x, DefaultRootWindow(m_x), &root) &&
+                       (root.all_event_masks & SubstructureRedirectMask) != 0;
             },
             milliseconds);
     }
@@ -351,6 +356,10 @@ class Scenario
         {
             XWindowAttributes a;
             if (!XGetWindowAttributes(m_x, children[i], &a) || a.map_state != IsViewable)
+                continue;
+            // A window manager may have framed the window since the list was read: it is viewable
+            // inside its frame then, and no top-level window any more.
+            if (!StillOnRoot(children[i]))
                 continue;
             if (a.width >= minWidth && a.height >= minHeight)
                 out.push_back({children[i], a.x, a.y, a.width, a.height});
@@ -706,6 +715,17 @@ class Scenario
     }
 
   private:
+    bool StillOnRoot(Window window)
+    {
+        Window rootOut = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_x, window, &rootOut, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        return parent == DefaultRootWindow(m_x);
+    }
+
     // Reaps the process when it has ended; its status is kept for WaitExit.
     bool Exited(pid_t pid)
     {

@@ -82,20 +82,44 @@ class SelectionScenario : public ::testing::Test
         return pixels;
     }
 
-    // Cut (Ctrl+X) fills the selection with black: the pixels that became black, as a mask; then
-    // undo (Ctrl+Z) gives the photo back.
+    // The pixels of the photo that are black on the screen and were not black in the original.
+    std::vector<unsigned char> BlackMask(const Box& photo, const std::vector<uint32_t>& original)
+    {
+        const std::vector<uint32_t> now = Photo(photo);
+        std::vector<unsigned char> mask(now.size());
+        for (size_t i = 0; i < now.size(); ++i)
+            mask[i] = now[i] == 0 && original[i] != 0;
+        return mask;
+    }
+    static size_t Count(const std::vector<unsigned char>& mask)
+    {
+        return size_t(std::count(mask.begin(), mask.end(), 1));
+    }
+
+    // Cut (Ctrl+X) fills the selection with black: the pixels that became black, as a mask, read once
+    // the screen has settled (two reads a moment apart agree away from the moving outline); then undo
+    // (Ctrl+Z) gives the photo back, awaited until most of the black is gone.
     std::vector<unsigned char> CutMask(const Box& photo, const std::vector<uint32_t>& original,
                                        const std::string& step)
     {
         S().Key(XK_x, XK_Control_L);
-        Wait(800);
-        const std::vector<uint32_t> cut = Photo(photo);
+        Wait(400);
+        std::vector<unsigned char> mask = BlackMask(photo, original);
+        for (int tries = 0; tries < 30; ++tries)
+        {
+            Wait(250);
+            std::vector<unsigned char> again = BlackMask(photo, original);
+            const bool settled = Count(again) > 0 && CountDifferencesAwayFromEdges(mask, again, Box{}) == 0;
+            mask = std::move(again);
+            if (settled)
+                break;
+        }
         Keep(S().Screen(), step + "-cut");
-        std::vector<unsigned char> mask(cut.size());
-        for (size_t i = 0; i < cut.size(); ++i)
-            mask[i] = cut[i] == 0 && original[i] != 0;
+        const size_t cutArea = Count(mask);
         S().Key(XK_z, XK_Control_L);
-        Wait(800);
+        Wait(400);
+        scenario::WaitFor([&] { return Count(BlackMask(photo, original)) * 2 < cutArea; }, 8000);
+        Wait(300);
         return mask;
     }
 
@@ -112,9 +136,11 @@ class SelectionScenario : public ::testing::Test
     }
 
     // The pixels where two masks differ, not counting those within two pixels of an edge of the
-    // second (the marching outline's dashes move on) nor those in the box (photo pixels).
-    static int DifferencesAwayFromEdges(const std::vector<unsigned char>& a,
-                                        const std::vector<unsigned char>& b, const Box& skip)
+    // second (the marching outline's dashes move on) nor those in the box (photo pixels); the first
+    // one counted is reported when asked.
+    static int CountDifferencesAwayFromEdges(const std::vector<unsigned char>& a,
+                                             const std::vector<unsigned char>& b, const Box& skip,
+                                             bool report = false)
     {
         // Outside the photo counts as not selected: a selection that reaches the photo's border
         // has its marching outline there.
@@ -131,12 +157,17 @@ class SelectionScenario : public ::testing::Test
                 for (int dy = -2; dy <= 2 && !nearEdge; ++dy)
                     for (int dx = -2; dx <= 2 && !nearEdge; ++dx)
                         nearEdge = at(x + dx, y + dy) != at(x, y);
-                if (!nearEdge && differences++ == 0)
+                if (!nearEdge && differences++ == 0 && report)
                     ADD_FAILURE() << "first difference at " << x << "," << y << " ("
                                   << int(a[size_t(y) * kWidth + x]) << " against "
                                   << int(b[size_t(y) * kWidth + x]) << ")";
             }
         return differences;
+    }
+    static int DifferencesAwayFromEdges(const std::vector<unsigned char>& a,
+                                        const std::vector<unsigned char>& b, const Box& skip)
+    {
+        return CountDifferencesAwayFromEdges(a, b, skip, true);
     }
 
     std::unique_ptr<scenario::Scenario> m_scenario;

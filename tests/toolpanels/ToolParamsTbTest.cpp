@@ -7,6 +7,7 @@
 #include "CoreHost.h"
 #include "CropModalSession.h"
 #include "CropToolMode.h"
+#include "CropToolModeDlg.h"
 #include "DefaultModalSession.h"
 #include "GcButton.h"
 #include "GcComboBox.h"
@@ -365,6 +366,42 @@ TEST_F(OkCancelSessionTest, ASessionEndingElsewhereLeavesTheButtonsOfTheOneThatW
     m_bar->OnOk(m_bar->GetOkButton());
     EXPECT_EQ(m_b->GetModalSessionCount(), 1);
     EXPECT_FALSE(m_bar->IsOkCancelShown());
+}
+
+TEST_F(OkCancelSessionTest, TheCropPanelListsNoControlsSoTheBarShowsOnlyTheCropsOkAndCancel)
+{
+    // The tool's panel as the program makes it.
+    CropToolMode::SetHost({[](CropToolMode*) -> CropPanel* { return new CropToolModeDlg(); }, {}, nullptr});
+    CropToolMode crop;
+    CropToolMode::SetHost({});
+    ToolParamsDlg* panel = crop.GetParamsDialog();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->GetControls().empty());
+    const auto shown = [this]
+    {
+        std::vector<GcComponent*> visible;
+        for (GcComponent* child : m_bar->GetChildren())
+            if (child->IsVisible())
+                visible.push_back(child);
+        return visible;
+    };
+    // After a tool with controls, the crop tool empties the row.
+    ComboButtonPanel other;
+    PanelTool tool(&other);
+    m_bar->SetToolMode(&tool);
+    ASSERT_EQ(shown().size(), 2u);
+    m_bar->SetToolMode(&crop);
+    EXPECT_EQ(m_bar->GetPanelOf(&crop), panel);
+    EXPECT_TRUE(shown().empty());
+    // An open crop: its Ok and Cancel and nothing else.
+    m_active = m_a.get();
+    crop.SetCropRect(GRect(1, 1, 5, 5));
+    ASSERT_TRUE(m_a->PushModalSession(new CropModalSession(m_a.get(), &crop)));
+    EXPECT_EQ(shown(), (std::vector<GcComponent*>{m_bar->GetOkButton(), m_bar->GetCancelButton()}));
+    m_bar->OnCancel(m_bar->GetCancelButton());
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(m_a->GetTopModalSession()->GetType(), BV::Session::TypeDefaultModal);
+    m_bar->SetToolMode(nullptr);
 }
 
 TEST_F(ToolParamsTbTest, LooksWithTheRealSkins)

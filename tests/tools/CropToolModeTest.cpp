@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,9 +43,15 @@ class CropToolModeTest : public seltest::SelectionToolFixture
     {
         SelectionToolFixture::SetUp();
         pictureView = std::make_unique<PictureView>();
+        otherView = std::make_unique<PictureView>();
+        // As in the program: the window found is the active one, when it shows the picture.
         CropToolMode::SetHost({{},
                                [this](BV::Picture* picture) -> PictureView*
-                               { return picture == m_picture.get() ? pictureView.get() : nullptr; },
+                               {
+                                   if (activeOther)
+                                       return picture == other.get() ? otherView.get() : nullptr;
+                                   return picture == m_picture.get() ? pictureView.get() : nullptr;
+                               },
                                &effects});
         BV::Picture& picture = MakePicture(GPoint(60, 50));
         sessiontest::PaintPattern(picture.GetLayer(0), 7);
@@ -54,6 +61,7 @@ class CropToolModeTest : public seltest::SelectionToolFixture
     void TearDown() override
     {
         m_picture.reset();
+        other.reset();
         tool.reset();
         CropToolMode::SetHost({});
         SelectionToolFixture::TearDown();
@@ -96,6 +104,10 @@ class CropToolModeTest : public seltest::SelectionToolFixture
     DarkeningEffects effects;
     std::unique_ptr<PictureView> pictureView;
     std::unique_ptr<CropToolMode> tool;
+    // A second picture window, the active one while the flag is set.
+    bool activeOther = false;
+    std::unique_ptr<BV::Picture> other;
+    std::unique_ptr<PictureView> otherView;
 };
 
 TEST_F(CropToolModeTest, ADragPullsTheRectangleWithThePixelUnderThePointer)
@@ -207,6 +219,58 @@ TEST_F(CropToolModeTest, SwitchingTheToolAwayAndBackKeepsTheCrop)
     EXPECT_EQ(pictureView->GetViewEffects().size(), 4u);
     EXPECT_TRUE(Key(13));
     EXPECT_EQ(m_picture->GetSize(), GPoint(20, 20));
+}
+
+TEST_F(CropToolModeTest, ACropEndedWhileAnotherWindowIsActiveTakesTheDarkeningFromItsOwn)
+{
+    // Ended by the keys, by the bar's Cancel or Ok (a pop of the session) and by closing the picture.
+    const std::function<void()> ends[] = {
+        [this] { EXPECT_TRUE(Key(27)); },
+        [this] { EXPECT_TRUE(m_picture->PopModalSession(BV::Picture::PopCancel)); },
+        [this] { EXPECT_TRUE(m_picture->PopModalSession(BV::Picture::PopCommit)); },
+        [this] { m_picture.reset(); },
+    };
+    int index = 0;
+    for (const std::function<void()>& end : ends)
+    {
+        SCOPED_TRACE(index++);
+        activeOther = false;
+        Drag(GPoint(10, 10), GPoint(29, 29));
+        ASSERT_TRUE(CropOpen());
+        ASSERT_EQ(pictureView->GetViewEffects().size(), 4u);
+        EXPECT_EQ(tool->GetDarkenedView(), pictureView.get());
+        // The user goes to another window; the crop ends there.
+        activeOther = true;
+        end();
+        EXPECT_TRUE(pictureView->GetViewEffects().empty());
+        EXPECT_TRUE(otherView->GetViewEffects().empty());
+        EXPECT_EQ(tool->GetDarkenedView(), nullptr);
+        EXPECT_FALSE(tool->HasOverlay());
+    }
+}
+
+TEST_F(CropToolModeTest, ACropInASecondWindowTakesTheDarkeningAlongAndTheFirstCropLeavesItThere)
+{
+    Drag(GPoint(10, 10), GPoint(29, 29));
+    ASSERT_EQ(pictureView->GetViewEffects().size(), 4u);
+    // A crop in the other window while the first is still open.
+    other = std::make_unique<BV::Picture>(GPoint(40, 30));
+    ASSERT_TRUE(other->PushDefaultModalSession());
+    seltest::MenuView view(other.get());
+    activeOther = true;
+    tool->OnMouseDown(&view, GPoint(5, 5), GPoint(5, 5), ToolMode::LeftButton, ToolMode::ButtonLeft);
+    tool->OnMouseMove(&view, GPoint(14, 14), GPoint(14, 14), ToolMode::LeftButton);
+    tool->OnMouseUp(&view, GPoint(14, 14), GPoint(14, 14), 0, ToolMode::ButtonLeft);
+    ASSERT_EQ(other->GetTopModalSession()->GetType(), BV::Session::TypeCropModal);
+    EXPECT_TRUE(pictureView->GetViewEffects().empty());
+    ASSERT_EQ(otherView->GetViewEffects().size(), 4u);
+    EXPECT_EQ(tool->GetDarkening(1)->GetRect(), GRect(0, 0, 40, 5));
+    // The first crop ends: the second window keeps its darkening until its own crop ends.
+    EXPECT_TRUE(m_picture->PopModalSession(BV::Picture::PopCancel));
+    EXPECT_EQ(otherView->GetViewEffects().size(), 4u);
+    EXPECT_TRUE(tool->OnKeyDown(&view, ToolKeyInfo{27, true, 0}));
+    EXPECT_TRUE(otherView->GetViewEffects().empty());
+    EXPECT_EQ(tool->GetDarkenedView(), nullptr);
 }
 
 } // namespace

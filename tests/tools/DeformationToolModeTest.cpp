@@ -7,11 +7,16 @@
 #include "Object.h"
 #include "SelectionToolSupport.h"
 #include "ToolModeSrv.h"
+#include "globalmem.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -325,6 +330,84 @@ TEST_F(DeformationToolModeTest, DragOutHandsCopiesOnlyForAPressOnTheObject)
     }
 }
 
+TEST_F(DeformationToolModeTest, TheDragOutBlocksLiveOnlyWhileTheDragRuns)
+{
+    size_t during = 0;
+    const size_t start = win32::globalmem::LiveCount();
+    DeformationToolMode::Host host = DeformationToolMode::GetHost();
+    host.dragOut = [&](ToolView*, const std::vector<GDropSourceTypeHandler*>& handlers)
+    {
+        ++dragOuts;
+        during = win32::globalmem::LiveCount();
+        for (GDropSourceTypeHandler* h : handlers)
+            EXPECT_TRUE(win32::globalmem::IsLive(h->GetData()));
+    };
+    DeformationToolMode::SetHost(host);
+    // Not armed: a press on nothing, a press on a corner grip, and a leave without any press.
+    Press(GPoint(90, 90));
+    tool->OnMouseLeaveClient(m_view.get());
+    Release(GPoint(90, 90));
+    Press(GPoint(40, 60));
+    Move(GPoint(45, 65));
+    tool->OnMouseLeaveClient(m_view.get());
+    Release(GPoint(45, 65));
+    tool->OnMouseLeaveClient(m_view.get());
+    EXPECT_EQ(dragOuts, 0);
+    EXPECT_EQ(win32::globalmem::LiveCount(), start);
+    // Armed, three times over: the two blocks while the drag runs, none after it.
+    for (int i = 0; i < 3; ++i)
+    {
+        Press(GPoint(25, 40));
+        Move(GPoint(30, 45));
+        tool->OnMouseLeaveClient(m_view.get());
+        Release(GPoint(30, 45));
+        EXPECT_EQ(during, start + 2);
+        EXPECT_EQ(win32::globalmem::LiveCount(), start);
+    }
+    EXPECT_EQ(dragOuts, 3);
+}
+
+TEST_F(DeformationToolModeTest, AnObjectTooLargeForABlockStartsNoDragOut)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator does not give way to a memory limit";
+#endif
+    // 24 MB of pixels, while the limit leaves 8 MB: neither block can be made.
+    BV::Object* big = AddObject(*m_picture, GPoint(50, 50), GPoint(3000, 2000), "Big");
+    const size_t start = win32::globalmem::LiveCount();
+    Press(GPoint(60, 90));
+    Move(GPoint(70, 95));
+    ASSERT_TRUE(tool->IsDragging());
+    ASSERT_EQ(big->GetPosition(), GPoint(60, 55));
+    {
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit low = old;
+        low.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(8) << 20);
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &low), 0);
+        tool->OnMouseLeaveClient(m_view.get());
+        setrlimit(RLIMIT_AS, &old);
+    }
+    EXPECT_EQ(dragOuts, 0);
+    EXPECT_EQ(win32::globalmem::LiveCount(), start);
+    // The drag goes on inside the window, the object where it had been moved.
+    EXPECT_TRUE(tool->IsDragging());
+    EXPECT_EQ(big->GetPosition(), GPoint(60, 55));
+    Move(GPoint(80, 95));
+    Release(GPoint(80, 95));
+    EXPECT_EQ(big->GetPosition(), GPoint(70, 55));
+    EXPECT_STREQ(m_picture->GetUndoName().GetData(), "Move object");
+    // With memory again the same object is dragged out.
+    Press(GPoint(95, 95));
+    Move(GPoint(96, 96));
+    tool->OnMouseLeaveClient(m_view.get());
+    Release(GPoint(96, 96));
+    EXPECT_EQ(dragOuts, 1);
+    EXPECT_EQ(win32::globalmem::LiveCount(), start);
+}
+
 TEST_F(DeformationToolModeTest, AnotherWindowsPictureBringsItsOwnObject)
 {
     BV::Picture other(GPoint(80, 80));
@@ -342,6 +425,43 @@ TEST_F(DeformationToolModeTest, AnotherWindowsPictureBringsItsOwnObject)
     tool->OnMouseUp(&otherView, GPoint(35, 27), GPoint(35, 27), 0, ToolMode::ButtonLeft);
     EXPECT_EQ(theirs->GetPosition(), GPoint(15, 7));
     EXPECT_EQ(object->GetPosition(), GPoint(10, 20));
+    tool.reset();
+}
+
+TEST_F(DeformationToolModeTest, ADropThatMakesTheOtherWindowsObjectTheToolsStillPutsTheDraggedOneBack)
+{
+    BV::Picture other(GPoint(80, 80));
+    ASSERT_TRUE(other.PushDefaultModalSession());
+    seltest::MenuView otherView(&other);
+    BV::Object* dropped = nullptr;
+    DeformationToolMode::Host host = DeformationToolMode::GetHost();
+    // As the program's drop does: the other window becomes the active one, and the dropped copy
+    // its current object, before the drag returns.
+    host.dragOut = [&](ToolView*, const std::vector<GDropSourceTypeHandler*>&)
+    {
+        ++dragOuts;
+        tool->Deactivate(m_view.get());
+        tool->Activate(&otherView);
+        dropped = AddObject(other, GPoint(20, 20), GPoint(30, 40), "Object 1");
+        tool->OnCurrentLayerChanged(&otherView);
+    };
+    DeformationToolMode::SetHost(host);
+    const std::vector<uint32_t> before = Pixels(object);
+    const int steps = m_picture->GetUndoSteps();
+    Press(GPoint(25, 40));
+    Move(GPoint(60, 95));
+    tool->OnMouseLeaveClient(m_view.get());
+    ASSERT_EQ(dragOuts, 1);
+    EXPECT_FALSE(tool->IsDragging());
+    // The source's object is back where the press found it, unchanged, with nothing recorded.
+    EXPECT_EQ(object->GetPosition(), GPoint(10, 20));
+    EXPECT_EQ(Pixels(object), before);
+    EXPECT_EQ(m_picture->GetUndoSteps(), steps);
+    // The frame stays on the other window's object.
+    EXPECT_EQ(tool->GetCurrentObject(), dropped);
+    EXPECT_EQ(tool->GetOverlay().GetCorner(0), P2D(20, 20));
+    tool->OnMouseUp(&otherView, GPoint(60, 95), GPoint(60, 95), 0, ToolMode::ButtonLeft);
+    EXPECT_EQ(dropped->GetPosition(), GPoint(20, 20));
     tool.reset();
 }
 

@@ -301,6 +301,36 @@ TEST_F(PictureViewTest, ScrollBackBufferMovesContentsAndIgnoresWholeShifts)
     }
 }
 
+TEST_F(PictureViewTest, TheSelectionOutlineIsRedrawnOnlyWhenTheRequestShowsIt)
+{
+    BV::Picture picture(GPoint(40, 30));
+    FillLayer(*picture.GetLayer(0), [](int, int) { return 0xFF808080u; });
+    ASSERT_TRUE(picture.SelectRectangleNow(0, GRect(5, 5, 25, 20), 0));
+    const GPoint client(60, 40);
+    const std::vector<uint32_t> composed = RenderToBuffer(picture, client, 1.0, GPoint(), false);
+    // The outline's redraw goes over the back buffer into a map of the window's size.
+    const auto redraw = [&](bool shown)
+    {
+        PixMapARGB32 window(client);
+        ViewRequest request;
+        request.picture = &picture;
+        request.destinationMap = &window;
+        request.clipRect = GRect::FromSize(client);
+        request.clientSize = client;
+        request.drawSelection = shown;
+        view.RenderSelection(request);
+        int outline = 0;
+        for (int y = 0; y < client.y; ++y)
+            for (int x = 0; x < client.x; ++x)
+                outline +=
+                    (*window.GetPixelPtr(x, y) & 0xFFFFFF) != (composed[size_t(y) * client.x + x] & 0xFFFFFF);
+        return outline;
+    };
+    // Every pixel of the frame around the selection, and none when it is switched off.
+    EXPECT_EQ(redraw(true), 2 * (20 + 15) - 4);
+    EXPECT_EQ(redraw(false), 0);
+}
+
 TEST_F(PictureViewTest, ViewEffectsAreListedInOrderAndRemovedOnce)
 {
     int a = 0, b = 0;

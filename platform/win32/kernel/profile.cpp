@@ -18,6 +18,8 @@ namespace
 {
 
 std::mutex g_profileLock;
+// Open write batches; guarded by g_profileLock.
+int g_batchDepth = 0;
 
 // Each file is parsed once and kept until it changes: the program asks dozens of values of its
 // settings file in a row.
@@ -222,6 +224,9 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
         if (!lpKeyName && !lpString)
         {
             std::lock_guard<std::mutex> hold(g_profileLock);
+            // What a batch holds is written first, not lost.
+            for (const std::string& path : Documents().UnsavedPaths())
+                Documents().Save(path);
             Documents().Clear();
             return TRUE;
         }
@@ -264,7 +269,9 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
     }
     if (inWindowsDir)
         MakeFolders(WindowsDir());
-    if (!Documents().Save(path))
+    if (g_batchDepth > 0)
+        Documents().KeepUnsaved(path);
+    else if (!Documents().Save(path))
         return FALSE;
     SetLastError(ERROR_SUCCESS);
     return TRUE;
@@ -288,6 +295,37 @@ RegularFileCheck CheckProfileFile(LPCSTR fileName, std::string* why)
         return RegularFileCheck::Missing;
     }
     return CheckRegularFile(path, kMaxProfileFileBytes, why);
+}
+
+ProfileWriteBatch::ProfileWriteBatch()
+{
+    std::lock_guard<std::mutex> hold(g_profileLock);
+    ++g_batchDepth;
+}
+
+ProfileWriteBatch::~ProfileWriteBatch()
+{
+    Commit();
+}
+
+bool ProfileWriteBatch::Commit()
+{
+    std::lock_guard<std::mutex> hold(g_profileLock);
+    if (!m_open)
+        return true;
+    m_open = false;
+    if (--g_batchDepth > 0)
+        return true;
+    bool ok = true;
+    DWORD error = ERROR_SUCCESS;
+    for (const std::string& path : Documents().UnsavedPaths())
+        if (!Documents().Save(path) && ok)
+        {
+            ok = false;
+            error = GetLastError();
+        }
+    SetLastError(error);
+    return ok;
 }
 
 } // namespace win32

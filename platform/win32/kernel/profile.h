@@ -26,6 +26,32 @@ BOOL WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStr
 // The file's section names, as GetPrivateProfileStringA gives them for a NULL section.
 DWORD GetPrivateProfileSectionNamesA(LPSTR lpszReturnBuffer, DWORD nSize, LPCSTR lpFileName);
 
+namespace win32
+{
+
+// Many writes as one: while a batch lives, WritePrivateProfileStringA changes the file's document
+// in memory only (reads see the new values); when the outermost batch commits, each file changed
+// is replaced once, atomically, from the old contents to the new. A program that ends in between
+// leaves the files as they were. Writes of every thread wait for the same commit; a file another
+// program changes meanwhile is replaced with this program's document of it.
+class ProfileWriteBatch
+{
+  public:
+    ProfileWriteBatch();
+    ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+    ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+    // Commits when Commit was not called.
+    ~ProfileWriteBatch();
+    // Ends this batch; the outermost one writes the files. False, with the last error of the
+    // first failure, when a file could not be written (the others are written all the same).
+    bool Commit();
+
+  private:
+    bool m_open = true;
+};
+
+} // namespace win32
+
 #define GetPrivateProfileString GetPrivateProfileStringA
 #define GetPrivateProfileInt GetPrivateProfileIntA
 #define WritePrivateProfileString WritePrivateProfileStringA

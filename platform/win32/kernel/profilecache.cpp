@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace win32
@@ -66,7 +67,7 @@ ProfileDoc* ProfileCache::Get(const std::string& path)
     if (it != m_entries.end())
     {
         m_entries.splice(m_entries.begin(), m_entries, it);
-        if (known && it->trusted && it->stamp == now)
+        if (it->unsaved || (known && it->trusted && it->stamp == now))
             return &it->doc;
         m_entries.erase(it);
     }
@@ -82,8 +83,14 @@ ProfileDoc* ProfileCache::Get(const std::string& path)
     entry.trusted = !entry.stamp.exists ||
                     (entry.stamp.modified.tv_sec < start.tv_sec && entry.stamp.changed.tv_sec < start.tv_sec);
     m_entries.push_front(std::move(entry));
-    while (m_entries.size() > m_capacity)
-        m_entries.pop_back();
+    // The oldest go first; unsaved ones stay, even beyond the capacity.
+    for (auto old = std::prev(m_entries.end()); m_entries.size() > m_capacity && old != m_entries.begin();)
+    {
+        auto before = std::prev(old);
+        if (!old->unsaved)
+            m_entries.erase(old);
+        old = before;
+    }
     return &m_entries.front().doc;
 }
 
@@ -95,6 +102,7 @@ bool ProfileCache::Save(const std::string& path)
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
+    it->unsaved = false;
     if (!it->doc.Save(path))
     {
         const DWORD error = GetLastError();
@@ -108,6 +116,22 @@ bool ProfileCache::Save(const std::string& path)
         it->trusted = true;
     SetLastError(ERROR_SUCCESS);
     return true;
+}
+
+void ProfileCache::KeepUnsaved(const std::string& path)
+{
+    auto it = Find(path);
+    if (it != m_entries.end())
+        it->unsaved = true;
+}
+
+std::vector<std::string> ProfileCache::UnsavedPaths() const
+{
+    std::vector<std::string> paths;
+    for (const Entry& entry : m_entries)
+        if (entry.unsaved)
+            paths.push_back(entry.path);
+    return paths;
 }
 
 void ProfileCache::Clear()

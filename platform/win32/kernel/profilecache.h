@@ -5,6 +5,8 @@
 // A file changed in the very second it was read may change again unseen within its timestamps'
 // granularity, so such a document is not trusted: the next use reads the file again, until a read
 // begins after the file's last change (our own saves are trusted, being ours).
+// A document changed but not yet saved (a batch of writes) is neither read again nor dropped to
+// make room until it is saved.
 // Not locked: each user (the profile functions, the registry store) keeps its own under its lock.
 #pragma once
 #include "profiledoc.h"
@@ -14,6 +16,7 @@
 #include <list>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace win32
 {
@@ -31,7 +34,12 @@ class ProfileCache
     // Writes the document that Get gave (changed in place) to its file and notes what the file is
     // now. On failure the document is dropped, so the next Get reads the file as it is.
     bool Save(const std::string& path);
-    // Drops every document.
+    // The document that Get gave was changed and is to be saved later: until then Get gives it as
+    // it is, whatever happens to its file.
+    void KeepUnsaved(const std::string& path);
+    // The files whose documents wait to be saved, the most recently used first.
+    std::vector<std::string> UnsavedPaths() const;
+    // Drops every document, unsaved ones too.
     void Clear();
 
   private:
@@ -50,6 +58,7 @@ class ProfileCache
         std::string path;
         Stamp stamp;
         bool trusted = false;
+        bool unsaved = false;
         ProfileDoc doc;
     };
 

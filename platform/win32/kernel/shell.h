@@ -1,4 +1,5 @@
-// The shell: starting programs, documents, folders and web addresses, and copying files.
+// The shell: starting programs, documents, folders and web addresses, and copying, moving,
+// renaming and deleting files (fileoperation.cpp).
 // Programs are started directly with their arguments; everything else goes to the desktop's
 // opener (xdg-open, or the program named by BROVISTA_OPENER). No shell ever sees outside text.
 #pragma once
@@ -134,9 +135,24 @@ BOOL ShellExecuteExA(SHELLEXECUTEINFOA* lpExecInfo);
 // The same; the result is above 32 on success, else an SE_ERR_ code.
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
                         INT nShowCmd);
-// FO_COPY only: files, wildcards and whole folders (recursively), into a folder or to a new name.
-// Without FOF_NOCONFIRMATION an existing destination file is not overwritten and the operation
-// ends as cancelled. Returns 0 on success.
+// Copies, moves, renames or deletes files, wildcards and whole folders (recursively). pFrom and
+// pTo are lists of names, each ending in a zero byte, the list ending in one more.
+// - FO_COPY, FO_MOVE: into the folder pTo (made when missing), or, for one item, to the new name
+//   pTo; with FOF_MULTIDESTFILES item by item to the names of pTo. Copies keep the permission bits
+//   and last-write times. A move within one file system renames; between file systems it copies
+//   and then removes the source. Folders that meet an existing folder are merged.
+// - FO_RENAME: the one item of pFrom to the name pTo; an existing name is refused
+//   (ERROR_ALREADY_EXISTS), never replaced.
+// - FO_DELETE: removes the items; with FOF_ALLOWUNDO they go to the user's Trash instead (the
+//   freedesktop layout: files/ and info/NAME.trashinfo below $XDG_DATA_HOME/Trash), and an item
+//   that cannot be put there is left where it is.
+// Without FOF_NOCONFIRMATION every existing destination file is asked about (Yes, Yes to all, No,
+// Cancel) and a deletion is asked about once; without FOF_SILENT a progress window shows, whose
+// Cancel stops the operation. The questions and the progress are the window system's (see
+// win32::FileOperationUi); without it nobody can be asked: an existing destination is not
+// overwritten and the operation ends as cancelled, and a deletion goes ahead.
+// fAnyOperationsAborted is set when an item was declined or the operation was cancelled.
+// Returns 0 on success, ERROR_CANCELLED when cancelled, else an error code.
 int SHFileOperationA(LPSHFILEOPSTRUCTA lpFileOp);
 
 #define ShellExecuteEx ShellExecuteExA
@@ -145,6 +161,45 @@ int SHFileOperationA(LPSHFILEOPSTRUCTA lpFileOp);
 
 namespace win32
 {
+
+// A person's answer to the question whether an existing file is to be replaced.
+enum class OverwriteAnswer
+{
+    Yes,
+    YesToAll,
+    No,
+    Cancel,
+};
+
+// What a file operation asks and shows while it runs. The window system puts one in place
+// (InstallFileOperationUi); the kernel alone has none.
+class FileOperationUi
+{
+  public:
+    virtual ~FileOperationUi() = default;
+    // target exists and the item named source would replace it.
+    virtual OverwriteAnswer AskOverwrite(HWND owner, const std::string& target,
+                                         const std::string& source) = 0;
+    // Whether the items are to be deleted (toTrash: moved to the Trash).
+    virtual bool AskDelete(HWND owner, const std::vector<std::string>& items, bool toTrash) = 0;
+    // Progress over total items of the operation (FO_COPY, FO_MOVE, FO_DELETE).
+    virtual void BeginProgress(HWND owner, UINT operation, size_t total, const char* title) = 0;
+    // The item now at work and how many are done; false when the person cancelled.
+    virtual bool StepProgress(const std::string& item, size_t done) = 0;
+    virtual void EndProgress() = 0;
+};
+
+// Puts the interface in place (none removes it); returns the one before. Not owned.
+FileOperationUi* SetFileOperationUi(FileOperationUi* ui);
+FileOperationUi* GetFileOperationUi();
+
+// The user's Trash folder: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash; no trailing "/".
+std::string TrashFolder();
+// Moves the file or folder into the Trash with its info file; false, and the item left where it
+// was, when that cannot be done. The name it got in the Trash's files/ folder goes to trashedName.
+bool MoveToTrash(const std::string& path, std::string* trashedName = nullptr);
+// "%XX"-escapes the bytes of a path that may not stand in a URI as they are ("/" stays).
+std::string EscapePathForUri(std::string_view path);
 
 // Splits a Windows command line into arguments: blanks and tabs separate outside double quotes;
 // 2n backslashes before a quote give n backslashes and the quote opens or closes quoting, 2n + 1

@@ -3,6 +3,8 @@
 #include "clipboard.h"
 #include "clipboardimpl.h"
 
+#include "UriList.h"
+#include "dropblock.h"
 #include "error.h"
 #include "gdiobj.h"
 #include "globalmem.h"
@@ -13,12 +15,19 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 using namespace win32::clipboard::detail;
 
 namespace
 {
 using win32::utf8::Utf16ToUtf8;
+
+std::string LocalHostName()
+{
+    char name[256] = {};
+    return gethostname(name, sizeof name - 1) == 0 ? std::string(name) : std::string();
+}
 
 bool SameThreadOpen(const State& s)
 {
@@ -124,6 +133,25 @@ Snapshot RenderLocked(State& s)
     }
     if (!bmp.empty())
         out[kBmpType] = bmp;
+    if (HANDLE h = PlacedLocked(s, CF_HDROP))
+    {
+        const std::string block = GlobalBytes(h);
+        const std::vector<std::string> names = win32::dropfiles::NamesOfDropBlock(block.data(), block.size());
+        const std::string uris = display::UriListFromFiles(names);
+        if (!uris.empty())
+        {
+            out[kUriListType] = uris;
+            // The file managers' own form of a copied file list: "copy" and the addresses.
+            std::string copied = "copy";
+            for (size_t at = 0; at < uris.size();)
+            {
+                const size_t end = uris.find("\r\n", at);
+                copied += "\n" + uris.substr(at, end - at);
+                at = end + 2;
+            }
+            out[kCopiedFilesType] = copied;
+        }
+    }
     for (auto& [format, h] : s.content)
         if (format >= kFirstRegistered && format - kFirstRegistered < s.names.size())
             out[s.names[format - kFirstRegistered]] = GlobalBytes(h);
@@ -168,6 +196,8 @@ std::vector<UINT> FormatsLocked(State& s)
         add(CF_DIB);
         add(CF_BITMAP);
     }
+    if (ForeignHas(s, kUriListType))
+        add(CF_HDROP);
     for (const std::string& type : s.foreignTypes)
         if (UINT id = RegisteredIdLocked(s, type))
             add(id);
@@ -222,6 +252,17 @@ HANDLE MakeLocked(State& s, UINT format)
         HBITMAP bitmap = BitmapFromDib(dib);
         GlobalFree(dib);
         return bitmap;
+    }
+    case CF_HDROP:
+    {
+        std::string list;
+        if (!ForeignRead(s, kUriListType, list))
+            return nullptr;
+        const std::vector<std::string> paths = display::FilesFromUriList(list, LocalHostName());
+        if (paths.empty())
+            return nullptr;
+        const std::string block = win32::dropfiles::DropBlockOfNames(paths);
+        return MakeGlobal(block.data(), block.size());
     }
     default:
         if (format >= kFirstRegistered && format - kFirstRegistered < s.names.size())

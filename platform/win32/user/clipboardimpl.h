@@ -22,6 +22,8 @@ constexpr UINT kLastRegistered = 0xFFFF;
 
 const char* const kTextTypes[] = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain"};
 constexpr const char* kBmpType = "image/bmp";
+constexpr const char* kUriListType = "text/uri-list";
+constexpr const char* kCopiedFilesType = "x-special/gnome-copied-files";
 
 struct State
 {

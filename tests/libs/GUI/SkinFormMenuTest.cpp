@@ -8,6 +8,7 @@
 #include "NcTextButton.h"
 #include "SkinFormTestSupport.h"
 #include "SkinScrollBar.h"
+#include "TComboBox.h"
 #include "TDirTree.h"
 #include "TEdit.h"
 #include "TMainMenu.h"
@@ -379,6 +380,40 @@ TEST_F(SkinFormMenuTest, AShortCutGoesToTheMenuThenTheComponentThenTheHookThenTh
     log.clear();
     EXPECT_FALSE(Key(form, VK_F2));
     EXPECT_EQ(log, (Log{"previous 113"}));
+
+    // An editable combo box, whose field is typed in, too; a list-only one does not.
+    for (TComboBoxStyle style : {csDropDown, csDropDownList})
+    {
+        TComboBox combo(&form);
+        combo.SetStyle(style);
+        combo.SetParent(&form);
+        combo.SetBounds(120, 10, 100, 21);
+        combo.Show();
+        combo.SetFocus();
+        Pump();
+        log.clear();
+        const bool kept = style == csDropDown;
+        EXPECT_EQ(Key(form, VK_F2), !kept) << style;
+        EXPECT_EQ(log, kept ? Log{"previous 113"} : Log{"menu Two"}) << style;
+    }
+
+    // A form inside, while it has the focus, keeps the keys it says are its own.
+    struct TypingForm : SkinForm
+    {
+        using SkinForm::SkinForm;
+        bool KeepsKey(uint16_t shortCut) override { return shortCut == VK_F2; }
+    } typing(&form);
+    typing.SetParent(&form);
+    typing.SetBounds(10, 130, 100, 60);
+    typing.Show();
+    typing.SetFocus();
+    Pump();
+    log.clear();
+    EXPECT_FALSE(Key(form, VK_F2));
+    EXPECT_EQ(log, (Log{"previous 113"}));
+    log.clear();
+    EXPECT_TRUE(Key(form, VK_F9));
+    EXPECT_EQ(log, (Log{"menu Late"}));
 }
 
 namespace

@@ -207,6 +207,53 @@ TEST_F(X11Test, KeysArriveWithVirtualKeysAndText)
     EXPECT_EQ(releases, 1);
 }
 
+TEST_F(X11Test, AltGrComesAsTheLeftControlKeyHeldWithTheRightAlt)
+{
+    if (!XKeysymToKeycode(m_x, XK_ISO_Level3_Shift))
+        GTEST_SKIP() << "the server's keyboard has no AltGr";
+    NativeId id = ShownWindow(R(0, 0, 100, 100));
+    D().Raise(id);
+    Event e;
+    ASSERT_TRUE(PumpFor(Event::Kind::FocusIn, id, e));
+    seen.clear();
+    FakeKey(XK_ISO_Level3_Shift, true);
+    ASSERT_TRUE(
+        PumpUntil([](const Event& ev) { return ev.kind == Event::Kind::KeyDown && ev.vk == 0xA5; }, e));
+    FakeKey(XK_ISO_Level3_Shift, false);
+    ASSERT_TRUE(PumpUntil([](const Event& ev) { return ev.kind == Event::Kind::KeyUp && ev.vk == 0xA2; }, e));
+    std::vector<std::pair<Event::Kind, uint32_t>> keys;
+    for (const Event& ev : seen)
+        if (ev.kind == Event::Kind::KeyDown || ev.kind == Event::Kind::KeyUp)
+            keys.emplace_back(ev.kind, ev.vk);
+    // As Windows reports it: left Control down, right Alt down, right Alt up, left Control up.
+    const std::vector<std::pair<Event::Kind, uint32_t>> expected = {{Event::Kind::KeyDown, 0xA2u},
+                                                                    {Event::Kind::KeyDown, 0xA5u},
+                                                                    {Event::Kind::KeyUp, 0xA5u},
+                                                                    {Event::Kind::KeyUp, 0xA2u}};
+    EXPECT_EQ(keys, expected);
+    for (const Event& ev : seen)
+    {
+        if (ev.kind == Event::Kind::KeyDown && ev.vk == 0xA5u)
+        {
+            EXPECT_EQ(ev.state & (kControl | kAlt), static_cast<uint32_t>(kControl | kAlt));
+        }
+    }
+    // The plain right Alt key stays Alt alone.
+    const KeyCode altR = XKeysymToKeycode(m_x, XK_Alt_R);
+    if (altR && XkbKeycodeToKeysym(m_x, altR, 0, 0) == XK_Alt_R)
+    {
+        seen.clear();
+        FakeKey(XK_Alt_R, true);
+        FakeKey(XK_Alt_R, false);
+        ASSERT_TRUE(
+            PumpUntil([](const Event& ev) { return ev.kind == Event::Kind::KeyUp && ev.vk == 0xA5; }, e));
+        for (const Event& ev : seen)
+        {
+            EXPECT_NE(ev.vk, 0xA2u) << "a Control key came with Alt";
+        }
+    }
+}
+
 TEST_F(X11Test, KeysCarryTheKeyboardsScanCodes)
 {
     NativeId id = ShownWindow(R(0, 0, 100, 100));

@@ -7,6 +7,7 @@
 #include "ShortCut.h"
 #include "TApplication.h"
 #include "TCustomControl.h"
+#include "TEdit.h"
 #include "TForm.h"
 #include "TScreen.h"
 #include "TThread.h"
@@ -234,6 +235,56 @@ TEST_F(ApplicationTest, TheMainFormsShortCutsWorkInEveryFormUnlessAModalFormRuns
         EXPECT_EQ(focused->keys, before + 1) << c.name;
         EXPECT_EQ(mainKeys, c.mainExpected) << c.name;
     }
+}
+
+TEST_F(ApplicationTest, PlainKeysTypedIntoAnEditOfAToolFormAreNoMainFormShortCuts)
+{
+    OrderForm* main = nullptr;
+    Application->CreateForm(main);
+    std::unique_ptr<OrderForm> mainOwned(main);
+    main->SetBounds(20, 20, 500, 400);
+    // The main form takes the plain key E (as the tools' keys are) and Ctrl+S.
+    int plain = 0, ctrlS = 0;
+    main->OnShortCut = [&](TWMKey& key, bool& handled)
+    {
+        const TShortCut code = ShortCut(key.CharCode, KeyDataToShiftState(key.KeyData));
+        if (code == ShortCut('E', TShiftState()))
+            ++plain, handled = true;
+        if (code == ShortCut('S', TShiftState() << ssCtrl))
+            ++ctrlS, handled = true;
+    };
+    TForm tool(nullptr);
+    tool.SetBounds(560, 40, 200, 150);
+    TEdit edit(&tool);
+    edit.SetParent(&tool);
+    edit.SetBounds(10, 10, 150, 22);
+    KeyBox box(&tool);
+    box.SetTop(60);
+    main->Show();
+    tool.Show();
+    Application->ProcessMessages();
+    edit.SetFocus();
+    Application->ProcessMessages();
+    ASSERT_EQ(GetFocus(), edit.GetHandle());
+    m_display->InjectKey('E', true, "e");
+    m_display->InjectKey('E', false);
+    Application->ProcessMessages();
+    EXPECT_EQ(plain, 0);
+    EXPECT_EQ(std::string(edit.GetText().c_str()), "e");
+    // With Ctrl it is a shortcut still, also from the edit.
+    m_display->InjectKey(VK_CONTROL, true);
+    m_display->InjectKey('S', true);
+    m_display->InjectKey('S', false);
+    m_display->InjectKey(VK_CONTROL, false);
+    Application->ProcessMessages();
+    EXPECT_EQ(ctrlS, 1);
+    // Outside an edit the plain key is the main form's, as before.
+    box.SetFocus();
+    Application->ProcessMessages();
+    m_display->InjectKey('E', true, "e");
+    m_display->InjectKey('E', false);
+    Application->ProcessMessages();
+    EXPECT_EQ(plain, 1);
 }
 
 TEST_F(ApplicationTest, RunServesAThreadsSynchronizeCalls)

@@ -155,6 +155,28 @@ TEST_F(ComboBoxTest, TypingChangesAndCompletes)
     combo->SetDroppedDown(false);
 }
 
+TEST_F(ComboBoxTest, AnEditFieldsTextOutlivesANewWindowWithoutAChange)
+{
+    TWinControl other(nullptr);
+    other.SetBounds(0, 40, kHostW, 40);
+    other.SetParentWindow(m_host);
+    combo->SetParent(form.get());
+    AddFruit();
+    int changes = 0;
+    combo->OnChange = [&](TObject*) { ++changes; };
+    combo->SetText("not an item");
+    changes = 0;
+    // Another parent, another drop-down count: each makes the window anew.
+    const HWND first = combo->GetHandle();
+    combo->SetParent(&other);
+    combo->SetDropDownCount(12);
+    EXPECT_NE(combo->GetHandle(), first);
+    EXPECT_EQ(combo->GetText(), AnsiString("not an item"));
+    EXPECT_EQ(combo->GetItems()->GetCount(), 4);
+    EXPECT_EQ(changes, 0) << "the text put back is no edit";
+    combo->SetParent(form.get());
+}
+
 TEST_F(ComboBoxTest, CancelModeClosesTheDroppedList)
 {
     combo->SetStyle(csDropDownList);
@@ -198,6 +220,33 @@ TEST_F(ComboBoxTest, DropDownCountSizesTheList)
         EXPECT_LE(rows, count + 1);
         combo->SetDroppedDown(false);
         EXPECT_EQ(combo->GetItems()->GetCount(), 30);
+    }
+}
+
+TEST_F(ComboBoxTest, TheListKeepsItsRowsWhenTheFieldIsGivenAnotherHeight)
+{
+    combo->SetStyle(csDropDownList);
+    combo->SetParent(form.get());
+    for (int i = 0; i < 25; ++i)
+        combo->GetItems()->Add(("row " + std::to_string(i)).c_str());
+    combo->SetDropDownCount(30);
+    // A layout that gives the field a pixel more than it has: the platform takes that as the
+    // height of the list, which each drop must size again.
+    RECT field{};
+    GetWindowRect(combo->GetHandle(), &field);
+    combo->SetBounds(combo->GetLeft(), combo->GetTop(), combo->GetWidth(), int(field.bottom - field.top) + 1);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        combo->SetDroppedDown(true);
+        Pump();
+        RECT dropped{};
+        SendMessageA(combo->GetHandle(), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+        GetWindowRect(combo->GetHandle(), &field);
+        const int rows =
+            ((dropped.bottom - dropped.top) - (field.bottom - field.top)) / combo->GetItemHeight();
+        // Every item, as there are fewer than DropDownCount.
+        EXPECT_EQ(rows, 25) << pass;
+        combo->SetDroppedDown(false);
     }
 }
 

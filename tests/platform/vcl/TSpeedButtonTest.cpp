@@ -110,6 +110,20 @@ TEST_F(SpeedButtonTest, GlyphPartFollowsTheStateAndItsBackgroundShowsThrough)
     shot = Shot();
     EXPECT_EQ(PixelAt(shot, 20 + 13, 20 + 13), 0x0000FFu);
 
+    // A glyph that fixes its see-through colour keeps its bottom-left colour: here magenta is
+    // drawn and red is see-through.
+    button->SetEnabled(true);
+    strip.SetTransparentColor(clRed);
+    button->SetGlyph(&strip);
+    shot = Shot();
+    EXPECT_EQ(PixelAt(shot, 20 + 10, 20 + 10), 0xFF00FFu);
+    EXPECT_EQ(PixelAt(shot, 20 + 13, 20 + 13), Rgb(clBtnFace));
+    button->SetEnabled(false);
+    shot = Shot();
+    EXPECT_EQ(PixelAt(shot, 20 + 13, 20 + 13), 0x0000FFu);
+    strip.SetTransparentColor(clDefault);
+    button->SetGlyph(&strip);
+
     // A caption to the right of the glyph, the two centred together.
     button->SetEnabled(true);
     button->SetWidth(80);

@@ -123,11 +123,17 @@ bool DrawReportRow(ListView* lv, HDC dc, int index, const Look& look, LRESULT it
                 return false;
             if (answer & CDRF_SKIPDEFAULT)
                 continue;
-            text = scd.clrText;
-            if (scd.clrTextBk != (textBk == CLR_NONE ? bk : textBk))
+            // As for the whole item, the selected part of a row keeps the selection's colours.
+            const bool keepsSelection =
+                look.selected && (full || column == 0) && (scd.nmcd.uItemState & CDIS_SELECTED);
+            if (!keepsSelection)
             {
-                textBk = scd.clrTextBk;
-                cellBk = true;
+                text = scd.clrText;
+                if (scd.clrTextBk != (textBk == CLR_NONE ? bk : textBk))
+                {
+                    textBk = scd.clrTextBk;
+                    cellBk = true;
+                }
             }
         }
         const int saved = SaveDC(dc);
@@ -360,9 +366,14 @@ void Paint(ListView* lv, HDC dc, const RECT& clip)
             }
             if (!(itemAnswer & CDRF_NEWFONT))
                 RestoreDC(dc, itemSaved);
-            look.text = icd.clrText;
-            if (icd.clrTextBk != (look.textBk == CLR_NONE ? bk : look.textBk))
-                look.textBk = icd.clrTextBk;
+            // A selected item keeps the selection's colours unless the parent took the selected
+            // state away; only then do its own colours show.
+            if (!look.selected || !(icd.nmcd.uItemState & CDIS_SELECTED))
+            {
+                look.text = icd.clrText;
+                if (icd.clrTextBk != (look.textBk == CLR_NONE ? bk : look.textBk))
+                    look.textBk = icd.clrTextBk;
+            }
         }
         const int itemSaved = SaveDC(dc);
         const bool drawn = view == LV_VIEW_DETAILS ? DrawReportRow(lv, dc, index, look, itemAnswer, client)

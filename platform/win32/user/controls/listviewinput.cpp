@@ -350,7 +350,31 @@ void Release(ListView* lv, bool right, LPARAM lParam)
     HitTest(lv, &hit, true);
     if (!(hit.flags & LVHT_ONITEM))
         hit.iItem = -1;
-    if (!SendActivate(lv, right ? NM_RCLICK : NM_CLICK, hit))
+    if (right)
+    {
+        NMITEMACTIVATE nm{};
+        nm.iItem = hit.iItem;
+        nm.iSubItem = hit.iSubItem;
+        nm.ptAction = hit.pt;
+        nm.uKeyFlags = KeyFlags();
+        if (Valid(lv, hit.iItem))
+        {
+            nm.uNewState = nm.uOldState = lv->items[size_t(hit.iItem)].state;
+            nm.lParam = OwnerData(lv) ? 0 : lv->items[size_t(hit.iItem)].lParam;
+        }
+        LRESULT answer = 0;
+        if (!Send(lv, NM_RCLICK, &nm.hdr, &answer))
+            return;
+        // A right click the parent did not take asks for the context menu, at the pointer.
+        if (answer == 0)
+        {
+            POINT at = hit.pt;
+            ClientToScreen(hwnd, &at);
+            SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(at.x, at.y));
+        }
+        return;
+    }
+    if (!SendActivate(lv, NM_CLICK, hit))
         return;
     if (edit)
         SetTimer(hwnd, kEditTimer, GetDoubleClickTime(), nullptr);

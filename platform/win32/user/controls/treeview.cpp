@@ -928,8 +928,17 @@ void Release(TreeView* tv, bool right)
     tv->editOnRelease = false;
     ReleaseCapture();
     NMHDR nm{};
-    if (!Send(tv, right ? NM_RCLICK : NM_CLICK, &nm))
+    LRESULT answer = 0;
+    if (!Send(tv, right ? NM_RCLICK : NM_CLICK, &nm, &answer))
         return;
+    // A right click the parent did not take asks for the context menu, at the pointer.
+    if (right && answer == 0)
+    {
+        POINT at{};
+        GetCursorPos(&at);
+        SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(at.x, at.y));
+        return;
+    }
     if (edit)
         SetTimer(hwnd, kEditTimer, GetDoubleClickTime(), nullptr);
 }

@@ -515,6 +515,88 @@ TEST_F(ProfileTest, EachFileIsReadOnceUntilItChanges)
     EXPECT_EQ(Read("Main", "Key1"), "600");
 }
 
+// A batch of writes: the files as they were until the commit, the new values read meanwhile, each
+// file replaced once at the end, more files than the documents the cache keeps, nested batches
+// and a flush of the cache in between.
+TEST_F(ProfileTest, ABatchOfWritesReplacesEachFileOnceAtItsCommit)
+{
+    ASSERT_TRUE(testenv::WriteFile(file, "; mine\n[Main]\nOld=1\n"));
+    std::vector<std::string> others;
+    for (int f = 0; f < 11; ++f)
+        others.push_back(dir + "other" + std::to_string(f) + ".ini");
+    struct stat before;
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    {
+        win32::ProfileWriteBatch outer;
+        for (int i = 0; i < 60; ++i)
+            ASSERT_TRUE(WritePrivateProfileStringA("Main", ("Key" + std::to_string(i)).c_str(),
+                                                   std::to_string(i * 7).c_str(), file.c_str()));
+        ASSERT_TRUE(WritePrivateProfileStringA("Main", "Old", nullptr, file.c_str()));
+        {
+            win32::ProfileWriteBatch inner;
+            for (size_t f = 0; f < others.size(); ++f)
+                ASSERT_TRUE(
+                    WritePrivateProfileStringA("S", "k", std::to_string(f).c_str(), others[f].c_str()));
+            EXPECT_TRUE(inner.Commit());
+        }
+        // Nothing written yet, not even by the inner batch's commit; the new values are read.
+        EXPECT_EQ(testenv::ReadFile(file), "; mine\n[Main]\nOld=1\n");
+        struct stat during;
+        ASSERT_EQ(stat(file.c_str(), &during), 0);
+        EXPECT_EQ(during.st_ino, before.st_ino);
+        for (const std::string& other : others)
+            EXPECT_FALSE(std::filesystem::exists(other)) << other;
+        EXPECT_EQ(Read("Main", "Key59"), "413");
+        EXPECT_EQ(Read("Main", "Old", "gone"), "gone");
+        for (size_t f = 0; f < others.size(); ++f)
+            EXPECT_EQ(GetPrivateProfileIntA("S", "k", -1, others[f].c_str()), UINT(f));
+        EXPECT_TRUE(outer.Commit());
+        EXPECT_TRUE(outer.Commit()) << "a second commit does nothing";
+    }
+    std::string expected = "; mine\n[Main]\n";
+    for (int i = 0; i < 60; ++i)
+        expected += "Key" + std::to_string(i) + "=" + std::to_string(i * 7) + "\n";
+    EXPECT_EQ(testenv::ReadFile(file), expected);
+    for (size_t f = 0; f < others.size(); ++f)
+        EXPECT_EQ(testenv::ReadFile(others[f]), "[S]\nk=" + std::to_string(f) + "\n") << others[f];
+
+    // A batch that ends without a commit commits; a flush of the cache in it writes what it holds.
+    {
+        win32::ProfileWriteBatch batch;
+        ASSERT_TRUE(WritePrivateProfileStringA("Main", "Key0", "x", file.c_str()));
+        EXPECT_NE(testenv::ReadFile(file).find("Key0=0\n"), std::string::npos);
+        ASSERT_TRUE(WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr));
+        EXPECT_NE(testenv::ReadFile(file).find("Key0=x\n"), std::string::npos);
+        ASSERT_TRUE(WritePrivateProfileStringA("Main", "Key1", "y", file.c_str()));
+    }
+    EXPECT_NE(testenv::ReadFile(file).find("Key1=y\n"), std::string::npos);
+    // Without a batch every write goes to the file at once again.
+    ASSERT_TRUE(WritePrivateProfileStringA("Main", "Key2", "z", file.c_str()));
+    EXPECT_NE(testenv::ReadFile(file).find("Key2=z\n"), std::string::npos);
+}
+
+TEST_F(ProfileTest, ABatchThatCannotWriteAFileSaysSoAndWritesTheOthers)
+{
+    const std::string folder = dir + "gone";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string lost = folder + "/lost.ini";
+    win32::ProfileWriteBatch batch;
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "new", lost.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "new", file.c_str()));
+    // The folder is replaced by a plain file: nothing can be written there any more.
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(testenv::WriteFile(folder, "not a folder"));
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(batch.Commit());
+    EXPECT_NE(GetLastError(), DWORD(ERROR_SUCCESS));
+    EXPECT_EQ(testenv::ReadFile(file), "[S]\nk=new\n");
+    EXPECT_EQ(testenv::ReadFile(folder), "not a folder");
+    // The document that could not be written is dropped: the file is read as it is (missing).
+    char value[16] = {};
+    GetPrivateProfileStringA("S", "k", "none", value, sizeof value, lost.c_str());
+    EXPECT_STREQ(value, "none");
+}
+
 // A named pipe or a device in a settings file's place reads as a missing file at once, is never
 // replaced by a write, and is said to be what it is.
 TEST_F(ProfileTest, PipesAndDevicesReadAsMissingAndAreNeverReplaced)

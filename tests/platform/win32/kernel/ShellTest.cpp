@@ -392,11 +392,16 @@ TEST(FileOperation, OverwriteAndFailures)
     EXPECT_EQ(testenv::ReadFile(src + "/a.txt"), "A");
     EXPECT_NE(CopyOp({}, dir + "out", kQuiet), 0);
 
-    SHFILEOPSTRUCTA del{};
-    del.wFunc = FO_DELETE;
-    std::string list = src + "/a.txt";
-    list.push_back('\0');
-    del.pFrom = list.c_str();
-    EXPECT_NE(SHFileOperationA(&del), 0); // only copying is offered
+    // A rename never replaces what is there.
+    SHFILEOPSTRUCTA ren{};
+    ren.wFunc = FO_RENAME;
+    std::string from = src + "/a.txt";
+    from.push_back('\0');
+    std::string to = src + "/b.JPG";
+    to.push_back('\0');
+    ren.pFrom = from.c_str();
+    ren.pTo = to.c_str();
+    EXPECT_EQ(SHFileOperationA(&ren), static_cast<int>(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(testenv::ReadFile(src + "/b.JPG"), "B");
     EXPECT_EQ(testenv::ReadFile(src + "/a.txt"), "A");
 }

@@ -5,6 +5,7 @@
 #include "PeerProcess.h"
 #include "TestEnv.h"
 
+#include "dropblock.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>
@@ -470,4 +471,59 @@ TEST_F(ClipboardTest, FilesDroppedByOtherProgramsArriveAsDropFiles)
     m_display->Inject(e);
     Pump();
     EXPECT_TRUE(Take({WM_DROPFILES}).empty());
+}
+
+TEST_F(ClipboardTest, FileListsTravelAsUriLists)
+{
+    // Placed here: offered to other programs as addresses, and to file managers as a copied list.
+    const std::string block = win32::dropfiles::DropBlockOfNames({"/tmp/a b.jpg", "/tmp/%x.png"});
+    Place(CF_HDROP, GlobalOf(block));
+    const std::string file = testenv::ReadFile(win32::clipboard::SharedFilePath());
+    EXPECT_NE(file.find("text/uri-list"), std::string::npos);
+    EXPECT_NE(file.find("file:///tmp/a%20b.jpg\r\nfile:///tmp/%25x.png\r\n"), std::string::npos);
+    EXPECT_NE(file.find("copy\nfile:///tmp/a%20b.jpg\nfile:///tmp/%25x.png"), std::string::npos);
+
+    // From another program: its local files only, as a block DragQueryFile reads.
+    m_display->InjectForeignClipboard(
+        {{"text/uri-list",
+          "# comment\r\nfile:///home/u/one.jpg\r\nhttp://example.org/x.jpg\r\n"
+          "file://otherhost/two.jpg\r\nfile:///home/u/two%20words.png\r\nfile:///bad%00name\r\n"}});
+    Pump();
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(IsClipboardFormatAvailable(CF_HDROP));
+    HDROP drop = static_cast<HDROP>(GetClipboardData(CF_HDROP));
+    ASSERT_NE(drop, nullptr);
+    ASSERT_EQ(DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0), 2u);
+    char name[260];
+    DragQueryFileA(drop, 0, name, sizeof name);
+    EXPECT_STREQ(name, "/home/u/one.jpg");
+    DragQueryFileA(drop, 1, name, sizeof name);
+    EXPECT_STREQ(name, "/home/u/two words.png");
+    CloseClipboard();
+}
+
+TEST(DropBlock, NamesAreReadWithinTheBlock)
+{
+    const std::string block = win32::dropfiles::DropBlockOfNames({"/a", "", "/b/c"});
+    EXPECT_EQ(block.size(), 20u + 3u + 5u + 1u);
+    EXPECT_EQ(win32::dropfiles::NamesOfDropBlock(block.data(), block.size()),
+              (std::vector<std::string>{"/a", "/b/c"}));
+    // Cut short: the last name ends with the block.
+    EXPECT_EQ(win32::dropfiles::NamesOfDropBlock(block.data(), 20 + 4),
+              (std::vector<std::string>{"/a", "/"}));
+    // A header that points outside or into itself gives nothing.
+    std::string bad = block;
+    bad[0] = 100;
+    EXPECT_TRUE(win32::dropfiles::NamesOfDropBlock(bad.data(), bad.size()).empty());
+    bad[0] = 4;
+    EXPECT_TRUE(win32::dropfiles::NamesOfDropBlock(bad.data(), bad.size()).empty());
+    EXPECT_TRUE(win32::dropfiles::NamesOfDropBlock(block.data(), 10).empty());
+    // Wide names, as Windows programs place them.
+    std::string wide = block.substr(0, 20);
+    wide[16] = 1; // fWide
+    const char16_t text[] = u"/w\u00e9";
+    wide.append(reinterpret_cast<const char*>(text), sizeof text);
+    wide.append(2, '\0');
+    EXPECT_EQ(win32::dropfiles::NamesOfDropBlock(wide.data(), wide.size()),
+              (std::vector<std::string>{"/w\xC3\xA9"}));
 }

@@ -228,6 +228,57 @@ TEST_F(ListViewDrawTest, CustomDrawStagesAndAnswers)
         ASSERT_EQ(Pixel(px, x, (row2.top + row2.bottom) / 2), Rgb(GetSysColor(COLOR_WINDOW))) << x;
 }
 
+TEST_F(ListViewDrawTest, ColoursOfTheParentGiveWayToTheSelectionUnlessItTakesTheSelectedStateAway)
+{
+    MakeList(LVS_REPORT | LVS_SHOWSELALWAYS, 10, 10, 300, 150);
+    SendMessageA(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
+    FillReport();
+    SetFocus(m_list);
+    SetState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SetState(3, LVIS_SELECTED, LVIS_SELECTED);
+    // Every row gets a pale yellow background and dark red text, as a list colouring its pictures does;
+    // row 3 is drawn as not selected.
+    const COLORREF pale = RGB(255, 255, 200);
+    WatchCustomDraw(
+        [&](NMLVCUSTOMDRAW* cd) -> LRESULT
+        {
+            if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
+                return CDRF_NOTIFYITEMDRAW;
+            if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT)
+            {
+                cd->clrTextBk = pale;
+                cd->clrText = RGB(128, 0, 0);
+                if (cd->nmcd.dwItemSpec == 3)
+                    cd->nmcd.uItemState &= ~UINT(CDIS_SELECTED);
+            }
+            return CDRF_DODEFAULT;
+        });
+    InvalidateRect(m_list, nullptr, TRUE);
+    raster::OwnedSurface px = win32::ReadWindowPixels(m_list);
+    SaveShot(px, "listview-selected-custom.png");
+    const uint32_t highlight = Rgb(GetSysColor(COLOR_HIGHLIGHT));
+    const uint32_t highlightText = Rgb(GetSysColor(COLOR_HIGHLIGHTTEXT));
+    auto count = [&](int item, uint32_t colour)
+    {
+        const RECT row = ItemRect(item, LVIR_LABEL);
+        int n = 0;
+        for (int y = row.top; y < row.bottom; ++y)
+            for (int x = row.left; x < row.right; ++x)
+                n += Pixel(px, x, y) == colour;
+        return n;
+    };
+    // The selected row: highlight behind the selection's text colour, so its name can be read.
+    EXPECT_GT(count(1, highlight), 50);
+    EXPECT_GT(count(1, highlightText), 5);
+    EXPECT_EQ(count(1, Rgb(pale)), 0);
+    // The other rows, and the one the parent drew as not selected, show the parent's colours.
+    for (int i : {0, 3})
+    {
+        EXPECT_GT(count(i, Rgb(pale)), 50) << i;
+        EXPECT_EQ(count(i, highlight), 0) << i;
+    }
+}
+
 TEST_F(ListViewDrawTest, OwnerDrawnRowsAreDrawnByTheParent)
 {
     MakeList(LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS, 10, 10, 300, 150);

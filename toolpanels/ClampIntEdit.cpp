@@ -39,14 +39,16 @@ int ClampIntText(const char* text, int minimum, int maximum, int fallback, bool&
     return int(value);
 }
 
-int ClampIntEdit(TCustomEdit& edit, int minimum, int maximum, int fallback)
+bool ClampIntEdit(TCustomEdit& edit, int& value, int minimum, int maximum, int fallback)
 {
     bool corrected = false;
-    const int value = ClampIntText(edit.GetText().c_str(), minimum, maximum, fallback, corrected);
+    value = ClampIntText(edit.GetText().c_str(), minimum, maximum, fallback, corrected);
     if (corrected)
     {
+        // Setting the text tells the field's change handler once more, with the mark clear: it
+        // returns at once, and the mark set below makes this call's caller apply the value.
         edit.SetText(std::to_string(value).c_str());
-        edit.SetModified(false);
+        edit.SetModified(true);
     }
-    return value;
+    return edit.GetModified();
 }

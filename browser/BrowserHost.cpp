@@ -1,0 +1,3 @@
+#include "BrowserHost.h"
+
+BrowserHost g_browserHost;
