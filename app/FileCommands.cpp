@@ -214,13 +214,13 @@ void FileCommands::OpenUntitledPicture(BV::Picture* picture, bool bringToFront)
     number.Format("%d", NextUntitledNumber());
     picture->SetFileName(LoadRStrGString(kUntitledPrefix) + number);
     picture->SetModified(true);
+    // Back on the screen first: a window opened while the main window is minimised would be
+    // fitted into no room at all.
+    if (bringToFront && m_form.IsMinimized())
+        m_form.Restore();
     OpenPictureWindow(picture);
     if (bringToFront)
-    {
-        if (m_form.IsMinimized())
-            m_form.Restore();
         m_form.BringToFront();
-    }
 }
 
 void FileCommands::FileNew1Execute(TObject*)

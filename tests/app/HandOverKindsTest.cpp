@@ -58,8 +58,10 @@ TEST(HandOverKindsPeer, Run)
     RegisterClassA(&wc);
     HWND own = CreateWindowExA(0, "HandOverKindsPeer", "editor", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
                                GetModuleHandleA(nullptr), nullptr);
-    const HWND main = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(Env("MAIN_HWND").c_str(), nullptr, 10)));
-    const auto send = [&](HandOverRequest r) { testenv::PeerReport(SendHandOverRequest(main, r) ? "sent" : "refused"); };
+    const HWND main =
+        reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(Env("MAIN_HWND").c_str(), nullptr, 10)));
+    const auto send = [&](HandOverRequest r)
+    { testenv::PeerReport(SendHandOverRequest(main, r) ? "sent" : "refused"); };
     HandOverRequest dvd;
     dvd.code = kHandOverDvdLayout;
     dvd.file = Env("FILE_A").c_str();
@@ -122,21 +124,25 @@ TEST_F(HandOverKindsTest, RequestsOfAnotherProcessOpenTheSiblingProgramsPictureK
     testenv::WriteFile(m_dir + "bad.png", "no picture at all");
     ASSERT_NE(m_form->Files().OpenFile(GFileName(plain.c_str())), nullptr);
 
-    testenv::PeerProcess peer("HandOverKindsPeer.Run", kRoleVar, "sender",
-                              {{"BROVISTA_RUNTIME_DIR", win32::ipc::RuntimeFolder()},
-                               {"MAIN_HWND", std::to_string(reinterpret_cast<uintptr_t>(m_form->GetHandle()))},
-                               {"FILE_A", a},
-                               {"FILE_B", b},
-                               {"FILE_C", c},
-                               {"FILE_D", d},
-                               {"FILE_BAD", m_dir + "bad.png"},
-                               {"FILE_PLAIN", plain.substr(0, plain.size() - 9) + "PLAIN.png"}});
+    testenv::PeerProcess peer(
+        "HandOverKindsPeer.Run", kRoleVar, "sender",
+        {{"BROVISTA_RUNTIME_DIR", win32::ipc::RuntimeFolder()},
+         {"MAIN_HWND", std::to_string(reinterpret_cast<uintptr_t>(m_form->GetHandle()))},
+         {"FILE_A", a},
+         {"FILE_B", b},
+         {"FILE_C", c},
+         {"FILE_D", d},
+         {"FILE_BAD", m_dir + "bad.png"},
+         {"FILE_PLAIN", plain.substr(0, plain.size() - 9) + "PLAIN.png"}});
     ASSERT_TRUE(peer.Started());
     // The requests are taken as they come and handled as the window handles its messages; the
     // answer to the editor may come before or after the sender is done.
     std::vector<std::string> lines;
     const auto answered = [&]
-    { return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("copy ", 0) == 0; }); };
+    {
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.rfind("copy ", 0) == 0; });
+    };
     for (int i = 0; i < 2000 && (lines.empty() || lines.back() != "done" || !answered()); ++i)
     {
         Pump();
@@ -150,7 +156,8 @@ TEST_F(HandOverKindsTest, RequestsOfAnotherProcessOpenTheSiblingProgramsPictureK
     const std::string answer =
         "copy " + std::to_string(reinterpret_cast<uintptr_t>(m_form->GetHandle())) + " 5 260";
     EXPECT_EQ(std::count(lines.begin(), lines.end(), answer), 1) << "the editor is told once";
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("copy ", 0) == 0; }),
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("copy ", 0) == 0; }),
               1);
 
     std::map<int, BV::Picture*> byKind;
@@ -178,5 +185,6 @@ TEST_F(HandOverKindsTest, RequestsOfAnotherProcessOpenTheSiblingProgramsPictureK
 
     // The plain picture named in other case: the same file, already open outside the editor.
     ASSERT_FALSE(m_boxes.empty());
-    EXPECT_EQ(m_boxes.back(), "Die Datei " + m_dir + "PLAIN.png ist bereits außerhalb des TemplateEditor-Kontext geöffnet!");
+    EXPECT_EQ(m_boxes.back(),
+              "Die Datei " + m_dir + "PLAIN.png ist bereits außerhalb des TemplateEditor-Kontext geöffnet!");
 }

@@ -88,7 +88,8 @@ class ImportCommandsTest : public apptest::MainFormFilesFixture
 TEST_F(ImportCommandsTest, AHotkeyAnotherProgramHoldsIsSaidAndTheProgramStays)
 {
     m_display->SetForeignHotKey(kVkF9, 0, true);
-    EXPECT_EQ(WhileModal([this] { m_form->Imports().FileCaptureItemClick(nullptr); }, Dialog([](TCaptureDialog&) {})),
+    EXPECT_EQ(WhileModal([this] { m_form->Imports().FileCaptureItemClick(nullptr); },
+                         Dialog([](TCaptureDialog&) {})),
               1);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], "The hot key F9 is taken by another program. Please choose another hot key.");
@@ -166,7 +167,8 @@ TEST_F(ImportCommandsTest, ALoopedHotkeyCapturesAtEachOfThreePressesWhileTheStat
     EXPECT_FALSE(minimisedMeanwhile) << "a looped hot key leaves the program on the screen";
     EXPECT_EQ(heldMeanwhile, 1u);
     EXPECT_EQ(FrameNames(), (std::vector<std::string>{"Screenshot1", "Screenshot2", "Screenshot3"}));
-    EXPECT_FALSE(m_display->HotKeyGrabbed(kVkF9, display::kHotKeyControl)) << "released when the window closed";
+    EXPECT_FALSE(m_display->HotKeyGrabbed(kVkF9, display::kHotKeyControl))
+        << "released when the window closed";
 }
 
 TEST_F(ImportCommandsTest, ScanningDisablesItsItemsUntilTheImportReportsTheEnd)
