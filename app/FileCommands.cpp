@@ -24,12 +24,14 @@
 #include "SavePicture.h"
 #include "SessionSrv.h"
 #include "ShowMessageBox.h"
+#include "TImageBrowser.h"
 #include "TMainForm.h"
 #include "TMenuItem.h"
 #include "TNewDialog.h"
 #include "TPicFrame.h"
 #include "TScreen.h"
 #include "ViewCommands.h"
+#include "WindowsMenu.h"
 #include "dropfiles.h"
 #include "folders.h"
 
@@ -390,6 +392,19 @@ void FileCommands::FileOpen1Execute(TObject*)
     const bool chosen = dialog.Execute(browserPressed);
     if (!previous.IsEmpty())
         previous.SetCurrentDir();
+    if (browserPressed)
+    {
+        // The dialog's Browser button: the browser opens at the folder the dialog showed. One that is
+        // already open is only brought forward, not closed by the toggle.
+        if (!m_form.ImageBrowser)
+            m_form.ImageBrowser = new TImageBrowser(&m_form);
+        m_form.ImageBrowser->SetFolder(dialog.GetBrowserFolder());
+        if (!m_form.ImageBrowser->GetVisible())
+            m_form.Windows().BrowserItemClick(nullptr);
+        else
+            m_form.ImageBrowser->BringToFront();
+        return;
+    }
     if (!chosen)
         return;
     const std::vector<GFileName> files = dialog.GetFileNames();

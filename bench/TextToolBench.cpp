@@ -7,6 +7,8 @@
 // - one keystroke (a character typed, or taken back) into a text of 500 characters in ten lines,
 //   with its repaint. Goal: within 30 ms.
 //   Beside it ImageMagick drawing the same 500 characters on a canvas in one process.
+// - the same with letters beyond ASCII (each typed as its UTF-8 bytes, as the window delivers
+//   them), beside ImageMagick drawing that text.
 #include "BenchScratch.h"
 #include "ClipRect.h"
 #include "Core.h"
@@ -27,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -124,8 +127,22 @@ class BenchWindow : public ToolView
     ViewRequest m_request;
 };
 
+// Letters beyond ASCII, two and three bytes long in UTF-8.
+const char* const kWideLetters[] = {"\xC3\xA4", "\xC3\xB6",     "\xC3\xBC", "\xC3\x9F", "\xC3\xA9",
+                                    "\xC3\xA8", "\xC3\xA7",     "\xC5\x82", "\xC5\xBC", "\xC4\x87",
+                                    "\xC5\x84", "\xE2\x82\xAC", "\xD0\xB6"};
+
+// The character of the text at the line and column (UTF-8).
+std::string Letter(int line, int i, bool wide)
+{
+    const int k = line * 7 + i;
+    if (!wide)
+        return std::string(1, char('a' + k % 26));
+    return kWideLetters[k % int(std::size(kWideLetters))];
+}
+
 // A text being edited at (200, 150), with the characters typed; the caret after the last.
-void StartText(TextToolMode& tool, BenchWindow& window, int lines, int lineLength)
+void StartText(TextToolMode& tool, BenchWindow& window, int lines, int lineLength, bool wide = false)
 {
     const GPoint at(200, 150);
     tool.OnMouseDown(&window, at, at, ToolMode::LeftButton, ToolMode::ButtonLeft);
@@ -135,7 +152,8 @@ void StartText(TextToolMode& tool, BenchWindow& window, int lines, int lineLengt
         if (line > 0)
             tool.OnKeyDown(&window, ToolKeyInfo{13, 1, 0});
         for (int i = 0; i < lineLength; ++i)
-            tool.OnKeyPress(&window, char('a' + (line * 7 + i) % 26));
+            for (char byte : Letter(line, i, wide))
+                tool.OnKeyPress(&window, byte);
     }
     window.FlushDamagedRect();
     window.composed = 0;
@@ -189,18 +207,26 @@ void BM_CaretBlinkWholeWindow(benchmark::State& state)
 }
 BENCHMARK(BM_CaretBlinkWholeWindow)->Unit(benchmark::kMillisecond);
 
-void BM_KeystrokeInto500Characters(benchmark::State& state)
+void KeystrokeInto500Characters(benchmark::State& state, bool wide)
 {
     std::unique_ptr<BV::Picture> picture = Photo();
     BenchWindow window(*picture);
     TextToolMode tool;
-    StartText(tool, window, kLines, kLineLength);
+    StartText(tool, window, kLines, kLineLength, wide);
     int64_t keys = 0;
     for (auto _ : state)
     {
         // A character typed, then taken back: the text stays at 500 and 501 characters.
         if (keys % 2 == 0)
-            tool.OnKeyPress(&window, 'x');
+        {
+            if (wide)
+            {
+                tool.OnKeyPress(&window, '\xC3');
+                tool.OnKeyPress(&window, '\xA9');
+            }
+            else
+                tool.OnKeyPress(&window, 'x');
+        }
         else
             tool.OnKeyDown(&window, ToolKeyInfo{kBackspace, 1, 0});
         // The picture window repaints after the key as after every event.
@@ -211,10 +237,21 @@ void BM_KeystrokeInto500Characters(benchmark::State& state)
     state.counters["composed_px_per_key"] = double(window.composed) / double(keys);
     picture->PopModalSession(BV::Picture::PopCancel);
 }
+
+void BM_KeystrokeInto500Characters(benchmark::State& state)
+{
+    KeystrokeInto500Characters(state, false);
+}
 BENCHMARK(BM_KeystrokeInto500Characters)->Unit(benchmark::kMillisecond);
 
+void BM_KeystrokeInto500CharactersBeyondAscii(benchmark::State& state)
+{
+    KeystrokeInto500Characters(state, true);
+}
+BENCHMARK(BM_KeystrokeInto500CharactersBeyondAscii)->Unit(benchmark::kMillisecond);
+
 // ImageMagick drawing the same ten lines of 50 characters, Liberation Sans at 36 points.
-void BM_ImageMagickText500(benchmark::State& state)
+void ImageMagickText500(benchmark::State& state, bool wide)
 {
     const std::string& dir = benchscratch::ScratchFolder("text-bench");
     if (dir.empty() || !benchscratch::Run("command -v convert-im6.q16 >/dev/null 2>&1"))
@@ -226,7 +263,7 @@ void BM_ImageMagickText500(benchmark::State& state)
         if (line > 0)
             text += "\\n";
         for (int i = 0; i < kLineLength; ++i)
-            text += char('a' + (line * 7 + i) % 26);
+            text += Letter(line, i, wide);
     }
     // Drawn on a transparent canvas: its label reader refuses a text this long.
     const std::string cmd = "convert-im6.q16 -limit thread 1 -size 1000x460 xc:none -fill '#D11D35' -font "
@@ -236,7 +273,18 @@ void BM_ImageMagickText500(benchmark::State& state)
         if (!benchscratch::Run(cmd))
             return state.SkipWithError("convert-im6.q16 failed");
 }
+
+void BM_ImageMagickText500(benchmark::State& state)
+{
+    ImageMagickText500(state, false);
+}
 BENCHMARK(BM_ImageMagickText500)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_ImageMagickText500BeyondAscii(benchmark::State& state)
+{
+    ImageMagickText500(state, true);
+}
+BENCHMARK(BM_ImageMagickText500BeyondAscii)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 

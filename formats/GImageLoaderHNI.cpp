@@ -5,12 +5,14 @@
 #include "GStream.h"
 #include "GStreamReader.h"
 #include "PixelBlend.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -396,8 +398,11 @@ unsigned char GImageLoaderHNI::Encode(const GLoaderFile& targetFile, GImage& ima
         head[9] = static_cast<unsigned char>(std::clamp<int32_t>(desc.transparency, 0, 100));
         head[10] = static_cast<unsigned char>(desc.mixOperation & 0xff);
         head[11] = desc.visible ? 0 : 1;
+        // A longer name is cut to the whole characters that fit, so it reads back as text.
         if (desc.name.GetLength() > 0)
-            memcpy(head + 12, desc.name.GetData(), size_t(std::min(desc.name.GetLength(), NameSize)));
+            memcpy(head + 12, desc.name.GetData(),
+                   win32::utf8::WholeCharsPrefix(
+                       std::string_view(desc.name.GetData(), size_t(desc.name.GetLength())), NameSize));
         if (!WriteAll(target, head, BlockHeadSize) || !WritePixels(target, desc, listener, row))
             return LoaderStreamError;
     }

@@ -7,9 +7,13 @@
 #include "StreamLE32.h"
 #include "TBitmap.h"
 #include "TFont.h"
+#include "utf8.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
 namespace BV
@@ -73,14 +77,19 @@ bool GetUInt8(GStream& stream, unsigned char& v)
     return true;
 }
 
-bool WriteTag(GStream& stream, const TextTag& tag)
+// The bytes a tag stands for in the stream form: its character's UTF-8 form (U+FFFD for a code
+// that is no character, which no editing makes).
+std::string StoredBytes(const TextTag& tag)
 {
-    if (stream.PutByte(tag.code) == -1 || !PutLE32(stream, tag.width) || !PutLE32(stream, tag.height) ||
-        stream.PutByte(tag.attributes ? 1 : 0) == -1)
-        return false;
-    if (!tag.attributes)
-        return true;
-    const AttribTag& set = *tag.attributes;
+    if (tag.code < 0x80)
+        return std::string(1, static_cast<char>(tag.code));
+    return IsTextCharacter(tag.code) ? tag.GetText() : TextTag(0xFFFD).GetText();
+}
+
+// One character: its first byte carries the extent and the attributes, the further bytes
+// nothing, so the extents of the bytes add up to the character's.
+bool WriteAttributes(GStream& stream, const AttribTag& set)
+{
     if (!PutLE32(stream, static_cast<int32_t>(set.intAttribs.size())))
         return false;
     for (const auto& [id, value] : set.intAttribs)
@@ -90,6 +99,20 @@ bool WriteTag(GStream& stream, const TextTag& tag)
         return false;
     for (const auto& [id, value] : set.stringAttribs)
         if (stream.PutByte(id) == -1 || !value.Write(stream))
+            return false;
+    return true;
+}
+
+bool WriteTag(GStream& stream, const TextTag& tag)
+{
+    const std::string bytes = StoredBytes(tag);
+    if (stream.PutByte(static_cast<unsigned char>(bytes[0])) == -1 || !PutLE32(stream, tag.width) ||
+        !PutLE32(stream, tag.height) || stream.PutByte(tag.attributes ? 1 : 0) == -1 ||
+        (tag.attributes && !WriteAttributes(stream, *tag.attributes)))
+        return false;
+    for (size_t i = 1; i < bytes.size(); ++i)
+        if (stream.PutByte(static_cast<unsigned char>(bytes[i])) == -1 || !PutLE32(stream, 0) ||
+            !PutLE32(stream, 0) || stream.PutByte(0) == -1)
             return false;
     return true;
 }
@@ -135,6 +158,44 @@ TextTag* ReadTag(GStream& stream)
     return tag.release();
 }
 
+// Makes the tags of each character's UTF-8 bytes that character's one tag: its extent is the sum
+// of theirs (the height the largest), and attributes on a further byte take effect with the
+// character. A byte that starts no valid sequence stays a character of its own, the Latin-1 one
+// of its value, as the platform draws it. Throws std::bad_alloc.
+void JoinCharacters(TextTag* head)
+{
+    for (TextTag* t = head; t; t = t->next)
+    {
+        if (t->code < 0x80)
+            continue;
+        std::string bytes;
+        const TextTag* u = t;
+        for (size_t n = win32::utf8::SequenceLength(static_cast<unsigned char>(t->code));
+             u && bytes.size() < n; u = u->next)
+            bytes += static_cast<char>(u->code < 0x100 ? u->code : 0);
+        char32_t cp = t->code;
+        const size_t len = win32::utf8::DecodeChar(bytes, 0, cp);
+        for (size_t k = 1; k < len; ++k)
+        {
+            TextTag* gone = t->next;
+            t->width = static_cast<int32_t>(std::min<int64_t>(int64_t(t->width) + gone->width, INT32_MAX));
+            t->height = std::max(t->height, gone->height);
+            if (gone->attributes)
+            {
+                if (!t->attributes)
+                    t->attributes = new AttribTag;
+                t->attributes->MergeOverwrite(*gone->attributes);
+            }
+            t->next = gone->next;
+            if (gone->next)
+                gone->next->prev = t;
+            gone->next = gone->prev = nullptr;
+            delete gone;
+        }
+        t->code = cp;
+    }
+}
+
 } // namespace
 
 // ---- Construction
@@ -160,8 +221,8 @@ TextObject::TextObject(const TextStyle& style, const GString& text, const GStrin
         // The line end measures as a space in its font, as any tag that is inserted does.
         ApplyFont(*end->attributes);
         Measure(end);
-        for (int i = 0; i < text.GetLength(); ++i)
-            InsertTag(new TextTag(static_cast<unsigned char>(text[i])), m_cursor);
+        for (char32_t c : TextCharacters(std::string(text.GetData(), size_t(text.GetLength()))))
+            InsertTag(new TextTag(c), m_cursor);
         Layout();
         UpdateCaretShapes();
     }
@@ -228,10 +289,10 @@ void TextObject::SetPosition(const GPoint& position)
 
 bool TextObject::Write(GStream& stream) const
 {
-    int32_t count = 0;
+    int64_t count = 0;
     for (const TextTag* t = m_head.get(); t; t = t->next)
-        ++count;
-    if (!PutLE32(stream, count))
+        count += int64_t(StoredBytes(*t).size());
+    if (count > INT32_MAX || !PutLE32(stream, static_cast<int32_t>(count)))
         return false;
     for (const TextTag* t = m_head.get(); t; t = t->next)
         if (!WriteTag(stream, *t))
@@ -261,6 +322,7 @@ bool TextObject::Read(GStream& stream)
                 head.reset(tag);
             last = tag;
         }
+        JoinCharacters(head.get());
     }
     catch (const std::bad_alloc&)
     {
@@ -326,8 +388,8 @@ void TextObject::ApplyFont(const AttribTag& set)
 
 void TextObject::Measure(TextTag* tag)
 {
-    const char text[2] = {tag->IsLineEnd() ? ' ' : static_cast<char>(tag->code), 0};
-    const TSize size = m_bitmap->GetCanvas()->TextExtent(AnsiString(text, 1));
+    const std::string text = tag->IsLineEnd() ? std::string(" ") : tag->GetText();
+    const TSize size = m_bitmap->GetCanvas()->TextExtent(AnsiString(text.data(), int(text.size())));
     tag->width = size.cx;
     tag->height = size.cy;
 }
@@ -449,9 +511,9 @@ TextTag* TextObject::GetLastTag() const
 
 // ---- Editing
 
-void TextObject::InsertChar(unsigned char code)
+void TextObject::InsertChar(char32_t code)
 {
-    if (!m_cursor)
+    if (!m_cursor || !IsTextCharacter(code))
         return;
     if (m_anchor)
         DeleteSelection();

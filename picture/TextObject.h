@@ -49,10 +49,15 @@ class TextObject : public Object
     TextObject(const TextObject& other);
     ~TextObject() override;
 
-    // Tag count, the tags head first, the style block and the layer record (little-endian).
+    // Tag count, the tags head first, the style block and the layer record (little-endian). The
+    // tags of the form hold one byte of the text's UTF-8 form each: a character beyond ASCII is
+    // its lead byte's tag, with the character's extent and attributes, followed by a tag of
+    // extent 0 and no attributes for each further byte. A text of ASCII has one tag per
+    // character, as ever.
     bool Write(GStream& stream) const override;
-    // Reads that form and lays out (the pixels are rendered anew). A stream that does not hold a
-    // whole, consistent text (see the source) is refused and the object stays as it was.
+    // Reads that form and lays out (the pixels are rendered anew); the tags of a character's
+    // bytes become that character's one tag. A stream that does not hold a whole, consistent
+    // text (see the source) is refused and the object stays as it was.
     bool Read(GStream& stream) override;
     int GetKind() const override { return KindTextObject; }
     Layer* Clone() const override;
@@ -62,8 +67,9 @@ class TextObject : public Object
 
     // ---- Editing (the text tool)
 
-    // Deletes the selection, inserts the character before the caret, lays out.
-    void InsertChar(unsigned char code);
+    // Deletes the selection, inserts the character (a Unicode code point) before the caret, lays
+    // out. A code that is no character (a surrogate, beyond U+10FFFF) changes nothing.
+    void InsertChar(char32_t code);
     // Backspace, Return, End, Home, the arrows and Delete; Shift extends the selection.
     void HandleKey(const ToolKeyInfo& key);
     // Puts the caret on the character boundary nearest to a picture point; true when it moved.

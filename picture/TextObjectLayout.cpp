@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace BV
 {
@@ -163,8 +164,8 @@ void TextObject::Layout()
                 }
                 if (!t->IsLineEnd())
                 {
-                    const char text[2] = {static_cast<char>(t->code), 0};
-                    canvas->TextOut(t->x, t->y, AnsiString(text, 1));
+                    const std::string text = t->GetText();
+                    canvas->TextOut(t->x, t->y, AnsiString(text.data(), int(text.size())));
                 }
             }
         }

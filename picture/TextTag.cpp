@@ -1,6 +1,35 @@
 #include "TextTag.h"
 
+#include "utf8.h"
+
 #include <new>
+
+std::string TextTag::GetText() const
+{
+    std::string text;
+    if (IsTextCharacter(code))
+        win32::utf8::AppendUtf8(text, code);
+    return text;
+}
+
+bool IsTextCharacter(char32_t code)
+{
+    return code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+}
+
+std::u32string TextCharacters(const std::string& text)
+{
+    std::u32string out;
+    size_t i = 0;
+    while (i < text.size())
+    {
+        char32_t cp = static_cast<unsigned char>(text[i]);
+        const size_t len = win32::utf8::DecodeChar(text, i, cp);
+        out += cp;
+        i += len ? len : 1;
+    }
+    return out;
+}
 
 TextTagList CopyTextTagList(const TextTag* head)
 {

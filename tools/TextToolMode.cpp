@@ -11,6 +11,7 @@
 #include "TextObject.h"
 #include "TextToolModalSession.h"
 #include "ToolView.h"
+#include "utf8.h"
 #include "windows.h"
 
 #include <cstring>
@@ -47,6 +48,23 @@ GRect CaretBounds(const ShapeRectVector& shapes)
             bounds.Unite(ClipRect(GRect(shape->point.x, shape->point.y, shape->point.x + shape->second.x,
                                         shape->point.y + shape->second.y)));
     return bounds;
+}
+
+// Gathers the UTF-8 bytes of one typed character in pending; true with the character once it is
+// whole. A byte that cannot go on with the sequence begun drops that sequence; bytes that begin
+// no character type nothing.
+bool TakeTypedByte(std::string& pending, unsigned char byte, char32_t& code)
+{
+    if (!pending.empty() && !win32::utf8::IsContinuation(byte))
+        pending.clear();
+    if (pending.empty() && win32::utf8::SequenceLength(byte) == 0)
+        return false;
+    pending += static_cast<char>(byte);
+    if (pending.size() < win32::utf8::SequenceLength(static_cast<unsigned char>(pending[0])))
+        return false;
+    const size_t length = win32::utf8::DecodeChar(pending, 0, code);
+    pending.clear();
+    return length != 0;
 }
 
 bool HasSelection(const BV::TextObject& text)
@@ -116,6 +134,7 @@ void TextToolMode::OnMouseDown(ToolView* view, const GPoint&, const GPoint& pict
 
     m_view = view;
     m_picture = pic;
+    m_typedBytes.clear();
     SetEditing();
     auto* session = new (std::nothrow) TextToolModalSession(pic);
     if (!session || !pic->PushModalSession(session))
@@ -228,6 +247,7 @@ bool TextToolMode::OnKeyDown(ToolView*, const ToolKeyInfo& key)
     }
     if (IsEditingKey(key.key))
     {
+        m_typedBytes.clear();
         const GRect before = m_object->GetRect();
         try
         {
@@ -246,9 +266,17 @@ bool TextToolMode::OnKeyDown(ToolView*, const ToolKeyInfo& key)
 
 void TextToolMode::OnKeyPress(ToolView*, char character)
 {
-    const auto code = static_cast<unsigned char>(character);
-    // Control characters (a Ctrl combination the window translated) are no text.
-    if (code < 32 || code == 127 || !EditIsLive())
+    if (!EditIsLive())
+    {
+        m_typedBytes.clear();
+        return;
+    }
+    char32_t code = 0;
+    if (!TakeTypedByte(m_typedBytes, static_cast<unsigned char>(character), code))
+        return;
+    // Control characters (a Ctrl combination the window translated, and those of Latin-1) are no
+    // text.
+    if (code < 32 || (code >= 127 && code < 160))
         return;
     const GRect before = m_object->GetRect();
     try

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <string>
 
 class GTimer;
 class PictureAction;
@@ -64,7 +65,9 @@ class TextToolMode : public ToolMode
     // While editing: Ctrl+Enter confirms, Esc drops, the editing keys go to the text; any other
     // key with Ctrl (but not with the right Alt key, AltGr) is taken so that it types nothing.
     bool OnKeyDown(ToolView* view, const ToolKeyInfo& key) override;
-    // While editing, a printable character replaces the selection or goes in at the caret.
+    // While editing, a printable character replaces the selection or goes in at the caret. A
+    // character beyond ASCII comes as its UTF-8 bytes, one call each: they are gathered into the
+    // one character they form, which goes in once it is whole.
     void OnKeyPress(ToolView* view, char character) override;
     // The text effects dialog closes.
     void Deactivate(ToolView* view) override;
@@ -133,4 +136,6 @@ class TextToolMode : public ToolMode
     bool m_caretShown = true;
     // The picture area the caret or selection was last drawn over; empty while hidden.
     GRect m_drawnCaret;
+    // The bytes of a typed character that is not whole yet.
+    std::string m_typedBytes;
 };

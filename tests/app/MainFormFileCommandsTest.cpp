@@ -8,9 +8,12 @@
 #include "GcIconPopupButton.h"
 #include "Layer.h"
 #include "MainFormFilesFixture.h"
+#include "OpenDialogEx.h"
 #include "Picture.h"
 #include "PixMapARGB32.h"
 #include "ScopedEnv.h"
+#include "TDirTree.h"
+#include "TImageBrowser.h"
 #include "TNewDialog.h"
 #include "ToolBarCommands.h"
 #include "dialogs/filedialog.h"
@@ -115,6 +118,37 @@ TEST_F(MainFormFileCommandsTest, WithoutAUsableLastFolderOpenStartsInThePictures
     win32::SetScriptedAnswers(nullptr);
     EXPECT_EQ(folders, (std::vector<std::string>{m_dir + "pictures/", m_dir + "pictures/"}));
     EXPECT_EQ(std::string(GetCurrentDir().GetData()), std::string(before.GetData()));
+}
+
+TEST_F(MainFormFileCommandsTest, TheDialogsBrowserButtonOpensTheBrowserAtTheFolderShownAndLeavesAnOpenOneOpen)
+{
+    PngFile("shown", "a.png");
+    g_config.loadDir = (m_dir + "shown/").c_str();
+    win32::SetScriptedAnswers(
+        [&](HWND dlg, win32::ModalKind kind) -> std::optional<INT_PTR>
+        {
+            if (kind != win32::ModalKind::Dialog)
+                return std::nullopt;
+            for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                if (GetDlgItem(c, OpenDialogEx::IdBrowser))
+                    PostMessageA(c, WM_COMMAND, MAKEWPARAM(OpenDialogEx::IdBrowser, BN_CLICKED), 0);
+            return std::nullopt;
+        });
+    for (int round = 0; round < 2; ++round)
+    {
+        m_form->Files().FileOpen1Execute(nullptr);
+        Pump();
+        ASSERT_NE(m_form->ImageBrowser, nullptr) << round;
+        EXPECT_TRUE(m_form->ImageBrowser->GetVisible()) << round;
+        std::string folder = m_form->ImageBrowser->DirTree->GetDirectory().c_str();
+        if (!folder.empty() && folder.back() != '/')
+            folder += '/';
+        EXPECT_EQ(folder, m_dir + "shown/") << round;
+    }
+    win32::SetScriptedAnswers(nullptr);
+    EXPECT_TRUE(Names().empty()) << "nothing was opened";
+    delete m_form->ImageBrowser;
+    m_form->ImageBrowser = nullptr;
 }
 
 TEST_F(MainFormFileCommandsTest, CloseClosesTheActiveWindow)

@@ -435,7 +435,7 @@ TEST_F(TPicFrameInputTest, WhileATextIsTypedTheWindowKeepsItsKeysFromTheShortcut
     ASSERT_NE(text->GetEditedObject(), nullptr);
     std::string typed;
     for (const TextTag* t = text->GetEditedObject()->GetTags(); t && t->next; t = t->next)
-        typed += char(t->code);
+        typed += t->GetText();
     EXPECT_EQ(typed, "Roses ztg@");
     // The main window's dispatch, as the program's loop asks it for a key of the focused window.
     TWMKey zKey{WM_KEYDOWN, 'Z', 0, 0};
@@ -450,6 +450,79 @@ TEST_F(TPicFrameInputTest, WhileATextIsTypedTheWindowKeepsItsKeysFromTheShortcut
     EXPECT_TRUE(m_form->IsShortCut(zKey));
     EXPECT_EQ(m_tools.GetCurrentModeId(), 3);
     // Closed without the save question.
+    picture->SetModified(false);
+}
+
+TEST_F(TPicFrameInputTest, AWordBeyondAsciiTypedOnTheKeyboardBecomesItsCharactersInTheText)
+{
+    auto* text = new TextToolMode();
+    m_tools.AddMode(text);
+    BV::Picture* picture = PlainPicture(300, 200);
+    TPicFrame* frame = Open(picture);
+    ASSERT_TRUE(picture->PushDefaultModalSession());
+    ASSERT_TRUE(Core::SetToolMode(TextToolMode::kId, false));
+    const auto press = [&](UINT key, std::initializer_list<UINT> held, const std::string& typed = {})
+    {
+        for (UINT k : held)
+            m_display->InjectKey(k, true);
+        m_display->InjectKey(key, true, typed);
+        m_display->InjectKey(key, false);
+        for (UINT k : held)
+            m_display->InjectKey(k, false);
+        Application->ProcessMessages();
+    };
+    const auto typed = [&]
+    {
+        std::string s;
+        for (const TextTag* t = text->GetEditedObject()->GetTags(); t && t->next; t = t->next)
+            s += t->GetText();
+        return s;
+    };
+    const auto characters = [&]
+    {
+        int n = 0;
+        for (const TextTag* t = text->GetEditedObject()->GetTags(); t && t->next; t = t->next)
+            ++n;
+        return n;
+    };
+
+    MoveTo(40, 40);
+    Click(40, 40);
+    ASSERT_TRUE(text->IsEditing());
+    frame->FocusWindow();
+    Pump();
+    // A German keyboard: "ü" and "ß" have keys of their own, "€" is AltGr+E.
+    press('G', {VK_SHIFT}, "G");
+    press('R', {}, "r");
+    press(VK_OEM_1, {}, "\xC3\xBC");
+    press(VK_OEM_4, {}, "\xC3\x9F");
+    press('E', {}, "e");
+    press(VK_SPACE, {}, " ");
+    press('E', {VK_LCONTROL, VK_RMENU}, "\xE2\x82\xAC");
+    EXPECT_EQ(typed(), "Gr\xC3\xBC\xC3\x9F"
+                       "e \xE2\x82\xAC");
+    EXPECT_EQ(characters(), 7);
+    // Text an input method commits, without a key of its own.
+    m_display->InjectChar("\xC3\xA9");
+    Pump();
+    EXPECT_EQ(characters(), 8);
+    // Backspace takes a whole character each time: "é", then "€".
+    press(VK_BACK, {});
+    press(VK_BACK, {});
+    EXPECT_EQ(typed(), "Gr\xC3\xBC\xC3\x9F"
+                       "e ");
+    // Three characters from the start the caret stands after "ü", before "ß".
+    press(VK_HOME, {});
+    for (int i = 0; i < 3; ++i)
+        press(VK_RIGHT, {});
+    EXPECT_EQ(text->GetEditedObject()->GetCursor()->code, char32_t(0xDF));
+
+    press(VK_RETURN, {VK_CONTROL});
+    EXPECT_FALSE(text->IsEditing());
+    EXPECT_EQ(picture->GetTopModalSession()->GetUndoList().size(), 1u);
+    auto* layer = dynamic_cast<BV::TextObject*>(picture->GetLayer(1));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetTags()->next->next->GetText(), "\xC3\xBC");
     picture->SetModified(false);
 }
 

@@ -74,7 +74,7 @@ std::string Codes(const BV::TextObject& text)
 {
     std::string codes;
     for (const TextTag* tag = text.GetTags(); tag; tag = tag->next)
-        codes += tag->IsLineEnd() ? '|' : char(tag->code);
+        codes += tag->IsLineEnd() ? std::string("|") : tag->GetText();
     return codes;
 }
 

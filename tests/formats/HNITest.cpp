@@ -245,24 +245,40 @@ TEST(HNI, BackgroundOnlyFilesHaveTheDocumentedSize)
     EXPECT_EQ(testenv::ReadFile(path), want);
 }
 
-TEST(HNI, NamesAreKeptUpToSixtyFourBytes)
+TEST(HNI, NamesAreKeptUpToSixtyFourBytesOfWholeCharacters)
 {
     struct Case
     {
-        int length;
+        int length;       // letters a to z
+        const char* tail; // then these bytes
         int readBack;
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {63, 63}, {64, 64}, {65, 64}, {200, 64}};
+    const Case cases[] = {
+        {0, "", 0},
+        {1, "", 1},
+        {63, "", 63},
+        {64, "", 64},
+        {65, "", 64},
+        {200, "", 64},
+        // A character beyond ASCII is kept whole or not at all.
+        {62, "\xC3\xA9", 64},
+        {63, "\xC3\xA9", 63},
+        {62, "\xE2\x82\xAC", 62},
+        {61, "\xF0\x9F\x98\x80", 61},
+        // Bytes that form no character are bytes of their own.
+        {63, "\xE2\x82", 64},
+    };
     const std::string dir = testenv::MakeScratchDir();
     for (const Case& c : cases)
     {
-        SCOPED_TRACE("name of " + std::to_string(c.length) + " bytes");
         std::string name;
         for (int i = 0; i < c.length; ++i)
             name += char('a' + i % 26);
+        name += c.tail;
+        SCOPED_TRACE("name of " + std::to_string(name.size()) + " bytes");
         std::vector<fmt_test::Layer> layers{fmt_test::MakeLayer(4, 3, RandomPixels(4, 3, 9)),
                                             ObjectLayer(2, 2, name.c_str(), 1, 1, true, 0, 0, 10)};
-        const std::string path = dir + "name" + std::to_string(c.length) + ".hni";
+        const std::string path = dir + "name" + std::to_string(&c - cases) + ".hni";
         ASSERT_EQ(fmt_test::EncodeFile(path, ImageFormatHNI, layers), 0);
         const std::string bytes = testenv::ReadFile(path);
         // The name field is exactly 64 bytes whatever the name: the block is 76 bytes plus pixels.

@@ -68,7 +68,7 @@ std::string Codes(const TextObject& o)
 {
     std::string s;
     for (TextTag* t : Tags(o))
-        s += t->IsLineEnd() ? '|' : char(t->code);
+        s += t->IsLineEnd() ? std::string("|") : t->GetText();
     return s;
 }
 
@@ -116,8 +116,8 @@ std::unique_ptr<TextObject> Typed(const char* text, const TextStyle& style = Pla
                                   const char* face = kFace)
 {
     auto o = std::make_unique<TextObject>(style, GString(""), GString(face), kSize, GPoint(100, 50), nullptr);
-    for (const char* p = text; *p; ++p)
-        o->InsertChar(static_cast<unsigned char>(*p));
+    for (char32_t c : TextCharacters(text))
+        o->InsertChar(c);
     return o;
 }
 

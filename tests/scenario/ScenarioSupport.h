@@ -599,18 +599,31 @@ class Scenario
         return WaitForNewWindow(known, 50, 20, 5000);
     }
 
-    // Types the text as a person does, one key at a time, with Shift where the character needs it.
-    // Characters without a key in the server's keyboard map are typed as nothing and make it false.
+    // Types the text (UTF-8) as a person does, one key at a time, with Shift where the character
+    // needs it. A character without a key in the server's keyboard map is typed as xdotool types
+    // it: a key without symbols is given the character's symbol (and keeps it for later ones).
+    // False when a character could not be typed (it types nothing).
     bool Type(const std::string& text)
     {
         bool all = true;
-        for (const char c : text)
+        for (size_t i = 0; i < text.size();)
         {
-            const KeySym sym = c == '\n' ? XK_Return : static_cast<KeySym>(static_cast<unsigned char>(c));
-            const KeyCode code = XKeysymToKeycode(m_x, sym);
-            if (!code)
+            const KeySym sym = NextSymbol(text, i);
+            if (sym == NoSymbol)
             {
                 all = false;
+                continue;
+            }
+            KeyCode code = XKeysymToKeycode(m_x, sym);
+            if (!code)
+            {
+                code = ExtraKey(sym);
+                if (!code)
+                {
+                    all = false;
+                    continue;
+                }
+                PressCode(code);
                 continue;
             }
             const bool shifted = XkbKeycodeToKeysym(m_x, code, 0, 0) != sym;
@@ -715,6 +728,77 @@ class Scenario
     }
 
   private:
+    // The key symbol of the character at text[i] (Return for a line feed, the Latin-1 symbols
+    // for those characters, the Unicode ones beyond); i moves past it. NoSymbol for bytes that
+    // form no character.
+    static KeySym NextSymbol(const std::string& text, size_t& i)
+    {
+        const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+        const unsigned char lead = byte(i);
+        size_t length = lead < 0x80             ? 1
+                        : (lead & 0xE0) == 0xC0 ? 2
+                        : (lead & 0xF0) == 0xE0 ? 3
+                        : (lead & 0xF8) == 0xF0 ? 4
+                                                : 0;
+        if (length == 0 || i + length > text.size())
+        {
+            ++i;
+            return NoSymbol;
+        }
+        uint32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k)
+        {
+            if ((byte(i + k) & 0xC0) != 0x80)
+            {
+                ++i;
+                return NoSymbol;
+            }
+            cp = cp << 6 | (byte(i + k) & 0x3F);
+        }
+        i += length;
+        if (cp == '\n')
+            return XK_Return;
+        return cp < 0x100 ? KeySym(cp) : KeySym(0x01000000 + cp);
+    }
+    // A key of its own for a symbol the keyboard map lacks, taken from the keys without symbols.
+    KeyCode ExtraKey(KeySym sym)
+    {
+        auto known = m_extraKeys.find(sym);
+        if (known != m_extraKeys.end())
+            return known->second;
+        int minCode = 0, maxCode = 0;
+        XDisplayKeycodes(m_x, &minCode, &maxCode);
+        for (int code = maxCode; code >= minCode; --code)
+        {
+            int perCode = 0;
+            KeySym* syms = XGetKeyboardMapping(m_x, KeyCode(code), 1, &perCode);
+            bool empty = true;
+            for (int k = 0; k < perCode; ++k)
+                empty = empty && syms[k] == NoSymbol;
+            XFree(syms);
+            if (!empty)
+                continue;
+            KeySym mapped = sym;
+            XChangeKeyboardMapping(m_x, code, 1, &mapped, 1);
+            XSync(m_x, False);
+            // The program reads the new map before the key comes.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            m_extraKeys[sym] = KeyCode(code);
+            return KeyCode(code);
+        }
+        return 0;
+    }
+    // A key pressed and let go by its code.
+    void PressCode(KeyCode code)
+    {
+        XTestFakeKeyEvent(m_x, code, True, 0);
+        XFlush(m_x);
+        Pause();
+        XTestFakeKeyEvent(m_x, code, False, 0);
+        XFlush(m_x);
+        Pause();
+    }
+
     bool StillOnRoot(Window window)
     {
         Window rootOut = 0, parent = 0, *children = nullptr;
@@ -746,6 +830,7 @@ class Scenario
     std::string m_errorOutput;
     std::string m_program;
     std::vector<pid_t> m_started;
+    std::map<KeySym, KeyCode> m_extraKeys;
 };
 
 } // namespace scenario

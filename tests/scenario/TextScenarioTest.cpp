@@ -3,7 +3,9 @@
 // too), selected, size 48 and bold in the panel, a colour from the chooser, "Other" with its shadow
 // switched on, Ctrl+Enter; then a click into the text, "!" added, Ctrl+Enter. The undo list names
 // both steps; the photo saved as PNG holds the text in its colour with its shadow, and the rest of
-// the photo as it was; undoing both steps gives the photo back exactly.
+// the photo as it was; undoing both steps gives the photo back exactly. A word beyond ASCII,
+// "Grüße €", typed key by key (the keys of other layouts), loses its "€" whole to one Backspace,
+// and saved in the program's layered format its text layer holds the glyphs the window showed.
 #include <gtest/gtest.h>
 // clang-format off
 #include "ScenarioSupport.h"
@@ -11,6 +13,8 @@
 #include "OracleTools.h"
 #include "TestEnv.h"
 
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <thread>
 
@@ -363,6 +367,193 @@ TEST_F(TextScenario, ATextTypedStyledAndEditedIsTwoStepsUndoneToTheOriginal)
         5000))
         << "undoing every step did not give the photo back exactly";
     Keep("undone");
+    EXPECT_TRUE(S().Running(program));
+    S().Kill(program);
+}
+
+namespace
+{
+
+// The pixels of the photo that the text changed and that show its colour.
+Box InkBox(const Shot& shot, const Shot& original, uint32_t colour)
+{
+    Box ink;
+    for (int y = 0; y < kHeight / 2; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (!NearColour(shot.At(x, y), original.At(x, y), 8) && NearColour(shot.At(x, y), colour, 40))
+                ink.Widen(x, y);
+    return ink;
+}
+
+// A layer of an HNI file: its place, name and pixels (B, G, R, A).
+struct HniLayer
+{
+    int width = 0, height = 0, left = 0, top = 0;
+    std::string name;
+    std::vector<unsigned char> pixels;
+};
+
+std::vector<HniLayer> HniLayers(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+    std::vector<HniLayer> layers;
+    const auto u16 = [&](size_t at) { return b[at] << 8 | b[at + 1]; };
+    if (b.size() < 13 || std::string(b.begin(), b.begin() + 4) != "HNID")
+        return layers;
+    size_t at = 13 + size_t(u16(4)) * size_t(u16(6)) * 4;
+    while (at < b.size() && b[at] == 1 && at + 76 <= b.size())
+    {
+        HniLayer l;
+        l.width = u16(at + 1);
+        l.height = u16(at + 3);
+        l.left = int16_t(u16(at + 5));
+        l.top = int16_t(u16(at + 7));
+        l.name = std::string(reinterpret_cast<const char*>(b.data() + at + 12));
+        l.name.resize(std::min<size_t>(l.name.size(), 64));
+        const size_t bytes = size_t(l.width) * size_t(l.height) * 4;
+        if (at + 76 + bytes > b.size())
+            break;
+        l.pixels.assign(b.begin() + long(at + 76), b.begin() + long(at + 76 + bytes));
+        layers.push_back(std::move(l));
+        at += 76 + bytes;
+    }
+    return layers;
+}
+
+} // namespace
+
+TEST_F(TextScenario, AWordBeyondAsciiIsTypedWholeLosesItsLastCharacterWholeAndIsSavedAsShown)
+{
+    const pid_t program = S().Start({"rose.jpg"});
+    ASSERT_GT(program, 0);
+    const scenario::TopWindow main = S().WaitForWindow(
+        [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
+    ASSERT_NE(main.id, 0u) << "no main window";
+    const Box area{main.x + 40, main.y + 115, main.x + 830, main.y + main.height - 30};
+    Settle();
+    const Shot original = WaitForPhoto(area);
+    ASSERT_EQ(original.photo.Width(), kWidth) << "the photo is not shown at 100 %";
+
+    S().Key(XK_t);
+    Settle(500);
+    S().Click(original.photo.left + kTextX, original.photo.top + kTextY);
+    Settle(500);
+    const Shot editing = WaitForPhoto(area);
+    ASSERT_EQ(editing.photo.Width(), kWidth);
+    const Shot before = WaitForPhoto(area);
+
+    // "ü", "ß" and "€" have no key on this keyboard: each gets one, as another layout has it.
+    EXPECT_TRUE(S().Type("Gr\xC3\xBC\xC3\x9F"
+                         "e \xE2\x82\xAC"));
+    Shot word;
+    Box wordInk;
+    ASSERT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            word = WaitForPhoto(area, 500);
+            wordInk = InkBox(word, before, 0xD11D35);
+            return word.photo.Width() == kWidth && wordInk.Width() > 150;
+        },
+        5000))
+        << "the word does not show";
+    Settle(300);
+    word = WaitForPhoto(area);
+    wordInk = InkBox(word, before, 0xD11D35);
+    Keep("word-typed");
+
+    // The same word without "€", and the word with its characters as ASCII letters of about
+    // their widths ("u", "s"): the typed word is as wide as the one, not wider as bytes drawn as
+    // two Latin-1 letters each would be.
+    S().Key(XK_BackSpace);
+    Shot cut;
+    Box cutInk;
+    ASSERT_TRUE(scenario::WaitFor(
+        [&]
+        {
+            cut = WaitForPhoto(area, 500);
+            cutInk = InkBox(cut, before, 0xD11D35);
+            return cut.photo.Width() == kWidth && cutInk.Width() < wordInk.Width();
+        },
+        5000))
+        << "Backspace took nothing away";
+    Keep("word-backspace");
+    // One Backspace took the euro sign whole: what is left ends where "e" ends; Backspace on the
+    // blank then changes no ink.
+    S().Key(XK_BackSpace);
+    Settle(500);
+    const Shot noBlank = WaitForPhoto(area);
+    const Box noBlankInk = InkBox(noBlank, before, 0xD11D35);
+    EXPECT_EQ(noBlankInk.right, cutInk.right) << "the first Backspace left part of the euro sign";
+    EXPECT_EQ(noBlankInk.left, wordInk.left);
+    // The euro sign's glyph was at least a third of the height of the word wide.
+    EXPECT_GT(wordInk.right - cutInk.right, wordInk.Height() / 3);
+    // Typing the ASCII stand-ins "usse" instead of "üße" gives a word of much the same width.
+    for (int k = 0; k < 3; ++k)
+        S().Key(XK_BackSpace);
+    EXPECT_TRUE(S().Type("usse"));
+    Settle(500);
+    const Shot ascii = WaitForPhoto(area);
+    const Box asciiInk = InkBox(ascii, before, 0xD11D35);
+    EXPECT_NEAR(asciiInk.Width(), noBlankInk.Width(), noBlankInk.Width() / 4)
+        << "the typed word is not as wide as its letters";
+    // Back to "Grüße" and confirmed.
+    for (int k = 0; k < 4; ++k)
+        S().Key(XK_BackSpace);
+    EXPECT_TRUE(S().Type("\xC3\xBC\xC3\x9F"
+                         "e"));
+    Settle(300);
+    S().Key(XK_Return, XK_Control_L);
+    Settle(900);
+    const Shot result = WaitForPhoto(area);
+    Keep("word-result");
+    const Box resultInk = InkBox(result, original, 0xD11D35);
+    EXPECT_EQ(resultInk.left, noBlankInk.left);
+    EXPECT_EQ(resultInk.right, noBlankInk.right) << "the word typed again is not the same";
+
+    // Saved in the program's layered format: the text layer holds what the window shows.
+    std::set<Window> known = S().TopWindowIds();
+    S().Key(XK_u, XK_Control_L);
+    const scenario::TopWindow save = S().WaitForNewWindow(known, 300, 200, 10000);
+    ASSERT_NE(save.id, 0u) << "no Save As dialog";
+    Settle();
+    const std::string hni = S().Home() + "gruesse.hni";
+    EXPECT_TRUE(S().Type(hni));
+    S().Key(XK_Return);
+    ASSERT_TRUE(S().WaitGone(save.id, 5000)) << "the Save As dialog stayed";
+    struct stat st
+    {
+    };
+    ASSERT_TRUE(scenario::WaitFor([&] { return stat(hni.c_str(), &st) == 0 && st.st_size > 0; }, 10000));
+    Settle(500);
+    const std::vector<HniLayer> layers = HniLayers(hni);
+    ASSERT_EQ(layers.size(), 1u) << "the file does not hold the text layer";
+    const HniLayer& layer = layers[0];
+    EXPECT_EQ(layer.name, "Text object 1");
+    EXPECT_EQ(layer.left, kTextX);
+    EXPECT_EQ(layer.top, kTextY);
+    // The layer over the photo is the window's picture, within rounding.
+    int ink = 0, unlike = 0;
+    for (int y = 0; y < layer.height; ++y)
+        for (int x = 0; x < layer.width; ++x)
+        {
+            const unsigned char* p = layer.pixels.data() + (size_t(y) * size_t(layer.width) + size_t(x)) * 4;
+            const int px = layer.left + x, py = layer.top + y;
+            if (px >= kWidth || py >= kHeight)
+                continue;
+            const uint32_t under = original.At(px, py);
+            uint32_t composed = 0;
+            for (int c = 0; c < 3; ++c)
+            {
+                const int top = p[c], bottom = int(under >> (8 * c) & 0xFF);
+                composed |= uint32_t((top * p[3] + bottom * (255 - p[3])) / 255) << (8 * c);
+            }
+            ink += p[3] == 255;
+            unlike += !NearColour(composed, result.At(px, py), 2);
+        }
+    EXPECT_GT(ink, 300) << "the layer holds no glyphs";
+    EXPECT_EQ(unlike, 0) << "the saved text layer is not what the window showed";
     EXPECT_TRUE(S().Running(program));
     S().Kill(program);
 }

@@ -181,6 +181,41 @@ TEST_F(TextToolModeTest, TheSpaceBarTypesABlankCtrlTypesNothingAndAltGrTypesItsC
     EXPECT_EQ(TextOf(*m_tool->GetEditedObject()), "a b@");
 }
 
+TEST_F(TextToolModeTest, ACharacterBeyondAsciiArrivingAsItsBytesGoesInOnceItIsWhole)
+{
+    Click(GPoint(20, 20));
+    TextObject& text = *m_tool->GetEditedObject();
+    // "Grüße €" as the window delivers it: one character message per UTF-8 byte.
+    const char* const word = "Gr\xC3\xBC\xC3\x9F"
+                             "e \xE2\x82\xAC";
+    size_t tags = 1;
+    for (const char* c = word; *c; ++c)
+    {
+        m_tool->OnKeyPress(m_view.get(), *c);
+        const bool whole = (static_cast<unsigned char>(c[1]) & 0xC0) != 0x80;
+        // Nothing goes in before the character's last byte.
+        tags += whole ? 1 : 0;
+        size_t n = 0;
+        for (const TextTag* t = text.GetTags(); t; t = t->next)
+            ++n;
+        EXPECT_EQ(n, tags) << "after byte " << (c - word);
+    }
+    EXPECT_EQ(TextOf(text), word);
+
+    // A sequence that a byte breaks off types nothing of itself; the byte that broke it counts.
+    Type("\xE2\x82"
+         "x");
+    // An editing key drops a sequence begun: the byte after it continues nothing.
+    Type("\xC3");
+    EXPECT_TRUE(Key(kHome));
+    Type("\xA9");
+    // Latin-1 control characters are no text either.
+    Type("\xC2\x85");
+    EXPECT_EQ(TextOf(text), std::string(word) + "x");
+    Type("\xC3\xA9");
+    EXPECT_EQ(TextOf(text), std::string("\xC3\xA9") + word + "x");
+}
+
 TEST_F(TextToolModeTest, WithASelectionTheCaretStopsBlinkingAndStartsAgainWhenItIsCleared)
 {
     Click(GPoint(20, 20));

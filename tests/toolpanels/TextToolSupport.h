@@ -61,7 +61,7 @@ inline std::string TextOf(const TextObject& text)
     std::string s;
     for (const TextTag* t = text.GetTags(); t; t = t->next)
         if (t->next || !t->IsLineEnd())
-            s += char(t->code);
+            s += t->GetText();
     return s;
 }
 

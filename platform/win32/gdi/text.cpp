@@ -29,51 +29,20 @@ struct Char
     int len;  // bytes
 };
 
-bool IsContinuation(unsigned char b)
-{
-    return (b & 0xC0) == 0x80;
-}
-
 // UTF-8 to characters; a byte that does not start a valid sequence is the Latin-1 character of
 // its value, so no text is lost.
 std::vector<Char> DecodeUtf8(const char* text, size_t n)
 {
     std::vector<Char> out;
     out.reserve(n);
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    const std::string_view s(text, n);
     size_t i = 0;
     while (i < n)
     {
-        const unsigned char b = s[i];
-        char32_t cp = b;
-        int len = 1;
-        if (b >= 0xC2 && b <= 0xDF && i + 1 < n && IsContinuation(s[i + 1]))
-        {
-            cp = char32_t(b & 0x1F) << 6 | (s[i + 1] & 0x3F);
-            len = 2;
-        }
-        else if ((b & 0xF0) == 0xE0 && i + 2 < n && IsContinuation(s[i + 1]) && IsContinuation(s[i + 2]))
-        {
-            const char32_t v = char32_t(b & 0x0F) << 12 | char32_t(s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
-            if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF))
-            {
-                cp = v;
-                len = 3;
-            }
-        }
-        else if (b >= 0xF0 && b <= 0xF4 && i + 3 < n && IsContinuation(s[i + 1]) &&
-                 IsContinuation(s[i + 2]) && IsContinuation(s[i + 3]))
-        {
-            const char32_t v = char32_t(b & 0x07) << 18 | char32_t(s[i + 1] & 0x3F) << 12 |
-                               char32_t(s[i + 2] & 0x3F) << 6 | (s[i + 3] & 0x3F);
-            if (v >= 0x10000 && v <= 0x10FFFF)
-            {
-                cp = v;
-                len = 4;
-            }
-        }
-        out.push_back(Char{cp, int(i), len});
-        i += size_t(len);
+        char32_t cp = static_cast<unsigned char>(s[i]);
+        const size_t len = std::max<size_t>(win32::utf8::DecodeChar(s, i, cp), 1);
+        out.push_back(Char{cp, int(i), int(len)});
+        i += len;
     }
     return out;
 }

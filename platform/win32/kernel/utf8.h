@@ -2,6 +2,7 @@
 
 // UTF-8 encoding shared by the text, clipboard and dialog code; internal to the platform layer.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,6 +51,73 @@ inline std::string Utf16ToUtf8(const std::u16string& in)
     return out;
 }
 
+// The length of the sequence a byte begins: 1 for ASCII, 2 to 4 for a lead byte, 0 for a byte
+// that begins none (a continuation byte, C0, C1, F5 and above).
+inline size_t SequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+inline bool IsContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// The character whose sequence starts at in[i]: its length (1 to 4) with the code point in cp, or
+// 0 when no valid sequence starts there (a stray or cut-short one, an overlong form, a surrogate,
+// a value beyond U+10FFFF); cp is then untouched.
+inline size_t DecodeChar(std::string_view in, size_t i, char32_t& cp)
+{
+    if (i >= in.size())
+        return 0;
+    const unsigned char c = in[i];
+    const size_t len = SequenceLength(c);
+    if (len == 0 || i + len > in.size())
+        return 0;
+    if (len == 1)
+    {
+        cp = c;
+        return 1;
+    }
+    char32_t v = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+    for (size_t k = 1; k < len; ++k)
+    {
+        const unsigned char d = in[i + k];
+        if (!IsContinuation(d))
+            return 0;
+        v = (v << 6) | (d & 0x3F);
+    }
+    const char32_t minimum = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+    if (v < minimum || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+        return 0;
+    cp = v;
+    return len;
+}
+
+// The length of the longest beginning of the text that fits in maxBytes without cutting a
+// character in two (the bytes of a broken sequence count as characters of one byte each).
+inline size_t WholeCharsPrefix(std::string_view in, size_t maxBytes)
+{
+    size_t end = 0;
+    while (end < in.size())
+    {
+        char32_t cp = 0;
+        const size_t len = std::max<size_t>(DecodeChar(in, end, cp), 1);
+        if (end + len > maxBytes)
+            break;
+        end += len;
+    }
+    return end;
+}
+
 // A byte that starts no valid sequence (or a sequence cut short) becomes U+FFFD.
 inline std::u16string Utf8ToUtf16(std::string_view in)
 {
@@ -57,31 +125,9 @@ inline std::u16string Utf8ToUtf16(std::string_view in)
     size_t i = 0;
     while (i < in.size())
     {
-        const unsigned char c = in[i];
-        uint32_t cp = 0xFFFD;
-        size_t len = 1;
-        if (c < 0x80)
-            cp = c;
-        else if ((c >> 5) == 6 || (c >> 4) == 14 || (c >> 3) == 30)
-        {
-            len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-            uint32_t v = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-            bool ok = i + len <= in.size();
-            for (size_t k = 1; ok && k < len; ++k)
-            {
-                const unsigned char d = in[i + k];
-                if ((d >> 6) != 2)
-                    ok = false;
-                else
-                    v = (v << 6) | (d & 0x3F);
-            }
-            const uint32_t minimum = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
-            if (ok && v >= minimum && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF))
-                cp = v;
-            else
-                len = 1;
-        }
-        i += len;
+        char32_t cp = 0xFFFD;
+        const size_t len = DecodeChar(in, i, cp);
+        i += len ? len : 1;
         if (cp >= 0x10000)
         {
             cp -= 0x10000;

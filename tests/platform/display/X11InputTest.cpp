@@ -207,6 +207,60 @@ TEST_F(X11Test, KeysArriveWithVirtualKeysAndText)
     EXPECT_EQ(releases, 1);
 }
 
+TEST_F(X11Test, KeysOfLettersBeyondAsciiTypeTheirUtf8Text)
+{
+    NativeId id = ShownWindow(R(0, 0, 100, 100));
+    D().Raise(id);
+    Event e;
+    ASSERT_TRUE(PumpFor(Event::Kind::FocusIn, id, e));
+    // A key the server's keyboard leaves without symbols is given those of other layouts in turn.
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(m_x, &minCode, &maxCode);
+    KeyCode spare = 0;
+    for (int code = maxCode; code >= minCode && !spare; --code)
+    {
+        int perCode = 0;
+        KeySym* syms = XGetKeyboardMapping(m_x, KeyCode(code), 1, &perCode);
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i)
+            empty = empty && syms[i] == XNone;
+        XFree(syms);
+        if (empty)
+            spare = KeyCode(code);
+    }
+    if (!spare)
+        GTEST_SKIP() << "the server's keyboard has no spare key";
+    const struct
+    {
+        KeySym sym;
+        const char* text;
+    } cases[] = {
+        {XK_udiaeresis, "\xC3\xBC"},
+        {XK_ssharp, "\xC3\x9F"},
+        {XK_EuroSign, "\xE2\x82\xAC"},
+        {XK_Cyrillic_zhe, "\xD0\xB6"},
+        {0x1000000 + 0x1F600, "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        KeySym sym = c.sym;
+        XChangeKeyboardMapping(m_x, spare, 1, &sym, 1);
+        XSync(m_x, False);
+        seen.clear();
+        XTestFakeKeyEvent(m_x, spare, True, 0);
+        XSync(m_x, False);
+        ASSERT_TRUE(PumpUntil([](const Event& ev) { return ev.kind == Event::Kind::KeyDown; }, e));
+        EXPECT_EQ(e.text, c.text);
+        XTestFakeKeyEvent(m_x, spare, False, 0);
+        XSync(m_x, False);
+        ASSERT_TRUE(PumpFor(Event::Kind::KeyUp, id, e));
+    }
+    KeySym none = XNone;
+    XChangeKeyboardMapping(m_x, spare, 1, &none, 1);
+    XSync(m_x, False);
+}
+
 TEST_F(X11Test, AltGrComesAsTheLeftControlKeyHeldWithTheRightAlt)
 {
     if (!XKeysymToKeycode(m_x, XK_ISO_Level3_Shift))
