@@ -192,7 +192,8 @@ TEST_F(CaptureScenario, CtrlQScansAPageOfTheTestDevice)
     REQUIRE_TOOLS("scanimage");
     sanetest::TestBackend backend("mode Color\nresolution 75\ntest-picture \"Color pattern\"\n");
     sanetest::Pnm oracle;
-    ASSERT_TRUE(sanetest::Scanimage("test:0", "--mode Color --resolution 75 --test-picture 'Color pattern'", oracle));
+    ASSERT_TRUE(
+        sanetest::Scanimage("test:0", "--mode Color --resolution 75 --test-picture 'Color pattern'", oracle));
     // The page's most frequent colours.
     std::map<uint32_t, int> counts;
     for (int y = 0; y < oracle.height; ++y)
@@ -208,7 +209,10 @@ TEST_F(CaptureScenario, CtrlQScansAPageOfTheTestDevice)
     const scenario::TopWindow main = StartProgram();
     ASSERT_NE(main.id, 0u);
     const auto shown = [&](uint32_t colour)
-    { return scenario::Scenario::CountColour(S().Screen(), colour, 4, main.x, main.y, main.x + main.width, main.y + main.height); };
+    {
+        return scenario::Scenario::CountColour(S().Screen(), colour, 4, main.x, main.y, main.x + main.width,
+                                               main.y + main.height);
+    };
     std::vector<int> before;
     for (size_t i = 0; i < 4; ++i)
         before.push_back(shown(colours[i].second));
