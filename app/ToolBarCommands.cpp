@@ -7,6 +7,7 @@
 #include "ServiceLinks.h"
 #include "SiblingProgram.h"
 #include "TMainForm.h"
+#include "TMenuItem.h"
 #include "ViewCommands.h"
 #include "WindowsMenu.h"
 
@@ -233,6 +234,14 @@ void ToolBarCommands::CreateStandardButtons()
              50000, "IconScreenshot", 50000, [this] { m_form.Imports().FileCaptureItemClick(nullptr); },
              "FileCaptureItem")},
         icons);
+    // Scanning waits for a scanner and for the scan under way, as the menu's item does.
+    NewButton->SetOnPopup(new Call1<GcIconPopupButton*>(
+        [this](GcIconPopupButton* button)
+        {
+            IPBItem& scan = button->GetItems()[1];
+            const TMenuItem* item = m_form.FindMenuItem("ScanItem");
+            scan.enabled = scan.action && item && item->GetEnabled();
+        }));
     OpenButton = AddIconPopupButton(
         bar, icons, "Open",
         {Item(49306, "IconOpen", 49306, [this] { m_form.Files().FileOpen1Execute(nullptr); }),

@@ -207,7 +207,12 @@ bool PImport::CloseSource()
 bool PImport::StartAcquire(HWND window, bool showUI, TW_UINT16 mode)
 {
     if (!window)
+    {
+        // Nothing starts: the scan items come back.
+        if (g_importHost.scanFinished)
+            g_importHost.scanFinished();
         return false;
+    }
     m_acquireMode = 0;
     if (!OpenSourceManager())
     {

@@ -8,6 +8,8 @@
 #include "CaptureClass.h"
 #include "FileCommands.h"
 #include "GcButton.h"
+#include "GcIconPopupButton.h"
+#include "GcItemPopupButtonPanel.h"
 #include "ImportCommands.h"
 #include "ImportHosts.h"
 #include "PImport.h"
@@ -21,6 +23,7 @@
 #include "TMenuItem.h"
 #include "TRadioButton.h"
 #include "TUpDown.h"
+#include "ToolBarCommands.h"
 #include "screenwindow.h"
 
 #include <atomic>
@@ -71,6 +74,18 @@ class ImportCommandsTest : public apptest::MainFormFilesFixture
             if (auto* frame = dynamic_cast<TPicFrame*>(form))
                 names.push_back(frame->GetPicture()->GetFileName().GetData());
         return names;
+    }
+
+    // Whether the New button's list offers scanning when it opens.
+    bool ListOffersScanning()
+    {
+        GcIconPopupButton* button = m_form->ToolBars().NewButton;
+        button->OpenPanel();
+        Pump();
+        const bool offered = button->GetItems()[1].enabled;
+        button->GetPanel()->Close();
+        Pump();
+        return offered;
     }
 
     void PressCtrlF9()
@@ -180,13 +195,17 @@ TEST_F(ImportCommandsTest, ScanningDisablesItsItemsUntilTheImportReportsTheEnd)
         GTEST_SKIP() << "libsane1 is not installed";
     }
     sanetest::TestBackend backend("mode Color\ntest-picture \"Color pattern\"\n");
+    m_form->EnableScanMenuItems(false);
+    EXPECT_FALSE(ListOffersScanning()) << "no scanner, no scanning from the tool bar either";
     m_form->EnableScanMenuItems(true);
+    EXPECT_TRUE(ListOffersScanning());
     TMenuItem* scan = m_form->FindMenuItem("ScanItem");
     TMenuItem* select = m_form->FindMenuItem("SelectSourceItem");
     scan->Click();
     EXPECT_TRUE(m_form->Imports().IsScanning());
     EXPECT_FALSE(scan->GetEnabled());
     EXPECT_FALSE(select->GetEnabled());
+    EXPECT_FALSE(ListOffersScanning()) << "one scan at a time";
     HWND window = nullptr;
     for (HWND w = GetTopWindow(nullptr); w && !window; w = GetWindow(w, GW_HWNDNEXT))
         if (GetDlgItem(w, twain::ScanWindow::kScanButton) && GetWindow(w, GW_OWNER) == m_form->GetHandle())

@@ -13,6 +13,12 @@ const char* const kNames[] = {"kernel32.dll", "user32.dll",   "gdi32.dll",   "sh
                               "advapi32.dll", "comctl32.dll", "ole32.dll",   "shlwapi.dll", "version.dll",
                               "riched20.dll", "riched32.dll", "twain_32.dll"};
 constexpr size_t kCount = sizeof kNames / sizeof kNames[0];
+// Modules a program finds only where a higher layer installs them (names a loader): the TWAIN
+// source manager is no part of every system.
+bool InstalledOnly(size_t i)
+{
+    return strcasecmp(kNames[i], "twain_32.dll") == 0;
+}
 // One aligned cell per module: its address is the module's handle (aligned as real module bases
 // are, so no tag bit of other handle kinds is set).
 struct alignas(16) Tag
@@ -136,6 +142,18 @@ bool LoadBuiltinModule(HMODULE module)
         std::lock_guard<std::mutex> guard(t.lock);
         loader = t.loaders[i];
     }
-    return !loader || loader();
+    if (!loader)
+        return !InstalledOnly(static_cast<size_t>(i));
+    return loader();
+}
+
+bool BuiltinModuleInstalled(HMODULE module)
+{
+    const int i = IndexOf(module);
+    if (i < 0)
+        return false;
+    Exports& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.loaders[i] || !InstalledOnly(static_cast<size_t>(i));
 }
 } // namespace win32

@@ -19,6 +19,9 @@ void RegisterBuiltinOrdinal(const char* module, WORD ordinal, FARPROC proc);
 // The registered function, or null.
 FARPROC BuiltinExport(HMODULE module, const char* name);
 FARPROC BuiltinOrdinal(HMODULE module, WORD ordinal);
+// False for a module a higher layer provides (the TWAIN source manager) until it names its loader:
+// until then LoadLibrary and GetModuleHandle do not find it.
+bool BuiltinModuleInstalled(HMODULE module);
 // A module whose loading does work in a higher layer (registering its window classes) names a
 // loader here; LoadLibrary runs it on every load and fails with ERROR_MOD_NOT_FOUND when it
 // answers false, as for a module that is not installed.

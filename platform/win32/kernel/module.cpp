@@ -213,7 +213,12 @@ HMODULE GetModuleHandleA(LPCSTR lpModuleName)
         return program;
     }
     if (HMODULE builtin = win32::BuiltinModule(lpModuleName))
-        return builtin;
+    {
+        if (win32::BuiltinModuleInstalled(builtin))
+            return builtin;
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
     std::string wanted = RealPath(win32::ResolveModulePath(lpModuleName));
     if (wanted == RealPath(win32::ProgramPath()))
         return GetModuleHandleA(nullptr);

@@ -198,6 +198,25 @@ void WINAPI BuiltinProbe() {}
 
 // The system's modules by their system names are the platform's own: no file is looked for, and
 // only the functions the platform registers are found in them.
+// The TWAIN source manager is a module of the platform's only where the scanning layer installs
+// it, and loads only where its loader finds what it needs.
+TEST(Module, AModuleAHigherLayerProvidesIsMissingUntilItIsInstalled)
+{
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryA("TWAIN_32.DLL"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    EXPECT_EQ(GetModuleHandleA("twain_32"), nullptr);
+    static bool present = false;
+    win32::SetBuiltinModuleLoader("twain_32.dll", [] { return present; });
+    EXPECT_EQ(LoadLibraryA("TWAIN_32.DLL"), nullptr) << "installed, but what it needs is missing";
+    present = true;
+    HMODULE module = LoadLibraryA("TWAIN_32.DLL");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(GetModuleHandleA("twain_32"), module);
+    EXPECT_EQ(LoadLibraryA("kernel32"), GetModuleHandleA("KERNEL32.DLL"))
+        << "the system's own are always there";
+}
+
 TEST(Module, SystemModulesAreBuiltIn)
 {
     HMODULE user = LoadLibraryA("USER32.DLL");
