@@ -175,7 +175,8 @@ struct Twain
             TW_IMAGEINFO info{};
             TW_SETUPMEMXFER setup{};
             if (Call(&source, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) == TWRC_SUCCESS &&
-                WaitTransferReady() && Call(&source, DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info) == TWRC_SUCCESS &&
+                WaitTransferReady() &&
+                Call(&source, DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info) == TWRC_SUCCESS &&
                 Call(&source, DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup) == TWRC_SUCCESS)
             {
                 strip.resize(setup.Preferred);
@@ -255,15 +256,21 @@ void BM_ScanColour300(benchmark::State& state)
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
-BENCHMARK(BM_ScanColour300)->Args({200, 200})->Args({210, 297})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ScanColour300)
+    ->Args({200, 200})
+    ->Args({210, 297})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 void BM_ScanimageColour300(benchmark::State& state)
 {
     const std::string folder = SaneConfig(200, 200);
     const std::string file = folder + "/page.pnm";
-    const std::string command = "SANE_CONFIG_DIR=" + folder +
-                                " scanimage -d test:0 --mode Color --depth 8 --resolution 300 -l 0 -t 0 -x 200 "
-                                "-y 200 --test-picture 'Color pattern' --format=pnm 2>/dev/null > ";
+    const std::string command =
+        "SANE_CONFIG_DIR=" + folder +
+        " scanimage -d test:0 --mode Color --depth 8 --resolution 300 -l 0 -t 0 -x 200 "
+        "-y 200 --test-picture 'Color pattern' --format=pnm 2>/dev/null > ";
     // Timed into /dev/null (no disk in the figure); once into a file for the page's size.
     for (auto _ : state)
         if (!Run(command + "/dev/null"))
