@@ -140,6 +140,21 @@ void EffectCommands::StartEffectSession(ToolModeId tool, EffectId effect, int pr
         m_quickPreview->Prepare(*frame, *layer);
 }
 
+void EffectCommands::PrepareQuickPreview()
+{
+    TPicFrame* frame = m_form.GetActiveFrame();
+    BV::Picture* picture = frame ? frame->GetPicture() : nullptr;
+    BV::Layer* layer = picture ? picture->GetCurrentLayer() : nullptr;
+    if (m_quickPreview && layer && layer->GetEffect())
+        m_quickPreview->Prepare(*frame, *layer);
+}
+
+void EffectCommands::ReleaseQuickPreview()
+{
+    if (m_quickPreview)
+        m_quickPreview->Release();
+}
+
 void EffectCommands::RepeatLastEffect()
 {
     // Before the first effect there is nothing to repeat: "no effect" must not start as one.

@@ -47,6 +47,12 @@ class EffectCommands : public EffectParamsDlgListener
     // scans them); nothing without the program's effect service.
     void BuildFilterPluginMenu();
 
+    // The quick preview of the effect session that another command started on the active
+    // picture (a task page's): readied as a session of the effects menu is, and given back when
+    // the session ended.
+    void PrepareQuickPreview();
+    void ReleaseQuickPreview();
+
     // What the effect parameter panel asks of the main window.
     // A change waiting for its undo step shows at once in the active window (quick preview).
     void EffectParamsChanged() override;

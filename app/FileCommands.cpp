@@ -6,6 +6,7 @@
 #include "GFileName.h"
 #include "GFunctor.h"
 #include "GIniFile.h"
+#include "GParamSet.h"
 #include "GcForm.h"
 #include "GcPictureFramePanel.h"
 #include "Layer.h"
@@ -30,6 +31,9 @@
 #include "TNewDialog.h"
 #include "TPicFrame.h"
 #include "TScreen.h"
+#include "Tutor.h"
+#include "TutorCommands.h"
+#include "VantorPicture.h"
 #include "ViewCommands.h"
 #include "WindowsMenu.h"
 #include "dropfiles.h"
@@ -434,6 +438,38 @@ bool FileCommands::IsHandOverBlocked()
         if (ModalSession* top = picture->GetTopModalSession())
             return top->GetType() != BV::Session::TypeDefaultModal;
     return false;
+}
+
+void FileCommands::OpenSiblingPicture(const HandOverRequest& request)
+{
+    const GFileName file(request.file);
+    if (TPicFrame* open = FindFrameByFileName(file))
+    {
+        m_form.FramePanel->SetActiveFrame(open);
+        return;
+    }
+    LoaderService* loader = Core::GetLoaderSrv();
+    if (!loader)
+        return;
+    GParamSet decode;
+    decode.SetBool("DecodeAlpha", true);
+    BV::Picture* picture = nullptr;
+    // A failed load is reported by the loader service, if at all.
+    if (loader->Load(file, picture, BV::VantorPicture::Kind, true, true, &decode) != 0 || !picture)
+    {
+        delete picture;
+        return;
+    }
+    if (!OpenPictureWindow(picture))
+        return;
+    if (request.page != 0)
+        m_form.TaskAssistant().StartTutorTask(request.page);
+    else if (request.mode != 0)
+    {
+        if (m_form.TutorPanel)
+            m_form.TutorPanel->SetMenuGroup(request.mode);
+        m_form.TaskAssistant().StartTutorPage(0);
+    }
 }
 
 void FileCommands::ResumeHandOver()

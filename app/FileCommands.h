@@ -69,7 +69,10 @@ class FileCommands : public HandOverTarget
     HandOverReceiver& GetHandOverReceiver() { return m_handOver; }
     bool IsHandOverBlocked() override;
     // The request's action (FileCommandsHandOver.cpp): opening the file (1), the DVD layout
-    // program's pictures (4 and 5), the skin editor's (10) and the template editor's (11).
+    // program's pictures (4 and 5), the skin editor's (10) and the template editor's (11); a
+    // task-assistant request (code 3) opens its file and starts its task on it; the sibling
+    // program's requests (12 and 13) open its picture and show the assistant's category or start
+    // its task.
     void HandleHandOverRequest(const HandOverRequest& request) override;
     // The window of the file, its name compared without regard to case; none when it is not open.
     TPicFrame* FindFrameByFileNameNoCase(const GFileName& fileName) const;
@@ -92,6 +95,9 @@ class FileCommands : public HandOverTarget
     void OpenSkinEditorPicture(const HandOverRequest& request);
     void OpenTemplateEditorPicture(const HandOverRequest& request);
 
+    // Code 12: an open window of the file comes to the front and nothing more; otherwise the file
+    // opens as the sibling program's picture, and its task starts, or its category shows.
+    void OpenSiblingPicture(const HandOverRequest& request);
     TMainForm& m_form;
     // Starts at 1.
     int m_untitledCounter = 1;

@@ -14,6 +14,8 @@
 #include "TMainForm.h"
 #include "TPicFrame.h"
 #include "TemplateEditorPicture.h"
+#include "Tutor.h"
+#include "TutorCommands.h"
 
 #include <algorithm>
 #include <memory>
@@ -71,9 +73,26 @@ void FileCommands::HandleHandOverRequest(const HandOverRequest& request)
     case kHandOverTemplateEditor:
         OpenTemplateEditorPicture(request);
         break;
+    case kHandOverAssistant:
+        // The task runs on the picture of the request: when that did not open, on none.
+        if (OpenFile(GFileName(request.file)))
+            m_form.TaskAssistant().StartTutorTask(request.page);
+        break;
+    case kHandOverVantorOpen:
+        OpenSiblingPicture(request);
+        break;
+    case kHandOverVantorStart:
+        if (request.mode != 0)
+        {
+            if (m_form.TutorPanel)
+                m_form.TutorPanel->SetMenuGroup(request.mode);
+            m_form.TaskAssistant().StartTutorPage(0);
+        }
+        if (!request.file.IsEmpty())
+            OpenFile(GFileName(request.file));
+        break;
     default:
-        // Print layouts and the task assistant's pages come with their windows; their requests
-        // are taken and dropped until then.
+        // Print layouts come with their window; their requests are taken and dropped until then.
         break;
     }
 }

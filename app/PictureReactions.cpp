@@ -8,6 +8,7 @@
 #include "PanelCommands.h"
 #include "SavePicture.h"
 #include "TMainForm.h"
+#include "TutorCommands.h"
 #include "ViewCommands.h"
 #include "WindowsMenu.h"
 
@@ -296,6 +297,8 @@ bool PictureReactions::QueryClosePictureWindow(TPicFrame* frame)
     }
     if (m_closeStep == CloseStep::Asking)
         return true;
+    // A task page on the picture goes with it, taken back, and the assistant shows its menu again.
+    m_form.TaskAssistant().CancelPageOf(*picture);
     if (m_form.ObjectManager)
         m_form.ObjectManager->SetPicture(nullptr);
     m_form.States().UpdateCommandStates(frame, true);

@@ -55,6 +55,7 @@
 #include "ToolParamsTb.h"
 #include "ToolService.h"
 #include "Tutor.h"
+#include "TutorCommands.h"
 #include "ZoomToolModeDlg.h"
 #include "profile.h"
 
@@ -160,6 +161,7 @@ TMainForm::TMainForm(TComponent* owner, const MainFormServices& services)
     m_reactions = std::make_unique<PictureReactions>(*this);
     m_effects = std::make_unique<EffectCommands>(*this);
     m_imports = std::make_unique<ImportCommands>(*this);
+    m_tutorCommands = std::make_unique<TutorCommands>(*this);
 
     BuildContainerTree();
     SetCaption(Application ? GString(Application->GetTitle().c_str()) : GString());
@@ -313,7 +315,8 @@ void TMainForm::BuildContainerTree()
     EffectParamsPanel->SetListener(m_effects.get());
     RightPanel->Add(EffectParamsPanel);
     EffectParamsPanel->Hide();
-    TutorPanel = new Tutor(LeftPanel);
+    // Its category templates are part of the program: one that cannot be built ends the start.
+    TutorPanel = new Tutor(LeftPanel, m_tutorCommands.get());
     TutorPanel->SetLayoutPosition(kWest);
     TutorPanel->Hide();
 }

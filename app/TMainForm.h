@@ -21,6 +21,7 @@
 //   CommandStates          command states of the menus, tool bars and panels
 //   PictureReactions       reactions to picture changes, window activation, closing and drops
 //   ImportCommands         the screen capture and scanning
+//   TutorCommands          the task assistant: its menu session, its pages and their commands
 #pragma once
 #include "Effect.h"
 #include "GTimer.h"
@@ -49,6 +50,7 @@ class TMainMenu;
 class TMenuItem;
 class TTimer;
 class ToolBarCommands;
+class TutorCommands;
 class ViewCommands;
 class WindowsMenu;
 class ZoomToolModeDlg;
@@ -103,6 +105,7 @@ class TMainForm : public MainSkinForm, public MainFormParts
     PictureReactions& Reactions() const { return *m_reactions; }
     EffectCommands& Effects() const { return *m_effects; }
     ImportCommands& Imports() const { return *m_imports; }
+    TutorCommands& TaskAssistant() const { return *m_tutorCommands; }
 
     // ---- Menu (TMainFormMenu.cpp)
 
@@ -232,6 +235,7 @@ class TMainForm : public MainSkinForm, public MainFormParts
     std::unique_ptr<PictureReactions> m_reactions;
     std::unique_ptr<EffectCommands> m_effects;
     std::unique_ptr<ImportCommands> m_imports;
+    std::unique_ptr<TutorCommands> m_tutorCommands;
     // The zoom tool's panel, shown by the tool-option bar for tool 3: the tool sits below the
     // panels and cannot make it.
     std::unique_ptr<ZoomToolModeDlg> m_zoomPanel;

@@ -17,6 +17,7 @@
 #include "TOpenDialog.h"
 #include "TSaveDialog.h"
 #include "TThread.h"
+#include "TutorCommands.h"
 #include "UnbuiltCommands.h"
 #include "ViewCommands.h"
 #include "WindowsMenu.h"
@@ -69,6 +70,10 @@ template <> CommandStates& CommandsOf(TMainForm& form)
 template <> ImportCommands& CommandsOf(TMainForm& form)
 {
     return form.Imports();
+}
+template <> TutorCommands& CommandsOf(TMainForm& form)
+{
+    return form.TaskAssistant();
 }
 
 template <class Method> struct CommandsOfMethod;
@@ -330,31 +335,31 @@ const MenuEntry kMenuTree[] = {
     {1, "ServiceDEZMI", "DEZ", 50425, 0, 0, kDots, DEZMIClick},
 
     {0, "TasksMI", "Au&fgaben", 49240, 0, 0, 0, On<&CommandStates::TasksMIClick>},
-    {1, "OpenTutorMI", "Aufgabenassistent", 49241, 0, 0, 0, nullptr},
+    {1, "OpenTutorMI", "Aufgabenassistent", 49241, 0, 0, 0, On<&TutorCommands::OpenTutorMIClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "Tutor01MI", "Schnelle Bildoptimierungen", 50279, 0, 0, 0, nullptr},
-    {2, "Tutor0101MI", "Rote Augen entfernen", 49968, 0, 0, 0, nullptr},
-    {2, "Tutor0102MI", "Belichtung optimieren", 49317, 0, 0, 0, nullptr},
-    {2, "Tutor0103MI", "Bildfarbe optimieren", 49316, 0, 0, 0, nullptr},
-    {2, "Tutor0104MI", "Bildschärfe korrigieren", 49332, 0, 0, 0, nullptr},
+    {2, "Tutor0101MI", "Rote Augen entfernen", 49968, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
+    {2, "Tutor0102MI", "Belichtung optimieren", 49317, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
+    {2, "Tutor0103MI", "Bildfarbe optimieren", 49316, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
+    {2, "Tutor0104MI", "Bildschärfe korrigieren", 49332, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
     {1, "Tutor02MI", "Detaillierte Bildbearbeitung", 50280, 0, 0, 0, nullptr},
-    {2, "Tutor0201MI", "Panoramabilder erstellen", 49880, 0, 0, 0, nullptr},
-    {2, "Tutor0202MI", "Personen/Objekte freistellen", 49887, 0, 0, 0, nullptr},
-    {2, "Tutor0203MI", "Bereiche aufhellen", 49283, 0, 0, 0, nullptr},
-    {2, "Tutor0204MI", "Kratzer und Flecken entfernen", 49374, 0, 0, 0, nullptr},
-    {2, "Tutor0205MI", "Bildtitel gestalten", 49333, 0, 0, 0, nullptr},
-    {2, "Tutor0206MI", "Objekte entfernen", 50475, 0, 0, 0, nullptr},
+    {2, "Tutor0201MI", "Panoramabilder erstellen", 49880, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
+    {2, "Tutor0202MI", "Personen/Objekte freistellen", 49887, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
+    {2, "Tutor0203MI", "Bereiche aufhellen", 49283, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
+    {2, "Tutor0204MI", "Kratzer und Flecken entfernen", 49374, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
+    {2, "Tutor0205MI", "Bildtitel gestalten", 49333, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
+    {2, "Tutor0206MI", "Objekte entfernen", 50475, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
     {1, "Tutor03MI", "Effekte && Filter", 50281, 0, 0, 0, nullptr},
-    {2, "Tutor0301MI", "Künstlerische Verzerrung", 49662, 0, 0, 0, nullptr},
-    {2, "Tutor0302MI", "In ein Gemälde verwandeln", 49606, 0, 0, 0, nullptr},
-    {2, "Tutor0303MI", "Rotationseffekt", 50332, 0, 0, 0, nullptr},
-    {2, "Tutor0304MI", "Prägen", 49914, 0, 0, 0, nullptr},
+    {2, "Tutor0301MI", "Künstlerische Verzerrung", 49662, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
+    {2, "Tutor0302MI", "In ein Gemälde verwandeln", 49606, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
+    {2, "Tutor0303MI", "Rotationseffekt", 50332, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
+    {2, "Tutor0304MI", "Prägen", 49914, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
     {1, "Tutor04MI", "Bildformat ändern", 49744, 0, 0, 0, nullptr},
-    {2, "Tutor0401MI", "Bild drehen", 49301, 0, 0, 0, nullptr},
-    {2, "Tutor0402MI", "Bild spiegeln", 49308, 0, 0, 0, nullptr},
-    {2, "Tutor0403MI", "Freistellwerkzeug", 49300, 0, 0, 0, nullptr},
-    {2, "Tutor0404MI", "Bild skalieren", 49307, 0, 0, 0, nullptr},
-    {2, "Tutor0405MI", "Seitenformat ändern", 50007, 0, 0, 0, nullptr},
+    {2, "Tutor0401MI", "Bild drehen", 49301, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
+    {2, "Tutor0402MI", "Bild spiegeln", 49308, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
+    {2, "Tutor0403MI", "Freistellwerkzeug", 49300, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
+    {2, "Tutor0404MI", "Bild skalieren", 49307, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
+    {2, "Tutor0405MI", "Seitenformat ändern", 50007, 0, 0, 0, On<&TutorCommands::OnAssiMIClick>},
 
     {0, "HelpMI", "&Hilfe", 49562, 0, 0, 0, On<&CommandStates::HelpMIClick>},
     {1, "Hilfethemen1", "Hilfethemen", 49563, 49564, VK_F1, 0, On<&TMainForm::Hilfethemen1Click>},

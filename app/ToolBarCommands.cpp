@@ -31,6 +31,7 @@
 #include "ShortCut.h"
 #include "SkinSrv.h"
 #include "TFont.h"
+#include "TutorCommands.h"
 #include "UnbuiltCommands.h"
 #include "WarpCommand.h"
 #include "XComboBox.h"
@@ -327,10 +328,11 @@ void ToolBarCommands::CreatePanelsButtons()
 {
     SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
-    // The task assistant and the browser come later (UnbuiltCommands): no commands yet, and the
-    // command states keep the buttons disabled.
+    // The browser comes later (UnbuiltCommands): no command yet, and the command states keep its
+    // button disabled.
     TaskAssistantButton = AddButton(PanelsToolBar, icons, "TaskAssistant", 49241);
-    TaskAssistantButton->SetEnabled(!UnbuiltCommands::Contains("OpenTutorMI"));
+    TaskAssistantButton->SetOnClick(
+        new Call1<GcButton*>([this](GcButton*) { m_form.TaskAssistant().OpenTutorMIClick(nullptr); }));
     UniBrowserButton = AddButton(PanelsToolBar, icons, "UniBrowser", 50293);
     UniBrowserButton->SetEnabled(!UnbuiltCommands::Contains("PicBrowserTwMI"));
     LayerWinButton = AddButton(PanelsToolBar, icons, "LayerWin", 49855);

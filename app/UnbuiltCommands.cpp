@@ -19,12 +19,7 @@ constexpr std::string_view kUnbuilt[] = {
     "EffectBrowserTwMI",
     // The white balance effect.
     "OneClickButton/IconWhiteBalance",
-    // The task assistant (also its tool-bar button) and its task pages.
-    "OpenTutorMI",
-    "Tutor0101MI",
-    "Tutor0102MI",
-    "Tutor0103MI",
-    "Tutor0104MI",
+    // The task assistant's pages still to come.
     "Tutor0201MI",
     "Tutor0202MI",
     "Tutor0203MI",

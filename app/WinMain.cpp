@@ -3,6 +3,7 @@
 #include "Core.h"
 #include "CreateMainForms.h"
 #include "EffectCommands.h"
+#include "ExGcDialogTemplateError.h"
 #include "FindRunningInstance.h"
 #include "ForwardCommandLine.h"
 #include "GEx.h"
@@ -225,6 +226,10 @@ int WinMain(HINSTANCE instance, const GStringVector& arguments, const GString& r
         }
     }
     catch (const GExSkinFile& e)
+    {
+        failure = StartFailure(e.GetMessage());
+    }
+    catch (const ExGcDialogTemplateError& e)
     {
         failure = StartFailure(e.GetMessage());
     }

@@ -36,11 +36,12 @@ void TutorPageDlg::BindParamTrackBar(GcTrackBar* bar, int command)
 void TutorPageDlg::CommandButtonClick(GcButton* button)
 {
     if (m_tutor && button)
-        m_tutor->RunPageCommand(button->GetTag());
+        m_tutor->RunPageCommand(button->GetTag() & 0xFF);
 }
 
 void TutorPageDlg::ParamTrackBarChange(GcTrackBar* bar, bool)
 {
+    // Every step of a drag, the release and the double click alike.
     if (m_tutor && bar)
-        m_tutor->RunPageParamCommand(bar->GetTag(), bar->GetPos());
+        m_tutor->RunPageParamCommand(bar->GetTag() & 0xFF, bar->GetPos());
 }

@@ -135,6 +135,9 @@ PictureAction* TutorPageModalSession::Finish(bool commit, bool)
     if (m_tutor)
     {
         caption = m_tutor->GetPageCaption();
+        // A page that could not be built still has its title.
+        if (caption.IsEmpty())
+            caption = m_tutor->GetPageTitle(m_step);
         m_tutor->ShowPage(0);
     }
     if (!commit)

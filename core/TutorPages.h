@@ -14,8 +14,10 @@ class TutorPages
 
     // Switches to the category page (0) or a step page (1 to 19) and builds that page.
     virtual void ShowPage(int page) = 0;
-    // The caption of the page that shows.
+    // The caption of the page that shows; empty when none does.
     virtual GString GetPageCaption() const = 0;
+    // The title of a page 1 to 19 as the assistant's page table names it.
+    virtual GString GetPageTitle(int page) const = 0;
     // The picture's size, given to the picture-size and canvas-size pages when they open.
     virtual void SetPictureSize(const GPoint& size) = 0;
     // The size (and, for the canvas, the anchor 0 .. 8) the user chose on those pages.

@@ -137,6 +137,9 @@ class GcComponent
     void SetHint(const GString& hint);
     uint16_t GetShortCut() const { return m_shortCut; }
     void SetShortCut(uint16_t shortCut);
+    // A number the toolkit never reads, 0 when made: dialogs keep a command number in it.
+    int GetTag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
     uint32_t GetFlags() const { return m_flags; }
     void SetFlags(uint32_t flags) { m_flags = flags; }
     int GetKind() const { return m_kind; }
@@ -176,4 +179,5 @@ class GcComponent
     GColor m_backgroundColor;
     bool m_parentColor = true;
     uint16_t m_shortCut = 0;
+    int m_tag = 0;
 };

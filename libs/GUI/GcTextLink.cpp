@@ -14,7 +14,8 @@ GcTextLink::~GcTextLink() = default;
 void GcTextLink::SelectFont(TCanvas* canvas)
 {
     TFont* font = canvas->GetFont();
-    font->SetColor(m_textColor);
+    // A link whose command is not there is drawn grey and takes no clicks.
+    font->SetColor(IsEnabled() ? m_textColor : kDisabledTextColor);
     font->SetName(m_fontName.GetData());
     font->SetStyle(m_fontStyle);
     font->SetSize(m_fontSize);
@@ -47,6 +48,11 @@ void GcTextLink::Click(TShiftState /*shift*/, const GPoint& /*point*/)
 {
     if (m_onClick)
         m_onClick->Invoke(this);
+}
+
+void GcTextLink::EnabledChanged()
+{
+    Invalidate();
 }
 
 void GcTextLink::MouseEnter()

@@ -21,6 +21,7 @@ class GcTextLink : public GcComponent
     GPoint GetPreferredSize() override;
     void Paint(GCanvas* canvas) override;
     void Click(TShiftState shift, const GPoint& point) override;
+    void EnabledChanged() override;
     void MouseEnter() override;
     void MouseLeave() override;
 
@@ -30,6 +31,7 @@ class GcTextLink : public GcComponent
     static constexpr TColor kTextColor = 0x404040;
     static constexpr TColor kBackground = 0xF8F8F8;
     static constexpr TColor kHotBackground = 0xB9B4B1;
+    static constexpr TColor kDisabledTextColor = 0xA0A0A0;
 
   private:
     void SelectFont(TCanvas* canvas);

@@ -102,4 +102,22 @@ GString FormatRStr(int id, const GString& argument)
     return result;
 }
 
-void DebugTrace(const GString&, const char*, int) {}
+namespace
+{
+std::function<void(const GString&)>& TraceListener()
+{
+    static std::function<void(const GString&)> listener;
+    return listener;
+}
+} // namespace
+
+void DebugTrace(const GString& message, const char*, int)
+{
+    if (const auto& listener = TraceListener())
+        listener(message);
+}
+
+void SetDebugTraceListener(std::function<void(const GString& message)> listener)
+{
+    TraceListener() = std::move(listener);
+}

@@ -18,9 +18,9 @@
 #include "TextToolMode.h"
 #include "ToolBarCommands.h"
 #include "ToolView.h"
-#include "Tutor.h"
 #include "TutorMenuSession.h"
 #include "TutorPageModalSession.h"
+#include "TutorPages.h"
 
 #include <gtest/gtest.h>
 
@@ -632,10 +632,39 @@ TEST_F(ModalSessionTest, ATextSessionKeepsItsTextWhenEndedWithoutAsking)
 
 // ---- Task-assistant pages
 
+// The task assistant as the page session sees it: it records what it is asked to show and answers
+// what a page would have set.
+class RecordingTutor : public TutorPages
+{
+  public:
+    void ShowPage(int page) override { m_page = page; }
+    int GetPage() const { return m_page; }
+    GString GetPageCaption() const override { return m_page != 0 ? m_caption : GString(); }
+    void SetPageCaption(const GString& caption) { m_caption = caption; }
+    GString GetPageTitle(int page) const override { return "Page " + GString(page); }
+    void SetPictureSize(const GPoint& size) override
+    {
+        m_pictureSize = size;
+        m_chosenSize = size;
+    }
+    GPoint GetPictureSize() const { return m_pictureSize; }
+    GPoint GetChosenSize() const override { return m_chosenSize; }
+    void SetChosenSize(const GPoint& size) { m_chosenSize = size; }
+    unsigned char GetChosenAnchor() const override { return m_anchor; }
+    void SetChosenAnchor(unsigned char anchor) { m_anchor = anchor; }
+
+  private:
+    int m_page = 0;
+    GString m_caption;
+    GPoint m_pictureSize;
+    GPoint m_chosenSize;
+    unsigned char m_anchor = 0;
+};
+
 class TutorPageTest : public ModalSessionTest
 {
   protected:
-    Tutor m_tutor;
+    RecordingTutor m_tutor;
 };
 
 TEST_F(TutorPageTest, AConfirmedCanvasPageIsOneStepThatRestoresTheSize)
@@ -658,6 +687,16 @@ TEST_F(TutorPageTest, AConfirmedCanvasPageIsOneStepThatRestoresTheSize)
     EXPECT_EQ(StateOf(m_picture), before);
     ASSERT_TRUE(m_picture->Redo());
     EXPECT_EQ(StateOf(m_picture), after);
+}
+
+TEST_F(TutorPageTest, APageWithoutItsDialogIsNamedByItsTitle)
+{
+    ASSERT_TRUE(m_picture->PushModalSession(new TutorPageModalSession(m_picture, 18, &m_tutor)));
+    // The assistant shows no page: it could not build one.
+    m_tutor.ShowPage(0);
+    ASSERT_TRUE(m_picture->PopModalSession(Picture::PopCommit));
+    ASSERT_EQ(UndoCount(), 1u);
+    EXPECT_EQ(m_picture->GetUndoName(), GString("Page 18 (Task Assistant)"));
 }
 
 TEST_F(TutorPageTest, ACancelledPageReadsThePictureBack)

@@ -134,7 +134,7 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         EXPECT_GT(enabled, picture ? 60 : 10) << "the check found the items";
     }
     // What this issue leaves disabled, seen from the user's side.
-    for (const char* name : {"PrintItem", "OpenTutorMI", "Tutor01MI", "Tutor0405MI", "ObjSkewItem"})
+    for (const char* name : {"PrintItem", "Tutor02MI", "Tutor0405MI", "ObjSkewItem"})
         EXPECT_FALSE(form.FindMenuItem(name)->GetEnabled()) << name;
     // The capture and, with a scanner there, scanning.
     for (const char* name : {"FileCaptureItem", "ScanItem", "SelectSourceItem"})
@@ -142,6 +142,12 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         EXPECT_TRUE(form.FindMenuItem(name)->GetEnabled()) << name;
         EXPECT_TRUE(form.FindMenuItem(name)->OnClick) << name;
     }
+    // The task assistant and its photo-optimisation pages are there.
+    for (const char* name : {"OpenTutorMI", "Tutor01MI", "Tutor0101MI", "Tutor0104MI"})
+    {
+        EXPECT_TRUE(form.FindMenuItem(name)->GetEnabled()) << name;
+    }
+    EXPECT_TRUE(form.FindMenuItem("Tutor0102MI")->OnClick);
     // The help, the workshop pages and the preferences are there.
     EXPECT_TRUE(form.FindMenuItem("NorvaneInfoMI")->GetEnabled());
     EXPECT_TRUE(form.FindMenuItem("PrefsItem")->GetEnabled());
@@ -176,9 +182,9 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
     EXPECT_TRUE(form.ToolBars().ProjectsButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().ServicesButton->IsEnabled());
     for (GcComponent* control : {static_cast<GcComponent*>(form.ToolBars().PrintButton),
-                                 static_cast<GcComponent*>(form.ToolBars().TaskAssistantButton),
                                  static_cast<GcComponent*>(form.ToolBars().UniBrowserButton)})
         EXPECT_FALSE(control->IsEnabled());
+    EXPECT_TRUE(form.ToolBars().TaskAssistantButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().NewButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().LayerWinButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().ColorChooser->IsEnabled());

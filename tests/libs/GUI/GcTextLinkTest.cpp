@@ -101,6 +101,34 @@ TEST_F(GcTextLinkTest, AClickCallsBack)
     EXPECT_EQ(m_clicks, 1);
 }
 
+TEST_F(GcTextLinkTest, ADisabledLinkIsGreyAndTakesNoClick)
+{
+    m_link->SetEnabled(false);
+    Pump();
+    int grey = 0, dark = 0;
+    const raster::OwnedSurface shot = Shot();
+    for (int x = kX; x < kX + m_link->GetWidth(); ++x)
+        for (int y = kY; y < kY + m_link->GetHeight(); ++y)
+        {
+            grey += PixelAt(shot, x, y) == 0xA0A0A0u;
+            dark += PixelAt(shot, x, y) == 0x404040u;
+        }
+    EXPECT_GT(grey, 20);
+    EXPECT_EQ(dark, 0);
+    Move(kX + 5, kY + 5);
+    Press(kX + 5, kY + 5);
+    Release(kX + 5, kY + 5);
+    Pump();
+    EXPECT_EQ(m_clicks, 0);
+    m_link->SetEnabled(true);
+    Pump();
+    Move(kX + 6, kY + 5);
+    Press(kX + 6, kY + 5);
+    Release(kX + 6, kY + 5);
+    Pump();
+    EXPECT_EQ(m_clicks, 1);
+}
+
 TEST(GcTextLinkClass, TemplatesMakeTextLinks)
 {
     std::unique_ptr<GcComponent> link(CreateComponentOfClass("TextLink", nullptr));

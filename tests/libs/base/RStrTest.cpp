@@ -166,3 +166,16 @@ TEST_F(RStrTest, DebugTraceHasNoEffect)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(m_boxes.empty());
 }
+
+TEST_F(RStrTest, DebugTraceReachesOnlyItsListener)
+{
+    std::vector<std::string> traced;
+    SetDebugTraceListener([&](const GString& message) { traced.push_back(message.GetData()); });
+    ::testing::internal::CaptureStderr();
+    DebugTrace("[Tutor] Invalid tutor page: 20", __FILE__, __LINE__);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    SetDebugTraceListener(nullptr);
+    DebugTrace("after the listener left", __FILE__, __LINE__);
+    EXPECT_EQ(traced, std::vector<std::string>{"[Tutor] Invalid tutor page: 20"});
+    EXPECT_TRUE(m_boxes.empty());
+}
