@@ -1,6 +1,8 @@
 // New pictures, opening files and pictures into picture windows, saving them, the recent files.
 #include "FileCommands.h"
 
+#include "PrintCommands.h"
+
 #include "Core.h"
 #include "DefaultSession.h"
 #include "GFileName.h"
@@ -114,7 +116,9 @@ GString LoadFailureText(const GFileName& fileName, unsigned char result, const L
 
 } // namespace
 
-FileCommands::FileCommands(TMainForm& form) : m_form(form) {}
+FileCommands::FileCommands(TMainForm& form) : m_form(form), m_print(std::make_unique<PrintCommands>(form)) {}
+
+FileCommands::~FileCommands() = default;
 
 int FileCommands::NextUntitledNumber()
 {

@@ -3,7 +3,10 @@
 #pragma once
 #include "HandOverReceiver.h"
 
+#include <memory>
+
 class GFileName;
+class PrintCommands;
 class TMainForm;
 class TObject;
 class TPicFrame;
@@ -17,6 +20,7 @@ class FileCommands : public HandOverTarget
   public:
     // Works on the form's picture area and menu; the form's dialogs and menu items are its own.
     explicit FileCommands(TMainForm& form);
+    ~FileCommands() override;
     FileCommands(const FileCommands&) = delete;
     FileCommands& operator=(const FileCommands&) = delete;
 
@@ -64,13 +68,17 @@ class FileCommands : public HandOverTarget
     // Opens the file of the recent-files item.
     void RecentFileClick(TObject* sender);
 
+    // ---- Printing
+
+    PrintCommands& Print() { return *m_print; }
+
     // ---- Requests of other instances and dropped files
 
     HandOverReceiver& GetHandOverReceiver() { return m_handOver; }
     bool IsHandOverBlocked() override;
-    // The request's action (FileCommandsHandOver.cpp): opening the file (1), the DVD layout
-    // program's pictures (4 and 5), the skin editor's (10) and the template editor's (11); a
-    // task-assistant request (code 3) opens its file and starts its task on it; the sibling
+    // The request's action (FileCommandsHandOver.cpp): opening the file (1), adding it to the
+    // print layout (2), the DVD layout program's pictures (4 and 5), the skin editor's (10) and the template
+    // editor's (11); a task-assistant request (code 3) opens its file and starts its task on it; the sibling
     // program's requests (12 and 13) open its picture and show the assistant's category or start
     // its task.
     void HandleHandOverRequest(const HandOverRequest& request) override;
@@ -102,6 +110,7 @@ class FileCommands : public HandOverTarget
     // Starts at 1.
     int m_untitledCounter = 1;
     HandOverReceiver m_handOver{*this};
+    std::unique_ptr<PrintCommands> m_print;
     // The user was told that the waiting requests wait for a mode; cleared once none waits.
     bool m_handOverWaitTold = false;
 };

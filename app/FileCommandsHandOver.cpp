@@ -10,6 +10,7 @@
 #include "LoaderService.h"
 #include "Picture.h"
 #include "PictureCommands.h"
+#include "PrintCommands.h"
 #include "ShowMessageBox.h"
 #include "TMainForm.h"
 #include "TPicFrame.h"
@@ -61,6 +62,9 @@ void FileCommands::HandleHandOverRequest(const HandOverRequest& request)
     case kHandOverOpen:
         OpenFile(GFileName(request.file));
         break;
+    case kHandOverPrintLayout:
+        m_print->AddFileToLayoutPrint(request.file, request.last);
+        break;
     case kHandOverDvdLayout:
         OpenDvdLayout(request);
         break;
@@ -92,7 +96,7 @@ void FileCommands::HandleHandOverRequest(const HandOverRequest& request)
             OpenFile(GFileName(request.file));
         break;
     default:
-        // Print layouts come with their window; their requests are taken and dropped until then.
+        // Codes no program sends any more are taken and dropped.
         break;
     }
 }

@@ -33,6 +33,7 @@
 #include "SmartEraseHost.h"
 #include "TBrushDialog.h"
 #include "TConsole.h"
+#include "TLayoutPrint.h"
 #include "TMainForm.h"
 #include "TNotFixedDialog.h"
 #include "TPicFrame.h"
@@ -294,8 +295,18 @@ void InstallBrowserHost()
                 sessions ? dynamic_cast<BV::DefaultSession*>(sessions->GetDefaultSession()) : nullptr)
             session->SetControlVisible(kPictureBrowser, visible);
     };
-    // The print layout and the slideshow windows are not part of the program yet: their commands
-    // stay disabled while these are empty.
+    // The browser's Print: the selected files in a layout window of their own, without the open
+    // pictures.
+    g_browserHost.hasPrinter = [] { return TLayoutPrint::HasPrinter(); };
+    g_browserHost.printPictures = [](TComponent* owner, const std::vector<GString>& paths)
+    {
+        TLayoutPrint window(owner);
+        window.SetAddOpenPictures(false);
+        window.AddFilesToList(paths);
+        window.RunModal();
+    };
+    // The slideshow window is not part of the program yet: its command stays disabled while this
+    // is empty.
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "ImportCommands.h"
 #include "PanelCommands.h"
 #include "PictureMenuCommands.h"
+#include "PrintCommands.h"
 #include "ProgramFolders.h"
 #include "RStr.h"
 #include "ServiceLinks.h"
@@ -42,6 +43,10 @@ template <> TMainForm& CommandsOf(TMainForm& form)
 template <> FileCommands& CommandsOf(TMainForm& form)
 {
     return form.Files();
+}
+template <> PrintCommands& CommandsOf(TMainForm& form)
+{
+    return form.Files().Print();
 }
 template <> ViewCommands& CommandsOf(TMainForm& form)
 {
@@ -158,8 +163,9 @@ const MenuEntry kMenuTree[] = {
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "BatchItem", "Stapelverarbeitung", 50046, 0, 0, kDots, On<&TMainForm::BatchItemClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "PrintItem", "&Drucken", 49401, 49403, Ctrl('P'), kDots, nullptr},
-    {1, "LayoutPrintItem", "Mehrere Bilder drucken", 49745, 0, 0, kDots, nullptr},
+    {1, "PrintItem", "&Drucken", 49401, 49403, Ctrl('P'), kDots, On<&PrintCommands::PrintItemClick>},
+    {1, "LayoutPrintItem", "Mehrere Bilder drucken", 49745, 0, 0, kDots,
+     On<&PrintCommands::LayoutPrintItemClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "PrefsItem", "Einstellungen", 49217, 49457, 0, kDots, On<&TMainForm::PrefsItemClick>},
     {1, "HQRenderingMI", "Hohe Darstellungsqualität", 0, 0, 0, kHidden,

@@ -4,6 +4,7 @@
 #include "EditCommands.h"
 #include "FileCommands.h"
 #include "ImportCommands.h"
+#include "PrintCommands.h"
 #include "ServiceLinks.h"
 #include "SiblingProgram.h"
 #include "TMainForm.h"
@@ -259,10 +260,15 @@ void ToolBarCommands::CreateStandardButtons()
          Item(50034, "IconSaveAs", 50408, [this] { m_form.Files().FileSaveAsItemClick(nullptr); }),
          Item(50409, "IconSaveCopy", 50410, [this] { m_form.Files().SaveCopyButtonClick(); })},
         icons);
-    PrintButton = AddIconPopupButton(bar, icons, "Print",
-                                     {Item(50411, "IconPrint", 50411, kNotYet, "PrintItem"),
-                                      Item(50412, "IconMultiPrint", 0, kNotYet, "LayoutPrintItem")},
-                                     icons);
+    PrintButton = AddIconPopupButton(
+        bar, icons, "Print",
+        {Item(
+             50411, "IconPrint", 50411, [this] { m_form.Files().Print().PrintItemClick(nullptr); },
+             "PrintItem"),
+         Item(
+             50412, "IconMultiPrint", 0, [this] { m_form.Files().Print().LayoutPrintItemClick(nullptr); },
+             "LayoutPrintItem")},
+        icons);
 
     // The undo and redo lists are made each time they open; the click runs the menu's command.
     UndoButton = AddIconPopupButton(bar, icons, "Undo", {}, nullptr);

@@ -10,9 +10,6 @@ namespace
 constexpr std::string_view kUnbuilt[] = {
     // Panorama pictures.
     "PicMergeItem",
-    // Printing.
-    "PrintItem",
-    "LayoutPrintItem",
     // The browser panel under the picture area and the effect browser (also the effects button's
     // own click).
     "PicBrowserTwMI",

@@ -525,6 +525,12 @@ void TCustomListView::Notify(TMessage& message)
             DoSelectItem(item, isSelectedNow);
         return;
     }
+    if (code == UINT(LVN_BEGINDRAG))
+    {
+        if (GetDragMode() == dmAutomatic)
+            BeginDrag(true);
+        return;
+    }
     if (code == UINT(LVN_COLUMNCLICK))
     {
         auto* nm = reinterpret_cast<NMLISTVIEW*>(header);
@@ -588,6 +594,17 @@ void TCustomListView::WndProc(TMessage& message)
     if (message.Msg == CN_NOTIFY)
     {
         Notify(message);
+        return;
+    }
+    if (message.Msg == WM_LBUTTONDOWN && GetDragMode() == dmAutomatic)
+    {
+        // The window tells when the pointer has moved far enough (LVN_BEGINDRAG); a press alone
+        // selects and must not start a drag.
+        SetDragMode(dmManual);
+        const std::shared_ptr<bool> alive = m_alive;
+        TWinControl::WndProc(message);
+        if (*alive)
+            SetDragMode(dmAutomatic);
         return;
     }
     TWinControl::WndProc(message);

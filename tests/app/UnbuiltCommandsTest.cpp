@@ -90,9 +90,9 @@ TEST_F(UnbuiltCommandsTest, EveryCommandStillToComeNamesAControlOfTheWindow)
     EXPECT_FALSE(UnbuiltCommands::Contains(""));
     {
         UnbuiltCommands::AllBuiltScope built;
-        EXPECT_FALSE(UnbuiltCommands::Contains("PrintItem"));
+        EXPECT_FALSE(UnbuiltCommands::Contains("ScanItem"));
     }
-    EXPECT_TRUE(UnbuiltCommands::Contains("PrintItem"));
+    EXPECT_TRUE(UnbuiltCommands::Contains("ScanItem"));
     EXPECT_EQ(UnbuiltCommands::ToolCommand(107), "Tool107");
 }
 
@@ -134,10 +134,11 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         EXPECT_GT(enabled, picture ? 60 : 10) << "the check found the items";
     }
     // What this issue leaves disabled, seen from the user's side.
-    for (const char* name : {"PrintItem", "Tutor02MI", "Tutor0405MI", "ObjSkewItem"})
+    for (const char* name : {"Tutor02MI", "Tutor0405MI", "ObjSkewItem"})
         EXPECT_FALSE(form.FindMenuItem(name)->GetEnabled()) << name;
-    // The capture and, with a scanner there, scanning.
-    for (const char* name : {"FileCaptureItem", "ScanItem", "SelectSourceItem"})
+    // Printing one picture and a layout, the capture and, with a scanner there, scanning.
+    for (const char* name :
+         {"PrintItem", "LayoutPrintItem", "FileCaptureItem", "ScanItem", "SelectSourceItem"})
     {
         EXPECT_TRUE(form.FindMenuItem(name)->GetEnabled()) << name;
         EXPECT_TRUE(form.FindMenuItem(name)->OnClick) << name;
@@ -181,9 +182,8 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
     // The sibling program and the web services start from their buttons.
     EXPECT_TRUE(form.ToolBars().ProjectsButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().ServicesButton->IsEnabled());
-    for (GcComponent* control : {static_cast<GcComponent*>(form.ToolBars().PrintButton),
-                                 static_cast<GcComponent*>(form.ToolBars().UniBrowserButton)})
-        EXPECT_FALSE(control->IsEnabled());
+    EXPECT_FALSE(form.ToolBars().UniBrowserButton->IsEnabled());
+    EXPECT_TRUE(form.ToolBars().PrintButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().TaskAssistantButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().NewButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().LayerWinButton->IsEnabled());

@@ -519,6 +519,54 @@ Run PlainRun(RealizedFont& font, const std::vector<Char>& chars, const INT* lpDx
     return run;
 }
 
+// The font ExtTextOut draws with: under a mapping that scales, the selected font's height and
+// width are logical units, as Windows realizes them, so the font is made at their device size.
+std::shared_ptr<RealizedFont> RealizeForOutput(const DeviceContext& dc)
+{
+    HGDIOBJ selected = dc.State().font.Get();
+    const win32::FontObject* object = selected ? win32::FontOf(static_cast<HFONT>(selected)) : nullptr;
+    if (!dc.IsScaled() || !object)
+        return win32::RealizeDCFont(selected);
+    LOGFONTA lf = object->Description();
+    const LONG height = lf.lfHeight;
+    const LONG device = dc.LengthToDeviceY(height < 0 ? -height : height);
+    lf.lfHeight = height < 0 ? -std::max<LONG>(1, device) : (height > 0 ? std::max<LONG>(1, device) : 0);
+    lf.lfWidth = lf.lfWidth ? std::max<LONG>(1, dc.LengthToDeviceX(lf.lfWidth)) : 0;
+    return RealizedFont::Get(lf);
+}
+
+// Logical advances in device pixels: each character's end is mapped, so the rounding of the
+// advances never adds up along the line.
+std::vector<INT> AdvancesToDevice(const DeviceContext& dc, const INT* lpDx, UINT count, int stride)
+{
+    std::vector<INT> out(size_t(count) * size_t(stride), 0);
+    const int64_t vx = dc.State().viewportExt.cx;
+    const int64_t wx = dc.State().windowExt.cx;
+    const int64_t vy = dc.State().viewportExt.cy;
+    const int64_t wy = dc.State().windowExt.cy;
+    const auto map = [](int64_t v, int64_t num, int64_t den)
+    {
+        if (den == 0)
+            return int64_t(0);
+        const int64_t p = v * (num < 0 ? -num : num);
+        const int64_t q = den < 0 ? -den : den;
+        return p >= 0 ? (p + q / 2) / q : -((-p + q / 2) / q);
+    };
+    for (int k = 0; k < stride; ++k)
+    {
+        int64_t logical = 0;
+        int64_t previous = 0;
+        for (UINT i = 0; i < count; ++i)
+        {
+            logical += lpDx[size_t(i) * size_t(stride) + size_t(k)];
+            const int64_t device = k == 0 ? map(logical, vx, wx) : map(logical, vy, wy);
+            out[size_t(i) * size_t(stride) + size_t(k)] = ClampInt(device - previous);
+            previous = device;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,
@@ -533,12 +581,19 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR
         return FALSE;
     }
     win32::DCState& state = dc->State();
-    const std::shared_ptr<RealizedFont> font = win32::RealizeDCFont(state.font.Get());
+    const std::shared_ptr<RealizedFont> font = RealizeForOutput(*dc);
     std::lock_guard<std::recursive_mutex> guard(win32::FontLock());
     font->Trim();
 
+    const int stride = (options & ETO_PDY) ? 2 : 1;
+    std::vector<INT> deviceDx;
+    if (lpDx && dc->IsScaled())
+    {
+        deviceDx = AdvancesToDevice(*dc, lpDx, c, stride);
+        lpDx = deviceDx.data();
+    }
     const std::vector<Char> chars = DecodeUtf8(lpString, c);
-    const Run run = PlainRun(*font, chars, lpDx, (options & ETO_PDY) ? 2 : 1, state.textCharacterExtra);
+    const Run run = PlainRun(*font, chars, lpDx, stride, state.textCharacterExtra);
     const TEXTMETRICA& tm = font->Metrics();
 
     std::optional<raster::Rect> clip;

@@ -9,8 +9,10 @@
 // their coverage otherwise. In OPAQUE background mode the text's cells are filled with the
 // background colour first; in TRANSPARENT mode what lies between the glyphs stays.
 //
-// Reference points and rectangles go through the DC's mapping; font sizes, advances and
-// extents are device pixels whatever the mapping mode.
+// Reference points and rectangles go through the DC's mapping. ExtTextOut and TextOut take the
+// font's height and width and the lpDx advances as logical units, as Windows does, so text drawn
+// under a scaling mapping (twips, say) is scaled with it; the other calls measure in device
+// pixels whatever the mapping mode.
 #pragma once
 #include "dc.h"
 #include "font.h"

@@ -46,6 +46,7 @@
 #include "module.h"
 #include "mouse.h"
 #include "msgbox.h"
+#include "muldiv.h"
 #include "namedobject.h"
 #include "ole.h"
 #include "paint.h"

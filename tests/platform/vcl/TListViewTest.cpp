@@ -6,6 +6,7 @@
 #include "EListError.h"
 #include "TBitmap.h"
 #include "TImageList.h"
+#include "TPanel.h"
 #include "controls/listview.h"
 
 #include <string>
@@ -694,3 +695,42 @@ TEST_F(ListViewTest, IconSpacingIsKeptForEveryWindowAndResetsToTheSystems)
 }
 
 } // namespace
+
+// An automatic drag of a list view starts when the pointer has moved far enough with the button
+// down (the window's LVN_BEGINDRAG), not on the press, and ends on the control it is dropped on.
+TEST_F(ListViewTest, AutomaticDragStartsWhenThePointerMovesAndDropsOnTheTarget)
+{
+    view->SetParent(form.get());
+    Report({{"one", ""}, {"two", ""}});
+    view->SetDragMode(dmAutomatic);
+    auto* target = new TPanel(form.get());
+    target->SetParent(form.get());
+    target->SetBounds(330, 10, 100, 100);
+    TObject* droppedFrom = nullptr;
+    target->OnDragOver = [&](TObject*, TObject* source, int, int, TDragState, bool& accept)
+    { accept = source == view; };
+    target->OnDragDrop = [&](TObject*, TObject* source, int, int) { droppedFrom = source; };
+    Pump();
+    const TPoint p = LabelCentre(view->GetItems()->GetItem(1));
+    Press(p.x, p.y);
+    Pump();
+    EXPECT_FALSE(view->Dragging()) << "a press alone selects";
+    EXPECT_EQ(view->GetSelected(), view->GetItems()->GetItem(1));
+    Move(p.x + 10, p.y + 4);
+    Pump();
+    EXPECT_TRUE(view->Dragging());
+    const TPoint q = ToHost(target, 50, 50);
+    Move(q.x, q.y);
+    Pump();
+    Release(q.x, q.y);
+    Pump();
+    EXPECT_FALSE(view->Dragging());
+    EXPECT_EQ(droppedFrom, view);
+
+    // A click in place only selects.
+    droppedFrom = nullptr;
+    ClickItem(view->GetItems()->GetItem(0));
+    EXPECT_FALSE(view->Dragging());
+    EXPECT_EQ(view->GetSelected(), view->GetItems()->GetItem(0));
+    EXPECT_EQ(droppedFrom, nullptr);
+}

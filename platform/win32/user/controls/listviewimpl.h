@@ -76,6 +76,9 @@ struct ListView
     POINT pressAt{};
     bool pressRight = false;
     bool editOnRelease = false;
+    // A press on one of several selected items keeps them selected, so that a drag takes them
+    // all; released without a drag, the item is selected alone.
+    int selectOnRelease = -1;
     // Type-ahead.
     std::string search;
     DWORD searchTime = 0;

@@ -212,6 +212,7 @@ void Press(ListView* lv, LPARAM lParam, bool right)
     lv->pressRight = right;
     lv->pressAt = hit.pt;
     lv->editOnRelease = false;
+    lv->selectOnRelease = -1;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const bool single = Style(lv) & LVS_SINGLESEL;
@@ -234,6 +235,11 @@ void Press(ListView* lv, LPARAM lParam, bool right)
         alive = SetState(lv, index, wasSelected ? LVIS_FOCUSED : LVIS_SELECTED | LVIS_FOCUSED,
                          LVIS_SELECTED | LVIS_FOCUSED);
         lv->mark = index;
+    }
+    else if (wasSelected && !right && !single && lv->selected > 1)
+    {
+        alive = SetState(lv, index, LVIS_FOCUSED, LVIS_FOCUSED);
+        lv->selectOnRelease = index;
     }
     else if (!(wasSelected && right))
         alive = SelectOnly(lv, index);
@@ -326,6 +332,7 @@ void Move(ListView* lv, LPARAM lParam)
     const int index = lv->pressed;
     lv->pressed = -1;
     lv->editOnRelease = false;
+    lv->selectOnRelease = -1;
     ReleaseCapture();
     if (!Valid(lv, index))
         return;
@@ -342,9 +349,13 @@ void Release(ListView* lv, bool right, LPARAM lParam)
     if (GetCapture() != hwnd)
         return;
     const bool edit = lv->editOnRelease && lv->pressed == lv->focus && Valid(lv, lv->focus);
+    const int selectAlone = lv->selectOnRelease;
     lv->pressed = -1;
     lv->editOnRelease = false;
+    lv->selectOnRelease = -1;
     ReleaseCapture();
+    if (Valid(lv, selectAlone) && !SelectOnly(lv, selectAlone))
+        return;
     LVHITTESTINFO hit{};
     hit.pt = POINT{short(LOWORD(lParam)), short(HIWORD(lParam))};
     HitTest(lv, &hit, true);

@@ -321,6 +321,50 @@ TEST(Stretch, HalftoneAveragesTheAreaEachPixelCovers)
     EXPECT_EQ(c.At(0, 0), grey(139));
 }
 
+// A plain BitBlt into a DC whose mapping scales stretches by the destination's mode: under
+// MM_ANISOTROPIC with HALFTONE each device pixel averages the source area it covers, as the print
+// layout's bands rely on.
+TEST(Stretch, BitBltUnderAnAnisotropicMappingAveragesWithHalftone)
+{
+    const auto grey = [](uint32_t v) { return v << 16 | v << 8 | v; };
+    Canvas src(4, 2);
+    const uint32_t values[2][4] = {{10, 20, 0, 255}, {30, 40, 100, 101}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            src.At(x, y) = grey(values[y][x]);
+    Canvas c(6, 4, 0x00FFFFFFu);
+    SetStretchBltMode(c.Dc(), HALFTONE);
+    SetMapMode(c.Dc(), MM_ANISOTROPIC);
+    // Four logical units on two device pixels across, two on one down; the origin at (1, 1).
+    SetWindowExtEx(c.Dc(), 4, 2, nullptr);
+    SetViewportExtEx(c.Dc(), 2, 1, nullptr);
+    SetViewportOrgEx(c.Dc(), 1, 1, nullptr);
+    ASSERT_TRUE(BitBlt(c.Dc(), 0, 0, 4, 2, src.Dc(), 0, 0, SRCCOPY));
+    EXPECT_EQ(c.At(0, 1), 0x00FFFFFFu);
+    EXPECT_EQ(c.At(1, 1), grey(25));  // (10 + 20 + 30 + 40) / 4
+    EXPECT_EQ(c.At(2, 1), grey(114)); // (0 + 255 + 100 + 101) / 4
+    EXPECT_EQ(c.At(3, 1), 0x00FFFFFFu);
+    EXPECT_EQ(c.At(1, 2), 0x00FFFFFFu);
+
+    // Enlarged 2 to 3 across: the middle pixel covers half of each source pixel.
+    Canvas two(2, 1);
+    two.At(0, 0) = grey(0);
+    two.At(1, 0) = grey(101);
+    SetWindowExtEx(c.Dc(), 2, 1, nullptr);
+    SetViewportExtEx(c.Dc(), 3, 1, nullptr);
+    SetViewportOrgEx(c.Dc(), 0, 3, nullptr);
+    ASSERT_TRUE(BitBlt(c.Dc(), 0, 0, 2, 1, two.Dc(), 0, 0, SRCCOPY));
+    EXPECT_EQ(c.At(0, 3), grey(0));
+    EXPECT_EQ(c.At(1, 3), grey(51));
+    EXPECT_EQ(c.At(2, 3), grey(101));
+
+    // Without HALFTONE the same blit takes the pixel under each centre.
+    SetStretchBltMode(c.Dc(), COLORONCOLOR);
+    SetViewportOrgEx(c.Dc(), 3, 3, nullptr);
+    ASSERT_TRUE(BitBlt(c.Dc(), 0, 0, 2, 1, two.Dc(), 0, 0, SRCCOPY));
+    EXPECT_EQ(c.At(4, 3), grey(101)); // the centre of the middle pixel falls on the second
+}
+
 TEST(Stretch, BlackOnWhiteAndWhiteOnBlackCombineTheDroppedPixels)
 {
     const uint32_t px[4] = {0x00F0F0F0u, 0x000F0FFFu, 0x00FFFFFFu, 0x00123456u};

@@ -810,3 +810,51 @@ TEST_F(TextApi, EscapementTurnsTheBaseline)
 }
 
 } // namespace
+
+// Under a mapping that scales, ExtTextOut takes the font's height and the advances as logical
+// units: in twips on a 96 dpi device, a font of 300 twips draws as one of 20 pixels, and advances
+// of 300 twips step 20 pixels, their ends rounded so the steps never add up an error.
+TEST_F(TextApi, TextUnderAScalingMappingTakesLogicalUnits)
+{
+    Use("Arial", -20);
+    const std::string text = "HHHH";
+    const INT pixels[4] = {20, 20, 20, 20};
+    ASSERT_TRUE(ExtTextOutA(m_dc, 10, 10, 0, nullptr, text.data(), 4, pixels));
+    const Box plain = Ink();
+    const std::vector<uint32_t> plainPixels = Pixels();
+    Clear();
+
+    Use("Arial", -300);
+    SetMapMode(m_dc, MM_ANISOTROPIC);
+    SetWindowExtEx(m_dc, 1440, 1440, nullptr);
+    SetViewportExtEx(m_dc, 96, 96, nullptr);
+    const INT twips[4] = {300, 300, 300, 300};
+    ASSERT_TRUE(ExtTextOutA(m_dc, 150, 150, 0, nullptr, text.data(), 4, twips));
+    EXPECT_EQ(Pixels(), plainPixels) << "the same glyphs at the same places";
+    EXPECT_FALSE(plain.Empty());
+
+    // Advances of 7 twips (0.47 pixels) each: the ends are mapped, 14 of them make 98 twips,
+    // 6.53 pixels, so the last character starts 7 pixels after the first (not 0 or 14, as
+    // rounding each advance would give).
+    Clear();
+    SetMapMode(m_dc, MM_TEXT);
+    Use("Arial", -20);
+    const std::string dots(15, '.');
+    INT steps[15];
+    for (INT& s : steps)
+        s = 0;
+    steps[0] = 7;
+    ASSERT_TRUE(ExtTextOutA(m_dc, 10, 10, 0, nullptr, dots.data(), 2, steps));
+    const Box two = Ink();
+    Clear();
+    Use("Arial", -300);
+    SetMapMode(m_dc, MM_ANISOTROPIC);
+    SetWindowExtEx(m_dc, 1440, 1440, nullptr);
+    SetViewportExtEx(m_dc, 96, 96, nullptr);
+    for (INT& s : steps)
+        s = 7;
+    ASSERT_TRUE(ExtTextOutA(m_dc, 150, 150, 0, nullptr, dots.data(), 15, steps));
+    const Box fifteen = Ink();
+    EXPECT_EQ(fifteen.left, two.left);
+    EXPECT_EQ(fifteen.right, two.right);
+}

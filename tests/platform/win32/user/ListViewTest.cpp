@@ -616,6 +616,40 @@ TEST_F(ListViewTest, DraggingAnItemStartsADragOnceTheMouseMovesFarEnough)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A press on one of several selected items keeps them all selected, so that a drag carries them
+// together; let go without a drag, the click selects that item alone.
+TEST_F(ListViewTest, APressOnOneOfSeveralSelectedItemsKeepsThemForADrag)
+{
+    MakeList(LVS_REPORT | LVS_SHOWSELALWAYS, 10, 10, 300, 200);
+    AddColumn("Name", 150);
+    for (int i = 0; i < 5; ++i)
+        Add("item", 10 + i);
+    ClickRow(1);
+    ClickRow(3, true);
+    ASSERT_EQ(Selected(), (std::vector<int>{1, 3}));
+    const RECT rc = ItemRect(3, LVIR_LABEL);
+    const int x = rc.left + 5;
+    const int y = (rc.top + rc.bottom) / 2;
+    Take();
+    m_clock.Advance(1000); // no double click of the Ctrl click
+    ClientMove(m_list, x, y);
+    ClientPress(m_list, x, y, true);
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 3})) << "the press keeps the selection";
+    ClientMove(m_list, x + 1, y + 1);
+    ClientMove(m_list, x + 20, y + 20);
+    ClientPress(m_list, x + 20, y + 20, false);
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 3})) << "the drag took both";
+    const std::vector<Note> seen = Take();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), Note{LVN_BEGINDRAG, 3}), seen.end());
+
+    // Pressed and let go in place: that item alone.
+    m_clock.Advance(1000);
+    ClientMove(m_list, x, y);
+    ClientPress(m_list, x, y, true);
+    ClientPress(m_list, x, y, false);
+    EXPECT_EQ(Selected(), std::vector<int>{3});
+}
+
 TEST_F(ListViewTest, SortedStylesPlaceNewItemsByText)
 {
     for (DWORD style : {DWORD(LVS_SORTASCENDING), DWORD(LVS_SORTDESCENDING)})
