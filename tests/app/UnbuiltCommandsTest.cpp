@@ -90,9 +90,9 @@ TEST_F(UnbuiltCommandsTest, EveryCommandStillToComeNamesAControlOfTheWindow)
     EXPECT_FALSE(UnbuiltCommands::Contains(""));
     {
         UnbuiltCommands::AllBuiltScope built;
-        EXPECT_FALSE(UnbuiltCommands::Contains("ScanItem"));
+        EXPECT_FALSE(UnbuiltCommands::Contains("PicMergeItem"));
     }
-    EXPECT_TRUE(UnbuiltCommands::Contains("ScanItem"));
+    EXPECT_TRUE(UnbuiltCommands::Contains("PicMergeItem"));
     EXPECT_EQ(UnbuiltCommands::ToolCommand(107), "Tool107");
 }
 
