@@ -22,6 +22,7 @@
 #include "GcStatusBar.h"
 #include "GcToolBar.h"
 #include "GcToolPopupButton.h"
+#include "GcUniBrowser.h"
 #include "Layer.h"
 #include "NcButton.h"
 #include "Picture.h"
@@ -157,7 +158,7 @@ void CommandStates::ApplyCommandStates()
                                      !m_form.Panels().GetEmbeddedForm());
     apply(bars.PanelsToolBar, 32);
     apply(bars.ToolsToolBar, 35);
-    // In the order the controls are refreshed; the browser's own tab buttons come with the browser.
+    // In the order the controls are refreshed.
     apply(bars.NewButton, 0);
     apply(bars.OpenButton, 1);
     apply(bars.SaveButton, 3);
@@ -170,6 +171,9 @@ void CommandStates::ApplyCommandStates()
     apply(bars.FxButton, 11);
     if (m_commandEnabled.test(kUndoRedoButtonsCommand))
         m_form.Edit().UpdateUndoRedoButtons();
+    // The browser panel's own tab buttons, by commands 121 and 122.
+    if (m_form.UniBrowser)
+        m_form.UniBrowser->UpdateCommandStates();
     apply(bars.ZoomToolButton, 13, tool(3));
     apply(bars.SelectionButton, 14, anyTool({4, 5, 6, 7, 8}));
     apply(bars.MagicWandButton, 15, tool(9));
@@ -187,6 +191,7 @@ void CommandStates::ApplyCommandStates()
     apply(bars.PipetteButton, 26, tool(15));
     apply(bars.ColorChooser, 27);
     apply(m_form.ObjectManagerPanel, 38);
+    apply(m_form.UniBrowser, 40);
     apply(m_form.ToolParamsBar, 36);
     // No session rules these two: only whether they are built.
     if (bars.ProjectsButton)
@@ -202,7 +207,8 @@ void CommandStates::ApplyControlVisibility()
         {bars.ToolsToolBar, 35},        {bars.StandardToolBar, 30}, {bars.ZoomToolBar, 31},
         {bars.PanelsToolBar, 32},       {bars.OneClickToolBar, 33}, {bars.EffectsToolBar, 34},
         {m_form.ToolParamsBar, 36},     {m_form.BrushPanel, 37},    {m_form.ObjectManagerPanel, 38},
-        {m_form.EffectParamsPanel, 39}, {m_form.StatusBar, 41},     {m_form.TutorPanel, 42},
+        {m_form.EffectParamsPanel, 39}, {m_form.UniBrowser, 40},    {m_form.StatusBar, 41},
+        {m_form.TutorPanel, 42},
     };
     bool changed = false;
     for (const auto& [member, control] : members)

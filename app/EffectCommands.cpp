@@ -8,6 +8,7 @@
 #include "EffectModalSession.h"
 #include "EffectQuickPreview.h"
 #include "EffectSrv.h"
+#include "FxBrowserEffects.h"
 #include "GIniFile.h"
 #include "GTmpWaitCursor.h"
 #include "GcStatusBar.h"
@@ -23,7 +24,6 @@
 #include "ToolService.h"
 
 #include <filesystem>
-#include <iterator>
 #include <new>
 #include <system_error>
 
@@ -38,48 +38,6 @@ constexpr EffectId kRedEyeEffect = 38;
 constexpr int kNoPreset = -1;
 // "Abort with ESC".
 constexpr int kAbortWithEscText = 49186;
-
-// The effect browser's thumbnails 1 to 67: the effect and its preset.
-struct BrowserItem
-{
-    EffectId effect;
-    int preset;
-};
-
-// The painting effect's 26 presets fill items 14 to 39.
-constexpr int kFirstPaintingItem = 14;
-constexpr int kLastPaintingItem = 39;
-constexpr EffectId kPaintingEffect = 47;
-constexpr int kLastBrowserItem = 67;
-
-// Items 1 to 13, then 40 to 67; index 0 stands for no item.
-constexpr BrowserItem kLowItems[] = {
-    {kNoEffect, kNoPreset}, {56, 0}, {51, 0}, {41, kNoPreset}, {9, 0},         {10, 0}, {6, 0}, {40, 0},
-    {0, kNoPreset},         {11, 0}, {7, 0},  {39, kNoPreset}, {8, kNoPreset}, {8, 0},
-};
-constexpr BrowserItem kHighItems[] = {
-    {13, 0},         {45, kNoPreset}, {37, 0},         {44, kNoPreset}, {29, kNoPreset}, {46, kNoPreset},
-    {31, 0},         {22, kNoPreset}, {20, 0},         {19, 0},         {21, 0},         {23, 0},
-    {54, 0},         {53, 0},         {24, 0},         {32, 0},         {25, 0},         {28, kNoPreset},
-    {27, kNoPreset}, {50, kNoPreset}, {55, kNoPreset}, {26, kNoPreset}, {16, 0},         {33, kNoPreset},
-    {14, kNoPreset}, {17, kNoPreset}, {18, 0},         {15, 0},
-};
-static_assert(std::size(kLowItems) == kFirstPaintingItem);
-static_assert(std::size(kHighItems) == kLastBrowserItem - kLastPaintingItem);
-
-// False for item 0 and numbers outside the browser.
-bool LookUpBrowserItem(int item, BrowserItem& found)
-{
-    if (item <= 0 || item > kLastBrowserItem)
-        return false;
-    if (item < kFirstPaintingItem)
-        found = kLowItems[item];
-    else if (item <= kLastPaintingItem)
-        found = {kPaintingEffect, item - kFirstPaintingItem};
-    else
-        found = kHighItems[item - kLastPaintingItem - 1];
-    return true;
-}
 
 // The sibling picture editor's plug-in folder, beside this program's installation folder.
 std::filesystem::path SiblingPluginFolder()
@@ -166,8 +124,9 @@ void EffectCommands::RepeatLastEffect()
 
 void EffectCommands::StartEffectFromBrowserItem(int item)
 {
-    BrowserItem found{};
-    if (!LookUpBrowserItem(item, found))
+    // Item 0 is the untouched picture.
+    FxBrowserEffect found{};
+    if (item == 0 || !FxBrowserEffects::LookUp(item, found))
         return;
     StartEffectSession(ToolModeForEffect(found.effect), found.effect, found.preset);
 }

@@ -18,6 +18,7 @@
 #include "ModalSession.h"
 #include "OpenDialogEx.h"
 #include "OpenFileDlgFilter.h"
+#include "PicBrowser.h"
 #include "Picture.h"
 #include "PictureReactions.h"
 #include "PixMapARGB32.h"
@@ -187,6 +188,8 @@ TPicFrame* FileCommands::OpenPictureWindow(BV::Picture* picture)
 
     auto* frame = new TPicFrame(picture, m_form.FramePanel, m_form.GetServices().tools);
     m_form.FramePanel->AddFrame(frame);
+    if (m_form.PicBrowserForm)
+        m_form.PicBrowserForm->AddPicture(picture);
     picture->SetPictureChangedCallback(new GFunctor2_void<PictureReactions, BV::Picture*, PictureAction*>(
         &m_form.Reactions(), &PictureReactions::OnPictureAction));
     picture->SetCurrentLayerCallback(new GFunctor1_void<PictureReactions, BV::Picture*>(

@@ -9,6 +9,7 @@
 #include "CoreHost.h"
 #include "CorePictureHost.h"
 #include "DefaultSession.h"
+#include "EffectCommands.h"
 #include "FileCommands.h"
 #include "FillToolHosts.h"
 #include "FxClone.h"
@@ -25,6 +26,7 @@
 #include "PanelCommands.h"
 #include "PickToolHosts.h"
 #include "PictureHost.h"
+#include "PictureReactions.h"
 #include "ProgramFolders.h"
 #include "SelectionToolHosts.h"
 #include "SessionSrv.h"
@@ -38,6 +40,8 @@
 #include "TNotFixedDialog.h"
 #include "TPicFrame.h"
 #include "TProgressDialog.h"
+#include "TSlideshowWindow.h"
+#include "TStringList.h"
 #include "TWarpForm.h"
 #include "TextToolHosts.h"
 #include "ToolBarCommands.h"
@@ -131,6 +135,11 @@ void InstallCoreHost()
             const ToolModeSrv* tools = MainForm->GetServices().tools;
             bar->SetToolMode(tools ? tools->GetCurrentMode(false) : nullptr);
         }
+    };
+    g_coreHost.showWholePicture = []()
+    {
+        if (MainForm)
+            MainForm->View().ViewAllItemClick(nullptr);
     };
     // The editor is docked into the main window's "Brush" panel when the panel is made.
     g_coreHost.createBrushDialog = []() -> std::unique_ptr<BrushDialog>
@@ -256,9 +265,32 @@ void InstallZoomToolCommands()
 }
 
 // The browser's lists of open pictures read the main window's picture windows; its file
-// commands open pictures in them.
+// commands open pictures in them; the thumbnail browsers start effects, activate pictures and take
+// drops through the main window; the slideshow window is the program's.
 void InstallBrowserHost()
 {
+    g_browserHost.applyBrowserEffect = [](int item)
+    {
+        if (MainForm)
+            MainForm->Effects().StartEffectFromBrowserItem(item);
+    };
+    g_browserHost.activateFramesOfPicture = [](BV::Picture* picture)
+    {
+        if (MainForm)
+            MainForm->Reactions().ShowPictureWindow(picture);
+    };
+    g_browserHost.dropObjectOnPicture = [](BV::Picture* picture, int format, const void* data, size_t length)
+    { return MainForm && MainForm->Reactions().DropLayerOnPicture(picture, format, data, length); };
+    g_browserHost.showSlideshow = [](TComponent* owner, const std::vector<GString>& paths)
+    {
+        TSlideshowWindow window(owner);
+        for (const GString& path : paths)
+            window.Files->Add(AnsiString(path.GetData()));
+        window.DisplayFlags = g_config.slideshowDisplay;
+        window.Interval = g_config.slideshowInterval * 1000;
+        window.Loop = g_config.slideshowLoop;
+        window.ShowModal();
+    };
     g_browserHost.openPictures = []
     {
         std::vector<BV::Picture*> pictures;
@@ -305,8 +337,6 @@ void InstallBrowserHost()
         window.AddFilesToList(paths);
         window.RunModal();
     };
-    // The slideshow window is not part of the program yet: its command stays disabled while this
-    // is empty.
 }
 
 } // namespace

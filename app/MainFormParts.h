@@ -6,6 +6,7 @@ class TImageBrowser;
 #include "GHtmlHelp.h"
 
 class Clipboard;
+class FXBrowser;
 class GcForm;
 class GcMainToolBarPanel;
 class GcNFC;
@@ -14,6 +15,8 @@ class GcPictureFramePanel;
 class GcStatusBar;
 class GcToolBarPanel;
 class GcToolWinPanel;
+class GcUniBrowser;
+class PicBrowser;
 class TCustomForm;
 class TEffectParameterDlg;
 class TForm;
@@ -55,6 +58,11 @@ class MainFormParts
     TEffectParameterDlg* EffectParamsPanel = nullptr;
     // The news centre at the right end of the tool-bar panel; none until it is made.
     GcNFC* NewsCenter = nullptr;
+    // The tabbed browser panel under the picture area (control 40) and the two browsers it holds,
+    // the effect browser and the picture browser; none until the layout is restored.
+    GcUniBrowser* UniBrowser = nullptr;
+    FXBrowser* EffectBrowserForm = nullptr;
+    PicBrowser* PicBrowserForm = nullptr;
     // The separate picture browser window, shown and hidden by control 43; none until it is made.
     TForm* PictureBrowserWindow = nullptr;
     // The separate picture browser window; none until the browser makes it.

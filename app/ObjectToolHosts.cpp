@@ -4,6 +4,7 @@
 #include "CropToolModeDlg.h"
 #include "DeformationToolMode.h"
 #include "DeformationToolModeDlg.h"
+#include "PicBrowser.h"
 #include "TMainForm.h"
 #include "TPicFrame.h"
 
@@ -25,7 +26,11 @@ void InstallObjectToolHosts()
                                       for (GDropSourceTypeHandler* handler : handlers)
                                           frame->RemoveDragSourceHandler(handler);
                                   },
-                                  {}});
+                                  [](BV::Picture* picture)
+                                  {
+                                      if (MainForm && MainForm->PicBrowserForm)
+                                          MainForm->PicBrowserForm->UpdatePictureName(picture);
+                                  }});
     CropToolMode::SetHost({[](CropToolMode*) -> CropPanel* { return new (std::nothrow) CropToolModeDlg(); },
                            [](BV::Picture* picture) -> PictureView*
                            {

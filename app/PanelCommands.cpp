@@ -9,6 +9,7 @@
 #include "GcPictureFramePanel.h"
 #include "GcToolBar.h"
 #include "GcToolWinPanel.h"
+#include "GcUniBrowser.h"
 #include "SessionSrv.h"
 #include "TForm.h"
 #include "TMainForm.h"
@@ -23,6 +24,7 @@ namespace
 constexpr unsigned char kToolParamsControl = 36;
 constexpr unsigned char kBrushControl = 37;
 constexpr unsigned char kObjectManagerControl = 38;
+constexpr unsigned char kBrowserPanelControl = 40;
 // The centre of the main container's border layout.
 constexpr uint8_t kCentre = 4;
 
@@ -50,6 +52,34 @@ void PanelCommands::BrushTwMIClick(TObject*)
 void PanelCommands::EffectTwMIClick(TObject*)
 {
     // The effect window shows with its effect session; its menu item is not shown.
+}
+
+void PanelCommands::ShowBrowserTab(unsigned char tab)
+{
+    GcUniBrowser* panel = m_form.UniBrowser;
+    if (!panel)
+        return;
+    panel->SetVisible(!(panel->IsVisible() && panel->GetActiveTab() == tab));
+    // What the panel took, which is what the session keeps.
+    StoreControlVisible(kBrowserPanelControl, panel->IsVisible());
+    if (m_form.RootPanel)
+        m_form.RootPanel->InvalidateLayout();
+    panel->SetActiveTab(tab);
+}
+
+void PanelCommands::EffectBrowserTwMIClick(TObject*)
+{
+    ShowBrowserTab(GcUniBrowser::kEffectsTab);
+}
+
+void PanelCommands::PicBrowserTwMIClick(TObject*)
+{
+    ShowBrowserTab(GcUniBrowser::kPicturesTab);
+}
+
+void PanelCommands::ToggleBrowserWindow()
+{
+    m_form.Windows().ToggleControl(m_form.UniBrowser, kBrowserPanelControl);
 }
 
 void PanelCommands::ShowObjectManager()

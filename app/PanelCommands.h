@@ -25,6 +25,11 @@ class PanelCommands
     void ToolParamsMIClick(TObject* sender);
     void BrushTwMIClick(TObject* sender);
     void EffectTwMIClick(TObject* sender);
+    // The tabbed browser panel (40): shows it on the effect (or picture) browser's tab, and hides
+    // it when it shows that tab already; the panel's toggle keeps its tab. Each stores the state.
+    void EffectBrowserTwMIClick(TObject* sender);
+    void PicBrowserTwMIClick(TObject* sender);
+    void ToggleBrowserWindow();
     // Shows the object manager (38) and stores it as visible.
     void ShowObjectManager();
     // Makes the object manager, hidden, at the end of the right-hand column; it is the panel.
@@ -53,6 +58,8 @@ class PanelCommands
     void RelayoutToolParams();
 
   private:
+    // Hides the panel when it is visible on the tab, else shows it; then selects the tab.
+    void ShowBrowserTab(unsigned char tab);
     // Stores the flag in the default session; nothing without one.
     static void StoreControlVisible(unsigned char control, bool visible);
 

@@ -22,6 +22,7 @@
 #include "Layer.h"
 #include "ModalSession.h"
 #include "Object.h"
+#include "PicBrowser.h"
 #include "Picture.h"
 #include "PictureAction.h"
 #include "PictureCommands.h"
@@ -129,6 +130,8 @@ void PictureReactions::OnPictureAction(BV::Picture* picture, PictureAction* acti
             else if (target == otPicture || target == otLayer)
                 m_form.ObjectManager->Refresh();
         }
+        if (m_form.PicBrowserForm && (target == otPicture || target == otLayer || target == otSelection))
+            m_form.PicBrowserForm->UpdatePictureName(picture);
     }
 
     if (resized)
@@ -192,10 +195,11 @@ void PictureReactions::OnFrameActivated(TPicFrame* frame)
     m_form.SetActivePicture(frame->GetPicture(), frame);
     UpdateTitle();
     m_form.States().UpdateCommandStates(frame, false);
-    // The picture browser follows once it exists.
     // Also the tool made current while no window was active; the window left gets no deactivate.
     if (ToolMode* tool = CurrentToolMode(m_form.GetServices().tools))
         tool->Activate(frame);
+    if (m_form.PicBrowserForm)
+        m_form.PicBrowserForm->SelectPicture(frame->GetPicture());
     if (m_form.ObjectManager)
         m_form.ObjectManager->SetPicture(frame->GetPicture());
 }
@@ -302,6 +306,8 @@ bool PictureReactions::QueryClosePictureWindow(TPicFrame* frame)
     if (m_form.ObjectManager)
         m_form.ObjectManager->SetPicture(nullptr);
     m_form.States().UpdateCommandStates(frame, true);
+    if (m_form.PicBrowserForm)
+        m_form.PicBrowserForm->RemovePicture(picture);
     if (m_form.FramePanel && m_form.FramePanel->GetFrameCount() <= 1)
         if (BV::SessionSrv* sessions = Core::GetSessionSrv())
             if (BV::Session* menu = sessions->FindSession(BV::Session::TypeTutorMenu))
@@ -404,16 +410,17 @@ bool PictureReactions::DropLayerOnWindow(TPicFrame* frame, int kind, const void*
     return PictureCommands::AddLayer(*picture, object, true, at.x, at.y, -1);
 }
 
-void PictureReactions::DropLayerOnPicture(BV::Picture* picture, int kind, const void* data, size_t length)
+bool PictureReactions::DropLayerOnPicture(BV::Picture* picture, int kind, const void* data, size_t length)
 {
     const std::vector<TPicFrame*> frames = FramesOf(m_form.FramePanel, picture);
     if (frames.empty() || (kind == kDropLayerBlock && picture == m_form.GetActivePicture()))
-        return;
+        return false;
     BV::Object* object = ObjectOfDrop(picture, kind, data, length);
     if (!object)
-        return;
+        return false;
     m_form.FramePanel->SetActiveFrame(frames.front());
     const GPoint size = object->GetSize();
     const GPoint picSize = picture->GetSize();
-    PictureCommands::AddLayer(*picture, object, true, (picSize.x - size.x) / 2, (picSize.y - size.y) / 2, -1);
+    return PictureCommands::AddLayer(*picture, object, true, (picSize.x - size.x) / 2,
+                                     (picSize.y - size.y) / 2, -1);
 }

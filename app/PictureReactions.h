@@ -67,8 +67,8 @@ class PictureReactions
     // dropped onto the active window is its own layer coming back and is ignored. True when placed.
     bool DropLayerOnWindow(TPicFrame* frame, int kind, const void* data, size_t length, const GPoint& point);
     // The same for the window of the picture, the object centred in the picture; nothing when no
-    // window shows it.
-    void DropLayerOnPicture(BV::Picture* picture, int kind, const void* data, size_t length);
+    // window shows it. True when placed.
+    bool DropLayerOnPicture(BV::Picture* picture, int kind, const void* data, size_t length);
 
   private:
     TMainForm& m_form;

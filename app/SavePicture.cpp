@@ -9,6 +9,7 @@
 #include "GcPictureFramePanel.h"
 #include "LoaderSrv.h"
 #include "MainFormSettings.h"
+#include "PicBrowser.h"
 #include "Picture.h"
 #include "RStr.h"
 #include "SaveDialogEx.h"
@@ -151,6 +152,9 @@ unsigned char SavePicture(TMainForm& form, BV::Picture* picture, const GFileName
         picture->SetFileName(target);
         UpdateCaptionOf(form, picture);
     }
+    // Its name, and its "*" once the picture counts as saved.
+    if (form.PicBrowserForm)
+        form.PicBrowserForm->UpdatePictureName(picture);
     return kSaveDone;
 }
 
@@ -297,6 +301,8 @@ unsigned char SavePictureForWeb(TMainForm& form, BV::Picture* picture)
         {
             result = kSaveDone;
             form.Files().AddRecentFile(chosen, false);
+            if (form.PicBrowserForm)
+                form.PicBrowserForm->UpdatePictureName(picture);
         }
         else
         {

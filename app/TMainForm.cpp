@@ -22,6 +22,7 @@
 #include "Core.h"
 #include "CtColorChooser.h"
 #include "DefaultSession.h"
+#include "FXBrowser.h"
 #include "FlowLayout.h"
 #include "GIniFile.h"
 #include "GcForm.h"
@@ -31,10 +32,12 @@
 #include "GcToolBar.h"
 #include "GcToolBarPanel.h"
 #include "GcToolWinPanel.h"
+#include "GcUniBrowser.h"
 #include "Gradients.h"
 #include "LoaderSrv.h"
 #include "MainFormSettings.h"
 #include "MonitorGammaTable.h"
+#include "PicBrowser.h"
 #include "Picture.h"
 #include "ProgramFolders.h"
 #include "RStr.h"
@@ -254,10 +257,16 @@ TMainForm::~TMainForm()
     if (Gradients::GetCurrentGradient() && m_gradients &&
         m_gradients->IndexOf(Gradients::GetCurrentGradient()) < m_gradients->GetCount())
         Gradients::SetCurrentGradient(nullptr);
-    // The picture windows go first: they leave the picture area and let go of their pictures.
+    // The picture windows go first: they leave the picture area and let go of their pictures,
+    // which the picture browser's items must not outlive.
     if (FramePanel)
         while (!FramePanel->GetFrames().empty())
-            delete FramePanel->GetFrames().back();
+        {
+            SkinForm* frame = FramePanel->GetFrames().back();
+            if (auto* picFrame = dynamic_cast<TPicFrame*>(frame); picFrame && PicBrowserForm)
+                PicBrowserForm->RemovePicture(picFrame->GetPicture());
+            delete frame;
+        }
     // The bars and the news centre have no owner; the rest of the component tree goes with its
     // root (the parameter bar may have been replaced).
     m_toolBars->DestroyToolBars();
@@ -272,6 +281,10 @@ TMainForm::~TMainForm()
     NewsCenter = nullptr;
     delete RootPanel;
     RootPanel = nullptr;
+    // The browsers went with their panel.
+    UniBrowser = nullptr;
+    EffectBrowserForm = nullptr;
+    PicBrowserForm = nullptr;
     delete ClipboardService;
 }
 
@@ -393,6 +406,12 @@ bool TMainForm::RestoreToolBarLayout()
     // Their windows, the object manager and the brush dialog, come with their own parts.
     ObjectManagerPanel = m_panels->CreateObjectManager();
     BrushPanel = MakeSidePanel(RightPanel, 49891, dynamic_cast<TForm*>(Core::GetBrushDialog()));
+    // The effect browser first, then the picture browser; the tabbed panel above the status bar
+    // takes both.
+    EffectBrowserForm = new FXBrowser(this);
+    PicBrowserForm = new PicBrowser(this);
+    UniBrowser = new GcUniBrowser(BottomColumn, PicBrowserForm, EffectBrowserForm);
+    BottomColumn->Add(UniBrowser);
     BottomColumn->Add(StatusBar);
     // Its bars need a window to live in.
     StatusBar->CreateBars();
@@ -409,7 +428,8 @@ bool TMainForm::RestoreToolBarLayout()
             control,
             ini ? ini->ReadBool(MainFormSettings::VisibilitySection(control), "Visible", shown) : shown);
     m_maximizeFrames = ini ? ini->ReadBool("Frames", "Maximize", true) : true;
-    m_browserShowsPictures = ini ? ini->ReadBool("UniBrowser", "Tab", true) : true;
+    UniBrowser->SetActiveTab(ini && !ini->ReadBool("UniBrowser", "Tab", true) ? GcUniBrowser::kEffectsTab
+                                                                              : GcUniBrowser::kPicturesTab);
     if (FramePanel)
         FramePanel->SetMaximizedMode(m_maximizeFrames);
     ini.reset();
@@ -544,7 +564,7 @@ void TMainForm::WriteSettings(GIniFile& ini) const
             sessions ? dynamic_cast<const BV::DefaultSession*>(sessions->GetDefaultSession()) : nullptr)
         for (const auto& [control, shown] : MainFormSettings::StoredControls())
             window.controlsVisible.emplace_back(control, !bottom->HidesControl(control));
-    window.browserShowsPictures = m_browserShowsPictures;
+    window.browserShowsPictures = !UniBrowser || UniBrowser->GetActiveTab() == GcUniBrowser::kPicturesTab;
     window.maximizeFrames = m_maximizeFrames;
     g_config.Write(ini, window);
 }

@@ -212,8 +212,6 @@ class TMainForm : public MainSkinForm, public MainFormParts
 
     MainFormServices m_services;
     bool m_maximizeFrames = true;
-    // [UniBrowser] "Tab" as read: written back as it was until the tabbed browser shows a page.
-    bool m_browserShowsPictures = true;
     std::unique_ptr<Gradients> m_gradients;
     // The window procedure before SubClassWndProc, and the window while it lives. The skinned
     // form's hook keeps calling through this link while the form is taken down, after this part

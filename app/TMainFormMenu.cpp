@@ -326,8 +326,8 @@ const MenuEntry kMenuTree[] = {
     {1, "ObjectManagerTwMI", "Objektmanager", 49855, 0, 0, 0, On<&WindowsMenu::ObjectManagerTwMIClick>},
     {1, "BrushTwMI", "Pinsel", 49891, 0, 0, 0, On<&PanelCommands::BrushTwMIClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "PicBrowserTwMI", "Filmstreifen", 50293, 0, 0, 0, nullptr},
-    {1, "EffectBrowserTwMI", "Effektbrowser", 49424, 0, 0, 0, nullptr},
+    {1, "PicBrowserTwMI", "Filmstreifen", 50293, 0, 0, 0, On<&PanelCommands::PicBrowserTwMIClick>},
+    {1, "EffectBrowserTwMI", "Effektbrowser", 49424, 0, 0, 0, On<&PanelCommands::EffectBrowserTwMIClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "StatusBarMI", "Statusleiste", 50056, 0, 0, 0, On<&WindowsMenu::StatusBarMIClick>},
 

@@ -10,6 +10,7 @@
 #include "GcPictureFramePanel.h"
 #include "Layer.h"
 #include "MonitorGammaTable.h"
+#include "PicBrowser.h"
 #include "PicFrameMenus.h"
 #include "PicFrameOutline.h"
 #include "PicFrameRepeats.h"
@@ -158,6 +159,10 @@ void TPicFrame::LetGoOfPicture()
 {
     if (MainForm && m_picture && MainForm->GetActivePicture() == m_picture)
         MainForm->SetActivePicture(nullptr, nullptr);
+    // The picture goes with the window: its thumbnail must not stay behind, also when the window
+    // is deleted without being closed.
+    if (MainForm && m_picture && MainForm->PicBrowserForm && MainForm->PicBrowserForm->FindItem(m_picture))
+        MainForm->PicBrowserForm->RemovePicture(m_picture);
     // A window deleted without closing leaves the picture area too.
     if (m_pictureArea)
         m_pictureArea->RemoveFrame(this);

@@ -4,6 +4,7 @@
 #include "EditCommands.h"
 #include "FileCommands.h"
 #include "ImportCommands.h"
+#include "PanelCommands.h"
 #include "PrintCommands.h"
 #include "ServiceLinks.h"
 #include "SiblingProgram.h"
@@ -334,13 +335,13 @@ void ToolBarCommands::CreatePanelsButtons()
 {
     SkinSrv* skins = SkinSrv::GetInstance();
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
-    // The browser comes later (UnbuiltCommands): no command yet, and the command states keep its
-    // button disabled.
     TaskAssistantButton = AddButton(PanelsToolBar, icons, "TaskAssistant", 49241);
     TaskAssistantButton->SetOnClick(
         new Call1<GcButton*>([this](GcButton*) { m_form.TaskAssistant().OpenTutorMIClick(nullptr); }));
+    // The browser panel shows and hides, keeping its tab.
     UniBrowserButton = AddButton(PanelsToolBar, icons, "UniBrowser", 50293);
-    UniBrowserButton->SetEnabled(!UnbuiltCommands::Contains("PicBrowserTwMI"));
+    UniBrowserButton->SetOnClick(
+        new Call1<GcButton*>([this](GcButton*) { m_form.Panels().ToggleBrowserWindow(); }));
     LayerWinButton = AddButton(PanelsToolBar, icons, "LayerWin", 49855);
     LayerWinButton->SetOnClick(
         new Call1<GcButton*>([this](GcButton*) { m_form.Windows().ObjectManagerTwMIClick(nullptr); }));
@@ -377,9 +378,9 @@ void ToolBarCommands::CreateEffectsButtons()
     GSkin* icons = skins ? skins->GetMainTbIconsSkin() : nullptr;
     GcToolBar* bar = EffectsToolBar;
 
-    // The effect browser, the sibling program and the web links come later
-    // (UnbuiltCommands): their items show disabled and the buttons' clicks run no item in their
-    // place. Until the effect browser is there, the effects button's click shows its list.
+    // The sibling program and the web links come later (UnbuiltCommands): their items show
+    // disabled and the buttons' clicks run no item in their place. The effects button's click
+    // shows the effect browser.
     FxButton = AddIconPopupButton(
         bar, icons, "FX",
         {Item(
@@ -388,10 +389,8 @@ void ToolBarCommands::CreateEffectsButtons()
               [this] { StartEffect(m_form.Effects().ToolModeForEffect(kPaintingEffect), kPaintingEffect); })},
         icons);
     FxButton->SetHint(Text(49421));
-    if (UnbuiltCommands::Contains("EffectBrowserTwMI"))
-        FxButton->SetOnClick(new Call1<GcButton*>([this](GcButton*) { FxButton->OpenPanel(); }));
-    else
-        FxButton->SetOnClick(nullptr);
+    FxButton->SetOnClick(
+        new Call1<GcButton*>([this](GcButton*) { m_form.Panels().EffectBrowserTwMIClick(nullptr); }));
 
     // The sibling program's start options are one command.
     const auto start = [this](const char* option)

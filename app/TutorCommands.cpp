@@ -153,6 +153,9 @@ bool TutorCommands::StartTutorPage(unsigned char page)
         PopTutorPagesOf(*picture, false);
         return false;
     }
+    // The isolating page's lasso starts freehand, whatever the user last chose for it.
+    if (page == 6)
+        TutorControlCommand(9);
     if (picture->GetTopModalSession() &&
         picture->GetTopModalSession()->GetType() == BV::Session::TypeEffectModal)
         m_form.Effects().PrepareQuickPreview();

@@ -10,10 +10,6 @@ namespace
 constexpr std::string_view kUnbuilt[] = {
     // Panorama pictures.
     "PicMergeItem",
-    // The browser panel under the picture area and the effect browser (also the effects button's
-    // own click).
-    "PicBrowserTwMI",
-    "EffectBrowserTwMI",
     // The white balance effect.
     "OneClickButton/IconWhiteBalance",
     // The task assistant's pages still to come.

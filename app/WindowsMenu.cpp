@@ -11,6 +11,7 @@
 #include "GcPictureFramePanel.h"
 #include "GcStatusBar.h"
 #include "GcToolBar.h"
+#include "GcUniBrowser.h"
 #include "PanelCommands.h"
 #include "Picture.h"
 #include "PictureFrameSkinForm.h"
@@ -106,9 +107,9 @@ void WindowsMenu::UpdateWindowsMenu()
     check("ObjectManagerTwMI", IsShown(m_form.ObjectManagerPanel));
     check("BrushTwMI", IsShown(m_form.BrushPanel));
     check("StatusBarMI", IsShown(m_form.StatusBar));
-    // The tabbed browser panel is not made yet: neither of its pages shows.
-    check("PicBrowserTwMI", false);
-    check("EffectBrowserTwMI", false);
+    const GcUniBrowser* browser = m_form.UniBrowser;
+    check("PicBrowserTwMI", IsShown(browser) && browser->GetActiveTab() == GcUniBrowser::kPicturesTab);
+    check("EffectBrowserTwMI", IsShown(browser) && browser->GetActiveTab() == GcUniBrowser::kEffectsTab);
 }
 
 void WindowsMenu::PicWinsItemClick(TObject* sender)

@@ -237,8 +237,9 @@ void LayoutPreview::DrawFileItemPreview(HDC dc, const PrintImgDef& item, const R
     const RECT r = m_layout.PrinterToPreview(item.rect);
     const int pw = std::max(1, int(r.right - r.left));
     const int ph = std::max(1, int(r.bottom - r.top));
-    const int sw = item.info.width;
-    const int sh = item.info.height;
+    // What the item holds: the whole picture or the copy reduced for the preview.
+    const int sw = item.pixelWidth;
+    const int sh = item.pixelHeight;
     // Steps through the source in 12-bit fixed point, sampled at pixel centres.
     const int64_t stepX = sw > 0 ? int64_t(4096 / (double(pw) / sw)) : 0;
     const int64_t stepY = sh > 0 ? int64_t(4096 / (double(ph) / sh)) : 0;

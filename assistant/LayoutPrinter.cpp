@@ -14,6 +14,7 @@
 #include "dib.h"
 #include "draw.h"
 #include "gdiobj.h"
+#include "globalmem.h"
 #include "printdc.h"
 #include "text.h"
 
@@ -189,15 +190,21 @@ LayoutPrinter::Extents LayoutPrinter::PictureExtents(int destWidth, int destHeig
 
 void LayoutPrinter::GetPrintRow(const PrintImgDef& item, int row, unsigned char* out)
 {
+    GetPrintRow(item, item.HoldsFullPixels() ? item.pixels : nullptr, row, out);
+}
+
+void LayoutPrinter::GetPrintRow(const PrintImgDef& item, const unsigned char* filePixels, int row,
+                                unsigned char* out)
+{
     const int sw = item.SourceWidth();
     const int sh = item.SourceHeight();
     if (row < 0 || row >= sh || sw <= 0 || !out)
         return;
     if (!item.isOpenPicture)
     {
-        if (!item.pixels)
+        if (!filePixels)
             return;
-        const unsigned char* in = item.pixels + size_t(row) * size_t(sw) * 4;
+        const unsigned char* in = filePixels + size_t(row) * size_t(sw) * 4;
         for (int i = 0; i < sw; ++i)
             std::memcpy(out + size_t(i) * 4, in + size_t(i) * 4, 3);
         return;
@@ -252,6 +259,19 @@ void LayoutPrinter::PrintPicture(const PrintImgDef& item, HDC printer)
         return;
     const int n = BandRows(sw);
     const int base = ProgressPosition();
+    // A file item that holds only its preview's copy is read again for the print, and released
+    // once its picture is on the page.
+    const unsigned char* filePixels = nullptr;
+    unsigned char* readAgain = nullptr;
+    if (!item.isOpenPicture)
+    {
+        if (item.HoldsFullPixels())
+            filePixels = item.pixels;
+        else
+            filePixels = readAgain = item.ReadFullPixels();
+        if (!filePixels)
+            return;
+    }
 
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -269,6 +289,8 @@ void LayoutPrinter::PrintPicture(const PrintImgDef& item, HDC printer)
             DeleteObject(bitmap);
         if (band)
             DeleteDC(band);
+        if (readAgain)
+            GlobalFree(readAgain);
         return;
     }
     HGDIOBJ oldBitmap = SelectObject(band, bitmap);
@@ -292,7 +314,7 @@ void LayoutPrinter::PrintPicture(const PrintImgDef& item, HDC printer)
         const int count = std::min(n, sh - e0);
         for (int i = 0; i < count; ++i)
             // Bottom-up: the band's i-th row from the top is stored n - 1 - i rows up.
-            GetPrintRow(item, e0 + i, rows + size_t(n - 1 - i) * stride);
+            GetPrintRow(item, filePixels, e0 + i, rows + size_t(n - 1 - i) * stride);
         BitBlt(printer, 0, e0, sw, count, band, 0, 0, SRCCOPY);
         SetProgress(base + int(int64_t(e0) * 100 / sh));
     }
@@ -300,6 +322,8 @@ void LayoutPrinter::PrintPicture(const PrintImgDef& item, HDC printer)
     SelectObject(band, oldBitmap);
     DeleteObject(bitmap);
     DeleteDC(band);
+    if (readAgain)
+        GlobalFree(readAgain);
     SetViewportOrgEx(printer, oldOrigin.x, oldOrigin.y, nullptr);
     SetWindowExtEx(printer, oldWindow.cx, oldWindow.cy, nullptr);
     SetViewportExtEx(printer, oldViewport.cx, oldViewport.cy, nullptr);

@@ -50,7 +50,11 @@ class LayoutPrinter
     void PrintItem(const PrintImgDef& item, HDC printer);
     // One source row of the item as blue, green and red bytes in 4-byte cells (the fourth byte is
     // not written); nothing for a row outside the source.
+    // File items read the pixels the item holds, when they are the whole picture.
     static void GetPrintRow(const PrintImgDef& item, int row, unsigned char* out);
+    // The same with a file item's full pixels given (those read again for the print).
+    static void GetPrintRow(const PrintImgDef& item, const unsigned char* filePixels, int row,
+                            unsigned char* out);
     // The rows a band of a picture sw pixels wide holds.
     static int BandRows(int sourceWidth);
     // The extents of the mapping that makes a source pixel one logical unit: the source's size

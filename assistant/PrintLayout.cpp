@@ -4,7 +4,6 @@
 #include "EditorFileDesc.h"
 #include "FileDescBase.h"
 #include "GFileName.h"
-#include "JPX.h"
 #include "LayoutText.h"
 #include "LoaderSrv.h"
 #include "Picture.h"
@@ -61,12 +60,6 @@ void ShortenToAspect(RECT& r, double aspect)
         if (r.bottom - r.top < PrintLayout::kMinSize)
             r.top = r.bottom - PrintLayout::kMinSize;
     }
-}
-
-// The largest pixel block a picture of the program may have.
-bool FitsPictureLimit(int width, int height)
-{
-    return width > 0 && height > 0 && PixMap::ByteSizeFor(GPoint(width, height), 32) >= 0;
 }
 
 // Resolutions a file item cannot use (none, or one ratio beyond 1 : 10) become 72 dpi.
@@ -263,30 +256,14 @@ PrintImgDef* PrintLayout::AddFileItem(const FileDescBase& desc, POINT previewPoi
     item->path = path;
     if (!loader->ReadImageInfo(GFileName(path), item->info, false, GPoint(), nullptr))
         return nullptr;
-    const int width = item->info.width;
-    const int height = item->info.height;
-    // The block's size in 64 bits against the program's picture limit: a header may claim any
-    // size.
-    if (!FitsPictureLimit(width, height))
-        return nullptr;
-    item->pixels = static_cast<unsigned char*>(GlobalAlloc(GPTR, SIZE_T(int64_t(width) * height * 4)));
+    GPoint size;
+    item->pixels = PrintImgDef::ReadFilePixels(path, item->info.width, item->info.height, size);
     if (!item->pixels)
         return nullptr;
-    // A failed decode leaves the block zero, which prints black.
-    Thumbnail decoded;
-    loader->ReadImageInfo(GFileName(path), decoded, true, GPoint(width, height), item->pixels);
-    if (auto* service = dynamic_cast<LoaderSrv*>(loader); service && service->GetSettings().applyJPX)
-    {
-        const JPX jpx(GFileName(path), *service);
-        GPoint size(width, height);
-        if (jpx.ApplyToBuffer(size, item->pixels))
-        {
-            if (!item->pixels || !FitsPictureLimit(size.x, size.y))
-                return nullptr;
-            item->info.width = size.x;
-            item->info.height = size.y;
-        }
-    }
+    item->info.width = item->pixelWidth = size.x;
+    item->info.height = item->pixelHeight = size.y;
+    // The preview needs no more; the print run reads the file again at its full size.
+    item->ReduceHeldPixels();
     item->description = desc.GetDescription();
     item->textTemplate = m_settings.defaultText;
     ExpandItemText(*item);

@@ -1,6 +1,7 @@
 #include "Tutor.h"
 
 #include "BorderLayout.h"
+#include "CanvoriaDlg.h"
 #include "CatCreativeEditDlg.h"
 #include "CatCreativeEffectDlg.h"
 #include "CatEditDetailDlg.h"
@@ -11,8 +12,10 @@
 #include "FlowLayout.h"
 #include "GTmpCurDir.h"
 #include "GcSnapPanel.h"
+#include "PageSizeDlg.h"
 #include "ProgramFolders.h"
 #include "RStr.h"
+#include "ScalePictureDlg.h"
 #include "SkinColors.h"
 #include "TutorMainWindow.h"
 #include "TutorMenuFooter.h"
@@ -205,6 +208,38 @@ GString Tutor::GetPageTitle(int page) const
 {
     const TutorPageEntry* entry = FindTutorPage(page);
     return entry ? GString(entry->title) : GString();
+}
+
+void Tutor::SetPictureSize(const GPoint& size)
+{
+    m_pictureSize = size;
+    if (auto* scale = dynamic_cast<ScalePictureDlg*>(m_pageDlg.get()))
+        scale->SetOriginalSize(size);
+    else if (auto* canvas = dynamic_cast<PageSizeDlg*>(m_pageDlg.get()))
+        canvas->SetOriginalSize(size);
+}
+
+GPoint Tutor::GetChosenSize() const
+{
+    if (auto* scale = dynamic_cast<ScalePictureDlg*>(m_pageDlg.get()))
+        return scale->GetNewSize();
+    if (auto* canvas = dynamic_cast<PageSizeDlg*>(m_pageDlg.get()))
+        return canvas->GetNewSize();
+    return m_pictureSize;
+}
+
+unsigned char Tutor::GetChosenAnchor() const
+{
+    const auto* canvas = dynamic_cast<PageSizeDlg*>(m_pageDlg.get());
+    const int placement = canvas ? canvas->GetPlacement() : 0;
+    // Nothing chosen keeps the picture at the top left.
+    return placement >= 0 && placement <= 8 ? static_cast<unsigned char>(placement) : 0;
+}
+
+void Tutor::SetPageEffect(Effect* effect)
+{
+    if (auto* painting = dynamic_cast<CanvoriaDlg*>(m_pageDlg.get()))
+        painting->SetEffect(effect);
 }
 
 bool Tutor::StartPage(int page)

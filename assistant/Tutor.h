@@ -44,10 +44,14 @@ class Tutor : public GcPanel, public TutorPages
     GString GetPageCaption() const override;
     // The English title of a page 1 to 19 from the page table; empty for any other number.
     GString GetPageTitle(int page) const override;
-    // The picture-size and canvas-size pages are not built yet: they keep the picture's size.
-    void SetPictureSize(const GPoint& size) override { m_pictureSize = size; }
-    GPoint GetChosenSize() const override { return m_pictureSize; }
-    unsigned char GetChosenAnchor() const override { return 0; }
+    // The picture's size goes to the picture-size or canvas-size page that shows; the size and
+    // anchor chosen come from it. Without such a page the size handed over is the one chosen, at
+    // the top left.
+    void SetPictureSize(const GPoint& size) override;
+    GPoint GetChosenSize() const override;
+    unsigned char GetChosenAnchor() const override;
+    // The painting page takes the effect it steers.
+    void SetPageEffect(Effect* effect) override;
 
     // Chooses the menu group 1 to 3 (its tab goes down) and shows its category pages: 1 the
     // categories 1 to 3, 2 the categories 4 and 5, 3 the categories 6 and 7.

@@ -7,6 +7,9 @@
 //   effect's quick preview); goal: the effect preview's, within a frame. Beside it the whole layer
 //   rendered through the colour balance and the window repainted (what the window shows once the
 //   parameter step comes), and libvips moving the same 12-megapixel picture's levels on one thread.
+// - the scale page applied to a 24-megapixel photo (6000 x 4000) at half its size: from Apply to
+//   the scaled picture shown whole, beside vips resizing the same size of picture with the cubic
+//   kernel.
 #include "BenchScratch.h"
 
 #include "Core.h"
@@ -17,6 +20,7 @@
 #include "GModule.h"
 #include "GParamSet.h"
 #include "GcButton.h"
+#include "GcNumEdit.h"
 #include "Headless.h"
 #include "InstallHosts.h"
 #include "Layer.h"
@@ -28,6 +32,7 @@
 #include "PixChannel.h"
 #include "PixMapARGB32.h"
 #include "ProgramFolders.h"
+#include "ScalePictureDlg.h"
 #include "SessionSrv.h"
 #include "SkinColors.h"
 #include "SkinSrv.h"
@@ -323,6 +328,99 @@ void BM_VipsLinearOn12Megapixels(benchmark::State& state)
         }
 }
 BENCHMARK(BM_VipsLinearOn12Megapixels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+constexpr int kScaleW = 6000, kScaleH = 4000;
+
+// Apply on the scale page with 3000 x 2000 entered: the page session's end scales the picture and
+// shows it whole. Each run starts from the photo as it was (undone between runs, untimed).
+void BM_ScalePageAppliedOn24Megapixels(benchmark::State& state)
+{
+    Program& p = Get();
+    if (!p.error.empty())
+    {
+        state.SkipWithError(p.error.c_str());
+        return;
+    }
+    auto* big = new BV::Picture(GPoint(kScaleW, kScaleH));
+    PixMapARGB32& map = *big->GetLayer(0)->GetPixels();
+    for (int y = 0; y < kScaleH; ++y)
+    {
+        uint32_t* row = map.GetPixelPtr(0, y);
+        for (int x = 0; x < kScaleW; ++x)
+            row[x] = 0xFF000000u | uint32_t((x / 7 + y / 5) & 0xFF) << 16 | uint32_t(x * 3 & 0xFF) << 8 |
+                     uint32_t(y & 0xFF);
+    }
+    TPicFrame* frame = p.form->Files().OpenPictureWindow(big);
+    if (!frame)
+    {
+        state.SkipWithError("no picture window");
+        return;
+    }
+    BV::Picture* picture = frame->GetPicture();
+    Pump();
+    TutorCommands& commands = p.form->TaskAssistant();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (!commands.StartTutorPage(18))
+        {
+            state.SkipWithError("the scale page did not start");
+            break;
+        }
+        auto* page = dynamic_cast<ScalePictureDlg*>(p.form->TutorPanel->GetPageDlg());
+        if (!page)
+        {
+            state.SkipWithError("no scale page");
+            break;
+        }
+        page->NeWidthPixel->SetValue(kScaleW / 2);
+        page->NeWidthPixel->FireChange();
+        page->NeHeightPixel->SetValue(kScaleH / 2);
+        page->NeHeightPixel->FireChange();
+        Pump();
+        state.ResumeTiming();
+        p.form->TutorPanel->ApplyPage();
+        UpdateWindow(frame->GetHandle());
+        Pump();
+        state.PauseTiming();
+        if (picture->GetSize() != GPoint(kScaleW / 2, kScaleH / 2))
+        {
+            state.SkipWithError("the picture was not scaled");
+            break;
+        }
+        picture->Undo();
+        Pump();
+        state.ResumeTiming();
+    }
+    picture->SetModified(false);
+    frame->CloseWindow();
+    Pump();
+}
+BENCHMARK(BM_ScalePageAppliedOn24Megapixels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// vips resizing a picture of that size to half with the cubic kernel, as a whole process.
+void BM_VipsResizeOf24Megapixels(benchmark::State& state)
+{
+    const std::string& dir = benchscratch::ScratchFolder("tutor-bench");
+    static const bool made =
+        benchscratch::Run("vips black '" + dir + "big-black.v' " + std::to_string(kScaleW) + " " +
+                          std::to_string(kScaleH) + " --bands 4 > /dev/null 2>&1") &&
+        benchscratch::Run("vips linear '" + dir + "big-black.v' '" + dir +
+                          "big.v' 1 90 --uchar > /dev/null 2>&1");
+    if (!made)
+    {
+        state.SkipWithError("vips is not available");
+        return;
+    }
+    for (auto _ : state)
+        if (!benchscratch::Run("vips resize '" + dir + "big.v' '" + dir +
+                               "big-half.v' 0.5 --kernel cubic > /dev/null 2>&1"))
+        {
+            state.SkipWithError("vips resize failed");
+            break;
+        }
+}
+BENCHMARK(BM_VipsResizeOf24Megapixels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

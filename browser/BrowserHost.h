@@ -5,6 +5,7 @@
 #pragma once
 #include "GString.h"
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -19,6 +20,14 @@ struct BrowserHost
 {
     // The pictures of the main window's picture windows, in window order (not owned).
     std::function<std::vector<BV::Picture*>()> openPictures;
+    // Starts the effect browser's item on the active picture; item 0 starts nothing.
+    std::function<void(int item)> applyBrowserEffect;
+    // Makes every picture window of the picture the active one, in turn.
+    std::function<void(BV::Picture* picture)> activateFramesOfPicture;
+    // A layer block (format key 1) or a bitmap (-3) of `length` bytes dropped on the picture's
+    // thumbnail: a new object, centred in the picture. True when it was added.
+    std::function<bool(BV::Picture* picture, int format, const void* data, size_t length)>
+        dropObjectOnPicture;
 
     std::vector<BV::Picture*> GetOpenPictures() const
     {

@@ -62,6 +62,8 @@ struct CoreHost
     // a form into the main window in place of the picture area (true) or out of it again (false).
     std::function<std::unique_ptr<WarpForm>()> createWarpForm;
     std::function<void(WarpForm* form, bool dock)> dockWarpForm;
+    // The picture windows show the whole picture (after a page changed its size).
+    std::function<void()> showWholePicture;
 
     // The hooks with their defaults.
     BV::Picture* GetActivePicture() const { return activePicture ? activePicture() : nullptr; }
@@ -131,6 +133,11 @@ struct CoreHost
     {
         if (dockWarpForm)
             dockWarpForm(form, dock);
+    }
+    void ShowWholePicture() const
+    {
+        if (showWholePicture)
+            showWholePicture();
     }
 };
 

@@ -30,4 +30,7 @@ class ToolService
     // it), or none when nothing was typed or there is no text tool; without commit the text is
     // dropped and the result is none.
     virtual PictureAction* CommitText(bool commit) = 0;
+    // The current tool sets itself up again in the active picture window, as when it became
+    // current there (after the picture was read back under it); nothing without either.
+    virtual void SetUpActiveView() {}
 };

@@ -4,12 +4,14 @@
 #include "Core.h"
 #include "CoreHost.h"
 #include "GTmpFileStream.h"
+#include "Layer.h"
 #include "Object.h"
 #include "Picture.h"
 #include "PictureHost.h"
 #include "RStr.h"
 #include "Selection.h"
 #include "SessionIdSet.h"
+#include "ToolService.h"
 #include "TutorPages.h"
 
 #include <new>
@@ -44,6 +46,9 @@ bool TutorPageModalSession::Start()
         m_tutor->ShowPage(m_step);
         if (m_step == 18 || m_step == 19)
             m_tutor->SetPictureSize(m_picture->GetSize());
+        if (m_step == 12)
+            if (BV::Layer* layer = m_picture->GetCurrentLayer())
+                m_tutor->SetPageEffect(layer->GetEffect());
     }
     return true;
 }
@@ -113,13 +118,15 @@ void TutorPageModalSession::EndStep(bool commit)
         break;
     }
     case 18:
-        if (m_tutor)
+        if (m_tutor && m_picture->GetSize() != m_tutor->GetChosenSize())
             m_picture->Scale(m_tutor->GetChosenSize(), 2);
+        g_coreHost.ShowWholePicture();
         break;
     case 19:
-        if (m_tutor)
+        if (m_tutor && m_picture->GetSize() != m_tutor->GetChosenSize())
             m_picture->ResizeCanvas(m_tutor->GetChosenSize(), m_tutor->GetChosenAnchor(),
                                     g_pictureHost.GetPaintColor());
+        g_coreHost.ShowWholePicture();
         break;
     default:
         break;
@@ -144,6 +151,9 @@ PictureAction* TutorPageModalSession::Finish(bool commit, bool)
     {
         if (m_snapshot && m_snapshot->Seek(0, GStream::SeekStart))
             m_picture->Read(*m_snapshot);
+        // The picture read back is new to the tool's overlays and state.
+        if (ToolService* tools = Core::GetToolModeSrv())
+            tools->SetUpActiveView();
         m_snapshot.reset();
         return nullptr;
     }

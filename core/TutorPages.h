@@ -4,6 +4,8 @@
 #include "GPoint.h"
 #include "GString.h"
 
+class Effect;
+
 class TutorPages
 {
   public:
@@ -23,4 +25,7 @@ class TutorPages
     // The size (and, for the canvas, the anchor 0 .. 8) the user chose on those pages.
     virtual GPoint GetChosenSize() const = 0;
     virtual unsigned char GetChosenAnchor() const = 0;
+    // The effect the page's session started on the current layer, for the page that steers it;
+    // the session keeps it.
+    virtual void SetPageEffect(Effect*) {}
 };

@@ -266,6 +266,32 @@ unsigned char PreviewCore(DecompressContext& c, GPreviewRequest& request, bool r
     const uint32_t pw = request.width, ph = request.height;
     const uint64_t stepX = (uint64_t(outWidth) << 16) / pw;
     const uint64_t stepY = (uint64_t(outHeight) << 16) / ph;
+    if (!cmyk && pw == outWidth && ph == outHeight)
+    {
+        // At the decoded size every pixel is taken as it is: the rows go straight into the buffer
+        // (a whole picture shown at its own size, as the slideshow asks), the pad byte cleared.
+        JSAMPROW rows[16];
+        while (cinfo.output_scanline < outHeight)
+        {
+            const JDIMENSION y = cinfo.output_scanline;
+            const JDIMENSION want = std::min<JDIMENSION>(outHeight - y, 16);
+            for (JDIMENSION i = 0; i < want; ++i)
+                rows[i] = request.pixels + uint64_t(y + i) * request.maxWidth * 4;
+            const JDIMENSION got = jpeg_read_scanlines(&cinfo, rows, want);
+            if (got == 0)
+                return LoaderCodecError;
+            for (JDIMENSION i = 0; i < got; ++i)
+                for (uint32_t x = 0; x < pw; ++x)
+                {
+                    uint32_t pixel;
+                    std::memcpy(&pixel, rows[i] + x * 4, 4);
+                    pixel &= 0x00FFFFFFu;
+                    std::memcpy(rows[i] + x * 4, &pixel, 4);
+                }
+        }
+        jpeg_finish_decompress(&cinfo);
+        return LoaderOk;
+    }
     JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                 JDIMENSION(outWidth * 4), 1);
     for (uint32_t y = 0; y < ph; ++y)

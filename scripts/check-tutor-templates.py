@@ -8,7 +8,8 @@ The classes and their templates come from the assistant's own tables (the page t
 Create<Class> entries and the panel's MakeCategory<Class> entries); the names a class asks for are
 the RequireComponent calls of its constructor and of its bases' constructors, the kind of each is
 the class of the member it is stored into. A template is an RCDATA file named after it with the
-extension ".xml". Prints one line per fault and exits with 1 when there is any, else 0.
+extension ".xml". A named control that its class does not ask for is a fault too (a name the
+page was meant to bind, or one this check failed to read from the sources). Prints one line per fault and exits with 1 when there is any, else 0.
 """
 import argparse
 import os
@@ -107,8 +108,11 @@ def main():
             faults.append(f"{template} has no Dialog root")
             continue
         wanted = names_of(cls, bases, members, required)
-        if not wanted:
-            faults.append(f"{template}: class {cls} asks for no control")
+        # A page that only explains asks for nothing; then its template names nothing either.
+        asked = {control for control, _ in wanted}
+        for control in sorted(found):
+            if control not in asked:
+                faults.append(f"{template} names {control}, which class {cls} does not bind")
         for control, kind in wanted:
             if control not in found:
                 faults.append(f"{template} lacks {control}")

@@ -5,7 +5,8 @@ Usage: make-tutor-media.py TUTOR_MEDIA_FOLDER
        make-tutor-media.py --list   (the files it writes, relative to the folder; for the build)
 Writes opaque 24-bit PNG files: the numbered step badges "1.png" to "3.png", an eye with a red and
 with a dark pupil for the red-eye page, a scene with a colour cast beside the same scene corrected
-for the colour page, and a blurred and a sharp detail for the sharpening page.
+for the colour page, and a blurred and a sharp detail for the sharpening page, and a scratched print beside the same print
+mended for the scratches page, and the same print as a painting for the painting page.
 
 The toolkit draws pictures without blending them, so every picture is opaque and painted on the
 colour of the panel it stands on. Shapes are drawn at four times the size and averaged down, so
@@ -271,6 +272,42 @@ def blurred(rows, radius):
     return [bytes(clamp(v) for p in line for v in p) for line in img]
 
 
+# ---- a scratched print and the same print mended ----
+
+def remove_scratches():
+    w, h = 240, 80
+    c = Canvas(w, h, PANEL)
+    scene(c, 4, 4, 104, 72, (1.0, 1.0, 1.0))
+    scene(c, 132, 4, 104, 72, (1.0, 1.0, 1.0))
+    # Light scratches and a stain on the left print only.
+    for x0, y0, x1, y1 in ((14, 10, 60, 70), (40, 8, 98, 30), (70, 50, 104, 66)):
+        c.cover(segment(x0, y0, x1, y1, 1.2), (248, 246, 240), 0.9)
+    c.cover(disc(30, 56, 5), (120, 104, 80), 0.7)
+    c.cover(segment(112, 40, 124, 40, 3), INK)
+    c.cover(polygon([(121, 34), (129, 40), (121, 46)]), INK)
+    return c
+
+
+# ---- the little landscape as a painting: short strokes of its own colours ----
+
+def painting():
+    w, h = 240, 80
+    c = Canvas(w, h, PANEL)
+    scene(c, 4, 4, 104, 72, (1.0, 1.0, 1.0))
+    scene(c, 132, 4, 104, 72, (1.0, 1.0, 1.0))
+    # Each stroke takes the colour under its middle and lies a little slanted, like a brush's.
+    src = [row[:] for row in c.px]
+    for k in range(900):
+        x = 132 + (k * 37) % 104
+        y = 4 + (k * 53) % 72
+        sx, sy = int(x * SS), int(y * SS)
+        colour = src[min(sy, c.h - 1)][min(sx, c.w - 1)]
+        c.cover(segment(x - 2, y + 1, x + 2, y - 1, 1.6), colour)
+    c.cover(segment(112, 40, 124, 40, 3), INK)
+    c.cover(polygon([(121, 34), (129, 40), (121, 46)]), INK)
+    return c
+
+
 # ---- PNG ----
 
 def write_png(path, rows):
@@ -297,10 +334,13 @@ def pictures():
         "OptColor.png": lambda: opt_color().rows(),
         "Sharpen1.png": lambda: blurred(sharp, 1),
         "Sharpen2.png": lambda: sharp,
+        "RemoveScratches.png": lambda: remove_scratches().rows(),
+        "Painting.png": lambda: painting().rows(),
     }
 
 
-NAMES = ["1.png", "2.png", "3.png", "RedEye.png", "BlackEye.png", "OptColor.png", "Sharpen1.png", "Sharpen2.png"]
+NAMES = ["1.png", "2.png", "3.png", "RedEye.png", "BlackEye.png", "OptColor.png", "Sharpen1.png", "Sharpen2.png",
+         "RemoveScratches.png", "Painting.png"]
 
 
 def main():

@@ -74,6 +74,12 @@ bool ToolModeSrv::SwitchMode(ToolModeId id)
     return true;
 }
 
+void ToolModeSrv::SetUpActiveView()
+{
+    if (ToolView* view = g_toolModeHost.GetActiveView(); view && m_currentMode)
+        m_currentMode->Activate(view);
+}
+
 void ToolModeSrv::SetCurrentToolBrush(LayerBrush* brush)
 {
     if (m_currentMode)

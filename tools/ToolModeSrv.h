@@ -52,6 +52,7 @@ class ToolModeSrv : public ToolService
 
     // Ends the editing of the text tool, when one is registered.
     PictureAction* CommitText(bool commit) override;
+    void SetUpActiveView() override;
 
   private:
     // Takes the tool over, filed under the id.

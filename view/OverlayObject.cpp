@@ -2,6 +2,8 @@
 
 #include "OverlayView.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -47,4 +49,12 @@ void OverlayObject::Render(const OverlayDrawContext& context)
 {
     Draw(context);
     m_lastBounds = GetBounds();
+}
+
+bool OverlayObjectVector::Remove(OverlayObject* object)
+{
+    const auto from = std::remove(begin(), end(), object);
+    const bool found = from != end();
+    erase(from, end());
+    return found;
 }

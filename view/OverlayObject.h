@@ -53,6 +53,9 @@ class OverlayObject
 // One owner's objects, not owned.
 class OverlayObjectVector : public std::vector<OverlayObject*>
 {
+  public:
+    // Takes every entry of the object out; false when it held none.
+    bool Remove(OverlayObject* object);
 };
 
 // The lists drawn in a window, in order; not owned.

@@ -183,7 +183,11 @@ void PictureView::RenderThumbnail(const ViewRequest& request)
     params.target = GRect(std::max(0, clip.left - origin.x), std::max(0, clip.top - origin.y),
                           std::max(0, clip.right - origin.x), std::max(0, clip.bottom - origin.y));
     params.destinationOffset = origin;
-    params.sizeLimit = request.thumbnailSize;
+    // Where the scaled picture ends short of the thumbnail size (a size rounded to the picture's
+    // shape) the blocks hold nothing: the caller's pixels stay there.
+    const GRect extent = PictureExtent(size, params.zoom, GPoint(0, 0));
+    params.sizeLimit = GPoint(std::min(request.thumbnailSize.x, std::max(1, extent.right)),
+                              std::min(request.thumbnailSize.y, std::max(1, extent.bottom)));
     ThumbnailBlockRenderer renderer;
     PrepareRenderer(renderer);
     RenderBlocks(params, renderer);

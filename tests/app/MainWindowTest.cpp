@@ -20,6 +20,7 @@
 #include "GcStatusBar.h"
 #include "GcToolBarPanel.h"
 #include "GcToolWinPanel.h"
+#include "GcUniBrowser.h"
 #include "GuiTestSupport.h"
 #include "IPCInfo.h"
 #include "InstallHosts.h"
@@ -423,7 +424,8 @@ TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSes
     EXPECT_TRUE(form.RootPanel->IsLayoutActive());
     EXPECT_FALSE(form.GetMaximizeFrames());
     EXPECT_FALSE(form.FramePanel->IsMaximizedMode()) << "new picture windows would open maximized";
-    EXPECT_EQ(Children(form.BottomColumn), (std::vector<GcComponent*>{form.StatusBar}));
+    ASSERT_NE(form.UniBrowser, nullptr);
+    EXPECT_EQ(Children(form.BottomColumn), (std::vector<GcComponent*>{form.UniBrowser, form.StatusBar}));
     ASSERT_NE(form.ObjectManagerPanel, nullptr);
     ASSERT_NE(form.BrushPanel, nullptr);
     EXPECT_EQ(Children(form.RightPanel),
@@ -466,7 +468,10 @@ TEST_F(MainWindowTest, FinishingTheLayoutPlacesEveryRegionAndStartsTheDefaultSes
     EXPECT_EQ(form.ToolParamsBar->GetOkButton()->GetBoundsRect().right,
               form.ToolParamsBar->GetCancelButton()->GetLeft() - 5);
     EXPECT_GE(frames.top, top.bottom);
-    EXPECT_EQ(frames.bottom, client.GetHeight()) << "the hidden status bar leaves its room to the pictures";
+    // Below them the browser panel; the hidden status bar leaves its room to them.
+    EXPECT_EQ(frames.bottom, form.BottomColumn->GetTop());
+    EXPECT_EQ(form.BottomColumn->GetTop() + form.UniBrowser->GetBoundsRect().bottom, client.GetHeight());
+    EXPECT_EQ(form.UniBrowser->GetHeight(), GcUniBrowser::kPreferredHeight);
     EXPECT_GT(frames.GetWidth(), 0);
     EXPECT_LE(form.RightPanel->GetBoundsRect().right, client.GetWidth());
 
@@ -639,8 +644,10 @@ TEST_F(MainWindowTest, LooksWithTheRealSkins)
         // The status bar at the bottom in the dialog colour.
         const int statusY = margins.top + form.BottomColumn->GetTop() + form.StatusBar->GetTop() + 4;
         EXPECT_EQ(form.BottomColumn->GetBoundsRect().bottom, form.RootPanel->GetHeight());
-        // Drawn there: the bar's face differs from the picture area just above it.
-        EXPECT_EQ(PixelAt(shot, 400, statusY - 10),
+        // Drawn there: the bar's face differs from the browser panel just above it, which lies under
+        // the picture area.
+        const int browserY = margins.top + form.BottomColumn->GetTop() + form.UniBrowser->GetTop();
+        EXPECT_EQ(PixelAt(shot, 400, browserY - 10),
                   ColorVCL::ToTColor(g_skinColors[kPicFramePanelColor]) & 0xFFFFFFu);
         EXPECT_NE(PixelAt(shot, 400, statusY), PixelAt(shot, 400, statusY - 10));
     }

@@ -8,14 +8,24 @@
 #include "PaintToolSupport.h"
 
 #include "ActnSelectionRectangle.h"
+#include "BrightenAreasDlg.h"
 #include "Brush.h"
+#include "CanvoriaDlg.h"
 #include "CategoryDlg.h"
+#include "CloneDlg.h"
+#include "CropPictureDlg.h"
+#include "DrawnAreaReceiver.h"
 #include "EffectModalSession.h"
 #include "EffectSrv.h"
 #include "EffectTable.h"
+#include "ExtractObjectsDlg.h"
+#include "FxCanvoria.h"
 #include "GImageLoaderPNG.h"
 #include "GParamSet.h"
 #include "GcButton.h"
+#include "GcCheckBox.h"
+#include "GcComboBox.h"
+#include "GcNumEdit.h"
 #include "GcTextLink.h"
 #include "GcTrackBar.h"
 #include "HandOverRequest.h"
@@ -24,10 +34,20 @@
 #include "LoaderSrv.h"
 #include "OptLightDlg.h"
 #include "OptSharpenDlg.h"
+#include "PageSizeDlg.h"
 #include "PictureCommands.h"
+#include "PictureHost.h"
 #include "PixMapARGB32.h"
+#include "PlainToolMode.h"
 #include "RStr.h"
+#include "RectOvOb.h"
+#include "RotatePictureDlg.h"
+#include "ScalePictureDlg.h"
 #include "SelLassoToolMode.h"
+#include "Selection.h"
+#include "SmartErase.h"
+#include "TFxCanvoriaDlg.h"
+#include "TListBox.h"
 #include "TMenuItem.h"
 #include "TPicFrame.h"
 #include "ToolBarCommands.h"
@@ -36,11 +56,14 @@
 #include "Tutor.h"
 #include "TutorCommands.h"
 #include "TutorPageFooter.h"
+#include "TutorPageTable.h"
 #include "VantorPicture.h"
+#include "XComboBox.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -649,9 +672,16 @@ TEST_F(TutorCommandsTest, APageThatCannotBeBuiltIsTakenBackAtOnce)
 {
     BV::Picture* picture = OpenPhoto();
     const std::vector<uint32_t> before = Pixels(*picture->GetLayer(0));
-    // Page 15's session starts (the zoom tool), but this program has no page 15 yet.
-    EXPECT_FALSE(Commands().StartTutorPage(15));
-    EXPECT_TRUE(Traced("[Tutor] Error while loading tutor page dialog: TUTOR_ROTATE_PICTURE"));
+    // A page whose session starts (a tool or an effect) but which this program has no class for.
+    int page = 0;
+    for (int p = 1; p <= kTutorPageCount && !page; ++p)
+        if (!IsTutorPageBuilt(p) && p != 5 && p != 11)
+            page = p;
+    if (!page)
+        GTEST_SKIP() << "every page is built";
+    EXPECT_FALSE(Commands().StartTutorPage(static_cast<unsigned char>(page)));
+    EXPECT_TRUE(Traced(std::string("[Tutor] Error while loading tutor page dialog: ") +
+                       FindTutorPage(page)->templateName));
     EXPECT_EQ(picture->GetModalSessionCount(), 1);
     EXPECT_FALSE(m_sessions.HasSession(BV::Session::TypeTutorPageModal));
     EXPECT_EQ(Pixels(*picture->GetLayer(0)), before);
@@ -756,6 +786,511 @@ TEST_F(TutorCommandsTest, TheTasksOfOtherProgramsPickTheirCategory)
     Commands().StartTutorTask(10);
     EXPECT_EQ(Panel().GetMenuGroup(), 1);
     EXPECT_EQ(Panel().GetPage(), 4);
+}
+
+} // namespace
+
+namespace
+{
+
+// A user's change of a number field on a page: the value, then its change.
+void Enter(GcNumEdit* edit, int value)
+{
+    ASSERT_NE(edit, nullptr);
+    edit->SetValue(value);
+    edit->FireChange();
+}
+
+TEST_F(TutorCommandsTest, TheScalePageScalesOnApplyInOneUndoStep)
+{
+    BV::Picture* picture = OpenPhoto(640, 480);
+    const std::vector<uint32_t> before = Pixels(*picture->GetLayer(0));
+    ASSERT_TRUE(Commands().StartTutorPage(18));
+    auto* page = dynamic_cast<ScalePictureDlg*>(Panel().GetPageDlg());
+    ASSERT_NE(page, nullptr);
+    // The page opens with the picture's size, and its window as large as the area allows.
+    EXPECT_EQ(page->GetOriginalSize(), GPoint(640, 480));
+    EXPECT_FALSE(m_form->GetActiveFrame()->IsRestored());
+    page->ChKeepRatio->SetChecked(true);
+    Enter(page->NeWidthPixel, 333);
+    EXPECT_EQ(page->NeWidthPercent->GetIntValue(), 52);
+    EXPECT_EQ(page->NeHeightPixel->GetIntValue(), 250);
+    EXPECT_EQ(page->NeHeightPercent->GetIntValue(), 52);
+    // Nothing changes before Apply.
+    EXPECT_EQ(picture->GetSize(), GPoint(640, 480));
+    Panel().ApplyPage();
+    Pump();
+    EXPECT_EQ(Panel().GetPage(), 0);
+    EXPECT_EQ(picture->GetSize(), GPoint(333, 250));
+    ASSERT_EQ(UndoCount(picture), 1u);
+    EXPECT_EQ(picture->GetUndoName(), GString("Scale image (Task Assistant)"));
+    // The whole picture on screen.
+    TPicFrame* frame = m_form->GetActiveFrame();
+    EXPECT_LE(frame->GetZoomedSize().x, frame->GetClientWidth());
+    EXPECT_LE(frame->GetZoomedSize().y, frame->GetClientHeight());
+    ASSERT_TRUE(picture->Undo());
+    EXPECT_EQ(picture->GetSize(), GPoint(640, 480));
+    EXPECT_EQ(Pixels(*picture->GetLayer(0)), before);
+}
+
+TEST_F(TutorCommandsTest, ThePageSizePageAddsOrCropsForAStandardFormat)
+{
+    const struct
+    {
+        bool crop;
+        GPoint size;
+    } cases[] = {{false, GPoint(853, 480)}, {true, GPoint(640, 360)}};
+    // A painting colour of the user's.
+    const auto previousPaint = g_pictureHost.paintColor;
+    g_pictureHost.paintColor = [] { return GColor(10, 200, 30, 255); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.crop);
+        BV::Picture* picture = OpenPhoto(640, 480);
+        const uint32_t topLeft = *picture->GetLayer(0)->GetPixels()->GetPixelPtr(0, 0);
+        const std::vector<uint32_t> before = Pixels(*picture->GetLayer(0));
+        ASSERT_TRUE(Commands().StartTutorPage(19));
+        auto* page = dynamic_cast<PageSizeDlg*>(Panel().GetPageDlg());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetOriginalSize(), GPoint(640, 480));
+        // "16:9", chosen by the user; the picture at the top left.
+        page->CbFormats->SetItemIndex(4, false);
+        page->CbFormats->GetComboBox()->OnChange(page->CbFormats->GetComboBox());
+        page->ChCutBorders->SetChecked(c.crop);
+        page->CbPlacement->SetItemIndex(0, false);
+        EXPECT_EQ(page->GetNewSize(), c.size);
+        Panel().ApplyPage();
+        Pump();
+        ASSERT_EQ(picture->GetSize(), c.size);
+        EXPECT_EQ(*picture->GetLayer(0)->GetPixels()->GetPixelPtr(0, 0), topLeft);
+        if (!c.crop)
+        {
+            // The new area takes the painting colour.
+            EXPECT_EQ(*picture->GetLayer(0)->GetPixels()->GetPixelPtr(852, 200), 0xFF0AC81Eu);
+            EXPECT_EQ(*picture->GetLayer(0)->GetPixels()->GetPixelPtr(640, 479), 0xFF0AC81Eu);
+            EXPECT_NE(*picture->GetLayer(0)->GetPixels()->GetPixelPtr(639, 479), 0xFF0AC81Eu);
+        }
+        ASSERT_EQ(UndoCount(picture), 1u);
+        EXPECT_EQ(picture->GetUndoName(), GString("Change page size (Task Assistant)"));
+        ASSERT_TRUE(picture->Undo());
+        EXPECT_EQ(Pixels(*picture->GetLayer(0)), before);
+    }
+    g_pictureHost.paintColor = previousPaint;
+    // Cancel changes nothing.
+    BV::Picture* picture = OpenPhoto(640, 480);
+    ASSERT_TRUE(Commands().StartTutorPage(19));
+    auto* page = dynamic_cast<PageSizeDlg*>(Panel().GetPageDlg());
+    ASSERT_NE(page, nullptr);
+    Enter(page->NeWidthPixel, 900);
+    Panel().CancelPage();
+    Pump();
+    EXPECT_EQ(picture->GetSize(), GPoint(640, 480));
+    EXPECT_EQ(UndoCount(picture), 0u);
+}
+
+TEST_F(TutorCommandsTest, TheRotatePageIsOneStepOrNothing)
+{
+    BV::Picture* picture = OpenPhoto(40, 30);
+    const std::vector<uint32_t> before = Pixels(*picture->GetLayer(0));
+    for (const bool apply : {false, true})
+    {
+        SCOPED_TRACE(apply);
+        ASSERT_TRUE(Commands().StartTutorPage(15));
+        auto* page = dynamic_cast<RotatePictureDlg*>(Panel().GetPageDlg());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(m_tools->GetCurrentModeId(), 3);
+        page->BtRotate90Left->Select();
+        page->BtRotate90Left->Select();
+        Pump();
+        EXPECT_NE(Pixels(*picture->GetLayer(0)), before);
+        if (apply)
+            Panel().ApplyPage();
+        else
+            Panel().CancelPage();
+        Pump();
+        EXPECT_EQ(UndoCount(picture), apply ? 1u : 0u);
+        EXPECT_EQ(Pixels(*picture->GetLayer(0)) == before, !apply);
+    }
+    EXPECT_EQ(picture->GetUndoName(), GString("Rotate image (Task Assistant)"));
+    ASSERT_TRUE(picture->Undo());
+    EXPECT_EQ(Pixels(*picture->GetLayer(0)), before);
+}
+
+TEST_F(TutorCommandsTest, TheCropPageCropsToTheDraggedRectangle)
+{
+    BV::Picture* picture = OpenPhoto(120, 90);
+    const uint32_t corner = *picture->GetLayer(0)->GetPixels()->GetPixelPtr(20, 10);
+    ASSERT_TRUE(Commands().StartTutorPage(17));
+    ASSERT_NE(dynamic_cast<CropPictureDlg*>(Panel().GetPageDlg()), nullptr);
+    ToolMode* tool = m_tools->GetCurrentMode(false);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetToolModeId(), 10);
+    TPicFrame* frame = m_form->GetActiveFrame();
+    tool->OnMouseDown(frame, GPoint(20, 10), GPoint(20, 10), ToolMode::LeftButton, ToolMode::ButtonLeft);
+    for (int i = 1; i <= 10; ++i)
+        tool->OnMouseMove(frame, GPoint(20 + 6 * i, 10 + 5 * i), GPoint(20 + 6 * i, 10 + 5 * i),
+                          ToolMode::LeftButton);
+    tool->OnMouseUp(frame, GPoint(80, 60), GPoint(80, 60), 0, ToolMode::ButtonLeft);
+    Pump();
+    Panel().ApplyPage();
+    Pump();
+    EXPECT_EQ(picture->GetModalSessionCount(), 1);
+    // The crop tool's rectangle holds the pixel under the release too.
+    EXPECT_EQ(picture->GetSize(), GPoint(61, 51));
+    EXPECT_EQ(*picture->GetLayer(0)->GetPixels()->GetPixelPtr(0, 0), corner);
+    EXPECT_EQ(UndoCount(picture), 1u);
+    EXPECT_EQ(picture->GetUndoName(), GString("Crop image (Task Assistant)"));
+}
+
+// A tool of its own id (no panel of the program's knows it) that records where it is set up.
+class RecordingTool : public testenv::PlainToolMode
+{
+  public:
+    static constexpr ToolModeId kId = 250;
+    explicit RecordingTool(std::vector<ToolView*>& views) : PlainToolMode(kId, GroupView), m_views(views) {}
+    void Activate(ToolView* view) override { m_views.push_back(view); }
+
+  private:
+    std::vector<ToolView*>& m_views;
+};
+
+TEST_F(TutorCommandsTest, ACancelledPageLetsTheCurrentToolSetUpTheWindowAgain)
+{
+    std::vector<ToolView*> setUps;
+    ASSERT_TRUE(m_tools->AddMode(new RecordingTool(setUps)));
+    BV::Picture* picture = OpenPhoto(40, 30);
+    TPicFrame* frame = m_form->GetActiveFrame();
+    for (const bool apply : {true, false})
+    {
+        SCOPED_TRACE(apply);
+        ASSERT_TRUE(Commands().StartTutorPage(16));
+        // The user takes another tool while the page runs.
+        ASSERT_TRUE(Core::SetToolMode(RecordingTool::kId, false));
+        ASSERT_EQ(setUps, std::vector<ToolView*>{frame});
+        Commands().TutorControlCommand(15);
+        if (apply)
+            Panel().ApplyPage();
+        else
+            Panel().CancelPage();
+        Pump();
+        // Applied, the tool keeps its set-up; cancelled, the picture read back, it sets itself up
+        // on the window again.
+        EXPECT_EQ(setUps, apply ? std::vector<ToolView*>{frame} : (std::vector<ToolView*>{frame, frame}));
+        setUps.clear();
+    }
+    EXPECT_EQ(UndoCount(picture), 1u);
+}
+
+// The clone page's engine with the brush sizes it was given.
+class SizeRecordingErase : public SmartErase
+{
+  public:
+    explicit SizeRecordingErase(std::vector<int>& sizes) : m_sizes(sizes) {}
+    void SetBrush(int size, int pressure) override
+    {
+        m_sizes.push_back(size);
+        SmartErase::SetBrush(size, pressure);
+    }
+
+  private:
+    std::vector<int>& m_sizes;
+};
+
+// A press and release of a plain button: its click, and it is up again.
+void PressButton(GcButton* button)
+{
+    button->Select();
+    button->SetDown(false);
+}
+
+// A drag of the current tool over the picture, in picture points.
+void DragTool(ToolMode& tool, TPicFrame* frame, const GPoint& from, const GPoint& to)
+{
+    tool.OnMouseDown(frame, from, from, ToolMode::LeftButton, ToolMode::ButtonLeft);
+    for (int i = 1; i <= 8; ++i)
+    {
+        const GPoint p(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8);
+        tool.OnMouseMove(frame, p, p, ToolMode::LeftButton);
+    }
+    tool.OnMouseUp(frame, to, to, 0, ToolMode::ButtonLeft);
+}
+
+bool HasSelection(const BV::Picture* picture)
+{
+    const Selection* selection = picture->GetSelection(false);
+    return selection && !selection->IsEmpty();
+}
+
+TEST_F(TutorCommandsTest, TheRectangleOnTheClonePageIsRemovedInsideOnlyAndTheToolSelectsAfterwards)
+{
+    BV::Picture* picture = OpenPhoto(120, 90);
+    // A dark object on the photo.
+    PixMapARGB32& map = *picture->GetLayer(0)->GetPixels();
+    for (int y = 40; y < 50; ++y)
+        for (int x = 50; x < 62; ++x)
+            *map.GetPixelPtr(x, y) = 0xFF101010u;
+    const std::vector<uint32_t> before = Pixels(*picture->GetLayer(0));
+    ASSERT_TRUE(Commands().StartTutorPage(10));
+    auto* page = dynamic_cast<CloneDlg*>(Panel().GetPageDlg());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(m_tools->GetCurrentModeId(), 104);
+    ToolMode* rectangleTool = m_tools->GetMode(4);
+    const size_t rectangleOverlays = rectangleTool->GetOverlays().size();
+    page->BtModeObject->Select();
+    ASSERT_EQ(m_tools->GetCurrentModeId(), 4);
+    TPicFrame* frame = m_form->GetActiveFrame();
+    DragTool(*rectangleTool, frame, GPoint(40, 30), GPoint(72, 60));
+    Pump();
+    EXPECT_FALSE(HasSelection(picture)) << "the rectangle made a selection";
+    const GRect rect = page->GetObjectRect();
+    // The rectangle tool's rectangle holds the pixel under the release.
+    EXPECT_EQ(rect, GRect(40, 30, 73, 61));
+    EXPECT_TRUE(page->GetRectOverlay()->IsVisible());
+    page->BtLeft->Select();
+    page->BtRight->Select();
+    PressButton(page->BtEraseObject);
+    const std::vector<uint32_t> removed = Pixels(*picture->GetLayer(0));
+    int inside = 0, outside = 0;
+    GRect spill(1000, 1000, -1, -1);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (removed[size_t(y) * 120 + x] != before[size_t(y) * 120 + x])
+            {
+                ++(rect.Contains(GPoint(x, y)) ? inside : outside);
+                if (!rect.Contains(GPoint(x, y)))
+                    spill = GRect(std::min(spill.left, x), std::min(spill.top, y),
+                                  std::max(spill.right, x + 1), std::max(spill.bottom, y + 1));
+            }
+    EXPECT_GT(inside, 0) << "Remove object changed nothing";
+    // The engine's soft brush rim reaches a few pixels past the rectangle's edge, no further.
+    EXPECT_GT(inside, outside);
+    EXPECT_GE(spill.left, rect.left - 4);
+    EXPECT_GE(spill.top, rect.top - 4);
+    EXPECT_LE(spill.right, rect.right + 4);
+    EXPECT_LE(spill.bottom, rect.bottom + 4);
+    // The dark object is gone.
+    for (int y = 40; y < 50; ++y)
+        for (int x = 50; x < 62; ++x)
+            EXPECT_NE(removed[size_t(y) * 120 + x], 0xFF101010u) << x << "," << y;
+    EXPECT_FALSE(page->GetRectOverlay()->IsVisible());
+
+    Panel().ApplyPage();
+    Pump();
+    EXPECT_EQ(ActiveCloneDlg, nullptr);
+    EXPECT_EQ(rectangleTool->GetOverlays().size(), rectangleOverlays - 4);
+    ASSERT_EQ(UndoCount(picture), 1u);
+    EXPECT_EQ(picture->GetUndoName(), GString("Remove objects (Task Assistant)"));
+    // The rectangle tool selects again.
+    ASSERT_TRUE(Core::SetToolMode(4, false));
+    DragTool(*m_tools->GetMode(4), frame, GPoint(10, 10), GPoint(30, 30));
+    Pump();
+    EXPECT_TRUE(HasSelection(picture));
+    EXPECT_EQ(UndoCount(picture), 2u);
+    ASSERT_TRUE(picture->Undo());
+    ASSERT_TRUE(picture->Undo());
+    EXPECT_EQ(Pixels(*picture->GetLayer(0)), before);
+}
+
+TEST_F(TutorCommandsTest, RemoveLinePassesTheBrushButtonThatIsDown)
+{
+    BV::Picture* picture = OpenPhoto(640, 480);
+    ASSERT_TRUE(Commands().StartTutorPage(10));
+    auto* page = dynamic_cast<CloneDlg*>(Panel().GetPageDlg());
+    ASSERT_NE(page, nullptr);
+    std::vector<int> sizes;
+    page->SetSmartErase(std::make_unique<SizeRecordingErase>(sizes));
+    page->BtModeLine->Select();
+    EXPECT_EQ(m_tools->GetCurrentModeId(), 6);
+    EXPECT_TRUE(page->BtEraseLine->IsEnabled());
+    GPolygon line;
+    for (int x = 100; x <= 500; x += 50)
+        line.push_back(GPoint(x, 200 + x / 10));
+    page->SetLine(line);
+    // Untouched brush buttons: the third, level 2, a brush of the smaller side / 160.
+    PressButton(page->BtEraseLine);
+    Pump();
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.front(), 480 / SmartErase::kLineDivisors[2]);
+    sizes.clear();
+    page->GetBrushButton(3)->Select();
+    // The brush button chose the clone tool's brush and kept the mode.
+    EXPECT_EQ(m_tools->GetCurrentModeId(), 6);
+    PressButton(page->BtEraseLine);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.front(), 480 / SmartErase::kLineDivisors[3]);
+    Panel().CancelPage();
+    Pump();
+    EXPECT_EQ(UndoCount(picture), 0u);
+}
+
+TEST_F(TutorCommandsTest, ClosingThePictureOfTheClonePageEndsItAndTheToolsSelectAgain)
+{
+    BV::Picture* picture = OpenPhoto(120, 90);
+    picture->SetModified(false);
+    ToolMode* rectangleTool = m_tools->GetMode(4);
+    ToolMode* lasso = m_tools->GetMode(6);
+    const size_t rectangleOverlays = rectangleTool->GetOverlays().size();
+    const size_t lassoOverlays = lasso->GetOverlays().size();
+    ASSERT_TRUE(Commands().StartTutorPage(10));
+    ASSERT_NE(ActiveCloneDlg, nullptr);
+    EXPECT_EQ(rectangleTool->GetOverlays().size(), rectangleOverlays + 4);
+    EXPECT_EQ(lasso->GetOverlays().size(), lassoOverlays + 1);
+    m_form->GetActiveFrame()->CloseWindow();
+    Pump();
+    EXPECT_TRUE(OpenPictures().empty());
+    EXPECT_EQ(Panel().GetPage(), 0);
+    EXPECT_EQ(ActiveCloneDlg, nullptr);
+    EXPECT_EQ(DrawnAreaReceiver::GetReceiver(), nullptr);
+    EXPECT_EQ(rectangleTool->GetOverlays().size(), rectangleOverlays);
+    EXPECT_EQ(lasso->GetOverlays().size(), lassoOverlays);
+    // On the next picture the rectangle tool selects.
+    BV::Picture* next = OpenPhoto(60, 40);
+    ASSERT_TRUE(Core::SetToolMode(4, false));
+    DragTool(*m_tools->GetMode(4), m_form->GetActiveFrame(), GPoint(5, 5), GPoint(30, 20));
+    Pump();
+    EXPECT_TRUE(HasSelection(next));
+}
+
+TEST_F(TutorCommandsTest, TheIsolatingPageStartsTheLassoFreehandAndMakesAnObjectOfTheSelection)
+{
+    BV::Picture* picture = OpenPhoto(60, 40);
+    // The edge-following lasso was the user's last choice.
+    ASSERT_TRUE(Core::SetToolMode(6, false));
+    auto* lasso = dynamic_cast<SelLassoToolMode*>(m_tools->GetMode(6));
+    ASSERT_NE(lasso, nullptr);
+    lasso->SetLiveWire(true);
+    ASSERT_TRUE(Core::SetToolMode(1, false));
+    ASSERT_TRUE(Commands().StartTutorPage(6));
+    auto* page = dynamic_cast<ExtractObjectsDlg*>(Panel().GetPageDlg());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(m_tools->GetCurrentModeId(), 6);
+    EXPECT_FALSE(lasso->IsLiveWire());
+    PressButton(page->BtMagneticLasso);
+    EXPECT_TRUE(lasso->IsLiveWire());
+    EXPECT_EQ(m_tools->GetCurrentModeId(), 6);
+    PressButton(page->BtPolygonLasso);
+    EXPECT_FALSE(lasso->IsLiveWire());
+
+    const int layers = picture->GetLayerCount();
+    ASSERT_TRUE(
+        picture->Execute(new (std::nothrow) ActnSelectionRectangle(picture, 0, GRect(5, 5, 30, 25), 0)));
+    Panel().ApplyPage();
+    Pump();
+    EXPECT_EQ(picture->GetLayerCount(), layers + 1);
+    EXPECT_EQ(picture->GetCurrentLayerIndex(), 1);
+    EXPECT_EQ(m_tools->GetCurrentModeId(), 1);
+    ASSERT_EQ(UndoCount(picture), 1u);
+    EXPECT_EQ(picture->GetUndoName(), GString("Isolate people/objects (Task Assistant)"));
+    ASSERT_TRUE(picture->Undo());
+    EXPECT_EQ(picture->GetLayerCount(), layers);
+}
+
+TEST_F(TutorCommandsTest, TheBrighteningPageStartsItsEffectWithItsPresetAndTheGammaSliderWaits)
+{
+    BV::Picture* picture = OpenPhoto(60, 40);
+    ASSERT_TRUE(Commands().StartTutorPage(7));
+    auto* page = dynamic_cast<BrightenAreasDlg*>(Panel().GetPageDlg());
+    ASSERT_NE(page, nullptr);
+    Effect* effect = CurrentEffect(picture);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(m_tools->GetCurrentModeId(), 13);
+    const float presetGamma = FloatParam(effect, "Gamma");
+    EXPECT_EQ(page->TbGamma->GetPos(), 150);
+    EXPECT_EQ(FloatParam(effect, "Gamma"), presetGamma) << "the slider's start was sent";
+    page->TbGamma->SetPos(120, true);
+    EXPECT_FLOAT_EQ(FloatParam(effect, "Gamma"), 1.2f);
+    page->TbBrightness->SetPos(40, true);
+    EXPECT_EQ(IntParam(effect, "Brightness"), 40);
+    Panel().CancelPage();
+    Pump();
+    EXPECT_EQ(CurrentEffect(picture), nullptr);
+    EXPECT_EQ(UndoCount(picture), 0u);
+}
+
+TEST_F(TutorCommandsTest, ThePaintingPageListsThePanelsPresetsAndAPresetSetsTheSliders)
+{
+    BV::Picture* picture = OpenPhoto(60, 40);
+    ASSERT_TRUE(Commands().StartTutorPage(12));
+    auto* page = dynamic_cast<CanvoriaDlg*>(Panel().GetPageDlg());
+    ASSERT_NE(page, nullptr);
+    Effect* effect = CurrentEffect(picture);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(page->GetEffect(), effect);
+    auto* panel = dynamic_cast<TFxCanvoriaDlg*>(effect->GetPanel());
+    ASSERT_NE(panel, nullptr);
+    // Two presets of the user's: the second with the densest strokes, above the slider's range.
+    auto* painting = dynamic_cast<FxCanvoria*>(effect);
+    ASSERT_NE(painting, nullptr);
+    std::error_code made;
+    std::filesystem::create_directories(painting->GetPresetFolder().GetData(), made);
+    GParamSet dense;
+    effect->SaveParamsToSet(dense);
+    dense.SetInt("BrushDensity", 30);
+    dense.SetInt("MaxSize", 12);
+    effect->LoadParamsFromSet(dense);
+    panel->SavePreset("Calm strokes");
+    dense.SetInt("BrushDensity", 60);
+    dense.SetInt("MaxSize", 40);
+    dense.SetInt("PaperRelief", 90);
+    effect->LoadParamsFromSet(dense);
+    panel->SavePreset("Dense strokes");
+    panel->FillPresetList();
+    page->SetEffect(effect);
+    const int presets = panel->PresetListBox->GetItems()->GetCount();
+    ASSERT_GE(presets, 2) << "the painting panel lists no presets";
+    ASSERT_EQ(page->CbPreset->GetItemCount(), presets);
+    for (int i = 0; i < presets; ++i)
+    {
+        page->CbPreset->SetItemIndex(i, false);
+        EXPECT_EQ(page->CbPreset->GetText(), GString(panel->PresetListBox->GetItems()->GetStrings(i).c_str()))
+            << i;
+    }
+    // Opened, the page shows the panel's selection and its sliders the effect's values.
+    page->SetEffect(effect);
+    EXPECT_EQ(page->CbPreset->GetItemIndex(), panel->PresetListBox->GetItemIndex());
+    const auto sliderFollows = [&](GcTrackBar* bar, const char* key)
+    {
+        const int value = IntParam(effect, key);
+        EXPECT_EQ(bar->GetPos(), std::clamp(value, bar->GetMin(), bar->GetMax())) << key;
+    };
+    sliderFollows(page->TbDensity, "BrushDensity");
+    sliderFollows(page->TbMaxSize, "MaxSize");
+    // A preset chosen as the user does: loaded into the effect, the sliders follow it; the density
+    // above the slider's range shows 40 and is written back at once.
+    int calm = -1, denseIndex = -1;
+    for (int i = 0; i < presets; ++i)
+    {
+        const std::string line = panel->PresetListBox->GetItems()->GetStrings(i).c_str();
+        if (line.find("Calm") != std::string::npos)
+            calm = i;
+        if (line.find("Dense") != std::string::npos)
+            denseIndex = i;
+    }
+    ASSERT_GE(calm, 0);
+    ASSERT_GE(denseIndex, 0);
+    page->CbPreset->SetItemIndex(calm, false);
+    page->CbPreset->GetComboBox()->OnChange(page->CbPreset->GetComboBox());
+    EXPECT_EQ(panel->PresetListBox->GetItemIndex(), calm);
+    EXPECT_EQ(page->TbDensity->GetPos(), 30);
+    EXPECT_EQ(page->TbMaxSize->GetPos(), 12);
+    page->CbPreset->SetItemIndex(denseIndex, false);
+    page->CbPreset->GetComboBox()->OnChange(page->CbPreset->GetComboBox());
+    EXPECT_EQ(page->TbDensity->GetPos(), 40);
+    EXPECT_EQ(IntParam(effect, "BrushDensity"), 40);
+    EXPECT_EQ(page->TbRelief->GetPos(), 90);
+    for (const auto& [bar, key] :
+         std::vector<std::pair<GcTrackBar*, const char*>>{{page->TbRelief, "PaperRelief"},
+                                                          {page->TbDensity, "BrushDensity"},
+                                                          {page->TbMinSize, "MinSize"},
+                                                          {page->TbMaxSize, "MaxSize"},
+                                                          {page->TbColVarBrightness, "ColorBVar"}})
+        sliderFollows(bar, key);
+    // A slider moved: its key.
+    page->TbDensity->SetPos(25, true);
+    EXPECT_EQ(IntParam(effect, "BrushDensity"), 25);
+    Panel().CancelPage();
+    Pump();
+    EXPECT_EQ(UndoCount(picture), 0u);
 }
 
 } // namespace

@@ -182,9 +182,9 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
     // The sibling program and the web services start from their buttons.
     EXPECT_TRUE(form.ToolBars().ProjectsButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().ServicesButton->IsEnabled());
-    EXPECT_FALSE(form.ToolBars().UniBrowserButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().PrintButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().TaskAssistantButton->IsEnabled());
+    EXPECT_TRUE(form.ToolBars().UniBrowserButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().NewButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().LayerWinButton->IsEnabled());
     EXPECT_TRUE(form.ToolBars().ColorChooser->IsEnabled());
@@ -220,11 +220,10 @@ TEST_F(UnbuiltCommandsTest, NoToolBarControlIsOfferedWithoutItsCommand)
         EXPECT_EQ(t.button->IsEnabled(), built) << t.button->GetPeer()->GetHint().c_str();
     }
 
-    // Until the effect browser comes, the effects button's click shows its list, whose warp and
-    // painting items work.
+    // The effects button's list shows from its arrow; its warp and painting items work.
     form.Show();
     Pump();
-    form.ToolBars().FxButton->HandleShortCut(0);
+    form.ToolBars().FxButton->OpenPanel();
     Pump();
     ASSERT_NE(form.ToolBars().FxButton->GetPanel(), nullptr);
     EXPECT_TRUE(form.ToolBars().FxButton->GetPanel()->IsVisible());

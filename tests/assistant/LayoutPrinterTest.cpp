@@ -15,6 +15,7 @@
 #include "PixMapARGB32.h"
 #include "PixelMemory.h"
 #include "gdiobj.h"
+#include "globalmem.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -24,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -354,3 +357,66 @@ TEST_F(LayoutPrintTest, APdfThatCannotBeWrittenIsToldNotTakenForPrinted)
 }
 
 } // namespace
+
+// A large file item keeps only a reduced copy (each pixel the mean of the block it stands for);
+// the print reads the file again, so the page equals that of the item holding all its pixels.
+TEST_F(LayoutPrintTest, AFileItemHoldingItsPreviewCopyPrintsAsOneHoldingTheWholePicture)
+{
+    PrintLayout& layout = MakeLayout(300);
+    browsertest::ScopedLoaderSrv loader;
+    const std::string dir = testenv::MakeScratchDir("large");
+    ASSERT_TRUE(RunOk(std::string(kConvert) +
+                      " -size 1200x900 xc: +noise Random -density 300 -units PixelsPerInch " +
+                      Quote(dir + "noise.png")));
+    browsertest::DescMap descs = browsertest::ListFolder(dir, NewFileDesc);
+    ASSERT_TRUE(descs.count("noise.png"));
+    PrintImgDef* item = layout.AddFileItem(*descs["noise.png"], POINT{0, 0}, false);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->info.width, 1200);
+    EXPECT_EQ(item->info.height, 900);
+    ASSERT_NE(item->pixels, nullptr);
+    EXPECT_FALSE(item->HoldsFullPixels());
+    EXPECT_LE(int64_t(item->pixelWidth) * item->pixelHeight, PrintImgDef::kHeldPixels);
+    const int factor = 1200 / item->pixelWidth;
+    EXPECT_EQ(item->pixelHeight, 900 / factor);
+
+    unsigned char* full = item->ReadFullPixels();
+    ASSERT_NE(full, nullptr);
+    // A held pixel is its block's mean.
+    for (const auto& [hx, hy] :
+         {std::pair{0, 0}, std::pair{7, 3}, std::pair{item->pixelWidth - 1, item->pixelHeight - 1}})
+        for (int c = 0; c < 3; ++c)
+        {
+            int sum = 0;
+            for (int dy = 0; dy < factor; ++dy)
+                for (int dx = 0; dx < factor; ++dx)
+                    sum += full[(size_t(hy * factor + dy) * 1200 + size_t(hx * factor + dx)) * 4 + c];
+            const int n = factor * factor;
+            EXPECT_EQ(item->pixels[(size_t(hy) * item->pixelWidth + hx) * 4 + c], (sum + n / 2) / n)
+                << hx << "," << hy;
+        }
+    item->rect = RECT{100, 150, 1299, 1049};
+
+    const auto render = [&]
+    {
+        LayoutPrinter printer(layout, Hooks());
+        EXPECT_EQ(printer.Print(), LayoutPrinter::Printed);
+        std::ifstream in(RenderPage(300, 0, 0, 1400, 1100), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const std::string& pdf : Pdfs(m_docs))
+            std::remove(pdf.c_str());
+        return bytes;
+    };
+    const std::string reread = render();
+    // The same item holding the whole picture.
+    GlobalFree(item->pixels);
+    item->pixels = full;
+    item->pixelWidth = 1200;
+    item->pixelHeight = 900;
+    ASSERT_TRUE(item->HoldsFullPixels());
+    const std::string held = render();
+    ASSERT_GT(held.size(), size_t(1400 * 1100 * 3));
+    EXPECT_TRUE(reread == held);
+    // And the picture is on the page: noise, not white, in row 600 from column 200.
+    EXPECT_NE(held.substr(held.size() - size_t(500 * 1400 - 200) * 3, 300), std::string(300, '\xff'));
+}

@@ -185,7 +185,7 @@ TEST_F(TutorTest, TheLinksStartTheirPagesAndThoseNotBuiltAreDisabled)
         SCOPED_TRACE(caption);
         ASSERT_TRUE(links.count(caption));
         EXPECT_EQ(links.at(caption)->GetTag(), page);
-        EXPECT_EQ(links.at(caption)->IsEnabled(), page <= 4);
+        EXPECT_EQ(links.at(caption)->IsEnabled(), IsTutorPageBuilt(page));
     }
     EXPECT_EQ(m_tutor->GetPageTitle(2), GString("Optimize lighting"));
     EXPECT_EQ(m_tutor->GetPageTitle(4), GString("Correct image sharpness"));
@@ -194,7 +194,7 @@ TEST_F(TutorTest, TheLinksStartTheirPagesAndThoseNotBuiltAreDisabled)
     ClickOn(*links.at("Correct image focus"));
     ClickOn(*links.at("Remove red eyes"));
     // Disabled: nothing.
-    ClickOn(*links.at("Brighten areas"));
+    ClickOn(*links.at("Create panorama images"));
     EXPECT_EQ(m_mainWindow.commands,
               (std::vector<Command>{
                   {Command::StartPage, 2, 0}, {Command::StartPage, 4, 0}, {Command::StartPage, 1, 0}}));
@@ -202,7 +202,7 @@ TEST_F(TutorTest, TheLinksStartTheirPagesAndThoseNotBuiltAreDisabled)
     m_tutor->SetEnabled(false);
     m_tutor->SetEnabled(true);
     EXPECT_TRUE(links.at("Optimize exposure")->IsEnabled());
-    EXPECT_FALSE(links.at("Brighten areas")->IsEnabled());
+    EXPECT_FALSE(links.at("Create panorama images")->IsEnabled());
 }
 
 TEST_F(TutorTest, APageReplacesTheMenuAndTheMenuComesBack)
@@ -276,8 +276,10 @@ TEST_F(TutorTest, AnInvalidPageOnlyTraces)
 TEST_F(TutorTest, APageThatCannotBeBuiltLeavesThePanelAsItWas)
 {
     // Pages of later work have no class yet; their templates are not in the program.
-    for (int page = 5; page <= kTutorPageCount; ++page)
+    for (int page = 1; page <= kTutorPageCount; ++page)
     {
+        if (IsTutorPageBuilt(page))
+            continue;
         SCOPED_TRACE(page);
         traces.clear();
         m_tutor->ShowPage(page);
@@ -291,7 +293,7 @@ TEST_F(TutorTest, APageThatCannotBeBuiltLeavesThePanelAsItWas)
     }
     m_tutor->ShowPage(3);
     traces.clear();
-    m_tutor->ShowPage(6);
+    m_tutor->ShowPage(5);
     EXPECT_EQ(m_tutor->GetPage(), 3);
     EXPECT_TRUE(PageShown());
 }
@@ -323,7 +325,9 @@ TEST_F(TutorTest, EveryCategoryAndPageOfTheProgramBuildsWhole)
     EXPECT_FALSE(Traced("[GcDialog]")) << (traces.empty() ? "" : traces.front());
     EXPECT_FALSE(Traced("[Tutor]"));
     // Every picture the pages name was found in the program's media folder.
-    EXPECT_EQ(m_pictures.loaded, 8);
+    // One load per Image of the built pages' templates: pages 1 to 4 eight, page 6 three, pages 7
+    // and 8 seven, the clone page eight, the painting page three and the crop page two.
+    EXPECT_EQ(m_pictures.loaded, 31);
 }
 
 TEST_F(TutorTest, ACategoryWithoutOneOfItsLinksFailsWhole)

@@ -137,7 +137,8 @@ TEST_F(BrushEditorScenario, TypedSizeSoftEdgeAndAChosenTipPaintAndTheSavedBrushO
     pid_t program = 0;
     scenario::TopWindow main = StartOnRose(program);
     ASSERT_NE(main.id, 0u);
-    Box area{main.x + 40, main.y + 115, main.x + main.width - 4, main.y + main.height - 30};
+    Box area{main.x + 40, main.y + 115, main.x + main.width - 4,
+             main.y + main.height - scenario::kBelowPictureArea};
     ASSERT_EQ(WaitForPhoto(area).Width(), kWidth) << "the photo is not shown at 100 %";
 
     // The paint brush (B) and its panel's brush button: the editor opens at the window's right.

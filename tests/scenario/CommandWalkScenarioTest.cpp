@@ -197,7 +197,8 @@ class CommandWalk : public ::testing::Test
     int PhotoPixels()
     {
         return scenario::Scenario::CountColour(S().Screen(), kPhotoColour, 8, m_main.x, m_main.y + 80,
-                                               m_main.x + m_main.width, m_main.y + m_main.height - 30);
+                                               m_main.x + m_main.width,
+                                               m_main.y + m_main.height - scenario::kBelowPictureArea);
     }
 
     // Waits until the screen holds still, and keeps it as the baseline.

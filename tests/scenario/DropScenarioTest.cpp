@@ -67,7 +67,8 @@ TEST_F(DropScenario, ADropDuringAnEffectIsRefusedWithAMessageAndTheEffectStays)
     const scenario::TopWindow main = S().WaitForWindow(
         [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
     ASSERT_NE(main.id, 0u) << "no main window";
-    const Box area{main.x + 40, main.y + 115, main.x + main.width - 220, main.y + main.height - 30};
+    const Box area{main.x + 40, main.y + 115, main.x + main.width - 220,
+                   main.y + main.height - scenario::kBelowPictureArea};
     const int photoArea = kPhotoWidth * kPhotoHeight;
     ASSERT_TRUE(scenario::WaitFor(
         [&] { return scenario::Scenario::CountColour(S().Screen(), kGrey, 0) >= photoArea; }, 10000));
@@ -98,7 +99,7 @@ TEST_F(DropScenario, ADropDuringAnEffectIsRefusedWithAMessageAndTheEffectStays)
     const raster::OwnedSurface started = S().Screen();
     S().Keep(started, "drop-effect-running");
     const Box panel{main.x + main.width - kPanelFromRight, main.y + 115, main.x + main.width - 4,
-                    main.y + main.height - 30};
+                    main.y + main.height - scenario::kBelowPictureArea};
 
     // A file dropped on the picture: a message names the effect, and nothing opens.
     const std::set<Window> known = S().TopWindowIds();

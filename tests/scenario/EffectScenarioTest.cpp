@@ -125,7 +125,7 @@ TEST_F(EffectScenario, AddNoiseFromTheMenuAppliedUndoneRedoneAndRepeated)
     ASSERT_NE(m_main.id, 0u) << "no main window";
     // The picture area: below the tool bars, right of the tools, left of the panels' column.
     const Box area{m_main.x + 40, m_main.y + 115, m_main.x + m_main.width - 220,
-                   m_main.y + m_main.height - 30};
+                   m_main.y + m_main.height - scenario::kBelowPictureArea};
     const int photoArea = kPhotoWidth * kPhotoHeight;
     ASSERT_TRUE(scenario::WaitFor(
         [&] { return scenario::Scenario::CountColour(S().Screen(), kGrey, 0) >= photoArea; }, 10000));
@@ -272,7 +272,7 @@ TEST_F(EffectScenario, GaussianBlurAppliedThenUnsharpMaskFromTheMenu)
                                15000);
     ASSERT_NE(m_main.id, 0u) << "no main window";
     const Box area{m_main.x + 40, m_main.y + 115, m_main.x + m_main.width - 220,
-                   m_main.y + m_main.height - 30};
+                   m_main.y + m_main.height - scenario::kBelowPictureArea};
     const int photoArea = kPhotoWidth * kPhotoHeight;
     ASSERT_TRUE(scenario::WaitFor(
         [&] { return scenario::Scenario::CountColour(S().Screen(), kDark, 0) >= photoArea / 2; }, 10000));
@@ -369,7 +369,7 @@ TEST_F(EffectScenario, TwirlAndMosaicFromTheMenuAppliedUndoneAndRedone)
                                15000);
     ASSERT_NE(m_main.id, 0u) << "no main window";
     const Box area{m_main.x + 40, m_main.y + 115, m_main.x + m_main.width - 220,
-                   m_main.y + m_main.height - 30};
+                   m_main.y + m_main.height - scenario::kBelowPictureArea};
     const Box wide{area.left, area.top, m_main.x + m_main.width - 4, area.bottom};
     const int photoArea = kPhotoWidth * kPhotoHeight;
     Box photo;
@@ -496,7 +496,7 @@ TEST_F(EffectScenario, PaintingFromTheMenuAppliedUndoneAndRedone)
                                15000);
     ASSERT_NE(m_main.id, 0u) << "no main window";
     const Box area{m_main.x + 40, m_main.y + 115, m_main.x + m_main.width - 220,
-                   m_main.y + m_main.height - 30};
+                   m_main.y + m_main.height - scenario::kBelowPictureArea};
     const Box wide{area.left, area.top, m_main.x + m_main.width - 4, area.bottom};
     const int photoArea = kPhotoWidth * kPhotoHeight;
     // Pixels of the box that differ from the landscape drawn at its top left.
@@ -653,7 +653,7 @@ TEST_F(EffectScenario, LargePhotoFollowsTheSliderWhileItIsDragged)
                                15000);
     ASSERT_NE(m_main.id, 0u) << "no main window";
     const Box area{m_main.x + 40, m_main.y + 115, m_main.x + m_main.width - 220,
-                   m_main.y + m_main.height - 30};
+                   m_main.y + m_main.height - scenario::kBelowPictureArea};
     ASSERT_TRUE(scenario::WaitFor(
         [&] { return scenario::Scenario::CountColour(S().Screen(), kGrey, 0) >= area.Area() / 2; }, 30000))
         << "the photo does not show";
@@ -755,7 +755,7 @@ TEST_F(EffectScenario, ASliderDragIsOneUndoStepThreeHundredFiftyMillisecondsAfte
                                15000);
     ASSERT_NE(m_main.id, 0u) << "no main window";
     const Box area{m_main.x + 40, m_main.y + 115, m_main.x + m_main.width - 220,
-                   m_main.y + m_main.height - 30};
+                   m_main.y + m_main.height - scenario::kBelowPictureArea};
     const int photoArea = kPhotoWidth * kPhotoHeight;
     ASSERT_TRUE(scenario::WaitFor(
         [&] { return scenario::Scenario::CountColour(S().Screen(), kGrey, 0) >= photoArea; }, 10000));

@@ -87,7 +87,8 @@ class FocusScenario : public ::testing::TestWithParam<Desktop>
         m_main = S().WaitForWindow(
             [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
         ASSERT_NE(m_main.id, 0u) << "no main window";
-        m_area = {m_main.x + 40, m_main.y + 115, m_main.x + m_main.width - 4, m_main.y + m_main.height - 30};
+        m_area = {m_main.x + 40, m_main.y + 115, m_main.x + m_main.width - 4,
+                  m_main.y + m_main.height - scenario::kBelowPictureArea};
         ASSERT_TRUE(scenario::WaitFor(
             [&] { return scenario::Scenario::CountColour(S().Screen(), colour, 8) >= pixels; }, 10000))
             << "the picture does not show";

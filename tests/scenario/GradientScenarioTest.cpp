@@ -94,7 +94,8 @@ TEST_F(GradientScenario, ANewGradientMadeInTheEditorColoursThePhoto)
         [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
     ASSERT_NE(main.id, 0u) << "no main window";
     // The photo as the screen shows it at 100 %, before the effect: what the effect recolours.
-    const Box wide{main.x + 40, main.y + 115, main.x + main.width - 4, main.y + main.height - 30};
+    const Box wide{main.x + 40, main.y + 115, main.x + main.width - 4,
+                   main.y + main.height - scenario::kBelowPictureArea};
     raster::OwnedSurface opened;
     Box photo;
     ASSERT_TRUE(scenario::WaitFor(

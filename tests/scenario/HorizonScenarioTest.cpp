@@ -120,7 +120,8 @@ TEST_F(HorizonScenario, ADragAlongTheLineLevelsThePhotoAndUndoGivesItBack)
     const scenario::TopWindow main = S().WaitForWindow(
         [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
     ASSERT_NE(main.id, 0u) << "no main window";
-    const Box area{main.x + 40, main.y + 115, main.x + main.width - 4, main.y + main.height - 30};
+    const Box area{main.x + 40, main.y + 115, main.x + main.width - 4,
+                   main.y + main.height - scenario::kBelowPictureArea};
     Box photo;
     ASSERT_TRUE(scenario::WaitFor(
         [&]

@@ -155,7 +155,8 @@ TEST_F(MainWindowScenario, OpenEditSaveReopenAndTile)
                                15000);
     ASSERT_NE(m_main.id, 0u) << "no main window";
     // The picture area, below the tool-option bar (whose panels show the current tool's icons).
-    m_area = {m_main.x + 40, m_main.y + 112, m_main.x + m_main.width, m_main.y + m_main.height - 24};
+    m_area = {m_main.x + 40, m_main.y + 112, m_main.x + m_main.width,
+              m_main.y + m_main.height - scenario::kBelowPictureArea};
     Keep("start");
 
     // Open the photo through File > Open...: it shows at 100 %, each quadrant whole.
@@ -404,7 +405,8 @@ TEST_F(MainWindowScenario, ExitThenCancelLeavesEveryPictureOpen)
                                15000);
     ASSERT_NE(m_main.id, 0u) << "no main window";
     // The picture area, below the tool-option bar (whose panels show the current tool's icons).
-    m_area = {m_main.x + 40, m_main.y + 112, m_main.x + m_main.width, m_main.y + m_main.height - 24};
+    m_area = {m_main.x + 40, m_main.y + 112, m_main.x + m_main.width,
+              m_main.y + m_main.height - scenario::kBelowPictureArea};
     ASSERT_TRUE(WaitForQuadrants([](int n) { return n >= kQuadrantArea * 95 / 100; }, 15000))
         << "the photo does not show";
     const auto shows = [&](uint32_t colour, int least)

@@ -133,7 +133,8 @@ TEST_F(PickScenario, PipettePicksALeafAndTheWhiteBalanceMovesTheToneCurve)
     const scenario::TopWindow main = S().WaitForWindow(
         [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
     ASSERT_NE(main.id, 0u) << "no main window";
-    const Box area{main.x + 40, main.y + 115, main.x + main.width - 220, main.y + main.height - 30};
+    const Box area{main.x + 40, main.y + 115, main.x + main.width - 220,
+                   main.y + main.height - scenario::kBelowPictureArea};
     const Box photo = WaitForPhoto(area);
     ASSERT_EQ(photo.Width(), kWidth) << "the photo is not shown at 100 %";
     const raster::OwnedSurface start = S().Screen();

@@ -335,7 +335,8 @@ TEST_F(PreferencesScenario, APlugInOfTheChosenFolderRunsFromTheEffectsMenuOnASel
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
 
     // The photo as shown, and a rectangle selected on it with the rectangle tool (R).
-    const scenario::Box area{main.x + 40, main.y + 115, main.x + main.width - 4, main.y + main.height - 30};
+    const scenario::Box area{main.x + 40, main.y + 115, main.x + main.width - 4,
+                             main.y + main.height - scenario::kBelowPictureArea};
     scenario::Box photo;
     scenario::WaitFor(
         [&]

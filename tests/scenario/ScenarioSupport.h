@@ -34,6 +34,10 @@
 namespace scenario
 {
 
+// The main window's picture area ends this far above the window's bottom edge: below it lie the
+// browser panel with the open pictures' thumbnails and the status bar.
+constexpr int kBelowPictureArea = 150;
+
 // An ImageMagick rendering read from a binary PPM; reads outside it take the nearest edge pixel.
 struct PpmPicture
 {

@@ -133,7 +133,8 @@ TEST_F(TextScenario, ATextTypedStyledAndEditedIsTwoStepsUndoneToTheOriginal)
         [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
     ASSERT_NE(main.id, 0u) << "no main window";
     // The picture area left of where the layers panel comes.
-    const Box area{main.x + 40, main.y + 115, main.x + 830, main.y + main.height - 30};
+    const Box area{main.x + 40, main.y + 115, main.x + 830,
+                   main.y + main.height - scenario::kBelowPictureArea};
     Settle();
     const Shot original = WaitForPhoto(area);
     ASSERT_EQ(original.photo.Width(), kWidth) << "the photo is not shown at 100 %";
@@ -431,7 +432,8 @@ TEST_F(TextScenario, AWordBeyondAsciiIsTypedWholeLosesItsLastCharacterWholeAndIs
     const scenario::TopWindow main = S().WaitForWindow(
         [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
     ASSERT_NE(main.id, 0u) << "no main window";
-    const Box area{main.x + 40, main.y + 115, main.x + 830, main.y + main.height - 30};
+    const Box area{main.x + 40, main.y + 115, main.x + 830,
+                   main.y + main.height - scenario::kBelowPictureArea};
     Settle();
     const Shot original = WaitForPhoto(area);
     ASSERT_EQ(original.photo.Width(), kWidth) << "the photo is not shown at 100 %";

@@ -8,7 +8,11 @@
 // the photo sharpened lightly; the red-eye page opens with its third brush button down, paints
 // with a larger brush than its first and Cancel gives the photo back. A page applied while another
 // picture is active ends only its own picture's page; a second start with "-assi 9 photo.jpg"
-// opens the photo on the red-eye page.
+// opens the photo on the red-eye page. On a 640 x 480 photo the picture-format pages: "333" typed
+// as the width with the ratio kept scales to 333 x 250 on Apply, shown whole, and Undo gives the
+// photo back; "16:9" at "Top left" makes 853 x 480, cropped 640 x 360, and Cancel keeps the size; two
+// left turns and Cancel leave the photo, applied they undo in one step; a rectangle dragged on the
+// crop page and Apply crop to it.
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +188,7 @@ class TutorScenario : public ::testing::Test
     Box FindPhoto(const raster::Surface& s, int fromLeft)
     {
         const Box area{m_main.x + fromLeft, m_main.y + 115, m_main.x + m_main.width - 4,
-                       m_main.y + m_main.height - 30};
+                       m_main.y + m_main.height - scenario::kBelowPictureArea};
         return scenario::PictureBox(s, area, 0);
     }
     // The screen once it settles, with the mouse at the empty end of the menu bar: off the panel
@@ -429,6 +433,111 @@ TEST_F(TutorScenario, APageEndsOnItsOwnPictureAndAnotherStartOpensAFileOnItsTask
     EXPECT_TRUE(NearColour(handed.At(kBrushButtonX[2] - 12, kBrushButtonY - 12), kDownBrush, 8))
         << "the red-eye page's third brush button is not down";
     EXPECT_TRUE(SamePhoto(handed.photo, start.photo));
+}
+
+// The size the window title shows, "[640x480]".
+std::string TitleSize(const std::string& title)
+{
+    const size_t open = title.rfind('[');
+    const size_t close = open == std::string::npos ? open : title.find(']', open);
+    return close == std::string::npos ? std::string() : title.substr(open, close - open + 1);
+}
+
+// Places on the picture-format pages and their links on "Edit", from the panel's top left.
+constexpr int kRotateLinkY = 152, kScaleLinkY = 218, kPageSizeLinkY = 240, kCropLinkY = 196;
+constexpr int kFieldX = 75, kWidthPixelY = 94, kKeepRatioX = 14, kKeepRatioY = 153;
+constexpr int kComboX = 50, kPlacementY = 92, kFormatsY = 197, kCutBordersY = 227;
+constexpr int kRotateLeftY = 79;
+
+TEST_F(TutorScenario, ThePictureFormatPages)
+{
+    int status = -1;
+    testenv::RunCommand("convert-im6.q16 rose: -resize '640x480!' '" + S().Home() + "photo.png' 2>&1",
+                        &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_NO_FATAL_FAILURE(StartProgram({"photo.png"}));
+    const View start = OpenAssistant();
+    ASSERT_TRUE(start.panel.Found()) << "no task-assistant panel";
+    const View edit = ClickIn(start, kEditTabX, kTabY);
+    Keep(edit, "format-menu");
+    const auto size = [&] { return TitleSize(S().Title(m_main.id)); };
+    ASSERT_EQ(size(), "[640x480]");
+
+    // Page 18: keep-ratio, 333 typed as the width; Apply scales to 333 x 250 and shows it whole.
+    const View scale = ClickIn(edit, kLinkX, kScaleLinkY);
+    ClickIn(scale, kKeepRatioX, kKeepRatioY);
+    S().Click(scale.panel.x + kFieldX, scale.panel.top + kWidthPixelY);
+    S().Key(XK_End);
+    S().Key(XK_Home, XK_Shift_L);
+    for (KeySym k : {XK_3, XK_3, XK_3})
+        S().Key(k);
+    const View typed = Look();
+    Keep(typed, "page18");
+    const View scaled = ClickFooter(typed, kApplyX);
+    Keep(scaled, "page18-applied");
+    EXPECT_TRUE(scaled.MenuShown());
+    EXPECT_EQ(size(), "[333x250]");
+    EXPECT_EQ(scaled.box.Width(), 333);
+    EXPECT_EQ(scaled.box.Height(), 250);
+    S().Key(XK_z, XK_Control_L);
+    const View unscaled = Look();
+    EXPECT_EQ(size(), "[640x480]");
+    ASSERT_EQ(unscaled.box.Width(), 640);
+    const raster::OwnedSurface original = unscaled.photo;
+
+    // Page 19: "16:9" at "Top left" adds a band in the painting colour at the right: 853 x 480.
+    const View pageSize = ClickIn(unscaled, kLinkX, kPageSizeLinkY);
+    Keep(pageSize, "page19-open");
+    const auto choose = [&](const View& v, int y, int downs)
+    {
+        S().Click(v.panel.x + kComboX, v.panel.top + y);
+        S().Key(XK_Home);
+        for (int i = 0; i < downs; ++i)
+            S().Key(XK_Down);
+        S().Key(XK_Return);
+    };
+    choose(pageSize, kPlacementY, 0);
+    choose(pageSize, kFormatsY, 4);
+    const View format = Look();
+    Keep(format, "page19");
+    const View canvas = ClickFooter(format, kApplyX);
+    EXPECT_EQ(size(), "[853x480]");
+    Keep(canvas, "page19-applied");
+    S().Key(XK_z, XK_Control_L);
+    EXPECT_EQ(size(), "[640x480]");
+    // Cropped instead: 640 x 360. Cancel changes nothing.
+    const View again = ClickIn(Look(), kLinkX, kPageSizeLinkY);
+    choose(again, kFormatsY, 4);
+    ClickIn(again, kKeepRatioX, kCutBordersY);
+    ClickFooter(again, kApplyX);
+    EXPECT_EQ(size(), "[640x360]");
+    S().Key(XK_z, XK_Control_L);
+    const View third = ClickIn(Look(), kLinkX, kPageSizeLinkY);
+    choose(third, kFormatsY, 4);
+    const View cancelled = ClickFooter(third, kCancelX);
+    EXPECT_EQ(size(), "[640x480]");
+    EXPECT_TRUE(SamePhoto(cancelled.photo, original));
+
+    // Page 15: two turns left and Cancel leave the photo; two turns and Apply are one undo step.
+    for (const bool apply : {false, true})
+    {
+        const View rotate = ClickIn(Look(), kLinkX, kRotateLinkY);
+        ClickIn(rotate, kFieldX, kRotateLeftY);
+        const View turned = ClickIn(rotate, kFieldX, kRotateLeftY);
+        Keep(turned, "page15");
+        EXPECT_FALSE(SamePhoto(turned.photo, original));
+        const View done = ClickFooter(turned, apply ? kApplyX : kCancelX);
+        EXPECT_EQ(SamePhoto(done.photo, original), !apply);
+    }
+    S().Key(XK_z, XK_Control_L);
+    EXPECT_TRUE(SamePhoto(Look().photo, original)) << "the two turns were not one step";
+
+    // Page 17: a rectangle dragged with the crop tool, and Apply crops to it.
+    const View crop = ClickIn(Look(), kLinkX, kCropLinkY);
+    const View dragged = Stroke(crop, 100, 80, 400, 300);
+    Keep(dragged, "page17");
+    ClickFooter(dragged, kApplyX);
+    EXPECT_EQ(size(), "[301x221]");
 }
 
 } // namespace

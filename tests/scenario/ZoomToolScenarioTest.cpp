@@ -52,9 +52,10 @@ class ZoomToolScenario : public ::testing::Test
     void SetUp() override
     {
         // A screen on which the photo at 200 % is larger than the window both ways, so that any
-        // point of it can be scrolled to the middle.
+        // point of it can be scrolled to the middle, and the rectangle's zoom leaves room to pan
+        // both ways (the browser panel takes the window's foot).
         m_scenario =
-            std::make_unique<scenario::Scenario>(testenv::MakeScratchDir("zoom-tool"), "1024x768x24");
+            std::make_unique<scenario::Scenario>(testenv::MakeScratchDir("zoom-tool"), "1024x900x24");
         if (!m_scenario->Ready())
         {
             if (std::getenv("CI"))
@@ -167,7 +168,8 @@ TEST_F(ZoomToolScenario, ClicksRectanglesAndPansZoomAndMoveThePicture)
     const scenario::TopWindow main = S().WaitForWindow(
         [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
     ASSERT_NE(main.id, 0u) << "no main window";
-    const Box area{main.x + 40, main.y + 115, main.x + main.width - 4, main.y + main.height - 30};
+    const Box area{main.x + 40, main.y + 115, main.x + main.width - 4,
+                   main.y + main.height - scenario::kBelowPictureArea};
     const Box photo = WaitForPhoto(area);
     ASSERT_EQ(photo.Width(), kWidth) << "the photo is not shown at 100 %";
     Keep("start");
@@ -298,7 +300,8 @@ TEST_F(ZoomToolScenario, PanelButtonsShowOneHundredPercentAndTheWholePicture)
     const scenario::TopWindow main = S().WaitForWindow(
         [](const scenario::TopWindow& w) { return w.width >= 600 && w.height >= 400; }, 15000);
     ASSERT_NE(main.id, 0u) << "no main window";
-    const Box area{main.x + 40, main.y + 115, main.x + main.width - 4, main.y + main.height - 30};
+    const Box area{main.x + 40, main.y + 115, main.x + main.width - 4,
+                   main.y + main.height - scenario::kBelowPictureArea};
     const Box photo = WaitForPhoto(area);
     ASSERT_EQ(photo.Width(), kWidth) << "the photo is not shown at 100 %";
     const raster::OwnedSurface start = S().Screen();

@@ -197,6 +197,23 @@ TEST_F(ToolModeSrvTest, TheCoreSwitchesOnlyToAnotherToolUnlessForced)
     EXPECT_EQ(tools.GetCurrentModeId(), 3);
 }
 
+TEST_F(ToolModeSrvTest, TheCurrentToolSetsUpTheActiveWindowAgainOnlyWithBoth)
+{
+    ToolModeSrv tools(kRecordingTable);
+    g_log.clear();
+    tools.SetUpActiveView();
+    ShowWindow(&g_viewOne);
+    tools.SetUpActiveView();
+    EXPECT_TRUE(g_log.empty()) << "no tool, or no window: nothing";
+    ASSERT_TRUE(tools.SwitchMode(13));
+    ShowWindow(&g_viewTwo);
+    tools.SetUpActiveView();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"activate 13 @1", "activate 13 @2"}));
+    ShowWindow(nullptr);
+    tools.SetUpActiveView();
+    EXPECT_EQ(g_log.size(), 2u);
+}
+
 TEST_F(ToolModeSrvTest, TheCoreHandsTheBrushToTheCurrentTool)
 {
     ToolModeSrv tools(kRecordingTable);

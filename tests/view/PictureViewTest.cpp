@@ -369,6 +369,28 @@ TEST_F(PictureViewTest, ThumbnailFitsThePictureAtTheOrigin)
     EXPECT_EQ(*destination.GetPixelPtr(5, 17), 0x12345678u);
 }
 
+TEST_F(PictureViewTest, AThumbnailDrawsNothingBeyondThePictureItCovers)
+{
+    // 40 x 30 into 77 x 58 (the shape rounded down): the scale is 77 / 40, so the picture covers
+    // 57.75 rows and the last row of the size stays the caller's.
+    BV::Picture picture(GPoint(40, 30));
+    FillLayer(*picture.GetLayer(0), [](int, int) { return 0xFFFF0000u; });
+    PixMapARGB32 destination(GPoint(80, 60));
+    for (int y = 0; y < 60; ++y)
+        std::fill_n(destination.GetPixelPtr(0, y), 80, 0x12345678u);
+    ViewRequest request;
+    request.picture = &picture;
+    request.destinationMap = &destination;
+    request.clipRect = GRect(0, 0, 80, 60);
+    request.thumbnailSize = GPoint(77, 58);
+    view.RenderThumbnail(request);
+    EXPECT_EQ(*destination.GetPixelPtr(0, 0) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(*destination.GetPixelPtr(76, 56) & 0xFFFFFFu, 0xFF0000u);
+    for (int x = 0; x < 80; ++x)
+        ASSERT_EQ(*destination.GetPixelPtr(x, 57), 0x12345678u) << x;
+    EXPECT_EQ(*destination.GetPixelPtr(77, 10), 0x12345678u);
+}
+
 // A memory device context with a bitmap of the size selected.
 struct MemoryDC
 {

@@ -248,10 +248,12 @@ int PrinterDC::EndPage(HDC self)
         AbortDoc();
         return SP_APPABORT;
     }
-    // The PDF page has the paper's exact size, which whole pixels only come close to.
+    // The PDF page has the paper's exact size, which whole pixels only come close to; the
+    // pixels keep the printer's resolution, so they stay whole pixels of a rendering at it.
     const int w = m_settings.landscape ? m_settings.height : m_settings.width;
     const int h = m_settings.landscape ? m_settings.width : m_settings.height;
-    const bool added = m_pdf.AddPage(*m_page, w * 72.0 / 254.0, h * 72.0 / 254.0);
+    const bool added = m_pdf.AddPage(*m_page, w * 72.0 / 254.0, h * 72.0 / 254.0, 72.0 / m_settings.dpiX,
+                                     72.0 / m_settings.dpiY);
     m_page.reset();
     DrawNowhere();
     m_phase = Phase::InDoc;

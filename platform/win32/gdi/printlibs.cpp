@@ -41,7 +41,9 @@ bool Resolve(void* h, CairoCalls& c)
            Take(h, "cairo_surface_destroy", c.surfaceDestroy) &&
            Take(h, "cairo_image_surface_create_for_data", c.imageSurfaceCreateForData) &&
            Take(h, "cairo_create", c.create) && Take(h, "cairo_destroy", c.destroy) &&
-           Take(h, "cairo_scale", c.scale) && Take(h, "cairo_set_source_surface", c.setSourceSurface) &&
+           Take(h, "cairo_scale", c.scale) && Take(h, "cairo_translate", c.translate) &&
+           Take(h, "cairo_save", c.save) && Take(h, "cairo_restore", c.restore) &&
+           Take(h, "cairo_set_source_surface", c.setSourceSurface) &&
            Take(h, "cairo_get_source", c.getSource) &&
            Take(h, "cairo_pattern_set_filter", c.patternSetFilter) && Take(h, "cairo_paint", c.paint) &&
            Take(h, "cairo_show_page", c.showPage) && Take(h, "cairo_status", c.status);

@@ -40,6 +40,9 @@ struct CairoCalls
     decltype(&::cairo_create) create;
     decltype(&::cairo_destroy) destroy;
     decltype(&::cairo_scale) scale;
+    decltype(&::cairo_translate) translate;
+    decltype(&::cairo_save) save;
+    decltype(&::cairo_restore) restore;
     decltype(&::cairo_set_source_surface) setSourceSurface;
     decltype(&::cairo_get_source) getSource;
     decltype(&::cairo_pattern_set_filter) patternSetFilter;

@@ -221,8 +221,13 @@ MINMAXINFO GetMinMaxInfo(HWND hwnd)
         parentClient = ParentClientRect(w);
     }
     // The frame lies outside the work area, but only the border: the caption stays on the screen.
+    // A top-level pop-up without a caption covers the whole monitor, panels and all (full-screen
+    // windows are made so).
     const RECT frame = FrameInsets(style, exStyle);
-    const RECT work = top ? CurrentScreenLayout().workArea : parentClient;
+    const bool fullMonitor = top && (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
+    const RECT work = !top          ? parentClient
+                      : fullMonitor ? CurrentScreenLayout().primary
+                                    : CurrentScreenLayout().workArea;
     const int edgeX = frame.left;
     const int edgeY = frame.bottom;
     mmi.ptMaxSize = POINT{work.right - work.left + 2 * edgeX, work.bottom - work.top + 2 * edgeY};

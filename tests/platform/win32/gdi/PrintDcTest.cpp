@@ -587,3 +587,60 @@ TEST_F(PrintDc, AQueueThatCupsDoesNotTakeFailsTheJobAndLeavesNoSpoolFile)
 }
 
 } // namespace
+
+// A page handed to the PDF in strips renders exactly as the page handed over whole: the strips
+// lie on whole pixels of the printer's resolution, so no row between them is resampled or
+// blended.
+TEST_F(PrintDc, APageWrittenInStripsRendersAsTheWholePage)
+{
+    REQUIRE_TOOLS("pdftoppm");
+    // 1000 x 1400 pixels at 600 dpi: noise, so that any shifted or blended row shows, under
+    // sharp-edged blocks.
+    raster::OwnedSurface page(1000, 1400, 0x00FFFFFF);
+    uint32_t seed = 12345;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            page.pixels[size_t(y) * size_t(page.stride) + size_t(x)] =
+                (x / 50 + y / 50) % 3 == 0 ? 0x00FFFFFF : (seed >> 8) & 0x00FFFFFF;
+        }
+    const double pt = 72.0 / 600;
+    const auto write = [&](const std::string& name, int stripRows)
+    {
+        win32::PdfWriter pdf;
+        pdf.SetStripRows(stripRows);
+        const std::string path = m_docs + name + ".pdf";
+        EXPECT_TRUE(pdf.Open(path, name));
+        EXPECT_TRUE(pdf.AddPage(page, 1000 * pt + 0.3, 1400 * pt + 0.3, pt, pt));
+        EXPECT_TRUE(pdf.Close());
+        return path;
+    };
+    const auto render = [&](const std::string& pdf, int dpi)
+    {
+        const std::string out = pdf.substr(0, pdf.size() - 4) + "-" + std::to_string(dpi);
+        int status = -1;
+        testenv::RunCommand("pdftoppm -r " + std::to_string(dpi) + " -singlefile '" + pdf + "' '" + out + "'",
+                            &status);
+        EXPECT_EQ(status, 0);
+        return ReadPpm(out + ".ppm");
+    };
+    const std::string whole = write("whole", 0);
+    const Ppm wholePage = render(whole, 600);
+    ASSERT_GE(wholePage.width, 1000);
+    ASSERT_GE(wholePage.height, 1400);
+    // At the printer's resolution the rendering is the page itself.
+    int differing = 0;
+    for (int y = 0; y < 1400; ++y)
+        for (int x = 0; x < 1000; ++x)
+            differing += wholePage.At(x, y) != win32::ColorOfPixel(page.pixels[size_t(y) * page.stride + x]);
+    EXPECT_EQ(differing, 0);
+    for (int rows : {16, 64, 208, 999})
+    {
+        const std::string strips = write("strips" + std::to_string(rows), rows);
+        const Ppm stripPage = render(strips, 600);
+        EXPECT_EQ(stripPage.width, wholePage.width) << rows;
+        EXPECT_EQ(stripPage.height, wholePage.height) << rows;
+        EXPECT_TRUE(stripPage.rgb == wholePage.rgb) << rows << " rows a strip";
+    }
+}

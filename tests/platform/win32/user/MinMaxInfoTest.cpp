@@ -1,5 +1,5 @@
 // The default tracking and maximising limits: a maximised window's border lies outside the work
-// area while its caption stays on the screen.
+// area while its caption stays on the screen; a pop-up without a caption covers the whole monitor.
 #include "WindowTestSupport.h"
 
 using namespace wndtest;
@@ -21,12 +21,13 @@ TEST_F(MinMaxInfo, DefaultsPutTheBorderOutsideTheWorkAreaButNotTheCaption)
     {
         DWORD style;
         int edge;
+        bool wholeScreen;
     } cases[] = {
-        {WS_OVERLAPPEDWINDOW, frame},
-        {WS_POPUP | WS_THICKFRAME, frame},
-        {WS_POPUP | WS_CAPTION | WS_SYSMENU, dlg},
-        {WS_POPUP | WS_BORDER, border},
-        {WS_POPUP, 0},
+        {WS_OVERLAPPEDWINDOW, frame, false},
+        {WS_POPUP | WS_THICKFRAME, frame, true},
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU, dlg, false},
+        {WS_POPUP | WS_BORDER, border, true},
+        {WS_POPUP, 0, true},
     };
     for (const Case& c : cases)
     {
@@ -34,6 +35,11 @@ TEST_F(MinMaxInfo, DefaultsPutTheBorderOutsideTheWorkAreaButNotTheCaption)
         HWND h = Make(50, 60, 300, 200, c.style);
         RECT work; // known once the display is in use
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        if (c.wholeScreen)
+            work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        else
+            ASSERT_LT(work.bottom - work.top, GetSystemMetrics(SM_CYSCREEN))
+                << "the work area leaves out the panel";
         MINMAXINFO seen{};
         SetHandler(h,
                    [&seen](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT>

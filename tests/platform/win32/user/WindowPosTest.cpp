@@ -187,13 +187,13 @@ TEST_F(WindowPos, ShowAndHideSendTheShowSequence)
 
 TEST_F(WindowPos, MaximiseMinimiseAndRestore)
 {
-    HWND h = Make(100, 100, 300, 200, WS_POPUP | WS_THICKFRAME | WS_VISIBLE);
+    HWND h = Make(100, 100, 300, 200, WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE);
     Pump();
     const RECT normal = WindowRect(h);
     ClearRecords();
     ShowWindow(h, SW_SHOWMAXIMIZED);
     EXPECT_TRUE(IsZoomed(h));
-    // The maximised rectangle: the work area with the sizing border outside it.
+    // The maximised rectangle: the work area with the sizing border outside it (a captioned window).
     RECT work;
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     const int frame = GetSystemMetrics(SM_CXFRAME);
