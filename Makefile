@@ -56,10 +56,10 @@ fuzz: deps
 # built with it too.
 ASAN_TESTS ?= test_picture test_core test_loaders_service test_tools test_toolpanels test_effects test_app test_bridge \
   test_platform_vcl test_platform_user test_gui test_app_windows test_effects_framework test_fxdriver \
-  test_browser test_platform_mfc test_platform_mfc_vclhost test_pano
+  test_browser test_platform_mfc test_platform_mfc_vclhost test_pano test_platform_twain
 # SANE's backends leak a few bytes that their unloading hides from the leak checker: the tests that
-# ask SANE run everywhere but here.
-ASAN_GTEST_FILTER ?= -*Sane*
+# ask SANE's devices run everywhere but here (the scanner import's lying source manager runs here).
+ASAN_GTEST_FILTER ?= -*Sane*:HasLocalScanDevice*:SourceManagerTest.*:PImportTest.*
 asan: deps
 	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address -fno-omit-frame-pointer" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address \

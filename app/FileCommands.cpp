@@ -230,13 +230,13 @@ void FileCommands::OpenUntitledPicture(BV::Picture* picture, bool bringToFront)
     number.Format("%d", NextUntitledNumber());
     picture->SetFileName(LoadRStrGString(kUntitledPrefix) + number);
     picture->SetModified(true);
+    // Back on the screen first: a window opened while the main window is minimised would be
+    // fitted into no room at all.
+    if (bringToFront && m_form.IsMinimized())
+        m_form.Restore();
     OpenPictureWindow(picture);
     if (bringToFront)
-    {
-        if (m_form.IsMinimized())
-            m_form.Restore();
         m_form.BringToFront();
-    }
 }
 
 void FileCommands::FileNew1Execute(TObject*)
@@ -460,43 +460,6 @@ bool FileCommands::IsHandOverBlocked()
         if (ModalSession* top = picture->GetTopModalSession())
             return top->GetType() != BV::Session::TypeDefaultModal;
     return false;
-}
-
-void FileCommands::HandleHandOverRequest(const HandOverRequest& request)
-{
-    if (m_form.IsMinimized())
-        m_form.Restore();
-    switch (request.code)
-    {
-    case kHandOverOpen:
-        OpenFile(GFileName(request.file));
-        break;
-    case kHandOverPrintLayout:
-        m_print->AddFileToLayoutPrint(request.file, request.last);
-        break;
-    case kHandOverAssistant:
-        // The task runs on the picture of the request: when that did not open, on none.
-        if (OpenFile(GFileName(request.file)))
-            m_form.TaskAssistant().StartTutorTask(request.page);
-        break;
-    case kHandOverVantorOpen:
-        OpenSiblingPicture(request);
-        break;
-    case kHandOverVantorStart:
-        if (request.mode != 0)
-        {
-            if (m_form.TutorPanel)
-                m_form.TutorPanel->SetMenuGroup(request.mode);
-            m_form.TaskAssistant().StartTutorPage(0);
-        }
-        if (!request.file.IsEmpty())
-            OpenFile(GFileName(request.file));
-        break;
-    default:
-        // DVD layouts and the editors come with their windows; their requests are taken and
-        // dropped until then.
-        break;
-    }
 }
 
 void FileCommands::OpenSiblingPicture(const HandOverRequest& request)

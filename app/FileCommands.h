@@ -78,10 +78,14 @@ class FileCommands : public HandOverTarget
 
     HandOverReceiver& GetHandOverReceiver() { return m_handOver; }
     bool IsHandOverBlocked() override;
-    // Files open; a task-assistant request (code 3) opens its file and starts its task on it; the
-    // sibling program's requests (12 and 13) open its picture and show the assistant's category
-    // or start its task.
+    // The request's action (FileCommandsHandOver.cpp): opening the file (1), adding it to the
+    // print layout (2), the DVD layout program's pictures (4 and 5), the skin editor's (10) and the template
+    // editor's (11); a task-assistant request (code 3) opens its file and starts its task on it; the sibling
+    // program's requests (12 and 13) open its picture and show the assistant's category or start
+    // its task.
     void HandleHandOverRequest(const HandOverRequest& request) override;
+    // The window of the file, its name compared without regard to case; none when it is not open.
+    TPicFrame* FindFrameByFileNameNoCase(const GFileName& fileName) const;
     // Has the waiting requests of other instances handed on once the window handles messages.
     void ResumeHandOver();
     // Requests that wait for the active picture's mode to end: the user is told once why their
@@ -93,6 +97,14 @@ class FileCommands : public HandOverTarget
     void OpenDroppedFiles(WPARAM drop);
 
   private:
+    // The loaded file as a plain picture (with its alpha when asked), none when it cannot be
+    // loaded; the loader says why where it says anything.
+    BV::Picture* LoadPlain(const GFileName& fileName, bool alpha);
+    void OpenDvdLayout(const HandOverRequest& request);
+    void OpenDvdLayoutBackground(const HandOverRequest& request);
+    void OpenSkinEditorPicture(const HandOverRequest& request);
+    void OpenTemplateEditorPicture(const HandOverRequest& request);
+
     // Code 12: an open window of the file comes to the front and nothing more; otherwise the file
     // opens as the sibling program's picture, and its task starts, or its category shows.
     void OpenSiblingPicture(const HandOverRequest& request);

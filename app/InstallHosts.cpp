@@ -18,6 +18,7 @@
 #include "GcStatusBar.h"
 #include "GuiHost.h"
 #include "HorizonToolHosts.h"
+#include "ImportHosts.h"
 #include "JpegWizardPreviewBox.h"
 #include "MainFormSettings.h"
 #include "ObjectToolHosts.h"
@@ -379,6 +380,7 @@ void InstallHosts()
     InstallHorizonToolHosts();
     InstallTextToolHosts();
     InstallSmartEraseHost();
+    InstallImportHost();
     InstallBrowserHost();
     // A tool panel whose controls change size asks for the bar to be laid out again.
     ToolParamsDlg::SetRelayoutHandler(
@@ -444,6 +446,7 @@ void RemoveHosts()
     OverlayObject::SetActiveViewHook(nullptr);
     BrushOutlineOvOb::SetToolTipHook(nullptr);
     ZoomToolMode::SetCommands(ZoomToolMode::Commands());
+    RemoveImportHost();
     RemovePickToolHosts();
     RemoveObjectToolHosts();
     RemoveSelectionToolHosts();

@@ -6,6 +6,7 @@
 #include "EffectCommands.h"
 #include "FileCommands.h"
 #include "GcNFC.h"
+#include "ImportCommands.h"
 #include "PanelCommands.h"
 #include "PictureMenuCommands.h"
 #include "PictureReactions.h"
@@ -162,6 +163,7 @@ TMainForm::TMainForm(TComponent* owner, const MainFormServices& services)
     m_states = std::make_unique<CommandStates>(*this);
     m_reactions = std::make_unique<PictureReactions>(*this);
     m_effects = std::make_unique<EffectCommands>(*this);
+    m_imports = std::make_unique<ImportCommands>(*this);
     m_tutorCommands = std::make_unique<TutorCommands>(*this);
 
     BuildContainerTree();
@@ -244,6 +246,8 @@ TMainForm::~TMainForm()
     if (MainForm == this)
         MainForm = nullptr;
     CloseTimer.Stop();
+    // The scan closes its source and the capture writes its settings while the window still lives.
+    m_imports.reset();
     // The effect parameter panel outlives this part of the window: it asks nothing of it any more.
     if (EffectParamsPanel)
         EffectParamsPanel->SetListener(nullptr);
@@ -470,6 +474,13 @@ void TMainForm::SubClassWndProc(TMessage& message)
         message.Result = 0;
         return;
     }
+    if (message.Msg == WM_KEYDOWN)
+    {
+        message.Result = 0;
+        return;
+    }
+    if (m_imports && m_imports->HandleMessage(message))
+        return;
     if (m_wndProcLink->saved)
         m_wndProcLink->saved(message);
     // A modal dialog that closes enables the window again: the requests that waited go on.

@@ -20,6 +20,7 @@
 //   PictureMenuCommands    the Picture and Object menus' commands, the desktop wallpaper
 //   CommandStates          command states of the menus, tool bars and panels
 //   PictureReactions       reactions to picture changes, window activation, closing and drops
+//   ImportCommands         the screen capture and scanning
 //   TutorCommands          the task assistant: its menu session, its pages and their commands
 #pragma once
 #include "Effect.h"
@@ -39,6 +40,7 @@ class EditCommands;
 class EffectCommands;
 class FileCommands;
 class GIniFile;
+class ImportCommands;
 class Gradients;
 class PanelCommands;
 class PictureMenuCommands;
@@ -102,6 +104,7 @@ class TMainForm : public MainSkinForm, public MainFormParts
     CommandStates& States() const { return *m_states; }
     PictureReactions& Reactions() const { return *m_reactions; }
     EffectCommands& Effects() const { return *m_effects; }
+    ImportCommands& Imports() const { return *m_imports; }
     TutorCommands& TaskAssistant() const { return *m_tutorCommands; }
 
     // ---- Menu (TMainFormMenu.cpp)
@@ -169,8 +172,10 @@ class TMainForm : public MainSkinForm, public MainFormParts
     // At least 800 x 600 (640 x 480 while a template is edited), at most the whole virtual screen.
     GcSizeConstraints GetMinimumSize() override;
     // The window procedure put in place at construction: requests of other instances, the
-    // queue's drain message and dropped files; everything else goes on to the procedure it
-    // replaced (the skinned form's).
+    // queue's drain message, dropped files, the capture hot key, the scanner's images and (while a
+    // scan runs) its events; key messages sent to the window itself are dropped (keys come through
+    // the short-cut handling); everything else goes on to the procedure it replaced (the skinned
+    // form's).
     void SubClassWndProc(TMessage& message);
 
     // ---- Preferences (TMainFormPrefs.cpp)
@@ -227,6 +232,7 @@ class TMainForm : public MainSkinForm, public MainFormParts
     std::unique_ptr<CommandStates> m_states;
     std::unique_ptr<PictureReactions> m_reactions;
     std::unique_ptr<EffectCommands> m_effects;
+    std::unique_ptr<ImportCommands> m_imports;
     std::unique_ptr<TutorCommands> m_tutorCommands;
     // The zoom tool's panel, shown by the tool-option bar for tool 3: the tool sits below the
     // panels and cannot make it.

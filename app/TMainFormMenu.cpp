@@ -6,6 +6,7 @@
 #include "EditCommands.h"
 #include "FileCommands.h"
 #include "HasLocalScanDevice.h"
+#include "ImportCommands.h"
 #include "PanelCommands.h"
 #include "PictureMenuCommands.h"
 #include "PrintCommands.h"
@@ -70,6 +71,10 @@ template <> PictureMenuCommands& CommandsOf(TMainForm& form)
 template <> CommandStates& CommandsOf(TMainForm& form)
 {
     return form.States();
+}
+template <> ImportCommands& CommandsOf(TMainForm& form)
+{
+    return form.Imports();
 }
 template <> TutorCommands& CommandsOf(TMainForm& form)
 {
@@ -149,11 +154,12 @@ const MenuEntry kMenuTree[] = {
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "PicMergeItem", "Panoramabilder erstellen", 49880, 0, 0, kDots, On<&FileCommands::PicMergeItemClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
-    {1, "FileCaptureItem", "Bildschirmfoto", 50000, 0, 0, kDots, nullptr},
+    {1, "FileCaptureItem", "Bildschirmfoto", 50000, 0, 0, kDots, On<&ImportCommands::FileCaptureItemClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "TWAINItem", "TWAIN", 50093, 0, 0, 0, nullptr},
-    {2, "SelectSourceItem", "Quelle wählen...", 49919, 49920, CtrlShift('Q'), kDisabled, nullptr},
-    {2, "ScanItem", "Einlesen...", 49440, 49441, Ctrl('Q'), kDisabled, nullptr},
+    {2, "SelectSourceItem", "Quelle wählen...", 49919, 49920, CtrlShift('Q'), kDisabled,
+     On<&ImportCommands::SelectSourceItemClick>},
+    {2, "ScanItem", "Einlesen...", 49440, 49441, Ctrl('Q'), kDisabled, On<&ImportCommands::ScanItemClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},
     {1, "BatchItem", "Stapelverarbeitung", 50046, 0, 0, kDots, On<&TMainForm::BatchItemClick>},
     {1, nullptr, "-", 0, 0, 0, 0, nullptr},

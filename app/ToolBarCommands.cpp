@@ -3,11 +3,13 @@
 
 #include "EditCommands.h"
 #include "FileCommands.h"
+#include "ImportCommands.h"
 #include "PanelCommands.h"
 #include "PrintCommands.h"
 #include "ServiceLinks.h"
 #include "SiblingProgram.h"
 #include "TMainForm.h"
+#include "TMenuItem.h"
 #include "ViewCommands.h"
 #include "WindowsMenu.h"
 
@@ -228,12 +230,23 @@ void ToolBarCommands::CreateStandardButtons()
     NewButton = AddIconPopupButton(
         bar, icons, "New",
         {Item(49804, "IconNew", 49804, [this] { m_form.Files().FileNew1Execute(nullptr); }),
-         Item(50405, "IconScan", 50405, kNotYet, "ScanItem"),
+         Item(
+             50405, "IconScan", 50405, [this] { m_form.Imports().ScanItemClick(nullptr); }, "ScanItem"),
          Item(
              50345, "IconPanorama", 49880, [this] { m_form.Files().PicMergeItemClick(nullptr); },
              "PicMergeItem"),
-         Item(50000, "IconScreenshot", 50000, kNotYet, "FileCaptureItem")},
+         Item(
+             50000, "IconScreenshot", 50000, [this] { m_form.Imports().FileCaptureItemClick(nullptr); },
+             "FileCaptureItem")},
         icons);
+    // Scanning waits for a scanner and for the scan under way, as the menu's item does.
+    NewButton->SetOnPopup(new Call1<GcIconPopupButton*>(
+        [this](GcIconPopupButton* button)
+        {
+            IPBItem& scan = button->GetItems()[1];
+            const TMenuItem* item = m_form.FindMenuItem("ScanItem");
+            scan.enabled = scan.action && item && item->GetEnabled();
+        }));
     OpenButton = AddIconPopupButton(
         bar, icons, "Open",
         {Item(49306, "IconOpen", 49306, [this] { m_form.Files().FileOpen1Execute(nullptr); }),

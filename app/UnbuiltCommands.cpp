@@ -8,11 +8,6 @@ namespace
 
 // One line per command still to come, grouped by the feature that will bring it.
 constexpr std::string_view kUnbuilt[] = {
-    // Screen capture.
-    "FileCaptureItem",
-    // Scanning (the items also wait for a scanner).
-    "SelectSourceItem",
-    "ScanItem",
     // The white balance effect.
     "OneClickButton/IconWhiteBalance",
     // The task assistant's pages still to come.

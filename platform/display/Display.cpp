@@ -68,6 +68,31 @@ bool Driver::SetIconic(NativeId, bool)
 
 void Driver::SetLayering(NativeId, const Layering&) {}
 
+bool Driver::ReadScreen(const Rect&, raster::OwnedSurface&)
+{
+    return false;
+}
+
+bool Driver::ForegroundWindow(ScreenWindow&)
+{
+    return false;
+}
+
+bool Driver::ScreenWindowAt(int, int, ScreenWindow&)
+{
+    return false;
+}
+
+bool Driver::GetScreenWindow(NativeId, ScreenWindow&)
+{
+    return false;
+}
+
+bool Driver::GetPointerImage(PointerImage&)
+{
+    return false;
+}
+
 namespace
 {
 uint32_t MulDiv255(uint32_t a, uint32_t b)

@@ -216,6 +216,41 @@ class Driver
     // presses went to that program).
     virtual bool GrabHotKey(uint32_t vk, uint32_t modifiers, bool grab) = 0;
 
+    // What the screen shows beyond this program's own windows (screen captures).
+    // The pixels of `area` (screen coordinates) as the screen shows them now, every program's
+    // windows included, as opaque 0xFFRRGGBB words; parts beyond the screen are black. False,
+    // `out` untouched, when this display cannot read the screen: an X server of a Wayland
+    // session sees only its own clients' windows. The default reads nothing.
+    virtual bool ReadScreen(const Rect& area, raster::OwnedSurface& out);
+    // A top-level window of any program as the screen shows it: `frame` with what the window
+    // manager draws around it, `client` the program's own window inside; screen coordinates.
+    struct ScreenWindow
+    {
+        NativeId id = 0; // the program's own window (one of ours when it is ours)
+        Rect frame;
+        Rect client;
+        uint32_t processId = 0; // 0 when the program does not say
+    };
+    // The window that has the keyboard, whichever program's: the window manager's active window,
+    // else the top-level window of the input focus. False when none has it. The default answers
+    // nothing.
+    virtual bool ForegroundWindow(ScreenWindow& out);
+    // The top-level window of another program that shows at the point; false when there is none
+    // or one of ours is there.
+    virtual bool ScreenWindowAt(int x, int y, ScreenWindow& out);
+    // The window of that id as it is now; false when it is gone.
+    virtual bool GetScreenWindow(NativeId id, ScreenWindow& out);
+    // The pointer's image as the screen shows it now, whichever program set it: premultiplied
+    // 0xAARRGGBB words, row by row, and the hot spot inside it.
+    struct PointerImage
+    {
+        int width = 0, height = 0;
+        int hotX = 0, hotY = 0;
+        std::vector<uint32_t> pixels;
+    };
+    // False when the display cannot tell (it keeps no images, or the server lacks the extension).
+    virtual bool GetPointerImage(PointerImage& out);
+
     // Events. Poll returns false when none is waiting. Wait blocks up to timeoutMs (-1 forever)
     // until an event may be there or Wake is called from another thread.
     virtual bool Poll(Event& event) = 0;

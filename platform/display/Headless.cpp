@@ -469,6 +469,98 @@ NativeId Headless::WindowAtLocked(int x, int y) const
     return 0;
 }
 
+bool Headless::ReadScreen(const Rect& area, raster::OwnedSurface& out)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_screenReadable)
+            return false;
+    }
+    out = ComposeScreen(area);
+    return true;
+}
+
+bool Headless::ForegroundWindow(ScreenWindow& out)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_foreignForeground.id)
+    {
+        out = m_foreignForeground;
+        return true;
+    }
+    const Window* w = Find(m_focus);
+    if (!w)
+        return false;
+    out = ScreenWindow{m_focus, w->info.rect, w->info.rect, 0};
+    return true;
+}
+
+bool Headless::ScreenWindowAt(int x, int y, ScreenWindow& out)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const ScreenWindow& w : m_foreignWindows)
+        if (Contains(w.frame, x, y))
+        {
+            out = w;
+            return true;
+        }
+    return false;
+}
+
+bool Headless::GetScreenWindow(NativeId id, ScreenWindow& out)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (id && id == m_foreignForeground.id)
+    {
+        out = m_foreignForeground;
+        return true;
+    }
+    for (const ScreenWindow& w : m_foreignWindows)
+        if (w.id == id)
+        {
+            out = w;
+            return true;
+        }
+    const Window* w = Find(id);
+    if (!w)
+        return false;
+    out = ScreenWindow{id, w->info.rect, w->info.rect, 0};
+    return true;
+}
+
+bool Headless::GetPointerImage(PointerImage& out)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_pointerImage.pixels.empty())
+        return false;
+    out = m_pointerImage;
+    return true;
+}
+
+void Headless::SetForeignForeground(const ScreenWindow& window)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_foreignForeground = window;
+}
+
+void Headless::SetForeignWindows(const std::vector<ScreenWindow>& topToBottom)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_foreignWindows = topToBottom;
+}
+
+void Headless::SetPointerImage(const PointerImage& image)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_pointerImage = image;
+}
+
+void Headless::SetScreenReadable(bool readable)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_screenReadable = readable;
+}
+
 NativeId Headless::FocusWindow() const
 {
     std::lock_guard<std::mutex> hold(m_lock);

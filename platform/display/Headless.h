@@ -60,6 +60,15 @@ class Headless : public Driver
     void Wait(int timeoutMs) override;
     void Wake() override;
 
+    // The screen is what ComposeScreen shows. The foreground window is the focus window (one of
+    // ours), unless a window of another program was made the foreground (SetForeignForeground);
+    // the pointer image is known only when a test gave one.
+    bool ReadScreen(const Rect& area, raster::OwnedSurface& out) override;
+    bool ForegroundWindow(ScreenWindow& out) override;
+    bool ScreenWindowAt(int x, int y, ScreenWindow& out) override;
+    bool GetScreenWindow(NativeId id, ScreenWindow& out) override;
+    bool GetPointerImage(PointerImage& out) override;
+
     void SetClipboardOffer(const std::vector<std::string>& types, ClipboardSource source) override;
     void ClaimClipboard() override;
     bool OwnsClipboard() const override;
@@ -91,6 +100,15 @@ class Headless : public Driver
     void SetWindowManager(bool present);
     // Another program holds (or gives back) this hot key.
     void SetForeignHotKey(uint32_t vk, uint32_t modifiers, bool held);
+    // Another program's window takes the keyboard (id 0: it gives it back), or shows at its frame
+    // for ScreenWindowAt, over ours; its id must not be one of ours. Its pixels are not drawn.
+    void SetForeignForeground(const ScreenWindow& window);
+    void SetForeignWindows(const std::vector<ScreenWindow>& topToBottom);
+    // The pointer image the screen shows (an empty one: unknown).
+    void SetPointerImage(const PointerImage& image);
+    // Whether ReadScreen can read the screen (it can unless told otherwise), as a display that
+    // hides other programs' windows cannot.
+    void SetScreenReadable(bool readable);
     // Another program takes the clipboard with these types and data.
     void InjectForeignClipboard(const std::map<std::string, std::string>& content);
 
@@ -170,6 +188,11 @@ class Headless : public Driver
     bool m_shift = false, m_control = false, m_alt = false, m_win = false;
 
     std::set<std::pair<uint32_t, uint32_t>> m_hotKeys, m_foreignHotKeys;
+
+    ScreenWindow m_foreignForeground;
+    std::vector<ScreenWindow> m_foreignWindows;
+    PointerImage m_pointerImage;
+    bool m_screenReadable = true;
 
     std::vector<std::string> m_offerTypes;
     ClipboardSource m_offerSource;

@@ -43,6 +43,7 @@ const char* const kAtomNames[A_COUNT] = {
     "WM_PROTOCOLS",
     "WM_DELETE_WINDOW",
     "WM_TAKE_FOCUS",
+    "WM_STATE",
     "_MOTIF_WM_HINTS",
     "_NET_WM_STATE",
     "_NET_WM_STATE_ABOVE",

@@ -59,6 +59,15 @@ class X11 : public Driver
 
     bool GrabHotKey(uint32_t vk, uint32_t modifiers, bool grab) override;
 
+    // The root window's pixels (false on a Wayland session's X server, which shows no other
+    // program); the active window (_NET_ACTIVE_WINDOW, else the input focus), framed by the
+    // window manager's frame; the XFIXES pointer image.
+    bool ReadScreen(const Rect& area, raster::OwnedSurface& out) override;
+    bool ForegroundWindow(ScreenWindow& out) override;
+    bool ScreenWindowAt(int x, int y, ScreenWindow& out) override;
+    bool GetScreenWindow(NativeId id, ScreenWindow& out) override;
+    bool GetPointerImage(PointerImage& out) override;
+
     bool Poll(Event& event) override;
     void Wait(int timeoutMs) override;
     void Wake() override;

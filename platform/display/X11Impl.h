@@ -1,7 +1,8 @@
 // The inside of the X11 driver, shared by its files: X11.cpp (connection, errors, screens),
 // X11Windows.cpp, X11Present.cpp, X11Layered.cpp, X11Events.cpp (input events, pointer and hot keys),
-// X11Selections.cpp (the clipboard selection) and X11DragDrop.cpp (files dropped by other
-// programs). Only those include it, so Xlib types stay inside the driver.
+// X11Selections.cpp (the clipboard selection), X11DragDrop.cpp (files dropped by other
+// programs) and X11Screen.cpp (what the screen shows of every program, for screen captures). Only those
+// include it, so Xlib types stay inside the driver.
 #pragma once
 #include "X11.h"
 
@@ -17,6 +18,9 @@
 #include <X11/extensions/shape.h>
 #ifdef BROVISTA_HAVE_XINERAMA
 #include <X11/extensions/Xinerama.h>
+#endif
+#ifdef BROVISTA_HAVE_XFIXES
+#include <X11/extensions/Xfixes.h>
 #endif
 
 // Xlib's macros share names with our event kinds: keep their values, drop the names.
@@ -74,6 +78,7 @@ enum AtomIndex
     A_WM_PROTOCOLS,
     A_WM_DELETE_WINDOW,
     A_WM_TAKE_FOCUS,
+    A_WM_STATE,
     A_MOTIF_WM_HINTS,
     A_NET_WM_STATE,
     A_NET_WM_STATE_ABOVE,
@@ -274,6 +279,7 @@ struct X11::Impl
     GC argbGc = nullptr;
     bool shm = false;
     bool shape = false;
+    int xfixes = -1;          // whether the server has XFIXES: -1 not asked yet
     bool wmActivates = false; // the window manager takes _NET_ACTIVE_WINDOW
     // Without a window manager nobody gives us the keyboard: we take it for a window that is
     // clicked, shown or raised (not for popups and tool windows, which never take it).
@@ -376,6 +382,14 @@ struct X11::Impl
     void UpdateMapping(::Window id, Win& w);
     bool HasCompositor();
     void CaptureBeneath(Win& w);
+    // Copies the screen's pixels of `area` (clipped to the root window) into `out` at
+    // (area.left - outLeft, area.top - outTop), opaque; false when the server gave no image.
+    bool ReadRootLocked(const Rect& area, raster::Surface& out, int outLeft, int outTop);
+    // The top-level window of another program that holds `inside` (the window itself or one of its
+    // descendants); false when it is gone or is the root.
+    bool DescribeTopLevel(::Window inside, Driver::ScreenWindow& out);
+    // The window's rectangle on the screen (inside its border); false when it is gone.
+    bool RootRect(::Window w, Rect& out);
     // The record of what lies beneath a layered window that moves from `was` to its rect.
     void RecaptureBeneath(Win& w, const Rect& was);
     bool FindArgbVisual();

@@ -48,34 +48,7 @@ void X11::Impl::CaptureBeneath(Win& w)
 {
     const Rect& r = w.rect;
     w.beneath.Resize(r.Width(), r.Height(), 0xFF000000u);
-    const int screenW = DisplayWidth(dpy, screen), screenH = DisplayHeight(dpy, screen);
-    const int left = std::max(r.left, 0), top = std::max(r.top, 0);
-    const int right = std::min(r.right, screenW), bottom = std::min(r.bottom, screenH);
-    if (right <= left || bottom <= top)
-        return;
-    XImage* image = XGetImage(dpy, root, left, top, static_cast<unsigned>(right - left),
-                              static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
-    if (!image)
-        return;
-    const auto channel = [](unsigned long pixel, unsigned long mask) -> uint32_t
-    {
-        if (!mask)
-            return 0;
-        int shift = 0;
-        while (!((mask >> shift) & 1))
-            ++shift;
-        const unsigned long max = mask >> shift;
-        return static_cast<uint32_t>((((pixel & mask) >> shift) * 255 + max / 2) / max);
-    };
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-        {
-            const unsigned long p = XGetPixel(image, x - left, y - top);
-            w.beneath.Row(y - r.top)[x - r.left] = 0xFF000000u | (channel(p, visual->red_mask) << 16) |
-                                                   (channel(p, visual->green_mask) << 8) |
-                                                   channel(p, visual->blue_mask);
-        }
-    XDestroyImage(image);
+    ReadRootLocked(r, w.beneath, r.left, r.top);
 }
 
 void X11::Impl::RecaptureBeneath(Win& w, const Rect& was)

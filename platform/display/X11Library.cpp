@@ -66,6 +66,18 @@ X11Library* LoadOnce()
             lib->XineramaIsActive = nullptr;
     }
 #endif
+#ifdef BROVISTA_HAVE_XFIXES
+    // Optional as well: only the image of the pointer other programs show needs it.
+    if (void* xfixes = dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL))
+    {
+        lib->XFixesQueryExtension =
+            reinterpret_cast<decltype(lib->XFixesQueryExtension)>(dlsym(xfixes, "XFixesQueryExtension"));
+        lib->XFixesGetCursorImage =
+            reinterpret_cast<decltype(lib->XFixesGetCursorImage)>(dlsym(xfixes, "XFixesGetCursorImage"));
+        if (!lib->XFixesQueryExtension || !lib->XFixesGetCursorImage)
+            lib->XFixesQueryExtension = nullptr;
+    }
+#endif
     return lib;
 }
 

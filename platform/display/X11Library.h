@@ -12,6 +12,9 @@
 #ifdef BROVISTA_HAVE_XINERAMA
 #include <X11/extensions/Xinerama.h>
 #endif
+#ifdef BROVISTA_HAVE_XFIXES
+#include <X11/extensions/Xfixes.h>
+#endif
 
 #include <string>
 
@@ -48,10 +51,12 @@
     F(XFreeGC) \
     F(XFreePixmap) \
     F(XGetAtomName) \
+    F(XGetGeometry) \
     F(XGetICValues) \
     F(XGetImage) \
     F(XGetInputFocus) \
     F(XGetSelectionOwner) \
+    F(XGetWindowAttributes) \
     F(XGetWindowProperty) \
     F(XGrabKey) \
     F(XGrabPointer) \
@@ -75,6 +80,7 @@
     F(XPending) \
     F(XPutImage) \
     F(XQueryPointer) \
+    F(XQueryTree) \
     F(XRaiseWindow) \
     F(XRefreshKeyboardMapping) \
     F(XRestackWindows) \
@@ -123,6 +129,13 @@
 #else
 #define BROVISTA_XINERAMA_FUNCTIONS(F)
 #endif
+#ifdef BROVISTA_HAVE_XFIXES
+#define BROVISTA_XFIXES_FUNCTIONS(F) \
+    F(XFixesGetCursorImage) \
+    F(XFixesQueryExtension)
+#else
+#define BROVISTA_XFIXES_FUNCTIONS(F)
+#endif
 // clang-format on
 
 namespace display
@@ -138,6 +151,8 @@ class X11Library
     BROVISTA_XEXT_FUNCTIONS(BROVISTA_X11_MEMBER)
     // Null when libXinerama is missing (one screen then): called through the table by name.
     BROVISTA_XINERAMA_FUNCTIONS(BROVISTA_X11_MEMBER)
+    // Null when libXfixes is missing (the pointer image of other programs is not known then).
+    BROVISTA_XFIXES_FUNCTIONS(BROVISTA_X11_MEMBER)
 #undef BROVISTA_X11_MEMBER
 
     // The functions, loaded on the first call; null when a library or a function is missing, and
@@ -186,11 +201,13 @@ class X11Library
 #define XFreeGC (::display::x11::X11Library::Get().XFreeGC)
 #define XFreePixmap (::display::x11::X11Library::Get().XFreePixmap)
 #define XGetAtomName (::display::x11::X11Library::Get().XGetAtomName)
+#define XGetGeometry (::display::x11::X11Library::Get().XGetGeometry)
 #define XGetICValues (::display::x11::X11Library::Get().XGetICValues)
 #define XGetImage (::display::x11::X11Library::Get().XGetImage)
 #define XGetInputFocus (::display::x11::X11Library::Get().XGetInputFocus)
 #define XGetSelectionOwner (::display::x11::X11Library::Get().XGetSelectionOwner)
 #define XGetWindowProperty (::display::x11::X11Library::Get().XGetWindowProperty)
+#define XGetWindowAttributes (::display::x11::X11Library::Get().XGetWindowAttributes)
 #define XGrabKey (::display::x11::X11Library::Get().XGrabKey)
 #define XGrabPointer (::display::x11::X11Library::Get().XGrabPointer)
 #define XIconifyWindow (::display::x11::X11Library::Get().XIconifyWindow)
@@ -212,6 +229,7 @@ class X11Library
 #define XPeekEvent (::display::x11::X11Library::Get().XPeekEvent)
 #define XPending (::display::x11::X11Library::Get().XPending)
 #define XPutImage (::display::x11::X11Library::Get().XPutImage)
+#define XQueryTree (::display::x11::X11Library::Get().XQueryTree)
 #define XQueryPointer (::display::x11::X11Library::Get().XQueryPointer)
 #define XRaiseWindow (::display::x11::X11Library::Get().XRaiseWindow)
 #define XRefreshKeyboardMapping (::display::x11::X11Library::Get().XRefreshKeyboardMapping)

@@ -134,7 +134,9 @@ class MainFormFilesFixture : public guitest::GuiFixture
                     const std::vector<std::function<void(TCustomForm*)>>& scripts)
     {
         size_t seen = 0;
+        // A dialog freed and the next one made may share an address: the window tells them apart.
         TCustomForm* dialog = nullptr;
+        HWND dialogWindow = nullptr;
         TWndMethod previous = m_host->GetWindowProc();
         m_host->SetWindowProc(
             [&, previous](TMessage& m)
@@ -145,9 +147,11 @@ class MainFormFilesFixture : public guitest::GuiFixture
                     TCustomForm* active = Screen->GetActiveForm();
                     if (active == m_form.get() || active == m_host.get())
                         active = nullptr;
-                    if (active && active != dialog && seen < scripts.size())
+                    if (active && (active != dialog || active->GetHandle() != dialogWindow) &&
+                        seen < scripts.size())
                     {
                         dialog = active;
+                        dialogWindow = active->GetHandle();
                         scripts[seen++](dialog);
                     }
                     if (seen < scripts.size())

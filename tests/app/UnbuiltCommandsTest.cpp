@@ -90,16 +90,16 @@ TEST_F(UnbuiltCommandsTest, EveryCommandStillToComeNamesAControlOfTheWindow)
     EXPECT_FALSE(UnbuiltCommands::Contains(""));
     {
         UnbuiltCommands::AllBuiltScope built;
-        EXPECT_FALSE(UnbuiltCommands::Contains("ScanItem"));
+        EXPECT_FALSE(UnbuiltCommands::Contains("PicMergeItem"));
     }
-    EXPECT_TRUE(UnbuiltCommands::Contains("ScanItem"));
+    EXPECT_TRUE(UnbuiltCommands::Contains("PicMergeItem"));
     EXPECT_EQ(UnbuiltCommands::ToolCommand(107), "Tool107");
 }
 
 TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
 {
     TMainForm& form = MakeForm(10, 10, 800, 560);
-    // A scanner found does not bring the scanning commands.
+    // A scanner found brings the scanning commands.
     form.EnableScanMenuItems(true);
     for (bool picture : {false, true})
     {
@@ -134,10 +134,11 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         EXPECT_GT(enabled, picture ? 60 : 10) << "the check found the items";
     }
     // What this issue leaves disabled, seen from the user's side.
-    for (const char* name : {"ScanItem", "SelectSourceItem", "Tutor02MI", "Tutor0405MI", "ObjSkewItem"})
+    for (const char* name : {"Tutor02MI", "Tutor0405MI", "ObjSkewItem"})
         EXPECT_FALSE(form.FindMenuItem(name)->GetEnabled()) << name;
-    // Printing one picture and a layout are there.
-    for (const char* name : {"PrintItem", "LayoutPrintItem"})
+    // Printing one picture and a layout, the capture and, with a scanner there, scanning.
+    for (const char* name :
+         {"PrintItem", "LayoutPrintItem", "FileCaptureItem", "ScanItem", "SelectSourceItem"})
     {
         EXPECT_TRUE(form.FindMenuItem(name)->GetEnabled()) << name;
         EXPECT_TRUE(form.FindMenuItem(name)->OnClick) << name;

@@ -566,7 +566,8 @@ class ToolBarWalk : public CommandWalk, public ::testing::WithParamInterface<But
 
     void WalkList(const ToolBarButton& b)
     {
-        bool restarted = false;
+        // The item whose list was shown afresh by a new start (each item's list once).
+        int restartedAt = -1;
         for (int index = 0;; ++index)
         {
             const TopWindow list = OpenList(b);
@@ -587,10 +588,10 @@ class ToolBarWalk : public CommandWalk, public ::testing::WithParamInterface<But
                 rows = MenuRows(opened, texts);
             }
             // A list opened again after its item's dialog closed can stay blank on the X server: a
-            // new start shows it afresh, once for each item that acted.
-            if (rows.empty() && !restarted)
+            // new start shows it afresh, once for each item.
+            if (rows.empty() && restartedAt != index)
             {
-                restarted = true;
+                restartedAt = index;
                 CloseMenus();
                 Launch();
                 --index;
@@ -632,7 +633,6 @@ class ToolBarWalk : public CommandWalk, public ::testing::WithParamInterface<But
             }
             ++m_acted;
             PutBack(outcome);
-            restarted = false;
         }
     }
 };

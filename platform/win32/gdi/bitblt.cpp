@@ -472,6 +472,39 @@ template <class F> BOOL Guarded(F&& f)
     }
 }
 
+// A blit from the screen's DC: what the screen shows under the source rectangle, read at the
+// time of the blit. FALSE (ERROR_ACCESS_DENIED) when the screen cannot be read.
+BOOL ScreenBlit(DeviceContext& dc, HDC hdcDest, const Extent& dst, DeviceContext& sdc,
+                DeviceContext::ScreenReader read, int xSrc, int ySrc, int wSrc, int hSrc, uint8_t r)
+{
+    Extent from = SurfaceExtent(sdc, xSrc, ySrc, wSrc, hSrc);
+    const raster::Rect area = Normalised(from);
+    if (area.IsEmpty())
+        return TRUE;
+    raster::OwnedSurface pixels;
+    if (!read(area, pixels) || pixels.width != area.Width() || pixels.height != area.Height())
+    {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    // GDI's pixels carry no alpha.
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        uint32_t* row = pixels.Row(y);
+        for (int x = 0; x < pixels.width; ++x)
+            row[x] &= 0x00FFFFFFu;
+    }
+    from.x -= area.left;
+    from.y -= area.top;
+    Target t = TargetOf(dc);
+    DcSource source{SurfaceSource(pixels, nullptr), nullptr};
+    if (t.mono)
+        source.mapped = std::make_unique<MappedSource>(source.surface, MappedSource::Map::ColourToMono,
+                                                       win32::PixelOf(sdc.State().bkColor), 0);
+    DrawRop(t, hdcDest, dst, source.Get(), from, r);
+    return TRUE;
+}
+
 BOOL StretchCore(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
                  int wSrc, int hSrc, DWORD rop)
 {
@@ -490,6 +523,8 @@ BOOL StretchCore(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hd
     DeviceContext* sdc = win32::DCOf(hdcSrc);
     if (!sdc)
         return FALSE;
+    if (DeviceContext::ScreenReader read = sdc->GetScreenReader())
+        return Guarded([&] { return ScreenBlit(*dc, hdcDest, dst, *sdc, read, xSrc, ySrc, wSrc, hSrc, r); });
     return Guarded(
         [&]
         {

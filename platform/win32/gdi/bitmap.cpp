@@ -598,6 +598,27 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPB
     return copied;
 }
 
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const VOID* pjBits,
+                       const BITMAPINFO* pbmi, UINT iUsage)
+{
+    if (!pbmih || pbmih->biWidth <= 0 || pbmih->biHeight == 0 || pbmih->biHeight == INT32_MIN)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const int height = pbmih->biHeight < 0 ? -pbmih->biHeight : pbmih->biHeight;
+    HBITMAP bitmap = CreateCompatibleBitmap(hdc, pbmih->biWidth, height);
+    if (!bitmap || !(flInit & CBM_INIT))
+        return bitmap;
+    if (!pjBits || !pbmi || SetDIBits(hdc, bitmap, 0, static_cast<UINT>(height), pjBits, pbmi, iUsage) == 0)
+    {
+        DeleteObject(bitmap);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return bitmap;
+}
+
 int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const VOID* lpBits, const BITMAPINFO* lpbmi,
               UINT ColorUse)
 {

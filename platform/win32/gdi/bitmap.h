@@ -65,6 +65,12 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 // bitmap; other depths and plane counts fail with ERROR_INVALID_PARAMETER.
 HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const VOID* lpBits);
 
+#define CBM_INIT 0x04
+// A device bitmap for the DC, as CreateCompatibleBitmap makes it, of the header's width and
+// |height|; with CBM_INIT its rows are set from the DIB as SetDIBits sets them.
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const VOID* pjBits,
+                       const BITMAPINFO* pbmi, UINT iUsage);
+
 // Copies scan lines start .. start + cLines - 1 of the bitmap, as a DIB of the format lpbmi's
 // header asks (its width and height; scan 0 is the bottom row for a positive height, the top row
 // for a negative one, and the bitmap's rows line up at that edge), into lpvBits, writing the

@@ -227,6 +227,11 @@ class DeviceContext : public GdiObject
     bool Restore(int level);
     int SaveDepth() const { return static_cast<int>(m_saved.size()); }
 
+    // A DC of the whole screen: blits that read it take the screen's pixels through this.
+    using ScreenReader = bool (*)(const raster::Rect& area, raster::OwnedSurface& out);
+    void SetScreenReader(ScreenReader reader) { m_screenReader = reader; }
+    ScreenReader GetScreenReader() const { return m_screenReader; }
+
     // The application clip region; every change goes through here.
     const std::optional<raster::Region>& Clip() const { return m_state.clip; }
     void SetClip(std::optional<raster::Region> clip);
@@ -262,6 +267,7 @@ class DeviceContext : public GdiObject
     raster::OwnedSurface m_defaultBitmap; // memory DCs
     void (*m_prepare)(void*) = nullptr;
     void* m_prepareContext = nullptr;
+    ScreenReader m_screenReader = nullptr;
     DCState m_state;
     std::vector<DCState> m_saved;
 

@@ -1,4 +1,5 @@
 #include "gdiobj.h"
+#include "palette.h"
 
 #include "brush.h"
 #include "error.h"
@@ -234,6 +235,8 @@ HGDIOBJ GetStockObject(int i)
         stock[i] = win32::MakeStockPen(i);
     if (!stock[i])
         stock[i] = win32::MakeStockFont(i);
+    if (!stock[i])
+        stock[i] = win32::MakeStockPalette(i);
     if (!stock[i])
         SetLastError(ERROR_INVALID_PARAMETER);
     return stock[i];

@@ -13,8 +13,14 @@ namespace
 // The system modules our platform stands in for.
 const char* const kNames[] = {"kernel32.dll", "user32.dll",   "gdi32.dll", "shell32.dll", "msimg32.dll",
                               "advapi32.dll", "comctl32.dll", "ole32.dll", "shlwapi.dll", "version.dll",
-                              "riched20.dll", "riched32.dll", "mlang.dll"};
+                              "riched20.dll", "riched32.dll", "mlang.dll", "twain_32.dll"};
 constexpr size_t kCount = sizeof kNames / sizeof kNames[0];
+// Modules a program finds only where a higher layer installs them (names a loader): the TWAIN
+// source manager is no part of every system.
+bool InstalledOnly(size_t i)
+{
+    return strcasecmp(kNames[i], "twain_32.dll") == 0;
+}
 // One aligned cell per module: its address is the module's handle (aligned as real module bases
 // are, so no tag bit of other handle kinds is set).
 struct alignas(16) Tag
@@ -36,6 +42,7 @@ struct Exports
 {
     std::mutex lock;
     std::map<std::pair<int, std::string>, FARPROC> table;
+    std::map<std::pair<int, WORD>, FARPROC> ordinals;
     bool (*loaders[kCount])() = {};
 };
 
@@ -99,6 +106,27 @@ FARPROC BuiltinExport(HMODULE module, const char* name)
     return it == t.table.end() ? nullptr : it->second;
 }
 
+void RegisterBuiltinOrdinal(const char* module, WORD ordinal, FARPROC proc)
+{
+    const int i = IndexOf(BuiltinModule(module));
+    if (i < 0)
+        return;
+    Exports& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.ordinals[{i, ordinal}] = proc;
+}
+
+FARPROC BuiltinOrdinal(HMODULE module, WORD ordinal)
+{
+    const int i = IndexOf(module);
+    if (i < 0)
+        return nullptr;
+    Exports& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.ordinals.find({i, ordinal});
+    return it == t.ordinals.end() ? nullptr : it->second;
+}
+
 void SetBuiltinModuleLoader(const char* module, bool (*loader)())
 {
     const int i = IndexOf(BuiltinModule(module));
@@ -120,7 +148,19 @@ bool LoadBuiltinModule(HMODULE module)
         std::lock_guard<std::mutex> guard(t.lock);
         loader = t.loaders[i];
     }
-    return !loader || loader();
+    if (!loader)
+        return !InstalledOnly(static_cast<size_t>(i));
+    return loader();
+}
+
+bool BuiltinModuleInstalled(HMODULE module)
+{
+    const int i = IndexOf(module);
+    if (i < 0)
+        return false;
+    Exports& t = Table();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.loaders[i] || !InstalledOnly(static_cast<size_t>(i));
 }
 } // namespace win32
 

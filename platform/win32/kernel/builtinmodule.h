@@ -12,10 +12,16 @@ HMODULE BuiltinModule(const char* name);
 bool IsBuiltinModule(HMODULE module);
 // The module's name as the system writes it ("user32.dll"); null for other handles.
 const char* BuiltinModuleName(HMODULE module);
-// Makes a function of the platform reachable through GetProcAddress of its system module.
+// Makes a function of the platform reachable through GetProcAddress of its system module, by name
+// or by ordinal (MAKEINTRESOURCE); registering again replaces the function.
 void RegisterBuiltinExport(const char* module, const char* name, FARPROC proc);
+void RegisterBuiltinOrdinal(const char* module, WORD ordinal, FARPROC proc);
 // The registered function, or null.
 FARPROC BuiltinExport(HMODULE module, const char* name);
+FARPROC BuiltinOrdinal(HMODULE module, WORD ordinal);
+// False for a module a higher layer provides (the TWAIN source manager) until it names its loader:
+// until then LoadLibrary and GetModuleHandle do not find it.
+bool BuiltinModuleInstalled(HMODULE module);
 // A module whose loading does work in a higher layer (registering its window classes) names a
 // loader here; LoadLibrary runs it on every load and fails with ERROR_MOD_NOT_FOUND when it
 // answers false, as for a module that is not installed.

@@ -213,7 +213,12 @@ HMODULE GetModuleHandleA(LPCSTR lpModuleName)
         return program;
     }
     if (HMODULE builtin = win32::BuiltinModule(lpModuleName))
-        return builtin;
+    {
+        if (win32::BuiltinModuleInstalled(builtin))
+            return builtin;
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
     std::string wanted = RealPath(win32::ResolveModulePath(lpModuleName));
     if (wanted == RealPath(win32::ProgramPath()))
         return GetModuleHandleA(nullptr);
@@ -331,6 +336,15 @@ HMODULE LoadLibraryExA(LPCSTR lpLibFileName, HANDLE, DWORD dwFlags)
 
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
 {
+    // By ordinal: only the platform's own modules number their exports.
+    if (hModule && lpProcName && IS_INTRESOURCE(lpProcName) && win32::IsBuiltinModule(hModule))
+    {
+        FARPROC proc =
+            win32::BuiltinOrdinal(hModule, static_cast<WORD>(reinterpret_cast<uintptr_t>(lpProcName)));
+        if (!proc)
+            SetLastError(ERROR_PROC_NOT_FOUND);
+        return proc;
+    }
     if (!hModule || !lpProcName || IS_INTRESOURCE(lpProcName) || IsDataFileHandle(hModule))
     {
         SetLastError(hModule ? ERROR_PROC_NOT_FOUND : ERROR_INVALID_HANDLE);

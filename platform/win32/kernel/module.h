@@ -30,8 +30,8 @@ HMODULE LoadLibraryA(LPCSTR lpLibFileName);
 // file is not run: only its resources are read from disk, for FindResource and EnumResourceNames.
 // Such a load fails when the file carries no resources.
 HMODULE LoadLibraryExA(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
-// Only the module's own exports are found (not those of the libraries it uses); ordinals are not
-// supported.
+// Only the module's own exports are found (not those of the libraries it uses); ordinals
+// (MAKEINTRESOURCE) only in the platform's own modules, which number some of theirs.
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 BOOL FreeLibrary(HMODULE hLibModule);
 

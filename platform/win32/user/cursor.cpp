@@ -3,6 +3,7 @@
 #include "error.h"
 #include "inputstate.h"
 #include "resource.h"
+#include "screenwindow.h"
 #include "sysinfo.h"
 
 #include <algorithm>
@@ -183,6 +184,39 @@ std::string ResourceKey(LPCSTR name)
 // Each thread starts with the arrow.
 thread_local bool t_cursorSet = false;
 thread_local HCURSOR t_current = nullptr;
+// Joined to the other programs' thread: GetCursor gives the screen's pointer, made again on each
+// call while attached (the one made before goes then).
+thread_local bool t_attachedToScreen = false;
+thread_local HCURSOR t_screenPointer = nullptr;
+
+// The pointer the screen shows, as a cursor of its picture; the colours come premultiplied.
+HCURSOR ScreenPointerCursor()
+{
+    display::Driver::PointerImage pointer;
+    if (!display::GetDriver().GetPointerImage(pointer) || pointer.width <= 0 || pointer.height <= 0 ||
+        pointer.pixels.size() != static_cast<size_t>(pointer.width) * static_cast<size_t>(pointer.height))
+        return nullptr;
+    win32::CursorImage image;
+    image.width = pointer.width;
+    image.height = pointer.height;
+    image.hotX = std::clamp(pointer.hotX, 0, pointer.width - 1);
+    image.hotY = std::clamp(pointer.hotY, 0, pointer.height - 1);
+    image.argb.resize(pointer.pixels.size());
+    for (size_t i = 0; i < pointer.pixels.size(); ++i)
+    {
+        const uint32_t p = pointer.pixels[i];
+        const uint32_t a = p >> 24;
+        if (a == 0)
+        {
+            image.argb[i] = 0;
+            continue;
+        }
+        const auto straight = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+        image.argb[i] = (a << 24) | (straight((p >> 16) & 0xFF) << 16) | (straight((p >> 8) & 0xFF) << 8) |
+                        straight(p & 0xFF);
+    }
+    return win32::CreateCursorFromImage(image);
+}
 
 std::atomic<int> g_showCount{0};
 std::atomic<display::Cursor> g_visibleShape{display::Cursor::Arrow};
@@ -284,6 +318,7 @@ HCURSOR CreateCursor(HINSTANCE hInst, int xHotSpot, int yHotSpot, int nWidth, in
     const auto* x = static_cast<const uint8_t*>(pvXORPlane);
     obj->image.bytes.assign(a, a + plane);
     obj->image.bytes.insert(obj->image.bytes.end(), x, x + plane);
+    obj->image.planes = true;
     obj->shape = NearestShape("", obj->image);
     Registry& reg = Reg();
     std::lock_guard<std::mutex> guard(reg.lock);
@@ -330,12 +365,36 @@ HCURSOR SetCursor(HCURSOR hCursor)
 
 HCURSOR GetCursor()
 {
+    if (t_attachedToScreen)
+    {
+        if (t_screenPointer)
+            DestroyCursor(t_screenPointer);
+        t_screenPointer = ScreenPointerCursor();
+        return t_screenPointer;
+    }
     if (!t_cursorSet)
     {
         t_current = LoadCursorA(nullptr, IDC_ARROW);
         t_cursorSet = true;
     }
     return t_current;
+}
+
+BOOL AttachThreadInput(DWORD idAttach, DWORD idAttachTo, BOOL fAttach)
+{
+    if (idAttach != GetCurrentThreadId() || idAttachTo != win32::screenwindow::kThreadId)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!fAttach && !t_attachedToScreen)
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // The cursor taken while attached stays valid after: programs draw it once they are back.
+    t_attachedToScreen = fAttach != FALSE;
+    return TRUE;
 }
 
 int ShowCursor(BOOL bShow)
@@ -427,6 +486,28 @@ display::Cursor DisplayShapeOf(HCURSOR cursor)
     std::lock_guard<std::mutex> guard(reg.lock);
     const CursorObject* obj = Lookup(reg, cursor);
     return obj ? obj->shape : display::Cursor::Hidden;
+}
+
+HCURSOR CreateCursorFromImage(const CursorImage& image)
+{
+    if (image.width <= 0 || image.height <= 0 || image.width > 256 || image.height > 256 ||
+        image.argb.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height))
+    {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto obj = std::make_unique<CursorObject>();
+    obj->shared = false;
+    obj->image = image;
+    obj->image.bytes.clear();
+    obj->image.planes = false;
+    obj->shape = NearestShape("", obj->image);
+    Registry& reg = Reg();
+    std::lock_guard<std::mutex> guard(reg.lock);
+    HCURSOR h = ToHandle(obj.get());
+    reg.live.insert(obj.get());
+    reg.created.insert(std::move(obj));
+    return h;
 }
 
 bool GetCursorImage(HCURSOR cursor, CursorImage& image)

@@ -58,8 +58,14 @@ BOOL DestroyCursor(HCURSOR hCursor);
 // Makes the cursor the calling thread's current one (null: no cursor shown) and returns the one
 // before. A thread starts with the arrow.
 HCURSOR SetCursor(HCURSOR hCursor);
-// The calling thread's current cursor.
+// The calling thread's current cursor. While the thread is attached to the other programs'
+// thread (AttachThreadInput), the pointer the screen shows, as a cursor with its picture (valid,
+// also after detaching, until the next such call; null when the display cannot tell).
 HCURSOR GetCursor();
+// Joins (or leaves) the input state of another thread. Here the calling thread may join the
+// thread of the other programs' windows (win32::screenwindow::kThreadId), whose current cursor
+// is the pointer the screen shows; FALSE (ERROR_INVALID_PARAMETER) for any other pair.
+BOOL AttachThreadInput(DWORD idAttach, DWORD idAttachTo, BOOL fAttach);
 // Raises (TRUE) or lowers the display count and returns the new count; the cursor shows while
 // the count is 0 or more. It starts at 0.
 int ShowCursor(BOOL bShow);
@@ -92,8 +98,15 @@ struct CursorImage
     int hotX = 0, hotY = 0;
     int width = 0, height = 0;
     std::vector<std::uint8_t> bytes;
+    bool planes = false; // bytes are CreateCursor's AND and XOR planes
+    // A cursor of a picture (another program's pointer): straight-alpha 0xAARRGGBB words, rows
+    // from the top.
+    std::vector<std::uint32_t> argb;
 };
 bool GetCursorImage(HCURSOR cursor, CursorImage& image);
+// A cursor of the picture in image.argb (width x height words) with its hot spot, owned by the
+// caller (DestroyCursor); null when the picture is empty or larger than 256 pixels a side.
+HCURSOR CreateCursorFromImage(const CursorImage& image);
 
 // The shape that should be on the screen now: the current cursor of the thread that last set
 // one, or Hidden while the display count is below 0.

@@ -132,7 +132,7 @@ void HandleDisplayEvent(const display::Event& e)
     if (e.kind != display::Event::Kind::DropFiles || e.files.empty())
         return;
     const POINT pt{e.x, e.y};
-    HWND w = WindowFromPoint(pt);
+    HWND w = win32::OwnWindowFromPoint(pt);
     while (w && !(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
         w = (GetWindowLongA(w, GWL_STYLE) & WS_CHILD) ? GetAncestor(w, GA_PARENT) : nullptr;
     if (!w)

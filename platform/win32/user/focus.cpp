@@ -1,4 +1,5 @@
 #include "focus.h"
+#include "screenwindow.h"
 
 #include "error.h"
 #include "inputstate.h"
@@ -47,6 +48,14 @@ HWND FocusOf(DWORD tid)
     std::lock_guard<std::mutex> guard(s.lock);
     auto it = s.threads.find(tid);
     return it == s.threads.end() ? nullptr : it->second.focus;
+}
+
+// The foreground window among ours; null while another program has the keyboard.
+HWND OwnForeground()
+{
+    FocusState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.foreground;
 }
 
 HWND ActiveOf(DWORD tid)
@@ -335,14 +344,18 @@ BOOL SetForegroundWindow(HWND hWnd)
         if (display::NativeId native = win32::NativeIdOfWindow(root))
             display::GetDriver().Raise(native);
     }
-    return GetForegroundWindow() == root ? TRUE : FALSE;
+    return OwnForeground() == root ? TRUE : FALSE;
 }
 
 HWND GetForegroundWindow()
 {
-    FocusState& s = State();
-    std::lock_guard<std::mutex> guard(s.lock);
-    return s.foreground;
+    if (HWND own = OwnForeground())
+        return own;
+    // Another program has the keyboard: its window, as the display sees it.
+    display::Driver::ScreenWindow other;
+    if (!display::GetDriver().ForegroundWindow(other) || win32::WindowFromNativeId(other.id))
+        return nullptr;
+    return win32::screenwindow::HandleOf(other.id);
 }
 
 namespace win32::focus
@@ -364,7 +377,7 @@ namespace win32::focus::detail
 HWND KeyTarget(display::NativeId nativeWindow, bool& asSystemKey)
 {
     asSystemKey = false;
-    HWND foreground = GetForegroundWindow();
+    HWND foreground = OwnForeground();
     DWORD tid = ThreadOf(foreground);
     if (!tid && nativeWindow)
         tid = ThreadOf(WindowFromNativeId(nativeWindow));
@@ -400,7 +413,7 @@ void ActivateByClick(HWND topLevel)
 void DisplayFocusIn(display::NativeId nativeWindow)
 {
     HWND hwnd = WindowFromNativeId(nativeWindow);
-    if (!hwnd || hwnd == GetForegroundWindow())
+    if (!hwnd || hwnd == OwnForeground())
         return;
     // A window disabled by a modal one hands the activation to it.
     if (!IsWindowEnabled(hwnd))
@@ -421,7 +434,7 @@ void DisplayFocusIn(display::NativeId nativeWindow)
 void DisplayFocusOut(display::NativeId nativeWindow)
 {
     HWND hwnd = WindowFromNativeId(nativeWindow);
-    if (!hwnd || hwnd != GetForegroundWindow())
+    if (!hwnd || hwnd != OwnForeground())
         return;
     // Keys pressed while another program has the keyboard are not seen; none stays down.
     for (UINT vk = 1; vk < 256; ++vk)

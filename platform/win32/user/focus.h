@@ -28,6 +28,8 @@ HWND GetActiveWindow();
 // Activates the window and gives its program the keyboard. A window of another of our processes
 // is asked over to the front by its own process.
 BOOL SetForegroundWindow(HWND hWnd);
+// The window with the keyboard: ours, or while another program has the keyboard, that program's
+// window (screenwindow.h); null when the display knows of none.
 HWND GetForegroundWindow();
 
 namespace win32::focus

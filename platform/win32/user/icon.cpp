@@ -178,9 +178,11 @@ bool DecodeIcoBitmap(const std::uint8_t* p, std::size_t n, IconObject& icon)
     return true;
 }
 
-bool DecodeIco(const std::uint8_t* data, std::size_t size, int cx, int cy, IconObject& icon)
+// A .ico file's image nearest cx x cy; with `cursor` the same of a .cur file.
+bool DecodeIco(const std::uint8_t* data, std::size_t size, int cx, int cy, IconObject& icon,
+               bool cursor = false)
 {
-    if (!data || size < 6 || Read16(data) != 0 || Read16(data + 2) != 1)
+    if (!data || size < 6 || Read16(data) != 0 || Read16(data + 2) != (cursor ? 2 : 1))
         return false;
     const std::size_t count = Read16(data + 4);
     if (count == 0 || 6 + count * 16 > size)
@@ -352,6 +354,58 @@ BOOL DrawParts(HDC hdc, int x, int y, int cx, int cy, const IconObject& icon, UI
     return ok;
 }
 
+// The picture of a cursor, as an icon's: GetIconInfo and DrawIconEx take cursors too. False for
+// an unknown handle and for the system shapes, which have no picture here.
+bool CursorSnapshot(HCURSOR h, IconObject& out, POINT& hotSpot)
+{
+    win32::CursorImage image;
+    if (!win32::GetCursorImage(h, image))
+        return false;
+    hotSpot = POINT{image.hotX, image.hotY};
+    const std::size_t pixels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    if (!image.argb.empty())
+    {
+        if (image.argb.size() != pixels)
+            return false;
+        out = IconObject{};
+        out.width = image.width;
+        out.height = image.height;
+        out.colour = image.argb;
+        out.mask.assign(pixels, 0);
+        out.alpha = true;
+        return true;
+    }
+    if (image.planes)
+    {
+        const std::size_t stride = static_cast<std::size_t>((image.width + 15) / 16 * 2);
+        if (image.bytes.size() != 2 * stride * static_cast<std::size_t>(image.height))
+            return false;
+        out = IconObject{};
+        out.width = image.width;
+        out.height = image.height;
+        out.mono = true;
+        out.colour.assign(pixels, 0);
+        out.mask.assign(pixels, 0);
+        const std::uint8_t* andPlane = image.bytes.data();
+        const std::uint8_t* xorPlane = andPlane + stride * image.height;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+            {
+                const std::size_t at = static_cast<std::size_t>(y) * image.width + x;
+                const unsigned bit = 0x80u >> (x % 8);
+                out.mask[at] = (andPlane[stride * y + x / 8] & bit) ? 1 : 0;
+                out.colour[at] = (xorPlane[stride * y + x / 8] & bit) ? 0x00FFFFFFu : 0;
+            }
+        return true;
+    }
+    const std::uint8_t* bytes = image.bytes.data();
+    const std::size_t size = image.bytes.size();
+    if (DecodeIco(bytes, size, image.width, image.height, out, true))
+        return true;
+    // A cursor resource: the hot spot, then the image as in a .ico.
+    return size > 4 && DecodeIcoBitmap(bytes + 4, size - 4, out);
+}
+
 } // namespace
 
 HICON CreateIconIndirect(PICONINFO piconinfo)
@@ -418,7 +472,10 @@ HICON CreateIconIndirect(PICONINFO piconinfo)
 BOOL GetIconInfo(HICON hIcon, PICONINFO piconinfo)
 {
     IconObject icon;
-    if (!piconinfo || !Snapshot(hIcon, icon))
+    POINT cursorHotSpot{};
+    const bool isIcon = piconinfo && Snapshot(hIcon, icon);
+    const bool isCursor = piconinfo && !isIcon && CursorSnapshot(hIcon, icon, cursorHotSpot);
+    if (!isIcon && !isCursor)
     {
         SetLastError(ERROR_INVALID_ICON_HANDLE);
         return FALSE;
@@ -459,9 +516,9 @@ BOOL GetIconInfo(HICON hIcon, PICONINFO piconinfo)
             DeleteObject(colour);
         return FALSE;
     }
-    piconinfo->fIcon = TRUE;
-    piconinfo->xHotspot = static_cast<DWORD>(w / 2);
-    piconinfo->yHotspot = static_cast<DWORD>(icon.height / 2);
+    piconinfo->fIcon = isIcon ? TRUE : FALSE;
+    piconinfo->xHotspot = static_cast<DWORD>(isIcon ? w / 2 : cursorHotSpot.x);
+    piconinfo->yHotspot = static_cast<DWORD>(isIcon ? icon.height / 2 : cursorHotSpot.y);
     piconinfo->hbmMask = mask;
     piconinfo->hbmColor = colour;
     return TRUE;
@@ -555,7 +612,8 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
 {
     (void)istepIfAniCur;
     IconObject icon;
-    if (!Snapshot(hIcon, icon))
+    POINT hotSpot{};
+    if (!Snapshot(hIcon, icon) && !CursorSnapshot(hIcon, icon, hotSpot))
     {
         SetLastError(ERROR_INVALID_ICON_HANDLE);
         return FALSE;

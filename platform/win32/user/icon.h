@@ -47,7 +47,9 @@ typedef ICONINFO* PICONINFO;
 // height: the AND plane above the XOR plane. Owned by the caller.
 HICON CreateIconIndirect(PICONINFO piconinfo);
 // New bitmaps the caller deletes: the mask (monochrome) and the colour (32-bit, its fourth byte
-// the alpha when the icon has one), or the double-height mask alone for a monochrome icon.
+// the alpha when the icon has one), or the double-height mask alone for a monochrome icon. A
+// cursor with a picture (of a resource, of CreateCursor, of another program's pointer) answers
+// too, with fIcon FALSE and its hot spot; the system shapes have no picture here.
 BOOL GetIconInfo(HICON hIcon, PICONINFO piconinfo);
 // A new icon of the same image, owned by the caller.
 HICON CopyIcon(HICON hIcon);
@@ -68,7 +70,8 @@ inline HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName)
 // after the mask), or both (DI_NORMAL) stretched to cx x cy at the logical point. A zero cx or cy
 // is the icon's own size, or the system icon size with DI_DEFAULTSIZE. Icons with alpha are
 // blended under DI_NORMAL. With a brush the drawing is made off screen on that brush and copied
-// in one step. istepIfAniCur is ignored: no icon here has frames.
+// in one step. istepIfAniCur is ignored: no icon here has frames. Cursors with a picture are drawn
+// as icons (GetIconInfo).
 BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT istepIfAniCur,
                 HBRUSH hbrFlickerFreeDraw, UINT diFlags);
 // DrawIconEx at the icon's own size with DI_NORMAL.

@@ -117,7 +117,7 @@ Target FindTarget(POINT pt, bool releasing = false)
             return {s.capture, HTCLIENT, true};
         pressed = s.pressed;
     }
-    HWND hwnd = WindowFromPoint(pt);
+    HWND hwnd = win32::OwnWindowFromPoint(pt);
     if (!hwnd)
     {
         // A button let go over none of our windows still ends the drag of the window it went down

@@ -41,7 +41,7 @@ Registry& R()
 IDropTarget* TargetAt(POINT pt, HWND& window)
 {
     window = nullptr;
-    HWND w = WindowFromPoint(pt);
+    HWND w = win32::OwnWindowFromPoint(pt);
     Registry& r = R();
     for (; w; w = GetAncestor(w, GA_PARENT))
     {
@@ -191,7 +191,7 @@ HRESULT DoDragDrop(LPDATAOBJECT pDataObj, LPDROPSOURCE pDropSource, DWORD dwOKEf
     HWND captured = GetCapture();
     if (!captured)
     {
-        HWND under = WindowFromPoint(pt);
+        HWND under = win32::OwnWindowFromPoint(pt);
         if (!under || GetWindowThreadProcessId(under, nullptr) != GetCurrentThreadId())
             under = GetActiveWindow();
         if (under)

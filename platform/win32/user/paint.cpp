@@ -38,6 +38,11 @@ raster::OwnedSurface& ScreenDummy()
     return *s;
 }
 
+bool ReadScreenPixels(const raster::Rect& area, raster::OwnedSurface& out)
+{
+    return display::GetDriver().ReadScreen(display::Rect{area.left, area.top, area.right, area.bottom}, out);
+}
+
 const raster::Rect kEverywhere(raster::kMinCoord, raster::kMinCoord, raster::kMaxCoord, raster::kMaxCoord);
 
 // Where a DC's device (0, 0) lies in the top-level surface, and what it may touch there.
@@ -655,7 +660,13 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint)
 HDC GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags)
 {
     if (!hWnd)
-        return win32::CreateSurfaceDC(&ScreenDummy(), POINT{0, 0}, raster::Region());
+    {
+        // Drawing reaches nothing; blits read what the screen shows.
+        HDC screen = win32::CreateSurfaceDC(&ScreenDummy(), POINT{0, 0}, raster::Region());
+        if (win32::DeviceContext* dc = win32::DCOf(screen))
+            dc->SetScreenReader(ReadScreenPixels);
+        return screen;
+    }
     const raster::Region* clip = nullptr;
     if (hrgnClip && hrgnClip != reinterpret_cast<HRGN>(1) && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)))
         clip = win32::RegionOf(hrgnClip);

@@ -72,7 +72,9 @@ BOOL LockWindowUpdate(HWND hWndLock);
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
 // A DC of the client area (GetDC) or of the whole window (GetWindowDC); null hWnd gives a DC of
-// the screen that draws nowhere. Give it back with ReleaseDC.
+// the screen that draws nowhere, and blits from it read what the screen shows at the time, every
+// program's windows included (they fail with ERROR_ACCESS_DENIED where the display cannot read
+// the screen). Give it back with ReleaseDC.
 HDC GetDC(HWND hWnd);
 HDC GetWindowDC(HWND hWnd);
 HDC GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags);

@@ -1,6 +1,7 @@
 // Windows: creating and destroying window objects, their state (enabled, visible, minimised), text,
 // and the native windows of the top-level windows.
 #include "window.h"
+#include "screenwindow.h"
 #include "windowimpl.h"
 
 #include "clock.h"
@@ -613,7 +614,11 @@ BOOL IsWindow(HWND hWnd)
         if (Get(hWnd, false))
             return TRUE;
     }
-    return IsForeign(hWnd) ? TRUE : FALSE;
+    if (IsForeign(hWnd))
+        return TRUE;
+    display::Driver::ScreenWindow other;
+    return win32::screenwindow::IsScreenWindow(hWnd) && win32::screenwindow::Describe(hWnd, other) ? TRUE
+                                                                                                   : FALSE;
 }
 
 BOOL IsWindowVisible(HWND hWnd)

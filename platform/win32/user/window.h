@@ -333,7 +333,8 @@ BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 // Maps points from the client coordinates of one window (null: the screen) to another's.
 int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints);
 // The deepest visible, enabled-or-not window under the screen point whose hit test does not
-// answer HTTRANSPARENT; window regions count.
+// answer HTTRANSPARENT; window regions count. Where none of ours is, the window of another program
+// there (screenwindow.h), else null.
 HWND WindowFromPoint(POINT Point);
 // The child (not grandchild) of the window under the point in its client coordinates, the window
 // itself when no child is there, null when the point lies outside the window.
@@ -455,6 +456,8 @@ namespace win32
 // top-level window of a native window (null when there is none).
 display::NativeId NativeIdOfWindow(HWND hWnd);
 HWND WindowFromNativeId(display::NativeId id);
+// WindowFromPoint among this program's windows only: null where none of ours is.
+HWND OwnWindowFromPoint(POINT point);
 
 // What the window shows now: its part of its top-level window's surface (non-client area
 // included), clipped as its painting is. Empty for an unknown or message-only window. Paints

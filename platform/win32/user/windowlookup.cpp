@@ -1,5 +1,6 @@
 // Windows: the tree (parents, owners, ancestors), enumeration, finding windows by name and by
 // point, and coordinates between windows.
+#include "screenwindow.h"
 #include "window.h"
 #include "windowimpl.h"
 
@@ -59,15 +60,34 @@ bool ClassMatches(const Window* w, LPCSTR cls)
 }
 
 // Moves a point by the client area's screen origin: client to screen, or back.
+// Where the client area of another program's window begins on the screen.
+bool ScreenWindowClientOrigin(HWND hWnd, POINT& origin)
+{
+    display::Driver::ScreenWindow other;
+    if (!win32::screenwindow::Describe(hWnd, other))
+        return false;
+    origin = POINT{other.client.left, other.client.top};
+    return true;
+}
+
 BOOL ShiftByClientOrigin(HWND hWnd, LPPOINT lpPoint, bool toScreen)
 {
     if (!lpPoint)
         return FALSE;
-    Guard guard(Lock());
-    Window* w = Get(hWnd);
-    if (!w)
-        return FALSE;
-    const POINT o = ClientOrigin(w);
+    POINT o{};
+    if (win32::screenwindow::IsScreenWindow(hWnd))
+    {
+        if (!ScreenWindowClientOrigin(hWnd, o))
+            return FALSE;
+    }
+    else
+    {
+        Guard guard(Lock());
+        Window* w = Get(hWnd);
+        if (!w)
+            return FALSE;
+        o = ClientOrigin(w);
+    }
     if (toScreen)
     {
         lpPoint->x += o.x;
@@ -393,6 +413,16 @@ int MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints)
 
 HWND WindowFromPoint(POINT Point)
 {
+    if (HWND own = win32::OwnWindowFromPoint(Point))
+        return own;
+    display::Driver::ScreenWindow other;
+    if (!display::GetDriver().ScreenWindowAt(Point.x, Point.y, other) || win32::WindowFromNativeId(other.id))
+        return nullptr;
+    return win32::screenwindow::HandleOf(other.id);
+}
+
+HWND win32::OwnWindowFromPoint(POINT Point)
+{
     // Candidates front to back; a window of this thread that answers HTTRANSPARENT lets the
     // point through to what lies below it.
     std::vector<HWND> tops;
@@ -524,6 +554,13 @@ DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId)
                 *lpdwProcessId = static_cast<DWORD>(getpid());
             return w->isDesktop ? 0 : w->threadId;
         }
+    }
+    display::Driver::ScreenWindow other;
+    if (win32::screenwindow::Describe(hWnd, other))
+    {
+        if (lpdwProcessId)
+            *lpdwProcessId = other.processId;
+        return win32::screenwindow::kThreadId;
     }
     if (IsForeign(hWnd))
     {

@@ -1,5 +1,6 @@
 // Windows: positions and sizes, Z order, show states and placement (SetWindowPos and what
 // rides on it).
+#include "screenwindow.h"
 #include "window.h"
 #include "windowimpl.h"
 
@@ -795,6 +796,13 @@ BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
 {
     if (MissingArg(lpRect))
         return FALSE;
+    if (display::Driver::ScreenWindow other; win32::screenwindow::IsScreenWindow(hWnd))
+    {
+        if (!win32::screenwindow::Describe(hWnd, other))
+            return FALSE;
+        *lpRect = RECT{other.frame.left, other.frame.top, other.frame.right, other.frame.bottom};
+        return TRUE;
+    }
     Guard guard(Lock());
     Window* w = Get(hWnd);
     if (!w)
@@ -813,6 +821,13 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
 {
     if (MissingArg(lpRect))
         return FALSE;
+    if (display::Driver::ScreenWindow other; win32::screenwindow::IsScreenWindow(hWnd))
+    {
+        if (!win32::screenwindow::Describe(hWnd, other))
+            return FALSE;
+        *lpRect = RECT{0, 0, other.client.Width(), other.client.Height()};
+        return TRUE;
+    }
     Guard guard(Lock());
     Window* w = Get(hWnd);
     if (!w)

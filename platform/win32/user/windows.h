@@ -53,6 +53,7 @@
 #include "namedobject.h"
 #include "ole.h"
 #include "paint.h"
+#include "palette.h"
 #include "pen.h"
 #include "profile.h"
 #include "rect.h"

@@ -3,6 +3,7 @@
 #include "HasLocalScanDevice.h"
 
 #include "OracleTools.h"
+#include "SaneTestSupport.h"
 #include "ScopedEnv.h"
 #include "TestEnv.h"
 
@@ -36,7 +37,7 @@ class HasLocalScanDeviceTest : public ::testing::Test
     // folder once per process, so every test of the program writes into the same one.
     void UseBackends(const std::string& dllConf)
     {
-        static const std::string folder = testenv::MakeScratchDir("sane");
+        const std::string& folder = sanetest::ConfigDir();
         ASSERT_TRUE(testenv::WriteFile(folder + "dll.conf", dllConf));
         if (!m_configDir)
             m_configDir.emplace("SANE_CONFIG_DIR", folder.c_str());

@@ -198,6 +198,25 @@ void WINAPI BuiltinProbe() {}
 
 // The system's modules by their system names are the platform's own: no file is looked for, and
 // only the functions the platform registers are found in them.
+// The TWAIN source manager is a module of the platform's only where the scanning layer installs
+// it, and loads only where its loader finds what it needs.
+TEST(Module, AModuleAHigherLayerProvidesIsMissingUntilItIsInstalled)
+{
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryA("TWAIN_32.DLL"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    EXPECT_EQ(GetModuleHandleA("twain_32"), nullptr);
+    static bool present = false;
+    win32::SetBuiltinModuleLoader("twain_32.dll", [] { return present; });
+    EXPECT_EQ(LoadLibraryA("TWAIN_32.DLL"), nullptr) << "installed, but what it needs is missing";
+    present = true;
+    HMODULE module = LoadLibraryA("TWAIN_32.DLL");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(GetModuleHandleA("twain_32"), module);
+    EXPECT_EQ(LoadLibraryA("kernel32"), GetModuleHandleA("KERNEL32.DLL"))
+        << "the system's own are always there";
+}
+
 TEST(Module, SystemModulesAreBuiltIn)
 {
     HMODULE user = LoadLibraryA("USER32.DLL");
@@ -225,6 +244,14 @@ TEST(Module, SystemModulesAreBuiltIn)
     win32::RegisterBuiltinExport("USER32", "BuiltinProbe", BuiltinProbe);
     EXPECT_EQ(GetProcAddress(user, "BuiltinProbe"), reinterpret_cast<FARPROC>(BuiltinProbe));
     EXPECT_EQ(GetProcAddress(kernel, "BuiltinProbe"), nullptr); // another module's
+    // By ordinal, as the platform numbers them.
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(user, MAKEINTRESOURCEA(7)), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    win32::RegisterBuiltinOrdinal("user32.dll", 7, BuiltinProbe);
+    EXPECT_EQ(GetProcAddress(user, MAKEINTRESOURCEA(7)), reinterpret_cast<FARPROC>(BuiltinProbe));
+    EXPECT_EQ(GetProcAddress(user, MAKEINTRESOURCEA(8)), nullptr);
+    EXPECT_EQ(GetProcAddress(kernel, MAKEINTRESOURCEA(7)), nullptr);
 
     char name[64];
     EXPECT_GT(GetModuleFileNameA(user, name, sizeof name), 0u);

@@ -1,0 +1,3 @@
+#include "ImportHost.h"
+
+ImportHost g_importHost;
