@@ -10,22 +10,10 @@ namespace
 constexpr std::string_view kUnbuilt[] = {
     // The white balance effect.
     "OneClickButton/IconWhiteBalance",
-    // The task assistant's pages still to come.
+    // The task assistant's pages still to come: panorama, picture title and warp.
     "Tutor0201MI",
-    "Tutor0202MI",
-    "Tutor0203MI",
-    "Tutor0204MI",
     "Tutor0205MI",
-    "Tutor0206MI",
     "Tutor0301MI",
-    "Tutor0302MI",
-    "Tutor0303MI",
-    "Tutor0304MI",
-    "Tutor0401MI",
-    "Tutor0402MI",
-    "Tutor0403MI",
-    "Tutor0404MI",
-    "Tutor0405MI",
 };
 
 int s_allBuiltScopes = 0;

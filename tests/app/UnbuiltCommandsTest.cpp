@@ -90,9 +90,9 @@ TEST_F(UnbuiltCommandsTest, EveryCommandStillToComeNamesAControlOfTheWindow)
     EXPECT_FALSE(UnbuiltCommands::Contains(""));
     {
         UnbuiltCommands::AllBuiltScope built;
-        EXPECT_FALSE(UnbuiltCommands::Contains("PicMergeItem"));
+        EXPECT_FALSE(UnbuiltCommands::Contains("OneClickButton/IconWhiteBalance"));
     }
-    EXPECT_TRUE(UnbuiltCommands::Contains("PicMergeItem"));
+    EXPECT_TRUE(UnbuiltCommands::Contains("OneClickButton/IconWhiteBalance"));
     EXPECT_EQ(UnbuiltCommands::ToolCommand(107), "Tool107");
 }
 
@@ -134,7 +134,7 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         EXPECT_GT(enabled, picture ? 60 : 10) << "the check found the items";
     }
     // What this issue leaves disabled, seen from the user's side.
-    for (const char* name : {"Tutor02MI", "Tutor0405MI", "ObjSkewItem"})
+    for (const char* name : {"Tutor0201MI", "Tutor0205MI", "Tutor0301MI", "ObjSkewItem"})
         EXPECT_FALSE(form.FindMenuItem(name)->GetEnabled()) << name;
     // Printing one picture and a layout, the capture and, with a scanner there, scanning.
     for (const char* name :
@@ -143,8 +143,9 @@ TEST_F(UnbuiltCommandsTest, NoMenuItemIsOfferedWithoutItsCommand)
         EXPECT_TRUE(form.FindMenuItem(name)->GetEnabled()) << name;
         EXPECT_TRUE(form.FindMenuItem(name)->OnClick) << name;
     }
-    // The task assistant and its photo-optimisation pages are there.
-    for (const char* name : {"OpenTutorMI", "Tutor01MI", "Tutor0101MI", "Tutor0104MI"})
+    // The task assistant and its pages are there, but for the three still to come.
+    for (const char* name : {"OpenTutorMI", "Tutor01MI", "Tutor0101MI", "Tutor0104MI", "Tutor02MI",
+                             "Tutor0206MI", "Tutor03MI", "Tutor0304MI", "Tutor04MI", "Tutor0405MI"})
     {
         EXPECT_TRUE(form.FindMenuItem(name)->GetEnabled()) << name;
     }
