@@ -168,8 +168,13 @@ TEST_F(CaptureScenario, HotKeysAnotherClientHoldsOrPresses)
     Keep("hotkey-ctrl-f9");
     S().Key(XK_Return);
     ASSERT_TRUE(S().WaitGone(dialog.id, 5000));
+    // The key is armed once the program has got out of the way; the other program's window is on
+    // the screen before the key comes.
+    ASSERT_TRUE(scenario::WaitFor([&] { return S().TopWindows(600, 400).empty(); }, 5000))
+        << "the program gets out of the way";
     ShowOtherProgramsWindow(100, 100, 600, 400);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(scenario::WaitFor([&] { return PatternPixels() >= 600 * 400; }, 3000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int status = -1;
     testenv::RunCommand("DISPLAY=" + S().DisplayName() + " xdotool key ctrl+F9", &status);
     ASSERT_EQ(status, 0);
