@@ -1,5 +1,6 @@
 #include "LayoutText.h"
 
+#include "FileDescBase.h"
 #include "GFileName.h"
 #include "Picture.h"
 #include "PrintImgDef.h"
@@ -14,30 +15,6 @@ namespace
 {
 
 constexpr int kDpiText = 50371;
-
-GString ColorDepthText(int bitsPerPixel)
-{
-    switch (bitsPerPixel)
-    {
-    case 1:
-        return "2";
-    case 2:
-        return "4";
-    case 4:
-        return "16";
-    case 8:
-        return "256";
-    case 15:
-        return "32k";
-    case 16:
-        return "64k";
-    case 24:
-    case 32:
-        return "16M";
-    default:
-        return "?";
-    }
-}
 
 GString ResolutionText(double horizontal, double vertical)
 {
@@ -129,7 +106,7 @@ void ExpandItemText(PrintImgDef& item)
         name = GFileName(item.path).GetFileName(true);
         path = item.path;
         size.Format("%dx%d", item.info.width, item.info.height);
-        depth = ColorDepthText(item.info.bitsPerPixel);
+        depth = FileDescBase::ColorText(item.info.bitsPerPixel);
         resolution = ResolutionText(item.info.horizontalResolution, item.info.verticalResolution);
         description = item.description;
     }
