@@ -211,6 +211,9 @@ class TImageBrowser : public ResizeSkinForm
     void BeforeClose() override;
 
   private:
+    // Copy to and Move to: asks for the folder under the title given and runs the operation on the
+    // selected files; the target with its trailing "/", or empty when nothing was chosen.
+    std::string TransferSelectedTo(int titleId, UINT operation);
     void BuildToolBar();
     void BuildTrees();
     void BuildFileViewer();

@@ -240,42 +240,41 @@ int TImageBrowser::DropTreeFolder(const GString& folder)
     return RunFileOperation(PathList({source.c_str()}), PathList({folder}), op);
 }
 
-void TImageBrowser::CopyToItemClick()
+std::string TImageBrowser::TransferSelectedTo(int titleId, UINT operation)
 {
     const std::vector<TListItem*> items = SelectedItems();
-    if (items.empty())
-        return;
     GString folder;
-    const GString title = LoadRStrGString(kCopyTo);
+    const GString title = LoadRStrGString(titleId);
     const bool chosen =
         ChooseFolder ? ChooseFolder(title, folder) : GcFolderBrowser(GetHandle(), title).Execute(folder);
     if (!chosen || folder.IsEmpty())
-        return;
+        return std::string();
     std::vector<GString> paths;
     for (TListItem* item : items)
         paths.push_back(TFileListView::DescOf(item)->GetPath());
     const std::string target = WithSlash(folder.GetData());
-    RunFileOperation(PathList(paths), PathList({target.c_str()}), FO_COPY);
+    RunFileOperation(PathList(paths), PathList({target.c_str()}), operation);
+    return target;
+}
+
+void TImageBrowser::CopyToItemClick()
+{
+    if (SelectedItems().empty())
+        return;
+    const std::string target = TransferSelectedTo(kCopyTo, FO_COPY);
+    if (target.empty())
+        return;
     DirTree->SetDirectory(target.c_str());
     FileViewerChange();
 }
 
 void TImageBrowser::MoveToItemClick()
 {
-    const std::vector<TListItem*> items = SelectedItems();
-    if (items.empty() || IsAlbumMode())
+    if (SelectedItems().empty() || IsAlbumMode())
         return;
-    GString folder;
-    const GString title = LoadRStrGString(kMoveTo);
-    const bool chosen =
-        ChooseFolder ? ChooseFolder(title, folder) : GcFolderBrowser(GetHandle(), title).Execute(folder);
-    if (!chosen || folder.IsEmpty())
+    const std::string target = TransferSelectedTo(kMoveTo, FO_MOVE);
+    if (target.empty())
         return;
-    std::vector<GString> paths;
-    for (TListItem* item : items)
-        paths.push_back(TFileListView::DescOf(item)->GetPath());
-    const std::string target = WithSlash(folder.GetData());
-    RunFileOperation(PathList(paths), PathList({target.c_str()}), FO_MOVE);
     DirTree->NavigateTo(target.c_str());
     DirTreeDirChange(DirTree, DirTree->GetSelectedPath());
 }

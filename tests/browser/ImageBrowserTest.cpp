@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 using browsertest::Quote;
@@ -334,6 +335,35 @@ TEST_F(ImageBrowserTest, CopiedDescriptionsFollowOnlyWhereTheFileWasWritten)
     EXPECT_EQ(std::string(store->GetDescription((dst + "b.jpg").c_str()).GetData()), "the old b");
     // The sources keep theirs.
     EXPECT_EQ(std::string(store->GetDescription((src + "a.jpg").c_str()).GetData()), "Alpha");
+}
+
+TEST_F(ImageBrowserTest, MoveToTakesTheSelectedFilesIntoTheChosenFolderAndSelectsIt)
+{
+    const std::string src = testenv::MakeScratchDir("ib-move-src");
+    const std::string dst = testenv::MakeScratchDir("ib-move-dst");
+    MakePictures(src, {"a.jpg", "b.jpg", "c.jpg"});
+    Open();
+    Browse(src);
+    Select({"a.jpg", "c.jpg"});
+    // A folder chooser left with Cancel moves nothing.
+    browser->ChooseFolder = [](const GString&, GString&) { return false; };
+    browser->MoveToItemClick();
+    EXPECT_TRUE(std::filesystem::exists(src + "a.jpg"));
+    browser->ChooseFolder = [&](const GString&, GString& folder)
+    {
+        folder = dst.c_str();
+        return true;
+    };
+    browser->MoveToItemClick();
+    EXPECT_FALSE(std::filesystem::exists(src + "a.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(src + "c.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(src + "b.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(dst + "a.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(dst + "c.jpg"));
+    std::string selected = browser->DirTree->GetSelectedPath().c_str();
+    if (!selected.empty() && selected.back() != '/')
+        selected += '/';
+    EXPECT_EQ(selected, dst) << "the folder tree selects the target";
 }
 
 TEST_F(ImageBrowserTest, ADropMovesWithinAFileSystemAndCopiesBetweenTwo)
